@@ -1,0 +1,52 @@
+# How a folder becomes a library or a program. Sources are globbed, so a new file needs no edit here.
+
+# Sets `out` to the sources under `folder`, without a program's main.cpp.
+function(glob_sources out folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Makes the target `name`, which holds `header` precompiled for others to reuse.
+function(add_precompiled_header name header)
+  file(CONFIGURE OUTPUT ${name}.cpp CONTENT "")
+  add_library(${name} OBJECT ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE game_options fmt::fmt ${ARGN})
+  file(STRINGS ${header} includes REGEX "^#include <")
+  list(TRANSFORM includes REPLACE "^#include " "")
+  target_precompile_headers(${name} PRIVATE ${includes})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+endfunction()
+
+add_precompiled_header(standard_headers ${CMAKE_CURRENT_LIST_DIR}/standard_headers.h)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Where a library's flags do not fit the precompiled header, GCC parses the headers as usual.
+  target_compile_options(game_options INTERFACE -Wno-error=invalid-pch)
+endif()
+
+# add_layer(name [FOLDER folder] [MAY_INCLUDE layers] [PUBLIC libraries] [PRIVATE libraries])
+function(add_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" FOLDER "MAY_INCLUDE;PUBLIC;PRIVATE")
+  if(NOT arg_FOLDER)
+    set(arg_FOLDER src/${name})
+  endif()
+  glob_sources(sources ${arg_FOLDER})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC game_options ${arg_MAY_INCLUDE} ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+    target_precompile_headers(${name} REUSE_FROM standard_headers)
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE game_options ${arg_MAY_INCLUDE} ${arg_PUBLIC})
+  endif()
+  set_target_properties(${name} PROPERTIES LOWER_LAYERS "${arg_MAY_INCLUDE}")
+endfunction()
+
+# add_program(name main libraries...)
+function(add_program name main)
+  file(GLOB main CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${main})
+  if(main)
+    add_executable(${name} ${main})
+    target_link_libraries(${name} PRIVATE ${ARGN})
+  endif()
+endfunction()

@@ -1,0 +1,37 @@
+#include "foundation/clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace stockade {
+namespace {
+
+template <typename ChronoClock>
+double secondsOf() {
+  return std::chrono::duration<double>(ChronoClock::now().time_since_epoch()).count();
+}
+
+class SystemClock final : public Clock {
+ public:
+  double wallSeconds() const override { return secondsOf<std::chrono::system_clock>(); }
+  double steadySeconds() const override { return secondsOf<std::chrono::steady_clock>(); }
+  int utcOffset(std::int64_t time) const override {
+    const std::time_t moment = time;
+    std::tm local{};
+    return localtime_r(&moment, &local) ? static_cast<int>(local.tm_gmtoff) : 0;
+  }
+};
+
+const SystemClock systemClock;
+std::atomic<const Clock*> currentClock = &systemClock;
+
+}  // namespace
+
+const Clock& gameClock() { return *currentClock; }
+
+VirtualClock::VirtualClock(std::int64_t start, int utcOffset)
+    : start_(static_cast<double>(start)), utcOffset_(utcOffset), previous_(currentClock.exchange(this)) {}
+
+VirtualClock::~VirtualClock() { currentClock = previous_; }
+
+}  // namespace stockade

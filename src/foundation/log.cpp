@@ -1,0 +1,45 @@
+#include "foundation/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace stockade {
+namespace {
+
+std::recursive_mutex logMutex;
+LogSink logSink;
+std::vector<std::string> missing;
+
+}  // namespace
+
+LogSink setLogSink(LogSink sink) {
+  const std::scoped_lock lock(logMutex);
+  return std::exchange(logSink, std::move(sink));
+}
+
+void writeLog(fmt::string_view format, fmt::format_args args) {
+  const std::string line = fmt::vformat(format, args);
+  const std::scoped_lock lock(logMutex);
+  if (logSink) {
+    logSink(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+void reportMissing(std::string_view kind, std::string_view name) {
+  std::string entry = fmt::format("{} {}", kind, name);
+  const std::scoped_lock lock(logMutex);
+  if (std::ranges::find(missing, entry) != missing.end()) return;
+  cclog("missing {}", entry);
+  missing.push_back(std::move(entry));
+}
+
+std::vector<std::string> takeMissing() {
+  const std::scoped_lock lock(logMutex);
+  return std::exchange(missing, {});
+}
+
+}  // namespace stockade
