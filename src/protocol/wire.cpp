@@ -1,0 +1,42 @@
+#include "protocol/wire.h"
+
+#include "foundation/script_error.h"
+
+namespace stockade {
+
+void WireReader::check(bool condition) {
+  if (condition) return;
+  ok_ = false;
+  rest_ = {};
+}
+
+std::uint32_t WireReader::take(std::size_t size) {
+  check(size <= rest_.size());
+  if (!ok_) return 0;
+  std::uint32_t value = 0;
+  for (const std::uint8_t byte : rest_.first(size)) value = value << 8 | byte;
+  rest_ = rest_.subspan(size);
+  return value;
+}
+
+void WireReader::text(std::string& text) {
+  const std::size_t size = count16(0);
+  check(size <= rest_.size());
+  text.clear();
+  if (!ok_) return;
+  text.assign(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(size));
+  rest_ = rest_.subspan(size);
+}
+
+void WireWriter::check(bool condition) { require(condition, "the record does not fit its packet's layout"); }
+
+void WireWriter::put(std::uint32_t value, std::size_t size) {
+  while (size-- > 0) body_.push_back(static_cast<std::uint8_t>(value >> (8 * size)));
+}
+
+void WireWriter::text(const std::string& text) {
+  count16(text.size());
+  body_.insert(body_.end(), text.begin(), text.end());
+}
+
+}  // namespace stockade
