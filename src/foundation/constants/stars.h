@@ -1,0 +1,32 @@
+// Lucky stars and the goddess's blessings.
+#pragma once
+
+namespace stockade {
+
+// What a star is equipped on.
+enum EquipStarType : int {
+  EQUIP_STAR_TYPE_NONE = 0,
+  EQUIP_STAR_TYPE_BUILDING = 1,
+  EQUIP_STAR_TYPE_ARMY = 2,
+  EQUIP_STAR_TYPE_HERO = 3,
+};
+
+enum StarEffect : int {
+  STAR_EFFECT_DAMAGE_VALUE = 1,
+  STAR_EFFECT_DEFENSE_VALUE = 2,
+  STAR_EFFECT_HEALTH_POINT = 3,
+  STAR_EFFECT_DAMAGE_SPEED = 4,
+  STAR_EFFECT_MOVE_SPEED = 5,
+};
+
+// The four ways of making a wish.
+enum LadyCommType : int {
+  LADY_COMM_TYPE_1 = 1,
+  LADY_COMM_TYPE_2 = 2,
+  LADY_COMM_TYPE_3 = 3,
+  LADY_COMM_TYPE_4 = 4,
+};
+
+inline constexpr int DAILY_FREE_WISH_COUNT = 5;
+
+}  // namespace stockade

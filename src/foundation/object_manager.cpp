@@ -1,0 +1,86 @@
+#include "foundation/object_manager.h"
+
+#include <algorithm>
+
+#include "foundation/log.h"
+
+namespace stockade {
+
+void ObjectRegistry::Index::put(int id, CBaseObject& object) {
+  const auto place = std::ranges::lower_bound(entries, id, {}, &Entry::first);
+  if (place != entries.end() && place->first == id) {
+    place->second = &object;
+  } else {
+    entries.insert(place, {id, &object});
+  }
+}
+
+void ObjectRegistry::Index::erase(int id) {
+  const auto place = std::ranges::lower_bound(entries, id, {}, &Entry::first);
+  if (place != entries.end() && place->first == id) entries.erase(place);
+}
+
+CBaseObject* ObjectRegistry::Index::find(int id) const {
+  const auto place = std::ranges::lower_bound(entries, id, {}, &Entry::first);
+  return place != entries.end() && place->first == id ? place->second : nullptr;
+}
+
+void ObjectRegistry::Tick(double frameTime) {
+  inPass_ = true;
+  const auto due = ticked_.entries;
+  for (const auto& [id, object] : due) {
+    // Nothing joins during a pass, so a shorter list is the only sign of a deletion.
+    if (ticked_.entries.size() != due.size() && !ticked_.find(id)) continue;
+    if (!object->IsExpired()) object->Tick(frameTime);
+  }
+  for (const int id : std::exchange(expiredIds_, {})) DeleteObject(id);
+  inPass_ = false;
+
+  // Being asked is how a presentation object notices that its view is gone, and expires.
+  for (std::size_t i = 0; i < joined_.entries.size(); ++i) joined_.entries[i].second->IsExpired();
+
+  for (const auto& [id, object] : std::exchange(waiting_.entries, {})) join(id, *object);
+}
+
+void ObjectRegistry::SetExpired(CBaseObject& object) { expiredIds_.push_back(object.GetId()); }
+
+void ObjectRegistry::DeleteObject(int id) {
+  joined_.erase(id);
+  ticked_.erase(id);
+}
+
+void ObjectRegistry::DeleteAllObjects() {
+  for (const auto& [id, object] : std::vector(joined_.entries)) object->Release();
+  joined_.entries.clear();
+  ticked_.entries.clear();
+}
+
+void ObjectRegistry::adopt(std::unique_ptr<CBaseObject> object) {
+  CBaseObject& adopted = *owned_.emplace_back(std::move(object));
+  adopted.SetMgr(*this);
+  const int id = adopted.GetId();
+  std::erase(expiredIds_, id);
+  if (inPass_) {
+    waiting_.put(id, adopted);
+  } else {
+    join(id, adopted);
+  }
+}
+
+CBaseObject* ObjectRegistry::find(int id) const {
+  CBaseObject* joined = joined_.find(id);
+  return joined ? joined : waiting_.find(id);
+}
+
+void ObjectRegistry::reportUnknownType(int type) { cclog("Can't not found ObjCreateFun :{}", type); }
+
+void ObjectRegistry::join(int id, CBaseObject& object) {
+  joined_.put(id, object);
+  if (object.IsNeedTick()) {
+    ticked_.put(id, object);
+  } else {
+    ticked_.erase(id);
+  }
+}
+
+}  // namespace stockade

@@ -1,0 +1,98 @@
+#include "foundation/text_format.h"
+
+#include <fmt/format.h>
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "foundation/log.h"
+#include "foundation/text_tools.h"
+
+namespace stockade {
+
+namespace {
+
+// The placeholder with which `text` begins, such as "%02d"; empty when there is none. Width and
+// precision have at most two digits, so that no pattern can ask for a huge text.
+std::string_view leadingPlaceholder(std::string_view text) {
+  constexpr std::string_view kDigits = "0123456789";
+  std::size_t end = 1;
+  const auto skip = [&](std::string_view among, int atMost) {
+    const std::size_t begin = end;
+    while (atMost-- > 0 && end < text.size() && among.find(text[end]) != among.npos) ++end;
+    return end > begin;
+  };
+  skip("-+0#", 4);
+  skip(kDigits, 2);
+  if (skip(".", 1)) skip(kDigits, 2);
+  return skip("dixXfegs", 1) ? text.substr(0, end) : std::string_view{};
+}
+
+// Hands the plain runs and the placeholders of a pattern to two functions, in order.
+void scan(std::string_view pattern, auto onText, auto onPlaceholder) {
+  while (!pattern.empty()) {
+    const std::size_t percent = std::min(pattern.find('%'), pattern.size());
+    onText(pattern.substr(0, percent));
+    pattern.remove_prefix(percent);
+    if (pattern.empty()) break;
+
+    if (const auto placeholder = leadingPlaceholder(pattern); !placeholder.empty()) {
+      onPlaceholder(placeholder);
+      pattern.remove_prefix(placeholder.size());
+    } else {
+      onText("%");
+      pattern.remove_prefix(pattern.starts_with("%%") ? 2 : 1);
+    }
+  }
+}
+
+std::optional<std::string> fill(std::string_view placeholder, const FormatArg& arg) {
+  const std::string format(placeholder);
+  const auto* text = std::get_if<std::string_view>(&arg.value);
+  if (format.back() == 's') {
+    const std::string shown = text ? std::string(*text) : numberText(std::get<double>(arg.value));
+    try {
+      return fmt::sprintf(format, shown);
+    } catch (const fmt::format_error&) {  // A flag that only numbers take.
+      return shown;
+    }
+  }
+
+  const auto number = text ? toNumber(*text) : std::get<double>(arg.value);
+  if (!number) return std::nullopt;
+  if (std::string_view("feg").find(format.back()) != std::string_view::npos) {
+    return fmt::sprintf(format, *number);
+  }
+  constexpr double kLargestWhole = 9e18;
+  if (!(std::abs(*number) < kLargestWhole)) return numberText(*number);
+  return fmt::sprintf(format.substr(0, format.size() - 1) + "ll" + format.back(), static_cast<long long>(*number));
+}
+
+}  // namespace
+
+std::string formatTextWith(std::string_view pattern, std::span<const FormatArg> args) {
+  std::string result;
+  std::size_t next = 0;
+  scan(
+      pattern, [&](std::string_view text) { result += text; },
+      [&](std::string_view placeholder) {
+        const auto filled = next < args.size() ? fill(placeholder, args[next++]) : std::nullopt;
+        if (!filled) reportMissing("argument of the text", pattern);
+        result += filled ? *filled : placeholder;
+      });
+  return result;
+}
+
+std::string placeholdersOf(std::string_view pattern) {
+  std::string letters;
+  scan(
+      pattern, [](std::string_view) {}, [&](std::string_view placeholder) { letters += placeholder.back(); });
+  return letters;
+}
+
+std::string numberText(double number) { return fmt::format("{:.14g}", number); }
+
+}  // namespace stockade

@@ -1,0 +1,47 @@
+// The checked formatter for texts that come from tables, which printf must never see.
+#pragma once
+
+#include <concepts>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace stockade {
+
+// A number or a text to put into a placeholder. It does not own the text.
+class FormatArg {
+ public:
+  template <class Number>
+  requires std::is_arithmetic_v<Number> || std::is_enum_v<Number> FormatArg(Number number)
+      : value(static_cast<double>(number)) {}
+  FormatArg(std::string_view text) : value(text) {}
+  FormatArg(const std::string& text) : value(std::string_view(text)) {}
+  FormatArg(const char* text) : value(std::string_view(text)) {}
+
+  std::variant<double, std::string_view> value;
+};
+
+// Fills the placeholders %d %i %x %X %f %e %g %s, with printf's flags (but the blank), width and
+// precision; "%%" is a percent sign, and so is a "%" that begins no placeholder.
+//
+// "%d" cuts a real toward zero, "%s" takes numbers too, and spare arguments are ignored. A
+// placeholder without a fitting argument stays as it is and is reported as missing.
+std::string formatTextWith(std::string_view pattern, std::span<const FormatArg> args);
+
+template <class... Args>
+std::string formatText(std::string_view pattern, const Args&... args) {
+  const std::initializer_list<FormatArg> list{FormatArg(args)...};
+  return formatTextWith(pattern, {list.begin(), list.size()});
+}
+
+// The conversion letters of a pattern's placeholders, in order: "ds" for "%02d of %s".
+std::string placeholdersOf(std::string_view pattern);
+
+// A number as the game writes it: at most 14 significant digits, no trailing zeros.
+std::string numberText(double number);
+
+}  // namespace stockade
