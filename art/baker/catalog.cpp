@@ -1,0 +1,104 @@
+#include "baker/catalog.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "baker/files.h"
+
+namespace stockade::art {
+namespace {
+
+std::vector<const Recipe*>& recipes() {
+  static std::vector<const Recipe*> registered;
+  return registered;
+}
+
+// 16-bit PCM in a RIFF container.
+std::string encodeWave(const Waveform& wave) {
+  std::string bytes;
+  const auto put = [&](long value, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> 8 * i);
+  };
+  const long dataSize = static_cast<long>(wave.samples.size()) * 2;
+  bytes += "RIFF";
+  put(36 + dataSize, 4);
+  bytes += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);
+  put(wave.channels, 2);
+  put(wave.rate, 4);
+  put(wave.rate * wave.channels * 2, 4);
+  put(wave.channels * 2, 2);
+  put(16, 2);
+  bytes += "data";
+  put(dataSize, 4);
+  for (const float sample : wave.samples) put(std::lround(std::clamp(sample, -1.f, 1.f) * 32767), 2);
+  return bytes;
+}
+
+}  // namespace
+
+SheetRecipe SheetRecipe::untrimmed() const {
+  SheetRecipe copy = *this;
+  copy.trimmed_ = false;
+  return copy;
+}
+
+void SheetRecipe::add(const std::string& frame, std::function<Bitmap()> paint) const {
+  if (!product_->frames.try_emplace(frame, FrameRecipe{catalog_->origin(), trimmed_, std::move(paint)}).second) {
+    throw std::runtime_error("the frame \"" + frame + "\" is already in its sheet");
+  }
+}
+
+void SheetRecipe::draw(const std::string& frame, double width, double height,
+                       std::function<void(Canvas&)> paint) const {
+  add(frame, [width, height, scale = scale(), paint = std::move(paint)] {
+    Canvas canvas(width, height, scale);
+    paint(canvas);
+    if (const auto status = cairo_status(canvas)) throw std::runtime_error(cairo_status_to_string(status));
+    return canvas.bitmap();
+  });
+}
+
+SheetRecipe Catalog::sheet(const std::string& name, double scale) {
+  Product& product = products_[name];
+  if (product.scale != 0 && product.scale != scale) {
+    throw std::runtime_error("the sheet \"" + name + "\" already has the scale " + std::to_string(product.scale));
+  }
+  product.scale = scale;
+  return {*this, product};
+}
+
+void Catalog::sound(const std::string& name, std::function<Waveform()> synthesise) {
+  file(name + ".wav", [synthesise = std::move(synthesise)] { return encodeWave(synthesise()); });
+}
+
+void Catalog::file(const std::string& name, std::function<std::string()> bytes) {
+  if (!products_.try_emplace(name, Product{0, {}, origin_, std::move(bytes)}).second) {
+    throw std::runtime_error("the file \"" + name + "\" is made twice");
+  }
+}
+
+std::string Catalog::read(const std::string& path) {
+  std::string text = readNames(path);
+  origin_ = digestOf(origin_ + text);
+  return text;
+}
+
+std::string Catalog::readNames(const std::string& path) const { return readBytes(treeRoot_ + "/" + path); }
+
+Recipe::Recipe(void (*list)(Catalog&), std::source_location where) : list_(list) {
+  const std::string path = std::string("/") + where.file_name();
+  constexpr std::string_view kFolder = "/art/";
+  file_ = path.substr(path.rfind(kFolder) + kFolder.size());
+  recipes().push_back(this);
+}
+
+const std::vector<const Recipe*>& Recipe::all() { return recipes(); }
+
+std::string numbered(const std::string& prefix, int number, int digits) {
+  const std::string figures = std::to_string(number);
+  return prefix + std::string(std::max(0, digits - static_cast<int>(figures.size())), '0') + figures + ".png";
+}
+
+}  // namespace stockade::art
