@@ -1,0 +1,54 @@
+// Music and sound effects. Without a sound device everything works, in silence.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace stockade {
+
+class ResourceRoots;
+
+// Sounds are named by their path under a resource root, with any extension. Volumes run from 0 to 1.
+class Audio {
+ public:
+  Audio(const ResourceRoots& roots, bool opensDevice);
+  ~Audio();
+
+  void playMusic(std::string_view name, bool loops = true);
+  void stopMusic();
+  void pauseMusic();
+  void resumeMusic();
+  // The name that playMusic was given, or nothing after a stop.
+  const std::string& music() const { return music_; }
+  bool musicPlaying() const { return !music_.empty() && !musicPaused_; }
+  double musicVolume() const { return musicVolume_; }
+  void setMusicVolume(double volume);
+
+  // Returns an id for stopEffect, or 0 when there is no such sound.
+  int playEffect(std::string_view name, bool loops = false);
+  void stopEffect(int id);
+  void stopEffects();
+  void preloadEffect(std::string_view name);
+  void unloadEffect(std::string_view name);
+  double effectsVolume() const { return effectsVolume_; }
+  void setEffectsVolume(double volume);
+
+  // Hears of every effect that is played.
+  void observeEffects(std::function<void(std::string_view name)> observer) { observer_ = std::move(observer); }
+
+ private:
+  class Mixer;
+
+  const ResourceRoots& roots_;
+  std::unique_ptr<Mixer> mixer_;
+  std::string music_;
+  bool musicPaused_ = false;
+  double musicVolume_ = 1;
+  double effectsVolume_ = 1;
+  int lastEffectId_ = 0;
+  std::function<void(std::string_view)> observer_;
+};
+
+}  // namespace stockade

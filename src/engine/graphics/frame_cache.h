@@ -1,0 +1,78 @@
+// The loaded sprite sheets, their frames and animations by name, and the textures behind them.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/graphics/sprite_frame.h"
+
+namespace stockade {
+
+class ResourceRoots;
+
+// Loading a sheet reads only its index; a texture is read when it is first drawn, and again after it was released.
+// Sheets and textures are named by their path under a resource root, with any extension.
+class FrameCache {
+ public:
+  explicit FrameCache(const ResourceRoots& roots) : roots_(roots) {}
+
+  // Returns false, and reports it as missing, when there is no such sheet. A second call does nothing.
+  bool loadSheet(std::string_view sheet);
+  bool sheetExists(std::string_view sheet) const;
+  // The frames of a sheet, without entering their names into the cache.
+  const std::vector<FrameRef>& framesOf(std::string_view sheet);
+
+  // Whether a loaded sheet has this frame.
+  bool has(std::string_view name) const;
+  // A frame of a loaded sheet, else a lone picture, else a frame of any other sheet, which is then loaded. Or null.
+  FrameRef find(std::string_view name);
+  // As find, and reports a frame that does not exist.
+  FrameRef get(std::string_view name);
+  // An image file from outside the resources, such as a photo, a pixel to the point. Null when it cannot be read.
+  FrameRef readImage(const std::filesystem::path& file);
+
+  // Reads a sheet's textures now. Those that are `kept` survive releaseTextures.
+  void preloadTextures(std::string_view sheet, bool kept = false);
+  void releaseTextures();
+
+  void addAnimation(std::string name, Animation animation);
+  void removeAnimation(std::string_view name);
+  // Or null.
+  const Animation* animation(std::string_view name) const;
+  // Loads a sheet and makes an animation of each run of frames "NAME_1.png", "NAME_2.png", ..., called NAME.
+  void loadAnimations(std::string_view sheet, double secondsPerFrame = 2.0 / 30);
+  void unloadAnimations(std::string_view sheet);
+
+  // Forgets everything, as when the resource roots have changed. Frames in use stay good.
+  void clear();
+
+ private:
+  struct Sheet {
+    bool exists = false;
+    bool loaded = false;
+    std::vector<std::shared_ptr<Texture>> pages;
+    std::vector<FrameRef> frames;
+  };
+  struct NameHash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  template <typename Value>
+  using ByName = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+
+  Sheet& read(std::string_view sheet);
+  FrameRef findInOtherSheets(std::string_view name);
+
+  const ResourceRoots& roots_;
+  ByName<Sheet> sheets_;
+  ByName<FrameRef> frames_;
+  ByName<Animation> animations_;
+  std::optional<ByName<std::string>> sheetOfFrame_;
+};
+
+}  // namespace stockade
