@@ -1,0 +1,94 @@
+#include "config/tables/activities.h"
+
+#include "config/reading/list_text.h"
+#include "config/reading/table_file.h"
+#include "config/tables/goods.h"
+
+namespace stockade {
+
+static std::vector<ResourceReward> parseResourceRewards(std::string_view text) {
+  std::vector<ResourceReward> rewards;
+  for (const auto [type, amount] : config::parseGoodsList(text)) rewards.push_back({type, amount});
+  return rewards;
+}
+
+static void readFields(Fields& in, ActivityRow& row) {
+  in.need("id", row.id).need("title", row.title).need("content", row.content).maybe("images", row.images);
+  in.maybe("time", row.time).maybe("reward", row.reward).need("begin_time", row.begin_time, config::parseTimeText);
+  in.need("end_time", row.end_time, config::parseTimeText);
+}
+
+static void readFields(Fields& in, RewardPackRow& row) {
+  in.need("id", row.id).need("type", row.type).need("name", row.name).maybe("resource_list", row.resource_list);
+  in.need("goods_list", row.goods_list, config::parseGoodsList);
+}
+
+static void readFields(Fields& in, RankRewardRow& row) {
+  in.need("id", row.id).need("goods_list", row.goods_list, config::parseGoodsList);
+}
+
+static void readFields(Fields& in, BuilderRewardRow& row) {
+  in.need("id", row.id).need("gift", row.gift, config::parseGoodsList);
+}
+
+static void readFields(Fields& in, VictoryRewardRow& row) {
+  in.need("key", row.key).need("id", row.id).need("goods_list", row.goods_list, config::parseGoodsList);
+  in.need("resource_list", row.resource_list, parseResourceRewards);
+}
+
+static void readFields(Fields& in, LimitedBoxRow& row) {
+  in.need("id", row.id).need("pic", row.pic).need("name", row.name).need("content", row.content);
+}
+
+static void readFields(Fields& in, UpdateNoteRow& row) {
+  in.need("id", row.id).need("title", row.title).need("content", row.content);
+}
+
+namespace config {
+
+const Table<ActivityRow>& activities_config() {
+  return cached([] { return readTable<ActivityRow>("activities_config"); });
+}
+
+const Table<RewardPackRow>& reward_config() {
+  return cached([] { return readTable<RewardPackRow>("reward_config"); });
+}
+
+const Table<RankRewardRow>& rich_reward_config() {
+  return cached([] { return readTable<RankRewardRow>("rich_reward_config", "id", Keys::FromOne); });
+}
+
+const Table<RankRewardRow>& sword_rank_reward() {
+  return cached([] { return readTable<RankRewardRow>("sword_rank_reward", "id", Keys::FromOne); });
+}
+
+const Table<RankRewardRow>& expeditionary_reward_config() {
+  return cached([] { return readTable<RankRewardRow>("expeditionary_reward_config", "id", Keys::FromOne); });
+}
+
+const Table<BuilderRewardRow>& worker_reward() {
+  return cached([] { return readTable<BuilderRewardRow>("worker_reward"); });
+}
+
+const Table<VictoryRewardRow>& victorious_general_config() {
+  return cached([] { return readTable<VictoryRewardRow>("victorious_general_config", "key", Keys::FromOne); });
+}
+
+const Table<LimitedBoxRow>& limited_box() {
+  return cached([] { return readTable<LimitedBoxRow>("limited_box"); });
+}
+
+const Table<UpdateNoteRow>& updates() {
+  return cached([] { return readTable<UpdateNoteRow>("updates_config"); });
+}
+
+ActivityTime parseTimeText(std::string_view text) {
+  const std::vector<ListGroup> groups = readListText(text);
+  const auto item = [&](std::size_t group, std::size_t index) {
+    return group < groups.size() ? groups[group].integer(index).value_or(0) : 0;
+  };
+  return {item(0, 0), item(0, 1), item(0, 2), item(1, 0), item(1, 1), item(1, 2)};
+}
+
+}  // namespace config
+}  // namespace stockade

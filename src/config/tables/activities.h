@@ -1,0 +1,97 @@
+// The activity board with the rewards of its pages, and the update notes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/resources.h"
+#include "config/table.h"
+#include "foundation/goods_entry.h"
+
+namespace stockade {
+
+// A date and a time of day in the device's time zone.
+struct ActivityTime {
+  int y = 0;
+  int m = 0;
+  int d = 0;
+  int h = 0;
+  int min = 0;
+  int s = 0;
+
+  bool operator==(const ActivityTime&) const = default;
+};
+
+struct ResourceReward {
+  int type = 0;  // a CostType
+  int GoodsNum = 0;
+};
+
+struct ActivityRow {
+  int id = 0;
+  std::string title;
+  std::string content;      // may hold two %s, for the first and the last day
+  std::string images;       // frames, parted by ","
+  std::string time;         // the period in words
+  int reward = 0;           // a reward pack; 0 for none
+  ActivityTime begin_time;  // these stand in when the server sends 0
+  ActivityTime end_time;
+};
+
+struct RewardPackRow {
+  int id = 0;
+  int type = 0;
+  std::string name;
+  ResourceMap resource_list;
+  GoodsList goods_list;
+};
+
+// `id` is the rank; a rank beyond the table gets the last row.
+struct RankRewardRow {
+  int id = 0;
+  GoodsList goods_list;
+};
+
+struct BuilderRewardRow {
+  int id = 0;  // the number of builders
+  GoodsList gift;
+};
+
+struct VictoryRewardRow {
+  int key = 0;  // from 1; a claim names this
+  int id = 0;   // the victories needed
+  GoodsList goods_list;
+  std::vector<ResourceReward> resource_list;
+};
+
+struct LimitedBoxRow {
+  int id = 0;
+  std::string pic;  // a frame, without ".png"
+  std::string name;
+  std::string content;
+};
+
+struct UpdateNoteRow {
+  int id = 0;
+  std::string title;
+  std::string content;
+};
+
+namespace config {
+
+const Table<ActivityRow>& activities_config();
+const Table<RewardPackRow>& reward_config();
+const Table<RankRewardRow>& rich_reward_config();
+const Table<RankRewardRow>& sword_rank_reward();  // row 21 stands for ranks 21 to 50
+const Table<RankRewardRow>& expeditionary_reward_config();
+const Table<BuilderRewardRow>& worker_reward();
+const Table<VictoryRewardRow>& victorious_general_config();
+const Table<LimitedBoxRow>& limited_box();
+const Table<UpdateNoteRow>& updates();
+
+// Reads "{{2013,6,26},{23,59,0}}". What is missing or no number reads as 0.
+ActivityTime parseTimeText(std::string_view text);
+
+}  // namespace config
+}  // namespace stockade

@@ -1,0 +1,50 @@
+#include "config/tables/chatter.h"
+
+#include "config/reading/table_file.h"
+
+namespace stockade {
+
+static void readFields(Fields& in, TipRow& row) { in.need("id", row.id).need("tip", row.tip); }
+
+static void readFields(Fields& in, RepairLineRow& row) {
+  in.need("strID", row.strID).need("strType", row.strType).need("str", row.str);
+}
+
+static void readFields(Fields& in, TalkLines& row) {
+  in.need("army_home", row.army_home).need("army_atk", row.army_atk).need("hero_home", row.hero_home);
+  in.need("hero_atk", row.hero_atk).need("duck_sprite_path", row.duck_sprite_path);
+}
+
+static void readFields(Fields& in, NameParts& row) {
+  in.need("lastname", row.lastname).need("firstNameForMan", row.firstNameForMan);
+  in.need("firstNameForWoman", row.firstNameForWoman);
+}
+
+namespace config {
+
+const Table<TipRow>& tips() {
+  return cached([] { return readTable<TipRow>("tips_config", "id", Keys::FromOne); });
+}
+
+const Table<TipRow>& randomChatContent() {
+  return cached([] { return readTable<TipRow>("randomChatContent", "id", Keys::FromOne); });
+}
+
+const Table<RepairLineRow>& repair_talk() {
+  return cached([] { return readTable<RepairLineRow>("building_repair_talk_config", "strID", Keys::FromOne); });
+}
+
+const TalkLines& talk() {
+  return cached([] { return readDocument<TalkLines>("talk"); });
+}
+
+const NameParts& name_config() {
+  return cached([] { return readDocument<NameParts>("name_config"); });
+}
+
+const std::vector<std::string>& KeywordTable() {
+  return cached([] { return readDocument<std::vector<std::string>>("forbidWords"); });
+}
+
+}  // namespace config
+}  // namespace stockade

@@ -1,0 +1,51 @@
+// Lists of lines and words: tips, speech bubbles, the repair banner, name parts and forbidden words.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/table.h"
+
+namespace stockade {
+
+struct TipRow {
+  int id = 0;
+  std::string tip;
+};
+
+struct RepairLineRow {
+  int strID = 0;
+  std::string strType;  // the speaker's portrait
+  std::string str;
+};
+
+// By unit type, at home and in a battle.
+struct TalkLines {
+  std::map<int, std::vector<std::string>> army_home;
+  std::map<int, std::vector<std::string>> army_atk;
+  std::map<int, std::vector<std::string>> hero_home;
+  std::map<int, std::vector<std::string>> hero_atk;
+  std::vector<std::string> duck_sprite_path;  // the faces that a wall breaker pulls
+};
+
+// A random name is a last name followed by a first name.
+struct NameParts {
+  std::vector<std::string> lastname;
+  std::vector<std::string> firstNameForMan;
+  std::vector<std::string> firstNameForWoman;
+};
+
+namespace config {
+
+const Table<TipRow>& tips();               // for the loading screen and the villagers
+const Table<TipRow>& randomChatContent();  // for the daily task screen
+const Table<RepairLineRow>& repair_talk();
+const TalkLines& talk();
+const NameParts& name_config();
+
+// The patterns of the word filter.
+const std::vector<std::string>& KeywordTable();
+
+}  // namespace config
+}  // namespace stockade
