@@ -1,0 +1,28 @@
+// What the platform needs of the window system. The engine listens through Listeners<WindowServices>.
+#pragma once
+
+#include <string>
+
+namespace stockade {
+
+class WindowServices {
+ public:
+  virtual ~WindowServices() = default;
+
+  virtual void copyToClipboard(const std::string& text) = 0;
+  virtual void showMessageBox(const std::string& text, const std::string& title) = 0;
+
+  // Saves the middle square of the picture `source`, `side` pixels wide, in the format of `target`'s extension
+  // (".png" or ".jpg"). False when the source is no picture.
+  virtual bool saveSquarePicture(const std::string& source, const std::string& target, int side) = 0;
+};
+
+// The engine tells these listeners of each file that is dropped on the window.
+class FileDropListener {
+ public:
+  virtual ~FileDropListener() = default;
+
+  virtual void onFileDropped(const std::string& path) = 0;
+};
+
+}  // namespace stockade

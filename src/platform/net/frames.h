@@ -1,0 +1,35 @@
+// The framing of packets on a stream: a big-endian 32-bit length, then that many bytes of payload.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace stockade {
+
+inline constexpr std::size_t kMinFramePayload = 2;  // The packet id.
+inline constexpr std::size_t kMaxFramePayload = 4 * 1024 * 1024;
+
+// Appends the frame of `payload` to `stream`. A payload outside the limits is a ScriptError.
+void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t> payload);
+
+// Cuts a stream, fed in pieces of any size, into payloads.
+class FrameSplitter {
+ public:
+  void feed(std::span<const std::uint8_t> bytes);
+
+  // The next whole payload, if there is one.
+  std::optional<std::vector<std::uint8_t>> next();
+
+  // `next` met a length outside the limits. Nothing more can be read, and the connection should be closed.
+  bool broken() const { return broken_; }
+
+ private:
+  std::vector<std::uint8_t> buffer_;
+  std::size_t consumed_ = 0;
+  bool broken_ = false;
+};
+
+}  // namespace stockade

@@ -1,0 +1,28 @@
+// The one place where the password of the remembered account is kept.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace stockade {
+
+// As it stands it keeps the password for the run only.
+class CredentialStore {
+ public:
+  virtual ~CredentialStore() = default;
+
+  // Empty when there is none.
+  virtual std::string password() { return password_; }
+  // An empty password removes the entry.
+  virtual void setPassword(const std::string& password) { password_ = password; }
+
+ private:
+  std::string password_;
+};
+
+// The desktop's keyring, or memory when there is none. Each `profile` has an entry of its own.
+std::shared_ptr<CredentialStore> makeKeyringStore(std::string profile);
+
+CredentialStore& credentials();
+
+}  // namespace stockade
