@@ -1,0 +1,58 @@
+#include "widgets/resources/sheets.h"
+
+#include <map>
+
+#include "engine/engine.h"
+#include "foundation/platform_facts.h"
+
+namespace stockade::resmng {
+namespace {
+
+std::map<std::string, int, std::less<>>& requestCounts() {
+  static std::map<std::string, int, std::less<>> counts;
+  return counts;
+}
+
+}  // namespace
+
+void loadPlistRes(std::string_view sheet) {
+  // The cache knows what it has read; it starts afresh when an update changes the resource roots.
+  engine().frames().loadSheet(sheet);
+  ++requestCounts()[std::string(sheet)];
+}
+
+void loadImageRes(std::string_view image) { engine().frames().preloadTextures(image); }
+
+int plistCount(std::string_view sheet) {
+  const auto found = requestCounts().find(sheet);
+  return found == requestCounts().end() ? 0 : found->second;
+}
+
+void resetPlistCounts() { requestCounts().clear(); }
+
+std::vector<std::string> preloadList(MemoryClass memory) {
+  std::vector<std::string> list;
+  const auto add = [&](std::string_view folder, std::initializer_list<const char*> files) {
+    for (const char* file : files) list.push_back(g_res_prefix + std::string(folder) + file);
+  };
+
+  if (g_version_vietnam || memory != MemoryClass::Normal) add("map/", {"map_ground_1.pvr", "map_ground_2.pvr"});
+  add("map/", {"map_ground_3.pvr"});
+  if (!g_version_vietnam) add("otherImage/", {"otherImage.pvr"});
+  add("ui/cloud/", {"cloud.pvr"});
+  if (memory == MemoryClass::Low) return list;
+
+  constexpr std::string_view kBuildings = "ui/building/";
+  add(kBuildings, {"adorn.pvr", "air_defense_a.pvr"});
+  if (g_version_vietnam) add(kBuildings, {"arrows_0.png", "arrows_1.png", "attackrange.png"});
+  add(kBuildings, {"building.pvr", "camp_a.pvr", "cannon.pvr", "care_gun.pvr", "castle.pvr", "gold_mine_a.pvr",
+      "gold_mine_b.pvr", "gold_storage.pvr", "hero_station_a.pvr", "hero_station_b.pvr", "hidden_tower_a.pvr",
+      "laboratory_a.pvr", "laboratory_b.pvr", "magic_tower.pvr", "mortar.pvr", "obstacle.pvr", "spellbook.pvr",
+      "tombstone_1.pvr", "town_hall.pvr", "trap.pvr", "wall.pvr", "watchtower_a.pvr", "watchtower_b.pvr",
+      "rail.pvr.ccz", "support.pvr.ccz"});
+  return list;
+}
+
+bool SheetDescriptorCheck::hasFrame(const std::string& name) const { return engine().frames().has(name); }
+
+}  // namespace stockade::resmng

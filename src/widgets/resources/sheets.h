@@ -1,0 +1,36 @@
+// The one way in which screens and effects bring sprite sheets and images into the engine's caches.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/descriptors/descriptor_check.h"
+
+namespace stockade::resmng {
+
+// Names are whole paths, such as `g_res_prefix + "ui/shop/shop.plist"`. A sheet is read on its first request and stays
+// for the run, so that a screen opens at no cost the second time: giving one back releases nothing.
+void loadPlistRes(std::string_view sheet);
+inline void unloadPlistRes(std::string_view) {}
+void loadImageRes(std::string_view image);
+inline void unLoadImageRes(std::string_view) {}
+
+// How often a sheet has been requested.
+int plistCount(std::string_view sheet);
+void resetPlistCounts();
+
+enum class MemoryClass { Low, Ios7, Normal };
+
+// The large textures that the loading scene brings in, one a frame, for the running edition.
+std::vector<std::string> preloadList(MemoryClass memory);
+
+// While one lives, the descriptors that army rows name are checked against the engine's frames.
+class SheetDescriptorCheck final : public config::DescriptorCheck {
+ private:
+  void loadPlistRes(const std::string& path) override { resmng::loadPlistRes(path); }
+  void unloadPlistRes(const std::string& path) override { resmng::unloadPlistRes(path); }
+  bool hasFrame(const std::string& name) const override;
+};
+
+}  // namespace stockade::resmng
