@@ -69,8 +69,17 @@ TEST(Descriptors, TheEffectsAreComplete) {
 
   EXPECT_EQ(effectDescriptors().size(), 99U);
   EXPECT_EQ(frames.size(), 612U);
-  EXPECT_EQ(count, (std::map<std::string, int>{{"queue", 88}, {"group", 38}, {"time", 127}, {"following", 75},
-      {"frame", 824}, {"delay", 22}, {"shake", 7}, {"color", 17}, {"hide", 3}, {"loops", 52}, {"sounds", 35}}));
+  EXPECT_EQ(count, (std::map<std::string, int>{{"queue", 88},
+                                               {"group", 38},
+                                               {"time", 127},
+                                               {"following", 75},
+                                               {"frame", 824},
+                                               {"delay", 22},
+                                               {"shake", 7},
+                                               {"color", 17},
+                                               {"hide", 3},
+                                               {"loops", 52},
+                                               {"sounds", 35}}));
 }
 
 TEST(Descriptors, AbsentFlightKeysHaveTheirDefaults) {

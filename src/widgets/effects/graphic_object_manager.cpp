@@ -38,7 +38,8 @@ void CGraphicObjectManager::RegisterObjectCreateFunction(std::string kind, Creat
   creators_[std::move(kind)] = std::move(creator);
 }
 
-std::shared_ptr<CGraphicObj> CGraphicObjectManager::CreateObject(const EffectNode& node, Node* parent, bool registered) {
+std::shared_ptr<CGraphicObj> CGraphicObjectManager::CreateObject(const EffectNode& node, Node* parent,
+                                                                 bool registered) {
   const auto creator = creators_.find(node.type);
   if (creator == creators_.end()) {
     cclog("Can't not found ObjCreateFun :{}", node.type);

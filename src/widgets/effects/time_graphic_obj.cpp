@@ -36,7 +36,8 @@ bool CTimeGraphicObj::Tick() {
 void CTimeGraphicObj::begin() {
   if (step().kind == StepKind::Color) tintParent(step().tint);
   if (node_.particle.empty()) return;
-  trail_ = sprite_->parent()->add(make<ParticleEmitter>(g_res_prefix + node_.particle), sprite_->position(), 0, kTrailTag);
+  trail_ =
+      sprite_->parent()->add(make<ParticleEmitter>(g_res_prefix + node_.particle), sprite_->position(), 0, kTrailTag);
   trail_->setVisible(sprite_->visible());
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "foundation/platform_facts.h"
+#include "platform/device/bridge.h"
 
 namespace stockade::resmng {
 namespace {
@@ -30,26 +31,28 @@ int plistCount(std::string_view sheet) {
 
 void resetPlistCounts() { requestCounts().clear(); }
 
-std::vector<std::string> preloadList(MemoryClass memory) {
+std::vector<std::string> g_preloadRes() {
   std::vector<std::string> list;
   const auto add = [&](std::string_view folder, std::initializer_list<const char*> files) {
     for (const char* file : files) list.push_back(g_res_prefix + std::string(folder) + file);
   };
 
-  if (g_version_vietnam || memory != MemoryClass::Normal) add("map/", {"map_ground_1.pvr", "map_ground_2.pvr"});
+  if (g_version_vietnam || util::is_low_memory() || util::is_ios7())
+    add("map/", {"map_ground_1.pvr", "map_ground_2.pvr"});
   add("map/", {"map_ground_3.pvr"});
   if (!g_version_vietnam) add("otherImage/", {"otherImage.pvr"});
   add("ui/cloud/", {"cloud.pvr"});
-  if (memory == MemoryClass::Low) return list;
+  if (util::is_low_memory()) return list;
 
   constexpr std::string_view kBuildings = "ui/building/";
   add(kBuildings, {"adorn.pvr", "air_defense_a.pvr"});
   if (g_version_vietnam) add(kBuildings, {"arrows_0.png", "arrows_1.png", "attackrange.png"});
-  add(kBuildings, {"building.pvr", "camp_a.pvr", "cannon.pvr", "care_gun.pvr", "castle.pvr", "gold_mine_a.pvr",
-      "gold_mine_b.pvr", "gold_storage.pvr", "hero_station_a.pvr", "hero_station_b.pvr", "hidden_tower_a.pvr",
-      "laboratory_a.pvr", "laboratory_b.pvr", "magic_tower.pvr", "mortar.pvr", "obstacle.pvr", "spellbook.pvr",
-      "tombstone_1.pvr", "town_hall.pvr", "trap.pvr", "wall.pvr", "watchtower_a.pvr", "watchtower_b.pvr",
-      "rail.pvr.ccz", "support.pvr.ccz"});
+  add(kBuildings,
+      {"building.pvr",       "camp_a.pvr",       "cannon.pvr",       "care_gun.pvr",       "castle.pvr",
+       "gold_mine_a.pvr",    "gold_mine_b.pvr",  "gold_storage.pvr", "hero_station_a.pvr", "hero_station_b.pvr",
+       "hidden_tower_a.pvr", "laboratory_a.pvr", "laboratory_b.pvr", "magic_tower.pvr",    "mortar.pvr",
+       "obstacle.pvr",       "spellbook.pvr",    "tombstone_1.pvr",  "town_hall.pvr",      "trap.pvr",
+       "wall.pvr",           "watchtower_a.pvr", "watchtower_b.pvr", "rail.pvr.ccz",       "support.pvr.ccz"});
   return list;
 }
 

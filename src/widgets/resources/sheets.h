@@ -20,10 +20,8 @@ inline void unLoadImageRes(std::string_view) {}
 int plistCount(std::string_view sheet);
 void resetPlistCounts();
 
-enum class MemoryClass { Low, Ios7, Normal };
-
-// The large textures that the loading scene brings in, one a frame, for the running edition.
-std::vector<std::string> preloadList(MemoryClass memory);
+// The large textures that the loading scene brings in, one a frame, for this edition and device.
+std::vector<std::string> g_preloadRes();
 
 // While one lives, the descriptors that army rows name are checked against the engine's frames.
 class SheetDescriptorCheck final : public config::DescriptorCheck {
