@@ -1,0 +1,27 @@
+// One player as the friend screens show them.
+#pragma once
+
+#include <string>
+
+#include "protocol/photo_info.h"
+
+namespace stockade {
+
+struct friendData {
+  int playerId = 0;
+  std::string playerName;
+  int playerLevel = 0;
+  int playerCups = 0;
+  int isOnline = 0;
+  int isMutualFriend = 0;
+  int friendValue = 0;  // Friendship points.
+  int isCanHelp = 0;    // Above 0 while the friend's village can be helped.
+  tPhotoInfo photo;
+  int clanId = 0;  // The next three count only with a clan.
+  std::string clanName;
+  int clanIcon = 0;
+  int position = 0;     // 1 for the leader.
+  int isRecommend = 0;  // 1 for a recommended player, 2 once added.
+};
+
+}  // namespace stockade

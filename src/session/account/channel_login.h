@@ -1,0 +1,37 @@
+// Logging in through an app store's own login.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "session/state.h"
+
+namespace stockade {
+
+// The settings screen, which closes when the account is used elsewhere.
+class SameAccountListener {
+ public:
+  virtual ~SameAccountListener() = default;
+  virtual void onSameAccountRelogin() = 0;
+};
+
+namespace global {
+
+// Of one channel: 0 no data, 1 a minor, 2 an adult.
+inline auto& qihooAntiAddictionStatus = perRun<std::optional<int>>();
+inline std::string& g_sQihooUserId = perRun<std::string>();
+inline std::string& g_sQihooAccessToken = perRun<std::string>();  // Never log it.
+
+}  // namespace global
+
+// The channel's login has ended. On success it shows the loading scene, which calls login_game_platform_later.
+void login_game_platform(bool result, const std::string& userName, const std::string& session);
+// Sends the login of the channel's user.
+void login_game_platform_later();
+// Drops the current login and shows the first-login scene.
+void openAccUI();
+
+// Registers the callbacks of the channels that need their own with the bridge. Does nothing outside Android.
+void initAndroidPlatformSDK();
+
+}  // namespace stockade

@@ -1,0 +1,58 @@
+// The player's name, photo and texts, and what else the server pushes for an account at login.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "protocol/packet.h"
+#include "session/state.h"
+
+namespace stockade {
+
+// The naming screen.
+class NamingListener {
+ public:
+  virtual ~NamingListener() = default;
+  virtual void setGiveNameResult(int result) = 0;
+};
+
+class MarqueeListener {
+ public:
+  virtual ~MarqueeListener() = default;
+  // A text has joined global::marquee_msgs.
+  virtual void onMarqueeQueued() = 0;
+};
+
+namespace global {
+
+inline std::string& signature = perRun<std::string>();
+inline std::string& playerZone = perRun<std::string>();
+// 1 to 4 for a built-in portrait; 5 or absent for the player's own photo.
+inline auto& nowPhotoTag = perAccount<std::optional<int>>();
+
+// Texts that wait for the marquee, oldest first.
+inline auto& marquee_msgs = perRun<std::deque<std::string>>();
+
+// Activities by id, and the one whose icon the home screen may show.
+inline auto& activitesFinished = perRun<std::set<int>>();
+inline auto& activitesGetReward = perRun<std::set<int>>();
+inline int& homeLayerDisplayActivityId = perRun(0);
+inline bool& displayActivityInHome = perRun(false);
+inline bool& isActivityAnimation = perRun(false);
+
+}  // namespace global
+
+namespace gamesvr {
+
+Packet packGsGiveName(const std::string& name, int sex);
+Packet gsUpdatePhotoName(const std::string& photoName, int imageTag);
+Packet gsUpdateSignatureZone(const std::string& signature, const std::string& zone);
+Packet packNewGuide(int finishType, int guideId, int buildId);
+Packet packAddGameTips(int type, int level);
+Packet packGetGift(int activityId);
+Packet packRegisterToken();
+
+}  // namespace gamesvr
+}  // namespace stockade

@@ -1,0 +1,13 @@
+// Names for players who have not chosen one, and for robots.
+#pragma once
+
+#include <string>
+
+namespace stockade {
+
+enum PlayerSex : int { SEX_MALE = 1, SEX_FEMALE = 2 };
+
+// Two or three parts, drawn from the shared generator until the word filter lets them pass.
+std::string randomGainName(int sex);
+
+}  // namespace stockade

@@ -1,0 +1,13 @@
+// Logging in again while the game runs, in the way that each channel has for it.
+#pragma once
+
+namespace stockade {
+
+// The button of the connection dialogs.
+void ReEnterGame();
+// The game has returned to the foreground.
+void EnterForeground();
+// The channel reports that its user has logged out.
+void LogoutGame();
+
+}  // namespace stockade

@@ -1,0 +1,89 @@
+// The tutorial's say on what the player does. While there is no tutorial, everything is allowed.
+#pragma once
+
+#include <optional>
+
+#include "config/tables/tutorial_steps.h"
+#include "foundation/constants/progress.h"
+#include "foundation/geometry.h"
+#include "protocol/packet_ids.h"
+#include "protocol/village/obj_data.h"
+
+namespace stockade {
+
+// What a report hands the tutorial to point at; nothing in the session looks into it.
+class Node;
+
+struct GuideReport {
+  GuideEvent event{};
+  std::optional<GuideSubject> subject;
+  std::optional<int> count;
+  Node* parent = nullptr;      // Of a plain report: the screen that it comes from.
+  std::optional<Point> point;  // Of a counted report: the touch, in map coordinates.
+};
+
+struct GatherAnswer {
+  bool allowed = true;
+  std::optional<int> stillNeeded;  // When the report counts more than the step needs: the part that it does need.
+
+  explicit operator bool() const { return allowed; }
+};
+
+struct TargetGuideReport {
+  TargetGuideEvent event{};
+  std::optional<int> type;
+  std::optional<int> subType;  // Of a counted report: the count.
+  Node* parent = nullptr;
+};
+
+class TutorialListener {
+ public:
+  virtual ~TutorialListener() = default;
+
+  // The saved step has arrived with the login: start afresh from it. `finishType` 1 means that the tutorial is done.
+  virtual void NewInstance(int /*finishType*/, int /*guideId*/, int /*buildId*/) {}
+  virtual bool IsGuideOver() const { return true; }
+
+  virtual bool Achieve(const GuideReport&) { return true; }
+  virtual GatherAnswer GatherAchieve(const GuideReport&) { return {}; }
+  virtual bool SendProtocal(PacketId) { return true; }
+  virtual void GetBuildingsData() {}
+  virtual void DistortBuildingPos(objData&) {}
+  virtual void SoldierOut() {}
+  virtual void MakeStarDivineData() {}
+
+  virtual void StartTargetGuide(int /*guideId*/, std::optional<int> /*type*/, Node* /*parent*/, bool /*notSaved*/) {}
+  virtual void AchieveTargetGuide(const TargetGuideReport&) {}
+  virtual void GatherTargetGuide(const TargetGuideReport&) {}
+  virtual void CheckTargetGuide() {}
+};
+
+namespace guide {
+
+bool IsGuideOver();
+
+// Reports an action. False when the running step does not expect it, and the caller then does not carry it out.
+bool Achieve(GuideEvent event, std::optional<GuideSubject> subject = {}, std::optional<int> count = {},
+             Node* parent = nullptr);
+// The same for troops trained, dropped, finished or killed.
+GatherAnswer GatherAchieve(GuideEvent event, GuideSubject subject, int count, std::optional<Point> point = {});
+// False for a request that must not reach the server while the village is scripted.
+bool SendProtocal(PacketId id);
+// Puts the scripted village in place of global::homeData's.
+void GetBuildingsData();
+// Moves a building that is being bought to where the step wants it.
+void DistortBuildingPos(objData& building);
+// The deploy bar has run empty.
+void SoldierOut();
+// Ends the scripted divination.
+void MakeStarDivineData();
+
+// Target guides point the way after the tutorial; they never refuse anything.
+void StartTargetGuide(int guideId, std::optional<int> type = {}, Node* parent = nullptr, bool notSaved = false);
+void AchieveTargetGuide(TargetGuideEvent event, std::optional<int> type = {}, std::optional<int> subType = {},
+                        Node* parent = nullptr);
+void GatherTargetGuide(TargetGuideEvent event, int type, int count, Node* parent = nullptr);
+void CheckTargetGuide();
+
+}  // namespace guide
+}  // namespace stockade

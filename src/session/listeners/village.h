@@ -1,0 +1,50 @@
+// The village on the map, as the session needs it. The map listens for as long as its simulation lives.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "foundation/constants/economy.h"
+#include "foundation/constants/world.h"
+#include "protocol/village/hero.h"
+
+namespace stockade {
+
+// How much of a resource is held, and how much fits.
+struct ResourceStock {
+  int stored = 0;
+  int capacity = 0;
+
+  bool operator==(const ResourceStock&) const = default;
+};
+
+struct StandingHero {
+  tHero record;
+  bool isAtFullHealth = false;
+};
+
+class VillageListener {
+ public:
+  virtual ~VillageListener() = default;
+
+  virtual VillageMode mode() const = 0;
+  // Absent without a town hall.
+  virtual std::optional<int> townHallLevel() const = 0;
+
+  // Over the town hall and the storages. Adding fills or empties them as far as it goes and drops the rest.
+  virtual ResourceStock GetResource(CostType resource) const = 0;
+  virtual void AddResource(CostType resource, int amount) = 0;
+
+  // The row ids of the buildings whose home AI has started.
+  virtual std::vector<int> startedBuildings() const { return {}; }
+  // The heroes of the village's owner.
+  virtual std::vector<StandingHero> friendHeroes() const { return {}; }
+  // The used housing of the player record has changed, so the camps' full tips may have to.
+  virtual void onPopulationChanged() {}
+};
+
+// The village of a home scene, be it the player's own or a visited one; null in a battle, in a replay and without a
+// map.
+VillageListener* homeSceneVillage();
+
+}  // namespace stockade

@@ -1,0 +1,30 @@
+// The ways in which the connection ends, and the dialogs that tell the player.
+#pragma once
+
+#include "session/state.h"
+
+namespace stockade {
+namespace global {
+
+// Seconds since the player last did something. Every request but the heartbeat sets it to 0, and so must every
+// finished touch on a map and every drop in a battle.
+inline double& lastOperateTime = perRun(0.0);
+// Why the server is closing the connection, or 0.
+inline int& g_kick_flag = perRun(0);
+// The player was idle for too long. Until they log in again, losses are ignored.
+inline bool& isOffline = perRun(false);
+
+}  // namespace global
+
+namespace gamesvr {
+
+enum class LossCause { kConnection, kTimeOut, kScriptError };
+
+// Gives up the connection and, unless the client itself asked to close it, offers to log in again.
+void onGsLost(LossCause cause = LossCause::kConnection);
+void onGsConnfail();
+// The idle limit has been passed.
+void onOffLine();
+
+}  // namespace gamesvr
+}  // namespace stockade

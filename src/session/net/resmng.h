@@ -1,0 +1,37 @@
+// The connection to the game server, and the one way to send it a request.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "protocol/wire.h"
+
+namespace stockade::resmng {
+
+enum class SendOutcome {
+  kSent,
+  kQueued,   // It goes out when the connection, which is now being opened, is there.
+  kDropped,  // There was no request, or the tutorial held it back.
+};
+
+SendOutcome sendGsData(std::optional<Packet> request);
+
+template <PacketRecord Request>
+SendOutcome sendGsData(const Request& request) {
+  return sendGsData(encode(request));
+}
+
+// Takes effect with the next connection.
+void setGsNetAddress(std::string address, int port);
+
+// Closes the connection without a dialog. It is idle at once: the queue is gone and the heartbeat has stopped.
+void closeGs();
+
+enum class ConnectionState { kIdle, kConnecting, kConnected };
+
+ConnectionState gsState();
+
+// What the settings ask for.
+Compression compression();
+
+}  // namespace stockade::resmng

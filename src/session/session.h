@@ -1,0 +1,18 @@
+// The life of the session layer: its state, its timers and its connections.
+#pragma once
+
+namespace stockade {
+
+// One may live at a time, within the life of a Platform. It starts from fresh state and leaves fresh state behind.
+class Session {
+ public:
+  Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session();
+
+  // Runs the timers that have come due. Call it once a frame, after Platform::poll.
+  void update(double seconds);
+};
+
+}  // namespace stockade

@@ -1,0 +1,47 @@
+// Prices as the player sees them, and buying missing gold through the mine.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+
+#include "foundation/color.h"
+#include "foundation/constants/economy.h"
+#include "foundation/goods_entry.h"
+#include "foundation/listener.h"
+#include "session/state.h"
+
+namespace stockade {
+
+// What the dialog that buys a refill, a shield or goods for gems says.
+struct ShopTips {
+  CostType type = COST_GOLD;
+  std::string title;
+  std::string content;
+  double value = 0;  // The amount of the resource, or the shield's seconds.
+  tGoods goods;      // For COST_GOODS.
+  int gems = 0;
+};
+
+namespace global {
+
+// Offers that the shop hides for now. The fireworks come back when their activity opens.
+inline constexpr std::array kFireworksOffers{611, 612};
+inline auto& tOffTheShelf = perAccount(std::set<int>(kFireworksOffers.begin(), kFireworksOffers.end()));
+
+void setShopGoodsOffTheShelf(std::span<const int> offers, bool off);
+
+Color getColor3ByCost(CostType type, int amount, Color affordable = COLOR_WHITE,
+                      Color unaffordable = UPGRADE_NO_RESOURCE_COLOR);
+
+// Absent for an offer that is not bought through that dialog.
+std::optional<ShopTips> getTipsInfoForShop(int goodsId);
+
+// `then` runs when the gold is there, unless its owner has gone or the player has logged in again meanwhile.
+void BuyGoldByAutoDigMind(int gold, const Lifetime& owner, std::function<void()> then);
+
+}  // namespace global
+}  // namespace stockade

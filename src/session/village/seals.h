@@ -1,0 +1,58 @@
+// The open seals of the redemption altar, whose bonuses apply all over the game.
+#pragma once
+
+#include <map>
+
+#include "protocol/packet.h"
+#include "session/state.h"
+
+namespace stockade {
+
+enum SealId : int {
+  SEAL_TROPHY_LOSS = 1,
+  SEAL_REVENGE = 2,
+  SEAL_TRAINING_TIME = 3,
+  SEAL_TRAINING_PRICE = 4,
+  SEAL_HERO_REVIVAL = 5,
+  SEAL_RESEARCH_PRICE = 6,
+  SEAL_CAMPAIGN_ELIXIR = 7,
+  SEAL_FREE_FINISH = 9,
+};
+
+// The altar screen, and the HUD for its altar button.
+class SealListener {
+ public:
+  virtual ~SealListener() = default;
+  // The server has sent the times anew.
+  virtual void onSealTimes() {}
+  virtual void onSealOpened(int /*seal*/) {}
+  // Their times follow in a packet of their own.
+  virtual void onAllSealsOpened() {}
+  // A second has been taken off an open seal; at 0 it has closed.
+  virtual void onSealTick(int /*seal*/, int /*secondsLeft*/) {}
+};
+
+namespace seals {
+
+// Seconds left, by seal.
+inline auto& g_tOpenSealTime = perAccount<std::map<int, int>>();
+// Uses made today, of the two seals that have a daily allowance.
+inline auto& g_tOpenSealEffect = perAccount<std::map<int, int>>();
+
+bool isOpen(int seal);
+bool isAnyOpen();
+
+// The home HUD calls it once a second. Elsewhere the times stand still, and are asked for again at home.
+void tickSecTimer();
+
+}  // namespace seals
+
+namespace gamesvr {
+
+Packet packAskSealInfo();
+// `openKind` is a SealOpenKind.
+Packet packOpenSeal(int seal, int openKind);
+Packet packOneKeyOpenSeal(int openKind);
+
+}  // namespace gamesvr
+}  // namespace stockade

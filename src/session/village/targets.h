@@ -1,0 +1,22 @@
+// Claiming the reward of a target. The replies go to the TargetListener.
+#pragma once
+
+#include <optional>
+
+#include "protocol/packet.h"
+#include "session/state.h"
+
+namespace stockade {
+namespace global {
+
+// The target of the last claim, which its reply does not name.
+inline auto& DoneTargetId = perRun<std::optional<int>>();
+
+}  // namespace global
+
+namespace gamesvr {
+
+Packet packDoneTarget(int targetId);
+
+}  // namespace gamesvr
+}  // namespace stockade
