@@ -9,6 +9,10 @@ find_package(benchmark REQUIRED)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf SDL2_mixer)
+# The compiler sets these anyway; said again, they would keep the precompiled header from being used.
+get_target_property(sdl_options PkgConfig::SDL INTERFACE_COMPILE_OPTIONS)
+list(FILTER sdl_options EXCLUDE REGEX "_SOURCE|_REENTRANT|pthread")
+set_target_properties(PkgConfig::SDL PROPERTIES INTERFACE_COMPILE_OPTIONS "${sdl_options}")
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SNAPPY REQUIRED IMPORTED_TARGET snappy)

@@ -18,6 +18,7 @@
 namespace stockade {
 
 class Canvas;
+class DesktopServices;
 class Fonts;
 class GameWindow;
 struct Image;
@@ -91,12 +92,14 @@ class Engine {
  private:
   void changeScene();
   void render();
+  Size boardPixels() const;
 
   EngineOptions options_;
   ResourceRoots roots_;
   std::unique_ptr<GameWindow> window_;
   std::unique_ptr<Canvas> canvas_;
   std::unique_ptr<Fonts> fonts_;
+  std::unique_ptr<DesktopServices> services_;
   FrameCache frames_;
   Audio audio_;
   Scheduler scheduler_;

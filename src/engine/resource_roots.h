@@ -22,6 +22,8 @@ class ResourceRoots {
   // The file of this name with its extension replaced by `extension` (".json"). Never one outside the roots.
   std::optional<std::filesystem::path> find(std::string_view name, std::string_view extension) const;
   std::optional<std::string> read(std::string_view name, std::string_view extension) const;
+  // The names of all files with this extension, in order.
+  std::vector<std::string> list(std::string_view extension) const;
 
  private:
   std::vector<std::filesystem::path> folders_;

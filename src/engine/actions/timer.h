@@ -9,6 +9,8 @@
 namespace stockade {
 
 inline constexpr double kFrameSeconds = 1.0 / 30;
+// Sums of frames miss round times by a hair; within this, a time counts as reached.
+inline constexpr double kTimeSlack = 1e-6;
 
 class Job;
 

@@ -55,6 +55,7 @@ class PressArea : public Node {
 };
 
 // Works alone under any parent. As the child of a Menu, it leaves its touches to the menu.
+// Its tint and opacity cascade to its faces.
 class Button : public PressArea {
  public:
   static constexpr double kPressScale = 0.92;

@@ -69,6 +69,7 @@ class ScrollView : public Node {
   bool bounces_ = true;
   bool dragEnabled_ = true;
   bool dragging_ = false;
+  bool glideInterrupted_ = false;
   std::optional<int> touchId_;
   Point velocity_;
   double lastMoveTime_ = 0;

@@ -27,7 +27,7 @@ struct TableOptions {
   // Comes to rest on whole cells, and tells `settled` which one.
   bool paged = false;
   std::function<void(int index)> settled;
-  // A cell that leaves the view is emptied, with cleanup, unless this is set: `fill` then gets used cells as they are.
+  // A cell that leaves the view is removed, with cleanup, unless this is set: `fill` then gets used cells as they are.
   bool reusesContent = false;
 };
 
@@ -72,20 +72,19 @@ class TableView : public ScrollView {
   bool vertical() const { return axis() == Axis::Vertical; }
   bool reversed() const { return vertical() && options_.order == FillOrder::BottomUp; }
   double fromFirstCell(Point inContent) const;
-  int nearestIndex(double distance) const;
+  int nearestPage(Point offset) const;
   void rebuild(const std::function<void()>& change);
   void measure();
   void shiftCells(int from, int by);
   void recycle(int index);
   void recycleAll();
   void showCell(int index);
-  void turnPage(int by);
 
   TableOptions options_;
   std::vector<double> edges_;  // Where each cell starts, from the first cell's outer edge; then the total.
   std::map<int, Ref<Node>> cells_;
   std::vector<Ref<Node>> spare_;
-  std::optional<int> targetPage_;
+  std::optional<int> targetPage_;  // Where it is gliding to.
   bool rebuilding_ = false;
 };
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +19,8 @@ class ResourceRoots;
 // Sheets and textures are named by their path under a resource root, with any extension.
 class FrameCache {
  public:
-  explicit FrameCache(const ResourceRoots& roots) : roots_(roots) {}
+  // Without `preloads`, even preloaded textures wait until they are drawn.
+  FrameCache(const ResourceRoots& roots, bool preloads) : roots_(roots), preloads_(preloads) {}
 
   // Returns false, and reports it as missing, when there is no such sheet. A second call does nothing.
   bool loadSheet(std::string_view sheet);
@@ -47,6 +47,7 @@ class FrameCache {
   const Animation* animation(std::string_view name) const;
   // Loads a sheet and makes an animation of each run of frames "NAME_1.png", "NAME_2.png", ..., called NAME.
   void loadAnimations(std::string_view sheet, double secondsPerFrame = 2.0 / 30);
+  // They go when every load has been undone, since the next scene loads before the last one unloads.
   void unloadAnimations(std::string_view sheet);
 
   // Forgets everything, as when the resource roots have changed. Frames in use stay good.
@@ -56,6 +57,7 @@ class FrameCache {
   struct Sheet {
     bool exists = false;
     bool loaded = false;
+    int animationUsers = 0;
     std::vector<std::shared_ptr<Texture>> pages;
     std::vector<FrameRef> frames;
   };
@@ -69,6 +71,7 @@ class FrameCache {
   FrameRef findInOtherSheets(std::string_view name);
 
   const ResourceRoots& roots_;
+  bool preloads_;
   ByName<Sheet> sheets_;
   ByName<FrameRef> frames_;
   ByName<Animation> animations_;

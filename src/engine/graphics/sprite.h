@@ -26,6 +26,8 @@ class Sprite : public Node {
  protected:
   void draw(Canvas& canvas) override;
   Blend blend() const { return blend_; }
+  // Mirrors the pen within `drawn` as the flips ask, and returns the texture to draw from. Null without a frame.
+  Texture* prepare(Canvas& canvas, Size drawn) const;
 
  private:
   FrameRef frame_;
@@ -70,7 +72,7 @@ class ProgressSprite : public Sprite {
   void draw(Canvas& canvas) override;
 
  private:
-  void drawSector(Canvas& canvas) const;
+  void drawSector(Canvas& canvas, Texture& texture) const;
 
   Fill fill_;
   double percent_ = 0;

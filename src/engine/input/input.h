@@ -38,6 +38,12 @@ struct TouchRegistration {
   int priority = 0;
   std::uint64_t rank = 0;  // Its own serial, or that of the list that it is in.
   std::uint64_t serial = 0;
+
+  // Null for a multi-touch handler.
+  const TouchHandler* single() const { return std::get_if<TouchHandler>(&handler); }
+  bool isControl() const { return single() && single()->isControl; }
+  bool scrolls() const { return single() && single()->scrolls; }
+  int askedPriority() const;
 };
 
 class Input {
@@ -85,9 +91,10 @@ class Input {
 
   void add(const Registration& registration);
   void remove(const Registration& registration);
+  void cancelFor(const Registration& registration);
+  void cancelClaims(int touchId, const std::function<bool(const Registration&)>& chosen);
   LiveTouch* find(int id);
   void offer(const Touch& touch);
-  bool claims(const Registration& registration, const Touch& touch);
   std::vector<LiveTouch> advance(std::span<const Finger> fingers);
   void deliver(const std::vector<LiveTouch>& touches, Phase phase);
   template <typename Ask>

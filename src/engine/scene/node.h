@@ -196,7 +196,7 @@ class Node : public Counted {
   Node& setTouchPriority(int priority);
 
   // Draws the branch.
-  void render(Canvas& canvas, const Transform& parentToWorld, Color inherited);
+  void render(Canvas& canvas, const Transform& parentToPixels, Color inherited);
 
  protected:
   // Entering: the node's touch handler is registered, its children enter, its own hook runs.
@@ -222,9 +222,12 @@ class Node : public Counted {
   void exit();
   void cleanUp();
   void revive();
+  void silence();
   void fire(NodeEvent event);
   Attachments& attachments();
   Timer own(std::shared_ptr<Job> job);
+  std::vector<std::shared_ptr<Job>> liveActions() const;
+  void endJobs();
   void replaceHandler(std::shared_ptr<TouchRegistration> registration);
   void registerHandler();
   void unregisterHandler();

@@ -21,6 +21,9 @@ struct Transform {
   Point yAxis{0, 1};
   Point origin;
 
+  // Scales, then turns clockwise, about the origin.
+  static Transform turned(double degrees, double scaleX, double scaleY);
+
   constexpr Point apply(Point point) const {
     return {xAxis.x * point.x + yAxis.x * point.y + origin.x, xAxis.y * point.x + yAxis.y * point.y + origin.y};
   }

@@ -1,0 +1,26 @@
+#include "engine/device/desktop_services.h"
+
+#include <SDL.h>
+
+#include "engine/device/game_window.h"
+#include "engine/engine.h"
+#include "engine/graphics/image.h"
+#include "foundation/log.h"
+
+namespace stockade {
+
+void DesktopServices::copyToClipboard(const std::string& text) { engine().setClipboardText(text); }
+
+void DesktopServices::showMessageBox(const std::string& text, const std::string& title) {
+  if (offScreen_ ||
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), engine().window().handle())) {
+    cclog("{}: {}", title, text);
+  }
+}
+
+bool DesktopServices::saveSquarePicture(const std::string& source, const std::string& target, int side) {
+  const std::optional<Image> image = readImageFile(source);
+  return image && side > 0 && writeImageFile(squareThumbnail(*image, side), target);
+}
+
+}  // namespace stockade

@@ -1,0 +1,159 @@
+#include "engine/device/game_window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/device/sdl_handle.h"
+#include "engine/graphics/canvas.h"
+#include "engine/graphics/texture.h"
+#include "foundation/script_error.h"
+
+namespace stockade {
+namespace {
+
+static_assert(sizeof(Canvas::Vertex) == sizeof(SDL_Vertex));
+
+constexpr Size kSmallestWindow = kBoard * 0.375;
+// The share of the desktop that a new window may cover.
+constexpr double kDesktopShare = 0.92;
+
+int whole(double number) { return static_cast<int>(std::lround(number)); }
+
+SDL_Rect wholePixels(const Rect& rect) {
+  return {whole(rect.x), whole(rect.y), whole(rect.right()) - whole(rect.x), whole(rect.top()) - whole(rect.y)};
+}
+
+SDL_BlendMode modeOf(Blend blend) {
+  return blend == Blend::Normal     ? SDL_BLENDMODE_BLEND
+         : blend == Blend::Additive ? SDL_BLENDMODE_ADD
+                                    : SDL_BLENDMODE_NONE;
+}
+
+Rect letterbox(Size room) {
+  const double scale = std::min(room.width / kBoard.width, room.height / kBoard.height);
+  const Size board{std::max(1.0, std::round(kBoard.width * scale)), std::max(1.0, std::round(kBoard.height * scale))};
+  return {std::floor((room.width - board.width) / 2), std::floor((room.height - board.height) / 2), board.width,
+          board.height};
+}
+
+Size fittedToDesktop(Size size) {
+  SDL_Rect desktop{};
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return size;
+  return size * std::min({1.0, desktop.w / size.width, kDesktopShare * desktop.h / size.height});
+}
+
+}  // namespace
+
+GameWindow::GameWindow(const std::string& title, Size size, bool offScreen) {
+  if (offScreen) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open a window: {}", SDL_GetError());
+  video_ = std::shared_ptr<void>(nullptr, [](void*) { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
+
+  if (!offScreen) size = fittedToDesktop(size);
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, whole(size.width),
+                       whole(size.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) fail("cannot open a window: {}", SDL_GetError());
+  window_.reset(window, SDL_DestroyWindow);
+
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+  if (!renderer) fail("cannot draw into the window: {}", SDL_GetError());
+  renderer_.reset(renderer, SDL_DestroyRenderer);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  if (!offScreen) SDL_SetWindowMinimumSize(window, whole(kSmallestWindow.width), whole(kSmallestWindow.height));
+  SDL_StopTextInput();
+}
+
+GameWindow::~GameWindow() = default;
+
+Size GameWindow::size() const {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(handle(), &width, &height);
+  return {static_cast<double>(width), static_cast<double>(height)};
+}
+
+Rect GameWindow::boardPixels() const {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer(), &width, &height);
+  return letterbox({static_cast<double>(width), static_cast<double>(height)});
+}
+
+Point GameWindow::toBoard(Point inWindow) const {
+  const Rect board = letterbox(size());
+  return kBoard.at((inWindow.x - board.x) / board.width, 1 - (inWindow.y - board.y) / board.height);
+}
+
+Point GameWindow::fromBoard(Point onBoard) const {
+  const Rect board = letterbox(size());
+  return board.origin() + board.size().at(onBoard.x / kBoard.width, 1 - onBoard.y / kBoard.height);
+}
+
+SDL_Texture* GameWindow::upload(Texture& texture) {
+  const bool isThere = texture.onCard_ && !texture.uploadedTo_.expired();
+  if (isThere && !texture.edited_) return static_cast<SDL_Texture*>(texture.onCard_.get());
+
+  const Image& image = texture.pixels();
+  if (!isThere) {
+    // A renderer frees its textures when it goes, and a frame may outlive it.
+    texture.uploadedTo_ = renderer_;
+    texture.onCard_.reset(
+        SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height),
+        [owner = texture.uploadedTo_](SDL_Texture* made) {
+          if (made && !owner.expired()) SDL_DestroyTexture(made);
+        });
+  }
+  auto* onCard = static_cast<SDL_Texture*>(texture.onCard_.get());
+  if (onCard) SDL_UpdateTexture(onCard, nullptr, image.pixels.data(), pitchOf(image));
+  texture.edited_ = false;
+  if (onCard && !texture.file_.empty()) texture.image_ = {};
+  return onCard;
+}
+
+void GameWindow::draw(const Canvas& canvas) {
+  const SDL_Rect board = wholePixels(boardPixels());
+  const SDL_Rect wholeBoard{0, 0, board.w, board.h};
+  SDL_SetRenderDrawColor(renderer(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderSetClipRect(renderer(), nullptr);
+  SDL_RenderClear(renderer());
+  SDL_RenderSetViewport(renderer(), &board);
+
+  for (const Canvas::Batch& batch : canvas.batches()) {
+    SDL_Texture* texture = batch.texture ? upload(*batch.texture) : nullptr;
+    const SDL_Rect clip = wholePixels(batch.clip);
+    if ((batch.texture && !texture) || SDL_RectEmpty(&clip)) continue;
+    if (texture) SDL_SetTextureBlendMode(texture, modeOf(batch.blend));
+    SDL_RenderSetClipRect(renderer(), SDL_RectEquals(&clip, &wholeBoard) ? nullptr : &clip);
+
+    const int indexCount = batch.vertexCount / 4 * 6;
+    while (std::ssize(quadIndices_) < indexCount) {
+      const int first = static_cast<int>(quadIndices_.size()) / 6 * 4;
+      quadIndices_.insert(quadIndices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+    SDL_RenderGeometry(renderer(), texture, reinterpret_cast<const SDL_Vertex*>(&canvas.vertices()[batch.firstVertex]),
+                       batch.vertexCount, quadIndices_.data(), indexCount);
+  }
+}
+
+Image GameWindow::readBoard() const {
+  const SDL_Rect board = wholePixels(boardPixels());
+  Image image(board.w, board.h);
+  if (SDL_RenderReadPixels(renderer(), &board, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), pitchOf(image)) != 0) {
+    fail("cannot read the window: {}", SDL_GetError());
+  }
+  for (Color& pixel : image.pixels) pixel.a = SDL_ALPHA_OPAQUE;
+  return image;
+}
+
+void GameWindow::present() { SDL_RenderPresent(renderer()); }
+
+}  // namespace stockade

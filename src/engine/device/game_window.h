@@ -1,0 +1,51 @@
+// The window: shows the board as large as fits, between black bars, and draws a canvas onto it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/image.h"
+#include "foundation/geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace stockade {
+
+class Canvas;
+class Texture;
+
+class GameWindow {
+ public:
+  // Throws a ScriptError when no window can be opened.
+  GameWindow(const std::string& title, Size size, bool offScreen);
+  ~GameWindow();
+
+  // In the units of mouse events, which on a dense display are larger than pixels.
+  Size size() const;
+  // Where the board lies, in pixels from the top left.
+  Rect boardPixels() const;
+  // Between the units of mouse events and points of the board.
+  Point toBoard(Point inWindow) const;
+  Point fromBoard(Point onBoard) const;
+
+  void draw(const Canvas& canvas);
+  // The board as last drawn; valid until it is presented.
+  Image readBoard() const;
+  void present();
+
+  SDL_Window* handle() const { return window_.get(); }
+  SDL_Renderer* renderer() const { return renderer_.get(); }
+  // Its copy on the graphics card, made or brought up to date now.
+  SDL_Texture* upload(Texture& texture);
+
+ private:
+  std::shared_ptr<void> video_;
+  std::shared_ptr<SDL_Window> window_;
+  std::shared_ptr<SDL_Renderer> renderer_;
+  std::vector<int> quadIndices_;
+};
+
+}  // namespace stockade

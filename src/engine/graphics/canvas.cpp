@@ -1,0 +1,63 @@
+#include "engine/graphics/canvas.h"
+
+#include <algorithm>
+
+#include "engine/graphics/texture.h"
+
+namespace stockade {
+namespace {
+
+std::array<Point, 4> cornersOf(const Rect& area) {
+  return {{{area.x, area.y}, {area.right(), area.y}, {area.right(), area.top()}, {area.x, area.top()}}};
+}
+
+}  // namespace
+
+Transform Canvas::begin(Size pixels) {
+  vertices_.clear();
+  batches_.clear();
+  clip_ = {0, 0, pixels.width, pixels.height};
+  return {{pixels.width / kBoard.width, 0}, {0, -pixels.height / kBoard.height}, {0, pixels.height}};
+}
+
+void Canvas::fill(const Rect& area) { addQuad(nullptr, Blend::Normal, cornersOf(area), {}); }
+
+void Canvas::image(Texture& texture, const Rect& pixels, const Rect& area, Blend blend) {
+  // A texture's rows run down, and a node's space runs up.
+  addQuad(&texture, blend, cornersOf(area), cornersOf({pixels.x, pixels.top(), pixels.width, -pixels.height}));
+}
+
+void Canvas::patch(Texture& texture, const SpriteFrame& frame, const std::array<Point, 4>& corners, Blend blend) {
+  const double scale = frame.pixels.width / frame.content.width;
+  std::array<Point, 4> texels;
+  std::ranges::transform(corners, texels.begin(), [&](Point corner) {
+    return frame.pixels.origin() + Point{corner.x - frame.content.x, frame.content.top() - corner.y} * scale;
+  });
+  addQuad(&texture, blend, corners, texels);
+}
+
+void Canvas::addQuad(Texture* texture, Blend blend, const std::array<Point, 4>& corners,
+                     const std::array<Point, 4>& texels) {
+  const std::array<Point, 4> at{pen.toPixels.apply(corners[0]), pen.toPixels.apply(corners[1]),
+                                pen.toPixels.apply(corners[2]), pen.toPixels.apply(corners[3])};
+  const auto [left, right] = std::minmax({at[0].x, at[1].x, at[2].x, at[3].x});
+  const auto [top, bottom] = std::minmax({at[0].y, at[1].y, at[2].y, at[3].y});
+  // Written so that a place that is not a number is left out as well.
+  const bool inSight = right > clip_.x && left < clip_.right() && bottom > clip_.y && top < clip_.top();
+  if (!inSight || clip_.width <= 0 || clip_.height <= 0) return;
+
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend ||
+      batches_.back().clip != clip_) {
+    batches_.push_back({texture, blend, clip_, static_cast<int>(vertices_.size())});
+  }
+  batches_.back().vertexCount += 4;
+
+  const Size size = texture ? texture->size() : Size{1, 1};
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    vertices_.push_back({static_cast<float>(at[i].x), static_cast<float>(at[i].y), pen.color,
+                         std::clamp(static_cast<float>(texels[i].x / size.width), 0.F, 1.F),
+                         std::clamp(static_cast<float>(texels[i].y / size.height), 0.F, 1.F)});
+  }
+}
+
+}  // namespace stockade

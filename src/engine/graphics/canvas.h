@@ -1,0 +1,62 @@
+// Gathers a frame's triangles, joining neighbours that can be drawn in one call.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "engine/graphics/sprite_frame.h"
+#include "engine/scene/transform.h"
+#include "foundation/color.h"
+
+namespace stockade {
+
+// Pixels count from the top left of the board.
+class Canvas {
+ public:
+  struct Vertex {
+    float x, y;
+    Color color;
+    float u, v;
+  };
+  struct Batch {
+    Texture* texture;  // Null for plain colour.
+    Blend blend;
+    Rect clip;
+    int firstVertex = 0;
+    int vertexCount = 0;  // Four to a quad.
+  };
+  // Set by each node before it draws.
+  struct Pen {
+    Transform toPixels;
+    Color color;
+    Color inherited;  // The share of `color` that comes from the node's ancestors.
+  };
+
+  // Starts a frame of this many pixels, and returns the map from the board to them.
+  Transform begin(Size pixels);
+
+  // In the pen's space and colour.
+  void fill(const Rect& area);
+  // The part `pixels` of a texture, stretched over `area`. An area of negative width or height is mirrored.
+  void image(Texture& texture, const Rect& pixels, const Rect& area, Blend blend = Blend::Normal);
+  // Any four corners of a frame, in the points of its untrimmed size; two may be the same.
+  void patch(Texture& texture, const SpriteFrame& frame, const std::array<Point, 4>& corners, Blend blend);
+
+  const Rect& clip() const { return clip_; }
+  void setClip(const Rect& pixels) { clip_ = pixels; }
+
+  std::span<const Vertex> vertices() const { return vertices_; }
+  std::span<const Batch> batches() const { return batches_; }
+
+  Pen pen;
+
+ private:
+  void addQuad(Texture* texture, Blend blend, const std::array<Point, 4>& corners, const std::array<Point, 4>& texels);
+
+  std::vector<Vertex> vertices_;
+  std::vector<Batch> batches_;
+  Rect clip_;
+};
+
+}  // namespace stockade

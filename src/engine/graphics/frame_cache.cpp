@@ -1,0 +1,174 @@
+#include "engine/graphics/frame_cache.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/graphics/texture.h"
+#include "engine/resource_roots.h"
+#include "foundation/log.h"
+#include "foundation/script_error.h"
+
+namespace stockade {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+FrameRef parseFrame(const std::string& name, const json& entry, double scale,
+                    const std::vector<std::shared_ptr<Texture>>& pages) {
+  const auto [x, y, width, height] = entry.at("rect").get<std::array<double, 4>>();
+  const auto [left, top] = entry.value("offset", std::array<double, 2>{});
+  const auto [fullWidth, fullHeight] = entry.value("size", std::array{width, height});
+  return std::make_shared<SpriteFrame>(
+      SpriteFrame{name,
+                  pages.at(entry.value("page", 0U)),
+                  {x, y, width, height},
+                  {fullWidth / scale, fullHeight / scale},
+                  {left / scale, (fullHeight - top - height) / scale, width / scale, height / scale}});
+}
+
+// The frames named "NAME_number.png", by NAME and then by number.
+std::map<std::string, std::map<int, FrameRef>> runsOf(const std::vector<FrameRef>& frames) {
+  std::map<std::string, std::map<int, FrameRef>> runs;
+  for (const FrameRef& frame : frames) {
+    const std::string& name = frame->name;
+    const std::size_t mark = name.rfind('_');
+    int number = 0;
+    if (mark != std::string::npos &&
+        std::from_chars(name.data() + mark + 1, name.data() + name.size(), number).ec == std::errc()) {
+      runs[name.substr(0, mark)][number] = frame;
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+FrameCache::Sheet& FrameCache::read(std::string_view name) {
+  const auto [place, isNew] = sheets_.try_emplace(roots_.stem(name));
+  Sheet& sheet = place->second;
+  const auto file = isNew ? roots_.find(name, ".json") : std::nullopt;
+  if (!file) return sheet;
+  try {
+    const json index = json::parse(roots_.read(name, ".json").value_or(""));
+    if (!index.contains("frames")) return sheet;
+    const double scale = index.value("scale", 1.0);
+    require(scale > 0, "its scale is not above 0");
+    for (const json& page : index.at("pages")) {
+      sheet.pages.push_back(
+          std::make_shared<Texture>(file->parent_path() / fs::path(page.get<std::string>()).filename()));
+    }
+    for (const auto& [frame, entry] : index.at("frames").items()) {
+      sheet.frames.push_back(parseFrame(frame, entry, scale, sheet.pages));
+    }
+    sheet.exists = true;
+  } catch (const std::exception& error) {
+    cclog("Cannot read the sheet {}: {}", file->string(), error.what());
+    sheet = {};
+  }
+  return sheet;
+}
+
+bool FrameCache::loadSheet(std::string_view name) {
+  Sheet& sheet = read(name);
+  if (!sheet.exists) reportMissing("sheet", name);
+  if (!std::exchange(sheet.loaded, true)) {
+    for (const FrameRef& frame : sheet.frames) frames_.try_emplace(frame->name, frame);
+  }
+  return sheet.exists;
+}
+
+bool FrameCache::sheetExists(std::string_view sheet) const { return roots_.find(sheet, ".json").has_value(); }
+
+const std::vector<FrameRef>& FrameCache::framesOf(std::string_view sheet) { return read(sheet).frames; }
+
+bool FrameCache::has(std::string_view name) const { return frames_.contains(name); }
+
+FrameRef FrameCache::find(std::string_view name) {
+  if (const auto found = frames_.find(name); found != frames_.end()) return found->second;
+  // A sheet of one frame is a lone picture, unless that frame has a name of its own.
+  const std::vector<FrameRef>& alone = framesOf(name);
+  if (alone.size() == 1 && fs::path(alone.front()->name).stem() == fs::path(name).stem()) return alone.front();
+  return findInOtherSheets(name);
+}
+
+FrameRef FrameCache::findInOtherSheets(std::string_view name) {
+  if (!sheetOfFrame_) {
+    sheetOfFrame_.emplace();
+    for (const std::string& sheet : roots_.list(".json")) {
+      for (const FrameRef& frame : framesOf(sheet)) sheetOfFrame_->try_emplace(frame->name, sheet);
+    }
+  }
+  const auto found = sheetOfFrame_->find(name);
+  if (found == sheetOfFrame_->end()) return nullptr;
+  cclog("The frame {} was asked for before its sheet {} was loaded", name, found->second);
+  loadSheet(found->second);
+  return frames_.find(name)->second;
+}
+
+FrameRef FrameCache::get(std::string_view name) {
+  FrameRef frame = find(name);
+  if (!frame) reportMissing("frame", name);
+  return frame;
+}
+
+FrameRef FrameCache::readImage(const fs::path& file) {
+  std::optional<Image> image = readImageFile(file);
+  return image ? makeFrame(file.filename().string(), std::move(*image)) : nullptr;
+}
+
+void FrameCache::preloadTextures(std::string_view name, bool kept) {
+  const Sheet& sheet = read(name);
+  if (!sheet.exists) reportMissing("sheet", name);
+  for (const auto& page : sheet.pages) {
+    if (preloads_) page->size();
+    if (kept) page->keep();
+  }
+}
+
+void FrameCache::releaseTextures() {
+  for (const auto& [name, sheet] : sheets_) {
+    for (const auto& page : sheet.pages) page->release();
+  }
+}
+
+void FrameCache::addAnimation(std::string name, Animation animation) {
+  animations_.insert_or_assign(std::move(name), std::move(animation));
+}
+
+void FrameCache::removeAnimation(std::string_view name) { animations_.erase(std::string(name)); }
+
+const Animation* FrameCache::animation(std::string_view name) const {
+  const auto found = animations_.find(name);
+  return found == animations_.end() ? nullptr : &found->second;
+}
+
+void FrameCache::loadAnimations(std::string_view name, double secondsPerFrame) {
+  loadSheet(name);
+  Sheet& sheet = read(name);
+  ++sheet.animationUsers;
+  for (const auto& [run, frames] : runsOf(sheet.frames)) {
+    Animation animation{{}, secondsPerFrame};
+    for (const auto& [number, frame] : frames) animation.frames.push_back(frame);
+    addAnimation(run, std::move(animation));
+  }
+}
+
+void FrameCache::unloadAnimations(std::string_view name) {
+  Sheet& sheet = read(name);
+  if (sheet.animationUsers == 0 || --sheet.animationUsers > 0) return;
+  for (const auto& [run, frames] : runsOf(sheet.frames)) removeAnimation(run);
+}
+
+void FrameCache::clear() {
+  sheets_.clear();
+  frames_.clear();
+  animations_.clear();
+  sheetOfFrame_.reset();
+}
+
+}  // namespace stockade

@@ -1,0 +1,53 @@
+// An image that triangles are drawn from.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/graphics/image.h"
+#include "engine/graphics/sprite_frame.h"
+
+namespace stockade {
+
+// One made from a file holds no pixels until it is drawn, and none in main memory afterwards.
+class Texture {
+ public:
+  explicit Texture(std::filesystem::path file) : file_(std::move(file)) {}
+  explicit Texture(Image image);
+
+  // In pixels.
+  Size size() {
+    if (size_.width == 0) pixels();
+    return size_;
+  }
+  // A file that cannot be read is reported as missing, and gives one clear pixel.
+  const Image& pixels();
+  // For a texture that was made from an image; the graphics card gets the change when it is next drawn.
+  Image& edit();
+  // The same picture without its colours.
+  Texture& grey();
+
+  // Frees what can be made again, unless it is kept.
+  void release();
+  void keep() { kept_ = true; }
+
+ private:
+  friend class GameWindow;
+
+  std::filesystem::path file_;
+  Image image_;
+  Size size_;
+  bool isGrey_ = false;
+  bool kept_ = false;
+  std::unique_ptr<Texture> grey_;
+
+  std::shared_ptr<void> onCard_;
+  std::weak_ptr<void> uploadedTo_;
+  bool edited_ = false;
+};
+
+// A frame of a whole image, with `scale` pixels to the point.
+FrameRef makeFrame(std::string name, Image image, double scale = 1);
+
+}  // namespace stockade

@@ -1,0 +1,133 @@
+// A node's place, size and look, and the drawing of its branch.
+#include <algorithm>
+
+#include "engine/graphics/canvas.h"
+#include "engine/scene/node.h"
+
+namespace stockade {
+
+Node& Node::setPosition(Point position) {
+  position_ = position;
+  transformStale_ = true;
+  return *this;
+}
+
+Node& Node::setAnchor(Point anchor) {
+  anchor_ = anchor;
+  transformStale_ = true;
+  return *this;
+}
+
+Node& Node::setAnchorIgnored(bool ignored) {
+  anchorIgnored_ = ignored;
+  transformStale_ = true;
+  return *this;
+}
+
+Node& Node::setSize(Size size) {
+  if (size == size_) return *this;
+  size_ = size;
+  transformStale_ = true;
+  onResize();
+  return *this;
+}
+
+Node& Node::setScale(double scaleX, double scaleY) {
+  scaleX_ = scaleX;
+  scaleY_ = scaleY;
+  transformStale_ = true;
+  return *this;
+}
+
+Node& Node::stretchTo(Size size) {
+  return width() > 0 && height() > 0 ? setScale(size.width / width(), size.height / height()) : *this;
+}
+
+Node& Node::fitInto(Size box) {
+  return width() > 0 && height() > 0 ? setScale(std::min(box.width / width(), box.height / height())) : *this;
+}
+
+Node& Node::setRotation(double degrees) {
+  rotation_ = degrees;
+  transformStale_ = true;
+  return *this;
+}
+
+const Transform& Node::toParentTransform() const {
+  if (!std::exchange(transformStale_, false)) return transform_;
+  transform_ = Transform::turned(rotation_, scaleX_, scaleY_);
+  const Point pivot = size_.at(anchor_.x, anchor_.y);
+  transform_.origin = (anchorIgnored_ ? position_ + pivot : position_) - transform_.apply(pivot);
+  return transform_;
+}
+
+Transform Node::toWorldTransform() const {
+  return parent_ ? parent_->toWorldTransform() * toParentTransform() : toParentTransform();
+}
+
+bool Node::contains(Point world) const { return localBounds().contains(toLocal(world)) && !isClippedAt(world); }
+
+bool Node::isClippedAt(Point world) const {
+  for (const Node* node = parent_; node; node = node->parent_) {
+    if (node->clips_ && !node->worldBounds().contains(world)) return true;
+  }
+  return false;
+}
+
+Node& Node::setVisible(bool visible) {
+  visible_ = visible;
+  return *this;
+}
+
+bool Node::shown() const { return visible_ && (!parent_ || parent_->shown()); }
+
+Node& Node::setColor(Color color) {
+  color_ = color.withAlpha(color_.a);
+  return *this;
+}
+
+Node& Node::setOpacity(int opacity) {
+  color_ = color_.withAlpha(opacity);
+  return *this;
+}
+
+Node& Node::setCascadeColor(bool cascades) {
+  cascadeColor_ = cascades;
+  return *this;
+}
+
+Node& Node::setCascadeOpacity(bool cascades) {
+  cascadeOpacity_ = cascades;
+  return *this;
+}
+
+Node& Node::setClips(bool clips) {
+  clips_ = clips;
+  return *this;
+}
+
+void Node::render(Canvas& canvas, const Transform& parentToPixels, Color inherited) {
+  if (!visible_) return;
+  Transform toPixels = parentToPixels * toParentTransform();
+  if (drawScale_ != 1) {
+    toPixels = toPixels * Transform{{drawScale_, 0}, {0, drawScale_}, size_.center() * (1 - drawScale_)};
+  }
+  const Rect outerClip = canvas.clip();
+  if (clips_) canvas.setClip(intersection(outerClip, toPixels.apply(localBounds())));
+
+  const Color own = inherited == COLOR_WHITE ? color_ : color_ * inherited;
+  Color passed = cascadeColor_ ? own : inherited;
+  passed.a = cascadeOpacity_ ? own.a : inherited.a;
+
+  auto child = children().begin();
+  for (; child != children_.end() && (*child)->z_ < 0; ++child) (*child)->render(canvas, toPixels, passed);
+  if (own.a > 0) {
+    canvas.pen = {toPixels, own, inherited};
+    draw(canvas);
+  }
+  for (; child != children_.end(); ++child) (*child)->render(canvas, toPixels, passed);
+
+  if (clips_) canvas.setClip(outerClip);
+}
+
+}  // namespace stockade

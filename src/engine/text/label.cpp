@@ -1,0 +1,144 @@
+#include "engine/text/label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/graphics/canvas.h"
+#include "engine/text/text_layout.h"
+
+namespace stockade {
+namespace {
+
+// Every size up to kFineSizes is rasterised as it is; above, steps keep a growing label from filling the pages.
+constexpr double kFineSizes = 64;
+constexpr double kCoarseStep = 16;
+constexpr double kLargestRaster = 192;
+
+int rasterSizeFor(double pixels) {
+  const double size = pixels <= kFineSizes ? std::round(pixels) : std::ceil(pixels / kCoarseStep) * kCoarseStep;
+  return static_cast<int>(std::min(size, kLargestRaster));
+}
+
+// Draws the fills, or the outlines, of the characters that come from a typeface.
+void drawTypeset(Canvas& canvas, const TextLayout& layout, const Transform& toPixels, bool outline) {
+  const double pixelsAcross = toPixels.xAxis.length() * layout.textSize;
+  const double pixelsUp = toPixels.yAxis.length() * layout.textSize;
+  const double pixels = std::max(pixelsAcross, pixelsUp);
+  if (!(pixels >= 1)) return;
+  const int raster = rasterSizeFor(pixels);
+  // Upright text of the raster's size goes pixel for pixel onto the window.
+  const bool crisp = toPixels.xAxis.x > 0 && toPixels.yAxis.y < 0 && toPixels.xAxis.y == 0 &&
+                     std::abs(pixelsAcross - raster) <= 0.5 && std::abs(pixelsUp - raster) <= 0.5;
+  const double shrink = layout.textSize / raster;
+  const Rect& clip = canvas.clip();
+  const Rect reach{clip.x - 2 * pixels, clip.y - 2 * pixels, clip.width + 4 * pixels, clip.height + 4 * pixels};
+
+  Fonts& fonts = engine().fonts();
+  for (const TextLayout::Character& character : layout.characters) {
+    const Point pen = toPixels.apply(character.at + Point{0, TextLayout::kBaseline * layout.textSize});
+    if (!character.glyph.typeface || !reach.contains(pen)) continue;
+    const GlyphImage& image = fonts.image(*character.glyph.typeface, character.code, raster, outline);
+    if (!image.texture) continue;
+    canvas.pen.toPixels = crisp ? Transform{{1, 0}, {0, -1}, {std::round(pen.x), std::round(pen.y)}}
+                                : Transform{toPixels.xAxis * shrink, toPixels.yAxis * shrink, pen};
+    canvas.image(*image.texture, image.pixels,
+                 {image.offset.x, image.offset.y, image.pixels.width, image.pixels.height});
+  }
+}
+
+void drawFrames(Canvas& canvas, const TextLayout& layout, const Transform& toPixels) {
+  const double scale = layout.textSize / BitmapLabel::kDrawnSize;
+  for (const TextLayout::Character& character : layout.characters) {
+    const SpriteFrame* frame = character.glyph.frame;
+    if (!frame) continue;
+    const double lift = (TextLayout::kLineHeight * layout.textSize - frame->size.height * scale) / 2;
+    canvas.pen.toPixels = toPixels * Transform{{scale, 0}, {0, scale}, character.at + Point{0, lift}};
+    canvas.image(*frame->texture, frame->pixels, frame->content);
+  }
+}
+
+}  // namespace
+
+Label::Label(std::string_view text, TextStyle style) : Node({}, anchor::kCenter), text_(text) {
+  setOpacity(style.color.a);
+  setStyle(std::move(style));
+}
+
+Label::~Label() = default;
+
+Label& Label::setText(std::string_view text) {
+  if (text == text_) return *this;
+  text_ = text;
+  arrange();
+  return *this;
+}
+
+TextStyle Label::style() const {
+  TextStyle style = style_;
+  style.color = color();
+  return style;
+}
+
+Label& Label::setStyle(TextStyle style) {
+  style_ = std::move(style);
+  setColor(style_.color);
+  arrange();
+  return *this;
+}
+
+Label& Label::setFontSize(double size) {
+  style_.size = size;
+  arrange();
+  return *this;
+}
+
+Label& Label::setOutline(std::optional<Color> outline) {
+  style_.outline = outline;
+  return *this;
+}
+
+Label& Label::setBox(Size box, Align align, VerticalAlign verticalAlign) {
+  style_.box = box;
+  style_.align = align;
+  style_.verticalAlign = verticalAlign;
+  arrange();
+  return *this;
+}
+
+Label& Label::setMaxWidth(double width) {
+  maxWidth_ = width;
+  arrange();
+  return *this;
+}
+
+int Label::lineCount() const { return layout_->lineCount; }
+
+void Label::arrange() {
+  layout_ = std::make_unique<TextLayout>(layOutText(text_, style_));
+  if (maxWidth_ > 0 && layout_->size.width > maxWidth_) {
+    TextStyle narrow = style_;
+    narrow.box.width = maxWidth_;
+    narrow.shrinks = true;
+    *layout_ = layOutText(text_, narrow);
+  }
+  setSize(layout_->size);
+}
+
+void Label::draw(Canvas& canvas) {
+  const Canvas::Pen pen = canvas.pen;
+  if (style_.outline || layout_->isBitmap) {
+    // The outlines go first, so that none covers a neighbour's fill. They show through a fading fill, so they fade
+    // sooner.
+    canvas.pen.color = style_.outline.value_or(COLOR_BLACK) * pen.inherited.withAlpha(pen.color.a * pen.color.a / 255);
+    drawTypeset(canvas, *layout_, pen.toPixels, true);
+    canvas.pen.color = pen.color;
+  }
+  drawTypeset(canvas, *layout_, pen.toPixels, false);
+  if (layout_->isBitmap) drawFrames(canvas, *layout_, pen.toPixels);
+}
+
+BitmapLabel::BitmapLabel(std::string_view text, std::string_view fontFile, double size)
+    : Label(text, {.size = size, .font = std::string(fontFile)}) {}
+
+}  // namespace stockade
