@@ -1,6 +1,7 @@
 // The global error handler, and the reports that it and others send to the error service.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class ErrorReportHost {
   virtual void loseConnection() = 0;
 };
 
+// The stack at this thread's latest failed assertion, one frame a line; empty once it has been taken.
+std::string takeErrorTrace();
+
 // Reports an inconsistency. `stackLabel` names the place that found it.
 void sendError(std::string_view errorText, const std::string& stackLabel);
 
@@ -35,7 +39,7 @@ class GlobalErrorHandler {
   void handle(const std::string& message, const std::string& stackTrace);
 
  private:
-  bool is_has_error = false;
+  std::shared_ptr<bool> is_has_error = std::make_shared<bool>(false);  // Shared, since handlers are copied.
 };
 
 }  // namespace stockade

@@ -1,6 +1,7 @@
 // Checks of file names that come from outside.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,12 @@ namespace stockade {
 // Whether a name can be put behind a folder or an address without leading anywhere else: up to
 // 200 ASCII letters, digits, "_", "-" and ".", with no dot in front.
 bool isPlainFileName(std::string_view name);
+
+// The frames of the built-in portraits 1 to 4.
+inline constexpr std::array<std::string_view, 4> systemImageInfo{"panda.png", "cow.png", "pig.png", "river_horse.png"};
+
+// The number of the built-in portrait of exactly this name, else PhotoName::kUploaded.
+int getFriendPhotoImageIdx(std::string_view name);
 
 struct PhotoName {
   static constexpr int kUploaded = 5;

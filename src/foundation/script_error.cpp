@@ -1,15 +1,35 @@
 #include "foundation/script_error.h"
 
+#include <execinfo.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "foundation/error_reports.h"
 #include "foundation/log.h"
 
 namespace stockade {
 namespace {
 
 ErrorHandler errorHandler;
+thread_local std::vector<void*> lastFrames;
 
 }  // namespace
 
-void throwScriptError(fmt::string_view format, fmt::format_args args) { throw ScriptError(fmt::vformat(format, args)); }
+void throwScriptError(fmt::string_view format, fmt::format_args args) {
+  constexpr int kMaxFrames = 32;
+  lastFrames.resize(kMaxFrames);
+  lastFrames.resize(backtrace(lastFrames.data(), kMaxFrames));
+  throw ScriptError(fmt::vformat(format, args));
+}
+
+std::string takeErrorTrace() {
+  const auto frames = std::exchange(lastFrames, {});
+  const std::unique_ptr<char*, decltype(&std::free)> names(
+      backtrace_symbols(frames.data(), static_cast<int>(frames.size())), std::free);
+  return names ? fmt::to_string(fmt::join(names.get(), names.get() + frames.size(), "\n")) : "";
+}
 
 ErrorHandler setErrorHandler(ErrorHandler handler) { return std::exchange(errorHandler, std::move(handler)); }
 

@@ -12,6 +12,8 @@
 
 namespace stockade {
 
+class KeyValueStore;
+
 using ChannelLoginCallback = std::function<void(bool result, const std::string& user, const std::string& session)>;
 using ChannelSdkCallback =
     std::function<void(int message, const std::string& first, const std::string& second, const std::string& third)>;
@@ -28,7 +30,7 @@ struct DeviceFacts {
   bool lowMemory = false;
 
   // This machine's facts, with a random device id that is kept in the preferences.
-  static DeviceFacts detect();
+  static DeviceFacts detect(KeyValueStore& preferences);
 };
 
 class Bridge {

@@ -1,0 +1,23 @@
+#include "foundation/chat_ping.h"
+
+#include <cmath>
+
+#include "foundation/clock.h"
+#include "foundation/text_format.h"
+#include "foundation/text_tools.h"
+
+namespace stockade {
+
+std::optional<std::string> PackPing(std::string_view text) {
+  if (text != "@@ping") return std::nullopt;
+  return "@@ping=" + numberText(std::floor(gameClock().steadySeconds() * 1000));
+}
+
+void UnPackPing(std::string& content) {
+  if (content.find("@#@pong=") == std::string::npos) return;
+  if (const auto sentAt = toNumber(tools::split(content, "=")[1])) {
+    content = numberText(std::floor(gameClock().steadySeconds() * 1000 - *sentAt) / 1000) + "s";
+  }
+}
+
+}  // namespace stockade

@@ -1,0 +1,31 @@
+// Stored tables in forms that a developer can read.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/serializable.h"
+
+namespace stockade {
+
+struct DumpFile {
+  std::filesystem::path path;
+  bool append = false;
+};
+
+// Logs the table with one tab for each level, and writes it to `file` too if one is given.
+void printTable(const serializable::Table& table, const std::optional<DumpFile>& file = {});
+
+// Logs the table as a tree of up to four levels.
+void printTable2(const serializable::Table& table, std::string_view title, int levels = 4);
+
+namespace tools {
+
+// A JSON object whose one member, `key`, holds the value. A table becomes an object; absent gives an empty text.
+std::string convertTableToJSON(const serializable::Value& value, const std::string& key = "root");
+
+}  // namespace tools
+
+}  // namespace stockade

@@ -1,0 +1,32 @@
+#include "foundation/path.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/script_error.h"
+
+namespace stockade {
+
+double GetEulerAngleByDir(Point direction, bool yUp) {
+  // A little short of pi, which nudges angles such as 90 to just past the boundary between two facings.
+  constexpr double kPi = 3.1415926535897;
+  const double angle = std::acos(std::clamp(direction.x, -1.0, 1.0));
+  const bool downwards = yUp ? direction.y < 0 : direction.y > 0;
+  return (downwards ? 2 * kPi - angle : angle) * 180 / kPi;
+}
+
+void CPath::AddPoint(Point point) { points_.push_back(point); }
+
+std::optional<CppLine> CPath::GetLine() {
+  if (points_.size() < 2) return std::nullopt;
+  const Point start = points_.back();
+  points_.pop_back();
+  return CppLine(start, points_.back());
+}
+
+Point CPath::GetFirstWallPos() const {
+  require(firstWall_, "the path crosses no wall");
+  return {std::floor(firstWall_->x * 0.5), std::floor(firstWall_->y * 0.5)};
+}
+
+}  // namespace stockade

@@ -1,0 +1,39 @@
+#include "platform/net/frames.h"
+
+#include "foundation/script_error.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::size_t kLengthBytes = 4;
+
+bool withinLimits(std::size_t length) { return length >= kMinFramePayload && length <= kMaxFramePayload; }
+
+}  // namespace
+
+void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t> payload) {
+  require(withinLimits(payload.size()), "a packet of {} bytes does not fit a frame", payload.size());
+  for (const int shift : {24, 16, 8, 0}) stream.push_back(static_cast<std::uint8_t>(payload.size() >> shift));
+  stream.insert(stream.end(), payload.begin(), payload.end());
+}
+
+void FrameSplitter::feed(std::span<const std::uint8_t> bytes) {
+  if (broken_) return;
+  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(std::exchange(consumed_, 0)));
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
+
+std::optional<std::vector<std::uint8_t>> FrameSplitter::next() {
+  const auto unread = std::span(buffer_).subspan(consumed_);
+  if (unread.size() < kLengthBytes) return std::nullopt;
+  std::size_t length = 0;
+  for (const std::uint8_t byte : unread.first(kLengthBytes)) length = length << 8 | byte;
+  broken_ = !withinLimits(length);
+  if (broken_ || unread.size() < kLengthBytes + length) return std::nullopt;
+
+  consumed_ += kLengthBytes + length;
+  const auto payload = unread.subspan(kLengthBytes, length);
+  return std::vector(payload.begin(), payload.end());
+}
+
+}  // namespace stockade

@@ -1,0 +1,58 @@
+#include "platform/storage/credentials.h"
+
+#include <libsecret/secret.h>
+
+#include "foundation/log.h"
+
+namespace stockade {
+namespace {
+
+const SecretSchema kSchema{"stockade.Account", SECRET_SCHEMA_NONE, {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+
+void logFailure(GError* error) {
+  if (!error) return;
+  cclog("the password is kept for this run only, since the keyring failed: {}", error->message);
+  g_error_free(error);
+}
+
+// The keyring is asked once; from then on the copy in memory answers.
+class KeyringStore final : public CredentialStore {
+ public:
+  explicit KeyringStore(std::string profile) : profile_(std::move(profile)) {}
+
+  std::string password() override {
+    if (!std::exchange(known_, true)) {
+      GError* error = nullptr;
+      gchar* stored = secret_password_lookup_sync(&kSchema, nullptr, &error, "profile", profile_.c_str(), nullptr);
+      if (stored) CredentialStore::setPassword(stored);
+      secret_password_free(stored);
+      logFailure(error);
+    }
+    return CredentialStore::password();
+  }
+
+  void setPassword(const std::string& password) override {
+    known_ = true;
+    CredentialStore::setPassword(password);
+    GError* error = nullptr;
+    if (password.empty()) {
+      secret_password_clear_sync(&kSchema, nullptr, &error, "profile", profile_.c_str(), nullptr);
+    } else {
+      secret_password_store_sync(&kSchema, SECRET_COLLECTION_DEFAULT, "Stockade account", password.c_str(), nullptr,
+                                 &error, "profile", profile_.c_str(), nullptr);
+    }
+    logFailure(error);
+  }
+
+ private:
+  std::string profile_;
+  bool known_ = false;
+};
+
+}  // namespace
+
+std::shared_ptr<CredentialStore> makeKeyringStore(std::string profile) {
+  return std::make_shared<KeyringStore>(std::move(profile));
+}
+
+}  // namespace stockade

@@ -1,0 +1,20 @@
+#include "platform/storage/log_files.h"
+
+#include <fstream>
+
+#include "foundation/clock.h"
+#include "foundation/time_tools.h"
+
+namespace stockade {
+
+LogFile::LogFile(std::filesystem::path file) : file_(std::move(file)) {
+  const std::ofstream created(file_, std::ios::app);
+}
+
+bool LogFile::append(std::string_view text) const {
+  std::ofstream out(file_, std::ios::app);
+  out << "[ " << formatLocalTime(gameClock().now(), "%c") << " ]:" << text << '\n' << std::flush;
+  return out.good();
+}
+
+}  // namespace stockade

@@ -1,0 +1,26 @@
+// Collects the log's lines for as long as it lives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/log.h"
+
+namespace stockade {
+
+class CapturedLog {
+ public:
+  CapturedLog() = default;
+  CapturedLog(const CapturedLog&) = delete;
+  CapturedLog& operator=(const CapturedLog&) = delete;
+  ~CapturedLog() { setLogSink(std::move(previous_)); }
+
+  std::string text() const { return fmt::to_string(fmt::join(lines, "\n")); }
+
+  std::vector<std::string> lines;
+
+ private:
+  LogSink previous_ = setLogSink([this](std::string_view line) { lines.emplace_back(line); });
+};
+
+}  // namespace stockade
