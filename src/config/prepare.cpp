@@ -1,6 +1,7 @@
 #include "config/prepare.h"
 
 #include "config/calc.h"
+#include "config/descriptors/descriptor_check.h"
 #include "config/tables/achievements.h"
 #include "config/tables/activities.h"
 #include "config/tables/army.h"
@@ -20,6 +21,8 @@
 #include "config/tables/tutorial_steps.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
+#include "foundation/keyword_filter.h"
+#include "foundation/time_tools.h"
 
 namespace stockade::config {
 namespace {
@@ -61,12 +64,33 @@ void loadIndexes() {
   load(damageFloor, global::arenaRankConfig, calc::townHallLimitBuilding);
 }
 
+void resolveEffect(const ArmyRow& row, std::string_view name) {
+  if (name.starts_with(kEffectKeyPrefix)) name.remove_prefix(kEffectKeyPrefix.size());
+  if (!name.empty()) parseEffectFile(row.id, name, effectDescriptor(name));
+}
+
+void resolveDescriptors() {
+  for (const ArmyRow& row : army_config()) {
+    resolveEffect(row, row.attack_effect);
+    resolveEffect(row, row.spell_effect);
+    resolveEffect(row, row.hurt_effect);
+    if (row.preloadsModel()) parseEffectFile(row.id, row.res, modelDescriptor(row.res));
+  }
+}
+
 }  // namespace
 
-void prepareForGame() {
+void loadAllTables() {
   loadTables();
   loadIndexes();
   load(textKeys);
+}
+
+void prepareForGame() {
+  loadAllTables();
+  resolveDescriptors();
+  tools::setTextLookup([](std::string_view key) { return text(key); });
+  KeywordFilter::LoadDictionay(KeywordTable());
 }
 
 }  // namespace stockade::config

@@ -1,6 +1,7 @@
 #include "config/tables/chatter.h"
 
 #include "config/reading/table_file.h"
+#include "foundation/keyword_filter.h"
 
 namespace stockade {
 
@@ -43,7 +44,11 @@ const NameParts& name_config() {
 }
 
 const std::vector<std::string>& KeywordTable() {
-  return cached([] { return readDocument<std::vector<std::string>>("forbidWords"); });
+  return cached([] {
+    auto words = readDocument<std::vector<std::string>>("forbidWords");
+    for (std::string& word : words) word = KeywordConvert::Convert(word);
+    return words;
+  });
 }
 
 }  // namespace config

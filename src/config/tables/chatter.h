@@ -44,7 +44,7 @@ const Table<RepairLineRow>& repair_talk();
 const TalkLines& talk();
 const NameParts& name_config();
 
-// The patterns of the word filter.
+// The patterns of the word filter; the file lists the plain words.
 const std::vector<std::string>& KeywordTable();
 
 }  // namespace config

@@ -5,6 +5,7 @@
 #include "config/reading/list_text.h"
 #include "config/reading/table_file.h"
 #include "config/tables/goods.h"
+#include "foundation/time_tools.h"
 
 namespace stockade {
 
@@ -41,7 +42,7 @@ static void readFields(Fields& in, DailyDiscountRow& row) {
 }
 
 int ShopDuration::seconds() const {
-  return ((d.value_or(0) * 24 + h.value_or(0)) * 60 + m.value_or(0)) * 60 + s.value_or(0);
+  return static_cast<int>(tools::convertTimeToSec({d.value_or(0), h.value_or(0), m.value_or(0), s.value_or(0)}));
 }
 
 namespace config {

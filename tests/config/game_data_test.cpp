@@ -1,0 +1,323 @@
+// Walks the shipped data of every edition: what a row names must exist, and the game must be playable to its end.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "config/calc.h"
+#include "config/descriptors/model_descriptor.h"
+#include "config/pictures.h"
+#include "config/prepare.h"
+#include "config/tables/achievements.h"
+#include "config/tables/activities.h"
+#include "config/tables/battle.h"
+#include "config/tables/chatter.h"
+#include "config/tables/goods.h"
+#include "config/tables/heroes.h"
+#include "config/tables/levels.h"
+#include "config/tables/mine.h"
+#include "config/tables/rankings.h"
+#include "config/tables/shop.h"
+#include "config/tables/sounds.h"
+#include "config/tables/stars.h"
+#include "config/tables/tutorial_steps.h"
+#include "config/tables/vip.h"
+#include "config/text.h"
+#include "foundation/keyword_filter.h"
+#include "foundation/log.h"
+#include "foundation/platform_facts.h"
+#include "foundation/text_tools.h"
+
+namespace stockade::config {
+namespace {
+
+constexpr int kTopTownHall = 9;
+
+// A row that is missing fails the test through the ScriptError of Table::at.
+class GameData : public testing::TestWithParam<int> {
+ protected:
+  GameData() { prepareForGame(); }
+
+  ScopedPlatformFacts facts_{{.channel = GetParam()}};
+};
+
+INSTANTIATE_TEST_SUITE_P(Channel, GameData, testing::Values(1, 7, 10));
+
+template <class Row>
+void expectRows(const Table<Row>& table, std::initializer_list<int> keys) {
+  for (const int key : keys) table.at(key);
+}
+
+template <class Row>
+void expectRange(const Table<Row>& table, int first, int last) {
+  for (int key = first; key <= last; ++key) table.at(key);
+}
+
+template <class Row>
+void expectGoods(const Table<Row>& table, GoodsList Row::*list = &Row::goods_list) {
+  for (const Row& row : table) {
+    for (const tGoods& goods : row.*list) EXPECT_GT(goods.GoodsNum, 0) << goods_config().at(goods.GoodsId).name;
+  }
+}
+
+// The most of a resource that a village of this town-hall level can hold.
+int capacityAt(int townHall, CostType resource) {
+  std::map<int, int> best{
+      {TOWNHALL_TYPE, getBuildingConfig(TOWNHALL_TYPE, townHall).max_stored.amountOf(resource).value_or(0)}};
+  for (const BuildingRow& row : buildings()) {
+    if (row.type != BUILDING_TYPE_RESOURCE || row.townhall_level > townHall) continue;
+    best[row.sub_type] = row.max_stored.amountOf(resource).value_or(0) * getBuildingLimitNum(townHall, row.sub_type);
+  }
+  int total = 0;
+  for (const auto& entry : best) total += entry.second;
+  return total;
+}
+
+void expectAffordable(const ResourceMap& price, int townHall) {
+  const Cost cost = getCostTypeAndVal(price);
+  if (cost.type == COST_GEMS) return;
+  EXPECT_LE(cost.amount, capacityAt(std::max(townHall, 1), cost.type));
+}
+
+TEST_P(GameData, HoldsTheRowsThatCodeNames) {
+  expectRows(buildings(), {10001, 10101, 10201, 10203, 10303, 10304, 10501, 10801, 10901, 11401, 11501, 11601, 11701,
+                           11801, 12701, 12801, buildingRowId(HERO_STATION, 0), buildingRowId(TOMBSTONE_TYPE, 1)});
+  expectRows(army_config(), {kMinerArmyId, kVillagerArmyId, kBuilderArmyId, getArmyConfigID(ARMY_ALLIANCE_CASTLE, 2)});
+  expectRows(goods_config(), {7, 11, 18, 19, 20, 21, 22, 87, 90, 92, 93, 106, 109, 110, 113, 121, 133});
+  expectRows(shop(), {312, 515, 516, 531, 1000});
+  expectRows(sound_effect(), {2,  27, 28, 29, 31, 35, 36, 38, 39, 40, 41, 42,   43,   44,   45,
+                              65, 66, 68, 69, 70, 71, 72, 74, 76, 77, 82, 1001, 1002, 1003, 2000});
+  expectRows(star_luck_config(), {kMisfortuneStarId, kExperienceStarId});
+  expectRows(guide_dialogue_config(), {1017});
+  expectRange(shop(), 605, 618);
+  expectRange(activities_config(), 10, 20);
+  expectRange(game_prompt(), 1, 28);
+  expectRange(seal_config(), 0, 11);
+  expectRange(vip_fun_config(), 0, kMaxVipLevel);
+  expectRange(vip_fun_config(), kTrialVipOffset + 1, kTrialVipOffset + kMaxVipLevel);
+  expectRange(vip_reward_config(), 1, 20);
+  expectRange(attack_cost(), 1, kTopTownHall);
+  expectRange(mine_townhall_config(), 1, kTopTownHall);
+  expectRange(upexp(), 1, global::town_level_limit_hero(kTopTownHall).value());
+  expectRange(single_battle_config(), 1, 50);
+  EXPECT_EQ(getArmyConfig(HIDDEN_PYLON_ARMY_TYPE, 1).id, getBuildingConfig(TESLA_TOWER_TYPE, 1).army_id);
+  EXPECT_EQ(damageFloor(), 50);
+}
+
+// Servers and recorded battles rely on these.
+TEST_P(GameData, KeepsTheFixedValues) {
+  const auto profile = [](const ArmyRow& row) {
+    return std::tuple(row.hp, row.damage, row.defense, row.training_cost.gold, row.upgrade_time,
+                      row.upgrade_cost.elixir);
+  };
+  EXPECT_EQ(profile(army_config().at(20001)), std::tuple(210, 80, 50, 25, 0, std::nullopt));
+  EXPECT_EQ(profile(army_config().at(20002)), std::tuple(220, 85, 63, 30, 450, 800));
+  EXPECT_EQ(buildings().at(10002).max_stored, (ResourceMap{.gold = 4000, .elixir = 30000}));
+  EXPECT_EQ(buildings().at(10002).build_cost.gold, 700);
+  EXPECT_EQ(arena_rank_config().at(20).score, 328);
+  EXPECT_EQ(arena_rank_config().at(20).resources, (ResourceMap{.gold = 182000, .elixir = 9100}));
+  EXPECT_EQ(achievement_cfg().at(10010).record_id, 5);
+  EXPECT_EQ(achievement_group_cfg().size(), 30);
+  EXPECT_EQ(guide_building_config().front().jewel, 505);
+
+  int points = 0;
+  for (const DailyTaskRow& task : active_value_config()) points += task.value;
+  EXPECT_EQ(points, 27);
+}
+
+TEST_P(GameData, BuildingsAreWholeAndWithinReach) {
+  for (const BuildingRow& row : buildings()) {
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(row.id, buildingRowId(row.sub_type, row.level));
+    EXPECT_EQ(nextLevelOf(row) != nullptr, row.level < row.max_level);
+    EXPECT_EQ(row.place.has_value(), row.type != BUILDING_TYPE_TRAPS);
+    EXPECT_EQ(row.boost_cost > 0, row.boost_time > 0);
+    EXPECT_EQ(row.resource_per_hour.empty(), row.resource_max.empty());
+    EXPECT_FALSE(row.build_cost.empty());
+    EXPECT_LE(row.townhall_level, kTopTownHall);
+    expectAffordable(row.build_cost, row.sub_type == TOWNHALL_TYPE ? row.level - 1 : row.townhall_level);
+
+    if (row.selected_sound_id != 0) sound_effect().at(row.selected_sound_id);
+    if (row.defender) modelDescriptor(army_config().at(row.defender->army).res);
+    if (countsInBattle(row.type) || row.type == BUILDING_TYPE_WALL) {
+      const ArmyRow& body = army_config().at(row.army_id);
+      EXPECT_TRUE(body.hp > 0 && body.lv == row.level && !body.destroy_effect.empty());
+      EXPECT_EQ(row.place->w, std::floor(row.place->w));
+    } else if (row.type == BUILDING_TYPE_TRAPS) {
+      EXPECT_TRUE(army_config().at(row.army_id).is_damage_self && !row.reover_cost.empty());
+    }
+  }
+}
+
+TEST_P(GameData, WeaponsHaveWhatTheirSkillsNeed) {
+  for (const ArmyRow& row : army_config()) {
+    SCOPED_TRACE(row.id);
+    if (row.die_sound_id != 0) sound_effect().at(row.die_sound_id);
+    if (row.transform_building_id != 0) buildings().at(row.transform_building_id);
+    if (!row.res.empty()) modelDescriptor(row.res);
+    if (row.damage == 0 && !isSpellType(row.type_id)) continue;
+
+    EXPECT_TRUE(row.damage_type >= 1 && row.damage_type <= 7 && row.attack_speed > 0);
+    EXPECT_TRUE(row.air_targets || row.ground_targets);
+    EXPECT_TRUE(row.damage_type == DAMAGE_SINGLE || row.damage_range);
+    EXPECT_EQ(isSpellType(row.type_id), row.spell_tick && row.spell_inteval);
+    EXPECT_EQ(row.type_id == ARMY_SPELL_WILD, row.spell_damage_mod && row.spell_speed_mod);
+    // Attack positions lie on a grid of half-tiles.
+    EXPECT_EQ(row.attack_range * 2, std::floor(row.attack_range * 2));
+  }
+}
+
+TEST_P(GameData, EveryTroopAndSpellCanBeUnlockedAndResearchedToTheTop) {
+  for (int level = 1; level <= getBuildingConfig(BARRACKS_TYPE, 1).max_level; ++level) {
+    EXPECT_EQ(calc::calcNewSoldier(level).size(), 1U);
+  }
+  for (int level = 1; level <= getBuildingConfig(SPELLFACTORY_TYPE, 1).max_level; ++level) {
+    EXPECT_EQ(calc::calcNewSpell(level).size(), 1U);
+  }
+  for (const ArmyRow& row : army_config()) {
+    const bool troop = isTroopType(row.type_id);
+    if (!troop && !isSpellType(row.type_id)) continue;
+    SCOPED_TRACE(row.id);
+    EXPECT_EQ(row.id, (troop ? 19900 + row.type_id * 100 : 20200 + row.type_id * 100) + row.lv);
+    EXPECT_EQ(army_config().find(row.next_lv_id), global::armyConfig(row.type_id, row.lv + 1));
+    EXPECT_GE(getBuildingConfig(troop ? BARRACKS_TYPE : SPELLFACTORY_TYPE, row.barrack_lv).unit_production,
+              row.housing_space);
+    EXPECT_TRUE(troop ? row.training_cost.gold : row.training_cost.elixir);
+    EXPECT_EQ(row.upgrade_cost.elixir && row.upgrade_time > 0, row.lv > 1);
+    expectAffordable(row.upgrade_cost, getBuildingConfig(LABORATORY_TYPE, row.lab_lv).townhall_level);
+    EXPECT_NE(global::soldierRes(row.type_id), "");
+  }
+}
+
+TEST_P(GameData, HeroesAndStarsResolve) {
+  EXPECT_EQ(hero_config().size(), 10 + 4 * 100);
+  for (const HeroRow& hero : hero_config()) {
+    const ArmyRow& body = army_config().at(hero.army_id);
+    EXPECT_TRUE(body.type_id == ARMY_NORMAL_HERO + hero.type - 1 && body.lv == hero.lv) << hero.id;
+    if (hero.type == 1) continue;
+    EXPECT_GE(talent_config().at(hero.talent_type).effect.size(), 3U);
+    EXPECT_EQ(global::getHaloConfigByTypeAndLevel(hero.halo_type, 1), &halo_config().at(hero.halo_type));
+  }
+  for (const WishRow& wish : wish_config()) EXPECT_EQ(wish.effect.size(), 2U) << wish.id;
+  for (const StarRow& star : star_luck_config()) {
+    EXPECT_EQ(star.effect.has_value(), star.equip_group != 0) << star.id;
+    if (star.up_exp == 0) continue;
+    EXPECT_EQ(star_luck_config().at(star.id + 1).lv, star.lv + 1);
+  }
+}
+
+TEST_P(GameData, TheShopSellsWhatTheTownHallAllows) {
+  for (const ShopRow& offer : shop()) {
+    SCOPED_TRACE(offer.id);
+    EXPECT_TRUE(!offer.name.empty() && !offer.icon.empty());
+    EXPECT_EQ(offer.cost.empty(), offer.type == GOODS_TYPE_TREASURE);
+    if (offer.buy_something.GoodsId) goods_config().at(*offer.buy_something.GoodsId);
+    if (offer.building_id == 0 || offer.type == 0 || isHiddenInShop(offer.id)) continue;
+
+    const BuildingRow& building = buildings().at(offer.building_id);
+    for (int level = 1; level <= kTopTownHall; ++level) {
+      EXPECT_EQ(getBuildingLimitNum(level, building.sub_type) > 0, level >= building.townhall_level);
+    }
+  }
+  for (int level = 1; level < kTopTownHall; ++level) EXPECT_FALSE(calc::calcNewBuilding(level, level + 1).empty());
+  for (int built = 0; built < getBuildingLimitNum(kTopTownHall, HUTOFBUILDER_TYPE); ++built) {
+    EXPECT_EQ(getBuildingConfingByGoodsID(212 + built).building.sub_type, HUTOFBUILDER_TYPE);
+  }
+}
+
+TEST_P(GameData, RewardsNameRealGoods) {
+  expectGoods(vip_reward_config());
+  expectGoods(daily_discount_config());
+  expectGoods(worker_reward(), &BuilderRewardRow::gift);
+  expectGoods(rich_reward_config());
+  expectGoods(victorious_general_config());
+  expectGoods(expeditionary_reward_config());
+  expectGoods(sword_rank_reward());
+  expectGoods(reward_config());
+  expectGoods(active_award_config());
+  expectGoods(target_config());
+  expectGoods(rob_rank_award_config());
+  expectGoods(power_rank_award_config());
+  expectGoods(arena_rank_config(), &ArenaRankRow::goods);
+  expectGoods(arena_exch_config());
+  expectGoods(mine_food_config(), &MineFoodRow::reward);
+
+  for (const GoodsRow& goods : goods_config()) {
+    std::vector<GoodsEffect> effects = goods.effect;
+    double chances = 0;
+    for (const GoodsDraw& draw : goods.draws) {
+      effects.push_back(draw.least);
+      chances += draw.chance;
+    }
+    EXPECT_NEAR(chances, goods.type == GOODS_TYPE_RANDOM ? 1 : 0, 1e-9) << goods.id;
+    for (const GoodsEffect& effect : effects) {
+      if (effect.type == "goods") goods_config().at(effect.business.value());
+      if (effect.type == "army") getArmyConfig(effect.business.value(), 1);
+      if (effect.type != "hero") continue;
+      EXPECT_TRUE(global::getHeroConfigByTypeAndLevel(effect.business.value(), upexp().size() + effect.num.value()));
+    }
+  }
+  for (const VipRow& vip : vip_fun_config()) {
+    if (vip.buy_reward_id != 0) vip_reward_config().at(vip.buy_reward_id);
+  }
+  for (const ActivityRow& activity : activities_config()) {
+    if (activity.reward != 0) reward_config().at(activity.reward);
+    EXPECT_THAT(placeholdersOf(activity.content), testing::AnyOf("", "ss")) << activity.id;
+  }
+}
+
+TEST_P(GameData, ChainsLeadSomewhere) {
+  for (const CampaignStageRow& stage : single_battle_config()) {
+    EXPECT_EQ(stage.next_id, stage.id < 50 ? std::vector{stage.id + 1} : std::vector<int>{});
+  }
+
+  std::set<int> groups;
+  for (const AchievementRow& row : achievement_cfg()) groups.insert(achievement_group_cfg().at(row.group_id).id);
+  EXPECT_EQ(std::ssize(groups), achievement_group_cfg().size());
+  for (const TargetRow& target : target_config()) {
+    if (target.guide_id != 0) achievement_cfg().at(target.guide_id);
+    if (target.action == TARGET_TYPE_BUILDING_LV) getBuildingConfig(target.action_data, target.action_level);
+  }
+
+  std::set<int> walked;
+  for (int id = kFirstGuideStep; id > 0; id = guide_config().at(id).next_id) ASSERT_TRUE(walked.insert(id).second);
+  takeMissing();
+  for (const GuideStepRow& step : guide_config()) {
+    if (step.build_data_id) guide_building_config().at(*step.build_data_id);
+    if (step.dialogue) guide_dialogue_config().at(*step.dialogue);
+    if (step.battle_id) guide_battle_config().at(*step.battle_id);
+    for (const auto& line : {step.arrow_text, step.tip_text, step.err_tips}) {
+      if (line) textAt("s_guide_tips_text", *line);
+    }
+  }
+  EXPECT_THAT(takeMissing(), testing::IsEmpty());
+  for (const GuideVillageRow& village : guide_building_config()) {
+    if (village.hero) hero_config().at(village.hero->HeroConfigId);
+    for (const GuideBuilding& building : village.building) {
+      if (building.buildingId) buildings().at(*building.buildingId);
+    }
+  }
+  for (const GuideBattleRow& battle : guide_battle_config()) {
+    for (const GuideBattleBuilding& building : battle.buildings) buildings().at(building.building_id);
+    for (const GuideArmy& army : battle.armys) getArmyConfig(army.type, army.lv);
+    for (const GuideBattleHero& hero : battle.atkHeros) hero_config().at(hero.config_id);
+    for (const GuideBattleHero& hero : battle.heros) hero_config().at(hero.config_id);
+  }
+}
+
+TEST_P(GameData, EveryRandomNameWouldBeAccepted) {
+  const NameParts& parts = name_config();
+  for (const auto* firstNames : {&parts.firstNameForMan, &parts.firstNameForWoman}) {
+    for (const std::string& first : *firstNames) {
+      for (const std::string& last : parts.lastname) {
+        EXPECT_LE(tools::utf8Characters(last + first).size(), 8U) << last + first;
+        EXPECT_FALSE(tools::compareAndfilte(last + first).masked) << last + first;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace stockade::config

@@ -1,0 +1,137 @@
+// The lookups and formulas over the tables.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "config/calc.h"
+#include "config/gem_prices.h"
+#include "config/pictures.h"
+#include "config/tables/heroes.h"
+#include "config/tables/levels.h"
+#include "config/tables/rankings.h"
+#include "config/tables/shop.h"
+#include "config/tables/social.h"
+#include "foundation/platform_facts.h"
+#include "foundation/script_error.h"
+#include "tests/support/config/scoped_data.h"
+
+namespace stockade::config {
+namespace {
+
+using testing::ElementsAre;
+using testing::ThrowsMessage;
+
+TEST(Lookups, FindRowsByTypeAndLevel) {
+  EXPECT_EQ(&getBuildingConfig(GOLDMINE_TYPE, 3), &buildings().at(10303));
+  EXPECT_EQ(getArmyConfigID(ARMY_SPELL_CURE, 5), 30405);
+  EXPECT_EQ(nextLevelOf(getBuildingConfig(ALLIANCE_CASTLE_TYPE, 0))->level, 1);
+  EXPECT_EQ(nextLevelOf(getBuildingConfig(TOWNHALL_TYPE, 9)), nullptr);
+  EXPECT_EQ(global::getHeroConfigByTypeAndLevel(1, 11), nullptr);
+  EXPECT_EQ(global::getWishConfigByTypeAndLv(4, 1), nullptr);
+  EXPECT_FALSE(global::town_level_limit_hero(10));
+
+  EXPECT_THAT([] { getBuildingConfigID(1, 10); },
+              ThrowsMessage<ScriptError>("Can not find building config!, type:1, lv:10"));
+  EXPECT_THAT([] { getArmyConfig(11, 1); }, ThrowsMessage<ScriptError>("Can not find army config! 11 1"));
+}
+
+TEST(Lookups, PricesAndProductsGoByWhichKeyIsPresent) {
+  EXPECT_EQ(getCostTypeAndVal({}), (Cost{COST_GOLD, 0}));
+  EXPECT_EQ(getCostTypeAndVal({.gold = 0, .elixir = 9}), (Cost{COST_GOLD, 0}));
+  EXPECT_EQ(getCostTypeAndVal({.dark_elixir = 9, .gem = 2}), (Cost{COST_GEMS, 2}));
+
+  const auto product = getProductionTypeAndIconRes({.resource_per_hour = {.gold = 5, .elixir = 0}});
+  EXPECT_THAT(product.value(), testing::FieldsAre(PRODUCT_RESOURCE_ELIXIR, "home_icon_2/elixir.png"));
+  EXPECT_FALSE(getProductionTypeAndIconRes({}));
+  EXPECT_EQ(global::getResourceTypeStrByCollectType(PRODUCT_RESOURCE_DARKELIXIR), "dark_elixir");
+  EXPECT_THROW(global::getResourceTypeStrByCollectType(ProductResource{9}), ScriptError);
+}
+
+TEST(Lookups, OffersOfOneBuildingKeepTheirOwnPrices) {
+  const OfferedBuilding second = getBuildingConfingByGoodsID(213);
+  const OfferedBuilding third = getBuildingConfingByGoodsID(214);
+  EXPECT_EQ(&second.building, &third.building);
+  EXPECT_LT(second.goodsConfig.cost.gem, third.goodsConfig.cost.gem);
+  EXPECT_EQ(getGoodsList1(GOODS_TYPE_RESOURCE).size() - getGoodsList(GOODS_TYPE_RESOURCE).size(), 4U);
+  EXPECT_EQ(getGoodsList(GOODS_TYPE_SHIELD), getGoodsList1(GOODS_TYPE_SHIELD));
+
+  EXPECT_THAT([] { getBuildingConfingByGoodsID(1); }, ThrowsMessage<ScriptError>("Goods config not found!"));
+  EXPECT_THAT([] { getBuildingConfingByGoodsID(601); }, ThrowsMessage<ScriptError>("Building config not found!"));
+}
+
+TEST(Lookups, LimitIdsJoinDigits) {
+  EXPECT_EQ(buildingLimitId(3, 12), 300012);
+  EXPECT_EQ(buildingLimitId(3, 5), 30005);
+  EXPECT_EQ(buildingLimitId(10, 1), 100001);
+  EXPECT_EQ(getBuildingLimitNum(10, CANNON_TYPE), 0);
+}
+
+TEST(Lookups, DerivedFieldsAndTables) {
+  EXPECT_EQ(getBuildingConfig(BARRACKS_TYPE, 1).partPoint, (Point{2.75, 1.5}));
+  EXPECT_FALSE(getBuildingConfig(ALLIANCE_CASTLE_TYPE, 0).can_move);
+  EXPECT_TRUE(getBuildingConfig(ALLIANCE_CASTLE_TYPE, 1).can_move);
+  EXPECT_FALSE(getBuildingConfig(STONE1_TYPE, 1).can_move || getBuildingConfig(TOMBSTONE_TYPE, 1).can_move);
+
+  EXPECT_EQ(overRank(), arena_rank_config().back().rank + 1);
+  EXPECT_THAT(global::arenaRankConfig().at(3), ElementsAre(&arena_rank_config().at(4), &arena_rank_config().at(5)));
+  EXPECT_EQ(clanTrophyChoices().size(), 26U);
+
+  const ScopedData data("tables/rob_rank_award_config.json", R"({"defaults": {"goods_list": ""}, "rows": [
+    {"id": 1, "rank_floor": 1, "rank_ceil": 3}, {"id": 2, "rank_floor": 4, "rank_ceil": 999}]})");
+  EXPECT_EQ(g_tRobRankAwardMap().size(), 200U);
+  EXPECT_EQ(g_tRobRankAwardMap().at(3), 1);
+  EXPECT_EQ(g_tRobRankAwardMap().at(200), 2);
+}
+
+TEST(GemPrices, FollowTheCurves) {
+  using Prices = std::vector<std::pair<double, int>>;
+  for (const auto& [seconds, gems] :
+       Prices{{0, 0}, {-3, 1}, {60, 1}, {600, 4}, {3600, 20}, {7200, 30}, {1209600, 1863}}) {
+    EXPECT_EQ(global::calGemByTime(seconds), gems) << seconds;
+  }
+  for (const auto& [amount, gems] : Prices{{500, 3}, {1224, 5}, {1225, 6}, {50000, 69}, {1e300, 2147483647}}) {
+    EXPECT_EQ(global::calGemByResource(amount), gems) << amount;
+  }
+  EXPECT_EQ(global::calGemByDarkElixir(0.5), 1);
+  EXPECT_EQ(global::calGemByDarkElixir(50), 14);
+}
+
+TEST(Pictures, FallBackForUnknownLevelsAndFollowTheEdition) {
+  for (const int level : {-1, 0, 11, 100, 111}) {
+    EXPECT_EQ(global::getVipIcon(level), global::getVipIcon(1));
+    EXPECT_EQ(global::getVipWordPng(level), "vip/vip_zero_word.png");
+  }
+  EXPECT_EQ(global::getVipIcon(105), global::getVipIcon(5));
+  EXPECT_EQ(global::getVipWordPng(107), "vip/vip_silver_word2.png");
+  EXPECT_EQ(global::hero_model_res(6), "");
+  EXPECT_EQ(global::building_png_format(TRUNK3_TYPE), "res/ui/buildings/stone/stone4.png");
+
+  const ScopedPlatformFacts regional({.channel = 8});
+  EXPECT_EQ(global::building_png_format(CANNON_TYPE), "res_vietnam/ui/buildings/cannon/cannon_%d.png");
+  EXPECT_EQ(global::building_png_format(TOWNHALL_TYPE), "res_vietnam/ui/1px.png");
+}
+
+TEST(Calc, ListsTheBuildingsThatATownHallLevelAdds) {
+  // Cannons go from 2 to 4 to 3; elixir stills rise too, but are never announced.
+  const ScopedData data("tables/town_limit_config.json", R"({"defaults": {"$repeat": 3}, "rows": [
+    {"id": {"$from": 400015, "$plus": 100000}, "limit_value": {"$each": [2, 4, 3]}},
+    {"id": {"$from": 40002, "$plus": 10000}, "limit_value": {"$from": 1}}]})");
+
+  EXPECT_THAT(calc::calcNewBuilding(4, 5), ElementsAre(calc::Allowance{2, 4, 11401, 501, false}));
+  EXPECT_THAT(calc::calcNewBuilding(4, 4), testing::IsEmpty());
+  EXPECT_THAT([] { calc::calcNewBuilding(5, 6); }, ThrowsMessage<ScriptError>("invalid config"));
+  for (const Point levels : {Point{0, 1}, Point{3, 2}, Point{9, 10}}) {
+    EXPECT_THAT([&] { calc::calcNewBuilding(levels.x, levels.y); }, ThrowsMessage<ScriptError>("error"));
+  }
+}
+
+TEST(Calc, ForecastContinuesTheLastStep) {
+  const std::pair<Point, Point> cases[] = {{{3, 5}, {7, 5}}, {{8, 4}, {3, 5}}, {{5, 7}, {5, 2}}, {{4, 1}, {5, 8}},
+                                           {{4, 4}, {7, 5}}, {{6, 6}, {7, 5}}, {{5, 5}, {5, 2}}};
+  for (const auto& [earlier, next] : cases) {
+    EXPECT_EQ(calc::forecastNextPos({5, 5}, {5, 5}, earlier, {2, 3}), next) << earlier.x << "," << earlier.y;
+  }
+}
+
+}  // namespace
+}  // namespace stockade::config

@@ -1,0 +1,66 @@
+#include "config/text.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "config/prepare.h"
+#include "config/reading/json.h"
+#include "foundation/keyword_filter.h"
+#include "foundation/log.h"
+#include "foundation/platform_facts.h"
+#include "foundation/time_tools.h"
+#include "tests/support/config/scoped_data.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr const char* kSample = R"({
+  "sample_gain": {"en": "%d %s", "vi": "nhận %d %s"},
+  "sample_list": {"en": ["one", "two %d"], "vi": ["một", "hai %d"]}})";
+
+TEST(Text, ComesInTheRunningEditionsWording) {
+  const ScopedData data("texts/sample.json", kSample);
+  EXPECT_EQ(text("sample_gain", 5, "gems"), "5 gems");
+  EXPECT_EQ(text("sample_gain"), "%d %s");
+  EXPECT_EQ(textAt("sample_list", 2, 7), "two 7");
+
+  const ScopedPlatformFacts regional({.channel = 7});
+  EXPECT_EQ(text("sample_gain", 5, "ngọc"), "nhận 5 ngọc");
+  EXPECT_THAT(textList("sample_list"), ElementsAre("một", "hai %d"));
+}
+
+TEST(Text, WhatIsMissingIsReportedAndSurvived) {
+  const ScopedData data("texts/sample.json", kSample);
+  takeMissing();
+  EXPECT_FALSE(hasText("sample_unknown"));
+  EXPECT_EQ(text("sample_none", 1), "sample_none");
+  EXPECT_EQ(textAt("sample_list", 3), "sample_list[3]");
+  EXPECT_TRUE(textList("sample_gain").empty());
+  EXPECT_THAT(takeMissing(),
+              testing::UnorderedElementsAre("text sample_none", "text sample_list[3]", "text sample_gain"));
+}
+
+TEST(Text, FilesThatDisagreeStopStartUp) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"timeAgo": {"en": "", "vi": ""}})", "texts/zz.json: timeAgo: already defined in texts/time.json"},
+      {R"({"k": {"en": ""}})", "texts/zz.json: k: vi: missing"},
+      {R"({"k": {"en": "%d %s", "vi": "%s %d"}})", "k: the editions differ"},
+      {R"({"k": {"en": ["a", "b"], "vi": ["a"]}})", "k: the editions differ"},
+      {R"({"k": {"en": ["a"], "vi": "a"}})", "k: the editions differ"},
+  };
+  for (const auto& [content, message] : cases) {
+    const ScopedData data("texts/zz.json", content);
+    EXPECT_THAT(config::textKeys, testing::ThrowsMessage<DataError>(testing::HasSubstr(message)));
+  }
+}
+
+TEST(Text, StartUpSuppliesTheTimeWordsAndTheWordFilter) {
+  config::prepareForGame();
+  EXPECT_EQ(tools::convertTimeSecondsToStr(90), "1m 30s");
+  EXPECT_TRUE(tools::compareAndfilte("you i.d.i.o.t").masked);
+}
+
+}  // namespace
+}  // namespace stockade
