@@ -1,0 +1,169 @@
+#include <gmock/gmock.h>
+
+#include "foundation/attribute.h"
+#include "foundation/object_manager.h"
+#include "foundation/property.h"
+#include "foundation/sorted.h"
+#include "tests/support/foundation/captured_log.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+struct Knock {
+  std::function<void()> then;
+};
+struct Echo {};
+
+template <int Id>
+struct Ear : CComponent {
+  explicit Ear(std::string& heard) : CComponent(Id), heard(heard) {
+    RegisterMessage(&Ear::onKnock);
+    RegisterMessage<Echo>([this](const Echo&) { this->heard += fmt::format("e{} ", Id); });
+  }
+  void onKnock(const Knock& knock) {
+    heard += fmt::format("k{} ", Id);
+    if (Id == 3) knock.then();
+  }
+  void Tick() override { heard += fmt::format("t{} ", Id); }
+
+  std::string& heard;
+};
+
+TEST(Components, TickInAddingOrderAndHearMessagesDepthFirstInIdOrder) {
+  std::string heard;
+  CBaseObject object;
+  EXPECT_FALSE(object.IsNeedTick());
+  object.AddComponent<Ear<8>>(heard);
+  object.AddComponent<Ear<3>>(heard);
+  object.Tick(0);
+  EXPECT_EQ(std::exchange(heard, ""), "t8 t3 ");
+
+  object.GetComponent<Ear<8>>()->SetEnable(false);
+  object.Tick(0);
+  object.SendSyncMessage(Knock{[&] {
+    object.AddComponent<Ear<5>>(heard);
+    object.SendSyncMessage(Echo{});
+  }});
+  EXPECT_EQ(std::exchange(heard, ""), "t3 k3 e3 e5 e8 k8 ");
+
+  object.RemovePort(*object.GetComponent<Ear<5>>());
+  object.SendSyncMessage(Echo{});
+  EXPECT_EQ(heard, "e3 e8 ");
+  EXPECT_EQ(object.GetComponent<CComponent>(), nullptr);
+}
+
+struct Walker : CBaseObject {
+  Walker(int id, std::vector<int>& ticked) : CBaseObject(id), ticked(ticked) {}
+  bool IsNeedTick() const override { return true; }
+  void Tick(double) override {
+    ticked.push_back(GetId());
+    if (once) std::exchange(once, nullptr)();
+  }
+  void Release() override { released = true; }
+
+  std::vector<int>& ticked;
+  std::function<void()> once;
+  bool released = false;
+};
+
+class ObjectManager : public testing::Test {
+ protected:
+  Walker& make(int id) { return objects.CreateObject<Walker>(id, ticked); }
+  std::vector<int> pass() {
+    objects.Tick();
+    return std::exchange(ticked, {});
+  }
+
+  std::vector<int> ticked;
+  CGameObjectManager<CBaseObject, int> objects;
+};
+
+TEST_F(ObjectManager, TicksBySignedIdAndLetsNewObjectsWaitForTheNextPass) {
+  make(7).once = [&] {
+    const Walker& made = make(9);
+    EXPECT_EQ(objects.GetObjectById(9), &made);
+  };
+  make(-3);
+  make(12);
+  EXPECT_THAT(pass(), ElementsAre(-3, 7, 12));
+  EXPECT_THAT(pass(), ElementsAre(-3, 7, 9, 12));
+}
+
+TEST_F(ObjectManager, AnExpiredObjectIsSkippedButFoundUntilThePassEnds) {
+  Walker& victim = make(2);
+  make(1).once = [&] { victim.SetExpired(); };
+  make(3).once = [&] {
+    EXPECT_EQ(objects.GetObjectById(2), &victim);
+    objects.DeleteObject(4);
+  };
+  make(4);
+  EXPECT_THAT(pass(), ElementsAre(1, 3));
+  EXPECT_EQ(objects.GetObjectById(2), nullptr);
+  EXPECT_TRUE(victim.IsExpired());  // Still safe to read.
+}
+
+TEST_F(ObjectManager, ANewObjectTakesOverAnExpiredId) {
+  Walker& fallen = make(5);
+  fallen.SetExpired();
+  Walker& revived = make(5);
+  EXPECT_THAT(pass(), ElementsAre(5));
+  EXPECT_EQ(objects.GetObjectById(5), &revived);
+
+  objects.DeleteAllObjects();
+  EXPECT_TRUE(revived.released);
+  EXPECT_FALSE(fallen.released);
+}
+
+TEST_F(ObjectManager, MakesObjectsByTypeNumber) {
+  const CapturedLog log;
+  objects.RegisterObjectCreateFunction(1, [&](int id) { return std::make_unique<Walker>(id, ticked); });
+  EXPECT_TRUE(objects.CreateObject(1, 40)->IsClass<Walker>());
+  EXPECT_FALSE(objects.GetObjectById(40)->IsClass<CBaseObject>());
+  EXPECT_EQ(objects.CreateObject(2, 41), nullptr);
+  EXPECT_THAT(log.lines, ElementsAre("Can't not found ObjCreateFun :2"));
+}
+
+TEST(Property, TellsWatchersOfChangesBeforeStoringThem) {
+  Property<int> hp;
+  std::vector<std::pair<int, int>> changes;
+  const int watcher = hp.Watch([&](int value) { changes.emplace_back(hp.Get().value_or(-1), value); });
+  for (const int value : {5, 5, 3}) hp.Set(value);
+  hp.UnWatch(watcher);
+  hp.Set(1);
+  EXPECT_THAT(changes, ElementsAre(std::pair(-1, 5), std::pair(5, 3)));
+
+  Property<Echo> incomparable;
+  int calls = 0;
+  incomparable.Watch([&](Echo) { ++calls; });
+  incomparable.Set({});
+  incomparable.Set({});
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(Attribute, CountsTheStrongestIncreaseAndDecreaseAndEveryDirectMultiplier) {
+  CObjAttribute attribute(100);
+  for (const double multiplier : {0.1, 0.3, 0.2, -0.5, -0.2}) attribute.Increase_Mult(multiplier);
+  EXPECT_DOUBLE_EQ(attribute.GetValue(), 80);
+  attribute.Direct_Increase_Mult(-1.3);
+  attribute.SetBase(40);
+  EXPECT_DOUBLE_EQ(attribute.GetValue(), -20);
+}
+
+TEST(Sorted, InsertsBehindEqualsAndWalksAChangingMap) {
+  std::vector list{1, 5, 5, 9};
+  EXPECT_EQ(bininsert(list, 5), 4U);
+
+  std::unordered_map<int, char> map{{3, 'c'}, {1, 'a'}, {2, 'b'}};
+  std::string visited;
+  sortedpairs(map, [&](int, char value) {
+    visited += value;
+    map.erase(2);
+    map[4] = 'd';
+  });
+  EXPECT_EQ(visited, "ac");
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,111 @@
+#include <gmock/gmock.h>
+
+#include "foundation/chat_ping.h"
+#include "foundation/clock.h"
+#include "foundation/file_names.h"
+#include "foundation/keyword_filter.h"
+#include "foundation/script_error.h"
+#include "foundation/text_format.h"
+#include "foundation/text_tools.h"
+#include "tests/support/foundation/captured_log.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(TextFormat, TakesRealsNumbersAsTextsAndSpareArguments) {
+  EXPECT_EQ(formatText("%d%%", 0.29 * 100, "spare"), "28%");
+  EXPECT_EQ(formatText("%03d|%-3d|%.1f|%08x", 7, -2.9, 1.26, 255), "007|-2 |1.3|000000ff");
+  EXPECT_EQ(formatText("%s %s %5s %d", 3.0, 0.5, std::string("%n"), "12"), "3 0.5    %n 12");
+  EXPECT_EQ(formatText("5% save %n %999999d %", 1), "5% save %n %999999d %");
+  EXPECT_EQ(formatText("%d %+s", 1e300, "a"), "1e+300 a");
+  EXPECT_EQ(placeholdersOf("%02d%% of %s"), "ds");
+  EXPECT_THAT(takeMissing(), testing::IsEmpty());
+}
+
+TEST(TextFormat, SurvivesAndReportsAMissingArgument) {
+  const CapturedLog log;
+  EXPECT_EQ(formatText("%d and %s", "many"), "%d and %s");
+  EXPECT_EQ(takeMissing().size(), 1U);
+}
+
+TEST(TextTools, SplitsAndReadsNumbers) {
+  EXPECT_THAT(tools::split("a,,b,", ","), ElementsAre("a", "", "b", ""));
+  EXPECT_THAT(tools::split("", "--"), ElementsAre(""));
+  EXPECT_THROW(tools::split("a", ""), ScriptError);
+  EXPECT_THAT(tools::convertTableStrToNum({" 1.5 ", "", "x", "+2", "nan", "3e"}), ElementsAre(1.5, 2));
+  EXPECT_FALSE(toInteger("3000000000"));
+  EXPECT_THAT(tools::splitNumToTable(-205), ElementsAre(2, 0, 5));
+  EXPECT_EQ(tools::insertCharIntoNumStr(999.2), "1,000");
+  EXPECT_EQ(tools::insertCharIntoNumStr(100000), "100,000");
+  EXPECT_EQ(tools::insertCharIntoNumStr(-0.5), "0");
+  EXPECT_EQ(urlencode("a b&-é\n"), "a+b%26%2D%C3%A9%0D%0A");
+}
+
+TEST(TextTools, CountsCharactersByTheirFirstByte) {
+  EXPECT_EQ(tools::utfstrlen("村庄é")->characters, 3);
+  EXPECT_EQ(tools::utfstrlen("村庄é")->wide, 2);
+  EXPECT_FALSE(tools::utfstrlen("a\xE6\x9D"));
+  const auto table = tools::convertStringToTable("\\村");
+  EXPECT_TRUE(table.hasWide);
+  EXPECT_EQ(table.characters[0].str, "");
+  EXPECT_EQ(table.characters[1].type, 1);
+}
+
+TEST(TextTools, ChecksWhatPlayersType) {
+  for (const char* good : {"a_b@host.com", "first.last@mail-1.co.uk"}) EXPECT_TRUE(tools::isEmailRegular(good)) << good;
+  for (const char* bad : {"", "a@host", "a@b.c.d.e", "a@b.c.d1", ".a@b.c", "a@@b.c", "a b@c.d"}) {
+    EXPECT_FALSE(tools::isEmailRegular(bad)) << bad;
+  }
+  EXPECT_TRUE(tools::checkAccPwdValid(""));
+  EXPECT_FALSE(tools::checkAccPwdValid("abc_123"));
+}
+
+TEST(TextTools, ReadsTheFontTagOfATip) {
+  const auto styled = tools::parseFontString("lost<font color=#ff4E00 size=14px>Hi > #1");
+  EXPECT_EQ(styled.content, "Hi > #1");
+  EXPECT_EQ(styled.color, COLOR_ORANGE);
+  EXPECT_EQ(styled.size, 14);
+  EXPECT_FALSE(tools::parseFontString("<font #00ff00>size=3px").size);
+  EXPECT_FALSE(tools::parseFontString("<font #0>x").color);
+  EXPECT_EQ(tools::parseFontString("<font #00ff00").content, "<font #00ff00");
+}
+
+TEST(FileNames, APhotoNameCannotLeaveItsFolder) {
+  EXPECT_EQ(fixPhotoName("cow")->portrait, 2);
+  EXPECT_EQ(fixPhotoName("me_1.jpg")->name, "me_1.jpg");
+  EXPECT_EQ(fixPhotoName("me_1")->portrait, PhotoName::kUploaded);
+  for (const char* bad : {"ab", "../preferences", "/etc/x.png", "a\\b.png", ".hidden", "a&key=1"}) {
+    EXPECT_FALSE(fixPhotoName(bad)) << bad;
+  }
+}
+
+TEST(KeywordFilter, MasksWordsEvenWhenTheyAreSpreadOut) {
+  KeywordFilter::LoadDictionay(KeywordConvert::ConvertList("坏\r\n\nbad\n*a\n"));
+  EXPECT_EQ(KeywordFilter::Filte("so b. a-d, bad, bead"), "so ***, ***, bead");
+  EXPECT_EQ(KeywordFilter::Filte("坏"), "*");
+  EXPECT_EQ(KeywordFilter::Filte("坏 a"), "***");
+  EXPECT_TRUE(KeywordFilter::HasFilteStr("bbad"));
+  EXPECT_TRUE(tools::compareAndfilte("bad").masked);
+  EXPECT_FALSE(tools::compareAndfilte("b a").masked);
+  KeywordFilter::LoadDictionay({});
+}
+
+TEST(ChatPing, MeasuresTheWayThereAndBack) {
+  VirtualClock clock;
+  clock.advance(2);
+  EXPECT_EQ(PackPing("@@ping"), "@@ping=2000");
+  EXPECT_FALSE(PackPing("@@ping "));
+
+  clock.advance(0.25);
+  std::string answer = "@#@pong=2000";
+  std::string other = "@#@pong=soon";
+  UnPackPing(answer);
+  UnPackPing(other);
+  EXPECT_EQ(answer, "0.25s");
+  EXPECT_EQ(other, "@#@pong=soon");
+}
+
+}  // namespace
+}  // namespace stockade

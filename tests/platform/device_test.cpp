@@ -1,0 +1,112 @@
+#include <gmock/gmock.h>
+
+#include "foundation/clock.h"
+#include "platform/device/bridge.h"
+#include "platform/device/file_chooser.h"
+#include "platform/services/photo_image.h"
+#include "platform/storage/files.h"
+#include "tests/support/platform/test_platform.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Bridge, AScriptedSdkAnswersInALaterPoll) {
+  TestPlatform platform;
+  std::string loggedIn;
+  util::set_open_login_cbfun([&](bool, const std::string& user, const std::string&) { loggedIn = user; });
+  bridge().script = [](const Bridge::Call& call) {
+    bridge().callbacks.openLogin(true, call.arguments.at(0), "session");
+  };
+
+  util::open_login(1);
+  EXPECT_EQ(loggedIn, "");
+  EXPECT_TRUE(platform->busy());
+  platform->poll();
+  EXPECT_EQ(loggedIn, "1");
+}
+
+TEST(Bridge, GivesTheDevicesFacts) {
+  TestPlatform platform;
+  const std::string udid = util::get_udid();
+  platform.restart();
+  EXPECT_EQ(util::get_udid(), udid);
+  EXPECT_EQ(util::MD5String("abc"), "900150983cd24fb0d6963f7d28e17f72");
+
+  writeWholeFile(platform.home / "empty", "");
+  writeWholeFile(platform.home / "full", "x");
+  EXPECT_TRUE(util::access(platform.home / "full"));
+  EXPECT_FALSE(util::access(platform.home / "empty"));
+  EXPECT_FALSE(util::access(platform.home / "missing"));
+}
+
+TEST(MessagePush, ShowsOnlyTheLatestReminderOfAKeyAndOnlyOnce) {
+  VirtualClock clock;
+  TestPlatform platform;
+  MessagePush& push = MessagePush::getMessagePushInstance();
+  push.push_message("replaced", 1, "troops");
+  push.push_message("ready", 10, "troops");
+  push.push_message("cancelled", 1, "shield");
+  push.cancel_push("shield");
+
+  for (const std::size_t shown : {0, 1, 1}) {
+    clock.advance(5);
+    platform->poll();
+    EXPECT_EQ(platform.notifier->shown.size(), shown);
+  }
+  EXPECT_THAT(platform.notifier->shown, ElementsAre("ready"));
+}
+
+class PhotoPicker : public testing::Test, WindowServices {
+ protected:
+  void copyToClipboard(const std::string&) override {}
+  void showMessageBox(const std::string&, const std::string&) override {}
+  bool saveSquarePicture(const std::string& source, const std::string&, int) override { return source == "picture"; }
+
+  static void drop(const std::string& path) {
+    Listeners<FileDropListener>::notify(&FileDropListener::onFileDropped, path);
+  }
+
+  TempFolder folder;
+  Subscription window = Listeners<WindowServices>::add(*this);
+  std::vector<std::pair<PhotoEvent, std::string>> reports;
+  PhotoImage::Callback note = [this](PhotoEvent code, const std::string& text) { reports.emplace_back(code, text); };
+};
+
+TEST_F(PhotoPicker, TakesOneDroppedFileForEachChoice) {
+  FileChooser none;
+  const std::string photoFolder = folder / "";
+  PhotoImage photos(none, photoFolder);
+  photos.setNetWorkCbFun(note);
+
+  photos.pickAlbumImage("s.png", "b.png", 80, note).reset();
+  drop("picture");
+  Subscription choice = photos.pickAlbumImage("s.png", "b.png", 80, note);
+  choice = photos.pickAlbumImage("s.png", "b.png", 80, note);
+  drop("letter");
+  drop("picture");
+  photos.loadCropImage("s.jpg", "b.jpg");
+  drop("picture");
+
+  EXPECT_THAT(reports, ElementsAre(testing::Pair(PhotoEvent::Cancelled, ""),
+                                   testing::Pair(PhotoEvent::Cropped, photoFolder + "s.jpg|" + photoFolder + "b.jpg")));
+}
+
+TEST_F(PhotoPicker, TakesWhatTheDesktopsDialogPrints) {
+  // With only this folder to look in, the stand-in is the only dialog that can start.
+  writeWholeFile(folder / "kdialog", "#!/bin/sh\necho picture\n");
+  std::filesystem::permissions(folder / "kdialog", std::filesystem::perms::owner_all);
+  const auto chooser = makeDesktopFileChooser();
+  PhotoImage photos(*chooser, folder / "");
+  const std::string searchPath = std::getenv("PATH");
+  setenv("PATH", folder.path().c_str(), 1);
+  const Subscription choice = photos.pickAlbumImage("s.png", "b.png", 80, note);
+  setenv("PATH", searchPath.c_str(), 1);
+
+  TestPlatform().pollUntil([&] { return chooser->poll(), !reports.empty(); });
+  EXPECT_THAT(reports, ElementsAre(testing::Key(PhotoEvent::Picked)));
+}
+
+}  // namespace
+}  // namespace stockade

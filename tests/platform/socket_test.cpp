@@ -1,0 +1,131 @@
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
+#include <future>
+
+#include <gmock/gmock.h>
+
+#include "platform/net/frames.h"
+#include "tests/support/foundation/captured_log.h"
+#include "tests/support/platform/test_platform.h"
+
+namespace stockade {
+namespace {
+
+using asio::ip::tcp;
+using testing::ElementsAre;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes framesOf(const std::vector<Bytes>& payloads) {
+  Bytes stream;
+  for (const Bytes& payload : payloads) appendFrame(stream, payload);
+  return stream;
+}
+
+TEST(Frames, ComeOutWholeHoweverTheStreamIsCut) {
+  const std::vector<Bytes> payloads{{0, 1}, Bytes(300, 7), {0, 2, 3}};
+  const Bytes stream = framesOf(payloads);
+  EXPECT_EQ(Bytes(stream.begin(), stream.begin() + 6), (Bytes{0, 0, 0, 2, 0, 1}));
+  for (const std::size_t piece : {1, 5, 1000}) {
+    FrameSplitter splitter;
+    std::vector<Bytes> read;
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+      splitter.feed(std::span(stream).subspan(at, std::min(piece, stream.size() - at)));
+      while (auto payload = splitter.next()) read.push_back(*payload);
+    }
+    EXPECT_EQ(read, payloads);
+  }
+}
+
+TEST(Frames, AnImpossibleLengthBreaksTheStream) {
+  for (const Bytes& length : {Bytes{0, 0, 0, 1}, Bytes{0, 0x40, 0, 1}, Bytes{255, 255, 255, 255}}) {
+    FrameSplitter splitter;
+    splitter.feed(length);
+    EXPECT_FALSE(splitter.next());
+    EXPECT_TRUE(splitter.broken());
+  }
+  EXPECT_THROW(framesOf({Bytes(kMaxFramePayload + 1)}), ScriptError);
+}
+
+class Socket : public testing::Test {
+ protected:
+  Socket() {
+    socket.setCbFun([this](const SocketEvent& event) {
+      constexpr std::array kNames{"data", "connected", "failed", "lost"};
+      events.push_back(kNames[static_cast<int>(event.type)] + fmt::to_string(fmt::join(event.payload, "")));
+      if (onEvent) std::exchange(onEvent, nullptr)();
+    });
+  }
+
+  tcp::socket connect(const std::string& address = "127.0.0.1") {
+    socket.init(address, listener.local_endpoint().port());
+    EXPECT_TRUE(platform->busy());
+    platform.pollUntilIdle();
+    return listener.accept();
+  }
+  void awaitEvents(std::size_t count) {
+    platform.pollUntil([&] { return events.size() >= count; });
+  }
+
+  CapturedLog log;
+  asio::io_context io;
+  tcp::acceptor listener{io, {asio::ip::address_v4::loopback(), 0}};
+  TestPlatform platform{{}, TestPlatform::Network::Real};
+  ClientSocket& socket = clientSock::getGsInstance();
+  std::vector<std::string> events;
+  std::function<void()> onEvent;
+};
+
+TEST_F(Socket, DeliversTheLastPacketsBeforeTheLossEvenIfAHandlerThrows) {
+  tcp::socket server = connect("localhost");
+  onEvent = [] { fail("a handler's fault"); };
+  asio::write(server, asio::buffer(framesOf({{0, 1}, {0, 2}})));
+  server.close();
+  awaitEvents(4);
+  EXPECT_THAT(events, ElementsAre("connected", "data01", "data02", "lost"));
+}
+
+TEST_F(Socket, SendsMoreThanTheSystemTakesAtOnce) {
+  tcp::socket server = connect();
+  const std::vector<Bytes> payloads{Bytes(kMaxFramePayload, 1), Bytes(kMaxFramePayload, 2), {0, 3}};
+  for (const Bytes& payload : payloads) socket.sendbuff(payload);
+
+  const Bytes expected = framesOf(payloads);
+  Bytes received(expected.size());
+  auto reading = std::async(std::launch::async, [&] { asio::read(server, asio::buffer(received)); });
+  platform.pollUntilIdle();
+  reading.get();
+  EXPECT_TRUE(received == expected);
+  EXPECT_EQ(socket.traffic().sent, 3U);
+}
+
+TEST_F(Socket, AClosedConnectionSaysNothingMoreEvenWhenANewOneFollows) {
+  tcp::socket server = connect();
+  onEvent = [&] { socket.init("127.0.0.1", listener.local_endpoint().port()); };
+  asio::write(server, asio::buffer(framesOf({{0, 1}, {0, 2}})));
+  server.close();
+  awaitEvents(3);
+  socket.closesocket();
+  platform.pollUntilIdle();
+  EXPECT_THAT(events, ElementsAre("connected", "data01", "connected"));
+}
+
+TEST_F(Socket, GarbageLosesTheConnectionAndBadAddressesFailLater) {
+  tcp::socket server = connect();
+  asio::write(server, asio::buffer(std::string_view("HTTP/1.1 400")));
+  awaitEvents(2);
+
+  const int closedPort = listener.local_endpoint().port();
+  listener.close();
+  for (const int port : {closedPort, 70000}) {
+    const std::size_t before = events.size();
+    socket.init("127.0.0.1", port);
+    EXPECT_EQ(events.size(), before);
+    platform.pollUntilIdle();
+  }
+  EXPECT_THAT(events, ElementsAre("connected", "lost", "failed", "failed"));
+}
+
+}  // namespace
+}  // namespace stockade

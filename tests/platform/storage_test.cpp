@@ -1,0 +1,107 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <gmock/gmock.h>
+
+#include "foundation/clock.h"
+#include "platform/storage/files.h"
+#include "platform/storage/key_value_store.h"
+#include "platform/storage/log_files.h"
+#include "tests/support/foundation/captured_log.h"
+#include "tests/support/platform/test_platform.h"
+
+namespace stockade {
+namespace {
+
+using namespace std::string_literals;
+using namespace LocalStorage;
+using testing::HasSubstr;
+
+TEST(LocalStorage, KeepsAnyBytesForEachPlayerAndNothingWhileClosed) {
+  TestPlatform platform;
+  const std::string key = "'); DROP TABLE data; --";
+  localStorageSetItem("early", 1);
+  localStorageInit(platform.home / "one.db");
+  localStorageSetItem(key, "a\0\xff"s);
+  localStorageSetItem("empty", "");
+  localStorageSetItem("time", 1780315200);
+  localStorageSetItem("gone", 1);
+  localStorageRemoveItem("gone");
+  localStorageInit(platform.home / "two.db");
+  EXPECT_FALSE(localStorageGetItem(key));
+
+  platform.restart();
+  EXPECT_FALSE(isOpen());
+  localStorageInit(platform.home / "one.db");
+  EXPECT_EQ(localStorageGetItem(key), "a\0\xff"s);
+  EXPECT_EQ(localStorageGetItem("empty"), "");
+  EXPECT_EQ(localStorageGetItem("time"), "1780315200");
+  EXPECT_FALSE(localStorageGetItem("gone"));
+  EXPECT_FALSE(localStorageGetNumber("early"));
+}
+
+TEST(KeyValueStore, SurvivesAKillWhileItWrites) {
+  const TempFolder folder;
+  std::array<int, 2> started{};
+  ASSERT_EQ(pipe(started.data()), 0);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    KeyValueStore store(folder / "store.db");
+    for (int round = 0;; ++round) {
+      store.set("value", std::string(50'000, static_cast<char>('a' + round % 26)));
+      if (round == 30) close(started[1]);
+    }
+  }
+  close(started[1]);
+  char byte = 0;
+  EXPECT_EQ(read(started[0], &byte, 1), 0);
+  close(started[0]);
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+
+  const std::string value = KeyValueStore(folder / "store.db").get("value").value();
+  EXPECT_TRUE(value == std::string(50'000, value[0]));
+}
+
+TEST(KeyValueStore, SetsADamagedFileAsideAndDoesWithoutOneThatCannotBeOpened) {
+  const CapturedLog log;
+  const TempFolder folder;
+  const std::string garbage(4096, 'x');
+  writeWholeFile(folder / "store.db", garbage);
+  KeyValueStore(folder / "store.db").set("key", "new");
+  EXPECT_EQ(KeyValueStore(folder / "store.db").get("key"), "new");
+  EXPECT_EQ(readWholeFile(folder / "store.db.corrupt"), garbage);
+  EXPECT_THAT(log.text(), HasSubstr("damaged"));
+
+  KeyValueStore homeless(folder / "missing/store.db");
+  homeless.set("key", "kept");
+  EXPECT_EQ(homeless.get("key"), "kept");
+}
+
+TEST(KeyValueStore, AFlushWipesReplacedValuesFromTheDisk) {
+  const TempFolder folder;
+  KeyValueStore store(folder / "store.db");
+  store.set("password", "open-sesame");
+  store.set("password", "");
+  store.flush();
+  for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_EQ(readWholeFile(file)->find("sesame"), std::string::npos) << file;
+  }
+}
+
+TEST(LogFiles, KeepTheLinesOfEarlierRuns) {
+  const VirtualClock clock;
+  TestPlatform platform;
+  EXPECT_TRUE(writeFile("one"));
+  platform.restart();
+  writeFile("two");
+  EXPECT_EQ(readWholeFile(platform.home / "vudezoz.log"),
+            "[ Mon Jun  1 12:00:00 2026 ]:one\n[ Mon Jun  1 12:00:00 2026 ]:two\n");
+  EXPECT_EQ(readWholeFile(platform.home / "test_pack.log"), "");
+}
+
+}  // namespace
+}  // namespace stockade
