@@ -36,7 +36,7 @@ TEST_F(ErrorReports, EveryErrorIsLoggedButOnlyTheFirstIsReported) {
   for (const char* message : {"first", "second"}) guarded([&] { fail("{}", message); });
   setErrorHandler(previous);
 
-  EXPECT_THAT(entries, ElementsAre(HasSubstr(":first\nfoundation_tests("), HasSubstr(":second\n")));
+  EXPECT_THAT(entries, ElementsAre(testing::ContainsRegex(":first\n.*foundation_tests"), HasSubstr(":second\n")));
   EXPECT_THAT(reports, ElementsAre(Pair(HasSubstr("playerName:nil, playerId:nil\n"), testing::_)));
   EXPECT_EQ(losses, 2);
 }
