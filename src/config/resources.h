@@ -33,6 +33,14 @@ struct Cost {
   bool operator==(const Cost&) const = default;
 };
 
+// How much of a resource is held, and how much fits.
+struct ResourceStock {
+  int stored = 0;
+  int capacity = 0;
+
+  bool operator==(const ResourceStock&) const = default;
+};
+
 namespace config {
 
 // The first amount present in the order gold, elixir, gems, dark elixir; 0 gold for an empty price.

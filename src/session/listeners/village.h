@@ -4,19 +4,12 @@
 #include <optional>
 #include <vector>
 
+#include "config/resources.h"
 #include "foundation/constants/economy.h"
 #include "foundation/constants/world.h"
 #include "protocol/village/hero.h"
 
 namespace stockade {
-
-// How much of a resource is held, and how much fits.
-struct ResourceStock {
-  int stored = 0;
-  int capacity = 0;
-
-  bool operator==(const ResourceStock&) const = default;
-};
 
 struct StandingHero {
   tHero record;

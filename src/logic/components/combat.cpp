@@ -1,0 +1,65 @@
+#include "logic/components/combat.h"
+
+#include "logic/avatar.h"
+#include "logic/skills/skill_manager.h"
+#include "logic/village.h"
+
+namespace stockade {
+
+void arm(CLogicGameObject& owner, const ArmyRow& row) {
+  owner.SetDamage(CObjAttribute(row.damage));
+  owner.SetAttackSpeed(CObjAttribute(row.attack_speed));
+}
+
+std::vector<CLogicGameObject*> unitsAround(const CLogicGameObject& object, double range) {
+  const GridMap& grid = object.GetAvatar().GetVillage().GetGridMap();
+  return grid.QueryGameObjects(TileBox::around(object.GetCenterGridPosition(), range), OT_OTHER);
+}
+
+CombatComponent::CombatComponent(LogicComponentId id, CLogicGameObject& owner, const ArmyRow& row, SkillData skill)
+    : CComponent(id), m_oOwner(owner), row_(row), m_tSkillData(std::move(skill)) {
+  arm(owner, row);
+  RegisterMessage(&CombatComponent::HandleAttack);
+  RegisterMessage(&CombatComponent::HandleMoveError);
+}
+
+CLogicVillage& CombatComponent::village() const { return m_oOwner.GetAvatar().GetVillage(); }
+
+void CombatComponent::SetTarget(std::optional<int> id) {
+  m_nTargetId = id;
+  if (id) m_oOwner.SetTarget(*id);
+}
+
+CLogicGameObject* CombatComponent::CheckTargetDead() {
+  CLogicGameObject* target =
+      m_nTargetId ? m_oOwner.GetAvatar().GetGameObjectManager().GetObjectById(*m_nTargetId) : nullptr;
+  if (target && target->GetState() != OS_DEAD) return target;
+  dropTarget();
+  return nullptr;
+}
+
+void CombatComponent::dropTarget() {
+  SetTarget(std::nullopt);
+  m_oOwner.SetState(OS_IDLE);
+}
+
+void CombatComponent::stopAndAttack() {
+  m_oOwner.SendSyncMessage(LogicMessage::StopMove{});
+  m_oOwner.SetState(OS_ATTACK);
+}
+
+void CombatComponent::useSkillOn(CLogicGameObject& target) {
+  m_tSkillData.m_nCoolDownTime = SkillDef::GetCoolDownTimeRounding(m_oOwner.GetAttackSpeed()->GetValue());
+  m_oOwner.GetAvatar().GetSkillManager().UseSkill(m_tSkillData.m_nSkillId, m_oOwner, target, m_tSkillData);
+}
+
+void CombatComponent::HandleAttack(const LogicMessage::Attack& message) {
+  if (message.targetId) SetTarget(message.targetId);
+  m_oOwner.SetState(OS_ATTACK);
+}
+
+void CombatComponent::HandleMoveError(const LogicMessage::MoveError&) {
+  if (CLogicGameObject* target = CheckTargetDead(); target && IsInAttackRange(*target)) stopAndAttack();
+}
+
+}  // namespace stockade

@@ -1,0 +1,65 @@
+// The half-tile cells that ground units walk on: which are closed, which carry a wall, and what a straight line meets.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/geometry.h"
+
+namespace stockade {
+
+// A square of a grid, by column and row: a tile or a half-tile cell, as the context says.
+struct GridCell {
+  int x = 0;
+  int y = 0;
+
+  auto operator<=>(const GridCell&) const = default;
+};
+
+// The cell that holds a point.
+GridCell cellAt(Point point);
+
+// The tile that holds a half-tile cell.
+constexpr GridCell tileOfCell(GridCell cell) { return {cell.x >> 1, cell.y >> 1}; }
+
+class CellLayer {
+ public:
+  // What a cell holds, as bits. A set of them says what a walker must keep out of.
+  using Marks = std::uint8_t;
+  static constexpr Marks kBlocked = 1;
+  static constexpr Marks kWall = 2;
+  static constexpr Marks kOutside = 4;
+
+  CellLayer(int width, int height);
+
+  bool contains(GridCell cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < width_ && cell.y < height_; }
+  GridCell clamp(GridCell cell) const;
+
+  // Cells outside the layer cannot be changed; they are blocked and weigh nothing.
+  void setBlocked(GridCell cell, bool blocked);
+  void setWeight(GridCell cell, int weight);
+  bool isBlocked(GridCell cell) const { return !contains(cell) || (marks(indexOf(cell)) & kBlocked) != 0; }
+  int weight(GridCell cell) const { return contains(cell) ? weight(indexOf(cell)) : 0; }
+
+  // Whether a straight line keeps out of the avoided marks. It may not squeeze between two cells that touch at a
+  // corner either. The cell in which it starts is not tested, so that a walker can always leave.
+  bool isLineFree(Point from, Point to, Marks avoided) const;
+
+  // Searches address cells by index. A rim of outside cells surrounds the layer, so every cell has eight neighbours.
+  int stride() const { return width_ + 2; }
+  int indexCount() const { return static_cast<int>(marks_.size()); }
+  int indexOf(GridCell cell) const { return (cell.y + 1) * stride() + cell.x + 1; }
+  GridCell cellOf(int index) const { return {index % stride() - 1, index / stride() - 1}; }
+  Marks marks(int index) const { return marks_[index]; }
+  int weight(int index) const { return weights_[index]; }
+
+ private:
+  void setMark(GridCell cell, Marks mark, bool on);
+
+  int width_;
+  int height_;
+  std::vector<Marks> marks_;
+  std::vector<int> weights_;
+};
+
+}  // namespace stockade
