@@ -1,0 +1,31 @@
+// Makes up a whole raid from a seed: a village, an army that suits it, and a plan of drops.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "logic/battle/headless_raid.h"
+#include "server/world/village_layout.h"
+
+namespace stockade::server {
+
+struct RaidRecipe {
+  int townHallLevel = 1;
+  int troops = 0;  // How many, of the types that the level has unlocked, whatever room they take.
+  std::uint64_t seed = 0;
+  bool withExtras = false;  // Spells, and heroes and clan troops on both sides.
+};
+
+struct SampleRaid {
+  battleData battle;
+  std::vector<RaidDrop> drops;
+};
+
+// The village as a raid finds it: half-full stores, of which a fifth can be robbed. Ids count from 1 in the order
+// given.
+std::vector<ObjDataPtr> battleRecordsOf(const std::vector<PlacedBuilding>& village);
+
+// The troops come in squads from the map's edge, as fast as a finger drops them.
+SampleRaid makeSampleRaid(const RaidRecipe& recipe);
+
+}  // namespace stockade::server

@@ -1,0 +1,272 @@
+#include "server/world/village_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+
+#include "foundation/constants/world.h"
+#include "foundation/random.h"
+#include "foundation/script_error.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr int kMapSize = MAP_WIDTH_IN_GRASS;
+// Buildings stay this far inside the map's edge, and walls leave room for a ring of buildings outside them.
+constexpr int kBuildingMargin = 2;
+constexpr int kWallMargin = 6;
+
+// A rectangle of tiles.
+struct Plot {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  Point centre() const { return {x + width / 2.0, y + height / 2.0}; }
+  double distanceFromMiddle() const { return (centre() - Point{kMapSize / 2.0, kMapSize / 2.0}).length(); }
+  bool keepsMargin(int margin) const {
+    return x >= margin && y >= margin && x + width <= kMapSize - margin && y + height <= kMapSize - margin;
+  }
+};
+
+// Sizes that three-tile buildings fill; the odd ones leave a lane for traps.
+constexpr std::array<Plot, 7> kYardShapes{
+    {{0, 0, 6, 6}, {0, 0, 7, 7}, {0, 0, 7, 6}, {0, 0, 6, 7}, {0, 0, 9, 6}, {0, 0, 6, 9}, {0, 0, 6, 6}}};
+
+enum class Siting { kInside, kOutside, kAnywhere };
+
+struct Wish {
+  BuildingSubType type;
+  Siting siting;
+  int atMost = std::numeric_limits<int>::max();
+};
+
+// What is placed first gets the best protection. One of each is placed before the second of any.
+constexpr std::array<Wish, 10> kProtected{{{ALLIANCE_CASTLE_TYPE, Siting::kInside},
+                                           {MORTAR_TYPE, Siting::kInside},
+                                           {BOW_ANY_TYPE, Siting::kInside},
+                                           {DARKELIXIRCOLLECTORSTORAGE_TYPE, Siting::kInside},
+                                           {AIR_DEFENCE_TYPE, Siting::kInside},
+                                           {GOLDSTROAGE_TYPE, Siting::kInside},
+                                           {WIZARD_TOWER_TYPE, Siting::kInside},
+                                           {CANNON_TYPE, Siting::kInside},
+                                           {ELIXIRSTROAGE_TYPE, Siting::kInside},
+                                           {ARCHER_TOWER_TYPE, Siting::kInside}}};
+constexpr std::array<Wish, 9> kOutskirts{{{TESLA_TOWER_TYPE, Siting::kInside},
+                                          {HERO_STATION, Siting::kInside},
+                                          {DARKELIXIRCOLLECTOR_TYPE, Siting::kInside},
+                                          {GOLDMINE_TYPE, Siting::kAnywhere},
+                                          {ELIXIRCOLLECTOR_TYPE, Siting::kAnywhere},
+                                          {LABORATORY_TYPE, Siting::kOutside},
+                                          {SPELLFACTORY_TYPE, Siting::kAnywhere},
+                                          {BARRACKS_TYPE, Siting::kOutside},
+                                          {ARMYCAMP_TYPE, Siting::kOutside}}};
+constexpr std::array<Wish, 8> kGapFillers{{{HUTOFBUILDER_TYPE, Siting::kOutside},
+                                           {SUPER_BOMB_TYPE, Siting::kAnywhere},
+                                           {EJECTOR_TYPE, Siting::kAnywhere},
+                                           {MINE_TYPE, Siting::kAnywhere},
+                                           {AIR_TRAP_TYPE, Siting::kAnywhere},
+                                           {MAGA_AIR_TRAP_TYPE, Siting::kAnywhere},
+                                           {AIR_HUMAN_BOMB, Siting::kAnywhere, 1},
+                                           {VIP_MIYA_BOMB, Siting::kAnywhere, 1}}};
+
+class Planner {
+ public:
+  Planner(int townHallLevel, std::uint64_t seed) : townHallLevel_(townHallLevel), random_(seed) {}
+
+  std::vector<PlacedBuilding> plan() && {
+    const BuildingRow& hall = config::getBuildingConfig(TOWNHALL_TYPE, townHallLevel_);
+    wallsLeft_ = config::getBuildingLimitNum(townHallLevel_, WALL_TYPE);
+    const Plot keep = keepAround(hall);
+    markYard(keep);
+    put(hall, keep.x + random_.between(0, 1) * (keep.width - hall.width),
+        keep.y + random_.between(0, 1) * (keep.height - hall.height));
+
+    for (std::optional<Plot> yard = keep; yard && wallsLeft_ > 0; yard = nextYard()) enclose(*yard);
+    placeAll(kProtected);
+    placeAll(kOutskirts);
+    placeAll(kGapFillers);
+    return std::move(buildings_);
+  }
+
+ private:
+  struct Tile {
+    bool taken = false;
+    bool isWall = false;
+    bool inYard = false;
+  };
+
+  Tile& at(int x, int y) { return tiles_[y * kMapSize + x]; }
+
+  int countTiles(const Plot& plot, bool Tile::*mark) {
+    int count = 0;
+    for (int y = plot.y; y < plot.y + plot.height; ++y) {
+      for (int x = plot.x; x < plot.x + plot.width; ++x) count += at(x, y).*mark;
+    }
+    return count;
+  }
+
+  static Plot withRim(const Plot& plot) { return {plot.x - 1, plot.y - 1, plot.width + 2, plot.height + 2}; }
+  static int rimLength(const Plot& plot) { return 2 * (plot.width + plot.height) + 4; }
+
+  // The largest yard for the town hall and its neighbours that the walls can close.
+  Plot keepAround(const BuildingRow& hall) const {
+    constexpr int kNeighbourSize = 3;
+    Plot keep{0, 0, hall.width, hall.height};
+    for (int* side : {&keep.width, &keep.height}) {
+      if (rimLength(keep) + 2 * kNeighbourSize <= wallsLeft_) *side += kNeighbourSize;
+    }
+    keep.x = (kMapSize - keep.width) / 2;
+    keep.y = (kMapSize - keep.height) / 2;
+    return keep;
+  }
+
+  void markYard(const Plot& yard) {
+    for (int y = yard.y; y < yard.y + yard.height; ++y) {
+      for (int x = yard.x; x < yard.x + yard.width; ++x) at(x, y).inYard = true;
+    }
+    yards_.push_back(yard);
+  }
+
+  // Builds along the rim, all the way round unless the walls run out.
+  void enclose(const Plot& yard) {
+    const BuildingRow& wall = *rowFor(WALL_TYPE);
+    const Plot outer = withRim(yard);
+    int x = outer.x;
+    int y = outer.y;
+    for (const auto& [stepX, stepY] : {std::pair{1, 0}, {0, 1}, {-1, 0}, {0, -1}}) {
+      for (int left = (stepX != 0 ? outer.width : outer.height) - 1; left > 0; --left, x += stepX, y += stepY) {
+        if (at(x, y).isWall || wallsLeft_ == 0) continue;
+        at(x, y).isWall = true;
+        --wallsLeft_;
+        put(wall, x, y);
+      }
+    }
+  }
+
+  // A yard against one that stands, which shares as many walls as it can and keeps the village round.
+  std::optional<Plot> nextYard() {
+    constexpr double kWorthOfSharedWall = 0.6;
+    Plot yard = kYardShapes[random_.between(0, kYardShapes.size() - 1)];
+    std::optional<Plot> best;
+    double bestScore = std::numeric_limits<double>::max();
+    const auto consider = [&](int x, int y) {
+      yard.x = x;
+      yard.y = y;
+      const double distance = yard.distanceFromMiddle() + 2 * random_.real();
+      if (!yard.keepsMargin(kWallMargin + 1) || countTiles(withRim(yard), &Tile::inYard) > 0) return;
+      if (countTiles(yard, &Tile::isWall) > 0) return;
+      const double score = distance - kWorthOfSharedWall * countTiles(withRim(yard), &Tile::isWall);
+      if (score >= bestScore) return;
+      best = yard;
+      bestScore = score;
+    };
+    for (const Plot& other : yards_) {
+      for (const int x : {other.x, other.x + other.width - yard.width}) {
+        for (const int y : {other.y - yard.height - 1, other.y + other.height + 1}) consider(x, y);
+      }
+      for (const int y : {other.y, other.y + other.height - yard.height}) {
+        for (const int x : {other.x - yard.width - 1, other.x + other.width + 1}) consider(x, y);
+      }
+    }
+    if (best) markYard(*best);
+    return best;
+  }
+
+  // The highest level that the town hall allows, or now and then the one below. Null when it allows none.
+  const BuildingRow* rowFor(BuildingSubType type) {
+    if (type == HERO_STATION) return global::building_level_config(type, 1);
+    const BuildingRow* best = global::building_level_config(type, 0);
+    for (const BuildingRow* row = global::building_level_config(type, 1); row && row->townhall_level <= townHallLevel_;
+         row = config::nextLevelOf(*row)) {
+      best = row;
+    }
+    const bool lagsBehind = best && best->level > 1 && random_.between(0, 2) == 0;
+    return lagsBehind ? global::building_level_config(type, best->level - 1) : best;
+  }
+
+  int countOf(const Wish& wish) const {
+    if (wish.type == HERO_STATION) return 1;
+    const int limit = std::min(config::getBuildingLimitNum(townHallLevel_, wish.type), wish.atMost);
+    return wish.type == HUTOFBUILDER_TYPE ? std::min(limit, 2 + townHallLevel_ / 3) : limit;
+  }
+
+  void placeAll(const auto& wishes) {
+    for (int round = 0, placed = 1; placed > 0; ++round) {
+      placed = 0;
+      for (const Wish& wish : wishes) {
+        if (round >= countOf(wish)) continue;
+        // The two forms of the crossbow share one limit.
+        const BuildingRow* row = rowFor(wish.type == BOW_ANY_TYPE && round % 2 == 1 ? BOW_AIR_TYPE : wish.type);
+        if (!row) continue;
+        place(*row, wish.siting);
+        ++placed;
+      }
+    }
+  }
+
+  // Near the middle, snug against what stands there, and away from its own kind. Lower scores are better.
+  void place(const BuildingRow& row, Siting siting) {
+    constexpr double kWrongSidePenalty = 30;
+    constexpr double kWorthOfContact = 0.7;
+    constexpr double kSpacing = 11;
+    constexpr double kWhim = 2;
+
+    std::vector<Point> ownKind;
+    for (const PlacedBuilding& other : buildings_) {
+      if (other.row->sub_type == row.sub_type)
+        ownKind.push_back(Plot{other.x, other.y, row.width, row.height}.centre());
+    }
+    std::optional<Plot> best;
+    double bestScore = std::numeric_limits<double>::max();
+    for (const Plot& corner : cornersFromMiddle()) {
+      const Plot plot{corner.x - row.width / 2, corner.y - row.height / 2, row.width, row.height};
+      if (corner.distanceFromMiddle() - 1 - kWorthOfContact * rimLength(plot) > bestScore) break;
+      if (!plot.keepsMargin(kBuildingMargin) || at(corner.x, corner.y).taken || countTiles(plot, &Tile::taken) > 0)
+        continue;
+
+      double score = plot.distanceFromMiddle() + kWhim * random_.real();
+      if (siting != Siting::kAnywhere && at(plot.x, plot.y).inYard != (siting == Siting::kInside))
+        score += kWrongSidePenalty;
+      score -= kWorthOfContact * countTiles(withRim(plot), &Tile::taken);
+      for (const Point other : ownKind) score += std::max(0.0, kSpacing - (other - plot.centre()).length());
+      if (score >= bestScore) continue;
+      best = plot;
+      bestScore = score;
+    }
+    require(best, "no room for building {}", row.id);
+    put(row, best->x, best->y);
+  }
+
+  static const std::vector<Plot>& cornersFromMiddle() {
+    static const std::vector<Plot> corners = [] {
+      std::vector<Plot> all;
+      for (int i = 0; i < kMapSize * kMapSize; ++i) all.push_back({i % kMapSize, i / kMapSize});
+      std::ranges::stable_sort(all, {}, &Plot::distanceFromMiddle);
+      return all;
+    }();
+    return corners;
+  }
+
+  void put(const BuildingRow& row, int x, int y) {
+    buildings_.push_back({&row, x, y});
+    for (int i = 0; i < row.width * row.height; ++i) at(x + i % row.width, y + i / row.width).taken = true;
+  }
+
+  int townHallLevel_;
+  Random random_;
+  int wallsLeft_ = 0;
+  std::array<Tile, kMapSize * kMapSize> tiles_{};
+  std::vector<Plot> yards_;
+  std::vector<PlacedBuilding> buildings_;
+};
+
+}  // namespace
+
+std::vector<PlacedBuilding> layOutVillage(int townHallLevel, std::uint64_t seed) {
+  return Planner(townHallLevel, seed).plan();
+}
+
+}  // namespace stockade::server
