@@ -14,8 +14,8 @@ void flourish(Canvas& canvas, double t, double shown, double leaving, double rad
     canvas.glow({}, radius * 0.9, thinned(light, 0.7));
     rays(canvas, radius * slowing(arrival), 16, t * 0.12, light);
     shockwave(canvas, radius * slowing(during(t, 0, shown * 1.8)), thinned(light, 1 - during(t, 0, shown * 1.8)));
+    glitter(canvas, t * 0.9, {12, radius * 0.95, radius * 0.15, light, 5});
     at(canvas, {}, 0, popping(arrival) * (1 + 0.1 * exit), emblem);
-    glitter(canvas, t * 0.95, {12, radius * 0.92, radius * 0.12, light, 5});
   });
 }
 
@@ -49,10 +49,10 @@ void heroFalls(Canvas& canvas, double t, bool again) {
   const Rgba color = again ? kPurple : kRed;
   flourish(canvas, t, 0.25, 0.8, 135, again ? kPink : kOrange, [&] {
     at(canvas, {0, 34}, [&] { ribbon(canvas, 104, 20, color); });
-    crossedSwords(canvas, 200, 44 * popping(during(t, 0.05, 0.35)));
-    shield(canvas, 58, color);
+    at(canvas, {0, -12}, [&] { crossedSwords(canvas, 220, 42 * popping(during(t, 0.05, 0.35))); });
+    shield(canvas, 50, color);
     const double topple = slowing(during(t, 0.25, 0.55));
-    at(canvas, {2 * topple, -6 + 6 * topple}, 24 * topple, 1, [&] { crown(canvas, 30); });
+    at(canvas, {2 * topple, -6 + 6 * topple}, 24 * topple, 1, [&] { crown(canvas, 26); });
     neon(canvas, kWhite.alpha(static_cast<float>(swell(during(t, 0.2, 0.5)))), 3, [&] { canvas.line({{52, -52}, {-52, 52}}); });
     if (again) at(canvas, {72, 58}, -8, popping(during(t, 0.3, 0.5)), [&] { caption(canvas, "×2", {}, 58, kGold); });
   });

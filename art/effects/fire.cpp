@@ -18,7 +18,7 @@ std::vector<Puff> billow(double t, double radius, double rise, double decay, int
     const double angle = (i + dice.between(-0.3f, 0.3f)) / (outer ? kOuter : kInner);
     const double distance = outer ? dice.between(0.55f, 0.72f) : dice.between(0.12f, 0.3f);
     const double size = outer ? dice.between(0.26f, 0.42f) : dice.between(0.4f, 0.5f);
-    const double end = dice.between(0.92f, 1.25f);
+    const double end = dice.between(0.92f, 1.15f);
     const double lift = dice.between(0.6f, 1.2f);
     const double growth = 0.3 + 0.7 * slowing(std::min(1.0, t * 1.5));
     const Xy spread = polar(angle, radius * distance * (growth + 0.18 * t));
@@ -47,7 +47,7 @@ void cloud(Canvas& canvas, const std::vector<Puff>& puffs, Rgba color) {
 
 void smoke(Canvas& canvas, double t, double radius, double rise, Rgba color, int seed) {
   if (t <= 0) return;
-  faded(canvas, 0.25 + 0.7 * fadeFrom(t, 0.45), [&] { cloud(canvas, billow(t, radius, rise, 0.4, seed), color); });
+  faded(canvas, 0.55 + 0.42 * fadeFrom(t, 0.65), [&] { cloud(canvas, billow(t, radius, rise, 0.4, seed), color); });
 }
 
 void dustRing(Canvas& canvas, double t, double radius, double puffSize, Rgba color, int seed) {
@@ -60,7 +60,7 @@ void dustRing(Canvas& canvas, double t, double radius, double puffSize, Rgba col
     const double size = puffSize * dice.between(0.55f, 1) * swell(0.25 + 0.7 * t);
     puffs.push_back({onGround(angle, distance) + Xy{0, -puffSize * 0.7 * t}, size});
   }
-  faded(canvas, 0.2 + 0.7 * fadeFrom(t, 0.35), [&] { cloud(canvas, puffs, color); });
+  faded(canvas, 0.5 + 0.42 * fadeFrom(t, 0.5), [&] { cloud(canvas, puffs, color); });
 }
 
 void flame(Canvas& canvas, double t, double radius, double length, const Heat& heat) {
@@ -109,7 +109,7 @@ void explosion(Canvas& canvas, double t, double radius, int seed, const Heat& he
     shockwave(canvas, radius * 1.65 * slowing(std::min(1.0, t * 1.3)), thinned(heat.core, 1 - during(t, 0.15, 0.7)));
   });
   at(canvas, {0, -radius * 0.3}, [&] {
-    if (t > 0.22) smoke(canvas, t, radius * 1.05, radius * 0.55, kSoot.lighter(static_cast<float>(0.5 * during(t, 0.5, 1))), seed);
+    if (t > 0.22) smoke(canvas, t, radius * 1.05, radius * 0.55, kSoot.lighter(static_cast<float>(0.7 * during(t, 0.5, 0.95))), seed);
 
     // The fire burns out from within the smoke, its hottest layer first.
     const double burn = t / 0.72;

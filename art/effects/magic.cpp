@@ -56,12 +56,12 @@ void whirlwind(Canvas& canvas, double t) {
   for (int band = 0; band < kBands; ++band) {
     const double radius = 7 + band * (1.8 + 0.28 * band);
     canvas.placed({3 * wave(t + band * 0.12), -6.5 * band}, 0, {1, 0.4}, [&] {
-      shockwave(canvas, radius, kWind.alpha(0.22f));
+      shockwave(canvas, radius, kWind.alpha(0.5f));
       // A gust is a run of arcs that thicken towards its head.
       for (int piece = 0; piece < 10; ++piece) {
         const double angle = (2 * t + band * 0.37 + piece * 0.05) * kTurn;
         cairo_arc(canvas, 0, 0, radius, angle, angle + 0.05 * kTurn);
-        canvas.stroke(kWind.alpha(0.15f + 0.06f * piece), 0.8 + 0.3 * piece);
+        canvas.stroke(kWind.lighter(0.1f * piece), 0.5 + 0.42 * piece);
       }
     });
   }
@@ -152,10 +152,10 @@ void dizziness(Canvas& canvas, double t) {
 
 void snore(Canvas& canvas, double t) {
   for (int i = 0; i < 3; ++i) {
-    const double age = during(t, i * 0.17 - 0.1, i * 0.17 + 0.68);
+    const double age = during(t, i * 0.22 - 0.12, i * 0.22 + 0.6);
     faded(canvas, std::min(1.0, 2 * swell(age)), [&] {
-      at(canvas, {22 + 34 * age + 5 * wave(age), 88 - 68 * age}, -12, 0.5 + 0.7 * age,
-         [&] { caption(canvas, "Z", {}, 27, kSky.lighter(0.5f)); });
+      at(canvas, {18 + 44 * age + 6 * wave(age), 92 - 82 * age}, -12, 0.6 + 0.7 * age,
+         [&] { caption(canvas, "Z", {}, 30, kSky.lighter(0.3f)); });
     });
   }
 }
@@ -166,7 +166,7 @@ const Recipe kMagic([](Catalog& catalog) {
   });
   Reel(catalog, "effect_magicarea2", 2).loop(run("effect_magicarea_2_", 0, 10, 5), {134, 140}, [](Canvas& canvas, double t) {
     at(canvas, {0, -11}, [&] {
-      magicCircle(canvas, t, kSpellRadius / 2, kPurple.lighter(0.2f), 12, [&] { canvas.star({}, 3, 8, 4).fill(kWhite); });
+      magicCircle(canvas, t, kSpellRadius / 2, 0xc43cff, 12, [&] { canvas.star({}, 3, 8, 4).fill(kWhite); });
       rising(canvas, t, {10, 46, 22}, [&] { twinkle(canvas, {}, 6, kPink); });
     });
   });

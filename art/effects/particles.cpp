@@ -14,7 +14,7 @@ const Recipe kParticles([](Catalog& catalog) {
       .still("particle_glint.png", {32, 32}, [](Canvas& canvas, double) { twinkle(canvas, {}, 15, kWhite); });
 
   // The carrier of a trail that is all particles. Its descriptor loads no sheet, so it lies in one that is always there.
-  catalog.sheet("map/map_ground_3").untrimmed().draw("transparency.png", 2, 2, [](Canvas&) {});
+  catalog.sheet("ui/tips/tips_num").untrimmed().draw("transparency.png", 2, 2, [](Canvas&) {});
 
   for (const std::string path : {"particle/fire", "particle/fire-m2", "particle/exp_ef01", "particle/daily_shelling",
                                  "effects/collectEffect_particle", "effects/robEffect_particle"}) {

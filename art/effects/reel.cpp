@@ -1,6 +1,22 @@
 #include "effects/reel.h"
 
+#include <stdexcept>
+
 namespace stockade::art::fx {
+namespace {
+
+bool touchesEdge(const Bitmap& picture) {
+  const auto shows = [&](int x, int y) { return picture.at(x, y) >> 24 > 24; };
+  for (int x = 0; x < picture.width; ++x) {
+    if (shows(x, 0) || shows(x, picture.height - 1)) return true;
+  }
+  for (int y = 0; y < picture.height; ++y) {
+    if (shows(0, y) || shows(picture.width - 1, y)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 FrameNames run(const std::string& prefix, int first, int last, int digits) {
   FrameNames names;
@@ -25,8 +41,9 @@ const Reel& Reel::loop(const FrameNames& frames, Xy size, const Painter& paint) 
 }
 
 const Reel& Reel::still(const std::string& frame, Xy size, const Painter& paint, double t) const {
-  sheet_.draw(frame, size.x, size.y, [paint, t](Canvas& canvas) {
+  sheet_.draw(frame, size.x, size.y, [frame, paint, t](Canvas& canvas) {
     canvas.placed(canvas.centre(), 0, {1, 1}, [&] { paint(canvas, t); });
+    if (touchesEdge(canvas.bitmap())) throw std::runtime_error(frame + " is cut off by its frame");
   });
   return *this;
 }

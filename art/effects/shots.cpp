@@ -139,19 +139,16 @@ void addStormTower(Catalog& catalog) {
       });
 }
 
-// Three blades of wind round a hub.
-void galeDisc(Canvas& canvas, double t) {
-  wake(canvas, 0, 105, 52, kMint.alpha(0.6f));
-  canvas.glow({}, 48, kTeal);
-  for (int blade = 0; blade < 3; ++blade) {
-    at(canvas, {}, 120 * blade + 360 * t, 1, [&] {
-      cairo_move_to(canvas, -9, 0);
-      cairo_curve_to(canvas, -16, -24, 0, -40, 24, -36);
-      cairo_curve_to(canvas, 8, -28, 4, -16, 9, 0);
-      canvas.fillOutlined(Ink::linear({}, {10, -36}, {{0, kTeal}, {0.8, kWhite}}), kTeal.darker(0.6f), 2);
-    });
+// A great arrow inside two spirals of wind.
+void galeArrow(Canvas& canvas, double t) {
+  wake(canvas, 30, 135, 40, kTeal.lighter(0.5f).alpha(0.8f));
+  for (const double strand : {0.0, 0.5}) {
+    std::vector<Xy> spiral;
+    for (int y = 44; y > -84; y -= 4) spiral.push_back({(20 - y * 0.16) * wave(y / 90.0 + 2 * t + strand), 1.0 * y});
+    neon(canvas, kSky.alpha(0.6f), 2.4, [&] { canvas.line(spiral); });
   }
-  ball(canvas, 10, kGold);
+  at(canvas, {}, 0, 1.1, [&] { arrow(canvas, kTeal, kGold); });
+  twinkle(canvas, {0, 50}, 24 + 5 * wave(2 * t), kSky);
 }
 
 void addBlessing(Catalog& catalog) {
@@ -179,7 +176,7 @@ const Recipe kShots([](Catalog& catalog) {
   addFireballs(catalog);
   addStormTower(catalog);
   addBlessing(catalog);
-  Reel(catalog, "herowoman1", 1).loop(run("herowoman2_", 1, 8, 5), {100, 220}, galeDisc);
+  Reel(catalog, "herowoman1", 1).loop(run("herowoman2_", 1, 8, 5), {100, 220}, galeArrow);
   Reel(catalog, "care_gun_effect_attack_zidan")
       .once(run("care_gun_effect_attack_zidan_", 0, 5, 5), {28, 120}, [](Canvas& canvas, double t) {
         wake(canvas, 8, 36 + 30 * t, 10, kGold.lighter(0.4f).alpha(0.85f));

@@ -9,9 +9,9 @@ namespace {
 
 void firework(Canvas& canvas, double t, Rgba outer, Rgba inner, int seed) {
   canvas.glow({}, 100, thinned(outer, 0.55 * (1 - t)));
-  sparks(canvas, t * 0.92, {26, 112, 7, outer, seed, 22});
-  sparks(canvas, t * 0.92, {16, 70, 6, inner, seed + 1, 18});
-  if (t > 0.35) glitter(canvas, t, {14, 104, 15, inner, seed + static_cast<int>(t * 20), 24});
+  sparks(canvas, t * 0.86, {22, 112, 11, outer, seed, 22});
+  sparks(canvas, t * 0.86, {13, 68, 9, inner, seed + 1, 18});
+  if (t > 0.35) glitter(canvas, t, {14, 104, 22, inner, seed + static_cast<int>(t * 20), 24});
   flash(canvas, 56 * (1 - during(t, 0, 0.3)), inner, seed);
 }
 
@@ -20,7 +20,7 @@ void addFireworks(Catalog& catalog) {
   for (int kind = 1; kind <= 3; ++kind) {
     const auto add = [&](const std::string& family, Rgba outer, Rgba inner) {
       const std::string name = family + std::to_string(kind);
-      Reel(catalog, name, 1.5).once(run(name + "_", 1, kind == 3 ? 11 : 10, 3), {250, 290},
+      Reel(catalog, name, 1.5).once(run(name + "_", 1, kind == 3 ? 11 : 10, 3), {270, 300},
                                     [=](Canvas& canvas, double t) { firework(canvas, t, outer, inner, kind); });
     };
     const auto [first, second] = kColors[kind - 1];

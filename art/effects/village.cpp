@@ -20,10 +20,10 @@ Painter wobblingDrop(Rgba color) {
 void boost(Canvas& canvas, double t) {
   at(canvas, {0, 44}, [&] {
     rising(canvas, t, {5, 40, 74}, [&] {
-      canvas.glow({}, 17, kMint.alpha(0.7f));
-      upArrow(canvas, 9, 0x8df03c);
+      canvas.glow({}, 22, kGold.lighter(0.4f));
+      upArrow(canvas, 12, kGold);
     });
-    rising(canvas, t, {7, 48, 66, 3}, [&] { twinkle(canvas, {}, 8, kGold); });
+    rising(canvas, t, {7, 48, 66, 3}, [&] { twinkle(canvas, {}, 10, kGold); });
   });
 }
 
