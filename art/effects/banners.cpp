@@ -24,7 +24,8 @@ void brokenKeep(Canvas& canvas) {
   const std::vector<Xy> crack{{2, -24}, {-6, -8}, {5, 4}, {-4, 16}, {1, 32}};
   for (const double side : {-1.0, 1.0}) {
     std::vector<Xy> half = crack;
-    for (const Xy corner : {Xy{24, 32}, {20, -10}, {27, -16}, {27, -36}, {16, -36}, {16, -27}, {7, -27}, {7, -36}, {2, -36}}) {
+    for (const Xy corner :
+         {Xy{24, 32}, {20, -10}, {27, -16}, {27, -36}, {16, -36}, {16, -27}, {7, -27}, {7, -36}, {2, -36}}) {
       half.push_back({side * corner.x, corner.y});
     }
     at(canvas, {side * 6, 0}, side * 9, 1, [&] {
@@ -53,7 +54,9 @@ void heroFalls(Canvas& canvas, double t, bool again) {
     shield(canvas, 50, color);
     const double topple = slowing(during(t, 0.25, 0.55));
     at(canvas, {2 * topple, -6 + 6 * topple}, 24 * topple, 1, [&] { crown(canvas, 26); });
-    neon(canvas, kWhite.alpha(static_cast<float>(swell(during(t, 0.2, 0.5)))), 3, [&] { canvas.line({{52, -52}, {-52, 52}}); });
+    neon(canvas, kWhite.alpha(static_cast<float>(swell(during(t, 0.2, 0.5)))), 3, [&] {
+      canvas.line({{52, -52}, {-52, 52}});
+    });
     if (again) at(canvas, {72, 58}, -8, popping(during(t, 0.3, 0.5)), [&] { caption(canvas, "×2", {}, 58, kGold); });
   });
 }
@@ -74,7 +77,8 @@ void levelUp(Canvas& canvas, double t) {
 void powerGain(Canvas& canvas, double t) {
   const double reach = 300 * slowing(t);
   const auto band = [&](Rgba color) {
-    return Ink::linear({-reach, 0}, {reach, 0}, {{0, color.alpha(0)}, {0.2, color}, {0.75, color}, {1, color.alpha(0)}});
+    return Ink::linear({-reach, 0}, {reach, 0},
+                       {{0, color.alpha(0)}, {0.2, color}, {0.75, color}, {1, color.alpha(0)}});
   };
   canvas.rect({-reach, -42}, 2 * reach, 84).fill(band(rgba(0x4a1408, 0.72f)));
   canvas.rect({-reach, -44}, 2 * reach, 3).rect({-reach, 41}, 2 * reach, 3).fill(band(kGold));
@@ -102,22 +106,27 @@ const Recipe kBanners([](Catalog& catalog) {
   constexpr double kScale = 1.5;
   const Reel hall(catalog, "destroycity", kScale);
   for (const int number : {0, 1, 2, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 17, 18}) {
-    hall.still(numbered("destroycity_", number, 3), {380, 310}, [number](Canvas& canvas, double) { hallFalls(canvas, number); });
+    hall.still(numbered("destroycity_", number, 3), {380, 310},
+               [number](Canvas& canvas, double) { hallFalls(canvas, number); });
   }
-  Reel(catalog, "killhero_1", kScale)
-      .once(run("killhero_1_", 1, 12, 3), {310, 280}, [](Canvas& canvas, double t) { heroFalls(canvas, t, false); });
-  Reel(catalog, "killhero_2", kScale)
-      .once(run("killhero_2_", 0, 11, 3), {310, 280}, [](Canvas& canvas, double t) { heroFalls(canvas, t, true); });
+  Reel(catalog, "killhero_1", kScale).once(run("killhero_1_", 1, 12, 3), {310, 280}, [](Canvas& canvas, double t) {
+    heroFalls(canvas, t, false);
+  });
+  Reel(catalog, "killhero_2", kScale).once(run("killhero_2_", 0, 11, 3), {310, 280}, [](Canvas& canvas, double t) {
+    heroFalls(canvas, t, true);
+  });
   Reel(catalog, "effect_upgrade_words", kScale).once(run("effect_upgrade_words_", 0, 10, 4), {520, 330}, levelUp);
   Reel(catalog, "Numerical_strength", kScale).once(run("Numerical_strength_", 0, 7, 3), {610, 250}, powerGain);
   Reel(catalog, "Small_crit", kScale).once(run("Small_crit_", 0, 8, 4), {170, 170}, critical(80, kOrange, "!"));
   Reel(catalog, "Big_crit", kScale).once(run("Big_crit_", 0, 8, 4), {240, 240}, critical(115, kRed, "!!!"));
-  Reel(catalog, "effect_perfectfinsh", kScale).once(run("effect_perfectfinsh_", 1, 8, 3), {270, 270}, [](Canvas& canvas, double t) {
-    flourish(canvas, t, 0.35, 0.75, 130, kGold, [&] {
-      for (const double side : {-1.0, 1.0}) at(canvas, {side * 62, 14}, side * 18, 1, [&] { plumpStar(canvas, 36, kGold); });
-      at(canvas, {0, -8}, [&] { plumpStar(canvas, 52, kGold); });
-    });
-  });
+  Reel(catalog, "effect_perfectfinsh", kScale)
+      .once(run("effect_perfectfinsh_", 1, 8, 3), {270, 270}, [](Canvas& canvas, double t) {
+        flourish(canvas, t, 0.35, 0.75, 130, kGold, [&] {
+          for (const double side : {-1.0, 1.0})
+            at(canvas, {side * 62, 14}, side * 18, 1, [&] { plumpStar(canvas, 36, kGold); });
+          at(canvas, {0, -8}, [&] { plumpStar(canvas, 52, kGold); });
+        });
+      });
 });
 
 }  // namespace

@@ -106,7 +106,8 @@ const Recipe kBlasts([](Catalog& catalog) {
   // Two sheets have frames of the same names. They are the same pictures, so it does not matter which is loaded first.
   const FrameNames departing = run("effect_dead___", 1, 15, 5);
   Reel(catalog, "effect_dead", 1.5).once(departing, {150, 250}, departure);
-  for (int i = 0; i < 8; ++i) Reel(catalog, "effect_dead_1", 1.5).still(departing[i], {150, 250}, departure, (i + 0.5) / 15);
+  for (int i = 0; i < 8; ++i)
+    Reel(catalog, "effect_dead_1", 1.5).still(departing[i], {150, 250}, departure, (i + 0.5) / 15);
 
   Reel(catalog, "effect_dust_1")
       .once(picks("effect_dust___", {0, 5, 12, 13, 17, 21}, 5), {110, 100},

@@ -31,7 +31,8 @@ std::vector<Puff> billow(double t, double radius, double rise, double decay, int
 void tongue(Canvas& canvas, Xy base, double radius, Xy tip) {
   const double middle = (base.y + tip.y) / 2;
   cairo_move_to(canvas, tip.x, tip.y);
-  cairo_curve_to(canvas, base.x + radius * 0.2, middle, base.x + radius, base.y - radius * 1.1, base.x + radius, base.y);
+  cairo_curve_to(canvas, base.x + radius * 0.2, middle, base.x + radius, base.y - radius * 1.1, base.x + radius,
+                 base.y);
   cairo_arc(canvas, base.x, base.y, radius, 0, kTurn / 2);
   cairo_curve_to(canvas, base.x - radius, base.y - radius * 1.1, base.x - radius * 0.6, middle, tip.x, tip.y);
   cairo_close_path(canvas);
@@ -98,7 +99,8 @@ void debris(Canvas& canvas, double t, int count, double reach, double size, int 
       } else {
         canvas.polygon({{-15, -4}, {12, -4}, {16, -1}, {12, 0}, {14, 4}, {-15, 4}});
       }
-      canvas.fillOutlined(Ink::linear({0, -8}, {0, 8}, {{0, color.lighter(0.35f)}, {1, color.darker(0.25f)}}), kInk, 1.6);
+      canvas.fillOutlined(Ink::linear({0, -8}, {0, 8}, {{0, color.lighter(0.35f)}, {1, color.darker(0.25f)}}), kInk,
+                          1.6);
     });
   }
 }
@@ -109,7 +111,9 @@ void explosion(Canvas& canvas, double t, double radius, int seed, const Heat& he
     shockwave(canvas, radius * 1.65 * slowing(std::min(1.0, t * 1.3)), thinned(heat.core, 1 - during(t, 0.15, 0.7)));
   });
   at(canvas, {0, -radius * 0.3}, [&] {
-    if (t > 0.22) smoke(canvas, t, radius * 1.05, radius * 0.55, kSoot.lighter(static_cast<float>(0.7 * during(t, 0.5, 0.95))), seed);
+    if (t > 0.22)
+      smoke(canvas, t, radius * 1.05, radius * 0.55, kSoot.lighter(static_cast<float>(0.7 * during(t, 0.5, 0.95))),
+            seed);
 
     // The fire burns out from within the smoke, its hottest layer first.
     const double burn = t / 0.72;

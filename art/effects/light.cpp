@@ -10,7 +10,9 @@ void scatter(double t, const Spray& spray, const std::function<void(Xy now, Xy b
     const double angle = (i + dice.between(0, 0.8f)) / spray.count;
     const double reach = spray.reach * dice.between(0.6f, 1);
     const double size = dice.between(0.65f, 1);
-    const auto place = [&](double when) { return polar(angle, reach * slowing(when)) + Xy{0, spray.fall * when * when}; };
+    const auto place = [&](double when) {
+      return polar(angle, reach * slowing(when)) + Xy{0, spray.fall * when * when};
+    };
     if (t > 0 && t < 1) draw(place(t), place(std::max(t - 0.22, t * 0.4)), size * (1 - t * t));
   }
 }
@@ -54,10 +56,8 @@ void streak(Canvas& canvas, Xy tail, Xy head, double width, const Ink& ink) {
 }
 
 void neon(Canvas& canvas, Rgba color, double width, const std::function<void()>& trace) {
-  const std::pair<double, Rgba> layers[] = {{4, thinned(color, 0.12)},
-                                            {2.8, thinned(color, 0.25)},
-                                            {1.6, thinned(color, 0.9)},
-                                            {0.65, color.lighter(0.85f)}};
+  const std::pair<double, Rgba> layers[] = {
+      {4, thinned(color, 0.12)}, {2.8, thinned(color, 0.25)}, {1.6, thinned(color, 0.9)}, {0.65, color.lighter(0.85f)}};
   for (const auto& [widening, shade] : layers) {
     trace();
     canvas.stroke(shade, width * widening);
@@ -96,7 +96,8 @@ void rays(Canvas& canvas, double radius, int count, double turns, Rgba color) {
     const double angle = turns + static_cast<double>(i) / count, half = (i % 2 ? 0.14 : 0.26) / count;
     canvas.polygon({{}, polar(angle - half, radius), polar(angle + half, radius)});
   }
-  canvas.fill(Ink::radial({}, radius, {{0.1, color.lighter(0.8f)}, {0.55, thinned(color, 0.6)}, {0.97, color.alpha(0)}}));
+  canvas.fill(
+      Ink::radial({}, radius, {{0.1, color.lighter(0.8f)}, {0.55, thinned(color, 0.6)}, {0.97, color.alpha(0)}}));
 }
 
 void shockwave(Canvas& canvas, double radius, Rgba color) {

@@ -81,10 +81,15 @@ void addHalos(Catalog& catalog) {
     Rgba color;
     void (*sign)(Canvas&);
   };
-  const Halo halos[] = {
-      {"a_", 5, {-5, 0}, 0xff5a36, [](Canvas& canvas) { canvas.polygon({{-11, 8}, {0, -32}, {11, 8}}).fill(0xffe08a); }},
-      {"b_", 3, {-5, -15}, 0x47a8ff, [](Canvas& canvas) { shield(canvas, 17, kSky); }},
-      {"c_", 3, {-5, -15}, 0xffd83d, [](Canvas& canvas) { cross(canvas, 15, kMint); }}};
+  const Halo halos[] = {{"a_",
+                         5,
+                         {-5, 0},
+                         0xff5a36,
+                         [](Canvas& canvas) {
+                           canvas.polygon({{-11, 8}, {0, -32}, {11, 8}}).fill(0xffe08a);
+                         }},
+                        {"b_", 3, {-5, -15}, 0x47a8ff, [](Canvas& canvas) { shield(canvas, 17, kSky); }},
+                        {"c_", 3, {-5, -15}, 0xffd83d, [](Canvas& canvas) { cross(canvas, 15, kMint); }}};
   for (int number = 1; const Halo& halo : halos) {
     Reel(catalog, "hero_effect_halo_" + std::to_string(number++), 1.5)
         .loop(run(std::string("hero_effect_halo_") + halo.frames, 0, 10, halo.digits), {140, 116},
@@ -129,7 +134,8 @@ void revival(Canvas& canvas, double t) {
     faded(canvas, strength, [&] {
       for (const double side : {-1.0, 1.0}) {
         for (int feather = 4; feather >= 0; --feather) {
-          const Xy root{side * 10, -56}, span = polar(-0.16 + 0.05 * feather * slowing(t), (66 - 8 * feather) * slowing(t));
+          const Xy root{side * 10, -56},
+              span = polar(-0.16 + 0.05 * feather * slowing(t), (66 - 8 * feather) * slowing(t));
           const Xy tip = root + Xy{side * span.x, span.y};
           streak(canvas, root, tip, 17, kGold);
           streak(canvas, root, tip, 13, kWhite);
@@ -161,22 +167,26 @@ void snore(Canvas& canvas, double t) {
 }
 
 const Recipe kMagic([](Catalog& catalog) {
-  Reel(catalog, "effect_magicarea", 3).loop(run("effect_magicarea_", 0, 10, 5), {134, 164}, [](Canvas& canvas, double t) {
-    at(canvas, {0, 30}, [&] { healingCircle(canvas, t, kSpellRadius / 2); });
-  });
-  Reel(catalog, "effect_magicarea2", 2).loop(run("effect_magicarea_2_", 0, 10, 5), {134, 140}, [](Canvas& canvas, double t) {
-    at(canvas, {0, -11}, [&] {
-      magicCircle(canvas, t, kSpellRadius / 2, 0xc43cff, 12, [&] { canvas.star({}, 3, 8, 4).fill(kWhite); });
-      rising(canvas, t, {10, 46, 22}, [&] { twinkle(canvas, {}, 6, kPink); });
-    });
-  });
-  Reel(catalog, "holy_spell_effect", 1.5).loop(run("holy_spell_effect_", 2, 12, 5), {140, 230}, [](Canvas& canvas, double t) {
-    at(canvas, {0, 30}, [&] {
-      pillar(canvas, 46, 104 + 8 * wave(t), kGold.lighter(0.3f));
-      rising(canvas, t, {10, 42, 100}, [&] { twinkle(canvas, {}, 10, kGold); });
-    });
-  });
-  Reel(catalog, "assault_spell_effect", 4.5).loop(picks("assault_spell_effect_", {1, 3, 5, 7, 9}, 5), {92, 112}, warCry);
+  Reel(catalog, "effect_magicarea", 3)
+      .loop(run("effect_magicarea_", 0, 10, 5), {134, 164}, [](Canvas& canvas, double t) {
+        at(canvas, {0, 30}, [&] { healingCircle(canvas, t, kSpellRadius / 2); });
+      });
+  Reel(catalog, "effect_magicarea2", 2)
+      .loop(run("effect_magicarea_2_", 0, 10, 5), {134, 140}, [](Canvas& canvas, double t) {
+        at(canvas, {0, -11}, [&] {
+          magicCircle(canvas, t, kSpellRadius / 2, 0xc43cff, 12, [&] { canvas.star({}, 3, 8, 4).fill(kWhite); });
+          rising(canvas, t, {10, 46, 22}, [&] { twinkle(canvas, {}, 6, kPink); });
+        });
+      });
+  Reel(catalog, "holy_spell_effect", 1.5)
+      .loop(run("holy_spell_effect_", 2, 12, 5), {140, 230}, [](Canvas& canvas, double t) {
+        at(canvas, {0, 30}, [&] {
+          pillar(canvas, 46, 104 + 8 * wave(t), kGold.lighter(0.3f));
+          rising(canvas, t, {10, 42, 100}, [&] { twinkle(canvas, {}, 10, kGold); });
+        });
+      });
+  Reel(catalog, "assault_spell_effect", 4.5)
+      .loop(picks("assault_spell_effect_", {1, 3, 5, 7, 9}, 5), {92, 112}, warCry);
   Reel(catalog, "whirlwind_spell_effect", 3).loop(run("whirlwind_spell_effect_", 0, 9, 5), {134, 140}, whirlwind);
 
   addHalos(catalog);
@@ -184,7 +194,9 @@ const Recipe kMagic([](Catalog& catalog) {
   Reel(catalog, "hero_cure", 1.5).once(run("hero_cure_", 0, 10, 5), {90, 120}, mending);
   Reel(catalog, "effects_rescue", 1.5).once(run("effects_rescue_", 0, 10, 4), {170, 290}, revival);
   Reel(catalog, "hero_effect_swirl", 1).loop(run("hero_effect_dead_", 0, 6, 5), {180, 190}, dizziness);
-  Reel(catalog, "sleep").once(run("sleep_", 0, 7, 5), {160, 220}, snore).once(run("sleep_", 9, 12, 5), {160, 220}, snore);
+  Reel(catalog, "sleep")
+      .once(run("sleep_", 0, 7, 5), {160, 220}, snore)
+      .once(run("sleep_", 9, 12, 5), {160, 220}, snore);
 });
 
 }  // namespace

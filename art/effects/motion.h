@@ -17,7 +17,9 @@ constexpr Xy operator+(Xy a, Xy b) { return {a.x + b.x, a.y + b.y}; }
 constexpr Xy operator*(Xy a, double factor) { return {a.x * factor, a.y * factor}; }
 
 // Angles are in turns, clockwise from the right.
-inline Xy polar(double turns, double radius) { return {radius * std::cos(turns * kTurn), radius * std::sin(turns * kTurn)}; }
+inline Xy polar(double turns, double radius) {
+  return {radius * std::cos(turns * kTurn), radius * std::sin(turns * kTurn)};
+}
 inline Xy onGround(double turns, double radius) {
   const Xy point = polar(turns, radius);
   return {point.x, point.y * kGroundSquash};

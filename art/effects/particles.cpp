@@ -8,12 +8,14 @@ namespace {
 const Recipe kParticles([](Catalog& catalog) {
   // White, so that a particle's colour tints them.
   Reel(catalog, "particles")
-      .still("particle_puff.png", {32, 32}, [](Canvas& canvas, double) {
-        cloud(canvas, {{{-5, 3}, 9}, {{6, 4}, 8}, {{1, -5}, 9.5}}, kWhite);
-      })
+      .still("particle_puff.png", {32, 32},
+             [](Canvas& canvas, double) {
+               cloud(canvas, {{{-5, 3}, 9}, {{6, 4}, 8}, {{1, -5}, 9.5}}, kWhite);
+             })
       .still("particle_glint.png", {32, 32}, [](Canvas& canvas, double) { twinkle(canvas, {}, 15, kWhite); });
 
-  // The carrier of a trail that is all particles. Its descriptor loads no sheet, so it lies in one that is always there.
+  // The carrier of a trail that is all particles. Its descriptor loads no sheet, so it lies in one that is always
+  // there.
   catalog.sheet("ui/tips/tips_num").untrimmed().draw("transparency.png", 2, 2, [](Canvas&) {});
 
   for (const std::string path : {"particle/fire", "particle/fire-m2", "particle/exp_ef01", "particle/daily_shelling",

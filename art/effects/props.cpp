@@ -35,7 +35,8 @@ Ink ballInk(double radius, Rgba color) {
 }
 
 Ink slabInk(double halfHeight, Rgba color) {
-  return Ink::linear({0, -halfHeight}, {0, halfHeight}, {{0, color.lighter(0.55f)}, {0.5, color}, {1, color.darker(0.2f)}});
+  return Ink::linear({0, -halfHeight}, {0, halfHeight},
+                     {{0, color.lighter(0.55f)}, {0.5, color}, {1, color.darker(0.2f)}});
 }
 
 void ball(Canvas& canvas, double radius, Rgba color) {

@@ -35,11 +35,12 @@ void addArrows(Catalog& catalog) {
       {{kWhite, kSteel, nullptr}, {kRed, kSteel, nullptr}, {kGold, kOrange, &kFire}, {kPurple, kSky, &kBlueFire}}};
   const Reel reel(catalog, "effect_arrow", 1);
   for (int number = 1; const Look& look : kLooks) {
-    reel.loop(run("effect_arrow" + std::to_string(number++) + "_", 1, 4, 3), {70, 220}, [look](Canvas& canvas, double t) {
-      wake(canvas, -10, 88 + 10 * wave(t), 18, kWhite.alpha(0.65f));
-      if (look.fire) at(canvas, {0, 36}, [&] { flame(canvas, t, 17, 66, *look.fire); });
-      canvas.placed({}, 0, {1.05 + 0.12 * wave(t + 0.1), 1}, [&] { arrow(canvas, look.feathers, look.head); });
-    });
+    reel.loop(
+        run("effect_arrow" + std::to_string(number++) + "_", 1, 4, 3), {70, 220}, [look](Canvas& canvas, double t) {
+          wake(canvas, -10, 88 + 10 * wave(t), 18, kWhite.alpha(0.65f));
+          if (look.fire) at(canvas, {0, 36}, [&] { flame(canvas, t, 17, 66, *look.fire); });
+          canvas.placed({}, 0, {1.05 + 0.12 * wave(t + 0.1), 1}, [&] { arrow(canvas, look.feathers, look.head); });
+        });
   }
 }
 
@@ -50,7 +51,8 @@ void addRockets(Catalog& catalog) {
     reel.still(numbered("air_pao_", level, 1), {48, 110}, [level, body = kBodies[level - 1]](Canvas& canvas, double) {
       at(canvas, {}, 0, 0.92 + 0.04 * level, [&] {
         at(canvas, {0, -18}, [&] { flame(canvas, 0.1 * level, 6, 25, kFire); });
-        canvas.polygon({{0, 4}, {13, -12}, {13, -20}, {0, -14}, {-13, -20}, {-13, -12}}).fillOutlined(body.darker(0.2f), kInk, 1.3);
+        canvas.polygon({{0, 4}, {13, -12}, {13, -20}, {0, -14}, {-13, -20}, {-13, -12}})
+            .fillOutlined(body.darker(0.2f), kInk, 1.3);
         canvas.rect({-7, -16}, 14, 28, 3);
         canvas.fillOutlined(Ink::linear({-7, 0}, {7, 0}, {{0, kWhite}, {0.4, 0xfff4d6}, {1, 0xc9b48a}}), kInk, 1.3);
         canvas.rect({-7, -5}, 14, 5).fill(body);
@@ -124,15 +126,17 @@ void addStormTower(Catalog& catalog) {
   const std::string name = "hidden_tower_effect_attack";
   const auto seedAt = [](double t) { return static_cast<int>(t * 50); };
   Reel(catalog, name)
-      .loop(picks(name + "_3__", {0, 2, 4, 5}, 5), {60, 170}, [=](Canvas& canvas, double t) {
-        lightning(canvas, {0, -36 - 55 * t}, {}, 3.2, kBlue.lighter(0.2f), seedAt(t));
-        arcs(canvas, 4, 19, 1.4, seedAt(t));
-        twinkle(canvas, {}, 22, kSky);
-      })
-      .once(run(name + "_2_", 0, 5, 5), {130, 130}, [=](Canvas& canvas, double t) {
-        arcs(canvas, 5, 24 + 34 * t, 3.2 * (1.05 - t), seedAt(t));
-        burst(canvas, t, 52, kSky, 2);
-      })
+      .loop(picks(name + "_3__", {0, 2, 4, 5}, 5), {60, 170},
+            [=](Canvas& canvas, double t) {
+              lightning(canvas, {0, -36 - 55 * t}, {}, 3.2, kBlue.lighter(0.2f), seedAt(t));
+              arcs(canvas, 4, 19, 1.4, seedAt(t));
+              twinkle(canvas, {}, 22, kSky);
+            })
+      .once(run(name + "_2_", 0, 5, 5), {130, 130},
+            [=](Canvas& canvas, double t) {
+              arcs(canvas, 5, 24 + 34 * t, 3.2 * (1.05 - t), seedAt(t));
+              burst(canvas, t, 52, kSky, 2);
+            })
       .once(run(name + "_1_", 0, 5, 5), {100, 100}, [=](Canvas& canvas, double t) {
         arcs(canvas, 4, 42 * (1.1 - 0.6 * t), 2.6 * (1.1 - t), seedAt(t));
         twinkle(canvas, {}, 38 * (1.05 - t), kSky);

@@ -20,8 +20,9 @@ void addFireworks(Catalog& catalog) {
   for (int kind = 1; kind <= 3; ++kind) {
     const auto add = [&](const std::string& family, Rgba outer, Rgba inner) {
       const std::string name = family + std::to_string(kind);
-      Reel(catalog, name, 1.5).once(run(name + "_", 1, kind == 3 ? 11 : 10, 3), {270, 300},
-                                    [=](Canvas& canvas, double t) { firework(canvas, t, outer, inner, kind); });
+      Reel(catalog, name, 1.5)
+          .once(run(name + "_", 1, kind == 3 ? 11 : 10, 3), {270, 300},
+                [=](Canvas& canvas, double t) { firework(canvas, t, outer, inner, kind); });
     };
     const auto [first, second] = kColors[kind - 1];
     add("effect_fireworks", first, second);
@@ -51,11 +52,12 @@ Painter beckoning(Xy halfSize, double corner) {
 void addStars(Catalog& catalog) {
   constexpr std::array<Rgba, 6> kColors{kGold, kOrange, kSky, kPink, kMint, 0xc9a0ff};
   for (int i = 0; i < 6; ++i) {
-    Reel(catalog, "star_effects").still(numbered("star_effects_", i), {56, 56}, [i, color = kColors[i]](Canvas& canvas, double) {
-      canvas.glow({}, 27, color);
-      at(canvas, {}, 12 * i, 1, [&] { plumpStar(canvas, 14, color); });
-      twinkle(canvas, {8, -9}, 8, kWhite);
-    });
+    Reel(catalog, "star_effects")
+        .still(numbered("star_effects_", i), {56, 56}, [i, color = kColors[i]](Canvas& canvas, double) {
+          canvas.glow({}, 27, color);
+          at(canvas, {}, 12 * i, 1, [&] { plumpStar(canvas, 14, color); });
+          twinkle(canvas, {8, -9}, 8, kWhite);
+        });
   }
 }
 
@@ -66,22 +68,25 @@ const Recipe kSparkles([](Catalog& catalog) {
     burst(canvas, t * 0.9, 54, kGold, 6);
     glitter(canvas, t, {6, 46, 13, kGold});
   });
-  Reel(catalog, "click_button_effects", 1.5).once(run("click_button_effects_", 0, 13, 4), {190, 190}, [](Canvas& canvas, double t) {
-    // Light gathers first, then bursts into the stars that the screen sends flying.
-    constexpr double kGathered = 0.55;
-    rays(canvas, 90 * swell(0.1 + 0.85 * t), 12, t * 0.2, kGold);
-    glitter(canvas, 0.8 * (1 - t / kGathered), {10, 84, 14, kSky, 3});
-    twinkle(canvas, {}, 46 * swell(0.1 + 0.85 * t), kGold);
-    if (t > kGathered) burst(canvas, during(t, kGathered, 1), 88, kGold, 4);
+  Reel(catalog, "click_button_effects", 1.5)
+      .once(run("click_button_effects_", 0, 13, 4), {190, 190}, [](Canvas& canvas, double t) {
+        // Light gathers first, then bursts into the stars that the screen sends flying.
+        constexpr double kGathered = 0.55;
+        rays(canvas, 90 * swell(0.1 + 0.85 * t), 12, t * 0.2, kGold);
+        glitter(canvas, 0.8 * (1 - t / kGathered), {10, 84, 14, kSky, 3});
+        twinkle(canvas, {}, 46 * swell(0.1 + 0.85 * t), kGold);
+        if (t > kGathered) burst(canvas, during(t, kGathered, 1), 88, kGold, 4);
+      });
+  Reel(catalog, "effect_cuptwinkle").loop(run("effect_cuptwinkle_", 0, 5, 3), {140, 140}, [](Canvas& canvas, double t) {
+    shimmer(canvas, t, {48, 48}, 7, 19);
   });
-  Reel(catalog, "effect_cuptwinkle")
-      .loop(run("effect_cuptwinkle_", 0, 5, 3), {140, 140}, [](Canvas& canvas, double t) { shimmer(canvas, t, {48, 48}, 7, 19); });
-  Reel(catalog, "effect_unlock_words").once(run("effect_unlock_words_", 0, 9, 5), {300, 90}, [](Canvas& canvas, double t) {
-    for (int i = 0; i < 6; ++i) {
-      const double x = -120 + 240 * t - 20 * i * swell(t);
-      twinkle(canvas, {x, i * 4 * wave(i * 0.4 + t)}, (32 - 4.5 * i) * swell(0.08 + 0.84 * t), kGold);
-    }
-  });
+  Reel(catalog, "effect_unlock_words")
+      .once(run("effect_unlock_words_", 0, 9, 5), {300, 90}, [](Canvas& canvas, double t) {
+        for (int i = 0; i < 6; ++i) {
+          const double x = -120 + 240 * t - 20 * i * swell(t);
+          twinkle(canvas, {x, i * 4 * wave(i * 0.4 + t)}, (32 - 4.5 * i) * swell(0.08 + 0.84 * t), kGold);
+        }
+      });
   Reel(catalog, "effect_loading").loop(run("effect_loading_", 0, 10, 3), {100, 48}, [](Canvas& canvas, double t) {
     // It is anchored at four fifths of its width.
     for (int i = 0; i < 7; ++i) {

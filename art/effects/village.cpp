@@ -45,8 +45,9 @@ void upgradeColumn(Canvas& canvas, double t, double radius, Rgba color) {
   pillar(canvas, radius, radius * 2 * slowing(t), thinned(color, strength));
   for (int ring = 0; ring < 2; ++ring) {
     const double age = during(t, ring * 0.25, 0.75 + ring * 0.25);
-    neon(canvas, thinned(color, swell(age)), 2.2,
-         [&] { canvas.ellipse({0, -radius * 1.5 * age}, radius * (1 - 0.2 * age), radius * 0.5); });
+    neon(canvas, thinned(color, swell(age)), 2.2, [&] {
+      canvas.ellipse({0, -radius * 1.5 * age}, radius * (1 - 0.2 * age), radius * 0.5);
+    });
   }
   faded(canvas, strength, [&] {
     rising(canvas, t, {10, radius, radius * 1.8}, [&] { twinkle(canvas, {}, 11, color); });
@@ -65,27 +66,29 @@ void addUpgrades(Catalog& catalog) {
 }
 
 void addWorkshops(Catalog& catalog) {
-  Reel(catalog, "levy_room_effect_working").loop(run("levy_room_effect_working_", 1, 4, 1), {64, 64}, [](Canvas& canvas, double t) {
-    crossedSwords(canvas, 46, 34 + 14 * wave(t + 0.1));
-    twinkle(canvas, {0, -4}, 14 * wave(t - 0.4), kGold);
-  });
+  Reel(catalog, "levy_room_effect_working")
+      .loop(run("levy_room_effect_working_", 1, 4, 1), {64, 64}, [](Canvas& canvas, double t) {
+        crossedSwords(canvas, 46, 34 + 14 * wave(t + 0.1));
+        twinkle(canvas, {0, -4}, 14 * wave(t - 0.4), kGold);
+      });
   Reel(catalog, "laboratory_effect_working_1")
       .loop(run("laboratory_effect_working_4_", 0, 4, 5), {60, 130}, [](Canvas& canvas, double t) {
         canvas.glow({}, 24, kElixir.alpha(0.6f));
         rising(canvas, t, {6, 15, 46}, [&] { ball(canvas, 6, kElixir.lighter(0.3f)); });
       });
-  Reel(catalog, "spellbook_effect_working_1", 1.5).once(run("layer2_0__", 0, 14, 5), {100, 150}, [](Canvas& canvas, double t) {
-    canvas.glow({}, 40, thinned(kPurple, 0.3 + 0.6 * swell(t)));
-    for (int i = 0; i < 8; ++i) {
-      const double age = during(t, i * 0.05 - 0.05, 0.66 + i * 0.05);
-      const Xy orbit = polar(age * 1.2 + i * 0.3, 34 * (1 - 0.6 * age));
-      twinkle(canvas, {orbit.x, orbit.y * 0.4 - 58 * age}, 12 * swell(age), i % 2 ? kPink : kSky);
-    }
-  });
+  Reel(catalog, "spellbook_effect_working_1", 1.5)
+      .once(run("layer2_0__", 0, 14, 5), {100, 150}, [](Canvas& canvas, double t) {
+        canvas.glow({}, 40, thinned(kPurple, 0.3 + 0.6 * swell(t)));
+        for (int i = 0; i < 8; ++i) {
+          const double age = during(t, i * 0.05 - 0.05, 0.66 + i * 0.05);
+          const Xy orbit = polar(age * 1.2 + i * 0.3, 34 * (1 - 0.6 * age));
+          twinkle(canvas, {orbit.x, orbit.y * 0.4 - 58 * age}, 12 * swell(age), i % 2 ? kPink : kSky);
+        }
+      });
 }
 
 void addGains(Catalog& catalog) {
-  constexpr Xy kToken{32, 32};
+  constexpr Xy kToken{36, 36};
   // The animations that the particles of a collection or a robbery play.
   Reel(catalog, "gain_resource_effect")
       .loop(run("gainGoldEff1_", 1, 6, 1), kToken, spinningCoin(11, 0))
@@ -96,19 +99,22 @@ void addGains(Catalog& catalog) {
   Reel(catalog.sheet("gold_effect_gain_1"))
       .once(run("gold_effect_gain_", 1, 3, 1), kToken, [](Canvas& canvas, double t) { coin(canvas, 12, t / 4); })
       .loop(run("gold_effect_gain_", 4, 7, 1), kToken, spinningCoin(12, 25));
-  const FrameNames elixir{"elixir_effect_gain_1", "elixir_effect_gain_2", "elixir_effect_gain_3", "elixir_effect_gain_4"};
+  const FrameNames elixir{"elixir_effect_gain_1", "elixir_effect_gain_2", "elixir_effect_gain_3",
+                          "elixir_effect_gain_4"};
   Reel(catalog, "elixir_effect_gain_1").loop(elixir, kToken, wobblingDrop(kElixir));
 
   FrameNames energy = run("energy_effect_gain_", 0, 10, 5);
   energy[4] = "energy_effect_gain__00004.png";
   Reel(catalog, "energy_effect_gain_1").once(energy, {80, 110}, [](Canvas& canvas, double t) {
     glitter(canvas, t, {7, 30, 9, kPurple});
-    at(canvas, {0, -30 * slowing(t)}, 0, std::min(1.0, 2.5 * swell(t)), [&] { droplet(canvas, 13, 2 * t, kDarkElixir); });
+    at(canvas, {0, -30 * slowing(t)}, 0, std::min(1.0, 2.5 * swell(t)),
+       [&] { droplet(canvas, 13, 2 * t, kDarkElixir); });
   });
 }
 
 const Recipe kVillage([](Catalog& catalog) {
-  Reel(catalog, "effect_hardworking").loop(picks("effect_hardworking_", {0, 2, 3, 4, 5, 6, 7, 8, 9}, 5), {130, 180}, boost);
+  Reel(catalog, "effect_hardworking")
+      .loop(picks("effect_hardworking_", {0, 2, 3, 4, 5, 6, 7, 8, 9}, 5), {130, 180}, boost);
   Reel(catalog, "effect_Harvest", 1.5).once(run("effect_Harvest_", 0, 10, 4), {200, 210}, harvest);
   addUpgrades(catalog);
   addWorkshops(catalog);

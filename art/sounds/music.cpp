@@ -90,7 +90,8 @@ class Band {
 
 // A stroll in G major.
 Waveform home() {
-  const std::string opening = "B4:2 D5 G5:2 F#5 G5 D5 | F#5:3 E5 D5:2 A4:2 | B4:2 E5 G5:2 F#5 G5 B5 | G5:3 E5 C5:2 r:2 | ";
+  const std::string opening =
+      "B4:2 D5 G5:2 F#5 G5 D5 | F#5:3 E5 D5:2 A4:2 | B4:2 E5 G5:2 F#5 G5 B5 | G5:3 E5 C5:2 r:2 | ";
   const Strain question{"G2 D2 E2m C2 G2 C2 D2 D2",
                         opening + "D5:2 B4 D5 G5:2 D5:2 | E5:2 C5 E5 G5:2 E5:2 | F#5:2 A5:2 G5 F#5 E5 F#5 | D5:6 r:2"};
   const Strain answer{"G2 D2 E2m C2 A2m D2 G2 G2",

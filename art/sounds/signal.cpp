@@ -90,7 +90,8 @@ Signal ring(double pitch, double seconds, const std::vector<Mode>& modes, double
   return signal;
 }
 
-Signal tone(const Curve& pitch, double seconds, const std::vector<double>& harmonics, Envelope envelope, double vibrato) {
+Signal tone(const Curve& pitch, double seconds, const std::vector<double>& harmonics, Envelope envelope,
+            double vibrato) {
   constexpr double kVibratoRate = 5.3, kVibratoOnset = 0.35;
   constexpr size_t kBlock = 16;  // The pitch moves slowly, so it is worked out once for so many samples.
   Signal signal(seconds);
@@ -100,7 +101,8 @@ Signal tone(const Curve& pitch, double seconds, const std::vector<double>& harmo
   for (size_t i = 0; i < length; ++i) {
     if (i % kBlock == 0) {
       const double time = static_cast<double>(i) / kRate;
-      hertz = pitch(time / seconds) * (1 + vibrato * smooth(time / kVibratoOnset) * std::sin(kTurn * kVibratoRate * time));
+      hertz =
+          pitch(time / seconds) * (1 + vibrato * smooth(time / kVibratoOnset) * std::sin(kTurn * kVibratoRate * time));
       step = std::polar(1.0, kTurn * hertz / kRate);
     }
     phasor *= step;

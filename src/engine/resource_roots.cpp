@@ -15,6 +15,8 @@ std::string ResourceRoots::stem(std::string_view name) const {
   const std::string_view first = name.substr(0, name.find('/') + 1);
   const auto isRoot = [&](const fs::path& folder) { return folder.filename().string() + '/' == first; };
   if (first == g_res_prefix || std::ranges::any_of(folders_, isRoot)) name.remove_prefix(first.size());
+  constexpr std::string_view kPacked = ".ccz";  // Follows the real extension.
+  if (name.ends_with(kPacked)) name.remove_suffix(kPacked.size());
   const std::size_t dot = name.find_last_of("./");
   return std::string(dot != std::string_view::npos && name[dot] == '.' ? name.substr(0, dot) : name);
 }

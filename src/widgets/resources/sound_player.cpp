@@ -9,6 +9,7 @@
 #include "foundation/clock.h"
 #include "foundation/log.h"
 #include "foundation/platform_facts.h"
+#include "session/listeners/sounds.h"
 
 namespace stockade::audio {
 namespace {
@@ -61,6 +62,12 @@ void unloadGroup(SoundGroup group) {
   }
 }
 
+class SessionSounds final : public SoundListener {
+  void PlayerUpgrade() override { playCommonEffect(audio::PlayerUpgrade); }
+  void unloadCommonEffect() override { audio::unloadCommonEffect(); }
+  void loadBattleEffect() override { audio::loadBattleEffect(); }
+};
+
 }  // namespace
 
 void playBackgroundMusic(int id) {
@@ -89,6 +96,11 @@ void loadBattleEffect() { loadGroup(EffectTypeBattle); }
 void unloadCommonEffect() { unloadGroup(EffectTypeCommon); }
 void unloadBattleEffect() { unloadGroup(EffectTypeBattle); }
 int preloadedCount() { return static_cast<int>(state().preloaded.size()); }
+
+Subscription listenToSession() {
+  static SessionSounds sounds;
+  return Listeners<SoundListener>::add(sounds);
+}
 
 void reset() {
   state() = {};

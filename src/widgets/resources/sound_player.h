@@ -2,6 +2,8 @@
 // reported as missing and plays nothing.
 #pragma once
 
+#include "foundation/listener.h"
+
 namespace stockade::audio {
 
 enum SoundGroup : int { EffectTypeCommon = 1, EffectTypeBattle = 2, BackGroundType = 3 };
@@ -54,6 +56,9 @@ void loadBattleEffect();
 void unloadCommonEffect();
 void unloadBattleEffect();
 int preloadedCount();
+
+// Plays and preloads what the session asks for, until the subscription ends.
+Subscription listenToSession();
 
 // Back to the state at start-up.
 void reset();
