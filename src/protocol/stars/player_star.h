@@ -13,13 +13,17 @@ struct playerStar {
   int HopePos = 0;    // Its equipment hole, or 0.
 
   void layout(auto& wire) {
+    shortLayout(wire);
+    wire.i8(HopePos);
+  }
+
+  void shortLayout(auto& wire) {
     wire.i16(Id);
     wire.i16(StarLuckId);
     wire.i32(Exp);
     wire.i32(AccExp);
     wire.i8(IsLocked);
     wire.i8(EquipType);
-    wire.i8(HopePos);
   }
 
   bool operator==(const playerStar&) const = default;

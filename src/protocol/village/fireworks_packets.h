@@ -1,9 +1,7 @@
 // The fireworks activity, and the two pushes that add goods to the bag and take them away.
 #pragma once
 
-#include <vector>
-
-#include "foundation/goods_entry.h"
+#include "protocol/bag/goods_layout.h"
 #include "protocol/wire.h"
 
 namespace stockade {
@@ -42,19 +40,6 @@ struct CannonActivityStatePush {
   bool isOpen = false;
 
   void layout(auto& wire) { wire.i8(isOpen); }
-};
-
-template <PacketId Id>
-struct GoodsChangePush {
-  static constexpr PacketId kId = Id;
-  std::vector<tGoods> goods;
-
-  void layout(auto& wire) {
-    wire.list16(goods, [&](tGoods& entry) {
-      wire.i32(entry.GoodsId);
-      wire.i32(entry.GoodsNum);
-    });
-  }
 };
 
 using CannonAddGoodsPush = GoodsChangePush<S2C_CANNON_ADD_GOODS>;
