@@ -158,6 +158,7 @@ class Node : public Counted {
   // Whether the tint, or the opacity, also applies to everything inside the node. Off at first.
   Node& setCascadeColor(bool cascades);
   Node& setCascadeOpacity(bool cascades);
+  bool cascadesOpacity() const { return cascadeOpacity_; }
   // Whether it and its children are cut to the upright box around its size.
   bool clips() const { return clips_; }
   Node& setClips(bool clips);

@@ -1,0 +1,191 @@
+// Sheets, particles and sounds from files, and what reaches the pixels.
+#include <SDL.h>
+
+#include <fstream>
+
+#include "engine/device/event_pump.h"
+#include "engine/device/game_window.h"
+#include "engine/graphics/canvas.h"
+#include "engine/graphics/image.h"
+#include "foundation/log.h"
+#include "platform/device/window_services.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/support/foundation/temp_folder.h"
+
+namespace stockade {
+namespace {
+
+class PictureTest : public EngineTest {
+ protected:
+  // The page is red on the left and blue on the right, with a green top.
+  PictureTest() {
+    Image page(80, 80);
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 80; ++x) page.at(x, y) = y < 20 ? COLOR_GREEN : x < 40 ? COLOR_RED : COLOR_BLUE;
+    }
+    write("res/ui/kit.json", R"({"scale": 2, "pages": ["page.png"], "frames": {
+        "whole one.png": {"page": 0, "rect": [0, 0, 80, 80], "offset": [0, 0], "size": [80, 80]},
+        "trimmed.png": {"page": 0, "rect": [0, 40, 40, 40], "offset": [0, 0], "size": [80, 80]},
+        "spin_10.png": {"rect": [0, 0, 2, 2]}, "spin_2.png": {"rect": [0, 0, 4, 4]}}})");
+    writeImageFile(page, folder / "res/ui/page.png");
+    engine().setResourceRoots({folder / "update", folder / "res"});
+  }
+
+  void write(const std::string& name, std::string_view text) {
+    std::filesystem::create_directories((folder / name).parent_path());
+    std::ofstream(folder / name) << text;
+  }
+
+  TempFolder folder;
+  FrameCache& cache = engine().frames();
+};
+
+TEST_F(PictureTest, FindsFramesBySheetByFileAndInTheFirstRootThatHasThem) {
+  EXPECT_FALSE(cache.has("whole one.png"));
+  EXPECT_TRUE(cache.loadSheet("res/ui/kit.plist"));
+  EXPECT_TRUE(cache.has("whole one.png"));
+  EXPECT_EQ(cache.get("trimmed.png")->size, (Size{40, 40}));
+
+  write("res/sign.json", R"({"pages": ["a.png"], "frames": {"sign.png": {"rect": [0, 0, 1, 1]}}})");
+  write("update/sign.json", R"({"pages": ["a.png"], "frames": {"sign.png": {"rect": [0, 0, 7, 7]}}})");
+  EXPECT_EQ(Picture("res/sign.pvr").size(), (Size{7, 7}));
+
+  cache.clear();
+  EXPECT_TRUE(cache.find("trimmed.png")) << "its sheet is loaded on demand";
+}
+
+TEST_F(PictureTest, ReportsAndSurvivesWhatIsMissingBrokenOrOutsideTheRoots) {
+  write("res/broken.json", R"({"pages": [], "frames": {"a.png": {"rect": [0, 0, 1, 1]}}})");
+  write("res/sparks.json", R"({"life": "long"})");
+  write("secret.wav", "");
+  cache.loadSheet("broken.plist");
+  scene().add<Sprite>("a.png").run(animate("dance"));
+  scene().add<ParticleEmitter>("sparks.plist");
+  EXPECT_EQ(engine().audio().playEffect("../secret.mp3"), 0);
+  frames(1);
+  Canvas canvas;
+  engine().paint(canvas);
+  EXPECT_THAT(takeMissing(), testing::UnorderedElementsAre("sheet broken.plist", "frame a.png", "animation dance",
+                                                           "particles sparks.plist", "sound ../secret.mp3"));
+}
+
+TEST_F(PictureTest, AnimationsFollowTheirNumbersAndOutliveTheOldScenesUnload) {
+  cache.loadAnimations("ui/kit.plist");
+  cache.loadAnimations("ui/kit.plist");
+  cache.unloadAnimations("ui/kit.plist");
+  ASSERT_TRUE(cache.animation("spin"));
+  EXPECT_EQ(cache.animation("spin")->frames.front()->name, "spin_2.png");
+  cache.unloadAnimations("ui/kit.plist");
+  EXPECT_FALSE(cache.animation("spin"));
+}
+
+TEST_F(PictureTest, ABurstThrowsItsCountOfAnimatedParticlesAndGoes) {
+  write("res/burst.json", R"({"duration": 0.2, "life": [0.5, 0.6], "speed": 40, "color": [255, 0, 0]})");
+  cache.loadAnimations("ui/kit.plist");
+  const Weak<ParticleEmitter> burst =
+      scene().add<ParticleEmitter>("burst.plist", 7, std::vector<std::string>{"spin"}).setRemovesWhenDone(true);
+  burst->setPosition(kBoard.center());
+  play(0.3);
+  Canvas canvas;
+  engine().paint(canvas);
+  ASSERT_EQ(canvas.batches().size(), 1U);
+  EXPECT_EQ(canvas.vertices().size(), 7U * 4);
+  play(1);
+  EXPECT_FALSE(burst);
+}
+
+TEST_F(PictureTest, DrawsEachKindOfPicture) {
+  cache.loadSheet("ui/kit.plist");
+  static constexpr const char* kWhole = "whole one.png";
+  constexpr Color kGround = COLOR_BLACK;
+  struct Case {
+    const char* name;
+    std::function<Node&()> add;
+    // Near the corners of the square from (0, 0) to (40, 40).
+    std::array<Color, 4> topLeftTopRightBottomLeftBottomRight;
+  };
+  const auto sprite = [this](const char* name = "whole one.png") -> Sprite& { return scene().add<Sprite>(name); };
+  const auto progress = [this](ProgressSprite::Fill fill, double percent) -> Node& {
+    return scene().add<ProgressSprite>(kWhole, fill, percent);
+  };
+  const Color r = COLOR_RED, g = COLOR_GREEN, b = COLOR_BLUE, o = kGround;
+  const Case cases[] = {
+      {"plain", [&]() -> Node& { return sprite(); }, {g, g, r, b}},
+      {"trimmed and flipped", [&]() -> Node& { return sprite("trimmed.png").setFlipX(true); }, {o, r, o, o}},
+      {"turned", [&]() -> Node& { return sprite().setRotation(90); }, {r, g, b, g}},
+      {"grey", [&]() -> Node& { return sprite("trimmed.png").setGrey(true); }, {Color{76, 76, 76}, o, o, o}},
+      {"bar", [&]() -> Node& { return progress(ProgressSprite::Fill::FromRight, 50); }, {o, g, o, b}},
+      {"sector", [&]() -> Node& { return progress(ProgressSprite::Fill::Clockwise, 70); }, {o, g, r, b}},
+      {"9-slice",
+       [&]() -> Node& {
+         return scene().add<NineSlice>(kWhole, Rect{1, 1, 2, 2}, Size{400, 400});
+       },
+       {g, g, g, g}},
+      {"clipped",
+       [&]() -> Node& {
+         Node& window = scene().add<Node>(Size{10, 40}, Point{2, 0.5}).setClips(true);
+         window.add(make<Sprite>(kWhole), {20, 20});
+         return window;
+       },
+       {g, o, r, o}},
+      {"tint cascades over a child behind",
+       [&]() -> Node& {
+         Node& front = sprite("trimmed.png").setColor(COLOR_YELLOW).setCascadeColor(true);
+         front.add(make<Sprite>(kWhole), {20, 20}, -1);
+         return front;
+       },
+       {r, g, r, o}},
+  };
+  for (const Case& each : cases) {
+    each.add().setPosition(20, 20);
+    const Image shot = engine().shot();
+    const int bottom = shot.height - 1;
+    EXPECT_EQ((std::array{shot.at(4, bottom - 35), shot.at(35, bottom - 35), shot.at(4, bottom - 4),
+                          shot.at(35, bottom - 4)}),
+              each.topLeftTopRightBottomLeftBottomRight)
+        << each.name;
+    scene().removeChildren();
+    cache.releaseTextures();
+  }
+}
+
+TEST_F(PictureTest, ABitmapFontDrawsItsOwnFrames) {
+  write("res/ui/digits.json", R"({"pages": ["page.png"], "frames": {"1": {"rect": [0, 40, 20, 36]}}})");
+  auto& label = scene().add(make<BitmapLabel>("111", "ui/digits.fnt", 15), {100, 100});
+  EXPECT_EQ(label.size(), (Size{30, 18}));
+  EXPECT_EQ(engine().shot().at(100, 668), COLOR_RED);
+}
+
+TEST_F(PictureTest, CropsAPhotoForThePlatformAndRefusesOtherFiles) {
+  WindowServices& services = *Listeners<WindowServices>::current();
+  ASSERT_TRUE(services.saveSquarePicture(folder / "res/ui/page.png", folder / "small.jpg", 16));
+  EXPECT_EQ(cache.readImage(folder / "small.jpg")->size, (Size{16, 16}));
+  EXPECT_FALSE(services.saveSquarePicture(folder / "res/ui/kit.json", folder / "no.png", 16));
+}
+
+TEST(GameWindowTest, LetterboxesTheBoardAndKeepsAShakyClickATap) {
+  Engine wide({.windowSize = {1000, 384}});
+  std::vector<Point> touches;
+  const auto record = [&](const Touch& touch) { return touches.push_back(touch.at), true; };
+  wide.scene().onTouch({.began = record, .moved = record, .ended = record});
+  wide.scene().add<ColorRect>(COLOR_RED, Size{10, 10});
+  const Image shot = wide.shot();
+  EXPECT_EQ(shot.width, 512);
+  EXPECT_EQ(shot.at(2, 381), COLOR_RED);
+
+  const auto click = [](Uint32 type, int x, int y) {
+    SDL_Event event{.button = {.type = type, .button = SDL_BUTTON_LEFT, .x = x, .y = y}};
+    SDL_PushEvent(&event);
+  };
+  click(SDL_MOUSEBUTTONDOWN, 100, 100);  // On the black bar.
+  click(SDL_MOUSEBUTTONUP, 100, 100);
+  click(SDL_MOUSEBUTTONDOWN, 294, 84);
+  SDL_Event shake{.motion = {.type = SDL_MOUSEMOTION, .x = 296, .y = 86}};
+  SDL_PushEvent(&shake);
+  click(SDL_MOUSEBUTTONUP, 296, 86);
+  EventPump(wide.window(), wide.input()).pump();
+  EXPECT_THAT(touches, testing::ElementsAre(IsAt(100, 600), IsAt(100, 600)));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,93 @@
+#include "engine/text/text_layout.h"
+#include "engine/text/unicode.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace stockade {
+namespace {
+
+class TextTest : public EngineTest {
+ protected:
+  static Log linesOf(std::string_view text, double width) {
+    std::map<double, std::u32string, std::greater<>> lines;
+    for (const auto& character : layOutText(text, {.size = 20, .box = {width, 0}}).characters) {
+      lines[character.at.y] += character.code;
+    }
+    Log result;
+    for (const auto& [y, line] : lines) result.push_back(encodeUtf8(line));
+    return result;
+  }
+
+  EditBox& focusedBox(EditOptions options = {}) {
+    auto& box = scene().add(make<EditBox>(Size{200, 40}, std::move(options)), {100, 100});
+    box.onBegan(note("began")).onEnded(note("ended")).onReturn(note("return"));
+    box.onChanged([](const std::string& text) { log.push_back(text); });
+    input().tap({100, 100});
+    return box;
+  }
+};
+
+TEST(Unicode, KeepsGoodTextAndReplacesBrokenBytes) {
+  EXPECT_EQ(encodeUtf8(decodeUtf8("aé木😀")), "aé木😀");
+  EXPECT_EQ(decodeUtf8("\xff"
+                       "a\xc0\x80\xe6\x9c"),
+            U"\ufffd"
+            U"a\ufffd\ufffd\ufffd\ufffd");
+}
+
+TEST_F(TextTest, WrapsAtBlanksAndBetweenIdeographsButNotBeforePunctuation) {
+  EXPECT_EQ(linesOf("one two three", 90), (Log{"one two ", "three"}));
+  EXPECT_EQ(linesOf("一二三四，五", 80), (Log{"一二三", "四，五"}));
+  EXPECT_EQ(linesOf("mmmmm", 50), (Log{"mm", "mm", "m"}));
+  EXPECT_EQ(linesOf("a\nb", 1), (Log{"a\n", "b"}));
+}
+
+TEST_F(TextTest, MeasuresAlignsAndShrinks) {
+  EXPECT_EQ(measureText("木栅\n村", {.size = 20}), (Size{40, 48}));
+  const TextStyle corner{.size = 20, .box = {100, 100}, .align = Align::Right, .verticalAlign = VerticalAlign::Bottom};
+  EXPECT_THAT(layOutText("木", corner).characters[0].at, IsAt(80, 0));
+
+  const TextLayout boxed = layOutText("一二三四五六七八", {.size = 40, .box = {80, 50}, .shrinks = true});
+  EXPECT_EQ(boxed.textSize, 20);
+  EXPECT_EQ(boxed.lineCount, 2);
+
+  Label& label = scene().add<Label>("一二三四", TextStyle{.size = 20}).setMaxWidth(40);
+  EXPECT_EQ(label.size(), (Size{40, 12}));
+  EXPECT_EQ(label.setText("一").size(), (Size{20, 24}));
+}
+
+TEST_F(TextTest, AnEditBoxEditsByCharactersUpToItsLimit) {
+  focusedBox({.maxLength = 4});
+  input().compose("mu");
+  input().key(Key::Enter);
+  input().type("木栅");
+  input().key(Key::Left);
+  engine().setClipboardText("a\nbc");
+  input().key(Key::Paste);
+  input().type("x");
+  input().key(Key::Delete);
+  input().key(Key::Backspace);
+  input().key(Key::Enter);
+  input().type("y");
+  EXPECT_EQ(takeLog(), (Log{"began", "木栅", "木ab栅", "木ab", "木a", "ended", "return"}));
+}
+
+TEST_F(TextTest, AMaskedBoxNeitherShowsNorCopiesItsText) {
+  EditBox& box = focusedBox({.masked = true});
+  input().type("pw");
+  input().key(Key::Copy);
+  EXPECT_EQ(engine().clipboardText(), "");
+  EXPECT_EQ(dynamic_cast<Label&>(*box.children()[0]->children()[0]).text(), "**");
+}
+
+TEST_F(TextTest, AnEditBoxLosesTheKeyboardToATouchElsewhereAndWhenItGoes) {
+  EditBox& box = focusedBox();
+  input().tap({500, 500});
+  EXPECT_EQ(takeLog(), (Log{"began", "ended"}));
+  box.beginEditing();
+  box.remove();
+  frames(1);
+  EXPECT_EQ(input().focus(), nullptr);
+}
+
+}  // namespace
+}  // namespace stockade

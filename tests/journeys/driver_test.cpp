@@ -1,0 +1,73 @@
+// The driver and its commands, tried on the engine's gallery.
+#include "tools/drive/driver.h"
+
+#include <sstream>
+
+#include "engine/graphics/image.h"
+#include "tests/support/foundation/temp_folder.h"
+#include "tools/drive/commands.h"
+#include "tools/drive/gallery.h"
+
+namespace stockade {
+namespace {
+
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+
+class DriverTest : public testing::Test {
+ protected:
+  DriverTest() { gallery.replaceScene(make<Gallery>()); }
+
+  void run(const std::string& script) {
+    std::istringstream lines(script);
+    commands.executeAll(lines);
+  }
+
+  VirtualClock clock;
+  Engine gallery;
+  Driver driver{clock};
+  std::ostringstream out;
+  Commands commands{driver, out};
+};
+
+TEST_F(DriverTest, PlaysAScript) {
+  const TempFolder folder;
+  run(R"(# A comment.
+    tap "Tap"
+    wait "Tapped"
+    tap "Name"
+    type "木 \"栅\""
+    wait "Typed 木 \"栅\""
+    key enter
+    drag 100 580 100 380
+    tap 100 400
+    wait "Tapped row 4"
+    wheel 630 500 -1
+    wait "On page 1"
+    skip 3600
+    dump
+    shot )" +
+      (folder / "gallery.png").string());
+
+  EXPECT_GT(clock.steadySeconds(), 3600);
+  EXPECT_THAT(out.str(), HasSubstr(R"({"scene":"Gallery")"));
+  EXPECT_THAT(out.str(), HasSubstr(R"({"name":"Off","enabled":false,"rect":[892,130,104,48]})"));
+  EXPECT_THAT(out.str(), testing::Not(testing::AnyOf(HasSubstr("Row 3"), HasSubstr("secret"))));
+  EXPECT_EQ(readImageFile(folder / "gallery.png").value().width, 1024);
+}
+
+TEST_F(DriverTest, FailsAtTheFirstBadLineOrScriptError) {
+  for (const auto& [script, message] : {std::pair{"frames 1\ntap 1 x", "line 2 (tap 1 x): x is not a number"},
+                                        {"fly", "no such command"},
+                                        {"wait \"Row 50\"", "waited in vain"},
+                                        {"type \"a\"", "no edit box"}}) {
+    EXPECT_THAT([&] { run(script); }, ThrowsMessage<ScriptError>(HasSubstr(message)));
+  }
+  gallery.scene().after(0.1, [] { fail("broken timer"); });
+  EXPECT_THAT([&] { run("frames 10"); }, ThrowsMessage<ScriptError>(HasSubstr("broken timer")));
+}
+
+TEST_F(DriverTest, TheGallerySurvivesAMonkey) { run("monkey 1 500"); }
+
+}  // namespace
+}  // namespace stockade

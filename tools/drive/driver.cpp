@@ -1,0 +1,167 @@
+#include "tools/drive/driver.h"
+
+#include <array>
+#include <cmath>
+#include <random>
+
+#include "engine/engine.h"
+#include "engine/graphics/image.h"
+#include "tools/drive/sight.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kDragFrames = 8;
+constexpr int kRestFrames = 20;
+// A thing that never stops moving is tapped after this many frames all the same.
+constexpr int kSettleFrames = 45;
+
+int framesIn(double seconds) { return static_cast<int>(std::ceil(seconds / kFrameSeconds - kTimeSlack)); }
+
+}  // namespace
+
+Driver::Driver(VirtualClock& clock) : clock_(clock) {
+  gameHandler_ = setErrorHandler([this](const std::string& message) {
+    errors_.push_back(message);
+    if (gameHandler_) gameHandler_(message);
+  });
+}
+
+Driver::~Driver() { setErrorHandler(std::move(gameHandler_)); }
+
+void Driver::beginFrame() {
+  clock_.advance(kFrameSeconds);
+  for (const auto& hook : hooks_) guarded(hook);
+}
+
+void Driver::check() {
+  const std::vector<std::string> errors = std::exchange(errors_, {});
+  if (!errors.empty() && !errorsAllowed_) fail("script error: {}", errors.front());
+}
+
+void Driver::frames(int count) {
+  for (int frame = 0; frame < count; ++frame) {
+    beginFrame();
+    engine().step();
+    check();
+  }
+}
+
+void Driver::play(double seconds) { frames(framesIn(seconds)); }
+
+void Driver::watch(double seconds) {
+  engine().run([this, left = framesIn(seconds)]() mutable {
+    beginFrame();
+    if (--left <= 0) engine().quit();
+  });
+  check();
+}
+
+void Driver::skip(double seconds) {
+  clock_.advance(seconds);
+  frames(1);
+}
+
+bool Driver::shows(std::string_view name) const { return lookFor(name).has_value(); }
+
+void Driver::waitFor(std::string_view name) {
+  waitUntil(fmt::format("\"{}\"", name), [&] { return shows(name); });
+}
+
+void Driver::waitUntil(std::string_view what, const std::function<bool()>& condition) {
+  for (int left = framesIn(kPatience); !condition(); --left) {
+    if (left == 0) fail("waited in vain for {}; in sight: {}", what, describeScene());
+    frames(1);
+  }
+}
+
+void Driver::tap(Point at) { hold(at, kFrameSeconds); }
+
+void Driver::tap(std::string_view name) {
+  std::optional<Rect> area;
+  int framesSeen = 0;
+  waitUntil(fmt::format("\"{}\"", name), [&] {
+    const auto sighting = engine().input().enabled() ? lookFor(name) : std::nullopt;
+    const auto before = std::exchange(area, sighting ? std::optional(sighting->area) : std::nullopt);
+    return area && (area == before || ++framesSeen > kSettleFrames);
+  });
+  tap(flipped(area->center()));
+}
+
+void Driver::hold(Point at, double seconds) {
+  engine().input().press(flipped(at));
+  play(seconds);
+  engine().input().release(flipped(at));
+  frames(1);
+}
+
+void Driver::drag(Point from, Point to) {
+  Input& input = engine().input();
+  input.press(flipped(from));
+  for (int frame = 1; frame <= kDragFrames; ++frame) {
+    frames(1);
+    input.move(flipped(frame == kDragFrames ? to : from + (to - from) * frame / kDragFrames));
+  }
+  frames(kRestFrames);
+  input.move(flipped(to));
+  input.release(flipped(to));
+  frames(1);
+}
+
+void Driver::wheel(Point at, double steps) {
+  engine().input().wheel({flipped(at), steps});
+  frames(1);
+}
+
+void Driver::type(std::string_view text) {
+  require(engine().input().focus(), "no edit box has the keyboard");
+  engine().input().type(text);
+  frames(1);
+}
+
+void Driver::press(Key key) {
+  engine().input().key(key);
+  frames(1);
+}
+
+void Driver::monkey(std::uint32_t seed, int count) {
+  static constexpr std::array kWords{"a", "42", "Fort Knot", "木栅栏", "Làng mới", "%s%d", " ", "<font>"};
+  static constexpr std::array kKeys{Key::Back, Key::Enter, Key::Backspace, Key::Left};
+  std::mt19937 random(seed);
+  const auto below = [&](std::size_t limit) { return static_cast<int>(random() % limit); };
+  const auto anywhere = [&] { return Point{kBoard.width * below(1000) / 1000, kBoard.height * below(1000) / 1000}; };
+  const auto onButton = [&] {
+    std::vector<Sighting> buttons = lookAround();
+    std::erase_if(buttons, [](const Sighting& each) {
+      return !each.tappable || (each.kind != Sighting::Kind::Button && each.kind != Sighting::Kind::Field);
+    });
+    return buttons.empty() ? anywhere() : flipped(buttons[below(buttons.size())].area.center());
+  };
+
+  for (int move = 0; move < count; ++move) {
+    const int choice = below(100);
+    const Point at = choice < 45 ? onButton() : anywhere();
+    if (engine().input().focus() && choice % 2 == 0) {
+      type(kWords[below(kWords.size())]);
+    } else if (choice < 3) {
+      hold(at, 1);
+    } else if (choice < 70) {
+      tap(at);
+    } else if (choice < 82) {
+      drag(at, anywhere());
+    } else if (choice < 87) {
+      wheel(at, below(7) - 3);
+    } else if (choice < 91) {
+      press(kKeys[below(kKeys.size())]);
+    } else {
+      frames(below(60));
+    }
+    frames(below(6));
+  }
+}
+
+void Driver::shot(const std::filesystem::path& file) {
+  require(writeImageFile(engine().shot(), file), "cannot write {}", file.string());
+}
+
+}  // namespace stockade

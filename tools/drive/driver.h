@@ -1,0 +1,73 @@
+// Plays the running engine as a player would, through touches and keys, on a virtual clock.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/touch.h"
+#include "foundation/clock.h"
+#include "foundation/script_error.h"
+
+namespace stockade {
+
+// Places are in the pixels of a shot, from the top left; flipped() in sight.h turns a world point into one.
+// Whatever fails throws a ScriptError, and so does the frame in which the game reports one.
+class Driver {
+ public:
+  static constexpr double kPatience = 60;  // Seconds of game time.
+
+  // Make it after the game has installed its error handler, which it wraps.
+  explicit Driver(VirtualClock& clock);
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+  ~Driver();
+
+  // Runs before each frame. Frames take no real time, so this is where to wait for the network and deliver it.
+  void beforeEachFrame(std::function<void()> hook) { hooks_.push_back(std::move(hook)); }
+  // For tests of the game's own error handling: errors are no longer failures.
+  void allowErrors() { errorsAllowed_ = true; }
+
+  void frames(int count);
+  // Runs the frames of so many seconds.
+  void play(double seconds);
+  // The same in real time, drawing them and taking the window's input.
+  void watch(double seconds);
+  // Moves the clock at one stroke, and runs one frame.
+  void skip(double seconds);
+
+  // Whether a text or a frame of this name is in sight.
+  bool shows(std::string_view name) const;
+  void waitFor(std::string_view name);
+  void waitUntil(std::string_view what, const std::function<bool()>& condition);
+
+  void tap(Point at);
+  // Waits until the thing shows, has stopped moving and touches are on.
+  void tap(std::string_view name);
+  void hold(Point at, double seconds);
+  // Rests before it lets go, so that nothing glides on.
+  void drag(Point from, Point to);
+  void wheel(Point at, double steps);
+  // Into the edit box that has the keyboard.
+  void type(std::string_view text);
+  void press(Key key);
+  // Random touches, drags, keys and waits; the same for the same seed.
+  void monkey(std::uint32_t seed, int count);
+
+  void shot(const std::filesystem::path& file);
+
+ private:
+  void beginFrame();
+  void check();
+
+  VirtualClock& clock_;
+  std::vector<std::function<void()>> hooks_;
+  std::vector<std::string> errors_;
+  ErrorHandler gameHandler_;
+  bool errorsAllowed_ = false;
+};
+
+}  // namespace stockade
