@@ -103,7 +103,7 @@ Painter critical(double radius, Rgba color, const char* marks) {
 }
 
 const Recipe kBanners([](Catalog& catalog) {
-  constexpr double kScale = 1.5;
+  constexpr double kScale = 1.2;  // They are large and soon gone, so they save memory.
   const Reel hall(catalog, "destroycity", kScale);
   for (const int number : {0, 1, 2, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 17, 18}) {
     hall.still(numbered("destroycity_", number, 3), {380, 310},

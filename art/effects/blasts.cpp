@@ -95,13 +95,13 @@ const Recipe kBlasts([](Catalog& catalog) {
   const auto blast = [](double radius, int seed) -> Painter {
     return [=](Canvas& canvas, double t) { explosion(canvas, t, radius, seed); };
   };
-  Reel(catalog, "big_explosion", 1.5).once(run("big_explosion_", 0, 10, 3), {300, 340}, blast(84, 1));
-  Reel(catalog, "mortar_effect_bomb_1").once(run("mortar_effect_bomb__", 0, 5, 5), {220, 250}, blast(62, 14));
+  Reel(catalog, "big_explosion", 1).once(run("big_explosion_", 0, 10, 3), {300, 340}, blast(84, 1));
+  Reel(catalog, "mortar_effect_bomb_1", 1.2).once(run("mortar_effect_bomb__", 0, 5, 5), {220, 250}, blast(62, 14));
   Reel(catalog, "cannon_effect_bomb_1").once(run("cannon_effect_bomb_", 0, 5, 5), {100, 110}, blast(26, 8));
-  Reel(catalog, "bombduck_effect_attack_1").once(run("bombduck_effect_attack_", 0, 8, 5), {160, 170}, kegBlast);
-  Reel(catalog, "effect_buildbreaked_1", 2.25).once(run("effect_buildbreaked_a_", 1, 10, 5), {190, 180}, collapse);
+  Reel(catalog, "bombduck_effect_attack_1", 1.5).once(run("bombduck_effect_attack_", 0, 8, 5), {160, 170}, kegBlast);
+  Reel(catalog, "effect_buildbreaked_1", 1.8).once(run("effect_buildbreaked_a_", 1, 10, 5), {190, 180}, collapse);
   Reel(catalog, "buildingExplode", 1).once(run("buildingExplode_", 1, 8, 1), {190, 180}, collapse);
-  Reel(catalog, "fire_spell_effect_1", 2.25).once(run("fire_spell_effect_", 0, 9, 5), {220, 380}, meteor);
+  Reel(catalog, "fire_spell_effect_1", 1.8).once(run("fire_spell_effect_", 0, 9, 5), {220, 380}, meteor);
 
   // Two sheets have frames of the same names. They are the same pictures, so it does not matter which is loaded first.
   const FrameNames departing = run("effect_dead___", 1, 15, 5);
@@ -112,7 +112,7 @@ const Recipe kBlasts([](Catalog& catalog) {
   Reel(catalog, "effect_dust_1")
       .once(picks("effect_dust___", {0, 5, 12, 13, 17, 21}, 5), {110, 100},
             [](Canvas& canvas, double t) { dustRing(canvas, t, 38, 12, kDust, 1); });
-  Reel(catalog, "clickdust", 1.5).once(run("clickdust_", 0, 7, 4), {240, 300}, [](Canvas& canvas, double t) {
+  Reel(catalog, "clickdust", 1).once(run("clickdust_", 0, 7, 4), {240, 300}, [](Canvas& canvas, double t) {
     // It is placed at the top corner of the footprint.
     at(canvas, {0, 58}, [&] { dustRing(canvas, t, 96, 17, kDust.lighter(0.3f), 2); });
   });

@@ -167,7 +167,7 @@ void snore(Canvas& canvas, double t) {
 }
 
 const Recipe kMagic([](Catalog& catalog) {
-  Reel(catalog, "effect_magicarea", 3)
+  Reel(catalog, "effect_magicarea", 2.5)
       .loop(run("effect_magicarea_", 0, 10, 5), {134, 164}, [](Canvas& canvas, double t) {
         at(canvas, {0, 30}, [&] { healingCircle(canvas, t, kSpellRadius / 2); });
       });
@@ -178,21 +178,21 @@ const Recipe kMagic([](Catalog& catalog) {
           rising(canvas, t, {10, 46, 22}, [&] { twinkle(canvas, {}, 6, kPink); });
         });
       });
-  Reel(catalog, "holy_spell_effect", 1.5)
+  Reel(catalog, "holy_spell_effect", 1)
       .loop(run("holy_spell_effect_", 2, 12, 5), {140, 230}, [](Canvas& canvas, double t) {
         at(canvas, {0, 30}, [&] {
           pillar(canvas, 46, 104 + 8 * wave(t), kGold.lighter(0.3f));
           rising(canvas, t, {10, 42, 100}, [&] { twinkle(canvas, {}, 10, kGold); });
         });
       });
-  Reel(catalog, "assault_spell_effect", 4.5)
+  Reel(catalog, "assault_spell_effect", 4)
       .loop(picks("assault_spell_effect_", {1, 3, 5, 7, 9}, 5), {92, 112}, warCry);
-  Reel(catalog, "whirlwind_spell_effect", 3).loop(run("whirlwind_spell_effect_", 0, 9, 5), {134, 140}, whirlwind);
+  Reel(catalog, "whirlwind_spell_effect", 2.5).loop(run("whirlwind_spell_effect_", 0, 9, 5), {134, 140}, whirlwind);
 
   addHalos(catalog);
-  Reel(catalog, "Energy_shield", 1.5).loop(run("Energy_shield_", 0, 9, 4), {160, 200}, bubbleShield);
+  Reel(catalog, "Energy_shield", 1).loop(run("Energy_shield_", 0, 9, 4), {160, 200}, bubbleShield);
   Reel(catalog, "hero_cure", 1.5).once(run("hero_cure_", 0, 10, 5), {90, 120}, mending);
-  Reel(catalog, "effects_rescue", 1.5).once(run("effects_rescue_", 0, 10, 4), {170, 290}, revival);
+  Reel(catalog, "effects_rescue", 1).once(run("effects_rescue_", 0, 10, 4), {170, 290}, revival);
   Reel(catalog, "hero_effect_swirl", 1).loop(run("hero_effect_dead_", 0, 6, 5), {180, 190}, dizziness);
   Reel(catalog, "sleep")
       .once(run("sleep_", 0, 7, 5), {160, 220}, snore)

@@ -20,7 +20,7 @@ void addFireworks(Catalog& catalog) {
   for (int kind = 1; kind <= 3; ++kind) {
     const auto add = [&](const std::string& family, Rgba outer, Rgba inner) {
       const std::string name = family + std::to_string(kind);
-      Reel(catalog, name, 1.5)
+      Reel(catalog, name, 1)
           .once(run(name + "_", 1, kind == 3 ? 11 : 10, 3), {270, 300},
                 [=](Canvas& canvas, double t) { firework(canvas, t, outer, inner, kind); });
     };
@@ -68,7 +68,7 @@ const Recipe kSparkles([](Catalog& catalog) {
     burst(canvas, t * 0.9, 54, kGold, 6);
     glitter(canvas, t, {6, 46, 13, kGold});
   });
-  Reel(catalog, "click_button_effects", 1.5)
+  Reel(catalog, "click_button_effects", 1)
       .once(run("click_button_effects_", 0, 13, 4), {190, 190}, [](Canvas& canvas, double t) {
         // Light gathers first, then bursts into the stars that the screen sends flying.
         constexpr double kGathered = 0.55;

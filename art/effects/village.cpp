@@ -59,10 +59,10 @@ void addUpgrades(Catalog& catalog) {
   const auto column = [](double radius, Rgba color) -> Painter {
     return [=](Canvas& canvas, double t) { upgradeColumn(canvas, t, radius, color); };
   };
-  Reel(catalog, "effect_upgrade_1", 1.5).once(run("effect_upgrade_1_", 1, 7, 4), {130, 230}, column(42, kMint));
-  Reel(catalog, "effect_upgrade_2", 1.5).once(run("effect_upgrade_2_", 0, 9, 5), {170, 300}, column(56, kSky));
-  Reel(catalog, "effect_upgrade_3", 1.5).once(run("effect_upgrade_3_", 0, 12, 5), {210, 370}, column(70, kGold));
-  Reel(catalog, "work_upgrade", 1.5).once(run("work_upgrade_", 0, 9, 3), {170, 300}, column(56, kGold));
+  Reel(catalog, "effect_upgrade_1", 1).once(run("effect_upgrade_1_", 1, 7, 4), {130, 230}, column(42, kMint));
+  Reel(catalog, "effect_upgrade_2", 1).once(run("effect_upgrade_2_", 0, 9, 5), {170, 300}, column(56, kSky));
+  Reel(catalog, "effect_upgrade_3", 1).once(run("effect_upgrade_3_", 0, 12, 5), {210, 370}, column(70, kGold));
+  Reel(catalog, "work_upgrade", 1).once(run("work_upgrade_", 0, 9, 3), {170, 300}, column(56, kGold));
 }
 
 void addWorkshops(Catalog& catalog) {

@@ -123,7 +123,7 @@ Waveform home() {
   band.pad(0.06);
   band.rhythm(shaker(1), "x.Xxx.Xx", {0.05, 0.6});
   band.rhythm(woodKnock(784), "..x...X.", {0.1, -0.6});
-  return band.finish(-27);
+  return band.finish(-29);
 }
 
 // On tiptoe, in D minor, so that the battle's music can take over from it.
@@ -142,7 +142,7 @@ Waveform battlePlan() {
   }
   band.figure(harp, "......45", 2, {0.16, 0.6});
   band.pad(0.05);
-  return band.finish(-28);
+  return band.finish(-30);
 }
 
 // A quick march in D minor.
@@ -181,7 +181,7 @@ Waveform battle() {
   band.pad(0.09);
   band.rhythm(shaker(2), "Xx", {0.07, 0.6});
   band.crash(0.1);
-  return band.finish(-26);
+  return band.finish(-28);
 }
 
 const Recipe kMusic([](Catalog& catalog) {
