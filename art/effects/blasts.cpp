@@ -8,8 +8,9 @@ namespace {
 
 constexpr Heat kOilFire{0xd1281e, 0xff7a1a, 0xffd84d};
 
+// One size serves every building, from a piece of wall to the town hall.
 void collapse(Canvas& canvas, double t) {
-  at(canvas, {0, 14}, [&] {
+  at(canvas, {0, 14}, 0, 0.8, [&] {
     dustRing(canvas, t, 66, 17, kDust, 3);
     at(canvas, {0, -8}, [&] { smoke(canvas, during(t, 0.1, 1), 56, 22, kDust.mix(kSmoke, 0.4f), 9); });
     if (t < 0.68) explosion(canvas, t / 0.68, 44, 5);

@@ -185,8 +185,7 @@ const Recipe kMagic([](Catalog& catalog) {
           rising(canvas, t, {10, 42, 100}, [&] { twinkle(canvas, {}, 10, kGold); });
         });
       });
-  Reel(catalog, "assault_spell_effect", 4)
-      .loop(picks("assault_spell_effect_", {1, 3, 5, 7, 9}, 5), {92, 112}, warCry);
+  Reel(catalog, "assault_spell_effect", 4).loop(picks("assault_spell_effect_", {1, 3, 5, 7, 9}, 5), {92, 112}, warCry);
   Reel(catalog, "whirlwind_spell_effect", 2.5).loop(run("whirlwind_spell_effect_", 0, 9, 5), {134, 140}, whirlwind);
 
   addHalos(catalog);
