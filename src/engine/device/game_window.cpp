@@ -36,6 +36,11 @@ Rect letterbox(Size room) {
           board.height};
 }
 
+// Tests open one window after another, and the graphics driver is slow to load and leaks when it is unloaded.
+void keepDriverLoaded() {
+  [[maybe_unused]] static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
 Size fittedToDesktop(Size size) {
   SDL_Rect desktop{};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return size;
@@ -59,6 +64,7 @@ GameWindow::GameWindow(const std::string& title, Size size, bool offScreen) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open a window: {}", SDL_GetError());
   video_ = std::shared_ptr<void>(nullptr, [](void*) { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
 
+  if (offScreen) keepDriverLoaded();
   if (!offScreen) size = fittedToDesktop(size);
   SDL_Window* window =
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, whole(size.width),
