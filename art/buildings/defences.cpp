@@ -15,7 +15,7 @@ constexpr float kWatchDeck = 2;
 constexpr float kSpireDeck = 2;
 
 Material gunMetal(const Grade& g) {
-  constexpr int kColors[] = {0x5a606c, 0xc9873c, 0x56647e, 0x3c8ea0, 0x3c3a50, 0xf0f0f4};
+  constexpr int kColors[] = {0x5a606c, 0xc9873c, 0x56647e, 0x3c8ea0, 0x3c3a50, 0x2c5cc0};
   return metal(kColors[g.tier]);
 }
 Material gunBands(const Grade& g) {

@@ -5,8 +5,8 @@
 
 namespace stockade::art {
 
-inline constexpr Rgba kWood = 0xcf9350;
-inline constexpr Rgba kDarkWood = 0x8c562c;
+inline constexpr Rgba kWood = 0xdba05a;
+inline constexpr Rgba kDarkWood = 0x94602f;
 inline constexpr Rgba kStraw = 0xf0c65a;
 inline constexpr Rgba kCanvas = 0xfff2d4;
 inline constexpr Rgba kEarth = 0xc4a468;

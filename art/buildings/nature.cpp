@@ -21,6 +21,8 @@ void pine(const Model& m, Rgba needles) {
 
 void broadleaf(const Model& m, Rgba leaves, int seed) {
   const Material bark = planks(kDarkWood, 0.13f);
+  // The crown is too high up for the painter's own shadow to stay within the frame.
+  m.cylinder({0.1, -0.1, 0}, 0.8f, 0.005f, flat(rgba(0x10301c, 0.2f)));
   m.lathe({}, {{0.36, 0}, {0.22, 0.2}, {0.18, 0.7}, {0.24, 1.3}}, bark);
   for (const Model& root : m.around(4, 20.f * seed)) root.limb({0, 0.1, 0.15}, {0, 0.42, 0}, 0.12f, 0.06f, bark);
   for (const Model& half : facing(m).bothSides()) {

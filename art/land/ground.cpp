@@ -177,7 +177,7 @@ void drawLawn(Canvas& canvas) {
   cairo_push_group(canvas);
   canvas.fillOutlined(0xb2dc62, 0x9cd054, 3);
   cairo_pop_group_to_source(canvas);
-  cairo_paint_with_alpha(canvas, 0.8);
+  cairo_paint_with_alpha(canvas, 0.62);
 }
 
 // Faint, since each building brings the shadow of its own shape.
