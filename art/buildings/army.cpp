@@ -63,7 +63,7 @@ constexpr Vec3 kDummyAt{0.92, 0.95, kPlinthHeight};
 
 void barracks(const Model& m, const Grade& g) {
   const Model yard = plinth(m, 2.75f, g), hall = yard.at({-0.3, -0.2, 0});
-  const Material tiles = shingles(g.from(2) ? 0xd8343c : 0xc05a40);
+  const Material tiles = shingles(g.from(2) ? 0xd8343c : 0xe0583c);
   const float walls = 0.85f + 0.03f * g.level;
   const Model eaves = storey(hall, {1.6, 1.85, walls}, g);
   gableRoof(side(eaves), {1.85, 1.6, 0.8}, tiles, g);
@@ -199,6 +199,7 @@ Model heroDais(int rank) {
     rank >= 3 ? crystal(pillar, 0.12f, 0.4f, g.gem) : flame(pillar, 0.22f, 0.1f);
     if (rank >= 2) orb(drum(half.at({0.82, 0.3, 0}), 0.09f, 0.25f, g), {0, 0, 0.08}, 0.1f, kGold);
   }
+  facing(m).box({0, -0.92, 0}, {0.1, 0.08, 0.5}, kDarkWood);
   shield(facing(m).at({0, -0.86, 0.45}).pitch(15), kRed, 0.17f + 0.03f * rank);
   return m;
 }

@@ -10,9 +10,8 @@ using Kind = MovingPart::Kind;
 
 // Guns turn on a deck of this height. They change with the tier only, so that levels share their 36 pictures.
 constexpr float kDeck = 0.42f;
-// The building table puts the guards at these heights.
-constexpr float kWatchDeck = 2;
-constexpr float kSpireDeck = 2;
+// The building table puts the guards at this height.
+constexpr float kGuardDeck = 2;
 
 Material gunMetal(const Grade& g) {
   constexpr int kColors[] = {0x5a606c, 0xc9873c, 0x56647e, 0x3c8ea0, 0x3c3a50, 0x2c5cc0};
@@ -64,8 +63,7 @@ void cannon(const Model& m, const Grade& g, float) {
   for (const Model& half : gun.bothSides()) {
     half.at({0.3, 0, 0.05})
         .turn(90)
-        .slab({}, {{-0.55, 0}, {0.35, 0}, {0.25, 0.42}, {-0.1, 0.42}}, 0.13f,
-              g.tier >= kGranite ? Material(kRed.darker(0.15f)) : boards(kWood, 0.14f));
+        .slab({}, {{-0.55, 0}, {0.35, 0}, {0.25, 0.42}, {-0.1, 0.42}}, 0.13f, boards(kRed.darker(0.1f), 0.14f));
     wheel(half.at({0.44, 0.05, 0.3}).turn(90), 0.3f, g.tier == kTimber ? Material(kDarkWood) : gunBands(g), kWood);
   }
   const Model tube = gun.at({0, -0.25, 0.48}).pitch(-83);
@@ -102,14 +100,15 @@ void rackBase(const Model& m, const Grade& g) { crate(emplacement(m, g, 4).at({0
 void rocketRack(const Model& m, const Grade& g, float) {
   const Model gun = m.up(kDeck).scaled(gunSize(g));
   gun.cone({}, 0.42f, 0.2f, 0.5f, gunMetal(g), 8);
-  const Model rack = gun.up(0.62f).pitch(-33);
-  const int across = g.tier >= kGranite ? 3 : 2, rows = g.tier == kTimber || g.tier == kGranite ? 1 : 2;
+  const Model rack = gun.up(0.62f).pitch(-25);
+  const int across = g.tier >= kGranite ? 3 : 2;
+  constexpr int kRows = 2;
   const Rgba color = g.tier == kMarble ? kBlue : g.tier == kSlate ? Rgba(0xa850e8) : kRed;
-  rack.block({0, 0, -0.02}, {0.36 * across + 0.1, 0.34 * rows + 0.08, 0.3},
+  rack.block({0, 0, -0.02}, {0.36 * across + 0.1, 0.34 * kRows + 0.08, 0.3},
              g.tier <= kSandstone ? boards(kWood, 0.15f) : gunMetal(g));
-  rack.block({0, 0, 0.13}, {0.36 * across + 0.16, 0.34 * rows + 0.14, 0.08}, gunBands(g));
-  for (int i = 0; i < across * rows; ++i) {
-    rocket(rack.at({0.36 * (i % across - (across - 1) / 2.0), 0.34 * (i / across - (rows - 1) / 2.0), 0}), color);
+  rack.block({0, 0, 0.13}, {0.36 * across + 0.16, 0.34 * kRows + 0.14, 0.08}, gunBands(g));
+  for (int i = 0; i < across * kRows; ++i) {
+    rocket(rack.at({0.36 * (i % across - (across - 1) / 2.0), 0.34 * (i / across - (kRows - 1) / 2.0), 0}), color);
   }
 }
 
@@ -135,7 +134,7 @@ void levelBallista(const Model& m, const Grade& g, float) { ballista(m, g, 3, kR
 void skyBallista(const Model& m, const Grade& g, float) { ballista(m, g, 36, kBlue); }
 
 void watchtower(const Model& m, const Grade& g) {
-  const Model yard = plinth(m, 2.4f, g), deck = m.up(kWatchDeck);
+  const Model yard = plinth(m, 2.4f, g), deck = m.up(kGuardDeck);
   const float stone = g.from(7) ? 1.85f : g.from(5) ? 1.15f : g.from(3) ? 0.55f : 0;
   if (stone > 0) {
     yard.taper({}, {1.6, 1.6, stone}, {1.6 - 0.22 * stone, 1.6 - 0.22 * stone}, g.masonry);
@@ -163,8 +162,7 @@ void watchtower(const Model& m, const Grade& g) {
   } else {
     for (const Model& edge : deck.around(4)) {
       stake(edge.at({0.7, 0.7, 0}), 0.09f, 0.45f);
-      edge.block({0, 0.72, g.from(2) ? 0.12 : 0.2}, {1.4, 0.07, g.from(2) ? 0.24 : 0.07},
-                 g.from(2) ? planks(0x3fa04a) : Material(kDarkWood));
+      edge.block({0, 0.72, g.from(2) ? 0.12 : 0.2}, {1.4, 0.07, g.from(2) ? 0.24 : 0.07}, planks(0x3fa04a));
     }
   }
   if (g.from(4)) banner(side(deck).at({0, 0.8, 0}), 0x3fa04a, 0.8f);
@@ -179,7 +177,7 @@ void watchtower(const Model& m, const Grade& g) {
 }
 
 void runeSpire(const Model& m, const Grade& g) {
-  const Model yard = plinth(m, 2.4f, g), deck = m.up(kSpireDeck);
+  const Model yard = plinth(m, 2.4f, g), deck = m.up(kGuardDeck);
   const Rgba glow = g.tier >= kLimestone ? g.gem : Rgba(0xff8a3c), cloth = 0x7a48d0;
   yard.cone({}, 1.02f, 0.9f, 0.2f, g.coping, 8);
   yard.lathe({}, {{0.85, 0.1}, {0.62, 0.6}, {0.52, 1.2}, {0.56, 1.55}, {0.76, 1.8}}, g.masonry);

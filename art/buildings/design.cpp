@@ -16,7 +16,7 @@ constexpr int kGunFrames = 36;
 constexpr int kGunFrameAtZeroDegrees = 5;
 constexpr float kGunProfileTurn = 25;
 constexpr int kFillStep = 25;
-constexpr Vec2 kShopPictureSize{160, 150};
+constexpr Vec2 kShopPictureSize{200, 170};
 
 // How far to turn a model so that its front points at this angle on the screen, anticlockwise from the right.
 float turnFor(float screenDegrees) {
@@ -161,7 +161,7 @@ void addShopPicture(Catalog& catalog, const std::string& sheet, const std::strin
     camera.rise = 1;
     camera = camera.fitted(model, 6);
     // Small things are enlarged, but not until a wall looks as big as a barracks.
-    camera.unit = std::min(camera.unit, 85.f);
+    camera.unit = std::min(camera.unit, 100.f);
     return paint(model, camera, {.scale = 2, .outline = 1.1f, .groundShadow = true});
   });
 }

@@ -134,7 +134,7 @@ void keepFlag(const Model& m, const Grade& g, float time) {
 
 void builderLodge(const Model& m, const Grade& g) {
   const Model yard = plinth(m, 1.8f, g), hut = yard.at({-0.08, -0.1, 0});
-  gableRoof(side(storey(hut, {1.1, 1.1, 0.62}, g)), {1.1, 1.1, 0.62}, shingles(0xf7b733, 0.22f), g);
+  gableRoof(side(storey(hut, {1.1, 1.1, 0.62}, g)), {1.1, 1.1, 0.62}, shingles(0x48a0e8, 0.22f), g);
   door(hut.at({0, 0.55, 0}), 0.4f, 0.58f, g);
   const Model hammer = hut.at({0, 0.76, 0.72}).roll(28);
   hammer.cylinder({0, 0, -0.1}, 0.04f, 0.5f, 0xf0d09a);

@@ -4,6 +4,8 @@
 
 namespace stockade::art::kit {
 
+constexpr Material kPlaster = speckled(0xfff0d0);
+
 Model plinth(const Model& m, float size, const Grade& grade) {
   const float half = size / 2, cut = 0.22f;
   std::vector<Vec2> plan;
@@ -23,7 +25,7 @@ Model plinth(const Model& m, float size, const Grade& grade) {
 }
 
 Model storey(const Model& m, Vec3 size, const Grade& grade) {
-  m.box({}, size, grade.masonry);
+  m.box({}, size, grade.tier == kTimber ? kPlaster : grade.masonry);
   m.box({}, {size.x + 0.1, size.y + 0.1, 0.2}, grade.tier == kTimber ? cobbles(kRock, 0.2f) : grade.coping);
   const Material posts = grade.tier <= kSandstone ? Material(kDarkWood) : bricks(grade.coping.color);
   for (const float x : {-size.x / 2, size.x / 2}) {
@@ -44,7 +46,7 @@ Model drum(const Model& m, float radius, float height, const Grade& grade, int s
 void gableRoof(const Model& m, Vec3 size, const Material& tiles, const Grade& grade) {
   const float eave = 0.16f, drop = size.z * eave / (size.y / 2), half = size.y / 2 + eave;
   m.turn(90).slab({}, {{-size.y / 2, 0}, {size.y / 2, 0}, {0, size.z}}, size.x,
-                  grade.tier <= kSandstone ? planks(kWood) : grade.masonry);
+                  grade.tier <= kSandstone ? kPlaster : grade.masonry);
   const Model roof = m.up(0.11f - drop);
   roof.roof({}, {size.x + 2 * eave, 2 * half, size.z + drop}, tiles);
   const float end = size.x / 2 + eave, ridge = size.z + drop;

@@ -91,7 +91,7 @@ void treasury(const Model& m, const Grade& g) {
 
 void treasure(const Model& m, const Grade& g, float fill) {
   const float inner = binSize(g) - 0.4f, floor = kPlinthHeight + binHeight(g) - 0.4f;
-  if (fill < 0.4f) return coins(m.at({-0.12, -0.12, floor}), 0.14f + 1.7f * fill, 0.05f + 1.3f * fill);
+  if (fill < 0.6f) return coins(m.at({-0.08, -0.08, floor}), 0.14f + 1.05f * fill, 0.05f + 1.3f * fill);
   const Model surface = m.up(floor + 0.36f * fill);
   m.box({0, 0, floor}, {inner, inner, 0.36 * fill}, speckled(0xe09a14, 0.08f).unlined());
   for (int i = 0; const Model& corner : surface.corners(inner * 0.3f)) coins(corner, inner * 0.2f, 0.2f * fill, ++i);
@@ -155,7 +155,8 @@ void elixirStill(const Model& m, const Grade& g) {
 void stillFlask(const Model& m, const Grade& g, float fill) {
   const float radius = flaskRadius(g);
   const Model middle = m.at(kFlaskAt).up(0.2f + 0.88f * radius);
-  middle.lathe({}, roundUpTo(radius - 0.04f, 0.14f + 0.76f * fill), glowing(kElixir, 0.5f).unlined());
+  middle.lathe({}, roundUpTo(radius - 0.04f, 0.025f + 0.875f * fill * std::sqrt(fill)),
+               glowing(kElixir, 0.5f).unlined());
   middle.lathe({}, roundUpTo(radius, 1), kTankGlass);
 }
 
@@ -251,7 +252,7 @@ void nightVault(const Model& m, const Grade& g) {
 void vaultGlobe(const Model& m, const Grade& g, float fill) {
   const float radius = vaultRadius(g);
   const Model middle = m.up(0.55f + 0.88f * radius);
-  middle.lathe({}, roundUpTo(radius - 0.04f, 0.08f + 0.84f * fill), glossy(kDarkElixir).unlined());
+  middle.lathe({}, roundUpTo(radius - 0.04f, 0.025f + 0.9f * fill * std::sqrt(fill)), glossy(kDarkElixir).unlined());
   middle.lathe({}, roundUpTo(radius, 1), glass(0xd0c0ff, 0.14f));
 }
 

@@ -1,0 +1,38 @@
+// The baker reads the tables by itself; these hold its pictures against the game's reading of them.
+#include <gtest/gtest.h>
+
+#include "config/tables/army.h"
+#include "config/tables/buildings.h"
+#include "config/tables/shop.h"
+#include "tests/support/widgets/baked_engine.h"
+
+namespace stockade {
+namespace {
+
+TEST(MapArt, EveryBuildingRowHasItsLayersInOneSizeItsLawnAndItsRuin) {
+  BakedEngine game;
+  FrameCache& frames = game.frames();
+  for (const BuildingRow& row : config::buildings()) {
+    SCOPED_TRACE(row.res);
+    std::vector<FrameRef> own;
+    for (const FrameRef& frame : frames.framesOf("ui/building/" + row.res_path)) {
+      if (frame->name.starts_with(row.res + "/")) own.push_back(frame);
+    }
+    ASSERT_FALSE(own.empty());
+    for (const FrameRef& frame : own) EXPECT_EQ(frame->size, own.front()->size) << frame->name;
+
+    EXPECT_TRUE(frames.find(fmt::format("grass_{}_{}.png", row.width, row.height)));
+    const ArmyRow* army = config::army_config().find(row.army_id);
+    EXPECT_TRUE(!army || army->destroy_effect.empty() || frames.find(army->destroy_effect + ".png"));
+  }
+}
+
+TEST(MapArt, EveryBuildingOnOfferHasItsPicture) {
+  BakedEngine game;
+  for (const ShopRow& offer : config::shop()) {
+    EXPECT_TRUE(offer.building_id == 0 || game.frames().find(offer.icon)) << offer.icon;
+  }
+}
+
+}  // namespace
+}  // namespace stockade
