@@ -10,6 +10,9 @@ using Kind = MovingPart::Kind;
 
 // Guns turn on a deck of this height. They change with the tier only, so that levels share their 36 pictures.
 constexpr float kDeck = 0.42f;
+// Guns that shoot steeply upward look right with half the pictures, which saves texture memory.
+constexpr int kFineAim = 36;
+constexpr int kRoughAim = 18;
 // The building table puts the guards at this height.
 constexpr float kGuardDeck = 2;
 
@@ -225,28 +228,28 @@ const Recipe kDefences([](Catalog& catalog) {
                {
                    {.name = "cannon",
                     .body = cannonBase,
-                    .parts = {{Kind::Gun, cannon}},
+                    .parts = {{Kind::Gun, cannon, kFineAim}},
                     .levels = 10,
                     .picture = "cannon/cannon_#"},
                    {.name = "mortar",
                     .body = bombardBase,
-                    .parts = {{Kind::Gun, bombard}},
+                    .parts = {{Kind::Gun, bombard, kRoughAim}},
                     .levels = 7,
                     .picture = "montor/mortar_#"},
                    {.name = "air_defense",
                     .body = rackBase,
-                    .parts = {{Kind::Gun, rocketRack}},
+                    .parts = {{Kind::Gun, rocketRack, kRoughAim}},
                     .levels = 6,
                     .picture = "airdefense/airdefense_#"},
                    {.name = "crossbow",
                     .body = ballistaBase,
-                    .parts = {{Kind::Gun, levelBallista}},
+                    .parts = {{Kind::Gun, levelBallista, kFineAim}},
                     .levels = 3,
                     .firstTier = kLimestone,
                     .picture = "crossbow/crossbow_#"},
                    {.name = "crossbow_air",
                     .body = ballistaBase,
-                    .parts = {{Kind::Gun, skyBallista}},
+                    .parts = {{Kind::Gun, skyBallista, kRoughAim}},
                     .levels = 3,
                     .firstTier = kLimestone},
                    {.name = "watchtower", .body = watchtower, .levels = 10, .picture = "archertower/archertower_#"},

@@ -103,7 +103,8 @@ void addLayers(const SheetRecipe& sheet, const std::string& res, const std::shar
       }
     } else if (part.kind == Kind::Gun) {
       for (int n = 1; n <= kGunFrames; ++n) {
-        add(numbered(start + "0_", n), (n - kGunFrameAtZeroDegrees) * 360.f / kGunFrames);
+        const int turn = (n - kGunFrameAtZeroDegrees + kGunFrames) % kGunFrames * part.frames / kGunFrames;
+        add(numbered(start + "0_", n), turn * 360.f / part.frames);
       }
     } else {
       const float steps = part.frames - (part.kind == Kind::Rise);

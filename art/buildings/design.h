@@ -25,7 +25,7 @@ struct MovingPart {
 
   Kind kind;
   Pose pose;
-  int frames = 6;
+  int frames = 6;  // Of a gun, how many of its 36 frames differ.
 };
 
 struct Design {
