@@ -1,0 +1,26 @@
+// The speech bubble over the player's clan castle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace stockade {
+
+// The castle of the player's own village listens while the home scene shows it.
+class ClanCastleListener {
+ public:
+  virtual ~ClanCastleListener() = default;
+  virtual int housingSpace() const = 0;
+  virtual void showBubble(const std::string& text) = 0;
+  virtual void removeBubble() = 0;
+  virtual void showRequestCoolDown(std::int64_t secondsPassed) = 0;
+};
+
+namespace tools {
+
+// Brings the bubble up to date, and with `checksRequest` the cool-down of the troop request too. Returns whether the
+// player is in a clan and the castle has room.
+bool checkClanObjSpace(bool checksRequest = false);
+
+}  // namespace tools
+}  // namespace stockade

@@ -1,0 +1,49 @@
+// Small marks and tiles that many screens share.
+#pragma once
+
+#include <string>
+
+#include "engine/graphics/sprite.h"
+#include "engine/text/label.h"
+#include "foundation/goods_entry.h"
+
+namespace stockade {
+
+// A level on the corner of a unit's icon: 30 points square, anchored at its left.
+class LevelBadge : public Node {
+ public:
+  // Without a picture it stays empty.
+  LevelBadge(const Picture& picture, int level);
+
+  void setGrey(bool grey);
+
+ private:
+  Sprite* plate_ = nullptr;
+};
+
+// A level below 1 shows as 1.
+Ref<LevelBadge> getLevelNode(int level);
+// Empty up to level 1.
+Ref<LevelBadge> getHeroLevelNode(int level);
+
+// A player's level on its star, anchored at its centre.
+Ref<Node> playerLevelBadge(int level, double side = 40);
+
+// A red dot with the number of things that wait. It hides itself at 0.
+class CountBadge : public Node {
+ public:
+  explicit CountBadge(int count = 0);
+
+  void setCount(int count);
+
+ private:
+  Label* number_;
+};
+
+// A picture in a square slot, with a text such as a count in its lower right corner.
+Ref<Node> itemTile(const Picture& picture, std::string_view corner = {}, double side = 80);
+// The same for goods; a count of 0 is left out.
+Ref<Node> goodsTile(tGoods goods, double side = 80);
+std::string goodsIconFrame(int goodsId);
+
+}  // namespace stockade

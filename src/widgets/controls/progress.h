@@ -1,0 +1,85 @@
+// Progress bars.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/graphics/sprite.h"
+#include "engine/text/label.h"
+
+namespace stockade {
+
+namespace bar {
+inline constexpr std::string_view kGreen = "green_progress.png";
+inline constexpr std::string_view kLightGreen = "light_green_progress.png";
+inline constexpr std::string_view kBlue = "home_icon_2/pg_blue.png";
+inline constexpr std::string_view kYellow = "home_icon_2/pg_yellow.png";
+inline constexpr std::string_view kPurple = "home_icon_2/pg_purple.png";
+inline constexpr std::string_view kRed = "home_icon_2/pg_red.png";
+inline constexpr std::string_view kWhite = "home_icon_2/pg_white.png";
+}  // namespace bar
+
+struct BarLook {
+  std::string_view fill = bar::kGreen;
+  std::string_view background = "progress_bg.png";
+  std::string_view nextFill = bar::kLightGreen;
+  Size inset{6, 6};  // By which the fill is smaller than the background.
+  bool isRight = false;  // Grows from the right end.
+  double addExtHeight = 0;  // Lifts the fill.
+};
+
+// Anchored at its centre, and empty at first. Fractions are not limited to 1; a maximum of 0 shows nothing.
+class ProgressBar : public Node {
+ public:
+  explicit ProgressBar(Size size, const BarLook& look = {});
+
+  ProgressBar& setFraction(double fraction);
+  ProgressBar& updateProgress(double value, double maximum);
+  // A paler fill behind the first, for what the next level brings.
+  ProgressBar& setNext(double value, double maximum);
+  // Outlined, in the middle of the bar.
+  ProgressBar& setText(std::string_view text);
+
+  double fraction() const { return fraction_; }
+  NineSlice& fill() const { return *fill_; }
+  Label& caption() const { return *caption_; }
+
+ private:
+  NineSlice& addFill(std::string_view frame, const BarLook& look);
+  void resize(NineSlice& fill, double fraction) const;
+
+  Size full_;
+  double fraction_ = 0;
+  NineSlice* next_;
+  NineSlice* fill_;
+  Label* caption_;
+};
+
+inline Ref<ProgressBar> progressBar(Size size, const BarLook& look = {}) { return make<ProgressBar>(size, look); }
+
+// A picture that is uncovered from its left, stretched to a size if given one, and anchored at its left.
+Ref<ProgressSprite> createProgress(Picture picture, Size size = {});
+
+// One or two bars that keep their own height, and are cut rather than squeezed when short. Anchored at its left.
+class CUIProgressBar : public Node {
+ public:
+  // A size of nothing is the background's own.
+  CUIProgressBar(const Picture& background, Size size, const Picture& bar1, const Picture& bar2 = {});
+
+  // Bars count from 1, and the second lies over the first. A negative fraction changes nothing.
+  void SetBarProgress(int number, double fraction);
+  Label& GetLabel() const { return *label_; }
+  void SetLabelText(std::string_view text) { label_->setText(text); }
+
+ private:
+  struct Forms {
+    NineSlice* stretched;
+    ProgressSprite* cut;
+  };
+
+  std::vector<Forms> bars_;
+  Label* label_;
+};
+
+}  // namespace stockade

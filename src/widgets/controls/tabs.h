@@ -1,0 +1,53 @@
+// Choosing among pages: a bar of tabs, and the dots under a paged list.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/controls/button.h"
+#include "engine/graphics/sprite.h"
+#include "engine/text/label.h"
+
+namespace stockade {
+
+// A stretched face that does not shrink while pressed. A chosen tab is disabled, and shows the second picture.
+Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, const Picture& disabled, Size size);
+
+// Tabs count from 0, and the first is chosen at the start, without a call. Anchored at its lower left: put it at
+// Window::tabsAt(), where the chosen tab joins the parchment.
+class TabBar : public Node {
+ public:
+  TabBar(const std::vector<std::string>& titles, std::function<void(int tab)> onChosen, Size tabSize = {160, 50});
+
+  int selected() const { return selected_; }
+  // As a tap does; `select` only changes the look.
+  void choose(int tab);
+  void select(int tab);
+  // Asked before a tap takes effect; false refuses it.
+  void setGuard(std::function<bool(int tab)> allows) { allows_ = std::move(allows); }
+  Button& tab(int index) const { return *tabs_.at(index); }
+
+ private:
+  std::function<void(int)> onChosen_;
+  std::function<bool(int)> allows_;
+  std::vector<Button*> tabs_;
+  std::vector<Label*> titles_;
+  int selected_ = 0;
+};
+
+// Pages count from 1. Anchored at its centre.
+class CUIPageControl : public Node {
+ public:
+  explicit CUIPageControl(int pageCount);
+
+  int currentPage() const { return current_; }
+  // A page that does not exist changes nothing.
+  void setCurrentPage(int page);
+
+ private:
+  std::vector<Sprite*> dots_;
+  int current_ = 1;
+};
+
+}  // namespace stockade

@@ -1,0 +1,117 @@
+// The dialogs that ask a question with two buttons.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/constants/progress.h"
+#include "widgets/bases/modal.h"
+#include "widgets/controls/buttons.h"
+
+namespace stockade {
+
+inline constexpr Size kDialogSize{512, 307.2};
+
+// Cancel on the left and OK on the right. Each callback runs at most once, and only from its own button; when the OK
+// callback has run, the action bar stays away.
+class TwoButtonDialog : public ui_layer_base_t {
+ public:
+  void setOkCallback(std::function<void()> callback) { onOk_ = std::move(callback); }
+  void setCancelCallback(std::function<void()> callback) { onCancel_ = std::move(callback); }
+  void setOkContent(std::string_view caption) { ok_->caption().setText(caption); }
+  void setCancelContent(std::string_view caption) { cancel_->caption().setText(caption); }
+  void setButtonPriority(int priority) { menu_->setTouchPriority(priority); }
+
+  TextButton& okButton() const { return *ok_; }
+  TextButton& cancelButton() const { return *cancel_; }
+
+ protected:
+  // What the tutorial is told.
+  struct Reports {
+    TargetObject object;
+    TargetGuideEvent ok;
+    TargetGuideEvent cancel;
+  };
+
+  TwoButtonDialog(bool actionBar, Size size, Reports reports);
+  // Also tells the tutorial that the dialog has opened.
+  void addButtons(Size buttonSize, double bottom);
+
+ private:
+  void answer(bool ok);
+
+  Reports reports_;
+  std::function<void()> onOk_;
+  std::function<void()> onCancel_;
+  Menu* menu_ = nullptr;
+  TextButton* ok_ = nullptr;
+  TextButton* cancel_ = nullptr;
+};
+
+struct Question {
+  std::string title;
+  std::string content;
+  std::function<void()> onOk;
+  std::function<void()> onCancel;
+  std::string ok;  // Empty for the usual captions.
+  std::string cancel;
+  bool actionBar = false;
+  Size size = kDialogSize;
+};
+
+// The standard question. A new one removes the one that is open, without its callbacks.
+class ui_okCancelLayer_t final : public TwoButtonDialog {
+ public:
+  static inline Weak<ui_okCancelLayer_t> g_layer;
+
+  explicit ui_okCancelLayer_t(Question question = {});
+
+  void setTitle(std::string_view title);
+  void setContent(std::string_view content);
+  // In place of the content: a line of three parts with the middle one in `accent`, and a second line.
+  void setContentWithColor(const std::array<std::string, 4>& parts, Color color, Color accent, double size = 26);
+  // Words it as the question whether to cancel the work on this building.
+  void cancelUpgradeType(std::string_view buildingName);
+
+ private:
+  Window* window_;
+  Weak<Node> content_;
+};
+
+// Shows the standard question over the current scene.
+ui_okCancelLayer_t& ask(Question question);
+
+// A lighter question without a title, of any size. Several may be open.
+class ui_confirm_t final : public TwoButtonDialog {
+ public:
+  struct Look {
+    Size size{460, 230};
+    std::string_view bgResPng = "backpack_layer_bg2.png";
+  };
+
+  // The one opened last, until any of them goes.
+  static inline Weak<ui_confirm_t> g_layer;
+
+  ui_confirm_t(bool actionBar, Look look);
+  explicit ui_confirm_t(bool actionBar = false) : ui_confirm_t(actionBar, Look()) {}
+
+  // The size and the colour count only the first time. White is outlined.
+  void setContent(std::string_view content, double size = 24, Color color = theme::kInk);
+  // A line under the content; nothing without a content.
+  void setExtWarning(std::string_view warning, double size = 20, Color color = theme::kRedInk);
+  // Up to three labels: two on one line, and the third under them.
+  void setContentWithArray(const std::vector<Ref<Label>>& parts);
+  // A size applies to both captions.
+  void setButtonLabel(std::string_view caption, bool isOk, std::optional<double> size = {});
+
+ private:
+  void onCleanup() override;
+  Rect textArea() const;
+
+  Label* content_ = nullptr;
+  Label* warning_ = nullptr;
+};
+
+}  // namespace stockade

@@ -1,0 +1,17 @@
+// The ways into a fight, and the logs of past ones.
+#pragma once
+
+#include "widgets/navigation/navigator.h"
+
+namespace stockade::to {
+
+// Shows global::playerPveProgress.
+struct BattleEntry {};
+struct BattleLog {
+  bool actionBar = false;
+};
+struct Arena {
+  bool actionBar = false;
+};
+
+}  // namespace stockade::to

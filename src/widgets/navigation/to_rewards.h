@@ -1,0 +1,37 @@
+// VIP, tasks, achievements and the notice board.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "widgets/navigation/navigator.h"
+
+namespace stockade::to {
+
+struct Vip {};
+struct VipPractice {};
+struct BecameVip {
+  int vipLevel = 0;
+};
+struct FirstTopUp {
+  int activityId = 1;
+};
+struct ChargeReward {
+  int vipLevel = 0;
+  double missingAmount = 0;
+};
+struct Altar {};
+struct DailyTasks {};
+struct Targets {};
+
+struct Achievements {
+  std::function<void()> onClose;
+  std::optional<int> tab;
+};
+
+struct NoticeBoard {
+  int tab = 2;
+  bool actionBar = false;
+};
+
+}  // namespace stockade::to

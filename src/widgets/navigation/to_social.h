@@ -1,0 +1,49 @@
+// Clans, rankings, chat, friends and other players.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "widgets/navigation/navigator.h"
+
+namespace stockade::to {
+
+// The player's own clan, or the screen for joining one.
+struct Clan {
+  bool actionBar = false;
+};
+struct Rankings {
+  bool actionBar = false;
+};
+struct Friends {
+  bool actionBar = false;
+};
+
+// The chat screen places itself.
+struct Chat {
+  struct Partner {
+    int playerId = 0;
+    std::string playerName;
+  };
+
+  std::optional<int> channel;
+  std::optional<Partner> partner;
+  std::string presetText;
+};
+
+struct PlayerProfile {
+  int playerId = 0;
+  bool actionBar = false;
+};
+
+// The pop-up of what can be done with a player.
+struct PlayerActions {
+  int playerId = 0;
+  std::string playerName;
+  int clanId = 0;
+  Point at;  // On the board.
+  std::function<void()> visitClan;
+};
+
+}  // namespace stockade::to
