@@ -24,8 +24,8 @@ struct BarLook {
   std::string_view fill = bar::kGreen;
   std::string_view background = "progress_bg.png";
   std::string_view nextFill = bar::kLightGreen;
-  Size inset{6, 6};  // By which the fill is smaller than the background.
-  bool isRight = false;  // Grows from the right end.
+  Size inset{6, 6};         // By which the fill is smaller than the background.
+  bool isRight = false;     // Grows from the right end.
   double addExtHeight = 0;  // Lifts the fill.
 };
 

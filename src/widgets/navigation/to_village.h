@@ -1,4 +1,5 @@
-// The screens of the village's buildings, its heroes and the player's own settings. Buildings go by their id on the map.
+// The screens of the village's buildings, its heroes and the player's own settings. Buildings go by their id on the
+// map.
 #pragma once
 
 #include <functional>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "session/session.h"
-#include "support/engine/test_engine.h"
-#include "support/platform/test_platform.h"
+#include "tests/support/engine/test_engine.h"
+#include "tests/support/platform/test_platform.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/kit_listeners.h"
 
