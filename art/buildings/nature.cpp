@@ -34,7 +34,7 @@ void broadleaf(const Model& m, Rgba leaves, int seed) {
 
 void crag(const Model& m, Vec3 radii, Rgba stone, int seed) {
   m.rock({0, 0, radii.z * 0.45}, radii, speckled(stone, 0.3f), seed);
-  m.rock({0, 0, radii.z * 1.2}, {radii.x * 0.66, radii.y * 0.66, radii.z * 0.24}, speckled(0x6cb83c, 0.14f).unlined(),
+  m.rock({0, 0, radii.z * 1.26}, {radii.x * 0.7, radii.y * 0.7, radii.z * 0.26}, speckled(0x6cb83c, 0.14f).unlined(),
          seed);
 }
 
