@@ -11,10 +11,11 @@ namespace {
 
 constexpr int kFirstPlayerBuildingId = 1001;
 constexpr int kFramesBetweenDrops = 2;
+constexpr int kFramesBetweenSquads = 45;
 constexpr int kSquadSize = 10;
 constexpr int kBundleLevel = 2;
 
-// Troops in the order in which a squad of ten is filled up. Cheap ones come more often.
+// Troops in the order of their dropping. Cheap ones come more often.
 constexpr std::array kTroopMix{ARMY_GIANT,     ARMY_BARBARIAN, ARMY_ARCHER,    ARMY_WALLBREAKER, ARMY_BARBARIAN,
                                ARMY_ARCHER,    ARMY_GOBLIN,    ARMY_WIZARD,    ARMY_BALLOON,     ARMY_BARBARIAN,
                                ARMY_GIANT,     ARMY_ARCHER,    ARMY_BARBARIAN, ARMY_ARCHER,      ARMY_GOBLIN,
@@ -31,7 +32,10 @@ class RaidMaker {
     for (int sent = 0, next = 0; sent < recipe_.troops; ++next) {
       const UnitType type = kTroopMix[next % kTroopMix.size()];
       if (config::getArmyConfig(type, 1).barrack_lv > recipe_.townHallLevel + 1) continue;
-      if (sent++ % kSquadSize == 0) spot = spotOnEdge();
+      if (sent++ % kSquadSize == 0) {
+ spot = spotOnEdge();
+ frame_ += kFramesBetweenSquads;
+}
       drop(type, levelOf(type), spot + Point{random_.real(), random_.real()});
     }
     if (recipe_.withExtras) addExtras();
@@ -54,7 +58,7 @@ class RaidMaker {
     return level;
   }
 
-  int nextFrame() const { return static_cast<int>(raid_.drops.size()) * kFramesBetweenDrops; }
+  int nextFrame() { return frame_ += kFramesBetweenDrops; }
 
   ArmyEntry& drop(int type, int level, Point tile, int delay = 0) {
     raid_.drops.push_back({nextFrame() + delay, type, tile});
@@ -108,6 +112,7 @@ class RaidMaker {
   RaidRecipe recipe_;
   Random random_;
   SampleRaid raid_;
+  int frame_ = 0;
 };
 
 }  // namespace

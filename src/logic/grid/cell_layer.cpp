@@ -27,6 +27,7 @@ void CellLayer::setWeight(GridCell cell, int weight) {
 }
 
 void CellLayer::setMark(GridCell cell, Marks mark, bool on) {
+  ++revision_;
   Marks& marks = marks_[indexOf(cell)];
   marks = static_cast<Marks>(on ? marks | mark : marks & ~mark);
 }

@@ -39,11 +39,14 @@ class CellLayer {
   void setBlocked(GridCell cell, bool blocked);
   void setWeight(GridCell cell, int weight);
   bool isBlocked(GridCell cell) const { return !contains(cell) || (marks(indexOf(cell)) & kBlocked) != 0; }
-  int weight(GridCell cell) const { return contains(cell) ? weight(indexOf(cell)) : 0; }
+  int weight(GridCell cell) const { return contains(cell) ? weights_[indexOf(cell)] : 0; }
 
   // Whether a straight line keeps out of the avoided marks. It may not squeeze between two cells that touch at a
   // corner either. The cell in which it starts is not tested, so that a walker can always leave.
   bool isLineFree(Point from, Point to, Marks avoided) const;
+
+  // Changes whenever a cell does.
+  int revision() const { return revision_; }
 
   // Searches address cells by index. A rim of outside cells surrounds the layer, so every cell has eight neighbours.
   int stride() const { return width_ + 2; }
@@ -51,13 +54,13 @@ class CellLayer {
   int indexOf(GridCell cell) const { return (cell.y + 1) * stride() + cell.x + 1; }
   GridCell cellOf(int index) const { return {index % stride() - 1, index / stride() - 1}; }
   Marks marks(int index) const { return marks_[index]; }
-  int weight(int index) const { return weights_[index]; }
 
  private:
   void setMark(GridCell cell, Marks mark, bool on);
 
   int width_;
   int height_;
+  int revision_ = 0;
   std::vector<Marks> marks_;
   std::vector<int> weights_;
 };

@@ -44,7 +44,7 @@ bool GridMap::CanLineTo(Point from, Point to) const {
 std::optional<GridPath> GridMap::CreatePath(Point from, Point to, FindType type, int blockFlag, bool useWeights) {
   const RouteFinder::Rules rules{.blocksClose = blockFlag == MOVEBLOCK, .wallsWeigh = useWeights};
   if (from == to) return GridPath(from);
-  if (cells_.isLineFree(from, to, RouteFinder::avoidedMarks(rules))) return GridPath::straight(from, to);
+  if (cells_.isLineFree(from, to, rules.avoidedMarks())) return GridPath::straight(from, to);
   const CellRoute* route = findRoute(from, to, type, rules);
   if (!route) return std::nullopt;
   return straighten(*route, from, to, rules);
@@ -63,7 +63,7 @@ std::optional<GridCell> GridMap::BreakerFindNearTarget(Point from, Point to, Fin
 }
 
 const CellRoute* GridMap::findRoute(Point from, Point to, FindType type, RouteFinder::Rules rules) {
-  if (type == PF_LINE && !cells_.isLineFree(from, to, RouteFinder::avoidedMarks(rules))) return nullptr;
+  if (type == PF_LINE && !cells_.isLineFree(from, to, rules.avoidedMarks())) return nullptr;
   const CellRoute& route = finder_.find(from, to, rules);
   return route.reachesGoal || type == PF_ASTARNEARBY ? &route : nullptr;
 }
@@ -73,7 +73,7 @@ const CellRoute* GridMap::findRoute(Point from, Point to, FindType type, RouteFi
 GridPath GridMap::straighten(const CellRoute& route, Point from, Point to, RouteFinder::Rules rules) const {
   const std::vector<GridCell>& cells = route.cells;
   const std::size_t last = cells.size() - 1;
-  const CellLayer::Marks avoided = RouteFinder::avoidedMarks(rules);
+  const CellLayer::Marks avoided = rules.avoidedMarks();
   const auto pointAt = [&](std::size_t i) { return i == last && route.reachesGoal ? to : middleOf(cells[i]); };
   const auto wallAt = [&](std::size_t i) { return route.firstWall && i >= *route.firstWall ? GetWeight(cells[i]) : 0; };
 

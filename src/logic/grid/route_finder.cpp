@@ -1,7 +1,6 @@
 #include "logic/grid/route_finder.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace stockade {
@@ -17,123 +16,142 @@ constexpr int kMaxGoalReach = 12;
 
 constexpr std::array<GridCell, 8> kNeighbours{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}};
 
-}  // namespace
-
-RouteFinder::RouteFinder(const CellLayer& layer) : layer_(layer), nodes_(layer.indexCount()) {}
-
-CellLayer::Marks RouteFinder::avoidedMarks(Rules rules) {
-  return CellLayer::kOutside | (rules.blocksClose ? CellLayer::kBlocked : 0) |
-         (rules.wallsWeigh ? CellLayer::kWall : 0);
+void forEachCell(GridCell low, GridCell high, auto visit) {
+  for (int y = low.y; y <= high.y; ++y) {
+    for (int x = low.x; x <= high.x; ++x) visit(GridCell{x, y});
+  }
 }
 
-int RouteFinder::GoalBox::estimateFrom(int x, int y) const {
-  const int dx = std::max(std::max(low.x - x, x - high.x), 0);
-  const int dy = std::max(std::max(low.y - y, y - high.y), 0);
+}  // namespace
+
+CellLayer::Marks RouteFinder::Rules::avoidedMarks() const {
+  return CellLayer::kOutside | (blocksClose ? CellLayer::kBlocked : 0) | (wallsWeigh ? CellLayer::kWall : 0);
+}
+
+inline int RouteFinder::CellBox::estimateFrom(GridCell cell) const {
+  const int dx = std::max(std::max(low.x - cell.x, cell.x - high.x), 0);
+  const int dy = std::max(std::max(low.y - cell.y, cell.y - high.y), 0);
   return kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
 }
 
+// The wall on which the walker stands already is not in its way.
+inline int RouteFinder::wallCost(GridCell cell, const Question& question) const {
+  return question.rules.wallsWeigh && tileOfCell(cell) != tileOfCell(question.start) ? layer_.weight(cell) : 0;
+}
+
+inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
+  nodes_[index] = {search_, cost, parent, false};
+  const std::size_t total = cost + destination_.estimateFrom(cell) - leastCost_;
+  if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
+  openEntries_.push_back({index, newestByTotal_[total], cell});
+  newestByTotal_[total] = static_cast<int>(openEntries_.size()) - 1;
+}
+
 const CellRoute& RouteFinder::find(Point from, Point goal, Rules rules) {
-  const GridCell start = layer_.clamp(cellAt(from));
-  trace(search(start, goalBoxAround(goal, rules), rules), start, rules);
-  route_.reachesGoal = route_.cells.back() == cellAt(goal);
-  return route_;
+  const Question question{layer_.revision(), layer_.clamp(cellAt(from)), goal, rules};
+  if (const auto known = std::ranges::find(latest_, question, &Answer::question); known != latest_.end()) {
+    return known->route;
+  }
+  CellRoute route = solve(question);
+  route.reachesGoal = route.cells.back() == cellAt(goal);
+  const auto wall = std::ranges::find_if(route.cells, [&](GridCell cell) { return wallCost(cell, question) > 0; });
+  if (wall != route.cells.end()) route.firstWall = wall - route.cells.begin();
+  return (latest_[nextAnswer_++ % latest_.size()] = {question, std::move(route)}).route;
+}
+
+// Before it pays for a wall, a search tries every cell on its own side that might be cheaper. Raiders stand in the
+// open and their targets in small yards, so it runs from the goal to the walker. Only a walker that is cut off, or
+// inside a block, needs the other direction.
+CellRoute RouteFinder::solve(const Question& question) {
+  const auto isClosed = [&](GridCell cell) { return question.rules.blocksClose && layer_.isBlocked(cell); };
+  const GridCell start = question.start;
+  const CellBox goalBox = goalBoxAround(question.goal, question.rules);
+
+  if (!isClosed(start)) {
+    beginSearch({start, start}, goalBox.estimateFrom(start));
+    forEachCell(goalBox.low, goalBox.high, [&](GridCell cell) {
+      if (!isClosed(cell)) open(layer_.indexOf(cell), cell, wallCost(cell, question), kNone);
+    });
+    if (search(question) == layer_.indexOf(start)) return trace(layer_.indexOf(start));
+  }
+
+  beginSearch(goalBox, goalBox.estimateFrom(start));
+  open(layer_.indexOf(start), start, 0, kNone);
+  CellRoute route = trace(search(question));
+  std::ranges::reverse(route.cells);
+  return route;
 }
 
 // The goal's own cell when that is free, else the smallest square around the goal that holds a free cell.
-RouteFinder::GoalBox RouteFinder::goalBoxAround(Point goal, Rules rules) const {
+RouteFinder::CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) const {
   const GridCell middle = layer_.clamp(cellAt(goal));
-  GoalBox box{middle, middle};
-  const auto holdsFreeCell = [&] {
-    for (int y = box.low.y; y <= box.high.y; ++y) {
-      for (int x = box.low.x; x <= box.high.x; ++x) {
-        if (!layer_.isBlocked({x, y})) return true;
-      }
-    }
-    return false;
-  };
-  for (int reach = 1; rules.blocksClose && reach <= kMaxGoalReach && !holdsFreeCell(); ++reach) {
+  CellBox box{middle, middle};
+  for (int reach = 1; rules.blocksClose && reach <= kMaxGoalReach; ++reach) {
+    bool holdsFreeCell = false;
+    forEachCell(box.low, box.high, [&](GridCell cell) { holdsFreeCell |= !layer_.isBlocked(cell); });
+    if (holdsFreeCell) break;
     box.low = layer_.clamp(cellAt({std::ceil(goal.x - reach - 0.5), std::ceil(goal.y - reach - 0.5)}));
     box.high = layer_.clamp(cellAt({goal.x + reach - 0.5, goal.y + reach - 0.5}));
   }
   return box;
 }
 
-void RouteFinder::open(int index, int x, int y, std::size_t priority) {
-  if (priority >= newestByPriority_.size()) newestByPriority_.resize(priority + 1, kNone);
-  openEntries_.push_back(
-      {index, newestByPriority_[priority], static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
-  newestByPriority_[priority] = static_cast<int>(openEntries_.size()) - 1;
+void RouteFinder::beginSearch(CellBox destination, int leastCost) {
+  ++search_;
+  destination_ = destination;
+  leastCost_ = leastCost;
+  newestByTotal_.clear();
+  openEntries_.clear();
 }
 
-// Answers the index of the cell in which the route ends.
-int RouteFinder::search(GridCell start, const GoalBox& box, Rules rules) {
-  ++search_;
-  newestByPriority_.clear();
-  openEntries_.clear();
-
+// Answers the index of the first cell reached in the destination, or else of the one nearest to it.
+int RouteFinder::search(const Question& question) {
   const int stride = layer_.stride();
-  const CellLayer::Marks avoided = avoidedMarks(rules);
-  const int startIndex = layer_.indexOf(start);
-  const int startEstimate = box.estimateFrom(start.x, start.y);
-  nodes_[startIndex] = {search_, 0, kNone, false};
-  open(startIndex, start.x, start.y, 0);
+  const CellLayer::Marks avoided = question.rules.avoidedMarks();
+  int nearestIndex = kNone;
+  int nearestEstimate = 0;
 
-  int nearestIndex = startIndex;
-  int nearestEstimate = startEstimate;
-  for (std::size_t priority = 0; priority < newestByPriority_.size();) {
-    if (newestByPriority_[priority] == kNone) {
-      ++priority;
+  for (std::size_t total = 0; total < newestByTotal_.size();) {
+    if (newestByTotal_[total] == kNone) {
+      ++total;
       continue;
     }
-    const OpenEntry entry = openEntries_[newestByPriority_[priority]];
-    newestByPriority_[priority] = entry.next;
-    Node& node = nodes_[entry.index];
-    if (node.closed) continue;
-    node.closed = true;
+    const OpenEntry here = openEntries_[newestByTotal_[total]];
+    newestByTotal_[total] = here.next;
+    if (std::exchange(nodes_[here.index].closed, true)) continue;
 
-    const int estimate = startEstimate + static_cast<int>(priority) - node.cost;
-    if (estimate == 0) return entry.index;
-    if (estimate < nearestEstimate) {
-      nearestIndex = entry.index;
+    const int costSoFar = nodes_[here.index].cost;
+    const int estimate = leastCost_ + static_cast<int>(total) - costSoFar;
+    if (estimate == 0) return here.index;
+    if (nearestIndex == kNone || estimate < nearestEstimate) {
+      nearestIndex = here.index;
       nearestEstimate = estimate;
     }
 
-    const bool insideBlock = (layer_.marks(entry.index) & avoided & CellLayer::kBlocked) != 0;
+    const bool insideBlock = (layer_.marks(here.index) & avoided & CellLayer::kBlocked) != 0;
+    const CellLayer::Marks impassable = CellLayer::kOutside | (insideBlock ? 0 : CellLayer::kBlocked);
+#pragma GCC unroll 8
     for (const GridCell step : kNeighbours) {
-      const int index = entry.index + step.y * stride + step.x;
+      const int index = here.index + step.y * stride + step.x;
+      const CellLayer::Marks marks = layer_.marks(index) & avoided;
       const bool diagonal = step.x != 0 && step.y != 0;
-      int cost = node.cost + (diagonal ? kDiagonalCost : kStraightCost);
-      Node& next = nodes_[index];
-      if (next.search == search_ && next.cost <= cost) continue;
-      if (diagonal && ((layer_.marks(index - step.x) | layer_.marks(entry.index + step.x)) & avoided) != 0) continue;
+      if ((marks & impassable) != 0) continue;
+      if (diagonal && ((layer_.marks(index - step.x) | layer_.marks(here.index + step.x)) & avoided) != 0) continue;
 
-      const int x = entry.x + step.x;
-      const int y = entry.y + step.y;
-      if (const CellLayer::Marks marks = layer_.marks(index) & avoided; marks != 0) {
-        if ((marks & CellLayer::kOutside) != 0 || ((marks & CellLayer::kBlocked) != 0 && !insideBlock)) continue;
-        if ((marks & CellLayer::kBlocked) != 0) cost += kInsideBlockCost;
-        if ((marks & CellLayer::kWall) != 0 && tileOfCell({x, y}) != tileOfCell(start)) cost += layer_.weight(index);
-        if (next.search == search_ && next.cost <= cost) continue;
-      }
-      next = {search_, cost, entry.index, false};
-      open(index, x, y, cost + box.estimateFrom(x, y) - startEstimate);
+      const GridCell cell{here.cell.x + step.x, here.cell.y + step.y};
+      int cost = costSoFar + (diagonal ? kDiagonalCost : kStraightCost);
+      if (marks != 0) cost += (marks & CellLayer::kBlocked) != 0 ? kInsideBlockCost : wallCost(cell, question);
+      if (nodes_[index].search != search_ || cost < nodes_[index].cost) open(index, cell, cost, here.index);
     }
   }
   return nearestIndex;
 }
 
-void RouteFinder::trace(int lastIndex, GridCell start, Rules rules) {
-  route_.cost = nodes_[lastIndex].cost;
-  route_.cells.clear();
-  for (int index = lastIndex; index != kNone; index = nodes_[index].parent)
-    route_.cells.push_back(layer_.cellOf(index));
-  std::ranges::reverse(route_.cells);
-
-  route_.firstWall.reset();
-  if (!rules.wallsWeigh) return;
-  const auto wall = std::ranges::find_if(
-      route_.cells, [&](GridCell cell) { return layer_.weight(cell) > 0 && tileOfCell(cell) != tileOfCell(start); });
-  if (wall != route_.cells.end()) route_.firstWall = wall - route_.cells.begin();
+// The cells from this one back to where the search began.
+CellRoute RouteFinder::trace(int index) const {
+  CellRoute route{.cost = nodes_[index].cost};
+  for (; index != kNone; index = nodes_[index].parent) route.cells.push_back(layer_.cellOf(index));
+  return route;
 }
 
 }  // namespace stockade

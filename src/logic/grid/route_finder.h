@@ -1,6 +1,7 @@
 // The A* search over half-tile cells behind every path and every choice between two targets.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -11,44 +12,60 @@ namespace stockade {
 
 // The cheapest way found, cell by cell.
 struct CellRoute {
-  std::vector<GridCell> cells;           // from the start to the last cell, both included
-  int cost = 0;                          // RouteFinder::kStraightCost a step, plus the weights of the walls entered
-  std::optional<std::size_t> firstWall;  // index in `cells` of the first wall that stands in the walker's way
-  bool reachesGoal = false;              // the last cell holds the goal itself
+  std::vector<GridCell> cells;           // From the start to the last cell, both included.
+  int cost = 0;                          // Of its steps, plus the weights of the walls that it enters.
+  std::optional<std::size_t> firstWall;  // The index in `cells` of the first wall that stands in the walker's way.
+  bool reachesGoal = false;              // The last cell holds the goal itself.
 };
 
 // All costs are whole numbers and ties are broken by a fixed rule, so a route depends on nothing but the layer and
-// the question. The finder only keeps its work space from one search to the next.
+// the question. The finder keeps its work space and its latest answers from one search to the next.
 class RouteFinder {
  public:
   static constexpr int kStraightCost = 10;
   static constexpr int kDiagonalCost = 14;
 
   struct Rules {
-    bool blocksClose = true;  // blocked cells cannot be entered
-    bool wallsWeigh = true;   // a wall cell costs its weight and cannot be cut at a corner
+    bool blocksClose = true;  // Blocked cells cannot be entered.
+    bool wallsWeigh = true;   // A wall's cell costs its weight and cannot be cut at a corner.
+
+    // The marks that a straight leg must keep out of.
+    CellLayer::Marks avoidedMarks() const;
+    bool operator==(const Rules&) const = default;
   };
 
-  explicit RouteFinder(const CellLayer& layer);
+  explicit RouteFinder(const CellLayer& layer) : layer_(layer), nodes_(layer.indexCount()) {}
 
   // A goal inside a block is reached from any side of that block. When the goal cannot be reached at all, the route
   // ends as close to it as possible. A walker that starts inside a block or on a wall is let out.
   // The answer is valid until the next search.
   const CellRoute& find(Point from, Point goal, Rules rules);
 
-  // The marks that a straight leg must keep out of under these rules.
-  static CellLayer::Marks avoidedMarks(Rules rules);
-
  private:
-  struct GoalBox {
+  struct CellBox {
     GridCell low;
     GridCell high;
 
-    int estimateFrom(int x, int y) const;
+    // The least that the way from a cell into the box can cost.
+    int estimateFrom(GridCell cell) const;
+  };
+
+  struct Question {
+    int layerRevision = -1;
+    GridCell start;
+    Point goal;
+    Rules rules;
+
+    bool operator==(const Question&) const = default;
+  };
+
+  struct Answer {
+    Question question;
+    CellRoute route;
   };
 
   struct Node {
-    std::uint32_t search = 0;  // the other fields hold only while this equals search_
+    std::uint32_t search = 0;  // The other fields hold only while this equals search_.
     int cost = 0;
     int parent = 0;
     bool closed = false;
@@ -57,23 +74,29 @@ class RouteFinder {
   struct OpenEntry {
     int index;
     int next;
-    std::int16_t x;
-    std::int16_t y;
+    GridCell cell;
   };
 
-  GoalBox goalBoxAround(Point goal, Rules rules) const;
-  int search(GridCell start, const GoalBox& box, Rules rules);
-  void open(int index, int x, int y, std::size_t priority);
-  void trace(int lastIndex, GridCell start, Rules rules);
+  CellRoute solve(const Question& question);
+  CellBox goalBoxAround(Point goal, Rules rules) const;
+  int wallCost(GridCell cell, const Question& question) const;
+  void beginSearch(CellBox destination, int leastCost);
+  void open(int index, GridCell cell, int cost, int parent);
+  int search(const Question& question);
+  CellRoute trace(int index) const;
 
   const CellLayer& layer_;
   std::vector<Node> nodes_;
   std::uint32_t search_ = 0;
-  // The open list: one stack of entries per priority, counted from the priority of the start. Priorities never fall
-  // during a search, and taking the newest of equals heads for the goal.
-  std::vector<int> newestByPriority_;
+  CellBox destination_;
+  int leastCost_ = 0;
+  // The open list: one stack of entries for each estimated total, counted from leastCost_. Totals never fall during a
+  // search, and taking the newest of equals heads for the destination.
+  std::vector<int> newestByTotal_;
   std::vector<OpenEntry> openEntries_;
-  CellRoute route_;
+  // A unit walks the way that it has just measured, and a crowd asks the same questions.
+  std::array<Answer, 16> latest_;
+  std::size_t nextAnswer_ = 0;
 };
 
 }  // namespace stockade
