@@ -33,9 +33,9 @@ class RaidMaker {
       const UnitType type = kTroopMix[next % kTroopMix.size()];
       if (config::getArmyConfig(type, 1).barrack_lv > recipe_.townHallLevel + 1) continue;
       if (sent++ % kSquadSize == 0) {
- spot = spotOnEdge();
- frame_ += kFramesBetweenSquads;
-}
+        spot = spotOnEdge();
+        frame_ += kFramesBetweenSquads;
+      }
       drop(type, levelOf(type), spot + Point{random_.real(), random_.real()});
     }
     if (recipe_.withExtras) addExtras();

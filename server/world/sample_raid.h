@@ -25,7 +25,8 @@ struct SampleRaid {
 // given.
 std::vector<ObjDataPtr> battleRecordsOf(const std::vector<PlacedBuilding>& village);
 
-// The troops come in squads from the map's edge, at the pace of a player who holds a finger down, then picks the next spot.
+// The troops come in squads from the map's edge, at the pace of a player who holds a finger down, then picks the next
+// spot.
 SampleRaid makeSampleRaid(const RaidRecipe& recipe);
 
 }  // namespace stockade::server

@@ -13,9 +13,9 @@ namespace stockade::server {
 namespace {
 
 constexpr int kMapSize = MAP_WIDTH_IN_GRASS;
-// Buildings stay this far inside the map's edge, and walls leave room for a ring of buildings outside them.
+// Buildings stay this far inside the map's edge, and walls a little farther.
 constexpr int kBuildingMargin = 2;
-constexpr int kWallMargin = 6;
+constexpr int kWallMargin = 4;
 
 // A rectangle of tiles.
 struct Plot {
@@ -34,6 +34,8 @@ struct Plot {
 // Sizes that three-tile buildings fill; the odd ones leave a lane for traps.
 constexpr std::array<Plot, 7> kYardShapes{
     {{0, 0, 6, 6}, {0, 0, 7, 7}, {0, 0, 7, 6}, {0, 0, 6, 7}, {0, 0, 9, 6}, {0, 0, 6, 9}, {0, 0, 6, 6}}};
+// For where none of those fits any more.
+constexpr std::array<Plot, 4> kSmallYardShapes{{{0, 0, 6, 6}, {0, 0, 6, 3}, {0, 0, 3, 6}, {0, 0, 3, 3}}};
 
 enum class Siting { kInside, kOutside, kAnywhere };
 
@@ -146,10 +148,18 @@ class Planner {
     }
   }
 
-  // A yard against one that stands, which shares as many walls as it can and keeps the village round.
   std::optional<Plot> nextYard() {
+    std::optional<Plot> yard = fitYard(kYardShapes[random_.between(0, kYardShapes.size() - 1)]);
+    for (const Plot& shape : kSmallYardShapes) {
+      if (!yard) yard = fitYard(shape);
+    }
+    if (yard) markYard(*yard);
+    return yard;
+  }
+
+  // Against a yard that stands, where it shares as many walls as it can and keeps the village round.
+  std::optional<Plot> fitYard(Plot yard) {
     constexpr double kWorthOfSharedWall = 0.6;
-    Plot yard = kYardShapes[random_.between(0, kYardShapes.size() - 1)];
     std::optional<Plot> best;
     double bestScore = std::numeric_limits<double>::max();
     const auto consider = [&](int x, int y) {
@@ -171,7 +181,6 @@ class Planner {
         for (const int x : {other.x - yard.width - 1, other.x + other.width + 1}) consider(x, y);
       }
     }
-    if (best) markYard(*best);
     return best;
   }
 

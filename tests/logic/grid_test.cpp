@@ -1,0 +1,134 @@
+#include <gmock/gmock.h>
+
+#include "tests/logic/test_field.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+void fill(GridMap& grid, GridCell low, GridCell high, std::optional<int> weight = {}) {
+  for (int y = low.y; y <= high.y; ++y) {
+    for (int x = low.x; x <= high.x; ++x) weight ? grid.SetWeight({x, y}, *weight) : grid.AddBlock({x, y}, MOVEBLOCK);
+  }
+}
+
+std::vector<CppLine> legsOf(GridPath path) {
+  std::vector<CppLine> legs;
+  while (const auto leg = path.GetLine()) legs.push_back(*leg);
+  return legs;
+}
+
+GridPath pathOn(GridMap& grid, Point from, Point to, bool useWeights = true) {
+  return grid.CreatePath(from, to, PF_ASTARNEARBY, MOVEBLOCK, useWeights).value();
+}
+
+TEST(Grid, ListsObjectsByPlaceAndIdHoweverTheyCame) {
+  TestField field;
+  CLogicGameObject* first = &field.drop(dummyRow(), {9, 9});
+  CLogicGameObject* second = &field.drop(dummyRow(), {5.5, 5.5});
+  CLogicGameObject* above = &field.drop(dummyRow(), {6, 4});
+  CLogicGameObject* house = &field.house({4, 5});
+  CLogicGameObject* offMap = &field.drop(dummyRow(), {44, 44});
+  first->SetGridPosition({5, 5});
+  const GridMap& grid = field.village().GetGridMap();
+
+  EXPECT_THAT(grid.QueryGameObjects({-1e9, -3, 6, 5}, OT_ALL), ElementsAre(above, house, first, second));
+  EXPECT_THAT(grid.QueryGameObjects({5.9, 5.9, 5.9, 5.9}, OT_OTHER), ElementsAre(first, second));
+  EXPECT_THAT(grid.QueryGameObjects(TileBox::around({5, 5}, 50), OT_BUILDING), ElementsAre(house));
+  EXPECT_THAT(grid.QueryGameObjects(TileBox::around({44, 44}, 1), OT_OTHER), ElementsAre(offMap));
+  EXPECT_THAT(grid.QueryGameObjects({-9, -9, 60, -0.5}, OT_ALL), IsEmpty());
+}
+
+TEST(Grid, GoesRoundAShortWallAndThroughALongOne) {
+  GridMap grid(44, 44);
+  fill(grid, {40, 36}, {41, 45}, 110);
+  EXPECT_FALSE(pathOn(grid, {30, 41}, {50, 41}).HasWall());
+
+  fill(grid, {40, 0}, {41, 87}, 110);
+  const GridPath through = pathOn(grid, {30.5, 41.5}, {50.5, 41.5});
+  EXPECT_EQ(through.GetFirstWallPos(), (GridCell{20, 20}));
+  EXPECT_EQ(legsOf(through)[0], CppLine({30.5, 41.5}, {39.5, 41.5}));
+  EXPECT_EQ(legsOf(through)[1].GetUpvalue(), 110);
+  EXPECT_EQ(grid.FindNearTarget({30, 41}, {50, 41}, PF_ASTARNEARBY, true)->steps, 20 + 22);
+  EXPECT_EQ(grid.BreakerFindNearTarget({30, 41}, {50, 41}, PF_ASTARNEARBY, true), (GridCell{20, 20}));
+
+  // Whoever jumps would halt at a marked leg.
+  EXPECT_THAT(legsOf(pathOn(grid, {30, 41}, {50, 41}, false)), ElementsAre(CppLine({30, 41}, {50, 41})));
+
+  fill(grid, {40, 48}, {41, 49}, 0);
+  EXPECT_FALSE(pathOn(grid, {30.5, 41.5}, {50.5, 41.5}).HasWall()) << "an answer outlived the breach";
+}
+
+TEST(Grid, EndsNearAGoalThatItCannotReach) {
+  GridMap grid(44, 44);
+  fill(grid, {20, 20}, {23, 23});
+  EXPECT_EQ(legsOf(pathOn(grid, {40.5, 21.5}, {22, 22})).back().GetEnd(), (Point{24.5, 21.5}));
+  EXPECT_EQ(legsOf(pathOn(grid, {21.5, 2.5}, {22, 22})).back().GetEnd(), (Point{21.5, 19.5}));
+  EXPECT_FALSE(grid.CreatePath({2, 2}, {22, 22}, PF_ASTAR, MOVEBLOCK, true));
+  EXPECT_FALSE(grid.CreatePath({2, 2}, {30, 30}, PF_LINE, MOVEBLOCK, true));
+
+  grid.RemoveBlock({22, 22}, MOVEBLOCK);
+  EXPECT_EQ(legsOf(pathOn(grid, {22.5, 40.5}, {22.5, 22.5})).back().GetEnd(), (Point{22.5, 24.5}));
+}
+
+TEST(Grid, LetsAWalkerOutOfABlockOffAWallAndBackOntoTheMap) {
+  GridMap grid(44, 44);
+  fill(grid, {20, 20}, {25, 25});
+  fill(grid, {40, 0}, {41, 87}, 110);
+  for (const Point start : {Point{22.5, 22.5}, {41.5, 30.5}, {5, 88}}) {
+    const GridPath path = pathOn(grid, start, {10, 30});
+    EXPECT_EQ(legsOf(path).back().GetEnd(), (Point{10, 30}));
+    EXPECT_FALSE(path.HasWall());
+  }
+}
+
+TEST(Grid, AJoinerKeepsThePlaceWhereAPathHaltsBeforeItsWall) {
+  GridMap grid(44, 44);
+  fill(grid, {40, 0}, {41, 87}, 110);
+  GridPath atWall = pathOn(grid, {39.5, 41.5}, {50.5, 41.5});
+  atWall.SetStart(grid, {38, 41});
+  EXPECT_EQ(legsOf(atWall)[0], CppLine({38, 41}, {39.5, 41.5}));
+
+  GridPath open = pathOn(grid, {10, 10}, {30, 10});
+  open.SetStart(grid, {11, 11});
+  EXPECT_THAT(legsOf(open), ElementsAre(CppLine({11, 11}, {30, 10})));
+}
+
+TEST(Grid, LegsJoinUpAndKeepClearOfBlocksAndUnmarkedWalls) {
+  Random random(7);
+  GridMap grid(20, 20);
+  for (int i = 0; i < 110; ++i) {
+    const GridCell low{2 * random.between(0, 19), 2 * random.between(0, 19)};
+    fill(grid, low, {low.x + 1, low.y + 1}, i % 3 == 0 ? std::nullopt : std::optional(120));
+  }
+  const auto openPoint = [&] {
+    for (;;) {
+      const Point point{40 * random.real(), 40 * random.real()};
+      if (!grid.IsBlock(cellAt(point), MOVEBLOCK) && grid.GetWeight(cellAt(point)) == 0) return point;
+    }
+  };
+  for (int i = 0; i < 300; ++i) {
+    Point position = openPoint();
+    const Point goal = openPoint();
+    for (const CppLine& leg : legsOf(pathOn(grid, position, goal))) {
+      ASSERT_EQ(std::exchange(position, leg.GetEnd()), leg.GetStart());
+      ASSERT_EQ(leg.GetUpvalue(), grid.GetWeight(cellAt(leg.GetEnd())));
+      ASSERT_TRUE(leg.GetUpvalue() > 0 || grid.CanLineTo(leg.GetStart(), leg.GetEnd()));
+    }
+    ASSERT_EQ(position, goal);
+  }
+}
+
+TEST(Grid, NoLineSqueezesBetweenTwoCorners) {
+  GridMap grid(4, 4);
+  grid.SetWeight({2, 1}, 110);
+  grid.AddBlock({1, 2}, MOVEBLOCK);
+  EXPECT_FALSE(grid.CanLineTo({0.5, 0.5}, {3.5, 3.5}));
+  EXPECT_TRUE(grid.CanLineTo({0.5, 0.5}, {7.5, 0.9}));
+  EXPECT_FALSE(grid.CanLineTo({0.5, 0.5}, {8, 0.5}));
+}
+
+}  // namespace
+}  // namespace stockade

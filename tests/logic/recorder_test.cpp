@@ -1,0 +1,208 @@
+#include <gmock/gmock.h>
+
+#include "logic/battle/battlefield.h"
+#include "tests/logic/test_field.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+// The first is the town hall.
+std::vector<CLogicBuilding*> buildVillage(TestField& field, int count) {
+  std::vector<CLogicBuilding*> buildings;
+  for (int i = 0; i < count; ++i) {
+    buildings.push_back(
+        &field.house({4 + i % 10 * 3, 4 + i / 10 * 3}, 100, i == 0 ? BUILDING_TYPE_TOWN_HALL : BUILDING_TYPE_ARMY));
+  }
+  return buildings;
+}
+
+TEST(Recorder, JudgesByShareTownHallAndMode) {
+  const struct {
+    int first, destroyed;
+    BattleMode mode;
+    int percent, stars;
+    bool isWin;
+  } cases[] = {{1, 29, BATTLE_MODE_PVP, 57, 1, true},   {1, 24, BATTLE_MODE_PVP, 48, 0, false},
+               {0, 1, BATTLE_MODE_PVE, 2, 1, true},     {0, 1, BATTLE_MODE_ARENA, 2, 1, false},
+               {0, 25, BATTLE_MODE_ARENA, 50, 2, true}, {0, 50, BATTLE_MODE_PVE, 100, 3, true}};
+  for (const auto& each : cases) {
+    TestField field;
+    field.recorder().SetBattleMode(each.mode);
+    const std::vector<CLogicBuilding*> buildings = buildVillage(field, 50);
+    field.drop(dummyRow(), {1, 1});
+    for (int i = 0; i < each.destroyed; ++i) kill(*buildings[each.first + i]);
+    field.avatar.StopCurrentBattle(true, false);
+    const BattleSummary& result = field.reports.result;
+    EXPECT_EQ(std::tuple(result.percent, result.stars, result.isWin), std::tuple(each.percent, each.stars, each.isWin));
+  }
+}
+
+TEST(Recorder, ReportsAtTheFirstDropAtEachTenthAndOnceMoreAfterTheEnd) {
+  TestField field;
+  const std::vector<CLogicBuilding*> buildings = buildVillage(field, 25);
+  CLogicBuilding& wall = field.wall({40, 40});
+  deployTroop(field.avatar, {ARMY_BARBARIAN, 1}, {1, 1});
+  kill(wall);
+  for (CLogicBuilding* building : buildings) kill(*building);
+
+  std::vector<int> destroyed;
+  for (const auto& interim : field.reports.interims) destroyed.push_back((interim.summary.percent + 1) / 4);
+  EXPECT_THAT(destroyed, ElementsAre(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 25));
+  EXPECT_EQ(field.reports.order, std::string(13, 'i') + "rci");
+  EXPECT_TRUE(field.reports.interims[0].summary.attackerUnits.empty());
+  EXPECT_THAT(field.reports.result.attackerUnits, ElementsAre(UnitTally{ARMY_BARBARIAN, 1, 1, 0}));
+  EXPECT_EQ(field.reports.result.destroyedBuildings.size(), 26u);
+
+  std::vector<replayAction> twoEnds = field.reports.check;
+  twoEnds.push_back(twoEnds.back());
+  EXPECT_EQ(field.reports.interims.back().actions, twoEnds);
+}
+
+TEST(Recorder, UnrevealedDefencesCountOnceNothingElseIsLeft) {
+  TestField field;
+  field.recorder().SetBattleMode(BATTLE_MODE_PVP);
+  field.recorder().SetRevengeMode(true);
+  BuildingRow hidden = houseRow(BUILDING_TYPE_DEFENSE, TESLA_TOWER_TYPE);
+  hidden.hidden = true;
+  field.build(hidden, {.hp = 100}, {30, 30});
+  CLogicBuilding& hall =
+      field.build(houseRow(BUILDING_TYPE_TOWN_HALL, TOWNHALL_TYPE), {.hp = 100, .destruction_xp = 7}, {10, 10});
+  field.drop(dummyRow(), {1, 1});
+  field.ticks(105);
+  kill(hall);
+
+  EXPECT_EQ(field.recorder().outcome(), (BattleOutcome{100, 3, true}));
+  EXPECT_EQ(field.recorder().getGainExp(), 7);
+  EXPECT_THAT(field.reports.achievements,
+              ElementsAre(Pair(ACHIEVEMENT_TYPE_FASTWIN, 169), Pair(ACHIEVEMENT_TYPE_REVENGE, 1)));
+  EXPECT_EQ(field.reports.pvpWins, 1);
+}
+
+TEST(Recorder, AVillageWithNothingThatCountsHasAShareOfNothing) {
+  TestField field;
+  field.wall({10, 10});
+  field.drop(dummyRow(), {1, 1});
+  EXPECT_TRUE(field.avatar.IsBattleEnd());
+  field.avatar.StopCurrentBattle();
+  EXPECT_EQ(field.recorder().outcome(), BattleOutcome{});
+}
+
+TEST(Recorder, GivingUpBeforeAnyDropSendsOnlyAnEmptyCheck) {
+  TestField field;
+  buildVillage(field, 3);
+  field.avatar.StopCurrentBattle(false, true);
+  field.avatar.StopCurrentBattle(false, true);
+  field.drop(dummyRow(), {1, 1});
+  EXPECT_TRUE(field.avatar.IsBattleEnd());
+  EXPECT_EQ(field.reports.order, "c");
+  EXPECT_TRUE(field.recorder().log().entries().empty());
+}
+
+TEST(Recorder, ATutorialsRaidHandsOverItsStarsAndALateFirstDropSendsNothing) {
+  TestField field(VILLAGEMODE_BATTLE, 1);
+  std::vector<int> stars;
+  field.recorder().SetNotSendReport(true, [&](int count) { stars.push_back(count); });
+  field.recorder().SetBattleStarted();
+  const std::vector<CLogicBuilding*> buildings = buildVillage(field, 20);
+  CLogicCharacter& troop = field.drop(dummyRow(), {1, 1});
+  kill(*buildings[0]);
+  kill(troop);
+  EXPECT_THAT(stars, ElementsAre(1));
+  EXPECT_EQ(field.reports.order, "");
+}
+
+TEST(Recorder, EndsWhenTheLastAttackerAndClanTroopHaveFallen) {
+  const ArmyEntry troop{ARMY_ARCHER, 1, 1};
+  const ArmyEntry bundle{ARMY_ALLIANCE_CASTLE, 2, 1, {{config::getArmyConfigID(ARMY_ARCHER, 1), 2}}};
+  const battleData battle{{.buildingsData = {std::make_shared<objData>(objData{1, buildingRowId(TOWNHALL_TYPE, 1)})}},
+                          BATTLE_MODE_PVE,
+                          false,
+                          {{troop.type, troop}, {bundle.type, bundle}, {ARMY_SPELL_CURE, {ARMY_SPELL_CURE, 1, 1}}}};
+  ReportList reports;
+  CLogicAvatar avatar(&battle, VILLAGEMODE_BATTLE, {.reports = &reports});
+  layOutBattle(avatar, battle);
+  EXPECT_FALSE(avatar.IsBattleEnd());
+  kill(deployTroop(avatar, troop, {30.6, 30.4}));
+  deployTroop(avatar, bundle, {40, 40});
+  for (int frame = 0; frame < 8; ++frame) avatar.GetTickMgr().TickWithTime();
+  EXPECT_EQ(avatar.GetBattleRecorder().getChangedUnitList().size(), 2u);
+  EXPECT_TRUE(avatar.GetBattleRecorder().getChangedUnitList().empty());
+  avatar.GetVillage().ForEach(ENEMY, [&](CLogicGameObject& unit) {
+    EXPECT_FALSE(avatar.IsBattleEnd());
+    kill(unit);
+  });
+
+  EXPECT_EQ(reports.order, "irc");
+  EXPECT_THAT(reports.result.attackerUnits, ElementsAre(UnitTally{ARMY_ARCHER, 1, 1, 2}));
+  EXPECT_THAT(reports.result.tombs, ElementsAre(TombTally{31, 30, 1}, TombTally{40, 40, 2}));
+}
+
+TEST(Recorder, TombstonesPileUpOnceFiftyHaveBeenRepeated) {
+  BattleTallies tallies;
+  for (int i = 0; i < 50; ++i) tallies.countStandingTomb();
+  for (const GridCell tile : {GridCell{1, 1}, {2, 2}, {2, 2}, {3, 3}}) tallies.CalBattleTomb(tile);
+  EXPECT_THAT(tallies.summary().tombs, ElementsAre(TombTally{1, 1, 2}, TombTally{2, 2, 2}));
+}
+
+TEST(Recorder, ADropTravelsInTenMillionthsOfATileAndTimeStartsWithIt) {
+  TestField field;
+  buildVillage(field, 2);
+  field.ticks(7);
+  field.drop(dummyRow(), {12.5, 7});
+  field.avatar.StopCurrentBattle(false, true);
+  const WireBytes body = encode(BattleCheckRequest{field.reports.check}).body;
+  const auto int32At = [&](int i) { return body[i] << 24 | body[i + 1] << 16 | body[i + 2] << 8 | body[i + 3]; };
+  EXPECT_EQ(int32At(4), 0);
+  EXPECT_EQ(int32At(13), 125000000);
+  EXPECT_EQ(int32At(17), 70000000);
+}
+
+TEST(Recorder, ALogTooLongForItsCountLosesDamageButNoDrop) {
+  TestField field;
+  buildVillage(field, 2);
+  field.drop(dummyRow(), {1, 1});
+  for (int i = 0; i < 33000; ++i) field.recorder().recordDemage(1, {});
+  field.drop(dummyRow(), {1, 1});
+  field.avatar.StopCurrentBattle(false, true);
+  const std::vector<replayAction>& sent = field.reports.check;
+  ASSERT_EQ(sent.size(), ActionLog::kMostReported);
+  EXPECT_EQ(sent[sent.size() - 2].type, C2S_SEND_ARMY);
+  EXPECT_EQ(sent.back().type, C2S_BATTLE_END);
+}
+
+TEST(Signer, ChainsTheExtraCodeOntoTheVerifyCode) {
+  const BattleSigner signer{"sign", "KEY", "EXTRA", [](std::string_view text) { return fmt::format("<{}>", text); }};
+  const BattleSummary summary{.destroyedBuildings = {1, 2}, .isWin = true, .percent = 57, .stars = 1};
+  EXPECT_EQ(signer.result(summary).extraCheckCode, "<sign1571<sign000020001571KEY>EXTRA>");
+  EXPECT_EQ(signer.interim(summary, {}).verifyCode, "<sign1571KEY>");
+}
+
+TEST(Replay, PlaysDropsFromItsFirstTickAndEndsOnlyWithoutThem) {
+  struct Scene final : BattleEventListener {
+    void StartCountDown() override { ++countDowns; }
+    int countDowns = 0;
+  } scene;
+  TestField field(VILLAGEMODE_REPLAY);
+  buildVillage(field, 2);
+  EXPECT_TRUE(field.avatar.IsBattleEnd());
+  field.recorder().AddEventListener(scene);
+  field.recorder().StartReplay(
+      {{.type = C2S_SEND_ARMY, .id = 16385, .armyType = ARMY_GIANT, .armyLevel = 2, .played = true},
+       {.type = C2S_SHOW_ONE, .id = 1},
+       {.type = C2S_SEND_HERO, .time = 3, .id = -16383, .nBelongType = 1, .HeroConfigId = 1, .hp = 9}});
+  EXPECT_EQ(field.ticksUntil([&] { return !field.village().GetEnemyMap().empty(); }), 1);
+  EXPECT_EQ(field.ticksUntil([&] { return field.village().GetMyHero() != nullptr; }), 2);
+  EXPECT_TRUE(field.village().GetMyHero()->IsOnWar());
+  EXPECT_EQ(scene.countDowns, 1);
+
+  field.village().ForEach(ALL, kill);
+  EXPECT_FALSE(field.avatar.IsBattleEnd());
+  field.avatar.StopCurrentBattle();
+  EXPECT_EQ(field.reports.order, "");
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,193 @@
+#include <gmock/gmock.h>
+
+#include "foundation/constants/stars.h"
+#include "logic/village/attack_groups.h"
+#include "logic/village/global_buffs.h"
+#include "tests/logic/test_field.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Avatar, TicksTwiceInFiveFramesAndCountsIdsAfresh) {
+  for (int simulation = 0; simulation < 2; ++simulation) {
+    CLogicAvatar avatar;
+    std::vector<int> frames;
+    for (CTickerManager& clock = avatar.GetTickMgr(); clock.GetTotalTime() < 10;) {
+      clock.TickWithTime();
+      if (clock.GetPassedTime() > static_cast<int>(frames.size())) frames.push_back(clock.GetTotalTime());
+    }
+    EXPECT_THAT(frames, ElementsAre(3, 5, 8, 10));
+    EXPECT_EQ(avatar.GetVillage().GenAtkSoldierId(), 16385);
+    EXPECT_EQ(avatar.GetVillage().GenDefSoldierId(), -16383);
+  }
+}
+
+TEST(Avatar, ReportsNothingWhenReleasedAndToleratesLateRemovals) {
+  TestField field;
+  CLogicBuilding& house = field.house({10, 10});
+  CLogicCharacter& troop = field.drop(meleeRow(), {5, 5});
+  field.avatar.Release();
+  field.ticks(10);
+  house.ReleaseBlock();
+  field.village().RemoveObject(house);
+  EXPECT_EQ(troop.GetSubGridPosition(), (Point{10, 10}));
+  EXPECT_EQ(field.reports.order, "i");
+}
+
+TEST(Village, BuildingsBlockTheirMiddleAndWallsWeigh) {
+  TestField field;
+  CLogicVillage& village = field.village();
+  CLogicBuilding& house = field.house({10, 20});
+  for (int y = 39; y < 47; ++y) {
+    for (int x = 19; x < 27; ++x) EXPECT_EQ(village.IsBlock(x, y, MOVEBLOCK), x >= 21 && x <= 24 && y >= 41 && y <= 44);
+  }
+  EXPECT_EQ(village.GenBuildingPointById(101).tile, (Point{12.5, 21.5}));
+
+  house.SetGridPosition({11, 20});
+  EXPECT_FALSE(village.IsBlock(10, 20, BUILDBLOCK) || village.IsBlock(22, 41, MOVEBLOCK));
+  kill(house);
+  EXPECT_TRUE(village.IsBlock(13, 22, BUILDBLOCK));
+  EXPECT_FALSE(village.IsBlock(24, 42, MOVEBLOCK) || village.IsBlock(13, 22, FLYBLOCK));
+
+  CLogicBuilding& wall = field.wall({7, 9}, 300, 5);
+  EXPECT_EQ(village.GetWeight(14, 18), 150);
+  EXPECT_EQ(village.GetWeight(15, 19), 150);
+  kill(wall);
+  EXPECT_EQ(village.GetWeight(15, 19), 0);
+
+  EXPECT_TRUE(village.IsBlock(-1, 0, MOVEBLOCK) && village.IsBlock(44, 0, BUILDBLOCK));
+  EXPECT_FALSE(village.IsBlock(87, 87, MOVEBLOCK));
+  EXPECT_FALSE(village.QueryGridGameObjects({44, 0}));
+  EXPECT_NO_THROW(field.house({43, -1}));
+}
+
+TEST(Village, AreasLeakAtCornersAndOutlastTheirWalls) {
+  TestField field;
+  CLogicVillage& village = field.village();
+  field.walls({11, 10}, {14, 10});
+  field.walls({10, 14}, {14, 14});
+  field.walls({10, 11}, {10, 13});
+  field.walls({14, 11}, {14, 13});
+  village.SplitArea();
+  EXPECT_EQ(village.GetAreaByPos({12, 12}), village.GetAreaByPos({0, 0}));
+
+  CLogicBuilding& corner = field.wall({10, 10});
+  village.SplitArea();
+  kill(corner);
+  EXPECT_EQ(village.GetAreaByPos({12, 12})->count, 9);
+  EXPECT_EQ(village.GetAreaByPos({0, 0})->count, 44 * 44 - 25);
+  EXPECT_EQ(village.GetAreaByPos({10, 10}), nullptr);
+}
+
+TEST(Village, ARemovalIsReportedOnce) {
+  TestField field;
+  CLogicBuilding& hall = field.house({10, 10}, 100, BUILDING_TYPE_TOWN_HALL);
+  CLogicBuilding& house = field.house({20, 10});
+  field.house({30, 10});
+  field.drop(dummyRow(), {1, 1});
+  kill(hall);
+  field.village().RemoveObject(hall);
+  hall.SetState(OS_IDLE);
+
+  EXPECT_TRUE(isDead(hall));
+  EXPECT_THAT(field.recorder().tallies().summary().destroyedBuildings, ElementsAre(101));
+  EXPECT_EQ(field.village().GenBuildingPointById(101).building, &house);
+  EXPECT_EQ(field.avatar.GetGameObjectManager().GetObjectById(1), &hall) << "found until the next pass";
+}
+
+TEST(Village, TheFirstAttackerSendsTheDefendingHeroesToWar) {
+  TestField field;
+  field.house({10, 10});
+  CLogicHero& guard = field.hero(meleeRow(), {20.1239, 20}, false);
+  field.defender(dummyRow(), {30, 30});
+  EXPECT_FALSE(guard.IsOnWar());
+  field.drop(dummyRow(), {1, 1});
+  field.drop(dummyRow(), {1, 1});
+
+  EXPECT_TRUE(guard.IsOnWar());
+  EXPECT_THAT(field.logged(C2S_SEND_HERO), ElementsAre(testing::Field(&replayAction::x, 20.12)));
+}
+
+TEST(Groups, TakeSixFromNearbyAndPreferTheHighestTarget) {
+  TestField field;
+  CLogicGroupManager& groups = field.avatar.GetGroupMgr();
+  CLogicBuilding& low = field.house({20, 20});
+  CLogicBuilding& high = field.house({30, 20});
+  CLogicCharacter& member = field.drop(dummyRow(), {5, 5});
+  CLogicGroup& onHigh = groups.CreateGroup(1, high, {10, 10}, false);
+  CLogicGroup& onLow = groups.CreateGroup(1, low, {10, 10}, false);
+  EXPECT_EQ(groups.FindGroup(1, {10, 10}, false), nullptr) << "an empty group";
+  onHigh.AddMember(member);
+  onLow.AddMember(member);
+
+  EXPECT_EQ(groups.FindGroup(1, {11.9, 10}, false), &onHigh);
+  EXPECT_EQ(groups.FindGroup(1, {12, 10}, false), nullptr);
+  EXPECT_EQ(groups.FindGroup(2, {10, 10}, false), nullptr);
+  EXPECT_EQ(groups.FindGroup(1, {10, 10}, true), nullptr);
+  for (int i = 0; i < 5; ++i) {
+    CLogicCharacter& fallen = field.drop(dummyRow(), {5, 5});
+    onHigh.AddMember(fallen);
+    kill(fallen);
+  }
+  EXPECT_EQ(groups.FindGroup(1, {10, 10}, false), &onLow);
+  kill(low);
+  EXPECT_EQ(groups.FindGroup(1, {10, 10}, false), nullptr);
+  EXPECT_EQ(member.GetGroup(), nullptr);
+}
+
+TEST(Buffs, RoundHitPointsUpBothWays) {
+  const struct {
+    double hp, value, raised, lowered;
+  } cases[] = {{50, 0.2, 60, 50}, {33, 0.1, 37, 34}, {100, 0.1, 111, 101}};
+  for (const auto& each : cases) {
+    TestField field;
+    CLogicCharacter& unit = field.drop(dummyRow(100), {5, 5});
+    unit.SetHp(each.hp);
+    const int buff = field.avatar.GetLogicGlobalBuffManager().CreateBuff(STAR_EFFECT_HEALTH_POINT, ENEMY, each.value);
+    EXPECT_EQ(unit.GetHp(), each.raised);
+    field.avatar.GetLogicGlobalBuffManager().RemoveBuff(buff);
+    EXPECT_EQ(unit.GetHp(), each.lowered);
+  }
+}
+
+TEST(Buffs, LeaveATrapWithoutHitPoints) {
+  TestField field;
+  CLogicBuilding& trap = field.build(houseRow(BUILDING_TYPE_TRAPS), {.is_damage_self = true}, {10, 10});
+  field.avatar.GetLogicGlobalBuffManager().CreateBuff(STAR_EFFECT_HEALTH_POINT, FRIEND, 0.2);
+  EXPECT_EQ(trap.GetHp(), 0);
+}
+
+TEST(Buffs, ReachTheirSideAndKindAlsoLaterAndDamageStaysWithTheDead) {
+  TestField field;
+  CLogicGlobalBuffManager& buffs = field.avatar.GetLogicGlobalBuffManager();
+  const int buff = buffs.CreateBuff(STAR_EFFECT_DAMAGE_VALUE, ENEMY, 0.5, EQUIP_STAR_TYPE_ARMY);
+  CLogicCharacter& troop = field.drop(meleeRow(), {5, 5});
+  EXPECT_EQ(field.hero(meleeRow(), {5, 5}, true).GetDamage()->GetValue(), 100);
+  EXPECT_EQ(field.defender(meleeRow(), {5, 5}).GetDamage()->GetValue(), 100);
+  kill(troop);
+  EXPECT_EQ(troop.GetDamage()->GetValue(), 150);
+  buffs.RemoveBuff(buff);
+  EXPECT_EQ(troop.GetDamage()->GetValue(), 100);
+
+  EXPECT_THROW(buffs.CreateBuff(6, ALL, 0.1), ScriptError);
+  EXPECT_THROW(buffs.CreateBuff(STAR_EFFECT_MOVE_SPEED, ALL, 0.1, EQUIP_STAR_TYPE_NONE), ScriptError);
+}
+
+TEST(Buffs, AWishServesWhoeverMadeIt) {
+  const auto wish = std::ranges::find_if(config::wish_config(), [](const WishRow& row) {
+    return !row.effect.empty() && row.effect[0].nType == STAR_EFFECT_DAMAGE_VALUE && row.effect[0].nDstType == 1 &&
+           row.effect[0].nValue > 0;
+  });
+  ASSERT_NE(wish, config::wish_config().end());
+  for (const bool isAttacker : {false, true}) {
+    TestField field;
+    field.village().AddWish(wish->id, isAttacker);
+    EXPECT_EQ(field.drop(meleeRow(), {5, 5}).GetDamage()->GetValue() > 100, isAttacker);
+    EXPECT_EQ(field.defender(meleeRow(), {5, 5}).GetDamage()->GetValue() > 100, !isAttacker);
+  }
+}
+
+}  // namespace
+}  // namespace stockade
