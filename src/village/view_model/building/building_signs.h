@@ -1,0 +1,64 @@
+// What stands over a building in the map's info layer: a progress bar with its time and icon, and the name and level.
+#pragma once
+
+#include <string_view>
+
+#include "engine/graphics/sprite.h"
+#include "engine/text/label.h"
+#include "village/view_model/building/shown_building.h"
+
+namespace stockade {
+
+class ProgressBar;
+
+// Times are seconds. Filling a bar that does not exist makes it. While buildings are under repair only the repair's own
+// progress shows, and the others answer false.
+class BuildingSigns {
+ public:
+  // False too for a negative total.
+  bool createProgressAndTime(double total, double done, bool ofRepair = false);
+  bool setTimePercent(double done, double total, bool ofRepair = false);
+  // Also updates an existing bar during repairs.
+  bool setTimeAndPercent(double secondsLeft, double fraction);
+  // The icon is that of the unit being made; one that is showing changes only with `newIcon`.
+  bool setTimePercentAndSprite(double percent, std::string_view time, std::string_view icon, bool newIcon = false);
+  void removeProgress();
+  void setHideProgress(bool bar, bool background);
+  // Both null without a bar.
+  const ProgressBar* progressBar() const;
+  const Label* progressLabel() const { return progressLabel_.get(); }
+
+  // While it is set, the bar belongs to the building's production and its works leave it alone.
+  void StartProduce() { m_bIsProduce = true; }
+  void StopProduce() { m_bIsProduce = false; }
+  bool IsProduce() const { return m_bIsProduce; }
+
+  void createTips();
+  void removeTips();
+  void resetTipsPosition();
+
+ protected:
+  BuildingSigns(const ShownBuilding& building, Node& info);
+  ~BuildingSigns() = default;
+
+  // Labels that are showing take the present row's name and level.
+  void refreshTips();
+
+ private:
+  bool ensureProgress(bool ofRepair);
+  void fill(double fraction, std::string_view time);
+  void followBuilding();
+
+  const ShownBuilding& building_;
+  Weak<Node> infoNode_;
+  bool m_bIsProduce = false;
+  Weak<Node> progressNode_;
+  ProgressBar* progress_ = nullptr;  // Good while its node is.
+  Weak<Label> progressLabel_;
+  Weak<Sprite> progressSprite_;
+  Weak<Label> ccLabelName_;
+  Weak<Label> ccLabelLevel_;
+  Timer updateInfoFunc_;
+};
+
+}  // namespace stockade

@@ -1,0 +1,60 @@
+// What floats over a figure: its health bar, a hero's name and level, and what it says.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "config/tables/army.h"
+#include "engine/text/label.h"
+#include "village/view_model/health_bar.h"
+
+namespace stockade {
+
+class UnitSigns {
+ public:
+  void RemoveBlood() { bloodProgress_.remove(); }
+  // Null until the first hit.
+  const HealthBar* healthBar() const { return bloodProgress_.get(); }
+
+  // What is not given stays as it is.
+  void ShowNameAndLevel(std::optional<std::string_view> name, std::optional<int> level = {});
+  void RemoveNameAndLevel();
+
+  // A bubble or a face that is showing stays as it is.
+  void createNpcDlg(std::string_view line);
+  void createDuckDlg(std::string_view frame);
+  void cleanNpcDlg();
+  // A line of its own, which the caller removes.
+  Label& say(std::string_view line);
+
+  // Call it every frame: now and then a villager gives a tip. Other figures never do.
+  void showVillagerDlg(double seconds);
+
+ protected:
+  UnitSigns(Node& figure, const ArmyRow& row, bool isHero);
+  ~UnitSigns() = default;
+
+  void showBlood(double percent, bool isEnemy);
+
+ private:
+  Point overhead(double lift) const;
+  void placeFace();
+
+  Node& figure_;
+  bool isVillager_;
+  bool isHero_;
+  double headHeight_;
+
+  Weak<HealthBar> bloodProgress_;
+  Weak<Node> badge_;
+  Weak<Label> m_oNameLabel;
+  Weak<Label> m_oLevelLabel;
+  Weak<Label> dlgLab_;
+  Weak<Node> duckFace_;
+
+  Weak<Label> villagerDlg_;
+  double villagerDlgTime_ = 0;
+  std::optional<double> intermittentDlgTime_;
+};
+
+}  // namespace stockade
