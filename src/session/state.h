@@ -7,6 +7,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+#include "foundation/listener.h"
 
 namespace stockade {
 
@@ -15,6 +18,7 @@ enum class StateScope { kAccount, kRun };
 namespace detail {
 
 void addStateReset(StateScope scope, std::function<void()> reset);
+void resetState(StateScope scope);
 
 // Never freed, so that it may be used at any point of the program's exit.
 template <class T>
@@ -58,8 +62,5 @@ class AccountResetListener {
 
 // Forgets everything of the previous login. Runs on every login reply, whatever its result.
 void cleanPlayerData();
-
-// Puts the state of both scopes back to its start.
-void resetAllState();
 
 }  // namespace stockade

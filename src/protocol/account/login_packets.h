@@ -4,6 +4,7 @@
 #include <string>
 
 #include "protocol/account/role_info.h"
+#include "protocol/player_request.h"
 #include "protocol/wire.h"
 
 namespace stockade {
@@ -89,12 +90,7 @@ struct CreateRoleReply {
   }
 };
 
-struct EnterRequest {
-  static constexpr PacketId kId = C2S_ENTER;
-  int playerId = 0;
-
-  void layout(auto& wire) { wire.i32(playerId); }
-};
+using EnterRequest = PlayerRequest<C2S_ENTER>;
 
 struct EnterReply {
   static constexpr PacketId kId = S2C_ENTER;

@@ -8,6 +8,7 @@
 
 #include "protocol/account/role_info.h"
 #include "protocol/photo_info.h"
+#include "protocol/player_request.h"
 #include "protocol/village/home_data.h"
 #include "protocol/wire.h"
 
@@ -135,12 +136,7 @@ struct BuildingsDataReply {
   void layout(auto& wire) { wire.record(village); }
 };
 
-struct BuildingsVisitRequest {
-  static constexpr PacketId kId = C2S_BUILDINGS_VISIT;
-  int playerId = 0;
-
-  void layout(auto& wire) { wire.i32(playerId); }
-};
+using BuildingsVisitRequest = PlayerRequest<C2S_BUILDINGS_VISIT>;
 
 struct BuildingsVisitReply {
   static constexpr PacketId kId = S2C_BUILDINGS_VISIT;

@@ -28,6 +28,7 @@ inline std::string& g_sQihooAccessToken = perRun<std::string>();  // Never log i
 void login_game_platform(bool result, const std::string& userName, const std::string& session);
 // Sends the login of the channel's user.
 void login_game_platform_later();
+void forgetChannelSession();
 // Drops the current login and shows the first-login scene.
 void openAccUI();
 

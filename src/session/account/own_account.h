@@ -25,6 +25,8 @@ class AccountScreenListener {
   virtual void setLastLoginResult(int /*result*/) {}
 };
 
+void tellAccountScreen(void (AccountScreenListener::*hook)(int), int result);
+
 namespace gamesvr {
 
 Packet packAccountGsRegister(const std::string& name, const std::string& password, const std::string& email);

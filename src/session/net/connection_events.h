@@ -1,6 +1,9 @@
 // The ways in which the connection ends, and the dialogs that tell the player.
 #pragma once
 
+#include <functional>
+
+#include "session/listeners/tips.h"
 #include "session/state.h"
 
 namespace stockade {
@@ -25,6 +28,10 @@ void onGsLost(LossCause cause = LossCause::kConnection);
 void onGsConnfail();
 // The idle limit has been passed.
 void onOffLine();
+
+// Each also turns touches back on, which a closed curtain may have turned off.
+void showConnectionDialog(const ConnectionDialog& dialog);
+void showConnectFailedDialog(std::function<void()> action);
 
 }  // namespace gamesvr
 }  // namespace stockade

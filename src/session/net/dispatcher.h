@@ -22,12 +22,17 @@ class HandlerTable {
   // the bytes. A second handler for an id is a ScriptError.
   template <PacketRecord Record, class... Context>
   void on(void (*handler)(const Record&), Context... context) {
-    add(Record::kId, {[=](WireView body) { return decode<Record>(body, context()...).has_value(); },
-                      [=](WireView body) {
-                        const std::optional<Record> record = decode<Record>(body, context()...);
-                        if (record) handler(*record);
-                        return record.has_value();
-                      }});
+    add(Record::kId, entryOf([=](WireView body) { return decode<Record>(body, context()...); }, handler));
+  }
+
+  // `read` gives the record of a body, or nothing.
+  static Entry entryOf(auto read, auto handler) {
+    return {[=](WireView body) { return read(body).has_value(); },
+            [=](WireView body) {
+              const auto record = read(body);
+              if (record) handler(*record);
+              return record.has_value();
+            }};
   }
 
   void add(PacketId id, Entry entry);

@@ -10,6 +10,7 @@ namespace gamesvr {
 void addConnectionHandlers(HandlerTable& table);
 void addLoginHandlers(HandlerTable& table);
 void addOwnAccountHandlers(HandlerTable& table);
+void addChannelHandlers(HandlerTable& table);
 void addProfileHandlers(HandlerTable& table);
 void addPlayerHandlers(HandlerTable& table);
 

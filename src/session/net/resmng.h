@@ -27,6 +27,11 @@ void setGsNetAddress(std::string address, int port);
 // Closes the connection without a dialog. It is idle at once: the queue is gone and the heartbeat has stopped.
 void closeGs();
 
+// For the handlers of a loss: the same as closeGs, but not by the client's wish.
+void goIdle();
+// Whether closeGs has been called since the last connection was made.
+bool wasCloseAsked();
+
 enum class ConnectionState { kIdle, kConnecting, kConnected };
 
 ConnectionState gsState();

@@ -30,6 +30,9 @@ class GoodsUseListener {
   virtual void placeGoodsHero(int goodsId, const HeroRow& hero) = 0;
 };
 
+// The housing space that the troops in one item take; 0 for any other goods.
+int housingOfGoods(int goodsId);
+
 // By how much a reward would overflow; 0 or less where it fits.
 struct RewardOverflow {
   std::string text;  // Empty when everything fits.

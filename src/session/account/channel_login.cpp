@@ -1,0 +1,68 @@
+#include "session/account/channel_login.h"
+
+#include <map>
+
+#include "foundation/listener.h"
+#include "foundation/log.h"
+#include "foundation/platform_facts.h"
+#include "platform/device/bridge.h"
+#include "protocol/account/account_packets.h"
+#include "session/account/account.h"
+#include "session/account/login.h"
+#include "session/listeners/scenes.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/net/resmng.h"
+
+namespace stockade {
+namespace {
+
+// Keeps the users of different channels apart on the game server.
+std::string accountPrefix(int channel) {
+  static const std::map<int, std::string> prefixes{{2, "Vemk9100db7"},   {3, "VemkPP00db7"},  {6, "VemkTB00db7"},
+                                                   {7, "Vietnam00db7"},  {8, "Vietnam00db7"}, {13, "VemkUC00db7"},
+                                                   {14, "VemkYYH00db7"}, {16, "VemkDK00db7"}, {21, "VemkHW00db7"}};
+  const auto found = prefixes.find(channel);
+  return found == prefixes.end() ? "" : found->second;
+}
+
+void onGetQihooUserInfo(const QihooUserInfoPush& push) {
+  global::g_sQihooUserId = push.userId;
+  global::g_sQihooAccessToken = push.accessToken;
+  synAccInfo(push.account);
+  util::doQihooSdkAntiAddictionQuery(push.accessToken, push.userId);
+}
+
+}  // namespace
+
+void forgetChannelSession() {
+  resmng::g_morvo_username.clear();
+  resmng::g_morvo_session.clear();
+}
+
+void login_game_platform(bool result, const std::string& userName, const std::string& session) {
+  cclog("channel login of {}", userName);
+  resmng::g_morvo_result = result;
+  if (!result) return forgetChannelSession();
+  resmng::g_morvo_username = userName;
+  resmng::g_morvo_session = session;
+  synAccInfo(userName);
+  resmng::closeGs();
+  Listeners<SceneListener>::notify(&SceneListener::showLoading, true);
+}
+
+void login_game_platform_later() {
+  if (!resmng::g_morvo_result) return forgetChannelSession();
+  util::stat_custom_cpa();
+  resmng::sendGsData(gamesvr::packLoginGsData(accountPrefix(CUR_GAME_PLATFORM) + resmng::g_morvo_username, "",
+                                              resmng::g_morvo_session));
+}
+
+void openAccUI() {
+  resmng::closeGs();
+  Listeners<SceneListener>::notify(&SceneListener::showFirstLogin);
+}
+
+void gamesvr::addChannelHandlers(HandlerTable& table) { table.on(onGetQihooUserInfo); }
+
+}  // namespace stockade

@@ -1,0 +1,71 @@
+#include "session/account/own_account.h"
+
+#include "foundation/listener.h"
+#include "platform/device/bridge.h"
+#include "session/account/account.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/net/resmng.h"
+
+namespace stockade {
+
+void tellAccountScreen(void (AccountScreenListener::*hook)(int), int result) {
+  if (auto* screen = Listeners<AccountScreenListener>::current()) (screen->*hook)(result);
+}
+
+namespace gamesvr {
+namespace {
+
+void onRegister(const RegisterReply& reply) { tellAccountScreen(&AccountScreenListener::setRegResult, reply.result); }
+void onGtGetPwd(const GetPwdReply& reply) { tellAccountScreen(&AccountScreenListener::setGetPwdResult, reply.result); }
+void onGtAccInfo(const SetAccInfoReply& reply) {
+  tellAccountScreen(&AccountScreenListener::setAccInfoResult, reply.result);
+}
+void onGtModifyPwd(const ModifyPwdReply& reply) {
+  tellAccountScreen(&AccountScreenListener::setModifyPwdResult, reply.result);
+}
+
+void onGsAutoRegister(const AutoRegisterReply& reply) { onAutoRegister(reply.name, reply.password); }
+
+void onSendAsk(const SendAskReply& reply) {
+  resmng::g_ask = reply.question;
+  if (auto* screen = Listeners<AccountScreenListener>::current()) screen->onSecurityQuestion();
+}
+
+}  // namespace
+
+Packet packAccountGsRegister(const std::string& name, const std::string& password, const std::string& email) {
+  return encode(RegisterRequest{name, password, email});
+}
+
+Packet packAutoRegister() { return encode(AutoRegisterRequest{}); }
+Packet packSendAskToAcc(const std::string& name) { return encode(SendAskRequest{name}); }
+Packet packSetAccInfo(const SetAccInfoRequest& details) { return encode(details); }
+
+Packet packGetPwd(const std::string& account, const std::string& question, const std::string& answer) {
+  return encode(GetPwdRequest{account, question, answer});
+}
+
+Packet packModifyPwd(const std::string& name, const std::string& oldPassword, const std::string& newPassword) {
+  return encode(ModifyPwdRequest{name, oldPassword, newPassword});
+}
+
+void onAutoRegister(const std::string& name, const std::string& password) {
+  synAccInfo(name);
+  rememberAccount(name, password);
+  if (auto* screen = Listeners<AccountScreenListener>::current()) screen->setAutoRegResult();
+  util::stat_custom_cpa();
+  resmng::closeGs();
+}
+
+void addOwnAccountHandlers(HandlerTable& table) {
+  table.on(onRegister);
+  table.on(onGsAutoRegister);
+  table.on(onSendAsk);
+  table.on(onGtGetPwd);
+  table.on(onGtAccInfo);
+  table.on(onGtModifyPwd);
+}
+
+}  // namespace gamesvr
+}  // namespace stockade

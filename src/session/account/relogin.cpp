@@ -1,0 +1,101 @@
+#include "session/account/relogin.h"
+
+#include <algorithm>
+#include <string>
+
+#include "foundation/clock.h"
+#include "foundation/log.h"
+#include "foundation/platform_facts.h"
+#include "platform/device/bridge.h"
+#include "platform/services/version2.h"
+#include "session/account/account.h"
+#include "session/account/channel_login.h"
+#include "session/account/login.h"
+#include "session/listeners/scenes.h"
+#include "session/net/connection_events.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+
+namespace stockade {
+namespace {
+
+// How long a channel's session is trusted on a return to the foreground.
+constexpr int kSessionLifetime = 12 * 3600;
+
+bool channelIsOneOf(std::initializer_list<int> channels) { return std::ranges::count(channels, CUR_GAME_PLATFORM) > 0; }
+bool isSessionChannel() { return channelIsOneOf({2, 3, 4, 5, 6, 7, 8, 13, 19, 27, 28}); }
+
+void showFirstLogin() { Listeners<SceneListener>::notify(&SceneListener::showFirstLogin); }
+
+void loginAgain(const std::string& account, const std::string& password, const std::string& session) {
+  resmng::closeGs();
+  Listeners<SceneListener>::notify(&SceneListener::showLoading, false);
+  resmng::sendGsData(gamesvr::packLoginGsData(account, password, session));
+}
+
+void loginWithOwnAccount() { loginAgain(global::g_mainPlayer.userName_, global::g_mainPlayer.userPwd_, ""); }
+
+void loginWithSession() {
+  if (resmng::g_morvo_username.empty()) return showFirstLogin();
+  loginAgain(resmng::g_morvo_username, "", resmng::g_morvo_session);
+}
+
+void loginWithSessionEnterForeground() {
+  if (gameClock().now() - global::g_mainPlayer.login_time >= kSessionLifetime) return showFirstLogin();
+  loginWithSession();
+}
+
+void directOpenLogin() {
+  resmng::closeGs();
+  if (CUR_GAME_PLATFORM == 26) {
+    util::open_login(2);
+  } else {
+    util::open_login();
+  }
+}
+
+void openAndroidThirdPlatformLogin() {
+  resmng::closeGs();
+  const ServerEntry* server = lastChosenServer();
+  util::doThirdPlatformOperate(
+      THIRD_PLAFORM_LOGIN, fmt::format("{}{}{}", Version2::getVersionInstance().get_last_server(), SEPARATOR_ANDROID,
+                                       server ? server->name : ""));
+}
+
+}  // namespace
+
+void ReEnterGame() {
+  global::isOffline = false;
+  Listeners<CurtainListener>::notify(&CurtainListener::clearTimeOut);
+  if (isOwnAccountChannel()) {
+    if (!global::g_mainPlayer.userName_.empty() || global::g_mainPlayer.playerId_ > 0) loginWithOwnAccount();
+  } else if (isSessionChannel()) {
+    loginWithSession();
+  } else if (channelIsOneOf({12, 14, 15, 16, 17, 18, 20, 21, 22, 26})) {
+    directOpenLogin();
+  } else if (channelIsOneOf({23, 32})) {
+    openAndroidThirdPlatformLogin();
+  } else {
+    cclog("ReEnterGame fail not found server id:{}", CUR_GAME_PLATFORM);
+  }
+}
+
+void EnterForeground() {
+  if (g_is_android) return;
+  if (util::get_network() == "none") util::showMessageBox("没有网络,请检查网络");
+  if (isOwnAccountChannel()) {
+    if (!global::g_mainPlayer.userName_.empty() && global::g_mainPlayer.playerId_ > 0) loginWithOwnAccount();
+  } else if (isSessionChannel() || channelIsOneOf({16, 26})) {
+    loginWithSessionEnterForeground();
+  }
+}
+
+void LogoutGame() {
+  global::isShowNews = CUR_GAME_PLATFORM != 5;
+  if (channelIsOneOf({3, 5, 7, 8}) || (CUR_GAME_PLATFORM == 2 && !resmng::g_morvo_username.empty())) {
+    forgetChannelSession();
+    showFirstLogin();
+  }
+}
+
+}  // namespace stockade

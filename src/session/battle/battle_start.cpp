@@ -1,0 +1,195 @@
+#include "session/battle/battle_start.h"
+
+#include <memory>
+#include <string_view>
+
+#include "config/text.h"
+#include "foundation/clock.h"
+#include "foundation/constants/units.h"
+#include "foundation/listener.h"
+#include "foundation/platform_facts.h"
+#include "foundation/random.h"
+#include "foundation/script_error.h"
+#include "logic/battle/unpack_battle.h"
+#include "platform/device/bridge.h"
+#include "protocol/battle/battle_result_packets.h"
+#include "session/account/account.h"
+#include "session/account/random_name.h"
+#include "session/analytics.h"
+#include "session/battle/battle_state.h"
+#include "session/listeners/scenes.h"
+#include "session/listeners/sounds.h"
+#include "session/listeners/tips.h"
+#include "session/listeners/tutorial.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/village/home.h"
+
+namespace stockade::gamesvr {
+namespace {
+
+std::string_view arenaRefusalKey(int result) {
+  switch (result) {
+    case FLAG_YOU_IN_ARENA:
+      return "ui_arena_t_you_in_arena";
+    case FLAG_HE_IN_ARENA:
+      return "ui_arena_t_he_in_arena";
+    case FLAG_CHALLENGE_RANK_INVILID:
+      return "ui_arena_t_challenge_rank_invilid";
+    case FLAG_INVILID_TIME:
+      return "ui_arena_t_invalid_time";
+    case FLAG_NO_TIMES:
+      return "ui_arena_t_short_challenge_num";
+    default:
+      return "ui_hero_callError_undefineError";
+  }
+}
+
+std::optional<std::string_view> revengeRefusalKey(int result) {
+  switch (result) {
+    case FLAG_REQUEST_REVENGE_FAIL:
+      return "request_revenge_fail";
+    case FLAG_REQUEST_REVENGE_INVALID:
+      return "request_revenge_invalid";
+    case FLAG_REQUEST_REVENGE_ENEMY_ONLINE:
+      return "request_revenge_enemy_online";
+    case FLAG_REQUEST_REVENGE_ENEMY_IN_SHIELD:
+      return "request_revenge_enemy_in_shield";
+    case FLAG_REQUEST_REVENGE_REPEAT:
+      return "request_revenge_repeat";
+    case FLAG_S2C_SPECIFY_ATTACK_IN_BATTLE:
+      return "the_other_is_being_attacked";
+    default:
+      return std::nullopt;
+  }
+}
+
+// No battle comes of the request, so nothing must be booked for it.
+void forgetRequest() {
+  global::g_request_battle_lock = false;
+  global::curRevengeCache.reset();
+  global::sendRequestTypeCache = ENTER_TYPE_FREE;
+  global::isSkipCheckPhysicalPower = false;
+}
+
+// The requester has closed the curtain, and only a village can open it again.
+void goHomeRefused(std::string_view tipKey) {
+  showColorTips(text(tipKey));
+  forgetRequest();
+  requestOwnVillage();
+}
+
+void prepareForBattle(const battleData& data) {
+  Listeners<SoundListener>::notify(&SoundListener::unloadCommonEffect);
+  if (!util::is_low_memory() && !g_is_android) Listeners<SoundListener>::notify(&SoundListener::loadBattleEffect);
+  // The server's levels are the true ones.
+  for (const auto& [type, entry] : data.army) {
+    if (type != ARMY_ALLIANCE_CASTLE) global::homeData.armyLevel[type] = entry.lv;
+  }
+  global::toOwnHome = false;
+}
+
+void nameRobot(battleData& data) {
+  sharedRandom().seed(gameClock().now());
+  data.targetPlayerName = randomGainName(sharedRandom().between(SEX_MALE, SEX_FEMALE));
+  for (tHero& hero : data.tHeros) hero.Name = data.targetPlayerName;
+}
+
+void noteOpponent(int playerId, OpponentKind kind) {
+  std::optional<PendingRevenge>& revenge = global::curRevengeCache;
+  if (kind != OpponentKind::kRevenge) {
+    revenge.reset();
+  } else if (revenge && revenge->playerId != playerId) {
+    revenge = PendingRevenge{playerId};
+  }
+  global::isSkipCheckPhysicalPower = false;
+  global::targetPlayerId = playerId;
+}
+
+void onRequestSingleBattle(const SingleBattleReply& reply) {
+  if (reply.result != FLAG_REQUEST_BATTLE_SUCC) return goHomeRefused("request_single_battle_fail");
+  const auto data = std::make_shared<battleData>(unpackCampaignBattle(reply));
+  data->targetPlayerName = global::attackTargetName_;
+  prepareForBattle(*data);
+  scenes::landOpen({data, [] {},
+                    [] {
+                      guide::Achieve(GUIDE_ACCEPTDEAL, int{S2C_REQUEST_SINGLE_BATTLE});
+                      guide::Achieve(GUIDE_ADDSCENE, "ui_battle");
+                    }});
+}
+
+template <class Reply>
+void onSearchedBattle(const Reply& reply) {
+  if (reply.result != FLAG_REQUEST_BATTLE_SUCC) return goHomeRefused("requestBattleFail");
+  onRequestMultiBattle(reply.battle, BATTLE_MODE_PVP, OpponentKind::kSearched);
+}
+
+void onRequestRevenge(const RevengeReply& reply) {
+  if (reply.result == FLAG_REQUEST_BATTLE_SUCC) {
+    onRequestMultiBattle(reply.battle, BATTLE_MODE_PVP, OpponentKind::kRevenge);
+  } else {
+    if (const auto key = revengeRefusalKey(reply.result)) showColorTips(text(*key));
+    forgetRequest();
+  }
+  global::stat_pvp_revenge(resmng::g_bind_name);
+}
+
+void onGetBattleId(const BattleIdReply& reply) { global::battleStamp = reply.battleStamp; }
+
+void onReceiveBattleSign(const BattleSignPush& push) { global::strBattleSign = push.sign; }
+
+}  // namespace
+
+void onRequestMultiBattle(const OpponentBattle& battle, BattleMode mode, OpponentKind kind) {
+  const auto data = std::make_shared<battleData>(unpackOpponentBattle(battle, mode));
+  data->isRevenge = kind == OpponentKind::kRevenge;
+  prepareForBattle(*data);
+  if (kind != OpponentKind::kSearched) scenes::landClose();
+
+  global::g_isRobotObj = battle.name.empty();
+  if (global::g_isRobotObj) nameRobot(*data);
+  // After the name, so that what the battle draws does not depend on it.
+  sharedRandom().seed(kBattleSeed);
+
+  noteOpponent(battle.playerId, kind);
+  scenes::landOpen(
+      {data, [] { global::homeData.isOther = true; }, [] { guide::Achieve(GUIDE_ADDSCENE, "ui_battle"); }});
+}
+
+void onArenaBattleRefused(int result) {
+  showColorTips(text(arenaRefusalKey(result)));
+  global::g_request_battle_lock = false;
+}
+
+Packet packRequestSingleBattle(int stageId, int enterType) {
+  require(enterType >= ENTER_TYPE_STAMINA && enterType <= ENTER_TYPE_GOLD, "invalid _enterType2:{}", enterType);
+  return encode(SingleBattleRequest{stageId, enterType});
+}
+
+Packet packRequestMultiBattle(int enterType) {
+  require(enterType >= ENTER_TYPE_FREE && enterType <= ENTER_TYPE_GOLD, "invalid _enterType3:{}", enterType);
+  return encode(MultiBattleRequest{enterType});
+}
+
+Packet packRequestNext() { return encode(NextBattleRequest{}); }
+Packet packRequestTestBattle(const std::string& playerName) { return encode(TestBattleRequest{playerName}); }
+Packet packageRevenge(int time, int playerId, int enterType) {
+  return encode(RevengeRequest{time, playerId, enterType});
+}
+Packet packGuidePVPReward() { return encode(GuidePvpRewardRequest{}); }
+
+std::optional<Packet> packBattleMsg() {
+  if (!global::targetPlayerId || !global::battleStamp || !global::battleMsg) return std::nullopt;
+  return encode(BattleMessageRequest{*global::targetPlayerId, *global::battleStamp, *global::battleMsg});
+}
+
+void addBattleStartHandlers(HandlerTable& table) {
+  table.on(onRequestSingleBattle);
+  table.on(onSearchedBattle<MultiBattleReply>);
+  table.on(onSearchedBattle<TestBattleReply>);
+  table.on(onRequestRevenge);
+  table.on(onGetBattleId);
+  table.on(onReceiveBattleSign);
+}
+
+}  // namespace stockade::gamesvr

@@ -1,0 +1,42 @@
+#include "session/listeners/tutorial.h"
+
+#include <utility>
+
+#include "foundation/listener.h"
+
+namespace stockade::guide {
+
+using Tutorial = Listeners<TutorialListener>;
+
+bool IsGuideOver() { return Tutorial::ask(true, &TutorialListener::IsGuideOver); }
+
+bool Achieve(GuideEvent event, std::optional<GuideSubject> subject, std::optional<int> count, Node* parent) {
+  return Tutorial::ask(true, &TutorialListener::Achieve, GuideReport{event, std::move(subject), count, parent});
+}
+
+GatherAnswer GatherAchieve(GuideEvent event, GuideSubject subject, int count, std::optional<Point> point) {
+  return Tutorial::ask({}, &TutorialListener::GatherAchieve,
+                       GuideReport{event, std::move(subject), count, nullptr, point});
+}
+
+bool SendProtocal(PacketId id) { return Tutorial::ask(true, &TutorialListener::SendProtocal, id); }
+void GetBuildingsData() { Tutorial::notify(&TutorialListener::GetBuildingsData); }
+void DistortBuildingPos(objData& building) { Tutorial::notify(&TutorialListener::DistortBuildingPos, building); }
+void SoldierOut() { Tutorial::notify(&TutorialListener::SoldierOut); }
+void MakeStarDivineData() { Tutorial::notify(&TutorialListener::MakeStarDivineData); }
+
+void StartTargetGuide(int guideId, std::optional<int> type, Node* parent, bool notSaved) {
+  Tutorial::notify(&TutorialListener::StartTargetGuide, guideId, type, parent, notSaved);
+}
+
+void AchieveTargetGuide(TargetGuideEvent event, std::optional<int> type, std::optional<int> subType, Node* parent) {
+  Tutorial::notify(&TutorialListener::AchieveTargetGuide, TargetGuideReport{event, type, subType, parent});
+}
+
+void GatherTargetGuide(TargetGuideEvent event, int type, int count, Node* parent) {
+  Tutorial::notify(&TutorialListener::GatherTargetGuide, TargetGuideReport{event, type, count, parent});
+}
+
+void CheckTargetGuide() { Tutorial::notify(&TutorialListener::CheckTargetGuide); }
+
+}  // namespace stockade::guide

@@ -1,0 +1,37 @@
+#include "session/session.h"
+
+#include "session/net/gate.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/timers.h"
+#include "session/village/home.h"
+
+namespace stockade {
+namespace {
+
+void resetAllState() {
+  detail::resetState(StateScope::kAccount);
+  detail::resetState(StateScope::kRun);
+}
+
+}  // namespace
+
+Session::Session() { resetAllState(); }
+
+Session::~Session() {
+  resmng::closeGs();
+  resmng::closeGt();
+  resetAllState();
+}
+
+void Session::update(double seconds) { timers::advance(seconds); }
+
+void cleanPlayerData() {
+  detail::resetState(StateScope::kAccount);
+  global::cache_achieve = false;
+  global::g_mainPlayer.tNewAchieveNoticeCache_.reset();
+  global::g_mainPlayer.tMyPhotoInfo_ = {};
+  Listeners<AccountResetListener>::notify(&AccountResetListener::onAccountReset);
+}
+
+}  // namespace stockade

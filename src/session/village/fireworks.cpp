@@ -1,0 +1,73 @@
+#include "session/village/fireworks.h"
+
+#include <algorithm>
+
+#include "config/text.h"
+#include "protocol/village/fireworks_packets.h"
+#include "session/listeners/tips.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/saturating.h"
+#include "session/village/purchases.h"
+
+namespace stockade::gamesvr {
+namespace {
+
+using Fireworks = Listeners<FireworksListener>;
+
+bool obtainLayer() { return Fireworks::ask(false, &FireworksListener::getSharedLayer); }
+
+void onCannonFireGuns(const FireGunsReply& reply) {
+  const bool hasLayer = obtainLayer();
+  if (reply.result != 0) {
+    resmng::sendGsData(Packet{C2S_REQUEST_BAG});
+    showColorTips(text("ui_daily_shelling_t_fire_fail"));
+  } else if (hasLayer) {
+    Fireworks::notify(&FireworksListener::myFireworks, reply.count);
+  }
+}
+
+void onBroadcastCannonPlay(const CannonPlayPush& push) {
+  fireworks::fireworksOthers = saturatedSum(fireworks::fireworksOthers, std::max(push.count, 0));
+  Fireworks::notify(&FireworksListener::othersFireWorks);
+}
+
+void onCannonActivityState(const CannonActivityStatePush& push) {
+  fireworks::isActiveClose = !push.isOpen;
+  global::setShopGoodsOffTheShelf(global::kFireworksOffers, !push.isOpen);
+  if (push.isOpen) {
+    obtainLayer();
+    return;
+  }
+  fireworks::fireworksOthers = 0;
+  fireworks::pauseOthersFireWorks = false;
+  Fireworks::notify(&FireworksListener::closeActivity);
+}
+
+void onCannonAddGoods(const CannonAddGoodsPush& push) {
+  if (obtainLayer()) {
+    Fireworks::notify(&FireworksListener::holdWonGoods, push.goods);
+  } else {
+    global::g_mainPlayer.addBagItems(push.goods);
+  }
+}
+
+void onDeleteGoods(const DeleteGoodsPush& push) {
+  for (const tGoods& goods : push.goods) global::g_mainPlayer.removeBagItemById(goods);
+}
+
+}  // namespace
+
+Packet packCannonFireGuns(int count) { return encode(FireGunsRequest{count}); }
+
+void addFireworksHandlers(HandlerTable& table) {
+  table.on(onCannonFireGuns);
+  table.on(onBroadcastCannonPlay);
+  table.on(onCannonActivityState);
+  table.on(onCannonAddGoods);
+  table.on(onDeleteGoods);
+}
+
+}  // namespace stockade::gamesvr

@@ -1,0 +1,142 @@
+#include "session/village/heroes.h"
+
+#include "config/tables/vip.h"
+#include "config/text.h"
+#include "session/account/account.h"
+#include "session/listeners/hud.h"
+#include "session/listeners/tutorial.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+
+namespace stockade::gamesvr {
+namespace {
+
+using global::g_mainPlayer;
+
+std::string callTip(int result) {
+  switch (result) {
+    case CALL_HERO_DONE:
+      return "";
+    case CALL_HERO_ILLEGAL:
+      return text("ui_hero_callError_illegal");
+    case CALL_HERO_COOLING_DOWN:
+      return text("ui_hero_callError_cd");
+    case CALL_HERO_NO_GOLD:
+      return text("ui_hero_callError_resourceLack");
+    case CALL_HERO_BAD_PLACE:
+      return text("ui_hero_callError_posinvalid");
+    default:
+      return text("ui_hero_callError_undefineError");
+  }
+}
+
+std::string selectionTip(int result) {
+  switch (result) {
+    case SELECT_HERO_DONE:
+      return "";
+    case SELECT_HERO_LOW_LEVEL:
+      return text("ui_hero_choose_errorMsg_lowLevel");
+    case SELECT_HERO_NO_SUCH_TYPE:
+      return text("ui_hero_choose_errorMsg_heroTypeNotExsit");
+    case SELECT_HERO_NAME_TAKEN:
+      return text("ui_hero_choose_errorMsg_nameConflict");
+    default:
+      return text("ui_hero_callError_undefineError");
+  }
+}
+
+bool isOwnVillageShown() {
+  const VillageListener* village = Listeners<VillageListener>::current();
+  return village && village->mode() == VILLAGEMODE_HOME && !global::homeData.isOther;
+}
+
+void onCallHero(const CallHeroReply& reply) {
+  Listeners<ClanHeroListener>::notify(&ClanHeroListener::OnCallHeroRet, reply, callTip(reply.result));
+}
+
+void onGetClanHeroList(const ClanHeroListReply& reply) {
+  std::map<int, clanHeroData> heroes;
+  for (const clanHeroData& hero : reply.heroes) heroes[hero.PlayerId] = hero;
+  Listeners<ClanHeroListener>::notify(&ClanHeroListener::OnClanHeroListRet, heroes);
+}
+
+void onSelectHeroReturn(const SelectHeroReply& reply) {
+  if (auto* hero = Listeners<OwnHeroListener>::current())
+    hero->OnSelectHeroReturn(reply.result, selectionTip(reply.result));
+}
+
+void onUpdatePlayerPropertys(const PlayerPropertiesPush& push) {
+  if (global::homeData.isOther) return;
+  const auto valueOf = [&push](PlayerProperty property) {
+    const auto found = push.properties.find(property);
+    return found == push.properties.end() ? std::nullopt : std::optional(found->second);
+  };
+  const int level = valueOf(PLAYER_PROPERTY_LEVEL).value_or(g_mainPlayer.playerLv_);
+  const int exp = valueOf(PLAYER_PROPERTY_EXP).value_or(g_mainPlayer.playerCurExp_);
+  const std::optional<int> heroConfigId = valueOf(PLAYER_PROPERTY_HERO_ID);
+
+  // A player who skipped the tutorial has no name yet, and the hero is still to be made.
+  if (resmng::g_bind_name.empty() && guide::IsGuideOver()) {
+    g_mainPlayer.setCurLevelAndExp(level, exp, true);
+    global::firstLv = level;
+    return;
+  }
+  if (!isOwnVillageShown()) return;
+  if (auto* hero = Listeners<OwnHeroListener>::current(); hero && heroConfigId) {
+    hero->OnUpdatePlayerProperty(level, exp, *heroConfigId);
+  } else {
+    g_mainPlayer.setCurLevelAndExp(level, exp, true);
+  }
+}
+
+void onReceiveAutoResumeHp(const AutoResumeHpReply& reply) {
+  if (reply.result != kAutoResumeSwitched) return;
+  g_mainPlayer.IsAutoResume = !g_mainPlayer.IsAutoResume;
+  Listeners<HudListener>::notify(&HudListener::updateObj);
+}
+
+bool hasRevivalLeft() {
+  const VipRow& vip = config::vip_fun_config().at(g_mainPlayer.VipLevel);
+  return g_mainPlayer.DailyHeroFreeCount < vip.hero_renew_free_count ||
+         g_mainPlayer.DailyHeroGemCount < vip.hero_revive_count;
+}
+
+void onGetAutoResumeState(const AutoResumeStateReply& reply) {
+  if (reply.state == AUTO_RESUME_OFF) g_mainPlayer.IsAutoResume = false;
+  // The state is also asked for on a visit, where the hero on the map is the host's.
+  OwnHeroListener* hero = Listeners<OwnHeroListener>::current();
+  if (reply.state != AUTO_RESUME_ON || !hero || !isOwnVillageShown()) return;
+
+  if (!hasRevivalLeft()) {
+    g_mainPlayer.IsAutoResume = false;
+  } else if (!hero->IsOnRest()) {
+    g_mainPlayer.IsAutoResume = true;
+  } else if (g_mainPlayer.hasEnoughResource(COST_GEMS, hero->GetRestNowCost())) {
+    g_mainPlayer.IsAutoResume = true;
+    hero->ResetNow();
+  }
+}
+
+}  // namespace
+
+Packet packageHeroRestNow() { return encode(HeroRestNowRequest{}); }
+Packet packageHeroUpgradeHalo() { return encode(UpgradeHaloRequest{}); }
+Packet packageUpgradeHaloNow() { return encode(UpgradeHaloNowRequest{}); }
+Packet packageCallHero(int playerId, int x, int y) { return encode(CallHeroRequest{playerId, x, y}); }
+Packet packageGetClanHeroList() { return encode(ClanHeroListRequest{}); }
+Packet packageSelectHero(int heroType) { return encode(SelectHeroRequest{heroType}); }
+Packet packageAutoResumeHp(AutoResumeState state) { return encode(AutoResumeHpRequest{state}); }
+Packet packageGetAutoResumeHpStatus() { return encode(AutoResumeStateRequest{}); }
+
+void addHeroHandlers(HandlerTable& table) {
+  table.on(onCallHero);
+  table.on(onGetClanHeroList);
+  table.on(onSelectHeroReturn);
+  table.on(onUpdatePlayerPropertys);
+  table.on(onReceiveAutoResumeHp);
+  table.on(onGetAutoResumeState);
+}
+
+}  // namespace stockade::gamesvr

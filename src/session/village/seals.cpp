@@ -1,0 +1,100 @@
+#include "session/village/seals.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "config/text.h"
+#include "foundation/listener.h"
+#include "protocol/village/seal_packets.h"
+#include "session/listeners/tips.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+
+namespace stockade {
+namespace seals {
+
+bool isOpen(int seal) {
+  const auto found = g_tOpenSealTime.find(seal);
+  return found != g_tOpenSealTime.end() && found->second > 0;
+}
+
+bool isAnyOpen() {
+  return std::ranges::any_of(g_tOpenSealTime, [](const auto& seal) { return seal.second > 0; });
+}
+
+void tickSecTimer() {
+  for (auto& [seal, secondsLeft] : g_tOpenSealTime) {
+    if (secondsLeft > 0) Listeners<SealListener>::notify(&SealListener::onSealTick, seal, --secondsLeft);
+  }
+}
+
+}  // namespace seals
+
+namespace gamesvr {
+namespace {
+
+std::string_view openTipKey(int result) {
+  switch (result) {
+    case FLAG_OPEN_SEAL_SUCC:
+      return "ui_redemption_t_open_seal_succ";
+    case FLAG_OPEN_SEAL_FAIL_FOR_LEVEL:
+      return "ui_redemption_t_open_seal_fail_for_level";
+    case FLAG_OPEN_SEAL_FAIL_FOR_GEM:
+      return "ui_buy_gem_tips_title";
+    case FLAG_OPEN_SEAL_FAIL_FOR_TIME:
+      return "ui_redemption_t_open_seal_fail_for_time";
+    default:
+      return "defeatInfo";
+  }
+}
+
+std::string_view openAllTipKey(int result) {
+  switch (result) {
+    case FLAG_ONE_KEY_OPEN_SEAL_SUCC:
+      return openTipKey(FLAG_OPEN_SEAL_SUCC);
+    case FLAG_ONE_KEY_OPEN_SEAL_FOR_LEVEL:
+      return openTipKey(FLAG_OPEN_SEAL_FAIL_FOR_LEVEL);
+    case FLAG_ONE_KEY_OPEN_SEAL_FOR_GEM:
+      return openTipKey(FLAG_OPEN_SEAL_FAIL_FOR_GEM);
+    default:
+      return "defeatInfo";
+  }
+}
+
+void onShowSealInfo(const SealInfoReply& reply) {
+  for (const auto& [seal, secondsLeft] : reply.secondsLeft) seals::g_tOpenSealTime[seal] = secondsLeft;
+  Listeners<SealListener>::notify(&SealListener::onSealTimes);
+}
+
+void onOpenSeal(const OpenSealReply& reply) {
+  showColorTips(text(openTipKey(reply.result)));
+  if (reply.result != FLAG_OPEN_SEAL_SUCC) return;
+  seals::g_tOpenSealTime[reply.seal] = reply.secondsLeft;
+  Listeners<SealListener>::notify(&SealListener::onSealOpened, reply.seal);
+}
+
+void onOneKeyOpenSeal(const OneKeyOpenSealReply& reply) {
+  showColorTips(text(openAllTipKey(reply.result)));
+  if (reply.result == FLAG_ONE_KEY_OPEN_SEAL_SUCC) Listeners<SealListener>::notify(&SealListener::onAllSealsOpened);
+}
+
+void onSealExtraInfo(const SealExtraInfoPush& push) {
+  seals::g_tOpenSealEffect[SEAL_HERO_REVIVAL] = push.revivalsUsed;
+  seals::g_tOpenSealEffect[SEAL_REVENGE] = push.revengesUsed;
+}
+
+}  // namespace
+
+Packet packAskSealInfo() { return encode(SealInfoRequest{}); }
+Packet packOpenSeal(int seal, int openKind) { return encode(OpenSealRequest{seal, openKind}); }
+Packet packOneKeyOpenSeal(int openKind) { return encode(OneKeyOpenSealRequest{openKind}); }
+
+void addSealHandlers(HandlerTable& table) {
+  table.on(onShowSealInfo);
+  table.on(onOpenSeal);
+  table.on(onOneKeyOpenSeal);
+  table.on(onSealExtraInfo);
+}
+
+}  // namespace gamesvr
+}  // namespace stockade

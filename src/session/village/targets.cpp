@@ -1,0 +1,54 @@
+#include "session/village/targets.h"
+
+#include <string>
+
+#include "config/text.h"
+#include "protocol/village/target_packets.h"
+#include "session/listeners/progress.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/player/player.h"
+
+namespace stockade::gamesvr {
+namespace {
+
+std::string claimTip(int result) {
+  switch (result) {
+    case FLAG_DONE_TARGET_SUCC:
+      return text("FLAG_DONE_TARGET_SUCC");
+    case FLAG_DONE_TARGET_FAIL:
+      return text("FLAG_DONE_TARGET_FAIL");
+    case FLAG_DONE_TARGET_BAG_LIMIT:
+      return text("FLAG_DONE_TARGET_BAG_LIMIT");
+    case FLAG_DONE_TARGET_STORAGE_SPACE_LIMIT:
+      return text("FLAG_DONE_TARGET_STORAGE_SPACE_LIMIT");
+    default:
+      return "";
+  }
+}
+
+void onSyncTargets(const SyncTargetsPush& push) {
+  global::g_mainPlayer.cleanTarget();
+  for (const TargetProgress& entry : push.progress) {
+    // Each listed level of a building-level entry is one building.
+    const int count = entry.action == TARGET_TYPE_BUILDING_LV ? 1 : entry.count;
+    for (const int level : entry.levels) progress::recordTarget(entry.action, entry.actionData, count, level, true);
+  }
+  global::g_mainPlayer.tDoneTargetList.insert(push.doneTargets.begin(), push.doneTargets.end());
+  Listeners<TargetListener>::notify(&TargetListener::CheckTargetIsOver);
+}
+
+void onDoneTargets(const DoneTargetReply& reply) {
+  Listeners<TargetListener>::notify(&TargetListener::onReceiveDoneTargets, reply.result, claimTip(reply.result));
+}
+
+}  // namespace
+
+Packet packDoneTarget(int targetId) { return encode(DoneTargetRequest{targetId}); }
+
+void addTargetHandlers(HandlerTable& table) {
+  table.on(onSyncTargets);
+  table.on(onDoneTargets);
+}
+
+}  // namespace stockade::gamesvr
