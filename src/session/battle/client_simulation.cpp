@@ -1,4 +1,4 @@
-#include "src/session/battle/client_simulation.h"
+#include "session/battle/client_simulation.h"
 
 #include <utility>
 #include <vector>
@@ -20,7 +20,8 @@ namespace stockade {
 namespace {
 
 BattleSigner signer() {
-  return {global::strBattleSign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+  return {global::strBattleSign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+          util::MD5String};
 }
 
 class ClientReports final : public BattleReportSink {
@@ -35,7 +36,9 @@ class ClientReports final : public BattleReportSink {
     noteLoot(outcome.loot);
   }
 
-  void recordAction(AchievementType action, int data, int value) override { progress::recordAction(action, data, value); }
+  void recordAction(AchievementType action, int data, int value) override {
+    progress::recordAction(action, data, value);
+  }
   void stat_pvp_win_count() override { global::stat_pvp_win_count(resmng::g_bind_name); }
 
   void sendInterim(const BattleSummary& summary, std::vector<replayAction> log) override {

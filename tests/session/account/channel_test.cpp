@@ -1,0 +1,143 @@
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/device/bridge.h"
+#include "protocol/account/account_packets.h"
+#include "session/account/account.h"
+#include "session/account/channel_login.h"
+#include "session/account/login.h"
+#include "session/account/relogin.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "tests/support/foundation/captured_log.h"
+#include "tests/support/session/stand_ins.h"
+#include "tests/support/session/test_session.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::string channel(int number) { return fmt::format("channel={}", number); }
+
+// Lets the connection open, and gives the one login that goes out as "account|password|session".
+std::string sentLogin(TestSession& game) {
+  game.connect();
+  const std::vector<LoginRequest> logins = game.takeSent<LoginRequest>();
+  return logins.size() == 1 ? logins[0].account + "|" + logins[0].password + "|" + logins[0].session : "none";
+}
+
+TEST(ChannelLogin, TheUserNameGetsItsChannelsPrefixOnce) {
+  for (const auto& [number, login] : {std::pair(2, "Vemk9100db7abc||S"), {8, "Vietnam00db7abc||S"}, {5, "abc||S"}}) {
+    TestSession game({channel(number)});
+    CapturedLog log;
+    FakeScenes scenes;
+    login_game_platform(true, "abc", "S");
+    EXPECT_THAT(scenes.steps, ElementsAre("channel loading"));
+    login_game_platform_later();
+    EXPECT_EQ(sentLogin(game), login);
+    ReEnterGame();
+    EXPECT_EQ(sentLogin(game), login);
+  }
+}
+
+TEST(ChannelLogin, AFailureForgetsTheSessionAndStays) {
+  TestSession game({channel(2)});
+  CapturedLog log;
+  login_game_platform(true, "abc", "S");
+  FakeScenes scenes;
+  login_game_platform(false, "", "");
+  login_game_platform_later();
+  EXPECT_THAT(scenes.steps, IsEmpty());
+  EXPECT_EQ(resmng::g_morvo_username + resmng::g_morvo_session, "");
+  EXPECT_EQ(sentLogin(game), "none");
+}
+
+TEST(ChannelLogin, EachAndroidSdkHasItsOwnWayToNameUserAndSession) {
+  const auto generic = [](const char* argument) { return [=] { bridge().callbacks.thirdPlatform(0, argument); }; };
+  const std::vector<std::tuple<int, std::function<void()>, std::string>> cases{
+      {23, generic("name__SEPARATOR__id__SEPARATOR__TOKEN"), "id||TOKEN"},
+      {27, generic("id__SEPARATOR__TOKEN"), "id||TOKEN"},
+      {28, generic("id"), "id||"},
+      {32, generic("TOKEN"), "lenovoAcc||TOKEN"},
+      {12, [] { bridge().callbacks.qihoo(0, "other", "", R"({"data": {"code": "TOKEN"}})"); }, "Qihoo360||TOKEN"},
+      {12, [] { bridge().callbacks.qihoo(0, "TOKEN", "", "{\"data\": ["); }, "Qihoo360||TOKEN"},
+      {15, [] { bridge().callbacks.baidu91(0, "TOKEN", "id", ""); }, "Vemk9100db7id||TOKEN"},
+      {17, [] { bridge().callbacks.wan37(0, "TOKEN", "id", "name"); }, "id||TOKEN"}};
+  for (const auto& [number, answer, login] : cases) {
+    TestSession game({channel(number), "android=true"});
+    CapturedLog log;
+    initAndroidPlatformSDK();
+    answer();
+    login_game_platform_later();
+    EXPECT_EQ(sentLogin(game), login);
+    EXPECT_THAT(log.text(), testing::Not(testing::HasSubstr("TOKEN")));
+  }
+}
+
+TEST(ChannelLogin, ANewLoginDuringAGameClosesSilentlyAndFollowsHalfASecondLater) {
+  TestSession game({channel(27), "android=true"});
+  CapturedLog log;
+  FakeScenes scenes;
+  initAndroidPlatformSDK();
+  game.connect();
+  bridge().callbacks.thirdPlatform(5, "id__SEPARATOR__S");
+  game.advance(0.4);
+  EXPECT_FALSE(game.socket().open);
+  EXPECT_THAT(scenes.steps, IsEmpty());
+  game.advance(0.1);
+  game.advance(1);
+  EXPECT_THAT(scenes.steps, ElementsAre("channel loading"));
+}
+
+TEST(ChannelLogin, TheAntiAddictionStatusIsAskedForAndShown) {
+  TestSession game({channel(12), "android=true"});
+  initAndroidPlatformSDK();
+  game.connect();
+  game.receive(QihooUserInfoPush{"id", "account", "token"});
+  EXPECT_EQ(bridge().callsOf("doQihooSdkAntiAddictionQuery").size(), 1u);
+  for (const char* status : {"2", "7", "none"}) bridge().callbacks.qihoo(1, status, "", "");
+  EXPECT_THAT(game.takeTips(), ElementsAre("防沉迷查询结果:已成年", "防沉迷查询结果 未知:7"));
+  EXPECT_FALSE(global::qihooAntiAddictionStatus);
+}
+
+TEST(Relogin, ChannelsWithoutAReusableSessionOpenTheirOwnLogin) {
+  for (const auto& [number, call] : {std::pair(26, Bridge::Call{"open_login", {"2"}}),
+                                     {16, {"open_login"}},
+                                     {23, {"doThirdPlatformOperate", {"0", "-1__SEPARATOR__"}}}}) {
+    TestSession game({channel(number)});
+    ReEnterGame();
+    EXPECT_THAT(bridge().calls(), ElementsAre(call));
+  }
+}
+
+TEST(Relogin, TheForegroundReusesASessionForTwelveHours) {
+  TestSession game({channel(13)});
+  game.logIn();
+  FakeScenes scenes;
+  game.clock.advance(43'199);
+  EnterForeground();
+  game.clock.advance(1);
+  EnterForeground();
+  EXPECT_THAT(scenes.steps, ElementsAre("loading", "first login"));
+}
+
+TEST(Relogin, ALogoutLeadsToTheFirstLoginOnTheChannelsThatReportOne) {
+  for (const auto& [number, leaves] : {std::pair(2, true), {5, true}, {4, false}}) {
+    TestSession game({channel(number)});
+    FakeScenes scenes;
+    synAccInfo("abc");
+    LogoutGame();
+    EXPECT_EQ(scenes.steps.size(), leaves ? 1u : 0u);
+    EXPECT_EQ(resmng::g_morvo_username.empty(), leaves);
+    EXPECT_EQ(global::isShowNews, number != 5);
+  }
+}
+
+}  // namespace
+}  // namespace stockade

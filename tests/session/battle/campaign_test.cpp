@@ -1,0 +1,94 @@
+#include <gmock/gmock.h>
+
+#include <array>
+
+#include "config/tables/battle.h"
+#include "config/text.h"
+#include "foundation/script_error.h"
+#include "platform/device/bridge.h"
+#include "session/battle/campaign.h"
+#include "session/player/player.h"
+#include "tests/support/session/stand_ins.h"
+#include "tests/support/session/test_session.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+using global::playerPveProgress;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST(Campaign, ProgressOpensTheAttackScreenOnlyAtHome) {
+  TestSession game;
+  game.logIn();
+  int observed = 0;
+  playerPveProgress.observer = [&] { ++observed; };
+  game.receive(PveProgressReply{{{1}}});
+  EXPECT_THAT(playerPveProgress.data, IsEmpty());
+
+  FakeHudListener hud;
+  game.receive(PveProgressReply{{{1}}});
+  game.receive(PveProgressReply{{{2}}});
+  EXPECT_THAT(playerPveProgress.data, ElementsAre(testing::Key(2)));
+  EXPECT_THAT(hud.calls, ElementsAre("EnterAttackLayer", "EnterAttackLayer"));
+  EXPECT_EQ(observed, 1);
+  EXPECT_EQ(bridge().callsOf("stat_send_custom_event").size(), 1u);
+
+  game.clock.advance(3600);
+  EXPECT_FALSE(playerPveProgress.isExpired());
+  game.clock.advance(1);
+  EXPECT_TRUE(playerPveProgress.isExpired());
+}
+
+TEST(Campaign, BattlesAreBookedAndAWinOpensTheNextStageOnce) {
+  TestSession game;
+  global::updatePlayerPveProgress({{1, 0, 500, 500}});
+  global::updatePlayerPveProgressItem(1, {.starCount = 2, .gold = 100});
+  global::updatePlayerPveProgressItem(1, {.starCount = 1, .gold = 50});
+  const pveProgressItem& stage = playerPveProgress.data.at(1);
+  EXPECT_THAT((std::array{stage.starNum, stage.restGold, stage.restElixir, stage.pveTimes}),
+              ElementsAre(2, 350, 500, 2));
+
+  const CampaignStageRow& next = config::single_battle_config().at(config::single_battle_config().at(1).next_id.at(0));
+  EXPECT_THROW(global::updatePlayerPveProgressItem(next.id, {}), ScriptError);
+  global::addPlayerPveProgressItem(1);
+  global::updatePlayerPveProgressItem(next.id, {.gold = 1});
+  global::addPlayerPveProgressItem(1);
+  EXPECT_EQ(playerPveProgress.data.at(next.id).restGold, next.init_gold - 1);
+}
+
+TEST(Campaign, StaminaIsBoughtAtARisingPrice) {
+  TestSession game;
+  game.logIn();
+  game.receive(PveCountPush{.staminaLeft = 22, .secondsToNextPoint = 300, .purchasesToday = 2});
+  EXPECT_EQ(g_mainPlayer.needSecondsUpdate_, game.clock.now() - 900);
+
+  g_mainPlayer.gem_ = 13;
+  game.receive(BuyBattleCountReply{FLAG_BUY_BATTLE_COUNT_SUCC});
+  game.receive(BuyBattleCountReply{FLAG_BUY_BATTLE_COUNT_SUCC});
+  EXPECT_THAT((std::array{g_mainPlayer.gem_, g_mainPlayer.restCount_, g_mainPlayer.dailyExtraCount_}),
+              ElementsAre(7, 0, 3));
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("add_expeditions_success_tips"), text("add_expeditions_fail_tips")));
+
+  stamina::updateRestCout(5, true, true);
+  EXPECT_EQ(g_mainPlayer.needSecondsUpdate_, game.clock.now());
+}
+
+TEST(Campaign, ALevyCreditsEveryCurrencyInOneTip) {
+  TestSession game;
+  FakeVillage village;
+  FakeProgress progress;
+  game.logIn();
+  game.receive(LevyReply{FLAG_REQUEST_LEVY_SUCC,
+                         {{COST_GOLD, 900}, {COST_ELIXIR, 500}, {COST_DARKELIXIR, 2}, {COST_GEMS, 3}, {77, 1}}});
+  EXPECT_THAT(game.takeTips(), ElementsAre("Levy collected, gold +900, elixir +500, dark elixir +2, gems +3"));
+  EXPECT_EQ(village.stocks[COST_GOLD].stored, 1000);
+  EXPECT_EQ(village.stocks[COST_DARKELIXIR].stored, 302);
+  EXPECT_EQ(g_mainPlayer.gem_, 103);
+  EXPECT_THAT(progress.actions,
+              ElementsAre(ElementsAre(ACHIEVEMENT_TYPE_LOOT, 2, 500), ElementsAre(ACHIEVEMENT_TYPE_LOOT_MAX, 2, 500)));
+}
+
+}  // namespace
+}  // namespace stockade

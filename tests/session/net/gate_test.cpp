@@ -1,0 +1,65 @@
+#include <gmock/gmock.h>
+
+#include "protocol/gate/gate_packets.h"
+#include "session/account/account.h"
+#include "session/account/login.h"
+#include "session/net/gate.h"
+#include "session/player/player.h"
+#include "tests/support/session/test_session.h"
+
+namespace stockade {
+namespace {
+
+using Event = SocketEvent::Type;
+
+void receiveFromGate(TestSession& game, const auto& record) {
+  game.platform.gateSocket->emit(Event::Data, toPayload(encode(record)));
+}
+
+TEST(Gate, TheTwoConnectionsTakeTurnsAndEachKeepsItsQueue) {
+  TestSession game;
+  ScriptedSocket& socket = *game.platform.gateSocket;
+  const Packet lastLogin = gatesvr::packLastLogin();
+  const Packet registration = gatesvr::packAccountGtRegister("ann", "pw", "a@b");
+  EXPECT_FALSE(resmng::sendGtData(lastLogin));
+  EXPECT_FALSE(resmng::sendAccData(registration));
+  socket.emit(Event::Connected);
+  EXPECT_THAT(socket.sent, testing::ElementsAre(toPayload(registration)));
+
+  resmng::gateInit();
+  socket.emit(Event::Connected);
+  EXPECT_EQ(socket.attempts.size(), 3u);
+  EXPECT_EQ(socket.sent.back(), toPayload(lastLogin));
+  EXPECT_TRUE(resmng::sendGtData(lastLogin));
+}
+
+TEST(Gate, AFailureDropsTheQueuesAndOffersAnotherAttempt) {
+  TestSession game;
+  ScriptedSocket& socket = *game.platform.gateSocket;
+  gatesvr::gtHeartSchedule();
+  socket.emit(Event::ConnectFailed);
+  game.takeDialogs().at(0).action();
+  socket.emit(Event::Connected);
+  EXPECT_TRUE(socket.connected);
+  EXPECT_THAT(socket.sent, testing::IsEmpty());
+}
+
+TEST(Gate, ItsRepliesNameTheAccountAndLeadToTheGameServer) {
+  TestSession game({"channel=5"});
+  resmng::gateInit();
+  game.platform.gateSocket->emit(Event::Connected);
+
+  receiveFromGate(game, GateLastLoginReply{FLAG_LAST_LOGIN_SUCC, "bound", "last", "pw"});
+  EXPECT_EQ(resmng::g_bind_acc + resmng::g_last_acc + resmng::g_last_pwd, "boundlastpw");
+
+  receiveFromGate(game, GateChannelLoginReply{{FLAG_LOGIN_SUCC, "host", 40000}, "user5"});
+  EXPECT_EQ(global::g_lastGameServerPort, 40000);
+
+  receiveFromGate(game, GateSendKeyPush{"user5", "device", 12, "key"});
+  game.connect();
+  EXPECT_EQ(game.takeSent<LoginRequest>().at(0).account, "user5");
+  EXPECT_EQ(global::g_mainPlayer.cryptStr_, "key");
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "foundation/script_error.h"
+#include "protocol/account/profile_packets.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "session/village/repairs.h"
+#include "session/village/sub_screen.h"
+#include "tests/support/session/stand_ins.h"
+#include "tests/support/session/test_session.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct Panels : Listening<PromptListener> {
+  bool isPanelOpen() const override { return false; }
+  void showPanel(const PromptData& prompt) override { shown.push_back(prompt.gamePromptId.value_or(0)); }
+  void showNextInfo() override { ++askedForNext; }
+
+  std::vector<int> shown;
+  int askedForNext = 0;
+};
+
+struct Screen final : SubScreen {
+  Screen() { global::changeNowSubLayer(*this); }
+  void closeForNextSubScreen() override { global::subLayerExit(*this); }
+};
+
+class Prompts : public testing::Test {
+ protected:
+  Prompts() { game.logIn(); }
+
+  TestSession game;
+  FakeHudListener hud;
+  Panels panels;
+};
+
+TEST_F(Prompts, EachLevelAnnouncesWhatItOpensOnce) {
+  g_mainPlayer.updatePlayerLv(3);
+  g_mainPlayer.updatePlayerLv(8);
+  g_mainPlayer.updatePlayerLv(8);
+  EXPECT_THAT(panels.shown, ElementsAre(15, 16, 26));
+  EXPECT_EQ(game.takeSent<AddGameTipsRequest>().size(), 3u);
+
+  g_mainPlayer.updatePlayerLv(19);
+  panels.shown.clear();
+  g_mainPlayer.updatePlayerLv(25);
+  EXPECT_THAT(panels.shown, ElementsAre(22, 17, 22)) << "star holes are announced on a store that has never held one";
+}
+
+TEST_F(Prompts, WhatTheServerOrTheStoreKnowsAsShownIsNotShownAgain) {
+  game.receive(GameTipsPush{{{PROMPT_SPELL, 1}}});
+  g_mainPlayer.onGamePrompt(PROMPT_SPELL, 1);
+  g_mainPlayer.onGamePrompt(PROMPT_SPELL, 5);
+  EXPECT_THAT(game.takeSent(), IsEmpty());
+
+  g_mainPlayer.onGamePrompt(PROMPT_SPELL, 2, 99);
+  g_mainPlayer.onGamePrompt(PROMPT_BUILDING, 5);
+  g_mainPlayer.onGamePrompt(PROMPT_BUILDING, 5);
+  EXPECT_THAT(panels.shown, ElementsAre(10, 0));
+  EXPECT_EQ(game.takeSent().size(), 3u);
+
+  global::g_repairBuildingData.emplace_back();
+  g_mainPlayer.onGamePrompt(PROMPT_BUILDING, 6);
+  EXPECT_THAT(game.takeSent(), IsEmpty());
+}
+
+TEST_F(Prompts, TheyWaitOnceEachWhileTheHomeScreenIsBusy) {
+  Screen screen;
+  g_mainPlayer.onGamePrompt(PROMPT_GAME_CONTENT, 0, 21);
+  g_mainPlayer.onGamePrompt(PROMPT_GAME_CONTENT, 0, 21);
+  global::subLayerExit(screen);
+  EXPECT_EQ(panels.askedForNext, 1);
+
+  hud.holdsLevelUp = true;
+  g_mainPlayer.onGamePrompt(PROMPT_GAME_CONTENT, 0, 23);
+  EXPECT_THAT(hud.calls, ElementsAre("playHeldLevelUpEffect"));
+  EXPECT_THAT(panels.shown, IsEmpty());
+  EXPECT_EQ(global::infoCache.size(), 2u);
+  EXPECT_THAT(game.takeSent(), IsEmpty());
+}
+
+TEST_F(Prompts, OneSubScreenTakesThePlaceOfAnother) {
+  Screen first;
+  Screen second;
+  EXPECT_EQ(global::nowSubLayer, &second);
+  EXPECT_THROW(global::subLayerExit(first), ScriptError);
+
+  global::homeData.isOther = true;
+  global::subLayerExit(second);
+  EXPECT_EQ(panels.askedForNext, 1);
+}
+
+}  // namespace
+}  // namespace stockade
