@@ -1,0 +1,33 @@
+// The brewing queue of the spell factory. A finished spell stays in it, and keeps its space.
+#pragma once
+
+#include "village/ai/production_queue.h"
+
+namespace stockade {
+
+// Entries with spells to brew stand before those that only store some. Brewing pauses while the factory is upgraded.
+class ai_spell_producer_t final : public ProductionQueue {
+ public:
+  explicit ai_spell_producer_t(land_t& land);
+
+  void initState() override;
+  ObjectState getState() const override;
+  void setState(ObjectState state) override;
+
+  // One spell, if it fits. When the player cannot pay it stops any held button and suggests a raid.
+  void addOneToTrain(int type, int level);
+  // One spell that is still to brew, for half its price.
+  void cancelOneFromTrain(int type, int level);
+  void finishAllSoldier() override;
+
+  // The stored spells have changed. The panel clears it.
+  bool m_bFreshStored = true;
+
+ private:
+  void finishOne() override;
+  void checkStateForUpgradeEnd() override;
+  void newLeftTime() override;
+  void refreshTips();
+};
+
+}  // namespace stockade
