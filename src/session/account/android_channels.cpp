@@ -38,8 +38,6 @@ constexpr double kSdkDelay = 0.5;
 
 Subscription& delayedStep = perRun<Subscription>();
 
-void showFirstLogin() { Listeners<SceneListener>::notify(&SceneListener::showFirstLogin); }
-
 void leaveGameThen(std::function<void()> step) {
   resmng::closeGs();
   global::ishomeLoaded = false;
@@ -75,7 +73,7 @@ void androidQihooSDKHandle(int message, const std::string& first, const std::str
 
 void androidBaidu91SDKHandle(int message, const std::string& session, const std::string& user, const std::string&) {
   if (message != kLogin) return;
-  if (session == "logout") return showFirstLogin();
+  if (session == "logout") return scenes::showFirstLogin();
   login_game_platform(true, "Vemk9100db7" + user, session);
 }
 
@@ -85,7 +83,7 @@ void android37WanSDKHandle(int message, const std::string& first, const std::str
     cclog("channel user {} is {}", userId, userName);
     login_game_platform(true, userId, first);
   }
-  if (message == kWanLogout) showFirstLogin();
+  if (message == kWanLogout) scenes::showFirstLogin();
   if (message == kWanFirstStamp || message == kWanSecondStamp) cclog("channel time stamp {}", first);
 }
 

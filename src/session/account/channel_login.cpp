@@ -60,7 +60,7 @@ void login_game_platform_later() {
 
 void openAccUI() {
   resmng::closeGs();
-  Listeners<SceneListener>::notify(&SceneListener::showFirstLogin);
+  scenes::showFirstLogin();
 }
 
 void gamesvr::addChannelHandlers(HandlerTable& table) { table.on(onGetQihooUserInfo); }

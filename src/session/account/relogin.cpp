@@ -25,8 +25,6 @@ constexpr int kSessionLifetime = 12 * 3600;
 bool channelIsOneOf(std::initializer_list<int> channels) { return std::ranges::count(channels, CUR_GAME_PLATFORM) > 0; }
 bool isSessionChannel() { return channelIsOneOf({2, 3, 4, 5, 6, 7, 8, 13, 19, 27, 28}); }
 
-void showFirstLogin() { Listeners<SceneListener>::notify(&SceneListener::showFirstLogin); }
-
 void loginAgain(const std::string& account, const std::string& password, const std::string& session) {
   resmng::closeGs();
   Listeners<SceneListener>::notify(&SceneListener::showLoading, false);
@@ -36,12 +34,12 @@ void loginAgain(const std::string& account, const std::string& password, const s
 void loginWithOwnAccount() { loginAgain(global::g_mainPlayer.userName_, global::g_mainPlayer.userPwd_, ""); }
 
 void loginWithSession() {
-  if (resmng::g_morvo_username.empty()) return showFirstLogin();
+  if (resmng::g_morvo_username.empty()) return scenes::showFirstLogin();
   loginAgain(resmng::g_morvo_username, "", resmng::g_morvo_session);
 }
 
 void loginWithSessionEnterForeground() {
-  if (gameClock().now() - global::g_mainPlayer.login_time >= kSessionLifetime) return showFirstLogin();
+  if (gameClock().now() - global::g_mainPlayer.login_time >= kSessionLifetime) return scenes::showFirstLogin();
   loginWithSession();
 }
 
@@ -94,7 +92,7 @@ void LogoutGame() {
   global::isShowNews = CUR_GAME_PLATFORM != 5;
   if (channelIsOneOf({3, 5, 7, 8}) || (CUR_GAME_PLATFORM == 2 && !resmng::g_morvo_username.empty())) {
     forgetChannelSession();
-    showFirstLogin();
+    scenes::showFirstLogin();
   }
 }
 

@@ -23,4 +23,6 @@ void landOpen(NextScene next) {
   }
 }
 
+void showFirstLogin() { Listeners<SceneListener>::notify(&SceneListener::showFirstLogin); }
+
 }  // namespace stockade::scenes

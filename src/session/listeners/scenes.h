@@ -56,5 +56,7 @@ namespace scenes {
 void landClose(std::function<void()> send = {});
 void landOpen(NextScene next);
 
+void showFirstLogin();
+
 }  // namespace scenes
 }  // namespace stockade
