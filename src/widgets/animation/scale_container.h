@@ -41,7 +41,7 @@ class scale_container_t {
   Point getFixedPos(Point target) const;
   void restAt(Point position);
   void coverBoard(double scale);
-  void glide(const Rect& allowed, double seconds);
+  void glide(double seconds);
 
   Weak<Node> map_;
   Size frame_;

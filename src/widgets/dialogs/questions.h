@@ -14,6 +14,9 @@ namespace stockade {
 
 inline constexpr Size kDialogSize{512, 307.2};
 
+// The room for text on a dialog's sheet, above its button.
+Rect dialogTextArea(const Rect& sheet, const Node& button);
+
 // Cancel on the left and OK on the right. Each callback runs at most once, and only from its own button; when the OK
 // callback has run, the action bar stays away.
 class TwoButtonDialog : public ui_layer_base_t {
@@ -35,9 +38,9 @@ class TwoButtonDialog : public ui_layer_base_t {
     TargetGuideEvent cancel;
   };
 
-  TwoButtonDialog(bool actionBar, Size size, Reports reports);
-  // Also tells the tutorial that the dialog has opened.
+  TwoButtonDialog(bool actionBar, Reports reports);
   void addButtons(Size buttonSize, double bottom);
+  void reportOpening();
 
  private:
   void answer(bool ok);

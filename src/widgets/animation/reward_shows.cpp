@@ -1,0 +1,131 @@
+#include "widgets/animation/reward_shows.h"
+
+#include <deque>
+
+#include "config/tables/goods.h"
+#include "config/tables/vip.h"
+#include "engine/actions/action.h"
+#include "foundation/random.h"
+#include "foundation/text_tools.h"
+#include "session/village/home.h"
+#include "widgets/bases/home_hud.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/controls/badges.h"
+#include "widgets/controls/sprites.h"
+#include "widgets/effects/graphic_object_manager.h"
+
+namespace stockade::ani_factory_t {
+namespace {
+
+// Over the screens that give the goods, under the tips.
+constexpr int kGiftZ = 900;
+constexpr double kGiftSide = 56;
+
+constexpr int kMostDigitSteps = 10;
+constexpr double kDigitsStaySeconds = 6;
+
+// Each star's detour, from the middle of the board.
+constexpr Point kStarDetours[] = {{-30, 40}, {-50, -30}, {40, 60}, {46, -20}, {-34, 45}, {-45, -40}};
+
+// The queue lives in the scene, so a flight that a change of scene cuts short cannot block later ones.
+class GiftFlights final : public Node {
+ public:
+  static inline Weak<GiftFlights> shared;
+
+  static GiftFlights& ofCurrentScene() {
+    if (!shared || shared->parent() != &nowSceneObj()) shared = nowSceneObj().add(make<GiftFlights>(), kGiftZ);
+    return *shared;
+  }
+
+  void queue(int goodsId) {
+    if (config::goods_config().contains(goodsId)) waiting_.push_back(goodsId);
+  }
+
+  void start() {
+    if (!flying_) flyNext();
+  }
+
+  void dropWaiting() {
+    if (flying_) waiting_.clear();
+  }
+
+ private:
+  void flyNext() {
+    flying_ = !waiting_.empty() && homeHud();
+    if (!flying_) return;
+    homeHud()->unfoldButtons();
+    const Point start = kBoard.center();
+    const Point end = homeHud()->bagSlot();
+    Node& gift = add(tools::packStretchSpriteToSize(sprite(goodsIconFrame(waiting_.front())), {kGiftSide, kGiftSide}), start);
+    waiting_.pop_front();
+    gift.run(sequence(scaleTo(0.1, 3), scaleTo(0.1, 1.5), delay(0.2), call([this] { flyNext(); }),
+                      together(bezierTo(0.5, start + Point{200, 500}, end + Point{100, 150}, end), scaleTo(0.5, 1)),
+                      call(std::function<void()>(popBagButton)), removeSelf()));
+  }
+
+  static void popBagButton() {
+    if (Node* bag = homeHud() ? homeHud()->bagButton() : nullptr) bag->run(sequence(scaleTo(0.1, 1.5), scaleTo(0.1, 1)));
+  }
+
+  std::deque<int> waiting_;
+  bool flying_ = false;
+};
+
+void showDigits(Node& holder, std::int64_t value) {
+  holder.removeChildren();
+  double x = 20;
+  for (const int digit : tools::splitNumToTable(value)) {
+    holder.add(sprite(fmt::format("tips_num/num_{}.png", digit)), {x, 0});
+    x += 50;
+  }
+}
+
+}  // namespace
+
+void showGetVipGiftBagAni(std::optional<int> vipRewardId, std::optional<int> goodsId, bool storeOnly) {
+  if (!homeHud() || !homeHud()->bagButton() || global::homeData.isOther) return;
+  GiftFlights& flights = GiftFlights::ofCurrentScene();
+  if (vipRewardId) {
+    for (const tGoods& goods : config::vip_reward_config().at(*vipRewardId).goods_list) flights.queue(goods.GoodsId);
+  }
+  if (goodsId) flights.queue(*goodsId);
+  if (!storeOnly) flights.start();
+}
+
+void stopAndCleanShowGetVipGiftBagAni() {
+  if (GiftFlights::shared) GiftFlights::shared->dropWaiting();
+}
+
+void createAnimation(double seconds, int newValue, int oldValue, Node& parent) {
+  const std::int64_t gain = std::int64_t{newValue} - oldValue;
+  if (newValue == 0 || gain <= 0) return;
+  const int steps = static_cast<int>(std::min<std::int64_t>(gain, kMostDigitSteps));
+  const std::int64_t stride = (gain + kMostDigitSteps - 1) / kMostDigitSteps;
+
+  Node& digits = parent.add(make<Node>(), kBoard.center() + Point{20, 0});
+  showDigits(digits, 1);
+  std::vector<Action> roll;
+  for (int step = 1; step < steps; ++step) {
+    const std::int64_t value = step == steps - 1 ? gain : std::min(1 + step * stride, gain);
+    roll.push_back(sequence(delay(seconds / steps), call([value](Node& holder) { showDigits(holder, value); })));
+  }
+  digits.run(sequence(together(sequence(std::move(roll)), delay(kDigitsStaySeconds)), removeSelf()));
+}
+
+void createStarEffect(Node& parent, double landingX) {
+  const Point middle = kBoard.center();
+  const Point landing{landingX, kBoard.height - 55};
+  const auto landed = call([&parent, landing, first = std::make_shared<bool>(true)] {
+    if (std::exchange(*first, false)) playEffect("impact_effects", &parent, landing);
+  });
+  int index = 0;
+  for (const Point detour : kStarDetours) {
+    const Point via = middle + detour;
+    const double seconds = sharedRandom().between(50, 100) / 100.0;
+    parent.add(sprite(fmt::format("star_effects_{:04}.png", index++)), middle)
+        .run(sequence(bezierTo(seconds, {via.x < middle.x ? 2 * via.x : via.x, via.y}, {landingX, via.y + 300}, landing),
+                      landed, removeSelf()));
+  }
+}
+
+}  // namespace stockade::ani_factory_t

@@ -1,0 +1,40 @@
+#include "widgets/bases/layer_base.h"
+
+namespace stockade {
+
+layer_base_t::layer_base_t(Touches touches) : Node(kBoard) {
+  const auto wheel = [this](const Wheel& turn) { return wheelTurned(turn); };
+  const auto back = [this] { return backPressed(); };
+  if (touches == Touches::Multi) {
+    onTouches({.began = [this](std::span<const Touch> all) { touchesBegan(all); },
+               .moved = [this](std::span<const Touch> all) { touchesMoved(all); },
+               .ended = [this](std::span<const Touch> all) { touchesEnded(all); },
+               .cancelled = [this](std::span<const Touch> all) { touchesCancelled(all); },
+               .wheel = wheel,
+               .back = back});
+  } else if (touches != Touches::None) {
+    onTouch({.priority = touches == Touches::MaxAuthority ? kMaxAuthorityPriority : kMenuPriority,
+             .began = [this](const Touch& touch) { return touchBegan(touch); },
+             .moved = [this](const Touch& touch) { touchMoved(touch); },
+             .ended = [this](const Touch& touch) { touchEnded(touch); },
+             .cancelled = [this](const Touch& touch) { touchCancelled(touch); },
+             .wheel = wheel,
+             .back = back});
+  }
+}
+
+Node* layer_base_t::exposed(std::string_view name) const {
+  const auto found = exposed_.find(name);
+  return found == exposed_.end() ? nullptr : found->second.get();
+}
+
+void CUILayerBase::startCountDownWithStartTime(int seconds, std::function<void(int)> ticked) {
+  secondsLeft_ = seconds;
+  stopCountDownIfExist();
+  countDown_ = every(1, [this, ticked = std::move(ticked)] {
+    --secondsLeft_;
+    if (ticked) ticked(secondsLeft_);
+  });
+}
+
+}  // namespace stockade

@@ -1,0 +1,99 @@
+#include "widgets/bases/modal.h"
+
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "widgets/bases/home_hud.h"
+#include "widgets/bases/scenes.h"
+
+namespace stockade {
+namespace {
+
+constexpr Color kAttachedBackdropColor{0, 0, 0, 125};
+
+// The newest last.
+std::vector<Weak<Node>>& backdrops() {
+  static std::vector<Weak<Node>> stack;
+  std::erase(stack, nullptr);
+  return stack;
+}
+
+}  // namespace
+
+ui_layer_base_t::ui_layer_base_t(ModalOptions options)
+    : layer_base_t(options.maxAuthority ? Touches::MaxAuthority : Touches::Single), options_(std::move(options)) {}
+
+void ui_layer_base_t::closeAndRemove() {
+  if (std::exchange(closed_, true)) return;
+  removeChild(ui_gray_background_tag);
+  if (const auto onClose = std::exchange(options_.onClose, nullptr)) onClose();
+  remove();
+}
+
+void ui_layer_base_t::handOver() {
+  setRestoresActionBar(false);
+  setHoldsNotices(false);
+  close();
+}
+
+void ui_layer_base_t::centerAs(Size size, bool dims) {
+  setSize(size).setAnchor(anchor::kCenter).setPosition(kBoard.center());
+  if (dims) addGrayBackgroundToNode(*this);
+}
+
+Window& ui_layer_base_t::addWindow(Size size, std::string_view title, WindowLook look) {
+  centerAs(size);
+  return add(make<Window>(size, title, [this] { onCloseButton(); }, look), size.center());
+}
+
+void ui_layer_base_t::becomeSubScreen() {
+  global::changeNowSubLayer(*this);
+  isSubScreen_ = true;
+}
+
+void ui_layer_base_t::closeForNextSubScreen() {
+  setRestoresActionBar(false);
+  remove();
+}
+
+void ui_layer_base_t::touchEnded(const Touch& touch) {
+  if (options_.closesOutside && !worldBounds().contains(touch.at)) closeAndRemove();
+}
+
+void ui_layer_base_t::onCleanup() {
+  closed_ = true;
+  options_.onClose = nullptr;
+  if (std::exchange(isSubScreen_, false)) global::subLayerExit(*this);
+  checkAnchieve();
+  if (options_.actionBar) setObjAttrBtnHide(false);
+}
+
+void ui_layer_base_t::checkAnchieve() const {
+  if (!holdsNotices_ || !homeHud() || !global::isOwnHome()) return;
+  global::cache_achieve = false;
+  if (Listeners<NoticeKeeper>::current()) return;
+  if (const auto pending = std::exchange(global::g_mainPlayer.tNewAchieveNoticeCache_, std::nullopt)) {
+    Listeners<AchievementNoticeListener>::notify(&AchievementNoticeListener::showHeldNotice, *pending);
+  }
+}
+
+Node& addGrayBackgroundToNode(Node& parent) {
+  return parent.add(make<ColorRect>(kAttachedBackdropColor), parent.toLocal({}), 0, ui_gray_background_tag);
+}
+
+void addGrayBackground(Color color) {
+  for (const Weak<Node>& below : backdrops()) below->setVisible(false);
+  auto& backdrop = show<ui_layer_base_t>();
+  backdrop.add<ColorRect>(color);
+  backdrops().emplace_back(backdrop);
+}
+
+void popGrayBackground() {
+  if (!backdrops().empty()) backdrops().back().remove();
+  if (!backdrops().empty()) backdrops().back()->setVisible(true);
+}
+
+void clearGrayBackgrounds() {
+  while (!backdrops().empty()) popGrayBackground();
+}
+
+}  // namespace stockade

@@ -1,0 +1,149 @@
+#include "widgets/controls/avatar.h"
+
+#include "platform/storage/key_value_store.h"
+#include "session/account/profile.h"
+#include "session/player/player.h"
+#include "widgets/bases/modal.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/controls/buttons.h"
+#include "widgets/controls/spinner.h"
+#include "widgets/controls/sprites.h"
+
+namespace stockade {
+namespace {
+
+// The border covers this much of the width and the height.
+constexpr double kBorder = 10;
+constexpr int kFaceZ = 1;
+constexpr int kOverFaceZ = 2;
+
+void replaceAll(std::string& name, std::string_view from, std::string_view to) {
+  for (std::size_t at = name.find(from); at != std::string::npos; at = name.find(from, at + to.size())) {
+    name.replace(at, from.size(), to);
+  }
+}
+
+FrameRef builtInPortrait(int number) {
+  return number >= 1 && number <= std::ssize(systemImageInfo) ? Picture(systemImageInfo[number - 1]).frame : nullptr;
+}
+
+}  // namespace
+
+ui_avatar_node_t::ui_avatar_node_t(avatarData data, AvatarOptions options)
+    : ui_avatar_node_t(std::move(data), std::move(options), Form::Normal) {}
+
+ui_avatar_node_t::ui_avatar_node_t(avatarData data, AvatarOptions options, Form form)
+    : Node(form == Form::Big ? kBoard : options.size, anchor::kCenter),
+      data_(std::move(data)),
+      options_(std::move(options)),
+      form_(form) {
+  setCascadeOpacity(true);
+  if (form == Form::Big) {
+    replaceAll(data_.photo.photoName, "small", "big");
+    actAsViewer();
+  } else {
+    replaceAll(data_.photo.photoName, "big", "small");
+    add(nineSlice("home_icon_2/player_border.png", size(), 14), size().center(), kOverFaceZ);
+    if (data_.playerLevel && !options_.notShowLv) addBadge();
+  }
+
+  const bool namesPhoto = !data_.photo.photoName.empty() && data_.photo.photoIndex == PhotoName::kUploaded;
+  if (const FrameRef picture = isOwn() ? ownPicture() : otherPicture()) {
+    showFace(picture, kBoard);
+  } else if (namesPhoto && options_.isWaitRefresh) {
+    spinner_ = add(make<Spinner>(), size().center(), kFaceZ);
+  } else {
+    showDefaultFace();
+  }
+
+  if (options_.itemCbFun) {
+    add(make<Button>(size(), [this] { options_.itemCbFun(data_.playerId); }), size().center());
+  }
+}
+
+ui_avatar_node_t& ui_avatar_node_t::showBigPhoto(avatarData data, AvatarOptions options) {
+  return show<ui_avatar_node_t>(std::move(data), std::move(options), Form::Big);
+}
+
+bool ui_avatar_node_t::isOwn() const { return data_.playerId == global::g_mainPlayer.playerId_; }
+
+FrameRef ui_avatar_node_t::ownPicture() {
+  std::optional<int>& choice = global::nowPhotoTag;
+  if (choice.value_or(PhotoName::kUploaded) != PhotoName::kUploaded) return builtInPortrait(*choice);
+
+  const OwnPhoto& photo = global::g_mainPlayer.tMyPhotoInfo_;
+  if (!photo.isExist) return lookUp(photo.photoName);
+  if (!choice) {
+    choice = PhotoName::kUploaded;
+    LocalStorage::localStorageSetItem(kPhotoTagKey, *choice);
+  }
+  return tools::createFrameFromPng(photo.filePath);
+}
+
+FrameRef ui_avatar_node_t::otherPicture() {
+  const tPhotoInfo& photo = data_.photo;
+  if (photo.photoIndex == PhotoName::kUploaded) return lookUp(photo.photoName);
+  // The name comes from outside, so it may choose among the portraits but not among all frames.
+  return builtInPortrait(getFriendPhotoImageIdx(photo.photoName));
+}
+
+FrameRef ui_avatar_node_t::lookUp(const std::string& photoName) {
+  if (photoName.empty()) return nullptr;
+  const PhotoLookup found = Listeners<PhotoFiles>::ask({}, &PhotoFiles::getPhotoFilePath, photoName, data_.playerId,
+                                                       data_.photo.photoVersion, true);
+  if (found.ready) return tools::createFrameFromPng(*found.ready);
+  if (found.pending && options_.listenDown) {
+    awaitedPath_ = *found.pending;
+    download_ = Listeners<PhotoDownloadListener>::add(*this);
+  }
+  return nullptr;
+}
+
+void ui_avatar_node_t::showFace(const Picture& picture, Size viewerBox) {
+  spinner_.remove();
+  face_.remove();
+  const Size box = form_ == Form::Big ? viewerBox : Size{width() - kBorder, height() - kBorder};
+  face_ = add(fitted(picture, box), size().center(), kFaceZ).setGrey(!data_.isOnline && !isOwn());
+}
+
+void ui_avatar_node_t::showDefaultFace() { showFace(form_ == Form::Big ? "cow_2.png" : "cow.png", kBoard * 0.5); }
+
+void ui_avatar_node_t::addBadge() {
+  const bool large = options_.isMineAvatar;
+  const double side = large ? 46 : 32;
+  const Point at{large ? 4.0 : 7.0, height() - 7};
+  add(icon("home_icon_2/level.png", side), at, kOverFaceZ);
+  level_ = &add(createIBMLable(*data_.playerLevel, large ? 22 : 15, large ? COLOR_WHITE : Color{255, 255, 150}), at, kOverFaceZ);
+  level_->setMaxWidth(side * 0.72);
+}
+
+void ui_avatar_node_t::setPlayerLevel(int level) {
+  if (!level_) return;
+  data_.playerLevel = level;
+  level_->setText(std::to_string(level));
+}
+
+void ui_avatar_node_t::actAsViewer() {
+  setPosition(kBoard.center());
+  addGrayBackgroundToNode(*this);
+  add(createCloseBtn([this] { remove(); }), size().at(1, 1), anchor::kTopRight, kOverFaceZ);
+  const auto lifted = [this](const Touch& touch) {
+    if (face_ && !face_->worldBounds().contains(touch.at)) remove();
+  };
+  onTouch({.began = [](const Touch&) { return true; },
+           .ended = lifted,
+           .cancelled = lifted,
+           .wheel = [](const Wheel&) { return true; }});
+}
+
+void ui_avatar_node_t::photoDownCallBack(const std::string& filePath, bool succeeded) {
+  if (filePath != awaitedPath_) return;
+  download_.reset();
+  if (const FrameRef photo = succeeded ? tools::createFrameFromPng(filePath) : nullptr) {
+    showFace(photo, kBoard);
+  } else if (spinner_) {
+    showDefaultFace();
+  }
+}
+
+}  // namespace stockade

@@ -1,0 +1,65 @@
+#include "widgets/controls/badges.h"
+
+#include "config/tables/goods.h"
+#include "widgets/controls/labels.h"
+#include "widgets/controls/numbers.h"
+#include "widgets/controls/sprites.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::string_view kLevelStar = "home_icon_2/level.png";
+constexpr double kCountDotSide = 28;
+constexpr int kMostCounted = 99;
+
+}  // namespace
+
+LevelBadge::LevelBadge(const Picture& picture, int level) : Node({30, 30}, anchor::kLeft) {
+  constexpr Point kMiddle{20, 10};
+  if (!picture.frame) return;
+  setCascadeOpacity(true);
+  plate_ = &add(stretched(picture, size()), kMiddle);
+  add(createIBMLable(level, 16), kMiddle);
+}
+
+void LevelBadge::setGrey(bool grey) {
+  if (plate_) plate_->setGrey(grey);
+}
+
+Ref<LevelBadge> getLevelNode(int level) { return make<LevelBadge>("home_icon_2/star_bg.png", std::max(level, 1)); }
+
+Ref<LevelBadge> getHeroLevelNode(int level) { return make<LevelBadge>(level > 1 ? kLevelStar : Picture(), level); }
+
+Ref<Node> playerLevelBadge(int level, double side) {
+  const auto badge = tools::packStretchSpriteToSize(sprite(kLevelStar), {side, side});
+  badge->add(createIBMLable(level, side * 0.48), badge->size().center()).setMaxWidth(side * 0.7);
+  return badge;
+}
+
+CountBadge::CountBadge(int count) : Node({kCountDotSide, kCountDotSide}, anchor::kCenter) {
+  setCascadeOpacity(true).add(icon("numItemGround.png", kCountDotSide), size().center());
+  number_ = &add(createIBMLable("", 16), size().center()).setMaxWidth(kCountDotSide - 4);
+  setCount(count);
+}
+
+void CountBadge::setCount(int count) {
+  number_->setText(count > kMostCounted ? std::to_string(kMostCounted) + "+" : std::to_string(count));
+  setVisible(count > 0);
+}
+
+Ref<Node> itemTile(const Picture& picture, std::string_view corner, double side) {
+  const Ref<Node> tile = nineSlice("backpack_cell_bg.png", {side, side}, 18);
+  tile->setCascadeOpacity(true).add(icon(picture, side * 0.8), tile->size().center());
+  if (!corner.empty()) {
+    tile->add(createIBMLable(corner, std::max(16.0, side / 4)), {side - 6, 3}, anchor::kBottomRight).setMaxWidth(side - 12);
+  }
+  return tile;
+}
+
+Ref<Node> goodsTile(tGoods goods, double side) {
+  return itemTile(goodsIconFrame(goods.GoodsId), goods.GoodsNum > 0 ? std::to_string(goods.GoodsNum) : "", side);
+}
+
+std::string goodsIconFrame(int goodsId) { return config::goods_config().at(goodsId).icon_id + ".png"; }
+
+}  // namespace stockade

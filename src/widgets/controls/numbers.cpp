@@ -1,0 +1,101 @@
+#include "widgets/controls/numbers.h"
+
+#include "config/text.h"
+#include "foundation/platform_facts.h"
+#include "widgets/controls/labels.h"
+#include "widgets/controls/sprites.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::int64_t kTenThousand = 10'000;
+constexpr std::int64_t kTenMillion = 10'000'000;
+// The forms go by the length of the decimal text, a sign included.
+constexpr std::size_t kTenThousandsFrom = 6;
+constexpr std::size_t kTenMillionsFrom = 8;
+// The unit is a word of several letters, so it is set smaller than the number.
+constexpr double kUnitScale = 0.7;
+constexpr double kIconPerTextSize = 1.3;
+
+std::string inUnits(std::int64_t amount, std::int64_t unit) {
+  if (amount % unit == 0) return std::to_string(amount / unit);
+  return fmt::format("{:.1f}", static_cast<double>(amount) / static_cast<double>(unit));
+}
+
+}  // namespace
+
+Ref<Label> createIBMLable(std::string_view text, double size, Color color) {
+  const Ref<Label> figures = make<BitmapLabel>(text, IBMFONT_DAHEI_30_FILE, size);
+  figures->setColor(color);
+  return figures;
+}
+
+Ref<Label> createIBMLable(std::int64_t number, double size, Color color) {
+  return createIBMLable(std::to_string(number), size, color);
+}
+
+ShortAmount roundedAmount(std::int64_t amount) {
+  std::string whole = std::to_string(amount);
+  if (whole.size() < kTenThousandsFrom) return {std::move(whole)};
+  return {inUnits(amount, kTenThousand), text("ten_thousand")};
+}
+
+ShortAmount truncatedAmount(std::int64_t amount) {
+  std::string whole = std::to_string(amount);
+  if (whole.size() < kTenThousandsFrom) return {std::move(whole)};
+  const bool huge = whole.size() >= kTenMillionsFrom;
+  const std::int64_t unit = huge ? kTenMillion : kTenThousand;
+  return {inUnits(amount - amount % (unit / 10), unit), text(huge ? "tens_of_millions_of_units" : "ten_thousand")};
+}
+
+AmountLabel::AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> icon)
+    : Row({}, 2), number_(&add(createIBMLable("", size))), unit_(&add(label("", size * kUnitScale))) {
+  if (icon) icon_ = &add(std::move(icon));
+  setAmount(amount);
+}
+
+void AmountLabel::setAmount(const ShortAmount& amount) {
+  number_->setText(amount.number);
+  unit_->setText(amount.unit).setVisible(!amount.unit.empty());
+  arrange();
+}
+
+void AmountLabel::setTextColor(Color color) {
+  number_->setColor(color);
+  unit_->setColor(color);
+}
+
+Ref<AmountLabel> addBigNumLabel(std::int64_t amount, double size, Color color) {
+  const auto shown = make<AmountLabel>(roundedAmount(amount), size);
+  shown->setTextColor(color);
+  return shown;
+}
+
+Ref<AmountLabel> createMaxNumNode(std::int64_t amount, double size, Picture icon, double iconScale) {
+  Ref<Sprite> mark;
+  if (icon.frame) {
+    mark = sprite(std::move(icon));
+    mark->setScale(iconScale);
+  }
+  return make<AmountLabel>(truncatedAmount(amount), size, std::move(mark));
+}
+
+Ref<AmountLabel> priceLabel(Cost price, double size, Color color) {
+  const std::string_view frame = config::imagesForCost(price.type);
+  const auto shown =
+      make<AmountLabel>(roundedAmount(price.amount), size, frame.empty() ? nullptr : icon(frame, size * kIconPerTextSize));
+  shown->setTextColor(color);
+  return shown;
+}
+
+IconWithCount addResSpriteAndLabel(Picture icon, std::string_view count, double size, Color color, double iconScale,
+                                   bool boxed) {
+  constexpr Size kBoxedSize{44.8, 48.3};
+  constexpr double kBoxedGap = 35;
+  const Ref<Sprite> mark = boxed ? Ref<Sprite>(nineSlice(icon, kBoxedSize, 1)) : sprite(std::move(icon));
+  mark->setScale(boxed ? 1 : iconScale).setAnchor(anchor::kRight);
+  const Point at = mark->size().at(1, 0.5) + Point{boxed ? kBoxedGap : 0, 0};
+  return {mark, &mark->add(createIBMLable(count, size, color), at, anchor::kLeft)};
+}
+
+}  // namespace stockade

@@ -1,0 +1,87 @@
+#include "widgets/controls/progress.h"
+
+#include <algorithm>
+
+#include "foundation/log.h"
+#include "widgets/controls/labels.h"
+#include "widgets/controls/sprites.h"
+
+namespace stockade {
+namespace {
+
+double share(double value, double maximum) { return maximum > 0 ? value / maximum : 0; }
+
+}  // namespace
+
+ProgressBar::ProgressBar(Size size, const BarLook& look)
+    : Node(size, anchor::kCenter), full_{size.width - look.inset.width, size.height - look.inset.height} {
+  setCascadeOpacity(true);
+  add(nineSlice(look.background, size), size.center());
+  next_ = &addFill(look.nextFill, look);
+  fill_ = &addFill(look.fill, look);
+  caption_ = &add(label("", std::clamp(size.height * 0.68, 14.0, 26.0), COLOR_WHITE, full_.width - 8), size.center());
+}
+
+NineSlice& ProgressBar::addFill(std::string_view frame, const BarLook& look) {
+  const double margin = look.inset.width / 2;
+  const Point at{look.isRight ? width() - margin : margin, height() / 2 + look.addExtHeight};
+  NineSlice& fill = add(nineSlice(frame, full_), at, look.isRight ? anchor::kRight : anchor::kLeft);
+  resize(fill, 0);
+  return fill;
+}
+
+// A fill no wider than its picture is squeezed, so that its caps shrink with it and never overlap.
+void ProgressBar::resize(NineSlice& fill, double fraction) const {
+  const double shown = full_.width * std::max(fraction, 0.0);
+  const double drawn = std::max(shown, fill.frame() ? fill.frame()->size.width : 1);
+  fill.setSize({drawn, full_.height}).setScaleX(shown / drawn);
+}
+
+ProgressBar& ProgressBar::setFraction(double fraction) {
+  fraction_ = fraction;
+  resize(*fill_, fraction);
+  return *this;
+}
+
+ProgressBar& ProgressBar::updateProgress(double value, double maximum) { return setFraction(share(value, maximum)); }
+
+ProgressBar& ProgressBar::setNext(double value, double maximum) {
+  resize(*next_, share(value, maximum));
+  return *this;
+}
+
+ProgressBar& ProgressBar::setText(std::string_view text) {
+  caption_->setText(text);
+  return *this;
+}
+
+Ref<ProgressSprite> createProgress(Picture picture, Size size) {
+  const auto bar = make<ProgressSprite>(std::move(picture));
+  bar->setAnchor(anchor::kLeft);
+  bar->stretchTo({size.width > 0 ? size.width : bar->width(), size.height > 0 ? size.height : bar->height()});
+  return bar;
+}
+
+CUIProgressBar::CUIProgressBar(const Picture& background, Size size, const Picture& bar1, const Picture& bar2)
+    : Node(size == Size{} ? background.size() : size, anchor::kLeft) {
+  add(nineSlice(background, this->size()), this->size().center());
+  const Point left{0, height() / 2};
+  for (const Picture* picture : {&bar1, &bar2}) {
+    if (!picture->frame) continue;
+    bars_.push_back({&add(nineSlice(*picture, {}), left, anchor::kLeft), &add(createProgress(*picture), left)});
+    bars_.back().stretched->setVisible(false);
+  }
+  label_ = &add(label("", std::min(26.0, height() * 0.7), COLOR_WHITE, width()), this->size().center());
+}
+
+void CUIProgressBar::SetBarProgress(int number, double fraction) {
+  if (fraction < 0) return;
+  if (number < 1 || number > std::ssize(bars_)) return cclog("the progress bar {} not exist!", number);
+  const auto [stretched, cut] = bars_[number - 1];
+  const double target = width() * fraction;
+  const bool isShort = target < cut->width();
+  cut->setPercent(target / cut->width() * 100).setVisible(isShort);
+  stretched->setSize({target, stretched->height()}).setVisible(!isShort);
+}
+
+}  // namespace stockade

@@ -1,0 +1,137 @@
+#include "widgets/dialogs/questions.h"
+
+#include "config/text.h"
+#include "session/listeners/tutorial.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/controls/labels.h"
+#include "widgets/controls/sprites.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kSideShare = 0.1;
+constexpr double kTextGap = 8;
+constexpr double kSheetMargin = 22;
+
+}  // namespace
+
+Rect dialogTextArea(const Rect& sheet, const Node& button) {
+  const double bottom = button.bounds().top() + kTextGap / 2;
+  return {sheet.x + kSheetMargin, bottom, sheet.width - 2 * kSheetMargin, sheet.top() - kTextGap - bottom};
+}
+
+TwoButtonDialog::TwoButtonDialog(bool actionBar, Reports reports)
+    : ui_layer_base_t({.actionBar = actionBar}), reports_(reports) {}
+
+void TwoButtonDialog::addButtons(Size buttonSize, double bottom) {
+  menu_ = &add<Menu>();
+  const auto addButton = [&](bool ok) -> TextButton& {
+    const auto made = button(text(ok ? "ui_okCancelLayer_ok" : "ui_okCancelLayer_cancel"), [this, ok] { answer(ok); },
+                             {.size = buttonSize, .face = ok ? face::kGreen : face::kOrange});
+    return menu_->add(made, {width() * (ok ? 1 - kSideShare : kSideShare), bottom},
+                      ok ? anchor::kBottomRight : anchor::kBottomLeft);
+  };
+  cancel_ = &expose("cancelButton_", addButton(false));
+  ok_ = &expose("okButton_", addButton(true));
+  expose("m_oButtonOk", *ok_);
+}
+
+void TwoButtonDialog::reportOpening() { guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, reports_.object, {}, this); }
+
+void TwoButtonDialog::answer(bool ok) {
+  guide::AchieveTargetGuide(ok ? reports_.ok : reports_.cancel, reports_.object);
+  // The callback may remove this dialog by opening another, so all is settled before it runs.
+  if (const auto callback = std::exchange(ok ? onOk_ : onCancel_, nullptr)) {
+    if (ok) setRestoresActionBar(false);
+    callback();
+  }
+  close();
+}
+
+ui_okCancelLayer_t::ui_okCancelLayer_t(Question question)
+    : TwoButtonDialog(question.actionBar, {TARGET_OBJECT_OK_CANCEL_LAYER, TARGET_GUIDE_SURE, TARGET_GUIDE_CANCEL}) {
+  g_layer.remove();
+  g_layer = this;
+  window_ = &addWindow(question.size, question.title, {.closeButton = false});
+  addButtons({std::min(180.0, 0.37 * width()), 60}, window_->body().y + 14);
+  setContent(question.content);
+  if (!question.ok.empty()) setOkContent(question.ok);
+  if (!question.cancel.empty()) setCancelContent(question.cancel);
+  setOkCallback(std::move(question.onOk));
+  setCancelCallback(std::move(question.onCancel));
+  reportOpening();
+}
+
+void ui_okCancelLayer_t::setTitle(std::string_view title) { window_->title().setText(title); }
+
+void ui_okCancelLayer_t::setContent(std::string_view content) {
+  const Rect area = dialogTextArea(window_->body(), okButton());
+  content_.remove();
+  content_ = add(paragraph(content, area.size(), {.size = 24}), area.center());
+}
+
+void ui_okCancelLayer_t::setContentWithColor(const std::array<std::string, 4>& parts, Color color, Color accent,
+                                             double size) {
+  const auto part = [&](int index) { return createLabel(parts[index], size, index == 1 ? accent : color); };
+  const Rect area = dialogTextArea(window_->body(), okButton());
+  content_.remove();
+  content_ = add(boxed(column({row({part(0), part(1), part(2)}, 0), part(3)}, 0), area.size()), area.center());
+}
+
+void ui_okCancelLayer_t::cancelUpgradeType(std::string_view buildingName) {
+  setTitle(text("ui_okCancelLayer_building_cancel_title"));
+  setContent(text("ui_okCancelLayer_building_cancel_content1") + std::string(buildingName) +
+             text("ui_okCancelLayer_building_cancel_content2"));
+}
+
+ui_okCancelLayer_t& ask(Question question) { return show<ui_okCancelLayer_t>(std::move(question)); }
+
+ui_confirm_t::ui_confirm_t(bool actionBar, Look look)
+    : TwoButtonDialog(actionBar, {TARGET_OBJECT_CONFIRM, TARGET_GUIDE_CLOSE_WIN, TARGET_GUIDE_CLOSE_WIN}) {
+  g_layer = this;
+  centerAs(look.size);
+  add(nineSlice(look.bgResPng, look.size, 25), look.size.center());
+  addButtons({140, 56}, 0.12 * height());
+  reportOpening();
+}
+
+Rect ui_confirm_t::textArea() const { return dialogTextArea({0, 0, width(), height() - kTextGap}, okButton()); }
+
+void ui_confirm_t::setContent(std::string_view content, double size, Color color) {
+  if (!content_) {
+    const ParagraphLook look{.size = size, .color = color, .outlined = color == COLOR_WHITE};
+    content_ = &add(paragraph("", textArea().size(), look), textArea().center());
+  }
+  content_->setText(content);
+}
+
+void ui_confirm_t::setExtWarning(std::string_view warning, double size, Color color) {
+  if (!content_) return;
+  if (!warning_) {
+    const Rect area = textArea();
+    const Size half{area.width, area.height / 2};
+    const Point shift{0, half.height / 2};
+    content_->setBox(half, Align::Center, VerticalAlign::Middle).setPosition(area.center() + shift);
+    warning_ = &add(paragraph("", half, {.size = size, .color = color}), area.center() - shift);
+  }
+  warning_->setText(warning);
+}
+
+void ui_confirm_t::setContentWithArray(const std::vector<Ref<Label>>& parts) {
+  const auto part = [&](std::size_t index) { return index < parts.size() ? parts[index] : nullptr; };
+  add(boxed(column({row({part(0), part(1)}, 0), part(2)}, 2), textArea().size()), textArea().center());
+}
+
+void ui_confirm_t::setButtonLabel(std::string_view caption, bool isOk, std::optional<double> size) {
+  (isOk ? okButton() : cancelButton()).caption().setText(caption);
+  if (!size) return;
+  okButton().caption().setFontSize(*size);
+  cancelButton().caption().setFontSize(*size);
+}
+
+void ui_confirm_t::onCleanup() {
+  g_layer.reset();
+  TwoButtonDialog::onCleanup();
+}
+
+}  // namespace stockade

@@ -1,0 +1,85 @@
+#include "widgets/dialogs/sure_dialog.h"
+
+#include "foundation/script_error.h"
+#include "foundation/text_format.h"
+#include "session/listeners/tutorial.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/controls/labels.h"
+
+namespace stockade {
+
+ui_sureLayer_t::ui_sureLayer_t(SureOptions options)
+    : ui_layer_base_t({.actionBar = options.actionBar}), onClose_(std::move(options.onClose)) {
+  g_layer.remove();
+  g_layer = this;
+  window_ = &addWindow(options.size, options.title, {.closeButton = options.closeButton});
+  const Rect sheet = window_->body();
+  okButton_ = &add(make<PlateButton>([this] { onHandleOk(); }, ButtonLook{.size = options.buttonSize}),
+                   {width() / 2, sheet.y + std::min(14.0, sheet.height / 15)}, anchor::kBottom);
+  const Rect area = dialogTextArea(sheet, *okButton_);
+  content_ = &add(paragraph(options.content, area.size(), {.size = 24}), area.center());
+  if (!options.button.empty()) setButtonContent(options.button);
+  setOkCallback(std::move(options.onOk));
+  expose("okButton", *okButton_);
+  expose("normalOk_", *okButton_);
+  expose("closeButton", closeButton());
+  guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_SURE_LAYER, {}, this);
+}
+
+void ui_sureLayer_t::createContent(std::string_view content, double size, Color color, bool outlined) {
+  content_->setText(content).setFontSize(size).setColor(color);
+  content_->setOutline(outlined ? std::optional(theme::kOutline) : std::nullopt);
+}
+
+void ui_sureLayer_t::setButtonContent(std::string_view caption) { okButton_->setContent(label(caption, 24)); }
+
+void ui_sureLayer_t::setOkCallback(std::function<void()> callback) {
+  onOk_ = [callback = std::move(callback)] {
+    if (callback) callback();
+    return false;
+  };
+}
+
+void ui_sureLayer_t::setCostAndType(int price, CostType type) {
+  constexpr double kPriceSize = 28;
+  okButton_->setContent(type == COST_GEMS ? priceLabel({type, price}, kPriceSize) : addBigNumLabel(price, kPriceSize));
+}
+
+void ui_sureLayer_t::setCostAndTypeForTime(std::function<int()> price, CostType type) {
+  require(!priceTimer_, "error");
+  const int first = price();
+  setCostAndType(first, type);
+  priceTimer_ = every(1, [this, price = std::move(price), type, shown = first]() mutable {
+    const int now = price();
+    if (std::exchange(shown, now) == now) return;
+    if (!contentTemplate_.empty()) setContent(formatText(contentTemplate_, now));
+    setCostAndType(now, type);
+  });
+}
+
+void ui_sureLayer_t::onHandleOk() {
+  guide::Achieve(GUIDE_CLICKBUTTON, "OK");
+  guide::AchieveTargetGuide(TARGET_GUIDE_SURE, TARGET_OBJECT_SURE_LAYER);
+  if (std::exchange(answered_, true)) return;
+  onClose_ = nullptr;
+  const auto onOk = std::exchange(onOk_, nullptr);
+  if (onOk && onOk()) setRestoresActionBar(false);
+  closeAndRemove();
+}
+
+void ui_sureLayer_t::onCloseButton() {
+  if (!guide::Achieve(GUIDE_CLICKBUTTON, "CLOSE")) return;
+  guide::AchieveTargetGuide(TARGET_GUIDE_CANCEL, TARGET_OBJECT_SURE_LAYER);
+  if (!answered_) closeAndRemove();
+}
+
+void ui_sureLayer_t::closeAndRemove() {
+  if (closed()) return;
+  answered_ = true;
+  if (const auto onClose = std::exchange(onClose_, nullptr)) onClose();
+  ui_layer_base_t::closeAndRemove();
+}
+
+ui_sureLayer_t& tell(SureOptions options) { return show<ui_sureLayer_t>(std::move(options)); }
+
+}  // namespace stockade
