@@ -56,7 +56,8 @@ class GiftFlights final : public Node {
     homeHud()->unfoldButtons();
     const Point start = kBoard.center();
     const Point end = homeHud()->bagSlot();
-    Node& gift = add(tools::packStretchSpriteToSize(sprite(goodsIconFrame(waiting_.front())), {kGiftSide, kGiftSide}), start);
+    Node& gift =
+        add(tools::packStretchSpriteToSize(sprite(goodsIconFrame(waiting_.front())), {kGiftSide, kGiftSide}), start);
     waiting_.pop_front();
     gift.run(sequence(scaleTo(0.1, 3), scaleTo(0.1, 1.5), delay(0.2), call([this] { flyNext(); }),
                       together(bezierTo(0.5, start + Point{200, 500}, end + Point{100, 150}, end), scaleTo(0.5, 1)),
@@ -64,7 +65,8 @@ class GiftFlights final : public Node {
   }
 
   static void popBagButton() {
-    if (Node* bag = homeHud() ? homeHud()->bagButton() : nullptr) bag->run(sequence(scaleTo(0.1, 1.5), scaleTo(0.1, 1)));
+    if (Node* bag = homeHud() ? homeHud()->bagButton() : nullptr)
+      bag->run(sequence(scaleTo(0.1, 1.5), scaleTo(0.1, 1)));
   }
 
   std::deque<int> waiting_;
@@ -123,8 +125,9 @@ void createStarEffect(Node& parent, double landingX) {
     const Point via = middle + detour;
     const double seconds = sharedRandom().between(50, 100) / 100.0;
     parent.add(sprite(fmt::format("star_effects_{:04}.png", index++)), middle)
-        .run(sequence(bezierTo(seconds, {via.x < middle.x ? 2 * via.x : via.x, via.y}, {landingX, via.y + 300}, landing),
-                      landed, removeSelf()));
+        .run(
+            sequence(bezierTo(seconds, {via.x < middle.x ? 2 * via.x : via.x, via.y}, {landingX, via.y + 300}, landing),
+                     landed, removeSelf()));
   }
 }
 

@@ -42,7 +42,9 @@ void ui_layer_base_t::centerAs(Size size, bool dims) {
 
 Window& ui_layer_base_t::addWindow(Size size, std::string_view title, WindowLook look) {
   centerAs(size);
-  return add(make<Window>(size, title, [this] { onCloseButton(); }, look), size.center());
+  return add(make<Window>(
+                 size, title, [this] { onCloseButton(); }, look),
+             size.center());
 }
 
 void ui_layer_base_t::becomeSubScreen() {

@@ -113,7 +113,8 @@ void ui_avatar_node_t::addBadge() {
   const double side = large ? 46 : 32;
   const Point at{large ? 4.0 : 7.0, height() - 7};
   add(icon("home_icon_2/level.png", side), at, kOverFaceZ);
-  level_ = &add(createIBMLable(*data_.playerLevel, large ? 22 : 15, large ? COLOR_WHITE : Color{255, 255, 150}), at, kOverFaceZ);
+  level_ = &add(createIBMLable(*data_.playerLevel, large ? 22 : 15, large ? COLOR_WHITE : Color{255, 255, 150}), at,
+                kOverFaceZ);
   level_->setMaxWidth(side * 0.72);
 }
 

@@ -51,7 +51,8 @@ Ref<Node> itemTile(const Picture& picture, std::string_view corner, double side)
   const Ref<Node> tile = nineSlice("backpack_cell_bg.png", {side, side}, 18);
   tile->setCascadeOpacity(true).add(icon(picture, side * 0.8), tile->size().center());
   if (!corner.empty()) {
-    tile->add(createIBMLable(corner, std::max(16.0, side / 4)), {side - 6, 3}, anchor::kBottomRight).setMaxWidth(side - 12);
+    tile->add(createIBMLable(corner, std::max(16.0, side / 4)), {side - 6, 3}, anchor::kBottomRight)
+        .setMaxWidth(side - 12);
   }
   return tile;
 }

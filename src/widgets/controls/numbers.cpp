@@ -82,8 +82,8 @@ Ref<AmountLabel> createMaxNumNode(std::int64_t amount, double size, Picture icon
 
 Ref<AmountLabel> priceLabel(Cost price, double size, Color color) {
   const std::string_view frame = config::imagesForCost(price.type);
-  const auto shown =
-      make<AmountLabel>(roundedAmount(price.amount), size, frame.empty() ? nullptr : icon(frame, size * kIconPerTextSize));
+  const auto shown = make<AmountLabel>(roundedAmount(price.amount), size,
+                                       frame.empty() ? nullptr : icon(frame, size * kIconPerTextSize));
   shown->setTextColor(color);
   return shown;
 }

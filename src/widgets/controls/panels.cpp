@@ -65,7 +65,8 @@ Ref<Node> ribbon(std::string_view heading, double width) {
   constexpr double kTail = 44;
   const Picture cloth = "interface/ribbon.png";
   const Size drawn = cloth.size();
-  const auto banner = make<NineSlice>(cloth, Rect{kTail, 0, drawn.width - 2 * kTail, drawn.height}, Size{width, drawn.height});
+  const auto banner =
+      make<NineSlice>(cloth, Rect{kTail, 0, drawn.width - 2 * kTail, drawn.height}, Size{width, drawn.height});
   banner->setCascadeOpacity(true).add(label(heading, 24, COLOR_WHITE, width - 2 * kTail), banner->size().at(0.5, 0.6));
   return banner;
 }
@@ -107,7 +108,8 @@ Ref<Node> addAccMgrBg(Size size, const Picture& outer, const Picture& inner, con
                       std::string_view title) {
   constexpr double kCap = 10;
   const Ref<Node> panel = nineSlice(outer, size, kCap);
-  if (inner.frame) panel->add(nineSlice(inner, {size.width - 40, size.height - 80}, kCap), {size.width / 2, 20}, anchor::kBottom);
+  if (inner.frame)
+    panel->add(nineSlice(inner, {size.width - 40, size.height - 80}, kCap), {size.width / 2, 20}, anchor::kBottom);
   panel->add(captioned(nineSlice(titleBar, {size.width, 60}, kCap), label(title, 35)), size.at(0.5, 1), anchor::kTop);
   return panel;
 }

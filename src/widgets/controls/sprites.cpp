@@ -23,8 +23,8 @@ Ref<Sprite> stretched(Picture picture, Size size) {
 
 Ref<NineSlice> nineSlice(const Picture& picture, Size size, double cap) {
   const Size drawn = picture.size();
-  return make<NineSlice>(
-      picture, cap, Size{size.width > 0 ? size.width : drawn.width, size.height > 0 ? size.height : drawn.height});
+  return make<NineSlice>(picture, cap,
+                         Size{size.width > 0 ? size.width : drawn.width, size.height > 0 ? size.height : drawn.height});
 }
 
 Ref<NineSlice> nineSlice(const Picture& picture, Size size) {

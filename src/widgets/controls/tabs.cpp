@@ -25,8 +25,9 @@ TabBar::TabBar(const std::vector<std::string>& titles, std::function<void(int)> 
     : onChosen_(std::move(onChosen)) {
   for (const std::string& title : titles) {
     const int index = static_cast<int>(tabs_.size());
-    Button& tab = add(addMenuItem2([this, index] { choose(index); }, "page_unselected.png", "page_selected.png", tabSize),
-                      {index * (tabSize.width + kTabGap), 0}, anchor::kBottomLeft);
+    Button& tab =
+        add(addMenuItem2([this, index] { choose(index); }, "page_unselected.png", "page_selected.png", tabSize),
+            {index * (tabSize.width + kTabGap), 0}, anchor::kBottomLeft);
     tabs_.push_back(&tab);
     titles_.push_back(&tab.add(label(title, 22, COLOR_WHITE, tabSize.width - 20), tabSize.at(0.5, 0.48)));
     setSize({tab.bounds().right(), tabSize.height});

@@ -97,7 +97,10 @@ void ui_factory_t::createBuyResTipsWithString(CostType type, std::string title, 
     const int* amount = std::get_if<int>(&bought);
     callBack(report, amount ? buyAmount(type, *amount, gems) : buyGoods(std::get<tGoods>(bought)));
   };
-  tell({.title = std::move(title), .content = std::move(content), .onOk = buy, .onClose = cancelReport(report, noCancel)})
+  tell({.title = std::move(title),
+        .content = std::move(content),
+        .onOk = buy,
+        .onClose = cancelReport(report, noCancel)})
       .setCostAndType(gems);
 }
 

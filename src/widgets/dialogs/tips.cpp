@@ -71,7 +71,8 @@ class TipsLayer final : public Node {
     pending_.pop_front();
     pushUp();
 
-    const auto line = inkLabel(styled.content, styled.size.value_or(kTextSize), styled.color.value_or(COLOR_WHITE), kWidestText);
+    const auto line =
+        inkLabel(styled.content, styled.size.value_or(kTextSize), styled.color.value_or(COLOR_WHITE), kWidestText);
     Node& tip = add(onPlate(line, {35, 8}), kStart + Point{kMiddle, 0}, anchor::kBottom).setOpacity(0);
     floating_.push_back(&tip);
     tip.run(sequence(moveBy(1, {0, kFirstRise}), delay(0.5), moveBy(1, {0, kWholeRise - kFirstRise}),
@@ -110,7 +111,8 @@ class TipsLayer final : public Node {
     colored_.pop_front();
 
     Nodes words;
-    for (const TipSegment& segment : next.segments) words.push_back(inkLabel(segment.tipsStr, next.size, segment.color));
+    for (const TipSegment& segment : next.segments)
+      words.push_back(inkLabel(segment.tipsStr, next.size, segment.color));
     const Ref<Row> line = row(words, 0);
     line->setMaxWidth(kWidestText);
     add(onPlate(line, {20, 4}), next.at, next.anchor)
@@ -137,7 +139,8 @@ void ui_tips_layer_t::showTipsWithColor(std::vector<TipSegment> segments, double
 
 void ui_tips_layer_t::showAddHeroExp(std::function<void()> done) {
   const double bend = 0.02 * sharedRandom().between(-3, 3);
-  const std::vector<Point> path{{}, kBoard.at(-0.15, 0.12 + bend), kBoard.at(-0.30, 0.24 + bend), kBoard.at(-0.45, 0.35)};
+  const std::vector<Point> path{
+      {}, kBoard.at(-0.15, 0.12 + bend), kBoard.at(-0.30, 0.24 + bend), kBoard.at(-0.45, 0.35)};
   TipsLayer::ins()
       .add(icon("home_icon_2/level.png", 32), kBoard.at(0.5, 0.6))
       .run(sequence(splineBy(1.5, path), done ? call(std::move(done)) : Action(), removeSelf()));
