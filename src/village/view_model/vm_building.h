@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 
 #include "village/view_model/building/building_bubble.h"
@@ -13,6 +12,7 @@
 #include "village/view_model/building/camp_chatter.h"
 #include "village/view_model/building/guard_post.h"
 #include "village/view_model/building/troop_request.h"
+#include "village/view_model/health_bar.h"
 #include "village/view_model/vm_base.h"
 
 namespace stockade {
@@ -84,11 +84,13 @@ class vm_building_t : public vm_base_t,
   virtual void resourceBeRobbed(CostType /*resource*/, int /*amount*/) {}
   // A trap is released at once. Any other building explodes and leaves its ruin.
   void die();
+  // Null until the first hit.
+  const HealthBar* healthBar() const { return bloodProgress_.get(); }
 
  private:
   void onNodeCleanup() override;
   void enterState(ObjectState newState);
-  void startWorks(ObjectState works);
+  bool startWorks(ObjectState works);
   void showNormal();
   void enlist();
   EffectId playAtTop(std::string_view effect, int z);
@@ -98,7 +100,7 @@ class vm_building_t : public vm_base_t,
   EffectId m_nClickDustId = kNoEffect;
   EffectId m_nBoostEffId = kNoEffect;
   int m_nAttackTimes = 0;
-  Weak<Node> bloodProgress_;
+  Weak<HealthBar> bloodProgress_;
 };
 
 // The view that suits the sub type of the record's row.

@@ -54,6 +54,8 @@ class BuildingPicture {
   void dropScaffold();
   void drawFillLevel(int level);
   void chooseWallSide(bool towardsX, bool towardsY);
+  // A used trap shows only its remains, and in another's village nothing.
+  void showSpent();
   void showRail();
   void removeRail() { m_oRail.remove(); }
 
@@ -67,9 +69,10 @@ class BuildingPicture {
   void layRuin();
 
  private:
-  Sprite& addLayer(int number);
+  void drawGround();
   void startLoops();
-  void showSpent();
+  void stopLoops();
+  void setLayersOpacity(int opacity);
   Point middleOnMap() const;
 
   const ShownBuilding& building_;

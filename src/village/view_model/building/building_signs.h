@@ -45,6 +45,7 @@ class BuildingSigns {
   void refreshTips();
 
  private:
+  bool canShow() const { return infoNode_ && Weak<Node>(building_.site); }
   bool ensureProgress(bool ofRepair);
   void fill(double fraction, std::string_view time);
   void followBuilding();

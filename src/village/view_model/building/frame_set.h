@@ -52,6 +52,7 @@ class BuildingSprite final : public Sprite {
 
  private:
   std::vector<Sprite*> layers_;
+  std::vector<FrameRef> moving_;
 };
 
 // Null for a level without art.

@@ -1,14 +1,20 @@
 // What floats over a figure: its health bar, a hero's name and level, and what it says.
 #pragma once
 
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/tables/army.h"
 #include "engine/text/label.h"
 #include "village/view_model/health_bar.h"
 
 namespace stockade {
+
+// One of the lines that a table of TalkLines has for the unit type; null when it has none.
+const std::string* drawTalkLine(const std::map<int, std::vector<std::string>>& linesByType, int unitType);
 
 class UnitSigns {
  public:
@@ -24,8 +30,8 @@ class UnitSigns {
   void createNpcDlg(std::string_view line);
   void createDuckDlg(std::string_view frame);
   void cleanNpcDlg();
-  // A line of its own, which the caller removes.
-  Label& say(std::string_view line);
+  // A line that it says in its camp, which the caller removes.
+  Label& sayInCamp(std::string_view line);
 
   // Call it every frame: now and then a villager gives a tip. Other figures never do.
   void showVillagerDlg(double seconds);
@@ -37,13 +43,15 @@ class UnitSigns {
   void showBlood(double percent, bool isEnemy);
 
  private:
-  Point overhead(double lift) const;
+  Point belowTop(double drop) const { return {figure_.width() / 2, figure_.height() - drop}; }
+  bool isGone() const { return !Weak<Node>(figure_); }
+  Label& say(std::string_view line, double drop);
   void placeFace();
 
   Node& figure_;
   bool isVillager_;
   bool isHero_;
-  double headHeight_;
+  UnitType type_;
 
   Weak<HealthBar> bloodProgress_;
   Weak<Node> badge_;

@@ -1,0 +1,52 @@
+#include "village/view_model/building/building_bubble.h"
+
+#include <algorithm>
+
+#include "engine/actions/action.h"
+#include "session/village/repairs.h"
+#include "village/view_model/building/building_picture.h"
+#include "widgets/controls/labels.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::size_t kMostNarrowBytes = 10;
+constexpr double kTextSize = 26;
+constexpr double kTextMargin = 16;
+constexpr double kHighestRoof = 100;  // Above the footprint's middle. Over a taller building it goes no higher.
+constexpr double kLift = 30;
+
+}  // namespace
+
+void BuildingBubble::addFullTips(const std::optional<std::string>& text) {
+  if (!global::g_repairBuildingData.empty()) return;
+  if (!text) return removeFullTips();
+  if (fullLabelBack_ && text == fullContent_) return;
+
+  fullContent_ = text;
+  if (busy() || building_.selected) return hideFullTips();
+  if (!fullLabelBack_) makeBubble(*text);
+  fullLabel_->setText(*text);
+  fullLabelBack_->run(fadeIn(0.3));
+}
+
+void BuildingBubble::makeBubble(const std::string& text) {
+  const Point middle = building_.middle();
+  const double roof = std::min(kHighestRoof, picture_.pictureBounds().top() - middle.y);
+  auto& bubble = building_.site.add(make<Sprite>(text.size() > kMostNarrowBytes ? "bubble2.png" : "bubble3.png"),
+                                    middle + Point{0, roof + kLift}, 1);
+  bubble.setCascadeOpacity(true).setOpacity(0);
+  fullLabelBack_ = bubble;
+  fullLabel_ = bubble.add(label(text, kTextSize, COLOR_WHITE, bubble.width() - kTextMargin), bubble.size().center());
+}
+
+void BuildingBubble::removeFullTips() {
+  hideFullTips();
+  fullContent_.reset();
+}
+
+void BuildingBubble::showFullTips() {
+  if (!busy() && !fullLabelBack_ && fullContent_) addFullTips(std::string(*fullContent_));
+}
+
+}  // namespace stockade

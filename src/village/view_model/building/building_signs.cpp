@@ -1,0 +1,142 @@
+#include "village/view_model/building/building_signs.h"
+
+#include <algorithm>
+
+#include "config/text.h"
+#include "foundation/script_error.h"
+#include "foundation/time_tools.h"
+#include "session/village/repairs.h"
+#include "widgets/controls/labels.h"
+#include "widgets/controls/progress.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kProgressSize{140, 30};
+constexpr Size kBarSize{140, 24};
+constexpr Point kTimeAt{70, 22};
+constexpr double kTimeSize = 16;
+constexpr double kIconWidth = 46;
+constexpr double kLift = 30;  // Of the lowest sign above the footprint's top corner.
+
+constexpr double kTipSize = 20;
+constexpr Color kTipColor{251, 226, 146};
+
+bool blockedByRepairs(bool ofRepair) { return !ofRepair && !global::g_repairBuildingData.empty(); }
+
+std::string levelText(const BuildingRow& row) { return fmt::format("{}: {}", text("vm_building_t_level"), row.level); }
+
+}  // namespace
+
+BuildingSigns::BuildingSigns(const ShownBuilding& building, Node& info) : building_(building), infoNode_(info) {}
+
+const ProgressBar* BuildingSigns::progressBar() const { return progressNode_ ? progress_ : nullptr; }
+
+bool BuildingSigns::createProgressAndTime(double total, double done, bool ofRepair) {
+  if (blockedByRepairs(ofRepair) || total < 0) return false;
+  removeProgress();
+  return setTimePercent(done, total, ofRepair);
+}
+
+bool BuildingSigns::ensureProgress(bool ofRepair) {
+  if (progressNode_) return true;
+  if (blockedByRepairs(ofRepair) || !canShow()) return false;
+
+  progressNode_ = infoNode_->add<Node>(kProgressSize, anchor::kCenter);
+  const BarLook look{.fill = "pg_green.png", .background = "pg_gray.png", .nextFill = "pg_green.png", .inset = {4, 4}};
+  progress_ = &progressNode_->add(stockade::progressBar(kBarSize, look), Point{}, anchor::kBottomLeft);
+  progressLabel_ = progressNode_->add(label("", kTimeSize), kTimeAt);
+  followBuilding();
+  return true;
+}
+
+void BuildingSigns::fill(double fraction, std::string_view time) {
+  progress_->setFraction(std::clamp(fraction, 0.0, 1.0));
+  progress_->fill().setOpacity(255);
+  progressLabel_->setText(time);
+}
+
+bool BuildingSigns::setTimePercent(double done, double total, bool ofRepair) {
+  if (blockedByRepairs(ofRepair) || !ensureProgress(ofRepair)) return false;
+  fill(total > 0 ? done / total : 0, tools::convertSecToStr(total - done));
+  return true;
+}
+
+bool BuildingSigns::setTimeAndPercent(double secondsLeft, double fraction) {
+  if (!ensureProgress(false)) return false;
+  fill(fraction, tools::convertSecToStr(secondsLeft));
+  return true;
+}
+
+bool BuildingSigns::setTimePercentAndSprite(double percent, std::string_view time, std::string_view icon,
+                                            bool newIcon) {
+  if (blockedByRepairs(false) || !ensureProgress(false)) return false;
+  fill(percent / 100, time);
+  if (progressSprite_ && !newIcon) return true;
+
+  require(!icon.empty(), "There is no _spriteFrameName!");
+  progressSprite_.remove();
+  progressSprite_ = infoNode_->add(make<Sprite>(icon), Point{}, anchor::kBottomRight);
+  if (progressSprite_->width() > 0) progressSprite_->setScale(kIconWidth / progressSprite_->width());
+  resetTipsPosition();
+  return true;
+}
+
+void BuildingSigns::removeProgress() {
+  progressSprite_.remove();
+  progressNode_.remove();
+  resetTipsPosition();
+}
+
+void BuildingSigns::setHideProgress(bool bar, bool background) {
+  if (!progressNode_) return;
+  if (bar) progress_->fill().setOpacity(0);
+  if (background) progress_->children().front()->setVisible(false);
+}
+
+void BuildingSigns::createTips() {
+  if (ccLabelName_ || !canShow()) return;
+  const BuildingRow& row = building_.row;
+  const std::string prefix = building_.record->isBreaken ? text("ui_objAttrLayer_repairBuilding_titleinfo") : "";
+  ccLabelName_ = infoNode_->add(label(prefix + row.name, kTipSize, kTipColor));
+  if (row.level > 0 || row.sub_type == ALLIANCE_CASTLE_TYPE) {
+    ccLabelLevel_ = infoNode_->add(label(levelText(row), kTipSize, kTipColor), Point{}, anchor::kBottom);
+  }
+  followBuilding();
+}
+
+void BuildingSigns::refreshTips() {
+  if (!ccLabelName_ || !ccLabelLevel_) return;
+  ccLabelName_->setText(building_.row.name);
+  ccLabelLevel_->setText(levelText(building_.row));
+}
+
+void BuildingSigns::removeTips() {
+  ccLabelName_.remove();
+  ccLabelLevel_.remove();
+  resetTipsPosition();
+}
+
+void BuildingSigns::followBuilding() {
+  if (!updateInfoFunc_) updateInfoFunc_ = building_.site.everyFrame([this] { resetTipsPosition(); });
+  resetTipsPosition();
+}
+
+void BuildingSigns::resetTipsPosition() {
+  if (!ccLabelName_ && !progressNode_) return updateInfoFunc_.cancel();
+
+  const Point corner = building_.site.position();
+  Point next = corner + Point{0, kLift};
+  if (progressNode_) {
+    progressNode_->setPosition(next);
+    if (progressSprite_) progressSprite_->setPosition(corner - Point{kProgressSize.width / 2, 0});
+    next.y += kProgressSize.height;
+  }
+  if (ccLabelLevel_) {
+    ccLabelLevel_->setPosition(next);
+    next.y += 2 * kTipSize;
+  }
+  if (ccLabelName_) ccLabelName_->setPosition(next);
+}
+
+}  // namespace stockade

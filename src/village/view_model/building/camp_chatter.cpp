@@ -1,0 +1,42 @@
+#include "village/view_model/building/camp_chatter.h"
+
+#include "config/tables/chatter.h"
+#include "foundation/random.h"
+#include "village/land/obj.h"
+#include "village/view_model/vm_move_npc.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kTalkSeconds = 3;
+constexpr int kMostSpeakers = 3;
+
+}  // namespace
+
+void CampChatter::createSoldiersDlg(const obj_t& camp) {
+  if (leftTime) return;
+  std::vector<int> typeOfEach;
+  for (const auto& [type, units] : camp.npcs_) typeOfEach.insert(typeOfEach.end(), units.size(), type);
+  if (typeOfEach.empty()) return;
+
+  Random& random = sharedRandom();
+  const int speakers = random.between(1, kMostSpeakers);
+  for (int i = 0; i < speakers; ++i) {
+    const int pick = random.between(0, static_cast<int>(typeOfEach.size()) - 1);
+    const int type = typeOfEach[static_cast<std::size_t>(pick)];
+    const auto& units = camp.npcs_.at(type);
+    const std::string* line = drawTalkLine(config::talk().army_home, type);
+    if (!line || dlgLab_.contains(pick) || i >= std::ssize(units)) continue;
+    vm_move_npc_t& speaker = std::next(units.begin(), i)->second->unitView();
+    if (!speaker.IsReleased()) dlgLab_[pick] = speaker.sayInCamp(*line);
+  }
+  leftTime = kTalkSeconds;
+}
+
+void CampChatter::updateSoldiersDlg(double seconds) {
+  if (!leftTime || (*leftTime -= seconds) > 0) return;
+  leftTime.reset();
+  for (auto& [pick, line] : std::exchange(dlgLab_, {})) line.remove();
+}
+
+}  // namespace stockade

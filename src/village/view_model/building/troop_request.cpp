@@ -1,0 +1,77 @@
+#include "village/view_model/building/troop_request.h"
+
+#include "config/text.h"
+#include "foundation/clock.h"
+#include "platform/storage/key_value_store.h"
+#include "protocol/clan/donation_packets.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "village/view_model/building/building_bubble.h"
+#include "village/view_model/building/building_signs.h"
+#include "village/view_model/shown_village.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::string_view kLastRequestKey = "requestDonateTime";
+
+bool isInClan() { return global::g_mainPlayer.clanId_ > 0; }
+
+}  // namespace
+
+TroopRequest::TroopRequest(const ShownBuilding& building, BuildingSigns& signs, BuildingBubble& bubble)
+    : building_(building), signs_(signs), bubble_(bubble) {
+  if (building.row.sub_type == ALLIANCE_CASTLE_TYPE && showsOwnVillage()) {
+    building.site.keep(Listeners<ClanCastleListener>::add(*this));
+  }
+}
+
+bool TroopRequest::startRequest(double seconds, bool send) {
+  if (!showsOwnVillage() || !isInClan() || building_.underWork() || isRequest()) return false;
+  if (send) resmng::sendGsData(gamesvr::packRequestSupport());
+  requestPassedTime_ = send ? 0 : seconds;
+  requestIntervalTime_ = send ? seconds : config::requestDonateCoolingTime;
+  signs_.createProgressAndTime(requestIntervalTime_, requestPassedTime_);
+  updateRequestFunc_ = building_.site.every(1, [this] { countSecond(); });
+  return true;
+}
+
+void TroopRequest::countSecond() {
+  bubble_.removeFullTips();
+  if (++requestPassedTime_ < requestIntervalTime_ && isInClan()) {
+    signs_.setTimePercent(requestPassedTime_, requestIntervalTime_);
+    return;
+  }
+  stopRequest();
+  signs_.removeProgress();
+  requestPassedTime_ = requestIntervalTime_ = 0;
+  if (isInClan()) invite();
+}
+
+void TroopRequest::resumeRequest() {
+  if (building_.row.sub_type != ALLIANCE_CASTLE_TYPE || housingSpace() <= 0 || !showsOwnVillage() || !isInClan()) return;
+  if (const auto requestedAt = LocalStorage::localStorageGetNumber(kLastRequestKey)) {
+    const double passed = static_cast<double>(gameClock().now()) - *requestedAt;
+    if (passed > config::requestDonateCoolingTime) {
+      LocalStorage::localStorageRemoveItem(kLastRequestKey);
+    } else {
+      startRequest(passed, false);
+    }
+  }
+  invite();
+}
+
+void TroopRequest::invite() {
+  const bool full = global::g_mainPlayer.castleArmyCapacity_ >= housingSpace();
+  showBubble(text(full ? "ui_vm_building_full" : "ui_obj_attr_layer_t_requestTroops"));
+}
+
+void TroopRequest::showBubble(const std::string& text) { bubble_.addFullTips(text); }
+
+void TroopRequest::removeBubble() { bubble_.removeFullTips(); }
+
+void TroopRequest::showRequestCoolDown(std::int64_t secondsPassed) {
+  startRequest(static_cast<double>(secondsPassed), false);
+}
+
+}  // namespace stockade

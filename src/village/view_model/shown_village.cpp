@@ -1,0 +1,14 @@
+#include "village/view_model/shown_village.h"
+
+#include "logic/avatar.h"
+#include "logic/village.h"
+#include "session/village/home.h"
+#include "village/presentation/client_avatar.h"
+
+namespace stockade {
+
+bool showsOwnVillage() { return CClientAvatar::Instance().GetVillage().IsOnOwnHome() && !global::homeData.isOther; }
+
+bool showsWar() { return CClientAvatar::Instance().GetVillage().IsOnWar(); }
+
+}  // namespace stockade

@@ -1,0 +1,121 @@
+#include "village/view_model/unit/unit_signs.h"
+
+#include "config/tables/chatter.h"
+#include "foundation/random.h"
+#include "widgets/controls/labels.h"
+#include "widgets/controls/numbers.h"
+#include "widgets/controls/sprites.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kSignZ = 10;
+constexpr double kTalkSize = 21;
+
+// How far below the top of the figure's frame each line stands.
+constexpr double kTalkDrop = 65;
+constexpr double kFaceDrop = 70;
+constexpr double kCampTalkDrop = 70;
+constexpr double kTipDrop = 100;
+
+// A wall breaker is short, so what floats over it comes down.
+constexpr double kShortBarDrop = 25;
+constexpr double kShortTalkDrop = 35;
+constexpr double kShortCampTalkDrop = 60;
+
+constexpr double kTipSeconds = 9;
+
+}  // namespace
+
+const std::string* drawTalkLine(const std::map<int, std::vector<std::string>>& linesByType, int unitType) {
+  const auto found = linesByType.find(unitType);
+  if (found == linesByType.end() || found->second.empty()) return nullptr;
+  return &found->second.begin()[sharedRandom().between(0, static_cast<int>(found->second.size()) - 1)];
+}
+
+UnitSigns::UnitSigns(Node& figure, const ArmyRow& row, bool isHero)
+    : figure_(figure), isVillager_(row.id == kVillagerArmyId), isHero_(isHero), type_(row.type_id) {}
+
+void UnitSigns::showBlood(double percent, bool isEnemy) {
+  if (isGone()) return;
+  if (!bloodProgress_ && isHero_) {
+    bloodProgress_ =
+        figure_.add(make<HealthBar>(Size{100, 18}, "pg_purple2.png", std::nullopt), figure_.size().at(0.52, 0.69));
+  } else if (!bloodProgress_) {
+    const Point drop{0, type_ == ARMY_WALLBREAKER ? kShortBarDrop : 0};
+    bloodProgress_ =
+        figure_.add(make<HealthBar>(Size{60, 12}, isEnemy ? "pg_green.png" : "pg_red.png", HealthBar::Fade{5, 0.2}),
+                    figure_.size().at(0.5, 0.68) - drop);
+  }
+  bloodProgress_->show(percent);
+}
+
+void UnitSigns::ShowNameAndLevel(std::optional<std::string_view> name, std::optional<int> level) {
+  if (isGone()) return;
+  if (!badge_) {
+    const Size size = figure_.size();
+    m_oNameLabel = figure_.add(label("", 20), size.at(0.5, 0.73) - Point{20, 0}, anchor::kBottomLeft, kSignZ);
+    badge_ = figure_.add(sprite("hero_level.png"), size.at(0.5, 0.72) - Point{35, 1}, anchor::kRight, kSignZ + 1);
+    m_oLevelLabel = badge_->add(createIBMLable("", 22), badge_->size().at(0.5, 0.45));
+  }
+  if (name) m_oNameLabel->setText(*name);
+  if (level) m_oLevelLabel->setText(std::to_string(*level));
+}
+
+void UnitSigns::RemoveNameAndLevel() {
+  m_oNameLabel.remove();
+  badge_.remove();
+}
+
+Label& UnitSigns::say(std::string_view line, double drop) {
+  return figure_.add(label(line, kTalkSize), belowTop(drop), kSignZ);
+}
+
+Label& UnitSigns::sayInCamp(std::string_view line) {
+  const bool sitsLow = type_ == ARMY_WALLBREAKER || type_ == ARMY_BALLOON;
+  return say(line, kCampTalkDrop + (sitsLow ? kShortCampTalkDrop : 0));
+}
+
+void UnitSigns::createNpcDlg(std::string_view line) {
+  if (dlgLab_ || isGone()) return;
+  dlgLab_ = say(line, kTalkDrop + (type_ == ARMY_WALLBREAKER ? kShortTalkDrop : 0));
+  placeFace();
+}
+
+void UnitSigns::createDuckDlg(std::string_view frame) {
+  if (frame.empty() || duckFace_ || isGone()) return;
+  duckFace_ = figure_.add(sprite(frame), kSignZ);
+  placeFace();
+}
+
+// At the right end of the line, whichever of the two came first.
+void UnitSigns::placeFace() {
+  if (!duckFace_) return;
+  const double beside = dlgLab_ ? (dlgLab_->width() + duckFace_->width()) / 2 : 0;
+  duckFace_->setPosition(belowTop(kFaceDrop + (type_ == ARMY_WALLBREAKER ? kShortTalkDrop : 0)) + Point{beside, 0});
+}
+
+void UnitSigns::cleanNpcDlg() {
+  dlgLab_.remove();
+  duckFace_.remove();
+}
+
+void UnitSigns::showVillagerDlg(double seconds) {
+  if (!isVillager_ || isGone()) return;
+  Random& random = sharedRandom();
+  if (!intermittentDlgTime_) intermittentDlgTime_ = random.between(10, 30);
+  villagerDlgTime_ += seconds;
+  if (villagerDlgTime_ <= *intermittentDlgTime_) return;
+
+  villagerDlgTime_ = 0;
+  if (villagerDlg_) {
+    villagerDlg_.remove();
+    intermittentDlgTime_ = random.between(90, 120);
+  } else {
+    const Table<TipRow>& tips = config::tips();
+    villagerDlg_ = say(tips.begin()[random.between(0, tips.size() - 1)].tip, kTipDrop);
+    intermittentDlgTime_ = kTipSeconds;
+  }
+}
+
+}  // namespace stockade

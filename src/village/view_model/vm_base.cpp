@@ -1,0 +1,74 @@
+#include "village/view_model/vm_base.h"
+
+#include <algorithm>
+
+#include "foundation/constants/world.h"
+#include "foundation/log.h"
+#include "foundation/platform_facts.h"
+#include "village/land/grids.h"
+#include "widgets/effects/graphic_object_manager.h"
+#include "widgets/resources/sheets.h"
+
+namespace stockade {
+namespace {
+
+const grids_t kMap(MAP_WIDTH_IN_GRASS, MAP_HEIGHT_IN_GRASS, GRASS_CELL_WIDTH, GRASS_CELL_HEIGHT);
+
+}  // namespace
+
+vm_base_t::vm_base_t(Ref<Node> node) : node_(std::move(node)) {
+  resmng::loadPlistRes(g_res_prefix + "otherImage/otherImage.plist");
+  resmng::loadPlistRes(g_res_prefix + "ground/grass_shadow.plist");
+  node_->on(NodeEvent::Cleanup, lifetime_.guard([this] { release(); }));
+}
+
+Point vm_base_t::tileToPixelCoords(Point tile) { return kMap.tileToPixelCoords(tile); }
+
+Point vm_base_t::pixelToTileCoords(Point pixel) { return kMap.pixelToTileCoords(pixel); }
+
+void vm_base_t::setHp(double maximum, double current) {
+  maxHp_ = maximum;
+  curHp_ = current;
+}
+
+void vm_base_t::beHurt(double damage, bool isEnemy) {
+  if (curHp_ <= 0) return cclog("a view without hit points was hurt by {}", damage);
+  curHp_ = std::min(curHp_ - damage, maxHp_);
+  if (curHp_ > 0) showBloodAndAutoFadeOut(curHp_ / maxHp_ * 100, isEnemy);
+}
+
+void vm_base_t::AddEffect(EffectId id) {
+  if (released_) return releaseEffect(id);
+  // Every hit brings an effect, so those that have ended must not pile up.
+  if (const auto* effects = CGraphicObjectManager::current()) {
+    std::erase_if(m_tEffect, [&](EffectId held) { return !effects->Get(held); });
+  }
+  m_tEffect.push_back(id);
+}
+
+EffectId vm_base_t::AddEffectToNode(std::string_view effect, int z) {
+  if (released_) return kNoEffect;
+  const EffectId id = playEffect(effect, node_.get(), node_->size().center(), z);
+  AddEffect(id);
+  return id;
+}
+
+void vm_base_t::RemoveEffectById(EffectId id) { releaseEffect(id); }
+
+void vm_base_t::RemoveFromParentAndCleanup() {
+  if (!released_) node_->remove();
+}
+
+void vm_base_t::releaseSilently() {
+  onReleased_ = {};
+  RemoveFromParentAndCleanup();
+}
+
+void vm_base_t::release() {
+  if (std::exchange(released_, true)) return;
+  onNodeCleanup();
+  for (const EffectId id : std::exchange(m_tEffect, {})) releaseEffect(id);
+  if (const auto tell = std::exchange(onReleased_, {})) tell();
+}
+
+}  // namespace stockade

@@ -1,0 +1,296 @@
+#include "village/view_model/vm_building.h"
+
+#include "config/text.h"
+#include "engine/actions/action.h"
+#include "foundation/constants/board.h"
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "session/village/repairs.h"
+#include "village/view_model/army_buildings.h"
+#include "village/view_model/health_bar.h"
+#include "village/view_model/shown_village.h"
+#include "village/view_model/vm_resource_buildings.h"
+#include "widgets/animation/animations.h"
+#include "widgets/effects/graphic_object_manager.h"
+#include "widgets/resources/sound_player.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kRaisedZ = 100;
+constexpr int kShakeTag = 999;
+constexpr double kCollapseSeconds = 0.6;
+
+const ArmyRow* bodyOf(const BuildingRow& row) { return config::army_config().find(row.army_id); }
+
+ShownBuilding shownOn(Node& site, ObjDataPtr record) {
+  const BuildingRow& row = config::buildings().at(record->buildingId);
+  ShownBuilding building{site, std::move(record), row, bodyOf(row)};
+  building.footprint().setParentToFitGrids(site);
+  return building;
+}
+
+}  // namespace
+
+vm_building_t::vm_building_t(ObjDataPtr shown, Node& infoNode, Node& floorNode)
+    : vm_base_t(make<Node>()),
+      ShownBuilding(shownOn(getSpriteNode(), std::move(shown))),
+      BuildingPicture(*this, floorNode),
+      BuildingSigns(*this, infoNode),
+      BuildingBubble(*this, *this),
+      BuildingHandles(*this, *this),
+      GuardPost(static_cast<ShownBuilding&>(*this)),
+      TroopRequest(*this, *this, *this) {
+  showNormal();
+  if (record->is_building == STATE_DESTROYED) showSpent();
+  guide::Achieve(GUIDE_ADDSCENE, "VM_BUILDING", {}, &site);
+  setAniStatus(ANI_STATS_NORMAL);
+  enlist();
+}
+
+vm_building_t::~vm_building_t() { releaseSilently(); }
+
+void vm_building_t::onNodeCleanup() {
+  removeTips();
+  removeProgress();
+  removeGround();
+  cleanupGuards();
+}
+
+void vm_building_t::enlist() {
+  using namespace army_buildings;
+  if ((row.sub_type != BARRACKS_TYPE && row.sub_type != SPELLFACTORY_TYPE) || !showsOwnVillage()) return;
+  const int id = record->id;
+  armyBuildingId.push_back({row.sub_type, id, state});
+  if (row.sub_type == BARRACKS_TYPE) soldiersBuildingId.push_back(id);
+
+  // The next map is made before this one goes, so the id may be listed twice by then; this entry is the earlier.
+  site.on(NodeEvent::Cleanup, [id] {
+    const auto entry = std::ranges::find(armyBuildingId, id, &ArmyBuilding::id);
+    if (entry != armyBuildingId.end()) armyBuildingId.erase(entry);
+    const auto barracks = std::ranges::find(soldiersBuildingId, id);
+    if (barracks != soldiersBuildingId.end()) soldiersBuildingId.erase(barracks);
+  });
+}
+
+void vm_building_t::refreshToNextLevel() { refreshToNextLevel(config::buildings().at(record->buildingId)); }
+
+void vm_building_t::refreshToNextLevel(const BuildingRow& newRow) {
+  if (isRemoved()) return;
+  row = newRow;
+  body = bodyOf(row);
+  gatherFrames();
+  chooseWallSide(m_nWallSideX, m_nWallSideY);
+  cleanupGuards();
+  removeRing();
+  showNormal();
+  refreshTips();
+}
+
+void vm_building_t::setPosition(Point pixel, bool raise) {
+  site.setPosition(pixel);
+  if (raise) site.setZ(kRaisedZ);
+  placeGround();
+  resetTipsPosition();
+}
+
+void vm_building_t::setSelected(bool isSelected) {
+  if (isRemoved() || std::exchange(selected, isSelected) == isSelected) return;
+  army_buildings::selectId = record->id;
+  Sprite& picture = sprite();
+  if (!selected) {
+    picture.stopAction(BUILDING_T_ACTION_SETSELECTED_TAG);
+    picture.setColor(COLOR_WHITE);
+    showFullTips();
+    removeTips();
+    removeArrows();
+    return;
+  }
+  picture.stopAction(BUILDING_T_ACTION_SELECTED_BIG_TAG);
+  picture.run(ani_factory_t::createJumpAni(middle()), BUILDING_T_ACTION_SELECTED_BIG_TAG);
+  picture.run(ani_factory_t::createTintAni(), BUILDING_T_ACTION_SETSELECTED_TAG);
+  setCollision(false);
+  hideFullTips();
+  createTips();
+  createArrows();
+  if (row.sub_type == ARMYCAMP_TYPE && owner()) createSoldiersDlg(*owner());
+}
+
+void vm_building_t::setMoveBegin() {
+  gridsNode().setVisible(true);
+  carryGround(true);
+}
+
+void vm_building_t::setMoveEnd() {
+  gridsNode().setVisible(false);
+  carryGround(false);
+}
+
+EffectId vm_building_t::playAtTop(std::string_view effect, int z) {
+  if (isRemoved()) return kNoEffect;
+  const EffectId id = playEffect(effect, &site, site.size().at(0.5, 1), z);
+  AddEffect(id);
+  return id;
+}
+
+void vm_building_t::addClickDust() {
+  removeClickDust();
+  m_nClickDustId = playAtTop("clickdust", -1);
+}
+
+void vm_building_t::removeClickDust() { releaseEffect(std::exchange(m_nClickDustId, kNoEffect)); }
+
+void vm_building_t::addBoostEffect() {
+  if (m_nBoostEffId == kNoEffect) m_nBoostEffId = playAtTop("effect_hardworking", 2);
+}
+
+void vm_building_t::removeBoostEffect() { releaseEffect(std::exchange(m_nBoostEffId, kNoEffect)); }
+
+void vm_building_t::enterState(ObjectState newState) {
+  state = newState;
+  for (ArmyBuilding& listed : army_buildings::armyBuildingId) {
+    if (listed.id == record->id && showsOwnVillage()) listed.status_ = state;
+  }
+  dropScaffold();
+  if (!IsProduce()) removeProgress();
+}
+
+void vm_building_t::setStatusNormal(bool force) {
+  if ((underWork() || force) && !isRemoved()) showNormal();
+}
+
+void vm_building_t::showNormal() {
+  enterState(STATE_NORMAL);
+  removeRail();
+  createGuards();
+  if (selected) createRing();
+  drawNormal();
+  refreshCapacityShow();
+  resumeRequest();
+}
+
+bool vm_building_t::startWorks(ObjectState works) {
+  if (state == works || isRemoved()) return false;
+  enterState(works);
+  stopRequest();
+  removeFullTips();
+  cleanupGuards();
+  removeRing();
+  showRail();
+  return true;
+}
+
+void vm_building_t::setStatusConstruction(double total, double left) {
+  if (!startWorks(STATE_CONSTRUCTION)) return;
+  drawScaffold();
+  if (showsOwnVillage() && !IsProduce()) createProgressAndTime(total, total - left);
+}
+
+void vm_building_t::setStatusUpgrade(double total, double left) {
+  if (!startWorks(STATE_UPGRADING)) return;
+  const bool helps = global::g_canHelpFriend && !showsWar();
+  if ((showsOwnVillage() && !IsProduce()) || helps) createProgressAndTime(total, total - left);
+  setAniStatus(ANI_STATS_NORMAL);
+}
+
+void vm_building_t::ObstacleRemove(std::function<void()> done) {
+  setSelected(false);
+  const auto& control = row.control_ani;
+  if (control && control->stats == ANI_STATS_WAR && isAnimated(control->layer) && layer(control->layer)) {
+    startAniByLayer(control->layer, true, std::move(done));
+  } else {
+    done();
+  }
+}
+
+void vm_building_t::setSide(bool towardsX, bool towardsY) {
+  if (towardsX == m_nWallSideX && towardsY == m_nWallSideY) return;
+  m_nWallSideX = towardsX;
+  m_nWallSideY = towardsY;
+  chooseWallSide(towardsX, towardsY);
+  if (hasArt() && state != STATE_CONSTRUCTION && !isRemoved()) drawNormal();
+}
+
+void vm_building_t::refreshCapacityShow() {
+  const auto fill = getCapacityAndStorePercent(*record, row);
+  if (!fill || !hasArt()) return;
+  drawFillLevel(fill->level);
+  // The purse knows the player's own stores only.
+  const bool full = fill->percent >= 100 && showsOwnVillage() && global::g_mainPlayer.getStorageIsFull(*fill->resource);
+  addFullTips(full ? std::optional(text("ui_vm_building_full")) : std::nullopt);
+}
+
+void vm_building_t::updateRecoverState() {
+  if (record->is_building != STATE_DESTROYED) return;
+  player_t& player = global::g_mainPlayer;
+  for (const CostType currency : {COST_GOLD, COST_GEMS, COST_ELIXIR}) {
+    const int price = row.reover_cost.amountOf(currency).value_or(0);
+    if (price <= 0 || !player.hasEnoughResource(currency, price)) continue;
+    gamesvr::packSetAutoRecoverBuilding(record->id);
+    if (currency == COST_GEMS) {
+      player.addGems(-price);
+    } else {
+      player.AddResource(currency, -price);
+    }
+    record->is_building = STATE_NORMAL;
+    return removeRecoverState();
+  }
+}
+
+void vm_building_t::beHurt(double damage, bool isEnemy) {
+  const bool stood = curHp() > 0;
+  vm_base_t::beHurt(damage, isEnemy);
+  if (stood && !sprite().hasAction(kShakeTag)) sprite().run(shake(0.1, 0.8, 0), kShakeTag);
+}
+
+void vm_building_t::showBloodAndAutoFadeOut(double percent, bool) {
+  if (isRemoved()) return;
+  if (!bloodProgress_) {
+    bloodProgress_ = site.add(make<HealthBar>(Size{110, 12}, "pg_red.png", HealthBar::Fade{2, 0.5}),
+                              {middle().x, pictureBounds().top()}, kRaisedZ);
+    bloodProgress_->setScale(BUILDING_SCALE_VALUE);
+  }
+  bloodProgress_->show(percent);
+}
+
+void vm_building_t::attack(std::optional<Point> aimPixel, bool keepAttacking) {
+  ++m_nAttackTimes;
+  const auto& control = row.control_ani;
+  if (control && control->stats == ANI_STATS_WAR && control->time.value_or(m_nAttackTimes) >= m_nAttackTimes) {
+    startAniByLayer(control->layer, !keepAttacking);
+  }
+  if (aimPixel) letGuardAttack(*aimPixel);
+}
+
+void vm_building_t::die() {
+  if (isRemoved()) return;
+  if (body && body->die_sound_id != 0) audio::playeBattleEffect(body->die_sound_id);
+  if (row.type == BUILDING_TYPE_TRAPS) return RemoveFromParentAndCleanup();
+
+  bloodProgress_.remove();
+  removeFullTips();
+  cleanupGuards();
+  collapse();
+  AddEffectToNode("effect_buildbreaked_1");
+  site.run(sequence(delay(kCollapseSeconds), call([this] { layRuin(); })));
+}
+
+std::unique_ptr<vm_building_t> makeBuildingView(ObjDataPtr record, Node& infoNode, Node& floorNode) {
+  switch (config::buildings().at(record->buildingId).sub_type) {
+    case TOWNHALL_TYPE:
+    case GOBLIN_MAIN_BUILDING_TYPE:
+    case GOLDSTROAGE_TYPE:
+    case ELIXIRSTROAGE_TYPE:
+    case DARKELIXIRCOLLECTORSTORAGE_TYPE:
+      return std::make_unique<vm_res_storage_t>(std::move(record), infoNode, floorNode);
+    case GOLDMINE_TYPE:
+    case ELIXIRCOLLECTOR_TYPE:
+    case DARKELIXIRCOLLECTOR_TYPE:
+      return std::make_unique<vm_res_maker_t>(std::move(record), infoNode, floorNode);
+    default:
+      return std::make_unique<vm_building_t>(std::move(record), infoNode, floorNode);
+  }
+}
+
+}  // namespace stockade

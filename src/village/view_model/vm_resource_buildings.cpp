@@ -1,0 +1,117 @@
+#include "village/view_model/vm_resource_buildings.h"
+
+#include <algorithm>
+
+#include "engine/nodes.h"
+#include "foundation/platform_facts.h"
+#include "foundation/script_error.h"
+#include "logic/avatar.h"
+#include "logic/village.h"
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "village/land/obj.h"
+#include "village/presentation/client_avatar.h"
+#include "village/presentation/game_building.h"
+#include "village/view_model/shown_village.h"
+#include "widgets/animation/animations.h"
+
+namespace stockade {
+namespace {
+
+struct Spill {
+  CostType resource;
+  int tag;
+  std::vector<std::string> animations;
+};
+
+const Spill kSpills[] = {{COST_GOLD, ROB_GOLD_PARTICLE_TAG, {"gainGoldEff1", "gainGoldEff2"}},
+                         {COST_ELIXIR, ROB_ELIXIR_PARTICLE_TAG, {"gainElixirEff"}},
+                         {COST_DARKELIXIR, ROB_DARK_ELIXIR_PARTICLE_TAG, {"gainEnergyEff"}}};
+
+constexpr int kAmountPerParticle = 5;
+constexpr int kFrontZ = 2;
+
+Node& burst(Node& building, std::string_view file, const Spill& spill, int amount, int least, int most) {
+  FrameCache& frames = engine().frames();
+  if (!frames.animation(spill.animations.front())) frames.loadAnimations("effects/gain_resource_effect");
+  const int count = std::clamp((amount + kAmountPerParticle - 1) / kAmountPerParticle, least, most);
+  return building.add(make<ParticleEmitter>(file, count, spill.animations), building.size().at(0.5, 1), kFrontZ)
+      .setCarriesParticles(true)
+      .setRemovesWhenDone(true);
+}
+
+Production productOf(const BuildingRow& row) {
+  const auto product = config::getProductionTypeAndIconRes(row);
+  require(product, "the collector {} produces nothing", row.id);
+  return *product;
+}
+
+}  // namespace
+
+void vm_res_storage_t::resourceBeRobbed(CostType resource, int amount) {
+  if (isRemoved()) return;
+  m_tBeRobbedResource[resource] += amount;
+  Node& building = getSpriteNode();
+  for (const Spill& spill : kSpills) {
+    int& unshown = m_tBeRobbedResource[spill.resource];
+    if (unshown <= 0 || building.child(spill.tag)) continue;
+    Node& spilt = burst(building, "effects/robEffect_particle.plist", spill, std::exchange(unshown, 0), 1, 40);
+    spilt.setTag(spill.tag).setY(spilt.y() + burstLift_);
+  }
+}
+
+vm_res_maker_t::vm_res_maker_t(ObjDataPtr record, Node& infoNode, Node& floorNode)
+    : vm_res_storage_t(std::move(record), infoNode, floorNode), product_(productOf(config())) {
+  burstLift_ = 10;
+}
+
+void vm_res_maker_t::setCollectIconVisible(bool visible) {
+  collectIconVisible_ = visible;
+  if (!visible) collectIcon_.remove();
+}
+
+void vm_res_maker_t::setShow() {
+  if (!collectIconVisible_ || isRemoved()) return;
+  if (!collectIcon_ && (showsOwnVillage() || global::g_canHelpFriend)) createResIcon();
+  if (collectIcon_) changeCollectIcon(storageIsFull());
+}
+
+void vm_res_maker_t::createResIcon() {
+  auto bubble = make<Sprite>("home_icon_2/bubble1.png");
+  bubble->add(make<Sprite>(product_.icon), bubble->size().center() + Point{0, 5});
+  Node& building = getSpriteNode();
+  const Point at{building.width() / 2, pictureBounds().top() + building.height() / 4};
+  auto& button = building.add(make<Button>(Ref<Node>(bubble), [this] { collect(); }), at, kFrontZ);
+  collectIcon_ = button;
+}
+
+bool vm_res_maker_t::storageIsFull() const {
+  const CostType resource = global::getCostTypeByCollectType(product_.type);
+  if (showsOwnVillage()) return global::g_mainPlayer.getStorageIsFull(resource);
+  const ResourceStock stock = CClientAvatar::Instance().GetVillage().GetResource(resource);
+  return stock.stored >= stock.capacity;
+}
+
+bool vm_res_maker_t::changeCollectIcon(bool red) {
+  const Color color = red ? COLOR_RED : COLOR_WHITE;
+  if (!collectIcon_ || collectIcon_->color() == color) return false;
+  collectIcon_->setColor(color);
+  return true;
+}
+
+void vm_res_maker_t::collect() {
+  if (!owner() || !guide::Achieve(GUIDE_COLLECT_RES, config().id)) return;
+  if (auto* building = dynamic_cast<CGameBuilding*>(owner()->m_oGameObj)) building->CollectResource(true);
+}
+
+void vm_res_maker_t::doCollect(bool showAnimation, int amount) {
+  collectIcon_.remove();
+  if (!showAnimation || isRemoved()) return;
+  Node& building = getSpriteNode();
+  ani_factory_t::createFloatResAmountAni(building, building.size().at(0.5, 1), product_.type, amount);
+  const Spill& spill = *std::ranges::find(kSpills, global::getCostTypeByCollectType(product_.type), &Spill::resource);
+  burst(building, "effects/collectEffect_particle.plist", spill, amount, 4, 60);
+}
+
+}  // namespace stockade
