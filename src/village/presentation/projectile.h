@@ -12,6 +12,7 @@
 namespace stockade {
 
 class CGameStateControl;
+class CGraphicObjectManager;
 struct SkillData;
 
 // Carries an effect from a caster to a target, and then lets it play its hit. Points are map pixels, and times nominal
@@ -24,13 +25,14 @@ class CProjectile {
   struct Shot {
     Locator caster;
     Locator target;
-    Point heading;  // In which the muzzle points.
+    Point firstAim;  // Where the target stood when it was fired.
+    Point heading;   // In which the muzzle points.
     double flightTime = 0;
     double arcSpeed = 0;
     bool follows = true;  // Otherwise it lands where the target stood.
   };
 
-  CProjectile(const EffectDescriptor& effect, Shot shot);
+  CProjectile(CGraphicObjectManager& effects, const EffectDescriptor& effect, Shot shot);
 
   // One frame of flight.
   void Update();
@@ -41,8 +43,8 @@ class CProjectile {
 
  private:
   bool launch();
-  void flyArc(double time);
-  void flyLine(double time);
+  Point pointAt(double flown, double duration) const;
+  void moveTo(Point point);
   void arrive();
 
   const EffectDescriptor& effect_;

@@ -17,7 +17,6 @@ struct ArmyBuilding {
   bool operator==(const ArmyBuilding&) const = default;
 };
 
-// A view lists its building for as long as it shows in the player's own village.
 namespace army_buildings {
 
 inline auto& armyBuildingId = perAccount<std::vector<ArmyBuilding>>();
@@ -25,6 +24,11 @@ inline auto& armyBuildingId = perAccount<std::vector<ArmyBuilding>>();
 inline auto& soldiersBuildingId = perAccount<std::vector<int>>();
 // The building whose selection changed last, or that a training screen has turned to.
 inline auto& selectId = perAccount<std::optional<int>>();
+
+// For the views. Any building that is made in another village empties the lists.
+void enlist(int id, BuildingSubType subType);
+void strikeOff(int id);
+void updateBuildingStatus(int id, ObjectState state);
 
 }  // namespace army_buildings
 }  // namespace stockade

@@ -3,7 +3,7 @@
 #include "logic/avatar.h"
 #include "logic/village.h"
 #include "session/village/home.h"
-#include "village/presentation/client_avatar.h"
+#include "village/presentation/game_state_control.h"
 
 namespace stockade {
 

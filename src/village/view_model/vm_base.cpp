@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "foundation/constants/world.h"
 #include "foundation/log.h"
 #include "foundation/platform_facts.h"
 #include "village/land/grids.h"
@@ -10,11 +9,6 @@
 #include "widgets/resources/sheets.h"
 
 namespace stockade {
-namespace {
-
-const grids_t kMap(MAP_WIDTH_IN_GRASS, MAP_HEIGHT_IN_GRASS, GRASS_CELL_WIDTH, GRASS_CELL_HEIGHT);
-
-}  // namespace
 
 vm_base_t::vm_base_t(Ref<Node> node) : node_(std::move(node)) {
   resmng::loadPlistRes(g_res_prefix + "otherImage/otherImage.plist");
@@ -22,9 +16,9 @@ vm_base_t::vm_base_t(Ref<Node> node) : node_(std::move(node)) {
   node_->on(NodeEvent::Cleanup, lifetime_.guard([this] { release(); }));
 }
 
-Point vm_base_t::tileToPixelCoords(Point tile) { return kMap.tileToPixelCoords(tile); }
+Point vm_base_t::tileToPixelCoords(Point tile) { return kMapGrid.tileToPixelCoords(tile); }
 
-Point vm_base_t::pixelToTileCoords(Point pixel) { return kMap.pixelToTileCoords(pixel); }
+Point vm_base_t::pixelToTileCoords(Point pixel) { return kMapGrid.pixelToTileCoords(pixel); }
 
 void vm_base_t::setHp(double maximum, double current) {
   maxHp_ = maximum;

@@ -7,6 +7,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "session/village/repairs.h"
+#include "village/land/land.h"
 #include "village/view_model/army_buildings.h"
 #include "village/view_model/health_bar.h"
 #include "village/view_model/shown_village.h"
@@ -46,7 +47,7 @@ vm_building_t::vm_building_t(ObjDataPtr shown, Node& infoNode, Node& floorNode)
   if (record->is_building == STATE_DESTROYED) showSpent();
   guide::Achieve(GUIDE_ADDSCENE, "VM_BUILDING", {}, &site);
   setAniStatus(ANI_STATS_NORMAL);
-  enlist();
+  army_buildings::enlist(record->id, row.sub_type);
 }
 
 vm_building_t::~vm_building_t() { releaseSilently(); }
@@ -56,22 +57,8 @@ void vm_building_t::onNodeCleanup() {
   removeProgress();
   removeGround();
   cleanupGuards();
-}
-
-void vm_building_t::enlist() {
-  using namespace army_buildings;
-  if ((row.sub_type != BARRACKS_TYPE && row.sub_type != SPELLFACTORY_TYPE) || !showsOwnVillage()) return;
-  const int id = record->id;
-  armyBuildingId.push_back({row.sub_type, id, state});
-  if (row.sub_type == BARRACKS_TYPE) soldiersBuildingId.push_back(id);
-
-  // The next map is made before this one goes, so the id may be listed twice by then; this entry is the earlier.
-  site.on(NodeEvent::Cleanup, [id] {
-    const auto entry = std::ranges::find(armyBuildingId, id, &ArmyBuilding::id);
-    if (entry != armyBuildingId.end()) armyBuildingId.erase(entry);
-    const auto barracks = std::ranges::find(soldiersBuildingId, id);
-    if (barracks != soldiersBuildingId.end()) soldiersBuildingId.erase(barracks);
-  });
+  // When the whole map goes, the lists are the next map's already.
+  if (owner() && !owner()->land().isCleanedUp()) army_buildings::strikeOff(record->id);
 }
 
 void vm_building_t::refreshToNextLevel() { refreshToNextLevel(config::buildings().at(record->buildingId)); }
@@ -149,9 +136,7 @@ void vm_building_t::removeBoostEffect() { releaseEffect(std::exchange(m_nBoostEf
 
 void vm_building_t::enterState(ObjectState newState) {
   state = newState;
-  for (ArmyBuilding& listed : army_buildings::armyBuildingId) {
-    if (listed.id == record->id && showsOwnVillage()) listed.status_ = state;
-  }
+  army_buildings::updateBuildingStatus(record->id, state);
   dropScaffold();
   if (!IsProduce()) removeProgress();
 }

@@ -92,7 +92,6 @@ class vm_building_t : public vm_base_t,
   void enterState(ObjectState newState);
   bool startWorks(ObjectState works);
   void showNormal();
-  void enlist();
   EffectId playAtTop(std::string_view effect, int z);
 
   bool m_nWallSideX = false;

@@ -195,8 +195,8 @@ void vm_move_npc_t::AddHeroClickArea() {
 
 void vm_move_npc_t::tapHero() {
   if (!owner() || !guide::Achieve(GUIDE_CLICKBUTTON, "hero")) return;
-  if (auto* hero = dynamic_cast<CGameHero*>(owner()->m_oGameObj)) hero->createHeroDlg();
-  if (land_t* land = currentLand()) land->touchAtHero(*owner());
+  owner()->hero().createHeroDlg();
+  owner()->land().selection().touchAtHero(*owner());
 }
 
 }  // namespace stockade

@@ -11,8 +11,8 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "village/land/obj.h"
-#include "village/presentation/client_avatar.h"
-#include "village/presentation/game_building.h"
+#include "village/presentation/building/game_building.h"
+#include "village/presentation/game_state_control.h"
 #include "village/view_model/shown_village.h"
 #include "widgets/animation/animations.h"
 
@@ -101,8 +101,7 @@ bool vm_res_maker_t::changeCollectIcon(bool red) {
 }
 
 void vm_res_maker_t::collect() {
-  if (!owner() || !guide::Achieve(GUIDE_COLLECT_RES, config().id)) return;
-  if (auto* building = dynamic_cast<CGameBuilding*>(owner()->m_oGameObj)) building->CollectResource(true);
+  if (owner() && guide::Achieve(GUIDE_COLLECT_RES, config().id)) owner()->building().CollectResource(true);
 }
 
 void vm_res_maker_t::doCollect(bool showAnimation, int amount) {

@@ -39,8 +39,9 @@ double reachAt(double zoom) { return 1 + (1 - zoom) * 0.5; }
 
 BuildingHandles::BuildingHandles(const ShownBuilding& building, const BuildingPicture& picture)
     : building_(building), picture_(picture) {
-  gridsNode_ = building.site.add(make<Sprite>(fmt::format("grass_{}_{}.png", building.row.width, building.row.height)),
-                                 building.footprint().tileToPixelCoords({0, 1.0 * building.row.height}), anchor::kLeft, -1);
+  gridsNode_ =
+      building.site.add(make<Sprite>(fmt::format("grass_{}_{}.png", building.row.width, building.row.height)),
+                        building.footprint().tileToPixelCoords({0, 1.0 * building.row.height}), anchor::kLeft, -1);
   gridsNode_->setScale(BUILDING_SCALE_VALUE).setVisible(false);
   arrowsNode_ = building.site.add(make<Node>(), -2);
 }
@@ -65,8 +66,9 @@ void BuildingHandles::addArrowsBySide(bool up, bool down, bool left, bool right)
     if (!wanted[side] || arrows_[side]) continue;
     const Arrow& arrow = kArrows[side];
     const Point tile{arrow.edge.x * building_.row.width, arrow.edge.y * building_.row.height};
-    arrows_[side] = arrowsNode_->add(make<Sprite>(arrow.frame), building_.footprint().tileToPixelCoords(tile), arrow.anchor)
-                        .setFlipX(arrow.mirrored);
+    arrows_[side] =
+        arrowsNode_->add(make<Sprite>(arrow.frame), building_.footprint().tileToPixelCoords(tile), arrow.anchor)
+            .setFlipX(arrow.mirrored);
   }
 }
 

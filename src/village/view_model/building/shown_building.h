@@ -4,7 +4,6 @@
 #include "config/tables/army.h"
 #include "config/tables/buildings.h"
 #include "engine/scene/node.h"
-#include "foundation/constants/world.h"
 #include "protocol/village/obj_data.h"
 #include "village/land/grids.h"
 
@@ -19,7 +18,7 @@ struct ShownBuilding {
   ObjectState state = STATE_NORMAL;  // An obstacle that is being removed shows as upgrading.
   bool selected = false;
 
-  grids_t footprint() const { return {row.width, row.height, GRASS_CELL_WIDTH, GRASS_CELL_HEIGHT}; }
+  grids_t footprint() const { return {row.width, row.height}; }
   // The middle of the footprint, in the site's space.
   Point middle() const { return site.size().center(); }
   bool underWork() const { return state != STATE_NORMAL; }

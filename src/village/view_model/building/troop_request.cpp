@@ -28,7 +28,7 @@ TroopRequest::TroopRequest(const ShownBuilding& building, BuildingSigns& signs, 
 
 bool TroopRequest::startRequest(double seconds, bool send) {
   if (!showsOwnVillage() || !isInClan() || building_.underWork() || isRequest()) return false;
-  if (send) resmng::sendGsData(gamesvr::packRequestSupport());
+  if (send) resmng::sendGsData(ClanSupportRequest{});
   requestPassedTime_ = send ? 0 : seconds;
   requestIntervalTime_ = send ? seconds : config::requestDonateCoolingTime;
   signs_.createProgressAndTime(requestIntervalTime_, requestPassedTime_);
@@ -49,7 +49,8 @@ void TroopRequest::countSecond() {
 }
 
 void TroopRequest::resumeRequest() {
-  if (building_.row.sub_type != ALLIANCE_CASTLE_TYPE || housingSpace() <= 0 || !showsOwnVillage() || !isInClan()) return;
+  if (building_.row.sub_type != ALLIANCE_CASTLE_TYPE || housingSpace() <= 0 || !showsOwnVillage() || !isInClan())
+    return;
   if (const auto requestedAt = LocalStorage::localStorageGetNumber(kLastRequestKey)) {
     const double passed = static_cast<double>(gameClock().now()) - *requestedAt;
     if (passed > config::requestDonateCoolingTime) {
