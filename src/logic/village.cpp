@@ -1,6 +1,7 @@
 #include "logic/village.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/tables/heroes.h"
 #include "config/tables/stars.h"

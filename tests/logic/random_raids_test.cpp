@@ -27,7 +27,7 @@ BattleLoot lootOnOffer(const battleData& battle) {
 class TroopWatch {
  public:
   void look(CLogicAvatar& avatar) {
-    constexpr int kPatienceFrames = 8 * ONE_SECOND_FRAMES;
+    constexpr int kPatienceFrames = 20 * ONE_SECOND_FRAMES;  // Each former target that falls renews a pause.
     const int now = avatar.GetTickMgr().GetTotalTime();
     const auto& log = avatar.GetBattleRecorder().log().entries();
     for (; logged_ < log.size(); ++logged_) seen_[log[logged_].id].busyAt = now;

@@ -1,6 +1,7 @@
 #include "logic/battle/recorder.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "logic/avatar.h"
 #include "logic/objects/building.h"

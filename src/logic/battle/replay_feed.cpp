@@ -1,5 +1,7 @@
 #include "logic/battle/replay_feed.h"
 
+#include <utility>
+
 #include "logic/avatar.h"
 #include "logic/objects/hero.h"
 

@@ -17,7 +17,7 @@ std::vector<CLogicGameObject*> unitsAround(const CLogicGameObject& object, doubl
 }
 
 CombatComponent::CombatComponent(LogicComponentId id, CLogicGameObject& owner, const ArmyRow& row, SkillData skill)
-    : CComponent(id), m_oOwner(owner), row_(row), m_tSkillData(std::move(skill)) {
+    : CComponent(id), m_oOwner(owner), row_(row), m_tSkillData(std::move(skill)), targets_(owner.GetAvatar()) {
   arm(owner, row);
   RegisterMessage(&CombatComponent::HandleAttack);
   RegisterMessage(&CombatComponent::HandleMoveError);
@@ -32,7 +32,7 @@ void CombatComponent::SetTarget(std::optional<int> id) {
 
 CLogicGameObject* CombatComponent::CheckTargetDead() {
   CLogicGameObject* target =
-      m_nTargetId ? m_oOwner.GetAvatar().GetGameObjectManager().GetObjectById(*m_nTargetId) : nullptr;
+      m_nTargetId ? targets_.find(*m_nTargetId) : nullptr;
   if (target && target->GetState() != OS_DEAD) return target;
   dropTarget();
   return nullptr;

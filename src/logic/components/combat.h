@@ -5,6 +5,7 @@
 
 #include "logic/objects/game_object.h"
 #include "logic/objects/logic_message.h"
+#include "logic/objects/object_by_id.h"
 #include "logic/skills/skill_data.h"
 
 namespace stockade {
@@ -43,6 +44,7 @@ class CombatComponent : public CComponent {
   void HandleMoveError(const LogicMessage::MoveError& message);
 
   SkillData m_tSkillData;
+  ObjectById targets_;
 };
 
 }  // namespace stockade

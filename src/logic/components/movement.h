@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "logic/grid/grid_path.h"
 #include "logic/objects/game_object.h"

@@ -1,6 +1,7 @@
 #include "logic/components/resource_production.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "logic/avatar.h"
 #include "logic/components/loot.h"

@@ -1,6 +1,8 @@
 // Casts a dropped spell, once, on the spell's first tick.
 #pragma once
 
+#include <utility>
+
 #include "logic/avatar.h"
 #include "logic/objects/logic_message.h"
 #include "logic/skills/skill_manager.h"

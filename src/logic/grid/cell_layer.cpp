@@ -5,8 +5,6 @@
 
 namespace stockade {
 
-GridCell cellAt(Point point) { return {static_cast<int>(std::floor(point.x)), static_cast<int>(std::floor(point.y))}; }
-
 CellLayer::CellLayer(int width, int height)
     : width_(width), height_(height), marks_((width + 2) * (height + 2), kOutside), weights_(marks_.size()) {
   for (int y = 0; y < height; ++y) std::fill_n(marks_.begin() + indexOf({0, y}), width, Marks{0});

@@ -16,8 +16,11 @@ struct GridCell {
   auto operator<=>(const GridCell&) const = default;
 };
 
-// The cell that holds a point.
-GridCell cellAt(Point point);
+// The cell that holds a point. Every step of every unit asks, so it rounds down without a call to std::floor.
+constexpr GridCell cellAt(Point point) {
+  const GridCell cut{static_cast<int>(point.x), static_cast<int>(point.y)};
+  return {cut.x - (cut.x > point.x), cut.y - (cut.y > point.y)};
+}
 
 // The tile that holds a half-tile cell.
 constexpr GridCell tileOfCell(GridCell cell) { return {cell.x >> 1, cell.y >> 1}; }

@@ -1,5 +1,7 @@
 #include "logic/grid/grid_map.h"
 
+#include <utility>
+
 namespace stockade {
 namespace {
 

@@ -50,10 +50,9 @@ void CLogicSkill::tickWindUp() {
   m_fSingingTimeEscape = 0;
 
   // Whoever died earlier in this pass of the skills is still found, and still strikes.
-  const LogicObjectManager& objects = m_oAvatar.GetGameObjectManager();
-  CLogicGameObject* caster = objects.GetObjectById(m_nCasterId);
+  CLogicGameObject* caster = casters_.find(m_nCasterId);
   if (!caster) return;
-  CLogicGameObject* target = objects.GetObjectById(m_nTargetId);
+  CLogicGameObject* target = m_oAvatar.GetGameObjectManager().GetObjectById(m_nTargetId);
   target ? Excute(*caster, *target) : OnTargetDead(*caster);
 }
 

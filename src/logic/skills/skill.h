@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logic/objects/game_object.h"
+#include "logic/objects/object_by_id.h"
 #include "logic/skills/skill_data.h"
 
 namespace stockade {
@@ -35,7 +36,7 @@ class CAttackAction {
 // The cool-down stands still during the wind-up and in the tick that ends it: 500 ms of each repeat every 11 ticks.
 class CLogicSkill {
  public:
-  CLogicSkill(CLogicAvatar& avatar, const SkillData& data) : m_oAvatar(avatar), m_tData(data) {}
+  CLogicSkill(CLogicAvatar& avatar, const SkillData& data) : m_oAvatar(avatar), m_tData(data), casters_(avatar) {}
   CLogicSkill(const CLogicSkill&) = delete;
   CLogicSkill& operator=(const CLogicSkill&) = delete;
   virtual ~CLogicSkill() = default;
@@ -45,6 +46,8 @@ class CLogicSkill {
   // False, and nothing happens, unless it is ready.
   bool Use(CLogicGameObject& caster, CLogicGameObject& target);
   void Tick();
+  // Its caster is gone and it has left nothing that goes on.
+  bool isOver() { return m_tActionList.empty() && !casters_.find(m_nCasterId); }
 
   double GetCooldownRemainTime() const { return m_bCoolDown ? 0 : m_tData.m_nCoolDownTime - m_fTimeEscape; }
   int GetActionCount() const { return static_cast<int>(m_tActionList.size()); }
@@ -64,6 +67,7 @@ class CLogicSkill {
   void tickActions();
   void tickWindUp();
 
+  ObjectById casters_;
   bool m_bCoolDown = true;
   bool m_bSinging = false;
   double m_fTimeEscape = 0;

@@ -33,10 +33,9 @@ double CLogicSkillManager::GetSkillCooldownRemainTime(int casterId) const {
 
 void CLogicSkillManager::Tick() {
   for (auto entry = m_tSkills.begin(); entry != m_tSkills.end();) {
-    const auto& [casterId, skill] = *entry;
-    skill->Tick();
-    const bool isOver = skill->GetActionCount() == 0 && !m_oAvatar.GetGameObjectManager().GetObjectById(casterId);
-    entry = isOver ? m_tSkills.erase(entry) : std::next(entry);
+    CLogicSkill& skill = *entry->second;
+    skill.Tick();
+    entry = skill.isOver() ? m_tSkills.erase(entry) : std::next(entry);
   }
 }
 

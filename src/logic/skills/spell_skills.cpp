@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <utility>
 
 #include "logic/avatar.h"
 #include "logic/battle/recorder.h"

@@ -1,6 +1,7 @@
 #include "logic/village/global_buffs.h"
 
 #include <cmath>
+#include <utility>
 
 #include "foundation/constants/stars.h"
 #include "logic/objects/game_object.h"

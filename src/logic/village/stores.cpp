@@ -1,6 +1,7 @@
 #include "logic/village/stores.h"
 
 #include <vector>
+#include <utility>
 
 #include "logic/components/resource_storage.h"
 #include "logic/objects/building.h"
