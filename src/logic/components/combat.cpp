@@ -31,8 +31,7 @@ void CombatComponent::SetTarget(std::optional<int> id) {
 }
 
 CLogicGameObject* CombatComponent::CheckTargetDead() {
-  CLogicGameObject* target =
-      m_nTargetId ? targets_.find(*m_nTargetId) : nullptr;
+  CLogicGameObject* target = m_nTargetId ? targets_.find(*m_nTargetId) : nullptr;
   if (target && target->GetState() != OS_DEAD) return target;
   dropTarget();
   return nullptr;

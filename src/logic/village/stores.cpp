@@ -1,7 +1,7 @@
 #include "logic/village/stores.h"
 
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "logic/components/resource_storage.h"
 #include "logic/objects/building.h"
