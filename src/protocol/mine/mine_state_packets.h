@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/constants/mine.h"
 #include "protocol/photo_info.h"
 #include "protocol/player_request.h"
 #include "protocol/wire.h"
@@ -83,6 +84,9 @@ inline constexpr int kMineSlotCount = 16;
 struct PlacedHeap {
   int kind = 0;  // A HeapKind.
   int slot = 0;  // From 1.
+
+  // False for the free dig, and for a kind or a slot that does not exist.
+  bool isInMine() const { return kind >= MINE_LARGE && kind <= MINE_SMALL && slot >= 1 && slot <= kMineSlotCount; }
 
   void layout(auto& wire) {
     wire.i8(kind);

@@ -8,9 +8,6 @@
 
 namespace stockade {
 
-// A trial level travels as the level plus this.
-inline constexpr int kTrialVipCode = 100;
-
 // Level n has the one-time gift n and the daily gift n plus this.
 inline constexpr int kDailyVipGiftBase = 10;
 
@@ -68,8 +65,8 @@ using VipDataRequest = EmptyPacket<C2S_REQUEST_VIP_DATA>;
 // The counts are of today's uses.
 struct VipDataReply {
   static constexpr PacketId kId = S2C_REQUEST_VIP_DATA;
-  int marker = 0;  // Negative for a player who is no VIP.
-  int levelCode = 0;
+  int marker = 0;     // Negative for a player who is no VIP.
+  int levelCode = 0;  // Plus 100 for a trial.
   std::int64_t expireTime = 0;
   std::vector<int> rewardIds;
   int dailyGiftTaken = 0;

@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "session/account/account.h"
 #include "session/account/profile.h"
+#include "session/activities/activity_rewards.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
@@ -15,6 +16,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "session/vip/vip.h"
 
 namespace stockade {
 namespace gamesvr {
@@ -72,9 +74,9 @@ void enterGame(const EnterReply& reply) {
   global::g_mainPlayer.setRoleInfo(reply.role);
 
   resmng::sendGsData(packRegisterToken());
-  for (const PacketId id : {C2S_GET_DAY_REWARD_COUNT, C2S_REQUEST_PRACTICE_DATA, C2S_REQUEST_VIP_DATA}) {
-    resmng::sendGsData(Packet{id});
-  }
+  resmng::sendGsData(packGetDayRewardCount());
+  resmng::sendGsData(packRequestPracticeData());
+  resmng::sendGsData(packRequestVipData());
   reportAccount(reply.role.level, reply.sex);
 }
 

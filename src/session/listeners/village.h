@@ -39,5 +39,7 @@ class VillageListener {
 // The village of a home scene, be it the player's own or a visited one; null in a battle, in a replay and without a
 // map.
 VillageListener* homeSceneVillage();
+// The map is there, and it is the player's own home.
+bool isOwnVillageShown();
 
 }  // namespace stockade

@@ -27,6 +27,35 @@ constexpr std::array kFeatures{
     addBattleReportHandlers,
     addBattleLogHandlers,
     addCampaignHandlers,
+    // Goods, VIP and the mine.
+    addBagHandlers,
+    addOfferHandlers,
+    addVipHandlers,
+    addPrivilegeHandlers,
+    addMineStateHandlers,
+    addMineActionHandlers,
+    addStarHandlers,
+    // Other players.
+    addClanListHandlers,
+    addMembershipHandlers,
+    addDonationHandlers,
+    addFriendHandlers,
+    addFriendMessageHandlers,
+    addHelpHandlers,
+    addInvitationHandlers,
+    addOtherPlayerHandlers,
+    addChatHandlers,
+    addMailHandlers,
+    // Rankings and the arena.
+    addRankingHandlers,
+    addRankRewardHandlers,
+    addLadderHandlers,
+    addChallengeHandlers,
+    // Activities.
+    addActivityHandlers,
+    addActivityRewardHandlers,
+    addDailyTaskHandlers,
+    addAchievementHandlers,
 };
 
 }  // namespace

@@ -28,5 +28,34 @@ void addBattleReportHandlers(HandlerTable& table);
 void addBattleLogHandlers(HandlerTable& table);
 void addCampaignHandlers(HandlerTable& table);
 
+void addBagHandlers(HandlerTable& table);
+void addOfferHandlers(HandlerTable& table);
+void addVipHandlers(HandlerTable& table);
+void addPrivilegeHandlers(HandlerTable& table);
+void addMineStateHandlers(HandlerTable& table);
+void addMineActionHandlers(HandlerTable& table);
+void addStarHandlers(HandlerTable& table);
+
+void addClanListHandlers(HandlerTable& table);
+void addMembershipHandlers(HandlerTable& table);
+void addDonationHandlers(HandlerTable& table);
+void addFriendHandlers(HandlerTable& table);
+void addFriendMessageHandlers(HandlerTable& table);
+void addHelpHandlers(HandlerTable& table);
+void addInvitationHandlers(HandlerTable& table);
+void addOtherPlayerHandlers(HandlerTable& table);
+void addChatHandlers(HandlerTable& table);
+void addMailHandlers(HandlerTable& table);
+
+void addRankingHandlers(HandlerTable& table);
+void addRankRewardHandlers(HandlerTable& table);
+void addLadderHandlers(HandlerTable& table);
+void addChallengeHandlers(HandlerTable& table);
+
+void addActivityHandlers(HandlerTable& table);
+void addActivityRewardHandlers(HandlerTable& table);
+void addDailyTaskHandlers(HandlerTable& table);
+void addAchievementHandlers(HandlerTable& table);
+
 }  // namespace gamesvr
 }  // namespace stockade

@@ -12,6 +12,7 @@
 #include "session/timers.h"
 #include "session/village/home.h"
 #include "session/village/wishes.h"
+#include "session/vip/vip.h"
 
 namespace stockade::gamesvr {
 namespace {
@@ -41,7 +42,7 @@ void watchTrialVip(player_t& player, std::int64_t now) {
   if (player.VipLevel <= 0 || !player.IsExperienceVip || player.ExpireTimestamp >= now + kTrialWarningLead) return;
   if (player.ExpireTimestamp < now) {
     player.IsExperienceVip = false;
-    resmng::sendGsData(Packet{C2S_REQUEST_VIP_DATA});
+    resmng::sendGsData(packRequestVipData());
   } else if (player.ExpireTimestamp > now && player.ExpOverTips.get() == 0) {
     player.ExpOverTips.set(1);
     Listeners<HudListener>::notify(&HudListener::showTrialVipWarning);

@@ -12,7 +12,7 @@
 #include "config/text.h"
 #include "foundation/listener.h"
 #include "foundation/script_error.h"
-#include "protocol/bag/bag_packets.h"
+#include "session/bag/goods.h"
 #include "session/listeners/tips.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -73,12 +73,12 @@ void player_t::useBagItem(int goodsId, int count) {
     count = reserveHousing(*this, space, count);
     if (count == 0) return showColorTips(text("bag_use_no_space"));
   }
-  resmng::sendGsData(UseGoodsRequest{goodsId, count});
+  resmng::sendGsData(gamesvr::packageUseGoods(goodsId, count));
 }
 
 void player_t::sellBagItem(int goodsId, int count) {
   if (!config::goods_config().at(goodsId).can_sell) return showColorTips(text("bag_sell_forbid"));
-  resmng::sendGsData(SellGoodsRequest{goodsId, count});
+  resmng::sendGsData(gamesvr::packageSellGoods(goodsId, count));
 }
 
 std::optional<Cost> player_t::checkGetRewardId(int vipRewardId) {

@@ -4,6 +4,7 @@
 
 #include "config/text.h"
 #include "protocol/village/fireworks_packets.h"
+#include "session/bag/goods.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
@@ -22,7 +23,7 @@ bool obtainLayer() { return Fireworks::ask(false, &FireworksListener::getSharedL
 void onCannonFireGuns(const FireGunsReply& reply) {
   const bool hasLayer = obtainLayer();
   if (reply.result != 0) {
-    resmng::sendGsData(Packet{C2S_REQUEST_BAG});
+    resmng::sendGsData(packageRequestBag());
     showColorTips(text("ui_daily_shelling_t_fire_fail"));
   } else if (hasLayer) {
     Fireworks::notify(&FireworksListener::myFireworks, reply.count);

@@ -47,11 +47,6 @@ std::string selectionTip(int result) {
   }
 }
 
-bool isOwnVillageShown() {
-  const VillageListener* village = Listeners<VillageListener>::current();
-  return village && village->mode() == VILLAGEMODE_HOME && !global::homeData.isOther;
-}
-
 void onCallHero(const CallHeroReply& reply) {
   Listeners<ClanHeroListener>::notify(&ClanHeroListener::OnCallHeroRet, reply, callTip(reply.result));
 }

@@ -2,9 +2,9 @@
 
 #include "config/tables/buildings.h"
 #include "foundation/script_error.h"
-#include "protocol/friends/other_player_packets.h"
 #include "protocol/village/village_packets.h"
 #include "session/account/login.h"
+#include "session/friends/other_players.h"
 #include "session/listeners/scenes.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/dispatcher.h"
@@ -51,7 +51,7 @@ void onGsBuildingsData(const BuildingsDataReply& reply) {
 
 void onBuildingsVisit(const BuildingsVisitReply& reply) {
   checkBuildings(reply.village);
-  resmng::sendGsData(PhotoVersionRequest{reply.playerId});
+  requestGetPhotoNameVersion(reply.playerId);
 
   global::g_canHelpFriendID = reply.playerId;
   global::g_canHelpFriendIDPower = reply.power;

@@ -9,9 +9,9 @@
 #include "config/tables/shop.h"
 #include "config/text.h"
 #include "foundation/clock.h"
-#include "protocol/mine/mine_state_packets.h"
 #include "protocol/village/building_packets.h"
 #include "session/listeners/tips.h"
+#include "session/mine/mine.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
@@ -74,7 +74,7 @@ void onReceiveAutoDigMind(const AutoDigMineReply& reply) {
     case AUTO_DIG_BOUGHT:
       g_mainPlayer.addGold(reply.gold, true);
       if (purchase) purchase.mapped()();
-      resmng::sendGsData(MinerRequest{g_mainPlayer.playerId_});
+      gamesvr::getMinerState(g_mainPlayer.playerId_);
       return;
     case AUTO_DIG_NO_POWER:
       return Listeners<DialogListener>::notify(&DialogListener::showPowerTips);

@@ -1,0 +1,97 @@
+// The time-limited activities: which are open, and the standings of those that rank or count.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "protocol/activities/activity_packets.h"
+#include "session/state.h"
+
+namespace stockade {
+
+enum ActivityId : int {
+  ACTIVITY_TOP_UP = 10,
+  ACTIVITY_SIGN_IN = 11,
+  ACTIVITY_BUILDERS = 12,
+  ACTIVITY_LIMITED_BOX = 13,
+  ACTIVITY_POWER_RANKING = 14,
+  ACTIVITY_RICH_RANKING = 15,
+  ACTIVITY_VICTORIES = 16,
+  ACTIVITY_SNOWMAN = 17,
+  ACTIVITY_STOCKINGS = 18,
+  ACTIVITY_EXPEDITION = 19,
+};
+
+enum RewardTag : int { REWARD_UNREACHED = 0, REWARD_CLAIMABLE = 1, REWARD_CLAIMED = 2 };
+
+// Seconds since the epoch.
+struct activityTime {
+  int activityId = 0;
+  std::int64_t beginTime = 0;
+  std::int64_t endTime = 0;
+  std::int64_t rewardBeginTime = 0;
+  std::int64_t rewardEndTime = 0;
+  bool isOpen = false;  // It had begun, and its rewards had not ended, when the reply came.
+};
+
+// The activity board, and the HUD for its notice badge.
+class ActivityListener {
+ public:
+  virtual ~ActivityListener() = default;
+  // More may have become claimable; see activities::getActiveiesTipsCount.
+  virtual void updateNoticeBadge() {}
+  // A reward of that activity has been taken: its page and the badges refresh.
+  virtual void onActivityRewardClaimed(ActivityId /*activity*/) {}
+};
+
+namespace global {
+
+inline auto& allAcivityTime = perAccount<std::map<int, activityTime>>();
+// The open ones, in the server's order.
+inline auto& activities_ids = perAccount<std::vector<int>>();
+
+// The rich ranking, by rank from 1.
+inline auto& tBullyRank = perAccount<std::map<int, RichRankRow>>();
+inline int& playerAccGem = perAccount(0);
+
+// By the key of the reward's row; one that is absent is not reached.
+inline auto& tGeneralData = perAccount<std::map<int, RewardTag>>();
+inline int& generalVictoriousCnt = perAccount(0);
+
+inline bool& isExpeditionOpen = perAccount(false);
+inline auto& tExpeditionData = perAccount<std::map<int, ExpeditionRankRow>>();  // By rank.
+inline auto& tMyExpeditionData = perAccount<std::optional<ExpeditionProgress>>();
+
+// Its begin and its end.
+std::optional<std::pair<std::int64_t, std::int64_t>> getActivityTimeById(int activityId);
+
+}  // namespace global
+
+namespace activities {
+
+inline bool& isShowlimitedBox = perAccount(true);
+
+// Whether it is open.
+bool checkActiveById(int activityId);
+
+}  // namespace activities
+
+// These send their requests themselves.
+namespace gamesvr {
+
+void getAllActivityTime();
+void getRichRank();
+void getGeneralVictorCnt();
+// The three above.
+void getBullyState();
+void getGeneralReward(int rewardKey);
+void getExpeditionaryInfo();
+// Asks for the player's own progress too.
+void getExpeditionaryRank();
+void packLimitedTimeBoxReward();
+
+}  // namespace gamesvr
+}  // namespace stockade

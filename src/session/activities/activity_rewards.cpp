@@ -1,0 +1,188 @@
+#include "session/activities/activity_rewards.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "config/tables/activities.h"
+#include "config/text.h"
+#include "foundation/clock.h"
+#include "foundation/error_reports.h"
+#include "foundation/script_error.h"
+#include "session/listeners/tips.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/player/player.h"
+#include "session/result_tips.h"
+
+namespace stockade {
+
+int activities::getActiveiesTipsCount() {
+  using namespace global;
+  std::map<int, int>& counts = tCanGetActiveiesRewards = {};
+  if (tRechargeRewards) {
+    for (const auto& [tier, tag] : tRechargeRewards->getRewardTag) counts[ACTIVITY_TOP_UP] += tag == REWARD_CLAIMABLE;
+  }
+  if (day_reward_isTodaySignIn == 0 && !end_day_reward_activity) counts[ACTIVITY_SIGN_IN] = 1;
+  if (tAresDownToEarthData.rewardId > 0 && !tAresDownToEarthData.isGetReward) counts[ACTIVITY_POWER_RANKING] = 1;
+  for (const BuilderRewardRow& reward : config::worker_reward()) {
+    counts[ACTIVITY_BUILDERS] += reward.id <= g_mainPlayer.builderAmount_ && !tWorkerAlreadyReward.contains(reward.id);
+  }
+  std::erase_if(counts, [](const auto& count) { return !checkActiveById(count.first); });
+
+  int total = 0;
+  for (const auto& [activity, count] : counts) total += count;
+  return total;
+}
+
+namespace gamesvr {
+namespace {
+
+using Board = Listeners<ActivityListener>;
+
+constexpr ResultTip kSignInRefusals[] = {
+    {FLAG_DAY_REWARD_NOT_IN_ACTIVITY, "day_reward_not_in_activity"},
+    {FLAG_DAY_REWARD_ALREADY, "day_reward_already"},
+};
+
+constexpr ResultTip kTierResults[] = {
+    {FLAG_GET_BACK_GIFT_REWARD_SUCC, "get_success"},
+    {FLAG_GET_BACK_GIFT_REWARD_FAIL, "get_failure"},
+    {FLAG_GET_BACK_GIFT_REWARD_RESOURCE_SPACE_LIMIT, "activation_code_backpack_is_full"},
+};
+
+constexpr ResultTip kBuilderResults[] = {
+    {FLAG_WORKER_REWARD_SUCC, "get_success"},
+    {FLAG_WORKER_REWARD_FAIL, "get_failure"},
+    {FLAG_WORKER_REWARD_BAG_SPACE_LIMIT, "activation_code_backpack_is_full"},
+};
+
+constexpr ResultTip kPowerRankResults[] = {
+    {FLAG_SWORD_RANK_REWARD_SUCC, "get_success"},
+    {FLAG_SWORD_RANK_FAIL, "get_failure"},
+    {FLAG_SWORD_RANK_BAG_SPACE_LIMIT, "flag_s2c_get_vip_reward_bag_limit"},
+};
+
+// The claim that waits for its reply, or 0.
+int& nowSendGetWorkerNum = perAccount(0);
+
+void announceClaim(ActivityId activity) { Board::notify(&ActivityListener::onActivityRewardClaimed, activity); }
+
+void onGetDayRewardCount(const DayRewardCountReply& reply) {
+  global::day_reward_start_time = reply.startTime;
+  global::day_reward_end_time = reply.endTime;
+  global::day_reward_current_count = reply.taken;
+  global::day_reward_isTodaySignIn = reply.isTodaySignIn;
+  global::isGetDayRewardCount = true;
+}
+
+// The goods of this claim, and of the builders' and the ranking's, come in pushes of their own.
+void onDayReward(const DayRewardReply& reply) {
+  if (reply.result == FLAG_DAY_REWARD_NOT_IN_ACTIVITY) global::end_day_reward_activity = true;
+  if (reply.result != FLAG_DAY_REWARD_SUCC) return showResultTip(reply.result, kSignInRefusals);
+  const auto gift = global::day_reward_list.find(reply.taken);
+  const bool hasGift = gift != global::day_reward_list.end() && !gift->second.empty();
+  showColorTips(text(hasGift ? "day_reward_success" : "day_reward_success_no_reward"));
+  global::day_reward_current_count = reply.taken;
+  global::day_reward_isTodaySignIn = 1;
+  announceClaim(ACTIVITY_SIGN_IN);
+}
+
+void onMoneyBackGeft(const RechargeActivityPush& push) {
+  RechargeRewards rewards{push.activeId, push.startTime, push.endTime, push.title, push.description, push.tiers};
+  std::ranges::stable_sort(rewards.rechargeList, std::greater{}, &RechargeTier::rmbRecharge);
+  for (const int tier : push.reached) rewards.getRewardTag[tier] = REWARD_CLAIMABLE;
+  for (const int tier : push.taken) {
+    require(std::exchange(rewards.getRewardTag[tier], REWARD_CLAIMED) != REWARD_CLAIMABLE, "invald server data:{}",
+            tier);
+  }
+  global::tRechargeRewards = std::move(rewards);
+}
+
+void onSendFinishedBackGift(const RechargeTiersReachedPush& push) {
+  std::optional<RechargeRewards>& rewards = global::tRechargeRewards;
+  if (!rewards || rewards->activeId != push.activeId) return;
+  for (const int tier : push.reached) rewards->getRewardTag.try_emplace(tier, REWARD_CLAIMABLE);
+  Board::notify(&ActivityListener::updateNoticeBadge);
+}
+
+void onGetBackGift(const BackGiftReply& reply) {
+  std::optional<RechargeRewards>& rewards = global::tRechargeRewards;
+  if (!rewards || rewards->activeId != reply.activeId) {
+    sendError(fmt::format("global.tRechargeRewards.activeId:{}, activeId:{}", rewards ? rewards->activeId : 0,
+                          reply.activeId),
+              "onGetBackGift");
+    return showColorTips(text("data_error"));
+  }
+  if (reply.result != FLAG_GET_BACK_GIFT_REWARD_SUCC) return showResultTip(reply.result, kTierResults);
+  const auto tier = std::ranges::find(rewards->rechargeList, reply.tier, &RechargeTier::rmbRecharge);
+  require(tier != rewards->rechargeList.end(), "not found");
+  rewards->getRewardTag[reply.tier] = REWARD_CLAIMED;
+  showResultTip(reply.result, kTierResults);
+  global::g_mainPlayer.addBagItems(tier->goodsList);
+  announceClaim(ACTIVITY_TOP_UP);
+}
+
+void onWorkerAlreadyReward(const WorkerRewardsTakenPush& push) {
+  global::tWorkerAlreadyReward = {push.builderCounts.begin(), push.builderCounts.end()};
+}
+
+void onWorkerReward(const WorkerRewardReply& reply) {
+  if (reply.result == FLAG_WORKER_REWARD_SUCC) {
+    require(nowSendGetWorkerNum > 0, "now nowSendGetWorkerNum --->{}", nowSendGetWorkerNum);
+    global::tWorkerAlreadyReward.insert(std::exchange(nowSendGetWorkerNum, 0));
+    announceClaim(ACTIVITY_BUILDERS);
+  }
+  showResultTip(reply.result, kBuilderResults);
+}
+
+void onGetSwordActivityRank(const SwordActivityRankReply& reply) {
+  PowerRankingActivity& activity = global::tAresDownToEarthData;
+  activity.lastTimeRank = reply.lastTimeRank + 1;
+  activity.currentRank = reply.currentRank + 1;
+  activity.rewardId = reply.rewardId;
+  if (!activity.window) return;
+  const std::int64_t now = gameClock().now();
+  if (now < activity.window->rewardBeginTime || now > activity.window->rewardEndTime) {
+    activity = {};
+    return;
+  }
+  if (activity.rewardId > 0) activity.isGetReward = false;
+  Board::notify(&ActivityListener::updateNoticeBadge);
+}
+
+void onGetSwordActivityReward(const SwordActivityRewardReply& reply) {
+  showResultTip(reply.result, kPowerRankResults);
+  if (reply.result != FLAG_SWORD_RANK_REWARD_SUCC) return;
+  global::tAresDownToEarthData.isGetReward = true;
+  announceClaim(ACTIVITY_POWER_RANKING);
+}
+
+}  // namespace
+
+Packet packGetDayRewardCount() { return encode(DayRewardCountRequest{}); }
+Packet packDayReward() { return encode(DayRewardRequest{}); }
+Packet packGetBackGift(int activeId, int tier) { return encode(BackGiftRequest{activeId, tier}); }
+Packet packGetSwordActivityRank() { return encode(SwordActivityRankRequest{}); }
+Packet packGetSwordActivityReward() { return encode(SwordActivityRewardRequest{}); }
+
+Packet packWorkerReward(int builderCount) {
+  nowSendGetWorkerNum = builderCount;
+  return encode(WorkerRewardRequest{builderCount});
+}
+
+void addActivityRewardHandlers(HandlerTable& table) {
+  table.on(onGetDayRewardCount);
+  table.on(onDayReward);
+  table.on(onMoneyBackGeft);
+  table.on(onSendFinishedBackGift);
+  table.on(onGetBackGift);
+  table.on(onWorkerAlreadyReward);
+  table.on(onWorkerReward);
+  table.on(onGetSwordActivityRank);
+  table.on(onGetSwordActivityReward);
+}
+
+}  // namespace gamesvr
+}  // namespace stockade

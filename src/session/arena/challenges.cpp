@@ -1,0 +1,117 @@
+// Challenges and their replays, and what gems and points buy in the arena.
+#include <algorithm>
+
+#include "config/tables/rankings.h"
+#include "config/text.h"
+#include "session/arena/arena.h"
+#include "session/battle/battle_logs.h"
+#include "session/battle/battle_start.h"
+#include "session/listeners/tips.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/player/rewards.h"
+#include "session/result_tips.h"
+#include "session/saturating.h"
+
+namespace stockade {
+
+int arena::challengePrice() {
+  constexpr int kPriceStep = 5;
+  return saturatedProduct(saturatedSum(std::max(purchasesNumberToday, 0), 1), kPriceStep);
+}
+
+namespace gamesvr {
+namespace {
+
+using global::g_mainPlayer;
+using Arena = Listeners<ArenaListener>;
+
+void onRequestArenaBattle(const ArenaBattleReply& reply) {
+  if (reply.result == FLAG_REQUEST_BATTLE_SUCC) {
+    return onRequestMultiBattle(reply.battle, BATTLE_MODE_ARENA, OpponentKind::kChosen);
+  }
+  arena::preChallengeList.clear();
+  onArenaBattleRefused(reply.result);
+  Arena::notify(&ArenaListener::onRequestRefused);
+  if (reply.result == FLAG_CHALLENGE_RANK_INVILID) Arena::notify(&ArenaListener::doAskUpdateAllData);
+}
+
+ArenaFighters fightersOf(int challengeIndex) {
+  for (const auto* log : {&arena::battleLog_1, &arena::battleLog_2}) {
+    for (const arenaLogData& entry : *log) {
+      if (entry.challengeIndex == challengeIndex) return {entry.challengerName, entry.againstName};
+    }
+  }
+  return {};
+}
+
+void onGetVideoReply(const VideoReply& reply) {
+  if (!onArenaBattleReport(reply, fightersOf)) Arena::notify(&ArenaListener::onRequestRefused);
+}
+
+bool payForChallenge(int purchasesToday) {
+  const bool isPaid = g_mainPlayer.addGems(-arena::challengePrice());
+  arena::purchasesNumberToday = purchasesToday;
+  if (isPaid) {
+    ++arena::freeTimes;
+    showColorTips(text("buy_success"));
+  } else {
+    showColorTips(text("add_expeditions_fail_tips"));
+    Listeners<DialogListener>::notify(&DialogListener::createIntoShopTips);
+  }
+  return isPaid;
+}
+
+void onBuyChallengeTimes(const BuyChallengeReply& reply) {
+  if (reply.result != 0) showColorTips(text("star_man_fail"));
+  const bool success = reply.result == 0 && payForChallenge(reply.purchasesNumberToday);
+  Arena::notify(&ArenaListener::onChallengeBought, success);
+}
+
+void onCleanChallengeCD(const ClearChallengeCdReply& reply) {
+  const bool success = reply.result == 0;
+  if (success) {
+    arena::challengeCoolingTime = 0;
+    g_mainPlayer.addGems(-reply.gems);
+  }
+  showColorTips(text(success ? "flag_clear_call_hero_cd_succ" : "flag_clear_call_hero_cd_fail"));
+  Arena::notify(&ArenaListener::onCoolDownCleared, success);
+}
+
+void onGetYesterdayAward(const YesterdayAwardReply&) {}
+
+void onArenaScoreExchange(const ArenaExchangeReply& reply) {
+  if (reply.result != 0) return showListedTip(reply.result, "ui_arena_point_exchange_result");
+  const ArenaExchangeRow& item = config::arena_exch_config().at(reply.itemId);
+  if (item.need_rank != 0) arena::recordInfo[item.id] = 1;
+  arena::score = saturatedDifference(arena::score, item.cost);
+  grantReward(item.goods_list, item.res_list);
+  Arena::notify(&ArenaListener::upTableview, item.id);
+}
+
+}  // namespace
+
+Packet packRequestArenaBattle(int playerId, int rank) { return encode(ArenaBattleRequest{playerId, rank}); }
+Packet packFinishNPCChallenge() { return encode(FinishNpcChallengeRequest{}); }
+Packet packBuyChallengeTimes() { return encode(BuyChallengeRequest{}); }
+Packet packCleanChallengeCD() { return encode(ClearChallengeCdRequest{}); }
+Packet packGetYesterdayAward() { return encode(YesterdayAwardRequest{}); }
+void getArenaScoreExchange(int itemId) { resmng::sendGsData(ArenaExchangeRequest{itemId}); }
+
+Packet packGetVideoReply(int challengeIndex, int challengerId, int againstId) {
+  return encode(VideoRequest{challengeIndex, challengerId, againstId});
+}
+
+void addChallengeHandlers(HandlerTable& table) {
+  table.on(onRequestArenaBattle);
+  table.on(onGetVideoReply);
+  table.on(onBuyChallengeTimes);
+  table.on(onCleanChallengeCD);
+  table.on(onGetYesterdayAward);
+  table.on(onArenaScoreExchange);
+}
+
+}  // namespace gamesvr
+}  // namespace stockade

@@ -1,0 +1,109 @@
+#include "session/bag/goods_effects.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "config/tables/army.h"
+#include "config/tables/goods.h"
+#include "config/text.h"
+#include "foundation/text_tools.h"
+#include "foundation/time_tools.h"
+#include "session/bag/goods.h"
+#include "session/battle/campaign.h"
+#include "session/listeners/tips.h"
+#include "session/player/player.h"
+#include "session/player/rewards.h"
+#include "session/saturating.h"
+#include "session/village/home.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+// The effect words of fixed goods that do what a drawn amount of this type does.
+constexpr std::array<std::pair<std::string_view, GoodsEffectType>, 6> kAmountWords{{
+    {"gold", RESOURCE_TYPE_GOLD_NUM},
+    {"elixir", RESOURCE_TYPE_ELIXIR_NUM},
+    {"dark_elixir", RESOURCE_TYPE_DARK_ELIXIR_NUM},
+    {"gem", RESOURCE_TYPE_GEM_NUM},
+    {"star_point", RESOURCE_TYPE_STAR_POINT_NUM},
+    {"shield_time", RESOURCE_TYPE_SHIELD_NUM},
+}};
+
+void announce(int amount, const std::string& what) { showColorTips(text("bag_use_succ", amount, trimmed(what))); }
+
+void gainStored(CostType resource, int amount) {
+  g_mainPlayer.addResource(resource, amount, true);
+  announce(amount, storedResourceWord(resource));
+}
+
+void gainAmount(int type, int amount) {
+  switch (type) {
+    case RESOURCE_TYPE_GOLD_NUM:
+      return gainStored(COST_GOLD, amount);
+    case RESOURCE_TYPE_ELIXIR_NUM:
+      return gainStored(COST_ELIXIR, amount);
+    case RESOURCE_TYPE_DARK_ELIXIR_NUM:
+      return gainStored(COST_DARKELIXIR, amount);
+    case RESOURCE_TYPE_GEM_NUM:  // The new total comes in a push of its own.
+      return announce(amount, text("ui_buy_tips_gem"));
+    case RESOURCE_TYPE_STAR_POINT_NUM:
+      g_mainPlayer.PlayerStarPoint = saturatedSum(g_mainPlayer.PlayerStarPoint, amount);
+      return announce(amount, text("ui_buy_tips_star_point"));
+    case RESOURCE_TYPE_SHIELD_NUM:
+      g_mainPlayer.addShieldTime(amount);
+      return showColorTips(text("get_success") + ", " + tools::convertTimeSecondsToStr(amount) +
+                           text("ui_buy_tips_shield_time"));
+  }
+}
+
+void gainGoods(int goodsId, int count) {
+  const GoodsRow& goods = config::goods_config().at(goodsId);
+  g_mainPlayer.addBagItem(goodsId, count, GiftShow::kQueueOnly);
+  announce(count, goods.name);
+}
+
+void gainTroops(int unitType, int count) {
+  const auto& levels = global::homeData.armyLevel;
+  const int level = levels.contains(unitType) ? levels.at(unitType) : 1;
+  // Every troop takes some space, so no true count is above this.
+  const int housed = std::min(count, g_mainPlayer.maxPopulation_);
+  for (int i = 0; i < housed; ++i) Listeners<BagListener>::notify(&BagListener::addCampSoldier, unitType, level);
+  announce(count, config::getArmyConfig(unitType, 1).name);
+}
+
+void applyEffect(const GoodsEffect& effect, const GoodsRow& goods, const UseGoodsReply& use) {
+  const int amount = saturatedProduct(effect.num.value_or(0), use.successCount);
+  for (const auto& [word, type] : kAmountWords) {
+    if (effect.type == word) return gainAmount(type, amount);
+  }
+  if (effect.type == "star_luck") return announce(amount, text("ui_buy_tips_star_luck"));
+  if (effect.type == "army") return gainTroops(effect.business.value_or(0), amount);
+  if (effect.type == "goods") return gainGoods(effect.business.value_or(0), amount);
+  if (effect.type == "building") return;
+
+  showColorTips(text("bag_use_common_succ", goods.name));
+  if (goods.id == kStaminaGoodsId && use.useCount != 0) stamina::updateRestCout(-use.useCount * stamina::CRUSADE_RATIO);
+}
+
+}  // namespace
+
+void applyUsedGoods(const UseGoodsReply& use) {
+  const GoodsRow& goods = config::goods_config().at(use.goodsId);
+  if (goods.type != GOODS_TYPE_RANDOM) {
+    for (const GoodsEffect& effect : goods.effect) applyEffect(effect, goods, use);
+    return;
+  }
+  for (const DrawnResult& drawn : use.drawn) {
+    if (drawn.SubType == DRAW_AMOUNT) {
+      gainAmount(drawn.Type, drawn.Val);
+    } else if (drawn.Type == RESOURCE_TYPE_GOODS_NUM) {
+      gainGoods(drawn.BusinessType, drawn.Val);
+    }
+  }
+}
+
+}  // namespace stockade

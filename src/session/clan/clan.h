@@ -1,0 +1,84 @@
+// The player's clan and the clans that can be joined. Replies change the membership whatever screen is shown.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/clan/clan_packets.h"
+#include "session/list_cache.h"
+#include "session/state.h"
+
+namespace stockade {
+
+inline constexpr int kClanCreationGold = 20'000;
+
+enum class ClanScreen { kJoin, kMyClan, kRankings };
+
+// The clan screens, the ranking window, the building information panel and the own home map.
+class ClanListener {
+ public:
+  virtual ~ClanListener() = default;
+
+  // Closes this listener and answers true, if it is that screen.
+  virtual bool closeClanScreen(ClanScreen /*screen*/) { return false; }
+
+  // global::clanListData has arrived.
+  virtual void setJoinClan() {}
+  // Never empty; the members are in the server's order.
+  virtual void setSearchResult(const std::vector<ClanDetails>& /*clans*/) {}
+  // The members are sorted by trophies.
+  virtual void setTopPlayersTable(const ClanDetails& /*clan*/, bool /*isMyClan*/) {}
+  // Of the own clan's other members. One who leaves may well be in no list.
+  virtual void onMemberJoined(const ClanMember& /*member*/) {}
+  virtual void onMemberLeft(int /*playerId*/) {}
+
+  // The player record has the clan castle's troops anew.
+  virtual void onCastleArmy() {}
+  // Refreshes the castle's bubble and, if asked, resumes the cool-down of calling for troops.
+  virtual void checkClanObjSpace(bool /*resumeCoolDown*/) {}
+};
+
+// What the last request to found or change a clan asked for.
+struct ClanEdit {
+  std::optional<std::string> clanName;
+  ClanSettings settings;
+};
+
+namespace global {
+
+inline auto& clanListData = perAccount<listCache<ClanSummary>>();
+// By player id; 1 while online.
+inline auto& AllClanMemberState = perAccount<std::map<int, int>>();
+inline auto& tModifyCache = perAccount<std::optional<ClanEdit>>();
+
+}  // namespace global
+
+namespace gamesvr {
+
+// These two also fill global::tModifyCache.
+Packet packCreateClan(const std::string& name, const ClanSettings& settings);
+Packet packModifyClan(const ClanSettings& settings);
+
+Packet packRequestClanList();
+Packet packClanSearch(const std::string& text);
+Packet packViewClan(int clanId);
+Packet packViewMyClan();
+Packet packJoinClan(int clanId);
+Packet packLeaveClan();
+Packet packClanKickOut(int playerId, const std::string& reason);
+Packet packClanInvite(int playerId);
+// See ClanAgreeInviteRequest.
+Packet packClanAgreeInvite(int kind, int id);
+Packet packClanTransfer(int playerId);
+
+Packet packRequestSupport();
+Packet packClanDonate(int requestId, int receiverId, int unitType);
+Packet packSearchCastleArmy(int playerId);
+
+// Sends its request itself.
+void getAllClanMemberState();
+
+}  // namespace gamesvr
+}  // namespace stockade

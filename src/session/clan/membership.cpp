@@ -1,0 +1,283 @@
+// Founding, changing, joining and leaving a clan, invitations, and handing over the lead.
+#include <algorithm>
+#include <utility>
+
+#include "config/text.h"
+#include "foundation/log.h"
+#include "session/analytics.h"
+#include "session/chat/chat.h"
+#include "session/clan/clan.h"
+#include "session/friends/friends.h"
+#include "session/listeners/any_listener.h"
+#include "session/listeners/hud.h"
+#include "session/listeners/progress.h"
+#include "session/listeners/tips.h"
+#include "session/mail/inbox.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/player/player.h"
+#include "session/ranking/rankings.h"
+#include "session/result_tips.h"
+#include "session/village/home.h"
+
+namespace stockade::gamesvr {
+namespace {
+
+using global::g_mainPlayer;
+using Chat = Listeners<ChatListener>;
+using Clan = Listeners<ClanListener>;
+
+constexpr int kCallHeroPrompt = 23;
+
+constexpr ResultTip kCreateResults[] = {
+    {FLAG_CREATE_CLAN_SUCC, "successCreateClan"},
+    {FLAG_CREATE_CLAN_FAIL_NAME_INVALID, "invalidClanName"},
+    {FLAG_CREATE_CLAN_FAIL_NAME_EXIST, "clanNameIsExist"},
+    {FLAG_CREATE_CLAN_FAIL_GOLD_NOT_ENOUGHE, "goldIsNotEnough"},
+    {FLAG_CREATE_CLAN_FAIL_HAVED_CLAN, "alreadlyHasClan"},
+    {FLAG_CREATE_CLAN_FAIL_SYS_ERROR, "systemError"},
+    {FLAG_CREATE_CLAN_FAIL_ICON_INVALID, "invalidClanIcon"},
+    {FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID, "invalidClanDescription"},
+    {FLAG_CREATE_CLAN_FAIL_JOINTYPE_INVALID, "invalidClanType"},
+    {FLAG_CREATE_CLAN_FAIL_JOINCUP_INVALID, "invalidClanType"},
+};
+
+constexpr ResultTip kModifyResults[] = {
+    {FLAG_MODIFY_CLAN_SUCC, "successModify"},
+    {FLAG_MODIFY_CLAN_FAIL_NO_CLAN, "noClan"},
+    {FLAG_MODIFY_CLAN_FAIL_SYS_ERROR, "systemError"},
+    {FLAG_MODIFY_CLAN_FAIL_ICON_INVALID, "invalidClanIcon"},
+    {FLAG_MODIFY_CLAN_FAIL_DESCRIBE_INVALID, "invalidClanDescription"},
+    {FLAG_MODIFY_CLAN_FAIL_JOINTYPE_INVALID, "invalidClanType"},
+    {FLAG_MODIFY_CLAN_FAIL_JOINCUP_INVALID, "invalidCupCount"},
+};
+
+constexpr ResultTip kLeaveRefusals[] = {{FLAG_LEAVE_CLAN_LEADER_CAN_NOT_LEAVE, "leaderLeaveClanFail"}};
+
+constexpr ResultTip kInviteRefusals[] = {
+    {FLAG_INVITE_JOIN_CLAN_NOT_EXIST, "roleIsNotExist"},
+    {FLAG_INVITE_JOIN_CLAN_HAS_CLAN, "alreadlyHasClan"},
+    {FLAG_INVITE_JOIN_CLAN_NOT_LEADER, "youAreNotLeader"},
+    {FLAG_INVITE_JOIN_CLAN_FULL, "theClanFull"},
+};
+
+constexpr ResultTip kAgreeResults[] = {
+    {FLAG_INVITE_JOIN_CLAN_AGREE_INVITE, "agreeInviteJoinClan"},
+    {FLAG_INVITE_JOIN_CLAN_AGREE_REQUIRE, "agreeRequireJoinClan"},
+    {FLAG_INVITE_JOIN_CLAN_HAS_CLAN, "alreadlyHasClan"},
+    {FLAG_INVITE_JOIN_CLAN_FULL, "theClanFull"},
+};
+
+constexpr ResultTip kTransferRefusals[] = {
+    {FLAG_TRANSFER_CLAN_NOT_EXIST, "roleIsNotExist"},
+    {FLAG_TRANSFER_CLAN_NOT_IN, "heIsNotInThisClan"},
+    {FLAG_TRANSFER_CLAN_NOT_LEADER, "youAreNotLeader"},
+};
+
+// Returns whether it was open.
+bool close(ClanScreen screen) { return anyListener(&ClanListener::closeClanScreen, screen); }
+
+// The castle's bubble and its buttons follow the membership.
+void showMembership(bool hasJoined) {
+  Clan::notify(&ClanListener::checkClanObjSpace, hasJoined);
+  Listeners<HudListener>::notify(&HudListener::updateObj);
+}
+
+void enterClan(int clanId) {
+  g_mainPlayer.clanId_ = clanId;
+  if (clanId != 0) getAllClanMemberState();
+  progress::recordAction(ACHIEVEMENT_TYPE_JOIN_CLAN, 0, clanId);
+  Chat::notify(&ChatListener::onJoinClan);
+  showMembership(true);
+}
+
+void quitClan() {
+  g_mainPlayer.clanId_ = g_mainPlayer.clanIcon_ = 0;
+  g_mainPlayer.clanName_.clear();
+  g_mainPlayer.isLeader_ = false;
+  global::leaveClanUpdateRankData();
+  showMembership(false);
+}
+
+void onCreateClan(const CreateClanReply& reply) {
+  const std::optional<ClanEdit> edit = std::exchange(global::tModifyCache, std::nullopt);
+  close(ClanScreen::kJoin);
+  showResultTip(reply.result, kCreateResults);
+  if (reply.result != FLAG_CREATE_CLAN_SUCC) return;
+  if (edit) {
+    g_mainPlayer.clanName_ = edit->clanName.value_or("");
+    g_mainPlayer.clanIcon_ = edit->settings.clanIcon;
+  }
+  g_mainPlayer.isLeader_ = true;
+  g_mainPlayer.addGold(-kClanCreationGold);
+  enterClan(reply.clanId);
+}
+
+// The kept lists show the change at once, rather than when they expire.
+void updateMyClanIcon(const ClanSettings& settings) {
+  const auto isOwn = [](const auto& row) { return row.clanId > 0 && row.clanId == g_mainPlayer.clanId_; };
+  const auto setIcons = [&](auto& cache) {
+    for (auto& row : cache.data) {
+      if (isOwn(row)) row.clanIcon = settings.clanIcon;
+    }
+  };
+  g_mainPlayer.clanIcon_ = settings.clanIcon;
+  setIcons(global::clanListData);
+  setIcons(global::playerFriendsData);
+  setIcons(global::playerRankData);
+  setIcons(global::clanRankData);
+  for (ClanSummary& clan : global::clanListData.data) {
+    if (isOwn(clan)) clan.joinType = settings.joinType;
+  }
+}
+
+void onModifyClan(const ModifyClanReply& reply) {
+  const std::optional<ClanEdit> edit = std::exchange(global::tModifyCache, std::nullopt);
+  close(ClanScreen::kMyClan);
+  if (reply.result == FLAG_MODIFY_CLAN_SUCC && edit) updateMyClanIcon(edit->settings);
+  showResultTip(reply.result, kModifyResults);
+}
+
+void onLeaveClan(const LeaveClanReply& reply) {
+  close(ClanScreen::kMyClan);
+  if (reply.result == FLAG_LEAVE_CLAN_SUCC) {
+    quitClan();
+    Chat::notify(&ChatListener::onLeaveClan);
+  }
+  showResultTip(reply.result, kLeaveRefusals);
+  global::stat_out_alliance(g_mainPlayer.playerLv_);
+}
+
+void onClanKickOut(const ClanKickOutPush& push) {
+  if (close(ClanScreen::kMyClan)) showColorTips(text("youKickOutTips"));
+  inbox::addKickOut(push);
+  quitClan();
+  Chat::notify(&ChatListener::onLeaveClan);
+}
+
+bool hasCalledHero() {
+  const auto heroes = Listeners<VillageListener>::ask({}, &VillageListener::friendHeroes);
+  return std::ranges::any_of(heroes, [](const StandingHero& hero) { return hero.record.BelongType == HERO_CALL; });
+}
+
+void applyOwnChange(const ClanChange& change) {
+  if (change.flag == CLAN_CHANGE_JOINED) {
+    g_mainPlayer.clanName_ = change.clanName;
+    enterClan(change.clanId);
+    if (!close(ClanScreen::kJoin)) close(ClanScreen::kRankings);
+    showColorTips(text("successJoinClan"));
+    if (!hasCalledHero()) g_mainPlayer.onGamePrompt(PROMPT_GAME_CONTENT, 0, kCallHeroPrompt);
+  } else if (change.flag == CLAN_CHANGE_LEFT) {
+    quitClan();
+    close(ClanScreen::kMyClan);
+    showColorTips(text("successLeaveClan"));
+  } else if (close(ClanScreen::kMyClan)) {
+    // The membership itself ends with the notice of the kick.
+    showColorTips(text("youKickOutTips"));
+    inbox::countNewEntry();
+  }
+}
+
+void applyChange(const ClanChange& change) {
+  constexpr std::string_view kChatLines[] = {"joinClanContent", "leaveClanDescription", "kickOutDescription"};
+  if (change.flag < CLAN_CHANGE_JOINED || change.flag > CLAN_CHANGE_KICKED) {
+    return cclog("unknown change {} in the clan", change.flag);
+  }
+  if (change.playerId == g_mainPlayer.playerId_) {
+    applyOwnChange(change);
+  } else if (change.flag == CLAN_CHANGE_JOINED) {
+    Clan::notify(&ClanListener::onMemberJoined,
+                 ClanMember{change.playerId, change.playerName, change.playerLevel, change.playerCups});
+  } else {
+    Clan::notify(&ClanListener::onMemberLeft, change.playerId);
+  }
+  Chat::notify(&ChatListener::recvChatMsg, chatData{.channel = CLAN_CHAT,
+                                                    .msgTime = change.msgTime,
+                                                    .content = text(kChatLines[change.flag]),
+                                                    .playerId = change.playerId,
+                                                    .playerName = change.playerName,
+                                                    .playerLevel = change.playerLevel,
+                                                    .clanId = change.clanId,
+                                                    .clanName = change.clanName,
+                                                    .position = change.position,
+                                                    .playerCups = change.playerCups});
+}
+
+void onJoinClan(const ClanChangesPush& push) {
+  // Elsewhere the record may describe another player, and coming home tells the membership anew.
+  if (global::isOwnHome()) std::ranges::for_each(push.changes, applyChange);
+  global::stat_join_alliance(g_mainPlayer.playerLv_);
+}
+
+void onClanInvite(const ClanInviteReply& reply) {
+  showResultTip(reply.result, kInviteRefusals);
+  for (const auto& [kind, sender, msgTime] : reply.messages) {
+    if (kind == FLAG_INVITE_JOIN_CLAN_INVITE) {
+      inbox::handleJoinClanInviteMsg(sender, msgTime);
+    } else if (kind == FLAG_INVITE_JOIN_CLAN_REQUIRE) {
+      Chat::notify(&ChatListener::recvChatMsg, chatData{.channel = CLAN_CHAT,
+                                                        .msgType = kind,
+                                                        .msgTime = msgTime,
+                                                        .playerId = sender.playerId,
+                                                        .playerName = sender.playerName,
+                                                        .playerLevel = sender.playerLevel});
+    } else {
+      showResultTip(kind, kInviteRefusals);
+    }
+  }
+}
+
+void onClanAgreeInvite(const ClanAgreeInviteReply& reply) { showResultTip(reply.result, kAgreeResults); }
+
+void onClanTransfer(const ClanTransferReply& reply) {
+  if (reply.result != FLAG_TRANSFER_CLAN_SUCC) return showResultTip(reply.result, kTransferRefusals);
+  Chat::notify(&ChatListener::recvChatMsg, chatData{.channel = CLAN_CHAT,
+                                                    .msgTime = reply.msgTime,
+                                                    .content = text("newLeaderDeclaration"),
+                                                    .playerId = reply.playerId,
+                                                    .playerName = reply.playerName,
+                                                    .playerLevel = reply.playerLevel,
+                                                    .clanId = reply.clanId,
+                                                    .clanName = reply.clanName,
+                                                    .position = 1});
+  const bool leadsNow = reply.playerId == g_mainPlayer.playerId_;
+  const bool ledBefore = std::exchange(g_mainPlayer.isLeader_, leadsNow);
+  const bool wasOpen = close(ClanScreen::kMyClan);
+  if (ledBefore && !leadsNow) {
+    showColorTips(text("successTransferLeader"));
+  } else if (wasOpen) {
+    showColorTips(leadsNow ? text("youAreNewLeader", reply.clanName) : text("transferToNewLeader", reply.playerName));
+  }
+}
+
+}  // namespace
+
+Packet packCreateClan(const std::string& name, const ClanSettings& settings) {
+  global::tModifyCache = ClanEdit{name, settings};
+  return encode(CreateClanRequest{name, settings});
+}
+
+Packet packModifyClan(const ClanSettings& settings) {
+  global::tModifyCache = ClanEdit{std::nullopt, settings};
+  return encode(ModifyClanRequest{settings});
+}
+
+Packet packJoinClan(int clanId) { return encode(JoinClanRequest{clanId}); }
+Packet packLeaveClan() { return encode(LeaveClanRequest{}); }
+Packet packClanKickOut(int playerId, const std::string& reason) { return encode(ClanKickOutRequest{playerId, reason}); }
+Packet packClanInvite(int playerId) { return encode(ClanInviteRequest{playerId}); }
+Packet packClanAgreeInvite(int kind, int id) { return encode(ClanAgreeInviteRequest{kind, id}); }
+Packet packClanTransfer(int playerId) { return encode(ClanTransferRequest{playerId}); }
+
+void addMembershipHandlers(HandlerTable& table) {
+  table.on(onCreateClan);
+  table.on(onModifyClan);
+  table.on(onLeaveClan);
+  table.on(onClanKickOut);
+  table.on(onJoinClan);
+  table.on(onClanInvite);
+  table.on(onClanAgreeInvite);
+  table.on(onClanTransfer);
+}
+
+}  // namespace stockade::gamesvr

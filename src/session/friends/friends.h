@@ -1,0 +1,60 @@
+// The friend list, recommended players and the search for more.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "protocol/friends/friend_data.h"
+#include "protocol/packet.h"
+#include "session/list_cache.h"
+#include "session/state.h"
+
+namespace stockade {
+
+// The friend screen and its search tab.
+class FriendListener {
+ public:
+  virtual ~FriendListener() = default;
+  // global::playerFriendsData has arrived.
+  virtual void setMyFriendData() {}
+  // One friend has been added or removed.
+  virtual void updateFriends(const friendData& /*player*/, bool /*added*/) {}
+  virtual void updateRecommendFriends() {}
+  virtual void setSearchResult(const std::vector<friendData>& /*players*/) {}
+};
+
+// The first list after a login leaves it expired.
+struct FriendListCache : listCache<friendData> {
+  int recvCount = 0;
+};
+
+namespace global {
+
+// Those online first, each group by level.
+inline auto& playerFriendsData = perAccount<FriendListCache>();
+inline auto& tRecommendFriends = perAccount<std::map<int, friendData>>();
+
+}  // namespace global
+
+namespace friends {
+
+// The visit that is under way began on the friend screen.
+inline bool& g_is_visit_friend = perAccount(false);
+
+// Asks for more recommendations when few are left, at most every five minutes or so.
+void refillRecommendations();
+
+}  // namespace friends
+
+namespace gamesvr {
+
+// The reply is applied only for a player whose record is in the player record's handleFriend_.
+Packet packAddFriend(int playerId);
+Packet packDelFriend(int playerId);
+Packet packGetFriendList();
+Packet packGetRecommendFriends();
+Packet packSearchFriend(const std::string& text);
+
+}  // namespace gamesvr
+}  // namespace stockade

@@ -1,0 +1,57 @@
+// Invitation codes, and the gems that inviting and being invited bring.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "protocol/friends/invitation_packets.h"
+#include "session/state.h"
+
+namespace stockade {
+
+class InvitationListener {
+ public:
+  virtual ~InvitationListener() = default;
+  // For the invitation page: everything has arrived anew.
+  virtual void updateInterface() {}
+  // A claim or an accepted code has changed a part of it. The page of thresholds that is shown stays.
+  virtual void onInvitationsChanged() {}
+  // The stored switch of shake-to-share has been read and applied; for whoever mirrors it.
+  virtual void onShakeSwitch(bool /*isOn*/) {}
+};
+
+namespace invitations {
+
+inline constexpr std::size_t kCodeLength = 6;
+inline constexpr int kBeInvitedGems = 5;
+
+inline std::string& inviteCode = perAccount<std::string>();  // The player's own.
+inline int& invitedCount = perAccount(0);
+inline int& highestInvitedLevel = perAccount(0);
+inline int& friendsRebatsGems = perAccount(0);  // Waiting to be taken.
+inline auto& tFriendsRebatesMsg = perAccount<std::vector<FriendRebate>>();
+inline auto& tUpgradeGotAwardsCount = perAccount<std::map<int, InviteeLevelAwards>>();  // By level.
+inline auto& tInvitedFriendCanGet = perAccount<std::set<int>>();  // Numbers of invited players whose reward waits.
+
+inline std::string& beInvitedCode = perAccount<std::string>();  // The one that the player entered, if any.
+inline int& isGetBeInvitedReward = perAccount(0);
+
+// The text that invites others to this server with the player's code.
+std::string getShareContent();
+
+}  // namespace invitations
+
+// These send their requests themselves.
+namespace gamesvr {
+
+void requestInvitationData();
+void requestFillInvitationCode(const std::string& code);
+void requestGetInvitedAwards(int inviteeCount);
+void requestGetInvitedLevelupReward(int level);
+void requestGetBeInvitedReward();
+void requestGetFriendRebate(int gems);
+
+}  // namespace gamesvr
+}  // namespace stockade

@@ -1,0 +1,148 @@
+#include "session/mail/inbox.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "config/text.h"
+#include "session/listeners/tips.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/player/player.h"
+#include "session/player/rewards.h"
+#include "session/result_tips.h"
+#include "session/stored_records.h"
+
+namespace stockade {
+namespace {
+
+using global::inBox;
+
+constexpr std::string_view kInvitationsKey = "invitedJoinClan";
+
+constexpr auto kInvitationFields = [](auto& entry, auto field) {
+  field("msgType", entry.msgType);
+  field("msgTime", entry.msgTime);
+  field("playerId", entry.sender.playerId);
+  field("playerName", entry.sender.playerName);
+  field("playerLevel", entry.sender.playerLevel);
+  field("clanId", entry.sender.clanId);
+  field("clanName", entry.sender.clanName);
+  field("clanIcon", entry.sender.clanIcon);
+};
+
+constexpr ResultTip kClaimResults[] = {
+    {FLAG_GET_MAIL_REWARD_SUCC, "get_success"},
+    {FLAG_GET_MAIL_REWARD_FAIL, "get_failure"},
+    {FLAG_GET_MAIL_REWARD_BUILDING_RESOUCE_FULL, "flag_s2c_get_vip_reward_storage_space_limit"},
+};
+
+bool isInvitation(const inBoxData& entry) { return entry.msgType == FLAG_INVITE_JOIN_CLAN_INVITE; }
+
+inBoxData clanEntry(int msgType, const ClanSender& sender, int msgTime) {
+  return {{.msgTime = msgTime, .isNew = 0}, msgType, sender};
+}
+
+bool insertJoinClanInviteMsg(const ClanSender& sender, int msgTime) {
+  const auto isOfThatClan = [&](const inBoxData& entry) {
+    return isInvitation(entry) && entry.sender.clanId == sender.clanId;
+  };
+  if (std::ranges::any_of(inBox, isOfThatClan)) return false;
+  inBox.push_back(clanEntry(FLAG_INVITE_JOIN_CLAN_INVITE, sender, msgTime));
+  return true;
+}
+
+// Returns whether every stored invitation was new to the inbox.
+bool admitStoredInvitations() {
+  bool allAdmitted = true;
+  for (const inBoxData& entry : loadRecords<inBoxData>(kInvitationsKey, kInvitationFields)) {
+    allAdmitted &= insertJoinClanInviteMsg(entry.sender, entry.msgTime);
+  }
+  return allAdmitted;
+}
+
+void addMail(const SysMail& mail) {
+  inBoxData& entry = inBox.emplace_back(inBoxData{mail});
+  if (entry.rewardSubType() == MAIL_NOTHING) entry.mailType = MAIL_TYPE_NOTICE;
+}
+
+void onSendSysMail(const SysMailPush& push) { std::ranges::for_each(push.mails, addMail); }
+
+void onSendAddSysMail(const NewSysMailPush& push) {
+  for (const SysMail& mail : push.mails) {
+    addMail(mail);
+    inbox::countNewEntry();
+  }
+}
+
+void claimMail(int msgTime) {
+  const auto found = std::ranges::find_if(inBox, [msgTime](const inBoxData& entry) {
+    return entry.msgTime == msgTime && entry.mailType == MAIL_TYPE_REWARD && entry.got_reward != 1;
+  });
+  if (found == inBox.end()) return;
+  found->got_reward = 1;
+  const SysMail mail = *found;  // A listener may change the inbox.
+  Listeners<InboxListener>::notify(&InboxListener::addGotRewardLabel, static_cast<int>(found - inBox.begin()));
+  grantReward(mail.goods_list);
+  getRewards(mail.reward_list);
+}
+
+void onGetMailReward(const MailRewardReply& reply) {
+  showResultTip(reply.result, kClaimResults);
+  if (reply.result == FLAG_GET_MAIL_REWARD_SUCC) {
+    claimMail(reply.msgTime);
+  } else if (reply.result == FLAG_GET_MAIL_REWARD_RESOURCE_SPACE_LIMIT) {
+    showColorTips(text("get_failure") + text("activation_code_backpack_is_full"));
+  }
+}
+
+}  // namespace
+
+MailAttachments inBoxData::rewardSubType() const {
+  if (goods_list.empty()) return reward_list.empty() ? MAIL_NOTHING : MAIL_RESOURCES;
+  return reward_list.empty() ? MAIL_GOODS : MAIL_RESOURCES_AND_GOODS;
+}
+
+namespace inbox {
+
+void countNewEntry() {
+  ++global::g_mainPlayer.newSysMailCount_;
+  Listeners<InboxListener>::notify(&InboxListener::updateNewSysMailCountLabel);
+}
+
+void addKickOut(const ClanKickOutPush& kick) {
+  inBox.emplace_back(clanEntry(S2C_CLAN_KICK_OUT, kick.sender, kick.msgTime)).reason = kick.reason;
+}
+
+void handleJoinClanInviteMsg(const ClanSender& sender, int msgTime) {
+  // Invitations come at login too, before the home scene has loaded those that writing would replace.
+  admitStoredInvitations();
+  if (!insertJoinClanInviteMsg(sender, msgTime)) return;
+  countNewEntry();
+  writeToDB();
+}
+
+void loadInvitations() {
+  if (!admitStoredInvitations()) writeToDB();
+}
+
+void writeToDB() {
+  std::vector<inBoxData> invitations;
+  std::ranges::copy_if(inBox, std::back_inserter(invitations), isInvitation);
+  storeRecords(kInvitationsKey, invitations, kInvitationFields);
+}
+
+}  // namespace inbox
+
+namespace gamesvr {
+
+Packet packGetMailReward(int msgTime) { return encode(MailRewardRequest{msgTime}); }
+
+void addMailHandlers(HandlerTable& table) {
+  table.on(onSendSysMail);
+  table.on(onSendAddSysMail);
+  table.on(onGetMailReward);
+}
+
+}  // namespace gamesvr
+}  // namespace stockade

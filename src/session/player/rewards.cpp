@@ -1,0 +1,67 @@
+#include "session/player/rewards.h"
+
+#include <array>
+#include <map>
+
+#include "config/text.h"
+#include "session/listeners/tips.h"
+#include "session/player/player.h"
+#include "session/saturating.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr std::array kStorable{COST_GOLD, COST_ELIXIR, COST_DARKELIXIR};
+
+void announceLevelUp(int gainedExp) {
+  const auto townHallLevel = Listeners<VillageListener>::ask({}, &VillageListener::townHallLevel);
+  if (!townHallLevel) return;
+  const int level = g_mainPlayer.playerLv_;
+  const int reached = player_t::upgradeLv(level, g_mainPlayer.playerCurExp_, gainedExp, *townHallLevel).level;
+  if (reached > level) showColorTips(text("ui_town_limit_hero_level_red_info", reached));
+}
+
+void announceGains(int exp, int gems) {
+  if (exp > 0) announceLevelUp(exp);
+  if (exp > 0 && gems > 0) {
+    showColorTips(text("ui_achievementsLayer_getRewards", exp, gems));
+  } else if (exp > 0) {
+    showColorTips(text("starMergeTipsEnd1", exp));
+  } else if (gems > 0) {
+    showColorTips(text("GAMEBUILDING_REMOVE_GET_GEM", gems));
+  }
+}
+
+}  // namespace
+
+std::string storedResourceWord(int costType) {
+  if (costType == COST_GOLD) return text("ui_buy_tips_gold");
+  return text(costType == COST_ELIXIR ? "ui_buy_tips_elixir" : "ui_buy_tips_dark_elixir");
+}
+
+void grantReward(const GoodsList& goods, const ResourceMap& resources) {
+  g_mainPlayer.addBagItems(goods);
+  for (const CostType resource : kStorable) {
+    if (const auto amount = resources.amountOf(resource)) g_mainPlayer.AddResource(resource, *amount);
+  }
+}
+
+bool getRewards(const std::vector<RewardEntry>& rewards) {
+  std::map<int, int> totals;
+  for (const auto& [type, count] : rewards) totals[type] = saturatedSum(totals[type], count);
+
+  for (const CostType resource : kStorable) {
+    if (totals[resource] > 0 && g_mainPlayer.IsOutOfStorage(resource, totals[resource])) {
+      showColorTips(storedResourceWord(resource) + text("stroage_shortage"));
+      return false;
+    }
+  }
+  for (const CostType resource : kStorable) g_mainPlayer.addResource(resource, totals[resource]);
+  g_mainPlayer.addGems(totals[COST_GEMS]);
+  announceGains(totals[COST_EXP], totals[COST_GEMS]);
+  return true;
+}
+
+}  // namespace stockade

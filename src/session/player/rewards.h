@@ -1,0 +1,22 @@
+// Handing a reward to the player record, after the server has granted it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/resources.h"
+#include "protocol/bag/goods_layout.h"
+
+namespace stockade {
+
+// The word that follows an amount of gold or elixir, with its blank in front. Any other code is taken for dark elixir.
+std::string storedResourceWord(int costType);
+
+// The goods get a tip each. Resources that do not fit the storages are lost.
+void grantReward(const GoodsList& goods, const ResourceMap& resources = {});
+
+// All or nothing: false, after a tip, when a storage lacks room. Experience is only announced, since the server
+// sends the new level itself.
+bool getRewards(const std::vector<RewardEntry>& rewards);
+
+}  // namespace stockade

@@ -1,0 +1,142 @@
+#include "session/ranking/rankings.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "foundation/error_reports.h"
+#include "foundation/log.h"
+#include "foundation/text_tools.h"
+#include "platform/device/bridge.h"
+#include "platform/services/service_urls.h"
+#include "protocol/clan/clan_data.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/player/player.h"
+#include "session/saturating.h"
+
+namespace stockade {
+
+void global::leaveClanUpdateRankData() {
+  std::vector<RankedClan>& rows = clanRankData.data;
+  if (rows.empty()) return;
+  // A clan that is ranked first cannot be told from the top row, but then it stands twice.
+  if (rows.front().rank != 1 || (rows.size() > 1 && rows[1].clanId == rows.front().clanId)) rows.erase(rows.begin());
+  clanRankData.count = static_cast<int>(rows.size()) + 1;
+}
+
+namespace gamesvr {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr int kPodium = 3;
+constexpr int kListedClanRanks = 20;
+
+template <class Row>
+std::vector<Row> inRankOrder(std::vector<Row> rows) {
+  for (Row& row : rows) {
+    row.rank = saturatedSum(row.rank, 1);
+    if (row.change == kRankFell) row.trends = -row.trends;
+  }
+  std::ranges::stable_sort(rows, {}, [](const Row& row) { return std::pair(row.rank, row.clanId); });
+  return rows;
+}
+
+void repairBadge(RankedPlayer& row, const std::string& label) {
+  if (row.clanId <= 0 || (row.clanIcon >= 1 && row.clanIcon <= kClanIconCount)) return;
+  const std::string report = fmt::format("clanId:{}, clanIcon:{}, clanName:{}, playerName:{}, playerId:{}", row.clanId,
+                                         row.clanIcon, row.clanName, row.playerName, row.playerId);
+  cclog("{}", report);
+  row.clanIcon = 1;
+  sendError(report, label);
+}
+
+std::vector<RankedPlayer> playerRows(const std::vector<RankedPlayer>& received, const std::string& label) {
+  std::vector<RankedPlayer> rows = inRankOrder(received);
+  for (RankedPlayer& row : rows) {
+    repairBadge(row, label);
+    const bool isOwn = row.playerId == g_mainPlayer.playerId_;
+    row.playerName = tools::fixPlayerName(isOwn ? g_mainPlayer.playerName_ : row.playerName);
+  }
+  isStartTopThree(rows, label);
+  return rows;
+}
+
+RankedPlayer ownRow(const std::vector<RankedPlayer>& rows, int rankWhenUnlisted) {
+  const auto own = std::ranges::find(rows, g_mainPlayer.playerId_, &RankedPlayer::playerId);
+  return own != rows.end() ? *own : RankedPlayer{.playerCups = g_mainPlayer.playerCups_, .rank = rankWhenUnlisted};
+}
+
+bool isGranted(int result) {
+  if (result != FLAG_GET_RANK_SUCC) cclog("a ranking was refused with result {}", result);
+  return result == FLAG_GET_RANK_SUCC;
+}
+
+void announce(Ranking ranking) { Listeners<RankingListener>::notify(&RankingListener::onRanking, ranking); }
+
+void storeWithOwnRank(HeadedCache<RankedPlayer, int>& cache, std::vector<RankedPlayer> rows) {
+  const int ownRank = ownRow(rows, 0).rank;
+  cache.update(std::move(rows), ownRank);
+}
+
+void onGetPlayerRank(const PlayerRankReply& reply) {
+  if (!isGranted(reply.result)) return;
+  std::vector<RankedPlayer> rows = playerRows(reply.rows, "onGetPlayerRank");
+  rows.insert(rows.begin(), ownRow(rows, kUnranked));
+  global::playerRankData.update(std::move(rows));
+  announce(Ranking::kTrophies);
+}
+
+void onGetRobRank(const RobRankReply& reply) {
+  if (!isGranted(reply.result)) return;
+  storeWithOwnRank(global::g_pillageRankData, playerRows(reply.rows, "onGetPlayerRank"));
+  announce(Ranking::kPlunder);
+}
+
+void onGetSwordRank(const SwordRankReply& reply) {
+  if (!isGranted(reply.result)) return;
+  storeWithOwnRank(global::swordRankData, playerRows(reply.rows, "onGetSwordRank"));
+  announce(Ranking::kPower);
+}
+
+void onGetClanRank(const ClanRankReply& reply) {
+  if (!isGranted(reply.result)) return;
+  std::vector<RankedClan> rows = inRankOrder(reply.rows);
+  if (const auto found = std::ranges::find(rows, g_mainPlayer.clanId_, &RankedClan::clanId); found != rows.end()) {
+    const RankedClan own = *found;
+    if (own.rank > kListedClanRanks) rows.erase(found);
+    rows.insert(rows.begin(), own);
+  }
+  global::clanRankData.update(std::move(rows), {});
+  announce(Ranking::kClans);
+}
+
+}  // namespace
+
+bool isStartTopThree(std::span<const RankedPlayer> rows, std::string_view label) {
+  for (const RankedPlayer& row : rows.first(std::min<std::size_t>(rows.size(), kPodium))) {
+    if (row.rank >= 1 && row.rank <= kPodium) continue;
+    const std::string report = fmt::format("{}->isStartTopThree:{}", label, row.rank);
+    cclog("{}", report);
+    util::umengLog(report, "Ranking did not start with 1", log_url());
+    return false;
+  }
+  return true;
+}
+
+Packet packGetPlayerRank() { return encode(PlayerRankRequest{}); }
+Packet packGetRobRank() { return encode(RobRankRequest{}); }
+Packet packGetSwordRank() { return encode(SwordRankRequest{}); }
+Packet packGetClanRank() { return encode(ClanRankRequest{}); }
+
+void addRankingHandlers(HandlerTable& table) {
+  table.on(onGetPlayerRank);
+  table.on(onGetRobRank);
+  table.on(onGetSwordRank);
+  table.on(onGetClanRank);
+}
+
+}  // namespace gamesvr
+}  // namespace stockade

@@ -1,0 +1,52 @@
+// The four rankings, kept until they expire. Here ranks count from 1, and `trends` is negative for a fall.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <variant>
+
+#include "protocol/ranking/ranking_packets.h"
+#include "session/list_cache.h"
+#include "session/state.h"
+
+namespace stockade {
+
+enum class Ranking { kTrophies, kPlunder, kPower, kClans };
+
+// The rank of the player's own row in a trophy ranking that does not list them.
+inline constexpr int kUnranked = -1;
+
+class RankingListener {
+ public:
+  virtual ~RankingListener() = default;
+  // Its cache has been filled anew.
+  virtual void onRanking(Ranking ranking) = 0;
+};
+
+namespace global {
+
+// The player's own row, then all rows.
+inline auto& playerRankData = perAccount<listCache<RankedPlayer>>();
+// The head is the player's own rank, or 0.
+inline auto& g_pillageRankData = perAccount<HeadedCache<RankedPlayer, int>>();
+inline auto& swordRankData = perAccount<HeadedCache<RankedPlayer, int>>();
+// The head stands for the banner. The own clan, if it is listed, comes first, and again in its place among the top 20.
+inline auto& clanRankData = perAccount<HeadedCache<RankedClan, std::monostate>>();
+
+// Takes the row of the clan that the player has left from the front of the clan ranking.
+void leaveClanUpdateRankData();
+
+}  // namespace global
+
+namespace gamesvr {
+
+Packet packGetPlayerRank();
+Packet packGetRobRank();
+Packet packGetSwordRank();
+Packet packGetClanRank();
+
+// Whether the first three of the sorted rows are ranked 1 to 3. If not, it is reported under the label.
+bool isStartTopThree(std::span<const RankedPlayer> rows, std::string_view label);
+
+}  // namespace gamesvr
+}  // namespace stockade

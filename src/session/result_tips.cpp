@@ -1,0 +1,19 @@
+#include "session/result_tips.h"
+
+#include <algorithm>
+
+#include "config/text.h"
+#include "session/listeners/tips.h"
+
+namespace stockade {
+
+void showResultTip(int result, std::span<const ResultTip> tips) {
+  const auto tip = std::ranges::find(tips, result, &ResultTip::result);
+  if (tip != tips.end()) showColorTips(text(tip->key));
+}
+
+void showListedTip(int result, std::string_view listKey) {
+  if (result >= 1 && result <= std::ssize(textList(listKey))) showColorTips(textAt(listKey, result));
+}
+
+}  // namespace stockade

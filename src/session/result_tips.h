@@ -1,0 +1,20 @@
+// The tips that answer result codes.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace stockade {
+
+struct ResultTip {
+  int result = 0;
+  std::string_view key;
+};
+
+// A result that is not listed shows nothing.
+void showResultTip(int result, std::span<const ResultTip> tips);
+
+// For results that are positions in a list of texts, from 1. One outside the list shows nothing.
+void showListedTip(int result, std::string_view listKey);
+
+}  // namespace stockade

@@ -1,0 +1,75 @@
+// The requests about lucky stars, and the screens that their replies go to. The stars are in the player record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "protocol/packet.h"
+#include "session/player/stars.h"
+#include "session/state.h"
+
+namespace stockade {
+
+inline constexpr int kStarsPerBagRow = 5;
+// The equipment screen counts the bag's places first, so its equipment holes begin after this.
+inline constexpr int kStarBagPlaces = 20;
+
+// The divination screen and the exchange screen.
+class DivinationListener {
+ public:
+  virtual ~DivinationListener() = default;
+  // Which stargazers are open may have changed.
+  virtual void updateStargazerItemStatus() {}
+  // Shows the tip `before` + the star's name in the colour of its grade + `after`. Unless a listener answers true,
+  // the tip is shown plainly.
+  virtual bool showDivinedStar(const std::string& /*before*/, const StarRow& /*star*/, const std::string& /*after*/) {
+    return false;
+  }
+  // Misfortune stars have been turned into gold.
+  virtual void updateStargazerCostLabelColor() {}
+  virtual void onStarPointsChanged() {}
+};
+
+// The equipment screen.
+class StarEquipListener {
+ public:
+  enum class Move { kDone, kNoEntry, kNoStar };
+
+  virtual ~StarEquipListener() = default;
+  // Redraws every place from the player record.
+  virtual void updatedBatchNode() = 0;
+  // Moves what a place holds to another, just before the record follows; or says why the screen is out of step.
+  virtual Move moveStar(int fromPlace, int toPlace) = 0;
+  // A move was refused: the dragged star goes back, if that kind of target is still shown.
+  virtual void slideBack(int place, int equipType) = 0;
+  virtual void closeStarEquipment() = 0;
+};
+
+namespace global {
+
+// During the tutorial's divination the player's true booth is held back here.
+inline bool& nGuideHideStar = perAccount(false);
+inline auto& tGuideStarBooth = perAccount<StarList>();
+
+}  // namespace global
+
+namespace gamesvr {
+
+Packet packRequestStarBooth();
+Packet packRequestStarBag();
+Packet packDivine(int stargazer, bool paid);
+Packet packOneKeyPickup();
+// `stars` holds the one that remains too.
+Packet packStarMerge(int keptId, const StarList& stars, bool manual = false, bool keepsPlace = false);
+// The hole counts from 1.
+Packet packStarEquip(int starId, int equipType, int hole);
+Packet packStarUnEquip(int starId);
+Packet packStarLock(int starId);
+Packet packStarExchange(int starLuckId);
+Packet packOpenStarRow();
+
+// The equipment screen is out of step with the record: reports that, closes it, and asks for the stars again.
+void starHandleError(std::string_view error, const std::string& label);
+
+}  // namespace gamesvr
+}  // namespace stockade

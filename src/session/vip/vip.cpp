@@ -1,0 +1,117 @@
+#include "session/vip/vip.h"
+
+#include "config/tables/vip.h"
+#include "config/text.h"
+#include "protocol/vip/vip_packets.h"
+#include "session/account/login.h"
+#include "session/listeners/tips.h"
+#include "session/mine/mine.h"
+#include "session/net/dispatcher.h"
+#include "session/net/handlers.h"
+#include "session/player/player.h"
+#include "session/player/rewards.h"
+#include "session/result_tips.h"
+
+namespace stockade::gamesvr {
+namespace {
+
+using global::g_mainPlayer;
+using Vip = Listeners<VipListener>;
+
+constexpr ResultTip kPurchaseResults[] = {
+    {FLAG_S2C_BUY_VIP_SUCC, "flag_s2c_buy_vip_succ"},
+    {FLAG_S2C_BUY_VIP_FAIL, "flag_s2c_buy_vip_fail"},
+    {FLAG_S2C_BUY_VIP_GEM_LIMIT, "flag_s2c_buy_vip_gem_limit"},
+};
+
+constexpr ResultTip kGiftResults[] = {
+    {FLAG_S2C_GET_VIP_REWARD_SUCC, "flag_s2c_get_vip_reward_succ"},
+    {FLAG_S2C_GET_VIP_REWARD_FAIL, "flag_s2c_get_vip_reward_fail"},
+    {FLAG_S2C_GET_VIP_REWARD_INVALID, "flag_s2c_get_vip_reward_invalid"},
+    {FLAG_S2C_GOT_VIP_REWARD, "flag_s2c_got_vip_reward"},
+    {FLAG_S2C_GET_VIP_REWARD_BAG_LIMIT, "flag_s2c_get_vip_reward_bag_limit"},
+    {FLAG_S2C_GET_VIP_REWARD_STORAGE_SPACE_LIMIT, "flag_s2c_get_vip_reward_storage_space_limit"},
+};
+
+void showNewLevel() {
+  Vip::notify(&VipListener::onVipGiftsChanged);
+  Vip::notify(&VipListener::RefreshVipLV);
+  Vip::notify(&VipListener::RefreshHeroStation);
+}
+
+void onSendAccMoney(const AccMoneyPush& push) {
+  g_mainPlayer.AccMoney = push.hundredths / 100.0;
+  Vip::notify(&VipListener::RefreshVipLV);
+}
+
+// For a player who is no VIP every field of the reply is 0.
+void onRequestVIPData(const VipDataReply& reply) {
+  global::isVipReady = true;
+  PlayerVip& vip = g_mainPlayer;
+  vip.IsExperienceVip = reply.levelCode > kTrialVipOffset;
+  vip.VipLevel = reply.levelCode - (vip.IsExperienceVip ? kTrialVipOffset : 0);
+  vip.ExpireTimestamp = reply.expireTime;
+  vip.DailyRewardCount = reply.dailyGiftTaken;
+  vip.DailyHeroFreeCount = reply.heroFreeCount;
+  vip.DailyHeroGemCount = reply.heroGemCount;
+  vip.DailySpecifyAttackFreeCount = reply.specifyAttackCount;
+  vip.DailyResourceAddFreeCount = reply.lootDoubleCount;
+  vip.VipReward.clear();
+  if (reply.marker < 0) return;
+
+  vip.LastDoubleCostGem = reply.lastDoubleCostGem;
+  if (vip.DailyRewardCount == 0 && !vip.IsExperienceVip && vip.VipLevel > 0) {
+    vip.VipReward[kDailyVipGiftBase + vip.VipLevel] = 1;
+  }
+  if (!homeSceneVillage()) return;
+  g_mainPlayer.ExpOverTips.set(0);
+  showNewLevel();
+}
+
+void becomeVip(const BuyVipReply& reply) {
+  PlayerVip& vip = g_mainPlayer;
+  if (reply.level > vip.VipLevel) vip.DailyResourceAddFreeCount = 0;
+  vip.VipLevel = reply.level;
+  vip.IsExperienceVip = false;
+  vip.ExpireTimestamp = reply.expireTime;
+  vip.VipReward.clear();
+  for (const int rewardId : reply.rewardIds) ++vip.VipReward[rewardId];
+  if (vip.DailyRewardCount == 0) ++vip.VipReward[kDailyVipGiftBase + vip.VipLevel];
+  showNewLevel();
+  Vip::notify(&VipListener::showBecomeVip);
+}
+
+void onBuyVIP(const BuyVipReply& reply) {
+  showResultTip(reply.result, kPurchaseResults);
+  if (reply.result == FLAG_S2C_BUY_VIP_SUCC) becomeVip(reply);
+  getMinerState(g_mainPlayer.playerId_);  // The miner's power follows the level.
+}
+
+void openGift(const VipRewardRow& gift) {
+  if (gift.id > kDailyVipGiftBase) g_mainPlayer.DailyRewardCount = 1;
+  if (--g_mainPlayer.VipReward[gift.id] <= 0) g_mainPlayer.VipReward.erase(gift.id);
+  if (const auto gold = gift.resource_list.gold) showColorTips(text("getGoldCoins", *gold));
+  if (const auto elixir = gift.resource_list.elixir) showColorTips(text("getGoldElixirs", *elixir));
+  grantReward(gift.goods_list, gift.resource_list);
+  Vip::notify(&VipListener::onVipGiftsChanged);
+}
+
+void onGetVipReward(const VipRewardReply& reply) {
+  if (reply.result == FLAG_S2C_GET_VIP_REWARD_SUCC) openGift(config::vip_reward_config().at(reply.rewardId));
+  showResultTip(reply.result, kGiftResults);
+}
+
+}  // namespace
+
+Packet packBuyVip(int level) { return encode(BuyVipRequest{level}); }
+Packet packGetVipReward(int rewardId) { return encode(VipRewardRequest{rewardId}); }
+Packet packRequestVipData() { return encode(VipDataRequest{}); }
+
+void addVipHandlers(HandlerTable& table) {
+  table.on(onSendAccMoney);
+  table.on(onRequestVIPData);
+  table.on(onBuyVIP);
+  table.on(onGetVipReward);
+}
+
+}  // namespace stockade::gamesvr
