@@ -1,17 +1,11 @@
 // The player's miner, as the mine's replies last told of him.
 #pragma once
 
+#include "protocol/mine/mine_state_packets.h"
 #include "session/state.h"
 
 namespace stockade::mine {
 
-struct Miner {
-  int lv = 0;
-  int exp = 0;  // Within the level.
-  int leftPower = 0;
-  int costPower = 0;
-};
-
-inline Miner& miner = perRun<Miner>();
+inline auto& miner = perAccount<MinerState>();
 
 }  // namespace stockade::mine

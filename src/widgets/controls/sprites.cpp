@@ -28,7 +28,9 @@ Ref<NineSlice> nineSlice(const Picture& picture, Size size, double cap) {
 }
 
 Ref<NineSlice> nineSlice(const Picture& picture, Size size) {
-  return nineSlice(picture, size, std::max(0.0, std::min(picture.size().width, picture.size().height) / 2 - 1));
+  constexpr double kWidestCap = 35;
+  const double half = std::min(picture.size().width, picture.size().height) / 2;
+  return nineSlice(picture, size, std::clamp(half - 1, 0.0, kWidestCap));
 }
 
 Ref<Node> captioned(Ref<Node> face, Ref<Label> caption) {
