@@ -22,7 +22,8 @@ class Showcase final : public ui_layer_base_t {
     auto& window = addWindow({960, 720}, text("ui_builder_busy_tip_title"), {.border = 115});
     const std::vector titles{text("ui_vm_building_full"), text("iThinkAgain"), text("ui_buy_darkelixir_tips_title")};
     window.add(make<TabBar>(titles, nullptr), window.tabsAt());
-    window.add(column({buttons(), prices(), icons(), badges(), row({surfaces(), bars()}, 24)}, 12), window.body().center());
+    window.add(column({buttons(), prices(), icons(), badges(), row({surfaces(), bars()}, 24)}, 12),
+               window.body().center());
   }
 
  private:
@@ -41,17 +42,20 @@ class Showcase final : public ui_layer_base_t {
     dear->setPriceColor(UPGRADE_NO_RESOURCE_COLOR);
     const auto disabled = costButton({COST_GOLD, 99'999}, {});
     disabled->setEnabled(false);
-    return row({costButton({COST_GEMS, 250}, {}), dear, disabled, createMaxNumNode(123'456'789, 25, "home_icon_2/gold.png", 0.8),
+    return row({costButton({COST_GEMS, 250}, {}), dear, disabled,
+                createMaxNumNode(123'456'789, 25, "home_icon_2/gold.png", 0.8),
                 createIBMLable("+1,047/86% 2:35", 24, theme::kGold)},
                10);
   }
 
   static Ref<Node> icons() {
     Nodes all;
-    for (const char* name : {"gold", "elixir", "dark_elixir", "jewel", "reward_exp", "cup", "clock", "shield", "HP", "star", "crossAdd"}) {
+    for (const char* name :
+         {"gold", "elixir", "dark_elixir", "jewel", "reward_exp", "cup", "clock", "shield", "HP", "star", "crossAdd"}) {
       all.push_back(sprite(fmt::format("home_icon_2/{}.png", name)));
     }
-    for (const char* name : {"top/zhanli", "interface/lock", "interface/tick", "info_button", "backpack_sub", "interface/arrow_right"}) {
+    for (const char* name :
+         {"top/zhanli", "interface/lock", "interface/tick", "info_button", "backpack_sub", "interface/arrow_right"}) {
       all.push_back(sprite(fmt::format("{}.png", name)));
     }
     return row(all);
@@ -67,7 +71,9 @@ class Showcase final : public ui_layer_base_t {
   static Ref<Node> surfaces() {
     const auto entry = card({420, 96});
     entry->add(itemTile("goods_bag_07.png", "15"), {52, 50});
-    entry->add(column({inkLabel(text("buy_success"), 24), inkLabel(text("ui_buy_gem_tips_content"), 18, theme::kFaintInk, 300)}, 2, Align::Left),
+    entry->add(column({inkLabel(text("buy_success"), 24),
+                       inkLabel(text("ui_buy_gem_tips_content"), 18, theme::kFaintInk, 300)},
+                      2, Align::Left),
                {104, 50}, anchor::kLeft);
     const auto list = well({440, 116});
     list->add(entry, list->size().center());
@@ -124,7 +130,8 @@ TEST(Gallery, ShowsEverythingInBothEditions) {
       open();
       stage.play(1);
       EXPECT_FALSE(stage.texts().empty()) << name;
-      if (const char* folder = std::getenv("STOCKADE_SHOTS")) stage.shot(fmt::format("{}/{}_{}.png", folder, name, channel));
+      if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+        stage.shot(fmt::format("{}/{}_{}.png", folder, name, channel));
     }
   }
 }

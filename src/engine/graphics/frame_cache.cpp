@@ -105,7 +105,6 @@ FrameRef FrameCache::findInOtherSheets(std::string_view name) {
   }
   const auto found = sheetOfFrame_->find(name);
   if (found == sheetOfFrame_->end()) return nullptr;
-  cclog("The frame {} was asked for before its sheet {} was loaded", name, found->second);
   loadSheet(found->second);
   return frames_.find(name)->second;
 }

@@ -6,7 +6,7 @@
 
 #include "config/tables/mine.h"
 #include "config/tables/vip.h"
-#include "session/mine/miner.h"
+#include "session/mine/mine.h"
 #include "session/player/player.h"
 
 namespace stockade::mine {
