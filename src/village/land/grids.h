@@ -48,7 +48,7 @@ class grids_t {
   void setTileSpriteByBlock(Ref<Sprite> sprite, Node& parent, Point first, int height, int layer) const;
 
  private:
-  int tagOf(Point tile, int layer) const;
+  int tagOf(GridCell tile, int layer) const;
 
   int width_;
   int height_;

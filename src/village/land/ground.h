@@ -9,7 +9,7 @@ namespace stockade {
 
 class Ground {
  public:
-  explicit Ground(land_t& land);
+  explicit Ground(land_t& land) : land_(land) {}
 
   // Lays or lifts the patch and the shadow at the tile of the building's record. A broken one casts no shadow, and
   // under a selected one nothing changes.

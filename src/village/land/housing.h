@@ -35,10 +35,8 @@ class Housing {
   void refreshSoldierToNextLevel();
 
  private:
-  void showFullTips(bool full);
-
   land_t& land_;
-  std::optional<bool> m_bTrainState_;  // Whether the last change of training space left the camps booked up.
+  bool m_bTrainState_ = false;  // Whether the last change of training space left the camps booked up.
 };
 
 }  // namespace stockade

@@ -37,7 +37,6 @@ class HomeSceneListener {
   virtual void sureBuyHeroStation() {}
   virtual void cancelBuyBuilding() {}
 
-  virtual void showHeroSelection() {}
   // Shows a dialogue of the tutorial's table, and removes it again before `ended`.
   virtual void showDialogue(int /*dialogueId*/, std::function<void()> ended) { ended(); }
 };

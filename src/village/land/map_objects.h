@@ -72,7 +72,7 @@ class MapObjects {
   void showUnit(obj_t& unit, Point tile);
   void destroyBuilding(obj_t& building);
   void onSoldierDead(obj_t& unit);
-  void objCleanup(obj_t& obj, ObjTable& table, bool removeView);
+  void objCleanup(obj_t& obj, bool removeView);
 
   land_t& land_;
   std::vector<std::unique_ptr<obj_t>> owned_;

@@ -62,6 +62,7 @@ class Selection {
   void updateObjMovingCollision();
   void updateSelectedBuildingPosition();
   void rememberViewPosition();
+  static void setTile(obj_t& building, GridCell tile);
 
   land_t& land_;
   obj_t* selectedObj_ = nullptr;

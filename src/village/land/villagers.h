@@ -22,7 +22,7 @@ class Villagers {
 
  private:
   land_t& land_;
-  std::optional<std::vector<Point>> landFreePos_;
+  std::vector<Point> landFreePos_;  // In pixels.
 };
 
 }  // namespace stockade

@@ -30,7 +30,7 @@ class WallRow {
   // The tiles that the row covers with its selected wall on `tile`.
   Rect areaWith(GridCell tile) const;
 
-  // Places the other walls' views beside the selected one's.
+  // Places the views, with the selected wall at `pixel`.
   void moveRowSelectedWall(Point pixel);
   // Ends the row. With a tile, the selected wall moves there with the others beside it, and keeps its arrows.
   void updateRowSelected(std::optional<GridCell> movedTo = {});
@@ -41,7 +41,6 @@ class WallRow {
 
  private:
   GridCell tileOf(int index, GridCell selectedTile) const;
-  std::vector<obj_t*> upgradableWalls() const;
   void addArrows() const;
   void startPulse();
   void tint(int grey) const;

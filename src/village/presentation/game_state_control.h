@@ -66,13 +66,11 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   void OnCommandFailed(int commandId, const std::string& error) override;
 
  private:
-  struct Services;
-
   void noticeBattleEnd();
   void stepShake();
 
   land_t& m_oGameLand;
-  std::unique_ptr<Services> services_;
+  std::unique_ptr<UnitSpawner> spawner_;
   CLogicAvatar m_oLogicAvatar;
   CGraphicObjectManager m_oGraphicMgr;
   CGameObjectManager<CGameObject> m_oObjectMgr;

@@ -33,6 +33,8 @@ class CGameVillage {
   bool IndexError(GridCell tile) const;
 
  private:
+  void leaveSection(CGameBuilding& building);
+
   std::map<BuildingKind, Buildings> m_tBuildingMap;
   std::map<GridCell, Buildings> m_tSectionTable;
   int m_nGridWidth = 0;

@@ -1,0 +1,43 @@
+#include "village/land/session_view.h"
+
+#include "logic/objects/hero.h"
+#include "logic/village.h"
+#include "village/land/land.h"
+#include "village/presentation/building/game_building.h"
+
+namespace stockade {
+
+VillageMode SessionView::mode() const { return land_.mode(); }
+
+std::optional<int> SessionView::townHallLevel() const {
+  const obj_t* hall = land_.objects().getTownHall();
+  return hall ? std::optional(hall->configData->level) : std::nullopt;
+}
+
+ResourceStock SessionView::GetResource(CostType resource) const { return land_.village().GetResource(resource); }
+
+void SessionView::AddResource(CostType resource, int amount) { land_.village().AddResource(resource, amount); }
+
+std::vector<int> SessionView::startedBuildings() const {
+  std::vector<int> rowIds;
+  for (const auto& [id, obj] : land_.objects().buildings()) {
+    const bool isBeingBought = land_.selection().isBuying() && land_.selection().selectedObj() == obj;
+    const bool stands = !isBeingBought && obj->building().GetBuildingState() != STATE_CONSTRUCTION;
+    if (stands) rowIds.push_back(obj->configData->id);
+  }
+  return rowIds;
+}
+
+std::vector<StandingHero> SessionView::friendHeroes() const {
+  std::vector<StandingHero> heroes;
+  for (const auto& [id, hero] : land_.village().GetFriendHero()) {
+    tHero record = hero->GetServerData();
+    record.hp = static_cast<int>(hero->GetHp());
+    heroes.push_back({record, hero->GetHp() >= hero->GetServerData().armyConfig->hp});
+  }
+  return heroes;
+}
+
+void SessionView::onPopulationChanged() { land_.housing().refreshFullTips(); }
+
+}  // namespace stockade

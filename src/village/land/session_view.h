@@ -1,0 +1,26 @@
+// What the session sees of a map.
+#pragma once
+
+#include "session/listeners/village.h"
+
+namespace stockade {
+
+class land_t;
+
+class SessionView final : public VillageListener {
+ public:
+  explicit SessionView(land_t& land) : land_(land) {}
+
+  VillageMode mode() const override;
+  std::optional<int> townHallLevel() const override;
+  ResourceStock GetResource(CostType resource) const override;
+  void AddResource(CostType resource, int amount) override;
+  std::vector<int> startedBuildings() const override;
+  std::vector<StandingHero> friendHeroes() const override;
+  void onPopulationChanged() override;
+
+ private:
+  land_t& land_;
+};
+
+}  // namespace stockade
