@@ -39,21 +39,29 @@ Presentation& present(obj_t& obj) {
 
 std::unique_ptr<ai_base_t> buildingAi(land_t& land, BuildingSubType subType) {
   switch (subType) {
-    case BARRACKS_TYPE: return std::make_unique<ai_soldier_producer_t>(land);
-    case LABORATORY_TYPE: return std::make_unique<ai_army_upgrade_t>(land);
-    case TOWNHALL_TYPE: return std::make_unique<ai_idler_controller_t>(land);
-    case SPELLFACTORY_TYPE: return std::make_unique<ai_spell_producer_t>(land);
-    default: return std::make_unique<ai_base_t>(land);
+    case BARRACKS_TYPE:
+      return std::make_unique<ai_soldier_producer_t>(land);
+    case LABORATORY_TYPE:
+      return std::make_unique<ai_army_upgrade_t>(land);
+    case TOWNHALL_TYPE:
+      return std::make_unique<ai_idler_controller_t>(land);
+    case SPELLFACTORY_TYPE:
+      return std::make_unique<ai_spell_producer_t>(land);
+    default:
+      return std::make_unique<ai_base_t>(land);
   }
 }
 
 const ArmyRow& rowOf(const NpcRecord& npc) {
   switch (npc.npctype) {
-    case NPC_IDLER: return config::army_config().at(kVillagerArmyId);
-    case NPC_WORKERMAN: return config::army_config().at(kBuilderArmyId);
+    case NPC_IDLER:
+      return config::army_config().at(kVillagerArmyId);
+    case NPC_WORKERMAN:
+      return config::army_config().at(kBuilderArmyId);
     case NPC_CAMPSOLDIER:
     case NPC_SENDSOLDIER:
-    case NPC_RECEIVESOLDIER: return config::getArmyConfig(npc.type_id, npc.level);
+    case NPC_RECEIVESOLDIER:
+      return config::getArmyConfig(npc.type_id, npc.level);
   }
   fail("createNpcAtHome(): no such type");
 }

@@ -8,6 +8,7 @@
 #include "village/presentation/building/game_building.h"
 #include "village/presentation/game_hero.h"
 #include "village/presentation/game_state_control.h"
+#include "village/presentation/hero/hero_services.h"
 #include "village/view_model/vm_building.h"
 
 namespace stockade {
@@ -26,7 +27,8 @@ void sendBuilders(land_t& land) {
 void placeHero(land_t& land, const tHero& record) {
   const auto [beside, station] = land.village().GenBuildingPointById(record.HeroBuildingId);
   obj_t& hero = obj_factory::createHero(land, record);
-  const bool restsInside = station && hero.hero().IsOnRest();
+  const HeroServices* services = hero.hero().services();
+  const bool restsInside = station && services && services->IsOnRest();
   land.objects().addHero(hero, restsInside ? toPoint(station->GetCenterGridPositionInt()) : beside);
   linkHeroToStation(hero);
 }
@@ -46,7 +48,8 @@ void fillCamp(land_t& land, obj_t& camp, const homeData& home) {
 }  // namespace
 
 void linkHeroToStation(obj_t& hero) {
-  const CLogicBuilding* station = hero.land().village().GenBuildingPointById(hero.heroRecord()->HeroBuildingId).building;
+  const CLogicBuilding* station =
+      hero.land().village().GenBuildingPointById(hero.heroRecord()->HeroBuildingId).building;
   if (station && station->GetBuildingSubType() == HERO_STATION) {
     presentationOf(*station)->obj().building().LinkHero(hero.hero());
   }

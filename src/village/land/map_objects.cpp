@@ -49,7 +49,8 @@ void MapObjects::addBuilding(obj_t& building, bool isBuy) {
     return;
   }
   // The repair list holds the ids of the player's own buildings, which mean nothing in another village.
-  record.isBreaken = land_.isOwnHome() && std::ranges::count(global::g_repairBuildingData, record.id, &BuildingRepair::id);
+  record.isBreaken =
+      land_.isOwnHome() && std::ranges::count(global::g_repairBuildingData, record.id, &BuildingRepair::id);
 
   building.SetPosition(toPoint(tile), true);
   vm_building_t& view = building.buildingView();

@@ -48,7 +48,8 @@ int Villagers::addIdlerNpc(int count) {
 void Villagers::createWorkerMan(obj_t& hut) {
   hut.npc_ = &obj_factory::createNpcAtHome(land_, {.npctype = NPC_WORKERMAN, .home = &hut});
   const Rect area = hut.footprint();
-  land_.objects().addNpcAtHome(*hut.npc_, land_.grids().tileToPixelCoords({area.right() - kDoorInset, area.center().y}));
+  land_.objects().addNpcAtHome(*hut.npc_,
+                               land_.grids().tileToPixelCoords({area.right() - kDoorInset, area.center().y}));
 }
 
 void Villagers::toBuild(obj_t& site, std::optional<Point> startPixel) {

@@ -7,7 +7,7 @@
 
 namespace stockade {
 
-std::vector<std::string> TestStage::texts() const {
+std::vector<std::string> KitEngine::texts() const {
   std::vector<std::string> shown;
   for (const Sighting& sighting : lookAround()) {
     if (sighting.kind == Sighting::Kind::Text) shown.push_back(sighting.name);
@@ -15,17 +15,17 @@ std::vector<std::string> TestStage::texts() const {
   return shown;
 }
 
-Node* TestStage::find(std::string_view textOrFrame) const {
+Node* KitEngine::find(std::string_view textOrFrame) const {
   const std::optional<Sighting> found = lookFor(textOrFrame);
   return found ? found->node : nullptr;
 }
 
-void TestStage::tap(std::string_view textOrFrame) {
+void KitEngine::tap(std::string_view textOrFrame) {
   const std::optional<Sighting> found = lookFor(textOrFrame);
   ASSERT_TRUE(found) << "nothing shows \"" << textOrFrame << "\" among " << testing::PrintToString(texts());
   input().tap(found->area.center());
 }
 
-void TestStage::shot(const std::filesystem::path& png) { EXPECT_TRUE(writeImageFile(engine().shot(), png)) << png; }
+void KitEngine::shot(const std::filesystem::path& png) { EXPECT_TRUE(writeImageFile(engine().shot(), png)) << png; }
 
 }  // namespace stockade

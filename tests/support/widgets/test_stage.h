@@ -25,7 +25,8 @@ struct StageGround {
 
 }  // namespace detail
 
-class TestStage : public detail::StageGround, public TestEngine {
+// The engine's half of a stage, for a fixture that brings its own session.
+class KitEngine : public TestEngine {
  public:
   // The visible texts, in drawing order.
   std::vector<std::string> texts() const;
@@ -39,6 +40,8 @@ class TestStage : public detail::StageGround, public TestEngine {
  private:
   KitListeners kit_;
 };
+
+class TestStage : public detail::StageGround, public KitEngine {};
 
 // A home HUD that only remembers what it was told.
 class FakeHud : public HomeHud {
