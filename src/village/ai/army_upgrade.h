@@ -50,7 +50,8 @@ class ai_army_upgrade_t final : public ai_base_t {
  private:
   void doUpgradeArmy(double interval);
   void endResearch(bool tellTutorial);
-  void raiseLevel(int type, int level, bool tellTutorial);
+  void raiseLevel(int type, int level);
+  static void announce(int type, int level, bool tellTutorial);
   void checkStateForUpgradeEnd();
   void refreshTips();
 

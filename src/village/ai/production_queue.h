@@ -51,14 +51,11 @@ class ProductionQueue : public ai_base_t {
   int freeSpace() const { return capacity() - useSpace_; }
   int unitsToMake() const;
 
-  // Gives the types from `first` to `last` that the building's level allows their first level.
-  void unlockTypes(int first, int last) const;
   // Works the times and the space out from the queue that the server sent.
   void restoreQueue();
   // Frees the space of units that leave the queue, and answers how much that was.
   int releaseSpace(int type, int count);
   void startNextUnit();
-  void updateBoostTime(double seconds);
 
   int useSpace_ = 0;
   double totalTime_ = 0;
@@ -66,6 +63,8 @@ class ProductionQueue : public ai_base_t {
 
  private:
   void doProducing(double interval);
+  void updateBoostTime(double seconds);
+  void refreshFigures();
 
   double percent_ = 0;
   std::string timeStr_;

@@ -8,7 +8,7 @@ namespace stockade {
 // Entries with spells to brew stand before those that only store some. Brewing pauses while the factory is upgraded.
 class ai_spell_producer_t final : public ProductionQueue {
  public:
-  explicit ai_spell_producer_t(land_t& land);
+  explicit ai_spell_producer_t(land_t& land) : ProductionQueue(land) {}
 
   void initState() override;
   ObjectState getState() const override;

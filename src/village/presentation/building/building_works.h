@@ -5,7 +5,6 @@
 
 #include "config/resources.h"
 #include "foundation/constants/buildings.h"
-#include "foundation/listener.h"
 
 namespace stockade {
 
@@ -48,16 +47,16 @@ class BuildingWorks {
   void oldInit();
   // Counts the work down, and answers whether it has ended.
   bool advanceWork(double seconds);
-  // Drops the retries that still wait for a dialog or the server.
-  void dropRetries() { retries_.end(); }
+  // A friend's village is shown, and the player may help there.
+  bool isHelping() const;
 
  private:
   struct Work {
     ObjectState state;
     double allTime;
     double leftTime;
-    bool hasBuilder = false;    // One of the player's, which the end gives back.
-    bool addedBuilder = false;  // The one who lives in this hut.
+    bool hasBuilder = false;  // One of the player's, whom the end gives back.
+    bool isHelp = false;      // The player's, in a friend's village.
   };
 
   bool toUpgradeBuilding(ObjectState state, bool isRetry);
@@ -71,16 +70,16 @@ class BuildingWorks {
   void doUpgrade(ObjectState state, double leftTime);
 
   void finishUpgrade(bool isImmediate);
-  void finishHelpRemove();
+  void finishOnVisit();
   ObjectState endWork();
-  void advanceLevel();
+  void takeEffect(ObjectState state);
+  void backToNormal();
   void clearAway();
   void returnForCancel(ObjectState state);
 
   CGameBuilding& building_;
   obj_t& site_;
   std::optional<Work> work_;
-  Lifetime retries_;
 };
 
 }  // namespace stockade

@@ -15,7 +15,6 @@ class CGameHero;
 class CGameBuilding final : public CGameObject, public BuildingWorks {
  public:
   explicit CGameBuilding(obj_t& obj);
-  ~CGameBuilding() override;
 
   BuildingKind GetBuildingType() const;
   BuildingSubType GetBuildingSubType() const;

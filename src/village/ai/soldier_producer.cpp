@@ -1,0 +1,196 @@
+#include "village/ai/soldier_producer.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "config/tables/vip.h"
+#include "engine/controls/button.h"
+#include "platform/device/message_push.h"
+#include "session/analytics.h"
+#include "session/listeners/progress.h"
+#include "session/listeners/tutorial.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/village/building_requests.h"
+#include "session/village/seals.h"
+#include "village/ai/train_waiting_list.h"
+#include "village/land/land.h"
+#include "village/presentation/payments.h"
+#include "village/view_model/vm_building.h"
+
+namespace stockade {
+namespace {
+
+// In tiles: how far inside the footprint's far corner a troop comes out.
+constexpr double kDoorInset = 0.1;
+
+double sealRatio(SealId seal) { return seals::isOpen(seal) ? config::seal_config().at(seal).effect_param2 : 1; }
+
+}  // namespace
+
+double ai_soldier_producer_t::getSealTimeEffectRatio() { return sealRatio(SEAL_TRAINING_TIME); }
+
+double ai_soldier_producer_t::getSealCostEffectRatio() { return sealRatio(SEAL_TRAINING_PRICE); }
+
+void ai_soldier_producer_t::initState() {
+  obj_->unlockUnits();
+  restoreQueue();
+  if (land_->isOwnHome() && useSpace_ > 0) land_->housing().addTrainPopulation(useSpace_, true);
+  ai_base_t::initState();
+}
+
+ObjectState ai_soldier_producer_t::getState() const {
+  if (queue().empty()) return STATE_NORMAL;
+  return queue().front().unit_storedcount > 0 ? STATE_FULL : STATE_PRODUCING;
+}
+
+void ai_soldier_producer_t::setState(ObjectState state) {
+  if (state == STATE_UPGRADING) return;
+  ai_base_t::setState(state);
+  vm_building_t& view = obj_->buildingView();
+  view.m_bProducting = state == STATE_PRODUCING;
+  view.setFullTipsVisible(state != STATE_PRODUCING);
+}
+
+int ai_soldier_producer_t::addOneToTrain(int type, int level, int count) {
+  const ArmyRow& row = config::getArmyConfig(type, level);
+  count = std::min(count, freeSpace() / row.housing_space);
+  if (count < 1) return 0;
+
+  const Cost each = config::getCostTypeAndVal(row.training_cost);
+  const double price = each.amount * count * getSealCostEffectRatio();
+  if (!payments::pay(each.type, price)) {
+    PressArea::stopAllRepeating();
+    payments::offerMissing({each.type, payments::missing(each.type, price)}, lifetime_, [=, this] {
+      addOneToTrain(type, level, count);
+      m_bNeedRefresh = true;
+    });
+    return 0;
+  }
+
+  const bool wasIdle = queue().empty();
+  auto entry = std::ranges::find(entries(), type, &UnitEntry::unit_type);
+  if (entry == entries().end()) entry = entries().insert(entry, {.unit_type = type});
+  entry->unit_count += count;
+  totalTime_ += count * trainingTime(row);
+  useSpace_ += count * row.housing_space;
+  reportSpace(count * row.housing_space);
+  if (wasIdle) startNextUnit();
+
+  resmng::sendGsData(gamesvr::packTrainTroops(obj_->id(), type, count));
+  progress::recordTarget(TARGET_TYPE_SOLDIER_PRODUCE, type, count);
+  return count;
+}
+
+void ai_soldier_producer_t::cancelOneFromTrain(int type, int level, int count) {
+  const auto entry = std::ranges::find(entries(), type, &UnitEntry::unit_type);
+  if (entry == entries().end()) return;
+  const ArmyRow& row = config::getArmyConfig(type, level);
+  if (useSpace_ > 0) count = std::min(count, useSpace_ / row.housing_space);
+  count = std::min(count, entry->unit_count + entry->unit_storedcount);
+  if (count < 1) return;
+
+  const Cost each = config::getCostTypeAndVal(row.training_cost);
+  payments::refund(each.type, each.amount * count * getSealCostEffectRatio());
+
+  const int waiting = std::min(count, entry->unit_count);
+  entry->unit_count -= waiting;
+  entry->unit_storedcount -= count - waiting;
+  const bool isEmptied = entry->unit_count == 0 && entry->unit_storedcount == 0;
+  const bool wasHead = entry == entries().begin();
+  if (isEmptied) entries().erase(entry);
+
+  totalTime_ -= waiting * trainingTime(row);
+  if (isEmptied && wasHead) {
+    // The unit in progress counted only with what was left of its time.
+    if (state_ == STATE_PRODUCING) totalTime_ += trainingTime(row) - train_left_time;
+    startNextUnit();
+  }
+  reportSpace(-releaseSpace(type, count));
+  resmng::sendGsData(gamesvr::packCancelTrainTroops(obj_->id(), type, count));
+}
+
+void ai_soldier_producer_t::finishAllSoldier() {
+  resmng::sendGsData(gamesvr::packTrainSoldierFinishNow(obj_->id()));
+  for (int left = unitsToMake(); left > 0; --left) finishOne();
+
+  int storedSpace = 0;
+  for (const UnitEntry& entry : queue()) storedSpace += entry.unit_storedcount * currentRow(entry.unit_type).housing_space;
+  totalTime_ = 0;
+  reportSpace(storedSpace - std::exchange(useSpace_, storedSpace));
+  MessagePush::getMessagePushInstance().cancel_push(fmt::format("{}_troops", global::g_mainPlayer.playerId_));
+}
+
+void ai_soldier_producer_t::finishOne() {
+  const int type = queue().front().unit_type;
+  if (!land_->isOwnHome()) {
+    reduceOneData();
+  } else if (addOneSoldierToCamp()) {
+    reduceOneData();
+    global::stat_army_produce(type);
+    guide::GatherAchieve(GUIDE_FINISH_SOLDIER, type, 1);
+    progress::recordAction(ACHIEVEMENT_TYPE_UNIT_PRODUCE, type, 1);
+  } else {
+    saveOneData();
+    Listeners<TrainWaitingList>::notify(&TrainWaitingList::addToTainQueue, *obj_);
+  }
+  startNextUnit();
+}
+
+bool ai_soldier_producer_t::trainStoredOne() {
+  if (getState() != STATE_FULL) return false;
+  const int type = queue().front().unit_type;
+  if (!global::g_mainPlayer.hasFreePlace(currentRow(type).housing_space) || !addOneSoldierToCamp()) return false;
+  reduceOneData();
+  progress::recordAction(ACHIEVEMENT_TYPE_UNIT_PRODUCE, type, 1);
+  startNextUnit();
+  return true;
+}
+
+bool ai_soldier_producer_t::addOneSoldierToCamp() {
+  const ArmyRow& row = currentRow(queue().front().unit_type);
+  const Rect footprint = obj_->footprint();
+  const Point door{footprint.right() - kDoorInset, footprint.top() - kDoorInset};
+  return land_->housing().addCampSoldier(land_->grids().tileToPixelCoords(door), row.type_id, row.lv);
+}
+
+void ai_soldier_producer_t::reduceOneData() {
+  UnitEntry& head = entries().front();
+  const int space = releaseSpace(head.unit_type, 1);
+  --(head.unit_storedcount > 0 ? head.unit_storedcount : head.unit_count);
+  if (head.unit_count <= 0 && head.unit_storedcount <= 0) entries().erase(entries().begin());
+  reportSpace(-space);
+}
+
+void ai_soldier_producer_t::saveOneData() {
+  const auto entry = std::ranges::find_if(entries(), [](const UnitEntry& each) { return each.unit_count > 0; });
+  if (entry == entries().end()) return;
+  --entry->unit_count;
+  ++entry->unit_storedcount;
+}
+
+void ai_soldier_producer_t::checkStateForUpgradeEnd() {
+  if (getState() == STATE_PRODUCING) {
+    if (train_left_time <= 0) {
+      finishOne();
+    } else {
+      refreshDataAndNotice(false);
+    }
+  }
+  setState(getState());
+}
+
+void ai_soldier_producer_t::refreshDataAndNotice(bool isNewEntry) {
+  if (land_->isOwnHome()) {
+    vm_building_t& view = obj_->buildingView();
+    getState() == STATE_PRODUCING ? view.StartProduce() : view.StopProduce();
+  }
+  ProductionQueue::refreshDataAndNotice(isNewEntry);
+}
+
+void ai_soldier_producer_t::reportSpace(int change) {
+  if (change != 0 && land_->isOwnHome()) land_->housing().addTrainPopulation(change);
+}
+
+}  // namespace stockade

@@ -1,0 +1,126 @@
+#include "village/ai/spell_producer.h"
+
+#include <algorithm>
+
+#include "config/text.h"
+#include "session/listeners/progress.h"
+#include "session/net/resmng.h"
+#include "session/village/building_requests.h"
+#include "village/land/land.h"
+#include "village/land/listeners.h"
+#include "village/presentation/payments.h"
+#include "village/view_model/vm_building.h"
+#include "widgets/dialogs/sure_dialog.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kRefundShare = 0.5;
+
+bool isBrewing(const UnitEntry& entry) { return entry.unit_count > 0; }
+
+void suggestRaid() {
+  tell({.title = text("lack_elixir_res_title"),
+        .content = text("lack_elixir_res_content"),
+        .button = text("lack_elixir_confirm"),
+        .onOk = [] { Listeners<ActionBarListener>::notify(&ActionBarListener::onAttack); }});
+}
+
+}  // namespace
+
+void ai_spell_producer_t::initState() {
+  obj_->unlockUnits();
+  std::ranges::stable_partition(entries(), isBrewing);
+  restoreQueue();
+  ai_base_t::initState();
+  refreshTips();
+}
+
+ObjectState ai_spell_producer_t::getState() const {
+  if (queue().empty()) return STATE_NORMAL;
+  if (isBrewing(queue().front())) return STATE_PRODUCING;
+  return freeSpace() > 0 ? STATE_NORMAL : STATE_FULL;
+}
+
+void ai_spell_producer_t::setState(ObjectState state) {
+  ai_base_t::setState(state);
+  obj_->buildingView().setAniStatus(state == STATE_PRODUCING ? ANI_STATS_WORK : ANI_STATS_NORMAL);
+}
+
+void ai_spell_producer_t::addOneToTrain(int type, int level) {
+  const ArmyRow& row = config::getArmyConfig(type, level);
+  if (row.housing_space > freeSpace()) return;
+  const Cost price = config::getCostTypeAndVal(row.training_cost);
+  if (!payments::pay(price.type, price.amount)) {
+    PressArea::stopAllRepeating();
+    suggestRaid();
+    return;
+  }
+
+  const auto brewing = std::ranges::count_if(queue(), isBrewing);
+  auto entry = std::ranges::find(entries(), type, &UnitEntry::unit_type);
+  if (entry == entries().end()) entry = entries().insert(entry, {.unit_type = type});
+  if (++entry->unit_count == 1) std::swap(*entry, entries()[brewing]);
+  useSpace_ += row.housing_space;
+  totalTime_ += trainingTime(row);
+  if (brewing == 0) startNextUnit();
+  resmng::sendGsData(gamesvr::packTrainSpell(obj_->id(), type, 1));
+}
+
+void ai_spell_producer_t::cancelOneFromTrain(int type, int level) {
+  const auto entry = std::ranges::find(entries(), type, &UnitEntry::unit_type);
+  if (entry == entries().end() || !isBrewing(*entry)) return;
+  const ArmyRow& row = config::getArmyConfig(type, level);
+  const Cost price = config::getCostTypeAndVal(row.training_cost);
+  payments::refund(price.type, price.amount * kRefundShare);
+  releaseSpace(type, 1);
+
+  const auto brewing = std::ranges::count_if(queue(), isBrewing);
+  const bool isEmptied = --entry->unit_count == 0;
+  const bool wasInProgress = isEmptied && entry == entries().begin();
+  if (isEmptied && entry->unit_storedcount > 0) {
+    std::swap(*entry, entries()[brewing - 1]);
+  } else if (isEmptied) {
+    entries().erase(entry);
+  }
+
+  totalTime_ -= wasInProgress ? train_left_time : trainingTime(row);
+  if (wasInProgress) startNextUnit();
+  resmng::sendGsData(gamesvr::packCancelTrainSpell(obj_->id(), type, 1));
+}
+
+void ai_spell_producer_t::finishAllSoldier() {
+  resmng::sendGsData(gamesvr::packTrainSoldierFinishNow(obj_->id()));
+  for (int left = unitsToMake(); left > 0; --left) finishOne();
+  totalTime_ = 0;
+}
+
+void ai_spell_producer_t::finishOne() {
+  UnitEntry& head = entries().front();
+  if (land_->isOwnHome()) progress::recordAction(ACHIEVEMENT_TYPE_UNIT_PRODUCE, head.unit_type, 1);
+  ++head.unit_storedcount;
+  if (--head.unit_count <= 0) std::ranges::rotate(entries(), entries().begin() + 1);
+  startNextUnit();
+  m_bFreshStored = true;
+}
+
+void ai_spell_producer_t::checkStateForUpgradeEnd() {
+  setState(getState());
+  refreshDataAndNotice(false);
+  refreshTips();
+}
+
+void ai_spell_producer_t::newLeftTime() {
+  ProductionQueue::newLeftTime();
+  refreshTips();
+}
+
+void ai_spell_producer_t::refreshTips() {
+  if (!land_->isOwnHome()) return;
+  std::optional<std::string> tip;
+  if (state_ == STATE_NORMAL) tip = text("ui_vm_building_free");
+  if (state_ == STATE_FULL) tip = text("ui_vm_building_full");
+  obj_->buildingView().addFullTips(tip);
+}
+
+}  // namespace stockade
