@@ -35,6 +35,7 @@ void onHelpCollect(const HelpCollectReply& reply) {
 }
 
 void onHelpRemove(const HelpRemoveReply& reply) {
+  Listeners<HelpListener>::notify(&HelpListener::onHelpRemoveAnswered, reply.result == FLAG_HELP_COLLECT_SUCC);
   if (reply.result == FLAG_HELP_REMOVE_LIMIT) return showColorTips(text("help_remove_limit"));
   if (reply.result != FLAG_HELP_COLLECT_SUCC) return showResultTip(reply.result, kHelpRefusals);
   showColorTips(text("help_succ"));

@@ -8,10 +8,12 @@
 
 namespace stockade {
 
-// The own home map. It passes over an id that it does not hold.
+// The map. It passes over an id that the own home does not hold.
 class HelpListener {
  public:
   virtual ~HelpListener() = default;
+  // The answer to the oldest request to remove a friend's obstacle.
+  virtual void onHelpRemoveAnswered(bool /*isAccepted*/) {}
   // Starts the obstacle's quick removal.
   virtual void toHelpRemove(int buildingId) = 0;
   // Collects from the building, as if untouched, and answers what it produces.

@@ -20,7 +20,8 @@ constexpr int kOneBreatherIn = 12;
 
 Point getRandomStrickTile(const obj_t& site) {
   const Rect area = site.footprint();
-  return {area.right() - kStrikeInset, area.y + area.height * sharedRandom().between(0, kStrikePoints - 1) / kStrikePoints};
+  return {area.right() - kStrikeInset,
+          area.y + area.height * sharedRandom().between(0, kStrikePoints - 1) / kStrikePoints};
 }
 
 // Both in half tiles.

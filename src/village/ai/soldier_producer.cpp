@@ -116,7 +116,8 @@ void ai_soldier_producer_t::finishAllSoldier() {
   for (int left = unitsToMake(); left > 0; --left) finishOne();
 
   int storedSpace = 0;
-  for (const UnitEntry& entry : queue()) storedSpace += entry.unit_storedcount * currentRow(entry.unit_type).housing_space;
+  for (const UnitEntry& entry : queue())
+    storedSpace += entry.unit_storedcount * currentRow(entry.unit_type).housing_space;
   totalTime_ = 0;
   reportSpace(storedSpace - std::exchange(useSpace_, storedSpace));
   MessagePush::getMessagePushInstance().cancel_push(fmt::format("{}_troops", global::g_mainPlayer.playerId_));

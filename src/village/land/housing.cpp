@@ -8,6 +8,7 @@
 #include "platform/device/message_push.h"
 #include "session/player/player.h"
 #include "village/ai/npc_camp_soldier.h"
+#include "village/ai/production_queue.h"
 #include "village/factory/obj_factory.h"
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
@@ -40,7 +41,7 @@ void Housing::addTrainPopulation(int space, bool homeStart) {
 double Housing::getMaxTrainTime() const {
   double longest = 0;
   for (const obj_t* barracks : land_.objects().getBuildingsByType(BARRACKS_TYPE)) {
-    longest = std::max(longest, barracks->totalTime);
+    longest = std::max(longest, barracks->aiAs<ProductionQueue>()->totalTime());
   }
   return longest;
 }

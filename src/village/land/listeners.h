@@ -50,6 +50,8 @@ class ActionBarListener {
   virtual void createObjAttrBtnLayer(obj_t&) {}
   virtual void resetObjAttrBtnLayer(obj_t&) {}
   virtual void removeObjAttrBtnLayer() {}
+  // Opens the attack screen, unless it is open.
+  virtual void onAttack() {}
   // A new town-hall level allows these.
   virtual void updateShopIconCountLabel(const std::vector<calc::Allowance>& /*newBuildings*/) {}
 };

@@ -36,7 +36,7 @@ Point randomPointIn(const Rect& area) {
   return {x, tools::getRanDecimal(area.y, area.top())};
 }
 
-void unlockUnits(int firstType, int lastType, int buildingLevel) {
+void unlockTypes(int firstType, int lastType, int buildingLevel) {
   for (int type = firstType; type <= lastType; ++type) {
     const ArmyRow* row = global::armyConfig(type, 1);
     if (row && row->barrack_lv <= buildingLevel) global::homeData.armyLevel.try_emplace(type, 1);
@@ -213,9 +213,13 @@ void obj_t::Transform() {
 
 void obj_t::refreshGlobalBuildingData() {
   global::g_mainPlayer.refreshNewCapacity();
-  if (is(BARRACKS_TYPE)) unlockUnits(ARMY_BARBARIAN, ARMY_IRONCLAD, configData->level);
-  if (is(SPELLFACTORY_TYPE)) unlockUnits(ARMY_SPELL_LIGHTNING, ARMY_SPELL_JUMP, configData->level);
+  unlockUnits();
   if (is(ARMYCAMP_TYPE) && land_.isOwnHome()) land_.housing().refreshFullTips();
+}
+
+void obj_t::unlockUnits() const {
+  if (is(BARRACKS_TYPE)) unlockTypes(ARMY_BARBARIAN, ARMY_IRONCLAD, configData->level);
+  if (is(SPELLFACTORY_TYPE)) unlockTypes(ARMY_SPELL_LIGHTNING, ARMY_SPELL_JUMP, configData->level);
 }
 
 void obj_t::refreshNpcToNewLevel() {

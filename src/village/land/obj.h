@@ -115,6 +115,7 @@ class obj_t final : public Counted {
   void Transform();
   // Counts the housing anew, and unlocks the troops or spells of the building's level.
   void refreshGlobalBuildingData();
+  void unlockUnits() const;
   void refreshNpcToNewLevel();
   // Gives a hero station the look of its owner's VIP level, or of the one given. Nothing without a linked hero.
   void refreshHeroStation(std::optional<int> vipLevel = {});
@@ -139,7 +140,6 @@ class obj_t final : public Counted {
   // Buildings of one sub type each.
   std::map<int, std::map<int, obj_t*>> npcs_;  // An army camp's soldiers, by unit type and id.
   obj_t* npc_ = nullptr;                       // A builder's hut's builder.
-  double totalTime = 0;                        // The seconds of training left in a barracks; its AI keeps it.
   std::optional<int> HeroBelongType;           // Of the hero who is linked to a hero station,
   int heroVipLevel = 0;                        // and that hero's `VipLv`.
 

@@ -37,7 +37,6 @@ CGameHero::~CGameHero() = default;
 void CGameHero::Release() {
   if (IsExpired()) return;
   SetExpired();
-  if (services_) services_->stop();
   land().village().RemoveObject(m_oLogicObject);
   land().objects().removeHero(obj());
 }

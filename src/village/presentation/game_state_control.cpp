@@ -14,6 +14,7 @@
 #include "village/factory/obj_factory.h"
 #include "village/land/land.h"
 #include "village/land/listeners.h"
+#include "village/presentation/building/friend_help.h"
 #include "village/presentation/hero/clan_hero_list.h"
 #include "village/presentation/projectile.h"
 #include "widgets/bases/scenes.h"
@@ -40,7 +41,8 @@ CGameStateControl::CGameStateControl(land_t& land, VillageMode mode, const battl
       spawner_(std::make_unique<MapSpawner>(land)),
       m_oLogicAvatar(battle, mode, clientServices(spawner_.get())),
       projectiles_(std::make_unique<Projectiles>(*this)),
-      m_oClanHeroListMgr(std::make_unique<CGameClanHeroListMgr>()) {
+      m_oClanHeroListMgr(std::make_unique<CGameClanHeroListMgr>()),
+      friendHelp_(std::make_unique<FriendHelp>(land)) {
   m_oLogicAvatar.GetVillage().SetListener(this);
   m_oGameVillage.InitVillage(MAP_WIDTH_IN_GRASS, MAP_HEIGHT_IN_GRASS);
 }

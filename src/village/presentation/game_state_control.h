@@ -17,6 +17,7 @@ namespace stockade {
 class CGameClanHeroListMgr;
 class CGameHero;
 class CProjectile;
+class FriendHelp;
 class Projectiles;
 
 class CGameStateControl final : public CLogicVillageListener, public CCommandManagerListener, public EffectStage {
@@ -43,6 +44,7 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   CGraphicObjectManager& GetGraphicObjectManager() { return m_oGraphicMgr; }
   CGameVillage& GetGameVillage() { return m_oGameVillage; }
   CGameClanHeroListMgr& GetClanHeroListMgr() { return *m_oClanHeroListMgr; }
+  FriendHelp& friendHelp() { return *friendHelp_; }
   TalkWindow& talkWindow() { return talkWindow_; }
 
   // Null when there is nothing to show. The flight time is in nominal seconds.
@@ -77,6 +79,7 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   CGameVillage m_oGameVillage;
   std::unique_ptr<Projectiles> projectiles_;
   std::unique_ptr<CGameClanHeroListMgr> m_oClanHeroListMgr;
+  std::unique_ptr<FriendHelp> friendHelp_;
   TalkWindow talkWindow_;
 
   bool m_bStopAIRunloop = false;

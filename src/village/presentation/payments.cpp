@@ -49,7 +49,9 @@ double held(CostType type) {
   return (type == COST_GEMS ? g_mainPlayer.gem_ : g_mainPlayer.GetResource(type).stored) + fractionOf(type);
 }
 
-int missing(CostType type, double amount) { return std::max(0, static_cast<int>(std::ceil(amount - held(type) - kSlack))); }
+int missing(CostType type, double amount) {
+  return std::max(0, static_cast<int>(std::ceil(amount - held(type) - kSlack)));
+}
 
 void offerMissing(Cost missing, const Lifetime& owner, std::function<void()> retry, BuyCallback declined) {
   const BuyCallback answered = owner.guard([=, &owner](BuyResult result) {

@@ -6,7 +6,8 @@
 
 namespace stockade {
 
-std::optional<AirTrapFlight::Pose> AirTrapFlight::advance(std::optional<CppLine> newLine, double speed, double seconds) {
+std::optional<AirTrapFlight::Pose> AirTrapFlight::advance(std::optional<CppLine> newLine, double speed,
+                                                          double seconds) {
   if (newLine) m_oLogicCurLine = newLine;
   if (!m_oLogicCurLine) return {};
 

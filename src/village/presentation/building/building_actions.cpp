@@ -4,7 +4,7 @@
 #include "config/text.h"
 #include "logic/objects/hero.h"
 #include "logic/village.h"
-#include "protocol/friends/help_packets.h"
+#include "session/friends/help.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"
@@ -38,7 +38,7 @@ bool CGameBuilding::CollectResource(bool isTouch) {
 
   obj().buildingView().doCollect(result.amount != 0, result.amount);
   if (isHelping()) {
-    resmng::sendGsData(HelpCollectRequest{global::g_canHelpFriendID, GetId()});
+    resmng::sendGsData(gamesvr::packHelpCollect(global::g_canHelpFriendID, GetId()));
     return true;
   }
   resmng::sendGsData(gamesvr::packCollectResource(GetId(), static_cast<int>(result.producedTime)));

@@ -24,7 +24,7 @@ class BuildingWorks {
   // These check, pay, start and report; a level that takes no time is reached at once. They answer false when they
   // stopped, perhaps at an offer to buy what is missing or to free a builder: accepting that tries again.
   bool startUpgrade() { return toUpgradeBuilding(STATE_UPGRADING, false); }
-  // At the price of the record's `goodsId`. Without one it does not start.
+  // At the price of the record's `goodsId`, without which it does not start. A hero station is free.
   bool startConstruction() { return toUpgradeBuilding(STATE_CONSTRUCTION, false); }
   // In a friend's village it is a help.
   bool toRemove() { return toUpgradeBuilding(STATE_REMOVE, false); }

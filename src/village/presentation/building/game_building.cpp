@@ -48,7 +48,9 @@ Size CGameBuilding::GetBuildingSize() const { return obj().footprint().size(); }
 
 Size CGameBuilding::GetBlockSize() const { return obj().getOccupiedAera().size(); }
 
-bool CGameBuilding::IsBigGun() const { return obj().is(CANNON_TYPE) || obj().is(BOW_AIR_TYPE) || obj().is(BOW_ANY_TYPE); }
+bool CGameBuilding::IsBigGun() const {
+  return obj().is(CANNON_TYPE) || obj().is(BOW_AIR_TYPE) || obj().is(BOW_ANY_TYPE);
+}
 
 bool CGameBuilding::IsAirTrap() const {
   return obj().is(AIR_TRAP_TYPE) || obj().is(MAGA_AIR_TRAP_TYPE) || obj().is(AIR_HUMAN_BOMB);
@@ -154,8 +156,8 @@ void CGameBuilding::ShowDestroyTownEff() {
 
   const CLogicHero* hero = land().village().GetAtkHero();
   if (!withExperience || !hero) return;
-  const SkillData spark{.m_nSpeed = 24,
-                        .m_tExtInfo = {.attack_res = std::string(kEffectKeyPrefix) + "town_hero_exp", .m_nHSpeed = 200}};
+  const SkillData spark{
+      .m_nSpeed = 24, .m_tExtInfo = {.attack_res = std::string(kEffectKeyPrefix) + "town_hero_exp", .m_nHSpeed = 200}};
   CProjectile* flight =
       GetAvatar().CreateProjectile(kSingleTargetSkill, GetId(), hero->GetId(), spark, kExperienceFlightSeconds);
   if (flight) flight->Update();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/actions/timer.h"
+#include "foundation/listener.h"
 #include "logic/objects/building.h"
 #include "village/presentation/building/air_trap_flight.h"
 #include "village/presentation/building/building_works.h"

@@ -4,7 +4,6 @@
 #include "config/tables/shop.h"
 #include "config/text.h"
 #include "foundation/clock.h"
-#include "protocol/friends/help_packets.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"
@@ -14,8 +13,10 @@
 #include "village/ai/ai_base.h"
 #include "village/land/land.h"
 #include "village/land/listeners.h"
+#include "village/presentation/building/friend_help.h"
 #include "village/presentation/building/game_building.h"
 #include "village/presentation/building/work_reports.h"
+#include "village/presentation/game_state_control.h"
 #include "village/presentation/payments.h"
 #include "village/presentation/vip_time.h"
 #include "village/view_model/vm_building.h"
@@ -49,6 +50,7 @@ void giveUp(ObjectState state) {
 bool BuildingWorks::isHelping() const { return site_.land().mode() == VILLAGEMODE_VISIT && global::g_canHelpFriend; }
 
 std::optional<Cost> BuildingWorks::priceOf(ObjectState state) const {
+  if (state == STATE_CONSTRUCTION && site_.is(HERO_STATION)) return Cost{};
   const ResourceMap* price = nullptr;
   if (state == STATE_REMOVE) {
     price = &site_.configData->build_cost;
@@ -77,7 +79,9 @@ bool BuildingWorks::toUpgradeBuilding(ObjectState state, bool isRetry) {
     offerMissing(state, {price->type, missing});
     return false;
   }
-  if (!isHelping() && !g_mainPlayer.hasEnoughBuilder() && !site_.isBuildNotNeedWorker()) {
+  // The server has placed a hero station by the time that it is built here, so it cannot wait for a builder.
+  const bool needsBuilder = !isHelping() && !site_.isBuildNotNeedWorker() && !site_.is(HERO_STATION);
+  if (needsBuilder && !g_mainPlayer.hasEnoughBuilder()) {
     offerBuilder(state);
     return false;
   }
@@ -118,7 +122,8 @@ void BuildingWorks::offerBuilder(ObjectState state) {
   const Weak<obj_t> soonest = site_.land().objects().getBuildingOfMinBuildTime();
   if (!soonest) return giveUp(state);
   ui_factory_t::createFinishAndBuildLayer(
-      {.secondsLeft = [soonest] { return soonest ? static_cast<int>(std::ceil(soonest->building().upgradeLeftTime())) : 0; },
+      {.secondsLeft =
+           [soonest] { return soonest ? static_cast<int>(std::ceil(soonest->building().upgradeLeftTime())) : 0; },
        .finishNow = [soonest](int gems) { soonest && soonest->building().finishNow(gems); }},
       site_.lifetime().guard([this, state](BuyResult result) {
         if (result != BUY_RESULT_SUCCESS) return giveUp(state);
@@ -157,7 +162,8 @@ void BuildingWorks::announceStart(ObjectState state) {
   guide::Achieve(GUIDE_UPGRADE_BUILDING, row.id);
   guide::AchieveTargetGuide(TARGET_GUIDE_UPGRADE_BUILDING, row.sub_type);
   if (isHelping()) {
-    resmng::sendGsData(HelpRemoveRequest{global::g_canHelpFriendID, site_.id()});
+    resmng::sendGsData(gamesvr::packHelpRemove(global::g_canHelpFriendID, site_.id()));
+    building_.GetAvatar().friendHelp().awaitAnswerFor(site_);
     ++global::g_helpRemoveCount;
     global::g_helpRemoveTick = gameClock().now();
     return;
@@ -182,7 +188,8 @@ void BuildingWorks::doUpgrade(ObjectState state, double leftTime) {
   vm_building_t& view = site_.buildingView();
   // A battle's simulation reads the record, which stays as the server sent it.
   if (!site_.land().isOnWar()) record.is_building = state;
-  state == STATE_CONSTRUCTION ? view.setStatusConstruction(allTime, leftTime) : view.setStatusUpgrade(allTime, leftTime);
+  state == STATE_CONSTRUCTION ? view.setStatusConstruction(allTime, leftTime)
+                              : view.setStatusUpgrade(allTime, leftTime);
   if (record.isBoost_) {
     record.boostTime_ = 0;
     view.removeBoostEffect();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "foundation/geometry.h"
@@ -35,10 +36,11 @@ class CGameClanHeroListMgr final : public ClanHeroListener {
   void OnCallHeroRet(const CallHeroReply& reply, const std::string& tip) override;
 
  private:
+  bool isShown() const;
   const clanHeroData& entryOf(int playerId) const;
 
   std::map<int, clanHeroData> m_tClanHeroList;
-  Point placePos_;
+  std::optional<Point> placePos_;  // While a call waits for its reply.
   Subscription listening_ = Listeners<ClanHeroListener>::add(*this);
 };
 

@@ -4,21 +4,19 @@
 #include <optional>
 #include <string>
 
-#include "foundation/listener.h"
 #include "session/village/heroes.h"
 
 namespace stockade {
 
 class CGameHero;
 
-// The own hero makes one outside a battle, once it has its logic hero, ticks it every frame and calls `stop` when it is
-// released. From the constructor on a wounded hero rests, a recorded halo upgrade runs, and replies arrive here.
+// The own hero makes one outside a battle, once it has its logic hero, and ticks it every frame. A wounded hero rests
+// from the start and a recorded halo upgrade runs on. Replies arrive here until the hero leaves the map.
 class HeroServices final : public OwnHeroListener {
  public:
   explicit HeroServices(CGameHero& hero);
 
   void Tick(double seconds);
-  void stop() { listening_.reset(); }
 
   // Has the map offer the choice of a kind when the starting hero is ready for it.
   void CheckSelectHero(bool isInitial);
@@ -49,9 +47,11 @@ class HeroServices final : public OwnHeroListener {
     int remainingTime;      // Seconds.
     double gatheredHp = 0;  // Below 1, not yet given.
     double escapeTime = 0;  // Towards the next second of rest.
-    double refreshTime = 0;
   };
 
+  double hp() const;
+  double maxHp() const;
+  void setHp(double points);
   void StartRest();
   void OnReset(double seconds);
   void OnResetOk();
@@ -60,7 +60,6 @@ class HeroServices final : public OwnHeroListener {
   CGameHero& hero_;
   std::optional<Rest> rest_;
   std::optional<double> m_nRemainingUpgradeHaloTime;
-  Subscription listening_;
 };
 
 // Row ids; absent when there is no such row.
@@ -68,6 +67,9 @@ std::optional<int> GetHeroLevelConfigId(int heroType, int level);
 std::optional<int> GetHaloLevelConfigId(int haloType, int level);
 // A ScriptError when `haloId` itself names no row.
 std::optional<int> GetNextHaloLevelId(int haloId);
+
+// A ScriptError when there is no such hero.
+int fullHpOf(int heroConfigId);
 
 struct HeroProperties {
   int damage = 0;
