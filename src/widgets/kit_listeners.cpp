@@ -14,13 +14,14 @@ namespace {
 constexpr int kConnectionDialogZ = 10000;
 constexpr Size kOfflineSize{427, 193};
 constexpr Size kOfflineButton{145, 53};
+constexpr double kOfflineBorder = 28;  // It has no title.
 constexpr Size kAdjutantSize{275, 512};
 
 // The adjutant stands over the dialog's left edge, so the text and the button keep to the right of her.
 void addAdjutant(ui_sureLayer_t& dialog, std::string_view content) {
-  constexpr Rect kBesideHer{140, 84, 255, 56};
-  dialog.add(fitted("give_name/Adjutant.png", kAdjutantSize), {10, 0.45 * dialog.height()});
-  dialog.createContent(content, 30, COLOR_WHITE, true);
+  constexpr Rect kBesideHer{128, 82, 266, 88};
+  dialog.add(fitted("give_name/Adjutant.png", kAdjutantSize), {-10, 0.45 * dialog.height()});
+  dialog.createContent(content, 24, theme::kInk, false);
   dialog.content().setBox(kBesideHer.size(), Align::Center, VerticalAlign::Middle).setPosition(kBesideHer.center());
   dialog.okButton().setX(kBesideHer.center().x);
 }
@@ -40,6 +41,7 @@ class KitListeners::Answers final : TipListener, DialogListener, GainListener {
     if (offline) {
       options.size = kOfflineSize;
       options.buttonSize = kOfflineButton;
+      options.border = kOfflineBorder;
     }
     ui_sureLayer_t& dialog = tell(std::move(options));
     dialog.setZ(kConnectionDialogZ).setTouchPriority(kTopmostPriority);

@@ -12,7 +12,7 @@ ui_sureLayer_t::ui_sureLayer_t(SureOptions options)
     : ui_layer_base_t({.actionBar = options.actionBar}), onClose_(std::move(options.onClose)) {
   g_layer.remove();
   g_layer = this;
-  window_ = &addWindow(options.size, options.title, {.closeButton = options.closeButton});
+  window_ = &addWindow(options.size, options.title, {.border = options.border, .closeButton = options.closeButton});
   const Rect sheet = window_->body();
   okButton_ = &add(make<PlateButton>([this] { onHandleOk(); }, ButtonLook{.size = options.buttonSize}),
                    {width() / 2, sheet.y + std::min(14.0, sheet.height / 15)}, anchor::kBottom);

@@ -18,6 +18,7 @@ struct SureOptions {
   bool actionBar = false;
   Size size = kDialogSize;
   Size buttonSize{180, 60};
+  double border = WindowLook().border;
 };
 
 // A new one removes the one that is open, without its close callback.
