@@ -1,0 +1,147 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/widgets/test_stage.h"
+#include "widgets/controls/spinner.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/navigator.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+class Controls : public testing::Test, protected TestStage {};
+
+TEST_F(Controls, PricesAreRoundedAndRankingsCutOff) {
+  const std::string k = "×10k", m = "×10M";
+  const struct {
+    std::int64_t amount;
+    ShortAmount rounded;
+    ShortAmount truncated;
+  } cases[] = {
+      {99'999, {"99999"}, {"99999"}},         {100'000, {"10", k}, {"10", k}},
+      {100'001, {"10.0", k}, {"10", k}},      {129'999, {"13.0", k}, {"12.9", k}},
+      {234'567, {"23.5", k}, {"23.4", k}},    {9'999'999, {"1000.0", k}, {"999.9", k}},
+      {10'000'000, {"1000", k}, {"1", m}},    {123'456'789, {"12345.7", k}, {"12.3", m}},
+      {-50'000, {"-5", k}, {"-5", k}},
+  };
+  for (const auto& [amount, rounded, truncated] : cases) {
+    EXPECT_EQ(roundedAmount(amount), rounded) << amount;
+    EXPECT_EQ(truncatedAmount(amount), truncated) << amount;
+  }
+}
+
+TEST_F(Controls, DurationsShowTheirLargestUnit) {
+  const std::pair<int, const char*> cases[] = {{59, "59s"},  {60, "1m0s"},   {3599, "59m59s"},
+                                               {3600, "1h"}, {86399, "23h"}, {180000, "2d"}};
+  for (const auto& [seconds, shown] : cases) EXPECT_EQ(convertSecondToHumanReadableText(seconds), shown);
+  EXPECT_EQ(convertSecondToText(61), "1 m 1 s");
+}
+
+TEST_F(Controls, LongCaptionsAndPricesStayOnTheirButton) {
+  auto& wordy = scene().add(button("Go", {}, {.size = {120, 50}}));
+  wordy.caption().setText("A caption that is far too long");
+  EXPECT_LT(wordy.caption().worldBounds().width, 120);
+
+  auto& dear = scene().add(costButton({COST_GOLD, 5}, {}, {.size = {110, 50}}), {300, 300});
+  dear.setPriceColor(COLOR_RED);
+  dear.setPrice({COST_GEMS, 129'999});
+  EXPECT_LT(dear.price().worldBounds().width, 110);
+  EXPECT_EQ(dear.price().number().text(), "13.0");
+  EXPECT_EQ(dear.price().unit().color(), COLOR_RED);
+  EXPECT_TRUE(shows("home_icon_2/jewel.png"));
+  EXPECT_FALSE(shows("home_icon_2/gold.png"));
+}
+
+TEST_F(Controls, LayoutsPlaceItemsWhateverTheirAnchorAndScale) {
+  const auto small = spacer(10, 10);
+  const auto doubled = make<Node>(Size{20, 15}, anchor::kTopRight);
+  doubled->setScale(2);
+
+  const auto line = row({small, nullptr, doubled}, 5);
+  EXPECT_EQ(line->size(), (Size{55, 30}));
+  EXPECT_EQ(small->bounds(), (Rect{0, 10, 10, 10}));
+  EXPECT_EQ(doubled->bounds(), (Rect{15, 0, 40, 30}));
+
+  const auto stack = column({small, doubled}, 5, Align::Right);
+  EXPECT_EQ(small->bounds(), (Rect{30, 35, 10, 10}));
+
+  const auto cells = grid({spacer(1, 1), doubled, small}, 2, {50, 40});
+  EXPECT_EQ(cells->size(), (Size{100, 80}));
+  EXPECT_EQ(doubled->bounds().center(), (Point{75, 60}));
+  EXPECT_EQ(small->bounds().center(), (Point{25, 20}));
+
+  const Node& parent = scene().add(make<Node>(), {100, 100});
+  EXPECT_EQ(convertW2N(parent, {600, 50}, {196, 462}, anchor::kBottomLeft), (Point{96, 156}));
+}
+
+TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
+  auto& bar = scene().add(progressBar({206, 30}, {.isRight = true}));
+  for (const double fraction : {0.0, 0.05, 0.5, 1.2}) {
+    bar.setFraction(fraction);
+    EXPECT_NEAR(bar.fill().bounds().width, 200 * fraction, 1e-9);
+    EXPECT_NEAR(bar.fill().bounds().right(), 203, 1e-9);
+    EXPECT_EQ(bar.fill().scaleX() == 1, fraction >= 0.5);
+  }
+  EXPECT_EQ(bar.updateProgress(5, 0).fraction(), 0);
+}
+
+TEST_F(Controls, TheHeroBarIsCutWhenShort) {
+  auto& hero = scene().add(make<CUIProgressBar>("progress_bg.png", Size{400, 30}, bar::kGreen), {100, 100});
+  hero.SetBarProgress(1, 0.04);
+  EXPECT_EQ(dynamic_cast<ProgressSprite&>(*find(bar::kGreen)).percent(), 50);
+  hero.SetBarProgress(1, 1.2);
+  hero.SetBarProgress(1, -1);
+  hero.SetBarProgress(2, 0.5);
+  EXPECT_EQ(find(bar::kGreen)->width(), 480);
+}
+
+TEST_F(Controls, TabsReportANewChoiceUnlessRefused) {
+  std::vector<int> chosen;
+  auto& tabs = scene().add<TabBar>(std::vector<std::string>{"A", "B", "C"}, [&](int tab) { chosen.push_back(tab); });
+  tabs.setGuard([](int tab) { return tab != 2; });
+  for (const char* title : {"A", "B", "B", "C", "A"}) tap(title);
+  EXPECT_THAT(chosen, ElementsAre(1, 0));
+
+  auto& dots = scene().add<CUIPageControl>(3);
+  for (const int page : {2, 0, 4}) dots.setCurrentPage(page);
+  EXPECT_EQ(find("page_dot/page_current.png"), dots.children()[1].get());
+}
+
+TEST_F(Controls, TheSharedSpinnerIsFreeAgainOnceItsScreenHasGone) {
+  Node& screen = scene().add<Node>();
+  loadingAction::RefreshWaiting(screen, {});
+  EXPECT_FALSE(loadingAction::createLoadingAction());
+  screen.remove();
+  loadingAction::RefreshWaiting(scene(), kBoard.center());
+  EXPECT_TRUE(shows("home_icon_2/loading_04.png"));
+  loadingAction::cleanLoadingAction();
+  EXPECT_TRUE(scene().children().empty());
+}
+
+TEST_F(Controls, ACountDownRunsPastZeroAndEndsWithItsWidget) {
+  const Ref<CUILayerBase> widget = scene().add<CUILayerBase>();
+  widget->startCountDownWithStartTime(50);
+  widget->startCountDownWithStartTime(2);
+  play(3);
+  widget->remove();
+  play(2);
+  EXPECT_EQ(widget->secondsLeft(), -1);
+}
+
+TEST_F(Controls, ARouteOpensItsScreenInPlaceOfTheOneBefore) {
+  struct Page {
+    std::string title;
+  };
+  const FakeHud hud;
+  EXPECT_FALSE(openScreen(Page{"nowhere"}));
+
+  const Route<Page> route([](const Page& page) { return label(page.title); });
+  openScreen(Page{"first"});
+  openScreen(Page{"second"});
+  showScreen(Page{"third"});
+  EXPECT_THAT(texts(), ElementsAre("second", "third"));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,180 @@
+#include <gmock/gmock.h>
+
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "tests/support/session/stand_ins.h"
+#include "tests/support/widgets/test_stage.h"
+#include "widgets/dialogs/apply_popup.h"
+#include "widgets/dialogs/sure_dialog.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+// From (312, 284) to (712, 484).
+class Box final : public ui_layer_base_t {
+ public:
+  explicit Box(ModalOptions options = {}, bool subScreen = false) : ui_layer_base_t(std::move(options)) {
+    addWindow({400, 200});
+    if (subScreen) becomeSubScreen();
+  }
+};
+
+class Modals : public testing::Test, protected TestStage {
+ protected:
+  std::function<void()> note(std::string what) {
+    return [this, what] { notes.push_back(what); };
+  }
+
+  std::vector<std::string> notes;
+  FakeHud hud;
+};
+
+TEST_F(Modals, BlockWhatLiesBeneathAndCloseOnlyOutsideTheirEdge) {
+  scene().add(make<Button>(kBoard, note("beneath")), kBoard.center());
+  const Weak<Box> box = show<Box>(ModalOptions{.onClose = note("closed"), .closesOutside = true});
+  input().tap({312, 300});
+  ASSERT_TRUE(box);
+  Box& closing = *box;
+  input().tap({311, 300});
+  closing.close();
+  EXPECT_FALSE(box);
+  EXPECT_THAT(notes, ElementsAre("closed"));
+}
+
+TEST_F(Modals, RemovalFromOutsideBringsTheActionBarBackWithoutTheCallback) {
+  hud.barHidden = true;
+  Box& box = show<Box>(ModalOptions{.onClose = note("closed"), .actionBar = true});
+  box.remove();
+  box.close();
+  EXPECT_FALSE(hud.barHidden);
+  EXPECT_THAT(notes, IsEmpty());
+}
+
+TEST_F(Modals, ASubScreenGivesWayToTheNextAndLeavesTheBarAway) {
+  hud.barHidden = true;
+  const Weak<Box> first = show<Box>(ModalOptions{.actionBar = true}, true);
+  Box& second = show<Box>(ModalOptions{}, true);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(hud.barHidden);
+  second.close();
+  EXPECT_EQ(global::nowSubLayer, nullptr);
+}
+
+TEST_F(Modals, AHeldAchievementNoticeWaitsForTheLastScreenAndForTheChat) {
+  struct Notices : Listening<AchievementNoticeListener> {
+    void showHeldNotice(int id) override { shown.push_back(id); }
+    std::vector<int> shown;
+  } notices;
+  global::toOwnHome = true;
+  global::g_mainPlayer.tNewAchieveNoticeCache_ = 12;
+
+  openLayer<Box>().handOver();
+  EXPECT_TRUE(global::cache_achieve);
+  {
+    const Listening<NoticeKeeper> chat;
+    openLayer<Box>().close();
+  }
+  EXPECT_FALSE(global::cache_achieve);
+  EXPECT_THAT(notices.shown, IsEmpty());
+  openLayer<Box>().close();
+  openLayer<Box>().close();
+  EXPECT_THAT(notices.shown, ElementsAre(12));
+}
+
+TEST_F(Modals, OnlyTheNewestBackdropShows) {
+  addGrayBackground();
+  addGrayBackground();
+  EXPECT_FALSE(scene().children()[0]->visible());
+  popGrayBackground();
+  EXPECT_TRUE(scene().children()[0]->visible());
+  addGrayBackground();
+  clearGrayBackgrounds();
+  popGrayBackground();
+  EXPECT_THAT(scene().children(), IsEmpty());
+}
+
+TEST_F(Modals, AQuestionReplacesTheOpenOneWithoutItsCallbacks) {
+  hud.barHidden = true;
+  ask({.content = "one", .onOk = note("ok"), .onCancel = note("cancel"), .actionBar = true});
+  ask({.content = "two", .onOk = [this] { ask({.content = "three", .onCancel = note("third")}); }});
+  EXPECT_FALSE(hud.barHidden);
+  tap("OK");
+  EXPECT_THAT(texts(), ElementsAre("Cancel", "OK", "three"));
+  tap("Cancel");
+  EXPECT_THAT(notes, ElementsAre("third"));
+  EXPECT_FALSE(ui_okCancelLayer_t::g_layer);
+}
+
+TEST_F(Modals, OnlyAnOkThatActsKeepsTheActionBarAway) {
+  const auto barStaysAway = [this](const std::function<void()>& open, std::string_view answer) {
+    hud.barHidden = true;
+    open();
+    tap(answer);
+    return hud.barHidden;
+  };
+  EXPECT_TRUE(barStaysAway([&] { ask({.onOk = note("ok"), .actionBar = true}); }, "OK"));
+  EXPECT_FALSE(barStaysAway([&] { ask({.onOk = note("ok"), .actionBar = true}); }, "Cancel"));
+  EXPECT_FALSE(barStaysAway([] { show<ui_confirm_t>(true); }, "OK"));
+  EXPECT_FALSE(barStaysAway([&] { tell({.button = "Go", .onOk = note("ok"), .actionBar = true}); }, "Go"));
+  EXPECT_TRUE(barStaysAway(
+      [] { tell({.button = "Go", .actionBar = true}).setOkCallbackKeepingBar([] { return true; }); }, "Go"));
+}
+
+TEST_F(Modals, ConfirmDialogsStackAndWarnOnlyUnderAContent) {
+  auto& first = show<ui_confirm_t>();
+  first.setContentWithArray({inkLabel("Sell "), inkLabel("5"), inkLabel("for gold?")});
+  first.setExtWarning("never shown");
+  auto& second = show<ui_confirm_t>();
+  second.setContent("Use it?");
+  second.setExtWarning("old");
+  second.setExtWarning("new");
+  second.setButtonLabel("Use", true);
+  EXPECT_THAT(texts(), ElementsAre("Cancel", "OK", "Sell ", "5", "for gold?", "Cancel", "Use", "Use it?", "new"));
+  tap("Use");
+  EXPECT_FALSE(first.closed());
+}
+
+TEST_F(Modals, TheTutorialMayRefuseToCloseADialogButNotItsOk) {
+  struct Strict : Listening<TutorialListener> {
+    bool Achieve(const GuideReport&) override { return false; }
+    void AchieveTargetGuide(const TargetGuideReport& report) override { events.push_back(report.event); }
+    std::vector<TargetGuideEvent> events;
+  } tutorial;
+  tell({.button = "Go", .onOk = note("ok"), .onClose = note("closed")});
+  tap("home_icon_2/close.png");
+  tap("Go");
+  EXPECT_THAT(notes, ElementsAre("ok"));
+  EXPECT_THAT(tutorial.events, ElementsAre(TARGET_GUIDE_NEW_OBJECT, TARGET_GUIDE_SURE));
+}
+
+TEST_F(Modals, APriceIsRedrawnWhenItChanges) {
+  int price = 234'567;
+  auto& dialog = tell({.content = "first"});
+  dialog.setContentTemplate("now %d");
+  dialog.setCostAndTypeForTime([&] { return price; });
+  play(1);
+  EXPECT_THAT(texts(), ElementsAre("23.5", "×10k", "first"));
+  price = 90;
+  play(1);
+  EXPECT_THAT(texts(), ElementsAre("90", "now 90"));
+  EXPECT_THROW(dialog.setCostAndTypeForTime([] { return 0; }), ScriptError);
+}
+
+TEST_F(Modals, APopUpComesBeforeLaterScreensAndAConnectionDialogBeforeIt) {
+  auto& popup = show<ui_apply_layer_t>(false, Size{467, 249}, "boundary.png", 22);
+  popup.addButton(note("applied"), "dagou.png");
+  Listeners<DialogListener>::notify(&DialogListener::showConnectionDialog,
+                                    ConnectionDialog{.button = "Retry", .action = note("retried")});
+  show<Box>();
+  tap("Retry");
+  tap("dagou.png");
+  EXPECT_THAT(notes, ElementsAre("retried", "applied"));
+}
+
+}  // namespace
+}  // namespace stockade

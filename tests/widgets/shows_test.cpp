@@ -1,0 +1,145 @@
+// Tips, counter rolls and reward flights.
+#include <gmock/gmock.h>
+
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "tests/support/widgets/test_stage.h"
+#include "tools/drive/sight.h"
+#include "widgets/animation/animations.h"
+#include "widgets/animation/reward_shows.h"
+#include "widgets/dialogs/tips.h"
+#include "widgets/effects/graphic_object_manager.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using namespace ani_factory_t;
+
+class Shows : public testing::Test, protected TestStage {
+ protected:
+  // What `read` answers now and over the next seconds, without repeats.
+  std::vector<std::string> watch(double seconds, const std::function<std::string()>& read) {
+    std::vector<std::string> seen{read()};
+    for (const double end = engine().time() + seconds; engine().time() < end;) {
+      frames(1);
+      if (read() != seen.back()) seen.push_back(read());
+    }
+    return seen;
+  }
+
+  const std::vector<Ref<Node>>& onLayer() { return scene().children().back()->children(); }
+};
+
+TEST_F(Shows, TipsFollowEachOtherAndNeverMoreThanThreeFloat) {
+  for (int tip = 0; tip < 10; ++tip) showColorTips(std::to_string(tip));
+  std::vector<double> starts;
+  for (Ref<Node> newest; engine().time() < 12; frames(1)) {
+    ASSERT_LE(onLayer().size(), 3u);
+    if (onLayer().empty() || onLayer().back() == newest) continue;
+    newest = onLayer().back();
+    starts.push_back(engine().time());
+  }
+  ASSERT_EQ(starts.size(), 10u);
+  const double expected[] = {0, 1.5, 2.3125, 3, 3.8125, 4.5};
+  for (int tip = 0; tip < std::ssize(expected); ++tip) EXPECT_NEAR(starts[tip], expected[tip], kFrameSeconds);
+  EXPECT_THAT(onLayer(), IsEmpty());
+}
+
+TEST_F(Shows, ATipIsStyledByItsTagAndWaitsAtMostTwice) {
+  for (int repeat = 0; repeat < 6; ++repeat) showColorTips("<font color=#ff0000 size=14px>Full");
+  play(1);
+  EXPECT_EQ(find("Full")->color(), COLOR_RED);
+  EXPECT_EQ(dynamic_cast<Label&>(*find("Full")).style().size, 14);
+  play(4);
+  EXPECT_THAT(texts(), IsEmpty());
+}
+
+TEST_F(Shows, ATipThatFollowsAChangeOfSceneShowsOnTheNewOne) {
+  showColorTips("old");
+  ui_tips_layer_t::showTipsWithColor({{"stale"}}, 20);
+  replaceScene(make<Scene>());
+  replaceScene(nullptr);
+  showColorTips("new");
+  ui_tips_layer_t::showTipsWithColor({{"first"}}, 20);
+  ui_tips_layer_t::showTipsWithColor({{"second"}, {"!", COLOR_RED}}, 20);
+  play(0.5);
+  EXPECT_THAT(texts(), ElementsAre("new", "first"));
+  play(0.2);
+  EXPECT_THAT(texts(), ElementsAre("new", "first", "second", "!"));
+}
+
+TEST_F(Shows, ACounterRollsToItsEndAndANewRollReplacesIt) {
+  Label& counter = scene().add(label("start"));
+  const auto read = [&] { return counter.text(); };
+  int ended = 0;
+  autoStepsChangeLabelToEnd(counter, 0, 1000, 20, "%d", [&] { ended += 10; });
+  autoStepsChangeLabelToEnd(counter, 10, 3, 3, "+%d", [&] { ++ended; });
+  EXPECT_THAT(watch(2, read), ElementsAre("start", "+7", "+4", "+3"));
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(Shows, PowerDigitsNeverPassTheGain) {
+  const auto digits = [] {
+    std::string number;
+    for (const Sighting& digit : lookAround()) number += digit.name.substr(std::string_view("tips_num/num_").size(), 1);
+    return number;
+  };
+  createAnimation(0.96, 111, 100, scene());
+  EXPECT_THAT(watch(7, digits), ElementsAre("1", "3", "5", "7", "9", "11", ""));
+  createAnimation(0.96, 95, 0, scene());
+  EXPECT_THAT(watch(7, digits), ElementsAre("1", "11", "21", "31", "41", "51", "61", "71", "81", "95", ""));
+  createAnimation(0.96, 5, 6, scene());
+  EXPECT_THAT(scene().children(), IsEmpty());
+}
+
+TEST_F(Shows, SixStarsMakeOneImpact) {
+  const CGraphicObjectManager effects;
+  createStarEffect(scene(), 132);
+  EXPECT_EQ(scene().children().size(), 6u);
+  play(1.1);
+  EXPECT_EQ(effects.objectCount(), 1);
+}
+
+TEST_F(Shows, GiftsFlyInTurnAndSurviveAChangeOfScene) {
+  FakeHud hud;
+  const auto queueFive = [&] {
+    hud.bag = scene().add<Node>();
+    for (int gift = 0; gift < 5; ++gift) showGetVipGiftBagAni({}, kFireworksGoodsId, true);
+    showGetVipGiftBagAni();
+  };
+  const auto flying = [&] { return std::to_string(onLayer().size()); };
+  queueFive();
+  play(0.5);
+  replaceScene(make<Scene>());
+  frames(1);
+
+  queueFive();
+  play(0.5);
+  stopAndCleanShowGetVipGiftBagAni();
+  EXPECT_THAT(watch(2, flying), ElementsAre("2", "1", "0"));
+
+  global::homeData.isOther = true;
+  showGetVipGiftBagAni({}, kFireworksGoodsId);
+  EXPECT_EQ(flying(), "0");
+}
+
+TEST_F(Shows, LoopsFindTheirFrames) {
+  Sprite& figure = scene().add<Sprite>();
+  const auto shown = [&](const Action& loop) {
+    figure.stopActions();
+    figure.run(loop);
+    play(0.25);
+    return figure.frame()->name;
+  };
+  EXPECT_EQ(shown(createConstructionAni(3)), "support_2_2.png");
+  EXPECT_EQ(shown(createConstructionAni(4)), "support_3_3.png");
+  EXPECT_EQ(shown(newAnimation("%s_%03d.png", "ducks_running", 0, 7, 0.1)), "ducks_running_002.png");
+  EXPECT_THROW(newAnimation("%s_%03d.png", "ducks_running", 0, 8, 0.1), ScriptError);
+  EXPECT_EQ(framesWhilePresent("ducks_running_%03d.png", 0, 20, 0.1).frames.size(), 8u);
+}
+
+}  // namespace
+}  // namespace stockade
