@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "config/pictures.h"
+#include "config/tables/goods.h"
 #include "foundation/platform_facts.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/animation/reward_shows.h"
@@ -95,6 +97,28 @@ class Showcase final : public ui_layer_base_t {
   }
 };
 
+// The goods, and the makers that few screens use.
+void oddments() {
+  Nodes goods;
+  std::set<std::string> drawn;
+  for (const GoodsRow& row : config::goods_config()) {
+    if (drawn.insert(row.icon_id).second) goods.push_back(goodsTile({row.id, row.overlay_num}, 72));
+  }
+  constexpr Size kPanel{300, 240};
+  const auto withWell = make<Node>(kPanel);
+  add3IconBackground(*withWell, kPanel);
+  const auto narrow = make<Node>(kPanel);
+  add4IconBackground(*narrow, kPanel);
+  narrow->add(column({createWordItemControl("Damage ", "120").first, createStrNumLabel(label("Rank "), "14", 24).first,
+                      addResSpriteAndLabel("home_icon_2/cup.png", "2400").icon},
+                     10, Align::Left),
+              {100, 110});
+  const auto titled =
+      addAccMgrBg(kPanel, "boundary.png", "interface/notice_box.png", face::kOrange, text("buy_success"));
+  titled->add(createMenuItemWithSpriteFrameName({}, face::kBlue, face::kRed), {150, 100});
+  nowSceneObj().add(column({grid(goods, 9, {84, 84}), row({withWell, narrow, titled})}, 20), kBoard.center());
+}
+
 void confirmSale() {
   auto& dialog = show<ui_confirm_t>();
   dialog.setContent(text("ui_buy_gem_tips_content"));
@@ -116,6 +140,7 @@ void goOffline() {
 TEST(Gallery, ShowsEverythingInBothEditions) {
   const std::pair<const char*, std::function<void()>> pages[] = {
       {"widgets", [] { show<Showcase>(); }},
+      {"oddments", oddments},
       {"question", ui_factory_t::showPowerTips},
       {"price", [] { ui_factory_t::createBuyResTipsWithValue(COST_DARKELIXIR, 2'000'000); }},
       {"confirm", confirmSale},

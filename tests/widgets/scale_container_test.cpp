@@ -14,7 +14,8 @@ class MapZoom : public testing::Test, protected TestEngine {
   bool coversBoard() const {
     const Rect shown = map.worldBounds();
     constexpr double kHair = 1e-6;
-    return shown.x < kHair && shown.y < kHair && shown.right() > kBoard.width - kHair && shown.top() > kBoard.height - kHair;
+    return shown.x < kHair && shown.y < kHair && shown.right() > kBoard.width - kHair &&
+           shown.top() > kBoard.height - kHair;
   }
 
   Node& map = scene().add(createBigBgr(), {-800, -600});

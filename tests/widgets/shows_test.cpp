@@ -1,6 +1,7 @@
 // Tips, counter rolls and reward flights.
 #include <gmock/gmock.h>
 
+#include "session/listeners/hud.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/widgets/test_stage.h"
@@ -126,6 +127,23 @@ TEST_F(Shows, GiftsFlyInTurnAndSurviveAChangeOfScene) {
   EXPECT_EQ(flying(), "0");
 }
 
+TEST_F(Shows, PassingShowsClearUpAfterThemselves) {
+  int ended = 0;
+  collectAction(scene().add(sprite("home_icon_2/gold.png")), 100, 100, -1);
+  createFloatResAmountAni(scene(), kBoard.center(), PRODUCT_RESOURCE_GOLD, 25);
+  Node& pulsing = scene().add<Node>();
+  for (const Action& action :
+       {subLayerAni(), fadeOutAndFadeIn([&] { ++ended; }), objAttrBtnHideAni(-256, [&] { ++ended; })}) {
+    pulsing.run(action);
+  }
+  Listeners<GainListener>::notify(&GainListener::showAddHeroExp, [&] { ++ended; });
+  play(2);
+  EXPECT_EQ(ended, 3);
+  EXPECT_THAT(lookAround(), IsEmpty());
+  EXPECT_EQ(pulsing.bounds(), (Rect{0, -256, 0, 0}));
+  EXPECT_EQ(pulsing.opacity(), 255);
+}
+
 TEST_F(Shows, LoopsFindTheirFrames) {
   Sprite& figure = scene().add<Sprite>();
   const auto shown = [&](const Action& loop) {
@@ -137,6 +155,7 @@ TEST_F(Shows, LoopsFindTheirFrames) {
   EXPECT_EQ(shown(createConstructionAni(3)), "support_2_2.png");
   EXPECT_EQ(shown(createConstructionAni(4)), "support_3_3.png");
   EXPECT_EQ(shown(newAnimation("%s_%03d.png", "ducks_running", 0, 7, 0.1)), "ducks_running_002.png");
+  EXPECT_THAT(shown(createUpgradeAni()), testing::StartsWith("1/1/"));
   EXPECT_THROW(newAnimation("%s_%03d.png", "ducks_running", 0, 8, 0.1), ScriptError);
   EXPECT_EQ(framesWhilePresent("ducks_running_%03d.png", 0, 20, 0.1).frames.size(), 8u);
 }

@@ -140,7 +140,8 @@ TEST_F(StockDialogs, TheSealMakesTheLastHourOfWorkFree) {
 TEST_F(StockDialogs, ARewardMayOverflowTheStoragesButNotTheBag) {
   std::string answers;
   const auto check = [&](const GoodsList& goods, int gold) {
-    tools::checkResFull(goods, gold, 0, [&] { answers += "yes "; }, [&] { answers += "no "; });
+    tools::checkResFull(
+        goods, gold, 0, [&] { answers += "yes "; }, [&] { answers += "no "; });
   };
   check({}, 700);
   check({}, 750);

@@ -50,10 +50,7 @@ Action createConstructionAni(int footprintWidth) {
   return forever(animate(Animation{{Picture(fmt::format("support_{0}_{0}.png", scaffold)).frame}, 0.1}));
 }
 
-Action createUpgradeAni() {
-  Animation frames = framesWhilePresent("1/1/%d.png", 0, 9, 0.05);
-  return frames.frames.empty() ? Action() : forever(animate(std::move(frames)));
-}
+Action createUpgradeAni() { return forever(animate(framesWhilePresent("1/1/%d.png", 0, 9, 0.05))); }
 
 Action objAttrBtnShowAni(std::function<void()> done) { return objAttrBtnHideAni(0, std::move(done)); }
 
