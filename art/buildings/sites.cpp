@@ -76,6 +76,18 @@ Model ruin(int size) {
   return m;
 }
 
+// What is left of a trap that has gone off.
+Model crater() {
+  Model m;
+  m.cylinder({}, 0.4f, 0.01f, speckled(0x3c3028, 0.2f).unlined());
+  m.cylinder({}, 0.24f, 0.02f, speckled(0x1c1612, 0.2f).unlined());
+  for (int i = 0; const Model& clod : m.around(9)) {
+    clod.rock({0, 0.36, 0.03}, Vec3(0.11, 0.08, 0.07), speckled(0x7a5f44, 0.15f), i++);
+  }
+  m.turn(25).pitch(20).block({0, 0.05, 0.08}, {0.08, 0.42, 0.05}, kDarkWood);
+  return m;
+}
+
 const Recipe kSites([](Catalog& catalog) {
   const auto add = [&](const char* sheet, const char* kind, int n, std::function<Model()> build) {
     catalog.sheet(sheet, 1).add(fmt::format("{0}_{1}_{1}.png", kind, n), [build] { return paintOnMap(build()); });
@@ -85,6 +97,7 @@ const Recipe kSites([](Catalog& catalog) {
   for (const int n : {2, 3, 4}) add("ui/building/rail", "rail", n, [n] { return rail(n + 0.8f); });
   for (const int n : {2, 3, 4}) add("ui/building/battle_dead", "ruin", n, [n] { return ruin(n); });
   catalog.sheet("ui/building/battle_dead", 1).add("ruin_wall.png", [] { return paintOnMap(ruin(1)); });
+  catalog.sheet("ui/building/battle_dead", 1).add("ruin_trap.png", [] { return paintOnMap(crater()); });
 });
 
 }  // namespace

@@ -175,9 +175,9 @@ void drawLawn(Canvas& canvas) {
   const double w = canvas.width(), h = canvas.height(), inset = 7;
   canvas.polygon({{inset, h / 2}, {w / 2, inset * 0.75}, {w - inset, h / 2}, {w / 2, h - inset * 0.75}});
   cairo_push_group(canvas);
-  canvas.fillOutlined(0xb2dc62, 0x9cd054, 3);
+  canvas.fillOutlined(0xa6d65a, 0x96cd50, 3);
   cairo_pop_group_to_source(canvas);
-  cairo_paint_with_alpha(canvas, 0.62);
+  cairo_paint_with_alpha(canvas, 0.92);  // Nearly opaque, so that it is truly red when the game tints it.
 }
 
 // Faint, since each building brings the shadow of its own shape.

@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kRaisedZ = 100;
 constexpr int kShakeTag = 999;
+constexpr int kStageTag = 1400;
+constexpr double kEffectTiles = 3;
 constexpr double kCollapseSeconds = 0.6;
 
 const ArmyRow* bodyOf(const BuildingRow& row) { return config::army_config().find(row.army_id); }
@@ -114,22 +116,25 @@ void vm_building_t::setMoveEnd() {
   carryGround(false);
 }
 
-EffectId vm_building_t::playAtTop(std::string_view effect, int z) {
+// The effects are drawn for a footprint of one size, and are scaled to this one's.
+EffectId vm_building_t::playOnSite(std::string_view effect, Point at, int z) {
   if (isRemoved()) return kNoEffect;
-  const EffectId id = playEffect(effect, &site, site.size().at(0.5, 1), z);
+  Node* stage = site.child(kStageTag + z);
+  if (!stage) stage = &site.add(make<Node>(), z, kStageTag + z).setScale(row.width / kEffectTiles);
+  const EffectId id = playEffect(effect, stage, at / stage->scaleX());
   AddEffect(id);
   return id;
 }
 
 void vm_building_t::addClickDust() {
   removeClickDust();
-  m_nClickDustId = playAtTop("clickdust", -1);
+  m_nClickDustId = playOnSite("clickdust", site.size().at(0.5, 1), -1);
 }
 
 void vm_building_t::removeClickDust() { releaseEffect(std::exchange(m_nClickDustId, kNoEffect)); }
 
 void vm_building_t::addBoostEffect() {
-  if (m_nBoostEffId == kNoEffect) m_nBoostEffId = playAtTop("effect_hardworking", 2);
+  if (m_nBoostEffId == kNoEffect) m_nBoostEffId = playOnSite("effect_hardworking", site.size().at(0.5, 1), 2);
 }
 
 void vm_building_t::removeBoostEffect() { releaseEffect(std::exchange(m_nBoostEffId, kNoEffect)); }
@@ -257,7 +262,7 @@ void vm_building_t::die() {
   removeFullTips();
   cleanupGuards();
   collapse();
-  AddEffectToNode("effect_buildbreaked_1");
+  playOnSite("effect_buildbreaked_1", middle(), 2);
   site.run(sequence(delay(kCollapseSeconds), call([this] { layRuin(); })));
 }
 

@@ -92,7 +92,7 @@ class vm_building_t : public vm_base_t,
   void enterState(ObjectState newState);
   bool startWorks(ObjectState works);
   void showNormal();
-  EffectId playAtTop(std::string_view effect, int z);
+  EffectId playOnSite(std::string_view effect, Point at, int z);
 
   bool m_nWallSideX = false;
   bool m_nWallSideY = false;

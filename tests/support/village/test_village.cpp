@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/prepare.h"
 #include "logic/battle/battlefield.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
@@ -47,6 +48,7 @@ void FakeMapScene::addLostArmy(int unitType, bool, int level) {
 }
 
 TestVillage::TestVillage(std::vector<std::string> overrides) : TestSession(std::move(overrides)) {
+  config::prepareForGame();
   logIn();
   sharedRandom().seed(1);
 }

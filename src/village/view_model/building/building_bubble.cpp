@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kMostNarrowBytes = 10;
 constexpr double kTextSize = 26;
-constexpr double kTextMargin = 16;
+constexpr double kTextMargin = 28;
 constexpr double kHighestRoof = 100;  // Above the footprint's middle. Over a taller building it goes no higher.
 constexpr double kLift = 30;
 

@@ -99,7 +99,8 @@ void BuildingSigns::createTips() {
   const BuildingRow& row = building_.row;
   const std::string prefix = building_.record->isBreaken ? text("ui_objAttrLayer_repairBuilding_titleinfo") : "";
   ccLabelName_ = infoNode_->add(label(prefix + row.name, kTipSize, kTipColor));
-  if (row.level > 0 || row.sub_type == ALLIANCE_CASTLE_TYPE) {
+  // Obstacles, decorations and huts have only one level, which is not worth a word.
+  if ((row.level > 0 && row.max_level > 1) || row.sub_type == ALLIANCE_CASTLE_TYPE) {
     ccLabelLevel_ = infoNode_->add(label(levelText(row), kTipSize, kTipColor), Point{}, anchor::kBottom);
   }
   followBuilding();
