@@ -63,6 +63,12 @@ EditBox& EditBox::setMaxLength(int characters) {
   return *this;
 }
 
+EditBox& EditBox::setMasked(bool masked) {
+  options_.masked = masked;
+  show();
+  return *this;
+}
+
 EditBox& EditBox::setTextColor(Color color) {
   options_.color = color;
   show();

@@ -37,6 +37,7 @@ class EditBox : public Node, private TextTarget {
   const EditOptions& options() const { return options_; }
   EditBox& setPlaceholder(std::string_view placeholder);
   EditBox& setMaxLength(int characters);
+  EditBox& setMasked(bool masked);
   EditBox& setTextColor(Color color);
   bool enabled() const { return enabled_; }
   EditBox& setEnabled(bool enabled);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "session/state.h"
@@ -13,10 +14,12 @@ struct ServerEntry {
   int id = 0;
   std::string name;
   std::string ip;
-  int port = 0;
-  std::int64_t time = 0;
+  std::optional<std::string> port;  // As the list words it; absent for the usual one.
+  std::int64_t time = 0;            // When it opens.
   int status = 0;
   int prior = 0;  // Its place in the list.
+
+  bool operator==(const ServerEntry&) const = default;
 };
 
 namespace global {

@@ -27,9 +27,12 @@ class LoginListener {
 namespace global {
 
 // What the loading scene waits for; it clears them when it goes on.
-inline bool& isDataReady = perRun(false);
-inline bool& isAchieveReady = perRun(false);
-inline bool& isVipReady = perRun(false);
+inline bool& isDataReady = perAccount(false);
+inline bool& isAchieveReady = perAccount(false);
+inline bool& isVipReady = perAccount(false);
+
+// The village has been entered, so the tutorial may run its steps.
+inline bool& bIsGuideBegin = perRun(false);
 
 // Sends the login of the player record's account and the channel's session.
 void loginGs();

@@ -3,6 +3,8 @@
 #include "foundation/listener.h"
 #include "platform/device/bridge.h"
 #include "session/account/account.h"
+#include "session/account/login.h"
+#include "session/player/player.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
@@ -11,6 +13,22 @@ namespace stockade {
 
 void tellAccountScreen(void (AccountScreenListener::*hook)(int), int result) {
   if (auto* screen = Listeners<AccountScreenListener>::current()) (screen->*hook)(result);
+}
+
+void tryAccount(const Credentials& account) {
+  const std::string remembered = global::g_mainPlayer.userName_;
+  resmng::sendGsData(gamesvr::packLoginGsData(account.name, account.password));
+  global::g_mainPlayer.userName_ = remembered;
+  global::loginSent = account;
+}
+
+void adoptAccount(const Credentials& account) {
+  synAccInfo(account.name);
+  rememberAccount(account.name, account.password);
+}
+
+void notePassword(const Credentials& account) {
+  if (account.name == global::g_mainPlayer.userName_) rememberAccount(account.name, account.password);
 }
 
 namespace gamesvr {
@@ -51,8 +69,7 @@ Packet packModifyPwd(const std::string& name, const std::string& oldPassword, co
 }
 
 void onAutoRegister(const std::string& name, const std::string& password) {
-  synAccInfo(name);
-  rememberAccount(name, password);
+  adoptAccount({name, password});
   if (auto* screen = Listeners<AccountScreenListener>::current()) screen->setAutoRegResult();
   util::stat_custom_cpa();
   resmng::closeGs();

@@ -1,9 +1,11 @@
 // Registering an own account, and looking after its password and details.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "protocol/account/account_packets.h"
+#include "session/state.h"
 
 namespace stockade {
 
@@ -26,6 +28,25 @@ class AccountScreenListener {
 };
 
 void tellAccountScreen(void (AccountScreenListener::*hook)(int), int result);
+
+struct Credentials {
+  std::string name;
+  std::string password;
+};
+
+namespace global {
+// What was sent with the last typed login and the last registration. A success remembers these, whatever the boxes
+// hold by then; the loading scene forgets them.
+inline auto& loginSent = perRun<std::optional<Credentials>>();
+inline auto& registrationSent = perRun<std::optional<Credentials>>();
+}  // namespace global
+
+// Sends the login of a typed account. It becomes the current account, while the remembered one stays as it is.
+void tryAccount(const Credentials& account);
+// Makes an account that the server has accepted the current and the remembered one.
+void adoptAccount(const Credentials& account);
+// The account has a new password; only that of the remembered account is kept.
+void notePassword(const Credentials& account);
 
 namespace gamesvr {
 

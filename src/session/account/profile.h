@@ -35,6 +35,9 @@ inline auto& nowPhotoTag = perAccount<std::optional<int>>();
 // Texts that wait for the marquee, oldest first.
 inline auto& marquee_msgs = perRun<std::deque<std::string>>();
 
+// Whether the chat ticker may show messages; the home HUD turns it on.
+inline bool& canShowMsg = perRun(false);
+
 // Activities by id, and the one whose icon the home screen may show.
 inline auto& activitesFinished = perRun<std::set<int>>();
 inline auto& activitesGetReward = perRun<std::set<int>>();

@@ -23,6 +23,11 @@ void landOpen(NextScene next) {
   }
 }
 
+void CloudOpen(NextScene next) {
+  auto* curtain = Listeners<CurtainListener>::current();
+  curtain ? curtain->CloudOpen(std::move(next)) : landOpen(std::move(next));
+}
+
 void showFirstLogin() { Listeners<SceneListener>::notify(&SceneListener::showFirstLogin); }
 
 }  // namespace stockade::scenes

@@ -26,6 +26,8 @@ class CurtainListener {
   // `send`, which may be empty, runs when the curtain has closed.
   virtual void landClose(std::function<void()> send) = 0;
   virtual void landOpen(NextScene next) = 0;
+  // From the loading scene, where no curtain has closed: shows the scene at once, under one that opens.
+  virtual void CloudOpen(NextScene next) { landOpen(std::move(next)); }
   // Turns touch dispatch back on, so that a dialog can be answered behind a closed curtain.
   virtual void allowTouches() {}
   // The player logs in again, so a switch that gave up waiting no longer blocks the next.
@@ -52,9 +54,10 @@ class WebViewListener {
 
 namespace scenes {
 
-// Without a curtain the callbacks of these two run at once.
+// Without a curtain the callbacks of these three run at once.
 void landClose(std::function<void()> send = {});
 void landOpen(NextScene next);
+void CloudOpen(NextScene next);
 
 void showFirstLogin();
 

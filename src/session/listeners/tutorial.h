@@ -42,6 +42,8 @@ class TutorialListener {
 
   // The saved step has arrived with the login: start afresh from it. `finishType` 1 means that the tutorial is done.
   virtual void NewInstance(int /*finishType*/, int /*guideId*/, int /*buildId*/) {}
+  // The village shows after the login: goes on with the saved step, or with the target guide.
+  virtual void DoCur() {}
   virtual bool IsGuideOver() const { return true; }
 
   virtual bool Achieve(const GuideReport&) { return true; }

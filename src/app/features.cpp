@@ -1,0 +1,22 @@
+#include "app/features.h"
+
+#include "screens/login/login_router.h"
+#include "widgets/kit_listeners.h"
+#include "widgets/resources/sound_player.h"
+
+namespace stockade {
+namespace {
+
+// A feature that must listen whatever scene is shown adds a member here. Screens need none: their routes are constants
+// in their own files.
+struct Features {
+  KitListeners kit;
+  Subscription sounds = audio::listenToSession();
+  LoginRouter login;
+};
+
+}  // namespace
+
+std::shared_ptr<void> startFeatures() { return std::make_shared<Features>(); }
+
+}  // namespace stockade

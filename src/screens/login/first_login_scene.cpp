@@ -1,0 +1,94 @@
+#include "screens/login/first_login_scene.h"
+
+#include "foundation/platform_facts.h"
+#include "foundation/time_tools.h"
+#include "platform/device/bridge.h"
+#include "screens/login/loading_scene.h"
+#include "screens/login/login_screen.h"
+#include "screens/login/server_bar.h"
+#include "session/account/login.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kServerListInterval = 5;
+
+void showWillOpenTips() {
+  const ServerEntry* server = lastChosenServer();
+  if (!server || server->time <= 0) return showColorTips(text("server_not_valid"));
+  const std::tm opens = localTime(server->time);
+  const std::string day = formatText("%d%s%02d%s%02d%s", opens.tm_year + 1900, text("time_year"), opens.tm_mon + 1,
+                                     text("time_month"), opens.tm_mday, text("time_day"));
+  showColorTips(text("server_will_open",
+                     formatText("%s %02d%s%02d%s", day, opens.tm_hour, text("ui_hero_update_cdTime_hour"), opens.tm_min,
+                                text("ui_hero_update_cdTime_minute"))));
+}
+
+void onOpenServer(void (*login)()) { isChosenServerOpen() ? login() : showWillOpenTips(); }
+
+void CallLoginLayer() { replaceScene(make<ui_user_login_t>()); }
+
+// A remembered account does not ask whether the server is open, so that its keepers can get in during maintenance.
+void loginType1() {
+  const player_t& player = global::g_mainPlayer;
+  if (player.userName_.empty() || player.userPwd_.empty()) return onOpenServer(CallLoginLayer);
+  replaceScene(make<ui_load_res_t>());
+  if (resmng::gsState() != resmng::ConnectionState::kIdle) resmng::closeGs();
+  resmng::sendGsData(gamesvr::packLoginGsData(player.userName_, player.userPwd_));
+}
+
+void doAndroidThirdPlatformLogin() {
+  const ServerEntry& server = *lastChosenServer();
+  util::doThirdPlatformOperate(THIRD_PLAFORM_LOGIN, fmt::format("{}{}{}", server.id, SEPARATOR_ANDROID, server.name));
+}
+
+void onUserAccount() {
+  const int channel = get_game_platform();
+  if (isOwnAccountChannel()) {
+    loginType1();
+  } else if ((channel >= 2 && channel <= 9) || (channel >= 12 && channel <= 22) || channel == 26) {
+    onOpenServer([] { util::open_login(); });
+  } else if (channel == 23 || channel == 27 || channel == 28 || channel == 32) {
+    onOpenServer(doAndroidThirdPlatformLogin);
+  }
+}
+
+Ref<Button> enterButton() {
+  const Ref<Node> face = sprite("account_manager/login_button.png");
+  face->add(label(text("enter_game"), 40, COLOR_WHITE, face->width() - 70), face->size().at(0.5, 0.55));
+  return make<Button>(face, onUserAccount);
+}
+
+}  // namespace
+
+ui_first_login_t::ui_first_login_t(bool returns) {
+  global::showSvrList = false;
+  settleServerChoice();
+  keep(Listeners<ServerListListener>::add(*this));
+  every(kServerListInterval, [] {
+    if (global::g_server_list.empty()) requestServerList(CUR_GAME_PLATFORM == 1 ? 1 : 2);
+  });
+
+  Node& buttons = add<Node>();
+  buttons.add(enterButton(), kBoard.at(0.5, 0.175));
+  if (returns) return;
+
+  serverBar_ = &add<ServerBar>(buttons);
+  if (isOwnAccountChannel()) {
+    buttons.add(stripButton(label(text("ui_firstlogin_ccLabelAccountStr"), 20, theme::kGreen, 170), 194,
+                            [] { onOpenServer(CallLoginLayer); }),
+                {kBoard.width - 20, 15}, anchor::kBottomRight);
+  }
+  if (!g_is_windows && (g_is_android || global::isShowNews)) {
+    if (const Ref<Node> news = makeScreen(to::LoginNews{g_is_android})) add(news);
+  }
+}
+
+void ui_first_login_t::setServerList() {
+  settleServerChoice();
+  if (serverBar_) serverBar_->refresh();
+}
+
+}  // namespace stockade

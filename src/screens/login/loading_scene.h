@@ -1,0 +1,51 @@
+// The scene that every login passes. It completes the login that was sent as it opened, preloads the map's textures,
+// and enters the village once that has arrived.
+#pragma once
+
+#include "screens/login/loading_steps.h"
+#include "screens/login/title_scene.h"
+#include "session/account/login.h"
+
+namespace stockade {
+
+class LoginWait;
+
+class ui_load_res_t final : public TitleScene, private LoginListener {
+ public:
+  // After a channel's login it sends the login request itself.
+  explicit ui_load_res_t(bool afterChannelLogin = false);
+
+  // Whether the village has been asked to show.
+  bool finished() const { return finished_; }
+
+ private:
+  void checkStepsLoading();
+  void preloadNext();
+  bool hasEverything() const;
+  void updateLoadSteps();
+  void callEnterGame();
+  void giveUp();
+  void showTip(int among);
+  void changeTip();
+
+  void setGsLoginResult(int result, int queuePlace) override;
+  void noticeTimeOut() override;
+  void setGetRoleResult(const std::optional<GetRoleReply>& role) override;
+  void setCreateRoleResult(int result, int playerId) override;
+  void showFailure(std::string_view key);
+  void onBack();
+
+  LoadingSteps steps_;
+  std::vector<std::string> preloads_;
+  std::size_t preloaded_ = 0;
+  Label* title_;
+  LoadingBar* bar_;
+  Node* tipPlace_;
+  LoginWait* wait_;
+  Timer check_;
+  std::int64_t openedAt_;
+  double tipShownAt_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace stockade

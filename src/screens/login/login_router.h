@@ -1,0 +1,17 @@
+// Shows the scenes of the login when the session asks for them.
+#pragma once
+
+#include "foundation/listener.h"
+#include "session/listeners/scenes.h"
+
+namespace stockade {
+
+class LoginRouter final : SceneListener {
+  void showFirstLogin() override;
+  void showAccountLogin() override;
+  void showLoading(bool afterChannelLogin) override;
+
+  Subscription registration_ = Listeners<SceneListener>::add(*this);
+};
+
+}  // namespace stockade

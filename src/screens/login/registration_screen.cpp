@@ -1,0 +1,61 @@
+#include "screens/login/registration_screen.h"
+
+#include "platform/device/bridge.h"
+#include "screens/login/login_screen.h"
+#include "session/account/profile.h"
+#include "session/net/resmng.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kShortest = 6;
+constexpr int kLongest = 16;
+
+}  // namespace
+
+ui_user_reg_t::ui_user_reg_t(BackType back)
+    : EntryForm(back, Tab::Register,
+                {.placeholder = "ui_userreg_ccEditPlaceHolderUserName",
+                 .maxLength = kLongest,
+                 .accepts = bytesBetween(kShortest, kLongest),
+                 .charactersTip = kNameCharactersTip},
+                {.placeholder = "ui_userreg_ccEditPlaceHolderPassword",
+                 .maxLength = kLongest,
+                 .accepts = bytesBetween(kShortest, kLongest),
+                 .masked = true,
+                 .charactersTip = kPasswordCharactersTip}) {
+  global::canShowMsg = false;
+  form_->add(inkLabel(text("ui_userreg_warming"), 19, theme::kRedInk, kRightEdge - kLeftEdge), {kSize.width / 2, 132});
+  addShowPasswordSwitch({kLeftEdge, 72});
+  form_->add(button(text("autoRegister"), [] { resmng::sendGsData(gamesvr::packAutoRegister()); }, {.size = {250, 58}}),
+             {kRightEdge, 72}, anchor::kRight);
+}
+
+void ui_user_reg_t::submit() {
+  if (!readyToSubmit({name_, password_}, "ui_userreg_ccLabelPrompt_regInfoIncomplete")) return;
+  global::registrationSent = typed();
+  resmng::sendGsData(gamesvr::packAccountGsRegister(name_->value(), password_->value(), ""));
+}
+
+void ui_user_reg_t::setRegResult(int result) {
+  switch (result) {
+    case FLAG_ACC_CREATE_SUCC:
+      if (!global::registrationSent) return;
+      adoptAccount(*global::registrationSent);
+      return welcome();
+    case FLAG_ACC_IS_EXISTED:
+      return showColorTips(text("ui_userreg_ccLabelPrompt_accountExist"));
+    case FLAG_ACC_CREATE_FAIL:
+      return showColorTips(text("ui_userreg_ccLabelPrompt_regFail"));
+    case FLAG_ACC_UDID_IS_BIND:
+      return showColorTips(text("ui_userreg_ccLabelPrompt_udidBinded"));
+  }
+}
+
+void ui_user_reg_t::welcome() {
+  replaceScene(make<ui_user_login_t>(back_));
+  showColorTips(text("ui_userreg_ccLabelPrompt_regSuccess"));
+  util::stat_custom_cpa();
+}
+
+}  // namespace stockade

@@ -1,0 +1,19 @@
+// Creates an own account, typed or made up by the server, and leads back to the login screen with it.
+#pragma once
+
+#include "screens/login/entry_form.h"
+
+namespace stockade {
+
+class ui_user_reg_t final : public EntryForm {
+ public:
+  explicit ui_user_reg_t(BackType back);
+
+ private:
+  void submit() override;
+  void setRegResult(int result) override;
+  void setAutoRegResult() override { welcome(); }
+  void welcome();
+};
+
+}  // namespace stockade

@@ -1,0 +1,32 @@
+// The bar in the lower left corner that names the chosen game server, and the panel of all servers that it opens.
+#pragma once
+
+#include "session/account/account.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+
+// A line of text on the dark strip that the buttons along the title picture's lower edge are made of.
+Ref<Button> stripButton(Ref<Node> content, double width, OnTap onTap);
+
+// Covers the board. It hides `covered` while its panel is open.
+class ServerBar final : public Node {
+ public:
+  explicit ServerBar(Node& covered);
+
+  // Follows a new server list.
+  void refresh();
+
+ private:
+  void createSwitchLayer();
+  void closePanel();
+  Ref<Node> newServerBtn(std::string_view frame, const ServerEntry& server);
+
+  Node& covered_;
+  Weak<Node> bar_;
+  Weak<Node> panel_;
+  Weak<TableView> table_;
+  std::vector<ServerEntry> serverList_;
+};
+
+}  // namespace stockade

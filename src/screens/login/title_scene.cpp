@@ -1,0 +1,30 @@
+#include "screens/login/title_scene.h"
+
+#include "foundation/platform_facts.h"
+#include "widgets/animation/animations.h"
+#include "widgets/resources/sheets.h"
+
+namespace stockade {
+
+TitleScene::TitleScene() : Node(kBoard) {
+  resmng::loadPlistRes(g_res_prefix + "ui/login/account_manager.plist");
+  resmng::loadPlistRes(g_res_prefix + "ui/loading/loading.plist");
+  add(sprite("loading/loading_bg.png"), kBoard.center()).setBlend(Blend::Opaque);
+  logo_ = &add(sprite("loading/logo.png"), {kBoard.width / 2, 668});
+}
+
+LoadingBar::LoadingBar(int lastSparkFrame)
+    : ProgressBar({287, 28}, {.fill = "loading/loading_01.png", .background = "loading/loading_02.png"}) {
+  resmng::loadPlistRes(g_res_prefix + "effects/effect_loading.plist");
+  const Animation glitter = ani_factory_t::framesWhilePresent("effect_loading_%03d.png", 0, lastSparkFrame, 0.15);
+  spark_ = &add(sprite("effect_loading_000.png"), {0, height() / 2 + 2}, Point{0.8, 0.5});
+  spark_->run(forever(animate(glitter)));
+  setPercent(1);
+}
+
+void LoadingBar::setPercent(double percent) {
+  updateProgress(percent, 100);
+  spark_->setX(width() * percent / 100 - 10);
+}
+
+}  // namespace stockade
