@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 #include "buildings/rows.h"
@@ -121,7 +122,14 @@ void addLonePicture(Catalog& catalog, int level, const std::shared_ptr<const Bui
   });
 }
 
+std::map<std::string, Design>& designsByName() {
+  static std::map<std::string, Design> designs;
+  return designs;
+}
+
 }  // namespace
+
+Model wholeBuilding(const std::string& name, int level) { return Building(designsByName().at(name), level).whole(); }
 
 Grade Design::grade(int level) const {
   const int climbed = std::clamp(level - 1, 0, levels - 1) * (lastTier - firstTier);
@@ -129,6 +137,7 @@ Grade Design::grade(int level) const {
 }
 
 void addBuildings(Catalog& catalog, const std::vector<Design>& designs) {
+  for (const Design& design : designs) designsByName().emplace(design.name, design);
   for (const BuildingArtRow& row : readBuildingRows(catalog)) {
     for (const Design& design : designs) {
       if (row.res != design.name && row.res != fmt::format("{}_{}", design.name, row.level)) continue;

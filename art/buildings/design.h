@@ -45,6 +45,9 @@ struct Design {
 // Adds the frames of every row of the building table that has one of these designs.
 void addBuildings(Catalog& catalog, const std::vector<Design>& designs);
 
+// All layers of a building in one model. For painters, which run once every recipe has named its designs.
+Model wholeBuilding(const std::string& name, int level);
+
 // The map's camera with the smallest frame that holds the models and has their origin at its centre.
 Camera frameAround(const std::vector<Model>& models);
 // A model alone, as it stands on the map.

@@ -20,7 +20,9 @@ constexpr Size kSubmit{172, 128};
 }  // namespace
 
 EntryForm::EntryForm(BackType back, Tab tab, FieldRule name, FieldRule password) : back_(back) {
-  form_ = &add(make<Window>(kSize, "", [this] { onBack(); }, WindowLook{.border = 68}), kBoard.center() - Point{0, 20});
+  form_ = &add(make<Window>(
+                   kSize, "", [this] { onBack(); }, WindowLook{.border = 68}),
+               kBoard.center() - Point{0, 20});
   form_->closeButton().setVisible(back != BackType::FailedLogin);
 
   const std::vector titles{text("ui_userlogin_ccLabelEnterStr"), text("ui_userlogin_ccLabelRegisterStr")};

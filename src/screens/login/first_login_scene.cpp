@@ -21,9 +21,9 @@ void showWillOpenTips() {
   const std::tm opens = localTime(server->time);
   const std::string day = formatText("%d%s%02d%s%02d%s", opens.tm_year + 1900, text("time_year"), opens.tm_mon + 1,
                                      text("time_month"), opens.tm_mday, text("time_day"));
-  showColorTips(text("server_will_open",
-                     formatText("%s %02d%s%02d%s", day, opens.tm_hour, text("ui_hero_update_cdTime_hour"), opens.tm_min,
-                                text("ui_hero_update_cdTime_minute"))));
+  showColorTips(
+      text("server_will_open", formatText("%s %02d%s%02d%s", day, opens.tm_hour, text("ui_hero_update_cdTime_hour"),
+                                          opens.tm_min, text("ui_hero_update_cdTime_minute"))));
 }
 
 void onOpenServer(void (*login)()) { isChosenServerOpen() ? login() : showWillOpenTips(); }

@@ -37,11 +37,11 @@ ui_user_login_t::ui_user_login_t(BackType back)
   password_->prefill(global::g_mainPlayer.userPwd_);
   addShowPasswordSwitch({kLeftEdge, 130});
 
-  const Ref<Row> links =
-      row({link("ui_accinfo_ccLabelTitleStr", [back] { replaceScene(makeScreen(to::AccountDetails{back})); }),
-           link("ui_userlogin_ccLabelAccInfoStr", [this] { askForLostPassword(); }),
-           link("ui_userlogin_ccLabelModifyPasswordStr", [back] { replaceScene(makeScreen(to::ChangePassword{back})); })},
-          36);
+  const Ref<Row> links = row(
+      {link("ui_accinfo_ccLabelTitleStr", [back] { replaceScene(makeScreen(to::AccountDetails{back})); }),
+       link("ui_userlogin_ccLabelAccInfoStr", [this] { askForLostPassword(); }),
+       link("ui_userlogin_ccLabelModifyPasswordStr", [back] { replaceScene(makeScreen(to::ChangePassword{back})); })},
+      36);
   links->setMaxWidth(kRightEdge - kLeftEdge);
   form_->add(divider(kRightEdge - kLeftEdge), {kSize.width / 2, 94});
   form_->add(links, {kSize.width / 2, 60});

@@ -36,8 +36,8 @@ void ServerBar::refresh() {
   serverList_ = serversInOrder();
   const ServerEntry* chosen = lastChosenServer();
   const Ref<Row> words = row({label(formatText("%s:", text("current_regional_services")), 20, theme::kCream),
-                              label(chosen ? chosen->name : text("morvo_platform"), 20, theme::kGold, 300),
-                              spacer(4), label(text("switching_regional_server"), 20, theme::kGreen)},
+                              label(chosen ? chosen->name : text("morvo_platform"), 20, theme::kGold, 300), spacer(4),
+                              label(text("switching_regional_server"), 20, theme::kGreen)},
                              8);
   bar_.remove();
   bar_ = add(stripButton(words, words->width() + 2 * kStripPadding, [this] { createSwitchLayer(); }), {10, 15},
@@ -67,9 +67,9 @@ void ServerBar::createSwitchLayer() {
   const auto fill = [this](Node& place, int index) {
     place.add(newServerBtn("account_manager/server_login_redbutton.png", serverList_.at(index)), place.size().center());
   };
-  table_ = panel.add(
-      make<TableView>(Size{cell.width, kRowsInSight * cell.height + kRowGap}, TableOptions{.cellSize = cell, .fill = fill}),
-      {(kPanel.width - cell.width) / 2, 24});
+  table_ = panel.add(make<TableView>(Size{cell.width, kRowsInSight * cell.height + kRowGap},
+                                     TableOptions{.cellSize = cell, .fill = fill}),
+                     {(kPanel.width - cell.width) / 2, 24});
   panel.add(createCloseBtn([this] { closePanel(); }), kPanel.at(1, 1) - Point{22, 22});
   refresh();
 }

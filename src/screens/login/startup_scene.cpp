@@ -42,8 +42,8 @@ void ui_pre_main_t::OnCheckVersion(bool success, int version, const std::string&
   if (CUR_GAME_PLATFORM == 18 && util::get_network() == "wifi") util::showMessageBox("wifi状态");
   total_size_ = size;
   latest_version_ = version;
-  add(label(formatText("%.4fM", static_cast<double>(size) / 1024 / 1024), 20),
-      {bar_->bounds().right() + 14, bar_->y()}, anchor::kLeft);
+  add(label(formatText("%.4fM", static_cast<double>(size) / 1024 / 1024), 20), {bar_->bounds().right() + 14, bar_->y()},
+      anchor::kLeft);
   download(url);
 }
 

@@ -4,10 +4,10 @@
 #include "platform/device/bridge.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
-#include "session/player/player.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
+#include "session/player/player.h"
 
 namespace stockade {
 
