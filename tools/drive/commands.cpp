@@ -51,6 +51,7 @@ Commands::Commands(Driver& driver, std::ostream& out) {
   define("wheel X Y STEPS", [&](const Arguments& given) { driver.wheel(given.point(0), given.number(2)); });
   define("wait TEXT", [&](const Arguments& given) { driver.waitFor(given.text(0)); });
   define("type TEXT", [&](const Arguments& given) { driver.type(given.text(0)); });
+  define("fill BOX TEXT", [&](const Arguments& given) { driver.fill(given.integer(0), given.text(1)); });
   define("key NAME", [&](const Arguments& given) { driver.press(keyNamed(given.text(0))); });
   define("frames COUNT", [&](const Arguments& given) { driver.frames(given.integer(0)); });
   define("watch SECONDS", [&](const Arguments& given) { driver.watch(given.number(0)); });

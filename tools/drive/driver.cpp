@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/controls/edit_box.h"
 #include "engine/engine.h"
 #include "engine/graphics/image.h"
 #include "tools/drive/sight.h"
@@ -117,6 +118,17 @@ void Driver::type(std::string_view text) {
   require(engine().input().focus(), "no edit box has the keyboard");
   engine().input().type(text);
   frames(1);
+}
+
+void Driver::fill(int box, std::string_view text) {
+  std::vector<Sighting> boxes = lookAround();
+  std::erase_if(boxes, [](const Sighting& each) { return each.kind != Sighting::Kind::Field; });
+  require(box >= 1 && box <= std::ssize(boxes), "there is no edit box {}; in sight: {}", box, describeScene());
+  const std::size_t held = static_cast<EditBox*>(boxes[box - 1].node)->text().size();
+  tap(flipped(boxes[box - 1].area.center()));
+  engine().input().key(Key::End);
+  for (std::size_t i = 0; i < held; ++i) engine().input().key(Key::Backspace);
+  type(text);
 }
 
 void Driver::press(Key key) {

@@ -53,6 +53,8 @@ class Driver {
   void wheel(Point at, double steps);
   // Into the edit box that has the keyboard.
   void type(std::string_view text);
+  // Taps an edit box and types over what it holds. The boxes in sight count from 1, in the order of drawing.
+  void fill(int box, std::string_view text);
   void press(Key key);
   // Random touches, drags, keys and waits; the same for the same seed.
   void monkey(std::uint32_t seed, int count);
