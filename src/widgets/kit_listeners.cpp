@@ -21,7 +21,7 @@ constexpr Size kAdjutantSize{275, 512};
 void addAdjutant(ui_sureLayer_t& dialog, std::string_view content) {
   constexpr Rect kBesideHer{128, 82, 266, 88};
   dialog.add(fitted("give_name/Adjutant.png", kAdjutantSize), {-10, 0.45 * dialog.height()});
-  dialog.createContent(content, 24, theme::kInk, false);
+  dialog.createContent(content, 22, theme::kInk, false);
   dialog.content().setBox(kBesideHer.size(), Align::Center, VerticalAlign::Middle).setPosition(kBesideHer.center());
   dialog.okButton().setX(kBesideHer.center().x);
 }

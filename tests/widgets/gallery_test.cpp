@@ -46,7 +46,7 @@ class Showcase final : public ui_layer_base_t {
     disabled->setEnabled(false);
     return row({costButton({COST_GEMS, 250}, {}), dear, disabled,
                 createMaxNumNode(123'456'789, 25, "home_icon_2/gold.png", 0.8),
-                createIBMLable("+1,047/86% 2:35", 24, theme::kGold)},
+                createIBMLable("+1,047/86%", 24, theme::kGold)},
                10);
   }
 
