@@ -1,0 +1,195 @@
+// The features that this server does not run. Every list is empty and every claim is turned down, so that no screen
+// waits in vain.
+#include "config/tables/social.h"
+#include "protocol/account/profile_packets.h"
+#include "protocol/activities/activity_packets.h"
+#include "protocol/activities/activity_reward_packets.h"
+#include "protocol/activities/daily_task_packets.h"
+#include "protocol/arena/arena_packets.h"
+#include "protocol/bag/bag_packets.h"
+#include "protocol/clan/clan_packets.h"
+#include "protocol/clan/donation_packets.h"
+#include "protocol/friends/friend_packets.h"
+#include "protocol/friends/help_packets.h"
+#include "protocol/friends/invitation_packets.h"
+#include "protocol/mail/mail_packets.h"
+#include "protocol/mine/mine_action_packets.h"
+#include "protocol/ranking/rank_reward_packets.h"
+#include "protocol/ranking/ranking_packets.h"
+#include "protocol/stars/star_packets.h"
+#include "protocol/village/fireworks_packets.h"
+#include "protocol/village/hero_packets.h"
+#include "protocol/village/seal_packets.h"
+#include "protocol/village/target_packets.h"
+#include "protocol/village/wish_packets.h"
+#include "protocol/vip/privilege_packets.h"
+#include "protocol/vip/vip_packets.h"
+#include "server/features/features.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kFirstStarRows = 2;
+
+void addClans(Routes& routes) {
+  routes.answer(C2S_CLAN_REQUEST_CLAN_LIST, ClanListReply{});
+  routes.answer(C2S_CLAN_SEARCH, ClanSearchReply{});
+  routes.answer(C2S_CLAN_MEMBER_STATE, ClanMemberStatesReply{});
+  routes.answer(C2S_BUILDINGS_SEARCH_CASTLE_ARMY, CastleArmyReply{});
+  routes.answer(C2S_REQUEST_HERO_CLAN, ClanHeroListReply{});
+  routes.answer(C2S_CLAN_CREATE, CreateClanReply{FLAG_CREATE_CLAN_FAIL_SYS_ERROR});
+  routes.answer(C2S_CLAN_MODIFY, ModifyClanReply{FLAG_MODIFY_CLAN_FAIL_NO_CLAN});
+  routes.answer(C2S_CLAN_JOIN, ClanChangesPush{});
+  routes.answer(C2S_CLAN_LEAVE, LeaveClanReply{FLAG_LEAVE_CLAN_SUCC});
+  routes.answer(C2S_CLAN_INVITE, ClanInviteReply{FLAG_INVITE_JOIN_CLAN_NOT_EXIST});
+  routes.answer(C2S_CLAN_AGREE_INVITE, ClanAgreeInviteReply{FLAG_INVITE_JOIN_CLAN_NOT_EXIST});
+  routes.answer(C2S_CLAN_TRANSFER, ClanTransferReply{FLAG_TRANSFER_CLAN_NOT_EXIST});
+  routes.answer(C2S_CALL_HERO, CallHeroReply{CALL_HERO_ILLEGAL});
+  routes.answer(C2S_CLEAR_CALL_HERO_CD, ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_FAIL});
+  for (const PacketId id :
+       {C2S_CLAN_INFO, C2S_CLAN_VIEW_CLAN, C2S_CLAN_KICK_OUT, C2S_CLAN_REQUEST_SUPPORT, C2S_CLAN_DONATE}) {
+    routes.ignore(id);
+  }
+}
+
+void addFriends(Routes& routes) {
+  routes.answer(C2S_GET_FRIEND_LIST, FriendListReply{});
+  routes.answer(C2S_GET_RECOMMEND_FRIENDS, RecommendFriendsReply{});
+  routes.answer(C2S_SEARCH_FRIEND, SearchFriendReply{});
+  routes.answer(C2S_GET_FRIEND_INVITE_MSG_LIST, FriendInvitesReply{});
+  routes.answer(C2S_ADD_FRIEND, AddFriendReply{ADD_FRIEND_NO_SUCH_PLAYER});
+  routes.answer(C2S_DEL_FRIEND, DelFriendReply{DEL_FRIEND_NOT_FRIEND});
+  routes.answer(C2S_ADD_FRIENDS_FROM_MSG, AddFriendsFromMsgReply{FLAG_S2C_ADD_FRIENDS_FROM_MSG_FAIL});
+  routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
+  routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
+  routes.answer(C2S_GET_MAIL_REWARD, MailRewardReply{FLAG_GET_MAIL_REWARD_FAIL});
+  routes.ignore(C2S_CHAT);
+  routes.ignore(C2S_FRIEND_CHAT);
+
+  routes.on(C2S_INVITATION_DATA, [](Exchange& exchange) {
+    InvitationDataReply reply;
+    for (const auto& row : config::invitee_lvup_reward_config()) reply.levelAwards.push_back({row.invitee_level});
+    exchange.send(encode(reply, reply.levelAwards.size()));
+  });
+  routes.answer(C2S_FILL_INVITATION_CODE, FillInvitationCodeReply{kFailed});
+  routes.answer(C2S_GET_INVITATION_REWARD, InvitationRewardReply{kFailed});
+  routes.answer(C2S_GET_INVITEE_LEVELUP_REWARD, InviteeLevelRewardReply{kFailed});
+  routes.answer(C2S_GET_BE_INVITED_REWARD, BeInvitedRewardReply{kFailed});
+  routes.answer(C2S_GET_FRIEND_REBATE, FriendRebateReply{kFailed});
+}
+
+void addRankings(Routes& routes) {
+  routes.answer(C2S_GET_PLAYER_RANK, PlayerRankReply{});
+  routes.answer(C2S_GET_ROB_RANK, RobRankReply{});
+  routes.answer(C2S_GET_SWORD_RANK, SwordRankReply{});
+  routes.answer(C2S_GET_CLAN_RANK, ClanRankReply{});
+  routes.answer(C2S_GET_LAST_WEEK_ROB_RANK_REWARD_PLAYERS, RobRankWinnersReply{});
+  routes.answer(C2S_GET_SWORD_RANK_REWARD_INFO, SwordRankWinnersReply{});
+  routes.answer(C2S_GET_ROB_RANK_REWARD, RobRankRewardReply{RANK_CLAIM_NO_RANK});
+  routes.answer(C2S_GET_SWORD_RANK_REWARD, SwordRankRewardReply{RANK_CLAIM_NO_RANK});
+}
+
+void addArena(Routes& routes) {
+  routes.answer(C2S_GET_ARENA_BATTLE_INFO, ArenaNoInfoReply{});
+  routes.answer(C2S_GET_TOP_FIVE_ARENA_PLAYER, ArenaTopFiveReply{});
+  routes.answer(C2S_GET_ARENA_RANK_PLAYER, ArenaRankPageReply{1, 1});
+  routes.answer(C2S_GET_SCORE_RANK_PLAYER, ScoreRankPageReply{1, 1});
+  routes.answer(C2S_REQUEST_ARENA_BATTLE, ArenaBattleReply{FLAG_OTHER_REASON});
+  routes.answer(C2S_GET_VIDEO_REPLY, VideoReply{FLAG_REQUEST_BATTLE_REPORT_FAIL});
+  routes.answer(C2S_BUY_CHALLENGE_TIMES, BuyChallengeReply{kFailed});
+  routes.answer(C2S_CLEAR_CHALLENGE_CD, ClearChallengeCdReply{kFailed});
+  routes.answer(C2S_GET_YESTERDAY_AWARD, YesterdayAwardReply{kFailed});
+  routes.answer(C2S_ARENA_SCORE_EXCHANGE, ArenaExchangeReply{kFailed});
+  routes.ignore(C2S_FINISH_NPC_CHALLENGE);
+}
+
+void addStars(Routes& routes) {
+  routes.on(C2S_REQUEST_STAR_BAG, [](Exchange& exchange) {
+    exchange.send(StarBagReply{kFirstStarRows, exchange.player().starPoints});
+  });
+  routes.answer(C2S_REQUEST_STAR_BOOTH, StarBoothReply{.stargazers = {1}});
+  routes.answer(C2S_DIVINE, DivineReply{FLAG_S2C_DIVINE_FAIL});
+  routes.answer(C2S_ONE_KEY_PICKUP, StarPickupReply{});
+  routes.answer(C2S_STAR_MERGE, StarMergeReply{FLAG_S2C_STAR_MAN_NOEXIST});
+  routes.answer(C2S_STAR_EQUIP, StarEquipReply{FLAG_S2C_STAR_MAN_NOEXIST});
+  routes.answer(C2S_STAR_UNEQUIP, StarUnEquipReply{FLAG_S2C_STAR_MAN_NOEXIST});
+  routes.answer(C2S_STAR_LOCK, StarLockReply{FLAG_S2C_STAR_MAN_NOEXIST});
+  routes.answer(C2S_STAR_EXCHANGE, StarExchangeReply{FLAG_S2C_STAR_MAN_FAIL});
+  routes.answer(C2S_OPEN_STAR_ROW, OpenStarRowReply{FLAG_S2C_STAR_MAN_FAIL});
+  routes.answer(C2S_LADY_COMM, LadyCommReply{kFailed});
+  routes.answer(C2S_LADY_COMM_MULTI, MultiLadyCommReply{kFailed});
+}
+
+// Even without a VIP level the whole record is sent, since it carries the day's counts.
+void onVipData(Exchange& exchange) {
+  const Player& player = exchange.player();
+  exchange.send(VipDataReply{.levelCode = player.vipLevel,
+                             .dailyGiftTaken = 1,
+                             .heroFreeCount = player.today.freeRevivals,
+                             .lootDoubleCount = player.today.lootOffers,
+                             .heroGemCount = player.today.paidRevivals,
+                             .lastDoubleCostGem = player.today.lootOfferPrice});
+}
+
+void addPrivileges(Routes& routes) {
+  routes.on(C2S_REQUEST_VIP_DATA, onVipData);
+  routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL});
+  routes.answer(C2S_GET_VIP_REWARD, VipRewardReply{FLAG_S2C_GET_VIP_REWARD_INVALID});
+  routes.answer(C2S_REQUEST_PRACTICE_DATA, PracticeDataReply{});
+  routes.answer(C2S_PRACTICE, PracticeReply{FLAG_S2C_PRACTICE_FAIL});
+  routes.answer(C2S_SPECIFY_ATTACK, SpecifyAttackReply{FLAG_S2C_SPECIFY_ATTACK_FAIL});
+  routes.answer(C2S_ASK_SEAL_INFO, SealInfoReply{});
+  routes.answer(C2S_OPEN_SEAL, OpenSealReply{FLAG_OPEN_SEAL_FAIL_FOR_TIME});
+  routes.answer(C2S_ONE_KEY_OPEN_SEAL, OneKeyOpenSealReply{FLAG_ONE_KEY_OPEN_SEAL_FOR_LEVEL});
+}
+
+void addTasks(Routes& routes) {
+  routes.answer(C2S_GET_ACTIVE_VALUE_INFO, DailyTasksPush{});
+  routes.answer(C2S_GET_ACTIVE_VALUE_AWARD, DailyTaskRewardReply{.result = kFailed});
+  routes.answer(C2S_DONE_TARGETS, DoneTargetReply{FLAG_DONE_TARGET_FAIL});
+  for (const PacketId id : {C2S_DONE_ACHIEVEMENTS, C2S_DONE_ACHIEVEMENTS_GROUP, C2S_GET_GUIDE_PVP_REWARD})
+    routes.ignore(id);
+}
+
+void addActivities(Routes& routes) {
+  routes.answer(C2S_GET_ALLACTIVE_STATUS, ActivityTimesReply{});
+  routes.answer(C2S_GET_DAY_REWARD_COUNT, DayRewardCountReply{});
+  routes.answer(C2S_DAY_REWARD, DayRewardReply{FLAG_DAY_REWARD_NOT_IN_ACTIVITY});
+  routes.answer(C2S_GET_RICH_RANK, RichRankReply{});
+  routes.answer(C2S_GET_TREASURE_TIME, TreasureTimeReply{});
+  routes.answer(C2S_GET_VICTORIOUS_COUNT, VictoryCountReply{});
+  routes.answer(C2S_GET_VICTORIOUS_REWARD, VictoryRewardReply{kFailed});
+  routes.answer(C2S_EXPEDITONARY_PLAYERS_RANK, ExpeditionRankReply{});
+  routes.answer(C2S_EXPEDITONARY_PLAYER_INFO, ExpeditionInfoReply{});
+  routes.answer(C2S_GET_SWORD_ACTIVITY_RANK, SwordActivityRankReply{-1, -1});
+  routes.answer(C2S_GET_SWORD_ACTIVITY_REWARD, SwordActivityRewardReply{FLAG_SWORD_RANK_FAIL});
+  routes.answer(C2S_GET_BACK_GIFT, BackGiftReply{FLAG_GET_BACK_GIFT_REWARD_FAIL});
+  routes.answer(C2S_WORKER_REWARD, WorkerRewardReply{FLAG_WORKER_REWARD_FAIL});
+  routes.answer(C2S_CANNON_FIRE_GUNS, FireGunsReply{kFailed});
+  routes.answer(C2S_USE_ACTIVECODE, ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_NOT_EXIST});
+  routes.ignore(C2S_GET_GIFT);
+}
+
+void addMineCave(Routes& routes) {
+  routes.answer(C2S_GET_PLAYER_STATE, MineOwnerReply{kFailed});
+  routes.answer(C2S_GET_MINE_STATE, MineHeapsReply{});
+  routes.answer(C2S_GET_FOOD_STATE, MineFoodsReply{});
+  routes.answer(C2S_GET_SENDFOOD_INFO, MineRecordsReply{});
+  routes.answer(C2S_GET_FRIEND_LIST_MINE, MineFriendsReply{});
+  routes.answer(C2S_DIG_MINE, DigReply{DIG_NO_POWER});
+  routes.answer(C2S_EAT_FOOD, EatFoodReply{EAT_COOLING_DOWN});
+  routes.answer(C2S_SEND_FOOD, SendFoodReply{SEND_FOOD_NO_SUCH_FRIEND});
+  routes.answer(C2S_ONEKEY_SEND_FOOD, OneKeySendFoodReply{ONE_KEY_SEND_DONE});
+}
+
+}  // namespace
+
+void addAbsentFeatureRoutes(Routes& routes) {
+  for (const auto add :
+       {addClans, addFriends, addRankings, addArena, addStars, addPrivileges, addTasks, addActivities, addMineCave}) {
+    add(routes);
+  }
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,27 @@
+// The features of the server. Each adds the routes of its requests, and may push its state to a client that enters.
+#pragma once
+
+#include <array>
+
+#include "server/game/routes.h"
+
+namespace stockade::server {
+
+void addAccountRoutes(Routes& routes);
+void addLoginRoutes(Routes& routes);
+void addProfileRoutes(Routes& routes);
+void addRepairRoutes(Routes& routes);
+void addAbsentFeatureRoutes(Routes& routes);
+
+inline constexpr std::array kFeatures{addAccountRoutes, addLoginRoutes, addProfileRoutes, addRepairRoutes,
+                                      addAbsentFeatureRoutes};
+
+void pushProfile(Exchange& exchange);
+void pushRepairs(Exchange& exchange);
+void pushOffers(Exchange& exchange);
+void pushShieldCoolDowns(Exchange& exchange);
+void pushStamina(Exchange& exchange);
+void pushMiner(Exchange& exchange);
+void pushBattleLogs(Exchange& exchange);
+
+}  // namespace stockade::server

@@ -1,0 +1,95 @@
+// From the role to the village: entering the game, visiting, and coming home.
+#include <algorithm>
+
+#include "protocol/account/login_packets.h"
+#include "protocol/activities/achievement_packets.h"
+#include "protocol/mail/mail_packets.h"
+#include "protocol/village/target_packets.h"
+#include "server/battle/settlement.h"
+#include "server/features/accounts.h"
+#include "server/features/features.h"
+#include "server/player/records.h"
+#include "server/world/presets.h"
+
+namespace stockade::server {
+namespace {
+
+int roleIdOf(Exchange& exchange) { return exchange.store().account(exchange.login().account).value().playerId; }
+
+void onGetRole(Exchange& exchange) {
+  const Player* player = exchange.findPlayer(roleIdOf(exchange));
+  exchange.send(
+      player ? GetRoleReply{FLAG_GET_ROLE_SUCC, player->id, player->profile.name, player->level, player->profile.sex}
+             : GetRoleReply{FLAG_GET_ROLE_NONE});
+}
+
+void onCreateRole(Exchange& exchange) {
+  exchange.send(CreateRoleReply{FLAG_CREATE_PLAYER_SUCC, createRole(exchange, exchange.options().preset).id});
+}
+
+// The client counts production and hands out ids from what its own village says, so the server starts from there too.
+void startCountingAfresh(Player& player) {
+  for (Building& building : player.buildings) {
+    const int whole = static_cast<int>(building.yield.since);
+    building.yield = {.told = building.yield.told + whole, .since = building.yield.since - whole};
+  }
+  player.maxBuildingId = std::ranges::max(player.buildings, {}, &Building::id).id;
+}
+
+// What the client forgets with every village, or counts by itself in a battle.
+void followOwnVillage(Exchange& exchange) {
+  exchange.send(SyncAchievementsPush{});
+  pushShieldCoolDowns(exchange);
+  pushStamina(exchange);
+}
+
+void onEnter(Exchange& exchange, const EnterRequest& request) {
+  refuseUnless(request.playerId == roleIdOf(exchange), "the role is not the account's");
+  refuseUnless(!isUnderAttack(exchange, request.playerId), "the village is being raided",
+               EnterReply{FLAG_ENTER_IN_BATTLE});
+  exchange.login() = {exchange.login().account, request.playerId};
+  endRaid(exchange);
+  Player& player = exchange.player();
+  startCountingAfresh(player);
+
+  exchange.send(EnterReply{FLAG_ENTER_SUCC, roleOf(player), player.profile.sex});
+  pushProfile(exchange);
+  pushRepairs(exchange);
+  exchange.send(BuildingsDataReply{villageOf(player)});
+  followOwnVillage(exchange);
+  exchange.send(SyncTargetsPush{});
+  exchange.send(SysMailPush{});
+  pushOffers(exchange);
+  pushMiner(exchange);
+  pushBattleLogs(exchange);
+}
+
+void sendVillage(Exchange& exchange, const Player& host) {
+  exchange.send(BuildingsVisitReply{host.id, powerOf(host), roleOf(host), photoOf(host), villageOf(host)});
+}
+
+void onVisit(Exchange& exchange, const BuildingsVisitRequest& request) {
+  endRaid(exchange);
+  if (request.playerId == exchange.login().playerId) {
+    startCountingAfresh(exchange.player());
+    sendVillage(exchange, exchange.player());
+    return followOwnVillage(exchange);
+  }
+  const Player* stored = exchange.findPlayer(request.playerId);
+  std::optional<Player> host = stored ? *stored : robotWithId(request.playerId);
+  refuseUnless(host, "there is no such player");
+  host->purse.erase(COST_GEMS);  // No visitor's business.
+  sendVillage(exchange, *host);
+}
+
+}  // namespace
+
+void addLoginRoutes(Routes& routes) {
+  routes.ignore(C2S_HEART).openTo(Access::kAnyone);
+  routes.on(C2S_GET_ROLE, onGetRole).openTo(Access::kLoggedIn).orElse(GetRoleReply{FLAG_GET_ROLE_NONE});
+  routes.on(C2S_CREATE_ROLE, onCreateRole).openTo(Access::kLoggedIn).orElse(CreateRoleReply{FLAG_CREATE_PLAYER_FAIL});
+  routes.on(onEnter).openTo(Access::kLoggedIn).orElse(EnterReply{FLAG_ENTER_FAIL});
+  routes.on(onVisit);
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,126 @@
+// The player's name, photo and texts, what the client has shown, and what others may ask about a player.
+#include "foundation/text_tools.h"
+#include "protocol/account/profile_packets.h"
+#include "protocol/friends/other_player_packets.h"
+#include "server/features/features.h"
+#include "server/player/army.h"
+#include "server/player/heroes.h"
+#include "server/player/records.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr int kShortestName = 2;
+constexpr std::size_t kLongestName = 32;  // In bytes, as is the next.
+constexpr std::size_t kLongestText = 512;
+constexpr std::size_t kMostTips = 255;
+constexpr int kTagOfNewUpload = 99;
+
+// Whether it is UTF-8 without control characters.
+bool isPrintable(std::string_view text) {
+  static constexpr auto isContinuation = [](unsigned char byte) { return (byte & 0xC0) == 0x80; };
+  return tools::utfstrlen(text) && std::ranges::all_of(tools::utf8Characters(text), [](std::string_view character) {
+           const unsigned char lead = character.front();
+           return lead >= ' ' && (lead < 0x7F || (lead >= 0xC2 && lead < 0xEF)) &&
+                  std::ranges::all_of(character.substr(1), isContinuation);
+         });
+}
+
+void onGiveName(Exchange& exchange, const GiveNameRequest& request) {
+  Profile& profile = exchange.player().profile;
+  refuseUnless(profile.name.empty(), "the player has a name");
+  refuseUnless(request.name.size() <= kLongestName && isPrintable(request.name) &&
+                   tools::utfstrlen(request.name)->characters >= kShortestName,
+               "no name for a player", GiveNameReply{FLAG_GIVE_NAME_INVALID_NAME});
+  refuseUnless(!exchange.store().playerNamed(request.name), "the name is taken",
+               GiveNameReply{FLAG_GIVE_NAME_REPEAT_NAME});
+  profile.name = request.name;
+  profile.sex = request.sex;
+  exchange.send(GiveNameReply{FLAG_GIVE_NAME_SUCC});
+}
+
+void onPhoto(Exchange& exchange, const PhotoInfoRequest& request) {
+  refuseUnless(isPlainFileName(request.photoName), "no name for a photo");
+  Profile& profile = exchange.player().profile;
+  profile.photoName = request.photoName;
+  if (request.imageTag == kTagOfNewUpload) ++profile.photoVersion;
+}
+
+void onSignature(Exchange& exchange, const SignatureInfoRequest& request) {
+  refuseUnless(std::max(request.signature.size(), request.zone.size()) <= kLongestText, "a text is too long");
+  exchange.player().profile.signature = request.signature;
+  exchange.player().profile.zone = request.zone;
+}
+
+void onTutorialStep(Exchange& exchange, const NewPlayerGuideRequest& request) {
+  exchange.player().tutorial = {request.finishType, request.guideId, request.buildId};
+}
+
+void onTipShown(Exchange& exchange, const AddGameTipsRequest& request) {
+  auto& shown = exchange.player().shownTips;
+  shown.emplace(request.tip.type, request.tip.level);
+  refuseUnless(shown.size() <= kMostTips, "too many tips");
+}
+
+void onPhotoVersion(Exchange& exchange, const PhotoVersionRequest& request) {
+  const Player* player = exchange.findPlayer(request.playerId);
+  exchange.send(PhotoVersionReply{request.playerId, player ? photoOf(*player) : tPhotoInfo{}});
+}
+
+void onPlayerCard(Exchange& exchange, const PlayerCardRequest& request) {
+  const Player* player = exchange.findPlayer(request.playerId);
+  if (!player) return exchange.send(PlayerCardReply{});
+  int stars = 0;
+  for (const Stage& stage : player->stages) stars += stage.stars;
+  exchange.send(PlayerCardReply{true, player->profile.name, player->profile.sex, player->level, player->cups, "",
+                                rowOf(ownHero(*player)).type, stars});
+}
+
+void onOtherInfo(Exchange& exchange, const OtherInfoRequest& request) {
+  const Player* player = exchange.findPlayer(request.playerId);
+  refuseUnless(player, "there is no such player");
+  const Hero& hero = ownHero(*player);
+  const ArmyRow& body = config::army_config().at(rowOf(hero).army_id);
+  exchange.send(OtherInfoReply{.playerId = player->id,
+                               .heroId = hero.rowId,
+                               .level = player->level,
+                               .vip_level = player->vipLevel,
+                               .sex = player->profile.sex,
+                               .name = player->profile.name,
+                               .photo = photoOf(*player),
+                               .power = powerOf(*player),
+                               .cup = player->cups,
+                               .hp = body.hp,
+                               .attack_speed = static_cast<int>(body.sing_speed + body.attack_speed),
+                               .attack_value = body.damage,
+                               .move_speed = static_cast<int>(body.speed),
+                               .defence_value = body.defense});
+}
+
+}  // namespace
+
+void pushProfile(Exchange& exchange) {
+  const Player& player = exchange.player();
+  GameTipsPush tips;
+  for (const auto& [type, level] : player.shownTips) tips.tips.push_back({type, level});
+
+  exchange.send(PhotoMd5InfoPush{std::to_string(exchange.now())});
+  exchange.send(ActivitiesFinishedPush{});
+  exchange.send(tips);
+  exchange.send(NewPlayerGuidePush{player.tutorial.finishType, player.tutorial.guideId, player.tutorial.buildId});
+  exchange.send(FriendInfoListPush{{}, player.profile.signature, player.profile.zone});
+}
+
+void addProfileRoutes(Routes& routes) {
+  routes.on(onGiveName).orElse(GiveNameReply{FLAG_GIVE_NAME_DB_ERROR});
+  routes.on(onPhoto);
+  routes.on(onSignature);
+  routes.on(onTutorialStep);
+  routes.on(onTipShown);
+  routes.on(onPhotoVersion);
+  routes.on(onPlayerCard);
+  routes.on(onOtherInfo);
+  routes.ignore(C2S_REGISTER_TOKEN);
+}
+
+}  // namespace stockade::server

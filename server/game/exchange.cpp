@@ -1,0 +1,82 @@
+#include "server/game/exchange.h"
+
+#include <random>
+
+#include "protocol/account/login_packets.h"
+#include "protocol/village/hero_packets.h"
+#include "server/player/heroes.h"
+#include "server/player/purse.h"
+#include "server/player/timers.h"
+
+namespace stockade::server {
+namespace {
+
+std::map<int, int> propertiesOf(const Player& player) {
+  return {{PLAYER_PROPERTY_LEVEL, player.level},
+          {PLAYER_PROPERTY_EXP, player.exp},
+          {PLAYER_PROPERTY_HERO_ID, ownHero(player).rowId}};
+}
+
+}  // namespace
+
+World::World(const ServerOptions& options)
+    : options(options),
+      store(options.home, options.waitsForDisk),
+      random(options.seed.value_or(std::random_device()())) {}
+
+Exchange::Exchange(World& world, Login login, double now) : world_(world), login_(std::move(login)), now_(now) {
+  store().database().begin();
+}
+
+Exchange::~Exchange() { store().database().rollBack(); }
+
+Player& Exchange::player() {
+  Player* own = findPlayer(login_.playerId);
+  refuseUnless(own, "the connection has no player");
+  return *own;
+}
+
+Player* Exchange::findPlayer(int id) {
+  if (const auto loan = loans_.find(id); loan != loans_.end()) return &loan->second.working;
+  if (!world_.players.contains(id)) {
+    std::optional<Player> stored = store().player(id);
+    if (!stored) return nullptr;
+    world_.players[id] = std::move(*stored);
+  }
+  Player player = world_.players[id];
+  runTimers(player, now_);
+  return &loans_.emplace(id, Loan{player, player}).first->second.working;
+}
+
+Player& Exchange::addPlayer(Player player) {
+  player.id = store().nextPlayerId();
+  player.clock = now_;
+  runTimers(player, now_);
+  return loans_.emplace(player.id, Loan{{}, player}).first->second.working;
+}
+
+void Exchange::sendGems() {
+  const int total = amountOf(player(), COST_GEMS);
+  send(UpdateGemPush{.change = total - amountOf(loans_.at(login_.playerId).lent, COST_GEMS), .total = total});
+}
+
+void Exchange::announceExperience() {
+  if (!loans_.contains(login_.playerId)) return;
+  const std::map<int, int> properties = propertiesOf(player());
+  const std::map<int, int> told = std::exchange(login_.toldProperties, properties);
+  // On entering, the client is told in other ways.
+  if (!told.empty() && told != properties) send(PlayerPropertiesPush{properties});
+}
+
+std::vector<Packet> Exchange::commit() {
+  announceExperience();
+  // What only the timers changed need not be written: they would do the same again.
+  for (const auto& [id, loan] : loans_) {
+    if (loan.working != loan.lent) store().save(loan.working);
+  }
+  store().database().commit();
+  for (auto& [id, loan] : loans_) world_.players[id] = std::move(loan.working);
+  return std::move(answers_);
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,79 @@
+// One request and all that follows from it. It works on copies, and nothing of it is kept or sent unless it ends well.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/random.h"
+#include "server/game/refusal.h"
+#include "server/options.h"
+#include "server/store/store.h"
+
+namespace stockade::server {
+
+// What the server knows of one connection.
+struct Login {
+  std::string account;                // Empty until a login has succeeded.
+  int playerId = 0;                   // 0 until it has entered the game.
+  std::map<int, int> toldProperties;  // Level, experience and hero, as the client last heard them.
+  std::set<int> opponentsShown;
+};
+
+// What outlasts a request.
+struct World {
+  explicit World(const ServerOptions& options);
+
+  ServerOptions options;
+  Store store;
+  Random random;
+  std::map<int, Player> players;  // Those that have been read. Their timers may have run further than in the store.
+  std::set<int> online;
+};
+
+class Exchange {
+ public:
+  // Opens the transaction.
+  Exchange(World& world, Login login, double now);
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
+  // Rolls back, unless it was committed.
+  ~Exchange();
+
+  Login& login() { return login_; }
+  const ServerOptions& options() const { return world_.options; }
+  Store& store() { return world_.store; }
+  Random& random() { return world_.random; }
+  int now() const { return static_cast<int>(now_); }
+  bool isOnline(int playerId) const { return world_.online.contains(playerId); }
+
+  // Players come with their timers run up to now, and are saved if they change.
+  Player& player();
+  Player* findPlayer(int id);
+  Player& addPlayer(Player player);
+
+  void send(Packet packet) { answers_.push_back(std::move(packet)); }
+  void send(const PacketRecord auto& record) { send(encode(record)); }
+  // Tells the client its gems. For changes that it does not make itself.
+  void sendGems();
+
+  // Returns what is to be sent.
+  std::vector<Packet> commit();
+
+ private:
+  struct Loan {
+    Player lent;
+    Player working;
+  };
+
+  void announceExperience();
+
+  World& world_;
+  Login login_;
+  double now_;
+  std::map<int, Loan> loans_;
+  std::vector<Packet> answers_;
+};
+
+}  // namespace stockade::server

@@ -1,0 +1,84 @@
+#include "server/game/game.h"
+
+#include "foundation/clock.h"
+#include "foundation/log.h"
+#include "protocol/account/login_packets.h"
+#include "server/battle/settlement.h"
+
+namespace stockade::server {
+namespace {
+
+// The client counts its timers in steps of a second, so it may see one end this much earlier.
+constexpr double kClientLead = 2;
+
+bool hasAccess(const Login& login, Access access) {
+  return access == Access::kAnyone || (access == Access::kLoggedIn ? !login.account.empty() : login.playerId != 0);
+}
+
+Outcome refusedWith(std::string reason, const std::optional<Packet>& answer) {
+  Outcome outcome{.refusal = std::move(reason)};
+  if (answer) outcome.answers.push_back(*answer);
+  return outcome;
+}
+
+}  // namespace
+
+Game::Game(const ServerOptions& options) : world_(options) {
+  for (const int playerId : world_.store.raidingPlayers()) {
+    Login lost{.playerId = playerId};
+    leave(lost);
+  }
+}
+
+Outcome Game::serve(Login& login, const Packet& request) {
+  const Route* route = allRoutes().find(request.id);
+  if (!route) return {.refusal = "no such request"};
+  if (!hasAccess(login, route->access)) {
+    return {{encode(KickoutPush{FLAG_NOT_LOGIN})}, "not logged in", true};
+  }
+  if (refusedRequests.contains(request.id)) return refusedWith("as the test asked", route->failure);
+
+  // A new login on the same connection ends the old one, whether or not it succeeds.
+  if (request.id == C2S_LOGIN) leave(login);
+
+  const double now = gameClock().wallSeconds();
+  Outcome outcome = attempt(login, *route, request, now);
+  if (outcome.refusal && !outcome.endsConnection && route->access == Access::kInGame) {
+    outcome = attempt(login, *route, request, now + kClientLead);
+  }
+  if (login.playerId != 0) world_.online.insert(login.playerId);
+  return outcome;
+}
+
+Outcome Game::attempt(Login& login, const Route& route, const Packet& request, double now) {
+  try {
+    Exchange exchange(world_, login, now);
+    if (!route.handle(exchange, request.body)) return {.refusal = "malformed", .endsConnection = true};
+    Outcome outcome{exchange.commit()};
+    login = std::move(exchange.login());
+    return outcome;
+  } catch (const Refusal& refusal) {
+    return refusedWith(refusal.what(), refusal.answer ? refusal.answer : route.failure);
+  } catch (const std::exception& error) {
+    return refusedWith(error.what(), route.failure);
+  }
+}
+
+void Game::leave(Login& login) {
+  const Login leaving = std::exchange(login, {});
+  if (leaving.playerId == 0) return;
+  world_.online.erase(leaving.playerId);
+  try {
+    transact(leaving, endRaid);
+  } catch (const std::exception& error) {
+    cclog("server: cannot settle the raid of player {}: {}", leaving.playerId, error.what());
+  }
+}
+
+void Game::transact(const Login& login, const std::function<void(Exchange&)>& work) {
+  Exchange exchange(world_, login, gameClock().wallSeconds());
+  work(exchange);
+  exchange.commit();
+}
+
+}  // namespace stockade::server

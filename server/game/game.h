@@ -1,0 +1,40 @@
+// The game behind the sockets: it takes one request at a time, each in a transaction of its own.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/game/routes.h"
+
+namespace stockade::server {
+
+struct Outcome {
+  std::vector<Packet> answers;
+  std::optional<std::string> refusal;
+  bool endsConnection = false;
+};
+
+class Game {
+ public:
+  // Settles the raids that the last run left open.
+  explicit Game(const ServerOptions& options);
+
+  Outcome serve(Login& login, const Packet& request);
+  // The connection has ended, or another has taken its player over.
+  void leave(Login& login);
+
+  // Does something outside any request. What it throws is passed on.
+  void transact(const Login& login, const std::function<void(Exchange&)>& work);
+
+  std::set<PacketId> refusedRequests;  // For tests.
+
+ private:
+  Outcome attempt(Login& login, const Route& route, const Packet& request, double now);
+
+  World world_;
+};
+
+}  // namespace stockade::server

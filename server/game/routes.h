@@ -1,0 +1,60 @@
+// Which handler serves which request.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "server/game/exchange.h"
+
+namespace stockade::server {
+
+// How far a connection must have come to make a request.
+enum class Access { kAnyone, kLoggedIn, kInGame };
+
+struct Route {
+  // False, with nothing done, when the body holds no whole request.
+  std::function<bool(Exchange&, WireView body)> handle;
+  Access access = Access::kInGame;
+  std::optional<Packet> failure;
+
+  Route& openTo(Access least) {
+    access = least;
+    return *this;
+  }
+  // The answer to a refusal that brings none of its own. A request that the client waits for needs one.
+  Route& orElse(const PacketRecord auto& answer) {
+    failure = encode(answer);
+    return *this;
+  }
+};
+
+class Routes {
+ public:
+  template <PacketRecord Request>
+  Route& on(void (*handler)(Exchange&, const Request&)) {
+    return add(Request::kId, [handler](Exchange& exchange, WireView body) {
+      const std::optional<Request> request = decode<Request>(body);
+      if (request) handler(exchange, *request);
+      return request.has_value();
+    });
+  }
+  // For a request whose body, if it has one, does not matter.
+  Route& on(PacketId id, std::function<void(Exchange&)> handler);
+  // For one that always has the same answer, and one that needs none.
+  Route& answer(PacketId id, Packet reply);
+  Route& answer(PacketId id, const PacketRecord auto& reply) { return answer(id, encode(reply)); }
+  Route& ignore(PacketId id);
+
+  const Route* find(PacketId id) const;
+
+ private:
+  Route& add(PacketId id, std::function<bool(Exchange&, WireView)> handle);
+
+  std::map<PacketId, Route> routes_;
+};
+
+// Those of every feature.
+const Routes& allRoutes();
+
+}  // namespace stockade::server

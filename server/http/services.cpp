@@ -1,0 +1,205 @@
+#include "server/http/services.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "foundation/file_names.h"
+#include "foundation/log.h"
+#include "foundation/script_error.h"
+#include "foundation/text_tools.h"
+#include "platform/device/digest.h"
+#include "platform/services/version2.h"
+#include "platform/storage/files.h"
+
+namespace stockade::server {
+namespace {
+
+namespace fs = std::filesystem;
+using httplib::Request;
+using httplib::Response;
+
+constexpr const char* kLoopback = "127.0.0.1";
+constexpr int kThreads = 3;
+constexpr std::size_t kLargestUpload = 8 << 20;
+constexpr std::size_t kLargestUpdate = 256 << 20;
+constexpr std::size_t kLongestReport = 500;
+constexpr int kStatusRecommended = 2;
+constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kServerError = 500;
+
+// Day, then goods and count.
+constexpr const char* kDailyRewards = "1,1,2|2,2,2|3,109,1,87,1|4,90,1|5,7,2|6,110,1|7,3,2,20,1";
+
+void answerText(Response& response, const std::string& text) {
+  response.set_content(text, "text/plain; charset=utf-8");
+}
+
+void answerFile(Response& response, const fs::path& folder, const std::string& name) {
+  const auto content = isPlainFileName(name) ? readWholeFile(folder / name, kLargestUpdate) : std::nullopt;
+  if (content) {
+    response.set_content(*content, "application/octet-stream");
+  } else {
+    response.status = kNotFound;
+  }
+}
+
+void logReport(const std::string& report) {
+  std::string line = report.substr(0, kLongestReport);
+  std::ranges::replace_if(
+      line, [](unsigned char byte) { return byte < ' '; }, ' ');
+  cclog("server: a client reports: {}", line);
+}
+
+}  // namespace
+
+class HttpServices::Site {
+ public:
+  Site(const ServerOptions& options, int gamePort) : home_(options.home), shared_(options.shared), gamePort_(gamePort) {
+    addVersionService();
+    addFiles();
+    addReports();
+    http_.set_pre_routing_handler(
+        [this](const Request& request, Response& response) { return rig(request, response); });
+    start(options.httpPort);
+  }
+
+  ~Site() {
+    http_.stop();
+    thread_.join();
+  }
+
+  std::string url() const { return fmt::format("http://{}:{}", kLoopback, port_); }
+
+  void answer(const std::string& path, int status, std::string body) {
+    const std::scoped_lock lock(mutex_);
+    rigged_[path] = {status, std::move(body)};
+  }
+
+ private:
+  void start(int port) {
+    http_.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+    http_.set_payload_max_length(kLargestUpload);
+    http_.set_keep_alive_max_count(1);  // An idle connection would hold a thread, and the end of the run.
+    http_.set_tcp_nodelay(true);
+    // The library's own options would let two servers share a port.
+    http_.set_socket_options([](int socket) {
+      const int on = 1;
+      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
+    port_ = port == 0 ? http_.bind_to_any_port(kLoopback) : http_.bind_to_port(kLoopback, port) ? port : -1;
+    require(port_ > 0, "cannot listen on port {}: it is in use or not allowed", port);
+
+    thread_ = std::thread([this] {
+      http_.listen_after_bind();
+      hasEnded_ = true;
+    });
+    // Until it runs, it cannot be stopped.
+    while (!http_.is_running() && !hasEnded_) std::this_thread::yield();
+  }
+
+  httplib::Server::HandlerResponse rig(const Request& request, Response& response) {
+    const std::scoped_lock lock(mutex_);
+    const auto found = rigged_.find(request.path);
+    if (found == rigged_.end() || found->second.first == 0) return httplib::Server::HandlerResponse::Unhandled;
+    response.status = found->second.first;
+    answerText(response, found->second.second);
+    return httplib::Server::HandlerResponse::Handled;
+  }
+
+  void addSigned(const char* path, std::function<std::string()> makeAnswer) {
+    http_.Get(path, [this, makeAnswer](const Request& request, Response& response) {
+      const auto time = toInteger(request.get_param_value("time")).value_or(0);
+      if (request.get_param_value("sig") ==
+          versionServiceSignature(shared_.VERSION_CHECK_GAMEID, time, shared_.VERSION_CHECK_KEY)) {
+        answerText(response, makeAnswer());
+      } else {
+        response.status = kForbidden;
+      }
+    });
+  }
+
+  void addVersionService() {
+    addSigned("/servers",
+              [this] { return fmt::format("1,Homestead,{}:{},0,{}", kLoopback, gamePort_, kStatusRecommended); });
+    addSigned("/rewards", [] { return kDailyRewards; });
+    addSigned("/version", [this] { return describeNewestVersion(); });
+    http_.Get("/updates/(.*)", [this](const Request& request, Response& response) {
+      answerFile(response, home_ / "updates", request.matches[1]);
+    });
+  }
+
+  // An update is a file of updates/ that is named after its version.
+  std::string describeNewestVersion() const {
+    int newest = shared_.dataVersion;
+    fs::path package;
+    std::error_code noFolder;
+    for (const auto& entry : fs::directory_iterator(home_ / "updates", noFolder)) {
+      const int version = toInteger(entry.path().stem().string()).value_or(0);
+      if (version <= newest) continue;
+      newest = version;
+      package = entry.path();
+    }
+    const auto content = package.empty() ? std::nullopt : readWholeFile(package, kLargestUpdate);
+    if (!content) return std::to_string(shared_.dataVersion);
+    return fmt::format("{}\n{}/updates/{}\n{}\n{}", newest, url(), package.filename().string(), content->size(),
+                       sha256Hex(*content));
+  }
+
+  bool hasKeyFor(const Request& request, const std::string& text) const {
+    return request.get_param_value("key") == util::MD5String(shared_.HTTPREQUEST_MD5 + text);
+  }
+
+  void addFiles() {
+    http_.Post(R"(/-?\d+/(photo|voice)/upload)", [this](const Request& request, Response& response) {
+      const std::string name = request.get_header_value("X-File-Name");
+      if (!hasKeyFor(request, request.get_param_value("time"))) {
+        response.status = kForbidden;
+      } else if (!isPlainFileName(name)) {
+        response.status = kBadRequest;
+      } else if (!writeWholeFile(home_ / request.matches[1].str() / name, request.body)) {
+        response.status = kServerError;
+      }
+    });
+    http_.Get(R"(/-?\d+/(photo|voice)/download)", [this](const Request& request, Response& response) {
+      const std::string name = request.get_param_value("imgname");
+      if (hasKeyFor(request, name)) {
+        answerFile(response, home_ / request.matches[1].str(), name);
+      } else {
+        response.status = kForbidden;
+      }
+    });
+  }
+
+  void addReports() {
+    http_.Get("/report", [](const Request& request, Response&) { logReport(request.get_param_value("data")); });
+    http_.Post(R"(/-?\d+/errors)", [](const Request& request, Response&) { logReport(request.body); });
+    http_.Get("/news", [](const Request&, Response& response) { answerText(response, ""); });
+  }
+
+  const fs::path home_;
+  const Settings shared_;
+  const int gamePort_;
+  int port_ = 0;
+
+  std::mutex mutex_;
+  std::map<std::string, std::pair<int, std::string>> rigged_;  // Status and body, by path.
+
+  httplib::Server http_;
+  std::atomic<bool> hasEnded_ = false;
+  std::thread thread_;
+};
+
+HttpServices::HttpServices(const ServerOptions& options, int gamePort)
+    : site_(std::make_unique<Site>(options, gamePort)) {}
+
+HttpServices::~HttpServices() = default;
+
+std::string HttpServices::url() const { return site_->url(); }
+
+void HttpServices::answer(const std::string& path, int status, std::string body) {
+  site_->answer(path, status, std::move(body));
+}
+
+}  // namespace stockade::server

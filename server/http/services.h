@@ -1,0 +1,29 @@
+// The HTTP services of docs/platform.md: server list, version check, updates, daily rewards, uploads and reports.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/options.h"
+
+namespace stockade::server {
+
+// They answer on threads of their own, from the options and the files alone, and never see the game.
+class HttpServices {
+ public:
+  // A port that cannot be had is a ScriptError.
+  HttpServices(const ServerOptions& options, int gamePort);
+  ~HttpServices();
+
+  std::string url() const;
+
+  // For tests: answers a path with this in place of the truth. Status 0 takes that back.
+  void answer(const std::string& path, int status, std::string body = "");
+
+ private:
+  class Site;
+  std::unique_ptr<Site> site_;
+};
+
+}  // namespace stockade::server

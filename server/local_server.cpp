@@ -1,0 +1,268 @@
+#include "server/local_server.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <deque>
+#include <list>
+#include <thread>
+
+#include "foundation/log.h"
+#include "foundation/script_error.h"
+#include "platform/platform.h"
+#include "protocol/account/login_packets.h"
+#include "server/features/accounts.h"
+#include "server/game/game.h"
+#include "server/http/services.h"
+#include "server/net/sockets.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr std::size_t kMostClients = 256;
+constexpr std::size_t kLongestRecord = 1000;
+// So that one client that never stops sending does not starve the others.
+constexpr int kRequestsPerTurn = 64;
+constexpr std::chrono::seconds kPatience{20};
+
+struct Client {
+  Connection connection;
+  Login login;
+  std::deque<Packet> held;
+  bool isQueued = false;
+};
+
+template <class Entry>
+void note(std::vector<Entry>& record, Entry entry) {
+  if (record.size() < kLongestRecord) record.push_back(std::move(entry));
+}
+
+Login loginOf(Exchange& exchange, const std::string& account) {
+  const std::optional<Account> found = exchange.store().account(account);
+  require(found && found->playerId != 0, "the account {} has no player", account);
+  return {account, found->playerId};
+}
+
+}  // namespace
+
+struct LocalServer::Parts {
+  explicit Parts(const ServerOptions& options)
+      : compression(options.shared.g_noSnappy ? Compression::kNone : Compression::kListedIds),
+        listener(std::in_place, options.port),
+        port(listener->port()),
+        http(options, port),
+        game(options) {}
+
+  void send(Client& client, const Packet& packet) { client.connection.send(toPayload(packet, compression)); }
+
+  void kick(Client& client, int flag) {
+    send(client, encode(KickoutPush{flag}));
+    client.connection.end();
+  }
+
+  void wait(int milliseconds) const {
+    std::vector<pollfd> sockets;
+    if (listener) sockets.push_back({listener->descriptor(), POLLIN});
+    for (const auto& [connection, login, held, isQueued] : clients) {
+      sockets.push_back({connection.descriptor(), static_cast<short>((connection.isEnding() ? 0 : POLLIN) |
+                                                                     (connection.hasUnsent() ? POLLOUT : 0))});
+    }
+    ::poll(sockets.data(), sockets.size(), milliseconds);
+  }
+
+  void acceptClients() {
+    while (auto connection = listener ? listener->accept() : std::nullopt) {
+      if (clients.size() < kMostClients) clients.push_back({std::move(*connection)});
+    }
+  }
+
+  // Returns whether it stopped with requests still waiting.
+  bool read(Client& client) {
+    while (!isStalled && !client.held.empty()) {
+      serve(client, client.held.front());
+      client.held.pop_front();
+    }
+    for (int turn = 0; turn < kRequestsPerTurn; ++turn) {
+      const auto payload = client.connection.receive();
+      if (!payload) return false;
+      std::optional<Packet> request = fromPayload(*payload, compression);
+      if (!request) {
+        cclog("server: a frame does not unpack");
+        client.connection.end();
+        return false;
+      }
+      note(requests, request->id);
+      isStalled |= stallsFrom == request->id;
+      if (isStalled) {
+        client.held.push_back(std::move(*request));
+      } else {
+        serve(client, *request);
+      }
+    }
+    return true;
+  }
+
+  void serve(Client& client, const Packet& request) {
+    if (request.id == C2S_LOGIN && playersAhead) {
+      client.isQueued = true;
+      return send(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead}));
+    }
+    if (request.id == C2S_ENTER) kickOthersOf(client);
+
+    const Outcome outcome = game.serve(client.login, request);
+    if (outcome.refusal) {
+      const std::string line = fmt::format("request {:#06x} of player {} is refused: {}", static_cast<int>(request.id),
+                                           client.login.playerId, *outcome.refusal);
+      cclog("server: {}", line);
+      note(refusals, line);
+    }
+    for (const Packet& answer : outcome.answers) send(client, answer);
+    if (outcome.endsConnection) client.connection.end();
+  }
+
+  void kickOthersOf(const Client& entering) {
+    for (Client& other : clients) {
+      if (&other == &entering || other.login.playerId == 0 || other.login.account != entering.login.account) continue;
+      game.leave(other.login);
+      kick(other, FLAG_RELOGIN);
+    }
+  }
+
+  void writeAndSweep() {
+    for (Client& client : clients) {
+      client.connection.flush();
+      if (client.connection.isEnding()) game.leave(client.login);
+    }
+    clients.remove_if([](const Client& client) { return client.connection.isOver(); });
+  }
+
+  const Compression compression;
+  std::optional<ListeningSocket> listener;
+  const int port;
+  HttpServices http;
+  Game game;
+  std::list<Client> clients;
+  bool hasBacklog = false;
+
+  std::optional<int> playersAhead;
+  std::optional<PacketId> stallsFrom;
+  bool isStalled = false;
+  std::vector<PacketId> requests;
+  std::vector<std::string> refusals;
+};
+
+LocalServer::LocalServer(const ServerOptions& options) : parts_(std::make_unique<Parts>(options)) {}
+
+LocalServer::~LocalServer() = default;
+
+int LocalServer::port() const { return parts_->port; }
+
+std::string LocalServer::servicesUrl() const { return parts_->http.url(); }
+
+void LocalServer::poll(int waitMilliseconds) {
+  if (waitMilliseconds > 0 && !parts_->hasBacklog) parts_->wait(waitMilliseconds);
+  parts_->acceptClients();
+  parts_->hasBacklog = false;
+  for (Client& client : parts_->clients) parts_->hasBacklog |= parts_->read(client);
+  parts_->writeAndSweep();
+}
+
+bool LocalServer::isLevelWith(ClientSocket::Traffic traffic) const {
+  const auto isIts = [traffic](const Client& client) {
+    const auto [sent, received] = client.connection.traffic();
+    return sent == traffic.sent && received == traffic.received && !client.connection.isEnding();
+  };
+  // Without a connection a client counts nothing.
+  return (traffic.sent == 0 && traffic.received == 0) || std::ranges::any_of(parts_->clients, isIts);
+}
+
+void LocalServer::settleWith(Platform& platform, const ClientSocket& socket) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  for (int round = 0;; ++round) {
+    platform.poll();
+    poll();
+    if (!platform.busy() && isLevelWith(socket.traffic())) return;
+    require(std::chrono::steady_clock::now() < deadline, "client and server do not come to rest");
+    // Packets cross at once. What takes more rounds than this is waiting for another thread.
+    if (round > 10) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+void LocalServer::queueLogins(int playersAhead) { parts_->playersAhead = playersAhead; }
+
+void LocalServer::openQueue() {
+  parts_->playersAhead.reset();
+  for (Client& client : parts_->clients) {
+    if (std::exchange(client.isQueued, false)) parts_->send(client, encode(QueueReadyPush{}));
+  }
+}
+
+void LocalServer::kick(int flag) {
+  for (Client& client : parts_->clients) parts_->kick(client, flag);
+}
+
+void LocalServer::drop() {
+  for (Client& client : parts_->clients) client.connection.end();
+}
+
+void LocalServer::push(const Packet& packet) {
+  for (Client& client : parts_->clients) parts_->send(client, packet);
+}
+
+void LocalServer::refuse(PacketId request, bool refuses) {
+  if (refuses) {
+    parts_->game.refusedRequests.insert(request);
+  } else {
+    parts_->game.refusedRequests.erase(request);
+  }
+}
+
+void LocalServer::refuseConnections(bool refuses) {
+  parts_->listener.reset();
+  if (!refuses) parts_->listener.emplace(parts_->port);
+}
+
+void LocalServer::stall(std::optional<PacketId> from) {
+  parts_->stallsFrom = from;
+  parts_->isStalled = !from;
+}
+
+void LocalServer::resume() {
+  parts_->stallsFrom.reset();
+  parts_->isStalled = false;
+}
+
+void LocalServer::answerHttp(const std::string& path, int status, std::string body) {
+  parts_->http.answer(path, status, std::move(body));
+}
+
+int LocalServer::addAccount(const std::string& account, const std::string& password, Preset preset,
+                            const std::string& name) {
+  int playerId = 0;
+  parts_->game.transact({account}, [&](Exchange& exchange) {
+    registerAccount(exchange, account, password, "");
+    Player& player = createRole(exchange, preset);
+    player.profile.name = name;
+    playerId = player.id;
+  });
+  return playerId;
+}
+
+Player LocalServer::player(const std::string& account) {
+  Player copy;
+  edit(account, [&copy](const Player& player) { copy = player; });
+  return copy;
+}
+
+void LocalServer::edit(const std::string& account, const std::function<void(Player&)>& change) {
+  parts_->game.transact({}, [&](Exchange& exchange) {
+    exchange.login() = loginOf(exchange, account);
+    change(exchange.player());
+  });
+}
+
+std::vector<PacketId> LocalServer::takeRequests() { return std::exchange(parts_->requests, {}); }
+
+std::vector<std::string> LocalServer::takeRefusals() { return std::exchange(parts_->refusals, {}); }
+
+}  // namespace stockade::server

@@ -1,0 +1,78 @@
+// The game server and the HTTP services in one object: what `stockade-server` runs, and what tests run beside a client.
+//
+//   LocalServer server(ServerOptions::quick(folder));
+//   Platform platform(loadSettings({"services=" + server.servicesUrl()}));
+//   server.settleWith(platform, clientSock::getGsInstance());  // Before each frame.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/client_socket.h"
+#include "protocol/wire.h"
+#include "server/options.h"
+
+namespace stockade {
+class Platform;
+}
+
+namespace stockade::server {
+
+struct Player;
+
+// The game runs only inside `poll`, on the caller's thread and by gameClock().
+class LocalServer {
+ public:
+  // A port or a folder that cannot be had is a ScriptError that says so.
+  explicit LocalServer(const ServerOptions& options);
+  ~LocalServer();
+
+  int port() const;
+  std::string servicesUrl() const;
+
+  // Serves what has arrived. With nothing to do it first waits, for up to so much real time.
+  void poll(int waitMilliseconds = 0);
+
+  // Whether every packet that a client has sent has been read here, and every one sent to it has been read there.
+  bool isLevelWith(ClientSocket::Traffic client) const;
+  // Polls both sides until nothing is in flight, HTTP included. Twenty seconds without that are a ScriptError.
+  void settleWith(Platform& platform, const ClientSocket& socket);
+
+  // The rest is for tests. What it does to connections, it does to all of them.
+
+  // Logins are told to wait behind so many players, until `openQueue` sends them word.
+  void queueLogins(int playersAhead);
+  void openQueue();
+  void kick(int flag);
+  // Closes without a word.
+  void drop();
+  void push(const Packet& packet);
+  void push(const PacketRecord auto& record) { push(encode(record)); }
+
+  // Refuses every such request, with its answer for a failure if it has one.
+  void refuse(PacketId request, bool refuses = true);
+  void refuseConnections(bool refuses = true);
+  // Holds the first such request, and all that follow it, until `resume`. Without an id, the very next.
+  void stall(std::optional<PacketId> from = {});
+  void resume();
+  // Answers an HTTP path ("/servers") with this in place of the truth. Status 0 takes that back.
+  void answerHttp(const std::string& path, int status, std::string body = "");
+
+  // Makes an account with its role, as if it had registered and been named. An empty name is still to be chosen.
+  int addAccount(const std::string& account, const std::string& password, Preset preset, const std::string& name);
+  // The account's player as it is now. A client learns of an edit with its next village.
+  Player player(const std::string& account);
+  void edit(const std::string& account, const std::function<void(Player&)>& change);
+
+  // Since the last call, up to a thousand of each. A refusal of the real client shows that the books differ.
+  std::vector<PacketId> takeRequests();
+  std::vector<std::string> takeRefusals();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace stockade::server

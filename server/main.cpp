@@ -1,0 +1,61 @@
+// stockade-server: the local server as a program of its own.
+#include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+
+#include "config/prepare.h"
+#include "server/local_server.h"
+
+namespace {
+
+using namespace stockade;
+using namespace stockade::server;
+
+constexpr int kGamePort = 7780;
+constexpr int kHttpPort = 7781;  // Where settings.json looks for the services.
+constexpr int kLongestWaitMs = 200;
+
+volatile std::sig_atomic_t isAskedToStop = 0;
+
+int run(int argc, char** argv) {
+  ServerOptions options{.port = kGamePort, .httpPort = kHttpPort};
+  std::string preset = "starter";
+  std::string settingsFile;
+
+  CLI::App app("Stockade's local server. It listens on this machine only.");
+  app.add_option("--home", options.home, "Keeps accounts, villages and uploads here")->type_name("DIR")->required();
+  app.add_option("--port", options.port, "The game's port; 0 takes a free one")->check(CLI::Range(0, 65535));
+  app.add_option("--http-port", options.httpPort, "The services' port; 0 takes a free one")
+      ->check(CLI::Range(0, 65535));
+  app.add_option("--preset", preset, "What new accounts start with")->check(CLI::IsMember({"starter", "late"}));
+  app.add_option("--settings", settingsFile, "The keys to use in place of settings.json's")->type_name("FILE");
+  app.add_option("--password-cost", options.passwordCost, "The binary logarithm of scrypt's N")
+      ->check(CLI::Range(1, 20));
+  app.add_flag("!--no-sync", options.waitsForDisk, "Does not wait for the disk after each request");
+  CLI11_PARSE(app, argc, argv);
+
+  options.preset = presetNamed(preset).value();
+  if (!settingsFile.empty()) options.shared = loadSettings({}, settingsFile);
+  config::loadAllTables();
+
+  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int) { isAskedToStop = 1; });
+  LocalServer server(options);
+  // Whoever started the server reads this line to learn that it is ready, and where.
+  fmt::print("listening on port {}, services at {}\n", server.port(), server.servicesUrl());
+  std::fflush(stdout);
+  while (!isAskedToStop) server.poll(kLongestWaitMs);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "stockade-server: {}\n", error.what());
+    return 1;
+  }
+}

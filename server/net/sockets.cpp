@@ -1,0 +1,100 @@
+#include "server/net/sockets.h"
+
+#include <arpa/inet.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/log.h"
+#include "foundation/script_error.h"
+
+namespace stockade::server {
+namespace {
+
+// A client that lets this much pile up is not reading.
+constexpr std::size_t kMostUnsent = 4 * kMaxFramePayload;
+
+void switchOn(const Descriptor& socket, int level, int option) {
+  const int on = 1;
+  setsockopt(socket.number(), level, option, &on, sizeof on);
+}
+
+bool mayTryLater() { return errno == EAGAIN || errno == EINTR; }
+
+}  // namespace
+
+Descriptor::~Descriptor() {
+  if (number_ >= 0) close(number_);
+}
+
+std::optional<std::vector<std::uint8_t>> Connection::receive() {
+  while (!isEnding_) {
+    if (auto payload = splitter_.next()) {
+      ++traffic_.sent;
+      return payload;
+    }
+    if (splitter_.broken()) {
+      cclog("server: a frame has an impossible length");
+      abandon();
+      break;
+    }
+    std::array<std::uint8_t, 16 * 1024> bytes;
+    const ssize_t count = recv(socket_.number(), bytes.data(), bytes.size(), 0);
+    if (count > 0) {
+      splitter_.feed(std::span(bytes).first(count));
+    } else if (count < 0 && mayTryLater()) {
+      break;
+    } else {
+      abandon();
+    }
+  }
+  return std::nullopt;
+}
+
+void Connection::send(std::span<const std::uint8_t> payload) {
+  if (isEnding_) return;
+  appendFrame(unsent_, payload);
+  ++traffic_.received;
+  if (unsent_.size() > kMostUnsent) abandon();
+}
+
+void Connection::flush() {
+  if (unsent_.empty()) return;
+  const ssize_t count = ::send(socket_.number(), unsent_.data(), unsent_.size(), MSG_NOSIGNAL);
+  if (count >= 0) {
+    unsent_.erase(unsent_.begin(), unsent_.begin() + count);
+  } else if (!mayTryLater()) {
+    // What the client sent before it went is still to be read.
+    unsent_.clear();
+  }
+}
+
+void Connection::abandon() {
+  unsent_.clear();
+  isEnding_ = true;
+}
+
+ListeningSocket::ListeningSocket(int port) : socket_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  auto* generic = reinterpret_cast<sockaddr*>(&address);
+  socklen_t size = sizeof address;
+  switchOn(socket_, SOL_SOCKET, SO_REUSEADDR);
+  if (bind(socket_.number(), generic, size) != 0 || listen(socket_.number(), SOMAXCONN) != 0 ||
+      getsockname(socket_.number(), generic, &size) != 0) {
+    fail("cannot listen on port {}: {}", port, std::strerror(errno));
+  }
+  port_ = ntohs(address.sin_port);
+}
+
+std::optional<Connection> ListeningSocket::accept() {
+  Descriptor peer(accept4(socket_.number(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+  if (!peer) return std::nullopt;
+  switchOn(peer, IPPROTO_TCP, TCP_NODELAY);
+  return Connection(std::move(peer));
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,78 @@
+// The server's end of the game connections: loopback sockets that never make their caller wait.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/net/client_socket.h"
+#include "platform/net/frames.h"
+
+namespace stockade::server {
+
+// Owns a file descriptor.
+class Descriptor {
+ public:
+  explicit Descriptor(int number = -1) : number_(number) {}
+  Descriptor(Descriptor&& other) noexcept : number_(std::exchange(other.number_, -1)) {}
+  Descriptor& operator=(Descriptor other) noexcept {
+    std::swap(number_, other.number_);
+    return *this;
+  }
+  ~Descriptor();
+
+  int number() const { return number_; }
+  explicit operator bool() const { return number_ >= 0; }
+
+ private:
+  int number_;
+};
+
+class Connection {
+ public:
+  explicit Connection(Descriptor socket) : socket_(std::move(socket)) {}
+
+  // The next whole payload that has arrived.
+  std::optional<std::vector<std::uint8_t>> receive();
+  void send(std::span<const std::uint8_t> payload);
+  // Writes as much as the system takes.
+  void flush();
+
+  // Nothing more is read. What was sent still goes out.
+  void end() { isEnding_ = true; }
+  bool isEnding() const { return isEnding_; }
+  bool isOver() const { return isEnding_ && unsent_.empty(); }
+
+  bool hasUnsent() const { return !unsent_.empty(); }
+  int descriptor() const { return socket_.number(); }
+  // As the client counts it once everything has arrived.
+  ClientSocket::Traffic traffic() const { return traffic_; }
+
+ private:
+  void abandon();
+
+  Descriptor socket_;
+  FrameSplitter splitter_;
+  std::vector<std::uint8_t> unsent_;
+  ClientSocket::Traffic traffic_;
+  bool isEnding_ = false;
+};
+
+class ListeningSocket {
+ public:
+  // Port 0 takes a free one. A port that cannot be had is a ScriptError.
+  explicit ListeningSocket(int port);
+
+  std::optional<Connection> accept();
+
+  int port() const { return port_; }
+  int descriptor() const { return socket_.number(); }
+
+ private:
+  Descriptor socket_;
+  int port_;
+};
+
+}  // namespace stockade::server

@@ -1,0 +1,38 @@
+// How a local server is set up.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/settings.h"
+
+namespace stockade::server {
+
+// What a new account starts with.
+enum class Preset {
+  kStarter,  // A small first village, and no name yet.
+  kLate,     // Town hall 9 with everything, named after the account.
+};
+
+std::optional<Preset> presetNamed(std::string_view name);
+
+struct ServerOptions {
+  std::filesystem::path home;  // The database, uploads and updates. It is made if missing.
+  int port = 0;                // 0 takes a free one, here and below.
+  int httpPort = 0;
+  Preset preset = Preset::kStarter;
+
+  int passwordCost = 15;     // The binary logarithm of scrypt's N.
+  bool waitsForDisk = true;  // Without it a commit survives a kill, but not a power cut.
+
+  std::optional<std::uint64_t> seed;  // Of opponents, boxes and battle signs; absent for a different run each time.
+
+  Settings shared = loadSettings();  // The keys and the data version that it shares with its clients.
+
+  // For tests and the driver: cheap hashes, no waiting for the disk, and the same luck every time.
+  static ServerOptions quick(std::filesystem::path home, Preset preset = Preset::kStarter);
+};
+
+}  // namespace stockade::server

@@ -1,0 +1,171 @@
+// All that the server keeps about one player. A new field also needs its name in store/player_json.cpp.
+#pragma once
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "config/tables/buildings.h"
+#include "config/tables/vip.h"
+#include "protocol/village/hero.h"
+#include "protocol/village/obj_data.h"
+
+namespace stockade::server {
+
+template <class Key>
+int valueOr(const std::map<Key, int>& values, const std::type_identity_t<Key>& key, int otherwise) {
+  const auto found = values.find(key);
+  return found == values.end() ? otherwise : found->second;
+}
+
+// A time left, as the client is told it.
+inline int wholeSeconds(double seconds) { return static_cast<int>(std::ceil(seconds)); }
+
+// What lies in a collector. The client counts its own production on from the amount that it was last told.
+struct Yield {
+  int told = 0;
+  double since = 0;  // Produced after that, by the real clock.
+  double plainSeconds = 0;
+  double boostedSeconds = 0;
+
+  bool operator==(const Yield&) const = default;
+};
+
+// Anything that stands on the map. Times are seconds.
+struct Building {
+  int id = 0;
+  int rowId = 0;
+  int x = 0;
+  int y = 0;
+  ObjectState state = STATE_NORMAL;  // STATE_DESTROYED is a trap that has gone off.
+  double workLeft = 0;
+  int offerId = 0;  // Through which it is being built.
+  double boostLeft = 0;
+  double repairLeft = 0;
+  bool recoversItself = false;
+
+  Yield yield;
+  std::vector<UnitEntry> queue;
+  double headProgress = 0;  // Production seconds spent on the first queued unit.
+
+  int hiddenGems = 0;  // These two under an obstacle.
+  int hiddenExp = 0;
+  int deadUnits = 0;  // In a tomb.
+
+  const BuildingRow& row() const { return config::buildings().at(rowId); }
+  bool is(int subType) const { return row().sub_type == subType; }
+  bool isUnderWork() const { return state == STATE_CONSTRUCTION || state == STATE_UPGRADING; }
+  double speed() const { return boostLeft > 0 ? row().boost_speed : 1; }
+
+  bool operator==(const Building&) const = default;
+};
+
+struct Hero {
+  int belonging = HERO_SELF;
+  int rowId = 0;
+  int haloId = 0;
+  int stationId = 0;
+  double hp = 0;
+  double haloWorkLeft = 0;
+
+  bool operator==(const Hero&) const = default;
+};
+
+struct Stage {
+  int stars = 0;
+  int goldLeft = 0;
+  int elixirLeft = 0;
+  int lastExp = 0;
+  int battles = 0;
+
+  bool operator==(const Stage&) const = default;
+};
+
+// What starts afresh at local midnight.
+struct Today {
+  int day = 0;
+  int gemPayments = 0;  // For campaign battles, levies and stamina.
+  int freeRevivals = 0;
+  int paidRevivals = 0;
+  int digs = 0;
+  int discountPacks = 0;
+  int lootOffers = 0;
+  int lootOfferPrice = 5;
+
+  bool operator==(const Today&) const = default;
+};
+
+struct Profile {
+  std::string name;  // Empty until the player has chosen one.
+  int sex = 1;
+  std::string photoName;
+  int photoVersion = 0;
+  std::string signature;
+  std::string zone;
+
+  bool operator==(const Profile&) const = default;
+};
+
+struct TutorialStep {
+  int finishType = 1;
+  int guideId = 0;
+  int buildId = 0;
+
+  bool operator==(const TutorialStep&) const = default;
+};
+
+// What traps that recover by themselves have spent since the player was last told.
+struct Recoveries {
+  std::map<CostType, int> spent;
+  std::map<int, int> traps;  // By row.
+
+  bool operator==(const Recoveries&) const = default;
+};
+
+struct Player {
+  int id = 0;
+  double clock = 0;  // The moment, in seconds since the epoch, up to which its timers have run.
+  Profile profile;
+  int level = 1;
+  int exp = 0;
+  int cups = 0;
+  int vipLevel = 0;
+  double shieldLeft = 0;
+
+  // Gems too. Only the total of a resource is kept; it is shared out among the storages when a village is sent.
+  std::map<CostType, int> purse;
+
+  std::vector<Building> buildings;
+  int maxBuildingId = 0;
+  bool repairsRun = false;  // They begin when the owner comes home.
+  Recoveries recoveries;
+
+  std::map<int, int> troops;      // In the camps, by type.
+  std::map<int, int> unitLevels;  // A type that is not listed is at level 1.
+  int researchType = 0;
+  double researchSpent = 0;
+  std::vector<Hero> heroes;
+  bool revivesAtOnce = false;
+
+  std::map<int, int> bag;  // Totals by goods id.
+  int starPoints = 0;
+  std::map<int, double> offersBoughtAt;
+  int discountPacks = 0;
+
+  std::vector<Stage> stages;  // Stage n is at index n - 1.
+  int staminaUsed = 0;
+  double staminaRefill = 0;  // Seconds towards the next point.
+
+  Today today;
+  TutorialStep tutorial;
+  std::set<std::pair<int, int>> shownTips;  // Type and level.
+
+  const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
+
+  bool operator==(const Player&) const = default;
+};
+
+}  // namespace stockade::server

@@ -1,0 +1,84 @@
+#include "server/player/purse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "config/gem_prices.h"
+#include "config/tables/goods.h"
+#include "config/tables/levels.h"
+#include "protocol/bag/bag_packets.h"
+#include "server/game/refusal.h"
+#include "server/player/heroes.h"
+#include "server/player/village.h"
+
+namespace stockade::server {
+
+int amountOf(const Player& player, CostType resource) { return valueOr(player.purse, resource, 0); }
+
+int capacityOf(const Building& building, CostType resource) {
+  return building.state == STATE_CONSTRUCTION ? 0 : building.row().max_stored.amountOf(resource).value_or(0);
+}
+
+int capacityOf(const Player& player, CostType resource) {
+  if (resource == COST_GEMS) return std::numeric_limits<int>::max();
+  int capacity = 0;
+  for (const Building& building : player.buildings) capacity += capacityOf(building, resource);
+  return capacity;
+}
+
+void pay(Player& player, Cost cost) {
+  refuseUnless(cost.amount >= 0 && cost.amount <= amountOf(player, cost.type), "the player cannot pay");
+  player.purse[cost.type] -= cost.amount;
+}
+
+void payPrice(Player& player, const ResourceMap& price) { pay(player, config::getCostTypeAndVal(price)); }
+
+void payForTime(Player& player, double seconds, int times) {
+  const auto priceOf = [times](double left) { return times * global::calGemByTime(std::ceil(std::max(left, 0.0))); };
+  const int price = priceOf(seconds);
+  pay(player, {COST_GEMS, price <= amountOf(player, COST_GEMS) ? price : priceOf(seconds - 1)});
+}
+
+int gain(Player& player, Cost gained) {
+  const int room = capacityOf(player, gained.type) - amountOf(player, gained.type);
+  const int taken = std::max(std::min(gained.amount, room), 0);
+  player.purse[gained.type] += taken;
+  return taken;
+}
+
+void refund(Player& player, const ResourceMap& price, double share) {
+  Cost back = config::getCostTypeAndVal(price);
+  back.amount = static_cast<int>(back.amount * share);
+  if (back.amount <= capacityOf(player, back.type) - amountOf(player, back.type)) gain(player, back);
+}
+
+int countInBag(const Player& player, int goodsId) { return valueOr(player.bag, goodsId, 0); }
+
+bool fitsInBag(const Player& player, const GoodsList& goods) {
+  std::map<int, int> totals = player.bag;
+  for (const auto& [goodsId, count] : goods) totals[goodsId] += count;
+  std::size_t stacks = 0;
+  for (const auto& [goodsId, total] : totals)
+    stacks += (total - 1) / config::goods_config().at(goodsId).overlay_num + 1;
+  return stacks <= BagReply::kMaxStacks;
+}
+
+void addToBag(Player& player, const GoodsList& goods) {
+  for (const auto& [goodsId, count] : goods) player.bag[goodsId] += count;
+}
+
+void takeFromBag(Player& player, tGoods goods) {
+  refuseUnless(goods.GoodsNum > 0 && goods.GoodsNum <= countInBag(player, goods.GoodsId), "the bag does not hold that");
+  if ((player.bag[goods.GoodsId] -= goods.GoodsNum) == 0) player.bag.erase(goods.GoodsId);
+}
+
+void gainExperience(Player& player, int exp) {
+  const int highestLevel = global::town_level_limit_hero(townHallLevel(player)).value();
+  const auto needed = [&player] { return config::upexp().at(player.level).up_exp; };
+  for (player.exp += exp; player.exp >= needed() && player.level < highestLevel; ++player.level) player.exp -= needed();
+  player.exp = std::min(player.exp, needed());
+  matchHeroToLevel(player);
+}
+
+}  // namespace stockade::server

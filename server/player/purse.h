@@ -1,0 +1,33 @@
+// A player's resources, gems, goods and experience. What cannot be paid is a Refusal.
+#pragma once
+
+#include "config/resources.h"
+#include "foundation/goods_entry.h"
+#include "server/player/player.h"
+
+namespace stockade::server {
+
+int amountOf(const Player& player, CostType resource);
+// Of one building, and of all. Gems have no limit.
+int capacityOf(const Building& building, CostType resource);
+int capacityOf(const Player& player, CostType resource);
+
+void pay(Player& player, Cost cost);
+void payPrice(Player& player, const ResourceMap& price);
+// The gems for ending a timer, `times` over. The client's count may be a step ahead; it is not refused for that.
+void payForTime(Player& player, double seconds, int times = 1);
+
+// Takes in as much as fits, and returns how much that was.
+int gain(Player& player, Cost gained);
+// A refund that does not fit whole is lost.
+void refund(Player& player, const ResourceMap& price, double share);
+
+int countInBag(const Player& player, int goodsId);
+bool fitsInBag(const Player& player, const GoodsList& goods);
+void addToBag(Player& player, const GoodsList& goods);
+void takeFromBag(Player& player, tGoods goods);
+
+// Experience beyond the last level that the town hall allows is lost. The own hero grows with the player.
+void gainExperience(Player& player, int exp);
+
+}  // namespace stockade::server

@@ -1,0 +1,120 @@
+#include "server/player/records.h"
+
+#include <algorithm>
+#include <ranges>
+
+#include "server/player/army.h"
+#include "server/player/heroes.h"
+#include "server/player/purse.h"
+#include "server/player/village.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr int kHitPointsPerPower = 10;
+
+std::vector<objData>& listFor(VillageRecord& village, const BuildingRow& row) {
+  switch (row.type) {
+    case BUILDING_TYPE_WALL:
+      return village.walls;
+    case BUILDING_TYPE_DECOS:
+      return village.decorations;
+    case BUILDING_TYPE_TRAPS:
+      return village.traps;
+    case BUILDING_TYPE_OBSTACLES:
+      return village.obstacles;
+    case BUILDING_TYPE_TOMB:
+      return village.tombs;
+    default:
+      return village.buildings;
+  }
+}
+
+objData recordOf(const Building& building) {
+  return {.id = building.id,
+          .buildingId = building.rowId,
+          .is_building = building.state,
+          .left_build_time = wholeSeconds(building.workLeft),
+          .x = building.x,
+          .y = building.y,
+          .producted_resource = yieldOf(building).amount,
+          .is_boost = building.boostLeft > 0,
+          .unit = building.queue,
+          // The client multiplies it by the speed of a boost.
+          .train_left_time = static_cast<int>(building.headProgress / building.speed()),
+          .random_gem = building.hiddenGems,
+          .random_exp = building.hiddenExp,
+          .deadUnits = building.deadUnits};
+}
+
+void fillStorages(const Player& player, std::vector<objData>& buildings) {
+  for (const auto& [resource, field] : {std::pair{COST_GOLD, &objData::gold_stored},
+                                        {COST_ELIXIR, &objData::elixir_stored},
+                                        {COST_DARKELIXIR, &objData::dark_elixir_stored}}) {
+    const std::map<int, int> shares = shareOut(player, resource);
+    for (objData& building : buildings) building.*field = valueOr(shares, building.id, 0);
+  }
+}
+
+// Each troop goes to the camp with the most room, the large ones first.
+void fillCamps(const Player& player, std::vector<objData>& buildings) {
+  std::vector<std::pair<objData*, int>> camps;  // With the room left.
+  for (const Building& building : player.buildings) {
+    if (const int room = housingOf(building); room > 0) {
+      camps.emplace_back(&*std::ranges::find(buildings, building.id, &objData::id), room);
+    }
+  }
+  if (camps.empty()) return;
+  for (const auto& [type, count] : player.troops | std::views::reverse) {
+    const int space = unitRow(player, type).housing_space;
+    for (int i = 0; i < count; ++i) {
+      auto& [camp, room] = *std::ranges::max_element(camps, {}, [](const auto& entry) { return entry.second; });
+      room -= space;
+      camp->space_used += space;
+      if (camp->extra_unit.empty() || camp->extra_unit.back().unit_type != type) camp->extra_unit.push_back({type});
+      ++camp->extra_unit.back().unit_count;
+    }
+  }
+}
+
+}  // namespace
+
+RoleInfo roleOf(const Player& player) {
+  return {player.profile.name, player.level, player.exp, amountOf(player, COST_GEMS), wholeSeconds(player.shieldLeft),
+          player.cups};
+}
+
+tPhotoInfo photoOf(const Player& player) {
+  return {.photoName = player.profile.photoName, .photoVersion = player.profile.photoVersion};
+}
+
+VillageRecord villageOf(const Player& player) {
+  VillageRecord village{
+      .armyLevel = knownLevels(player), .armyUpgradeType = player.researchType, .maxBuildingId = player.maxBuildingId};
+  // The client takes a time of 0 for no research.
+  if (player.researchType != 0) village.armyUpgradeTime = std::max(static_cast<int>(player.researchSpent), 1);
+
+  for (const Building& building : player.buildings) {
+    listFor(village, building.row()).push_back(recordOf(building));
+    if (building.boostLeft > 0)
+      village.boosts[building.id] = building.row().boost_time - wholeSeconds(building.boostLeft);
+  }
+  fillStorages(player, village.buildings);
+  fillCamps(player, village.buildings);
+
+  for (const Hero& hero : player.heroes) village.heroes.push_back(heroRecord(player, hero));
+  for (const WishRow& wish : config::wish_config()) {
+    if (wish.lv == 1) village.wishes.push_back({wish.type, wish.id});
+  }
+  return village;
+}
+
+int powerOf(const Player& player) {
+  int hitPoints = fullHpOf(ownHero(player));
+  for (const Building& building : player.buildings) {
+    if (countsInBattle(building.row().type)) hitPoints += config::army_config().at(building.row().army_id).hp;
+  }
+  return hitPoints / kHitPointsPerPower;
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,117 @@
+#include "server/player/timers.h"
+
+#include <algorithm>
+
+#include "foundation/clock.h"
+#include "server/player/army.h"
+#include "server/player/heroes.h"
+#include "server/player/village.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr double kSecondsPerHour = 3600;
+constexpr int kSecondsPerDay = 86400;
+constexpr double kNoTime = 1e-6;
+
+// Returns whether the timer ran and has ended.
+bool countDown(double& left, double seconds) {
+  if (left <= 0) return false;
+  left = left - seconds > kNoTime ? left - seconds : 0;
+  return left == 0;
+}
+
+bool isResearching(const Player& player) {
+  const Building* laboratory = player.researchType != 0 ? firstOfType(player, LABORATORY_TYPE) : nullptr;
+  return laboratory && !laboratory->isUnderWork();
+}
+
+double headTimeLeft(const Player& player, const Building& producer) {
+  return unitRow(player, producer.queue.front().unit_type).training_time - producer.headProgress;
+}
+
+// Until the next end of something that changes the pace of something else.
+double timeToNextEvent(const Player& player, double atMost) {
+  double soonest = atMost;
+  for (const Building& building : player.buildings) {
+    if (building.isUnderWork()) soonest = std::min(soonest, building.workLeft);
+    if (building.boostLeft > 0) soonest = std::min(soonest, building.boostLeft);
+    if (isProducing(building)) soonest = std::min(soonest, headTimeLeft(player, building) / building.speed());
+  }
+  if (isResearching(player)) soonest = std::min(soonest, researchTime(player) - player.researchSpent);
+  return std::max(soonest, 0.0);
+}
+
+void produce(Building& collector, double seconds) {
+  const int perHour = config::getCostTypeAndVal(collector.row().resource_per_hour).amount;
+  Yield& yield = collector.yield;
+  const double room = std::max(yieldCapacityOf(collector) - yield.told, 0);
+  yield.since = std::min(yield.since + seconds * collector.speed() * perHour / kSecondsPerHour, room);
+  (collector.boostLeft > 0 ? yield.boostedSeconds : yield.plainSeconds) += seconds;
+}
+
+void runVillage(Player& player, double seconds) {
+  if (isResearching(player) && (player.researchSpent += seconds) >= researchTime(player) - kNoTime)
+    finishResearch(player);
+
+  std::vector<int> finished;
+  for (Building& building : player.buildings) {
+    if (isProducing(building)) {
+      building.headProgress += seconds * building.speed();
+      if (headTimeLeft(player, building) <= kNoTime) finishUnit(player, building);
+    }
+    if (building.isUnderWork()) {
+      countDown(building.workLeft, seconds);
+      if (building.workLeft <= 0) finished.push_back(building.id);
+    } else if (!building.row().resource_per_hour.empty()) {
+      produce(building, seconds);
+    }
+    countDown(building.boostLeft, seconds);
+    if (player.repairsRun) countDown(building.repairLeft, seconds);
+  }
+  for (const int id : finished) finishWork(player, buildingOf(player, id));
+}
+
+void restHeroes(Player& player, double seconds) {
+  for (Hero& hero : player.heroes) {
+    const double full = fullHpOf(hero);
+    if (isResting(hero)) hero.hp = std::min(hero.hp + seconds * full / kFullRestSeconds, full);
+    if (countDown(hero.haloWorkLeft, seconds)) finishHaloWork(hero);
+  }
+}
+
+void refillStamina(Player& player, double seconds) {
+  const double gathered = player.staminaRefill + seconds;
+  const int points = static_cast<int>(std::min<double>(gathered / kSecondsPerStamina, player.staminaUsed));
+  player.staminaUsed -= points;
+  player.staminaRefill = player.staminaUsed > 0 ? gathered - points * kSecondsPerStamina : 0;
+}
+
+void turnDay(Player& player) {
+  const auto time = static_cast<std::int64_t>(player.clock);
+  const int day = static_cast<int>((time + gameClock().utcOffset(time)) / kSecondsPerDay);
+  if (day > player.today.day) player.today = {.day = day};
+}
+
+}  // namespace
+
+void runTimers(Player& player, double now) {
+  const double elapsed = std::max(now - player.clock, 0.0);
+  player.clock = std::max(player.clock, now);
+
+  double left = elapsed;
+  do {
+    releaseWaitingTroops(player);
+    const double step = timeToNextEvent(player, left);
+    runVillage(player, step);
+    left -= step;
+  } while (left > 0);
+  releaseWaitingTroops(player);
+
+  restHeroes(player, elapsed);
+  refillStamina(player, elapsed);
+  countDown(player.shieldLeft, elapsed);
+  turnDay(player);
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,74 @@
+#include "server/store/database.h"
+
+#include <sqlite3.h>
+
+#include "foundation/script_error.h"
+
+namespace stockade::server {
+
+void Rows::Finalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+Rows::Rows(sqlite3* database, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK) fail("{}", sqlite3_errmsg(database));
+  statement_.reset(statement);
+}
+
+void Rows::bind(std::int64_t value) { sqlite3_bind_int64(statement_.get(), ++bound_, value); }
+
+void Rows::bind(std::string_view text) {
+  sqlite3_bind_text64(statement_.get(), ++bound_, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
+                      SQLITE_UTF8);
+}
+
+void Rows::bind(const WireBytes& bytes) {
+  sqlite3_bind_blob64(statement_.get(), ++bound_, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+}
+
+bool Rows::next() {
+  const int result = sqlite3_step(statement_.get());
+  if (result != SQLITE_ROW && result != SQLITE_DONE) fail("{}", sqlite3_errmsg(sqlite3_db_handle(statement_.get())));
+  return result == SQLITE_ROW;
+}
+
+int Rows::integer(int column) const { return sqlite3_column_int(statement_.get(), column); }
+
+WireBytes Rows::bytes(int column) const {
+  const auto* first = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_.get(), column));
+  return {first, first + sqlite3_column_bytes(statement_.get(), column)};
+}
+
+std::string Rows::text(int column) const {
+  const WireBytes content = bytes(column);
+  return {content.begin(), content.end()};
+}
+
+void Database::Closer::operator()(sqlite3* database) const { sqlite3_close(database); }
+
+Database::Database(const std::filesystem::path& file, bool waitsForDisk) {
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  require(!error, "cannot make the folder {}: {}", file.parent_path().string(), error.message());
+
+  sqlite3* opened = nullptr;
+  int result = sqlite3_open(file.c_str(), &opened);
+  handle_.reset(opened);
+  // The write takes the lock, which the exclusive mode then keeps.
+  const std::string setUp = fmt::format(
+      "PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = {}; PRAGMA journal_mode = WAL; PRAGMA user_version = 1",
+      waitsForDisk ? "FULL" : "OFF");
+  if (result == SQLITE_OK) result = sqlite3_exec(opened, setUp.c_str(), nullptr, nullptr, nullptr);
+  require(result != SQLITE_BUSY, "cannot open {}: another server is using it", file.string());
+  require(result == SQLITE_OK, "cannot open {}: {}", file.string(), sqlite3_errstr(result));
+}
+
+void Database::runScript(const char* sql) {
+  if (sqlite3_exec(handle_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    fail("{}", sqlite3_errmsg(handle_.get()));
+}
+
+void Database::rollBack() noexcept {
+  if (!sqlite3_get_autocommit(handle_.get())) sqlite3_exec(handle_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,69 @@
+// A thin hold on SQLite. Values are always bound, and every failure is a ScriptError.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "protocol/packet.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace stockade::server {
+
+// The rows of a query, one at a time.
+class Rows {
+ public:
+  bool next();
+
+  int integer(int column) const;
+  std::string text(int column) const;
+  WireBytes bytes(int column) const;
+
+ private:
+  friend class Database;
+
+  struct Finalizer {
+    void operator()(sqlite3_stmt* statement) const;
+  };
+
+  Rows(sqlite3* database, const char* sql);
+  void bind(std::int64_t value);
+  void bind(std::string_view text);
+  void bind(const WireBytes& bytes);
+
+  std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
+  int bound_ = 0;
+};
+
+class Database {
+ public:
+  // No other process can use the file for as long as it is open.
+  Database(const std::filesystem::path& file, bool waitsForDisk);
+
+  Rows query(const char* sql, const auto&... values) {
+    Rows rows(handle_.get(), sql);
+    (rows.bind(values), ...);
+    return rows;
+  }
+  void run(const char* sql, const auto&... values) { query(sql, values...).next(); }
+  // Several statements, without values.
+  void runScript(const char* sql);
+
+  void begin() { run("BEGIN"); }
+  void commit() { run("COMMIT"); }
+  // Does nothing outside a transaction.
+  void rollBack() noexcept;
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* database) const;
+  };
+
+  std::unique_ptr<sqlite3, Closer> handle_;
+};
+
+}  // namespace stockade::server

@@ -1,0 +1,48 @@
+#include "server/store/player_json.h"
+
+#include <nlohmann/json.hpp>
+
+// Fields at their default are left out, which is most of a wall.
+#define WRITE_FIELD(name) \
+  if (!(record.name == plain.name)) json[#name] = record.name;
+#define READ_FIELD(name) \
+  if (const auto found = json.find(#name); found != json.end()) found->get_to(record.name);
+
+#define KEPT_FIELDS(Record, ...)                                        \
+  static void to_json(nlohmann::json& json, const Record& record) {     \
+    static const Record plain;                                          \
+    json = nlohmann::json::object();                                    \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(WRITE_FIELD, __VA_ARGS__)) \
+  }                                                                     \
+  static void from_json(const nlohmann::json& json, Record& record) {   \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(READ_FIELD, __VA_ARGS__))  \
+  }
+
+namespace stockade {
+
+KEPT_FIELDS(UnitEntry, unit_type, unit_count, unit_storedcount)
+
+namespace server {
+
+KEPT_FIELDS(Yield, told, since, plainSeconds, boostedSeconds)
+KEPT_FIELDS(Building, id, rowId, x, y, state, workLeft, offerId, boostLeft, repairLeft, recoversItself, yield, queue,
+            headProgress, hiddenGems, hiddenExp, deadUnits)
+KEPT_FIELDS(Hero, belonging, rowId, haloId, stationId, hp, haloWorkLeft)
+KEPT_FIELDS(Stage, stars, goldLeft, elixirLeft, lastExp, battles)
+KEPT_FIELDS(Today, day, gemPayments, freeRevivals, paidRevivals, digs, discountPacks, lootOffers, lootOfferPrice)
+KEPT_FIELDS(Profile, name, sex, photoName, photoVersion, signature, zone)
+KEPT_FIELDS(TutorialStep, finishType, guideId, buildId)
+KEPT_FIELDS(Recoveries, spent, traps)
+KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
+            repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, bag,
+            starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today, tutorial, shownTips)
+
+std::string toJson(const Player& player) {
+  // What players type need not be UTF-8.
+  return nlohmann::json(player).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Player playerFromJson(const std::string& text) { return nlohmann::json::parse(text).get<Player>(); }
+
+}  // namespace server
+}  // namespace stockade

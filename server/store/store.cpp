@@ -1,0 +1,136 @@
+#include "server/store/store.h"
+
+#include "foundation/script_error.h"
+#include "server/store/player_json.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr int kLogLength = 20;
+
+constexpr const char* kSchema = R"(
+  CREATE TABLE IF NOT EXISTS accounts (
+    name TEXT PRIMARY KEY, password_hash TEXT, email TEXT, mobile TEXT, question TEXT, answer_hash TEXT, player INTEGER);
+  CREATE TABLE IF NOT EXISTS players (id INTEGER PRIMARY KEY, name TEXT, state TEXT);
+  CREATE TABLE IF NOT EXISTS raids (
+    attacker INTEGER PRIMARY KEY, defender INTEGER, start_time INTEGER, is_settled INTEGER, state BLOB);
+  CREATE TABLE IF NOT EXISTS battle_logs (
+    player INTEGER, time INTEGER, kind INTEGER, entry BLOB, replay BLOB, PRIMARY KEY (player, time));
+)";
+
+// Battles are kept in their wire form.
+template <class Record>
+WireBytes bytesOf(Record record) {
+  WireWriter wire;
+  wire.record(record);
+  return std::move(wire).finish();
+}
+
+template <class Record>
+std::optional<Record> firstRecord(Rows rows) {
+  return rows.next() ? decode<Record>(rows.bytes(0)) : std::nullopt;
+}
+
+std::vector<int> integers(Rows rows) {
+  std::vector<int> all;
+  while (rows.next()) all.push_back(rows.integer(0));
+  return all;
+}
+
+int code(LogKind kind) { return static_cast<int>(kind); }
+
+}  // namespace
+
+Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(home / "server.db", waitsForDisk) {
+  database_.runScript(kSchema);
+}
+
+std::optional<Account> Store::account(const std::string& name) {
+  Rows rows = database_.query(
+      "SELECT password_hash, email, mobile, question, answer_hash, player FROM accounts WHERE name = ?", name);
+  if (!rows.next()) return std::nullopt;
+  return Account{name, rows.text(0), rows.text(1), rows.text(2), rows.text(3), rows.text(4), rows.integer(5)};
+}
+
+void Store::save(const Account& account) {
+  database_.run("REPLACE INTO accounts VALUES (?, ?, ?, ?, ?, ?, ?)", account.name, account.passwordHash, account.email,
+                account.mobile, account.question, account.answerHash, account.playerId);
+}
+
+int Store::nextPlayerId() { return integers(database_.query("SELECT max(id) FROM players")).front() + 1; }
+
+std::optional<Player> Store::player(int id) {
+  Rows rows = database_.query("SELECT state FROM players WHERE id = ?", id);
+  return rows.next() ? std::optional(playerFromJson(rows.text(0))) : std::nullopt;
+}
+
+std::optional<int> Store::playerNamed(const std::string& name) {
+  Rows rows = database_.query("SELECT id FROM players WHERE name = ? AND name != ''", name);
+  return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
+}
+
+std::vector<int> Store::namedPlayers() {
+  return integers(database_.query("SELECT id FROM players WHERE name != '' ORDER BY id"));
+}
+
+void Store::save(const Player& player) {
+  database_.run("REPLACE INTO players VALUES (?, ?, ?)", player.id, player.profile.name, toJson(player));
+}
+
+std::optional<Raid> Store::raidOf(int attackerId) {
+  return firstRecord<Raid>(database_.query("SELECT state FROM raids WHERE attacker = ?", attackerId));
+}
+
+std::vector<int> Store::raidingPlayers() { return integers(database_.query("SELECT attacker FROM raids")); }
+
+bool Store::isRaidedSince(int defenderId, int time) {
+  return database_
+      .query("SELECT 1 FROM raids WHERE defender = ? AND start_time > ? AND NOT is_settled", defenderId, time)
+      .next();
+}
+
+void Store::save(const Raid& raid) {
+  database_.run("REPLACE INTO raids VALUES (?, ?, ?, ?, ?)", raid.attackerId(), raid.defenderId(), raid.startTime,
+                raid.isSettled, bytesOf(raid));
+}
+
+void Store::eraseRaidOf(int attackerId) { database_.run("DELETE FROM raids WHERE attacker = ?", attackerId); }
+
+std::vector<battleRecord> Store::log(int playerId, LogKind kind) {
+  Rows rows = database_.query("SELECT entry FROM battle_logs WHERE player = ? AND kind = ? ORDER BY time DESC",
+                              playerId, code(kind));
+  std::vector<battleRecord> entries;
+  while (rows.next()) entries.push_back(decode<battleRecord>(rows.bytes(0)).value());
+  return entries;
+}
+
+std::optional<battleRecord> Store::logEntry(int playerId, LogKind kind, int time) {
+  return firstRecord<battleRecord>(database_.query(
+      "SELECT entry FROM battle_logs WHERE player = ? AND kind = ? AND time = ?", playerId, code(kind), time));
+}
+
+int Store::newestLogTime(int playerId) {
+  return integers(database_.query("SELECT max(time) FROM battle_logs WHERE player = ?", playerId)).front();
+}
+
+void Store::save(int playerId, LogKind kind, const battleRecord& entry) {
+  database_.run(
+      "INSERT INTO battle_logs (player, time, kind, entry) VALUES (?, ?, ?, ?)"
+      " ON CONFLICT DO UPDATE SET entry = excluded.entry",
+      playerId, entry.time, code(kind), bytesOf(entry));
+  database_.run(
+      "DELETE FROM battle_logs WHERE rowid IN"
+      " (SELECT rowid FROM battle_logs WHERE player = ? AND kind = ? ORDER BY time DESC LIMIT -1 OFFSET ?)",
+      playerId, code(kind), kLogLength);
+}
+
+std::optional<BattleReportReply> Store::replay(int playerId, int time) {
+  return firstRecord<BattleReportReply>(
+      database_.query("SELECT replay FROM battle_logs WHERE player = ? AND time = ?", playerId, time));
+}
+
+void Store::saveReplay(int playerId, int time, const BattleReportReply& replay) {
+  database_.run("UPDATE battle_logs SET replay = ? WHERE player = ? AND time = ?", bytesOf(replay), playerId, time);
+}
+
+}  // namespace stockade::server

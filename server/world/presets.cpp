@@ -1,0 +1,168 @@
+#include "server/world/presets.h"
+
+#include <algorithm>
+#include <array>
+
+#include "config/tables/battle.h"
+#include "config/tables/levels.h"
+#include "foundation/constants/world.h"
+#include "foundation/file_names.h"
+#include "foundation/random.h"
+#include "server/player/army.h"
+#include "server/player/heroes.h"
+#include "server/player/purse.h"
+#include "server/player/village.h"
+#include "server/world/village_layout.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr int kFirstRobotId = 1'000'000;
+constexpr int kTopHallLevel = 9;
+constexpr int kChosenHeroLevel = 10;
+constexpr int kCupsPerHallLevel = 150;
+constexpr std::uint64_t kLateSeed = 9;
+
+// The ids and places are those of the tutorial's village, as far as it has these buildings.
+constexpr int kStarterStationId = 31;
+const std::array kStarterBuildings{
+    Building{37, buildingRowId(TOWNHALL_TYPE, 1), 18, 18},
+    Building{14, buildingRowId(GOLDMINE_TYPE, 1), 13, 13},
+    Building{29, buildingRowId(BARRACKS_TYPE, 1), 17, 12},
+    Building{30, buildingRowId(ARMYCAMP_TYPE, 1), 23, 14},
+    Building{kStarterStationId, buildingRowId(HERO_STATION, 0), 12, 22},
+    Building{39, buildingRowId(HUTOFBUILDER_TYPE, 1), 23, 22},
+    Building{40, buildingRowId(HUTOFBUILDER_TYPE, 1), 26, 22},
+    Building{41, buildingRowId(CANNON_TYPE, 1), 18, 24},
+    Building{42, buildingRowId(ALLIANCE_CASTLE_TYPE, 0), 28, 28},
+};
+
+// On a free spot at least so far from the middle, if one turns up.
+Building* scatter(Player& player, const BuildingRow& row, int distance, Random& random) {
+  constexpr int kTries = 200;
+  constexpr int kMiddle = MAP_WIDTH_IN_GRASS / 2;
+  for (int i = 0; i < kTries; ++i) {
+    const int x = random.between(1, MAP_WIDTH_IN_GRASS - 1 - row.width);
+    const int y = random.between(1, MAP_HEIGHT_IN_GRASS - 1 - row.height);
+    if (std::max(std::abs(x - kMiddle), std::abs(y - kMiddle)) >= distance && isFreeGround(player, row, x, y)) {
+      return &addBuilding(player, row, x, y);
+    }
+  }
+  return nullptr;
+}
+
+void growObstacles(Player& player, int count, int distance, Random& random) {
+  constexpr int kKinds = TRUNK7_TYPE - STONE1_TYPE + 1;
+  for (int i = 0; i < count; ++i) {
+    const BuildingRow& row =
+        config::getBuildingConfig(i + 1 == count ? TREASURE_BOX_TYPE : STONE1_TYPE + i % kKinds, 1);
+    if (Building* obstacle = scatter(player, row, distance, random)) {
+      obstacle->hiddenGems = row.sub_type == TREASURE_BOX_TYPE ? 25 : random.between(0, 5);
+      obstacle->hiddenExp = std::min(4 + row.build_time / 3, 40);
+    }
+  }
+}
+
+void fillStores(Player& player, double share) {
+  for (const CostType resource : {COST_GOLD, COST_ELIXIR, COST_DARKELIXIR}) {
+    player.purse[resource] = static_cast<int>(capacityOf(player, resource) * share);
+  }
+  for (Building& building : player.buildings)
+    building.yield.told = static_cast<int>(yieldCapacityOf(building) * share / 2);
+}
+
+Player settledPlayer(int hallLevel, int level, int heroType, std::uint64_t seed) {
+  Player player{.level = level, .cups = kCupsPerHallLevel * (hallLevel - 1)};
+  for (const auto& [row, x, y] : layOutVillage(hallLevel, seed)) addBuilding(player, *row, x, y);
+  const int haloLevel = 1 + level / 20;
+  player.heroes = {makeHero(level < kChosenHeroLevel ? kStartingHeroType : heroType, level, haloLevel,
+                            firstOfType(player, HERO_STATION)->id)};
+  return player;
+}
+
+Player starter() {
+  Player player{.purse = {{COST_GOLD, 2500}, {COST_ELIXIR, 1000}, {COST_GEMS, 500}},
+                .buildings = {kStarterBuildings.begin(), kStarterBuildings.end()},
+                .maxBuildingId = kStarterBuildings.back().id,
+                .troops = {{ARMY_BARBARIAN, 5}},
+                .heroes = {makeHero(kStartingHeroType, 1, 0, kStarterStationId)},
+                .stages = {freshStage(1)}};
+  player.buildings[1].yield.told = 100;
+  Random random;
+  growObstacles(player, 30, 10, random);
+  return player;
+}
+
+// Two levels below the best that the laboratory allows, so that there is something left to research.
+void researchUnits(Player& player) {
+  const int laboratoryLevel = firstOfType(player, LABORATORY_TYPE)->row().level;
+  for (const ArmyRow& row : config::army_config()) {
+    if ((isTroopType(row.type_id) || isSpellType(row.type_id)) && row.lab_lv <= laboratoryLevel) {
+      player.unitLevels[row.type_id] = std::max(row.lv - 2, 1);
+    }
+  }
+}
+
+void raiseArmy(Player& player) {
+  for (Building& building : player.buildings) {
+    // So that every troop and spell is unlocked.
+    if (building.is(BARRACKS_TYPE) || building.is(SPELLFACTORY_TYPE)) {
+      building.rowId = buildingRowId(building.row().sub_type, building.row().max_level);
+    }
+    if (building.is(SPELLFACTORY_TYPE)) {
+      building.queue = {{ARMY_SPELL_LIGHTNING, 0, 1}, {ARMY_SPELL_CURE, 0, 1}, {ARMY_SPELL_WILD, 0, 1}};
+    }
+  }
+  researchUnits(player);
+  player.troops = {{ARMY_ARCHER, 24}, {ARMY_GOBLIN, 6}, {ARMY_GIANT, 8},  {ARMY_WALLBREAKER, 4}, {ARMY_BALLOON, 2},
+                   {ARMY_WIZARD, 6},  {ARMY_HEALER, 1}, {ARMY_DRAGON, 1}, {ARMY_IRONCLAD, 1}};
+  player.troops[ARMY_BARBARIAN] = freeHousing(player);
+}
+
+Player late() {
+  constexpr int kStagesCleared = 24;
+  Player player = settledPlayer(kTopHallLevel, 70, 2, kLateSeed);
+  Random random(kLateSeed);
+  for (int subType = FIRE_TORCH; subType <= BARBARIAN_STONE; ++subType) {
+    scatter(player, config::getBuildingConfig(subType, 1), 0, random);
+  }
+  growObstacles(player, 12, 0, random);
+  raiseArmy(player);
+  fillStores(player, 0.7);
+  player.purse[COST_GEMS] = 50'000;
+  player.vipLevel = 6;
+  player.bag = {{1, 10},  {2, 10}, {3, 5},  {11, 2},  {18, 2},  {19, 20}, {20, 5}, {21, 2},
+                {22, 30}, {87, 3}, {92, 3}, {109, 5}, {110, 8}, {113, 3}, {133, 2}};
+  player.stages.assign(kStagesCleared, {.stars = 3, .battles = 1});
+  player.stages.push_back(freshStage(kStagesCleared + 1));
+  return player;
+}
+
+}  // namespace
+
+Player presetPlayer(Preset preset) { return preset == Preset::kStarter ? starter() : late(); }
+
+int robotId(int townHallLevel, int index) { return kFirstRobotId + (townHallLevel - 1) * kRobotsPerLevel + index; }
+
+std::optional<Player> robotWithId(int id) {
+  if (id < kFirstRobotId || id >= robotId(kTopHallLevel + 1, 0)) return std::nullopt;
+  const int hallLevel = (id - kFirstRobotId) / kRobotsPerLevel + 1;
+  Random random(id);
+  const int lowestLevel = global::town_level_limit_hero(hallLevel - 1).value_or(1) * 2 / 3 + 1;
+  const int level = random.between(lowestLevel, global::town_level_limit_hero(hallLevel).value() * 2 / 3);
+
+  Player robot = settledPlayer(hallLevel, level, random.between(2, 5), id);
+  robot.id = id;
+  robot.cups += random.between(0, kCupsPerHallLevel);
+  robot.profile.photoName = systemImageInfo[random.between(0, systemImageInfo.size() - 1)];
+  fillStores(robot, 0.3 + 0.5 * random.real());
+  growObstacles(robot, 6, 16, random);
+  return robot;
+}
+
+Stage freshStage(int stageId) {
+  const CampaignStageRow& row = config::single_battle_config().at(stageId);
+  return {.goldLeft = row.init_gold, .elixirLeft = row.init_elixir};
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,24 @@
+// The players that the server makes up: what new accounts start with, and the computer's opponents.
+#pragma once
+
+#include <optional>
+
+#include "server/options.h"
+#include "server/player/player.h"
+
+namespace stockade::server {
+
+// Without id, name and clock. The same preset always gives the same player.
+Player presetPlayer(Preset preset);
+
+inline constexpr int kRobotsPerLevel = 100;
+
+// Robots are never stored: their id says who they are, and a raid leaves no mark on them.
+int robotId(int townHallLevel, int index);
+// Absent for the id of anybody else.
+std::optional<Player> robotWithId(int id);
+
+// Of a stage that nobody has fought yet.
+Stage freshStage(int stageId);
+
+}  // namespace stockade::server

@@ -1,0 +1,56 @@
+// The real session against the real server, over a socket, on a virtual clock.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <optional>
+#include <string>
+
+#include "server/local_server.h"
+#include "server/player/player.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "tests/support/foundation/captured_log.h"
+#include "tests/support/session/stand_ins.h"
+#include "tests/support/session/test_session.h"
+
+namespace stockade::server {
+
+// A refusal that the test has not taken fails it.
+class ServedGame : public testing::Test {
+ protected:
+  ServedGame() { restartServer(); }
+  ~ServedGame() override;
+
+  void restartServer();
+  // Logs in as the loading scene does, and returns the result of the login or the enter request that ended it.
+  int logIn(const std::string& account, const std::string& password = "secret");
+  // Makes the account "ann" and logs in.
+  void begin(
+      Preset preset, const std::function<void(Player&)>& change = [](Player&) {});
+
+  void send(const auto& request) {
+    resmng::sendGsData(request);
+    settle();
+  }
+  void settle();
+  // Sends a request that the server must refuse without changing the player.
+  void expectRefused(const Packet& request);
+  void expectRefused(const PacketRecord auto& request) { expectRefused(encode(request)); }
+  // Asks for the own village again.
+  void comeHome();
+
+  Player ann() { return server->player("ann"); }
+  // Of the village that the client was last sent.
+  static const objData& shown(int id);
+  static const objData& shownOfType(int subType);
+  static int shownAmount(CostType resource);
+
+  CapturedLog log;
+  TempFolder home;
+  TestSession game{{}, TestPlatform::Network::Real};
+  FakeScenes scenes;
+  std::optional<LocalServer> server;
+};
+
+}  // namespace stockade::server
