@@ -14,7 +14,6 @@ namespace {
 
 constexpr Size kProgressSize{140, 30};
 constexpr Size kBarSize{140, 24};
-constexpr Point kTimeAt{70, 22};
 constexpr double kTimeSize = 16;
 constexpr double kIconWidth = 46;
 constexpr double kLift = 30;  // Of the lowest sign above the footprint's top corner.
@@ -45,7 +44,7 @@ bool BuildingSigns::ensureProgress(bool ofRepair) {
   progressNode_ = infoNode_->add<Node>(kProgressSize, anchor::kCenter);
   const BarLook look{.fill = "pg_green.png", .background = "pg_gray.png", .nextFill = "pg_green.png", .inset = {4, 4}};
   progress_ = &progressNode_->add(stockade::progressBar(kBarSize, look), Point{}, anchor::kBottomLeft);
-  progressLabel_ = progressNode_->add(label("", kTimeSize), kTimeAt);
+  progressLabel_ = progressNode_->add(label("", kTimeSize), kBarSize.center());
   followBuilding();
   return true;
 }

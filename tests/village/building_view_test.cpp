@@ -1,0 +1,301 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "config/text.h"
+#include "foundation/time_tools.h"
+#include "platform/storage/key_value_store.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "session/village/repairs.h"
+#include "tests/support/village/test_village.h"
+#include "village/view_model/army_buildings.h"
+#include "village/view_model/vm_resource_buildings.h"
+#include "widgets/controls/progress.h"
+
+namespace stockade {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
+
+class BuildingView : public ::testing::Test, public TestVillage {
+ protected:
+  // Shows the home with one more building, in the middle of the board.
+  vm_building_t& show(int subType, int level = 1) {
+    const int id = put(subType, level, {21, 21}).id;
+    showHome();
+    return obj(id).buildingView();
+  }
+  static std::string frameOf(const vm_building_t& view, int layer = 1) { return view.layer(layer)->frame()->name; }
+  static int goldRoom(int subType) { return *config::getBuildingConfig(subType, 1).max_stored.gold; }
+};
+
+TEST_F(BuildingView, EveryLevelHasASpriteThatSurvivesAllItsStates) {
+  land_t& land = showHome();
+  for (const BuildingRow& row : config::buildings()) {
+    SCOPED_TRACE(row.id);
+    EXPECT_GT(getBuildingSprite(row)->drawnBounds().width, 0);
+    const auto view = makeBuildingView(std::make_shared<objData>(objData{.id = 1, .buildingId = row.id}),
+                                       land.infoNode(), land.floorNode());
+    view->setSelected(true);
+    view->setStatusConstruction(10, 5);
+    view->setStatusUpgrade(10, 5);
+    view->setStatusNormal();
+    if (row.army_id != 0) view->die();
+  }
+  EXPECT_THAT(land.infoNode().children(), IsEmpty());
+  EXPECT_FALSE(getBuildingSprite("cannon", ""));
+}
+
+TEST_F(BuildingView, SelectionBringsLabelsArrowsAndRingsAndHoldsTheBubbleBack) {
+  vm_building_t& mortar = show(MORTAR_TYPE);
+  mortar.addFullTips("Hello");
+  mortar.setSelected(true);
+  mortar.addFullTips("Later");
+  play(0.7);
+  EXPECT_THAT(texts(), ElementsAre(mortar.config().name, "Level: 1"));
+  EXPECT_TRUE(shows("arrows_1.png"));
+  EXPECT_NEAR(find("attackrange.png")->scaleX(), config::army_config().at(mortar.config().army_id).attack_range / 5, 1e-6);
+  EXPECT_NE(mortar.sprite().color(), COLOR_WHITE);
+
+  mortar.setStatusUpgrade(10, 10);
+  EXPECT_FALSE(shows("attackrange.png"));
+  mortar.setStatusNormal();
+  EXPECT_TRUE(shows("attackrange.png"));
+
+  mortar.addFullTips("Later");
+  mortar.setSelected(false);
+  play(0.7);
+  EXPECT_THAT(texts(), ElementsAre("Later"));
+  EXPECT_FALSE(shows("arrows_1.png") || shows("attackrange.png"));
+  EXPECT_EQ(mortar.sprite().color(), COLOR_WHITE);
+}
+
+TEST_F(BuildingView, InAVisitedVillageNothingCanBeMovedOrListed) {
+  const int barracks = put(BARRACKS_TYPE, 1, {21, 21}).id;
+  const int trap = put(MINE_TYPE, 1, {18, 18}).id;
+  showHome();
+  obj(barracks).buildingView().setStatusConstruction(5, 5);
+  EXPECT_THAT(army_buildings::armyBuildingId, ElementsAre(ArmyBuilding{BARRACKS_TYPE, barracks, STATE_CONSTRUCTION}));
+  EXPECT_TRUE(obj(trap).buildingView().IsIntersect(touchAt({18.5, 18.5})));
+  showHome();
+  EXPECT_THAT(army_buildings::soldiersBuildingId, ElementsAre(barracks));
+
+  showVisit();
+  obj(barracks).buildingView().setSelected(true);
+  obj(barracks).buildingView().setStatusUpgrade(5, 5);
+  EXPECT_FALSE(shows("arrows_0.png"));
+  EXPECT_FALSE(obj(barracks).buildingView().progressBar());
+  EXPECT_FALSE(obj(trap).buildingView().IsIntersect(touchAt({18.5, 18.5})));
+  EXPECT_THAT(army_buildings::armyBuildingId, IsEmpty());
+}
+
+TEST_F(BuildingView, TheScaffoldHidesTheBuildingUntilItIsDone) {
+  vm_building_t& mill = show(WINDMILL);
+  const std::string finished = frameOf(mill);
+  mill.setStatusConstruction(3600, 900);
+  mill.setStatusConstruction(10, 10);
+  play(3);
+  EXPECT_EQ(frameOf(mill), "support_2_2.png");
+  EXPECT_FALSE(mill.layer(2)->visible());
+  EXPECT_TRUE(shows("rail_2_2.png"));
+  EXPECT_EQ(mill.progressBar()->fraction(), 0.75);
+  EXPECT_EQ(mill.progressLabel()->text(), tools::convertSecToStr(900));
+
+  mill.setStatusNormal();
+  play(2.1);
+  EXPECT_EQ(frameOf(mill), finished);
+  EXPECT_TRUE(mill.layer(2)->visible() && mill.layer(2)->actionCount() == 1);
+  EXPECT_FALSE(mill.progressBar() || shows("rail_2_2.png"));
+}
+
+TEST_F(BuildingView, ProductionKeepsItsBarAndRepairsHoldBackAllButTheirOwn) {
+  vm_building_t& view = show(CANNON_TYPE);
+  view.StartProduce();
+  view.setTimePercentAndSprite(40, "9s", "home_icon_2/gold.png");
+  view.setStatusUpgrade(100, 100);
+  EXPECT_EQ(view.progressLabel()->text(), "9s");
+  EXPECT_TRUE(shows("home_icon_2/gold.png"));
+  view.StopProduce();
+  view.setStatusNormal();
+  EXPECT_FALSE(view.progressBar() || shows("home_icon_2/gold.png"));
+
+  global::g_repairBuildingData.push_back({.id = 1});
+  view.addFullTips("Full");
+  EXPECT_FALSE(view.createProgressAndTime(10, 1) || view.setTimePercent(1, 10) || view.setTimeAndPercent(1, 0.5));
+  EXPECT_THAT(texts(), IsEmpty());
+  EXPECT_TRUE(view.createProgressAndTime(10, 1, true));
+}
+
+TEST_F(BuildingView, GunsWallsAndWorkshopsShowTheRightPicture) {
+  const int wall = put(WALL_TYPE, 1, {10, 10}).id;
+  const int laboratory = put(LABORATORY_TYPE, 1, {14, 14}).id;
+  vm_building_t& cannon = show(CANNON_TYPE);
+  for (const auto& [degrees, frame] : {std::pair{0, 5}, {5, 6}, {295, 35}, {305, 36}, {315, 1}, {355, 5}}) {
+    cannon.refreshGun(degrees);
+    cannon.attack({});
+    EXPECT_THAT(frameOf(cannon, 2), EndsWith(fmt::format("_{:04}.png", frame))) << degrees;
+  }
+
+  vm_building_t& piece = obj(wall).buildingView();
+  piece.setSide(false, true);
+  piece.addSide(true, false);
+  EXPECT_THAT(frameOf(piece), EndsWith("side4_0_0001.png"));
+  piece.removeSide(true, false);
+  obj(wall).refreshBuildingToNextLevel();
+  EXPECT_EQ(frameOf(piece), obj(wall).configData->res + "/wait/layer1_side2_0_0001.png");
+
+  vm_building_t& workshop = obj(laboratory).buildingView();
+  play(2.1);
+  EXPECT_EQ(workshop.layer(2)->actionCount(), 0);
+  workshop.setAniStatus(ANI_STATS_WORK);
+  EXPECT_EQ(workshop.layer(2)->actionCount(), 1);
+  workshop.setAniStatus(ANI_STATS_NORMAL);
+  EXPECT_EQ(workshop.layer(2)->actionCount(), 0);
+}
+
+TEST_F(BuildingView, AStorageFillsByQuartersAndSaysFullOnlyWhenAllAre) {
+  objData& hall = put(TOWNHALL_TYPE, 1, {10, 10});
+  vm_building_t& storage = show(GOLDSTROAGE_TYPE);
+  objData& record = storage.owner()->data();
+  for (const auto& [percent, level] : {std::pair{24, 0}, {60, 50}, {99, 75}, {100, 100}}) {
+    record.gold_stored = goldRoom(GOLDSTROAGE_TYPE) * percent / 100;
+    storage.refreshCapacityShow();
+    EXPECT_THAT(frameOf(storage, 2), EndsWith(fmt::format("capacity{}_0_0001.png", level)));
+    EXPECT_EQ(storage.bubbleText(), "");
+  }
+  hall.gold_stored = goldRoom(TOWNHALL_TYPE);
+  storage.refreshCapacityShow();
+  EXPECT_EQ(storage.bubbleText(), text("ui_vm_building_full"));
+}
+
+TEST_F(BuildingView, TheCollectBubbleIsRedWhileTheStoresAreFullAndATapCollects) {
+  objData& hall = put(TOWNHALL_TYPE, 1, {10, 10});
+  hall.gold_stored = goldRoom(TOWNHALL_TYPE);
+  objData& record = put(GOLDMINE_TYPE, 1, {21, 21});
+  record.producted_resource = 100;
+  showHome();
+  auto& mine = dynamic_cast<vm_res_maker_t&>(obj(record.id).buildingView());
+  play(4);
+  ASSERT_TRUE(mine.collectIcon());
+  EXPECT_EQ(mine.collectIcon()->color(), COLOR_RED);
+
+  hall.gold_stored = 0;
+  play(1.5);
+  EXPECT_EQ(mine.collectIcon()->color(), COLOR_WHITE);
+  tap("home_icon_2/bubble1.png");
+  EXPECT_GE(hall.gold_stored, 100);
+  EXPECT_FALSE(mine.collectIcon());
+  EXPECT_TRUE(shows(std::to_string(hall.gold_stored)));
+}
+
+TEST_F(BuildingView, WhatIsRobbedDuringABurstFeedsTheNext) {
+  vm_building_t& storage = show(GOLDSTROAGE_TYPE);
+  const auto particlesAfter = [&](int amount) {
+    storage.resourceBeRobbed(COST_GOLD, amount);
+    int most = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+      frames(1);
+      const auto* burst = storage.getSpriteNode().child<ParticleEmitter>(ROB_GOLD_PARTICLE_TAG);
+      if (burst) most = std::max(most, burst->particleCount());
+    }
+    return most;
+  };
+  EXPECT_EQ(particlesAfter(3), 1);
+  EXPECT_EQ(particlesAfter(200), 1);
+  play(4);
+  EXPECT_EQ(particlesAfter(1), 40);
+}
+
+TEST_F(BuildingView, TheCastleResumesItsWaitAndThenAsksAgain) {
+  global::g_mainPlayer.clanId_ = 3;
+  LocalStorage::localStorageSetItem("requestDonateTime", static_cast<double>(clock.now() - 1197));
+  vm_building_t& castle = show(ALLIANCE_CASTLE_TYPE);
+  EXPECT_EQ(castle.requestTimeLeft(), 3);
+  EXPECT_FALSE(castle.startRequest(1200, true));
+  play(1.5);
+  EXPECT_EQ(castle.bubbleText(), "");
+  play(2);
+  EXPECT_EQ(castle.bubbleText(), text("ui_obj_attr_layer_t_requestTroops"));
+  EXPECT_FALSE(castle.progressBar());
+
+  takeSent();
+  EXPECT_TRUE(castle.startRequest(1200, true));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLAN_REQUEST_SUPPORT));
+  global::g_mainPlayer.clanId_ = 0;
+  play(1.1);
+  EXPECT_FALSE(castle.isRequest() || castle.progressBar());
+}
+
+TEST_F(BuildingView, BuyButtonsAnswerAndWidenTheGrip) {
+  vm_building_t& view = show(CANNON_TYPE);
+  std::vector<BuyAnswer> answers;
+  view.createBuyOrNotButtons([&](BuyAnswer answer) { answers.push_back(answer); });
+  EXPECT_THROW(view.createBuyOrNotButtons({}), ScriptError);
+  tap("dagou.png");
+  tap("home_icon_2/close.png");
+  EXPECT_THAT(answers, ElementsAre(TAG_YES, TAG_NO));
+
+  lookAt({21, 21}, 0.5);
+  const Rect box = view.pictureBounds();
+  const auto beside = [&](double gap) { return view.getSpriteNode().toWorld({box.x - gap, box.center().y}); };
+  EXPECT_FALSE(view.IsIntersectSelect(beside(1), false));
+  EXPECT_TRUE(view.IsIntersectSelect(beside(87), true));
+  EXPECT_FALSE(view.IsIntersectSelect(beside(88), true));
+}
+
+TEST_F(BuildingView, HitsShowAFadingBarAndDeathLeavesARuinButNoTrap) {
+  const int trap = put(MINE_TYPE, 1, {18, 18}).id;
+  vm_building_t& cannon = show(CANNON_TYPE);
+  cannon.setHp(100, 100);
+  cannon.beHurt(60);
+  play(1);
+  cannon.beHurt(-90);
+  play(1.9);
+  EXPECT_EQ(cannon.healthBar()->percent(), 100);
+  EXPECT_EQ(cannon.healthBar()->opacity(), 255);
+  play(0.7);
+  EXPECT_EQ(cannon.healthBar()->opacity(), 0);
+  EXPECT_EQ(cannon.sprite().position(), cannon.getSpriteNode().size().center());
+
+  cannon.die();
+  obj(trap).buildingView().die();
+  EXPECT_TRUE(obj(trap).buildingView().isRemoved());
+  play(0.5);
+  EXPECT_THAT(land().floorNode().children(), IsEmpty());
+  play(0.2);
+  EXPECT_EQ(find("ruin_3_3.png")->position(), kMapGrid.tileToPixelCoords({22.5, 22.5}) + Point(0, 1));
+}
+
+TEST_F(BuildingView, AUsedTrapShowsItsRemainsUntilItIsPaidFor) {
+  objData& hall = put(TOWNHALL_TYPE, 1, {10, 10});
+  objData& record = put(MINE_TYPE, 1, {21, 21});
+  record.is_building = STATE_DESTROYED;
+  showHome();
+  vm_building_t& trap = obj(record.id).buildingView();
+  trap.updateRecoverState();
+  EXPECT_EQ(trap.sprite().opacity(), 0);
+  EXPECT_TRUE(shows("ruin_trap.png"));
+
+  hall.gold_stored = *trap.config().reover_cost.gold + 1;
+  trap.updateRecoverState();
+  EXPECT_EQ(trap.sprite().opacity(), 255);
+  EXPECT_EQ(hall.gold_stored, 1);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_SET_AUTO_RECOVER_BUILDING));
+}
+
+TEST_F(BuildingView, ClearingTombsAlsoPaysForThoseThatFoundNoTile) {
+  const objData& hall = put(TOWNHALL_TYPE, 1, {10, 10});
+  put(TOMBSTONE_TYPE, 1, {20, 20}).deadUnits = 3;
+  put(TOMBSTONE_TYPE, 1, {22, 22}).deadUnits = 5;
+  put(TOMBSTONE_TYPE, 1, {22, 22}).deadUnits = 2;
+  showHome();
+  vm_building_t::showCleanTombstone();
+  EXPECT_EQ(hall.gold_stored, 200);
+  EXPECT_THAT(texts(), ElementsAre("100", "100"));
+  EXPECT_EQ(land().objects().buildings().size(), 1u);
+}
+
+}  // namespace
+}  // namespace stockade

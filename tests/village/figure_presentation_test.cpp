@@ -1,0 +1,164 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "logic/battle/battlefield.h"
+#include "logic/objects/logic_message.h"
+#include "server/world/sample_raid.h"
+#include "session/village/home.h"
+#include "tests/support/village/test_village.h"
+#include "village/presentation/game_character.h"
+#include "village/presentation/game_hero.h"
+#include "village/presentation/game_state_control.h"
+#include "village/view_model/vm_move_npc.h"
+
+namespace stockade {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+class FigurePresentation : public ::testing::Test, public TestVillage {
+ protected:
+  // A raid on a town hall that nothing defends.
+  void showRaid() {
+    battle_.buildingsData = server::battleRecordsOf({{&config::getBuildingConfig(TOWNHALL_TYPE, 5), 20, 20}});
+    battle_.army[ARMY_BARBARIAN] = {ARMY_BARBARIAN, 1, 50};
+    showBattle(battle_);
+  }
+  CGameCharacter& drop(UnitType type, Point tile) {
+    return presentationOf(deployTroop(land().avatar(), {type, 1, 1}, tile))->obj().character();
+  }
+  static tHero heroOf(const HeroRow& row) {
+    return {.Name = "Ann", .HeroConfigId = row.id, .hp = config::army_config().at(row.army_id).hp};
+  }
+  static void hit(const CGameObject& figure, double damage) {
+    figure.GetLogicObject()->SendSyncMessage(LogicMessage::CastDamage{.damage = damage});
+  }
+  int effectCount() { return land().control().GetGraphicObjectManager().objectCount(); }
+
+  battleData battle_;
+};
+
+TEST_F(FigurePresentation, ATroopGlidesBesideItsLogicObjectThenStrikesAndFalls) {
+  showRaid();
+  CGameCharacter& soldier = drop(ARMY_BARBARIAN, {12, 22});
+  const CLogicCharacter& logic = *soldier.GetLogicObject();
+  vm_move_npc_t& view = soldier.view();
+  const double stride = logic.GetLogicData().speed / 2 / ONE_SECOND_FRAMES;
+  int strides = 0;
+  for (int frame = 0; frame < 600 && view.status() != "attack"; ++frame) {
+    const Point before = *view.lastTile();
+    frames(1);
+    strides += std::abs((*view.lastTile() - before).length() - stride) < 1e-6;
+    ASSERT_LT((*view.lastTile() - logic.GetCenterGridPosition()).length(), 4 * stride);
+  }
+  EXPECT_GT(strides * stride, 7);
+  EXPECT_EQ(view.status(), "attack");
+  EXPECT_LE(view.facing(), east_south);
+
+  hit(soldier, 1e6);
+  EXPECT_TRUE(view.IsReleased() && soldier.IsExpired() && soldier.obj().isGone());
+  EXPECT_TRUE(shows("tombstone_1/tombstone_1.png"));
+}
+
+TEST_F(FigurePresentation, AFlyerThatFallsOnABuildingIsBuriedBesideIt) {
+  showRaid();
+  hit(drop(ARMY_BALLOON, {20.2, 20.2}), 1e6);
+  const Point grave = find("tombstone_1/tombstone_1.png")->position();
+  const obj_t& hall = *land().objects().getTownHall();
+  EXPECT_NE(grave, kMapGrid.tileToPixelCoords({20.2, 20.2}));
+  EXPECT_FALSE(hall.pixelPointInOccupiedAera(grave));
+}
+
+TEST_F(FigurePresentation, AJumpRisesOverAWallAndSinksBehindIt) {
+  put(WALL_TYPE, 1, {20, 20});
+  showHome();
+  vm_move_npc_t view(ARMY_BARBARIAN, 1);
+  LineWalk walk(view, land().village(), {});
+  std::vector<long> lifts;
+  const auto stepAlong = [&](const CppLine& line, bool mayJump) {
+    walk.begin(line, mayJump, 0.04);
+    while (walk.hasLine()) {
+      double distance = 0.3;
+      walk.advance(distance, mayJump, 0.04);
+      lifts.push_back(std::lround(view.getSpriteNode().y() - view.shadow().y() - view.config().shadow_y_offset));
+    }
+    return std::exchange(lifts, {});
+  };
+  const CppLine onto({39, 40.5}, {40.4, 40.5});
+  EXPECT_THAT(stepAlong(onto, false), ElementsAre(0, 0, 0, 0, 0));
+  EXPECT_THAT(stepAlong(onto, true), ElementsAre(0, 0, 4, 12, 20));
+  EXPECT_THAT(stepAlong({{40.4, 40.5}, {40.4, 39}}, true), ElementsAre(20, 12, 4, 0, 0));
+}
+
+TEST_F(FigurePresentation, OneTroopTalksAtATimeAndItsBubbleOutlastsNoPause) {
+  showRaid();
+  for (int i = 0; i < 3; ++i) drop(ARMY_BARBARIAN, {3, 3.0 + i});
+  for (int frame = 0; frame < 400 && texts().empty(); ++frame) frames(1);
+  play(1);
+  EXPECT_THAT(texts(), SizeIs(1));
+  clock.advance(60);
+  frames(1);
+  EXPECT_THAT(texts(), IsEmpty());
+}
+
+TEST_F(FigurePresentation, AHaloOrAShieldShowsOnceHoweverOftenItIsAdded) {
+  showRaid();
+  CGameCharacter& soldier = drop(ARMY_BARBARIAN, {3, 3});
+  CGameHero& hero = presentationOf(deployHero(land().avatar(), heroOf(config::hero_config().front()), {3, 5}))->obj().hero();
+  const int before = effectCount();
+  for (int i = 0; i < 2; ++i) {
+    soldier.OnGetHaloEffect(1);
+    hero.AddUnmatched();
+  }
+  EXPECT_EQ(effectCount(), before + 2);
+  hero.RemoveUnmatched();
+  play(2);
+  EXPECT_EQ(effectCount(), before);
+}
+
+TEST_F(FigurePresentation, AHeroIsRevivedUnderItsOwnIdAndStaysWhenItFallsForGood) {
+  const auto revives = [](const HeroRow& row) {
+    return row.talent_type != 0 && config::talent_config().at(row.talent_type).effect.front() == 3;
+  };
+  const auto row = std::ranges::find_if(config::hero_config(), revives);
+  ASSERT_NE(row, config::hero_config().end());
+  showRaid();
+  lookAt({5, 5});
+  const int id = deployHero(land().avatar(), heroOf(*row), {5, 5}).GetId();
+  const auto hero = [&]() -> CGameHero& { return land().control().GetGameObjectManager().GetObjectById(id)->obj().hero(); };
+
+  while (hero().GetLogicObject()->GetReliveCnt() > 0) {
+    CGameHero& fallen = hero();
+    hit(fallen, 1e7);
+    EXPECT_TRUE(shows("tombstone_1/tombstone_1.png"));
+    frames(40);
+    ASSERT_NE(&hero(), &fallen);
+    EXPECT_TRUE(fallen.view().IsReleased());
+    EXPECT_FALSE(shows("tombstone_1/tombstone_1.png"));
+    EXPECT_NEAR(hero().view().healthBar()->percent(), 100 * hero().GetLogicObject()->GetReliveLine(), 0.1);
+  }
+  hit(hero(), 1e7);
+  play(40);
+  EXPECT_TRUE(hero().view().getSpriteNode().shown());
+  EXPECT_THAT(texts(), IsEmpty());
+}
+
+TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {
+  put(TOWNHALL_TYPE, 1, {10, 10});
+  tHero record = heroOf(config::hero_config().front());
+  record.HeroBuildingId = put(HERO_STATION, 0, {20, 20}).id;
+  global::homeData.tHeros = {record};
+  showHome();
+  CGameHero& hero = *land().control().GetMyHero();
+  const Node& figure = hero.view().getSpriteNode();
+  input().tap(figure.toWorld(figure.size().at(0.5, 0.6)));
+  EXPECT_EQ(land().selection().selectedHero(), &hero.obj());
+  EXPECT_THAT(texts(), SizeIs(3));
+  play(3.1);
+  EXPECT_THAT(texts(), ElementsAre("Ann", "1"));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,192 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/village/test_village.h"
+#include "village/older/vm_fly_item.h"
+#include "village/presentation/game_state_control.h"
+#include "village/view_model/vm_building.h"
+#include "village/view_model/vm_move_npc.h"
+
+namespace stockade {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+constexpr const char* kTombstone = "tombstone_1/tombstone_1.png";
+
+class FigureView : public ::testing::Test, public TestVillage {
+ protected:
+  FigureView() { showHome(); }
+
+  vm_move_npc_t& place(const ArmyRow& row, bool isHero = false) {
+    vm_move_npc_t& view = *views_.emplace_back(std::make_unique<vm_move_npc_t>(row, isHero));
+    view.setLand(land());
+    view.setPosition({22, 22});
+    return view;
+  }
+  vm_move_npc_t& place(UnitType type) { return place(config::getArmyConfig(type, 1), isHeroType(type)); }
+  static bool isMirrored(const vm_move_npc_t& view) { return dynamic_cast<Sprite&>(view.getSpriteNode()).flippedX(); }
+
+  std::vector<std::unique_ptr<vm_move_npc_t>> views_;
+};
+
+TEST(Facings, FollowTheAimAndTheHeading) {
+  const std::pair<Point, Facing> aims[] = {{{100, 30}, east},  {{100, 100}, east_north},  {{0, -5}, east_south},
+                                           {{-100, 0}, west}, {{-10, 100}, west_north}, {{-100, -50}, west_south}};
+  for (const auto& [aim, facing] : aims) EXPECT_EQ(getDirection({}, aim), facing);
+
+  const std::pair<double, Facing> headings[] = {{-1, east},        {0, east_south},     {52.2, west_south}, {104.4, west},
+                                                {180, west_north}, {232.2, east_north}, {270, east}};
+  for (const auto& [degrees, facing] : headings) EXPECT_EQ(getRobotDirectionByAngle(degrees), facing) << degrees;
+}
+
+TEST_F(FigureView, ThreeFacingsAreMirroredAndABalloonAttacksInOnlyOne) {
+  vm_move_npc_t& soldier = place(ARMY_BARBARIAN);
+  soldier.setStatus("move", east);
+  EXPECT_EQ(soldier.shownList(), "move_225");
+  EXPECT_TRUE(isMirrored(soldier));
+  soldier.attack(soldier.getSpriteNode().position() + Point{-10, 50});
+  EXPECT_EQ(soldier.shownList(), "attack_270");
+  EXPECT_FALSE(isMirrored(soldier));
+
+  vm_move_npc_t& balloon = place(ARMY_BALLOON);
+  balloon.setStatus("attack", east_north);
+  EXPECT_EQ(balloon.shownList(), "attack_180");
+  EXPECT_TRUE(isMirrored(balloon));
+}
+
+TEST_F(FigureView, AFlyerAndAJumperLeaveTheirShadowsOnTheGround) {
+  const auto heightOf = [](const vm_move_npc_t& view) {
+    return view.getSpriteNode().y() - view.shadow().y() - view.config().shadow_y_offset;
+  };
+  vm_move_npc_t& balloon = place(ARMY_BALLOON);
+  EXPECT_NEAR(heightOf(balloon), AIR_OFFSET, 1e-9);
+  EXPECT_EQ(balloon.getSpriteNode().parent(), &land().skyNode());
+  EXPECT_THROW(balloon.setLand(land()), ScriptError);
+
+  vm_move_npc_t& soldier = place(ARMY_BARBARIAN);
+  const int depth = soldier.getSpriteNode().z();
+  soldier.setPosition({22, 22}, 30);
+  EXPECT_NEAR(heightOf(soldier), 30, 1e-9);
+  EXPECT_GT(soldier.getSpriteNode().z(), 0);
+  soldier.stop();
+  EXPECT_NEAR(heightOf(soldier), 0, 1e-9);
+  EXPECT_EQ(soldier.getSpriteNode().z(), depth);
+}
+
+TEST_F(FigureView, ATroopsBarFadesAndAHerosStays) {
+  vm_move_npc_t& soldier = place(ARMY_BARBARIAN);
+  vm_move_npc_t& hero = place(ARMY_ATK_HERO);
+  for (vm_move_npc_t* view : {&soldier, &hero}) {
+    view->setHp(200, 200);
+    view->beHurt(50, true);
+  }
+  play(4.9);
+  EXPECT_EQ(soldier.healthBar()->opacity(), 255);
+  play(0.4);
+  EXPECT_EQ(soldier.healthBar()->opacity(), 0);
+  EXPECT_EQ(hero.healthBar()->opacity(), 255);
+
+  hero.beHurt(150);
+  hero.beHurt(-100);
+  EXPECT_EQ(hero.healthBar()->percent(), 75);
+}
+
+TEST_F(FigureView, TheFallenLeaveWhatTheirKindOfDeathSays) {
+  vm_move_npc_t& scripted = place(ARMY_BARBARIAN);
+  scripted.SetNoTomb();
+  scripted.die(DEAD_TOMB);
+  EXPECT_TRUE(scripted.IsReleased());
+  EXPECT_FALSE(shows(kTombstone) || scripted.shadow().parent());
+
+  vm_move_npc_t& knockedOut = place(ARMY_ATK_HERO);
+  knockedOut.ShowNameAndLevel("Ann", 12);
+  knockedOut.showBloodAndAutoFadeOut(10);
+  EXPECT_THAT(texts(), ElementsAre("Ann", "12"));
+  knockedOut.die(DEAD_FAINT);
+  EXPECT_THAT(texts(), IsEmpty());
+  EXPECT_FALSE(knockedOut.IsReleased() || knockedOut.healthBar());
+
+  vm_move_npc_t& reviving = place(ARMY_ATK_HERO);
+  reviving.die(DEAD_SELF_TOMB);
+  EXPECT_TRUE(shows(kTombstone));
+  reviving.RemoveFromParentAndCleanup();
+  EXPECT_FALSE(shows(kTombstone));
+
+  vm_move_npc_t& thrown = place(ARMY_BARBARIAN);
+  thrown.die(DEAD_TOMB, true);
+  play(1.3);
+  EXPECT_FALSE(thrown.IsReleased());
+  play(0.2);
+  EXPECT_TRUE(thrown.IsReleased());
+  EXPECT_EQ(find(kTombstone)->position(), kMapGrid.tileToPixelCoords({22, 22}));
+
+  views_.clear();
+  play(5);
+  EXPECT_EQ(land().control().GetGraphicObjectManager().objectCount(), 0);
+}
+
+TEST_F(FigureView, OnlyAVillagerGivesTipsForNineSecondsAtATime) {
+  vm_move_npc_t& villager = place(config::army_config().at(kVillagerArmyId));
+  place(ARMY_BARBARIAN).showVillagerDlg(31);
+  villager.showVillagerDlg(10);
+  EXPECT_THAT(texts(), IsEmpty());
+  villager.showVillagerDlg(21);
+  villager.showVillagerDlg(9);
+  EXPECT_THAT(texts(), SizeIs(1));
+  villager.showVillagerDlg(0.1);
+  villager.showVillagerDlg(90);
+  EXPECT_THAT(texts(), IsEmpty());
+}
+
+TEST_F(FigureView, GuardsTakeTurnsAndLeaveForTheWorks) {
+  const int level = config::getBuildingConfig(ARCHER_TOWER_TYPE, 1).max_level;
+  const int id = put(ARCHER_TOWER_TYPE, level, {20, 20}).id;
+  showHome();
+  vm_building_t& tower = obj(id).buildingView();
+  ASSERT_GE(tower.guards().size(), 2u);
+  tower.attack(tower.position() + Point{-100, 0});
+  tower.attack(tower.position() + Point{100, 0});
+  EXPECT_EQ(tower.guards()[0]->facing(), west);
+  EXPECT_EQ(tower.guards()[1]->facing(), east);
+
+  tower.setStatusUpgrade(5, 5);
+  EXPECT_THAT(tower.guards(), IsEmpty());
+  tower.setStatusNormal();
+  tower.setStatusNormal(true);
+  EXPECT_THAT(tower.guards(), SizeIs(tower.config().defender->count));
+}
+
+TEST_F(FigureView, ACampsTroopsTalkForThreeSecondsWhenItIsSelected) {
+  objData& camp = put(ARMYCAMP_TYPE, 1, {20, 20});
+  camp.extra_unit = {{ARMY_BARBARIAN, 4}};
+  showHome();
+  vm_building_t& view = obj(camp.id).buildingView();
+  view.setSelected(true);
+  view.setSelected(false);
+  const auto lines = texts();
+  EXPECT_THAT(lines.size(), ::testing::AllOf(::testing::Ge(1u), ::testing::Le(3u)));
+  view.setSelected(true);
+  view.setSelected(false);
+  EXPECT_EQ(texts(), lines);
+  play(3.2);
+  EXPECT_THAT(texts(), IsEmpty());
+}
+
+TEST_F(FigureView, AFlyItemTurnsToANewTargetAtItsOneSpeed) {
+  vm_fly_item_t bullet(2);
+  Node& sprite = scene().add(Ref<Node>(bullet.getSpriteNode()));
+  bullet.setPosition({0, 0});
+  bullet.runTo({300, 0});
+  play(1);
+  EXPECT_NEAR(sprite.x(), 150, 5.1);
+  const Point turn = sprite.position() + Point{0, 150};
+  bullet.runTo(turn);
+  play(1.5);
+  EXPECT_NEAR((sprite.position() - turn).length(), 0, 1e-6);
+}
+
+}  // namespace
+}  // namespace stockade
