@@ -56,7 +56,8 @@ TEST_F(BuildingView, SelectionBringsLabelsArrowsAndRingsAndHoldsTheBubbleBack) {
   play(0.7);
   EXPECT_THAT(texts(), ElementsAre(mortar.config().name, "Level: 1"));
   EXPECT_TRUE(shows("arrows_1.png"));
-  EXPECT_NEAR(find("attackrange.png")->scaleX(), config::army_config().at(mortar.config().army_id).attack_range / 5, 1e-6);
+  EXPECT_NEAR(find("attackrange.png")->scaleX(), config::army_config().at(mortar.config().army_id).attack_range / 5,
+              1e-6);
   EXPECT_NE(mortar.sprite().color(), COLOR_WHITE);
 
   mortar.setStatusUpgrade(10, 10);

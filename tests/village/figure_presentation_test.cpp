@@ -106,7 +106,8 @@ TEST_F(FigurePresentation, OneTroopTalksAtATimeAndItsBubbleOutlastsNoPause) {
 TEST_F(FigurePresentation, AHaloOrAShieldShowsOnceHoweverOftenItIsAdded) {
   showRaid();
   CGameCharacter& soldier = drop(ARMY_BARBARIAN, {3, 3});
-  CGameHero& hero = presentationOf(deployHero(land().avatar(), heroOf(config::hero_config().front()), {3, 5}))->obj().hero();
+  CGameHero& hero =
+      presentationOf(deployHero(land().avatar(), heroOf(config::hero_config().front()), {3, 5}))->obj().hero();
   const int before = effectCount();
   for (int i = 0; i < 2; ++i) {
     soldier.OnGetHaloEffect(1);
@@ -127,7 +128,9 @@ TEST_F(FigurePresentation, AHeroIsRevivedUnderItsOwnIdAndStaysWhenItFallsForGood
   showRaid();
   lookAt({5, 5});
   const int id = deployHero(land().avatar(), heroOf(*row), {5, 5}).GetId();
-  const auto hero = [&]() -> CGameHero& { return land().control().GetGameObjectManager().GetObjectById(id)->obj().hero(); };
+  const auto hero = [&]() -> CGameHero& {
+    return land().control().GetGameObjectManager().GetObjectById(id)->obj().hero();
+  };
 
   while (hero().GetLogicObject()->GetReliveCnt() > 0) {
     CGameHero& fallen = hero();

@@ -33,12 +33,13 @@ class FigureView : public ::testing::Test, public TestVillage {
 };
 
 TEST(Facings, FollowTheAimAndTheHeading) {
-  const std::pair<Point, Facing> aims[] = {{{100, 30}, east},  {{100, 100}, east_north},  {{0, -5}, east_south},
+  const std::pair<Point, Facing> aims[] = {{{100, 30}, east}, {{100, 100}, east_north}, {{0, -5}, east_south},
                                            {{-100, 0}, west}, {{-10, 100}, west_north}, {{-100, -50}, west_south}};
   for (const auto& [aim, facing] : aims) EXPECT_EQ(getDirection({}, aim), facing);
 
-  const std::pair<double, Facing> headings[] = {{-1, east},        {0, east_south},     {52.2, west_south}, {104.4, west},
-                                                {180, west_north}, {232.2, east_north}, {270, east}};
+  const std::pair<double, Facing> headings[] = {{-1, east},    {0, east_south},   {52.2, west_south},
+                                                {104.4, west}, {180, west_north}, {232.2, east_north},
+                                                {270, east}};
   for (const auto& [degrees, facing] : headings) EXPECT_EQ(getRobotDirectionByAngle(degrees), facing) << degrees;
 }
 

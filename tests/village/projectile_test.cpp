@@ -106,7 +106,8 @@ TEST(ProjectileGeometry, HeadingsAndMuzzles) {
   const std::pair<Point, double> headings[] = {{{1, 0}, -90}, {{0, 2}, 180}, {{-3, 0}, 90}, {{0, -1}, 0}, {{}, 0}};
   for (const auto& [way, degrees] : headings) EXPECT_NEAR(headingOf(way), degrees, 1e-9);
 
-  const std::pair<Point, Point> muzzles[] = {{{5, 0}, {60, 0}}, {{0, 9}, {0, 45}}, {{}, {0, 45}}, {{-4, -3}, {-30, -22.5}}};
+  const std::pair<Point, Point> muzzles[] = {
+      {{5, 0}, {60, 0}}, {{0, 9}, {0, 45}}, {{}, {0, 45}}, {{-4, -3}, {-30, -22.5}}};
   for (const auto& [way, offset] : muzzles) EXPECT_NEAR((muzzleOffset(way, 60) - offset).length(), 0, 1e-9);
 }
 

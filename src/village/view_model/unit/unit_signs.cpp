@@ -1,5 +1,7 @@
 #include "village/view_model/unit/unit_signs.h"
 
+#include <algorithm>
+
 #include "config/tables/chatter.h"
 #include "foundation/random.h"
 #include "widgets/controls/labels.h"
@@ -18,12 +20,17 @@ constexpr double kFaceDrop = 70;
 constexpr double kCampTalkDrop = 70;
 constexpr double kTipDrop = 100;
 
+constexpr double kHeadShare = 0.68;  // Of the frame's height: where the health bar stands.
+constexpr double kOverBar = 32;
+constexpr double kOverName = 66;
+
 // A wall breaker is short, so what floats over it comes down.
 constexpr double kShortBarDrop = 25;
 constexpr double kShortTalkDrop = 35;
 constexpr double kShortCampTalkDrop = 60;
 
 constexpr double kTipSeconds = 9;
+constexpr double kTipWidth = 380;
 
 }  // namespace
 
@@ -45,7 +52,7 @@ void UnitSigns::showBlood(double percent, bool isEnemy) {
     const Point drop{0, type_ == ARMY_WALLBREAKER ? kShortBarDrop : 0};
     bloodProgress_ =
         figure_.add(make<HealthBar>(Size{60, 12}, isEnemy ? "pg_green.png" : "pg_red.png", HealthBar::Fade{5, 0.2}),
-                    figure_.size().at(0.5, 0.68) - drop);
+                    figure_.size().at(0.5, kHeadShare) - drop);
   }
   bloodProgress_->show(percent);
 }
@@ -65,6 +72,12 @@ void UnitSigns::ShowNameAndLevel(std::optional<std::string_view> name, std::opti
 void UnitSigns::RemoveNameAndLevel() {
   m_oNameLabel.remove();
   badge_.remove();
+}
+
+// However roomy the frame is, a line stays near the head: no lower than the bar, and no higher than just clear of it.
+Point UnitSigns::belowTop(double drop) const {
+  const double head = figure_.height() * kHeadShare - (type_ == ARMY_WALLBREAKER ? kShortBarDrop : 0);
+  return {figure_.width() / 2, std::clamp(figure_.height() - drop, head, head + (isHero_ ? kOverName : kOverBar))};
 }
 
 Label& UnitSigns::say(std::string_view line, double drop) {
@@ -113,7 +126,9 @@ void UnitSigns::showVillagerDlg(double seconds) {
     intermittentDlgTime_ = random.between(90, 120);
   } else {
     const Table<TipRow>& tips = config::tips();
-    villagerDlg_ = say(tips.begin()[random.between(0, tips.size() - 1)].tip, kTipDrop);
+    const std::string& tip = tips.begin()[random.between(0, tips.size() - 1)].tip;
+    const ParagraphLook look{.size = kTalkSize, .color = COLOR_WHITE, .outlined = true};
+    villagerDlg_ = figure_.add(paragraph(tip, {kTipWidth, 0}, look), belowTop(kTipDrop), anchor::kBottom, kSignZ);
     intermittentDlgTime_ = kTipSeconds;
   }
 }

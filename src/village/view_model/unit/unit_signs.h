@@ -43,7 +43,7 @@ class UnitSigns {
   void showBlood(double percent, bool isEnemy);
 
  private:
-  Point belowTop(double drop) const { return {figure_.width() / 2, figure_.height() - drop}; }
+  Point belowTop(double drop) const;
   bool isGone() const { return !Weak<Node>(figure_); }
   Label& say(std::string_view line, double drop);
   void placeFace();
