@@ -7,6 +7,7 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
 option(STOCKADE_SANITIZE "Build the game and its tests with AddressSanitizer and UBSan" OFF)
+option(STOCKADE_FUZZ "Build the packet fuzzer, and nothing else that uses the protocol" OFF)
 
 # A raid must come out the same on every machine, so no multiply-add is fused.
 add_compile_options(-ffp-contract=off -Wall -Wextra -Werror -Wno-missing-field-initializers)

@@ -6,6 +6,7 @@
 
 #include "config/text.h"
 #include "foundation/listener.h"
+#include "foundation/log.h"
 #include "foundation/platform_facts.h"
 #include "protocol/account/login_packets.h"
 #include "session/account/relogin.h"
@@ -49,6 +50,8 @@ void onClientServerInconsistent(const InconsistencyPush&) {
   offerRetry("ui_network_ccLabelTitleExp", "ui_network_ccLabelGameInconsistentException");
 }
 
+void onTestPacket(const TestBuildingPush& push) { cclog("test packet {:#06x}, count {}", push.packetId, push.count); }
+
 }  // namespace
 
 void showConnectionDialog(const ConnectionDialog& dialog) {
@@ -85,6 +88,7 @@ void addConnectionHandlers(HandlerTable& table) {
   table.on(onGsHeart);
   table.on(onGsKickout);
   table.on(onClientServerInconsistent);
+  table.on(onTestPacket);
 }
 
 }  // namespace stockade::gamesvr

@@ -54,7 +54,7 @@ bool getRewards(const std::vector<RewardEntry>& rewards) {
 
   for (const CostType resource : kStorable) {
     if (totals[resource] > 0 && g_mainPlayer.IsOutOfStorage(resource, totals[resource])) {
-      showColorTips(storedResourceWord(resource) + text("stroage_shortage"));
+      showColorTips(text("notEnoughStorageSpaceToAccommodate", totals[resource], storedResourceWord(resource)));
       return false;
     }
   }

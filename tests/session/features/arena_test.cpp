@@ -1,0 +1,65 @@
+#include "session/arena/arena.h"
+#include "config/tables/rankings.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "tests/session/features/at_home.h"
+
+namespace stockade {
+namespace {
+
+using Arena = AtHome;
+
+TEST_F(Arena, TheLadderPutsTheUnrankedLastAndTheLogNamesTheChallenger) {
+  const std::vector<ArenaLogLine> log{{20, kAnn, "Ann", ARENA_SOURCE_DEFENDED, 9, "Bob", 1, ARENA_RANK_FELL, 3, 2},
+                                      {10, kAnn, "Ann", ARENA_SOURCE_CHALLENGED, 9, "Bob", 0, ARENA_RANK_ROSE, 2, 1}};
+  game.receive(ArenaInfoReply{.rivals = {{1, 1, 0, 1, 0}, {2, 9, 0, 1, 4}, {3, 2, 0, 1, 4}}, .log = log});
+  game.receive(ArenaTopFiveReply{.log = log});
+  EXPECT_THAT(column(arena::canChallengeList, &arenaPlayerData::playerId), ElementsAre(3, 2, 1));
+  EXPECT_THAT(arena::canChallengeList.back(), FieldsAre(1, 1, 0, 42, config::overRank(), "hero", 1));
+  EXPECT_THAT(arena::battleLog_1, ElementsAre(FieldsAre(10, kAnn, "Ann", 9, "Bob", 1, ARENA_RANK_ROSE, 2, 0, 1),
+                                              FieldsAre(20, 9, "Bob", kAnn, "Ann", 1, ARENA_RANK_FELL, 0, -3, 2)));
+  EXPECT_EQ(arena::battleLog_2.at(1).againstRank, 0);
+}
+
+TEST_F(Arena, RankingPagesAreAskedForInTurnAndAnEmptyRankingOnlyOnce) {
+  game.receive(ArenaRankPageReply{1, 0});
+  EXPECT_THAT(game.takeSent(), IsEmpty());
+  game.receive(ArenaRankPageReply{1, 2, {{.rank = 1}, {.rank = 2}}});
+  EXPECT_THAT(game.takeSent<ArenaRankPageRequest>(), ElementsAre(FieldsAre(2)));
+  EXPECT_THAT(column(global::arenaAthletics.pages[1].data, &ArenaRankedPlayer::rank), ElementsAre(2, 1));
+  game.receive(ArenaRankPageReply{2, 2});
+  game.receive(ScoreRankPageReply{1, 2});
+  EXPECT_THAT(game.takeSent(), IsEmpty());
+}
+
+TEST_F(Arena, PurchasesAndExchangesApplyWithTheScreenClosed) {
+  const ArenaExchangeRow& item = config::arena_exch_config().back();
+  game.receive(ArenaInfoReply{0, 1, item.cost + 5, 300});
+  game.receive(BuyChallengeReply{0, 2});
+  game.receive(ClearChallengeCdReply{0, 5});
+  game.receive(ArenaExchangeReply{0, item.id});
+  EXPECT_EQ(g_mainPlayer.gem_, 100 - 10 - 5);
+  EXPECT_EQ(std::tie(arena::freeTimes, arena::challengeCoolingTime, arena::score), std::tuple(1, 0, 5));
+  EXPECT_EQ(arena::challengePrice(), 15);
+  EXPECT_THAT(arena::recordInfo, ElementsAre(Pair(item.id, 1)));
+  EXPECT_EQ(g_mainPlayer.bag_, item.goods_list);
+
+  game.takeTips();
+  game.receive(ArenaExchangeReply{7});
+  game.receive(ArenaExchangeReply{8});
+  EXPECT_THAT(game.takeTips(), SizeIs(1));
+}
+
+TEST_F(Arena, AChallengeRefusedForAChangedRankOffersToReload) {
+  struct Screen : Listening<ArenaListener> {
+    void doAskUpdateAllData() override { ++offers; }
+    int offers = 0;
+  } screen;
+  arena::preChallengeList.resize(3);
+  game.receive(ArenaBattleReply{FLAG_NO_TIMES});
+  game.receive(ArenaBattleReply{FLAG_CHALLENGE_RANK_INVILID});
+  EXPECT_THAT(arena::preChallengeList, IsEmpty());
+  EXPECT_EQ(screen.offers, 1);
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,106 @@
+#include "session/clan/clan.h"
+#include "config/tables/army.h"
+#include "protocol/clan/donation_packets.h"
+#include "session/mail/inbox.h"
+#include "tests/session/features/at_home.h"
+
+namespace stockade {
+namespace {
+
+struct FakeMyClanScreen : Listening<ClanListener> {
+  bool closeClanScreen(ClanScreen screen) override {
+    return screen == ClanScreen::kMyClan && std::exchange(open, false);
+  }
+  void setTopPlayersTable(const ClanDetails& clan, bool) override {
+    members = column(clan.members, &ClanMember::playerId);
+  }
+
+  bool open = true;
+  std::vector<int> members;
+};
+
+class Clan : public AtHome {
+ protected:
+  FakeChat chat;
+};
+
+TEST_F(Clan, FoundingOneCostsGoldAndAnEditReachesTheKeptLists) {
+  village.stocks[COST_GOLD] = {25'000, 50'000};
+  gamesvr::packCreateClan("Oaks", {.clanIcon = 4});
+  game.receive(CreateClanReply{FLAG_CREATE_CLAN_SUCC, 5});
+  EXPECT_EQ(std::tie(g_mainPlayer.clanId_, g_mainPlayer.clanName_, g_mainPlayer.clanIcon_), std::tuple(5, "Oaks", 4));
+  EXPECT_TRUE(g_mainPlayer.isLeader_);
+  EXPECT_EQ(gold(), 5000);
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_CLAN_MEMBER_STATE));
+
+  game.receive(ClanListReply{{{5, "Oaks", 4}, {6, "Elms", 4}}});
+  gamesvr::packModifyClan({.clanIcon = 9, .joinType = CLAN_JOIN_CLOSED});
+  game.receive(ModifyClanReply{FLAG_MODIFY_CLAN_SUCC});
+  EXPECT_THAT(column(global::clanListData.data, &ClanSummary::clanIcon), ElementsAre(9, 4));
+  EXPECT_THAT(column(global::clanListData.data, &ClanSummary::joinType), ElementsAre(CLAN_JOIN_CLOSED, 0));
+}
+
+TEST_F(Clan, MembersAreShownByTrophiesThenById) {
+  FakeMyClanScreen screen;
+  game.receive(MyClanReply{{.members = {{3, "", 1, 10}, {2, "", 1, 10}, {9, "", 1, 50}}}});
+  EXPECT_THAT(screen.members, ElementsAre(9, 2, 3));
+}
+
+TEST_F(Clan, ChangesGoToTheChatAndAnUnknownOneIsPassedOver) {
+  game.receive(
+      ClanChangesPush{{{CLAN_CHANGE_JOINED, 5, "Oaks", kAnn}, {7, 5, "Oaks", 9}, {CLAN_CHANGE_LEFT, 5, "Oaks", 9}}});
+  EXPECT_EQ(g_mainPlayer.clanId_, 5);
+  EXPECT_THAT(column(chat.stored, &chatData::content),
+              ElementsAre(text("joinClanContent"), text("leaveClanDescription")));
+}
+
+TEST_F(Clan, AKickDuringARaidReachesTheInbox) {
+  g_mainPlayer.clanId_ = 5;
+  global::toOwnHome = false;
+  game.receive(ClanKickOutPush{{.clanId = 5}, "idle", 99});
+  EXPECT_EQ(g_mainPlayer.clanId_, 0);
+  EXPECT_EQ(chat.clansLeft, 1);
+  ASSERT_THAT(global::inBox, SizeIs(1));
+  EXPECT_EQ(global::inBox[0].msgType, S2C_CLAN_KICK_OUT);
+  EXPECT_EQ(global::inBox[0].reason, "idle");
+}
+
+TEST_F(Clan, TheLeadPassesToAndFromThePlayer) {
+  FakeMyClanScreen screen;
+  game.receive(ClanTransferReply{.playerId = kAnn, .clanName = "Oaks"});
+  EXPECT_TRUE(g_mainPlayer.isLeader_);
+  game.receive(ClanTransferReply{.playerId = 9});
+  EXPECT_FALSE(g_mainPlayer.isLeader_);
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("youAreNewLeader", "Oaks"), text("successTransferLeader")));
+}
+
+TEST_F(Clan, InvitationsAreKeptOncePerClanAcrossLogins) {
+  const auto invitation = [](int clanId) {
+    return ClanInviteMessage{FLAG_INVITE_JOIN_CLAN_INVITE, {9, "Bob \"B\"", 3, clanId, "Oaks", 2}, 50};
+  };
+  game.receive(ClanInviteReply{.messages = {invitation(5), {FLAG_INVITE_JOIN_CLAN_REQUIRE, {8}}, invitation(5)}});
+  EXPECT_EQ(g_mainPlayer.newSysMailCount_, 1);
+  ASSERT_THAT(chat.stored, SizeIs(1));
+  EXPECT_FALSE(chat.stored[0].clanId);
+
+  // One that comes with the login must not push the stored one out.
+  game.logIn();
+  game.receive(ClanInviteReply{.messages = {invitation(6)}});
+  game.logIn();
+  inbox::loadInvitations();
+  EXPECT_THAT(column(global::inBox, &inBoxData::sender),
+              ElementsAre(FieldsAre(9, "Bob \"B\"", 3, 5, "Oaks", 2), Field(&ClanSender::clanId, 6)));
+}
+
+TEST_F(Clan, DonationsAndCastleTroopsWithoutARowAreSkipped) {
+  const ArmyRow& troop = config::getArmyConfig(1, 2);
+  game.receive(ClanDonatePush{{{1, kAnn, "", 9, 1, 2}, {1, 8, "", 9, 1, 99}, {1, 8, "", 9, 1, 2}}});
+  EXPECT_THAT(column(chat.stored, &chatData::addAmount), ElementsAre(troop.housing_space));
+
+  game.receive(CastleArmyReply{{{troop.id, 3}, {1, 50}, {troop.id, 2}}});
+  EXPECT_THAT(g_mainPlayer.tCastleArmy_, ElementsAre(Pair(1, ElementsAre(Pair(2, 2)))));
+  EXPECT_EQ(g_mainPlayer.castleArmyCapacity_, 5 * troop.housing_space);
+}
+
+}  // namespace
+}  // namespace stockade

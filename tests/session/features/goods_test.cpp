@@ -1,0 +1,124 @@
+#include "session/bag/goods.h"
+#include "config/tables/army.h"
+#include "config/tables/heroes.h"
+#include "config/tables/shop.h"
+#include "protocol/activities/offer_packets.h"
+#include "protocol/bag/bag_packets.h"
+#include "session/bag/offers.h"
+#include "tests/session/features/at_home.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kGoldPouch = 1;  // Gives 2000 gold, and sells for 1000.
+constexpr int kStarPoints = 19;
+constexpr int kRandomBox = 20;
+constexpr int kFiveTroops = 87;
+
+struct FakeBagScreen : Listening<BagListener> {
+  void useBox() override { ++refreshes; }
+  void addCampSoldier(int, int level) override { troopLevels.push_back(level); }
+  void onGoodsHeroPlaced(const tHero& hero, const GoodsHeroPlacement&) override { placed = hero; }
+
+  int refreshes = 0;
+  std::vector<int> troopLevels;
+  std::optional<tHero> placed;
+};
+
+class Goods : public AtHome {
+ protected:
+  void use(const UseGoodsReply& reply) {
+    game.receive(encode(reply, [](int goodsId) { return goodsId == kRandomBox; }));
+  }
+
+  FakeBagScreen screen;
+};
+
+TEST_F(Goods, ListsKeepTheLaterEntryOfAnIdAndTheBagOnly36) {
+  GoodsList stacks(BagReply::kMaxStacks, {kGoldPouch, 9});
+  stacks.back().GoodsNum = 2;
+  stacks.push_back({kStarPoints, 1});
+  game.receive(BagReply{stacks});
+  EXPECT_THAT(g_mainPlayer.bag_, ElementsAre(tGoods{kGoldPouch, 2}));
+  game.receive(AddGoodsPush{{{kGoldPouch, 5}, {kGoldPouch, 1}}});
+  EXPECT_THAT(g_mainPlayer.bag_, ElementsAre(tGoods{kGoldPouch, 3}));
+}
+
+TEST_F(Goods, TroopsGiveTheirReservedRoomBackOnAnyResult) {
+  g_mainPlayer.maxPopulation_ = 100;
+  global::homeData.armyLevel[1] = 3;
+  g_mainPlayer.addBagItem(kFiveTroops, 2);
+  for (const int result : {FLAG_S2C_USE_GOODS_FAIL, FLAG_S2C_USE_GOODS_SUCC}) {
+    g_mainPlayer.useBagItem(kFiveTroops, 2);
+    EXPECT_GT(g_mainPlayer.usedPopulation_, 0);
+    use({result, kFiveTroops, 2, 1});
+    EXPECT_EQ(g_mainPlayer.usedPopulation_, 0);
+  }
+  EXPECT_EQ(screen.troopLevels, std::vector(5, 3));
+  EXPECT_EQ(screen.refreshes, 1);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kFiveTroops), 1);
+}
+
+TEST_F(Goods, ARandomBoxAppliesWhatWasDrawnAndOnlyAnnouncesGems) {
+  use({FLAG_S2C_USE_GOODS_SUCC,
+       kRandomBox,
+       1,
+       1,
+       {{DRAW_AMOUNT, RESOURCE_TYPE_ELIXIR_NUM, 0, 5000},
+        {DRAW_AMOUNT, RESOURCE_TYPE_GEM_NUM, 0, 10},
+        {DRAW_AMOUNT, RESOURCE_TYPE_SHIELD_NUM, 0, 60},
+        {DRAW_AMOUNT, 99, 0, 1},
+        {DRAW_OF_KIND, RESOURCE_TYPE_GOODS_NUM, kStarPoints, 3}}});
+  EXPECT_EQ(elixir(), 1000);
+  EXPECT_EQ(g_mainPlayer.gem_, 100);
+  EXPECT_EQ(g_mainPlayer.shieldTime_, 60);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kStarPoints), 3);
+  EXPECT_THAT(game.takeTips(), SizeIs(4));
+}
+
+TEST_F(Goods, FixedEffectsCountForEachItemAndOnlyAtHome) {
+  g_mainPlayer.restCount_ = 12;
+  use({FLAG_S2C_USE_GOODS_SUCC, kStaminaGoodsId, 2, 2});
+  use({FLAG_S2C_USE_GOODS_SUCC, kStarPoints, 3, 3});
+  global::homeData.isOther = true;
+  use({FLAG_S2C_USE_GOODS_SUCC, kStarPoints, 1, 1});
+  EXPECT_EQ(g_mainPlayer.restCount_, 2);
+  EXPECT_EQ(g_mainPlayer.PlayerStarPoint, 30);
+}
+
+TEST_F(Goods, ASaleTellsHowMuchOfItsGoldFitted) {
+  g_mainPlayer.addBagItem(kGoldPouch, 2);
+  game.receive(SellGoodsReply{FLAG_S2C_SELL_GOODS_SUCC, kGoldPouch, 1});
+  game.receive(SellGoodsReply{FLAG_S2C_SELL_GOODS_SUCC, kGoldPouch, 1});
+  EXPECT_THAT(game.takeTips(),
+              ElementsAre(text("bag_sell_succ", 700, text("ui_buy_tips_gold")), text("discardedItems")));
+  EXPECT_THAT(g_mainPlayer.bag_, IsEmpty());
+}
+
+TEST_F(Goods, AHeroIsMadeOnceFromItsPlacement) {
+  const HeroRow& row = config::hero_config().front();
+  g_mainPlayer.addBagItem(kHeroGoodsId, 1);
+  global::useGoodsHero = GoodsHeroPlacement{.stationId = 44, .hero = &row, .haloConfigId = 2};
+  game.receive(UseGoodsAddHeroReply{0, kHeroGoodsId});
+  EXPECT_THAT(screen.placed.value(),
+              FieldsAre(row.name, HERO_GOODS, row.id, 2, config::army_config().at(row.army_id).hp, 0, 44, 0, 0, 0, 0));
+  EXPECT_THAT(g_mainPlayer.bag_, IsEmpty());
+  EXPECT_FALSE(global::useGoodsHero);
+}
+
+TEST_F(Goods, TheDailyPackIsPaidWhetherItComesByBagOrByMail) {
+  const DailyDiscountRow& pack = config::daily_discount_config().back();
+  g_mainPlayer.gem_ = 2 * pack.sale_price;
+  game.receive(DailyDiscountPush{.buyTimes = 9, .todayBuyTimes = 1});
+  EXPECT_EQ(daily_buy::buyTimes, 7);
+  game.receive(BuyDailyDiscountReply{DISCOUNT_FAILED});
+  game.receive(BuyDailyDiscountReply{DISCOUNT_BY_MAIL});
+  EXPECT_EQ(g_mainPlayer.gem_, pack.sale_price);
+  EXPECT_THAT(g_mainPlayer.bag_, IsEmpty());
+  game.receive(BuyDailyDiscountReply{DISCOUNT_INTO_BAG});
+  EXPECT_EQ(g_mainPlayer.gem_, 0);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(pack.goods_list[0].GoodsId), pack.goods_list[0].GoodsNum);
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,52 @@
+#include "session/mail/inbox.h"
+#include "tests/session/features/at_home.h"
+
+namespace stockade {
+namespace {
+
+using Messages = AtHome;
+
+TEST_F(Messages, AVoiceMessageNeedsSecondsAndAPlainFileName) {
+  EXPECT_EQ(parseVoiceContent("x<VoiceChatSec=7#>voice_1_0_9"), (VoiceContent{"voice_1_0_9", 7}));
+  for (const char* content : {"hello", "<VoiceChatSec=#>a1", "<VoiceChatSec=7", "<VoiceChatSec=7#>",
+                              "<VoiceChatSec=7#>../local_data.db", "<VoiceChatSec=7#>/etc/passwd"}) {
+    EXPECT_FALSE(parseVoiceContent(content)) << content;
+  }
+}
+
+TEST_F(Messages, ChatDropsTheOwnEchoAndKeepsTheTickerOutOfForeignVillages) {
+  FakeChat chat;
+  g_mainPlayer.clanId_ = 5;
+  game.receive(ChatPush{.channel = GLOBAL_CHAT, .playerId = kAnn});
+  game.receive(ChatPush{.channel = 9});
+  game.receive(ChatPush{.channel = CLAN_CHAT, .playerId = 9, .content = "<VoiceChatSec=3#>abc"});
+  game.receive(WorldNoticePush{1, "news"});
+  global::homeData.isOther = true;
+  game.receive(PrivateChatPush{{{"psst"}}});
+  EXPECT_THAT(column(chat.stored, &chatData::content), ElementsAre(text("ui_chat_t_newVoiceMsg"), "news", "psst"));
+  EXPECT_EQ(chat.stored[0].clanId, 5);
+  EXPECT_EQ(chat.ticked, 1);
+}
+
+TEST_F(Messages, OnlyNewMailsCountAndAnEmptyOneIsANotice) {
+  game.receive(SysMailPush{{{1, MAIL_TYPE_REWARD}}});
+  game.receive(NewSysMailPush{{{2, MAIL_TYPE_REWARD, "", {{COST_GOLD, 1}}, {{1, 1}}}, {3}}});
+  EXPECT_EQ(global::inBox.at(0).mailType, MAIL_TYPE_NOTICE);
+  EXPECT_EQ(global::inBox.at(1).rewardSubType(), MAIL_RESOURCES_AND_GOODS);
+  EXPECT_EQ(g_mainPlayer.newSysMailCount_, 2);
+}
+
+TEST_F(Messages, AMailIsPaidOnceAndItsResourcesAllOrNothing) {
+  game.receive(SysMailPush{{{1, MAIL_TYPE_REWARD, "", {{COST_GOLD, 50}, {COST_GEMS, 5}, {COST_GOLD, 20}}, {{1, 2}}},
+                            {2, MAIL_TYPE_REWARD, "", {{COST_GEMS, 5}, {COST_ELIXIR, 701}}}}});
+  game.receive(MailRewardReply{FLAG_GET_MAIL_REWARD_FAIL, 1});
+  EXPECT_EQ(global::inBox[0].got_reward, 0);
+  for (const int time : {1, 1, 2, 3}) game.receive(MailRewardReply{FLAG_GET_MAIL_REWARD_SUCC, time});
+  EXPECT_EQ(gold(), 370);
+  EXPECT_EQ(elixir(), 300);
+  EXPECT_EQ(g_mainPlayer.gem_, 105);
+  EXPECT_THAT(g_mainPlayer.bag_, ElementsAre(tGoods{1, 2}));
+}
+
+}  // namespace
+}  // namespace stockade

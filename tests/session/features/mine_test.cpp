@@ -1,0 +1,78 @@
+#include "config/tables/mine.h"
+#include "session/mine/mine.h"
+#include "tests/session/features/at_home.h"
+
+namespace stockade {
+namespace {
+
+using Mine = AtHome;
+
+struct FakeHeapLayer : Listening<MineHeapListener> {
+  void onDigEnded(const DigReply& dig) override { ended.push_back(dig.dug.slot); }
+
+  std::vector<int> ended;
+};
+
+DigReply digAt(int slot, int treasures = 0) {
+  return {DIG_DONE, 0, {MINE_SMALL, slot}, {MINE_LARGE, 9}, 2, 5, 40, treasures};
+}
+
+TEST_F(Mine, ItsScreenWaitsForThreeRepliesAndGetsNoHeapOutsideItsSlots) {
+  mine::getMineDataFromSvr(kAnn);
+  EXPECT_THAT(game.takeSent(), SizeIs(5));
+  game.receive(MinerReply{});
+  game.receive(MineHeapsReply{.heaps = {{MINE_SMALL, 1}, {MINE_LARGE, 1}, {MINE_SMALL, 17}, {9, 2}}});
+  game.receive(MineFoodsReply{.result = 1});
+  EXPECT_FALSE(mine::recvFlag_t.all());
+  game.receive(MineFoodsReply{.breadCount = 6, .foods = {{FOOD_BREAD, 0}, {FOOD_MEAT, 30}}});
+  EXPECT_TRUE(mine::recvFlag_t.all());
+  EXPECT_THAT(mine::mineHeap, ElementsAre(Pair(1, MINE_LARGE)));
+  EXPECT_THAT(mine::foods, ElementsAre(Pair(FOOD_BREAD, FieldsAre(0, 6)), Pair(FOOD_MEAT, FieldsAre(30, 1))));
+}
+
+TEST_F(Mine, EveryDigCountsAndIsShownEvenWhenTheNextOvertakesIt) {
+  mine::mineHeap = {{1, MINE_SMALL}, {2, MINE_SMALL}};
+  mine::miner.leftPower = 10;
+  FakeHeapLayer screen;
+  game.receive(digAt(1));
+  game.advance(1);
+  game.receive(digAt(2, 1));
+  EXPECT_THAT(screen.ended, ElementsAre(1));
+  game.advance(mine::kDigSeconds);
+  EXPECT_THAT(screen.ended, ElementsAre(1, 2));
+  EXPECT_THAT(game.takeTips(),
+              ElementsAre(text("ui_mine_small_mine_reward", 40), text("ui_mine_small_mine_reward_with_treasure", 40)));
+  EXPECT_THAT(mine::mineHeap, ElementsAre(Pair(9, MINE_LARGE)));
+  EXPECT_EQ(mine::miner.leftPower, 6);
+  EXPECT_EQ(gold(), 380);
+  EXPECT_EQ(g_mainPlayer.gem_, 90);
+}
+
+TEST_F(Mine, WithTheScreenClosedRepliesStillCostAndPay) {
+  mine::hasFreeDig = true;
+  game.receive(DigReply{.dug = {MINE_FREE, 1}, .gold = 10});
+  EXPECT_FALSE(mine::hasFreeDig);
+  EXPECT_EQ(gold(), 310);
+
+  game.receive(EatFoodReply{.exp = 5000, .food = {FOOD_DRUMSTICK, 60}});
+  EXPECT_EQ(g_mainPlayer.gem_, 100 - config::mine_food_config().at(FOOD_DRUMSTICK).gem_cost);
+  EXPECT_THAT(mine::miner, FieldsAre(1, 0, 0, 0));
+}
+
+TEST_F(Mine, BreadMarksFriendsAndTheOneKeyGiftCostsOnlyWhenItRan) {
+  const auto row = [](int id, int mutual) {
+    return mineFriend{.playerId = id, .isMutualFriend = mutual, .isSendBread = 1};
+  };
+  game.receive(MineFriendsReply{.friends = {row(1, 1), row(2, 0), row(3, 1), row(4, 1)}});
+  game.receive(SendFoodReply{SEND_FOOD_REWARD_LIMIT, kAnn, 1, 50});
+  game.receive(OneKeySendFoodReply{ONE_KEY_SEND_DONE});
+  game.receive(OneKeySendFoodReply{ONE_KEY_SEND_NO_GEMS});
+  EXPECT_EQ(g_mainPlayer.gem_, 100);
+  game.receive(OneKeySendFoodReply{ONE_KEY_SEND_STORAGE_FULL, {4}, 20});
+  EXPECT_EQ(g_mainPlayer.gem_, 90);
+  EXPECT_EQ(gold(), 320);
+  EXPECT_THAT(column(mine::friendList, &mineFriend::isSendBread), ElementsAre(0, 1, 0));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,74 @@
+#include "session/ranking/rankings.h"
+#include "session/ranking/rank_rewards.h"
+#include "tests/session/features/at_home.h"
+
+namespace stockade {
+namespace {
+
+using Rankings = AtHome;
+
+TEST_F(Rankings, TheTrophyListBeginsWithTheOwnRowAndAcceptsTies) {
+  g_mainPlayer.playerCups_ = 77;
+  game.receive(PlayerRankReply{});
+  EXPECT_THAT(column(global::playerRankData.data, &RankedPlayer::rank), ElementsAre(kUnranked));
+  EXPECT_EQ(global::playerRankData.data[0].playerCups, 77);
+
+  game.receive(
+      PlayerRankReply{.rows = {{.playerId = kAnn, .playerName = "old", .change = kRankFell, .trends = 3, .rank = 2},
+                               {.playerId = 1, .clanId = 5, .clanIcon = 11},
+                               {.playerId = 2, .playerName = "Cy", .trends = 3}}});
+  const auto& rows = global::playerRankData.data;
+  EXPECT_THAT(column(rows, &RankedPlayer::playerName), ElementsAre("Ann", "Cy", "hero", "Ann"));
+  EXPECT_THAT(column(rows, &RankedPlayer::rank), ElementsAre(3, 1, 1, 3));
+  EXPECT_THAT(column(rows, &RankedPlayer::trends), ElementsAre(-3, 3, 0, -3));
+  EXPECT_THAT(column(rows, &RankedPlayer::clanIcon), ElementsAre(0, 0, 1, 0));
+  EXPECT_TRUE(gamesvr::isStartTopThree(rows, "test"));
+  EXPECT_FALSE(gamesvr::isStartTopThree(std::vector<RankedPlayer>{{.rank = 4}}, "test"));
+}
+
+TEST_F(Rankings, TheOwnPlunderRankDoesNotOutliveTheAccount) {
+  game.receive(RobRankReply{.rows = {{.playerId = 1}, {.playerId = kAnn, .rank = 1}}});
+  EXPECT_EQ(global::g_pillageRankData.head, 2);
+  EXPECT_EQ(global::g_pillageRankData.count, 3);
+  game.logIn();
+  EXPECT_EQ(global::g_pillageRankData.head, 0);
+  EXPECT_TRUE(global::g_pillageRankData.isExpired());
+}
+
+TEST_F(Rankings, TheOwnClanStandsInFrontUntilThePlayerLeavesIt) {
+  g_mainPlayer.clanId_ = 5;
+  const struct {
+    int sentRank;
+    std::vector<int> listed;
+    std::vector<int> afterLeaving;
+  } cases[] = {{0, {5, 5, 8}, {5, 8}}, {19, {5, 8, 5}, {8, 5}}, {20, {5, 8}, {8}}};
+  for (const auto& [sentRank, listed, afterLeaving] : cases) {
+    game.receive(
+        ClanRankReply{.rows = {{.clanId = 5, .rank = sentRank}, {.clanId = 8, .rank = sentRank == 0 ? 1 : 0}}});
+    EXPECT_EQ(column(global::clanRankData.data, &RankedClan::clanId), listed);
+    // Leaving is reported twice: by the reply and by the clan's news.
+    global::leaveClanUpdateRankData();
+    global::leaveClanUpdateRankData();
+    EXPECT_EQ(column(global::clanRankData.data, &RankedClan::clanId), afterLeaving);
+    EXPECT_EQ(global::clanRankData.count, std::ssize(afterLeaving) + 1);
+  }
+}
+
+TEST_F(Rankings, AWeeklyRewardStaysClaimableUntilItIsTaken) {
+  game.receive(RobRankRewardStatePush{1, 0});
+  game.receive(SwordRankRewardStatePush{1, 1});
+  game.receive(RobRankRewardReply{.result = 9});
+  game.receive(SwordRankRewardReply{.result = 1});
+  EXPECT_TRUE(rank_rewards::canClaim(RANK_TYPE_ROB));
+  EXPECT_TRUE(rank_rewards::canClaim(RANK_TYPE_SWORD));
+
+  game.receive(RobRankRewardReply{RANK_CLAIM_ALREADY_TAKEN});
+  game.receive(SwordRankRewardReply{RANK_CLAIM_DONE, 1, RANK_CLAIM_INTO_BAG});
+  EXPECT_FALSE(rank_rewards::canClaim(RANK_TYPE_ROB));
+  EXPECT_FALSE(rank_rewards::canClaim(RANK_TYPE_SWORD));
+  const tGoods prize = rank_rewards::getRewardList(RANK_TYPE_SWORD, 1).at(0);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(prize.GoodsId), prize.GoodsNum);
+}
+
+}  // namespace
+}  // namespace stockade
