@@ -1,6 +1,7 @@
 #include "app/features.h"
 
 #include "screens/login/login_router.h"
+#include "screens/map/scene_switch.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
 
@@ -13,6 +14,7 @@ struct Features {
   KitListeners kit;
   Subscription sounds = audio::listenToSession();
   LoginRouter login;
+  scene_switch_land_t curtain;
 };
 
 }  // namespace

@@ -1,0 +1,56 @@
+// Raises, rebuilds and lowers the action bar of what the player has selected, and keeps it up to date.
+#pragma once
+
+#include "engine/scene/node.h"
+#include "village/land/listeners.h"
+
+namespace stockade {
+
+class ui_obj_attr_layer_t;
+
+// The HUD, whose buttons and chat ticker make room for the bar.
+class ActionBarWatcher {
+ public:
+  virtual ~ActionBarWatcher() = default;
+  // A new bar rises, or one comes back from under a screen: the buttons fold away.
+  virtual void onBarRaised() {}
+  // True for each new bar; false when the selection ends.
+  virtual void onBarPresent(bool /*present*/) {}
+};
+
+// The home scene has one, above its HUD. It answers the three calls of ActionBarListener that are about the bar, and
+// polls the bar itself. The HUD passes setObjAttrBtnHide and updateObj on to it.
+class ActionBarHost final : public Node, public ActionBarListener {
+ public:
+  static inline Weak<ActionBarHost> g_layer;
+
+  ActionBarHost();
+
+  void createObjAttrBtnLayer(obj_t& obj) override;
+  void resetObjAttrBtnLayer(obj_t& obj) override;
+  void removeObjAttrBtnLayer() override;
+
+  // Slides the bar away under a screen, or back.
+  void setObjAttrBtnHide(bool hide);
+  // Rebuilds the bar, if there is one.
+  void updateObj();
+
+  // Null when there is none.
+  ui_obj_attr_layer_t* bar() const;
+  // The building or the hero whose bar it is.
+  obj_t* touchedObj() const;
+
+ private:
+  void build(obj_t& obj);
+  void onTouchBtn(int tag);
+  void poll();
+  void slide(bool up, std::function<void()> then = {});
+
+  Weak<ui_obj_attr_layer_t> objAttrBtnLayer_;
+  Weak<obj_t> touchedObj_;
+  bool isObjAttrBtnAniEnd_ = false;
+  bool isCovered_ = false;  // Slid away under a screen.
+  bool isLeaving_ = false;  // Sliding out, for good or for its successor.
+};
+
+}  // namespace stockade

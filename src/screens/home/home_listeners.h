@@ -1,0 +1,56 @@
+// What the home scene asks of the features around it, and what they may ask of it.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "engine/scene/node.h"
+#include "logic/grid/cell_layer.h"
+#include "widgets/navigation/navigator.h"
+
+namespace stockade {
+
+class obj_t;
+
+namespace to {
+
+// The HUD over a village at peace. It is made once the village stands and its scene is the current one; the counts of
+// its badges are in the session by then.
+struct HomeIconLayer {};
+
+}  // namespace to
+
+// A running tutorial step narrows what touches on the home map may do.
+class HomeTouchRules {
+ public:
+  virtual ~HomeTouchRules() = default;
+  virtual bool mayMoveBuildings() const = 0;
+  // If not, only a tap on something that mayTouch accepts has any effect.
+  virtual bool mayTouchEverything() const = 0;
+  virtual bool mayTouch(const obj_t& obj) const = 0;
+};
+
+// Puts something new on the map, for the player to drag and confirm. Only the own village has one.
+class Placer {
+ public:
+  virtual ~Placer() = default;
+
+  // Without a tile it appears near the middle of the window. `delegate` is for the offer that stands for a hero.
+  virtual void createNewBuilding(int goodsId, std::optional<GridCell> tile = {},
+                                 std::function<void(GridCell)> delegate = {}) = 0;
+  // `delegate` sends the request, whose reply settles or cancels the station through HomeSceneListener.
+  virtual void createHeroStation(int vipLevel, Ref<Node> heroSprite, std::optional<GridCell> tile,
+                                 std::function<void(GridCell, obj_t& station)> delegate) = 0;
+};
+
+// Null away from the own village.
+inline Placer* placer() { return Listeners<Placer>::current(); }
+
+// The shop, whose mark on a new offer goes when it is bought.
+class PurchaseListener {
+ public:
+  virtual ~PurchaseListener() = default;
+  virtual void cleanNewBuildingsCountMark(int goodsId) = 0;
+};
+
+}  // namespace stockade

@@ -1,0 +1,129 @@
+#include "screens/map/map_scene.h"
+
+#include <cmath>
+
+#include "foundation/clock.h"
+#include "foundation/platform_facts.h"
+#include "session/mine/mine.h"
+#include "session/net/connection_events.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "village/land/land.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/controls/buttons.h"
+#include "widgets/controls/panels.h"
+#include "widgets/controls/sprites.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+// On the ground's picture.
+constexpr Point kMineDoorAt{2480, 1597};
+constexpr Size kMineDoorSize{185.75, 197.5};
+constexpr Point kMineSignAt{2250, 1537};
+
+constexpr double kSmallScreenZoom = 1.35;
+constexpr double kDeadZone = 5;
+constexpr double kSmallestStep = 0.1;
+constexpr double kPinchPerZoom = 200;  // Points by which two fingers part for one more unit of zoom.
+constexpr double kZoomPerWheelStep = 1.12;
+
+}  // namespace
+
+bool hasSmallScreen() { return !g_is_android && !g_is_windows && !platformFacts().tablet; }
+
+ui_game_layer_base_t::ui_game_layer_base_t(VillageMode mode, const battleData* battle)
+    : layer_base_t(Touches::Multi),
+      ground_(add(createBigBgr())),
+      land_(ground_.add(make<land_t>(mode, battle), ground_.size().center(), anchor::kCenter, 1)),
+      scaleContainer_(ground_) {
+  ground_.setPosition(-ground_.width() / 3, -ground_.height() / 3);
+  addMineEntrance();
+  scaleContainer_.doScale(kBoard.center(), hasSmallScreen() ? kSmallScreenZoom : 1);
+  keep(Listeners<MapSceneListener>::add(*this));
+  g_layer = this;
+}
+
+void ui_game_layer_base_t::addMineEntrance() {
+  ground_.add(sprite("sign.png"), kMineSignAt).setScale(0.6);
+  if (!global::toOwnHome) return;
+  ground_.add(make<Button>(kMineDoorSize, [] { openScreen(to::Mine{}); }), kMineDoorAt).setLetsDragsThrough(true);
+  mine::getMineDataFromSvr(global::g_mainPlayer.playerId_);
+}
+
+void ui_game_layer_base_t::becomeCurrent() {
+  replaceScene(this);
+  onBecomeCurrent();
+}
+
+void ui_game_layer_base_t::onCleanup() {
+  scaleContainer_.stopMoveForward();
+  layer_base_t::onCleanup();
+}
+
+void ui_game_layer_base_t::touchesBegan(std::span<const Touch> touches) {
+  curTouchCount_ += static_cast<int>(touches.size());
+  scaleContainer_.stopMoveForward();
+  step_ = {touches.front().at, gameClock().steadySeconds()};
+  useTouchBegin(touches.front().at);
+  m_bOnBegin = true;
+}
+
+void ui_game_layer_base_t::touchesMoved(std::span<const Touch> touches) {
+  if (touches.empty()) return;
+  // Only on Android does a trembling finger still tap.
+  const bool jitter = isJitter(touches.front());
+  if (!jitter || !g_is_android) gesture_.moved = true;
+  if (jitter) return;
+
+  m_bOnBegin = false;
+  if (touches.size() == 1) drag(touches[0]);
+  if (touches.size() == 2) pinch(touches[0], touches[1]);
+}
+
+bool ui_game_layer_base_t::isJitter(const Touch& touch) const {
+  const double limit = m_bOnBegin || g_is_android ? kDeadZone : kSmallestStep;
+  const double across = touch.previous.x - (m_bOnBegin ? step_.at.x : touch.at.x);
+  const double up = touch.previous.y - (m_bOnBegin ? step_.at.y : touch.at.y);
+  return std::abs(across) < limit && std::abs(up) < limit;
+}
+
+void ui_game_layer_base_t::drag(const Touch& touch) {
+  if (useTouchMove(touch.at, touch.previous)) return;
+  scaleContainer_.doDrag(touch.at, touch.previous);
+  stepBefore_ = std::exchange(step_, {touch.at, gameClock().steadySeconds()});
+  gesture_.dragged = true;
+}
+
+void ui_game_layer_base_t::pinch(const Touch& first, const Touch& second) {
+  gesture_.dragged = false;
+  gesture_.pinched = true;
+  const double parted = (first.at - second.at).length() - (first.previous - second.previous).length();
+  const Point middle = (first.at + second.at) / 2;
+  scaleContainer_.doScale(middle, getScale() + parted / kPinchPerZoom);
+  scaleContainer_.doDrag(middle, (first.previous + second.previous) / 2);
+}
+
+void ui_game_layer_base_t::touchesEnded(std::span<const Touch> touches) {
+  global::lastOperateTime = 0;
+  curTouchCount_ -= static_cast<int>(touches.size());
+  if (curTouchCount_ != 0) {
+    curTouchCount_ = std::max(curTouchCount_, 0);
+    return;
+  }
+  useTouchEnd(touches.front().at);
+  if (gesture_.dragged && !gesture_.pinched && touches.size() == 1) {
+    scaleContainer_.startMoveForward(step_.at, stepBefore_.at, gameClock().steadySeconds() - stepBefore_.time);
+  }
+  gesture_ = {};
+}
+
+bool ui_game_layer_base_t::wheelTurned(const Wheel& wheel) {
+  global::lastOperateTime = 0;
+  scaleContainer_.stopMoveForward();
+  scaleContainer_.doScale(wheel.at, getScale() * std::pow(kZoomPerWheelStep, wheel.steps));
+  return true;
+}
+
+}  // namespace stockade

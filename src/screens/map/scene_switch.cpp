@@ -1,0 +1,157 @@
+#include "screens/map/scene_switch.h"
+
+#include "engine/engine.h"
+#include "foundation/script_error.h"
+#include "screens/map/curtain.h"
+#include "screens/map/map_scene.h"
+#include "session/account/login.h"
+#include "session/net/connection_events.h"
+#include "session/village/home.h"
+#include "village/land/land.h"
+#include "village/view_model/army_buildings.h"
+#include "widgets/bases/scenes.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kMaxWaitSeconds = 60;
+constexpr double kEnterCheckSeconds = 1;
+constexpr double kZoomOutSeconds = 0.3;
+constexpr double kZoomInSeconds = 0.6;
+constexpr double kLeastStartZoom = 0.05;
+
+double zoomOutDepth() { return hasSmallScreen() ? 0.7 : 0.6; }
+double zoomInDepth() { return hasSmallScreen() ? 1.2 : 0.9; }
+
+struct SceneMaker {
+  Ref<Node> operator()(VillageScene) const { return makeScreen(to::HomeScene{}); }
+  Ref<Node> operator()(const std::shared_ptr<battleData>& battle) const { return makeScreen(to::BattleScene{battle}); }
+  Ref<Node> operator()(const std::shared_ptr<replayData>& replay) const { return makeScreen(to::ReplayScene{replay}); }
+};
+
+ui_game_layer_base_t& showScene(const NextScene& next) {
+  next.beforeBuilding();
+  const Ref<Node> made = std::visit(SceneMaker{}, next.content);
+  auto* scene = dynamic_cast<ui_game_layer_base_t*>(made.get());
+  require(scene, "the next scene is no map scene");
+  scene->becomeCurrent();
+  next.afterShowing();
+  return *scene;
+}
+
+}  // namespace
+
+scene_switch_land_t::~scene_switch_land_t() {
+  for (Timer* timer : {&moving_, &LandSwitchSizeFunc, &timeOutFunc, &checkOnEnterFunc_}) timer->cancel();
+}
+
+void scene_switch_land_t::landClose(std::function<void()> send) {
+  if (isTimeOut) return;
+  if (phase_ == Phase::Idle || phase_ == Phase::Opening) startClosing();
+  next_.reset();
+  checkOnEnterFunc_.cancel();
+  timeOutFunc.cancel();
+  timeOutFunc = engine().scheduler().after(kMaxWaitSeconds, [this] { timeOut(); });
+
+  if (!send) return;
+  if (phase_ == Phase::Closed) return send();
+  sends_.push_back(std::move(send));
+}
+
+void scene_switch_land_t::startClosing() {
+  stop();
+  phase_ = Phase::Closing;
+  engine().input().setEnabled(false);
+  clouds_ = &curtain::close(nowSceneObj());
+  moving_ = engine().scheduler().after(curtain::kCloseSeconds, [this] { closeEnd(); });
+
+  auto* scene = dynamic_cast<ui_game_layer_base_t*>(&nowSceneObj());
+  if (!scene || Listeners<MapCover>::current()) return;
+  zoom(*scene, kBoard.center(), scene->getScale(), -zoomOutDepth(), kZoomOutSeconds);
+  scene->land().StopNewAI();
+}
+
+void scene_switch_land_t::closeEnd() {
+  phase_ = Phase::Closed;
+  army_buildings::armyBuildingId.clear();
+  army_buildings::soldiersBuildingId.clear();
+  LandSwitchSizeFunc.cancel();
+  clouds_.reset();  // They go with their scene.
+  replaceScene(curtain::waitingScene());
+  engine().frames().releaseTextures();
+  for (const auto& send : std::exchange(sends_, {})) send();
+}
+
+void scene_switch_land_t::landOpen(NextScene next) {
+  if (isTimeOut) return;
+  if (phase_ == Phase::Idle || phase_ == Phase::Opening) {
+    stop();
+    showScene(next);
+    return;
+  }
+  next_ = std::move(next);
+  if (!checkOnEnterFunc_)
+    checkOnEnterFunc_ = engine().scheduler().every(kEnterCheckSeconds, [this] { checkOnEnter(); });
+}
+
+void scene_switch_land_t::checkOnEnter() {
+  if (phase_ != Phase::Closed) return;
+  if (global::toOwnHome && !std::exchange(global::isAchieveReady, false)) return;
+  CloudOpen(*std::exchange(next_, std::nullopt));
+}
+
+void scene_switch_land_t::CloudOpen(NextScene next) {
+  isTimeOut = false;
+  stop();
+  ui_game_layer_base_t& scene = showScene(next);
+  // What the new scene set off may have closed the curtain again.
+  if (phase_ == Phase::Idle && &nowSceneObj() == &scene) startOpening(scene);
+}
+
+void scene_switch_land_t::startOpening(ui_game_layer_base_t& scene) {
+  phase_ = Phase::Opening;
+  engine().input().setEnabled(false);
+  clouds_ = &curtain::open(scene);
+  scene.land().StopNewAI();
+  moving_ = engine().scheduler().after(curtain::kOpenSeconds, [this] { stop(); });
+
+  const double start = scene.getScale() > zoomInDepth() ? scene.getScale() - zoomInDepth() : kLeastStartZoom;
+  scene.scaleContainer().doScale(kBoard.center(), start);
+  const Point about = global::oGuideMoveMap ? scene.land().toWorld(*global::oGuideMoveMap) : kBoard.center();
+  zoom(scene, about, start, zoomInDepth(), kZoomInSeconds);
+}
+
+void scene_switch_land_t::zoom(ui_game_layer_base_t& scene, Point about, double from, double by, double seconds) {
+  scale_container_t& container = scene.scaleContainer();
+  LandSwitchSizeFunc = container.node().everyFrame([=, this, &container, elapsed = 0.0](double step) mutable {
+    elapsed += step;
+    container.doScale(about, from + by * std::min(elapsed / seconds, 1.0));
+    if (elapsed > seconds) LandSwitchSizeFunc.cancel();
+  });
+}
+
+void scene_switch_land_t::timeOut() {
+  stop();
+  isTimeOut = true;
+  gamesvr::onGsLost(gamesvr::LossCause::kTimeOut);
+}
+
+// A switch that went on would take the connection dialog away with the scene that it is in.
+void scene_switch_land_t::allowTouches() { stop(); }
+
+void scene_switch_land_t::clearTimeOut() {
+  stop();
+  isTimeOut = false;
+}
+
+void scene_switch_land_t::stop() {
+  if (phase_ == Phase::Opening && land_t::current()) land_t::current()->ExecuteNewAI();
+  phase_ = Phase::Idle;
+  for (Timer* timer : {&moving_, &LandSwitchSizeFunc, &timeOutFunc, &checkOnEnterFunc_}) timer->cancel();
+  sends_.clear();
+  next_.reset();
+  clouds_.remove();
+  engine().input().setEnabled(true);
+}
+
+}  // namespace stockade
