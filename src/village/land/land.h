@@ -89,6 +89,8 @@ class land_t final : public Node {
   // away from the own home.
   void shouldShowHeroChoose(bool initial);
 
+  double passedTime_ = 0;  // The older recorder's clock, in seconds. The map does not advance it.
+
  protected:
   void onCleanup() override;
 
