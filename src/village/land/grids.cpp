@@ -39,7 +39,7 @@ void grids_t::fillAllTiles(const Sprite* sprite, Node& parent, bool differColor)
 }
 
 void grids_t::setTileSpriteByBlock(Ref<Sprite> sprite, Node& parent, Point first, int height, int layer) const {
-  const int tag = tagOf(truncated(first), layer);
+  const int tag = tagOf(cellAt(first + Point{0.5, 0.5}), layer);
   parent.removeChild(tag);
   if (sprite) parent.add(std::move(sprite), tileToPixelCoords({first.x, first.y + height}), anchor::kLeft).setTag(tag);
 }

@@ -44,7 +44,8 @@ class grids_t {
   void fillTiles(const Sprite* sprite, Node& parent, GridCell first, int width, int height,
                  bool differColor = false) const;
   void fillAllTiles(const Sprite* sprite, Node& parent, bool differColor = false) const;
-  // The sprite must have the block's size already. A block is known by its first tile and its layer, from 1.
+  // The sprite must have the block's size already. A block is known by the tile nearest to `first` and by its
+  // layer, from 1.
   void setTileSpriteByBlock(Ref<Sprite> sprite, Node& parent, Point first, int height, int layer) const;
 
  private:

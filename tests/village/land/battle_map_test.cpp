@@ -1,0 +1,134 @@
+#include <gmock/gmock.h>
+
+#include "logic/battle/battlefield.h"
+#include "logic/battle/recorder.h"
+#include "logic/objects/building.h"
+#include "server/world/sample_raid.h"
+#include "session/battle/battle_state.h"
+#include "tests/support/village/test_village.h"
+#include "village/presentation/game_state_control.h"
+#include "village/view_model/vm_base.h"
+
+namespace stockade {
+namespace {
+
+using testing::IsEmpty;
+
+class BattleMap : public testing::Test, public TestVillage {
+ protected:
+  // Ids count from 1, which is the town hall's.
+  land_t& show(std::vector<std::tuple<BuildingSubType, int, int>> buildings, BattleMode mode = BATTLE_MODE_PVP) {
+    std::vector<server::PlacedBuilding> village{{&config::getBuildingConfig(TOWNHALL_TYPE, 1), 30, 30}};
+    for (const auto& [subType, x, y] : buildings) village.push_back({&config::getBuildingConfig(subType, 1), x, y});
+    battleData battle;
+    battle.battleMode = mode;
+    battle.buildingsData = server::battleRecordsOf(village);
+    battle.army[ARMY_BARBARIAN] = {ARMY_BARBARIAN, 1, 5};
+    return showBattle(battle);
+  }
+
+  void destroy(obj_t& obj) { obj.gameObj().GetLogicObject()->SetState(OS_DEAD); }
+};
+
+TEST_F(BattleMap, TroopsKeepOutOfTheGuardAreaAndSpellsDoNot) {
+  GuardArea& guard = show({{CANNON_TYPE, 10, 10}, {TESLA_TOWER_TYPE, 20, 5}, {TRUNK7_TYPE, 5, 20}}).guard();
+  destroy(obj(2));
+  int refused = 0;
+  for (double x = 0.5; x < 25; ++x) {
+    for (double y = 0.5; y < 25; ++y) {
+      refused += !guard.isTileCanSendArmy({x, y});
+      EXPECT_EQ(guard.isTileCanSendArmy({x, y}, true), truncated({x, y}));
+    }
+  }
+  EXPECT_EQ(refused, 25);
+  EXPECT_TRUE(guard.isGuardArea({9, 13.9}));
+  EXPECT_FALSE(guard.isTileCanSendArmy({MAP_WIDTH_IN_GRASS, 3}, true));
+  EXPECT_EQ(guard.isTileCanSendArmy({6.5, 21.5}), (GridCell{5, 21})) << "from the middle of a tree to its edge";
+  EXPECT_EQ(guard.isTileCanSendArmy({6.5, 22.5}), (GridCell{6, 22}));
+}
+
+TEST_F(BattleMap, TheGuardAreaFadesOrStaysUntilItIsReset) {
+  GuardArea& guard = show({{CANNON_TYPE, 0, 0}}).guard();
+  const Node& layer = land().guardNode();
+  guard.showGuardArea(GuardStyle::Battle, 0, false);
+  play(5);
+  EXPECT_EQ(layer.opacity(), 128);
+  EXPECT_EQ(layer.children().size(), (36 + 24) + (16 + 8u)) << "no line along the map's edge";
+  guard.resetGuardArea(1);
+  play(1.1);
+  EXPECT_THAT(layer.children(), IsEmpty());
+
+  guard.showGuardArea(GuardStyle::Battle, 0.2);
+  play(0.5);
+  EXPECT_NEAR(layer.opacity(), 64, 5);
+  play(1.7);
+  EXPECT_NEAR(layer.opacity(), 64, 5);
+  play(1.1);
+  EXPECT_FALSE(guard.isShowGuard());
+}
+
+TEST_F(BattleMap, AFallenWallKeepsItsTileAndAnyOtherBuildingGivesItUp) {
+  MapObjects& objects = show({{WALL_TYPE, 10, 10}, {GOLDMINE_TYPE, 20, 20}}).objects();
+  obj_t& wall = obj(2);
+  obj_t& mine = obj(3);
+  obj_t& unit = presentationOf(deployTroop(land().avatar(), {ARMY_BARBARIAN, 1}, {2.5, 3.5}))->obj();
+  EXPECT_EQ(unit.id(), MIN_ATTACK_ID + 1);
+  EXPECT_TRUE(pather_t::getObjListInTile({2, 3}, land().pather().atkSoldiersMap_));
+  for (obj_t* doomed : {&wall, &mine, &unit}) destroy(*doomed);
+
+  EXPECT_EQ(objects.objs().size(), 1u);
+  EXPECT_FALSE(objects.isAtkSoldierLeft());
+  EXPECT_EQ(objects.targetBuildingCount(), 1);
+  EXPECT_EQ(objects.getBuildingById(2), &wall);
+  EXPECT_EQ(land().pather().getObjOnTile({10, 10}), &wall);
+  EXPECT_EQ(land().pather().getPathGridValue({20, 20}), nullptr);
+  EXPECT_EQ(objects.getBuildingById(3), nullptr);
+  EXPECT_EQ(land().pather().getObjOnTile({21, 21}), nullptr);
+  EXPECT_FALSE(mine.vm().IsReleased());
+}
+
+TEST_F(BattleMap, TheEndIsSettledOnceOrLeadsHome) {
+  struct Case {
+    BattleMode mode;
+    bool started, dropped, timedOut, settled;
+  };
+  for (const Case& with : {Case{BATTLE_MODE_PVP, false, false, false, false}, {BATTLE_MODE_PVP, true, false, false, false},
+                           {BATTLE_MODE_PVP, true, false, true, true}, {BATTLE_MODE_PVP, true, true, false, true},
+                           {BATTLE_MODE_ARENA, false, false, false, true}}) {
+    CGameStateControl& control = show({}, with.mode).control();
+    if (with.dropped) deployTroop(control.avatar(), {ARMY_BARBARIAN, 1}, {2, 2});
+    if (with.started) control.GetBattleRecorder().SetBattleStarted();
+    control.StopCurrentBattle(with.timedOut, !with.timedOut);
+    const int stoppedAt = control.avatar().GetTickMgr().GetTotalTime();
+    frames(3);
+
+    EXPECT_EQ(above.takeCalls().size(), with.settled ? 1u : 0u);
+    EXPECT_EQ(std::ranges::count(takeSentIds(), C2S_BUILDINGS_VISIT), with.settled ? 0 : 1);
+    EXPECT_EQ(global::isReopenArenaLayer, with.mode == BATTLE_MODE_ARENA);
+    EXPECT_EQ(control.avatar().GetTickMgr().GetTotalTime(), stoppedAt);
+  }
+}
+
+TEST_F(BattleMap, AShakeTakesEightFramesAndStartsAfresh) {
+  show({}).control().ShakeScreen();
+  frames(4);
+  land().control().ShakeScreen();
+  above.shakes.clear();
+  frames(12);
+  ASSERT_EQ(above.shakes.size(), 9u);
+  EXPECT_EQ(above.shakes[0], (Point{4, 3}));
+  EXPECT_EQ(above.shakes[5], above.shakes[0]);
+  EXPECT_EQ(above.shakes[8], Point{});
+}
+
+TEST_F(BattleMap, OneAimMarksATileAtATime) {
+  const Node& sky = show({}).skyNode();
+  for (const Point tile : {Point{5, 5}, {5, 5}, {5.5, 5}}) land().ground().addAimAtTile(tile);
+  EXPECT_EQ(sky.children().size(), 2u);
+  play(1.7);
+  land().ground().addAimAtTile({5, 5});
+  EXPECT_EQ(sky.children().size(), 1u);
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,43 @@
+#include "village/land/grids.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/engine/test_engine.h"
+
+namespace stockade {
+namespace {
+
+constexpr grids_t kGrid{10, 10, {56, 42}};
+
+TEST(Grids, ConvertsBetweenTilesAndPixels) {
+  const std::pair<Point, Point> cases[]{{{0, 0}, {280, 419}},  {{10, 0}, {560, 209}}, {{0, 10}, {0, 209}},
+                                        {{10, 10}, {280, -1}}, {{3, 5}, {224, 251}},  {{0.5, 0.5}, {280, 398}},
+                                        {{-1, 12}, {-84, 188}}};
+  for (const auto& [tile, pixel] : cases) {
+    EXPECT_EQ(kGrid.tileToPixelCoords(tile), pixel);
+    EXPECT_EQ(kGrid.pixelToTileCoords(pixel), tile);
+  }
+}
+
+TEST(Grids, KeepsOneSpriteForEachTileAndEachLayerOfABlock) {
+  TestEngine game;
+  Node& parent = game.scene().add<Node>();
+  kGrid.setParentToFitGrids(parent);
+  EXPECT_EQ(parent.size(), (Size{560, 420}));
+  EXPECT_LT(parent.toWorld(kGrid.cornerOf({0, 0})).length(), 1e-9);
+
+  kGrid.setTileSprite(make<Sprite>(), parent, {3, 5});
+  EXPECT_EQ(parent.child(53)->position(), (Point{197, 210}));
+  for (const int layer : {1, 1, 2}) kGrid.setTileSpriteByBlock(make<Sprite>(), parent, {2, 3}, 2, layer);
+  EXPECT_EQ(parent.child(65535 + 32)->position(), (Point{196, 272}));
+  EXPECT_EQ(parent.children().size(), 3u);
+
+  kGrid.fillAllTiles(make<Sprite>().get(), parent, true);
+  EXPECT_EQ(parent.children().size(), 102u);
+  EXPECT_NE(parent.child(0)->color(), parent.child(1)->color());
+  kGrid.fillTiles(nullptr, parent, {2, 3}, 2, 3);
+  EXPECT_EQ(parent.children().size(), 96u);
+}
+
+}  // namespace
+}  // namespace stockade

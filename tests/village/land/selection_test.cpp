@@ -1,0 +1,209 @@
+#include <gmock/gmock.h>
+
+#include "config/tables/shop.h"
+#include "config/text.h"
+#include "logic/objects/building.h"
+#include "logic/village.h"
+#include "protocol/village/building_packets.h"
+#include "session/player/player.h"
+#include "tests/support/village/test_village.h"
+#include "village/land/placement.h"
+#include "village/presentation/building/game_building.h"
+#include "village/view_model/vm_building.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+using testing::FieldsAre;
+using testing::IsEmpty;
+
+class Hands : public testing::Test, public TestVillage {
+ protected:
+  Hands() { put(TOWNHALL_TYPE, 2, {30, 30}).gold_stored = 900; }
+
+  Selection& selection() { return land().selection(); }
+  obj_t* tapTile(GridCell tile) { return selection().touchAt(touchAt(toPoint(tile) + Point{0.5, 0.5})); }
+  std::vector<SetPositionRequest> takeMoves() { return takeSent<SetPositionRequest>(); }
+
+  // The last piece of each wall's picture name: 1 alone, 2 joined towards y - 1, 3 towards x - 1, 4 both.
+  std::string jointsAt(std::initializer_list<GridCell> tiles) {
+    std::string joints;
+    for (const GridCell tile : tiles) {
+      const obj_t* wall = land().pather().getObjOnTile(tile);
+      const std::string name = wall ? wall->buildingView().sprite().frame()->name : "side-";
+      joints += name[name.find("side") + 4];
+    }
+    return joints;
+  }
+
+  void putWalls(std::initializer_list<GridCell> tiles) {
+    for (const GridCell tile : tiles) put(WALL_TYPE, 1, tile);
+  }
+  void selectRowAt(GridCell tile) { land().wallRow().setRowSelectedWalls(*tapTile(tile)); }
+};
+
+TEST_F(Hands, TapsSelectDeselectAndCollect) {
+  const int cannon = put(CANNON_TYPE, 1, {10, 10}).id;
+  const int barracks = put(BARRACKS_TYPE, 1, {20, 10}).id;
+  put(GOLDMINE_TYPE, 1, {10, 20}).producted_resource = 50;
+  showHome();
+
+  EXPECT_EQ(tapTile({11, 11}), &obj(cannon));
+  EXPECT_EQ(tapTile({21, 11}), &obj(barracks));
+  EXPECT_FALSE(obj(cannon).buildingView().isSelected());
+  EXPECT_EQ(tapTile({21, 11}), nullptr);
+  EXPECT_EQ(tapTile({3, 40}), nullptr);
+  // The picture stands higher than its footprint.
+  EXPECT_EQ(tapTile({29, 29}), land().objects().getTownHall());
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+
+  EXPECT_EQ(tapTile({11, 21}), nullptr);
+  EXPECT_EQ(global::g_mainPlayer.GetResource(COST_GOLD).stored, 950);
+}
+
+TEST_F(Hands, AVisitorNeitherFindsTrapsNorMovesAnything) {
+  put(MINE_TYPE, 1, {10, 10});
+  showVisit();
+  EXPECT_EQ(tapTile({10, 10}), nullptr);
+  ASSERT_TRUE(tapTile({31, 31}));
+  EXPECT_FALSE(selection().beginDragAt(touchAt({31, 31})));
+}
+
+TEST_F(Hands, ADragSnapsByTileAndOneMoveSendsOneRequest) {
+  const int id = put(CANNON_TYPE, 1, {10, 10}).id;
+  showHome();
+  obj_t& cannon = *tapTile({11, 11});
+  EXPECT_FALSE(selection().beginDragAt(touchAt({20, 20})));
+  ASSERT_TRUE(selection().beginDragAt(touchAt({11, 11})));
+  selection().touchMoveBuilding(touchAt({11.6, 11.2}), touchAt({11, 11}));
+  EXPECT_EQ(cannon.buildingView().position(), kMapGrid.cornerOf({10, 10}));
+  selection().touchMoveBuilding(touchAt({12.2, 11.2}), touchAt({11.6, 11.2}));
+  EXPECT_EQ(cannon.buildingView().position(), kMapGrid.cornerOf({11, 10}));
+  EXPECT_FALSE(cannon.buildingView().isCollision());
+  EXPECT_EQ(cannon.origin(), (GridCell{10, 10}));
+
+  selection().touchAtAfterMoved();
+  tapTile({3, 40});
+  EXPECT_THAT(takeMoves(), ElementsAre(FieldsAre(BUILDING_TYPE_DEFENSE, id, 11, 10)));
+  EXPECT_EQ(cannon.building().GetLogicObject()->GetGridPosition(), (GridCell{11, 10}));
+  EXPECT_EQ(land().pather().getObjOnTile({10, 10}), nullptr);
+  EXPECT_EQ(land().pather().getObjOnTile({13, 12}), &cannon);
+  EXPECT_TRUE(land().guard().isShowGuard());
+}
+
+TEST_F(Hands, ABlockedDropSendsNothingAndReturnsOnTheNextTap) {
+  put(CANNON_TYPE, 1, {25, 30});
+  showHome();
+  const std::size_t patches = land().grassNode().children().size();
+  obj_t& cannon = *tapTile({26, 31});
+  dragSelected({4, 0});
+  EXPECT_TRUE(cannon.buildingView().isCollision());
+  EXPECT_EQ(cannon.buildingView().position(), kMapGrid.cornerOf({29, 30}));
+  EXPECT_EQ(selection().getTouchObj(touchAt({31, 31})), &cannon);
+
+  tapTile({3, 40});
+  EXPECT_EQ(cannon.buildingView().position(), kMapGrid.cornerOf({25, 30}));
+  EXPECT_EQ(land().pather().getObjOnTile({30, 30}), land().objects().getTownHall());
+  EXPECT_EQ(land().grassNode().children().size(), patches);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+TEST_F(Hands, BuildingsKeepTwoTilesFromTheEdgeAndNewOnesFindRoom) {
+  put(WALL_TYPE, 1, {22, 22});
+  showHome();
+  constexpr int kWidth = MAP_WIDTH_IN_GRASS;
+  for (const auto& [x, blocked] : {std::pair{2, false}, {1, true}, {kWidth - 5, false}, {kWidth - 4, true}}) {
+    EXPECT_EQ(isCollisoin(land().pather(), {x, 2}, 3, 3), blocked) << x;
+    EXPECT_EQ(isCollisoin(land().pather(), {2, x}, 3, 3), blocked) << x;
+  }
+  lookAt({22.5, 22.5});
+  EXPECT_EQ(getDeployPoint(land(), 3, 3), (GridCell{22, 23}));
+  EXPECT_EQ(getDeployPoint(land(), 41, 41), (GridCell{22, 22}));
+  EXPECT_EQ(land().convertTouchToTilePos(touchAt({-7, 90})), (Point{0, MAP_HEIGHT_IN_GRASS}));
+}
+
+TEST_F(Hands, APurchaseTakesGroundOnlyWhereItIsSettled) {
+  put(HUTOFBUILDER_TYPE, 1, {5, 5});
+  showHome();
+  const int firstId = buy(CANNON_TYPE, 1, {10, 10}).id();
+  EXPECT_EQ(tapTile({31, 31}), nullptr);
+  selection().cancelBuyBuilding();
+  EXPECT_EQ(land().objects().targetBuildingCount(), 2);
+
+  const auto& offers = config::shop_config();
+  const auto offer = std::ranges::find(offers, buildingRowId(CANNON_TYPE, 1), &ShopRow::building_id);
+  obj_t& cannon = buy(CANNON_TYPE, 1, {30, 30}, offer->id);
+  EXPECT_EQ(cannon.id(), firstId);
+  EXPECT_FALSE(selection().settleBuyBuilding());
+  dragSelected({-10, 0});
+  ASSERT_TRUE(cannon.building().startConstruction());
+  frames(2);
+
+  EXPECT_FALSE(selection().isBuying());
+  EXPECT_EQ(land().pather().getObjOnTile({20, 30}), &cannon);
+  EXPECT_TRUE(land().village().IsBlock(43, 63, MOVEBLOCK));
+  EXPECT_TRUE(land().village().IsBlock(63, 63, MOVEBLOCK)) << "the town hall on which it was first shown";
+  EXPECT_THAT(takeMoves(), IsEmpty());
+}
+
+TEST_F(Hands, WallsJoinAndPartAgain) {
+  putWalls({{10, 10}, {12, 10}, {11, 11}, {11, 9}, {11, 10}});
+  showHome();
+  EXPECT_EQ(jointsAt({{10, 10}, {11, 10}, {12, 10}, {11, 11}}), "1432");
+
+  obj_t& middle = *tapTile({11, 10});
+  dragSelected({2, 0});
+  EXPECT_EQ(jointsAt({{11, 10}, {12, 10}, {13, 10}, {11, 11}}), "-131");
+  land().objects().removeBuilding(*posHasWall(land(), {12, 10}));
+  EXPECT_EQ(jointsAt({{12, 10}, middle.origin()}), "-1");
+  EXPECT_EQ(land().objects().countOfBuildingByType(WALL_TYPE), 4);
+}
+
+TEST_F(Hands, ARowMovesAsOneInEveryDirection) {
+  putWalls({{10, 10}, {11, 10}, {12, 10}, {13, 10}, {11, 8}, {11, 9}, {11, 11}});
+  showHome();
+  selectRowAt({11, 10});
+  EXPECT_EQ(land().wallRow().areaWith({11, 10}), (Rect{10, 10, 4, 1})) << "a tie goes to x";
+
+  dragSelected({0, 1});
+  tapTile({3, 40});
+  EXPECT_THAT(takeMoves(), IsEmpty());
+  EXPECT_EQ(obj(5).buildingView().position(), kMapGrid.cornerOf({13, 10}));
+
+  GridCell first{10, 10};
+  for (const GridCell by : {GridCell{0, 5}, {-1, 0}, {2, 0}}) {
+    selectRowAt({first.x + 1, first.y});
+    dragSelected(by);
+    tapTile({3, 40});
+    first = {first.x + by.x, first.y + by.y};
+    EXPECT_EQ(takeMoves().size(), 4u);
+    const auto [x, y] = first;
+    EXPECT_EQ(jointsAt({{x - 1, y}, {x, y}, {x + 1, y}, {x + 2, y}, {x + 3, y}, {x + 4, y}}), "-1333-");
+  }
+}
+
+TEST_F(Hands, ARowUpgradesWhatTheTownHallAllows) {
+  putWalls({{10, 10}, {10, 11}, {10, 12}});
+  put(WALL_TYPE, 2, {10, 13});
+  put(HUTOFBUILDER_TYPE, 1, {5, 5});
+  showHome();
+  const int each = *config::getBuildingConfig(WALL_TYPE, 2).build_cost.gold;
+  selectRowAt({10, 11});
+  EXPECT_EQ(land().wallRow().getWholeRowUpgradeCost(), (Cost{COST_GOLD, 3 * each}));
+
+  global::g_mainPlayer.addGold(-600);
+  land().wallRow().doRowSelectedWallsUpgrade();
+  EXPECT_THAT(takeSentIds(), IsEmpty()) << "none is upgraded while the whole row is too dear";
+
+  global::g_mainPlayer.addGold(600);
+  land().wallRow().doRowSelectedWallsUpgrade();
+  EXPECT_EQ(takeSent<UpgradeRequest>().size(), 3u);
+  EXPECT_EQ(global::g_mainPlayer.GetResource(COST_GOLD).stored, 900 - 3 * each);
+
+  land().wallRow().doRowSelectedWallsUpgrade();
+  EXPECT_THAT(takeTips(), ElementsAre(text("achieve_highest_level_upgrade_town_hall")));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,142 @@
+// Whole villages and raids, with every layer of the map at work. With STOCKADE_SHOTS set to a folder, they leave
+// pictures there.
+#include <cstdlib>
+
+#include <gmock/gmock.h>
+
+#include "logic/battle/battlefield.h"
+#include "logic/battle/recorder.h"
+#include "server/world/sample_raid.h"
+#include "session/village/home.h"
+#include "tests/support/village/test_village.h"
+#include "village/presentation/building/game_building.h"
+#include "village/presentation/game_state_control.h"
+
+namespace stockade {
+namespace {
+
+WireBytes bytesOf(const CBattleRecorder& recorder) { return encode(BattleCheckRequest{recorder.log().report()}).body; }
+
+class WholeVillage : public testing::Test, public TestVillage {
+ protected:
+  void keepShot(std::string_view name, Point tile, double zoom) {
+    const char* folder = std::getenv("STOCKADE_SHOTS");
+    if (!folder) return;
+    lookAt(tile, zoom);
+    shot(fmt::format("{}/{}.png", folder, name));
+  }
+
+  // Half-full stores, troops in the camps, a queue, two works and a hero.
+  void settle(int townHallLevel) {
+    global::homeData = {};
+    global::homeData.buildingsData = server::battleRecordsOf(server::layOutVillage(townHallLevel, 3));
+    global::homeData.maxBuildingId = global::homeData.buildingsData.back()->id;
+    std::set<int> underWork{MORTAR_TYPE, CANNON_TYPE};
+    for (const ObjDataPtr& record : global::homeData.buildingsData) {
+      const BuildingRow& row = config::buildings().at(record->buildingId);
+      if (config::nextLevelOf(row) && underWork.erase(row.sub_type)) {
+        record->is_building = STATE_UPGRADING;
+        record->left_build_time = config::nextLevelOf(row)->build_time * 2 / 3;
+      } else if (row.sub_type == ARMYCAMP_TYPE) {
+        record->extra_unit = {{ARMY_BARBARIAN, 3}, {std::min(townHallLevel + 1, 6 + record->id % 5), 1}};
+        record->space_used = 8;
+      } else if (row.sub_type == BARRACKS_TYPE) {
+        record->unit = {{ARMY_BARBARIAN, 4}};
+      } else if (row.sub_type == HERO_STATION) {
+        const HeroRow& hero = *global::getHeroConfigByTypeAndLevel(1, townHallLevel);
+        global::homeData.tHeros.push_back({"Ann", HERO_SELF, hero.id, 0, 100, 0, record->id});
+      }
+    }
+  }
+
+  // Drops and times out as a headless raid does.
+  void fight(server::SampleRaid raid, int lastFrame = HeadlessRaid::kFightFrames * 2) {
+    std::ranges::stable_sort(raid.drops, {}, &RaidDrop::frame);
+    CLogicAvatar& avatar = showBattle(raid.battle).avatar();
+    const auto now = [&] { return avatar.GetTickMgr().GetTotalTime(); };
+    const auto isOver = [&] { return !above.calls.empty() && above.calls.back().starts_with("ShowBattleEnd"); };
+    above.calls.clear();
+    for (auto drop = raid.drops.begin(); !isOver() && now() < lastFrame; frames(1)) {
+      if (now() - raid.drops.front().frame >= HeadlessRaid::kFightFrames) land().control().StopCurrentBattle(true);
+      for (; drop != raid.drops.end() && drop->frame <= now(); ++drop) {
+        if (drop->hero) {
+          deployHero(avatar, raid.battle.attHero[*drop->hero], drop->tile).SendToWar();
+        } else {
+          deployTroop(avatar, raid.battle.army[drop->unitType], drop->tile);
+        }
+        avatar.GetBattleRecorder().SetBattleStarted();
+      }
+    }
+  }
+};
+
+TEST_F(WholeVillage, ARaidGivesTheSameLogDrawnAndHeadless) {
+  for (const server::RaidRecipe& recipe : {server::RaidRecipe{3, 30, 1, false}, {6, 60, 2, true}, {9, 100, 3, true}}) {
+    server::SampleRaid raid = server::makeSampleRaid(recipe);
+    raid.battle.tHeros.clear();
+    HeadlessRaid headless(raid.battle, raid.drops);
+    const BattleOutcome outcome = headless.run();
+
+    fight(raid);
+    const CBattleRecorder& drawn = land().control().GetBattleRecorder();
+    EXPECT_EQ(drawn.outcome(), outcome);
+    EXPECT_TRUE(bytesOf(drawn) == bytesOf(headless.avatar().GetBattleRecorder())) << recipe.townHallLevel;
+  }
+}
+
+TEST_F(WholeVillage, AReplayIsDrawnAndLeadsHome) {
+  const server::SampleRaid raid = server::makeSampleRaid({3, 30, 1, true});
+  HeadlessRaid headless(raid.battle, raid.drops);
+  headless.run();
+  replayData replay{raid.battle};
+  replay.actionsData = headless.avatar().GetBattleRecorder().log().report();
+  const int standing = showReplay(replay).objects().targetBuildingCount();
+  play(40);
+  EXPECT_LT(land().objects().targetBuildingCount(), standing);
+}
+
+TEST_F(WholeVillage, LeavingLeavesNothingBehind) {
+  const auto census = [] { return std::pair(Counted::liveCount(), engine().scheduler().jobCount()); };
+  leave();
+  const auto before = census();
+  for (int round = 0; round < 50; ++round) {
+    settle(9);
+    round % 5 == 4 ? showVisit() : showHome();
+    land().selection().touchAtObj(land().objects().getBuildingsByType(round % 2 ? WALL_TYPE : ARMYCAMP_TYPE).front());
+    land().wallRow().setRowSelectedWalls(*land().selection().selectedObj());
+    frames(round % 10 == 0 ? 70 : 3);
+    if (round % 2 == 0) leave();
+  }
+  fight(server::makeSampleRaid({9, 100, 3, true}), 700);
+  leave();
+  frames(1);
+  EXPECT_EQ(census(), before);
+  EXPECT_EQ(CGraphicObjectManager::current(), nullptr);
+  EXPECT_EQ(Listeners<VillageListener>::current(), nullptr);
+}
+
+TEST_F(WholeVillage, ShowsHomesAndABattleWithAllTheirPictures) {
+  settle(1);
+  for (const int subType : {STONE2_TYPE, TRUNK3_TYPE, TRUNK5_TYPE}) put(subType, 1, {subType * 3 - 82, 32});
+  put(TOMBSTONE_TYPE, 1, {13, 28});
+  showHome();
+  play(8);
+  keepShot("starter", {22, 22}, 1);
+
+  settle(9);
+  showHome();
+  play(8);
+  keepShot("late", {22, 22}, 0.42);
+  land().selection().touchAtObj(land().objects().getBuildingsByType(ARCHER_TOWER_TYPE).front());
+  play(0.5);
+  keepShot("late_near", land().selection().selectedObj()->getTilePos(), 1);
+
+  fight(server::makeSampleRaid({7, 120, 5, true}), 800);
+  land().guard().showGuardArea(GuardStyle::Battle, 0, false);
+  keepShot("battle", {22, 22}, 0.5);
+  land().guard().removeGuardArea();
+  keepShot("battle_near", land().objects().atkSoldiers().begin()->second->getTilePos(), 1.2);
+}
+
+}  // namespace
+}  // namespace stockade
