@@ -60,7 +60,7 @@ class WholeVillage : public testing::Test, public TestVillage {
       if (now() - raid.drops.front().frame >= HeadlessRaid::kFightFrames) land().control().StopCurrentBattle(true);
       for (; drop != raid.drops.end() && drop->frame <= now(); ++drop) {
         if (drop->hero) {
-          deployHero(avatar, raid.battle.attHero[*drop->hero], drop->tile).SendToWar();
+          deployHero(avatar, raid.battle.attHero[*drop->hero], drop->tile);
         } else {
           deployTroop(avatar, raid.battle.army[drop->unitType], drop->tile);
         }
@@ -95,24 +95,31 @@ TEST_F(WholeVillage, AReplayIsDrawnAndLeadsHome) {
   EXPECT_LT(land().objects().targetBuildingCount(), standing);
 }
 
+// A node's cleanup ends its timers, and a record is let go only when its map object, view and logic object are freed.
 TEST_F(WholeVillage, LeavingLeavesNothingBehind) {
-  const auto census = [] { return std::pair(Counted::liveCount(), engine().scheduler().jobCount()); };
-  leave();
-  const auto before = census();
+  const auto expectNothingLeft = [&](const std::vector<ObjDataPtr>& records) {
+    std::vector<Weak<Node>> nodes{engine().scene()};
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      for (const Ref<Node>& child : nodes[i]->children()) nodes.emplace_back(child);
+    }
+    leave();
+    EXPECT_TRUE(std::ranges::none_of(nodes, &Weak<Node>::get));
+    EXPECT_TRUE(std::ranges::all_of(records, [](const ObjDataPtr& record) { return record.use_count() == 1; }));
+    EXPECT_EQ(CGraphicObjectManager::current(), nullptr);
+    EXPECT_EQ(Listeners<VillageListener>::current(), nullptr);
+  };
   for (int round = 0; round < 50; ++round) {
     settle(9);
     round % 5 == 4 ? showVisit() : showHome();
-    land().selection().touchAtObj(land().objects().getBuildingsByType(round % 2 ? WALL_TYPE : ARMYCAMP_TYPE).front());
+    land().selection().touchAtObj(land().objects().getBuildingsByType(round % 3 ? WALL_TYPE : ARMYCAMP_TYPE).front());
     land().wallRow().setRowSelectedWalls(*land().selection().selectedObj());
     frames(round % 10 == 0 ? 70 : 3);
-    if (round % 2 == 0) leave();
+    // Every other one is replaced by the next map.
+    if (round % 2 == 0) expectNothingLeft(global::homeData.buildingsData);
   }
-  fight(server::makeSampleRaid({9, 100, 3, true}), 700);
-  leave();
-  frames(1);
-  EXPECT_EQ(census(), before);
-  EXPECT_EQ(CGraphicObjectManager::current(), nullptr);
-  EXPECT_EQ(Listeners<VillageListener>::current(), nullptr);
+  const server::SampleRaid raid = server::makeSampleRaid({9, 100, 3, true});
+  fight(raid, 700);
+  expectNothingLeft(raid.battle.buildingsData);
 }
 
 TEST_F(WholeVillage, ShowsHomesAndABattleWithAllTheirPictures) {

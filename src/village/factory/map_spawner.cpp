@@ -5,7 +5,7 @@
 #include "village/factory/obj_factory.h"
 #include "village/land/home_layout.h"
 #include "village/land/land.h"
-#include "village/presentation/game_object.h"
+#include "village/presentation/game_hero.h"
 
 namespace stockade {
 
@@ -27,7 +27,7 @@ CLogicCharacter& MapSpawner::spawnSoldier(CLogicAvatar&, const ArmyRow& row, Uni
 CLogicHero& MapSpawner::spawnHero(CLogicAvatar&, const HeroRecordPtr& record, Point tile) {
   obj_t& obj = obj_factory::createHero(land_, record);
   land_.objects().addHero(obj, tile, record->bIsEnemy && !record->bIsCreateByRelive);
-  if (!record->bIsEnemy) linkHeroToStation(obj);
+  record->bIsEnemy ? obj.hero().SendToWar() : linkHeroToStation(obj);
   return *obj.gameObj().GetLogicObject()->asHero();
 }
 

@@ -11,10 +11,10 @@ class Housing {
  public:
   explicit Housing(land_t& land) : land_(land) {}
 
-  // Training space is taken or freed. Sets or cancels the reminder that the camps will be full, so a barracks updates
-  // its `totalTime` first.
+  // Training space is taken or freed. Sets or cancels the reminder that the camps will be full, so a barracks brings
+  // its queue up to date first.
   void addTrainPopulation(int space, bool homeStart = false);
-  // The longest `totalTime` of any barracks.
+  // The seconds that the longest queue still takes.
   double getMaxTrainTime() const;
   // Housed space changes, and with it the camps' bubbles.
   void addPopulation(int space);

@@ -111,7 +111,7 @@ std::optional<WayPath> PathSearch::findPointPathToBuilding(const obj_t& building
 double calcWallWeight(const obj_t& wall, const obj_t& unit) {
   Random& random = sharedRandom();
   const int chance = random.between(0, 99);
-  const int patience = chance < 15 ? random.between(80, 109)
+  const int patience = chance < 15   ? random.between(80, 109)
                        : chance < 85 ? random.between(110, 130)
                                      : random.between(131, 160);
   const ArmyRow& row = *unit.armyConfig;

@@ -92,8 +92,10 @@ TEST_F(BattleMap, TheEndIsSettledOnceOrLeadsHome) {
     BattleMode mode;
     bool started, dropped, timedOut, settled;
   };
-  for (const Case& with : {Case{BATTLE_MODE_PVP, false, false, false, false}, {BATTLE_MODE_PVP, true, false, false, false},
-                           {BATTLE_MODE_PVP, true, false, true, true}, {BATTLE_MODE_PVP, true, true, false, true},
+  for (const Case& with : {Case{BATTLE_MODE_PVP, false, false, false, false},
+                           {BATTLE_MODE_PVP, true, false, false, false},
+                           {BATTLE_MODE_PVP, true, false, true, true},
+                           {BATTLE_MODE_PVP, true, true, false, true},
                            {BATTLE_MODE_ARENA, false, false, false, true}}) {
     CGameStateControl& control = show({}, with.mode).control();
     if (with.dropped) deployTroop(control.avatar(), {ARMY_BARBARIAN, 1}, {2, 2});

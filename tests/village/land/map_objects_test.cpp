@@ -40,7 +40,8 @@ TEST_F(HomeMap, ATombOnATakenTileIsOnlyCounted) {
 }
 
 TEST_F(HomeMap, AFreeSpotIsNeverInsideTheBuilding) {
-  for (const int subType : {ARMYCAMP_TYPE, HUTOFBUILDER_TYPE, WALL_TYPE, MINE_TYPE}) put(subType, 1, {subType + 2, 3 + subType});
+  for (const int subType : {ARMYCAMP_TYPE, HUTOFBUILDER_TYPE, WALL_TYPE, MINE_TYPE})
+    put(subType, 1, {subType + 2, 3 + subType});
   showHome();
   for (const auto& [id, building] : land().objects().buildings()) {
     Rect near = building->footprint();
@@ -87,12 +88,13 @@ TEST_F(HomeMap, AUnitMayOverfillOneCampWhileTheArmyHasRoom) {
 
 TEST_F(HomeMap, TheReminderFollowsTheLongestQueue) {
   put(ARMYCAMP_TYPE, 1, {5, 5});
-  const int barracks = put(BARRACKS_TYPE, 1, {15, 5}).id;
+  put(BARRACKS_TYPE, 1, {15, 5}).unit = {{ARMY_BARBARIAN, 2}};
+  put(BARRACKS_TYPE, 1, {15, 15}).unit = {{ARMY_BARBARIAN, 5}};
   showHome();
   const auto& reminders = MessagePush::getMessagePushInstance().pending();
-  obj(barracks).totalTime = 90;
-  land().housing().addTrainPopulation(player.maxPopulation_);
-  EXPECT_NEAR(reminders.at("7_troops").due, clock.wallSeconds() + 90, 1);
+  const int seconds = 5 * config::getArmyConfig(ARMY_BARBARIAN, 1).training_time;
+  land().housing().addTrainPopulation(player.maxPopulation_ - player.trainPopulation_);
+  EXPECT_NEAR(reminders.at("7_troops").due, clock.wallSeconds() + seconds, 1);
   land().housing().addTrainPopulation(-1);
   EXPECT_TRUE(reminders.empty());
 }

@@ -131,7 +131,7 @@ TEST_F(Hands, APurchaseTakesGroundOnlyWhereItIsSettled) {
   selection().cancelBuyBuilding();
   EXPECT_EQ(land().objects().targetBuildingCount(), 2);
 
-  const auto& offers = config::shop_config();
+  const auto& offers = config::shop();
   const auto offer = std::ranges::find(offers, buildingRowId(CANNON_TYPE, 1), &ShopRow::building_id);
   obj_t& cannon = buy(CANNON_TYPE, 1, {30, 30}, offer->id);
   EXPECT_EQ(cannon.id(), firstId);

@@ -92,11 +92,10 @@ TEST_F(OlderMap, FindsWhatIsNear) {
 
 TEST_F(OlderMap, AHeroViewIsDraggedAndAnswered) {
   lookAt({18.5, 18.5});
-  const auto view = make<CGameHeroView>(
-      make<Sprite>("hero_station_1/wait/layer1_0_0001.png"),
-      ViewTouchDelegate{.TouchMovedOnChild = [&](CGameBaseView& moved, Point touch) {
-        TouchMovedOnChild(land(), static_cast<CGameHeroView&>(moved), touch);
-      }});
+  const auto view = make<CGameHeroView>(make<Sprite>("hero_station_1/wait/layer1_0_0001.png"),
+                                        ViewTouchDelegate{.TouchMovedOnChild = [&](CGameBaseView& moved, Point touch) {
+                                          TouchMovedOnChild(land(), static_cast<CGameHeroView&>(moved), touch);
+                                        }});
   addChildToCurrentVisibleRegion(land(), view, 2, 2);
   std::optional<int> answer;
   view->AddBuyOrNotButton([&](CGameHeroView::ButtonTag tag) { answer = tag; });
