@@ -11,6 +11,7 @@
 #include "village/ai/ai_base.h"
 #include "village/factory/obj_factory.h"
 #include "village/land/home_layout.h"
+#include "village/presentation/building/game_building.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/panels.h"
 
@@ -24,6 +25,12 @@ void FakeMapScene::settle(std::string call) {
   selection.settleBuyBuilding();
   selection.touchAtObj(bought.get());
   bought.reset();
+}
+
+void FakeMapScene::sureBuyHeroStation() {
+  const Weak<obj_t> station = bought;
+  settle("sureBuyHeroStation");
+  if (station) station->building().startConstruction();
 }
 
 void FakeMapScene::cancelBuyBuilding() {

@@ -33,7 +33,7 @@ struct FakeMapScene : Listening<MapSceneListener>,
 
   obj_t* newObj() const override { return bought.get(); }
   void sureBuyBuilding() override { settle("sureBuyBuilding"); }
-  void sureBuyHeroStation() override { settle("sureBuyHeroStation"); }
+  void sureBuyHeroStation() override;
   void cancelBuyBuilding() override;
 
   void createObjAttrBtnLayer(obj_t& obj) override;

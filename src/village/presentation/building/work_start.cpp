@@ -79,9 +79,7 @@ bool BuildingWorks::toUpgradeBuilding(ObjectState state, bool isRetry) {
     offerMissing(state, {price->type, missing});
     return false;
   }
-  // The server has placed a hero station by the time that it is built here, so it cannot wait for a builder.
-  const bool needsBuilder = !isHelping() && !site_.isBuildNotNeedWorker() && !site_.is(HERO_STATION);
-  if (needsBuilder && !g_mainPlayer.hasEnoughBuilder()) {
+  if (!isHelping() && !site_.isBuildNotNeedWorker() && !g_mainPlayer.hasEnoughBuilder()) {
     offerBuilder(state);
     return false;
   }

@@ -1,0 +1,150 @@
+#include "village/older/battle_ai/attacker.h"
+
+#include <algorithm>
+
+#include "village/older/battle_ai/older_battle.h"
+#include "village/older/map_queries.h"
+#include "village/view_model/vm_move_npc.h"
+
+namespace stockade {
+
+ai_attacker_t::ai_attacker_t(OlderBattle& battle, obj_t& obj)
+    : ai_base_t(battle.land()),
+      battle_(battle),
+      self_(obj),
+      isRaider_(battle.land().objects().atkSoldiers().contains(obj.id())),
+      favours_(battle.world().favoursOf(*obj.armyConfig)) {
+  stateHandler_[STATE_ATTACKING] = [this](double interval) { doAttacking(interval); };
+}
+
+void ai_attacker_t::thinkAndDo(double interval) {
+  const Point pixel = self_.vm().getSpriteNode().position();
+  if (!self_.isBuilding() && std::exchange(curPosInPoints_, pixel) != pixel) {
+    const Point oldTile = std::exchange(self_.tile, land_->grids().pixelToTileCoords(pixel));
+    if (isRaider_) land_->pather().updateAtkSoldierTilePos(truncated(oldTile), self_);
+    updateSoldierZOrder(self_);
+  }
+  step(interval);
+}
+
+const ObjTable& ai_attacker_t::targetSoldiers() const {
+  MapObjects& objects = self_.land().objects();
+  return isRaider_ == isHealer() ? objects.atkSoldiers() : objects.defSoldiers();
+}
+
+TargetList ai_attacker_t::candidates() const {
+  TargetList all;
+  if (isRaider_ != isHealer()) {
+    for (const auto& [id, building] : land_->objects().buildings()) all.push_back(building);
+  }
+  for (const auto& [id, unit] : targetSoldiers()) {
+    if (unit != &self_) all.push_back(unit);
+  }
+  return all;
+}
+
+Favour ai_attacker_t::favourFor(const obj_t& target) const {
+  const auto favour = favours_.find(target.armyConfig->type_id);
+  return favour == favours_.end() ? Favour{} : favour->second;
+}
+
+bool ai_attacker_t::canReach(const obj_t& unit) const {
+  return unit.armyConfig->is_flying ? row().air_targets : row().ground_targets;
+}
+
+bool ai_attacker_t::isExposed(const obj_t& building) {
+  return building.armyConfig && !building.armyConfig->is_trap && building.vm().getSpriteNode().visible();
+}
+
+TargetList ai_attacker_t::getFavorFindTargetList(const TargetList& candidates) const {
+  TargetList favoured = candidates;
+  std::erase_if(favoured, [this](const obj_t* obj) {
+    return !(obj->isBuilding() ? isExposed(*obj) : canReach(*obj)) || !is_favor_type(obj->armyConfig->type_id);
+  });
+  return favoured;
+}
+
+TargetList ai_attacker_t::getNotFavorTargetList(const TargetList& candidates) const {
+  TargetList reachable = candidates;
+  std::erase_if(reachable, [this](const obj_t* obj) { return (obj->isBuilding() && !isExposed(*obj)) || !canReach(*obj); });
+  return reachable;
+}
+
+TargetGroups ai_attacker_t::getGatherTargetList(TargetList targets, double tolerance) const {
+  const auto distanceOf = [this](const obj_t* obj) { return distanceToObj(*obj, self_); };
+  std::ranges::stable_sort(targets, {}, distanceOf);
+  TargetGroups groups;
+  for (obj_t* target : targets) {
+    if (groups.empty() || distanceOf(target) - distanceOf(groups.back().back()) > tolerance) groups.emplace_back();
+    groups.back().push_back(target);
+  }
+  return groups;
+}
+
+obj_t* ai_attacker_t::getHighWieghtObj(const TargetList& group, const std::function<bool(const obj_t&)>& eligible) const {
+  obj_t* best = nullptr;
+  for (obj_t* obj : group) {
+    if (eligible(*obj) && (!best || favourFor(*obj).favor_weight > favourFor(*best).favor_weight)) best = obj;
+  }
+  return best;
+}
+
+void ai_attacker_t::changeTarget() {
+  target_ = nullptr;
+  setState(STATE_NORMAL);
+}
+
+void ai_attacker_t::standStill() {
+  battle_.world().stopWalk(self_);
+  self_.unitView().stop();
+}
+
+void ai_attacker_t::walk(WayPath path) {
+  for (Waypoint& point : path) point.location = land_->grids().tileToPixelCoords(point.location);
+  battle_.world().runWithPath(self_, path);
+  setState(STATE_MOVING);
+}
+
+bool ai_attacker_t::isInReach() const { return distanceToObj(*target_, self_) <= row().attack_range; }
+
+bool ai_attacker_t::isWorthAttacking() const {
+  return !target_->isGone() && !(isHealer() && target_->hp >= target_->armyConfig->hp);
+}
+
+bool ai_attacker_t::doMoving() {
+  if (!target_->isGone() && !isInReach()) return false;
+  if (!isWorthAttacking()) {
+    changeTarget();
+    return false;
+  }
+  standStill();
+  beginAttack();
+  return true;
+}
+
+void ai_attacker_t::beginAttack() {
+  self_.vm().attackWithTargetTileCoordinate(target_->getTilePos());
+  attackedTime = 0;
+  isAttackedOut = false;
+  setState(STATE_ATTACKING);
+}
+
+void ai_attacker_t::doAttacking(double interval) {
+  require(target_, "Target ID is nil!");
+  if (!attackedTime) {
+    if (!isWorthAttacking() || !isInReach()) return changeTarget();
+    beginAttack();
+    battle_.recorder().startAttack(self_, *target_);
+    return;
+  }
+
+  const double cycle = row().attack_speed / 1000;
+  *attackedTime += interval;
+  if (*attackedTime >= cycle * row().attack_out_ratio && !std::exchange(isAttackedOut, true) && !target_->isGone()) {
+    battle_.recorder().attackOut(self_);
+    row().is_long ? battle_.launch(*this, *target_) : battle_.hits().objAtk(*this, *target_);
+  }
+  if (*attackedTime >= cycle) attackedTime.reset();
+}
+
+}  // namespace stockade

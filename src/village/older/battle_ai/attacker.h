@@ -1,0 +1,86 @@
+// The base of the older AIs that attack: whom they may choose, and the timing of their blows.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "village/ai/ai_base.h"
+#include "village/older/battle_ai/battle_world.h"
+
+namespace stockade {
+
+class OlderBattle;
+
+using TargetList = std::vector<obj_t*>;
+// Targets that are about equally near, the nearest group first.
+using TargetGroups = std::vector<TargetList>;
+
+class ai_attacker_t : public ai_base_t {
+ public:
+  // Once it is linked to its map object.
+  virtual void doInit() {}
+  // Brings a unit's tile in line with its view, and runs the handler of the present state.
+  void thinkAndDo(double interval);
+
+  // One that searches asks the loop for its turn by setting the flag.
+  virtual bool searches() const { return true; }
+  virtual void findTarget() {}
+  bool isFindingTarget_ = false;
+
+  // These stay good after its death, for the shots that it has in the air.
+  obj_t& self() const { return self_; }
+  const ArmyRow& row() const { return *self_.armyConfig; }
+  int get_army_id() const { return row().id; }
+  // The units that it strikes: the other side's, or a healer's own.
+  const ObjTable& targetSoldiers() const;
+
+  // Null without one; it may have left the map since.
+  obj_t* target() const { return target_; }
+  bool is_favor_type(int type) const { return favours_.empty() || favours_.contains(type); }
+  Favour favourFor(const obj_t& target) const;
+
+  // Both list buildings before units. Favoured buildings count even for a unit that attacks nothing on the ground.
+  TargetList getFavorFindTargetList(const TargetList& candidates) const;
+  TargetList getNotFavorTargetList(const TargetList& candidates) const;
+  // A target joins the group before it when it is no more than `tolerance` tiles further than that group's last.
+  TargetGroups getGatherTargetList(TargetList targets, double tolerance) const;
+  // The first of the most favoured among those that are `eligible`; or null.
+  obj_t* getHighWieghtObj(const TargetList& group, const std::function<bool(const obj_t&)>& eligible) const;
+
+ protected:
+  ai_attacker_t(OlderBattle& battle, obj_t& obj);
+
+  bool isHealer() const { return row().damage < 0; }
+  // The buildings and units of the side that it strikes.
+  TargetList candidates() const;
+  bool canReach(const obj_t& unit) const;
+  static bool isExposed(const obj_t& building);
+
+  void changeTarget();
+  void standStill();
+  // Sets off for the target along a path in tiles.
+  void walk(WayPath path);
+  // The handler of STATE_MOVING: attacks once the target is within reach, and answers whether it has begun to.
+  bool doMoving();
+  void beginAttack();
+
+  OlderBattle& battle_;
+  obj_t* target_ = nullptr;
+
+ private:
+  void doAttacking(double interval);
+  bool isWorthAttacking() const;
+  bool isInReach() const;
+
+  obj_t& self_;
+  bool isRaider_;
+  Favours favours_;
+  std::optional<Point> curPosInPoints_;
+
+  // Seconds. Without an attack under way the unit is ready for the next.
+  std::optional<double> attackedTime;
+  bool isAttackedOut = false;
+};
+
+}  // namespace stockade

@@ -1,0 +1,114 @@
+#include "village/older/battle_ai/troops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ranges>
+
+#include "village/older/battle_ai/older_battle.h"
+#include "village/older/map_queries.h"
+
+namespace stockade {
+namespace {
+
+// In tiles.
+constexpr double kMeleeReach = 1;
+constexpr double kNoWalkWithin = 0.5;
+
+}  // namespace
+
+ai_barbarian_t::ai_barbarian_t(OlderBattle& battle, obj_t& obj) : ai_attacker_t(battle, obj) {
+  stateHandler_[STATE_NORMAL] = [this](double) { isFindingTarget_ = true; };
+  stateHandler_[STATE_MOVING] = [this](double) {
+    if (doMoving()) battle_.recorder().startAttack(self(), *target_);
+  };
+}
+
+void ai_barbarian_t::findTarget() {
+  TargetList targets = getFavorFindTargetList(candidates());
+  if (targets.empty()) targets = getNotFavorTargetList(candidates());
+  const TargetGroups groups = getGatherTargetList(std::move(targets), AI_DIS_TOLERATE);
+  obj_t* nearest = findNearestStructure(groups, false);
+  if (!nearest) {
+    standStill();
+    return changeTarget();
+  }
+
+  const Plan closed = getAttackTargetAndPath(*nearest);
+  obj_t* inTheOpen = battle_.world().isSameArea(self(), *nearest) ? nullptr : findNearestStructure(groups, true);
+  if (!inTheOpen) return follow(closed);
+  const Plan open = getAttackTargetAndPath(*inTheOpen);
+  follow(costOf(open) <= costOf(closed) ? open : closed);
+}
+
+obj_t* ai_barbarian_t::findNearestStructure(const TargetGroups& groups, bool inTheOpen) const {
+  const auto eligible = [&](const obj_t& obj) {
+    return !obj.is(WALL_TYPE) && (!inTheOpen || battle_.world().isSameArea(self(), obj));
+  };
+  for (const TargetList& group : groups) {
+    if (obj_t* best = getHighWieghtObj(group, eligible)) return best;
+  }
+  return nullptr;
+}
+
+ai_barbarian_t::Plan ai_barbarian_t::getAttackTargetAndPath(obj_t& target) const {
+  const PathSearch search(land_->pather());
+  std::optional<WayPath> path =
+      target.isBuilding() ? search.findTilePathToBuilding(target, self()) : search.findTilePath(target.getTilePos(), self());
+  for (std::size_t node = 0; path && node < path->size(); ++node) {
+    const Point tile = (*path)[node].location;
+    obj_t* wall = land_->pather().getObjOnTile(truncated(tile));
+    if (!wall || !isBuildingBlock(*wall, self()) || !wallIsIntact(*wall)) continue;
+    if (row().attack_range > kMeleeReach && isInReachFrom(tile, target)) continue;
+    path->resize(std::min(node + 2, path->size()));
+    return {wall, path};
+  }
+  return {&target, path};
+}
+
+bool ai_barbarian_t::isInReachFrom(Point tile, const obj_t& target) const {
+  return distanceSquareFromPointToObj(tile, target) <= row().attack_range_square;
+}
+
+std::optional<Point> ai_barbarian_t::getTargetPos(const WayPath& path, const obj_t& target) const {
+  for (const Waypoint& point : std::views::reverse(path)) {
+    if (isInReachFrom(point.location, target)) return point.location;
+  }
+  return {};
+}
+
+double ai_barbarian_t::costOf(const Plan& plan) const {
+  return plan.path ? battle_.world().moveCost(*plan.path) : std::numeric_limits<double>::infinity();
+}
+
+void ai_barbarian_t::follow(const Plan& plan) {
+  if (plan.target == target_ && state_ != STATE_NORMAL && !isHealer()) return;
+  target_ = plan.target;
+  const Point away = target_->getTilePos() - self().getTilePos();
+  if (std::abs(away.x) <= kNoWalkWithin && std::abs(away.y) <= kNoWalkWithin) {
+    setState(STATE_MOVING);
+  } else if (plan.path) {
+    battle_.recorder().changedTarget(self(), *target_, *plan.path);
+    walk(*plan.path);
+  } else {
+    setState(STATE_NORMAL);
+  }
+}
+
+ai_soldier_t::ai_soldier_t(OlderBattle& battle, obj_t& obj) : ai_attacker_t(battle, obj) {
+  stateHandler_[STATE_NORMAL] = [this](double) { doFree(); };
+  stateHandler_[STATE_MOVING] = [this](double) { doMoving(); };
+}
+
+void ai_soldier_t::doFree() {
+  const TargetList buildings = sortObjsFromNearToFar(land_->objects().buildings(), self());
+  const auto next = std::ranges::find_if(buildings, [](const obj_t* obj) { return obj->isTargetBuilding() && isExposed(*obj); });
+  if (next == buildings.end()) {
+    standStill();
+    return setState(STATE_BATTLE_END);
+  }
+  target_ = *next;
+  if (const auto path = PathSearch(land_->pather()).findTilePathToBuilding(*target_, self())) walk(*path);
+}
+
+}  // namespace stockade

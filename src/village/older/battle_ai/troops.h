@@ -1,0 +1,42 @@
+// The older AIs of attacking troops.
+#pragma once
+
+#include "village/older/battle_ai/attacker.h"
+
+namespace stockade {
+
+// Melee and ranged troops, and healers. It weighs the way through the walls against a target in the open.
+class ai_barbarian_t final : public ai_attacker_t {
+ public:
+  ai_barbarian_t(OlderBattle& battle, obj_t& obj);
+
+  void findTarget() override;
+  // The last point of a path in tiles from which the target is within reach.
+  std::optional<Point> getTargetPos(const WayPath& path, const obj_t& target) const;
+
+ private:
+  struct Plan {
+    obj_t* target;
+    std::optional<WayPath> path;
+  };
+
+  obj_t* findNearestStructure(const TargetGroups& groups, bool inTheOpen) const;
+  // The way there, or to the first wall that it has to break on that way.
+  Plan getAttackTargetAndPath(obj_t& target) const;
+  bool isInReachFrom(Point tile, const obj_t& target) const;
+  double costOf(const Plan& plan) const;
+  void follow(const Plan& plan);
+};
+
+// It simply goes for the nearest building.
+class ai_soldier_t final : public ai_attacker_t {
+ public:
+  ai_soldier_t(OlderBattle& battle, obj_t& obj);
+
+  bool searches() const override { return false; }
+
+ private:
+  void doFree();
+};
+
+}  // namespace stockade

@@ -1,0 +1,110 @@
+#include "village/older/battle_ai/wall_breaker.h"
+
+#include <cmath>
+
+#include "village/older/battle_ai/older_battle.h"
+#include "village/older/map_queries.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kGroupTolerance = 0.1;  // Tiles.
+
+bool isSteep(Point way) { return way.x == 0 || std::abs(way.y) > std::abs(way.x); }
+
+// One tile on, along the way's main axis.
+Point stepAlong(Point way) { return isSteep(way) ? Point{0, way.y > 0 ? 1.0 : -1.0} : Point{way.x > 0 ? 1.0 : -1.0, 0}; }
+
+}  // namespace
+
+ai_wall_breaker_t::ai_wall_breaker_t(OlderBattle& battle, obj_t& obj) : ai_attacker_t(battle, obj) {
+  stateHandler_[STATE_NORMAL] = [this](double) { isFindingTarget_ = true; };
+  stateHandler_[STATE_MOVING] = [this](double) { doMoving(); };
+}
+
+void ai_wall_breaker_t::findTarget() {
+  const bool isUnderWay = target_ && state_ != STATE_NORMAL;
+  if (isUnderWay && target_->is(WALL_TYPE) && wallIsIntact(*target_)) return;
+
+  obj_t* chosen = nullptr;
+  if (const TargetList walls = getFavorFindTargetList(candidates()); !walls.empty()) {
+    chosen = chooseWall(getGatherTargetList(walls, kGroupTolerance));
+  }
+  if (!chosen) {
+    TargetList anything = candidates();
+    std::erase_if(anything, [this](const obj_t* obj) { return obj->isBuilding() ? !isExposed(*obj) : !canReach(*obj); });
+    chosen = findNearestObj(getGatherTargetList(anything, kGroupTolerance));
+  }
+  if (!chosen) {
+    standStill();
+    return changeTarget();
+  }
+
+  if (isUnderWay && chosen == target_) return;
+  target_ = chosen;
+  const PathSearch search(land_->pather());
+  // Only a wall's own cells can be walked onto.
+  const bool isSolid = chosen->isBuilding() && !chosen->is(WALL_TYPE);
+  const auto path = isSolid ? search.findTilePathToBuilding(*chosen, self()) : search.findTilePath(chosen->getTilePos(), self());
+  path ? walk(*path) : setState(STATE_NORMAL);
+}
+
+obj_t* ai_wall_breaker_t::chooseWall(const TargetGroups& walls) const {
+  obj_t* wall = findNearestNotFragmentWall(walls, false);
+  if (!wall) return findNearestObj(walls);
+  return wallIsIntact(*wall) ? &getMoreValueWall(*wall) : getExtendWall(*wall, walls);
+}
+
+obj_t* ai_wall_breaker_t::findNearestNotFragmentWall(const TargetGroups& walls, bool mustStand) const {
+  for (const TargetList& group : walls) {
+    for (obj_t* wall : group) {
+      if (wall->isBuilding() && !isFragmentWall(land_->pather(), *wall) && (!mustStand || wallIsIntact(*wall))) return wall;
+    }
+  }
+  return nullptr;
+}
+
+obj_t* ai_wall_breaker_t::findNearestObj(const TargetGroups& groups) const {
+  for (const TargetList& group : groups) {
+    if (obj_t* best = getHighWieghtObj(group, [](const obj_t& obj) { return !obj.isGone(); })) return best;
+  }
+  return nullptr;
+}
+
+obj_t& ai_wall_breaker_t::getMoreValueWall(obj_t& wall) const {
+  const Point at = wall.getTilePos();
+  const Point ahead = stepAlong(at - self().getTilePos());
+  const Point aside{ahead.y, ahead.x};
+  const auto standingOn = [this](Point tile) { return land_->pather().getObjOnTile(truncated(tile)); };
+  obj_t* behind = standingOn(at + ahead);
+  const bool isWorthMore = behind && behind->isHPBuilding() && !behind->isGone();
+  return isWorthMore && !standingOn(at + aside) && !standingOn(at - aside) ? *behind : wall;
+}
+
+obj_t* ai_wall_breaker_t::getExtendWall(const obj_t& fallen, const TargetGroups& walls) const {
+  for (const Point tile : getExtendPosList(fallen, AI_WALL_BREAKER_EXTEND_NUM)) {
+    obj_t* wall = land_->pather().getObjOnTile(truncated(tile));
+    if (!wall || !wall->is(WALL_TYPE)) continue;
+    return wallIsIntact(*wall) ? &getMoreValueWall(*wall) : getExtendWall(*wall, walls);
+  }
+  obj_t* standing = findNearestNotFragmentWall(walls, true);
+  return standing ? standing : findNearestObj(walls);
+}
+
+std::vector<Point> ai_wall_breaker_t::getExtendPosList(const obj_t& wall, int count) const {
+  const Point from = self().getTilePos();
+  const Point way = wall.getTilePos() - from;
+  std::vector<Point> tiles;
+  for (int i = 1; i <= count; ++i) {
+    Point tile = wall.getTilePos() + stepAlong(way) * i;
+    if (!isSteep(way)) {
+      tile.y = std::trunc(from.y + (tile.x - from.x) * way.y / way.x);
+    } else if (way.x != 0) {
+      tile.x = std::trunc(from.x + (tile.y - from.y) * way.x / way.y);
+    }
+    tiles.push_back(tile);
+  }
+  return tiles;
+}
+
+}  // namespace stockade

@@ -1,0 +1,191 @@
+#include <list>
+
+#include "server/world/sample_raid.h"
+#include "session/battle/battle_state.h"
+#include "tests/support/village/test_home.h"
+#include "village/factory/obj_factory.h"
+#include "village/older/battle_ai/battle_building.h"
+#include "village/older/battle_ai/older_battle.h"
+#include "village/older/battle_ai/troops.h"
+#include "village/older/battle_ai/wall_breaker.h"
+#include "village/view_model/vm_move_npc.h"
+
+namespace stockade {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Units jump from one waypoint to the next, one a frame.
+class OlderBattleAi : public TestHome, public BattleWorld {
+ protected:
+  Favours favoursOf(const ArmyRow&) const override { return favours; }
+  bool isSameArea(const obj_t&, const obj_t& target) const override { return &target != enclosed; }
+  double moveCost(const WayPath& path) const override { return static_cast<double>(path.size()); }
+  void runWithPath(obj_t& unit, const WayPath& path) override { walks_[unit.id()] = {path.rbegin(), path.rend()}; }
+  void stopWalk(obj_t& unit) override { walks_.erase(unit.id()); }
+
+  void plan(BuildingSubType subType, int x, int y) { sites_.push_back({&config::getBuildingConfig(subType, 1), x, y}); }
+  void planWalls(int x, int fromY, int toY) {
+    for (int y = fromY; y <= toY; ++y) plan(WALL_TYPE, x, y);
+  }
+  void begin(double refindSeconds = 0) {
+    raid_.buildingsData = server::battleRecordsOf(sites_);
+    showBattle(raid_).StopNewAI();
+    battle.emplace(land(), *this, refindSeconds);
+  }
+  obj_t& at(int x, int y) const { return *land().pather().getObjOnTile({x, y}); }
+  static int typeOf(const obj_t& obj) { return obj.armyConfig->type_id; }
+  // A row of its own, to change.
+  ArmyRow& rowOf(obj_t& obj) {
+    obj.armyConfig = &rows_.emplace_back(*obj.armyConfig);
+    return rows_.back();
+  }
+  obj_t& drop(UnitType type, Point tile) {
+    obj_t& unit = obj_factory::createSoldierAtBattle(land(), config::getArmyConfig(type, 1));
+    land().objects().addSoldierAtTile(unit, tile);
+    unit.unitView().setPixelPosition(land().grids().tileToPixelCoords(tile));
+    return unit;
+  }
+  bool fightUntil(const std::function<bool()>& condition, double seconds = 120) {
+    return playUntil(
+        [&] {
+          for (auto& [id, walk] : walks_) {
+            const auto unit = land().objects().objs().find(id);
+            if (walk.empty() || unit == land().objects().objs().end()) continue;
+            unit->second->unitView().setPixelPosition(walk.back().location);
+            walk.pop_back();
+          }
+          battle->update(kFrameSeconds);
+          return condition();
+        },
+        seconds);
+  }
+
+  Favours favours;
+  const obj_t* enclosed = nullptr;
+  std::optional<OlderBattle> battle;
+
+ private:
+  std::vector<server::PlacedBuilding> sites_;
+  battleData raid_;
+  std::list<ArmyRow> rows_;
+  std::map<int, WayPath> walks_;
+};
+
+TEST_F(OlderBattleAi, TroopsRazeAVillageForItsStarsAndItsGold) {
+  plan(TOWNHALL_TYPE, 20, 20);
+  plan(GOLDMINE_TYPE, 14, 20);
+  begin();
+  obj_t& townHall = at(21, 21);
+  at(15, 21).hp = townHall.hp = 300;
+  townHall.data().gold_stored = 77;
+  battle->enlist<ai_barbarian_t>(drop(ARMY_ARCHER, {8, 21}));
+  const ai_soldier_t& soldier = battle->enlist<ai_soldier_t>(drop(ARMY_BARBARIAN, {8, 22}));
+
+  ASSERT_TRUE(fightUntil([&] { return battle->flyItemCount() > 0; }));
+  ASSERT_TRUE(fightUntil([&] { return global::battleDamagePercent_ == 50; }));
+  EXPECT_EQ(global::battleStarCount_, 1);
+  ASSERT_TRUE(fightUntil([&] { return soldier.state_ == STATE_BATTLE_END && battle->flyItemCount() == 0; }));
+  EXPECT_EQ(global::battleStarCount_, 3);
+  EXPECT_EQ(player.robbedGold_, 77);
+}
+
+TEST_F(OlderBattleAi, AFavourDecidesOnlyAmongEquallyNearTargetsAndMultipliesTheDamage) {
+  plan(GOLDMINE_TYPE, 13, 20);
+  plan(CANNON_TYPE, 4, 20);
+  begin();
+  obj_t& mine = at(14, 21);
+  obj_t& cannon = at(5, 21);
+  favours = {{typeOf(mine), {}}, {typeOf(cannon), {.damage_factor = 2, .favor_weight = 2}}};
+  auto& between = battle->enlist<ai_barbarian_t>(drop(ARMY_BARBARIAN, {10.2, 21.5}));
+  auto& byTheMine = battle->enlist<ai_barbarian_t>(drop(ARMY_BARBARIAN, {10.4, 21.5}));
+  battle->update(0);
+  EXPECT_EQ(between.target(), &cannon);
+  EXPECT_FALSE(byTheMine.target());
+  battle->update(0);
+  EXPECT_EQ(byTheMine.target(), &mine);
+
+  battle->hits().objAtk(between, cannon);
+  EXPECT_EQ(battle->recorder().actionsData().back().targetsEffect.at(cannon.id()).hp, -2 * between.row().damage);
+}
+
+TEST_F(OlderBattleAi, AWallInTheWayIsAttackedUnlessTheTargetCanBeShotOverIt) {
+  plan(GOLDMINE_TYPE, 11, 20);
+  planWalls(10, 0, MAP_HEIGHT_IN_GRASS - 1);
+  plan(CANNON_TYPE, 4, 36);
+  begin();
+  enclosed = &at(12, 21);
+  const auto choiceOf = [&](UnitType type, Point tile) {
+    auto& ai = battle->enlist<ai_barbarian_t>(drop(type, tile));
+    ai.findTarget();
+    return ai.target()->configData->sub_type;
+  };
+  EXPECT_EQ(choiceOf(ARMY_BARBARIAN, {6, 21.5}), WALL_TYPE);
+  EXPECT_EQ(choiceOf(ARMY_ARCHER, {6, 21.5}), GOLDMINE_TYPE);
+}
+
+TEST_F(OlderBattleAi, AHealerMendsItsOwnSideUntilItIsWhole) {
+  plan(TOWNHALL_TYPE, 20, 20);
+  begin();
+  obj_t& giant = drop(ARMY_GIANT, {10, 10});
+  giant.hp -= 200;
+  const auto& healer = battle->enlist<ai_barbarian_t>(drop(ARMY_HEALER, {4, 10}));
+  ASSERT_TRUE(fightUntil([&] { return giant.hp >= giant.armyConfig->hp; }));
+  EXPECT_TRUE(fightUntil([&] { return healer.state_ != STATE_ATTACKING; }, 2));
+}
+
+TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(WALL_TYPE, 8, 20);
+  planWalls(10, 20, 21);
+  plan(WALL_TYPE, 14, 20);
+  plan(WALL_TYPE, 15, 20);
+  begin();
+  favours = {{typeOf(at(10, 20)), {}}};
+  auto& first = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 20.5}));
+  first.findTarget();
+  EXPECT_EQ(first.target(), &at(10, 20));
+  EXPECT_THAT(first.getExtendPosList(at(10, 21), 2), ElementsAre(Point{11.5, 21}, Point{12.5, 21}));
+
+  at(10, 20).hp = 1;
+  ASSERT_TRUE(fightUntil([&] { return first.self().isGone(); }));
+  ASSERT_TRUE(at(10, 20).isGone());
+  auto& second = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 20.5}));
+  second.findTarget();
+  EXPECT_EQ(second.target(), &at(15, 20));
+}
+
+TEST_F(OlderBattleAi, AHiddenTrapShowsItselfThenFlingsTheSmallestUnits) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(EJECTOR_TYPE, 10, 10);
+  begin(0.5);
+  obj_t& trap = at(10, 10);
+  ArmyRow& row = rowOf(trap);
+  row.trigger_radius = 3;
+  row.damage_range = 1;
+  row.max_space = 4;
+  const Point middle = trap.getTilePos();
+  const auto& ai = battle->enlist<ai_battle_building_t>(trap);
+  drop(ARMY_BARBARIAN, middle + Point{2.5, 0});
+  EXPECT_FALSE(trap.vm().getSpriteNode().visible());
+  ASSERT_TRUE(fightUntil([&] { return trap.vm().getSpriteNode().visible(); }, 1));
+  EXPECT_FALSE(ai.target());
+
+  const std::array units{&drop(ARMY_GIANT, middle), &drop(ARMY_WALLBREAKER, middle), &drop(ARMY_ARCHER, middle)};
+  ASSERT_TRUE(fightUntil([&] { return trap.isGone(); }, 5));
+  EXPECT_THAT((std::array{units[0]->isGone(), units[1]->isGone(), units[2]->isGone()}), ElementsAre(false, true, true));
+}
+
+TEST_F(OlderBattleAi, ADefencePassesOverWhatIsTooNear) {
+  plan(MORTAR_TYPE, 10, 10);
+  begin();
+  auto& mortar = battle->enlist<ai_battle_building_t>(at(11, 11));
+  drop(ARMY_BARBARIAN, {14, 11});
+  drop(ARMY_BALLOON, {16, 11});
+  const obj_t& far = drop(ARMY_BARBARIAN, {18, 11});
+  mortar.findTarget();
+  EXPECT_EQ(mortar.target(), &far);
+}
+
+}  // namespace
+}  // namespace stockade
