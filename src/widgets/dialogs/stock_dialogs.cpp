@@ -9,6 +9,8 @@
 #include "session/listeners/tips.h"
 #include "session/mine/dig_prices.h"
 #include "session/player/player.h"
+#include "session/net/resmng.h"
+#include "session/village/building_requests.h"
 #include "session/village/seals.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/navigation/to_rewards.h"
@@ -108,8 +110,12 @@ void ui_factory_t::createBuyResTipsWithValue(CostType type, int amount, BuyCallb
   const ResourceWords* words = wordsFor(type);
   require(words, "createBuyResTips: unknow res type");
   const int gems = type == COST_DARKELIXIR ? global::calGemByDarkElixir(amount) : global::calGemByResource(amount);
-  createBuyResTipsWithString(type, text(words->title), text(words->content, amount), amount, gems, std::move(report),
-                             noCancel);
+  // The server must know of the purchase before it hears what the resource is spent on.
+  const auto answered = [=](BuyResult result) {
+    if (result == BUY_RESULT_SUCCESS) resmng::sendGsData(gamesvr::packBuyResourceByValue(type, amount));
+    callBack(report, result);
+  };
+  createBuyResTipsWithString(type, text(words->title), text(words->content, amount), amount, gems, answered, noCancel);
 }
 
 void ui_factory_t::createBuyGoldTipsBuyDigMind(int gold, BuyCallback report, bool noCancel) {

@@ -31,7 +31,7 @@ namespace ui_factory_t {
 // them. With `noCancel`, closing reports nothing.
 void createBuyResTipsWithString(CostType type, std::string title, std::string content, std::variant<int, tGoods> bought,
                                 int gems, BuyCallback report = {}, bool noCancel = false);
-// A missing amount of gold, elixir or dark elixir, at the usual price.
+// A missing amount of gold, elixir or dark elixir, at the usual price. It tells the server.
 void createBuyResTipsWithValue(CostType type, int amount, BuyCallback report = {}, bool noCancel = false);
 // Missing gold through the mine. It takes nothing: on success the caller asks for the digging.
 void createBuyGoldTipsBuyDigMind(int gold, BuyCallback report, bool noCancel = false);
