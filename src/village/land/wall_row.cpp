@@ -10,9 +10,9 @@
 #include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
-#include "session/village/purchases.h"
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
+#include "village/presentation/payments.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/dialogs/stock_dialogs.h"
 
@@ -179,24 +179,15 @@ void WallRow::doRowSelectedWallsUpgrade() {
   const int missing = tryToUpgrade(walls_);
   if (missing == 0) return;
 
+  if (cost.type == COST_GEMS) return ui_factory_t::createIntoShopTips();
   // The retry is for the row as it was, also when it is no longer selected by then.
-  const Lifetime& lifetime = walls_[selected_]->lifetime();
-  const auto answer = lifetime.guard([walls = walls_, &lifetime, cost, missing](BuyResult result) {
-    const auto retry = [walls] { tryToUpgrade(walls); };
-    if (result == BUY_RESULT_SUCCESS) {
-      cost.type == COST_GOLD ? global::BuyGoldByAutoDigMind(missing, lifetime, retry) : retry();
-    } else if (result == BUY_RESULT_NO_STORAGE) {
-      showColorTips(text("flag_s2c_get_vip_reward_storage_space_limit"));
-      guide::AchieveTargetGuide(TARGET_GUIDE_CANCEL_UPGRADE, 0, WALL_TYPE);
-    }
-  });
-  if (cost.type == COST_GOLD) {
-    ui_factory_t::createBuyGoldTipsBuyDigMind(missing, answer);
-  } else if (cost.type == COST_GEMS) {
-    ui_factory_t::createIntoShopTips();
-  } else {
-    ui_factory_t::createBuyResTipsWithValue(cost.type, missing, answer);
-  }
+  payments::offerMissing(
+      {cost.type, missing}, walls_[selected_]->lifetime(), [walls = walls_] { tryToUpgrade(walls); },
+      [](BuyResult result) {
+        if (result != BUY_RESULT_NO_STORAGE) return;
+        showColorTips(text("flag_s2c_get_vip_reward_storage_space_limit"));
+        guide::AchieveTargetGuide(TARGET_GUIDE_CANCEL_UPGRADE, 0, WALL_TYPE);
+      });
 }
 
 }  // namespace stockade
