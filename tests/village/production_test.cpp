@@ -184,8 +184,13 @@ TEST_F(SpellFactory, FinishedSpellsStayAndFillIt) {
 }
 
 TEST_F(SpellFactory, PausesDuringItsUpgrade) {
-  factory = {.id = factory.id, .buildingId = buildingRowId(SPELLFACTORY_TYPE, 1), .is_building = STATE_UPGRADING,
-             .left_build_time = 3, .x = 10, .y = 10, .unit = {{kLightning, 1}}};
+  factory = {.id = factory.id,
+             .buildingId = buildingRowId(SPELLFACTORY_TYPE, 1),
+             .is_building = STATE_UPGRADING,
+             .left_build_time = 3,
+             .x = 10,
+             .y = 10,
+             .unit = {{kLightning, 1}}};
   showHome();
   play(3);
   EXPECT_EQ(ai().trainLeftTime(), spell(kLightning).training_time);

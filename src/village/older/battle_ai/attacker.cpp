@@ -67,7 +67,8 @@ TargetList ai_attacker_t::getFavorFindTargetList(const TargetList& candidates) c
 
 TargetList ai_attacker_t::getNotFavorTargetList(const TargetList& candidates) const {
   TargetList reachable = candidates;
-  std::erase_if(reachable, [this](const obj_t* obj) { return (obj->isBuilding() && !isExposed(*obj)) || !canReach(*obj); });
+  std::erase_if(reachable,
+                [this](const obj_t* obj) { return (obj->isBuilding() && !isExposed(*obj)) || !canReach(*obj); });
   return reachable;
 }
 
@@ -82,7 +83,8 @@ TargetGroups ai_attacker_t::getGatherTargetList(TargetList targets, double toler
   return groups;
 }
 
-obj_t* ai_attacker_t::getHighWieghtObj(const TargetList& group, const std::function<bool(const obj_t&)>& eligible) const {
+obj_t* ai_attacker_t::getHighWieghtObj(const TargetList& group,
+                                       const std::function<bool(const obj_t&)>& eligible) const {
   obj_t* best = nullptr;
   for (obj_t* obj : group) {
     if (eligible(*obj) && (!best || favourFor(*obj).favor_weight > favourFor(*best).favor_weight)) best = obj;

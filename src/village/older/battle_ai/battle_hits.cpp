@@ -26,7 +26,9 @@ void rob(int& stored, int& loot, double damage, double hpBefore) {
 
 }  // namespace
 
-int calcRobbedAmount(int stored, double damage, double hpBefore) { return static_cast<int>(stored * (damage / hpBefore)); }
+int calcRobbedAmount(int stored, double damage, double hpBefore) {
+  return static_cast<int>(stored * (damage / hpBefore));
+}
 
 void BattleHits::objAtk(const ai_attacker_t& attacker, obj_t& target) {
   TargetEffects record;
@@ -48,7 +50,8 @@ void BattleHits::objAtk(const ai_attacker_t& attacker, obj_t& target) {
 }
 
 std::vector<obj_t*> BattleHits::victimsAround(const ai_attacker_t& attacker, Point centre) const {
-  std::vector victims = getObjsInCircle(land_, centre, attacker.row().damage_range.value_or(0), attacker.targetSoldiers());
+  std::vector victims =
+      getObjsInCircle(land_, centre, attacker.row().damage_range.value_or(0), attacker.targetSoldiers());
   std::erase_if(victims, [](const obj_t* victim) { return victim->isGone() || !victim->armyConfig; });
   return victims;
 }

@@ -53,8 +53,8 @@ obj_t* ai_barbarian_t::findNearestStructure(const TargetGroups& groups, bool inT
 
 ai_barbarian_t::Plan ai_barbarian_t::getAttackTargetAndPath(obj_t& target) const {
   const PathSearch search(land_->pather());
-  std::optional<WayPath> path =
-      target.isBuilding() ? search.findTilePathToBuilding(target, self()) : search.findTilePath(target.getTilePos(), self());
+  std::optional<WayPath> path = target.isBuilding() ? search.findTilePathToBuilding(target, self())
+                                                    : search.findTilePath(target.getTilePos(), self());
   for (std::size_t node = 0; path && node < path->size(); ++node) {
     const Point tile = (*path)[node].location;
     obj_t* wall = land_->pather().getObjOnTile(truncated(tile));
@@ -102,7 +102,8 @@ ai_soldier_t::ai_soldier_t(OlderBattle& battle, obj_t& obj) : ai_attacker_t(batt
 
 void ai_soldier_t::doFree() {
   const TargetList buildings = sortObjsFromNearToFar(land_->objects().buildings(), self());
-  const auto next = std::ranges::find_if(buildings, [](const obj_t* obj) { return obj->isTargetBuilding() && isExposed(*obj); });
+  const auto next =
+      std::ranges::find_if(buildings, [](const obj_t* obj) { return obj->isTargetBuilding() && isExposed(*obj); });
   if (next == buildings.end()) {
     standStill();
     return setState(STATE_BATTLE_END);

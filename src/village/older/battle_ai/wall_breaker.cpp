@@ -13,7 +13,9 @@ constexpr double kGroupTolerance = 0.1;  // Tiles.
 bool isSteep(Point way) { return way.x == 0 || std::abs(way.y) > std::abs(way.x); }
 
 // One tile on, along the way's main axis.
-Point stepAlong(Point way) { return isSteep(way) ? Point{0, way.y > 0 ? 1.0 : -1.0} : Point{way.x > 0 ? 1.0 : -1.0, 0}; }
+Point stepAlong(Point way) {
+  return isSteep(way) ? Point{0, way.y > 0 ? 1.0 : -1.0} : Point{way.x > 0 ? 1.0 : -1.0, 0};
+}
 
 }  // namespace
 
@@ -32,7 +34,8 @@ void ai_wall_breaker_t::findTarget() {
   }
   if (!chosen) {
     TargetList anything = candidates();
-    std::erase_if(anything, [this](const obj_t* obj) { return obj->isBuilding() ? !isExposed(*obj) : !canReach(*obj); });
+    std::erase_if(anything,
+                  [this](const obj_t* obj) { return obj->isBuilding() ? !isExposed(*obj) : !canReach(*obj); });
     chosen = findNearestObj(getGatherTargetList(anything, kGroupTolerance));
   }
   if (!chosen) {
@@ -45,7 +48,8 @@ void ai_wall_breaker_t::findTarget() {
   const PathSearch search(land_->pather());
   // Only a wall's own cells can be walked onto.
   const bool isSolid = chosen->isBuilding() && !chosen->is(WALL_TYPE);
-  const auto path = isSolid ? search.findTilePathToBuilding(*chosen, self()) : search.findTilePath(chosen->getTilePos(), self());
+  const auto path =
+      isSolid ? search.findTilePathToBuilding(*chosen, self()) : search.findTilePath(chosen->getTilePos(), self());
   path ? walk(*path) : setState(STATE_NORMAL);
 }
 
@@ -58,7 +62,8 @@ obj_t* ai_wall_breaker_t::chooseWall(const TargetGroups& walls) const {
 obj_t* ai_wall_breaker_t::findNearestNotFragmentWall(const TargetGroups& walls, bool mustStand) const {
   for (const TargetList& group : walls) {
     for (obj_t* wall : group) {
-      if (wall->isBuilding() && !isFragmentWall(land_->pather(), *wall) && (!mustStand || wallIsIntact(*wall))) return wall;
+      if (wall->isBuilding() && !isFragmentWall(land_->pather(), *wall) && (!mustStand || wallIsIntact(*wall)))
+        return wall;
     }
   }
   return nullptr;

@@ -16,7 +16,8 @@ constexpr Size kProgressSize{140, 30};
 constexpr Size kBarSize{140, 24};
 constexpr double kTimeSize = 16;
 constexpr double kIconWidth = 46;
-constexpr double kLift = 30;  // Of the lowest sign above the footprint's top corner.
+constexpr double kLift = 30;         // Of the lowest sign above the footprint's top corner.
+constexpr double kStationLift = 72;  // Clear of the name of the hero who rests there.
 
 constexpr double kTipSize = 20;
 constexpr Color kTipColor{251, 226, 146};
@@ -126,7 +127,7 @@ void BuildingSigns::resetTipsPosition() {
   if (!ccLabelName_ && !progressNode_) return updateInfoFunc_.cancel();
 
   const Point corner = building_.site.position();
-  Point next = corner + Point{0, kLift};
+  Point next = corner + Point{0, building_.row.sub_type == HERO_STATION ? kStationLift : kLift};
   if (progressNode_) {
     progressNode_->setPosition(next);
     if (progressSprite_) progressSprite_->setPosition(corner - Point{kProgressSize.width / 2, 0});
