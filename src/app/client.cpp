@@ -60,6 +60,8 @@ void registerChannelCallbacks() {
   if (!g_is_android) return;
   util::set_huawei_callback(login_game_platform);
   util::set_appchina_callback(login_game_platform);
+  util::set_huawei_logout_callback(logout_game_platform);
+  util::set_appchina_logout_callback(logout_game_platform);
 }
 
 void prepareTables() {

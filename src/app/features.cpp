@@ -2,6 +2,7 @@
 
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
+#include "session/account/photo_store.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
 
@@ -15,6 +16,7 @@ struct Features {
   Subscription sounds = audio::listenToSession();
   LoginRouter login;
   scene_switch_land_t curtain;
+  PhotoStore photos;
 };
 
 }  // namespace

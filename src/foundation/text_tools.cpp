@@ -149,6 +149,11 @@ std::vector<std::string_view> utf8Characters(std::string_view text) {
   return characters;
 }
 
+std::string_view utf8cut(std::string_view text, std::size_t bytes) {
+  while (bytes > 0 && bytes < text.size() && (text[bytes] & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
 TextCharacters convertStringToTable(std::string_view text) {
   TextCharacters table;
   for (const auto character : utf8Characters(text)) {

@@ -52,6 +52,9 @@ std::optional<Utf8Length> utfstrlen(std::string_view text);
 // The characters of a text, each as long as its first byte says.
 std::vector<std::string_view> utf8Characters(std::string_view text);
 
+// The longest start of a text that has at most so many bytes and splits no character.
+std::string_view utf8cut(std::string_view text, std::size_t bytes);
+
 struct TextCharacters {
   struct Character {
     int type = 2;     // 1 for a wide character, 2 for any other.

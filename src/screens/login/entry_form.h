@@ -2,8 +2,8 @@
 // a login's replies into the loading scene.
 #pragma once
 
-#include "screens/login/form_field.h"
-#include "screens/login/title_scene.h"
+#include "widgets/controls/form_field.h"
+#include "widgets/bases/title_scene.h"
 #include "session/account/login.h"
 #include "session/account/own_account.h"
 #include "widgets/navigation/to_login.h"

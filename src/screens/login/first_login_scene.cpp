@@ -6,6 +6,7 @@
 #include "screens/login/loading_scene.h"
 #include "screens/login/login_screen.h"
 #include "screens/login/server_bar.h"
+#include "session/account/channel_login.h"
 #include "session/account/login.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -39,19 +40,14 @@ void loginType1() {
   resmng::sendGsData(gamesvr::packLoginGsData(player.userName_, player.userPwd_));
 }
 
-void doAndroidThirdPlatformLogin() {
-  const ServerEntry& server = *lastChosenServer();
-  util::doThirdPlatformOperate(THIRD_PLAFORM_LOGIN, fmt::format("{}{}{}", server.id, SEPARATOR_ANDROID, server.name));
-}
-
 void onUserAccount() {
   const int channel = get_game_platform();
   if (isOwnAccountChannel()) {
     loginType1();
   } else if ((channel >= 2 && channel <= 9) || (channel >= 12 && channel <= 22) || channel == 26) {
     onOpenServer([] { util::open_login(); });
-  } else if (channel == 23 || channel == 27 || channel == 28 || channel == 32) {
-    onOpenServer(doAndroidThirdPlatformLogin);
+  } else if (channelIsOneOf({23, 27, 28, 32})) {
+    onOpenServer([] { operateOnChosenServer(THIRD_PLAFORM_LOGIN); });
   }
 }
 

@@ -1,7 +1,7 @@
 // The scene from which a player enters the game, in the way of the channel that the game was got from.
 #pragma once
 
-#include "screens/login/title_scene.h"
+#include "widgets/bases/title_scene.h"
 #include "session/account/server_list.h"
 
 namespace stockade {

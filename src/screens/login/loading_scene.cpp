@@ -87,6 +87,7 @@ void ui_load_res_t::callEnterGame() {
   finished_ = true;
   global::isDataReady = global::isVipReady = global::isAchieveReady = false;
   LoginWait::forgetBattle();
+  audio::restoreSwitches();
   gamesvr::requestInvitationData();
   const auto beginTutorial = [] {
     global::bIsGuideBegin = true;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "screens/login/loading_steps.h"
-#include "screens/login/title_scene.h"
+#include "widgets/bases/title_scene.h"
 #include "session/account/login.h"
 
 namespace stockade {

@@ -1,7 +1,7 @@
 // The first scene of a run. It waits for the version check, downloads an update if there is one, and hands over.
 #pragma once
 
-#include "screens/login/title_scene.h"
+#include "widgets/bases/title_scene.h"
 #include "session/account/own_account.h"
 
 namespace stockade {

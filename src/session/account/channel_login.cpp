@@ -1,5 +1,6 @@
 #include "session/account/channel_login.h"
 
+#include <algorithm>
 #include <map>
 
 #include "foundation/listener.h"
@@ -7,6 +8,7 @@
 #include "foundation/platform_facts.h"
 #include "platform/device/bridge.h"
 #include "protocol/account/account_packets.h"
+#include "platform/services/version2.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
 #include "session/listeners/scenes.h"
@@ -56,6 +58,14 @@ void login_game_platform_later() {
   util::stat_custom_cpa();
   resmng::sendGsData(gamesvr::packLoginGsData(accountPrefix(CUR_GAME_PLATFORM) + resmng::g_morvo_username, "",
                                               resmng::g_morvo_session));
+}
+
+bool channelIsOneOf(std::initializer_list<int> channels) { return std::ranges::count(channels, CUR_GAME_PLATFORM) > 0; }
+
+void operateOnChosenServer(int operation) {
+  const ServerEntry* server = lastChosenServer();
+  util::doThirdPlatformOperate(operation, fmt::format("{}{}{}", Version2::getVersionInstance().get_last_server(),
+                                                      SEPARATOR_ANDROID, server ? server->name : ""));
 }
 
 void openAccUI() {

@@ -1,6 +1,7 @@
 // Logging in through an app store's own login.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,10 @@ void login_game_platform(bool result, const std::string& userName, const std::st
 // Sends the login of the channel's user.
 void login_game_platform_later();
 void forgetChannelSession();
+bool channelIsOneOf(std::initializer_list<int> channels);
+// Asks one of the generic channels for a ChannelOperation, naming the chosen server.
+void operateOnChosenServer(int operation);
+
 // Drops the current login and shows the first-login scene.
 void openAccUI();
 

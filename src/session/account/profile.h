@@ -16,6 +16,8 @@ class NamingListener {
  public:
   virtual ~NamingListener() = default;
   virtual void setGiveNameResult(int result) = 0;
+  // For the story of the tutorial, which follows the naming.
+  virtual void closeNaming() {}
 };
 
 class MarqueeListener {

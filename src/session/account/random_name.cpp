@@ -5,6 +5,7 @@
 #include "config/tables/chatter.h"
 #include "foundation/keyword_filter.h"
 #include "foundation/random.h"
+#include "foundation/text_tools.h"
 
 namespace stockade {
 namespace {
@@ -22,12 +23,15 @@ const std::string& anyFirstName(int sex) {
 
 std::string randomGainName(int sex) {
   const bool hasThreeParts = sharedRandom().between(2, 3) == 3;
+  // Lists with nothing short enough still give a name in the end.
+  int triesToFit = 200;
   std::string name;
   do {
     name = anyOf(config::name_config().lastname);
     name += anyFirstName(sex);
     if (hasThreeParts) name += anyFirstName(sharedRandom().between(SEX_MALE, SEX_FEMALE));
-  } while (tools::compareAndfilte(name).masked);
+  } while (tools::compareAndfilte(name).masked ||
+           (std::ssize(tools::utf8Characters(name)) > kLongestPlayerName && --triesToFit > 0));
   return name;
 }
 

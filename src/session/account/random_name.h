@@ -7,7 +7,9 @@ namespace stockade {
 
 enum PlayerSex : int { SEX_MALE = 1, SEX_FEMALE = 2 };
 
-// Two or three parts, drawn from the shared generator until the word filter lets them pass.
+inline constexpr int kLongestPlayerName = 8;  // In characters.
+
+// Two or three parts, drawn from the shared generator until they fit a name and the word filter lets them pass.
 std::string randomGainName(int sex);
 
 }  // namespace stockade

@@ -15,6 +15,7 @@
 #include "session/net/connection_events.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/timers.h"
 
 namespace stockade {
 namespace {
@@ -22,7 +23,7 @@ namespace {
 // How long a channel's session is trusted on a return to the foreground.
 constexpr int kSessionLifetime = 12 * 3600;
 
-bool channelIsOneOf(std::initializer_list<int> channels) { return std::ranges::count(channels, CUR_GAME_PLATFORM) > 0; }
+Subscription& delayedLogout = perRun<Subscription>();
 bool isSessionChannel() { return channelIsOneOf({2, 3, 4, 5, 6, 7, 8, 13, 19, 27, 28}); }
 
 void loginAgain(const std::string& account, const std::string& password, const std::string& session) {
@@ -54,10 +55,7 @@ void directOpenLogin() {
 
 void openAndroidThirdPlatformLogin() {
   resmng::closeGs();
-  const ServerEntry* server = lastChosenServer();
-  util::doThirdPlatformOperate(
-      THIRD_PLAFORM_LOGIN, fmt::format("{}{}{}", Version2::getVersionInstance().get_last_server(), SEPARATOR_ANDROID,
-                                       server ? server->name : ""));
+  operateOnChosenServer(THIRD_PLAFORM_LOGIN);
 }
 
 }  // namespace
@@ -87,6 +85,8 @@ void EnterForeground() {
     loginWithSessionEnterForeground();
   }
 }
+
+void logout_game_platform() { delayedLogout = timers::after(1, scenes::showFirstLogin); }
 
 void LogoutGame() {
   global::isShowNews = CUR_GAME_PLATFORM != 5;

@@ -9,5 +9,7 @@ void ReEnterGame();
 void EnterForeground();
 // The channel reports that its user has logged out.
 void LogoutGame();
+// The same from the channels whose own screens need a second to go.
+void logout_game_platform();
 
 }  // namespace stockade

@@ -11,6 +11,9 @@ class HudListener {
 
   // Rebuilds the action bar of the selected object.
   virtual void updateObj() {}
+  // The player's portrait, or name, has changed.
+  virtual void refreshAvatar() {}
+  virtual void refreshName() {}
   // Opens the attack screen with global::playerPveProgress.
   virtual void EnterAttackLayer() {}
   // Brings the first top-up icon in line with global::displayActivityInHome and global::isActivityAnimation.

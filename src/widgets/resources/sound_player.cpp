@@ -9,12 +9,18 @@
 #include "foundation/clock.h"
 #include "foundation/log.h"
 #include "foundation/platform_facts.h"
+#include "platform/storage/key_value_store.h"
 #include "session/listeners/sounds.h"
 
 namespace stockade::audio {
 namespace {
 
 constexpr double SOUND_EFFECT_DURATION = 0.5;
+
+// Players' stores hold these spellings.
+constexpr std::string_view kMusicKey = "audio.SwitchBackGround";
+constexpr std::string_view kEffectsKey = "audio.SwitchEffect";
+constexpr std::string_view kShakeKey = "audio.SiwtchShake";
 
 struct SoundState {
   std::set<std::string> preloaded;
@@ -69,6 +75,29 @@ class SessionSounds final : public SoundListener {
 };
 
 }  // namespace
+
+void switchMusic(bool on) {
+  SwitchBackGround = on;
+  LocalStorage::localStorageSetItem(kMusicKey, on);
+  on ? playBackgroundMusic(BackGroundHome) : pauseBackgroundMusic();
+}
+
+void switchEffects(bool on) {
+  SwitchEffect = on;
+  LocalStorage::localStorageSetItem(kEffectsKey, on);
+  setEffectsVolume(on ? kEffectsVolume : 0);
+}
+
+void switchShake(bool on) {
+  SiwtchShake = on;
+  LocalStorage::localStorageSetItem(kShakeKey, on);
+}
+
+void restoreSwitches() {
+  if (LocalStorage::localStorageGetNumber(kMusicKey) == 0) switchMusic(false);
+  if (LocalStorage::localStorageGetNumber(kEffectsKey) == 0) switchEffects(false);
+  SiwtchShake = LocalStorage::localStorageGetNumber(kShakeKey) != 0;
+}
 
 void playBackgroundMusic(int id) {
   if (!SwitchBackGround) return;

@@ -32,11 +32,18 @@ enum SoundId : int {
 // The effects volume while effects are switched on.
 inline constexpr double kEffectsVolume = 0.6;
 
-// The player's switches. Whoever flips one also stores it, and pauses what is already playing.
+// The player's switches.
 inline bool SwitchBackGround = true;
 inline bool SwitchEffect = true;
 inline bool SwitchLanguage = true;
 inline bool SiwtchShake = true;
+
+// These also store the switch for the player, and silence or restart what plays.
+void switchMusic(bool on);
+void switchEffects(bool on);
+void switchShake(bool on);
+// Turns off what the player who has logged in had turned off. The loading scene calls it.
+void restoreSwitches();
 
 // Loops, in place of the music that plays. With music switched off nothing changes.
 void playBackgroundMusic(int id);

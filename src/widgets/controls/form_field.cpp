@@ -1,4 +1,4 @@
-#include "screens/login/form_field.h"
+#include "widgets/controls/form_field.h"
 
 #include "foundation/text_tools.h"
 

@@ -1,4 +1,4 @@
-#include "screens/login/title_scene.h"
+#include "widgets/bases/title_scene.h"
 
 #include "foundation/platform_facts.h"
 #include "widgets/animation/animations.h"

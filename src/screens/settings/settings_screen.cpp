@@ -1,0 +1,134 @@
+// The sound switches, and the ways to customer service and to another account.
+#include "foundation/platform_facts.h"
+#include "platform/device/bridge.h"
+#include "platform/device/message_push.h"
+#include "session/account/channel_login.h"
+#include "session/account/server_list.h"
+#include "session/friends/invitations.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_login.h"
+#include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
+#include "widgets/resources/sound_player.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kSize{384, 460};
+constexpr double kCaptionX = 44;
+constexpr double kControlX = 306;
+constexpr ButtonLook kButton{.size = {152, 61}, .face = face::kBlue, .fontSize = 22};
+
+// Of works, research, troops and the shield. Their keys begin with the player's id.
+void cancelReminders() {
+  MessagePush& reminders = MessagePush::getMessagePushInstance();
+  const std::string id = std::to_string(global::g_mainPlayer.playerId_);
+  for (const auto& [key, reminder] : std::map(reminders.pending())) {
+    if (key.starts_with(id + "_") || key == id + "shieldtime") reminders.cancel_push(key);
+  }
+}
+
+void shareOnShake(bool on) {
+  audio::switchShake(on);
+  on ? util::openShakeShare(invitations::getShareContent()) : util::closeShakeShare();
+}
+
+class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListener {
+ public:
+  ui_settingLayer_t() : ui_layer_base_t({.actionBar = true}) {
+    resmng::loadPlistRes(g_res_prefix + "ui/settings/settings.plist");
+    addWindow(kSize, text("ui_setting_ccLabelTitleStr"));
+    addRow("musicSwitch", soundSwitch("settings/on_music.png", audio::SwitchBackGround, audio::switchMusic), 340);
+    addRow("soundSwitch", soundSwitch("settings/on_sound_effect.png", audio::SwitchEffect, audio::switchEffects), 280);
+    addRow("language", iconButton("settings/national_flag.png", [] { audio::SwitchLanguage = !audio::SwitchLanguage; }), 220);
+    addDivider(183);
+    const bool hasShakeRow = !channelIsOneOf({3, 15, 23});
+    if (hasShakeRow) {
+      addRow("shakeShot", shakeSwitch(), 152);
+      addDivider(120);
+    }
+
+    const bool hasAccountButton = !channelIsOneOf({18, 22, 26});
+    add(row({hasAccountButton ? button(text("ui_firstlogin_ccLabelAccountStr"), [this] { switchAccount(); }, kButton) : nullptr,
+             button(text("customer_service"), [this] { openHelp(); }, kButton)},
+            10),
+        {kSize.width / 2, hasShakeRow ? 72.0 : 102.0});
+    keep(Listeners<SameAccountListener>::add(*this));
+    becomeSubScreen();
+  }
+
+ private:
+  void addRow(std::string_view caption, Ref<Button> control, double y) {
+    add(inkLabel(text(caption), 24, theme::kInk, 220), {kCaptionX, y}, anchor::kLeft);
+    add(std::move(control), {kControlX, y});
+  }
+
+  void addDivider(double y) { add(stretched("settings/gap_line.png", {kSize.width - 70, 4}), {kSize.width / 2, y}); }
+
+  // Grey while off.
+  static Ref<Button> soundSwitch(const char* frame, const bool& isOn, void (*turn)(bool)) {
+    const Ref<Sprite> picture = sprite(frame);
+    picture->setGrey(!isOn);
+    return make<Button>(picture, [&isOn, turn, shown = picture.get()] {
+      turn(!isOn);
+      shown->setGrey(!isOn);
+    });
+  }
+
+  static Ref<Button> shakeSwitch() {
+    const Ref<Sprite> box = sprite("settings/on_nothing.png");
+    Node& tick = box->add(sprite("settings/on_thing.png"), box->size().center()).setVisible(audio::SiwtchShake);
+    const auto control = make<Button>(box, [&tick] {
+      shareOnShake(!audio::SiwtchShake);
+      tick.setVisible(audio::SiwtchShake);
+    });
+    control->setPressScale(1).setHitScale(3, 1.5);
+    return control;
+  }
+
+  void openHelp() {
+    close();
+    openScreen(to::CustomerService{});
+  }
+
+  void switchAccount() {
+    util::closeShakeShare();
+    cancelReminders();
+    if (isOwnAccountChannel()) {
+      onUserAccount();
+    } else if (channelIsOneOf({2, 3, 5, 6, 7, 8})) {
+      util::open_user_center();
+    } else if (CUR_GAME_PLATFORM == 4) {
+      util::open_login();
+    } else if (channelIsOneOf({12, 14, 15, 16, 17, 19, 21})) {
+      util::open_login(1);
+    } else if (CUR_GAME_PLATFORM == 13) {
+      close();
+      engine().scheduler().after(0.5, [] { util::open_login(); });
+    } else if (CUR_GAME_PLATFORM == 20) {
+      util::wanReLogin();
+    } else if (channelIsOneOf({23, 27, 28, 32})) {
+      operateOnChosenServer(THIRD_PLAFORM_CENTER);
+    }
+  }
+
+  void onUserAccount() {
+    if (CUR_GAME_PLATFORM == 31) {
+      resmng::closeGs();
+      global::ishomeLoaded = false;
+    }
+    close();
+    global::showSvrList = true;
+    replaceScene(makeScreen(to::AccountLogin{BackType::Settings}));
+  }
+
+  void onSameAccountRelogin() override { close(); }
+};
+
+const Route<to::Settings> kRoute([](const to::Settings&) { return make<ui_settingLayer_t>(); });
+
+}  // namespace
+}  // namespace stockade
