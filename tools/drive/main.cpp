@@ -1,30 +1,36 @@
 // stockade-drive: plays the client by commands from standard input, and fails at the first that does.
+#include <CLI/CLI.hpp>
+#include <cstdlib>
 #include <iostream>
 
-#include <CLI/CLI.hpp>
-
 #include "engine/engine.h"
-#include "platform/settings.h"
 #include "tools/drive/commands.h"
-#include "tools/drive/driver.h"
 #include "tools/drive/gallery.h"
+#include "tools/drive/game_driver.h"
 
 int main(int argc, char** argv) {
   using namespace stockade;
-
+  GameOptions options;
+  std::string preset = "starter";
+  std::string edition = "en";
   CLI::App app("Plays the client by commands from standard input; \"help\" lists them.");
-  bool inWindow = false;
-  app.add_flag("--window", inWindow, "Open a real window, which takes real input during \"watch\"");
+  app.add_option("--preset", preset, "What new accounts start with")->check(CLI::IsMember({"starter", "late"}));
+  app.add_option("--edition", edition, "The edition's language")->check(CLI::IsMember({"en", "vi"}));
+  app.add_option("--home", options.home, "Keeps the client's and the server's files here")->type_name("DIR");
+  app.add_option("--services", options.services, "Plays against this server, not its own")->type_name("URL");
+  app.add_option("--set", options.settings, "Changes a setting")->type_name("KEY=VALUE");
+  app.add_flag("--window", options.inWindow, "Open a real window, which takes real input during \"watch\"");
   CLI11_PARSE(app, argc, argv);
+  options.preset = server::presetNamed(preset).value();
+  options.regional = edition == "vi";
 
   try {
-    VirtualClock clock;
-    Engine gameEngine({.resourceRoots = {gameRoot() / "res"}, .offScreen = !inWindow});
-    Driver driver(clock);
-    Commands commands(driver, std::cout);
+    GameDriver game(options);
+    Commands commands(game, std::cout);
+    game.defineCommands(commands);
     commands.define("gallery", [&](const Arguments&) {
-      gameEngine.replaceScene(make<Gallery>());
-      driver.frames(1);
+      engine().replaceScene(make<Gallery>());
+      game.frames(1);
     });
     commands.executeAll(std::cin);
   } catch (const std::exception& error) {

@@ -28,8 +28,8 @@ AccountForm::AccountForm(BackType back, const Layout& layout) : back_(back) {
 FormField& AccountForm::addRow(std::string_view caption, FieldRule rule) {
   const double y = lastRow_ ? lastRow_->y() - kRowPitch : form_->height() - kAboveRows - kRowPitch / 2;
   form_->add(inkLabel(text(caption), 22, theme::kInk, kBoxLeft - 56), {kBoxLeft - 14, y}, anchor::kRight);
-  FormField& field =
-      form_->add(make<FormField>(kBox, "account_manager/editbox_bg.png", std::move(rule)), {kBoxLeft, y}, anchor::kLeft);
+  FormField& field = form_->add(make<FormField>(kBox, "account_manager/editbox_bg.png", std::move(rule)), {kBoxLeft, y},
+                                anchor::kLeft);
   field.onChecked([&field] { field.showMark(field.valid()); });
   if (lastRow_) lastRow_->box().onReturn([&field] { field.box().beginEditing(); });
   lastRow_ = &field;
@@ -41,10 +41,11 @@ FieldRule AccountForm::credentialRule(std::string_view placeholder, std::string_
 }
 
 FieldRule AccountForm::questionRule(int maxLength, bool isAnswer) {
-  return {.placeholder = "ui_accinfo_ccLabelAskPlaceHoldStr",
-          .maxLength = maxLength,
-          .accepts = bytesBetween(1, 45),
-          .charactersTip = isAnswer ? "userAnswer_only_contain_letters_numbers" : "userAsk_only_contain_letters_numbers"};
+  return {
+      .placeholder = "ui_accinfo_ccLabelAskPlaceHoldStr",
+      .maxLength = maxLength,
+      .accepts = bytesBetween(1, 45),
+      .charactersTip = isAnswer ? "userAnswer_only_contain_letters_numbers" : "userAsk_only_contain_letters_numbers"};
 }
 
 void AccountForm::onBack() { replaceScene(makeScreen(to::AccountLogin{back_})); }

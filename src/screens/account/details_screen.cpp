@@ -37,8 +37,9 @@ class ui_user_accinfo_t final : public AccountForm {
         answer_(addRow("ui_accinfo_ccLabelAnswer", questionRule(20, true))),
         email_(addRow("ui_userreg_ccLabelUserEmailStr",
                       {.placeholder = "ui_userreg_ccEditEmailPlaceHoldStr", .maxLength = 0, .accepts = isEmail})),
-        mobile_(addRow("ui_accinfo_ccLabelMobile",
-                       {.placeholder = "ui_accinfo_ccLabelMobilePlaceHoldStr", .maxLength = 0, .accepts = isMobileNumber})) {
+        mobile_(addRow(
+            "ui_accinfo_ccLabelMobile",
+            {.placeholder = "ui_accinfo_ccLabelMobilePlaceHoldStr", .maxLength = 0, .accepts = isMobileNumber})) {
     name_.prefill(global::g_mainPlayer.userName_);
     password_.prefill(global::g_mainPlayer.userPwd_);
     if (password_.valid()) password_.box().setPlaceholder(text("ui_userreg_ccEditPlaceHolderPassword"));
@@ -58,7 +59,8 @@ class ui_user_accinfo_t final : public AccountForm {
 
   void setAccInfoResult(int result) override {
     if (result != 0)
-      return showColorTips(text(result == kAlreadySet ? "ui_accinfo_ccLabelPrompt_Exist" : "ui_accinfo_ccLabelPrompt_Fail"));
+      return showColorTips(
+          text(result == kAlreadySet ? "ui_accinfo_ccLabelPrompt_Exist" : "ui_accinfo_ccLabelPrompt_Fail"));
     onBack();
     showColorTips(text("ui_accinfo_ccLabelPrompt_Success"));
   }

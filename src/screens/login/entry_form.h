@@ -2,10 +2,10 @@
 // a login's replies into the loading scene.
 #pragma once
 
-#include "widgets/controls/form_field.h"
-#include "widgets/bases/title_scene.h"
 #include "session/account/login.h"
 #include "session/account/own_account.h"
+#include "widgets/bases/title_scene.h"
+#include "widgets/controls/form_field.h"
 #include "widgets/navigation/to_login.h"
 
 namespace stockade {

@@ -1,8 +1,8 @@
 // The scene from which a player enters the game, in the way of the channel that the game was got from.
 #pragma once
 
-#include "widgets/bases/title_scene.h"
 #include "session/account/server_list.h"
+#include "widgets/bases/title_scene.h"
 
 namespace stockade {
 

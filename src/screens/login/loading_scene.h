@@ -3,8 +3,8 @@
 #pragma once
 
 #include "screens/login/loading_steps.h"
-#include "widgets/bases/title_scene.h"
 #include "session/account/login.h"
+#include "widgets/bases/title_scene.h"
 
 namespace stockade {
 

@@ -1,8 +1,8 @@
 // The first scene of a run. It waits for the version check, downloads an update if there is one, and hands over.
 #pragma once
 
-#include "widgets/bases/title_scene.h"
 #include "session/account/own_account.h"
+#include "widgets/bases/title_scene.h"
 
 namespace stockade {
 

@@ -39,7 +39,8 @@ class ui_customer_service_t final : public ui_layer_base_t {
         {kContactBox.x + 6, kContactBox.y - 22}, anchor::kLeft);
     add(button(text("customer_service_commit"), [this] { send(); }, {.size = {180, 61}}), {kSize.width / 2, 128});
     const std::string& number = settings().CUSTOMER_QQ;
-    add(inkLabel(text("customer_service_qq") + (number.empty() ? kDefaultServiceNumber : number), 20, theme::kBlueInk, 800),
+    add(inkLabel(text("customer_service_qq") + (number.empty() ? kDefaultServiceNumber : number), 20, theme::kBlueInk,
+                 800),
         {kSize.width / 2, 60});
 
     refresh();
@@ -54,14 +55,16 @@ class ui_customer_service_t final : public ui_layer_base_t {
     options.color = theme::kInk;
     options.placeholderColor = theme::kFaintInk;
     options.padding = 16;
-    return add(make<EditBox>(area.size(), std::move(options), nineSlice("custom_service/customService_bg.png", area.size())),
-               area.center());
+    return add(
+        make<EditBox>(area.size(), std::move(options), nineSlice("custom_service/customService_bg.png", area.size())),
+        area.center());
   }
 
   void refresh() {
     const int left = kLongestReport - charactersIn(*report_);
     if (left < 0) showColorTips(text("customer_service_num_big"));
-    counter_->setText(text("customer_service_left_warmming", left)).setColor(left < 0 ? theme::kRedInk : theme::kFaintInk);
+    counter_->setText(text("customer_service_left_warmming", left))
+        .setColor(left < 0 ? theme::kRedInk : theme::kFaintInk);
   }
 
   void send() {

@@ -53,9 +53,11 @@ class ui_give_name_Layer_t final : public ui_layer_base_t, private NamingListene
     bubble.add(paragraph(text("ui_givename_tips_label"), {370, 86}), bubble.size().center() + Point{11, 0});
 
     const Size box{316, 57};
-    name_ = &add(make<EditBox>(box, EditOptions{.fontSize = 26, .color = theme::kInk, .maxLength = kLongestPlayerName, .padding = 16},
-                               nineSlice("account_manager/name_input_box.png", box)),
-                 {kMiddle - 38, 232});
+    name_ =
+        &add(make<EditBox>(
+                 box, EditOptions{.fontSize = 26, .color = theme::kInk, .maxLength = kLongestPlayerName, .padding = 16},
+                 nineSlice("account_manager/name_input_box.png", box)),
+             {kMiddle - 38, 232});
     add(iconButton("give_name/random.png", [this] { chooseSex(sex_); }), {kMiddle + 166, 232});
     manMark_ = &addSexChoice(SEX_MALE, "ui_givename_man", kMiddle - 90);
     womanMark_ = &addSexChoice(SEX_FEMALE, "ui_givename_woman", kMiddle + 90);

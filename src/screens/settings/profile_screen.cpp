@@ -70,7 +70,8 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
     };
     add(column({line("ui_photo_name", g_mainPlayer.playerName_),
                 line("ui_photo_level", std::to_string(g_mainPlayer.playerLv_)),
-                row({line("ui_photo_work", heroName()), iconButton("photo/zoom.png", [] { openScreen(to::HeroDetail{}); })},
+                row({line("ui_photo_work", heroName()),
+                     iconButton("photo/zoom.png", [] { openScreen(to::HeroDetail{}); })},
                     10)},
                6, Align::Left),
         {kContentX + 4, kHeadY - 4}, anchor::kLeft);
@@ -81,16 +82,17 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
   EditBox& addTextBox(std::string_view caption, std::string_view placeholder, const std::string& value, int maxLength,
                       double y) {
     addCaption(caption, y);
-    EditBox& box = add(inputBox({kContentWidth, 56}, {.fontSize = 22, .placeholder = text(placeholder), .maxLength = maxLength}),
-                       {kContentX, y}, anchor::kLeft);
+    EditBox& box =
+        add(inputBox({kContentWidth, 56}, {.fontSize = 22, .placeholder = text(placeholder), .maxLength = maxLength}),
+            {kContentX, y}, anchor::kLeft);
     Node& glow = box.add(nineSlice("photo/frame_editing.png", box.size()), box.size().center()).setVisible(false);
     return box.setText(value).onBegan([&glow] { glow.setVisible(true); }).onEnded([&glow] { glow.setVisible(false); });
   }
 
   static void lookUpOwnPhoto() {
     const std::string name = initPhotoName().small;
-    const PhotoLookup found = Listeners<PhotoFiles>::ask({}, &PhotoFiles::getPhotoFilePath, name, g_mainPlayer.playerId_,
-                                                         myPhotoVersion, false);
+    const PhotoLookup found = Listeners<PhotoFiles>::ask({}, &PhotoFiles::getPhotoFilePath, name,
+                                                         g_mainPlayer.playerId_, myPhotoVersion, false);
     g_mainPlayer.tMyPhotoInfo_.isExist = false;
     if (found.ready) g_mainPlayer.tMyPhotoInfo_ = {name, true, *found.ready};
   }
@@ -108,7 +110,8 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
       const FrameRef picture = tag == PhotoName::kUploaded ? ownPicture : Picture(systemImageInfo[tag - 1]).frame;
       const Ref<Node> slot = sprite("photo/frame_bottom.png");
       slot->add(picture ? Ref<Node>(icon(picture, kSlotPicture))
-                        : paragraph(text("ui_photo_create"), {kSlotPicture, kSlotPicture}, {.size = 17, .color = theme::kFaintInk}),
+                        : paragraph(text("ui_photo_create"), {kSlotPicture, kSlotPicture},
+                                    {.size = 17, .color = theme::kFaintInk}),
                 slot->size().center());
       if (global::nowPhotoTag == tag) slot->add(sprite("photo/select_photo.png"), slot->size().center());
       slots.push_back(make<Button>(slot, picture ? OnTap([this, tag] { choose(tag); }) : nullptr));
@@ -118,7 +121,8 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
 
   void choose(int tag) {
     resmng::sendGsData(gamesvr::gsUpdatePhotoName(
-        tag == PhotoName::kUploaded ? g_mainPlayer.tMyPhotoInfo_.photoName : std::string(systemImageInfo[tag - 1]), tag));
+        tag == PhotoName::kUploaded ? g_mainPlayer.tMyPhotoInfo_.photoName : std::string(systemImageInfo[tag - 1]),
+        tag));
     choosePortrait(tag);
     showPortraits();
     Listeners<HudListener>::notify(&HudListener::refreshAvatar);

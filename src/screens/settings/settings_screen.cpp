@@ -43,7 +43,8 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
     addWindow(kSize, text("ui_setting_ccLabelTitleStr"));
     addRow("musicSwitch", soundSwitch("settings/on_music.png", audio::SwitchBackGround, audio::switchMusic), 340);
     addRow("soundSwitch", soundSwitch("settings/on_sound_effect.png", audio::SwitchEffect, audio::switchEffects), 280);
-    addRow("language", iconButton("settings/national_flag.png", [] { audio::SwitchLanguage = !audio::SwitchLanguage; }), 220);
+    addRow("language", iconButton("settings/national_flag.png", [] { audio::SwitchLanguage = !audio::SwitchLanguage; }),
+           220);
     addDivider(183);
     const bool hasShakeRow = !channelIsOneOf({3, 15, 23});
     if (hasShakeRow) {
@@ -52,8 +53,11 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
     }
 
     const bool hasAccountButton = !channelIsOneOf({18, 22, 26});
-    add(row({hasAccountButton ? button(text("ui_firstlogin_ccLabelAccountStr"), [this] { switchAccount(); }, kButton) : nullptr,
-             button(text("customer_service"), [this] { openHelp(); }, kButton)},
+    add(row({hasAccountButton ? button(
+                                    text("ui_firstlogin_ccLabelAccountStr"), [this] { switchAccount(); }, kButton)
+                              : nullptr,
+             button(
+                 text("customer_service"), [this] { openHelp(); }, kButton)},
             10),
         {kSize.width / 2, hasShakeRow ? 72.0 : 102.0});
     keep(Listeners<SameAccountListener>::add(*this));

@@ -78,7 +78,8 @@ PhotoStore::~PhotoStore() { PhotoImage::instance().setNetWorkCbFun({}); }
 PhotoLookup PhotoStore::getPhotoFilePath(const std::string& photoName, int, std::optional<int> version, bool fetch) {
   if (!mayLookUp(photoName)) return {};
   const std::string path = pathOf(photoName);
-  if (!tPhotoFileInfo.contains(path) && util::access(path)) tPhotoFileInfo[path] = {.isExist = true, .photoVersion = version};
+  if (!tPhotoFileInfo.contains(path) && util::access(path))
+    tPhotoFileInfo[path] = {.isExist = true, .photoVersion = version};
   if (tPhotoFileInfo.contains(path) && tPhotoFileInfo[path].isExist)
     return fetchIfOutdated(photoName, version) ? PhotoLookup{.pending = path} : PhotoLookup{.ready = path};
   if (!fetch) return {};

@@ -1,0 +1,185 @@
+#include "tools/drive/game_driver.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "app/client.h"
+#include "foundation/text_tools.h"
+#include "platform/device/bridge.h"
+#include "platform/storage/credentials.h"
+#include "platform/storage/files.h"
+#include "screens/login/loading_scene.h"
+#include "screens/login/login_screen.h"
+#include "session/account/account.h"
+#include "session/player/player.h"
+#include "tools/drive/commands.h"
+
+namespace stockade {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kRegionalChannel = 7;
+
+GameOptions withHome(GameOptions options) {
+  if (!options.home.empty()) return options;
+  std::string folder = fs::temp_directory_path() / "stockade-drive-XXXXXX";
+  require(mkdtemp(folder.data()), "cannot make a temporary folder");
+  options.home = folder;
+  return options;
+}
+
+// A home goes on from the time at which it was left, and a server in another process goes by the real one.
+std::int64_t startTime(const GameOptions& options) {
+  if (!options.services.empty()) return gameClock().now();
+  const auto left = toNumber(readWholeFile(options.home / "time").value_or(""));
+  return left ? static_cast<std::int64_t>(*left) : VirtualClock::kDefaultStart;
+}
+
+template <typename Kind>
+Kind* sceneAs() {
+  return dynamic_cast<Kind*>(&engine().scene());
+}
+
+}  // namespace
+
+detail::GameGround::GameGround(GameOptions given)
+    : options(withHome(given)), isHomeTemporary(given.home.empty()), clock(startTime(options)) {}
+
+detail::GameGround::~GameGround() {
+  std::error_code ignored;
+  if (isHomeTemporary) {
+    fs::remove_all(options.home, ignored);
+  } else {
+    writeWholeFile(options.home / "time", std::to_string(clock.now() + 1));
+  }
+}
+
+GameDriver::GameDriver(GameOptions given)
+    : GameGround(std::move(given)),
+      Driver(clock),
+      serverOptions_(server::ServerOptions::quick(options.home / "server", options.preset)),
+      servicesUrl_(options.services),
+      keyring_(std::make_shared<CredentialStore>()) {
+  serverOptions_.shared = loadSettings(options.settings);
+  if (servicesUrl_.empty()) startServer();
+  restartClient();
+  beforeEachFrame([this] { deliver(); });
+}
+
+GameDriver::~GameDriver() = default;
+
+void GameDriver::restartClient() {
+  std::vector<std::string> changes{"services=" + servicesUrl_};
+  if (options.regional) changes.push_back(fmt::format("channel={}", kRegionalChannel));
+  changes.insert(changes.end(), options.settings.begin(), options.settings.end());
+  Settings settings = loadSettings(changes);
+  settings.home = options.home / "client";
+
+  client_.reset();
+  client_ = std::make_unique<Client>(std::move(settings), Devices{.credentials = keyring_},
+                                     options.inWindow ? Client::Display::Window : Client::Display::OffScreen);
+  playChannel();
+}
+
+void GameDriver::playChannel() {
+  bridge().script = [this](const Bridge::Call& call) {
+    if (call.name == "open_login") bridge().callbacks.openLogin(true, channelUser_, "session");
+  };
+}
+
+void GameDriver::startServer() {
+  require(!server_ && options.services.empty(), "the server runs already");
+  server_ = std::make_unique<server::LocalServer>(serverOptions_);
+  servicesUrl_ = server_->servicesUrl();
+  serverOptions_.port = server_->port();
+  serverOptions_.httpPort = toInteger(servicesUrl_.substr(servicesUrl_.rfind(':') + 1)).value();
+}
+
+void GameDriver::stopServer() {
+  require(server_, "the driver's own server does not run");
+  server_.reset();
+}
+
+void GameDriver::restartServer() {
+  stopServer();
+  frames(1);
+  startServer();
+}
+
+server::LocalServer& GameDriver::server() const {
+  require(server_, "the driver's own server does not run");
+  return *server_;
+}
+
+std::string GameDriver::account() const {
+  return isOwnAccountChannel() ? resmng::g_acc : fmt::format("{}\n{}", CUR_GAME_PLATFORM, resmng::g_acc);
+}
+
+void GameDriver::deliver() {
+  client_->beforeFrame();
+  if (server_) return server_->settleWith(client_->platform(), clientSock::getGsInstance());
+  waitForOtherProcess();
+}
+
+// Nothing tells when such a server has done, so after a request this waits for answers, and then for a silence.
+void GameDriver::waitForOtherProcess() {
+  constexpr auto kFirstAnswer = 500ms;
+  constexpr auto kSilence = 30ms;
+  const auto now = std::chrono::steady_clock::now;
+  for (auto until = now();; std::this_thread::sleep_for(1ms)) {
+    client_->platform().poll();
+    const ClientSocket::Traffic traffic = clientSock::getGsInstance().traffic();
+    if (traffic.received > awaited_.received) until = now() + kSilence;
+    if (traffic.sent > awaited_.sent) until = now() + kFirstAnswer;
+    awaited_ = traffic;
+    if (!client_->platform().busy() && now() >= until) return;
+  }
+}
+
+void GameDriver::login(const std::string& name) {
+  require(name.size() >= 6 && name.size() <= 16 && tools::checkAccPwdValid(name),
+          "an account name needs 6 to 16 letters or digits");
+  channelUser_ = name;
+  waitFor(text("enter_game"));
+  const player_t& player = global::g_mainPlayer;
+  if (!isOwnAccountChannel() || (player.userName_ == name && !player.userPwd_.empty())) {
+    tap(text("enter_game"));
+  } else {
+    loginWithOwnAccount(name);
+  }
+  waitForVillage();
+}
+
+void GameDriver::loginWithOwnAccount(const std::string& name) {
+  const auto submit = [&] {
+    fill(1, name);
+    fill(2, kPassword);
+    press(Key::Enter);
+  };
+  tap(text("ui_firstlogin_ccLabelAccountStr"));
+  tap(text("ui_userlogin_ccLabelRegisterStr"));
+  submit();
+  waitUntil("the answer to the registration",
+            [&] { return sceneAs<ui_user_login_t>() || shows(text("ui_userreg_ccLabelPrompt_accountExist")); });
+  if (!sceneAs<ui_user_login_t>()) tap(text("ui_userlogin_ccLabelEnterStr"));
+  submit();
+}
+
+void GameDriver::waitForVillage() {
+  waitUntil("the village", [] {
+    const auto* loading = sceneAs<ui_load_res_t>();
+    return (loading ? loading->finished() : !sceneAs<TitleScene>()) && engine().input().enabled();
+  });
+}
+
+void GameDriver::defineCommands(Commands& commands) {
+  commands.define("login NAME", [this](const Arguments& given) { login(given.text(0)); });
+  commands.define("restart", [this](const Arguments&) { restartClient(); });
+  commands.define("stop-server", [this](const Arguments&) { stopServer(); });
+  commands.define("start-server", [this](const Arguments&) { startServer(); });
+}
+
+}  // namespace stockade

@@ -1,0 +1,85 @@
+// The real client, off screen and on a virtual clock, with a local server of its own unless another is named.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/local_server.h"
+#include "tools/drive/driver.h"
+
+namespace stockade {
+
+class Client;
+class CredentialStore;
+class Commands;
+
+struct GameOptions {
+  server::Preset preset = server::Preset::kStarter;
+  bool regional = false;              // The Vietnamese edition, which is channel 7.
+  std::vector<std::string> settings;  // Changes to settings.json, such as "g_hotfix=false".
+  std::filesystem::path home;         // Keeps both sides' files and the time. Empty for a folder that goes at the end.
+  std::string services;               // Of a server in another process.
+  bool inWindow = false;
+};
+
+namespace detail {
+// Stands before the Driver among the bases, which needs the clock.
+struct GameGround {
+  explicit GameGround(GameOptions given);
+  ~GameGround();
+
+  GameOptions options;
+  bool isHomeTemporary;
+  VirtualClock clock;
+};
+}  // namespace detail
+
+// It starts on the start-up scene. All that the network can deliver is delivered before each frame.
+class GameDriver : private detail::GameGround, public Driver {
+ public:
+  static constexpr const char* kPassword = "secret12";
+
+  explicit GameDriver(GameOptions options = {});
+  ~GameDriver();
+
+  // From the start-up scene to the village, by touches; the account is registered if there is none. The name needs 6
+  // to 16 letters or digits. On a channel with a login of its own, the driver plays that.
+  void login(const std::string& name = "tester");
+  // Until the loading scene has handed over and touches are on.
+  void waitForVillage();
+
+  // The next run of the program, with the same home and keyring.
+  void restartClient();
+  // The server comes back on the same ports, with what it had stored.
+  void stopServer();
+  void startServer();
+  void restartServer();
+
+  // A ScriptError while it is stopped, and when it runs elsewhere.
+  server::LocalServer& server() const;
+  bool hasServer() const { return server_ != nullptr; }
+  // The name by which the server knows the account that logged in last.
+  std::string account() const;
+  const std::filesystem::path& home() const { return options.home; }
+  VirtualClock& gameTime() { return clock; }
+
+  // Adds "login", "restart" and their like.
+  void defineCommands(Commands& commands);
+
+ private:
+  void deliver();
+  void waitForOtherProcess();
+  void playChannel();
+  void loginWithOwnAccount(const std::string& name);
+
+  server::ServerOptions serverOptions_;
+  std::unique_ptr<server::LocalServer> server_;
+  std::string servicesUrl_;
+  std::shared_ptr<CredentialStore> keyring_;
+  std::unique_ptr<Client> client_;
+  std::string channelUser_ = "tester";
+  ClientSocket::Traffic awaited_;
+};
+
+}  // namespace stockade
