@@ -132,7 +132,7 @@ Model drake(const Model& m, int rank, const Cue& cue) {
     side.limb({0.28, -0.14, -0.36}, {0.29, -0.02, -0.48}, 0.08, 0.09, hide);
     side.tube({{0.24, 0.28, 0.08}, {0.3, 0.42, -0.04}, {0.24, 0.55, 0}}, 0.085, 0.06, hide);
     for (const float x : {-0.04f, 0.04f}) side.rod({0.29f + x, 0.03, -0.5}, {0.29f + x, 0.14, -0.55}, 0.035, 0, horn);
-    batWing(side.at({0.2, 0.02, 0.26}).pitch(24).roll(20 + 36 * pose.wave()), -0.28f * pose.wave(-0.2f), hide,
+    batWing(side.at({0.2, 0.02, 0.26}).turn(-12).roll(32 + 36 * pose.wave(-0.06f)).pitch(58), -0.28f * pose.wave(-0.2f), hide,
             soft(membrane));
   }
 
@@ -151,7 +151,7 @@ Model stonefist(const Model& m, int rank, const Cue& cue) {
   const Rgba glow = std::array<Rgba, 3>{0xffd23c, 0x5ff0ff, 0xff7a24}[rank];
   const Material glove = rank == 2 ? kGold : Material(rank ? stone.lighter(0.35f) : 0xd8683e);
   Moves moves = thrusting(4);
-  moves.ready = {.main = {{0.25, 0.62, -0.5}}, .off = {{0.2, 0.7, -0.4}}, .lean = 8};
+  moves.ready = {.main = {{0.35, 0.55, -0.4}}, .off = {{0.1, 0.75, -0.15}}, .lean = 6};
   moves.strike.main.reach = {-0.35, 1.2, 0.05};
   moves.stride = 0.6f;
   const Skeleton body = skeletonOf(m.scaled(1 + 0.04f * rank),
@@ -178,7 +178,7 @@ Model stonefist(const Model& m, int rank, const Cue& cue) {
     const Model forearm = arm.side.toward(arm.end, arm.end * 2 - arm.joint);
     forearm.rock({0, 0, -0.25}, {0.19, 0.19, 0.2}, stone, 6);
     forearm.block({0, 0, 0.03}, {0.44, 0.4, 0.38}, glove, 0.1f);
-    for (const float x : {-0.14f, 0.f, 0.14f}) forearm.block({x, 0, 0.22}, {0.13, 0.32, 0.14}, glove, 0.04f);
+    for (const float x : {-0.14f, 0.f, 0.14f}) forearm.block({x, -0.1, 0.19}, {0.135, 0.2, 0.12}, glove, 0.04f);
     const Model shoulder = arm.side.at(arm.root + Vec3(0.03, 0, 0.2));
     if (rank == 0) shoulder.dome({}, 0.22, 0.13, speckled(0x6cc23c, 0.1f));
     for (int i = 0; rank > 0 && i <= rank; ++i) {

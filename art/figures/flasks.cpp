@@ -16,7 +16,7 @@ Model flask(const Model& m, const std::vector<Vec2>& profile, float fill, Rgba d
     if (p.y <= fill) inside.emplace_back(p.x * 0.9f, std::max(p.y, 0.05f));
   }
   m.lathe({}, inside, glowing(draught, 0.45f), sides);
-  m.lathe({}, profile, glass(draught.lighter(0.75f), 0.3f), sides);
+  m.lathe({}, profile, glass(draught.lighter(0.45f), 0.16f), sides);
   m.cone({0, 0, -0.05}, profile.front().x + 0.1f, profile.front().x + 0.04f, 0.11, kGold, sides);
   for (int i = 0; i < 3; ++i)
     m.ball({0.1 * (i % 2) - 0.05, 0, inside.back().y + 0.07 + 0.09 * i}, 0.05f - 0.01f * i,

@@ -11,6 +11,8 @@ namespace {
 constexpr float kStature = 1.3f;
 constexpr Material kSilver = metal(0xe4eefa);
 
+constexpr Material kBlade = polished(0xe4f0fc);
+
 const Recipe kHeroes([](Catalog& catalog) {
   constexpr float kFrame = 480;
   constexpr double kScale = 1.5;
@@ -38,7 +40,7 @@ Model captainRowan(const Model& m, int, const Cue& cue) {
   wear::cape(body, kRed);
   wear::sash(body, 0xffc93a);
   wear::pauldrons(body, kGold, kGold, 0.85);
-  gear::sword(body.main, 0.62, kSilver, kGold);
+  gear::sword(body.main, 0.62, kBlade, kGold);
   gear::trail(body, 1);
   return body.head;
 }
@@ -48,7 +50,7 @@ Model marshalBrann(const Model& m, int, const Cue& cue) {
   constexpr Material kBlackSteel = metal(0x555a70);
   Moves moves = slashing(5);
   moves.ready.off = {{0.5, 0.25, -0.7}};
-  moves.ready.main.splay = 24;
+  
   const Skeleton body = skeletonOf(m.scaled(kStature),
                                    {.legs = 0.29f,
                                     .torso = 0.45f,
@@ -74,7 +76,7 @@ Model marshalBrann(const Model& m, int, const Cue& cue) {
   wear::pauldrons(body, kBlackSteel, kGold, 1.1);
   wear::cape(body, 0xa81e2a);
   wear::collar(body, speckled(0xfff2dc, 0.3f), 0.3);
-  gear::battleAxe(body.main.scaled(1.1f), kSilver, kGold);
+  gear::battleAxe(body.main.scaled(1.1f), kBlade, kGold);
   gear::trail(body, 1.15, 0xffc8a0);
   return body.head;
 }

@@ -88,7 +88,7 @@ Model fireBlimp(const Model& m, int rank, const Cue& cue) {
   ship.scaled({1, 1.45, 1}).ring({0, 0, 0.28}, 0.29, 0.035, trim);
   for (const Model& side : ship.bothSides()) {
     for (const float y : {-0.28f, 0.24f})
-      side.rod({0.23, y, 0.28}, {0.33, y * 1.3f - 0.1f, 1.15}, 0.012, 0.012, kDarkLeather);
+      side.rod({0.23, y, 0.28}, {0.33, y * 1.3f - 0.1f, 1.15}, 0.016, 0.016, Material(kDarkLeather).unlined());
   }
   propeller(ship.at({0, -0.5, 0.18}), 0.22, pose.time * 3);
 
@@ -114,9 +114,9 @@ Model clanBanner(const Model& m, int, const Cue& cue) {
   front.limb({-0.44, 0.05, 1.86}, {0.44, 0.05, 1.86}, 0.04, 0.04, kGold);
   const std::vector<Vec2> cloth{{0, -0.62}, {0.38, -0.36}, {0.38, 0.42}, {-0.38, 0.42}, {-0.38, -0.36}};
   const Model middle = front.at({0, 0.07, 1.44});
-  middle.slab({}, cloth, 0.03, kGold);
-  middle.scaled({0.85, 1, 0.9}).slab({0, 0.015, 0.02}, cloth, 0.04, 0xd8323a);
-  middle.slab({0, 0.04, 0.03}, starOutline(5, 0.22, 0.1), 0.04, kGold);
+  middle.slab({}, cloth, 0.03, polished(0xffc22e));
+  middle.scaled({0.85, 1, 0.9}).slab({0, 0.015, 0.02}, cloth, 0.04, soft(0x2a62d8));
+  middle.slab({0, 0.04, 0.03}, starOutline(4, 0.24, 0.09), 0.04, polished(0xffd23c));
   return middle.scaled(0.34f);
 }
 

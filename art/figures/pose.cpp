@@ -120,9 +120,9 @@ Pose eating(const Cue& cue) {
 }
 
 Pose showingOff(Pose pose) {
-  pose.main.reach = pose.main.reach + Vec3(0.45, -0.1, 0.4);
+  pose.main.reach = Vec3(0.95, 0.3, -0.1);
   pose.main.tip *= 0.25f;
-  pose.main.splay += 10;
+  pose.main.splay = 18;
   pose.off.reach.x += 0.25f;
   pose.look = 10;
   pose.nod += 6;
@@ -147,7 +147,7 @@ Pose steppedIn(Pose pose) {
 }  // namespace
 
 Moves slashing(int strikePicture) {
-  return {.ready = {.main = {{0.5, 0.45, -0.55}, 28, 16}, .off = {{0.35, 0.55, -0.55}}},
+  return {.ready = {.main = {{0.8, 0.2, -0.5}, 26, 40}, .off = {{0.35, 0.55, -0.55}}},
           .windUp = {.main = {{0.65, -0.35, 0.85}, -62, 8},
                      .off = {{0.3, 0.8, -0.2}},
                      .lean = -13,
@@ -194,7 +194,7 @@ Moves shooting(int strikePicture) {
 Moves casting(int strikePicture) {
   Moves moves = slashing(strikePicture);
   const Hand staff{{0.65, 0.55, -0.35}, 3, 7};
-  moves.ready = {.main = {{0.6, 0.55, -0.4}}, .off = staff, .charge = 0.4f};
+  moves.ready = {.main = {{0.95, 0.2, -0.35}}, .off = staff, .charge = 0.4f};
   moves.windUp.main = {{0.85, -0.45, 0.6}};
   moves.windUp.off = staff;
   moves.windUp.charge = 1;

@@ -31,7 +31,7 @@ void mouth(const Model& head, Mood mood) {
   } else if (mood == Mood::Asleep) {
     lips.egg({}, {0.08, 0.04, 0.09}, flat(0x8a3324));
   } else {
-    const Model open = lips.at({0, -0.03, 0.07}).scaled({1, 0.3, mood == Mood::Glad ? -0.8 : -1.1});
+    const Model open = lips.at({0, 0, 0.08}).scaled({1, 0.25, mood == Mood::Glad ? -1 : -1.25});
     open.dome({}, 0.26, 0.26, flat(0x7c1f22));
     open.egg({0, 0.14, 0.035}, {0.19, 0.14, 0.045}, flat(0xffffff));
     open.egg({0, 0.1, 0.18}, {0.12, 0.13, 0.06}, flat(0xf2707a));

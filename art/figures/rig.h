@@ -22,6 +22,9 @@ constexpr Material soft(Rgba color) {
   return material;
 }
 
+// For blades, which stand upright and would mirror nothing but the dark horizon.
+constexpr Material polished(Rgba color) { return glowing(color, 0.45f); }
+
 struct Physique {
   float legs = 0.27f;
   float torso = 0.36f;

@@ -72,7 +72,7 @@ Model rival(const Model& m, int number, const Cue&) {
 const Recipe kRivals([](Catalog& catalog) {
   for (int number = kFirstRival; number <= kLastRival; ++number) {
     catalog.sheet("ui/thumb/thumb").add(fmt::format("thumb/{}.png", number), [number] {
-      return onCard(bust(rival, number, {72, 72}), kDyes[(number + 4) % kDyes.size()].lighter(0.25f));
+      return onCard(bust(rival, number, {72, 72}), kDyes[(number + 1) % kDyes.size()].lighter(0.3f));
     });
   }
 });

@@ -8,6 +8,7 @@ namespace stockade::art {
 namespace {
 
 constexpr Material kBright = metal(0xdce8f4);
+constexpr Material kBlade = polished(0xe4f0fc);
 constexpr Rgba kBone = 0xfff0cf;
 
 const Recipe kTroops([](Catalog& catalog) {
@@ -61,7 +62,7 @@ Model swordhand(const Model& m, int rank, const Cue& cue) {
   }
   if (rank == 3) wear::cape(body, kRed);
 
-  gear::sword(body.main, 0.42f + 0.04f * rank, rank == 3 ? glowing(0xbfeeff, 0.4f) : kBright, rank ? kGold : kCopper);
+  gear::sword(body.main, 0.46f + 0.04f * rank, rank == 3 ? polished(0xa8eaff) : kBlade, rank ? kGold : kCopper);
   gear::trail(body, 0.85);
   if (rank < 2) {
     gear::roundShield(body.off, 0.15f + 0.03f * rank, rank ? Material(kBlue) : planks(kWood, 0.1f), kSteel);
@@ -102,7 +103,7 @@ Model cutpurse(const Model& m, int rank, const Cue& cue) {
   Moves moves = thrusting(6);
   moves.ready.lean = 10;
   moves.ready.nod = -8;
-  moves.ready.main.tip = 55;
+  
   moves.ready.off = moves.windUp.off = moves.strike.off = {{0.3, 0.3, 0.1}};
   moves.stride = 1.05f;
   const Skeleton body = skeletonOf(m,
@@ -123,13 +124,13 @@ Model cutpurse(const Model& m, int rank, const Cue& cue) {
 
   const Model tail = body.trunk.at({0, -0.12, 0}).turn(30 + 18 * body.pose.wave());
   for (int i = 0; i < 6; ++i) {
-    tail.ball({0, -0.075 * i, 0.008 * i * i - 0.04}, 0.06f + 0.045f * sinDeg(32 * i), i % 2 ? kDarkFur : kFur);
+    tail.ball({0, -0.08 * i, 0.004 * i * i - 0.05}, 0.06f + 0.045f * sinDeg(32 * i), i % 2 ? kDarkFur : kFur);
   }
-  const Model sack = body.trunk.at({-0.16, -0.24, 0.36}).roll(20).scaled(0.19f + 0.02f * rank);
+  const Model sack = body.trunk.at({0.04, -0.35, 0.42}).pitch(20).roll(-15).scaled(0.19f + 0.02f * rank);
   sack.lathe({}, {{0, -1}, {0.7, -0.85}, {1.05, -0.2}, {0.85, 0.5}, {0.35, 0.95}, {0.6, 1.3}}, 0xdcb877);
   sack.ring({0, 0, 0.95}, 0.38, 0.1, kRed);
   for (const Model& coin : sack.around(3 + rank)) coin.ball({0, 0.28, 1.35}, 0.25, kGold);
-  gear::sword(body.main.scaled(0.8f), 0.3f + 0.04f * rank, rank == 2 ? kGold : kBright, kCopper);
+  gear::sword(body.main.scaled(0.8f), 0.3f + 0.04f * rank, rank == 2 ? polished(0xffd23c) : kBlade, kCopper);
   return body.head;
 }
 
@@ -174,7 +175,7 @@ Model bruiser(const Model& m, int rank, const Cue& cue) {
     wear::pauldrons(body, armour, rank == 3 ? kBright : kGold);
   }
   if (rank == 3) wear::breastplate(body, kGold, glowing(kRed));
-  gear::cleaver(body.main.scaled(1 + 0.06f * rank), kBright, armour);
+  gear::cleaver(body.main.scaled(1 + 0.06f * rank), kBlade, armour);
   gear::trail(body, 1.25);
   return body.head;
 }

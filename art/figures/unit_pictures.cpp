@@ -50,7 +50,7 @@ const Recipe kUnitPictures([](Catalog& catalog) {
   addAll("troop", kTroops);
   addAll("hero", kHeroes);
   addIcon(sheet, "big_2", kTroops[0]);
-  addIcon(sheet, "unit_icon/clan_troops.png", {clanBanner, 0, "", 0x68a8e8});
+  addIcon(sheet, "unit_icon/clan_troops.png", {clanBanner, 0, "", 0xf0a850});
 
   int kind = 0;
   for (const Sitter& hero : kHeroes) {

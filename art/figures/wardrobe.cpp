@@ -22,9 +22,9 @@ void hair(const Model& head, Rgba color) {
 
 void spikyHair(const Model& head, Rgba color) {
   hair(head, color);
-  for (const Vec3 tip : {Vec3(0.1, 0.85, 1.25), Vec3(0.7, 0.3, 1.3), Vec3(-0.6, 0.35, 1.35), Vec3(0.05, -0.1, 1.55),
-                         Vec3(0.6, -0.7, 1.15), Vec3(-0.6, -0.7, 1.15), Vec3(0, -1.25, 0.8)}) {
-    head.limb(tip * 0.5f + Vec3(0, 0.12, 0), tip, 0.4, 0.06, color);
+  for (const Vec3 root : {Vec3(-0.35, 0.35, 0.85), Vec3(0.2, 0.3, 0.88), Vec3(0.55, -0.15, 0.75), Vec3(-0.1, -0.25, 0.9), Vec3(0.2, -0.6, 0.7)}) {
+    head.ball(root, 0.36, color);
+    head.tube({root, root + Vec3(0.14, 0.05, 0.32), root + Vec3(0.48, -0.1, 0.48)}, 0.35, 0.03, color);
   }
 }
 
