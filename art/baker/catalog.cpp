@@ -44,8 +44,15 @@ SheetRecipe SheetRecipe::untrimmed() const {
   return copy;
 }
 
+SheetRecipe SheetRecipe::apart(std::string group) const {
+  SheetRecipe copy = *this;
+  copy.group_ = std::move(group);
+  return copy;
+}
+
 void SheetRecipe::add(const std::string& frame, std::function<Bitmap()> paint) const {
-  if (!product_->frames.try_emplace(frame, FrameRecipe{catalog_->origin(), trimmed_, std::move(paint)}).second) {
+  if (!product_->frames.try_emplace(frame, FrameRecipe{catalog_->origin(), trimmed_, group_, std::move(paint)})
+           .second) {
     throw std::runtime_error("the frame \"" + frame + "\" is already in its sheet");
   }
 }

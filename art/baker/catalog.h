@@ -22,6 +22,7 @@ struct Waveform {
 struct FrameRecipe {
   std::string origin;  // Changes whenever the picture may have.
   bool trimmed;
+  std::string group;
   std::function<Bitmap()> paint;
 };
 
@@ -43,6 +44,8 @@ class SheetRecipe {
   double scale() const { return product_->scale; }
   // The same sheet, but keeping transparent margins, as 9-slices and bars need.
   SheetRecipe untrimmed() const;
+  // The same sheet, but on pages of this group's own, which the game reads only when it draws one of their frames.
+  SheetRecipe apart(std::string group) const;
 
   // `paint` gives the whole frame at this sheet's scale.
   void add(const std::string& frame, std::function<Bitmap()> paint) const;
@@ -53,6 +56,7 @@ class SheetRecipe {
   Catalog* catalog_;
   Product* product_;
   bool trimmed_ = true;
+  std::string group_;
 };
 
 class Catalog {

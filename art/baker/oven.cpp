@@ -196,6 +196,7 @@ class Oven {
   void paint(const std::string& name, const Product& product, Tray& tray, const std::string& frame) {
     const FrameRecipe& recipe = product.frames.at(frame);
     Cutout cutout = cutOut(recipe.paint(), recipe.trimmed);
+    cutout.group = recipe.group;
     {
       const std::scoped_lock lock(mutex_);
       tray.frames[frame] = std::move(cutout);

@@ -105,6 +105,21 @@ int pageWidthFor(const std::vector<const Bitmap*>& pictures) {
   return std::max(widest, std::min(kPageSide, static_cast<int>(std::sqrt(area * 1.2))));
 }
 
+void placeOnNewPages(std::vector<const Bitmap*> pictures, std::vector<Skyline>& skylines,
+                     std::map<const Bitmap*, Slot>& slots) {
+  std::ranges::stable_sort(pictures, std::greater{}, &Bitmap::height);
+  const int pageWidth = pageWidthFor(pictures);
+  const int firstPage = static_cast<int>(skylines.size());
+  for (const Bitmap* picture : pictures) {
+    for (int page = firstPage; !slots.contains(picture); ++page) {
+      if (page == std::ssize(skylines)) skylines.emplace_back(pageWidth);
+      if (const auto slot = skylines[page].place(picture->width + 2 * kBorder, picture->height + 2 * kBorder)) {
+        slots[picture] = {page, slot->x, slot->y};
+      }
+    }
+  }
+}
+
 }  // namespace
 
 Cutout cutOut(Bitmap whole, bool trim) {
@@ -136,27 +151,24 @@ std::map<std::string, std::string> packSheet(const std::string& name, double sca
                                              const std::map<std::string, Cutout>& frames) {
   std::vector<const Bitmap*> pictures;
   std::map<std::string, const Bitmap*> pictureOf;
+  // The frames of no group come first, even when there are none.
+  std::map<std::string, std::vector<const Bitmap*>> groups{{"", {}}};
   for (const auto& [frame, cutout] : frames) {
     const Bitmap* own = &cutout.bitmap;
     const auto twin = std::ranges::find_if(pictures, [&](const Bitmap* other) { return *other == *own; });
-    pictureOf[frame] = twin != pictures.end() ? *twin : pictures.emplace_back(own);
-  }
-  std::ranges::stable_sort(pictures, std::greater{}, &Bitmap::height);
-
-  const int pageWidth = pageWidthFor(pictures);
-  std::vector<Skyline> skylines;
-  std::map<const Bitmap*, Slot> slots;
-  for (const Bitmap* picture : pictures) {
-    for (int page = 0; !slots.contains(picture); ++page) {
-      if (page == std::ssize(skylines)) skylines.emplace_back(pageWidth);
-      if (const auto slot = skylines[page].place(picture->width + 2 * kBorder, picture->height + 2 * kBorder)) {
-        slots[picture] = {page, slot->x, slot->y};
-      }
-    }
+    const bool isNew = twin == pictures.end();
+    pictureOf[frame] = isNew ? pictures.emplace_back(own) : *twin;
+    if (isNew) groups[cutout.group].push_back(own);
   }
 
   std::map<std::string, std::string> files;
   nlohmann::json index{{"scale", scale}, {"pages", nlohmann::json::array()}, {"frames", nlohmann::json::object()}};
+  std::vector<Skyline> skylines;
+  std::map<const Bitmap*, Slot> slots;
+  for (const auto& [group, members] : groups) {
+    placeOnNewPages(members, skylines, slots);
+    if (group.empty() && groups.size() > 1) index["common"] = skylines.size();
+  }
   for (int number = 0; number < std::ssize(skylines); ++number) {
     Bitmap page = skylines[number].blankPage();
     for (const auto& [picture, slot] : slots) {

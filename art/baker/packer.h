@@ -14,6 +14,7 @@ struct Cutout {
   Bitmap bitmap;
   int left = 0, top = 0;
   int fullWidth = 0, fullHeight = 0;
+  std::string group = {};  // Groups share no page.
 };
 
 Cutout cutOut(Bitmap whole, bool trim);

@@ -142,7 +142,8 @@ void addBuildings(Catalog& catalog, const std::vector<Design>& designs) {
     for (const Design& design : designs) {
       if (row.res != design.name && row.res != fmt::format("{}_{}", design.name, row.level)) continue;
       const auto building = std::make_shared<const Building>(design, row.level);
-      addLayers(catalog.sheet(row.sheet, 1), row.res, building);
+      // A village has few of a kind's levels, and should not pay for the rest.
+      addLayers(catalog.sheet(row.sheet, 1).apart(design.levels > 1 ? row.res : ""), row.res, building);
       if (!design.picture.empty()) addLonePicture(catalog, row.level, building);
       if (!row.shopSheet.empty())
         addShopPicture(catalog, row.shopSheet, row.res, [building] { return building->whole(); });

@@ -111,7 +111,7 @@ Model drake(const Model& m, int rank, const Cue& cue) {
   const Material horn = rank == 2 ? kGold : soft(kCanvas);
   Pose pose = poseFor(cue, casting(5));
   const bool attacking = cue.action == Action::Attack;
-  if (cue.action == Action::Portrait) pose.time = 0.2f;
+  if (cue.action == Action::Portrait) pose.time = 0.1f;
   const float thrust = attacking ? pose.lean / 20 : 0;
   const Model body = m.scaled(1 + 0.06f * rank).at({0, 0.1f * thrust, 0.15f - 0.05f * pose.wave()}).pitch(-8 * thrust);
 
@@ -119,6 +119,8 @@ Model drake(const Model& m, int rank, const Cue& cue) {
   body.pitch(35).egg({0, 0.08, -0.09}, {0.28, 0.42, 0.3}, soft(kBelly));
   const Vec3 skull{0, 0.52f + 0.16f * thrust, 0.6f - 0.1f * thrust};
   body.limb({0, 0.22, 0.15}, skull, 0.22, 0.16, hide);
+  // The wings show their breadth to the camera, wherever it is.
+  const bool profile = cue.facing == 225;
   const float swish = 0.12f * pose.wave(0.25f);
   const Vec3 tailEnd{0.15f + swish, -1.1, -0.05};
   body.tube({{0, -0.25, -0.15}, {0, -0.6, -0.32}, {0.05f + swish / 2, -0.92, -0.26}, tailEnd}, 0.22, 0.04, hide);
@@ -132,8 +134,10 @@ Model drake(const Model& m, int rank, const Cue& cue) {
     side.limb({0.28, -0.14, -0.36}, {0.29, -0.02, -0.48}, 0.08, 0.09, hide);
     side.tube({{0.24, 0.28, 0.08}, {0.3, 0.42, -0.04}, {0.24, 0.55, 0}}, 0.085, 0.06, hide);
     for (const float x : {-0.04f, 0.04f}) side.rod({0.29f + x, 0.03, -0.5}, {0.29f + x, 0.14, -0.55}, 0.035, 0, horn);
-    batWing(side.at({0.2, 0.02, 0.26}).turn(-12).roll(32 + 36 * pose.wave(-0.06f)).pitch(58), -0.28f * pose.wave(-0.2f), hide,
-            soft(membrane));
+    batWing(side.at({0.2, 0.02, 0.26})
+                .roll((profile ? 18 : 28) + (profile ? 55 : 34) * pose.wave(-0.06f))
+                .pitch(profile ? 12 : 74),
+            -0.28f * pose.wave(-0.2f), hide, soft(membrane));
   }
 
   const Model head = body.at(skull).turn(-pose.look).pitch(attacking ? 4 - 18 * thrust : 4).scaled(0.3f);
@@ -152,7 +156,8 @@ Model stonefist(const Model& m, int rank, const Cue& cue) {
   const Material glove = rank == 2 ? kGold : Material(rank ? stone.lighter(0.35f) : 0xd8683e);
   Moves moves = thrusting(4);
   moves.ready = {.main = {{0.35, 0.55, -0.4}}, .off = {{0.1, 0.75, -0.15}}, .lean = 6};
-  moves.strike.main.reach = {-0.35, 1.2, 0.05};
+  moves.strike.main.reach = {-0.45, 1.25, 0.35};
+  moves.windUp.main.reach = {0.45, -0.4, 0.1};
   moves.stride = 0.6f;
   const Skeleton body = skeletonOf(m.scaled(1 + 0.04f * rank),
                                    {.legs = 0.45f,

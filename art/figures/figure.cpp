@@ -12,8 +12,8 @@ namespace {
 using nlohmann::json;
 
 constexpr float kGroundBelowCentre = 7;
-// A figure that walks straight left still shows some of its front.
-constexpr float kProfileTurn = -14;
+// Off the true facings: a blow to the lower left is then less foreshortened, and a profile shows some of the face.
+const std::map<int, float> kFacingTurns{{180, 7}, {225, -14}, {270, -6}};
 
 const std::map<std::string, Action> kActions{{"wait", Action::Wait},
                                              {"move", Action::Move},
@@ -50,7 +50,7 @@ int pictureCount(const json& run) {
 
 void addModel(Catalog& catalog, const Figure& figure, int rank, const json& descriptor) {
   const std::string file = descriptor.at("plist").at(0);
-  const SheetRecipe sheet = catalog.sheet(file.substr(0, file.rfind('.')), figure.scale);
+  const SheetRecipe sheet = catalog.sheet(file.substr(0, file.rfind('.')), figure.scale).apart(figure.models[rank]);
   for (const auto& [name, action] : kActions) {
     for (const int facing : {180, 225, 270}) {
       const std::string ownKey = fmt::format("{}_{}", name, facing);
@@ -63,9 +63,7 @@ void addModel(Catalog& catalog, const Figure& figure, int rank, const json& desc
       catalog.setOrigin(fmt::format("{} of {}", origin, count));
       for (int picture = 1; picture <= count; ++picture) {
         sheet.add(numbered(fmt::format("{}/{}/{}_", figure.models[rank], name, facing), picture),
-                  [figure, rank, facing, cue = Cue{action, picture, count}] {
-                    return paintFigure(figure, rank, cue, facing);
-                  });
+                  [figure, rank, cue = Cue{action, picture, count, facing}] { return paintFigure(figure, rank, cue); });
       }
       catalog.setOrigin(origin);
     }
@@ -83,10 +81,10 @@ void addFigures(Catalog& catalog, const std::vector<Figure>& figures) {
   }
 }
 
-Bitmap paintFigure(const Figure& figure, int rank, const Cue& cue, int facing) {
+Bitmap paintFigure(const Figure& figure, int rank, const Cue& cue) {
   const Model model;
-  figure.sculpt(model.turn(facing == 225 ? kProfileTurn : 0), rank, cue);
-  Camera camera = Camera::figure({figure.frame, figure.frame}, facing);
+  figure.sculpt(model.turn(kFacingTurns.at(cue.facing)), rank, cue);
+  Camera camera = Camera::figure({figure.frame, figure.frame}, cue.facing);
   camera.focus.z = kGroundBelowCentre / (camera.unit * cosDeg(camera.pitch));
   return paint(model, camera, {.scale = figure.scale});
 }

@@ -25,6 +25,6 @@ struct Figure {
 void addFigures(Catalog& catalog, const std::vector<Figure>& figures);
 
 // As the map shows it: the ground beneath it lies a little below the frame's centre, where the game puts its shadow.
-Bitmap paintFigure(const Figure& figure, int rank, const Cue& cue, int facing = 180);
+Bitmap paintFigure(const Figure& figure, int rank, const Cue& cue);
 
 }  // namespace stockade::art

@@ -106,7 +106,9 @@ const Recipe kFlasks([](Catalog& catalog) {
   const SheetRecipe sheet = catalog.sheet("ui/spell/spell");
   int number = 0;
   for (const Spell& spell : kSpells) {
-    sheet.add(fmt::format("spell/{}_big.png", spell.name), [spell] { return pictureOf(spell, {200, 220}); });
+    sheet.apart(spell.name).add(fmt::format("spell/{}_big.png", spell.name), [spell] {
+      return pictureOf(spell, {200, 220});
+    });
     sheet.add(fmt::format("unit_icon/spell_{}.png", ++number), [spell] {
       return onCard(pictureOf(spell, {96, 96}), spell.card);
     });

@@ -120,13 +120,13 @@ void trail(const Skeleton& body, float reach, Rgba color) {
   constexpr int kSteps = 12;
   std::vector<Ring> rings;
   for (int i = 0; i <= kSteps; ++i) {
-    const float along = static_cast<float>(i) / kSteps, angle = -25 + 108 * along;
+    const float along = static_cast<float>(i) / kSteps, angle = -28 + 100 * along;
     const Vec3 out{0, sinDeg(angle), cosDeg(angle)};
     const float inner = reach * (0.99f - 0.3f * along * body.pose.trail);
     rings.push_back({out * reach, out * inner + Vec3(0.01, 0, 0), out * inner});
   }
   const Rgba tint = body.pose.trail > 1 ? Rgba(0xffd84a) : color;
-  body.trunk.at(body.arms[0].root).skin(rings, Skin::Round, flat(tint.alpha(0.7f)));
+  body.trunk.at(body.arms[0].root).turn(8).skin(rings, Skin::Round, flat(tint.alpha(0.7f)));
 }
 
 }  // namespace stockade::art::gear

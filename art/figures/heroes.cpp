@@ -15,7 +15,7 @@ constexpr Material kBlade = polished(0xe4f0fc);
 
 const Recipe kHeroes([](Catalog& catalog) {
   constexpr float kFrame = 480;
-  constexpr double kScale = 1.5;
+  constexpr double kScale = 1.25;
   addFigures(catalog, {{captainRowan, {"general"}, kFrame, kScale},
                        {marshalBrann, {"commander"}, kFrame, kScale},
                        {dameIsolde, {"paladin"}, kFrame, kScale},
@@ -50,7 +50,7 @@ Model marshalBrann(const Model& m, int, const Cue& cue) {
   constexpr Material kBlackSteel = metal(0x555a70);
   Moves moves = slashing(5);
   moves.ready.off = {{0.5, 0.25, -0.7}};
-  
+
   const Skeleton body = skeletonOf(m.scaled(kStature),
                                    {.legs = 0.29f,
                                     .torso = 0.45f,
@@ -134,7 +134,7 @@ Model brotherAlder(const Model& m, int, const Cue& cue) {
     bead.ball({0, 0.95, 0}, 0.15, glossy(0xb8322a));
   body.head.pitch(15).ring({0, 0, 1.4}, 0.7, 0.08, glowing(0xffe066));
 
-  const Model sun = gear::staff(body.off, 0.62, kDarkWood).up(0.13f).turn(-35);
+  const Model sun = gear::staff(body.off, 0.62, kDarkWood).up(0.13f).turn(40);
   sun.slab({}, starOutline(8, 0.21, 0.13), 0.04, kGold);
   gear::light(sun, 0.085, 0xfff0a0);
   if (body.pose.charge > 0.45f) gear::flame(body.main.up(0.17f), 0.14f * body.pose.charge, kHolyFire, body.pose.time);

@@ -121,7 +121,7 @@ Pose eating(const Cue& cue) {
 
 Pose showingOff(Pose pose) {
   pose.main.reach = Vec3(0.95, 0.3, -0.1);
-  pose.main.tip *= 0.25f;
+  pose.main.tip = 5;
   pose.main.splay = 18;
   pose.off.reach.x += 0.25f;
   pose.look = 10;
@@ -147,8 +147,8 @@ Pose steppedIn(Pose pose) {
 }  // namespace
 
 Moves slashing(int strikePicture) {
-  return {.ready = {.main = {{0.8, 0.2, -0.5}, 26, 40}, .off = {{0.35, 0.55, -0.55}}},
-          .windUp = {.main = {{0.65, -0.35, 0.85}, -62, 8},
+  return {.ready = {.main = {{0.85, 0.2, -0.45}, -14, 14}, .off = {{0.35, 0.55, -0.55}}},
+          .windUp = {.main = {{0.6, -0.25, 1}, -58, 4},
                      .off = {{0.3, 0.8, -0.2}},
                      .lean = -13,
                      .twist = -32,
@@ -157,7 +157,7 @@ Moves slashing(int strikePicture) {
                      .mainFoot = {0, -0.35, 0},
                      .offFoot = {0, 0.4, 0.2},
                      .mood = Mood::Fierce},
-          .strike = steppedIn({.main = {{0.1, 1.05, -0.05}, 80},
+          .strike = steppedIn({.main = {{-0.1, 1.1, 0.2}, 66, -12},
                                .off = {{0.6, -0.3, -0.5}},
                                .lean = 20,
                                .twist = 32,
@@ -169,14 +169,14 @@ Moves slashing(int strikePicture) {
 Moves thrusting(int strikePicture) {
   Moves moves = slashing(strikePicture);
   moves.windUp.main = {{0.5, -0.8, 0.05}, 92};
-  moves.strike.main = {{-0.1, 1.25, 0.3}, 68};
+  moves.strike.main = {{-0.3, 1.3, 0.55}, 62, -10};
   moves.strike.trail = 0;
   return moves;
 }
 
 Moves shooting(int strikePicture) {
-  const Pose drawn{.main = {{0.1, 0.75, 0.1}},
-                   .off = {{-0.75, 1.2, 0.1}},
+  const Pose drawn{.main = {{-0.1, 0.85, 0.1}},
+                   .off = {{-0.35, 1.45, 0.2}},
                    .lean = -5,
                    .twist = -42,
                    .mainFoot = {0, -0.45, 0},
@@ -188,7 +188,7 @@ Moves shooting(int strikePicture) {
   loosed.lean = 5;
   loosed.charge = 0;
   loosed.mood = Mood::Fierce;
-  return {{.off = {{0.35, 0.75, -0.3}, 8, 10}}, drawn, loosed, strikePicture};
+  return {{.off = {{0.6, 0.85, -0.2}, 8, 10}}, drawn, loosed, strikePicture};
 }
 
 Moves casting(int strikePicture) {
@@ -198,7 +198,7 @@ Moves casting(int strikePicture) {
   moves.windUp.main = {{0.85, -0.45, 0.6}};
   moves.windUp.off = staff;
   moves.windUp.charge = 1;
-  moves.strike.main = {{0, 1.25, 0.3}, 55};
+  moves.strike.main = {{-0.2, 1.3, 0.6}, 55};
   moves.strike.off = {{0.7, 0.3, -0.2}, -10, 10};
   moves.strike.charge = 0.8f;
   moves.strike.trail = 0;

@@ -12,6 +12,7 @@ struct Cue {
   Action action = Action::Portrait;
   int picture = 1;
   int pictures = 1;
+  int facing = 180;
 
   // From 0 up to 1 over a cycle.
   float time() const { return (picture - 1.f) / pictures; }

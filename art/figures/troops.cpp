@@ -103,7 +103,8 @@ Model cutpurse(const Model& m, int rank, const Cue& cue) {
   Moves moves = thrusting(6);
   moves.ready.lean = 10;
   moves.ready.nod = -8;
-  
+  moves.ready.main.tip = 10;
+
   moves.ready.off = moves.windUp.off = moves.strike.off = {{0.3, 0.3, 0.1}};
   moves.stride = 1.05f;
   const Skeleton body = skeletonOf(m,

@@ -43,7 +43,9 @@ const Recipe kUnitPictures([](Catalog& catalog) {
   const auto addAll = [&](const char* kind, const auto& sitters) {
     int number = 0;
     for (const Sitter& sitter : sitters) {
-      sheet.add(sitter.large, [sitter] { return fullLength(sitter.sculpt, sitter.rank, kLargeSize); });
+      sheet.apart(sitter.large).add(sitter.large, [sitter] {
+        return fullLength(sitter.sculpt, sitter.rank, kLargeSize);
+      });
       addIcon(sheet, fmt::format("unit_icon/{}_{}.png", kind, ++number), sitter);
     }
   };

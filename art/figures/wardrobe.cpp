@@ -22,7 +22,8 @@ void hair(const Model& head, Rgba color) {
 
 void spikyHair(const Model& head, Rgba color) {
   hair(head, color);
-  for (const Vec3 root : {Vec3(-0.35, 0.35, 0.85), Vec3(0.2, 0.3, 0.88), Vec3(0.55, -0.15, 0.75), Vec3(-0.1, -0.25, 0.9), Vec3(0.2, -0.6, 0.7)}) {
+  for (const Vec3 root : {Vec3(-0.35, 0.35, 0.85), Vec3(0.2, 0.3, 0.88), Vec3(0.55, -0.15, 0.75),
+                          Vec3(-0.1, -0.25, 0.9), Vec3(0.2, -0.6, 0.7)}) {
     head.ball(root, 0.36, color);
     head.tube({root, root + Vec3(0.14, 0.05, 0.32), root + Vec3(0.48, -0.1, 0.48)}, 0.35, 0.03, color);
   }

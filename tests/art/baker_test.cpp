@@ -66,6 +66,23 @@ TEST_F(BakerTest, TrimsFramesAndStoresStraightAlphaWithBledEdges) {
   EXPECT_EQ(pixelOf("ui/x", "a.png", 0, 1), 0x00ff0000);
 }
 
+TEST_F(BakerTest, GroupsGetPagesOfTheirOwnAfterTheCommonOnes) {
+  Catalog catalog(root_);
+  int color = 0;
+  for (const char* group : {"b", "", "a", "b"}) {
+    ++color;
+    catalog.sheet("x", 1).apart(group).draw(std::to_string(color), 4, 4,
+                                            [color](Canvas& c) { c.rect({}, 4, 4).fill(color); });
+  }
+  bakeInto("res", catalog);
+
+  EXPECT_EQ(nlohmann::json::parse(readBytes(root_ / "res/x.json"))["common"], 1);
+  for (const auto& [frame, page] : {std::pair{1, 2}, {2, 0}, {3, 1}, {4, 2}}) {
+    EXPECT_EQ(frameOf("x", std::to_string(frame))["page"], page);
+    EXPECT_EQ(pixelOf("x", std::to_string(frame), 1, 1), 0xff000000 + frame);
+  }
+}
+
 TEST_F(BakerTest, FramesKeepTheirOwnPixelsAcrossPages) {
   Catalog catalog(root_);
   for (int i = 0; i < 9; ++i) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include <nlohmann/json.hpp>
+#include <ranges>
 
 #include "engine/graphics/texture.h"
 #include "engine/resource_roots.h"
@@ -62,6 +63,7 @@ FrameCache::Sheet& FrameCache::read(std::string_view name) {
       sheet.pages.push_back(
           std::make_shared<Texture>(file->parent_path() / fs::path(page.get<std::string>()).filename()));
     }
+    sheet.commonPages = index.value("common", sheet.pages.size());
     for (const auto& [frame, entry] : index.at("frames").items()) {
       sheet.frames.push_back(parseFrame(frame, entry, scale, sheet.pages));
     }
@@ -123,7 +125,7 @@ FrameRef FrameCache::readImage(const fs::path& file) {
 void FrameCache::preloadTextures(std::string_view name, bool kept) {
   const Sheet& sheet = read(name);
   if (!sheet.exists) reportMissing("sheet", name);
-  for (const auto& page : sheet.pages) {
+  for (const auto& page : sheet.pages | std::views::take(sheet.commonPages)) {
     if (preloads_) page->size();
     if (kept) page->keep();
   }

@@ -37,7 +37,8 @@ class FrameCache {
   // An image file from outside the resources, such as a photo, a pixel to the point. Null when it cannot be read.
   FrameRef readImage(const std::filesystem::path& file);
 
-  // Reads a sheet's textures now. Those that are `kept` survive releaseTextures.
+  // Reads a sheet's common textures now; a page for one level of one building still waits until it is drawn. Those
+  // that are `kept` survive releaseTextures.
   void preloadTextures(std::string_view sheet, bool kept = false);
   void releaseTextures();
 
@@ -59,6 +60,7 @@ class FrameCache {
     bool loaded = false;
     int animationUsers = 0;
     std::vector<std::shared_ptr<Texture>> pages;
+    std::size_t commonPages = 0;  // The first ones.
     std::vector<FrameRef> frames;
   };
   struct NameHash : std::hash<std::string_view> {
