@@ -12,7 +12,7 @@ namespace stockade::server {
 struct Raid {
   int stageId = 0;      // 0 for a raid on an opponent.
   int avengedTime = 0;  // Of the defence log's entry, in a revenge.
-  int startTime = 0;
+  int startTime = 0;    // The client knows it as the battle stamp.
   std::string sign;
   BattleStakes stakes;
   int defenderCups = 0;
@@ -21,7 +21,7 @@ struct Raid {
 
   std::optional<BattleSummary> report;  // The latest.
   bool isSettled = false;
-  int logTime = 0;  // The key of its log entries, which the client knows as the battle stamp.
+  int logTime = 0;  // The key of its log entries.
   int gold = 0;     // The loot, once settled.
   int elixir = 0;
   bool isLootMultiplied = false;

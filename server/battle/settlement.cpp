@@ -1,19 +1,241 @@
 #include "server/battle/settlement.h"
 
-#include "server/features/features.h"
+#include <algorithm>
+#include <set>
+
+#include "config/tables/battle.h"
+#include "logic/battle/spoils.h"
+#include "server/player/army.h"
+#include "server/player/heroes.h"
+#include "server/player/purse.h"
+#include "server/player/village.h"
+#include "server/world/presets.h"
 
 namespace stockade::server {
+namespace {
 
-bool isUnderAttack(Exchange& exchange, int playerId) {
-  return exchange.store().isRaidedSince(playerId, exchange.now() - 240);
+// In seconds. A raid lasts for its scouting and its fight, and a little for the way.
+constexpr int kLongestRaid = 240;
+constexpr int kShieldAfterDefeat = 8 * 3600;
+constexpr int kShortestRepair = 30;
+constexpr int kRepairPerLevel = 15;
+
+constexpr int kMostTombs = 50;
+constexpr int kMostInTomb = 300;
+
+// By building, and no more than each had on offer.
+std::map<int, LootTally> lootOf(const Raid& raid) {
+  const BattleVillage& village = raid.battle.village;
+  std::map<int, LootTally> offered{{village.hall.id, {village.hall.id, village.hall.gold, village.hall.elixir}}};
+  for (const BattleBuilding& building : village.buildings) {
+    const bool holdsGold = building.subType == GOLDMINE_TYPE || building.subType == GOLDSTROAGE_TYPE;
+    offered[building.id] = {building.id, holdsGold ? building.robbable : 0, holdsGold ? 0 : building.robbable};
+  }
+  std::map<int, LootTally> taken;
+  for (const auto& [id, gold, elixir] : raid.report->loot) {
+    const LootTally& most = offered[id];
+    taken[id] = {id, std::clamp(gold, 0, most.gold), std::clamp(elixir, 0, most.elixir)};
+  }
+  return taken;
 }
 
-void endRaid(Exchange& exchange) { exchange.store().eraseRaidOf(exchange.login().playerId); }
+// The report has whole percents, but the client reckons trophies from the exact share.
+double exactPercentOf(const Raid& raid) {
+  const auto& destroyed = raid.report->destroyedBuildings;
+  int total = 1;
+  int fallen = std::ranges::count(destroyed, raid.battle.village.hall.id) > 0;
+  for (const BattleBuilding& building : raid.battle.village.buildings) {
+    if (!countsInBattle(config::getBuildingConfig(building.subType, building.level).type)) continue;
+    ++total;
+    fallen += std::ranges::count(destroyed, building.id) > 0;
+  }
+  const auto percent = [&] { return static_cast<double>(fallen) / total * 100; };
+  // Defences that never showed themselves fall without being listed.
+  while (fallen < total && static_cast<int>(percent()) < raid.report->percent) ++fallen;
+  return percent();
+}
 
-void pushOffers(Exchange&) {}
-void pushShieldCoolDowns(Exchange&) {}
-void pushStamina(Exchange&) {}
-void pushMiner(Exchange&) {}
-void pushBattleLogs(Exchange&) {}
+int experienceOf(const Raid& raid) {
+  const BattleHall& hall = raid.battle.village.hall;
+  const BuildingRow& row =
+      config::getBuildingConfig(raid.stageId != 0 ? GOBLIN_MAIN_BUILDING_TYPE : TOWNHALL_TYPE, hall.level);
+  return static_cast<int>(experienceOfBattle(config::army_config().at(row.army_id).destruction_xp, raid.report->stars,
+                                             std::ranges::count(raid.report->destroyedBuildings, hall.id) > 0));
+}
+
+// The own hero gets up again and rests; a hired one that has fallen is gone.
+void woundHeroes(Player& player, const std::vector<HeroTally>& tallies) {
+  for (const HeroTally& tally : tallies) {
+    const auto hero = std::ranges::find(player.heroes, tally.BelongType, &Hero::belonging);
+    if (hero == player.heroes.end()) continue;
+    if (tally.hp <= 0 && hero->belonging != HERO_SELF) {
+      removeHero(player, hero->belonging);
+    } else {
+      hero->hp = std::clamp(tally.hp, 1, fullHpOf(*hero));
+    }
+  }
+}
+
+void bookStage(Player& player, const Raid& raid) {
+  Stage& stage = player.stages.at(raid.stageId - 1);
+  stage.stars = std::max(stage.stars, raid.report->stars);
+  stage.goldLeft -= raid.gold;
+  stage.elixirLeft -= raid.elixir;
+  stage.lastExp = stage.battles++ == 0 ? experienceOf(raid) : 0;
+  gainExperience(player, stage.lastExp);
+  const int nextId = raid.stageId + 1;
+  if (stage.stars > 0 && std::ssize(player.stages) < nextId && config::single_battle_config().contains(nextId)) {
+    player.stages.push_back(freshStage(nextId));
+  }
+}
+
+void rob(Player& defender, const std::map<int, LootTally>& loot) {
+  for (Building& building : defender.buildings) {
+    const auto taken = loot.find(building.id);
+    if (taken == loot.end()) continue;
+    const auto [id, gold, elixir] = taken->second;
+    if (!building.row().resource_per_hour.empty()) {
+      building.yield = {.told = std::max(yieldOf(building).amount - gold - elixir, 0)};
+      continue;
+    }
+    for (const auto& [resource, amount] : {Cost{COST_GOLD, gold}, Cost{COST_ELIXIR, elixir}}) {
+      pay(defender, {resource, std::min(amount, amountOf(defender, resource))});
+    }
+  }
+}
+
+void ruin(Player& defender, const BattleSummary& report) {
+  const std::set<int> destroyed(report.destroyedBuildings.begin(), report.destroyedBuildings.end());
+  defender.repairsRun = false;
+  for (Building& building : defender.buildings) {
+    const BuildingRow& row = building.row();
+    if (!destroyed.contains(building.id)) continue;
+    if (countsInBattle(row.type)) building.repairLeft = kShortestRepair + kRepairPerLevel * row.level;
+    if (row.type != BUILDING_TYPE_TRAPS) continue;
+    building.state = STATE_DESTROYED;
+    if (const auto paid = building.recoversItself ? recoverTrap(defender, building) : std::nullopt) {
+      defender.recoveries.spent[paid->type] += paid->amount;
+      ++defender.recoveries.traps[row.id];
+    }
+  }
+}
+
+void bury(Player& defender, const std::vector<TombTally>& tombs) {
+  const BuildingRow& row = config::getBuildingConfig(TOMBSTONE_TYPE, 1);
+  int room = kMostTombs - countOfType(defender, TOMBSTONE_TYPE);
+  for (const auto& [x, y, count] : tombs) {
+    if (room <= 0 || count <= 0 || !isFreeGround(defender, row, x, y)) continue;
+    addBuilding(defender, row, x, y).deadUnits = std::min(count, kMostInTomb);
+    --room;
+  }
+}
+
+// Returns the change that was made: nobody has fewer than no trophies.
+int changeCups(Player& player, int change) {
+  change = std::max(change, -player.cups);
+  player.cups += change;
+  return change;
+}
+
+battleRecord logEntryOf(const Raid& raid, const Player& attacker, const ReplaySide& opponent, int opponentCups,
+                        int cups) {
+  const BattleSummary& report = *raid.report;
+  battleRecord entry{.playerId = opponent.playerId,
+                     .time = raid.logTime,
+                     .playerLevel = opponent.level,
+                     .playerName = opponent.name,
+                     .photoInfo = opponent.photoInfo,
+                     .opponentCup = opponentCups,
+                     .gold = raid.gold,
+                     .elixir = raid.elixir,
+                     .isVictory = report.stars == 0,
+                     .gainLossCup = std::abs(cups),
+                     .damagePercent = report.percent,
+                     .star = report.stars,
+                     .canReplay = 1};
+  for (const UnitTally& units : report.attackerUnits) {
+    if (global::armyConfig(units.unit_type, units.unit_lv))
+      entry.sendArmies.push_back({units.unit_type, units.unit_lv, units.unit_count});
+  }
+  for (const Hero& hero : attacker.heroes) {
+    if (std::ranges::count(report.attackerHeroes, hero.belonging, &HeroTally::BelongType) > 0) {
+      entry.sendHeros.push_back(heroRecord(attacker, hero));
+    }
+  }
+  return entry;
+}
+
+void bookDefence(Exchange& exchange, const Raid& raid, Player& defender, int attackersCups) {
+  rob(defender, lootOf(raid));
+  ruin(defender, *raid.report);
+  bury(defender, raid.report->tombs);
+  woundHeroes(defender, raid.report->defenderHeroes);
+  if (raid.report->stars > 0) defender.shieldLeft = kShieldAfterDefeat;
+
+  battleRecord entry = logEntryOf(raid, exchange.player(), raid.battle.attacker, raid.stakes.attackerCup,
+                                  changeCups(defender, -attackersCups));
+  entry.isNew = 1;
+  // A revenge is not avenged in turn.
+  if (raid.avengedTime != 0) entry.isRevenge = REVENGE_BY_OTHER;
+  exchange.store().save(defender.id, LogKind::kDefence, entry);
+}
+
+void bookOpponent(Exchange& exchange, Raid& raid) {
+  Store& store = exchange.store();
+  Player& attacker = exchange.player();
+  raid.logTime =
+      std::max({exchange.now(), store.newestLogTime(attacker.id) + 1, store.newestLogTime(raid.defenderId()) + 1});
+  const int cups = cupsOfBattle(raid.stakes, raid.report->stars, exactPercentOf(raid));
+
+  store.save(attacker.id, LogKind::kAttack,
+             logEntryOf(raid, attacker, raid.battle.defender, raid.defenderCups, changeCups(attacker, cups)));
+  if (Player* defender = exchange.findPlayer(raid.defenderId())) bookDefence(exchange, raid, *defender, cups);
+  keepReplay(exchange, raid);
+  if (auto avenged = store.logEntry(attacker.id, LogKind::kDefence, raid.avengedTime)) {
+    avenged->isRevenge = REVENGE_TAKEN;
+    store.save(attacker.id, LogKind::kDefence, *avenged);
+  }
+}
+
+}  // namespace
+
+bool isUnderAttack(Exchange& exchange, int playerId) {
+  return exchange.store().isRaidedSince(playerId, exchange.now() - kLongestRaid);
+}
+
+void settle(Exchange& exchange, Raid& raid) {
+  Player& attacker = exchange.player();
+  raid.isSettled = true;
+  for (const auto& [id, loot] : lootOf(raid)) {
+    raid.gold += loot.gold;
+    raid.elixir += loot.elixir;
+  }
+  gain(attacker, {COST_GOLD, raid.gold});
+  gain(attacker, {COST_ELIXIR, raid.elixir});
+  for (const UnitTally& units : raid.report->attackerUnits) spendUnits(attacker, units.unit_type, units.unit_count);
+
+  // The log names the heroes before any has fallen, and a new level heals after the wounds.
+  if (raid.stageId == 0) bookOpponent(exchange, raid);
+  woundHeroes(attacker, raid.report->attackerHeroes);
+  if (raid.stageId != 0) {
+    bookStage(attacker, raid);
+  } else if (raid.hasOwnHero) {
+    gainExperience(attacker, experienceOf(raid));
+  }
+}
+
+void keepReplay(Exchange& exchange, const Raid& raid) {
+  if (raid.stageId != 0) return;
+  const BattleReportReply replay{FLAG_REQUEST_BATTLE_REPORT_SUCC, raid.gold, raid.elixir, raid.battle};
+  for (const int playerId : {raid.attackerId(), raid.defenderId()})
+    exchange.store().saveReplay(playerId, raid.logTime, replay);
+}
+
+void endRaid(Exchange& exchange) {
+  std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
+  if (!raid) return;
+  if (raid->report && !raid->isSettled) settle(exchange, *raid);
+  exchange.store().eraseRaidOf(raid->attackerId());
+}
 
 }  // namespace stockade::server

@@ -7,6 +7,11 @@ namespace stockade::server {
 
 bool isUnderAttack(Exchange& exchange, int playerId);
 
+// Books the raid's latest report. Whatever it claims beyond what the battle held is left out.
+void settle(Exchange& exchange, Raid& raid);
+// Puts the raid's actions, as they are now, behind its log entries.
+void keepReplay(Exchange& exchange, const Raid& raid);
+
 // The player has left the battle. A raid without a result is settled from its last interim report, if it has one.
 void endRaid(Exchange& exchange);
 

@@ -10,18 +10,29 @@ namespace stockade::server {
 void addAccountRoutes(Routes& routes);
 void addLoginRoutes(Routes& routes);
 void addProfileRoutes(Routes& routes);
+void addBuildingRoutes(Routes& routes);
+void addTrainingRoutes(Routes& routes);
+void addShopRoutes(Routes& routes);
+void addBagRoutes(Routes& routes);
+void addHeroRoutes(Routes& routes);
 void addRepairRoutes(Routes& routes);
+void addCampaignRoutes(Routes& routes);
+void addOpponentRoutes(Routes& routes);
+void addBattleReportRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
-inline constexpr std::array kFeatures{addAccountRoutes, addLoginRoutes, addProfileRoutes, addRepairRoutes,
-                                      addAbsentFeatureRoutes};
+inline constexpr std::array kFeatures{
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addAbsentFeatureRoutes,
+};
 
 void pushProfile(Exchange& exchange);
 void pushRepairs(Exchange& exchange);
 void pushOffers(Exchange& exchange);
 void pushShieldCoolDowns(Exchange& exchange);
 void pushStamina(Exchange& exchange);
-void pushMiner(Exchange& exchange);
-void pushBattleLogs(Exchange& exchange);
+void pushDefenceLog(Exchange& exchange);
+void pushAttackLog(Exchange& exchange);
 
 }  // namespace stockade::server

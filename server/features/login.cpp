@@ -28,12 +28,13 @@ void onCreateRole(Exchange& exchange) {
 }
 
 // The client counts production and hands out ids from what its own village says, so the server starts from there too.
-void startCountingAfresh(Player& player) {
+void startCountingAfresh(Exchange& exchange) {
+  Player& player = exchange.player();
   for (Building& building : player.buildings) {
     const int whole = static_cast<int>(building.yield.since);
     building.yield = {.told = building.yield.told + whole, .since = building.yield.since - whole};
   }
-  player.maxBuildingId = std::ranges::max(player.buildings, {}, &Building::id).id;
+  exchange.login().lastIdLoaded = player.maxBuildingId = std::ranges::max(player.buildings, {}, &Building::id).id;
 }
 
 // What the client forgets with every village, or counts by itself in a battle.
@@ -41,6 +42,7 @@ void followOwnVillage(Exchange& exchange) {
   exchange.send(SyncAchievementsPush{});
   pushShieldCoolDowns(exchange);
   pushStamina(exchange);
+  pushAttackLog(exchange);
 }
 
 void onEnter(Exchange& exchange, const EnterRequest& request) {
@@ -50,7 +52,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   exchange.login() = {exchange.login().account, request.playerId};
   endRaid(exchange);
   Player& player = exchange.player();
-  startCountingAfresh(player);
+  startCountingAfresh(exchange);
 
   exchange.send(EnterReply{FLAG_ENTER_SUCC, roleOf(player), player.profile.sex});
   pushProfile(exchange);
@@ -60,8 +62,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   exchange.send(SyncTargetsPush{});
   exchange.send(SysMailPush{});
   pushOffers(exchange);
-  pushMiner(exchange);
-  pushBattleLogs(exchange);
+  pushDefenceLog(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {
@@ -71,7 +72,7 @@ void sendVillage(Exchange& exchange, const Player& host) {
 void onVisit(Exchange& exchange, const BuildingsVisitRequest& request) {
   endRaid(exchange);
   if (request.playerId == exchange.login().playerId) {
-    startCountingAfresh(exchange.player());
+    startCountingAfresh(exchange);
     sendVillage(exchange, exchange.player());
     return followOwnVillage(exchange);
   }

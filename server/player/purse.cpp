@@ -40,6 +40,19 @@ void payForTime(Player& player, double seconds, int times) {
   pay(player, {COST_GEMS, price <= amountOf(player, COST_GEMS) ? price : priceOf(seconds - 1)});
 }
 
+void buyResource(Player& player, CostType resource, double amount) {
+  refuseUnless(resource != COST_GEMS && amount >= 1 &&
+                   gain(player, {resource, static_cast<int>(amount)}) == static_cast<int>(amount),
+               "the storages have no room for that");
+  pay(player,
+      {COST_GEMS, resource == COST_DARKELIXIR ? global::calGemByDarkElixir(amount) : global::calGemByResource(amount)});
+}
+
+void buyWhatIsMissing(Player& player, const ResourceMap& price) {
+  const auto [resource, amount] = config::getCostTypeAndVal(price);
+  buyResource(player, resource, amount - amountOf(player, resource));
+}
+
 int gain(Player& player, Cost gained) {
   const int room = capacityOf(player, gained.type) - amountOf(player, gained.type);
   const int taken = std::max(std::min(gained.amount, room), 0);
@@ -47,13 +60,21 @@ int gain(Player& player, Cost gained) {
   return taken;
 }
 
-void refund(Player& player, const ResourceMap& price, double share) {
+Cost refund(Player& player, const ResourceMap& price, double share) {
   Cost back = config::getCostTypeAndVal(price);
   back.amount = static_cast<int>(back.amount * share);
-  if (back.amount <= capacityOf(player, back.type) - amountOf(player, back.type)) gain(player, back);
+  const bool fits = back.amount <= capacityOf(player, back.type) - amountOf(player, back.type);
+  return {back.type, fits ? gain(player, back) : 0};
 }
 
 int countInBag(const Player& player, int goodsId) { return valueOr(player.bag, goodsId, 0); }
+
+std::optional<int> goodsWithEffect(const Player& player, std::string_view effect) {
+  for (const auto& [goodsId, count] : player.bag) {
+    if (std::ranges::count(config::goods_config().at(goodsId).effect, effect, &GoodsEffect::type) > 0) return goodsId;
+  }
+  return std::nullopt;
+}
 
 bool fitsInBag(const Player& player, const GoodsList& goods) {
   std::map<int, int> totals = player.bag;

@@ -1,6 +1,9 @@
 // A player's resources, gems, goods and experience. What cannot be paid is a Refusal.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "config/resources.h"
 #include "foundation/goods_entry.h"
 #include "server/player/player.h"
@@ -17,12 +20,18 @@ void payPrice(Player& player, const ResourceMap& price);
 // The gems for ending a timer, `times` over. The client's count may be a step ahead; it is not refused for that.
 void payForTime(Player& player, double seconds, int times = 1);
 
+// For gems. The amount need not be whole, as a share of the storages is not.
+void buyResource(Player& player, CostType resource, double amount);
+void buyWhatIsMissing(Player& player, const ResourceMap& price);
+
 // Takes in as much as fits, and returns how much that was.
 int gain(Player& player, Cost gained);
-// A refund that does not fit whole is lost.
-void refund(Player& player, const ResourceMap& price, double share);
+// A refund that does not fit whole is lost. Returns what came back.
+Cost refund(Player& player, const ResourceMap& price, double share);
 
 int countInBag(const Player& player, int goodsId);
+// The id of goods in the bag that have such an effect.
+std::optional<int> goodsWithEffect(const Player& player, std::string_view effect);
 bool fitsInBag(const Player& player, const GoodsList& goods);
 void addToBag(Player& player, const GoodsList& goods);
 void takeFromBag(Player& player, tGoods goods);

@@ -95,6 +95,11 @@ void turnDay(Player& player) {
 
 }  // namespace
 
+void restoreStamina(Player& player, int points) {
+  player.staminaUsed = std::max(player.staminaUsed - points, 0);
+  if (player.staminaUsed == 0) player.staminaRefill = 0;
+}
+
 void runTimers(Player& player, double now) {
   const double elapsed = std::max(now - player.clock, 0.0);
   player.clock = std::max(player.clock, now);

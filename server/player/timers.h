@@ -6,7 +6,10 @@
 namespace stockade::server {
 
 inline constexpr int kFullStamina = 25;
+inline constexpr int kStaminaPerBattle = 5;  // Also what a purchase or a ration brings back.
 inline constexpr int kSecondsPerStamina = 1200;
+
+void restoreStamina(Player& player, int points);
 
 // Runs works, queues, research, production, rest, repairs, shield and stamina up to `now`. A moment that the player
 // has already passed changes nothing.

@@ -32,19 +32,14 @@ int countOfType(const Player& player, int subType) {
 
 int townHallLevel(const Player& player) { return firstOfType(player, TOWNHALL_TYPE)->row().level; }
 
-bool hasFreeBuilder(const Player& player) {
-  return std::ranges::count_if(player.buildings, &Building::isUnderWork) < countOfType(player, HUTOFBUILDER_TYPE);
-}
-
-bool liesOnMap(const BuildingRow& row, int x, int y) {
-  return x >= 0 && y >= 0 && x + row.width <= MAP_WIDTH_IN_GRASS && y + row.height <= MAP_HEIGHT_IN_GRASS;
-}
-
-bool isFreeGround(const Player& player, const BuildingRow& row, int x, int y) {
-  return liesOnMap(row, x, y) && std::ranges::none_of(player.buildings, [&](const Building& other) {
-           return other.x < x + row.width && other.y < y + row.height && x < other.x + other.row().width &&
-                  y < other.y + other.row().height;
-         });
+bool isFreeGround(const Player& player, const BuildingRow& row, int x, int y,
+                  const std::function<bool(const Building&)>& givesWay) {
+  if (x < 0 || y < 0 || x > MAP_WIDTH_IN_GRASS - row.width || y > MAP_HEIGHT_IN_GRASS - row.height) return false;
+  return std::ranges::none_of(player.buildings, [&](const Building& other) {
+    const bool overlaps = other.x < x + row.width && other.y < y + row.height && x < other.x + other.row().width &&
+                          y < other.y + other.row().height;
+    return overlaps && !other.is(TOMBSTONE_TYPE) && !(givesWay && givesWay(other));
+  });
 }
 
 Building& addBuilding(Player& player, const BuildingRow& row, int x, int y) {
@@ -54,6 +49,15 @@ Building& addBuilding(Player& player, const BuildingRow& row, int x, int y) {
 
 void removeBuilding(Player& player, int id) {
   std::erase_if(player.buildings, [id](const Building& building) { return building.id == id; });
+}
+
+void startWork(Player& player, Building& building, ObjectState work, double seconds) {
+  building.state = work;
+  building.workLeft = seconds;
+  if (seconds <= 0) return finishWork(player, building);
+  refuseUnless(
+      std::ranges::count_if(player.buildings, &Building::isUnderWork) <= countOfType(player, HUTOFBUILDER_TYPE),
+      "no builder is free");
 }
 
 void finishWork(Player& player, Building& building) {

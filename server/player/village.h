@@ -1,6 +1,9 @@
 // Finding, placing and finishing the things on a player's map.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "server/player/player.h"
 
 namespace stockade::server {
@@ -11,14 +14,16 @@ Building& buildingOf(Player& player, int id);
 const Building* firstOfType(const Player& player, int subType);
 int countOfType(const Player& player, int subType);
 int townHallLevel(const Player& player);
-bool hasFreeBuilder(const Player& player);
 
-bool liesOnMap(const BuildingRow& row, int x, int y);
-bool isFreeGround(const Player& player, const BuildingRow& row, int x, int y);
+// Whether it lies on the map, clear of everything but tombs and what `givesWay`.
+bool isFreeGround(const Player& player, const BuildingRow& row, int x, int y,
+                  const std::function<bool(const Building&)>& givesWay = {});
 // Gives it the next id, as the client does. It does not look at the ground.
 Building& addBuilding(Player& player, const BuildingRow& row, int x, int y);
 void removeBuilding(Player& player, int id);
 
+// A work that takes time needs a free builder; any other is finished at once.
+void startWork(Player& player, Building& building, ObjectState work, double seconds);
 // Ends a construction, an upgrade or an obstacle's removal, after which the obstacle is gone.
 void finishWork(Player& player, Building& building);
 

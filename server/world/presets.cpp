@@ -4,6 +4,7 @@
 #include <array>
 
 #include "config/tables/battle.h"
+#include "config/tables/chatter.h"
 #include "config/tables/levels.h"
 #include "foundation/constants/world.h"
 #include "foundation/file_names.h"
@@ -18,8 +19,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kFirstRobotId = 1'000'000;
-constexpr int kTopHallLevel = 9;
-constexpr int kChosenHeroLevel = 10;
 constexpr int kCupsPerHallLevel = 150;
 constexpr std::uint64_t kLateSeed = 9;
 
@@ -75,7 +74,7 @@ Player settledPlayer(int hallLevel, int level, int heroType, std::uint64_t seed)
   Player player{.level = level, .cups = kCupsPerHallLevel * (hallLevel - 1)};
   for (const auto& [row, x, y] : layOutVillage(hallLevel, seed)) addBuilding(player, *row, x, y);
   const int haloLevel = 1 + level / 20;
-  player.heroes = {makeHero(level < kChosenHeroLevel ? kStartingHeroType : heroType, level, haloLevel,
+  player.heroes = {makeHero(level < kHeroChoiceLevel ? kStartingHeroType : heroType, level, haloLevel,
                             firstOfType(player, HERO_STATION)->id)};
   return player;
 }
@@ -142,10 +141,12 @@ Player late() {
 
 Player presetPlayer(Preset preset) { return preset == Preset::kStarter ? starter() : late(); }
 
+bool isRobot(int id) { return id >= kFirstRobotId && id < robotId(kTopHallLevel + 1, 0); }
+
 int robotId(int townHallLevel, int index) { return kFirstRobotId + (townHallLevel - 1) * kRobotsPerLevel + index; }
 
 std::optional<Player> robotWithId(int id) {
-  if (id < kFirstRobotId || id >= robotId(kTopHallLevel + 1, 0)) return std::nullopt;
+  if (!isRobot(id)) return std::nullopt;
   const int hallLevel = (id - kFirstRobotId) / kRobotsPerLevel + 1;
   Random random(id);
   const int lowestLevel = global::town_level_limit_hero(hallLevel - 1).value_or(1) * 2 / 3 + 1;
@@ -154,7 +155,12 @@ std::optional<Player> robotWithId(int id) {
   Player robot = settledPlayer(hallLevel, level, random.between(2, 5), id);
   robot.id = id;
   robot.cups += random.between(0, kCupsPerHallLevel);
-  robot.profile.photoName = systemImageInfo[random.between(0, systemImageInfo.size() - 1)];
+  const auto oneOf = [&random](const auto& choices) {
+    return std::string(choices[random.between(0, choices.size() - 1)]);
+  };
+  robot.profile.photoName = oneOf(systemImageInfo);
+  robot.profile.name = oneOf(config::name_config().lastname);
+  robot.profile.name += oneOf(config::name_config().firstNameForMan);
   fillStores(robot, 0.3 + 0.5 * random.real());
   growObstacles(robot, 6, 16, random);
   return robot;

@@ -15,6 +15,7 @@ inline constexpr int kRobotsPerLevel = 100;
 
 // Robots are never stored: their id says who they are, and a raid leaves no mark on them.
 int robotId(int townHallLevel, int index);
+bool isRobot(int id);
 // Absent for the id of anybody else.
 std::optional<Player> robotWithId(int id);
 

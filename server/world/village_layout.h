@@ -8,6 +8,8 @@
 
 namespace stockade::server {
 
+inline constexpr int kTopHallLevel = 9;
+
 struct PlacedBuilding {
   const BuildingRow* row = nullptr;
   int x = 0;  // The tile of its corner.

@@ -1,0 +1,22 @@
+// Setting a battle up: the village under attack, and what the attacker brings.
+#pragma once
+
+#include <vector>
+
+#include "server/game/exchange.h"
+
+namespace stockade::server {
+
+// Ends the player's last battle, and gives the next one its attacker and its sign.
+Raid beginRaid(Exchange& exchange);
+// Keeps it, and sends what the client must have before the battle itself.
+void openRaid(Exchange& exchange, const Raid& raid);
+
+ReplaySide sideOf(const Player& player);
+// Buildings keep their ids. A part of the gold and elixir can be robbed; dark elixir cannot, as no report has it.
+BattleVillage battleVillageOf(const Player& defender);
+std::vector<AttackUnit> armyOf(const Player& player);
+// Those that are fit to fight, each with its seeds.
+std::vector<tHero> heroesOf(const Player& player, Random& random);
+
+}  // namespace stockade::server

@@ -1,0 +1,140 @@
+// What the client reports of a raid, what it may do on the result screen, and the logs and replays that remain.
+#include <algorithm>
+#include <cmath>
+
+#include "logic/battle/report_sink.h"
+#include "platform/device/digest.h"
+#include "protocol/vip/privilege_packets.h"
+#include "server/battle/settlement.h"
+#include "server/features/features.h"
+#include "server/player/purse.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr std::size_t kLongestMessage = 256;
+constexpr int kLootOfferRise = 5;
+
+Raid currentRaid(Exchange& exchange) {
+  std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
+  refuseUnless(raid, "the player is in no battle");
+  return std::move(*raid);
+}
+
+BattleSigner signerOf(Exchange& exchange, const Raid& raid) {
+  const Settings& shared = exchange.options().shared;
+  return {raid.sign, shared.BATTLE_RESULT_VERIFY_KEY, shared.BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+}
+
+void takeReport(Raid& raid, const BattleSummary& summary) {
+  refuseUnless(summary.stars >= 0 && summary.stars <= 3 && summary.percent >= 0 && summary.percent <= 100,
+               "no battle ends like that");
+  raid.report = summary;
+}
+
+void onInterim(Exchange& exchange, const BattleTempDataRequest& request) {
+  Raid raid = currentRaid(exchange);
+  if (raid.isSettled) return;  // The blow that ends a raid is reported once more.
+  refuseUnless(signerOf(exchange, raid).interim(request.summary, {}).verifyCode == request.verifyCode,
+               "the code is wrong");
+  takeReport(raid, request.summary);
+  raid.battle.actions = request.actions;
+  exchange.store().save(raid);
+}
+
+void onResult(Exchange& exchange, const BattleResultRequest& request) {
+  Raid raid = currentRaid(exchange);
+  const BattleResultRequest expected = signerOf(exchange, raid).result(request.summary);
+  refuseUnless(expected.verifyCode == request.verifyCode && expected.extraCheckCode == request.extraCheckCode,
+               "a code is wrong");
+  refuseUnless(!raid.isSettled, "the battle has its result");
+  takeReport(raid, request.summary);
+  settle(exchange, raid);
+  exchange.store().save(raid);
+  exchange.send(BattleResultReply{FLAG_CHECK_BATTLE_SUCC});
+}
+
+// The log is kept for the replay, not fought again. It comes without a result when nothing was dropped.
+void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
+  std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
+  if (raid && raid->isSettled) {
+    raid->battle.actions = request.actions;
+    keepReplay(exchange, *raid);
+  }
+  exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
+}
+
+void onMultiplyLoot(Exchange& exchange) {
+  Player& player = exchange.player();
+  Raid raid = currentRaid(exchange);
+  refuseUnless(raid.isSettled && raid.stageId == 0 && !std::exchange(raid.isLootMultiplied, true),
+               "there is no such offer");
+  int& price = player.today.lootOfferPrice;
+  refuseUnless(price <= amountOf(player, COST_GEMS), "the player cannot pay",
+               ResourceDoubleReply{FLAG_S2C_BATTLE_RESOURCE_DOUBLE_GEM_LIMIT});
+  pay(player, {COST_GEMS, price});
+
+  const double rate = player.vip().res_add_rate;
+  for (const auto& [resource, loot] : {Cost{COST_GOLD, raid.gold}, Cost{COST_ELIXIR, raid.elixir}}) {
+    gain(player, {resource, static_cast<int>(std::ceil(loot * rate)) - loot});
+  }
+  price = static_cast<int>(kLootOfferRise * rate + price);
+  ++player.today.lootOffers;
+  exchange.store().save(raid);
+  exchange.send(ResourceDoubleReply{FLAG_S2C_BATTLE_RESOURCE_DOUBLE_SUCC});
+  exchange.sendGems();
+}
+
+void onMessage(Exchange& exchange, const BattleMessageRequest& request) {
+  const Raid raid = currentRaid(exchange);
+  refuseUnless(raid.defenderId() == request.targetPlayerId && raid.startTime == request.battleStamp &&
+                   request.message.size() <= kLongestMessage,
+               "the message is not for this battle");
+  // A robot keeps no log.
+  if (auto entry = exchange.store().logEntry(raid.defenderId(), LogKind::kDefence, raid.logTime)) {
+    entry->msginfo = request.message;
+    exchange.store().save(raid.defenderId(), LogKind::kDefence, *entry);
+  }
+}
+
+// An entry is new until it has been sent once.
+std::vector<battleRecord> readDefenceLog(Exchange& exchange) {
+  const int playerId = exchange.login().playerId;
+  const std::vector<battleRecord> log = exchange.store().log(playerId, LogKind::kDefence);
+  for (battleRecord entry : log) {
+    if (std::exchange(entry.isNew, 0)) exchange.store().save(playerId, LogKind::kDefence, entry);
+  }
+  return log;
+}
+
+void onLogs(Exchange& exchange) {
+  pushAttackLog(exchange);
+  exchange.send(BattleRecordsReply{readDefenceLog(exchange)});
+}
+
+void onReplay(Exchange& exchange, const BattleReportRequest& request) {
+  const auto replay = exchange.store().replay(exchange.login().playerId, request.time);
+  refuseUnless(replay, "the player's logs have no such battle");
+  exchange.send(*replay);
+}
+
+}  // namespace
+
+void pushDefenceLog(Exchange& exchange) { exchange.send(DefenceLogPush{readDefenceLog(exchange)}); }
+
+void pushAttackLog(Exchange& exchange) {
+  exchange.send(AttackLogPush{exchange.store().log(exchange.login().playerId, LogKind::kAttack)});
+}
+
+void addBattleReportRoutes(Routes& routes) {
+  routes.on(onInterim);
+  routes.on(onResult).orElse(BattleResultReply{FLAG_CHECK_BATTLE_FAIL});
+  routes.on(onCheck).orElse(BattleCheckReply{FLAG_CHECK_BATTLE_FAIL});
+  routes.on(C2S_BATTLE_RESOURCE_DOUBLE, onMultiplyLoot)
+      .orElse(ResourceDoubleReply{FLAG_S2C_BATTLE_RESOURCE_DOUBLE_FAIL});
+  routes.on(onMessage);
+  routes.on(C2S_REQUEST_BATTLE_RECORDS, onLogs);
+  routes.on(onReplay).orElse(BattleReportReply{FLAG_REQUEST_BATTLE_REPORT_FAIL});
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,110 @@
+// Finding a village to raid: the search, a revenge, and the developers' raid by name.
+#include <algorithm>
+
+#include "config/tables/battle.h"
+#include "server/battle/line_up.h"
+#include "server/battle/settlement.h"
+#include "server/features/features.h"
+#include "server/player/purse.h"
+#include "server/player/records.h"
+#include "server/player/village.h"
+#include "server/world/presets.h"
+
+namespace stockade::server {
+namespace {
+
+// Below this level a raider keeps the shield, and the client gives no warning.
+constexpr int kLevelThatLosesShield = 10;
+
+constexpr int kEvenWinCups = 30;
+constexpr int kEvenLossCups = 20;
+constexpr int kCupsPerStake = 20;
+constexpr int kWidestStakeShift = 15;
+
+// Beating a stronger opponent is worth more, and losing to one costs less.
+BattleStakes stakesOf(const Player& attacker, const Player& defender) {
+  const int shift = std::clamp((defender.cups - attacker.cups) / kCupsPerStake, -kWidestStakeShift, kWidestStakeShift);
+  return {.winCup = kEvenWinCups + shift,
+          .loseCup = kEvenLossCups - shift,
+          .defenderWinCup = kEvenLossCups - shift,
+          .defenderLoseCup = kEvenWinCups + shift,
+          .attackerCup = attacker.cups};
+}
+
+// Why a player cannot be raided now, as a revenge's result.
+int obstacleToRaid(Exchange& exchange, const Player& defender) {
+  if (exchange.isOnline(defender.id)) return FLAG_REQUEST_REVENGE_ENEMY_ONLINE;
+  if (defender.shieldLeft > 0) return FLAG_REQUEST_REVENGE_ENEMY_IN_SHIELD;
+  return isUnderAttack(exchange, defender.id) ? FLAG_S2C_SPECIFY_ATTACK_IN_BATTLE : FLAG_REQUEST_BATTLE_SUCC;
+}
+
+// Real players come first, each once per login. Then come robots of about the attacker's town hall.
+Player findOpponent(Exchange& exchange) {
+  std::set<int>& shown = exchange.login().opponentsShown;
+  for (const int id : exchange.store().namedPlayers()) {
+    if (shown.contains(id) || obstacleToRaid(exchange, *exchange.findPlayer(id)) != FLAG_REQUEST_BATTLE_SUCC) continue;
+    shown.insert(id);
+    return *exchange.findPlayer(id);
+  }
+  const int hallLevel = std::max(townHallLevel(exchange.player()) - exchange.random().between(0, 1), 1);
+  return robotWithId(robotId(hallLevel, exchange.random().between(0, kRobotsPerLevel - 1))).value();
+}
+
+OpponentBattle attack(Exchange& exchange, Raid raid, const Player& defender) {
+  Player& attacker = exchange.player();
+  if (attacker.level >= kLevelThatLosesShield) attacker.shieldLeft = 0;
+  raid.stakes = stakesOf(attacker, defender);
+  raid.defenderCups = defender.cups;
+  raid.battle.defender = sideOf(defender);
+  raid.battle.village = battleVillageOf(defender);
+  openRaid(exchange, raid);
+
+  return {.playerId = defender.id,
+          .level = defender.level,
+          .name = isRobot(defender.id) ? "" : defender.profile.name,  // Which tells the client that it is one.
+          .photo = photoOf(defender),
+          .stakes = raid.stakes,
+          .village = raid.battle.village,
+          .defendingHeroes = heroesOf(defender, exchange.random()),
+          .army = armyOf(attacker),
+          .attackingHeroes = heroesOf(attacker, exchange.random())};
+}
+
+void onSearch(Exchange& exchange) {
+  const Raid raid = beginRaid(exchange);
+  pay(exchange.player(), {COST_GOLD, config::attack_cost().at(townHallLevel(exchange.player())).cost});
+  exchange.send(MultiBattleReply{FLAG_REQUEST_BATTLE_SUCC, attack(exchange, raid, findOpponent(exchange))});
+}
+
+void onRaidByName(Exchange& exchange, const TestBattleRequest& request) {
+  const Raid raid = beginRaid(exchange);
+  const Player* defender = exchange.findPlayer(exchange.store().playerNamed(request.playerName).value_or(0));
+  refuseUnless(defender && obstacleToRaid(exchange, *defender) == FLAG_REQUEST_BATTLE_SUCC,
+               "that player cannot be raided");
+  exchange.send(TestBattleReply{FLAG_REQUEST_BATTLE_SUCC, attack(exchange, raid, *defender)});
+}
+
+void onRevenge(Exchange& exchange, const RevengeRequest& request) {
+  Raid raid = beginRaid(exchange);
+  const auto entry = exchange.store().logEntry(raid.attackerId(), LogKind::kDefence, request.time);
+  refuseUnless(entry && entry->playerId == request.playerId, "the log has no such raid",
+               RevengeReply{FLAG_REQUEST_REVENGE_INVALID});
+  refuseUnless(entry->isRevenge == REVENGE_OPEN, "it has been avenged", RevengeReply{FLAG_REQUEST_REVENGE_REPEAT});
+  const Player* defender = exchange.findPlayer(request.playerId);
+  refuseUnless(defender, "there is no such player");
+  const int obstacle = obstacleToRaid(exchange, *defender);
+  refuseUnless(obstacle == FLAG_REQUEST_BATTLE_SUCC, "that player cannot be raided", RevengeReply{obstacle});
+  raid.avengedTime = request.time;
+  exchange.send(RevengeReply{FLAG_REQUEST_BATTLE_SUCC, attack(exchange, raid, *defender)});
+}
+
+}  // namespace
+
+void addOpponentRoutes(Routes& routes) {
+  routes.on(C2S_REQUEST_MULTI_BATTLE, onSearch).orElse(MultiBattleReply{FLAG_REQUEST_BATTLE_FAIL});
+  routes.ignore(C2S_REQUEST_BATTLE_NEXT);  // It only ever follows a search.
+  routes.on(onRaidByName).orElse(TestBattleReply{FLAG_REQUEST_BATTLE_FAIL});
+  routes.on(onRevenge).orElse(RevengeReply{FLAG_REQUEST_REVENGE_FAIL});
+}
+
+}  // namespace stockade::server

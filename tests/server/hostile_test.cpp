@@ -1,0 +1,145 @@
+// Clients that misbehave harm nobody else.
+#include <regex>
+
+#include "foundation/random.h"
+#include "platform/device/digest.h"
+#include "platform/net/http.h"
+#include "platform/services/version2.h"
+#include "platform/storage/files.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "server/game/routes.h"
+#include "session/net/connection_events.h"
+#include "session/village/home.h"
+#include "tests/server/raw_client.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class Hostile : public ServedGame {
+ protected:
+  RawClient stranger() {
+    return RawClient(server->port(), [this] { server->poll(); });
+  }
+
+  HttpResponse fetch(const std::string& path, std::optional<std::string> body = {}, const std::string& fileName = "") {
+    HttpResponse answer;
+    http().send({server->servicesUrl() + path, body, fileName},
+                [&](const HttpResponse& response) { answer = response; });
+    settle();
+    return answer;
+  }
+};
+
+std::vector<PacketId> requestIds() {
+  const std::string header = readWholeFile("src/protocol/packet_ids.h").value();
+  // The tags of a battle's log, 0x06.., are no requests.
+  const std::regex line(R"(\n  C2S_\w+ = (0x(?!06)\w+))");
+  std::vector<PacketId> ids;
+  for (std::sregex_iterator match(header.begin(), header.end(), line), end; match != end; ++match) {
+    ids.push_back(static_cast<PacketId>(std::stoi((*match)[1], nullptr, 16)));
+  }
+  return ids;
+}
+
+TEST_F(Hostile, BadFramesAndEarlyRequestsEndOnlyTheirOwnConnection) {
+  begin(Preset::kStarter);
+  const auto bytesOf = [](PacketId id, std::uint8_t rest) {
+    return WireBytes{0, 0, 0, 3, std::uint8_t(id >> 8), std::uint8_t(id), rest};
+  };
+  for (const WireBytes& bytes :
+       {WireBytes{0x7F, 0xFF, 0xFF, 0xFF, 1, 2}, WireBytes{0, 0, 0, 1, 9}, bytesOf(C2S_LOGIN, 0),
+        bytesOf(C2S_BATTLE_RESULT, 0xFF), bytesOf(C2S_REQUEST_BAG, 0), bytesOf(C2S_GET_ROLE, 0)}) {
+    RawClient client = stranger();
+    client.write(bytes);
+    EXPECT_TRUE(client.isClosed());
+  }
+  RawClient halfAFrame = stranger();
+  halfAFrame.write(WireBytes{0, 0, 1, 0, 1});
+
+  RawClient thief = stranger();
+  thief.enter("thief");
+  thief.send(EnterRequest{ann().id});
+  EXPECT_EQ(thief.await<EnterReply>()->result, FLAG_ENTER_SUCC);
+  EXPECT_EQ(thief.await<EnterReply>()->result, FLAG_ENTER_FAIL);
+  thief.send(LoginRequest{.account = "ann", .platform = 1, .session = "x"});  // A channel's Ann is another.
+  thief.send(GetRoleRequest{});
+  EXPECT_EQ(thief.await<GetRoleReply>()->result, FLAG_GET_ROLE_NONE);
+
+  server->takeRefusals();
+  comeHome();
+  EXPECT_THAT(scenes.steps, ElementsAre("open"));
+}
+
+TEST_F(Hostile, ASecondLoginKicksTheFirstAndARaidedPlayerWaits) {
+  begin(Preset::kStarter);
+  RawClient again = stranger();
+  again.enter("ann");
+  EXPECT_EQ(again.await<EnterReply>()->result, FLAG_ENTER_SUCC);
+  settle();
+  EXPECT_EQ(global::g_kick_flag, FLAG_RELOGIN);
+
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  again.send(TestBattleRequest{"Bob"});
+  EXPECT_EQ(again.await<TestBattleReply>()->result, FLAG_REQUEST_BATTLE_SUCC);
+  EXPECT_EQ(logIn("bob"), FLAG_ENTER_IN_BATTLE);
+  server->drop();
+  settle();
+  EXPECT_EQ(logIn("bob"), FLAG_LOGIN_SUCC);
+  server->takeRefusals();
+}
+
+TEST_F(Hostile, EveryRequestHasARouteAndSurvivesRandomBodiesWithAnswersThatTheClientCanRead) {
+  begin(Preset::kLate);
+  const std::vector<PacketId> ids = requestIds();
+  ASSERT_GT(ids.size(), 150u);
+  Random random(1);
+  for (const PacketId id : ids) {
+    const Route* route = allRoutes().find(id);
+    ASSERT_TRUE(route) << std::hex << id;
+    if (route->access != Access::kInGame) continue;
+    for (int round = 0; round < 4; ++round) {
+      WireBytes body(40);
+      for (auto& byte : body) byte = round > 0 && random.between(0, 4 - round) == 0 ? random.between(0, 255) : 0;
+      if (resmng::gsState() == resmng::ConnectionState::kIdle) logIn("ann");
+      send(Packet{id, body});
+    }
+  }
+  for (const std::string& line : log.lines) EXPECT_THAT(line, testing::Not(HasSubstr("dropped ")));
+  server->takeRefusals();
+  EXPECT_EQ(logIn("ann"), FLAG_LOGIN_SUCC);
+}
+
+TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
+  const auto key = [](const std::string& text) { return util::MD5String(settings().HTTPREQUEST_MD5 + text); };
+  const std::string upload = "/1/photo/upload?time=5&key=" + key("5");
+  const auto download = [&](const std::string& name) {
+    return fetch("/1/photo/download?imgname=" + name + "&key=" + key(name));
+  };
+  EXPECT_TRUE(fetch(upload, "picture", "7.png").ok());
+  EXPECT_EQ(download("7.png").body, "picture");
+  EXPECT_EQ(download("8.png").status, 404);
+  EXPECT_EQ(fetch("/1/photo/upload?time=5&key=0", "other", "7.png").status, 403);
+  EXPECT_EQ(fetch("/1/photo/download?imgname=7.png&key=0").status, 403);
+
+  ASSERT_TRUE(writeWholeFile(home / "updates/2.zip", "package"));
+  for (const std::string& name : {std::string("../server.db"), (home / "server.db").string()}) {
+    EXPECT_FALSE(fetch(upload, "evil", name).ok());
+    EXPECT_FALSE(download(name).ok());
+  }
+  EXPECT_FALSE(fetch("/updates/..%2Fserver.db").ok());
+
+  const std::string signedQuery = "?time=5&sig=" + versionServiceSignature(1, 5, settings().VERSION_CHECK_KEY);
+  EXPECT_EQ(fetch("/version" + signedQuery).body,
+            fmt::format("2\n{}/updates/2.zip\n7\n{}", server->servicesUrl(), sha256Hex("package")));
+  EXPECT_EQ(fetch("/updates/2.zip").body, "package");
+  EXPECT_EQ(fetch("/servers" + signedQuery).body, fmt::format("1,Homestead,127.0.0.1:{},0,2", server->port()));
+  EXPECT_EQ(fetch("/servers?time=5&sig=0").status, 403);
+}
+
+}  // namespace
+}  // namespace stockade::server

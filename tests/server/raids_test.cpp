@@ -1,0 +1,246 @@
+// Battles from the request to the replay, fought by the real simulation and reported by the real session.
+#include "config/tables/battle.h"
+#include "logic/battle/headless_raid.h"
+#include "logic/battle/spoils.h"
+#include "logic/battle/unpack_battle.h"
+#include "protocol/battle/campaign_packets.h"
+#include "protocol/village/repair_packets.h"
+#include "protocol/vip/privilege_packets.h"
+#include "server/player/army.h"
+#include "server/player/heroes.h"
+#include "server/player/purse.h"
+#include "server/player/village.h"
+#include "server/world/campaign_villages.h"
+#include "server/world/presets.h"
+#include "session/account/own_account.h"
+#include "session/account/profile.h"
+#include "session/battle/battle_logs.h"
+#include "session/battle/battle_start.h"
+#include "session/battle/battle_state.h"
+#include "session/battle/campaign.h"
+#include "session/battle/client_simulation.h"
+#include "session/village/building_requests.h"
+#include "session/village/home.h"
+#include "session/village/repairs.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace gamesvr;
+using global::g_mainPlayer;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr int kBarracks = 29;
+
+// The whole army at one spot, the heroes first.
+std::vector<RaidDrop> dropsOfAll(const battleData& battle, Point spot = {22, 0.5}) {
+  std::vector<RaidDrop> drops;
+  for (int i = 0; i < std::ssize(battle.attHero); ++i) drops.push_back({0, 0, spot, i});
+  for (const auto& [type, entry] : battle.army) {
+    for (int i = 0; i < entry.count; ++i) drops.push_back({2 * static_cast<int>(drops.size()), type, spot});
+  }
+  return drops;
+}
+
+class Raids : public ServedGame {
+ protected:
+  HeadlessRaid startFight() { return {scenes.battle(), dropsOfAll(scenes.battle()), clientServices(nullptr).reports}; }
+  BattleOutcome fight() {
+    const BattleOutcome outcome = startFight().run();
+    settle();
+    return outcome;
+  }
+  int gold() { return amountOf(ann(), COST_GOLD); }
+};
+
+TEST_F(Raids, ANewcomerBuildsTrainsAndRaidsAndAllOfItOutlastsARestart) {
+  send(packAccountGsRegister("ann", "secret", ""));
+  logIn("ann");
+  send(packGsGiveName("Ann", 2));
+  const int treasury = global::homeData.maxBuildingId + 1;
+  send(packShoppingData(204, 14, 17));
+  send(packTrainTroops(kBarracks, ARMY_BARBARIAN, 15));
+  game.clock.advance(75);
+  const int before = gold();
+
+  send(packRequestMultiBattle(ENTER_TYPE_FREE));
+  send(packRequestMultiBattle(ENTER_TYPE_GOLD));
+  send(packRequestNext());
+  EXPECT_THAT(scenes.steps, SizeIs(2));
+  EXPECT_TRUE(global::g_isRobotObj);
+  const battleData battle = scenes.battle();
+  EXPECT_EQ(battle.army.at(ARMY_BARBARIAN).count, 20);
+  const BattleOutcome outcome = fight();
+  ASSERT_GT(outcome.stars, 0);
+  ASSERT_GT(outcome.loot.gold, 0);
+
+  restartServer();
+  logIn("ann");
+  EXPECT_EQ(shown(treasury).is_building, STATE_NORMAL);
+  EXPECT_EQ(shownAmount(COST_GOLD), before - 2 * config::attack_cost().at(1).cost + outcome.loot.gold);
+  EXPECT_EQ(shownAmount(COST_ELIXIR), 1000 + outcome.loot.elixir);
+  EXPECT_EQ(g_mainPlayer.playerCups_, cupsOfBattle(*battle.stakes, outcome.stars, outcome.damagePercent));
+  EXPECT_TRUE(g_mainPlayer.playerLv_ > 1 || g_mainPlayer.playerCurExp_ > 0);
+  EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 0);
+
+  ASSERT_THAT(global::g_tAttacklog, SizeIs(1));
+  send(packRequestBattleReport(global::g_tAttacklog[0].time));
+  const replayData& replay = scenes.replay();
+  EXPECT_EQ(replay.RobGold, outcome.loot.gold);
+  EXPECT_EQ(replay.buildingsData.size(), battle.buildingsData.size());
+  EXPECT_EQ(std::ranges::count(replay.actionsData, C2S_SEND_ARMY, &replayAction::type), 20);
+  EXPECT_EQ(replay.actionsData.back().type, C2S_BATTLE_END);
+  EXPECT_THAT(game.takeDialogs(), IsEmpty());
+}
+
+TEST_F(Raids, ARaidedPlayerFindsRuinsALogEntryAndAReplayAndCanTakeRevenge) {
+  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->edit("bob", [](Player& bob) {
+    bob.cups = 50;
+    for (const int x : {21, 22})
+      addBuilding(bob, config::getBuildingConfig(MINE_TYPE, 1), x, 1).recoversItself = x == 21;
+  });
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  global::toOwnHome = false;
+  send(packBuildingsVisit(bobId));
+  EXPECT_EQ(g_mainPlayer.playerName_, "Bob");
+  comeHome();
+
+  const int before = gold();
+  send(packRequestMultiBattle(ENTER_TYPE_FREE));
+  EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
+  const BattleOutcome outcome = fight();
+  ASSERT_EQ(outcome.stars, 3);
+  const int price = g_mainPlayer.LastDoubleCostGem;
+  send(ResourceDoubleRequest{});
+  expectRefused(ResourceDoubleRequest{});
+  EXPECT_EQ(g_mainPlayer.gem_, 50'000 - price);
+  EXPECT_EQ(gold(), before - 750 + std::ceil(outcome.loot.gold * ann().vip().res_add_rate));
+  global::battleMsg = "Thanks!";
+  send(packBattleMsg());
+  EXPECT_TRUE(std::ranges::none_of(forcesOf(ann()), [](const auto& units) { return units.second > 0; }));
+
+  game.clock.advance(3600);
+  logIn("bob");
+  ASSERT_THAT(global::battlelog, SizeIs(1));
+  const battleRecord entry = global::battlelog[0];
+  EXPECT_EQ(entry.playerName, "Ann");
+  EXPECT_EQ(entry.msginfo, "Thanks!");
+  EXPECT_EQ(entry.gold, outcome.loot.gold);
+  EXPECT_EQ(g_mainPlayer.playerCups_, 50 - entry.gainLossCup);
+  EXPECT_EQ(shownAmount(COST_GOLD), 2500 - 500 - global::battlRecoverBuilding.gold);
+  EXPECT_THAT(global::battlRecoverBuilding.buildingList, SizeIs(1));
+  EXPECT_THAT(global::g_repairBuildingData, SizeIs(8));
+  send(RepairNowRequest{});
+  EXPECT_TRUE(global::g_repairBuildIsFinish);
+  EXPECT_EQ(g_mainPlayer.gem_, 498);
+  send(packRequestBattleReport(entry.time));
+  EXPECT_EQ(scenes.replay().attacker.name, "Ann");
+
+  send(packageRevenge(entry.time, entry.playerId, ENTER_TYPE_FREE));
+  ASSERT_TRUE(scenes.battle().isRevenge);
+  EXPECT_EQ(fight().stars, 0);
+  comeHome();
+  expectRefused(packageRevenge(entry.time, entry.playerId, ENTER_TYPE_FREE));
+  logIn("ann");
+  EXPECT_EQ(global::battlelog.at(0).isVictory, 1);
+  EXPECT_GT(countOfType(ann(), TOMBSTONE_TYPE), 0);
+}
+
+TEST_F(Raids, ARaidWithoutAResultIsSettledOnceFromItsLastInterimReport) {
+  begin(Preset::kStarter, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 20}}; });
+  send(packRequestMultiBattle(ENTER_TYPE_FREE));
+  server->takeRequests();
+  HeadlessRaid raid = startFight();
+  for (int reports = 0; reports < 3 && raid.step(); settle()) {
+    reports += std::ranges::count(server->takeRequests(), C2S_BATTLE_TEMP_DATA);
+  }
+  restartServer();
+  for (int login = 0; login < 2; ++login) {
+    logIn("ann");
+    ASSERT_THAT(global::g_tAttacklog, SizeIs(1));
+    EXPECT_GT(global::g_tAttacklog[0].damagePercent, 0);
+    EXPECT_EQ(shownAmount(COST_GOLD), 2500 - 10 + global::g_tAttacklog[0].gold);
+    EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 0);
+  }
+}
+
+TEST_F(Raids, AResultNeedsBothCodesAndGetsNoMoreLootThanThereWas) {
+  begin(Preset::kStarter);
+  send(packRequestSingleBattle(1, ENTER_TYPE_STAMINA));
+  send(BattleCheckRequest{});
+  EXPECT_THAT(game.takeDialogs(), IsEmpty());
+
+  const int den = scenes.battle().buildingsData[0]->id;
+  const BattleSummary greedy{.loot = {{den, 999'999, 0}, {den, 999'999, 0}, {777, 999'999, 0}}, .percent = 10};
+  for (const char* key : {"BATTLE_RESULT_VERIFY_KEY", "BATTLE_RESULT_EXTRA_CHECK_KEY", "g_hotfix"}) {
+    logIn("ann");
+    send(packRequestSingleBattle(1, ENTER_TYPE_STAMINA));
+    const Settings right = std::exchange(game.platform->mutableSettings(), loadSettings({key + std::string("=true")}));
+    clientServices(nullptr).reports->sendResult(greedy);
+    game.platform->mutableSettings() = right;
+    settle();
+  }
+  EXPECT_THAT(server->takeRefusals(), SizeIs(2));
+  EXPECT_THAT(game.takeDialogs(), SizeIs(2));
+  EXPECT_EQ(gold(), 2500 + scenes.battle().buildingsData[0]->gold_stored);
+}
+
+TEST_F(Raids, TheStarterArmyWinsTheFirstStageWhichOpensTheSecond) {
+  begin(Preset::kStarter);
+  FakeHudListener hud;
+  expectRefused(packRequestSingleBattle(2, ENTER_TYPE_STAMINA));
+  send(packRequestSingleBattle(1, ENTER_TYPE_STAMINA));
+  const BattleOutcome outcome = fight();
+  EXPECT_EQ(outcome.stars, 3);
+  comeHome();
+  send(packRequestPVEBattleProgress());
+  const auto& progress = global::playerPveProgress.data;
+  ASSERT_THAT(progress, SizeIs(2));
+  EXPECT_EQ(progress.at(1).restGold, config::single_battle_config().at(1).init_gold - outcome.loot.gold);
+  EXPECT_GT(progress.at(1).pveExp, 0);
+  EXPECT_EQ(shownAmount(COST_GOLD), 2500 + outcome.loot.gold);
+  EXPECT_EQ(g_mainPlayer.restCount_, 5);
+}
+
+TEST_F(Raids, StaminaTicketsAndGemsPayForLeviesAndStaminaComesBack) {
+  begin(Preset::kLate, [](Player& player) { player.staminaUsed = 20; });
+  const int before = gold();
+  send(packRequestLevy(ENTER_TYPE_STAMINA));
+  expectRefused(packRequestLevy(ENTER_TYPE_STAMINA));
+  send(packRequestLevy(ENTER_TYPE_ITEM));
+  send(packRequestLevy(ENTER_TYPE_GEM));
+  send(packBuyBattleCount());
+  game.clock.advance(2500);
+  comeHome();
+  EXPECT_EQ(gold(), before + 3 * config::single_battle_config().at(24).init_gold);
+  EXPECT_EQ(countInBag(ann(), 109), 4);
+  EXPECT_EQ(g_mainPlayer.gem_, 50'000 - 2 - 4);
+  EXPECT_EQ(g_mainPlayer.restCount_, 18);
+  EXPECT_EQ(g_mainPlayer.needSecondsUpdate_, game.clock.now() - 100);
+}
+
+TEST(Opponents, EveryStageHoldsItsWholeLootAndTheLateOnesAreBetterDefended) {
+  std::vector<int> defences;
+  for (const CampaignStageRow& stage : config::single_battle_config()) {
+    const battleData battle =
+        unpackCampaignBattle({.village = campaignVillage(stage.id, stage.init_gold, stage.init_elixir)});
+    const objData& den = *battle.buildingsData[0];
+    EXPECT_LE(den.gold_stored, config::buildings().at(den.buildingId).max_stored.gold);
+    int loot = den.gold_stored + den.elixir_stored;
+    int& hitPoints = defences.emplace_back();
+    for (const ObjDataPtr& building : battle.buildingsData) {
+      const BuildingRow& row = config::buildings().at(building->buildingId);
+      loot += building->robbe_resource.value_or(0);
+      if (row.type == BUILDING_TYPE_DEFENSE) hitPoints += config::army_config().at(row.army_id).hp;
+    }
+    EXPECT_EQ(loot, stage.init_gold + stage.init_elixir) << stage.id;
+  }
+  for (std::size_t i = 6; i < defences.size(); ++i) EXPECT_GT(defences[i], defences[i - 6]) << i;
+  for (int level = 1; level <= 9; ++level) EXPECT_EQ(townHallLevel(robotWithId(robotId(level, 99)).value()), level);
+}
+
+}  // namespace
+}  // namespace stockade::server

@@ -1,0 +1,286 @@
+// The server keeps the same books as a client that builds, collects, trains and shops without waiting for answers.
+#include "config/gem_prices.h"
+#include "config/tables/goods.h"
+#include "protocol/activities/offer_packets.h"
+#include "protocol/bag/bag_packets.h"
+#include "protocol/village/building_packets.h"
+#include "protocol/village/hero_packets.h"
+#include "protocol/vip/privilege_packets.h"
+#include "server/player/army.h"
+#include "server/player/heroes.h"
+#include "server/player/purse.h"
+#include "server/player/village.h"
+#include "session/mine/dig_prices.h"
+#include "session/village/building_requests.h"
+#include "session/village/home.h"
+#include "session/village/purchases.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace gamesvr;
+using global::g_mainPlayer;
+using global::homeData;
+using testing::ElementsAre;
+using testing::Pair;
+
+constexpr int kHall = 37, kMine = 14, kBarracks = 29, kCannon = 41;
+constexpr int kMineOffer = 203, kTreasuryOffer = 204, kWallOffer = 503;
+
+class Books : public ServedGame {
+ protected:
+  int gold() { return amountOf(ann(), COST_GOLD); }
+  int gems() { return amountOf(ann(), COST_GEMS); }
+  int idOf(int subType) { return firstOfType(ann(), subType)->id; }
+};
+
+TEST_F(Books, WorksArePaidTakeABuilderAndEndWhileThePlayerIsAway) {
+  begin(Preset::kStarter);
+  const int newId = homeData.maxBuildingId + 1;
+  send(packShoppingData(kMineOffer, 14, 17));
+  send(packUpgrade(BUILDING_TYPE_TOWN_HALL, kHall));
+  EXPECT_EQ(gold(), 2500 - 150 - 700);
+  expectRefused(packUpgrade(BUILDING_TYPE_RESOURCE, kMine));  // Both builders are busy.
+
+  game.clock.advance(9);  // The client's count of ten seconds can end this early.
+  send(packUpgrade(BUILDING_TYPE_RESOURCE, kMine));
+  send(packCancelUpgrade(BUILDING_TYPE_RESOURCE, kMine));
+  EXPECT_EQ(gold(), 1650 - 150);
+
+  game.clock.advance(91);
+  restartServer();
+  logIn("ann");
+  EXPECT_EQ(shown(newId).is_building, STATE_NORMAL);
+  EXPECT_EQ(shown(newId).producted_resource, 45);
+  EXPECT_EQ(shown(kHall).left_build_time, 200);
+
+  send(packUpgradeComplete(BUILDING_TYPE_TOWN_HALL, kHall));
+  comeHome();
+  EXPECT_EQ(shown(kHall).buildingId, buildingRowId(TOWNHALL_TYPE, 2));
+  EXPECT_EQ(g_mainPlayer.gem_, 500 - global::calGemByTime(200));
+}
+
+TEST_F(Books, CancellingARestoredConstructionMakesNoGold) {
+  begin(Preset::kStarter);
+  send(packShoppingData(kTreasuryOffer, 14, 17));
+  comeHome();
+  FakeVillage village;
+  global::isInHome = true;
+  village.stocks[COST_GOLD] = {2250 + 900 / 2, 4000};  // As the client refunds it.
+  send(packCancelUpgrade(BUILDING_TYPE_RESOURCE, homeData.maxBuildingId));
+  EXPECT_EQ(gold(), 2250 + 250 / 2);
+  EXPECT_EQ(village.stocks[COST_GOLD].stored, gold());
+}
+
+TEST_F(Books, WhatCannotBeHonouredChangesNothing) {
+  server->addAccount("bob", "secret", Preset::kLate, "Bob");
+  const Player bob = server->player("bob");
+  begin(Preset::kStarter);
+  for (const Packet& request : {
+           packShoppingData(kMineOffer, 18, 18),  // On the town hall.
+           packShoppingData(kMineOffer, 42, 5),   // Over the edge.
+           packShoppingData(404, 13, 17),         // Needs town hall 2.
+           packShoppingData(212, 14, 17),         // The first lodge's price for the third.
+           packShoppingData(9999, 14, 17),
+           packUpgrade(BUILDING_TYPE_DEFENSE, bob.maxBuildingId - 100),  // Only Bob has it.
+           packUpgrade(BUILDING_TYPE_WALL, kCannon),
+           packUpgradeComplete(BUILDING_TYPE_DEFENSE, kCannon),
+           packCancelUpgrade(BUILDING_TYPE_DEFENSE, kCannon),
+           packSellDecos(BUILDING_TYPE_TOWN_HALL, kHall),
+           packSetPosition(BUILDING_TYPE_DEFENSE, kCannon, 19, 19),
+           packTrainTroops(kBarracks, ARMY_DRAGON, 1),
+           packTrainTroops(kBarracks, ARMY_BARBARIAN, 21),
+           packTrainTroops(kBarracks, ARMY_BARBARIAN, -5),
+           packCancelTrainTroops(kBarracks, ARMY_BARBARIAN, 1),
+           packTrainSpell(kBarracks, ARMY_SPELL_CURE, 1),
+           packArmyUpgrade(ARMY_BARBARIAN),
+           packBuyResourceByValue(COST_GEMS, 1000),
+           packBuyResourceByValue(COST_GOLD, -1000),
+           encode(UseGoodsRequest{1, 1}),
+           encode(SellGoodsRequest{1, -1}),
+           encode(SelectHeroRequest{2}),
+       }) {
+    expectRefused(request);
+  }
+  EXPECT_TRUE(server->player("bob") == bob);
+}
+
+TEST_F(Books, ARowOfWallsMovesOverItself) {
+  begin(Preset::kStarter);
+  const int first = homeData.maxBuildingId + 1;
+  for (int i = 0; i < 3; ++i) send(packShoppingData(kWallOffer, 14 + i, 17));
+  for (int i = 0; i < 3; ++i) send(packSetPosition(BUILDING_TYPE_WALL, first + i, 15 + i, 17));
+  comeHome();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(shown(first + i).x, 15 + i);
+}
+
+TEST_F(Books, CollectingFollowsTheClientsFasterClockButNoFurther) {
+  begin(Preset::kStarter);
+  game.clock.advance(100);
+  send(packCollectResource(kMine, 120));
+  EXPECT_EQ(gold(), 2500 + 100 + 60);
+
+  game.clock.advance(100);
+  send(packCollectResource(kMine, 100'000));
+  EXPECT_NEAR(gold(), 2660 + 60, 2);
+
+  send(packBuildingBoost(kMine));
+  game.clock.advance(2000);
+  const int room = 4000 - gold();
+  send(packCollectResource(kMine, 1500));
+  comeHome();
+  EXPECT_EQ(shownAmount(COST_GOLD), 4000);
+  EXPECT_EQ(shown(kMine).producted_resource, 1500 - room);
+  EXPECT_THAT(homeData.boostBuildings, ElementsAre(Pair(kMine, 2000)));
+}
+
+TEST_F(Books, AClearedObstacleGivesGemsAndExperience) {
+  begin(Preset::kStarter, [](Player& player) { player.exp = 19; });
+  const objData stone = shownOfType(STONE1_TYPE);
+  FakeVillage village;
+  send(packUpgrade(BUILDING_TYPE_OBSTACLES, stone.id));
+  expectRefused(packRemoveComplete(BUILDING_TYPE_OBSTACLES, stone.id));
+  game.clock.advance(9.5);
+  send(packRemoveComplete(BUILDING_TYPE_OBSTACLES, stone.id));
+  EXPECT_EQ(g_mainPlayer.playerLv_, 2);
+  EXPECT_EQ(g_mainPlayer.playerCurExp_, stone.random_exp - 1);
+  EXPECT_EQ(gems(), 500 + stone.random_gem);
+  EXPECT_EQ(rowOf(ownHero(ann())).lv, 2);
+}
+
+TEST_F(Books, TroopsTrainUntilTheCampIsFullAndGoOnWhenItGrows) {
+  begin(Preset::kStarter);
+  const int price = config::getArmyConfig(ARMY_BARBARIAN, 1).training_cost.gold.value();
+  send(packTrainTroops(kBarracks, ARMY_BARBARIAN, 20));
+  send(packCancelTrainTroops(kBarracks, ARMY_BARBARIAN, 2));
+  EXPECT_EQ(gold(), 2500 - 18 * price);
+  game.clock.advance(13);
+  comeHome();
+  EXPECT_EQ(shown(kBarracks).train_left_time, 3);
+  EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 7);
+  expectRefused(packTrainSoldierFinishNow(kBarracks));
+
+  game.clock.advance(3600);
+  comeHome();
+  EXPECT_THAT(shown(kBarracks).unit, ElementsAre(UnitEntry{ARMY_BARBARIAN, 2, 1}));
+
+  server->edit("ann", [](Player& player) { buildingOf(player, kHall).rowId++; });
+  send(packUpgrade(BUILDING_TYPE_ARMY, idOf(ARMYCAMP_TYPE)));
+  game.clock.advance(120 + 6);
+  EXPECT_EQ(ann().troops.at(ARMY_BARBARIAN), 22);
+  send(packTrainSoldierFinishNow(kBarracks));
+  EXPECT_EQ(ann().troops.at(ARMY_BARBARIAN), 23);
+  EXPECT_EQ(gems(), 500 - 2);
+}
+
+TEST_F(Books, SpellsStayInTheirFactoryAndResearchPausesWithItsLaboratory) {
+  begin(Preset::kLate, [](Player& player) {
+    buildingOf(player, firstOfType(player, LABORATORY_TYPE)->id).rowId = buildingRowId(LABORATORY_TYPE, 7);
+  });
+  const int factory = idOf(SPELLFACTORY_TYPE), laboratory = idOf(LABORATORY_TYPE);
+  send(packTrainSpell(factory, ARMY_SPELL_WILD, 1));
+  send(packTrainSpell(factory, ARMY_SPELL_JUMP, 1));
+  expectRefused(packTrainSpell(factory, ARMY_SPELL_CURE, 1));
+  const int level = homeData.armyLevel.at(ARMY_ARCHER);
+  send(packArmyUpgrade(ARMY_ARCHER));
+  comeHome();
+  EXPECT_EQ(homeData.armyUpgradeTime, 1);
+
+  game.clock.advance(500);
+  send(packUpgrade(BUILDING_TYPE_ARMY, laboratory));
+  game.clock.advance(100);
+  comeHome();
+  EXPECT_EQ(shown(factory).unit.front(), (UnitEntry{ARMY_SPELL_JUMP, 1, 0}));
+  EXPECT_EQ(shown(factory).train_left_time, 120);
+  EXPECT_EQ(forcesOf(ann()).at(ARMY_SPELL_WILD), 2);
+  EXPECT_EQ(homeData.armyUpgradeTime, 500);
+
+  game.clock.advance(30 * 86400);
+  comeHome();
+  EXPECT_EQ(homeData.armyUpgradeType, 0);
+  EXPECT_EQ(homeData.armyLevel.at(ARMY_ARCHER), level + 1);
+}
+
+TEST_F(Books, GemsBuyGoldShieldsAndTheDailyPackAtThePricesThatTheClientShows) {
+  begin(Preset::kStarter);
+  FakeVillage village;
+  int expected = 500;
+  for (int i = 0; i < 5; ++i) {
+    expected -= mine::calGemByGold(100).gems;
+    global::BuyGoldByAutoDigMind(100, Lifetime(), [] {});
+    settle();
+    EXPECT_EQ(g_mainPlayer.gem_, expected);
+  }
+  expectRefused(AutoDigMineRequest{100, 1});  // The miner is tired.
+
+  send(BuyDailyDiscountRequest{});
+  EXPECT_EQ(g_mainPlayer.gem_, expected -= 60);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(22), ann().bag.at(22));
+  expectRefused(BuyDailyDiscountRequest{});
+
+  send(packShoppingData(102, 0, 0));
+  send(packShoppingData(601, 0, 0));
+  expectRefused(packShoppingData(601, 0, 0));
+  game.clock.advance(3600);
+  comeHome();
+  EXPECT_EQ(shownAmount(COST_GOLD), 4000);
+  EXPECT_EQ(g_mainPlayer.gem_, expected - global::calGemByResource(1000) - 40);
+  EXPECT_EQ(g_mainPlayer.shieldTime_, 9 * 3600);
+  EXPECT_EQ(g_mainPlayer.buyShieldInfo.at(601), game.clock.now() + 47 * 3600);
+
+  game.clock.advance(86400);
+  send(BuyDailyDiscountRequest{});
+  EXPECT_EQ(ann().discountPacks, 2);
+}
+
+TEST_F(Books, ClientAndServerAgreeAfterEveryKindOfGoodsIsUsedOrSold) {
+  begin(Preset::kLate, [](Player& player) { player.staminaUsed = 12; });
+  FakeVillage village;
+  global::isInHome = true;
+  for (auto& [resource, stock] : village.stocks) stock = {amountOf(ann(), resource), capacityOf(ann(), resource)};
+  send(BagRequest{});
+  for (const int goodsId : {1, 2, 3, 11, 19, 20, 20, 109, 110, 110, 113}) send(UseGoodsRequest{goodsId, 2});
+  send(SellGoodsRequest{22, 7});
+  expectRefused(UseGoodsRequest{87, 1});  // The camps are full.
+  expectRefused(SellGoodsRequest{3, 1});
+
+  const Player player = ann();
+  for (const auto& [resource, stock] : village.stocks) EXPECT_EQ(stock.stored, amountOf(player, resource));
+  for (const GoodsRow& goods : config::goods_config()) {
+    EXPECT_EQ(g_mainPlayer.getBagItemsFromId(goods.id), countInBag(player, goods.id)) << goods.name;
+  }
+  EXPECT_EQ(g_mainPlayer.gem_, gems());
+  EXPECT_EQ(g_mainPlayer.PlayerStarPoint, player.starPoints);
+  EXPECT_EQ(g_mainPlayer.shieldTime_, player.shieldLeft);
+  EXPECT_EQ(g_mainPlayer.restCount_, player.staminaUsed);
+}
+
+TEST_F(Books, AHeroIsChosenRestsGrowsItsHaloAndGetsCompany) {
+  begin(Preset::kStarter, [](Player& player) {
+    player.level = 12;
+    player.bag = {{18, 1}, {21, 2}};
+    player.purse[COST_ELIXIR] = 5000;
+  });
+  send(SelectHeroRequest{3});
+  send(UpgradeHaloRequest{});
+  game.clock.advance(600);
+  expectRefused(UpgradeHaloRequest{});  // The next takes level 15.
+  send(TransformHeroRequest{4});
+  for (const int x : {14, 16}) send(UseGoodsAddHeroRequest{21, x, 17});
+
+  server->edit("ann", [](Player& player) { ownHero(player).hp /= 2; });
+  game.clock.advance(80);
+  send(HeroRestNowRequest{});
+  comeHome();
+  EXPECT_EQ(g_mainPlayer.gem_, 500 - 400 / 80);
+  ASSERT_EQ(homeData.tHeros.size(), 2u);
+  EXPECT_EQ(homeData.tHeros[0].HeroConfigId, global::getHeroConfigByTypeAndLevel(4, 12)->id);
+  EXPECT_EQ(homeData.tHeros[0].HaloConfigId, global::getHaloConfigByTypeAndLevel(3, 2)->id);
+  EXPECT_EQ(homeData.tHeros[0].hp, fullHpOf(ownHero(ann())));
+  EXPECT_EQ(shown(homeData.tHeros[1].HeroBuildingId).x, 16);
+  EXPECT_EQ(countOfType(ann(), HERO_STATION), 2);
+}
+
+}  // namespace
+}  // namespace stockade::server
