@@ -124,7 +124,7 @@ TEST_F(WholeVillage, LeavingLeavesNothingBehind) {
 
 TEST_F(WholeVillage, ShowsHomesAndABattleWithAllTheirPictures) {
   settle(1);
-  for (const int subType : {STONE2_TYPE, TRUNK3_TYPE, TRUNK5_TYPE}) put(subType, 1, {subType * 3 - 82, 32});
+  for (const int subType : {STONE2_TYPE, TRUNK3_TYPE, TRUNK5_TYPE}) put(subType, 1, {subType - 12, 31});
   put(TOMBSTONE_TYPE, 1, {13, 28});
   showHome();
   play(8);

@@ -119,6 +119,8 @@ void vm_move_npc_t::setStatus(std::string_view status, std::optional<Facing> fac
   const DrawnFacing drawn = drawnFacing(direction_);
   const int degrees = attacks && config_->type_id == ARMY_BALLOON ? west_south : drawn.degrees;
   player_->SetFlipX(drawn.mirrored);
+  // Only heroes have pictures for resting; a guard just turns.
+  if (status == "rest" && !isHeroType(config_->type_id)) return;
   player_->SetShowByName(fmt::format("{}_{}", statusType_, degrees), attacks);
 }
 

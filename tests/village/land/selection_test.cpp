@@ -2,10 +2,12 @@
 
 #include "config/tables/shop.h"
 #include "config/text.h"
+#include "foundation/random.h"
 #include "logic/objects/building.h"
 #include "logic/village.h"
 #include "protocol/village/building_packets.h"
 #include "session/player/player.h"
+#include "session/village/home.h"
 #include "tests/support/village/test_village.h"
 #include "village/land/placement.h"
 #include "village/presentation/building/game_building.h"
@@ -180,6 +182,40 @@ TEST_F(Hands, ARowMovesAsOneInEveryDirection) {
     EXPECT_EQ(takeMoves().size(), 4u);
     const auto [x, y] = first;
     EXPECT_EQ(jointsAt({{x - 1, y}, {x, y}, {x + 1, y}, {x + 2, y}, {x + 3, y}, {x + 4, y}}), "-1333-");
+  }
+}
+
+TEST_F(Hands, RandomHandlingKeepsEveryLevelInStep) {
+  for (int i = 0; i < 8; ++i) putWalls({{10 + i, 12}, {13, 13 + i}});
+  for (int i = 0; i < 4; ++i) put(i % 2 ? CANNON_TYPE : ARCHER_TOWER_TYPE, 1, {8 + 4 * i, 8});
+  showHome();
+  const std::size_t patches = land().grassNode().children().size();
+  land().StopNewAI();
+  Random dice(5);
+  for (int step = 0; step < 1500; ++step) {
+    const int choice = selection().selectedObj() ? dice.between(0, 4) : 0;
+    if (choice == 0) {
+      selection().touchAtObj(&obj(dice.between(2, global::homeData.maxBuildingId)));
+    } else if (choice == 1) {
+      land().wallRow().setRowSelectedWalls(*selection().selectedObj());
+    } else {
+      dragSelected({dice.between(-2, 2), dice.between(-2, 2)});
+    }
+    if (step % 10 != 0) continue;
+
+    selection().cancelTouchBuilding();
+    ASSERT_EQ(land().grassNode().children().size(), patches) << step;
+    for (const auto& [id, building] : land().objects().buildings()) {
+      const auto [x, y] = building->origin();
+      ASSERT_EQ(land().pather().getObjOnTile({x, y}), building) << step;
+      ASSERT_FALSE(isCollisoin(land().pather(), {x, y}, building->configData->width, 1, building)) << step;
+      ASSERT_EQ(building->buildingView().position(), kMapGrid.cornerOf({x, y})) << step;
+      ASSERT_EQ(building->building().GetLogicObject()->GetGridPosition(), (GridCell{x, y})) << step;
+      if (!building->is(WALL_TYPE)) continue;
+      const int side = 1 + !!posHasWall(land(), {x, y - 1}) + 2 * !!posHasWall(land(), {x - 1, y});
+      ASSERT_EQ(jointsAt({{x, y}}), std::to_string(side)) << step;
+      ASSERT_GT(land().village().GetWeight(2 * x, 2 * y), 0) << step;
+    }
   }
 }
 
