@@ -38,7 +38,7 @@ int obstacleToRaid(Exchange& exchange, const Player& defender) {
   return isUnderAttack(exchange, defender.id) ? FLAG_S2C_SPECIFY_ATTACK_IN_BATTLE : FLAG_REQUEST_BATTLE_SUCC;
 }
 
-// Real players come first, each once per login. Then come robots of about the attacker's town hall.
+// Real players come first, each once per login. Then come robots up to two town halls below the attacker.
 Player findOpponent(Exchange& exchange) {
   std::set<int>& shown = exchange.login().opponentsShown;
   for (const int id : exchange.store().namedPlayers()) {
@@ -46,7 +46,7 @@ Player findOpponent(Exchange& exchange) {
     shown.insert(id);
     return *exchange.findPlayer(id);
   }
-  const int hallLevel = std::max(townHallLevel(exchange.player()) - exchange.random().between(0, 1), 1);
+  const int hallLevel = std::max(townHallLevel(exchange.player()) - exchange.random().between(0, 2), 1);
   return robotWithId(robotId(hallLevel, exchange.random().between(0, kRobotsPerLevel - 1))).value();
 }
 

@@ -92,12 +92,12 @@ Player starter() {
   return player;
 }
 
-// Two levels below the best that the laboratory allows, so that there is something left to research.
+// One level below the best that the laboratory allows, so that there is something left to research.
 void researchUnits(Player& player) {
   const int laboratoryLevel = firstOfType(player, LABORATORY_TYPE)->row().level;
   for (const ArmyRow& row : config::army_config()) {
     if ((isTroopType(row.type_id) || isSpellType(row.type_id)) && row.lab_lv <= laboratoryLevel) {
-      player.unitLevels[row.type_id] = std::max(row.lv - 2, 1);
+      player.unitLevels[row.type_id] = std::max(row.lv - 1, 1);
     }
   }
 }
