@@ -41,16 +41,17 @@ class ActionBarHost final : public Node, public ActionBarListener {
   obj_t* touchedObj() const;
 
  private:
-  void build(obj_t& obj);
+  enum class Slide { In, Ended, OutForGood, OutForSuccessor };
+
   void onTouchBtn(int tag);
   void poll();
-  void slide(bool up, std::function<void()> then = {});
+  void slideOut(Slide kind, std::function<void()> then);
+  void move(const Action& slide);
+  bool isLeaving() const { return slide_ == Slide::OutForGood || slide_ == Slide::OutForSuccessor; }
 
   Weak<ui_obj_attr_layer_t> objAttrBtnLayer_;
   Weak<obj_t> touchedObj_;
-  bool isObjAttrBtnAniEnd_ = false;
-  bool isCovered_ = false;  // Slid away under a screen.
-  bool isLeaving_ = false;  // Sliding out, for good or for its successor.
+  Slide slide_ = Slide::Ended;
 };
 
 }  // namespace stockade

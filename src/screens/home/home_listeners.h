@@ -18,7 +18,23 @@ namespace to {
 // its badges are in the session by then.
 struct HomeIconLayer {};
 
+// A dialogue of the tutorial's table, which removes itself before `ended`.
+struct Dialogue {
+  int dialogueId = 0;
+  std::function<void()> ended;
+};
+
 }  // namespace to
+
+// What starts afresh with each entry into the player's own village.
+class HomeEntryListener {
+ public:
+  virtual ~HomeEntryListener() = default;
+  // The HUD stands. The chat reads its store anew, with its count of unread private messages.
+  virtual void onOwnHomeEntered() {}
+  // global::ishomeLoaded has been set, here or on a visit: the marquee shows what has been queued.
+  virtual void onHomeLoaded() {}
+};
 
 // A running tutorial step narrows what touches on the home map may do.
 class HomeTouchRules {

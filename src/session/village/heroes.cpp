@@ -1,5 +1,7 @@
 #include "session/village/heroes.h"
 
+#include <algorithm>
+
 #include "config/tables/vip.h"
 #include "config/text.h"
 #include "session/account/account.h"
@@ -9,6 +11,21 @@
 #include "session/net/handlers.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "session/village/seals.h"
+
+namespace stockade {
+
+Revivals revivalsLeft() {
+  const player_t& player = global::g_mainPlayer;
+  const VipRow& vip = config::vip_fun_config().at(player.VipLevel);
+  const int sealAllows = seals::isOpen(SEAL_HERO_REVIVAL) ? config::seal_config().at(SEAL_HERO_REVIVAL).effect_param3 : 0;
+  const auto left = [](int allowed, int used) { return allowed - std::clamp(used, 0, allowed); };
+  return {.bySeal = left(sealAllows, seals::g_tOpenSealEffect[SEAL_HERO_REVIVAL]),
+          .free = left(vip.hero_renew_free_count, player.DailyHeroFreeCount),
+          .paid = left(vip.hero_revive_count, player.DailyHeroGemCount)};
+}
+
+}  // namespace stockade
 
 namespace stockade::gamesvr {
 namespace {
@@ -92,19 +109,13 @@ void onReceiveAutoResumeHp(const AutoResumeHpReply& reply) {
   Listeners<HudListener>::notify(&HudListener::updateObj);
 }
 
-bool hasRevivalLeft() {
-  const VipRow& vip = config::vip_fun_config().at(g_mainPlayer.VipLevel);
-  return g_mainPlayer.DailyHeroFreeCount < vip.hero_renew_free_count ||
-         g_mainPlayer.DailyHeroGemCount < vip.hero_revive_count;
-}
-
 void onGetAutoResumeState(const AutoResumeStateReply& reply) {
   if (reply.state == AUTO_RESUME_OFF) g_mainPlayer.IsAutoResume = false;
   // The state is also asked for on a visit, where the hero on the map is the host's.
   OwnHeroListener* hero = Listeners<OwnHeroListener>::current();
   if (reply.state != AUTO_RESUME_ON || !hero || !isOwnVillageShown()) return;
 
-  if (!hasRevivalLeft()) {
+  if (!revivalsLeft().anyByVipLevel()) {
     g_mainPlayer.IsAutoResume = false;
   } else if (!hero->IsOnRest()) {
     g_mainPlayer.IsAutoResume = true;

@@ -36,6 +36,18 @@ class ClanHeroListener {
   virtual void OnClanHeroListRet(const std::map<int, clanHeroData>& heroes) = 0;
 };
 
+// How often the player's hero can still be revived today. They are used up in this order.
+struct Revivals {
+  int bySeal = 0;
+  int free = 0;
+  int paid = 0;
+
+  // Automatic revival does not count the seal's.
+  bool anyByVipLevel() const { return free > 0 || paid > 0; }
+};
+
+Revivals revivalsLeft();
+
 namespace global {
 
 // The level at which the own hero is to be made the next time.

@@ -57,7 +57,9 @@ void addRecovering(int id) {
 }
 
 void onSetAutoRecoverBuilding(const SetAutoRecoverReply& reply) {
-  if (reply.result == 0 || reply.result == kAlreadyRecovering) {
+  const bool accepted = reply.result == 0 || reply.result == kAlreadyRecovering;
+  Listeners<AutoRecoverListener>::notify(&AutoRecoverListener::onAutoRecoverAnswered, reply.id, accepted);
+  if (accepted) {
     addRecovering(reply.id);
   } else {
     showColorTips(text("ui_obj_recover_failed"));

@@ -15,6 +15,13 @@ struct BuildingRepair {
   int timeProcess = 0;  // Seconds that the HUD has counted since.
 };
 
+// Whoever has paid for a trap's recovery ahead of the reply.
+class AutoRecoverListener {
+ public:
+  virtual ~AutoRecoverListener() = default;
+  virtual void onAutoRecoverAnswered(int id, bool accepted) = 0;
+};
+
 namespace global {
 
 // While it is not empty, most of what the player can do at home is refused.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "config/gem_prices.h"
 #include "config/text.h"
 #include "foundation/listener.h"
 #include "protocol/village/seal_packets.h"
@@ -16,6 +17,11 @@ namespace seals {
 bool isOpen(int seal) {
   const auto found = g_tOpenSealTime.find(seal);
   return found != g_tOpenSealTime.end() && found->second > 0;
+}
+
+int finishNowPrice(double secondsLeft) {
+  constexpr int kFreeSeconds = 3600;
+  return isOpen(SEAL_FREE_FINISH) && secondsLeft <= kFreeSeconds ? 0 : global::calGemByTime(secondsLeft);
 }
 
 bool isAnyOpen() {

@@ -42,6 +42,9 @@ inline auto& g_tOpenSealEffect = perAccount<std::map<int, int>>();
 bool isOpen(int seal);
 bool isAnyOpen();
 
+// The gems that end a building's work now. An open seal makes its last hour free.
+int finishNowPrice(double secondsLeft);
+
 // The home HUD calls it once a second. Elsewhere the times stand still, and are asked for again at home.
 void tickSecTimer();
 

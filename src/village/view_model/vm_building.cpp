@@ -1,3 +1,4 @@
+#include "village/presentation/payments.h"
 #include "village/view_model/vm_building.h"
 
 #include "config/text.h"
@@ -211,21 +212,26 @@ void vm_building_t::refreshCapacityShow() {
   addFullTips(full ? std::optional(text("ui_vm_building_full")) : std::nullopt);
 }
 
-void vm_building_t::updateRecoverState() {
-  if (record->is_building != STATE_DESTROYED) return;
-  player_t& player = global::g_mainPlayer;
+std::optional<Cost> vm_building_t::payForRecovery() {
+  if (record->is_building != STATE_DESTROYED) return {};
   for (const CostType currency : {COST_GOLD, COST_GEMS, COST_ELIXIR}) {
     const int price = row.reover_cost.amountOf(currency).value_or(0);
-    if (price <= 0 || !player.hasEnoughResource(currency, price)) continue;
-    gamesvr::packSetAutoRecoverBuilding(record->id);
-    if (currency == COST_GEMS) {
-      player.addGems(-price);
-    } else {
-      player.AddResource(currency, -price);
-    }
+    if (price <= 0 || !payments::pay(currency, price)) continue;
     record->is_building = STATE_NORMAL;
-    return removeRecoverState();
+    removeRecoverState();
+    return Cost{currency, price};
   }
+  return {};
+}
+
+void vm_building_t::undoRecovery(Cost paid) {
+  payments::credit(paid.type, paid.amount);
+  record->is_building = STATE_DESTROYED;
+  showSpent();
+}
+
+void vm_building_t::updateRecoverState() {
+  if (payForRecovery()) gamesvr::packSetAutoRecoverBuilding(record->id);
 }
 
 void vm_building_t::beHurt(double damage, bool isEnemy) {

@@ -66,7 +66,10 @@ class vm_building_t : public vm_base_t,
   void refreshCapacityShow();
   void addBoostEffect();
   void removeBoostEffect();
-  // Arms a used trap again, if the player can pay for that.
+  // Arms a used trap again, if the player can pay for that, and answers the price. It sends nothing.
+  std::optional<Cost> payForRecovery();
+  void undoRecovery(Cost paid);
+  // Pays, and then asks the server for automatic recovery.
   void updateRecoverState();
   // Clears every tombstone of the current map and credits their gold. The caller has sent the request.
   static void showCleanTombstone();

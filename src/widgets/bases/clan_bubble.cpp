@@ -20,6 +20,8 @@ void checkRequestCoolDown(ClanCastleListener& castle) {
 
 }  // namespace
 
+void tools::noteTroopRequest() { LocalStorage::localStorageSetItem(kRequestTimeKey, gameClock().now()); }
+
 bool tools::checkClanObjSpace(bool checksRequest) {
   ClanCastleListener* castle = Listeners<ClanCastleListener>::current();
   if (!castle) return false;

@@ -22,5 +22,8 @@ namespace tools {
 // player is in a clan and the castle has room.
 bool checkClanObjSpace(bool checksRequest = false);
 
+// Stores the time of a request for troops, so that its cool-down outlasts the scene and the run.
+void noteTroopRequest();
+
 }  // namespace tools
 }  // namespace stockade

@@ -22,7 +22,6 @@ namespace {
 using global::g_mainPlayer;
 
 // With the altar's seal open, work of up to so many seconds is finished for nothing.
-constexpr int kFreeFinishSeconds = 3600;
 
 struct ResourceWords {
   CostType type;
@@ -157,10 +156,7 @@ void ui_factory_t::showPowerTips() {
 }
 
 void ui_factory_t::createFinishAndBuildLayer(BusyBuilding building, BuyCallback report) {
-  const auto price = [secondsLeft = building.secondsLeft] {
-    const int seconds = secondsLeft();
-    return seals::isOpen(SEAL_FREE_FINISH) && seconds <= kFreeFinishSeconds ? 0 : global::calGemByTime(seconds);
-  };
+  const auto price = [secondsLeft = building.secondsLeft] { return seals::finishNowPrice(secondsLeft()); };
   const auto finish = [=] {
     const int gems = price();
     if (!hasGems(gems, report)) return;

@@ -12,6 +12,7 @@ struct BattleLog {
 };
 struct Arena {
   bool actionBar = false;
+  bool afterBattle = false;  // The player is back from one of its battles or replays.
 };
 
 }  // namespace stockade::to

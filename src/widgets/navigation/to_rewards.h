@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "widgets/navigation/navigator.h"
 
@@ -32,6 +33,7 @@ struct Achievements {
 struct NoticeBoard {
   int tab = 2;
   bool actionBar = false;
+  std::vector<int> newDefences;  // For tab 1: the places in global::battlelog of the raids not seen before.
 };
 
 }  // namespace stockade::to

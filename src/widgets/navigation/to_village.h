@@ -20,15 +20,17 @@ struct Laboratory {
   int buildingId = 0;
 };
 
-// With `onUpgrade` it is the upgrade panel, whose button calls that with the price.
+// With `onUpgrade` it is the upgrade panel, whose button calls that with the price. A true answer keeps the action bar
+// away when the panel closes.
 struct BuildingInfo {
   int buildingId = 0;
-  std::function<void(Cost)> onUpgrade;
+  std::function<bool(Cost)> onUpgrade;
 };
 
 // Without a station, the player's own hero.
 struct HeroDetail {
   std::optional<int> buildingId;
+  bool halo = false;  // Opens on the halo: its upgrade for the player's own hero, else its description.
 };
 struct HeroSelection {};
 struct HeroExchange {};

@@ -109,9 +109,9 @@ void thankForHelp(const obj_t& obstacle) {
   levelAfterClearing(obstacle);
 }
 
-void remindIn(double seconds, const obj_t& building) {
+void remindIn(double seconds, const obj_t& building, int level) {
   MessagePush::getMessagePushInstance().push_message(
-      text("message_push_upgrade_or_construct", building.configData->name, building.nextConfig->level), seconds,
+      text("message_push_upgrade_or_construct", building.configData->name, level), seconds,
       reminderKey(building));
 }
 

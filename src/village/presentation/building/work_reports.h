@@ -21,8 +21,8 @@ void rewardForClearing(const obj_t& obstacle);
 // Says what the server gave for the oldest help that it has answered.
 void thankForHelp(const obj_t& obstacle);
 
-// The reminder of the work's end.
-void remindIn(double seconds, const obj_t& building);
+// The reminder of the work's end, at which the building will have that level.
+void remindIn(double seconds, const obj_t& building, int level);
 void cancelReminder(const obj_t& building);
 
 }  // namespace work_reports

@@ -167,7 +167,7 @@ void BuildingWorks::announceStart(ObjectState state) {
     return;
   }
   resmng::sendGsData(gamesvr::packUpgrade(row.type, site_.id()));
-  if (GetBuildingState() == STATE_UPGRADING) work_reports::remindIn(work_->allTime, site_);
+  if (GetBuildingState() == STATE_UPGRADING) work_reports::remindIn(work_->allTime, site_, site_.nextConfig->level);
 }
 
 void BuildingWorks::toHelpRemove() {

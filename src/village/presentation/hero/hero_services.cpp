@@ -49,13 +49,6 @@ const HeroRow& heroRow(int type, int level) {
 
 const VipRow& vipRow() { return config::vip_fun_config().at(g_mainPlayer.VipLevel); }
 
-bool isSealUseLeft() {
-  return seals::isOpen(SEAL_HERO_REVIVAL) &&
-         seals::g_tOpenSealEffect[SEAL_HERO_REVIVAL] < config::seal_config().at(SEAL_HERO_REVIVAL).effect_param3;
-}
-
-bool isFreeRevivalLeft() { return g_mainPlayer.DailyHeroFreeCount < vipRow().hero_renew_free_count; }
-
 bool mayChoose(const CGameHero& hero) {
   return hero.GetServerData().configData->type == kStartingHeroType && hero.GetLevel() >= kChoiceLevel;
 }
@@ -188,7 +181,7 @@ void HeroServices::OnResetOk() {
 int HeroServices::GetRemainingRestTime() const { return rest_ ? rest_->remainingTime : 0; }
 
 int HeroServices::GetRestNowCost() const {
-  if (isSealUseLeft() || isFreeRevivalLeft()) return 0;
+  if (const Revivals left = revivalsLeft(); left.bySeal > 0 || left.free > 0) return 0;
   const double seconds = GetRemainingRestTime() * (1 - vipRow().hero_renew_reduce_rate);
   return std::max(0, static_cast<int>(std::ceil(seconds / kRestSecondsPerGem)));
 }
@@ -199,11 +192,12 @@ void HeroServices::ResetNow() {
   OnResetOk();
   resmng::sendGsData(gamesvr::packageHeroRestNow());
 
-  if (isSealUseLeft()) {
+  const Revivals left = revivalsLeft();
+  if (left.bySeal > 0) {
     ++seals::g_tOpenSealEffect[SEAL_HERO_REVIVAL];
-  } else if (isFreeRevivalLeft()) {
+  } else if (left.free > 0) {
     ++g_mainPlayer.DailyHeroFreeCount;
-  } else if (g_mainPlayer.DailyHeroGemCount < vipRow().hero_revive_count) {
+  } else if (left.paid > 0) {
     ++g_mainPlayer.DailyHeroGemCount;
   }
 }

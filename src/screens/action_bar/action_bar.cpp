@@ -1,0 +1,199 @@
+#include "screens/action_bar/action_bar.h"
+
+#include <fmt/format.h>
+
+#include "config/text.h"
+#include "foundation/platform_facts.h"
+#include "foundation/time_tools.h"
+#include "screens/action_bar/offered_actions.h"
+#include "session/listeners/tips.h"
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "session/village/heroes.h"
+#include "session/village/repairs.h"
+#include "session/village/seals.h"
+#include "village/land/land.h"
+#include "village/presentation/building/game_building.h"
+#include "village/view_model/vm_building.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+struct Face {
+  std::string_view icon;
+  std::string name;
+};
+
+Face faceOf(ActionTag tag, const obj_t& obj) {
+  const auto face = [](std::string_view icon, std::string_view key) { return Face{icon, text(key)}; };
+  switch (tag) {
+    case TAG_ROW_SELECT:
+      return face("home_icon_2/select_row.png", "ui_objAttrLayer_rowSelectedButton");
+    case TAG_UPGRADE:
+      return face("home_icon_2/upgrade.png",
+                  obj.configData->level == 0 ? "ui_objAttrLayer_openButton" : "ui_objAttrLayer_upgradeButton");
+    case TAG_ROW_UPGRADE:
+      return face("home_icon_2/upgrade.png", "the_whole_row_of_upgrade");
+    case TAG_FINISHNOW:
+      return face("building_command/gems.png", "ui_objAttrLayer_upgradeImmediateButton");
+    case TAG_BOOST:
+      return face("building_command/clock.png", "ui_objAttrLayer_boostButton");
+    case TAG_COLLECT:
+      return face(config::getProductionTypeAndIconRes(*obj.configData)->icon, "ui_objAttrLayer_collectButton");
+    case TAG_CANCEL:
+      return face("home_icon_2/cancelUpgrade.png", "ui_objAttrLayer_cancelUpgradeButton");
+    case TAG_CLAN:
+      return face("home_icon_2/alliance.png", "ui_obj_attr_layer_t_clanButton");
+    case TAG_REQUEST:
+      return face("home_icon_2/request.png", "ui_obj_attr_layer_t_requestTroops");
+    case TAG_RESEARCH:
+      return face("home_icon_2/magic.png", "ui_objAttrLayer_researchButton");
+    case TAG_SPELLS:
+      return face("home_icon_2/magicka.png", "ui_obj_attr_layer_t_createSpells");
+    case TAG_HERO:
+      return face("home_icon_2/hero.png", "ui_objAttrLayer_heroTitle");
+    case TAG_SELL:
+      return face("home_icon_2/sell.png", "ui_objAttrLayer_sellButton");
+    case TAG_TRANSFORM:
+      return {"home_icon_2/trainTroops.png", obj.armyConfig->transform_name};
+    case TAG_TRAIN:
+      return face("home_icon_2/trainTroops.png", "ui_objAttrLayer_trainTroopsButton");
+    case TAG_RECOVER:
+      return face("home_icon_2/renovate.png", "ui_obj_recover");
+    case TAG_RECOVER_CANCEL:
+      return face("home_icon_2/renovate_cancel.png", "ui_obj_recover_cancel");
+    case TAG_HEROREVIVE:
+      return face("home_icon_2/Resurrection.png", "ui_obj_revive");
+    case TAG_HEROREVIVECANCEL:
+      return face("home_icon_2/Resurrection_cancel.png", "ui_obj_revive_cancel");
+    case TAG_REMOVE:
+      return isBox(obj) ? face("building_command/key.png", "ui_objAttrLayer_openButton")
+                        : face("building_command/remove.png", "ui_objAttrLayer_removeButton");
+    default:
+      return face("home_icon_2/info.png", "ui_objAttrLayer_infoButton");
+  }
+}
+
+std::optional<Cost> priceOf(ActionTag tag, const obj_t& obj) {
+  switch (tag) {
+    case TAG_UPGRADE:
+      return obj.nextConfig ? std::optional(config::getCostTypeAndVal(obj.nextConfig->build_cost)) : std::nullopt;
+    case TAG_ROW_UPGRADE:
+      return obj.land().wallRow().getWholeRowUpgradeCost();
+    case TAG_FINISHNOW:
+      return Cost{COST_GEMS, seals::finishNowPrice(obj.building().upgradeLeftTime())};
+    case TAG_RECOVER:
+      return recoveryCost(obj);
+    case TAG_REMOVE:
+      return config::getCostTypeAndVal(obj.configData->build_cost);
+    default:
+      return {};
+  }
+}
+
+std::string titleOf(const obj_t& obj) {
+  const BuildingRow& row = *obj.configData;
+  std::string title = obj.data().isBreaken ? text("ui_objAttrLayer_repairBuilding_titleinfo") + row.name : row.name;
+  if (row.level > 0 && row.max_level > 1) title += fmt::format(" ( {} {} )", text("ui_building_level_info"), row.level);
+  return title;
+}
+
+}  // namespace
+
+ui_obj_attr_layer_t::ui_obj_attr_layer_t(obj_t& building, OnAction onAction)
+    : ActionRow(titleOf(building), std::move(onAction)),
+      obj_(building),
+      id_(building.id()),
+      subType_(building.configData->sub_type),
+      remembered_(currentState()) {
+  g_layer = this;
+  for (const ActionTag tag : offeredActions(building)) addAction(tag);
+  updateFaces();
+
+  if (remembered_.isUnderRepair && building.is(BUILDING_TYPE_OBSTACLES) && building.land().isOwnHome()) {
+    showColorTips(text("ui_objAttrLayer_repairBuilding_repair_busy_stock"));
+  }
+  if (building.data().isBreaken) showColorTips(text("ui_objAttrLayer_repairBuilding_repair_buildingTips"));
+  guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_BUILDING_ID, id_);
+}
+
+obj_t* ui_obj_attr_layer_t::obj() const { return obj_.get(); }
+
+ui_obj_attr_layer_t::State ui_obj_attr_layer_t::currentState() const {
+  const obj_t& obj = *obj_;
+  return {.rowId = obj.configData->id,
+          .is_building = obj.data().is_building,
+          .canPayUpgrade = obj.nextConfig && g_mainPlayer.hasResourceByCostConfig(obj.nextConfig->build_cost),
+          .isRowSelected = obj.land().wallRow().isSelected(),
+          .isUnderRepair = !global::g_repairBuildingData.empty()};
+}
+
+void ui_obj_attr_layer_t::addAction(ActionTag tag) {
+  if (tag == TAG_INFO && remembered_.isUnderRepair) return addRepairNow();
+  if (tag == TAG_RESET_NOW) return addRevival();
+  const Face face = faceOf(tag, *obj_);
+  addButton(tag, face.icon, face.name);
+}
+
+// The server decides whether the gems suffice.
+void ui_obj_attr_layer_t::addRepairNow() {
+  ActionButton& repair = addButton(TAG_INFO, "building_command/gems.png", text("ui_objAttrLayer_repairBuilding_repair"));
+  repair.setPrice({COST_GEMS, global::g_repairBuildNeedGem});
+  repair.onTap([this] {
+    gamesvr::repairBuildingNow();
+    removeButton(TAG_INFO);
+  });
+}
+
+void ui_obj_attr_layer_t::addRevival() {
+  const Revivals left = revivalsLeft();
+  const int free = left.bySeal + left.free;
+  showsRevivalPrice_ = free == 0 && left.paid > 0;
+  const char* name = free > 0 ? "freeRecovery" : showsRevivalPrice_ ? "ui_hero_resetNow" : "ui_hero_noRevivalLeft";
+  ActionButton& revive = addButton(TAG_RESET_NOW, "building_command/revive.png", text(name));
+  if (free > 0) revive.setCorner(fmt::format("{}{}", free, text("number_of_times")));
+}
+
+void ui_obj_attr_layer_t::updateFaces() {
+  const obj_t& obj = *obj_;
+  const objData& record = obj.data();
+  for (const ActionTag tag : tags()) {
+    if (const std::optional<Cost> price = priceOf(tag, obj)) button(tag)->setPrice(*price, tag == TAG_REMOVE);
+  }
+  if (ActionButton* collect = button(TAG_COLLECT)) {
+    collect->setDimmed(record.producted_resource < GAIN_GOLD_OIL_SELECT_MIN);
+  }
+  if (ActionButton* boost = button(TAG_BOOST)) {
+    boost->setDimmed(record.isBoost_);
+    boost->setTime(record.isBoost_ ? tools::convertSecToStr(record.boostTime_)
+                                   : tools::convertTimeSecondsToStr(obj.configData->boost_time));
+  }
+  if (ActionButton* request = button(TAG_REQUEST)) {
+    const vm_building_t& castle = obj.buildingView();
+    request->setDimmed(castle.isRequest());
+    request->setTime(castle.isRequest() ? tools::convertTimeSecondsToStr(castle.requestTimeLeft()) : "");
+  }
+  if (ActionButton* revive = button(TAG_RESET_NOW)) {
+    if (!restingHero()) return removeButton(TAG_RESET_NOW);
+    if (showsRevivalPrice_) revive->setPrice({COST_GEMS, restingHero()->GetRestNowCost()});
+  }
+}
+
+void ui_obj_attr_layer_t::reportGone() const {
+  guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_BUILDING_ATTR, subType_);
+  guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_BUILDING_ID, id_);
+}
+
+void ui_obj_attr_layer_t::reportBack() {
+  guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_BUILDING_ATTR, subType_, this);
+  guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_BUILDING_ID, id_);
+}
+
+void ui_obj_attr_layer_t::onCleanup() {
+  reportGone();
+  if (g_is_android && g_mainPlayer.tDoneTargetList == std::set{1, 2, 3}) global::oTargetGuideSprite.remove();
+}
+
+}  // namespace stockade

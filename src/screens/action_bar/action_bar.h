@@ -1,0 +1,65 @@
+// The bar of one building: a button for each action that it allows. What a tap does is up to its host.
+#pragma once
+
+#include <optional>
+
+#include "screens/action_bar/action_row.h"
+#include "session/state.h"
+
+namespace stockade {
+
+class obj_t;
+
+namespace global {
+
+// The arrow with which the target guide points at a building.
+inline auto& oTargetGuideSprite = perRun<Weak<Node>>();
+
+}  // namespace global
+
+class ui_obj_attr_layer_t final : public ActionRow {
+ public:
+  static inline Weak<ui_obj_attr_layer_t> g_layer;
+
+  ui_obj_attr_layer_t(obj_t& building, OnAction onAction);
+
+  // Null once the building has left the map.
+  obj_t* obj() const;
+
+  // False once the building has changed so that it needs a new bar.
+  bool fitsObject() const { return remembered_ == currentState(); }
+  // Brings prices, count-downs and dimmed looks up to date. Of the buttons, only the hero's revival may go.
+  void updateFaces();
+
+  // Tell the target guide that the bar has slid away, and that it is back.
+  void reportGone() const;
+  void reportBack();
+
+  Weak<Node> oTargetArrow;  // The target guide's, on one of the buttons.
+
+ private:
+  // What decides the set of buttons.
+  struct State {
+    int rowId = 0;
+    std::optional<int> is_building;
+    bool canPayUpgrade = false;
+    bool isRowSelected = false;
+    bool isUnderRepair = false;
+
+    bool operator==(const State&) const = default;
+  };
+
+  void onCleanup() override;
+  State currentState() const;
+  void addAction(ActionTag tag);
+  void addRepairNow();
+  void addRevival();
+
+  Weak<obj_t> obj_;
+  int id_;
+  int subType_;
+  State remembered_;
+  bool showsRevivalPrice_ = false;
+};
+
+}  // namespace stockade

@@ -1,0 +1,117 @@
+#include "screens/action_bar/action_bar_host.h"
+
+#include <fmt/format.h>
+
+#include "foundation/log.h"
+#include "foundation/script_error.h"
+#include "screens/action_bar/action_bar.h"
+#include "screens/action_bar/action_handlers.h"
+#include "session/listeners/tutorial.h"
+#include "village/land/land.h"
+#include "widgets/animation/animations.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kPollSeconds = 0.3;
+
+using Watchers = Listeners<ActionBarWatcher>;
+
+// A hero has no bar of its own. Null for one whose station the village lacks.
+obj_t* barOwnerOf(obj_t& touched) {
+  require(touched.isBuilding() || touched.isHero(), "only buildings and heroes have an action bar");
+  return touched.isHero() ? touched.land().objects().getBuildingById(touched.heroRecord()->HeroBuildingId) : &touched;
+}
+
+}  // namespace
+
+ActionBarHost::ActionBarHost() {
+  g_layer = this;
+  keep(Listeners<ActionBarListener>::add(*this));
+  every(kPollSeconds, [this] { poll(); });
+}
+
+ui_obj_attr_layer_t* ActionBarHost::bar() const { return objAttrBtnLayer_.get(); }
+
+obj_t* ActionBarHost::touchedObj() const { return touchedObj_.get(); }
+
+void ActionBarHost::createObjAttrBtnLayer(obj_t& obj) {
+  obj_t* owner = barOwnerOf(obj);
+  if (!owner) return removeObjAttrBtnLayer();
+  objAttrBtnLayer_.remove();
+  Watchers::notify(&ActionBarWatcher::onBarPresent, true);
+  touchedObj_ = obj;
+  objAttrBtnLayer_ = add<ui_obj_attr_layer_t>(*owner, [this](ActionTag tag) { onTouchBtn(tag); });
+  slide_ = Slide::In;
+  move(ani_factory_t::objAttrBtnShowAni([this] { slide_ = Slide::Ended; }));
+  Watchers::notify(&ActionBarWatcher::onBarRaised);
+}
+
+void ActionBarHost::resetObjAttrBtnLayer(obj_t& obj) {
+  if (!bar() || isLeaving()) return;
+  if (slide_ == Slide::In) return createObjAttrBtnLayer(obj);
+  slideOut(Slide::OutForSuccessor, [this, next = Weak<obj_t>(obj)] {
+    if (next && (next->land().selection().selectedObj() || next->land().selection().selectedHero())) {
+      createObjAttrBtnLayer(*next);
+    } else {
+      touchedObj_.reset();
+      Watchers::notify(&ActionBarWatcher::onBarPresent, false);
+    }
+  });
+}
+
+void ActionBarHost::removeObjAttrBtnLayer() {
+  if (!bar() || slide_ == Slide::OutForGood) return;
+  slideOut(Slide::OutForGood, [this] { touchedObj_.reset(); });
+  Watchers::notify(&ActionBarWatcher::onBarPresent, false);
+}
+
+void ActionBarHost::updateObj() {
+  if (touchedObj_) resetObjAttrBtnLayer(*touchedObj_);
+}
+
+void ActionBarHost::setObjAttrBtnHide(bool hide) {
+  if (!bar() || isLeaving()) return;
+  slide_ = Slide::Ended;
+  if (hide) {
+    move(ani_factory_t::objAttrBtnHideAni(ActionRow::kLoweredY));
+    bar()->reportGone();
+  } else {
+    move(ani_factory_t::objAttrBtnShowAni());
+    Watchers::notify(&ActionBarWatcher::onBarRaised);
+    bar()->reportBack();
+  }
+}
+
+void ActionBarHost::slideOut(Slide kind, std::function<void()> then) {
+  slide_ = kind;
+  move(ani_factory_t::objAttrBtnHideAni(ActionRow::kLoweredY, [this, then = std::move(then)] {
+    objAttrBtnLayer_.remove();
+    then();
+  }));
+}
+
+// The slide before it stops, and its end never runs.
+void ActionBarHost::move(const Action& slide) {
+  bar()->stopActions();
+  bar()->run(slide);
+}
+
+void ActionBarHost::onTouchBtn(int tag) {
+  // A bar that is sliding out may offer what its building no longer allows.
+  obj_t* obj = isLeaving() ? nullptr : bar()->obj();
+  if (!obj || !guide::Achieve(GUIDE_CLICKBUTTON, fmt::format("OBJ_ATTR_{}", tag))) return;
+  const ActionHandler handler = handlerOf(static_cast<ActionTag>(tag));
+  if (!handler) return cclog("no handler for action {}", tag);
+  guide::AchieveTargetGuide(TARGET_GUIDE_CLICK_OBJ_ATTR, tag);
+  handler(*obj);
+  if (bar() && !isLeaving() && bar()->obj()) bar()->updateFaces();
+}
+
+void ActionBarHost::poll() {
+  if (!bar() || isLeaving()) return;
+  if (!touchedObj_ || !bar()->obj()) return removeObjAttrBtnLayer();
+  bar()->fitsObject() ? bar()->updateFaces() : updateObj();
+}
+
+}  // namespace stockade

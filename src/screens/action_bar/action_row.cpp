@@ -1,0 +1,96 @@
+#include "screens/action_bar/action_row.h"
+
+#include "session/village/purchases.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kSide = ActionButton::kSide;
+constexpr double kMargin = 9;
+constexpr double kIconSide = 66;
+constexpr double kPriceSize = 20;
+constexpr int kDimmedOpacity = 122;
+
+constexpr double kGap = 20;
+constexpr double kRowY = 0.12 * kBoard.height;
+constexpr double kTitleY = 0.25 * kBoard.height;
+
+Ref<Node> faceOf(std::string_view picture, std::string_view name) {
+  const auto face = make<Node>(Size{kSide, kSide});
+  face->setCascadeOpacity(true);
+  face->add(nineSlice("home_icon_2/bigItemGround1.png", face->size(), 28), face->size().center());
+  face->add(icon(picture, kIconSide), {kSide / 2, 0.52 * kSide});
+  face->add(label(name, 19, COLOR_WHITE, kSide - 2 * kMargin), {kSide / 2, 22});
+  return face;
+}
+
+}  // namespace
+
+ActionButton::ActionButton(std::string_view icon, std::string_view name, std::function<void()> onTap)
+    : Button(faceOf(icon, name), std::move(onTap)),
+      time_(&add(label("", 18, theme::kGold, kSide - 2 * kMargin), {kSide / 2, 44}, 1)) {}
+
+void ActionButton::setPrice(Cost price, bool exact) {
+  if (!price_ || std::exchange(shownPrice_, price) != price) {
+    const Ref<AmountLabel> amount = priceLabel(price, kPriceSize);
+    if (exact) amount->setAmount({std::to_string(price.amount), {}});
+    shownPrice_ = price;
+    price_ = amount;
+    showCorner(amount);
+  }
+  price_->setTextColor(global::getColor3ByCost(price.type, price.amount));
+}
+
+void ActionButton::setCorner(std::string_view text) { showCorner(label(text, 18)); }
+
+void ActionButton::showCorner(Ref<Node> corner) {
+  corner_.remove();
+  corner->setScale(std::min(1.0, (kSide - 2 * kMargin) / corner->width()));
+  corner_ = face()->add(corner, {kSide - kMargin, kSide - 19}, anchor::kRight);
+}
+
+void ActionButton::setTime(std::string_view text) { time_->setText(text); }
+
+// The time stays bright: it is what a dimmed button has to say.
+void ActionButton::setDimmed(bool dimmed) { face()->setOpacity(dimmed ? kDimmedOpacity : 255); }
+
+ActionRow::ActionRow(std::string_view title, OnAction onAction)
+    : Node(kBoard), menu_(add<Menu>()), callBack_(std::move(onAction)) {
+  setY(kLoweredY);
+  add(label(title, 30, theme::kGold, 0.7 * kBoard.width), {kBoard.width / 2, kTitleY});
+}
+
+std::vector<ActionTag> ActionRow::tags() const {
+  std::vector<ActionTag> tags;
+  for (const Ref<Node>& button : menu_.children()) tags.push_back(static_cast<ActionTag>(button->tag()));
+  return tags;
+}
+
+void ActionRow::setButtonVisiableWithTag(ActionTag tag, bool visible) {
+  if (ActionButton* found = button(tag)) found->setVisible(visible);
+}
+
+ActionButton& ActionRow::addButton(ActionTag tag, std::string_view icon, std::string_view name) {
+  ActionButton& added = menu_.add(make<ActionButton>(icon, name, [this, tag] { callBack_(tag); }), 0, tag);
+  arrangeButtons();
+  return added;
+}
+
+void ActionRow::removeButton(ActionTag tag) {
+  menu_.removeChild(tag);
+  arrangeButtons();
+}
+
+void ActionRow::arrangeButtons() {
+  const auto& buttons = menu_.children();
+  double x = (kBoard.width - (kSide + kGap) * (std::ssize(buttons) - 1)) / 2;
+  for (const Ref<Node>& button : buttons) button->setPosition(std::exchange(x, x + kSide + kGap), kRowY);
+}
+
+ui_npc_attr_layer_t::ui_npc_attr_layer_t(std::string_view name, OnAction onAction)
+    : ActionRow(name, std::move(onAction)) {
+  addButton(TAG_HERO, "home_icon_2/hero.png", text("ui_objAttrLayer_heroTitle"));
+}
+
+}  // namespace stockade

@@ -1,0 +1,71 @@
+// The look of an action bar: a title over a centred row of square buttons.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/controls/button.h"
+#include "screens/action_bar/action_tags.h"
+#include "widgets/controls/numbers.h"
+
+namespace stockade {
+
+// An icon over a name, with room for a price in its upper right corner and a time across its middle.
+class ActionButton final : public Button {
+ public:
+  static constexpr double kSide = 0.12 * kBoard.width;
+
+  ActionButton(std::string_view icon, std::string_view name, std::function<void()> onTap);
+
+  // Red when the player cannot pay it. Only `exact` keeps an amount of six digits whole.
+  void setPrice(Cost price, bool exact = false);
+  void setCorner(std::string_view text);
+  // An empty text hides it.
+  void setTime(std::string_view text);
+  // It still takes taps.
+  void setDimmed(bool dimmed);
+
+ private:
+  void showCorner(Ref<Node> corner);
+
+  Label* time_;
+  Weak<Node> corner_;
+  Weak<AmountLabel> price_;
+  Cost shownPrice_;
+};
+
+// As large as the board. It starts below it, for its parent to slide it up to the origin.
+class ActionRow : public Node {
+ public:
+  static constexpr double kLoweredY = -kBoard.height / 3;
+
+  using OnAction = std::function<void(ActionTag)>;
+
+  // Null for a tag that has none.
+  ActionButton* button(ActionTag tag) const { return menu_.child<ActionButton>(tag); }
+  // In the order of the row.
+  std::vector<ActionTag> tags() const;
+  void setButtonVisiableWithTag(ActionTag tag, bool visible);
+
+ protected:
+  ActionRow(std::string_view title, OnAction onAction);
+
+  // The row closes up, or makes room, at once.
+  ActionButton& addButton(ActionTag tag, std::string_view icon, std::string_view name);
+  void removeButton(ActionTag tag);
+
+ private:
+  void arrangeButtons();
+
+  Menu& menu_;
+  OnAction callBack_;
+};
+
+// The bar of a figure without a station: only its hero window.
+class ui_npc_attr_layer_t final : public ActionRow {
+ public:
+  ui_npc_attr_layer_t(std::string_view name, OnAction onAction);
+};
+
+}  // namespace stockade

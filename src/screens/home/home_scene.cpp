@@ -1,0 +1,108 @@
+#include "screens/home/home_scene.h"
+
+#include "foundation/clock.h"
+#include "foundation/platform_facts.h"
+#include "foundation/random.h"
+#include "screens/action_bar/action_bar_host.h"
+#include "screens/home/arrival.h"
+#include "screens/home/home_listeners.h"
+#include "screens/home/purchase.h"
+#include "screens/map/scene_switch.h"
+#include "session/battle/battle_state.h"
+#include "session/net/resmng.h"
+#include "session/village/building_requests.h"
+#include "session/village/fireworks.h"
+#include "session/village/heroes.h"
+#include "session/village/home.h"
+#include "session/village/sub_screen.h"
+#include "village/land/home_layout.h"
+#include "village/land/land.h"
+#include "village/view_model/vm_building.h"
+#include "widgets/animation/animations.h"
+#include "widgets/resources/sound_player.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kPromptSeconds = 1;
+constexpr double kLoadedSeconds = 8;
+
+using ActionBar = Listeners<ActionBarListener>;
+
+const Route<to::HomeScene> kHomeScene([](const to::HomeScene&) { return make<ui_home_t>(); });
+
+}  // namespace
+
+ui_home_t::ui_home_t() : ui_game_layer_base_t(global::homeData.isOther ? VILLAGEMODE_VISIT : VILLAGEMODE_HOME) {
+  sharedRandom().seed(gameClock().now());
+  ani_factory_t::loadAnimationFromFile(g_res_prefix + "effects/gain_resource_effect.plist");
+  global::nowSubLayer = nullptr;
+  global::isInHome = true;
+  global::g_request_battle_lock = false;
+  g_home = this;
+
+  if (land().isOwnHome()) purchase_ = std::make_unique<Purchase>(land());
+  layOutHome(land(), global::homeData);
+  if (land().isOwnHome()) {
+    trainQueue_.emplace(land());
+    everyFrame([this] { trainQueue_->update(); });
+  }
+}
+
+ui_home_t::~ui_home_t() = default;
+
+void ui_home_t::onBecomeCurrent() {
+  // The HUD overwrites the stored count of unread mail, so that is read first.
+  const std::vector<int> newDefences = land().isOwnHome() ? arrival::countNews() : std::vector<int>{};
+  if (const Ref<Node> hud = makeScreen(to::HomeIconLayer{}); hud && !hud->parent()) add(hud);
+  add<ActionBarHost>();
+
+  resmng::sendGsData(gamesvr::packageGetAutoResumeHpStatus());
+  Listeners<FireworksListener>::notify(&FireworksListener::getSharedLayer);
+  if (land().isOwnHome()) {
+    arrival::greetOwner(newDefences);
+    if (global::toOwnHome) after(kPromptSeconds, [this] { arrival::raisePrompts(land()); });
+  }
+  audio::unloadBattleEffect();
+  audio::playBackgroundMusic(audio::BackGroundHome);
+  after(kLoadedSeconds, [] {
+    global::ishomeLoaded = true;
+    Listeners<HomeEntryListener>::notify(&HomeEntryListener::onHomeLoaded);
+  });
+}
+
+bool ui_home_t::useTouchMove(Point touch, Point previous) {
+  Selection& selection = land().selection();
+  if (!selection.selectedObj() || !Listeners<HomeTouchRules>::ask(true, &HomeTouchRules::mayMoveBuildings)) return false;
+  if (!isMovingBuilding_) isMovingBuilding_ = selection.beginDragAt(touch);
+  if (isMovingBuilding_ && !selection.isConfirmBuy) selection.touchMoveBuilding(touch, previous);
+  return isMovingBuilding_;
+}
+
+void ui_home_t::useTouchEnd(Point touch) {
+  if (std::exchange(isMovingBuilding_, false)) land().selection().touchAtAfterMoved();
+  if (isTouchMoved()) return;
+  if (const HomeTouchRules* rules = Listeners<HomeTouchRules>::current(); rules && !rules->mayTouchEverything()) {
+    const obj_t* touched = land().selection().getTouchObj(touch);
+    if (!touched || !rules->mayTouch(*touched)) return;
+  }
+  tapAt(touch);
+}
+
+void ui_home_t::tapAt(Point touch) {
+  obj_t* tapped = land().selection().touchAt(touch);
+  if (tapped && !tapped->is(TOMBSTONE_TYPE)) return ActionBar::notify(&ActionBarListener::createObjAttrBtnLayer, *tapped);
+  ActionBar::notify(&ActionBarListener::removeObjAttrBtnLayer);
+  if (tapped && land().isOwnHome()) {
+    resmng::sendGsData(gamesvr::packClearTomb());
+    vm_building_t::showCleanTombstone();
+  }
+}
+
+void ui_home_t::onCleanup() {
+  trainQueue_.reset();
+  if (purchase_) purchase_->stopListening();
+  ui_game_layer_base_t::onCleanup();
+}
+
+}  // namespace stockade
