@@ -9,7 +9,7 @@
 #include "platform/device/bridge.h"
 #include "platform/storage/credentials.h"
 #include "platform/storage/files.h"
-#include "screens/login/loading_scene.h"
+#include "screens/home/home_scene.h"
 #include "screens/login/login_screen.h"
 #include "session/account/account.h"
 #include "session/player/player.h"
@@ -169,14 +169,18 @@ void GameDriver::loginWithOwnAccount(const std::string& name) {
 }
 
 void GameDriver::waitForVillage() {
-  waitUntil("the village", [] {
-    const auto* loading = sceneAs<ui_load_res_t>();
-    return (loading ? loading->finished() : !sceneAs<TitleScene>()) && engine().input().enabled();
-  });
+  waitUntil("the village", [] { return sceneAs<ui_home_t>() && engine().input().enabled(); });
 }
 
 void GameDriver::defineCommands(Commands& commands) {
   commands.define("login NAME", [this](const Arguments& given) { login(given.text(0)); });
+  const auto tileOf = [](const Arguments& given, int first) {
+    return GridCell{given.integer(first), given.integer(first + 1)};
+  };
+  commands.define("tap-tile X Y", [=, this](const Arguments& given) { tapTile(tileOf(given, 0)); });
+  commands.define("drag-tile X1 Y1 X2 Y2",
+                  [=, this](const Arguments& given) { dragTile(tileOf(given, 0), tileOf(given, 2)); });
+  commands.define("select SUBTYPE", [this](const Arguments& given) { selectBuilding(given.integer(0)); });
   commands.define("restart", [this](const Arguments&) { restartClient(); });
   commands.define("stop-server", [this](const Arguments&) { stopServer(); });
   commands.define("start-server", [this](const Arguments&) { startServer(); });

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "logic/grid/cell_layer.h"
 #include "server/local_server.h"
 #include "tools/drive/driver.h"
 
@@ -46,8 +47,16 @@ class GameDriver : private detail::GameGround, public Driver {
   // From the start-up scene to the village, by touches; the account is registered if there is none. The name needs 6
   // to 16 letters or digits. On a channel with a login of its own, the driver plays that.
   void login(const std::string& name = "tester");
-  // Until the loading scene has handed over and touches are on.
+  // Until a home scene shows and its curtain is open.
   void waitForVillage();
+
+  // These first drag the map, if that is needed to bring the tile clear of the HUD. `showTile` answers where it is
+  // then.
+  Point showTile(GridCell tile);
+  void tapTile(GridCell tile) { tap(showTile(tile)); }
+  void dragTile(GridCell from, GridCell to);
+  // Taps a building of that sub type, the first by id or a later one, until its action bar is up. Answers its id.
+  int selectBuilding(int subType, int index = 0);
 
   // The next run of the program, with the same home and keyring.
   void restartClient();

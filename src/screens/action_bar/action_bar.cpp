@@ -139,7 +139,8 @@ void ui_obj_attr_layer_t::addAction(ActionTag tag) {
 
 // The server decides whether the gems suffice.
 void ui_obj_attr_layer_t::addRepairNow() {
-  ActionButton& repair = addButton(TAG_INFO, "building_command/gems.png", text("ui_objAttrLayer_repairBuilding_repair"));
+  ActionButton& repair =
+      addButton(TAG_INFO, "building_command/gems.png", text("ui_objAttrLayer_repairBuilding_repair"));
   repair.setPrice({COST_GEMS, global::g_repairBuildNeedGem});
   repair.onTap([this] {
     gamesvr::repairBuildingNow();

@@ -51,8 +51,8 @@ ui_okCancelLayer_t& confirm(obj_t& obj, std::string title, std::string content, 
 }
 
 ui_sureLayer_t& offer(std::string title, std::string content) {
-  auto& dialog =
-      openLayer<ui_sureLayer_t>(SureOptions{.title = std::move(title), .content = std::move(content), .actionBar = true});
+  auto& dialog = openLayer<ui_sureLayer_t>(
+      SureOptions{.title = std::move(title), .content = std::move(content), .actionBar = true});
   setObjAttrBtnHide(true);
   return dialog;
 }
@@ -69,7 +69,8 @@ bool upgrade(obj_t& obj) {
 }
 
 void objUpgradeLayer(obj_t& obj) {
-  openOverBar(to::BuildingInfo{obj.id(), [building = Weak<obj_t>(obj)](Cost) { return building && upgrade(*building); }});
+  openOverBar(
+      to::BuildingInfo{obj.id(), [building = Weak<obj_t>(obj)](Cost) { return building && upgrade(*building); }});
 }
 
 void doBoost(obj_t& obj) {
@@ -86,8 +87,9 @@ void doBoost(obj_t& obj) {
 void objBoostLayer(obj_t& obj) {
   if (obj.data().isBoost_) return showColorTips(text("in_the_acceleration"));
   const BuildingRow& row = *obj.configData;
-  ui_sureLayer_t& dialog = offer(text("ui_boost_production_title"),
-                                 text("ui_boost_production_content_format", tools::convertTimeSecondsToStr(row.boost_time)));
+  ui_sureLayer_t& dialog =
+      offer(text("ui_boost_production_title"),
+            text("ui_boost_production_content_format", tools::convertTimeSecondsToStr(row.boost_time)));
   dialog.setCostAndType(row.boost_cost);
   dialog.setOkCallback(obj.lifetime().guard([&obj] { doBoost(obj); }));
 }
@@ -110,7 +112,8 @@ void objFinishNowLayer(obj_t& obj) {
 
 void onRequestTroops(obj_t& castle) {
   if (!tools::checkClanObjSpace()) return showColorTips(text("allianceIsFull"));
-  if (!castle.building().startRequest(config::requestDonateCoolingTime, true)) return showColorTips(text("inTheCooling"));
+  if (!castle.building().startRequest(config::requestDonateCoolingTime, true))
+    return showColorTips(text("inTheCooling"));
   showColorTips(text("ui_obj_attr_layer_t_requestTroops"));
   tools::noteTroopRequest();
 }
@@ -150,7 +153,8 @@ bool canPayForRevival() {
   const OwnHeroListener* hero = restingHero();
   if (!hero || g_mainPlayer.hasEnoughResource(COST_GEMS, hero->GetRestNowCost())) return true;
   const auto openShop = [] { openOverBar(to::Shop{.onClose = [] { setObjAttrBtnHide(false); }}); };
-  openLayer<ui_okCancelLayer_t>(Question{.title = text("attentionTitle"), .content = text("tipBuyGem"), .onOk = openShop});
+  openLayer<ui_okCancelLayer_t>(
+      Question{.title = text("attentionTitle"), .content = text("tipBuyGem"), .onOk = openShop});
   return false;
 }
 

@@ -85,7 +85,8 @@ void promptNewLevels(land_t& land) {
 void promptFinishedResearch() {
   const int type = static_cast<int>(g_mainPlayer.upgrade_army_type.get());
   const auto researched = global::homeData.armyLevel.find(type);
-  if (researched == global::homeData.armyLevel.end() || researched->second <= g_mainPlayer.upgrade_army_level.get()) return;
+  if (researched == global::homeData.armyLevel.end() || researched->second <= g_mainPlayer.upgrade_army_level.get())
+    return;
   g_mainPlayer.onGamePrompt(PROMPT_ARMY, config::getArmyConfig(type, researched->second).id, kResearchDonePrompt);
   g_mainPlayer.upgrade_army_type.set(0);
   g_mainPlayer.upgrade_army_level.set(0);

@@ -73,7 +73,8 @@ void ui_home_t::onBecomeCurrent() {
 
 bool ui_home_t::useTouchMove(Point touch, Point previous) {
   Selection& selection = land().selection();
-  if (!selection.selectedObj() || !Listeners<HomeTouchRules>::ask(true, &HomeTouchRules::mayMoveBuildings)) return false;
+  if (!selection.selectedObj() || !Listeners<HomeTouchRules>::ask(true, &HomeTouchRules::mayMoveBuildings))
+    return false;
   if (!isMovingBuilding_) isMovingBuilding_ = selection.beginDragAt(touch);
   if (isMovingBuilding_ && !selection.isConfirmBuy) selection.touchMoveBuilding(touch, previous);
   return isMovingBuilding_;
@@ -91,7 +92,8 @@ void ui_home_t::useTouchEnd(Point touch) {
 
 void ui_home_t::tapAt(Point touch) {
   obj_t* tapped = land().selection().touchAt(touch);
-  if (tapped && !tapped->is(TOMBSTONE_TYPE)) return ActionBar::notify(&ActionBarListener::createObjAttrBtnLayer, *tapped);
+  if (tapped && !tapped->is(TOMBSTONE_TYPE))
+    return ActionBar::notify(&ActionBarListener::createObjAttrBtnLayer, *tapped);
   ActionBar::notify(&ActionBarListener::removeObjAttrBtnLayer);
   if (tapped && land().isOwnHome()) {
     resmng::sendGsData(gamesvr::packClearTomb());

@@ -1,5 +1,5 @@
-#include "village/presentation/payments.h"
 #include "village/view_model/vm_building.h"
+#include "village/presentation/payments.h"
 
 #include "config/text.h"
 #include "engine/actions/action.h"

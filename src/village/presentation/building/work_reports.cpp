@@ -111,8 +111,7 @@ void thankForHelp(const obj_t& obstacle) {
 
 void remindIn(double seconds, const obj_t& building, int level) {
   MessagePush::getMessagePushInstance().push_message(
-      text("message_push_upgrade_or_construct", building.configData->name, level), seconds,
-      reminderKey(building));
+      text("message_push_upgrade_or_construct", building.configData->name, level), seconds, reminderKey(building));
 }
 
 void cancelReminder(const obj_t& building) { MessagePush::getMessagePushInstance().cancel_push(reminderKey(building)); }
