@@ -22,7 +22,7 @@ constexpr Size kSubmit{172, 128};
 EntryForm::EntryForm(BackType back, Tab tab, FieldRule name, FieldRule password) : back_(back) {
   form_ = &add(make<Window>(
                    kSize, "", [this] { onBack(); }, WindowLook{.border = 68}),
-               kBoard.center() - Point{0, 20});
+               kBoard.center() - Point{0, 8});
   form_->closeButton().setVisible(back != BackType::FailedLogin);
 
   const std::vector titles{text("ui_userlogin_ccLabelEnterStr"), text("ui_userlogin_ccLabelRegisterStr")};

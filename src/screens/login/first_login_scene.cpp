@@ -83,6 +83,8 @@ ui_first_login_t::ui_first_login_t(bool returns) {
 }
 
 void ui_first_login_t::setServerList() {
+  // In the frame in which a login replaces the scene, choosing again would end its connection.
+  if (&nowSceneObj() != this) return;
   settleServerChoice();
   if (serverBar_) serverBar_->refresh();
 }

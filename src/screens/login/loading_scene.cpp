@@ -41,7 +41,7 @@ ui_load_res_t::ui_load_res_t(bool afterChannelLogin) : preloads_(resmng::g_prelo
   audio::stopBackgroundMusic();
 
   tipPlace_ = &add<Node>();
-  title_ = &add(label(text("ui_resourceloading_ccLabelTitleStr"), 20), kBoard.at(0.5, 0.25));
+  title_ = &add(label(text("ui_resourceloading_ccLabelTitleStr"), 22), kBoard.at(0.5, 0.245));
   bar_ = &add(make<LoadingBar>(10), LoadingBar::kPlace);
   showTip(config::tips().size());
   wait_ = &add<LoginWait>([this] { changeTip(); });

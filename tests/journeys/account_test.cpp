@@ -1,0 +1,89 @@
+// Looking after an own account: its details, a lost password and a new one.
+#include <gmock/gmock.h>
+
+#include "platform/storage/credentials.h"
+#include "tests/support/drive/journey.h"
+
+namespace stockade {
+namespace {
+
+class Account : public testing::Test {
+ protected:
+  Account() {
+    game.login();
+    game.restartClient();
+    game.tap(text("ui_firstlogin_ccLabelAccountStr"));
+  }
+
+  void follow(std::string_view link) { game.tap(text(link) + ">>"); }
+
+  void confirm(std::string_view answer) {
+    game.tap(text("ui_network_ccLabelConfirmStr"));
+    game.waitFor(text(answer));
+  }
+
+  Journey game;
+};
+
+TEST_F(Account, ALostPasswordIsResetByTheQuestionAndThenChanged) {
+  follow("ui_userlogin_ccLabelAccInfoStr");
+  game.waitFor(text("ui_userlogin_ccLabelAccountTipStr"));
+  game.tap(text("ui_network_ccLabelConfirmStr"));
+  game.fill(3, "pet");
+  game.fill(4, "rex");
+  confirm("ui_accinfo_ccLabelPrompt_Success");
+
+  follow("ui_userlogin_ccLabelAccInfoStr");
+  game.waitFor("pet");
+  game.fill(3, "tom");
+  game.tap(text("ui_userlogin_ccLabelLostpwdEnterStr"));
+  game.waitFor(text("ui_userlogin_ccLabel_askOranswerError"));
+  EXPECT_EQ(game.server().takeRefusals().size(), 1);
+  game.fill(3, "rex");
+  game.tap(text("ui_userlogin_ccLabelLostpwdEnterStr"));
+
+  game.waitFor(text("ui_modifypwd_ccLabelOldPassword"));
+  game.fill(3, "fresh123");
+  game.fill(4, "fresh123");
+  confirm("ui_modifypwd_ccLabelPrompt_modifySuccess");
+  EXPECT_EQ(credentials().password(), "fresh123");
+  game.comeBack();
+}
+
+TEST_F(Account, ANewPasswordMustBeOneThatCanLogInAndTheOldOneIsCheckedByItself) {
+  follow("ui_userlogin_ccLabelModifyPasswordStr");
+  game.fill(3, "abc_123");
+  EXPECT_FALSE(game.shows(text("ui_modifypwd_ccLabelPrompt_pwdError")));
+  game.fill(4, "abc_123");
+  confirm("pwd_only_contain_letters_numbers");
+
+  game.fill(2, "abc");
+  game.fill(3, "fresh123");
+  EXPECT_TRUE(game.shows(text("ui_modifypwd_ccLabelPrompt_pwdError")));
+  game.fill(4, "fresh123");
+  confirm("ui_modifypwd_ccLabelPrompt_modifyInfoIncomplete");
+  EXPECT_THAT(game.server().takeRequests(), testing::Not(testing::Contains(C2S_MODIFY_PWD)));
+
+  game.fill(2, "mistaken");
+  confirm("ui_modifypwd_ccLabelPrompt_modifyFail");
+  EXPECT_EQ(game.server().takeRefusals().size(), 1);
+  EXPECT_EQ(credentials().password(), Journey::kPassword);
+}
+
+TEST_F(Account, TheOptionalRowsAreMarkedAsTheyAreTyped) {
+  follow("ui_accinfo_ccLabelTitleStr");
+  const struct {
+    int row;
+    const char* typed;
+    bool valid;
+  } cases[]{{5, "ann.example.org", false}, {5, "ann@example.org", true}, {6, "0123456789", false},
+            {6, "01234567890", true},      {6, "01234-67890", false},    {6, "+1234567e10", true},
+            {6, "0x12345678F", true}};
+  for (const auto& [row, typed, valid] : cases) {
+    game.fill(row, typed);
+    EXPECT_EQ(game.shows("account_manager/invalid.png"), !valid) << typed;
+  }
+}
+
+}  // namespace
+}  // namespace stockade

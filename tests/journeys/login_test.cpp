@@ -1,0 +1,311 @@
+// From the start of the program to the village: servers, accounts, waits and lost connections.
+#include <gmock/gmock.h>
+
+#include "foundation/platform_facts.h"
+#include "foundation/time_tools.h"
+#include "platform/device/bridge.h"
+#include "platform/services/version2.h"
+#include "platform/storage/credentials.h"
+#include "platform/storage/files.h"
+#include "protocol/account/login_packets.h"
+#include "screens/login/loading_scene.h"
+#include "session/account/relogin.h"
+#include "session/player/player.h"
+#include "tests/support/drive/journey.h"
+
+namespace stockade {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+using testing::Not;
+
+// Up to the first-login scene of the second run, with "tester" remembered.
+void rememberTester(Journey& game) {
+  game.login();
+  game.restartClient();
+  game.waitFor(text("enter_game"));
+  game.server().takeRequests();
+}
+
+int loginsSent(Journey& game) { return static_cast<int>(std::ranges::count(game.server().takeRequests(), C2S_LOGIN)); }
+
+void listServers(Journey& game, std::string list) {
+  for (std::size_t at; (at = list.find('@')) != std::string::npos;)
+    list.replace(at, 1, fmt::format("127.0.0.1:{}", game.server().port()));
+  game.server().answerHttp("/servers", 200, list);
+  game.restartClient();
+}
+
+template <typename Kind>
+Kind& onlyInSight() {
+  for (const Sighting& sighting : lookAround()) {
+    for (Node* node = sighting.node; node; node = node->parent()) {
+      if (auto* found = dynamic_cast<Kind*>(node)) return *found;
+    }
+  }
+  fail("nothing of that kind is in sight");
+}
+
+TEST(Login, ARegisteredAccountEntersWithoutTypingAndItsPasswordIsInNoFile) {
+  Journey game;
+  rememberTester(game);
+  game.tap(text("enter_game"));
+  game.waitForVillage();
+  EXPECT_EQ(global::g_mainPlayer.playerId_, game.serverPlayer().id);
+
+  EXPECT_THAT(game.log.text(), Not(HasSubstr(Journey::kPassword)));
+  for (const auto& file : std::filesystem::recursive_directory_iterator(game.home()))
+    EXPECT_THAT(readWholeFile(file.path()).value_or(""), Not(HasSubstr(Journey::kPassword))) << file.path();
+}
+
+TEST(Login, WithoutAKeyringThePasswordIsAskedFor) {
+  Journey game;
+  game.login();
+  credentials().setPassword("");
+  game.restartClient();
+  game.tap(text("enter_game"));
+  game.waitFor("tester");
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  game.waitFor(text("ui_userlogin_ccLabelPrompt_inputPassword"));
+  game.fill(2, Journey::kPassword);
+  game.press(Key::Enter);
+  game.waitForVillage();
+}
+
+TEST(Login, RegistrationChecksItsBoxesAndRemembersThePairThatWasSent) {
+  Journey game;
+  game.tap(text("enter_game"));
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  for (const auto& [name, password, tip] : {std::tuple{"short", "secret12", "ui_userreg_ccLabelPrompt_regInfoIncomplete"},
+                                            {"木栅", "secret12", "acc_only_contain_letters_numbers"},
+                                            {"tester", "abc_123", "pwd_only_contain_letters_numbers"}}) {
+    game.fill(1, name);
+    game.fill(2, password);
+    game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+    game.waitFor(text(tip));
+  }
+  EXPECT_THAT(game.server().takeRequests(), testing::IsEmpty());
+
+  game.fill(2, "secret12");
+  game.tap(text("showPwd"));
+  EXPECT_TRUE(game.shows("secret12"));
+  game.server().stall();
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.fill(2, "edited99");
+  game.server().resume();
+  game.waitFor(text("ui_userreg_ccLabelPrompt_regSuccess"));
+  EXPECT_EQ(credentials().password(), "secret12");
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  game.waitForVillage();
+}
+
+TEST(Login, AQuickAccountIsFilledInAndLogsIn) {
+  Journey game;
+  game.tap(text("enter_game"));
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.tap(text("autoRegister"));
+  game.waitFor(text("ui_userreg_ccLabelPrompt_regSuccess"));
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  game.waitForVillage();
+}
+
+TEST(Login, ARefusedRememberedAccountLeadsToTheLoginScreenWithoutAWayBack) {
+  Journey game;
+  rememberTester(game);
+  game.server().refuse(C2S_LOGIN);
+  game.tap(text("enter_game"));
+  game.waitFor(text("ui_userlogin_ccLabelPrompt_userPwdError"));
+  game.tap(text("ui_firstlogin_ccLabelAccountStr"));
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  EXPECT_EQ(sceneName(), "ui_user_login_t");
+  EXPECT_FALSE(game.shows("home_icon_2/close.png"));
+  game.server().takeRefusals();
+}
+
+TEST(Servers, ThePanelListsInOrderRemembersTheChoiceAndDragsOnlyAboveThreeRows) {
+  Journey game;
+  listServers(game, "9,Ash,@,0,1;4,Birch,@,0,7;2,Cedar,@,0,4");
+  game.tap("Ash");
+  EXPECT_FALSE(game.shows(text("enter_game")));
+  EXPECT_GT(lookFor("Birch")->area.y, lookFor("Cedar")->area.y);
+  EXPECT_TRUE(game.shows("err:7"));
+  EXPECT_FALSE(onlyInSight<TableView>().dragEnabled());
+  game.tap("Cedar");
+
+  listServers(game, "9,Ash,@,0,1;4,Birch,@,0,7;3,Dogwood,@,0,3;2,Cedar,@,0,4");
+  game.tap("Cedar");
+  EXPECT_TRUE(onlyInSight<TableView>().dragEnabled());
+  game.tap("home_icon_2/close.png");
+  game.login();
+  EXPECT_EQ(Version2::getVersionInstance().get_last_server(), 2);
+}
+
+TEST(Servers, MaintenanceShowsTheOpeningTimeButLetsARememberedAccountIn) {
+  Journey game;
+  game.login();
+  listServers(game, fmt::format("1,Ash,@,{},5", VirtualClock::kDefaultStart + 86400 + 300));
+  game.tap(text("ui_firstlogin_ccLabelAccountStr"));
+  game.waitFor(text("server_will_open", "2026-06-02, 12h05m"));
+  game.login();
+}
+
+TEST(Servers, AFirstRunWithoutTheServerRecoversOnceItIsUp) {
+  Journey game;
+  game.stopServer();
+  game.restartClient();
+  game.tap(text("enter_game"));
+  game.waitFor(text("server_not_valid"));
+  game.startServer();
+  game.waitFor("Homestead");
+  game.login();
+}
+
+TEST(Servers, ALaterRunWithoutTheServerSaysSoAndRecovers) {
+  Journey game;
+  game.login();
+  game.stopServer();
+  game.restartClient();
+  game.tap(text("enter_game"));
+  game.waitFor(text("ui_network_ccLabelGameConnectFail"));
+  game.startServer();
+  game.tap(text("ui_network_ccLabelConfirmStr"));
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  game.waitForVillage();
+}
+
+TEST(Loading, TheVillageOpensInFrame182) {
+  Journey game;
+  rememberTester(game);
+  game.tap(text("enter_game"));
+  const Ref loading = dynamic_cast<ui_load_res_t*>(&engine().scene());
+  std::vector<long> shown;
+  int frames = 1;  // The tap has run one.
+  for (; !loading->finished(); ++frames) {
+    const long percent = std::lround(onlyInSight<LoadingBar>().fraction() * 100);
+    if (shown.empty() || shown.back() != percent) shown.push_back(percent);
+    game.frames(1);
+  }
+  EXPECT_EQ(frames, 182);
+  EXPECT_EQ(shown, (std::vector<long>{1, 5, 10, 14, 19, 24, 29, 34, 39, 44, 49, 54, 59, 64, 69, 74, 79, 84, 89, 94, 99, 100}));
+}
+
+TEST(Loading, LateDataHoldsTheBarAndNoneEndsInARetry) {
+  Journey game;
+  rememberTester(game);
+  game.server().stall(C2S_REQUEST_VIP_DATA);
+  game.tap(text("enter_game"));
+  game.play(59);
+  EXPECT_DOUBLE_EQ(onlyInSight<LoadingBar>().fraction(), 0.64);
+  game.waitFor(text("ui_network_ccLabelRetryStr"));
+
+  // The flags of the abandoned login do not count for the next.
+  game.server().resume();
+  game.server().stall(C2S_ENTER);
+  global::isVipReady = true;
+  game.tap(text("ui_network_ccLabelRetryStr"));
+  game.play(10);
+  EXPECT_DOUBLE_EQ(onlyInSight<LoadingBar>().fraction(), 0.64);
+  game.server().resume();
+  game.waitForVillage();
+}
+
+TEST(Loading, TheQueueHasNoButtonAndAsksEveryFiveSeconds) {
+  Journey game;
+  rememberTester(game);
+  game.server().queueLogins(6);
+  game.tap(text("enter_game"));
+  game.waitFor(text("login_queue", 7));
+  EXPECT_THAT(describeScene(), HasSubstr(R"("buttons":[])"));
+  game.server().queueLogins(2);
+  game.play(10.5);
+  EXPECT_EQ(loginsSent(game), 3);
+  EXPECT_TRUE(game.shows(text("login_queue", 3)));
+  game.server().openQueue();
+  game.frames(2);
+  EXPECT_FALSE(game.shows(text("login_queue", 3)));
+  game.waitForVillage();
+}
+
+TEST(Loading, TheWaitForABattleOutlastsTheSceneAndStartsAfreshAfterEntering) {
+  Journey game;
+  rememberTester(game);
+  const auto meetBattle = [&](std::string_view button, int secondsLeft) {
+    game.server().stall(C2S_ENTER);
+    if (button.empty()) ReEnterGame();
+    if (!button.empty()) game.tap(text(button));
+    game.frames(2);
+    game.server().push(EnterReply{.result = FLAG_ENTER_IN_BATTLE});
+    game.frames(1);
+    const std::string left = tools::convertSecToStr(secondsLeft).substr(1);
+    EXPECT_TRUE(game.shows(text("ui_userlogin_ccLabelPrompt_user_in_battle", left))) << describeScene();
+  };
+  meetBattle("enter_game", 180);
+  game.waitFor(text("ui_network_ccLabelRetryStr"));
+  game.gameTime().setWallSeconds(static_cast<double>(gameClock().now() + 10));
+  game.server().resume();
+  meetBattle("ui_network_ccLabelRetryStr", 110);
+  game.server().resume();
+  game.tap(text("ui_userlogin_ccLabelPrompt_user_in_battle_ok"));
+  game.waitForVillage();
+  meetBattle("", 180);
+}
+
+TEST(Errors, AScriptErrorIsLoggedAndLeadsToANewLogin) {
+  Journey game;
+  game.login();
+  game.allowErrors();
+  engine().scene().after(0, [] { fail("a broken timer"); });
+  game.waitFor(text("ui_script_ccLabelGameException"));
+  EXPECT_THAT(readWholeFile(game.home() / "client/vudezoz.log").value(), HasSubstr("a broken timer"));
+  EXPECT_EQ(bridge().callsOf("umengLog").size(), 1);
+  game.server().takeRequests();
+  game.tap(text("ui_network_ccLabelRetryStr"));
+  game.waitForVillage();
+  EXPECT_EQ(loginsSent(game), 1);
+}
+
+TEST(Errors, ARestartedServerAndARestoredWindowBothLogInAgain) {
+  Journey game;
+  game.login();
+  game.restartServer();
+  game.tap(text("ui_network_ccLabelRetryStr"));
+  game.waitForVillage();
+  Listeners<WindowListener>::notify(&WindowListener::onRestored);
+  game.frames(1);
+  game.waitForVillage();
+  EXPECT_EQ(loginsSent(game), 2);
+}
+
+TEST(Channels, TheRegionalEditionLogsInThroughItsChannelAndAgainWithTheSession) {
+  Journey game({.regional = true});
+  game.waitFor("Vào chơi");
+  EXPECT_FALSE(game.shows(text("ui_firstlogin_ccLabelAccountStr")));
+  game.login();
+  const int playerId = game.serverPlayer().id;
+  game.server().kick(FLAG_GM_KICK);
+  game.tap(text("ui_network_ccLabelRetryStr"));
+  game.waitForVillage();
+  EXPECT_EQ(global::g_mainPlayer.playerId_, playerId);
+  EXPECT_EQ(bridge().callsOf("open_login").size(), 1);
+}
+
+TEST(Channels, AGenericChannelIsToldTheServerAndAnUnknownOneDoesNothing) {
+  {
+    Journey game({.settings = {"channel=27", "android=true"}});
+    game.tap(text("enter_game"));
+    EXPECT_THAT(bridge().calls(), Contains(Bridge::Call{"doThirdPlatformOperate", {"0", "1__SEPARATOR__Homestead"}}));
+    bridge().callbacks.thirdPlatform(THIRD_PLAFORM_LOGIN_SUCC, "ann__SEPARATOR__token");
+    game.frames(1);
+    game.waitForVillage();
+  }
+  Journey game({.settings = {"channel=11"}});
+  game.tap(text("enter_game"));
+  game.play(1);
+  EXPECT_EQ(sceneName(), "ui_first_login_t");
+  EXPECT_THAT(bridge().calls(), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,204 @@
+// The screens of the player's own: settings, customer service, profile and naming.
+#include <gmock/gmock.h>
+
+#include "engine/graphics/image.h"
+#include "platform/device/bridge.h"
+#include "platform/device/message_push.h"
+#include "platform/device/window_services.h"
+#include "session/account/photo_store.h"
+#include "session/account/profile.h"
+#include "session/battle/battle_logs.h"
+#include "session/player/player.h"
+#include "tests/support/drive/journey.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_village.h"
+#include "widgets/resources/sound_player.h"
+
+namespace stockade {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+constexpr const char* kClose = "home_icon_2/close.png";
+
+class Own : public testing::Test {
+ protected:
+  explicit Own(GameOptions options = {.preset = Preset::kLate}) : game(std::move(options)) { game.login(); }
+
+  template <typename Destination>
+  void open() {
+    openScreen(Destination{});
+    game.frames(1);
+  }
+
+  void dropPhoto() {
+    const std::filesystem::path file = game.home() / "me.png";
+    ASSERT_TRUE(writeImageFile(Image(120, 90, COLOR_BLUE), file));
+    game.tap(text("ui_photo_upload"));
+    Listeners<FileDropListener>::notify(&FileDropListener::onFileDropped, file.string());
+  }
+
+  Journey game;
+};
+
+TEST_F(Own, TheSoundSwitchesAreKeptForEachPlayer) {
+  open<to::Settings>();
+  game.tap("settings/on_music.png");
+  game.tap("settings/on_sound_effect.png");
+  game.comeBack("another");
+  EXPECT_TRUE(audio::SwitchBackGround && audio::SwitchEffect);
+
+  game.comeBack();
+  EXPECT_FALSE(engine().audio().musicPlaying());
+  EXPECT_EQ(engine().audio().effectsVolume(), 0);
+  open<to::Settings>();
+  game.tap("settings/on_music.png");
+  game.tap("settings/on_sound_effect.png");
+  EXPECT_TRUE(engine().audio().musicPlaying());
+  EXPECT_EQ(engine().audio().effectsVolume(), 0.6);
+}
+
+TEST_F(Own, AFailedSwitchOfAccountsGoesBackAsTheRememberedOne) {
+  const int playerId = global::g_mainPlayer.playerId_;
+  MessagePush::getMessagePushInstance().push_message("Done", 999, fmt::format("{}_troops", playerId));
+  MessagePush::getMessagePushInstance().push_message("Done", 999, fmt::format("{}1_troops", playerId));
+  open<to::Settings>();
+  game.tap(text("ui_firstlogin_ccLabelAccountStr"));
+  EXPECT_EQ(MessagePush::getMessagePushInstance().pending().size(), 1);
+  game.waitFor("Homestead");
+  game.fill(1, "nobody");
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  game.waitFor(text("ui_userlogin_ccLabelPrompt_userPwdError"));
+  EXPECT_EQ(game.server().takeRefusals().size(), 1);
+  game.tap(kClose);
+  game.waitForVillage();
+  EXPECT_EQ(global::g_mainPlayer.playerId_, playerId);
+}
+
+TEST_F(Own, AnotherAccountSeesNothingOfTheLast) {
+  game.server().addAccount("second", "other123", Preset::kLate, "Second");
+  choosePortrait(1);
+  global::battlelog.emplace_back();
+  open<to::Settings>();
+  game.tap(text("ui_firstlogin_ccLabelAccountStr"));
+  game.fill(1, "second");
+  game.fill(2, "other123");
+  game.press(Key::Enter);
+  game.waitForVillage();
+  EXPECT_EQ(global::g_mainPlayer.playerName_, "Second");
+  EXPECT_FALSE(global::nowPhotoTag);
+  EXPECT_THAT(global::battlelog, testing::IsEmpty());
+  game.comeBack("second");
+}
+
+TEST_F(Own, TheAccountButtonFollowsTheChannel) {
+  const std::pair<int, Bridge::Call> cases[]{{7, {"open_user_center"}},
+                                             {4, {"open_login"}},
+                                             {15, {"open_login", {"1"}}},
+                                             {13, {"open_login"}},
+                                             {20, {"wanReLogin"}},
+                                             {23, {"doThirdPlatformOperate", {"1", "1__SEPARATOR__Homestead"}}}};
+  bridge().script = nullptr;
+  for (const auto& [channel, call] : cases) {
+    const ScopedPlatformFacts facts({.channel = channel});
+    open<to::Settings>();
+    game.tap(text("ui_firstlogin_ccLabelAccountStr"));
+    game.play(0.6);
+    EXPECT_EQ(bridge().calls().back(), call) << channel;
+  }
+  const ScopedPlatformFacts facts({.channel = 18});
+  open<to::Settings>();
+  EXPECT_FALSE(game.shows(text("ui_firstlogin_ccLabelAccountStr")));
+}
+
+TEST_F(Own, AReportIsCheckedAndReachesTheService) {
+  open<to::Settings>();
+  game.tap(text("customer_service"));
+  const std::string report = "木 said \"hi\\\"";
+  for (const auto& [typed, contact, tip] : {std::tuple<std::string, const char*, const char*>{"1234567", "", "customer_service_num_small"},
+                                            {std::string(101, 'a'), "", "customer_service_num_big"},
+                                            {report, "12a", "customer_service_qq_warmming"},
+                                            {report, "123", "customer_service_end"}}) {
+    game.fill(1, typed);
+    game.fill(2, contact);
+    game.tap(text("customer_service_commit"));
+    game.waitFor(text(tip));
+  }
+  EXPECT_FALSE(game.shows(text("customer_service_commit")));
+  EXPECT_THAT(game.log.text(), HasSubstr(R"("login":"tester","role_name":"tester","phone_number":"123","tile":"",)"
+                                     R"("question":"木 said \"hi\\\""})"));
+}
+
+TEST_F(Own, TheProfileKeepsItsPortraitAndCutsItsTexts) {
+  open<to::OwnProfile>();
+  game.tap("river_horse.png");
+  game.fill(1, "you idiot");
+  game.tap(kClose);
+  game.waitFor(text("chat_msg_filte"));
+  game.fill(1, "一二三四五六七八九十百");
+  game.fill(2, std::string(30, 'a'));
+  game.tap(kClose);
+  game.comeBack();
+  EXPECT_EQ(global::nowPhotoTag, 4);
+  EXPECT_EQ(game.serverPlayer().profile.photoName, "river_horse.png");
+  EXPECT_EQ(global::playerZone, "一二三四五六七八九十");
+  EXPECT_EQ(global::signature, std::string(30, 'a'));
+}
+
+TEST_F(Own, AnUploadedPhotoIsFetchedAgainOnAFreshDevice) {
+  open<to::OwnProfile>();
+  dropPhoto();
+  EXPECT_FALSE(engine().input().enabled());
+  game.waitFor(text("uploadFileSuccTips"));
+  EXPECT_TRUE(engine().input().enabled());
+  EXPECT_EQ(game.serverPlayer().profile.photoName, initPhotoName().small);
+  EXPECT_THAT(global::g_mainPlayer.tMyPhotoInfo_.filePath, testing::EndsWith("_small.png"));
+
+  std::filesystem::remove_all(game.home() / "client/headImage");
+  game.comeBack();
+  open<to::OwnProfile>();
+  EXPECT_FALSE(game.shows(text("ui_photo_create")));
+}
+
+TEST_F(Own, AFailedUploadFallsBackToABuiltInPortrait) {
+  game.server().answerHttp("/1/photo/upload", 500);
+  open<to::OwnProfile>();
+  dropPhoto();
+  game.waitFor(text("ui_photo_upload_failed"));
+  EXPECT_EQ(global::nowPhotoTag, 3);
+  EXPECT_TRUE(game.shows(text("ui_photo_create")));
+  game.tap(kClose);
+  EXPECT_EQ(game.serverPlayer().profile.photoName, "");
+}
+
+TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {
+  Journey game({.settings = {"g_isCloseGuide=true"}});
+  game.server().addAccount("second", "other123", Preset::kLate, "Taken");
+  game.login();
+  if (!game.shows(text("ui_givename_woman"))) showScreen(to::Naming{});
+  game.tap(text("ui_givename_woman"));
+  for (const auto& [name, tip] : {std::pair{" a ", "ui_givename_editPlaceHolderStr"},
+                                  {"idiot😀", "ui_givename_editFilteName"},
+                                  {"Ａnn", "ui_givename_specil_char"},
+                                  {"Taken", "ui_givename_editExistName"}}) {
+    game.fill(1, name);
+    game.tap(text("ui_network_ccLabelConfirmStr"));
+    game.waitFor(text(tip));
+  }
+  game.server().takeRefusals();
+
+  game.fill(1, " An na");
+  game.server().stall();
+  game.tap(text("ui_network_ccLabelConfirmStr"));
+  game.tap("give_name/random.png");
+  game.server().resume();
+  game.frames(1);
+  EXPECT_FALSE(game.shows(text("ui_givename_woman")));
+  EXPECT_EQ(global::g_mainPlayer.playerName_, "Anna");
+  EXPECT_EQ(game.serverPlayer().profile.name, "Anna");
+  EXPECT_EQ(global::nowPhotoTag, 2);
+}
+
+}  // namespace
+}  // namespace stockade
