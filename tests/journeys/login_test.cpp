@@ -77,9 +77,10 @@ TEST(Login, RegistrationChecksItsBoxesAndRemembersThePairThatWasSent) {
   Journey game;
   game.tap(text("enter_game"));
   game.tap(text("ui_userlogin_ccLabelRegisterStr"));
-  for (const auto& [name, password, tip] : {std::tuple{"short", "secret12", "ui_userreg_ccLabelPrompt_regInfoIncomplete"},
-                                            {"木栅", "secret12", "acc_only_contain_letters_numbers"},
-                                            {"tester", "abc_123", "pwd_only_contain_letters_numbers"}}) {
+  for (const auto& [name, password, tip] :
+       {std::tuple{"short", "secret12", "ui_userreg_ccLabelPrompt_regInfoIncomplete"},
+        {"木栅", "secret12", "acc_only_contain_letters_numbers"},
+        {"tester", "abc_123", "pwd_only_contain_letters_numbers"}}) {
     game.fill(1, name);
     game.fill(2, password);
     game.tap(text("ui_userlogin_ccLabelRegisterStr"));
@@ -188,7 +189,8 @@ TEST(Loading, TheVillageOpensInFrame182) {
     game.frames(1);
   }
   EXPECT_EQ(frames, 182);
-  EXPECT_EQ(shown, (std::vector<long>{1, 5, 10, 14, 19, 24, 29, 34, 39, 44, 49, 54, 59, 64, 69, 74, 79, 84, 89, 94, 99, 100}));
+  EXPECT_EQ(shown,
+            (std::vector<long>{1, 5, 10, 14, 19, 24, 29, 34, 39, 44, 49, 54, 59, 64, 69, 74, 79, 84, 89, 94, 99, 100}));
 }
 
 TEST(Loading, LateDataHoldsTheBarAndNoneEndsInARetry) {

@@ -93,12 +93,10 @@ TEST_F(Own, AnotherAccountSeesNothingOfTheLast) {
 }
 
 TEST_F(Own, TheAccountButtonFollowsTheChannel) {
-  const std::pair<int, Bridge::Call> cases[]{{7, {"open_user_center"}},
-                                             {4, {"open_login"}},
-                                             {15, {"open_login", {"1"}}},
-                                             {13, {"open_login"}},
-                                             {20, {"wanReLogin"}},
-                                             {23, {"doThirdPlatformOperate", {"1", "1__SEPARATOR__Homestead"}}}};
+  const std::pair<int, Bridge::Call> cases[]{
+      {7, {"open_user_center"}},   {4, {"open_login"}},
+      {15, {"open_login", {"1"}}}, {13, {"open_login"}},
+      {20, {"wanReLogin"}},        {23, {"doThirdPlatformOperate", {"1", "1__SEPARATOR__Homestead"}}}};
   bridge().script = nullptr;
   for (const auto& [channel, call] : cases) {
     const ScopedPlatformFacts facts({.channel = channel});
@@ -116,10 +114,11 @@ TEST_F(Own, AReportIsCheckedAndReachesTheService) {
   open<to::Settings>();
   game.tap(text("customer_service"));
   const std::string report = "木 said \"hi\\\"";
-  for (const auto& [typed, contact, tip] : {std::tuple<std::string, const char*, const char*>{"1234567", "", "customer_service_num_small"},
-                                            {std::string(101, 'a'), "", "customer_service_num_big"},
-                                            {report, "12a", "customer_service_qq_warmming"},
-                                            {report, "123", "customer_service_end"}}) {
+  for (const auto& [typed, contact, tip] :
+       {std::tuple<std::string, const char*, const char*>{"1234567", "", "customer_service_num_small"},
+        {std::string(101, 'a'), "", "customer_service_num_big"},
+        {report, "12a", "customer_service_qq_warmming"},
+        {report, "123", "customer_service_end"}}) {
     game.fill(1, typed);
     game.fill(2, contact);
     game.tap(text("customer_service_commit"));
@@ -127,7 +126,7 @@ TEST_F(Own, AReportIsCheckedAndReachesTheService) {
   }
   EXPECT_FALSE(game.shows(text("customer_service_commit")));
   EXPECT_THAT(game.log.text(), HasSubstr(R"("login":"tester","role_name":"tester","phone_number":"123","tile":"",)"
-                                     R"("question":"木 said \"hi\\\""})"));
+                                         R"("question":"木 said \"hi\\\""})"));
 }
 
 TEST_F(Own, TheProfileKeepsItsPortraitAndCutsItsTexts) {

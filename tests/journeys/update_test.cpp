@@ -16,9 +16,10 @@ constexpr const char* kNews = R"({"update_news": {"en": "Fresh", "vi": "Mới"}}
 void publish(Journey& game, std::string_view folder) {
   writeWholeFile(game.home() / "draft/data/texts/news_of_update.json", kNews);
   std::filesystem::create_directories(game.home() / "server/updates");
-  const std::string pack = fmt::format("tar -P -C '{0}/draft' -cf '{0}/server/updates/2.tar' --transform 's,^data,{1},' "
-                                       "data/texts/news_of_update.json 2>/dev/null",
-                                       game.home().string(), folder);
+  const std::string pack = fmt::format(
+      "tar -P -C '{0}/draft' -cf '{0}/server/updates/2.tar' --transform 's,^data,{1},' "
+      "data/texts/news_of_update.json 2>/dev/null",
+      game.home().string(), folder);
   ASSERT_EQ(std::system(pack.c_str()), 0);
 }
 
@@ -48,8 +49,9 @@ TEST(Update, AWrongDigestOrAPathOutsideChangesNothingAndTheGameGoesOn) {
   publish(game, "data/../..");
   expectNoUpdate(game);
   publish(game, "data");
-  game.server().answerHttp("/version", 200,
-                           fmt::format("2\n{}/updates/2.tar\n10240\n{}", game.server().servicesUrl(), std::string(64, '0')));
+  game.server().answerHttp(
+      "/version", 200,
+      fmt::format("2\n{}/updates/2.tar\n10240\n{}", game.server().servicesUrl(), std::string(64, '0')));
   expectNoUpdate(game);
   expectNoUpdate(game);
 }

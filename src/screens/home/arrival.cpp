@@ -40,17 +40,6 @@ constexpr int kCalledHeroLeftPrompt = 23;
 constexpr int kResearchDonePrompt = 24;
 constexpr int kTrainTroopsPrompt = 25;
 
-void restoreSoundSwitches() {
-  if (LocalStorage::localStorageGetNumber("audio.SwitchBackGround") == 0) {
-    audio::SwitchBackGround = false;
-    audio::pauseBackgroundMusic();
-  }
-  if (LocalStorage::localStorageGetNumber("audio.SwitchEffect") == 0) {
-    audio::SwitchEffect = false;
-    audio::setEffectsVolume(0);
-  }
-}
-
 void showHeldAchievement() {
   global::cache_achieve = false;
   if (const auto held = std::exchange(g_mainPlayer.tNewAchieveNoticeCache_, std::nullopt)) {
@@ -129,7 +118,7 @@ std::vector<int> countNews() {
 void greetOwner(const std::vector<int>& newDefences) {
   Listeners<HomeEntryListener>::notify(&HomeEntryListener::onOwnHomeEntered);
   Listeners<InboxListener>::notify(&InboxListener::updateNewSysMailCountLabel);
-  restoreSoundSwitches();
+  audio::restoreSwitches();
   if (newDefences.empty()) {
     showHeldAchievement();
   } else {

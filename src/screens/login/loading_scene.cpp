@@ -87,7 +87,6 @@ void ui_load_res_t::callEnterGame() {
   finished_ = true;
   global::isDataReady = global::isVipReady = global::isAchieveReady = false;
   LoginWait::forgetBattle();
-  audio::restoreSwitches();
   gamesvr::requestInvitationData();
   const auto beginTutorial = [] {
     global::bIsGuideBegin = true;

@@ -42,7 +42,7 @@ inline bool SiwtchShake = true;
 void switchMusic(bool on);
 void switchEffects(bool on);
 void switchShake(bool on);
-// Turns off what the player who has logged in had turned off. The loading scene calls it.
+// Turns off what the player who has logged in had turned off.
 void restoreSwitches();
 
 // Loops, in place of the music that plays. With music switched off nothing changes.
