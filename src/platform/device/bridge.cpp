@@ -79,6 +79,10 @@ void open_login(int mode) { bridge().record(__func__, {std::to_string(mode)}); }
 void open_user_center() { bridge().record(__func__); }
 void wanReLogin() { bridge().record(__func__); }
 
+void submitExtendData(const std::string& playerId, const std::string& name, const std::string& level,
+                      const std::string& serverName, int serverId) {
+  bridge().record("submitExtendData", {playerId, name, level, serverName, std::to_string(serverId)});
+}
 void doThirdPlatformOperate(int operation, const std::string& argument) {
   bridge().record(__func__, {std::to_string(operation), argument});
 }

@@ -109,6 +109,8 @@ void open_login();
 void open_login(int mode);
 void open_user_center();
 void wanReLogin();
+void submitExtendData(const std::string& playerId, const std::string& name, const std::string& level,
+                      const std::string& serverName, int serverId);
 void doThirdPlatformOperate(int operation, const std::string& argument);
 void doQihooSdkAntiAddictionQuery(const std::string& accessToken, const std::string& userId);
 

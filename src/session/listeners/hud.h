@@ -27,6 +27,17 @@ class HudListener {
   virtual bool isAnimatingPower() const { return false; }
 };
 
+// The counts on the HUD's buttons. The battle log's follows InboxListener, and the notice board's ActivityListener.
+class BadgeListener {
+ public:
+  virtual ~BadgeListener() = default;
+
+  // The player record's counts of new achievements have changed.
+  virtual void updateNewAchieveCountLabel() = 0;
+  virtual void updateNewPrivateChatLabel(int unread) = 0;
+  virtual void updateShopIconCountLabel(int newBuildings) = 0;
+};
+
 // The animations of what the player gains.
 class GainListener {
  public:

@@ -45,6 +45,8 @@ class TutorialListener {
   // The village shows after the login: goes on with the saved step, or with the target guide.
   virtual void DoCur() {}
   virtual bool IsGuideOver() const { return true; }
+  virtual bool CanSkip() const { return false; }
+  virtual void SkipFreshGuide() {}
 
   virtual bool Achieve(const GuideReport&) { return true; }
   virtual GatherAnswer GatherAchieve(const GuideReport&) { return {}; }

@@ -1,6 +1,9 @@
 // What screens need of the home HUD, and how they open over the village.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "engine/scene/node.h"
 
 namespace stockade {
@@ -12,10 +15,21 @@ class HomeHud {
 
   // False without a map, and while a bought building is being placed.
   virtual bool isCanClick() const { return true; }
+  // The shop opens during a placement too.
+  virtual bool canOpenShop() const { return true; }
+  // As a press on the attack button.
+  virtual void onAttack() {}
   // Slides the action bar away, or back.
   virtual void setObjAttrBtnHide(bool /*hide*/) {}
   // A screen opens over the village, so the target guide's arrow goes.
   virtual void onOpenLayer() {}
+
+  // The parent of the tutorial's hints.
+  virtual Node* hudNode() { return nullptr; }
+  // What stands under a key such as "SHOP"; an arrow points at the first. Empty while that button has not been made.
+  virtual std::vector<Node*> buttonsOf(std::string_view /*key*/) const { return {}; }
+  // In place of the arrow before it. It goes when a screen opens.
+  virtual void setTargetArrow(Node& /*arrow*/) {}
 
   // Null until the player has one.
   virtual Node* bagButton() const { return nullptr; }
@@ -30,6 +44,13 @@ class TargetWindowListener {
  public:
   virtual ~TargetWindowListener() = default;
   virtual void hideIfShown() = 0;
+};
+
+// The line of chat at the foot of the home screen, which makes room for the action bar.
+class ChatTickerListener {
+ public:
+  virtual ~ChatTickerListener() = default;
+  virtual void setMsgLayerHide(bool hide) = 0;
 };
 
 // Null away from home.

@@ -47,6 +47,11 @@ void CountBadge::setCount(int count) {
   setVisible(count > 0);
 }
 
+void CountBadge::setMark(std::string_view mark) {
+  number_->setText(mark);
+  setVisible(true);
+}
+
 Ref<Node> itemTile(const Picture& picture, std::string_view corner, double side) {
   const Ref<Node> tile = nineSlice("backpack_cell_bg.png", {side, side}, 18);
   tile->setCascadeOpacity(true).add(icon(picture, side * 0.8), tile->size().center());

@@ -35,6 +35,8 @@ class CountBadge : public Node {
   explicit CountBadge(int count = 0);
 
   void setCount(int count);
+  // A sign such as "!" in place of the number.
+  void setMark(std::string_view mark);
 
  private:
   Label* number_;

@@ -24,6 +24,8 @@ struct ChargeReward {
 struct Altar {};
 struct DailyTasks {};
 struct Targets {};
+// The window of the current target, which the HUD adds to itself.
+struct TargetWindow {};
 
 struct Achievements {
   std::function<void()> onClose;

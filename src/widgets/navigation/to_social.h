@@ -12,6 +12,7 @@ namespace stockade::to {
 // The player's own clan, or the screen for joining one.
 struct Clan {
   bool actionBar = false;
+  bool heroTab = false;  // The own clan opens on its heroes.
 };
 struct Rankings {
   bool actionBar = false;

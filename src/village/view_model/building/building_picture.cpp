@@ -218,6 +218,13 @@ void BuildingPicture::showSpent() {
   if (global::homeData.isOther) building_.site.setVisible(false);
 }
 
+void BuildingPicture::setBroken(bool broken) {
+  spriteDestory.remove();
+  sprite_->setVisible(!broken);
+  if (underSprite_) underSprite_->setVisible(!broken);
+  if (broken) spriteDestory = building_.site.add(mapSprite(ruinOf(building_.body)), building_.middle(), kPictureZ);
+}
+
 void BuildingPicture::removeRecoverState() {
   setLayersOpacity(255);
   spentRuin_.remove();

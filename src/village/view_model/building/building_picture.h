@@ -38,6 +38,8 @@ class BuildingPicture {
   void refreshGun(double degrees);
   void offsetGun(double degrees);
 
+  // While it is being repaired after a raid, its ruin stands in for it.
+  void setBroken(bool broken);
   // A used trap has been armed again.
   void removeRecoverState();
 
@@ -86,6 +88,7 @@ class BuildingPicture {
   Weak<Node> m_oMoveUnder;
   Weak<Node> m_oRail;
   Weak<Node> spentRuin_;
+  Weak<Node> spriteDestory;
 };
 
 }  // namespace stockade

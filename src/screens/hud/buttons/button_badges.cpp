@@ -1,0 +1,68 @@
+#include "screens/hud/buttons/button_badges.h"
+
+#include <algorithm>
+
+#include "foundation/text_tools.h"
+#include "platform/storage/key_value_store.h"
+#include "session/activities/activity_rewards.h"
+#include "session/activities/notices.h"
+#include "session/friends/friend_messages.h"
+#include "session/player/player.h"
+#include "widgets/controls/badges.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::string_view kMailCountKey = "updateNewSysMailCountLabel";
+constexpr std::string_view kChatCountKey = "updateNewPrivateChatLabel";
+constexpr int kBadgeTag = 100;
+
+using global::g_mainPlayer;
+
+}  // namespace
+
+CountBadge& badgeOn(Node& button) {
+  if (CountBadge* badge = button.child<CountBadge>(kBadgeTag)) return *badge;
+  return button.add(make<CountBadge>(), button.size().at(1, 1) - Point{12, 12}, 1, kBadgeTag);
+}
+
+ButtonBadges::ButtonBadges(HudFrame& frame, const FeatureButtons& buttons) : buttons_(buttons) {
+  frame.layer.keep(Listeners<BadgeListener>::add(*this));
+  frame.layer.keep(Listeners<InboxListener>::add(*this));
+  frame.layer.keep(Listeners<ActivityListener>::add(*this));
+  updateNewAchieveCountLabel();
+  updateNewPrivateChatLabel(toInteger(LocalStorage::localStorageGetItem(kChatCountKey).value_or("")).value_or(0));
+  updateNewSysMailCountLabel();
+  updateNoticeBadge();
+}
+
+CountBadge* ButtonBadges::show(Feature feature, int count) {
+  Button* button = buttons_.find(feature);
+  if (!button) return nullptr;
+  badgeOn(*button).setCount(count);
+  return &badgeOn(*button);
+}
+
+void ButtonBadges::updateNewAchieveCountLabel() {
+  show(Feature::kAchievements, g_mainPlayer.newAchieveCount + g_mainPlayer.newAchieveGroupCount);
+}
+
+void ButtonBadges::updateNewPrivateChatLabel(int unread) {
+  if (show(Feature::kChat, unread)) LocalStorage::localStorageSetItem(kChatCountKey, std::max(unread, 0));
+}
+
+void ButtonBadges::updateShopIconCountLabel(int newBuildings) {
+  if (CountBadge* badge = show(Feature::kShop, newBuildings)) badge->setScale(1.3);
+}
+
+void ButtonBadges::updateNewSysMailCountLabel() {
+  const int unread = std::max(g_mainPlayer.newSysMailCount_, 0);
+  if (show(Feature::kBattleLog, unread)) LocalStorage::localStorageSetItem(kMailCountKey, unread);
+}
+
+void ButtonBadges::updateNoticeBadge() {
+  CountBadge* badge = show(Feature::kNotices, global::notReadFriendMsgCount + activities::getActiveiesTipsCount());
+  if (badge && global::emphasizeAnnouncements) badge->setMark("!");
+}
+
+}  // namespace stockade

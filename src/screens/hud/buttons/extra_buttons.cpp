@@ -1,0 +1,60 @@
+#include "screens/hud/buttons/extra_buttons.h"
+
+#include "session/analytics.h"
+#include "session/friends/friends.h"
+#include "session/friends/other_players.h"
+#include "session/listeners/tutorial.h"
+#include "session/village/home.h"
+#include "session/village/visits.h"
+#include "widgets/dialogs/questions.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kSkipArea{120, 48};
+
+void callMoreInfo() {
+  openScreen(to::PlayerProfile{.playerId = global::g_canHelpFriendID});
+  gamesvr::moreInfoHero(global::g_canHelpFriendID);
+}
+
+void addFindNextBtn(HudFrame& frame) {
+  const auto onFindNext = [hasSetOut = false]() mutable {
+    friends::g_is_visit_friend = true;
+    const std::optional<int> next = visits::nextFriend();
+    if (!next) return showColorTips(text("no_data_next_friends"));
+    if (hasSetOut) return showColorTips(text("has_been_requested_please_wait"));
+    hasSetOut = visits::onVisitFriend(*next);
+  };
+  const auto next = button(text("theNext"), onFindNext, {.size = {156, 86}, .face = face::kBlue, .fontSize = 26});
+  frame.menu.add(next, {kBoard.width - 10, 10}, anchor::kBottomRight)
+      .setVisible(std::exchange(friends::g_is_visit_friend, false));
+}
+
+void askToSkip() {
+  auto& question = show<ui_confirm_t>();
+  question.setContent(text("fresh_guide_skip_content"), 26);
+  question.setButtonLabel(text("fresh_guide_skip_ok"), true, 26);
+  question.setButtonLabel(text("iThinkAgain"), false);
+  question.setOkCallback([] {
+    global::stat_skip_guide();
+    Listeners<TutorialListener>::notify(&TutorialListener::SkipFreshGuide);
+  });
+}
+
+}  // namespace
+
+void addVisitButtons(HudFrame& frame, bool hasFriends) {
+  if (hasFriends) addFindNextBtn(frame);
+  frame.file("MOREINFO", frame.menu.add(button(text("ui_visit_check"), callMoreInfo, {.size = {150, 60}}), {93, 584}));
+  frame.file("HOME", frame.addButton(bigFace("gohome.png", text("ui_home_return_home")), visits::onReturnHome, {70, 70}));
+}
+
+void createSkipFreshGuide(HudFrame& frame) {
+  if (!Listeners<TutorialListener>::ask(false, &TutorialListener::CanSkip)) return;
+  frame.file("SKIP", frame.menu.add(make<Button>(kSkipArea, askToSkip), kBoard.at(0.03, 0.97), anchor::kTopLeft));
+}
+
+}  // namespace stockade

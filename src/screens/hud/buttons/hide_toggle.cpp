@@ -1,0 +1,39 @@
+#include "screens/hud/buttons/hide_toggle.h"
+
+#include "session/listeners/tutorial.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kTurn = 45;
+
+}  // namespace
+
+HideToggle::HideToggle(HudFrame& frame)
+    : frame_(frame), cross_(frame.addButton(sprite("home_icon_2/cross_ground.png"), {}, SlotGrid::kCross)) {
+  // Only the sign turns, so that the light on the ground stays where it is.
+  sign_ = &cross_.face()->add(sprite("home_icon_2/cross_hide.png"), cross_.size().at(0.5, 0.52));
+  cross_.setPressScale(0.8).onTap([this] {
+    if (isCanClick()) setBtnHide(true);
+  });
+  frame.file("HIDE", cross_).setZ(1);
+}
+
+void HideToggle::setBtnHide(bool movesActionBar) {
+  if (!std::exchange(isEndSetBtnHide_, false)) return;
+  const Action end = call([this] { isEndSetBtnHide_ = true; });
+  if (frame_.slots.isFolded()) {
+    const Action report =
+        call([this] { guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_CROSS_HIDE, {}, &frame_.layer); });
+    frame_.slots.spread(guide::IsGuideOver());
+    sign_->run(sequence(rotateBy(0.2, -kTurn), delay(0.1), end, report));
+  } else {
+    frame_.slots.fold();
+    sign_->run(sequence(rotateBy(0.3, kTurn), delay(0.3), end));
+    guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_CROSS_HIDE);
+  }
+  if (movesActionBar) setObjAttrBtnHide(!frame_.slots.isFolded());
+}
+
+}  // namespace stockade

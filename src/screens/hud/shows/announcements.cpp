@@ -1,0 +1,89 @@
+#include "screens/hud/shows/announcements.h"
+
+#include "platform/storage/key_value_store.h"
+#include "screens/hud/counters/player_status.h"
+#include "screens/hud/shows/info_panel.h"
+#include "screens/hud/shows/level_up_show.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "session/village/sub_screen.h"
+#include "widgets/bases/scenes.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr std::string_view kCelebratedLevelKey = "showUpdateHeroLevelEffect";
+
+// The level whose celebration waits or plays.
+auto& showUpdateHeroLevelCache = perAccount<std::optional<int>>();
+// Prompts that have been shown stay in the queue, where they keep their like out, until all have been.
+auto& infoCacheIndex = perRun<std::size_t>();
+
+}  // namespace
+
+Announcements::Announcements(HudFrame& frame, PlayerStatus& status, FeatureButtons& buttons)
+    : frame_(frame), status_(status), buttons_(buttons), power_(status.powerLabel(), g_mainPlayer.playerPower_, [this] {
+        showUpdateHeroLevelEffect(g_mainPlayer.getPlayerLevel());
+      }) {
+  frame.layer.keep(Listeners<PromptListener>::add(*this));
+  frame.layer.on(NodeEvent::Exit, [this] { hasLeft_ = true; });
+}
+
+void Announcements::follow() {
+  const int level = g_mainPlayer.getPlayerLevel();
+  if (level != status_.shownLevel() && !power_.isRunning()) showUpdateHeroLevelEffect(level);
+  power_.advance();
+}
+
+void Announcements::updatePowerProgress(std::optional<int> power) {
+  if (power) lastPowerVal_ = power;
+  if (!lastPowerVal_ || panel_ || holdsLevelUpEffect()) return;
+  const int value = *std::exchange(lastPowerVal_, {});
+  // The first report only says how things stand.
+  g_mainPlayer.iGetPowerValCnt_ == 1 ? power_.set(value) : power_.present(value);
+}
+
+bool Announcements::holdsLevelUpEffect() { return showUpdateHeroLevelCache.has_value(); }
+
+void Announcements::playHeldLevelUpEffect() {
+  if (showUpdateHeroLevelCache) showUpdateHeroLevelEffect(*showUpdateHeroLevelCache);
+}
+
+void Announcements::showUpdateHeroLevelEffect(int level) {
+  if (hasLeft_) return;
+  status_.showLevel(g_mainPlayer.getPlayerLevel());
+  showUpdateHeroLevelCache = level;
+  if (global::nowSubLayer || celebration_) return;
+  if (LocalStorage::localStorageGetNumber(kCelebratedLevelKey).value_or(0) >= level) return endCelebration();
+
+  LocalStorage::localStorageSetItem(kCelebratedLevelKey, level);
+  celebration_ = playLevelUp(nowSceneObj(), level, frame_.layer.guard([this, level] {
+    // Another level may have been reached meanwhile.
+    showUpdateHeroLevelCache > level ? playHeldLevelUpEffect() : endCelebration();
+  }));
+}
+
+void Announcements::endCelebration() {
+  showUpdateHeroLevelCache.reset();
+  showNextInfo();
+}
+
+void Announcements::showPanel(const PromptData& prompt) {
+  panel_ = nowSceneObj().add(makeInfoPanel(prompt, frame_, buttons_));
+  panel_->on(NodeEvent::Cleanup, frame_.layer.guard([this] {
+    panel_.reset();
+    showNextInfo();
+  }));
+}
+
+void Announcements::showNextInfo() {
+  if (hasLeft_ || !global::isOwnHome() || panel_) return;
+  if (infoCacheIndex < global::infoCache.size()) return showPanel(global::infoCache[infoCacheIndex++]);
+  global::infoCache.clear();
+  infoCacheIndex = 0;
+  updatePowerProgress();
+}
+
+}  // namespace stockade

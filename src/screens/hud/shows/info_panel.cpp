@@ -1,0 +1,53 @@
+#include "screens/hud/shows/info_panel.h"
+
+#include "foundation/script_error.h"
+#include "session/listeners/tutorial.h"
+#include "widgets/animation/animations.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kSlideSeconds = 0.5;
+constexpr Point kFromLeft{-kBoard.width, 0};
+
+}  // namespace
+
+Ref<Node> makeInfoPanel(const PromptData& prompt, HudFrame& frame, FeatureButtons& buttons) {
+  Ref<Node> panel = makeReminderPanel(prompt);
+  if (!panel) panel = makeUnlockPanel(prompt, frame, buttons);
+  require(static_cast<bool>(panel), "initCfgData, data.id:{}", prompt.gamePromptId.value_or(0));
+  return panel;
+}
+
+ui_info_panel_t::ui_info_panel_t(PanelKind kind, Touches touches, Size size, Point at)
+    : layer_base_t(touches), panelType_(kind), box_(add(make<Node>(size, anchor::kCenter), at, 1)) {}
+
+Node& ui_info_panel_t::slideIn(Ref<Node> piece, Point at, Point from) {
+  piece->run(easeIn(moveTo(kSlideSeconds, at), 2));
+  return box_.add(std::move(piece), at + from);
+}
+
+void ui_info_panel_t::addBackground(bool rises) {
+  const Point below{0, rises ? -box_.bounds().top() : 0};
+  slideIn(nineSlice("tips/black_bg_2.png", box_.size(), 44), box_.size().center(), below);
+}
+
+void ui_info_panel_t::addTitle(std::string_view title, double width) {
+  Node& banner = slideIn(ribbon(title, width), box_.size().at(0.5, 1) - Point{0, 6}, kFromLeft).setZ(1);
+  const Animation sparkle = ani_factory_t::framesWhilePresent("effect_unlock_words_0000%d.png", 0, 9, 0.15);
+  banner.add(make<Sprite>(), banner.size().center()).run(sequence(animate(sparkle), removeSelf()));
+}
+
+void ui_info_panel_t::addFootLine(std::string_view line, Size room, double size) {
+  const ParagraphLook look{.size = size, .color = theme::kCream, .outlined = true};
+  slideIn(paragraph(line, room, look), {box_.width() / 2, 16 + room.height / 2}, kFromLeft);
+}
+
+void ui_info_panel_t::showInfoEndAction() {
+  if (!std::exchange(isShowEnd_, true)) leave();
+}
+
+void ui_info_panel_t::onCleanup() { guide::Achieve(GUIDE_PROMPT, static_cast<int>(panelType_)); }
+
+}  // namespace stockade

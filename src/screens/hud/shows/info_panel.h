@@ -1,0 +1,49 @@
+// The panels that announce what has opened up, or remind the player of something.
+#pragma once
+
+#include <string_view>
+
+#include "session/player/prompts.h"
+#include "widgets/bases/layer_base.h"
+
+namespace stockade {
+
+class FeatureButtons;
+struct HudFrame;
+
+// The tutorial waits for a panel to close by these numbers.
+enum class PanelKind { kTownHall = 1, kTroop, kSpell, kFeature, kReminder, kResearch };
+
+// A prompt whose id no kind of panel knows is a ScriptError. The panel must not outlive the HUD's scene.
+Ref<Node> makeInfoPanel(const PromptData& prompt, HudFrame& frame, FeatureButtons& buttons);
+
+// A box with a title, whose pieces fly in from the edges of the screen.
+class ui_info_panel_t : public layer_base_t {
+ protected:
+  ui_info_panel_t(PanelKind kind, Touches touches, Size size, Point at);
+
+  // Places are in the box's space.
+  Node& box() const { return box_; }
+  Node& slideIn(Ref<Node> piece, Point at, Point from);
+  void addBackground(bool rises);
+  void addTitle(std::string_view title, double width);
+  void addFootLine(std::string_view line, Size room, double size);
+
+  // Only the first call counts.
+  void showInfoEndAction();
+  // Ends by removing the panel.
+  virtual void leave() { remove(); }
+
+ private:
+  void onCleanup() override;
+
+  PanelKind panelType_;
+  Node& box_;
+  bool isShowEnd_ = false;
+};
+
+// The wide, modal panels and the small ones at the side. Each answers null for a prompt that is not one of its own.
+Ref<Node> makeUnlockPanel(const PromptData& prompt, HudFrame& frame, FeatureButtons& buttons);
+Ref<Node> makeReminderPanel(const PromptData& prompt);
+
+}  // namespace stockade

@@ -1,0 +1,60 @@
+#include "screens/hud/shows/power_show.h"
+
+#include "foundation/clock.h"
+#include "widgets/animation/animations.h"
+#include "widgets/animation/reward_shows.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/effects/graphic_object_manager.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kEffectSeconds = 2;
+constexpr int kStarSeconds = 1;
+constexpr double kRollSeconds = 0.96;
+constexpr int kMostCountSteps = 20;
+
+}  // namespace
+
+PowerShow::PowerShow(Label& label, int power, std::function<void()> onEnd)
+    : label_(label), onEnd_(std::move(onEnd)), from_(power), newPowerVal_(power) {}
+
+void PowerShow::set(int power) {
+  oEffectNode_.remove();
+  label_.stopActions();
+  label_.setText(std::to_string(power));
+  from_ = newPowerVal_ = power;
+  stage_ = Stage::kIdle;
+}
+
+void PowerShow::present(int power) {
+  if (power == newPowerVal_) return;
+  set(newPowerVal_);
+  newPowerVal_ = power;
+  enter(Stage::kEffect);
+  oEffectNode_ = nowSceneObj().add<Node>(kBoard);
+  playEffect("Numerical_strength", oEffectNode_.get(), kBoard.center());
+  ani_factory_t::createAnimation(kRollSeconds, power, from_, *oEffectNode_);
+}
+
+void PowerShow::advance() {
+  const std::int64_t passed = gameClock().now() - startTime_;
+  if (stage_ == Stage::kEffect && passed > kEffectSeconds) {
+    enter(Stage::kStars);
+    oEffectNode_.remove();
+    ani_factory_t::createStarEffect(nowSceneObj(), label_.worldBounds().center().x);
+  } else if (stage_ == Stage::kStars && passed > kStarSeconds) {
+    enter(Stage::kCounting);
+    ani_factory_t::autoStepsChangeLabelToEnd(label_, from_, newPowerVal_, kMostCountSteps, "%d", [this] {
+      enter(Stage::kIdle);
+      onEnd_();
+    });
+  }
+}
+
+void PowerShow::enter(Stage stage) {
+  stage_ = stage;
+  startTime_ = gameClock().now();
+}
+
+}  // namespace stockade

@@ -1,0 +1,37 @@
+// A change of power: the gain rolls up in the middle of the screen, stars fly to the counter, and that counts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/text/label.h"
+
+namespace stockade {
+
+class PowerShow {
+ public:
+  PowerShow(Label& label, int power, std::function<void()> onEnd);
+
+  // Without a show.
+  void set(int power);
+  // A show that is under way jumps to its end value, and gives way.
+  void present(int power);
+  // Its stages go by whole seconds of the wall clock, and only here.
+  void advance();
+  bool isRunning() const { return stage_ != Stage::kIdle; }
+
+ private:
+  enum class Stage { kIdle, kEffect, kStars, kCounting };
+
+  void enter(Stage stage);
+
+  Label& label_;
+  std::function<void()> onEnd_;
+  int from_;
+  int newPowerVal_;
+  Stage stage_ = Stage::kIdle;
+  std::int64_t startTime_ = 0;  // Of the stage.
+  Weak<Node> oEffectNode_;
+};
+
+}  // namespace stockade

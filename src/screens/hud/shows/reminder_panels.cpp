@@ -1,0 +1,121 @@
+// The small panels at the side, each with a button that leads somewhere. They let touches through, and stay until
+// they are closed.
+#include <algorithm>
+
+#include "config/pictures.h"
+#include "config/tables/army.h"
+#include "config/tables/levels.h"
+#include "foundation/log.h"
+#include "foundation/script_error.h"
+#include "screens/hud/hud_frame.h"
+#include "screens/hud/shows/info_panel.h"
+#include "screens/hud/shows/research_ids.h"
+#include "session/player/player.h"
+#include "village/ai/ai_base.h"
+#include "village/land/land.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/over_home.h"
+#include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_social.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+// Beside the right column of buttons, which stay in reach.
+constexpr Size kSideBox{250, 220};
+constexpr Point kSideAt{790, 0.4 * kBoard.height};
+
+enum ReminderPrompt : int {
+  PROMPT_ID_BLESSING = 21,
+  PROMPT_ID_STAR_HOLE = 22,
+  PROMPT_ID_CLAN_HERO = 23,
+  PROMPT_ID_TRAINING = 25,
+  PROMPT_ID_ARENA_ATTACK = 27,
+};
+
+struct Reminder {
+  std::string title;
+  Ref<Node> face;
+  std::string line;
+  std::function<void()> follow;
+  bool asksTutorial = false;
+};
+
+class ReminderPanel final : public ui_info_panel_t {
+ public:
+  ReminderPanel(PanelKind kind, const Reminder& reminder) : ui_info_panel_t(kind, Touches::None, kSideBox, kSideAt) {
+    constexpr Point kFromEdge{kBoard.width - kSideAt.x + kSideBox.width / 2, 0};
+    const auto press = [this, follow = reminder.follow, asks = reminder.asksTutorial] {
+      if (asks && !reportClick("INFO_PANEL")) return;
+      follow();
+      showInfoEndAction();
+    };
+    addBackground(true);
+    addTitle(reminder.title, kSideBox.width - 24);
+    addFootLine(reminder.line, {kSideBox.width - 36, 58}, 17);
+    const Ref<Node> go = make<Button>(reminder.face, press);
+    slideIn(go, kSideBox.at(0.5, 0.58), kFromEdge).run(forever(sequence(sineInOut(scaleTo(0.6, 1.08)), sineInOut(scaleTo(0.6, 1)))));
+    slideIn(createCloseBtn([this] { showInfoEndAction(); }), kSideBox.at(1, 1) - Point{30, 56}, kFromEdge).setScale(0.7).setZ(2);
+  }
+};
+
+std::vector<obj_t*> ownBuildings(int subType) {
+  return land_t::homeLand() ? land_t::homeLand()->objects().getBuildingsByType(subType) : std::vector<obj_t*>();
+}
+
+void openIdleBarracks() {
+  const std::vector<obj_t*> barracks = ownBuildings(BARRACKS_TYPE);
+  if (barracks.empty()) return;
+  const auto idle = std::ranges::find_if(barracks, [](obj_t* one) { return one->ai() && one->ai()->state_ == STATE_NORMAL; });
+  openOverBar(to::Training{(idle == barracks.end() ? barracks.front() : *idle)->id()});
+}
+
+void openLaboratory() {
+  const std::vector<obj_t*> laboratories = ownBuildings(LABORATORY_TYPE);
+  if (laboratories.empty()) return cclog("error:ui_info_panel_t not found LABORATORY_TYPE, count:{}", laboratories.size());
+  openOverBar(to::Laboratory{laboratories.front()->id()});
+}
+
+Reminder researchReminder(const ArmyRow& unit) {
+  const std::string_view picture = global::soldierRes(unit.type_id);
+  require(!picture.empty(), "armyConfigId:{}, type_id:{}", unit.id, static_cast<int>(unit.type_id));
+  const Ref<Node> frame = nineSlice("tips/unlocked_army_box.png", {96, 96}, 24);
+  frame->add(icon(picture, 80), frame->size().center());
+  return {text("info_title_research"), frame, formatText("%s(LV%d)%s", unit.name, unit.lv, text("ui_new_clan_t_browse")),
+          openLaboratory, true};
+}
+
+std::optional<Reminder> reminderOf(const PromptRow& row) {
+  const auto round = [&row](std::string_view title, const Picture& picture, std::function<void()> follow) {
+    return Reminder{text(title), smallFace(picture), row.prompt, std::move(follow), row.id == PROMPT_ID_TRAINING};
+  };
+  switch (row.id) {
+    case PROMPT_ID_BLESSING:
+      return round("info_title_blessing", "home_icon_2/goddess_icon.png", [] { openOverBar(to::Blessing{}); });
+    case PROMPT_ID_STAR_HOLE:
+      return round("info_title_star_hole", "home_icon_2/astrology.png", [] { openOverBar(to::StarEquipment{true}); });
+    case PROMPT_ID_TRAINING:
+      return round("info_title_training", "tips/train_troops.png", openIdleBarracks);
+    case PROMPT_ID_ARENA_ATTACK:
+      return round("info_title_warning", "home_icon_2/arena.png", [] { openOverBar(to::Arena{true}); });
+    case PROMPT_ID_CLAN_HERO:
+      return Reminder{row.content, icon(formatText("clanIcon/clanIcon%d.png", std::max(global::g_mainPlayer.clanIcon_, 1)), 84),
+                      row.prompt, [] { openOverBar(to::Clan{.actionBar = true, .heroTab = true}); }};
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+Ref<Node> makeReminderPanel(const PromptData& prompt) {
+  if (prompt.level >= kFirstResearchId)
+    return make<ReminderPanel>(PanelKind::kResearch, researchReminder(config::army_config().at(prompt.level)));
+  const PromptRow* row = config::game_prompt().find(prompt.gamePromptId.value_or(0));
+  const std::optional<Reminder> reminder = row ? reminderOf(*row) : std::nullopt;
+  if (!reminder) return nullptr;
+  return make<ReminderPanel>(PanelKind::kReminder, *reminder);
+}
+
+}  // namespace stockade

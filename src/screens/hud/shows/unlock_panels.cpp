@@ -1,0 +1,221 @@
+// The wide panels for a new town hall, troop, spell or feature. They dim the screen, and close by themselves.
+#include <algorithm>
+
+#include "config/calc.h"
+#include "config/pictures.h"
+#include "config/tables/buildings.h"
+#include "config/tables/levels.h"
+#include "foundation/constants/world.h"
+#include "foundation/script_error.h"
+#include "screens/hud/buttons/feature_buttons.h"
+#include "screens/hud/shows/info_panel.h"
+#include "screens/hud/shows/level_up_show.h"
+#include "session/listeners/tutorial.h"
+#include "village/view_model/building/frame_set.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kWideBox{920, 264};
+constexpr Size kNarrowBox{608, 269};
+constexpr double kReadySeconds = 1.5;
+constexpr double kShownSeconds = 5;
+constexpr Point kFromRight{kBoard.width, 0};
+
+constexpr int kLastTroopPrompt = 9;
+constexpr std::array kSpellPrompts{28, 10, 11, 12};
+
+// The picture of a building, with what it covers fitted into the box.
+Ref<Node> buildingPicture(const BuildingRow& row, Size box) {
+  const auto holder = make<Node>(box, anchor::kCenter);
+  if (const Ref<BuildingSprite> picture = getBuildingSprite(row)) {
+    const Rect drawn = picture->drawnBounds();
+    const double scale = std::min({box.width / drawn.width, box.height / drawn.height, 1.0});
+    holder->add(picture, box.center() - drawn.center() * scale, anchor::kBottomLeft).setScale(scale);
+  }
+  return holder;
+}
+
+Ref<Node> turningRays(double side) {
+  const Ref<Node> rays = icon("tips/rays.png", side);
+  rays->run(forever(rotateBy(12, 360)));
+  return rays;
+}
+
+class UnlockPanel : public ui_info_panel_t {
+ protected:
+  UnlockPanel(PanelKind kind, Size size, std::string_view title)
+      : ui_info_panel_t(kind, Touches::Single, size, kBoard.at(0.5, 0.4)) {
+    add<ColorRect>(kBackdropColor);
+    addBackground(kind != PanelKind::kTownHall);
+    addTitle(title, 440);
+    showFire(nowSceneObj(), static_cast<int>(kind) - 1, kBoard.center());
+    run(sequence(delay(kReadySeconds), call([this] { isStartActionOk_ = true; }), delay(kShownSeconds - kReadySeconds),
+                 call([this] { showInfoEndAction(); })));
+  }
+
+  // The building on its patch of grass, above the box.
+  void addBuildingObj(int subType, int level) {
+    const BuildingRow* row = global::building_level_config(subType, level);
+    const Ref<Node> picture = row ? getBuildingSprite(*row) : nullptr;
+    if (!picture) return;
+    constexpr double kScale = 0.9;
+    const Point ground{box().width() / 2, box().height() + 128};
+    box().add(turningRays(460), ground + Point{0, 30}, -1);
+    box().add(sprite(formatText("grass_%d_%d.png", row->width, row->height)), ground, -1).setScale(kScale);
+    box().add(picture, ground, -1).setScale(kScale).run(sequence(scaleTo(0.1, kScale * 1.2), scaleTo(0.1, kScale)));
+  }
+
+  Button& addIcon(Ref<Node> face, Point at) {
+    const auto closer = make<Button>(std::move(face), [this] { showInfoEndAction(); });
+    slideIn(closer, at, kFromRight).setZ(2);
+    return *closer;
+  }
+
+  void addPromptLine(const PromptRow& row) { addFootLine(row.prompt, {box().width() - 80, 36}, 23); }
+
+ private:
+  bool touchBegan(const Touch&) override { return true; }
+  bool wheelTurned(const Wheel&) override { return true; }
+  void touchEnded(const Touch& touch) override {
+    if (isStartActionOk_ && !box().contains(touch.at)) showInfoEndAction();
+  }
+
+  bool isStartActionOk_ = false;
+};
+
+// Shows the buildings that the new level allows, and flies them into the shop's button.
+class TownHallPanel final : public UnlockPanel {
+ public:
+  TownHallPanel(int level, Point shopAt)
+      : UnlockPanel(PanelKind::kTownHall, kWideBox, text("info_title_town_hall", level)), shopAt_(shopAt) {
+    addBuildingObj(TOWNHALL_TYPE, level);
+    std::vector<calc::Allowance> allowed = calc::calcNewBuilding(level - 1, level);
+    allowed.resize(std::min(allowed.size(), kMostCells));
+
+    const Point middle = kWideBox.center() - Point{0, 12};
+    const double halfRow = (std::ssize(allowed) - 1) / 2.0;
+    for (const calc::Allowance& entry : allowed) {
+      const double offset = std::ssize(cells_) - halfRow;
+      const Point slot = middle + Point{offset * kCellPitch, 0};
+      const double seconds = 0.4 - 0.1 * std::abs(offset);
+      if (cells_.empty()) firstSlot_ = slot;
+      cells_.push_back(&box().add(createNewObjCellNode(entry), middle, 2).setScale(0.01));
+      cells_.back()->run(easeIn(together(moveTo(seconds, slot), scaleTo(seconds, 1)), 2));
+    }
+    box().add(make<Button>(Size{kWideBox.width * 0.6, kWideBox.height}, [this] { showInfoEndAction(); }), kWideBox.center());
+  }
+
+ private:
+  static constexpr std::size_t kMostCells = 5;
+  static constexpr double kCellPitch = 168;
+
+  static Ref<Node> createNewObjCellNode(const calc::Allowance& entry) {
+    const BuildingRow& row = config::buildings().at(entry.buildingId);
+    const Ref<Node> cell = nineSlice("tips/unlocked_building_box.png", {156, 180}, 24);
+    cell->add(label(row.name, 18, COLOR_WHITE, 138), {78, 158});
+    cell->add(buildingPicture(row, {120, 104}), {78, 88});
+    cell->add(label(formatText("x %d", entry.count), 24, theme::kGold), {78, 25});
+    return cell;
+  }
+
+  void leave() override {
+    if (cells_.empty()) return remove();
+    const Point shop = box().toLocal(shopAt_);
+    const Action flight = together(bezierTo(0.5, firstSlot_ - Point{50, 0}, shop + Point{0, 50}, shop), scaleTo(0.5, 0.4));
+    double wait = 0;
+    for (Node* cell : cells_) {
+      cell->stopActions();
+      cell->run(wait == 0 ? elasticOut(flight) : sequence(easeIn(moveTo(wait, firstSlot_), 2), easeInOut(flight, 2), vanish()));
+      if (cell == cells_.back()) run(sequence(delay(wait + flight.duration()), removeSelf()));
+      wait += 0.08;
+    }
+  }
+
+  Point shopAt_;
+  Point firstSlot_;
+  std::vector<Node*> cells_;
+};
+
+class UnitPanel final : public UnlockPanel {
+ public:
+  UnitPanel(PanelKind kind, const PromptRow& row, int level)
+      : UnlockPanel(kind, kNarrowBox, text(kind == PanelKind::kSpell ? "info_title_spell" : "info_title_troop")) {
+    const bool isSpell = kind == PanelKind::kSpell;
+    const auto units = isSpell ? calc::calcNewSpell(level) : calc::calcNewSoldier(level);
+    require(units.size() <= 1, "count > 1");
+    addBuildingObj(isSpell ? SPELLFACTORY_TYPE : BARRACKS_TYPE, level);
+    addPromptLine(row);
+    if (units.empty()) return;
+    const Ref<Node> frame = nineSlice("tips/unlocked_army_box.png", {140, 140}, 24);
+    frame->add(turningRays(230), frame->size().center(), -1);
+    frame->add(icon(global::soldierRes(units.front()->type_id), 120), frame->size().center());
+    addIcon(frame, kNarrowBox.at(0.5, 0.53));
+  }
+};
+
+struct FeaturePrompt {
+  int id;
+  Feature feature;
+  int slot = 0;  // 0 for a button that is there from the start.
+  std::optional<int> targetGuide;
+};
+
+constexpr FeaturePrompt kFeaturePrompts[] = {
+    {13, Feature::kBag, 2},      {14, Feature::kAchievements}, {15, Feature::kBattleLog, 1},
+    {16, Feature::kFriends, 2},  {17, Feature::kBlessing, 3},  {18, Feature::kDailyTasks, 5},
+    {19, Feature::kPractice, 1}, {20, Feature::kStars, 3, 4},  {26, Feature::kArena, 5, 19},
+};
+
+// Its icon flies to a slot of the HUD, and becomes the feature's button there.
+class FeaturePanel final : public UnlockPanel {
+ public:
+  FeaturePanel(const FeaturePrompt& prompt, const PromptRow& row, HudFrame& frame, FeatureButtons& buttons)
+      : UnlockPanel(PanelKind::kFeature, kNarrowBox, text("info_title_feature")),
+        prompt_(prompt),
+        frame_(frame),
+        buttons_(buttons) {
+    const Point at = kNarrowBox.at(0.5, 0.61);
+    slideIn(turningRays(210), at, kFromRight);
+    icon_ = &addIcon(smallFace(FeatureButtons::iconOf(prompt.feature)), at).setScale(1.35);
+    slideIn(label(row.content, 28, theme::kGold, 400), {at.x, 80}, kFromRight);
+    addPromptLine(row);
+  }
+
+ private:
+  void leave() override {
+    if (homeHud()) homeHud()->unfoldButtons();
+    if (prompt_.slot == 0) return remove();
+    const SlotLine line = *FeatureButtons::lineOf(prompt_.feature);
+    // A HUD that was made after the level was reached has the button already.
+    const Button* made = buttons_.find(prompt_.feature);
+    const int slot = made ? *frame_.slots.getIndexByButton(*made, line) : frame_.slots.getAdaptiveActBtnPos(line, prompt_.slot);
+    const Point landing = box().toLocal(SlotGrid::positionOf(line, slot));
+    icon_->stopActions();
+    icon_->run(sequence(exponentialIn(together(moveTo(0.5, landing), scaleTo(0.5, 1))), call([this, slot] {
+                          remove();
+                          buttons_.create(prompt_.feature, slot);
+                          if (prompt_.targetGuide) guide::StartTargetGuide(*prompt_.targetGuide);
+                        })));
+  }
+
+  const FeaturePrompt& prompt_;
+  HudFrame& frame_;
+  FeatureButtons& buttons_;
+  Node* icon_;
+};
+
+}  // namespace
+
+Ref<Node> makeUnlockPanel(const PromptData& prompt, HudFrame& frame, FeatureButtons& buttons) {
+  const PromptRow* row = config::game_prompt().find(prompt.gamePromptId.value_or(0));
+  if (!row) return make<TownHallPanel>(prompt.level, buttons.find(Feature::kShop)->position());
+  if (row->id <= kLastTroopPrompt) return make<UnitPanel>(PanelKind::kTroop, *row, prompt.level);
+  if (std::ranges::count(kSpellPrompts, row->id) > 0) return make<UnitPanel>(PanelKind::kSpell, *row, prompt.level);
+  const auto feature = std::ranges::find(kFeaturePrompts, row->id, &FeaturePrompt::id);
+  if (feature == std::end(kFeaturePrompts)) return nullptr;
+  return make<FeaturePanel>(*feature, *row, frame, buttons);
+}
+
+}  // namespace stockade

@@ -1,0 +1,35 @@
+// Going to another player's village, and back.
+#pragma once
+
+#include <optional>
+
+#include "session/state.h"
+
+namespace stockade {
+
+// What the player record forgets while it describes a host.
+struct OwnStanding {
+  int playerLv = 0;
+  int shieldTime = 0;
+  int gem = 0;
+};
+
+namespace global {
+
+// From the first of a run of visits until the own home shows again.
+inline auto& tVisitFriendsCacheSelfData = perAccount<std::optional<OwnStanding>>();
+
+}  // namespace global
+
+namespace visits {
+
+void cachePlayerSelfData();
+
+// Closes the curtain and asks for that player's village. False, after a tip, when it is the one on show.
+bool onVisitFriend(int playerId);
+// Whom the button for the next friend leads to; absent without friends. An old list is asked for again, for next time.
+std::optional<int> nextFriend();
+void onReturnHome();
+
+}  // namespace visits
+}  // namespace stockade

@@ -1,0 +1,65 @@
+#include "widgets/controls/hud_pieces.h"
+
+#include <algorithm>
+
+#include "config/text.h"
+#include "foundation/platform_facts.h"
+#include "foundation/text_tools.h"
+#include "widgets/controls/labels.h"
+#include "widgets/controls/numbers.h"
+#include "widgets/controls/progress.h"
+#include "widgets/controls/sprites.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::string_view kTrough = "home_icon_2/counter_bg.png";
+
+struct ResourceArt {
+  std::string_view icon;
+  std::string_view fill;
+};
+
+ResourceArt artOf(CostType resource) {
+  if (resource == COST_GOLD) return {"home_icon_2/gold_big.png", "home_icon_2/fill_gold.png"};
+  if (resource == COST_ELIXIR) return {"home_icon_2/elixir_big.png", "home_icon_2/fill_elixir.png"};
+  return {"home_icon_2/dark_elixir_big.png", "home_icon_2/fill_dark_elixir.png"};
+}
+
+}  // namespace
+
+bool IsNeedLarger() { return !g_is_android && !g_is_windows && !platformFacts().tablet; }
+
+Ref<Node> getInsideButton(const Picture& ground, const Picture& picture, std::string_view caption, double scale) {
+  const auto face = make<Node>(ground.size() * scale, anchor::kCenter);
+  face->setCascadeOpacity(true).setCascadeColor(true);
+  face->add(sprite(ground), face->size().center()).setScale(scale);
+  face->add(sprite(picture), face->size().at(0.5, caption.empty() ? 0.52 : 0.6)).setScale(scale);
+  if (!caption.empty()) face->add(label(caption, 25 * scale, COLOR_WHITE, face->width() * 0.86), face->size().at(0.5, 0.21));
+  return face;
+}
+
+Ref<NineSlice> counterPlate(Size size) { return nineSlice(kTrough, size, 14); }
+
+ResourceBar::ResourceBar(CostType resource, ResourceStock stock) : Node(kSize, anchor::kBottomRight) {
+  constexpr double kTextEnd = kSize.width - 50;
+  const ResourceArt art = artOf(resource);
+  const BarLook look{.fill = art.fill, .background = kTrough, .nextFill = art.fill, .inset = {8, 8}, .isRight = true};
+  setCascadeOpacity(true);
+  // It ends under the icon's middle, so that even a small amount shows beside the icon.
+  bar_ = &add(progressBar({kSize.width - 26, 33}, look), {0, kSize.height / 2}, anchor::kLeft);
+  icon_ = &add(sprite(art.icon), {kSize.width - 20, kSize.height / 2});
+  amount_ = &add(createIBMLable(tools::insertCharIntoNumStr(stock.stored), 22), {kTextEnd, kSize.height / 2}, anchor::kRight);
+  amount_->setMaxWidth(kTextEnd - 10);
+  capacity_ = &add(createIBMLable("", 16, theme::kCream), {kTextEnd, kSize.height + 8}, anchor::kRight);
+  caption_ = &add(label(text("ui_home_ccLabelMax") + ":", 16, theme::kCream), {0, kSize.height + 8}, anchor::kRight);
+  setStock(stock);
+}
+
+void ResourceBar::setStock(ResourceStock stock) {
+  bar_->updateProgress(std::min(stock.stored, stock.capacity), stock.capacity);
+  capacity_->setText(tools::insertCharIntoNumStr(stock.capacity));
+  caption_->setX(capacity_->bounds().x - 3);
+}
+
+}  // namespace stockade
