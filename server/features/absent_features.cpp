@@ -121,10 +121,14 @@ void addStars(Routes& routes) {
   routes.answer(C2S_LADY_COMM_MULTI, MultiLadyCommReply{kFailed});
 }
 
+// A level never ends here, so it always has this long to run.
+constexpr std::int64_t kVipLease = 365 * 24 * 3600;
+
 // Even without a VIP level the whole record is sent, since it carries the day's counts.
 void onVipData(Exchange& exchange) {
   const Player& player = exchange.player();
   exchange.send(VipDataReply{.levelCode = player.vipLevel,
+                             .expireTime = player.vipLevel > 0 ? exchange.now() + kVipLease : 0,
                              .dailyGiftTaken = 1,
                              .heroFreeCount = player.today.freeRevivals,
                              .lootDoubleCount = player.today.lootOffers,

@@ -3,6 +3,7 @@
 
 #include "protocol/account/login_packets.h"
 #include "protocol/activities/achievement_packets.h"
+#include "protocol/arena/arena_packets.h"
 #include "protocol/mail/mail_packets.h"
 #include "protocol/village/target_packets.h"
 #include "server/battle/settlement.h"
@@ -43,6 +44,7 @@ void followOwnVillage(Exchange& exchange) {
   pushShieldCoolDowns(exchange);
   pushStamina(exchange);
   pushAttackLog(exchange);
+  exchange.send(PlayerPowerPush{powerOf(exchange.player())});
 }
 
 void onEnter(Exchange& exchange, const EnterRequest& request) {

@@ -6,6 +6,7 @@
 #include "config/tables/battle.h"
 #include "config/tables/chatter.h"
 #include "config/tables/levels.h"
+#include "foundation/constants/progress.h"
 #include "foundation/constants/world.h"
 #include "foundation/file_names.h"
 #include "foundation/random.h"
@@ -118,9 +119,23 @@ void raiseArmy(Player& player) {
   player.troops[ARMY_BARBARIAN] = freeHousing(player);
 }
 
+// So that the village is not greeted with news of all that it has.
+void markAllAnnounced(Player& player, int playerLevel) {
+  for (const PromptType type : {PROMPT_BUILDING, PROMPT_ARMY, PROMPT_SPELL}) {
+    const int subType = type == PROMPT_BUILDING ? TOWNHALL_TYPE
+                        : type == PROMPT_ARMY   ? BARRACKS_TYPE
+                                                : SPELLFACTORY_TYPE;
+    for (const Building& building : player.buildings) {
+      if (building.row().sub_type == subType) player.shownTips.emplace(type, building.row().level);
+    }
+  }
+  for (int level = 1; level <= playerLevel; ++level) player.shownTips.emplace(PROMPT_NEW_FUNCTION, level);
+}
+
 Player late() {
+  constexpr int kLevel = 70;
   constexpr int kStagesCleared = 24;
-  Player player = settledPlayer(kTopHallLevel, 70, 2, kLateSeed);
+  Player player = settledPlayer(kTopHallLevel, kLevel, 2, kLateSeed);
   Random random(kLateSeed);
   for (int subType = FIRE_TORCH; subType <= BARBARIAN_STONE; ++subType) {
     scatter(player, config::getBuildingConfig(subType, 1), 0, random);
@@ -130,6 +145,7 @@ Player late() {
   fillStores(player, 0.7);
   player.purse[COST_GEMS] = 50'000;
   player.vipLevel = 6;
+  markAllAnnounced(player, kLevel);
   player.bag = {{1, 10},  {2, 10}, {3, 5},  {11, 2},  {18, 2},  {19, 20}, {20, 5}, {21, 2},
                 {22, 30}, {87, 3}, {92, 3}, {109, 5}, {110, 8}, {113, 3}, {133, 2}};
   player.stages.assign(kStagesCleared, {.stars = 3, .battles = 1});

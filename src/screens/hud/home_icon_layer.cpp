@@ -120,8 +120,8 @@ class ui_homeIconLayer_t final : public Node,
     if (own_) own_->offers.updateActivityIcon();
   }
   void showTrialVipWarning() override {
-    openLayer<ui_okCancelLayer_t>(
-        Question{.title = text("ui_be_vip"), .content = text("ui_be_vip_content"), .onOk = [] { openScreen(to::Vip{}); }});
+    openLayer<ui_okCancelLayer_t>(Question{
+        .title = text("ui_be_vip"), .content = text("ui_be_vip_content"), .onOk = [] { openScreen(to::Vip{}); }});
   }
 
   bool holdsLevelUpEffect() const override { return Announcements::holdsLevelUpEffect(); }

@@ -35,7 +35,8 @@ Button& HudFrame::addButton(Ref<Node> face, std::function<void()> onTap, Point a
 bool reportClick(std::string_view name) { return guide::Achieve(GUIDE_CLICKBUTTON, std::string(name)); }
 
 Ref<Node> smallFace(const Picture& picture) {
-  return getInsideButton("home_icon_2/smallItemGround.png", picture, {}, kSmallScale * (IsNeedLarger() ? kLargerScale : 1));
+  return getInsideButton("home_icon_2/smallItemGround.png", picture, {},
+                         kSmallScale * (IsNeedLarger() ? kLargerScale : 1));
 }
 
 Ref<Node> bigFace(const Picture& picture, std::string_view caption) {

@@ -43,7 +43,8 @@ void checkVersion(Node& hud) {
   Version2& service = Version2::getVersionInstance();
   service.set_check_cbfun(hud.guard(OnCheckVersion_2));
   const Settings& given = settings();
-  if (given.g_hotfix) service.check(given.VERSION_CHECK_GAMEID, given.VERSION_CHECK_KEY, given.VERSION_CHECK_URL, getStype());
+  if (given.g_hotfix)
+    service.check(given.VERSION_CHECK_GAMEID, given.VERSION_CHECK_KEY, given.VERSION_CHECK_URL, getStype());
 }
 
 }  // namespace stockade

@@ -14,7 +14,8 @@ bool begin();
 
 // One second of the repairs whose buildings `stand` on the map. A building is whole again once `onProgress` is told
 // that its done seconds are all of them.
-void advance(const std::function<bool(int id)>& stands, const std::function<void(int id, int done, int of)>& onProgress);
+void advance(const std::function<bool(int id)>& stands,
+             const std::function<void(int id, int done, int of)>& onProgress);
 
 // From 0; at 1 or more the time is up.
 double fractionDone();

@@ -35,7 +35,8 @@ Ref<Node> getInsideButton(const Picture& ground, const Picture& picture, std::st
   face->setCascadeOpacity(true).setCascadeColor(true);
   face->add(sprite(ground), face->size().center()).setScale(scale);
   face->add(sprite(picture), face->size().at(0.5, caption.empty() ? 0.52 : 0.6)).setScale(scale);
-  if (!caption.empty()) face->add(label(caption, 25 * scale, COLOR_WHITE, face->width() * 0.86), face->size().at(0.5, 0.21));
+  if (!caption.empty())
+    face->add(label(caption, 25 * scale, COLOR_WHITE, face->width() * 0.86), face->size().at(0.5, 0.21));
   return face;
 }
 
@@ -49,7 +50,8 @@ ResourceBar::ResourceBar(CostType resource, ResourceStock stock) : Node(kSize, a
   // It ends under the icon's middle, so that even a small amount shows beside the icon.
   bar_ = &add(progressBar({kSize.width - 26, 33}, look), {0, kSize.height / 2}, anchor::kLeft);
   icon_ = &add(sprite(art.icon), {kSize.width - 20, kSize.height / 2});
-  amount_ = &add(createIBMLable(tools::insertCharIntoNumStr(stock.stored), 22), {kTextEnd, kSize.height / 2}, anchor::kRight);
+  amount_ =
+      &add(createIBMLable(tools::insertCharIntoNumStr(stock.stored), 22), {kTextEnd, kSize.height / 2}, anchor::kRight);
   amount_->setMaxWidth(kTextEnd - 10);
   capacity_ = &add(createIBMLable("", 16, theme::kCream), {kTextEnd, kSize.height + 8}, anchor::kRight);
   caption_ = &add(label(text("ui_home_ccLabelMax") + ":", 16, theme::kCream), {0, kSize.height + 8}, anchor::kRight);

@@ -15,7 +15,8 @@ class ProgressBar;
 bool IsNeedLarger();
 
 // An icon on a ground, with a caption across its foot if given one. Anchored at its centre.
-Ref<Node> getInsideButton(const Picture& ground, const Picture& picture, std::string_view caption = {}, double scale = 1);
+Ref<Node> getInsideButton(const Picture& ground, const Picture& picture, std::string_view caption = {},
+                          double scale = 1);
 
 // The dark trough in which the HUD's numbers stand.
 Ref<NineSlice> counterPlate(Size size);

@@ -12,7 +12,8 @@ namespace {
 
 void openShopAt(ShopCategory category, int subType, std::function<bool(int)> filter) {
   if (!homeHud() || !homeHud()->canOpenShop()) return;
-  openOverBar(to::Shop{.category = category, .subType = subType, .filter = std::move(filter), .onClose = onCloseWindow});
+  openOverBar(
+      to::Shop{.category = category, .subType = subType, .filter = std::move(filter), .onClose = onCloseWindow});
 }
 
 }  // namespace

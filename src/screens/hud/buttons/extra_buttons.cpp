@@ -49,7 +49,8 @@ void askToSkip() {
 void addVisitButtons(HudFrame& frame, bool hasFriends) {
   if (hasFriends) addFindNextBtn(frame);
   frame.file("MOREINFO", frame.menu.add(button(text("ui_visit_check"), callMoreInfo, {.size = {150, 60}}), {93, 584}));
-  frame.file("HOME", frame.addButton(bigFace("gohome.png", text("ui_home_return_home")), visits::onReturnHome, {70, 70}));
+  frame.file("HOME",
+             frame.addButton(bigFace("gohome.png", text("ui_home_return_home")), visits::onReturnHome, {70, 70}));
 }
 
 void createSkipFreshGuide(HudFrame& frame) {

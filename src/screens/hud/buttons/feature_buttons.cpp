@@ -87,14 +87,16 @@ constexpr FeatureRow kFeatures[] = {
 
     {kSettings, "SETTRING", "home_icon_2/settings.png", kRightColumn, 0, [] { open("SETTING", to::Settings{}); }},
     {kFriends, "FRIEND", "home_icon_2/friends.png", kRightColumn, 6, [] { open("FRIEND", to::Friends{true}); }},
-    {kRankings, "RANK", "home_icon_2/rankingList.png", kRightColumn, 0, [] { open("RANKINGLIST", to::Rankings{true}); }},
+    {kRankings, "RANK", "home_icon_2/rankingList.png", kRightColumn, 0,
+     [] { open("RANKINGLIST", to::Rankings{true}); }},
     {kNotices, "NOTICE", "home_icon_2/activities_gift.png", kRightColumn, 0, onNoticeLog},
     {kDailyTasks, "REWARD", "home_icon_2/Reward.png", kRightColumn, daily_tasks::kOpeningLevel, onReward},
 
     {kBattleLog, "MAIL", "home_icon_2/email.png", kBottomRow, 4, [] { open("BATTLELOG", to::BattleLog{true}); }},
     {kBag, "BAG", "home_icon_2/backpack.png", kBottomRow, 0, [] { open("BACKPACK", to::Bag{true}); }},
     {kBlessing, "WISH", "home_icon_2/goddess_icon.png", kBottomRow, 25, [] { open("WISH", to::Blessing{}); }},
-    {kStars, "ASTROLOGY", "home_icon_2/astrology.png", kBottomRow, 15, [] { open("ASTROLOGY", to::StarEquipment{true}); }},
+    {kStars, "ASTROLOGY", "home_icon_2/astrology.png", kBottomRow, 15,
+     [] { open("ASTROLOGY", to::StarEquipment{true}); }},
     {kArena, "ARENA", "home_icon_2/arena.png", kBottomRow, 8, [] { open("ARENA", to::Arena{true}); }},
 };
 
@@ -118,7 +120,8 @@ FeatureButtons::FeatureButtons(HudFrame& frame) : frame_(frame) {
 void FeatureButtons::create(Feature feature, int slot) {
   const FeatureRow& row = rowOf(feature);
   if (find(feature) || !isOpen(row)) return;
-  Button& made = frame_.addButton(row.caption.empty() ? smallFace(row.icon) : bigFace(row.icon, text(row.caption)), row.press);
+  Button& made =
+      frame_.addButton(row.caption.empty() ? smallFace(row.icon) : bigFace(row.icon, text(row.caption)), row.press);
   buttons_[feature] = &frame_.file(row.key, made);
   if (const auto line = lineOf(feature)) {
     frame_.slots.setAnctionButonPosition(*line, slot, made);

@@ -24,8 +24,8 @@ void HideToggle::setBtnHide(bool movesActionBar) {
   if (!std::exchange(isEndSetBtnHide_, false)) return;
   const Action end = call([this] { isEndSetBtnHide_ = true; });
   if (frame_.slots.isFolded()) {
-    const Action report =
-        call([this] { guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_CROSS_HIDE, {}, &frame_.layer); });
+    const Action report = call(
+        [this] { guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_CROSS_HIDE, {}, &frame_.layer); });
     frame_.slots.spread(guide::IsGuideOver());
     sign_->run(sequence(rotateBy(0.2, -kTurn), delay(0.1), end, report));
   } else {

@@ -91,10 +91,12 @@ void OfferButtons::updateActivityIcon() {
     return createDailyBuyIcon();
   }
   if (!firstPayItem_)
-    firstPayItem_ = frame_.file("ACTIVITY", addOffer("home_icon_2/first_pay.png", 1, [] { openOverBar(to::FirstTopUp{}); }));
+    firstPayItem_ =
+        frame_.file("ACTIVITY", addOffer("home_icon_2/first_pay.png", 1, [] { openOverBar(to::FirstTopUp{}); }));
   if (!global::isActivityAnimation) return;
   pictureOf(*firstPayItem_).stopActions();
-  pictureOf(*firstPayItem_).run(forever(animate(ani_factory_t::framesWhilePresent("activity_icon_%03d.png", 0, 5, 0.1))));
+  pictureOf(*firstPayItem_)
+      .run(forever(animate(ani_factory_t::framesWhilePresent("activity_icon_%03d.png", 0, 5, 0.1))));
 }
 
 void OfferButtons::createDailyBuyIcon() {
@@ -129,8 +131,10 @@ void OfferButtons::createOffLineAttactedIcon() {
     offLineAttacted_.remove();
     openOverBar(to::Arena{.actionBar = true});
   };
-  offLineAttacted_ = frame_.file("OFFLINEATTACTED", frame_.addButton(sprite("home_icon_2/Remind.png"), onAttack, kReminderAt));
-  offLineAttacted_->add(label(text("ui_arena_attacked_warmming"), 22), offLineAttacted_->size().at(0.5, 0), anchor::kTop);
+  offLineAttacted_ =
+      frame_.file("OFFLINEATTACTED", frame_.addButton(sprite("home_icon_2/Remind.png"), onAttack, kReminderAt));
+  offLineAttacted_->add(label(text("ui_arena_attacked_warmming"), 22), offLineAttacted_->size().at(0.5, 0),
+                        anchor::kTop);
 }
 
 void OfferButtons::checkNewDailyGiftBag() {
@@ -143,7 +147,8 @@ void OfferButtons::checkNewDailyGiftBag() {
     first = giftId;
   }
   if (total == 0) return;
-  dailyGiftMenu_ = frame_.addButton(icon(giftFrame(first), 68), [first] { onGetGift(first); }, kGiftAt);
+  dailyGiftMenu_ = frame_.addButton(
+      icon(giftFrame(first), 68), [first] { onGetGift(first); }, kGiftAt);
   badgeOn(*dailyGiftMenu_).setCount(total);
 }
 

@@ -28,7 +28,8 @@ void GlidingNumber::step(double seconds) {
 }
 
 void GlidingNumber::write() {
-  label_.setText(form_ == Form::kGrouped ? tools::insertCharIntoNumStr(shown_) : std::to_string(static_cast<int>(shown_)));
+  label_.setText(form_ == Form::kGrouped ? tools::insertCharIntoNumStr(shown_)
+                                         : std::to_string(static_cast<int>(shown_)));
 }
 
 }  // namespace stockade

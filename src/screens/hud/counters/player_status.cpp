@@ -55,10 +55,13 @@ PlayerStatus::PlayerStatus(HudFrame& frame)
 }
 
 void PlayerStatus::createExpLvIcon() {
-  const BarLook look{.fill = "home_icon_2/pg_green_big.png", .background = "home_icon_2/counter_bg.png", .inset = {8, 8}};
-  lvProgress_ = &frame_.file("EXP", frame_.layer.add(progressBar(kExpBar, look), {kBarsStart, kExpY}, anchor::kLeft, -1));
+  const BarLook look{
+      .fill = "home_icon_2/pg_green_big.png", .background = "home_icon_2/counter_bg.png", .inset = {8, 8}};
+  lvProgress_ =
+      &frame_.file("EXP", frame_.layer.add(progressBar(kExpBar, look), {kBarsStart, kExpY}, anchor::kLeft, -1));
   lblName = &lvProgress_->add(label("", 19, COLOR_WHITE, 112), {18, kExpBar.height / 2}, anchor::kLeft);
-  Label& number = lvProgress_->add(createIBMLable("", 17, theme::kCream), {kExpBar.width - 14, kExpBar.height / 2}, anchor::kRight);
+  Label& number =
+      lvProgress_->add(createIBMLable("", 17, theme::kCream), {kExpBar.width - 14, kExpBar.height / 2}, anchor::kRight);
   exp_.emplace(number.setMaxWidth(60), g_mainPlayer.playerCurExp_, GlidingNumber::Form::kPlain);
   fillExpBar();
   refreshName();
@@ -67,7 +70,8 @@ void PlayerStatus::createExpLvIcon() {
   ccLevelSprite_->add(sprite("home_icon_2/avatar_mount.png"), kAvatarSize.center());
   refreshAvatar();
   if (!frame_.isVisit && !g_is_windows)
-    frame_.menu.add(make<Button>(Size{100, 100}, [] { openOverBar(to::OwnProfile{}); }), kBoard.at(0, 1), anchor::kTopLeft);
+    frame_.menu.add(make<Button>(Size{100, 100}, [] { openOverBar(to::OwnProfile{}); }), kBoard.at(0, 1),
+                    anchor::kTopLeft);
 }
 
 void PlayerStatus::createPowerProgress() {
@@ -76,7 +80,8 @@ void PlayerStatus::createPowerProgress() {
   plate.add(icon("top/zhanli.png", 26), {30, middle});
   plate.add(label(text("player_sword_of_name"), 16, theme::kCream, 62), {45, middle}, anchor::kLeft);
   const int power = frame_.isVisit ? global::g_canHelpFriendIDPower : g_mainPlayer.playerPower_;
-  powerLabel_ = &plate.add(createIBMLable(power, 18, theme::kGold), {plate.width() - 12, middle}, anchor::kRight).setMaxWidth(66);
+  powerLabel_ =
+      &plate.add(createIBMLable(power, 18, theme::kGold), {plate.width() - 12, middle}, anchor::kRight).setMaxWidth(66);
 }
 
 void PlayerStatus::createCupIcon() {
@@ -91,7 +96,8 @@ void PlayerStatus::createBonusBadge() {
   const auto explain = [this] {
     const std::int64_t left = g_mainPlayer.ExpAddExpireTimestamp - gameClock().now();
     if (left > 0)
-      return showColorTips(text("heroAddExpAndRatioTimeExpireTips", bonusPercent(), tools::convertTimeSecondsToStr(left)));
+      return showColorTips(
+          text("heroAddExpAndRatioTimeExpireTips", bonusPercent(), tools::convertTimeSecondsToStr(left)));
     g_mainPlayer.ExpAddRate = 0;
     writeBonus();
     showColorTips(text("notHeroAddExpAndRatioTips"));
@@ -122,7 +128,8 @@ void PlayerStatus::refreshVipButton() {
     frame_.slots.setAnctionButonPosition(SlotLine::kTopRow, SlotGrid::kQueue, *m_oVipMenuItem);
     return;
   }
-  if (frame_.slots.getIndexByButton(*m_oVipMenuItem, SlotLine::kTopRow)) frame_.slots.takeOut(*m_oVipMenuItem, SlotLine::kTopRow);
+  if (frame_.slots.getIndexByButton(*m_oVipMenuItem, SlotLine::kTopRow))
+    frame_.slots.takeOut(*m_oVipMenuItem, SlotLine::kTopRow);
   m_oVipMenuItem->setPosition(kVipAt);
 }
 

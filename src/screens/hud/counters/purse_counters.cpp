@@ -51,7 +51,8 @@ PurseCounters::PurseCounters(HudFrame& frame)
       gold_(frame, "GOLD", COST_GOLD, {kRightEdge, kTopY - ResourceBar::kSize.height / 2}),
       elixir_(frame, "ELIXIR", COST_ELIXIR, {kRightEdge, 642}),
       builders_(builders()) {
-  Node& plate = frame.file("JEWEL", frame.layer.add(counterPlate({136, 33}), {kRightEdge - 26, kGemsY}, anchor::kRight));
+  Node& plate =
+      frame.file("JEWEL", frame.layer.add(counterPlate({136, 33}), {kRightEdge - 26, kGemsY}, anchor::kRight));
   jewelSprite_ = &plate.add(sprite("home_icon_2/jewel_big.png"), plate.size().at(1, 0.5) + Point{6, 0});
   Label& count = plate.add(createIBMLable("", 22), plate.size().at(1, 0.5) - Point{24, 0}, anchor::kRight);
   gems_.emplace(count.setMaxWidth(88), g_mainPlayer.gem_, GlidingNumber::Form::kGrouped);

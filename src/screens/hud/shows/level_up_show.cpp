@@ -19,7 +19,8 @@ struct Rocket {
 };
 
 constexpr Size kRocketStep{0.15 * kBoard.width, 0.1 * kBoard.height};
-constexpr Rocket kRockets[] = {{0, {-2, 1}}, {0, {2, 1}}, {0.3, {-1, 2}}, {0.3, {1, 2}}, {0.8, {0, 2.5}}, {0.8, {0, 1.5}}};
+constexpr Rocket kRockets[] = {{0, {-2, 1}},  {0, {2, 1}},     {0.3, {-1, 2}},
+                               {0.3, {1, 2}}, {0.8, {0, 2.5}}, {0.8, {0, 1.5}}};
 
 Action bannerFrames(int first, int last) {
   return animate(ani_factory_t::framesWhilePresent("effect_upgrade_words_%04d.png", first, last, 0.2));
@@ -27,7 +28,8 @@ Action bannerFrames(int first, int last) {
 
 Ref<Node> largeDigits(int number) {
   Nodes digits;
-  for (const int digit : tools::splitNumToTable(number)) digits.push_back(sprite(fmt::format("tips_num/num_{}.png", digit)));
+  for (const int digit : tools::splitNumToTable(number))
+    digits.push_back(sprite(fmt::format("tips_num/num_{}.png", digit)));
   return row(digits, -10);
 }
 

@@ -55,8 +55,11 @@ class ReminderPanel final : public ui_info_panel_t {
     addTitle(reminder.title, kSideBox.width - 24);
     addFootLine(reminder.line, {kSideBox.width - 36, 58}, 17);
     const Ref<Node> go = make<Button>(reminder.face, press);
-    slideIn(go, kSideBox.at(0.5, 0.58), kFromEdge).run(forever(sequence(sineInOut(scaleTo(0.6, 1.08)), sineInOut(scaleTo(0.6, 1)))));
-    slideIn(createCloseBtn([this] { showInfoEndAction(); }), kSideBox.at(1, 1) - Point{30, 56}, kFromEdge).setScale(0.7).setZ(2);
+    slideIn(go, kSideBox.at(0.5, 0.58), kFromEdge)
+        .run(forever(sequence(sineInOut(scaleTo(0.6, 1.08)), sineInOut(scaleTo(0.6, 1)))));
+    slideIn(createCloseBtn([this] { showInfoEndAction(); }), kSideBox.at(1, 1) - Point{30, 56}, kFromEdge)
+        .setScale(0.7)
+        .setZ(2);
   }
 };
 
@@ -67,13 +70,15 @@ std::vector<obj_t*> ownBuildings(int subType) {
 void openIdleBarracks() {
   const std::vector<obj_t*> barracks = ownBuildings(BARRACKS_TYPE);
   if (barracks.empty()) return;
-  const auto idle = std::ranges::find_if(barracks, [](obj_t* one) { return one->ai() && one->ai()->state_ == STATE_NORMAL; });
+  const auto idle =
+      std::ranges::find_if(barracks, [](obj_t* one) { return one->ai() && one->ai()->state_ == STATE_NORMAL; });
   openOverBar(to::Training{(idle == barracks.end() ? barracks.front() : *idle)->id()});
 }
 
 void openLaboratory() {
   const std::vector<obj_t*> laboratories = ownBuildings(LABORATORY_TYPE);
-  if (laboratories.empty()) return cclog("error:ui_info_panel_t not found LABORATORY_TYPE, count:{}", laboratories.size());
+  if (laboratories.empty())
+    return cclog("error:ui_info_panel_t not found LABORATORY_TYPE, count:{}", laboratories.size());
   openOverBar(to::Laboratory{laboratories.front()->id()});
 }
 
@@ -82,8 +87,8 @@ Reminder researchReminder(const ArmyRow& unit) {
   require(!picture.empty(), "armyConfigId:{}, type_id:{}", unit.id, static_cast<int>(unit.type_id));
   const Ref<Node> frame = nineSlice("tips/unlocked_army_box.png", {96, 96}, 24);
   frame->add(icon(picture, 80), frame->size().center());
-  return {text("info_title_research"), frame, formatText("%s(LV%d)%s", unit.name, unit.lv, text("ui_new_clan_t_browse")),
-          openLaboratory, true};
+  return {text("info_title_research"), frame,
+          formatText("%s(LV%d)%s", unit.name, unit.lv, text("ui_new_clan_t_browse")), openLaboratory, true};
 }
 
 std::optional<Reminder> reminderOf(const PromptRow& row) {
@@ -100,7 +105,8 @@ std::optional<Reminder> reminderOf(const PromptRow& row) {
     case PROMPT_ID_ARENA_ATTACK:
       return round("info_title_warning", "home_icon_2/arena.png", [] { openOverBar(to::Arena{true}); });
     case PROMPT_ID_CLAN_HERO:
-      return Reminder{row.content, icon(formatText("clanIcon/clanIcon%d.png", std::max(global::g_mainPlayer.clanIcon_, 1)), 84),
+      return Reminder{row.content,
+                      icon(formatText("clanIcon/clanIcon%d.png", std::max(global::g_mainPlayer.clanIcon_, 1)), 84),
                       row.prompt, [] { openOverBar(to::Clan{.actionBar = true, .heroTab = true}); }};
     default:
       return std::nullopt;

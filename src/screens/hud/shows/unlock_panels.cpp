@@ -60,8 +60,8 @@ class UnlockPanel : public ui_info_panel_t {
     const BuildingRow* row = global::building_level_config(subType, level);
     const Ref<Node> picture = row ? getBuildingSprite(*row) : nullptr;
     if (!picture) return;
-    constexpr double kScale = 0.9;
-    const Point ground{box().width() / 2, box().height() + 128};
+    constexpr double kScale = 0.8;
+    const Point ground{box().width() / 2, box().height() + 112};
     box().add(turningRays(460), ground + Point{0, 30}, -1);
     box().add(sprite(formatText("grass_%d_%d.png", row->width, row->height)), ground, -1).setScale(kScale);
     box().add(picture, ground, -1).setScale(kScale).run(sequence(scaleTo(0.1, kScale * 1.2), scaleTo(0.1, kScale)));
@@ -104,7 +104,8 @@ class TownHallPanel final : public UnlockPanel {
       cells_.push_back(&box().add(createNewObjCellNode(entry), middle, 2).setScale(0.01));
       cells_.back()->run(easeIn(together(moveTo(seconds, slot), scaleTo(seconds, 1)), 2));
     }
-    box().add(make<Button>(Size{kWideBox.width * 0.6, kWideBox.height}, [this] { showInfoEndAction(); }), kWideBox.center());
+    box().add(make<Button>(Size{kWideBox.width * 0.6, kWideBox.height}, [this] { showInfoEndAction(); }),
+              kWideBox.center());
   }
 
  private:
@@ -123,11 +124,13 @@ class TownHallPanel final : public UnlockPanel {
   void leave() override {
     if (cells_.empty()) return remove();
     const Point shop = box().toLocal(shopAt_);
-    const Action flight = together(bezierTo(0.5, firstSlot_ - Point{50, 0}, shop + Point{0, 50}, shop), scaleTo(0.5, 0.4));
+    const Action flight =
+        together(bezierTo(0.5, firstSlot_ - Point{50, 0}, shop + Point{0, 50}, shop), scaleTo(0.5, 0.4));
     double wait = 0;
     for (Node* cell : cells_) {
       cell->stopActions();
-      cell->run(wait == 0 ? elasticOut(flight) : sequence(easeIn(moveTo(wait, firstSlot_), 2), easeInOut(flight, 2), vanish()));
+      cell->run(wait == 0 ? elasticOut(flight)
+                          : sequence(easeIn(moveTo(wait, firstSlot_), 2), easeInOut(flight, 2), vanish()));
       if (cell == cells_.back()) run(sequence(delay(wait + flight.duration()), removeSelf()));
       wait += 0.08;
     }
@@ -190,7 +193,8 @@ class FeaturePanel final : public UnlockPanel {
     const SlotLine line = *FeatureButtons::lineOf(prompt_.feature);
     // A HUD that was made after the level was reached has the button already.
     const Button* made = buttons_.find(prompt_.feature);
-    const int slot = made ? *frame_.slots.getIndexByButton(*made, line) : frame_.slots.getAdaptiveActBtnPos(line, prompt_.slot);
+    const int slot =
+        made ? *frame_.slots.getIndexByButton(*made, line) : frame_.slots.getAdaptiveActBtnPos(line, prompt_.slot);
     const Point landing = box().toLocal(SlotGrid::positionOf(line, slot));
     icon_->stopActions();
     icon_->run(sequence(exponentialIn(together(moveTo(0.5, landing), scaleTo(0.5, 1))), call([this, slot] {
