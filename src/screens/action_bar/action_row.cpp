@@ -8,7 +8,8 @@ namespace {
 
 constexpr double kSide = ActionButton::kSide;
 constexpr double kMargin = 9;
-constexpr double kIconSide = 66;
+constexpr double kIconSide = 60;
+constexpr double kCornerY = kSide - 20;
 constexpr double kPriceSize = 20;
 constexpr int kDimmedOpacity = 122;
 
@@ -19,9 +20,8 @@ constexpr double kTitleY = 0.25 * kBoard.height;
 Ref<Node> faceOf(std::string_view picture, std::string_view name) {
   const auto face = make<Node>(Size{kSide, kSide});
   face->setCascadeOpacity(true);
-  face->add(nineSlice("home_icon_2/bigItemGround1.png", face->size(), 28), face->size().center());
-  face->add(icon(picture, kIconSide), {kSide / 2, 0.52 * kSide});
-  face->add(label(name, 19, COLOR_WHITE, kSide - 2 * kMargin), {kSide / 2, 22});
+  face->add(icon(picture, kIconSide), {kSide / 2, 0.54 * kSide});
+  face->add(label(name, 19, COLOR_WHITE, kSide - 2 * kMargin), {kSide / 2, 25});
   return face;
 }
 
@@ -29,7 +29,9 @@ Ref<Node> faceOf(std::string_view picture, std::string_view name) {
 
 ActionButton::ActionButton(std::string_view icon, std::string_view name, std::function<void()> onTap)
     : Button(faceOf(icon, name), std::move(onTap)),
-      time_(&add(label("", 18, theme::kGold, kSide - 2 * kMargin), {kSide / 2, 44}, 1)) {}
+      time_(&add(label("", 18, theme::kGold, kSide - 2 * kMargin), {kSide - kMargin - 3, kCornerY}, anchor::kRight, 1)) {
+  add(nineSlice("home_icon_2/bigItemGround1.png", size(), 28), size().center(), -1);
+}
 
 void ActionButton::setPrice(Cost price, bool exact) {
   if (!price_ || std::exchange(shownPrice_, price) != price) {
@@ -47,18 +49,20 @@ void ActionButton::setCorner(std::string_view text) { showCorner(label(text, 18)
 void ActionButton::showCorner(Ref<Node> corner) {
   corner_.remove();
   corner->setScale(std::min(1.0, (kSide - 2 * kMargin) / corner->width()));
-  corner_ = face()->add(corner, {kSide - kMargin, kSide - 19}, anchor::kRight);
+  corner_ = face()->add(corner, {kSide - kMargin, kCornerY}, anchor::kRight);
 }
 
 void ActionButton::setTime(std::string_view text) { time_->setText(text); }
 
-// The time stays bright: it is what a dimmed button has to say.
+// The ground stays opaque, and the time bright: it is what a dimmed button has to say.
 void ActionButton::setDimmed(bool dimmed) { face()->setOpacity(dimmed ? kDimmedOpacity : 255); }
 
 ActionRow::ActionRow(std::string_view title, OnAction onAction)
     : Node(kBoard), menu_(add<Menu>()), callBack_(std::move(onAction)) {
   setY(kLoweredY);
-  add(label(title, 30, theme::kGold, 0.7 * kBoard.width), {kBoard.width / 2, kTitleY});
+  const Ref<Label> caption = label(title, 26, theme::kGold, 0.6 * kBoard.width);
+  Node& plate = add(darkPlate({caption->width() + 40, 44}), {kBoard.width / 2, kTitleY});
+  plate.add(caption, plate.size().center());
 }
 
 std::vector<ActionTag> ActionRow::tags() const {

@@ -11,7 +11,7 @@
 
 namespace stockade {
 
-// An icon over a name, with room for a price in its upper right corner and a time across its middle.
+// An icon over a name, with room for a price or a time in its upper right corner.
 class ActionButton final : public Button {
  public:
   static constexpr double kSide = 0.12 * kBoard.width;

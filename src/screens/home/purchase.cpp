@@ -57,11 +57,11 @@ obj_t& Purchase::makeUnconfirmed(const BuildingRow& row, std::optional<GridCell>
   return obj;
 }
 
-// Once it is confirmed, the buttons wait for the outcome: the server may be placing it by then.
 void Purchase::putOnMap(obj_t& obj, std::function<void()> confirm, std::function<void()> cancel) {
   vm_building_t& view = obj.buildingView();
   view.createBuyOrNotButtons([this, confirm = std::move(confirm), cancel = std::move(cancel)](BuyAnswer answer) {
-    if (!land_.selection().isConfirmBuy) answer == TAG_YES ? confirm() : cancel();
+    if (answer == TAG_NO) return cancel();
+    if (!land_.selection().isConfirmBuy) confirm();
   });
   land_.objects().addBuilding(obj, true);
   view.gridsNode().setVisible(true);
@@ -148,7 +148,10 @@ void Purchase::createHeroStation(int vipLevel, Ref<Node> heroSprite, std::option
     land_.selection().isConfirmBuy = true;
     delegate(station.origin(), station);
   };
-  putOnMap(station, confirm, [this] { cancelBuyBuilding(); });
+  // Once it is confirmed the server is placing it, and only the reply may take it away.
+  putOnMap(station, confirm, [this] {
+    if (!land_.selection().isConfirmBuy) cancelBuyBuilding();
+  });
   station.refreshHeroStation(vipLevel);
 }
 

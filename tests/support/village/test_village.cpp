@@ -77,7 +77,7 @@ land_t& TestVillage::showMap(VillageMode mode, const battleData* battle) {
   return land();
 }
 
-land_t& TestVillage::showVillage(bool isOther) {
+void TestVillage::countBuildersAndHousing() {
   player_t& player = global::g_mainPlayer;
   player.builderAmount_ = player.builderFree_ = 0;
   player.maxPopulation_ = player.usedPopulation_ = player.trainPopulation_ = 0;
@@ -85,6 +85,10 @@ land_t& TestVillage::showVillage(bool isOther) {
     if (config::buildings().at(record->buildingId).sub_type == HUTOFBUILDER_TYPE) player.addBuilder();
     player.addCapacity(record->buildingId, record->is_building);
   }
+}
+
+land_t& TestVillage::showVillage(bool isOther) {
+  countBuildersAndHousing();
   global::homeData.isOther = isOther;
   layOutHome(showMap(isOther ? VILLAGEMODE_VISIT : VILLAGEMODE_HOME, nullptr), global::homeData);
   if (!isOther) {

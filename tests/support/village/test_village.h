@@ -88,6 +88,9 @@ class TestVillage : public TestSession, public KitEngine {
 
   FakeMapScene above;
 
+ protected:
+  static void countBuildersAndHousing();
+
  private:
   land_t& showVillage(bool isOther);
   land_t& showMap(VillageMode mode, const battleData* battle);

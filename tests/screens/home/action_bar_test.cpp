@@ -1,0 +1,234 @@
+#include "config/tables/vip.h"
+#include "protocol/village/repair_packets.h"
+#include "screens/action_bar/action_handlers.h"
+#include "session/listeners/tutorial.h"
+#include "session/village/repairs.h"
+#include "session/village/seals.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "village/presentation/hero/hero_services.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+class ActionBar : public TestHomeScene {
+ protected:
+  bool isBarUp() const { return ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->y() == 0; }
+
+  objData& putAtWork(int subType, int level, GridCell tile, ObjectState work, int secondsLeft) {
+    objData& record = put(subType, level, tile);
+    record.is_building = work;
+    record.left_build_time = secondsLeft;
+    return record;
+  }
+
+  const objData& putHero(double healthShare) {
+    const objData& station = put(HERO_STATION, 0, {10, 10});
+    const int row = *GetHeroLevelConfigId(1, 5);
+    global::homeData.tHeros.push_back({.BelongType = HERO_SELF,
+                                       .HeroConfigId = row,
+                                       .hp = static_cast<int>(fullHpOf(row) * healthShare),
+                                       .HeroBuildingId = station.id});
+    return station;
+  }
+
+  void confirm() {
+    tap(text("ui_okCancelLayer_ok"));
+    play(0.7);
+  }
+};
+
+TEST_F(ActionBar, OffersWhatEachBuildingAllows) {
+  player.clanId_ = 3;
+  put(WALL_TYPE, 1, {31, 4});
+  const std::vector<std::pair<const objData*, std::vector<ActionTag>>> cases{
+      {&put(GOLDMINE_TYPE, 5, {4, 4}), {TAG_INFO, TAG_UPGRADE, TAG_BOOST, TAG_COLLECT}},
+      {&putAtWork(BARRACKS_TYPE, 3, {10, 4}, STATE_UPGRADING, 500), {TAG_INFO, TAG_FINISHNOW, TAG_CANCEL, TAG_TRAIN}},
+      {&putAtWork(BARRACKS_TYPE, 1, {16, 4}, STATE_CONSTRUCTION, 500), {TAG_INFO, TAG_FINISHNOW, TAG_CANCEL}},
+      {&put(ALLIANCE_CASTLE_TYPE, 0, {22, 4}), {TAG_INFO, TAG_UPGRADE}},
+      {&put(ALLIANCE_CASTLE_TYPE, 1, {4, 10}), {TAG_INFO, TAG_UPGRADE, TAG_CLAN, TAG_REQUEST}},
+      {&put(LABORATORY_TYPE, 1, {10, 10}), {TAG_INFO, TAG_UPGRADE, TAG_RESEARCH}},
+      {&put(SPELLFACTORY_TYPE, 1, {16, 10}), {TAG_INFO, TAG_UPGRADE, TAG_SPELLS}},
+      {&put(BOW_AIR_TYPE, 1, {22, 10}), {TAG_INFO, TAG_UPGRADE, TAG_TRANSFORM}},
+      {&put(WALL_TYPE, 1, {30, 4}), {TAG_INFO, TAG_ROW_SELECT, TAG_UPGRADE}},
+      {&put(WALL_TYPE, 1, {30, 10}), {TAG_INFO, TAG_UPGRADE}},
+      {&put(MINE_TYPE, 1, {30, 16}), {TAG_INFO, TAG_RECOVER}},
+      {&put(WHITE_FLAG, 1, {30, 22}), {TAG_INFO, TAG_SELL}},
+      {&put(STONE1_TYPE, 1, {30, 28}), {TAG_REMOVE}},
+  };
+  enterHome();
+  for (const auto& [record, offered] : cases) {
+    select(*record);
+    EXPECT_EQ(actions(), offered) << record->buildingId;
+  }
+
+  global::g_repairBuildingData.push_back({hall.id, 100});
+  play(0.7);
+  EXPECT_THAT(actions(), IsEmpty());
+  select(hall);
+  takeSent();
+  press(TAG_INFO);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ONE_KEY_FIX_DESTORYED_BUILDING));
+  global::g_repairBuildingData.clear();
+
+  enterVisit();
+  select(*cases.front().first);
+  EXPECT_THAT(actions(), ElementsAre(TAG_INFO));
+  select(*cases.back().first);
+  EXPECT_THAT(actions(), IsEmpty());
+}
+
+TEST_F(ActionBar, FinishNowFollowsTheClockAndTheBarIsRebuilt) {
+  const objData& site = putAtWork(CANNON_TYPE, 1, {10, 10}, STATE_CONSTRUCTION, 3603);
+  seals::g_tOpenSealTime[SEAL_FREE_FINISH] = 1000;
+  enterHome();
+  select(site);
+  press(TAG_FINISHNOW);
+  EXPECT_FALSE(isBarUp() || shows(text("ui_finish_now_content_format", 0)));
+  play(4);
+  EXPECT_TRUE(shows(text("ui_finish_now_content_format", 0)));
+  accept("ui_finish_now_title");
+  play(0.7);
+  EXPECT_EQ(player.gem_, 100);
+  EXPECT_TRUE(isBarUp());
+  EXPECT_THAT(actions(), ElementsAre(TAG_INFO, TAG_UPGRADE));
+}
+
+TEST_F(ActionBar, AnUpgradeAsksBeforeItEndsABoost) {
+  std::function<bool(Cost)> upgrade;
+  const Route<to::BuildingInfo> panel([&](const to::BuildingInfo& to) {
+    upgrade = to.onUpgrade;
+    return nullptr;
+  });
+  const objData& mine = put(GOLDMINE_TYPE, 5, {10, 10});
+  enterHome();
+  select(mine);
+  press(TAG_BOOST);
+  accept("ui_boost_production_title");
+  play(0.7);
+  press(TAG_BOOST);
+  EXPECT_EQ(player.gem_, 100 - onMap(mine).configData->boost_cost);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_BUILDINGS_BOOST));
+  EXPECT_THAT(tips.shown, ElementsAre(text("in_the_acceleration")));
+
+  press(TAG_UPGRADE);
+  EXPECT_TRUE(upgrade({}));
+  EXPECT_EQ(mine.is_building, STATE_NORMAL);
+  confirm();
+  EXPECT_EQ(mine.is_building, STATE_UPGRADING);
+}
+
+TEST_F(ActionBar, GoesWithABuildingThatIsSoldCancelledOrCleared) {
+  const std::pair<const objData*, ActionTag> cases[] = {
+      {&put(WHITE_FLAG, 1, {4, 4}), TAG_SELL},
+      {&putAtWork(CANNON_TYPE, 1, {10, 4}, STATE_CONSTRUCTION, 500), TAG_CANCEL},
+      {&put(STONE1_TYPE, 1, {16, 4}), TAG_REMOVE}};
+  enterHome();
+  for (const auto& [record, action] : cases) {
+    select(*record);
+    press(action);
+    confirm();
+    EXPECT_TRUE(playUntil([&] { return !map().objects().getBuildingById(record->id); })) << action;
+    play(0.2);
+    EXPECT_FALSE(ui_obj_attr_layer_t::g_layer || ActionBarHost::g_layer->touchedObj()) << action;
+  }
+}
+
+TEST_F(ActionBar, AReplacedBarsSlideNeverEnds) {
+  enterHome();
+  select(hall);
+  ActionBarHost& host = *ActionBarHost::g_layer;
+  host.removeObjAttrBtnLayer();
+  frames(1);
+  host.createObjAttrBtnLayer(onMap(hut));
+  play(0.5);
+  EXPECT_TRUE(isBarUp());
+  EXPECT_EQ(host.touchedObj(), &onMap(hut));
+}
+
+TEST_F(ActionBar, AWallRowIsUpgradedOnlyUnderItsSeal) {
+  const objData& wall = put(WALL_TYPE, 1, {10, 10});
+  put(WALL_TYPE, 1, {11, 10});
+  enterHome();
+  for (const int sealSeconds : {0, 1000}) {
+    seals::g_tOpenSealTime[SEAL_FREE_FINISH] = sealSeconds;
+    tapTile({4, 4});
+    select(wall);
+    press(TAG_ROW_SELECT);
+    EXPECT_THAT(actions(), SizeIs(sealSeconds > 0));
+  }
+  press(TAG_ROW_UPGRADE);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_BUILDINGS_UPGRADE, C2S_BUILDINGS_UPGRADE));
+}
+
+TEST_F(ActionBar, ARefusedRecoveryIsUndone) {
+  objData& trap = put(MINE_TYPE, 1, {10, 10});
+  trap.is_building = STATE_DESTROYED;
+  enterHome();
+  select(trap);
+  for (const bool accepted : {false, true}) {
+    press(TAG_RECOVER);
+    EXPECT_LT(gold(), kGold);
+    receive(SetAutoRecoverReply{.result = accepted ? 0 : 1, .id = trap.id});
+    play(0.7);
+    EXPECT_EQ(gold() < kGold, accepted);
+    EXPECT_EQ(trap.is_building, accepted ? STATE_NORMAL : STATE_DESTROYED);
+  }
+}
+
+TEST_F(ActionBar, OnlyARestingHeroIsRevived) {
+  player.VipLevel = 4;
+  const objData& station = putHero(0.2);
+  enterHome();
+  select(station);
+  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_RESET_NOW, TAG_HEROREVIVE));
+  press(TAG_RESET_NOW);
+  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HEROREVIVE));
+  press(TAG_HEROREVIVE);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_FINSIH_REST, C2S_AUTO_RESUME_HP));
+  EXPECT_EQ(player.DailyHeroFreeCount + player.DailyHeroGemCount, 1);
+}
+
+TEST_F(ActionBar, TheFreeRevivalGoesWhenTheRestEnds) {
+  player.VipLevel = 4;
+  const objData& station = putHero(0.98);
+  enterHome();
+  select(station);
+  EXPECT_TRUE(shows(text("freeRecovery")));
+  EXPECT_TRUE(playUntil([&] { return !shows(text("freeRecovery")); }));
+}
+
+TEST_F(ActionBar, TheTutorialCanRefuseAPress) {
+  struct Refuser : Listening<TutorialListener> {
+    bool Achieve(const GuideReport& report) override { return report.subject != GuideSubject("OBJ_ATTR_112"); }
+  } tutorial;
+  const objData& flag = put(WHITE_FLAG, 1, {4, 4});
+  enterHome();
+  select(flag);
+  press(TAG_SELL);
+  EXPECT_FALSE(shows(text("ui_sell_title")));
+}
+
+TEST_F(ActionBar, TheActionsWithoutAButtonWork) {
+  const objData& stone = put(STONE1_TYPE, 1, {16, 4});
+  const objData& station = putHero(1);
+  enterHome();
+  EXPECT_FALSE(handlerOf(TAG_HERO_RESTORE));
+  handlerOf(TAG_HALO)(onMap(station));
+  EXPECT_THAT(tips.shown, ElementsAre(text("multi_hero_no_halo_tips")));
+
+  onMap(stone).building().toRemove();
+  handlerOf(TAG_CANCEL_REMOVE)(onMap(stone));
+  confirm();
+  EXPECT_EQ(gold() + elixir(), kGold + kElixir);
+
+  std::vector<ActionTag> pressed;
+  home().add<ui_npc_attr_layer_t>("Guard", [&](ActionTag tag) { pressed.push_back(tag); }).setY(0);
+  tap(text("ui_objAttrLayer_heroTitle"));
+  EXPECT_THAT(pressed, ElementsAre(TAG_HERO));
+}
+
+}  // namespace
+}  // namespace stockade

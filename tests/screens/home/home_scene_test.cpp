@@ -1,0 +1,188 @@
+#include "config/tables/shop.h"
+#include "platform/storage/key_value_store.h"
+#include "protocol/bag/bag_packets.h"
+#include "protocol/village/building_packets.h"
+#include "session/bag/goods.h"
+#include "session/battle/battle_logs.h"
+#include "session/mail/inbox.h"
+#include "session/village/repairs.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "village/land/placement.h"
+#include "widgets/navigation/to_rewards.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+struct Prompts : Listening<PromptListener>, FakeHudListener {
+  bool isPanelOpen() const override { return false; }
+  void showPanel(const PromptData& prompt) override { shown.push_back(prompt); }
+  void showNextInfo() override {}
+
+  std::vector<PromptData> shown;
+};
+
+using HomeEntry = TestHomeScene;
+
+TEST_F(HomeEntry, AVisitAsksForNothingButTheRevivalStateAndRaisesNoPrompt) {
+  const Prompts prompts;
+  const objData& tomb = put(TOMBSTONE_TYPE, 1, {10, 10});
+  EXPECT_THAT(enterVisit(), ElementsAre(C2S_GET_AUTORESUME_STATE));
+  select(tomb);
+  play(2);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_THAT(prompts.shown, IsEmpty());
+  EXPECT_FALSE(placer());
+}
+
+TEST_F(HomeEntry, TheOwnerHearsWhatHasChanged) {
+  const Prompts prompts;
+  put(BARRACKS_TYPE, 3, {10, 10});
+  put(ARMYCAMP_TYPE, 1, {10, 16});
+  global::homeData.armyLevel[1] = 2;
+  player.upgrade_army_type.set(1);
+  player.upgrade_army_level.set(1);
+  player.have_call_hero.set(1);
+  EXPECT_THAT(enterHome(), AllOf(Contains(C2S_REQUEST_BAG), Not(Contains(C2S_BUILDINGS_SEARCH_CASTLE_ARMY))));
+  play(1);
+  EXPECT_THAT(prompts.shown, ElementsAre(PromptData{PROMPT_BUILDING, 5}, PromptData{PROMPT_ARMY, 3, 2},
+                                         PromptData{PROMPT_ARMY, config::getArmyConfig(1, 2).id, 24},
+                                         PromptData{PROMPT_GAME_CONTENT, 0, 23}, PromptData{PROMPT_GAME_CONTENT, 3, 25}));
+  enterHome();
+  play(1);
+  EXPECT_THAT(prompts.shown, SizeIs(5));
+  EXPECT_FALSE(global::ishomeLoaded);
+  play(7);
+  EXPECT_TRUE(global::ishomeLoaded);
+}
+
+TEST_F(HomeEntry, NewsAreCountedAndElseTheStoredCountComesBack) {
+  std::vector<int> onBoard;
+  const Route<to::NoticeBoard> board([&](const to::NoticeBoard& to) {
+    onBoard = to.newDefences;
+    return nullptr;
+  });
+  const Route<to::HomeIconLayer> forgetfulHud([](const to::HomeIconLayer&) {
+    LocalStorage::localStorageSetItem("updateNewSysMailCountLabel", 0);
+    return nullptr;
+  });
+  global::battlelog.resize(3);
+  global::battlelog[1].isNew = 1;
+  global::inBox.emplace_back();
+  enterHome();
+  EXPECT_EQ(player.newSysMailCount_, 2);
+  EXPECT_THAT(std::exchange(onBoard, {}), ElementsAre(1));
+
+  LocalStorage::localStorageSetItem("updateNewSysMailCountLabel", 4);
+  enterHome();
+  EXPECT_EQ(player.newSysMailCount_, 4);
+  EXPECT_THAT(onBoard, IsEmpty());
+}
+
+TEST_F(HomeEntry, TheTutorialNarrowsWhatCanBeTouched) {
+  struct OnlyHuts : Listening<HomeTouchRules> {
+    bool mayMoveBuildings() const override { return false; }
+    bool mayTouchEverything() const override { return false; }
+    bool mayTouch(const obj_t& obj) const override { return obj.is(HUTOFBUILDER_TYPE); }
+  } rules;
+  enterHome();
+  select(hall);
+  EXPECT_THAT(actions(), IsEmpty());
+  select(hut);
+  tapTile({5, 5});
+  EXPECT_EQ(map().selection().selectedObj(), &onMap(hut));
+}
+
+class Buying : public TestHomeScene {
+ protected:
+  static int offerOf(int subType) {
+    const auto sells = [&](const ShopRow& offer) {
+      return offer.building_id != 0 && config::buildings().at(offer.building_id).sub_type == subType;
+    };
+    return std::ranges::find_if(config::shop(), sells)->id;
+  }
+  static obj_t* inHand() { return Listeners<HomeSceneListener>::current()->newObj(); }
+
+  void answer(BuyAnswer tag) {
+    bringToMiddle(inHand()->footprint().center());
+    play(0.5);
+    tap(tag == TAG_YES ? "dagou.png" : "home_icon_2/close.png");
+    frames(1);
+  }
+};
+
+TEST_F(Buying, WallsFollowInLineUpToTheLimit) {
+  const int limit = config::getBuildingLimitNum(5, WALL_TYPE);
+  for (int i = 0; i < limit - 3; ++i) put(WALL_TYPE, 1, {3 + i % 35, 30 + i / 35});
+  enterHome();
+  const GridCell middle = truncated(map().tileAt(kBoard.center()));
+  const GridCell first{middle.x + 6, middle.y};
+  placer()->createNewBuilding(offerOf(WALL_TYPE), first);
+  for (int i = 0; i < 3; ++i) answer(TAG_YES);
+
+  std::vector<GridCell> bought;
+  for (const auto& request : takeSent<ShoppingRequest>()) bought.push_back({request.x, request.y});
+  EXPECT_THAT(bought, ElementsAre(first, GridCell{first.x + 1, first.y}, GridCell{first.x + 2, first.y}));
+  EXPECT_FALSE(inHand());
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_home_beyond_limit")));
+  EXPECT_THAT(actions(), IsEmpty());
+}
+
+TEST_F(Buying, WhatIsGivenUpGivesItsIdBack) {
+  enterHome();
+  placer()->createNewBuilding(offerOf(CANNON_TYPE), GridCell{20, 20});
+  const int id = inHand()->id();
+  answer(TAG_YES);
+  EXPECT_TRUE(inHand()) << "it stands on the town hall";
+  answer(TAG_NO);
+  placer()->createNewBuilding(offerOf(ARMYCAMP_TYPE));
+  placer()->createNewBuilding(offerOf(GOLDMINE_TYPE));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+
+  answer(TAG_YES);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_BUILDINGS_BUY));
+  const obj_t& mine = *map().objects().getBuildingById(id);
+  EXPECT_EQ(reminder(std::to_string(id)), mine.configData->build_time);
+  EXPECT_THAT(actions(), ElementsAre(TAG_INFO, TAG_FINISHNOW, TAG_CANCEL));
+  play(mine.configData->build_time + 2);
+  EXPECT_THAT(actions(), Contains(TAG_COLLECT));
+}
+
+TEST_F(Buying, NothingIsPlacedDuringRepairs) {
+  enterHome();
+  global::g_repairBuildingData.push_back({hall.id, 100});
+  placer()->createNewBuilding(offerOf(CANNON_TYPE));
+  EXPECT_FALSE(inHand());
+}
+
+TEST_F(Buying, AHeroStationWaitsForTheServer) {
+  enterHome();
+  const HeroRow& hero = *global::getHeroConfigByTypeAndLevel(2, 10);
+  int asked = 0;
+  const auto place = [&] {
+    placer()->createHeroStation(0, make<Node>(), {}, [&](GridCell tile, obj_t& station) {
+      global::useGoodsHero = {tile.x, tile.y, station.id(), &hero, global::getHaloConfigByTypeAndLevel(hero.halo_type, 1)->id};
+      ++asked;
+    });
+    answer(TAG_YES);
+  };
+  place();
+  answer(TAG_YES);
+  answer(TAG_NO);
+  EXPECT_EQ(asked, 1);
+  receive(UseGoodsAddHeroReply{.result = 1});
+  EXPECT_FALSE(inHand());
+
+  for (int i = 0; i < 2; ++i) {
+    place();
+    receive(UseGoodsAddHeroReply{.goodsId = 21});
+    play(1);
+    const std::vector<obj_t*> stations = map().objects().getBuildingsByType(HERO_STATION);
+    ASSERT_THAT(stations, SizeIs(1)) << "a new hero takes the old one's place";
+    EXPECT_TRUE(stations[0]->building().GetLinkHero());
+  }
+}
+
+}  // namespace
+}  // namespace stockade

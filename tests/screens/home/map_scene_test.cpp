@@ -1,0 +1,169 @@
+#include "foundation/platform_facts.h"
+#include "protocol/village/building_packets.h"
+#include "session/account/login.h"
+#include "session/net/connection_events.h"
+#include "tests/support/screens/test_home_scene.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+class MapTouches : public TestHomeScene {
+ protected:
+  Point mapAt() const { return map().toWorld({}); }
+
+  void slide(Point from, Point step, int steps) {
+    input.press(from);
+    for (int i = 1; i <= steps; ++i) {
+      frames(1);
+      input.move(from + step * i);
+    }
+  }
+
+  Input& input = engine().input();
+};
+
+TEST_F(MapTouches, ADragGlidesOnUnlessTheFingerRested) {
+  enterHome();
+  const Point start = mapAt();
+  slide({300, 300}, {20, 0}, 6);
+  EXPECT_NEAR(mapAt().x - start.x, 100, 1e-6) << "the first step is spent in the dead zone";
+  input.release({420, 300});
+  frames(3);
+  EXPECT_GT(mapAt().x - start.x, 110);
+
+  slide({300, 300}, {0, 10}, 4);
+  EXPECT_FALSE(home().scaleContainer().gliding());
+  play(1);
+  input.release({300, 340});
+  EXPECT_FALSE(home().scaleContainer().gliding());
+}
+
+TEST_F(MapTouches, APinchZoomsAndGivesNoGlide) {
+  enterHome();
+  const double before = home().getScale();
+  using Fingers = std::array<Input::Finger, 2>;
+  input.press(Fingers{{{0, {450, 400}}, {1, {550, 400}}}});
+  input.move(Fingers{{{0, {440, 400}}, {1, {560, 400}}}});
+  input.move(Fingers{{{0, {390, 400}}, {1, {610, 400}}}});
+  EXPECT_NEAR(home().getScale(), before + 0.5, 1e-6);
+
+  input.release({610, 400}, 1);
+  frames(1);
+  input.move({430, 400});
+  input.release({430, 400});
+  EXPECT_FALSE(home().scaleContainer().gliding());
+
+  input.wheel({kBoard.center(), 50});
+  EXPECT_NEAR(home().getScale(), 2.25, 0.001);
+  input.wheel({kBoard.center(), -50});
+  const Rect ground = map().parent()->worldBounds();
+  EXPECT_TRUE(ground.width >= kBoard.width - 1e-6 && ground.height >= kBoard.height - 1e-6);
+}
+
+TEST_F(MapTouches, OnlyOnAndroidATremblingFingerTaps) {
+  enterHome();
+  for (const bool android : {false, true}) {
+    const ScopedPlatformFacts facts({.android = android});
+    const Point hallAt = bringToMiddle({22, 22});
+    slide(hallAt, {1, 1}, 2);
+    input.release(hallAt);
+    EXPECT_EQ(map().selection().selectedObj() != nullptr, android);
+  }
+}
+
+TEST_F(MapTouches, OnlyTheSelectedBuildingOfTheOwnVillageIsDragged) {
+  const auto dragHut = [&] {
+    const Point from = bringToMiddle({17, 25});
+    slide(from, (pointOf({17.2, 28.2}) - from) / 2, 3);
+    play(1);
+    input.release(from);
+    return takeSentIds();
+  };
+  enterVisit();
+  select(hut);
+  EXPECT_THAT(dragHut(), IsEmpty());
+
+  enterHome();
+  EXPECT_THAT(dragHut(), IsEmpty());
+  select(hut);
+  EXPECT_THAT(dragHut(), ElementsAre(C2S_BUILDINGS_SET_POSITION));
+  EXPECT_EQ(onMap(hut).origin(), (GridCell{16, 27}));
+}
+
+class Curtain : public TestHomeScene {
+ protected:
+  Curtain() { enterHome(); }
+
+  void askForVillage() {
+    scenes::landOpen({VillageScene{}, [this] { ++built; }, [] {}});
+  }
+  bool touchesAreOn() const { return engine().input().enabled(); }
+
+  int built = 0;
+};
+
+TEST_F(Curtain, ClosesWaitsForTheAchievementsAndOpens) {
+  const double zoom = home().getScale();
+  bool sent = false;
+  scenes::landClose([&] { sent = true; });
+  EXPECT_FALSE(touchesAreOn());
+  frames(13);
+  EXPECT_FALSE(sent);
+  EXPECT_NEAR(home().getScale(), zoom - 0.7, 1e-6);
+  frames(1);
+  EXPECT_TRUE(sent);
+  EXPECT_FALSE(ui_home_t::g_home || land_t::current());
+
+  askForVillage();
+  play(3);
+  EXPECT_EQ(built, 0);
+  global::isAchieveReady = true;
+  ASSERT_TRUE(playUntil([&] { return built == 1; }, 1.1));
+  frames(23);
+  EXPECT_FALSE(touchesAreOn());
+  frames(1);
+  EXPECT_TRUE(touchesAreOn());
+  EXPECT_FALSE(shows("cloud/cloud1.png"));
+  EXPECT_NEAR(home().getScale(), zoom, 1e-6);
+}
+
+TEST_F(Curtain, GivesUpAfterAMinuteEvenWithTheVillageInHand) {
+  scenes::landClose();
+  askForVillage();
+  play(59.5);
+  EXPECT_THAT(takeDialogs(), IsEmpty());
+  play(1);
+  EXPECT_THAT(takeDialogs(), SizeIs(1));
+  EXPECT_TRUE(touchesAreOn());
+
+  global::isAchieveReady = true;
+  askForVillage();
+  play(2);
+  EXPECT_EQ(built, 0);
+}
+
+TEST_F(Curtain, ALostConnectionLeavesItsDialogInReach) {
+  bool sent = false;
+  scenes::landClose([&] { sent = true; });
+  frames(3);
+  gamesvr::onGsLost();
+  play(70);
+  EXPECT_TRUE(touchesAreOn());
+  EXPECT_FALSE(sent);
+  EXPECT_TRUE(ui_home_t::g_home) << "the dialog is in this scene";
+  EXPECT_THAT(takeDialogs(), SizeIs(1));
+}
+
+TEST_F(Curtain, ASceneThatComesWithoutItOutlivesTheOldOnesCleanup) {
+  const Weak<ui_home_t> old = ui_home_t::g_home;
+  askForVillage();
+  frames(1);
+  EXPECT_FALSE(old);
+  EXPECT_TRUE(ui_home_t::g_home && ui_game_layer_base_t::g_layer && placer());
+  EXPECT_EQ(land_t::current(), &map());
+}
+
+}  // namespace
+}  // namespace stockade
