@@ -56,11 +56,11 @@ void GameDriver::dragTile(GridCell from, GridCell to) {
   const auto acrossTiles = [](Point tiles) {
     return shownLand().toWorld(kMapGrid.tileToPixelCoords(tiles)) - shownLand().toWorld(kMapGrid.cornerOf({}));
   };
-  // The map follows only from the move after the one that leaves its dead zone.
+  // The move after the one that leaves the dead zone takes hold, so it must still be on the building.
   const Point gripped = start + Point{0, kDeadZoneStep};
   const Point end = gripped + acrossTiles(toPoint(to) - toPoint(from) + kIntoTile);
   input.press(start);
-  for (const Point finger : {gripped, end}) {
+  for (const Point finger : {gripped, gripped + Point{0, 1}, end}) {
     frames(1);
     input.move(finger);
   }

@@ -29,7 +29,8 @@ Ref<Node> faceOf(std::string_view picture, std::string_view name) {
 
 ActionButton::ActionButton(std::string_view icon, std::string_view name, std::function<void()> onTap)
     : Button(faceOf(icon, name), std::move(onTap)),
-      time_(&add(label("", 18, theme::kGold, kSide - 2 * kMargin), {kSide - kMargin - 3, kCornerY}, anchor::kRight, 1)) {
+      time_(
+          &add(label("", 18, theme::kGold, kSide - 2 * kMargin), {kSide - kMargin - 3, kCornerY}, anchor::kRight, 1)) {
   add(nineSlice("home_icon_2/bigItemGround1.png", size(), 28), size().center(), -1);
 }
 

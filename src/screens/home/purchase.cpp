@@ -106,7 +106,7 @@ void Purchase::sureBuyBuilding() {
   const BuildingRow& row = *building.configData;
   const int goodsId = goodsId_;
   settle(building);
-  land_.selection().touchAtObj(&building);
+  land_.selection().touchAtObj(&building);  // Puts it down, which sends no position while it is still newObj_.
   newObj_.reset();
 
   const GridCell tile = building.origin();

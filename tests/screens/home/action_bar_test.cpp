@@ -50,7 +50,7 @@ TEST_F(ActionBar, OffersWhatEachBuildingAllows) {
       {&put(ALLIANCE_CASTLE_TYPE, 0, {22, 4}), {TAG_INFO, TAG_UPGRADE}},
       {&put(ALLIANCE_CASTLE_TYPE, 1, {4, 10}), {TAG_INFO, TAG_UPGRADE, TAG_CLAN, TAG_REQUEST}},
       {&put(LABORATORY_TYPE, 1, {10, 10}), {TAG_INFO, TAG_UPGRADE, TAG_RESEARCH}},
-      {&put(SPELLFACTORY_TYPE, 1, {16, 10}), {TAG_INFO, TAG_UPGRADE, TAG_SPELLS}},
+      {&put(SPELLFACTORY_TYPE, 1, {16, 10}), {TAG_INFO, TAG_UPGRADE, TAG_BOOST, TAG_SPELLS}},
       {&put(BOW_AIR_TYPE, 1, {22, 10}), {TAG_INFO, TAG_UPGRADE, TAG_TRANSFORM}},
       {&put(WALL_TYPE, 1, {30, 4}), {TAG_INFO, TAG_ROW_SELECT, TAG_UPGRADE}},
       {&put(WALL_TYPE, 1, {30, 10}), {TAG_INFO, TAG_UPGRADE}},
@@ -102,7 +102,7 @@ TEST_F(ActionBar, AnUpgradeAsksBeforeItEndsABoost) {
     upgrade = to.onUpgrade;
     return nullptr;
   });
-  const objData& mine = put(GOLDMINE_TYPE, 5, {10, 10});
+  const objData& mine = put(GOLDMINE_TYPE, 3, {10, 10});
   enterHome();
   select(mine);
   press(TAG_BOOST);

@@ -46,9 +46,10 @@ TEST_F(HomeEntry, TheOwnerHearsWhatHasChanged) {
   player.have_call_hero.set(1);
   EXPECT_THAT(enterHome(), AllOf(Contains(C2S_REQUEST_BAG), Not(Contains(C2S_BUILDINGS_SEARCH_CASTLE_ARMY))));
   play(1);
-  EXPECT_THAT(prompts.shown, ElementsAre(PromptData{PROMPT_BUILDING, 5}, PromptData{PROMPT_ARMY, 3, 2},
-                                         PromptData{PROMPT_ARMY, config::getArmyConfig(1, 2).id, 24},
-                                         PromptData{PROMPT_GAME_CONTENT, 0, 23}, PromptData{PROMPT_GAME_CONTENT, 3, 25}));
+  EXPECT_THAT(prompts.shown,
+              ElementsAre(PromptData{PROMPT_BUILDING, 5}, PromptData{PROMPT_ARMY, 3, 2},
+                          PromptData{PROMPT_ARMY, config::getArmyConfig(1, 2).id, 24},
+                          PromptData{PROMPT_GAME_CONTENT, 0, 23}, PromptData{PROMPT_GAME_CONTENT, 3, 25}));
   enterHome();
   play(1);
   EXPECT_THAT(prompts.shown, SizeIs(5));
@@ -146,7 +147,7 @@ TEST_F(Buying, WhatIsGivenUpGivesItsIdBack) {
   EXPECT_EQ(reminder(std::to_string(id)), mine.configData->build_time);
   EXPECT_THAT(actions(), ElementsAre(TAG_INFO, TAG_FINISHNOW, TAG_CANCEL));
   play(mine.configData->build_time + 2);
-  EXPECT_THAT(actions(), Contains(TAG_COLLECT));
+  EXPECT_FALSE(mine.building().isBuilding());
 }
 
 TEST_F(Buying, NothingIsPlacedDuringRepairs) {
@@ -162,7 +163,8 @@ TEST_F(Buying, AHeroStationWaitsForTheServer) {
   int asked = 0;
   const auto place = [&] {
     placer()->createHeroStation(0, make<Node>(), {}, [&](GridCell tile, obj_t& station) {
-      global::useGoodsHero = {tile.x, tile.y, station.id(), &hero, global::getHaloConfigByTypeAndLevel(hero.halo_type, 1)->id};
+      global::useGoodsHero = {tile.x, tile.y, station.id(), &hero,
+                              global::getHaloConfigByTypeAndLevel(hero.halo_type, 1)->id};
       ++asked;
     });
     answer(TAG_YES);

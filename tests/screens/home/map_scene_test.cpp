@@ -76,7 +76,7 @@ TEST_F(MapTouches, OnlyOnAndroidATremblingFingerTaps) {
 TEST_F(MapTouches, OnlyTheSelectedBuildingOfTheOwnVillageIsDragged) {
   const auto dragHut = [&] {
     const Point from = bringToMiddle({17, 25});
-    slide(from, (pointOf({17.2, 28.2}) - from) / 2, 3);
+    slide(from, (pointOf({17.2, 28.2}) - from) / 10, 11);
     play(1);
     input.release(from);
     return takeSentIds();

@@ -19,6 +19,13 @@ class TestHomeScene : public TestHome {
   std::vector<PacketId> enterHome() { return enter(false); }
   std::vector<PacketId> enterVisit() { return enter(true); }
 
+  // Without those that note a prompt, which go out a second after the entry.
+  std::vector<PacketId> takeSentIds() {
+    std::vector<PacketId> sent = TestHome::takeSentIds();
+    std::erase(sent, C2S_ADD_GAME_TIPS);
+    return sent;
+  }
+
   ui_home_t& home() const { return *ui_home_t::g_home; }
   land_t& map() const { return home().land(); }
   obj_t& onMap(const objData& record) const { return *map().objects().getBuildingById(record.id); }
