@@ -15,6 +15,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/ranking/rank_rewards.h"
+#include "session/shop/new_buildings.h"
 #include "session/stars/star_requests.h"
 #include "session/village/home.h"
 #include "session/village/seals.h"
@@ -118,6 +119,7 @@ std::vector<int> countNews() {
 void greetOwner(const std::vector<int>& newDefences) {
   Listeners<HomeEntryListener>::notify(&HomeEntryListener::onOwnHomeEntered);
   Listeners<InboxListener>::notify(&InboxListener::updateNewSysMailCountLabel);
+  shop::getNewBuildingsCount();
   audio::restoreSwitches();
   if (newDefences.empty()) {
     showHeldAchievement();

@@ -62,11 +62,4 @@ class Placer {
 // Null away from the own village.
 inline Placer* placer() { return Listeners<Placer>::current(); }
 
-// The shop, whose mark on a new offer goes when it is bought.
-class PurchaseListener {
- public:
-  virtual ~PurchaseListener() = default;
-  virtual void cleanNewBuildingsCountMark(int goodsId) = 0;
-};
-
 }  // namespace stockade

@@ -7,6 +7,7 @@
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/shop/new_buildings.h"
 #include "session/village/building_requests.h"
 #include "session/village/repairs.h"
 #include "village/ai/ai_base.h"
@@ -91,7 +92,7 @@ void Purchase::confirmBuilding(obj_t& building, int goodsId, const std::function
   }
   building.data().goodsId = goodsId;
   building.building().startConstruction();
-  Listeners<PurchaseListener>::notify(&PurchaseListener::cleanNewBuildingsCountMark, goodsId);
+  shop::cleanNewBuildingsCountMark(goodsId);
 }
 
 void Purchase::settle(obj_t& obj) {

@@ -106,7 +106,8 @@ Button& ui_shop_base_button_t::addInfoFace() {
   back->add(nameLine());
   const Size sheet{width() - 2 * kRim, height() - 2 * kRim - barHeight()};
   back->add(card(sheet), {width() / 2, kRim + sheet.height / 2})
-      .add(paragraph(offer_.description, {sheet.width - 28, sheet.height - 20}, {.size = typeSize(25)}), sheet.center());
+      .add(paragraph(offer_.description, {sheet.width - 28, sheet.height - 20}, {.size = typeSize(25)}),
+           sheet.center());
   Button& item = add(make<Button>(back, [this] { turn(false); }), size().center());
   item.setPressScale(1).setVisible(false);
   return item;

@@ -63,7 +63,8 @@ std::optional<Refill> refillOf(const OfferContent& content) {
 
 // The huts' offers follow one another, one for each number of huts built.
 const ShopRow* nextHutOffer(const Rows& rows) {
-  const auto first = std::ranges::find_if(rows, [](const ShopRow* row) { return subTypeOf(*row) == HUTOFBUILDER_TYPE; });
+  const auto first =
+      std::ranges::find_if(rows, [](const ShopRow* row) { return subTypeOf(*row) == HUTOFBUILDER_TYPE; });
   const int built = countOnMap(HUTOFBUILDER_TYPE);
   return built < rows.end() - first ? first[built] : nullptr;
 }

@@ -113,7 +113,7 @@ const Route<to::Shop> kShop([](const to::Shop& to) {
 
 ui_shop_layer_t::ui_shop_layer_t(std::function<void()> onClose, bool editor)
     : ui_layer_base_t({.onClose = std::move(onClose)}), editor_(editor) {
-  add(sprite("shop/stall.png"), kBoard.center());
+  add(sprite("ui/shop/stall.png"), kBoard.center());
   title_ = &add(label("", 36, theme::kGold, 290), kTitleAt);
   expose("closeButton", add(createCloseBtn([this] { onCloseButton(); }), kCloseAt));
   if (!editor) {
@@ -164,6 +164,5 @@ void ui_shop_layer_t::onTouchBtnCbf(ShopCategory category, int subType, std::fun
 void ui_shop_layer_t::onCloseButton() {
   if (guide::Achieve(GUIDE_CLICKBUTTON, "CLOSE")) close();
 }
-
 
 }  // namespace stockade

@@ -30,8 +30,10 @@ int countWhere(auto accepts) {
   return sum;
 }
 
-int total() {
-  return countWhere([](int) { return true; });
+int showTotal() {
+  const int total = countWhere([](int) { return true; });
+  Listeners<BadgeListener>::notify(&BadgeListener::updateShopIconCountLabel, total);
+  return total;
 }
 
 void store() {
@@ -63,7 +65,7 @@ int getNewBuildingsCount() {
       if (entry.count > 0 && config::shop().contains(entry.shopCfgId)) newBuildingsData[entry.shopCfgId] = entry;
     }
   }
-  return total();
+  return showTotal();
 }
 
 int getNewBuildingsCount(const std::vector<calc::Allowance>& allowed) {
@@ -75,7 +77,7 @@ int getNewBuildingsCount(const std::vector<calc::Allowance>& allowed) {
     entry->second.isNew = false;
   }
   store();
-  return total();
+  return showTotal();
 }
 
 void cleanNewBuildingsCountMark(int goodsId) {
@@ -83,7 +85,7 @@ void cleanNewBuildingsCountMark(int goodsId) {
   if (entry == newBuildingsData.end()) return;
   if (--entry->second.count <= 0) newBuildingsData.erase(entry);
   store();
-  //BADGE
+  showTotal();
 }
 
 int newBuildingsOf(ShopCategory category) {

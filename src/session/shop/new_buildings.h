@@ -9,7 +9,8 @@
 
 namespace stockade::shop {
 
-// Each returns the total of all counts. The first reads them from the store; the second adds to them and stores them.
+// The first reads the counts from the store; the second adds to them and stores them. Each returns their total, and
+// shows it on the HUD.
 int getNewBuildingsCount();
 int getNewBuildingsCount(const std::vector<calc::Allowance>& allowed);
 // One building of this offer has been placed.

@@ -3,6 +3,7 @@
 
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/shop/new_buildings.h"
 #include "session/village/building_requests.h"
 #include "session/village/home.h"
 #include "village/ai/ai_base.h"
@@ -93,8 +94,7 @@ void BuildingWorks::finishUpgrade(bool isImmediate) {
   if (ai_base_t* ai = site_.ai()) ai->finishUpgrade();
   if (state == STATE_UPGRADING) audio::playCommonEffect(audio::BuildingFinishUpgradeEffect);
   if (const int level = site_.configData->level; state == STATE_UPGRADING && site_.is(TOWNHALL_TYPE)) {
-    Listeners<ActionBarListener>::notify(&ActionBarListener::updateShopIconCountLabel,
-                                         calc::calcNewBuilding(level - 1, level));
+    shop::getNewBuildingsCount(calc::calcNewBuilding(level - 1, level));
   }
   work_reports::levelReached(site_, state);
   work_reports::finished(site_);
