@@ -12,6 +12,7 @@ constexpr double kIconSide = 60;
 constexpr double kCornerY = kSide - 20;
 constexpr double kPriceSize = 20;
 constexpr int kDimmedOpacity = 122;
+constexpr int kGroundZ = -2;  // Behind the face.
 
 constexpr double kGap = 20;
 constexpr double kRowY = 0.12 * kBoard.height;
@@ -31,7 +32,7 @@ ActionButton::ActionButton(std::string_view icon, std::string_view name, std::fu
     : Button(faceOf(icon, name), std::move(onTap)),
       time_(
           &add(label("", 18, theme::kGold, kSide - 2 * kMargin), {kSide - kMargin - 3, kCornerY}, anchor::kRight, 1)) {
-  add(nineSlice("home_icon_2/bigItemGround1.png", size(), 28), size().center(), -1);
+  add(nineSlice("home_icon_2/bigItemGround1.png", size(), 28), size().center(), kGroundZ);
 }
 
 void ActionButton::setPrice(Cost price, bool exact) {
