@@ -28,13 +28,13 @@ TEST(EffectContent, EveryEffectPassesTheCheckWithItsOwnSheetsAndNoPictureIsBlank
   const resmng::SheetDescriptorCheck check;
   for (const auto& [name, effect] : config::effectDescriptors()) {
     SCOPED_TRACE(name);
-    game.frames().clear();
+    engine().frames().clear();
     resmng::loadPlistRes(g_res_prefix + "ui/tips/tips_num.plist");  // Loaded at start-up.
     ASSERT_NO_THROW(config::parseEffectFile(0, name, effect)) << log.lines.end()[-2];
     forEachTimeNode(effect, [&](const EffectNode& node) {
       for (const AnimationStep& step : node.steps) {
         if (step.kind != StepKind::Frame || step.filename == "transparency.png") continue;
-        EXPECT_GT(game.frames().get(step.filename)->content.width, 3) << step.filename;
+        EXPECT_GT(engine().frames().get(step.filename)->content.width, 3) << step.filename;
       }
     });
   }
@@ -49,17 +49,17 @@ TEST(EffectContent, EveryParticleFileThrowsParticles) {
   files.erase("");
   for (const std::string& file : files) game.scene().add<ParticleEmitter>(file);
 
-  game.frames().loadAnimations("effects/gain_resource_effect.plist");
+  engine().frames().loadAnimations("effects/gain_resource_effect.plist");
   const std::vector<std::string> animations{"gainGoldEff1", "gainGoldEff2", "gainElixirEff", "gainEnergyEff"};
-  for (const std::string& name : animations) EXPECT_TRUE(game.frames().animation(name)) << name;
+  for (const std::string& name : animations) EXPECT_TRUE(engine().frames().animation(name)) << name;
   for (const char* file : {"effects/collectEffect_particle.plist", "effects/robEffect_particle.plist"}) {
     game.scene().add<ParticleEmitter>(file, 10, animations).setRemovesWhenDone(true);
   }
 
-  for (int i = 0; i < 6; ++i) game.step();
+  game.frames(6);
   for (const auto& emitter : game.scene().children())
     EXPECT_GT(dynamic_cast<ParticleEmitter&>(*emitter).particleCount(), 0);
-  for (int i = 0; i < 60; ++i) game.step();
+  game.frames(60);
   EXPECT_EQ(game.scene().children().size(), files.size());
 }
 
@@ -99,7 +99,7 @@ TEST(SoundContent, EverySoundIsAudibleAndNeitherClipsNorClicks) {
   for (const SoundRow& row : config::sound_effect()) {
     SCOPED_TRACE(row.name);
     const bool music = row.type == audio::BackGroundType;
-    const auto wave = game.resources().read((music ? "audio/background/" : "audio/effect/") + row.name, ".wav");
+    const auto wave = engine().resources().read((music ? "audio/background/" : "audio/effect/") + row.name, ".wav");
     ASSERT_TRUE(wave);
     const std::vector<double> samples = samplesOf(*wave);
     const auto [low, high] = std::ranges::minmax(samples);

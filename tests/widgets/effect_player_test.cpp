@@ -168,7 +168,7 @@ TEST_F(EffectPlayer, AnEffectEndsWithItsParentAndStaysSafeToUse) {
   const auto flash = play("effect_hurt", &building);
   tick();
   building.remove();
-  game.step();
+  game.frames(1);
   shell->SetPosition({1, 1});
   shell->SetZOrder(3);
   flash->Release();

@@ -29,7 +29,7 @@ TEST(FigureContent, EveryModelPassesTheCheckAndItsPicturesAreWholeItsOwnAndInMot
   for (const auto& [name, model] : config::modelDescriptors()) {
     ASSERT_NO_THROW(config::parseEffectFile(0, name, model)) << name;
     // The check passes over rests, skills and meals, so the lists are walked again.
-    const std::vector<FrameRef>& sheet = game.frames().framesOf(model.plist.front());
+    const std::vector<FrameRef>& sheet = engine().frames().framesOf(model.plist.front());
     for (const auto& [key, steps] : model.lists) {
       std::set<std::string> names;
       std::set<Place> places;
@@ -63,7 +63,7 @@ TEST(FigureContent, EveryKindOfUnitHasPortraitsOfItsOwn) {
       names.push_back(standing);
     }
     for (const std::string_view name : names) {
-      const FrameRef frame = game.frames().find(name);
+      const FrameRef frame = engine().frames().find(name);
       ASSERT_TRUE(frame) << row.id << " lacks " << name;
       EXPECT_GT(frame->content.width, 40) << name;
       EXPECT_EQ(owners.try_emplace(placeOf(*frame), row.type_id).first->second, row.type_id) << name;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(MapArt, EveryBuildingRowHasItsLayersInOneSizeItsLawnAndItsRuin) {
   BakedEngine game;
-  FrameCache& frames = game.frames();
+  FrameCache& frames = engine().frames();
   for (const BuildingRow& row : config::buildings()) {
     SCOPED_TRACE(row.res);
     std::vector<FrameRef> own;
@@ -30,7 +30,7 @@ TEST(MapArt, EveryBuildingRowHasItsLayersInOneSizeItsLawnAndItsRuin) {
 TEST(MapArt, EveryBuildingOnOfferHasItsPicture) {
   BakedEngine game;
   for (const ShopRow& offer : config::shop()) {
-    EXPECT_TRUE(offer.building_id == 0 || game.frames().find(offer.icon)) << offer.icon;
+    EXPECT_TRUE(offer.building_id == 0 || engine().frames().find(offer.icon)) << offer.icon;
   }
 }
 

@@ -22,12 +22,12 @@ using testing::SizeIs;
 TEST(Sheets, StayLoadedWhenGivenBack) {
   BakedEngine game;
   const std::string sheet = g_res_prefix + "effects/sleep.plist";
-  EXPECT_FALSE(game.frames().has("sleep_00000.png"));
+  EXPECT_FALSE(engine().frames().has("sleep_00000.png"));
   for (int i = 0; i < 3; ++i) resmng::loadPlistRes(sheet);
   for (int i = 0; i < 3; ++i) resmng::unloadPlistRes(sheet);
-  EXPECT_TRUE(game.frames().has("sleep_00000.png"));
+  EXPECT_TRUE(engine().frames().has("sleep_00000.png"));
   EXPECT_EQ(resmng::plistCount(sheet), 3);
-  EXPECT_TRUE(game.frames().sheetExists("res/effects/sleep.pvr.ccz"));
+  EXPECT_TRUE(engine().frames().sheetExists("res/effects/sleep.pvr.ccz"));
 }
 
 TEST(Sheets, ThePreloadListDependsOnEditionAndDevice) {
@@ -61,7 +61,7 @@ TEST(Sheets, AMapTileAnswersInALaterFrameWithItsColumnAndRow) {
   std::optional<resmng::AsynLoadRequest> answer;
   map.asynLoadMapResUrl(2, 3, [&](const auto& request) { answer = request; });
   EXPECT_FALSE(answer);
-  game.step();
+  game.frames(1);
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->path, "map/7/mini/2_3.png");
   EXPECT_EQ(std::pair(answer->number1, answer->number2), std::pair(2, 3));
@@ -93,7 +93,7 @@ TEST(SoundPlayer, ASwitchThatIsOffLeavesNoTraceAndStopsNothing) {
   audio::playBackgroundMusic(audio::BackGroundBattle);
   audio::playCommonEffect(audio::ColletcGoldEffect);
   audio::playeBattleEffect(audio::ClanEnterBattle);
-  EXPECT_EQ(game.audio().music(), "res/audio/background/home.wav");
+  EXPECT_EQ(engine().audio().music(), "res/audio/background/home.wav");
   EXPECT_THAT(game.sounds, IsEmpty());
 
   audio::SwitchEffect = true;

@@ -1,15 +1,14 @@
-// An engine without a window over the game's real pictures and sounds.
+// A TestEngine for the players of effects and sounds: it notes what is heard, and leaves none of their state behind.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "tests/support/engine/test_engine.h"
 
 namespace stockade {
 
-// Fails the test when a picture, sound or text is still reported as missing at its end.
-class BakedEngine : public Engine {
+class BakedEngine : public TestEngine {
  public:
   BakedEngine();
   ~BakedEngine();
