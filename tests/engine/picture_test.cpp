@@ -163,6 +163,17 @@ TEST_F(PictureTest, CropsAPhotoForThePlatformAndRefusesOtherFiles) {
   EXPECT_FALSE(services.saveSquarePicture(folder / "res/ui/kit.json", folder / "no.png", 16));
 }
 
+TEST_F(PictureTest, APictureTooLargeForATextureIsRefusedByItsHeader) {
+  for (const char* name : {"strip.png", "strip.jpg"}) {
+    for (const auto& [width, height, fits] : {std::tuple(8192, 1, true), {8193, 1, false}, {1, 8193, false}}) {
+      ASSERT_TRUE(writeImageFile(Image(width, height), folder / name));
+      EXPECT_EQ(readImageFile(folder / name).has_value(), fits) << name << ' ' << width << 'x' << height;
+    }
+    std::filesystem::resize_file(folder / name, 22);
+    EXPECT_FALSE(readImageFile(folder / name));
+  }
+}
+
 TEST(GameWindowTest, LetterboxesTheBoardAndKeepsAShakyClickATap) {
   Engine wide({.windowSize = {1000, 384}});
   std::vector<Point> touches;

@@ -12,15 +12,49 @@ namespace {
 constexpr int kLargestSide = 8192;
 constexpr int kJpegQuality = 88;
 
+bool fitsATexture(Uint32 width, Uint32 height) { return width <= kLargestSide && height <= kLargestSide; }
+
+bool pngFits(SDL_RWops* stream) {
+  constexpr int kFirstChunkType = 12;
+  SDL_RWseek(stream, kFirstChunkType, RW_SEEK_SET);
+  if (SDL_ReadLE32(stream) != SDL_FOURCC('I', 'H', 'D', 'R')) return false;
+  const Uint32 width = SDL_ReadBE32(stream);
+  return fitsATexture(width, SDL_ReadBE32(stream));
+}
+
+// Walks the segments up to the frame header. A read beyond the end gives 0, which is no marker.
+bool jpegFits(SDL_RWops* stream) {
+  constexpr int kFill = 0xff;
+  SDL_RWseek(stream, 2, RW_SEEK_SET);
+  while (SDL_ReadU8(stream) == kFill) {
+    int marker = kFill;
+    while (marker == kFill) marker = SDL_ReadU8(stream);
+    const int length = SDL_ReadBE16(stream);
+    // Markers without a length belong in the picture's data; here they could hide a header from this walk.
+    if (marker < 0xc0 || (marker >= 0xd0 && marker <= 0xda) || length < 2) return false;
+    const bool isFrameHeader = marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    if (isFrameHeader) {
+      SDL_ReadU8(stream);  // The precision.
+      const Uint32 height = SDL_ReadBE16(stream);
+      return fitsATexture(SDL_ReadBE16(stream), height);
+    }
+    SDL_RWseek(stream, length - 2, RW_SEEK_CUR);
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<Image> readImageFile(const std::filesystem::path& file) {
   const SdlHandle<SDL_RWops, SDL_RWclose> stream(SDL_RWFromFile(file.c_str(), "rb"));
-  // Photos come from other players, so the decoders of all other formats are kept out of reach.
-  if (!stream || !(IMG_isPNG(stream.get()) || IMG_isJPG(stream.get()))) return std::nullopt;
+  if (!stream) return std::nullopt;
+  // Photos come from other players. So the decoders of all other formats are kept out of reach, and the size is looked
+  // at before decoding: a small file can ask for gigabytes.
+  const bool fits = IMG_isPNG(stream.get()) ? pngFits(stream.get()) : IMG_isJPG(stream.get()) && jpegFits(stream.get());
+  if (!fits) return std::nullopt;
+  SDL_RWseek(stream.get(), 0, RW_SEEK_SET);
   const SurfaceHandle loaded(IMG_Load_RW(stream.get(), 0));
-  if (!loaded || loaded->w > kLargestSide || loaded->h > kLargestSide) return std::nullopt;
-  return imageOf(*loaded);
+  return loaded ? imageOf(*loaded) : std::nullopt;
 }
 
 std::optional<Image> imageOf(SDL_Surface& surface) {
