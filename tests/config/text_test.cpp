@@ -60,6 +60,8 @@ TEST(Text, StartUpSuppliesTheTimeWordsAndTheWordFilter) {
   config::prepareForGame();
   EXPECT_EQ(tools::convertTimeSecondsToStr(90), "1m 30s");
   EXPECT_TRUE(tools::compareAndfilte("you i.d.i.o.t").masked);
+  // A word is also found across blanks, so a short one in the list would spoil harmless talk.
+  EXPECT_FALSE(tools::compareAndfilte("let's hit the walls, and put more armor on").masked);
 }
 
 }  // namespace
