@@ -67,14 +67,6 @@ std::string KeywordConvert::Convert(std::string_view word) {
   return fmt::to_string(fmt::join(characters, kSeparator));
 }
 
-std::vector<std::string> KeywordConvert::ConvertList(std::string_view wordList) {
-  std::vector<std::string> patterns;
-  for (const auto& line : tools::split(wordList, "\n")) {
-    if (const auto word = trimmed(line); !word.empty()) patterns.push_back(Convert(word));
-  }
-  return patterns;
-}
-
 void KeywordFilter::LoadDictionay(const std::vector<std::string>& patterns) {
   dictionary.clear();
   for (const auto& text : patterns) {

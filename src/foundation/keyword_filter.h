@@ -13,9 +13,6 @@ namespace KeywordConvert {
 // control characters, punctuation and blanks. Every other byte of a pattern stands for itself.
 std::string Convert(std::string_view word);
 
-// The patterns of a word list with one word on each line.
-std::vector<std::string> ConvertList(std::string_view wordList);
-
 }  // namespace KeywordConvert
 
 namespace KeywordFilter {

@@ -1,16 +1,22 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "foundation/developer/profiling.h"
 #include "foundation/developer/table_dump.h"
 #include "foundation/developer/text_records.h"
+#include "foundation/developer/word_list.h"
 #include "foundation/script_error.h"
 #include "tests/support/foundation/captured_log.h"
+#include "tests/support/foundation/temp_folder.h"
 
 namespace stockade {
 namespace {
 
 using serializable::Table;
 using testing::ElementsAre;
+using testing::FieldsAre;
 using testing::HasSubstr;
 
 TEST(Profiling, ReportsAtItsPeriodAndListsOnlyBusyFunctions) {
@@ -46,6 +52,23 @@ TEST(TextRecords, CarryTheStyleOfTheirTag) {
   EXPECT_EQ(tools::getStringConfigHandle(records, 1), nullptr);
   EXPECT_EQ(tools::getStringConfigHandle(records, 2)->color, COLOR_RED);
   EXPECT_EQ(serializable::unserialize(tools::serializeTextRecords(records))["warning"]["str"], "[#strId=2#]Look out");
+
+  for (const auto acquaint : {tools::mapLocalizableConfig, tools::setParseStringHandler}) {
+    tools::ParseString parser;
+    acquaint(records, parser);
+    EXPECT_THAT(parser.parse(records.at("warning").str), FieldsAre("Look out", COLOR_RED, 14));
+    EXPECT_THAT(parser.parse("[#strId=9#]Plain"), FieldsAre("Plain", std::nullopt, std::nullopt));
+    EXPECT_EQ(parser.parse("[#strId=#]").content, "[#strId=#]");
+  }
+}
+
+TEST(WordList, BecomesATableBesideItself) {
+  const TempFolder folder;
+  std::ofstream(folder / "v1.words.txt") << "坏\r\n\n \"bad\" \n";
+  KeywordConvert::Load(folder / "v1.words.txt");
+  std::ifstream table(folder / "v1.words.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator(table), {}), "[\n  \"坏\",\n  \"\\u0022bad\\u0022\"\n]\n");
+  EXPECT_THROW(KeywordConvert::Load(folder / "none.txt"), ScriptError);
 }
 
 }  // namespace

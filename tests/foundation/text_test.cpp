@@ -82,7 +82,8 @@ TEST(FileNames, APhotoNameCannotLeaveItsFolder) {
 }
 
 TEST(KeywordFilter, MasksWordsEvenWhenTheyAreSpreadOut) {
-  KeywordFilter::LoadDictionay(KeywordConvert::ConvertList("坏\r\n\nbad\n*a\n"));
+  using KeywordConvert::Convert;
+  KeywordFilter::LoadDictionay({Convert("坏"), "", Convert("bad"), Convert("*a")});
   EXPECT_EQ(KeywordFilter::Filte("so b. a-d, bad, bead"), "so ***, ***, bead");
   EXPECT_EQ(KeywordFilter::Filte("坏"), "*");
   EXPECT_EQ(KeywordFilter::Filte("坏 a"), "***");

@@ -37,23 +37,6 @@ void logTree(const Table& table, int level, int levels) {
   }
 }
 
-std::string jsonOf(const Value& value) {
-  if (value.isTable()) {
-    std::vector<std::string> members;
-    for (const auto& [key, item] : value.table()) members.push_back(jsonOf(plainText(key)) + ':' + jsonOf(item));
-    return fmt::format("{{{}}}", fmt::join(members, ","));
-  }
-  const auto text = value.text();
-  if (!text) return serialize_2(value);
-
-  std::string json = "\"";
-  for (const char c : *text) {
-    const auto byte = static_cast<unsigned char>(c);
-    json += byte < ' ' || c == '"' || c == '\\' ? fmt::format("\\u{:04x}", byte) : std::string(1, c);
-  }
-  return json + '"';
-}
-
 }  // namespace
 
 void printTable(const Table& table, const std::optional<DumpFile>& file) {
@@ -72,6 +55,23 @@ void printTable2(const Table& table, std::string_view title, int levels) {
   cclog("{}\t===================", title);
   logTree(table, 0, levels);
   cclog("==========================");
+}
+
+std::string tools::jsonOf(const Value& value) {
+  if (value.isTable()) {
+    std::vector<std::string> members;
+    for (const auto& [key, item] : value.table()) members.push_back(jsonOf(plainText(key)) + ':' + jsonOf(item));
+    return fmt::format("{{{}}}", fmt::join(members, ","));
+  }
+  const auto text = value.text();
+  if (!text) return serialize_2(value);
+
+  std::string json = "\"";
+  for (const char c : *text) {
+    const auto byte = static_cast<unsigned char>(c);
+    json += byte < ' ' || c == '"' || c == '\\' ? fmt::format("\\u{:04x}", byte) : std::string(1, c);
+  }
+  return json + '"';
 }
 
 std::string tools::convertTableToJSON(const Value& value, const std::string& key) {

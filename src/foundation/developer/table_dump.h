@@ -23,7 +23,10 @@ void printTable2(const serializable::Table& table, std::string_view title, int l
 
 namespace tools {
 
-// A JSON object whose one member, `key`, holds the value. A table becomes an object; absent gives an empty text.
+// A table becomes an object; absent gives an empty text.
+std::string jsonOf(const serializable::Value& value);
+
+// A JSON object whose one member, `key`, holds the value.
 std::string convertTableToJSON(const serializable::Value& value, const std::string& key = "root");
 
 }  // namespace tools

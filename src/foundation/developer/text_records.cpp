@@ -4,9 +4,14 @@
 
 #include "foundation/log.h"
 #include "foundation/serializable.h"
-#include "foundation/text_tools.h"
 
 namespace stockade::tools {
+namespace {
+
+constexpr std::string_view kMarkBegin = "[#strId=";
+constexpr std::string_view kMarkEnd = "#]";
+
+}  // namespace
 
 TextRecords convertLocalizable(const std::map<std::string, std::string>& texts) {
   TextRecords records;
@@ -18,7 +23,7 @@ TextRecords convertLocalizable(const std::map<std::string, std::string>& texts) 
       continue;
     }
     const StyledText styled = parseFontString(text);
-    records[key] = {strId, styled.size, styled.color, fmt::format("[#strId={}#]{}", strId, styled.content)};
+    records[key] = {strId, styled.size, styled.color, fmt::format("{}{}{}{}", kMarkBegin, strId, kMarkEnd, styled.content)};
   }
   return records;
 }
@@ -38,6 +43,26 @@ std::string serializeTextRecords(const TextRecords& records) {
 const TextRecord* getStringConfigHandle(const TextRecords& records, int strId) {
   const auto found = std::ranges::find(records, strId, [](const auto& entry) { return entry.second.strId; });
   return found == records.end() ? nullptr : &found->second;
+}
+
+StyledText ParseString::parse(std::string_view text) const {
+  const std::size_t end = text.find(kMarkEnd);
+  if (!text.starts_with(kMarkBegin) || end == text.npos) return {std::string(text)};
+  const std::optional<int> strId = toInteger(text.substr(kMarkBegin.size(), end - kMarkBegin.size()));
+  if (!strId) return {std::string(text)};
+
+  std::string content(text.substr(end + kMarkEnd.size()));
+  const auto added = styles_.find(*strId);
+  const TextRecord* record = added != styles_.end() ? &added->second : lookup_ ? lookup_(*strId) : nullptr;
+  return record ? StyledText{std::move(content), record->color, record->size} : StyledText{std::move(content)};
+}
+
+void mapLocalizableConfig(const TextRecords& records, ParseString& parser) {
+  for (const auto& [key, record] : records) parser.addStrCfgToSet(record);
+}
+
+void setParseStringHandler(const TextRecords& records, ParseString& parser) {
+  parser.setLookup([&records](int strId) { return getStringConfigHandle(records, strId); });
 }
 
 }  // namespace stockade::tools

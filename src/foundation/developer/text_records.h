@@ -1,11 +1,14 @@
 // Turns tagged texts into numbered records, for a text renderer that looks styles up by number.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "foundation/color.h"
+#include "foundation/text_tools.h"
 
 namespace stockade::tools {
 
@@ -26,5 +29,26 @@ std::string serializeTextRecords(const TextRecords& records);
 
 // The record with this number, or null.
 const TextRecord* getStringConfigHandle(const TextRecords& records, int strId);
+
+// Reads the texts of such records: takes the number off a text, and finds the style that goes with it.
+class ParseString {
+ public:
+  using Lookup = std::function<const TextRecord*(int strId)>;
+
+  void addStrCfgToSet(const TextRecord& record) { styles_[record.strId] = record; }
+  // Asked for the numbers that were not added.
+  void setLookup(Lookup lookup) { lookup_ = std::move(lookup); }
+
+  // A text without a number, or with one that nobody knows, has no style.
+  StyledText parse(std::string_view text) const;
+
+ private:
+  std::map<int, TextRecord> styles_;
+  Lookup lookup_;
+};
+
+// The two ways to acquaint a parser with the records: it copies their styles, or it asks them, which must outlive it.
+void mapLocalizableConfig(const TextRecords& records, ParseString& parser);
+void setParseStringHandler(const TextRecords& records, ParseString& parser);
 
 }  // namespace stockade::tools

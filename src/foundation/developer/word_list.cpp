@@ -1,0 +1,30 @@
+#include "foundation/developer/word_list.h"
+
+#include <fstream>
+
+#include "foundation/developer/table_dump.h"
+#include "foundation/script_error.h"
+#include "foundation/text_tools.h"
+
+namespace stockade::KeywordConvert {
+
+void Load(const std::filesystem::path& list) {
+  std::ifstream in(list);
+  require(in, "cannot read {}", list.string());
+  std::vector<std::string> words;
+  for (std::string line; std::getline(in, line);) {
+    if (const std::string_view word = trimmed(line); !word.empty()) words.emplace_back(word);
+  }
+  Save(list, words);
+}
+
+void Save(const std::filesystem::path& list, const std::vector<std::string>& words) {
+  const auto table = std::filesystem::path(list).replace_extension(".json");
+  std::ofstream out(table);
+  out << '[';
+  for (std::size_t i = 0; i < words.size(); ++i) out << (i == 0 ? "\n  " : ",\n  ") << tools::jsonOf(words[i]);
+  out << "\n]\n" << std::flush;
+  require(out, "cannot write {}", table.string());
+}
+
+}  // namespace stockade::KeywordConvert
