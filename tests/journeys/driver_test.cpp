@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/graphics/image.h"
+#include "platform/settings.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/drive/commands.h"
 #include "tools/drive/gallery.h"
@@ -24,7 +25,7 @@ class DriverTest : public testing::Test {
   }
 
   VirtualClock clock;
-  Engine gallery;
+  Engine gallery{{.resourceRoots = {gameRoot() / "res"}}};
   Driver driver{clock};
   std::ostringstream out;
   Commands commands{driver, out};

@@ -66,6 +66,19 @@ TEST_F(Skills, RepeatEveryElevenTicksWithAWindUpAndEveryFiveWithout) {
   EXPECT_THAT(uses(), ElementsAre(0, 11));
 }
 
+TEST_F(Skills, TheCoolDownLeftStandsStillDuringTheWindUp) {
+  const auto left = [&] { return field.avatar.GetSkillManager().GetSkillCooldownRemainTime(caster->GetId()); };
+  EXPECT_EQ(left(), 0);
+  skill.m_nSingSpeed = 200;
+  use(field.drop(dummyRow(), {11, 10}));
+  field.ticks(3);
+  EXPECT_EQ(left(), 500);
+  field.ticks(2);
+  EXPECT_EQ(left(), 300);
+  field.ticks(3);
+  EXPECT_EQ(left(), 0);
+}
+
 TEST_F(Skills, AnUnknownSkillDoesNothingAndNoneIsRegisteredTwice) {
   skill.m_nSkillId = 0;
   EXPECT_FALSE(use(*caster));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/graphics/texture.h"
+#include "foundation/platform_facts.h"
 
 namespace stockade {
 namespace {
@@ -93,7 +94,8 @@ void Gallery::addTexts() {
   page.add(make<ColorRect>(COLOR_WHITE, Size{240, 40}), {16, 16});
   put("This long text was made smaller until all of it fitted into its white box.", {16, 56},
       {.size = 30, .color = COLOR_BLUE, .box = {240, 40}, .verticalAlign = VerticalAlign::Middle, .shrinks = true});
-  page.add(make<BitmapLabel>("1,234,567 / 89%", "font/numbers.fnt"), {600, 36}, anchor::kRight).setColor(COLOR_YELLOW);
+  page.add(make<BitmapLabel>("1,234,567 / 89%", IBMFONT_DAHEI_30_FILE), {600, 36}, anchor::kRight)
+      .setColor(COLOR_YELLOW);
 }
 
 void Gallery::addControls() {
@@ -162,6 +164,9 @@ void Gallery::addMovingThings() {
       .run(forever(sequence(jumpBy(1, {120, 0}, 50, 2), elasticOut(moveBy(1, {-120, 0})))));
   add(make<Sprite>(badge_), {380, 110}).run(forever(animate({{badge_, panel_}, 0.5})));
   add(caption("Pulse", 24), {500, 110}).run(forever(sequence(sineInOut(scaleTo(1, 1.6)), sineInOut(scaleTo(1, 1)))));
+
+  auto& batch = add<SpriteBatch>("effects/sleep.plist");
+  for (const double x : {770.0, 810.0}) batch.add(make<Sprite>("sleep_00005.png"), {x, 110});
 
   const ParticleDescription fire{.count = 60,
                                  .life = {0.5, 0.9},

@@ -23,7 +23,8 @@ TextRecords convertLocalizable(const std::map<std::string, std::string>& texts) 
       continue;
     }
     const StyledText styled = parseFontString(text);
-    records[key] = {strId, styled.size, styled.color, fmt::format("{}{}{}{}", kMarkBegin, strId, kMarkEnd, styled.content)};
+    records[key] = {strId, styled.size, styled.color,
+                    fmt::format("{}{}{}{}", kMarkBegin, strId, kMarkEnd, styled.content)};
   }
   return records;
 }

@@ -46,6 +46,16 @@ TEST(Bag, StacksAreMergedAndSplitAfterEveryChange) {
   EXPECT_THAT(g_mainPlayer.bag_, IsEmpty());
 }
 
+TEST(Bag, GoodsOfAnEffectAreSpentFromTheSmallestStack) {
+  TestSession game;
+  const GoodsRow& wish =
+      firstGoods([](const GoodsRow& row) { return !row.effect.empty() && row.effect[0].type == "wish"; });
+  EXPECT_EQ(g_mainPlayer.getBagItemCount(), (tGoods{-1, 0}));
+  g_mainPlayer.setBagItems({{kFireworksGoodsId, 1}, {wish.id, wish.overlay_num + 1}});
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromType("wish"), (GoodsList{{wish.id, 1}, {wish.id, wish.overlay_num}}));
+  EXPECT_EQ(g_mainPlayer.getBagItemCount(), (tGoods{wish.id, wish.overlay_num + 1}));
+}
+
 TEST(Bag, UnknownGoodsAndAbsurdCountsLeaveItAsItWas) {
   TestSession game;
   g_mainPlayer.setBagItems({{kGoods, 1}});
