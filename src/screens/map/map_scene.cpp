@@ -52,6 +52,10 @@ void ui_game_layer_base_t::addMineEntrance() {
   mine::getMineDataFromSvr(global::g_mainPlayer.playerId_);
 }
 
+void ui_game_layer_base_t::zoomTo(Point about, double scale) {
+  scaleContainer_.doScale(about, std::max(scale, kBoard.height / ground_.height()));
+}
+
 void ui_game_layer_base_t::becomeCurrent() {
   replaceScene(this);
   onBecomeCurrent();
@@ -101,7 +105,7 @@ void ui_game_layer_base_t::pinch(const Touch& first, const Touch& second) {
   gesture_.pinched = true;
   const double parted = (first.at - second.at).length() - (first.previous - second.previous).length();
   const Point middle = (first.at + second.at) / 2;
-  scaleContainer_.doScale(middle, getScale() + parted / kPinchPerZoom);
+  zoomTo(middle, getScale() + parted / kPinchPerZoom);
   scaleContainer_.doDrag(middle, (first.previous + second.previous) / 2);
 }
 
@@ -122,7 +126,7 @@ void ui_game_layer_base_t::touchesEnded(std::span<const Touch> touches) {
 bool ui_game_layer_base_t::wheelTurned(const Wheel& wheel) {
   global::lastOperateTime = 0;
   scaleContainer_.stopMoveForward();
-  scaleContainer_.doScale(wheel.at, getScale() * std::pow(kZoomPerWheelStep, wheel.steps));
+  zoomTo(wheel.at, getScale() * std::pow(kZoomPerWheelStep, wheel.steps));
   return true;
 }
 

@@ -116,16 +116,15 @@ void scene_switch_land_t::startOpening(ui_game_layer_base_t& scene) {
   moving_ = engine().scheduler().after(curtain::kOpenSeconds, [this] { stop(); });
 
   const double start = scene.getScale() > zoomInDepth() ? scene.getScale() - zoomInDepth() : kLeastStartZoom;
-  scene.scaleContainer().doScale(kBoard.center(), start);
+  scene.zoomTo(kBoard.center(), start);
   const Point about = global::oGuideMoveMap ? scene.land().toWorld(*global::oGuideMoveMap) : kBoard.center();
   zoom(scene, about, start, zoomInDepth(), kZoomInSeconds);
 }
 
 void scene_switch_land_t::zoom(ui_game_layer_base_t& scene, Point about, double from, double by, double seconds) {
-  scale_container_t& container = scene.scaleContainer();
-  LandSwitchSizeFunc = container.node().everyFrame([=, this, &container, elapsed = 0.0](double step) mutable {
+  LandSwitchSizeFunc = scene.everyFrame([=, this, &scene, elapsed = 0.0](double step) mutable {
     elapsed += step;
-    container.doScale(about, from + by * std::min(elapsed / seconds, 1.0));
+    scene.zoomTo(about, from + by * std::min(elapsed / seconds, 1.0));
     if (elapsed > seconds) LandSwitchSizeFunc.cancel();
   });
 }

@@ -59,7 +59,8 @@ TEST_F(MapTouches, APinchZoomsAndGivesNoGlide) {
   EXPECT_NEAR(home().getScale(), 2.25, 0.001);
   input.wheel({kBoard.center(), -50});
   const Rect ground = map().parent()->worldBounds();
-  EXPECT_TRUE(ground.width >= kBoard.width - 1e-6 && ground.height >= kBoard.height - 1e-6);
+  EXPECT_NEAR(ground.y, 0, 1e-6);
+  EXPECT_NEAR(ground.top(), kBoard.height, 1e-6);
 }
 
 TEST_F(MapTouches, OnlyOnAndroidATremblingFingerTaps) {
