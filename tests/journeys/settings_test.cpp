@@ -11,26 +11,20 @@
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
 #include "widgets/kit.h"
-#include "widgets/navigation/to_village.h"
 #include "widgets/resources/sound_player.h"
 
 namespace stockade {
 namespace {
 
-using testing::Contains;
 using testing::HasSubstr;
 
 constexpr const char* kClose = "home_icon_2/close.png";
+constexpr const char* kSettings = "home_icon_2/settings.png";
+constexpr const char* kAvatar = "home_icon_2/player_border.png";
 
 class Own : public testing::Test {
  protected:
-  explicit Own(GameOptions options = {.preset = Preset::kLate}) : game(std::move(options)) { game.login(); }
-
-  template <typename Destination>
-  void open() {
-    openScreen(Destination{});
-    game.frames(1);
-  }
+  Own() { game.login(); }
 
   void dropPhoto() {
     const std::filesystem::path file = game.home() / "me.png";
@@ -39,11 +33,11 @@ class Own : public testing::Test {
     Listeners<FileDropListener>::notify(&FileDropListener::onFileDropped, file.string());
   }
 
-  Journey game;
+  Journey game{{.preset = Preset::kLate}};
 };
 
 TEST_F(Own, TheSoundSwitchesAreKeptForEachPlayer) {
-  open<to::Settings>();
+  game.tap(kSettings);
   game.tap("settings/on_music.png");
   game.tap("settings/on_sound_effect.png");
   game.comeBack("another");
@@ -52,7 +46,7 @@ TEST_F(Own, TheSoundSwitchesAreKeptForEachPlayer) {
   game.comeBack();
   EXPECT_FALSE(engine().audio().musicPlaying());
   EXPECT_EQ(engine().audio().effectsVolume(), 0);
-  open<to::Settings>();
+  game.tap(kSettings);
   game.tap("settings/on_music.png");
   game.tap("settings/on_sound_effect.png");
   EXPECT_TRUE(engine().audio().musicPlaying());
@@ -63,7 +57,7 @@ TEST_F(Own, AFailedSwitchOfAccountsGoesBackAsTheRememberedOne) {
   const int playerId = global::g_mainPlayer.playerId_;
   MessagePush::getMessagePushInstance().push_message("Done", 999, fmt::format("{}_troops", playerId));
   MessagePush::getMessagePushInstance().push_message("Done", 999, fmt::format("{}1_troops", playerId));
-  open<to::Settings>();
+  game.tap(kSettings);
   game.tap(text("ui_firstlogin_ccLabelAccountStr"));
   EXPECT_EQ(MessagePush::getMessagePushInstance().pending().size(), 1);
   game.waitFor("Homestead");
@@ -80,7 +74,7 @@ TEST_F(Own, AnotherAccountSeesNothingOfTheLast) {
   game.server().addAccount("second", "other123", Preset::kLate, "Second");
   choosePortrait(1);
   global::battlelog.emplace_back();
-  open<to::Settings>();
+  game.tap(kSettings);
   game.tap(text("ui_firstlogin_ccLabelAccountStr"));
   game.fill(1, "second");
   game.fill(2, "other123");
@@ -98,20 +92,23 @@ TEST_F(Own, TheAccountButtonFollowsTheChannel) {
       {15, {"open_login", {"1"}}}, {13, {"open_login"}},
       {20, {"wanReLogin"}},        {23, {"doThirdPlatformOperate", {"1", "1__SEPARATOR__Homestead"}}}};
   bridge().script = nullptr;
+  global::infoCache.clear();  // A prompt that waits would open as the screen closes.
   for (const auto& [channel, call] : cases) {
     const ScopedPlatformFacts facts({.channel = channel});
-    open<to::Settings>();
+    game.tap(kSettings);
     game.tap(text("ui_firstlogin_ccLabelAccountStr"));
     game.play(0.6);
     EXPECT_EQ(bridge().calls().back(), call) << channel;
+    if (channel != 13) game.tap(kClose);
   }
   const ScopedPlatformFacts facts({.channel = 18});
-  open<to::Settings>();
+  game.tap(kSettings);
+  game.waitFor(text("musicSwitch"));
   EXPECT_FALSE(game.shows(text("ui_firstlogin_ccLabelAccountStr")));
 }
 
 TEST_F(Own, AReportIsCheckedAndReachesTheService) {
-  open<to::Settings>();
+  game.tap(kSettings);
   game.tap(text("customer_service"));
   const std::string report = "木 said \"hi\\\"";
   for (const auto& [typed, contact, tip] :
@@ -130,7 +127,7 @@ TEST_F(Own, AReportIsCheckedAndReachesTheService) {
 }
 
 TEST_F(Own, TheProfileKeepsItsPortraitAndCutsItsTexts) {
-  open<to::OwnProfile>();
+  game.tap(kAvatar);
   game.tap("river_horse.png");
   game.fill(1, "you idiot");
   game.tap(kClose);
@@ -146,7 +143,7 @@ TEST_F(Own, TheProfileKeepsItsPortraitAndCutsItsTexts) {
 }
 
 TEST_F(Own, AnUploadedPhotoIsFetchedAgainOnAFreshDevice) {
-  open<to::OwnProfile>();
+  game.tap(kAvatar);
   dropPhoto();
   EXPECT_FALSE(engine().input().enabled());
   game.waitFor(text("uploadFileSuccTips"));
@@ -156,13 +153,14 @@ TEST_F(Own, AnUploadedPhotoIsFetchedAgainOnAFreshDevice) {
 
   std::filesystem::remove_all(game.home() / "client/headImage");
   game.comeBack();
-  open<to::OwnProfile>();
+  game.tap(kAvatar);
+  game.waitFor(text("ui_photo_title"));
   EXPECT_FALSE(game.shows(text("ui_photo_create")));
 }
 
 TEST_F(Own, AFailedUploadFallsBackToABuiltInPortrait) {
   game.server().answerHttp("/1/photo/upload", 500);
-  open<to::OwnProfile>();
+  game.tap(kAvatar);
   dropPhoto();
   game.waitFor(text("ui_photo_upload_failed"));
   EXPECT_EQ(global::nowPhotoTag, 3);
@@ -175,7 +173,6 @@ TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {
   Journey game({.settings = {"g_isCloseGuide=true"}});
   game.server().addAccount("second", "other123", Preset::kLate, "Taken");
   game.login();
-  if (!game.shows(text("ui_givename_woman"))) showScreen(to::Naming{});
   game.tap(text("ui_givename_woman"));
   for (const auto& [name, tip] : {std::pair{" a ", "ui_givename_editPlaceHolderStr"},
                                   {"idiot😀", "ui_givename_editFilteName"},
@@ -194,7 +191,7 @@ TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {
   game.server().resume();
   game.frames(1);
   EXPECT_FALSE(game.shows(text("ui_givename_woman")));
-  EXPECT_EQ(global::g_mainPlayer.playerName_, "Anna");
+  EXPECT_TRUE(game.shows("Anna"));
   EXPECT_EQ(game.serverPlayer().profile.name, "Anna");
   EXPECT_EQ(global::nowPhotoTag, 2);
 }
