@@ -56,8 +56,8 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   Player& player = exchange.player();
   startCountingAfresh(exchange);
 
+  pushProfile(exchange);  // First, or the role's level would raise prompts that have been shown.
   exchange.send(EnterReply{FLAG_ENTER_SUCC, roleOf(player), player.profile.sex});
-  pushProfile(exchange);
   pushRepairs(exchange);
   exchange.send(BuildingsDataReply{villageOf(player)});
   followOwnVillage(exchange);

@@ -193,6 +193,7 @@ void vm_move_npc_t::AddHeroClickArea() {
   Node& figure = getSpriteNode();
   const Size area{0.2 * figure.width(), 0.35 * figure.height()};
   m_oHeroArea = figure.add(make<Button>(area, [this] { tapHero(); }), figure.size().at(0.5, 0.6));
+  m_oHeroArea->setTouchPriority(kMenuPriority + 1);  // After whatever lies over the map.
 }
 
 void vm_move_npc_t::tapHero() {

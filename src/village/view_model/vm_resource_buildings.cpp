@@ -83,6 +83,8 @@ void vm_res_maker_t::createResIcon() {
   Node& building = getSpriteNode();
   const Point at{building.width() / 2, pictureBounds().top() + building.height() / 4};
   auto& button = building.add(make<Button>(Ref<Node>(bubble), [this] { collect(); }), at, kFrontZ);
+  // It may appear at any time, and must not then take the touches of the HUD or a screen that lies over it.
+  button.setTouchPriority(kMenuPriority + 1);
   collectIcon_ = button;
 }
 
