@@ -63,16 +63,13 @@ int experienceOf(const Raid& raid) {
                                              std::ranges::count(raid.report->destroyedBuildings, hall.id) > 0));
 }
 
-// The own hero gets up again and rests; a hired one that has fallen is gone.
-void woundHeroes(Player& player, const std::vector<HeroTally>& tallies) {
+// The own hero gets up again and rests; a hired one for which `isGone` holds leaves with its station.
+void woundHeroes(Player& player, const std::vector<HeroTally>& tallies, const auto& isGone) {
   for (const HeroTally& tally : tallies) {
     const auto hero = std::ranges::find(player.heroes, tally.BelongType, &Hero::belonging);
     if (hero == player.heroes.end()) continue;
-    if (tally.hp <= 0 && hero->belonging != HERO_SELF) {
-      removeHero(player, hero->belonging);
-    } else {
-      hero->hp = std::clamp(tally.hp, 1, fullHpOf(*hero));
-    }
+    hero->hp = std::clamp(tally.hp, 1, fullHpOf(*hero));
+    if (hero->belonging != HERO_SELF && isGone(*hero, tally)) removeHero(player, hero->belonging);
   }
 }
 
@@ -169,7 +166,10 @@ void bookDefence(Exchange& exchange, const Raid& raid, Player& defender, int att
   rob(defender, lootOf(raid));
   ruin(defender, *raid.report);
   bury(defender, raid.report->tombs);
-  woundHeroes(defender, raid.report->defenderHeroes);
+  // A defender that fell and rose again is tallied at 0 too; only one that stayed down has its station listed.
+  woundHeroes(defender, raid.report->defenderHeroes, [&raid](const Hero& hero, const HeroTally&) {
+    return std::ranges::count(raid.report->removedBuildings, hero.stationId) > 0;
+  });
   if (raid.report->stars > 0) defender.shieldLeft = kShieldAfterDefeat;
 
   battleRecord entry = logEntryOf(raid, exchange.player(), raid.battle.attacker, raid.stakes.attackerCup,
@@ -216,7 +216,7 @@ void settle(Exchange& exchange, Raid& raid) {
 
   // The log names the heroes before any has fallen, and a new level heals after the wounds.
   if (raid.stageId == 0) bookOpponent(exchange, raid);
-  woundHeroes(attacker, raid.report->attackerHeroes);
+  woundHeroes(attacker, raid.report->attackerHeroes, [](const Hero&, const HeroTally& tally) { return tally.hp <= 0; });
   if (raid.stageId != 0) {
     bookStage(attacker, raid);
   } else if (raid.hasOwnHero) {

@@ -25,6 +25,7 @@
 #include "protocol/vip/privilege_packets.h"
 #include "protocol/vip/vip_packets.h"
 #include "server/features/features.h"
+#include "server/player/purse.h"
 
 namespace stockade::server {
 namespace {
@@ -47,10 +48,19 @@ void addClans(Routes& routes) {
   routes.answer(C2S_CLAN_TRANSFER, ClanTransferReply{FLAG_TRANSFER_CLAN_NOT_EXIST});
   routes.answer(C2S_CALL_HERO, CallHeroReply{CALL_HERO_ILLEGAL});
   routes.answer(C2S_CLEAR_CALL_HERO_CD, ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_FAIL});
-  for (const PacketId id :
-       {C2S_CLAN_INFO, C2S_CLAN_VIEW_CLAN, C2S_CLAN_KICK_OUT, C2S_CLAN_REQUEST_SUPPORT, C2S_CLAN_DONATE}) {
-    routes.ignore(id);
-  }
+  routes.answer(C2S_CLAN_INFO, MyClanReply{});
+  routes.answer(C2S_CLAN_VIEW_CLAN, ViewClanReply{});
+  for (const PacketId id : {C2S_CLAN_KICK_OUT, C2S_CLAN_REQUEST_SUPPORT, C2S_CLAN_DONATE}) routes.ignore(id);
+}
+
+// The client passes over an answer that does not name the player whom it asked for.
+void onAddFriend(Exchange& exchange, const AddFriendRequest& request) {
+  exchange.send(AddFriendReply{ADD_FRIEND_NO_SUCH_PLAYER, request.playerId});
+}
+
+// The client takes the total even from a refusal.
+void onFriendRebate(Exchange& exchange) {
+  exchange.send(FriendRebateReply{kFailed, amountOf(exchange.player(), COST_GEMS)});
 }
 
 void addFriends(Routes& routes) {
@@ -58,7 +68,7 @@ void addFriends(Routes& routes) {
   routes.answer(C2S_GET_RECOMMEND_FRIENDS, RecommendFriendsReply{});
   routes.answer(C2S_SEARCH_FRIEND, SearchFriendReply{});
   routes.answer(C2S_GET_FRIEND_INVITE_MSG_LIST, FriendInvitesReply{});
-  routes.answer(C2S_ADD_FRIEND, AddFriendReply{ADD_FRIEND_NO_SUCH_PLAYER});
+  routes.on(onAddFriend);
   routes.answer(C2S_DEL_FRIEND, DelFriendReply{DEL_FRIEND_NOT_FRIEND});
   routes.answer(C2S_ADD_FRIENDS_FROM_MSG, AddFriendsFromMsgReply{FLAG_S2C_ADD_FRIENDS_FROM_MSG_FAIL});
   routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
@@ -76,7 +86,7 @@ void addFriends(Routes& routes) {
   routes.answer(C2S_GET_INVITATION_REWARD, InvitationRewardReply{kFailed});
   routes.answer(C2S_GET_INVITEE_LEVELUP_REWARD, InviteeLevelRewardReply{kFailed});
   routes.answer(C2S_GET_BE_INVITED_REWARD, BeInvitedRewardReply{kFailed});
-  routes.answer(C2S_GET_FRIEND_REBATE, FriendRebateReply{kFailed});
+  routes.on(C2S_GET_FRIEND_REBATE, onFriendRebate);
 }
 
 void addRankings(Routes& routes) {
@@ -111,7 +121,7 @@ void addStars(Routes& routes) {
   routes.answer(C2S_REQUEST_STAR_BOOTH, StarBoothReply{.stargazers = {1}});
   routes.answer(C2S_DIVINE, DivineReply{FLAG_S2C_DIVINE_FAIL});
   routes.answer(C2S_ONE_KEY_PICKUP, StarPickupReply{});
-  routes.answer(C2S_STAR_MERGE, StarMergeReply{FLAG_S2C_STAR_MAN_NOEXIST});
+  routes.answer(C2S_STAR_MERGE, StarMergeReply{FLAG_S2C_STAR_MAN_FAIL});
   routes.answer(C2S_STAR_EQUIP, StarEquipReply{FLAG_S2C_STAR_MAN_NOEXIST});
   routes.answer(C2S_STAR_UNEQUIP, StarUnEquipReply{FLAG_S2C_STAR_MAN_NOEXIST});
   routes.answer(C2S_STAR_LOCK, StarLockReply{FLAG_S2C_STAR_MAN_NOEXIST});

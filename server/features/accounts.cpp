@@ -109,6 +109,11 @@ Player& createRole(Exchange& exchange, Preset preset) {
   return player;
 }
 
+std::optional<Player> anyPlayer(Exchange& exchange, int id) {
+  const Player* stored = exchange.findPlayer(id);
+  return stored ? *stored : robotWithId(id);
+}
+
 void addAccountRoutes(Routes& routes) {
   routes.on(onRegister).openTo(Access::kAnyone).orElse(RegisterReply{FLAG_ACC_CREATE_FAIL});
   routes.on(C2S_AUTO_REGISTER, onAutoRegister).openTo(Access::kAnyone);

@@ -1,6 +1,7 @@
 // Accounts and their roles.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "server/game/exchange.h"
@@ -11,5 +12,8 @@ void registerAccount(Exchange& exchange, const std::string& name, const std::str
                      const std::string& email);
 // For the account that is logged in.
 Player& createRole(Exchange& exchange, Preset preset);
+
+// A copy of the stored player or the robot that has this id, for another player to look at.
+std::optional<Player> anyPlayer(Exchange& exchange, int id);
 
 }  // namespace stockade::server

@@ -10,7 +10,6 @@
 #include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/player/records.h"
-#include "server/world/presets.h"
 
 namespace stockade::server {
 namespace {
@@ -78,9 +77,9 @@ void onVisit(Exchange& exchange, const BuildingsVisitRequest& request) {
     sendVillage(exchange, exchange.player());
     return followOwnVillage(exchange);
   }
-  const Player* stored = exchange.findPlayer(request.playerId);
-  std::optional<Player> host = stored ? *stored : robotWithId(request.playerId);
-  refuseUnless(host, "there is no such player");
+  std::optional<Player> host = anyPlayer(exchange, request.playerId);
+  // The reply has no form for a failure, and the client waits behind its curtain.
+  refuseUnless(host, "there is no such player", InconsistencyPush{});
   host->purse.erase(COST_GEMS);  // No visitor's business.
   sendVillage(exchange, *host);
 }

@@ -1,7 +1,9 @@
 // The player's name, photo and texts, what the client has shown, and what others may ask about a player.
 #include "foundation/text_tools.h"
+#include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/friends/other_player_packets.h"
+#include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
@@ -63,12 +65,12 @@ void onTipShown(Exchange& exchange, const AddGameTipsRequest& request) {
 }
 
 void onPhotoVersion(Exchange& exchange, const PhotoVersionRequest& request) {
-  const Player* player = exchange.findPlayer(request.playerId);
+  const std::optional<Player> player = anyPlayer(exchange, request.playerId);
   exchange.send(PhotoVersionReply{request.playerId, player ? photoOf(*player) : tPhotoInfo{}});
 }
 
 void onPlayerCard(Exchange& exchange, const PlayerCardRequest& request) {
-  const Player* player = exchange.findPlayer(request.playerId);
+  const std::optional<Player> player = anyPlayer(exchange, request.playerId);
   if (!player) return exchange.send(PlayerCardReply{});
   int stars = 0;
   for (const Stage& stage : player->stages) stars += stage.stars;
@@ -77,8 +79,8 @@ void onPlayerCard(Exchange& exchange, const PlayerCardRequest& request) {
 }
 
 void onOtherInfo(Exchange& exchange, const OtherInfoRequest& request) {
-  const Player* player = exchange.findPlayer(request.playerId);
-  refuseUnless(player, "there is no such player");
+  const std::optional<Player> player = anyPlayer(exchange, request.playerId);
+  refuseUnless(player, "there is no such player", InconsistencyPush{});
   const Hero& hero = ownHero(*player);
   const ArmyRow& body = config::army_config().at(rowOf(hero).army_id);
   exchange.send(OtherInfoReply{.playerId = player->id,

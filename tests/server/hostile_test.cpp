@@ -8,6 +8,7 @@
 #include "platform/storage/files.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "server/game/game.h"
 #include "server/game/routes.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
@@ -35,10 +36,11 @@ class Hostile : public ServedGame {
   }
 };
 
-std::vector<PacketId> requestIds() {
+// Of the requests, "C2S", or of the replies and pushes, "S2C".
+std::vector<PacketId> packetIds(const std::string& direction) {
   const std::string header = readWholeFile("src/protocol/packet_ids.h").value();
   // The tags of a battle's log, 0x06.., are no requests.
-  const std::regex line(R"(\n  C2S_\w+ = (0x(?!06)\w+))");
+  const std::regex line("\n  " + direction + R"(_\w+ = (0x(?!06)\w+))");
   std::vector<PacketId> ids;
   for (std::sregex_iterator match(header.begin(), header.end(), line), end; match != end; ++match) {
     ids.push_back(static_cast<PacketId>(std::stoi((*match)[1], nullptr, 16)));
@@ -95,7 +97,7 @@ TEST_F(Hostile, ASecondLoginKicksTheFirstAndARaidedPlayerWaits) {
 
 TEST_F(Hostile, EveryRequestHasARouteAndSurvivesRandomBodiesWithAnswersThatTheClientCanRead) {
   begin(Preset::kLate);
-  const std::vector<PacketId> ids = requestIds();
+  const std::vector<PacketId> ids = packetIds("C2S");
   ASSERT_GT(ids.size(), 150u);
   Random random(1);
   for (const PacketId id : ids) {
@@ -112,6 +114,25 @@ TEST_F(Hostile, EveryRequestHasARouteAndSurvivesRandomBodiesWithAnswersThatTheCl
   for (const std::string& line : log.lines) EXPECT_THAT(line, testing::Not(HasSubstr("dropped ")));
   server->takeRefusals();
   EXPECT_EQ(logIn("ann"), FLAG_LOGIN_SUCC);
+}
+
+TEST_F(Hostile, NoRequestThatHasAReplyGoesUnansweredEvenWhenItNamesNothing) {
+  // What comes back under these ids is news for other players, or is pushed at login.
+  const std::set<PacketId> notWaitedFor{C2S_HEART,         C2S_NEW_PLAYER_GUIDE,     C2S_CHAT,       C2S_FRIEND_CHAT,
+                                        C2S_CLAN_KICK_OUT, C2S_CLAN_REQUEST_SUPPORT, C2S_CLAN_DONATE};
+  constexpr int kReplyBit = 0x80;
+  const int playerId = server->addAccount("ann", "secret", Preset::kStarter, "Ann");
+  server.reset();
+  {
+    Game served(ServerOptions::quick(home.path()));
+    const std::vector<PacketId> replies = packetIds("S2C");
+    for (const PacketId id : packetIds("C2S")) {
+      if (notWaitedFor.contains(id) || std::ranges::count(replies, id + kReplyBit) == 0) continue;
+      Login login{"ann", playerId};
+      EXPECT_FALSE(served.serve(login, {id, WireBytes(40)}).answers.empty()) << std::hex << id;
+    }
+  }
+  restartServer();
 }
 
 TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {

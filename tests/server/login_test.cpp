@@ -1,11 +1,16 @@
 // Accounts, entering the game, and the controls that tests have over the server.
 #include "session/account/login.h"
+#include "config/text.h"
 #include "platform/storage/files.h"
+#include "protocol/friends/friend_packets.h"
+#include "protocol/friends/invitation_packets.h"
 #include "server/player/army.h"
 #include "server/player/village.h"
+#include "server/world/presets.h"
 #include "session/account/account.h"
 #include "session/account/own_account.h"
 #include "session/account/profile.h"
+#include "session/friends/other_players.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
 #include "tests/server/served_game.h"
@@ -86,6 +91,23 @@ TEST_F(Entering, TheLatePresetHasEveryKindOfBuildingAndFullCamps) {
   EXPECT_EQ(freeHousing(player), 0);
   for (const auto& [type, count] : player.troops) EXPECT_GT(count, 0) << type;
   EXPECT_EQ(shownAmount(COST_GOLD), player.purse.at(COST_GOLD));
+}
+
+TEST_F(Entering, ARobotCanBeLookedUpAndTurnedDownClaimsTellWhyAndCostNothing) {
+  struct Profile : Listening<OtherPlayerListener> {
+    void getSeriveData(const OtherInfoReply& profile) override { playerId = profile.playerId; }
+    int playerId = 0;
+  } profile;
+  begin(Preset::kStarter);
+  const int robot = robotId(3, 0);
+  send(OtherInfoRequest{robot});
+  EXPECT_EQ(profile.playerId, robot);
+
+  g_mainPlayer.handleFriend_[robot] = {robot};
+  send(AddFriendRequest{robot});
+  EXPECT_THAT(game.takeTips(), testing::Contains(text("friendIsNotExist")));
+  send(FriendRebateRequest{});
+  EXPECT_EQ(g_mainPlayer.gem_, 500);
 }
 
 TEST_F(Entering, ATestCanQueueRefuseStallPushKickAndDrop) {

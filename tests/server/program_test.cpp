@@ -8,6 +8,7 @@
 #include <csignal>
 #include <thread>
 
+#include "config/tables/shop.h"
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
 #include "foundation/text_tools.h"
@@ -15,11 +16,15 @@
 #include "platform/device/digest.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
+#include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/battle/battle_log_packets.h"
+#include "protocol/village/building_packets.h"
 #include "server/local_server.h"
+#include "server/player/army.h"
 #include "server/player/purse.h"
+#include "server/player/village.h"
 #include "tests/server/raw_client.h"
 #include "tests/support/foundation/temp_folder.h"
 
@@ -107,52 +112,79 @@ TEST(Program, SaysInOneLineWhyItCannotStartAndEndsWhenAsked) {
 }
 
 constexpr int kGoods = 22;
-constexpr int kStock = 30'000;
+constexpr int kGoodsPrice = 500;
+constexpr int kStock = 10'000;
+constexpr int kPurse = 100'000;
+// As many as the map's edge has room for walls.
+constexpr int kTurns = 40;
 
 struct Answered {
+  int accounts = 0;
   int sales = 0;
   int raids = 0;
 };
 
-// Sells goods and wins a raid for one swordhand and one gold piece, over and over, until the connection ends.
-void playUntilCut(RawClient& client, Answered& answered) {
+const ShopRow& wallOffer() {
+  return *std::ranges::find(config::shop(), config::getBuildingConfigID(WALL_TYPE, 1), &ShopRow::building_id);
+}
+
+std::string accountName(int round, int turn) { return fmt::format("guest{}-{}", round, turn); }
+
+// Each turn registers an account, builds a wall, trains a swordhand, sells goods, and loses a swordhand in a raid for
+// one elixir. Building and training get no answer, so the sale's stands for them.
+Answered playUntilCut(RawClient& client, int round, int barracks) {
   const Settings shared = loadSettings();
+  Answered answered;
   client.enter("ann");
-  while (true) {
+  for (int turn = 0; turn < kTurns; ++turn) {
+    client.send(RegisterRequest{accountName(round, turn), "secret"});
+    if (!client.await<RegisterReply>()) break;
+    ++answered.accounts;
+
+    client.send(ShoppingRequest{wallOffer().id, turn, 0});
+    client.send(TrainTroopsRequest{barracks, ARMY_BARBARIAN, 1});
     client.send(SellGoodsRequest{kGoods, 1});
-    if (!client.await<SellGoodsReply>()) return;
+    if (!client.await<SellGoodsReply>()) break;
     ++answered.sales;
 
     client.send(TestBattleRequest{"Bob"});
     const auto sign = client.await<BattleSignPush>();
     const auto battle = client.await<TestBattleReply>();
-    if (!battle) return;
+    if (!battle) break;
     const BattleSigner signer{sign->sign, shared.BATTLE_RESULT_VERIFY_KEY, shared.BATTLE_RESULT_EXTRA_CHECK_KEY,
                               util::MD5String};
     client.send(
         signer.result({.attackerUnits = {{ARMY_BARBARIAN, 1, 1}}, .loot = {{battle->battle.village.hall.id, 0, 1}}}));
-    if (!client.await<BattleResultReply>()) return;
+    if (!client.await<BattleResultReply>()) break;
     ++answered.raids;
   }
+  return answered;
+}
+
+// Her camps are overfull, so what she trains stays in its barracks, whose id is returned.
+int setUpRound(LocalServer& server) {
+  server.edit("bob", [](Player& bob) { bob.purse[COST_ELIXIR] = kStock; });
+  server.edit("ann", [](Player& ann) {
+    std::erase_if(ann.buildings, [](const Building& building) { return building.is(WALL_TYPE); });
+    for (Building& building : ann.buildings) building.queue.clear();
+    ann.purse = {{COST_GOLD, kPurse}, {COST_ELIXIR, kPurse}};
+    ann.bag = {{kGoods, kStock}};
+    ann.troops = {{ARMY_BARBARIAN, kStock}};
+  });
+  const Player ann = server.player("ann");
+  return firstOfType(ann, BARRACKS_TYPE)->id;
 }
 
 TEST(Program, AKillKeepsEveryAnsweredRequestAndHalvesNone) {
   TempFolder home;
-  {
-    LocalServer server(ServerOptions::quick(home.path()));
-    server.addAccount("bob", "secret", Preset::kStarter, "Bob");
-    server.edit("bob", [](Player& bob) { bob.purse[COST_ELIXIR] = 15'000; });
-    server.addAccount("ann", "secret", Preset::kLate, "Ann");
-    server.edit("ann", [](Player& ann) {
-      std::erase_if(ann.buildings, [](const Building& building) { return building.row().type == BUILDING_TYPE_WALL; });
-      ann.purse = {};
-      ann.bag = {{kGoods, kStock}};
-      ann.troops = {{ARMY_BARBARIAN, kStock}};
-    });
-  }
+  std::optional<LocalServer> server(ServerOptions::quick(home.path()));
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->addAccount("ann", "secret", Preset::kLate, "Ann");
   Random random(3);
-  Answered answered;
   for (int round = 0; round < 8; ++round) {
+    const int barracks = setUpRound(*server);
+    server.reset();
+    Answered answered;
     {
       ServerProcess process(home.path());
       RawClient client(process.awaitPort());
@@ -160,18 +192,25 @@ TEST(Program, AKillKeepsEveryAnsweredRequestAndHalvesNone) {
         std::this_thread::sleep_for(delay);
         process.signal(SIGKILL);
       });
-      playUntilCut(client, answered);
+      answered = playUntilCut(client, round, barracks);
     }
-    LocalServer server(ServerOptions::quick(home.path()));
-    const Player ann = server.player("ann");
-    const Answered kept{kStock - countInBag(ann, kGoods), kStock - ann.troops.at(ARMY_BARBARIAN)};
-    // One request may have been kept without its answer arriving.
-    EXPECT_THAT(kept.sales - answered.sales, testing::AnyOf(0, 1));
-    EXPECT_THAT(kept.raids - answered.raids, testing::AnyOf(0, 1));
-    EXPECT_EQ(amountOf(ann, COST_GOLD), kept.sales * 500);
-    EXPECT_EQ(amountOf(ann, COST_ELIXIR), kept.raids);
-    EXPECT_EQ(amountOf(server.player("bob"), COST_ELIXIR), 15'000 - kept.raids);
-    answered = kept;
+    server.emplace(ServerOptions::quick(home.path()));
+    Player ann = server->player("ann");
+    const int walls = countOfType(ann, WALL_TYPE);
+    const int trained = queuedSpace(ann, buildingOf(ann, barracks));
+    const int sales = kStock - countInBag(ann, kGoods);
+    const int raids = kStock - ann.troops.at(ARMY_BARBARIAN);
+    // A request may have been kept without its answer arriving.
+    for (const int kept : {walls, trained, sales}) EXPECT_THAT(kept - answered.sales, testing::AnyOf(0, 1));
+    EXPECT_THAT(raids - answered.raids, testing::AnyOf(0, 1));
+    const Cost troopPrice = config::getCostTypeAndVal(unitRow(ann, ARMY_BARBARIAN).training_cost);
+    gain(ann, {troopPrice.type, trained * troopPrice.amount});
+    EXPECT_EQ(amountOf(ann, COST_GOLD), kPurse + sales * kGoodsPrice - walls * wallOffer().cost.gold.value());
+    EXPECT_EQ(amountOf(ann, COST_ELIXIR), kPurse + raids);
+    EXPECT_EQ(amountOf(server->player("bob"), COST_ELIXIR), kStock - raids);
+    if (answered.accounts > 0) {
+      EXPECT_ANY_THROW(server->addAccount(accountName(round, answered.accounts - 1), "other", Preset::kStarter, ""));
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/spoils.h"
 #include "logic/battle/unpack_battle.h"
+#include "platform/device/digest.h"
 #include "protocol/battle/campaign_packets.h"
 #include "protocol/village/repair_packets.h"
 #include "protocol/vip/privilege_packets.h"
@@ -147,6 +148,25 @@ TEST_F(Raids, ARaidedPlayerFindsRuinsALogEntryAndAReplayAndCanTakeRevenge) {
   logIn("ann");
   EXPECT_EQ(global::battlelog.at(0).isVictory, 1);
   EXPECT_GT(countOfType(ann(), TOMBSTONE_TYPE), 0);
+}
+
+TEST_F(Raids, AHiredDefenderLeavesOnlyWhenItStayedDown) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  int station = 0;
+  server->edit("bob", [&station](Player& bob) {
+    station = addBuilding(bob, config::getBuildingConfig(HERO_STATION, 0), 14, 16).id;
+    bob.heroes.emplace_back(makeHero(2, kHeroChoiceLevel, 1, station)).belonging = HERO_GOODS;
+  });
+  begin(Preset::kStarter);
+  const auto heroesAfter = [&](std::vector<int> removed) {
+    send(packRequestTestBattle("Bob"));
+    const BattleSigner signer{global::strBattleSign, settings().BATTLE_RESULT_VERIFY_KEY,
+                              settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+    send(signer.result({.defenderHeroes = {{HERO_GOODS, 0}}, .removedBuildings = std::move(removed)}));
+    return server->player("bob").heroes.size();
+  };
+  EXPECT_EQ(heroesAfter({}), 2u);
+  EXPECT_EQ(heroesAfter({station}), 1u);
 }
 
 TEST_F(Raids, ARaidWithoutAResultIsSettledOnceFromItsLastInterimReport) {

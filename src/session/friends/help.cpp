@@ -55,7 +55,7 @@ void onNoticeHelpCollected(const HelpCollectedNotice& notice) {
   if (!resource) return;
   // What the map has just collected may differ a little from the server's count, which holds.
   const int stored = g_mainPlayer.GetResource(*resource).stored;
-  g_mainPlayer.addResource(*resource, saturatedDifference(notice.CurResource, stored));
+  g_mainPlayer.addResource(*resource, saturatedDifference(notice.CurResource, stored), true);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ Revivals revivalsLeft();
 namespace global {
 
 // The level at which the own hero is to be made the next time.
-inline auto& firstLv = perRun<std::optional<int>>();
+inline auto& firstLv = perAccount<std::optional<int>>();
 
 }  // namespace global
 

@@ -58,6 +58,7 @@ void onBuildingsVisit(const BuildingsVisitReply& reply) {
   global::g_canHelpFriend = g_mainPlayer.canHelpFriendById(reply.playerId);
   global::g_helpRemoveReply.clear();
 
+  global::gem_ = g_mainPlayer.gem_;  // With what has been spent and won since the server last told them.
   g_mainPlayer.cleanDataForHome();
   g_mainPlayer.setRoleInfo(reply.owner, reply.photo);
   unpackHomeData(reply.village);

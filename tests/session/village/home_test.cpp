@@ -71,12 +71,13 @@ TEST(Home, AVisitShowsTheHostButKeepsTheOwnGemsAndShieldReminder) {
   game.logIn();
   const auto& reminders = MessagePush::getMessagePushInstance().pending();
   g_mainPlayer.setMyFriendData({{.playerId = 9, .isCanHelp = 1}});
+  g_mainPlayer.addGems(-30);
 
   global::toOwnHome = false;
   game.receive(BuildingsVisitReply{9, 5000, {"", 12, 0, 999, 3600, 0, 4, "Oaks", 3, 9}});
   EXPECT_TRUE(global::homeData.isOther);
   EXPECT_TRUE(global::g_canHelpFriend);
-  EXPECT_EQ(std::tie(g_mainPlayer.playerName_, g_mainPlayer.playerLv_, g_mainPlayer.gem_), std::tuple("hero", 12, 100));
+  EXPECT_EQ(std::tie(g_mainPlayer.playerName_, g_mainPlayer.playerLv_, g_mainPlayer.gem_), std::tuple("hero", 12, 70));
   EXPECT_THAT(reminders, IsEmpty());
   EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_GET_PHOTO_NAME_VERSION));
 
