@@ -16,6 +16,7 @@
 #include "session/player/player.h"
 #include "session/village/building_requests.h"
 #include "session/village/home.h"
+#include "session/village/seals.h"
 #include "village/land/land.h"
 #include "village/presentation/vip_time.h"
 #include "village/view_model/vm_building.h"
@@ -69,6 +70,15 @@ void ai_army_upgrade_t::initState() {
 void ai_army_upgrade_t::setState(ObjectState state) {
   ai_base_t::setState(state);
   obj_->buildingView().setAniStatus(state == STATE_PRODUCING ? ANI_STATS_WORK : ANI_STATS_NORMAL);
+}
+
+Cost ai_army_upgrade_t::researchPrice(const ArmyRow& nextLevel) {
+  Cost price = config::getCostTypeAndVal(nextLevel.upgrade_cost);
+  if (price.type == COST_ELIXIR && seals::isOpen(SEAL_RESEARCH_PRICE)) {
+    price.amount =
+        static_cast<int>(std::ceil(price.amount * config::seal_config().at(SEAL_RESEARCH_PRICE).effect_param2));
+  }
+  return price;
 }
 
 void ai_army_upgrade_t::sendUpgrade(const ArmyRow& nextLevel) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "config/resources.h"
 #include "village/ai/ai_base.h"
 
 namespace stockade {
@@ -41,6 +42,8 @@ class ai_army_upgrade_t final : public ai_base_t {
   const std::optional<Research>& research() const { return research_; }
   // The seconds that the player needs to reach this level.
   static int researchTime(const ArmyRow& nextLevel);
+  // Its price. The altar's seal lowers one in elixir, which is then rounded up.
+  static Cost researchPrice(const ArmyRow& nextLevel);
 
   // The caller has checked the conditions and taken the price.
   void sendUpgrade(const ArmyRow& nextLevel);

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "config/text.h"
+#include "engine/controls/button.h"
 #include "session/listeners/progress.h"
 #include "session/net/resmng.h"
 #include "session/village/building_requests.h"
 #include "village/land/land.h"
-#include "village/land/listeners.h"
 #include "village/presentation/payments.h"
 #include "village/view_model/vm_building.h"
-#include "widgets/dialogs/sure_dialog.h"
 
 namespace stockade {
 namespace {
@@ -18,13 +17,6 @@ namespace {
 constexpr double kRefundShare = 0.5;
 
 bool isBrewing(const UnitEntry& entry) { return entry.unit_count > 0; }
-
-void suggestRaid() {
-  tell({.title = text("lack_elixir_res_title"),
-        .content = text("lack_elixir_res_content"),
-        .button = text("lack_elixir_confirm"),
-        .onOk = [] { Listeners<ActionBarListener>::notify(&ActionBarListener::onAttack); }});
-}
 
 }  // namespace
 
@@ -53,7 +45,7 @@ void ai_spell_producer_t::addOneToTrain(int type, int level) {
   const Cost price = config::getCostTypeAndVal(row.training_cost);
   if (!payments::pay(price.type, price.amount)) {
     PressArea::stopAllRepeating();
-    suggestRaid();
+    payments::suggestRaid();
     return;
   }
 

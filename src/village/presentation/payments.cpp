@@ -4,9 +4,12 @@
 #include <cmath>
 #include <map>
 
+#include "config/text.h"
 #include "session/player/player.h"
 #include "session/village/purchases.h"
 #include "village/land/land.h"
+#include "village/land/listeners.h"
+#include "widgets/dialogs/sure_dialog.h"
 
 namespace stockade::payments {
 namespace {
@@ -68,6 +71,13 @@ void offerMissing(Cost missing, const Lifetime& owner, std::function<void()> ret
   } else {
     ui_factory_t::createBuyResTipsWithValue(missing.type, missing.amount, answered);
   }
+}
+
+void suggestRaid() {
+  tell({.title = text("lack_elixir_res_title"),
+        .content = text("lack_elixir_res_content"),
+        .button = text("lack_elixir_confirm"),
+        .onOk = [] { Listeners<ActionBarListener>::notify(&ActionBarListener::onAttack); }});
 }
 
 }  // namespace stockade::payments

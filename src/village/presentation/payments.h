@@ -27,5 +27,8 @@ int missing(CostType type, double amount);
 // `declined` on any other answer; neither does after the end of `owner`.
 void offerMissing(Cost missing, const Lifetime& owner, std::function<void()> retry, BuyCallback declined = {});
 
+// Elixir for spells and research is not sold: it offers the attack screen instead.
+void suggestRaid();
+
 }  // namespace payments
 }  // namespace stockade

@@ -4,11 +4,22 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "config/resources.h"
 #include "widgets/navigation/navigator.h"
 
 namespace stockade::to {
+
+// The panel of a troop or spell, which a BuildingScreen shows inside its window. With `onUpgrade` it offers the
+// research of the next level.
+struct UnitInfo {
+  int unitType = 0;
+  int level = 1;
+  std::function<void(Cost)> onUpgrade;
+  std::string unableTips;  // Why its button is disabled; empty when it is not.
+  std::function<void()> onClose;
+};
 
 struct Training {
   int buildingId = 0;
@@ -33,7 +44,11 @@ struct HeroDetail {
   bool halo = false;  // Opens on the halo: its upgrade for the player's own hero, else its description.
 };
 struct HeroSelection {};
-struct HeroExchange {};
+// A page of the training screen, which adds it. It calls `closeWindow` once a hero has been called.
+struct HeroExchange {
+  Size window;
+  std::function<void()> closeWindow;
+};
 struct Blessing {};
 struct StarEquipment {
   bool actionBar = false;

@@ -1,0 +1,74 @@
+#include "screens/info/building_figures.h"
+#include "screens/info/building_pages.h"
+#include "screens/info/building_portrait.h"
+#include "session/player/player.h"
+#include "widgets/bases/building_screen.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr double kCheckSeconds = 0.5;
+constexpr double kUpperY = 404;
+constexpr Size kPortrait{236, 220};
+constexpr Size kState{kPanelWidth, 246};
+constexpr Point kStateAt{kBuildingScreenMiddle, 158};
+constexpr double kListWidth = kPanelWidth - 28;
+constexpr int kHousedSlots = 10;
+constexpr int kCastleSlots = 15;
+
+Ref<Node> scrolling(Ref<Node> list) {
+  const auto view = make<ScrollView>(Size{kListWidth, list->height()}, list->size(), Axis::Horizontal);
+  view->content().add(std::move(list));
+  return view;
+}
+
+Ref<Node> castleTroops() {
+  std::vector<UnitStack> troops;
+  for (const auto& [type, levels] : g_mainPlayer.tCastleArmy_) {
+    for (const auto& [level, count] : levels) {
+      if (count > 0) troops.push_back({type, count, level});
+    }
+  }
+  return scrolling(
+      make<ui_soldier_list_layer_t>(troops, UnitGridOptions{.columns = kCastleSlots, .look = {.countFormat = "%d x"}}));
+}
+
+}  // namespace
+
+BuildingInfoPage::BuildingInfoPage(obj_t& building)
+    : obj_(building), m_nCurUsedPopulation(g_mainPlayer.usedPopulation_) {
+  const BuildingRow& row = *building.configData;
+  const auto stars = player_t::addLuckyStarAttr(g_mainPlayer.star_equip_building);
+  const std::vector<Attribute> attributes = presentAttributes(building);
+  bars_ = &add(make<AttributeBars>(attributes, stars), {kBarsX, kUpperY});
+  add(buildingPortrait(row, fillLevel(building, row), kPortrait),
+      {attributes.empty() ? kBuildingScreenMiddle : kPictureX, kUpperY});
+
+  const Ref<Node> units = housedUnits();
+  const Ref<Node> description = paragraph(row.description, {kPanelWidth - 60, 96});
+  add(well(kState), kStateAt).add(column({units, defenceFacts(row), description}, 10), kState.center());
+  every(kCheckSeconds, [this] { refreshAttrBar(); });
+}
+
+Ref<Node> BuildingInfoPage::housedUnits() {
+  if (obj_->is(ALLIANCE_CASTLE_TYPE)) return castleTroops();
+  if (obj_->configData->housing_space <= 0) return nullptr;
+  const auto grid =
+      make<ui_soldier_list_layer_t>(getAllUnits(*obj_), UnitGridOptions{.columns = kHousedSlots, .sorted = true});
+  m_tUnitNode = grid.get();
+  return scrolling(grid);
+}
+
+void BuildingInfoPage::refreshAttrBar() {
+  if (!obj_) return;
+  bars_->show(presentAttributes(*obj_));
+  const int used = g_mainPlayer.usedPopulation_;
+  const bool changed = std::exchange(m_nCurUsedPopulation, used) != used;
+  // Spells take no housing, so theirs are counted each time.
+  if (m_tUnitNode && (changed || obj_->is(SPELLFACTORY_TYPE))) m_tUnitNode->resetList(getAllUnits(*obj_));
+}
+
+}  // namespace stockade

@@ -1,0 +1,126 @@
+#include <algorithm>
+
+#include "config/calc.h"
+#include "config/pictures.h"
+#include "screens/info/building_figures.h"
+#include "screens/info/building_pages.h"
+#include "screens/info/building_portrait.h"
+#include "village/land/land.h"
+#include "widgets/bases/building_screen.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kTop = 524;
+constexpr Size kStrip{kPanelWidth, 96};
+constexpr Point kStripAt{kBuildingScreenMiddle, 81};
+constexpr double kStripTop = 135;
+constexpr ButtonLook kUpgradeButton{.size = {193, 78}, .fontSize = 30};
+constexpr Size kUnlockCell{104, 104};
+constexpr double kUnlockPitch = 112;
+constexpr int kFewestUnlockCells = 6;
+
+Ref<Node> createNewObjCellNode(const calc::Allowance* entry) {
+  const Ref<Node> cell = entry ? card(kUnlockCell) : well(kUnlockCell);
+  if (!entry) return cell;
+  cell->add(buildingThumbnail(config::buildings().at(entry->buildingId), {88, 84}), kUnlockCell.at(0.5, 0.54));
+  cell->add(createIBMLable(formatText("x %d", entry->count), 20), {kUnlockCell.width - 6, 4}, anchor::kBottomRight);
+  if (entry->isNew) {
+    cell->add(captioned(nineSlice("numItemGround.png", {50, 28}), label(text("newBuildingInfo"), 16)), {28, 19});
+  }
+  return cell;
+}
+
+Ref<Node> unlockedBuildings(const BuildingRow& hall) {
+  const std::vector<calc::Allowance> entries = calc::calcNewBuilding(hall.level, hall.level + 1);
+  const int count = std::max(static_cast<int>(entries.size()), kFewestUnlockCells);
+  const auto fill = [entries](Node& cell, int index) {
+    cell.add(createNewObjCellNode(index < std::ssize(entries) ? &entries[index] : nullptr), cell.size().center());
+  };
+  const Size view{std::min(count * kUnlockPitch, kPanelWidth), kUnlockCell.height};
+  return make<TableView>(
+      view,
+      TableOptions{.axis = Axis::Horizontal, .count = count, .cellSize = {kUnlockPitch, view.height}, .fill = fill});
+}
+
+Ref<Node> unlockedUnits(const std::vector<const ArmyRow*>& units) {
+  Nodes cells;
+  for (const ArmyRow* unit : units)
+    cells.emplace_back(itemTile(global::soldierRes(unit->type_id), {}, kUnlockCell.height));
+  if (cells.empty()) cells.emplace_back(well(kUnlockCell));
+  return row(cells, kUnlockPitch - kUnlockCell.width);
+}
+
+// What the next level unlocks, or else the facts of a defence. Null when there is neither.
+Ref<Node> details(const BuildingRow& row) {
+  const auto titled = [](std::string_view key, Ref<Node> list) {
+    return column({inkLabel(text(key), 19, theme::kInk, kPanelWidth), std::move(list)}, 1);
+  };
+  switch (row.sub_type) {
+    case TOWNHALL_TYPE:
+      return titled("unlockBuildingInfo", unlockedBuildings(row));
+    case BARRACKS_TYPE:
+      return titled("unlockSoldierInfo", unlockedUnits(calc::calcNewSoldier(row.level + 1)));
+    case SPELLFACTORY_TYPE:
+      return titled("unlockSpellInfo", unlockedUnits(calc::calcNewSpell(row.level + 1)));
+    default:
+      return defenceFacts(row);
+  }
+}
+
+std::string warningOf(const UpgradeInfo& info, const BuildingRow& next) {
+  if (info.result == INFO_UPGRADE_NO_TOWN_LEVEL) return text("ui_shop_town_level", next.townhall_level);
+  switch (info.cost->type) {
+    case COST_GOLD:
+      return text("goldIsNotEnough");
+    case COST_ELIXIR:
+      return text("elixirIsNotEnough");
+    case COST_DARKELIXIR:
+      return text("darkElixirIsNotEnough");
+    default:
+      return text("ui_buy_gem_tips_title");
+  }
+}
+
+}  // namespace
+
+BuildingUpgradePage::BuildingUpgradePage(const obj_t& building, std::function<void(Cost)> onUpgrade) {
+  const BuildingRow& row = *building.configData;
+  const BuildingRow& next = *building.nextConfig;
+  double bottom = kStripTop;
+  if (const Ref<Node> shown = details(row)) {
+    bottom = add(shown, {kBuildingScreenMiddle, kStripTop + 4}, anchor::kBottom).bounds().top();
+  }
+
+  const double middle = (kTop + bottom) / 2;
+  const Ref<Node> time = timeBox(next.build_time, &VipRow::building_reduce_upgrade_rate);
+  const Size room{236, std::min(kTop - bottom - time->height() - 10, 240.0)};
+  add(column({buildingPortrait(next, fillLevel(building, next), room), time}), {kPictureX, middle});
+  add(make<AttributeBars>(upgradeAttributes(row, next)), {kBarsX, middle});
+  addCostButton(building, std::move(onUpgrade));
+}
+
+void BuildingUpgradePage::addCostButton(const obj_t& building, std::function<void(Cost)> onUpgrade) {
+  const BuildingRow& next = *building.nextConfig;
+  const obj_t* hall = building.land().objects().getTownHall();
+  const UpgradeInfo info = getUpgradeInfo(next, hall ? hall->configData->level : 0);
+  const bool warns = info.result != INFO_UPGRADE_NORMAL;
+  Node& strip =
+      add(nineSlice(warns ? "interface/level_up_box_2.png" : "interface/level_up_box.png", kStrip, 14), kStripAt);
+
+  const auto upgrade = [onUpgrade = std::move(onUpgrade), cost = info.cost.value_or(Cost())] { onUpgrade(cost); };
+  if (info.cost) {
+    CostButton& priced = strip.add(costButton(*info.cost, upgrade, kUpgradeButton), kStrip.center());
+    if (info.result == INFO_UPGRADE_NO_MONEY) priced.setPriceColor(UPGRADE_NO_RESOURCE_COLOR);
+    upgradeButton_ = &priced;
+  } else {
+    upgradeButton_ = &strip.add(button(text("ui_okCancelLayer_ok"), upgrade, kUpgradeButton), kStrip.center());
+  }
+  upgradeButton_->setEnabled(info.result != INFO_UPGRADE_NO_TOWN_LEVEL);
+  if (!warns) return;
+  strip.add(label(text("attentionTitle"), 22, theme::kRed, 240), kStrip.at(0.815, 0.74));
+  strip.add(paragraph(warningOf(info, next), {244, 50}, {.size = 19, .color = theme::kRedInk}), kStrip.at(0.815, 0.35));
+}
+
+}  // namespace stockade

@@ -1,0 +1,89 @@
+#include "screens/info/panel_parts.h"
+
+#include <cmath>
+
+#include "config/pictures.h"
+#include "config/tables/army.h"
+#include "foundation/time_tools.h"
+#include "session/player/player.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kBar{kBarsWidth, 50};
+constexpr double kFactSize = 18;
+constexpr double kFactGap = 8;
+constexpr double kColumnGap = 24;
+constexpr double kTimeBoxWidth = 220;
+
+// The name at the left and the value at the right; the name gives way first.
+void addFact(Node& table, const Fact& fact, const Rect& cell) {
+  const Ref<Row> value =
+      row({inkLabel(fact.value, kFactSize), fact.bonus.empty() ? nullptr : label(fact.bonus, kFactSize),
+           fact.icon.empty() ? nullptr : icon(fact.icon, 24)},
+          3);
+  value->setMaxWidth(cell.width * 0.6);
+  table.add(value, {cell.right(), cell.center().y}, anchor::kRight);
+  const double room = cell.width - value->scaledSize().width - kFactGap;
+  table.add(inkLabel(fact.name, kFactSize, theme::kBlueInk, room), {cell.x, cell.center().y}, anchor::kLeft);
+}
+
+Ref<Node> vipSavingLine(int seconds, double VipRow::*saving) {
+  const int level = global::g_mainPlayer.VipLevel;
+  if (!saving || level <= 0) return nullptr;
+  const double saved = std::ceil(seconds * config::vip_fun_config().at(level).*saving);
+  if (saved <= 0) return nullptr;
+  const std::string line = text("ui_vip_reduce_time", tools::convertTimeSecondsToStr(saved));
+  return row({icon(global::getVipIcon(level), 28), inkLabel(line, 17, Color{0, 78, 255}, kTimeBoxWidth - 50)}, 4);
+}
+
+}  // namespace
+
+AttributeBars::AttributeBars(const std::vector<Attribute>& attributes, StarEffects stars) {
+  for (const Attribute& attribute : attributes) {
+    bars_.push_back(&add<AttributeBar>(kBar, attribute));
+    bars_.back()->addStarAttrLabel(stars);
+  }
+  arrange();
+}
+
+void AttributeBars::show(const std::vector<Attribute>& attributes) {
+  for (std::size_t i = 0; i < std::min(bars_.size(), attributes.size()); ++i) bars_[i]->show(attributes[i]);
+}
+
+Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize) {
+  const double cellWidth = (rowSize.width - (columns - 1) * kColumnGap) / columns;
+  Nodes lines;
+  for (const FactRow& facts : rows) {
+    if (facts.empty()) continue;
+    const auto line = make<Node>(rowSize);
+    double left = 0;
+    for (const Fact& fact : facts) {
+      addFact(*line, fact, {left, 0, cellWidth, rowSize.height});
+      left += cellWidth + kColumnGap;
+    }
+    line->add(divider(rowSize.width), rowSize.at(0.5, 0));
+    lines.emplace_back(line);
+  }
+  return lines.empty() ? nullptr : column(lines, 0);
+}
+
+Ref<Node> timeBox(int seconds, double VipRow::*saving) {
+  const double inside = kTimeBoxWidth - 20;
+  const auto lines = column({inkLabel(text("ui_buildingUpgradeLayer_t_upgradeCostTime"), 16, theme::kInk, inside),
+                             row({icon("home_icon_2/clock.png", 26),
+                                  label(tools::convertTimeSecondsToStr(seconds), 23, COLOR_WHITE, inside - 32)}),
+                             vipSavingLine(seconds, saving)},
+                            -3);
+  const Ref<Node> box = nineSlice("interface/level_up_time_box.png", {kTimeBoxWidth, lines->height() + 12}, 18);
+  box->add(lines, box->size().center());
+  return box;
+}
+
+std::optional<std::string> targetsText(const ArmyRow& unit, const TargetWords& words) {
+  if (!unit.air_targets && !unit.ground_targets) return std::nullopt;
+  return text(!unit.ground_targets ? words.air : !unit.air_targets ? words.ground : words.both);
+}
+
+}  // namespace stockade

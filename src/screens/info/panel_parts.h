@@ -1,0 +1,60 @@
+// The pieces that the panels of buildings, troops and spells are made of. All are anchored at their centre.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/tables/vip.h"
+#include "widgets/controls/attribute_bar.h"
+#include "widgets/controls/layout.h"
+
+namespace stockade {
+
+// The middles of a panel's picture and of the bars beside it, and the widths of those bars and of the whole.
+inline constexpr double kPictureX = 158;
+inline constexpr double kBarsX = 528;
+inline constexpr double kBarsWidth = 470;
+inline constexpr double kPanelWidth = 732;
+
+// A column of bars.
+class AttributeBars final : public Column {
+ public:
+  // Each gets the label of what `stars` add to it.
+  explicit AttributeBars(const std::vector<Attribute>& attributes, StarEffects stars = {});
+
+  // The same attributes with other values.
+  void show(const std::vector<Attribute>& attributes);
+
+ private:
+  std::vector<AttributeBar*> bars_;
+};
+
+struct Fact {
+  std::string name;
+  std::string value;
+  std::string bonus;  // What stars add, shown behind the value.
+  std::string_view icon;
+};
+
+using FactRow = std::vector<Fact>;
+
+// Rows with a rule under each. An empty row is left out, and the table is null when all are.
+Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize);
+
+// How long an upgrade takes. With `saving`, also what that rate of the player's VIP level takes off.
+Ref<Node> timeBox(int seconds, double VipRow::*saving = nullptr);
+
+// Keys of the texts for what a weapon hits.
+struct TargetWords {
+  std::string_view air;
+  std::string_view ground;
+  std::string_view both;
+};
+
+struct ArmyRow;
+
+// Absent when it hits nothing.
+std::optional<std::string> targetsText(const ArmyRow& unit, const TargetWords& words);
+
+}  // namespace stockade

@@ -1,0 +1,124 @@
+// The panels of a troop and of a spell: what it is at its level, or what the next level brings and costs.
+#include "config/pictures.h"
+#include "screens/info/unit_figures.h"
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "session/village/purchases.h"
+#include "village/ai/army_upgrade.h"
+#include "widgets/bases/building_screen.h"
+#include "widgets/controls/level_title.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kHeadline = 565;
+constexpr Point kPortraitAt{kPictureX, 350};
+constexpr Size kPortrait{230, 260};
+constexpr Point kFiguresAt{kBarsX, 346};
+constexpr Size kFoot{kPanelWidth, 124};
+constexpr Point kFootAt{kBuildingScreenMiddle, 97};
+
+// It covers its host's window, and is built once: only its button's state changes later.
+class UnitPanel : public layer_base_t {
+ public:
+  void setIsAbleUpgrade(bool able, std::string_view reason) {
+    upgradeButton_->setEnabled(able);
+    unableTips_->setText(able ? "" : reason);
+  }
+
+ protected:
+  explicit UnitPanel(const to::UnitInfo& info)
+      : unit_(config::getArmyConfig(info.unitType, info.level)),
+        next_(info.onUpgrade ? &config::getArmyConfig(info.unitType, info.level + 1) : nullptr),
+        onUpgrade_(info.onUpgrade),
+        closeCallback_(info.onClose) {
+    setSize(kBuildingScreenSize);
+    expose("backButton_", add(createBackBtn([this] { onBack(); }), {44, kHeadline}));
+    add(label(levelTitle(unit_.name, shownRow().lv), 30, theme::kCream, 600), {kBuildingScreenMiddle, kHeadline});
+  }
+
+  // The level that the title names.
+  const ArmyRow& shownRow() const { return next_ ? *next_ : unit_; }
+
+  // `stars` show beside the bars only where these do not show gains.
+  void fill(std::string_view backdrop, Ref<Node> facts, StarEffects stars, double VipRow::*vipSaving) {
+    add(sprite(backdrop), kPortraitAt);
+    add(fitted(global::army_info_png(unit_.type_id), kPortrait), kPortraitAt);
+    add(column({make<AttributeBars>(unitAttributes(unit_, next_), next_ ? StarEffects() : stars), std::move(facts)}),
+        kFiguresAt);
+    if (next_) return addOffer(vipSaving);
+    add(well(kFoot), kFootAt).add(paragraph(unit_.description, {kFoot.width - 50, kFoot.height - 20}), kFoot.center());
+  }
+
+  virtual void onBack() { close(); }
+  virtual void onUpgradeButton() {
+    onUpgrade_(ai_army_upgrade_t::researchPrice(*next_));
+    close();
+  }
+
+  const ArmyRow& unit_;
+
+ private:
+  void addOffer(double VipRow::*vipSaving) {
+    Node& foot = add(nineSlice("interface/level_up_box.png", kFoot, 14), kFootAt);
+    foot.add(timeBox(next_->upgrade_time, vipSaving), {16, kFoot.height / 2}, anchor::kLeft);
+    unableTips_ = &foot.add(paragraph("", {250, 90}, {.size = 20, .color = theme::kRedInk}), kFoot.at(0.515, 0.5));
+    const Cost price = ai_army_upgrade_t::researchPrice(*next_);
+    upgradeButton_ = &foot.add(costButton(price, [this] { onUpgradeButton(); }, {.size = {193, 80}, .fontSize = 30}),
+                               {kFoot.width - 20, kFoot.height / 2}, anchor::kRight);
+    expose("upgradeButton_", *upgradeButton_).setPriceColor(global::getColor3ByCost(price.type, price.amount));
+  }
+
+  void close() {
+    if (closeCallback_) closeCallback_();
+    remove();
+  }
+
+  const ArmyRow* next_;
+  std::function<void(Cost)> onUpgrade_;
+  std::function<void()> closeCallback_;
+  CostButton* upgradeButton_ = nullptr;
+  Label* unableTips_ = nullptr;
+};
+
+class ui_army_info_layer_t final : public UnitPanel {
+ public:
+  explicit ui_army_info_layer_t(const to::UnitInfo& info) : UnitPanel(info) {
+    const auto stars = player_t::addLuckyStarAttr(global::g_mainPlayer.star_equip_army);
+    fill("friends/bg_light.png", factTable(troopFacts(shownRow(), stars), 2, {kBarsWidth, 42}), stars,
+         &VipRow::army_reduce_upgrade_rate);
+    guide::Achieve(GUIDE_ADDSCENE, "UI_ARMY_INFO", {}, this);
+    guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARMY_INFO, {}, this);
+  }
+
+ private:
+  void onBack() override {
+    if (!guide::Achieve(GUIDE_CLICKBUTTON, "CLOSE")) return;
+    guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_ARMY_INFO);
+    UnitPanel::onBack();
+  }
+
+  void onUpgradeButton() override {
+    guide::AchieveTargetGuide(TARGET_GUIDE_UPGRADE_ARMY, unit_.type_id);
+    UnitPanel::onUpgradeButton();
+  }
+};
+
+// Stars do not raise spells, and the guides do not know this panel. Its facts are always those of the present level.
+class ui_magic_info_layer_t final : public UnitPanel {
+ public:
+  explicit ui_magic_info_layer_t(const to::UnitInfo& info) : UnitPanel(info) {
+    fill("interface/spell_bg.png", factTable(spellFacts(unit_), 1, {kBarsWidth, 36}), {}, nullptr);
+  }
+};
+
+const Route<to::UnitInfo> kUnitInfo([](const to::UnitInfo& info) -> Ref<Node> {
+  const Ref<UnitPanel> panel =
+      isSpellType(info.unitType) ? Ref<UnitPanel>(make<ui_magic_info_layer_t>(info)) : make<ui_army_info_layer_t>(info);
+  if (info.onUpgrade) panel->setIsAbleUpgrade(info.unableTips.empty(), info.unableTips);
+  return panel;
+});
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,158 @@
+// The screen of the laboratory: every troop and spell with the price of its next level, under the running research.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+
+#include "screens/research/research_view.h"
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "village/land/home_building.h"
+#include "village/presentation/payments.h"
+#include "widgets/bases/building_screen.h"
+#include "widgets/controls/unit_grid.h"
+#include "widgets/controls/unit_tile.h"
+#include "widgets/dialogs/sure_dialog.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+// In columns of two.
+constexpr std::array tLaboratoryTypes{ARMY_BARBARIAN,   ARMY_ARCHER,    ARMY_GOBLIN,          ARMY_GIANT,
+                                      ARMY_WALLBREAKER, ARMY_BALLOON,   ARMY_WIZARD,          ARMY_HEALER,
+                                      ARMY_DRAGON,      ARMY_IRONCLAD,  ARMY_SPELL_LIGHTNING, ARMY_SPELL_CURE,
+                                      ARMY_SPELL_WILD,  ARMY_SPELL_JUMP};
+constexpr int kRows = 2;
+constexpr int kColumns = tLaboratoryTypes.size() / kRows;
+constexpr Size kCell{138, 142};
+constexpr double kColumnPitch = 160;
+constexpr Rect kList{33, 54, 732, kRows* kCell.height};
+constexpr Point kViewAt{33, 346};
+constexpr double kSecondPageFrom = 200;
+constexpr double kRefreshSeconds = 0.2;
+
+class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
+ public:
+  ui_laboratory_t(obj_t& laboratory, ai_army_upgrade_t& ai)
+      : BuildingScreen(TARGET_OBJECT_LABORATORY), obj_(laboratory), ai_(ai) {
+    window().title().setText(text("ui_laboratory_upgrade_army_title"));
+    intro_ = &content().add(laboratoryIntro(), kViewAt);
+    addList();
+    keep(Listeners<ResearchListener>::add(*this));
+    onRefresh();
+    every(kRefreshSeconds, [this] { obj_ ? onRefresh() : remove(); });
+    becomeSubScreen();
+    reportInFront();
+  }
+
+ private:
+  void addList() {
+    const Size all{(kColumns - 1) * kColumnPitch + kCell.width, kList.height};
+    scrollView_ = &content().add(make<ScrollView>(kList.size(), all, Axis::Horizontal), kList.origin());
+    expose("scrollView_", *scrollView_).setDragEnabled(guide::IsGuideOver());
+    for (const int type : tLaboratoryTypes) placeTile(type);
+
+    auto& dots = content().add(make<CUIPageControl>(2), {kBuildingScreenMiddle, 40});
+    scrollView_->onScroll([this, &dots] { dots.setCurrentPage(-scrollView_->offset().x > kSecondPageFrom ? 2 : 1); });
+  }
+
+  void placeTile(int type) {
+    const int index = static_cast<int>(std::ranges::find(tLaboratoryTypes, type) - tLaboratoryTypes.begin());
+    const int column = index / kRows;
+    const int rowFromBottom = kRows - 1 - index % kRows;
+    const Point at = Point{column * kColumnPitch, rowFromBottom * kCell.height} + kCell.center();
+    upgradeIcons_[type].remove();
+    upgradeIcons_[type] = expose(fmt::format("tile_{}", type), scrollView_->content().add(getUpgradeButton(type), at));
+  }
+
+  Ref<UnitTile> getUpgradeButton(int type) {
+    const auto level = researchedLevel(type);
+    if (!level) {
+      const auto key =
+          isSpellType(type) ? "ui_laboratory_upgrade_need_magci_book" : "ui_laboratory_upgrade_need_barrack_lv";
+      return make<UnitTile>(type, level, text(key, config::getArmyConfig(type, 1).barrack_lv));
+    }
+    const ArmyRow* next = config::army_config().find(config::getArmyConfig(type, *level).next_lv_id);
+    if (!next) return make<UnitTile>(type, level, text("ui_laboratory_upgrade_max_level_tips"));
+    if (next->lab_lv > obj_->configData->level) {
+      return make<UnitTile>(type, level, text("ui_laboratory_upgrade_need_lab_lv_format", next->lab_lv));
+    }
+    return make<UnitTile>(type, *level, ai_army_upgrade_t::researchPrice(*next),
+                          [this, next] { intoUpgradeLayer(*next); });
+  }
+
+  void endUpgradeByType(int type) override { placeTile(type); }
+
+  void onRefresh() {
+    const std::optional<Research>& research = ai_.research();
+    const auto running = research ? std::optional(std::pair(research->type, research->level)) : std::nullopt;
+    if (running != shownResearch_) {
+      if (shownResearch_) placeTile(shownResearch_->first);
+      shownResearch_ = running;
+      showResearch(research);
+    }
+    if (research) view_->showTimeLeft(*research);
+
+    const int elixir = g_mainPlayer.GetResource(COST_ELIXIR).stored;
+    if (std::exchange(curElixir_, elixir) == elixir) return;
+    for (const auto& [type, tile] : upgradeIcons_) tile->recolorPrice();
+  }
+
+  void showResearch(const std::optional<Research>& research) {
+    view_.remove();
+    intro_->setVisible(!research);
+    if (!research) return;
+    view_ = content().add(make<ResearchView>(*research, [this] { requestCost(); }), kViewAt);
+    expose("finishButton_", view_->finishButton());
+    upgradeIcons_.at(research->type)->showBusy(text("ui_laboratory_upgrade"));
+  }
+
+  void intoUpgradeLayer(const ArmyRow& next) {
+    if (!guide::Achieve(GUIDE_CLICKBUTTON, formatText("ARMY_UPGRADE_LAYER_%d", next.type_id))) return;
+    showUnitPanel({.unitType = next.type_id,
+                   .level = next.lv - 1,
+                   .onUpgrade = [this, &next](Cost) { doUpgrade(next); },
+                   .unableTips = ai_.research() ? text("being_upgraded") : ""});
+  }
+
+  void doUpgrade(const ArmyRow& next) {
+    guide::Achieve(GUIDE_CLICKBUTTON, formatText("ARMY_UPGRADE_%d", next.type_id));
+    const Cost price = ai_army_upgrade_t::researchPrice(next);
+    if (!payments::pay(price.type, price.amount)) return payments::suggestRaid();
+    ai_.sendUpgrade(next);
+  }
+
+  void requestCost() {
+    if (!guide::Achieve(GUIDE_CLICKBUTTON, "ARMY_UPGRADE_FINISH") || !ai_.research()) return;
+    const Research& research = *ai_.research();
+    const int gems = research.finishGem();
+    const std::string& name = config::getArmyConfig(research.type, research.level).name;
+    // The dialog outlives this screen.
+    const auto doCost = obj_->lifetime().guard([&ai = ai_](BuyResult result) {
+      if (result == BUY_RESULT_SUCCESS) ai.sendFinish();
+    });
+    ui_factory_t::createFinishUpgradeLayer(text("ui_laboratory_upgrade_finish_title"),
+                                           text("ui_laboratory_upgrade_finish_content", gems, name), gems, doCost);
+    guide::Achieve(GUIDE_ADDSCENE, "UI_SURELAYER", {}, ui_sureLayer_t::g_layer.get());
+    close();
+  }
+
+  Weak<obj_t> obj_;
+  ai_army_upgrade_t& ai_;
+  Node* intro_;
+  Weak<ResearchView> view_;
+  ScrollView* scrollView_ = nullptr;
+  std::map<int, Weak<UnitTile>> upgradeIcons_;
+  std::optional<std::pair<int, int>> shownResearch_;  // Its type and level.
+  int curElixir_ = 0;
+};
+
+const Route<to::Laboratory> kLaboratory([](const to::Laboratory& to) {
+  return screenOfBuilding<ui_laboratory_t, ai_army_upgrade_t>(to.buildingId);
+});
+
+}  // namespace
+}  // namespace stockade

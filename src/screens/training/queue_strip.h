@@ -1,0 +1,63 @@
+// The top of a production screen: what is queued, how far the first unit is, and the offer to finish it all.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/controls/scroll_view.h"
+#include "widgets/controls/buttons.h"
+#include "widgets/controls/progress.h"
+#include "widgets/controls/unit_grid.h"
+
+namespace stockade {
+
+class ProductionQueue;
+
+struct QueueStripOptions {
+  int slots = 0;
+  RepeatPress hold;
+  std::function<void(int position)> onTakeBack;  // The head is at 0.
+  OnTap onFinish;
+  std::string totalTimeCaption;
+  std::string finishCaption;
+  bool finishesFree = false;  // Then there is no time, and OK in place of a price.
+};
+
+// Anchored at its lower left.
+class QueueStrip final : public Node {
+ public:
+  static constexpr Size kSize{732, 124};
+
+  explicit QueueStrip(const QueueStripOptions& options);
+
+  // The head first. A slot keeps its position, so one that is held goes on with the entry that moves into it.
+  void showEntries(const std::vector<UnitStack>& entries);
+  void showTimes(const ProductionQueue& queue);
+  void setProgressShown(bool shown) { progress_->setVisible(shown); }
+  void setTimeBlockShown(bool shown) { timeBlock_->setVisible(shown); }
+  void showFinishPrice(int gems);
+
+  Button& finishButton() const { return *finishButton_; }
+
+ private:
+  struct Slot {
+    Button* button;
+    Sprite* portrait;
+    Label* count;
+  };
+
+  void addSlots(const QueueStripOptions& options);
+  void addTimeBlock(const QueueStripOptions& options);
+
+  ScrollView* scroll_ = nullptr;
+  Node* rightEnd_ = nullptr;  // Of the content; the slots run left from it.
+  std::vector<Slot> slots_;
+  ProgressBar* progress_ = nullptr;
+  Node* timeBlock_ = nullptr;
+  Label* totalTime_ = nullptr;
+  Button* finishButton_ = nullptr;
+  CostButton* price_ = nullptr;
+};
+
+}  // namespace stockade

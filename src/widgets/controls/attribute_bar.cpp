@@ -1,0 +1,80 @@
+#include "widgets/controls/attribute_bar.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "config/text.h"
+#include "widgets/controls/labels.h"
+#include "widgets/controls/sprites.h"
+#include "widgets/controls/star_labels.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kIconSide = 42;
+constexpr double kBarLeft = 52;
+constexpr double kBarHeight = 34;
+constexpr double kTextInset = 12;
+constexpr double kBonusRoom = 76;
+
+struct AttributeLook {
+  AttrBarType type;
+  std::string_view icon;
+  std::string_view name;  // Ends the keys of its two texts.
+  std::optional<StarEffect> star;
+};
+
+constexpr AttributeLook kLooks[] = {
+    {BUILDING_ATTR_BAR_GOLD_CAPACITY, "home_icon_2/gold_storage.png", "gold_capacity"},
+    {BUILDING_ATTR_BAR_GOLD_PRODUCTION, "home_icon_2/gold.png", "gold_production"},
+    {BUILDING_ATTR_BAR_HITPOINT, "home_icon_2/HP.png", "hitpoint", STAR_EFFECT_HEALTH_POINT},
+    {BUILDING_ATTR_BAR_TROOP_CAPACITY, "home_icon_2/unit_storage.png", "troop_capacity"},
+    {BUILDING_ATTR_BAR_DAMAGE_SECOND, "hero_info_property_damage.png", "damage_second", STAR_EFFECT_DAMAGE_VALUE},
+    {ARMY_ATTR_BAR_DAMAGE_SECOND, "home_icon_2/attack_damage.png", "army_damage_second", STAR_EFFECT_DAMAGE_VALUE},
+    {ARMY_ATTR_BAR_HITPOINT, "home_icon_2/HP.png", "army_hitpoint", STAR_EFFECT_HEALTH_POINT},
+    {ARMY_ATTR_BAR_TRAINNING_GOLD, "home_icon_2/gold.png", "army_trainning_gold"},
+    {ARMY_ATTR_BAR_TRAINNING_ELIXIR, "home_icon_2/elixir.png", "army_trainning_elixir"},
+    {ARMY_ATTR_BAR_CURE_SECOND, "home_icon_2/HP.png", "army_cure_second"},
+    {BUILDING_ATTR_BAR_DEFENSE_VALUE, "home_icon_2/shield.png", "defense_value", STAR_EFFECT_DEFENSE_VALUE},
+    {BUILDING_ATTR_BAR_WILD, "home_icon_2/move_speed.png", "wild"},
+    {BUILDING_ATTR_BAR_JUMP, "home_icon_2/clock.png", "jump"},
+    {BUILDING_ATTR_BAR_WILD_DAMAGE, "home_icon_2/attack_damage.png", "wild_damage"},
+    {BUILDING_ATTR_BAR_SPELL_CAPACITY, "home_icon_2/unit_storage.png", "spell_capacity"},
+};
+
+const AttributeLook& lookOf(AttrBarType type) { return *std::ranges::find(kLooks, type, &AttributeLook::type); }
+
+}  // namespace
+
+AttributeBar::AttributeBar(Size size, const Attribute& attribute) : Node(size), shown_(attribute) {
+  const double middle = size.height / 2;
+  const double barWidth = size.width - kBarLeft;
+  add(icon(lookOf(attribute.type).icon, kIconSide), {kIconSide / 2, middle});
+  bar_ = &add(progressBar({barWidth, kBarHeight}, {.background = "black_pg.png"}), {kBarLeft, middle}, anchor::kLeft);
+  text_ = &add(label("", 19, COLOR_WHITE, barWidth - kTextInset - kBonusRoom), {kBarLeft + kTextInset, middle},
+               anchor::kLeft);
+  redraw();
+}
+
+void AttributeBar::show(const Attribute& attribute) {
+  if (std::exchange(shown_, attribute) != attribute) redraw();
+}
+
+void AttributeBar::redraw() {
+  const auto& [type, current, maximum, next] = shown_;
+  bar_->updateProgress(std::min(current, maximum), maximum).setNext(std::min(next.value_or(0), maximum), maximum);
+  const std::string key = fmt::format("ui_building_{}_attr_{}", next ? "upgrade" : "info", lookOf(type).name);
+  text_->setText(text(key, current, next ? *next - current : maximum));
+  if (bonus_) bonus_->setX(text_->width() + kTextInset / 2);
+}
+
+Label* AttributeBar::addStarAttrLabel(StarEffects stars) {
+  if (const auto effect = lookOf(shown_.type).star) {
+    bonus_ = addExtLuckyStarAttrLabel(*text_, stars, *effect);
+    redraw();
+  }
+  return bonus_;
+}
+
+}  // namespace stockade

@@ -1,0 +1,69 @@
+// A row of slots that show units with their level and count. It only draws; put it into a ScrollView to scroll it.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/node.h"
+
+namespace stockade {
+
+struct UnitStack {
+  int unit_type = 0;
+  int unit_count = 0;
+  std::optional<int> unit_level;  // Without one, the player's researched level.
+
+  bool operator==(const UnitStack&) const = default;
+};
+
+struct UnitSlotLook {
+  std::string_view emptyFrame = "interface/building_box.png";
+  std::string_view filledFrame = "interface/building_box.png";
+  Size size{92, 112};
+  double gap = 4;
+  bool greysEmpty = false;
+  bool showsLosses = false;  // The count stands above the picture, in red.
+  std::string_view countFormat = "x%d";
+};
+
+inline constexpr UnitSlotLook kBattleSlots{.emptyFrame = "unit_bg/unit_white_bg.png",
+                                           .filledFrame = "unit_bg/unit_gray_bg.png",
+                                           .size = {70, 92},
+                                           .showsLosses = true};
+
+// One slot, anchored at its lower left; empty without a stack.
+Ref<Node> unitSlot(const UnitStack* stack, const UnitSlotLook& look = {});
+
+// The level that the player has researched; absent for a type that is not unlocked.
+std::optional<int> researchedLevel(int unitType);
+
+struct UnitGridOptions {
+  int columns = 15;
+  bool sorted = false;  // By unit type.
+  UnitSlotLook look;
+  std::vector<UnitStack> lostHeroes;  // They take the free slots, until the first reset.
+};
+
+// Anchored at its lower left. Units beyond the last slot are not shown.
+class ui_soldier_list_layer_t final : public Node {
+ public:
+  ui_soldier_list_layer_t(std::vector<UnitStack> units, UnitGridOptions options);
+
+  // Redraws only the slots that change.
+  void resetList(std::vector<UnitStack> units);
+
+ private:
+  struct Slot {
+    std::optional<UnitStack> stack;
+    Weak<Node> icon;
+  };
+
+  void fill(std::vector<UnitStack> units, const std::vector<UnitStack>& heroes);
+
+  UnitSlotLook look_;
+  bool sorted_;
+  std::vector<Slot> slots_;
+};
+
+}  // namespace stockade

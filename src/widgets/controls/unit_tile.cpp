@@ -1,0 +1,81 @@
+#include "widgets/controls/unit_tile.h"
+
+#include "config/pictures.h"
+#include "foundation/text_format.h"
+#include "session/village/purchases.h"
+#include "widgets/animation/animations.h"
+#include "widgets/controls/labels.h"
+#include "widgets/controls/sprites.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::string_view kCard = "interface/card.png";
+constexpr std::string_view kLockedCard = "army/item_ground3.png";
+constexpr double kCardCap = 18;
+constexpr double kPortraitSide = 94;
+constexpr Point kPortraitAt{68, 83};
+constexpr Size kStrip{120, 26};
+constexpr Point kStripAt{68, 21};
+constexpr Size kNote{124, 46};
+
+}  // namespace
+
+UnitTile::UnitTile(int unitType, int level, Cost price, OnTap onTap) : Button(kSize, std::move(onTap)), price_(price) {
+  addPortrait(kCard, unitType, level);
+  priceStrip_ = &add(nineSlice("army/train_num_box.png", kStrip), kStripAt);
+  priceLabel_ = &priceStrip_->add(priceLabel(price, 20), kStrip.center());
+  priceLabel_->setMaxWidth(kStrip.width - 8);
+  if (priceLabel_->icon()) greyable_.push_back(priceLabel_->icon());
+  count_ = &add(createIBMLable("", 24), {8, 50}, anchor::kLeft);
+  recolorPrice();
+}
+
+UnitTile::UnitTile(int unitType, std::optional<int> level, std::string_view reason) : Button(kSize) {
+  addPortrait(level ? kCard : kLockedCard, unitType, level);
+  addNote(reason, COLOR_WHITE);
+  setAvailable(false);
+}
+
+void UnitTile::addPortrait(std::string_view ground, int unitType, std::optional<int> level) {
+  Sprite& card = add(nineSlice(ground, kSize, kCardCap), kSize.center());
+  if (level) greyable_.push_back(&card);
+  greyable_.push_back(&add(icon(global::soldierRes(unitType), kPortraitSide), kPortraitAt));
+  if (level) badge_ = &add(getLevelNode(*level), {1, kSize.height - 15});
+}
+
+void UnitTile::addNote(std::string_view note, Color color) {
+  const Point at{kSize.width / 2, 7};
+  add(nineSlice("army/train_num_box.png", kNote), at, anchor::kBottom);
+  add(paragraph(note, {kNote.width - 4, kNote.height}, {.size = 16, .color = color, .outlined = true}), at,
+      anchor::kBottom);
+}
+
+void UnitTile::setAvailable(bool available) {
+  setEnabled(available);
+  for (Sprite* part : greyable_) part->setGrey(!available);
+  if (badge_) badge_->setGrey(!available);
+}
+
+void UnitTile::recolorPrice() {
+  if (priceLabel_) priceLabel_->setTextColor(global::getColor3ByCost(price_.type, price_.amount));
+}
+
+void UnitTile::setCount(int count) {
+  if (count_) count_->setText(count > 0 ? formatText("%dx", count) : "");
+}
+
+void UnitTile::showBusy(std::string_view word) {
+  if (!priceStrip_ || !priceStrip_->visible()) return;
+  priceStrip_->setVisible(false);
+  badge_->setVisible(false);
+  add(label(word, 19, theme::kRed, kStrip.width), kStripAt);
+  run(ani_factory_t::createTintAni());
+}
+
+Button& UnitTile::addInfoButton(OnTap onTap) {
+  return add(iconButton("info_button.png", std::move(onTap), 32), {kSize.width - 19, kSize.height - 19})
+      .setHitScale(1.25, 1.25);
+}
+
+}  // namespace stockade
