@@ -139,7 +139,7 @@ Ref<Node> defenceFacts(const BuildingRow& row) {
   return factTable({reach, aims}, 2, {kPanelWidth - 60, 44});
 }
 
-std::vector<UnitStack> getAllUnits(const obj_t& building) {
+std::vector<ShownUnits> getAllUnits(const obj_t& building) {
   const bool spells = building.is(SPELLFACTORY_TYPE);
   std::map<int, int> counts;
   for (const obj_t* house : building.land().objects().getBuildingsByType(building.getBuildingType())) {
@@ -147,7 +147,7 @@ std::vector<UnitStack> getAllUnits(const obj_t& building) {
       counts[entry.unit_type] += spells ? entry.unit_storedcount : entry.unit_count;
     }
   }
-  std::vector<UnitStack> units;
+  std::vector<ShownUnits> units;
   for (const auto& [type, count] : counts) {
     if (count > 0) units.push_back({type, count});
   }

@@ -19,7 +19,7 @@ std::vector<Attribute> upgradeAttributes(const BuildingRow& row, const BuildingR
 Ref<Node> defenceFacts(const BuildingRow& row);
 
 // The troops of all army camps, or the spells of all spell factories.
-std::vector<UnitStack> getAllUnits(const obj_t& building);
+std::vector<ShownUnits> getAllUnits(const obj_t& building);
 
 // How full the picture of `shown` looks with the building's stock: 0 to 100, in quarters.
 int fillLevel(const obj_t& building, const BuildingRow& shown);

@@ -26,7 +26,7 @@ Ref<Node> scrolling(Ref<Node> list) {
 }
 
 Ref<Node> castleTroops() {
-  std::vector<UnitStack> troops;
+  std::vector<ShownUnits> troops;
   for (const auto& [type, levels] : g_mainPlayer.tCastleArmy_) {
     for (const auto& [level, count] : levels) {
       if (count > 0) troops.push_back({type, count, level});

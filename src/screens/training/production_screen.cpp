@@ -128,13 +128,13 @@ void ProductionScreen::redraw() {
     strip_->showFinishPrice(finishAllGem_);
   }
 
-  std::vector<UnitStack> queued;
+  std::vector<ShownUnits> queued;
   for (const UnitEntry& entry : queue_.queue()) {
     if (queuedCount(entry) > 0) queued.push_back({entry.unit_type, queuedCount(entry)});
   }
   strip_->showEntries(queued);
   for (const auto& [type, tile] : tiles_) {
-    const auto stack = std::ranges::find(queued, type, &UnitStack::unit_type);
+    const auto stack = std::ranges::find(queued, type, &ShownUnits::unit_type);
     tile->setCount(stack == queued.end() ? 0 : stack->unit_count);
     tile->setAvailable(hasRoomFor(researchedRow(type)));
   }

@@ -58,7 +58,7 @@ void QueueStrip::addTimeBlock(const QueueStripOptions& options) {
   finishButton_ = price_ = &timeBlock_->add(costButton({COST_GEMS, 0}, options.onFinish, look), {kFinishX, 48});
 }
 
-void QueueStrip::showEntries(const std::vector<UnitStack>& entries) {
+void QueueStrip::showEntries(const std::vector<ShownUnits>& entries) {
   const int shown = static_cast<int>(std::min(entries.size(), slots_.size()));
   for (int position = 0; position < std::ssize(slots_); ++position) {
     const Slot& slot = slots_[position];

@@ -29,7 +29,7 @@ class ui_spell_product_layer_t final : public ProductionScreen {
     addTiles(ARMY_SPELL_LIGHTNING, ARMY_SPELL_JUMP, 320, {});
     addWarningBar(58);
     const UnitGridOptions shelf{.columns = kShelfSlots, .look = kShelfLook};
-    m_tStoredQueue = &page().add(make<ui_soldier_list_layer_t>(std::vector<UnitStack>(), shelf), kShelfAt);
+    m_tStoredQueue = &page().add(make<ui_soldier_list_layer_t>(std::vector<ShownUnits>(), shelf), kShelfAt);
     storedCaption_ = &page().add(inkLabel("", 20), m_tStoredQueue->position() + Point{4, 138}, anchor::kLeft);
     refreshStoreInfo();
     start();
@@ -56,7 +56,7 @@ class ui_spell_product_layer_t final : public ProductionScreen {
   }
 
   void refreshStoreInfo() {
-    std::vector<UnitStack> stored;
+    std::vector<ShownUnits> stored;
     int total = 0;
     for (const UnitEntry& entry : ai_.queue()) {
       if (entry.unit_storedcount > 0) stored.push_back({entry.unit_type, entry.unit_storedcount});

@@ -18,7 +18,7 @@ namespace {
 constexpr double kSlotCap = 14;
 constexpr double kMargin = 5;
 
-Ref<LevelBadge> badgeOf(const UnitStack& stack) {
+Ref<LevelBadge> badgeOf(const ShownUnits& stack) {
   if (isHeroType(stack.unit_type)) return getHeroLevelNode(stack.unit_level.value_or(1));
   return getLevelNode(stack.unit_level.value_or(researchedLevel(stack.unit_type).value_or(1)));
 }
@@ -31,7 +31,7 @@ std::optional<int> researchedLevel(int unitType) {
   return found->second;
 }
 
-Ref<Node> unitSlot(const UnitStack* stack, const UnitSlotLook& look) {
+Ref<Node> unitSlot(const ShownUnits* stack, const UnitSlotLook& look) {
   const Ref<NineSlice> slot = nineSlice(stack ? look.filledFrame : look.emptyFrame, look.size, kSlotCap);
   slot->setGrey(!stack && look.greysEmpty).setAnchor(anchor::kBottomLeft);
   if (!stack) return slot;
@@ -52,17 +52,17 @@ Ref<Node> unitSlot(const UnitStack* stack, const UnitSlotLook& look) {
   return slot;
 }
 
-ui_soldier_list_layer_t::ui_soldier_list_layer_t(std::vector<UnitStack> units, UnitGridOptions options)
+ui_soldier_list_layer_t::ui_soldier_list_layer_t(std::vector<ShownUnits> units, UnitGridOptions options)
     : look_(options.look), sorted_(options.sorted), slots_(options.columns) {
   resmng::loadPlistRes(g_res_prefix + "ui/settleCount/unit_bg.plist");
   setSize({options.columns * (look_.size.width + look_.gap) - look_.gap, look_.size.height});
   fill(std::move(units), options.lostHeroes);
 }
 
-void ui_soldier_list_layer_t::resetList(std::vector<UnitStack> units) { fill(std::move(units), {}); }
+void ui_soldier_list_layer_t::resetList(std::vector<ShownUnits> units) { fill(std::move(units), {}); }
 
-void ui_soldier_list_layer_t::fill(std::vector<UnitStack> units, const std::vector<UnitStack>& heroes) {
-  if (sorted_) std::ranges::sort(units, {}, &UnitStack::unit_type);
+void ui_soldier_list_layer_t::fill(std::vector<ShownUnits> units, const std::vector<ShownUnits>& heroes) {
+  if (sorted_) std::ranges::sort(units, {}, &ShownUnits::unit_type);
   units.insert(units.end(), heroes.begin(), heroes.end());
   for (int i = 0; i < std::ssize(slots_); ++i) {
     Slot& slot = slots_[i];

@@ -9,12 +9,12 @@
 
 namespace stockade {
 
-struct UnitStack {
+struct ShownUnits {
   int unit_type = 0;
   int unit_count = 0;
   std::optional<int> unit_level;  // Without one, the player's researched level.
 
-  bool operator==(const UnitStack&) const = default;
+  bool operator==(const ShownUnits&) const = default;
 };
 
 struct UnitSlotLook {
@@ -33,7 +33,7 @@ inline constexpr UnitSlotLook kBattleSlots{.emptyFrame = "unit_bg/unit_white_bg.
                                            .showsLosses = true};
 
 // One slot, anchored at its lower left; empty without a stack.
-Ref<Node> unitSlot(const UnitStack* stack, const UnitSlotLook& look = {});
+Ref<Node> unitSlot(const ShownUnits* stack, const UnitSlotLook& look = {});
 
 // The level that the player has researched; absent for a type that is not unlocked.
 std::optional<int> researchedLevel(int unitType);
@@ -42,24 +42,24 @@ struct UnitGridOptions {
   int columns = 15;
   bool sorted = false;  // By unit type.
   UnitSlotLook look;
-  std::vector<UnitStack> lostHeroes;  // They take the free slots, until the first reset.
+  std::vector<ShownUnits> lostHeroes;  // They take the free slots, until the first reset.
 };
 
 // Anchored at its lower left. Units beyond the last slot are not shown.
 class ui_soldier_list_layer_t final : public Node {
  public:
-  ui_soldier_list_layer_t(std::vector<UnitStack> units, UnitGridOptions options);
+  ui_soldier_list_layer_t(std::vector<ShownUnits> units, UnitGridOptions options);
 
   // Redraws only the slots that change.
-  void resetList(std::vector<UnitStack> units);
+  void resetList(std::vector<ShownUnits> units);
 
  private:
   struct Slot {
-    std::optional<UnitStack> stack;
+    std::optional<ShownUnits> stack;
     Weak<Node> icon;
   };
 
-  void fill(std::vector<UnitStack> units, const std::vector<UnitStack>& heroes);
+  void fill(std::vector<ShownUnits> units, const std::vector<ShownUnits>& heroes);
 
   UnitSlotLook look_;
   bool sorted_;
