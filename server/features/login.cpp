@@ -3,7 +3,6 @@
 
 #include "protocol/account/login_packets.h"
 #include "protocol/activities/achievement_packets.h"
-#include "protocol/arena/arena_packets.h"
 #include "protocol/mail/mail_packets.h"
 #include "protocol/village/target_packets.h"
 #include "server/battle/settlement.h"
@@ -43,7 +42,6 @@ void followOwnVillage(Exchange& exchange) {
   pushShieldCoolDowns(exchange);
   pushStamina(exchange);
   pushAttackLog(exchange);
-  exchange.send(PlayerPowerPush{powerOf(exchange.player())});
 }
 
 void onEnter(Exchange& exchange, const EnterRequest& request) {

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "protocol/arena/arena_packets.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/village/hero_packets.h"
 #include "server/player/heroes.h"
@@ -68,8 +69,15 @@ void Exchange::announceExperience() {
   if (!told.empty() && told != properties) send(PlayerPropertiesPush{properties});
 }
 
+void Exchange::announcePower() {
+  if (!loans_.contains(login_.playerId)) return;
+  const int power = powerOf(player());
+  if (std::exchange(login_.toldPower, power) != power) send(PlayerPowerPush{power});
+}
+
 std::vector<Packet> Exchange::commit() {
   announceExperience();
+  announcePower();
   // What only the timers changed need not be written: they would do the same again.
   for (const auto& [id, loan] : loans_) {
     if (loan.working != loan.lent) store().save(loan.working);

@@ -18,6 +18,7 @@ struct Login {
   std::string account;                // Empty until a login has succeeded.
   int playerId = 0;                   // 0 until it has entered the game.
   std::map<int, int> toldProperties;  // Level, experience and hero, as the client last heard them.
+  int toldPower = 0;
   int lastIdLoaded = 0;               // Objects with higher ids were bought after the client was last sent its village.
   std::set<int> opponentsShown;
 };
@@ -69,6 +70,7 @@ class Exchange {
   };
 
   void announceExperience();
+  void announcePower();
 
   World& world_;
   Login login_;

@@ -1,0 +1,42 @@
+#include <gmock/gmock.h>
+
+#include "foundation/text_tools.h"
+#include "server/player/records.h"
+#include "server/world/presets.h"
+#include "session/village/home.h"
+#include "session/village/visits.h"
+#include "tests/support/drive/journey.h"
+
+namespace stockade {
+namespace {
+
+TEST(Hud, ARaidedVillageIsRepairedForGemsAndAVisitLeadsHomeAgain) {
+  Journey game({.preset = Preset::kLate});
+  game.login();
+  game.waitFor("vip/vip_badge_6.png");
+  game.waitFor(std::to_string(server::powerOf(game.serverPlayer())));
+
+  game.editPlayer([](server::Player& player) {
+    for (int i = 0; i < 12; ++i) player.buildings[i].repairLeft = 170;
+  });
+  const int gems = game.serverPlayer().purse.at(COST_GEMS);
+  game.comeBack();
+  EXPECT_FALSE(game.shows(text("ui_home_ccLabelBuilder")));
+  game.waitFor("6");
+  game.tap(text("ui_objAttrLayer_repairBuilding_repair"));
+  game.waitFor(text("ui_objAttrLayer_repairBuilding_repairTipsText"));
+  game.tap("home_icon_2/close.png");
+  game.waitFor(tools::insertCharIntoNumStr(gems - 6));
+  EXPECT_TRUE(game.shows(text("ui_home_ccLabelBuilder")));
+
+  visits::onVisitFriend(server::robotId(4, 0));
+  game.waitFor("gohome.png");
+  EXPECT_FALSE(game.shows("tester") || game.shows("shop.png"));
+  game.tap("gohome.png");
+  game.waitFor("tester");
+  game.waitFor("vip/vip_badge_6.png");
+  EXPECT_TRUE(global::isOwnHome());
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,171 @@
+#include <cstdlib>
+
+#include "config/tables/army.h"
+#include "config/tables/levels.h"
+#include "platform/storage/key_value_store.h"
+#include "protocol/arena/arena_packets.h"
+#include "screens/hud/buttons/slot_grid.h"
+#include "screens/hud/shows/research_ids.h"
+#include "session/village/repairs.h"
+#include "tests/screens/hud/test_hud.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::string_view kPanel = "tips/black_bg_2.png";
+
+bool celebrates(const TestHud& game) {
+  for (int frame = 0; frame <= 10; ++frame) {
+    if (game.shows(formatText("effect_upgrade_words_%04d.png", frame))) return true;
+  }
+  return false;
+}
+
+PromptListener& panels() { return *Listeners<PromptListener>::current(); }
+
+TEST(Announcements, ALevelIsCelebratedOnceAfterTheOpenScreenAndThenItsFeatureOpens) {
+  TestHud game;
+  ClickRecorder tutorial;
+  StandInScreen<to::Settings> settings;
+  game.player.player_level_for_prompt.set(7);
+  game.enter(7);
+  game.press("HIDE");
+  game.play(1);
+  openScreen(to::Settings{});
+  game.player.updatePlayerLv(8);
+  game.play(1);
+  EXPECT_FALSE(celebrates(game) || game.shows(kPanel));
+
+  settings.open->close();
+  game.play(2);
+  EXPECT_TRUE(celebrates(game) && !game.shows(kPanel));
+  game.play(1.5);
+  EXPECT_TRUE(!celebrates(game) && game.shows(kPanel) && !game.has("ARENA"));
+  game.play(6);
+  EXPECT_TRUE(game.buttonOf("ARENA").visible());
+  EXPECT_EQ(game.buttonOf("ARENA").position(), SlotGrid::positionOf(SlotLine::kBottomRow, 3));
+  EXPECT_THAT(tutorial.guides, testing::ElementsAre(19));
+
+  game.enter(7);
+  game.player.playerLv_ = 8;
+  game.play(1);
+  EXPECT_FALSE(celebrates(game));
+}
+
+TEST(Announcements, APowerWaitsForThePanelsAndALevelForThePower) {
+  TestHud game;
+  game.enter();
+  game.receive(PlayerPowerPush{500});
+  EXPECT_TRUE(game.shows("500"));
+
+  game.player.onGamePrompt(PROMPT_GAME_CONTENT, 0, 21);
+  for (const int id : {22, 22}) game.player.onGamePrompt(PROMPT_GAME_CONTENT, 0, id);
+  for (const int power : {600, 777}) game.receive(PlayerPowerPush{power});
+  for (const char* title : {"info_title_blessing", "info_title_star_hole"}) {
+    game.play(8);
+    EXPECT_TRUE(game.shows(text(title)) && game.shows("500")) << title;
+    game.tap("home_icon_2/close.png");
+  }
+  EXPECT_FALSE(game.shows(kPanel));
+
+  game.player.playerLv_ = 2;
+  game.play(2);
+  EXPECT_TRUE(game.shows("500") && !celebrates(game));
+  for (int frame = 0; frame < 150 && !celebrates(game); ++frame) game.frames(1);
+  EXPECT_TRUE(game.shows("777") && celebrates(game));
+}
+
+TEST(Announcements, AWidePanelIgnoresEarlyTouchesAndTheQueueOutlastsTheScene) {
+  TestHud game;
+  game.enter();
+  game.player.onGamePrompt(PROMPT_BUILDING, 3);
+  game.player.onGamePrompt(PROMPT_ARMY, 2, 1);
+  game.player.onGamePrompt(PROMPT_SPELL, 1);
+  const Point outside{512, 30};
+  game.tapAt(outside);
+  game.play(1.6);
+  EXPECT_TRUE(game.shows(text("info_title_town_hall", 3)));
+  game.tapAt(outside);
+  game.play(1.5);
+  EXPECT_TRUE(game.shows(text("info_title_troop")));
+
+  game.leave();
+  EXPECT_FALSE(game.shows(kPanel));
+  game.enter();
+  panels().showNextInfo();
+  game.play(1);
+  EXPECT_TRUE(game.shows(text("info_title_spell")));
+}
+
+TEST(Announcements, TheTrainingReminderLeadsToABarracksIfTheTutorialAllows) {
+  TestHud game;
+  ClickRecorder tutorial;
+  StandInScreen<to::Training> training;
+  game.enter();
+  game.player.onGamePrompt(PROMPT_GAME_CONTENT, 2, 25);
+  game.play(1);
+  tutorial.allows = false;
+  game.tap("tips/train_troops.png");
+  EXPECT_TRUE(game.shows(kPanel) && !training.open);
+  tutorial.allows = true;
+  game.tap("tips/train_troops.png");
+  EXPECT_FALSE(game.shows(kPanel));
+  EXPECT_EQ(training.asked.buildingId, game.barracks);
+}
+
+TEST(Announcements, SampleIdsWalkTheResearchRanges) {
+  TestHud game;
+  SamplePrompts samples;
+  std::vector<int> ids(108);
+  std::ranges::generate(ids, [&] { return samples.getTestPromptId(); });
+  EXPECT_EQ(std::tuple(ids[8], ids[9], ids[90], ids[106], ids[107]), std::tuple(20009, 20101, 30301, 30602, 20001));
+  EXPECT_TRUE(std::ranges::all_of(ids, checkPromptIdValid));
+  for (const int id : {20000, 20010, 20100, 30306, 30603}) EXPECT_FALSE(checkPromptIdValid(id)) << id;
+  for (int call = 0; call < 12; ++call) samples.testLayer();
+  EXPECT_EQ(global::infoCache.front().gamePromptId, 13);
+  EXPECT_EQ(global::infoCache.back().gamePromptId, 2);
+}
+
+// Finds missing texts and pictures. With STOCKADE_SHOTS=DIR it leaves a picture of each.
+TEST(Announcements, EveryOneShowsInBothEditions) {
+  for (const std::string channel : {"1", "7"}) {
+    TestHud game({"channel=" + channel});
+    const auto look = [&](const std::string& name, double seconds) {
+      game.play(seconds);
+      if (const char* folder = std::getenv("STOCKADE_SHOTS")) game.shot(formatText("%s/hud_%s_%s.png", folder, channel, name));
+    };
+    game.player.VipReward = {{2, 1}};
+    game.player.isOffLineAttacked = true;
+    game.receive(RepairBuildingInfoPush{{{game.hall, 40}, {game.barracks, 30}}});
+    game.enter(30);
+    look("repairs", 16);
+    game.receive(FinishRepairPush{});
+    look("repaired", 1.2);
+    game.enter(30, true);
+    look("visit", 0);
+
+    std::vector<PromptData> prompts{{PROMPT_BUILDING, 2}, {PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}};
+    for (const PromptRow& row : config::game_prompt()) {
+      const int level = row.id <= 9 ? row.id + 1 : row.id <= 12 ? row.id - 8 : 1;
+      if (row.id != 24) prompts.push_back({PROMPT_GAME_CONTENT, level, row.id});
+    }
+    game.player.isOffLineAttacked = false;
+    for (const PromptData& prompt : prompts) {
+      game.enter(30);
+      panels().showPanel(prompt);
+      look(std::to_string(prompt.gamePromptId.value_or(0)), 1.6);
+      EXPECT_TRUE(game.shows(kPanel));
+    }
+
+    game.enter(30);
+    game.player.playerLv_ = 31;
+    look("level", 1.6);
+    game.play(2);
+    for (const int power : {100, 1350}) game.receive(PlayerPowerPush{power});
+    look("power", 1.2);
+  }
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,259 @@
+#include "config/tables/vip.h"
+#include "platform/storage/key_value_store.h"
+#include "protocol/activities/offer_packets.h"
+#include "screens/hud/buttons/offer_buttons.h"
+#include "session/account/profile.h"
+#include "session/activities/activities.h"
+#include "session/activities/notices.h"
+#include "session/arena/arena.h"
+#include "session/battle/campaign.h"
+#include "session/friends/friends.h"
+#include "session/listeners/hud.h"
+#include "session/mail/inbox.h"
+#include "session/village/visits.h"
+#include "tests/screens/hud/test_hud.h"
+#include "widgets/navigation/over_home.h"
+#include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_rewards.h"
+#include "widgets/navigation/to_shop.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+using enum SlotLine;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+bool standsAt(const Node& button, SlotLine line, int slot) {
+  return (button.position() - SlotGrid::positionOf(line, slot)).length() < 0.01;
+}
+
+TEST(HudButtons, AppearAtTheirLevels) {
+  TestHud game;
+  const std::pair<const char*, int> openings[] = {{"MAIL", 4},  {"FRIEND", 6},     {"ARENA", 8}, {"REWARD", 11},
+                                                  {"MARS", 12}, {"ASTROLOGY", 15}, {"WISH", 25}};
+  for (const auto& [key, level] : openings) {
+    game.enter(level - 1);
+    EXPECT_FALSE(game.has(key)) << key;
+    game.enter(level);
+    EXPECT_TRUE(game.has(key)) << key;
+  }
+  for (const char* key : {"EXP", "CUP", "GOLD", "ELIXIR", "JEWEL", "BUILDER", "SHIELD", "SETTRING", "SHOP", "HIDE",
+                          "ACHIEVEMENT", "RANK", "NOTICE", "ATTACK", "CHAT", "BAG"}) {
+    EXPECT_TRUE(game.has(key)) << key;
+  }
+  EXPECT_TRUE(standsAt(game.buttonOf("ARENA"), kBottomRow, 5));
+  EXPECT_TRUE(standsAt(game.buttonOf("REWARD"), kRightColumn, 5));
+}
+
+TEST(HudButtons, AskTheTutorialAndOnlyTheShopOpensDuringAPlacement) {
+  TestHud game;
+  ClickRecorder tutorial;
+  StandInScreen<to::Settings> settings;
+  StandInScreen<to::Shop> shop;
+  game.enter(25);
+
+  tutorial.allows = false;
+  for (const char* key : {"ACHIEVEMENT", "MARS", "ATTACK", "SHOP", "SETTRING", "FRIEND", "RANK", "NOTICE", "REWARD",
+                          "MAIL", "BAG", "WISH", "ASTROLOGY", "ARENA"}) {
+    game.press(key);
+  }
+  EXPECT_THAT(std::exchange(tutorial.clicks, {}),
+              ElementsAre("ACHIEVEMENT", "Mars", "ATTACK", "SHOP", "SETTING", "FRIEND", "RANKINGLIST", "Notice", "Notice",
+                          "BATTLELOG", "BACKPACK", "WISH", "ASTROLOGY", "ARENA"));
+  EXPECT_FALSE(settings.open || shop.open);
+
+  tutorial.allows = true;
+  game.buy(GOLDMINE_TYPE, 1, {12, 12});
+  for (const char* key : {"ACHIEVEMENT", "SETTRING", "SHOP"}) game.press(key);
+  EXPECT_THAT(tutorial.clicks, ElementsAre("SETTING", "SHOP"));
+  EXPECT_FALSE(settings.open);
+  EXPECT_TRUE(shop.open);
+}
+
+TEST(HudButtons, TheShopOpensOnWhatIsAskedFor) {
+  TestHud game;
+  StandInScreen<to::Shop> shop;
+  game.enter();
+  game.tapAt(homeHud()->buttonsOf("BUILDER").back()->position());
+  EXPECT_EQ(shop.asked.category, GOODS_TYPE_RESOURCE);
+  EXPECT_EQ(shop.asked.subType, HUTOFBUILDER_TYPE);
+
+  const Weak<Node> first = shop.open;
+  openShopBySubType(BARRACKS_TYPE);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(shop.asked.category, GOODS_TYPE_ARMY);
+  EXPECT_THROW(openShopBySubType(TOWNHALL_TYPE), ScriptError);
+}
+
+TEST(HudButtons, AttackAsksForTheCampaignOnlyWhenItIsOld) {
+  TestHud game;
+  StandInScreen<to::BattleEntry> entry;
+  game.enter();
+  game.takeSent();
+  game.press("ATTACK");
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_REQUEST_PVE_PROGRESS));
+  EXPECT_FALSE(entry.open);
+
+  global::playerPveProgress.keepFor(10);
+  game.press("ATTACK");
+  EXPECT_THAT(game.takeSentIds(), IsEmpty());
+  EXPECT_TRUE(entry.open);
+  EXPECT_EQ(global::townHallLevel_, 3);
+}
+
+TEST(HudButtons, TakeTurnsWithTheActionBar) {
+  TestHud game;
+  game.enter(25);
+  ActionBarHost::g_layer->createObjAttrBtnLayer(game.obj(game.hall));
+  game.press("HIDE");  // The cross still turns.
+  game.play(1);
+  EXPECT_FALSE(game.buttonOf("ARENA").visible() || game.buttonOf("SETTRING").visible());
+  EXPECT_TRUE(game.buttonOf("MARS").visible());
+
+  game.press("HIDE");
+  game.play(1);
+  EXPECT_TRUE(game.buttonOf("ARENA").visible());
+  EXPECT_TRUE(standsAt(game.buttonOf("ARENA"), kBottomRow, 5));
+}
+
+TEST(HudSlots, MakeRoomCloseUpAndRememberPlacesWhileFolded) {
+  TestStage stage;
+  SlotGrid slots;
+  const auto place = [&](int wanted) -> Node& {
+    Node& button = nowSceneObj().add<Node>();
+    slots.setAnctionButonPosition(kBottomRow, wanted, button);
+    return button;
+  };
+  Node& a = place(SlotGrid::kQueue);
+  Node& b = place(5);
+  Node& c = place(1);
+  stage.frames(35);
+  EXPECT_TRUE(standsAt(c, kBottomRow, 1) && standsAt(a, kBottomRow, 2) && standsAt(b, kBottomRow, 3));
+  EXPECT_EQ(slots.setAnctionButonPosition(kBottomRow, SlotGrid::kQueue, a), 2);
+
+  slots.fold();
+  slots.removeActionButton(c, kBottomRow);
+  Node& d = place(2);
+  stage.frames(35);
+  EXPECT_FALSE(a.visible() || d.visible());
+  slots.spread(true);
+  stage.frames(35);
+  EXPECT_TRUE(standsAt(a, kBottomRow, 1) && standsAt(d, kBottomRow, 2) && standsAt(b, kBottomRow, 3));
+
+  d.remove();
+  EXPECT_TRUE(standsAt(place(SlotGrid::kQueue), kBottomRow, 2));
+}
+
+TEST(HudOffers, ComeAndGoInTheTopRow) {
+  TestHud game;
+  global::displayActivityInHome = global::isActivityAnimation = true;
+  game.enter();
+  game.play(1.1);
+  Node& vip = game.buttonOf("EXP");
+  EXPECT_TRUE(standsAt(game.buttonOf("ACTIVITY"), kTopRow, 1) && standsAt(vip, kTopRow, 2));
+
+  // The daily pack waits for its state, and then takes the gap.
+  global::displayActivityInHome = false;
+  Listeners<HudListener>::notify(&HudListener::updateActivityIcon);
+  EXPECT_FALSE(game.has("ACTIVITY") || game.has("DAILYBUY"));
+  game.receive(DailyDiscountPush{.curTime = 1000});
+  EXPECT_TRUE(standsAt(game.buttonOf("DAILYBUY"), kTopRow, 1));
+
+  game.player.VipLevel = 3;
+  Listeners<DiscountListener>::notify(&DiscountListener::onDailyPackBought);
+  seals::g_tOpenSealTime[SEAL_REVENGE] = 3;
+  game.play(2);
+  EXPECT_TRUE(game.shows("vip/vip_badge_3.png"));
+  ASSERT_TRUE(game.shows("home_icon_2/Altar_1.png"));
+  EXPECT_TRUE(standsAt(*game.find("home_icon_2/Altar_1.png")->parent(), kTopRow, 1));
+  game.play(2);
+  EXPECT_TRUE(game.shows("home_icon_2/Altar_2.png"));
+}
+
+TEST(HudOffers, TheNextVipLevelIsOfferedWithWhatIsMissing) {
+  TestHud game;
+  StandInScreen<to::ChargeReward> reward;
+  game.enter();
+  game.player.VipLevel = 2;
+  game.player.AccMoney = 7;
+  HudFrame frame(nowSceneObj().add<Node>());
+  OfferButtons offers(frame);
+  offers.createNextPayIcon();
+  game.tap("home_icon_2/Upgrade_vip.png");
+  EXPECT_EQ(reward.asked.vipLevel, 3);
+  EXPECT_EQ(reward.asked.missingAmount, config::vip_fun_config().at(3).need_rmb - 7);
+  frame.layer.remove();
+}
+
+TEST(HudOffers, AGiftThatOverflowsIsAskedAboutAndOneReminderServesAllChallenges) {
+  TestHud game;
+  StandInScreen<to::Arena> arena;
+  game.player.VipReward = {{5, 1}, {13, 1}};
+  game.player.bag_max_ = 0;
+  game.enter();
+  game.takeSent();
+  game.tap("vip/vip_extreme_box.png");
+  EXPECT_THAT(game.takeSentIds(), IsEmpty());
+  game.tap(text("ui_okCancelLayer_ok"));
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_GET_VIP_REWARD));
+
+  game.player.isOffLineAttacked = true;
+  for (int push = 0; push < 2; ++push) Listeners<ArenaListener>::notify(&ArenaListener::createOffLineAttactedIcon);
+  game.press("OFFLINEATTACTED");
+  EXPECT_TRUE(arena.open);
+  EXPECT_FALSE(game.shows("home_icon_2/Remind.png") || game.player.isOffLineAttacked);
+}
+
+TEST(HudBadges, ShowAndKeepTheirCounts) {
+  TestHud game;
+  global::emphasizeAnnouncements = true;
+  game.player.newSysMailCount_ = 17;
+  game.enter(3);
+  EXPECT_TRUE(game.shows("!"));
+  EXPECT_FALSE(LocalStorage::localStorageGetItem("updateNewSysMailCountLabel"));
+
+  Listeners<BadgeListener>::notify(&BadgeListener::updateNewPrivateChatLabel, 23);
+  game.enter(4);
+  inbox::countNewEntry();
+  EXPECT_TRUE(game.shows("18") && game.shows("23"));
+  EXPECT_EQ(LocalStorage::localStorageGetNumber("updateNewSysMailCountLabel"), 18);
+}
+
+TEST(HudButtons, AnUnseenOneSkipsTheTutorial) {
+  TestHud game;
+  ClickRecorder tutorial;
+  tutorial.canSkip = true;
+  game.enter();
+  game.press("SKIP");
+  game.tap(text("fresh_guide_skip_ok"));
+  EXPECT_FALSE(tutorial.canSkip);
+}
+
+TEST(HudVisit, LeadsRoundTheFriendsAndHome) {
+  TestHud game;
+  game.player.playerLv_ = 6;
+  visits::cachePlayerSelfData();
+  global::playerFriendsData.update({{.playerId = 30}, {.playerId = 31}});
+  global::g_canHelpFriendID = 31;
+  friends::g_is_visit_friend = true;
+  game.enter(2, true);
+  EXPECT_FALSE(game.has("SHOP") || game.has("BUILDER") || game.has("HIDE"));
+
+  game.takeSent();
+  game.tap(text("theNext"));
+  game.tap(text("theNext"));
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_BUILDINGS_VISIT));
+  EXPECT_EQ(global::otherPlayerId, 30);
+  EXPECT_THAT(game.takeTips(), Contains(text("has_been_requested_please_wait")));
+
+  game.press("HOME");
+  EXPECT_TRUE(global::toOwnHome);
+  game.enter(2);
+  EXPECT_FALSE(game.has("FRIEND"));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,106 @@
+#include "platform/device/bridge.h"
+#include "session/activities/activities.h"
+#include "session/village/repair_clock.h"
+#include "session/village/repairs.h"
+#include "tests/screens/hud/test_hud.h"
+#include "village/view_model/vm_building.h"
+#include "widgets/controls/hud_pieces.h"
+#include "widgets/navigation/to_battle.h"
+
+namespace stockade {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+
+TEST(HudCounters, GoldGlidesUpSlowlyAndDownAtOnce) {
+  TestHud game;
+  for (int i = 0; i < 4; ++i) game.put(GOLDSTORAGE_TYPE, 11, {4 + 4 * i, 4});
+  game.enter();
+  const auto& gold = dynamic_cast<ResourceBar&>(game.buttonOf("GOLD"));
+  game.player.AddResource(COST_GOLD, 3'456'789);
+  game.play(0.6);
+  EXPECT_THAT(gold.amount().text(), testing::Not(testing::AnyOf("0", "3,456,789")));
+  EXPECT_DOUBLE_EQ(gold.bar().fraction(), 3'456'789.0 / game.player.GetResource(COST_GOLD).capacity);
+  game.play(0.7);
+  EXPECT_EQ(gold.amount().text(), "3,456,789");
+
+  game.player.addGold(999 - 3'456'789);
+  game.play(0.6);
+  EXPECT_EQ(gold.amount().text(), "999");
+}
+
+TEST(HudCounters, SecondsAreCountedInWholeTenths) {
+  TestHud game;
+  game.player.shieldTime_ = 100;
+  game.player.ExpAddRate = 0.29;
+  game.player.ExpAddExpireTimestamp = gameClock().now() + 5;
+  game.enter(12);
+  EXPECT_TRUE(game.shows("+29%"));
+  // The third second is not over at 3.0 s, nor the tenth at 9.9 s.
+  game.play(3.1);
+  EXPECT_EQ(game.player.shieldTime_, 98);
+  game.play(7.2);
+  EXPECT_EQ(game.player.shieldTime_, 90);
+  EXPECT_TRUE(game.shows("+0%"));
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("heroAddExpAndRatioTimeOutTips")));
+}
+
+TEST(HudCounters, SpentGemsCountWhileTheRichRankingRuns) {
+  TestHud game;
+  global::allAcivityTime[ACTIVITY_RICH_RANKING].endTime = gameClock().now() + 3;
+  game.enter();
+  for (const int change : {-50, 20, -5}) {
+    game.takeSent();
+    game.player.addGems(change);
+    game.play(2);
+    EXPECT_THAT(game.takeSentIds(), Contains(C2S_GET_RICH_RANK));
+  }
+  EXPECT_EQ(global::playerAccGem, 50);
+  EXPECT_TRUE(game.shows("65"));
+}
+
+TEST(HudServices, OneChannelHearsOfTheRoleOnce) {
+  TestHud game({"channel=13"});
+  game.enter();
+  game.enter();
+  ASSERT_EQ(bridge().callsOf("submitExtendData").size(), 1u);
+  EXPECT_EQ(bridge().callsOf("submitExtendData")[0].arguments[1], "Ann");
+}
+
+TEST(RepairBanner, PricesGoByStartedMinutes) {
+  const std::pair<int, int> prices[] = {{601, 20}, {541, 20}, {540, 18}, {61, 4}, {60, 2}, {1, 2}, {0, 0}};
+  for (const auto& [seconds, gems] : prices) EXPECT_EQ(repairs::priceOf(seconds), gems) << seconds;
+}
+
+TEST(RepairBanner, RestoresEachBuildingInItsTimeAndOffersTheLog) {
+  TestHud game;
+  StandInScreen<to::BattleLog> log;
+  game.receive(RepairBuildingInfoPush{{{game.hall, 9}, {game.barracks, 3}, {999, 2}}});
+  game.enter();
+  const auto stands = [&](int id) { return game.obj(id).buildingView().sprite().visible(); };
+  EXPECT_FALSE(stands(game.hall) || stands(game.barracks) || game.has("BUILDER"));
+  EXPECT_EQ(global::g_repairBuildNeedGem, 2);
+  game.press("ATTACK");
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("ui_objAttrLayer_repairBuilding_repair_city")));
+
+  game.play(4.2);
+  EXPECT_TRUE(stands(game.barracks) && !stands(game.hall));
+  EXPECT_TRUE(game.shows(text("repair_progress", 50)));
+  game.play(4);
+  EXPECT_TRUE(stands(game.hall) && game.has("BUILDER") && game.has("SHIELD"));
+  EXPECT_FALSE(game.obj(game.hall).data().isBreaken);
+  game.tap(text("ui_objAttrLayer_repairBuilding_repairTipsBtnOK_"));
+  EXPECT_TRUE(log.open);
+}
+
+TEST(RepairBanner, TheLastSecondsAreNotShown) {
+  TestHud game;
+  game.receive(RepairBuildingInfoPush{{{game.hall, 2}}});
+  game.enter();
+  EXPECT_TRUE(global::g_repairBuildingData.empty() && game.has("BUILDER"));
+  EXPECT_FALSE(game.shows("repair_bg.png") || game.obj(game.hall).data().isBreaken);
+}
+
+}  // namespace
+}  // namespace stockade
