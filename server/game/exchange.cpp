@@ -2,11 +2,12 @@
 
 #include <random>
 
-#include "protocol/arena/arena_packets.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/arena/arena_packets.h"
 #include "protocol/village/hero_packets.h"
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
+#include "server/player/records.h"
 #include "server/player/timers.h"
 
 namespace stockade::server {

@@ -19,7 +19,7 @@ struct Login {
   int playerId = 0;                   // 0 until it has entered the game.
   std::map<int, int> toldProperties;  // Level, experience and hero, as the client last heard them.
   int toldPower = 0;
-  int lastIdLoaded = 0;               // Objects with higher ids were bought after the client was last sent its village.
+  int lastIdLoaded = 0;  // Objects with higher ids were bought after the client was last sent its village.
   std::set<int> opponentsShown;
 };
 

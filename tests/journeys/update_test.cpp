@@ -5,6 +5,7 @@
 
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
+#include "session/village/visits.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {
@@ -54,6 +55,17 @@ TEST(Update, AWrongDigestOrAPathOutsideChangesNothingAndTheGameGoesOn) {
       fmt::format("2\n{}/updates/2.tar\n10240\n{}", game.server().servicesUrl(), std::string(64, '0')));
   expectNoUpdate(game);
   expectNoUpdate(game);
+}
+
+TEST(Update, OneThatComesOutDuringPlayIsAnnouncedAtHomeAndCannotBeClosed) {
+  Journey game({.preset = Preset::kLate});
+  game.login();
+  publish(game, "data");
+  visits::onReturnHome();
+  game.waitFor(text("ui_reStart_update_files_tips") + "0.0098M");
+  game.play(1);
+  game.tap(Point{20, 400});
+  EXPECT_TRUE(game.shows("OK"));
 }
 
 TEST(Update, AClientThatIsTooOldStaysAtThePrompt) {

@@ -3,6 +3,7 @@
 #include "session/listeners/tutorial.h"
 #include "session/village/home.h"
 #include "widgets/controls/hud_pieces.h"
+#include "widgets/controls/sprites.h"
 
 namespace stockade {
 namespace {
@@ -14,9 +15,16 @@ constexpr double kPressedScale = 0.85;
 constexpr double kSmallScale = 0.92;
 constexpr double kLargerScale = 1.2;
 
+Ref<Node> shaded(Ref<Node> face, const Picture& shade) {
+  face->add(stretched(shade, face->size() * 1.38), face->size().center() - Point{0, 2}, -1);
+  return face;
+}
+
 }  // namespace
 
-HudFrame::HudFrame(Node& hud) : layer(hud), menu(hud.add(make<Menu>(), kMenuZ)), isVisit(global::homeData.isOther) {}
+HudFrame::HudFrame(Node& hud) : layer(hud), menu(hud.add(make<Menu>(), kMenuZ)), isVisit(global::homeData.isOther) {
+  hud.add(stretched("home_icon_2/top_shade.png", {kBoard.width + 8, 170}), kBoard.at(0.5, 1), anchor::kTop, -2);
+}
 
 std::vector<Node*> HudFrame::buttonsOf(std::string_view key) const {
   std::vector<Node*> nodes;
@@ -35,12 +43,12 @@ Button& HudFrame::addButton(Ref<Node> face, std::function<void()> onTap, Point a
 bool reportClick(std::string_view name) { return guide::Achieve(GUIDE_CLICKBUTTON, std::string(name)); }
 
 Ref<Node> smallFace(const Picture& picture) {
-  return getInsideButton("home_icon_2/smallItemGround.png", picture, {},
-                         kSmallScale * (IsNeedLarger() ? kLargerScale : 1));
+  const double scale = kSmallScale * (IsNeedLarger() ? kLargerScale : 1);
+  return shaded(getInsideButton("home_icon_2/smallItemGround.png", picture, {}, scale), "home_icon_2/round_shade.png");
 }
 
 Ref<Node> bigFace(const Picture& picture, std::string_view caption) {
-  return getInsideButton("home_icon_2/bigItemGround.png", picture, caption);
+  return shaded(getInsideButton("home_icon_2/bigItemGround.png", picture, caption), "home_icon_2/square_shade.png");
 }
 
 }  // namespace stockade

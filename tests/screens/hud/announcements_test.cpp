@@ -133,7 +133,8 @@ TEST(Announcements, EveryOneShowsInBothEditions) {
     TestHud game({"channel=" + channel});
     const auto look = [&](const std::string& name, double seconds) {
       game.play(seconds);
-      if (const char* folder = std::getenv("STOCKADE_SHOTS")) game.shot(formatText("%s/hud_%s_%s.png", folder, channel, name));
+      if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+        game.shot(formatText("%s/hud_%s_%s.png", folder, channel, name));
     };
     game.player.VipReward = {{2, 1}};
     game.player.isOffLineAttacked = true;

@@ -61,8 +61,8 @@ TEST(HudButtons, AskTheTutorialAndOnlyTheShopOpensDuringAPlacement) {
     game.press(key);
   }
   EXPECT_THAT(std::exchange(tutorial.clicks, {}),
-              ElementsAre("ACHIEVEMENT", "Mars", "ATTACK", "SHOP", "SETTING", "FRIEND", "RANKINGLIST", "Notice", "Notice",
-                          "BATTLELOG", "BACKPACK", "WISH", "ASTROLOGY", "ARENA"));
+              ElementsAre("ACHIEVEMENT", "Mars", "ATTACK", "SHOP", "SETTING", "FRIEND", "RANKINGLIST", "Notice",
+                          "Notice", "BATTLELOG", "BACKPACK", "WISH", "ASTROLOGY", "ARENA"));
   EXPECT_FALSE(settings.open || shop.open);
 
   tutorial.allows = true;

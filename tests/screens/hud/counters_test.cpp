@@ -15,7 +15,7 @@ using testing::ElementsAre;
 
 TEST(HudCounters, GoldGlidesUpSlowlyAndDownAtOnce) {
   TestHud game;
-  for (int i = 0; i < 4; ++i) game.put(GOLDSTORAGE_TYPE, 11, {4 + 4 * i, 4});
+  for (int i = 0; i < 5; ++i) game.put(GOLDSTROAGE_TYPE, 10, {4 + 4 * i, 4});
   game.enter();
   const auto& gold = dynamic_cast<ResourceBar&>(game.buttonOf("GOLD"));
   game.player.AddResource(COST_GOLD, 3'456'789);

@@ -21,12 +21,12 @@ void callMoreInfo() {
 }
 
 void addFindNextBtn(HudFrame& frame) {
-  const auto onFindNext = [hasSetOut = false]() mutable {
+  const auto onFindNext = [hasSetOut = std::make_shared<bool>(false)] {
     friends::g_is_visit_friend = true;
     const std::optional<int> next = visits::nextFriend();
     if (!next) return showColorTips(text("no_data_next_friends"));
-    if (hasSetOut) return showColorTips(text("has_been_requested_please_wait"));
-    hasSetOut = visits::onVisitFriend(*next);
+    if (*hasSetOut) return showColorTips(text("has_been_requested_please_wait"));
+    *hasSetOut = visits::onVisitFriend(*next);
   };
   const auto next = button(text("theNext"), onFindNext, {.size = {156, 86}, .face = face::kBlue, .fontSize = 26});
   frame.menu.add(next, {kBoard.width - 10, 10}, anchor::kBottomRight)

@@ -23,7 +23,7 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Point kReminderAt = kBoard.at(0.5, 0.3);
-constexpr Point kGiftAt{752, 652};
+constexpr Point kGiftAt{770, 596};
 constexpr int kLastGiftId = 2 * kMaxVipLevel;
 
 // The boxes of the first VIP levels; every other gift comes in the plain one.

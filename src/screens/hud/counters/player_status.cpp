@@ -23,12 +23,12 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Size kAvatarSize{78, 78};
-constexpr Point kAvatarAt{60, 711};
-constexpr double kBarsStart = 88;  // Under the avatar's rim.
+constexpr Point kAvatarAt{62, 709};
+constexpr double kBarsStart = 94;  // Under the avatar's rim.
 constexpr Size kExpBar{208, 33};
 constexpr double kExpY = 731;
-constexpr Point kVipAt{316, 728};
-constexpr Point kBonusAt{196, 644};
+constexpr Point kVipAt{320, 728};
+constexpr Point kBonusAt{226, 644};
 constexpr int kBonusLevel = 12;
 
 int bonusPercent() { return static_cast<int>(std::clamp(std::round(g_mainPlayer.ExpAddRate * 100), 0.0, 1e6)); }
@@ -59,7 +59,7 @@ void PlayerStatus::createExpLvIcon() {
       .fill = "home_icon_2/pg_green_big.png", .background = "home_icon_2/counter_bg.png", .inset = {8, 8}};
   lvProgress_ =
       &frame_.file("EXP", frame_.layer.add(progressBar(kExpBar, look), {kBarsStart, kExpY}, anchor::kLeft, -1));
-  lblName = &lvProgress_->add(label("", 19, COLOR_WHITE, 112), {18, kExpBar.height / 2}, anchor::kLeft);
+  lblName = &lvProgress_->add(label("", 19, COLOR_WHITE, 112), {20, kExpBar.height / 2}, anchor::kLeft);
   Label& number =
       lvProgress_->add(createIBMLable("", 17, theme::kCream), {kExpBar.width - 14, kExpBar.height / 2}, anchor::kRight);
   exp_.emplace(number.setMaxWidth(60), g_mainPlayer.playerCurExp_, GlidingNumber::Form::kPlain);
@@ -75,10 +75,10 @@ void PlayerStatus::createExpLvIcon() {
 }
 
 void PlayerStatus::createPowerProgress() {
-  Node& plate = frame_.layer.add(counterPlate({186, 29}), {kBarsStart, 696}, anchor::kLeft, -1);
+  Node& plate = frame_.layer.add(counterPlate({192, 29}), {kBarsStart, 696}, anchor::kLeft, -1);
   const double middle = plate.height() / 2;
-  plate.add(icon("top/zhanli.png", 26), {30, middle});
-  plate.add(label(text("player_sword_of_name"), 16, theme::kCream, 62), {45, middle}, anchor::kLeft);
+  plate.add(icon("top/zhanli.png", 26), {33, middle});
+  plate.add(label(text("player_sword_of_name"), 16, theme::kCream, 62), {48, middle}, anchor::kLeft);
   const int power = frame_.isVisit ? global::g_canHelpFriendIDPower : g_mainPlayer.playerPower_;
   powerLabel_ =
       &plate.add(createIBMLable(power, 18, theme::kGold), {plate.width() - 12, middle}, anchor::kRight).setMaxWidth(66);
@@ -105,7 +105,7 @@ void PlayerStatus::createBonusBadge() {
   const Ref<Node> plate = counterPlate({84, 30});
   plate->add(sprite("home_icon_2/exp_add.png"), {2, 16});
   bonusLabel_ = &plate->add(createIBMLable("", 17, theme::kGreen), {50, 15}).setMaxWidth(54);
-  bonus_ = &frame_.addButton(plate, explain, kBonusAt + Point{32, 0}).setHitScale(1.4, 1.6);
+  bonus_ = &frame_.addButton(plate, explain, kBonusAt).setHitScale(1.4, 1.6);
   updateExpAddRateInfo();
 }
 

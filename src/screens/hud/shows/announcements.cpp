@@ -79,7 +79,7 @@ void Announcements::showPanel(const PromptData& prompt) {
 }
 
 void Announcements::showNextInfo() {
-  if (hasLeft_ || !global::isOwnHome() || panel_) return;
+  if (hasLeft_ || !global::isOwnHome() || panel_ || global::nowSubLayer) return;
   if (infoCacheIndex < global::infoCache.size()) return showPanel(global::infoCache[infoCacheIndex++]);
   global::infoCache.clear();
   infoCacheIndex = 0;

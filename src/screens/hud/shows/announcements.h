@@ -1,6 +1,6 @@
 // What the own home announces: a new level, a new power and the queue of info panels. They take turns:
 //
-// - a panel waits for the other two, and for the panel before it;
+// - a panel waits for the other two, for the panel before it, and for the open sub-screen to close;
 // - a power waits for the panels and the level;
 // - a level waits for the power's show to end, and for the open sub-screen to close.
 #pragma once
