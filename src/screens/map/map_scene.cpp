@@ -11,6 +11,7 @@
 #include "village/land/land.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/buttons.h"
+#include "widgets/controls/hud_pieces.h"
 #include "widgets/controls/panels.h"
 #include "widgets/controls/sprites.h"
 #include "widgets/navigation/to_village.h"
@@ -31,7 +32,7 @@ constexpr double kZoomPerWheelStep = 1.12;
 
 }  // namespace
 
-bool hasSmallScreen() { return !g_is_android && !g_is_windows && !platformFacts().tablet; }
+bool hasSmallScreen() { return IsNeedLarger(); }
 
 ui_game_layer_base_t::ui_game_layer_base_t(VillageMode mode, const battleData* battle)
     : layer_base_t(Touches::Multi),
