@@ -49,7 +49,7 @@ BuildingInfoPage::BuildingInfoPage(obj_t& building)
 
   const Ref<Node> units = housedUnits();
   const Ref<Node> description = paragraph(row.description, {kPanelWidth - 60, 96});
-  add(well(kState), kStateAt).add(column({units, defenceFacts(row), description}, 10), kState.center());
+  add(card(kState), kStateAt).add(column({units, defenceFacts(row), description}, 10), kState.center());
   every(kCheckSeconds, [this] { refreshAttrBar(); });
 }
 

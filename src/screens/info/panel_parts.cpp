@@ -14,7 +14,7 @@ namespace {
 constexpr Size kBar{kBarsWidth, 50};
 constexpr double kFactSize = 18;
 constexpr double kFactGap = 8;
-constexpr double kColumnGap = 24;
+constexpr double kColumnGap = 30;
 constexpr double kTimeBoxWidth = 220;
 
 // The name at the left and the value at the right; the name gives way first.
@@ -75,7 +75,7 @@ Ref<Node> timeBox(int seconds, double VipRow::*saving) {
                              row({icon("home_icon_2/clock.png", 26),
                                   label(tools::convertTimeSecondsToStr(seconds), 23, COLOR_WHITE, inside - 32)}),
                              vipSavingLine(seconds, saving)},
-                            -3);
+                            1);
   const Ref<Node> box = nineSlice("interface/level_up_time_box.png", {kTimeBoxWidth, lines->height() + 12}, 18);
   box->add(lines, box->size().center());
   return box;

@@ -48,7 +48,7 @@ class UnitPanel : public layer_base_t {
     add(column({make<AttributeBars>(unitAttributes(unit_, next_), next_ ? StarEffects() : stars), std::move(facts)}),
         kFiguresAt);
     if (next_) return addOffer(vipSaving);
-    add(well(kFoot), kFootAt).add(paragraph(unit_.description, {kFoot.width - 50, kFoot.height - 20}), kFoot.center());
+    add(card(kFoot), kFootAt).add(paragraph(unit_.description, {kFoot.width - 50, kFoot.height - 20}), kFoot.center());
   }
 
   virtual void onBack() { close(); }

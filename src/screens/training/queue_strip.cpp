@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kSlotsInSight = 4;
 constexpr double kSlotSide = 80;
-constexpr double kSlotPitch = 92;
-constexpr Rect kQueue{14, 34, kSlotsInSight* kSlotPitch, 86};
+constexpr double kSlotPitch = 86;
+constexpr Rect kQueue{14, 34, 368, 86};  // A part of a fifth slot shows that the row goes on.
 constexpr Size kFinishButton{150, 58};
 constexpr double kTimeX = 496;
 constexpr double kFinishX = 646;
@@ -24,7 +24,7 @@ constexpr double kFinishX = 646;
 QueueStrip::QueueStrip(const QueueStripOptions& options) : Node(kSize) {
   add(well(kSize), kSize.center());
   addSlots(options);
-  progress_ = &add(progressBar({kSlotPitch + 8, 24}), {kQueue.right() - kSlotPitch / 2, 20});
+  progress_ = &add(progressBar({kSlotPitch + 14, 24}), {kQueue.right() - kSlotPitch / 2, 20});
   addTimeBlock(options);
 }
 
@@ -69,7 +69,7 @@ void QueueStrip::showEntries(const std::vector<ShownUnits>& entries) {
   }
 
   scroll_->setDragEnabled(shown > kSlotsInSight);
-  const double width = std::max(shown, kSlotsInSight) * kSlotPitch;
+  const double width = std::max(shown * kSlotPitch, kQueue.width);
   if (width == scroll_->content().width()) return;
   scroll_->setContentSize({width, kQueue.height});
   rightEnd_->setX(width);

@@ -60,7 +60,7 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
 
   void addHousingLabel() {
     constexpr double kWidth = 260;
-    housing_ = &warningBar().add(label("", 20, COLOR_WHITE, kWidth), {16, warningBar().height() / 2}, anchor::kLeft);
+    housing_ = &warningBar().add(inkLabel("", 19, theme::kGreenInk, kWidth), {16, warningBar().height() / 2}, anchor::kLeft);
     warningText().setMaxWidth(warningBar().width() - kWidth - 46);
   }
 
@@ -133,7 +133,9 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     const std::pair housing{g_mainPlayer.trainPopulation_ + g_mainPlayer.usedPopulation_, g_mainPlayer.maxPopulation_};
     if (std::exchange(shownHousing_, housing) == housing) return;
     housing_->setText(text("ui_trainTroopsLayer_t_place_format", housing.first, housing.second));
-    showFull(housing.first > housing.second);
+    const bool overflows = housing.first > housing.second;
+    housing_->setColor(overflows ? theme::kRedInk : theme::kGreenInk);
+    showFull(overflows);
   }
 
   ai_soldier_producer_t& ai_;

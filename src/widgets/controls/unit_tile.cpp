@@ -17,6 +17,7 @@ constexpr double kPortraitSide = 94;
 constexpr Point kPortraitAt{68, 83};
 constexpr Size kStrip{120, 26};
 constexpr Point kStripAt{68, 21};
+constexpr Size kCountBadge{46, 24};
 constexpr Size kNote{124, 46};
 
 }  // namespace
@@ -27,7 +28,9 @@ UnitTile::UnitTile(int unitType, int level, Cost price, OnTap onTap) : Button(kS
   priceLabel_ = &priceStrip_->add(priceLabel(price, 20), kStrip.center());
   priceLabel_->setMaxWidth(kStrip.width - 8);
   if (priceLabel_->icon()) greyable_.push_back(priceLabel_->icon());
-  count_ = &add(createIBMLable("", 24), {8, 50}, anchor::kLeft);
+  Node& countBadge = add(nineSlice("interface/train_num_bg.png", kCountBadge), {6, 52}, anchor::kLeft);
+  count_ = &countBadge.add(createIBMLable("", 18), kCountBadge.center()).setMaxWidth(kCountBadge.width - 4);
+  setCount(0);
   recolorPrice();
 }
 
@@ -62,7 +65,7 @@ void UnitTile::recolorPrice() {
 }
 
 void UnitTile::setCount(int count) {
-  if (count_) count_->setText(count > 0 ? formatText("%dx", count) : "");
+  if (count_) count_->setText(formatText("%dx", count)).parent()->setVisible(count > 0);
 }
 
 void UnitTile::showBusy(std::string_view word) {

@@ -1,0 +1,148 @@
+#include "protocol/clan/donation_packets.h"
+#include "screens/info/building_figures.h"
+#include "screens/info/unit_figures.h"
+#include "tests/screens/panels/test_panels.h"
+#include "widgets/controls/level_title.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+using InfoPanels = TestPanels;
+
+TEST_F(InfoPanels, TheUpgradeButtonHandsOverThePriceAndTheAnswerDecidesOnTheActionBar) {
+  const objData& barracks = put(BARRACKS_TYPE, 1, {10, 10});
+  showHome();
+  for (const bool keepsBarAway : {true, false}) {
+    std::vector<Cost> paid;
+    open(to::BuildingInfo{barracks.id, [&](Cost cost) {
+                            paid.push_back(cost);
+                            return keepsBarAway;
+                          }});
+    EXPECT_TRUE(shows(levelTitle(obj(barracks).configData->name, 2)));
+    EXPECT_TRUE(shows("unit_icon/troop_2.png"));
+    press("upgradeButton_");
+    EXPECT_THAT(paid, ElementsAre(Cost{COST_GOLD, 500}));
+    EXPECT_FALSE(screen);
+    EXPECT_EQ(hud.barHidden, keepsBarAway);
+  }
+}
+
+TEST_F(InfoPanels, ShortGoldOnlyWarnsButALowTownHallDisablesTheButton) {
+  const objData& dear = put(BARRACKS_TYPE, 4, {10, 10});
+  const objData& barred = put(BARRACKS_TYPE, 7, {28, 10});
+  showHome();
+  const auto upgrade = [](Cost) { return true; };
+  open(to::BuildingInfo{dear.id, upgrade});
+  EXPECT_TRUE(shows(text("goldIsNotEnough")));
+  EXPECT_TRUE(isRed("14000"));
+  EXPECT_TRUE(part("upgradeButton_").enabled());
+
+  open(to::BuildingInfo{barred.id, upgrade});
+  EXPECT_TRUE(shows(text("ui_shop_town_level", 6)));
+  EXPECT_FALSE(shows(text("goldIsNotEnough")));
+  EXPECT_FALSE(part("upgradeButton_").enabled());
+
+  BuildingRow next = *obj(dear).nextConfig;
+  next.build_cost = {.gold = kGold};
+  EXPECT_EQ(getUpgradeInfo(next, 5).result, INFO_UPGRADE_NORMAL);
+  next.build_cost = {};
+  EXPECT_EQ(getUpgradeInfo(next, 5).cost, std::nullopt);
+}
+
+TEST_F(InfoPanels, ShortDarkElixirIsCalledByItsName) {
+  const objData& barracks = put(BARRACKS_TYPE, 1, {10, 10});
+  showHome();
+  BuildingRow next = *obj(barracks).nextConfig;
+  next.build_cost = {.dark_elixir = 70};
+  obj(barracks).nextConfig = &next;
+  open(to::BuildingInfo{barracks.id, [](Cost) { return true; }});
+  EXPECT_TRUE(shows(text("darkElixirIsNotEnough")));
+  EXPECT_TRUE(shows("home_icon_2/dark_elixir.png"));
+}
+
+TEST_F(InfoPanels, ACampShowsTheWholeArmyAndFollowsIt) {
+  objData& camp = put(ARMYCAMP_TYPE, 1, {10, 10});
+  camp.extra_unit = {{ARMY_ARCHER, 3}, {ARMY_BARBARIAN, 2}};
+  put(ARMYCAMP_TYPE, 2, {28, 10}).extra_unit = {{ARMY_ARCHER, 4}};
+  showHome();
+  player.usedPopulation_ = 9;
+  open(to::BuildingInfo{camp.id});
+  EXPECT_THAT(getAllUnits(obj(camp)), ElementsAre(ShownUnits{ARMY_BARBARIAN, 2}, ShownUnits{ARMY_ARCHER, 7}));
+  EXPECT_TRUE(shows(text("ui_building_info_attr_troop_capacity", 9, 45)));
+
+  land().housing().addCampSoldier({}, ARMY_ARCHER, 1);
+  play(0.6);
+  EXPECT_TRUE(shows(text("ui_building_info_attr_troop_capacity", 10, 45)));
+  EXPECT_TRUE(shows("x8"));
+}
+
+TEST_F(InfoPanels, TheCastleWaitsForItsTroopsAndASecondAnswerReplacesTheFirst) {
+  const objData& castle = put(ALLIANCE_CASTLE_TYPE, 1, {10, 10});
+  showHome();
+  takeSent();
+  Node* panel = openScreen(to::BuildingInfo{castle.id});
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_BUILDINGS_SEARCH_CASTLE_ARMY));
+  EXPECT_FALSE(shows(obj(castle).configData->description));
+
+  const int archer = config::getArmyConfigID(ARMY_ARCHER, 2);
+  receive(CastleArmyReply{{{archer, 3}}});
+  EXPECT_TRUE(shows("3 x"));
+  receive(CastleArmyReply{{{archer, 4}}});
+  EXPECT_FALSE(shows("3 x"));
+  EXPECT_TRUE(shows(text("ui_building_info_attr_troop_capacity", 4, 10)));
+
+  panel->remove();
+  frames(1);
+  receive(CastleArmyReply{});
+}
+
+TEST_F(InfoPanels, AStoragesPictureFillsInQuarters) {
+  objData& storage = put(GOLDSTROAGE_TYPE, 1, {10, 10});
+  showHome();
+  BuildingRow shown = *obj(storage).configData;
+  shown.max_stored.gold = 1000;
+  for (const auto& [stored, level] : {std::pair{0, 0}, {600, 50}, {625, 75}, {1000, 100}, {1400, 100}}) {
+    storage.gold_stored = stored;
+    EXPECT_EQ(fillLevel(obj(storage), shown), level) << stored;
+  }
+}
+
+TEST_F(InfoPanels, ATroopsFactsNameItsSplashAndWhatStarsAdd) {
+  ArmyRow troop = config::getArmyConfig(ARMY_BARBARIAN, 1);
+  for (const auto& [radius, key] : {std::pair{std::optional<double>(), "ui_army_info_range_one"},
+                                    {0, "ui_army_info_range_one"},
+                                    {0.5, "ui_army_info_range_zoom"}}) {
+    troop.damage_range = radius;
+    EXPECT_EQ(troopFacts(troop, {})[0][0].value, text(key));
+  }
+
+  troop.attack_speed = 1000;
+  troop.speed = 1.5;
+  const StarBonus stars[] = {{STAR_EFFECT_DAMAGE_SPEED, 0.1}, {STAR_EFFECT_MOVE_SPEED, 0.2}};
+  const std::vector<FactRow> facts = troopFacts(troop, stars);
+  EXPECT_EQ(facts[1][1].value + facts[1][1].bonus, "1000+100");
+  EXPECT_EQ(facts[2][1].value + facts[2][1].bonus, "150+20%");
+}
+
+TEST_F(InfoPanels, EachSpellHasTheBarsOfItsEffect) {
+  const auto typesOf = [](int spell) {
+    std::vector<AttrBarType> types;
+    for (const Attribute& bar : unitAttributes(config::getArmyConfig(spell, 1), &config::getArmyConfig(spell, 2))) {
+      EXPECT_GT(bar.current, 0);
+      EXPECT_GE(bar.next, bar.current);
+      EXPECT_GE(bar.maximum, bar.next);
+      types.push_back(bar.type);
+    }
+    return types;
+  };
+  constexpr AttrBarType kPrice = ARMY_ATTR_BAR_TRAINNING_ELIXIR;
+  EXPECT_THAT(typesOf(ARMY_SPELL_LIGHTNING), ElementsAre(ARMY_ATTR_BAR_DAMAGE_SECOND, kPrice));
+  EXPECT_THAT(typesOf(ARMY_SPELL_CURE), ElementsAre(ARMY_ATTR_BAR_CURE_SECOND, kPrice));
+  EXPECT_THAT(typesOf(ARMY_SPELL_WILD), ElementsAre(BUILDING_ATTR_BAR_WILD, BUILDING_ATTR_BAR_WILD_DAMAGE, kPrice));
+  EXPECT_THAT(typesOf(ARMY_SPELL_JUMP), ElementsAre(BUILDING_ATTR_BAR_JUMP, kPrice));
+}
+
+}  // namespace
+}  // namespace stockade

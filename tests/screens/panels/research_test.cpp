@@ -1,0 +1,99 @@
+#include "config/tables/vip.h"
+#include "session/village/seals.h"
+#include "tests/screens/panels/test_panels.h"
+#include "village/ai/army_upgrade.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Laboratory : public TestPanels {
+ protected:
+  Laboratory() { put(BARRACKS_TYPE, 3, {10, 10}); }
+
+  void openLaboratory() {
+    showHome();
+    open(to::Laboratory{laboratory.id});
+  }
+  void orderSwordhands(int price = 800) {
+    press("tile_1");
+    frames(1);
+    tap(std::to_string(price));
+    play(0.25);
+  }
+  const std::optional<Research>& research() const { return obj(laboratory).aiAs<ai_army_upgrade_t>()->research(); }
+
+  objData& laboratory = put(LABORATORY_TYPE, 1, {28, 10});
+};
+
+TEST_F(Laboratory, AResearchTakesElixirBlocksASecondAndRenewsItsTile) {
+  global::homeData.armyLevel[ARMY_GOBLIN] = 1;
+  openLaboratory();
+  EXPECT_TRUE(shows(text("ui_laboratory_upgrade_need_barrack_lv", 4)));
+  EXPECT_FALSE(part("tile_4").enabled());
+  orderSwordhands();
+  EXPECT_EQ(elixir(), kElixir - 800);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_BUILDINGS_UPGRADE_ARMY));
+  EXPECT_THAT(tutor.heard, ElementsAre("ARMY_UPGRADE_LAYER_1", "UI_ARMY_INFO", "ARMY_UPGRADE_1"));
+  EXPECT_TRUE(shows(text("ui_laboratory_upgrade")));
+
+  press("tile_1");
+  frames(1);
+  EXPECT_TRUE(shows(text("being_upgraded")));
+  tap("800");
+  EXPECT_EQ(elixir(), kElixir - 800);
+  tap("home_icon_2/comeback.png");
+
+  // 450 s count down through the minutes to seconds alone.
+  const std::string minutes = text("ui_time_min") + " ";
+  EXPECT_TRUE(shows(minutes));
+  play(400);
+  EXPECT_FALSE(shows(minutes));
+  ASSERT_TRUE(playUntil([&] { return shows(text("ui_laboratory_normal_tips_big")); }));
+  EXPECT_FALSE(shows(text("ui_laboratory_upgrade")));
+  EXPECT_FALSE(part("tile_1").enabled());  // Its third level needs a better laboratory.
+}
+
+TEST_F(Laboratory, TheSealedPriceIsShownAndPaidAndShortElixirSuggestsARaid) {
+  seals::g_tOpenSealTime[SEAL_RESEARCH_PRICE] = 100;
+  const int price = static_cast<int>(std::ceil(800 * config::seal_config().at(SEAL_RESEARCH_PRICE).effect_param2));
+  hall.elixir_stored = price - 1;
+  openLaboratory();
+  EXPECT_TRUE(isRed(std::to_string(price)));
+  orderSwordhands(price);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  accept("lack_elixir_res_title");
+
+  player.addElixir(1);
+  play(0.25);
+  EXPECT_FALSE(isRed(std::to_string(price)));
+  orderSwordhands(price);
+  EXPECT_TRUE(research());
+  EXPECT_EQ(elixir(), 0);
+}
+
+TEST_F(Laboratory, TheOfferToFinishOutlivesTheScreenButNotTheVillage) {
+  openLaboratory();
+  orderSwordhands();
+  const int gems = research()->finishGem();
+  press("finishButton_");
+  EXPECT_FALSE(screen);
+  frames(2);
+  accept("ui_laboratory_upgrade_finish_title");
+  EXPECT_EQ(player.gem_, 100 - gems);
+  EXPECT_EQ(global::homeData.armyLevel.at(ARMY_BARBARIAN), 2);
+
+  global::homeData.armyLevel[ARMY_BARBARIAN] = 1;
+  open(to::Laboratory{laboratory.id});
+  orderSwordhands();
+  press("finishButton_");
+  land().remove();
+  frames(2);
+  accept("ui_laboratory_upgrade_finish_title");
+  EXPECT_EQ(player.gem_, 100 - gems);
+}
+
+}  // namespace
+}  // namespace stockade

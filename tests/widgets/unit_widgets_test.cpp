@@ -1,0 +1,65 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "config/tables/heroes.h"
+#include "config/text.h"
+#include "foundation/constants/units.h"
+#include "session/village/home.h"
+#include "tests/support/widgets/test_stage.h"
+#include "widgets/controls/attribute_bar.h"
+#include "widgets/controls/star_labels.h"
+#include "widgets/controls/unit_grid.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(StarBonus, BlessingsCountByTheirPlaceAndOnlyBesideStarData) {
+  TestStage stage;
+  const WishRow& wish = *global::getWishConfigByTypeAndLv(1, 10);
+  global::homeData.tWish[1] = {1, wish.id};
+  global::homeData.tWish[2] = {2, -1};
+  const double damage = *wish.effect[0].nValue;
+  EXPECT_EQ(getAttrByTy(STAR_EFFECT_DAMAGE_VALUE), damage);
+  EXPECT_EQ(getAttrByTy(STAR_EFFECT_DAMAGE_SPEED), -*wish.effect[1].nValue);
+  for (const int effect : {0, 2, 3, 5, 6}) EXPECT_EQ(getAttrByTy(effect), 0) << effect;
+
+  const StarBonus stars[] = {{STAR_EFFECT_DAMAGE_VALUE, 0.25}};
+  EXPECT_EQ(getStarAttrByType(stars, STAR_EFFECT_DAMAGE_VALUE), 0.25 + damage);
+  EXPECT_EQ(getStarAttrByType({}, STAR_EFFECT_DAMAGE_VALUE), 0);
+}
+
+TEST(AttributeBar, ShowsAGainOrWhatStarsAdd) {
+  TestStage stage;
+  const auto add = [&](const Attribute& attribute) -> AttributeBar& {
+    return stage.scene().add<AttributeBar>(Size{470, 50}, attribute);
+  };
+  add({ARMY_ATTR_BAR_HITPOINT, 100, 200, 140});
+  add({BUILDING_ATTR_BAR_WILD, 0.29 * 100, 100, 0.35 * 100});
+  EXPECT_THAT(stage.texts(), testing::IsSupersetOf({"Hit points: 100 + 40", "Speed boost: 29% + 6%"}));
+
+  const StarBonus stars[] = {{STAR_EFFECT_DAMAGE_VALUE, 0.125}, {STAR_EFFECT_DEFENSE_VALUE, 0}, {STAR_EFFECT_HEALTH_POINT, 0.15}};
+  EXPECT_EQ(add({ARMY_ATTR_BAR_DAMAGE_SECOND, 1, 2}).addStarAttrLabel(stars)->text(), "+12.5%");
+  EXPECT_EQ(add({BUILDING_ATTR_BAR_HITPOINT, 1, 2}).addStarAttrLabel(stars)->text(), "+15%");
+  EXPECT_FALSE(add({BUILDING_ATTR_BAR_DEFENSE_VALUE, 1, 2}).addStarAttrLabel(stars));
+  EXPECT_FALSE(add({ARMY_ATTR_BAR_CURE_SECOND, 1, 2}).addStarAttrLabel(stars));
+}
+
+TEST(UnitGrid, SortsFillsUpWithHeroesAndRedrawsOnlyWhatChanges) {
+  TestStage stage;
+  global::homeData.armyLevel[ARMY_GIANT] = 3;
+  const std::vector<ShownUnits> heroes{{ARMY_ATK_HERO, 1, 40}, {ARMY_DEF_HERO, 1, 50}};
+  auto& grid = stage.scene().add<ui_soldier_list_layer_t>(std::vector<ShownUnits>{{ARMY_GIANT, 5}, {ARMY_ARCHER, 7}},
+                                                          UnitGridOptions{3, true, kBattleSlots, heroes});
+  EXPECT_THAT(stage.texts(), ElementsAre("1", "x7", "3", "x5", "40", "x1"));
+
+  const Weak<Node> archers = stage.find("x7");
+  grid.resetList({{ARMY_GIANT, 4}, {ARMY_ARCHER, 7}});
+  EXPECT_TRUE(archers);
+  EXPECT_THAT(stage.texts(), ElementsAre("1", "x7", "3", "x4"));
+  EXPECT_EQ(grid.children().size(), 3);
+}
+
+}  // namespace
+}  // namespace stockade
