@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/constants/units.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
