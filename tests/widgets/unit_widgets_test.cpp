@@ -39,7 +39,8 @@ TEST(AttributeBar, ShowsAGainOrWhatStarsAdd) {
   add({BUILDING_ATTR_BAR_WILD, 0.29 * 100, 100, 0.35 * 100});
   EXPECT_THAT(stage.texts(), testing::IsSupersetOf({"Hit points: 100 + 40", "Speed boost: 29% + 6%"}));
 
-  const StarBonus stars[] = {{STAR_EFFECT_DAMAGE_VALUE, 0.125}, {STAR_EFFECT_DEFENSE_VALUE, 0}, {STAR_EFFECT_HEALTH_POINT, 0.15}};
+  const StarBonus stars[] = {
+      {STAR_EFFECT_DAMAGE_VALUE, 0.125}, {STAR_EFFECT_DEFENSE_VALUE, 0}, {STAR_EFFECT_HEALTH_POINT, 0.15}};
   EXPECT_EQ(add({ARMY_ATTR_BAR_DAMAGE_SECOND, 1, 2}).addStarAttrLabel(stars)->text(), "+12.5%");
   EXPECT_EQ(add({BUILDING_ATTR_BAR_HITPOINT, 1, 2}).addStarAttrLabel(stars)->text(), "+15%");
   EXPECT_FALSE(add({BUILDING_ATTR_BAR_DEFENSE_VALUE, 1, 2}).addStarAttrLabel(stars));

@@ -1,7 +1,7 @@
 #include "screens/info/building_figures.h"
 #include "screens/info/building_pages.h"
-#include "screens/info/building_portrait.h"
 #include "session/player/player.h"
+#include "village/view_model/building/building_portrait.h"
 #include "widgets/bases/building_screen.h"
 #include "widgets/kit.h"
 

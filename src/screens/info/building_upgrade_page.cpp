@@ -4,8 +4,8 @@
 #include "config/pictures.h"
 #include "screens/info/building_figures.h"
 #include "screens/info/building_pages.h"
-#include "screens/info/building_portrait.h"
 #include "village/land/land.h"
+#include "village/view_model/building/building_portrait.h"
 #include "widgets/bases/building_screen.h"
 #include "widgets/kit.h"
 

@@ -60,7 +60,8 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
 
   void addHousingLabel() {
     constexpr double kWidth = 260;
-    housing_ = &warningBar().add(inkLabel("", 19, theme::kGreenInk, kWidth), {16, warningBar().height() / 2}, anchor::kLeft);
+    housing_ =
+        &warningBar().add(inkLabel("", 19, theme::kGreenInk, kWidth), {16, warningBar().height() / 2}, anchor::kLeft);
     warningText().setMaxWidth(warningBar().width() - kWidth - 46);
   }
 

@@ -23,7 +23,8 @@ TEST_P(PanelGallery, ShowsEveryBuilding) {
   std::vector<const objData*> records{&hall, &hut};
   for (const BuildingRow& row : config::buildings()) {
     if (row.level != std::max(row.max_level / 2, 1) || row.sub_type == TOWNHALL_TYPE) continue;
-    if (row.type == BUILDING_TYPE_OBSTACLES || row.type == BUILDING_TYPE_TOMB || row.type == BUILDING_TYPE_NPC) continue;
+    if (row.type == BUILDING_TYPE_OBSTACLES || row.type == BUILDING_TYPE_TOMB || row.type == BUILDING_TYPE_NPC)
+      continue;
     const int place = static_cast<int>(records.size()) - 2;
     records.push_back(&put(row.sub_type, row.level, {place % 9 * 4, place / 9 * 4}));
   }

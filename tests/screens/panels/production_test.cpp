@@ -90,7 +90,8 @@ TEST_F(Production, TheTimeBlockFollowsATroopThatWaitsForRoom) {
   player.usedPopulation_ = player.maxPopulation_;
   press("tile_1");
   press("tile_1");
-  ASSERT_TRUE(playUntil([&] { return shows(text("ui_trainTroopsLayer_t_trainFinished")) && !part("finishButton_").shown(); }));
+  ASSERT_TRUE(
+      playUntil([&] { return shows(text("ui_trainTroopsLayer_t_trainFinished")) && !part("finishButton_").shown(); }));
   EXPECT_TRUE(shows("2x"));
 
   // Neither the progress nor the count still to train changes when the stored one leaves.

@@ -11,6 +11,7 @@
 #include "screens/hud/shows/info_panel.h"
 #include "screens/hud/shows/level_up_show.h"
 #include "session/listeners/tutorial.h"
+#include "village/view_model/building/building_portrait.h"
 #include "village/view_model/building/frame_set.h"
 #include "widgets/kit.h"
 
@@ -25,17 +26,6 @@ constexpr Point kFromRight{kBoard.width, 0};
 
 constexpr int kLastTroopPrompt = 9;
 constexpr std::array kSpellPrompts{28, 10, 11, 12};
-
-// The picture of a building, with what it covers fitted into the box.
-Ref<Node> buildingPicture(const BuildingRow& row, Size box) {
-  const auto holder = make<Node>(box, anchor::kCenter);
-  if (const Ref<BuildingSprite> picture = getBuildingSprite(row)) {
-    const Rect drawn = picture->drawnBounds();
-    const double scale = std::min({box.width / drawn.width, box.height / drawn.height, 1.0});
-    holder->add(picture, box.center() - drawn.center() * scale, anchor::kBottomLeft).setScale(scale);
-  }
-  return holder;
-}
 
 Ref<Node> turningRays(double side) {
   const Ref<Node> rays = icon("tips/rays.png", side);
@@ -116,7 +106,7 @@ class TownHallPanel final : public UnlockPanel {
     const BuildingRow& row = config::buildings().at(entry.buildingId);
     const Ref<Node> cell = nineSlice("tips/unlocked_building_box.png", {156, 180}, 24);
     cell->add(label(row.name, 18, COLOR_WHITE, 138), {78, 158});
-    cell->add(buildingPicture(row, {120, 104}), {78, 88});
+    cell->add(buildingThumbnail(row, {120, 104}), {78, 88});
     cell->add(label(formatText("x %d", entry.count), 24, theme::kGold), {78, 25});
     return cell;
   }

@@ -1,4 +1,4 @@
-#include "screens/info/building_portrait.h"
+#include "village/view_model/building/building_portrait.h"
 
 #include <fmt/format.h>
 
