@@ -18,8 +18,9 @@ const Recipe kParticles([](Catalog& catalog) {
   // there.
   catalog.sheet("ui/tips/tips_num").untrimmed().draw("transparency.png", 2, 2, [](Canvas&) {});
 
-  for (const std::string path : {"particle/fire", "particle/fire-m2", "particle/exp_ef01", "particle/daily_shelling",
-                                 "effects/collectEffect_particle", "effects/robEffect_particle"}) {
+  for (const std::string path :
+       {"particle/fire", "particle/fire-m2", "particle/exp_ef01", "otherImage/bz", "particle/daily_shelling",
+        "effects/collectEffect_particle", "effects/robEffect_particle"}) {
     const std::string text = catalog.read("art/effects/particles" + path.substr(path.find('/')) + ".json");
     catalog.file(path + ".json", [text] { return text; });
   }

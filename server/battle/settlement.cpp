@@ -16,7 +16,8 @@ namespace {
 
 // In seconds. A raid lasts for its scouting and its fight, and a little for the way.
 constexpr int kLongestRaid = 240;
-constexpr int kShieldAfterDefeat = 8 * 3600;
+constexpr int kShieldWhenDamaged = 2 * 3600;
+constexpr int kShieldWhenBadlyDamaged = 4 * 3600;
 constexpr int kShortestRepair = 30;
 constexpr int kRepairPerLevel = 15;
 
@@ -170,7 +171,8 @@ void bookDefence(Exchange& exchange, const Raid& raid, Player& defender, int att
   woundHeroes(defender, raid.report->defenderHeroes, [&raid](const Hero& hero, const HeroTally&) {
     return std::ranges::count(raid.report->removedBuildings, hero.stationId) > 0;
   });
-  if (raid.report->stars > 0) defender.shieldLeft = kShieldAfterDefeat;
+  if (raid.report->percent >= kDamagedPercent)
+    defender.shieldLeft = raid.report->percent >= kBadlyDamagedPercent ? kShieldWhenBadlyDamaged : kShieldWhenDamaged;
 
   battleRecord entry = logEntryOf(raid, exchange.player(), raid.battle.attacker, raid.stakes.attackerCup,
                                   changeCups(defender, -attackersCups));

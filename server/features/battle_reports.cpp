@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "logic/battle/report_sink.h"
+#include "logic/battle/spoils.h"
 #include "platform/device/digest.h"
 #include "protocol/vip/privilege_packets.h"
 #include "server/battle/settlement.h"
@@ -13,7 +14,6 @@ namespace stockade::server {
 namespace {
 
 constexpr std::size_t kLongestMessage = 256;
-constexpr int kLootOfferRise = 5;
 
 Raid currentRaid(Exchange& exchange) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
@@ -76,9 +76,9 @@ void onMultiplyLoot(Exchange& exchange) {
 
   const double rate = player.vip().res_add_rate;
   for (const auto& [resource, loot] : {Cost{COST_GOLD, raid.gold}, Cost{COST_ELIXIR, raid.elixir}}) {
-    gain(player, {resource, static_cast<int>(std::ceil(loot * rate)) - loot});
+    gain(player, {resource, amountAtRate(loot, rate) - loot});
   }
-  price = static_cast<int>(kLootOfferRise * rate + price);
+  price = nextLootOfferPrice(price, rate);
   ++player.today.lootOffers;
   exchange.store().save(raid);
   exchange.send(ResourceDoubleReply{FLAG_S2C_BATTLE_RESOURCE_DOUBLE_SUCC});

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace stockade {
 namespace {
 
 // Up to so many trophies a defeat costs by the attacker's own stake.
 constexpr int kBeginnersCups = 100;
+
+constexpr int kLootOfferRise = 5;
 
 double exactCups(const BattleStakes& stakes, int stars, double percent) {
   if (stars > 0) return std::max(1.0 * stars * stakes.winCup / 3, percent / 100 * stakes.winCup);
@@ -26,5 +29,16 @@ double experienceOfBattle(int mainHallExp, int stars, bool isHallDestroyed) {
 int cupsOfBattle(const BattleStakes& stakes, int stars, double damagePercent) {
   return static_cast<int>(std::floor(exactCups(stakes, stars, damagePercent) + 0.5));  // -7.5 gives -7.
 }
+
+int cupsAtRisk(const BattleStakes& stakes) { return -cupsOfBattle(stakes, 0, 0); }
+
+int wholePercent(double rate) { return static_cast<int>(std::lround(rate * 100)); }
+
+int amountAtRate(int amount, double rate) {
+  const double exact = std::ceil(1.0 * amount * wholePercent(rate) / 100);
+  return static_cast<int>(std::min<double>(exact, std::numeric_limits<int>::max()));
+}
+
+int nextLootOfferPrice(int price, double rate) { return static_cast<int>(kLootOfferRise * rate + price); }
 
 }  // namespace stockade

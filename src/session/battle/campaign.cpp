@@ -1,4 +1,5 @@
 #include "session/battle/campaign.h"
+#include "session/battle/payment.h"
 
 #include <algorithm>
 #include <optional>
@@ -113,7 +114,9 @@ std::optional<std::string_view> creditLevy(const LevyAmount& paid) {
 }
 
 void onRequestLevy(const LevyReply& reply) {
-  if (reply.result != FLAG_REQUEST_LEVY_SUCC) return;
+  const bool granted = reply.result == FLAG_REQUEST_LEVY_SUCC;
+  stamina::settleLevy(granted);
+  if (!granted) return showColorTips(text("pve_levy_fail"));
   std::string tip = text("pve_levy_success");
   for (const LevyAmount& paid : reply.amounts) {
     if (const auto nameKey = creditLevy(paid)) tip += formatText(",%s%d", text(*nameKey), paid.amount);
@@ -123,7 +126,8 @@ void onRequestLevy(const LevyReply& reply) {
 }
 
 void takeBoughtStamina() {
-  if (!g_mainPlayer.addGems(-stamina::purchasePrice())) return showColorTips(text("add_expeditions_fail_tips"));
+  // The server has granted it, whatever has become of the gems since the player was asked.
+  g_mainPlayer.addGems(-std::min(stamina::purchasePrice(), g_mainPlayer.gem_));
   ++g_mainPlayer.dailyExtraCount_;
   stamina::updateRestCout(-stamina::BUY_REST_VALUE, true, true);
   Listeners<CampaignListener>::notify(&CampaignListener::checkProgressVisible);

@@ -8,6 +8,7 @@
 #include "session/account/account.h"
 #include "session/analytics.h"
 #include "session/battle/battle_start.h"
+#include "session/battle/settlement.h"
 #include "session/friends/friends.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tips.h"
@@ -121,7 +122,11 @@ void onSpecifyAttack(const SpecifyAttackReply& reply) {
 }
 
 void onBattleResourceDouble(const ResourceDoubleReply& reply) {
-  if (reply.result == FLAG_S2C_BATTLE_RESOURCE_DOUBLE_SUCC) ++g_mainPlayer.DailyResourceAddFreeCount;
+  if (reply.result == FLAG_S2C_BATTLE_RESOURCE_DOUBLE_SUCC) {
+    ++g_mainPlayer.DailyResourceAddFreeCount;
+    return;
+  }
+  Listeners<LootOfferListener>::notify(&LootOfferListener::onLootOfferRefused);
   showResultTip(reply.result, kDoublingRefusals);
 }
 

@@ -65,11 +65,17 @@ TEST(Campaign, StaminaIsBoughtAtARisingPrice) {
   EXPECT_EQ(g_mainPlayer.needSecondsUpdate_, game.clock.now() - 900);
 
   g_mainPlayer.gem_ = 13;
+  const auto counters = [] {
+    return std::array{g_mainPlayer.gem_, g_mainPlayer.restCount_, g_mainPlayer.dailyExtraCount_};
+  };
   game.receive(BuyBattleCountReply{FLAG_BUY_BATTLE_COUNT_SUCC});
+  EXPECT_THAT(counters(), ElementsAre(7, 0, 3));
+
+  // What the server has granted counts, also when the gems here no longer cover it.
+  g_mainPlayer.restCount_ = 5;
   game.receive(BuyBattleCountReply{FLAG_BUY_BATTLE_COUNT_SUCC});
-  EXPECT_THAT((std::array{g_mainPlayer.gem_, g_mainPlayer.restCount_, g_mainPlayer.dailyExtraCount_}),
-              ElementsAre(7, 0, 3));
-  EXPECT_THAT(game.takeTips(), ElementsAre(text("add_expeditions_success_tips"), text("add_expeditions_fail_tips")));
+  EXPECT_THAT(counters(), ElementsAre(0, 0, 4));
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("add_expeditions_success_tips"), text("add_expeditions_success_tips")));
 
   stamina::updateRestCout(5, true, true);
   EXPECT_EQ(g_mainPlayer.needSecondsUpdate_, game.clock.now());

@@ -1,0 +1,159 @@
+#include "screens/battle/hud/deploy_bar.h"
+
+#include <algorithm>
+
+#include "config/pictures.h"
+#include "config/tables/army.h"
+#include "config/tables/heroes.h"
+#include "engine/controls/scroll_view.h"
+#include "foundation/log.h"
+#include "logic/battle/recorder.h"
+#include "session/listeners/deploying.h"
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "village/presentation/game_state_control.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kBarSize{kBoard.width, kBoard.height * 0.21};
+constexpr Size kSlotSize{kBoard.width * 0.1, kBoard.height * 0.18};
+constexpr double kGap = 10;
+constexpr double kCorner = 15;
+constexpr int kBoxesInView = 9;
+
+Point slotCentre(int position) {
+  return {kGap + position * (kSlotSize.width + kGap) + kSlotSize.width / 2, kBarSize.height / 2};
+}
+
+std::string_view tipKey(int slotCount) {
+  if (CClientAvatar::Instance().GetBattleRecorder().GetBattleMode() == BATTLE_MODE_ARENA)
+    return "ui_arena_t_battle_tips";
+  return slotCount > kBoxesInView ? "chooseSoldierDraggingTips" : "chooseSoldierTips";
+}
+
+int countClanTroops(const ui_choiceSoldierLayer_t::Army& army) {
+  int count = 0;
+  for (const auto& [type, entry] : army) {
+    for (const UnitEntry& troops : entry.unit) count += troops.unit_count;
+  }
+  return count;
+}
+
+}  // namespace
+
+struct ui_choiceSoldierLayer_t::Look {
+  std::string icon;
+  int level = 1;
+  bool isHero = false;
+
+  Ref<Node> face(bool grey) const {
+    const Ref<NineSlice> box = nineSlice(isHero ? "battle/hero_slot.png" : "battle/unit_slot.png", kSlotSize, kCorner);
+    box->setGrey(grey);
+    box->add(fitted(icon, {kSlotSize.width - 12, kSlotSize.height * 0.8}), kSlotSize.at(0.5, 0.41)).setGrey(grey);
+    box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level), {kSlotSize.width - 5, 8}, anchor::kBottomRight)
+        .setGrey(grey);
+    return box;
+  }
+};
+
+ui_choiceSoldierLayer_t::ui_choiceSoldierLayer_t(const Army& army, const std::vector<tHero>& heroes,
+                                                 std::function<void(int)> onChoice)
+    : Node(kBarSize, anchor::kBottom), callbackMethod_(std::move(onChoice)) {
+  global::g_mainPlayer.castalArmyCnt_ = countClanTroops(army);
+  onTouch({.began = [](const Touch& touch) { return touch.at.y < kBarSize.height; }});
+
+  const int slotCount = static_cast<int>(army.size() + heroes.size());
+  add(nineSlice("battle/gray_background.png", kBarSize, kCorner), kBarSize.center());
+  m_oSendArmyTips = &add(label(text(tipKey(slotCount)), 24, COLOR_WHITE, 680), kBarSize.at(0.5, 1.06), anchor::kBottom);
+  row_ = this;
+  if (slotCount > kBoxesInView) {
+    const Size content{kGap + slotCount * (kSlotSize.width + kGap), kBarSize.height};
+    row_ = &add<ScrollView>(kBarSize, content, Axis::Horizontal).content();
+  }
+  for (int position = slotCount; position < kBoxesInView; ++position)
+    add(stretched("battle/dashed_bg.png", kSlotSize), slotCentre(position));
+  selection_ = &row_->add(nineSlice("battle/unit_selected_bg.png", {kSlotSize.width + 12, kSlotSize.height + 12}), 1);
+  selection_->setVisible(slotCount > 0);
+
+  const auto addEntries = [&](bool spells) {
+    for (const auto& [type, entry] : army) {
+      if ((type >= ARMY_SPELL_START) == spells) addSlot(type, entry.count, lookOf(entry));
+    }
+  };
+  addEntries(false);
+  for (int index = HERO_START; const tHero& hero : heroes) addSlot(++index, 1, lookOf(hero));
+  addEntries(true);
+}
+
+ui_choiceSoldierLayer_t::Look ui_choiceSoldierLayer_t::lookOf(const ArmyEntry& entry) {
+  if (entry.type != ARMY_ALLIANCE_CASTLE) return {std::string(global::soldierRes(entry.type)), entry.lv};
+  return {formatText("clanIcon/clanIcon%d.png", std::max(global::g_mainPlayer.clanIcon_, 1))};
+}
+
+ui_choiceSoldierLayer_t::Look ui_choiceSoldierLayer_t::lookOf(const tHero& hero) {
+  const HeroRow& row = config::hero_config().at(hero.HeroConfigId);
+  const ArmyRow& body = config::army_config().at(row.army_id);
+  const int unitType = ARMY_NORMAL_HERO + row.type - 1;
+  return {isHeroType(unitType) ? std::string(global::soldierRes(unitType)) : body.icon, body.lv, true};
+}
+
+void ui_choiceSoldierLayer_t::addSlot(int index, int count, const Look& look) {
+  require(!look.icon.empty(), "createItemNode error, _type:{}, _lv:{}", index, look.level);
+  const auto choose = [this, index] {
+    if (guide::Achieve(GUIDE_CLICKBUTTON, formatText("choice_%d", index))) select(index);
+  };
+  Button& button = row_->add(make<Button>(look.face(false), choose), slotCentre(static_cast<int>(slots_.size())));
+  button.setDisabledFace(look.face(true)).setEnabled(count > 0);
+  slots_[index] = {count, &button, &button.add(createIBMLable(formatText("%dx", count), 24), kSlotSize.at(0.5, 0.86))};
+  if (slots_.size() == 1) select(index);
+}
+
+void ui_choiceSoldierLayer_t::select(int index) {
+  require(callbackMethod_ != nullptr, "the deploy bar has nobody to tell of a choice");
+  selection_->setPosition(slots_.at(index).button->position());
+  callbackMethod_(index);
+}
+
+ui_choiceSoldierLayer_t::Sent ui_choiceSoldierLayer_t::sendSoldier(int index, int count) {
+  if (count < 0) {
+    cclog("ui_choiceSoldierLayer.sendSoldier warning: _count should not less 0");
+    return {};
+  }
+  require(slots_.contains(index), "the deploy bar has no slot {}", index);
+  Slot& slot = slots_.at(index);
+  if (count > slot.left) return {false, slot.left - count};
+
+  slot.left -= count;
+  slot.count->setText(formatText("%dx", slot.left));
+  if (slot.left == 0) {
+    slot.button->setEnabled(false);
+    Listeners<DeployListener>::notify(&DeployListener::onSlotEmptied, index);
+  }
+  return {true, slot.left};
+}
+
+bool ui_choiceSoldierLayer_t::isCanSendSoldier(int index) const {
+  return slots_.contains(index) && slots_.at(index).left > 0;
+}
+
+std::optional<int> ui_choiceSoldierLayer_t::lowestFilled() const {
+  const auto slot = std::ranges::find_if(slots_, [](const auto& entry) { return entry.second.left > 0; });
+  return slot == slots_.end() ? std::nullopt : std::optional(slot->first);
+}
+
+bool ui_choiceSoldierLayer_t::selectLowestFilled() {
+  const std::optional<int> index = lowestFilled();
+  if (index) select(*index);
+  return index.has_value();
+}
+
+Button* ui_choiceSoldierLayer_t::slotButton(int index) const {
+  return slots_.contains(index) ? slots_.at(index).button : nullptr;
+}
+
+ui_choiceSoldierLayer_t::Army ui_choiceSoldierLayer_t::getTestSoldierData() {
+  return {{1, {.type = 1, .lv = 1, .count = 2}}, {2, {.type = 2, .lv = 1, .count = 2}}};
+}
+
+}  // namespace stockade

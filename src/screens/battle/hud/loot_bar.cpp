@@ -1,0 +1,198 @@
+#include "screens/battle/hud/loot_bar.h"
+
+#include <algorithm>
+
+#include "config/tables/buildings.h"
+#include "foundation/random.h"
+#include "foundation/text_tools.h"
+#include "logic/battle/spoils.h"
+#include "session/battle/battle_state.h"
+#include "session/player/player.h"
+#include "session/saturating.h"
+#include "village/presentation/game_state_control.h"
+#include "widgets/controls/avatar.h"
+#include "widgets/controls/hud_pieces.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr double kCheckSeconds = 0.1;
+constexpr double kGlideSeconds = 0.2;
+
+constexpr int kFirstRobotThumb = 2;
+constexpr int kLastRobotThumb = 32;
+constexpr double kPortraitSide = 64;
+constexpr double kMargin = 16;
+
+Point ownRowAt(int row) { return {kBoard.width - kMargin, kBoard.height - 66 - row * 62}; }
+
+Ref<Node> portraitOf(const battleData& battle) {
+  // This one draw comes after the battle's seeding, so it is part of every raid on a robot.
+  if (global::g_isRobotObj && battle.battleMode != BATTLE_MODE_PVE)
+    return icon(formatText("thumb/%d.png", sharedRandom().between(kFirstRobotThumb, kLastRobotThumb)), kPortraitSide);
+  if (!battle.targetPlayerId) return icon("home_icon_2/level.png", kPortraitSide);
+  return avatar({.playerId = *battle.targetPlayerId, .playerLevel = battle.targetPlayerLv, .photo = battle.targetPhoto},
+                {.size = {kPortraitSide, kPortraitSide}, .listenDown = true});
+}
+
+Ref<Node> amountLine(const Picture& picture, const Ref<Label>& amount) { return row({icon(picture, 30), amount}); }
+
+}  // namespace
+
+BattleLoot getEmemyResFormBuilding(const battleData& battle) {
+  BattleLoot loot;
+  for (const ObjDataPtr& building : battle.buildingsData) {
+    const int subType = config::buildings().at(building->buildingId).sub_type;
+    const auto count = [&](int& total, int collector, int stored) {
+      if (subType == collector) total = saturatedSum(total, building->producted_resource);
+      if (stored > 0) total = saturatedSum(total, building->robbe_resource.value_or(stored));
+    };
+    count(loot.gold, GOLDMINE_TYPE, building->gold_stored);
+    count(loot.elixir, ELIXIRCOLLECTOR_TYPE, building->elixir_stored);
+    count(loot.darkElixir, DARKELIXIRCOLLECTOR_TYPE, building->dark_elixir_stored);
+  }
+  return loot;
+}
+
+Ref<Node> clanRow(int clanId, int clanIcon, const std::string& clanName) {
+  if (clanId <= 0) return nullptr;
+  return row({icon(formatText("clanIcon/clanIcon%d.png", clanIcon), 28), label(clanName, 20, COLOR_WHITE, 200)});
+}
+
+ui_battleIconLayer_t::ui_battleIconLayer_t(const battleData& battle) {
+  addOpponent(battle);
+  if (battle.battleMode == BATTLE_MODE_ARENA) return;
+
+  const BattleLoot available = getEmemyResFormBuilding(battle);
+  gold_ = watch(COST_GOLD, available.gold, g_mainPlayer.robbedGold_);
+  elixir_ = watch(COST_ELIXIR, available.elixir, g_mainPlayer.robbedElixir_);
+  dark_ = watch(COST_DARKELIXIR, available.darkElixir, g_mainPlayer.robbedDark_);
+  addSpoils(battle);
+  int row = 0;
+  addOwnBar(gold_, row++);
+  if (battle.battleMode == BATTLE_MODE_PVE) addOwnBar(elixir_, row++);
+  addGemBox(row);
+
+  const auto check = [this] {
+    refresh(gold_, g_mainPlayer.robbedGold_);
+    refresh(elixir_, g_mainPlayer.robbedElixir_);
+    refresh(dark_, g_mainPlayer.robbedDark_);
+  };
+  keep(CClientAvatar::Instance().GetSecTickMgr().AddTicker(check, kCheckSeconds));
+}
+
+ui_battleIconLayer_t::Resource ui_battleIconLayer_t::watch(CostType type, int available, int taken) {
+  const ResourceStock stock = g_mainPlayer.GetResource(type);
+  return {type,
+          available,
+          stock.capacity,
+          taken,
+          {1.0 * available, 1.0 * available},
+          {1.0 * stock.stored, 1.0 * stock.stored}};
+}
+
+void ui_battleIconLayer_t::addOpponent(const battleData& battle) {
+  const Ref<Node> names = column({label(battle.targetPlayerName, 26, COLOR_WHITE, 300),
+                                  createIBMLable(formatText("Lv%d", battle.targetPlayerLv), 20, theme::kGold)},
+                                 0, Align::Left);
+  add(row({portraitOf(battle), names}, 10), {kMargin, kBoard.height - 12}, anchor::kTopLeft);
+}
+
+void ui_battleIconLayer_t::addSpoils(const battleData& battle) {
+  const auto heading = [](std::string_view key) { return label(text(key), 20, theme::kCream, 200); };
+  const auto lootLine = [](const Picture& picture, Resource& resource) {
+    const Ref<Label> amount = createIBMLable(resource.available, 22);
+    resource.leftLabel = amount.get();
+    return amountLine(picture, amount);
+  };
+
+  Nodes lines{heading("forTheSpoils"), lootLine("home_icon_2/gold.png", gold_)};
+  if (battle.battleMode == BATTLE_MODE_PVE) lines.push_back(lootLine("home_icon_2/elixir.png", elixir_));
+  if (const auto& stakes = battle.stakes) {
+    lines.push_back(amountLine("home_icon_2/cup.png", createIBMLable(stakes->winCup, 22)));
+    lines.push_back(spacer(0, 4));
+    lines.push_back(heading("defeatInfo"));
+    lines.push_back(
+        amountLine("home_icon_2/cup.png", createIBMLable(formatText("-%d", cupsAtRisk(*stakes)), 22, theme::kRed)));
+  }
+  add(column(lines, 3, Align::Left), {kMargin, kBoard.height - 88}, anchor::kTopLeft);
+}
+
+void ui_battleIconLayer_t::addOwnBar(Resource& resource, int row) {
+  resource.ownBar =
+      &add(addResProgress(resource.type, {static_cast<int>(resource.own.shown), resource.capacity}), ownRowAt(row));
+}
+
+void ui_battleIconLayer_t::addGemBox(int row) {
+  constexpr Size kSize{150, 37};
+  jewelNode_ = &add(make<Node>(kSize, anchor::kBottomRight), ownRowAt(row) + Point{0, 12});
+  jewelNode_->add(counterPlate({kSize.width - 26, 33}), {0, kSize.height / 2}, anchor::kLeft);
+  jewelNode_->add(sprite("home_icon_2/jewel.png"), {kSize.width - 20, kSize.height / 2});
+  jewelNode_
+      ->add(createIBMLable(tools::insertCharIntoNumStr(g_mainPlayer.gem_), 22), {kSize.width - 50, kSize.height / 2},
+            anchor::kRight)
+      .setMaxWidth(kSize.width - 60);
+}
+
+void ui_battleIconLayer_t::createDarkElixirIcon(ResourceStock stock) {
+  if (stock.capacity == 0) return;
+  dark_.ownBar = &add(addResProgress(COST_DARKELIXIR, stock), ownRowAt(2));
+  if (jewelNode_) jewelNode_->setPosition(ownRowAt(3));
+}
+
+void ui_battleIconLayer_t::refresh(Resource& resource, int taken) {
+  if (std::exchange(resource.taken, taken) == taken) return;
+  resource.left.target = std::max(1.0 * resource.available - taken, 0.0);
+  resource.own.target =
+      std::min<double>(1.0 * g_mainPlayer.GetResource(resource.type).stored + taken, resource.capacity);
+  resource.secondsLeft = kGlideSeconds;
+  if (!updateScript_) updateScript_ = everyFrame([this](double seconds) { glide(seconds); });
+}
+
+void ui_battleIconLayer_t::glide(double seconds) {
+  bool goesOn = false;
+  for (Resource* resource : {&gold_, &elixir_, &dark_}) {
+    if (resource->secondsLeft <= 0) continue;
+    const bool arrives = resource->secondsLeft <= seconds;
+    for (Gliding* amount : {&resource->left, &resource->own}) {
+      const double step = (amount->target - amount->shown) * seconds / resource->secondsLeft;
+      amount->shown = arrives ? amount->target : amount->shown + step;
+    }
+    resource->secondsLeft -= seconds;
+    goesOn |= !arrives;
+
+    if (resource->leftLabel) resource->leftLabel->setText(formatText("%d", resource->left.shown));
+    if (!resource->ownBar) continue;
+    const int own = static_cast<int>(resource->own.shown);
+    resource->ownBar->setStock({own, resource->capacity});
+    resource->ownBar->amount().setText(tools::insertCharIntoNumStr(own));
+  }
+  if (!goesOn) updateScript_.cancel();
+}
+
+void ui_battleIconLayer_t::addHaloIcon(const std::string& frame) {
+  Halo& halo = m_tHaloIcons[frame];
+  if (halo.count++ > 0) return;
+  halo.icon = &add(sprite(frame)).setScale(0.4).setAnchor(anchor::kBottomRight);
+  refreshHaloIcons();
+}
+
+void ui_battleIconLayer_t::removeHaloIcon(const std::string& frame) {
+  const auto halo = m_tHaloIcons.find(frame);
+  if (halo == m_tHaloIcons.end() || --halo->second.count > 0) return;
+  halo->second.icon->remove();
+  m_tHaloIcons.erase(halo);
+  refreshHaloIcons();
+}
+
+void ui_battleIconLayer_t::refreshHaloIcons() {
+  Point at = kBoard.at(0.98, 0.25);
+  for (const auto& [frame, halo] : m_tHaloIcons) {
+    halo.icon->setPosition(at);
+    at.y += halo.icon->scaledSize().height + kBoard.height * 0.025;
+  }
+}
+
+}  // namespace stockade

@@ -1,0 +1,39 @@
+#include "screens/battle/message/message_bubble.h"
+
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kShowSeconds = 5;
+constexpr double kArrowOverlap = 6;  // Hides the rim where the arrow joins.
+
+// The share of the bubble's height that lies below the point: near the board's edge it grows away from that.
+double heightBelow(double y, double height) {
+  const double needed = height / 2 + 10;
+  return y < needed ? 0.15 : y > kBoard.height - needed ? 0.85 : 0.5;
+}
+
+}  // namespace
+
+ui_message_t::ui_message_t(std::string_view message, Point onBoard, Point inParent)
+    : ui_layer_base_t({.closesOutside = true}) {
+  g_layer.remove();
+  g_layer = this;
+
+  const Ref<Label> words = label(message, 35);
+  setSize({words->width() + 70, words->height() + 30});
+  add(popupPanel(size()), size().center());
+  add(words, size().center());
+
+  Sprite& arrow = add(sprite("left_ arrow_head.png"));
+  const bool opensLeft = onBoard.x > kBoard.width - width() - arrow.width();
+  const double outward = opensLeft ? 1 : -1;
+  const Point joint{opensLeft ? 1.0 : 0.0, heightBelow(onBoard.y, height())};
+  setAnchor(joint).setPosition(inParent - Point{outward * arrow.width(), 0});
+  arrow.setFlipX(opensLeft).setPosition(size().at(joint.x, joint.y) +
+                                        Point{outward * (arrow.width() / 2 - kArrowOverlap), 0});
+  after(kShowSeconds, [this] { remove(); });
+}
+
+}  // namespace stockade

@@ -1,0 +1,17 @@
+#include "screens/battle/replay/replay_overlay.h"
+
+#include "foundation/log.h"
+#include "screens/battle/replay/replay_scene.h"
+#include "widgets/controls/buttons.h"
+
+namespace stockade {
+
+ui_replay_layer_t::ui_replay_layer_t(std::shared_ptr<replayData> replay) : ColorRect(COLOR_BLACK.withAlpha(100)) {
+  const auto onReplay = [replay = std::move(replay)] {
+    cclog("onReplay");
+    make<ui_replay_battle_t>(replay)->becomeCurrent();
+  };
+  add(iconButton(face::kGreen, onReplay), kBoard.center());
+}
+
+}  // namespace stockade

@@ -1,0 +1,138 @@
+#include "screens/battle/result/result_rows.h"
+
+#include "config/pictures.h"
+#include "config/tables/vip.h"
+#include "foundation/clock.h"
+#include "logic/battle/spoils.h"
+#include "session/player/player.h"
+#include "session/village/seals.h"
+#include "widgets/animation/animations.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr double kTop = 500;
+constexpr double kRowHeight = 56;
+constexpr int kRowCount = 4;
+constexpr double kNameEnd = 440;
+constexpr double kSymbolX = 484;
+constexpr double kNumberX = 528;
+constexpr double kBadgeX = 716;
+constexpr double kBonusEnd = kBoard.width * 0.75;
+constexpr double kSymbolSide = 42;
+
+constexpr int kCountingSteps = 20;
+constexpr int kVictoryCredits = 760;
+constexpr int kDefeatCredits = 380;
+
+std::string practiceBadge() {
+  for (const PracticeRow& practice : config::practice_config()) {
+    if (wholePercent(practice.exp_add_rate) == wholePercent(g_mainPlayer.ExpAddRate))
+      return formatText("vip_understand/muse_%d.png", practice.lv);
+  }
+  return global::getVipIcon(1);
+}
+
+bool isPractising() {
+  return g_mainPlayer.DailyPracticeCount > 0 && gameClock().now() < g_mainPlayer.ExpAddExpireTimestamp;
+}
+
+}  // namespace
+
+ResultRows::ResultRows(const settleData& result)
+    : Node(kBoard), rowY_(kTop + kRowHeight / 2), lootedGold_(result.loot.gold), curShowGold_(lootedGold_) {
+  if (result.battleMode == BATTLE_MODE_ARENA) {
+    createCreditsCount(result.victory);
+  } else {
+    createRobResource(result);
+  }
+  for (int line = 0; line <= kRowCount; ++line)
+    add(sprite("settleCount/line.png"), {kBoard.width / 2, kTop - line * kRowHeight});
+}
+
+void ResultRows::createCreditsCount(bool victory) {
+  if (global::isArenaAssessment) return;
+  beginRow("settlecount_word_credits", icon("settleCount/credits.png", kSymbolSide));
+  addCounter(victory ? kVictoryCredits : kDefeatCredits, "+%d");
+}
+
+void ResultRows::createRobResource(const settleData& result) {
+  beginRow("settlecount_word_gold", icon("home_icon_2/gold.png", kSymbolSide));
+  gold_ = &addCounter(result.loot.gold);
+  if (result.battleMode == BATTLE_MODE_PVE) {
+    beginRow("settlecount_word_elixir", icon("home_icon_2/elixir.png", kSymbolSide));
+    addCounter(result.loot.elixir);
+    addSealBonuses({ownSealBonus(SEAL_CAMPAIGN_ELIXIR, result.victory)});
+  } else {
+    addTrophies(result);
+  }
+  if (result.gainExp > 0 && result.gainExp > result.MainHallExp) addExperience(result);
+}
+
+void ResultRows::addTrophies(const settleData& result) {
+  beginRow("settlecount_word_trophies", icon("home_icon_2/cup.png", kSymbolSide));
+  Label& cups = addCounter(result.cup);
+  if (result.cup < 0) {
+    cups.setColor(theme::kRed);
+    return addSealBonuses({ownSealBonus(SEAL_TROPHY_LOSS, result.victory)});
+  }
+  addSealBonuses({result.defenderCupReducePrivilege ? std::optional(sealBonusText(SEAL_TROPHY_LOSS)) : std::nullopt,
+                  result.isRevenge ? ownSealBonus(SEAL_REVENGE, result.victory) : std::nullopt});
+}
+
+void ResultRows::addExperience(const settleData& result) {
+  beginRow("settlecount_word_experience", icon("home_icon_2/reward_exp.png", kSymbolSide));
+  addNumber(std::to_string(result.MainHallExp));
+  if (isPractising()) {
+    const int bonus = amountAtRate(result.MainHallExp, g_mainPlayer.ExpAddRate);
+    add(row({icon(practiceBadge(), kSymbolSide), createIBMLable(formatText("+%d", bonus), 26, theme::kGreen)}),
+        {kBonusEnd, rowY_}, anchor::kRight);
+  }
+  if (result.starCount <= 0) return;
+
+  Nodes stars;
+  for (int i = 0; i < result.starCount; ++i) stars.push_back(icon("home_icon_2/star.png", kSymbolSide));
+  beginRow("settlecount_word_star_bonus", row(stars, -kSymbolSide * 2 / 3));
+  addNumber(formatText("%d", result.gainExp - result.MainHallExp));
+}
+
+void ResultRows::beginRow(std::string_view nameKey, Ref<Node> symbol) {
+  rowY_ -= kRowHeight;
+  add(label(text(nameKey), 26, theme::kCream, 190), {kNameEnd, rowY_}, anchor::kRight);
+  add(std::move(symbol), {kSymbolX, rowY_});
+}
+
+Label& ResultRows::addNumber(std::string_view number) {
+  return add(createIBMLable(number, 32), {kNumberX, rowY_}, anchor::kLeft);
+}
+
+Label& ResultRows::addCounter(int amount, std::string format) {
+  Label& number = addNumber(formatText(format, 0));
+  if (amount != 0) ani_factory_t::autoStepsChangeLabelToEnd(number, 0, amount, kCountingSteps, std::move(format));
+  return number;
+}
+
+void ResultRows::addSealBonuses(const std::vector<std::optional<std::string>>& bonuses) {
+  Nodes labels;
+  for (const auto& bonus : bonuses) {
+    if (bonus) labels.push_back(label(*bonus, 24));
+  }
+  add(row(labels), {kBonusEnd, rowY_}, anchor::kRight);
+}
+
+void ResultRows::ShowDoubleResource(double rate) {
+  const int gold = amountAtRate(lootedGold_, rate);
+  if (gold != curShowGold_)
+    ani_factory_t::autoStepsChangeLabelToEnd(*gold_, std::exchange(curShowGold_, gold), gold, kCountingSteps);
+
+  offerBadge_.remove();
+  if (rate == 1) return;
+  offerBadge_ = &add(sprite(g_mainPlayer.VipLevel > 0 ? "settleCount/extra_vip.png" : "settleCount/extra.png"),
+                     {kBadgeX, gold_->y()});
+  offerBadge_->add(createIBMLable(formatText("%d%%", wholePercent(rate)), 22), offerBadge_->size().center())
+      .setRotation(-12);
+}
+
+}  // namespace stockade

@@ -1,0 +1,36 @@
+// The middle of the result screen: the loot, trophies and experience of a battle, or its arena credits.
+#pragma once
+
+#include "session/battle/settlement.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+
+// As large as the board. Its numbers count up from 0.
+class ResultRows final : public Node {
+ public:
+  explicit ResultRows(const settleData& result);
+
+  // Counts on to the gold at this rate, beside a badge that names it. A rate of 1 is the gold as it was taken.
+  void ShowDoubleResource(double rate);
+
+ private:
+  void createCreditsCount(bool victory);
+  void createRobResource(const settleData& result);
+  void addTrophies(const settleData& result);
+  void addExperience(const settleData& result);
+
+  // Each new row lies under the last, and what is added next goes into it.
+  void beginRow(std::string_view nameKey, Ref<Node> symbol);
+  Label& addNumber(std::string_view number);
+  Label& addCounter(int amount, std::string format = "%d");
+  void addSealBonuses(const std::vector<std::optional<std::string>>& bonuses);
+
+  double rowY_;
+  int lootedGold_;
+  int curShowGold_;
+  Label* gold_ = nullptr;
+  Weak<Node> offerBadge_;
+};
+
+}  // namespace stockade

@@ -1,0 +1,54 @@
+// The scrolling map of the campaign: a point for each stage, and the loot and the attack button of the selected one.
+#pragma once
+
+#include <functional>
+#include <map>
+
+#include "engine/controls/scroll_view.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+
+struct CampaignStageRow;
+
+// Shows global::playerPveProgress, and opens on the latest stage. Without any progress nothing is selected.
+class CampaignMap final : public ScrollView {
+ public:
+  struct Callbacks {
+    std::function<void()> onSelect;
+    std::function<void(const CampaignStageRow&)> onAttack;
+  };
+
+  CampaignMap(Size view, Callbacks callbacks);
+
+  // The end of the unbroken run of stages from 1 that the player has reached.
+  int latestStage() const { return latestStage_; }
+  // The highest stage with three stars, or the first.
+  int levyStage() const { return lastCountPVE_; }
+  Button& attackButton() const { return *m_oAttackItem; }
+
+  void TouchPVEItemWithTag(int stageId);
+  void addHarvestEffect();
+
+ private:
+  void addGround();
+  void addRing(int distance);
+  void addPoint(const CampaignStageRow& stage);
+  void showSelection();
+  void showLoot(const CampaignStageRow& stage);
+  Point placeOf(const CampaignStageRow& stage) const;
+
+  Callbacks callbacks_;
+  double stripHeight_;
+  int latestStage_;
+  int m_nSelectedFbTag;
+  int lastCountPVE_ = 1;
+  bool hasColouredLock_ = false;
+  std::map<int, Node*> m_tLevelSprites;
+  Menu* menu_;
+  Button* m_oAttackItem;
+  Weak<Node> bubble_;
+  Timer updateFunc_;
+};
+
+}  // namespace stockade

@@ -1,0 +1,158 @@
+#include "screens/battle_entry/entry_screen.h"
+
+#include "config/tables/battle.h"
+#include "foundation/clock.h"
+#include "screens/battle_entry/campaign_map.h"
+#include "screens/battle_entry/payment_prompt.h"
+#include "screens/battle_entry/stamina_bar.h"
+#include "session/account/account.h"
+#include "session/account/profile.h"
+#include "session/analytics.h"
+#include "session/battle/battle_start.h"
+#include "session/battle/battle_state.h"
+#include "session/battle/payment.h"
+#include "session/listeners/tutorial.h"
+#include "session/listeners/village.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "widgets/dialogs/questions.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr Size kPanel{kBoard.width / 2, kBoard.height};
+constexpr double kLeftMiddle = kPanel.width / 2;
+constexpr double kRightMiddle = kBoard.width - kLeftMiddle;
+constexpr double kTitleY = 726;
+constexpr Color kHintColor{159, 218, 242};
+
+constexpr int kLevelThatLosesShield = 10;
+
+const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
+
+int currentSearchPrice() { return searchPrice(Listeners<VillageListener>::ask({}, &VillageListener::townHallLevel)); }
+
+int countStars() {
+  int stars = 0;
+  for (const auto& [id, stage] : global::playerPveProgress.data) stars += stage.starNum;
+  return stars;
+}
+
+Ref<Node> scoreBox(const Picture& picture, const std::string& score, double width) {
+  const Ref<Node> box = nineSlice("search/box_down.png", {width, 48}, 18);
+  box->add(row({icon(picture, 36), createIBMLable(score, 26)}, 8), box->size().center()).setMaxWidth(width - 20);
+  return box;
+}
+
+// The tutorial lends an army.
+bool checkArmy() {
+  if (!guide::IsGuideOver()) return true;
+  const AttackForces forces = global::getArmyFromHomeData();
+  if (!forces.army.empty() || !forces.heroes.empty()) return true;
+  showColorTips(text("ui_battlelog_cell_noUnit"));
+  return false;
+}
+
+void sendRequestPVP() {
+  const int price = currentSearchPrice();
+  if (g_mainPlayer.GetResource(COST_GOLD).stored < price)
+    return showColorTips(text("ui_attack_homePage_pvpSearchLackCost"));
+  if (std::exchange(global::g_request_battle_lock, true)) return;
+  global::isSkipCheckPhysicalPower = true;
+  global::sendRequestTypeCache = ENTER_TYPE_FREE;
+  g_mainPlayer.AddResource(COST_GOLD, -price);
+  scenes::landClose([] { resmng::sendGsData(gamesvr::packRequestMultiBattle(ENTER_TYPE_FREE)); });
+  global::stat_pvp_search(resmng::g_bind_name);
+}
+
+// The result screen books the payment.
+void sendRequestPVE(const CampaignStageRow& stage, EnterType payment) {
+  global::g_request_battle_lock = true;
+  global::isSkipCheckPhysicalPower = false;
+  global::sendRequestTypeCache = payment;
+  if (g_mainPlayer.restCount_ == 0) g_mainPlayer.needSecondsUpdate_ = gameClock().now();
+
+  global::tNowPVEBattleData = stage.id;
+  const auto& progress = global::playerPveProgress.data;
+  if (const auto found = progress.find(stage.id); found != progress.end()) global::tNowPVEBattleData = found->second;
+  global::attackTargetName_ = stage.name;
+  scenes::landClose([id = stage.id, payment] { resmng::sendGsData(gamesvr::packRequestSingleBattle(id, payment)); });
+}
+
+void OnViewWorldLeaderBoard() {
+  if (guide::Achieve(GUIDE_CLICKBUTTON, "ATTACK_VIEW_WORLD")) showScreen(to::Rankings{});
+}
+
+}  // namespace
+
+ui_attack_home_layer_t::ui_attack_home_layer_t() {
+  global::sendRequestTypeCache = ENTER_TYPE_FREE;
+  initPVEUI();
+  initPVPUI();
+  add(createCloseBtn([this] { onCloseButton(); }), {kBoard.width - 40, kTitleY + 4});
+
+  keep(Listeners<MapCover>::add(*this));
+  guide::Achieve(GUIDE_ADDSCENE, "ATTACK_HOME", {}, this);
+  becomeSubScreen();
+  g_layer = this;
+}
+
+void ui_attack_home_layer_t::initPVPUI() {
+  add(sprite("search/bg.png"), Point{}, anchor::kBottomLeft);
+  add(label(text("ui_attack_homePage_pvpTitle"), 32, COLOR_WHITE, 310), {kLeftMiddle, kTitleY});
+  add(roundButton("home_icon_2/rankingList.png", OnViewWorldLeaderBoard), {52, kTitleY});
+  add(scoreBox("home_icon_2/cup.png", std::to_string(g_mainPlayer.playerCups_), 209), {kLeftMiddle, 636});
+  add(sprite("search/emblem.png"), {kLeftMiddle, 456});
+
+  add(label(text("ui_attack_homePage_pvp_cost"), 24, theme::kCream, 400), {kLeftMiddle, 290});
+  add(row({createIBMLable(currentSearchPrice(), 30), icon("home_icon_2/gold.png", 38)}), {kLeftMiddle, 250});
+  expose("m_oSearchItem",
+         add(button(text("searchRival"), [this] { onClickSearch(); }, {.size = {232, 79}}), {kLeftMiddle, 176}));
+  add(paragraph(text("ui_attack_homePage_pvpSearchTips"), {410, 80}, {.color = kHintColor}), {kLeftMiddle, 82});
+}
+
+void ui_attack_home_layer_t::initPVEUI() {
+  const CampaignMap::Callbacks callbacks{.onSelect = [this] { oTargetArrow.remove(); },
+                                         .onAttack = [this](const CampaignStageRow& stage) { OnAttackLevel(stage); }};
+  auto& map = add(make<CampaignMap>(kPanel, callbacks), {kPanel.width, 0});
+  expose("m_oAttackItem", map.attackButton());
+
+  Node& beam = add(sprite("search/title_beam.png"), {kRightMiddle, kBoard.height}, anchor::kTop);
+  beam.onTouch({.began = [&beam](const Touch& touch) { return beam.contains(touch.at); }});
+  add(label(text("ui_attack_homePage_pveTitle"), 32, COLOR_WHITE, 220), {kPanel.width + 24, kTitleY + 4},
+      anchor::kLeft);
+  add(scoreBox("home_icon_2/star.png", formatText("%d/150", countStars()), 170), {856, kTitleY + 4});
+  expose("m_oLevyButton", add(make<StaminaBar>(map), {kRightMiddle, 38}).levyButton());
+}
+
+void ui_attack_home_layer_t::onClickSearch() {
+  if (!checkArmy() || !guide::Achieve(GUIDE_CLICKBUTTON, "ATTACK_PVP")) return;
+  oTargetArrow.remove();
+  if (g_mainPlayer.shieldTime_ <= 0 || g_mainPlayer.getPlayerLevel() < kLevelThatLosesShield) return sendRequestPVP();
+  ask({.title = text("attentionTitle"),
+       .content = text("request_battle_clean_shield_warning"),
+       .onOk = sendRequestPVP});
+}
+
+void ui_attack_home_layer_t::OnAttackLevel(const CampaignStageRow& stage) {
+  if (global::g_request_battle_lock || !checkArmy()) return;
+  if (!guide::Achieve(GUIDE_CLICKBUTTON, formatText("ATTACK_PVE_%d", stage.id))) return;
+  choosePayment(text("add_expeditions_title"), [&stage](EnterType payment) { sendRequestPVE(stage, payment); });
+}
+
+void ui_attack_home_layer_t::onCloseButton() {
+  if (guide::Achieve(GUIDE_CLICKBUTTON, "CLOSE")) close();
+}
+
+// Whatever takes the screen away, the chat ticker may speak again.
+void ui_attack_home_layer_t::onCleanup() {
+  global::canShowMsg = true;
+  ui_layer_base_t::onCleanup();
+}
+
+}  // namespace stockade

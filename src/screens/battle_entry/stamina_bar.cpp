@@ -1,0 +1,109 @@
+#include "screens/battle_entry/stamina_bar.h"
+
+#include "config/tables/battle.h"
+#include "foundation/clock.h"
+#include "foundation/text_tools.h"
+#include "foundation/time_tools.h"
+#include "screens/battle_entry/campaign_map.h"
+#include "screens/battle_entry/payment_prompt.h"
+#include "session/battle/payment.h"
+#include "session/listeners/tutorial.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "village/presentation/game_state_control.h"
+#include "widgets/dialogs/questions.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr Size kSize{492, 56};
+constexpr int kStagesForLevy = 21;
+
+int overflowOf(CostType resource, int amount) {
+  const ResourceStock stock = g_mainPlayer.GetResource(resource);
+  return amount - (stock.capacity - stock.stored);
+}
+
+// Empty when the stage's whole loot fits into the storages.
+std::string overflowWarning(const CampaignStageRow& stage) {
+  const int gold = overflowOf(COST_GOLD, stage.init_gold);
+  const int elixir = overflowOf(COST_ELIXIR, stage.init_elixir);
+  if (gold <= 0) return elixir > 0 ? text("useBagWarningTips", elixir, text("ui_buy_tips_elixir")) : "";
+  std::string resources = text("ui_buy_tips_gold");
+  if (elixir > 0) resources = formatText("%s、%d%s", resources, elixir, text("ui_buy_tips_elixir"));
+  return text("useBagWarningTips", gold, resources);
+}
+
+void payAndLevy() { choosePayment(text("insufficient_number_of_combat_title"), stamina::doLevy); }
+
+}  // namespace
+
+StaminaBar::StaminaBar(CampaignMap& map) : Node(kSize, anchor::kCenter), map_(map), passedTimeSec_(stamina::catchUp()) {
+  const double middle = kSize.height / 2;
+  add(nineSlice("search/box_down.png", kSize, 18), kSize.center());
+  add(icon("search/stamina.png", 38), {28, middle});
+  count_ = &add(label("", 20, COLOR_WHITE, 134), {50, middle}, anchor::kLeft);
+  buy_ = &add(iconButton("home_icon_2/crossAdd.png", [this] { onAddExpeditions(); }), {211, middle});
+  recovery_ = &add(progressBar({136, 28}, {.background = "search/pve_time_bg.png"}), {306, middle});
+  m_oLevyButton = &add(button(text("pve_levy"), [this] { onCallRequestLevy(); }, {.size = {104, 44}}), {433, middle});
+  // The map lies beneath, and its stages must not be tapped through the bar.
+  onTouch({.began = [this](const Touch& touch) { return contains(touch.at); }});
+
+  keep(Listeners<CampaignListener>::add(*this));
+  keep(CClientAvatar::Instance().GetSecTickMgr().AddTicker([this] { countSecond(); }, 1));
+  updateStaminaLabel();
+  showRecovery();
+  checkProgressVisible();
+}
+
+void StaminaBar::updateStaminaLabel() {
+  count_->setText(text("ui_attack_home_layer_t_battle_count", stamina::MAX_REST_COUNT - g_mainPlayer.restCount_,
+                       stamina::MAX_REST_COUNT));
+}
+
+void StaminaBar::onRefillStarted() {
+  passedTimeSec_ = 0;
+  showRecovery();
+}
+
+void StaminaBar::checkProgressVisible() {
+  g_mainPlayer.restCount_ = std::max(g_mainPlayer.restCount_, 0);
+  buy_->setVisible(g_mainPlayer.restCount_ > 0);
+  recovery_->setVisible(g_mainPlayer.restCount_ > 0);
+}
+
+void StaminaBar::addHarvestEffect() { map_.addHarvestEffect(); }
+
+void StaminaBar::countSecond() {
+  if (++passedTimeSec_ >= stamina::REST_TIME_COST) {
+    passedTimeSec_ = 0;
+    g_mainPlayer.needSecondsUpdate_ = gameClock().now();
+    stamina::updateRestCout(-stamina::RESTORE_RATIO, true, true);
+    checkProgressVisible();
+  }
+  showRecovery();
+}
+
+void StaminaBar::showRecovery() {
+  recovery_->updateProgress(passedTimeSec_, stamina::REST_TIME_COST)
+      .setText(tools::convertTimeElectronicWatch(stamina::REST_TIME_COST - passedTimeSec_, 2));
+}
+
+void StaminaBar::onAddExpeditions() {
+  if (g_mainPlayer.restCount_ <= 0) return showColorTips(text("add_expeditions_tips"));
+  askForGemPayment(text("add_expeditions_title"), [] { resmng::sendGsData(gamesvr::packBuyBattleCount()); });
+}
+
+void StaminaBar::onCallRequestLevy() {
+  if (!guide::Achieve(GUIDE_CLICKBUTTON, "CALL_REQUEST_LEVY")) return;
+  if (map_.latestStage() < kStagesForLevy) return showColorTips(text("pve_condition"));
+  const std::string warning = overflowWarning(config::single_battle_config().at(map_.levyStage()));
+  if (warning.empty()) return payAndLevy();
+  ask({.title = tools::parseFontString(text("flag_s2c_get_vip_reward_storage_space_limit")).content,
+       .content = warning,
+       .onOk = payAndLevy});
+}
+
+}  // namespace stockade

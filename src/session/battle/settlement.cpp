@@ -1,0 +1,100 @@
+#include "session/battle/settlement.h"
+
+#include <algorithm>
+
+#include "config/tables/vip.h"
+#include "foundation/text_format.h"
+#include "logic/battle/recorder.h"
+#include "logic/battle/spoils.h"
+#include "session/battle/battle_logs.h"
+#include "session/battle/battle_state.h"
+#include "session/battle/campaign.h"
+#include "session/battle/payment.h"
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "session/village/seals.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+bool isSelfHeroJoinBattle(const battleData& battle) {
+  return std::ranges::find(battle.attHero, HERO_SELF, &tHero::BelongType) != battle.attHero.end();
+}
+
+// As it was before the battle. Null for any other battle, and for a stage without progress.
+const pveProgressItem* foughtStage(const settleData& result) {
+  return result.battleMode == BATTLE_MODE_PVE ? std::get_if<pveProgressItem>(&global::tNowPVEBattleData) : nullptr;
+}
+
+void bookStage(const pveProgressItem& stage, settleData& result) {
+  if (stage.pveTimes > 0) result.gainExp = 0;
+  if (!guide::IsGuideOver()) return;
+  global::updatePlayerPveProgressItem(stage.id, {result.starCount, result.loot.gold, result.loot.elixir,
+                                                 result.loot.darkElixir, static_cast<int>(result.gainExp)});
+  if (result.starCount > 0) global::addPlayerPveProgressItem(stage.id);
+}
+
+// Won or lost, a revenge is taken only once.
+void updateBattleLog() {
+  const std::optional<PendingRevenge> revenge = std::exchange(global::curRevengeCache, std::nullopt);
+  if (!revenge) return;
+  std::vector<battleRecord>& log = global::battlelog;
+  const auto byPlayer = std::ranges::find(log, revenge->playerId, &battleRecord::playerId) - log.begin();
+  const auto index = static_cast<std::size_t>(revenge->index ? *revenge->index : byPlayer);
+  if (index < log.size()) log[index].isRevenge = REVENGE_TAKEN;
+}
+
+}  // namespace
+
+settleData settleBattle(const battleData& battle, const CBattleRecorder& recorder, bool won, bool recordStarted) {
+  settleData result{.battleMode = battle.battleMode,
+                    .victory = won,
+                    .damageRate = global::battleDamagePercent_,
+                    .starCount = global::battleStarCount_,
+                    .loot = {g_mainPlayer.robbedGold_, g_mainPlayer.robbedElixir_, g_mainPlayer.robbedDark_},
+                    .MainHallExp = recorder.getMainHallExp(),
+                    .soldiers = global::battleLostArmy_,
+                    .isRevenge = battle.isRevenge,
+                    .defenderCupReducePrivilege = battle.stakes && battle.stakes->defenderCupReducePrivilege == 1};
+  if (battle.battleMode == BATTLE_MODE_PVE || isSelfHeroJoinBattle(battle))
+    result.gainExp = experienceOfBattle(result.MainHallExp, result.starCount, recorder.GetMainHallIsDestroy());
+  if (battle.battleMode == BATTLE_MODE_PVP && battle.stakes && recordStarted)
+    result.cup = cupsOfBattle(*battle.stakes, result.starCount, result.damageRate);
+  if (const pveProgressItem* stage = foughtStage(result)) bookStage(*stage, result);
+  return result;
+}
+
+settleData bookResult(settleData result) {
+  global::bCheckTrainArmyTips = true;
+  stamina::updateExpeditionData();
+  updateBattleLog();
+  if (const pveProgressItem* stage = foughtStage(result); stage && stage->pveExp > 0) result.gainExp = 0;
+  result.cup = std::max(result.cup, -std::max(g_mainPlayer.playerCups_, 0));
+  return result;
+}
+
+std::optional<std::string> ownSealBonus(int seal, bool victory) {
+  if (!seals::isOpen(seal)) return std::nullopt;
+  if (const int dailyLimit = config::seal_config().at(seal).effect_param3; dailyLimit > 0) {
+    const auto counted = seals::g_tOpenSealEffect.find(seal);
+    if (counted == seals::g_tOpenSealEffect.end()) return std::nullopt;
+    int uses = counted->second;
+    if (seal == SEAL_REVENGE) {
+      if (!victory) return std::nullopt;
+      uses = std::exchange(global::g_revengeSealCache, std::nullopt).value_or(uses);
+    }
+    if (uses >= dailyLimit) return std::nullopt;
+  }
+  return sealBonusText(seal);
+}
+
+std::string sealBonusText(int seal) {
+  const SealRow& row = config::seal_config().at(seal);
+  if (row.effect_param2 > 0 && row.effect_param2 != 1) return formatText(" X %d%%", wholePercent(row.effect_param2));
+  return row.effect_param1 > 0 ? formatText(" + %d", row.effect_param1) : "";
+}
+
+}  // namespace stockade
