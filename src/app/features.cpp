@@ -1,5 +1,6 @@
 #include "app/features.h"
 
+#include "screens/bag/hero_goods.h"
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
 #include "session/account/photo_store.h"
@@ -14,6 +15,7 @@ namespace {
 struct Features {
   KitListeners kit;
   Subscription sounds = audio::listenToSession();
+  HeroGoods heroGoods;
   LoginRouter login;
   scene_switch_land_t curtain;
   PhotoStore photos;

@@ -8,6 +8,7 @@
 #include "config/tables/goods.h"
 #include "config/tables/heroes.h"
 #include "config/text.h"
+#include "session/bag/box_opening.h"
 #include "session/bag/goods_effects.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
@@ -64,7 +65,7 @@ bool isRandomGoods(int goodsId) {
 
 void onRequestBag(const BagReply& reply) {
   g_mainPlayer.setBagItems(lastOfEachId(reply.goods));
-  Bag::notify(&BagListener::useBox);
+  boxes::useBox();
 }
 
 void onAddGoods(const AddGoodsPush& push) { g_mainPlayer.addBagItems(lastOfEachId(push.goods)); }
@@ -75,12 +76,12 @@ void refuseUse(const UseGoodsReply& reply) {
   if (reply.result == FLAG_S2C_USE_GOODS_PLAYER_LV_LIMIT && goods && goods->use_limit_lv > g_mainPlayer.playerLv_) {
     showColorTips(text("bag_use_lv_limit", goods->use_limit_lv));
   }
-  Bag::notify(&BagListener::onUseRefused);
+  boxes::stopOpening();
 }
 
 void onUseGoods(const UseGoodsReply& reply) {
   // Coming home loads the village and the bag anew.
-  if (!isOwnVillageShown()) return;
+  if (!isOwnVillageShown()) return boxes::stopOpening();
   const bool isKnown = config::goods_config().contains(reply.goodsId);
   if (const int reserved = isKnown ? saturatedProduct(housingOfGoods(reply.goodsId), reply.useCount) : 0;
       reserved > 0) {
@@ -90,7 +91,7 @@ void onUseGoods(const UseGoodsReply& reply) {
   if (reply.result != FLAG_S2C_USE_GOODS_SUCC) return refuseUse(reply);
   g_mainPlayer.removeBagItemById({reply.goodsId, reply.successCount});
   applyUsedGoods(reply);
-  Bag::notify(&BagListener::useBox);
+  boxes::useBox();
 }
 
 void onUseGoodsAddBuilding(const UseGoodsAddBuildingReply&) {}
@@ -119,7 +120,7 @@ void onSellGoods(const SellGoodsReply& reply) {
     const int stored = g_mainPlayer.addGold(saturatedProduct(price, reply.count), true).amount;
     showColorTips(stored > 0 ? text("bag_sell_succ", stored, text("ui_buy_tips_gold")) : text("discardedItems"));
   }
-  Bag::notify(&BagListener::useBox);
+  boxes::useBox();
 }
 
 void onUseActiveCode(const ActiveCodeReply& reply) { showResultTip(reply.result, kCodeResults); }

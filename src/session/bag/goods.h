@@ -23,15 +23,10 @@ struct GoodsHeroPlacement {
   int haloConfigId = 0;
 };
 
-// The bag screen, and the own home scene.
+// The own home scene.
 class BagListener {
  public:
   virtual ~BagListener() = default;
-
-  // The bag has been sent anew, or a use or a sale has gone through: opens the next box of a batch, or refreshes.
-  virtual void useBox() {}
-  // A use was refused, which ends a batch.
-  virtual void onUseRefused() {}
 
   // Houses one troop in a camp, and counts its space.
   virtual void addCampSoldier(int /*unitType*/, int /*level*/) {}

@@ -16,6 +16,8 @@ namespace {
 
 using global::g_mainPlayer;
 
+bool& isPackOrdered = perAccount(false);
+
 void onDailyDiscountData(const DailyDiscountPush& push) {
   daily_buy::curTime = push.curTime;
   daily_buy::buyTimes = std::clamp(push.buyTimes, 0, config::daily_discount_config().size());
@@ -24,11 +26,12 @@ void onDailyDiscountData(const DailyDiscountPush& push) {
 }
 
 void onBuyDailyDiscountItem(const BuyDailyDiscountReply& reply) {
+  isPackOrdered = false;
   const auto showResult = [&reply] { showListedTip(reply.result + 1, "ui_daily_buy_ret"); };
   if (reply.result != DISCOUNT_INTO_BAG && reply.result != DISCOUNT_BY_MAIL) return showResult();
 
-  // The counts that include this purchase have come just before.
-  const DailyDiscountRow& pack = config::daily_discount_config().at(daily_buy::buyTimes);
+  // The counts that include this purchase have come just before. Without them it was the first pack.
+  const DailyDiscountRow& pack = config::daily_discount_config().at(std::max(daily_buy::buyTimes, 1));
   if (reply.result == DISCOUNT_INTO_BAG) grantReward(pack.goods_list, pack.resource);
   showResult();
   g_mainPlayer.addGems(-pack.sale_price);
@@ -49,7 +52,9 @@ void onSendShopGoodsBuyTimeStamp(const OfferPurchasesPush& push) {
 
 }  // namespace
 
-void buyDailyGoods() { resmng::sendGsData(BuyDailyDiscountRequest{}); }
+void buyDailyGoods() {
+  if (!isPackOrdered) isPackOrdered = resmng::sendGsData(BuyDailyDiscountRequest{}) != resmng::SendOutcome::kDropped;
+}
 
 void addOfferHandlers(HandlerTable& table) {
   table.on(onDailyDiscountData);

@@ -1,0 +1,47 @@
+#include "screens/bag/hero_goods.h"
+
+#include "config/pictures.h"
+#include "config/tables/heroes.h"
+#include "logic/village.h"
+#include "screens/bag/bag_screen.h"
+#include "screens/home/home_listeners.h"
+#include "session/bag/goods.h"
+#include "session/net/resmng.h"
+#include "village/land/land.h"
+#include "widgets/dialogs/questions.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+void closeBag() {
+  if (ui_pack_t::g_layer) ui_pack_t::g_layer->close();
+}
+
+void startPlacing(int goodsId, const HeroRow& hero) {
+  closeBag();
+  const auto send = [goodsId, &hero](GridCell tile, obj_t& station) {
+    global::useGoodsHero = GoodsHeroPlacement{tile.x, tile.y, station.data().id, &hero, hero.halo_type};
+    resmng::sendGsData(gamesvr::packageUseGoodsAddHero(goodsId, tile.x, tile.y));
+  };
+  if (Placer* map = placer()) map->createHeroStation(0, sprite(global::hero_model_res(hero.type)), {}, send);
+}
+
+}  // namespace
+
+void HeroGoods::openHeroSelection() {
+  closeBag();
+  showScreen(to::HeroSelection{});
+}
+
+void HeroGoods::placeGoodsHero(int goodsId, const HeroRow& hero) {
+  const land_t* land = land_t::homeLand();
+  if (!land || !land->village().GetHeroByBelongType(HERO_GOODS)) return startPlacing(goodsId, hero);
+  auto& dialog = show<ui_confirm_t>();
+  dialog.setContent(text("use_add_hero_replace_old"));
+  dialog.setCancelContent(text("iThinkAgain"));
+  dialog.setOkCallback([goodsId, &hero] { startPlacing(goodsId, hero); });
+}
+
+}  // namespace stockade
