@@ -27,7 +27,8 @@ constexpr Size kPlace{144, 172};
 constexpr Size kPage{kColumns * kPlace.width, kPerPage / kColumns * kPlace.height};
 constexpr Point kPageAt{(kWindow.width - kPage.width) / 2, 98};
 constexpr double kCellSide = 118;
-constexpr Point kCellAt{kPlace.width / 2, 100};
+constexpr Point kCellAt{kPlace.width / 2, 108};
+constexpr Size kNameBox{132, 46};
 constexpr Point kNameAt{kPlace.width / 2, 24};
 constexpr double kFooterY = 56;
 constexpr int kSpinnerZ = 1;
@@ -92,7 +93,7 @@ Ref<Node> ui_pack_t::makePlace(int place) {
   Button& cell = node->add(make<Button>(itemTile(goodsIconFrame(goodsId), formatText("x%d", count), kCellSide)), kCellAt);
   cell.onTap([place, &cell] { onCellTouched(place, cell); });
   expose(std::to_string(place + 1), cell);
-  node->add(inkLabel(config::goods_config().at(goodsId).name, 18, theme::kInk, kPlace.width - 6), kNameAt);
+  node->add(paragraph(config::goods_config().at(goodsId).name, kNameBox, {.size = 17, .verticalAlign = VerticalAlign::Top}), kNameAt);
   return node;
 }
 

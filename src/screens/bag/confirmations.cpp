@@ -60,7 +60,7 @@ std::string saleWarning(const GoodsRow& row, int count) {
   const std::int64_t overflow = std::int64_t{price.amount} * count - room;
   if (overflow <= 0) return "";
   const std::string state = room > 0 ? text("storageIncreaseAtMost") + std::to_string(room) : text("storageIsFull");
-  return formatText("%s:%s%s, %d%s", text("attentionTitle"), storedResourceWord(price.type), state, overflow,
+  return formatText("%s:%s%s; %d%s", text("attentionTitle"), storedResourceWord(price.type), state, overflow,
                     text("beyondThePartsWillBeScrapped"));
 }
 

@@ -36,7 +36,7 @@ GoodsPopup::GoodsPopup(tGoods goods, Size size, Point iconAt, double clearance)
       anchor::kTopLeft);
   add(paragraph(shortened(row.description), {inner - kTileSide - 12, kTileSide}, {.size = 20, .align = Align::Left}),
       {size.width - kMargin, top}, anchor::kTopRight);
-  add(label(row.name, 24, theme::kGold, inner), {kMargin, top - kTileSide - 22}, anchor::kLeft);
+  add(inkLabel(row.name, 24, theme::kRedInk, inner), {kMargin, top - kTileSide - 22}, anchor::kLeft);
   add(divider(inner), {size.width / 2, top - kTileSide - 48});
   autoAdjustDisPlay(iconAt, clearance);
 }

@@ -1,3 +1,4 @@
+#include "session/bag/box_opening.h"
 #include "session/bag/goods.h"
 #include "config/tables/army.h"
 #include "config/tables/heroes.h"
@@ -14,12 +15,15 @@ constexpr int kGoldPouch = 1;  // Gives 2000 gold, and sells for 1000.
 constexpr int kStarPoints = 19;
 constexpr int kRandomBox = 20;
 constexpr int kFiveTroops = 87;
+constexpr int kCrate = 110;
 
-struct FakeBagScreen : Listening<BagListener> {
-  void useBox() override { ++refreshes; }
+struct FakeBagScreen : Listening<BagListener>, Listening<BagScreenListener> {
+  void RefreshWaiting(bool show) override { waiting = show; }
+  void resetData() override { ++refreshes; }
   void addCampSoldier(int, int level) override { troopLevels.push_back(level); }
   void onGoodsHeroPlaced(const tHero& hero, const GoodsHeroPlacement&) override { placed = hero; }
 
+  bool waiting = false;
   int refreshes = 0;
   std::vector<int> troopLevels;
   std::optional<tHero> placed;
@@ -28,8 +32,9 @@ struct FakeBagScreen : Listening<BagListener> {
 class Goods : public AtHome {
  protected:
   void use(const UseGoodsReply& reply) {
-    game.receive(encode(reply, [](int goodsId) { return goodsId == kRandomBox; }));
+    game.receive(encode(reply, [](int goodsId) { return goodsId == kRandomBox || goodsId == kCrate; }));
   }
+  void answerCrate(std::vector<DrawnResult> drawn = {}) { use({FLAG_S2C_USE_GOODS_SUCC, kCrate, 1, 1, drawn}); }
 
   FakeBagScreen screen;
 };
@@ -55,7 +60,7 @@ TEST_F(Goods, TroopsGiveTheirReservedRoomBackOnAnyResult) {
     EXPECT_EQ(g_mainPlayer.usedPopulation_, 0);
   }
   EXPECT_EQ(screen.troopLevels, std::vector(5, 3));
-  EXPECT_EQ(screen.refreshes, 1);
+  EXPECT_EQ(screen.refreshes, 2);
   EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kFiveTroops), 1);
 }
 
@@ -104,6 +109,63 @@ TEST_F(Goods, AHeroIsMadeOnceFromItsPlacement) {
               FieldsAre(row.name, HERO_GOODS, row.id, 2, config::army_config().at(row.army_id).hp, 0, 44, 0, 0, 0, 0));
   EXPECT_THAT(g_mainPlayer.bag_, IsEmpty());
   EXPECT_FALSE(global::useGoodsHero);
+}
+
+TEST_F(Goods, BoxesAreRequestedOneForEachReply) {
+  g_mainPlayer.addBagItem(kCrate, 5);
+  boxes::open(kCrate, 3);
+  for (int box = 0; box < 3; ++box) {
+    EXPECT_THAT(game.takeSent<UseGoodsRequest>(), ElementsAre(FieldsAre(kCrate, 1)));
+    EXPECT_TRUE(screen.waiting);
+    EXPECT_EQ(screen.refreshes, 0);
+    answerCrate();
+  }
+  EXPECT_THAT(game.takeSent<UseGoodsRequest>(), IsEmpty());
+  EXPECT_FALSE(screen.waiting);
+  EXPECT_EQ(screen.refreshes, 1);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kCrate), 2);
+}
+
+TEST_F(Goods, AFullBagIsMentionedOnlyWhenItStopsAnOpening) {
+  g_mainPlayer.setBagItems({{kGoldPouch, 34 * 99}, {kCrate, 5}});
+  boxes::open(kCrate, 5);
+  answerCrate();
+  answerCrate({{DRAW_OF_KIND, RESOURCE_TYPE_GOODS_NUM, kStarPoints, 1}});
+  EXPECT_THAT(game.takeSent<UseGoodsRequest>(), SizeIs(2));
+  EXPECT_THAT(game.takeTips(), Contains(text("ui_use_no_room")));
+  EXPECT_FALSE(boxes::isOpening());
+
+  game.receive(BagReply{{{kGoldPouch, 36 * 99}}});
+  EXPECT_THAT(game.takeTips(), IsEmpty());
+}
+
+TEST_F(Goods, ARefusalAnIgnoredReplyAndALoginEachEndAnOpening) {
+  g_mainPlayer.addBagItem(kCrate, 9);
+  boxes::open(kCrate, 3);
+  use({FLAG_S2C_USE_GOODS_FAIL, kCrate, 1, 0});
+  EXPECT_FALSE(boxes::isOpening());
+  EXPECT_FALSE(screen.waiting);
+
+  boxes::open(kCrate, 3);
+  global::homeData.isOther = true;
+  global::toOwnHome = false;
+  answerCrate();
+  EXPECT_FALSE(boxes::isOpening());
+  EXPECT_THAT(game.takeSent<UseGoodsRequest>(), SizeIs(2));
+
+  boxes::open(kCrate, 3);
+  cleanPlayerData();
+  EXPECT_FALSE(boxes::isOpening());
+}
+
+TEST_F(Goods, TheDailyPackIsOrderedOnceUntilItsReplyWhichMayComeBeforeTheCounts) {
+  gamesvr::buyDailyGoods();
+  gamesvr::buyDailyGoods();
+  game.receive(BuyDailyDiscountReply{DISCOUNT_FAILED});
+  gamesvr::buyDailyGoods();
+  EXPECT_THAT(game.takeSentIds(), SizeIs(2));
+  game.receive(BuyDailyDiscountReply{DISCOUNT_INTO_BAG});
+  EXPECT_EQ(g_mainPlayer.gem_, 100 - config::daily_discount_config().front().sale_price);
 }
 
 TEST_F(Goods, TheDailyPackIsPaidWhetherItComesByBagOrByMail) {

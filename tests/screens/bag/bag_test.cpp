@@ -1,0 +1,156 @@
+#include "protocol/bag/bag_packets.h"
+#include "screens/bag/bag_screen.h"
+#include "screens/bag/hero_goods.h"
+#include "screens/bag/use_popup.h"
+#include "session/bag/offers.h"
+#include "session/village/targets.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/controls/badges.h"
+#include "widgets/dialogs/questions.h"
+#include "widgets/navigation/to_shop.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kPurse = 1;  // Holds 2000 gold, and sells for 1000.
+constexpr int kStardust = 19;
+constexpr int kCandle = 22;
+constexpr int kRations = 109;
+constexpr int kCrate = 110;
+constexpr int kWrit = 133;
+
+class Bag : public TestHomeScene {
+ protected:
+  Bag() {
+    enterHome();
+    player.playerLv_ = 30;
+  }
+
+  void open(const GoodsList& goods) {
+    player.setBagItems(goods);
+    openScreen(to::Bag{});
+    frames(1);
+  }
+  void pick(int goodsId) { tap(goodsIconFrame(goodsId)); }
+  void confirm() { tap(text("ui_okCancelLayer_ok")); }
+  void use(int goodsId) {
+    pick(goodsId);
+    tap(text("stringUse"));
+    confirm();
+  }
+
+  HeroGoods heroGoods;
+};
+
+TEST_F(Bag, ShowsTheTargetsGoodsFirstAndSurvivesTooManyStacks) {
+  global::nTargetFirstGoodId = kWrit;
+  open({{kPurse, 17 * 99}, {kCrate, 20 * 99}, {kWrit, 1}});
+  EXPECT_EQ(player.bag_.front().GoodsId, kWrit);
+  EXPECT_FALSE(shows(goodsIconFrame(kCrate)));
+  drag({800, 400}, {100, 400});
+  play(1);
+  pick(kCrate);
+  EXPECT_TRUE(ui_use_bag_t::g_layer);
+
+  input().tap({5, 5});
+  EXPECT_FALSE(ui_use_bag_t::g_layer);
+  player.setBagItems({});
+  pick(kCrate);
+  EXPECT_FALSE(ui_use_bag_t::g_layer);
+  EXPECT_TRUE(ui_pack_t::g_layer);
+}
+
+TEST_F(Bag, TheCountWrapsAroundAndHastensWhileHeld) {
+  open({{kStardust, 500}});
+  pick(kStardust);
+  tap("backpack_sub.png");
+  EXPECT_TRUE(shows("499") && shows("199600"));
+  tap("backpack_add.png");
+  tap("backpack_add.png");
+  EXPECT_TRUE(shows("1"));
+
+  const Point plus = find("backpack_add.png")->worldBounds().center();
+  input().press(plus);
+  EXPECT_TRUE(playUntil([this] { return shows("115"); }, 2));  // 1, nine single steps, then 11, 11, 23, 23 and 37.
+  input().release(plus);
+  tap("backpack_add.png");
+  EXPECT_TRUE(shows("116"));
+}
+
+TEST_F(Bag, WarnsOfWhatTheStoragesCannotHold) {
+  open({{kPurse, 7}});
+  pick(kPurse);
+  tap(text("stringUse"));
+  EXPECT_TRUE(shows(text("useBagWarningTips", 14'000 - kGold, text("ui_buy_tips_gold"))));
+  tap(text("iThinkAgain"));
+  pick(kPurse);
+  tap(text("ui_objAttrLayer_sellButton"));
+  EXPECT_THAT(texts(), Contains(HasSubstr("6000; 1000")));
+  confirm();
+  EXPECT_THAT(takeSent<SellGoodsRequest>(), ElementsAre(FieldsAre(kPurse, 7)));
+
+  pick(kPurse);
+  player.removeBagItemById({kPurse, 1});
+  tap(text("stringUse"));
+  EXPECT_FALSE(ui_confirm_t::g_layer);
+}
+
+TEST_F(Bag, SomeGoodsAreNotUsedFromIt) {
+  player.playerLv_ = 14;
+  open({{kStardust, 1}, {kRations, 1}, {kFireworksGoodsId, 1}, {kWrit, 1}});
+  for (const int goodsId : {kStardust, kRations, kWrit}) use(goodsId);
+  pick(kFireworksGoodsId);
+  tap(text("stringUse"));
+  EXPECT_TRUE(ui_use_bag_t::g_layer);
+  EXPECT_THAT(tips.shown, ElementsAre(text("bag_use_lv_limit", 15), text("ui_use_levy_no_room"),
+                                      text("ui_use_specify_attack_card"), text("fireworks_shells_uses_tips")));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+TEST_F(Bag, CandlesAndOathScrollsLeadToTheirScreens) {
+  int opened = 0;
+  const auto count = [&opened](const auto&) { return ++opened, make<Node>(); };
+  const Route<to::Blessing> blessing(count);
+  const Route<to::HeroSelection> selection(count);
+  for (const int goodsId : {kCandle, kHeroSelectionGoodsId}) {
+    open({{goodsId, 1}});
+    use(goodsId);
+    EXPECT_FALSE(ui_pack_t::g_layer);
+  }
+  EXPECT_EQ(opened, 2);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+TEST_F(Bag, StaysOpenUntilTheOpeningOfBoxesHasEnded) {
+  open({{kCrate, 3}});
+  use(kCrate);
+  pick(kCrate);
+  tap("home_icon_2/close.png");
+  EXPECT_FALSE(ui_use_bag_t::g_layer);
+  ASSERT_TRUE(ui_pack_t::g_layer);
+  receive(encode(UseGoodsReply{FLAG_S2C_USE_GOODS_FAIL, kCrate, 1}, [](int) { return true; }));
+  tap("home_icon_2/close.png");
+  EXPECT_FALSE(ui_pack_t::g_layer);
+}
+
+using DailyPack = Bag;
+
+TEST_F(DailyPack, WaitsForItsCountsAndCostsTheNextPriceOfTheLadder) {
+  EXPECT_FALSE(openScreen(to::DailyPack{}));
+  daily_buy::curTime = clock.now();
+  daily_buy::buyTimes = 7;
+  for (const int gems : {180, 179}) {
+    player.gem_ = gems;
+    openScreen(to::DailyPack{});
+    tap(text("daily_pack_buy"));
+    EXPECT_EQ(shows(text("daily_pack_buy")), gems == 180);
+    EXPECT_EQ(takeSentIds().size(), gems == 180);
+  }
+  EXPECT_TRUE(shows(text("ui_buy_gem_tips_title")));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,200 @@
+#include "foundation/platform_facts.h"
+#include "foundation/time_tools.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/village/building_packets.h"
+#include "screens/shop/offer_card.h"
+#include "screens/shop/shop_page.h"
+#include "screens/shop/shop_screen.h"
+#include "session/bag/offers.h"
+#include "session/listeners/tutorial.h"
+#include "session/village/purchases.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/navigation/to_shop.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kFirstHut = 212;
+constexpr int kCannon = 501;
+constexpr int kCrossbow = 508;
+constexpr int kNightWard = 601;
+constexpr int kCrate = 605;
+constexpr int kFirstHamper = 613;
+
+class Shop : public TestHomeScene {
+ protected:
+  static std::vector<int> listed(ShopCategory category, int subType = 0) {
+    std::vector<int> ids;
+    for (const shop::ListedOffer& offer : shop::settleAllData(category, subType)) ids.push_back(offer.id());
+    return ids;
+  }
+
+  // On a page that has only this offer.
+  void openOn(int offerId) {
+    openScreen(
+        to::Shop{.category = config::shop().at(offerId).type, .filter = [offerId](int id) { return id == offerId; }});
+    frames(1);
+  }
+  static ui_shop_base_button_t* card(int offerId) {
+    return static_cast<ui_shop_base_button_t*>(ui_shop_sub_layer_t::g_layer->exposed(std::to_string(offerId)));
+  }
+  void tapOffer(int offerId) { tap(config::shop().at(offerId).icon); }
+};
+
+TEST_F(Shop, ListsTheRefillsThatFit) {
+  hall.elixir_stored = kElixir * 19 / 10;
+  enterHome();
+  EXPECT_THAT(listed(GOODS_TYPE_TREASURE), ElementsAre(100, 101, 102, 105));
+  player.addGold(kGold);
+  EXPECT_THAT(listed(GOODS_TYPE_TREASURE), ElementsAre(105));
+}
+
+TEST_F(Shop, ListsOnlyTheNextOfEachSeriesAndNothingWithheld) {
+  for (int i = 0; i < 3; ++i) put(AIR_HUMAN_BOMB, 1, {4 + 2 * i, 4});
+  for (int i = 0; i < 5; ++i) put(VIP_MIYA_BOMB, 1, {4 + 2 * i, 8});
+  enterHome();
+  EXPECT_THAT(listed(GOODS_TYPE_RESOURCE, HUTOFBUILDER_TYPE), ElementsAre(kFirstHut + 1));
+  EXPECT_THAT(listed(GOODS_TYPE_DEFENSE, AIR_HUMAN_BOMB), ElementsAre(519));
+  EXPECT_THAT(listed(GOODS_TYPE_DEFENSE, VIP_MIYA_BOMB), ElementsAre(535));
+  EXPECT_THAT(listed(GOODS_TYPE_ARMY), Not(Contains(401)));
+  global::nonBuyGiftId_ = {kFirstHamper};
+  EXPECT_THAT(listed(GOODS_TYPE_SHIELD), AllOf(Contains(kFirstHamper + 1), Each(Not(AnyOf(611, kFirstHamper)))));
+
+  for (int i = 0; i < 4; ++i) put(HUTOFBUILDER_TYPE, 1, {4 + 3 * i, 12});
+  enterHome();
+  EXPECT_THAT(listed(GOODS_TYPE_RESOURCE, HUTOFBUILDER_TYPE), IsEmpty());
+}
+
+TEST_F(Shop, AGreyBuildingSaysWhatStandsInItsWay) {
+  const int cannonType = config::getBuildingConfingByGoodsID(kCannon).building.sub_type;
+  const int allowed = config::getBuildingLimitNum(5, cannonType);
+  for (int i = 0; i < allowed; ++i) put(cannonType, 1, {4 + 4 * i, 4});
+  int nextLevel = 6;
+  while (config::getBuildingLimitNum(nextLevel, cannonType) == allowed) ++nextLevel;
+  enterHome();
+
+  const int hallForCrossbow = config::getBuildingConfingByGoodsID(kCrossbow).building.townhall_level;
+  const std::tuple<int, std::string, std::string> cases[] = {
+      {kCannon, fmt::format("{0}/{0}", allowed), text("ui_shop_limit_num_warning", nextLevel)},
+      {kCrossbow, text("ui_shop_town_level", hallForCrossbow), text("ui_shop_town_unlock_level", hallForCrossbow)},
+      {kFirstHamper, text("shop_vip_level", textAt("tWordMap", 1)), text("ui_vip_check")}};
+  for (const auto& [offerId, onCard, tip] : cases) {
+    openOn(offerId);
+    EXPECT_TRUE(card(offerId)->isGray());
+    EXPECT_TRUE(shows(onCard)) << onCard;
+    tapOffer(offerId);
+    EXPECT_THAT(std::exchange(tips.shown, {}), ElementsAre(tip));
+    EXPECT_TRUE(ui_shop_layer_t::g_layer);
+  }
+}
+
+TEST_F(Shop, BothFormsOfTheCrossbowCountAgainstOneLimit) {
+  put(BOW_AIR_TYPE, 1, {4, 4});
+  put(BOW_ANY_TYPE, 1, {9, 4});
+  enterHome();
+  EXPECT_EQ(shop::standingOf(config::shop().at(kCrossbow)).buildingNum, 2);
+}
+
+TEST_F(Shop, AShieldClosesTheShopAndCoolsDown) {
+  enterHome();
+  openOn(kNightWard);
+  tapOffer(kNightWard);
+  ui_sureLayer_t::g_layer->onHandleOk();
+  EXPECT_FALSE(ui_shop_layer_t::g_layer);
+  EXPECT_EQ(player.gem_, 60);
+  EXPECT_THAT(takeSent<ShoppingRequest>(), ElementsAre(Field(&ShoppingRequest::goodsId, kNightWard)));
+  EXPECT_EQ(shop::coolDownLeft(config::shop().at(kNightWard)), 2 * 86'400);
+
+  player.buyShieldInfo[kNightWard] = clock.now() + 3;
+  openOn(kNightWard);
+  tapOffer(kNightWard);
+  EXPECT_THAT(tips.shown, Contains(text("ui_shop_cold_time_warning")));
+  play(1.1);
+  EXPECT_TRUE(shows(tools::convertTimeSecondsToStr(2)));
+  EXPECT_TRUE(card(kNightWard)->isGray());
+  play(2);
+  EXPECT_FALSE(card(kNightWard)->isGray());
+  EXPECT_TRUE(shows(text("shieldLimitation")));
+}
+
+TEST_F(Shop, StaysOpenForFestivalGoodsAndRollsItsCounters) {
+  enterHome();
+  player.gem_ = 100'000;
+  openOn(kCrate);
+  EXPECT_TRUE(shows(text("ten_thousand")));
+  tapOffer(kCrate);
+  ui_sureLayer_t::g_layer->onHandleOk();
+  receive(UpdateGemPush{.total = 99'992});
+  play(2);
+  EXPECT_TRUE(shows("99992"));
+  EXPECT_FALSE(shows(text("ten_thousand")));
+  EXPECT_TRUE(ui_shop_layer_t::g_layer);
+}
+
+TEST_F(Shop, ATrialVipCannotBuyHampers) {
+  enterHome();
+  player.VipLevel = 3;
+  player.IsExperienceVip = true;
+  openOn(kFirstHamper);
+  EXPECT_TRUE(card(kFirstHamper)->isGray());
+  tapOffer(kFirstHamper);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_vip_check")));
+}
+
+TEST_F(Shop, ACardThatIsTurningOverNeitherTurnsAgainNorBuys) {
+  enterHome();
+  openOn(kCannon);
+  tap("info_button.png");
+  tap("info_button.png");
+  tapOffer(kCannon);
+  play(0.5);
+  const std::string& description = config::shop().at(kCannon).description;
+  tap(description);
+  play(0.5);
+  EXPECT_FALSE(shows(description));
+  tapOffer(kCannon);
+  EXPECT_FALSE(ui_shop_layer_t::g_layer);
+  EXPECT_TRUE(shows("dagou.png"));
+}
+
+TEST_F(Shop, TheTutorialHearsOfEachPressAndMayRefuseIt) {
+  struct Tutorial : Listening<TutorialListener> {
+    bool Achieve(const GuideReport& report) override {
+      heard.push_back(std::get<std::string>(*report.subject));
+      return heard.back() == "SHOP_5";
+    }
+    std::vector<std::string> heard;
+  };
+  enterHome();
+  Tutorial tutorial;
+  openScreen(to::Shop{});
+  for (const char* frame : {"shop/army_sort.png", "shop/defense_sort.png", "ground/cannon_1.png",
+                            "home_icon_2/comeback.png", "home_icon_2/close.png"}) {
+    tap(frame);
+  }
+  EXPECT_THAT(tutorial.heard, ElementsAre("SHOP_SUP", "SHOP_4", "SHOP_5", "SHOP_SUB", "SHOP_SUB_501", "BACK", "CLOSE"));
+  EXPECT_TRUE(ui_shop_sub_layer_t::g_layer);
+}
+
+TEST_F(Shop, ATabletShowsTwoRowsAndTheEditorPagesOfSixThatItPlacesUnchecked) {
+  enterHome();
+  {
+    const ScopedPlatformFacts tablet({.tablet = true});
+    openScreen(to::Shop{.category = GOODS_TYPE_DEFENSE});
+    EXPECT_EQ(card(kCannon)->worldBounds().x, card(kCannon + 1)->worldBounds().x);
+    EXPECT_GT(card(kCannon)->y(), card(kCannon + 1)->y());
+  }
+  openScreen(to::Shop{.category = GOODS_TYPE_DEFENSE, .editor = true});
+  for (int i = 0; i < 5; ++i) tap("next");
+  EXPECT_TRUE(shows("3"));
+  tap("pre");
+  tap("pre");
+  tapOffer(kCrossbow);
+  EXPECT_FALSE(ui_shop_layer_t::g_layer);
+  EXPECT_TRUE(shows("dagou.png"));
+}
+
+}  // namespace
+}  // namespace stockade
