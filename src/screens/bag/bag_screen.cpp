@@ -24,7 +24,7 @@ constexpr int kPerPage = 3 * kColumns;
 
 constexpr Size kWindow{943, 713};
 constexpr Size kPlace{144, 172};
-constexpr Size kPage{kColumns * kPlace.width, kPerPage / kColumns * kPlace.height};
+constexpr Size kPage{kColumns * kPlace.width, kPerPage / kColumns* kPlace.height};
 constexpr Point kPageAt{(kWindow.width - kPage.width) / 2, 98};
 constexpr double kCellSide = 118;
 constexpr Point kCellAt{kPlace.width / 2, 108};
@@ -90,10 +90,13 @@ Ref<Node> ui_pack_t::makePlace(int place) {
     return node;
   }
   const auto [goodsId, count] = data_[place];
-  Button& cell = node->add(make<Button>(itemTile(goodsIconFrame(goodsId), formatText("x%d", count), kCellSide)), kCellAt);
+  Button& cell =
+      node->add(make<Button>(itemTile(goodsIconFrame(goodsId), formatText("x%d", count), kCellSide)), kCellAt);
   cell.onTap([place, &cell] { onCellTouched(place, cell); });
   expose(std::to_string(place + 1), cell);
-  node->add(paragraph(config::goods_config().at(goodsId).name, kNameBox, {.size = 17, .verticalAlign = VerticalAlign::Top}), kNameAt);
+  node->add(
+      paragraph(config::goods_config().at(goodsId).name, kNameBox, {.size = 17, .verticalAlign = VerticalAlign::Top}),
+      kNameAt);
   return node;
 }
 

@@ -8,7 +8,8 @@
 
 namespace stockade {
 
-// It neither closes nor takes taps while boxes are being opened. It exposes the cells in sight by their place, from "1".
+// It neither closes nor takes taps while boxes are being opened. It exposes the cells in sight by their place, from
+// "1".
 class ui_pack_t final : public ui_layer_base_t, private BagScreenListener {
  public:
   static inline Weak<ui_pack_t> g_layer;

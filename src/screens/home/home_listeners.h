@@ -2,10 +2,9 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 
 #include "engine/scene/node.h"
-#include "logic/grid/cell_layer.h"
+#include "village/land/placer.h"
 #include "widgets/navigation/navigator.h"
 
 namespace stockade {
@@ -45,21 +44,5 @@ class HomeTouchRules {
   virtual bool mayTouchEverything() const = 0;
   virtual bool mayTouch(const obj_t& obj) const = 0;
 };
-
-// Puts something new on the map, for the player to drag and confirm. Only the own village has one.
-class Placer {
- public:
-  virtual ~Placer() = default;
-
-  // Without a tile it appears near the middle of the window. `delegate` is for the offer that stands for a hero.
-  virtual void createNewBuilding(int goodsId, std::optional<GridCell> tile = {},
-                                 std::function<void(GridCell)> delegate = {}) = 0;
-  // `delegate` sends the request, whose reply settles or cancels the station through HomeSceneListener.
-  virtual void createHeroStation(int vipLevel, Ref<Node> heroSprite, std::optional<GridCell> tile,
-                                 std::function<void(GridCell, obj_t& station)> delegate) = 0;
-};
-
-// Null away from the own village.
-inline Placer* placer() { return Listeners<Placer>::current(); }
 
 }  // namespace stockade

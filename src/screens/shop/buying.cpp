@@ -2,7 +2,6 @@
 
 #include "config/text.h"
 #include "foundation/clock.h"
-#include "screens/home/home_listeners.h"
 #include "screens/shop/offer_list.h"
 #include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"
@@ -10,6 +9,7 @@
 #include "session/player/player.h"
 #include "session/village/building_requests.h"
 #include "session/village/purchases.h"
+#include "village/land/placer.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/dialogs/stock_dialogs.h"
 

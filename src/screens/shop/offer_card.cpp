@@ -88,7 +88,8 @@ void ui_shop_base_button_t::setGray(bool sprites, bool background) {
 
 void ui_shop_base_button_t::addPrice(Cost price, bool priceIsChecked) {
   const Size bar{width() - 2 * kRim, barHeight()};
-  const Color color = priceIsChecked ? global::getColor3ByCost(price.type, price.amount, COLOR_WHITE, theme::kRed) : COLOR_WHITE;
+  const Color color =
+      priceIsChecked ? global::getColor3ByCost(price.type, price.amount, COLOR_WHITE, theme::kRed) : COLOR_WHITE;
   face_->add(nineSlice("shop/res_ground.png", bar, 14), {width() / 2, kRim + bar.height / 2})
       .add(row({createIBMLable(price.amount, typeSize(30), color),
                 greyable(icon(config::imagesForCost(price.type), bar.height * 0.72))}),

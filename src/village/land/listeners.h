@@ -4,7 +4,6 @@
 #include <functional>
 #include <vector>
 
-#include "config/calc.h"
 #include "foundation/geometry.h"
 #include "foundation/listener.h"
 
@@ -52,8 +51,6 @@ class ActionBarListener {
   virtual void removeObjAttrBtnLayer() {}
   // Opens the attack screen, unless it is open.
   virtual void onAttack() {}
-  // A new town-hall level allows these.
-  virtual void updateShopIconCountLabel(const std::vector<calc::Allowance>& /*newBuildings*/) {}
 };
 
 // The scene of a raid. A replay's does not listen, so its end leads home.

@@ -1,10 +1,10 @@
-#include "session/bag/box_opening.h"
 #include "session/bag/goods.h"
 #include "config/tables/army.h"
 #include "config/tables/heroes.h"
 #include "config/tables/shop.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/bag/bag_packets.h"
+#include "session/bag/box_opening.h"
 #include "session/bag/offers.h"
 #include "tests/session/features/at_home.h"
 

@@ -10,7 +10,9 @@ constexpr int kCannon = 501;
 constexpr int kMine = 203;
 constexpr int kHutForGems = 213;
 
-calc::Allowance more(int offer, int count, int maxBuy) { return {.count = count, .maxBuy = maxBuy, .shopCfgId = offer}; }
+calc::Allowance more(int offer, int count, int maxBuy) {
+  return {.count = count, .maxBuy = maxBuy, .shopCfgId = offer};
+}
 
 using NewBuildings = AtHome;
 
