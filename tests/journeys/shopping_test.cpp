@@ -5,7 +5,7 @@
 #include "screens/shop/shop_screen.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
-#include "tools/drive/sight.h"
+#include "tools/sight/sight.h"
 #include "widgets/controls/badges.h"
 #include "widgets/dialogs/sure_dialog.h"
 

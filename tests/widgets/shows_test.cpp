@@ -5,7 +5,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/widgets/test_stage.h"
-#include "tools/drive/sight.h"
+#include "tools/sight/sight.h"
 #include "widgets/animation/animations.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/dialogs/tips.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/text_tools.h"
 #include "tools/drive/driver.h"
-#include "tools/drive/sight.h"
+#include "tools/sight/sight.h"
 
 namespace stockade {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/controls/edit_box.h"
 #include "engine/engine.h"
 #include "engine/graphics/image.h"
-#include "tools/drive/sight.h"
+#include "tools/sight/sight.h"
 
 namespace stockade {
 namespace {

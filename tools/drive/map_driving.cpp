@@ -5,7 +5,7 @@
 #include "logic/objects/game_object.h"
 #include "screens/action_bar/action_bar.h"
 #include "tools/drive/game_driver.h"
-#include "tools/drive/sight.h"
+#include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
 

@@ -10,7 +10,7 @@
 #include "server/player/player.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tools/drive/game_driver.h"
-#include "tools/drive/sight.h"
+#include "tools/sight/sight.h"
 
 namespace stockade {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/graphics/image.h"
-#include "tools/drive/sight.h"
+#include "tools/sight/sight.h"
 
 namespace stockade {
 

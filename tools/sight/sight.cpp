@@ -1,4 +1,4 @@
-#include "tools/drive/sight.h"
+#include "tools/sight/sight.h"
 
 #include <cxxabi.h>
 
