@@ -103,6 +103,8 @@ TEST_P(GameData, HoldsTheRowsThatCodeNames) {
   expectRange(mine_townhall_config(), 1, kTopTownHall);
   expectRange(upexp(), 1, global::town_level_limit_hero(kTopTownHall).value());
   expectRange(single_battle_config(), 1, 50);
+  expectRange(practice_config(), 1, 4);
+  for (int halo = 1; halo <= 3; ++halo) EXPECT_TRUE(global::getHaloConfigByTypeAndLevel(halo, 1)) << halo;
   EXPECT_EQ(getArmyConfig(HIDDEN_PYLON_ARMY_TYPE, 1).id, getBuildingConfig(TESLA_TOWER_TYPE, 1).army_id);
   EXPECT_EQ(damageFloor(), 50);
 }
