@@ -4,8 +4,10 @@
 #include "foundation/constants/buildings.h"
 #include "foundation/constants/units.h"
 #include "session/player/player.h"
+#include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
+#include "widgets/controls/badges.h"
 #include "widgets/dialogs/sure_dialog.h"
 
 namespace stockade {
@@ -153,6 +155,76 @@ TEST(Village, ANewcomerNamesItselfBuildsCollectsUpgradesClearsAndTrains) {
   EXPECT_EQ(std::ranges::count(obstacles(), stone.id, &server::Building::id), 0);
 
   expectBooksAreKept(game);
+}
+
+// Made spells wait on the shelf of their factory.
+int brewed(const server::Player& player, int spell) {
+  int count = 0;
+  for (const server::Building& building : player.buildings) {
+    for (const UnitEntry& entry : building.queue) count += entry.unit_type == spell ? entry.unit_storedcount : 0;
+  }
+  return count;
+}
+
+// The button under its caption.
+void tapFinish(Journey& game, std::string_view captionKey) {
+  game.waitFor(text(captionKey));
+  game.tap(flipped(lookFor(text(captionKey))->area.center() - Point{0, 50}));
+}
+
+TEST(Village, AnOldHandBrewsResearchesBoostsSellsAndUsesTheBag) {
+  constexpr int kPurse = 1;
+  Journey game({.preset = Preset::kLate});
+  game.login();
+
+  const int spellsBefore = brewed(game.serverPlayer(), ARMY_SPELL_LIGHTNING);
+  game.selectBuilding(SPELLFACTORY_TYPE);
+  game.tap(text("ui_obj_attr_layer_t_createSpells"));
+  game.tap("unit_icon/spell_" + std::to_string(ARMY_SPELL_LIGHTNING - 100) + ".png");
+  tapFinish(game, "ui_spell_ccLabelFinishTraining");
+  game.tap("home_icon_2/close.png");
+
+  const int archerLevel = global::homeData.armyLevel.at(ARMY_ARCHER);
+  game.selectBuilding(LABORATORY_TYPE);
+  game.tap(text("ui_objAttrLayer_researchButton"));
+  game.tap("unit_icon/troop_2.png");
+  game.tap("home_icon_2/green_button.png");
+  game.waitFor(text("ui_laboratory_upgrade"));
+  game.tap("home_icon_2/close.png");
+  game.play(1);
+  EXPECT_EQ(game.serverPlayer().researchType, ARMY_ARCHER);
+
+  const int gems = game.serverPlayer().purse.at(COST_GEMS);
+  const int mine = game.selectBuilding(GOLDMINE_TYPE);
+  game.tap(text("ui_objAttrLayer_boostButton"));
+  game.waitFor(text("ui_boost_production_title"));
+  confirm(game);
+  const server::Player boosted = game.serverPlayer();
+  EXPECT_GT(std::ranges::find(boosted.buildings, mine, &server::Building::id)->boostLeft, 0);
+  EXPECT_LT(boosted.purse.at(COST_GEMS), gems);
+
+  const int gold = game.serverPlayer().purse.at(COST_GOLD);
+  const int brazier = game.selectBuilding(FIRE_TORCH);
+  game.tap(text("ui_objAttrLayer_sellButton"));
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(1);
+  const server::Player sold = game.serverPlayer();
+  EXPECT_EQ(std::ranges::count(sold.buildings, brazier, &server::Building::id), 0);
+  EXPECT_GT(sold.purse.at(COST_GOLD), gold);
+
+  game.tap("home_icon_2/cross_ground.png");  // The buttons have made way for the bar.
+  game.tap("home_icon_2/backpack.png");
+  game.tap(goodsIconFrame(kPurse));
+  game.tap(text("stringUse"));
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(1);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kPurse), 0);  // The pop-up offers the whole stack.
+  EXPECT_FALSE(game.serverPlayer().bag.contains(kPurse));
+  game.tap("home_icon_2/close.png");
+
+  expectBooksAreKept(game);
+  EXPECT_EQ(brewed(game.serverPlayer(), ARMY_SPELL_LIGHTNING), spellsBefore + 1);
+  EXPECT_EQ(global::homeData.armyLevel.at(ARMY_ARCHER), archerLevel);
 }
 
 }  // namespace
