@@ -7,6 +7,7 @@
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
+#include "village/presentation/building/game_building.h"
 #include "widgets/controls/badges.h"
 #include "widgets/dialogs/sure_dialog.h"
 
@@ -95,6 +96,13 @@ void finishNow(Journey& game, int subType) {
 TEST(Village, ANewcomerNamesItselfBuildsCollectsUpgradesClearsAndTrains) {
   Journey game({.settings = {"g_isCloseGuide=true"}});
   game.login();
+  // As it opens: a builder at each hut, the hero at its station, the camp's troops and the gems.
+  const MapObjects& village = land_t::current()->objects();
+  for (const obj_t* hut : village.getBuildingsByType(HUTOFBUILDER_TYPE)) EXPECT_TRUE(hut->npc_);
+  EXPECT_TRUE(village.getBuildingsByType(HERO_STATION).front()->building().GetLinkHero());
+  EXPECT_EQ(village.defNPCs().size(), 5u);
+  EXPECT_TRUE(game.shows("2/2"));
+  EXPECT_TRUE(game.shows("500"));
   game.fill(1, "Marigold");
   game.tap(text("ui_network_ccLabelConfirmStr"));
   game.waitFor("Marigold");
