@@ -4,6 +4,7 @@
 #include <set>
 
 #include "config/tables/battle.h"
+#include "foundation/script_error.h"
 #include "logic/battle/spoils.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
@@ -129,6 +130,20 @@ void bury(Player& defender, const std::vector<TombTally>& tombs) {
 }
 
 // Returns the change that was made: nobody has fewer than no trophies.
+BattleReportReply replayOf(const Raid& raid) {
+  return {FLAG_REQUEST_BATTLE_REPORT_SUCC, raid.gold, raid.elixir, raid.battle};
+}
+
+// Packing may make a replay larger rather than smaller, so it is measured as it will travel.
+bool canBeSent(const BattleReportReply& replay) {
+  try {
+    toPayload(encode(replay));
+    return true;
+  } catch (const ScriptError&) {
+    return false;
+  }
+}
+
 int changeCups(Player& player, int change) {
   change = std::max(change, -player.cups);
   player.cups += change;
@@ -226,9 +241,16 @@ void settle(Exchange& exchange, Raid& raid) {
   }
 }
 
+void takeLog(Raid& raid, std::vector<replayAction> actions) {
+  BattleReportReply replay = replayOf(raid);
+  replay.battle.actions = std::move(actions);
+  refuseUnless(canBeSent(replay), "the log is too long to be replayed");
+  raid.battle.actions = std::move(replay.battle.actions);
+}
+
 void keepReplay(Exchange& exchange, const Raid& raid) {
   if (raid.stageId != 0) return;
-  const BattleReportReply replay{FLAG_REQUEST_BATTLE_REPORT_SUCC, raid.gold, raid.elixir, raid.battle};
+  const BattleReportReply replay = replayOf(raid);
   for (const int playerId : {raid.attackerId(), raid.defenderId()})
     exchange.store().saveReplay(playerId, raid.logTime, replay);
 }
