@@ -166,10 +166,12 @@ battleRecord logEntryOf(const Raid& raid, const Player& attacker, const ReplaySi
                      .damagePercent = report.percent,
                      .star = report.stars,
                      .canReplay = 1};
+  // The client names each kind once. Were one named again and again, the logs would outgrow their packets.
+  std::map<std::pair<int, int>, int> sent;  // Count by type and level.
   for (const UnitTally& units : report.attackerUnits) {
-    if (global::armyConfig(units.unit_type, units.unit_lv))
-      entry.sendArmies.push_back({units.unit_type, units.unit_lv, units.unit_count});
+    if (global::armyConfig(units.unit_type, units.unit_lv)) sent[{units.unit_type, units.unit_lv}] += units.unit_count;
   }
+  for (const auto& [kind, count] : sent) entry.sendArmies.push_back({kind.first, kind.second, count});
   for (const Hero& hero : attacker.heroes) {
     if (std::ranges::count(report.attackerHeroes, hero.belonging, &HeroTally::BelongType) > 0) {
       entry.sendHeros.push_back(heroRecord(attacker, hero));

@@ -1,6 +1,7 @@
 // Clients that misbehave harm nobody else.
 #include <regex>
 
+#include "foundation/constants/units.h"
 #include "foundation/random.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
@@ -114,6 +115,32 @@ TEST_F(Hostile, ALogTooLongToBeReplayedIsTurnedDown) {
   EXPECT_THAT(replay->battle.actions, testing::IsEmpty());
   EXPECT_THAT(server->takeRefusals(), testing::SizeIs(2));
   comeHome();
+}
+
+// Each kind of troop is listed once, however often a report names it, or the logs would outgrow their frames.
+TEST_F(Hostile, ALogEntryListsEachKindOfTroopOnce) {
+  constexpr int kRaids = 14;
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  RawClient raider = stranger();
+  raider.enter("raider");
+  BattleSummary report;
+  report.attackerUnits.assign(std::numeric_limits<std::uint16_t>::max(), UnitTally{ARMY_BARBARIAN, 1, 0});
+  report.attackerUnits.front().unit_count = 1;
+  report.attackerUnits.back().unit_count = 2;
+  for (int raid = 0; raid < kRaids; ++raid) {
+    raider.send(TestBattleRequest{"Bob"});
+    const auto sign = raider.await<BattleSignPush>();
+    ASSERT_TRUE(raider.await<TestBattleReply>());
+    const BattleSigner signer{sign->sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                              util::MD5String};
+    raider.send(signer.result(report));
+    ASSERT_EQ(raider.await<BattleResultReply>()->result, FLAG_CHECK_BATTLE_SUCC);
+  }
+  raider.send(BattleRecordsRequest{});
+  const auto log = raider.await<AttackLogPush>();
+  ASSERT_THAT(log->records, testing::SizeIs(kRaids));
+  EXPECT_THAT(log->records[0].sendArmies, ElementsAre(testing::FieldsAre(ARMY_BARBARIAN, 1, 3, testing::_)));
+  EXPECT_EQ(logIn("bob"), FLAG_ENTER_SUCC);
 }
 
 TEST_F(Hostile, ASecondLoginKicksTheFirstAndARaidedPlayerWaits) {
