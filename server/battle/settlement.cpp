@@ -129,7 +129,6 @@ void bury(Player& defender, const std::vector<TombTally>& tombs) {
   }
 }
 
-// Returns the change that was made: nobody has fewer than no trophies.
 BattleReportReply replayOf(const Raid& raid) {
   return {FLAG_REQUEST_BATTLE_REPORT_SUCC, raid.gold, raid.elixir, raid.battle};
 }
@@ -144,6 +143,7 @@ bool canBeSent(const BattleReportReply& replay) {
   }
 }
 
+// Returns the change that was made: nobody has fewer than no trophies.
 int changeCups(Player& player, int change) {
   change = std::max(change, -player.cups);
   player.cups += change;
