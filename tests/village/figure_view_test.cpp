@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/village/test_village.h"
+#include "tools/sight/sight.h"
 #include "village/older/vm_fly_item.h"
 #include "village/presentation/game_state_control.h"
 #include "village/view_model/vm_building.h"
@@ -174,6 +175,25 @@ TEST_F(FigureView, ACampsTroopsTalkForThreeSecondsWhenItIsSelected) {
   EXPECT_EQ(texts(), lines);
   play(3.2);
   EXPECT_THAT(texts(), IsEmpty());
+}
+
+// Huddled on one spot, only one of them gets a word in, however many were picked to speak.
+TEST_F(FigureView, CampTroopsNeverTalkOverEachOther) {
+  objData& camp = put(ARMYCAMP_TYPE, 1, {20, 20});
+  camp.extra_unit = {{ARMY_BARBARIAN, 6}};
+  showHome();
+  obj_t& site = obj(camp.id);
+  for (int period = 0; period < 12; ++period) {
+    for (const auto& [id, unit] : site.npcs_.at(ARMY_BARBARIAN)) unit->unitView().setPosition({22, 22});
+    site.buildingView().setSelected(true);
+    site.buildingView().setSelected(false);
+    std::vector<Rect> lines;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.kind == Sighting::Kind::Text) lines.push_back(seen.area);
+    }
+    EXPECT_THAT(lines, SizeIs(1)) << "period " << period;
+    play(3.2);
+  }
 }
 
 TEST_F(FigureView, AFlyItemTurnsToANewTargetAtItsOneSpeed) {

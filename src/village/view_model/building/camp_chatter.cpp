@@ -28,7 +28,8 @@ void CampChatter::createSoldiersDlg(const obj_t& camp) {
     const std::string* line = drawTalkLine(config::talk().army_home, type);
     if (!line || dlgLab_.contains(pick) || i >= std::ssize(units)) continue;
     vm_move_npc_t& speaker = std::next(units.begin(), i)->second->unitView();
-    if (!speaker.IsReleased()) dlgLab_[pick] = speaker.sayInCamp(*line);
+    if (speaker.IsReleased()) continue;
+    if (Label* said = speaker.sayInCamp(*line)) dlgLab_[pick] = *said;
   }
   leftTime = kTalkSeconds;
 }
