@@ -1,5 +1,6 @@
 #include "protocol/friends/help_packets.h"
 #include "protocol/village/building_packets.h"
+#include "server/world/sample_raid.h"
 #include "tests/support/village/test_home.h"
 #include "village/ai/ai_base.h"
 #include "village/presentation/payments.h"
@@ -266,6 +267,28 @@ TEST_F(Works, AnotherVillagesWorksAreOnlyShown) {
   EXPECT_THAT(progress.targets, IsEmpty());
   EXPECT_THAT(progress.actions, IsEmpty());
   EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+// A campaign stage is not marked as another player's village, yet its works stand still just the same.
+TEST_F(Works, ARaidedVillagesWorksStandStill) {
+  for (const BattleMode mode : {BATTLE_MODE_PVP, BATTLE_MODE_PVE}) {
+    battleData battle{.battleMode = mode};
+    battle.buildingsData = server::battleRecordsOf({{&config::getBuildingConfig(CANNON_TYPE, 1), 10, 10}});
+    battle.buildingsData.front()->is_building = STATE_UPGRADING;
+    battle.buildingsData.front()->left_build_time = 2;
+    battle.army[ARMY_GIANT] = {ARMY_GIANT, 1, 5};
+    player.builderAmount_ = player.builderFree_ = 2;
+    showBattle(battle);
+    play(4);
+    const obj_t& defence = *land().objects().getBuildingsByType(CANNON_TYPE).at(0);
+    EXPECT_EQ(defence.building().GetBuildingState(), STATE_UPGRADING);
+    EXPECT_EQ(defence.configData->level, 1);
+    EXPECT_EQ(player.builderFree_, 2);
+    EXPECT_THAT(progress.targets, IsEmpty());
+    EXPECT_THAT(progress.actions, IsEmpty());
+    EXPECT_THAT(takeSentIds(), IsEmpty());
+    leave();
+  }
 }
 
 TEST_F(Works, ADecorationSellsForATenth) {
