@@ -153,6 +153,26 @@ TEST_F(Works, AConstructionSettlesItsPurchaseAndCountsOnceItStands) {
   EXPECT_FALSE(camp.building().startConstruction());
 }
 
+// A construction takes the time of the level that it builds, whatever the next level takes.
+TEST_F(Works, AConstructionIsTimedByItsOwnLevel) {
+  showHome();
+  for (const auto& [own, next, isTimed] : {std::tuple{30, 0, true}, {0, 30, false}}) {
+    obj_t& camp = buy(ARMYCAMP_TYPE, 1, {10, 10}, kCampOffer);
+    BuildingRow first = *camp.configData;
+    BuildingRow second = *camp.nextConfig;
+    first.build_time = own;
+    second.build_time = next;
+    camp.configData = &first;
+    camp.nextConfig = &second;
+    ASSERT_TRUE(camp.building().startConstruction());
+    EXPECT_EQ(camp.building().isBuilding(), isTimed) << own;
+    EXPECT_EQ(player.builderFree_, isTimed ? 0 : 1) << own;
+    if (isTimed) camp.building().cancelUpgrade();
+    land().objects().removeBuilding(camp);
+    play(1);
+  }
+}
+
 TEST_F(Works, ACancelledOrRefusedConstructionLeavesTheMap) {
   showHome();
   obj_t& barracks = buy(BARRACKS_TYPE, 1, {10, 10}, kBarracksOffer);
