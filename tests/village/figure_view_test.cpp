@@ -196,6 +196,32 @@ TEST_F(FigureView, CampTroopsNeverTalkOverEachOther) {
   }
 }
 
+// Standing at the camp's top corner, they speak where its name is shown while it is selected.
+TEST_F(FigureView, CampTroopsKeepClearOfTheirCampsName) {
+  objData& camp = put(ARMYCAMP_TYPE, 1, {20, 20});
+  camp.extra_unit = {{ARMY_BARBARIAN, 6}};
+  showHome();
+  obj_t& site = obj(camp.id);
+  for (int period = 0; period < 12; ++period) {
+    // What a troop says now and then on its own is another matter.
+    int x = 0;
+    for (const auto& [id, unit] : site.npcs_.at(ARMY_BARBARIAN)) {
+      unit->unitView().cleanNpcDlg();
+      unit->unitView().setPosition({20.0 + x++, 20});
+    }
+    site.buildingView().setSelected(true);
+    std::vector<Rect> texts;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.kind == Sighting::Kind::Text) texts.push_back(seen.area);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      for (std::size_t j = i + 1; j < texts.size(); ++j) EXPECT_FALSE(texts[i].intersects(texts[j])) << period;
+    }
+    site.buildingView().setSelected(false);
+    play(3.2);
+  }
+}
+
 TEST_F(FigureView, AFlyItemTurnsToANewTargetAtItsOneSpeed) {
   vm_fly_item_t bullet(2);
   Node& sprite = scene().add(Ref<Node>(bullet.getSpriteNode()));
