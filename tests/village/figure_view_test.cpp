@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "foundation/log.h"
 #include "tests/support/village/test_village.h"
 #include "tools/sight/sight.h"
 #include "village/older/vm_fly_item.h"
@@ -220,6 +221,20 @@ TEST_F(FigureView, CampTroopsKeepClearOfTheirCampsName) {
     site.buildingView().setSelected(false);
     play(3.2);
   }
+}
+
+// A balloon has no pictures for cheering, so in a selected camp it only turns, and quietly.
+TEST_F(FigureView, OnlyAFigureWithACheerCheers) {
+  std::vector<std::string> logged;
+  const LogSink before = setLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
+  vm_move_npc_t& soldier = place(ARMY_BARBARIAN);
+  vm_move_npc_t& balloon = place(ARMY_BALLOON);
+  soldier.win(east_south);
+  balloon.win(east_south);
+  setLogSink(before);
+  EXPECT_EQ(soldier.shownList(), "win_180");
+  EXPECT_EQ(balloon.shownList(), "wait_180");
+  EXPECT_THAT(logged, IsEmpty());
 }
 
 TEST_F(FigureView, AFlyItemTurnsToANewTargetAtItsOneSpeed) {
