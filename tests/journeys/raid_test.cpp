@@ -1,0 +1,189 @@
+// The whole loop of the game by touches: train, find a stage or an opponent, deploy, win, come home.
+#include <gmock/gmock.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "config/tables/battle.h"
+#include "foundation/constants/units.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/battle/hud/deploy_bar.h"
+#include "session/battle/battle_state.h"
+#include "session/battle/campaign.h"
+#include "session/battle/payment.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "tests/support/drive/journey.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+// Open ground beyond a village, and its heart, where only spells may land.
+constexpr GridCell kOutside{22, 2};
+constexpr GridCell kHeart{22, 22};
+constexpr int kMostTaps = 500;
+constexpr double kLongestBattleSeconds = 240;
+constexpr double kCountingSeconds = 3;
+
+// The whole number on the same row as a caption, the nearest one to its right.
+std::optional<int> shownBeside(std::string_view caption) {
+  const std::optional<Sighting> name = lookFor(caption);
+  if (!name) return std::nullopt;
+  std::optional<int> nearest;
+  double nearestX = std::numeric_limits<double>::max();
+  for (const Sighting& seen : lookAround()) {
+    if (seen.kind != Sighting::Kind::Text || seen.area.x <= name->area.right() || seen.area.x >= nearestX ||
+        std::abs(seen.area.center().y - name->area.center().y) > 10)
+      continue;
+    std::string digits = seen.name;
+    std::erase(digits, ',');
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size()) continue;
+    nearest = value;
+    nearestX = seen.area.x;
+  }
+  return nearest;
+}
+
+// What the result screen says that the battle brought.
+struct Shown {
+  int gold = 0;
+  int elixir = 0;
+  int cups = 0;
+  int experience = 0;
+};
+
+Shown readResult() {
+  return {.gold = shownBeside(text("settlecount_word_gold")).value_or(0),
+          .elixir = shownBeside(text("settlecount_word_elixir")).value_or(0),
+          .cups = shownBeside(text("settlecount_word_trophies")).value_or(0),
+          .experience = shownBeside(text("settlecount_word_experience")).value_or(0) +
+                        shownBeside(text("settlecount_word_star_bonus")).value_or(0)};
+}
+
+bool hasFilled(const ui_choiceSoldierLayer_t& bar, int from, int to) {
+  for (int index = from; index < to; ++index) {
+    if (bar.isCanSendSoldier(index)) return true;
+  }
+  return false;
+}
+
+// Everything on the bar, by taps alone: the bar picks the next slot by itself when one runs out, troops first, then
+// spells, which go to the village's heart, then the heroes.
+void deployEverything(Journey& game) {
+  for (int taps = 0; taps < kMostTaps; ++taps) {
+    const ui_battle_t* battle = ui_battle_t::g_layer.get();
+    const ui_choiceSoldierLayer_t* bar = battle ? battle->deployBar() : nullptr;
+    if (!bar || bar->isNoSoldier()) return;
+    const bool isSpellsTurn = !hasFilled(*bar, 1, ARMY_SPELL_START) && hasFilled(*bar, ARMY_SPELL_START, HERO_START);
+    game.tapTile(isSpellsTurn ? kHeart : kOutside);
+  }
+  FAIL() << "the bar did not empty";
+}
+
+void waitForResult(Journey& game) {
+  const std::string home = text("ui_userlogin_ccLabelBackStr");
+  for (double waited = 0; !game.shows(home) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+  game.waitFor(home);
+  game.play(kCountingSeconds);
+}
+
+int stored(CostType type) { return g_mainPlayer.GetResource(type).stored; }
+
+int armyAtHome() {
+  int units = 0;
+  for (const auto& [type, entry] : global::getArmyFromHomeData().army) units += entry.count;
+  return units;
+}
+
+TEST(Raid, TheStarterTrainsTroopsAndWinsTheFirstStage) {
+  Journey game({.preset = Preset::kStarter});
+  game.login();
+  game.tap(text("ui_network_ccLabelConfirmStr"));  // The name that the chief's aide suggests.
+  game.selectBuilding(BARRACKS_TYPE);
+  game.tap(text("ui_objAttrLayer_trainTroopsButton"));
+  for (int i = 0; i < 3; ++i) game.tap("unit_icon/troop_1.png");
+  game.tap("home_icon_2/close.png");
+  game.skip(30);
+  game.waitUntil("the trained troops", [] { return armyAtHome() == 8; });
+  const int gold = stored(COST_GOLD);
+  const int elixir = stored(COST_ELIXIR);
+
+  game.tap(text("hud_attack"));
+  game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+  game.waitUntil("the battle", [] { return ui_battle_t::g_layer && ui_battle_t::g_layer->deployBar(); });
+  deployEverything(game);
+  waitForResult(game);
+  const Shown shown = readResult();
+  EXPECT_TRUE(game.shows(text("settlecount_victory")));
+  EXPECT_GT(shown.gold, 0);
+  EXPECT_GT(shown.experience, 0);
+
+  const int experience = game.serverPlayer().exp;
+  game.tap(text("ui_userlogin_ccLabelBackStr"));
+  game.waitForVillage();
+  for (const bool isAfterLogin : {false, true}) {
+    SCOPED_TRACE(isAfterLogin ? "after a new login" : "back home");
+    EXPECT_EQ(stored(COST_GOLD), gold + shown.gold);
+    EXPECT_EQ(stored(COST_ELIXIR), elixir + shown.elixir);
+    EXPECT_EQ(armyAtHome(), 0);
+    EXPECT_EQ(g_mainPlayer.restCount_, stamina::CONSUME_RATIO);
+    if (!isAfterLogin) game.comeBack();
+  }
+  EXPECT_EQ(game.serverPlayer().exp, experience);
+  EXPECT_EQ(g_mainPlayer.playerCurExp_, experience);
+  EXPECT_THAT(game.serverPlayer().stages, testing::SizeIs(2));
+}
+
+TEST(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
+  Journey game({.preset = Preset::kLate});
+  game.server().addAccount("skipped01", Journey::kPassword, Preset::kStarter, "Skipped");
+  game.server().addAccount("raided01", Journey::kPassword, Preset::kStarter, "Raided");
+  game.login();
+  const int gold = stored(COST_GOLD);
+  const int cups = g_mainPlayer.playerCups_;
+  const server::Player before = game.serverPlayer();
+  ASSERT_GT(armyAtHome(), 0);
+
+  game.tap(text("hud_attack"));
+  game.tap(text("searchRival"));
+  game.waitFor(text("changeScene"));
+  EXPECT_TRUE(game.shows("Skipped"));
+  game.tap(text("changeScene"));
+  game.waitFor("Raided");
+  game.waitFor(text("changeScene"));
+
+  deployEverything(game);
+  waitForResult(game);
+  const Shown shown = readResult();
+  EXPECT_TRUE(game.shows(text("settlecount_victory")));
+  EXPECT_GT(shown.gold, 0);
+  EXPECT_GT(shown.cups, 0);
+  const int searches = 2 * config::attack_cost().at(global::townHallLevel_.value()).cost;
+
+  game.tap(text("ui_userlogin_ccLabelBackStr"));
+  game.waitForVillage();
+  for (const bool isAfterLogin : {false, true}) {
+    SCOPED_TRACE(isAfterLogin ? "after a new login" : "back home");
+    EXPECT_EQ(stored(COST_GOLD), gold - searches + shown.gold);
+    EXPECT_EQ(g_mainPlayer.playerCups_, cups + shown.cups);
+    EXPECT_EQ(armyAtHome(), 0);
+    if (!isAfterLogin) game.comeBack();
+  }
+  const server::Player after = game.serverPlayer();
+  EXPECT_EQ(after.cups, before.cups + shown.cups);
+  EXPECT_EQ(after.level == before.level ? after.exp - before.exp : shown.experience, shown.experience);
+  EXPECT_THAT(after.troops, testing::Each(testing::Pair(testing::_, 0)));
+
+  game.comeBack("raided01");
+  EXPECT_TRUE(std::ranges::any_of(game.serverPlayer().buildings,
+                                  [](const server::Building& building) { return building.repairLeft > 0; }));
+  game.waitFor(text("ui_objAttrLayer_repairBuilding_repair"));
+}
+
+}  // namespace
+}  // namespace stockade
