@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "config/tables/battle.h"
@@ -92,6 +94,16 @@ void waitForResult(Journey& game) {
   game.play(kCountingSeconds);
 }
 
+// With STOCKADE_SHOTS set to a folder, the journeys leave pictures of what they pass, in either edition.
+class Raid : public testing::TestWithParam<bool> {
+ protected:
+  GameOptions options(Preset preset) const { return {.preset = preset, .regional = GetParam()}; }
+  static void shot(Journey& game, std::string_view name) {
+    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
+  }
+};
+
 int stored(CostType type) { return g_mainPlayer.GetResource(type).stored; }
 
 int armyAtHome() {
@@ -100,8 +112,8 @@ int armyAtHome() {
   return units;
 }
 
-TEST(Raid, TheStarterTrainsTroopsAndWinsTheFirstStage) {
-  Journey game({.preset = Preset::kStarter});
+TEST_P(Raid, TheStarterTrainsTroopsAndWinsTheFirstStage) {
+  Journey game(options(Preset::kStarter));
   game.login();
   game.tap(text("ui_network_ccLabelConfirmStr"));  // The name that the chief's aide suggests.
   game.selectBuilding(BARRACKS_TYPE);
@@ -114,10 +126,15 @@ TEST(Raid, TheStarterTrainsTroopsAndWinsTheFirstStage) {
   const int elixir = stored(COST_ELIXIR);
 
   game.tap(text("hud_attack"));
+  game.play(1);
+  shot(game, "campaign_map");
   game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
   game.waitUntil("the battle", [] { return ui_battle_t::g_layer && ui_battle_t::g_layer->deployBar(); });
+  game.play(2);
+  shot(game, "campaign_battle");
   deployEverything(game);
   waitForResult(game);
+  shot(game, "campaign_result");
   const Shown shown = readResult();
   EXPECT_TRUE(game.shows(text("settlecount_victory")));
   EXPECT_GT(shown.gold, 0);
@@ -139,8 +156,8 @@ TEST(Raid, TheStarterTrainsTroopsAndWinsTheFirstStage) {
   EXPECT_THAT(game.serverPlayer().stages, testing::SizeIs(2));
 }
 
-TEST(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
-  Journey game({.preset = Preset::kLate});
+TEST_P(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
+  Journey game(options(Preset::kLate));
   game.server().addAccount("skipped01", Journey::kPassword, Preset::kStarter, "Skipped");
   game.server().addAccount("raided01", Journey::kPassword, Preset::kStarter, "Raided");
   game.login();
@@ -156,9 +173,13 @@ TEST(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
   game.tap(text("changeScene"));
   game.waitFor("Raided");
   game.waitFor(text("changeScene"));
+  shot(game, "raid_scouting");
 
   deployEverything(game);
+  game.play(3);
+  shot(game, "raid_fight");
   waitForResult(game);
+  shot(game, "raid_result");
   const Shown shown = readResult();
   EXPECT_TRUE(game.shows(text("settlecount_victory")));
   EXPECT_GT(shown.gold, 0);
@@ -179,11 +200,16 @@ TEST(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
   EXPECT_EQ(after.level == before.level ? after.exp - before.exp : shown.experience, shown.experience);
   EXPECT_THAT(after.troops, testing::Each(testing::Pair(testing::_, 0)));
 
+  if (GetParam()) return;  // The regional channel names its accounts itself, so the raided one is not for it.
   game.comeBack("raided01");
   EXPECT_TRUE(std::ranges::any_of(game.serverPlayer().buildings,
                                   [](const server::Building& building) { return building.repairLeft > 0; }));
   game.waitFor(text("ui_objAttrLayer_repairBuilding_repair"));
+  shot(game, "raided_home");
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, Raid, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& edition) { return edition.param ? "vi" : "en"; });
 
 }  // namespace
 }  // namespace stockade
