@@ -11,6 +11,7 @@
 #include "foundation/constants/units.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
+#include "server/player/village.h"
 #include "session/battle/battle_state.h"
 #include "session/battle/campaign.h"
 #include "session/battle/payment.h"
@@ -106,6 +107,12 @@ class Raid : public testing::TestWithParam<bool> {
 
 int stored(CostType type) { return g_mainPlayer.GetResource(type).stored; }
 
+int serverArmy(const server::Player& player) {
+  int units = 0;
+  for (const auto& [type, count] : player.troops) units += isTroopType(type) ? count : 0;
+  return units;
+}
+
 int armyAtHome() {
   int units = 0;
   for (const auto& [type, entry] : global::getArmyFromHomeData().army) units += entry.count;
@@ -184,7 +191,7 @@ TEST_P(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
   EXPECT_TRUE(game.shows(text("settlecount_victory")));
   EXPECT_GT(shown.gold, 0);
   EXPECT_GT(shown.cups, 0);
-  const int searches = 2 * config::attack_cost().at(global::townHallLevel_.value()).cost;
+  const int searches = 2 * config::attack_cost().at(server::townHallLevel(game.serverPlayer())).cost;
 
   game.tap(text("ui_userlogin_ccLabelBackStr"));
   game.waitForVillage();
@@ -206,6 +213,109 @@ TEST_P(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
                                   [](const server::Building& building) { return building.repairLeft > 0; }));
   game.waitFor(text("ui_objAttrLayer_repairBuilding_repair"));
   shot(game, "raided_home");
+}
+
+// The end of a raid, each way that it can come, and a replay of one.
+class RaidEnd : public testing::Test {
+ protected:
+  RaidEnd() {
+    game.server().addAccount("raided01", Journey::kPassword, Preset::kStarter, "Raided");
+    game.login();
+    gold = stored(COST_GOLD);
+    cups = g_mainPlayer.playerCups_;
+    searchPrice = config::attack_cost().at(server::townHallLevel(game.serverPlayer())).cost;
+  }
+
+  // Up to the first tick of the scouting, a second after the battle opens.
+  void search() {
+    game.tap(text("hud_attack"));
+    game.tap(text("searchRival"));
+    game.waitFor(text("changeScene"));
+  }
+  void surrender() {
+    game.tap(text("endOfTheFight"));
+    game.tap(text("ui_okCancelLayer_ok"));
+  }
+  void goHome() {
+    game.tap(text("ui_userlogin_ccLabelBackStr"));
+    game.waitForVillage();
+  }
+  // Back home and after a new login, the client and the server agree on what the raid cost and brought.
+  void expectBooked(int goldChange, int cupsChange) {
+    for (const bool isAfterLogin : {false, true}) {
+      SCOPED_TRACE(isAfterLogin ? "after a new login" : "back home");
+      EXPECT_EQ(stored(COST_GOLD), gold + goldChange);
+      EXPECT_EQ(g_mainPlayer.playerCups_, cups + cupsChange);
+      EXPECT_EQ(game.serverPlayer().cups, cups + cupsChange);
+      if (!isAfterLogin) game.comeBack();
+    }
+  }
+
+  Journey game{{.preset = Preset::kLate}};
+  int gold = 0;
+  int cups = 0;
+  int searchPrice = 0;
+};
+
+TEST_F(RaidEnd, ADropEndsTheScoutingAndASurrenderSettlesTwoSecondsLater) {
+  search();
+  EXPECT_TRUE(game.shows("29"));
+  EXPECT_TRUE(game.shows(text("thirdtySecWarmming")));
+  game.tapTile(kOutside);
+  EXPECT_FALSE(game.shows(text("changeScene")));
+  EXPECT_TRUE(game.shows(text("leftTimeWarmming")));
+  game.play(1);
+  EXPECT_TRUE(game.shows("2") && game.shows("59")) << describeScene();
+
+  surrender();
+  game.play(1.9);
+  EXPECT_FALSE(game.shows(text("ui_userlogin_ccLabelBackStr")));
+  game.play(0.2);
+  EXPECT_TRUE(game.shows(text("ui_userlogin_ccLabelBackStr")));
+  game.play(kCountingSeconds);
+  const Shown shown = readResult();
+  EXPECT_LT(shown.cups, 0);
+  goHome();
+  expectBooked(-searchPrice + shown.gold, shown.cups);
+}
+
+TEST_F(RaidEnd, ASurrenderBeforeAnyDropGoesHomeWithoutAResult) {
+  search();
+  surrender();
+  game.waitForVillage();
+  EXPECT_FALSE(game.shows(text("ui_userlogin_ccLabelBackStr")));
+  expectBooked(-searchPrice, 0);
+}
+
+TEST_F(RaidEnd, TheTimeLimitSettlesARaidWithoutDropsAtNoTrophies) {
+  search();
+  game.play(29 + 180);
+  waitForResult(game);
+  EXPECT_EQ(readResult().cups, 0);
+  EXPECT_TRUE(game.shows(text("settlecount_lose")));
+  goHome();
+  expectBooked(-searchPrice, 0);
+}
+
+TEST_F(RaidEnd, ARaidCutOffByALostConnectionIsBookedOnce) {
+  const int troops = serverArmy(game.serverPlayer());
+  search();
+  for (int i = 0; i < 10; ++i) game.tapTile(kOutside);
+  game.play(20);
+  game.restartServer();
+  game.tap(text("ui_network_ccLabelRetryStr"));
+  game.waitForVillage();
+  const server::Player after = game.serverPlayer();
+  EXPECT_EQ(serverArmy(after), troops - 10);
+  for (const bool isAfterLogin : {false, true}) {
+    SCOPED_TRACE(isAfterLogin ? "after a new login" : "after the reconnection");
+    EXPECT_EQ(armyAtHome(), serverArmy(after));
+    EXPECT_EQ(g_mainPlayer.playerCups_, after.cups);
+    EXPECT_EQ(stored(COST_GOLD), after.purse.at(COST_GOLD));
+    if (!isAfterLogin) game.comeBack();
+  }
+  EXPECT_EQ(game.serverPlayer().cups, after.cups);
+  EXPECT_EQ(serverArmy(game.serverPlayer()), troops - 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Raid, testing::Bool(),
