@@ -8,13 +8,18 @@
 #include <limits>
 
 #include "config/tables/battle.h"
+#include "engine/engine.h"
 #include "foundation/constants/units.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
+#include "screens/battle/replay/replay_overlay.h"
+#include "screens/battle/replay/replay_scene.h"
 #include "server/player/village.h"
+#include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
 #include "session/battle/campaign.h"
 #include "session/battle/payment.h"
+#include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
@@ -95,17 +100,22 @@ void waitForResult(Journey& game) {
   game.play(kCountingSeconds);
 }
 
-// With STOCKADE_SHOTS set to a folder, the journeys leave pictures of what they pass, in either edition.
+// With STOCKADE_SHOTS set to a folder, the journeys leave pictures of what they pass.
+void leaveShot(Journey& game, std::string_view name, bool isRegional = false) {
+  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+    game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, isRegional ? "vi" : "en"));
+}
+
+// In either edition.
 class Raid : public testing::TestWithParam<bool> {
  protected:
   GameOptions options(Preset preset) const { return {.preset = preset, .regional = GetParam()}; }
-  static void shot(Journey& game, std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-  }
+  static void shot(Journey& game, std::string_view name) { leaveShot(game, name, GetParam()); }
 };
 
 int stored(CostType type) { return g_mainPlayer.GetResource(type).stored; }
+
+bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
 
 int serverArmy(const server::Player& player) {
   int units = 0;
@@ -316,6 +326,37 @@ TEST_F(RaidEnd, ARaidCutOffByALostConnectionIsBookedOnce) {
   }
   EXPECT_EQ(game.serverPlayer().cups, after.cups);
   EXPECT_EQ(serverArmy(game.serverPlayer()), troops - 10);
+}
+
+TEST_F(RaidEnd, AStoredRaidReplaysAndOffersToPlayItAgain) {
+  search();
+  deployEverything(game);
+  waitForResult(game);
+  goHome();
+
+  // The screens that list the battles come later; the session asks for the replay.
+  resmng::sendGsData(gamesvr::packRequestBattleRecords());
+  game.waitUntil("the attack log", [] { return !global::g_tAttacklog.empty(); });
+  resmng::sendGsData(gamesvr::packRequestBattleReport(global::g_tAttacklog.front().time));
+  game.waitUntil("the replay", [] { return isReplaying(); });
+  const std::string again = text("ui_battleLogLayer_ccLabelReplay");
+  for (double waited = 0; !game.shows(again) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+  game.tap(again);
+  game.waitUntil("the replay from its start", [&] { return isReplaying() && !game.shows(again); });
+  for (double waited = 0; !game.shows(again) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+  EXPECT_TRUE(game.shows(text("ui_home_return_home")));
+  leaveShot(game, "replay_over");
+
+  // Nothing in play adds the plain overlay, so the journey does; its button starts the replay afresh at once.
+  engine().scene().add(make<ui_replay_layer_t>(ui_replay_battle_t::g_layer->replay()));
+  game.frames(1);
+  game.tap(face::kGreen);
+  game.frames(1);
+  EXPECT_TRUE(isReplaying());
+  EXPECT_FALSE(game.shows(again));
+
+  game.tap(text("ui_home_return_home"));
+  game.waitForVillage();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Raid, testing::Bool(),
