@@ -14,7 +14,9 @@
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_overlay.h"
 #include "screens/battle/replay/replay_scene.h"
+#include "screens/battle_entry/entry_screen.h"
 #include "server/player/village.h"
+#include "session/account/profile.h"
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
 #include "session/battle/campaign.h"
@@ -33,6 +35,7 @@ using global::g_mainPlayer;
 constexpr GridCell kOutside{22, 2};
 constexpr GridCell kHeart{22, 22};
 constexpr int kMostTaps = 500;
+constexpr int kTicket = 109;  // A battle without stamina.
 constexpr double kLongestBattleSeconds = 240;
 constexpr double kCountingSeconds = 3;
 
@@ -357,6 +360,74 @@ TEST_F(RaidEnd, AStoredRaidReplaysAndOffersToPlayItAgain) {
 
   game.tap(text("ui_home_return_home"));
   game.waitForVillage();
+}
+
+// What the server refuses leaves nothing half done on the client.
+using Refusals = RaidEnd;
+
+TEST_F(Refusals, TwoQuickSearchesSendOneRequest) {
+  game.server().takeRequests();
+  game.tap(text("hud_attack"));
+  game.waitFor(text("searchRival"));
+  const Point search = flipped(lookFor(text("searchRival"))->area.center());
+  game.tap(search);
+  game.tap(search);
+  game.waitFor(text("changeScene"));
+  EXPECT_EQ(std::ranges::count(game.server().takeRequests(), C2S_REQUEST_MULTI_BATTLE), 1);
+}
+
+TEST_F(Refusals, ARefusedStageLeadsHomeWithATipAndBooksNothing) {
+  game.server().refuse(C2S_REQUEST_SINGLE_BATTLE);
+  game.tap(text("hud_attack"));
+  game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+  game.waitFor(text("request_single_battle_fail"));
+  game.waitForVillage();
+  EXPECT_THAT(game.server().takeRefusals(), testing::SizeIs(1));
+  EXPECT_EQ(global::sendRequestTypeCache, ENTER_TYPE_FREE);
+  EXPECT_FALSE(global::g_request_battle_lock);
+
+  // Nothing is left locked: a search goes out at once.
+  game.server().refuse(C2S_REQUEST_SINGLE_BATTLE, false);
+  search();
+}
+
+TEST_F(Refusals, LeavingTheAttackScreenForTheShopLetsTheChatTickerSpeak) {
+  game.editPlayer([](server::Player& player) {
+    player.staminaUsed = 25;
+    player.purse[COST_GEMS] = 0;
+    std::erase_if(player.bag, [](const auto& stack) { return stack.first == kTicket; });
+  });
+  game.comeBack();
+  game.tap(text("hud_attack"));
+  EXPECT_FALSE(global::canShowMsg);
+  game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+  game.tap(text("ui_okCancelLayer_ok"));  // Two gems for the battle, which the player lacks.
+  game.tap(text("ui_buildingUpgradeImmediateLayer_t_enterShop"));
+  game.frames(2);
+  EXPECT_FALSE(ui_attack_home_layer_t::g_layer);
+  EXPECT_TRUE(global::canShowMsg);
+}
+
+TEST_F(Refusals, ARefusedLootOfferUndoesItsDisplayGoldAndPrice) {
+  search();
+  deployEverything(game);
+  waitForResult(game);
+  const int shownGold = readResult().gold;
+  const int goldNow = stored(COST_GOLD);
+  const int price = g_mainPlayer.LastDoubleCostGem;
+  const std::string offer = text("vip_resource_double_gem", price);
+
+  game.server().refuse(C2S_BATTLE_RESOURCE_DOUBLE);
+  game.tap(offer);
+  game.play(kCountingSeconds);
+  EXPECT_THAT(game.server().takeRefusals(), testing::SizeIs(1));
+  EXPECT_EQ(readResult().gold, shownGold);
+  EXPECT_EQ(stored(COST_GOLD), goldNow);
+  EXPECT_EQ(g_mainPlayer.LastDoubleCostGem, price);
+
+  // One request a screen, whatever its answer.
+  game.tap(offer);
+  game.waitFor(text("vip_resource_double_limit"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Raid, testing::Bool(),
