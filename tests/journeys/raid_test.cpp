@@ -362,6 +362,37 @@ TEST_F(RaidEnd, AStoredRaidReplaysAndOffersToPlayItAgain) {
   game.waitForVillage();
 }
 
+// Troops, as the battle counts them.
+int droppedTroops() {
+  int units = 0;
+  for (const auto& [type, count] : global::battleLostArmy_) units += count;
+  return units;
+}
+
+TEST_F(RaidEnd, AHeldFingerKeepsDroppingADragDropsNothingAndOnlySpellsCrossTheRedLine) {
+  search();
+  const Point outside = game.showTile(kOutside);
+  game.drag(outside, outside + Point{120, 60});
+  game.frames(2);
+  EXPECT_EQ(droppedTroops(), 0);
+  EXPECT_TRUE(game.shows(text("changeScene")));  // Nothing has begun.
+
+  game.hold(game.showTile(kOutside), 1);
+  EXPECT_GE(droppedTroops(), 9);  // One after 0.3 s, then one every 0.08 s.
+  const int held = droppedTroops();
+  game.tapTile(kHeart);
+  game.waitFor(text("ui_battle_send_army_out_guard"));
+  EXPECT_EQ(droppedTroops(), held);
+
+  // The spells stand at the far end of the bar.
+  ui_choiceSoldierLayer_t& bar = *ui_battle_t::g_layer->deployBar();
+  game.drag({900, 690}, {100, 690});
+  game.play(1);
+  game.tap(flipped(bar.slotButton(ARMY_SPELL_LIGHTNING)->worldBounds().center()));
+  game.tapTile(kHeart);
+  EXPECT_FALSE(bar.isCanSendSoldier(ARMY_SPELL_LIGHTNING));
+}
+
 // What the server refuses leaves nothing half done on the client.
 using Refusals = RaidEnd;
 
@@ -389,6 +420,18 @@ TEST_F(Refusals, ARefusedStageLeadsHomeWithATipAndBooksNothing) {
   // Nothing is left locked: a search goes out at once.
   game.server().refuse(C2S_REQUEST_SINGLE_BATTLE, false);
   search();
+}
+
+TEST_F(Refusals, AFailedSearchReturnsHomeWithATipAndItsGoldBack) {
+  game.server().refuse(C2S_REQUEST_MULTI_BATTLE);
+  game.tap(text("hud_attack"));
+  game.tap(text("searchRival"));
+  game.waitFor(text("requestBattleFail"));
+  game.waitForVillage();
+  EXPECT_THAT(game.server().takeRefusals(), testing::SizeIs(1));
+  EXPECT_FALSE(global::g_request_battle_lock);
+  EXPECT_FALSE(global::isSkipCheckPhysicalPower);
+  expectBooked(0, 0);
 }
 
 TEST_F(Refusals, LeavingTheAttackScreenForTheShopLetsTheChatTickerSpeak) {
