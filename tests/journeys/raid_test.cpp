@@ -393,6 +393,56 @@ TEST_F(RaidEnd, AHeldFingerKeepsDroppingADragDropsNothingAndOnlySpellsCrossTheRe
   EXPECT_FALSE(bar.isCanSendSoldier(ARMY_SPELL_LIGHTNING));
 }
 
+int ticketsInBag() {
+  int tickets = 0;
+  for (const auto& stack : g_mainPlayer.getBagItemsFromType("battle_count")) tickets += stack.GoodsNum;
+  return tickets;
+}
+
+TEST_F(RaidEnd, AStageWithoutStaminaTakesATicketAndThenGemsAndTheServerAgrees) {
+  game.editPlayer([](server::Player& player) {
+    player.staminaUsed = 21;
+    player.bag[kTicket] = 1;
+  });
+  game.comeBack();
+  const int gems = g_mainPlayer.gem_;
+  for (const bool isTicket : {true, false}) {
+    SCOPED_TRACE(isTicket ? "a ticket" : "gems");
+    game.tap(text("hud_attack"));
+    game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+    if (!isTicket) game.tap(text("ui_okCancelLayer_ok"));  // The price in gems.
+    game.waitUntil("the battle", [] { return ui_battle_t::g_layer && ui_battle_t::g_layer->deployBar(); });
+    deployEverything(game);
+    waitForResult(game);
+    EXPECT_EQ(ticketsInBag(), 0);
+    goHome();
+    EXPECT_EQ(ticketsInBag(), game.serverPlayer().bag[kTicket]);
+    EXPECT_EQ(g_mainPlayer.restCount_, 21);
+    game.editPlayer([](server::Player& player) {
+      for (auto& [type, count] : player.troops) count = 50;
+    });
+    game.comeBack();
+  }
+  EXPECT_EQ(g_mainPlayer.gem_, gems - 2);
+  EXPECT_EQ(g_mainPlayer.dailyExtraCount_, 1);
+}
+
+TEST_F(RaidEnd, WhenTheDaysGemPaymentsAreUsedUpAStageOffersVip) {
+  game.editPlayer([](server::Player& player) {
+    player.staminaUsed = 25;
+    player.bag.erase(kTicket);
+    player.vipLevel = 0;
+    player.today.gemPayments = 5;
+  });
+  game.comeBack();
+  game.tap(text("hud_attack"));
+  game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+  game.waitFor(text("i_need_vip"));
+  EXPECT_TRUE(game.shows(text("request_battle_pve_error")));
+  EXPECT_EQ(global::sendRequestTypeCache, ENTER_TYPE_FREE);
+  EXPECT_FALSE(global::g_request_battle_lock);
+}
+
 // What the server refuses leaves nothing half done on the client.
 using Refusals = RaidEnd;
 
