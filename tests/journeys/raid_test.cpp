@@ -427,6 +427,22 @@ TEST_F(RaidEnd, AStageWithoutStaminaTakesATicketAndThenGemsAndTheServerAgrees) {
   EXPECT_EQ(g_mainPlayer.dailyExtraCount_, 1);
 }
 
+TEST_F(RaidEnd, AStageLeftBeforeAnyDropCostsWhatTheServerTook) {
+  game.editPlayer([](server::Player& player) {
+    player.staminaUsed = 21;
+    player.bag[kTicket] = 1;
+  });
+  game.comeBack();
+  game.tap(text("hud_attack"));
+  game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+  game.waitUntil("the battle", [] { return ui_battle_t::g_layer && ui_battle_t::g_layer->deployBar(); });
+  game.play(2);
+  surrender();
+  game.waitForVillage();
+  EXPECT_EQ(ticketsInBag(), game.serverPlayer().bag[kTicket]);
+  EXPECT_EQ(g_mainPlayer.restCount_, game.serverPlayer().staminaUsed);
+}
+
 TEST_F(RaidEnd, WhenTheDaysGemPaymentsAreUsedUpAStageOffersVip) {
   game.editPlayer([](server::Player& player) {
     player.staminaUsed = 25;
