@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "config/prepare.h"
 #include "config/text.h"
 #include "screens/battle/message/message_screen.h"
@@ -47,6 +50,20 @@ TEST_F(MessageScreen, KeepsFifteenCharactersWithoutTheirSpaces) {
 
   EXPECT_TRUE(send("   "));
   EXPECT_EQ(global::battleMsg, std::nullopt);
+}
+
+// With STOCKADE_SHOTS=DIR it leaves a picture of the screen with a preset chosen.
+TEST_F(MessageScreen, APresetFillsTheFieldAndASecondTapEmptiesIt) {
+  scene().add(make<ui_message_layer_t>());
+  frames(1);
+  const std::string preset = textList("battle_msg_table").at(1);
+  tap(preset);
+  frames(1);
+  EXPECT_EQ(std::ranges::count(texts(), preset), 2);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "battle_message.png");
+  tap(preset);
+  frames(1);
+  EXPECT_EQ(std::ranges::count(texts(), preset), 1);
 }
 
 TEST_F(MessageScreen, AForbiddenWordIsRefusedAlsoWhenSpacesHidIt) {
