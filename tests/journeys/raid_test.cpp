@@ -286,6 +286,7 @@ TEST_F(RaidEnd, ADropEndsTheScoutingAndASurrenderSettlesTwoSecondsLater) {
   game.play(0.2);
   EXPECT_TRUE(game.shows(text("ui_userlogin_ccLabelBackStr")));
   game.play(kCountingSeconds);
+  leaveShot(game, "surrender_result");
   const Shown shown = readResult();
   EXPECT_LT(shown.cups, 0);
   goHome();
