@@ -48,5 +48,19 @@ TEST_F(CampaignStages, TheLatestStageIsChosenAndOnlyTheNextLockIsInColour) {
   EXPECT_THAT(attacked, testing::ElementsAre(kReached));
 }
 
+TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
+  CampaignMap& map = open();
+  const CampaignStageRow& first = config::single_battle_config().at(1);
+  tap("1");
+  frames(1);
+  EXPECT_TRUE(shows(std::to_string(first.init_gold)));
+  const Point underFirst = map.attackButton().worldBounds().center();
+  tap("interface/lock.png");
+  frames(1);
+  EXPECT_EQ(map.attackButton().worldBounds().center(), underFirst);
+  tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+  EXPECT_THAT(attacked, testing::ElementsAre(1));
+}
+
 }  // namespace
 }  // namespace stockade
