@@ -10,13 +10,16 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "config/text.h"
 #include "engine/device/game_window.h"
 #include "engine/engine.h"
 #include "engine/graphics/canvas.h"
@@ -215,6 +218,54 @@ void raid(benchmark::State& state) {
   state.counters["troops_last"] = fighters();
 }
 BENCHMARK(raid)->Name("Frame/raid")->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The resident and the peak size of this process, in megabytes. The local server shares it, so both are upper bounds
+// of the client's.
+double megabytesOf(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with(field)) continue;
+    return std::stod(line.substr(field.size() + 1)) / 1024;  // Given in kB.
+  }
+  fail("the system tells no {}", field);
+}
+
+// Twenty raids of the sample army, each watched for a while and left by the button home. What stays after the first one
+// has filled the caches is what a raid leaks.
+void raidsInARow(benchmark::State& state) {
+  constexpr int kRaids = 20;
+  constexpr int kWatchedFrames = 600;
+  constexpr int kFramesPerPicture = 10;
+  GameDriver game({.preset = server::Preset::kLate});
+  game.login("benchmemory");
+  game.waitForVillage();
+  const std::shared_ptr<replayData> replay = sampleReplay();
+  std::vector<double> resident;
+  for (auto _ : state) {
+    for (int raid = 0; raid < kRaids; ++raid) {
+      dynamic_cast<ui_game_layer_base_t&>(*makeScreen(to::ReplayScene{replay})).becomeCurrent();
+      for (int frame = 0; frame < kWatchedFrames; ++frame) {
+        game.frames(1);
+        // Off screen nothing waits for the picture, so the driver would pile up the work of every frame unasked.
+        if (frame % kFramesPerPicture == 0) {
+          engine().draw();
+          finish(engine().window().renderer());
+        }
+      }
+      game.tap(text("ui_home_return_home"));
+      game.waitForVillage();
+      game.play(1);
+      resident.push_back(megabytesOf("VmRSS:"));
+    }
+  }
+  state.counters["peak_mb"] = megabytesOf("VmHWM:");
+  state.counters["after_first_mb"] = resident.front();
+  state.counters["after_last_mb"] = resident.back();
+  state.counters["growth_mb"] = resident.back() - resident.front();
+  // Whether it levels off: the growth over the second half alone.
+  state.counters["growth_late_mb"] = resident.back() - resident[resident.size() / 2];
+}
+BENCHMARK(raidsInARow)->Name("Memory/raids")->Iterations(1)->Unit(benchmark::kSecond);
 
 // Every screen that the home HUD, the action bars and their panels open, as they open it.
 struct ScreenCase {
