@@ -1,5 +1,7 @@
 #include <httplib.h>
 
+#include <condition_variable>
+
 #include <gmock/gmock.h>
 
 #include "platform/services/photo_image.h"
@@ -15,6 +17,12 @@ class Http : public testing::Test {
   Http() {
     server.Get("/big", [](auto&, auto& response) { response.set_content(std::string(100'000, 'x'), "text/plain"); });
     server.Get("/away", [](auto&, auto& response) { response.set_redirect("file:///etc/passwd"); });
+    // Answers only once the test is over, or after far longer than any time-out here.
+    server.Get("/slow", [this](auto&, auto& response) {
+      std::unique_lock lock(mutex);
+      over.wait_for(lock, std::chrono::seconds(10), [this] { return ending; });
+      response.set_content("late", "text/plain");
+    });
     server.Post("/upload", [this](auto& request, auto&) {
       const std::lock_guard lock(mutex);
       uploads[request.get_header_value("X-File-Name")] = request.body;
@@ -23,7 +31,14 @@ class Http : public testing::Test {
     thread = std::jthread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::yield();
   }
-  ~Http() override { server.stop(); }
+  ~Http() override {
+    {
+      const std::lock_guard lock(mutex);
+      ending = true;
+    }
+    over.notify_all();
+    server.stop();
+  }
 
   HttpResponse fetch(HttpRequest request) {
     std::vector<HttpResponse> answers;
@@ -36,6 +51,8 @@ class Http : public testing::Test {
 
   CapturedLog log;
   std::mutex mutex;
+  std::condition_variable over;
+  bool ending = false;
   std::map<std::string, std::string> uploads;
   httplib::Server server;
   std::jthread thread;
@@ -51,10 +68,11 @@ TEST_F(Http, ReportsProgressAndStatus) {
   EXPECT_EQ(fetch({.url = base + "/nothing"}).status, 404);
 }
 
-TEST_F(Http, RefusesLongAnswersAndOtherProtocolsWithoutLoggingTheQuery) {
+TEST_F(Http, RefusesLongLateAnswersAndOtherProtocolsWithoutLoggingTheQuery) {
   for (const HttpRequest& request :
        {HttpRequest{.url = base + "/big?sig=secret", .maxBytes = 99'999}, HttpRequest{.url = base + "/away"},
-        HttpRequest{.url = "file:///etc/passwd"}, HttpRequest{.url = ""}}) {
+        HttpRequest{.url = base + "/slow", .timeoutSeconds = 1}, HttpRequest{.url = "file:///etc/passwd"},
+        HttpRequest{.url = ""}}) {
     const HttpResponse response = fetch(request);
     EXPECT_FALSE(response.ok()) << request.url;
     EXPECT_EQ(response.body, "");

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/clock.h"
+#include "platform/storage/credentials.h"
 #include "platform/storage/files.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/storage/log_files.h"
@@ -18,6 +19,7 @@ namespace {
 using namespace std::string_literals;
 using namespace LocalStorage;
 using testing::HasSubstr;
+using testing::Not;
 
 TEST(LocalStorage, KeepsAnyBytesForEachPlayerAndNothingWhileClosed) {
   TestPlatform platform;
@@ -101,6 +103,20 @@ TEST(LogFiles, KeepTheLinesOfEarlierRuns) {
   EXPECT_EQ(readWholeFile(platform.home / "vudezoz.log"),
             "[ Mon Jun  1 12:00:00 2026 ]:one\n[ Mon Jun  1 12:00:00 2026 ]:two\n");
   EXPECT_EQ(readWholeFile(platform.home / "test_pack.log"), "");
+}
+
+// With no session bus there is no keyring: the password lives in memory for the run, and the failure is logged once
+// for each question that reached the keyring.
+TEST(Keyring, WithoutOneThePasswordIsKeptForTheRunOnly) {
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+  const CapturedLog log;
+  const auto store = makeKeyringStore("probe");
+  EXPECT_EQ(store->password(), "");
+  store->setPassword("hunter2");
+  EXPECT_EQ(store->password(), "hunter2");
+  EXPECT_EQ(makeKeyringStore("probe")->password(), "");
+  EXPECT_THAT(log.text(), HasSubstr("kept for this run only"));
+  EXPECT_THAT(log.text(), Not(HasSubstr("hunter2")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "protocol/friends/help_packets.h"
 #include "protocol/village/building_packets.h"
+#include "server/world/sample_raid.h"
 #include "tests/support/village/test_home.h"
 #include "village/ai/ai_base.h"
 #include "village/presentation/payments.h"
@@ -152,6 +153,26 @@ TEST_F(Works, AConstructionSettlesItsPurchaseAndCountsOnceItStands) {
   EXPECT_FALSE(camp.building().startConstruction());
 }
 
+// A construction takes the time of the level that it builds, whatever the next level takes.
+TEST_F(Works, AConstructionIsTimedByItsOwnLevel) {
+  showHome();
+  for (const auto& [own, next, isTimed] : {std::tuple{30, 0, true}, {0, 30, false}}) {
+    obj_t& camp = buy(ARMYCAMP_TYPE, 1, {10, 10}, kCampOffer);
+    BuildingRow first = *camp.configData;
+    BuildingRow second = *camp.nextConfig;
+    first.build_time = own;
+    second.build_time = next;
+    camp.configData = &first;
+    camp.nextConfig = &second;
+    ASSERT_TRUE(camp.building().startConstruction());
+    EXPECT_EQ(camp.building().isBuilding(), isTimed) << own;
+    EXPECT_EQ(player.builderFree_, isTimed ? 0 : 1) << own;
+    if (isTimed) camp.building().cancelUpgrade();
+    land().objects().removeBuilding(camp);
+    play(1);
+  }
+}
+
 TEST_F(Works, ACancelledOrRefusedConstructionLeavesTheMap) {
   showHome();
   obj_t& barracks = buy(BARRACKS_TYPE, 1, {10, 10}, kBarracksOffer);
@@ -266,6 +287,28 @@ TEST_F(Works, AnotherVillagesWorksAreOnlyShown) {
   EXPECT_THAT(progress.targets, IsEmpty());
   EXPECT_THAT(progress.actions, IsEmpty());
   EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+// A campaign stage is not marked as another player's village, yet its works stand still just the same.
+TEST_F(Works, ARaidedVillagesWorksStandStill) {
+  for (const BattleMode mode : {BATTLE_MODE_PVP, BATTLE_MODE_PVE}) {
+    battleData battle{.battleMode = mode};
+    battle.buildingsData = server::battleRecordsOf({{&config::getBuildingConfig(CANNON_TYPE, 1), 10, 10}});
+    battle.buildingsData.front()->is_building = STATE_UPGRADING;
+    battle.buildingsData.front()->left_build_time = 2;
+    battle.army[ARMY_GIANT] = {ARMY_GIANT, 1, 5};
+    player.builderAmount_ = player.builderFree_ = 2;
+    showBattle(battle);
+    play(4);
+    const obj_t& defence = *land().objects().getBuildingsByType(CANNON_TYPE).at(0);
+    EXPECT_EQ(defence.building().GetBuildingState(), STATE_UPGRADING);
+    EXPECT_EQ(defence.configData->level, 1);
+    EXPECT_EQ(player.builderFree_, 2);
+    EXPECT_THAT(progress.targets, IsEmpty());
+    EXPECT_THAT(progress.actions, IsEmpty());
+    EXPECT_THAT(takeSentIds(), IsEmpty());
+    leave();
+  }
 }
 
 TEST_F(Works, ADecorationSellsForATenth) {

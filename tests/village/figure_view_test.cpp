@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "foundation/log.h"
 #include "tests/support/village/test_village.h"
+#include "tools/sight/sight.h"
 #include "village/older/vm_fly_item.h"
 #include "village/presentation/game_state_control.h"
 #include "village/view_model/vm_building.h"
@@ -174,6 +176,65 @@ TEST_F(FigureView, ACampsTroopsTalkForThreeSecondsWhenItIsSelected) {
   EXPECT_EQ(texts(), lines);
   play(3.2);
   EXPECT_THAT(texts(), IsEmpty());
+}
+
+// Huddled on one spot, only one of them gets a word in, however many were picked to speak.
+TEST_F(FigureView, CampTroopsNeverTalkOverEachOther) {
+  objData& camp = put(ARMYCAMP_TYPE, 1, {20, 20});
+  camp.extra_unit = {{ARMY_BARBARIAN, 6}};
+  showHome();
+  obj_t& site = obj(camp.id);
+  for (int period = 0; period < 12; ++period) {
+    for (const auto& [id, unit] : site.npcs_.at(ARMY_BARBARIAN)) unit->unitView().setPosition({22, 22});
+    site.buildingView().setSelected(true);
+    site.buildingView().setSelected(false);
+    std::vector<Rect> lines;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.kind == Sighting::Kind::Text) lines.push_back(seen.area);
+    }
+    EXPECT_THAT(lines, SizeIs(1)) << "period " << period;
+    play(3.2);
+  }
+}
+
+// Standing at the camp's top corner, they speak where its name is shown while it is selected.
+TEST_F(FigureView, CampTroopsKeepClearOfTheirCampsName) {
+  objData& camp = put(ARMYCAMP_TYPE, 1, {20, 20});
+  camp.extra_unit = {{ARMY_BARBARIAN, 6}};
+  showHome();
+  obj_t& site = obj(camp.id);
+  for (int period = 0; period < 12; ++period) {
+    // What a troop says now and then on its own is another matter.
+    int x = 0;
+    for (const auto& [id, unit] : site.npcs_.at(ARMY_BARBARIAN)) {
+      unit->unitView().cleanNpcDlg();
+      unit->unitView().setPosition({20.0 + x++, 20});
+    }
+    site.buildingView().setSelected(true);
+    std::vector<Rect> texts;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.kind == Sighting::Kind::Text) texts.push_back(seen.area);
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      for (std::size_t j = i + 1; j < texts.size(); ++j) EXPECT_FALSE(texts[i].intersects(texts[j])) << period;
+    }
+    site.buildingView().setSelected(false);
+    play(3.2);
+  }
+}
+
+// A balloon has no pictures for cheering, so in a selected camp it only turns, and quietly.
+TEST_F(FigureView, OnlyAFigureWithACheerCheers) {
+  std::vector<std::string> logged;
+  const LogSink before = setLogSink([&logged](std::string_view line) { logged.emplace_back(line); });
+  vm_move_npc_t& soldier = place(ARMY_BARBARIAN);
+  vm_move_npc_t& balloon = place(ARMY_BALLOON);
+  soldier.win(east_south);
+  balloon.win(east_south);
+  setLogSink(before);
+  EXPECT_EQ(soldier.shownList(), "win_180");
+  EXPECT_EQ(balloon.shownList(), "wait_180");
+  EXPECT_THAT(logged, IsEmpty());
 }
 
 TEST_F(FigureView, AFlyItemTurnsToANewTargetAtItsOneSpeed) {

@@ -6,6 +6,7 @@
 #include "village/presentation/game_hero.h"
 #include "village/presentation/game_state_control.h"
 #include "village/presentation/hero/clan_hero_list.h"
+#include "widgets/controls/progress.h"
 
 namespace stockade {
 namespace {
@@ -42,7 +43,9 @@ class Hero : public TestHome {
 TEST_F(Hero, RestsUntilItIsWhole) {
   showHero(kStartingHero, 1, 0.4);
   EXPECT_EQ(services().GetRemainingRestTime(), 576);
-  EXPECT_TRUE(view(station).progressBar());
+  ASSERT_TRUE(view(station).progressBar());
+  // Of the whole rest, what the hit points already have.
+  EXPECT_NEAR(view(station).progressBar()->fraction(), 0.4, 1e-9);
   rest(576 - 81);
   EXPECT_EQ(services().GetRestNowCost(), 2);
   rest(1);

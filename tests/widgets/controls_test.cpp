@@ -87,7 +87,10 @@ TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
 }
 
 TEST_F(Controls, TheHeroBarIsCutWhenShort) {
-  auto& hero = scene().add(make<CUIProgressBar>("progress_bg.png", Size{400, 30}, bar::kGreen), {100, 100});
+  auto& hero = scene().add(make<CUIProgressBar>("progress_bg.png", Size{400, 30}, bar::kGreen, bar::kBlue), {100, 100});
+  EXPECT_FALSE(find(bar::kGreen));
+  ASSERT_TRUE(find(bar::kBlue));
+  EXPECT_EQ(find(bar::kBlue)->width(), Picture(bar::kBlue).size().width);
   hero.SetBarProgress(1, 0.04);
   EXPECT_EQ(dynamic_cast<ProgressSprite&>(*find(bar::kGreen)).percent(), 50);
   hero.SetBarProgress(1, 1.2);

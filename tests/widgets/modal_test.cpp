@@ -139,6 +139,21 @@ TEST_F(Modals, ConfirmDialogsStackAndWarnOnlyUnderAContent) {
   EXPECT_FALSE(first.closed());
 }
 
+TEST_F(Modals, TheEndOfAnOlderConfirmOrPopUpLeavesTheNewestKnown) {
+  auto& confirm = show<ui_confirm_t>();
+  auto& newerConfirm = show<ui_confirm_t>();
+  auto& popup = show<ui_apply_layer_t>(false, Size{467, 249}, "boundary.png", 22);
+  auto& newerPopup = show<ui_apply_layer_t>(false, Size{467, 249}, "boundary.png", 22);
+  confirm.close();
+  popup.close();
+  EXPECT_EQ(ui_confirm_t::g_layer.get(), &newerConfirm);
+  EXPECT_EQ(ui_apply_layer_t::g_layer.get(), &newerPopup);
+  newerConfirm.close();
+  newerPopup.close();
+  EXPECT_FALSE(ui_confirm_t::g_layer);
+  EXPECT_FALSE(ui_apply_layer_t::g_layer);
+}
+
 TEST_F(Modals, TheTutorialMayRefuseToCloseADialogButNotItsOk) {
   struct Strict : Listening<TutorialListener> {
     bool Achieve(const GuideReport&) override { return false; }

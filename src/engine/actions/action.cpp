@@ -32,17 +32,38 @@ class ChangeMotion final : public Motion {
 // An offset from the starting place, for each progress.
 using Path = std::function<Point(double progress)>;
 
-// Follows the path, taking along whatever else moves the node meanwhile.
-Change follow(Node& node, Path path) {
-  return [origin = node.position(), last = node.position(), path = std::move(path)](Node& moved, double t) mutable {
-    origin += moved.position() - last;
-    last = origin + path(t);
-    moved.setPosition(last);
-  };
-}
+// Follows the path, taking along whatever else moves the node meanwhile. Moves are the commonest actions by far, so
+// this one holds its path itself rather than as a Change, which saves a trip to memory each frame.
+class PathMotion final : public Motion {
+ public:
+  PathMotion(double duration, Point start, Path path)
+      : duration_(duration), origin_(start), last_(start), path_(std::move(path)) {}
+
+  void seek(Node& node, const Moment& moment) override {
+    if (moment.last) {
+      moveTo(node, 1);
+    } else if (duration_ > 0) {
+      moveTo(node, moment.time / duration_);
+    }
+  }
+
+ private:
+  void moveTo(Node& node, double t) {
+    origin_ += node.position() - last_;
+    last_ = origin_ + path_(t);
+    node.setPosition(last_);
+  }
+
+  double duration_;
+  Point origin_;
+  Point last_;
+  Path path_;
+};
 
 Action along(double seconds, Path path) {
-  return change(seconds, [path = std::move(path)](Node& node) { return follow(node, path); });
+  return {seconds, [seconds, path = std::move(path)](Node& node) {
+            return std::make_unique<PathMotion>(seconds, node.position(), path);
+          }};
 }
 
 Point between(Point from, Point to, double t) { return {std::lerp(from.x, to.x, t), std::lerp(from.y, to.y, t)}; }

@@ -22,29 +22,33 @@ class Chain final : public Motion {
 
   void seek(Node& node, const Moment& moment) override {
     while (static_cast<double>(index_) < count_) {
-      const Action& step = (*steps_)[index_ % steps_->size()];
-      if (moment.stopped && (step.duration() > 0 || count_ == kEndless)) return;
-      if (!motion_) motion_ = step.start(node);
+      // The list is read only when a step begins: between, every frame would wait on memory for it.
+      if (!motion_) stepDuration_ = currentStep().duration();
+      if (moment.stopped && (stepDuration_ > 0 || count_ == kEndless)) return;
+      if (!motion_) motion_ = currentStep().start(node);
 
       // The final step waits for the chain's own end, so that an easing may overshoot it.
       const double time = moment.time - stepBegan_;
       const bool isFinal = static_cast<double>(index_ + 1) == count_;
-      const bool ends = moment.last || (!isFinal && time >= step.duration() - kTimeSlack);
-      motion_->seek(node, {ends ? step.duration() : time, ends, moment.stopped});
+      const bool ends = moment.last || (!isFinal && time >= stepDuration_ - kTimeSlack);
+      motion_->seek(node, {ends ? stepDuration_ : time, ends, moment.stopped});
       if (!ends) return;
 
       motion_.reset();
-      stepBegan_ += step.duration();
+      stepBegan_ += stepDuration_;
       ++index_;
-      if (count_ == kEndless && step.duration() == 0) return;
+      if (count_ == kEndless && stepDuration_ == 0) return;
     }
   }
 
  private:
+  const Action& currentStep() const { return (*steps_)[index_ % steps_->size()]; }
+
   Actions steps_;
   double count_;
   std::size_t index_ = 0;
   double stepBegan_ = 0;
+  double stepDuration_ = 0;
   std::unique_ptr<Motion> motion_;
 };
 

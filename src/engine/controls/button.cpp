@@ -1,7 +1,6 @@
 #include "engine/controls/button.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "engine/controls/callback.h"
 #include "engine/graphics/sprite.h"
@@ -190,8 +189,9 @@ bool Button::isHit(Point world) const {
 Button* Button::buttonAt(Point world) { return !dynamic_cast<Menu*>(parent()) && isHit(world) ? this : nullptr; }
 
 Button* Menu::buttonAt(Point world) {
-  for (const Ref<Node>& child : children() | std::views::reverse) {
-    auto* button = dynamic_cast<Button*>(child.get());
+  const std::vector<Ref<Node>>& all = children();
+  for (auto child = all.rbegin(); child != all.rend(); ++child) {
+    auto* button = dynamic_cast<Button*>(child->get());
     if (button && button->touchEnabled() && button->isHit(world)) return button;
   }
   return nullptr;

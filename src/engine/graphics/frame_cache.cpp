@@ -6,7 +6,7 @@
 #include <map>
 
 #include <nlohmann/json.hpp>
-#include <ranges>
+#include <span>
 
 #include "engine/graphics/texture.h"
 #include "engine/resource_roots.h"
@@ -125,7 +125,7 @@ FrameRef FrameCache::readImage(const fs::path& file) {
 void FrameCache::preloadTextures(std::string_view name, bool kept) {
   const Sheet& sheet = read(name);
   if (!sheet.exists) reportMissing("sheet", name);
-  for (const auto& page : sheet.pages | std::views::take(sheet.commonPages)) {
+  for (const auto& page : std::span(sheet.pages).first(std::min(sheet.commonPages, sheet.pages.size()))) {
     if (preloads_) page->size();
     if (kept) page->keep();
   }

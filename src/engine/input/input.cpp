@@ -203,7 +203,8 @@ template <typename Ask>
 void Input::askInOrder(Ask answers) {
   if (!enabled_) return;
   std::vector<Registration> handlers = handlers_;
-  std::ranges::stable_partition(handlers, [](const Registration& each) { return each->single() != nullptr; });
+  std::stable_partition(handlers.begin(), handlers.end(),
+                        [](const Registration& each) { return each->single() != nullptr; });
   for (const Registration& registration : handlers) {
     if (registration->served && std::visit(answers, registration->handler)) return;
   }

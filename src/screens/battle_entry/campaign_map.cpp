@@ -99,8 +99,18 @@ void CampaignMap::addPoint(const CampaignStageRow& stage) {
 
   // On the side where there is more room.
   const bool onLeft = stage.ui_pos.x > width() / 2;
-  menu_->add(label(stage.name, 22, isOpen ? COLOR_WHITE : Color::hex(0xd8d2c0), 205),
-             placeOf(stage) + Point{onLeft ? -kNameGap : kNameGap, 0}, onLeft ? anchor::kRight : anchor::kLeft);
+  Node& name =
+      menu_->add(label(stage.name, 22, isOpen ? COLOR_WHITE : Color::hex(0xd8d2c0), 205),
+                 placeOf(stage) + Point{onLeft ? -kNameGap : kNameGap, 0}, onLeft ? anchor::kRight : anchor::kLeft);
+  names_.push_back(&name);
+  hideCoveredName(name);
+}
+
+void CampaignMap::hideCoveredName(Node& name) const {
+  const Rect place = name.worldBounds();
+  const bool isCovered = (m_oAttackItem->visible() && m_oAttackItem->worldBounds().intersects(place)) ||
+                         (bubble_ && bubble_->worldBounds().intersects(place));
+  name.setVisible(!isCovered);
 }
 
 Point CampaignMap::placeOf(const CampaignStageRow& stage) const {
@@ -135,6 +145,7 @@ void CampaignMap::showLoot(const CampaignStageRow& stage) {
   addLine("home_icon_2/gold.png", stage.init_gold, 46);
   addLine("home_icon_2/elixir.png", stage.init_elixir, 20);
   bubble_ = &bubble;
+  for (Node* name : names_) hideCoveredName(*name);
 }
 
 void CampaignMap::addHarvestEffect() {

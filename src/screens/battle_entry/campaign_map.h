@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "engine/controls/scroll_view.h"
 #include "widgets/kit.h"
@@ -37,6 +38,8 @@ class CampaignMap final : public ScrollView {
   void showSelection();
   void showLoot(const CampaignStageRow& stage);
   Point placeOf(const CampaignStageRow& stage) const;
+  // A stage's name that the attack button or the loot bubble would cover gives way to them.
+  void hideCoveredName(Node& name) const;
 
   Callbacks callbacks_;
   double stripHeight_;
@@ -45,6 +48,7 @@ class CampaignMap final : public ScrollView {
   int lastCountPVE_ = 1;
   bool hasColouredLock_ = false;
   std::map<int, Node*> m_tLevelSprites;
+  std::vector<Node*> names_;
   Menu* menu_;
   Button* m_oAttackItem;
   Weak<Node> bubble_;

@@ -104,7 +104,7 @@ void vm_building_t::setSelected(bool isSelected) {
   hideFullTips();
   createTips();
   createArrows();
-  if (row.sub_type == ARMYCAMP_TYPE && owner()) createSoldiersDlg(*owner());
+  if (row.sub_type == ARMYCAMP_TYPE && owner()) createSoldiersDlg(*owner(), shownSigns());
 }
 
 void vm_building_t::setMoveBegin() {

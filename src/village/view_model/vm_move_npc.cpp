@@ -119,9 +119,11 @@ void vm_move_npc_t::setStatus(std::string_view status, std::optional<Facing> fac
   const DrawnFacing drawn = drawnFacing(direction_);
   const int degrees = attacks && config_->type_id == ARMY_BALLOON ? west_south : drawn.degrees;
   player_->SetFlipX(drawn.mirrored);
-  // Only heroes have pictures for resting; a guard just turns.
+  const std::string list = fmt::format("{}_{}", statusType_, degrees);
+  // Only heroes have pictures for resting, and not every figure has some for cheering: the others just turn.
   if (status == "rest" && !isHeroType(config_->type_id)) return;
-  player_->SetShowByName(fmt::format("{}_{}", statusType_, degrees), attacks);
+  if (status == "win" && !player_->hasList(list)) return;
+  player_->SetShowByName(list, attacks);
 }
 
 std::string_view vm_move_npc_t::shownList() const { return player_->statusKey(); }

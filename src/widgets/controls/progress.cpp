@@ -69,7 +69,9 @@ CUIProgressBar::CUIProgressBar(const Picture& background, Size size, const Pictu
   for (const Picture* picture : {&bar1, &bar2}) {
     if (!picture->frame) continue;
     bars_.push_back({&add(nineSlice(*picture, {}), left, anchor::kLeft), &add(createProgress(*picture), left)});
-    bars_.back().stretched->setVisible(false);
+    bars_.back().cut->setVisible(false);
+    // The second shows at its own width until it is first set.
+    bars_.back().stretched->setVisible(bars_.size() == 2);
   }
   label_ = &add(label("", std::min(26.0, height() * 0.7), COLOR_WHITE, width()), this->size().center());
 }

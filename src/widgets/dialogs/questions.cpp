@@ -129,8 +129,9 @@ void ui_confirm_t::setButtonLabel(std::string_view caption, bool isOk, std::opti
   cancelButton().caption().setFontSize(*size);
 }
 
+// A later dialog may be open still, and stays known.
 void ui_confirm_t::onCleanup() {
-  g_layer.reset();
+  if (g_layer.get() == this) g_layer.reset();
   TwoButtonDialog::onCleanup();
 }
 

@@ -21,8 +21,6 @@ namespace {
 
 using global::g_mainPlayer;
 
-// With the altar's seal open, work of up to so many seconds is finished for nothing.
-
 struct ResourceWords {
   CostType type;
   std::string_view name;

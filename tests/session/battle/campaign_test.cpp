@@ -19,6 +19,30 @@ using global::playerPveProgress;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+// The attack screen lays the stages on a strip of a fixed width, counts their stars out of 150, and opens the levy
+// after 21 of them.
+TEST(Campaign, TheStagesFitTheMapAndGrowRicher) {
+  TestSession game;
+  const auto& stages = config::single_battle_config();
+  constexpr double kPanelWidth = 512;
+  constexpr double kStageSpacing = 80;
+  ASSERT_EQ(stages.size(), 50);
+  const double stripHeight = (stages.size() + 6) * kStageSpacing;
+  int previousLoot = 0;
+  for (int id = 1; const CampaignStageRow& stage : stages) {
+    SCOPED_TRACE(stage.id);
+    EXPECT_EQ(stage.id, id++);
+    EXPECT_GT(stage.ui_pos.x, 0);
+    EXPECT_LT(stage.ui_pos.x, kPanelWidth);
+    EXPECT_GT(stage.ui_pos.y, 0);
+    EXPECT_LT(stage.ui_pos.y, stripHeight);
+    EXPECT_GE(stage.init_gold + stage.init_elixir, previousLoot);
+    previousLoot = stage.init_gold + stage.init_elixir;
+  }
+  EXPECT_LE(3 * stages.size(), 150);
+  EXPECT_EQ(config::attack_cost().size(), 9);
+}
+
 TEST(Campaign, ProgressOpensTheAttackScreenOnlyAtHome) {
   TestSession game;
   game.logIn();

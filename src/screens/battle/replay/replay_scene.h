@@ -17,6 +17,9 @@ class ui_replay_battle_t final : public WarScene {
 
   explicit ui_replay_battle_t(std::shared_ptr<replayData> replay);
 
+  // For an overlay that plays it again.
+  const std::shared_ptr<replayData>& replay() const { return replayData_; }
+
  private:
   enum class Side { kDefender, kAttacker };
 

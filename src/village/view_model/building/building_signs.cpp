@@ -118,6 +118,15 @@ void BuildingSigns::removeTips() {
   resetTipsPosition();
 }
 
+std::vector<const Node*> BuildingSigns::shownSigns() const {
+  std::vector<const Node*> shown;
+  for (const Node* sign :
+       std::initializer_list<const Node*>{ccLabelName_.get(), ccLabelLevel_.get(), progressNode_.get()}) {
+    if (sign && sign->visible()) shown.push_back(sign);
+  }
+  return shown;
+}
+
 void BuildingSigns::followBuilding() {
   if (!updateInfoFunc_) updateInfoFunc_ = building_.site.everyFrame([this] { resetTipsPosition(); });
   resetTipsPosition();

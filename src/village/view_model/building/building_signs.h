@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/graphics/sprite.h"
 #include "engine/text/label.h"
@@ -36,6 +37,8 @@ class BuildingSigns {
   void createTips();
   void removeTips();
   void resetTipsPosition();
+  // The name, the level and the bar, as far as they show.
+  std::vector<const Node*> shownSigns() const;
 
  protected:
   BuildingSigns(const ShownBuilding& building, Node& info);

@@ -1,5 +1,7 @@
 #include "village/view_model/building/camp_chatter.h"
 
+#include <algorithm>
+
 #include "config/tables/chatter.h"
 #include "foundation/random.h"
 #include "village/land/obj.h"
@@ -11,9 +13,14 @@ namespace {
 constexpr double kTalkSeconds = 3;
 constexpr int kMostSpeakers = 3;
 
+bool coversAny(const Node& line, const std::vector<const Node*>& signs) {
+  const Rect box = line.worldBounds();
+  return std::ranges::any_of(signs, [&box](const Node* sign) { return sign->worldBounds().intersects(box); });
+}
+
 }  // namespace
 
-void CampChatter::createSoldiersDlg(const obj_t& camp) {
+void CampChatter::createSoldiersDlg(const obj_t& camp, const std::vector<const Node*>& signs) {
   if (leftTime) return;
   std::vector<int> typeOfEach;
   for (const auto& [type, units] : camp.npcs_) typeOfEach.insert(typeOfEach.end(), units.size(), type);
@@ -28,7 +35,13 @@ void CampChatter::createSoldiersDlg(const obj_t& camp) {
     const std::string* line = drawTalkLine(config::talk().army_home, type);
     if (!line || dlgLab_.contains(pick) || i >= std::ssize(units)) continue;
     vm_move_npc_t& speaker = std::next(units.begin(), i)->second->unitView();
-    if (!speaker.IsReleased()) dlgLab_[pick] = speaker.sayInCamp(*line);
+    if (speaker.IsReleased()) continue;
+    Label* said = speaker.sayInCamp(*line);
+    if (said && coversAny(*said, signs)) {
+      said->remove();
+    } else if (said) {
+      dlgLab_[pick] = *said;
+    }
   }
   leftTime = kTalkSeconds;
 }

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/scene/node.h"
 
@@ -19,8 +20,8 @@ class CampChatter {
   CampChatter() = default;
   ~CampChatter() = default;
 
-  // Up to three of them speak, unless some still do.
-  void createSoldiersDlg(const obj_t& camp);
+  // Up to three of them speak, unless some still do. What they say keeps clear of `signs` and of each other.
+  void createSoldiersDlg(const obj_t& camp, const std::vector<const Node*>& signs);
 
  private:
   std::optional<double> leftTime;

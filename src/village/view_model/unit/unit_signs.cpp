@@ -12,6 +12,8 @@ namespace stockade {
 namespace {
 
 constexpr int kSignZ = 10;
+// Marks what a figure says, so that the next line can keep clear of it.
+constexpr int kSpeechTag = 7310;
 constexpr double kTalkSize = 21;
 
 // How far below the top of the figure's frame each line stands.
@@ -31,6 +33,21 @@ constexpr double kShortCampTalkDrop = 60;
 
 constexpr double kTipSeconds = 9;
 constexpr double kTipWidth = 380;
+
+// Figures crowd together, in a camp above all, so a line that would cover one that another figure is saying waits.
+bool coversAnotherLine(const Node& line, const Node& figure) {
+  const Node* layer = figure.parent();
+  if (!layer) return false;
+  const Rect box = line.worldBounds();
+  for (const Ref<Node>& other : layer->children()) {
+    for (const Ref<Node>& sign : other->children()) {
+      if (sign.get() != &line && sign->tag() == kSpeechTag && sign->visible() && sign->worldBounds().intersects(box)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -80,18 +97,23 @@ Point UnitSigns::belowTop(double drop) const {
   return {figure_.width() / 2, std::clamp(figure_.height() - drop, head, head + (isHero_ ? kOverName : kOverBar))};
 }
 
-Label& UnitSigns::say(std::string_view line, double drop) {
-  return figure_.add(label(line, kTalkSize), belowTop(drop), kSignZ);
+Label* UnitSigns::say(std::string_view line, double drop) {
+  Label& said = figure_.add(label(line, kTalkSize), belowTop(drop), kSignZ, kSpeechTag);
+  if (!coversAnotherLine(said, figure_)) return &said;
+  said.remove();
+  return nullptr;
 }
 
-Label& UnitSigns::sayInCamp(std::string_view line) {
+Label* UnitSigns::sayInCamp(std::string_view line) {
   const bool sitsLow = type_ == ARMY_WALLBREAKER || type_ == ARMY_BALLOON;
   return say(line, kCampTalkDrop + (sitsLow ? kShortCampTalkDrop : 0));
 }
 
 void UnitSigns::createNpcDlg(std::string_view line) {
   if (dlgLab_ || isGone()) return;
-  dlgLab_ = say(line, kTalkDrop + (type_ == ARMY_WALLBREAKER ? kShortTalkDrop : 0));
+  Label* said = say(line, kTalkDrop + (type_ == ARMY_WALLBREAKER ? kShortTalkDrop : 0));
+  if (!said) return;
+  dlgLab_ = *said;
   placeFace();
 }
 
@@ -128,7 +150,8 @@ void UnitSigns::showVillagerDlg(double seconds) {
     const Table<TipRow>& tips = config::tips();
     const std::string& tip = tips.begin()[random.between(0, tips.size() - 1)].tip;
     const ParagraphLook look{.size = kTalkSize, .color = COLOR_WHITE, .outlined = true};
-    villagerDlg_ = figure_.add(paragraph(tip, {kTipWidth, 0}, look), belowTop(kTipDrop), anchor::kBottom, kSignZ);
+    villagerDlg_ =
+        figure_.add(paragraph(tip, {kTipWidth, 0}, look), belowTop(kTipDrop), anchor::kBottom, kSignZ, kSpeechTag);
     intermittentDlgTime_ = kTipSeconds;
   }
 }

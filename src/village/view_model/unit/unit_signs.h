@@ -26,12 +26,12 @@ class UnitSigns {
   void ShowNameAndLevel(std::optional<std::string_view> name, std::optional<int> level = {});
   void RemoveNameAndLevel();
 
-  // A bubble or a face that is showing stays as it is.
+  // A bubble or a face that is showing stays as it is. A line that would cover what another figure says is left unsaid.
   void createNpcDlg(std::string_view line);
   void createDuckDlg(std::string_view frame);
   void cleanNpcDlg();
-  // A line that it says in its camp, which the caller removes.
-  Label& sayInCamp(std::string_view line);
+  // A line that it says in its camp, which the caller removes. Null when it would cover what another figure says.
+  Label* sayInCamp(std::string_view line);
 
   // Call it every frame: now and then a villager gives a tip. Other figures never do.
   void showVillagerDlg(double seconds);
@@ -45,7 +45,7 @@ class UnitSigns {
  private:
   Point belowTop(double drop) const;
   bool isGone() const { return !Weak<Node>(figure_); }
-  Label& say(std::string_view line, double drop);
+  Label* say(std::string_view line, double drop);
   void placeFace();
 
   Node& figure_;

@@ -1,0 +1,66 @@
+#include <gmock/gmock.h>
+
+#include "config/tables/battle.h"
+#include "config/text.h"
+#include "engine/graphics/sprite.h"
+#include "screens/battle_entry/campaign_map.h"
+#include "session/battle/campaign.h"
+#include "tests/support/widgets/test_stage.h"
+#include "tools/sight/sight.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kPanel{512, 768};
+constexpr int kReached = 3;
+
+class CampaignStages : public testing::Test, protected TestStage {
+ protected:
+  CampaignMap& open() {
+    for (int id = 1; id <= kReached; ++id)
+      global::playerPveProgress.data[id] = {.id = id, .starNum = id < kReached ? 3 : 0};
+    CampaignMap& map = scene().add(make<CampaignMap>(
+        kPanel,
+        CampaignMap::Callbacks{[] {}, [this](const CampaignStageRow& stage) { attacked.push_back(stage.id); }}));
+    frames(30);  // A ring of stages a frame.
+    return map;
+  }
+
+  std::vector<int> attacked;
+};
+
+TEST_F(CampaignStages, TheLatestStageIsChosenAndOnlyTheNextLockIsInColour) {
+  CampaignMap& map = open();
+  EXPECT_EQ(map.latestStage(), kReached);
+  EXPECT_EQ(map.levyStage(), kReached - 1);
+
+  std::vector<bool> greyLocks;  // Of those in sight, near the latest stage.
+  for (const Sighting& seen : lookAround()) {
+    if (seen.name == "interface/lock.png") greyLocks.push_back(dynamic_cast<Sprite&>(*seen.node).grey());
+  }
+  EXPECT_GE(greyLocks.size(), 3);
+  EXPECT_EQ(std::ranges::count(greyLocks, false), 1);
+
+  // The bubble names the whole loot of the chosen stage, not what is left of it.
+  const CampaignStageRow& latest = config::single_battle_config().at(kReached);
+  EXPECT_TRUE(shows(std::to_string(latest.init_gold)));
+  tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+  EXPECT_THAT(attacked, testing::ElementsAre(kReached));
+}
+
+TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
+  CampaignMap& map = open();
+  const CampaignStageRow& first = config::single_battle_config().at(1);
+  tap("1");
+  frames(1);
+  EXPECT_TRUE(shows(std::to_string(first.init_gold)));
+  const Point underFirst = map.attackButton().worldBounds().center();
+  tap("interface/lock.png");
+  frames(1);
+  EXPECT_EQ(map.attackButton().worldBounds().center(), underFirst);
+  tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+  EXPECT_THAT(attacked, testing::ElementsAre(1));
+}
+
+}  // namespace
+}  // namespace stockade

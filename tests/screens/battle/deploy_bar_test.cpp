@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+
+#include "foundation/constants/units.h"
+#include "screens/battle/hud/deploy_bar.h"
+#include "tests/support/widgets/test_stage.h"
+#include "tools/sight/sight.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr int kCaptain = 1;  // Of the hero table.
+
+class DeployBar : public testing::Test, protected TestStage {
+ protected:
+  ui_choiceSoldierLayer_t& addBar(const ui_choiceSoldierLayer_t::Army& army, std::vector<tHero> heroes) {
+    heroes_ = std::move(heroes);
+    return scene().add(make<ui_choiceSoldierLayer_t>(army, heroes_, [this](int index) { chosen.push_back(index); }),
+                       kBoard.at(0.5, 0));
+  }
+  static auto countShown(std::string_view frame) { return std::ranges::count(lookAround(), frame, &Sighting::name); }
+
+  std::vector<int> chosen;
+
+ private:
+  std::vector<tHero> heroes_;
+};
+
+TEST_F(DeployBar, TroopsHeroesAndSpellsFillSixSlotsAndAnEmptiedOneGreys) {
+  auto& bar = addBar({{ARMY_ARCHER, {.type = ARMY_ARCHER, .lv = 1, .count = 3}},
+                      {ARMY_BARBARIAN, {.type = ARMY_BARBARIAN, .lv = 1, .count = 1}},
+                      {ARMY_GIANT, {.type = ARMY_GIANT, .lv = 1, .count = 2}},
+                      {ARMY_SPELL_LIGHTNING, {.type = ARMY_SPELL_LIGHTNING, .lv = 1, .count = 1}}},
+                     {{.HeroConfigId = kCaptain}, {.HeroConfigId = kCaptain}});
+  frames(1);
+  EXPECT_THAT(chosen, ElementsAre(ARMY_BARBARIAN));  // Told before the bar was even made.
+  EXPECT_EQ(countShown("battle/dashed_bg.png"), 3);
+  EXPECT_TRUE(bar.slotButton(HERO_START + 2));
+  EXPECT_LT(bar.slotButton(ARMY_GIANT)->x(), bar.slotButton(HERO_START + 1)->x());
+  EXPECT_LT(bar.slotButton(HERO_START + 2)->x(), bar.slotButton(ARMY_SPELL_LIGHTNING)->x());
+
+  const auto sent = bar.sendSoldier(ARMY_BARBARIAN, 1);
+  EXPECT_TRUE(sent.ok);
+  EXPECT_EQ(sent.left, 0);
+  EXPECT_TRUE(shows("0x"));
+  EXPECT_FALSE(bar.slotButton(ARMY_BARBARIAN)->enabled());
+  EXPECT_FALSE(bar.isCanSendSoldier(ARMY_BARBARIAN));
+  const auto refused = bar.sendSoldier(ARMY_BARBARIAN, 1);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.left, -1);
+
+  // The lowest index, not the first in sight: spells come before heroes.
+  for (const int index : {int{ARMY_ARCHER}, int{ARMY_GIANT}}) {
+    while (bar.isCanSendSoldier(index)) bar.sendSoldier(index, 1);
+  }
+  ASSERT_TRUE(bar.selectLowestFilled());
+  EXPECT_EQ(chosen.back(), ARMY_SPELL_LIGHTNING);
+  for (const int index : {int{ARMY_SPELL_LIGHTNING}, HERO_START + 1, HERO_START + 2}) bar.sendSoldier(index, 1);
+  EXPECT_TRUE(bar.isNoSoldier());
+  EXPECT_FALSE(bar.selectLowestFilled());
+}
+
+TEST_F(DeployBar, ABarWithoutUnitsChoosesNothing) {
+  auto& bar = addBar({}, {});
+  EXPECT_THAT(chosen, testing::IsEmpty());
+  EXPECT_TRUE(bar.isNoSoldier());
+  EXPECT_FALSE(bar.isCanSendSoldier(ARMY_BARBARIAN));
+  EXPECT_EQ(countShown("battle/dashed_bg.png"), 9);
+}
+
+TEST_F(DeployBar, MoreThanNineSlotsScrollAndSayHow) {
+  ui_choiceSoldierLayer_t::Army army;
+  for (int type = ARMY_BARBARIAN; type < ARMY_BARBARIAN + 10; ++type) army[type] = {.type = type, .lv = 1, .count = 1};
+  auto& bar = addBar(army, {});
+  EXPECT_EQ(bar.tip().text(), text("chooseSoldierDraggingTips"));
+  EXPECT_EQ(countShown("battle/dashed_bg.png"), 0);
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,78 @@
+#include <gmock/gmock.h>
+
+#include "config/tables/buildings.h"
+#include "foundation/random.h"
+#include "screens/battle/hud/loot_bar.h"
+#include "session/battle/battle_state.h"
+#include "tests/support/widgets/test_stage.h"
+
+namespace stockade {
+namespace {
+
+ObjDataPtr building(int subType, objData record) {
+  record.buildingId = config::getBuildingConfig(subType, 1).id;
+  return std::make_shared<objData>(std::move(record));
+}
+
+// A town hall that gives all it holds, a storage that gives part, and a mine with its harvest.
+battleData village(BattleMode mode) {
+  battleData battle;
+  battle.battleMode = mode;
+  battle.targetPlayerName = "Ottokar";
+  battle.buildingsData = {building(TOWNHALL_TYPE, {.gold_stored = 1000, .elixir_stored = 400}),
+                          building(GOLDSTROAGE_TYPE, {.gold_stored = 5000, .robbe_resource = 1200}),
+                          building(GOLDMINE_TYPE, {.producted_resource = 300}),
+                          building(ELIXIRCOLLECTOR_TYPE, {.producted_resource = 50})};
+  return battle;
+}
+
+class LootBar : public testing::Test, protected TestStage {
+ protected:
+  void open(const battleData& battle) {
+    scene().add(make<ui_battleIconLayer_t>(battle));
+    frames(1);
+  }
+};
+
+TEST_F(LootBar, CountsWhatTheBuildingsCanLose) {
+  const BattleLoot loot = getEmemyResFormBuilding(village(BATTLE_MODE_PVP));
+  EXPECT_EQ(loot.gold, 2500);
+  EXPECT_EQ(loot.elixir, 450);
+}
+
+TEST_F(LootBar, ARaidShowsGoldAndTrophiesAndACampaignGoldAndElixir) {
+  battleData raid = village(BATTLE_MODE_PVP);
+  raid.stakes = BattleStakes{.winCup = 31, .loseCup = 10, .defenderWinCup = 15, .attackerCup = 80};
+  open(raid);
+  EXPECT_TRUE(shows("2500"));
+  EXPECT_FALSE(shows("450"));
+  EXPECT_TRUE(shows("31"));
+  EXPECT_TRUE(shows("-10"));
+
+  scene().removeChildren();
+  frames(1);
+  raid.stakes->attackerCup = 120;  // Above 100 a loss costs what the defender would win.
+  open(raid);
+  EXPECT_TRUE(shows("-15"));
+
+  scene().removeChildren();
+  frames(1);
+  open(village(BATTLE_MODE_PVE));
+  EXPECT_TRUE(shows("2500"));
+  EXPECT_TRUE(shows("450"));
+  EXPECT_FALSE(shows(text("defeatInfo")));
+}
+
+TEST_F(LootBar, ARobotsPortraitTakesOneDrawAndACampaignNone) {
+  global::g_isRobotObj = true;
+  for (const auto& [mode, draws] : {std::pair{BATTLE_MODE_PVP, 1}, {BATTLE_MODE_PVE, 0}}) {
+    sharedRandom().seed(654321);
+    Random expected(654321);
+    for (int i = 0; i < draws; ++i) expected.next();
+    open(village(mode));
+    EXPECT_EQ(sharedRandom().next(), expected.next()) << "mode " << mode;
+  }
+}
+
+}  // namespace
+}  // namespace stockade

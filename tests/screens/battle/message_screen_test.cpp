@@ -1,0 +1,79 @@
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "config/prepare.h"
+#include "config/text.h"
+#include "screens/battle/message/message_screen.h"
+#include "session/battle/battle_state.h"
+#include "tests/support/widgets/test_stage.h"
+#include "tools/sight/sight.h"
+
+namespace stockade {
+namespace {
+
+using testing::Contains;
+
+constexpr double kTipSeconds = 4;
+
+class MessageScreen : public testing::Test, protected TestStage {
+ protected:
+  MessageScreen() { config::prepareForGame(); }  // For the word filter.
+
+  // Answers whether the screen closed.
+  bool send(const std::string& message) {
+    play(kTipSeconds);  // So that the last tip has gone.
+    if (!ui_message_layer_t::g_layer) scene().add(make<ui_message_layer_t>());
+    frames(1);
+    const std::vector<Sighting> seen = lookAround();
+    const auto field = std::ranges::find(seen, Sighting::Kind::Field, &Sighting::kind);
+    dynamic_cast<EditBox&>(*field->node).setText(message);
+    tap(text("battle_message"));
+    frames(1);
+    return !ui_message_layer_t::g_layer;
+  }
+};
+
+TEST_F(MessageScreen, KeepsFifteenCharactersWithoutTheirSpaces) {
+  std::string wide;
+  for (int i = 0; i < 15; ++i) wide += "ờ";  // Three bytes each.
+  EXPECT_TRUE(send(wide));
+  EXPECT_EQ(global::battleMsg, wide);
+
+  EXPECT_FALSE(send(wide + "ờ"));
+  EXPECT_THAT(texts(), Contains(text("battle_msg_failed")));
+  EXPECT_EQ(global::battleMsg, wide);
+
+  EXPECT_TRUE(send("abc de fgh ij klm no"));  // Twenty characters, five of them spaces.
+  EXPECT_EQ(global::battleMsg, "abcdefghijklmno");
+
+  EXPECT_TRUE(send("   "));
+  EXPECT_EQ(global::battleMsg, std::nullopt);
+}
+
+// With STOCKADE_SHOTS=DIR it leaves a picture of the screen with a preset chosen.
+TEST_F(MessageScreen, APresetFillsTheFieldAndASecondTapEmptiesIt) {
+  scene().add(make<ui_message_layer_t>());
+  frames(1);
+  const std::string preset = textList("battle_msg_table").at(1);
+  tap(preset);
+  frames(1);
+  EXPECT_EQ(std::ranges::count(texts(), preset), 2);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "battle_message.png");
+  tap(preset);
+  frames(1);
+  EXPECT_EQ(std::ranges::count(texts(), preset), 1);
+}
+
+TEST_F(MessageScreen, AForbiddenWordIsRefusedAlsoWhenSpacesHidIt) {
+  global::battleMsg = "Well fought";
+  for (const std::string message : {"idiot", "id iot"}) {
+    EXPECT_FALSE(send(message)) << message;
+    EXPECT_THAT(texts(), Contains(text("chat_msg_filte")));
+    EXPECT_EQ(global::battleMsg, "Well fought");
+  }
+}
+
+}  // namespace
+}  // namespace stockade

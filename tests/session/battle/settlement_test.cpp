@@ -1,0 +1,67 @@
+#include <gmock/gmock.h>
+
+#include "logic/battle/spoils.h"
+#include "session/battle/campaign.h"
+#include "session/battle/settlement.h"
+#include "session/player/player.h"
+#include "tests/support/session/test_session.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+TEST(Settlement, TrophiesFollowStarsDamageAndWhoWasAhead) {
+  struct Case {
+    BattleStakes stakes;
+    int stars;
+    double percent;
+    int cups;
+  };
+  const Case cases[]{
+      {{.winCup = 30}, 2, 62.5, 20},
+      {{.winCup = 30}, 1, 75, 23},  // 22.5, rounded half up.
+      {{.loseCup = 15, .attackerCup = 80}, 0, 20, -9},
+      {{.loseCup = 15, .attackerCup = 80}, 0, 40, -5},  // Never less than a third.
+      {{.loseCup = 15, .attackerCup = 80}, 0, 0, -15},
+      {{.defenderWinCup = 10, .attackerCup = 150}, 0, 25, -7},  // -7.5 rounds up to -7.
+  };
+  for (const Case& given : cases) {
+    SCOPED_TRACE(testing::Message() << given.stars << " stars at " << given.percent << "%");
+    EXPECT_EQ(cupsOfBattle(given.stakes, given.stars, given.percent), given.cups);
+  }
+}
+
+TEST(Settlement, ExperienceGrowsWithTheStarsAndTheFallenHall) {
+  EXPECT_DOUBLE_EQ(experienceOfBattle(100, 1, true), 110);
+  EXPECT_DOUBLE_EQ(experienceOfBattle(100, 1, false), 10);
+  EXPECT_DOUBLE_EQ(experienceOfBattle(100, 2, true), 120);
+  EXPECT_DOUBLE_EQ(experienceOfBattle(100, 3, true), 140);
+  EXPECT_DOUBLE_EQ(experienceOfBattle(100, 0, true), 0);
+}
+
+TEST(Settlement, RatesAreWholePercentsAndAmountsRoundUpExactly) {
+  EXPECT_EQ(wholePercent(1.15), 115);
+  EXPECT_EQ(amountAtRate(100, 1 - 0.7), 30);
+  EXPECT_EQ(amountAtRate(1234, 1.5), 1851);
+}
+
+TEST(Settlement, TheResultShowsNoMoreTrophiesLostThanThePlayerHolds) {
+  TestSession game;
+  for (const auto& [held, change, shown] : {std::tuple{12, -20, -12}, {0, -20, 0}, {12, 20, 20}, {40, -20, -20}}) {
+    g_mainPlayer.playerCups_ = held;
+    EXPECT_EQ(bookResult({.battleMode = BATTLE_MODE_PVP, .cup = change}).cup, shown) << held << " held";
+    EXPECT_EQ(g_mainPlayer.playerCups_, held);
+  }
+}
+
+TEST(Settlement, AStageWhoseExperienceWasTakenGivesNoneAgain) {
+  TestSession game;
+  global::tNowPVEBattleData = pveProgressItem{.id = 1, .pveExp = 12};
+  EXPECT_EQ(bookResult({.battleMode = BATTLE_MODE_PVE, .gainExp = 14}).gainExp, 0);
+  global::tNowPVEBattleData = 1;  // A stage that was never fought.
+  EXPECT_EQ(bookResult({.battleMode = BATTLE_MODE_PVE, .gainExp = 14}).gainExp, 14);
+}
+
+}  // namespace
+}  // namespace stockade
