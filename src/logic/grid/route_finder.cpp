@@ -66,9 +66,8 @@ const CellRoute* RouteFinder::find(Point from, Point goal, Rules rules, int boun
 
 // Before it pays for a wall, a search tries every cell on its own side that might be cheaper. Raiders stand in the
 // open and their targets in small yards, so it runs from the goal to the walker. Only a walker that is cut off, or
-// inside a block, needs the other direction.
-// A bound holds only for a walker whom the goal reaches; the way of any other ends where it comes nearest, which may be
-// cheaper.
+// inside a block, needs the other direction. A bound holds only for a walker whom the goal reaches: the way of any
+// other ends where it comes nearest, which may be cheaper.
 std::optional<CellRoute> RouteFinder::solve(const Question& question, int bound) {
   const auto isClosed = [&](GridCell cell) { return question.rules.blocksClose && layer_.isBlocked(cell); };
   const GridCell start = question.start;
