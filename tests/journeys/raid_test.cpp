@@ -442,6 +442,8 @@ TEST_F(RaidEnd, AStageLeftBeforeAnyDropCostsWhatTheServerTook) {
   game.waitForVillage();
   EXPECT_EQ(ticketsInBag(), game.serverPlayer().bag[kTicket]);
   EXPECT_EQ(g_mainPlayer.restCount_, game.serverPlayer().staminaUsed);
+  // Nor is it left for the result of a later battle that the attack screen did not start, such as the arena's.
+  EXPECT_EQ(global::sendRequestTypeCache, ENTER_TYPE_FREE);
 }
 
 TEST_F(RaidEnd, WhenTheDaysGemPaymentsAreUsedUpAStageOffersVip) {
