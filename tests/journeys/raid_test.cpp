@@ -531,6 +531,27 @@ TEST_F(RaidEnd, ALevyBringsTheLootOfTheBestStageAndWarnsWhenTheStoragesAreFull) 
   EXPECT_EQ(g_mainPlayer.restCount_, 2 * stamina::CONSUME_RATIO);
 }
 
+TEST_F(RaidEnd, BoughtStaminaCountsAlikeOnBothSides) {
+  game.editPlayer([](server::Player& player) {
+    player.staminaUsed = 10;
+    player.today.gemPayments = 0;
+  });
+  game.comeBack();
+  const int gems = g_mainPlayer.gem_;
+  game.tap(text("hud_attack"));
+  game.tap("home_icon_2/crossAdd.png");
+  game.tap(text("ui_okCancelLayer_ok"));  // Two gems, the day's first price.
+  game.waitFor(text("add_expeditions_success_tips"));
+  EXPECT_TRUE(game.shows(text("ui_attack_home_layer_t_battle_count", 20, 25)));
+  for (const bool isAfterLogin : {false, true}) {
+    SCOPED_TRACE(isAfterLogin ? "after a new login" : "at once");
+    EXPECT_EQ(g_mainPlayer.restCount_, 5);
+    EXPECT_EQ(g_mainPlayer.gem_, gems - 2);
+    EXPECT_EQ(g_mainPlayer.dailyExtraCount_, 1);
+    if (!isAfterLogin) game.comeBack();
+  }
+}
+
 TEST_F(RaidEnd, ALevyWantsTwentyOneStages) {
   game.editPlayer([](server::Player& player) { player.stages.resize(20); });
   game.comeBack();
