@@ -65,6 +65,23 @@ TEST_F(Works, AVipsUpgradeIsShorterAndHoldsABuilderUntilItEnds) {
   EXPECT_THAT(takeSentIds(), IsEmpty());
 }
 
+// The server counts real time: after a stall the client's timer catches up, one step a frame, rather than lag for good.
+TEST_F(Works, AWorkFollowsTheClockPastAStall) {
+  showHome();
+  priceUpgrade({.gold = kGold}, 1001);
+  ASSERT_TRUE(building(cannon).startUpgrade());
+  clock.advance(600);
+  play(30);
+  EXPECT_NEAR(building(cannon).upgradeLeftTime(), 1001 - 630, 1);
+
+  clock.advance(0.5);
+  play(1);
+  EXPECT_NEAR(building(cannon).upgradeLeftTime(), 1001 - 631, 1);
+  clock.advance(1000);
+  EXPECT_TRUE(playUntil([&] { return !building(cannon).isBuilding(); }, 40));
+  EXPECT_EQ(obj(cannon).configData->level, 2);
+}
+
 TEST_F(Works, ALevelWithoutTimeIsReachedAtOnce) {
   const objData& wall = put(WALL_TYPE, 1, {10, 10});
   const objData& best = put(WALL_TYPE, 10, {12, 10});
