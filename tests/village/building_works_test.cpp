@@ -65,21 +65,23 @@ TEST_F(Works, AVipsUpgradeIsShorterAndHoldsABuilderUntilItEnds) {
   EXPECT_THAT(takeSentIds(), IsEmpty());
 }
 
-// The server counts real time: after a stall the client's timer catches up, one step a frame, rather than lag for good.
+// The server counts real time, so after a stall the client's timer catches up at once rather than lag for good.
 TEST_F(Works, AWorkFollowsTheClockPastAStall) {
   showHome();
   priceUpgrade({.gold = kGold}, 1001);
   ASSERT_TRUE(building(cannon).startUpgrade());
   clock.advance(600);
-  play(30);
-  EXPECT_NEAR(building(cannon).upgradeLeftTime(), 1001 - 630, 1);
+  frames(1);
+  EXPECT_NEAR(building(cannon).upgradeLeftTime(), 1001 - 600, 1);
 
   clock.advance(0.5);
   play(1);
-  EXPECT_NEAR(building(cannon).upgradeLeftTime(), 1001 - 631, 1);
+  EXPECT_NEAR(building(cannon).upgradeLeftTime(), 1001 - 601, 1);
   clock.advance(1000);
-  EXPECT_TRUE(playUntil([&] { return !building(cannon).isBuilding(); }, 40));
+  frames(1);
+  EXPECT_FALSE(building(cannon).isBuilding());
   EXPECT_EQ(obj(cannon).configData->level, 2);
+  EXPECT_EQ(player.builderFree_, 1);
 }
 
 TEST_F(Works, ALevelWithoutTimeIsReachedAtOnce) {
