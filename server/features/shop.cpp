@@ -87,6 +87,8 @@ void onBuy(Exchange& exchange, const ShoppingRequest& request) {
   if (content.gold) return buyRefill(player, COST_GOLD, *content.gold);
   if (content.elixir) return buyRefill(player, COST_ELIXIR, *content.elixir);
   buyWare(player, offer);
+  // The client takes the gems for a shield itself, but not for goods.
+  if (offer.buy_something.GoodsId) exchange.sendGems();
   if (isSoldOnce(offer)) pushSoldOut(exchange);
 }
 

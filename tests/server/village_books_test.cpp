@@ -26,7 +26,7 @@ using testing::ElementsAre;
 using testing::Pair;
 
 constexpr int kHall = 37, kMine = 14, kBarracks = 29, kCannon = 41;
-constexpr int kMineOffer = 203, kTreasuryOffer = 204, kWallOffer = 503;
+constexpr int kMineOffer = 203, kTreasuryOffer = 204, kWallOffer = 503, kRationsOffer = 604;
 
 class Books : public ServedGame {
  protected:
@@ -222,10 +222,12 @@ TEST_F(Books, GemsBuyGoldShieldsAndTheDailyPackAtThePricesThatTheClientShows) {
   send(packShoppingData(102, 0, 0));
   send(packShoppingData(601, 0, 0));
   expectRefused(packShoppingData(601, 0, 0));
+  send(packShoppingData(kRationsOffer, 0, 0));  // The client takes no gems for goods, and is told.
+  EXPECT_EQ(g_mainPlayer.gem_, gems());
   game.clock.advance(3600);
   comeHome();
   EXPECT_EQ(shownAmount(COST_GOLD), 4000);
-  EXPECT_EQ(g_mainPlayer.gem_, expected - global::calGemByResource(1000) - 40);
+  EXPECT_EQ(g_mainPlayer.gem_, expected - global::calGemByResource(1000) - 40 - 15);
   EXPECT_EQ(g_mainPlayer.shieldTime_, 9 * 3600);
   EXPECT_EQ(g_mainPlayer.buyShieldInfo.at(601), game.clock.now() + 47 * 3600);
 
