@@ -112,7 +112,7 @@ ui_obj_attr_layer_t::ui_obj_attr_layer_t(obj_t& building, OnAction onAction)
   for (const ActionTag tag : offeredActions(building)) addAction(tag);
   updateFaces();
 
-  if (remembered_.isUnderRepair && building.is(BUILDING_TYPE_OBSTACLES) && building.land().isOwnHome()) {
+  if (remembered_.isUnderRepair && building.is(BUILDING_TYPE_OBSTACLES)) {
     showColorTips(text("ui_objAttrLayer_repairBuilding_repair_busy_stock"));
   }
   if (building.data().isBreaken) showColorTips(text("ui_objAttrLayer_repairBuilding_repair_buildingTips"));
@@ -127,7 +127,8 @@ ui_obj_attr_layer_t::State ui_obj_attr_layer_t::currentState() const {
           .is_building = obj.data().is_building,
           .canPayUpgrade = obj.nextConfig && g_mainPlayer.hasResourceByCostConfig(obj.nextConfig->build_cost),
           .isRowSelected = obj.land().wallRow().isSelected(),
-          .isUnderRepair = !global::g_repairBuildingData.empty()};
+          // The list stays through a visit, where the host's buildings keep their Info.
+          .isUnderRepair = obj.land().isOwnHome() && !global::g_repairBuildingData.empty()};
 }
 
 void ui_obj_attr_layer_t::addAction(ActionTag tag) {

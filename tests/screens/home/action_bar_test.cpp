@@ -71,13 +71,16 @@ TEST_F(ActionBar, OffersWhatEachBuildingAllows) {
   takeSent();
   press(TAG_INFO);
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ONE_KEY_FIX_DESTORYED_BUILDING));
-  global::g_repairBuildingData.clear();
 
+  // The own repairs wait through a visit, and the host's buildings keep their Info.
   enterVisit();
-  select(*cases.front().first);
-  EXPECT_THAT(actions(), ElementsAre(TAG_INFO));
   select(*cases.back().first);
   EXPECT_THAT(actions(), IsEmpty());
+  select(*cases.front().first);
+  EXPECT_THAT(actions(), ElementsAre(TAG_INFO));
+  EXPECT_FALSE(shows(text("ui_objAttrLayer_repairBuilding_repair")));
+  press(TAG_INFO);
+  EXPECT_THAT(takeSentIds(), Not(Contains(C2S_ONE_KEY_FIX_DESTORYED_BUILDING)));
 }
 
 TEST_F(ActionBar, FinishNowFollowsTheClockAndTheBarIsRebuilt) {
