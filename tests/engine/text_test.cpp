@@ -79,6 +79,23 @@ TEST_F(TextTest, AMaskedBoxNeitherShowsNorCopiesItsText) {
   EXPECT_EQ(dynamic_cast<Label&>(*box.children()[0]->children()[0]).text(), "**");
 }
 
+TEST_F(TextTest, AMultiLineBoxWrapsItsTextAndMovesTheCaretByLines) {
+  EditBox& box = scene().add(make<EditBox>(Size{200, 80}, EditOptions{.multiLine = true}), {100, 100});
+  box.onChanged([](const std::string& text) { log.push_back(text); });
+  input().tap({100, 100});
+  input().type("一二三四五六七八九十百千");
+  const auto& label = dynamic_cast<Label&>(*box.children()[0]->children()[0]);
+  EXPECT_EQ(label.layout().lineCount, 2);
+  input().key(Key::Up);
+  input().type("x");
+  input().key(Key::Down);
+  input().key(Key::End);
+  input().type("y");
+  EXPECT_EQ(takeLog().back(), "一二三x四五六七八九十百千y");
+  input().key(Key::Enter);
+  EXPECT_FALSE(box.editing());
+}
+
 TEST_F(TextTest, AnEditBoxLosesTheKeyboardToATouchElsewhereAndWhenItGoes) {
   EditBox& box = focusedBox();
   input().tap({500, 500});
