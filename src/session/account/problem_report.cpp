@@ -1,5 +1,6 @@
 #include "session/account/problem_report.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "foundation/clock.h"
