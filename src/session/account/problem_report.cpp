@@ -1,5 +1,7 @@
 #include "session/account/problem_report.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include "foundation/clock.h"
