@@ -206,9 +206,12 @@ void stormPylon(const Model& m, const Grade& g, float risen) {
   m.cylinder({0, 0, 0.1}, 0.56f, 0.01f, flat(kHollow));
   m.ring({0, 0, 0.11}, 0.58f, 0.06f, gunBands(g));
   for (const Model& half : m.bothSides()) {
-    half.at({0.6, 0, 0.16})
-        .roll(-105 * std::min(risen * 3, 1.f))
-        .box({-0.3, 0, 0}, {0.6 - 0.25 * std::min(risen * 3, 1.f), 1.1, 0.05}, planks(kWood));
+    const float open = std::min(risen * 3, 1.f), width = 0.6f - 0.25f * open;
+    const Model leaf = half.at({0.6, 0, 0.16}).roll(-105 * open);
+    leaf.box({-0.3, 0, 0}, {width, 1.1, 0.05}, planks(kWood));
+    // Iron straps and a pull ring, so that the shut hatch reads as a door and not as a deck.
+    for (const float y : {-0.34f, 0.34f}) leaf.box({-0.3, y, 0.05}, {width, 0.09, 0.015}, gunBands(g));
+    leaf.ring({-0.3 - width / 2 + 0.09, 0, 0.07}, 0.055f, 0.018f, gunBands(g));
   }
   const float height = 1.25f + 0.07f * g.level;
   const Model mast = m.up((risen - 1) * (height + 0.4f));

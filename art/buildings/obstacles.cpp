@@ -109,12 +109,21 @@ void lostChest(const Model& m, const Grade&) {
   m.halo({0, 0.4, 0.5}, 0.5f, rgba(0xfff0a0, 0.35f));
 }
 
+// Where a troop fell: a fresh mound before a carved headstone on its footing, with grass and flowers about it.
 Bitmap paintTombstone() {
+  constexpr Rgba kGraveStone = 0xc8ccd6;
   const Model m;
-  m.egg({0, 0.14, 0}, {0.24, 0.32, 0.08}, speckled(0x9c7a48));
-  m.at({0, -0.14, 0}).turn(-20).slab({}, archOutline(0.42f, 0.56f), 0.14f, 0xc4c8d0);
-  m.at({0, -0.14, 0.33}).turn(-20).slab({0, 0.07, 0}, starOutline(4, 0.12f, 0.045f), 0.02f, flat(0x70768a));
-  flower(m.at({0.2, 0.15, 0}), 0.14f, 0.08f, kCanvas);
+  m.egg({0.02, 0.16, 0}, {0.25, 0.33, 0.09}, speckled(0x9c7a48));
+  const Model stone = m.at({0, -0.15, 0}).turn(-20);
+  stone.box({0, 0, 0}, {0.54, 0.24, 0.07}, speckled(kGraveStone.darker(0.2f)));
+  stone.slab({0, 0, 0.07}, archOutline(0.44f, 0.58f), 0.13f, speckled(kGraveStone, 0.12f));
+  stone.slab({0, 0.07, 0.1}, archOutline(0.34f, 0.47f), 0.012f, flat(kGraveStone.lighter(0.25f)));
+  stone.slab({0, 0.08, 0.39}, starOutline(5, 0.1f, 0.045f), 0.02f, flat(0x6a7290));
+  for (int i = 0; i < 3; ++i) stone.block({-0.1 + 0.1 * i, 0.08, 0.2}, {0.06, 0.01, 0.012}, flat(0x8a90a4));
+  flower(m.at({0.22, 0.18, 0}), 0.14f, 0.08f, kCanvas);
+  flower(m.at({-0.2, 0.26, 0}), 0.11f, 0.065f, 0xf6a0c8);
+  m.rock({0.3, -0.2, 0.04}, {0.08, 0.07, 0.06}, kRock, 3);
+  for (const float x : {-0.3f, 0.32f}) tuft(m.at({x, 0.0, 0}));
   return paintOnMap(m);
 }
 

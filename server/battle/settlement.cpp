@@ -4,6 +4,7 @@
 #include <set>
 
 #include "config/tables/battle.h"
+#include "foundation/script_error.h"
 #include "logic/battle/spoils.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
@@ -128,6 +129,20 @@ void bury(Player& defender, const std::vector<TombTally>& tombs) {
   }
 }
 
+BattleReportReply replayOf(const Raid& raid) {
+  return {FLAG_REQUEST_BATTLE_REPORT_SUCC, raid.gold, raid.elixir, raid.battle};
+}
+
+// Packing may make a replay larger rather than smaller, so it is measured as it will travel.
+bool canBeSent(const BattleReportReply& replay) {
+  try {
+    toPayload(encode(replay));
+    return true;
+  } catch (const ScriptError&) {
+    return false;
+  }
+}
+
 // Returns the change that was made: nobody has fewer than no trophies.
 int changeCups(Player& player, int change) {
   change = std::max(change, -player.cups);
@@ -151,10 +166,12 @@ battleRecord logEntryOf(const Raid& raid, const Player& attacker, const ReplaySi
                      .damagePercent = report.percent,
                      .star = report.stars,
                      .canReplay = 1};
+  // The client names each kind once. Were one named again and again, the logs would outgrow their packets.
+  std::map<std::pair<int, int>, int> sent;  // Count by type and level.
   for (const UnitTally& units : report.attackerUnits) {
-    if (global::armyConfig(units.unit_type, units.unit_lv))
-      entry.sendArmies.push_back({units.unit_type, units.unit_lv, units.unit_count});
+    if (global::armyConfig(units.unit_type, units.unit_lv)) sent[{units.unit_type, units.unit_lv}] += units.unit_count;
   }
+  for (const auto& [kind, count] : sent) entry.sendArmies.push_back({kind.first, kind.second, count});
   for (const Hero& hero : attacker.heroes) {
     if (std::ranges::count(report.attackerHeroes, hero.belonging, &HeroTally::BelongType) > 0) {
       entry.sendHeros.push_back(heroRecord(attacker, hero));
@@ -226,9 +243,16 @@ void settle(Exchange& exchange, Raid& raid) {
   }
 }
 
+void takeLog(Raid& raid, std::vector<replayAction> actions) {
+  BattleReportReply replay = replayOf(raid);
+  replay.battle.actions = std::move(actions);
+  refuseUnless(canBeSent(replay), "the log is too long to be replayed");
+  raid.battle.actions = std::move(replay.battle.actions);
+}
+
 void keepReplay(Exchange& exchange, const Raid& raid) {
   if (raid.stageId != 0) return;
-  const BattleReportReply replay{FLAG_REQUEST_BATTLE_REPORT_SUCC, raid.gold, raid.elixir, raid.battle};
+  const BattleReportReply replay = replayOf(raid);
   for (const int playerId : {raid.attackerId(), raid.defenderId()})
     exchange.store().saveReplay(playerId, raid.logTime, replay);
 }

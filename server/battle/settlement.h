@@ -9,6 +9,8 @@ bool isUnderAttack(Exchange& exchange, int playerId);
 
 // Books the raid's latest report. Whatever it claims beyond what the battle held is left out.
 void settle(Exchange& exchange, Raid& raid);
+// Takes the client's log of the raid's actions. One that would not go back in a replay, with its village, is refused.
+void takeLog(Raid& raid, std::vector<replayAction> actions);
 // Puts the raid's actions, as they are now, behind its log entries.
 void keepReplay(Exchange& exchange, const Raid& raid);
 

@@ -38,7 +38,7 @@ void onInterim(Exchange& exchange, const BattleTempDataRequest& request) {
   refuseUnless(signerOf(exchange, raid).interim(request.summary, {}).verifyCode == request.verifyCode,
                "the code is wrong");
   takeReport(raid, request.summary);
-  raid.battle.actions = request.actions;
+  takeLog(raid, request.actions);
   exchange.store().save(raid);
 }
 
@@ -58,7 +58,7 @@ void onResult(Exchange& exchange, const BattleResultRequest& request) {
 void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (raid && raid->isSettled) {
-    raid->battle.actions = request.actions;
+    takeLog(*raid, request.actions);
     keepReplay(exchange, *raid);
   }
   exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});

@@ -25,6 +25,7 @@
 #include "config/tables/tutorial_steps.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
+#include "foundation/constants/stars.h"
 #include "foundation/keyword_filter.h"
 #include "foundation/log.h"
 #include "foundation/platform_facts.h"
@@ -102,6 +103,8 @@ TEST_P(GameData, HoldsTheRowsThatCodeNames) {
   expectRange(mine_townhall_config(), 1, kTopTownHall);
   expectRange(upexp(), 1, global::town_level_limit_hero(kTopTownHall).value());
   expectRange(single_battle_config(), 1, 50);
+  expectRange(practice_config(), 1, 4);
+  for (int halo = 1; halo <= 3; ++halo) EXPECT_TRUE(global::getHaloConfigByTypeAndLevel(halo, 1)) << halo;
   EXPECT_EQ(getArmyConfig(HIDDEN_PYLON_ARMY_TYPE, 1).id, getBuildingConfig(TESLA_TOWER_TYPE, 1).army_id);
   EXPECT_EQ(damageFloor(), 50);
 }
@@ -305,6 +308,64 @@ TEST_P(GameData, ChainsLeadSomewhere) {
     for (const GuideBattleHero& hero : battle.atkHeros) hero_config().at(hero.config_id);
     for (const GuideBattleHero& hero : battle.heros) hero_config().at(hero.config_id);
   }
+}
+
+// What the simulation and the screens take for granted about the content.
+TEST_P(GameData, FollowsTheRulesThatTheGameAssumes) {
+  std::map<BuildingKind, std::set<int>> subTypesOfKind;
+  for (const BuildingRow& row : buildings()) {
+    SCOPED_TRACE(row.id);
+    subTypesOfKind[row.type].insert(row.sub_type);
+    // Building rows and their bodies stay clear of the troop and spell rows.
+    for (const int id : {row.id, row.id + 30000}) {
+      EXPECT_FALSE(id > 20000 && id < 21000) << id;
+      EXPECT_FALSE(id > 30300 && id < 30700) << id;
+    }
+    if (row.army_id == 0 || !row.place) continue;
+    const double reach = army_config().at(row.army_id).attack_range * 2 + row.place->w;
+    EXPECT_EQ(reach, std::floor(reach));
+    EXPECT_TRUE(reach >= 1 && reach <= 40) << reach;
+  }
+  // The campaign's stand-in for the town hall earns its star too.
+  EXPECT_EQ(subTypesOfKind[BUILDING_TYPE_TOWN_HALL], (std::set<int>{TOWNHALL_TYPE, GOBLIN_MAIN_BUILDING_TYPE}));
+  EXPECT_EQ(getBuildingConfig(TOWNHALL_TYPE, 1).max_level, kTopTownHall);
+  for (int subType = STONE1_TYPE; subType <= TRUNK7_TYPE; ++subType) {
+    EXPECT_EQ(getBuildingConfig(subType, 1).type, BUILDING_TYPE_OBSTACLES) << subType;
+  }
+  for (int subType = FIRE_TORCH; subType <= BARBARIAN_STONE; ++subType) {
+    EXPECT_EQ(getBuildingConfig(subType, 1).type, BUILDING_TYPE_DECOS) << subType;
+  }
+  EXPECT_EQ(subTypesOfKind[BUILDING_TYPE_TRAPS].size(), 7U);
+  buildings().at(buildingRowId(ALLIANCE_CASTLE_TYPE, 0));
+
+  // The dark elixir buildings and the elixir buildings are never offered by a town-hall level.
+  for (int level = 1; level < kTopTownHall; ++level) {
+    for (const calc::Allowance& added : calc::calcNewBuilding(level, level + 1)) {
+      const int subType = buildings().at(added.buildingId).sub_type;
+      EXPECT_THAT(subType, testing::Not(testing::AnyOf(ELIXIRCOLLECTOR_TYPE, ELIXIRSTROAGE_TYPE,
+                                                       DARKELIXIRCOLLECTOR_TYPE, DARKELIXIRCOLLECTORSTORAGE_TYPE)));
+    }
+  }
+
+  for (const int id : {7, 11, 18, 19, 20, 21, 22, 90, 92, 93, 109, 110, 117, 118, 119, 120, 121, 133}) {
+    const GoodsRow& goods = goods_config().at(id);
+    EXPECT_TRUE(!goods.name.empty() && goods.overlay_num > 0) << id;
+  }
+
+  for (const ArmyRow& row : army_config()) {
+    if (row.type_id == ARMY_HEALER || row.type_id == ARMY_SPELL_CURE) {
+      EXPECT_LT(row.damage, 0) << row.id;
+    }
+  }
+  for (const StarRow& star : star_luck_config()) {
+    if (star.effect && star.effect->effectType == STAR_EFFECT_DAMAGE_SPEED) {
+      EXPECT_LT(star.effect->effectRatio, 0) << star.id;
+    }
+  }
+  EXPECT_TRUE(star_luck_config().at(kMisfortuneStarId).name.size());
+  EXPECT_EQ(repair_talk().size(), 16);
+  EXPECT_EQ(active_value_config().size(), 18);
+  sound_effect().at(76);
 }
 
 TEST_P(GameData, EveryRandomNameWouldBeAccepted) {

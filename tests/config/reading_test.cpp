@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 
 #include "config/prepare.h"
 #include "config/reading/json.h"
 #include "config/reading/list_text.h"
+#include "config/tables/achievements.h"
 #include "config/tables/activities.h"
 #include "config/tables/army.h"
 #include "config/tables/battle.h"
@@ -84,8 +86,20 @@ TEST(Editions, FollowTheChannelAndKeepEarlierRowsAlive) {
   const std::string fireworks = reward_config().at(2).name;
   const std::string firstLine = repair_talk().front().str;
   const ShopRow& rations = shop().at(604);
+  // The tables that both editions name twice keep the regional wording in the regional edition.
+  const auto twiceNamed = [] {
+    return std::tuple(active_value_config().front().taskContent, limited_box().front().name, name_config().lastname,
+                      single_battle_config().front().name, talk().army_home);
+  };
+  const auto standardTwiceNamed = twiceNamed();
   for (const int channel : {7, 8}) {
     const ScopedPlatformFacts facts({.channel = channel});
+    const auto regionalTwiceNamed = twiceNamed();
+    EXPECT_NE(std::get<0>(regionalTwiceNamed), std::get<0>(standardTwiceNamed));
+    EXPECT_NE(std::get<1>(regionalTwiceNamed), std::get<1>(standardTwiceNamed));
+    EXPECT_NE(std::get<2>(regionalTwiceNamed), std::get<2>(standardTwiceNamed));
+    EXPECT_NE(std::get<3>(regionalTwiceNamed), std::get<3>(standardTwiceNamed));
+    EXPECT_NE(std::get<4>(regionalTwiceNamed), std::get<4>(standardTwiceNamed));
     EXPECT_NE(reward_config().at(1).name, standard.name);
     EXPECT_EQ(reward_config().at(1).goods_list, standard.goods_list);
     EXPECT_EQ(reward_config().at(2).name, fireworks);

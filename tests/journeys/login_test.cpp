@@ -59,6 +59,24 @@ TEST(Login, ARegisteredAccountEntersWithoutTypingAndItsPasswordIsInNoFile) {
     EXPECT_THAT(readWholeFile(file.path()).value_or(""), Not(HasSubstr(Journey::kPassword))) << file.path();
 }
 
+// Runs only where a session bus offers an unlocked keyring, as under dbus-run-session with the keyring daemon.
+TEST(Login, TheDesktopKeyringKeepsThePasswordAcrossRuns) {
+  const std::string probe = testing::TempDir() + "keyring-probe";
+  makeKeyringStore(probe)->setPassword("probe");
+  if (makeKeyringStore(probe)->password() != "probe") GTEST_SKIP() << "no keyring answers here";
+  makeKeyringStore(probe)->setPassword("");
+
+  Journey game({.keyring = true});
+  rememberTester(game);
+  game.tap(text("enter_game"));
+  game.waitForVillage();
+  EXPECT_EQ(global::g_mainPlayer.playerId_, game.serverPlayer().id);
+  EXPECT_THAT(game.log.text(), Not(HasSubstr(Journey::kPassword)));
+  for (const auto& file : std::filesystem::recursive_directory_iterator(game.home()))
+    EXPECT_THAT(readWholeFile(file.path()).value_or(""), Not(HasSubstr(Journey::kPassword))) << file.path();
+  credentials().setPassword("");
+}
+
 TEST(Login, WithoutAKeyringThePasswordIsAskedFor) {
   Journey game;
   game.login();

@@ -1,12 +1,15 @@
 // Clients that misbehave harm nobody else.
 #include <regex>
 
+#include "foundation/constants/units.h"
 #include "foundation/random.h"
+#include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "platform/net/http.h"
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "server/game/game.h"
 #include "server/game/routes.h"
@@ -75,6 +78,69 @@ TEST_F(Hostile, BadFramesAndEarlyRequestsEndOnlyTheirOwnConnection) {
   server->takeRefusals();
   comeHome();
   EXPECT_THAT(scenes.steps, ElementsAre("open"));
+}
+
+// A log is kept to be sent again with its village, so one that would leave no room for the village is turned down,
+// and the battle keeps the log that it had.
+TEST_F(Hostile, ALogTooLongToBeReplayedIsTurnedDown) {
+  begin(Preset::kStarter);
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  RawClient raider = stranger();
+  raider.enter("raider");
+  raider.send(TestBattleRequest{"Bob"});
+  const auto sign = raider.await<BattleSignPush>();
+  ASSERT_TRUE(raider.await<TestBattleReply>());
+  const BattleSigner signer{sign->sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                            util::MD5String};
+  // As long as a request may be, so that only the village does not fit.
+  constexpr std::size_t kStepBytes = 14, kPointBytes = 8;
+  const replayAction step{.type = C2S_UPDATE_TARGET, .path = std::vector<Point>(1000)};
+  std::vector<replayAction> longLog(523, step);
+  const std::size_t room = kMaxPayloadSize - sizeof(PacketId) - encode(signer.interim({}, longLog)).body.size();
+  longLog.push_back(step);
+  longLog.back().path.resize((room - kStepBytes) / kPointBytes);
+
+  raider.send(signer.interim({}, longLog));
+  raider.send(signer.result({}));
+  EXPECT_EQ(raider.await<BattleResultReply>()->result, FLAG_CHECK_BATTLE_SUCC);
+  raider.send(BattleCheckRequest{longLog});
+  EXPECT_EQ(raider.await<BattleCheckReply>()->result, FLAG_CHECK_BATTLE_FAIL);
+  raider.send(BattleRecordsRequest{});
+  const auto log = raider.await<AttackLogPush>();
+  ASSERT_THAT(log->records, testing::SizeIs(1));
+  raider.send(BattleReportRequest{log->records[0].time});
+  const auto replay = raider.await<BattleReportReply>();
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->result, FLAG_REQUEST_BATTLE_REPORT_SUCC);
+  EXPECT_THAT(replay->battle.actions, testing::IsEmpty());
+  EXPECT_THAT(server->takeRefusals(), testing::SizeIs(2));
+  comeHome();
+}
+
+// Each kind of troop is listed once, however often a report names it, or the logs would outgrow their frames.
+TEST_F(Hostile, ALogEntryListsEachKindOfTroopOnce) {
+  constexpr int kRaids = 14;
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  RawClient raider = stranger();
+  raider.enter("raider");
+  BattleSummary report;
+  report.attackerUnits.assign(std::numeric_limits<std::uint16_t>::max(), UnitTally{ARMY_BARBARIAN, 1, 0});
+  report.attackerUnits.front().unit_count = 1;
+  report.attackerUnits.back().unit_count = 2;
+  for (int raid = 0; raid < kRaids; ++raid) {
+    raider.send(TestBattleRequest{"Bob"});
+    const auto sign = raider.await<BattleSignPush>();
+    ASSERT_TRUE(raider.await<TestBattleReply>());
+    const BattleSigner signer{sign->sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                              util::MD5String};
+    raider.send(signer.result(report));
+    ASSERT_EQ(raider.await<BattleResultReply>()->result, FLAG_CHECK_BATTLE_SUCC);
+  }
+  raider.send(BattleRecordsRequest{});
+  const auto log = raider.await<AttackLogPush>();
+  ASSERT_THAT(log->records, testing::SizeIs(kRaids));
+  EXPECT_THAT(log->records[0].sendArmies, ElementsAre(testing::FieldsAre(ARMY_BARBARIAN, 1, 3, testing::_)));
+  EXPECT_EQ(logIn("bob"), FLAG_ENTER_SUCC);
 }
 
 TEST_F(Hostile, ASecondLoginKicksTheFirstAndARaidedPlayerWaits) {

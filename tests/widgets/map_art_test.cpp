@@ -1,6 +1,9 @@
 // The baker reads the tables by itself; these hold its pictures against the game's reading of them.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include "config/tables/army.h"
 #include "config/tables/buildings.h"
 #include "config/tables/shop.h"
@@ -24,6 +27,23 @@ TEST(MapArt, EveryBuildingRowHasItsLayersInOneSizeItsLawnAndItsRuin) {
     EXPECT_TRUE(frames.find(fmt::format("grass_{}_{}.png", row.width, row.height)));
     const ArmyRow* army = config::army_config().find(row.army_id);
     EXPECT_TRUE(!army || army->destroy_effect.empty() || frames.find(army->destroy_effect + ".png"));
+  }
+}
+
+TEST(MapArt, NoTwoKindsOfBuildingShareAPictureAndNoneIsBlank) {
+  BakedEngine game;
+  FrameCache& frames = engine().frames();
+  // Equal pictures share their place on a page, so a kind drawn like another shows as a shared place.
+  std::map<std::tuple<const Texture*, double, double>, std::pair<BuildingKind, std::string>> owners;
+  for (const BuildingRow& row : config::buildings()) {
+    for (const FrameRef& frame : frames.framesOf("ui/building/" + row.res_path)) {
+      if (!frame->name.starts_with(row.res + "/")) continue;
+      SCOPED_TRACE(frame->name);
+      EXPECT_GT(frame->content.width * frame->content.height, 0);
+      const auto [owner, added] =
+          owners.try_emplace({frame->texture.get(), frame->pixels.x, frame->pixels.y}, row.type, frame->name);
+      EXPECT_TRUE(added || owner->second.first == row.type) << "drawn as " << owner->second.second;
+    }
   }
 }
 

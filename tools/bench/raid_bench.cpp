@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "config/tables/buildings.h"
 #include "server/world/sample_raid.h"
 
 namespace stockade {
@@ -47,6 +48,10 @@ void measure(benchmark::State& state, const std::vector<server::SampleRaid>& sam
   state.counters["times_real_time"] = played / total;
   state.counters["tick_us"] = total.count() / ticks;
   state.counters["worst_tick_ms"] = std::ranges::max(leastByFrame).count() / 1000;
+  state.counters["walls"] =
+      static_cast<double>(std::ranges::count_if(samples.front().battle.buildingsData, [](const ObjDataPtr& record) {
+        return config::buildings().at(record->buildingId).sub_type == WALL_TYPE;
+      }));
 }
 
 std::vector<server::SampleRaid> samplesFor(const benchmark::State& state) {

@@ -79,6 +79,8 @@ void GameDriver::restartClient() {
   settings.home = options.home / "client";
 
   client_.reset();
+  // A keyring in memory stands for one that survives the program; the desktop's is asked afresh, as by a new run.
+  if (options.keyring) keyring_ = makeKeyringStore(UserFolders::make(settings.home).documents);
   client_ = std::make_unique<Client>(std::move(settings), Devices{.credentials = keyring_},
                                      options.inWindow ? Client::Display::Window : Client::Display::OffScreen);
   playChannel();

@@ -22,6 +22,7 @@ struct GameOptions {
   std::filesystem::path home;         // Keeps both sides' files and the time. Empty for a folder that goes at the end.
   std::string services;               // Of a server in another process.
   bool inWindow = false;
+  bool keyring = false;  // The desktop's keyring in place of one in memory; it must be unlocked.
 };
 
 namespace detail {

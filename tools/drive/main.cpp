@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   app.add_option("--services", options.services, "Plays against this server, not its own")->type_name("URL");
   app.add_option("--set", options.settings, "Changes a setting")->type_name("KEY=VALUE");
   app.add_flag("--window", options.inWindow, "Open a real window, which takes real input during \"watch\"");
+  app.add_flag("--keyring", options.keyring, "Keep the password in the desktop's keyring");
   CLI11_PARSE(app, argc, argv);
   options.preset = server::presetNamed(preset).value();
   options.regional = edition == "vi";
