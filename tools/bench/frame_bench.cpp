@@ -314,6 +314,7 @@ void openScreens(benchmark::State& state) {
   const std::vector<ScreenCase> cases = homeScreens();
   std::map<std::string, double> first;
   double worst = 0, total = 0;
+  double worstOwn = 0;  // Making the screen and its first frame, without drawing.
   std::array<double, 3> parts{};
   double steady =
       0;  // A later frame of the open screen, for comparison.  // Making the screen, its first frame, and drawing that.
@@ -334,6 +335,7 @@ void openScreens(benchmark::State& state) {
       require(shown, "no screen opened for {}", screen.name);
       first.try_emplace(screen.name, took);
       worst = std::max(worst, took);
+      worstOwn = std::max(worstOwn, making + stepping);
       total += took;
       ++opened;
       steady += millisecondsOf([&] {
@@ -348,6 +350,7 @@ void openScreens(benchmark::State& state) {
   state.SetIterationTime(total / 1000);
   for (const auto& [name, took] : first) state.counters[name + "_ms"] = took;
   state.counters["worst_ms"] = worst;
+  state.counters["worst_own_ms"] = worstOwn;
   state.counters["mean_ms"] = total / opened;
   state.counters["mean_make_ms"] = parts[0] / opened;
   state.counters["mean_step_ms"] = parts[1] / opened;
