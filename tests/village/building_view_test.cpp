@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "config/text.h"
-#include "foundation/constants/board.h"
 #include "foundation/time_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "session/player/player.h"
@@ -10,6 +9,7 @@
 #include "session/village/repairs.h"
 #include "tests/support/village/test_village.h"
 #include "village/view_model/army_buildings.h"
+#include "village/view_model/hud_edge.h"
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/controls/progress.h"
 
@@ -152,10 +152,12 @@ TEST_F(BuildingView, BarsFitTheirBuildingShowTheirStartAndKeepClearOfTheHud) {
   ASSERT_EQ(cannon.shownSigns().size(), 3u);
   const Node& map = *land.infoNode().parent();
   const double scale = map.toWorld({0, 1}).y - map.toWorld({0, 0}).y;
-  const double rise = kArtBoard.height - 110 - highest();
+  const double rise = kArtBoard.height - 20 - highest();
   land.infoNode().setPosition(land.infoNode().position() + Point{0, rise / scale});
   cannon.resetTipsPosition();
-  EXPECT_LE(highest(), kArtBoard.height - 130);
+  for (const Node* sign : cannon.shownSigns()) {
+    EXPECT_LE(sign->worldBounds().top(), hudBottomAt(sign->worldBounds().center().x) + 0.5);
+  }
 }
 
 TEST_F(BuildingView, GunsWallsAndWorkshopsShowTheRightPicture) {

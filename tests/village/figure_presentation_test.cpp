@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "foundation/constants/board.h"
 #include "logic/battle/battlefield.h"
 #include "logic/objects/logic_message.h"
 #include "server/world/sample_raid.h"
@@ -160,6 +161,18 @@ TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {
   EXPECT_EQ(land().selection().selectedHero(), &hero.obj());
   EXPECT_THAT(texts(), SizeIs(3));
   play(3.1);
+  EXPECT_THAT(texts(), ElementsAre("Ann", "1"));
+
+  // Walked under the player's plates at the top left, the name tag goes rather than leave a scrap of it between them.
+  Node& figures = *const_cast<Node*>(figure.parent());
+  const Point home = figures.position();
+  const Point scale = figures.parent()->toWorld({1, 1}) - figures.parent()->toWorld({0, 0});
+  const Point away = Point{120, kArtBoard.height - 70} - figure.toWorld(figure.size().at(0.5, 0.73));
+  figures.setPosition(home + Point{away.x / scale.x, away.y / scale.y});
+  play(0.1);
+  EXPECT_THAT(texts(), IsEmpty());
+  figures.setPosition(home);
+  play(0.1);
   EXPECT_THAT(texts(), ElementsAre("Ann", "1"));
 }
 

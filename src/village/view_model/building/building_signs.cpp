@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "config/text.h"
-#include "foundation/constants/board.h"
 #include "foundation/constants/world.h"
 #include "foundation/script_error.h"
 #include "foundation/time_tools.h"
 #include "session/village/repairs.h"
+#include "village/view_model/hud_edge.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/progress.h"
 
@@ -22,16 +22,9 @@ constexpr double kTimeSize = 16;
 constexpr double kIconWidth = 46;
 constexpr double kLift = 30;         // Of the lowest sign above the footprint's top corner.
 constexpr double kStationLift = 72;  // Clear of the name of the hero who rests there.
-// How far down from the top of the board the HUD's counters and banners reach; the purse on the right goes deeper.
-constexpr double kHudBand = 132;
-constexpr double kPurseBand = 190;
-constexpr double kPurseLeft = 740;
-
-double hudBottomAt(double x) { return kArtBoard.height - (x > kPurseLeft ? kPurseBand : kHudBand); }
 
 constexpr double kTipSize = 20;
 constexpr Color kTipColor{251, 226, 146};
-
 bool blockedByRepairs(bool ofRepair) { return !ofRepair && !global::g_repairBuildingData.empty(); }
 
 std::string levelText(const BuildingRow& row) { return fmt::format("{}: {}", text("vm_building_t_level"), row.level); }
