@@ -9,7 +9,7 @@
 #include "session/village/repairs.h"
 #include "tests/support/village/test_village.h"
 #include "village/view_model/army_buildings.h"
-#include "village/view_model/hud_edge.h"
+#include "village/view_model/sign_room.h"
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/controls/progress.h"
 

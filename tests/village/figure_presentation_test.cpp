@@ -10,6 +10,7 @@
 #include "village/presentation/game_character.h"
 #include "village/presentation/game_hero.h"
 #include "village/presentation/game_state_control.h"
+#include "village/view_model/vm_building.h"
 #include "village/view_model/vm_move_npc.h"
 
 namespace stockade {
@@ -147,6 +148,32 @@ TEST_F(FigurePresentation, AHeroIsRevivedUnderItsOwnIdAndStaysWhenItFallsForGood
   play(40);
   EXPECT_TRUE(hero().view().getSpriteNode().shown());
   EXPECT_THAT(texts(), IsEmpty());
+}
+
+TEST_F(FigurePresentation, ABuildingsBubbleStepsAsideForAPassingHerosName) {
+  const int hallId = put(TOWNHALL_TYPE, 1, {25, 25}).id;
+  tHero record = heroOf(config::hero_config().front());
+  record.HeroBuildingId = put(HERO_STATION, 0, {20, 20}).id;
+  global::homeData.tHeros = {record};
+  showHome();
+  CGameHero& hero = *land().control().GetMyHero();
+  hero.view().ShowNameAndLevel("Ann", 1);
+  obj(hallId).buildingView().addFullTips("Idle");
+  play(0.5);
+  ASSERT_TRUE(shows("Idle"));
+
+  // The hero walks where it will, so the building comes to it: its bubble over the hero's name.
+  Node& site = *find("Idle")->parent()->parent();
+  const Point home = site.position();
+  const Point scale = site.parent()->toWorld({1, 1}) - site.parent()->toWorld({0, 0});
+  const Point onto = find("Ann")->worldBounds().center() - find("Idle")->worldBounds().center();
+  site.setPosition(home + Point{onto.x / scale.x, onto.y / scale.y});
+  play(0.1);
+  EXPECT_FALSE(shows("Idle"));
+  EXPECT_TRUE(shows("Ann"));
+  site.setPosition(home);
+  play(0.1);
+  EXPECT_TRUE(shows("Idle"));
 }
 
 TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {

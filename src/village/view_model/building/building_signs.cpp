@@ -7,7 +7,7 @@
 #include "foundation/script_error.h"
 #include "foundation/time_tools.h"
 #include "session/village/repairs.h"
-#include "village/view_model/hud_edge.h"
+#include "village/view_model/sign_room.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/progress.h"
 

@@ -4,7 +4,7 @@
 
 #include "config/tables/chatter.h"
 #include "foundation/random.h"
-#include "village/view_model/hud_edge.h"
+#include "village/view_model/sign_room.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/numbers.h"
 #include "widgets/controls/sprites.h"
@@ -79,7 +79,8 @@ void UnitSigns::ShowNameAndLevel(std::optional<std::string_view> name, std::opti
   if (isGone()) return;
   if (!badge_) {
     const Size size = figure_.size();
-    m_oNameLabel = figure_.add(label("", 20), size.at(0.5, 0.73) - Point{20, 0}, anchor::kBottomLeft, kSignZ);
+    m_oNameLabel =
+        figure_.add(label("", 20), size.at(0.5, 0.73) - Point{20, 0}, anchor::kBottomLeft, kSignZ, kHeroNameTag);
     badge_ = figure_.add(sprite("hero_level.png"), size.at(0.5, 0.72) - Point{35, 1}, anchor::kRight, kSignZ + 1);
     m_oLevelLabel = badge_->add(createIBMLable("", 22), badge_->size().at(0.5, 0.45));
     clearOfHud_ = figure_.everyFrame([this] { keepClearOfHud(); });
