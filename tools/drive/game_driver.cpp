@@ -43,10 +43,13 @@ Holdings holdings() {
   return held;
 }
 
-std::string describe(const Holdings& held) {
-  std::string text = fmt::format("{} gems;", held.gems);
-  for (const auto& [id, row, x, y] : held.buildings) text += fmt::format(" {}:{}@{},{}", id, row, x, y);
-  return text;
+// The buildings of one that the other lacks, as id:row@x,y.
+std::string buildingsOnlyIn(const Holdings& one, const Holdings& other) {
+  std::vector<std::tuple<int, int, int, int>> only;
+  std::ranges::set_difference(one.buildings, other.buildings, std::back_inserter(only));
+  std::string text;
+  for (const auto& [id, row, x, y] : only) text += fmt::format(" {}:{}@{},{}", id, row, x, y);
+  return text.empty() ? " none" : text;
 }
 
 GameOptions withHome(GameOptions options) {
@@ -217,8 +220,9 @@ void GameDriver::soak(std::uint32_t seed, int count) {
   login(channelUser_);
   play(1);
   const Holdings shown = holdings();
-  require(shown == held, "seed {}: a new login shows {}\nwhere the client held {}", seed, describe(shown),
-          describe(held));
+  require(shown == held,
+          "seed {}: a new login shows {} gems where the client held {}; buildings only after it:{}; only before it:{}",
+          seed, shown.gems, held.gems, buildingsOnlyIn(shown, held), buildingsOnlyIn(held, shown));
 }
 
 void GameDriver::waitForVillage() {
