@@ -36,16 +36,19 @@ TEST(BadFiles, DamagedOrUnwritableStoresGiveWayToEmptyOnes) {
       game.login();
       buildings = land_t::homeLand()->objects().buildings().size();
     }
-    // The preferences and the player's own store.
+    // The preferences, the player's own store and the remembered account.
     const std::vector<fs::path> stores = storesIn(home / "client");
     ASSERT_EQ(stores.size(), 2U);
     for (const fs::path& store : stores) {
       for (const char* companion : {"-wal", "-shm"}) removeFile(store.string() + companion);
+    }
+    for (const fs::path& file : {stores[0], stores[1], home / "client/lastUser.info"}) {
+      ASSERT_TRUE(fs::exists(file)) << file;
       if (isDamaged) {
-        ASSERT_TRUE(writeWholeFile(store, std::string(8192, '\x7f')));
+        ASSERT_TRUE(writeWholeFile(file, std::string(8192, '\x7f') + '\0' + "\n\xff"));
       } else {
-        fs::remove(store);
-        fs::create_directory(store);
+        fs::remove(file);
+        fs::create_directory(file);
       }
     }
 
