@@ -216,8 +216,13 @@ void GameDriver::soak(std::uint32_t seed, int count) {
   }
   play(1);
   const Holdings held = holdings();
+  // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
+  const std::string heldAccount = account();
   restartClient();
-  login(channelUser_);
+  tap(text("enter_game"));
+  waitForVillage();
+  require(account() == heldAccount, "seed {}: a new run logs in as {} where the client held {}", seed, account(),
+          heldAccount);
   play(1);
   const Holdings shown = holdings();
   require(shown == held,
