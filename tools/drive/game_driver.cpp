@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/client.h"
+#include "foundation/log.h"
 #include "foundation/text_tools.h"
 #include "platform/device/bridge.h"
 #include "platform/storage/credentials.h"
@@ -225,6 +226,9 @@ void GameDriver::soak(std::uint32_t seed, int count) {
           heldAccount);
   play(1);
   const Holdings shown = holdings();
+  if (const std::vector<std::string> missing = takeMissing(); !missing.empty()) {
+    fail("seed {}: a new login misses {}", seed, missing.front());
+  }
   require(shown == held,
           "seed {}: a new login shows {} gems where the client held {}; buildings only after it:{}; only before it:{}",
           seed, shown.gems, held.gems, buildingsOnlyIn(shown, held), buildingsOnlyIn(held, shown));
