@@ -68,7 +68,24 @@ TEST_F(DriverTest, FailsAtTheFirstBadLineOrScriptError) {
   EXPECT_THAT([&] { run("frames 10"); }, ThrowsMessage<ScriptError>(HasSubstr("broken timer")));
 }
 
-TEST_F(DriverTest, TheGallerySurvivesAMonkey) { run("monkey 1 500"); }
+TEST_F(DriverTest, TheGallerySurvivesAMonkey) {
+  driver.allowDeadEnds();
+  run("monkey 1 500");
+}
+
+TEST_F(DriverTest, TheMonkeyStopsAtADeadEnd) {
+  // A screen whose one button does nothing, and one that takes no touches at all.
+  auto stuck = make<Scene>();
+  auto button = make<Button>(Size{200, 80});
+  button->add(make<Label>("Nowhere", TextStyle{.size = 20}), button->size().center());
+  stuck->add(std::move(button), {512, 384});
+  gallery.replaceScene(std::move(stuck));
+  EXPECT_THAT([&] { run("monkey 2 1000"); }, ThrowsMessage<ScriptError>(HasSubstr("no touch leaves it")));
+
+  gallery.replaceScene(make<Gallery>());
+  gallery.input().setEnabled(false);
+  EXPECT_THAT([&] { run("monkey 2 1000"); }, ThrowsMessage<ScriptError>(HasSubstr("touches are off")));
+}
 
 }  // namespace
 }  // namespace stockade

@@ -63,6 +63,7 @@ class PhotoPicker : public testing::Test, WindowServices {
   void copyToClipboard(const std::string&) override {}
   void showMessageBox(const std::string&, const std::string&) override {}
   bool saveSquarePicture(const std::string& source, const std::string&, int) override { return source == "picture"; }
+  bool isPicture(const std::string&) override { return true; }
 
   static void drop(const std::string& path) {
     Listeners<FileDropListener>::notify(&FileDropListener::onFileDropped, path);

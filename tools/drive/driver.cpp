@@ -7,6 +7,7 @@
 #include "engine/controls/edit_box.h"
 #include "engine/engine.h"
 #include "engine/graphics/image.h"
+#include "foundation/log.h"
 #include "tools/sight/sight.h"
 
 namespace stockade {
@@ -17,7 +18,25 @@ constexpr int kRestFrames = 20;
 // A thing that never stops moving is tapped after this many frames all the same.
 constexpr int kSettleFrames = 45;
 
+// After so many moves on one screen the monkey tries every way out of it.
+constexpr int kStuckMoves = 150;
+
 int framesIn(double seconds) { return static_cast<int>(std::ceil(seconds / kFrameSeconds - kTimeSlack)); }
+
+std::vector<Sighting> tappables() {
+  std::vector<Sighting> things = lookAround();
+  std::erase_if(things, [](const Sighting& each) {
+    return !each.tappable || (each.kind != Sighting::Kind::Button && each.kind != Sighting::Kind::Field);
+  });
+  return things;
+}
+
+// What tells one screen from another: the scene, and what on it can be tapped.
+std::string screenName() {
+  std::string name = sceneName();
+  for (const Sighting& each : tappables()) name += fmt::format("|{}", each.name);
+  return name;
+}
 
 }  // namespace
 
@@ -143,13 +162,13 @@ void Driver::monkey(std::uint32_t seed, int count) {
   const auto below = [&](std::size_t limit) { return static_cast<int>(random() % limit); };
   const auto anywhere = [&] { return Point{kBoard.width * below(1000) / 1000, kBoard.height * below(1000) / 1000}; };
   const auto onButton = [&] {
-    std::vector<Sighting> buttons = lookAround();
-    std::erase_if(buttons, [](const Sighting& each) {
-      return !each.tappable || (each.kind != Sighting::Kind::Button && each.kind != Sighting::Kind::Field);
-    });
+    const std::vector<Sighting> buttons = tappables();
     return buttons.empty() ? anywhere() : flipped(buttons[below(buttons.size())].area.center());
   };
 
+  std::string screen = screenName();
+  int movesOnScreen = 0;
+  double touchesOnAt = clock_.steadySeconds();
   for (int move = 0; move < count; ++move) {
     const int choice = below(100);
     const Point at = choice < 45 ? onButton() : anywhere();
@@ -169,7 +188,37 @@ void Driver::monkey(std::uint32_t seed, int count) {
       frames(below(60));
     }
     frames(below(6));
+
+    const std::vector<std::string> missing = takeMissing();
+    if (!missing.empty()) fail("move {} of seed {}: missing {}", move, seed, missing.front());
+    if (!engine().input().enabled()) {
+      require(clock_.steadySeconds() - touchesOnAt < kPatience,
+              "move {} of seed {}: a dead end, touches are off; in sight: {}", move, seed, describeScene());
+      continue;
+    }
+    touchesOnAt = clock_.steadySeconds();
+    if (std::string now = screenName(); now != screen) {
+      screen = std::move(now);
+      movesOnScreen = 0;
+    } else if (++movesOnScreen >= kStuckMoves && !deadEndsAllowed_) {
+      require(leaves(screen), "move {} of seed {}: a dead end, no touch leaves it; in sight: {}", move, seed,
+              describeScene());
+      screen = screenName();
+      movesOnScreen = 0;
+    }
   }
+}
+
+bool Driver::leaves(const std::string& screen) {
+  press(Key::Back);
+  frames(kSettleFrames);
+  if (screenName() != screen) return true;
+  for (const Sighting& each : tappables()) {
+    tap(flipped(each.area.center()));
+    frames(kSettleFrames);
+    if (screenName() != screen) return true;
+  }
+  return false;
 }
 
 void Driver::shot(const std::filesystem::path& file) {

@@ -30,6 +30,8 @@ class Driver {
   void beforeEachFrame(std::function<void()> hook) { hooks_.push_back(std::move(hook)); }
   // For tests of the game's own error handling: errors are no longer failures.
   void allowErrors() { errorsAllowed_ = true; }
+  // For a scene that is meant to be the only one, such as the gallery: the monkey no longer looks for a way out.
+  void allowDeadEnds() { deadEndsAllowed_ = true; }
 
   void frames(int count);
   // Runs the frames of so many seconds.
@@ -56,7 +58,9 @@ class Driver {
   // Taps an edit box and types over what it holds. The boxes in sight count from 1, in the order of drawing.
   void fill(int box, std::string_view text);
   void press(Key key);
-  // Random touches, drags, keys and waits; the same for the same seed.
+  // Random touches, drags, keys and waits; the same for the same seed. It fails on a missing text, picture or sound,
+  // and at a dead end: touches off for longer than the patience, or a screen that neither the back key nor any of its
+  // buttons leaves once the monkey has stayed on it for a while.
   void monkey(std::uint32_t seed, int count);
 
   void shot(const std::filesystem::path& file);
@@ -64,12 +68,15 @@ class Driver {
  private:
   void beginFrame();
   void check();
+  // Tries the back key and then each button in sight, until the screen is another.
+  bool leaves(const std::string& screen);
 
   VirtualClock& clock_;
   std::vector<std::function<void()>> hooks_;
   std::vector<std::string> errors_;
   ErrorHandler gameHandler_;
   bool errorsAllowed_ = false;
+  bool deadEndsAllowed_ = false;
 };
 
 }  // namespace stockade

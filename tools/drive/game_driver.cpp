@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/client.h"
+#include "foundation/log.h"
 #include "foundation/text_tools.h"
 #include "platform/device/bridge.h"
 #include "platform/storage/credentials.h"
@@ -14,6 +15,8 @@
 #include "session/account/account.h"
 #include "session/player/player.h"
 #include "tools/drive/commands.h"
+#include "tools/sight/sight.h"
+#include "village/land/land.h"
 
 namespace stockade {
 namespace {
@@ -22,6 +25,33 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kRegionalChannel = 7;
+// Of a hundred moves each, after the monkey, to find the way home.
+constexpr int kRoundsHome = 20;
+
+// What a new login must show again.
+struct Holdings {
+  std::vector<std::tuple<int, int, int, int>> buildings;  // Id, row, tile.
+  int gems = 0;
+  bool operator==(const Holdings&) const = default;
+};
+
+Holdings holdings() {
+  Holdings held{.gems = global::g_mainPlayer.gem_};
+  for (const auto& [id, object] : land_t::homeLand()->objects().buildings()) {
+    held.buildings.emplace_back(id, object->data().buildingId, object->data().x, object->data().y);
+  }
+  std::ranges::sort(held.buildings);
+  return held;
+}
+
+// The buildings of one that the other lacks, as id:row@x,y.
+std::string buildingsOnlyIn(const Holdings& one, const Holdings& other) {
+  std::vector<std::tuple<int, int, int, int>> only;
+  std::ranges::set_difference(one.buildings, other.buildings, std::back_inserter(only));
+  std::string text;
+  for (const auto& [id, row, x, y] : only) text += fmt::format(" {}:{}@{},{}", id, row, x, y);
+  return text.empty() ? " none" : text;
+}
 
 GameOptions withHome(GameOptions options) {
   if (!options.home.empty()) return options;
@@ -170,6 +200,40 @@ void GameDriver::loginWithOwnAccount(const std::string& name) {
   submit();
 }
 
+bool GameDriver::isAtHome() const {
+  land_t* land = land_t::homeLand();
+  return sceneAs<ui_home_t>() && land && !land->selection().isBuying() && !land->selection().isConfirmBuy &&
+         engine().input().enabled();
+}
+
+void GameDriver::soak(std::uint32_t seed, int count) {
+  monkey(seed, count);
+  for (int round = 1; !isAtHome(); ++round) {
+    require(round <= kRoundsHome, "seed {}: the village does not come back after the monkey; in sight: {}", seed,
+            describeScene());
+    press(Key::Back);
+    frames(60);
+    if (!isAtHome()) monkey(seed + round, 100);
+  }
+  play(1);
+  const Holdings held = holdings();
+  // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
+  const std::string heldAccount = account();
+  restartClient();
+  tap(text("enter_game"));
+  waitForVillage();
+  require(account() == heldAccount, "seed {}: a new run logs in as {} where the client held {}", seed, account(),
+          heldAccount);
+  play(1);
+  const Holdings shown = holdings();
+  if (const std::vector<std::string> missing = takeMissing(); !missing.empty()) {
+    fail("seed {}: a new login misses {}", seed, missing.front());
+  }
+  require(shown == held,
+          "seed {}: a new login shows {} gems where the client held {}; buildings only after it:{}; only before it:{}",
+          seed, shown.gems, held.gems, buildingsOnlyIn(shown, held), buildingsOnlyIn(held, shown));
+}
+
 void GameDriver::waitForVillage() {
   waitUntil("the village", [] { return sceneAs<ui_home_t>() && engine().input().enabled(); });
 }
@@ -183,6 +247,7 @@ void GameDriver::defineCommands(Commands& commands) {
   commands.define("drag-tile X1 Y1 X2 Y2",
                   [=, this](const Arguments& given) { dragTile(tileOf(given, 0), tileOf(given, 2)); });
   commands.define("select SUBTYPE", [this](const Arguments& given) { selectBuilding(given.integer(0)); });
+  commands.define("monkey SEED COUNT", [this](const Arguments& given) { soak(given.integer(0), given.integer(1)); });
   commands.define("restart", [this](const Arguments&) { restartClient(); });
   commands.define("stop-server", [this](const Arguments&) { stopServer(); });
   commands.define("start-server", [this](const Arguments&) { startServer(); });

@@ -59,6 +59,10 @@ class GameDriver : private detail::GameGround, public Driver {
   // Taps a building of that sub type, the first by id or a later one, until its action bar is up. Answers its id.
   int selectBuilding(int subType, int index = 0);
 
+  // The monkey, followed by more of it until the player's own village shows; then a new run of the client must log in
+  // as the same account and show the same buildings where they stood, and the same gems.
+  void soak(std::uint32_t seed, int count);
+
   // The next run of the program, with the same home and keyring.
   void restartClient();
   // The server comes back on the same ports, with what it had stored.
@@ -82,6 +86,8 @@ class GameDriver : private detail::GameGround, public Driver {
   void waitForOtherProcess();
   void playChannel();
   void loginWithOwnAccount(const std::string& name);
+  // In the player's own village, touches on, and nothing being bought.
+  bool isAtHome() const;
 
   server::ServerOptions serverOptions_;
   std::unique_ptr<server::LocalServer> server_;

@@ -23,4 +23,6 @@ bool DesktopServices::saveSquarePicture(const std::string& source, const std::st
   return image && side > 0 && writeImageFile(squareThumbnail(*image, side), target);
 }
 
+bool DesktopServices::isPicture(const std::string& file) { return readImageFile(file).has_value(); }
+
 }  // namespace stockade

@@ -14,6 +14,7 @@ class DesktopServices final : public WindowServices {
   void copyToClipboard(const std::string& text) override;
   void showMessageBox(const std::string& text, const std::string& title) override;
   bool saveSquarePicture(const std::string& source, const std::string& target, int side) override;
+  bool isPicture(const std::string& file) override;
 
  private:
   bool offScreen_;

@@ -15,6 +15,8 @@ class WindowServices {
   // Saves the middle square of the picture `source`, `side` pixels wide, in the format of `target`'s extension
   // (".png" or ".jpg"). False when the source is no picture.
   virtual bool saveSquarePicture(const std::string& source, const std::string& target, int side) = 0;
+  // Whether the file holds a picture that can be shown.
+  virtual bool isPicture(const std::string& file) = 0;
 };
 
 // The engine tells these listeners of each file that is dropped on the window.

@@ -45,6 +45,8 @@ void PhotoImage::sendPhotoImage(const std::string& url, const std::string& path)
 
 void PhotoImage::downPhotoImage(const std::string& url, const std::string& path) {
   downloadFile(url, path, lifetime_.guard([this, path](bool ok) {
+    // A server may answer with something else than a picture; kept, it would stand for the photo for good.
+    ok = ok && Listeners<WindowServices>::ask(true, &WindowServices::isPicture, path);
     report(ok ? PhotoEvent::Downloaded : PhotoEvent::DownloadFailed, path);
   }));
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/log.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text_tools.h"
 #include "platform/services/version2.h"
@@ -19,6 +20,8 @@ constexpr std::string_view kNameKey = "global.g_mainPlayer.userName_";
 constexpr std::string_view kOldPasswordKey = "global.g_mainPlayer.userPwd_";
 
 constexpr std::size_t kShortestRemembered = 2;
+// As registration allows.
+constexpr std::size_t kLongestName = 16;
 
 // One channel also keeps the name in a file of its own.
 bool usesAccountFile() { return CUR_GAME_PLATFORM == 1; }
@@ -35,6 +38,12 @@ std::string readAccountFile() {
   std::vector<std::string> lines = tools::split(readWholeFile(accountFile()).value_or(""), "\n");
   for (std::string& line : lines) {
     if (line.ends_with('\r')) line.pop_back();
+  }
+  // A damaged file would otherwise fill the login screen with its bytes.
+  if (const std::string& name = lines[0]; name.size() > kLongestName || !tools::checkAccPwdValid(name)) {
+    cclog("{} holds no account; it is forgotten", accountFile());
+    removeFile(accountFile());
+    return "";
   }
   if (lines.size() > 1 && !lines[1].empty()) {
     credentials().setPassword(lines[1]);

@@ -33,6 +33,7 @@
 namespace stockade {
 namespace {
 
+using namespace std::string_literals;
 using global::g_mainPlayer;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -171,6 +172,21 @@ TEST(RememberedAccount, APasswordInEitherOldPlaceMovesToTheKeyring) {
   restoreAccount();
   EXPECT_EQ(resmng::g_acc + ":" + game.platform.keyring->password(), "bob:second-secret");
   EXPECT_FALSE(anyFileHolds(userFolders().writable, "-secret"));
+}
+
+TEST(RememberedAccount, ADamagedAccountFileIsForgotten) {
+  TestSession game;
+  preferences().set("global.g_mainPlayer.userName_", "ann");
+  game.platform.keyring->setPassword("kept-secret");
+  for (const std::string& damaged : {std::string(8192, '\x7f') + "\nlost-secret\n",
+                                     "b\xff"
+                                     "b\n"s,
+                                     "bob the builder\n"s}) {
+    writeWholeFile(userFolders().writable + "lastUser.info", damaged);
+    restoreAccount();
+    EXPECT_EQ(g_mainPlayer.userName_ + ":" + g_mainPlayer.userPwd_, "ann:kept-secret");
+    EXPECT_FALSE(readWholeFile(userFolders().writable + "lastUser.info"));
+  }
 }
 
 TEST(LoginPushes, SomeSavedTutorialStepsResumeAtTheNext) {
