@@ -24,6 +24,7 @@ constexpr int kGoldRefill = 100;  // An offer of the shop's wealth page, for gem
 // Longer than the idle limit, after which even a village that waits for nothing says that the line is gone.
 constexpr double kLongestSilence = 330;
 constexpr int kMostDialogs = 4;
+constexpr std::string_view kClose = "home_icon_2/close.png";
 
 // A step of a flow that a lost line interrupts: what it taps may be gone, or hidden under the dialog.
 using Flow = std::function<void(Journey&)>;
@@ -42,6 +43,7 @@ void search(Journey& game) {
 }
 
 const Case kCases[] = {
+    {"registration", Preset::kLate, [](Journey&) {}, [](Journey& game) { game.login(); }},
     {"login", Preset::kLate,
      [](Journey& game) {
        game.login();
@@ -131,13 +133,19 @@ std::optional<std::string> dialogButton(const Journey& game) {
 }
 
 bool isVillageReady() { return sceneName() == "ui_home_t" && engine().input().enabled(); }
+// Where a failed first attempt leads, and where a retry without an account stays.
+bool isLoginScreen() {
+  const std::string scene = sceneName();
+  return (scene == "ui_first_login_t" || scene == "ui_user_login_t" || scene == "ui_user_reg_t") &&
+         engine().input().enabled();
+}
 
-// Plays on without a touch until a connection dialog shows, or until the village is ready if that may end the wait.
-// Fails when neither comes.
+// Plays on without a touch until a connection dialog shows, or until the village or a login screen is ready if that
+// may end the wait. Fails when none comes.
 std::optional<std::string> awaitDialog(Journey& game, bool orVillage) {
   for (double waited = 0; waited < kLongestSilence; waited += 1) {
     if (auto button = dialogButton(game)) return button;
-    if (orVillage && isVillageReady()) return std::nullopt;
+    if (orVillage && (isVillageReady() || isLoginScreen())) return std::nullopt;
     game.play(1);
   }
   fail("no dialog tells of the lost line; in sight: {}", describeScene());
@@ -160,6 +168,15 @@ void expectRecovery(Journey& game, bool resumes) {
     ASSERT_LE(dialogs, kMostDialogs) << "the dialogs do not end; in sight: " << describeScene();
     game.tap(*button);
     button = awaitDialog(game, true);
+    if (!button && isLoginScreen()) {
+      // Back to the first screen, from which the driver logs in.
+      for (int back = 0; sceneName() != "ui_first_login_t" && back < kMostDialogs; ++back) {
+        game.tap(kClose);
+        game.frames(2);
+      }
+      game.login();
+      button = awaitDialog(game, true);
+    }
   }
   EXPECT_EQ(clientBooks(), serverBooks(game.serverPlayer()));
 }
@@ -191,7 +208,11 @@ TEST_P(Faults, AfterEachPacketTheDialogLeadsBackToTheServersVillage) {
     if (fault == Fault::kCut) game.server().cutAfter(after);
     if (fault == Fault::kStall) game.server().stallAfter(after);
     playThrough(game, flow.play);
-    expectRecovery(game, fault == Fault::kStall);
+    try {
+      expectRecovery(game, fault == Fault::kStall);
+    } catch (const ScriptError& error) {
+      ADD_FAILURE() << error.what();
+    }
     if (testing::Test::HasFailure()) return;
   }
 }
