@@ -25,13 +25,14 @@ Material gunBands(const Grade& g) {
 }
 float gunSize(const Grade& g) { return 1.12f + 0.04f * static_cast<int>(g.tier); }
 
-// Gives the yard around the deck. Posts, and then caps on them, tell the levels of one tier apart.
+// Gives the yard around the deck. Capped posts mark the later levels of a tier, and the last level of all, so that
+// no level looks plainer than the one before it.
 Model emplacement(const Model& m, const Grade& g, int sides) {
   const Model yard = plinth(m, 2.6f, g);
   const Model deck = drum(yard, sides == 4 ? 1.2f : 0.95f, kDeck - kPlinthHeight, g, sides);
   deck.cylinder({}, 0.66f, 0.03f, planks(kDarkWood));
   deck.ring({}, 0.68f, 0.045f, gunBands(g));
-  if (g.level % 2 == 0) {
+  if (g.rung > 0 || g.top) {
     for (const Model& corner : yard.corners(0.98f)) {
       corner.taper({}, {0.32, 0.32, 0.26}, {0.25, 0.25}, g.tier == kTimber ? Material(kDarkWood) : g.masonry);
       corner.taper({0, 0, 0.26}, {0.3, 0.3, 0.13}, {0.08, 0.08}, gunBands(g));

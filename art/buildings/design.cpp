@@ -132,8 +132,14 @@ std::map<std::string, Design>& designsByName() {
 Model wholeBuilding(const std::string& name, int level) { return Building(designsByName().at(name), level).whole(); }
 
 Grade Design::grade(int level) const {
-  const int climbed = std::clamp(level - 1, 0, levels - 1) * (lastTier - firstTier);
-  return Grade::of(level, static_cast<Tier>(firstTier + (climbed + (levels - 1) / 3) / std::max(levels - 1, 1)));
+  const auto tierAt = [this](int at) {
+    const int climbed = std::clamp(at - 1, 0, levels - 1) * (lastTier - firstTier);
+    return static_cast<Tier>(firstTier + (climbed + (levels - 1) / 3) / std::max(levels - 1, 1));
+  };
+  Grade grade = Grade::of(level, tierAt(level));
+  for (int below = level - 1; below >= 1 && tierAt(below) == grade.tier; --below) ++grade.rung;
+  grade.top = level >= levels;
+  return grade;
 }
 
 void addBuildings(Catalog& catalog, const std::vector<Design>& designs) {

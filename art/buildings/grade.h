@@ -32,6 +32,8 @@ struct Grade {
   Material trim;    // Bands, frames and finials.
   Material paving;
   Rgba gem;
+  int rung = 0;      // Levels below this one in the same tier.
+  bool top = false;  // The kind's last level.
 
   static Grade of(int level, Tier tier);
 

@@ -96,6 +96,9 @@ class CLogicVillage final : public CBaseScene, public CTicker {
   std::optional<WayToTarget> FindNearTarget(Point from, Point to, FindType type, bool useWeights) {
     return m_oGripMap->FindNearTarget(from, to, type, useWeights);
   }
+  int WalkingSteps(Point from, Point to, bool useWeights, int fewerThan) {
+    return m_oGripMap->WalkingSteps(from, to, useWeights, fewerThan);
+  }
   std::optional<GridCell> BreakerFindNearTarget(Point from, Point to, FindType type, bool useWeights) {
     return m_oGripMap->BreakerFindNearTarget(from, to, type, useWeights);
   }

@@ -442,6 +442,8 @@ TEST_F(RaidEnd, AStageLeftBeforeAnyDropCostsWhatTheServerTook) {
   game.waitForVillage();
   EXPECT_EQ(ticketsInBag(), game.serverPlayer().bag[kTicket]);
   EXPECT_EQ(g_mainPlayer.restCount_, game.serverPlayer().staminaUsed);
+  // Nor is it left for the result of a later battle that the attack screen did not start, such as the arena's.
+  EXPECT_EQ(global::sendRequestTypeCache, ENTER_TYPE_FREE);
 }
 
 TEST_F(RaidEnd, WhenTheDaysGemPaymentsAreUsedUpAStageOffersVip) {
@@ -458,6 +460,107 @@ TEST_F(RaidEnd, WhenTheDaysGemPaymentsAreUsedUpAStageOffersVip) {
   EXPECT_TRUE(game.shows(text("request_battle_pve_error")));
   EXPECT_EQ(global::sendRequestTypeCache, ENTER_TYPE_FREE);
   EXPECT_FALSE(global::g_request_battle_lock);
+}
+
+TEST_F(RaidEnd, AMultipliedLootIsWhatTheServerGrants) {
+  search();
+  deployEverything(game);
+  waitForResult(game);
+  const int shownGold = readResult().gold;
+  const int goldBefore = stored(COST_GOLD);
+  const int gemsBefore = g_mainPlayer.gem_;
+  const int price = g_mainPlayer.LastDoubleCostGem;
+  ASSERT_GT(shownGold, 0);
+  ASSERT_GE(gemsBefore, price);
+
+  game.tap(text("vip_resource_double_gem", price));
+  game.play(kCountingSeconds);
+  const int multiplied = readResult().gold;
+  EXPECT_GT(multiplied, shownGold);
+  EXPECT_EQ(g_mainPlayer.gem_, gemsBefore - price);
+  // The raid's own loot reaches the storages on the way home; the offer pays its multiple at once.
+  EXPECT_EQ(stored(COST_GOLD), goldBefore + multiplied);
+  goHome();
+  for (const bool isAfterLogin : {false, true}) {
+    SCOPED_TRACE(isAfterLogin ? "after a new login" : "back home");
+    EXPECT_EQ(stored(COST_GOLD), goldBefore + multiplied);
+    EXPECT_EQ(stored(COST_GOLD), game.serverPlayer().purse.at(COST_GOLD));
+    EXPECT_EQ(stored(COST_ELIXIR), game.serverPlayer().purse.at(COST_ELIXIR));
+    if (!isAfterLogin) game.comeBack();
+  }
+}
+
+// The levy brings the whole loot of the highest stage won with three stars; the late account has won 24.
+TEST_F(RaidEnd, ALevyBringsTheLootOfTheBestStageAndWarnsWhenTheStoragesAreFull) {
+  const CampaignStageRow& best = config::single_battle_config().at(24);
+  const std::string collected = formatText("%s,%s%d,%s%d", text("pve_levy_success"), text("get_gold"), best.init_gold,
+                                           text("get_elixir"), best.init_elixir);
+  const int elixir = stored(COST_ELIXIR);
+  game.tap(text("hud_attack"));
+  game.tap(text("pve_levy"));
+  game.waitFor(collected);
+  EXPECT_EQ(stored(COST_GOLD), gold + best.init_gold);
+  EXPECT_EQ(stored(COST_ELIXIR), elixir + best.init_elixir);
+  EXPECT_EQ(g_mainPlayer.restCount_, stamina::CONSUME_RATIO);
+  EXPECT_TRUE(game.shows(text("ui_attack_home_layer_t_battle_count", 20, 25)));
+  game.tap("home_icon_2/close.png");
+  game.comeBack();
+  EXPECT_EQ(stored(COST_GOLD), gold + best.init_gold);
+  EXPECT_EQ(g_mainPlayer.restCount_, stamina::CONSUME_RATIO);
+
+  // Both storages too full: one warning, gold first, and the levy only after it.
+  const int goldRoom = 100;
+  const int elixirRoom = 200;
+  const ResourceStock goldStock = g_mainPlayer.GetResource(COST_GOLD);
+  const ResourceStock elixirStock = g_mainPlayer.GetResource(COST_ELIXIR);
+  game.editPlayer([&](server::Player& player) {
+    player.purse[COST_GOLD] = goldStock.capacity - goldRoom;
+    player.purse[COST_ELIXIR] = elixirStock.capacity - elixirRoom;
+  });
+  game.comeBack();
+  game.tap(text("hud_attack"));
+  game.tap(text("pve_levy"));
+  const std::string resources =
+      formatText("%s、%d%s", text("ui_buy_tips_gold"), best.init_elixir - elixirRoom, text("ui_buy_tips_elixir"));
+  game.waitFor(text("useBagWarningTips", best.init_gold - goldRoom, resources));
+  leaveShot(game, "levy_warning");
+  EXPECT_EQ(g_mainPlayer.restCount_, stamina::CONSUME_RATIO);
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.waitFor(collected);
+  EXPECT_EQ(stored(COST_GOLD), goldStock.capacity);
+  EXPECT_EQ(g_mainPlayer.restCount_, 2 * stamina::CONSUME_RATIO);
+}
+
+TEST_F(RaidEnd, BoughtStaminaCountsAlikeOnBothSides) {
+  game.editPlayer([](server::Player& player) {
+    player.staminaUsed = 10;
+    player.today.gemPayments = 0;
+  });
+  game.comeBack();
+  const int gems = g_mainPlayer.gem_;
+  game.tap(text("hud_attack"));
+  game.tap("home_icon_2/crossAdd.png");
+  game.tap(text("ui_okCancelLayer_ok"));  // Two gems, the day's first price.
+  game.waitFor(text("add_expeditions_success_tips"));
+  EXPECT_TRUE(game.shows(text("ui_attack_home_layer_t_battle_count", 20, 25)));
+  for (const bool isAfterLogin : {false, true}) {
+    SCOPED_TRACE(isAfterLogin ? "after a new login" : "at once");
+    EXPECT_EQ(g_mainPlayer.restCount_, 5);
+    EXPECT_EQ(g_mainPlayer.gem_, gems - 2);
+    EXPECT_EQ(g_mainPlayer.dailyExtraCount_, 1);
+    if (!isAfterLogin) game.comeBack();
+  }
+}
+
+TEST_F(RaidEnd, ALevyWantsTwentyOneStages) {
+  game.editPlayer([](server::Player& player) { player.stages.resize(20); });
+  game.comeBack();
+  game.server().takeRequests();
+  game.tap(text("hud_attack"));
+  game.tap(text("pve_levy"));
+  game.waitFor(text("pve_condition"));
+  EXPECT_EQ(std::ranges::count(game.server().takeRequests(), C2S_REQUEST_LEVY), 0);
+  EXPECT_EQ(g_mainPlayer.restCount_, 0);
 }
 
 // What the server refuses leaves nothing half done on the client.

@@ -130,5 +130,65 @@ TEST(Grid, NoLineSqueezesBetweenTwoCorners) {
   EXPECT_FALSE(grid.CanLineTo({0.5, 0.5}, {8, 0.5}));
 }
 
+TEST(Grid, KnowsWhichCellsJoinUpAsBlocksComeAndGo) {
+  CellLayer layer(10, 10);
+  for (int i = 3; i <= 7; ++i) {
+    for (const GridCell cell : {GridCell{i, 3}, GridCell{i, 7}, GridCell{3, i}, GridCell{7, i}}) {
+      layer.setBlocked(cell, true);
+    }
+  }
+  layer.setBlocked({1, 0}, true);
+  layer.setBlocked({0, 1}, true);
+  layer.setWeight({5, 5}, 110);
+
+  EXPECT_TRUE(layer.joins({4, 4}, {5, 5})) << "a wall is no bar";
+  EXPECT_FALSE(layer.joins({5, 5}, {9, 9}));
+  EXPECT_FALSE(layer.joins({0, 0}, {1, 1})) << "nobody squeezes between two corners";
+  EXPECT_FALSE(layer.joins({3, 5}, {3, 5})) << "a block joins nothing";
+
+  layer.setBlocked({3, 5}, false);
+  EXPECT_TRUE(layer.joins({5, 5}, {9, 9}));
+  layer.setBlocked({3, 5}, true);
+  EXPECT_FALSE(layer.joins({5, 5}, {9, 9}));
+}
+
+// The count may only be cut short where the full way is no shorter, and a walker whom the goal cannot reach still gets
+// the way to where it comes nearest, however cheap. A way cut short is not kept for later questions either.
+TEST(Grid, CutsShortOnlyTheWaysThatCannotWin) {
+  Random random(11);
+  GridMap reference(20, 20);
+  GridMap grid(20, 20);
+  const auto fillBoth = [&](GridCell low, GridCell high, std::optional<int> weight = {}) {
+    fill(reference, low, high, weight);
+    fill(grid, low, high, weight);
+  };
+  // A yard that nobody outside can enter, with a walker in it.
+  fillBoth({2, 2}, {9, 2});
+  fillBoth({2, 9}, {9, 9});
+  fillBoth({2, 3}, {2, 8});
+  fillBoth({9, 3}, {9, 8});
+  const int fromYard = reference.FindNearTarget({5, 5}, {30, 30}, PF_ASTARNEARBY, true)->steps;
+  EXPECT_EQ(grid.WalkingSteps({5, 5}, {30, 30}, true, fromYard + 1), fromYard);
+
+  for (int i = 0; i < 90; ++i) {
+    const GridCell low{2 * random.between(6, 19), 2 * random.between(0, 19)};
+    fillBoth(low, {low.x + 1, low.y + 1}, i % 3 == 0 ? std::nullopt : std::optional(120));
+  }
+  for (int i = 0; i < 400; ++i) {
+    const Point from{40 * random.real(), 40 * random.real()};
+    const Point to{40 * random.real(), 40 * random.real()};
+    const bool useWeights = i % 4 != 0;
+    const int fewerThan = random.between(0, 60);
+    const int steps = grid.WalkingSteps(from, to, useWeights, fewerThan);
+    const int full = reference.FindNearTarget(from, to, PF_ASTARNEARBY, useWeights)->steps;
+    ASSERT_EQ(grid.FindNearTarget(from, to, PF_ASTARNEARBY, useWeights)->steps, full) << i;
+    if (full < fewerThan) {
+      ASSERT_EQ(steps, full) << i;
+    } else {
+      ASSERT_GE(steps, fewerThan) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace stockade

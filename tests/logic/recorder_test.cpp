@@ -90,6 +90,26 @@ TEST(Recorder, AVillageWithNothingThatCountsHasAShareOfNothing) {
   EXPECT_EQ(field.recorder().outcome(), BattleOutcome{});
 }
 
+// Until the first drop nothing has been counted, so nothing can have been destroyed either.
+TEST(Recorder, AVillageOfHiddenDefencesOrNothingWaitsForTheFirstDrop) {
+  for (const bool hasHiddenTower : {false, true}) {
+    TestField field;
+    field.recorder().SetBattleMode(BATTLE_MODE_PVP);
+    BuildingRow hidden = houseRow(BUILDING_TYPE_DEFENSE, TESLA_TOWER_TYPE);
+    hidden.hidden = true;
+    if (hasHiddenTower) field.build(hidden, {.hp = 100}, {30, 30});
+    field.wall({10, 10});
+    field.ticks(30);
+    EXPECT_FALSE(field.avatar.IsBattleEnd());
+    EXPECT_EQ(field.reports.order, "");
+
+    field.drop(dummyRow(), {1, 1});
+    EXPECT_TRUE(field.avatar.IsBattleEnd());
+    field.avatar.StopCurrentBattle();
+    EXPECT_EQ(field.recorder().outcome().damagePercent, hasHiddenTower ? 100 : 0);
+  }
+}
+
 TEST(Recorder, GivingUpBeforeAnyDropSendsOnlyAnEmptyCheck) {
   TestField field;
   buildVillage(field, 3);

@@ -65,6 +65,25 @@ TEST_F(Works, AVipsUpgradeIsShorterAndHoldsABuilderUntilItEnds) {
   EXPECT_THAT(takeSentIds(), IsEmpty());
 }
 
+// The server counts real time, so after a stall the client's timer catches up at once rather than lag for good.
+TEST_F(Works, AWorkFollowsTheClockPastAStall) {
+  showHome();
+  priceUpgrade({.gold = kGold}, 1001);
+  ASSERT_TRUE(building(cannon).startUpgrade());
+  clock.advance(600);
+  frames(1);
+  EXPECT_NEAR(building(cannon).upgradeLeftTime(), 1001 - 600, 1);
+
+  clock.advance(0.5);
+  play(1);
+  EXPECT_NEAR(building(cannon).upgradeLeftTime(), 1001 - 601, 1);
+  clock.advance(1000);
+  frames(1);
+  EXPECT_FALSE(building(cannon).isBuilding());
+  EXPECT_EQ(obj(cannon).configData->level, 2);
+  EXPECT_EQ(player.builderFree_, 1);
+}
+
 TEST_F(Works, ALevelWithoutTimeIsReachedAtOnce) {
   const objData& wall = put(WALL_TYPE, 1, {10, 10});
   const objData& best = put(WALL_TYPE, 10, {12, 10});

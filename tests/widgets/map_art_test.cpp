@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "config/tables/army.h"
@@ -30,20 +31,27 @@ TEST(MapArt, EveryBuildingRowHasItsLayersInOneSizeItsLawnAndItsRuin) {
   }
 }
 
-TEST(MapArt, NoTwoKindsOfBuildingShareAPictureAndNoneIsBlank) {
+TEST(MapArt, NoTwoKindsOrLevelsOfBuildingLookAlikeAndNoneIsBlank) {
   BakedEngine game;
   FrameCache& frames = engine().frames();
   // Equal pictures share their place on a page, so a kind drawn like another shows as a shared place.
-  std::map<std::tuple<const Texture*, double, double>, std::pair<BuildingKind, std::string>> owners;
+  using Place = std::tuple<const Texture*, double, double>;
+  std::map<Place, std::pair<BuildingKind, std::string>> owners;
+  // And within a kind, every level looks different from the others.
+  std::map<std::pair<BuildingKind, std::set<Place>>, std::string> levels;
   for (const BuildingRow& row : config::buildings()) {
+    std::set<Place> places;
     for (const FrameRef& frame : frames.framesOf("ui/building/" + row.res_path)) {
       if (!frame->name.starts_with(row.res + "/")) continue;
       SCOPED_TRACE(frame->name);
       EXPECT_GT(frame->content.width * frame->content.height, 0);
-      const auto [owner, added] =
-          owners.try_emplace({frame->texture.get(), frame->pixels.x, frame->pixels.y}, row.type, frame->name);
+      const Place place{frame->texture.get(), frame->pixels.x, frame->pixels.y};
+      places.insert(place);
+      const auto [owner, added] = owners.try_emplace(place, row.type, frame->name);
       EXPECT_TRUE(added || owner->second.first == row.type) << "drawn as " << owner->second.second;
     }
+    const auto [level, added] = levels.try_emplace({row.type, places}, row.res);
+    EXPECT_TRUE(added || level->second == row.res) << row.res << " is drawn as " << level->second;
   }
 }
 

@@ -133,8 +133,10 @@ void CBattleRecorder::DamageBuilding(const CLogicBuilding& building) {
   BattleCommitTempData();
 }
 
-// Once only defences that have never shown themselves are left, they count as destroyed.
+// Once only defences that have never shown themselves are left, they count as destroyed. Before the first drop there
+// is no total to count them against, and a village of nothing but such defences must not end the raid before it began.
 void CBattleRecorder::CheckInvisibleBuilding() {
+  if (!IsBattleRecordStarted()) return;
   int hidden = 0;
   for (const BuildingKind kind : kCountedKinds) {
     for (const auto& [id, building] : m_oAvatar.GetVillage().GetBuildingsOf(kind)) {

@@ -115,12 +115,13 @@ CLogicGameObject* CLogicCharacterCombatComponent::nearerOnFoot(std::span<const C
   CLogicGameObject* chosen = nullptr;
   int fewestSteps = kUnreachableSteps;
   for (const Candidate& candidate : candidates) {
-    const std::optional<WayToTarget> way =
-        village().FindNearTarget(m_oOwner.GetSubGridPosition(), candidate.object->GetCenterSubGridPosition(),
-                                 PF_ASTARNEARBY, !m_oOwner.IsCanJump());
-    if (!way || way->steps >= fewestSteps) continue;
+    // A way that would not beat the best so far is not worked out to its end.
+    const int steps =
+        village().WalkingSteps(m_oOwner.GetSubGridPosition(), candidate.object->GetCenterSubGridPosition(),
+                               !m_oOwner.IsCanJump(), fewestSteps);
+    if (steps >= fewestSteps) continue;
     chosen = candidate.object;
-    fewestSteps = way->steps;
+    fewestSteps = steps;
   }
   return chosen;
 }

@@ -15,7 +15,45 @@ GridCell CellLayer::clamp(GridCell cell) const {
 }
 
 void CellLayer::setBlocked(GridCell cell, bool blocked) {
-  if (contains(cell)) setMark(cell, kBlocked, blocked);
+  if (!contains(cell)) return;
+  const int index = indexOf(cell);
+  const bool wasOpen = isOpen(index);
+  setMark(cell, kBlocked, blocked);
+  if (blocked && wasOpen) linksHold_ = false;
+  if (!blocked && !wasOpen && linksHold_) {
+    links_[index] = index;
+    joinNeighbours(index);
+  }
+}
+
+bool CellLayer::joins(GridCell from, GridCell to) const {
+  if (!contains(from) || !contains(to) || !isOpen(indexOf(from)) || !isOpen(indexOf(to))) return false;
+  if (!linksHold_) joinAll();
+  return groupOf(indexOf(from)) == groupOf(indexOf(to));
+}
+
+void CellLayer::joinAll() const {
+  links_.resize(marks_.size());
+  for (int index = 0; index < indexCount(); ++index) links_[index] = index;
+  for (int index = 0; index < indexCount(); ++index) {
+    if (isOpen(index)) joinNeighbours(index);
+  }
+  linksHold_ = true;
+}
+
+// Diagonal steps need a free side as well, so the four sides are enough.
+void CellLayer::joinNeighbours(int index) const {
+  for (const int neighbour : {index - 1, index + 1, index - stride(), index + stride()}) {
+    if (!isOpen(neighbour)) continue;
+    const int mine = groupOf(index);
+    const int theirs = groupOf(neighbour);
+    if (mine != theirs) links_[std::max(mine, theirs)] = std::min(mine, theirs);
+  }
+}
+
+int CellLayer::groupOf(int index) const {
+  while (links_[index] != index) index = links_[index] = links_[links_[index]];
+  return index;
 }
 
 void CellLayer::setWeight(GridCell cell, int weight) {

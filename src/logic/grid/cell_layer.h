@@ -51,6 +51,11 @@ class CellLayer {
   // Changes whenever a cell does.
   int revision() const { return revision_; }
 
+  // Whether a walker can get from one cell to the other round the blocks. Walls are no bar: they cost, but can be
+  // crossed. Cells that open are joined up as they open; one that closes has all cells sorted out again when next
+  // asked.
+  bool joins(GridCell from, GridCell to) const;
+
   // Searches address cells by index. A rim of outside cells surrounds the layer, so every cell has eight neighbours.
   int stride() const { return width_ + 2; }
   int indexCount() const { return static_cast<int>(marks_.size()); }
@@ -60,12 +65,19 @@ class CellLayer {
 
  private:
   void setMark(GridCell cell, Marks mark, bool on);
+  bool isOpen(int index) const { return (marks_[index] & (kBlocked | kOutside)) == 0; }
+  void joinAll() const;
+  void joinNeighbours(int index) const;
+  int groupOf(int index) const;
 
   int width_;
   int height_;
   int revision_ = 0;
   std::vector<Marks> marks_;
   std::vector<int> weights_;
+  // Open cells that join up, as a forest: each cell links to another of its group, and the root to itself.
+  mutable std::vector<int> links_;
+  mutable bool linksHold_ = false;
 };
 
 }  // namespace stockade

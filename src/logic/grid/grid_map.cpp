@@ -58,6 +58,11 @@ std::optional<WayToTarget> GridMap::FindNearTarget(Point from, Point to, FindTyp
   return WayToTarget{route->cost / RouteFinder::kStraightCost, route->firstWall.has_value()};
 }
 
+int GridMap::WalkingSteps(Point from, Point to, bool useWeights, int fewerThan) {
+  const CellRoute* route = finder_.find(from, to, {.wallsWeigh = useWeights}, fewerThan * RouteFinder::kStraightCost);
+  return route ? route->cost / RouteFinder::kStraightCost : fewerThan;
+}
+
 std::optional<GridCell> GridMap::BreakerFindNearTarget(Point from, Point to, FindType type, bool useWeights) {
   const CellRoute* route = findRoute(from, to, type, {.wallsWeigh = useWeights});
   if (!route || !route->firstWall) return std::nullopt;

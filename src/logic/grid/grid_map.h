@@ -57,6 +57,10 @@ class GridMap {
   // How far it is to walk; absent when there is no way.
   std::optional<WayToTarget> FindNearTarget(Point from, Point to, FindType type, bool useWeights);
 
+  // The steps that FindNearTarget with PF_ASTARNEARBY counts, when they are fewer than `fewerThan`; else any count
+  // that is not. A walker that weighs targets against each other asks this, so the way to a farther one is cut short.
+  int WalkingSteps(Point from, Point to, bool useWeights, int fewerThan);
+
   // The tile of the first wall on the way; absent when there is none.
   std::optional<GridCell> BreakerFindNearTarget(Point from, Point to, FindType type, bool useWeights);
 

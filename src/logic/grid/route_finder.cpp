@@ -8,6 +8,8 @@ namespace stockade {
 namespace {
 
 constexpr int kNone = -1;
+// What a search answers when it gives up at its bound.
+constexpr int kGaveUp = -2;
 
 // Makes a walker that stands inside a block leave it by the nearest side.
 constexpr int kInsideBlockCost = 60;
@@ -48,32 +50,40 @@ inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
   newestByTotal_[total] = static_cast<int>(openEntries_.size()) - 1;
 }
 
-const CellRoute& RouteFinder::find(Point from, Point goal, Rules rules) {
+const CellRoute* RouteFinder::find(Point from, Point goal, Rules rules, int bound) {
   const Question question{layer_.revision(), layer_.clamp(cellAt(from)), goal, rules};
   if (const auto known = std::ranges::find(latest_, question, &Answer::question); known != latest_.end()) {
-    return known->route;
+    return &known->route;
   }
-  CellRoute route = solve(question);
+  std::optional<CellRoute> solved = solve(question, bound);
+  if (!solved) return nullptr;
+  CellRoute& route = *solved;
   route.reachesGoal = route.cells.back() == cellAt(goal);
   const auto wall = std::ranges::find_if(route.cells, [&](GridCell cell) { return wallCost(cell, question) > 0; });
   if (wall != route.cells.end()) route.firstWall = wall - route.cells.begin();
-  return (latest_[nextAnswer_++ % latest_.size()] = {question, std::move(route)}).route;
+  return &(latest_[nextAnswer_++ % latest_.size()] = {question, std::move(route)}).route;
 }
 
 // Before it pays for a wall, a search tries every cell on its own side that might be cheaper. Raiders stand in the
 // open and their targets in small yards, so it runs from the goal to the walker. Only a walker that is cut off, or
-// inside a block, needs the other direction.
-CellRoute RouteFinder::solve(const Question& question) {
+// inside a block, needs the other direction. A bound holds only for a walker whom the goal reaches: the way of any
+// other ends where it comes nearest, which may be cheaper.
+std::optional<CellRoute> RouteFinder::solve(const Question& question, int bound) {
   const auto isClosed = [&](GridCell cell) { return question.rules.blocksClose && layer_.isBlocked(cell); };
   const GridCell start = question.start;
   const CellBox goalBox = goalBoxAround(question.goal, question.rules);
 
   if (!isClosed(start)) {
+    bool reachesStart = false;
     beginSearch({start, start}, goalBox.estimateFrom(start));
     forEachCell(goalBox.low, goalBox.high, [&](GridCell cell) {
-      if (!isClosed(cell)) open(layer_.indexOf(cell), cell, wallCost(cell, question), kNone);
+      if (isClosed(cell)) return;
+      open(layer_.indexOf(cell), cell, wallCost(cell, question), kNone);
+      reachesStart = reachesStart || (bound != kNoBound && (!question.rules.blocksClose || layer_.joins(cell, start)));
     });
-    if (search(question) == layer_.indexOf(start)) return trace(layer_.indexOf(start));
+    const int reached = search(question, reachesStart ? bound : kNoBound);
+    if (reached == kGaveUp) return std::nullopt;
+    if (reached == layer_.indexOf(start)) return trace(reached);
   }
 
   beginSearch(goalBox, goalBox.estimateFrom(start));
@@ -105,8 +115,9 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
   openEntries_.clear();
 }
 
-// Answers the index of the first cell reached in the destination, or else of the one nearest to it.
-int RouteFinder::search(const Question& question) {
+// Answers the index of the first cell reached in the destination, or else of the one nearest to it, or kGaveUp when
+// the cheapest estimated total reaches the bound.
+int RouteFinder::search(const Question& question, int bound) {
   const int stride = layer_.stride();
   const CellLayer::Marks avoided = question.rules.avoidedMarks();
   int nearestIndex = kNone;
@@ -117,6 +128,7 @@ int RouteFinder::search(const Question& question) {
       ++total;
       continue;
     }
+    if (leastCost_ + static_cast<int>(total) >= bound) return kGaveUp;
     const OpenEntry here = openEntries_[newestByTotal_[total]];
     newestByTotal_[total] = here.next;
     if (std::exchange(nodes_[here.index].closed, true)) continue;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,7 @@ class RouteFinder {
  public:
   static constexpr int kStraightCost = 10;
   static constexpr int kDiagonalCost = 14;
+  static constexpr int kNoBound = std::numeric_limits<int>::max();
 
   struct Rules {
     bool blocksClose = true;  // Blocked cells cannot be entered.
@@ -39,7 +41,11 @@ class RouteFinder {
   // A goal inside a block is reached from any side of that block. When the goal cannot be reached at all, the route
   // ends as close to it as possible. A walker that starts inside a block or on a wall is let out.
   // The answer is valid until the next search.
-  const CellRoute& find(Point from, Point goal, Rules rules);
+  const CellRoute& find(Point from, Point goal, Rules rules) { return *find(from, goal, rules, kNoBound); }
+
+  // The same, but a search that finds the route to cost at least `bound` may stop there; then it answers nothing.
+  // What it does answer is the very route that find gives.
+  const CellRoute* find(Point from, Point goal, Rules rules, int bound);
 
  private:
   struct CellBox {
@@ -77,12 +83,12 @@ class RouteFinder {
     GridCell cell;
   };
 
-  CellRoute solve(const Question& question);
+  std::optional<CellRoute> solve(const Question& question, int bound);
   CellBox goalBoxAround(Point goal, Rules rules) const;
   int wallCost(GridCell cell, const Question& question) const;
   void beginSearch(CellBox destination, int leastCost);
   void open(int index, GridCell cell, int cost, int parent);
-  int search(const Question& question);
+  int search(const Question& question, int bound = kNoBound);
   CellRoute trace(int index) const;
 
   const CellLayer& layer_;

@@ -8,6 +8,7 @@
 #include "screens/home/home_listeners.h"
 #include "screens/home/purchase.h"
 #include "screens/map/scene_switch.h"
+#include "session/battle/battle_start.h"
 #include "session/battle/battle_state.h"
 #include "session/net/resmng.h"
 #include "session/village/building_requests.h"
@@ -38,7 +39,7 @@ ui_home_t::ui_home_t() : ui_game_layer_base_t(global::homeData.isOther ? VILLAGE
   ani_factory_t::loadAnimationFromFile(g_res_prefix + "effects/gain_resource_effect.plist");
   global::nowSubLayer = nullptr;
   global::isInHome = true;
-  global::g_request_battle_lock = false;
+  gamesvr::forgetRequest();
   g_home = this;
 
   if (land().isOwnHome()) purchase_ = std::make_unique<Purchase>(land());

@@ -64,14 +64,6 @@ std::optional<std::string_view> revengeRefusalKey(int result) {
   }
 }
 
-// No battle comes of the request, so nothing must be booked for it.
-void forgetRequest() {
-  global::g_request_battle_lock = false;
-  global::curRevengeCache.reset();
-  global::sendRequestTypeCache = ENTER_TYPE_FREE;
-  global::isSkipCheckPhysicalPower = false;
-}
-
 // The requester has closed the curtain, and only a village can open it again.
 void goHomeRefused(std::string_view tipKey) {
   showColorTips(text(tipKey));
@@ -139,6 +131,13 @@ void onGetBattleId(const BattleIdReply& reply) { global::battleStamp = reply.bat
 void onReceiveBattleSign(const BattleSignPush& push) { global::strBattleSign = push.sign; }
 
 }  // namespace
+
+void forgetRequest() {
+  global::g_request_battle_lock = false;
+  global::curRevengeCache.reset();
+  global::sendRequestTypeCache = ENTER_TYPE_FREE;
+  global::isSkipCheckPhysicalPower = false;
+}
 
 void onRequestMultiBattle(const OpponentBattle& battle, BattleMode mode, OpponentKind kind) {
   const auto data = std::make_shared<battleData>(unpackOpponentBattle(battle, mode));

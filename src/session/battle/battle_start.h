@@ -26,6 +26,9 @@ enum class OpponentKind {
 
 // Opens the battle scene. A building or troop without a row is a ScriptError, and changes nothing.
 void onRequestMultiBattle(const OpponentBattle& battle, BattleMode mode, OpponentKind kind);
+// Nothing is left to book for the last request: it was refused, or its battle is over, with or without a result
+// screen. The own village that follows brings the server's counters.
+void forgetRequest();
 // Tells the player why an arena challenge was refused. The arena sees to its own lists and screen.
 void onArenaBattleRefused(int result);
 

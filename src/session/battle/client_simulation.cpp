@@ -25,10 +25,7 @@ BattleSigner signer() {
 }
 
 class ClientReports final : public BattleReportSink {
-  void onLootChanged(const BattleLoot& total) override {
-    noteLoot(total);
-    Listeners<LootListener>::notify(&LootListener::onLootChanged, total);
-  }
+  void onLootChanged(const BattleLoot& total) override { noteLoot(total); }
 
   void writeBattleEndDataToGloble(const BattleOutcome& outcome) override {
     global::battleDamagePercent_ = outcome.damagePercent;

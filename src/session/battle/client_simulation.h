@@ -6,15 +6,8 @@
 
 namespace stockade {
 
-// The battle and replay scenes.
-class LootListener {
- public:
-  virtual ~LootListener() = default;
-  // The player record holds the same totals.
-  virtual void onLootChanged(const BattleLoot& total) = 0;
-};
-
-// With these a raid's reports are signed and sent, and its loot and outcome reach the player record and `global`.
+// With these a raid's reports are signed and sent, and its loot and outcome reach the player record and `global`. The
+// loot bar reads the totals from there.
 SimulationServices clientServices(UnitSpawner* spawner = nullptr);
 
 }  // namespace stockade

@@ -124,8 +124,8 @@ void onGetBeInvitedReward(const BeInvitedRewardReply& reply) {
 }
 
 void onGetFriendRebate(const FriendRebateReply& reply) {
-  global::gem_ = g_mainPlayer.gem_ = reply.gems;
   if (reply.result != 0) return showColorTips(text("get_failure"));
+  global::gem_ = g_mainPlayer.gem_ = reply.gems;
   friendsRebatsGems = 0;
   showColorTips(text("get_success"));
   Page::notify(&InvitationListener::onInvitationsChanged);

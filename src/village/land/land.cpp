@@ -36,8 +36,10 @@ land_t::land_t(VillageMode mode, const battleData* battle)
 
   control_ = std::make_unique<CGameStateControl>(*this, mode, battle);
   sessionView_ = std::make_unique<SessionView>(*this);
+  vipView_ = std::make_unique<VipView>(*this);
   listening_.push_back(Listeners<land_t>::add(*this));
   listening_.push_back(Listeners<VillageListener>::add(*sessionView_));
+  listening_.push_back(Listeners<VipListener>::add(*vipView_));
   listening_.push_back(Listeners<EffectStage>::add(*control_));
   ExecuteNewAI();
 }

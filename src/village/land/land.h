@@ -22,6 +22,7 @@ class CGameStateControl;
 class CLogicAvatar;
 class CLogicVillage;
 class VillageListener;
+class VipListener;
 struct battleData;
 
 struct BattleEnding {
@@ -116,6 +117,7 @@ class land_t final : public Node {
   Villagers villagers_{*this};
   std::unique_ptr<CGameStateControl> control_;
   std::unique_ptr<VillageListener> sessionView_;
+  std::unique_ptr<VipListener> vipView_;
   std::vector<Subscription> listening_;
 
   Timer m_oNewAITick;

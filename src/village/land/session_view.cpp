@@ -4,6 +4,7 @@
 #include "logic/village.h"
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
+#include "village/presentation/game_state_control.h"
 
 namespace stockade {
 
@@ -39,5 +40,7 @@ std::vector<StandingHero> SessionView::friendHeroes() const {
 }
 
 void SessionView::onPopulationChanged() { land_.housing().refreshFullTips(); }
+
+void VipView::RefreshHeroStation() { land_.control().RefreshHeroStation(); }
 
 }  // namespace stockade

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "session/listeners/village.h"
+#include "session/vip/vip.h"
 
 namespace stockade {
 
@@ -18,6 +19,17 @@ class SessionView final : public VillageListener {
   std::vector<int> startedBuildings() const override;
   std::vector<StandingHero> friendHeroes() const override;
   void onPopulationChanged() override;
+
+ private:
+  land_t& land_;
+};
+
+// A hero station's look follows its owner's VIP level, which the server may change while the map shows.
+class VipView final : public VipListener {
+ public:
+  explicit VipView(land_t& land) : land_(land) {}
+
+  void RefreshHeroStation() override;
 
  private:
   land_t& land_;

@@ -57,7 +57,7 @@ CGameStateControl& CGameStateControl::Instance() {
 
 void CGameStateControl::Update(double frameTime) {
   if (!m_bStopAIRunloop) {
-    m_oObjectMgr.Tick(frameTime);
+    m_oObjectMgr.Tick(m_oGameLand.isOnWar() ? frameTime : homeClock_.frame(frameTime));
     m_oLogicAvatar.GetTickMgr().TickWithTime();
   }
   projectiles_->Update();

@@ -9,6 +9,7 @@
 #include "logic/village.h"
 #include "village/presentation/game_object.h"
 #include "village/presentation/game_village.h"
+#include "village/presentation/home_clock.h"
 #include "village/presentation/talk_window.h"
 #include "widgets/effects/graphic_object_manager.h"
 
@@ -29,7 +30,7 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   static CGameStateControl& Instance();
 
   // Presentation objects, logic clock, projectiles, the battle's end, shake, effects. The first two stand still once
-  // the battle has stopped.
+  // the battle has stopped. At home the presentation objects get the time the clock has moved (HomeClock).
   void Update(double frameTime);
   // The end is reported with the next frame when either flag is set.
   void StopCurrentBattle(bool timeout = false, bool userStop = false);
@@ -81,6 +82,7 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   std::unique_ptr<CGameClanHeroListMgr> m_oClanHeroListMgr;
   std::unique_ptr<FriendHelp> friendHelp_;
   TalkWindow talkWindow_;
+  HomeClock homeClock_;
 
   bool m_bStopAIRunloop = false;
   bool m_bBattleHasEnd = false;

@@ -4,7 +4,10 @@
 #include "foundation/random.h"
 #include "screens/battle/hud/loot_bar.h"
 #include "session/battle/battle_state.h"
+#include "session/player/player.h"
+#include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
+#include "village/presentation/game_state_control.h"
 
 namespace stockade {
 namespace {
@@ -31,6 +34,13 @@ class LootBar : public testing::Test, protected TestStage {
   void open(const battleData& battle) {
     scene().add(make<ui_battleIconLayer_t>(battle));
     frames(1);
+  }
+  // The map steps the bar's check ten times a second; here nothing does.
+  void playWithChecks(double seconds) {
+    for (double played = 0; played < seconds; played += SecondTicker::kStepSeconds) {
+      CClientAvatar::Instance().GetSecTickMgr().Tick();
+      play(SecondTicker::kStepSeconds);
+    }
   }
 };
 
@@ -61,6 +71,23 @@ TEST_F(LootBar, ARaidShowsGoldAndTrophiesAndACampaignGoldAndElixir) {
   EXPECT_TRUE(shows("2500"));
   EXPECT_TRUE(shows("450"));
   EXPECT_FALSE(shows(text("defeatInfo")));
+}
+
+TEST_F(LootBar, WhatIsTakenGlidesOverAndNeverLeavesLessThanNothing) {
+  FakeVillage home;  // 300 gold of 1000.
+  open(village(BATTLE_MODE_PVP));
+  global::g_mainPlayer.robbedGold_ = 400;
+  playWithChecks(0.1);
+  EXPECT_FALSE(shows("2100"));  // Still on its way.
+  playWithChecks(0.3);
+  EXPECT_TRUE(shows("2100"));
+  EXPECT_TRUE(shows("700"));
+
+  global::g_mainPlayer.robbedGold_ = 3000;
+  playWithChecks(0.5);
+  EXPECT_TRUE(shows("0"));
+  EXPECT_FALSE(shows("-500"));
+  EXPECT_TRUE(shows("1,000"));  // No more than the storages hold.
 }
 
 TEST_F(LootBar, ARobotsPortraitTakesOneDrawAndACampaignNone) {

@@ -49,6 +49,21 @@ TEST_F(Arena, PurchasesAndExchangesApplyWithTheScreenClosed) {
   EXPECT_THAT(game.takeTips(), SizeIs(1));
 }
 
+TEST_F(Arena, AChallengeBoughtWithTooFewGemsCostsNothingButItsCountIsTaken) {
+  struct Dialogs : Listening<DialogListener> {
+    void createIntoShopTips() override { ++shopOffers; }
+    int shopOffers = 0;
+  } dialogs;
+  game.receive(ArenaInfoReply{0, 1, 0, 300});
+  g_mainPlayer.gem_ = 9;  // One short of the second purchase of the day.
+  game.receive(BuyChallengeReply{0, 2});
+  EXPECT_EQ(g_mainPlayer.gem_, 9);
+  EXPECT_EQ(arena::freeTimes, 0);
+  EXPECT_EQ(arena::purchasesNumberToday, 2);
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("add_expeditions_fail_tips")));
+  EXPECT_EQ(dialogs.shopOffers, 1);
+}
+
 TEST_F(Arena, AChallengeRefusedForAChangedRankOffersToReload) {
   struct Screen : Listening<ArenaListener> {
     void doAskUpdateAllData() override { ++offers; }

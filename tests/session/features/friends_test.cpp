@@ -87,8 +87,10 @@ class Invitations : public AtHome {
 
 TEST_F(Invitations, ClaimsChangeTheStateOnlyWhenTheySucceed) {
   receiveData();
-  game.receive(FriendRebateReply{1, 100});
+  const int gems = g_mainPlayer.gem_;
+  game.receive(FriendRebateReply{1, gems + 70});
   EXPECT_EQ(invitations::friendsRebatsGems, 30);
+  EXPECT_EQ(g_mainPlayer.gem_, gems);
   game.receive(FriendRebateReply{0, 130});
   EXPECT_EQ(invitations::friendsRebatsGems, 0);
 

@@ -2,6 +2,7 @@
 
 #include "config/text.h"
 #include "platform/device/message_push.h"
+#include "protocol/vip/vip_packets.h"
 #include "session/player/player.h"
 #include "session/village/heroes.h"
 #include "session/village/home.h"
@@ -127,6 +128,20 @@ TEST_F(HomeMap, EachStationShowsItsOwnersVipLevel) {
   EXPECT_EQ(homeSceneVillage()->friendHeroes().size(), 1u);
 
   showVisit();
+  EXPECT_EQ(obj(own).configData->res, "hero_station_3");
+}
+
+// The VIP data may arrive, or a level be bought, while the village shows.
+TEST_F(HomeMap, TheOwnStationTakesTheLookOfANewVipLevel) {
+  const int own = put(HERO_STATION, 0, {5, 5}).id;
+  putHero(HERO_SELF, own);
+  player.VipLevel = 1;
+  showHome();
+  ASSERT_EQ(obj(own).configData->res, "hero_station_2");
+
+  receive(VipDataReply{.levelCode = 6});
+  EXPECT_EQ(obj(own).configData->res, "hero_station_4");
+  receive(BuyVipReply{.result = FLAG_S2C_BUY_VIP_SUCC, .level = 4});
   EXPECT_EQ(obj(own).configData->res, "hero_station_3");
 }
 

@@ -94,18 +94,19 @@ void CGameBuilding::Tick(double frameTime) {
   if (!land().isOnWar()) stepAtHome(seconds);
 }
 
-// A step is a second, and shorter under a boost.
+// A step is a second, and shorter under a boost, so a frame holds at most one; a frame that carries a stall
+// (HomeClock) runs every step it owes, as the server has.
 void CGameBuilding::stepAtHome(double seconds) {
   if (obj().is(ARMYCAMP_TYPE)) obj().buildingView().updateSoldiersDlg(seconds);
-  const double step = 1 / obj().data().boostSpeed_;
   m_nPassedTime += seconds;
-  if (m_nPassedTime + kTimeSlack < step) return;
-  m_nPassedTime -= step;
-
-  ai_base_t* ai = obj().ai();
-  if (advanceWork(step) || !ai) return;
-  if (isBuilding() && ai->state_ != GetBuildingState()) ai->setState(GetBuildingState());
-  ai->step(step);
+  for (double step = 1 / obj().data().boostSpeed_; m_nPassedTime + kTimeSlack >= step && !m_bIsReleased;
+       step = 1 / obj().data().boostSpeed_) {
+    m_nPassedTime -= step;
+    ai_base_t* ai = obj().ai();
+    if (advanceWork(step) || !ai) continue;
+    if (isBuilding() && ai->state_ != GetBuildingState()) ai->setState(GetBuildingState());
+    ai->step(step);
+  }
 }
 
 void CGameBuilding::GunTo(Point tile, double seconds, bool isCombat) {
