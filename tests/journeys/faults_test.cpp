@@ -24,6 +24,12 @@ constexpr int kGoldRefill = 100;  // An offer of the shop's wealth page, for gem
 // Longer than the idle limit, after which even a village that waits for nothing says that the line is gone.
 constexpr double kLongestSilence = 330;
 constexpr int kMostDialogs = 4;
+// A run costs ten times as much under the sanitizers, so there the fault comes after every fourth packet only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPacketStep = 4;
+#else
+constexpr int kPacketStep = 1;
+#endif
 constexpr std::string_view kClose = "home_icon_2/close.png";
 
 // A step of a flow that a lost line interrupts: what it taps may be gone, or hidden under the dialog.
@@ -204,7 +210,7 @@ TEST_P(Faults, AfterEachPacketTheDialogLeadsBackToTheServersVillage) {
   if (fault == Fault::kStall && flow.waitsWithoutLimit) GTEST_SKIP() << "no dialog tells of a server that is silent";
   const int packets = packetsOf(flow);
   ASSERT_GT(packets, 0);
-  for (int after = 1; after <= packets; ++after) {
+  for (int after = 1; after <= packets; after += kPacketStep) {
     SCOPED_TRACE(fmt::format("after packet {} of {}", after, packets));
     Journey game({.preset = flow.preset});
     flow.prepare(game);
