@@ -82,6 +82,7 @@ int run(int argc, char** argv) {
   Catalog catalog(tree);
   addRecipes(catalog, code);
   addSvgFrames(catalog, tree / "art/svg");
+  catalog.settle();
   order.origin = code.of("baker/packer.h") + code.of("baker/svg_source.h");
   if (list) {
     printFrames(catalog, order.only);

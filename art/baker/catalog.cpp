@@ -1,7 +1,9 @@
 #include "baker/catalog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "baker/files.h"
 
@@ -67,6 +69,11 @@ void SheetRecipe::draw(const std::string& frame, double width, double height,
   });
 }
 
+void SheetRecipe::shrunk(const std::string& frame, std::string sheet, std::string source, double side) const {
+  catalog_->copies_.push_back({product_, frame, FrameRecipe{catalog_->origin(), trimmed_, group_, {}}, std::move(sheet),
+                               std::move(source), side});
+}
+
 SheetRecipe Catalog::sheet(const std::string& name, double scale) {
   Product& product = products_[name];
   if (product.scale != 0 && product.scale != scale) {
@@ -93,6 +100,30 @@ std::string Catalog::read(const std::string& path) {
 }
 
 std::string Catalog::readNames(const std::string& path) const { return readBytes(treeRoot_ + "/" + path); }
+
+void Catalog::settle() {
+  for (Copy& copy : std::exchange(copies_, {})) {
+    const auto sheet = products_.find(copy.sheet);
+    const auto source = sheet == products_.end() ? nullptr : &sheet->second;
+    if (!source || !source->frames.contains(copy.source)) {
+      throw std::runtime_error("the frame \"" + copy.frame + "\" copies \"" + copy.source + "\" of \"" + copy.sheet +
+                               "\", which does not exist");
+    }
+    const FrameRecipe& original = source->frames.at(copy.source);
+    copy.recipe.origin = digestOf(copy.recipe.origin + original.origin + std::to_string(copy.side));
+    copy.recipe.paint = [paint = original.paint, from = source->scale, to = copy.product->scale, side = copy.side] {
+      const Bitmap picture = paint();
+      // Points of the picture to points of the copy, as a screen fits the picture into the square.
+      const double fit = side / (std::max(picture.width, picture.height) / from);
+      Canvas canvas(picture.width / from * fit, picture.height / from * fit, to);
+      canvas.paste(picture, canvas.centre(), fit * to / from);
+      return canvas.bitmap();
+    };
+    if (!copy.product->frames.try_emplace(copy.frame, std::move(copy.recipe)).second) {
+      throw std::runtime_error("the frame \"" + copy.frame + "\" is already in its sheet");
+    }
+  }
+}
 
 Recipe::Recipe(void (*list)(Catalog&), std::source_location where) : list_(list) {
   const std::string path = std::string("/") + where.file_name();

@@ -51,6 +51,9 @@ class SheetRecipe {
   void add(const std::string& frame, std::function<Bitmap()> paint) const;
   // Sizes are in points.
   void draw(const std::string& frame, double width, double height, std::function<void(Canvas&)> paint) const;
+  // A frame of another sheet, shrunk to fit a square of `side` points, so that a screen that shows a few large pictures
+  // small reads one small page. The source may be listed later, by any recipe or SVG file; see Catalog::settle.
+  void shrunk(const std::string& frame, std::string sheet, std::string source, double side) const;
 
  private:
   Catalog* catalog_;
@@ -81,10 +84,24 @@ class Catalog {
   const std::string& treeRoot() const { return treeRoot_; }
   const std::map<std::string, Product>& products() const { return products_; }
 
+  // Makes the frames that copy others, once every source has listed its frames. Throws when a copied frame is missing.
+  void settle();
+
  private:
+  friend class SheetRecipe;
+  struct Copy {
+    Product* product;
+    std::string frame;
+    FrameRecipe recipe;  // Without its painter until settled.
+    std::string sheet;
+    std::string source;
+    double side;
+  };
+
   std::string treeRoot_;
   std::string origin_;
   std::map<std::string, Product> products_;
+  std::vector<Copy> copies_;
 };
 
 // A constant of this type in a .cpp file of art/ makes its function a source:

@@ -95,6 +95,28 @@ TEST_F(BakerTest, FramesKeepTheirOwnPixelsAcrossPages) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(pixelOf("big", numbered("f", i), 499 + 60 * i, 1099), 0xff000001 + i);
 }
 
+TEST_F(BakerTest, ACopyFitsItsSourceIntoItsSquareAndFollowsItsChanges) {
+  const auto catalogWith = [&](uint32_t color) {
+    Catalog catalog(root_);
+    catalog.sheet("small", 1).shrunk("copy.png", "big", "wide.png", 10);
+    catalog.setOrigin(std::to_string(color));  // The source's own file, which has changed with its colour.
+    catalog.sheet("big").draw("wide.png", 40, 20, [color](Canvas& c) { c.rect({}, 40, 20).fill(color); });
+    catalog.settle();
+    return catalog;
+  };
+  EXPECT_EQ(bakeInto("res", catalogWith(0x00ff00)).baked, 2);
+  EXPECT_EQ(frameOf("small", "copy.png")["size"].dump(), "[10,5]");
+  EXPECT_EQ(pixelOf("small", "copy.png", 5, 2), 0xff00ff00);
+
+  EXPECT_EQ(bakeInto("res", catalogWith(0x0000ff)).baked, 2);
+  EXPECT_EQ(pixelOf("small", "copy.png", 5, 2), 0xff0000ff);
+
+  Catalog missing(root_);
+  missing.sheet("small", 1).shrunk("copy.png", "big", "gone.png", 10);
+  EXPECT_THAT([&] { missing.settle(); },
+              testing::ThrowsMessage<std::runtime_error>(HasSubstr("\"copy.png\" copies \"gone.png\" of \"big\"")));
+}
+
 TEST_F(BakerTest, BakesOnlyWhatAChangeReaches) {
   const std::string frames = "<frame picture='{n}.png' each='n=a,b'><use href='#{n}'/></frame>";
   const auto shared = [](const std::string& color) {

@@ -62,6 +62,8 @@ class Socket : public testing::Test {
     socket.init(address, listener.local_endpoint().port());
     EXPECT_TRUE(platform->busy());
     platform.pollUntilIdle();
+    // The client has connected by now, or never will: a failed connection fails the test instead of waiting forever.
+    listener.non_blocking(true);
     return listener.accept();
   }
   void awaitEvents(std::size_t count) {

@@ -106,7 +106,7 @@ TEST(LogFiles, KeepTheLinesOfEarlierRuns) {
 }
 
 // With no session bus there is no keyring: the password lives in memory for the run, and the failure is logged once
-// for each question that reached the keyring.
+// in the run, however many questions reach the keyring.
 TEST(Keyring, WithoutOneThePasswordIsKeptForTheRunOnly) {
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
   const CapturedLog log;
@@ -115,8 +115,10 @@ TEST(Keyring, WithoutOneThePasswordIsKeptForTheRunOnly) {
   store->setPassword("hunter2");
   EXPECT_EQ(store->password(), "hunter2");
   EXPECT_EQ(makeKeyringStore("probe")->password(), "");
-  EXPECT_THAT(log.text(), HasSubstr("kept for this run only"));
-  EXPECT_THAT(log.text(), Not(HasSubstr("hunter2")));
+  const std::string text = log.text();
+  EXPECT_THAT(text, HasSubstr("kept for this run only"));
+  EXPECT_EQ(text.find("kept for this run only"), text.rfind("kept for this run only"));
+  EXPECT_THAT(text, Not(HasSubstr("hunter2")));
 }
 
 }  // namespace

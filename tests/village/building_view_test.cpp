@@ -9,6 +9,7 @@
 #include "session/village/repairs.h"
 #include "tests/support/village/test_village.h"
 #include "village/view_model/army_buildings.h"
+#include "village/view_model/sign_room.h"
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/controls/progress.h"
 
@@ -127,6 +128,36 @@ TEST_F(BuildingView, ProductionKeepsItsBarAndRepairsHoldBackAllButTheirOwn) {
   EXPECT_FALSE(view.createProgressAndTime(10, 1) || view.setTimePercent(1, 10) || view.setTimeAndPercent(1, 0.5));
   EXPECT_THAT(texts(), IsEmpty());
   EXPECT_TRUE(view.createProgressAndTime(10, 1, true));
+}
+
+TEST_F(BuildingView, BarsFitTheirBuildingShowTheirStartAndKeepClearOfTheHud) {
+  const int wallId = put(WALL_TYPE, 1, {10, 10}).id;
+  const int cannonId = put(CANNON_TYPE, 1, {21, 21}).id;
+  land_t& land = showHome();
+  vm_building_t& wall = obj(wallId).buildingView();
+  vm_building_t& cannon = obj(cannonId).buildingView();
+  for (vm_building_t* view : {&wall, &cannon}) ASSERT_TRUE(view->createProgressAndTime(45, 0));
+  EXPECT_LT(wall.progressBar()->width(), cannon.progressBar()->width());
+  EXPECT_GT(wall.progressBar()->fill().worldBounds().width, 0);
+  EXPECT_THAT(cannon.progressLabel()->text(), EndsWith("45s"));
+
+  // Scrolled so that the name of the selected cannon would stand under the counters at the top of the board.
+  cannon.setSelected(true);
+  play(0.1);
+  const auto highest = [&] {
+    double top = 0;
+    for (const Node* sign : cannon.shownSigns()) top = std::max(top, sign->worldBounds().top());
+    return top;
+  };
+  ASSERT_EQ(cannon.shownSigns().size(), 3u);
+  const Node& map = *land.infoNode().parent();
+  const double scale = map.toWorld({0, 1}).y - map.toWorld({0, 0}).y;
+  const double rise = kArtBoard.height - 20 - highest();
+  land.infoNode().setPosition(land.infoNode().position() + Point{0, rise / scale});
+  cannon.resetTipsPosition();
+  for (const Node* sign : cannon.shownSigns()) {
+    EXPECT_LE(sign->worldBounds().top(), hudBottomAt(sign->worldBounds().center().x) + 0.5);
+  }
 }
 
 TEST_F(BuildingView, GunsWallsAndWorkshopsShowTheRightPicture) {

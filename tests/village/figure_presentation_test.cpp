@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "foundation/constants/board.h"
 #include "logic/battle/battlefield.h"
 #include "logic/objects/logic_message.h"
 #include "server/world/sample_raid.h"
@@ -9,6 +10,7 @@
 #include "village/presentation/game_character.h"
 #include "village/presentation/game_hero.h"
 #include "village/presentation/game_state_control.h"
+#include "village/view_model/vm_building.h"
 #include "village/view_model/vm_move_npc.h"
 
 namespace stockade {
@@ -148,6 +150,32 @@ TEST_F(FigurePresentation, AHeroIsRevivedUnderItsOwnIdAndStaysWhenItFallsForGood
   EXPECT_THAT(texts(), IsEmpty());
 }
 
+TEST_F(FigurePresentation, ABuildingsBubbleStepsAsideForAPassingHerosName) {
+  const int hallId = put(TOWNHALL_TYPE, 1, {25, 25}).id;
+  tHero record = heroOf(config::hero_config().front());
+  record.HeroBuildingId = put(HERO_STATION, 0, {20, 20}).id;
+  global::homeData.tHeros = {record};
+  showHome();
+  CGameHero& hero = *land().control().GetMyHero();
+  hero.view().ShowNameAndLevel("Ann", 1);
+  obj(hallId).buildingView().addFullTips("Idle");
+  play(0.5);
+  ASSERT_TRUE(shows("Idle"));
+
+  // The hero walks where it will, so the building comes to it: its bubble over the hero's name.
+  Node& site = *find("Idle")->parent()->parent();
+  const Point home = site.position();
+  const Point scale = site.parent()->toWorld({1, 1}) - site.parent()->toWorld({0, 0});
+  const Point onto = find("Ann")->worldBounds().center() - find("Idle")->worldBounds().center();
+  site.setPosition(home + Point{onto.x / scale.x, onto.y / scale.y});
+  play(0.1);
+  EXPECT_FALSE(shows("Idle"));
+  EXPECT_TRUE(shows("Ann"));
+  site.setPosition(home);
+  play(0.1);
+  EXPECT_TRUE(shows("Idle"));
+}
+
 TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {
   put(TOWNHALL_TYPE, 1, {10, 10});
   tHero record = heroOf(config::hero_config().front());
@@ -160,6 +188,18 @@ TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {
   EXPECT_EQ(land().selection().selectedHero(), &hero.obj());
   EXPECT_THAT(texts(), SizeIs(3));
   play(3.1);
+  EXPECT_THAT(texts(), ElementsAre("Ann", "1"));
+
+  // Walked under the player's plates at the top left, the name tag goes rather than leave a scrap of it between them.
+  Node& figures = *const_cast<Node*>(figure.parent());
+  const Point home = figures.position();
+  const Point scale = figures.parent()->toWorld({1, 1}) - figures.parent()->toWorld({0, 0});
+  const Point away = Point{120, kArtBoard.height - 70} - figure.toWorld(figure.size().at(0.5, 0.73));
+  figures.setPosition(home + Point{away.x / scale.x, away.y / scale.y});
+  play(0.1);
+  EXPECT_THAT(texts(), IsEmpty());
+  figures.setPosition(home);
+  play(0.1);
   EXPECT_THAT(texts(), ElementsAre("Ann", "1"));
 }
 

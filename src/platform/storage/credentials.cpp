@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include <atomic>
+
 #include "foundation/log.h"
 
 namespace stockade {
@@ -9,9 +11,13 @@ namespace {
 
 const SecretSchema kSchema{"stockade.Account", SECRET_SCHEMA_NONE, {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING}}};
 
+// A keyring that fails once, such as one with no session bus, fails for every account and every question alike, so
+// the player is told once a run.
 void logFailure(GError* error) {
   if (!error) return;
-  cclog("the password is kept for this run only, since the keyring failed: {}", error->message);
+  static std::atomic<bool> told = false;
+  if (!told.exchange(true))
+    cclog("the password is kept for this run only, since the keyring failed: {}", error->message);
   g_error_free(error);
 }
 

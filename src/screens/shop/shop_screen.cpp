@@ -20,34 +20,35 @@ struct CategoryLook {
   ShopCategory category;
   std::string_view titleKey;
   const char* emblem;
-  std::array<const char*, 3> showcase;  // Left, right and in front.
+  // Left, right and in front: small copies of offers' pictures, which art/shop/showcase.cpp draws at these sizes.
+  std::array<const char*, 3> showcase;
 };
 
 constexpr CategoryLook kCategories[] = {
     {GOODS_TYPE_TREASURE,
      "shopLayer_t_title_treasure",
      "shop/wealth_sort.png",
-     {"ground/elixir_medium.png", "ground/gold_medium.png", "ground/gold_large.png"}},
+     {"showcase/elixir_medium.png", "showcase/gold_medium.png", "showcase/gold_large.png"}},
     {GOODS_TYPE_RESOURCE,
      "shopLayer_t_title_resources",
      "shop/resource_sort.png",
-     {"ground/elixir_collector_1.png", "ground/builder_hut.png", "ground/gold_mine_1.png"}},
+     {"showcase/elixir_collector_1.png", "showcase/builder_hut.png", "showcase/gold_mine_1.png"}},
     {GOODS_TYPE_DECORATIONS,
      "shopLayer_t_title_decorations",
      "shop/decorate_sort.png",
-     {"ground/sunflowers.png", "ground/village_flag.png", "ground/windmill.png"}},
+     {"showcase/sunflowers.png", "showcase/village_flag.png", "showcase/windmill.png"}},
     {GOODS_TYPE_ARMY,
      "shopLayer_t_title_army",
      "shop/army_sort.png",
-     {"ground/spell_factory_1.png", "ground/laboratory_1.png", "ground/barracks_1.png"}},
+     {"showcase/spell_factory_1.png", "showcase/laboratory_1.png", "showcase/barracks_1.png"}},
     {GOODS_TYPE_DEFENSE,
      "shopLayer_t_title_defenses",
      "shop/defense_sort.png",
-     {"ground/watchtower_1.png", "ground/magic_tower_1.png", "ground/cannon_1.png"}},
+     {"showcase/watchtower_1.png", "showcase/magic_tower_1.png", "showcase/cannon_1.png"}},
     {GOODS_TYPE_SHIELD,
      "shopLayer_t_title_shield",
      "shop/shield_sort.png",
-     {"ground/crate.png", "ground/vip_hamper.png", "ground/shield_3.png"}},
+     {"showcase/crate.png", "showcase/vip_hamper.png", "showcase/shield_3.png"}},
 };
 
 constexpr Size kCategorySize{311, 249};

@@ -118,6 +118,7 @@ void onGetBackGift(const BackGiftReply& reply) {
   if (reply.result != FLAG_GET_BACK_GIFT_REWARD_SUCC) return showResultTip(reply.result, kTierResults);
   const auto tier = std::ranges::find(rewards->rechargeList, reply.tier, &RechargeTier::rmbRecharge);
   require(tier != rewards->rechargeList.end(), "not found");
+  require(global::g_mainPlayer.canTake(tier->goodsList), "the bag cannot take the goods of tier {}", reply.tier);
   rewards->getRewardTag[reply.tier] = REWARD_CLAIMED;
   showResultTip(reply.result, kTierResults);
   global::g_mainPlayer.addBagItems(tier->goodsList);

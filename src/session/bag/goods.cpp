@@ -82,6 +82,7 @@ void refuseUse(const UseGoodsReply& reply) {
 void onUseGoods(const UseGoodsReply& reply) {
   // Coming home loads the village and the bag anew.
   if (!isOwnVillageShown()) return boxes::stopOpening();
+  if (reply.result == FLAG_S2C_USE_GOODS_SUCC) checkUsedGoods(reply);
   const bool isKnown = config::goods_config().contains(reply.goodsId);
   if (const int reserved = isKnown ? saturatedProduct(housingOfGoods(reply.goodsId), reply.useCount) : 0;
       reserved > 0) {

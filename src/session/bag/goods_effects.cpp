@@ -8,6 +8,7 @@
 #include "config/tables/army.h"
 #include "config/tables/goods.h"
 #include "config/text.h"
+#include "foundation/script_error.h"
 #include "foundation/text_tools.h"
 #include "foundation/time_tools.h"
 #include "session/bag/goods.h"
@@ -89,7 +90,36 @@ void applyEffect(const GoodsEffect& effect, const GoodsRow& goods, const UseGood
   if (goods.id == kStaminaGoodsId && use.useCount != 0) stamina::updateRestCout(-use.useCount * stamina::CRUSADE_RATIO);
 }
 
+// The goods that the use puts into the bag, as applyUsedGoods hands them out.
+GoodsList goodsGainedBy(const GoodsRow& goods, const UseGoodsReply& use) {
+  GoodsList gained;
+  if (goods.type != GOODS_TYPE_RANDOM) {
+    for (const GoodsEffect& effect : goods.effect) {
+      if (effect.type == "goods")
+        gained.push_back({effect.business.value_or(0), saturatedProduct(effect.num.value_or(0), use.successCount)});
+    }
+    return gained;
+  }
+  for (const DrawnResult& drawn : use.drawn) {
+    if (drawn.SubType != DRAW_AMOUNT && drawn.Type == RESOURCE_TYPE_GOODS_NUM)
+      gained.push_back({drawn.BusinessType, drawn.Val});
+  }
+  return gained;
+}
+
 }  // namespace
+
+void checkUsedGoods(const UseGoodsReply& use) {
+  const GoodsRow* goods = config::goods_config().find(use.goodsId);
+  require(goods, "used goods {} have no row", use.goodsId);
+  GoodsList change = goodsGainedBy(*goods, use);
+  for (const tGoods& gained : change) {
+    require(config::goods_config().contains(gained.GoodsId), "goods {} give goods {} that have no row", goods->id,
+            gained.GoodsId);
+  }
+  change.push_back({use.goodsId, -std::max(use.successCount, 0)});
+  require(g_mainPlayer.canTake(change), "the bag cannot take what goods {} give", goods->id);
+}
 
 void applyUsedGoods(const UseGoodsReply& use) {
   const GoodsRow& goods = config::goods_config().at(use.goodsId);

@@ -5,7 +5,10 @@
 
 namespace stockade {
 
-// For a use that the server has accepted.
+// A ScriptError, before anything changes, when the reply names goods that the tables lack or more than a bag holds.
+void checkUsedGoods(const UseGoodsReply& use);
+
+// For a use that the server has accepted, and that checkUsedGoods has let through.
 void applyUsedGoods(const UseGoodsReply& use);
 
 }  // namespace stockade

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/text.h"
+#include "foundation/script_error.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
@@ -80,6 +81,7 @@ void claimMail(int msgTime) {
     return entry.msgTime == msgTime && entry.mailType == MAIL_TYPE_REWARD && entry.got_reward != 1;
   });
   if (found == inBox.end()) return;
+  require(global::g_mainPlayer.canTake(found->goods_list), "the bag cannot take the goods of mail {}", msgTime);
   found->got_reward = 1;
   const SysMail mail = *found;  // A listener may change the inbox.
   Listeners<InboxListener>::notify(&InboxListener::addGotRewardLabel, static_cast<int>(found - inBox.begin()));

@@ -33,6 +33,11 @@ GoodsTotals totalsOf(const GoodsList& held, const GoodsList& added = {}) {
   return totals;
 }
 
+bool isStackable(int goodsId) {
+  const GoodsRow* row = config::goods_config().find(goodsId);
+  return row && row->overlay_num > 0;
+}
+
 int stackLimit(int goodsId) {
   const GoodsRow* row = config::goods_config().find(goodsId);
   require(row && row->overlay_num > 0, "arrangeBagItems error! k:{}", goodsId);
@@ -108,6 +113,16 @@ void PlayerBag::removeBagItemById(tGoods goods) {
 }
 
 void PlayerBag::arrangeBagItems() { bag_ = stacked(totalsOf(bag_)); }
+
+bool PlayerBag::canTake(const GoodsList& goods) const {
+  const auto isKnown = [](const tGoods& entry) {
+    return entry.GoodsNum < 0 || config::goods_config().contains(entry.GoodsId);
+  };
+  const GoodsTotals totals = totalsOf(bag_, goods);
+  return std::ranges::all_of(goods, isKnown) &&
+         std::ranges::all_of(totals, [](const auto& total) { return isStackable(total.first); }) &&
+         stackCount(totals) <= kMostStacks;
+}
 
 int PlayerBag::CanPutGoodListToBag(const GoodsList& goods) const {
   return saturatedDifference(stackCount(totalsOf(bag_, goods)), bag_max_);

@@ -32,6 +32,9 @@ class PlayerBag {
   // Takes what there is, up to the count.
   void removeBagItemById(tGoods goods);
   void arrangeBagItems();
+  // Whether the calls above would accept the goods added (a negative count takes away): every added id with a row,
+  // and no absurd number of stacks. A handler asks this before it changes anything.
+  bool canTake(const GoodsList& goods) const;
 
   bool CanAddBag(int goodsId, int count) const { return CanPutGoodListToBag({{goodsId, count}}) <= 0; }
   // How many stacks too many the bag would hold; 0 or less when all fits.

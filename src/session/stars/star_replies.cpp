@@ -106,13 +106,15 @@ void announceStar(const StarRow& star, const StargazerRow* opened) {
 }
 
 void onDivine(const DivineReply& reply) {
+  const bool divined = reply.result == FLAG_S2C_DIVINE_SUCC;
+  const StarRow* found = divined ? &config::star_luck_config().at(reply.starLuckId) : nullptr;
   g_mainPlayer.DivineLock = false;
   setStargazer(g_mainPlayer.Divine, false);
-  if (reply.result != FLAG_S2C_DIVINE_SUCC) {
+  if (!divined) {
     showResultTip(reply.result, kDivineRefusals);
     return Divination::notify(&DivinationListener::updateStargazerItemStatus);
   }
-  const StarRow& star = config::star_luck_config().at(reply.starLuckId);
+  const StarRow& star = *found;
   progress::recordAction(ACHIEVEMENT_TYPE_DIVINE, 0, 1);
   setStargazer(reply.openedStargazer, true);
   announceStar(star, config::stargazer_config().find(reply.openedStargazer));

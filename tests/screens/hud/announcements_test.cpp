@@ -8,6 +8,8 @@
 #include "screens/hud/shows/research_ids.h"
 #include "session/village/repairs.h"
 #include "tests/screens/hud/test_hud.h"
+#include "village/land/land.h"
+#include "village/view_model/vm_building.h"
 #include "widgets/navigation/to_village.h"
 
 namespace stockade {
@@ -112,6 +114,34 @@ TEST(Announcements, TheTrainingReminderLeadsToABarracksIfTheTutorialAllows) {
   game.tap("tips/train_troops.png");
   EXPECT_FALSE(game.shows(kPanel));
   EXPECT_EQ(training.asked.buildingId, game.barracks);
+}
+
+TEST(Announcements, ASideReminderStepsAsideForThePlacementsButtons) {
+  TestHud game;
+  game.enter();
+  game.player.onGamePrompt(PROMPT_GAME_CONTENT, 2, 25);
+  game.play(1);
+  ASSERT_TRUE(game.shows(kPanel));
+
+  // The hall is being placed, its answer buttons under the panel.
+  land_t& land = *land_t::homeLand();
+  obj_t& hall = *land.objects().getBuildingById(game.hall);
+  bool cancelled = false;
+  hall.buildingView().createBuyOrNotButtons([&](BuyAnswer answer) { cancelled = answer == TAG_NO; });
+  land.selection().beginBuying(hall);
+  const Node& no = *hall.buildingView().buyOrNotButtons()->children().back();
+  const Point shift = game.find(kPanel)->worldBounds().center() - no.worldBounds().center();
+  Node& map = *land.infoNode().parent();
+  const Point scale = map.parent()->toWorld({1, 1}) - map.parent()->toWorld({0, 0});
+  map.setPosition(map.position() + Point{shift.x / scale.x, shift.y / scale.y});
+  game.play(0.1);
+  EXPECT_FALSE(game.shows(kPanel));
+  game.tapAt(no.worldBounds().center());
+  EXPECT_TRUE(cancelled);
+
+  hall.buildingView().removeBuyOrNotButtons();
+  game.play(0.1);
+  EXPECT_TRUE(game.shows(kPanel));
 }
 
 TEST(Announcements, SampleIdsWalkTheResearchRanges) {

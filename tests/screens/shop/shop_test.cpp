@@ -43,6 +43,17 @@ class Shop : public TestHomeScene {
   void tapOffer(int offerId) { tap(config::shop().at(offerId).icon); }
 };
 
+TEST_F(Shop, TheFrontPageReadsNoCategorysPictures) {
+  enterHome();
+  openScreen(to::Shop{});
+  frames(1);
+  for (const char* category : {"wealth", "resource", "decorate", "army", "defense", "shield"}) {
+    for (const FrameRef& frame : engine().frames().framesOf(fmt::format("res/ui/shop/{}_sort.plist", category))) {
+      EXPECT_FALSE(engine().frames().has(frame->name)) << frame->name;
+    }
+  }
+}
+
 TEST_F(Shop, ListsTheRefillsThatFit) {
   hall.elixir_stored = kElixir * 19 / 10;
   enterHome();

@@ -13,6 +13,7 @@
 #include "session/player/player.h"
 #include "village/ai/ai_base.h"
 #include "village/land/land.h"
+#include "village/view_model/vm_building.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_battle.h"
@@ -60,6 +61,20 @@ class ReminderPanel final : public ui_info_panel_t {
     slideIn(createCloseBtn([this] { showInfoEndAction(); }), kSideBox.at(1, 1) - Point{30, 56}, kFromEdge)
         .setScale(0.7)
         .setZ(2);
+    everyFrame([this] { setVisible(!coversPlacement()); });
+  }
+
+ private:
+  // A building being placed near the right edge keeps its answer buttons in sight and in reach: the panel steps aside
+  // until the building is settled or given up.
+  bool coversPlacement() const {
+    land_t* land = land_t::homeLand();
+    const obj_t* placed = land && land->selection().isBuying() ? land->selection().selectedObj() : nullptr;
+    const Node* buttons = placed ? placed->buildingView().buyOrNotButtons() : nullptr;
+    if (!buttons) return false;
+    const Rect panel = box().worldBounds();
+    return std::ranges::any_of(buttons->children(),
+                               [&](const Ref<Node>& button) { return button->worldBounds().intersects(panel); });
   }
 };
 

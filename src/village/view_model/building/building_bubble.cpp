@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "session/village/repairs.h"
 #include "village/view_model/building/building_picture.h"
+#include "village/view_model/sign_room.h"
 #include "widgets/controls/labels.h"
 
 namespace stockade {
@@ -37,6 +38,13 @@ void BuildingBubble::makeBubble(const std::string& text) {
                                     middle + Point{0, roof + kLift}, 1);
   bubble.setCascadeOpacity(true).setOpacity(0);
   fullLabelBack_ = bubble;
+  // A hero who passes behind the building keeps its name readable: the bubble steps aside until the hero has gone by.
+  bubble.everyFrame([&bubble] {
+    const Node* site = bubble.parent();
+    if (const Node* layer = site ? site->parent() : nullptr) {
+      bubble.setVisible(!coversHeroName(bubble.worldBounds(), *layer));
+    }
+  });
   fullLabel_ = bubble.add(label(text, kTextSize, COLOR_WHITE, bubble.width() - kTextMargin), bubble.size().center());
 }
 

@@ -34,6 +34,8 @@ class BuildingHandles {
 
   void createBuyOrNotButtons(std::function<void(BuyAnswer)> answer);
   void removeBuyOrNotButtons() { buyOrNotMenu_.remove(); }
+  // Null while none show.
+  const Node* buyOrNotButtons() const { return buyOrNotMenu_.get(); }
 
   // Touches are on the board, and the boxes grow as the map is zoomed out. The second is for the selected building:
   // it takes in the arrows, and a wide margin while the building is being bought.

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "config/text.h"
+#include "foundation/constants/world.h"
 #include "foundation/script_error.h"
 #include "foundation/time_tools.h"
 #include "session/village/repairs.h"
+#include "village/view_model/sign_room.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/progress.h"
 
@@ -13,7 +15,9 @@ namespace stockade {
 namespace {
 
 constexpr Size kProgressSize{140, 30};
-constexpr Size kBarSize{140, 24};
+constexpr double kBarHeight = 24;
+constexpr double kLeastBarWidth = 84;  // Still holds a time such as "59m 59s".
+constexpr double kLeastFill = 0.04;    // So that a bar that has just begun still reads as one.
 constexpr double kTimeSize = 16;
 constexpr double kIconWidth = 46;
 constexpr double kLift = 30;         // Of the lowest sign above the footprint's top corner.
@@ -21,10 +25,15 @@ constexpr double kStationLift = 72;  // Clear of the name of the hero who rests 
 
 constexpr double kTipSize = 20;
 constexpr Color kTipColor{251, 226, 146};
-
 bool blockedByRepairs(bool ofRepair) { return !ofRepair && !global::g_repairBuildingData.empty(); }
 
 std::string levelText(const BuildingRow& row) { return fmt::format("{}: {}", text("vm_building_t_level"), row.level); }
+
+// A small building gets a shorter bar, so that the bars of neighbours do not run into each other.
+Size barSize(const BuildingRow& row) {
+  const double footprint = 0.9 * GRASS_CELL_WIDTH * std::max(row.width, 1);
+  return {std::clamp(footprint, kLeastBarWidth, kProgressSize.width), kBarHeight};
+}
 
 }  // namespace
 
@@ -42,10 +51,11 @@ bool BuildingSigns::ensureProgress(bool ofRepair) {
   if (progressNode_) return true;
   if (blockedByRepairs(ofRepair) || !canShow()) return false;
 
-  progressNode_ = infoNode_->add<Node>(kProgressSize, anchor::kCenter);
+  const Size bar = barSize(building_.row);
+  progressNode_ = infoNode_->add<Node>(Size{bar.width, kProgressSize.height}, anchor::kCenter);
   const BarLook look{.fill = "pg_green.png", .background = "pg_gray.png", .nextFill = "pg_green.png", .inset = {4, 4}};
-  progress_ = &progressNode_->add(stockade::progressBar(kBarSize, look), Point{}, anchor::kBottomLeft);
-  progressLabel_ = progressNode_->add(label("", kTimeSize), kBarSize.center());
+  progress_ = &progressNode_->add(stockade::progressBar(bar, look), Point{}, anchor::kBottomLeft);
+  progressLabel_ = progressNode_->add(label("", kTimeSize, COLOR_WHITE, bar.width - 8), bar.center());
   followBuilding();
   return true;
 }
@@ -58,7 +68,7 @@ void BuildingSigns::fill(double fraction, std::string_view time) {
 
 bool BuildingSigns::setTimePercent(double done, double total, bool ofRepair) {
   if (blockedByRepairs(ofRepair) || !ensureProgress(ofRepair)) return false;
-  fill(total > 0 ? done / total : 0, tools::convertSecToStr(total - done));
+  fill(total > 0 ? std::max(done / total, kLeastFill) : 0, tools::convertSecToStr(total - done));
   return true;
 }
 
@@ -137,9 +147,18 @@ void BuildingSigns::resetTipsPosition() {
 
   const Point corner = building_.site.position();
   Point next = corner + Point{0, building_.row.sub_type == HERO_STATION ? kStationLift : kLift};
+  const double stack =
+      (progressNode_ ? kProgressSize.height : 0) + (ccLabelLevel_ ? 2 * kTipSize : 0) + (ccLabelName_ ? kTipSize : 0);
+  // Signs that would rise under the HUD come down to its edge, but no further than the building goes down.
+  const Point top = infoNode_->toWorld(next + Point{0, stack});
+  const double scale = infoNode_->toWorld({0, 1}).y - infoNode_->toWorld({0, 0}).y;
+  const double under = top.y - hudBottomAt(top.x);
+  const double drop = under > 0 && scale > 0 ? std::min(under / scale, building_.site.height()) : 0;
+  next.y -= drop;
+  const Point iconAt = corner - Point{0, drop};
   if (progressNode_) {
     progressNode_->setPosition(next);
-    if (progressSprite_) progressSprite_->setPosition(corner - Point{kProgressSize.width / 2, 0});
+    if (progressSprite_) progressSprite_->setPosition(iconAt - Point{progressNode_->width() / 2, 0});
     next.y += kProgressSize.height;
   }
   if (ccLabelLevel_) {

@@ -4,6 +4,7 @@
 
 #include "config/tables/chatter.h"
 #include "foundation/random.h"
+#include "village/view_model/sign_room.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/numbers.h"
 #include "widgets/controls/sprites.h"
@@ -78,17 +79,31 @@ void UnitSigns::ShowNameAndLevel(std::optional<std::string_view> name, std::opti
   if (isGone()) return;
   if (!badge_) {
     const Size size = figure_.size();
-    m_oNameLabel = figure_.add(label("", 20), size.at(0.5, 0.73) - Point{20, 0}, anchor::kBottomLeft, kSignZ);
+    m_oNameLabel =
+        figure_.add(label("", 20), size.at(0.5, 0.73) - Point{20, 0}, anchor::kBottomLeft, kSignZ, kHeroNameTag);
     badge_ = figure_.add(sprite("hero_level.png"), size.at(0.5, 0.72) - Point{35, 1}, anchor::kRight, kSignZ + 1);
     m_oLevelLabel = badge_->add(createIBMLable("", 22), badge_->size().at(0.5, 0.45));
+    clearOfHud_ = figure_.everyFrame([this] { keepClearOfHud(); });
   }
   if (name) m_oNameLabel->setText(*name);
   if (level) m_oLevelLabel->setText(std::to_string(*level));
 }
 
 void UnitSigns::RemoveNameAndLevel() {
+  clearOfHud_.cancel();
   m_oNameLabel.remove();
   badge_.remove();
+  if (bloodProgress_) bloodProgress_->setVisible(true);
+}
+
+// A hero who walks under the counters at the top of the board would leave a scrap of its name tag showing between
+// them, which reads as part of the HUD; the tag comes back as it walks out.
+void UnitSigns::keepClearOfHud() {
+  if (!m_oNameLabel || !badge_) return;
+  const bool clear = !isUnderHud(m_oNameLabel->worldBounds()) && !isUnderHud(badge_->worldBounds());
+  m_oNameLabel->setVisible(clear);
+  badge_->setVisible(clear);
+  if (bloodProgress_) bloodProgress_->setVisible(clear);
 }
 
 // However roomy the frame is, a line stays near the head: no lower than the bar, and no higher than just clear of it.

@@ -44,6 +44,7 @@ class UnitSigns {
 
  private:
   Point belowTop(double drop) const;
+  void keepClearOfHud();
   bool isGone() const { return !Weak<Node>(figure_); }
   Label* say(std::string_view line, double drop);
   void placeFace();
@@ -57,6 +58,7 @@ class UnitSigns {
   Weak<Node> badge_;
   Weak<Label> m_oNameLabel;
   Weak<Label> m_oLevelLabel;
+  Timer clearOfHud_;
   Weak<Label> dlgLab_;
   Weak<Node> duckFace_;
 

@@ -1,0 +1,37 @@
+// Room for what floats over the map: where the HUD's top counters and banners end, and the heroes' name tags, which
+// the bubbles of buildings make way for.
+#pragma once
+
+#include "engine/scene/node.h"
+#include "foundation/constants/board.h"
+#include "foundation/geometry.h"
+#include "session/village/home.h"
+#include "session/village/repairs.h"
+
+namespace stockade {
+
+// The player's plates on the left and the purse on the right reach further down than the builders and the shield in
+// the middle of the home; the repair banner there, and the count-down of a battle, reach as far as the plates.
+inline double hudBottomAt(double x) {
+  constexpr double kStatusRight = 360;
+  constexpr double kPurseLeft = 740;
+  constexpr double kStatusBand = 142;
+  constexpr double kCountersBand = 66;
+  constexpr double kBannerBand = 142;
+  constexpr double kPurseBand = 190;
+  if (x < kStatusRight) return kArtBoard.height - kStatusBand;
+  if (x > kPurseLeft) return kArtBoard.height - kPurseBand;
+  const bool isBare = global::isOwnHome() && global::g_repairBuildingData.empty();
+  return kArtBoard.height - (isBare ? kCountersBand : kBannerBand);
+}
+
+// For a box on the board: whether its middle lies under the HUD.
+inline bool isUnderHud(const Rect& box) { return box.center().y > hudBottomAt(box.center().x); }
+
+// Marks a hero's name, a child of its figure.
+inline constexpr int kHeroNameTag = 7311;
+
+// Whether a box on the board covers the name of a hero in the layer of figures and buildings.
+bool coversHeroName(const Rect& box, const Node& layer);
+
+}  // namespace stockade

@@ -1,0 +1,384 @@
+// What a frame of the running game costs, at home in a rich village and in a raid at its height, against handing SDL
+// the same quads ready-made; what opening a screen costs; and how soon the first picture shows.
+//
+// The client runs off screen on Mesa's software OpenGL, as everywhere here. Its local server runs in the same process
+// and answers between frames, so its share is counted in our own work.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/text.h"
+#include "engine/device/game_window.h"
+#include "engine/engine.h"
+#include "engine/graphics/canvas.h"
+#include "foundation/constants/buildings.h"
+#include "foundation/constants/economy.h"
+#include "foundation/constants/units.h"
+#include "logic/battle/headless_raid.h"
+#include "logic/battle/recorder.h"
+#include "protocol/battle/battle_data.h"
+#include "protocol/packet_ids.h"
+#include "screens/map/map_scene.h"
+#include "screens/map/scene_switch.h"
+#include "server/local_server.h"
+#include "server/world/sample_raid.h"
+#include "tools/drive/game_driver.h"
+#include "village/land/land.h"
+#include "village/land/map_objects.h"
+#include "village/land/obj.h"
+#include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_login.h"
+#include "widgets/navigation/to_shop.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kMeasuredFrames = 300;
+constexpr int kRaidTroops = 200;
+constexpr int kRaidTownHall = 9;
+// The troops have reached the first buildings.
+constexpr double kFightSettlesSeconds = 3;
+
+double millisecondsOf(const auto& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reading a pixel waits until all has been drawn.
+void finish(SDL_Renderer* renderer) {
+  const SDL_Rect corner{0, 0, 1, 1};
+  Uint32 pixel = 0;
+  SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGBA32, &pixel, sizeof pixel);
+  SDL_RenderPresent(renderer);
+}
+
+int whole(double pixels) { return static_cast<int>(std::lround(pixels)); }
+
+// A painted frame as SDL takes it, with every texture on the card: what drawing costs with no engine in between.
+class ReadyMade {
+ public:
+  ReadyMade(GameWindow& window, const Canvas& canvas) : renderer_(window.renderer()) {
+    const Rect board = window.boardPixels();
+    board_ = {whole(board.x), whole(board.y), whole(board.right()) - whole(board.x),
+              whole(board.top()) - whole(board.y)};
+    const auto vertices = canvas.vertices();
+    vertices_.assign(reinterpret_cast<const SDL_Vertex*>(vertices.data()),
+                     reinterpret_cast<const SDL_Vertex*>(vertices.data() + vertices.size()));
+    int most = 0;
+    for (const Canvas::Batch& batch : canvas.batches()) {
+      SDL_Texture* texture = batch.texture ? window.upload(*batch.texture) : nullptr;
+      if (batch.texture && !texture) continue;
+      const SDL_Rect clip{whole(batch.clip.x), whole(batch.clip.y), whole(batch.clip.right()) - whole(batch.clip.x),
+                          whole(batch.clip.top()) - whole(batch.clip.y)};
+      if (SDL_RectEmpty(&clip)) continue;
+      const bool wholeBoard = clip.x == 0 && clip.y == 0 && clip.w == board_.w && clip.h == board_.h;
+      calls_.push_back({texture, blendOf(batch.blend), wholeBoard ? std::nullopt : std::optional(clip),
+                        batch.firstVertex, batch.vertexCount});
+      most = std::max(most, batch.vertexCount);
+    }
+    for (int first = 0; first < most; first += 4) {
+      indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    }
+  }
+
+  void draw() const {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderClear(renderer_);
+    SDL_RenderSetViewport(renderer_, &board_);
+    for (const Call& call : calls_) {
+      if (call.texture) SDL_SetTextureBlendMode(call.texture, call.blend);
+      SDL_RenderSetClipRect(renderer_, call.clip ? &*call.clip : nullptr);
+      SDL_RenderGeometry(renderer_, call.texture, &vertices_[call.firstVertex], call.vertexCount, indices_.data(),
+                         call.vertexCount / 4 * 6);
+    }
+    finish(renderer_);
+  }
+
+ private:
+  struct Call {
+    SDL_Texture* texture;
+    SDL_BlendMode blend;
+    std::optional<SDL_Rect> clip;
+    int firstVertex;
+    int vertexCount;
+  };
+
+  static SDL_BlendMode blendOf(Blend blend) {
+    return blend == Blend::Normal     ? SDL_BLENDMODE_BLEND
+           : blend == Blend::Additive ? SDL_BLENDMODE_ADD
+                                      : SDL_BLENDMODE_NONE;
+  }
+
+  SDL_Renderer* renderer_;
+  SDL_Rect board_{};
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<Call> calls_;
+};
+
+double percentile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::ranges::sort(values);
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
+}
+
+// Each iteration is one frame of the game: its own work (network, actions, timers, simulation, painting), then handing
+// the canvas to SDL, then the same quads ready-made.
+void measureFrames(benchmark::State& state, GameDriver& game) {
+  GameWindow& window = engine().window();
+  Canvas canvas;
+  std::vector<double> frames;
+  double own = 0, frame = 0, bare = 0;
+  std::size_t quads = 0;
+  for (auto _ : state) {
+    const double ownNow = millisecondsOf([&] {
+      game.frames(1);
+      engine().paint(canvas);
+    });
+    const double handedOver = millisecondsOf([&] {
+      window.draw(canvas);
+      finish(window.renderer());
+    });
+    own += ownNow;
+    frame += ownNow + handedOver;
+    frames.push_back(ownNow + handedOver);
+    const ReadyMade ready(window, canvas);
+    bare += millisecondsOf([&] { ready.draw(); });
+    quads += canvas.vertices().size() / 4;
+  }
+  state.counters["own_ms"] = {own, benchmark::Counter::kAvgIterations};
+  state.counters["frame_ms"] = {frame, benchmark::Counter::kAvgIterations};
+  state.counters["bare_ms"] = {bare, benchmark::Counter::kAvgIterations};
+  state.counters["p99_ms"] = percentile(frames, 0.99);
+  state.counters["quads"] = {static_cast<double>(quads), benchmark::Counter::kAvgIterations};
+}
+
+// Settles the scene and fills the caches, as a player's first seconds would.
+void warmUp(GameDriver& game) {
+  for (int i = 0; i < 30; ++i) {
+    game.frames(1);
+    engine().draw();
+  }
+}
+
+void home(benchmark::State& state) {
+  GameDriver game({.preset = server::Preset::kLate});
+  game.login("benchhome");
+  game.waitForVillage();
+  warmUp(game);
+  measureFrames(state, game);
+}
+BENCHMARK(home)->Name("Frame/home")->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A stored raid of the sample army against a full village of the highest town hall, shown as its replay: the same
+// battle scene, map and simulation as a raid of one's own. Every squad lands at once, so that all troops fight
+// together.
+std::shared_ptr<replayData> sampleReplay() {
+  server::SampleRaid raid = server::makeSampleRaid({.townHallLevel = kRaidTownHall, .troops = kRaidTroops, .seed = 1});
+  for (RaidDrop& drop : raid.drops) drop.frame = 0;
+  HeadlessRaid headless(raid.battle, raid.drops);
+  headless.run();
+  auto replay = std::make_shared<replayData>(replayData{raid.battle});
+  replay->actionsData = headless.avatar().GetBattleRecorder().log().report();
+  replay->attacker = {.playerId = 1, .level = 30, .name = "Raider"};
+  replay->defender = {.playerId = 2, .level = 30, .name = "Keeper"};
+  return replay;
+}
+
+void raid(benchmark::State& state) {
+  GameDriver game({.preset = server::Preset::kLate});
+  game.login("benchraid");
+  game.waitForVillage();
+  const Ref<Node> made = makeScreen(to::ReplayScene{sampleReplay()});
+  auto& scene = dynamic_cast<ui_game_layer_base_t&>(*made);
+  scene.becomeCurrent();
+  game.play(kFightSettlesSeconds);
+  // The squads land all round, so a player who watches them all zooms out as far as the map goes.
+  scene.zoomTo(kBoard.center(), 0);
+  warmUp(game);
+  const auto fighters = [] { return static_cast<double>(land_t::current()->objects().atkSoldiers().size()); };
+  const double first = fighters();
+  measureFrames(state, game);
+  state.counters["troops_first"] = first;
+  state.counters["troops_last"] = fighters();
+}
+BENCHMARK(raid)->Name("Frame/raid")->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The resident and the peak size of this process, in megabytes. The local server shares it, so both are upper bounds
+// of the client's.
+double megabytesOf(std::string_view field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with(field)) continue;
+    return std::stod(line.substr(field.size() + 1)) / 1024;  // Given in kB.
+  }
+  fail("the system tells no {}", field);
+}
+
+// Twenty raids of the sample army, each watched for a while and left by the button home. What stays after the first one
+// has filled the caches is what a raid leaks.
+void raidsInARow(benchmark::State& state) {
+  constexpr int kRaids = 20;
+  constexpr int kWatchedFrames = 600;
+  constexpr int kFramesPerPicture = 10;
+  GameDriver game({.preset = server::Preset::kLate});
+  game.login("benchmemory");
+  game.waitForVillage();
+  const std::shared_ptr<replayData> replay = sampleReplay();
+  std::vector<double> resident;
+  for (auto _ : state) {
+    for (int raid = 0; raid < kRaids; ++raid) {
+      dynamic_cast<ui_game_layer_base_t&>(*makeScreen(to::ReplayScene{replay})).becomeCurrent();
+      for (int frame = 0; frame < kWatchedFrames; ++frame) {
+        game.frames(1);
+        // Off screen nothing waits for the picture, so the driver would pile up the work of every frame unasked.
+        if (frame % kFramesPerPicture == 0) {
+          engine().draw();
+          finish(engine().window().renderer());
+        }
+      }
+      game.tap(text("ui_home_return_home"));
+      game.waitForVillage();
+      game.play(1);
+      resident.push_back(megabytesOf("VmRSS:"));
+    }
+  }
+  state.counters["peak_mb"] = megabytesOf("VmHWM:");
+  state.counters["after_first_mb"] = resident.front();
+  state.counters["after_last_mb"] = resident.back();
+  state.counters["growth_mb"] = resident.back() - resident.front();
+  // Whether it levels off: the growth over the second half alone.
+  state.counters["growth_late_mb"] = resident.back() - resident[resident.size() / 2];
+}
+BENCHMARK(raidsInARow)->Name("Memory/raids")->Iterations(1)->Unit(benchmark::kSecond);
+
+// Every screen that the home HUD, the action bars and their panels open, as they open it.
+struct ScreenCase {
+  std::string name;
+  std::function<Node*()> open;
+};
+
+int firstOfType(int subType) {
+  const std::vector<obj_t*> found = land_t::current()->objects().getBuildingsByType(subType);
+  require(!found.empty(), "the village has no building of sub type {}", subType);
+  return found.front()->id();
+}
+
+std::vector<ScreenCase> homeScreens() {
+  std::vector<ScreenCase> cases{
+      {"shop", [] { return openScreen(to::Shop{}); }},
+      {"settings", [] { return openScreen(to::Settings{}); }},
+      {"profile", [] { return openScreen(to::OwnProfile{}); }},
+      {"naming", [] { return openScreen(to::Naming{}); }},
+      {"customer_service", [] { return openScreen(to::CustomerService{}); }},
+      {"account", [] { return openScreen(to::AccountDetails{.back = BackType::Settings}); }},
+      {"bag", [] { return openScreen(to::Bag{}); }},
+      {"daily_pack", [] { return openScreen(to::DailyPack{}); }},
+      {"attack", [] { return openScreen(to::BattleEntry{}); }},
+      {"training", [] { return openScreen(to::Training{.buildingId = firstOfType(BARRACKS_TYPE)}); }},
+      {"spells", [] { return openScreen(to::SpellProduction{.buildingId = firstOfType(SPELLFACTORY_TYPE)}); }},
+      {"laboratory", [] { return openScreen(to::Laboratory{.buildingId = firstOfType(LABORATORY_TYPE)}); }},
+      {"building_info", [] { return openScreen(to::BuildingInfo{.buildingId = firstOfType(TOWNHALL_TYPE)}); }},
+      {"unit_info", [] { return openScreen(to::UnitInfo{.unitType = ARMY_BARBARIAN}); }},
+  };
+  for (const ShopCategory category : {GOODS_TYPE_TREASURE, GOODS_TYPE_RESOURCE, GOODS_TYPE_DECORATIONS, GOODS_TYPE_ARMY,
+                                      GOODS_TYPE_DEFENSE, GOODS_TYPE_SHIELD}) {
+    cases.push_back({fmt::format("shop_tab{}", static_cast<int>(category)),
+                     [category] { return openScreen(to::Shop{.category = category}); }});
+  }
+  return cases;
+}
+
+// From the call that opens a screen to its first picture. The first opening reads its pictures from disk, the later
+// ones find them in memory: the counters give the first, the time is the mean of all.
+void openScreens(benchmark::State& state) {
+  GameDriver game({.preset = server::Preset::kLate});
+  game.login("benchscreens");
+  game.waitForVillage();
+  warmUp(game);
+  const std::vector<ScreenCase> cases = homeScreens();
+  std::map<std::string, double> first;
+  double worst = 0, total = 0;
+  double worstOwn = 0;  // Making the screen and its first frame, without drawing.
+  std::array<double, 3> parts{};
+  double steady =
+      0;  // A later frame of the open screen, for comparison.  // Making the screen, its first frame, and drawing that.
+  int opened = 0;
+  for (auto _ : state) {
+    for (const ScreenCase& screen : cases) {
+      Node* shown = nullptr;
+      const double making = millisecondsOf([&] { shown = screen.open(); });
+      const double stepping = millisecondsOf([&] { game.frames(1); });
+      const double drawing = millisecondsOf([&] {
+        engine().draw();
+        finish(engine().window().renderer());
+      });
+      const double took = making + stepping + drawing;
+      parts[0] += making;
+      parts[1] += stepping;
+      parts[2] += drawing;
+      require(shown, "no screen opened for {}", screen.name);
+      first.try_emplace(screen.name, took);
+      worst = std::max(worst, took);
+      worstOwn = std::max(worstOwn, making + stepping);
+      total += took;
+      ++opened;
+      steady += millisecondsOf([&] {
+        game.frames(1);
+        engine().draw();
+        finish(engine().window().renderer());
+      });
+      shown->remove();
+      game.frames(2);
+    }
+  }
+  state.SetIterationTime(total / 1000);
+  for (const auto& [name, took] : first) state.counters[name + "_ms"] = took;
+  state.counters["worst_ms"] = worst;
+  state.counters["worst_own_ms"] = worstOwn;
+  state.counters["mean_ms"] = total / opened;
+  state.counters["mean_make_ms"] = parts[0] / opened;
+  state.counters["mean_step_ms"] = parts[1] / opened;
+  state.counters["mean_draw_ms"] = parts[2] / opened;
+  state.counters["mean_later_frame_ms"] = steady / opened;
+}
+BENCHMARK(openScreens)->Name("Screen/open")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first picture of a program that has just started: the client is made, runs its first frame and draws it. The
+// server was started before, as ./play does. Only a process's first client shows it: the tables and fonts stay loaded
+// after it, so run this alone (--benchmark_filter=Start/).
+void firstPicture(benchmark::State& state) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "stockade-bench-start";
+  const server::LocalServer server(server::ServerOptions::quick(home / "server"));
+  std::unique_ptr<GameDriver> game;
+  for (auto _ : state) {
+    const double took = millisecondsOf([&] {
+      game = std::make_unique<GameDriver>(GameOptions{.home = home, .services = server.servicesUrl()});
+      game->frames(1);
+      engine().draw();
+      finish(engine().window().renderer());
+    });
+    state.SetIterationTime(took / 1000);
+  }
+  game.reset();
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(firstPicture)->Name("Start/first_picture")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stockade
