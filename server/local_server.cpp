@@ -53,7 +53,23 @@ struct LocalServer::Parts {
         http(options, port),
         game(options) {}
 
-  void send(Client& client, const Packet& packet) { client.connection.send(toPayload(packet, compression)); }
+  void send(Client& client, const Packet& packet) {
+    if (client.connection.isEnding()) return;
+    client.connection.send(toPayload(packet, compression));
+    count(client);
+  }
+
+  void count(Client& client) {
+    ++packetsPassed;
+    if (packetsBeforeCut && --*packetsBeforeCut == 0) {
+      packetsBeforeCut.reset();
+      client.connection.end();
+    }
+    if (packetsBeforeStall && --*packetsBeforeStall == 0) {
+      packetsBeforeStall.reset();
+      isStalled = true;
+    }
+  }
 
   void kick(Client& client, int flag) {
     send(client, encode(KickoutPush{flag}));
@@ -93,7 +109,9 @@ struct LocalServer::Parts {
       }
       note(requests, request->id);
       isStalled |= stallsFrom == request->id;
-      if (isStalled) {
+      const bool holds = isStalled;
+      count(client);
+      if (holds) {
         client.held.push_back(std::move(*request));
       } else {
         serve(client, *request);
@@ -145,6 +163,9 @@ struct LocalServer::Parts {
   bool hasBacklog = false;
 
   std::optional<int> playersAhead;
+  std::optional<int> packetsBeforeCut;
+  std::optional<int> packetsBeforeStall;
+  int packetsPassed = 0;
   std::optional<PacketId> stallsFrom;
   bool isStalled = false;
   std::vector<PacketId> requests;
@@ -205,6 +226,13 @@ void LocalServer::drop() {
   for (Client& client : parts_->clients) client.connection.end();
 }
 
+void LocalServer::cutAfter(int packets) {
+  require(packets > 0, "a cut comes after at least one packet");
+  parts_->packetsBeforeCut = packets;
+}
+
+int LocalServer::packetsPassed() const { return parts_->packetsPassed; }
+
 void LocalServer::push(const Packet& packet) {
   for (Client& client : parts_->clients) parts_->send(client, packet);
 }
@@ -227,7 +255,13 @@ void LocalServer::stall(std::optional<PacketId> from) {
   parts_->isStalled = !from;
 }
 
+void LocalServer::stallAfter(int packets) {
+  require(packets > 0, "a stall comes after at least one packet");
+  parts_->packetsBeforeStall = packets;
+}
+
 void LocalServer::resume() {
+  parts_->packetsBeforeStall.reset();
   parts_->stallsFrom.reset();
   parts_->isStalled = false;
 }

@@ -48,6 +48,11 @@ class LocalServer {
   void kick(int flag);
   // Closes without a word.
   void drop();
+  // Counts the packets that pass from now on, both ways, and closes without a word the connection of the last of so
+  // many. A request that is read is served, and the answers that follow it are lost, as when a line goes down.
+  void cutAfter(int packets);
+  // Both ways, since the server started.
+  int packetsPassed() const;
   void push(const Packet& packet);
   void push(const PacketRecord auto& record) { push(encode(record)); }
 
@@ -57,6 +62,8 @@ class LocalServer {
   // Holds the first such request, and all that follow it, until `resume`. Without an id, the very next.
   void stall(std::optional<PacketId> from = {});
   void resume();
+  // Holds every request that arrives once so many more packets have passed, both ways, until `resume`.
+  void stallAfter(int packets);
   // Answers an HTTP path ("/servers") with this in place of the truth. Status 0 takes that back.
   void answerHttp(const std::string& path, int status, std::string body = "");
 

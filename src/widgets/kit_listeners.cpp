@@ -1,5 +1,9 @@
 #include "widgets/kit_listeners.h"
 
+#include <optional>
+#include <utility>
+
+#include "engine/engine.h"
 #include "session/listeners/hud.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/bases/scenes.h"
@@ -29,15 +33,30 @@ void addAdjutant(ui_sureLayer_t& dialog, std::string_view content) {
 }  // namespace
 
 class KitListeners::Answers final : TipListener, DialogListener, GainListener {
+ public:
+  ~Answers() override { watch_.cancel(); }
+
+ private:
   void showColorTips(const std::string& text) override { ui_tips_layer_t::showTips(text); }
 
+  // Its button is the only way on, so a change of scene or another dialog that takes it away brings it back over
+  // whatever shows next, until it is answered.
   void showConnectionDialog(const ConnectionDialog& asked) override {
-    SureOptions options{.title = asked.title,
-                        .content = asked.content,
-                        .button = asked.button,
-                        .onOk = asked.action,
+    pending_ = asked;
+    showPending();
+    if (!watch_)
+      watch_ = engine().scheduler().everyFrame([this] {
+        if (pending_ && !shown_) showPending();
+      });
+  }
+
+  void showPending() {
+    SureOptions options{.title = pending_->title,
+                        .content = pending_->content,
+                        .button = pending_->button,
+                        .onOk = [this] { answer(); },
                         .closeButton = false};
-    const bool offline = asked.look == ConnectionDialog::Look::kOffline;
+    const bool offline = pending_->look == ConnectionDialog::Look::kOffline;
     if (offline) {
       options.size = kOfflineSize;
       options.buttonSize = kOfflineButton;
@@ -46,8 +65,17 @@ class KitListeners::Answers final : TipListener, DialogListener, GainListener {
     ui_sureLayer_t& dialog = tell(std::move(options));
     dialog.setZ(kConnectionDialogZ).setTouchPriority(kTopmostPriority);
     dialog.setButtonPriority(kTopmostPriority);
-    if (offline) addAdjutant(dialog, asked.content);
+    if (offline) addAdjutant(dialog, pending_->content);
+    shown_ = dialog;
   }
+
+  // The action may well show the next connection dialog.
+  void answer() {
+    const std::function<void()> action = std::exchange(pending_, std::nullopt)->action;
+    watch_.cancel();
+    if (action) action();
+  }
+
   void createIntoShopTips() override { ui_factory_t::createIntoShopTips(); }
   void showPowerTips() override { ui_factory_t::showPowerTips(); }
 
@@ -59,6 +87,9 @@ class KitListeners::Answers final : TipListener, DialogListener, GainListener {
     ui_tips_layer_t::showAddHeroExp(std::move(done));
   }
 
+  std::optional<ConnectionDialog> pending_;
+  Weak<ui_sureLayer_t> shown_;
+  Timer watch_;
   Subscription tips_ = Listeners<TipListener>::add(*this);
   Subscription dialogs_ = Listeners<DialogListener>::add(*this);
   Subscription gains_ = Listeners<GainListener>::add(*this);

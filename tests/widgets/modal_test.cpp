@@ -5,6 +5,7 @@
 #include "session/village/home.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
+#include "widgets/bases/scenes.h"
 #include "widgets/dialogs/apply_popup.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
@@ -189,6 +190,23 @@ TEST_F(Modals, APopUpComesBeforeLaterScreensAndAConnectionDialogBeforeIt) {
   tap("Retry");
   tap("dagou.png");
   EXPECT_THAT(notes, ElementsAre("retried", "applied"));
+}
+
+TEST_F(Modals, AConnectionDialogComesBackOverTheNextSceneAndAnyDialogUntilItIsAnswered) {
+  Listeners<DialogListener>::notify(&DialogListener::showConnectionDialog,
+                                    ConnectionDialog{.button = "Retry", .action = note("retried")});
+  replaceScene(make<Node>());
+  frames(2);
+  EXPECT_TRUE(shows("Retry"));
+  tell({.content = "Sure?", .button = "Yes"});
+  frames(2);
+  tap("Retry");
+  frames(2);
+  EXPECT_FALSE(shows("Retry"));
+  replaceScene(make<Node>());
+  frames(2);
+  EXPECT_FALSE(shows("Retry"));
+  EXPECT_THAT(notes, ElementsAre("retried"));
 }
 
 }  // namespace

@@ -251,6 +251,9 @@ void GameDriver::defineCommands(Commands& commands) {
   commands.define("restart", [this](const Arguments&) { restartClient(); });
   commands.define("stop-server", [this](const Arguments&) { stopServer(); });
   commands.define("start-server", [this](const Arguments&) { startServer(); });
+  commands.define("cut-after N", [this](const Arguments& given) { server().cutAfter(given.integer(0)); });
+  commands.define("stall-after N", [this](const Arguments& given) { server().stallAfter(given.integer(0)); });
+  commands.define("resume", [this](const Arguments&) { server().resume(); });
 }
 
 }  // namespace stockade

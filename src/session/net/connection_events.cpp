@@ -67,7 +67,9 @@ void showConnectFailedDialog(std::function<void()> action) {
 void onGsLost(LossCause cause) {
   if (global::isOffline) return;
   resmng::goIdle();
-  if (!resmng::wasCloseAsked()) offerRetry("ui_network_ccLabelTitle", lossTextKey(cause));
+  if (resmng::wasCloseAsked()) return;
+  resmng::awaitLogin();
+  offerRetry("ui_network_ccLabelTitle", lossTextKey(cause));
 }
 
 void onGsConnfail() {
@@ -78,6 +80,7 @@ void onGsConnfail() {
 void onOffLine() {
   global::isOffline = true;
   resmng::closeGs();
+  resmng::awaitLogin();
   showConnectionDialog({.content = text("ui_network_offline"),
                         .button = text("ui_network_ccLabelConfirmStr"),
                         .action = ReEnterGame,

@@ -1,9 +1,12 @@
 #include "session/net/resmng.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
 #include "foundation/listener.h"
+#include "foundation/log.h"
 #include "platform/net/client_socket.h"
 #include "platform/settings.h"
 #include "session/listeners/scenes.h"
@@ -15,11 +18,20 @@
 namespace stockade::resmng {
 namespace {
 
+// What a server takes on a connection that has no login yet. Anything else ends that connection with a kick.
+constexpr std::array kNeedNoLogin{C2S_LOGIN,   C2S_REGISTER,    C2S_AUTO_REGISTER, C2S_SEND_ASK,
+                                  C2S_GET_PWD, C2S_SET_ACCINFO, C2S_MODIFY_PWD};
+
+bool needsNoLogin(PacketId id) { return std::ranges::find(kNeedNoLogin, id) != kNeedNoLogin.end(); }
+
 struct Connection {
   std::string address;
   int port = 0;
   ConnectionState state = ConnectionState::kIdle;
   bool closeWasAsked = false;
+  // Lost while the player was in the game: what the game goes on sending must not open a connection ahead of the
+  // login that the player's answer to the dialog starts, or the server would end that one too.
+  bool awaitsLogin = false;
   std::vector<Packet> queue;  // Compressed only when they are written.
 };
 
@@ -58,6 +70,14 @@ void gsInit() {
 
 SendOutcome sendGsData(std::optional<Packet> request) {
   if (!request || !guide::SendProtocal(request->id)) return SendOutcome::kDropped;
+  if (connection.awaitsLogin && connection.state == ConnectionState::kIdle) {
+    if (!needsNoLogin(request->id)) {
+      cclog("request {:#06x} is dropped: the connection is lost and no login has been asked for",
+            static_cast<int>(request->id));
+      return SendOutcome::kDropped;
+    }
+    connection.awaitsLogin = false;
+  }
   if (request->id != C2S_HEART) global::lastOperateTime = 0;
   if (connection.state != ConnectionState::kConnected) {
     connection.queue.push_back(std::move(*request));
@@ -81,6 +101,8 @@ void goIdle() {
   gamesvr::stopHeartbeat();
   Listeners<WebViewListener>::notify(&WebViewListener::closeWebView);
 }
+
+void awaitLogin() { connection.awaitsLogin = true; }
 
 void closeGs() {
   connection.closeWasAsked = true;

@@ -29,6 +29,8 @@ void closeGs();
 
 // For the handlers of a loss: the same as closeGs, but not by the client's wish.
 void goIdle();
+// Until the next request that needs no login, such as the login itself, nothing else opens a connection: it is dropped.
+void awaitLogin();
 // Whether closeGs has been called since the last connection was made.
 bool wasCloseAsked();
 

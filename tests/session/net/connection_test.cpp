@@ -120,6 +120,29 @@ TEST(Connection, ALossShowsItsReasonAndRetryLogsIn) {
   }
 }
 
+// A request that the game sends meanwhile would open a connection with no login, which the server ends at once.
+TEST(Connection, AfterALossOrTheIdleLimitOnlyTheLoginOfTheDialogOpensAConnection) {
+  for (const bool idles : {false, true}) {
+    SCOPED_TRACE(idles ? "idle" : "lost");
+    TestSession game;
+    game.logIn();
+    if (idles) {
+      gamesvr::onOffLine();
+    } else {
+      game.socket().emit(Event::Lost);
+    }
+    const ConnectionDialog dialog = game.takeDialogs().at(0);
+    EXPECT_EQ(resmng::sendGsData(gamesvr::packClearTomb()), SendOutcome::kDropped);
+    EXPECT_EQ(resmng::gsState(), ConnectionState::kIdle);
+    EXPECT_EQ(game.socket().attempts.size(), 1u);
+
+    dialog.action();
+    EXPECT_EQ(resmng::sendGsData(gamesvr::packClearTomb()), SendOutcome::kQueued);
+    game.connect();
+    EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_LOGIN, C2S_BUILDINGS_CLEAN_TOMB));
+  }
+}
+
 TEST(Connection, RetryAfterAnInconsistencyLogsInOnANewConnection) {
   TestSession game;
   game.logIn();
