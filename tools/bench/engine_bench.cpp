@@ -8,26 +8,13 @@
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/texture.h"
 #include "engine/nodes.h"
+#include "tools/bench/timing.h"
 
 namespace stockade {
 namespace {
 
 constexpr int kSprites = 1500;
 constexpr int kSpriteSide = 48;
-
-double millisecondsOf(const auto& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Reading a pixel waits until all has been drawn.
-void finish(SDL_Renderer* renderer) {
-  const SDL_Rect corner{0, 0, 1, 1};
-  Uint32 pixel = 0;
-  SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGBA32, &pixel, sizeof pixel);
-  SDL_RenderPresent(renderer);
-}
 
 void sprites(benchmark::State& state) {
   Engine engine;

@@ -34,6 +34,7 @@
 #include "screens/map/scene_switch.h"
 #include "server/local_server.h"
 #include "server/world/sample_raid.h"
+#include "tools/bench/timing.h"
 #include "tools/drive/game_driver.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
@@ -51,20 +52,6 @@ constexpr int kRaidTroops = 200;
 constexpr int kRaidTownHall = 9;
 // The troops have reached the first buildings.
 constexpr double kFightSettlesSeconds = 3;
-
-double millisecondsOf(const auto& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Reading a pixel waits until all has been drawn.
-void finish(SDL_Renderer* renderer) {
-  const SDL_Rect corner{0, 0, 1, 1};
-  Uint32 pixel = 0;
-  SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGBA32, &pixel, sizeof pixel);
-  SDL_RenderPresent(renderer);
-}
 
 int whole(double pixels) { return static_cast<int>(std::lround(pixels)); }
 
