@@ -57,11 +57,11 @@ class Band {
     figure(strings, "2-------", 1, {gain * 0.8});
   }
 
-  // Repeats a pattern of strong (X) and weak (x) strokes.
+  // Repeats a pattern of strong (O) and weak (o) strokes.
   void rhythm(const Signal& stroke, std::string_view pattern, Seat seat) {
     for (size_t beat = 0; beat < kBarsPerStrain * kBeatsPerBar; ++beat) {
       const char mark = pattern[beat % pattern.size()];
-      if (mark != '.') mix(stroke, {seat.gain * (mark == 'X' ? 1 : 0.5), seat.pan}, beat);
+      if (mark != '.') mix(stroke, {seat.gain * (mark == 'O' ? 1 : 0.5), seat.pan}, beat);
     }
   }
 
@@ -111,7 +111,7 @@ Waveform home() {
 
   accompany(answer, "02343234");
   band.tune(flute, {0.36, 0.15});
-  band.rhythm(shaker(1), "x.Xxx.Xx", {0.05, 0.6});
+  band.rhythm(shaker(1), "o.Ooo.Oo", {0.05, 0.6});
 
   accompany(middle, "0.2.4.32");
   band.tune(bell, {0.5, 0.3});
@@ -121,8 +121,8 @@ Waveform home() {
   band.tune(flute, {0.36, 0.15});
   band.figure(pizzicato, "..4...5.", 1, {0.24, 0.5});
   band.pad(0.06);
-  band.rhythm(shaker(1), "x.Xxx.Xx", {0.05, 0.6});
-  band.rhythm(woodKnock(784), "..x...X.", {0.1, -0.6});
+  band.rhythm(shaker(1), "o.Ooo.Oo", {0.05, 0.6});
+  band.rhythm(woodKnock(784), "..o...O.", {0.1, -0.6});
   return band.finish(-29);
 }
 
@@ -138,7 +138,7 @@ Waveform battlePlan() {
     band.figure(pizzicato, "0.2.3.21", 1, {0.42, -0.4});
     band.figure(strings, "0-------", 0, {0.12});
     band.figure(drum, "0..0....", 1, {0.3});
-    band.rhythm(snare(1), "......xx......X.", {0.08, 0.4});
+    band.rhythm(snare(1), "......oo......O.", {0.08, 0.4});
   }
   band.figure(harp, "......45", 2, {0.16, 0.6});
   band.pad(0.05);
@@ -158,8 +158,8 @@ Waveform battle() {
     band.next(strain);
     band.figure(pizzicato, stringFigure, 1, {0.42, -0.45});
     band.figure(bass, "0-.0-.3.", 0, {0.36});
-    band.rhythm(thump(80, 0.28), "X..xX...", {0.45});
-    band.rhythm(snare(1), "..X...X...X..xXx", {0.18, 0.25});
+    band.rhythm(thump(80, 0.28), "O..oO...", {0.45});
+    band.rhythm(snare(1), "..O...O...O..oOo", {0.18, 0.25});
   };
 
   drive(charge, "33233243");
@@ -173,13 +173,13 @@ Waveform battle() {
   drive(charge, "3..3..2.");
   band.tune(marimba, {0.9, 0.2});
   band.figure(drum, "0.0...22", 1, {0.3, -0.2});
-  band.rhythm(shaker(2), "Xx", {0.07, 0.6});
+  band.rhythm(shaker(2), "Oo", {0.07, 0.6});
 
   drive(rally, "33233243");
   band.tune(horn, {0.46, 0.15});
   band.tune(bell, {0.2, -0.3});
   band.pad(0.09);
-  band.rhythm(shaker(2), "Xx", {0.07, 0.6});
+  band.rhythm(shaker(2), "Oo", {0.07, 0.6});
   band.crash(0.1);
   return band.finish(-28);
 }
