@@ -2,11 +2,14 @@
 #include <SDL.h>
 
 #include <fstream>
+#include <thread>
 
 #include "engine/device/event_pump.h"
 #include "engine/device/game_window.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/image.h"
+#include "engine/graphics/read_ahead.h"
+#include "engine/graphics/texture.h"
 #include "foundation/log.h"
 #include "platform/device/window_services.h"
 #include "tests/engine/engine_fixture.h"
@@ -147,6 +150,39 @@ TEST_F(PictureTest, DrawsEachKindOfPicture) {
     scene().removeChildren();
     cache.releaseTextures();
   }
+}
+
+// Where a window reads pages ahead: on another thread, and not the ones in memory, dropped, or drawn before their turn.
+TEST_F(PictureTest, PagesReadAheadAreDrawnAsTheirFilesAndAMissingOneIsReportedWhereDrawn) {
+  write("res/lost.json", R"({"pages": ["lost.png"], "frames": {"lost.png": {"rect": [0, 0, 4, 4]}}})");
+  const std::vector<std::string> sheets{"ui/kit", "lost"};
+  Texture& page = *cache.framesOf("ui/kit").front()->texture;
+  cache.readAhead(sheets);
+  EXPECT_FALSE(page.isRead()) << "only where textures are preloaded";
+
+  cache.setPreloads(true);
+  cache.readAhead(sheets);
+  EXPECT_TRUE(page.isRead());
+  while (cache.isReadingAhead()) std::this_thread::yield();
+  EXPECT_THAT(takeMissing(), testing::IsEmpty()) << "reported by the frame that draws it, not the thread";
+  scene().add<Sprite>("whole one.png").setPosition(20, 20);
+  scene().add<Sprite>("trimmed.png").setGrey(true).setPosition(60, 20);
+  scene().add<Sprite>("lost.png");
+  Image shot = engine().shot();
+  const int bottom = shot.height - 1;
+  EXPECT_EQ((std::array{shot.at(4, bottom - 35), shot.at(35, bottom - 4), shot.at(44, bottom - 35)}),
+            (std::array{COLOR_GREEN, COLOR_BLUE, Color{76, 76, 76}}));
+  EXPECT_THAT(takeMissing(), testing::ElementsAre(testing::StartsWith("texture ")));
+
+  cache.releaseTextures();
+  cache.readAhead(sheets);
+  cache.releaseTextures();
+  EXPECT_FALSE(page.isRead()) << "what is not drawn yet goes with the scene";
+  EXPECT_EQ(engine().shot().at(35, bottom - 4), COLOR_BLUE);
+  takeMissing();
+
+  ReadAhead::Pending notBegun(folder / "res/ui/page.png");
+  EXPECT_EQ(notBegun.take()->width, 80) << "the frame that cannot wait reads it itself";
 }
 
 TEST_F(PictureTest, ABitmapFontDrawsItsOwnFrames) {

@@ -155,20 +155,34 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
   state.counters["quads"] = {static_cast<double>(quads), benchmark::Counter::kAvgIterations};
 }
 
-// Settles the scene and fills the caches, as a player's first seconds would.
-void warmUp(GameDriver& game) {
-  for (int i = 0; i < 30; ++i) {
+// Settles the scene and fills the caches, as a player's first seconds would, and waits for each frame as a window's
+// swap would. A player looks at the village at least that long, while the pages of its screens are read. Gives the
+// seconds of play that took.
+double warmUp(GameDriver& game) {
+  constexpr int kLeastFrames = 30;
+  int played = 0;
+  while (played < kLeastFrames || engine().frames().isReadingAhead()) {
     game.frames(1);
     engine().draw();
+    finish(engine().window().renderer());
+    ++played;
   }
+  return played * kFrameSeconds;
+}
+
+// A late village that has shown, after its first seconds. Pictures are read ahead as they are in a window.
+std::unique_ptr<GameDriver> atHome(const std::string& name) {
+  auto game = std::make_unique<GameDriver>(GameOptions{.preset = server::Preset::kLate});
+  engine().frames().setPreloads(true);
+  game->login(name);
+  game->waitForVillage();
+  return game;
 }
 
 void home(benchmark::State& state) {
-  GameDriver game({.preset = server::Preset::kLate});
-  game.login("benchhome");
-  game.waitForVillage();
-  warmUp(game);
-  measureFrames(state, game);
+  const std::unique_ptr<GameDriver> game = atHome("benchhome");
+  warmUp(*game);
+  measureFrames(state, *game);
 }
 BENCHMARK(home)->Name("Frame/home")->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -188,9 +202,8 @@ std::shared_ptr<replayData> sampleReplay() {
 }
 
 void raid(benchmark::State& state) {
-  GameDriver game({.preset = server::Preset::kLate});
-  game.login("benchraid");
-  game.waitForVillage();
+  const std::unique_ptr<GameDriver> started = atHome("benchraid");
+  GameDriver& game = *started;
   const Ref<Node> made = makeScreen(to::ReplayScene{sampleReplay()});
   auto& scene = dynamic_cast<ui_game_layer_base_t&>(*made);
   scene.becomeCurrent();
@@ -223,9 +236,8 @@ void raidsInARow(benchmark::State& state) {
   constexpr int kRaids = 20;
   constexpr int kWatchedFrames = 600;
   constexpr int kFramesPerPicture = 10;
-  GameDriver game({.preset = server::Preset::kLate});
-  game.login("benchmemory");
-  game.waitForVillage();
+  const std::unique_ptr<GameDriver> started = atHome("benchmemory");
+  GameDriver& game = *started;
   const std::shared_ptr<replayData> replay = sampleReplay();
   std::vector<double> resident;
   for (auto _ : state) {
@@ -294,17 +306,15 @@ std::vector<ScreenCase> homeScreens() {
 // From the call that opens a screen to its first picture. The first opening reads its pictures from disk, the later
 // ones find them in memory: the counters give the first, the time is the mean of all.
 void openScreens(benchmark::State& state) {
-  GameDriver game({.preset = server::Preset::kLate});
-  game.login("benchscreens");
-  game.waitForVillage();
-  warmUp(game);
+  const std::unique_ptr<GameDriver> started = atHome("benchscreens");
+  GameDriver& game = *started;
+  state.counters["ready_after_s"] = warmUp(game);
   const std::vector<ScreenCase> cases = homeScreens();
   std::map<std::string, double> first;
   double worst = 0, total = 0;
-  double worstOwn = 0;  // Making the screen and its first frame, without drawing.
-  std::array<double, 3> parts{};
-  double steady =
-      0;  // A later frame of the open screen, for comparison.  // Making the screen, its first frame, and drawing that.
+  double worstOwn = 0;            // Making the screen and its first frame, without drawing.
+  std::array<double, 3> parts{};  // Making the screen, its first frame, and drawing that.
+  double steady = 0;              // A later frame of the open screen, for comparison.
   int opened = 0;
   for (auto _ : state) {
     for (const ScreenCase& screen : cases) {

@@ -47,6 +47,12 @@ std::map<std::string, std::map<int, FrameRef>> runsOf(const std::vector<FrameRef
   return runs;
 }
 
+// The pages that are read with the sheet, where the others wait until they are drawn.
+std::span<const std::shared_ptr<Texture>> commonPagesOf(const std::vector<std::shared_ptr<Texture>>& pages,
+                                                        std::size_t common) {
+  return std::span(pages).first(std::min(common, pages.size()));
+}
+
 }  // namespace
 
 FrameCache::Sheet& FrameCache::read(std::string_view name) {
@@ -125,9 +131,20 @@ FrameRef FrameCache::readImage(const fs::path& file) {
 void FrameCache::preloadTextures(std::string_view name, bool kept) {
   const Sheet& sheet = read(name);
   if (!sheet.exists) reportMissing("sheet", name);
-  for (const auto& page : std::span(sheet.pages).first(std::min(sheet.commonPages, sheet.pages.size()))) {
+  for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) {
     if (preloads_) page->size();
     if (kept) page->keep();
+  }
+}
+
+void FrameCache::readAhead(std::span<const std::string> sheets) {
+  if (!preloads_) return;
+  for (const std::string& name : sheets) {
+    Sheet& sheet = read(name);
+    if (!sheet.exists) reportMissing("sheet", name);
+    for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) {
+      page->readAhead(reader_);
+    }
   }
 }
 

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/graphics/read_ahead.h"
 #include "engine/graphics/sprite_frame.h"
 
 namespace stockade {
@@ -41,6 +43,12 @@ class FrameCache {
   // that are `kept` survive releaseTextures.
   void preloadTextures(std::string_view sheet, bool kept = false);
   void releaseTextures();
+  // Has the common pages of these sheets, of those not in memory yet, read on another thread in this order, so that a
+  // screen that shows them first does not wait for their decoding. Until releaseTextures drops what is not drawn yet.
+  void readAhead(std::span<const std::string> sheets);
+  bool isReadingAhead() { return reader_.isBusy(); }
+  // Off screen, pictures are read only when drawn, unless this turns preloading on, as for a window.
+  void setPreloads(bool preloads) { preloads_ = preloads; }
 
   void addAnimation(std::string name, Animation animation);
   void removeAnimation(std::string_view name);
@@ -78,6 +86,7 @@ class FrameCache {
   ByName<FrameRef> frames_;
   ByName<Animation> animations_;
   std::optional<ByName<std::string>> sheetOfFrame_;
+  ReadAhead reader_;
 };
 
 }  // namespace stockade

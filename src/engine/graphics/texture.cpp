@@ -1,5 +1,7 @@
 #include "engine/graphics/texture.h"
 
+#include <utility>
+
 #include "foundation/log.h"
 
 namespace stockade {
@@ -19,7 +21,7 @@ Texture::Texture(Image image) : image_(std::move(image)), size_(sizeOf(image_)) 
 
 const Image& Texture::pixels() {
   if (!image_.pixels.empty()) return image_;
-  std::optional<Image> read = readImageFile(file_);
+  std::optional<Image> read = ahead_ ? std::exchange(ahead_, nullptr)->take() : readImageFile(file_);
   if (!read) reportMissing("texture", file_.string());
   image_ = read ? std::move(*read) : Image(1, 1);
   size_ = sizeOf(image_);
@@ -34,16 +36,26 @@ Image& Texture::edit() {
 
 Texture& Texture::grey() {
   if (!grey_) {
-    grey_ = file_.empty() ? std::make_unique<Texture>(image_) : std::make_unique<Texture>(file_);
+    grey_ = std::make_unique<Texture>(file_);
+    // A copy of the pixels in memory, or on their way, takes far less than reading the file again.
+    if (file_.empty() || !image_.pixels.empty() || ahead_) {
+      grey_->image_ = file_.empty() ? image_ : pixels();
+      grey_->size_ = sizeOf(grey_->image_);
+    }
     grey_->isGrey_ = true;
     drainColor(grey_->image_);
   }
   return *grey_;
 }
 
+void Texture::readAhead(ReadAhead& reader) {
+  if (!file_.empty() && !isRead()) ahead_ = reader.add(file_);
+}
+
 void Texture::release() {
   if (kept_) return;
   grey_.reset();
+  ahead_.reset();
   onCard_.reset();
   if (!file_.empty()) image_ = {};
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/graphics/image.h"
+#include "engine/graphics/read_ahead.h"
 #include "engine/graphics/sprite_frame.h"
 
 namespace stockade {
@@ -28,7 +29,12 @@ class Texture {
   // The same picture without its colours.
   Texture& grey();
 
-  // Frees what can be made again, unless it is kept.
+  // Whether its pixels are in memory, on the graphics card, or on their way.
+  bool isRead() const { return !image_.pixels.empty() || onCard_ || ahead_; }
+  // Has `reader` read the file before it is drawn. For one made from a file that is not read yet.
+  void readAhead(ReadAhead& reader);
+
+  // Frees what can be made again, and drops a file on its way, unless it is kept.
   void release();
   void keep() { kept_ = true; }
 
@@ -41,6 +47,7 @@ class Texture {
   bool isGrey_ = false;
   bool kept_ = false;
   std::unique_ptr<Texture> grey_;
+  std::shared_ptr<ReadAhead::Pending> ahead_;
 
   std::shared_ptr<void> onCard_;
   std::weak_ptr<void> uploadedTo_;

@@ -1,5 +1,10 @@
 #include "screens/home/home_scene.h"
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
 #include "foundation/clock.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
@@ -29,6 +34,42 @@ constexpr double kPromptSeconds = 1;
 constexpr double kLoadedSeconds = 8;
 
 using ActionBar = Listeners<ActionBarListener>;
+
+// What the HUD's buttons and the panels of the buildings open show, the likeliest first. Their pages are read while the
+// player looks at the village, so that no screen waits for them when it opens. The map's own were read while loading.
+constexpr std::array kScreenSheets{
+    "ui/search/search",
+    "ui/shop/stall",
+    "ui/shop/shop",
+    "ui/shop/showcase",
+    "ui/army/soldier_ui",
+    "ui/army/army",
+    "ui/spell/spell",
+    "ui/settleCount/unit_bg",
+    "ui/backpack/goods",
+    "ui/interface/interface",
+    "ui/activity/firstcostmoney",
+    "ui/activity/activity",
+    "ui/tips/tips",
+    "ui/settings/settings",
+    "ui/friends/friends",
+    "ui/shop/wealth_sort",
+    "ui/shop/resource_sort",
+    "ui/shop/decorate_sort",
+    "ui/shop/army_sort",
+    "ui/shop/defense_sort",
+    "ui/shop/shield_sort",
+    "ui/give_name/give_name",
+    "ui/login/account_manager",
+    "effects/effect_unlock_words",
+    "ui/loading/loading",
+};
+
+void readScreensAhead() {
+  std::vector<std::string> sheets;
+  for (const char* sheet : kScreenSheets) sheets.push_back(g_res_prefix + sheet);
+  engine().frames().readAhead(sheets);
+}
 
 const Route<to::HomeScene> kHomeScene([](const to::HomeScene&) { return make<ui_home_t>(); });
 
@@ -66,6 +107,7 @@ void ui_home_t::onBecomeCurrent() {
   }
   audio::unloadBattleEffect();
   audio::playBackgroundMusic(audio::BackGroundHome);
+  if (land().isOwnHome()) readScreensAhead();
   after(kLoadedSeconds, [] {
     global::ishomeLoaded = true;
     Listeners<HomeEntryListener>::notify(&HomeEntryListener::onHomeLoaded);

@@ -1,0 +1,78 @@
+#include "engine/graphics/read_ahead.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace stockade {
+
+std::optional<Image> ReadAhead::Pending::take() {
+  std::unique_lock lock(mutex_);
+  if (state_ == State::Waiting) {
+    state_ = State::Taken;
+    lock.unlock();
+    return readImageFile(file_);
+  }
+  read_.wait(lock, [this] { return state_ != State::Reading; });
+  state_ = State::Taken;
+  return std::exchange(image_, std::nullopt);
+}
+
+bool ReadAhead::Pending::read() {
+  {
+    const std::scoped_lock lock(mutex_);
+    if (state_ != State::Waiting) return false;
+    state_ = State::Reading;
+  }
+  std::optional<Image> image = readImageFile(file_);
+  {
+    const std::scoped_lock lock(mutex_);
+    image_ = std::move(image);
+    state_ = State::Read;
+  }
+  read_.notify_all();
+  return true;
+}
+
+ReadAhead::~ReadAhead() {
+  thread_.request_stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::shared_ptr<ReadAhead::Pending> ReadAhead::add(std::filesystem::path file) {
+  auto pending = std::make_shared<Pending>(std::move(file));
+  {
+    const std::scoped_lock lock(mutex_);
+    queue_.push_back(pending);
+  }
+  if (!thread_.joinable()) {
+    // The decoders set themselves up on first use, which must not happen on two threads at once.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    thread_ = std::jthread([this](const std::stop_token& stop) { work(stop); });
+  }
+  added_.notify_one();
+  return pending;
+}
+
+bool ReadAhead::isBusy() {
+  const std::scoped_lock lock(mutex_);
+  while (!queue_.empty() && queue_.front().expired()) queue_.pop_front();
+  return inHand_ || !queue_.empty();
+}
+
+void ReadAhead::work(const std::stop_token& stop) {
+  // Frames come first: this thread only takes what they leave.
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+  std::unique_lock lock(mutex_);
+  while (added_.wait(lock, stop, [this] { return !queue_.empty(); })) {
+    const std::shared_ptr<Pending> next = queue_.front().lock();
+    queue_.pop_front();
+    if (!next) continue;
+    inHand_ = true;
+    lock.unlock();
+    next->read();
+    lock.lock();
+    inHand_ = false;
+  }
+}
+
+}  // namespace stockade

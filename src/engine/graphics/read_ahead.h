@@ -1,0 +1,65 @@
+// Reads image files on a thread of its own, one after another, so that a page is in memory before it is first drawn.
+// Decoding a large page takes tens of milliseconds, which the frame that first shows it could not spare.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+#include "engine/graphics/image.h"
+
+namespace stockade {
+
+class ReadAhead {
+ public:
+  // One file on its way. Whoever comes to it first reads it: the thread, or a draw that cannot wait for its turn.
+  class Pending {
+   public:
+    explicit Pending(std::filesystem::path file) : file_(std::move(file)) {}
+
+    // The image, or none when the file cannot be read. Reads it here if the thread has not begun it, else waits for the
+    // thread. Only once.
+    std::optional<Image> take();
+
+   private:
+    friend class ReadAhead;
+    enum class State { Waiting, Reading, Read, Taken };
+
+    // On the thread. False when it was taken first.
+    bool read();
+
+    const std::filesystem::path file_;
+    std::mutex mutex_;
+    std::condition_variable read_;
+    State state_ = State::Waiting;
+    std::optional<Image> image_;
+  };
+
+  ReadAhead() = default;
+  // Waits for the file in hand, and leaves the rest.
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The thread begins with the first file. It holds only a weak handle: a file that nobody holds any more is left.
+  std::shared_ptr<Pending> add(std::filesystem::path file);
+  // Whether files are waiting or in hand.
+  bool isBusy();
+
+ private:
+  void work(const std::stop_token& stop);
+
+  std::mutex mutex_;
+  std::condition_variable_any added_;
+  std::deque<std::weak_ptr<Pending>> queue_;
+  bool inHand_ = false;
+  std::jthread thread_;  // The last member, so that it stops before the rest goes.
+};
+
+}  // namespace stockade
