@@ -185,6 +185,44 @@ TEST_F(PictureTest, PagesReadAheadAreDrawnAsTheirFilesAndAMissingOneIsReportedWh
   EXPECT_EQ(notBegun.take()->width, 80) << "the frame that cannot wait reads it itself";
 }
 
+TEST_F(PictureTest, AnOpaqueScreenOverTheWholePictureHidesWhatIsDrawnBeforeIt) {
+  struct Case {
+    const char* name;
+    std::function<void(Node& cover)> change;
+    std::size_t quads;  // Two behind the screen, its own, and one in front.
+  };
+  const Case cases[] = {
+      {"as it stands", [](Node&) {}, 2},
+      {"half see-through", [](Node& cover) { cover.setOpacity(128); }, 4},
+      {"hidden", [](Node& cover) { cover.setVisible(false); }, 3},
+      {"growing into place", [](Node& cover) { cover.setScale(0.5); }, 4},
+      {"sliding in", [](Node& cover) { cover.setPosition(1, 0); }, 4},
+      {"turned", [](Node& cover) { cover.setRotation(1); }, 4},
+      {"not said to be opaque", [](Node& cover) { cover.setOpaque(false); }, 4},
+  };
+  for (const Case& each : cases) {
+    scene().add<ColorRect>(COLOR_RED);
+    scene().add<ColorRect>(COLOR_GREEN, Size{10, 10});
+    Node& cover = scene().add<Node>(kBoard).setOpaque(true);
+    cover.add<ColorRect>(COLOR_BLUE);
+    scene().add<ColorRect>(COLOR_WHITE, Size{10, 10});
+    each.change(cover);
+    Canvas canvas;
+    engine().paint(canvas);
+    EXPECT_EQ(canvas.vertices().size() / 4, each.quads) << each.name;
+    scene().removeChildren();
+  }
+
+  // Behind its parent, the parent's own picture still shows over it.
+  auto& parent = scene().add<ColorRect>(COLOR_RED);
+  parent.add(make<ColorRect>(COLOR_GREEN, Size{10, 10}), Point{}, -2);
+  parent.add(make<Node>(kBoard), Point{}, -1).setOpaque(true).add<ColorRect>(COLOR_BLUE);
+  Canvas canvas;
+  engine().paint(canvas);
+  EXPECT_EQ(canvas.vertices().size() / 4, 2U);
+  EXPECT_EQ(engine().shot().at(0, 767), COLOR_RED);
+}
+
 TEST_F(PictureTest, ABitmapFontDrawsItsOwnFrames) {
   write("res/ui/digits.json", R"({"pages": ["page.png"], "frames": {"1": {"rect": [0, 40, 20, 36]}}})");
   auto& label = scene().add(make<BitmapLabel>("111", "ui/digits.fnt", 15), {100, 100});

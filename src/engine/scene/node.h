@@ -162,6 +162,9 @@ class Node : public Counted {
   // Whether it and its children are cut to the upright box around its size.
   bool clips() const { return clips_; }
   Node& setClips(bool clips);
+  // That its branch paints every pixel of its size opaque, such as a screen with a picture of its own behind it. While
+  // it covers all that its parent draws into, upright, visible and opaque, the parent draws nothing before it.
+  Node& setOpaque(bool opaque);
 
   // Actions advance while the node is in the running scene.
   Timer run(const Action& action, int tag = kNoTag);
@@ -213,6 +216,9 @@ class Node : public Counted {
 
  private:
   friend class Engine;
+
+  // The child that hides what is drawn before it, the last if several do, or none.
+  const Ref<Node>* coveringChild(const Transform& toPixels, const Rect& clip, Color passed) const;
   friend class Input;
   struct Attachments;
 
@@ -258,6 +264,7 @@ class Node : public Counted {
   bool cascadeColor_ = false;
   bool cascadeOpacity_ = false;
   bool clips_ = false;
+  bool opaque_ = false;
   bool touchEnabled_ = true;
   bool running_ = false;
   bool entered_ = false;  // Its enter hook has run, so an exit hook is owed.

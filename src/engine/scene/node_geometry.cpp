@@ -106,6 +106,24 @@ Node& Node::setClips(bool clips) {
   return *this;
 }
 
+Node& Node::setOpaque(bool opaque) {
+  opaque_ = opaque;
+  return *this;
+}
+
+const Ref<Node>* Node::coveringChild(const Transform& toPixels, const Rect& clip, Color passed) const {
+  if (passed.a != COLOR_WHITE.a) return nullptr;
+  for (auto child = children().rbegin(); child != children().rend(); ++child) {
+    const Node& each = **child;
+    if (!each.opaque_ || !each.visible_ || each.color_.a != COLOR_WHITE.a || each.drawScale_ != 1) continue;
+    const Transform toScreen = toPixels * each.toParentTransform();
+    const bool upright = toScreen.xAxis.y == 0 && toScreen.yAxis.x == 0;
+    const Rect covered = toScreen.apply(each.localBounds());
+    if (upright && covered.contains(clip.origin()) && covered.contains({clip.right(), clip.top()})) return &*child;
+  }
+  return nullptr;
+}
+
 void Node::render(Canvas& canvas, const Transform& parentToPixels, Color inherited) {
   if (!visible_) return;
   Transform toPixels = parentToPixels * toParentTransform();
@@ -120,8 +138,10 @@ void Node::render(Canvas& canvas, const Transform& parentToPixels, Color inherit
   passed.a = cascadeOpacity_ ? own.a : inherited.a;
 
   auto child = children().begin();
+  const Ref<Node>* cover = coveringChild(toPixels, canvas.clip(), passed);
+  if (cover) child = children_.begin() + (cover - children_.data());
   for (; child != children_.end() && (*child)->z_ < 0; ++child) (*child)->render(canvas, toPixels, passed);
-  if (own.a > 0) {
+  if (own.a > 0 && !(cover && (*cover)->z_ >= 0)) {
     canvas.pen = {toPixels, own, inherited};
     draw(canvas);
   }

@@ -95,6 +95,7 @@ ui_attack_home_layer_t::ui_attack_home_layer_t() {
   initPVEUI();
   initPVPUI();
   add(createCloseBtn([this] { onCloseButton(); }), {kBoard.width - 40, kTitleY + 4});
+  setOpaque(true);  // Its two pages hide the village.
 
   keep(Listeners<MapCover>::add(*this));
   guide::Achieve(GUIDE_ADDSCENE, "ATTACK_HOME", {}, this);

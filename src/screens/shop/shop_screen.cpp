@@ -115,6 +115,7 @@ const Route<to::Shop> kShop([](const to::Shop& to) {
 ui_shop_layer_t::ui_shop_layer_t(std::function<void()> onClose, bool editor)
     : ui_layer_base_t({.onClose = std::move(onClose)}), editor_(editor) {
   add(sprite("ui/shop/stall.png"), kBoard.center());
+  setOpaque(true);  // The stall hides the village.
   title_ = &add(label("", 36, theme::kGold, 290), kTitleAt);
   expose("closeButton", add(createCloseBtn([this] { onCloseButton(); }), kCloseAt));
   if (!editor) {

@@ -7,6 +7,7 @@
 namespace stockade {
 
 TitleScene::TitleScene() : Node(kBoard) {
+  setOpaque(true);
   resmng::loadPlistRes(g_res_prefix + "ui/login/account_manager.plist");
   resmng::loadPlistRes(g_res_prefix + "ui/loading/loading.plist");
   add(sprite("loading/loading_bg.png"), kBoard.center()).setBlend(Blend::Opaque);
