@@ -157,27 +157,28 @@ TEST_F(PictureTest, PagesReadAheadAreDrawnAsTheirFilesAndAMissingOneIsReportedWh
   write("res/lost.json", R"({"pages": ["lost.png"], "frames": {"lost.png": {"rect": [0, 0, 4, 4]}}})");
   const std::vector<std::string> sheets{"ui/kit", "lost"};
   Texture& page = *cache.framesOf("ui/kit").front()->texture;
-  cache.readAhead(sheets);
-  EXPECT_FALSE(page.isRead()) << "only where textures are preloaded";
+  EXPECT_THAT(cache.readAhead(sheets), testing::IsEmpty()) << "only where textures are preloaded";
 
   cache.setPreloads(true);
-  cache.readAhead(sheets);
+  FrameCache::PagesAhead ahead = cache.readAhead(sheets);
+  EXPECT_EQ(ahead.size(), 2U);
   EXPECT_TRUE(page.isRead());
   while (cache.isReadingAhead()) std::this_thread::yield();
   EXPECT_THAT(takeMissing(), testing::IsEmpty()) << "reported by the frame that draws it, not the thread";
   scene().add<Sprite>("whole one.png").setPosition(20, 20);
   scene().add<Sprite>("trimmed.png").setGrey(true).setPosition(60, 20);
   scene().add<Sprite>("lost.png");
-  Image shot = engine().shot();
+  const Image shot = engine().shot();
   const int bottom = shot.height - 1;
   EXPECT_EQ((std::array{shot.at(4, bottom - 35), shot.at(35, bottom - 4), shot.at(44, bottom - 35)}),
             (std::array{COLOR_GREEN, COLOR_BLUE, Color{76, 76, 76}}));
   EXPECT_THAT(takeMissing(), testing::ElementsAre(testing::StartsWith("texture ")));
 
   cache.releaseTextures();
-  cache.readAhead(sheets);
-  cache.releaseTextures();
-  EXPECT_FALSE(page.isRead()) << "what is not drawn yet goes with the scene";
+  ahead = cache.readAhead(sheets);
+  EXPECT_TRUE(page.isRead());
+  ahead.clear();
+  EXPECT_FALSE(page.isRead()) << "what is not drawn yet goes with its holder";
   EXPECT_EQ(engine().shot().at(35, bottom - 4), COLOR_BLUE);
   takeMissing();
 

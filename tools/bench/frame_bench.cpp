@@ -171,17 +171,17 @@ double warmUp(GameDriver& game) {
 }
 
 // A late village that has shown, after its first seconds. Pictures are read ahead as they are in a window.
-std::unique_ptr<GameDriver> atHome(const std::string& name) {
+std::unique_ptr<GameDriver> atHome(const std::string& name, benchmark::State& state) {
   auto game = std::make_unique<GameDriver>(GameOptions{.preset = server::Preset::kLate});
   engine().frames().setPreloads(true);
   game->login(name);
   game->waitForVillage();
+  state.counters["home_ready_s"] = warmUp(*game);
   return game;
 }
 
 void home(benchmark::State& state) {
-  const std::unique_ptr<GameDriver> game = atHome("benchhome");
-  warmUp(*game);
+  const std::unique_ptr<GameDriver> game = atHome("benchhome", state);
   measureFrames(state, *game);
 }
 BENCHMARK(home)->Name("Frame/home")->Iterations(kMeasuredFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -202,7 +202,7 @@ std::shared_ptr<replayData> sampleReplay() {
 }
 
 void raid(benchmark::State& state) {
-  const std::unique_ptr<GameDriver> started = atHome("benchraid");
+  const std::unique_ptr<GameDriver> started = atHome("benchraid", state);
   GameDriver& game = *started;
   const Ref<Node> made = makeScreen(to::ReplayScene{sampleReplay()});
   auto& scene = dynamic_cast<ui_game_layer_base_t&>(*made);
@@ -236,7 +236,7 @@ void raidsInARow(benchmark::State& state) {
   constexpr int kRaids = 20;
   constexpr int kWatchedFrames = 600;
   constexpr int kFramesPerPicture = 10;
-  const std::unique_ptr<GameDriver> started = atHome("benchmemory");
+  const std::unique_ptr<GameDriver> started = atHome("benchmemory", state);
   GameDriver& game = *started;
   const std::shared_ptr<replayData> replay = sampleReplay();
   std::vector<double> resident;
@@ -254,6 +254,8 @@ void raidsInARow(benchmark::State& state) {
       game.tap(text("ui_home_return_home"));
       game.waitForVillage();
       game.play(1);
+      // Once the home has read its screens' pages again, which it holds while it is in sight.
+      while (engine().frames().isReadingAhead()) game.frames(1);
       resident.push_back(megabytesOf("VmRSS:"));
     }
   }
@@ -306,9 +308,8 @@ std::vector<ScreenCase> homeScreens() {
 // From the call that opens a screen to its first picture. The first opening reads its pictures from disk, the later
 // ones find them in memory: the counters give the first, the time is the mean of all.
 void openScreens(benchmark::State& state) {
-  const std::unique_ptr<GameDriver> started = atHome("benchscreens");
+  const std::unique_ptr<GameDriver> started = atHome("benchscreens", state);
   GameDriver& game = *started;
-  state.counters["ready_after_s"] = warmUp(game);
   const std::vector<ScreenCase> cases = homeScreens();
   std::map<std::string, double> first;
   double worst = 0, total = 0;

@@ -137,15 +137,17 @@ void FrameCache::preloadTextures(std::string_view name, bool kept) {
   }
 }
 
-void FrameCache::readAhead(std::span<const std::string> sheets) {
-  if (!preloads_) return;
+FrameCache::PagesAhead FrameCache::readAhead(std::span<const std::string> sheets) {
+  PagesAhead ahead;
+  if (!preloads_) return ahead;
   for (const std::string& name : sheets) {
     Sheet& sheet = read(name);
     if (!sheet.exists) reportMissing("sheet", name);
     for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) {
-      page->readAhead(reader_);
+      if (auto pending = page->readAhead(reader_)) ahead.push_back(std::move(pending));
     }
   }
+  return ahead;
 }
 
 void FrameCache::releaseTextures() {

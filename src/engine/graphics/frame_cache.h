@@ -43,9 +43,11 @@ class FrameCache {
   // that are `kept` survive releaseTextures.
   void preloadTextures(std::string_view sheet, bool kept = false);
   void releaseTextures();
+  // Pages on their way, and read but not drawn yet. Dropping it drops them.
+  using PagesAhead = std::vector<std::shared_ptr<ReadAhead::Pending>>;
   // Has the common pages of these sheets, of those not in memory yet, read on another thread in this order, so that a
-  // screen that shows them first does not wait for their decoding. Until releaseTextures drops what is not drawn yet.
-  void readAhead(std::span<const std::string> sheets);
+  // screen that shows them first does not wait for their decoding. Empty where textures are not preloaded.
+  PagesAhead readAhead(std::span<const std::string> sheets);
   bool isReadingAhead() { return reader_.isBusy(); }
   // Off screen, pictures are read only when drawn, unless this turns preloading on, as for a window.
   void setPreloads(bool preloads) { preloads_ = preloads; }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/resource.h>
 
 namespace stockade {
 
@@ -34,8 +35,12 @@ bool ReadAhead::Pending::read() {
 }
 
 ReadAhead::~ReadAhead() {
-  thread_.request_stop();
-  if (thread_.joinable()) thread_.join();
+  {
+    const std::scoped_lock lock(mutex_);
+    stopping_ = true;
+  }
+  added_.notify_all();
+  if (thread_) SDL_WaitThread(thread_, nullptr);
 }
 
 std::shared_ptr<ReadAhead::Pending> ReadAhead::add(std::filesystem::path file) {
@@ -44,10 +49,16 @@ std::shared_ptr<ReadAhead::Pending> ReadAhead::add(std::filesystem::path file) {
     const std::scoped_lock lock(mutex_);
     queue_.push_back(pending);
   }
-  if (!thread_.joinable()) {
+  if (!thread_) {
     // The decoders set themselves up on first use, which must not happen on two threads at once.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    thread_ = std::jthread([this](const std::stop_token& stop) { work(stop); });
+    const auto run = [](void* reader) {
+      static_cast<ReadAhead*>(reader)->work();
+      return 0;
+    };
+    thread_ = SDL_CreateThread(run, "read ahead", this);
+    // Without a thread, each page is read when it is drawn.
+    if (!thread_) queue_.clear();
   }
   added_.notify_one();
   return pending;
@@ -59,11 +70,14 @@ bool ReadAhead::isBusy() {
   return inHand_ || !queue_.empty();
 }
 
-void ReadAhead::work(const std::stop_token& stop) {
-  // Frames come first: this thread only takes what they leave.
-  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+void ReadAhead::work() {
+  // Frames come first: this thread only takes what they leave. On Linux the niceness is the calling thread's own.
+  constexpr int kNiceness = 10;
+  setpriority(PRIO_PROCESS, 0, kNiceness);
   std::unique_lock lock(mutex_);
-  while (added_.wait(lock, stop, [this] { return !queue_.empty(); })) {
+  while (true) {
+    added_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
     const std::shared_ptr<Pending> next = queue_.front().lock();
     queue_.pop_front();
     if (!next) continue;

@@ -9,10 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <stop_token>
-#include <thread>
 
 #include "engine/graphics/image.h"
+
+struct SDL_Thread;
 
 namespace stockade {
 
@@ -53,13 +53,15 @@ class ReadAhead {
   bool isBusy();
 
  private:
-  void work(const std::stop_token& stop);
+  void work();
 
   std::mutex mutex_;
-  std::condition_variable_any added_;
+  std::condition_variable added_;
   std::deque<std::weak_ptr<Pending>> queue_;
   bool inHand_ = false;
-  std::jthread thread_;  // The last member, so that it stops before the rest goes.
+  bool stopping_ = false;
+  // One of SDL's, which frees what SDL keeps for it, such as the text of the last error, when it ends.
+  SDL_Thread* thread_ = nullptr;
 };
 
 }  // namespace stockade

@@ -21,7 +21,8 @@ Texture::Texture(Image image) : image_(std::move(image)), size_(sizeOf(image_)) 
 
 const Image& Texture::pixels() {
   if (!image_.pixels.empty()) return image_;
-  std::optional<Image> read = ahead_ ? std::exchange(ahead_, nullptr)->take() : readImageFile(file_);
+  const std::shared_ptr<ReadAhead::Pending> pending = std::exchange(ahead_, {}).lock();
+  std::optional<Image> read = pending ? pending->take() : readImageFile(file_);
   if (!read) reportMissing("texture", file_.string());
   image_ = read ? std::move(*read) : Image(1, 1);
   size_ = sizeOf(image_);
@@ -38,7 +39,7 @@ Texture& Texture::grey() {
   if (!grey_) {
     grey_ = std::make_unique<Texture>(file_);
     // A copy of the pixels in memory, or on their way, takes far less than reading the file again.
-    if (file_.empty() || !image_.pixels.empty() || ahead_) {
+    if (file_.empty() || !image_.pixels.empty() || !ahead_.expired()) {
       grey_->image_ = file_.empty() ? image_ : pixels();
       grey_->size_ = sizeOf(grey_->image_);
     }
@@ -48,8 +49,11 @@ Texture& Texture::grey() {
   return *grey_;
 }
 
-void Texture::readAhead(ReadAhead& reader) {
-  if (!file_.empty() && !isRead()) ahead_ = reader.add(file_);
+std::shared_ptr<ReadAhead::Pending> Texture::readAhead(ReadAhead& reader) {
+  if (file_.empty() || isRead()) return nullptr;
+  std::shared_ptr<ReadAhead::Pending> pending = reader.add(file_);
+  ahead_ = pending;
+  return pending;
 }
 
 void Texture::release() {

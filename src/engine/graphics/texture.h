@@ -30,9 +30,10 @@ class Texture {
   Texture& grey();
 
   // Whether its pixels are in memory, on the graphics card, or on their way.
-  bool isRead() const { return !image_.pixels.empty() || onCard_ || ahead_; }
-  // Has `reader` read the file before it is drawn. For one made from a file that is not read yet.
-  void readAhead(ReadAhead& reader);
+  bool isRead() const { return !image_.pixels.empty() || onCard_ || !ahead_.expired(); }
+  // Has `reader` read the file before it is drawn, as long as the caller holds what this returns. Null for one that is
+  // not made from a file, or read already.
+  std::shared_ptr<ReadAhead::Pending> readAhead(ReadAhead& reader);
 
   // Frees what can be made again, and drops a file on its way, unless it is kept.
   void release();
@@ -47,7 +48,7 @@ class Texture {
   bool isGrey_ = false;
   bool kept_ = false;
   std::unique_ptr<Texture> grey_;
-  std::shared_ptr<ReadAhead::Pending> ahead_;
+  std::weak_ptr<ReadAhead::Pending> ahead_;
 
   std::shared_ptr<void> onCard_;
   std::weak_ptr<void> uploadedTo_;

@@ -65,10 +65,10 @@ constexpr std::array kScreenSheets{
     "ui/loading/loading",
 };
 
-void readScreensAhead() {
+FrameCache::PagesAhead readScreensAhead() {
   std::vector<std::string> sheets;
   for (const char* sheet : kScreenSheets) sheets.push_back(g_res_prefix + sheet);
-  engine().frames().readAhead(sheets);
+  return engine().frames().readAhead(sheets);
 }
 
 const Route<to::HomeScene> kHomeScene([](const to::HomeScene&) { return make<ui_home_t>(); });
@@ -107,7 +107,7 @@ void ui_home_t::onBecomeCurrent() {
   }
   audio::unloadBattleEffect();
   audio::playBackgroundMusic(audio::BackGroundHome);
-  if (land().isOwnHome()) readScreensAhead();
+  if (land().isOwnHome()) screenPages_ = readScreensAhead();
   after(kLoadedSeconds, [] {
     global::ishomeLoaded = true;
     Listeners<HomeEntryListener>::notify(&HomeEntryListener::onHomeLoaded);
@@ -145,6 +145,7 @@ void ui_home_t::tapAt(Point touch) {
 }
 
 void ui_home_t::onCleanup() {
+  screenPages_.clear();
   trainQueue_.reset();
   if (purchase_) purchase_->stopListening();
   ui_game_layer_base_t::onCleanup();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/graphics/frame_cache.h"
 #include "screens/map/map_scene.h"
 #include "village/ai/train_waiting_list.h"
 
@@ -31,6 +32,8 @@ class ui_home_t final : public ui_game_layer_base_t {
   std::optional<TrainWaitingList> trainQueue_;
 
   bool isMovingBuilding_ = false;
+  // The pages of the screens that the HUD opens, read while the village is in sight, and dropped with it.
+  FrameCache::PagesAhead screenPages_;
 };
 
 }  // namespace stockade
