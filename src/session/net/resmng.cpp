@@ -9,6 +9,7 @@
 #include "foundation/log.h"
 #include "platform/net/client_socket.h"
 #include "platform/settings.h"
+#include "session/account/own_account.h"
 #include "session/listeners/scenes.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/connection_events.h"
@@ -23,11 +24,11 @@ namespace {
 constexpr std::array kNeedNoLogin{C2S_LOGIN,   C2S_REGISTER,    C2S_AUTO_REGISTER, C2S_SEND_ASK,
                                   C2S_GET_PWD, C2S_SET_ACCINFO, C2S_MODIFY_PWD};
 
-// The requests of the way in, each of which the server answers, and whose answer the screens wait for: the account
-// screens with no limit of their own. Once in the game, a wait for an answer shows behind the curtain, which has its
-// own limit, and the rest of what the game sends expects none.
-constexpr std::array kAwaitAnswer{C2S_LOGIN,       C2S_REGISTER,   C2S_AUTO_REGISTER, C2S_SEND_ASK,    C2S_GET_PWD,
-                                  C2S_SET_ACCINFO, C2S_MODIFY_PWD, C2S_GET_ROLE,      C2S_CREATE_ROLE, C2S_ENTER};
+// What the account screens ask, each of which the server answers. Those screens have no limit of their own on the wait;
+// the loading scene, which sends the enter and often the login too, has, and so has the curtain in the game. The rest
+// of what the game sends expects no answer.
+constexpr std::array kAwaitAnswer{C2S_LOGIN,       C2S_REGISTER,   C2S_AUTO_REGISTER, C2S_SEND_ASK,   C2S_GET_PWD,
+                                  C2S_SET_ACCINFO, C2S_MODIFY_PWD, C2S_GET_ROLE,      C2S_CREATE_ROLE};
 // In seconds of play, as long as the loading scene and the curtain wait.
 constexpr double kAnswerLimit = 60;
 
@@ -42,7 +43,7 @@ struct Connection {
   // login that the player's answer to the dialog starts, or the server would end that one too.
   bool awaitsLogin = false;
   std::vector<Packet> queue;  // Compressed only when they are written.
-  // Runs from the first request of the way in that has had no word from the server since.
+  // Runs from the first request of an account screen that has had no word from the server since.
   Subscription unanswered;
 };
 
@@ -58,7 +59,8 @@ void onNoAnswer() {
 }
 
 void awaitAnswer(PacketId request) {
-  if (std::ranges::find(kAwaitAnswer, request) != kAwaitAnswer.end() && !connection.unanswered) {
+  if (std::ranges::find(kAwaitAnswer, request) != kAwaitAnswer.end() && Listeners<AccountScreenListener>::current() &&
+      !connection.unanswered) {
     connection.unanswered = timers::after(kAnswerLimit, onNoAnswer);
   }
 }

@@ -166,9 +166,12 @@ TEST(Connection, ACloseThatWasAskedForIsSilentAndStopsTheHeartbeat) {
   EXPECT_EQ(resmng::gsState(), ConnectionState::kIdle);
 }
 
-// A server that keeps the line open and says nothing is lost too, a minute after the first request of the way in that
-// it leaves unanswered. Any word from it ends the count. What the game sends once in expects no answer.
-TEST(Connection, AMinuteWithoutAWordAfterARequestOfTheWayInIsATimeOut) {
+struct AccountScreen : Listening<AccountScreenListener> {};
+
+// A server that keeps the line open and says nothing is lost too, a minute after the first request of an account
+// screen that it leaves unanswered. Any word from it ends the count. The loading scene has a limit of its own, and what
+// the game sends expects no answer.
+TEST(Connection, AMinuteWithoutAWordAfterARequestOfAnAccountScreenIsATimeOut) {
   const auto expectLost = [](TestSession& game, bool lost) {
     const std::vector<ConnectionDialog> dialogs = game.takeDialogs();
     ASSERT_EQ(dialogs.size(), lost ? 1u : 0u);
@@ -180,6 +183,7 @@ TEST(Connection, AMinuteWithoutAWordAfterARequestOfTheWayInIsATimeOut) {
   {
     SCOPED_TRACE("counted from the first request");
     TestSession game;
+    AccountScreen screen;
     resmng::sendGsData(gamesvr::packAutoRegister());
     game.connect();
     game.advance(30);
@@ -192,6 +196,7 @@ TEST(Connection, AMinuteWithoutAWordAfterARequestOfTheWayInIsATimeOut) {
   {
     SCOPED_TRACE("each answered in time");
     TestSession game;
+    AccountScreen screen;
     game.connect();
     for (int request = 0; request < 3; ++request) {
       resmng::sendGsData(gamesvr::packGetGsRole());
@@ -202,9 +207,13 @@ TEST(Connection, AMinuteWithoutAWordAfterARequestOfTheWayInIsATimeOut) {
     expectLost(game, false);
   }
   {
-    SCOPED_TRACE("in the game");
+    SCOPED_TRACE("behind the loading scene, and in the game");
     TestSession game;
+    game.connect();
+    resmng::sendGsData(gamesvr::packGetGsRole());
+    game.advance(100);
     game.logIn();
+    AccountScreen screen;
     resmng::sendGsData(gamesvr::packClearTomb());
     game.advance(100);
     expectLost(game, false);
@@ -215,6 +224,7 @@ TEST(Connection, AMinuteWithoutAWordAfterARequestOfTheWayInIsATimeOut) {
 TEST(Connection, ALoginWhoseConnectionNeverComesIsATimeOutWithItsDialog) {
   TestSession game;
   game.logIn();
+  AccountScreen screen;
   resmng::closeGs();
   global::loginGs();
   game.advance(60);
