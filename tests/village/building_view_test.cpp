@@ -260,6 +260,18 @@ TEST_F(BuildingView, TheCastleResumesItsWaitAndThenAsksAgain) {
   EXPECT_FALSE(castle.isRequest() || castle.progressBar());
 }
 
+TEST_F(BuildingView, TheCastlesWaitFollowsTheClockPastAStall) {
+  global::g_mainPlayer.clanId_ = 3;
+  vm_building_t& castle = show(ALLIANCE_CASTLE_TYPE);
+  ASSERT_TRUE(castle.startRequest(1200, true));
+  clock.advance(600);
+  play(1.1);
+  EXPECT_NEAR(castle.requestTimeLeft(), 1200 - 601, 1);
+  clock.advance(700);
+  play(1.1);
+  EXPECT_FALSE(castle.isRequest() || castle.progressBar());
+}
+
 TEST_F(BuildingView, BuyButtonsAnswerAndWidenTheGrip) {
   vm_building_t& view = show(CANNON_TYPE);
   std::vector<BuyAnswer> answers;
