@@ -1,6 +1,14 @@
 #include "village/view_model/sign_room.h"
 
+#include "widgets/bases/home_hud.h"
+
 namespace stockade {
+
+bool isUnderHud(const Rect& box) {
+  if (box.center().y > hudBottomAt(box.center().x)) return true;
+  const HomeHud* hud = homeHud();
+  return hud && hud->covers(box);
+}
 
 bool coversHeroName(const Rect& box, const Node& layer) {
   for (const Ref<Node>& figure : layer.children()) {

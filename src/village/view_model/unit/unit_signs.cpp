@@ -114,7 +114,8 @@ Point UnitSigns::belowTop(double drop) const {
 
 Label* UnitSigns::say(std::string_view line, double drop) {
   Label& said = figure_.add(label(line, kTalkSize), belowTop(drop), kSignZ, kSpeechTag);
-  if (!coversAnotherLine(said, figure_)) return &said;
+  // A line half under the HUD's buttons reads as a caption of theirs.
+  if (!coversAnotherLine(said, figure_) && !isUnderHud(said.worldBounds())) return &said;
   said.remove();
   return nullptr;
 }
