@@ -11,6 +11,7 @@
 #include "village/view_model/army_buildings.h"
 #include "village/view_model/sign_room.h"
 #include "village/view_model/vm_resource_buildings.h"
+#include "widgets/bases/home_hud.h"
 #include "widgets/controls/progress.h"
 
 namespace stockade {
@@ -158,6 +159,14 @@ TEST_F(BuildingView, BarsFitTheirBuildingShowTheirStartAndKeepClearOfTheHud) {
   for (const Node* sign : cannon.shownSigns()) {
     EXPECT_LE(sign->worldBounds().top(), hudBottomAt(sign->worldBounds().center().x) + 0.5);
   }
+
+  // Under a button of the HUD the name and the level go; the bar stays.
+  struct CoveringHud : HomeHud {
+    bool covers(const Rect&) const override { return true; }
+    Subscription registration = Listeners<HomeHud>::add(*this);
+  } hud;
+  play(0.1);
+  EXPECT_EQ(cannon.shownSigns().size(), 1u);
 }
 
 TEST_F(BuildingView, GunsWallsAndWorkshopsShowTheRightPicture) {

@@ -4,11 +4,12 @@
 
 namespace stockade {
 
-bool isUnderHud(const Rect& box) {
-  if (box.center().y > hudBottomAt(box.center().x)) return true;
+bool isUnderHudButton(const Rect& box) {
   const HomeHud* hud = homeHud();
   return hud && hud->covers(box);
 }
+
+bool isUnderHud(const Rect& box) { return box.center().y > hudBottomAt(box.center().x) || isUnderHudButton(box); }
 
 bool coversHeroName(const Rect& box, const Node& layer) {
   for (const Ref<Node>& figure : layer.children()) {

@@ -25,7 +25,9 @@ inline double hudBottomAt(double x) {
   return kArtBoard.height - (isBare ? kCountersBand : kBannerBand);
 }
 
-// For a box on the board: whether its middle lies under the HUD's top band, or a button of the HUD covers it.
+// For a box on the board: whether a button of the HUD in sight lies over it.
+bool isUnderHudButton(const Rect& box);
+// Whether its middle lies under the HUD's top band, or a button of the HUD covers it.
 bool isUnderHud(const Rect& box);
 
 // Marks a hero's name, a child of its figure.
