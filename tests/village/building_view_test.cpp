@@ -11,6 +11,7 @@
 #include "village/view_model/army_buildings.h"
 #include "village/view_model/sign_room.h"
 #include "village/view_model/vm_resource_buildings.h"
+#include "widgets/bases/home_hud.h"
 #include "widgets/controls/progress.h"
 
 namespace stockade {
@@ -158,6 +159,14 @@ TEST_F(BuildingView, BarsFitTheirBuildingShowTheirStartAndKeepClearOfTheHud) {
   for (const Node* sign : cannon.shownSigns()) {
     EXPECT_LE(sign->worldBounds().top(), hudBottomAt(sign->worldBounds().center().x) + 0.5);
   }
+
+  // Under a button of the HUD the name and the level go; the bar stays.
+  struct CoveringHud : HomeHud {
+    bool covers(const Rect&) const override { return true; }
+    Subscription registration = Listeners<HomeHud>::add(*this);
+  } hud;
+  play(0.1);
+  EXPECT_EQ(cannon.shownSigns().size(), 1u);
 }
 
 // Ruins stand side by side after a raid: their repair bars must not cover each other, in the open or where the HUD's
@@ -303,6 +312,18 @@ TEST_F(BuildingView, TheCastleResumesItsWaitAndThenAsksAgain) {
   EXPECT_TRUE(castle.startRequest(1200, true));
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLAN_REQUEST_SUPPORT));
   global::g_mainPlayer.clanId_ = 0;
+  play(1.1);
+  EXPECT_FALSE(castle.isRequest() || castle.progressBar());
+}
+
+TEST_F(BuildingView, TheCastlesWaitFollowsTheClockPastAStall) {
+  global::g_mainPlayer.clanId_ = 3;
+  vm_building_t& castle = show(ALLIANCE_CASTLE_TYPE);
+  ASSERT_TRUE(castle.startRequest(1200, true));
+  clock.advance(600);
+  play(1.1);
+  EXPECT_NEAR(castle.requestTimeLeft(), 1200 - 601, 1);
+  clock.advance(700);
   play(1.1);
   EXPECT_FALSE(castle.isRequest() || castle.progressBar());
 }

@@ -26,8 +26,10 @@ inline double hudBottomAt(double x) {
   return kArtBoard.height - (isBare ? kCountersBand : kBannerBand);
 }
 
-// For a box on the board: whether its middle lies under the HUD.
-inline bool isUnderHud(const Rect& box) { return box.center().y > hudBottomAt(box.center().x); }
+// For a box on the board: whether a button of the HUD in sight lies over it.
+bool isUnderHudButton(const Rect& box);
+// Whether its middle lies under the HUD's top band, or a button of the HUD covers it.
+bool isUnderHud(const Rect& box);
 
 // Marks a hero's name, a child of its figure.
 inline constexpr int kHeroNameTag = 7311;

@@ -219,6 +219,11 @@ void BuildingSigns::resetTipsPosition() {
     next.y += 2 * kTipSize;
   }
   if (ccLabelName_) ccLabelName_->setPosition(next);
+  // Under the HUD's buttons the name and the level would show as scraps between them; the action bar names the
+  // building as well.
+  for (Label* sign : {ccLabelName_.get(), ccLabelLevel_.get()}) {
+    if (sign) sign->setVisible(!isUnderHudButton(sign->worldBounds()));
+  }
 }
 
 }  // namespace stockade
