@@ -40,6 +40,7 @@ void Node::attach(Node* child) {
   if (child->parent_) child->detach();
   child->revive();
   child->parent_ = this;
+  if (child->opaque_) ++opaqueChildren_;
   child->arrival_ = ++lastArrival;
   if (!children_.empty() && children_.back()->z_ > child->z_) orderStale_ = true;
   children_.emplace_back(child);
@@ -84,6 +85,7 @@ void Node::leaveParent(bool withCleanup) {
 
 void Node::unlink() {
   if (!parent_) return;
+  if (opaque_) --parent_->opaqueChildren_;
   auto& siblings = std::exchange(parent_, nullptr)->children_;
   const auto place = std::find(siblings.rbegin(), siblings.rend(), this);
   siblings.erase(std::next(place).base());

@@ -255,6 +255,7 @@ class Node : public Counted {
   Color color_;
   int z_ = 0;
   int tag_ = kNoTag;
+  int opaqueChildren_ = 0;  // So that the many nodes without one need not look for a cover.
   unsigned long long arrival_ = 0;
 
   mutable bool transformStale_ = true;

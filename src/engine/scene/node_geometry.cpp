@@ -107,12 +107,13 @@ Node& Node::setClips(bool clips) {
 }
 
 Node& Node::setOpaque(bool opaque) {
+  if (parent_ && opaque != opaque_) parent_->opaqueChildren_ += opaque ? 1 : -1;
   opaque_ = opaque;
   return *this;
 }
 
 const Ref<Node>* Node::coveringChild(const Transform& toPixels, const Rect& clip, Color passed) const {
-  if (passed.a != COLOR_WHITE.a) return nullptr;
+  if (opaqueChildren_ == 0 || passed.a != COLOR_WHITE.a) return nullptr;
   for (auto child = children().rbegin(); child != children().rend(); ++child) {
     const Node& each = **child;
     if (!each.opaque_ || !each.visible_ || each.color_.a != COLOR_WHITE.a || each.drawScale_ != 1) continue;
