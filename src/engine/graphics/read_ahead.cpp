@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace stockade {
@@ -52,6 +53,11 @@ std::shared_ptr<ReadAhead::Pending> ReadAhead::add(std::filesystem::path file) {
   if (!thread_) {
     // The decoders set themselves up on first use, which must not happen on two threads at once.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // Pages are allocated on this thread and freed on the drawing one. Left to itself, the allocator raises the size
+    // from which it maps memory apart to that of the largest page freed, and keeps smaller pages in the reader's own
+    // arena after they were freed. A fixed size hands each page back to the system when it goes.
+    constexpr int kMappedApartFrom = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMappedApartFrom);
     const auto run = [](void* reader) {
       static_cast<ReadAhead*>(reader)->work();
       return 0;
