@@ -21,6 +21,7 @@
 #include "session/battle/battle_state.h"
 #include "session/battle/campaign.h"
 #include "session/battle/payment.h"
+#include "session/friends/friends.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
@@ -291,6 +292,14 @@ TEST_F(RaidEnd, ADropEndsTheScoutingAndASurrenderSettlesTwoSecondsLater) {
   EXPECT_LT(shown.cups, 0);
   goHome();
   expectBooked(-searchPrice + shown.gold, shown.cups);
+}
+
+// A visit's next-friend button, pressed when there is no next friend, or an attack on a friend that the server refused,
+// leaves the mark of a chosen opponent behind; a search still offers the next one.
+TEST_F(RaidEnd, ASearchOffersTheNextOpponentWhateverAVisitLeftBehind) {
+  friends::g_is_visit_friend = true;
+  search();
+  EXPECT_TRUE(game.shows(text("changeScene")));
 }
 
 TEST_F(RaidEnd, ASurrenderBeforeAnyDropGoesHomeWithoutAResult) {

@@ -174,6 +174,12 @@ TEST_F(FigurePresentation, ABuildingsBubbleStepsAsideForAPassingHerosName) {
   site.setPosition(home);
   play(0.1);
   EXPECT_TRUE(shows("Idle"));
+
+  // Nor does it leave a scrap of itself between the HUD's counters at the top of the board.
+  const Point up = Point{kArtBoard.width / 2, kArtBoard.height - 20} - find("Idle")->worldBounds().center();
+  site.setPosition(home + Point{up.x / scale.x, up.y / scale.y});
+  play(0.1);
+  EXPECT_FALSE(shows("Idle"));
 }
 
 TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {

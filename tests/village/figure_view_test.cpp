@@ -144,6 +144,25 @@ TEST_F(FigureView, OnlyAVillagerGivesTipsForNineSecondsAtATime) {
   EXPECT_THAT(texts(), IsEmpty());
 }
 
+// Both walk; where two tips would run one over the other, only one shows until they part.
+TEST_F(FigureView, TwoVillagersTipsNeverCoverEachOther) {
+  const ArmyRow& row = config::army_config().at(kVillagerArmyId);
+  vm_move_npc_t& first = place(row);
+  vm_move_npc_t& second = place(row);
+  second.setPosition({32, 12});
+  for (vm_move_npc_t* villager : {&first, &second}) {
+    villager->showVillagerDlg(31);
+  }
+  frames(1);
+  EXPECT_THAT(texts(), SizeIs(2));
+  second.setPosition({22, 22});
+  frames(1);
+  EXPECT_THAT(texts(), SizeIs(1));
+  second.setPosition({32, 12});
+  frames(1);
+  EXPECT_THAT(texts(), SizeIs(2));
+}
+
 TEST_F(FigureView, GuardsTakeTurnsAndLeaveForTheWorks) {
   const int level = config::getBuildingConfig(ARCHER_TOWER_TYPE, 1).max_level;
   const int id = put(ARCHER_TOWER_TYPE, level, {20, 20}).id;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/clock.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/controls/spinner.h"
 #include "widgets/kit.h"
@@ -130,6 +131,17 @@ TEST_F(Controls, ACountDownRunsPastZeroAndEndsWithItsWidget) {
   widget->remove();
   play(2);
   EXPECT_EQ(widget->secondsLeft(), -1);
+}
+
+TEST_F(Controls, ACountDownFollowsTheClockPastAStall) {
+  VirtualClock clock;  // Moved only here, as a stall moves it while no frame runs.
+  const Ref<CUILayerBase> widget = scene().add<CUILayerBase>();
+  std::vector<int> told;
+  widget->startCountDownWithStartTime(100, [&](int left) { told.push_back(left); });
+  play(1.1);
+  clock.advance(50);
+  play(1);
+  EXPECT_THAT(told, ElementsAre(99, 50));
 }
 
 TEST_F(Controls, ARouteOpensItsScreenInPlaceOfTheOneBefore) {

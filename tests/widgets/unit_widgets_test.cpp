@@ -7,6 +7,7 @@
 #include "session/village/home.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/controls/attribute_bar.h"
+#include "widgets/controls/badges.h"
 #include "widgets/controls/star_labels.h"
 #include "widgets/controls/unit_grid.h"
 
@@ -45,6 +46,30 @@ TEST(AttributeBar, ShowsAGainOrWhatStarsAdd) {
   EXPECT_EQ(add({BUILDING_ATTR_BAR_HITPOINT, 1, 2}).addStarAttrLabel(stars)->text(), "+15%");
   EXPECT_FALSE(add({BUILDING_ATTR_BAR_DEFENSE_VALUE, 1, 2}).addStarAttrLabel(stars));
   EXPECT_FALSE(add({ARMY_ATTR_BAR_CURE_SECOND, 1, 2}).addStarAttrLabel(stars));
+}
+
+// A hero's level of two digits stays inside the points of its star, and the star keeps to the corner of the icon that
+// a one-digit level's fills.
+TEST(LevelBadge, ALongLevelGrowsItsPlateAwayFromTheCorner) {
+  TestStage stage;
+  const auto place = [&](Ref<LevelBadge> badge) -> std::pair<Rect, Rect> {
+    Node& shown = stage.scene().add(std::move(badge), {500, 300}, anchor::kBottomRight);
+    return {shown.children().front()->worldBounds(), shown.children().back()->worldBounds()};
+  };
+  struct Case {
+    Ref<LevelBadge> one;
+    Ref<LevelBadge> two;
+    double share;  // Of the plate's width that its number may take.
+  };
+  for (Case& badges :
+       std::vector<Case>{{getHeroLevelNode(7), getHeroLevelNode(70), 0.55}, {getLevelNode(7), getLevelNode(12), 0.8}}) {
+    const auto [shortPlate, shortNumber] = place(badges.one);
+    const auto [plate, number] = place(badges.two);
+    EXPECT_GE(plate.width, number.width / badges.share - 0.01);
+    EXPECT_GE(plate.width, shortPlate.width);
+    EXPECT_NEAR(plate.right(), shortPlate.right(), 0.01);
+    EXPECT_NEAR(plate.y, shortPlate.y, 0.01);
+  }
 }
 
 TEST(UnitGrid, SortsFillsUpWithHeroesAndRedrawsOnlyWhatChanges) {

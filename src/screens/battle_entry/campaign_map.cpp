@@ -24,6 +24,11 @@ constexpr Point kStarPlaces[kMostStars]{{-23, 27}, {0, 35}, {23, 27}};
 constexpr Point kAttackOffset{0, -50};
 constexpr Point kBubbleOffset{0, 52};
 constexpr double kNameGap = 42;
+constexpr double kNameSize = 22;
+constexpr double kNameWidth = 205;
+constexpr double kNameMargin = 6;                    // From the edge of the map.
+constexpr double kLeastNameShare = 16 / kNameSize;   // Smaller than 16 points a name does not shrink.
+constexpr double kNameRises[]{0, -12, 12, -24, 24};  // Well within half the spacing of the stages.
 
 int countReachedStages() {
   int count = 0;
@@ -97,20 +102,36 @@ void CampaignMap::addPoint(const CampaignStageRow& stage) {
   }
   m_tLevelSprites[stage.id] = point;
 
-  // On the side where there is more room.
-  const bool onLeft = stage.ui_pos.x > width() / 2;
-  Node& name =
-      menu_->add(label(stage.name, 22, isOpen ? COLOR_WHITE : Color::hex(0xd8d2c0), 205),
-                 placeOf(stage) + Point{onLeft ? -kNameGap : kNameGap, 0}, onLeft ? anchor::kRight : anchor::kLeft);
-  names_.push_back(&name);
-  hideCoveredName(name);
+  Label& name = menu_->add(label(stage.name, kNameSize, isOpen ? COLOR_WHITE : Color::hex(0xd8d2c0)));
+  names_.push_back({&name, placeOf(stage), stage.ui_pos.x > width() / 2});
+  placeName(names_.back());
 }
 
-void CampaignMap::hideCoveredName(Node& name) const {
+void CampaignMap::placeName(const StageName& name) const {
+  Label& label = *name.label;
+  label.setMaxWidth(0);
+  const double natural = label.width();
+  // Level with the point first, on either side; then a little above or below it, which still reads as its name.
+  for (const double rise : kNameRises) {
+    for (const bool onLeft : {name.prefersLeft, !name.prefersLeft}) {
+      const double room =
+          std::min(kNameWidth, (onLeft ? name.point.x : width() - name.point.x) - kNameGap - kNameMargin);
+      if (natural * kLeastNameShare > room) continue;
+      label.setMaxWidth(room);
+      label.setAnchor(onLeft ? anchor::kRight : anchor::kLeft);
+      label.setPosition(name.point + Point{onLeft ? -kNameGap : kNameGap, rise});
+      if (isCovered(label)) continue;
+      label.setVisible(true);
+      return;
+    }
+  }
+  label.setVisible(false);
+}
+
+bool CampaignMap::isCovered(const Node& name) const {
   const Rect place = name.worldBounds();
-  const bool isCovered = (m_oAttackItem->visible() && m_oAttackItem->worldBounds().intersects(place)) ||
-                         (bubble_ && bubble_->worldBounds().intersects(place));
-  name.setVisible(!isCovered);
+  return (m_oAttackItem->visible() && m_oAttackItem->worldBounds().intersects(place)) ||
+         (bubble_ && bubble_->worldBounds().intersects(place));
 }
 
 Point CampaignMap::placeOf(const CampaignStageRow& stage) const {
@@ -145,7 +166,7 @@ void CampaignMap::showLoot(const CampaignStageRow& stage) {
   addLine("home_icon_2/gold.png", stage.init_gold, 46);
   addLine("home_icon_2/elixir.png", stage.init_elixir, 20);
   bubble_ = &bubble;
-  for (Node* name : names_) hideCoveredName(*name);
+  for (const StageName& name : names_) placeName(name);
 }
 
 void CampaignMap::addHarvestEffect() {

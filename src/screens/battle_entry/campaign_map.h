@@ -38,8 +38,16 @@ class CampaignMap final : public ScrollView {
   void showSelection();
   void showLoot(const CampaignStageRow& stage);
   Point placeOf(const CampaignStageRow& stage) const;
-  // A stage's name that the attack button or the loot bubble would cover gives way to them.
-  void hideCoveredName(Node& name) const;
+
+  struct StageName {
+    Label* label;
+    Point point;  // Of the stage.
+    bool prefersLeft;
+  };
+  // Beside its point, on the side with more room; where the attack button or the loot bubble would cover it there, on
+  // the other side, and only when neither will do, not at all.
+  void placeName(const StageName& name) const;
+  bool isCovered(const Node& name) const;
 
   Callbacks callbacks_;
   double stripHeight_;
@@ -48,7 +56,7 @@ class CampaignMap final : public ScrollView {
   int lastCountPVE_ = 1;
   bool hasColouredLock_ = false;
   std::map<int, Node*> m_tLevelSprites;
-  std::vector<Node*> names_;
+  std::vector<StageName> names_;
   Menu* menu_;
   Button* m_oAttackItem;
   Weak<Node> bubble_;

@@ -1,5 +1,6 @@
 // The HUD over a village at peace: it puts the pieces together, keeps them in step with the player record, and answers
 // for them to the rest of the game.
+#include <algorithm>
 #include <optional>
 
 #include "foundation/script_error.h"
@@ -105,6 +106,12 @@ class ui_homeIconLayer_t final : public Node,
 
   Node* hudNode() override { return this; }
   std::vector<Node*> buttonsOf(std::string_view key) const override { return frame_.buttonsOf(key); }
+  bool covers(const Rect& box) const override {
+    if (!visible() || !frame_.menu.visible()) return false;
+    return std::ranges::any_of(frame_.menu.children(), [&box](const Ref<Node>& button) {
+      return button->visible() && button->worldBounds().intersects(box);
+    });
+  }
   void setTargetArrow(Node& arrow) override { std::exchange(oTargetArrow, arrow).remove(); }
   void onOpenLayer() override { oTargetArrow.remove(); }
 

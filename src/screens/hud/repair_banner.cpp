@@ -76,8 +76,21 @@ RepairBanner::RepairBanner(land_t& land, std::function<void()> onRepaired)
     setBroken(land, repair.id, true);
     showRepair(land, repair.id, repair.timeProcess, repair.time);
   }
+  spreadBars();
+  everyFrame([this] { spreadBars(); });
   every(1, [this] { tick(); });
   every(kSecondsPerLine, [this] { talk(); });
+}
+
+// Ruins lie side by side after a raid, and their bars would cover each other.
+void RepairBanner::spreadBars() {
+  std::vector<BuildingSigns*> bars;
+  for (const int id : ruins_) {
+    if (obj_t* building = land_ ? land_->objects().getBuildingById(id) : nullptr) {
+      bars.push_back(&building->buildingView());
+    }
+  }
+  keepBarsApart(bars);
 }
 
 void RepairBanner::tick() {

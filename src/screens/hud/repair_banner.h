@@ -21,6 +21,7 @@ class RepairBanner final : public Node {
   RepairBanner(land_t& land, std::function<void()> onRepaired);
 
  private:
+  void spreadBars();
   void tick();
   void talk();
   void showProgress();

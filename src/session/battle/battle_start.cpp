@@ -17,6 +17,7 @@
 #include "session/account/random_name.h"
 #include "session/analytics.h"
 #include "session/battle/battle_state.h"
+#include "session/friends/friends.h"
 #include "session/listeners/scenes.h"
 #include "session/listeners/sounds.h"
 #include "session/listeners/tips.h"
@@ -113,6 +114,9 @@ void onRequestSingleBattle(const SingleBattleReply& reply) {
 template <class Reply>
 void onSearchedBattle(const Reply& reply) {
   if (reply.result != FLAG_REQUEST_BATTLE_SUCC) return goHomeRefused("requestBattleFail");
+  // A searched opponent was not chosen, whatever a visit or a refused attack on a friend left in the flag, and the
+  // battle offers the next one.
+  friends::g_is_visit_friend = false;
   onRequestMultiBattle(reply.battle, BATTLE_MODE_PVP, OpponentKind::kSearched);
 }
 

@@ -10,12 +10,13 @@
 
 namespace stockade {
 
-// The player's plates on the left and the purse on the right reach further down than the builders and the shield in
-// the middle of the home; the repair banner there, and the count-down of a battle, reach as far as the plates.
+// The player's plates on the left, with the row of round buttons under them at home and the loot at stake in a battle,
+// and the purse on the right reach further down than the builders and the shield in the middle of the home; the repair
+// banner there, and the count-down of a battle, reach about as far as the plates.
 inline double hudBottomAt(double x) {
   constexpr double kStatusRight = 360;
   constexpr double kPurseLeft = 740;
-  constexpr double kStatusBand = 142;
+  constexpr double kStatusBand = 236;
   constexpr double kCountersBand = 66;
   constexpr double kBannerBand = 142;
   constexpr double kPurseBand = 190;
@@ -25,8 +26,10 @@ inline double hudBottomAt(double x) {
   return kArtBoard.height - (isBare ? kCountersBand : kBannerBand);
 }
 
-// For a box on the board: whether its middle lies under the HUD.
-inline bool isUnderHud(const Rect& box) { return box.center().y > hudBottomAt(box.center().x); }
+// For a box on the board: whether a button of the HUD in sight lies over it.
+bool isUnderHudButton(const Rect& box);
+// Whether its middle lies under the HUD's top band, or a button of the HUD covers it.
+bool isUnderHud(const Rect& box);
 
 // Marks a hero's name, a child of its figure.
 inline constexpr int kHeroNameTag = 7311;

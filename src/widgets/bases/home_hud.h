@@ -28,6 +28,8 @@ class HomeHud {
   virtual Node* hudNode() { return nullptr; }
   // What stands under a key such as "SHOP"; an arrow points at the first. Empty while that button has not been made.
   virtual std::vector<Node*> buttonsOf(std::string_view /*key*/) const { return {}; }
+  // Whether one of its buttons in sight lies over this box on the board.
+  virtual bool covers(const Rect& /*box*/) const { return false; }
   // In place of the arrow before it. It goes when a screen opens.
   virtual void setTargetArrow(Node& /*arrow*/) {}
 

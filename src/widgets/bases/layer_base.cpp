@@ -1,5 +1,10 @@
 #include "widgets/bases/layer_base.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/clock.h"
+
 namespace stockade {
 
 layer_base_t::layer_base_t(Touches touches) : Node(kBoard) {
@@ -31,8 +36,10 @@ Node* layer_base_t::exposed(std::string_view name) const {
 void CUILayerBase::startCountDownWithStartTime(int seconds, std::function<void(int)> ticked) {
   secondsLeft_ = seconds;
   stopCountDownIfExist();
-  countDown_ = every(1, [this, ticked = std::move(ticked)] {
-    --secondsLeft_;
+  // A stalled process runs its timers late, so a tick takes off what the clock has moved if that is more than a second.
+  const double end = gameClock().steadySeconds() + seconds;
+  countDown_ = every(1, [this, end, ticked = std::move(ticked)] {
+    secondsLeft_ = std::min(secondsLeft_ - 1, static_cast<int>(std::ceil(end - gameClock().steadySeconds())));
     if (ticked) ticked(secondsLeft_);
   });
 }

@@ -1,5 +1,7 @@
 #include "widgets/controls/badges.h"
 
+#include <algorithm>
+
 #include "config/tables/goods.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/numbers.h"
@@ -9,26 +11,39 @@ namespace stockade {
 namespace {
 
 constexpr std::string_view kLevelStar = "home_icon_2/level.png";
+// How much of a plate's width the level may take: inside the rim of the square, inside the points of the star.
+constexpr double kSquareShare = 0.8;
+constexpr double kStarShare = 0.55;
 constexpr double kCountDotSide = 28;
 constexpr int kMostCounted = 99;
 
 }  // namespace
 
-LevelBadge::LevelBadge(const Picture& picture, int level) : Node({30, 30}, anchor::kLeft) {
+LevelBadge::LevelBadge(const Picture& picture, int level, double numberShare) : Node({30, 30}, anchor::kLeft) {
   constexpr Point kMiddle{20, 10};
   if (!picture.frame) return;
   setCascadeOpacity(true);
-  plate_ = &add(stretched(picture, size()), kMiddle);
-  add(createIBMLable(level, 16), kMiddle);
+  const Ref<Label> number = createIBMLable(level, 16);
+  // Levels of two digits, which heroes soon reach, need a larger plate. It grows up and to the left, away from the
+  // corner of the icon that it sits on.
+  const double side = std::max(size().width, number->width() / numberShare);
+  const double growth = side - size().width;
+  const Point middle = kMiddle + Point{-growth / 2, growth / 2};
+  plate_ = &add(stretched(picture, {side, side}), middle);
+  add(number, middle);
 }
 
 void LevelBadge::setGrey(bool grey) {
   if (plate_) plate_->setGrey(grey);
 }
 
-Ref<LevelBadge> getLevelNode(int level) { return make<LevelBadge>("home_icon_2/star_bg.png", std::max(level, 1)); }
+Ref<LevelBadge> getLevelNode(int level) {
+  return make<LevelBadge>("home_icon_2/star_bg.png", std::max(level, 1), kSquareShare);
+}
 
-Ref<LevelBadge> getHeroLevelNode(int level) { return make<LevelBadge>(level > 1 ? kLevelStar : Picture(), level); }
+Ref<LevelBadge> getHeroLevelNode(int level) {
+  return make<LevelBadge>(level > 1 ? kLevelStar : Picture(), level, kStarShare);
+}
 
 Ref<Node> playerLevelBadge(int level, double side) {
   const auto badge = tools::packStretchSpriteToSize(sprite(kLevelStar), {side, side});

@@ -9,11 +9,12 @@
 
 namespace stockade {
 
-// A level on the corner of a unit's icon: 30 points square, anchored at its left.
+// A level on the corner of a unit's icon: 30 points square, anchored at its left. Its plate grows beyond the square
+// to hold a long number.
 class LevelBadge : public Node {
  public:
-  // Without a picture it stays empty.
-  LevelBadge(const Picture& picture, int level);
+  // Without a picture it stays empty. The number takes at most `numberShare` of the plate's width.
+  LevelBadge(const Picture& picture, int level, double numberShare);
 
   void setGrey(bool grey);
 

@@ -62,5 +62,29 @@ TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
   EXPECT_THAT(attacked, testing::ElementsAre(1));
 }
 
+// Beside a point stands its name: on the far side, or a little off its level, when the attack button or the loot
+// bubble takes its place, and never under either of them. Only a name whose point the bubble covers may go.
+TEST_F(CampaignStages, TheNamesNearTheChosenStageStayInSightBesideTheButtonAndTheBubble) {
+  CampaignMap& map = open();
+  for (int chosen = 1; chosen <= kReached; ++chosen) {
+    SCOPED_TRACE(chosen);
+    tap(std::to_string(chosen));
+    frames(1);
+    const Node* gold = find(std::to_string(config::single_battle_config().at(chosen).init_gold));
+    ASSERT_TRUE(gold);
+    const Rect bubble = gold->parent()->worldBounds();
+    for (int id = 1; id <= kReached + 3; ++id) {
+      const CampaignStageRow& stage = config::single_battle_config().at(id);
+      const Node* name = find(stage.name);
+      // The stage just before the latest lies under the latest one's bubble, in these tables.
+      if (chosen == kReached && id == kReached - 1) continue;
+      ASSERT_TRUE(name) << stage.name;
+      EXPECT_FALSE(name->worldBounds().intersects(map.attackButton().worldBounds())) << stage.name;
+      EXPECT_FALSE(name->worldBounds().intersects(bubble)) << stage.name;
+      EXPECT_GE(name->worldBounds().height, 16);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace stockade

@@ -12,6 +12,7 @@
 #include "session/mail/inbox.h"
 #include "session/village/visits.h"
 #include "tests/screens/hud/test_hud.h"
+#include "village/view_model/sign_room.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_rewards.h"
@@ -117,6 +118,20 @@ TEST(HudButtons, TakeTurnsWithTheActionBar) {
   game.play(1);
   EXPECT_TRUE(game.buttonOf("ARENA").visible());
   EXPECT_TRUE(standsAt(game.buttonOf("ARENA"), kBottomRow, 5));
+}
+
+// Name tags and speech on the map go where a button of the HUD lies over them, and only there.
+TEST(HudButtons, TellWhatTheyCover) {
+  TestHud game;
+  game.enter(25);
+  const Rect arena = game.buttonOf("ARENA").worldBounds();
+  EXPECT_TRUE(isUnderHud({arena.center().x - 20, arena.center().y - 10, 40, 20}));
+  EXPECT_TRUE(isUnderHud(game.buttonOf("SHOP").worldBounds()));
+  EXPECT_FALSE(isUnderHud({kBoard.width / 2 - 20, kBoard.height / 2 - 10, 40, 20}));
+
+  game.press("HIDE");
+  game.play(1);
+  EXPECT_FALSE(homeHud()->covers(arena));
 }
 
 TEST(HudSlots, MakeRoomCloseUpAndRememberPlacesWhileFolded) {

@@ -130,6 +130,21 @@ TEST_F(Shop, AShieldClosesTheShopAndCoolsDown) {
   EXPECT_TRUE(shows(text("shieldLimitation")));
 }
 
+// A stalled process runs its timers late; the count-down still shows what the server counts.
+TEST_F(Shop, ACoolDownFollowsTheClockPastAStall) {
+  enterHome();
+  player.buyShieldInfo[kNightWard] = clock.now() + 100;
+  openOn(kNightWard);
+  clock.advance(90);
+  play(1);
+  EXPECT_TRUE(shows(tools::convertTimeSecondsToStr(9))) << "the count lags the clock";
+  EXPECT_TRUE(card(kNightWard)->isGray());
+  clock.advance(20);
+  play(1);
+  EXPECT_FALSE(card(kNightWard)->isGray());
+  EXPECT_TRUE(shows(text("shieldLimitation")));
+}
+
 TEST_F(Shop, StaysOpenForFestivalGoodsAndRollsItsCounters) {
   enterHome();
   player.gem_ = 100'000;

@@ -39,10 +39,12 @@ void BuildingBubble::makeBubble(const std::string& text) {
   bubble.setCascadeOpacity(true).setOpacity(0);
   fullLabelBack_ = bubble;
   // A hero who passes behind the building keeps its name readable: the bubble steps aside until the hero has gone by.
+  // Under the HUD a scrap of it would read as part of the HUD, so there it steps aside too.
   bubble.everyFrame([&bubble] {
     const Node* site = bubble.parent();
     if (const Node* layer = site ? site->parent() : nullptr) {
-      bubble.setVisible(!coversHeroName(bubble.worldBounds(), *layer));
+      const Rect box = bubble.worldBounds();
+      bubble.setVisible(!coversHeroName(box, *layer) && !isUnderHud(box));
     }
   });
   fullLabel_ = bubble.add(label(text, kTextSize, COLOR_WHITE, bubble.width() - kTextMargin), bubble.size().center());

@@ -22,6 +22,7 @@ constexpr double kTimeSize = 16;
 constexpr double kIconWidth = 46;
 constexpr double kLift = 30;         // Of the lowest sign above the footprint's top corner.
 constexpr double kStationLift = 72;  // Clear of the name of the hero who rests there.
+constexpr double kBarGap = 2;        // Between bars that crowd.
 
 constexpr double kTipSize = 20;
 constexpr Color kTipColor{251, 226, 146};
@@ -95,6 +96,7 @@ bool BuildingSigns::setTimePercentAndSprite(double percent, std::string_view tim
 void BuildingSigns::removeProgress() {
   progressSprite_.remove();
   progressNode_.remove();
+  crowdShift_ = 0;
   resetTipsPosition();
 }
 
@@ -137,6 +139,65 @@ std::vector<const Node*> BuildingSigns::shownSigns() const {
   return shown;
 }
 
+Point BuildingSigns::restingBase() const {
+  return building_.site.position() + Point{0, building_.row.sub_type == HERO_STATION ? kStationLift : kLift};
+}
+
+// Signs that would rise under the HUD come down to its edge, but no further than the building goes down.
+double BuildingSigns::hudDrop() const {
+  const double stack =
+      (progressNode_ ? kProgressSize.height : 0) + (ccLabelLevel_ ? 2 * kTipSize : 0) + (ccLabelName_ ? kTipSize : 0);
+  const Point top = infoNode_->toWorld(restingBase() + Point{0, stack});
+  const double scale = infoNode_->toWorld({0, 1}).y - infoNode_->toWorld({0, 0}).y;
+  const double under = top.y - hudBottomAt(top.x);
+  return under > 0 && scale > 0 ? std::min(under / scale, building_.site.height()) : 0;
+}
+
+std::optional<Rect> BuildingSigns::settledBarBox() const {
+  if (!progressNode_ || !canShow()) return std::nullopt;
+  const Size size = progressNode_->size();
+  const Point center = restingBase() - Point{0, hudDrop()};
+  return Rect{center.x - size.width / 2, center.y - size.height / 2, size.width, size.height};
+}
+
+void BuildingSigns::setCrowdShift(double points) {
+  if (crowdShift_ == points) return;
+  crowdShift_ = points;
+  resetTipsPosition();
+}
+
+void keepBarsApart(std::span<BuildingSigns* const> signs) {
+  struct Bar {
+    BuildingSigns* signs;
+    Rect box;
+  };
+  std::vector<Bar> bars;
+  for (BuildingSigns* sign : signs) {
+    if (const std::optional<Rect> box = sign->settledBarBox()) bars.push_back({sign, *box});
+  }
+  // y grows upwards: the highest bar stays, and each below it makes way downwards, away from the HUD. Ties go left to
+  // right, so that the result never hangs on the order of the buildings.
+  std::ranges::sort(bars, [](const Bar& a, const Bar& b) {
+    return std::pair{-a.box.y, a.box.x} < std::pair{-b.box.y, b.box.x};
+  });
+  const auto crowds = [](const Rect& a, const Rect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.top() + kBarGap && b.y < a.top() + kBarGap;
+  };
+  for (auto placed = bars.begin(); placed != bars.end(); ++placed) {
+    const double settled = placed->box.y;
+    // Each step clears one bar above; repeat until none is in the way.
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (auto above = bars.begin(); above != placed; ++above) {
+        if (!crowds(placed->box, above->box)) continue;
+        placed->box.y = above->box.y - kBarGap - placed->box.height;
+        moved = true;
+      }
+    }
+    placed->signs->setCrowdShift(placed->box.y - settled);
+  }
+}
+
 void BuildingSigns::followBuilding() {
   if (!updateInfoFunc_) updateInfoFunc_ = building_.site.everyFrame([this] { resetTipsPosition(); });
   resetTipsPosition();
@@ -145,17 +206,9 @@ void BuildingSigns::followBuilding() {
 void BuildingSigns::resetTipsPosition() {
   if (!ccLabelName_ && !progressNode_) return updateInfoFunc_.cancel();
 
-  const Point corner = building_.site.position();
-  Point next = corner + Point{0, building_.row.sub_type == HERO_STATION ? kStationLift : kLift};
-  const double stack =
-      (progressNode_ ? kProgressSize.height : 0) + (ccLabelLevel_ ? 2 * kTipSize : 0) + (ccLabelName_ ? kTipSize : 0);
-  // Signs that would rise under the HUD come down to its edge, but no further than the building goes down.
-  const Point top = infoNode_->toWorld(next + Point{0, stack});
-  const double scale = infoNode_->toWorld({0, 1}).y - infoNode_->toWorld({0, 0}).y;
-  const double under = top.y - hudBottomAt(top.x);
-  const double drop = under > 0 && scale > 0 ? std::min(under / scale, building_.site.height()) : 0;
-  next.y -= drop;
-  const Point iconAt = corner - Point{0, drop};
+  const double drop = hudDrop();
+  Point next = restingBase() - Point{0, drop - crowdShift_};
+  const Point iconAt = building_.site.position() - Point{0, drop - crowdShift_};
   if (progressNode_) {
     progressNode_->setPosition(next);
     if (progressSprite_) progressSprite_->setPosition(iconAt - Point{progressNode_->width() / 2, 0});
@@ -166,6 +219,11 @@ void BuildingSigns::resetTipsPosition() {
     next.y += 2 * kTipSize;
   }
   if (ccLabelName_) ccLabelName_->setPosition(next);
+  // Under the HUD's buttons the name and the level would show as scraps between them; the action bar names the
+  // building as well.
+  for (Label* sign : {ccLabelName_.get(), ccLabelLevel_.get()}) {
+    if (sign) sign->setVisible(!isUnderHudButton(sign->worldBounds()));
+  }
 }
 
 }  // namespace stockade

@@ -1,5 +1,8 @@
 #include "village/view_model/building/troop_request.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "config/text.h"
 #include "foundation/clock.h"
 #include "platform/storage/key_value_store.h"
@@ -31,14 +34,18 @@ bool TroopRequest::startRequest(double seconds, bool send) {
   if (send) resmng::sendGsData(ClanSupportRequest{});
   requestPassedTime_ = send ? 0 : seconds;
   requestIntervalTime_ = send ? seconds : config::requestDonateCoolingTime;
+  requestStartedAt_ = gameClock().steadySeconds() - requestPassedTime_;
   signs_.createProgressAndTime(requestIntervalTime_, requestPassedTime_);
   updateRequestFunc_ = building_.site.every(1, [this] { countSecond(); });
   return true;
 }
 
+// A second a tick, or what the clock has moved if that is more: a stalled process runs its timers late, and the
+// server counts real time.
 void TroopRequest::countSecond() {
   bubble_.removeFullTips();
-  if (++requestPassedTime_ < requestIntervalTime_ && isInClan()) {
+  requestPassedTime_ = std::max(requestPassedTime_ + 1, std::floor(gameClock().steadySeconds() - requestStartedAt_));
+  if (requestPassedTime_ < requestIntervalTime_ && isInClan()) {
     signs_.setTimePercent(requestPassedTime_, requestIntervalTime_);
     return;
   }

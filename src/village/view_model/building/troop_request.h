@@ -39,6 +39,7 @@ class TroopRequest : private ClanCastleListener {
   BuildingBubble& bubble_;
   double requestPassedTime_ = 0;
   double requestIntervalTime_ = 0;
+  double requestStartedAt_ = 0;  // Steady seconds.
   Timer updateRequestFunc_;
 };
 

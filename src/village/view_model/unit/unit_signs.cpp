@@ -114,7 +114,7 @@ Point UnitSigns::belowTop(double drop) const {
 
 Label* UnitSigns::say(std::string_view line, double drop) {
   Label& said = figure_.add(label(line, kTalkSize), belowTop(drop), kSignZ, kSpeechTag);
-  if (!coversAnotherLine(said, figure_)) return &said;
+  if (isClear(said)) return &said;
   said.remove();
   return nullptr;
 }
@@ -130,6 +130,28 @@ void UnitSigns::createNpcDlg(std::string_view line) {
   if (!said) return;
   dlgLab_ = *said;
   placeFace();
+  watchLines();
+}
+
+// A line half under the HUD's buttons reads as a caption of theirs.
+bool UnitSigns::isClear(const Node& line) const {
+  return !coversAnotherLine(line, figure_) && !isUnderHud(line.worldBounds());
+}
+
+// Figures walk, so a line that was clear when it was said may run into another, or under the HUD: it steps aside
+// until it is clear again.
+void UnitSigns::watchLines() {
+  if (!linesClear_.active()) linesClear_ = figure_.everyFrame([this] { keepLinesClear(); });
+}
+
+void UnitSigns::keepLinesClear() {
+  if (dlgLab_) {
+    const bool shown = isClear(*dlgLab_);
+    dlgLab_->setVisible(shown);
+    if (duckFace_) duckFace_->setVisible(shown);
+  }
+  if (villagerDlg_) villagerDlg_->setVisible(isClear(*villagerDlg_));
+  if (!dlgLab_ && !villagerDlg_) linesClear_.cancel();
 }
 
 void UnitSigns::createDuckDlg(std::string_view frame) {
@@ -165,9 +187,15 @@ void UnitSigns::showVillagerDlg(double seconds) {
     const Table<TipRow>& tips = config::tips();
     const std::string& tip = tips.begin()[random.between(0, tips.size() - 1)].tip;
     const ParagraphLook look{.size = kTalkSize, .color = COLOR_WHITE, .outlined = true};
-    villagerDlg_ =
+    Label& said =
         figure_.add(paragraph(tip, {kTipWidth, 0}, look), belowTop(kTipDrop), anchor::kBottom, kSignZ, kSpeechTag);
+    if (!isClear(said)) {
+      said.remove();
+      return;
+    }
+    villagerDlg_ = said;
     intermittentDlgTime_ = kTipSeconds;
+    watchLines();
   }
 }
 

@@ -45,6 +45,9 @@ class UnitSigns {
  private:
   Point belowTop(double drop) const;
   void keepClearOfHud();
+  bool isClear(const Node& line) const;
+  void watchLines();
+  void keepLinesClear();
   bool isGone() const { return !Weak<Node>(figure_); }
   Label* say(std::string_view line, double drop);
   void placeFace();
@@ -61,6 +64,7 @@ class UnitSigns {
   Timer clearOfHud_;
   Weak<Label> dlgLab_;
   Weak<Node> duckFace_;
+  Timer linesClear_;
 
   Weak<Label> villagerDlg_;
   double villagerDlgTime_ = 0;
