@@ -40,8 +40,6 @@ struct Case {
   Preset preset;
   Flow prepare;  // Not counted.
   Flow play;
-  // The account screens set no limit on the wait for an answer: a player who taps again asks again.
-  bool waitsWithoutLimit = false;
 };
 
 void search(Journey& game) {
@@ -51,7 +49,7 @@ void search(Journey& game) {
 }
 
 const Case kCases[] = {
-    {"registration", Preset::kLate, [](Journey&) {}, [](Journey& game) { game.login(); }, true},
+    {"registration", Preset::kLate, [](Journey&) {}, [](Journey& game) { game.login(); }},
     {"login", Preset::kLate,
      [](Journey& game) {
        game.login();
@@ -207,7 +205,6 @@ class Faults : public testing::TestWithParam<std::tuple<Fault, Case>> {};
 
 TEST_P(Faults, AfterEachPacketTheDialogLeadsBackToTheServersVillage) {
   const auto& [fault, flow] = GetParam();
-  if (fault == Fault::kStall && flow.waitsWithoutLimit) GTEST_SKIP() << "no dialog tells of a server that is silent";
   const int packets = packetsOf(flow);
   ASSERT_GT(packets, 0);
   for (int after = 1; after <= packets; after += kPacketStep) {

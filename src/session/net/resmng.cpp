@@ -9,11 +9,13 @@
 #include "foundation/log.h"
 #include "platform/net/client_socket.h"
 #include "platform/settings.h"
+#include "session/account/own_account.h"
 #include "session/listeners/scenes.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/connection_events.h"
 #include "session/net/dispatcher.h"
 #include "session/net/heartbeat.h"
+#include "session/timers.h"
 
 namespace stockade::resmng {
 namespace {
@@ -21,6 +23,14 @@ namespace {
 // What a server takes on a connection that has no login yet. Anything else ends that connection with a kick.
 constexpr std::array kNeedNoLogin{C2S_LOGIN,   C2S_REGISTER,    C2S_AUTO_REGISTER, C2S_SEND_ASK,
                                   C2S_GET_PWD, C2S_SET_ACCINFO, C2S_MODIFY_PWD};
+
+// What the account screens ask, each of which the server answers. Those screens have no limit of their own on the wait;
+// the loading scene, which sends the enter and often the login too, has, and so has the curtain in the game. The rest
+// of what the game sends expects no answer.
+constexpr std::array kAwaitAnswer{C2S_LOGIN,       C2S_REGISTER,   C2S_AUTO_REGISTER, C2S_SEND_ASK,   C2S_GET_PWD,
+                                  C2S_SET_ACCINFO, C2S_MODIFY_PWD, C2S_GET_ROLE,      C2S_CREATE_ROLE};
+// In seconds of play, as long as the loading scene and the curtain wait.
+constexpr double kAnswerLimit = 60;
 
 bool needsNoLogin(PacketId id) { return std::ranges::find(kNeedNoLogin, id) != kNeedNoLogin.end(); }
 
@@ -33,9 +43,27 @@ struct Connection {
   // login that the player's answer to the dialog starts, or the server would end that one too.
   bool awaitsLogin = false;
   std::vector<Packet> queue;  // Compressed only when they are written.
+  // Runs from the first request of an account screen that has had no word from the server since.
+  Subscription unanswered;
 };
 
 Connection& connection = perRun<Connection>();
+
+// A server that keeps the line open and says nothing is as good as lost, and the player must hear of it, whatever was
+// asked before.
+void onNoAnswer() {
+  cclog("the server has not answered for {} s", kAnswerLimit);
+  connection.unanswered.reset();
+  connection.closeWasAsked = false;
+  gamesvr::onGsLost(gamesvr::LossCause::kTimeOut);
+}
+
+void awaitAnswer(PacketId request) {
+  if (std::ranges::find(kAwaitAnswer, request) != kAwaitAnswer.end() && Listeners<AccountScreenListener>::current() &&
+      !connection.unanswered) {
+    connection.unanswered = timers::after(kAnswerLimit, onNoAnswer);
+  }
+}
 
 void onGsConnsucc() {
   global::g_kick_flag = 0;
@@ -47,6 +75,7 @@ void onGsConnsucc() {
 void onGsRecvHandler(const SocketEvent& event) {
   switch (event.type) {
     case SocketEvent::Type::Data:
+      connection.unanswered.reset();
       gamesvr::gsNetHandler().dispatch(event.payload, compression());
       return;
     case SocketEvent::Type::Connected:
@@ -79,6 +108,7 @@ SendOutcome sendGsData(std::optional<Packet> request) {
     connection.awaitsLogin = false;
   }
   if (request->id != C2S_HEART) global::lastOperateTime = 0;
+  awaitAnswer(request->id);
   if (connection.state != ConnectionState::kConnected) {
     connection.queue.push_back(std::move(*request));
     gsInit();
@@ -98,6 +128,7 @@ void goIdle() {
     clientSock::getGsInstance().closesocket();
   }
   connection.queue.clear();
+  connection.unanswered.reset();
   gamesvr::stopHeartbeat();
   Listeners<WebViewListener>::notify(&WebViewListener::closeWebView);
 }

@@ -8,6 +8,7 @@
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/village/village_packets.h"
 #include "session/account/login.h"
+#include "session/account/own_account.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/connection_events.h"
 #include "session/net/dispatcher.h"
@@ -163,6 +164,76 @@ TEST(Connection, ACloseThatWasAskedForIsSilentAndStopsTheHeartbeat) {
   game.advance(GS_HEART_INTER);
   EXPECT_THAT(game.takeDialogs(), IsEmpty());
   EXPECT_EQ(resmng::gsState(), ConnectionState::kIdle);
+}
+
+struct AccountScreen : Listening<AccountScreenListener> {};
+
+// A server that keeps the line open and says nothing is lost too, a minute after the first request of an account
+// screen that it leaves unanswered. Any word from it ends the count. The loading scene has a limit of its own, and what
+// the game sends expects no answer.
+TEST(Connection, AMinuteWithoutAWordAfterARequestOfAnAccountScreenIsATimeOut) {
+  const auto expectLost = [](TestSession& game, bool lost) {
+    const std::vector<ConnectionDialog> dialogs = game.takeDialogs();
+    ASSERT_EQ(dialogs.size(), lost ? 1u : 0u);
+    EXPECT_EQ(resmng::gsState(), lost ? ConnectionState::kIdle : ConnectionState::kConnected);
+    if (lost) {
+      EXPECT_EQ(dialogs[0].content, text("ui_network_time_out"));
+    }
+  };
+  {
+    SCOPED_TRACE("counted from the first request");
+    TestSession game;
+    AccountScreen screen;
+    resmng::sendGsData(gamesvr::packAutoRegister());
+    game.connect();
+    game.advance(30);
+    resmng::sendGsData(gamesvr::packAutoRegister());
+    game.advance(29);
+    expectLost(game, false);
+    game.advance(1);
+    expectLost(game, true);
+  }
+  {
+    SCOPED_TRACE("each answered in time");
+    TestSession game;
+    AccountScreen screen;
+    game.connect();
+    for (int request = 0; request < 3; ++request) {
+      resmng::sendGsData(gamesvr::packGetGsRole());
+      game.advance(50);
+      game.receive(GetRoleReply{});
+    }
+    game.advance(100);
+    expectLost(game, false);
+  }
+  {
+    SCOPED_TRACE("behind the loading scene, and in the game");
+    TestSession game;
+    game.connect();
+    resmng::sendGsData(gamesvr::packGetGsRole());
+    game.advance(100);
+    game.logIn();
+    AccountScreen screen;
+    resmng::sendGsData(gamesvr::packClearTomb());
+    game.advance(100);
+    expectLost(game, false);
+  }
+}
+
+// A login on its way to a new connection after a close that was asked for is no silent close.
+TEST(Connection, ALoginWhoseConnectionNeverComesIsATimeOutWithItsDialog) {
+  TestSession game;
+  game.logIn();
+  AccountScreen screen;
+  resmng::closeGs();
+  global::loginGs();
+  game.advance(60);
+  const ConnectionDialog dialog = game.takeDialogs().at(0);
+  EXPECT_EQ(dialog.content, text("ui_network_time_out"));
+
+  dialog.action();
+  game.connect();
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_LOGIN));
 }
 
 TEST(Dispatch, UnknownAndMalformedPacketsAreDroppedAndTheConnectionStays) {
