@@ -1,6 +1,8 @@
 #include "foundation/clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 namespace stockade {
@@ -33,5 +35,12 @@ VirtualClock::VirtualClock(std::int64_t start, int utcOffset)
     : start_(static_cast<double>(start)), utcOffset_(utcOffset), previous_(currentClock.exchange(this)) {}
 
 VirtualClock::~VirtualClock() { currentClock = previous_; }
+
+SecondsCountDown::SecondsCountDown(int seconds) : left_(seconds), end_(gameClock().steadySeconds() + seconds) {}
+
+int SecondsCountDown::tick() {
+  left_ = std::min(left_ - 1, static_cast<int>(std::ceil(end_ - gameClock().steadySeconds())));
+  return left_;
+}
 
 }  // namespace stockade

@@ -47,4 +47,19 @@ class VirtualClock final : public Clock {
   const Clock* previous_;
 };
 
+// Whole seconds counted down by a timer of one second. A stalled process runs its timers late, so a tick takes off
+// what the clock has moved when that is more than a second.
+class SecondsCountDown {
+ public:
+  explicit SecondsCountDown(int seconds = 0);
+
+  // One tick of the timer: the seconds left, below zero once the time is up.
+  int tick();
+  int left() const { return left_; }
+
+ private:
+  int left_;
+  double end_;  // Steady seconds.
+};
+
 }  // namespace stockade

@@ -42,10 +42,12 @@ inline int RouteFinder::wallCost(GridCell cell, const Question& question) const 
   return question.rules.wallsWeigh && tileOfCell(cell) != tileOfCell(question.start) ? layer_.weight(cell) : 0;
 }
 
-inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
+// Every step of a search opens cells, so this is kept in line.
+[[gnu::always_inline]] inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
   nodes_[index] = {search_, cost, parent, false};
   const std::size_t total = cost + destination_.estimateFrom(cell) - leastCost_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
+  totalsInUse_ = std::max(totalsInUse_, total + 1);
   openEntries_.push_back({index, newestByTotal_[total], cell});
   newestByTotal_[total] = static_cast<int>(openEntries_.size()) - 1;
 }
@@ -111,7 +113,8 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
   ++search_;
   destination_ = destination;
   leastCost_ = leastCost;
-  newestByTotal_.clear();
+  std::fill_n(newestByTotal_.begin(), totalsInUse_, kNone);
+  totalsInUse_ = 0;
   openEntries_.clear();
 }
 
@@ -123,7 +126,7 @@ int RouteFinder::search(const Question& question, int bound) {
   int nearestIndex = kNone;
   int nearestEstimate = 0;
 
-  for (std::size_t total = 0; total < newestByTotal_.size();) {
+  for (std::size_t total = 0; total < totalsInUse_;) {
     if (newestByTotal_[total] == kNone) {
       ++total;
       continue;

@@ -1,5 +1,7 @@
 #include "screens/battle_entry/stamina_bar.h"
 
+#include <algorithm>
+
 #include "config/tables/battle.h"
 #include "foundation/clock.h"
 #include "foundation/text_tools.h"
@@ -40,7 +42,8 @@ void payAndLevy() { choosePayment(text("insufficient_number_of_combat_title"), s
 
 }  // namespace
 
-StaminaBar::StaminaBar(CampaignMap& map) : Node(kSize, anchor::kCenter), map_(map), passedTimeSec_(stamina::catchUp()) {
+StaminaBar::StaminaBar(CampaignMap& map)
+    : Node(kSize, anchor::kCenter), map_(map), untilNextPoint_(stamina::REST_TIME_COST - stamina::catchUp()) {
   const double middle = kSize.height / 2;
   add(nineSlice("search/box_down.png", kSize, 18), kSize.center());
   add(icon("search/stamina.png", 38), {28, middle});
@@ -64,7 +67,7 @@ void StaminaBar::updateStaminaLabel() {
 }
 
 void StaminaBar::onRefillStarted() {
-  passedTimeSec_ = 0;
+  untilNextPoint_ = SecondsCountDown(stamina::REST_TIME_COST);
   showRecovery();
 }
 
@@ -76,19 +79,24 @@ void StaminaBar::checkProgressVisible() {
 
 void StaminaBar::addHarvestEffect() { map_.addHarvestEffect(); }
 
+// After a stall the clock may have passed several periods at once: each of them brings its points back, and the
+// next period has run for what the clock passed beyond them.
 void StaminaBar::countSecond() {
-  if (++passedTimeSec_ >= stamina::REST_TIME_COST) {
-    passedTimeSec_ = 0;
-    g_mainPlayer.needSecondsUpdate_ = gameClock().now();
-    stamina::updateRestCout(-stamina::RESTORE_RATIO, true, true);
+  if (const int over = -untilNextPoint_.tick(); over >= 0) {
+    const int periods = 1 + over / stamina::REST_TIME_COST;
+    const int intoNext = over % stamina::REST_TIME_COST;
+    untilNextPoint_ = SecondsCountDown(stamina::REST_TIME_COST - intoNext);
+    g_mainPlayer.needSecondsUpdate_ = gameClock().now() - intoNext;
+    stamina::updateRestCout(-std::min(periods * stamina::RESTORE_RATIO, stamina::MAX_REST_COUNT), true, true);
     checkProgressVisible();
   }
   showRecovery();
 }
 
 void StaminaBar::showRecovery() {
-  recovery_->updateProgress(passedTimeSec_, stamina::REST_TIME_COST)
-      .setText(tools::convertTimeElectronicWatch(stamina::REST_TIME_COST - passedTimeSec_, 2));
+  const int left = untilNextPoint_.left();
+  recovery_->updateProgress(stamina::REST_TIME_COST - left, stamina::REST_TIME_COST)
+      .setText(tools::convertTimeElectronicWatch(left, 2));
 }
 
 void StaminaBar::onAddExpeditions() {

@@ -1,6 +1,7 @@
 // The strip under the campaign map: the stamina left, its recovery, and the buttons that buy more and raise a levy.
 #pragma once
 
+#include "foundation/clock.h"
 #include "session/battle/campaign.h"
 #include "widgets/kit.h"
 
@@ -26,7 +27,7 @@ class StaminaBar final : public Node, private CampaignListener {
   void onCallRequestLevy();
 
   CampaignMap& map_;
-  int passedTimeSec_;  // Of the running recovery period.
+  SecondsCountDown untilNextPoint_;  // Of the running recovery period.
   Label* count_;
   Button* buy_;
   ProgressBar* recovery_;

@@ -1,8 +1,5 @@
 #include "widgets/bases/layer_base.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "foundation/clock.h"
 
 namespace stockade {
@@ -36,10 +33,8 @@ Node* layer_base_t::exposed(std::string_view name) const {
 void CUILayerBase::startCountDownWithStartTime(int seconds, std::function<void(int)> ticked) {
   secondsLeft_ = seconds;
   stopCountDownIfExist();
-  // A stalled process runs its timers late, so a tick takes off what the clock has moved if that is more than a second.
-  const double end = gameClock().steadySeconds() + seconds;
-  countDown_ = every(1, [this, end, ticked = std::move(ticked)] {
-    secondsLeft_ = std::min(secondsLeft_ - 1, static_cast<int>(std::ceil(end - gameClock().steadySeconds())));
+  countDown_ = every(1, [this, clock = SecondsCountDown(seconds), ticked = std::move(ticked)]() mutable {
+    secondsLeft_ = clock.tick();
     if (ticked) ticked(secondsLeft_);
   });
 }

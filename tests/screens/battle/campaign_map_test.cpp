@@ -3,10 +3,15 @@
 #include "config/tables/battle.h"
 #include "config/text.h"
 #include "engine/graphics/sprite.h"
+#include "foundation/clock.h"
+#include "foundation/second_ticker.h"
 #include "screens/battle_entry/campaign_map.h"
+#include "screens/battle_entry/stamina_bar.h"
 #include "session/battle/campaign.h"
+#include "session/player/player.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
+#include "village/presentation/game_state_control.h"
 
 namespace stockade {
 namespace {
@@ -84,6 +89,29 @@ TEST_F(CampaignStages, TheNamesNearTheChosenStageStayInSightBesideTheButtonAndTh
       EXPECT_GE(name->worldBounds().height, 16);
     }
   }
+}
+
+// The map steps the bar's count ten times a second; here the test does.
+TEST_F(CampaignStages, TheStaminaBarKeepsToTheClockPastAStall) {
+  VirtualClock clock;  // Moved only here, as a stall moves it while no frame runs.
+  player_t& player = global::g_mainPlayer;
+  player.restCount_ = 3;
+  player.needSecondsUpdate_ = gameClock().now();
+  scene().add(make<StaminaBar>(open()));
+  const auto playSecond = [this] {
+    for (int step = 0; step < 10; ++step) CClientAvatar::Instance().GetSecTickMgr().Tick();
+    play(1);
+  };
+  playSecond();
+  clock.advance(1);
+  EXPECT_TRUE(shows("19:59"));
+
+  // Two periods and a minute pass in one stall: two points come back, and the third period has run for the minute.
+  clock.advance(2 * stamina::REST_TIME_COST + 59);
+  playSecond();
+  EXPECT_EQ(player.restCount_, 1);
+  EXPECT_TRUE(shows("19:00"));
+  EXPECT_EQ(player.needSecondsUpdate_, gameClock().now() - 60);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "village/view_model/building/troop_request.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "config/text.h"
@@ -34,17 +33,16 @@ bool TroopRequest::startRequest(double seconds, bool send) {
   if (send) resmng::sendGsData(ClanSupportRequest{});
   requestPassedTime_ = send ? 0 : seconds;
   requestIntervalTime_ = send ? seconds : config::requestDonateCoolingTime;
-  requestStartedAt_ = gameClock().steadySeconds() - requestPassedTime_;
+  untilNextRequest_ = SecondsCountDown(static_cast<int>(std::ceil(requestIntervalTime_ - requestPassedTime_)));
   signs_.createProgressAndTime(requestIntervalTime_, requestPassedTime_);
   updateRequestFunc_ = building_.site.every(1, [this] { countSecond(); });
   return true;
 }
 
-// A second a tick, or what the clock has moved if that is more: a stalled process runs its timers late, and the
-// server counts real time.
+// Counted by the clock, which the server counts by too.
 void TroopRequest::countSecond() {
   bubble_.removeFullTips();
-  requestPassedTime_ = std::max(requestPassedTime_ + 1, std::floor(gameClock().steadySeconds() - requestStartedAt_));
+  requestPassedTime_ = requestIntervalTime_ - untilNextRequest_.tick();
   if (requestPassedTime_ < requestIntervalTime_ && isInClan()) {
     signs_.setTimePercent(requestPassedTime_, requestIntervalTime_);
     return;

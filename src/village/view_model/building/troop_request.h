@@ -1,6 +1,7 @@
 // The clan castle's call for troops: the wait before the next one, and the bubble that invites it.
 #pragma once
 
+#include "foundation/clock.h"
 #include "village/view_model/building/shown_building.h"
 #include "widgets/bases/clan_bubble.h"
 
@@ -39,7 +40,7 @@ class TroopRequest : private ClanCastleListener {
   BuildingBubble& bubble_;
   double requestPassedTime_ = 0;
   double requestIntervalTime_ = 0;
-  double requestStartedAt_ = 0;  // Steady seconds.
+  SecondsCountDown untilNextRequest_;
   Timer updateRequestFunc_;
 };
 
