@@ -94,6 +94,33 @@ TEST(RepairBanner, RestoresEachBuildingInItsTimeAndOffersTheLog) {
   EXPECT_TRUE(log.open);
 }
 
+// Walls lie side by side after a raid: the banner keeps their bars from covering each other.
+TEST(RepairBanner, KeepsTheBarsOfNeighbouringRuinsApart) {
+  TestHud game;
+  std::vector<int> walls;
+  RepairBuildingInfoPush ruins;
+  for (const GridCell tile : {GridCell{30, 30}, GridCell{31, 30}, GridCell{30, 31}, GridCell{31, 31}}) {
+    walls.push_back(game.put(WALL_TYPE, 1, tile).id);
+    ruins.buildings.push_back({walls.back(), 60});
+  }
+  game.receive(ruins);
+  game.enter();
+  const auto crowded = [&] {
+    int pairs = 0;
+    for (std::size_t a = 0; a < walls.size(); ++a) {
+      for (std::size_t b = a + 1; b < walls.size(); ++b) {
+        const ProgressBar* one = game.obj(walls[a]).buildingView().progressBar();
+        const ProgressBar* other = game.obj(walls[b]).buildingView().progressBar();
+        if (one && other) pairs += one->worldBounds().intersects(other->worldBounds());
+      }
+    }
+    return pairs;
+  };
+  game.play(0.1);
+  ASSERT_NE(game.obj(walls[0]).buildingView().progressBar(), nullptr);
+  EXPECT_EQ(crowded(), 0);
+}
+
 TEST(RepairBanner, TheLastSecondsAreNotShown) {
   TestHud game;
   game.receive(RepairBuildingInfoPush{{{game.hall, 2}}});
