@@ -39,7 +39,9 @@ VirtualClock::~VirtualClock() { currentClock = previous_; }
 SecondsCountDown::SecondsCountDown(int seconds) : left_(seconds), end_(gameClock().steadySeconds() + seconds) {}
 
 int SecondsCountDown::tick() {
-  left_ = std::min(left_ - 1, static_cast<int>(std::ceil(end_ - gameClock().steadySeconds())));
+  // The frames that bring a timer due add up their lengths with rounding, and may reach a whole second a hair early.
+  constexpr double kRounding = 1e-3;
+  left_ = std::min(left_ - 1, static_cast<int>(std::ceil(end_ - gameClock().steadySeconds() - kRounding)));
   return left_;
 }
 
