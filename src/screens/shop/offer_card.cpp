@@ -199,18 +199,16 @@ ui_shop_button_six_t::ui_shop_button_six_t(const shop::ListedOffer& offer, Size 
   setGray(offer.isGray || shop::isBarredByTrialVip(ware), offer.isGray);
 }
 
-// Each second reads the time left off the clock, so that a stalled process, whose timers run late, shows no more
-// than the server counts.
+// Counted by the clock, so that a stalled process, whose timers run late, shows no more than the server counts.
 void ui_shop_button_six_t::startTimer(std::int64_t seconds) {
   needSecCount_ = seconds;
-  const std::int64_t end = gameClock().now() + seconds;
   const auto showTimeLeft = [this] {
     setDetails(row({icon("home_icon_2/clock.png", typeSize(32)),
                     label(tools::convertTimeSecondsToStr(static_cast<double>(needSecCount_)), typeSize(24))}));
   };
   showTimeLeft();
-  countDown_ = every(1, [this, showTimeLeft, end] {
-    needSecCount_ = std::min(needSecCount_ - 1, end - gameClock().now());
+  countDown_ = every(1, [this, showTimeLeft, left = SecondsCountDown(static_cast<int>(seconds))]() mutable {
+    needSecCount_ = left.tick();
     if (needSecCount_ > 0) return showTimeLeft();
     countDown_.cancel();
     setGray(false, false);
