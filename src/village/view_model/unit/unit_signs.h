@@ -38,7 +38,11 @@ class UnitSigns {
 
  protected:
   UnitSigns(Node& figure, const ArmyRow& row, bool isHero);
-  ~UnitSigns() = default;
+  // The figure may outlive its signs: what they asked of it every frame ends with them.
+  ~UnitSigns() {
+    clearOfHud_.cancel();
+    linesClear_.cancel();
+  }
 
   void showBlood(double percent, bool isEnemy);
 
