@@ -1,6 +1,8 @@
 // From the start of the program to the village: servers, accounts, waits and lost connections.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+
 #include "foundation/platform_facts.h"
 #include "foundation/time_tools.h"
 #include "platform/device/bridge.h"
@@ -63,7 +65,12 @@ TEST(Login, ARegisteredAccountEntersWithoutTypingAndItsPasswordIsInNoFile) {
 TEST(Login, TheDesktopKeyringKeepsThePasswordAcrossRuns) {
   const std::string probe = testing::TempDir() + "keyring-probe";
   makeKeyringStore(probe)->setPassword("probe");
-  if (makeKeyringStore(probe)->password() != "probe") GTEST_SKIP() << "no keyring answers here";
+  if (makeKeyringStore(probe)->password() != "probe") {
+    // The session that the test's own runner makes has a keyring for sure: there, none answering is a fault.
+    ASSERT_EQ(std::getenv("STOCKADE_IN_KEYRING_SESSION"), nullptr)
+        << "the keyring of the test's session does not answer";
+    GTEST_SKIP() << "no keyring answers here";
+  }
   makeKeyringStore(probe)->setPassword("");
 
   Journey game({.keyring = true});
