@@ -1,8 +1,6 @@
 // From the start of the program to the village: servers, accounts, waits and lost connections.
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-
 #include "foundation/platform_facts.h"
 #include "foundation/time_tools.h"
 #include "platform/device/bridge.h"
@@ -61,16 +59,11 @@ TEST(Login, ARegisteredAccountEntersWithoutTypingAndItsPasswordIsInNoFile) {
     EXPECT_THAT(readWholeFile(file.path()).value_or(""), Not(HasSubstr(Journey::kPassword))) << file.path();
 }
 
-// Runs only where a session bus offers an unlocked keyring, as under dbus-run-session with the keyring daemon.
+// Runs only on a session bus that offers an unlocked keyring: in_keyring_session makes one.
 TEST(Login, TheDesktopKeyringKeepsThePasswordAcrossRuns) {
   const std::string probe = testing::TempDir() + "keyring-probe";
   makeKeyringStore(probe)->setPassword("probe");
-  if (makeKeyringStore(probe)->password() != "probe") {
-    // The session that the test's own runner makes has a keyring for sure: there, none answering is a fault.
-    ASSERT_EQ(std::getenv("STOCKADE_IN_KEYRING_SESSION"), nullptr)
-        << "the keyring of the test's session does not answer";
-    GTEST_SKIP() << "no keyring answers here";
-  }
+  ASSERT_EQ(makeKeyringStore(probe)->password(), "probe") << "the keyring of the test's session does not answer";
   makeKeyringStore(probe)->setPassword("");
 
   Journey game({.keyring = true});
