@@ -136,6 +136,16 @@ struct LocalServer::Parts {
     }
     for (const Packet& answer : outcome.answers) send(client, answer);
     if (outcome.endsConnection) client.connection.end();
+    deliverTold();
+  }
+
+  // To every connection of the player, which may be the asking one.
+  void deliverTold() {
+    for (const Told& told : game.takeTold()) {
+      for (Client& client : clients) {
+        if (client.login.playerId == told.playerId) send(client, told.packet);
+      }
+    }
   }
 
   void kickOthersOf(const Client& entering) {
@@ -148,9 +158,10 @@ struct LocalServer::Parts {
 
   void writeAndSweep() {
     for (Client& client : clients) {
-      client.connection.flush();
       if (client.connection.isEnding()) game.leave(client.login);
     }
+    deliverTold();
+    for (Client& client : clients) client.connection.flush();
     clients.remove_if([](const Client& client) { return client.connection.isOver(); });
   }
 
@@ -185,6 +196,10 @@ void LocalServer::poll(int waitMilliseconds) {
   parts_->acceptClients();
   parts_->hasBacklog = false;
   for (Client& client : parts_->clients) parts_->hasBacklog |= parts_->read(client);
+  if (!parts_->isStalled) {
+    parts_->game.tick();
+    parts_->deliverTold();
+  }
   parts_->writeAndSweep();
 }
 

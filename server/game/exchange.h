@@ -23,6 +23,12 @@ struct Login {
   std::set<int> opponentsShown;
 };
 
+// A packet for another player's connection.
+struct Told {
+  int playerId = 0;
+  Packet packet;
+};
+
 // What outlasts a request.
 struct World {
   explicit World(const ServerOptions& options);
@@ -49,6 +55,7 @@ class Exchange {
   Random& random() { return world_.random; }
   int now() const { return static_cast<int>(now_); }
   bool isOnline(int playerId) const { return world_.online.contains(playerId); }
+  const std::set<int>& onlinePlayers() const { return world_.online; }
 
   // Players come with their timers run up to now, and are saved if they change.
   Player& player();
@@ -59,6 +66,11 @@ class Exchange {
   void send(const PacketRecord auto& record) { send(encode(record)); }
   // Tells the client its gems. For changes that it does not make itself.
   void sendGems();
+  // Sends to another player's connection once the exchange has ended well, if that player is online by then.
+  void tell(int playerId, Packet packet) { told_.push_back({playerId, std::move(packet)}); }
+  void tell(int playerId, const PacketRecord auto& record) { tell(playerId, encode(record)); }
+  // What the exchange tells other players, once it has been committed.
+  std::vector<Told> takeTold() { return std::move(told_); }
 
   // Returns what is to be sent.
   std::vector<Packet> commit();
@@ -77,6 +89,7 @@ class Exchange {
   double now_;
   std::map<int, Loan> loans_;
   std::vector<Packet> answers_;
+  std::vector<Told> told_;
 };
 
 }  // namespace stockade::server

@@ -1,5 +1,8 @@
 #include "server/game/game.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/clock.h"
 #include "foundation/log.h"
 #include "protocol/account/login_packets.h"
@@ -55,6 +58,7 @@ Outcome Game::attempt(Login& login, const Route& route, const Packet& request, d
     Exchange exchange(world_, login, now);
     if (!route.handle(exchange, request.body)) return {.refusal = "malformed", .endsConnection = true};
     Outcome outcome{exchange.commit()};
+    std::ranges::move(exchange.takeTold(), std::back_inserter(told_));
     login = std::move(exchange.login());
     return outcome;
   } catch (const Refusal& refusal) {
@@ -79,6 +83,22 @@ void Game::transact(const Login& login, const std::function<void(Exchange&)>& wo
   Exchange exchange(world_, login, gameClock().wallSeconds());
   work(exchange);
   exchange.commit();
+  std::ranges::move(exchange.takeTold(), std::back_inserter(told_));
+}
+
+void Game::tick() {
+  const std::vector<Ticker>& tickers = allRoutes().tickers();
+  const double now = gameClock().wallSeconds();
+  nextTicks_.resize(tickers.size(), now);
+  for (std::size_t index = 0; index < tickers.size(); ++index) {
+    if (now < nextTicks_[index]) continue;
+    nextTicks_[index] = now + tickers[index].period;
+    try {
+      transact({}, tickers[index].work);
+    } catch (const std::exception& error) {
+      cclog("server: a ticker fails: {}", error.what());
+    }
+  }
 }
 
 }  // namespace stockade::server

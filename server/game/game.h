@@ -28,6 +28,10 @@ class Game {
 
   // Does something outside any request. What it throws is passed on.
   void transact(const Login& login, const std::function<void(Exchange&)>& work);
+  // Runs the tickers that are due. One that throws is logged and tried again at its next time.
+  void tick();
+  // What committed exchanges have told other players since the last call, in order.
+  std::vector<Told> takeTold() { return std::move(told_); }
 
   std::set<PacketId> refusedRequests;  // For tests.
 
@@ -35,6 +39,8 @@ class Game {
   Outcome attempt(Login& login, const Route& route, const Packet& request, double now);
 
   World world_;
+  std::vector<Told> told_;
+  std::vector<double> nextTicks_;
 };
 
 }  // namespace stockade::server

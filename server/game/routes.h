@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "server/game/exchange.h"
 
@@ -29,6 +30,13 @@ struct Route {
   }
 };
 
+// Work that the world does by itself, outside any request, every so many seconds of the game's clock. Its exchange has
+// no player of its own: it reaches players with `findPlayer` and `tell`.
+struct Ticker {
+  double period = 1;
+  std::function<void(Exchange&)> work;
+};
+
 class Routes {
  public:
   template <PacketRecord Request>
@@ -45,13 +53,16 @@ class Routes {
   Route& answer(PacketId id, Packet reply);
   Route& answer(PacketId id, const PacketRecord auto& reply) { return answer(id, encode(reply)); }
   Route& ignore(PacketId id);
+  void every(double seconds, std::function<void(Exchange&)> work) { tickers_.push_back({seconds, std::move(work)}); }
 
   const Route* find(PacketId id) const;
+  const std::vector<Ticker>& tickers() const { return tickers_; }
 
  private:
   Route& add(PacketId id, std::function<bool(Exchange&, WireView)> handle);
 
   std::map<PacketId, Route> routes_;
+  std::vector<Ticker> tickers_;
 };
 
 // Those of every feature.
