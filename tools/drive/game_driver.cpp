@@ -73,7 +73,8 @@ std::int64_t startTime(const GameOptions& options) {
   const std::string file = readWholeFile(options.home / "time").value_or("");
   const std::optional<double> left = toNumber(file);
   if (left && *left >= 0 && *left <= kLatestStart) return static_cast<std::int64_t>(*left);
-  if (!file.empty()) cclog("the time file of {} holds no time of this era; the clock starts afresh", options.home.string());
+  if (!file.empty())
+    cclog("the time file of {} holds no time of this era; the clock starts afresh", options.home.string());
   return VirtualClock::kDefaultStart;
 }
 

@@ -33,7 +33,6 @@ fs::path besideThisProgram(const std::string& program) {
   return fs::read_symlink("/proc/self/exe").replace_filename(program);
 }
 
-
 std::pair<server::Descriptor, server::Descriptor> makePipe() {
   int ends[2];
   require(pipe2(ends, O_CLOEXEC) == 0, "no pipe");
@@ -57,8 +56,7 @@ TemporaryFolder::~TemporaryFolder() {
   fs::remove_all(path, ignored);
 }
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
-{
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
   const std::string path = besideThisProgram(program);
   std::vector<std::string> words{path};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -95,7 +93,8 @@ void ChildProcess::writeLine(std::string_view line) {
 
 std::string ChildProcess::readLine(double seconds) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  const auto deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   for (;;) {
     if (const std::size_t end = unread_.find('\n'); end != std::string::npos) {
       std::string line = unread_.substr(0, end);

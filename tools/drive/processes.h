@@ -38,7 +38,8 @@ class ChildProcess {
   void writeLine(std::string_view line);
   // A ScriptError at the end of its output, or after so many seconds of real time without a whole line.
   std::string readLine(double seconds);
-  // Closes its standard input and waits for it to end; then asks it to, and at last kills it. Answers: its exit code, or 128 and the signal that ended it.
+  // Closes its standard input and waits for it to end; then asks it to, and at last kills it. Answers: its exit code,
+  // or 128 and the signal that ended it.
   int stop();
   // The end of what it has written to its standard error.
   std::string errors() const;
