@@ -29,7 +29,7 @@ ClanFormData newClanData() { return {std::nullopt, ClanSettings{1, " ", CLAN_JOI
 
 const Route<to::Clan> kClan([](const to::Clan& to) -> Ref<Node> {
   const int own = g_mainPlayer.clanId_;
-  if (to.clanId > 0 && to.clanId != own) return make<ui_my_clan_t>(to.clanId, to.actionBar, CLAN_TAB_CLAN);
+  if (to.clanId && *to.clanId != own) return make<ui_my_clan_t>(to.clanId, to.actionBar, CLAN_TAB_CLAN);
   if (own > 0) return make<ui_my_clan_t>(std::nullopt, to.actionBar, to.heroTab ? CLAN_TAB_HEROES : CLAN_TAB_CLAN);
   const Ref<ui_join_clan_t> screen = make<ui_join_clan_t>();
   screen->setJoinClan();

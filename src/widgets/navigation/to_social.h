@@ -12,8 +12,8 @@ namespace stockade::to {
 // The player's own clan, or the screen for joining one; or another clan.
 struct Clan {
   bool actionBar = false;
-  bool heroTab = false;  // The own clan opens on its heroes.
-  int clanId = 0;        // Another clan's; 0, or the own clan's id, for the own clan.
+  bool heroTab = false;       // The own clan opens on its heroes.
+  std::optional<int> clanId;  // Another clan, to look at.
 };
 struct Rankings {
   bool actionBar = false;
