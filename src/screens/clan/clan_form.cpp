@@ -44,7 +44,11 @@ int stepRound(int value, int direction, int count) {
 }  // namespace
 
 ui_new_clan_t::ui_new_clan_t(bool isNew, const ClanFormData& data, Size size, std::function<void()> closeHost)
-    : Node(size), isNew_(isNew), size_(size), closeHost_(std::move(closeHost)), cups_(trophyChoices()),
+    : Node(size),
+      isNew_(isNew),
+      size_(size),
+      closeHost_(std::move(closeHost)),
+      cups_(trophyChoices()),
       settings_(data.settings) {
   if (!isNew) clanName_ = data.clanName.value_or(" ");
   const auto found = std::ranges::find(cups_, settings_.joinCup);
@@ -65,10 +69,10 @@ void ui_new_clan_t::addControls() {
 
   caption("ui_new_clan_t_clan_name", 0.88);
   if (isNew_) {
-    nameField_ = &add(inputBox(kNameBox, {.fontSize = 24,
-                                          .placeholder = text("ui_clanname_editPlaceHolderStr"),
-                                          .maxLength = kNameCharacters}),
-                      {controlX + kNameBox.width / 2, rowY(0.88)});
+    nameField_ = &add(
+        inputBox(kNameBox,
+                 {.fontSize = 24, .placeholder = text("ui_clanname_editPlaceHolderStr"), .maxLength = kNameCharacters}),
+        {controlX + kNameBox.width / 2, rowY(0.88)});
     nameField_->onChanged([this](const std::string& typed) { clanName_ = typed; });
   } else {
     controls_->add(inkLabel(*clanName_, 26, theme::kInk, kNameBox.width), {controlX, rowY(0.88)}, anchor::kLeft);
@@ -76,19 +80,19 @@ void ui_new_clan_t::addControls() {
 
   caption("ui_new_clan_t_symbol", 0.71);
   icon_ = &controls_->add(icon(clanIconFrame(settings_.clanIcon), kIconSide), {controlX + kIconSide / 2, rowY(0.71)});
-  controls_->add(button(text("ui_new_clan_t_browse"), [this] { openIconBrowser(); }, {.size = {150, 52}, .face = face::kBlue}),
+  controls_->add(button(text("ui_new_clan_t_browseBadges"), [this] { openIconBrowser(); },
+                        {.size = {150, 52}, .face = face::kBlue}),
                  {controlX + kIconSide + 110, rowY(0.71)});
 
   caption("ui_new_clan_t_description", 0.52);
   controls_->add(well(kDescriptionBox), {controlX + kDescriptionBox.width / 2, rowY(0.52)});
-  description_ = &controls_->add(
-      make<EditBox>(kDescriptionBox, EditOptions{.fontSize = 21,
-                                                 .color = theme::kInk,
-                                                 .placeholder = " ",
-                                                 .maxLength = kDescriptionCharacters,
-                                                 .multiLine = true,
-                                                 .padding = 12}),
-      {controlX + kDescriptionBox.width / 2, rowY(0.52)});
+  description_ = &controls_->add(make<EditBox>(kDescriptionBox, EditOptions{.fontSize = 21,
+                                                                            .color = theme::kInk,
+                                                                            .placeholder = " ",
+                                                                            .maxLength = kDescriptionCharacters,
+                                                                            .multiLine = true,
+                                                                            .padding = 12}),
+                                 {controlX + kDescriptionBox.width / 2, rowY(0.52)});
   description_->setText(settings_.description);
 
   caption("ui_new_clan_t_clan_type", 0.33);
@@ -97,8 +101,9 @@ void ui_new_clan_t::addControls() {
   addSelector(rowY(0.2), joinCup_, [this](int direction) { stepJoinCup(direction); });
 
   const OnTap commit = [this] { this->commit(); };
-  Node& button = isNew_ ? static_cast<Node&>(controls_->add(costButton({COST_GOLD, kCreationPrice}, commit, {.size = {210, 60}})))
-                        : controls_->add(stockade::button(text("ui_new_clan_t_commitModify"), commit, {.size = {210, 60}}));
+  Node& button =
+      isNew_ ? static_cast<Node&>(controls_->add(costButton({COST_GOLD, kCreationPrice}, commit, {.size = {210, 60}})))
+             : controls_->add(stockade::button(text("ui_new_clan_t_commitModify"), commit, {.size = {210, 60}}));
   button.setPosition(size_.width / 2, rowY(0.06));
   if (!hasGold_) static_cast<CostButton&>(button).setPriceColor(theme::kRed);
 }
@@ -108,7 +113,8 @@ void ui_new_clan_t::addSelector(double y, Label*& shown, std::function<void(int)
   controls_->add(nineSlice("interface/input_box.png", kValueBox, 14), {middle, y});
   shown = &controls_->add(inkLabel("", 24, theme::kInk, kValueBox.width - 20), {middle, y});
   for (const auto& [frame, direction] : {std::pair{"interface/arrow_left.png", -1}, {"interface/arrow_right.png", 1}}) {
-    controls_->add(iconButton(frame, [step, direction] { step(direction); }, 48),
+    controls_->add(iconButton(
+                       frame, [step, direction] { step(direction); }, 48),
                    {middle + direction * (kValueBox.width / 2 + kArrowGap), y});
   }
 }
@@ -149,7 +155,8 @@ void ui_new_clan_t::openIconBrowser() {
               {size_.width / 2, size_.height * 0.9});
   Nodes icons;
   for (int badge = 1; badge <= kClanIconCount; ++badge) {
-    icons.push_back(iconButton(clanIconFrame(badge), [this, badge] { chooseIcon(badge); }, kBrowserCell.width - 20));
+    icons.push_back(iconButton(
+        clanIconFrame(badge), [this, badge] { chooseIcon(badge); }, kBrowserCell.width - 20));
   }
   browser.add(grid(icons, kBrowserColumns, kBrowserCell), {size_.width / 2, size_.height * 0.45});
 }

@@ -45,7 +45,9 @@ ui_join_clan_t::ui_join_clan_t() : ui_layer_base_t({.actionBar = true}) {
   body_ = innerOf(window);
   const std::vector titles{text("ui_join_clan_t_joinClan"), text("ui_join_clan_t_createClan"),
                            text("ui_join_clan_t_searchClans")};
-  tabs_ = &window.add(make<TabBar>(titles, [this](int tab) { onButtons(tab + 1); }, kTab), window.tabsAt());
+  tabs_ = &window.add(make<TabBar>(
+                          titles, [this](int tab) { onButtons(tab + 1); }, kTab),
+                      window.tabsAt());
 
   if (global::clanListData.isExpired()) resmng::sendGsData(gamesvr::packRequestClanList());
   becomeSubScreen();
@@ -67,8 +69,8 @@ void ui_join_clan_t::showJoinList() {
   Window& window = *window_;
   if (list_.empty()) {
     if (!noClans_) {
-      noClans_ = &window.add(paragraph(text("there_are_no_players_create_alliances"), {body_.width * 0.8, 0}),
-                             body_.center());
+      noClans_ =
+          &window.add(paragraph(text("there_are_no_players_create_alliances"), {body_.width * 0.8, 0}), body_.center());
     }
     noClans_->setVisible(true);
     return;
@@ -93,8 +95,8 @@ void ui_join_clan_t::onButtons(int tag) {
   }
   if (tag == JOIN_TAB_LIST) return showJoinList();
   if (tag == JOIN_TAB_CREATE && !createForm_) {
-    createForm_ = &window.add(make<ui_new_clan_t>(true, newClanData(), body_.size(), guard([this] { close(); })),
-                              body_.origin());
+    createForm_ =
+        &window.add(make<ui_new_clan_t>(true, newClanData(), body_.size(), guard([this] { close(); })), body_.origin());
   }
   if (tag == JOIN_TAB_SEARCH && !searchPanel_) {
     const auto isShown = [this, self = Weak<Node>(this)] { return self && nowButton_ == JOIN_TAB_SEARCH; };
@@ -124,7 +126,9 @@ ui_my_clan_t::ui_my_clan_t(std::optional<int> clanId, bool setObjAttr, int defau
   body_ = innerOf(window);
   if (showsOwnClan()) {
     const std::vector titles{text("ui_my_clan_t_title"), text("allianceHero")};
-    tabs_ = &window.add(make<TabBar>(titles, [this](int tab) { showTab(tab + 1); }, kTab), window.tabsAt());
+    tabs_ = &window.add(make<TabBar>(
+                            titles, [this](int tab) { showTab(tab + 1); }, kTab),
+                        window.tabsAt());
   }
   back_ = &window.add(createBackBtn([this] { onBack(); }), {window.body().x + 40, window.body().top() + 50});
   back_->setVisible(false);
@@ -150,11 +154,11 @@ void ui_my_clan_t::showClanView() {
     resmng::sendGsData(gamesvr::packViewMyClan());
   }
   const TopRowHooks hooks{.onClanEdit = guard([this](const ClanHeaderRecord& header) {
-    onClanEdit({header.clanName, header.settings});
-  })};
+                            onClanEdit({header.clanName, header.settings});
+                          })};
   ui_top_clans_players_t::closeList();
-  auto& list = window_->add(
-      make<ui_top_clans_players_t>(body_.size(), std::nullopt, showsOwnClan(), hooks), body_.origin());
+  auto& list =
+      window_->add(make<ui_top_clans_players_t>(body_.size(), std::nullopt, showsOwnClan(), hooks), body_.origin());
   ui_top_clans_players_t::g_layer = &list;
   clanView_ = &list;
 }
@@ -181,8 +185,8 @@ void ui_my_clan_t::onClanEdit(const ClanFormData& data) {
   if (ui_top_clans_players_t::g_layer) ui_top_clans_players_t::g_layer->SetShow(false);
   back_->setVisible(true);
   if (!editForm_) {
-    editForm_ = &window_->add(
-        make<ui_new_clan_t>(false, data, body_.size(), guard([this] { close(); })), body_.origin());
+    editForm_ =
+        &window_->add(make<ui_new_clan_t>(false, data, body_.size(), guard([this] { close(); })), body_.origin());
   } else {
     editForm_->setCreateClanVisible(true);
   }

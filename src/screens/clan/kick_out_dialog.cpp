@@ -22,14 +22,15 @@ ui_kick_out_commit_t::ui_kick_out_commit_t(KickOutMember member) : member_(std::
   const Rect body = window.body();
   const Point boxAt{body.center().x, body.top() - 20 - kReasonBox.height / 2};
   window.add(well(kReasonBox), boxAt);
-  reason_ = &window.add(make<EditBox>(kReasonBox, EditOptions{.fontSize = 21,
-                                                             .color = theme::kInk,
-                                                             .placeholder = text("ui_kick_out_commit_t_kickOut_reason"),
-                                                             .placeholderColor = theme::kFaintInk,
-                                                             .maxLength = kReasonCharacters,
-                                                             .multiLine = true,
-                                                             .padding = 12}),
-                        boxAt);
+  reason_ =
+      &window.add(make<EditBox>(kReasonBox, EditOptions{.fontSize = 21,
+                                                        .color = theme::kInk,
+                                                        .placeholder = text("ui_kick_out_commit_t_kickOut_reason"),
+                                                        .placeholderColor = theme::kFaintInk,
+                                                        .maxLength = kReasonCharacters,
+                                                        .multiLine = true,
+                                                        .padding = 12}),
+                  boxAt);
   Menu& menu = window.add(createRepeatPressMenu());
   menu.add(button(text("ui_okCancelLayer_cancel"), [this] { close(); }, {kButton, face::kOrange}),
            {body.center().x - 110, body.y + 50});

@@ -29,7 +29,7 @@ constexpr Size kButton{kBoard.width * 0.155, kBoard.height * 0.08};
 constexpr double kButtonStep = kBoard.height * 0.09;
 constexpr int kButtonsInBase = 4;
 constexpr double kTitleSize = 26;
-constexpr Picture kArrow = "left_ arrow_head.png";
+constexpr std::string_view kArrow = "left_ arrow_head.png";
 constexpr double kLowAnchor = 0.15;
 constexpr double kHighAnchor = 0.85;
 constexpr int kAttackLevel = 10;
@@ -40,7 +40,7 @@ constexpr int kExtraStep = 2;
 
 bool showsOtherVillage() { return global::homeData.isOther; }
 
-struct Action {
+struct PopupAction {
   std::string_view key;
   std::function<void()> act;
 };
@@ -62,7 +62,7 @@ void ui_visit_t::addButtons() {
   const int playerId = data_.playerId;
   const bool isOwnClanRow = data_.type == MY_CLAN_TOP_PLAYERS && data_.leaderId == g_mainPlayer.playerId_;
   const Weak<ui_visit_t> self(this);
-  std::vector<Action> actions{{"ui_battleLogLayer_ccLabelVisit", [this] { onVisitFriend(); }}};
+  std::vector<PopupAction> actions{{"ui_battleLogLayer_ccLabelVisit", [this] { onVisitFriend(); }}};
   if (!showsOtherVillage() && data_.visitClan && data_.clanId > 0) {
     actions.push_back({"ui_battleLogLayer_ccLabelVisitClan", [this, visit = data_.visitClan] {
                          close();
@@ -78,7 +78,7 @@ void ui_visit_t::addButtons() {
   if (!showsOtherVillage()) {
     actions.push_back({"ui_friend_t_privateChat", [this, playerId, name = data_.playerName] {
                          close();
-                         global::g_is_visit_friend = false;
+                         friends::g_is_visit_friend = false;
                          showScreen(to::Chat{.partner = to::Chat::Partner{playerId, name}});
                        }});
   }
@@ -90,15 +90,14 @@ void ui_visit_t::addButtons() {
                          close();
                        }});
   } else {
-    actions.push_back({"ui_friend_t_delFriend", [this, record] {
-                         close();
-                         ask({.title = text("ui_friend_t_delFriend"),
-                              .content = text("del_friend_warning_tips"),
-                              .onOk = [record] {
-                                resmng::sendGsData(gamesvr::packDelFriend(record.playerId));
-                                g_mainPlayer.handleFriend_[record.playerId] = record;
-                              }});
-                       }});
+    actions.push_back(
+        {"ui_friend_t_delFriend", [this, record] {
+           close();
+           ask({.title = text("ui_friend_t_delFriend"), .content = text("del_friend_warning_tips"), .onOk = [record] {
+                  resmng::sendGsData(gamesvr::packDelFriend(record.playerId));
+                  g_mainPlayer.handleFriend_[record.playerId] = record;
+                }});
+         }});
   }
   actions.push_back({"ui_battleLogLayer_ccLabelSpecifyAttack", [this] { specifiedAttack(); }});
   if (isOwnClanRow) {
@@ -128,10 +127,10 @@ void ui_visit_t::addButtons() {
   add(nineSlice("boundary.png", size), size.center());
   add(label(data_.playerName, kTitleSize, COLOR_WHITE, size.width - 24), {size.width / 2, size.height - 32});
   double y = size.height - 32 - kButtonStep * 0.9;
-  for (const Action& action : actions) {
+  for (const PopupAction& action : actions) {
     keys_.emplace_back(action.key);
-    Ref<Button> made = makeScaleBtn(captioned(nineSlice(face::kGreen, kButton), label(text(action.key), 22)),
-                                    action.act);
+    Ref<Button> made =
+        makeScaleBtn(captioned(nineSlice(face::kGreen, kButton), label(text(action.key), 22)), action.act);
     add(made, {size.width / 2, y});
     y -= kButtonStep;
   }
@@ -172,9 +171,9 @@ void ui_visit_t::specifiedAttack() {
     return;
   }
   if (own.shieldTime > 0) {
-    ask({.title = text("attentionTitle"),
-         .content = text("request_battle_clean_shield_warning"),
-         .onOk = [targetId] { specified_attack::proceed(targetId); }});
+    ask({.title = text("attentionTitle"), .content = text("request_battle_clean_shield_warning"), .onOk = [targetId] {
+           specified_attack::proceed(targetId);
+         }});
     return;
   }
   specified_attack::proceed(targetId);
@@ -203,7 +202,7 @@ void finish(int targetId, int costType) {
     if (cards.empty()) return;
     g_mainPlayer.removeBagItemById({cards.front().GoodsId, 1});
   }
-  global::g_is_visit_friend = true;
+  friends::g_is_visit_friend = true;
   global::sendRequestTypeCache = costType;
   resmng::sendGsData(gamesvr::packSpecifyAttack(targetId, costType));
 }

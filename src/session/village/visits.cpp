@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "config/tables/buildings.h"
 #include "config/text.h"
 #include "session/friends/friends.h"
-#include "config/tables/buildings.h"
 #include "session/listeners/scenes.h"
-#include "session/listeners/village.h"
 #include "session/listeners/tips.h"
+#include "session/listeners/village.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
@@ -25,10 +25,9 @@ bool holdsAnArmy() {
       return true;
     }
   }
-  return std::ranges::any_of(Listeners<VillageListener>::ask({}, &VillageListener::friendHeroes),
-                             [](const StandingHero& hero) {
-                               return hero.isAtFullHealth || hero.record.BelongType == HERO_CALL;
-                             });
+  return std::ranges::any_of(
+      Listeners<VillageListener>::ask({}, &VillageListener::friendHeroes),
+      [](const StandingHero& hero) { return hero.isAtFullHealth || hero.record.BelongType == HERO_CALL; });
 }
 
 OwnStanding standingNow() {

@@ -1,6 +1,7 @@
 #include "widgets/clan/clan_lists.h"
 
 #include "engine/controls/edit_box.h"
+#include "session/net/resmng.h"
 #include "widgets/clan/member_list.h"
 #include "widgets/kit.h"
 #include "widgets/rows/top_rows.h"
@@ -8,7 +9,7 @@
 namespace stockade {
 namespace {
 
-constexpr Picture kRowFrame = "top/behind_three_bg.png";
+constexpr std::string_view kRowFrame = "top/behind_three_bg.png";
 constexpr double kCellGap = 10;
 constexpr double kRowShare = 0.95;
 constexpr double kIconSide = 58;
@@ -37,8 +38,12 @@ Ref<Node> clanListRow(const ClanSummary& clan, Size cell) {
 }
 
 ClanSummary summaryOf(const ClanDetails& clan) {
-  return {clan.clanId,         clan.clanName, clan.settings.clanIcon, clan.settings.joinType,
-          static_cast<int>(clan.members.size()), clan.clanCups};
+  return {clan.clanId,
+          clan.clanName,
+          clan.settings.clanIcon,
+          clan.settings.joinType,
+          static_cast<int>(clan.members.size()),
+          clan.clanCups};
 }
 
 }  // namespace
@@ -58,7 +63,7 @@ std::vector<ClanEntry> entriesOf(const std::vector<ClanDetails>& clans) {
 ui_search_base_t::ui_search_base_t(Size size, double tableShare, int minCellCanTouchMove)
     : Node(size),
       tableSize_{size.width, size.height * tableShare},
-      cellHeight_(kRowFrame.size().height + kCellGap),
+      cellHeight_(Picture(kRowFrame).size().height + kCellGap),
       minCellCanTouchMove_(minCellCanTouchMove) {
   back_ = &add(createBackBtn([this] { onBack(true); }), {kBackAt.x, size.height - kBackAt.y});
   back_->setVisible(false);
@@ -68,7 +73,10 @@ void ui_search_base_t::createClanTable(std::vector<ClanEntry> list) {
   list_ = std::move(list);
   table_.remove();
   const TableOptions options{.count = count(),
-                             .sizeAt = [this](int) { return Size{tableSize_.width, cellHeight_}; },
+                             .sizeAt =
+                                 [this](int) {
+                                   return Size{tableSize_.width, cellHeight_};
+                                 },
                              .fill = [this](Node& cell, int index) { fillCell(cell, index); },
                              .tapped = [this](int index) { tableCellTouched(index); }};
   table_ = add(make<TableView>(tableSize_, options), Point{});
@@ -127,13 +135,12 @@ ui_search_clans_t::ui_search_clans_t(Size size, std::function<bool()> isShown)
   children_ = &controls;
   const double top = size.height;
   const double fieldY = top - size.height * 0.12;
-  controls.add(inkLabel(text("ui_search_clans_t_searchClans"), 24, theme::kInk, 200),
-               {size.width * 0.2, fieldY}, anchor::kRight);
+  controls.add(inkLabel(text("ui_search_clans_t_searchClans"), 24, theme::kInk, 200), {size.width * 0.2, fieldY},
+               anchor::kRight);
   field_ = &controls.add(inputBox(kField, {.fontSize = 22, .maxLength = kSearchLength}),
                          {size.width * 0.2 + 20 + kField.width / 2, fieldY});
-  field_->onChanged([this](const std::string& typed) {
-    searchLetters_ = typed.empty() ? std::nullopt : std::optional(typed);
-  });
+  field_->onChanged(
+      [this](const std::string& typed) { searchLetters_ = typed.empty() ? std::nullopt : std::optional(typed); });
   field_->onReturn([this] { search(); });
   controls.add(button(text("ui_search_clans_t_search"), [this] { search(); }, {.size = {150, 56}}),
                {size.width * 0.2 + kField.width + 120, fieldY});

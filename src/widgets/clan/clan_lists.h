@@ -76,6 +76,7 @@ class ui_search_clans_t final : public ui_search_base_t, private ClanListener {
 
   const std::optional<std::string>& searchLetters() const { return searchLetters_; }
   const std::string& tip() const;
+  EditBox& field() const { return *field_; }
 
  private:
   void onCleanup() override;

@@ -10,8 +10,8 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Picture kHeaderFrame = "top_logo/clan_banner2.png";
-constexpr Picture kRowFrame = "top/behind_three_bg.png";
+constexpr std::string_view kHeaderFrame = "top_logo/clan_banner2.png";
+constexpr std::string_view kRowFrame = "top/behind_three_bg.png";
 constexpr double kRowGap = 5;
 constexpr double kTableShare = 0.86;
 
@@ -40,7 +40,7 @@ void ui_top_clans_players_t::setTopPlayersTable(const ClanDetails& clan, bool is
 }
 
 Size ui_top_clans_players_t::cellSize(int index) const {
-  const double height = index == 0 ? kHeaderFrame.size().height : kRowFrame.size().height + kRowGap;
+  const double height = index == 0 ? Picture(kHeaderFrame).size().height : Picture(kRowFrame).size().height + kRowGap;
   return {width(), height};
 }
 
@@ -69,7 +69,7 @@ void ui_top_clans_players_t::mapKickOutList() {
 void ui_top_clans_players_t::fillCell(Node& cell, int index) {
   cell.removeChildren();
   const TopRowKind kind = isMyClan_ ? MY_CLAN_TOP_PLAYERS : OTHER_CLAN_TOP_PLAYERS;
-  const Size rowSize{cell.width(), index == 0 ? cell.height() : kRowFrame.size().height};
+  const Size rowSize{cell.width(), index == 0 ? cell.height() : Picture(kRowFrame).size().height};
   TopRowRecord record = headerRecord(*clan_, kind);
   if (index > 0) {
     const ClanMember& member = clan_->members.at(index - 1);
@@ -88,7 +88,8 @@ void ui_top_clans_players_t::tableCellTouched(int index) {
   // The pop-up's arrow points at the visit icon of the row, if the row is still the one that was touched.
   Point at = table_->toWorld(table_->lastTouchEnd());
   if (const auto row = playersNode_.find(index); row != playersNode_.end() && row->second) {
-    if (const auto* shown = dynamic_cast<const ui_top_players_node_t*>(row->second.get()); shown && shown->ccSprVisit_) {
+    if (const auto* shown = dynamic_cast<const ui_top_players_node_t*>(row->second.get());
+        shown && shown->ccSprVisit_) {
       at = shown->ccSprVisit_->toWorld(shown->ccSprVisit_->size().center());
     }
   }
