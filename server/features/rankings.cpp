@@ -187,9 +187,8 @@ std::vector<RankedPlayer> playerRanking(Exchange& exchange, RankingKind kind, in
 }
 
 void onPlayerRank(Exchange& exchange) {
-  exchange.send(PlayerRankReply{
-      FLAG_GET_RANK_SUCC,
-      playerRanking(exchange, RankingKind::kTrophies, &Entrant::cups, calendarWeek(exchange.now()))});
+  exchange.send(PlayerRankReply{FLAG_GET_RANK_SUCC, playerRanking(exchange, RankingKind::kTrophies, &Entrant::cups,
+                                                                  calendarWeek(exchange.now()))});
 }
 
 void onSwordRank(Exchange& exchange) {
@@ -311,7 +310,8 @@ void onRobReward(Exchange& exchange) {
 void notePlunder(Player& player, int gold, int now) {
   const int week = plunderWeek(now);
   if (player.plunder.week != week) player.plunder = {week, 0};
-  player.plunder.gold = std::min<long long>(static_cast<long long>(player.plunder.gold) + std::max(gold, 0), 2'000'000'000);
+  player.plunder.gold =
+      std::min<long long>(static_cast<long long>(player.plunder.gold) + std::max(gold, 0), 2'000'000'000);
 }
 
 void pushRankRewards(Exchange& exchange) {

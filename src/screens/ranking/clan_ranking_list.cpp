@@ -29,9 +29,9 @@ void ui_top_clans_t::setTopClansData() {
   table_.remove();
   const Size view{width(), height() * kTableShare};
   table_ = add(make<TableView>(view, TableOptions{.count = dataLen_,
-                                                   .sizeAt = [this](int cell) { return cellSize(cell); },
-                                                   .fill = [this](Node& cell, int index) { fillCell(cell, index); },
-                                                   .tapped = [this](int index) { tableCellTouched(index); }}),
+                                                  .sizeAt = [this](int cell) { return cellSize(cell); },
+                                                  .fill = [this](Node& cell, int index) { fillCell(cell, index); },
+                                                  .tapped = [this](int index) { tableCellTouched(index); }}),
                Point{0, height() - view.height});
   table_->setDragEnabled(dataLen_ >= minCellCanTouchMove_);
   if (host_.currentTab() != TAB_CLANS || isTouchedClan_) table_->setVisible(false);

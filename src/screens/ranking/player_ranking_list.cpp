@@ -77,9 +77,9 @@ void ui_top_players_t::setTopPlayerData() {
       table->setDragEnabled(table->minOffset().y < 0);
     } else {
       table_ = add(make<TableView>(view, TableOptions{.count = tableLen_,
-                                                       .sizeAt = [this](int cell) { return cellSize(cell); },
-                                                       .fill = [this](Node& cell, int index) { fillCell(cell, index); },
-                                                       .tapped = [this](int index) { tableCellTouched(index); }}),
+                                                      .sizeAt = [this](int cell) { return cellSize(cell); },
+                                                      .fill = [this](Node& cell, int index) { fillCell(cell, index); },
+                                                      .tapped = [this](int index) { tableCellTouched(index); }}),
                    Point{0, height() - view.height});
       table_->setDragEnabled(table_->minOffset().y < 0);
     }

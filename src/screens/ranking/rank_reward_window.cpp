@@ -82,11 +82,13 @@ ui_top_reward_t::ui_top_reward_t(int rankType) : rankType_(checkedType(rankType)
   window.add(headerBar(inner, {{text("ui_notice_my_rank"), kRankColumn}, {text("my_reward"), kGoodsColumn + 0.16}}),
              Point{left, lowerBar});
   const Size view{inner, top - kHeaderHeight - 6 - (lowerBar + kHeaderHeight + 6)};
-  window.add(well({view.width + 8, view.height + 8}), Point{left + view.width / 2, lowerBar + kHeaderHeight + 6 + view.height / 2});
-  table_ = &window.add(make<TableView>(view, TableOptions{.count = tableLen_,
-                                                           .cellSize = {view.width, kRowHeight},
-                                                           .fill = [this](Node& cell, int index) { fillRow(cell, index); }}),
-                       Point{left, lowerBar + kHeaderHeight + 6});
+  window.add(well({view.width + 8, view.height + 8}),
+             Point{left + view.width / 2, lowerBar + kHeaderHeight + 6 + view.height / 2});
+  table_ =
+      &window.add(make<TableView>(view, TableOptions{.count = tableLen_,
+                                                     .cellSize = {view.width, kRowHeight},
+                                                     .fill = [this](Node& cell, int index) { fillRow(cell, index); }}),
+                  Point{left, lowerBar + kHeaderHeight + 6});
   table_->setDragEnabled(table_->minOffset().y < 0);
   addOwnRow(window, {left, ownBottom, inner, kOwnRowHeight});
   keep(Listeners<RankRewardListener>::add(*this));

@@ -2,8 +2,8 @@
 // the player's own rank of last week with its goods and the button that takes them.
 #pragma once
 
-#include "session/ranking/rank_rewards.h"
 #include "engine/controls/table_view.h"
+#include "session/ranking/rank_rewards.h"
 #include "widgets/bases/modal.h"
 #include "widgets/controls/buttons.h"
 

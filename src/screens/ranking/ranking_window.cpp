@@ -35,13 +35,14 @@ ui_top_t::ui_top_t(bool setObjAttr) : ui_layer_base_t({.actionBar = setObjAttr})
   window_ = &addWindow(kWindow, {}, {.border = kTabsBorder});
   const Rect body = window_->body();
   area_ = {body.x + kInset, body.y + kInset, body.width - 2 * kInset, body.height - 2 * kInset};
-  tabs_ = &window_->add(make<TabBar>(std::vector<std::string>{text("ui_rankingListLayer_ccLabelTopClans"),
-                                                              text("ui_rankingListLayer_ccLabelTopPillage"),
-                                                              text("player_sword_rankings"),
-                                                              text("ui_rankingListLayer_ccLabelTopPlayers"),
-                                                              text("ui_rankingListLayer_ccLabelSearchClans")},
-                                     [this](int index) { select(kTabOrder[index]); }, kTab),
-                        window_->tabsAt());
+  tabs_ =
+      &window_->add(make<TabBar>(
+                        std::vector<std::string>{
+                            text("ui_rankingListLayer_ccLabelTopClans"), text("ui_rankingListLayer_ccLabelTopPillage"),
+                            text("player_sword_rankings"), text("ui_rankingListLayer_ccLabelTopPlayers"),
+                            text("ui_rankingListLayer_ccLabelSearchClans")},
+                        [this](int index) { select(kTabOrder[index]); }, kTab),
+                    window_->tabsAt());
   select(TAB_SWORD);
   becomeSubScreen();
 }
@@ -101,7 +102,9 @@ void ui_top_t::select(RankingTab tab) {
     case TAB_CUPS:
     case TAB_SWORD:
     case TAB_PILLAGE: {
-      const int rankingType = tab == TAB_SWORD ? TOP_LIST_SWORD : tab == TAB_PILLAGE ? TOP_LIST_PILLAGE : TOP_LIST_BY_KIND;
+      const int rankingType = tab == TAB_SWORD     ? TOP_LIST_SWORD
+                              : tab == TAB_PILLAGE ? TOP_LIST_PILLAGE
+                                                   : TOP_LIST_BY_KIND;
       bool made = false;
       ui_top_players_t& list = ensurePlayerList(rankingType, made);
       if (!made) {
@@ -124,8 +127,10 @@ void ui_top_t::select(RankingTab tab) {
     }
     case TAB_SEARCH:
       if (!search_) {
-        search_ = window_->add(openClanSearch(area_.size(), [self = Weak<ui_top_t>(this)] { return self && self->btnIndex_ == TAB_SEARCH; }),
-                               area_.origin());
+        search_ = window_->add(
+            openClanSearch(area_.size(),
+                           [self = Weak<ui_top_t>(this)] { return self && self->btnIndex_ == TAB_SEARCH; }),
+            area_.origin());
       } else {
         setClanSearchVisible(search_.get(), true);
       }

@@ -15,8 +15,8 @@ struct ClanRowRecord {
   int clanIcon = 0;
   int clanCups = 0;
   int members = 0;
-  int trends = 0;  // Places risen; below 0 for a fall. Ranking rows only.
-  int rank = 0;    // From 1. Ranking rows only.
+  int trends = 0;    // Places risen; below 0 for a fall. Ranking rows only.
+  int rank = 0;      // From 1. Ranking rows only.
   int joinType = 0;  // List rows only.
 };
 
