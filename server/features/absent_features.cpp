@@ -74,8 +74,6 @@ void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
   routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
   routes.answer(C2S_GET_MAIL_REWARD, MailRewardReply{FLAG_GET_MAIL_REWARD_FAIL});
-  routes.ignore(C2S_CHAT);
-  routes.ignore(C2S_FRIEND_CHAT);
 
   routes.on(C2S_INVITATION_DATA, [](Exchange& exchange) {
     InvitationDataReply reply;

@@ -19,12 +19,13 @@ void addRepairRoutes(Routes& routes);
 void addCampaignRoutes(Routes& routes);
 void addOpponentRoutes(Routes& routes);
 void addBattleReportRoutes(Routes& routes);
+void addChatRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,        addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addChatRoutes,    addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -34,5 +35,6 @@ void pushShieldCoolDowns(Exchange& exchange);
 void pushStamina(Exchange& exchange);
 void pushDefenceLog(Exchange& exchange);
 void pushAttackLog(Exchange& exchange);
+void pushChatHistory(Exchange& exchange);
 
 }  // namespace stockade::server

@@ -62,6 +62,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   exchange.send(SysMailPush{});
   pushOffers(exchange);
   pushDefenceLog(exchange);
+  pushChatHistory(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {
