@@ -27,11 +27,10 @@ void addChatRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,    addProfileRoutes,  addBuildingRoutes,
-    addTrainingRoutes, addShopRoutes,     addBagRoutes,      addHeroRoutes,
-    addRepairRoutes,   addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
-    addFriendRoutes,   addMailRoutes,     addClanRoutes,     addChatRoutes,
-    addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addChatRoutes,     addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
