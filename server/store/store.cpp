@@ -5,6 +5,7 @@
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
 #include "server/store/player_json.h"
+#include "server/store/ranking_store.h"
 
 namespace stockade::server {
 namespace {
@@ -48,6 +49,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   database_.runScript(kSchema);
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
+  RankingStore::createTables(database_);
   createChatTables(database_);
 }
 
