@@ -23,6 +23,11 @@ class Game {
   explicit Game(const ServerOptions& options);
 
   Outcome serve(Login& login, const Packet& request);
+  // What serving this request will ask of the hashes, to be worked out ahead on another thread; and what was, for the
+  // next request that is served alone.
+  SecretWork secretWorkOf(const Login& login, const Packet& request);
+  void takePrepared(PreparedSecrets prepared) { world_.secrets.take(std::move(prepared)); }
+
   // The connection has ended, or another has taken its player over.
   void leave(Login& login);
 
