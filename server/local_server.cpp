@@ -45,6 +45,7 @@ struct Client {
   NetClock::time_point heardAt = NetClock::now();
   // The request whose hashes are being worked out, and those that came after it.
   std::optional<Packet> awaitingSecrets;
+  SecretWork posted;  // What is worked out for it, less the secrets.
   std::deque<Packet> behindSecrets;
 };
 
@@ -196,6 +197,7 @@ struct LocalServer::Parts {
     SecretWork work = game.secretWorkOf(client.login, request);
     if (work.empty()) return serveAtOnce(client, request);
     client.awaitingSecrets = request;
+    client.posted = {.account = work.account, .guess = work.guess};
     workers.post(client.id, std::move(work));
   }
 
@@ -206,6 +208,7 @@ struct LocalServer::Parts {
       if (found == clients.end() || !found->awaitingSecrets) continue;
       Client& client = *found;
       const Packet request = *std::exchange(client.awaitingSecrets, std::nullopt);
+      game.endWork(std::exchange(client.posted, {}));
       if (client.connection.isEnding()) continue;
       game.takePrepared(std::move(prepared));
       serveAtOnce(client, request);
@@ -259,7 +262,11 @@ struct LocalServer::Parts {
     }
     deliverTold();
     for (Client& client : clients) client.connection.flush();
-    clients.remove_if([](const Client& client) { return client.connection.isOver(); });
+    clients.remove_if([this](const Client& client) {
+      if (!client.connection.isOver()) return false;
+      if (client.awaitingSecrets) game.endWork(client.posted);
+      return true;
+    });
   }
 
   const Compression compression;

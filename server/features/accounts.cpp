@@ -124,7 +124,12 @@ void onChangePassword(Exchange& exchange, const ModifyPwdRequest& request) {
 // Each adds what its request's handler will check or hash, where the handler will get that far.
 void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name, const std::string& password) {
   const std::optional<Account> account = exchange.store().account(name);
-  if (account && mayTry(exchange, name)) work.checks.emplace_back(password, account->passwordHash);
+  if (!account || !mayTry(exchange, name)) return;
+  work.checks.emplace_back(password, account->passwordHash);
+  work.account = name;
+  work.guess = SecretWork::Guess::kPassword;
+  work.isUrgent =
+      exchange.login().tries->wrongSecrets == 0 && exchange.limits().wrongPasswords.isClear(name, exchange.now());
 }
 
 void addLoginWork(Exchange& exchange, SecretWork& work, const LoginRequest& request) {
@@ -141,6 +146,9 @@ void addResetWork(Exchange& exchange, SecretWork& work, const GetPwdRequest& req
   if (!account || !exchange.limits().wrongAnswers.allows(account->name, exchange.now())) return;
   work.checks.emplace_back(request.answer, account->answerHash);
   work.hashes.push_back(exchange.options().shared.RESET_PASSWORD);
+  work.account = account->name;
+  work.guess = SecretWork::Guess::kAnswer;
+  work.isUrgent = exchange.limits().wrongAnswers.isClear(account->name, exchange.now());
 }
 
 template <class Request>

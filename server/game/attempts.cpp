@@ -9,15 +9,22 @@ constexpr std::size_t kKeysBeforeSweep = 4096;
 }  // namespace
 
 bool AttemptLimit::allows(const std::string& key, double now) {
-  const auto found = times_.find(key);
-  if (found == times_.end()) return true;
-  std::deque<double>& times = found->second;
-  while (!times.empty() && times.front() <= now - window_) times.pop_front();
-  if (times.empty()) {
-    times_.erase(found);
-    return true;
+  const auto underWay = underWay_.find(key);
+  std::size_t count = underWay == underWay_.end() ? 0 : static_cast<std::size_t>(underWay->second);
+  if (const auto found = times_.find(key); found != times_.end()) {
+    std::deque<double>& times = found->second;
+    while (!times.empty() && times.front() <= now - window_) times.pop_front();
+    if (times.empty()) {
+      times_.erase(found);
+    } else {
+      count += times.size();
+    }
   }
-  return static_cast<int>(times.size()) < most_;
+  return count < static_cast<std::size_t>(most_);
+}
+
+void AttemptLimit::end(const std::string& key) {
+  if (const auto found = underWay_.find(key); found != underWay_.end() && --found->second <= 0) underWay_.erase(found);
 }
 
 void AttemptLimit::count(const std::string& key, double now) {

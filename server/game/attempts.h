@@ -12,8 +12,16 @@ class AttemptLimit {
  public:
   AttemptLimit(int most, double windowSeconds) : most_(most), window_(windowSeconds) {}
 
+  // Attempts under way count, so that many at once cannot all slip under the limit.
   bool allows(const std::string& key, double now);
   void count(const std::string& key, double now);
+  // Nothing counted and nothing under way: the key is not being guessed at.
+  bool isClear(const std::string& key, double now) {
+    return allows(key, now) && !times_.contains(key) && !underWay_.contains(key);
+  }
+
+  void begin(const std::string& key) { ++underWay_[key]; }
+  void end(const std::string& key);
 
  private:
   void forgetBefore(double time);
@@ -21,6 +29,7 @@ class AttemptLimit {
   int most_;
   double window_;
   std::map<std::string, std::deque<double>> times_;
+  std::map<std::string, int> underWay_;
 };
 
 // What one connection has tried, which a new login on it does not wipe.

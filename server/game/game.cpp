@@ -73,11 +73,29 @@ Outcome Game::attempt(Login& login, const Route& route, const Packet& request, d
 SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
   try {
     Exchange exchange(world_, login, gameClock().wallSeconds());
-    return server::secretWorkOf(exchange, request);  // Only reads, and is rolled back.
+    SecretWork work = server::secretWorkOf(exchange, request);  // Only reads, and is rolled back.
+    if (AttemptLimit* limit = limitOf(work)) limit->begin(work.account);
+    return work;
   } catch (const std::exception& error) {
     cclog("server: cannot tell what request {:#06x} will hash: {}", static_cast<int>(request.id), error.what());
     return {};
   }
+}
+
+void Game::endWork(const SecretWork& work) {
+  if (AttemptLimit* limit = limitOf(work)) limit->end(work.account);
+}
+
+AttemptLimit* Game::limitOf(const SecretWork& work) {
+  switch (work.guess) {
+    case SecretWork::Guess::kPassword:
+      return &world_.limits.wrongPasswords;
+    case SecretWork::Guess::kAnswer:
+      return &world_.limits.wrongAnswers;
+    case SecretWork::Guess::kNone:
+      break;
+  }
+  return nullptr;
 }
 
 void Game::leave(Login& login) {

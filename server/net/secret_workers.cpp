@@ -25,7 +25,7 @@ SecretWorkers::~SecretWorkers() {
 void SecretWorkers::post(std::uint64_t key, SecretWork work) {
   {
     const std::scoped_lock lock(mutex_);
-    queue_.emplace_back(key, std::move(work));
+    (work.isUrgent ? urgent_ : rest_).emplace_back(key, std::move(work));
   }
   ++pending_;
   posted_.notify_one();
@@ -44,10 +44,11 @@ void SecretWorkers::work() {
     std::pair<std::uint64_t, SecretWork> job;
     {
       std::unique_lock lock(mutex_);
-      posted_.wait(lock, [this] { return isEnding_ || !queue_.empty(); });
+      posted_.wait(lock, [this] { return isEnding_ || !urgent_.empty() || !rest_.empty(); });
       if (isEnding_) return;
-      job = std::move(queue_.front());
-      queue_.pop_front();
+      auto& queue = urgent_.empty() ? rest_ : urgent_;
+      job = std::move(queue.front());
+      queue.pop_front();
     }
     PreparedSecrets prepared;
     try {

@@ -21,7 +21,7 @@ class SecretWorkers {
   SecretWorkers(const SecretWorkers&) = delete;
   ~SecretWorkers();
 
-  // The key names whose work it is, such as a connection.
+  // The key names whose work it is, such as a connection. Urgent work goes before the rest.
   void post(std::uint64_t key, SecretWork work);
   // What is done, in the order of finishing.
   std::vector<std::pair<std::uint64_t, PreparedSecrets>> takeDone();
@@ -36,7 +36,8 @@ class SecretWorkers {
   Descriptor wake_;
   std::mutex mutex_;
   std::condition_variable posted_;
-  std::deque<std::pair<std::uint64_t, SecretWork>> queue_;
+  std::deque<std::pair<std::uint64_t, SecretWork>> urgent_;
+  std::deque<std::pair<std::uint64_t, SecretWork>> rest_;
   std::vector<std::pair<std::uint64_t, PreparedSecrets>> done_;
   bool isEnding_ = false;
   int pending_ = 0;  // Only on the loop's thread.

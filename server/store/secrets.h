@@ -28,6 +28,11 @@ struct SecretWork {
   std::vector<std::string> hashes;                          // Secrets to be hashed afresh.
   int fresh = 0;                                            // Random passwords to be made and hashed.
   int cost = 0;
+  // The account whose password or answer is checked, if one is. Its checks are under way until the work is served.
+  std::string account;
+  enum class Guess { kNone, kPassword, kAnswer } guess = Guess::kNone;
+  // Comes before the rest: nobody is guessing at its account.
+  bool isUrgent = true;
 
   bool empty() const { return checks.empty() && hashes.empty() && fresh == 0; }
 };

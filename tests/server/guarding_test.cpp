@@ -108,6 +108,15 @@ TEST_F(Guarding, WrongPasswordsAreLimitedByConnectionAndByAccountAndNothingIsHas
   EXPECT_THAT(server->takeRefusals(), testing::Contains(testing::HasSubstr("too many wrong passwords")));
 }
 
+TEST_F(Guarding, GuessesAtOnceCountBeforeTheyAreHashed) {
+  start();
+  std::vector<RawClient> guessers;
+  for (int guess = 0; guess < 14; ++guess) guessers.emplace_back(connect()).send(LoginRequest{"annabel", "wrong"});
+  for (RawClient& guesser : guessers) EXPECT_EQ(guesser.await<LoginReply>()->result, FLAG_LOGIN_FAIL);
+  const std::vector<std::string> refusals = server->takeRefusals();
+  EXPECT_EQ(std::ranges::count_if(refusals, [](const std::string& line) { return line.ends_with("or password"); }), 10);
+}
+
 TEST_F(Guarding, RequestsBehindAHashWaitForIt) {
   start([](ServerOptions& options) { options.passwordCost = 12; });
   RawClient client = connect();
