@@ -2,6 +2,7 @@
 
 #include "foundation/script_error.h"
 #include "server/store/clan_store.h"
+#include "server/store/ranking_store.h"
 #include "server/store/friend_store.h"
 #include "server/store/player_json.h"
 
@@ -47,6 +48,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   database_.runScript(kSchema);
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
+  RankingStore::createTables(database_);
 }
 
 std::optional<Account> Store::account(const std::string& name) {
