@@ -19,12 +19,13 @@ void addRepairRoutes(Routes& routes);
 void addCampaignRoutes(Routes& routes);
 void addOpponentRoutes(Routes& routes);
 void addBattleReportRoutes(Routes& routes);
+void addArenaRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
     addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
     addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addAbsentFeatureRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addArenaRoutes,         addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -34,5 +35,9 @@ void pushShieldCoolDowns(Exchange& exchange);
 void pushStamina(Exchange& exchange);
 void pushDefenceLog(Exchange& exchange);
 void pushAttackLog(Exchange& exchange);
+
+// An arena challenge ends with the ladder and its log, not with loot and trophies.
+void settleArenaChallenge(Exchange& exchange, const Raid& raid);
+void keepArenaReplay(Exchange& exchange, const Raid& raid);
 
 }  // namespace stockade::server

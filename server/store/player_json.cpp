@@ -33,9 +33,11 @@ KEPT_FIELDS(Today, day, gemPayments, freeRevivals, paidRevivals, digs, discountP
 KEPT_FIELDS(Profile, name, sex, photoName, photoVersion, signature, zone)
 KEPT_FIELDS(TutorialStep, finishType, guideId, buildId)
 KEPT_FIELDS(Recoveries, spent, traps)
+KEPT_FIELDS(ArenaStanding, assessed, day, challengesUsed, purchases, coolDownUntil, score, taken)
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
             repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, bag,
-            starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today, tutorial, shownTips)
+            starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today, tutorial, shownTips,
+            arena)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.

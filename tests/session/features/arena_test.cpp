@@ -49,7 +49,8 @@ TEST_F(Arena, PurchasesAndExchangesApplyWithTheScreenClosed) {
   EXPECT_THAT(game.takeTips(), SizeIs(1));
 }
 
-TEST_F(Arena, AChallengeBoughtWithTooFewGemsCostsNothingButItsCountIsTaken) {
+// The server has charged: a record that holds too few gems is behind, and the challenge is the player's all the same.
+TEST_F(Arena, AChallengeThatTheServerSoldIsGivenEvenWhereTheRecordHoldsTooFewGems) {
   struct Dialogs : Listening<DialogListener> {
     void createIntoShopTips() override { ++shopOffers; }
     int shopOffers = 0;
@@ -57,11 +58,11 @@ TEST_F(Arena, AChallengeBoughtWithTooFewGemsCostsNothingButItsCountIsTaken) {
   game.receive(ArenaInfoReply{0, 1, 0, 300});
   g_mainPlayer.gem_ = 9;  // One short of the second purchase of the day.
   game.receive(BuyChallengeReply{0, 2});
-  EXPECT_EQ(g_mainPlayer.gem_, 9);
-  EXPECT_EQ(arena::freeTimes, 0);
+  EXPECT_EQ(g_mainPlayer.gem_, 0);
+  EXPECT_EQ(arena::freeTimes, 1);
   EXPECT_EQ(arena::purchasesNumberToday, 2);
-  EXPECT_THAT(game.takeTips(), ElementsAre(text("add_expeditions_fail_tips")));
-  EXPECT_EQ(dialogs.shopOffers, 1);
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("buy_success")));
+  EXPECT_EQ(dialogs.shopOffers, 0);
 }
 
 TEST_F(Arena, AChallengeRefusedForAChangedRankOffersToReload) {
