@@ -22,6 +22,19 @@ int arena::challengePrice() {
   return saturatedProduct(saturatedSum(std::max(purchasesNumberToday, 0), 1), kPriceStep);
 }
 
+int arena::clearingPrice(int coolingSeconds) {
+  constexpr int kSecondsPerGem = 60;
+  return coolingSeconds <= 0 ? 0 : (coolingSeconds - 1) / kSecondsPerGem + 1;
+}
+
+int arena::settlementCountdown(int hour, int minute, int second) {
+  constexpr int kSecondsPerHour = 3600;
+  constexpr int kSecondsPerMinute = 60;
+  const int now = hour * kSecondsPerHour + minute * kSecondsPerMinute + second;
+  if (now >= kSettlementStart) return 0;
+  return kSettlementStart - now;
+}
+
 namespace gamesvr {
 namespace {
 
