@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "protocol/account/role_info.h"
 #include "server/game/routes.h"
 
 namespace stockade::server {
@@ -19,13 +20,18 @@ void addRepairRoutes(Routes& routes);
 void addCampaignRoutes(Routes& routes);
 void addOpponentRoutes(Routes& routes);
 void addBattleReportRoutes(Routes& routes);
+void addFriendRoutes(Routes& routes);
+void addMailRoutes(Routes& routes);
+void addClanRoutes(Routes& routes);
 void addArenaRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addArenaRoutes,         addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,    addProfileRoutes,  addBuildingRoutes,
+    addTrainingRoutes, addShopRoutes,     addBagRoutes,      addHeroRoutes,
+    addRepairRoutes,   addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
+    addFriendRoutes,   addMailRoutes,     addClanRoutes,     addArenaRoutes,
+    addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -35,6 +41,12 @@ void pushShieldCoolDowns(Exchange& exchange);
 void pushStamina(Exchange& exchange);
 void pushDefenceLog(Exchange& exchange);
 void pushAttackLog(Exchange& exchange);
+void pushMails(Exchange& exchange);
+// What a clan kept for the player while away: kicks and invitations.
+void pushClanNews(Exchange& exchange);
+
+// The role as others see it, with the player's clan.
+RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);

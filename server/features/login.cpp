@@ -3,7 +3,6 @@
 
 #include "protocol/account/login_packets.h"
 #include "protocol/activities/achievement_packets.h"
-#include "protocol/mail/mail_packets.h"
 #include "protocol/village/target_packets.h"
 #include "server/battle/settlement.h"
 #include "server/features/accounts.h"
@@ -54,18 +53,20 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   startCountingAfresh(exchange);
 
   pushProfile(exchange);  // First, or the role's level would raise prompts that have been shown.
-  exchange.send(EnterReply{FLAG_ENTER_SUCC, roleOf(player), player.profile.sex});
+  exchange.send(EnterReply{FLAG_ENTER_SUCC, withClan(exchange, roleOf(player), player.id), player.profile.sex});
   pushRepairs(exchange);
   exchange.send(BuildingsDataReply{villageOf(player)});
   followOwnVillage(exchange);
   exchange.send(SyncTargetsPush{});
-  exchange.send(SysMailPush{});
+  pushMails(exchange);
   pushOffers(exchange);
   pushDefenceLog(exchange);
+  pushClanNews(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {
-  exchange.send(BuildingsVisitReply{host.id, powerOf(host), roleOf(host), photoOf(host), villageOf(host)});
+  exchange.send(BuildingsVisitReply{host.id, powerOf(host), withClan(exchange, roleOf(host), host.id), photoOf(host),
+                                    villageOf(host)});
 }
 
 void onVisit(Exchange& exchange, const BuildingsVisitRequest& request) {
