@@ -16,6 +16,7 @@
 #include "server/player/records.h"
 #include "server/store/arena_store.h"
 #include "server/world/presets.h"
+#include "server/world/residents.h"
 
 namespace stockade::server {
 namespace {
@@ -89,10 +90,6 @@ std::optional<Player> arenaPlayer(Exchange& exchange, int id) {
   if (isRobot(id)) return robotWithId(id);
   const Player* player = exchange.findPlayer(id);
   return player ? std::optional(*player) : std::nullopt;
-}
-
-int pointsOf(const Player& player, int rank) {
-  return isRobot(player.id) ? pointsOfRank(rank) * kRobotPointDays : player.arena.score;
 }
 
 // The counts start afresh each local day, and each day at the player's rank pays its points.
@@ -302,10 +299,17 @@ Reply rankPage(Exchange& exchange, int page) {
   const int first = (page - 1) * kRankPageRows + 1;
   int rank = first;
   for (const int id : ladder.playersOf(first, first + kRankPageRows - 1)) {
-    if (const auto player = arenaPlayer(exchange, id)) {
+    // Robots are told of as residents, without making up their villages.
+    if (const auto robot = robotResident(id)) {
+      reply.rows.push_back({.playerId = id,
+                            .playerLevel = robot->level,
+                            .arenaCredits = pointsOfRank(rank) * kRobotPointDays,
+                            .rank = wireRank(rank),
+                            .playerName = robot->name});
+    } else if (const Player* player = exchange.findPlayer(id)) {
       reply.rows.push_back({.playerId = id,
                             .playerLevel = player->level,
-                            .arenaCredits = pointsOf(*player, rank),
+                            .arenaCredits = player->arena.score,
                             .rank = wireRank(rank),
                             .playerName = player->profile.name,
                             .photo = photoOf(*player)});

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "config/tables/army.h"
+#include "config/tables/rankings.h"
 #include "config/text.h"
 #include "engine/actions/action.h"
 #include "engine/controls/button.h"
@@ -25,7 +26,6 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Size kBoard{1024, 768};
 constexpr double kCx = kBoard.width / 2;
 constexpr double kCy = kBoard.height / 2;
 constexpr double kGx = kBoard.width / 6;
@@ -217,7 +217,7 @@ void ArenaLadder::slide(ArenaPage to, std::function<void()> then) {
   incoming.setPosition(side * kBoard.width, 0);
   outgoing.run(easeOut(moveTo(kSlideSeconds, {-side * kBoard.width, 0}), kSlideRate));
   incoming.run(sequence(easeOut(moveTo(kSlideSeconds, {0, 0}), kSlideRate), call(whileCurrent(std::move(then)))));
-  after(kGiftBoxDelay, guard([this, to] { host_.moveGiftBox(to); }));
+  after(kGiftBoxDelay, [this, to] { host_.moveGiftBox(to); });
 }
 
 void ArenaLadder::runOff(std::optional<int> loserPlace) {

@@ -201,8 +201,8 @@ std::pair<std::string, std::string> getArenaRewardStr(int type) {
   if (lastElixir > 0) lines.push_back(span(first.resources.elixir.value_or(0), lastElixir) + text("ui_buy_tips_elixir"));
   if (!last.goods.empty()) {
     std::map<int, std::pair<int, int>> counts;  // By goods: the last row's count, then the first row's.
-    for (const tGoods& goods : last.goods) counts[goods.GoodsId].first = goods.count;
-    for (const tGoods& goods : first.goods) counts[goods.GoodsId].second = goods.count;
+    for (const tGoods& goods : last.goods) counts[goods.GoodsId].first = goods.GoodsNum;
+    for (const tGoods& goods : first.goods) counts[goods.GoodsId].second = goods.GoodsNum;
     if (!lines.empty()) lines.emplace_back();
     for (const auto& [id, count] : counts) {
       const auto [atLast, atFirst] = count;

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "config/tables/rankings.h"
+#include "config/text.h"
+#include "widgets/kit.h"
 
 namespace stockade::arena_look {
 namespace {
@@ -29,6 +31,12 @@ std::optional<StageRank> getHonorName(int rank) {
 int pointsOfRank(int rank) {
   const auto& table = config::arena_rank_config();
   return rank > 0 && table.contains(rank) ? table.at(rank).score : 0;
+}
+
+Ref<Node> dailyPointsLine(int points, double size) {
+  return row({label(textAt("ui_arena_point_add", 1), size, kCaption), createIBMLable(points, size, kGreen),
+              label(textAt("ui_arena_point_add", 2), size, kCaption)},
+             2);
 }
 
 }  // namespace stockade::arena_look

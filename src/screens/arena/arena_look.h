@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/scene/node.h"
 #include "foundation/color.h"
 
 namespace stockade::arena_look {
@@ -27,5 +28,7 @@ std::optional<StageRank> stageRankMap(int type);
 std::optional<StageRank> getHonorName(int rank);
 // The points that holding the rank earns a day; 0 outside the table.
 int pointsOfRank(int rank);
+// "Daily 120 points", the number in green.
+Ref<Node> dailyPointsLine(int points, double size);
 
 }  // namespace stockade::arena_look

@@ -16,6 +16,7 @@
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/village/home.h"
 #include "session/village/visits.h"
 #include "village/presentation/scripted_battles.h"
 #include "widgets/bases/home_hud.h"
@@ -30,7 +31,6 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Size kBoard{1024, 768};
 constexpr Point kGiftOnChallengePage{0.17 * kBoard.width, 0.83 * kBoard.height};
 constexpr Point kGiftOnTopFive{0.10 * kBoard.width, 0.90 * kBoard.height};
 constexpr double kGiftMoveSeconds = 0.8;
@@ -76,7 +76,7 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   global::isArenaAssessment = true;
   setOpaque(true);
 
-  ladder_ = &add(make<ArenaLadder>(*this, reopened));
+  ladder_ = &add(make<ArenaLadder>(static_cast<ArenaLadderHost&>(*this), reopened));
   createGiftItem();
   countdownSec_ = getCountdownSec();
   startCountdown();
@@ -102,11 +102,10 @@ void ui_arena_t::createGiftItem() {
   face.add(sprite("arena/gift_box.png"), kGiftPanel.center() + Point{0, 8}).setScale(0.8);
   Node& ribbon = face.add(sprite("arena/arena_reward_word.png"), {kGiftPanel.width / 2, 16});
   ribbon.add(label(text("ui_arena_t_rewards"), 18, COLOR_WHITE, 96), ribbon.size().center());
-  gift.add(makeScaleBtn(std::move(panel), [this] { show<ui_arena_point_t>(); }, {}, 0.9), {0, 0});
-  Label& points = gift.add(label(text("ui_arena_point_add_line", 0), 18, arena_look::kCaption, 220),
-                           {kGiftPanel.width / 2, -14}, anchor::kTop);
-  giftPoints_ = Weak<Label>(&points);
+  gift.add(makeScaleBtn(std::move(panel), [this] { show<ui_arena_point_t>(); }, {}, 0.9), kGiftPanel.center(),
+           anchor::kCenter);
   giftItem_ = Weak<Node>(&gift);
+  onOwnRank(0);
 }
 
 void ui_arena_t::createButtons() {
@@ -114,10 +113,10 @@ void ui_arena_t::createButtons() {
                            if (rankings_) return;
                            rankings_ = Weak<Node>(&add(make<ui_arena_rank_t>(), kRankingsZ));
                          }),
-                         {70, 190}, kButtonsZ);
+                         {40, 76}, kButtonsZ);
   rankItem_ = Weak<Button>(&rankings);
   add(button(text("ui_arena_t_more_battlelog_1"), [this] { showMoreBattlelogLayer(); }, {.size = {190, 56}}),
-      {kBoard.width - 120, 190}, kButtonsZ);
+      {kBoard.width - 110, 170}, kButtonsZ);
   Button& next = add(makeScaleBtn(sprite("arena/arena_page_arrow.png"), [this] { onNextRank(); }),
                      {kBoard.width - 34, kBoard.height / 2}, anchor::kCenter, kButtonsZ);
   nextArrow_ = Weak<Button>(&next);
@@ -190,7 +189,9 @@ void ui_arena_t::moveGiftBox(ArenaPage page) {
 }
 
 void ui_arena_t::onOwnRank(int rank) {
-  if (Label* points = giftPoints_.get()) points->setText(text("ui_arena_point_add_line", arena_look::pointsOfRank(rank)));
+  giftPoints_.remove();
+  Node& line = giftItem_->add(arena_look::dailyPointsLine(arena_look::pointsOfRank(rank), 18), {kGiftPanel.width / 2, -14});
+  giftPoints_ = Weak<Node>(&line);
 }
 
 void ui_arena_t::onFiguresShown() { loadingAction::cleanLoadingAction(); }
@@ -306,7 +307,7 @@ void ui_arena_t::onAddChangingNum() {
        .onOk = [self = Weak<ui_arena_t>(this), price] {
          if (price > g_mainPlayer.gem_) {
            if (self) self->dropTargets();
-           return createIntoShopTips();
+           return ui_factory_t::createIntoShopTips();
          }
          resmng::sendGsData(gamesvr::packBuyChallengeTimes());
        },
@@ -340,7 +341,7 @@ void ui_arena_t::showCleanCoolintTimeLayer() {
     if (price <= g_mainPlayer.gem_) return false;
     showColorTips(text("ui_buy_gem_tips_title"));
     if (self) self->dropTargets();
-    createIntoShopTips();
+    ui_factory_t::createIntoShopTips();
     return true;
   };
   const bool asksNot = LocalStorage::localStorageGetItem(kDoNotAskKey).value_or("0") == "1";
@@ -401,7 +402,8 @@ void ui_arena_t::doRequestReplay(int challengeIndex) {
     const auto line = std::ranges::find(*log, challengeIndex, &arenaLogData::challengeIndex);
     if (line == log->end()) continue;
     isRequest_.set();
-    return resmng::sendGsData(gamesvr::packGetVideoReply(challengeIndex, line->challengerId, line->againstId));
+    resmng::sendGsData(gamesvr::packGetVideoReply(challengeIndex, line->challengerId, line->againstId));
+    return;
   }
 }
 

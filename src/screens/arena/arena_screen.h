@@ -105,7 +105,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   ArenaLadder* ladder_ = nullptr;
   ArenaLogStrip* logs_ = nullptr;
   Weak<Node> giftItem_;
-  Weak<Label> giftPoints_;
+  Weak<Node> giftPoints_;
   Weak<Button> rankItem_;
   Weak<Button> nextArrow_;
   Weak<Button> preArrow_;

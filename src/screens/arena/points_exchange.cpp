@@ -81,8 +81,7 @@ ui_arena_point_t::ui_arena_point_t() {
   points_ = Weak<Label>(points.get());
   footer.add(row({label(text("ui_arena_point_cur"), 22), points}, 6), {16, kFooter / 2}, anchor::kLeft);
   const std::optional<int> rank = shownRank();
-  footer.add(label(text("ui_arena_point_add_line", arena_look::pointsOfRank(rank.value_or(0))), 20,
-                   arena_look::kCaption, 250),
+  footer.add(arena_look::dailyPointsLine(arena_look::pointsOfRank(rank.value_or(0)), 20),
              {footer.width() - 16, kFooter / 2}, anchor::kRight);
 
   const Size view{kRow.width, body.height - kFooter - 24};
@@ -100,7 +99,7 @@ void ui_arena_point_t::createTableNode(Node& cell, int index) {
   Node& box = cell.add(stretched("arena_points_exchange/exchange_box.png", kBox), {16 + kBox.width / 2, kRow.height / 2});
   for (int i = 0; i < std::ssize(row.goods_list); ++i) {
     Node& goods = cell.add(goodsIcon(row.goods_list[i], 0.9), box.position() + Point{i * kGoodsStep, 0}, anchor::kCenter);
-    goods.add(label("X" + std::to_string(row.goods_list[i].count), 20), {goods.width(), 6}, anchor::kBottomRight);
+    goods.add(label("X" + std::to_string(row.goods_list[i].GoodsNum), 20), {goods.width(), 6}, anchor::kBottomRight);
   }
   if (Ref<Node> resources = resourceIcon(row)) cell.add(std::move(resources), box.position());
   const double textX = 16 + kBox.width + 24;
@@ -144,7 +143,7 @@ ui_arena_point_comfirm_t::ui_arena_point_comfirm_t(int itemId) {
   }
   Node& name = panel.add(stretched("arena_points_exchange/coloured_ ribbon.png", {260, 44}), {kReceipt.width / 2, 220});
   name.add(label(nameOf(row), 22, COLOR_WHITE, 230), name.size().center());
-  const int amount = !row.goods_list.empty() ? row.goods_list.front().count
+  const int amount = !row.goods_list.empty() ? row.goods_list.front().GoodsNum
                                              : row.res_list.gold.value_or(row.res_list.elixir.value_or(1));
   Node& count = panel.add(nineSlice("home_icon_2/shop_word_bg.png", {220, 38}, 12), {kReceipt.width / 2, 176});
   count.add(label(text("ui_arena_point_num") + " X" + std::to_string(amount), 20), count.size().center());

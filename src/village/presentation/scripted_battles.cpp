@@ -4,6 +4,8 @@
 
 #include "config/tables/buildings.h"
 #include "config/tables/tutorial_scenes.h"
+#include "logic/avatar.h"
+#include "logic/battle/recorder.h"
 #include "logic/battle/unpack_battle.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_state.h"
@@ -43,6 +45,7 @@ void guide::ToArenaBattle() {
       scriptedBattleOf(config::guide_battle_config().at(kExaminerBattle), BATTLE_MODE_ARENA));
   data->army = std::move(forces.army);
   data->attHero = std::move(forces.heroes);
+  data->targetPlayerLv = 1;
   scenes::landClose();
   global::toOwnHome = false;
   scenes::landOpen({data, [] { global::homeData.isOther = true; },
