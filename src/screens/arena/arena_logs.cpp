@@ -34,7 +34,7 @@ constexpr double kRewardFont = 20;
 constexpr double kRankFont = 24;
 constexpr double kSeparatorInset = 20;
 
-std::string timeAgo(int time) { return tools::getTimeAgo(time, 1) + text("timeAgo"); }
+std::string timeAgo(int time) { return tools::getTimeAgo(time, 1); }
 
 // The magnitude, as the log stores a fall negated.
 std::string rankText(int rank) { return std::to_string(std::abs(rank)); }

@@ -104,6 +104,8 @@ void ui_arena_t::createGiftItem() {
   ribbon.add(label(text("ui_arena_t_rewards"), 18, COLOR_WHITE, 96), ribbon.size().center());
   gift.add(makeScaleBtn(std::move(panel), [this] { show<ui_arena_point_t>(); }, {}, 0.9), kGiftPanel.center(),
            anchor::kCenter);
+  // What each tier of ranks brings a day.
+  gift.add(iconButton("info_button.png", [this] { showGiftList(); }, 36), {kGiftPanel.width + 10, kGiftPanel.height - 8});
   giftItem_ = Weak<Node>(&gift);
   onOwnRank(0);
 }

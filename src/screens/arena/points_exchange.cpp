@@ -35,8 +35,10 @@ std::string nameOf(const ArenaExchangeRow& row) {
   const auto& goods = config::goods_config();
   if (!row.goods_list.empty() && goods.contains(row.goods_list.front().GoodsId))
     return goods.at(row.goods_list.front().GoodsId).name;
-  if (row.res_list.gold) return text("ui_buy_tips_gold");
-  if (row.res_list.elixir) return text("ui_buy_tips_elixir");
+  // These two are the words that follow an amount.
+  const auto word = [](std::string text) { return text.erase(0, text.find_first_not_of(' ')); };
+  if (row.res_list.gold) return word(text("ui_buy_tips_gold"));
+  if (row.res_list.elixir) return word(text("ui_buy_tips_elixir"));
   return "none";
 }
 
@@ -75,7 +77,7 @@ ui_arena_point_t::ui_arena_point_t() {
   Window& window = addWindow(kList, text("ui_arena_point_tittle"));
   const Rect body = window.body();
   constexpr double kFooter = 56;
-  Node& footer = window.add(stretched("arena_points_exchange/title_down.png", {body.width - 20, kFooter}),
+  Node& footer = window.add(nineSlice("arena_points_exchange/title_down.png", {body.width - 20, kFooter}, 14),
                             {body.center().x, body.y + kFooter / 2 + 6});
   Ref<Label> points = createIBMLable(arena::score, 24, arena_look::kGreen);
   points_ = Weak<Label>(points.get());
@@ -130,8 +132,8 @@ void ui_arena_point_t::upTableview(int itemId) {
 ui_arena_point_comfirm_t::ui_arena_point_comfirm_t(int itemId) {
   g_layer = this;
   const ArenaExchangeRow& row = config::arena_exch_config().at(itemId);
-  add(make<Node>(Size{1024, 768}), {0, 0}).setColor({0, 0, 0, kReceiptBackdrop});
   centerAs(kReceipt, false);
+  addGrayBackgroundToNode(*this).setOpacity(kReceiptBackdrop);
   Node& panel = add(make<Node>(kReceipt), kReceipt.center(), anchor::kCenter);
   panel.add(stretched("arena_points_exchange/exchange_bg04.png", kReceipt), kReceipt.center());
   panel.add(ribbon(text("ui_arena_point_rev"), kReceipt.width - 40), {kReceipt.width / 2, kReceipt.height - 30});
