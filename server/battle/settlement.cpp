@@ -228,7 +228,8 @@ void settle(Exchange& exchange, Raid& raid) {
   raid.isSettled = true;
   if (raid.arenaIndex != 0) {
     for (const UnitTally& units : raid.report->attackerUnits) spendUnits(attacker, units.unit_type, units.unit_count);
-    woundHeroes(attacker, raid.report->attackerHeroes, [](const Hero&, const HeroTally& tally) { return tally.hp <= 0; });
+    woundHeroes(attacker, raid.report->attackerHeroes,
+                [](const Hero&, const HeroTally& tally) { return tally.hp <= 0; });
     return settleArenaChallenge(exchange, raid);
   }
   for (const auto& [id, loot] : lootOf(raid)) {

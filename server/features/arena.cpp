@@ -202,8 +202,9 @@ void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
   refuseUnless(freeTimesOf(player.arena) > 0, "no challenge is left", ArenaBattleReply{FLAG_NO_TIMES});
   refuseUnless(coolDownLeft(exchange) == 0, "the cool-down runs", ArenaBattleReply{FLAG_OTHER_REASON});
   const auto rank = ladder.rankOf(request.playerId);
-  const bool isOffered = rank && *rank < *ownRank && *ownRank - *rank <= kRivalsAbove &&
-                         (wireRank(*rank) == request.rank || (wireRank(*rank) == 0 && request.rank >= config::overRank()));
+  const bool isOffered =
+      rank && *rank < *ownRank && *ownRank - *rank <= kRivalsAbove &&
+      (wireRank(*rank) == request.rank || (wireRank(*rank) == 0 && request.rank >= config::overRank()));
   refuseUnless(isOffered, "the rival is not on that rank", ArenaBattleReply{FLAG_CHALLENGE_RANK_INVILID});
   refuseUnless(!isUnderAttack(exchange, player.id), "the player is being challenged",
                ArenaBattleReply{FLAG_YOU_IN_ARENA});
@@ -287,7 +288,8 @@ void onExchange(Exchange& exchange, const ArenaExchangeRequest& request) {
   standing.score -= row.cost;
   if (row.need_rank != 0) standing.taken.insert(row.id);
   addToBag(player, row.goods_list);
-  for (const CostType resource : kExchangedResources) gain(player, {resource, row.res_list.amountOf(resource).value_or(0)});
+  for (const CostType resource : kExchangedResources)
+    gain(player, {resource, row.res_list.amountOf(resource).value_or(0)});
   exchange.send(ArenaExchangeReply{0, row.id});
 }
 

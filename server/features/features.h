@@ -27,11 +27,10 @@ void addArenaRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,    addProfileRoutes,  addBuildingRoutes,
-    addTrainingRoutes, addShopRoutes,     addBagRoutes,      addHeroRoutes,
-    addRepairRoutes,   addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
-    addFriendRoutes,   addMailRoutes,     addClanRoutes,     addArenaRoutes,
-    addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addArenaRoutes,    addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);

@@ -14,7 +14,8 @@ constexpr const char* kSchema = R"(
 )";
 
 constexpr const char* kLineColumns =
-    "id, time, challenger, challenger_name, defender, defender_name, won, challenger_rose, defender_fell, damage, troops";
+    "id, time, challenger, challenger_name, defender, defender_name, won, challenger_rose, defender_fell, damage, "
+    "troops";
 
 ArenaLine lineOf(const Rows& rows) {
   return {.index = rows.integer(0),
@@ -36,9 +37,7 @@ std::vector<ArenaLine> linesIn(Rows rows) {
   return lines;
 }
 
-std::optional<int> firstInteger(Rows rows) {
-  return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
-}
+std::optional<int> firstInteger(Rows rows) { return rows.next() ? std::optional(rows.integer(0)) : std::nullopt; }
 
 }  // namespace
 
@@ -107,12 +106,12 @@ std::vector<ArenaLine> ArenaStore::linesOf(int playerId, int count) {
 }
 
 std::vector<ArenaLine> ArenaStore::linesOfTop(int ranks, int count) {
-  return linesIn(database_.query(
-      (std::string("SELECT ") + kLineColumns +
-       " FROM arena_log WHERE challenger IN (SELECT player FROM arena_ladder WHERE rank <= ?1)"
-       " OR defender IN (SELECT player FROM arena_ladder WHERE rank <= ?1) ORDER BY id DESC LIMIT ?2")
-          .c_str(),
-      ranks, count));
+  return linesIn(
+      database_.query((std::string("SELECT ") + kLineColumns +
+                       " FROM arena_log WHERE challenger IN (SELECT player FROM arena_ladder WHERE rank <= ?1)"
+                       " OR defender IN (SELECT player FROM arena_ladder WHERE rank <= ?1) ORDER BY id DESC LIMIT ?2")
+                          .c_str(),
+                      ranks, count));
 }
 
 std::optional<StoredBattle> ArenaStore::replay(int index) {

@@ -1,11 +1,11 @@
 // The arena's ladder, challenges, counts and exchange, from the real session to the real server.
+#include "session/arena/arena.h"
 #include "config/tables/rankings.h"
 #include "config/text.h"
 #include "foundation/constants/units.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "protocol/battle/battle_result_packets.h"
-#include "session/arena/arena.h"
 #include "session/battle/battle_state.h"
 #include "tests/server/served_game.h"
 

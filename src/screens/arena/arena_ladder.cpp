@@ -52,7 +52,8 @@ constexpr int kAreasZ = 2;
 constexpr int kOptionsZ = 10;
 
 // Eight times in ten a figure only waits.
-constexpr std::array kStatusProbability{"wait", "wait", "wait", "wait", "wait", "wait", "wait", "wait", "attack", "win"};
+constexpr std::array kStatusProbability{"wait", "wait", "wait", "wait",   "wait",
+                                        "wait", "wait", "wait", "attack", "win"};
 
 // Facings fixed where they are used.
 constexpr int kFacingRunOff = 225;
@@ -135,8 +136,7 @@ const arenaPlayerData* ArenaLadder::selected() const {
 Node& ArenaLadder::buildPage(ArenaPage which) {
   if (Node* built = page(which)) return *built;
   Node& node = add(make<Node>(kBoard), 0);
-  node.add(stretched(which == kChallengePage ? "arena/arena_bg.png" : "arena/arena_bg_2.png", kBoard),
-           kBoard.center());
+  node.add(stretched(which == kChallengePage ? "arena/arena_bg.png" : "arena/arena_bg_2.png", kBoard), kBoard.center());
   pages_[which - 1] = Weak<Node>(&node);
   host_.onPageBuilt(which, node);
   return node;
@@ -149,7 +149,9 @@ void ArenaLadder::removePage(ArenaPage which) {
 
 void ArenaLadder::createTwoOptionItem() {
   const auto option = [this](const char* frame, void (ArenaLadderHost::*action)()) {
-    Button& button = add(makeScaleBtn(sprite(frame), [this, action] { (host_.*action)(); }, {}, kPressScale), kOptionsZ);
+    Button& button = add(makeScaleBtn(
+                             sprite(frame), [this, action] { (host_.*action)(); }, {}, kPressScale),
+                         kOptionsZ);
     button.setAnchor(anchor::kCenter).setVisible(false);
     return Weak<Button>(&button);
   };
@@ -232,11 +234,12 @@ void ArenaLadder::runOff(std::optional<int> loserPlace) {
     if (!area) continue;
     std::vector<Action> steps{delay((kPlaces - place) * kStagger),
                               exponentialIn(moveTo(kRunSeconds, {kOffBoardX, area->y()}))};
-    if (place == 1) steps.push_back(call(whileCurrent([this] {
-      heroList_ = {};
-      std::ranges::copy(arena::canChallengeList | std::views::take(kPlaces), heroList_.begin());
-      updateHeroList(Arrival::kDropIn, kTopFivePage);
-    })));
+    if (place == 1)
+      steps.push_back(call(whileCurrent([this] {
+        heroList_ = {};
+        std::ranges::copy(arena::canChallengeList | std::views::take(kPlaces), heroList_.begin());
+        updateHeroList(Arrival::kDropIn, kTopFivePage);
+      })));
     area->run(sequence(std::move(steps)));
   }
 }
@@ -365,15 +368,17 @@ void ArenaLadder::createHeroTopInfo(int place, const arenaPlayerData& entry) {
   constexpr double kNameWidth = 150;
   Node& normal = *tSelectItem_[place - 1].normalNode;
   const Point top{kFigureAt.x - kPowerLeft, kAreaSize.height};
-  Node& power = normal.add(row({icon("top/zhanli.png", 24), createIBMLable(entry.swordNum, kFontSize, arena_look::kCaption)}, 4),
-                           top, anchor::kLeft);
+  Node& power =
+      normal.add(row({icon("top/zhanli.png", 24), createIBMLable(entry.swordNum, kFontSize, arena_look::kCaption)}, 4),
+                 top, anchor::kLeft);
   heroInfoNode_.emplace_back(&power);
   Node& badge = normal.add(sprite("home_icon_2/level.png"), top + Point{12, 30});
   badge.setScale(kLevelScale);
   badge.add(createIBMLable(entry.playerLevel, kFontSize / kLevelScale, COLOR_WHITE), badge.size().center());
   heroInfoNode_.emplace_back(&badge);
   const Color nameColor = isOwn(entry) ? arena_look::kGreen : arena_look::kCaption;
-  Node& name = normal.add(label(entry.playerName, kFontSize, nameColor, kNameWidth), top + Point{30, 30}, anchor::kLeft);
+  Node& name =
+      normal.add(label(entry.playerName, kFontSize, nameColor, kNameWidth), top + Point{30, 30}, anchor::kLeft);
   heroInfoNode_.emplace_back(&name);
   if (const auto title = arena_look::getHonorName(entry.rank)) {
     Node& titleIcon = normal.add(sprite(title->icon), top + Point{30 + 55, 62});
@@ -468,7 +473,8 @@ void ArenaLadder::doExchangeAction(arena::PlaceExchange exchange) {
 
   if (heroNode_.size() >= static_cast<std::size_t>(a) && heroNode_[a - 1]) setStatus(a, "attack", 90);
   const auto kickOut = whileCurrent([this, a, b, from, loserSeconds, loserHeight] {
-    if (heroNode_.size() >= static_cast<std::size_t>(b) && heroNode_[b - 1] && b != a) setStatus(b, "wait", kFacingLoser);
+    if (heroNode_.size() >= static_cast<std::size_t>(b) && heroNode_[b - 1] && b != a)
+      setStatus(b, "wait", kFacingLoser);
     Button* loser = tSelectItem_[b - 1].item.get();
     if (!loser) return;
     loser->run(sequence(jumpTo(loserSeconds, from, loserHeight), delay(kLoserPause), call(whileCurrent([this, b] {
@@ -499,11 +505,12 @@ void ArenaLadder::updateItemAction_2(int loserPlace) {
     if (heroNode_[place - 1] && place != loserPlace) setStatus(place, "win", kFacingCheer);
     Button& area = *tSelectItem_[place - 1].item;
     std::vector<Action> steps{blink(kBlinkSeconds, kBlinks), delay(kPause), vanish()};
-    if (place == kPlaces) steps.push_back(call(whileCurrent([this] {
-      heroList_ = {};
-      std::ranges::copy(arena::canChallengeList | std::views::take(kPlaces), heroList_.begin());
-      updateHeroList(Arrival::kPopIn, kTopFivePage);
-    })));
+    if (place == kPlaces)
+      steps.push_back(call(whileCurrent([this] {
+        heroList_ = {};
+        std::ranges::copy(arena::canChallengeList | std::views::take(kPlaces), heroList_.begin());
+        updateHeroList(Arrival::kPopIn, kTopFivePage);
+      })));
     area.run(sequence(std::move(steps)));
   }
 }

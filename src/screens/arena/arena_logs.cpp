@@ -135,8 +135,7 @@ void ArenaLogStrip::updateBattleLogView(const std::vector<arenaLogData>& log, Ar
     return;
   }
   if (!background_) {
-    Node& background =
-        add(nineSlice("marquee.png", kStrip, 20), {width() / 2, kStripAboveBottom}, anchor::kBottom);
+    Node& background = add(nineSlice("marquee.png", kStrip, 20), {width() / 2, kStripAboveBottom}, anchor::kBottom);
     background_ = Weak<Node>(&background);
     TableOptions options{.order = FillOrder::BottomUp,
                          .count = static_cast<int>(log_.size()),
@@ -176,9 +175,8 @@ MoreBattleLogPopup::MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage 
                        .cellSize = cell,
                        .fill = [lines, page, replay, cell](Node& node, int index) {
                          if (index >= std::ssize(*lines)) return;
-                         node.add(newBattlelogCellNode((*lines)[index], page,
-                                                       {.cell = cell, .separator = true, .linkHitScale = {3, 2}},
-                                                       replay));
+                         node.add(newBattlelogCellNode(
+                             (*lines)[index], page, {.cell = cell, .separator = true, .linkHitScale = {3, 2}}, replay));
                        }};
   TableView& table = add(make<TableView>(view, std::move(options)), {(size_.width - view.width) / 2, 10});
   table.setDragEnabled(static_cast<double>(lines->size()) * cell.height > view.height);
@@ -188,7 +186,8 @@ std::pair<std::string, std::string> getArenaRewardStr(int type) {
   const std::vector<const ArenaRankRow*>& group = global::arenaRankConfig().at(type);
   const ArenaRankRow& first = *group.front();
   const ArenaRankRow& last = *group.back();
-  std::string ranks = group.size() > 1 ? text("the_sword_rank_ext", first.rank, last.rank) : text("the_sword_rank", first.rank);
+  std::string ranks =
+      group.size() > 1 ? text("the_sword_rank_ext", first.rank, last.rank) : text("the_sword_rank", first.rank);
   ranks += ":";
 
   const auto span = [](int best, int worst) {
@@ -198,7 +197,8 @@ std::pair<std::string, std::string> getArenaRewardStr(int type) {
   const int lastGold = last.resources.gold.value_or(0);
   const int lastElixir = last.resources.elixir.value_or(0);
   if (lastGold > 0) lines.push_back(span(first.resources.gold.value_or(0), lastGold) + text("ui_buy_tips_gold"));
-  if (lastElixir > 0) lines.push_back(span(first.resources.elixir.value_or(0), lastElixir) + text("ui_buy_tips_elixir"));
+  if (lastElixir > 0)
+    lines.push_back(span(first.resources.elixir.value_or(0), lastElixir) + text("ui_buy_tips_elixir"));
   if (!last.goods.empty()) {
     std::map<int, std::pair<int, int>> counts;  // By goods: the last row's count, then the first row's.
     for (const tGoods& goods : last.goods) counts[goods.GoodsId].first = goods.GoodsNum;
@@ -228,18 +228,23 @@ RewardListPopup::RewardListPopup(std::function<void()> onClose) : ArenaPopup(kRe
   }
   TableOptions options{
       .count = count,
-      .sizeAt = [heights](int index) { return Size{kRewardRowWidth, (*heights)[index]}; },
-      .fill = [count](Node& cell, int index) {
-        const int type = index + 1;
-        const auto [ranks, rewards] = getArenaRewardStr(type);
-        const auto title = arena_look::stageRankMap(type);
-        const double middle = cell.height() / 2;
-        Node& rank = cell.add(label(ranks, kRankFont, title ? title->color : COLOR_WHITE, 0.4 * kRewardRowWidth),
-                              {5, middle}, anchor::kTopLeft);
-        if (title) cell.add(sprite(title->icon), {5 + rank.width() / 2, middle}, anchor::kBottom);
-        cell.add(label(rewards, kRewardFont, COLOR_WHITE), {0.42 * kRewardRowWidth, middle}, anchor::kLeft);
-        if (index + 1 < count) cell.add(stretched("reward/huoyuedu_line.png", {kRewardRowWidth, 3}), {kRewardRowWidth / 2, 1});
-      }};
+      .sizeAt =
+          [heights](int index) {
+            return Size{kRewardRowWidth, (*heights)[index]};
+          },
+      .fill =
+          [count](Node& cell, int index) {
+            const int type = index + 1;
+            const auto [ranks, rewards] = getArenaRewardStr(type);
+            const auto title = arena_look::stageRankMap(type);
+            const double middle = cell.height() / 2;
+            Node& rank = cell.add(label(ranks, kRankFont, title ? title->color : COLOR_WHITE, 0.4 * kRewardRowWidth),
+                                  {5, middle}, anchor::kTopLeft);
+            if (title) cell.add(sprite(title->icon), {5 + rank.width() / 2, middle}, anchor::kBottom);
+            cell.add(label(rewards, kRewardFont, COLOR_WHITE), {0.42 * kRewardRowWidth, middle}, anchor::kLeft);
+            if (index + 1 < count)
+              cell.add(stretched("reward/huoyuedu_line.png", {kRewardRowWidth, 3}), {kRewardRowWidth / 2, 1});
+          }};
   const Size view{kRewardRowWidth, kRewardBaseRows * kRewardBaseRow};
   add(make<TableView>(view, std::move(options)), {(size_.width - view.width) / 2, (size_.height - view.height) / 2});
 }

@@ -39,7 +39,7 @@ ui_arena_rank_t::ui_arena_rank_t() {
   g_layer = this;
   Window& window = addWindow(kPanel, text("ui_arena_rank_t_title"), {.border = 115});
   tabs_ = &window.add(make<TabBar>(std::vector<std::string>{text("ui_arena_rank_t_Athletics_rank"),
-                                                           text("ui_arena_rank_t_credits_rank")},
+                                                            text("ui_arena_rank_t_credits_rank")},
                                    [this](int tab) { show(tab == 0 ? ARENA_RANKING_RANK : ARENA_RANKING_POINTS); }),
                       window.tabsAt());
   const Rect body = window.body();
@@ -49,8 +49,8 @@ ui_arena_rank_t::ui_arena_rank_t() {
                        .cellSize = row,
                        .fill = [this](Node& cell, int index) { createCellNode(cell, index); },
                        .tapped = [this](int index) { tableCellTouched(index); }};
-  ccTabelView_ = &window.add(make<TableView>(view, std::move(options)),
-                             {body.center().x - view.width / 2, body.y + 20});
+  ccTabelView_ =
+      &window.add(make<TableView>(view, std::move(options)), {body.center().x - view.width / 2, body.y + 20});
   keep(Listeners<ArenaListener>::add(*this));
   show(ARENA_RANKING_RANK);
 }

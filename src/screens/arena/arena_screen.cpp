@@ -102,19 +102,23 @@ void ui_arena_t::createGiftItem() {
   face.add(sprite("arena/gift_box.png"), kGiftPanel.center() + Point{0, 8}).setScale(0.8);
   Node& ribbon = face.add(sprite("arena/arena_reward_word.png"), {kGiftPanel.width / 2, 16});
   ribbon.add(label(text("ui_arena_t_rewards"), 18, COLOR_WHITE, 96), ribbon.size().center());
-  gift.add(makeScaleBtn(std::move(panel), [this] { show<ui_arena_point_t>(); }, {}, 0.9), kGiftPanel.center(),
-           anchor::kCenter);
+  gift.add(makeScaleBtn(
+               std::move(panel), [this] { show<ui_arena_point_t>(); }, {}, 0.9),
+           kGiftPanel.center(), anchor::kCenter);
   // What each tier of ranks brings a day.
-  gift.add(iconButton("info_button.png", [this] { showGiftList(); }, 36), {kGiftPanel.width + 10, kGiftPanel.height - 8});
+  gift.add(iconButton(
+               "info_button.png", [this] { showGiftList(); }, 36),
+           {kGiftPanel.width + 10, kGiftPanel.height - 8});
   giftItem_ = Weak<Node>(&gift);
   onOwnRank(0);
 }
 
 void ui_arena_t::createButtons() {
-  Button& rankings = add(roundButton("home_icon_2/rankingList.png", [this] {
-                           if (rankings_) return;
-                           rankings_ = Weak<Node>(&add(make<ui_arena_rank_t>(), kRankingsZ));
-                         }),
+  Button& rankings = add(roundButton("home_icon_2/rankingList.png",
+                                     [this] {
+                                       if (rankings_) return;
+                                       rankings_ = Weak<Node>(&add(make<ui_arena_rank_t>(), kRankingsZ));
+                                     }),
                          {40, 76}, kButtonsZ);
   rankItem_ = Weak<Button>(&rankings);
   add(button(text("ui_arena_t_more_battlelog_1"), [this] { showMoreBattlelogLayer(); }, {.size = {190, 56}}),
@@ -151,7 +155,8 @@ void ui_arena_t::createCreditsArenaInfo(Node& page) {
                               label(text("number_of_times"), kFont, arena_look::kCaption)},
                              4),
                          {kPlate.width / 2 - 40, kPlate.height / 2}, anchor::kLeft);
-  Button& buy = plate.add(iconButton("home_icon_2/crossAdd.png", [this] { onAddChangingNum(); }, 40),
+  Button& buy = plate.add(iconButton(
+                              "home_icon_2/crossAdd.png", [this] { onAddChangingNum(); }, 40),
                           {line.x() + line.width() + 28, kPlate.height / 2}, anchor::kCenter, 1);
   buyButton_ = Weak<Node>(&buy);
 }
@@ -161,9 +166,11 @@ void ui_arena_t::createChallengeCoolingTime(Node& page) {
   box.add(label(text("challenges_cooling_time"), 20, arena_look::kCaption, 120), {14, kCoolingBox.height / 2},
           anchor::kLeft);
   Label& time = box.add(createIBMLable("", 22, arena_look::kRed), {170, kCoolingBox.height / 2});
-  box.add(button(text("clearCooling"), [this] {
-            if (arena::challengeCoolingTime > 0) showCleanCoolintTimeLayer();
-          }, {.size = {96, 46}}),
+  box.add(button(text("clearCooling"),
+                 [this] {
+                   if (arena::challengeCoolingTime > 0) showCleanCoolintTimeLayer();
+                 },
+                 {.size = {96, 46}}),
           {kCoolingBox.width - 54, kCoolingBox.height / 2});
   box.setVisible(arena::challengeCoolingTime > 0);
   coolingTime_ = Weak<Label>(&time);
@@ -192,7 +199,8 @@ void ui_arena_t::moveGiftBox(ArenaPage page) {
 
 void ui_arena_t::onOwnRank(int rank) {
   giftPoints_.remove();
-  Node& line = giftItem_->add(arena_look::dailyPointsLine(arena_look::pointsOfRank(rank), 18), {kGiftPanel.width / 2, -14});
+  Node& line =
+      giftItem_->add(arena_look::dailyPointsLine(arena_look::pointsOfRank(rank), 18), {kGiftPanel.width / 2, -14});
   giftPoints_ = Weak<Node>(&line);
 }
 
@@ -237,7 +245,9 @@ void ui_arena_t::startAssess() {
 }
 
 void ui_arena_t::doAskUpdateAllData() {
-  ask({.title = text("data_outdated"), .content = text("whether_to_update_the_data"), .onOk = [self = Weak<ui_arena_t>(this)] {
+  ask({.title = text("data_outdated"),
+       .content = text("whether_to_update_the_data"),
+       .onOk = [self = Weak<ui_arena_t>(this)] {
          resmng::sendGsData(gamesvr::packGetArenaBattleInfo());
          resmng::sendGsData(gamesvr::packGetTopFiveArenaPlayer());
          if (self) self->regularAutoUpdatesTime_ = kAutoUpdateSeconds;
@@ -306,16 +316,18 @@ void ui_arena_t::onAddChangingNum() {
   const int price = arena::challengePrice();
   ask({.title = text("ui_arena_t_buy_challenge_title"),
        .content = text("ui_arena_t_buy_challenge_content", price),
-       .onOk = [self = Weak<ui_arena_t>(this), price] {
-         if (price > g_mainPlayer.gem_) {
-           if (self) self->dropTargets();
-           return ui_factory_t::createIntoShopTips();
-         }
-         resmng::sendGsData(gamesvr::packBuyChallengeTimes());
-       },
-       .onCancel = [self = Weak<ui_arena_t>(this)] {
-         if (self) self->dropTargets();
-       },
+       .onOk =
+           [self = Weak<ui_arena_t>(this), price] {
+             if (price > g_mainPlayer.gem_) {
+               if (self) self->dropTargets();
+               return ui_factory_t::createIntoShopTips();
+             }
+             resmng::sendGsData(gamesvr::packBuyChallengeTimes());
+           },
+       .onCancel =
+           [self = Weak<ui_arena_t>(this)] {
+             if (self) self->dropTargets();
+           },
        .actionBar = true});
 }
 
@@ -351,9 +363,12 @@ void ui_arena_t::showCleanCoolintTimeLayer() {
     if (!tooFewGems()) resmng::sendGsData(gamesvr::packCleanChallengeCD());
     return;
   }
-  auto popup = make<ArenaPopup>(kClearConfirmation, [self = Weak<ui_arena_t>(this)] {
-    if (self) self->dropTargets();
-  }, true);
+  auto popup = make<ArenaPopup>(
+      kClearConfirmation,
+      [self = Weak<ui_arena_t>(this)] {
+        if (self) self->dropTargets();
+      },
+      true);
   ArenaPopup& confirmation = *popup;
   const Size size = kClearConfirmation;
   confirmation.add(row({label(text("are_you_sure_you_spend"), 24, COLOR_WHITE),
@@ -367,22 +382,26 @@ void ui_arena_t::showCleanCoolintTimeLayer() {
   tick.add(sprite("backpack_cell_bg.png"), tick.size().center()).setScale(0.5);
   Node& mark = tick.add(icon("interface/tick.png", 34), tick.size().center());
   mark.setVisible(false);
-  Button& check = confirmation.add(make<Button>(std::move(box), [&mark] {
-                                     mark.setVisible(!mark.visible());
-                                     LocalStorage::localStorageSetItem(kDoNotAskKey, mark.visible() ? 1.0 : 0.0);
-                                   }),
-                                   {90, 110}, anchor::kCenter);
+  Button& check =
+      confirmation.add(make<Button>(std::move(box),
+                                    [&mark] {
+                                      mark.setVisible(!mark.visible());
+                                      LocalStorage::localStorageSetItem(kDoNotAskKey, mark.visible() ? 1.0 : 0.0);
+                                    }),
+                       {90, 110}, anchor::kCenter);
   check.setHitScale(2, 2);
   confirmation.add(label(text("do_not_prompt_the_next"), 20, arena_look::kCaption, 260), {120, 110}, anchor::kLeft);
   confirmation.add(button(text("ui_okCancelLayer_cancel"), [&confirmation] { confirmation.close(); },
                           {.size = {150, 56}, .face = face::kOrange}),
                    {size.width / 2 - 95, 45});
-  confirmation.add(button(text("ui_okCancelLayer_ok"), [&confirmation, tooFewGems] {
-                     if (tooFewGems()) return;
-                     resmng::sendGsData(gamesvr::packCleanChallengeCD());
-                     confirmation.setRestoresActionBar(false);
-                     confirmation.handOver();
-                   }, {.size = {150, 56}}),
+  confirmation.add(button(text("ui_okCancelLayer_ok"),
+                          [&confirmation, tooFewGems] {
+                            if (tooFewGems()) return;
+                            resmng::sendGsData(gamesvr::packCleanChallengeCD());
+                            confirmation.setRestoresActionBar(false);
+                            confirmation.handOver();
+                          },
+                          {.size = {150, 56}}),
                    {size.width / 2 + 95, 45});
   openPopup(std::move(popup));
 }
@@ -411,11 +430,14 @@ void ui_arena_t::doRequestReplay(int challengeIndex) {
 
 void ui_arena_t::showMoreBattlelogLayer() {
   const bool challengePage = ladder_->shownPage() == kChallengePage;
-  openPopup(make<MoreBattleLogPopup>(challengePage ? arena::battleLog_1 : arena::battleLog_2, ladder_->shownPage(),
-                                     [this](int index) { doRequestReplay(index); }, [this] { dropTargets(); }));
+  openPopup(make<MoreBattleLogPopup>(
+      challengePage ? arena::battleLog_1 : arena::battleLog_2, ladder_->shownPage(),
+      [this](int index) { doRequestReplay(index); }, [this] { dropTargets(); }));
 }
 
-void ui_arena_t::showGiftList() { openPopup(make<RewardListPopup>([this] { dropTargets(); })); }
+void ui_arena_t::showGiftList() {
+  openPopup(make<RewardListPopup>([this] { dropTargets(); }));
+}
 
 int ui_arena_t::getCountdownSec() const {
   const std::int64_t now = gameClock().now() + global::timeError;

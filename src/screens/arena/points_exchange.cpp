@@ -90,17 +90,20 @@ ui_arena_point_t::ui_arena_point_t() {
   TableOptions options{.count = config::arena_exch_config().size(),
                        .cellSize = kRow,
                        .fill = [this](Node& cell, int index) { createTableNode(cell, index); }};
-  table_ = &window.add(make<TableView>(view, std::move(options)),
-                       {body.center().x - view.width / 2, body.y + kFooter + 16});
+  table_ =
+      &window.add(make<TableView>(view, std::move(options)), {body.center().x - view.width / 2, body.y + kFooter + 16});
   keep(Listeners<ArenaListener>::add(*this));
 }
 
 void ui_arena_point_t::createTableNode(Node& cell, int index) {
   const ArenaExchangeRow& row = config::arena_exch_config().at(index + 1);
-  cell.add(nineSlice("arena_points_exchange/exchange_frame.png", {kRow.width, kRow.height - 8}, 20), cell.size().center());
-  Node& box = cell.add(stretched("arena_points_exchange/exchange_box.png", kBox), {16 + kBox.width / 2, kRow.height / 2});
+  cell.add(nineSlice("arena_points_exchange/exchange_frame.png", {kRow.width, kRow.height - 8}, 20),
+           cell.size().center());
+  Node& box =
+      cell.add(stretched("arena_points_exchange/exchange_box.png", kBox), {16 + kBox.width / 2, kRow.height / 2});
   for (int i = 0; i < std::ssize(row.goods_list); ++i) {
-    Node& goods = cell.add(goodsIcon(row.goods_list[i], 0.9), box.position() + Point{i * kGoodsStep, 0}, anchor::kCenter);
+    Node& goods =
+        cell.add(goodsIcon(row.goods_list[i], 0.9), box.position() + Point{i * kGoodsStep, 0}, anchor::kCenter);
     goods.add(label("X" + std::to_string(row.goods_list[i].GoodsNum), 20), {goods.width(), 6}, anchor::kBottomRight);
   }
   if (Ref<Node> resources = resourceIcon(row)) cell.add(std::move(resources), box.position());
@@ -111,10 +114,9 @@ void ui_arena_point_t::createTableNode(Node& cell, int index) {
 
   const bool taken = arena::recordInfo.contains(row.id) && arena::recordInfo.at(row.id) == 1;
   const bool enabled = canExchange(row, shownRank(), g_mainPlayer.getPlayerLevel(), arena::score);
-  TextButton& exchange = cell.add(
-      button(text(taken ? "ui_arena_point_exchanged" : "ui_arena_point_exchange"),
-             [id = row.id] { gamesvr::getArenaScoreExchange(id); }, {.size = kButton}),
-      {kRow.width - 16 - kButton.width / 2, kRow.height / 2});
+  TextButton& exchange = cell.add(button(text(taken ? "ui_arena_point_exchanged" : "ui_arena_point_exchange"),
+                                         [id = row.id] { gamesvr::getArenaScoreExchange(id); }, {.size = kButton}),
+                                  {kRow.width - 16 - kButton.width / 2, kRow.height / 2});
   exchange.setEnabled(enabled);
   exchange.setGrey(!enabled);
 }

@@ -30,8 +30,9 @@ void arena::getRankChange(int ownPlayerId) {
   if (before == preChallengeList.end() || rank == 0 || rank >= before->rank) return;
   const auto taken = std::ranges::find(preChallengeList, rank, &arenaPlayerData::rank);
   const int last = static_cast<int>(preChallengeList.size());
-  exchangeData = PlaceExchange{static_cast<int>(before - preChallengeList.begin()) + 1,
-                               taken == preChallengeList.end() ? last : static_cast<int>(taken - preChallengeList.begin()) + 1};
+  exchangeData =
+      PlaceExchange{static_cast<int>(before - preChallengeList.begin()) + 1,
+                    taken == preChallengeList.end() ? last : static_cast<int>(taken - preChallengeList.begin()) + 1};
 }
 
 namespace gamesvr {

@@ -77,5 +77,41 @@ TEST_F(Arena, AChallengeRefusedForAChangedRankOffersToReload) {
   EXPECT_EQ(screen.offers, 1);
 }
 
+TEST(ArenaCounts, PricesAndTheSettlementCountDown) {
+  for (const auto& [seconds, gems] : {std::pair{1, 1}, {60, 1}, {61, 2}, {3600, 60}, {0, 0}}) {
+    EXPECT_EQ(arena::clearingPrice(seconds), gems) << seconds;
+  }
+  struct Moment {
+    int hour, minute, second, countdown;
+  };
+  for (const auto& [hour, minute, second, countdown] :
+       {Moment{23, 54, 59, 1}, Moment{23, 55, 0, 0}, Moment{23, 59, 59, 0}, Moment{0, 0, 0, 86'100},
+        Moment{12, 58, 30, 10 * 3600 + 56 * 60 + 30}}) {
+    EXPECT_EQ(arena::settlementCountdown(hour, minute, second), countdown) << hour << ":" << minute;
+  }
+}
+
+TEST_F(Arena, TheRankComparisonFindsThePlacesOfARiseOnly) {
+  const auto ladder = [](int ownRank) {
+    std::vector<arenaPlayerData> places;
+    for (int rank = 116; rank <= 120; ++rank)
+      places.push_back({.playerId = rank == ownRank ? kAnn : rank, .rank = rank});
+    return places;
+  };
+  arena::preChallengeList = ladder(120);
+  arena::canChallengeList = ladder(118);
+  arena::getRankChange(kAnn);
+  ASSERT_TRUE(arena::exchangeData);
+  EXPECT_THAT(*arena::exchangeData, FieldsAre(5, 3));
+
+  arena::canChallengeList = ladder(120);
+  arena::getRankChange(kAnn);
+  EXPECT_FALSE(arena::exchangeData);
+  EXPECT_THAT(arena::preChallengeList, SizeIs(5));
+  arena::canChallengeList.clear();
+  arena::getRankChange(kAnn);
+  EXPECT_THAT(arena::preChallengeList, IsEmpty());
+}
+
 }  // namespace
 }  // namespace stockade
