@@ -62,6 +62,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushOffers(exchange);
   pushDefenceLog(exchange);
   pushClanNews(exchange);
+  pushRankRewards(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {

@@ -14,6 +14,7 @@
 #include "protocol/village/obj_data.h"
 #include "server/player/arena.h"
 #include "server/player/mailbox.h"
+#include "server/player/plunder.h"
 
 namespace stockade::server {
 
@@ -166,6 +167,7 @@ struct Player {
   std::set<std::pair<int, int>> shownTips;  // Type and level.
   ArenaStanding arena;
   Mailbox mailbox;
+  Plunder plunder;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
 

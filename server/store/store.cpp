@@ -3,6 +3,7 @@
 #include "foundation/script_error.h"
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
+#include "server/store/ranking_store.h"
 #include "server/store/friend_store.h"
 #include "server/store/player_json.h"
 
@@ -48,6 +49,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   database_.runScript(kSchema);
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
+  RankingStore::createTables(database_);
   createArenaTables(database_);
 }
 

@@ -95,4 +95,9 @@ std::string placeholdersOf(std::string_view pattern) {
 
 std::string numberText(double number) { return fmt::format("{:.14g}", number); }
 
+std::string percentText(double share) {
+  const double percent = share * 100;
+  return numberText(percent == 0 ? 0.0 : percent) + "%";
+}
+
 }  // namespace stockade
