@@ -3,9 +3,9 @@
 #include "foundation/script_error.h"
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
-#include "server/store/ranking_store.h"
 #include "server/store/friend_store.h"
 #include "server/store/player_json.h"
+#include "server/store/ranking_store.h"
 
 namespace stockade::server {
 namespace {
