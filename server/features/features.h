@@ -25,12 +25,14 @@ void addMailRoutes(Routes& routes);
 void addClanRoutes(Routes& routes);
 void addRankingRoutes(Routes& routes);
 void addArenaRoutes(Routes& routes);
+void addChatRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes, addLoginRoutes, addProfileRoutes, addBuildingRoutes, addTrainingRoutes, addShopRoutes,
-    addBagRoutes,     addHeroRoutes,  addRepairRoutes,  addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
-    addFriendRoutes,  addMailRoutes,  addClanRoutes,    addRankingRoutes,  addArenaRoutes,    addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,        addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,          addClanRoutes,
+    addRankingRoutes,  addChatRoutes,         addArenaRoutes,   addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -48,6 +50,7 @@ void pushRankRewards(Exchange& exchange);
 
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
+void pushChatHistory(Exchange& exchange);
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);
