@@ -14,8 +14,9 @@ Ref<Node> openMemberList(Size size) {
 
 void closeMemberList() { ui_top_clans_players_t::closeList(); }
 
-Ref<Node> openClanSearch(Size size, std::function<bool()> isShown) {
+Ref<Node> openClanSearch(Size size, std::function<bool()> isShown, std::function<void(bool shown)> onMembersShown) {
   const Ref<ui_search_clans_t> search = make<ui_search_clans_t>(size, std::move(isShown));
+  if (onMembersShown) search->onMembersShown(std::move(onMembersShown));
   ui_search_clans_t::g_layer = search.get();
   return search;
 }
