@@ -3,6 +3,7 @@
 #include "screens/bag/hero_goods.h"
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
+#include "screens/profile/player_card.h"
 #include "session/account/photo_store.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
@@ -19,6 +20,7 @@ struct Features {
   LoginRouter login;
   scene_switch_land_t curtain;
   PhotoStore photos;
+  PlayerCards playerCards;
 };
 
 }  // namespace
