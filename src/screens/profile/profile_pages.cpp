@@ -86,9 +86,9 @@ void ui_moreInfo_layer::addBlessingPage(Node& page) {
   spGoddess_ = &page.add(fitted(goddessOf(1), {size.width * 0.55, size.height * 0.62}),
                          Point{size.width * 0.38, size.height * 0.62});
   for (int slot = 1; slot <= kSlots; ++slot) {
-    page.add(iconButton(formatText("blessing/blessing_icon_%d.png", slot), guard([this, slot] { setGoddsInfo(slot); }),
-                        84),
-             Point{size.width * 0.84, size.height * (0.86 - 0.2 * slot)});
+    page.add(
+        iconButton(formatText("blessing/blessing_icon_%d.png", slot), guard([this, slot] { setGoddsInfo(slot); }), 84),
+        Point{size.width * 0.84, size.height * (0.86 - 0.2 * slot)});
   }
   const Point boxAt{size.width / 2, size.height * 0.17};
   page.add(nineSlice("more_equipmentbg.png", kBlessBox), boxAt);
@@ -128,7 +128,7 @@ void ui_moreInfo_layer::addStarPage(Node& page, int index) {
   const StarPageLook& look = lookOf(index);
   const Point middle{size.width / 2, size.height * 0.52};
   page.add(icon("more_magic_circle.png", kPictureSide * 1.3), middle);
-  const std::string picture = index == PAGE_HERO_STARS ? std::string(heroPictureOfStars(profile.heroId))
+  const std::string picture = index == PAGE_HERO_STARS    ? std::string(heroPictureOfStars(profile.heroId))
                               : index == PAGE_TROOP_STARS ? "non_compressed/star_equipment_army.png"
                                                           : "star_equipment_building.png";
   page.add(fitted(picture, {kPictureSide, kPictureSide}), middle);
@@ -146,13 +146,13 @@ void ui_moreInfo_layer::addStarPage(Node& page, int index) {
     } else if (profile.level < *opensAt) {
       face->add(icon("star_equipment_lock.png", kLockSide), Point{kRingSide / 2, kRingSide / 2});
     }
-    page.add(makeScaleBtn(face, guard([this, &page, index, hole, at] { addStartInfo(page, index, hole, at); }), {},
-                          0.95),
-             at);
+    page.add(
+        makeScaleBtn(face, guard([this, &page, index, hole, at] { addStartInfo(page, index, hole, at); }), {}, 0.95),
+        at);
     const std::string line = row ? row->name + "\n" + text("ui_moreInfo_lv", row->lv) : std::string();
-    page.add(paragraph(line, {150, 50}, {.size = 18, .color = row ? luckyColor(row->color) : COLOR_WHITE,
-                                         .outlined = true}),
-             at - Point{0, kRingSide / 2 + 22});
+    page.add(
+        paragraph(line, {150, 50}, {.size = 18, .color = row ? luckyColor(row->color) : COLOR_WHITE, .outlined = true}),
+        at - Point{0, kRingSide / 2 + 22});
   }
 }
 

@@ -1,9 +1,9 @@
 #include "screens/profile/profile_screen.h"
 
 #include "config/pictures.h"
+#include "widgets/animation/reward_shows.h"
 #include "widgets/controls/avatar.h"
 #include "widgets/controls/spinner.h"
-#include "widgets/animation/reward_shows.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/rows/top_rows.h"
@@ -23,7 +23,9 @@ constexpr double kCircleSide = 240;
 constexpr int kDetailsZ = 5;
 
 const Route<to::PlayerProfile> kPlayerProfile([](const to::PlayerProfile& to) {
+  // The screen stands first, so that the answer finds it.
   Ref<ui_moreInfo_layer> screen = make<ui_moreInfo_layer>(to.actionBar);
+  gamesvr::moreInfoHero(to.playerId);
   return screen;
 });
 
@@ -83,19 +85,21 @@ void ui_moreInfo_layer::createHorGroupTableView() {
   }
   const Size page{body.width - 20, body.height - kDotsHeight - 10};
   ccTableViewHor_ = &window_->add(
-      make<TableView>(page, TableOptions{.axis = Axis::Horizontal,
-                                         .count = horTableLen_,
-                                         .cellSize = page,
-                                         .fill = [this](Node& cell, int index) { horGroupTableCellAtIndex(cell, index); },
-                                         .tapped = [this](int index) { onPageTapped(index); },
-                                         .paged = true,
-                                         .settled = [this](int index) { showPage(index); }}),
+      make<TableView>(page,
+                      TableOptions{.axis = Axis::Horizontal,
+                                   .count = horTableLen_,
+                                   .cellSize = page,
+                                   .fill = [this](Node& cell, int index) { horGroupTableCellAtIndex(cell, index); },
+                                   .tapped = [this](int index) { onPageTapped(index); },
+                                   .paged = true,
+                                   .settled = [this](int index) { showPage(index); }}),
       Point{body.x + 10, body.y + kDotsHeight});
   showPage(0);
 }
 
 void ui_moreInfo_layer::showPage(int index) {
-  for (int dot = 0; dot < horTableLen_; ++dot) pageDot_[dot]->setFrame(dot == index ? "more_point_g.png" : "more_point.png");
+  for (int dot = 0; dot < horTableLen_; ++dot)
+    pageDot_[dot]->setFrame(dot == index ? "more_point_g.png" : "more_point.png");
   currentPage_ = index + 1;
   window_->title().setText(text(getCurTitle(index)));
 }
@@ -156,12 +160,13 @@ void ui_moreInfo_layer::addBasePage(Node& page) {
 
 void ui_moreInfo_layer::createAvatar(Node& page, Point at) {
   const OtherInfoReply& profile = *data_;
-  const avatarData who{.playerId = profile.playerId, .isOnline = true, .playerLevel = profile.level,
-                       .photo = profile.photo};
+  const avatarData who{
+      .playerId = profile.playerId, .isOnline = true, .playerLevel = profile.level, .photo = profile.photo};
   page.add(avatar(who, {.listenDown = true,
-                        .itemCbFun = [who](int) {
-                          ui_avatar_node_t::showBigPhoto(who, {.size = {700, 700}, .isWaitRefresh = true});
-                        },
+                        .itemCbFun =
+                            [who](int) {
+                              ui_avatar_node_t::showBigPhoto(who, {.size = {700, 700}, .isWaitRefresh = true});
+                            },
                         .notShowLv = true}),
            at);
 }
@@ -170,8 +175,7 @@ void ui_moreInfo_layer::createAvatar(Node& page, Point at) {
 void ui_moreInfo_layer::showDetails(Node& page) {
   if (moreinfoLayer_) return;
   const OtherInfoReply& profile = *data_;
-  const std::string rank =
-      profile.rank == 0 ? text("ui_home_ccLabelShieldNone") : std::to_string(profile.rank);
+  const std::string rank = profile.rank == 0 ? text("ui_home_ccLabelShieldNone") : std::to_string(profile.rank);
   const std::string lines[] = {
       text("ui_check_cup", profile.cup),
       trimmed(text("ui_moreInfo_CombatRank")) + rank,
@@ -195,16 +199,18 @@ void ui_moreInfo_layer::showDetails(Node& page) {
   const Point place{page.width() / 2, page.height() * 0.3 + kDetails.height / 2 + 30};
   Node& shown = page.add(panel, place - Point{0, kDetailsRise}, kDetailsZ);
   moreinfoLayer_ = &shown;
-  shown.run(sequence(moveTo(kSlideSeconds, place), call(std::function<void()>(guard([this, &shown] { awaitTouchToHide(shown); })))));
+  shown.run(sequence(moveTo(kSlideSeconds, place),
+                     call(std::function<void()>(guard([this, &shown] { awaitTouchToHide(shown); })))));
 }
 
 void ui_moreInfo_layer::awaitTouchToHide(Node& panel) {
   const Ref<Node> catcher = make<Node>(kBoard);
-  catcher->onTouch({.priority = kMenuPriority - 2, .began = [&panel, catcher = Weak<Node>(catcher.get())](const Touch&) mutable {
-                      catcher.remove();
-                      panel.run(sequence(moveBy(kSlideSeconds, {0, -kDetailsRise}), removeSelf()));
-                      return true;
-                    }});
+  catcher->onTouch(
+      {.priority = kMenuPriority - 2, .began = [&panel, catcher = Weak<Node>(catcher.get())](const Touch&) mutable {
+         catcher.remove();
+         panel.run(sequence(moveBy(kSlideSeconds, {0, -kDetailsRise}), removeSelf()));
+         return true;
+       }});
   add(catcher, toLocal({0, 0}), kDetailsZ);
 }
 

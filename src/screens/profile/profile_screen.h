@@ -11,7 +11,13 @@
 
 namespace stockade {
 
-enum ProfilePage : int { PAGE_BASE = 0, PAGE_BLESSING = 1, PAGE_HERO_STARS = 2, PAGE_TROOP_STARS = 3, PAGE_BUILDING_STARS = 4 };
+enum ProfilePage : int {
+  PAGE_BASE = 0,
+  PAGE_BLESSING = 1,
+  PAGE_HERO_STARS = 2,
+  PAGE_TROOP_STARS = 3,
+  PAGE_BUILDING_STARS = 4
+};
 
 class ui_moreInfo_layer final : public ui_layer_base_t, private OtherPlayerListener {
  public:

@@ -13,8 +13,8 @@ namespace stockade {
 // The colour of a quality, 0 to 6; white for any other. Qualities 1 and 4 share theirs.
 Color luckyColor(int quality);
 
-// Loops the pictures of the star's sheet under "effects/", a tenth of a second each: those named after the part of `icon` before its
-// first ".", from _000 up to the first that is missing, at most _020.
+// Loops the pictures of the star's sheet under "effects/", a tenth of a second each: those named after the part of
+// `icon` before its first ".", from _000 up to the first that is missing, at most _020.
 Animation luckyStarFrames(std::string_view icon);
 Ref<Sprite> createAniByIcon(std::string_view icon);
 
