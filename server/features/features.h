@@ -24,6 +24,7 @@ void addFriendRoutes(Routes& routes);
 void addMailRoutes(Routes& routes);
 void addClanRoutes(Routes& routes);
 void addRankingRoutes(Routes& routes);
+<<<<<<< HEAD
 void addOtherPlayerRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
@@ -32,6 +33,15 @@ inline constexpr std::array kFeatures{
     addTrainingRoutes, addShopRoutes,     addBagRoutes,      addHeroRoutes,
     addRepairRoutes,   addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
     addFriendRoutes,   addMailRoutes,     addClanRoutes,     addRankingRoutes,  addOtherPlayerRoutes, addAbsentFeatureRoutes,
+=======
+void addChatRoutes(Routes& routes);
+void addAbsentFeatureRoutes(Routes& routes);
+
+inline constexpr std::array kFeatures{
+    addAccountRoutes, addLoginRoutes, addProfileRoutes, addBuildingRoutes, addTrainingRoutes, addShopRoutes,
+    addBagRoutes,     addHeroRoutes,  addRepairRoutes,  addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
+    addFriendRoutes,  addMailRoutes,  addClanRoutes,    addRankingRoutes,  addChatRoutes,     addAbsentFeatureRoutes,
+>>>>>>> main
 };
 
 void pushProfile(Exchange& exchange);
@@ -51,5 +61,6 @@ int trophyPlaceOf(Exchange& exchange, int playerId);
 
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
+void pushChatHistory(Exchange& exchange);
 
 }  // namespace stockade::server

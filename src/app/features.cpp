@@ -1,6 +1,7 @@
 #include "app/features.h"
 
 #include "screens/bag/hero_goods.h"
+#include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
 #include "screens/profile/player_card.h"
@@ -21,6 +22,7 @@ struct Features {
   scene_switch_land_t curtain;
   PhotoStore photos;
   PlayerCards playerCards;
+  ChatModule chat;
 };
 
 }  // namespace
