@@ -24,24 +24,15 @@ void addFriendRoutes(Routes& routes);
 void addMailRoutes(Routes& routes);
 void addClanRoutes(Routes& routes);
 void addRankingRoutes(Routes& routes);
-<<<<<<< HEAD
 void addOtherPlayerRoutes(Routes& routes);
-void addAbsentFeatureRoutes(Routes& routes);
-
-inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,    addProfileRoutes,  addBuildingRoutes,
-    addTrainingRoutes, addShopRoutes,     addBagRoutes,      addHeroRoutes,
-    addRepairRoutes,   addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
-    addFriendRoutes,   addMailRoutes,     addClanRoutes,     addRankingRoutes,  addOtherPlayerRoutes, addAbsentFeatureRoutes,
-=======
 void addChatRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes, addLoginRoutes, addProfileRoutes, addBuildingRoutes, addTrainingRoutes, addShopRoutes,
-    addBagRoutes,     addHeroRoutes,  addRepairRoutes,  addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
-    addFriendRoutes,  addMailRoutes,  addClanRoutes,    addRankingRoutes,  addChatRoutes,     addAbsentFeatureRoutes,
->>>>>>> main
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,        addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,          addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);

@@ -6,6 +6,7 @@
 #include "config/tables/heroes.h"
 #include "config/tables/stars.h"
 #include "foundation/constants/stars.h"
+#include "protocol/account/login_packets.h"
 #include "protocol/friends/other_player_packets.h"
 #include "server/features/features.h"
 #include "server/player/records.h"
@@ -114,7 +115,7 @@ std::optional<Player> anybody(Exchange& exchange, int id) {
 
 void onOtherInfo(Exchange& exchange, const OtherInfoRequest& request) {
   std::optional<Player> player = anybody(exchange, request.playerId);
-  refuseUnless(player.has_value(), "nobody has that id");
+  refuseUnless(player.has_value(), "nobody has that id", InconsistencyPush{});
   exchange.send(profileOf(exchange, *player, isRobot(player->id)));
 }
 
