@@ -7,7 +7,7 @@ namespace stockade {
 
 Ref<Node> openMemberList(Size size) {
   ui_top_clans_players_t::closeList();
-  Ref<ui_top_clans_players_t> list = make<ui_top_clans_players_t>(size, std::nullopt, false);
+  const Ref<ui_top_clans_players_t> list = make<ui_top_clans_players_t>(size, std::nullopt, false);
   ui_top_clans_players_t::g_layer = list.get();
   return list;
 }
