@@ -130,9 +130,7 @@ void ui_top_t::select(RankingTab tab) {
         search_ = window_->add(
             openClanSearch(
                 area_.size(), [self = Weak<ui_top_t>(this)] { return self && self->btnIndex_ == TAB_SEARCH; },
-                [self = Weak<ui_top_t>(this)](bool shown) {
-                  if (self) self->showClanTabButton(!shown);
-                }),
+                guard([this](bool shown) { showClanTabButton(!shown); })),
             area_.origin());
       } else {
         setClanSearchVisible(search_.get(), true);
