@@ -37,8 +37,6 @@ void addClans(Routes& routes) {
 void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
   routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
-  routes.ignore(C2S_CHAT);
-  routes.ignore(C2S_FRIEND_CHAT);
 }
 
 void addArena(Routes& routes) {

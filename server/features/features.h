@@ -24,13 +24,13 @@ void addFriendRoutes(Routes& routes);
 void addMailRoutes(Routes& routes);
 void addClanRoutes(Routes& routes);
 void addRankingRoutes(Routes& routes);
+void addChatRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,    addProfileRoutes,  addBuildingRoutes,
-    addTrainingRoutes, addShopRoutes,     addBagRoutes,      addHeroRoutes,
-    addRepairRoutes,   addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
-    addFriendRoutes,   addMailRoutes,     addClanRoutes,     addRankingRoutes,  addAbsentFeatureRoutes,
+    addAccountRoutes, addLoginRoutes, addProfileRoutes, addBuildingRoutes, addTrainingRoutes, addShopRoutes,
+    addBagRoutes,     addHeroRoutes,  addRepairRoutes,  addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
+    addFriendRoutes,  addMailRoutes,  addClanRoutes,    addRankingRoutes,  addChatRoutes,     addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -48,5 +48,6 @@ void pushRankRewards(Exchange& exchange);
 
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
+void pushChatHistory(Exchange& exchange);
 
 }  // namespace stockade::server

@@ -63,6 +63,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushDefenceLog(exchange);
   pushClanNews(exchange);
   pushRankRewards(exchange);
+  pushChatHistory(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {

@@ -1,10 +1,11 @@
 #include "server/store/store.h"
 
 #include "foundation/script_error.h"
+#include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
-#include "server/store/ranking_store.h"
 #include "server/store/friend_store.h"
 #include "server/store/player_json.h"
+#include "server/store/ranking_store.h"
 
 namespace stockade::server {
 namespace {
@@ -49,6 +50,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
   RankingStore::createTables(database_);
+  createChatTables(database_);
 }
 
 std::optional<Account> Store::account(const std::string& name) {
