@@ -36,7 +36,7 @@ void ui_search_friend_t::search() {
   if (!searchLetters_) return;
   resmng::sendGsData(gamesvr::packSearchFriend(*searchLetters_));
   // The typed text is shown as it is, never read as a pattern.
-  tips_->setText(text("ui_search_friend_t_displaySearchResult", *searchLetters_));
+  tips_->setText(text("ui_search_clans_t_displaySearchResult", *searchLetters_));
   searchLetters_.reset();
   field_->setText("");
   isCalledSearch_ = true;
