@@ -16,6 +16,7 @@ void addTrainingRoutes(Routes& routes);
 void addShopRoutes(Routes& routes);
 void addBagRoutes(Routes& routes);
 void addHeroRoutes(Routes& routes);
+void addWishRoutes(Routes& routes);
 void addRepairRoutes(Routes& routes);
 void addCampaignRoutes(Routes& routes);
 void addOpponentRoutes(Routes& routes);
@@ -26,10 +27,10 @@ void addClanRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,    addProfileRoutes,  addBuildingRoutes,
-    addTrainingRoutes, addShopRoutes,     addBagRoutes,      addHeroRoutes,
-    addRepairRoutes,   addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
-    addFriendRoutes,   addMailRoutes,     addClanRoutes,     addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,         addProfileRoutes,      addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,           addHeroRoutes,         addWishRoutes,     addRepairRoutes,
+    addCampaignRoutes, addOpponentRoutes,      addBattleReportRoutes, addFriendRoutes,   addMailRoutes,
+    addClanRoutes,     addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
