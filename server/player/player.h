@@ -14,6 +14,7 @@
 #include "protocol/village/obj_data.h"
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
+#include "server/player/plunder.h"
 
 namespace stockade::server {
 
@@ -169,6 +170,7 @@ struct Player {
   TutorialStep tutorial;
   std::set<std::pair<int, int>> shownTips;  // Type and level.
   Mailbox mailbox;
+  Plunder plunder;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
 
