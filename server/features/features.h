@@ -29,16 +29,10 @@ void addChatRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-<<<<<<< HEAD
-    addAccountRoutes,  addLoginRoutes,         addProfileRoutes,      addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,           addHeroRoutes,         addWishRoutes,     addRepairRoutes,
-    addCampaignRoutes, addOpponentRoutes,      addBattleReportRoutes, addFriendRoutes,   addMailRoutes,
-    addClanRoutes,     addAbsentFeatureRoutes,
-=======
-    addAccountRoutes, addLoginRoutes, addProfileRoutes, addBuildingRoutes, addTrainingRoutes, addShopRoutes,
-    addBagRoutes,     addHeroRoutes,  addRepairRoutes,  addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
-    addFriendRoutes,  addMailRoutes,  addClanRoutes,    addRankingRoutes,  addChatRoutes,     addAbsentFeatureRoutes,
->>>>>>> main
+    addAccountRoutes,  addLoginRoutes,    addProfileRoutes,      addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,      addHeroRoutes,         addWishRoutes,          addRepairRoutes,
+    addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,        addMailRoutes,
+    addClanRoutes,     addRankingRoutes,  addChatRoutes,         addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
