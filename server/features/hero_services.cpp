@@ -224,6 +224,7 @@ void addHeroRoutes(Routes& routes) {
   routes.on(C2S_REQUEST_HERO_CLAN, onClanHeroes).orElse(ClanHeroListReply{});
   routes.on(onCallHero).orElse(CallHeroReply{CALL_HERO_ILLEGAL});
   routes.on(onClearCallRest).orElse(ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_FAIL});
+  addWishRoutes(routes);
 }
 
 }  // namespace stockade::server
