@@ -38,6 +38,10 @@ struct Raid {
     wire.record(stakes);
     wire.record(battle);
     if (hasReport) wire.record(report);
+    // Raids kept before the arena was served end here.
+    if constexpr (isReading<decltype(wire)>) {
+      if (wire.atEnd()) return;
+    }
     wire.i32(arenaIndex);
   }
 };

@@ -182,6 +182,8 @@ class WireReader : public WireFields<WireReader> {
   explicit WireReader(WireView body) : rest_(body) {}
 
   bool ok() const { return ok_; }
+  // Whether every byte has been read: records that are kept grow fields at their end, which older ones lack.
+  bool atEnd() const { return rest_.empty(); }
 
   // Refuses the packet unless the condition holds.
   void check(bool condition);

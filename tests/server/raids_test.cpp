@@ -7,6 +7,7 @@
 #include "protocol/battle/campaign_packets.h"
 #include "protocol/village/repair_packets.h"
 #include "protocol/vip/privilege_packets.h"
+#include "server/battle/raid.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
@@ -260,6 +261,23 @@ TEST(Opponents, EveryStageHoldsItsWholeLootAndTheLateOnesAreBetterDefended) {
   }
   for (std::size_t i = 6; i < defences.size(); ++i) EXPECT_GT(defences[i], defences[i - 6]) << i;
   for (int level = 1; level <= 9; ++level) EXPECT_EQ(townHallLevel(robotWithId(robotId(level, 99)).value()), level);
+}
+
+TEST(Opponents, ARaidKeptBeforeTheArenaIndexStillReads) {
+  Raid raid;
+  raid.startTime = 1234;
+  raid.sign = "signed";
+  raid.arenaIndex = 7;
+  WireWriter wire;
+  raid.layout(wire);
+  WireBytes bytes = std::move(wire).finish();
+  bytes.resize(bytes.size() - 4);  // As a build before the arena wrote it.
+
+  const std::optional<Raid> read = decode<Raid>(bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->startTime, 1234);
+  EXPECT_EQ(read->sign, "signed");
+  EXPECT_EQ(read->arenaIndex, 0);
 }
 
 }  // namespace
