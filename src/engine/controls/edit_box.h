@@ -32,7 +32,8 @@ class EditBox : public Node, private TextTarget {
   ~EditBox() override;
 
   const std::string& text() const { return text_; }
-  // Is not held to the limit, and reports no change.
+  // Is held to the limit, so that a long text from a file costs no more than what the box can take, and reports no
+  // change.
   EditBox& setText(std::string_view text);
   const EditOptions& options() const { return options_; }
   EditBox& setPlaceholder(std::string_view placeholder);
@@ -64,6 +65,8 @@ class EditBox : public Node, private TextTarget {
   Rect textArea() const override { return worldBounds(); }
 
   void edit(std::u32string characters, std::size_t caret);
+  // In characters: the box's own, or what any box can take.
+  std::size_t limit() const;
   void moveCaretTo(Point inLabel);
   void show();
 
