@@ -2,6 +2,7 @@
 
 #include "foundation/log.h"
 #include "foundation/script_error.h"
+#include "server/store/arena_store.h"
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
@@ -53,6 +54,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
   RankingStore::createTables(database_);
+  createArenaTables(database_);
   createChatTables(database_);
   findDamagedPlayers();
 }
