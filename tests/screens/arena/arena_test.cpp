@@ -1,4 +1,5 @@
 #include "config/tables/rankings.h"
+#include "protocol/arena/arena_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "screens/arena/arena_logs.h"
 #include "screens/arena/arena_rankings.h"
@@ -92,6 +93,87 @@ TEST_F(ArenaScreen, AChallengeTakesTheSnapshotAndIsRefusedWhilePendingOrDuringTh
   receive(ArenaBattleReply{FLAG_NO_TIMES});
   EXPECT_FALSE(arena.requestLock().isSet());
   EXPECT_THAT(arena::preChallengeList, IsEmpty());
+}
+
+// Without a free challenge and with a cool-down running, a challenge is bought, the wait is ended, and then it goes
+// out.
+TEST_F(ArenaScreen, AChallengeWaitsForItsPurchaseAndItsClearedCoolDown) {
+  player.gem_ = 100;
+  open();
+  receive(
+      ArenaInfoReply{.freeTimes = 0, .challengeCoolingTime = 61, .rivals = ladderWithPlayerAt(120, player.playerId_)});
+  play(1.5);
+  takeSent();
+  takeTips();
+  input().tap(ArenaLadder::placePoint(kChallengePage, 1) + Point{0, 20});
+  play(0.2);
+  tap("arena/arena_challenge_button.png");
+  EXPECT_THAT(takeTips(), Contains(text("ui_arena_t_short_challenge_num")));
+  EXPECT_TRUE(shows(text("ui_arena_t_buy_challenge_content", 5)));
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_BUY_CHALLENGE_TIMES));
+  receive(BuyChallengeReply{0, 1});
+  EXPECT_EQ(player.gem_, 95);
+  EXPECT_TRUE(shows(text("clear_cooldown_do_battle")));
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLEAR_CHALLENGE_CD));
+  receive(ClearChallengeCdReply{0, 2});
+  EXPECT_EQ(player.gem_, 93);
+  EXPECT_THAT(takeSent<ArenaBattleRequest>(), ElementsAre(FieldsAre(116, 116)));
+}
+
+TEST_F(ArenaScreen, FromTheSettlementToMidnightChallengesAreRefused) {
+  constexpr int kToTenSecondsToMidnight = (11 * 60 + 59) * 60 + 50;  // From noon.
+  global::timeError = kToTenSecondsToMidnight;
+  ui_arena_t& arena = open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  EXPECT_TRUE(arena.isInStatistical());
+  takeSent();
+  takeTips();
+  input().tap(ArenaLadder::placePoint(kChallengePage, 1) + Point{0, 20});
+  play(0.2);
+  tap("arena/arena_challenge_button.png");
+  EXPECT_THAT(takeTips(), ElementsAre(text("in_statistical") + "," + text("please_try_again_later_zero")));
+  EXPECT_THAT(takeSent<ArenaBattleRequest>(), IsEmpty());
+  play(12);  // Past midnight.
+  EXPECT_FALSE(arena.isInStatistical());
+  EXPECT_GT(arena.countdownSec(), 86'000);
+  global::timeError = 0;
+}
+
+// The log stands oldest first; the strip shows the newest at the top, as many as fit.
+TEST_F(ArenaScreen, TheStripShowsTheThreeNewestLines) {
+  open();
+  std::vector<ArenaLogLine> log;
+  for (int line = 1; line <= 5; ++line) {
+    log.push_back({.time = line,
+                   .sourceId = player.playerId_,
+                   .battleType = ARENA_SOURCE_CHALLENGED,
+                   .otherId = kRival,
+                   .otherName = formatText("Rival%d", line),
+                   .challengeIndex = line});
+  }
+  receive(ArenaInfoReply{.rivals = ladderWithPlayerAt(120, player.playerId_), .log = log});
+  play(1.5);
+  for (const char* shown : {"Rival5", "Rival4", "Rival3"}) EXPECT_TRUE(shows(shown)) << shown;
+  EXPECT_FALSE(shows("Rival2"));
+}
+
+TEST_F(ArenaScreen, RankingsOpenedAgainWithinFiveMinutesAskForNothing) {
+  open();
+  takeSent();
+  tap("home_icon_2/rankingList.png");
+  EXPECT_THAT(takeSent<ArenaRankPageRequest>(), ElementsAre(FieldsAre(1)));
+  receive(ArenaRankPageReply{1, 1, {{.playerId = kRival, .rank = 1, .playerName = "Bob"}}});
+  EXPECT_TRUE(shows("Bob"));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  ui_arena_rank_t::g_layer->close();
+  frames(1);
+  advance(200);
+  takeSent();
+  tap("home_icon_2/rankingList.png");
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_TRUE(shows("Bob"));
 }
 
 // Only a visit that went ahead brings the player back to the arena afterwards.
