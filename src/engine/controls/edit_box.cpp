@@ -44,9 +44,13 @@ EditBox::~EditBox() {
   if (hasEngine()) engine().input().dropFocus(*this);
 }
 
-EditBox& EditBox::setText(std::string_view text) {
+EditBox& EditBox::setText(std::string_view text) { return setHeldText(text, kLongestText); }
+
+EditBox& EditBox::prefill(std::string_view text) { return setHeldText(text, limit()); }
+
+EditBox& EditBox::setHeldText(std::string_view text, std::size_t most) {
   std::u32string characters = decodeUtf8(text);
-  characters.resize(std::min(characters.size(), limit()));
+  characters.resize(std::min(characters.size(), most));
   text_ = encodeUtf8(characters);
   caret_ = characters.size();
   composing_.clear();
