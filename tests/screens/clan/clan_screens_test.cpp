@@ -182,7 +182,7 @@ TEST_F(ClanScreens, TextsThatATabSwitchTookFromTheFieldsAreNotSent) {
 TEST_F(ClanScreens, TheClanScreenAsksForItsClanOnceAndFollowsItsMembers) {
   player.clanId_ = 9;
   openScreen(to::Clan{.heroTab = true});
-  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_REQUEST_HERO_CLAN));  // The heroes' page asks for its list.
   ui_my_clan_t& screen = *ui_my_clan_t::g_layer;
   screen.showTab(CLAN_TAB_CLAN);
   screen.showTab(CLAN_TAB_HEROES);
