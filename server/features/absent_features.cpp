@@ -27,11 +27,9 @@ constexpr int kFailed = 1;
 constexpr int kFirstStarRows = 2;
 
 void addClans(Routes& routes) {
-  routes.answer(C2S_BUILDINGS_SEARCH_CASTLE_ARMY, CastleArmyReply{});
   routes.answer(C2S_REQUEST_HERO_CLAN, ClanHeroListReply{});
   routes.answer(C2S_CALL_HERO, CallHeroReply{CALL_HERO_ILLEGAL});
   routes.answer(C2S_CLEAR_CALL_HERO_CD, ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_FAIL});
-  for (const PacketId id : {C2S_CLAN_REQUEST_SUPPORT, C2S_CLAN_DONATE}) routes.ignore(id);
 }
 
 void addFriends(Routes& routes) {

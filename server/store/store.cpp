@@ -3,6 +3,7 @@
 #include "foundation/script_error.h"
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
+#include "server/store/donation_store.h"
 #include "server/store/friend_store.h"
 #include "server/store/player_json.h"
 #include "server/store/ranking_store.h"
@@ -51,6 +52,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   ClanStore::createTables(database_);
   RankingStore::createTables(database_);
   createChatTables(database_);
+  DonationStore::createTables(database_);
 }
 
 std::optional<Account> Store::account(const std::string& name) {
