@@ -24,15 +24,16 @@ void addFriendRoutes(Routes& routes);
 void addMailRoutes(Routes& routes);
 void addClanRoutes(Routes& routes);
 void addRankingRoutes(Routes& routes);
+void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,  addBuildingRoutes,      addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,     addRepairRoutes,        addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,   addMailRoutes,          addClanRoutes,
-    addRankingRoutes,  addChatRoutes,         addDonationRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addChatRoutes,         addArenaRoutes,   addDonationRoutes, addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -52,5 +53,9 @@ void pushRankRewards(Exchange& exchange);
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
 void pushChatHistory(Exchange& exchange);
 void pushTroopCalls(Exchange& exchange);
+
+// An arena challenge ends with the ladder and its log, not with loot and trophies.
+void settleArenaChallenge(Exchange& exchange, const Raid& raid);
+void keepArenaReplay(Exchange& exchange, const Raid& raid);
 
 }  // namespace stockade::server
