@@ -7,7 +7,6 @@
 #include "protocol/arena/arena_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/clan/clan_packets.h"
-#include "protocol/clan/donation_packets.h"
 #include "protocol/friends/help_packets.h"
 #include "protocol/mine/mine_action_packets.h"
 #include "protocol/stars/star_packets.h"
@@ -25,12 +24,6 @@ namespace {
 
 constexpr int kFailed = 1;
 constexpr int kFirstStarRows = 2;
-
-void addClans(Routes& routes) {
-  routes.answer(C2S_REQUEST_HERO_CLAN, ClanHeroListReply{});
-  routes.answer(C2S_CALL_HERO, CallHeroReply{CALL_HERO_ILLEGAL});
-  routes.answer(C2S_CLEAR_CALL_HERO_CD, ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_FAIL});
-}
 
 void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
@@ -52,8 +45,6 @@ void addStars(Routes& routes) {
   routes.answer(C2S_STAR_LOCK, StarLockReply{FLAG_S2C_STAR_MAN_NOEXIST});
   routes.answer(C2S_STAR_EXCHANGE, StarExchangeReply{FLAG_S2C_STAR_MAN_FAIL});
   routes.answer(C2S_OPEN_STAR_ROW, OpenStarRowReply{FLAG_S2C_STAR_MAN_FAIL});
-  routes.answer(C2S_LADY_COMM, LadyCommReply{kFailed});
-  routes.answer(C2S_LADY_COMM_MULTI, MultiLadyCommReply{kFailed});
 }
 
 // A level never ends here, so it always has this long to run.
@@ -125,8 +116,7 @@ void addMineCave(Routes& routes) {
 }  // namespace
 
 void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add :
-       {addClans, addFriends, addArena, addStars, addPrivileges, addTasks, addActivities, addMineCave}) {
+  for (const auto add : {addFriends, addArena, addStars, addPrivileges, addTasks, addActivities, addMineCave}) {
     add(routes);
   }
 }
