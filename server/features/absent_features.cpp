@@ -34,23 +34,11 @@ constexpr int kFailed = 1;
 constexpr int kFirstStarRows = 2;
 
 void addClans(Routes& routes) {
-  routes.answer(C2S_CLAN_REQUEST_CLAN_LIST, ClanListReply{});
-  routes.answer(C2S_CLAN_SEARCH, ClanSearchReply{});
-  routes.answer(C2S_CLAN_MEMBER_STATE, ClanMemberStatesReply{});
   routes.answer(C2S_BUILDINGS_SEARCH_CASTLE_ARMY, CastleArmyReply{});
   routes.answer(C2S_REQUEST_HERO_CLAN, ClanHeroListReply{});
-  routes.answer(C2S_CLAN_CREATE, CreateClanReply{FLAG_CREATE_CLAN_FAIL_SYS_ERROR});
-  routes.answer(C2S_CLAN_MODIFY, ModifyClanReply{FLAG_MODIFY_CLAN_FAIL_NO_CLAN});
-  routes.answer(C2S_CLAN_JOIN, ClanChangesPush{});
-  routes.answer(C2S_CLAN_LEAVE, LeaveClanReply{FLAG_LEAVE_CLAN_SUCC});
-  routes.answer(C2S_CLAN_INVITE, ClanInviteReply{FLAG_INVITE_JOIN_CLAN_NOT_EXIST});
-  routes.answer(C2S_CLAN_AGREE_INVITE, ClanAgreeInviteReply{FLAG_INVITE_JOIN_CLAN_NOT_EXIST});
-  routes.answer(C2S_CLAN_TRANSFER, ClanTransferReply{FLAG_TRANSFER_CLAN_NOT_EXIST});
   routes.answer(C2S_CALL_HERO, CallHeroReply{CALL_HERO_ILLEGAL});
   routes.answer(C2S_CLEAR_CALL_HERO_CD, ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_FAIL});
-  routes.answer(C2S_CLAN_INFO, MyClanReply{});
-  routes.answer(C2S_CLAN_VIEW_CLAN, ViewClanReply{});
-  for (const PacketId id : {C2S_CLAN_KICK_OUT, C2S_CLAN_REQUEST_SUPPORT, C2S_CLAN_DONATE}) routes.ignore(id);
+  for (const PacketId id : {C2S_CLAN_REQUEST_SUPPORT, C2S_CLAN_DONATE}) routes.ignore(id);
 }
 
 // The client passes over an answer that does not name the player whom it asked for.

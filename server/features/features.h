@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "protocol/account/role_info.h"
 #include "server/game/routes.h"
 
 namespace stockade::server {
@@ -19,12 +20,13 @@ void addRepairRoutes(Routes& routes);
 void addCampaignRoutes(Routes& routes);
 void addOpponentRoutes(Routes& routes);
 void addBattleReportRoutes(Routes& routes);
+void addClanRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,        addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addClanRoutes,    addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -34,5 +36,10 @@ void pushShieldCoolDowns(Exchange& exchange);
 void pushStamina(Exchange& exchange);
 void pushDefenceLog(Exchange& exchange);
 void pushAttackLog(Exchange& exchange);
+// What a clan kept for the player while away: kicks and invitations.
+void pushClanNews(Exchange& exchange);
+
+// The role as others see it, with the player's clan.
+RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
 
 }  // namespace stockade::server

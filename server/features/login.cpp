@@ -54,7 +54,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   startCountingAfresh(exchange);
 
   pushProfile(exchange);  // First, or the role's level would raise prompts that have been shown.
-  exchange.send(EnterReply{FLAG_ENTER_SUCC, roleOf(player), player.profile.sex});
+  exchange.send(EnterReply{FLAG_ENTER_SUCC, withClan(exchange, roleOf(player), player.id), player.profile.sex});
   pushRepairs(exchange);
   exchange.send(BuildingsDataReply{villageOf(player)});
   followOwnVillage(exchange);
@@ -62,10 +62,12 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   exchange.send(SysMailPush{});
   pushOffers(exchange);
   pushDefenceLog(exchange);
+  pushClanNews(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {
-  exchange.send(BuildingsVisitReply{host.id, powerOf(host), roleOf(host), photoOf(host), villageOf(host)});
+  exchange.send(BuildingsVisitReply{host.id, powerOf(host), withClan(exchange, roleOf(host), host.id), photoOf(host),
+                                    villageOf(host)});
 }
 
 void onVisit(Exchange& exchange, const BuildingsVisitRequest& request) {

@@ -1,6 +1,7 @@
 #include "server/store/store.h"
 
 #include "foundation/script_error.h"
+#include "server/store/clan_store.h"
 #include "server/store/player_json.h"
 
 namespace stockade::server {
@@ -43,6 +44,7 @@ int code(LogKind kind) { return static_cast<int>(kind); }
 
 Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(home / "server.db", waitsForDisk) {
   database_.runScript(kSchema);
+  ClanStore::createTables(database_);
 }
 
 std::optional<Account> Store::account(const std::string& name) {

@@ -150,5 +150,31 @@ TEST_F(ListTest, PagesSnapAndLeaveUprightDragsToTheListInside) {
   EXPECT_EQ(pages.cellAt(1)->child<TableView>(1)->page(), 2);
 }
 
+TEST_F(ListTest, TellsWhereTheLastTouchEndedAndRefillsOneCell) {
+  int fills = 0;
+  TableOptions options = rows(10);
+  const auto fill = options.fill;
+  options.fill = [&](Node& cell, int index) {
+    ++fills;
+    fill(cell, index);
+  };
+  auto& view = table(options);
+  // A touch that slips off the lower edge opens no row.
+  for (const auto& [from, to, below] :
+       {std::tuple{Point{100, 180}, Point{100, 175}, false}, {Point{100, 5}, Point{100, -5}, true}}) {
+    input().press(from);
+    input().move(to);
+    input().release(to);
+    EXPECT_EQ(view.lastTouchEnd().y < 0, below);
+  }
+  EXPECT_EQ(takeLog(), Log{"row 0"});
+
+  fills = 0;
+  view.refreshCell(1);
+  view.refreshCell(7);  // Out of sight: nothing to fill.
+  EXPECT_EQ(fills, 1);
+  EXPECT_EQ(view.cellAt(1)->tag(), 1);
+}
+
 }  // namespace
 }  // namespace stockade

@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ostream>
 #include <thread>
 
 #include "app/client.h"
+#include "engine/actions/timer.h"
 #include "foundation/log.h"
 #include "foundation/text_tools.h"
 #include "platform/device/bridge.h"
@@ -13,7 +15,9 @@
 #include "screens/home/home_scene.h"
 #include "screens/login/login_screen.h"
 #include "session/account/account.h"
+#include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/village/visits.h"
 #include "tools/drive/commands.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
@@ -27,6 +31,8 @@ using namespace std::chrono_literals;
 constexpr int kRegionalChannel = 7;
 // Of a hundred moves each, after the monkey, to find the way home.
 constexpr int kRoundsHome = 20;
+// The last second of the year 9999: a time file beyond it was not written by the driver.
+constexpr double kLatestStart = 253'402'300'799;
 
 // What a new login must show again.
 struct Holdings {
@@ -64,8 +70,12 @@ GameOptions withHome(GameOptions options) {
 // A home goes on from the time at which it was left, and a server in another process goes by the real one.
 std::int64_t startTime(const GameOptions& options) {
   if (!options.services.empty()) return gameClock().now();
-  const auto left = toNumber(readWholeFile(options.home / "time").value_or(""));
-  return left ? static_cast<std::int64_t>(*left) : VirtualClock::kDefaultStart;
+  const std::string file = readWholeFile(options.home / "time").value_or("");
+  const std::optional<double> left = toNumber(file);
+  if (left && *left >= 0 && *left <= kLatestStart) return static_cast<std::int64_t>(*left);
+  if (!file.empty())
+    cclog("the time file of {} holds no time of this era; the clock starts afresh", options.home.string());
+  return VirtualClock::kDefaultStart;
 }
 
 template <typename Kind>
@@ -167,8 +177,27 @@ void GameDriver::waitForOtherProcess() {
     if (traffic.received > awaited_.received) until = now() + kSilence;
     if (traffic.sent > awaited_.sent) until = now() + kFirstAnswer;
     awaited_ = traffic;
-    if (!client_->platform().busy() && now() >= until) return;
+    if (!client_->platform().busy() && now() >= until) break;
   }
+  followRealTimeWhileAnswerAwaited();
+}
+
+// Such a server answers in real time, so while the game waits for it, a frame takes as long as it stands for, and
+// the game's limit on the wait is one of real time.
+void GameDriver::followRealTimeWhileAnswerAwaited() {
+  const auto now = std::chrono::steady_clock::now;
+  const auto previous = std::exchange(lastFrameAt_, now());
+  if (!resmng::awaitsAnswer()) return;
+  const std::chrono::duration<double> frame(kFrameSeconds);
+  const auto due = previous + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+  while (now() < due && resmng::awaitsAnswer()) {
+    std::this_thread::sleep_for(1ms);
+    client_->platform().poll();
+  }
+  // The frame to come moves the clock by one frame; what the wait took beyond that moves it now.
+  const double beyond = std::chrono::duration<double>(now() - previous).count() - kFrameSeconds;
+  if (beyond > 0) clock.advance(beyond);
+  lastFrameAt_ = now();
 }
 
 void GameDriver::login(const std::string& name) {
@@ -238,8 +267,18 @@ void GameDriver::waitForVillage() {
   waitUntil("the village", [] { return sceneAs<ui_home_t>() && engine().input().enabled(); });
 }
 
-void GameDriver::defineCommands(Commands& commands) {
+void GameDriver::visit(int playerId) {
+  require(isAtHome(), "a visit starts at home");
+  require(visits::onVisitFriend(playerId), "the visit of {} is refused", playerId);
+  waitForVillage();
+}
+
+void GameDriver::defineCommands(Commands& commands, std::ostream& out) {
   commands.define("login NAME", [this](const Arguments& given) { login(given.text(0)); });
+  commands.define("wait-village", [this](const Arguments&) { waitForVillage(); });
+  commands.define("visit PLAYER", [this](const Arguments& given) { visit(given.integer(0)); });
+  // The player's id, which another player needs for a visit.
+  commands.define("me", [&out](const Arguments&) { out << global::g_mainPlayer.playerId_ << std::endl; });
   const auto tileOf = [](const Arguments& given, int first) {
     return GridCell{given.integer(first), given.integer(first + 1)};
   };

@@ -1,6 +1,8 @@
 // The real client, off screen and on a virtual clock, with a local server of its own unless another is named.
 #pragma once
 
+#include <chrono>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +52,8 @@ class GameDriver : private detail::GameGround, public Driver {
   void login(const std::string& name = "tester");
   // Until a home scene shows and its curtain is open.
   void waitForVillage();
+  // Goes to another player's village as a friend's list does, and waits until it shows.
+  void visit(int playerId);
 
   // These first drag the map, if that is needed to bring the tile clear of the HUD. `showTile` answers where it is
   // then.
@@ -78,12 +82,13 @@ class GameDriver : private detail::GameGround, public Driver {
   const std::filesystem::path& home() const { return options.home; }
   VirtualClock& gameTime() { return clock; }
 
-  // Adds "login", "restart" and their like.
-  void defineCommands(Commands& commands);
+  // Adds "login", "restart" and their like. What they print goes to `out`.
+  void defineCommands(Commands& commands, std::ostream& out);
 
  private:
   void deliver();
   void waitForOtherProcess();
+  void followRealTimeWhileAnswerAwaited();
   void playChannel();
   void loginWithOwnAccount(const std::string& name);
   // In the player's own village, touches on, and nothing being bought.
@@ -96,6 +101,7 @@ class GameDriver : private detail::GameGround, public Driver {
   std::unique_ptr<Client> client_;
   std::string channelUser_ = "tester";
   ClientSocket::Traffic awaited_;
+  std::chrono::steady_clock::time_point lastFrameAt_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace stockade

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   try {
     GameDriver game(options);
     Commands commands(game, std::cout);
-    game.defineCommands(commands);
+    game.defineCommands(commands, std::cout);
     commands.define("gallery", [&](const Arguments&) {
       engine().replaceScene(make<Gallery>());
       game.frames(1);

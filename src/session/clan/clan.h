@@ -26,7 +26,7 @@ class ClanListener {
 
   // global::clanListData has arrived.
   virtual void setJoinClan() {}
-  // Never empty; the members are in the server's order.
+  // Empty when nothing was found; the members are in the server's order.
   virtual void setSearchResult(const std::vector<ClanDetails>& /*clans*/) {}
   // The members are sorted by trophies.
   virtual void setTopPlayersTable(const ClanDetails& /*clan*/, bool /*isMyClan*/) {}

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "foundation/listener.h"
-#include "foundation/log.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"
 #include "session/net/dispatcher.h"
@@ -19,10 +18,8 @@ void onRequestClanList(const ClanListReply& reply) {
   Clan::notify(&ClanListener::setJoinClan);
 }
 
-void onClanSearch(const ClanSearchReply& reply) {
-  if (reply.clans.empty()) return cclog("the clan search found nothing");
-  Clan::notify(&ClanListener::setSearchResult, reply.clans);
-}
+// An empty answer is told too, so that the results of an earlier search do not pose as those of this one.
+void onClanSearch(const ClanSearchReply& reply) { Clan::notify(&ClanListener::setSearchResult, reply.clans); }
 
 void showMembers(ClanDetails clan, bool isMyClan) {
   std::ranges::stable_sort(clan.members, [](const ClanMember& a, const ClanMember& b) {

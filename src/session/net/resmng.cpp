@@ -144,6 +144,8 @@ bool wasCloseAsked() { return connection.closeWasAsked; }
 
 ConnectionState gsState() { return connection.state; }
 
+bool awaitsAnswer() { return static_cast<bool>(connection.unanswered); }
+
 Compression compression() { return settings().g_noSnappy ? Compression::kNone : Compression::kListedIds; }
 
 }  // namespace stockade::resmng

@@ -37,6 +37,8 @@ bool wasCloseAsked();
 enum class ConnectionState { kIdle, kConnecting, kConnected };
 
 ConnectionState gsState();
+// Whether an account screen waits for the server's word on a request, which it gives up on after a limit.
+bool awaitsAnswer();
 
 // What the settings ask for.
 Compression compression();

@@ -1,0 +1,142 @@
+#include "server/store/clan_store.h"
+
+#include "server/world/residents.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr const char* kSchema = R"(
+  CREATE TABLE IF NOT EXISTS clans (
+    id INTEGER PRIMARY KEY, name TEXT UNIQUE COLLATE NOCASE, leader INTEGER, icon INTEGER, description TEXT,
+    join_type INTEGER, join_cup INTEGER);
+  CREATE TABLE IF NOT EXISTS clan_members (player INTEGER PRIMARY KEY, clan INTEGER, since INTEGER);
+  CREATE INDEX IF NOT EXISTS clan_members_by_clan ON clan_members (clan, since);
+  CREATE TABLE IF NOT EXISTS clan_invitations (player INTEGER, clan INTEGER, plea INTEGER,
+    PRIMARY KEY (player, clan, plea));
+  CREATE TABLE IF NOT EXISTS clan_news (player INTEGER, id INTEGER, body BLOB);
+)";
+
+constexpr const char* kClanColumns = "SELECT id, name, leader, icon, description, join_type, join_cup FROM clans";
+
+ClanRecord clanAt(const Rows& rows) {
+  return {rows.integer(0),
+          rows.text(1),
+          rows.integer(2),
+          {rows.integer(3), rows.text(4), rows.integer(5), rows.integer(6)}};
+}
+
+std::vector<ClanRecord> allClans(Rows rows) {
+  std::vector<ClanRecord> clans;
+  while (rows.next()) clans.push_back(clanAt(rows));
+  return clans;
+}
+
+std::vector<int> integers(Rows rows) {
+  std::vector<int> all;
+  while (rows.next()) all.push_back(rows.integer(0));
+  return all;
+}
+
+}  // namespace
+
+void ClanStore::createTables(Database& database) {
+  database.runScript(kSchema);
+  // A clan that has been settled once keeps whatever became of it.
+  for (const MadeUpClan& clan : madeUpClans()) {
+    if (database.query("SELECT 1 FROM clans WHERE id = ?", clan.id).next()) continue;
+    database.run("INSERT INTO clans VALUES (?, ?, ?, ?, ?, ?, ?)", clan.id, clan.name, clan.members.front(),
+                 clan.settings.clanIcon, clan.settings.description, clan.settings.joinType, clan.settings.joinCup);
+    int since = 0;
+    for (const int member : clan.members) {
+      database.run("INSERT OR IGNORE INTO clan_members VALUES (?, ?, ?)", member, clan.id, ++since);
+    }
+  }
+}
+
+std::optional<ClanRecord> ClanStore::clan(int id) {
+  Rows rows = database_.query((std::string(kClanColumns) + " WHERE id = ?").c_str(), id);
+  return rows.next() ? std::optional(clanAt(rows)) : std::nullopt;
+}
+
+std::optional<int> ClanStore::clanNamed(std::string_view name) {
+  Rows rows = database_.query("SELECT id FROM clans WHERE name = ?", name);
+  return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
+}
+
+std::vector<ClanRecord> ClanStore::clans() {
+  return allClans(database_.query((std::string(kClanColumns) + " ORDER BY id").c_str()));
+}
+
+std::vector<ClanRecord> ClanStore::search(std::string_view text, int most) {
+  // instr, unlike LIKE, gives no character of the text a meaning of its own.
+  return allClans(database_.query(
+      (std::string(kClanColumns) + " WHERE instr(lower(name), lower(?)) > 0 ORDER BY id LIMIT ?").c_str(), text, most));
+}
+
+int ClanStore::add(ClanRecord clan) {
+  clan.id = integers(database_.query("SELECT coalesce(max(id), 0) + 1 FROM clans")).front();
+  save(clan);
+  return clan.id;
+}
+
+void ClanStore::save(const ClanRecord& clan) {
+  database_.run("REPLACE INTO clans VALUES (?, ?, ?, ?, ?, ?, ?)", clan.id, clan.name, clan.leaderId,
+                clan.settings.clanIcon, clan.settings.description, clan.settings.joinType, clan.settings.joinCup);
+}
+
+void ClanStore::erase(int clanId) {
+  database_.run("DELETE FROM clans WHERE id = ?", clanId);
+  database_.run("DELETE FROM clan_members WHERE clan = ?", clanId);
+  database_.run("DELETE FROM clan_invitations WHERE clan = ?", clanId);
+}
+
+std::vector<int> ClanStore::members(int clanId) {
+  return integers(database_.query("SELECT player FROM clan_members WHERE clan = ? ORDER BY since, player", clanId));
+}
+
+std::optional<int> ClanStore::clanOf(int playerId) {
+  Rows rows = database_.query("SELECT clan FROM clan_members WHERE player = ?", playerId);
+  return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
+}
+
+void ClanStore::join(int playerId, int clanId, int time) {
+  database_.run("REPLACE INTO clan_members VALUES (?, ?, ?)", playerId, clanId, time);
+  database_.run("DELETE FROM clan_invitations WHERE player = ?", playerId);
+}
+
+void ClanStore::leave(int playerId) {
+  database_.run("DELETE FROM clan_members WHERE player = ?", playerId);
+  database_.run("DELETE FROM clan_invitations WHERE player = ?", playerId);
+}
+
+void ClanStore::invite(int playerId, int clanId) {
+  database_.run("INSERT OR IGNORE INTO clan_invitations VALUES (?, ?, 0)", playerId, clanId);
+}
+
+bool ClanStore::isInvited(int playerId, int clanId) {
+  return database_.query("SELECT 1 FROM clan_invitations WHERE player = ? AND clan = ? AND plea = 0", playerId, clanId)
+      .next();
+}
+
+void ClanStore::plead(int playerId, int clanId) {
+  database_.run("INSERT OR IGNORE INTO clan_invitations VALUES (?, ?, 1)", playerId, clanId);
+}
+
+bool ClanStore::hasPleaded(int playerId, int clanId) {
+  return database_.query("SELECT 1 FROM clan_invitations WHERE player = ? AND clan = ? AND plea = 1", playerId, clanId)
+      .next();
+}
+
+void ClanStore::hold(int playerId, const Packet& packet) {
+  database_.run("INSERT INTO clan_news VALUES (?, ?, ?)", playerId, static_cast<int>(packet.id), packet.body);
+}
+
+std::vector<Packet> ClanStore::takeHeld(int playerId) {
+  std::vector<Packet> held;
+  Rows rows = database_.query("SELECT id, body FROM clan_news WHERE player = ? ORDER BY rowid", playerId);
+  while (rows.next()) held.push_back({static_cast<PacketId>(rows.integer(0)), rows.bytes(1)});
+  database_.run("DELETE FROM clan_news WHERE player = ?", playerId);
+  return held;
+}
+
+}  // namespace stockade::server

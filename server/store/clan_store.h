@@ -1,0 +1,68 @@
+// The clans of the world, who belongs to which, the invitations and pleas between them, and the clan news kept for
+// players who were away when it happened.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/clan/clan_data.h"
+#include "server/store/database.h"
+
+namespace stockade::server {
+
+inline constexpr int kClanCapacity = 20;
+
+struct ClanRecord {
+  int id = 0;
+  std::string name;
+  int leaderId = 0;
+  ClanSettings settings;
+
+  bool operator==(const ClanRecord&) const = default;
+};
+
+// A view onto the store's database; it holds nothing itself.
+class ClanStore {
+ public:
+  explicit ClanStore(Database& database) : database_(database) {}
+
+  // Makes the tables if need be, and settles the made-up clans of the world once.
+  static void createTables(Database& database);
+
+  std::optional<ClanRecord> clan(int id);
+  // Names are unique regardless of the case of their Latin letters.
+  std::optional<int> clanNamed(std::string_view name);
+  // By id.
+  std::vector<ClanRecord> clans();
+  // Those whose name holds the text, regardless of the case of its Latin letters, by id.
+  std::vector<ClanRecord> search(std::string_view text, int most);
+  // Gives it the next free id, which it returns.
+  int add(ClanRecord clan);
+  void save(const ClanRecord& clan);
+  // With its members, invitations and pleas.
+  void erase(int clanId);
+
+  // In the order in which they joined.
+  std::vector<int> members(int clanId);
+  std::optional<int> clanOf(int playerId);
+  void join(int playerId, int clanId, int time);
+  // Its invitations and pleas go with it.
+  void leave(int playerId);
+
+  // An invitation goes from a clan to a player, a plea from a player to a clan.
+  void invite(int playerId, int clanId);
+  bool isInvited(int playerId, int clanId);
+  void plead(int playerId, int clanId);
+  bool hasPleaded(int playerId, int clanId);
+
+  // Packets for a player who was not online, handed over on the next entry, oldest first.
+  void hold(int playerId, const Packet& packet);
+  std::vector<Packet> takeHeld(int playerId);
+
+ private:
+  Database& database_;
+};
+
+}  // namespace stockade::server

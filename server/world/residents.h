@@ -1,0 +1,41 @@
+// The made-up people of the world. Some of the robots that the server makes up as opponents belong to made-up clans,
+// so that a new server has clans to join, players in them to meet, and lists that are never empty. Accounts of the same
+// server join the same world: the clans themselves, made-up or founded, are kept by ClanStore.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/clan/clan_data.h"
+
+namespace stockade::server {
+
+struct Player;
+
+struct MadeUpClan {
+  int id = 0;  // Made-up clans take the first ids, from 1.
+  std::string_view name;
+  ClanSettings settings;
+  std::vector<int> members;  // Robot ids, the leader first.
+};
+
+// Always the same, in the order of their ids.
+const std::vector<MadeUpClan>& madeUpClans();
+
+// What other players see of a player, made-up or not.
+struct Resident {
+  int id = 0;
+  std::string name;
+  int level = 0;
+  int cups = 0;
+};
+
+Resident residentOf(const Player& player);
+// Of a robot, without making up its village each time. Absent for the id of anybody else.
+std::optional<Resident> robotResident(int id);
+// The robots that belong to made-up clans, by id.
+std::vector<int> clanRobots();
+
+}  // namespace stockade::server

@@ -1,0 +1,206 @@
+// Clans between players of one server, and the made-up clans that a new server starts with.
+#include "protocol/account/login_packets.h"
+#include "protocol/clan/clan_packets.h"
+#include "server/player/purse.h"
+#include "server/store/clan_store.h"
+#include "server/world/residents.h"
+#include "session/clan/clan.h"
+#include "tests/server/raw_client.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using global::g_mainPlayer;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Field;
+using testing::IsEmpty;
+using testing::Not;
+
+struct ClanScreens : Listening<ClanListener> {
+  void setSearchResult(const std::vector<ClanDetails>& clans) override { found = clans; }
+  void setTopPlayersTable(const ClanDetails& clan, bool) override { shown = clan; }
+  void onMemberJoined(const ClanMember& member) override { joined.push_back(member.playerId); }
+  void onMemberLeft(int playerId) override { left.push_back(playerId); }
+
+  std::vector<ClanDetails> found;
+  ClanDetails shown;
+  std::vector<int> joined;
+  std::vector<int> left;
+};
+
+class Clans : public ServedGame {
+ protected:
+  // Another player of the same server, on a connection of its own.
+  struct Other {
+    int id = 0;
+    RawClient client;
+  };
+
+  Other other(
+      const std::string& account, const std::function<void(Player&)>& change = [](Player&) {}) {
+    const int id = server->addAccount(account, "secret", Preset::kLate, account);
+    server->edit(account, change);
+    Other other{id, RawClient(server->port(), [this] { server->poll(); })};
+    other.client.send(LoginRequest{account, "secret"});
+    other.client.send(EnterRequest{id});
+    EXPECT_TRUE(other.client.await<EnterReply>());
+    return other;
+  }
+
+  int createClan(const std::string& name, ClanSettings settings = {1, " ", CLAN_JOIN_ANYONE, 0}) {
+    send(gamesvr::packCreateClan(name, settings));
+    return g_mainPlayer.clanId_;
+  }
+
+  ClanScreens screens;
+};
+
+TEST_F(Clans, ANewServerHasClansToJoinAndToFind) {
+  begin(Preset::kStarter, [](Player& ann) { ann.cups = 300; });
+  send(gamesvr::packRequestClanList());
+  const auto& clans = global::clanListData.data;
+  ASSERT_THAT(clans, Not(IsEmpty()));
+  for (const ClanSummary& clan : clans) {
+    EXPECT_NE(clan.joinType, CLAN_JOIN_CLOSED);
+    EXPECT_LT(clan.members, kClanCapacity);
+  }
+  EXPECT_TRUE(std::ranges::is_sorted(clans, std::ranges::greater{}, &ClanSummary::clanCups));
+
+  send(gamesvr::packClanSearch("OAK"));
+  ASSERT_THAT(screens.found, ElementsAre(Field(&ClanDetails::clanName, "Oakshield")));
+  const ClanDetails oakshield = screens.found.front();
+  EXPECT_EQ(oakshield.members.size(), madeUpClans().front().members.size());
+  EXPECT_EQ(oakshield.leaderId, oakshield.members.front().playerId);
+  EXPECT_THAT(oakshield.members, Contains(Field(&ClanMember::playerName, Not(IsEmpty()))));
+
+  // Nothing found is an answer too, and the text means only itself.
+  screens.found = {{}};
+  send(gamesvr::packClanSearch("%"));
+  EXPECT_THAT(screens.found, IsEmpty());
+
+  send(gamesvr::packViewClan(oakshield.clanId));
+  EXPECT_EQ(screens.shown.clanCups, oakshield.clanCups);
+}
+
+TEST_F(Clans, PlayersFoundJoinLeadKickAndHandOverAcrossARestart) {
+  begin(Preset::kLate);
+  const int goldBefore = amountOf(ann(), COST_GOLD);
+  const int clanId = createClan("Wolves");
+  ASSERT_GT(clanId, 0);
+  EXPECT_TRUE(g_mainPlayer.isLeader_);
+  EXPECT_EQ(amountOf(ann(), COST_GOLD), goldBefore - 20'000);
+
+  Other bob = other("bob");
+  bob.client.send(ClanSearchRequest{"wol"});
+  const auto found = bob.client.await<ClanSearchReply>();
+  ASSERT_EQ(found->clans.size(), 1u);
+  bob.client.send(JoinClanRequest{found->clans.front().clanId});
+  const auto joined = bob.client.await<ClanChangesPush>();
+  ASSERT_EQ(joined->changes.size(), 1u);
+  EXPECT_EQ(joined->changes.front().flag, CLAN_CHANGE_JOINED);
+  settle();
+  EXPECT_THAT(screens.joined, ElementsAre(bob.id));
+
+  send(gamesvr::packModifyClan({4, "Howl at night", CLAN_JOIN_INVITE, 200}));
+  send(gamesvr::packClanKickOut(bob.id, "Too quiet"));
+  const auto kicked = bob.client.await<ClanKickOutPush>();
+  EXPECT_EQ(kicked->reason, "Too quiet");
+  EXPECT_EQ(kicked->sender.clanName, "Wolves");
+  EXPECT_THAT(screens.left, ElementsAre(bob.id));
+
+  // By invitation now: a plea reaches the leader, who lets him in again.
+  bob.client.send(JoinClanRequest{clanId});
+  settle();
+  send(gamesvr::packClanAgreeInvite(FLAG_INVITE_JOIN_CLAN_AGREE_REQUIRE, bob.id));
+  EXPECT_THAT(screens.joined, ElementsAre(bob.id, bob.id));
+
+  send(gamesvr::packClanTransfer(bob.id));
+  EXPECT_FALSE(g_mainPlayer.isLeader_);
+  EXPECT_EQ(bob.client.await<ClanTransferReply>()->playerId, bob.id);
+
+  restartServer();
+  logIn("ann");
+  EXPECT_EQ(g_mainPlayer.clanId_, clanId);
+  EXPECT_EQ(g_mainPlayer.clanIcon_, 4);
+  EXPECT_FALSE(g_mainPlayer.isLeader_);
+  send(gamesvr::packViewMyClan());
+  EXPECT_EQ(screens.shown.leaderId, bob.id);
+  EXPECT_EQ(screens.shown.settings.description, "Howl at night");
+  EXPECT_EQ(screens.shown.members.size(), 2u);
+}
+
+TEST_F(Clans, KeepsAKickForOneWhoIsAway) {
+  begin(Preset::kLate);
+  const int clanId = createClan("Wolves");
+  {
+    Other bob = other("bob");
+    bob.client.send(JoinClanRequest{clanId});
+    ASSERT_TRUE(bob.client.await<ClanChangesPush>());
+  }
+  settle();
+  const int bobId = screens.joined.at(0);
+  send(gamesvr::packClanKickOut(bobId, ""));
+
+  RawClient bob(server->port(), [this] { server->poll(); });
+  bob.send(LoginRequest{"bob", "secret"});
+  bob.send(EnterRequest{bobId});
+  EXPECT_EQ(bob.await<EnterReply>()->role.clanId, 0);
+  EXPECT_EQ(bob.await<ClanKickOutPush>()->sender.clanId, clanId);
+}
+
+TEST_F(Clans, AnswersWhatTheRulesForbidWithItsReason) {
+  begin(Preset::kLate);
+  const int clanId = createClan("Wolves");
+  Other bob = other("bob");
+  Other cat = other("cat", [](Player& cat) { cat.cups = 0; });
+  const auto createAs = [](Other& who, const std::string& name, ClanSettings settings) {
+    who.client.send(CreateClanRequest{name, settings});
+    return who.client.await<CreateClanReply>().value().result;
+  };
+  const ClanSettings plain{1, " ", CLAN_JOIN_ANYONE, 0};
+  for (const auto& [name, settings, result] : {
+           std::tuple{"wolves", plain, FLAG_CREATE_CLAN_FAIL_NAME_EXIST},
+           {"Eleven char", plain, FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
+           {"  ", plain, FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
+           {"Bad\xFF", plain, FLAG_CREATE_CLAN_FAIL_NAME_INVALID},
+           {"Owls", ClanSettings{11, " ", CLAN_JOIN_ANYONE, 0}, FLAG_CREATE_CLAN_FAIL_ICON_INVALID},
+           {"Owls", ClanSettings{1, std::string(61, 'x'), CLAN_JOIN_ANYONE, 0}, FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID},
+           {"Owls", ClanSettings{1, " ", 4, 0}, FLAG_CREATE_CLAN_FAIL_JOINTYPE_INVALID},
+           {"Owls", ClanSettings{1, " ", CLAN_JOIN_ANYONE, 250}, FLAG_CREATE_CLAN_FAIL_JOINCUP_INVALID},
+       }) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(createAs(cat, name, settings), result);
+  }
+  server->edit("cat", [](Player& cat) { cat.purse[COST_GOLD] = 19'999; });
+  EXPECT_EQ(createAs(cat, "Owls", plain), FLAG_CREATE_CLAN_FAIL_GOLD_NOT_ENOUGHE);
+
+  // A leader leaves only when alone; a closed clan and a clan that wants more trophies let nobody in.
+  bob.client.send(JoinClanRequest{clanId});
+  ASSERT_TRUE(bob.client.await<ClanChangesPush>());
+  EXPECT_EQ(createAs(bob, "Owls", plain), FLAG_CREATE_CLAN_FAIL_HAVED_CLAN);
+  send(gamesvr::packLeaveClan());
+  EXPECT_EQ(g_mainPlayer.clanId_, clanId);
+  const auto ruleOf = [](const MadeUpClan& clan) { return clan.settings.joinType; };
+  const int closed = std::ranges::find(madeUpClans(), CLAN_JOIN_CLOSED, ruleOf)->id;
+  const int demanding = std::ranges::find_if(madeUpClans(), [](auto& clan) { return clan.settings.joinCup > 0; })->id;
+  for (const int clan : {closed, demanding}) {
+    cat.client.send(JoinClanRequest{clan});
+    EXPECT_THAT(cat.client.await<ClanChangesPush>()->changes, IsEmpty());
+  }
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
+
+  // The client never asks to join with its castle in ruins.
+  server->edit("cat", [](Player& cat) {
+    for (Building& building : cat.buildings) {
+      if (building.is(ALLIANCE_CASTLE_TYPE)) building.rowId = buildingRowId(ALLIANCE_CASTLE_TYPE, 0);
+    }
+  });
+  cat.client.send(JoinClanRequest{madeUpClans().front().id});
+  EXPECT_THAT(cat.client.await<ClanChangesPush>()->changes, IsEmpty());
+  EXPECT_EQ(server->takeRefusals().size(), 1u);
+}
+
+}  // namespace
+}  // namespace stockade::server

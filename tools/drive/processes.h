@@ -1,0 +1,90 @@
+// The project's programs run as processes of their own beside a test or a script: a server that several clients share,
+// and more clients, each driven by commands. See docs/journeys.md.
+//
+//   ServerProcess server;                                   // At its default settings, on free ports.
+//   Journey ann({.services = server.servicesUrl()});        // One client in this process...
+//   DriveProcess bob(server.servicesUrl());                 // ...and another in a process of its own.
+//   bob.run("login bobby01");
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/net/sockets.h"
+
+namespace stockade {
+
+// Made empty, and removed with all it holds when this goes.
+struct TemporaryFolder {
+  TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  ~TemporaryFolder();
+  std::filesystem::path path;
+};
+
+// A program of the project, found beside the running one. It is killed when this goes.
+class ChildProcess {
+ public:
+  // What it writes to its standard error goes to a file, so that a failure can tell what it said.
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+
+  void writeLine(std::string_view line);
+  // A ScriptError at the end of its output, or after so many seconds of real time without a whole line.
+  std::string readLine(double seconds);
+  // Closes its standard input and waits for it to end; then asks it to, and at last kills it. Answers: its exit code,
+  // or 128 and the signal that ended it.
+  int stop();
+  // The end of what it has written to its standard error.
+  std::string errors() const;
+
+ private:
+  TemporaryFolder folder_;
+  pid_t id_ = 0;
+  server::Descriptor input_;
+  server::Descriptor output_;
+  std::string unread_;
+};
+
+// stockade-server on free ports, in a home that goes with it.
+class ServerProcess {
+ public:
+  // More flags, such as {"--preset", "late"}; without them it runs at its default settings.
+  explicit ServerProcess(const std::vector<std::string>& flags = {});
+
+  const std::string& servicesUrl() const { return servicesUrl_; }
+  int port() const { return port_; }
+  ChildProcess& process() { return process_; }
+
+ private:
+  TemporaryFolder home_;
+  ChildProcess process_;
+  std::string servicesUrl_;
+  int port_ = 0;
+};
+
+// stockade-drive against a server in another process. Each command waits until the driver has done it.
+class DriveProcess {
+ public:
+  // More flags, such as {"--edition", "vi"}.
+  explicit DriveProcess(const std::string& servicesUrl, const std::vector<std::string>& flags = {});
+  ~DriveProcess();
+
+  // Runs one command of the driver, and answers what it printed. A command that fails is a ScriptError with the
+  // driver's own words, and the driver has ended.
+  std::vector<std::string> run(std::string_view command);
+  // The scene as "dump" describes it, as one JSON line.
+  std::string dump() { return run("dump").at(0); }
+
+ private:
+  ChildProcess process_;
+  int commands_ = 0;
+};
+
+}  // namespace stockade
