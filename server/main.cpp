@@ -38,7 +38,9 @@ int run(int argc, char** argv) {
   app.add_flag("!--no-sync", options.waitsForDisk, "Does not wait for the disk after each request");
   CLI11_PARSE(app, argc, argv);
   // What the server notes as it serves is for its log, not for the terminal of whoever plays on it.
-  std::filesystem::create_directories(options.home);
+  // A home that cannot be made is said below, by the server itself; until then the log stays on the terminal.
+  std::error_code unmade;
+  std::filesystem::create_directories(options.home, unmade);
   const RunLog log(options.home / "server.log");
 
   options.preset = presetNamed(preset).value();

@@ -9,6 +9,7 @@
 #include "platform/storage/files.h"
 #include "protocol/account/login_packets.h"
 #include "screens/login/loading_scene.h"
+#include "session/account/account.h"
 #include "session/account/relogin.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
@@ -309,6 +310,39 @@ TEST(Channels, TheRegionalEditionLogsInThroughItsChannelAndAgainWithTheSession) 
   game.waitForVillage();
   EXPECT_EQ(global::g_mainPlayer.playerId_, playerId);
   EXPECT_EQ(bridge().callsOf("open_login").size(), 1);
+}
+
+// Nothing plays the channel here: its sign-in form is the desktop's own, and the player fills it.
+TEST(Channels, TheRegionalEditionSignsInThroughTheDesktopsFormWhichRemembersTheAccount) {
+  Journey game({.regional = true});
+  ASSERT_FALSE(bridge().script);
+  game.tap("Vào chơi");
+  game.tap("home_icon_2/close.png");
+  game.play(1);
+  EXPECT_EQ(sceneName(), "ui_first_login_t");
+  EXPECT_FALSE(game.shows(text("channel_sign_in_button")));
+
+  game.tap("Vào chơi");
+  game.tap("Vào chơi");  // A second tap while the form is up shows no second form.
+  game.fill(1, "lantern7");
+  game.fill(2, "bamboo42");
+  game.tap(text("channel_sign_in_button"));
+  game.waitForVillage();
+  const int playerId = game.serverPlayer().id;
+  EXPECT_EQ(resmng::g_acc, "Vietnam00db7lantern7");
+
+  game.restartClient();
+  game.tap("Vào chơi");
+  game.tap(text("channel_sign_in_button"));
+  game.waitForVillage();
+  EXPECT_EQ(global::g_mainPlayer.playerId_, playerId);
+
+  game.restartClient();
+  game.tap("Vào chơi");
+  game.fill(2, "bamboo43");
+  game.tap(text("channel_sign_in_button"));
+  game.waitFor(text("ui_userlogin_ccLabelPrompt_userPwdError"));
+  game.server().takeRefusals();
 }
 
 TEST(Channels, AGenericChannelIsToldTheServerAndAnUnknownOneDoesNothing) {
