@@ -1,6 +1,5 @@
 // The features that this server does not run. Every list is empty and every claim is turned down, so that no screen
 // waits in vain.
-#include "config/tables/social.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
@@ -9,10 +8,7 @@
 #include "protocol/bag/bag_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "protocol/clan/donation_packets.h"
-#include "protocol/friends/friend_packets.h"
 #include "protocol/friends/help_packets.h"
-#include "protocol/friends/invitation_packets.h"
-#include "protocol/mail/mail_packets.h"
 #include "protocol/mine/mine_action_packets.h"
 #include "protocol/ranking/rank_reward_packets.h"
 #include "protocol/ranking/ranking_packets.h"
@@ -25,7 +21,6 @@
 #include "protocol/vip/privilege_packets.h"
 #include "protocol/vip/vip_packets.h"
 #include "server/features/features.h"
-#include "server/player/purse.h"
 
 namespace stockade::server {
 namespace {
@@ -41,40 +36,11 @@ void addClans(Routes& routes) {
   for (const PacketId id : {C2S_CLAN_REQUEST_SUPPORT, C2S_CLAN_DONATE}) routes.ignore(id);
 }
 
-// The client passes over an answer that does not name the player whom it asked for.
-void onAddFriend(Exchange& exchange, const AddFriendRequest& request) {
-  exchange.send(AddFriendReply{ADD_FRIEND_NO_SUCH_PLAYER, request.playerId});
-}
-
-// The client takes the total even from a refusal.
-void onFriendRebate(Exchange& exchange) {
-  exchange.send(FriendRebateReply{kFailed, amountOf(exchange.player(), COST_GEMS)});
-}
-
 void addFriends(Routes& routes) {
-  routes.answer(C2S_GET_FRIEND_LIST, FriendListReply{});
-  routes.answer(C2S_GET_RECOMMEND_FRIENDS, RecommendFriendsReply{});
-  routes.answer(C2S_SEARCH_FRIEND, SearchFriendReply{});
-  routes.answer(C2S_GET_FRIEND_INVITE_MSG_LIST, FriendInvitesReply{});
-  routes.on(onAddFriend);
-  routes.answer(C2S_DEL_FRIEND, DelFriendReply{DEL_FRIEND_NOT_FRIEND});
-  routes.answer(C2S_ADD_FRIENDS_FROM_MSG, AddFriendsFromMsgReply{FLAG_S2C_ADD_FRIENDS_FROM_MSG_FAIL});
   routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
   routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
-  routes.answer(C2S_GET_MAIL_REWARD, MailRewardReply{FLAG_GET_MAIL_REWARD_FAIL});
   routes.ignore(C2S_CHAT);
   routes.ignore(C2S_FRIEND_CHAT);
-
-  routes.on(C2S_INVITATION_DATA, [](Exchange& exchange) {
-    InvitationDataReply reply;
-    for (const auto& row : config::invitee_lvup_reward_config()) reply.levelAwards.push_back({row.invitee_level});
-    exchange.send(encode(reply, reply.levelAwards.size()));
-  });
-  routes.answer(C2S_FILL_INVITATION_CODE, FillInvitationCodeReply{kFailed});
-  routes.answer(C2S_GET_INVITATION_REWARD, InvitationRewardReply{kFailed});
-  routes.answer(C2S_GET_INVITEE_LEVELUP_REWARD, InviteeLevelRewardReply{kFailed});
-  routes.answer(C2S_GET_BE_INVITED_REWARD, BeInvitedRewardReply{kFailed});
-  routes.on(C2S_GET_FRIEND_REBATE, onFriendRebate);
 }
 
 void addRankings(Routes& routes) {

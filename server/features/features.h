@@ -20,13 +20,16 @@ void addRepairRoutes(Routes& routes);
 void addCampaignRoutes(Routes& routes);
 void addOpponentRoutes(Routes& routes);
 void addBattleReportRoutes(Routes& routes);
+void addFriendRoutes(Routes& routes);
+void addMailRoutes(Routes& routes);
 void addClanRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,      addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,        addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addClanRoutes,    addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,    addProfileRoutes,  addBuildingRoutes,
+    addTrainingRoutes, addShopRoutes,     addBagRoutes,      addHeroRoutes,
+    addRepairRoutes,   addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
+    addFriendRoutes,   addMailRoutes,     addClanRoutes,     addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -36,6 +39,7 @@ void pushShieldCoolDowns(Exchange& exchange);
 void pushStamina(Exchange& exchange);
 void pushDefenceLog(Exchange& exchange);
 void pushAttackLog(Exchange& exchange);
+void pushMails(Exchange& exchange);
 // What a clan kept for the player while away: kicks and invitations.
 void pushClanNews(Exchange& exchange);
 

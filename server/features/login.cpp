@@ -3,7 +3,6 @@
 
 #include "protocol/account/login_packets.h"
 #include "protocol/activities/achievement_packets.h"
-#include "protocol/mail/mail_packets.h"
 #include "protocol/village/target_packets.h"
 #include "server/battle/settlement.h"
 #include "server/features/accounts.h"
@@ -59,7 +58,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   exchange.send(BuildingsDataReply{villageOf(player)});
   followOwnVillage(exchange);
   exchange.send(SyncTargetsPush{});
-  exchange.send(SysMailPush{});
+  pushMails(exchange);
   pushOffers(exchange);
   pushDefenceLog(exchange);
   pushClanNews(exchange);

@@ -12,6 +12,7 @@
 #include "config/tables/vip.h"
 #include "protocol/village/hero.h"
 #include "protocol/village/obj_data.h"
+#include "server/player/mailbox.h"
 
 namespace stockade::server {
 
@@ -162,6 +163,7 @@ struct Player {
   Today today;
   TutorialStep tutorial;
   std::set<std::pair<int, int>> shownTips;  // Type and level.
+  Mailbox mailbox;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/script_error.h"
 #include "server/store/clan_store.h"
+#include "server/store/friend_store.h"
 #include "server/store/player_json.h"
 
 namespace stockade::server {
@@ -44,6 +45,7 @@ int code(LogKind kind) { return static_cast<int>(kind); }
 
 Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(home / "server.db", waitsForDisk) {
   database_.runScript(kSchema);
+  FriendStore::createTables(database_);
   ClanStore::createTables(database_);
 }
 

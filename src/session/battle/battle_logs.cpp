@@ -1,20 +1,68 @@
 #include "session/battle/battle_logs.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "config/tables/army.h"
 #include "config/text.h"
 #include "logic/battle/unpack_battle.h"
+#include "session/battle/battle_start.h"
 #include "session/battle/battle_state.h"
+#include "session/battle/settlement.h"
 #include "session/listeners/scenes.h"
 #include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
 #include "session/village/home.h"
+#include "session/village/repairs.h"
+#include "session/village/seals.h"
 
-namespace stockade::gamesvr {
+namespace stockade {
+namespace battle_logs {
+namespace {
+
+constexpr int kShieldWarningLevel = 10;
+constexpr int kRevengeSeal = 2;
+
+}  // namespace
+
+RevengeObstacle revengeObstacle() {
+  if (!global::g_repairBuildingData.empty()) return RevengeObstacle::kRepairs;
+  const AttackForces forces = global::getArmyFromHomeData();
+  const bool hasTroops = std::ranges::any_of(forces.army, [](const auto& entry) { return entry.second.count > 0; });
+  if (!hasTroops && forces.heroes.empty()) return RevengeObstacle::kNoUnits;
+  const player_t& player = global::g_mainPlayer;
+  if (player.shieldTime_ > 0 && player.getPlayerLevel() >= kShieldWarningLevel) return RevengeObstacle::kShield;
+  return RevengeObstacle::kNone;
+}
+
+void sendReplay(const battleRecord& record) {
+  global::damagePercent = record.damagePercent;
+  global::replayDefId = record.playerId;
+  resmng::sendGsData(gamesvr::packRequestBattleReport(record.time));
+}
+
+void sendRevenge(const battleRecord& record) {
+  if (const auto uses = seals::g_tOpenSealEffect.find(kRevengeSeal); uses != seals::g_tOpenSealEffect.end()) {
+    global::g_revengeSealCache = uses->second;
+  }
+  const std::vector<battleRecord>& log = global::battlelog;
+  const auto entry = std::ranges::find(log, record.time, &battleRecord::time);
+  global::curRevengeCache =
+      PendingRevenge{.playerId = record.playerId,
+                     .index = entry == log.end() ? std::nullopt : std::optional(static_cast<int>(entry - log.begin())),
+                     .time = record.time};
+  global::sendRequestTypeCache = ENTER_TYPE_FREE;
+  resmng::sendGsData(gamesvr::packageRevenge(record.time, record.playerId, ENTER_TYPE_FREE));
+}
+
+}  // namespace battle_logs
+
+namespace gamesvr {
 namespace {
 
 std::vector<battleRecord> withArmyRows(std::vector<battleRecord> records) {
@@ -39,7 +87,10 @@ void openReplay(replayData replay) {
 }
 
 void onRequestBattleReport(const BattleReportReply& reply) {
-  if (reply.result != FLAG_REQUEST_BATTLE_REPORT_SUCC) return showColorTips(text("requestBattleReportFail"));
+  if (reply.result != FLAG_REQUEST_BATTLE_REPORT_SUCC) {
+    showColorTips(text("requestBattleReportFail"));
+    return Listeners<BattleLogListener>::notify(&BattleLogListener::replayRefused);
+  }
   replayData replay = unpackReplay(reply.battle);
   replay.RobGold = reply.RobGold;
   replay.RobElixir = reply.RobElixir;
@@ -79,4 +130,5 @@ void addBattleLogHandlers(HandlerTable& table) {
   table.on(onRequestBattleReport);
 }
 
-}  // namespace stockade::gamesvr
+}  // namespace gamesvr
+}  // namespace stockade

@@ -10,6 +10,15 @@
 #include "session/state.h"
 
 namespace stockade {
+
+// The battle log's rows, whose buttons work once until a refusal gives them back.
+class BattleLogListener {
+ public:
+  virtual ~BattleLogListener() = default;
+  virtual void replayRefused() {}
+  virtual void revengeRefused() {}
+};
+
 namespace global {
 
 inline auto& battlelog = perAccount<std::vector<battleRecord>>();  // Defences.
@@ -20,6 +29,20 @@ inline double& damagePercent = perRun(0.0);
 inline auto& replayDefId = perRun<std::optional<int>>();
 
 }  // namespace global
+
+namespace battle_logs {
+
+// What stands in the way of a revenge, in the order in which it is checked.
+enum class RevengeObstacle { kNone, kRepairs, kNoUnits, kShield };
+RevengeObstacle revengeObstacle();
+
+// Asks for the replay of a logged battle, which ends at the damage that it did.
+void sendReplay(const battleRecord& record);
+// Sends the revenge for a defence record, which the result screen then marks avenged. The record is found in the
+// defence log by its time, since the log may be replaced while the request is out.
+void sendRevenge(const battleRecord& record);
+
+}  // namespace battle_logs
 
 namespace gamesvr {
 

@@ -1,5 +1,7 @@
 #include "session/battle/battle_start.h"
 
+#include "session/battle/battle_logs.h"
+
 #include <memory>
 #include <string_view>
 
@@ -16,6 +18,7 @@
 #include "session/account/account.h"
 #include "session/account/random_name.h"
 #include "session/analytics.h"
+#include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
 #include "session/friends/friends.h"
 #include "session/listeners/scenes.h"
@@ -126,6 +129,7 @@ void onRequestRevenge(const RevengeReply& reply) {
   } else {
     if (const auto key = revengeRefusalKey(reply.result)) showColorTips(text(*key));
     forgetRequest();
+    Listeners<BattleLogListener>::notify(&BattleLogListener::revengeRefused);
   }
   global::stat_pvp_revenge(resmng::g_bind_name);
 }

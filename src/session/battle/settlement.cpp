@@ -42,6 +42,12 @@ void updateBattleLog() {
   const std::optional<PendingRevenge> revenge = std::exchange(global::curRevengeCache, std::nullopt);
   if (!revenge) return;
   std::vector<battleRecord>& log = global::battlelog;
+  // The log may have come anew since the revenge was asked for: its record is the one of its time.
+  if (revenge->time) {
+    const auto entry = std::ranges::find(log, *revenge->time, &battleRecord::time);
+    if (entry != log.end()) entry->isRevenge = REVENGE_TAKEN;
+    return;
+  }
   const auto byPlayer = std::ranges::find(log, revenge->playerId, &battleRecord::playerId) - log.begin();
   const auto index = static_cast<std::size_t>(revenge->index ? *revenge->index : byPlayer);
   if (index < log.size()) log[index].isRevenge = REVENGE_TAKEN;

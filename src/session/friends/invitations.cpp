@@ -123,10 +123,11 @@ void onGetBeInvitedReward(const BeInvitedRewardReply& reply) {
   Page::notify(&InvitationListener::onInvitationsChanged);
 }
 
+// Whatever the result, the server's total counts and nothing more waits.
 void onGetFriendRebate(const FriendRebateReply& reply) {
-  if (reply.result != 0) return showColorTips(text("get_failure"));
   global::gem_ = g_mainPlayer.gem_ = reply.gems;
   friendsRebatsGems = 0;
+  if (reply.result != 0) return showColorTips(text("get_failure"));
   showColorTips(text("get_success"));
   Page::notify(&InvitationListener::onInvitationsChanged);
 }

@@ -86,7 +86,8 @@ void claimMail(int msgTime) {
   const SysMail mail = *found;  // A listener may change the inbox.
   Listeners<InboxListener>::notify(&InboxListener::addGotRewardLabel, static_cast<int>(found - inBox.begin()));
   grantReward(mail.goods_list);
-  getRewards(mail.reward_list);
+  // The server has paid it all: a full storage loses only what does not fit.
+  grantRewardsCapped(mail.reward_list);
 }
 
 void onGetMailReward(const MailRewardReply& reply) {
@@ -109,6 +110,13 @@ namespace inbox {
 
 void countNewEntry() {
   ++global::g_mainPlayer.newSysMailCount_;
+  Listeners<InboxListener>::notify(&InboxListener::updateNewSysMailCountLabel);
+}
+
+void countSeenEntry() {
+  int& count = global::g_mainPlayer.newSysMailCount_;
+  if (count <= 0) return;
+  --count;
   Listeners<InboxListener>::notify(&InboxListener::updateNewSysMailCountLabel);
 }
 

@@ -41,6 +41,8 @@ inline auto& inBox = perAccount<std::vector<inBoxData>>();  // In order of arriv
 namespace inbox {
 
 void countNewEntry();
+// An entry has been looked at: one fewer on the badge, never below 0.
+void countSeenEntry();
 void addKickOut(const ClanKickOutPush& kick);
 
 // Admits it unless that clan has invited already, counts it as new, and stores it.

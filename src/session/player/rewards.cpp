@@ -48,9 +48,18 @@ void grantReward(const GoodsList& goods, const ResourceMap& resources) {
   }
 }
 
-bool getRewards(const std::vector<RewardEntry>& rewards) {
+namespace {
+
+std::map<int, int> totalsOf(const std::vector<RewardEntry>& rewards) {
   std::map<int, int> totals;
   for (const auto& [type, count] : rewards) totals[type] = saturatedSum(totals[type], count);
+  return totals;
+}
+
+}  // namespace
+
+bool getRewards(const std::vector<RewardEntry>& rewards) {
+  std::map<int, int> totals = totalsOf(rewards);
 
   for (const CostType resource : kStorable) {
     if (totals[resource] > 0 && g_mainPlayer.IsOutOfStorage(resource, totals[resource])) {
@@ -62,6 +71,15 @@ bool getRewards(const std::vector<RewardEntry>& rewards) {
   g_mainPlayer.addGems(totals[COST_GEMS]);
   announceGains(totals[COST_EXP], totals[COST_GEMS]);
   return true;
+}
+
+void grantRewardsCapped(const std::vector<RewardEntry>& rewards) {
+  std::map<int, int> totals = totalsOf(rewards);
+  for (const CostType resource : kStorable) {
+    if (totals[resource] > 0) g_mainPlayer.AddResource(resource, totals[resource]);
+  }
+  g_mainPlayer.addGems(totals[COST_GEMS]);
+  announceGains(totals[COST_EXP], totals[COST_GEMS]);
 }
 
 }  // namespace stockade

@@ -18,5 +18,7 @@ void grantReward(const GoodsList& goods, const ResourceMap& resources = {});
 // All or nothing: false, after a tip, when a storage lacks room. Experience is only announced, since the server
 // sends the new level itself.
 bool getRewards(const std::vector<RewardEntry>& rewards);
+// For rewards that the server has granted already: what does not fit the storages is lost, and the rest is booked.
+void grantRewardsCapped(const std::vector<RewardEntry>& rewards);
 
 }  // namespace stockade

@@ -8,6 +8,7 @@
 #include "foundation/error_reports.h"
 #include "foundation/log.h"
 #include "foundation/text_tools.h"
+#include "foundation/time_tools.h"
 #include "platform/device/bridge.h"
 #include "platform/services/service_urls.h"
 #include "protocol/clan/clan_data.h"
@@ -17,6 +18,30 @@
 #include "session/saturating.h"
 
 namespace stockade {
+namespace {
+
+constexpr int kDaysInWeek = 7;
+constexpr int kHoursInDay = 24;
+
+// From 1 on Sunday.
+int weekday(const std::tm& fields) { return fields.tm_wday + 1; }
+
+int nonNegativeMod(int value, int divisor) { return ((value % divisor) + divisor) % divisor; }
+
+}  // namespace
+
+WeekLeft rankingEndsIn(std::int64_t now, int endDay, int endHour) {
+  const std::tm fields = localTime(now);
+  const int w = weekday(fields);
+  const int h = fields.tm_hour;
+  if (h < endHour) return {nonNegativeMod(endDay - w, kDaysInWeek), endHour - h};
+  return {nonNegativeMod(endDay - w - 1, kDaysInWeek), kHoursInDay - 1 + endHour - h};
+}
+
+WeekLeft clanRankingEndsIn(std::int64_t now) {
+  const std::tm fields = localTime(now);
+  return {kDaysInWeek + 1 - weekday(fields), kHoursInDay - fields.tm_hour};
+}
 
 void global::leaveClanUpdateRankData() {
   std::vector<RankedClan>& rows = clanRankData.data;

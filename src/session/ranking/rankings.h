@@ -1,6 +1,7 @@
 // The four rankings, kept until they expire. Here ranks count from 1, and `trends` is negative for a fall.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <variant>
@@ -22,6 +23,24 @@ class RankingListener {
   // Its cache has been filled anew.
   virtual void onRanking(Ranking ranking) = 0;
 };
+
+// What is left of a ranking's week, as its banner shows it: whole days, and hours with the minutes dropped.
+struct WeekLeft {
+  int days = 0;
+  int hours = 0;
+
+  bool operator==(const WeekLeft&) const = default;
+};
+
+// Weekdays run from 1, Sunday, to 7, Saturday, in the game clock's time zone.
+inline constexpr int kSwordRankEndDay = 3;
+inline constexpr int kPillageRankEndDay = 5;
+inline constexpr int kRankEndHour = 21;
+
+// Until the week ends on `endDay` at `endHour`. From that hour on the end day itself, the next week counts.
+WeekLeft rankingEndsIn(std::int64_t now, int endDay, int endHour);
+// The clan ranking counts the days left of the week, Sunday included, and the hours left of the day.
+WeekLeft clanRankingEndsIn(std::int64_t now);
 
 namespace global {
 

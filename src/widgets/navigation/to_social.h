@@ -12,7 +12,8 @@ namespace stockade::to {
 // The player's own clan, or the screen for joining one.
 struct Clan {
   bool actionBar = false;
-  bool heroTab = false;  // The own clan opens on its heroes.
+  bool heroTab = false;       // The own clan opens on its heroes.
+  std::optional<int> clanId;  // Another clan, to look at.
 };
 struct Rankings {
   bool actionBar = false;

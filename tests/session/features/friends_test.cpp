@@ -88,11 +88,12 @@ class Invitations : public AtHome {
 TEST_F(Invitations, ClaimsChangeTheStateOnlyWhenTheySucceed) {
   receiveData();
   const int gems = g_mainPlayer.gem_;
+  // A refused rebate still brings the server's total, and leaves nothing to claim.
   game.receive(FriendRebateReply{1, gems + 70});
-  EXPECT_EQ(invitations::friendsRebatsGems, 30);
-  EXPECT_EQ(g_mainPlayer.gem_, gems);
-  game.receive(FriendRebateReply{0, 130});
   EXPECT_EQ(invitations::friendsRebatsGems, 0);
+  EXPECT_EQ(g_mainPlayer.gem_, gems + 70);
+  game.receive(FriendRebateReply{0, 130});
+  EXPECT_EQ(g_mainPlayer.gem_, 130);
 
   const InvitationRewardRow& reward = config::invitation_reward_config().front();
   game.receive(InvitationRewardReply{0, reward.id});

@@ -6,6 +6,12 @@ namespace {
 
 using Messages = AtHome;
 
+std::vector<int> claimed() {
+  std::vector<int> flags;
+  for (const inBoxData& entry : global::inBox) flags.push_back(entry.got_reward);
+  return flags;
+}
+
 TEST_F(Messages, AVoiceMessageNeedsSecondsAndAPlainFileName) {
   EXPECT_EQ(parseVoiceContent("x<VoiceChatSec=7#>voice_1_0_9"), (VoiceContent{"voice_1_0_9", 7}));
   for (const char* content : {"hello", "<VoiceChatSec=#>a1", "<VoiceChatSec=7", "<VoiceChatSec=7#>",
@@ -36,16 +42,27 @@ TEST_F(Messages, OnlyNewMailsCountAndAnEmptyOneIsANotice) {
   EXPECT_EQ(g_mainPlayer.newSysMailCount_, 2);
 }
 
-TEST_F(Messages, AMailIsPaidOnceAndItsResourcesAllOrNothing) {
+// The server has paid it all by the time it answers: a full storage loses only what does not fit.
+TEST_F(Messages, AMailIsPaidOnceAndAFullStorageLosesOnlyWhatDoesNotFit) {
   game.receive(SysMailPush{{{1, MAIL_TYPE_REWARD, "", {{COST_GOLD, 50}, {COST_GEMS, 5}, {COST_GOLD, 20}}, {{1, 2}}},
                             {2, MAIL_TYPE_REWARD, "", {{COST_GEMS, 5}, {COST_ELIXIR, 701}}}}});
   game.receive(MailRewardReply{FLAG_GET_MAIL_REWARD_FAIL, 1});
   EXPECT_EQ(global::inBox[0].got_reward, 0);
   for (const int time : {1, 1, 2, 3}) game.receive(MailRewardReply{FLAG_GET_MAIL_REWARD_SUCC, time});
   EXPECT_EQ(gold(), 370);
-  EXPECT_EQ(elixir(), 300);
-  EXPECT_EQ(g_mainPlayer.gem_, 105);
+  EXPECT_EQ(elixir(), g_mainPlayer.GetResource(COST_ELIXIR).capacity);
+  EXPECT_EQ(g_mainPlayer.gem_, 110);
   EXPECT_THAT(g_mainPlayer.bag_, ElementsAre(tGoods{1, 2}));
+  EXPECT_THAT(claimed(), ElementsAre(1, 1));
+}
+
+// Two mails of one time are claimed one after the other, the first unclaimed each time.
+TEST_F(Messages, MailsOfOneTimeAreClaimedInTurn) {
+  game.receive(SysMailPush{{{7, MAIL_TYPE_REWARD, "", {{COST_GEMS, 1}}}, {7, MAIL_TYPE_REWARD, "", {{COST_GEMS, 2}}}}});
+  game.receive(MailRewardReply{FLAG_GET_MAIL_REWARD_SUCC, 7});
+  EXPECT_THAT(claimed(), ElementsAre(1, 0));
+  game.receive(MailRewardReply{FLAG_GET_MAIL_REWARD_SUCC, 7});
+  EXPECT_EQ(g_mainPlayer.gem_, 103);
 }
 
 }  // namespace

@@ -72,3 +72,34 @@ TEST_F(Rankings, AWeeklyRewardStaysClaimableUntilItIsTaken) {
 
 }  // namespace
 }  // namespace stockade
+
+namespace stockade {
+namespace {
+
+// Local time, seven hours ahead of the clock's.
+std::int64_t at(int dayFromMonday, int hour, int minute) {
+  constexpr std::int64_t kMondayMidnightUtc = VirtualClock::kDefaultStart - 12 * 3600;
+  return kMondayMidnightUtc + dayFromMonday * 86'400 + hour * 3600 + minute * 60 - 7 * 3600;
+}
+
+TEST(RankingWeek, BannersCountDownInLocalTimeToTheirWeekday) {
+  const struct {
+    int day, hour, minute;
+    WeekLeft sword;
+  } cases[] = {
+      {0, 22, 40, {0, 22}}, {1, 20, 10, {0, 1}}, {1, 21, 0, {6, 23}}, {2, 10, 0, {6, 11}}, {-1, 0, 0, {2, 21}}};
+  for (const auto& [day, hour, minute, sword] : cases) {
+    VirtualClock clock(at(day, hour, minute), 7 * 3600);
+    EXPECT_EQ(rankingEndsIn(clock.now(), kSwordRankEndDay, kRankEndHour), sword) << day << " " << hour;
+  }
+  VirtualClock thursdayNight(at(3, 21, 30), 7 * 3600);
+  EXPECT_EQ(rankingEndsIn(thursdayNight.now(), kPillageRankEndDay, kRankEndHour), (WeekLeft{6, 23}));
+
+  VirtualClock sunday(at(-1, 0, 30), 7 * 3600);
+  EXPECT_EQ(clanRankingEndsIn(sunday.now()), (WeekLeft{7, 24}));
+  VirtualClock saturday(at(5, 23, 59), 7 * 3600);
+  EXPECT_EQ(clanRankingEndsIn(saturday.now()), (WeekLeft{1, 1}));
+}
+
+}  // namespace
+}  // namespace stockade

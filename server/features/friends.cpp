@@ -1,0 +1,258 @@
+// Friends: the list, the search by name, recommended players, adding and removing; and invitation codes with the
+// rewards that they bring.
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "config/tables/social.h"
+#include "protocol/friends/friend_packets.h"
+#include "protocol/friends/invitation_packets.h"
+#include "server/features/accounts.h"
+#include "server/features/features.h"
+#include "server/player/purse.h"
+#include "server/player/records.h"
+#include "server/store/friend_store.h"
+#include "server/world/presets.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr std::size_t kMostFound = 20;
+constexpr std::size_t kMostRecommended = 8;
+constexpr std::size_t kMostFriends = 50;
+constexpr std::size_t kShortestSearch = 1;
+constexpr std::size_t kLongestSearch = 64;
+constexpr int kMostLevelClaims = 5;
+constexpr int kBeInvitedGems = 5;
+constexpr int kFailed = 1;
+
+// A code is the player's id in base 36, six characters long.
+constexpr std::string_view kCodeDigits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::size_t kCodeLength = 6;
+
+enum FillCodeResult : int { kCodeDone = 0, kNoSuchCode = 1, kOwnCode = 2, kAlreadyInvited = 3 };
+
+FriendStore friendsOf(Exchange& exchange) { return FriendStore(exchange.store().database()); }
+int self(Exchange& exchange) { return exchange.login().playerId; }
+
+std::string codeOf(int playerId) {
+  std::string code(kCodeLength, '0');
+  for (auto digit = code.rbegin(); digit != code.rend() && playerId > 0; ++digit, playerId /= 36) {
+    *digit = kCodeDigits[playerId % 36];
+  }
+  return code;
+}
+
+std::optional<int> playerOfCode(std::string_view code) {
+  if (code.size() != kCodeLength) return std::nullopt;
+  long long id = 0;
+  for (const char c : code) {
+    const std::size_t digit = kCodeDigits.find(c);
+    if (digit == std::string_view::npos) return std::nullopt;
+    id = id * 36 + static_cast<long long>(digit);
+  }
+  return id > 0 && id < std::numeric_limits<int>::max() ? std::optional(static_cast<int>(id)) : std::nullopt;
+}
+
+friendData strangerOf(const Player& player) {
+  return {.playerId = player.id,
+          .playerName = player.profile.name,
+          .playerLevel = player.level,
+          .playerCups = player.cups,
+          .photo = photoOf(player)};
+}
+
+friendData friendOf(Exchange& exchange, const Player& player) {
+  friendData row = strangerOf(player);
+  row.isOnline = exchange.isOnline(player.id) ? 1 : 0;
+  row.isMutualFriend = friendsOf(exchange).isFriend(player.id, self(exchange)) ? 1 : 0;
+  return row;
+}
+
+std::vector<friendData> rowsOf(Exchange& exchange, const std::vector<int>& ids, bool asFriends) {
+  std::vector<friendData> rows;
+  for (const int id : ids) {
+    if (const std::optional<Player> player = anyPlayer(exchange, id)) {
+      rows.push_back(asFriends ? friendOf(exchange, *player) : strangerOf(*player));
+    }
+  }
+  return rows;
+}
+
+void onFriendList(Exchange& exchange) {
+  exchange.send(FriendListReply{rowsOf(exchange, friendsOf(exchange).friendsOf(self(exchange)), true)});
+}
+
+bool isCandidate(Exchange& exchange, int id) {
+  return id != self(exchange) && !friendsOf(exchange).isFriend(self(exchange), id);
+}
+
+// Those online before the others, the newest accounts first among each.
+void onRecommend(Exchange& exchange) {
+  std::vector<int> ids;
+  std::ranges::copy_if(exchange.store().namedPlayers(), std::back_inserter(ids),
+                       [&](int id) { return isCandidate(exchange, id); });
+  std::ranges::reverse(ids);
+  std::ranges::stable_partition(ids, [&](int id) { return exchange.isOnline(id); });
+  if (ids.size() > kMostRecommended) ids.resize(kMostRecommended);
+  exchange.send(RecommendFriendsReply{rowsOf(exchange, ids, false)});
+}
+
+bool containsFolded(std::string_view name, std::string_view part) {
+  const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return !std::ranges::search(name, part, {}, fold, fold).empty();
+}
+
+// Names are compared here, not in SQL, so that what is typed is never part of a query.
+void onSearch(Exchange& exchange, const SearchFriendRequest& request) {
+  refuseUnless(request.text.size() >= kShortestSearch && request.text.size() <= kLongestSearch,
+               "no search is that long", SearchFriendErrorReply{kFailed});
+  std::vector<int> found;
+  for (const int id : exchange.store().namedPlayers()) {
+    if (found.size() == kMostFound) break;
+    if (id == self(exchange)) continue;
+    const std::optional<Player> player = exchange.store().player(id);
+    if (player && containsFolded(player->profile.name, request.text)) found.push_back(id);
+  }
+  exchange.send(SearchFriendReply{rowsOf(exchange, found, true)});
+}
+
+void onAdd(Exchange& exchange, const AddFriendRequest& request) {
+  FriendStore store = friendsOf(exchange);
+  const auto answer = [&](int result) { exchange.send(AddFriendReply{result, request.playerId}); };
+  if (request.playerId == self(exchange)) return answer(ADD_FRIEND_SELF);
+  // Robots are made up afresh for each look, and keep no friends.
+  if (isRobot(request.playerId) || !exchange.store().player(request.playerId)) return answer(ADD_FRIEND_NO_SUCH_PLAYER);
+  if (store.isFriend(self(exchange), request.playerId)) return answer(ADD_FRIEND_ALREADY);
+  if (store.friendsOf(self(exchange)).size() >= kMostFriends) return answer(ADD_FRIEND_LIMIT);
+  store.befriend(self(exchange), request.playerId, exchange.now());
+  answer(ADD_FRIEND_DONE);
+  const Player& me = exchange.player();
+  exchange.tell(request.playerId, FriendInvitesReply{{{me.id, me.profile.name, exchange.now()}}});
+}
+
+void onDelete(Exchange& exchange, const DelFriendRequest& request) {
+  FriendStore store = friendsOf(exchange);
+  const bool was = store.isFriend(self(exchange), request.playerId);
+  store.unfriend(self(exchange), request.playerId);
+  exchange.send(DelFriendReply{was ? DEL_FRIEND_DONE : DEL_FRIEND_NOT_FRIEND, request.playerId});
+}
+
+void onAdmirers(Exchange& exchange) {
+  FriendInvitesReply reply;
+  for (const int id : friendsOf(exchange).admirersOf(self(exchange))) {
+    if (const std::optional<Player> player = exchange.store().player(id)) {
+      reply.messages.push_back({id, player->profile.name, exchange.now()});
+    }
+  }
+  exchange.send(reply);
+}
+
+void onAddAdmirers(Exchange& exchange) {
+  FriendStore store = friendsOf(exchange);
+  const std::vector<int> admirers = store.admirersOf(self(exchange));
+  for (const int id : admirers) store.befriend(self(exchange), id, exchange.now());
+  exchange.send(AddFriendsFromMsgReply{FLAG_S2C_ADD_FRIENDS_FROM_MSG_SUCC, static_cast<int>(admirers.size())});
+}
+
+// The levels of the players who joined with the player's code.
+std::vector<int> inviteeLevels(Exchange& exchange) {
+  std::vector<int> levels;
+  for (const int id : friendsOf(exchange).inviteesOf(self(exchange))) {
+    if (const std::optional<Player> invitee = exchange.store().player(id)) levels.push_back(invitee->level);
+  }
+  return levels;
+}
+
+InviteeLevelAwards levelAwardsAt(Exchange& exchange, int level, const std::vector<int>& levels) {
+  const int reached = static_cast<int>(std::ranges::count_if(levels, [level](int l) { return l >= level; }));
+  const int got = friendsOf(exchange).claims(self(exchange), InvitationClaim::kLevel, level);
+  return {level, got, std::max(0, std::min(reached, kMostLevelClaims) - got)};
+}
+
+void sendInvitationData(Exchange& exchange) {
+  FriendStore store = friendsOf(exchange);
+  const std::vector<int> levels = inviteeLevels(exchange);
+  InvitationDataReply reply{.invitedCount = static_cast<int>(levels.size()), .inviteCode = codeOf(self(exchange))};
+  for (const auto& row : config::invitee_lvup_reward_config()) {
+    reply.levelAwards.push_back(levelAwardsAt(exchange, row.invitee_level, levels));
+  }
+  reply.highestInvitedLevel = levels.empty() ? 0 : std::ranges::max(levels);
+  if (const std::optional<int> inviter = store.inviterOf(self(exchange))) reply.beInvitedCode = codeOf(*inviter);
+  reply.isGetBeInvitedReward = store.claims(self(exchange), InvitationClaim::kBeInvited) > 0 ? 1 : 0;
+  for (const auto& row : config::invitation_reward_config()) {
+    if (reply.invitedCount >= row.id && store.claims(self(exchange), InvitationClaim::kCount, row.id) == 0) {
+      reply.claimableCounts.push_back(row.id);
+    }
+  }
+  exchange.send(encode(reply, reply.levelAwards.size()));
+}
+
+void onFillCode(Exchange& exchange, const FillInvitationCodeRequest& request) {
+  FriendStore store = friendsOf(exchange);
+  const std::optional<int> inviter = playerOfCode(request.code);
+  const auto answer = [&](int result) { exchange.send(FillInvitationCodeReply{result}); };
+  if (!inviter || isRobot(*inviter) || !exchange.store().player(*inviter)) return answer(kNoSuchCode);
+  if (*inviter == self(exchange)) return answer(kOwnCode);
+  if (store.inviterOf(self(exchange))) return answer(kAlreadyInvited);
+  store.noteInvitation(self(exchange), *inviter, exchange.now());
+  answer(kCodeDone);
+  exchange.tell(*inviter, InvitationSuccPush{exchange.player().profile.name});
+}
+
+// The client adds the gems of a granted claim itself.
+void grantGems(Exchange& exchange, int gems) { gain(exchange.player(), {COST_GEMS, gems}); }
+
+void onCountReward(Exchange& exchange, const InvitationRewardRequest& request) {
+  const auto* row = config::invitation_reward_config().find(request.inviteeCount);
+  FriendStore store = friendsOf(exchange);
+  const bool open = row && static_cast<int>(store.inviteesOf(self(exchange)).size()) >= request.inviteeCount &&
+                    store.claims(self(exchange), InvitationClaim::kCount, request.inviteeCount) == 0;
+  refuseUnless(open, "that reward is not open", InvitationRewardReply{kFailed, request.inviteeCount});
+  store.noteClaim(self(exchange), InvitationClaim::kCount, request.inviteeCount);
+  grantGems(exchange, row->gem_num);
+  exchange.send(InvitationRewardReply{0, request.inviteeCount});
+}
+
+void onLevelReward(Exchange& exchange, const InviteeLevelRewardRequest& request) {
+  const auto* row = config::invitee_lvup_reward_config().find(request.level);
+  refuseUnless(row, "there is no reward for that level", InviteeLevelRewardReply{1, request.level});
+  const InviteeLevelAwards awards = levelAwardsAt(exchange, request.level, inviteeLevels(exchange));
+  refuseUnless(awards.canGetCount > 0, "no invitee has reached that level", InviteeLevelRewardReply{2, request.level});
+  friendsOf(exchange).noteClaim(self(exchange), InvitationClaim::kLevel, request.level);
+  grantGems(exchange, row->gem_num);
+  exchange.send(InviteeLevelRewardReply{0, request.level});
+}
+
+void onBeInvitedReward(Exchange& exchange) {
+  FriendStore store = friendsOf(exchange);
+  refuseUnless(store.inviterOf(self(exchange)) && store.claims(self(exchange), InvitationClaim::kBeInvited) == 0,
+               "the player has no such reward", BeInvitedRewardReply{kFailed});
+  store.noteClaim(self(exchange), InvitationClaim::kBeInvited);
+  grantGems(exchange, kBeInvitedGems);
+  exchange.send(BeInvitedRewardReply{0});
+}
+
+// Nobody tops up here, so there is never a rebate; the client takes the total even from a refusal.
+void onRebate(Exchange& exchange) { exchange.send(FriendRebateReply{kFailed, amountOf(exchange.player(), COST_GEMS)}); }
+
+}  // namespace
+
+void addFriendRoutes(Routes& routes) {
+  routes.on(C2S_GET_FRIEND_LIST, onFriendList).orElse(FriendListReply{});
+  routes.on(C2S_GET_RECOMMEND_FRIENDS, onRecommend).orElse(RecommendFriendsReply{});
+  routes.on(onSearch).orElse(SearchFriendErrorReply{kFailed});
+  routes.on(onAdd);
+  routes.on(onDelete);
+  routes.on(C2S_GET_FRIEND_INVITE_MSG_LIST, onAdmirers).orElse(FriendInvitesReply{});
+  routes.on(C2S_ADD_FRIENDS_FROM_MSG, onAddAdmirers).orElse(AddFriendsFromMsgReply{FLAG_S2C_ADD_FRIENDS_FROM_MSG_FAIL});
+
+  routes.on(C2S_INVITATION_DATA, sendInvitationData);
+  routes.on(onFillCode).orElse(FillInvitationCodeReply{kNoSuchCode});
+  routes.on(onCountReward);
+  routes.on(onLevelReward);
+  routes.on(C2S_GET_BE_INVITED_REWARD, onBeInvitedReward);
+  routes.on(C2S_GET_FRIEND_REBATE, onRebate);
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,72 @@
+#include "server/store/friend_store.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr const char* kSchema = R"(
+  CREATE TABLE IF NOT EXISTS friendships (player INTEGER, friend INTEGER, since INTEGER, PRIMARY KEY (player, friend));
+  CREATE TABLE IF NOT EXISTS invitations (invitee INTEGER PRIMARY KEY, inviter INTEGER, time INTEGER);
+  CREATE TABLE IF NOT EXISTS invitation_claims (
+    player INTEGER, kind INTEGER, key INTEGER, count INTEGER, PRIMARY KEY (player, kind, key));
+)";
+
+std::vector<int> integers(Rows rows) {
+  std::vector<int> all;
+  while (rows.next()) all.push_back(rows.integer(0));
+  return all;
+}
+
+}  // namespace
+
+void FriendStore::createTables(Database& database) { database.runScript(kSchema); }
+
+std::vector<int> FriendStore::friendsOf(int playerId) {
+  return integers(database_.query("SELECT friend FROM friendships WHERE player = ? ORDER BY since, friend", playerId));
+}
+
+std::vector<int> FriendStore::admirersOf(int playerId) {
+  return integers(
+      database_.query("SELECT player FROM friendships WHERE friend = ? AND player NOT IN "
+                      "(SELECT friend FROM friendships WHERE player = ?) ORDER BY since, player",
+                      playerId, playerId));
+}
+
+bool FriendStore::isFriend(int playerId, int friendId) {
+  return database_.query("SELECT 1 FROM friendships WHERE player = ? AND friend = ?", playerId, friendId).next();
+}
+
+void FriendStore::befriend(int playerId, int friendId, int time) {
+  database_.run("INSERT OR IGNORE INTO friendships VALUES (?, ?, ?)", playerId, friendId, time);
+}
+
+void FriendStore::unfriend(int playerId, int friendId) {
+  database_.run("DELETE FROM friendships WHERE player = ? AND friend = ?", playerId, friendId);
+}
+
+std::optional<int> FriendStore::inviterOf(int playerId) {
+  Rows rows = database_.query("SELECT inviter FROM invitations WHERE invitee = ?", playerId);
+  return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
+}
+
+std::vector<int> FriendStore::inviteesOf(int playerId) {
+  return integers(database_.query("SELECT invitee FROM invitations WHERE inviter = ? ORDER BY time", playerId));
+}
+
+void FriendStore::noteInvitation(int inviteeId, int inviterId, int time) {
+  database_.run("INSERT INTO invitations VALUES (?, ?, ?)", inviteeId, inviterId, time);
+}
+
+int FriendStore::claims(int playerId, InvitationClaim kind, int key) {
+  Rows rows = database_.query("SELECT count FROM invitation_claims WHERE player = ? AND kind = ? AND key = ?", playerId,
+                              static_cast<int>(kind), key);
+  return rows.next() ? rows.integer(0) : 0;
+}
+
+void FriendStore::noteClaim(int playerId, InvitationClaim kind, int key) {
+  database_.run(
+      "INSERT INTO invitation_claims VALUES (?, ?, ?, 1) "
+      "ON CONFLICT (player, kind, key) DO UPDATE SET count = count + 1",
+      playerId, static_cast<int>(kind), key);
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,41 @@
+// Who has befriended whom, who joined with whose invitation code, and which invitation rewards have been paid.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/store/database.h"
+
+namespace stockade::server {
+
+// The rewards of inviting, each paid once for its key: a number of invitees, or an invitee level, or nothing.
+enum class InvitationClaim { kCount = 1, kLevel = 2, kBeInvited = 3 };
+
+class FriendStore {
+ public:
+  explicit FriendStore(Database& database) : database_(database) {}
+
+  static void createTables(Database& database);
+
+  // In the order in which they were added.
+  std::vector<int> friendsOf(int playerId);
+  // Those who have added the player, whom the player has not added back.
+  std::vector<int> admirersOf(int playerId);
+  bool isFriend(int playerId, int friendId);
+  void befriend(int playerId, int friendId, int time);
+  void unfriend(int playerId, int friendId);
+
+  std::optional<int> inviterOf(int playerId);
+  std::vector<int> inviteesOf(int playerId);
+  void noteInvitation(int inviteeId, int inviterId, int time);
+
+  // How many times it has been paid.
+  int claims(int playerId, InvitationClaim kind, int key = 0);
+  void noteClaim(int playerId, InvitationClaim kind, int key = 0);
+
+ private:
+  Database& database_;
+};
+
+}  // namespace stockade::server

@@ -1,0 +1,187 @@
+#include "screens/battle_log/battle_log_screen.h"
+
+#include "session/battle/battle_logs.h"
+#include "session/player/player.h"
+#include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr Size kWindow{960, 720};
+constexpr double kCellGap = 5;
+constexpr double kHeadingsHeight = 40;
+
+const Route<to::BattleLog> kBattleLog([](const to::BattleLog& to) { return make<ui_battlelog_t>(to.actionBar); });
+
+}  // namespace
+
+ui_battlelog_t::ui_battlelog_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar}) {
+  g_layer = this;
+  window_ = &addWindow(kWindow, {}, {.border = 115});
+  expose("closeButton", window_->closeButton());
+  const std::vector titles{text("ui_battleLogLayer_ccLabelBattleLog"), text("ui_battleLogLayer_ccLabelAttackLog"),
+                           text("ui_battleLogLayer_ccLabelInbox")};
+  tabs_ = &window_->add(make<TabBar>(
+                            titles,
+                            [this](int tab) {
+                              if (tab == 0) showBattleLog();
+                              if (tab == 1) showAttackLog();
+                              if (tab == 2) showInbox();
+                            },
+                            Size{200, 50}),
+                        window_->tabsAt());
+
+  const Rect body = window_->body();
+  headings_ = &window_->add(make<Node>(Size{body.width, kHeadingsHeight}), {body.x, body.y + body.height - 48});
+  headings_->add(inkLabel(text("ui_battleLogLayer_ccLabelLeftTips"), 20, theme::kInk, 400),
+                 {body.width * 0.1, kHeadingsHeight / 2}, anchor::kLeft);
+  headings_->add(inkLabel(text("ui_battleLogLayer_ccLabelRightTips"), 20, theme::kInk, 240),
+                 {body.width * 0.7 + 60, kHeadingsHeight / 2});
+
+  g_mainPlayer.newSysMailCount_ = 0;
+  Listeners<InboxListener>::notify(&InboxListener::updateNewSysMailCountLabel);
+  keep(Listeners<InboxListener>::add(*this));
+  becomeSubScreen();
+  showBattleLog();
+}
+
+const std::vector<battleRecord>& ui_battlelog_t::logOf(LogTab tab) const {
+  return tab == LogTab::kDefence ? global::battlelog : global::g_tAttacklog;
+}
+
+void ui_battlelog_t::showNotice(std::string_view key, Point at) {
+  if (!notice_) notice_ = window_->add(inkLabel("", 26, theme::kInk, window_->body().width - 80), at);
+  notice_->setText(text(key)).setPosition(at).setVisible(true);
+}
+
+void ui_battlelog_t::showLog(LogTab tab) {
+  tabs_->select(tab == LogTab::kDefence ? 0 : 1);
+  logMode_ = tab;
+  headings_->setVisible(true);
+  if (inboxTable_) inboxTable_->setVisible(false);
+  if (notice_) notice_->setVisible(false);
+  const int count = static_cast<int>(logOf(tab).size());
+  const Rect body = window_->body();
+  if (count == 0) {
+    logTable_.remove();
+    headings_->setVisible(false);
+    return showNotice(tab == LogTab::kDefence ? "no_attack_battle_report_information_currently1"
+                                              : "no_attack_battle_report_information_currently2",
+                      body.center());
+  }
+  // The rows in the map are of the list as it was; a new list keeps them until the screen closes.
+  if (logTable_) {
+    logTable_->setVisible(true);
+    return logTable_->reload(count);
+  }
+  const Size view{ui_battlelog_cell_t::kSize.width, body.height - kHeadingsHeight - 30};
+  const TableOptions table{.order = FillOrder::BottomUp,
+                           .count = count,
+                           .cellSize = {view.width, ui_battlelog_cell_t::kSize.height + kCellGap},
+                           .fill = [this](Node& cell, int index) { fillLogCell(cell, index); },
+                           .tapped = [this](int index) { onLogTouched(index); },
+                           .reusesContent = true};
+  logTable_ = window_->add(make<TableView>(view, table), {body.x + (body.width - view.width) / 2, body.y + 16});
+  expose("logTable", *logTable_);
+}
+
+void ui_battlelog_t::fillLogCell(Node& cell, int index) {
+  const std::vector<battleRecord>& log = logOf(logMode_);
+  if (index >= std::ssize(log)) return;
+  Ref<ui_battlelog_cell_t>& row = battlelogNode_[logMode_][index];
+  if (!row) row = make<ui_battlelog_cell_t>(log[index], logMode_);
+  // A used cell may hold another row that is kept: it is only taken out, not cleaned up.
+  while (!cell.children().empty()) cell.children().back()->detach();
+  if (row->parent()) row->detach();
+  cell.add(Ref<Node>(row), cell.size().center());
+}
+
+void ui_battlelog_t::onLogTouched(int index) {
+  const std::vector<battleRecord>& log = logOf(logMode_);
+  if (index >= std::ssize(log) || log[index].playerId == g_mainPlayer.playerId_) return;
+  const auto row = battlelogNode_[logMode_].find(index);
+  if (row == battlelogNode_[logMode_].end()) return;
+  const battleRecord& record = row->second->record();
+  openPlayerActions(record.playerId, record.playerName, record.clanId, row->second->visitMarker());
+}
+
+void ui_battlelog_t::openPlayerActions(int playerId, const std::string& name, int clanId, const Node* marker) {
+  if (!marker) return;
+  const Point at = marker->toWorld(marker->size().center());
+  const auto visitClan = [this, clanId] {
+    setRestoresActionBar(false);
+    close();
+    openScreen(to::Clan{.actionBar = true, .clanId = clanId});
+  };
+  openScreen(to::PlayerActions{playerId, name, clanId, at, guard(visitClan)});
+}
+
+void ui_battlelog_t::showInbox() {
+  tabs_->select(2);
+  headings_->setVisible(false);
+  if (logTable_) logTable_->setVisible(false);
+  if (notice_) notice_->setVisible(false);
+  const Rect body = window_->body();
+  if (global::inBox.empty()) {
+    inboxTable_.remove();
+    return showNotice("ui_battlelog_t_inBoxNoNewMsg", body.center());
+  }
+  if (inboxTable_) {
+    inboxTable_->setVisible(true);
+    return;
+  }
+  const Size view{ui_inbox_node_t::kSize.width, body.height - 30};
+  const TableOptions table{.order = FillOrder::BottomUp,
+                           .count = static_cast<int>(global::inBox.size()),
+                           .sizeAt =
+                               [](int index) {
+                                 const Size row = index < std::ssize(global::inBox)
+                                                      ? ui_inbox_node_t::sizeFor(global::inBox[index])
+                                                      : ui_inbox_node_t::kSize;
+                                 return Size{row.width, row.height + kCellGap};
+                               },
+                           .fill = [this](Node& cell, int index) { fillInboxCell(cell, index); },
+                           .tapped = [this](int index) { onInboxTouched(index); }};
+  inboxTable_ = window_->add(make<TableView>(view, table), {body.x + (body.width - view.width) / 2, body.y + 14});
+  expose("inboxTable", *inboxTable_);
+}
+
+void ui_battlelog_t::fillInboxCell(Node& cell, int index) {
+  if (index >= std::ssize(global::inBox)) return;
+  cell.add(make<ui_inbox_node_t>(*this, index), cell.size().center());
+}
+
+void ui_battlelog_t::onInboxTouched(int index) {
+  if (index >= std::ssize(global::inBox)) return;
+  const inBoxData& entry = global::inBox[index];
+  if (entry.msgType == S2C_SEND_SYS_MAIL || entry.sender.playerId == g_mainPlayer.playerId_) return;
+  const auto row = inBoxNode_.find(index);
+  if (row == inBoxNode_.end() || !row->second) return;
+  openPlayerActions(entry.sender.playerId, entry.sender.playerName, entry.sender.clanId, row->second->visitMarker());
+}
+
+void ui_battlelog_t::removeInboxMsgAtIndex(int index, bool store) {
+  if (index < 0 || index >= std::ssize(global::inBox)) return;
+  global::inBox.erase(global::inBox.begin() + index);
+  if (store) inbox::writeToDB();
+  if (global::inBox.empty()) {
+    inboxTable_.remove();
+    return showNotice("ui_battlelog_t_inBoxNoNewMsg", window_->body().center());
+  }
+  if (inboxTable_) inboxTable_->reload(static_cast<int>(global::inBox.size()));
+}
+
+void ui_battlelog_t::addGotRewardLabel(int index) {
+  const auto row = inBoxNode_.find(index);
+  if (row != inBoxNode_.end() && row->second) row->second->addGotRewardLabel();
+}
+
+void ui_battlelog_t::onCleanup() {
+  battlelogNode_.clear();
+  ui_layer_base_t::onCleanup();
+}
+
+}  // namespace stockade

@@ -1,0 +1,53 @@
+// The mail window: the defence log, the attack log and the inbox.
+#pragma once
+
+#include <map>
+
+#include "screens/battle_log/battle_log_row.h"
+#include "screens/battle_log/inbox_row.h"
+#include "session/mail/inbox.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+
+class ui_battlelog_t final : public ui_layer_base_t, private InboxListener {
+ public:
+  static inline Weak<ui_battlelog_t> g_layer;
+
+  explicit ui_battlelog_t(bool actionBar);
+
+  void showBattleLog() { showLog(LogTab::kDefence); }
+  void showAttackLog() { showLog(LogTab::kAttack); }
+  void showInbox();
+  // An inbox row's answer has taken its entry away.
+  void removeInboxMsgAtIndex(int index, bool store);
+
+  // The inbox rows in sight, by position; each enters and leaves itself.
+  std::map<int, Weak<ui_inbox_node_t>> inBoxNode_;
+
+ private:
+  void addGotRewardLabel(int index) override;
+  void updateNewSysMailCountLabel() override {}
+  void onCleanup() override;
+
+  void showLog(LogTab tab);
+  void fillLogCell(Node& cell, int index);
+  void fillInboxCell(Node& cell, int index);
+  void onLogTouched(int index);
+  void onInboxTouched(int index);
+  void openPlayerActions(int playerId, const std::string& name, int clanId, const Node* marker);
+  void showNotice(std::string_view key, Point at);
+  const std::vector<battleRecord>& logOf(LogTab tab) const;
+
+  Window* window_;
+  TabBar* tabs_;
+  Node* headings_;
+  LogTab logMode_ = LogTab::kDefence;
+  // Rows are costly to draw, so each position of each log keeps its row while the screen is open.
+  std::map<LogTab, std::map<int, Ref<ui_battlelog_cell_t>>> battlelogNode_;
+  Weak<TableView> logTable_;
+  Weak<TableView> inboxTable_;
+  Weak<Label> notice_;
+};
+
+}  // namespace stockade

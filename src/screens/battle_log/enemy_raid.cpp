@@ -1,0 +1,66 @@
+#include "screens/battle_log/enemy_raid.h"
+
+#include <fmt/format.h>
+
+#include "foundation/text_tools.h"
+#include "foundation/time_tools.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kLines = 4;
+constexpr Size kPanel{ui_enemy_raid_t::kSize.width * 0.72, ui_enemy_raid_t::kSize.height * 0.72};
+constexpr Point kPanelAt{ui_enemy_raid_t::kSize.width * 0.25, ui_enemy_raid_t::kSize.height * 0.17};
+constexpr double kLineHeight = 58;
+
+int scoreOf(const battleRecord& record) { return record.isVictory == 1 ? record.gainLossCup : -record.gainLossCup; }
+
+std::string lineScore(const battleRecord& record) {
+  return fmt::format("{} {}", record.isVictory == 1 ? '+' : '-', record.gainLossCup);
+}
+
+}  // namespace
+
+std::string raidScoreText(const std::vector<battleRecord>& records) {
+  int total = 0;
+  for (const battleRecord& record : records) total += scoreOf(record);
+  return total > 0 ? fmt::format("+ {}", total) : std::to_string(total);
+}
+
+ui_enemy_raid_t::ui_enemy_raid_t(std::vector<battleRecord> records) : data_(std::move(records)) {
+  setHoldsNotices(true);
+  Window& window = addWindow(kSize, text("ui_enemy_raid_t_layerTitle"), {.closeButton = false});
+  window.add(stretched("enemy_raid/enemy_raid_man.png", {200, 300}), {kSize.width * 0.02 + 100, kSize.height * 0.42});
+  Node& remind = window.add(stretched("enemy_raid/remind_box.png", {190, 120}), {130, kSize.height * 0.8});
+  remind.add(paragraph(text("ui_enemy_raid_t_description"), {160, 96}, {.size = 17}), remind.size().center());
+  window.add(button(text("ui_okCancelLayer_ok"), guard([this] { close(); }),
+                    {.size = {kSize.width * 0.2, kSize.height * 0.12}}),
+             {kSize.width * 0.65, kSize.height * 0.08});
+  addPanel(window);
+}
+
+void ui_enemy_raid_t::addPanel(Node& window) {
+  Node& panel = window.add(nineSlice("enemy_raid/background.png", kPanel, 15), kPanelAt, anchor::kBottomLeft);
+  panel.add(label(text("ui_ememy_raid_t_enemyRaid"), 30, Color::hex(0xff7a2a), kPanel.width * 0.8),
+            {kPanel.width * 0.5, kPanel.height * 0.9});
+  const double lineWidth = kPanel.width * 0.8;
+  const double left = kPanel.width * 0.1;
+  for (int line = 0; line < kLines && line < std::ssize(data_); ++line) {
+    const battleRecord& record = data_[line];
+    const double y = kPanel.height * 0.7 - line * kLineHeight;
+    panel.add(playerLevelBadge(record.playerLevel, 44), {left + 22, y});
+    panel.add(label(tools::fixPlayerName(record.playerName), 22, COLOR_WHITE, lineWidth * 0.45), {left + 52, y},
+              anchor::kLeft);
+    panel.add(label(tools::getTimeAgo(record.time, 2), 18, theme::kCream, lineWidth * 0.3), {left + lineWidth, y},
+              anchor::kRight);
+    panel.add(label(lineScore(record), 22, record.isVictory == 1 ? theme::kGreen : theme::kRed, 90),
+              {left + lineWidth * 0.62, y}, anchor::kRight);
+  }
+  panel.add(stretched("enemy_raid/enemy_raid_line.png", {lineWidth, 4}), {kPanel.width / 2, kPanel.height * 0.17});
+  panel.add(label(text("ui_ememy_raid_t_score"), 24, theme::kGold, lineWidth * 0.5),
+            {kPanel.width * 0.35, kPanel.height * 0.08});
+  panel.add(label(raidScoreText(data_), 26, COLOR_WHITE, 160), {kPanel.width * 0.95, kPanel.height * 0.08},
+            anchor::kRight);
+}
+
+}  // namespace stockade

@@ -1,0 +1,203 @@
+// Two accounts on one server: one raids the other, who finds the raid in the defence log, watches it again, takes
+// revenge, and finds the mails of the inbox.
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/battle/hud/deploy_bar.h"
+#include "screens/battle/replay/replay_scene.h"
+#include "screens/battle_log/battle_log_screen.h"
+#include "server/player/village.h"
+#include "session/battle/battle_logs.h"
+#include "session/mail/inbox.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "tests/support/drive/journey.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr GridCell kOutside{22, 2};
+constexpr int kMostTaps = 500;
+constexpr double kLongestBattleSeconds = 240;
+
+void leaveShot(Journey& game, std::string_view name, bool isRegional) {
+  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+    game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, isRegional ? "vi" : "en"));
+}
+
+bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
+
+void deployEverything(Journey& game) {
+  for (int taps = 0; taps < kMostTaps; ++taps) {
+    const ui_battle_t* battle = ui_battle_t::g_layer.get();
+    const ui_choiceSoldierLayer_t* bar = battle ? battle->deployBar() : nullptr;
+    if (!bar || bar->isNoSoldier()) return;
+    game.tapTile(kOutside);
+  }
+  FAIL() << "the bar did not empty";
+}
+
+void playUntilShown(Journey& game, const std::string& name) {
+  for (double waited = 0; !game.shows(name) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+  game.waitFor(name);
+}
+
+void openLog(Journey& game) {
+  game.tap("home_icon_2/email.png");
+  game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
+  game.frames(2);
+}
+
+void closeLog(Journey& game) {
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+}
+
+class BattleLog : public testing::TestWithParam<bool> {
+ protected:
+  BattleLog() : game({.preset = Preset::kLate, .regional = GetParam()}) {
+    game.server().addAccount("raided01", Journey::kPassword, Preset::kLate, "Raided");
+  }
+
+  void shot(std::string_view name) { leaveShot(game, name, GetParam()); }
+
+  // The tester raids the other account and goes home; then the other account comes in.
+  void raid() {
+    game.login();
+    game.tap(text("hud_attack"));
+    game.tap(text("searchRival"));
+    game.waitFor("Raided");
+    game.waitFor(text("changeScene"));
+    deployEverything(game);
+    playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
+    game.tap(text("ui_userlogin_ccLabelBackStr"));
+    game.waitForVillage();
+  }
+
+  void comeBackRaided(const std::function<void(server::Player&)>& change = {}) {
+    if (change) game.server().edit("raided01", change);
+    game.comeBack("raided01");
+  }
+
+  Journey game;
+};
+
+TEST_P(BattleLog, TheRaidedWatchesTheRaidAgainAndTakesRevengeOnce) {
+  raid();
+  if (GetParam()) return;  // The regional channel names its accounts itself, so the raided one is not for it.
+  comeBackRaided();
+  openLog(game);
+  ASSERT_EQ(global::battlelog.size(), 1u);
+  const battleRecord raid = global::battlelog.front();
+  EXPECT_EQ(g_mainPlayer.newSysMailCount_, 0);
+  game.waitFor(text("ui_battleLogLayer_ccLabelRevenge"));
+  shot("battle_log_defence");
+
+  // Repairs stand in the way first.
+  game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  game.waitFor(text("ui_objAttrLayer_repairBuilding_repair_city"));
+
+  game.tap(text("ui_battleLogLayer_ccLabelReplay"));
+  game.waitUntil("the replay", [] { return isReplaying(); });
+  EXPECT_EQ(global::replayDefId, raid.playerId);
+  playUntilShown(game, text("ui_home_return_home"));
+  game.tap(text("ui_home_return_home"));
+  game.waitForVillage();
+
+  // Then an empty army.
+  std::map<int, int> troops;
+  comeBackRaided([&troops](server::Player& raided) {
+    for (server::Building& building : raided.buildings) building.repairLeft = 0;
+    troops = std::exchange(raided.troops, {});
+  });
+  openLog(game);
+  game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  game.waitFor(text("ui_battlelog_cell_noUnit"));
+
+  // Then the shield is to be given up.
+  comeBackRaided([&troops](server::Player& raided) {
+    raided.troops = troops;
+    raided.shieldLeft = 3600;
+  });
+  ASSERT_GT(g_mainPlayer.shieldTime_, 0);
+  openLog(game);
+  game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  game.waitFor(text("request_battle_clean_shield_warning"));
+  shot("battle_log_shield");
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.waitFor(text("endOfTheFight"));
+  ASSERT_TRUE(ui_battle_t::g_layer);
+  deployEverything(game);
+  playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
+  game.tap(text("ui_userlogin_ccLabelBackStr"));
+  game.waitForVillage();
+
+  openLog(game);
+  EXPECT_FALSE(game.shows(text("ui_battleLogLayer_ccLabelRevenge")));
+  EXPECT_EQ(global::battlelog.front().isRevenge, REVENGE_TAKEN);
+  game.comeBack("raided01");
+  openLog(game);
+  EXPECT_FALSE(game.shows(text("ui_battleLogLayer_ccLabelRevenge")));
+}
+
+TEST_P(BattleLog, TheAttackLogAndTheSummaryShowTheRaid) {
+  raid();
+  openLog(game);
+  game.tap(text("ui_battleLogLayer_ccLabelAttackLog"));
+  game.waitFor("Raided");
+  EXPECT_FALSE(game.shows(text("ui_battleLogLayer_ccLabelRevenge")));
+  shot("battle_log_attack");
+  if (GetParam()) return;
+  closeLog(game);
+  game.comeBack("raided01");
+  openLog(game);
+  game.tap("info_button.png");
+  game.waitFor(text("ui_ememy_raid_t_score"));
+  shot("raid_summary");
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.frames(2);
+  EXPECT_FALSE(game.shows(text("ui_ememy_raid_t_score")));
+}
+
+// A claim pays once: after a restart the mail stays claimed and pays nothing more.
+TEST_P(BattleLog, AClaimedMailCreditsOnceAcrossARestart) {
+  game.login();
+  openLog(game);
+  game.tap(text("ui_battleLogLayer_ccLabelInbox"));
+  game.waitFor(text("get_button_tips"));
+  shot("inbox");
+  const int gems = g_mainPlayer.gem_;
+  const int serverGems = game.serverPlayer().purse.at(COST_GEMS);
+  game.tap("...");
+  game.frames(2);
+  shot("inbox_goods");
+  while (game.shows(text("get_button_tips"))) {
+    game.tap(text("get_button_tips"));
+    game.frames(3);
+  }
+  EXPECT_EQ(g_mainPlayer.gem_, gems + 20);
+  EXPECT_EQ(game.serverPlayer().purse.at(COST_GEMS), serverGems + 20);
+  EXPECT_TRUE(game.shows(text("ui_inbox_node_t_hasGotReward")));
+
+  game.comeBack();
+  EXPECT_EQ(g_mainPlayer.gem_, gems + 20);
+  openLog(game);
+  game.tap(text("ui_battleLogLayer_ccLabelInbox"));
+  game.waitFor(text("ui_inbox_node_t_hasGotReward"));
+  EXPECT_FALSE(game.shows(text("get_button_tips")));
+  resmng::sendGsData(gamesvr::packGetMailReward(global::inBox.back().msgTime));
+  game.frames(3);
+  EXPECT_EQ(game.serverPlayer().purse.at(COST_GEMS), serverGems + 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, BattleLog, testing::Bool(),
+                         [](const auto& edition) { return edition.param ? "vi" : "en"; });
+
+}  // namespace
+}  // namespace stockade
