@@ -130,6 +130,31 @@ TEST(Login, AQuickAccountIsFilledInAndLogsIn) {
   game.waitForVillage();
 }
 
+// The made-up password would be gone with the run, and a quick account has no question to reset it with.
+TEST(Login, WithoutAKeyringAQuickAccountShowsItsPasswordAndGoesOnOnlyOnceItIsNoted) {
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+  Journey game({.keyring = true});
+  game.tap(text("enter_game"));
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.tap(text("autoRegister"));
+  const player_t& player = global::g_mainPlayer;
+  game.waitFor(text("quick_account_unkept", player.userName_, player.userPwd_));
+  EXPECT_FALSE(game.shows(text("ui_userreg_ccLabelPrompt_regSuccess")));
+  game.tap(text("quick_account_unkept_question"));
+  game.waitFor(text("ui_accinfo_ccLabelTitleStr"));
+
+  // The name is remembered and the password is not, so the login screen asks for it.
+  game.restartClient();
+  game.tap(text("enter_game"));
+  game.waitFor(global::g_mainPlayer.userName_);
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.tap(text("autoRegister"));
+  game.tap(text("quick_account_unkept_noted"));
+  game.waitFor(text("ui_userreg_ccLabelPrompt_regSuccess"));
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  game.waitForVillage();
+}
+
 TEST(Login, ARefusedRememberedAccountLeadsToTheLoginScreenWithoutAWayBack) {
   Journey game;
   rememberTester(game);
