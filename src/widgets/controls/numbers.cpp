@@ -31,7 +31,7 @@ Ref<Label> createIBMLable(std::string_view text, double size, Color color) {
 }
 
 Ref<Label> createIBMLable(std::int64_t number, double size, Color color) {
-  return createIBMLable(std::to_string(number), size, color);
+  return createIBMLable(groupedDigits(number), size, color);
 }
 
 ShortAmount roundedAmount(std::int64_t amount) {
