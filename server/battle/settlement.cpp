@@ -8,6 +8,7 @@
 #include "logic/battle/spoils.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
+#include "server/player/plunder.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "server/world/presets.h"
@@ -231,6 +232,7 @@ void settle(Exchange& exchange, Raid& raid) {
   }
   gain(attacker, {COST_GOLD, raid.gold});
   gain(attacker, {COST_ELIXIR, raid.elixir});
+  if (raid.stageId == 0) notePlunder(attacker, raid.gold, exchange.now());
   for (const UnitTally& units : raid.report->attackerUnits) spendUnits(attacker, units.unit_type, units.unit_count);
 
   // The log names the heroes before any has fallen, and a new level heals after the wounds.

@@ -10,8 +10,6 @@
 #include "protocol/clan/donation_packets.h"
 #include "protocol/friends/help_packets.h"
 #include "protocol/mine/mine_action_packets.h"
-#include "protocol/ranking/rank_reward_packets.h"
-#include "protocol/ranking/ranking_packets.h"
 #include "protocol/stars/star_packets.h"
 #include "protocol/village/fireworks_packets.h"
 #include "protocol/village/hero_packets.h"
@@ -39,19 +37,6 @@ void addClans(Routes& routes) {
 void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
   routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
-  routes.ignore(C2S_CHAT);
-  routes.ignore(C2S_FRIEND_CHAT);
-}
-
-void addRankings(Routes& routes) {
-  routes.answer(C2S_GET_PLAYER_RANK, PlayerRankReply{});
-  routes.answer(C2S_GET_ROB_RANK, RobRankReply{});
-  routes.answer(C2S_GET_SWORD_RANK, SwordRankReply{});
-  routes.answer(C2S_GET_CLAN_RANK, ClanRankReply{});
-  routes.answer(C2S_GET_LAST_WEEK_ROB_RANK_REWARD_PLAYERS, RobRankWinnersReply{});
-  routes.answer(C2S_GET_SWORD_RANK_REWARD_INFO, SwordRankWinnersReply{});
-  routes.answer(C2S_GET_ROB_RANK_REWARD, RobRankRewardReply{RANK_CLAIM_NO_RANK});
-  routes.answer(C2S_GET_SWORD_RANK_REWARD, SwordRankRewardReply{RANK_CLAIM_NO_RANK});
 }
 
 void addArena(Routes& routes) {
@@ -155,7 +140,7 @@ void addMineCave(Routes& routes) {
 
 void addAbsentFeatureRoutes(Routes& routes) {
   for (const auto add :
-       {addClans, addFriends, addRankings, addArena, addStars, addPrivileges, addTasks, addActivities, addMineCave}) {
+       {addClans, addFriends, addArena, addStars, addPrivileges, addTasks, addActivities, addMineCave}) {
     add(routes);
   }
 }

@@ -23,13 +23,14 @@ void addBattleReportRoutes(Routes& routes);
 void addFriendRoutes(Routes& routes);
 void addMailRoutes(Routes& routes);
 void addClanRoutes(Routes& routes);
+void addRankingRoutes(Routes& routes);
+void addChatRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,    addProfileRoutes,  addBuildingRoutes,
-    addTrainingRoutes, addShopRoutes,     addBagRoutes,      addHeroRoutes,
-    addRepairRoutes,   addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
-    addFriendRoutes,   addMailRoutes,     addClanRoutes,     addAbsentFeatureRoutes,
+    addAccountRoutes, addLoginRoutes, addProfileRoutes, addBuildingRoutes, addTrainingRoutes, addShopRoutes,
+    addBagRoutes,     addHeroRoutes,  addRepairRoutes,  addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
+    addFriendRoutes,  addMailRoutes,  addClanRoutes,    addRankingRoutes,  addChatRoutes,     addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -42,8 +43,11 @@ void pushAttackLog(Exchange& exchange);
 void pushMails(Exchange& exchange);
 // What a clan kept for the player while away: kicks and invitations.
 void pushClanNews(Exchange& exchange);
+// The player's places among last week's winners, and whether their rewards are taken.
+void pushRankRewards(Exchange& exchange);
 
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
+void pushChatHistory(Exchange& exchange);
 
 }  // namespace stockade::server

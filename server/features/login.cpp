@@ -62,6 +62,8 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushOffers(exchange);
   pushDefenceLog(exchange);
   pushClanNews(exchange);
+  pushRankRewards(exchange);
+  pushChatHistory(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {

@@ -13,6 +13,7 @@
 #include "protocol/village/hero.h"
 #include "protocol/village/obj_data.h"
 #include "server/player/mailbox.h"
+#include "server/player/plunder.h"
 
 namespace stockade::server {
 
@@ -164,6 +165,7 @@ struct Player {
   TutorialStep tutorial;
   std::set<std::pair<int, int>> shownTips;  // Type and level.
   Mailbox mailbox;
+  Plunder plunder;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
 

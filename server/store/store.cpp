@@ -1,9 +1,11 @@
 #include "server/store/store.h"
 
 #include "foundation/script_error.h"
+#include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
 #include "server/store/player_json.h"
+#include "server/store/ranking_store.h"
 
 namespace stockade::server {
 namespace {
@@ -47,6 +49,8 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   database_.runScript(kSchema);
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
+  RankingStore::createTables(database_);
+  createChatTables(database_);
 }
 
 std::optional<Account> Store::account(const std::string& name) {

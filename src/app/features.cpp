@@ -1,6 +1,7 @@
 #include "app/features.h"
 
 #include "screens/bag/hero_goods.h"
+#include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
 #include "session/account/photo_store.h"
@@ -19,6 +20,7 @@ struct Features {
   LoginRouter login;
   scene_switch_land_t curtain;
   PhotoStore photos;
+  ChatModule chat;
 };
 
 }  // namespace

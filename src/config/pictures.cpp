@@ -126,6 +126,24 @@ std::string_view hero_model_res(int heroType) {
   return heroType >= 1 && heroType <= std::ssize(kHeroPictures) ? kHeroPictures[heroType - 1] : "";
 }
 
+std::string_view hero_icon_res(int heroType) {
+  static constexpr std::string_view kPortraits[] = {"hero_normal_big.png", "hero_attack_big.png",
+                                                    "hero_defense_big.png", "hero_assist_big.png",
+                                                    "hero_Ranger_big.png"};
+  return heroType >= 1 && heroType <= std::ssize(kPortraits) ? kPortraits[heroType - 1] : "";
+}
+
+std::string_view haloIconOf(int haloType) {
+  switch (haloType) {
+    case 1:
+      return "halo_icon_attack.png";
+    case 2:
+      return "halo_icon_defense.png";
+    default:
+      return "halo_icon_assistance.png";
+  }
+}
+
 std::string getVipIcon(int vipLevel) {
   return fmt::format("vip/vip_badge_{}.png", std::max(shownVipLevel(vipLevel), 1));
 }

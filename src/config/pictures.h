@@ -19,6 +19,10 @@ std::string_view soldierRes(int unitType);
 
 // The frame of a hero kind (1 to 5) standing on its station; empty for any other.
 std::string_view hero_model_res(int heroType);
+// The large portrait of a hero kind (1 to 5); empty for any other.
+std::string_view hero_icon_res(int heroType);
+// The icon of a halo type: 1 attack, 2 defence, and any other the assistance halo.
+std::string_view haloIconOf(int haloType);
 
 // A VIP level's badge and title. A trial level (100 higher) looks the same; any other level gets the lowest.
 std::string getVipIcon(int vipLevel);

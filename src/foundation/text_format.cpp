@@ -112,4 +112,9 @@ std::string groupedDigits(long long number) {
   return number < 0 ? "-" + digits : digits;
 }
 
+std::string percentText(double share) {
+  const double percent = share * 100;
+  return numberText(percent == 0 ? 0.0 : percent) + "%";
+}
+
 }  // namespace stockade

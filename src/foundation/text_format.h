@@ -44,6 +44,8 @@ std::string placeholdersOf(std::string_view pattern);
 
 // A number as the game writes it: at most 14 significant digits, no trailing zeros.
 std::string numberText(double number);
+// A share in percent, as numberText writes it: 0.07 gives "7%" and 0.125 "12.5%". A zero is never "-0%".
+std::string percentText(double share);
 
 // The edition's mark between groups of three digits.
 std::string_view thousandsSeparator();

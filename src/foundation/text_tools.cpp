@@ -156,6 +156,38 @@ std::string_view utf8cut(std::string_view text, std::size_t bytes) {
   return text.substr(0, bytes);
 }
 
+std::string validUtf8(std::string_view text) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string valid;
+  valid.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80                    ? 1
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 0;
+    bool whole = length > 0 && i + length <= text.size();
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const char32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
+    whole = whole && code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    if (whole) {
+      valid.append(text.substr(i, length));
+      i += length;
+    } else {
+      valid.append(kReplacement);
+      ++i;
+    }
+  }
+  return valid;
+}
+
 TextCharacters convertStringToTable(std::string_view text) {
   TextCharacters table;
   for (const auto character : utf8Characters(text)) {

@@ -55,6 +55,10 @@ std::vector<std::string_view> utf8Characters(std::string_view text);
 // The longest start of a text that has at most so many bytes and splits no character.
 std::string_view utf8cut(std::string_view text, std::size_t bytes);
 
+// The text with every byte that starts no well-formed UTF-8 character (overlong, a surrogate, beyond U+10FFFF or cut
+// short) replaced by U+FFFD. For texts from other players.
+std::string validUtf8(std::string_view text);
+
 struct TextCharacters {
   struct Character {
     int type = 2;     // 1 for a wide character, 2 for any other.

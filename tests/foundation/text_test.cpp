@@ -79,6 +79,22 @@ TEST(TextTools, ChecksWhatPlayersType) {
   EXPECT_FALSE(tools::checkAccPwdValid("abc_123"));
 }
 
+TEST(TextTools, ReplacesEveryByteThatStartsNoWholeCharacter) {
+  constexpr std::string_view kMark = "\xEF\xBF\xBD";
+  const std::string mark(kMark);
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"Vi\xE1\xBB\x87t \xE2\x82\xAC \xF0\x9F\x98\x80", "Vi\xE1\xBB\x87t \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"a\xFF"
+       "b",
+       "a" + mark + "b"},
+      {"\xC0\xAF", mark + mark},                        // Overlong.
+      {"\xED\xA0\x80", mark + mark + mark},             // A surrogate.
+      {"\xF4\x90\x80\x80", mark + mark + mark + mark},  // Beyond U+10FFFF.
+      {"ok\xE2\x82", "ok" + mark + mark},               // Cut short.
+  };
+  for (const auto& [sent, shown] : cases) EXPECT_EQ(tools::validUtf8(sent), shown) << sent;
+}
+
 TEST(TextTools, ReadsTheFontTagOfATip) {
   const auto styled = tools::parseFontString("lost<font color=#ff4E00 size=14px>Hi > #1");
   EXPECT_EQ(styled.content, "Hi > #1");

@@ -55,6 +55,8 @@ Face faceOf(ActionTag tag, const obj_t& obj) {
       return face("home_icon_2/magicka.png", "ui_obj_attr_layer_t_createSpells");
     case TAG_HERO:
       return face("home_icon_2/hero.png", "ui_objAttrLayer_heroTitle");
+    case TAG_HALO:
+      return face("halo_icon_attack.png", "ui_objAttrLayer_haloTitle");
     case TAG_SELL:
       return face("home_icon_2/sell.png", "ui_objAttrLayer_sellButton");
     case TAG_TRANSFORM:

@@ -22,7 +22,7 @@ enum ActionTag : int {
   TAG_HERO = 116,
   TAG_HERO_RESTORE = 117,  // No button has it, and nothing handles it.
   TAG_ROW_SELECT = 118,
-  TAG_HALO = 119,  // No button has it.
+  TAG_HALO = 119,
   TAG_TRANSFORM = 120,
   TAG_ROW_UPGRADE = 121,
   TAG_RECOVER = 200,

@@ -47,6 +47,7 @@ void offerOwnersActions(const obj_t& obj, std::vector<ActionTag>& tags) {
       {TAG_RESEARCH, isNormal && obj.is(LABORATORY_TYPE)},
       {TAG_SPELLS, isNormal && obj.is(SPELLFACTORY_TYPE)},
       {TAG_HERO, obj.is(HERO_STATION)},
+      {TAG_HALO, obj.is(HERO_STATION) && obj.HeroBelongType.has_value()},
       {TAG_RESET_NOW, holdsOwnHero && restingHero()},
       {TAG_SELL, row.can_sell && !isRecoverable},
       {TAG_TRANSFORM, isNormal && (obj.is(BOW_AIR_TYPE) || obj.is(BOW_ANY_TYPE))},

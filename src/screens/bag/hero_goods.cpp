@@ -32,7 +32,7 @@ void startPlacing(int goodsId, const HeroRow& hero) {
 
 void HeroGoods::openHeroSelection() {
   closeBag();
-  showScreen(to::HeroSelection{});
+  showScreen(to::HeroSelection{.transform = true});
 }
 
 void HeroGoods::placeGoodsHero(int goodsId, const HeroRow& hero) {

@@ -29,7 +29,7 @@ std::optional<VoiceContent> parseVoiceContent(std::string_view content) {
 
 void chatData::setContent(const std::string& sent) {
   voice = parseVoiceContent(sent);
-  content = voice ? text("ui_chat_t_newVoiceMsg") : sent;
+  content = voice ? text("ui_chat_t_newVoiceMsg") : tools::validUtf8(sent);
 }
 
 namespace gamesvr {
@@ -49,13 +49,13 @@ void onGsChat(const ChatPush& push) {
   chatData message{.channel = push.channel,
                    .msgTime = push.msgTime,
                    .playerId = push.playerId,
-                   .playerName = push.playerName,
+                   .playerName = tools::validUtf8(push.playerName),
                    .playerLevel = push.playerLevel,
                    .playerVipLevel = push.playerVipLevel,
                    .photo = push.photo,
                    .isOnline = isWorld ? 1 : 0,
                    .clanId = isWorld ? push.clanId : g_mainPlayer.clanId_,
-                   .clanName = push.clanName,
+                   .clanName = tools::validUtf8(push.clanName),
                    .clanIcon = push.clanIcon,
                    .position = push.position};
   message.setContent(push.content);
@@ -69,13 +69,13 @@ chatData chatDataOf(const PrivateMessage& received) {
   chatData message{.channel = PRIVATE_CHAT,
                    .msgTime = received.msgTime,
                    .playerId = sender.playerId,
-                   .playerName = sender.playerName,
+                   .playerName = tools::validUtf8(sender.playerName),
                    .playerLevel = sender.playerLevel,
                    .playerVipLevel = received.playerVipLevel,
                    .photo = sender.photo,
                    .isOnline = sender.isOnline,
                    .clanId = sender.clanId,
-                   .clanName = sender.clanName,
+                   .clanName = tools::validUtf8(sender.clanName),
                    .clanIcon = sender.clanIcon,
                    .position = sender.position,
                    .playerCups = sender.playerCups,
@@ -98,7 +98,8 @@ void onWorldNotice(const WorldNoticePush& push) {
   Chat::notify(&ChatListener::recvChatMsg, chatData{.msgType = SYS_MSG,
                                                     .msgSubClass = MSG_SUB_CLASS_1,
                                                     .msgTime = push.msgTime,
-                                                    .content = push.content,
+                                                    .content = tools::validUtf8(push.content),
+                                                    .isSystem = true,
                                                     .playerName = text("ui_chat_node_t_system")});
 }
 

@@ -28,6 +28,7 @@ struct chatData {
   int msgTime = 0;
   std::string content;  // Unfiltered.
   std::optional<VoiceContent> voice;
+  bool isSystem = false;  // Set only for the server's own notices, whatever name a player takes.
 
   // The sender; of a donation, the receiver.
   int playerId = 0;
@@ -63,6 +64,7 @@ struct chatData {
   int unit = 0;
   int unitLevel = 0;
   int addAmount = 0;
+  int nodeIndex = 0;  // The row whose donate button was pressed.
 
   // Sets the content, or the voice and the text that stands in for it.
   void setContent(const std::string& sent);

@@ -1,5 +1,9 @@
 // Calls for troops, donations, and the troops in the clan castle.
+#include "session/clan/donations.h"
+
 #include "config/tables/army.h"
+#include "foundation/clock.h"
+#include "foundation/text_tools.h"
 #include "protocol/clan/donation_packets.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"
@@ -8,7 +12,24 @@
 #include "session/player/player.h"
 #include "session/saturating.h"
 
-namespace stockade::gamesvr {
+namespace stockade {
+
+chatData ownDonationMessage(const OwnDonation& donation) {
+  const player_t& player = global::g_mainPlayer;
+  return chatData{.channel = CLAN_CHAT,
+                  .msgType = S2C_CLAN_DONATE,
+                  .msgTime = static_cast<int>(gameClock().now()),
+                  .playerId = donation.receiverId,
+                  .requestId = donation.requestId,
+                  .donateCount = donation.donateCount,
+                  .donatePlayerId = player.playerId_,
+                  .donatePlayerName = player.playerName_,
+                  .unit = donation.unit,
+                  .unitLevel = donation.unitLevel,
+                  .addAmount = donation.space};
+}
+
+namespace gamesvr {
 namespace {
 
 using global::g_mainPlayer;
@@ -21,7 +42,7 @@ void onClanRequestSupport(const ClanSupportPush& push) {
                                                       .msgTime = call.msgTime,
                                                       .content = "need donate",
                                                       .playerId = call.playerId,
-                                                      .playerName = call.playerName,
+                                                      .playerName = tools::validUtf8(call.playerName),
                                                       .playerLevel = call.playerLevel,
                                                       .requestId = call.requestId,
                                                       .presentAmount = call.presentAmount,
@@ -41,7 +62,7 @@ void onClanDonate(const ClanDonatePush& push) {
                                                       .requestId = gift.requestId,
                                                       .donateCount = gift.donateCount,
                                                       .donatePlayerId = gift.donatePlayerId,
-                                                      .donatePlayerName = gift.donatePlayerName,
+                                                      .donatePlayerName = tools::validUtf8(gift.donatePlayerName),
                                                       .unit = gift.unit,
                                                       .unitLevel = gift.unitLevel,
                                                       .addAmount = troop->housing_space});
@@ -78,4 +99,5 @@ void addDonationHandlers(HandlerTable& table) {
   table.on(onSearchCastleArmy);
 }
 
-}  // namespace stockade::gamesvr
+}  // namespace gamesvr
+}  // namespace stockade

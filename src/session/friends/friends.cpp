@@ -1,10 +1,12 @@
 #include "session/friends/friends.h"
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 #include <utility>
 
 #include "foundation/log.h"
+#include "foundation/random.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/friends/friend_packets.h"
 #include "session/account/account.h"
@@ -27,6 +29,28 @@ void friends::refillRecommendations() {
   if (global::tRecommendFriends.size() >= kEnough || now - last <= kSecondsBetween) return;
   LocalStorage::localStorageSetItem(kLastRequestKey, now);
   resmng::sendGsData(gamesvr::packGetRecommendFriends());
+}
+
+void friends::moveFirstHelpableToFront(std::vector<friendData>& friends) {
+  const auto helpable = std::ranges::find_if(friends, [](const friendData& row) { return row.isCanHelp != 0; });
+  if (helpable != friends.end()) std::rotate(friends.begin(), helpable, helpable + 1);
+}
+
+// Numbers are drawn with repeats, at most thirty of them, and the distinct ones pick the players.
+std::vector<friendData> friends::drawRecommended(const std::map<int, friendData>& pool) {
+  constexpr int kMostDraws = 30;
+  std::vector<friendData> all;
+  for (const auto& [id, player] : pool) all.push_back(player);
+  if (all.size() <= kMostRecommendedShown) return all;
+  std::set<int> drawn;
+  const int size = static_cast<int>(all.size());
+  for (int draw = 0; draw < std::min(size, kMostDraws); ++draw) drawn.insert(sharedRandom().between(1, size));
+  std::vector<friendData> shown;
+  for (const int place : drawn) {
+    if (shown.size() == kMostRecommendedShown) break;
+    shown.push_back(all[place - 1]);
+  }
+  return shown;
 }
 
 namespace gamesvr {
@@ -52,6 +76,11 @@ void befriend(friendData player, int isCanHelp) {
   player.isCanHelp = isCanHelp;
   if (player.isRecommend != 0) player.isRecommend = kRecommendedAndAdded;
   g_mainPlayer.isMyFriend_[player.playerId] = player;
+  // The cached list keeps its count with its rows.
+  FriendListCache& cache = global::playerFriendsData;
+  std::erase_if(cache.data, [&](const friendData& row) { return row.playerId == player.playerId; });
+  cache.data.push_back(player);
+  cache.count = static_cast<int>(cache.data.size());
   Friends::notify(&FriendListener::updateFriends, player, true);
   progress::recordAction(ACHIEVEMENT_TYPE_ADDFRIEND, 0, 1);
   progress::recordTarget(TARGET_TYPE_ADD_FRIENDS, 0, 1);
@@ -74,6 +103,9 @@ void onDelFriend(const DelFriendReply& reply) {
   showResultTip(reply.result, kDeleteResults);
   if (reply.result != DEL_FRIEND_DONE) return;
   const auto former = g_mainPlayer.isMyFriend_.extract(reply.playerId);
+  FriendListCache& cache = global::playerFriendsData;
+  std::erase_if(cache.data, [&](const friendData& row) { return row.playerId == reply.playerId; });
+  cache.count = static_cast<int>(cache.data.size());
   Friends::notify(&FriendListener::updateFriends, former ? former.mapped() : friendData{reply.playerId}, false);
 }
 

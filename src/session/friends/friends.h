@@ -45,6 +45,13 @@ inline bool& g_is_visit_friend = perAccount(false);
 // Asks for more recommendations when few are left, at most every five minutes or so.
 void refillRecommendations();
 
+// The first friend who can be helped goes to the front; the others keep their order.
+void moveFirstHelpableToFront(std::vector<friendData>& friends);
+
+inline constexpr std::size_t kMostRecommendedShown = 8;
+// Up to eight players of the pool, drawn with the shared generator when there are more.
+std::vector<friendData> drawRecommended(const std::map<int, friendData>& pool);
+
 }  // namespace friends
 
 namespace gamesvr {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "config/tables/social.h"
 #include "config/text.h"
 #include "foundation/error_reports.h"
@@ -26,6 +28,52 @@ std::string invitations::getShareContent() {
   const std::string storeLink = fmt::format("share_link_{}", channel);
   return text("ui_recommended_t_shareContent", serverName, inviteCode,
               text(hasText(storeLink) ? storeLink : "share_link_4"));
+}
+
+std::vector<invitations::ThresholdPage> invitations::thresholdPages() {
+  constexpr std::size_t kPerPage = 4;
+  std::vector<int> keys;
+  for (const InvitationRewardRow& row : config::invitation_reward_config()) keys.push_back(row.id);
+  std::ranges::sort(keys);
+  std::vector<ThresholdPage> pages;
+  for (std::size_t first = 0; first < keys.size(); first += kPerPage) {
+    pages.emplace_back(keys.begin() + first, keys.begin() + std::min(first + kPerPage, keys.size()));
+  }
+  return pages;
+}
+
+invitations::ShownPages invitations::getInvitedCountConfigList(int invitedCount) {
+  return pagesFor(thresholdPages(), invitedCount);
+}
+
+invitations::ShownPages invitations::pagesFor(const std::vector<ThresholdPage>& pages, int invitedCount) {
+  if (pages.empty()) return {};
+  const auto smallestOpen = std::ranges::find_if(tInvitedFriendCanGet, [](int) { return true; });
+  auto shown = pages.end();
+  if (smallestOpen != tInvitedFriendCanGet.end() && invitedCount >= *smallestOpen) {
+    shown = std::ranges::find_if(pages, [&](const ThresholdPage& page) { return page.back() >= *smallestOpen; });
+  } else {
+    shown = std::ranges::find_if(pages, [&](const ThresholdPage& page) { return page.back() > invitedCount; });
+  }
+  if (shown == pages.end()) shown = pages.end() - 1;
+  return {*shown, shown == pages.begin() ? *shown : *(shown - 1)};
+}
+
+double invitations::getInvitedPercentage(const ThresholdPage& previous, const ThresholdPage& thresholds, double value) {
+  if (thresholds.empty()) return 0;
+  const auto marks = static_cast<double>(thresholds.size());
+  const double segment = 100 / (marks + 1);
+  const double first = thresholds.front();
+  if (value < first) {
+    const double from = previous == thresholds || previous.empty() ? 0 : previous.back();
+    return first > from ? (value - from) / (first - from) * segment : 0;
+  }
+  for (std::size_t k = 0; k + 1 < thresholds.size(); ++k) {
+    const double low = thresholds[k];
+    const double high = thresholds[k + 1];
+    if (low <= value && value <= high) return (static_cast<double>(k) + 1 + (value - low) / (high - low)) * segment;
+  }
+  return 100;
 }
 
 namespace gamesvr {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/friends/invitation_packets.h"
@@ -40,6 +41,25 @@ inline int& isGetBeInvitedReward = perAccount(0);
 
 // The text that invites others to this server with the player's code.
 std::string getShareContent();
+
+// A code is valid when it is exactly this many bytes long, whatever its characters.
+inline bool isValidCode(std::string_view code) { return code.size() == kCodeLength; }
+
+// The numbers of invitees that the invitation table rewards, ascending, four to a page.
+using ThresholdPage = std::vector<int>;
+std::vector<ThresholdPage> thresholdPages();
+
+struct ShownPages {
+  ThresholdPage shown;
+  ThresholdPage previous;  // The one before, or the shown one itself on the first page.
+};
+// The page with the smallest open reward stays in view however far the count has gone beyond it; otherwise the page
+// whose last threshold is still ahead of the count.
+ShownPages getInvitedCountConfigList(int invitedCount);
+ShownPages pagesFor(const std::vector<ThresholdPage>& pages, int invitedCount);
+
+// The fill of a bar in percent, its marks at equal spacing whatever the thresholds are.
+double getInvitedPercentage(const ThresholdPage& previous, const ThresholdPage& thresholds, double value);
 
 }  // namespace invitations
 

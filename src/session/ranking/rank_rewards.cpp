@@ -76,12 +76,12 @@ void receiveReward(RewardedRanking ranking, int rank, int mode) {
   showColorTips(text("get_success"));
 }
 
+// Whatever the answer, the reward counts as no longer to be taken until the next push.
 void onGetRobRankReward(const RobRankRewardReply& reply) {
+  g_robRewardState = 1;
   if (reply.result == RANK_CLAIM_DONE) {
-    g_robRewardState = 1;
     receiveReward(RANK_TYPE_ROB, reply.rank, reply.mode);
   } else if (reply.result == RANK_CLAIM_ALREADY_TAKEN) {
-    g_robRewardState = 1;
     showColorTips(text("ui_reward_already_got_reward"));
   } else {
     showColorTips(text(reply.result == RANK_CLAIM_NO_RANK ? "ui_notice_no_rank" : "defeatInfo"));
@@ -90,8 +90,8 @@ void onGetRobRankReward(const RobRankRewardReply& reply) {
 }
 
 void onGetSwordRankReward(const SwordRankRewardReply& reply) {
+  g_swordRewardState = 0;
   if (reply.result == RANK_CLAIM_DONE) {
-    g_swordRewardState = 0;
     receiveReward(RANK_TYPE_SWORD, reply.rank, reply.mode);
   } else {
     showColorTips(text("defeatInfo"));

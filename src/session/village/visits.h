@@ -12,6 +12,7 @@ struct OwnStanding {
   int playerLv = 0;
   int shieldTime = 0;
   int gem = 0;
+  bool hasArmy = false;  // Troops in the own camps, or a hero ready to fight.
 };
 
 namespace global {
@@ -24,6 +25,8 @@ inline auto& tVisitFriendsCacheSelfData = perAccount<std::optional<OwnStanding>>
 namespace visits {
 
 void cachePlayerSelfData();
+// The player's own, as the cache keeps them while another village is shown, and as they are at home.
+OwnStanding ownStanding();
 
 // Closes the curtain and asks for that player's village. False, after a tip, when it is the one on show.
 bool onVisitFriend(int playerId);

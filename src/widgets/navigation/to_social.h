@@ -9,7 +9,7 @@
 
 namespace stockade::to {
 
-// The player's own clan, or the screen for joining one.
+// The player's own clan, or the screen for joining one; or another clan.
 struct Clan {
   bool actionBar = false;
   bool heroTab = false;       // The own clan opens on its heroes.
@@ -46,6 +46,11 @@ struct PlayerActions {
   int clanId = 0;
   Point at;  // On the board.
   std::function<void()> visitClan;
+  // A row of a clan's member list says which list and which row: the leader of the own clan may kick out and hand
+  // over the lead there. The kind is that of the rows (3 another clan, 4 the own clan).
+  int type = 0;
+  int leaderId = 0;
+  int index = 0;
 };
 
 }  // namespace stockade::to

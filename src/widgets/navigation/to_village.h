@@ -43,7 +43,10 @@ struct HeroDetail {
   std::optional<int> buildingId;
   bool halo = false;  // Opens on the halo: its upgrade for the player's own hero, else its description.
 };
-struct HeroSelection {};
+// With `transform`, a hero scroll changes the kind of a hero that has chosen before.
+struct HeroSelection {
+  bool transform = false;
+};
 // A page of the training screen, which adds it. It calls `closeWindow` once a hero has been called.
 struct HeroExchange {
   Size window;

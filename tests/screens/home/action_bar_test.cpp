@@ -186,9 +186,9 @@ TEST_F(ActionBar, OnlyARestingHeroIsRevived) {
   const objData& station = putHero(0.2);
   enterHome();
   select(station);
-  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_RESET_NOW, TAG_HEROREVIVE));
+  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HALO, TAG_RESET_NOW, TAG_HEROREVIVE));
   press(TAG_RESET_NOW);
-  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HEROREVIVE));
+  EXPECT_THAT(actions(), ElementsAre(TAG_HERO, TAG_HALO, TAG_HEROREVIVE));
   press(TAG_HEROREVIVE);
   EXPECT_THAT(takeSentIds(), ElementsAre(C2S_FINSIH_REST, C2S_AUTO_RESUME_HP));
   EXPECT_EQ(player.DailyHeroFreeCount + player.DailyHeroGemCount, 1);

@@ -1,4 +1,6 @@
 #include "session/friends/friends.h"
+
+#include <set>
 #include "config/tables/social.h"
 #include "platform/device/bridge.h"
 #include "platform/storage/key_value_store.h"
@@ -35,6 +37,62 @@ TEST_F(Friends, AddingARecommendedPlayerRefillsTheRecommendationsOnce) {
 
   game.receive(DelFriendReply{DEL_FRIEND_DONE, 2});
   EXPECT_FALSE(g_mainPlayer.isMyFriendById(2));
+}
+
+TEST_F(Friends, TheFirstHelpableFriendGoesFirstAndTheCacheKeepsItsCount) {
+  std::vector<friendData> list{{1, "A"}, {2, "B", 0, 0, 0, 0, 0, 1}, {3, "C"}, {4, "D", 0, 0, 0, 0, 0, 1}};
+  friends::moveFirstHelpableToFront(list);
+  EXPECT_THAT(column(list, &friendData::playerName), ElementsAre("B", "A", "C", "D"));
+  std::vector<friendData> none{{1, "A"}, {2, "B"}};
+  friends::moveFirstHelpableToFront(none);
+  EXPECT_THAT(column(none, &friendData::playerName), ElementsAre("A", "B"));
+
+  game.receive(FriendListReply{{{1}, {2}}});
+  g_mainPlayer.handleFriend_[3] = {3};
+  game.receive(AddFriendReply{ADD_FRIEND_DONE, 3});
+  game.receive(DelFriendReply{DEL_FRIEND_DONE, 1});
+  EXPECT_THAT(column(global::playerFriendsData.data, &friendData::playerId), ElementsAre(2, 3));
+  EXPECT_EQ(global::playerFriendsData.count, 2);
+}
+
+TEST_F(Friends, AtMostEightDistinctRecommendedPlayersAreDrawn) {
+  std::map<int, friendData> pool;
+  for (int id = 1; id <= 5; ++id) pool[id] = {id};
+  EXPECT_THAT(friends::drawRecommended(pool), SizeIs(5));
+  for (int id = 6; id <= 40; ++id) pool[id] = {id};
+  for (int draw = 0; draw < 20; ++draw) {
+    const std::vector<int> ids = column(friends::drawRecommended(pool), &friendData::playerId);
+    EXPECT_THAT(ids, testing::AllOf(SizeIs(testing::Le(8u)), SizeIs(testing::Ge(1u))));
+    EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
+  }
+}
+
+TEST(InvitationBars, TheLevelBarFillsBySegmentsBetweenItsMarks) {
+  const invitations::ThresholdPage levels{25, 35, 45, 55};
+  for (const auto& [level, fill] :
+       std::vector<std::pair<int, double>>{{0, 0}, {10, 8}, {25, 20}, {30, 30}, {50, 70}, {55, 80}, {56, 100}}) {
+    EXPECT_NEAR(invitations::getInvitedPercentage(levels, levels, level), fill, 1e-9) << level;
+  }
+}
+
+TEST(InvitationBars, TheCountBarStaysOnThePageOfTheSmallestOpenReward) {
+  const invitations::ThresholdPage first{1, 3, 5, 10};
+  const invitations::ThresholdPage second{15, 20, 30, 50};
+  struct Case {
+    int count;
+    std::set<int> open;
+    invitations::ThresholdPage shown;
+    double fill;
+  };
+  const Case cases[] = {{2, {}, first, 30},    {10, {10}, first, 80}, {10, {}, second, 0},  {12, {}, second, 8},
+                        {12, {5}, first, 100}, {50, {}, second, 80},  {60, {}, second, 100}};
+  for (const Case& c : cases) {
+    const std::vector<invitations::ThresholdPage> pages{first, second};
+    invitations::tInvitedFriendCanGet = c.open;
+    const invitations::ShownPages chosen = invitations::pagesFor(pages, c.count);
+    EXPECT_EQ(chosen.shown, c.shown) << c.count;
+    EXPECT_NEAR(invitations::getInvitedPercentage(chosen.previous, chosen.shown, c.count), c.fill, 1e-9) << c.count;
+  }
 }
 
 TEST_F(Friends, HelpMessagesJoinTheStoredOnesAndCountAsUnreadUntilRead) {

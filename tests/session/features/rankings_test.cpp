@@ -54,20 +54,29 @@ TEST_F(Rankings, TheOwnClanStandsInFrontUntilThePlayerLeavesIt) {
   }
 }
 
-TEST_F(Rankings, AWeeklyRewardStaysClaimableUntilItIsTaken) {
-  game.receive(RobRankRewardStatePush{1, 0});
-  game.receive(SwordRankRewardStatePush{1, 1});
-  game.receive(RobRankRewardReply{.result = 9});
-  game.receive(SwordRankRewardReply{.result = 1});
-  EXPECT_TRUE(rank_rewards::canClaim(RANK_TYPE_ROB));
-  EXPECT_TRUE(rank_rewards::canClaim(RANK_TYPE_SWORD));
-
-  game.receive(RobRankRewardReply{RANK_CLAIM_ALREADY_TAKEN});
-  game.receive(SwordRankRewardReply{RANK_CLAIM_DONE, 1, RANK_CLAIM_INTO_BAG});
-  EXPECT_FALSE(rank_rewards::canClaim(RANK_TYPE_ROB));
-  EXPECT_FALSE(rank_rewards::canClaim(RANK_TYPE_SWORD));
+TEST_F(Rankings, AnyAnswerToAClaimEndsItUntilTheNextPush) {
+  const struct {
+    RobRankRewardReply rob;
+    SwordRankRewardReply sword;
+  } cases[] = {{{.result = 9}, {.result = 1}}, {{RANK_CLAIM_ALREADY_TAKEN}, {RANK_CLAIM_DONE, 2, RANK_CLAIM_BY_MAIL}}};
+  for (const auto& [rob, sword] : cases) {
+    game.receive(RobRankRewardStatePush{1, 0});
+    game.receive(SwordRankRewardStatePush{1, 1});
+    EXPECT_TRUE(rank_rewards::canClaim(RANK_TYPE_ROB));
+    EXPECT_TRUE(rank_rewards::canClaim(RANK_TYPE_SWORD));
+    game.receive(rob);
+    game.receive(sword);
+    EXPECT_FALSE(rank_rewards::canClaim(RANK_TYPE_ROB));
+    EXPECT_FALSE(rank_rewards::canClaim(RANK_TYPE_SWORD));
+  }
   const tGoods prize = rank_rewards::getRewardList(RANK_TYPE_SWORD, 1).at(0);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(prize.GoodsId), 0);  // Sent by mail.
+
+  game.receive(SwordRankRewardStatePush{1, 1});
+  game.receive(SwordRankRewardReply{RANK_CLAIM_DONE, 1, RANK_CLAIM_INTO_BAG});
   EXPECT_EQ(g_mainPlayer.getBagItemsFromId(prize.GoodsId), prize.GoodsNum);
+  EXPECT_TRUE(rank_rewards::getRewardList(RANK_TYPE_ROB, 201).empty());
+  EXPECT_FALSE(rank_rewards::getRewardList(RANK_TYPE_ROB, 200).empty());
 }
 
 }  // namespace

@@ -1,0 +1,393 @@
+#include "screens/chat/chat_row.h"
+
+#include <algorithm>
+
+#include "config/pictures.h"
+#include "foundation/script_error.h"
+#include "foundation/text_tools.h"
+#include "foundation/time_tools.h"
+#include "session/clan/clan.h"
+#include "session/player/player.h"
+#include "widgets/controls/avatar.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr double kTextSize = 20;
+constexpr double kHeadSide = 60;
+constexpr double kHeadInset = 30;    // From the row's edge.
+constexpr double kHeadTop = 25;      // Below the row's top.
+constexpr double kBubbleAside = 35;  // Between the head and the bubble.
+constexpr double kLeftMargin = 10;   // Inside an own bubble; the tail of another's takes 10 more.
+constexpr double kTopMargin = 10;
+constexpr double kBadgeScale = 0.5;
+constexpr double kPictureScale = 0.6;  // Of the first expression's frame, which sets the line height.
+constexpr double kSystemWrapExtra = 160;
+constexpr Size kDonateButton{120, 50};
+constexpr Size kAnswerButton{100, 50};
+constexpr double kMostOwnDonations = 5;
+constexpr double kVoiceTextSize = 25;
+constexpr int kVoiceIcons = 4;  // The bubble of a voice is so many icons wide.
+constexpr Color kSystemName{0xFF, 0x24, 0x21};
+constexpr Color kSystemText{0x0D, 0x3B, 0x8F};
+constexpr double kBubbleCap = 30;
+constexpr double kFinalGap = 20;
+constexpr double kRowLift = 10;
+constexpr int kBubbleTag = 1;
+
+// A line of text, wrapped only when it is wider than `wrap`.
+Ref<Label> textBlock(std::string_view text, double wrap, Color color = theme::kInk) {
+  Ref<Label> line = inkLabel(text, kTextSize, color);
+  if (line->width() <= wrap) return line;
+  return paragraph(text, {wrap, 0}, {.size = kTextSize, .color = color, .align = Align::Left});
+}
+
+double lineHeightOfExpressions() {
+  const double height = Picture("expression/01.png").size().height;
+  return height > 0 ? height : 48;
+}
+
+// The codes that start at this byte, if any: the longest wins, so that a code that begins another is no trap.
+const Expression* expressionAt(std::string_view text) {
+  const Expression* found = nullptr;
+  for (const Expression& expression : chatExpressions()) {
+    if (text.starts_with(expression.code) && (!found || expression.code.size() > found->code.size())) {
+      found = &expression;
+    }
+  }
+  return found;
+}
+
+bool holdsExpression(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (expressionAt(text.substr(i))) return true;
+  }
+  return false;
+}
+
+// Characters and pictures laid out on lines that break before `wrap`. Every character is read whole, whatever its
+// length in bytes, so a text that mixes scripts with pictures lays out as it reads.
+Ref<Node> expressionBlock(std::string_view text, double wrap) {
+  const double lineHeight = lineHeightOfExpressions();
+  const double side = lineHeight * kPictureScale;
+  struct Placed {
+    Ref<Node> node;
+    double x;
+    int line;
+  };
+  std::vector<Placed> placed;
+  double x = 0;
+  double widest = 0;
+  int line = 0;
+  const auto place = [&](Ref<Node> node) {
+    if (x > 0 && x + node->width() > wrap) {
+      ++line;
+      x = 0;
+    }
+    const double width = node->width();
+    placed.push_back({std::move(node), x, line});
+    x += width;
+    widest = std::max(widest, x);
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (const Expression* expression = expressionAt(text.substr(i))) {
+      place(nineSlice(expression->frame, {side, side}));
+      i += expression->code.size();
+      continue;
+    }
+    const std::string_view character = tools::utf8Characters(text.substr(i)).front();
+    place(inkLabel(character, kTextSize));
+    i += character.size();
+  }
+  const int lines = line + 1;
+  Ref<Node> block = make<Node>(Size{widest, lines * lineHeight});
+  for (Placed& item : placed) {
+    const double width = item.node->width();
+    block->add(std::move(item.node), {item.x + width / 2, (lines - item.line - 0.5) * lineHeight}, anchor::kCenter);
+  }
+  return block;
+}
+
+}  // namespace
+
+const std::vector<Expression>& chatExpressions() {
+  static const std::vector<Expression> expressions = [] {
+    std::vector<Expression> all;
+    int number = 0;
+    for (const std::string& code : textList("ui_chat_expression")) {
+      all.push_back({code, formatText("expression/%02d.png", ++number)});
+    }
+    return all;
+  }();
+  return expressions;
+}
+
+ChatRow::ChatRow(ChatRecord record, int index, double width, bool shown, ChatRowHost* host)
+    : data_(std::move(record)), index_(index), width_(width), isAddToParent_(shown), host_(host) {
+  require(data_ != nullptr, "invalid self.data_, _index:{}", index);
+  const chatData& data = *data_;
+  if (data.msgType == SYS_MSG) {
+    require(data.msgSubClass == MSG_SUB_CLASS_1, "the message kind does not match, msgSubClass-->[{}]",
+            data.msgSubClass);
+    createSysMsg_1();
+  } else {
+    createHeadTimeLevel();
+    createPlayerName();
+    if (data.msgType == S2C_CHAT) {
+      data.voice ? createVoiceChatMsg() : chatMsg();
+    } else if (data.msgType == S2C_CLAN_REQUEST_SUPPORT) {
+      createRequestSupport();
+    } else if (data.msgType == FLAG_INVITE_JOIN_CLAN_REQUIRE) {
+      createAgreeInvate();
+    } else {
+      fail("the message kind does not match, msgType-->[{}]", data.msgType);
+    }
+  }
+  msgSettle();
+  if (host_ && data.voice && host_->playingVoice() == data.voice->fileName) setAudionPlayStart();
+}
+
+bool ChatRow::own() const { return !data_->isSystem && data_->playerId == g_mainPlayer.playerId_; }
+
+void ChatRow::createHeadTimeLevel() {
+  const chatData& data = *data_;
+  Ref<Label> time = inkLabel(tools::getTimeAgo(data.msgTime, 2), kTextSize);
+  const double timeHeight = time->height();
+  head_.emplace_back(std::move(time), 0);
+  headHeight_ = timeHeight + kRowGap;
+
+  if (data.isSystem) {
+    avatar_ = icon("chat/official_head.png", kHeadSide);
+  } else {
+    bool online = data.isOnline != 0 || own();
+    if (data.channel == CLAN_CHAT) {
+      const auto state = global::AllClanMemberState.find(data.playerId);
+      if (state != global::AllClanMemberState.end()) data_->isOnline = state->second;
+      online = data_->isOnline != 0 || own();
+    }
+    avatar_ =
+        avatar({.playerId = data.playerId, .isOnline = online, .playerLevel = data.playerLevel, .photo = data.photo},
+               {.size = {kHeadSide, kHeadSide}});
+  }
+  headHeight_ += kHeadSide + kRowGap;
+
+  if (!data.isSystem && data.clanId.value_or(0) > 0) {
+    Ref<Label> rank = inkLabel(text(data.position == 1 ? "chat_msg_node_t_clanLeader" : "chat_msg_node_t_clanMember"),
+                               kTextSize, theme::kInk, kHeadSide + 2 * kHeadInset - 8);
+    const double height = rank->height();
+    head_.emplace_back(std::move(rank), kHeadTop + kHeadSide + kRowGap / 2);
+    headHeight_ += height + kRowGap;
+  }
+}
+
+void ChatRow::createPlayerName(std::optional<Color> color) {
+  const chatData& data = *data_;
+  double x = own() ? kLeftMargin : 2 * kLeftMargin;
+  double lineHeight = 0;
+  if (data.playerVipLevel > 0) {
+    Ref<Sprite> badge = sprite(global::getVipIcon(data.playerVipLevel));
+    badge->setScale(kBadgeScale);
+    const Size size = badge->scaledSize();
+    badge->setAnchor(anchor::kTopLeft);
+    Ref<Node> holder = make<Node>(size);
+    holder->add(std::move(badge), {0, size.height});
+    lineHeight = size.height;
+    const double width = size.width;
+    items_.push_back({std::move(holder), x, kTopMargin});
+    x += width + kLeftMargin;
+  }
+  std::string name;
+  Color nameColor = color.value_or(theme::kInk);
+  if (data.isSystem) {
+    name = data.playerName;
+    nameColor = kSystemName;
+  } else if (data.isPrivate) {
+    name = text("saidTome", data.playerName);
+  } else if (data.privateObjName) {
+    name = text("youSaidTo", *data.privateObjName);
+  } else {
+    name = data.playerName + ":";
+  }
+  Ref<Label> nameLabel = inkLabel(name, kTextSize, nameColor, width_ / 2);
+  lineHeight = std::max(lineHeight, nameLabel->height());
+  bubble_.width = std::max(bubble_.width, x + nameLabel->width() + kColumnGap);
+  items_.push_back({std::move(nameLabel), x, kTopMargin});
+  cursor_ = kTopMargin + lineHeight + kRowGap;
+}
+
+void ChatRow::placeInBubble(Ref<Node> node, double x) {
+  const double left = x > 0 ? x : own() ? kLeftMargin : 2 * kLeftMargin;
+  bubble_.width = std::max(bubble_.width, left + node->width() + kColumnGap);
+  const double height = node->height();
+  items_.push_back({std::move(node), left, cursor_});
+  cursor_ += height + kRowGap;
+}
+
+void ChatRow::chatMsg() {
+  const std::string& content = data_->content;
+  placeInBubble(holdsExpression(content) ? expressionBlock(content, width_ / 2) : textBlock(content, width_ / 2));
+}
+
+void ChatRow::createVoiceChatMsg() {
+  Ref<Node> line = make<Node>();
+  Ref<Sprite> play = sprite("chat/play.png");
+  const Size iconSize = play->size();
+  line->setSize({kVoiceIcons * iconSize.width, iconSize.height});
+  playIcon_ = &line->add(std::move(play), {iconSize.width / 2, iconSize.height / 2});
+  line->add(label(formatText("%d'", data_->voice->seconds), kVoiceTextSize),
+            {kVoiceIcons * iconSize.width - kColumnGap, iconSize.height / 2}, anchor::kRight);
+  placeInBubble(std::move(line), own() ? 25 : 2 * 25);
+  afterSettle_.push_back([this](Node& bubble) {
+    Ref<Sprite> dot = sprite("chat/new.png");
+    dot->setVisible(false);
+    const double x = own() ? -kRowGap : bubble.width() + kRowGap;
+    playingDot_ = &bubble.add(std::move(dot), {x, bubble.height() / 2});
+    bubble.add(make<Button>(bubble.size(),
+                            [this] {
+                              if (host_) host_->onCallPlayVoice(*this);
+                            }),
+               bubble.size().center(), anchor::kCenter);
+  });
+}
+
+void ChatRow::createRequestSupport() {
+  const chatData& data = *data_;
+  placeInBubble(textBlock(text("chat_msg_node_t_donateTitle"), width_ / 2));
+  Ref<ProgressBar> bar =
+      progressBar({220, 26}, {.fill = "chat/progress_front.png", .background = "chat/progress_ground.png"});
+  bar->updateProgress(data.presentAmount, data.requestAmount);
+  bar->setText(formatText("%d/%d", data.presentAmount, data.requestAmount));
+  Ref<Node> holder = make<Node>(bar->size());
+  holder->add(std::move(bar), holder->size().center());
+  placeInBubble(std::move(holder));
+  bubble_.width += 40;
+
+  const bool mayDonate = !own() && data.myDonateCount < kMostOwnDonations && data.presentAmount < data.requestAmount;
+  if (mayDonate) {
+    cursor_ += kDonateButton.height + kRowGap;
+    afterSettle_.push_back([this](Node& bubble) {
+      const Point at{bubble.width() / 2, kRowGap + kDonateButton.height / 2};
+      Button& donate = bubble.add(button(text("chat_msg_node_t_donateButton"),
+                                         [this] {
+                                           if (!host_ || host_->tryStopAudioPlayer()) return;
+                                           data_->nodeIndex = index_;
+                                           Node* bubbleNode = child(kBubbleTag);
+                                           const Point world = bubbleNode->toWorld({bubbleNode->width() / 2, 10});
+                                           host_->openDonation(data_, world);
+                                         },
+                                         {.size = kDonateButton}),
+                                  at);
+      (void)donate;
+    });
+  }
+  if (isAddToParent_ && data.presentAmount >= data.requestAmount) {
+    afterSettle_.push_back([this](Node& bubble) {
+      if (data_->delMark == 1) bubble.add(inkLabel(text("help_succ"), kTextSize), {bubble.width() / 2, kRowGap * 2});
+      if (host_) host_->requestFilled(data_, index_);
+    });
+  }
+}
+
+void ChatRow::createAgreeInvate() {
+  placeInBubble(textBlock(text("msg_node_t_clan_agree_invate"), width_ / 2));
+  bubble_.width = std::max(bubble_.width, 2 * (kAnswerButton.width + 10) + kColumnGap);
+  cursor_ += kAnswerButton.height + kRowGap;
+  afterSettle_.push_back([this](Node& bubble) {
+    const double y = kRowGap + kAnswerButton.height / 2;
+    const ButtonLook look{.size = kAnswerButton, .fontSize = 25};
+    bubble.add(button(
+                   text("ui_buildingCancelUpgradeLayer_t_buttonCommit"),
+                   [this] {
+                     if (host_ && !host_->tryStopAudioPlayer()) host_->agreeToJoin(data_);
+                   },
+                   look),
+               {bubble.width() / 4 + 5, y});
+    ButtonLook refuse = look;
+    refuse.face = "chat/button_cancel.png";
+    bubble.add(button(
+                   text("ui_buildingCancelUpgradeLayer_t_buttonCancel"),
+                   [this] {
+                     if (host_) host_->refuseToJoin(data_);
+                   },
+                   refuse),
+               {bubble.width() * 3 / 4 - 5, y});
+  });
+}
+
+void ChatRow::createSysMsg_1() {
+  createHeadTimeLevel();
+  createPlayerName(data_->isSystem ? std::nullopt : std::optional(COLOR_PEONY));
+  const double wrap = width_ / 2 + kSystemWrapExtra;
+  Ref<Label> notice = textBlock(data_->content, wrap, data_->isSystem ? kSystemText : COLOR_RED);
+  placeInBubble(std::move(notice));
+}
+
+void ChatRow::msgSettle() {
+  const bool mine = own();
+  bubble_.width += kColumnGap;
+  bubble_.height = cursor_ + kColumnGap;
+  if (data_->isSystem) bubble_.width = width_ - 2 * (kHeadInset + kHeadSide + kBubbleAside) + kHeadInset + kHeadSide;
+
+  const double height = std::max(headHeight_ + kHeadTop, kHeadTop + bubble_.height + kRowGap);
+  setSize({width_, height});
+
+  const std::string bubbleFrame = data_->isSystem ? "chat/Official_chat_01.png"
+                                  : mine          ? "chat/chat_b022.png"
+                                                  : "chat/chat_a022.png";
+  Ref<NineSlice> bubble = nineSlice(bubbleFrame, bubble_, kBubbleCap);
+  for (Item& item : items_) {
+    item.node->setAnchor(anchor::kTopLeft);
+    bubble->add(std::move(item.node), {item.x, bubble_.height - item.top});
+  }
+  items_.clear();
+  const double headX = mine ? width_ - kHeadInset - kHeadSide / 2 : kHeadInset + kHeadSide / 2;
+  const double bubbleLeft =
+      mine ? width_ - kHeadInset - kHeadSide - kBubbleAside - bubble_.width : kHeadInset + kHeadSide + kBubbleAside;
+  Node& placed = add(std::move(bubble), {bubbleLeft, height - kHeadTop}, anchor::kTopLeft, 0, kBubbleTag);
+  for (auto& callback : std::exchange(afterSettle_, {})) callback(placed);
+
+  // The head column: the time over the row, the face, and the clan rank under it.
+  for (auto& [node, top] : head_) {
+    if (top == 0) {
+      add(std::move(node), {width_ / 2, height}, anchor::kTop);
+    } else {
+      add(std::move(node), {headX, height - top}, anchor::kTop);
+    }
+  }
+  head_.clear();
+  Node& face = add(std::move(avatar_), {headX, height - kHeadTop - kHeadSide / 2}, anchor::kCenter);
+  if (!mine && !data_->isSystem) {
+    add(sprite("chat/tips_icon.png"), {headX + kHeadSide / 2 + 4, height - kHeadTop - kHeadSide - 4}, anchor::kCenter);
+    add(make<Button>(Size{kHeadSide, kHeadSide},
+                     [this, &face] {
+                       if (!host_ || host_->tryStopAudioPlayer()) return;
+                       host_->openPlayerActions(data_, face.toWorld({kHeadSide, 0}));
+                     }),
+        face.position(), anchor::kCenter);
+  }
+  setPosition({0, kRowLift});
+  realHeight_ = height + kFinalGap;
+}
+
+void ChatRow::setAudionPlayStart() {
+  if (!playIcon_ || !playingDot_) return;
+  playIcon_->setFrame("chat/stop.png");
+  playingDot_->setVisible(true);
+}
+
+void ChatRow::setAudioPlayFinish() {
+  if (!playIcon_ || !playingDot_) return;
+  playIcon_->setFrame("chat/play.png");
+  playingDot_->setVisible(false);
+}
+
+void ChatRow::onCleanup() {
+  if (host_) host_->rowGone(*this);
+  Node::onCleanup();
+}
+
+}  // namespace stockade

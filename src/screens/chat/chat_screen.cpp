@@ -1,0 +1,373 @@
+#include "screens/chat/chat_screen.h"
+
+#include <utility>
+
+#include "foundation/chat_ping.h"
+#include "foundation/keyword_filter.h"
+#include "foundation/script_error.h"
+#include "screens/chat/chat_module.h"
+#include "screens/chat/donation_popup.h"
+#include "screens/chat/expression_picker.h"
+#include "session/battle/battle_start.h"
+#include "session/clan/clan.h"
+#include "session/listeners/scenes.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/village/repairs.h"
+#include "widgets/dialogs/tips.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr Size kWindow{738, 762};
+constexpr double kBorder = 100;
+constexpr double kInputBarHeight = 76;
+constexpr double kPrivateTitleHeight = 44;
+constexpr double kDetectSeconds = 0.1;
+constexpr Size kEditBox{330, 52};
+constexpr double kExpressionX = 100;
+constexpr double kEditBoxLeft = 140;
+constexpr Size kSendButton{110, 56};
+constexpr double kTipLowering = -0.3 * 768;
+constexpr std::string_view kTestBattle = "#bit";
+constexpr std::size_t kTestBattleNameAt = 5;
+constexpr Color kGrey{100, 100, 100};
+constexpr double kNoticeSize = 30;
+constexpr double kTitleSize = 25;
+constexpr int kPrivateTitleTag = 1;
+
+ChatStore* runningStore() { return ChatStore::running(); }
+
+const Route<to::Chat> kChat([](const to::Chat& to) -> Ref<Node> {
+  if (ui_chat_t* open = ui_chat_t::instance.get()) {
+    if (to.partner) open->enterPrivateChat(*to.partner);
+    return Ref<Node>(open);
+  }
+  ChatStore* store = runningStore();
+  if (!store) return nullptr;
+  const std::optional<int> tab = to.partner ? std::optional(int{PRIVATE_CHAT}) : to.channel;
+  return make<ui_chat_t>(*store, tab, to.partner, to.presetText);
+});
+
+int firstTab(const ChatStore& store, std::optional<int> given) {
+  if (given) return *given == PRIVATE_CHAT ? PRIVATE_CHAT : *given == CLAN_CHAT ? CLAN_CHAT : GLOBAL_CHAT;
+  if (store.privateChatCount() > 0) return PRIVATE_CHAT;
+  if (g_mainPlayer.clanId_ != 0 && store.otherNoticeCount() > 0) return CLAN_CHAT;
+  if (store.newMsgModeType() == PRIVATE_CHAT) return PRIVATE_CHAT;
+  if (store.newMsgModeType() == CLAN_CHAT) return CLAN_CHAT;
+  return GLOBAL_CHAT;
+}
+
+}  // namespace
+
+ui_chat_t::ui_chat_t(ChatStore& store, std::optional<int> tab, std::optional<to::Chat::Partner> partner,
+                     std::string preset)
+    : ui_layer_base_t({.actionBar = true}),
+      store_(store),
+      privateChatData_(std::move(partner)),
+      randomContent_(std::move(preset)) {
+  instance = this;
+  window_ = &addWindow(kWindow, "", {.border = kBorder});
+  expose("closeButton", window_->closeButton());
+  const std::vector titles{text("ui_chat_t_global_button"), text("ui_chat_t_clan_button"),
+                           text("ui_chat_t_privateChat_button")};
+  tabs_ = &window_->add(make<TabBar>(titles, [this](int chosen) { buildTab(chosen); }), window_->tabsAt());
+  tabs_->setGuard([this](int chosen) { return mayChooseTab(chosen); });
+  for (int i = 0; i < 3; ++i) expose(fmt::format("tab{}", i), tabs_->tab(i));
+
+  createInputBar();
+  if (!randomContent_.empty()) setChatContent(randomContent_);
+  const int first = firstTab(store_, tab);
+  store_.setScreen(this);
+  store_.clearNewMsgModeType();
+  tabs_->select(first);
+  buildTab(first);
+  setHoldsNotices(true);
+  becomeSubScreen();
+  every(kDetectSeconds, [this] { detect(); });
+}
+
+ui_chat_t::~ui_chat_t() {
+  if (ChatStore* store = runningStore(); store == &store_) store_.setScreen(nullptr);
+}
+
+bool ui_chat_t::mayChooseTab(int tab) {
+  if (tab == CLAN_CHAT && !global::g_repairBuildingData.empty()) {
+    showColorTips(text("ui_objAttrLayer_repairBuilding_repair_clan"));
+    return false;
+  }
+  if (tryStopAudioPlayer()) return false;
+  if (!randomContent_.empty()) {
+    randomContent_.clear();
+    setChatContent("");
+  }
+  return true;
+}
+
+void ui_chat_t::clearTab() {
+  expressions_.remove();
+  tabNodes_.remove();
+  if (ccTableView_) ccTableView_->remove();
+  ccTableView_ = nullptr;
+  // A filled call for troops that waited to go goes now, before the rows are made again.
+  store_.closeRemoveSchedult();
+  tCellNodeHeight.clear();
+  rows_.clear();
+}
+
+void ui_chat_t::showTab(int channel) {
+  tabs_->select(channel);
+  buildTab(channel);
+}
+
+void ui_chat_t::buildTab(int channel) {
+  clearTab();
+  btnIndex_ = channel;
+  const Rect body = window_->body();
+  Node& nodes = window_->add(make<Node>(Size{body.width, body.height}), body.origin(), anchor::kBottomLeft);
+  tabNodes_ = &nodes;
+  const double tableHeight = body.height - kInputBarHeight - 10;
+
+  if (channel == GLOBAL_CHAT) {
+    addTable(tableHeight);
+    addSwitchButton({});
+  } else if (channel == CLAN_CHAT) {
+    if (g_mainPlayer.clanId_ == 0) {
+      nodes.add(paragraph(text("noClanIdNoClanChat"), {body.width - 80, 0}, {.size = kNoticeSize, .color = kGrey}),
+                {body.width / 2, kInputBarHeight + tableHeight / 2});
+      addSwitchButton({});
+    } else {
+      addTable(tableHeight);
+      addSwitchButton([this] {
+        if (tryStopAudioPlayer()) return;
+        handOver();
+        showScreen(to::Clan{});
+      });
+    }
+    store_.clearOtherNoticeCount();
+  } else {
+    if (!privateChatData_ && !store_.list(PRIVATE_CHAT).empty()) {
+      const chatData& newest = *store_.list(PRIVATE_CHAT).back();
+      privateChatData_ = to::Chat::Partner{newest.realPlayerId.value_or(newest.playerId),
+                                           newest.realPlayerId ? newest.realName : newest.playerName};
+    }
+    addPrivateTitle();
+    addTable(tableHeight - kPrivateTitleHeight);
+    addSwitchButton([this] {
+      if (tryStopAudioPlayer()) return;
+      handOver();
+      showScreen(to::Friends{});
+    });
+    store_.clearPrivateChatCount();
+  }
+}
+
+void ui_chat_t::addPrivateTitle() {
+  Node& nodes = *tabNodes_;
+  nodes.removeChild(kPrivateTitleTag);
+  const Size box{nodes.width() - 40, kPrivateTitleHeight};
+  const Point at{nodes.width() / 2, nodes.height() - kPrivateTitleHeight / 2 - 4};
+  if (!privateChatData_) {
+    nodes.add(inkLabel(text("ui_chat_t_noPrivateChatObject"), kNoticeSize, kGrey, box.width), at, 0, kPrivateTitleTag);
+    return;
+  }
+  Nodes parts{inkLabel(text("who_chat_with"), kTitleSize),
+              inkLabel(privateChatData_->playerName, kTitleSize, COLOR_RED), inkLabel(text("in_the_chat"), kTitleSize)};
+  Ref<Node> title = row(std::move(parts), 0);
+  title->fitInto(box);
+  nodes.add(std::move(title), at, 0, kPrivateTitleTag);
+}
+
+void ui_chat_t::addTable(double height) {
+  Node& nodes = *tabNodes_;
+  rows_ = store_.list(btnIndex_);
+  const Size view{nodes.width() - 20, height};
+  TableOptions options{.count = static_cast<int>(rows_.size()),
+                       .sizeAt =
+                           [this, width = view.width](int index) {
+                             return Size{width, rowHeight(index)};
+                           },
+                       .fill = [this](Node& cell, int index) { fillRow(cell, index); }};
+  ccTableView_ = &nodes.add(make<TableView>(view, std::move(options)), {10, kInputBarHeight}, anchor::kBottomLeft);
+  expose("chatTable", *ccTableView_);
+  const bool taller = ccTableView_->content().height() > view.height;
+  ccTableView_->setDragEnabled(taller);
+  if (taller) ccTableView_->scrollToEnd();
+}
+
+void ui_chat_t::addSwitchButton(std::function<void()> action) {
+  Ref<Button> button = iconButton(
+      "home_icon_2/switch_icon.png", action ? action : [] {});
+  if (!action) button->setEnabled(false);
+  expose("switchButton", *button);
+  tabNodes_->add(std::move(button), {tabNodes_->width() - 50, kInputBarHeight / 2});
+}
+
+double ui_chat_t::rowHeight(int index) {
+  require(index >= 0 && index < std::ssize(rows_), "getCellNodeHeight1,error1, index:{}, self.tableLen_:{}", index,
+          rows_.size());
+  const ChatRecord& record = rows_[index];
+  if (const auto cached = tCellNodeHeight.find(record); cached != tCellNodeHeight.end()) return cached->second;
+  // A row made only to be measured acts on nothing.
+  const double height =
+      ChatRow(record, index + 1, ccTableView_ ? ccTableView_->width() : 0, false, nullptr).realHeight();
+  tCellNodeHeight[record] = height;
+  return height;
+}
+
+void ui_chat_t::fillRow(Node& cell, int index) {
+  cell.removeChildren();
+  if (index >= std::ssize(rows_)) return;
+  cell.add(make<ChatRow>(rows_[index], index + 1, cell.width(), true, this));
+}
+
+void ui_chat_t::tableDataRemoveOne(int place) {
+  if (!ccTableView_ || place < 0 || place >= std::ssize(rows_)) return;
+  rows_.erase(rows_.begin() + place);
+  ccTableView_->removeCell(place);
+}
+
+void ui_chat_t::detect() {
+  if (!std::exchange(hasNewMsg_, false) || !ccTableView_) return;
+  rows_ = store_.list(btnIndex_);
+  ccTableView_->refresh(static_cast<int>(rows_.size()));
+  const bool taller = ccTableView_->content().height() > ccTableView_->height();
+  ccTableView_->setDragEnabled(taller);
+  taller ? ccTableView_->scrollToEnd() : ccTableView_->scrollToStart();
+}
+
+void ui_chat_t::createInputBar() {
+  const Rect body = window_->body();
+  inputBar_ = &window_->add(make<Node>(Size{body.width, kInputBarHeight}), body.origin(), anchor::kBottomLeft);
+  const double y = kInputBarHeight / 2;
+  Button& expression =
+      inputBar_->add(iconButton("chat/express.png", [this] { toggleExpressions(); }), {kExpressionX, y});
+  expose("expressionButton", expression);
+  Ref<EditBox> box = inputBox(kEditBox, {.placeholder = text("ui_chat_t_placeholder")});
+  ccEditBoxMsg_ = &inputBar_->add(std::move(box), {kEditBoxLeft + kEditBox.width / 2, y});
+  ccEditBoxMsg_->onChanged([this](const std::string& typed) { onTextChanged(typed); });
+  ccEditBoxMsg_->onReturn([this] { send(); });
+  expose("chatInput", *ccEditBoxMsg_);
+  Button& sendButton = inputBar_->add(button(text("ui_chat_t_send"), [this] { send(); }, {.size = kSendButton}),
+                                      {kEditBoxLeft + kEditBox.width + 12 + kSendButton.width / 2, y});
+  expose("sendButton", sendButton);
+}
+
+void ui_chat_t::toggleExpressions() {
+  if (expressions_) {
+    expressions_.remove();
+    return;
+  }
+  expressions_ = &add(make<ui_expression_t>(*this), toLocal(inputBar_->toWorld({20, kInputBarHeight})));
+}
+
+void ui_chat_t::setChatContent(std::string content) {
+  chatContent_ = std::move(content);
+  ccEditBoxMsg_->setText(chatContent_);
+}
+
+void ui_chat_t::onTextChanged(const std::string& typed) {
+  if (!randomContent_.empty()) {
+    // A preset is sent as it stands or not at all: the first change empties the box.
+    randomContent_.clear();
+    setChatContent("");
+    return;
+  }
+  if (typed.size() > editBoxMaxLength) {
+    ui_tips_layer_t::showTips(text("chatMsgTooLong", static_cast<int>(editBoxMaxLength)), kTipLowering);
+    ccEditBoxMsg_->setText(chatContent_);
+    return;
+  }
+  chatContent_ = typed;
+}
+
+void ui_chat_t::send() {
+  if (tryStopAudioPlayer()) return;
+  const std::string content = tools::compareAndfilte(chatContent_).text;
+  randomContent_.clear();
+  if (content.size() > kTestBattle.size() + 2 && content.starts_with(kTestBattle)) {
+    const std::string name = content.substr(kTestBattleNameAt);
+    setChatContent("");
+    scenes::landClose([name] { resmng::sendGsData(gamesvr::packRequestTestBattle(name)); });
+    return;
+  }
+  if (content.empty()) return;
+  sendContent(content, btnIndex_, privateChatData_);
+  setChatContent("");
+}
+
+void ui_chat_t::sendContent(const std::string& content, int channel, std::optional<to::Chat::Partner> partner) {
+  if (channel == PRIVATE_CHAT) {
+    if (!partner) return showColorTips(text("ui_chat_t_noPrivateChatObject"));
+    resmng::sendGsData(gamesvr::packPrivateChat(partner->playerId, content));
+    store_.selfInsertMsg(GLOBAL_CHAT, content, partner->playerName);
+    store_.selfInsertPrivateMsg(content, partner->playerName, partner->playerId);
+    return;
+  }
+  if (channel == CLAN_CHAT && g_mainPlayer.clanId_ == 0) return showColorTips(text("noClanIdNoClanChat_tips"));
+  resmng::sendGsData(gamesvr::packChatData(channel, PackPing(content).value_or(content)));
+  store_.selfInsertMsg(channel, content);
+}
+
+void ui_chat_t::enterPrivateChat(const to::Chat::Partner& partner) {
+  privateChatData_ = partner;
+  if (btnIndex_ == PRIVATE_CHAT) return addPrivateTitle();
+  showTab(PRIVATE_CHAT);
+}
+
+bool ui_chat_t::tryStopAudioPlayer() { return false; }
+
+std::string ui_chat_t::playingVoice() const { return {}; }
+
+void ui_chat_t::onCallPlayVoice(ChatRow& /*row*/) {}
+
+void ui_chat_t::rowGone(ChatRow& /*row*/) {}
+
+void ui_chat_t::showVoicePeakAni(int /*kind*/, int /*level*/, const std::string& /*hint*/) {}
+
+void ui_chat_t::openPlayerActions(const ChatRecord& record, Point world) {
+  const int clanId = record->clanId.value_or(0);
+  showScreen(to::PlayerActions{
+      .playerId = record->playerId,
+      .playerName = record->playerName,
+      .clanId = clanId,
+      .at = world,
+      .visitClan = clanId > 0 ? std::function<void()>([] { showScreen(to::Clan{}); }) : std::function<void()>()});
+}
+
+void ui_chat_t::openDonation(const ChatRecord& record, Point world) { showDonationPopup(record, world); }
+
+void ui_chat_t::agreeToJoin(const ChatRecord& record) {
+  resmng::sendGsData(gamesvr::packClanAgreeInvite(FLAG_INVITE_JOIN_CLAN_AGREE_REQUIRE, record->playerId));
+  const ChatRecord held = record;  // The row that holds it goes with it.
+  store_.removeMsgboxAtIndex(held->playerId, held->msgType);
+}
+
+void ui_chat_t::refuseToJoin(const ChatRecord& record) {
+  const ChatRecord held = record;
+  store_.removeMsgboxAtIndex(held->playerId, held->msgType);
+}
+
+// Made while the table fills a cell: the removal and the pop-up wait for the frame's end.
+void ui_chat_t::requestFilled(const ChatRecord& record, int index) {
+  after(0, [this, record, index] {
+    store_.addShareTimerRemove({.msg = record, .time = ChatStore::kFullRequestSeconds, .index = index});
+    ui_donate_layer_t::updateAllData(*record);
+  });
+}
+
+void ui_chat_t::onCloseButton() {
+  if (tryStopAudioPlayer()) return;
+  close();
+}
+
+void ui_chat_t::onCleanup() {
+  store_.setScreen(nullptr);
+  store_.clearNewMsgModeType();
+  ui_layer_base_t::onCleanup();
+}
+
+}  // namespace stockade

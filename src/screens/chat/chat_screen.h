@@ -1,0 +1,99 @@
+// The chat window: the world, the clan and private talk, each a table of the store's list, over an input bar that
+// types, picks pictures, records voice and sends.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/controls/table_view.h"
+#include "screens/chat/chat_row.h"
+#include "widgets/bases/modal.h"
+#include "widgets/controls/tabs.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+
+class ui_expression_t;
+
+class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public ChatRowHost {
+ public:
+  static inline Weak<ui_chat_t> instance;
+  static constexpr std::size_t editBoxMaxLength = 100;  // Bytes.
+
+  // With no tab, the one that has news: unread private messages, then clan notices, then where the last message
+  // arrived while the chat was closed.
+  ui_chat_t(ChatStore& store, std::optional<int> tab, std::optional<to::Chat::Partner> partner, std::string preset);
+  ~ui_chat_t() override;
+
+  int shownChannel() const override { return btnIndex_; }
+  void enterPrivateChat(const to::Chat::Partner& partner);
+  const std::string& chatContent() const { return chatContent_; }
+  // As the expression picker and the voice do: the box shows it, and it is what goes out.
+  void setChatContent(std::string content);
+  EditBox& editBox() const { return *ccEditBoxMsg_; }
+  TableView* table() const { return ccTableView_; }
+  std::optional<to::Chat::Partner> partner() const { return privateChatData_; }
+  ChatStore& store() const { return store_; }
+  // What the table shows, oldest first.
+  const ChatList& shownRows() const { return rows_; }
+
+  // Sends the typed text on the shown tab.
+  void send();
+  void sendContent(const std::string& content, int channel, std::optional<to::Chat::Partner> partner);
+  // The recording meter: kind 1 with the level, 2 while a slide up would cancel, 0 to take it away.
+  void showVoicePeakAni(int kind, int level, const std::string& hint);
+
+  bool tryStopAudioPlayer() override;
+
+ private:
+  void markNewMessages() override { hasNewMsg_ = true; }
+  void tableDataRemoveOne(int place) override;
+  void showTab(int channel) override;
+
+  void openPlayerActions(const ChatRecord& record, Point world) override;
+  void openDonation(const ChatRecord& record, Point world) override;
+  void agreeToJoin(const ChatRecord& record) override;
+  void refuseToJoin(const ChatRecord& record) override;
+  void onCallPlayVoice(ChatRow& row) override;
+  void requestFilled(const ChatRecord& record, int index) override;
+  std::string playingVoice() const override;
+  void rowGone(ChatRow& row) override;
+
+  void onCloseButton() override;
+  void onCleanup() override;
+
+  bool mayChooseTab(int tab);
+  void buildTab(int channel);
+  void clearTab();
+  void createInputBar();
+  void addPrivateTitle();
+  void addTable(double height);
+  void addSwitchButton(std::function<void()> action);
+  double rowHeight(int index);
+  void fillRow(Node& cell, int index);
+  void detect();
+  void onTextChanged(const std::string& typed);
+  void toggleExpressions();
+
+  ChatStore& store_;
+  Window* window_ = nullptr;
+  TabBar* tabs_ = nullptr;
+  int btnIndex_ = GLOBAL_CHAT;
+  ChatList rows_;
+  std::map<ChatRecord, double> tCellNodeHeight;  // Per message, for this tab build.
+  bool hasNewMsg_ = false;
+  std::optional<to::Chat::Partner> privateChatData_;
+  std::string randomContent_;
+  std::string chatContent_;
+  EditBox* ccEditBoxMsg_ = nullptr;
+  TableView* ccTableView_ = nullptr;
+  Weak<Node> tabNodes_;  // The private title, the clan notice and the switch button of the shown tab.
+  Weak<ui_expression_t> expressions_;
+  Node* inputBar_ = nullptr;
+  Weak<Node> meter_;
+  Label* meterHint_ = nullptr;
+  int preVoicePeakValue_ = 0;
+};
+
+}  // namespace stockade

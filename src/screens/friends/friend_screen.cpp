@@ -1,0 +1,201 @@
+#include "screens/friends/friend_screen.h"
+
+#include <algorithm>
+
+#include "config/pictures.h"
+#include "foundation/constants/units.h"
+#include "foundation/platform_facts.h"
+#include "screens/friends/friend_search.h"
+#include "screens/friends/invitation_page.h"
+#include "session/friends/invitations.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr Size kArea{ui_friend_t::kSize.width - 50, ui_friend_t::kSize.height - 80 - 115 + 63};
+constexpr double kStripHeight = 40;
+
+// The regional channels have no invitations.
+bool hasInvitations() {
+  const int channel = get_game_platform();
+  return channel != 7 && channel != 8 && channel != 9;
+}
+
+const Route<to::Friends> kFriends([](const to::Friends& to) {
+  Ref<ui_friend_t> screen = make<ui_friend_t>(to.actionBar);
+  screen->setMyFriendData(global::playerFriendsData.data);
+  return screen;
+});
+
+}  // namespace
+
+ui_friend_t::ui_friend_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar}), scene_(&nowSceneObj()) {
+  g_layer = this;
+  friends::g_is_visit_friend = true;
+  window_ = &addWindow(kSize, {}, {.border = 115});
+  expose("closeButton", window_->closeButton());
+  std::vector titles{text("ui_friend_t_friend"), text("ui_friend_t_search")};
+  if (hasInvitations()) titles.push_back(text("ui_friend_t_FriendInvite"));
+  tabs_ = &window_->add(make<TabBar>(
+                            titles,
+                            [this](int tab) {
+                              if (tab == 0) showFriends();
+                              if (tab == 1) ToSearchUI();
+                              if (tab == 2) showInvitation();
+                            },
+                            Size{190, 50}),
+                        window_->tabsAt());
+
+  const Rect body = window_->body();
+  myFriends_ = &window_->add(
+      make<ui_friend_base_t>(true, Size{body.width - 20, body.height - kStripHeight - 10},
+                             [this](const friendData& player, const Node& marker) { onCardTapped(player, marker); }),
+      {body.x + 10, body.y + kStripHeight + 4});
+
+  resmng::sendGsData(gamesvr::packGetFriendList());
+  gamesvr::requestInvitationData();
+  global::tRecommendFriends.clear();
+  resmng::sendGsData(gamesvr::packGetRecommendFriends());
+  keep(Listeners<FriendListener>::add(*this));
+  becomeSubScreen();
+}
+
+void ui_friend_t::setMyFriendData() { setMyFriendData(global::playerFriendsData.data); }
+
+void ui_friend_t::setMyFriendData(std::vector<friendData> friends) {
+  if (m_bCanHelpFirst) friends::moveFirstHelpableToFront(friends);
+  myFriendData_ = std::move(friends);
+  g_mainPlayer.setMyFriendData(myFriendData_);
+  if (tab_ == Tab::kFriends) {
+    myFriends_->createTableView(myFriendData_);
+    hasTable_ = true;
+  }
+  updateNotice();
+}
+
+// By player, whatever position the card had.
+void ui_friend_t::updateFriends(const friendData& player, bool added) {
+  if (added) {
+    std::erase_if(myFriendData_, [&](const friendData& row) { return row.playerId == player.playerId; });
+    myFriendData_.push_back(player);
+  } else {
+    if (myFriendData_.empty()) return;
+    std::erase_if(myFriendData_, [&](const friendData& row) { return row.playerId == player.playerId; });
+  }
+  if (!hasTable_) {
+    myFriends_->createTableView(myFriendData_);
+    hasTable_ = true;
+  } else if (added) {
+    myFriends_->updateAdd(myFriendData_);
+  } else {
+    myFriends_->updateDel(myFriendData_);
+  }
+  myFriends_->setVisible(tab_ == Tab::kFriends);
+  updateNotice();
+}
+
+void ui_friend_t::updateRecommendFriends() {
+  if (search_) search_->updateRecommendFriends();
+}
+
+void ui_friend_t::setSearchResult(const std::vector<friendData>& players) {
+  if (search_) search_->setSearchResult(players);
+}
+
+void ui_friend_t::updateNotice() {
+  const Rect body = window_->body();
+  if (!strip_) {
+    strip_ = window_->add(darkPlate({body.width - 20, kStripHeight}), {body.center().x, body.y + kStripHeight / 2 + 4});
+    strip_->add(label(text("ui_friend_warmming"), 18, theme::kCream, body.width - 50), strip_->size().center());
+  }
+  if (myFriendData_.empty() && !notice_) {
+    notice_ = window_->add(well({body.width - 120, 300}), body.center() + Point{0, 10});
+    Nodes troops;
+    for (const int type : {ARMY_BARBARIAN, ARMY_ARCHER, ARMY_GIANT})
+      troops.push_back(icon(Picture(global::soldierRes(type)), 88));
+    notice_->add(row(troops, 10), {notice_->width() / 2, 200});
+    notice_->add(inkLabel(text("ui_friend_help"), 26, theme::kInk, notice_->width() - 40), {notice_->width() / 2, 110});
+    notice_->add(paragraph(text("ui_friend_help_is_reason"), {notice_->width() - 60, 70}, {.size = 20}),
+                 {notice_->width() / 2, 55});
+  } else if (!myFriendData_.empty()) {
+    notice_.remove();
+  }
+  if (notice_) notice_->setVisible(tab_ == Tab::kFriends);
+}
+
+void ui_friend_t::showFriends() {
+  tab_ = Tab::kFriends;
+  tabs_->select(0);
+  if (search_) search_->setSearchVisible(false);
+  if (invitation_) invitation_->setVisible(false);
+  if (!myFriendData_.empty()) {
+    if (!hasTable_) myFriends_->createTableView(myFriendData_);
+    hasTable_ = true;
+  }
+  myFriends_->setVisible(true);
+  updateNotice();
+  if (strip_) strip_->setVisible(true);
+}
+
+void ui_friend_t::ToSearchUI() {
+  tab_ = Tab::kSearch;
+  tabs_->select(1);
+  notice_.remove();
+  if (invitation_) invitation_->setVisible(false);
+  myFriends_->setVisible(false);
+  if (!search_) {
+    const Rect body = window_->body();
+    search_ = window_->add(make<ui_search_friend_t>(
+                               Size{body.width - 20, body.height - kStripHeight - 10},
+                               [this](const friendData& player, const Node& marker) { onCardTapped(player, marker); }),
+                           {body.x + 10, body.y + kStripHeight + 4});
+  } else {
+    search_->setSearchVisible(true);
+  }
+  if (strip_) strip_->setVisible(true);
+}
+
+void ui_friend_t::showInvitation() {
+  tab_ = Tab::kInvitation;
+  tabs_->select(2);
+  myFriends_->setVisible(false);
+  if (notice_) notice_->setVisible(false);
+  if (search_) search_->setSearchVisible(false);
+  if (strip_) strip_->setVisible(false);
+  if (!invitation_) {
+    const Rect body = window_->body();
+    invitation_ = window_->add(make<ui_recommended_t>(Size{body.width, body.height}), {body.x, body.y});
+  } else {
+    invitation_->setVisible(true);
+  }
+}
+
+void ui_friend_t::onCardTapped(const friendData& player, const Node& marker) {
+  const Point at = marker.toWorld(marker.size().center());
+  const int clanId = player.clanId;
+  const auto visitClan = [this, clanId] {
+    setRestoresActionBar(false);
+    close();
+    openScreen(to::Clan{.actionBar = true, .clanId = clanId});
+  };
+  openScreen(to::PlayerActions{player.playerId, player.playerName, clanId, at, guard(visitClan)});
+}
+
+void ui_friend_t::onCloseButton() {
+  closedByButton_ = true;
+  close();
+}
+
+// The flag outlives the screen only for a visit or an attack, which replace the scene; leaving for the chat or a
+// clan's window keeps the scene and so clears it.
+void ui_friend_t::onCleanup() {
+  if (closedByButton_ || scene_.get() == &nowSceneObj()) friends::g_is_visit_friend = false;
+  ui_layer_base_t::onCleanup();
+}
+
+}  // namespace stockade

@@ -1,0 +1,41 @@
+// The search tab: players found by a part of their name, and until the first search, recommended players to add.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screens/friends/friend_cards.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+
+class ui_search_friend_t final : public Node {
+ public:
+  static inline Weak<ui_search_friend_t> g_layer;
+
+  ui_search_friend_t(Size area, CardTapped tapped);
+
+  void setSearchVisible(bool shown);
+  void setSearchResult(const std::vector<friendData>& players);
+  // Thins the recommended players of those who became friends, or draws a new set.
+  void updateRecommendFriends();
+
+  const std::vector<friendData>& recommended() const { return recommendData_; }
+
+ private:
+  void search();
+
+  std::optional<std::string> searchLetters_;
+  std::vector<friendData> friendsData_;
+  std::vector<friendData> recommendData_;
+  bool isVisible_ = true;
+  bool isNeedReCreate_ = false;
+  bool isCalledSearch_ = false;
+  bool updateAllRecommend_ = true;
+  EditBox* field_;
+  Label* tips_;
+  ui_friend_base_t* cards_;
+};
+
+}  // namespace stockade

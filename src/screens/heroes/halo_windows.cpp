@@ -1,0 +1,219 @@
+// The two halo windows of the hero window: the upgrade of the own hero's halo, and what any halo does.
+#include <cmath>
+
+#include "config/pictures.h"
+#include "config/tables/vip.h"
+#include "foundation/text_format.h"
+#include "screens/heroes/hero_window.h"
+#include "screens/heroes/own_hero.h"
+#include "session/player/player.h"
+#include "village/presentation/hero/hero_services.h"
+#include "village/presentation/payments.h"
+#include "widgets/controls/star_labels.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr int kSubWindowZ = 100;
+constexpr Point kHaloIconAt{120, 420};
+constexpr double kEffectPitch = 60;
+constexpr double kEffectLeft = 360;
+constexpr double kPreviewStep = 0.02;  // What the light fill adds ahead of the present value.
+constexpr Size kUpgradeButton{180, 70};
+constexpr Color kDarkGrey{70, 70, 70};
+constexpr Color kTitleBlue{40, 90, 200};
+constexpr Color kVipBlue{0, 78, 255};
+constexpr Color kShort{200, 0, 0};
+constexpr double kBlinkSeconds = 1.0;
+constexpr std::string_view kFullWidthColon = "\xef\xbc\x9a";
+
+struct EffectKind {
+  std::string_view key;
+  std::string_view icon;
+  StarEffect starEffect;
+};
+
+EffectKind kindOf(int nType) {
+  switch (nType) {
+    case 1:
+      return {"ui_hero_attribute_damageValue", "hero_info_property_damage.png", STAR_EFFECT_DAMAGE_VALUE};
+    case 2:
+      return {"ui_hero_attribute_defenseValue", "home_icon_2/shield.png", STAR_EFFECT_DEFENSE_VALUE};
+    case 3:
+      return {"ui_hero_attribute_healthPoint", "home_icon_2/HP.png", STAR_EFFECT_HEALTH_POINT};
+    case 4:
+      return {"ui_hero_attribute_damageSpeed", "home_icon_2/level.png", STAR_EFFECT_DAMAGE_SPEED};
+    default:
+      return {"ui_hero_attribute_moveSpeed", "home_icon_2/level.png", STAR_EFFECT_MOVE_SPEED};
+  }
+}
+
+struct HaloCost {
+  CostType type;
+  std::string_view icon;
+  int amount;
+};
+
+// A halo's cost is in gold, or else in elixir.
+HaloCost getHaloUpdateCost(const HaloRow& halo) {
+  if (halo.upgrade_cost.gold) return {COST_GOLD, "home_icon_2/gold.png", *halo.upgrade_cost.gold};
+  return {COST_ELIXIR, "home_icon_2/elixir.png", halo.upgrade_cost.elixir.value_or(0)};
+}
+
+bool holds(const HaloCost& cost) { return g_mainPlayer.GetResource(cost.type).stored >= cost.amount; }
+
+}  // namespace
+
+Window& ui_hero_layer_t::addSubWindow(std::string title, bool alone, std::function<void()> back) {
+  subWindow.remove();
+  auto& window = add(make<Window>(size_, title, [this] { onCloseButton(); }), window_->position(), kSubWindowZ);
+  subWindow = window;
+  window_->setVisible(false);
+  if (!alone) window.add(createBackBtn(std::move(back)), {70, size_.height - 36});
+  // It takes every touch that begins on it, so that nothing reaches the details behind.
+  return window;
+}
+
+void ui_hero_layer_t::backToDetails() {
+  window_->setVisible(true);
+  subWindow.remove();
+  refreshHaloBaseInfo();
+}
+
+void ui_hero_layer_t::addHaloEffectRows(Node& window, double top, bool upgrade) const {
+  const std::vector<SideEffect> strongest = _GetHaloMaxEffectWithType(haloConfig->type);
+  const Size bar{size_.width * 0.42, 28};
+  double y = top;
+  for (std::size_t k = 0; k < haloConfig->effect.size(); ++k) {
+    const SideEffect& effect = haloConfig->effect[k];
+    const EffectKind kind = kindOf(effect.nType);
+    const double value = std::abs(effect.nValue.value_or(0));
+    const double maximum = k < strongest.size() ? std::abs(strongest[k].nValue.value_or(0)) : 0;
+    const bool own = effect.nDstType == 1;
+
+    window.add(icon(kind.icon, 40), {kEffectLeft, y});
+    auto& shown = window.add(progressBar(bar, {.background = "black_pg.png"}), {kEffectLeft + 40 + bar.width / 2, y});
+    shown.updateProgress(value, maximum);
+    std::string words;
+    if (upgrade) {
+      shown.setNext(value + kPreviewStep, maximum);
+      words = text(own ? "ui_hero_update_addProperty" : "ui_hero_update_reduce") +
+              text(own ? "ui_hero_update_addToSelfProp" : "ui_hero_update_addToTarget") + text(kind.key) +
+              percentText(value) + "+1%";
+    } else {
+      words = text(own ? "ui_hero_update_addProperty" : "ui_hero_update_reduceProperty") + text(kind.key) +
+              percentText(value);
+    }
+    shown.setText(words);
+    shown.caption().setFontSize(17).setMaxWidth(bar.width - 10);
+    if (!upgrade) addExtLuckyStarAttrLabel(shown, tLuckyStarEffect_, kind.starEffect, theme::kGreenInk, theme::kCream);
+    y -= kEffectPitch;
+  }
+}
+
+void ui_hero_layer_t::createHaloUpdateWindow(bool alone) {
+  if (!m_bIsSelfHero || !haloConfig) return;
+  size_ = kSize;
+  Window& window = addSubWindow(
+      text("ui_hero_halo_name") + text("ui_hero_halo_update_updateTo") + formatText("%d", haloConfig->lv + 1), alone,
+      [this] { backToDetails(); });
+  window.add(icon(global::haloIconOf(haloConfig->type), 110), kHaloIconAt);
+
+  const std::string& description = haloConfig->description;
+  const std::size_t colon = description.find(kFullWidthColon);
+  const std::size_t split = colon == std::string::npos ? 0 : colon + kFullWidthColon.size();
+  const Size box{size_.width * 0.5, size_.height * 0.18};
+  window.add(paragraph(description.substr(0, split), box,
+                       {.size = 22, .color = kTitleBlue, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
+             {230 + box.width / 2, 450});
+  window.add(paragraph(description.substr(split), box,
+                       {.size = 18, .color = kDarkGrey, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
+             {230 + box.width / 2, 395});
+
+  const Size timeBox{size_.width * 0.24, size_.height * 0.15};
+  auto& time = window.add(nineSlice("interface/level_up_time_box.png", timeBox, 10), {kHaloIconAt.x + 20, 300});
+  time.add(inkLabel(text("ui_hero_halo_update_costTime"), 16, kDarkGrey, timeBox.width - 12),
+           {timeBox.width / 2, timeBox.height - 18});
+  time.add(label(convertSecondToHumanReadableText(haloConfig->upgrade_time), 20, COLOR_WHITE, timeBox.width - 12),
+           {timeBox.width / 2, timeBox.height / 2 - 4});
+  if (const int vip = g_mainPlayer.VipLevel; vip > 0) {
+    const VipRow* row = config::vip_fun_config().find(vip);
+    const double rate = row ? row->building_reduce_upgrade_rate : 0;
+    window.add(
+        stockade::row({icon(global::getVipIcon(vip), 38), label(formatText("(-%d%%)", rate * 100), 18, kVipBlue)}, 4),
+        {kHaloIconAt.x + 20, 238});
+  }
+  addHaloEffectRows(window, 330, true);
+  addUpgradeButton(window, alone);
+}
+
+void ui_hero_layer_t::addUpgradeButton(Window& window, bool alone) {
+  auto& button = window.add(make<PlateButton>([this, alone] { startHaloUpgrade(alone); }, ButtonLook{kUpgradeButton}),
+                            {size_.width - 140, 90});
+  m_oSubButtonBg = &button;
+  HeroServices* hero = services();
+  if (hero && hero->IsOnUpgradeHalo()) return showUpgrading();
+  const HaloCost cost = getHaloUpdateCost(*haloConfig);
+  Ref<Label> amount = label(std::to_string(cost.amount), 30, holds(cost) ? COLOR_WHITE : kShort);
+  button.setContent(row({std::move(amount), icon(cost.icon, 36)}, 6));
+}
+
+void ui_hero_layer_t::showUpgrading() {
+  m_oSubButtonBg->setContent(label(text("ui_hero_halo_updating"), 24));
+  m_oSubButtonBg->run(forever(sequence(fadeTo(kBlinkSeconds, 0), fadeTo(kBlinkSeconds, 255))));
+}
+
+void ui_hero_layer_t::startHaloUpgrade(bool alone) {
+  HeroServices* hero = services();
+  if (!hero) return;
+  if (const std::optional<std::string> refusal = hero->haloUpgradeRefusal()) {
+    return showColorTips(text("ui_hero_halo_updateError_format", *refusal));
+  }
+  const HaloCost cost = getHaloUpdateCost(*haloConfig);
+  const auto started = [self = Weak<ui_hero_layer_t>(this), alone] {
+    if (!self) return;
+    if (!alone) self->backToDetails();
+    if (self->subWindow) self->showUpgrading();
+  };
+  if (const int shortfall = payments::missing(cost.type, cost.amount); shortfall > 0) {
+    // The purchase may end after the window: the upgrade goes on for the hero all the same.
+    return ui_factory_t::createBuyResTipsWithValue(cost.type, shortfall, [started](BuyResult result) {
+      if (result != BUY_RESULT_SUCCESS) return;
+      HeroServices* own = ownHeroServices();
+      if (!own || own->haloUpgradeRefusal()) return;
+      own->UpgradeHalo();
+      started();
+    });
+  }
+  hero->UpgradeHalo();
+  started();
+}
+
+void ui_hero_layer_t::showHaloInfo(bool alone) {
+  if (!haloConfig) return;
+  Window& window =
+      addSubWindow(text("ui_hero_halo_name") + text("ui_hero_attribute_heroLevel") + formatText("%d", haloConfig->lv),
+                   alone, [this] { backToDetails(); });
+  window.add(icon(global::haloIconOf(haloConfig->type), 110), kHaloIconAt);
+  addHaloEffectRows(window, 470, false);
+  const Size box{size_.width * 0.7, size_.height * 0.18};
+  window.add(paragraph(haloConfig->description, box, {.size = 18, .color = kDarkGrey}), {size_.width / 2, 80});
+  if (!m_bIsSelfHero) return;
+
+  const HaloCost cost = getHaloUpdateCost(*haloConfig);
+  const double x = 120;
+  window.add(
+      row({inkLabel(text("ui_hero_halo_update_cost") + formatText("%d", cost.amount), 20), icon(cost.icon, 34)}, 6),
+      {x + 60, 300});
+  window.add(divider(240), {x + 60, 275});
+  window.add(
+      inkLabel(text("ui_hero_halo_update_costTime") + " " + convertSecondToHumanReadableText(haloConfig->upgrade_time),
+               20, theme::kInk, 260),
+      {x + 60, 250});
+  window.add(divider(240), {x + 60, 225});
+}
+
+}  // namespace stockade

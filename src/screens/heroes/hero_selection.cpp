@@ -1,0 +1,163 @@
+#include "screens/heroes/hero_selection.h"
+
+#include "config/pictures.h"
+#include "config/tables/army.h"
+#include "config/tables/heroes.h"
+#include "foundation/platform_facts.h"
+#include "foundation/random.h"
+#include "screens/heroes/hero_window.h"
+#include "screens/heroes/own_hero.h"
+#include "village/presentation/hero/hero_services.h"
+#include "village/view_model/vm_move_npc.h"
+#include "widgets/dialogs/questions.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kChoiceLevel = 10;
+constexpr int kDetailZ = 10;
+constexpr double kPreviewDelay = 0.3;
+constexpr double kPreviewInterval = 1;
+constexpr double kPreviewScale = 1.5;
+constexpr Color kYellowTip{255, 243, 54};
+constexpr Color kDescriptionBlue{156, 194, 236};
+constexpr std::string_view kStatuses[] = {"wait", "move", "attack", "win"};
+constexpr Facing kFacings[] = {east_north, east, east_south, west_south, west, west_north};
+
+// A hero type at level 10, with its halo at level 1: what a candidate is shown as.
+HeroCard candidate(int heroType) {
+  const HeroRow* row = global::getHeroConfigByTypeAndLevel(heroType, kChoiceLevel);
+  require(row, "no hero of type {} has level {}", heroType, kChoiceLevel);
+  const HaloRow* halo = global::getHaloConfigByTypeAndLevel(row->halo_type, 1);
+  return {.Name = config::army_config().at(row->army_id).name,
+          .HeroConfigId = row->id,
+          .HaloConfigId = halo ? halo->id : 0};
+}
+
+const Route<to::HeroSelection> kHeroSelection([](const to::HeroSelection& to) {
+  return make<CUIHeroSelect>(to.transform);
+});
+
+}  // namespace
+
+CUIHeroSelect::CUIHeroSelect(bool transform)
+    : IsTransform(transform),
+      heroes_{{{"heroAttack", "hero_attack_big.png", "heroAttackType", "ui_hero_choose_attackHeroDesc1",
+                "ui_hero_choose_attackHeroDesc2", COLOR_RED, kLeftBack, ARMY_ATK_HERO},
+               {"heroDefense", "hero_defense_big.png", "heroDefenseType", "ui_hero_choose_defenseHeroDesc1",
+                "ui_hero_choose_defenseHeroDesc2", Color{255, 228, 0}, kFront, ARMY_DEF_HERO},
+               {"heroAssistant", "hero_assist_big.png", "heroAssistantType", "ui_hero_choose_assistantHeroDesc1",
+                "ui_hero_choose_assistantHeroDesc2", Color{0, 255, 222}, kRightBack, ARMY_ASSIST_HERO}}} {
+  g_layer = this;
+  centerAs(kBoard, false);
+  initEllipse();
+  const Size window = size();
+
+  add(stretched("hero_select_layer_bg.png", window), window.center());
+  add(sprite("hero_select_magic_circle.png"), {window.width * 0.38, window.height * 0.25});
+
+  auto& plate = add(sprite("hero_select_name_bg.png"), {window.width * 0.17, window.height * 0.86});
+  ccLabelHeroName_ =
+      &plate.add(label("", g_version_vietnam ? 40 : 48, COLOR_WHITE, plate.width() - 40), plate.size().center());
+  add(label(text("selectHeroTips"), 26, kYellowTip, window.width * 0.6), {window.width * 0.38, 40});
+  ccLabelHeroType_ = &add(label("", 32), {window.width * 0.6, window.height * 0.86}, anchor::kLeft);
+  const double descriptionWidth = window.width * 0.4;
+  ccLabelHeroDesription1_ =
+      &add(paragraph("", {descriptionWidth, 60},
+                     {.size = 24, .color = kDescriptionBlue, .align = Align::Left, .outlined = true}),
+           {window.width * 0.6 + descriptionWidth / 2, window.height * 0.77});
+  ccLabelHeroDesription2_ =
+      &add(paragraph("", {descriptionWidth, 60},
+                     {.size = 24, .color = kDescriptionBlue, .align = Align::Left, .outlined = true}),
+           {window.width * 0.6 + descriptionWidth / 2, window.height * 0.69});
+
+  expose("okButton", add(button(text("ui_okCancelLayer_ok"), [this] { selectHero(); }, {.size = {170, 64}}),
+                         {window.width * 0.85, window.height * 0.5}));
+
+  ccSpriteViewBg_ = &add(sprite("hero_select_effect_bg.png"), {window.width * 0.82, window.height * 0.24});
+  ccSpriteViewBg_->add(sprite("hero_select_role_view.png"), {ccSpriteViewBg_->width() / 2, ccSpriteViewBg_->height()});
+
+  heroMenu_ = &add<Menu>();
+  heroMenu_->setLetsDragsThrough(true);
+  for (int index = 0; index < std::ssize(heroes_); ++index) {
+    HeroEntry& hero = heroes_[index];
+    hero.btnItem = &heroMenu_->add(makeScaleBtn(fitted(hero.icon, {220, 240}), [this, index] { showInfo(index); }));
+    hero.btnItem->setTag(index);
+    showAt(hero);
+    hero.btnItem->setEnabled(hero.posIdx == kFront);
+    expose(std::string(hero.name), *hero.btnItem);
+  }
+  updateLabelInfo();
+  becomeSubScreen();
+}
+
+CUIHeroSelect::~CUIHeroSelect() = default;
+
+void CUIHeroSelect::updateLabelInfo() {
+  const HeroEntry& front = heroes_[selectedType_];
+  ccLabelHeroName_->setText(text(front.name));
+  ccLabelHeroType_->setText(text(front.typeName));
+  ccLabelHeroType_->setColor(front.color);
+  ccLabelHeroDesription1_->setText(text(front.description1));
+  ccLabelHeroDesription2_->setText(text(front.description2));
+  startNpcShow(true);
+}
+
+void CUIHeroSelect::startNpcShow(bool clean) {
+  scheduleNpc_.cancel();
+  scheduleNpc_ = after(kPreviewDelay, [this, clean] { stepNpcShow(clean); });
+}
+
+void CUIHeroSelect::stepNpcShow(bool clean) {
+  if (clean) npcViewObj_.reset();
+  if (!npcViewObj_) {
+    // The walking figure is played by the map's effects; without a map there is no preview.
+    if (!land_t::current()) return;
+    npcViewObj_ = std::make_unique<vm_move_npc_t>(heroes_[selectedType_].npcTypeId, kChoiceLevel, true);
+    npcViewObj_->AddToParent(*ccSpriteViewBg_);
+    npcViewObj_->getSpriteNode().setPosition(ccSpriteViewBg_->size().center() - Point{0, 30}).setScale(kPreviewScale);
+    scheduleNpc_ = every(kPreviewInterval, [this] { stepNpcShow(false); });
+  }
+  Random& random = sharedRandom();
+  npcViewObj_->setStatus(kStatuses[random.between(0, std::ssize(kStatuses) - 1)],
+                         kFacings[random.between(0, std::ssize(kFacings) - 1)]);
+}
+
+void CUIHeroSelect::showInfo(int hero) { add(make<ui_hero_layer_t>(candidate(hero + 2)), kDetailZ); }
+
+void CUIHeroSelect::selectHero() {
+  if (isLockHero_ || isTouchMoved_ || !m_bIsEndAnimatedScroll_) return;
+  isLockHero_ = true;
+  const int heroType = selectedType_ + 2;
+  auto& dialog = show<ui_confirm_t>(false, ui_confirm_t::Look{.size = {g_version_vietnam ? 630.0 : 492.0, 230}});
+  dialog.setContentWithArray({label(text("yourHeroWllBeAdvanced"), 30),
+                              label(text(heroes_[selectedType_].name), 30, COLOR_RED),
+                              label(text("advancedAfterNoMoreChange"), 18)});
+  dialog.setButtonLabel(text("iThinkAgain"), false);
+  // The dialog may outlive the screen, when another full-size screen takes its place: then it sends nothing.
+  const Weak<CUIHeroSelect> self(this);
+  dialog.setCancelCallback([self] {
+    if (self) self->isLockHero_ = false;
+  });
+  dialog.setOkCallback([self, heroType, transform = IsTransform] {
+    if (!self) return;
+    if (HeroServices* hero = ownHeroServices()) {
+      hero->SelectHero(heroType, transform);
+    } else {
+      showColorTips(text("ui_hero_choose_chooseErrorMsg"));
+    }
+    self->npcViewObj_.reset();
+    self->remove();
+  });
+}
+
+void CUIHeroSelect::onCleanup() {
+  scheduleScript_.cancel();
+  scheduleNpc_.cancel();
+  npcViewObj_.reset();
+  ui_layer_base_t::onCleanup();
+}
+
+}  // namespace stockade

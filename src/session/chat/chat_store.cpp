@@ -1,0 +1,445 @@
+#include "session/chat/chat_store.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "config/tables/army.h"
+#include "config/text.h"
+#include "foundation/clock.h"
+#include "foundation/log.h"
+#include "foundation/script_error.h"
+#include "foundation/text_tools.h"
+#include "platform/storage/key_value_store.h"
+#include "session/chat/stored_groups.h"
+#include "session/clan/clan.h"
+#include "session/listeners/hud.h"
+#include "session/listeners/tips.h"
+#include "session/player/player.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+using namespace chat_groups;
+
+ChatStore* g_running = nullptr;
+
+constexpr std::string_view kPrivateCountKey = "chatUnreadPrivate";
+constexpr std::string_view kNoticeCountKey = "chatUnreadClanNotices";
+
+bool isKind(const chatData& message, int kind) { return message.msgType == kind; }
+
+tPhotoInfo ownPhoto() {
+  tPhotoInfo photo;
+  photo.setName(g_mainPlayer.tMyPhotoInfo_.photoName);
+  return photo;
+}
+
+}  // namespace
+
+ChatStore::ChatStore(ChatStoreHost& host) : host_(host) { g_running = this; }
+
+ChatStore::~ChatStore() {
+  if (g_running == this) g_running = nullptr;
+}
+
+ChatStore* ChatStore::running() { return g_running; }
+
+const ChatList& ChatStore::list(int channel) const {
+  return channel == CLAN_CHAT ? clan_ : channel == PRIVATE_CHAT ? private_ : world_;
+}
+
+ChatList& ChatStore::listOf(int channel) { return const_cast<ChatList&>(std::as_const(*this).list(channel)); }
+
+bool ChatStore::shows(int channel) const { return screen_ && screen_->shownChannel() == channel; }
+
+void ChatStore::mark(int channel) {
+  if (shows(channel)) screen_->markNewMessages();
+}
+
+void ChatStore::shrink(int channel, int place) {
+  if (shows(channel)) screen_->tableDataRemoveOne(place);
+}
+
+void ChatStore::noteArrival(int channel) {
+  if (!screen_) newMsgModeType_ = channel;
+}
+
+void ChatStore::raiseBadge() {
+  storeCounts();
+  Listeners<BadgeListener>::notify(&BadgeListener::updateNewPrivateChatLabel, privateChatCount_ + otherNoticeCount_);
+}
+
+// The badge shows the sum; each count is kept on its own, so that the screen opens on the tab that has news.
+void ChatStore::storeCounts() const {
+  LocalStorage::localStorageSetItem(kPrivateCountKey, privateChatCount_);
+  LocalStorage::localStorageSetItem(kNoticeCountKey, otherNoticeCount_);
+}
+
+void ChatStore::clearPrivateChatCount() {
+  privateChatCount_ = 0;
+  raiseBadge();
+}
+
+void ChatStore::clearOtherNoticeCount() {
+  otherNoticeCount_ = 0;
+  raiseBadge();
+}
+
+// A record may stay in another list, in a row or in the donation pop-up; its file goes once no list holds it.
+void ChatStore::forget(const ChatRecord& record) {
+  const auto holds = [&record](const ChatList& list) { return std::ranges::find(list, record) != list.end(); };
+  if (record && !holds(world_) && !holds(clan_) && !holds(private_)) host_.dropVoiceFile(*record);
+}
+
+void ChatStore::onAccountReset() {
+  world_.clear();
+  clan_.clear();
+  private_.clear();
+  donateCache_.clear();
+  waiting_.clear();
+  loaded_ = false;
+}
+
+void ChatStore::cleanAllChatData() {
+  supportPositions_.clear();
+  joinPositions_.clear();
+  removals_.clear();
+  clanOtherMsgLen_ = clanRequestSupportLen_ = inviteJoinClanRequireLen_ = 0;
+  privateChatCount_ = otherNoticeCount_ = 0;
+  removalTicker_.reset();
+  stopDonationRetry();
+}
+
+void ChatStore::initChatData() {
+  for (const std::string_view group : {kClanOther, kSupport, kJoin, kWorld, kPrivate}) resetGroupDB(group);
+
+  world_.clear();
+  clan_.clear();
+  private_.clear();
+  bool isReadError = false;
+  clanOtherMsgLen_ = readOneGroup(kClanOther, clan_, nullptr, isReadError);
+  clanRequestSupportLen_ = readOneGroup(kSupport, clan_, &supportPositions_, isReadError);
+  inviteJoinClanRequireLen_ = readOneGroup(kJoin, clan_, &joinPositions_, isReadError);
+  if (isReadError) onLeaveClan();
+  bool unused = false;
+  readOneGroup(kWorld, world_, nullptr, unused);
+  readOneGroup(kPrivate, private_, nullptr, unused);
+
+  privateChatCount_ = toInteger(LocalStorage::localStorageGetItem(kPrivateCountKey).value_or("")).value_or(0);
+  otherNoticeCount_ = toInteger(LocalStorage::localStorageGetItem(kNoticeCountKey).value_or("")).value_or(0);
+  startCacheSchedule();
+
+  // What arrived between the login and now goes in on top, in its order.
+  loaded_ = true;
+  for (chatData& message : std::exchange(waiting_, {})) recvChatMsg(std::move(message));
+  raiseBadge();
+}
+
+// The server tells what it kept at every entry; what the store holds already is passed over. The player's own
+// messages never come back from it, and two of them alike within a second are both meant.
+bool ChatStore::isDuplicate(const ChatList& list, const chatData& message) const {
+  if (message.playerId == g_mainPlayer.playerId_) return false;
+  return std::ranges::any_of(list, [&message](const ChatRecord& held) {
+    return held->msgType == message.msgType && held->playerId == message.playerId && held->msgTime == message.msgTime &&
+           held->content == message.content && held->voice == message.voice;
+  });
+}
+
+void ChatStore::recvChatMsg(chatData message) {
+  if (!loaded_) {
+    waiting_.push_back(std::move(message));
+    return;
+  }
+  switch (message.channel) {
+    case CLAN_CHAT:
+      return recvClanChatMsg(std::make_shared<chatData>(std::move(message)));
+    case GLOBAL_CHAT:
+      if (isDuplicate(world_, message)) return;
+      return recvListMsg(std::make_shared<chatData>(std::move(message)), GLOBAL_CHAT);
+    case PRIVATE_CHAT: {
+      if (isDuplicate(private_, message)) return;
+      // One record in both lists; only the world's stored copy says that it was private.
+      auto record = std::make_shared<chatData>(std::move(message));
+      recvListMsg(record, PRIVATE_CHAT);
+      record->isPrivate = true;
+      return recvListMsg(record, GLOBAL_CHAT);
+    }
+    default:
+      fail("a chat message of the unknown channel {}", message.channel);
+  }
+}
+
+void ChatStore::recvListMsg(ChatRecord record, int channel) {
+  const std::string_view group = channel == PRIVATE_CHAT ? kPrivate : kWorld;
+  ChatList& list = listOf(channel);
+  if (std::ssize(list) < maxMsgCount) {
+    writeChatDB(group, static_cast<int>(list.size()) + 1, *record, true);
+  } else {
+    removeFront(group);
+    shrink(channel, 0);
+    const ChatRecord dropped = list.front();
+    list.erase(list.begin());
+    forget(dropped);
+    writeChatDB(group, maxMsgCount, *record, false);
+  }
+  list.push_back(std::move(record));
+  mark(channel);
+  noteArrival(channel);
+  if (channel == PRIVATE_CHAT && !shows(PRIVATE_CHAT)) {
+    ++privateChatCount_;
+    raiseBadge();
+  }
+}
+
+void ChatStore::recvClanChatMsg(ChatRecord record) {
+  // Absent passes: calls for troops, donations and pleas to join carry no clan.
+  if (record->clanId && *record->clanId != g_mainPlayer.clanId_) return;
+  if (isKind(*record, S2C_CLAN_REQUEST_SUPPORT)) {
+    handleClanRequestSupportMsg(std::move(record));
+  } else if (isKind(*record, S2C_CLAN_DONATE)) {
+    if (!handleClanDonateMsg(*record)) donateCache_.push_back({*record, false});
+  } else {
+    if (isKind(*record, S2C_CHAT) && isDuplicate(clan_, *record)) return;
+    handleClanOtherMsg(std::move(record));
+  }
+  mark(CLAN_CHAT);
+  noteArrival(CLAN_CHAT);
+}
+
+void ChatStore::dropClanEntry(int place) {
+  shrink(CLAN_CHAT, place);
+  const ChatRecord dropped = clan_[place];
+  clan_.erase(clan_.begin() + place);
+  forget(dropped);
+}
+
+void ChatStore::removeByPlayer(int kind, int playerId) {
+  const bool support = kind == S2C_CLAN_REQUEST_SUPPORT;
+  std::map<int, int>& positions = support ? supportPositions_ : joinPositions_;
+  const auto found = positions.find(playerId);
+  require(found != positions.end(), "not found, _playerId:{}", playerId);
+  removeOneChatMsgFormDB(support ? kSupport : kJoin, found->second, playerId);
+  positions.erase(found);
+}
+
+void ChatStore::evictClanFront() {
+  const chatData& first = *clan_.front();
+  if (isKind(first, FLAG_INVITE_JOIN_CLAN_REQUIRE) || isKind(first, S2C_CLAN_REQUEST_SUPPORT)) {
+    removeByPlayer(first.msgType, first.playerId);
+  } else {
+    removeFront(kClanOther);
+    --clanOtherMsgLen_;
+  }
+  dropClanEntry(0);
+}
+
+void ChatStore::handleClanRequestSupportMsg(ChatRecord record) {
+  const int requester = record->playerId;
+  if (const std::optional<int> held = getClanMsgIndex(requester, S2C_CLAN_REQUEST_SUPPORT)) {
+    removeByPlayer(S2C_CLAN_REQUEST_SUPPORT, requester);
+    dropClanEntry(*held);
+  }
+  if (std::ssize(clan_) >= maxMsgCount) evictClanFront();
+  writeChatDB(kSupport, ++clanRequestSupportLen_, *record, true);
+  supportPositions_[requester] = clanRequestSupportLen_;
+  clan_.push_back(std::move(record));
+  if (requester != g_mainPlayer.playerId_ && !shows(CLAN_CHAT)) {
+    ++otherNoticeCount_;
+    raiseBadge();
+  }
+}
+
+void ChatStore::handleOldInviteJoinClanRequire(int playerId) {
+  const std::optional<int> held = getClanMsgIndex(playerId, FLAG_INVITE_JOIN_CLAN_REQUIRE);
+  if (!held) return;
+  removeByPlayer(FLAG_INVITE_JOIN_CLAN_REQUIRE, playerId);
+  dropClanEntry(*held);
+}
+
+void ChatStore::handleClanOtherMsg(ChatRecord record) {
+  const bool join = isKind(*record, FLAG_INVITE_JOIN_CLAN_REQUIRE);
+  // The earlier plea of the same player goes first, so that a full list keeps its oldest message.
+  if (join) handleOldInviteJoinClanRequire(record->playerId);
+  if (std::ssize(clan_) >= maxMsgCount) evictClanFront();
+  if (join) {
+    writeChatDB(kJoin, ++inviteJoinClanRequireLen_, *record, true);
+    joinPositions_[record->playerId] = inviteJoinClanRequireLen_;
+    if (!shows(CLAN_CHAT)) {
+      ++otherNoticeCount_;
+      raiseBadge();
+    }
+  } else {
+    writeChatDB(kClanOther, ++clanOtherMsgLen_, *record, true);
+  }
+  clan_.push_back(std::move(record));
+}
+
+bool ChatStore::handleClanDonateMsg(const chatData& donation) {
+  const std::optional<int> place = getClanMsgIndex(donation.playerId, S2C_CLAN_REQUEST_SUPPORT, donation.requestId);
+  if (!place) return false;
+  chatData& request = *clan_[*place];
+  request.presentAmount += donation.addAmount;
+  if (donation.donatePlayerId == g_mainPlayer.playerId_) {
+    request.donateCount = request.myDonateCount = donation.donateCount;
+    request.delMark = 1;
+  }
+  if (donation.playerId == g_mainPlayer.playerId_ && host_.ownHomeShown()) {
+    const ArmyRow* unit = global::armyConfig(donation.unit, donation.unitLevel);
+    showColorTips(text("receiveDonate", donation.donatePlayerName, unit ? unit->name : std::string()));
+    PlayerForces& forces = g_mainPlayer;
+    ++forces.tCastleArmy_[donation.unit][donation.unitLevel];
+    forces.castleArmyCapacity_ += donation.addAmount;
+    Listeners<ClanListener>::notify(&ClanListener::checkClanObjSpace, false);
+    request.delMark = 2;
+    host_.walkIntoCastle(donation.unit, donation.unitLevel);
+  }
+  const auto position = supportPositions_.find(request.playerId);
+  if (position != supportPositions_.end()) writeChatDB(kSupport, position->second, request, false);
+  return true;
+}
+
+std::optional<int> ChatStore::getClanMsgIndex(int playerId, int kind, std::optional<int> requestId) const {
+  std::optional<int> found;
+  for (int i = 0; i < std::ssize(clan_); ++i) {
+    const chatData& held = *clan_[i];
+    if (held.playerId != playerId || held.msgType != kind) continue;
+    if (requestId && held.requestId != *requestId) continue;
+    require(!found, "invalid same msgType{}", requestId ? 11 : 22);
+    found = i;
+  }
+  return found;
+}
+
+void ChatStore::removeMsgboxAtIndex(int playerId, int kind, std::optional<int> requestId) {
+  if (kind != S2C_CLAN_REQUEST_SUPPORT && kind != FLAG_INVITE_JOIN_CLAN_REQUIRE) return;
+  const std::optional<int> place = getClanMsgIndex(playerId, kind, requestId);
+  if (!place) return;
+  removeByPlayer(kind, playerId);
+  dropClanEntry(*place);
+  mark(CLAN_CHAT);
+}
+
+// A full call for troops waits a little before it goes, so that the player sees it filled.
+void ChatStore::addShareTimerRemove(PendingRemoval entry) {
+  const chatData& message = *entry.msg;
+  const bool pending = std::ranges::any_of(removals_, [&message](const PendingRemoval& held) {
+    return held.msg->playerId == message.playerId && held.msg->msgType == message.msgType &&
+           held.msg->requestId == message.requestId;
+  });
+  if (pending) return;
+  removalTicker_.reset();
+  removals_.push_back(std::move(entry));
+  removalTicker_ = host_.addTicker([this] { tickRemovals(); }, 1);
+}
+
+void ChatStore::tickRemovals() {
+  bool waiting = false;
+  // Removing changes the list that the screen shows, never this one.
+  for (std::size_t i = 0; i < removals_.size(); ++i) {
+    PendingRemoval& entry = removals_[i];
+    if (entry.time > 0) {
+      --entry.time;
+      waiting = true;
+    } else if (!entry.isRemove) {
+      entry.isRemove = true;
+      const ChatRecord message = entry.msg;
+      removeMsgboxAtIndex(message->playerId, message->msgType, message->requestId);
+    }
+  }
+  if (!waiting) {
+    removals_.clear();
+    removalTicker_.reset();
+  }
+}
+
+void ChatStore::closeRemoveSchedult() {
+  removalTicker_.reset();
+  for (const PendingRemoval& entry : std::exchange(removals_, {})) {
+    if (!entry.isRemove) removeMsgboxAtIndex(entry.msg->playerId, entry.msg->msgType, entry.msg->requestId);
+  }
+}
+
+void ChatStore::startCacheSchedule() {
+  scheduleCount_ = 0;
+  if (!retry_) retry_ = host_.addTicker([this] { tickDonationRetry(); }, 2);
+}
+
+void ChatStore::tickDonationRetry() {
+  ++scheduleCount_;
+  bool left = false;
+  for (CachedDonation& cached : donateCache_) {
+    if (cached.isHandle) continue;
+    if (handleClanDonateMsg(cached.msg)) {
+      cached.isHandle = true;
+      mark(CLAN_CHAT);
+    } else {
+      left = true;
+    }
+  }
+  if (!left || scheduleCount_ > kMostDonationRetries) stopDonationRetry();
+}
+
+void ChatStore::stopDonationRetry() {
+  retry_.reset();
+  donateCache_.clear();
+  scheduleCount_ = 0;
+}
+
+void ChatStore::onJoinClan() {
+  if (screen_) screen_->showTab(CLAN_CHAT);
+}
+
+void ChatStore::onLeaveClan() {
+  if (screen_) screen_->showTab(GLOBAL_CHAT);
+  for (const std::string_view group : {kSupport, kJoin, kClanOther}) cleanGroupDB(group);
+  supportPositions_.clear();
+  joinPositions_.clear();
+  clanOtherMsgLen_ = clanRequestSupportLen_ = inviteJoinClanRequireLen_ = 0;
+  for (const ChatRecord& dropped : std::exchange(clan_, {})) forget(dropped);
+  stopDonationRetry();
+}
+
+void ChatStore::selfInsertMsg(int channel, const std::string& text, std::optional<std::string> partnerName) {
+  chatData message{.channel = channel,
+                   .msgTime = static_cast<int>(gameClock().now()),
+                   .playerId = g_mainPlayer.playerId_,
+                   .playerName = g_mainPlayer.playerName_,
+                   .playerLevel = g_mainPlayer.playerLv_,
+                   .playerVipLevel = g_mainPlayer.VipLevel,
+                   .photo = ownPhoto(),
+                   .isOnline = 1,
+                   .clanId = g_mainPlayer.clanId_,
+                   .clanName = g_mainPlayer.clanName_,
+                   .clanIcon = g_mainPlayer.clanIcon_,
+                   .position = g_mainPlayer.isLeader_ ? 1 : 0,
+                   .privateObjName = std::move(partnerName)};
+  message.setContent(text);
+  recvChatMsg(std::move(message));
+}
+
+void ChatStore::selfInsertPrivateMsg(const std::string& text, const std::string& partnerName, int partnerId) {
+  chatData message{.channel = PRIVATE_CHAT,
+                   .msgTime = static_cast<int>(gameClock().now()),
+                   .playerId = g_mainPlayer.playerId_,
+                   .playerName = stockade::text("youSaidTo", partnerName),
+                   .playerLevel = g_mainPlayer.playerLv_,
+                   .playerVipLevel = g_mainPlayer.VipLevel,
+                   .photo = ownPhoto(),
+                   .isOnline = 1,
+                   .clanId = g_mainPlayer.clanId_,
+                   .clanName = g_mainPlayer.clanName_,
+                   .clanIcon = g_mainPlayer.clanIcon_,
+                   .position = g_mainPlayer.isLeader_ ? 1 : 0,
+                   .playerCups = g_mainPlayer.playerCups_,
+                   .realPlayerId = partnerId,
+                   .realName = partnerName};
+  message.setContent(text);
+  if (!loaded_) {
+    waiting_.push_back(std::move(message));
+    return;
+  }
+  recvListMsg(std::make_shared<chatData>(std::move(message)), PRIVATE_CHAT);
+}
+
+}  // namespace stockade

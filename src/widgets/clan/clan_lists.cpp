@@ -1,0 +1,183 @@
+#include "widgets/clan/clan_lists.h"
+
+#include "engine/controls/edit_box.h"
+#include "session/net/resmng.h"
+#include "widgets/clan/member_list.h"
+#include "widgets/kit.h"
+#include "widgets/rows/top_rows.h"
+
+namespace stockade {
+namespace {
+
+constexpr std::string_view kRowFrame = "top/behind_three_bg.png";
+constexpr double kCellGap = 10;
+constexpr double kRowShare = 0.95;
+constexpr double kIconSide = 58;
+constexpr Point kBackAt{50, 40};  // From the panel's top left.
+
+constexpr double kSearchTableShare = 0.7;
+constexpr int kSearchDragRows = 6;
+constexpr int kSearchLength = 20;
+constexpr Size kField{360, 52};
+
+// Icon, name with the join type under it, members and trophies.
+Ref<Node> clanListRow(const ClanSummary& clan, Size cell) {
+  const Size size{cell.width * kRowShare, cell.height - kCellGap};
+  const Ref<Node> row = make<Node>(size, anchor::kCenter);
+  row->add(nineSlice(kRowFrame, size), size.center());
+  const double middle = size.height / 2;
+  row->add(icon(clanIconFrame(clan.clanIcon), kIconSide), {size.width * 0.07, middle});
+  row->add(inkLabel(clan.clanName, 24, theme::kInk, size.width * 0.3), {size.width * 0.14, middle + 12}, anchor::kLeft);
+  row->add(inkLabel(clanTypeText(clan.joinType), 18, theme::kFaintInk, size.width * 0.3),
+           {size.width * 0.14, middle - 16}, anchor::kLeft);
+  row->add(inkLabel(formatText("%s: %d/%d", text("ui_top_clans_t_members"), clan.members, kClanCapacity), 20,
+                    theme::kInk, size.width * 0.22),
+           {size.width * 0.58, middle});
+  top_row::addCupsCount(*row, true, clan.clanCups, size.width * 0.85, false);
+  return row;
+}
+
+ClanSummary summaryOf(const ClanDetails& clan) {
+  return {clan.clanId,
+          clan.clanName,
+          clan.settings.clanIcon,
+          clan.settings.joinType,
+          static_cast<int>(clan.members.size()),
+          clan.clanCups};
+}
+
+}  // namespace
+
+std::vector<ClanEntry> entriesOf(const std::vector<ClanSummary>& clans) {
+  std::vector<ClanEntry> entries;
+  for (const ClanSummary& clan : clans) entries.push_back({clan});
+  return entries;
+}
+
+std::vector<ClanEntry> entriesOf(const std::vector<ClanDetails>& clans) {
+  std::vector<ClanEntry> entries;
+  for (const ClanDetails& clan : clans) entries.push_back({summaryOf(clan), clan});
+  return entries;
+}
+
+ui_search_base_t::ui_search_base_t(Size size, double tableShare, int minCellCanTouchMove)
+    : Node(size),
+      tableSize_{size.width, size.height * tableShare},
+      cellHeight_(Picture(kRowFrame).size().height + kCellGap),
+      minCellCanTouchMove_(minCellCanTouchMove) {
+  back_ = &add(createBackBtn([this] { onBack(true); }), {kBackAt.x, size.height - kBackAt.y});
+  back_->setVisible(false);
+}
+
+void ui_search_base_t::createClanTable(std::vector<ClanEntry> list) {
+  list_ = std::move(list);
+  table_.remove();
+  const TableOptions options{.count = count(),
+                             .sizeAt =
+                                 [this](int) {
+                                   return Size{tableSize_.width, cellHeight_};
+                                 },
+                             .fill = [this](Node& cell, int index) { fillCell(cell, index); },
+                             .tapped = [this](int index) { tableCellTouched(index); }};
+  table_ = add(make<TableView>(tableSize_, options), Point{});
+  table_->setDragEnabled(count() >= minCellCanTouchMove_);
+  table_->setVisible(!showsMembers());
+}
+
+void ui_search_base_t::fillCell(Node& cell, int index) {
+  cell.removeChildren();
+  cell.add(clanListRow(list_.at(index).clan, cell.size()), cell.size().center());
+}
+
+void ui_search_base_t::tableCellTouched(int index) {
+  if (!table_ || table_->lastTouchEnd().y < 0 || index >= count()) return;
+  const ClanEntry& entry = list_.at(index);
+  table_->setVisible(false);
+  if (children_) children_->setVisible(false);
+  back_->setVisible(true);
+
+  std::optional<ClanDetails> shown;
+  if (entry.details && !entry.details->members.empty()) {
+    shown = entry.details;
+  } else if (entry.clan.clanId == 0) {
+    onBack(true);
+    return showColorTips("error, not found the clanId!");
+  } else {
+    resmng::sendGsData(gamesvr::packViewClan(entry.clan.clanId));
+  }
+  ui_top_clans_players_t::closeList();
+  ui_top_clans_players_t::g_layer = add(make<ui_top_clans_players_t>(tableSize_, shown, false), Point{});
+  if (onMembersShown_) onMembersShown_(true);
+}
+
+void ui_search_base_t::onBack(bool showAgain) {
+  ui_top_clans_players_t::closeList();
+  back_->setVisible(false);
+  if (showAgain) ui_search_base_t::setSearchVisible(true);
+  if (onMembersShown_) onMembersShown_(false);
+}
+
+void ui_search_base_t::setSearchVisible(bool visible) {
+  if (table_) table_->setVisible(visible && !showsMembers());
+  if (children_) children_->setVisible(visible && !showsMembers());
+}
+
+void ui_search_base_t::onCleanup() {
+  if (ui_top_clans_players_t::g_layer && ui_top_clans_players_t::g_layer->isInside(*this)) {
+    ui_top_clans_players_t::closeList();
+  }
+  Node::onCleanup();
+}
+
+ui_search_clans_t::ui_search_clans_t(Size size, std::function<bool()> isShown)
+    : ui_search_base_t(size, kSearchTableShare, kSearchDragRows), isShown_(std::move(isShown)) {
+  Node& controls = add<Node>(size);
+  children_ = &controls;
+  const double top = size.height;
+  const double fieldY = top - size.height * 0.12;
+  controls.add(inkLabel(text("ui_search_clans_t_searchClans"), 24, theme::kInk, 200), {size.width * 0.2, fieldY},
+               anchor::kRight);
+  field_ = &controls.add(inputBox(kField, {.fontSize = 22, .maxLength = kSearchLength}),
+                         {size.width * 0.2 + 20 + kField.width / 2, fieldY});
+  field_->onChanged(
+      [this](const std::string& typed) { searchLetters_ = typed.empty() ? std::nullopt : std::optional(typed); });
+  field_->onReturn([this] { search(); });
+  controls.add(button(text("ui_search_clans_t_search"), [this] { search(); }, {.size = {150, 56}}),
+               {size.width * 0.2 + kField.width + 120, fieldY});
+  tip_ = &controls.add(inkLabel(text("ui_search_clans_t_searchTips"), 20, theme::kFaintInk, size.width * 0.9),
+                       {size.width / 2, top - size.height * 0.23});
+  keep(Listeners<ClanListener>::add(*this));
+}
+
+const std::string& ui_search_clans_t::tip() const { return tip_->text(); }
+
+void ui_search_clans_t::search() {
+  if (!searchLetters_) return;
+  resmng::sendGsData(gamesvr::packClanSearch(*searchLetters_));
+  // The typed text is data: it fills the tip, and never forms it.
+  tip_->setText(text("ui_search_clans_t_displaySearchResult", *searchLetters_));
+  searchLetters_.reset();
+  field_->setText("");
+}
+
+// An empty result empties the table, so that the clans of an earlier search do not pose as these.
+void ui_search_clans_t::setSearchResult(const std::vector<ClanDetails>& clans) {
+  createClanTable(entriesOf(clans));
+  if (isShown_ && !isShown_()) setSearchVisible(false);
+}
+
+// The text that a switch takes out of the field is dropped with it, so that no search sends what is not shown.
+void ui_search_clans_t::setSearchVisible(bool visible) {
+  onBack(false);
+  ui_search_base_t::setSearchVisible(visible);
+  field_->setText("");
+  field_->setVisible(visible);
+  searchLetters_.reset();
+}
+
+void ui_search_clans_t::onCleanup() {
+  if (g_layer.get() == this) g_layer = nullptr;
+  ui_search_base_t::onCleanup();
+}
+
+}  // namespace stockade

@@ -1,0 +1,145 @@
+// Friends by touches: two accounts befriend each other from the recommended players, the list puts a friend who can be
+// helped first, and the invitation page shows how far the invitees have come.
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "config/tables/social.h"
+#include "protocol/friends/invitation_packets.h"
+#include "screens/friends/friend_screen.h"
+#include "screens/friends/invitation_page.h"
+#include "session/friends/friends.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "session/village/visits.h"
+#include "tests/support/drive/journey.h"
+#include "widgets/navigation/to_shop.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+void leaveShot(Journey& game, std::string_view name, bool isRegional) {
+  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+    game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, isRegional ? "vi" : "en"));
+}
+
+class FriendScreen : public testing::TestWithParam<bool> {
+ protected:
+  FriendScreen() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
+
+  void shot(std::string_view name) { leaveShot(game, name, GetParam()); }
+  void open() {
+    game.tap("home_icon_2/friends.png");
+    game.waitFor(text("ui_friend_t_friend"));
+    game.frames(3);
+  }
+  // From the recommended players of the search tab.
+  void addFromSearch(const std::string& name) {
+    game.tap(text("ui_friend_t_search"));
+    game.waitFor(name);
+    shot("friends_search");
+    game.tap(text("ui_search_friend_t_add_friend"));
+    game.frames(3);
+    game.tap(text("ui_friend_t_friend"));
+    game.waitFor(name);
+  }
+
+  Journey game;
+};
+
+TEST_P(FriendScreen, TwoAccountsBefriendEachOther) {
+  game.server().addAccount("friend01", Journey::kPassword, Preset::kLate, "Ally");
+  game.login();
+  open();
+  EXPECT_TRUE(game.shows(text("ui_friend_help")));
+  shot("friends_none");
+  addFromSearch("Ally");
+  EXPECT_FALSE(game.shows(text("ui_friend_help")));
+  shot("friends_one");
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+  EXPECT_FALSE(friends::g_is_visit_friend);
+
+  if (GetParam()) return;  // The regional channel names its accounts itself, so the other one is not for it.
+  game.comeBack("friend01");
+  open();
+  addFromSearch(game.server().player("tester").profile.name);
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+  open();
+  ASSERT_EQ(global::playerFriendsData.data.size(), 1u);
+  EXPECT_EQ(global::playerFriendsData.data[0].isMutualFriend, 1);
+}
+
+TEST_P(FriendScreen, AFriendWhoCanBeHelpedComesFirstAndTheBarsShowTheInvitees) {
+  game.login();
+  open();
+  ui_friend_t& screen = *ui_friend_t::g_layer;
+  screen.setHelpFriendsFirst();
+  global::playerFriendsData.data = {
+      {1, "Alpha"}, {2, "Bravo", 0, 0, 0, 0, 0, 1}, {3, "Charlie"}, {4, "Delta", 0, 0, 0, 0, 0, 1}};
+  screen.setMyFriendData(global::playerFriendsData.data);
+  game.frames(2);
+  std::vector<std::string> names;
+  for (const friendData& shown : screen.shownFriends()) names.push_back(shown.playerName);
+  EXPECT_THAT(names, testing::ElementsAre("Bravo", "Alpha", "Charlie", "Delta"));
+  EXPECT_TRUE(game.shows("friends/help_hand.png"));
+  shot("friends_help_first");
+
+  if (GetParam()) {
+    EXPECT_FALSE(game.shows(text("ui_friend_t_FriendInvite")));
+    return;
+  }
+  game.tap(text("ui_friend_t_FriendInvite"));
+  game.waitFor(text("ui_recommended_t_myInvitationCode"));
+  for (const auto& [level, fill] :
+       std::vector<std::pair<int, double>>{{10, 8}, {25, 20}, {50, 70}, {55, 80}, {56, 100}}) {
+    InvitationDataReply data{.inviteCode = "ABC123", .highestInvitedLevel = level};
+    for (const auto& row : config::invitee_lvup_reward_config()) data.levelAwards.push_back({row.invitee_level});
+    data.levelAwards[0].canGetCount = 1;
+    game.server().push(encode(data, data.levelAwards.size()));
+    game.frames(2);
+    EXPECT_NEAR(ui_recommended_t::g_layer->levelFill(), fill, 1e-6) << level;
+  }
+  EXPECT_TRUE(ui_recommended_t::g_layer->rewardButton(1).enabled());
+  EXPECT_FALSE(ui_recommended_t::g_layer->rewardButton(2).enabled());
+  shot("friends_invitation");
+  game.tap(text("ui_recommended_t_copyInvitationCode"));
+  game.waitFor(text("ui_recommended_t_pasteboardCopyTextSucc"));
+  game.tap(text("ui_recommended_t_acceptedFriendInvite"));
+  game.fill(1, "abcdéf");  // Six letters, but seven bytes.
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.waitFor(text("ui_recommended_t_invalidInvitedCode"));
+  shot("friends_code");
+}
+
+// Only a visit or an attack, which take the player to another scene, keeps the mark that the friend screen was left
+// for it; another screen in its place clears it.
+TEST_P(FriendScreen, LeavingForAnotherScreenForgetsTheFriendsVisit) {
+  game.login();
+  open();
+  EXPECT_TRUE(friends::g_is_visit_friend);
+  openScreen(to::Bag{.actionBar = true});
+  game.frames(2);
+  EXPECT_FALSE(ui_friend_t::g_layer);
+  EXPECT_FALSE(friends::g_is_visit_friend);
+
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+  open();
+  // A visit, as the player pop-up of a card asks for one: the visited village offers the next friend.
+  const int ally = game.server().addAccount("friend01", Journey::kPassword, Preset::kLate, "Ally");
+  visits::onVisitFriend(ally);
+  game.waitUntil("the visit", [] { return global::homeData.isOther; });
+  game.waitFor(text("theNext"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, FriendScreen, testing::Bool(),
+                         [](const auto& edition) { return edition.param ? "vi" : "en"; });
+
+}  // namespace
+}  // namespace stockade

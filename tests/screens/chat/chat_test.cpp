@@ -1,0 +1,263 @@
+#include "protocol/battle/battle_start_packets.h"
+#include "protocol/chat/chat_packets.h"
+#include "protocol/clan/donation_packets.h"
+#include "screens/chat/chat_module.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/donation_popup.h"
+#include "screens/chat/expression_picker.h"
+#include "session/battle/battle_state.h"
+#include "session/listeners/hud.h"
+#include "tests/support/screens/test_home_scene.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kBob = 31;
+constexpr int kCyd = 32;
+
+struct Badge : Listening<BadgeListener> {
+  void updateNewAchieveCountLabel() override {}
+  void updateNewPrivateChatLabel(int unread) override { count = unread; }
+  void updateShopIconCountLabel(int) override {}
+  int count = -1;
+};
+
+class Chat : public TestHomeScene {
+ protected:
+  Chat() {
+    enterHome();
+    store().cleanAllChatData();
+    store().initChatData();
+  }
+
+  ChatStore& store() { return module.store(); }
+  void open(to::Chat to = {}) {
+    openScreen(to);
+    frames(2);
+  }
+  ui_chat_t& chat() { return *ui_chat_t::instance; }
+
+  void receive(chatData message) {
+    store().recvChatMsg(std::move(message));
+    frames(4);
+  }
+  chatData fromBob(std::string content, int time = 100) {
+    return {.channel = GLOBAL_CHAT,
+            .msgTime = time,
+            .content = std::move(content),
+            .playerId = kBob,
+            .playerName = "Bob",
+            .isOnline = 1};
+  }
+  void type(const std::string& content) { chat().setChatContent(content); }
+
+  // The middle of what shows the frame, on the board.
+  Point centreOf(std::string_view frame) const { return find(frame)->worldBounds().center(); }
+
+  ChatModule module;
+  Badge badge;
+  Tips tips;
+};
+
+TEST_F(Chat, OwnBubblesSitRightOthersLeftAndOnlyTheServerSpeaksAsTheSystem) {
+  open();
+  receive(fromBob("hello"));
+  EXPECT_LT(centreOf("chat/chat_a022.png").x, kBoard.width / 2);
+  type("hi Bob");
+  chat().send();
+  frames(4);
+  EXPECT_GT(centreOf("chat/chat_b022.png").x, kBoard.width / 2);
+
+  chatData pretender = fromBob("obey", 101);
+  pretender.playerName = text("ui_chat_node_t_system");
+  receive(pretender);
+  EXPECT_FALSE(shows("chat/Official_chat_01.png"));
+  store().recvChatMsg({.msgType = SYS_MSG,
+                       .msgSubClass = MSG_SUB_CLASS_1,
+                       .msgTime = 102,
+                       .content = "news",
+                       .isSystem = true,
+                       .playerName = text("ui_chat_node_t_system")});
+  frames(4);
+  EXPECT_TRUE(shows("chat/Official_chat_01.png"));
+}
+
+TEST_F(Chat, ExpressionCodesShowAsPicturesWhateverTheLettersAroundThem) {
+  open();
+  receive(fromBob("Xin chào 【03】 và 😀【12】"));
+  EXPECT_TRUE(shows("expression/03.png"));
+  EXPECT_TRUE(shows("expression/12.png"));
+  EXPECT_FALSE(shows("【03】"));
+}
+
+TEST_F(Chat, ThePickerAppendsCodesWhileTheWholeTextStaysWithinTheLimit) {
+  open();
+  tap("chat/express.png");
+  ASSERT_TRUE(ui_expression_t::g_layer);
+  EXPECT_EQ(ui_expression_t::g_layer->pageCount(), 2);  // 36 pictures, thirty a page.
+  ui_expression_t::g_layer->choose(0);
+  ui_expression_t::g_layer->choose(2);
+  EXPECT_EQ(chat().chatContent(), "【01】【03】");
+  EXPECT_EQ(chat().editBox().text(), "【01】【03】");
+
+  type(std::string(92, 'a'));
+  ui_expression_t::g_layer->choose(0);  // Exactly 100 bytes.
+  EXPECT_EQ(chat().chatContent().size(), 100u);
+  ui_expression_t::g_layer->choose(0);
+  EXPECT_EQ(chat().chatContent().size(), 100u);
+  EXPECT_THAT(tips.shown, IsEmpty());  // The tip goes to the tips layer, not the session's.
+  tap("chat/express.png");
+  EXPECT_FALSE(ui_expression_t::g_layer);
+}
+
+TEST_F(Chat, OpeningChoosesTheTabWithNewsAndClearsItsCount) {
+  receive({.channel = PRIVATE_CHAT, .msgTime = 1, .content = "psst", .playerId = kBob, .playerName = "Bob"});
+  EXPECT_EQ(badge.count, 1);
+  open();
+  EXPECT_EQ(chat().shownChannel(), PRIVATE_CHAT);
+  EXPECT_EQ(badge.count, 0);
+  EXPECT_TRUE(shows("Bob"));  // The partner is the newest sender.
+  chat().close();
+  frames(1);
+
+  player.clanId_ = 5;
+  receive({.channel = CLAN_CHAT,
+           .msgType = S2C_CLAN_REQUEST_SUPPORT,
+           .msgTime = 2,
+           .playerId = kCyd,
+           .playerName = "Cyd",
+           .requestId = 1,
+           .requestAmount = 10});
+  open();
+  EXPECT_EQ(chat().shownChannel(), CLAN_CHAT);
+  EXPECT_EQ(store().otherNoticeCount(), 0);
+}
+
+TEST_F(Chat, SendingKeepsTheProtocolOfPingsAndTestBattlesAndAPrivateSendFillsBothLists) {
+  open();
+  type("@@ping");
+  chat().send();
+  const std::vector<ChatRequest> sent = takeSent<ChatRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_THAT(sent[0].content, StartsWith("@@ping="));
+  EXPECT_EQ(store().list(GLOBAL_CHAT).back()->content, "@@ping");
+
+  type("#bit");  // Too short to name anyone: an ordinary message.
+  chat().send();
+  EXPECT_THAT(takeSent<ChatRequest>(), SizeIs(1));
+  chat().enterPrivateChat({kBob, "Bob"});
+  frames(2);
+  type("@@ping");
+  chat().send();
+  EXPECT_THAT(takeSent<PrivateChatRequest>(), ElementsAre(Field(&PrivateChatRequest::content, "@@ping")));
+  EXPECT_EQ(store().list(PRIVATE_CHAT).back()->playerName, text("youSaidTo", "Bob"));
+  EXPECT_EQ(store().list(GLOBAL_CHAT).back()->privateObjName, "Bob");
+
+  type("#bit Bob");  // On any tab.
+  chat().send();
+  play(3);
+  EXPECT_THAT(takeSent<TestBattleRequest>(), ElementsAre(Field(&TestBattleRequest::playerName, "Bob")));
+  EXPECT_THAT(takeSent<PrivateChatRequest>(), IsEmpty());
+}
+
+TEST_F(Chat, TheClanTabWithoutAClanTellsSoAndRefusesToSend) {
+  open({.channel = CLAN_CHAT});
+  EXPECT_TRUE(shows(text("noClanIdNoClanChat")));
+  type("anyone?");
+  chat().send();
+  EXPECT_THAT(tips.shown, ElementsAre(text("noClanIdNoClanChat_tips")));
+  EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
+}
+
+TEST_F(Chat, MessagesOfOneSenderAndSecondEachGetTheirOwnHeight) {
+  open();
+  store().recvChatMsg(fromBob("short"));
+  store().recvChatMsg(fromBob(std::string(300, 'w') + " long enough to wrap over several lines of the bubble"));
+  frames(4);
+  TableView& table = *chat().table();
+  ASSERT_EQ(table.count(), 2);
+  EXPECT_LT(table.cellRect(0).height, table.cellRect(1).height);
+}
+
+TEST_F(Chat, FiftyArrivalsAtOnceReloadTheTableOnceAndItEndsOnTheNewest) {
+  open();
+  for (int i = 0; i < 50; ++i) store().recvChatMsg(fromBob(std::to_string(i), 100 + i));
+  EXPECT_EQ(chat().table()->count(), 0);
+  frames(4);
+  EXPECT_EQ(chat().table()->count(), 50);
+  EXPECT_TRUE(shows("49"));
+}
+
+class Donations : public Chat {
+ protected:
+  Donations() {
+    player.clanId_ = 5;
+    camp_ = &put(ARMYCAMP_TYPE, 1, {10, 10});
+    camp_->extra_unit = {{ARMY_BARBARIAN, 6}, {ARMY_GIANT, 1}};
+    camp_->space_used = 6 + 5;
+    showHome();
+    store().cleanAllChatData();
+    store().initChatData();
+  }
+
+  void callForTroops(int asked, int present = 0) {
+    receive({.channel = CLAN_CHAT,
+             .msgType = S2C_CLAN_REQUEST_SUPPORT,
+             .msgTime = 5,
+             .playerId = kCyd,
+             .playerName = "Cyd",
+             .requestId = 8,
+             .presentAmount = present,
+             .requestAmount = asked});
+  }
+  void donateOne(int type) {
+    ui_donate_layer_t::g_layer->onCallDonate(type);
+    frames(1);
+  }
+
+  objData* camp_;
+};
+
+TEST_F(Donations, EachPressTakesOneUnitAndTheFifthClosesThePopUp) {
+  callForTroops(20);
+  open({.channel = CLAN_CHAT});
+  tap(text("chat_msg_node_t_donateButton"));
+  ASSERT_TRUE(ui_donate_layer_t::g_layer);
+  EXPECT_TRUE(shows("0/5"));
+  for (int i = 1; i <= 4; ++i) {
+    donateOne(ARMY_BARBARIAN);
+    EXPECT_EQ(camp_->extra_unit[0].unit_count, 6 - i);
+  }
+  EXPECT_TRUE(shows("4 / 5"));
+  const chatData& call = *store().list(CLAN_CHAT)[0];
+  EXPECT_EQ(call.presentAmount, 4);
+  EXPECT_EQ(call.myDonateCount, 4);
+  donateOne(ARMY_BARBARIAN);
+  EXPECT_FALSE(ui_donate_layer_t::g_layer);
+  EXPECT_THAT(tips.shown, Contains(text("help_succ")));
+  EXPECT_THAT(takeSent<ClanDonateRequest>(), SizeIs(5));
+}
+
+TEST_F(Donations, TheUnitThatFillsTheCallClosesThePopUpAndTheFullRowLeavesInThreeSeconds) {
+  callForTroops(3);
+  open({.channel = CLAN_CHAT});
+  tap(text("chat_msg_node_t_donateButton"));
+  ASSERT_TRUE(ui_donate_layer_t::g_layer);
+  EXPECT_EQ(ui_donate_layer_t::g_layer->need(), 3);
+  donateOne(ARMY_BARBARIAN);
+  donateOne(ARMY_BARBARIAN);
+  donateOne(ARMY_BARBARIAN);
+  EXPECT_FALSE(ui_donate_layer_t::g_layer);
+  frames(4);
+  EXPECT_TRUE(shows(text("help_succ")));
+  EXPECT_THAT(store().list(CLAN_CHAT), SizeIs(1));
+  play(2);
+  EXPECT_THAT(store().list(CLAN_CHAT), SizeIs(1));
+  play(1.5);
+  EXPECT_THAT(store().list(CLAN_CHAT), IsEmpty());
+}
+
+}  // namespace
+}  // namespace stockade

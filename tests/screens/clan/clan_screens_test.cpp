@@ -1,0 +1,310 @@
+// The clan screens, the member list and the player's pop-up, against a scripted server.
+#include "screens/clan/clan_screens.h"
+#include "engine/controls/edit_box.h"
+#include "foundation/keyword_filter.h"
+#include "protocol/clan/clan_packets.h"
+#include "protocol/vip/privilege_packets.h"
+#include "screens/clan/kick_out_dialog.h"
+#include "screens/clan/player_actions.h"
+#include "session/friends/friends.h"
+#include "session/village/visits.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/clan/clan_lists.h"
+#include "widgets/clan/member_list.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kWrit = 133;  // A specified-attack card.
+
+ClanDetails clanOf(int clanId, int members, int leaderId) {
+  ClanDetails clan{clanId, fmt::format("Clan{}", clanId), leaderId, {2, "Hello", CLAN_JOIN_ANYONE, 0}, 900};
+  for (int member = 0; member < members; ++member) {
+    clan.members.push_back({member == 0 ? leaderId : 100 + member, fmt::format("Member{}", member), 20, 500 - member});
+  }
+  return clan;
+}
+
+class ClanScreens : public TestHomeScene {
+ protected:
+  ClanScreens() {
+    put(ALLIANCE_CASTLE_TYPE, 1, {30, 30});
+    put(GOLDSTROAGE_TYPE, 6, {10, 30}).gold_stored = 20'000;
+    player.playerLv_ = 30;
+    enterHome();
+  }
+  ~ClanScreens() override { KeywordFilter::LoadDictionay({}); }
+
+  void openJoin() {
+    openScreen(to::Clan{.actionBar = true});
+    frames(1);
+  }
+  ui_join_clan_t& join() const { return *ui_join_clan_t::g_layer; }
+  ui_new_clan_t& form() const { return *join().createForm(); }
+  // Of the member list: the rows of the table in sight.
+  int rows() const { return ui_top_clans_players_t::g_layer->table()->count(); }
+
+  void typeInto(EditBox& box, std::string_view typed) {
+    box.beginEditing();
+    engine().input().type(typed);
+    box.endEditing();
+  }
+};
+
+TEST_F(ClanScreens, TheJoinScreenAsksForItsListOnlyWhenTheCacheHasExpired) {
+  openJoin();
+  EXPECT_THAT(takeSent<ClanListRequest>(), SizeIs(1));
+  EXPECT_TRUE(shows(text("there_are_no_players_create_alliances")));
+  receive(ClanListReply{{{7, "Oaks", 1, CLAN_JOIN_ANYONE, 3, 900}}});
+  EXPECT_TRUE(shows("Oaks"));
+  EXPECT_FALSE(shows(text("there_are_no_players_create_alliances")));
+
+  // Back from another tab, and opened again within 30 s: the list shows without a request.
+  join().onButtons(JOIN_TAB_SEARCH);
+  EXPECT_FALSE(shows("Oaks"));
+  join().onButtons(JOIN_TAB_LIST);
+  join().close();
+  openJoin();
+  EXPECT_TRUE(shows("Oaks"));
+  advance(31);
+  join().close();
+  openJoin();
+  EXPECT_TRUE(shows("Oaks"));
+  EXPECT_THAT(takeSent<ClanListRequest>(), SizeIs(1));
+}
+
+TEST_F(ClanScreens, TheFormStepsRoundItsChoicesAndChecksWhatItSends) {
+  openJoin();
+  join().onButtons(JOIN_TAB_CREATE);
+  std::vector<int> types;
+  for (const int direction : {1, 1, 1, -1, -1, -1}) {
+    form().stepClanType(direction);
+    types.push_back(form().settings().joinType);
+  }
+  EXPECT_THAT(types, ElementsAre(2, 3, 1, 3, 2, 1));
+  form().stepJoinCup(-1);
+  EXPECT_EQ(form().settings().joinCup, 3000);
+  form().stepJoinCup(1);
+  EXPECT_EQ(form().settings().joinCup, 0);
+
+  // No name typed: nothing. A notice of 61 bytes is refused; 20 characters of three bytes pass.
+  form().commit();
+  typeInto(*form().nameField(), "Wolves");
+  form().descriptionBox().setText(std::string(61, 'x'));
+  form().commit();
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_new_clan_t_invalidDescription")));
+  std::string wide;
+  for (int i = 0; i < 20; ++i) wide += "\xE1\xBB\x9D";
+  form().descriptionBox().setText(wide);
+  form().openIconBrowser();
+  tap(clanIconFrame(7));
+  form().commit();
+  ASSERT_THAT(takeSent<CreateClanRequest>(), ElementsAre(FieldsAre("Wolves", FieldsAre(7, wide, 1, 0))));
+  // The name is the player's only when the clan is founded.
+  EXPECT_EQ(player.clanName_, "");
+  EXPECT_FALSE(ui_join_clan_t::g_layer);
+  receive(CreateClanReply{FLAG_CREATE_CLAN_FAIL_NAME_EXIST});
+  EXPECT_EQ(player.clanName_, "");
+}
+
+TEST_F(ClanScreens, TextsThatATabSwitchTookFromTheFieldsAreNotSent) {
+  openJoin();
+  join().onButtons(JOIN_TAB_CREATE);
+  typeInto(*form().nameField(), "Wolves");
+  join().onButtons(JOIN_TAB_SEARCH);
+  ui_search_clans_t& search = *join().searchPanel();
+  typeInto(search.field(), "oak");
+  join().onButtons(JOIN_TAB_CREATE);
+  form().commit();
+  join().onButtons(JOIN_TAB_SEARCH);
+  search.search();
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLAN_REQUEST_CLAN_LIST));
+
+  typeInto(search.field(), "oak");
+  search.search();
+  EXPECT_THAT(takeSent<ClanSearchRequest>(), ElementsAre(Field(&ClanSearchRequest::text, "oak")));
+  EXPECT_EQ(search.field().text(), "");
+  receive(ClanSearchReply{{clanOf(5, 2, 50)}});
+  EXPECT_EQ(search.count(), 1);
+
+  // A search that finds nothing empties the table, under a tip that names the text.
+  typeInto(search.field(), "%s zz");
+  search.search();
+  receive(ClanSearchReply{});
+  EXPECT_EQ(search.count(), 0);
+  EXPECT_EQ(search.tip(), text("ui_search_clans_t_displaySearchResult", "%s zz"));
+
+  // Results that come while another tab shows wait for the search tab.
+  typeInto(search.field(), "oak");
+  search.search();
+  join().onButtons(JOIN_TAB_LIST);
+  receive(ClanSearchReply{{clanOf(5, 2, 50)}});
+  EXPECT_FALSE(search.table()->visible());
+  join().onButtons(JOIN_TAB_SEARCH);
+  EXPECT_TRUE(search.table()->visible());
+}
+
+TEST_F(ClanScreens, TheClanScreenAsksForItsClanOnceAndFollowsItsMembers) {
+  player.clanId_ = 9;
+  openScreen(to::Clan{.heroTab = true});
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  ui_my_clan_t& screen = *ui_my_clan_t::g_layer;
+  screen.showTab(CLAN_TAB_CLAN);
+  screen.showTab(CLAN_TAB_HEROES);
+  screen.showTab(CLAN_TAB_CLAN);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLAN_INFO));
+
+  // Eight rows can be dragged, seven cannot.
+  receive(MyClanReply{clanOf(9, 6, player.playerId_)});
+  EXPECT_FALSE(ui_top_clans_players_t::g_layer->table()->dragEnabled());
+  receive(MyClanReply{clanOf(9, 7, player.playerId_)});
+  EXPECT_TRUE(ui_top_clans_players_t::g_layer->table()->dragEnabled());
+
+  // One who joins comes last; one who leaves is found by id, however the rows have moved.
+  receive(ClanChangesPush{{{CLAN_CHANGE_JOINED, 9, "Clan9", 300, "Newcomer", 5, 0, 0, 9999}}});
+  EXPECT_EQ(ui_top_clans_players_t::g_layer->clan()->members.back().playerName, "Newcomer");
+  EXPECT_EQ(ui_top_clans_players_t::kickOutList.at(300), 8);
+  for (const int leaving : {102, 300}) receive(ClanChangesPush{{{CLAN_CHANGE_LEFT, 9, "Clan9", leaving}}});
+  EXPECT_EQ(rows(), 7);
+  EXPECT_THAT(ui_top_clans_players_t::kickOutList, Not(Contains(testing::Key(102))));
+  EXPECT_EQ(ui_top_clans_players_t::kickOutList.at(103), 3);
+
+  screen.close();
+  EXPECT_FALSE(ui_top_clans_players_t::g_layer);
+  EXPECT_THAT(ui_top_clans_players_t::kickOutList, IsEmpty());
+}
+
+TEST_F(ClanScreens, AnotherClanHasNoTabsAndTheEditFormKeepsWhatWasLeftInIt) {
+  player.clanId_ = 9;
+  openScreen(to::Clan{.clanId = 4});
+  EXPECT_THAT(takeSent<ViewClanRequest>(), ElementsAre(Field(&ViewClanRequest::clanId, 4)));
+  EXPECT_FALSE(shows(text("allianceHero")));
+  ui_my_clan_t::g_layer->close();
+
+  openScreen(to::Clan{});
+  ui_my_clan_t& screen = *ui_my_clan_t::g_layer;
+  screen.onClanEdit({"Clan9", {3, "Old", CLAN_JOIN_CLOSED, 400}});
+  screen.editForm()->descriptionBox().setText("New");
+  screen.onBack();
+  screen.onClanEdit({"Clan9", {3, "Old", CLAN_JOIN_CLOSED, 400}});
+  takeSent();
+  screen.editForm()->commit();
+  EXPECT_THAT(takeSent<ModifyClanRequest>(),
+              ElementsAre(Field(&ModifyClanRequest::settings, FieldsAre(3, "New", 3, 400))));
+  EXPECT_FALSE(ui_my_clan_t::g_layer);
+}
+
+TEST_F(ClanScreens, AKickOutSendsTheDefaultReasonOnlyForNothingTyped) {
+  for (const auto& [typed, sent] :
+       {std::pair{"", text("ui_kick_out_commit_t_kickOut_reason")}, {" ", " "}, {"%s%n", "%s%n"}}) {
+    auto& dialog = scene().add(make<ui_kick_out_commit_t>(KickOutMember{"Bob", 55, 3}));
+    EXPECT_TRUE(shows(text("ui_kick_out_commit_t_kickOut") + " : Bob ?"));
+    dialog.reasonBox().setText(typed);
+    dialog.onOk();
+    EXPECT_THAT(takeSent<ClanKickOutRequest>(), ElementsAre(FieldsAre(55, sent)));
+    EXPECT_EQ(ui_top_clans_players_t::kickOutList.at(55), 3);
+  }
+  scene().add(make<ui_kick_out_commit_t>(KickOutMember{"Bob", 55, 3}));
+  tap(text("ui_okCancelLayer_cancel"));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_FALSE(shows(text("ui_kick_out_commit_t_kickOut") + " : Bob ?"));
+}
+
+class PlayerPopup : public ClanScreens {
+ protected:
+  ui_visit_t& open(to::PlayerActions player) {
+    showScreen(player);
+    frames(1);
+    return *ui_visit_t::g_layer;
+  }
+  static to::PlayerActions member(Point at = {300, 400}) {
+    return {.playerId = 55, .playerName = "Bob", .clanId = 9, .at = at, .type = 4, .leaderId = 7, .index = 2};
+  }
+};
+
+TEST_F(PlayerPopup, ALeaderSeesSevenActionsOnAMemberOfTheOwnClan) {
+  player.isLeader_ = true;
+  EXPECT_THAT(open(member()).buttonKeys(),
+              ElementsAre("ui_battleLogLayer_ccLabelVisit", "ui_friend_t_privateChat", "ui_friend_t_addFriend",
+                          "ui_battleLogLayer_ccLabelSpecifyAttack", "ui_top_clans_players_t_clanKickOut",
+                          "ui_top_clans_players_t_transfer", "ui_visit_check"));
+  EXPECT_NEAR(ui_visit_t::g_layer->height(), kBoard.height * (0.45 + 3 * 0.09), 0.01);
+
+  // The transfer asks with the pop-up still open.
+  tap(text("ui_top_clans_players_t_transfer"));
+  EXPECT_TRUE(ui_visit_t::g_layer);
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_THAT(takeSent<ClanTransferRequest>(), SizeIs(1));
+  EXPECT_FALSE(ui_visit_t::g_layer);
+
+  int visited = 0;
+  auto ranked = member();
+  ranked.type = 2;
+  ranked.visitClan = [&visited] { ++visited; };
+  EXPECT_THAT(open(ranked).buttonKeys(), Contains("ui_battleLogLayer_ccLabelVisitClan"));
+  ranked.clanId = 0;
+  EXPECT_THAT(open(ranked).buttonKeys(), Contains("ui_top_clans_players_t_clanInvite"));
+  enterVisit();
+  EXPECT_THAT(open(ranked).buttonKeys(),
+              Not(AnyOf(Contains("ui_battleLogLayer_ccLabelVisitClan"), Contains("ui_friend_t_privateChat"))));
+}
+
+TEST_F(PlayerPopup, StandsBesideTheTouchWhereverThereIsRoom) {
+  for (const auto& [at, left, share] : {std::tuple{Point{300, 400}, false, 0.5},
+                                        {Point{1000, 400}, true, 0.5},
+                                        {Point{300, 20}, false, 0.15},
+                                        {Point{300, 760}, false, 0.85}}) {
+    const ui_visit_t& popup = open(member(at));
+    EXPECT_EQ(popup.opensToTheLeft(), left);
+    EXPECT_EQ(popup.arrowShare(), share);
+    EXPECT_TRUE(Rect(0, 0, kBoard.width, kBoard.height).contains(popup.worldBounds().center()));
+  }
+}
+
+TEST_F(PlayerPopup, ASpecifiedAttackTakesTheCardOnlyWhenTheRequestGoes) {
+  EXPECT_THAT((std::vector{specified_attack::price(0), specified_attack::price(5), specified_attack::price(9)}),
+              ElementsAre(5, 30, 50));
+  put(ARMYCAMP_TYPE, 1, {2, 2}).extra_unit = {{1, 20}};
+  enterHome();
+  player.setBagItems({{kWrit, 2}});
+  player.gem_ = 3;
+  open(member()).specifiedAttack();
+  EXPECT_THAT(tips.shown, ElementsAre(text("battle_use_bag_attack_card"), text("ui_buy_gem_tips_title")));
+  EXPECT_EQ(player.getBagItemsFromId(kWrit), 2);
+  EXPECT_FALSE(friends::g_is_visit_friend);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+
+  player.gem_ = 100;
+  open(member()).specifiedAttack();
+  EXPECT_EQ(player.getBagItemsFromId(kWrit), 1);
+  EXPECT_TRUE(friends::g_is_visit_friend);
+  EXPECT_THAT(takeSent<SpecifyAttackRequest>(), ElementsAre(FieldsAre(55, SPECIFY_ATTACK_BY_CARD)));
+}
+
+TEST_F(PlayerPopup, WhileVisitingTheOwnLevelAndArmyDecide) {
+  // The own camps are empty; the visited village is full of troops, and its owner is at level 5.
+  visits::cachePlayerSelfData();
+  put(ARMYCAMP_TYPE, 1, {2, 2}).extra_unit = {{1, 20}};
+  enterVisit();
+  player.playerLv_ = 5;
+  open(member()).specifiedAttack();
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_battlelog_cell_noUnit")));
+}
+
+TEST_F(PlayerPopup, WithoutACardGemsNeedVipTwo) {
+  player.gem_ = 100;
+  put(ARMYCAMP_TYPE, 1, {2, 2}).extra_unit = {{1, 20}};
+  enterHome();
+  player.VipLevel = 1;
+  open(member()).specifiedAttack();
+  ASSERT_TRUE(ui_sureLayer_t::g_layer);
+  ui_sureLayer_t::g_layer->onHandleOk();
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_vip_lv_not_enough")));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace stockade

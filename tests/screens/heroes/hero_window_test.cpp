@@ -1,0 +1,139 @@
+#include "screens/heroes/hero_window.h"
+#include "screens/action_bar/action_tags.h"
+#include "screens/heroes/hero_selection.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "village/presentation/hero/hero_services.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/dialogs/questions.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kAttack = 2;
+constexpr int kStrongStar = 4;  // Adds 2.5 % to damage.
+
+class HeroWindow : public TestHomeScene {
+ protected:
+  const objData& putHero(int heroType, int level, int haloLevel) {
+    player.playerLv_ = level;
+    const objData& station = put(HERO_STATION, 1, {10, 10});
+    const HeroRow& row = *global::getHeroConfigByTypeAndLevel(heroType, level);
+    const HaloRow* halo = global::getHaloConfigByTypeAndLevel(row.halo_type, haloLevel);
+    global::homeData.tHeros.push_back({.Name = "Ann",
+                                       .BelongType = HERO_SELF,
+                                       .HeroConfigId = row.id,
+                                       .HaloConfigId = halo ? halo->id : 0,
+                                       .hp = fullHpOf(row.id),
+                                       .HeroBuildingId = station.id});
+    return station;
+  }
+
+  void open(const objData& station, ActionTag button) {
+    select(station);
+    press(button);
+    frames(1);
+  }
+
+  // The texts of the three bars.
+  std::vector<std::string> barTexts() const {
+    std::vector<std::string> shown;
+    for (const std::string key :
+         {"ui_hero_attribute_damagePerSecond", "ui_hero_attribute_lifeValue", "ui_hero_attribute_defenseValue"}) {
+      const std::vector<std::string> all = texts();
+      const auto found = std::ranges::find_if(all, [&](const std::string& t) { return t.starts_with(text(key)); });
+      shown.push_back(found == all.end() ? "" : *found);
+    }
+    return shown;
+  }
+};
+
+TEST_F(HeroWindow, TheOwnHeroShowsWhatStarsAndBlessingsAddInWholePercent) {
+  const objData& station = putHero(kAttack, 30, 1);
+  player.star_equip_hero = {{.Id = 1, .StarLuckId = kStrongStar, .EquipType = EQUIP_STAR_TYPE_HERO, .HopePos = 1}};
+  global::homeData.tWish[1] = {1, global::getWishConfigByTypeAndLv(1, 10)->id, 0};  // 10 % more damage.
+  enterHome();
+  open(station, TAG_HERO);
+  ASSERT_TRUE(shows(text("ui_hero_attribute_move_speed_title")));
+  const ArmyRow& body = config::army_config().at(global::getHeroConfigByTypeAndLevel(kAttack, 30)->army_id);
+  EXPECT_THAT(barTexts()[0], EndsWith(formatText("%d + 12%%", body.damage)));
+  EXPECT_THAT(barTexts()[2], EndsWith(formatText(":%d", body.defense)));  // No raise: the short form.
+}
+
+TEST_F(HeroWindow, AnotherPlayersHeroAndTheCandidatesNeverShowARaise) {
+  global::homeData.tWish[1] = {1, global::getWishConfigByTypeAndLv(1, 10)->id, 0};
+  enterHome();
+  const HeroRow& row = *global::getHeroConfigByTypeAndLevel(kAttack, 30);
+  const ArmyRow& body = config::army_config().at(row.army_id);
+  for (const std::optional<int> owner : {std::optional(kPlayerId + 1), std::optional<int>()}) {
+    stockade::show<ui_hero_layer_t>(HeroCard{"Bob", row.id, 1, owner});
+    EXPECT_THAT(barTexts()[0], EndsWith(formatText("%d", body.damage))) << owner.value_or(0);
+    tap("home_icon_2/close.png");
+  }
+  stockade::show<ui_hero_layer_t>(HeroCard{"Me", row.id, 1, kPlayerId});
+  EXPECT_THAT(barTexts()[0], EndsWith(formatText("%d + 10%%", body.damage)));
+}
+
+TEST_F(HeroWindow, AHaloRisesOnlyToAFifthOfTheHerosLevel) {
+  const objData& station = putHero(kAttack, 12, 2);
+  enterHome();
+  open(station, TAG_HALO);
+  tap("home_icon_2/elixir.png");
+  EXPECT_THAT(tips.shown,
+              ElementsAre(text("ui_hero_halo_updateError_format", text("ui_hero_halo_updateError_updateHeroFirst"))));
+  EXPECT_THAT(takeSentIds(), Not(Contains(C2S_UPGRADE_HALO)));
+}
+
+TEST_F(HeroWindow, AtLevelFifteenOneRequestGoesAndTheButtonBlinks) {
+  const objData& station = putHero(kAttack, 15, 2);
+  hall.elixir_stored = 900'000;
+  enterHome();
+  open(station, TAG_HALO);
+  const int before = elixir();
+  tap("home_icon_2/elixir.png");
+  tap(text("ui_hero_halo_updating"));  // A second tap is refused as running.
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_UPGRADE_HALO));
+  EXPECT_LT(elixir(), before);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_hero_halo_updateError_format", text("ui_hero_halo_updating_tips"))));
+  const Node* upgrading = find(text("ui_hero_halo_updating"));
+  ASSERT_TRUE(upgrading);
+  play(0.5);
+  bool fades = false;
+  for (const Node* node = upgrading; node; node = node->parent()) fades = fades || node->opacity() < 255;
+  EXPECT_TRUE(fades);
+}
+
+TEST_F(HeroWindow, TheNewChiefChoosesTheHeroInFront) {
+  const objData& station = putHero(1, 10, 0);
+  enterHome();
+  play(2.5);  // The map offers the choice two seconds after the hero is made.
+  ASSERT_TRUE(CUIHeroSelect::g_layer);
+  CUIHeroSelect& screen = *CUIHeroSelect::g_layer;
+  EXPECT_EQ(screen.selectedType(), 1);
+  EXPECT_TRUE(shows(text("heroDefense")) && shows(text("heroDefenseType")));
+
+  // A short drag to the right snaps on until the hero from the left back stands in front.
+  input().press({200, 200});
+  input().move({206, 200});
+  input().release({206, 200});
+  EXPECT_TRUE(screen.isSnapping());
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_FALSE(ui_confirm_t::g_layer);
+  frames(30);
+  EXPECT_FALSE(screen.isSnapping());
+  EXPECT_EQ(screen.selectedType(), 0);
+  EXPECT_EQ(std::tuple(screen.placeOf(0), screen.placeOf(1), screen.placeOf(2)), std::tuple(68, 8, 38));
+
+  tap(text("ui_okCancelLayer_ok"));
+  ASSERT_TRUE(ui_confirm_t::g_layer);
+  EXPECT_TRUE(shows(text("heroAttack")));
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_FALSE(CUIHeroSelect::g_layer);
+  EXPECT_THAT(takeSentIds(), Contains(C2S_SELECT_HERO));
+  (void)station;
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,74 @@
+// The chat relay between players of one server.
+#include "protocol/chat/chat_packets.h"
+#include "tests/server/raw_client.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+class ChatRelay : public ServedGame {
+ protected:
+  RawClient player(const std::string& account, const std::string& name) {
+    RawClient client(server->port(), [this] { server->poll(); });
+    ids[account] = client.enter(account);
+    server->edit(account, [&name](Player& player) { player.profile.name = name; });
+    return client;
+  }
+
+  std::map<std::string, int> ids;
+};
+
+TEST_F(ChatRelay, WorldChatReachesOthersAndThoseWhoComeLaterAndThePingAnswersFromTheService) {
+  RawClient ann = player("ann", "Ann");
+  RawClient bob = player("bob", "Bob");
+  ann.send(ChatRequest{GLOBAL_CHAT, "hello"});
+  const std::optional<ChatPush> heard = bob.await<ChatPush>();
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->content, "hello");
+  EXPECT_EQ(heard->playerId, ids["ann"]);
+  EXPECT_EQ(heard->playerName, "Ann");
+
+  ann.send(ChatRequest{GLOBAL_CHAT, "@@ping=1500"});
+  const std::optional<ChatPush> pong = ann.await<ChatPush>();  // Her own "hello" never came back.
+  ASSERT_TRUE(pong);
+  EXPECT_EQ(pong->content, "@#@pong=1500");
+  EXPECT_NE(pong->playerId, ids["ann"]);
+
+  RawClient cyd = player("cyd", "Cyd");
+  const std::optional<ChatPush> kept = cyd.await<ChatPush>();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->content, "hello");
+}
+
+TEST_F(ChatRelay, APrivateMessageGoesToItsAddresseeAndWaitsForHimWhileAway) {
+  RawClient ann = player("ann", "Ann");
+  RawClient bob = player("bob", "Bob");
+  bob.send(PrivateChatRequest{ids["ann"], "psst"});
+  const std::optional<PrivateChatPush> heard = ann.await<PrivateChatPush>();
+  ASSERT_TRUE(heard && heard->messages.size() == 1);
+  EXPECT_EQ(heard->messages[0].content, "psst");
+  EXPECT_EQ(heard->messages[0].sender.playerId, ids["bob"]);
+  EXPECT_EQ(heard->messages[0].sender.playerName, "Bob");
+
+  RawClient again(server->port(), [this] { server->poll(); });
+  again.enter("ann");
+  server->takeRefusals();  // The account is there already.
+  const std::optional<PrivateChatPush> kept = again.await<PrivateChatPush>();
+  ASSERT_TRUE(kept && kept->messages.size() == 1);
+  EXPECT_EQ(kept->messages[0].content, "psst");
+}
+
+TEST_F(ChatRelay, EmptyLongClanlessAndSelfAddressedMessagesAreRefused) {
+  RawClient ann = player("ann", "Ann");
+  ann.send(ChatRequest{GLOBAL_CHAT, ""});
+  ann.send(ChatRequest{GLOBAL_CHAT, std::string(401, 'a')});
+  ann.send(ChatRequest{CLAN_CHAT, "anyone?"});
+  ann.send(PrivateChatRequest{ids["ann"], "me"});
+  ann.send(PrivateChatRequest{999'999, "nobody"});
+  ann.send(ChatRequest{GLOBAL_CHAT, "@@ping=1"});
+  ASSERT_TRUE(ann.await<ChatPush>());  // All of the above have been served by now.
+  EXPECT_THAT(server->takeRefusals(), testing::SizeIs(5));
+}
+
+}  // namespace
+}  // namespace stockade::server

@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+
+#include "config/tables/social.h"
+#include "protocol/friends/friend_packets.h"
+#include "protocol/friends/invitation_packets.h"
+#include "protocol/mail/mail_packets.h"
+#include "server/player/purse.h"
+#include "session/friends/friend_messages.h"
+#include "session/friends/friends.h"
+#include "session/friends/invitations.h"
+#include "session/mail/inbox.h"
+#include "session/player/player.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using global::g_mainPlayer;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::vector<std::string> namesOf(const std::vector<friendData>& players) {
+  std::vector<std::string> names;
+  for (const friendData& player : players) names.push_back(player.playerName);
+  return names;
+}
+
+class Friends : public ServedGame {
+ protected:
+  void addFriend(int playerId) {
+    g_mainPlayer.handleFriend_[playerId] = {playerId};
+    send(AddFriendRequest{playerId});
+  }
+  int idOf(const std::string& account) { return server->player(account).id; }
+};
+
+TEST_F(Friends, TwoPlayersBefriendEachOtherAndTheFirstHearsOfIt) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->addAccount("cat", "secret", Preset::kStarter, "Cat");
+  begin(Preset::kStarter);
+  send(RecommendFriendsRequest{});
+  std::vector<friendData> recommended;
+  for (const auto& [id, player] : global::tRecommendFriends) recommended.push_back(player);
+  EXPECT_THAT(namesOf(recommended), testing::UnorderedElementsAre("Bob", "Cat"));
+
+  addFriend(idOf("bob"));
+  send(FriendListRequest{});
+  EXPECT_THAT(namesOf(global::playerFriendsData.data), ElementsAre("Bob"));
+  EXPECT_EQ(global::playerFriendsData.data[0].isMutualFriend, 0);
+
+  logIn("bob");
+  send(FriendInvitesRequest{});
+  EXPECT_THAT(global::g_FriendInviteMsgList, testing::Contains(testing::Field(&FriendInviteMsg::playerName, "Ann")));
+  addFriend(idOf("ann"));
+  send(FriendListRequest{});
+  EXPECT_THAT(namesOf(global::playerFriendsData.data), ElementsAre("Ann"));
+  EXPECT_EQ(global::playerFriendsData.data[0].isMutualFriend, 1);
+
+  addFriend(idOf("ann"));
+  g_mainPlayer.handleFriend_[idOf("bob")] = {idOf("bob")};
+  send(AddFriendRequest{idOf("bob")});
+  send(DelFriendRequest{idOf("ann")});
+  send(FriendListRequest{});
+  EXPECT_THAT(global::playerFriendsData.data, IsEmpty());
+}
+
+// What is typed is compared with names, whatever it holds.
+TEST_F(Friends, ASearchFindsPartsOfNamesAndNothingMore) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bobby");
+  server->addAccount("rob", "secret", Preset::kStarter, "Robert");
+  begin(Preset::kStarter);
+  struct Search : Listening<FriendListener> {
+    void setSearchResult(const std::vector<friendData>& players) override { found = namesOf(players); }
+    std::vector<std::string> found;
+  } search;
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"ob", {"Bobby", "Robert"}}, {"BOB", {"Bobby"}}, {"%", {}}, {"' OR 1=1 --", {}}, {"ann", {}}};
+  for (const auto& [typed, names] : cases) {
+    send(SearchFriendRequest{typed});
+    EXPECT_EQ(search.found, names) << typed;
+  }
+}
+
+TEST_F(Friends, AnInvitationCodeIsTakenOnceAndEachRewardPaysOnce) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kStarter);
+  send(InvitationDataRequest{});
+  const std::string annCode = invitations::inviteCode;
+  ASSERT_EQ(annCode.size(), invitations::kCodeLength);
+  EXPECT_THAT(invitations::tUpgradeGotAwardsCount, testing::SizeIs(4));
+
+  logIn("bob");
+  for (const std::string code : {"ZZZZZZ", "12345", "é1234"}) {
+    gamesvr::requestFillInvitationCode(code);
+    settle();
+    EXPECT_EQ(invitations::beInvitedCode, "") << code;
+  }
+  gamesvr::requestFillInvitationCode(annCode);
+  settle();
+  EXPECT_EQ(invitations::beInvitedCode, annCode);
+  const int gems = amountOf(server->player("bob"), COST_GEMS);
+  gamesvr::requestGetBeInvitedReward();
+  settle();
+  expectRefused(BeInvitedRewardRequest{});
+  EXPECT_EQ(amountOf(server->player("bob"), COST_GEMS), gems + invitations::kBeInvitedGems);
+
+  logIn("ann");
+  send(InvitationDataRequest{});
+  EXPECT_EQ(invitations::invitedCount, 1);
+  const int first = config::invitation_reward_config().front().id;
+  EXPECT_TRUE(invitations::tInvitedFriendCanGet.contains(first));
+  const int annGems = amountOf(server->player("ann"), COST_GEMS);
+  gamesvr::requestGetInvitedAwards(first);
+  settle();
+  expectRefused(InvitationRewardRequest{first});
+  EXPECT_EQ(amountOf(server->player("ann"), COST_GEMS), annGems + config::invitation_reward_config().front().gem_num);
+  expectRefused(InviteeLevelRewardRequest{25});
+  server->takeRefusals();
+}
+
+TEST_F(Friends, AMailPaysOnceAcrossARestartAndItsExperienceComesApart) {
+  begin(Preset::kStarter);
+  ASSERT_THAT(global::inBox, testing::SizeIs(3));
+  const inBoxData mail = global::inBox.back();
+  ASSERT_EQ(mail.rewardSubType(), MAIL_RESOURCES_AND_GOODS);
+  std::set<int> times;
+  for (const inBoxData& entry : global::inBox) times.insert(entry.msgTime);
+  EXPECT_EQ(times.size(), 3u);
+
+  const Player before = ann();
+  send(gamesvr::packGetMailReward(mail.msgTime));
+  EXPECT_EQ(global::inBox.back().got_reward, 1);
+  EXPECT_EQ(amountOf(ann(), COST_GEMS), amountOf(before, COST_GEMS) + 20);
+  EXPECT_GT(ann().exp + ann().level * 1000, before.exp + before.level * 1000);
+
+  restartServer();
+  logIn("ann");
+  EXPECT_EQ(global::inBox.back().got_reward, 1);
+  EXPECT_EQ(global::inBox.back().isNew, 0);
+  send(gamesvr::packGetMailReward(mail.msgTime));
+  EXPECT_EQ(amountOf(ann(), COST_GEMS), amountOf(before, COST_GEMS) + 20);
+}
+
+}  // namespace
+}  // namespace stockade::server

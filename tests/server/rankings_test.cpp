@@ -1,0 +1,87 @@
+// The rankings of the world's players and clans, and the weekly rewards that their places bring.
+#include "session/ranking/rankings.h"
+#include "server/player/plunder.h"
+#include "session/player/player.h"
+#include "session/ranking/rank_rewards.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using global::g_mainPlayer;
+using testing::Contains;
+using testing::Field;
+
+class Rankings : public ServedGame {};
+
+TEST_F(Rankings, PlayersAndClansAreRankedFromTheFirstPlaceWithTheirMoves) {
+  begin(Preset::kLate);
+  send(gamesvr::packGetSwordRank());
+  const auto& sword = global::swordRankData.data;
+  ASSERT_GT(sword.size(), 20u);
+  EXPECT_EQ(sword.front().rank, 1);
+  for (std::size_t at = 1; at < sword.size(); ++at) {
+    EXPECT_EQ(sword[at].rank, static_cast<int>(at) + 1);
+    EXPECT_GE(sword[at - 1].swordNum, sword[at].swordNum);
+  }
+  EXPECT_THAT(sword, Contains(Field(&RankedPlayer::playerName, "Ann")));
+  EXPECT_GT(global::swordRankData.head, 0);
+
+  send(gamesvr::packGetPlayerRank());
+  const std::vector<RankedPlayer> before = global::playerRankData.data;
+  const int annBefore = before.front().rank;
+  ASSERT_GT(annBefore, 1);
+  server->edit("ann", [](Player& ann) { ann.cups = 99'999; });
+  send(gamesvr::packGetPlayerRank());
+  const auto& after = global::playerRankData.data;
+  EXPECT_EQ(after.front().rank, 1);
+  EXPECT_EQ(after.front().trends, annBefore - 1);
+  EXPECT_EQ(after[2].trends, -1);  // The old first place fell by one.
+
+  send(gamesvr::packGetClanRank());
+  const auto& clans = global::clanRankData.data;
+  ASSERT_GT(clans.size(), 3u);
+  for (std::size_t at = 1; at < clans.size(); ++at) EXPECT_GE(clans[at - 1].clanCups, clans[at].clanCups);
+  EXPECT_GT(clans.front().members, 0);
+
+  send(gamesvr::packGetRobRank());
+  EXPECT_GT(global::g_pillageRankData.count, 1);
+}
+
+TEST_F(Rankings, AWeeklyRewardIsTakenOnceAcrossARestart) {
+  begin(Preset::kLate);
+  const int rank = rank_rewards::g_swordRewardRank;
+  ASSERT_GT(rank, 0);
+  EXPECT_TRUE(rank_rewards::canClaim(RANK_TYPE_SWORD));
+  const tGoods prize = rank_rewards::getRewardList(RANK_TYPE_SWORD, rank).at(0);
+  const int held = ann().bag[prize.GoodsId];
+  const int shownHeld = g_mainPlayer.getBagItemsFromId(prize.GoodsId);
+  send(gamesvr::packGetSwordRankReward());
+  EXPECT_EQ(ann().bag[prize.GoodsId], held + prize.GoodsNum);  // Both sides book it.
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(prize.GoodsId), shownHeld + prize.GoodsNum);
+
+  send(gamesvr::packGetSwordRankRewardInfo());
+  ASSERT_GE(rank_rewards::g_tSwordRankRewardPlayers.size(), static_cast<std::size_t>(rank));
+  EXPECT_EQ(rank_rewards::g_tSwordRankRewardPlayers[rank - 1].playerName, "Ann");
+
+  restartServer();
+  ASSERT_EQ(logIn("ann"), FLAG_LOGIN_SUCC);
+  EXPECT_EQ(rank_rewards::g_swordRewardRank, rank);
+  EXPECT_FALSE(rank_rewards::canClaim(RANK_TYPE_SWORD));
+  send(gamesvr::packGetSwordRankReward());
+  EXPECT_EQ(ann().bag[prize.GoodsId], held + prize.GoodsNum);
+}
+
+TEST(Plunder, AWeeksGoldStartsAfreshWhenThePlunderWeekEnds) {
+  VirtualClock clock;
+  Player player;
+  const int now = static_cast<int>(clock.now());  // A Monday: the week ends on Thursday at 21:00.
+  notePlunder(player, 500, now);
+  notePlunder(player, -20, now + 3600);
+  EXPECT_EQ(player.plunder.gold, 500);
+  notePlunder(player, 70, now + 3 * 86'400 + 9 * 3600 + 1);
+  EXPECT_EQ(player.plunder.gold, 70);
+}
+
+}  // namespace
+}  // namespace stockade::server

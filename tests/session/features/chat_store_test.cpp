@@ -1,0 +1,323 @@
+#include "session/chat/chat_store.h"
+#include "platform/storage/key_value_store.h"
+#include "session/chat/stored_groups.h"
+#include "session/clan/clan.h"
+#include "session/clan/donations.h"
+#include "tests/session/features/at_home.h"
+
+namespace stockade {
+namespace {
+
+using chat_groups::kClanOther;
+using chat_groups::kJoin;
+using chat_groups::kSupport;
+using chat_groups::kWorld;
+
+constexpr int kBob = 31;
+constexpr int kCyd = 32;
+
+// The map's second ticker, run by hand: `run(2)` is one run of every two-second count-down.
+struct FakeMap : ChatStoreHost {
+  Subscription addTicker(std::function<void()> tick, double seconds) override {
+    const int id = next++;
+    live[id] = {seconds, std::move(tick)};
+    return Subscription([this, id] { live.erase(id); });
+  }
+  bool ownHomeShown() const override { return home; }
+  void walkIntoCastle(int unit, int level) override { walked.emplace_back(unit, level); }
+
+  void run(double seconds) {
+    for (auto& [id, entry] : std::map(live)) {
+      if (entry.first == seconds && live.contains(id)) entry.second();
+    }
+  }
+
+  std::map<int, std::pair<double, std::function<void()>>> live;
+  int next = 0;
+  bool home = true;
+  std::vector<std::pair<int, int>> walked;
+};
+
+struct FakeScreen : ChatScreenHooks {
+  explicit FakeScreen(int shown = GLOBAL_CHAT) : channel(shown) {}
+  int shownChannel() const override { return channel; }
+  void markNewMessages() override { ++marks; }
+  void tableDataRemoveOne(int place) override { shrunk.push_back(place); }
+  void showTab(int tab) override { channel = tab; }
+
+  int channel;
+  int marks = 0;
+  std::vector<int> shrunk;
+};
+
+chatData world(int from, int time, std::string content = "hi") {
+  return {.channel = GLOBAL_CHAT, .msgTime = time, .content = std::move(content), .playerId = from};
+}
+
+chatData support(int from, int requestId, int present = 0, int asked = 10) {
+  return {.channel = CLAN_CHAT,
+          .msgType = S2C_CLAN_REQUEST_SUPPORT,
+          .playerId = from,
+          .requestId = requestId,
+          .presentAmount = present,
+          .requestAmount = asked};
+}
+
+chatData join(int from) { return {.channel = CLAN_CHAT, .msgType = FLAG_INVITE_JOIN_CLAN_REQUIRE, .playerId = from}; }
+
+chatData clanTalk(int time) {
+  return {.channel = CLAN_CHAT, .msgTime = time, .content = "c", .playerId = kBob, .clanId = 5};
+}
+
+std::optional<std::string> stored(std::string_view group, std::string_view suffix) {
+  return LocalStorage::localStorageGetItem(std::string(group) + std::string(suffix));
+}
+
+std::vector<int> times(const ChatList& list) {
+  std::vector<int> all;
+  for (const ChatRecord& record : list) all.push_back(record->msgTime);
+  return all;
+}
+
+class ChatStoreTest : public AtHome {
+ protected:
+  ChatStoreTest() {
+    g_mainPlayer.clanId_ = 5;
+    enterHome();
+  }
+
+  void enterHome() {
+    store.cleanAllChatData();
+    store.initChatData();
+  }
+
+  FakeMap map;
+  ChatStore store{map};
+};
+
+TEST_F(ChatStoreTest, TheFiftyFirstWorldMessageMovesTheBaseAndAHomeEntryCompacts) {
+  for (int i = 1; i <= 50; ++i) store.recvChatMsg(world(kBob, i));
+  EXPECT_EQ(stored(kWorld, "Start"), "0");
+  EXPECT_EQ(stored(kWorld, "Len"), "50");
+  store.recvChatMsg(world(kBob, 51));
+  EXPECT_EQ(stored(kWorld, "Start"), "1");
+  EXPECT_EQ(stored(kWorld, "Len"), "50");
+  EXPECT_FALSE(stored(kWorld, "1"));
+  EXPECT_TRUE(stored(kWorld, "51"));
+  for (int i = 52; i <= 60; ++i) store.recvChatMsg(world(kBob, i));
+
+  // A new run reads what the old one left.
+  ChatStore next{map};
+  next.cleanAllChatData();
+  next.initChatData();
+  EXPECT_EQ(stored(kWorld, "Start"), "0");
+  EXPECT_EQ(stored(kWorld, "Len"), "50");
+  EXPECT_TRUE(stored(kWorld, "50"));
+  EXPECT_FALSE(stored(kWorld, "51"));
+  ASSERT_THAT(next.list(GLOBAL_CHAT), SizeIs(50));
+  EXPECT_EQ(times(next.list(GLOBAL_CHAT)).front(), 11);
+  EXPECT_EQ(times(next.list(GLOBAL_CHAT)).back(), 60);
+}
+
+TEST_F(ChatStoreTest, WhatArrivesBeforeTheStoreIsReadWaitsAndKeepsTheHistory) {
+  for (int i = 1; i <= 3; ++i) store.recvChatMsg(world(kBob, i));
+  store.recvChatMsg(support(kBob, 1));
+  store.onAccountReset();  // A new login: the lists are empty, the store is not.
+  store.recvChatMsg(world(kCyd, 4));
+  store.recvChatMsg(world(kBob, 2));  // The server tells its history again.
+  store.recvChatMsg(support(kBob, 1, 3));
+  EXPECT_THAT(store.list(GLOBAL_CHAT), IsEmpty());
+
+  enterHome();
+  EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(1, 2, 3, 4));
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(1));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->presentAmount, 3);  // The newest of the two.
+  enterHome();  // And no second call for troops of one player is stored to drop the clan's store.
+  EXPECT_THAT(store.list(CLAN_CHAT), SizeIs(1));
+  EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(1, 2, 3, 4));
+}
+
+TEST_F(ChatStoreTest, APrivateMessageIsOneRecordInTwoListsAndOnlyTheWorldCopySaysSo) {
+  FakeScreen screen;
+  store.setScreen(&screen);
+  store.recvChatMsg({.channel = PRIVATE_CHAT, .msgTime = 1, .content = "psst", .playerId = kBob});
+  ASSERT_THAT(store.list(PRIVATE_CHAT), SizeIs(1));
+  EXPECT_EQ(store.list(PRIVATE_CHAT)[0], store.list(GLOBAL_CHAT)[0]);
+  EXPECT_TRUE(store.list(GLOBAL_CHAT)[0]->isPrivate);
+  EXPECT_EQ(store.privateChatCount(), 1);
+  EXPECT_EQ(screen.marks, 1);  // Only the shown world list.
+
+  store.setScreen(nullptr);
+  enterHome();
+  EXPECT_TRUE(store.list(GLOBAL_CHAT)[0]->isPrivate);
+  EXPECT_FALSE(store.list(PRIVATE_CHAT)[0]->isPrivate);
+  EXPECT_EQ(store.privateChatCount(), 1);
+}
+
+TEST_F(ChatStoreTest, ClanNoticesCountApartFromPrivateMessages) {
+  store.recvChatMsg(support(kBob, 1));
+  store.recvChatMsg(join(kCyd));
+  store.recvChatMsg(support(kAnn, 2));  // The player's own call is no news.
+  EXPECT_EQ(store.otherNoticeCount(), 2);
+  EXPECT_EQ(store.privateChatCount(), 0);
+  enterHome();
+  EXPECT_EQ(store.otherNoticeCount(), 2);
+  EXPECT_EQ(store.privateChatCount(), 0);
+}
+
+TEST_F(ChatStoreTest, AClanMessageOfAnotherClanIsIgnoredAndOneWithoutAClanIsTaken) {
+  chatData foreign = clanTalk(1);
+  foreign.clanId = 6;
+  store.recvChatMsg(foreign);
+  chatData unclaimed = clanTalk(2);
+  unclaimed.clanId.reset();
+  store.recvChatMsg(unclaimed);
+  chatData none = clanTalk(3);
+  none.clanId = 0;
+  store.recvChatMsg(none);
+  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(2));
+}
+
+TEST_F(ChatStoreTest, ASecondCallForTroopsReplacesTheFirstInTheListAndTheStore) {
+  store.recvChatMsg(support(kBob, 1));
+  store.recvChatMsg(clanTalk(5));
+  store.recvChatMsg(support(kBob, 2));
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(2));
+  EXPECT_EQ(store.list(CLAN_CHAT)[1]->requestId, 2);
+  EXPECT_FALSE(stored(kSupport, "1"));  // A hole, until the next home entry.
+  EXPECT_TRUE(stored(kSupport, "2"));
+
+  enterHome();
+  EXPECT_EQ(stored(kSupport, "Len"), "1");
+  EXPECT_EQ(store.list(CLAN_CHAT).back()->requestId, 2);
+}
+
+TEST_F(ChatStoreTest, AStoreWithTwoCallsOfOnePlayerDropsTheClanStore) {
+  store.recvChatMsg(support(kBob, 1));
+  store.recvChatMsg(clanTalk(5));
+  store.recvChatMsg(world(kBob, 6));
+  LocalStorage::localStorageSetItem(std::string(kSupport) + "2", *stored(kSupport, "1"));
+  LocalStorage::localStorageSetItem(std::string(kSupport) + "Len", "2");
+  enterHome();
+  EXPECT_THAT(store.list(CLAN_CHAT), IsEmpty());
+  EXPECT_FALSE(stored(kClanOther, "1"));
+  EXPECT_THAT(store.list(GLOBAL_CHAT), SizeIs(1));
+}
+
+TEST_F(ChatStoreTest, AtFiftyARepeatedPleaToJoinReplacesItsPredecessorAndKeepsTheOldest) {
+  store.recvChatMsg(join(kCyd));
+  for (int i = 1; i <= 49; ++i) store.recvChatMsg(clanTalk(i));
+  store.recvChatMsg(join(kCyd));
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(50));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->msgTime, 1);
+  EXPECT_EQ(store.list(CLAN_CHAT)[49]->msgType, FLAG_INVITE_JOIN_CLAN_REQUIRE);
+
+  store.recvChatMsg(clanTalk(50));  // Full: the oldest of the clan's talk goes, with no gap left behind.
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->msgTime, 2);
+  EXPECT_EQ(stored(kClanOther, "Start"), "1");
+  EXPECT_TRUE(stored(kClanOther, "50"));
+}
+
+TEST_F(ChatStoreTest, AFullCallLeavesAfterItsCountAndANewerCallOfThePlayerStays) {
+  FakeScreen screen{CLAN_CHAT};
+  store.setScreen(&screen);
+  store.recvChatMsg(support(kBob, 1, 10, 10));
+  store.addShareTimerRemove({.msg = store.list(CLAN_CHAT)[0], .time = 2});
+  store.recvChatMsg(support(kBob, 2));  // Replaces the full one before its count has run out.
+  store.addShareTimerRemove({.msg = store.list(CLAN_CHAT)[0], .time = 2});  // Another call: another entry.
+  EXPECT_THAT(store.pendingRemovals(), SizeIs(2));
+  for (int i = 0; i < 3; ++i) map.run(1);
+  EXPECT_THAT(store.list(CLAN_CHAT), IsEmpty());  // The second entry named the new call.
+
+  store.recvChatMsg(support(kCyd, 3, 10, 10));
+  store.addShareTimerRemove({.msg = store.list(CLAN_CHAT)[0], .time = 2});
+  store.recvChatMsg(support(kCyd, 4));
+  for (int i = 0; i < 3; ++i) map.run(1);
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(1));  // Only the filled call was named.
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->requestId, 4);
+  EXPECT_THAT(store.pendingRemovals(), IsEmpty());
+
+  store.recvChatMsg(support(kBob, 5, 10, 10));
+  store.addShareTimerRemove({.msg = store.list(CLAN_CHAT)[1], .time = 2});
+  store.closeRemoveSchedult();  // A tab change removes it at once.
+  EXPECT_THAT(store.list(CLAN_CHAT), SizeIs(1));
+}
+
+TEST_F(ChatStoreTest, ADonationCountsOnItsCallAndOneBeforeItsCallWaitsForTheRetry) {
+  store.recvChatMsg(ownDonationMessage(
+      {.requestId = 7, .receiverId = kBob, .unit = 1, .unitLevel = 1, .donateCount = 1, .space = 1}));
+  EXPECT_EQ(store.cachedDonations(), 1u);
+  store.recvChatMsg(support(kBob, 7));
+  map.run(2);
+  const chatData& call = *store.list(CLAN_CHAT)[0];
+  EXPECT_EQ(call.presentAmount, 1);
+  EXPECT_EQ(call.myDonateCount, 1);
+  EXPECT_EQ(call.delMark, 1);
+  EXPECT_FALSE(store.retryingDonations());
+
+  enterHome();  // The amount was written back.
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->presentAmount, 1);
+}
+
+TEST_F(ChatStoreTest, ADonationToThePlayerFillsTheCastleOnlyAtHome) {
+  store.recvChatMsg(support(kAnn, 3));
+  chatData gift{.channel = CLAN_CHAT,
+                .msgType = S2C_CLAN_DONATE,
+                .playerId = kAnn,
+                .requestId = 3,
+                .donatePlayerId = kBob,
+                .donatePlayerName = "Bob",
+                .unit = 1,
+                .unitLevel = 1,
+                .addAmount = 1};
+  map.home = false;
+  store.recvChatMsg(gift);
+  EXPECT_TRUE(g_mainPlayer.tCastleArmy_.empty());
+  map.home = true;
+  store.recvChatMsg(gift);
+  EXPECT_EQ(g_mainPlayer.tCastleArmy_[1][1], 1);
+  EXPECT_EQ(g_mainPlayer.castleArmyCapacity_, 1);
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->presentAmount, 2);
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->delMark, 2);
+  EXPECT_THAT(map.walked, ElementsAre(Pair(1, 1)));
+  EXPECT_THAT(game.takeTips(), SizeIs(1));
+}
+
+TEST_F(ChatStoreTest, RetriesStopAfterThirtyRunsAndDropWhatIsLeft) {
+  store.recvChatMsg(ownDonationMessage({.requestId = 9, .receiverId = kBob, .space = 1}));
+  for (int i = 0; i < 30; ++i) map.run(2);
+  EXPECT_TRUE(store.retryingDonations());
+  map.run(2);
+  EXPECT_FALSE(store.retryingDonations());
+  EXPECT_EQ(store.cachedDonations(), 0u);
+}
+
+TEST_F(ChatStoreTest, LeavingTheClanEmptiesItsGroupsAndTurnsTheScreenToTheWorld) {
+  FakeScreen screen{CLAN_CHAT};
+  store.setScreen(&screen);
+  store.recvChatMsg(support(kBob, 1));
+  store.recvChatMsg(clanTalk(2));
+  store.onLeaveClan();
+  EXPECT_EQ(screen.channel, GLOBAL_CHAT);
+  EXPECT_THAT(store.list(CLAN_CHAT), IsEmpty());
+  EXPECT_FALSE(stored(kSupport, "1"));
+  EXPECT_FALSE(stored(kClanOther, "1"));
+  store.onJoinClan();
+  EXPECT_EQ(screen.channel, CLAN_CHAT);
+}
+
+TEST_F(ChatStoreTest, OwnMessagesCarryThePlayerAndAPrivateOneNamesThePartner) {
+  store.selfInsertMsg(GLOBAL_CHAT, "to Bob", "Bob");
+  store.selfInsertPrivateMsg("to Bob", "Bob", kBob);
+  ASSERT_THAT(store.list(GLOBAL_CHAT), SizeIs(1));
+  EXPECT_EQ(store.list(GLOBAL_CHAT)[0]->privateObjName, "Bob");
+  ASSERT_THAT(store.list(PRIVATE_CHAT), SizeIs(1));
+  const chatData& own = *store.list(PRIVATE_CHAT)[0];
+  EXPECT_EQ(own.playerId, kAnn);
+  EXPECT_EQ(own.playerName, text("youSaidTo", "Bob"));
+  EXPECT_EQ(own.realPlayerId, kBob);
+  EXPECT_EQ(store.privateChatCount(), 1);  // As for any private message while the tab is not shown.
+}
+
+}  // namespace
+}  // namespace stockade
