@@ -155,6 +155,29 @@ TEST(Login, WithoutAKeyringAQuickAccountShowsItsPasswordAndGoesOnOnlyOnceItIsNot
   game.waitForVillage();
 }
 
+// Names that the server made up or that carry a channel's prefix are no chief's names; the regional edition spaces its
+// names as it writes them.
+TEST(Login, QuickAndChannelAccountsTakeAMadeUpChiefsName) {
+  {
+    Journey game({.preset = Preset::kLate});
+    game.tap(text("enter_game"));
+    game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+    game.tap(text("autoRegister"));
+    game.tap(text("ui_userlogin_ccLabelEnterStr"));
+    game.waitForVillage();
+    const std::string chief = game.serverPlayer().profile.name;
+    EXPECT_FALSE(chief.empty());
+    EXPECT_NE(chief, global::g_mainPlayer.userName_);
+    EXPECT_EQ(chief.find(' '), std::string::npos);
+  }
+  Journey game({.preset = Preset::kLate, .regional = true});
+  game.login("vietlate01");
+  const std::string chief = game.serverPlayer().profile.name;
+  EXPECT_EQ(chief.find("vietlate01"), std::string::npos) << chief;
+  EXPECT_NE(chief.find(' '), std::string::npos) << chief;
+  EXPECT_TRUE(game.shows(chief));
+}
+
 TEST(Login, ARefusedRememberedAccountLeadsToTheLoginScreenWithoutAWayBack) {
   Journey game;
   rememberTester(game);
