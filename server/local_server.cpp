@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <list>
@@ -14,23 +15,43 @@
 #include "server/features/accounts.h"
 #include "server/game/game.h"
 #include "server/http/services.h"
+#include "server/net/secret_workers.h"
 #include "server/net/sockets.h"
 
 namespace stockade::server {
 namespace {
 
-constexpr std::size_t kMostClients = 256;
+// Idle connections that have not logged in make way for new ones, so that they cannot lock players out.
+constexpr std::size_t kMostClients = 512;
+constexpr int kMostHashingThreads = 4;
 constexpr std::size_t kLongestRecord = 1000;
 // So that one client that never stops sending does not starve the others.
 constexpr int kRequestsPerTurn = 64;
 constexpr std::chrono::seconds kPatience{20};
 
+using NetClock = std::chrono::steady_clock;
+
 struct Client {
+  Client(Connection connection, std::uint64_t id) : connection(std::move(connection)), id(id) {}
+
+  bool isLoggedIn() const { return !login.account.empty(); }
+
   Connection connection;
+  std::uint64_t id;
   Login login;
   std::deque<Packet> held;
   bool isQueued = false;
+  // Before the login, only requests count; after it, the heartbeat too.
+  NetClock::time_point heardAt = NetClock::now();
+  // The request whose hashes are being worked out, and those that came after it.
+  std::optional<Packet> awaitingSecrets;
+  SecretWork posted;  // What is worked out for it, less the secrets.
+  std::deque<Packet> behindSecrets;
 };
+
+int hashingThreads() {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, kMostHashingThreads);
+}
 
 template <class Entry>
 void note(std::vector<Entry>& record, Entry entry) {
@@ -51,7 +72,10 @@ struct LocalServer::Parts {
         listener(std::in_place, options.port),
         port(listener->port()),
         http(options, port),
-        game(options) {}
+        game(options),
+        loginWithin(options.loginWithin),
+        silenceAllowed(options.silenceAllowed),
+        workers(hashingThreads()) {}
 
   void send(Client& client, const Packet& packet) {
     if (client.connection.isEnding()) return;
@@ -77,9 +101,10 @@ struct LocalServer::Parts {
   }
 
   void wait(int milliseconds) const {
-    std::vector<pollfd> sockets;
+    std::vector<pollfd> sockets{{workers.wakeDescriptor(), POLLIN}};
     if (listener) sockets.push_back({listener->descriptor(), POLLIN});
-    for (const auto& [connection, login, held, isQueued] : clients) {
+    for (const Client& client : clients) {
+      const Connection& connection = client.connection;
       sockets.push_back({connection.descriptor(), static_cast<short>((connection.isEnding() ? 0 : POLLIN) |
                                                                      (connection.hasUnsent() ? POLLOUT : 0))});
     }
@@ -88,7 +113,49 @@ struct LocalServer::Parts {
 
   void acceptClients() {
     while (auto connection = listener ? listener->accept() : std::nullopt) {
-      if (clients.size() < kMostClients) clients.push_back({std::move(*connection)});
+      if (clients.size() >= kMostClients && !makeRoom()) continue;
+      clients.emplace_back(std::move(*connection), ++lastClientId);
+    }
+  }
+
+  // Ends the connection without a login that has been quiet longest.
+  bool makeRoom() {
+    Client* quietest = nullptr;
+    for (Client& client : clients) {
+      if (client.isLoggedIn() || client.connection.isEnding()) continue;
+      if (!quietest || client.heardAt < quietest->heardAt) quietest = &client;
+    }
+    if (!quietest) return false;
+    cclog("server: a connection without a login makes way for a new one");
+    quietest->connection.end();
+    return true;
+  }
+
+  // A connection must log in soon after it last asked for something, and then must send at least its heartbeat.
+  void dropSilent() {
+    const NetClock::time_point now = NetClock::now();
+    for (Client& client : clients) {
+      if (client.connection.isEnding() || client.awaitingSecrets) continue;
+      const auto allowed = client.isLoggedIn() ? silenceAllowed : loginWithin;
+      if (now - client.heardAt <= allowed) continue;
+      cclog("server: player {} has been silent too long", client.login.playerId);
+      client.connection.end();
+    }
+  }
+
+  void boundWhatIsHeld() {
+    for (;;) {
+      std::size_t all = 0;
+      Client* most = nullptr;
+      for (Client& client : clients) {
+        all += client.connection.held();
+        if (!most || client.connection.held() > most->connection.held()) most = &client;
+      }
+      if (all <= LocalServer::kMostHeldByAll || !most) return;
+      cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
+            most->connection.held(), all);
+      most->connection.end();
+      most->connection.dropUnsent();
     }
   }
 
@@ -108,6 +175,7 @@ struct LocalServer::Parts {
         return false;
       }
       note(requests, request->id);
+      if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = NetClock::now();
       isStalled |= stallsFrom == request->id;
       const bool holds = isStalled;
       count(client);
@@ -125,6 +193,35 @@ struct LocalServer::Parts {
       client.isQueued = true;
       return send(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead}));
     }
+    if (client.awaitingSecrets) return client.behindSecrets.push_back(request);
+    SecretWork work = game.secretWorkOf(client.login, request);
+    if (work.empty()) return serveAtOnce(client, request);
+    client.awaitingSecrets = request;
+    client.posted = {.account = work.account, .guess = work.guess};
+    workers.post(client.id, std::move(work));
+  }
+
+  // Serves the requests whose hashes are ready, and those that waited behind them.
+  void takeSecrets() {
+    for (auto& [id, prepared] : workers.takeDone()) {
+      const auto found = std::ranges::find(clients, id, &Client::id);
+      if (found == clients.end() || !found->awaitingSecrets) continue;
+      Client& client = *found;
+      const Packet request = *std::exchange(client.awaitingSecrets, std::nullopt);
+      game.endWork(std::exchange(client.posted, {}));
+      if (client.connection.isEnding()) continue;
+      game.takePrepared(std::move(prepared));
+      serveAtOnce(client, request);
+      game.takePrepared({});
+      while (!client.awaitingSecrets && !client.behindSecrets.empty()) {
+        const Packet next = std::move(client.behindSecrets.front());
+        client.behindSecrets.pop_front();
+        serve(client, next);
+      }
+    }
+  }
+
+  void serveAtOnce(Client& client, const Packet& request) {
     if (request.id == C2S_ENTER) kickOthersOf(client);
 
     const Outcome outcome = game.serve(client.login, request);
@@ -135,7 +232,10 @@ struct LocalServer::Parts {
       note(refusals, line);
     }
     for (const Packet& answer : outcome.answers) send(client, answer);
-    if (outcome.endsConnection) client.connection.end();
+    // One who keeps guessing must come back on a new connection, and by then the account's own limit holds.
+    if (outcome.endsConnection || client.login.tries->wrongSecrets >= Limits::kWrongSecretsPerConnection) {
+      client.connection.end();
+    }
     deliverTold();
   }
 
@@ -162,7 +262,11 @@ struct LocalServer::Parts {
     }
     deliverTold();
     for (Client& client : clients) client.connection.flush();
-    clients.remove_if([](const Client& client) { return client.connection.isOver(); });
+    clients.remove_if([this](const Client& client) {
+      if (!client.connection.isOver()) return false;
+      if (client.awaitingSecrets) game.endWork(client.posted);
+      return true;
+    });
   }
 
   const Compression compression;
@@ -170,7 +274,11 @@ struct LocalServer::Parts {
   const int port;
   HttpServices http;
   Game game;
+  const NetClock::duration loginWithin;
+  const NetClock::duration silenceAllowed;
+  SecretWorkers workers;
   std::list<Client> clients;
+  std::uint64_t lastClientId = 0;
   bool hasBacklog = false;
 
   std::optional<int> playersAhead;
@@ -196,6 +304,9 @@ void LocalServer::poll(int waitMilliseconds) {
   parts_->acceptClients();
   parts_->hasBacklog = false;
   for (Client& client : parts_->clients) parts_->hasBacklog |= parts_->read(client);
+  parts_->takeSecrets();
+  parts_->dropSilent();
+  parts_->boundWhatIsHeld();
   if (!parts_->isStalled) {
     parts_->game.tick();
     parts_->deliverTold();
@@ -209,7 +320,8 @@ bool LocalServer::isLevelWith(ClientSocket::Traffic traffic) const {
     return sent == traffic.sent && received == traffic.received && !client.connection.isEnding();
   };
   // Without a connection a client counts nothing.
-  return (traffic.sent == 0 && traffic.received == 0) || std::ranges::any_of(parts_->clients, isIts);
+  return parts_->workers.pending() == 0 &&
+         ((traffic.sent == 0 && traffic.received == 0) || std::ranges::any_of(parts_->clients, isIts));
 }
 
 void LocalServer::settleWith(Platform& platform, const ClientSocket& socket) {
@@ -313,5 +425,11 @@ void LocalServer::edit(const std::string& account, const std::function<void(Play
 std::vector<PacketId> LocalServer::takeRequests() { return std::exchange(parts_->requests, {}); }
 
 std::vector<std::string> LocalServer::takeRefusals() { return std::exchange(parts_->refusals, {}); }
+
+std::size_t LocalServer::bytesHeld() const {
+  std::size_t all = 0;
+  for (const Client& client : parts_->clients) all += client.connection.held();
+  return all;
+}
 
 }  // namespace stockade::server

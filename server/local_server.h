@@ -25,6 +25,10 @@ struct Player;
 // The game runs only inside `poll`, on the caller's thread and by gameClock().
 class LocalServer {
  public:
+  // What all connections together may hold of frames half read and answers unsent. Past it, the one that holds most
+  // is ended.
+  static constexpr std::size_t kMostHeldByAll = 64 * 1024 * 1024;
+
   // A port or a folder that cannot be had is a ScriptError that says so.
   explicit LocalServer(const ServerOptions& options);
   ~LocalServer();
@@ -76,6 +80,8 @@ class LocalServer {
   // Since the last call, up to a thousand of each. A refusal of the real client shows that the books differ.
   std::vector<PacketId> takeRequests();
   std::vector<std::string> takeRefusals();
+  // By all connections, as kMostHeldByAll counts it.
+  std::size_t bytesHeld() const;
 
  private:
   struct Parts;

@@ -1,6 +1,7 @@
 // How a local server is set up.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,11 @@ struct ServerOptions {
 
   int passwordCost = 15;     // The binary logarithm of scrypt's N.
   bool waitsForDisk = true;  // Without it a commit survives a kill, but not a power cut.
+
+  // Of real time. A connection must log in this soon after its last request, and then send something, at least its
+  // heartbeat, this often: the client beats every ten seconds of play.
+  std::chrono::milliseconds loginWithin{30'000};
+  std::chrono::milliseconds silenceAllowed{60'000};
 
   std::optional<std::uint64_t> seed;  // Of opponents, boxes and battle signs; absent for a different run each time.
 

@@ -12,6 +12,7 @@ namespace stockade::server {
 struct Raid {
   int stageId = 0;      // 0 for a raid on an opponent.
   int avengedTime = 0;  // Of the defence log's entry, in a revenge.
+  int arenaIndex = 0;   // Of the arena's log line, in an arena challenge.
   int startTime = 0;    // The client knows it as the battle stamp.
   std::string sign;
   BattleStakes stakes;
@@ -37,6 +38,7 @@ struct Raid {
     wire.record(stakes);
     wire.record(battle);
     if (hasReport) wire.record(report);
+    wire.i32(arenaIndex);
   }
 };
 

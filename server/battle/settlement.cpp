@@ -6,6 +6,7 @@
 #include "config/tables/battle.h"
 #include "foundation/script_error.h"
 #include "logic/battle/spoils.h"
+#include "server/features/features.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/plunder.h"
@@ -226,6 +227,12 @@ bool isUnderAttack(Exchange& exchange, int playerId) {
 void settle(Exchange& exchange, Raid& raid) {
   Player& attacker = exchange.player();
   raid.isSettled = true;
+  if (raid.arenaIndex != 0) {
+    for (const UnitTally& units : raid.report->attackerUnits) spendUnits(attacker, units.unit_type, units.unit_count);
+    woundHeroes(attacker, raid.report->attackerHeroes,
+                [](const Hero&, const HeroTally& tally) { return tally.hp <= 0; });
+    return settleArenaChallenge(exchange, raid);
+  }
   for (const auto& [id, loot] : lootOf(raid)) {
     raid.gold += loot.gold;
     raid.elixir += loot.elixir;
@@ -253,6 +260,7 @@ void takeLog(Raid& raid, std::vector<replayAction> actions) {
 }
 
 void keepReplay(Exchange& exchange, const Raid& raid) {
+  if (raid.arenaIndex != 0) return keepArenaReplay(exchange, raid);
   if (raid.stageId != 0) return;
   const BattleReportReply replay = replayOf(raid);
   for (const int playerId : {raid.attackerId(), raid.defenderId()})

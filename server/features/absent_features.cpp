@@ -39,19 +39,7 @@ void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
 }
 
-void addArena(Routes& routes) {
-  routes.answer(C2S_GET_ARENA_BATTLE_INFO, ArenaNoInfoReply{});
-  routes.answer(C2S_GET_TOP_FIVE_ARENA_PLAYER, ArenaTopFiveReply{});
-  routes.answer(C2S_GET_ARENA_RANK_PLAYER, ArenaRankPageReply{1, 1});
-  routes.answer(C2S_GET_SCORE_RANK_PLAYER, ScoreRankPageReply{1, 1});
-  routes.answer(C2S_REQUEST_ARENA_BATTLE, ArenaBattleReply{FLAG_OTHER_REASON});
-  routes.answer(C2S_GET_VIDEO_REPLY, VideoReply{FLAG_REQUEST_BATTLE_REPORT_FAIL});
-  routes.answer(C2S_BUY_CHALLENGE_TIMES, BuyChallengeReply{kFailed});
-  routes.answer(C2S_CLEAR_CHALLENGE_CD, ClearChallengeCdReply{kFailed});
-  routes.answer(C2S_GET_YESTERDAY_AWARD, YesterdayAwardReply{kFailed});
-  routes.answer(C2S_ARENA_SCORE_EXCHANGE, ArenaExchangeReply{kFailed});
-  routes.ignore(C2S_FINISH_NPC_CHALLENGE);
-}
+void addArena(Routes& routes) { routes.answer(C2S_GET_YESTERDAY_AWARD, YesterdayAwardReply{kFailed}); }
 
 void addStars(Routes& routes) {
   routes.on(C2S_REQUEST_STAR_BAG, [](Exchange& exchange) {

@@ -26,12 +26,25 @@ constexpr int kRegionalChannel = 7;  // And 8: the channels of the regional edit
 constexpr std::size_t kLongestChiefName = 8;
 constexpr int kMale = 1;
 constexpr int kNameTries = 20;
+// The key of a limit that counts for all connections together.
+const std::string kAllConnections;
 
 bool isAcceptable(const std::string& text) { return !text.empty() && text.size() <= kLongestText; }
 
 std::string hashOf(Exchange& exchange, const std::string& secret) {
   refuseUnless(isAcceptable(secret), "a secret is empty or too long");
-  return hashSecret(secret, exchange.options().passwordCost);
+  return exchange.secrets().hash(secret);
+}
+
+std::string channelAccountName(const LoginRequest& request) {
+  return fmt::format("{}{}{}", request.platform, kChannelMark, request.account);
+}
+
+// Whether a password may be tried on this account from this connection now. Nothing is hashed when it may not, so
+// that guessers spend none of the server's time.
+bool mayTry(Exchange& exchange, const std::string& name) {
+  return exchange.login().tries->wrongSecrets < Limits::kWrongSecretsPerConnection &&
+         exchange.limits().wrongPasswords.allows(name, exchange.now());
 }
 
 // A made-up quick account, as onAutoRegister names it.
@@ -59,9 +72,13 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
 }
 
 Account authenticated(Exchange& exchange, const std::string& name, const std::string& password) {
+  refuseUnless(mayTry(exchange, name), "too many wrong passwords");
   const std::optional<Account> account = exchange.store().account(name);
-  refuseUnless(account && matchesHash(password, account->passwordHash), "wrong account or password");
-  return *account;
+  if (account && exchange.secrets().matches(password, account->passwordHash)) return *account;
+  // A refusal undoes the exchange, but not what it has counted.
+  ++exchange.login().tries->wrongSecrets;
+  if (account) exchange.limits().wrongPasswords.count(name, exchange.now());
+  throw Refusal("wrong account or password");
 }
 
 void onRegister(Exchange& exchange, const RegisterRequest& request) {
@@ -70,17 +87,27 @@ void onRegister(Exchange& exchange, const RegisterRequest& request) {
 }
 
 void onAutoRegister(Exchange& exchange) {
-  const AutoRegisterReply made{"g" + randomDigits(kGeneratedDigits), randomDigits(kGeneratedDigits)};
-  registerAccount(exchange, made.name, made.password, "");
+  ConnectionTries& tries = *exchange.login().tries;
+  refuseUnless(tries.quickAccounts < Limits::kQuickAccountsPerConnection &&
+                   exchange.limits().quickAccounts.allows(kAllConnections, exchange.now()),
+               "too many quick accounts");
+  const auto [password, hash] = exchange.secrets().fresh(kFreshDigits);
+  const AutoRegisterReply made{"g" + randomDigits(kGeneratedDigits), password};
+  refuseUnless(!exchange.store().account(made.name), "the account exists");
+  exchange.store().save(Account{made.name, hash});
+  ++tries.quickAccounts;
+  exchange.limits().quickAccounts.count(kAllConnections, exchange.now());
   exchange.send(made);
 }
 
 // There is no channel here to vouch for a session, so the first one that an account shows becomes its password.
 Account channelAccount(Exchange& exchange, const LoginRequest& request) {
   refuseUnless(isAcceptable(request.account) && !request.session.empty(), "a channel login lacks its name or session");
-  const std::string name = fmt::format("{}{}{}", request.platform, kChannelMark, request.account);
+  const std::string name = channelAccountName(request);
   if (!exchange.store().account(name)) {
-    exchange.store().save(Account{name, hashSecret(request.session, exchange.options().passwordCost)});
+    const Account made{name, hashOf(exchange, request.session)};
+    exchange.store().save(made);
+    return made;
   }
   return authenticated(exchange, name, request.session);
 }
@@ -96,9 +123,16 @@ void onSendAsk(Exchange& exchange, const SendAskRequest& request) {
   exchange.send(SendAskReply{exchange.store().account(request.name).value_or(Account{}).question});
 }
 
+// The reply cannot carry a password, and the client takes the shared one of its settings, so a reset sets that one.
+// Wrong answers are limited by account, so that the question cannot be guessed.
 void onResetPassword(Exchange& exchange, const GetPwdRequest& request) {
   std::optional<Account> account = exchange.store().account(request.account);
-  refuseUnless(account && matchesHash(request.answer, account->answerHash), "wrong account or answer");
+  refuseUnless(account && exchange.limits().wrongAnswers.allows(account->name, exchange.now()),
+               "wrong account, or too many wrong answers");
+  if (!exchange.secrets().matches(request.answer, account->answerHash)) {
+    exchange.limits().wrongAnswers.count(account->name, exchange.now());
+    throw Refusal("wrong answer");
+  }
   account->passwordHash = hashOf(exchange, exchange.options().shared.RESET_PASSWORD);
   exchange.store().save(*account);
   exchange.send(GetPwdReply{});
@@ -121,7 +155,79 @@ void onChangePassword(Exchange& exchange, const ModifyPwdRequest& request) {
   exchange.send(ModifyPwdReply{});
 }
 
+// Each adds what its request's handler will check or hash, where the handler will get that far.
+void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name, const std::string& password) {
+  const std::optional<Account> account = exchange.store().account(name);
+  if (!account || !mayTry(exchange, name)) return;
+  work.checks.emplace_back(password, account->passwordHash);
+  work.account = name;
+  work.guess = SecretWork::Guess::kPassword;
+  work.isUrgent =
+      exchange.login().tries->wrongSecrets == 0 && exchange.limits().wrongPasswords.isClear(name, exchange.now());
+}
+
+void addLoginWork(Exchange& exchange, SecretWork& work, const LoginRequest& request) {
+  if (!request.password.empty()) return checkPassword(exchange, work, request.account, request.password);
+  if (exchange.store().account(channelAccountName(request))) {
+    checkPassword(exchange, work, channelAccountName(request), request.session);
+  } else {
+    work.hashes.push_back(request.session);
+  }
+}
+
+void addResetWork(Exchange& exchange, SecretWork& work, const GetPwdRequest& request) {
+  const std::optional<Account> account = exchange.store().account(request.account);
+  if (!account || !exchange.limits().wrongAnswers.allows(account->name, exchange.now())) return;
+  work.checks.emplace_back(request.answer, account->answerHash);
+  work.hashes.push_back(exchange.options().shared.RESET_PASSWORD);
+  work.account = account->name;
+  work.guess = SecretWork::Guess::kAnswer;
+  work.isUrgent = exchange.limits().wrongAnswers.isClear(account->name, exchange.now());
+}
+
+template <class Request>
+void addWork(Exchange& exchange, SecretWork& work, const Packet& packet, auto add) {
+  if (const std::optional<Request> request = decode<Request>(packet.body)) add(exchange, work, *request);
+}
+
 }  // namespace
+
+SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
+  SecretWork work{.cost = exchange.options().passwordCost};
+  switch (request.id) {
+    case C2S_LOGIN:
+      addWork<LoginRequest>(exchange, work, request, addLoginWork);
+      break;
+    case C2S_REGISTER:
+      addWork<RegisterRequest>(exchange, work, request, [](Exchange&, SecretWork& to, const RegisterRequest& given) {
+        to.hashes.push_back(given.password);
+      });
+      break;
+    case C2S_AUTO_REGISTER:
+      work.fresh = 1;
+      break;
+    case C2S_GET_PWD:
+      addWork<GetPwdRequest>(exchange, work, request, addResetWork);
+      break;
+    case C2S_SET_ACCINFO:
+      addWork<SetAccInfoRequest>(exchange, work, request,
+                                 [](Exchange& at, SecretWork& to, const SetAccInfoRequest& given) {
+                                   checkPassword(at, to, given.account, given.password);
+                                   if (!given.answer.empty()) to.hashes.push_back(given.answer);
+                                 });
+      break;
+    case C2S_MODIFY_PWD:
+      addWork<ModifyPwdRequest>(exchange, work, request,
+                                [](Exchange& at, SecretWork& to, const ModifyPwdRequest& given) {
+                                  checkPassword(at, to, given.name, given.oldPassword);
+                                  to.hashes.push_back(given.newPassword);
+                                });
+      break;
+    default:
+      break;
+  }
+  return work;
+}
 
 void registerAccount(Exchange& exchange, const std::string& name, const std::string& password,
                      const std::string& email) {

@@ -10,6 +10,9 @@ namespace stockade::server {
 
 void registerAccount(Exchange& exchange, const std::string& name, const std::string& password,
                      const std::string& email);
+// What serving a request will ask of the hashes, for a thread to work out ahead; none for most requests.
+SecretWork secretWorkOf(Exchange& exchange, const Packet& request);
+
 // For the account that is logged in.
 Player& createRole(Exchange& exchange, Preset preset);
 

@@ -24,13 +24,15 @@ void addFriendRoutes(Routes& routes);
 void addMailRoutes(Routes& routes);
 void addClanRoutes(Routes& routes);
 void addRankingRoutes(Routes& routes);
+void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes, addLoginRoutes, addProfileRoutes, addBuildingRoutes, addTrainingRoutes, addShopRoutes,
-    addBagRoutes,     addHeroRoutes,  addRepairRoutes,  addCampaignRoutes, addOpponentRoutes, addBattleReportRoutes,
-    addFriendRoutes,  addMailRoutes,  addClanRoutes,    addRankingRoutes,  addChatRoutes,     addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,        addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,          addClanRoutes,
+    addRankingRoutes,  addChatRoutes,         addArenaRoutes,   addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -49,5 +51,9 @@ void pushRankRewards(Exchange& exchange);
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
 void pushChatHistory(Exchange& exchange);
+
+// An arena challenge ends with the ladder and its log, not with loot and trophies.
+void settleArenaChallenge(Exchange& exchange, const Raid& raid);
+void keepArenaReplay(Exchange& exchange, const Raid& raid);
 
 }  // namespace stockade::server

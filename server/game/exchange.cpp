@@ -24,7 +24,8 @@ std::map<int, int> propertiesOf(const Player& player) {
 World::World(const ServerOptions& options)
     : options(options),
       store(options.home, options.waitsForDisk),
-      random(options.seed.value_or(std::random_device()())) {}
+      random(options.seed.value_or(std::random_device()())),
+      secrets(options.passwordCost) {}
 
 Exchange::Exchange(World& world, Login login, double now) : world_(world), login_(std::move(login)), now_(now) {
   store().database().begin();

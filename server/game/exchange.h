@@ -2,13 +2,16 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/random.h"
+#include "server/game/attempts.h"
 #include "server/game/refusal.h"
 #include "server/options.h"
+#include "server/store/secrets.h"
 #include "server/store/store.h"
 
 namespace stockade::server {
@@ -21,6 +24,8 @@ struct Login {
   int toldPower = 0;
   int lastIdLoaded = 0;  // Objects with higher ids were bought after the client was last sent its village.
   std::set<int> opponentsShown;
+  // Shared by every copy, so that a refusal, which undoes the rest, does not undo what was tried.
+  std::shared_ptr<ConnectionTries> tries = std::make_shared<ConnectionTries>();
 };
 
 // A packet for another player's connection.
@@ -38,6 +43,8 @@ struct World {
   Random random;
   std::map<int, Player> players;  // Those that have been read. Their timers may have run further than in the store.
   std::set<int> online;
+  Secrets secrets;
+  Limits limits;
 };
 
 class Exchange {
@@ -53,6 +60,8 @@ class Exchange {
   const ServerOptions& options() const { return world_.options; }
   Store& store() { return world_.store; }
   Random& random() { return world_.random; }
+  Secrets& secrets() { return world_.secrets; }
+  Limits& limits() { return world_.limits; }
   int now() const { return static_cast<int>(now_); }
   bool isOnline(int playerId) const { return world_.online.contains(playerId); }
   const std::set<int>& onlinePlayers() const { return world_.online; }

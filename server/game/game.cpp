@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "protocol/account/login_packets.h"
 #include "server/battle/settlement.h"
+#include "server/features/accounts.h"
 
 namespace stockade::server {
 namespace {
@@ -46,6 +47,7 @@ Outcome Game::serve(Login& login, const Packet& request) {
 
   const double now = gameClock().wallSeconds();
   Outcome outcome = attempt(login, *route, request, now);
+  world_.secrets.forget();
   if (outcome.refusal && !outcome.endsConnection && route->access == Access::kInGame) {
     outcome = attempt(login, *route, request, now + kClientLead);
   }
@@ -68,8 +70,36 @@ Outcome Game::attempt(Login& login, const Route& route, const Packet& request, d
   }
 }
 
+SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
+  try {
+    Exchange exchange(world_, login, gameClock().wallSeconds());
+    SecretWork work = server::secretWorkOf(exchange, request);  // Only reads, and is rolled back.
+    if (AttemptLimit* limit = limitOf(work)) limit->begin(work.account);
+    return work;
+  } catch (const std::exception& error) {
+    cclog("server: cannot tell what request {:#06x} will hash: {}", static_cast<int>(request.id), error.what());
+    return {};
+  }
+}
+
+void Game::endWork(const SecretWork& work) {
+  if (AttemptLimit* limit = limitOf(work)) limit->end(work.account);
+}
+
+AttemptLimit* Game::limitOf(const SecretWork& work) {
+  switch (work.guess) {
+    case SecretWork::Guess::kPassword:
+      return &world_.limits.wrongPasswords;
+    case SecretWork::Guess::kAnswer:
+      return &world_.limits.wrongAnswers;
+    case SecretWork::Guess::kNone:
+      break;
+  }
+  return nullptr;
+}
+
 void Game::leave(Login& login) {
-  const Login leaving = std::exchange(login, {});
+  const Login leaving = std::exchange(login, {.tries = login.tries});
   if (leaving.playerId == 0) return;
   world_.online.erase(leaving.playerId);
   try {

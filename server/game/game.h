@@ -23,6 +23,13 @@ class Game {
   explicit Game(const ServerOptions& options);
 
   Outcome serve(Login& login, const Packet& request);
+  // What serving this request will ask of the hashes, to be worked out ahead on another thread; and what was, for the
+  // next request that is served alone.
+  // Its guess is under way from then until `endWork`.
+  SecretWork secretWorkOf(const Login& login, const Packet& request);
+  void endWork(const SecretWork& work);
+  void takePrepared(PreparedSecrets prepared) { world_.secrets.take(std::move(prepared)); }
+
   // The connection has ended, or another has taken its player over.
   void leave(Login& login);
 
@@ -37,6 +44,7 @@ class Game {
 
  private:
   Outcome attempt(Login& login, const Route& route, const Packet& request, double now);
+  AttemptLimit* limitOf(const SecretWork& work);
 
   World world_;
   std::vector<Told> told_;

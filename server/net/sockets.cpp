@@ -17,6 +17,8 @@ namespace {
 
 // A client that lets this much pile up is not reading.
 constexpr std::size_t kMostUnsent = 4 * kMaxFramePayload;
+// Once a large answer has gone, the room that it took is given back.
+constexpr std::size_t kKeptRoom = 64 * 1024;
 
 void switchOn(const Descriptor& socket, int level, int option) {
   const int on = 1;
@@ -67,15 +69,21 @@ void Connection::flush() {
   const ssize_t count = ::send(socket_.number(), unsent_.data(), unsent_.size(), MSG_NOSIGNAL);
   if (count >= 0) {
     unsent_.erase(unsent_.begin(), unsent_.begin() + count);
+    if (unsent_.empty() && unsent_.capacity() > kKeptRoom) unsent_ = {};
   } else if (!mayTryLater()) {
     // What the client sent before it went is still to be read.
     unsent_.clear();
   }
 }
 
-void Connection::abandon() {
-  unsent_.clear();
+void Connection::end() {
   isEnding_ = true;
+  splitter_ = {};
+}
+
+void Connection::abandon() {
+  unsent_ = {};
+  end();
 }
 
 ListeningSocket::ListeningSocket(int port) : socket_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {

@@ -40,12 +40,16 @@ class Connection {
   // Writes as much as the system takes.
   void flush();
 
-  // Nothing more is read. What was sent still goes out.
-  void end() { isEnding_ = true; }
+  // Nothing more is read, and what was not is let go. What was sent still goes out.
+  void end();
+  // For one that must let go of all it holds at once.
+  void dropUnsent() { unsent_ = {}; }
   bool isEnding() const { return isEnding_; }
   bool isOver() const { return isEnding_ && unsent_.empty(); }
 
   bool hasUnsent() const { return !unsent_.empty(); }
+  // What it holds of frames that have not all arrived yet, and of those not yet sent.
+  std::size_t held() const { return splitter_.held() + unsent_.capacity(); }
   int descriptor() const { return socket_.number(); }
   // As the client counts it once everything has arrived.
   ClientSocket::Traffic traffic() const { return traffic_; }

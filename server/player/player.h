@@ -12,6 +12,7 @@
 #include "config/tables/vip.h"
 #include "protocol/village/hero.h"
 #include "protocol/village/obj_data.h"
+#include "server/player/arena.h"
 #include "server/player/mailbox.h"
 #include "server/player/plunder.h"
 
@@ -164,6 +165,7 @@ struct Player {
   Today today;
   TutorialStep tutorial;
   std::set<std::pair<int, int>> shownTips;  // Type and level.
+  ArenaStanding arena;
   Mailbox mailbox;
   Plunder plunder;
 

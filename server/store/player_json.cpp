@@ -33,13 +33,14 @@ KEPT_FIELDS(Today, day, gemPayments, freeRevivals, paidRevivals, digs, discountP
 KEPT_FIELDS(Profile, name, sex, photoName, photoVersion, signature, zone)
 KEPT_FIELDS(TutorialStep, finishType, guideId, buildId)
 KEPT_FIELDS(Recoveries, spent, traps)
+KEPT_FIELDS(ArenaStanding, assessed, day, challengesUsed, purchases, coolDownUntil, score, taken)
 KEPT_FIELDS(StoredMail, time, mailType, info, rewards, goods, seen, claimed)
 KEPT_FIELDS(Mailbox, mails, welcomed)
 KEPT_FIELDS(Plunder, week, gold)
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
             repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, bag,
             starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today, tutorial, shownTips,
-            mailbox, plunder)
+            mailbox, plunder, arena)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.

@@ -42,6 +42,44 @@ bool matchesHash(std::string_view secret, std::string_view hash) {
   return again.size() == hash.size() && CRYPTO_memcmp(again.data(), hash.data(), hash.size()) == 0;
 }
 
+PreparedSecrets prepare(const SecretWork& work) {
+  PreparedSecrets prepared;
+  for (const auto& [secret, hash] : work.checks) prepared.checks[{secret, hash}] = matchesHash(secret, hash);
+  for (const std::string& secret : work.hashes) prepared.hashes[secret] = hashSecret(secret, work.cost);
+  for (int made = 0; made < work.fresh; ++made) {
+    std::string password = randomDigits(kFreshDigits);
+    std::string hash = hashSecret(password, work.cost);
+    prepared.fresh.emplace_back(std::move(password), std::move(hash));
+  }
+  return prepared;
+}
+
+std::string Secrets::hash(std::string_view secret) {
+  // Each is used once, so that two accounts with one password never share a salt.
+  if (const auto found = prepared_.hashes.find(std::string(secret)); found != prepared_.hashes.end()) {
+    std::string hash = std::move(found->second);
+    prepared_.hashes.erase(found);
+    return hash;
+  }
+  return hashSecret(secret, cost_);
+}
+
+bool Secrets::matches(std::string_view secret, std::string_view hash) {
+  const auto found = prepared_.checks.find({std::string(secret), std::string(hash)});
+  return found != prepared_.checks.end() ? found->second : matchesHash(secret, hash);
+}
+
+std::pair<std::string, std::string> Secrets::fresh(int digits) {
+  if (!prepared_.fresh.empty() && prepared_.fresh.back().first.size() == static_cast<std::size_t>(digits)) {
+    auto made = std::move(prepared_.fresh.back());
+    prepared_.fresh.pop_back();
+    return made;
+  }
+  std::string password = randomDigits(digits);
+  std::string hash = hashSecret(password, cost_);
+  return {std::move(password), std::move(hash)};
+}
+
 std::string randomDigits(int count) {
   std::vector<unsigned char> bytes((count + 1) / 2);
   require(RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) == 1, "the system has no random numbers");

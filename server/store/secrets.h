@@ -1,8 +1,11 @@
 // Passwords and security answers are kept only as salted scrypt hashes.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace stockade::server {
 
@@ -14,5 +17,56 @@ bool matchesHash(std::string_view secret, std::string_view hash);
 
 // Hexadecimal digits that nobody can guess.
 std::string randomDigits(int count);
+
+}  // namespace stockade::server
+
+namespace stockade::server {
+
+// What serving one request will ask of the hashes, so that it can be done ahead on another thread.
+struct SecretWork {
+  std::vector<std::pair<std::string, std::string>> checks;  // A secret and the hash that it must match.
+  std::vector<std::string> hashes;                          // Secrets to be hashed afresh.
+  int fresh = 0;                                            // Random passwords to be made and hashed.
+  int cost = 0;
+  // The account whose password or answer is checked, if one is. Its checks are under way until the work is served.
+  std::string account;
+  enum class Guess { kNone, kPassword, kAnswer } guess = Guess::kNone;
+  // Comes before the rest: nobody is guessing at its account.
+  bool isUrgent = true;
+
+  bool empty() const { return checks.empty() && hashes.empty() && fresh == 0; }
+};
+
+// The answers to a SecretWork.
+struct PreparedSecrets {
+  std::map<std::pair<std::string, std::string>, bool> checks;
+  std::map<std::string, std::string> hashes;
+  std::vector<std::pair<std::string, std::string>> fresh;  // A password and its hash.
+};
+
+// Slow, and safe on any thread.
+PreparedSecrets prepare(const SecretWork& work);
+
+// The digits of a fresh password.
+inline constexpr int kFreshDigits = 10;
+
+// The hashes that requests use: what has been prepared for the request at hand, and otherwise worked out at once.
+class Secrets {
+ public:
+  explicit Secrets(int cost) : cost_(cost) {}
+
+  std::string hash(std::string_view secret);
+  bool matches(std::string_view secret, std::string_view hash);
+  // A random password of so many digits, and its hash.
+  std::pair<std::string, std::string> fresh(int digits);
+
+  // For the next request alone.
+  void take(PreparedSecrets prepared) { prepared_ = std::move(prepared); }
+  void forget() { prepared_ = {}; }
+
+ private:
+  int cost_;
+  PreparedSecrets prepared_;
+};
 
 }  // namespace stockade::server

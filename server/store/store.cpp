@@ -1,6 +1,7 @@
 #include "server/store/store.h"
 
 #include "foundation/script_error.h"
+#include "server/store/arena_store.h"
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
@@ -50,6 +51,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
   RankingStore::createTables(database_);
+  createArenaTables(database_);
   createChatTables(database_);
 }
 

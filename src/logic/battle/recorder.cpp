@@ -232,7 +232,7 @@ bool CBattleRecorder::CanCommitData() const {
 }
 
 void CBattleRecorder::BattleCommitTempData() {
-  if (m_iVillageMode != VILLAGEMODE_BATTLE || !sink_ || !CanCommitData()) return;
+  if (m_iVillageMode != VILLAGEMODE_BATTLE || !sink_ || m_bNotSendReport || !CanCommitData()) return;
   std::vector<replayAction> log = log_.report();
   log.push_back(endActionOf(progress()));
   sink_->sendInterim(summaryOf(progress()), std::move(log));

@@ -6,6 +6,8 @@ namespace stockade {
 namespace {
 
 constexpr std::size_t kLengthBytes = 4;
+// Once a large frame has been read, the room that it took is given back.
+constexpr std::size_t kKeptRoom = 64 * 1024;
 
 bool withinLimits(std::size_t length) { return length >= kMinFramePayload && length <= kMaxFramePayload; }
 
@@ -33,7 +35,12 @@ std::optional<std::vector<std::uint8_t>> FrameSplitter::next() {
 
   consumed_ += kLengthBytes + length;
   const auto payload = unread.subspan(kLengthBytes, length);
-  return std::vector(payload.begin(), payload.end());
+  std::vector<std::uint8_t> whole(payload.begin(), payload.end());
+  if (consumed_ == buffer_.size() && buffer_.capacity() > kKeptRoom) {
+    buffer_ = {};
+    consumed_ = 0;
+  }
+  return whole;
 }
 
 }  // namespace stockade

@@ -25,6 +25,8 @@ class FrameSplitter {
 
   // `next` met a length outside the limits. Nothing more can be read, and the connection should be closed.
   bool broken() const { return broken_; }
+  // The memory that it holds, for a limit on what many streams may hold together.
+  std::size_t held() const { return buffer_.capacity(); }
 
  private:
   std::vector<std::uint8_t> buffer_;

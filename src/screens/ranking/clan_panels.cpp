@@ -1,13 +1,31 @@
 // The clan panels that the ranking window borrows: a clan's member list and the clan search.
 #include "screens/ranking/ranking_host.h"
+#include "widgets/clan/clan_lists.h"
+#include "widgets/clan/member_list.h"
 
 namespace stockade {
 
-Ref<Node> openMemberList(Size size) { return make<Node>(size); }
-void closeMemberList() {}
-Ref<Node> openClanSearch(Size size, std::function<bool()> /*isShown*/) { return make<Node>(size); }
+Ref<Node> openMemberList(Size size) {
+  ui_top_clans_players_t::closeList();
+  const Ref<ui_top_clans_players_t> list = make<ui_top_clans_players_t>(size, std::nullopt, false);
+  ui_top_clans_players_t::g_layer = list.get();
+  return list;
+}
+
+void closeMemberList() { ui_top_clans_players_t::closeList(); }
+
+Ref<Node> openClanSearch(Size size, std::function<bool()> isShown) {
+  const Ref<ui_search_clans_t> search = make<ui_search_clans_t>(size, std::move(isShown));
+  ui_search_clans_t::g_layer = search.get();
+  return search;
+}
+
 void setClanSearchVisible(Node* search, bool visible) {
-  if (search) search->setVisible(visible);
+  if (auto* clans = dynamic_cast<ui_search_clans_t*>(search)) {
+    clans->setSearchVisible(visible);
+  } else if (search) {
+    search->setVisible(visible);
+  }
 }
 
 }  // namespace stockade

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,8 +88,26 @@ inline auto& battleLog_2 = perAccount<std::vector<arenaLogData>>();  // The top 
 // By exchange item; 1 once it has been taken.
 inline auto& recordInfo = perAccount<std::map<int, int>>();
 
+// Places of preChallengeList, from 1: the player's old one, and the one whose rank he took.
+struct PlaceExchange {
+  int winner = 0;
+  int loser = 0;
+};
+inline auto& exchangeData = perAccount<std::optional<PlaceExchange>>();
+
 // Of the next challenge to be bought, in gems.
 int challengePrice();
+// Of ending a cool-down of so many seconds: a gem for each minute begun.
+int clearingPrice(int coolingSeconds);
+
+// Challenges are refused from this second of the local day until midnight, while the day is settled.
+inline constexpr int kSettlementStart = (23 * 60 + 55) * 60;
+// Seconds from the given local time of day to the next settlement; 0 during it.
+int settlementCountdown(int hour, int minute, int second);
+
+// Compares the ladder with the one from before the last challenge, and fills exchangeData when the player has risen.
+// An empty list on either side ends the comparison and forgets the old ladder.
+void getRankChange(int ownPlayerId);
 
 // Asks for the first page of the ranking by rank that is missing or expired. Each page that arrives does so again.
 void requestArenaRankData();

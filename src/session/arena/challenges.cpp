@@ -22,6 +22,19 @@ int arena::challengePrice() {
   return saturatedProduct(saturatedSum(std::max(purchasesNumberToday, 0), 1), kPriceStep);
 }
 
+int arena::clearingPrice(int coolingSeconds) {
+  constexpr int kSecondsPerGem = 60;
+  return coolingSeconds <= 0 ? 0 : (coolingSeconds - 1) / kSecondsPerGem + 1;
+}
+
+int arena::settlementCountdown(int hour, int minute, int second) {
+  constexpr int kSecondsPerHour = 3600;
+  constexpr int kSecondsPerMinute = 60;
+  const int now = hour * kSecondsPerHour + minute * kSecondsPerMinute + second;
+  if (now >= kSettlementStart) return 0;
+  return kSettlementStart - now;
+}
+
 namespace gamesvr {
 namespace {
 
@@ -51,22 +64,22 @@ void onGetVideoReply(const VideoReply& reply) {
   if (!onArenaBattleReport(reply, fightersOf)) Arena::notify(&ArenaListener::onRequestRefused);
 }
 
-bool payForChallenge(int purchasesToday) {
-  const bool isPaid = g_mainPlayer.addGems(-arena::challengePrice());
+// The server has charged for the challenge: its success stands even where the player record holds fewer gems, which
+// only means that the record is behind.
+void payForChallenge(int purchasesToday) {
+  if (!g_mainPlayer.addGems(-arena::challengePrice())) g_mainPlayer.gem_ = 0;
   arena::purchasesNumberToday = purchasesToday;
-  if (isPaid) {
-    ++arena::freeTimes;
-    showColorTips(text("buy_success"));
-  } else {
-    showColorTips(text("add_expeditions_fail_tips"));
-    Listeners<DialogListener>::notify(&DialogListener::createIntoShopTips);
-  }
-  return isPaid;
+  ++arena::freeTimes;
+  showColorTips(text("buy_success"));
 }
 
 void onBuyChallengeTimes(const BuyChallengeReply& reply) {
-  if (reply.result != 0) showColorTips(text("star_man_fail"));
-  const bool success = reply.result == 0 && payForChallenge(reply.purchasesNumberToday);
+  const bool success = reply.result == 0;
+  if (success) {
+    payForChallenge(reply.purchasesNumberToday);
+  } else {
+    showColorTips(text("star_man_fail"));
+  }
   Arena::notify(&ArenaListener::onChallengeBought, success);
 }
 

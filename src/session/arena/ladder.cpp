@@ -20,6 +20,21 @@ void arena::requestArenaRankData() {
   }
 }
 
+void arena::getRankChange(int ownPlayerId) {
+  exchangeData.reset();
+  if (canChallengeList.empty() || preChallengeList.empty()) return preChallengeList.clear();
+  const auto isOwn = [ownPlayerId](const arenaPlayerData& place) { return place.playerId == ownPlayerId; };
+  const auto now = std::ranges::find_if(canChallengeList, isOwn);
+  const int rank = now == canChallengeList.end() ? 0 : now->rank;
+  const auto before = std::ranges::find_if(preChallengeList, isOwn);
+  if (before == preChallengeList.end() || rank == 0 || rank >= before->rank) return;
+  const auto taken = std::ranges::find(preChallengeList, rank, &arenaPlayerData::rank);
+  const int last = static_cast<int>(preChallengeList.size());
+  exchangeData =
+      PlaceExchange{static_cast<int>(before - preChallengeList.begin()) + 1,
+                    taken == preChallengeList.end() ? last : static_cast<int>(taken - preChallengeList.begin()) + 1};
+}
+
 namespace gamesvr {
 namespace {
 

@@ -4,38 +4,19 @@
 #include "session/net/resmng.h"
 #include "widgets/clan/member_list.h"
 #include "widgets/kit.h"
-#include "widgets/rows/top_rows.h"
+#include "widgets/rows/top_clan_rows.h"
 
 namespace stockade {
 namespace {
 
 constexpr std::string_view kRowFrame = "top/behind_three_bg.png";
 constexpr double kCellGap = 10;
-constexpr double kRowShare = 0.95;
-constexpr double kIconSide = 58;
 constexpr Point kBackAt{50, 40};  // From the panel's top left.
 
 constexpr double kSearchTableShare = 0.7;
 constexpr int kSearchDragRows = 6;
 constexpr int kSearchLength = 20;
 constexpr Size kField{360, 52};
-
-// Icon, name with the join type under it, members and trophies.
-Ref<Node> clanListRow(const ClanSummary& clan, Size cell) {
-  const Size size{cell.width * kRowShare, cell.height - kCellGap};
-  const Ref<Node> row = make<Node>(size, anchor::kCenter);
-  row->add(nineSlice(kRowFrame, size), size.center());
-  const double middle = size.height / 2;
-  row->add(icon(clanIconFrame(clan.clanIcon), kIconSide), {size.width * 0.07, middle});
-  row->add(inkLabel(clan.clanName, 24, theme::kInk, size.width * 0.3), {size.width * 0.14, middle + 12}, anchor::kLeft);
-  row->add(inkLabel(clanTypeText(clan.joinType), 18, theme::kFaintInk, size.width * 0.3),
-           {size.width * 0.14, middle - 16}, anchor::kLeft);
-  row->add(inkLabel(formatText("%s: %d/%d", text("ui_top_clans_t_members"), clan.members, kClanCapacity), 20,
-                    theme::kInk, size.width * 0.22),
-           {size.width * 0.58, middle});
-  top_row::addCupsCount(*row, true, clan.clanCups, size.width * 0.85, false);
-  return row;
-}
 
 ClanSummary summaryOf(const ClanDetails& clan) {
   return {clan.clanId,
@@ -86,7 +67,8 @@ void ui_search_base_t::createClanTable(std::vector<ClanEntry> list) {
 
 void ui_search_base_t::fillCell(Node& cell, int index) {
   cell.removeChildren();
-  cell.add(clanListRow(list_.at(index).clan, cell.size()), cell.size().center());
+  cell.add(make<ui_top_clans_node_t>(clanRowRecord(list_.at(index).clan), index, cell.size(), true),
+           cell.size().center());
 }
 
 void ui_search_base_t::tableCellTouched(int index) {

@@ -49,7 +49,8 @@ TEST_F(Arena, PurchasesAndExchangesApplyWithTheScreenClosed) {
   EXPECT_THAT(game.takeTips(), SizeIs(1));
 }
 
-TEST_F(Arena, AChallengeBoughtWithTooFewGemsCostsNothingButItsCountIsTaken) {
+// The server has charged: a record that holds too few gems is behind, and the challenge is the player's all the same.
+TEST_F(Arena, AChallengeThatTheServerSoldIsGivenEvenWhereTheRecordHoldsTooFewGems) {
   struct Dialogs : Listening<DialogListener> {
     void createIntoShopTips() override { ++shopOffers; }
     int shopOffers = 0;
@@ -57,11 +58,11 @@ TEST_F(Arena, AChallengeBoughtWithTooFewGemsCostsNothingButItsCountIsTaken) {
   game.receive(ArenaInfoReply{0, 1, 0, 300});
   g_mainPlayer.gem_ = 9;  // One short of the second purchase of the day.
   game.receive(BuyChallengeReply{0, 2});
-  EXPECT_EQ(g_mainPlayer.gem_, 9);
-  EXPECT_EQ(arena::freeTimes, 0);
+  EXPECT_EQ(g_mainPlayer.gem_, 0);
+  EXPECT_EQ(arena::freeTimes, 1);
   EXPECT_EQ(arena::purchasesNumberToday, 2);
-  EXPECT_THAT(game.takeTips(), ElementsAre(text("add_expeditions_fail_tips")));
-  EXPECT_EQ(dialogs.shopOffers, 1);
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("buy_success")));
+  EXPECT_EQ(dialogs.shopOffers, 0);
 }
 
 TEST_F(Arena, AChallengeRefusedForAChangedRankOffersToReload) {
@@ -74,6 +75,42 @@ TEST_F(Arena, AChallengeRefusedForAChangedRankOffersToReload) {
   game.receive(ArenaBattleReply{FLAG_CHALLENGE_RANK_INVILID});
   EXPECT_THAT(arena::preChallengeList, IsEmpty());
   EXPECT_EQ(screen.offers, 1);
+}
+
+TEST(ArenaCounts, PricesAndTheSettlementCountDown) {
+  for (const auto& [seconds, gems] : {std::pair{1, 1}, {60, 1}, {61, 2}, {3600, 60}, {0, 0}}) {
+    EXPECT_EQ(arena::clearingPrice(seconds), gems) << seconds;
+  }
+  struct Moment {
+    int hour, minute, second, countdown;
+  };
+  for (const auto& [hour, minute, second, countdown] :
+       {Moment{23, 54, 59, 1}, Moment{23, 55, 0, 0}, Moment{23, 59, 59, 0}, Moment{0, 0, 0, 86'100},
+        Moment{12, 58, 30, 10 * 3600 + 56 * 60 + 30}}) {
+    EXPECT_EQ(arena::settlementCountdown(hour, minute, second), countdown) << hour << ":" << minute;
+  }
+}
+
+TEST_F(Arena, TheRankComparisonFindsThePlacesOfARiseOnly) {
+  const auto ladder = [](int ownRank) {
+    std::vector<arenaPlayerData> places;
+    for (int rank = 116; rank <= 120; ++rank)
+      places.push_back({.playerId = rank == ownRank ? kAnn : rank, .rank = rank});
+    return places;
+  };
+  arena::preChallengeList = ladder(120);
+  arena::canChallengeList = ladder(118);
+  arena::getRankChange(kAnn);
+  ASSERT_TRUE(arena::exchangeData);
+  EXPECT_THAT(*arena::exchangeData, FieldsAre(5, 3));
+
+  arena::canChallengeList = ladder(120);
+  arena::getRankChange(kAnn);
+  EXPECT_FALSE(arena::exchangeData);
+  EXPECT_THAT(arena::preChallengeList, SizeIs(5));
+  arena::canChallengeList.clear();
+  arena::getRankChange(kAnn);
+  EXPECT_THAT(arena::preChallengeList, IsEmpty());
 }
 
 }  // namespace

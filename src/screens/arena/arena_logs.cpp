@@ -1,0 +1,252 @@
+#include "screens/arena/arena_logs.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "config/tables/goods.h"
+#include "config/tables/rankings.h"
+#include "config/text.h"
+#include "foundation/time_tools.h"
+#include "screens/arena/arena_look.h"
+#include "session/player/player.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kLineFont = 22;
+constexpr double kLinkFont = 24;
+constexpr Size kStrip{870, 109};
+constexpr Size kStripCell{620, 33};
+constexpr double kStripAboveBottom = 20;
+constexpr double kStripViewLower = 10;
+constexpr Size kMoreLogs{773, 517};
+constexpr double kMoreLogsRowHeight = 65;
+constexpr double kMoreLogsViewLower = 80;
+constexpr Size kRewards{492, 525};
+constexpr double kRewardRowWidth = 428;
+constexpr double kRewardBaseRow = 70;
+constexpr int kRewardBaseRows = 7;
+constexpr double kRewardFont = 20;
+constexpr double kRankFont = 24;
+constexpr double kSeparatorInset = 20;
+
+std::string timeAgo(int time) { return tools::getTimeAgo(time, 1); }
+
+// The magnitude, as the log stores a fall negated.
+std::string rankText(int rank) { return std::to_string(std::abs(rank)); }
+
+Ref<Node> pieceNode(const LogPiece& piece) {
+  switch (piece.kind) {
+    case LogPiece::kName:
+      return label(piece.text, kLineFont, arena_look::kGreen);
+    case LogPiece::kNumber:
+      return createIBMLable(piece.text, kLineFont, arena_look::kGreen);
+    case LogPiece::kText:
+      break;
+  }
+  return label(piece.text, kLineFont, COLOR_WHITE);
+}
+
+}  // namespace
+
+std::vector<LogPiece> getLabelCfg(const arenaLogData& line, ArenaPage page) {
+  const int own = global::g_mainPlayer.playerId_;
+  const bool challengePage = page == kChallengePage;
+  const bool won = line.isChallengeWin == 1;
+  if (challengePage && line.challengerId == own) {
+    std::vector<LogPiece> pieces{{text("ui_arena_t_self_challenge_time", timeAgo(line.time))},
+                                 {line.againstName, LogPiece::kName}};
+    if (!won) {
+      pieces.push_back({text("ui_arena_t_you_challenge_fails")});
+    } else if (line.challengerRank != 0) {
+      pieces.insert(pieces.end(), {{text("ui_arena_t_you_victory_challenge")},
+                                   {rankText(line.challengerRank), LogPiece::kNumber},
+                                   {text("ui_arena_rank_t_the_name")}});
+    } else {
+      pieces.push_back({text("ui_arena_t_you_victory_challenge_no_change")});
+    }
+    return pieces;
+  }
+  std::vector<LogPiece> pieces{{timeAgo(line.time) + ","}, {line.challengerName, LogPiece::kName}};
+  if (challengePage && line.againstId == own) {
+    if (!won) {
+      pieces.push_back({text("ui_arena_t_you_challenge_defend_victory")});
+    } else if (line.againstRank != 0) {
+      pieces.insert(pieces.end(), {{text("ui_arena_t_you_challenge_defend_fail")},
+                                   {rankText(line.againstRank), LogPiece::kNumber},
+                                   {text("ui_arena_rank_t_the_name")}});
+    } else {
+      pieces.push_back({text("ui_arena_t_you_challenge_defend_fail_2")});
+    }
+    return pieces;
+  }
+  pieces.insert(pieces.end(), {{text("ui_achieve_t_challenge")}, {line.againstName, LogPiece::kName}});
+  if (won) {
+    pieces.push_back({text("ui_arena_t_victory") + ","});
+    if (line.challengerRank != 0) {
+      pieces.insert(pieces.end(), {{text("ui_arena_t_challenge_get_rank_throne1")},
+                                   {rankText(line.challengerRank), LogPiece::kNumber},
+                                   {text("ui_arena_t_challenge_get_rank_throne2")}});
+    } else {
+      pieces.push_back({text("ui_arena_t_challenge_get_rank_throne3")});
+    }
+  } else {
+    pieces.push_back({text("defeatInfo")});
+    if (line.rankChange == ARENA_RANK_FELL) pieces.push_back({"," + text("ui_arena_t_need_continue_efforts")});
+  }
+  return pieces;
+}
+
+Ref<Node> newBattlelogCellNode(const arenaLogData& line, ArenaPage page, const LogLineLook& look,
+                               std::function<void(int)> replay) {
+  Ref<Node> node = make<Node>(look.cell);
+  const double middle = look.cell.height / 2;
+  Button& link = node->add(make<Button>(label(text("ui_battleLogLayer_ccLabelReplay"), kLinkFont, arena_look::kGreen),
+                                        [replay, index = line.challengeIndex] { replay(index); }));
+  link.setHitScale(look.linkHitScale.x, look.linkHitScale.y);
+  link.setAnchor(anchor::kCenter);
+  const double linkWidth = link.width();
+  const double inset = look.separator ? kSeparatorInset : 0;
+  link.setPosition(look.cell.width - linkWidth - inset, middle);
+  Nodes pieces;
+  for (const LogPiece& piece : getLabelCfg(line, page)) pieces.push_back(pieceNode(piece));
+  Node& words = node->add(row(pieces, 2), {inset, middle}, anchor::kLeft);
+  // The words give way to the link rather than run under it.
+  const double room = look.cell.width - 2 * linkWidth - 2 * inset;
+  if (words.width() > room) words.setScale(room / words.width());
+  if (look.separator) {
+    node->add(stretched("reward/huoyuedu_line.png", {look.cell.width, 3}),
+              {look.cell.width / 2, middle - words.scaledSize().height / 2 - 4});
+  }
+  return node;
+}
+
+ArenaLogStrip::ArenaLogStrip(std::function<void(int)> replay) : Node({1024, 768}), replay_(std::move(replay)) {}
+
+void ArenaLogStrip::updateBattleLogView(const std::vector<arenaLogData>& log, ArenaPage page) {
+  log_ = log;
+  page_ = page;
+  if (log_.empty()) {
+    if (Node* background = background_.get()) background->setVisible(false);
+    return;
+  }
+  if (!background_) {
+    Node& background = add(nineSlice("marquee.png", kStrip, 20), {width() / 2, kStripAboveBottom}, anchor::kBottom);
+    background_ = Weak<Node>(&background);
+    TableOptions options{.order = FillOrder::BottomUp,
+                         .count = static_cast<int>(log_.size()),
+                         .cellSize = kStripCell,
+                         .fill = [this](Node& cell, int index) {
+                           if (index >= std::ssize(log_)) return;
+                           cell.add(newBattlelogCellNode(log_[index], page_, {.cell = kStripCell}, replay_));
+                         }};
+    const Size view{kStripCell.width, kStrip.height - kStripViewLower};
+    table_ = &background.add(make<TableView>(view, std::move(options)),
+                             {(kStrip.width - view.width) / 2, (kStrip.height - view.height) / 2});
+    table_->setDragEnabled(false);
+    return;
+  }
+  background_->setVisible(true);
+  table_->reload(static_cast<int>(log_.size()));
+  table_->setDragEnabled(false);
+}
+
+ArenaPopup::ArenaPopup(Size size, std::function<void()> onClose, bool dims)
+    : ui_layer_base_t({.onClose = std::move(onClose), .closesOutside = true}), size_(size) {
+  centerAs(size, dims);
+  for (int layer = 0; layer < 2; ++layer) add(nineSlice("boundary.png", size, 24), size.center());
+  add(createCloseBtn([this] { close(); }), {size.width - 20, size.height - 20});
+}
+
+MoreBattleLogPopup::MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage page, std::function<void(int)> replay,
+                                       std::function<void()> onClose)
+    : ArenaPopup(kMoreLogs, std::move(onClose), true) {
+  add(label(text("ui_arena_t_more_battlelog_2"), 30, arena_look::kTitleGold, size_.width - 120),
+      {size_.width / 2, size_.height - 25}, anchor::kTop);
+  const Size cell{size_.width - 40, kMoreLogsRowHeight};
+  const Size view{cell.width, size_.height - kMoreLogsViewLower};
+  auto lines = std::make_shared<std::vector<arenaLogData>>(std::move(log));
+  TableOptions options{.order = FillOrder::BottomUp,
+                       .count = static_cast<int>(lines->size()),
+                       .cellSize = cell,
+                       .fill = [lines, page, replay, cell](Node& node, int index) {
+                         if (index >= std::ssize(*lines)) return;
+                         node.add(newBattlelogCellNode(
+                             (*lines)[index], page, {.cell = cell, .separator = true, .linkHitScale = {3, 2}}, replay));
+                       }};
+  TableView& table = add(make<TableView>(view, std::move(options)), {(size_.width - view.width) / 2, 10});
+  table.setDragEnabled(static_cast<double>(lines->size()) * cell.height > view.height);
+}
+
+std::pair<std::string, std::string> getArenaRewardStr(int type) {
+  const std::vector<const ArenaRankRow*>& group = global::arenaRankConfig().at(type);
+  const ArenaRankRow& first = *group.front();
+  const ArenaRankRow& last = *group.back();
+  std::string ranks =
+      group.size() > 1 ? text("the_sword_rank_ext", first.rank, last.rank) : text("the_sword_rank", first.rank);
+  ranks += ":";
+
+  const auto span = [](int best, int worst) {
+    return best == worst ? fmt::format("{}", best) : fmt::format("{}~{}", std::min(best, worst), std::max(best, worst));
+  };
+  std::vector<std::string> lines;
+  const int lastGold = last.resources.gold.value_or(0);
+  const int lastElixir = last.resources.elixir.value_or(0);
+  if (lastGold > 0) lines.push_back(span(first.resources.gold.value_or(0), lastGold) + text("ui_buy_tips_gold"));
+  if (lastElixir > 0)
+    lines.push_back(span(first.resources.elixir.value_or(0), lastElixir) + text("ui_buy_tips_elixir"));
+  if (!last.goods.empty()) {
+    std::map<int, std::pair<int, int>> counts;  // By goods: the last row's count, then the first row's.
+    for (const tGoods& goods : last.goods) counts[goods.GoodsId].first = goods.GoodsNum;
+    for (const tGoods& goods : first.goods) counts[goods.GoodsId].second = goods.GoodsNum;
+    if (!lines.empty()) lines.emplace_back();
+    for (const auto& [id, count] : counts) {
+      const auto [atLast, atFirst] = count;
+      const std::string amount = atLast == atFirst || atLast == 0 || atFirst == 0
+                                     ? fmt::format("{}", std::max(atLast, atFirst))
+                                     : fmt::format("{}~{}", atLast, atFirst);
+      const auto& table = config::goods_config();
+      lines.push_back(amount + text("ui_arena_t_a_suffix") + (table.contains(id) ? table.at(id).name : ""));
+    }
+  }
+  std::string rewards;
+  for (const std::string& line : lines) rewards += (&line == lines.data() ? "" : "\n") + line;
+  return {ranks, rewards};
+}
+
+RewardListPopup::RewardListPopup(std::function<void()> onClose) : ArenaPopup(kRewards, std::move(onClose), false) {
+  const auto& tiers = global::arenaRankConfig();
+  const int count = static_cast<int>(tiers.size());
+  auto heights = std::make_shared<std::vector<double>>();
+  for (int type = 1; type <= count; ++type) {
+    const Size box = measureText(getArenaRewardStr(type).second, {.size = kRewardFont});
+    heights->push_back(std::max(box.height + 20, kRewardBaseRow));
+  }
+  TableOptions options{
+      .count = count,
+      .sizeAt =
+          [heights](int index) {
+            return Size{kRewardRowWidth, (*heights)[index]};
+          },
+      .fill =
+          [count](Node& cell, int index) {
+            const int type = index + 1;
+            const auto [ranks, rewards] = getArenaRewardStr(type);
+            const auto title = arena_look::stageRankMap(type);
+            const double middle = cell.height() / 2;
+            Node& rank = cell.add(label(ranks, kRankFont, title ? title->color : COLOR_WHITE, 0.4 * kRewardRowWidth),
+                                  {5, middle}, anchor::kTopLeft);
+            if (title) cell.add(sprite(title->icon), {5 + rank.width() / 2, middle}, anchor::kBottom);
+            cell.add(label(rewards, kRewardFont, COLOR_WHITE), {0.42 * kRewardRowWidth, middle}, anchor::kLeft);
+            if (index + 1 < count)
+              cell.add(stretched("reward/huoyuedu_line.png", {kRewardRowWidth, 3}), {kRewardRowWidth / 2, 1});
+          }};
+  const Size view{kRewardRowWidth, kRewardBaseRows * kRewardBaseRow};
+  add(make<TableView>(view, std::move(options)), {(size_.width - view.width) / 2, (size_.height - view.height) / 2});
+}
+
+}  // namespace stockade

@@ -1,0 +1,78 @@
+// The arena's battle logs: the strip of the newest lines along the bottom of the screen, the pop-up with the whole
+// log, the words of a line, and the list of what each tier of ranks brings a day.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/controls/table_view.h"
+#include "screens/arena/arena_ladder.h"
+#include "widgets/bases/modal.h"
+
+namespace stockade {
+
+// One piece of a log line, laid left to right.
+struct LogPiece {
+  enum Kind { kText, kName, kNumber };
+  std::string text;
+  Kind kind = kText;
+
+  bool operator==(const LogPiece&) const = default;
+};
+
+// The words of a line as the player reads it on that page.
+std::vector<LogPiece> getLabelCfg(const arenaLogData& line, ArenaPage page);
+
+// A line with its replay link at the right end, which calls `replay` with the line's index.
+struct LogLineLook {
+  Size cell;
+  bool separator = false;
+  Point linkHitScale{3, 1};
+};
+Ref<Node> newBattlelogCellNode(const arenaLogData& line, ArenaPage page, const LogLineLook& look,
+                               std::function<void(int challengeIndex)> replay);
+
+// The strip shows as many of the newest lines as fit, newest on top, and cannot be dragged.
+class ArenaLogStrip final : public Node {
+ public:
+  explicit ArenaLogStrip(std::function<void(int challengeIndex)> replay);
+
+  // Hidden for an empty log.
+  void updateBattleLogView(const std::vector<arenaLogData>& log, ArenaPage page);
+
+ private:
+  std::function<void(int)> replay_;
+  std::vector<arenaLogData> log_;
+  ArenaPage page_ = kChallengePage;
+  Weak<Node> background_;
+  TableView* table_ = nullptr;
+};
+
+// The pop-ups of the arena's one slot close on their close button and on a touch that ends outside them.
+class ArenaPopup : public ui_layer_base_t {
+ public:
+  ArenaPopup(Size size, std::function<void()> onClose, bool dims);
+
+ protected:
+  Size size_;
+};
+
+// Every line of the shown log, newest on top; the count is that of its opening.
+class MoreBattleLogPopup final : public ArenaPopup {
+ public:
+  MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage page, std::function<void(int)> replay,
+                     std::function<void()> onClose);
+};
+
+// What holding each tier of ranks brings a day, best tier first.
+class RewardListPopup final : public ArenaPopup {
+ public:
+  explicit RewardListPopup(std::function<void()> onClose);
+};
+
+// Of tier `type`: the ranks that it spans, then what they bring, one line each.
+std::pair<std::string, std::string> getArenaRewardStr(int type);
+
+}  // namespace stockade

@@ -1,0 +1,122 @@
+#include "screens/arena/arena_rankings.h"
+
+#include <fmt/format.h>
+
+#include "config/text.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "widgets/controls/avatar.h"
+#include "widgets/controls/tabs.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kPanel{992, 700};
+constexpr double kRowHeight = 84;
+constexpr double kRowGap = 8;
+constexpr int kMedalRanks = 3;
+
+PagedCache<ArenaRankedPlayer>& cacheOf(ArenaRanking ranking) {
+  return ranking == ARENA_RANKING_RANK ? global::arenaAthletics : global::arenaCredits;
+}
+
+}  // namespace
+
+std::vector<ArenaRankedPlayer> gnerateArenaRankData(const PagedCache<ArenaRankedPlayer>& cache) {
+  int last = 0;
+  while (cache.pages.contains(last + 1)) ++last;
+  std::vector<ArenaRankedPlayer> rows;
+  for (int page = last; page >= 1; --page) {
+    const auto& data = cache.pages.at(page).data;
+    rows.insert(rows.end(), data.begin(), data.end());
+  }
+  return rows;
+}
+
+ui_arena_rank_t::ui_arena_rank_t() {
+  g_layer = this;
+  Window& window = addWindow(kPanel, text("ui_arena_rank_t_title"), {.border = 115});
+  tabs_ = &window.add(make<TabBar>(std::vector<std::string>{text("ui_arena_rank_t_Athletics_rank"),
+                                                            text("ui_arena_rank_t_credits_rank")},
+                                   [this](int tab) { show(tab == 0 ? ARENA_RANKING_RANK : ARENA_RANKING_POINTS); }),
+                      window.tabsAt());
+  const Rect body = window.body();
+  const Size row{body.width * 0.95, kRowHeight + kRowGap};
+  const Size view{row.width, body.height - 40};
+  TableOptions options{.order = FillOrder::BottomUp,
+                       .cellSize = row,
+                       .fill = [this](Node& cell, int index) { createCellNode(cell, index); },
+                       .tapped = [this](int index) { tableCellTouched(index); }};
+  ccTabelView_ =
+      &window.add(make<TableView>(view, std::move(options)), {body.center().x - view.width / 2, body.y + 20});
+  keep(Listeners<ArenaListener>::add(*this));
+  show(ARENA_RANKING_RANK);
+}
+
+void ui_arena_rank_t::requestPage() const {
+  if (btnIndex_ == ARENA_RANKING_RANK) return arena::requestArenaRankData();
+  if (const auto page = global::arenaCredits.pageToRequest()) {
+    resmng::sendGsData(gamesvr::packGetScoreRankPlayer(*page));
+  }
+}
+
+void ui_arena_rank_t::show(ArenaRanking ranking) {
+  btnIndex_ = ranking;
+  tabs_->select(ranking == ARENA_RANKING_RANK ? 0 : 1);
+  requestPage();
+  PagedCache<ArenaRankedPlayer>& cache = cacheOf(ranking);
+  cache.isDataNew = false;
+  tableData_ = gnerateArenaRankData(cache);
+  ccTabelView_->reload(static_cast<int>(tableData_.size()));
+  ccTabelView_->setDragEnabled(tableData_.size() * (kRowHeight + kRowGap) > ccTabelView_->height());
+}
+
+// The ranking by rank asks for its next page itself; the one by points is asked for here while it shows.
+void ui_arena_rank_t::onRankingPage(ArenaRanking ranking) {
+  if (ranking != btnIndex_) return;
+  if (ranking == ARENA_RANKING_POINTS) requestPage();
+  PagedCache<ArenaRankedPlayer>& cache = cacheOf(ranking);
+  cache.isDataNew = false;
+  tableData_ = gnerateArenaRankData(cache);
+  ccTabelView_->reload(static_cast<int>(tableData_.size()));
+  ccTabelView_->setDragEnabled(tableData_.size() * (kRowHeight + kRowGap) > ccTabelView_->height());
+}
+
+void ui_arena_rank_t::createCellNode(Node& cell, int index) {
+  if (index >= std::ssize(tableData_)) return;
+  const ArenaRankedPlayer& entry = tableData_[index];
+  const Size size{cell.width(), kRowHeight};
+  const bool medal = entry.rank >= 1 && entry.rank <= kMedalRanks;
+  Node& card = cell.add(nineSlice(medal ? "top/top_three_bg1.png" : "top/behind_three_bg.png", size, 20),
+                        {size.width / 2, cell.height() / 2});
+  const double middle = size.height / 2;
+  if (medal) {
+    Node& badge = card.add(sprite("top/top_three_bg2.png"), {size.width * 0.1, middle});
+    badge.add(sprite(fmt::format("top/no_{}.png", entry.rank)), badge.size().center());
+  } else {
+    card.add(createIBMLable(fmt::format("{}.", entry.rank), 30), {size.width * 0.1, middle});
+  }
+  const double levelX = kPanel.width / 4 - 40;
+  Node& level = card.add(sprite("home_icon_2/level.png"), {levelX, middle});
+  level.setScale(0.9);
+  level.add(createIBMLable(entry.playerLevel, 24), level.size().center());
+  card.add(avatar({entry.playerId, true, entry.playerLevel, entry.photo}, {.size = {60, 60}}), {levelX + 70, middle});
+  card.add(label(entry.playerName, 24, COLOR_WHITE, 260), {levelX + 70 + 80, middle}, anchor::kLeft);
+  Node& points = card.add(nineSlice("friends/cup_ground.png", {200, 49}, 16), {size.width - 30 - 100, middle});
+  points.add(icon("home_icon_2/comm_settleaccounts_word.png", 40), {26, 24.5});
+  points.add(createIBMLable(entry.arenaCredits, 24), {188, 24.5}, anchor::kRight);
+}
+
+void ui_arena_rank_t::tableCellTouched(int index) {
+  if (index >= std::ssize(tableData_)) return;
+  const ArenaRankedPlayer& entry = tableData_[index];
+  if (entry.playerId == global::g_mainPlayer.playerId_) return;
+  Node* cell = ccTabelView_->cellAt(index);
+  if (!cell) return;
+  const Point at = cell->toWorld({cell->width() * 0.55, cell->height() / 2});
+  showScreen(to::PlayerActions{.playerId = entry.playerId, .playerName = entry.playerName, .at = at});
+}
+
+}  // namespace stockade

@@ -1,0 +1,490 @@
+#include "screens/arena/arena_screen.h"
+
+#include <fmt/format.h>
+
+#include "config/tables/rankings.h"
+#include "config/text.h"
+#include "foundation/clock.h"
+#include "foundation/time_tools.h"
+#include "platform/storage/key_value_store.h"
+#include "screens/arena/arena_look.h"
+#include "screens/arena/arena_rankings.h"
+#include "screens/arena/points_exchange.h"
+#include "session/battle/battle_state.h"
+#include "session/battle/settlement.h"
+#include "session/listeners/tips.h"
+#include "session/listeners/tutorial.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "session/village/visits.h"
+#include "village/presentation/scripted_battles.h"
+#include "widgets/bases/home_hud.h"
+#include "widgets/controls/spinner.h"
+#include "widgets/dialogs/questions.h"
+#include "widgets/dialogs/stock_dialogs.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_battle.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr Point kGiftOnChallengePage{0.17 * kBoard.width, 0.83 * kBoard.height};
+constexpr Point kGiftOnTopFive{0.10 * kBoard.width, 0.90 * kBoard.height};
+constexpr double kGiftMoveSeconds = 0.8;
+constexpr Size kGiftPanel{96, 96};
+constexpr double kRowY = 735;
+constexpr Point kCoolingAt{830, 665};
+constexpr Size kCoolingBox{300, 64};
+constexpr Size kClearConfirmation{460, 300};
+constexpr int kButtonsZ = 5;
+constexpr int kLogsZ = 4;
+constexpr int kPopupZ = 20;
+constexpr int kRankingsZ = 30;
+constexpr int kSecondsPerDay = 86400;
+
+constexpr const char* kDoNotAskKey = "arenaChallengeCleanCoolintTimeDoNotPromptTheNext";
+
+// The examiner stands in place of a ladder until the player has beaten it once.
+arenaPlayerData examiner() {
+  constexpr int kExaminerHeroType = 42;
+  constexpr int kExaminerPower = 618;
+  constexpr int kExaminerRank = 999;
+  return {.playerId = -1,
+          .playerLevel = 1,
+          .swordNum = kExaminerPower,
+          .heroType = kExaminerHeroType,
+          .rank = kExaminerRank,
+          .playerName = text("ui_arena_t_assess"),
+          .canChallenge = 1};
+}
+
+bool isAssessing() { return global::isArenaAssessment; }
+
+const Route<to::Arena> kArena([](const to::Arena& to) { return make<ui_arena_t>(to.actionBar, to.afterBattle); });
+
+}  // namespace
+
+ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
+    : ui_layer_base_t({.actionBar = actionBar}), setObjAttr_(actionBar) {
+  arena::challengeCoolingTime = 0;
+  arena::canChallengeList.clear();
+  arena::battleLog_1.clear();
+  arena::battleLog_2.clear();
+  global::isArenaAssessment = true;
+  setOpaque(true);
+
+  ladder_ = &add(make<ArenaLadder>(static_cast<ArenaLadderHost&>(*this), reopened));
+  createGiftItem();
+  countdownSec_ = getCountdownSec();
+  startCountdown();
+  add(createCloseBtn([this] { onCloseButton(); }), {kBoard.width - 36, kBoard.height - 36}, kButtonsZ);
+  logs_ = &add(make<ArenaLogStrip>([this](int index) { doRequestReplay(index); }), kLogsZ);
+  createButtons();
+
+  ladder_->updateItemAction_1({}, true);
+  loadingAction::RefreshWaiting(*this, kBoard.center());
+  requestAllData();
+
+  becomeSubScreen();
+  g_layer = this;
+  keep(Listeners<ArenaListener>::add(*this));
+  guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARENA, {}, this);
+}
+
+void ui_arena_t::createGiftItem() {
+  Node& gift = add(make<Node>(kGiftPanel), kGiftOnChallengePage, anchor::kCenter, kButtonsZ);
+  Ref<Node> panel = make<Node>(kGiftPanel);
+  Node& face = *panel;
+  face.add(sprite("arena/arena_ground.png"), kGiftPanel.center());
+  face.add(sprite("arena/gift_box.png"), kGiftPanel.center() + Point{0, 8}).setScale(0.8);
+  Node& ribbon = face.add(sprite("arena/arena_reward_word.png"), {kGiftPanel.width / 2, 16});
+  ribbon.add(label(text("ui_arena_t_rewards"), 18, COLOR_WHITE, 96), ribbon.size().center());
+  gift.add(makeScaleBtn(
+               std::move(panel), [this] { show<ui_arena_point_t>(); }, {}, 0.9),
+           kGiftPanel.center(), anchor::kCenter);
+  // What each tier of ranks brings a day.
+  gift.add(iconButton(
+               "info_button.png", [this] { showGiftList(); }, 36),
+           {kGiftPanel.width + 10, kGiftPanel.height - 8});
+  giftItem_ = Weak<Node>(&gift);
+  onOwnRank(0);
+}
+
+void ui_arena_t::createButtons() {
+  Button& rankings = add(roundButton("home_icon_2/rankingList.png",
+                                     [this] {
+                                       if (rankings_) return;
+                                       rankings_ = Weak<Node>(&add(make<ui_arena_rank_t>(), kRankingsZ));
+                                     }),
+                         {40, 76}, kButtonsZ);
+  rankItem_ = Weak<Button>(&rankings);
+  add(button(text("ui_arena_t_more_battlelog_1"), [this] { showMoreBattlelogLayer(); }, {.size = {190, 56}}),
+      {kBoard.width - 110, 170}, kButtonsZ);
+  Button& next = add(makeScaleBtn(sprite("arena/arena_page_arrow.png"), [this] { onNextRank(); }),
+                     {kBoard.width - 34, kBoard.height / 2}, anchor::kCenter, kButtonsZ);
+  nextArrow_ = Weak<Button>(&next);
+  Ref<Sprite> left = sprite("arena/arena_page_arrow.png");
+  left->setFlipX(true);
+  Button& previous =
+      add(makeScaleBtn(std::move(left), [this] { onPreRank(); }), {34, kBoard.height / 2}, anchor::kCenter, kButtonsZ);
+  previous.setVisible(false);
+  preArrow_ = Weak<Button>(&previous);
+}
+
+// The points and the day's challenges along the top, and the cool-down beside them.
+void ui_arena_t::onPageBuilt(ArenaPage page, Node& node) {
+  if (page != kChallengePage) return;
+  createCreditsArenaInfo(node);
+  createChallengeCoolingTime(node);
+}
+
+void ui_arena_t::createCreditsArenaInfo(Node& page) {
+  constexpr double kFont = 24;
+  constexpr Size kPlate{660, 52};
+  Node& plate = page.add(darkPlate(kPlate), {kBoard.width / 2 + 60, kRowY}, 3);
+  Ref<Label> credits = createIBMLable(arena::score, kFont, arena_look::kGreen);
+  ccLabelCreditsNum_ = Weak<Label>(credits.get());
+  plate.add(row({label(text("theCurrentIntegral") + ":", kFont, arena_look::kCaption), credits}, 4),
+            {20, kPlate.height / 2}, anchor::kLeft);
+  Ref<Label> challenges = createIBMLable(arena::freeTimes, kFont, arena_look::kGreen);
+  ccLabelChallengingNum_ = Weak<Label>(challenges.get());
+  Node& line = plate.add(row({label(text("number_challenging_today"), kFont, arena_look::kCaption), challenges,
+                              label(text("number_of_times"), kFont, arena_look::kCaption)},
+                             4),
+                         {kPlate.width / 2 - 40, kPlate.height / 2}, anchor::kLeft);
+  Button& buy = plate.add(iconButton(
+                              "home_icon_2/crossAdd.png", [this] { onAddChangingNum(); }, 40),
+                          {line.x() + line.width() + 28, kPlate.height / 2}, anchor::kCenter, 1);
+  buyButton_ = Weak<Node>(&buy);
+}
+
+void ui_arena_t::createChallengeCoolingTime(Node& page) {
+  Node& box = page.add(darkPlate(kCoolingBox), kCoolingAt, 3);
+  box.add(label(text("challenges_cooling_time"), 20, arena_look::kCaption, 120), {14, kCoolingBox.height / 2},
+          anchor::kLeft);
+  Label& time = box.add(createIBMLable("", 22, arena_look::kRed), {170, kCoolingBox.height / 2});
+  box.add(button(text("clearCooling"),
+                 [this] {
+                   if (arena::challengeCoolingTime > 0) showCleanCoolintTimeLayer();
+                 },
+                 {.size = {96, 46}}),
+          {kCoolingBox.width - 54, kCoolingBox.height / 2});
+  box.setVisible(arena::challengeCoolingTime > 0);
+  coolingTime_ = Weak<Label>(&time);
+  coolingBox_ = Weak<Node>(&box);
+}
+
+void ui_arena_t::updateCredits() {
+  if (Label* credits = ccLabelCreditsNum_.get()) credits->setText(std::to_string(arena::score));
+}
+
+void ui_arena_t::updateChallenges() {
+  Label* number = ccLabelChallengingNum_.get();
+  if (!number) return;
+  number->setText(std::to_string(arena::freeTimes));
+  Node& challenges = *number->parent();
+  if (auto* line = dynamic_cast<Row*>(&challenges)) line->arrange();
+  if (Node* buy = buyButton_.get()) buy->setX(challenges.x() + challenges.width() + 28);
+}
+
+void ui_arena_t::moveGiftBox(ArenaPage page) {
+  Node* gift = giftItem_.get();
+  const Point to = page == kChallengePage ? kGiftOnChallengePage : kGiftOnTopFive;
+  if (!gift || gift->position() == to) return;
+  gift->run(moveTo(kGiftMoveSeconds, to));
+}
+
+void ui_arena_t::onOwnRank(int rank) {
+  giftPoints_.remove();
+  Node& line =
+      giftItem_->add(arena_look::dailyPointsLine(arena_look::pointsOfRank(rank), 18), {kGiftPanel.width / 2, -14});
+  giftPoints_ = Weak<Node>(&line);
+}
+
+void ui_arena_t::onFiguresShown() { loadingAction::cleanLoadingAction(); }
+
+// The rankings would cover the button of the place below them.
+void ui_arena_t::onSelectionChanged() {
+  constexpr int kLowestPlace = 5;
+  if (Button* rankings = rankItem_.get()) {
+    rankings->setEnabled(!(ladder_->shownPage() == kChallengePage && ladder_->touchedTag() == kLowestPlace &&
+                           ladder_->selected() && ladder_->page(kChallengePage)));
+  }
+}
+
+void ui_arena_t::requestAllData() {
+  resmng::sendGsData(gamesvr::packGetArenaBattleInfo());
+  resmng::sendGsData(gamesvr::packGetTopFiveArenaPlayer());
+}
+
+void ui_arena_t::dataComing() {
+  updateCredits();
+  updateChallenges();
+  startCountdown();
+  if (ladder_->shownPage() != kChallengePage) return;
+  logs_->updateBattleLogView(arena::battleLog_1, kChallengePage);
+  ladder_->updateItemAction_1();
+}
+
+void ui_arena_t::fiveArenaComing() {
+  if (ladder_->shownPage() != kTopFivePage) return;
+  ladder_->updateTopFiveItem();
+  logs_->updateBattleLogView(arena::battleLog_2, kTopFivePage);
+}
+
+void ui_arena_t::startAssess() {
+  arena::canChallengeList.clear();
+  if (Button* next = nextArrow_.get()) next->setVisible(true);
+  if (Button* previous = preArrow_.get()) previous->setVisible(false);
+  moveGiftBox(kChallengePage);
+  loadingAction::cleanLoadingAction();
+  ladder_->createAssessHero(examiner());
+}
+
+void ui_arena_t::doAskUpdateAllData() {
+  ask({.title = text("data_outdated"),
+       .content = text("whether_to_update_the_data"),
+       .onOk = [self = Weak<ui_arena_t>(this)] {
+         resmng::sendGsData(gamesvr::packGetArenaBattleInfo());
+         resmng::sendGsData(gamesvr::packGetTopFiveArenaPlayer());
+         if (self) self->regularAutoUpdatesTime_ = kAutoUpdateSeconds;
+       }});
+}
+
+void ui_arena_t::onNextRank() {
+  if (ladder_->isLocked() || isAssessing()) return;
+  preArrow_->setVisible(true);
+  nextArrow_->setVisible(false);
+  ladder_->updateTopFiveItem();
+  logs_->updateBattleLogView(arena::battleLog_2, kTopFivePage);
+}
+
+void ui_arena_t::onPreRank() {
+  if (ladder_->isLocked() || isAssessing()) return;
+  preArrow_->setVisible(false);
+  nextArrow_->setVisible(true);
+  ladder_->switchToChallengeLayer();
+  logs_->updateBattleLogView(arena::battleLog_1, kChallengePage);
+}
+
+void ui_arena_t::doRequestChallenge() {
+  if (isInStatistical_) return showColorTips(text("in_statistical") + "," + text("please_try_again_later_zero"));
+  const arenaPlayerData* entry = ladder_->selected();
+  if (!entry) return;
+  if (isAssessing()) {
+    guide::AchieveTargetGuide(TARGET_GUIDE_CLICK_ARENA_BATTLE);
+    return guide::ToArenaBattle();
+  }
+  if (isRequest_.isSet()) return showColorTips(text("has_been_requested_please_wait"));
+  const ChallengeTarget target{entry->playerId, entry->rank};
+  if (arena::freeTimes > 0 && arena::challengeCoolingTime > 0) {
+    doChallengeAfterCleanCoolingTime_ = target;
+    return showCleanCoolintTimeLayer();
+  }
+  if (arena::freeTimes > 0) return sendChallenge(target);
+  showColorTips(text("ui_arena_t_short_challenge_num"));
+  afterBuyDoChallenge_ = target;
+  onAddChangingNum();
+}
+
+// The client takes neither a challenge nor a cool-down itself: the next arena info brings the server's counts.
+void ui_arena_t::sendChallenge(ChallengeTarget target) {
+  guide::AchieveTargetGuide(TARGET_GUIDE_CLICK_ARENA_BATTLE);
+  isRequest_.set();
+  arena::preChallengeList = arena::canChallengeList;
+  resmng::sendGsData(gamesvr::packRequestArenaBattle(target.playerId, target.rank));
+}
+
+void ui_arena_t::visit() {
+  if (!global::toOwnHome) return;
+  const arenaPlayerData* entry = ladder_->selected();
+  if (!entry) return;
+  // Only a visit that has gone ahead brings the player back to the arena.
+  if (visits::onVisitFriend(entry->playerId)) global::isReopenArenaLayer = true;
+}
+
+void ui_arena_t::dropTargets() {
+  afterBuyDoChallenge_.reset();
+  doChallengeAfterCleanCoolingTime_.reset();
+}
+
+void ui_arena_t::onAddChangingNum() {
+  if (isAssessing()) return;
+  const int price = arena::challengePrice();
+  ask({.title = text("ui_arena_t_buy_challenge_title"),
+       .content = text("ui_arena_t_buy_challenge_content", price),
+       .onOk =
+           [self = Weak<ui_arena_t>(this), price] {
+             if (price > g_mainPlayer.gem_) {
+               if (self) self->dropTargets();
+               return ui_factory_t::createIntoShopTips();
+             }
+             resmng::sendGsData(gamesvr::packBuyChallengeTimes());
+           },
+       .onCancel =
+           [self = Weak<ui_arena_t>(this)] {
+             if (self) self->dropTargets();
+           },
+       .actionBar = true});
+}
+
+void ui_arena_t::onChallengeBought(bool success) {
+  const std::optional<ChallengeTarget> target = std::exchange(afterBuyDoChallenge_, std::nullopt);
+  if (!success) return;
+  updateChallenges();
+  if (!target) return;
+  if (arena::challengeCoolingTime > 0) {
+    doChallengeAfterCleanCoolingTime_ = target;
+    return showCleanCoolintTimeLayer();
+  }
+  sendChallenge(*target);
+}
+
+bool ui_arena_t::openPopup(Ref<ArenaPopup> popup) {
+  if (ccLayerGiftList_) return false;
+  ccLayerGiftList_ = Weak<Node>(&add(std::move(popup), kPopupZ));
+  return true;
+}
+
+void ui_arena_t::showCleanCoolintTimeLayer() {
+  const int price = arena::clearingPrice(arena::challengeCoolingTime);
+  const auto tooFewGems = [self = Weak<ui_arena_t>(this), price] {
+    if (price <= g_mainPlayer.gem_) return false;
+    showColorTips(text("ui_buy_gem_tips_title"));
+    if (self) self->dropTargets();
+    ui_factory_t::createIntoShopTips();
+    return true;
+  };
+  const bool asksNot = LocalStorage::localStorageGetItem(kDoNotAskKey).value_or("0") == "1";
+  if (asksNot) {
+    if (!tooFewGems()) resmng::sendGsData(gamesvr::packCleanChallengeCD());
+    return;
+  }
+  auto popup = make<ArenaPopup>(
+      kClearConfirmation,
+      [self = Weak<ui_arena_t>(this)] {
+        if (self) self->dropTargets();
+      },
+      true);
+  ArenaPopup& confirmation = *popup;
+  const Size size = kClearConfirmation;
+  confirmation.add(row({label(text("are_you_sure_you_spend"), 24, COLOR_WHITE),
+                        createIBMLable(price, 24, arena_look::kPriceGold), icon("home_icon_2/jewel.png", 32)},
+                       6),
+                   {size.width / 2, size.height - 70});
+  confirmation.add(label(text("clear_cooldown_do_battle"), 22, COLOR_WHITE, size.width - 60),
+                   {size.width / 2, size.height - 120});
+  Ref<Node> box = make<Node>(Size{40, 40});
+  Node& tick = *box;
+  tick.add(sprite("backpack_cell_bg.png"), tick.size().center()).setScale(0.5);
+  Node& mark = tick.add(icon("interface/tick.png", 34), tick.size().center());
+  mark.setVisible(false);
+  Button& check =
+      confirmation.add(make<Button>(std::move(box),
+                                    [&mark] {
+                                      mark.setVisible(!mark.visible());
+                                      LocalStorage::localStorageSetItem(kDoNotAskKey, mark.visible() ? 1.0 : 0.0);
+                                    }),
+                       {90, 110}, anchor::kCenter);
+  check.setHitScale(2, 2);
+  confirmation.add(label(text("do_not_prompt_the_next"), 20, arena_look::kCaption, 260), {120, 110}, anchor::kLeft);
+  confirmation.add(button(text("ui_okCancelLayer_cancel"), [&confirmation] { confirmation.close(); },
+                          {.size = {150, 56}, .face = face::kOrange}),
+                   {size.width / 2 - 95, 45});
+  confirmation.add(button(text("ui_okCancelLayer_ok"),
+                          [&confirmation, tooFewGems] {
+                            if (tooFewGems()) return;
+                            resmng::sendGsData(gamesvr::packCleanChallengeCD());
+                            confirmation.setRestoresActionBar(false);
+                            confirmation.handOver();
+                          },
+                          {.size = {150, 56}}),
+                   {size.width / 2 + 95, 45});
+  openPopup(std::move(popup));
+}
+
+void ui_arena_t::onCoolDownCleared(bool success) {
+  const std::optional<ChallengeTarget> target = std::exchange(doChallengeAfterCleanCoolingTime_, std::nullopt);
+  if (!success) return;
+  if (Node* box = coolingBox_.get()) box->setVisible(false);
+  if (!target) return;
+  if (arena::freeTimes > 0) return sendChallenge(*target);
+  afterBuyDoChallenge_ = target;
+  onAddChangingNum();
+}
+
+void ui_arena_t::doRequestReplay(int challengeIndex) {
+  if (isAssessing()) return;
+  if (isRequest_.isSet()) return showColorTips(text("has_been_requested_please_wait"));
+  for (const auto* log : {&arena::battleLog_1, &arena::battleLog_2}) {
+    const auto line = std::ranges::find(*log, challengeIndex, &arenaLogData::challengeIndex);
+    if (line == log->end()) continue;
+    isRequest_.set();
+    resmng::sendGsData(gamesvr::packGetVideoReply(challengeIndex, line->challengerId, line->againstId));
+    return;
+  }
+}
+
+void ui_arena_t::showMoreBattlelogLayer() {
+  const bool challengePage = ladder_->shownPage() == kChallengePage;
+  openPopup(make<MoreBattleLogPopup>(
+      challengePage ? arena::battleLog_1 : arena::battleLog_2, ladder_->shownPage(),
+      [this](int index) { doRequestReplay(index); }, [this] { dropTargets(); }));
+}
+
+void ui_arena_t::showGiftList() {
+  openPopup(make<RewardListPopup>([this] { dropTargets(); }));
+}
+
+int ui_arena_t::getCountdownSec() const {
+  const std::int64_t now = gameClock().now() + global::timeError;
+  const std::int64_t local = now + gameClock().utcOffset(now);
+  const int second = static_cast<int>(((local % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay);
+  return arena::settlementCountdown(second / 3600, second / 60 % 60, second % 60);
+}
+
+void ui_arena_t::startCountdown() {
+  if (updateTimeFunc_.active()) return;
+  regularAutoUpdatesTime_ = kAutoUpdateSeconds;
+  updateTimeFunc_ = every(1, [this] { tick(); });
+}
+
+void ui_arena_t::tick() {
+  --countdownSec_;
+  if (--regularAutoUpdatesTime_ <= 0) {
+    regularAutoUpdatesTime_ = kAutoUpdateSeconds;
+    requestAllData();
+  }
+  isRequest_.tick();
+  if (countdownSec_ <= 0) {
+    countdownSec_ = 0;
+    updateStatisticalStatus(true);
+    countdownSec_ = getCountdownSec();
+  } else {
+    updateStatisticalStatus(false);
+  }
+  int& cooling = arena::challengeCoolingTime;
+  if (cooling <= 0) {
+    cooling = 0;
+    if (Node* box = coolingBox_.get()) box->setVisible(false);
+    return;
+  }
+  --cooling;
+  if (Node* box = coolingBox_.get()) box->setVisible(true);
+  if (Label* time = coolingTime_.get()) time->setText(tools::convertTimeElectronicWatch(cooling, 2));
+}
+
+void ui_arena_t::onCloseButton() { close(); }
+
+void ui_arena_t::onCleanup() {
+  guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_ARENA);
+  g_layer.reset();
+  updateTimeFunc_.cancel();
+  loadingAction::cleanLoadingAction();
+  ui_layer_base_t::onCleanup();
+}
+
+}  // namespace stockade

@@ -1,0 +1,60 @@
+#include "village/presentation/scripted_battles.h"
+
+#include <memory>
+
+#include "config/tables/buildings.h"
+#include "config/tables/tutorial_scenes.h"
+#include "logic/avatar.h"
+#include "logic/battle/recorder.h"
+#include "logic/battle/unpack_battle.h"
+#include "session/arena/arena.h"
+#include "session/battle/battle_state.h"
+#include "session/listeners/scenes.h"
+#include "session/listeners/tutorial.h"
+#include "session/net/resmng.h"
+#include "session/village/home.h"
+#include "village/presentation/game_state_control.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kExaminerBattle = 4;
+constexpr int kStarsThatPass = 2;
+
+}  // namespace
+
+battleData scriptedBattleOf(const GuideBattleRow& row, BattleMode mode) {
+  OpponentBattle battle{.name = row.target_name};
+  int id = 0;
+  for (const GuideBattleBuilding& building : row.buildings) {
+    const BuildingRow& config = config::buildings().at(building.building_id);
+    ++id;
+    if (config.sub_type == TOWNHALL_TYPE) {
+      battle.village.hall = {config.level, id, building.x, building.y, building.gold, building.elixir, id};
+    } else {
+      battle.village.buildings.push_back(
+          {config.sub_type, config.level, id, building.x, building.y, 0, building.gold + building.elixir, 0, id});
+    }
+  }
+  return unpackOpponentBattle(battle, mode);
+}
+
+void guide::ToArenaBattle() {
+  AttackForces forces = global::getArmyFromHomeData(true);
+  auto data = std::make_shared<battleData>(
+      scriptedBattleOf(config::guide_battle_config().at(kExaminerBattle), BATTLE_MODE_ARENA));
+  data->army = std::move(forces.army);
+  data->attHero = std::move(forces.heroes);
+  data->targetPlayerLv = 1;
+  scenes::landClose();
+  global::toOwnHome = false;
+  scenes::landOpen({data, [] { global::homeData.isOther = true; },
+                    [] {
+                      CClientAvatar::Instance().GetBattleRecorder().SetNotSendReport(true, [](int stars) {
+                        if (stars >= kStarsThatPass) resmng::sendGsData(gamesvr::packFinishNPCChallenge());
+                      });
+                      guide::Achieve(GUIDE_ADDSCENE, "ui_battle");
+                    }});
+}
+
+}  // namespace stockade

@@ -1,0 +1,21 @@
+// Battles that no server hands out: they are made from the tutorial's battle table, and report nothing to the server
+// but what their script says.
+#pragma once
+
+#include "protocol/battle/battle_data.h"
+
+namespace stockade {
+
+struct GuideBattleRow;
+
+// The village of a row of the tutorial's battle table, as a battle against it starts from.
+battleData scriptedBattleOf(const GuideBattleRow& row, BattleMode mode);
+
+namespace guide {
+
+// The arena's examiner, fought with the player's own troops and every hero of the village, whatever its health. Two
+// stars tell the server that the examiner is beaten; fewer leave it to be fought again.
+void ToArenaBattle();
+
+}  // namespace guide
+}  // namespace stockade

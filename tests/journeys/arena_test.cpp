@@ -1,0 +1,200 @@
+// The arena by touches: a newcomer beats the examiner, climbs the ladder by a won challenge, looks at the best five,
+// the logs, the exchange and the rankings; and two accounts of one server challenge each other.
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "screens/arena/arena_screen.h"
+#include "screens/arena/points_exchange.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/battle/hud/deploy_bar.h"
+#include "session/arena/arena.h"
+#include "session/player/player.h"
+#include "tests/support/drive/journey.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr GridCell kOutside{22, 2};
+constexpr int kMostTaps = 500;
+constexpr double kLongestBattleSeconds = 240;
+constexpr int kExaminerPlace = 3;
+// Where a figure's body stands above its place, in points.
+constexpr double kBodyAbovePlace = 30;
+
+class Arena : public testing::TestWithParam<bool> {
+ protected:
+  Arena() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
+
+  void shot(std::string_view name) {
+    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
+  }
+
+  static Point pixelOf(ArenaPage page, int place) {
+    const Point board = ArenaLadder::placePoint(page, place);
+    return {board.x, kBoard.height - board.y - kBodyAbovePlace};
+  }
+
+  ui_arena_t& arena() { return *ui_arena_t::g_layer; }
+
+  void openArena() {
+    game.tap("home_icon_2/arena.png");
+    game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
+  }
+
+  // Every troop at one spot, and then the fight to its end and home, where the arena opens again.
+  void fight() {
+    game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
+    for (int taps = 0; taps < kMostTaps; ++taps) {
+      const ui_battle_t* battle = ui_battle_t::g_layer.get();
+      const ui_choiceSoldierLayer_t* bar = battle ? battle->deployBar() : nullptr;
+      if (!bar || bar->isNoSoldier()) break;
+      game.tapTile(kOutside);
+    }
+    const std::string back = text("ui_userlogin_ccLabelBackStr");
+    for (double waited = 0; !game.shows(back) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+    game.tap(back);
+    game.waitUntil("the arena again", [] { return ui_arena_t::g_layer != nullptr; });
+  }
+
+  void challenge(int place) {
+    game.tap(pixelOf(kChallengePage, place));
+    game.tap("arena/arena_challenge_button.png");
+    fight();
+  }
+
+  void beatExaminer() {
+    openArena();
+    game.waitFor(text("ui_arena_t_assess"));
+    challenge(kExaminerPlace);
+    game.waitUntil("the ladder", [] { return !arena::canChallengeList.empty(); });
+  }
+
+  int ownRank() {
+    const auto own = std::ranges::find(arena::canChallengeList, g_mainPlayer.playerId_, &arenaPlayerData::playerId);
+    return own == arena::canChallengeList.end() ? 0 : own->rank;
+  }
+
+  void waitForStill() {
+    game.waitUntil("the ladder to come to rest", [this] { return !arena().ladder().isLocked(); });
+  }
+
+  Journey game;
+};
+
+TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
+  game.login();
+  openArena();
+  game.waitFor(text("ui_arena_t_assess"));
+  EXPECT_THAT(arena::canChallengeList, testing::IsEmpty());
+  shot("arena_examiner");
+  game.tap(pixelOf(kChallengePage, kExaminerPlace));
+  game.waitFor("arena/arena_challenge_button.png");
+  game.tap("arena/arena_challenge_button.png");
+  fight();
+
+  // The ladder drops in from above, place 5 first.
+  for (int step = 1; step <= 3; ++step) {
+    game.frames(10);
+    shot(formatText("arena_drop_in_%d", step));
+  }
+  waitForStill();
+  shot("arena_ladder");
+  const int before = ownRank();
+  ASSERT_GT(before, 1);
+  const int rivalRank = arena::canChallengeList.front().rank;
+
+  challenge(1);
+  // The player jumps onto the place that he took, its holder is kicked back, and the new ladder pops in.
+  for (int step = 1; step <= 5; ++step) {
+    game.frames(12);
+    shot(formatText("arena_exchange_%d", step));
+  }
+  waitForStill();
+  EXPECT_EQ(ownRank(), rivalRank);
+  ASSERT_FALSE(arena::battleLog_1.empty());
+  game.waitFor(text("ui_battleLogLayer_ccLabelReplay"));
+  shot("arena_after_win");
+
+  game.tap(text("ui_arena_t_more_battlelog_1"));
+  game.waitFor(text("ui_arena_t_more_battlelog_2"));
+  shot("arena_more_logs");
+  game.tap({5, 5});
+  game.frames(2);
+
+  game.tap("info_button.png");
+  game.waitFor(text("the_sword_rank", 1) + ":");
+  shot("arena_reward_list");
+  game.tap({5, 5});
+  game.frames(2);
+
+  game.tap("arena/gift_box.png");
+  game.waitFor(text("ui_arena_point_tittle"));
+  shot("arena_points_exchange");
+  game.tap(text("ui_arena_point_exchange"));
+  game.waitFor(text("ui_arena_point_rev"));
+  shot("arena_points_receipt");
+  game.tap(text("ui_arena_point_sure"));
+  game.frames(2);
+  EXPECT_TRUE(game.shows(text("ui_arena_point_exchanged")));
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+
+  game.tap("home_icon_2/rankingList.png");
+  game.waitFor(text("ui_arena_rank_t_title"));
+  game.frames(5);
+  shot("arena_rankings");
+  game.tap(text("ui_arena_rank_t_credits_rank"));
+  game.frames(5);
+  shot("arena_rankings_points");
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+
+  game.tap("arena/arena_page_arrow.png");
+  waitForStill();
+  EXPECT_EQ(arena().ladder().shownPage(), kTopFivePage);
+  shot("arena_top_five");
+}
+
+// The second account comes in below the first and takes its place.
+TEST_P(Arena, TwoAccountsOfOneServerChallengeEachOther) {
+  if (GetParam()) return;  // The regional channel names its accounts itself.
+  game.server().addAccount("rival001", Journey::kPassword, Preset::kLate, "Rival");
+  game.login();
+  beatExaminer();
+  const int testerRank = ownRank();
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+
+  // Only the town hall is left to defend him, so that the challenge is won.
+  game.editPlayer([](server::Player& tester) {
+    std::erase_if(tester.buildings, [](const server::Building& building) { return !building.is(TOWNHALL_TYPE); });
+  });
+  game.comeBack("rival001");
+  beatExaminer();
+  ASSERT_EQ(ownRank(), testerRank + 1);
+  waitForStill();
+  const int testerPlace = static_cast<int>(arena::canChallengeList.size()) - 1;
+  challenge(testerPlace);
+  waitForStill();
+  EXPECT_EQ(ownRank(), testerRank);
+
+  game.comeBack("tester");
+  openArena();
+  game.waitUntil("the ladder", [] { return !arena::canChallengeList.empty(); });
+  EXPECT_EQ(ownRank(), testerRank + 1);
+  ASSERT_FALSE(arena::battleLog_1.empty());
+  EXPECT_EQ(arena::battleLog_1.back().challengerName, "Rival");
+  EXPECT_EQ(arena::battleLog_1.back().againstRank, -(testerRank + 1));
+  shot("arena_fallen");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Arena, testing::Bool(),
+                         [](const auto& edition) { return edition.param ? "vi" : "en"; });
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,198 @@
+#include "config/tables/rankings.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "screens/arena/arena_logs.h"
+#include "screens/arena/arena_rankings.h"
+#include "screens/arena/arena_screen.h"
+#include "screens/arena/points_exchange.h"
+#include "session/battle/battle_state.h"
+#include "session/friends/friends.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/navigation/to_battle.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kRival = 9;
+
+// Ranks 116 to 120, the player on the last place.
+std::vector<ArenaRival> ladderWithPlayerAt(int ownRank, int playerId) {
+  std::vector<ArenaRival> rivals;
+  for (int rank = 116; rank <= 120; ++rank) {
+    rivals.push_back({.playerId = rank == ownRank ? playerId : rank, .playerLevel = 10, .heroType = 1, .rank = rank});
+  }
+  return rivals;
+}
+
+class ArenaScreen : public TestHomeScene {
+ protected:
+  ArenaScreen() {
+    enterHome();
+    player.playerLv_ = 30;
+  }
+
+  ui_arena_t& open() {
+    openScreen(to::Arena{});
+    frames(1);
+    return *ui_arena_t::g_layer;
+  }
+  void arrive(const std::vector<ArenaRival>& rivals) {
+    receive(ArenaInfoReply{.freeTimes = 3, .rivals = rivals});
+    play(1.5);
+  }
+  ArenaLadder& ladder() { return ui_arena_t::g_layer->ladder(); }
+};
+
+TEST_F(ArenaScreen, TheLadderDropsInThenPagesOverAndAnEmptyTopFiveStillLetsThePlayerBack) {
+  open();
+  EXPECT_TRUE(ladder().isLocked());  // Until the first list comes.
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  EXPECT_FALSE(ladder().isLocked());
+  EXPECT_EQ(ladder().myRank(), 120);
+
+  tap("arena/arena_page_arrow.png");
+  receive(ArenaTopFiveReply{});
+  play(1.5);
+  EXPECT_EQ(ladder().shownPage(), kTopFivePage);
+  EXPECT_FALSE(ladder().isLocked());
+}
+
+// After a won challenge the old ladder shows the exchange of places before the new one pops in.
+TEST_F(ArenaScreen, AReopenedArenaShowsTheExchangeOfPlacesAndForgetsTheOldLadder) {
+  receive(ArenaInfoReply{.rivals = ladderWithPlayerAt(120, player.playerId_)});
+  arena::preChallengeList = arena::canChallengeList;
+  openScreen(to::Arena{.afterBattle = true});
+  frames(1);
+  receive(ArenaInfoReply{.rivals = ladderWithPlayerAt(118, player.playerId_)});
+  ASSERT_TRUE(arena::exchangeData);
+  EXPECT_THAT(*arena::exchangeData, FieldsAre(5, 3));
+  EXPECT_TRUE(ladder().isLocked());
+  play(5);
+  EXPECT_FALSE(ladder().isLocked());
+  EXPECT_THAT(arena::preChallengeList, IsEmpty());
+  EXPECT_FALSE(arena::exchangeData);
+  EXPECT_EQ(ladder().myRank(), 118);
+}
+
+TEST_F(ArenaScreen, AChallengeTakesTheSnapshotAndIsRefusedWhilePendingOrDuringTheSettlement) {
+  ui_arena_t& arena = open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  takeSent();
+  input().tap(ArenaLadder::placePoint(kChallengePage, 1) + Point{0, 20});
+  play(0.2);
+  tap("arena/arena_challenge_button.png");
+  EXPECT_THAT(takeSent<ArenaBattleRequest>(), ElementsAre(FieldsAre(116, 116)));
+  EXPECT_THAT(arena::preChallengeList, SizeIs(5));
+  EXPECT_EQ(arena::freeTimes, 3);
+
+  takeTips();
+  tap("arena/arena_challenge_button.png");
+  EXPECT_THAT(takeTips(), ElementsAre(text("has_been_requested_please_wait")));
+  receive(ArenaBattleReply{FLAG_NO_TIMES});
+  EXPECT_FALSE(arena.requestLock().isSet());
+  EXPECT_THAT(arena::preChallengeList, IsEmpty());
+}
+
+// Only a visit that went ahead brings the player back to the arena afterwards.
+TEST_F(ArenaScreen, AVisitRefusedOnTheSpotLeavesNoWayBackToTheArena) {
+  open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  tap("arena/arena_page_arrow.png");
+  receive(ArenaTopFiveReply{.rivals = {{.playerId = kRival, .playerLevel = 40, .heroType = 2, .rank = 1}}});
+  play(3);
+  global::g_canHelpFriendID = kRival;  // The village on show.
+  input().tap(ArenaLadder::placePoint(kTopFivePage, 1) + Point{0, 20});
+  play(0.2);
+  tap("arena/arena_visit_button.png");
+  EXPECT_FALSE(global::isReopenArenaLayer);
+  global::g_canHelpFriendID = 0;
+  tap("arena/arena_visit_button.png");
+  EXPECT_TRUE(global::isReopenArenaLayer);
+}
+
+TEST(RequestLock, EachRequestGetsItsFullEightSeconds) {
+  RequestLock lock;
+  lock.set();
+  for (int second = 0; second < 3; ++second) lock.tick();
+  lock.clear();  // Refused after three seconds.
+  lock.set();
+  for (int second = 0; second < RequestLock::kSeconds - 1; ++second) lock.tick();
+  EXPECT_TRUE(lock.isSet());
+  lock.tick();
+  EXPECT_FALSE(lock.isSet());
+}
+
+class ArenaLogLines : public TestHomeScene {};
+
+std::string joined(const std::vector<LogPiece>& pieces) {
+  std::string line;
+  for (const LogPiece& piece : pieces) line += piece.text + "|";
+  return line;
+}
+
+TEST_F(ArenaLogLines, EachCaseHasItsWords) {
+  const int own = player.playerId_;
+  struct Case {
+    arenaLogData line;
+    ArenaPage page;
+    std::vector<std::string> keys;  // The texts that the line holds, in order.
+  };
+  const std::vector<Case> cases{
+      {{.challengerId = own, .againstName = "Bob", .isChallengeWin = 1, .challengerRank = 998},
+       kChallengePage,
+       {"ui_arena_t_self_challenge_time", "ui_arena_t_you_victory_challenge"}},
+      {{.challengerId = own, .againstName = "Bob"}, kChallengePage, {"ui_arena_t_you_challenge_fails"}},
+      {{.challengerId = kRival, .againstId = own, .isChallengeWin = 1, .againstRank = -997},
+       kChallengePage,
+       {"ui_arena_t_you_challenge_defend_fail"}},
+      {{.challengerId = kRival, .againstId = own}, kChallengePage, {"ui_arena_t_you_challenge_defend_victory"}},
+      {{.challengerId = own, .isChallengeWin = 1, .challengerRank = 1},
+       kTopFivePage,
+       {"ui_achieve_t_challenge", "ui_arena_t_challenge_get_rank_throne1"}},
+      {{.challengerId = kRival, .isChallengeWin = 1}, kTopFivePage, {"ui_arena_t_challenge_get_rank_throne3"}},
+      {{.challengerId = kRival, .rankChange = ARENA_RANK_FELL}, kTopFivePage, {"ui_arena_t_need_continue_efforts"}},
+  };
+  for (const Case& entry : cases) {
+    const std::string line = joined(getLabelCfg(entry.line, entry.page));
+    for (const std::string& key : entry.keys) EXPECT_THAT(line, HasSubstr(formatText(text(key), ""))) << key;
+  }
+  EXPECT_THAT(joined(getLabelCfg(cases[2].line, kChallengePage)), HasSubstr("|997|"));
+}
+
+TEST_F(ArenaLogLines, ARewardTextSpansItsTierFromItsLastRow) {
+  const auto [ranks, rewards] = getArenaRewardStr(3);  // Ranks 4 and 5.
+  EXPECT_EQ(ranks, text("the_sword_rank_ext", 4, 5) + ":");
+  const ArenaRankRow& first = config::arena_rank_config().at(4);
+  const ArenaRankRow& last = config::arena_rank_config().at(5);
+  EXPECT_THAT(rewards,
+              StartsWith(formatText("%d~%d", *last.resources.gold, *first.resources.gold) + text("ui_buy_tips_gold")));
+  EXPECT_EQ(getArenaRewardStr(1).first, text("the_sword_rank", 1) + ":");
+}
+
+TEST(PointsExchange, RowsNeedTheirRankTheirLevelOrTheirPoints) {
+  const ArenaExchangeRow priced{.id = 1, .cost = 100};
+  const ArenaExchangeRow forRank{.id = 3, .need_rank = 500};
+  EXPECT_TRUE(canExchange(priced, std::nullopt, 1, 100));
+  EXPECT_FALSE(canExchange(priced, std::nullopt, 1, 99));
+  EXPECT_FALSE(canExchange(forRank, std::nullopt, 30, 0));  // An unknown rank counts as none.
+  EXPECT_FALSE(canExchange(forRank, 1, 29, 0));
+  EXPECT_TRUE(canExchange(forRank, 500, 30, 0));
+  EXPECT_FALSE(canExchange(forRank, 501, 30, 0));
+}
+
+TEST(ArenaRankings, OnlyTheUnbrokenPagesFromTheFirstShowBestLast) {
+  PagedCache<ArenaRankedPlayer> cache;
+  cache.update({{.rank = 2}, {.rank = 1}}, 1, 3);
+  cache.update({{.rank = 6}, {.rank = 5}}, 3, 3);
+  std::vector<int> ranks;
+  for (const ArenaRankedPlayer& row : gnerateArenaRankData(cache)) ranks.push_back(row.rank);
+  EXPECT_THAT(ranks, ElementsAre(2, 1));
+  cache.update({{.rank = 4}, {.rank = 3}}, 2, 3);
+  ranks.clear();
+  for (const ArenaRankedPlayer& row : gnerateArenaRankData(cache)) ranks.push_back(row.rank);
+  EXPECT_THAT(ranks, ElementsAre(6, 5, 4, 3, 2, 1));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,170 @@
+// The arena's ladder, challenges, counts and exchange, from the real session to the real server.
+#include "session/arena/arena.h"
+#include "config/tables/rankings.h"
+#include "config/text.h"
+#include "foundation/constants/units.h"
+#include "logic/battle/report_sink.h"
+#include "platform/device/digest.h"
+#include "protocol/battle/battle_result_packets.h"
+#include "session/battle/battle_state.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace gamesvr;
+using global::g_mainPlayer;
+using testing::ElementsAre;
+using testing::FieldsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr int kSecondsPerDay = 86400;
+constexpr int kSettlementStart = (23 * 60 + 55) * 60;
+// Made-up players hold the top of a new ladder.
+constexpr int kMadeUpPlaces = 150;
+
+class Arena : public ServedGame {
+ protected:
+  // Beats the examiner, and stands at the bottom of the ladder.
+  int enterArena(const std::string& account) {
+    EXPECT_EQ(logIn(account), FLAG_LOGIN_SUCC);
+    send(packFinishNPCChallenge());
+    send(packGetArenaBattleInfo());
+    return arena::canChallengeList.empty() ? 0 : ownPlace().rank;
+  }
+  const arenaPlayerData& ownPlace() {
+    const auto own = std::ranges::find(arena::canChallengeList, g_mainPlayer.playerId_, &arenaPlayerData::playerId);
+    EXPECT_NE(own, arena::canChallengeList.end());
+    return *own;
+  }
+  // Fights the challenge that the server has just handed out, and keeps its log for the replay.
+  void finishBattle(const BattleSummary& summary) {
+    const BattleSigner signer{global::strBattleSign, settings().BATTLE_RESULT_VERIFY_KEY,
+                              settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+    send(signer.result(summary));
+    send(BattleCheckRequest{});
+  }
+  int secondOfDay() { return static_cast<int>(game.clock.now() % kSecondsPerDay); }
+};
+
+TEST_F(Arena, ANewcomerMeetsTheExaminerFirstAndThenStandsAtTheBottomOfTheLadder) {
+  struct Screen : Listening<ArenaListener> {
+    void startAssess() override { ++examiners; }
+    int examiners = 0;
+  } screen;
+  begin(Preset::kLate);
+  send(packGetArenaBattleInfo());
+  EXPECT_THAT(arena::canChallengeList, IsEmpty());
+  EXPECT_EQ(screen.examiners, 1);
+
+  EXPECT_EQ(enterArena("ann"), kMadeUpPlaces + 1);
+  EXPECT_THAT(arena::canChallengeList, SizeIs(5));
+  EXPECT_EQ(arena::canChallengeList.front().rank, kMadeUpPlaces - 3);
+  EXPECT_EQ(ownPlace().playerName, "Ann");
+  EXPECT_EQ(arena::freeTimes, 7);
+  EXPECT_EQ(screen.examiners, 1);
+  send(packGetTopFiveArenaPlayer());
+  ASSERT_THAT(arena::cannotChallengeList, SizeIs(5));
+  EXPECT_EQ(arena::cannotChallengeList.back().rank, 5);
+}
+
+// Two registered players: the one who wins with two stars takes the better place, and both logs tell of it.
+TEST_F(Arena, AWonChallengeSwapsTheirPlacesAndItsReplayNeedsTroops) {
+  const int bobId = server->addAccount("bob", "secret", Preset::kLate, "Bob");
+  const int annId = server->addAccount("ann", "secret", Preset::kLate, "Ann");
+  const int bobRank = enterArena("bob");
+  ASSERT_EQ(enterArena("ann"), bobRank + 1);
+
+  send(packRequestArenaBattle(bobId, bobRank));
+  ASSERT_EQ(scenes.battle().battleMode, BATTLE_MODE_ARENA);
+  EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
+  finishBattle({.attackerUnits = {{ARMY_BARBARIAN, 1, 3}}, .percent = 70, .stars = 2});
+  send(packGetArenaBattleInfo());
+  EXPECT_EQ(ownPlace().rank, bobRank);
+  EXPECT_EQ(std::tie(arena::freeTimes, arena::challengeCoolingTime), std::tuple(6, 600));
+  ASSERT_THAT(arena::battleLog_1, SizeIs(1));
+  const arenaLogData line = arena::battleLog_1[0];
+  EXPECT_THAT(line, FieldsAre(testing::_, g_mainPlayer.playerId_, "Ann", bobId, "Bob", 1, ARENA_RANK_ROSE, bobRank, 0,
+                              testing::_));
+
+  send(packGetVideoReply(line.challengeIndex, line.challengerId, line.againstId));
+  EXPECT_EQ(scenes.replay().attacker.name, "Ann");
+  EXPECT_EQ(scenes.replay().defender.name, "Bob");
+  expectRefused(packGetVideoReply(line.challengeIndex + 1, line.challengerId, line.againstId));
+
+  // Bob takes his place back, but without a blow struck there is nothing to watch.
+  game.clock.advance(600);
+  logIn("bob");
+  send(packGetArenaBattleInfo());
+  EXPECT_EQ(ownPlace().rank, bobRank + 1);
+  EXPECT_EQ(arena::battleLog_1.at(0).againstRank, -(bobRank + 1));
+  send(packRequestArenaBattle(annId, bobRank));
+  finishBattle({.percent = 0, .stars = 0});
+  send(packGetArenaBattleInfo());
+  EXPECT_EQ(ownPlace().rank, bobRank + 1);
+  const arenaLogData lost = arena::battleLog_1.back();
+  EXPECT_EQ(lost.isChallengeWin, 0);
+  game.takeTips();
+  send(packGetVideoReply(lost.challengeIndex, lost.challengerId, lost.againstId));
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("battle_report_error_tips")));
+  EXPECT_FALSE(global::isReopenArenaLayer);
+}
+
+TEST_F(Arena, ChallengesCostFiveGemsMoreEachTimeTheCoolDownAGemAMinuteAndTheLastMinutesOfADayAreClosed) {
+  begin(Preset::kLate);
+  const int rank = enterArena("ann");
+  for (const int price : {5, 10, 15}) {
+    const int gems = g_mainPlayer.gem_;
+    send(packBuyChallengeTimes());
+    EXPECT_EQ(g_mainPlayer.gem_, gems - price);
+  }
+  EXPECT_EQ(arena::freeTimes, 10);
+  EXPECT_EQ(ann().purse.at(COST_GEMS), g_mainPlayer.gem_);
+
+  send(packRequestArenaBattle(arena::canChallengeList.front().playerId, rank - 4));
+  finishBattle({.percent = 10});
+  game.clock.advance(600 - 61);
+  const int gems = g_mainPlayer.gem_;
+  send(packCleanChallengeCD());
+  EXPECT_EQ(g_mainPlayer.gem_, gems - 2);
+  EXPECT_EQ(ann().purse.at(COST_GEMS), g_mainPlayer.gem_);
+  expectRefused(packCleanChallengeCD());
+
+  game.clock.advance((kSettlementStart - secondOfDay() + kSecondsPerDay) % kSecondsPerDay);
+  game.takeTips();
+  expectRefused(packRequestArenaBattle(arena::canChallengeList.front().playerId, rank - 4));
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("ui_arena_t_invalid_time")));
+
+  // A new day brings the day's challenges back, and pays the points of the rank held.
+  game.clock.advance(kSecondsPerDay - kSettlementStart);
+  send(packGetArenaBattleInfo());
+  EXPECT_EQ(std::tie(arena::freeTimes, arena::purchasesNumberToday), std::tuple(7, 0));
+  EXPECT_EQ(arena::score, config::arena_rank_config().at(rank).score);
+}
+
+TEST_F(Arena, RankRewardsNeedTheRankAndLevelThirtyAndAreTakenOnce) {
+  begin(Preset::kLate, [](Player& player) {
+    player.level = 29;
+    player.arena.score = 10'000;
+  });
+  enterArena("ann");
+  const int boxes = ann().bag[110];
+  const auto exchange = [this](int row) {
+    send(ArenaExchangeRequest{row});
+    return server->takeRefusals().size() == 0;
+  };
+  EXPECT_FALSE(exchange(3));
+  server->edit("ann", [](Player& player) { player.level = 30; });
+  EXPECT_TRUE(exchange(3));
+  EXPECT_FALSE(exchange(3));
+  EXPECT_FALSE(exchange(5));  // For the best hundred.
+  EXPECT_TRUE(exchange(1));
+  EXPECT_EQ(ann().arena.score, 0);
+  EXPECT_EQ(ann().bag.at(110), boxes + 1);
+  send(packGetArenaBattleInfo());
+  EXPECT_THAT(arena::recordInfo, ElementsAre(testing::Pair(3, 1)));
+}
+
+}  // namespace
+}  // namespace stockade::server
