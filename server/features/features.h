@@ -24,15 +24,16 @@ void addFriendRoutes(Routes& routes);
 void addMailRoutes(Routes& routes);
 void addClanRoutes(Routes& routes);
 void addRankingRoutes(Routes& routes);
+void addOtherPlayerRoutes(Routes& routes);
 void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,      addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,        addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,          addClanRoutes,
-    addRankingRoutes,  addChatRoutes,         addArenaRoutes,   addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,    addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -47,6 +48,8 @@ void pushMails(Exchange& exchange);
 void pushClanNews(Exchange& exchange);
 // The player's places among last week's winners, and whether their rewards are taken.
 void pushRankRewards(Exchange& exchange);
+// In the trophy ranking, from 1; 0 for a player outside it.
+int trophyPlaceOf(Exchange& exchange, int playerId);
 
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);

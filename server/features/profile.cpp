@@ -69,36 +69,6 @@ void onPhotoVersion(Exchange& exchange, const PhotoVersionRequest& request) {
   exchange.send(PhotoVersionReply{request.playerId, player ? photoOf(*player) : tPhotoInfo{}});
 }
 
-void onPlayerCard(Exchange& exchange, const PlayerCardRequest& request) {
-  const std::optional<Player> player = anyPlayer(exchange, request.playerId);
-  if (!player) return exchange.send(PlayerCardReply{});
-  int stars = 0;
-  for (const Stage& stage : player->stages) stars += stage.stars;
-  exchange.send(PlayerCardReply{true, player->profile.name, player->profile.sex, player->level, player->cups, "",
-                                rowOf(ownHero(*player)).type, stars});
-}
-
-void onOtherInfo(Exchange& exchange, const OtherInfoRequest& request) {
-  const std::optional<Player> player = anyPlayer(exchange, request.playerId);
-  refuseUnless(player, "there is no such player", InconsistencyPush{});
-  const Hero& hero = ownHero(*player);
-  const ArmyRow& body = config::army_config().at(rowOf(hero).army_id);
-  exchange.send(OtherInfoReply{.playerId = player->id,
-                               .heroId = hero.rowId,
-                               .level = player->level,
-                               .vip_level = player->vipLevel,
-                               .sex = player->profile.sex,
-                               .name = player->profile.name,
-                               .photo = photoOf(*player),
-                               .power = powerOf(*player),
-                               .cup = player->cups,
-                               .hp = body.hp,
-                               .attack_speed = static_cast<int>(body.sing_speed + body.attack_speed),
-                               .attack_value = body.damage,
-                               .move_speed = static_cast<int>(body.speed),
-                               .defence_value = body.defense});
-}
-
 }  // namespace
 
 void pushProfile(Exchange& exchange) {
@@ -122,8 +92,6 @@ void addProfileRoutes(Routes& routes) {
   routes.on(onTutorialStep);
   routes.on(onTipShown);
   routes.on(onPhotoVersion);
-  routes.on(onPlayerCard);
-  routes.on(onOtherInfo);
   routes.ignore(C2S_REGISTER_TOKEN);
 }
 

@@ -67,9 +67,9 @@ int madeUp(int id, int week, int salt, int most) {
   return static_cast<int>(value % static_cast<unsigned>(most));
 }
 
-class World {
+class Populace {
  public:
-  explicit World(Exchange& exchange) : exchange_(exchange), clans_(exchange.store().database()) {}
+  explicit Populace(Exchange& exchange) : exchange_(exchange), clans_(exchange.store().database()) {}
 
   std::vector<Entrant> entrants() {
     std::vector<Entrant> all;
@@ -159,7 +159,7 @@ void setTrend(int& change, int& trends, const std::map<int, int>& marks, int id,
 }
 
 std::vector<RankedPlayer> playerRanking(Exchange& exchange, RankingKind kind, int Entrant::*figure, int week) {
-  std::vector<Entrant> order = standings(World(exchange).entrants(), figure);
+  std::vector<Entrant> order = standings(Populace(exchange).entrants(), figure);
   if (kind == RankingKind::kPlunder) std::erase_if(order, [](const Entrant& entrant) { return entrant.robGold <= 0; });
   std::vector<int> ids;
   for (const Entrant& entrant : order) ids.push_back(entrant.id);
@@ -202,7 +202,7 @@ void onRobRank(Exchange& exchange) {
 }
 
 void onClanRank(Exchange& exchange) {
-  World world(exchange);
+  Populace world(exchange);
   struct Standing {
     ClanRecord clan;
     int cups = 0;
@@ -312,6 +312,12 @@ void notePlunder(Player& player, int gold, int now) {
   if (player.plunder.week != week) player.plunder = {week, 0};
   player.plunder.gold =
       std::min<long long>(static_cast<long long>(player.plunder.gold) + std::max(gold, 0), 2'000'000'000);
+}
+
+int trophyPlaceOf(Exchange& exchange, int playerId) {
+  const std::vector<Entrant> order = standings(Populace(exchange).entrants(), &Entrant::cups);
+  const auto found = std::ranges::find(order, playerId, &Entrant::id);
+  return found == order.end() ? 0 : static_cast<int>(found - order.begin()) + 1;
 }
 
 void pushRankRewards(Exchange& exchange) {

@@ -4,6 +4,7 @@
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
+#include "screens/profile/player_card.h"
 #include "session/account/photo_store.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
@@ -20,6 +21,7 @@ struct Features {
   LoginRouter login;
   scene_switch_land_t curtain;
   PhotoStore photos;
+  PlayerCards playerCards;
   ChatModule chat;
 };
 

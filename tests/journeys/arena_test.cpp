@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/engine.h"
 #include "screens/arena/arena_screen.h"
 #include "screens/arena/points_exchange.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
+#include "screens/battle/replay/replay_scene.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
@@ -119,6 +121,15 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   ASSERT_FALSE(arena::battleLog_1.empty());
   game.waitFor(text("ui_battleLogLayer_ccLabelReplay"));
   shot("arena_after_win");
+
+  // The replay of the challenge, and back to the arena.
+  game.tap(text("ui_battleLogLayer_ccLabelReplay"));
+  game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
+  const std::string home = text("ui_home_return_home");
+  for (double waited = 0; !game.shows(home) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+  game.tap(home);
+  game.waitUntil("the arena after the replay", [] { return ui_arena_t::g_layer != nullptr; });
+  waitForStill();
 
   game.tap(text("ui_arena_t_more_battlelog_1"));
   game.waitFor(text("ui_arena_t_more_battlelog_2"));

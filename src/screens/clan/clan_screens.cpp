@@ -210,7 +210,7 @@ bool ui_my_clan_t::closeClanScreen(ClanScreen screen) {
 
 void ui_my_clan_t::onCleanup() {
   if (g_layer.get() == this) g_layer = nullptr;
-  ui_top_clans_players_t::closeList();
+  ui_top_clans_players_t::forgetListInside(*this);
   ui_layer_base_t::onCleanup();
 }
 

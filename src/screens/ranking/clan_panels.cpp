@@ -14,18 +14,15 @@ Ref<Node> openMemberList(Size size) {
 
 void closeMemberList() { ui_top_clans_players_t::closeList(); }
 
-Ref<Node> openClanSearch(Size size, std::function<bool()> isShown) {
-  const Ref<ui_search_clans_t> search = make<ui_search_clans_t>(size, std::move(isShown));
+Ref<Node> openClanSearch(Size size, std::function<bool()> isShown, std::function<void(bool shown)> onMembersShown) {
+  Ref<ui_search_clans_t> search = make<ui_search_clans_t>(size, std::move(isShown));
+  search->onMembersShown(std::move(onMembersShown));
   ui_search_clans_t::g_layer = search.get();
   return search;
 }
 
 void setClanSearchVisible(Node* search, bool visible) {
-  if (auto* clans = dynamic_cast<ui_search_clans_t*>(search)) {
-    clans->setSearchVisible(visible);
-  } else if (search) {
-    search->setVisible(visible);
-  }
+  if (auto* panel = dynamic_cast<ui_search_clans_t*>(search)) panel->setSearchVisible(visible);
 }
 
 }  // namespace stockade

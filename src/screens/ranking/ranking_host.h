@@ -37,8 +37,9 @@ void closeMemberList();
 
 namespace stockade {
 
-// The clan search, anchored at its lower left. `isShown` tells whether its tab is the current one.
-Ref<Node> openClanSearch(Size size, std::function<bool()> isShown);
+// The clan search, anchored at its lower left. `isShown` tells whether its tab is the current one; `onMembersShown`
+// hears when a found clan's members take the search's place, and when they leave it.
+Ref<Node> openClanSearch(Size size, std::function<bool()> isShown, std::function<void(bool shown)> onMembersShown);
 // Hiding it also forgets its results and its typed text. Nothing for a null search.
 void setClanSearchVisible(Node* search, bool visible);
 

@@ -105,9 +105,7 @@ void ui_search_base_t::setSearchVisible(bool visible) {
 }
 
 void ui_search_base_t::onCleanup() {
-  if (ui_top_clans_players_t::g_layer && ui_top_clans_players_t::g_layer->isInside(*this)) {
-    ui_top_clans_players_t::closeList();
-  }
+  ui_top_clans_players_t::forgetListInside(*this);
   Node::onCleanup();
 }
 

@@ -23,6 +23,12 @@ void ui_top_clans_players_t::closeList() {
   kickOutList.clear();
 }
 
+void ui_top_clans_players_t::forgetListInside(const Node& opener) {
+  if (!g_layer || !g_layer->isInside(opener)) return;
+  g_layer = nullptr;
+  kickOutList.clear();
+}
+
 ui_top_clans_players_t::ui_top_clans_players_t(Size size, std::optional<ClanDetails> clan, bool ownClan,
                                                TopRowHooks hooks)
     : Node(size), ownClan_(ownClan), hooks_(std::move(hooks)) {

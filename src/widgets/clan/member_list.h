@@ -23,6 +23,8 @@ class ui_top_clans_players_t final : public Node, private ClanListener {
 
   // Removes the live list and empties the map, as every opener does when it closes the list.
   static void closeList();
+  // For an opener that is going itself, with the list inside it: the list goes with it.
+  static void forgetListInside(const Node& opener);
 
   // `ownClan` lists made by the own-clan screen take the replies about the own clan and its live news.
   ui_top_clans_players_t(Size size, std::optional<ClanDetails> clan, bool ownClan, TopRowHooks hooks = {});

@@ -94,6 +94,60 @@ TEST_F(ArenaScreen, AChallengeTakesTheSnapshotAndIsRefusedWhilePendingOrDuringTh
   EXPECT_THAT(arena::preChallengeList, IsEmpty());
 }
 
+TEST_F(ArenaScreen, FromTheSettlementToMidnightChallengesAreRefused) {
+  constexpr int kToTenSecondsToMidnight = (11 * 60 + 59) * 60 + 50;  // From noon.
+  global::timeError = kToTenSecondsToMidnight;
+  ui_arena_t& arena = open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  EXPECT_TRUE(arena.isInStatistical());
+  takeSent();
+  takeTips();
+  input().tap(ArenaLadder::placePoint(kChallengePage, 1) + Point{0, 20});
+  play(0.2);
+  tap("arena/arena_challenge_button.png");
+  EXPECT_THAT(takeTips(), ElementsAre(text("in_statistical") + "," + text("please_try_again_later_zero")));
+  EXPECT_THAT(takeSent<ArenaBattleRequest>(), IsEmpty());
+  play(12);  // Past midnight.
+  EXPECT_FALSE(arena.isInStatistical());
+  EXPECT_GT(arena.countdownSec(), 86'000);
+  global::timeError = 0;
+}
+
+// The log stands oldest first; the strip shows the newest at the top, as many as fit.
+TEST_F(ArenaScreen, TheStripShowsTheThreeNewestLines) {
+  open();
+  std::vector<ArenaLogLine> log;
+  for (int line = 1; line <= 5; ++line) {
+    log.push_back({.time = line,
+                   .sourceId = player.playerId_,
+                   .battleType = ARENA_SOURCE_CHALLENGED,
+                   .otherId = kRival,
+                   .otherName = formatText("Rival%d", line),
+                   .challengeIndex = line});
+  }
+  receive(ArenaInfoReply{.rivals = ladderWithPlayerAt(120, player.playerId_), .log = log});
+  play(1.5);
+  for (const char* shown : {"Rival5", "Rival4", "Rival3"}) EXPECT_TRUE(shows(shown)) << shown;
+  EXPECT_FALSE(shows("Rival2"));
+}
+
+TEST_F(ArenaScreen, RankingsOpenedAgainWithinFiveMinutesAskForNothing) {
+  open();
+  takeSent();
+  tap("home_icon_2/rankingList.png");
+  EXPECT_THAT(takeSent<ArenaRankPageRequest>(), ElementsAre(FieldsAre(1)));
+  receive(ArenaRankPageReply{1, 1, {{.playerId = kRival, .rank = 1, .playerName = "Bob"}}});
+  EXPECT_TRUE(shows("Bob"));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  ui_arena_rank_t::g_layer->close();
+  frames(1);
+  advance(200);
+  takeSent();
+  tap("home_icon_2/rankingList.png");
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_TRUE(shows("Bob"));
+}
+
 // Only a visit that went ahead brings the player back to the arena afterwards.
 TEST_F(ArenaScreen, AVisitRefusedOnTheSpotLeavesNoWayBackToTheArena) {
   open();

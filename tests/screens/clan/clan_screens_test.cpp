@@ -110,6 +110,35 @@ TEST_F(ClanScreens, TheFormStepsRoundItsChoicesAndChecksWhatItSends) {
   EXPECT_EQ(player.clanName_, "");
 }
 
+TEST_F(ClanScreens, TheFormRefusesAShortPurseAndAForbiddenName) {
+  KeywordFilter::LoadDictionay({KeywordConvert::Convert("rude")});
+  openJoin();
+  join().onButtons(JOIN_TAB_CREATE);
+  typeInto(*form().nameField(), "rudewolf");
+  form().commit();
+  EXPECT_TRUE(ui_join_clan_t::g_layer);
+  join().close();
+
+  player.addGold(-10'000);
+  openJoin();
+  join().onButtons(JOIN_TAB_CREATE);
+  typeInto(*form().nameField(), "Wolves");
+  form().commit();
+  EXPECT_THAT(tips.shown, ElementsAre(text("chat_msg_filte"), text("goldIsNotEnough")));
+  EXPECT_THAT(takeSent<CreateClanRequest>(), IsEmpty());
+}
+
+TEST_F(ClanScreens, AJoinableListOfEightClansCanBeDragged) {
+  for (const int clans : {7, 8}) {
+    std::vector<ClanSummary> list;
+    for (int clan = 1; clan <= clans; ++clan) list.push_back({clan, fmt::format("Clan{}", clan), 1, 1, 3, 100});
+    global::clanListData.update(list, global::clanListDataExpireTime);
+    openJoin();
+    EXPECT_EQ(join().listPanel()->table()->dragEnabled(), clans == 8);
+    join().close();
+  }
+}
+
 TEST_F(ClanScreens, TextsThatATabSwitchTookFromTheFieldsAreNotSent) {
   openJoin();
   join().onButtons(JOIN_TAB_CREATE);

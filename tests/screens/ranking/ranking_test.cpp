@@ -160,8 +160,7 @@ TEST_F(RankRewards, TheButtonFollowsEachRankingsOwnMeaningOfItsState) {
   receive(RobRankRewardStatePush{5, 1});
   ui_top_reward_t& sword = open(RANK_TYPE_SWORD);
   EXPECT_EQ(sword.rowCount(), 200);
-  EXPECT_THAT(takeSentIds(),
-              ElementsAre(C2S_GET_LAST_WEEK_ROB_RANK_REWARD_PLAYERS, C2S_GET_SWORD_RANK_REWARD_INFO));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_GET_LAST_WEEK_ROB_RANK_REWARD_PLAYERS, C2S_GET_SWORD_RANK_REWARD_INFO));
   EXPECT_TRUE(pressable());
   EXPECT_TRUE(shows("3"));
   tap(text("get_button_tips"));
@@ -188,9 +187,7 @@ TEST_F(RankRewards, TheButtonFollowsEachRankingsOwnMeaningOfItsState) {
   EXPECT_FALSE(pressable());
 }
 
-TEST_F(RankRewards, OnlyTheTwoWeeklyRankingsHaveAWindow) {
-  EXPECT_THROW(ui_top_reward_t(2), ScriptError);
-}
+TEST_F(RankRewards, OnlyTheTwoWeeklyRankingsHaveAWindow) { EXPECT_THROW(ui_top_reward_t(2), ScriptError); }
 
 }  // namespace
 }  // namespace stockade

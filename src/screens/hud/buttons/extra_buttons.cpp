@@ -15,10 +15,8 @@ namespace {
 
 constexpr Size kSkipArea{120, 48};
 
-void callMoreInfo() {
-  openScreen(to::PlayerProfile{.playerId = global::g_canHelpFriendID});
-  gamesvr::moreInfoHero(global::g_canHelpFriendID);
-}
+// The profile asks for its player itself.
+void callMoreInfo() { openScreen(to::PlayerProfile{.playerId = global::g_canHelpFriendID}); }
 
 void addFindNextBtn(HudFrame& frame) {
   const auto onFindNext = [hasSetOut = std::make_shared<bool>(false)] {

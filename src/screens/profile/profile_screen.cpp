@@ -1,0 +1,224 @@
+#include "screens/profile/profile_screen.h"
+
+#include "config/pictures.h"
+#include "widgets/animation/reward_shows.h"
+#include "widgets/controls/avatar.h"
+#include "widgets/controls/spinner.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_social.h"
+#include "widgets/rows/top_rows.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kWindow{608, 734};
+constexpr double kDotsHeight = 40;
+constexpr double kDotGap = 30;
+constexpr Size kSlot{80, 80};
+constexpr double kDetailsRise = 200;
+constexpr double kSlideSeconds = 0.5;
+constexpr Size kDetails{500, 230};
+constexpr int kDividerLength = 29;
+constexpr double kCircleSide = 240;
+constexpr int kDetailsZ = 5;
+
+const Route<to::PlayerProfile> kPlayerProfile([](const to::PlayerProfile& to) {
+  // The screen stands first, so that the answer finds it.
+  Ref<ui_moreInfo_layer> screen = make<ui_moreInfo_layer>(to.actionBar);
+  gamesvr::moreInfoHero(to.playerId);
+  return screen;
+});
+
+std::string trimmed(std::string text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string_view heroPictureOfBase(int heroId) {
+  if (heroId < 100) return "hero_normal_big.png";
+  if (heroId < 200) return "hero_attack_big.png";
+  if (heroId < 300) return "hero_defense_big.png";
+  return "hero_assist_big.png";
+}
+
+std::string_view heroPictureOfStars(int heroId) {
+  if (heroId < 100) return "hero_normal_big.png";
+  if (heroId <= 200) return "hero_attack_big.png";
+  if (heroId <= 300) return "hero_defense_big.png";
+  return "hero_assist_big.png";
+}
+
+std::string_view ui_moreInfo_layer::getCurTitle(int index) {
+  static constexpr std::string_view kTitles[] = {
+      "ui_moreInfo_titleBaseStr", "ui_moreInfo_titleGoddessBlessStr", "ui_moreInfo_titleAstrologyStrHero",
+      "ui_moreInfo_titleAstrologyStrSoldier", "ui_moreInfo_titleAstrologyStrBuilding"};
+  return kTitles[std::clamp(index, 0, horTableLen_ - 1)];
+}
+
+ui_moreInfo_layer::ui_moreInfo_layer(bool setObjAttr) : ui_layer_base_t({.actionBar = setObjAttr}) {
+  window_ = &addWindow(kWindow, text(getCurTitle(PAGE_BASE)));
+  const Rect body = window_->body();
+  window_->add(nineSlice("more_bg.png", {body.width - 30, body.height - 30}), body.center());
+  g_layer = this;
+  keep(Listeners<OtherPlayerListener>::add(*this));
+}
+
+void ui_moreInfo_layer::getSeriveData(const OtherInfoReply& profile) {
+  data_ = profile;
+  goddessSlot_ = 1;
+  createHorGroupTableView();
+}
+
+void ui_moreInfo_layer::createHorGroupTableView() {
+  if (ccTableViewHor_) ccTableViewHor_->remove();
+  for (Sprite* dot : pageDot_) {
+    if (dot) dot->remove();
+  }
+  const Rect body = window_->body();
+  const double dotsY = body.y + kDotsHeight / 2;
+  for (int index = 0; index < horTableLen_; ++index) {
+    pageDot_[index] = &window_->add(sprite(index == 0 ? "more_point_g.png" : "more_point.png"),
+                                    Point{body.center().x + (index - 2) * kDotGap, dotsY});
+  }
+  const Size page{body.width - 20, body.height - kDotsHeight - 10};
+  ccTableViewHor_ = &window_->add(
+      make<TableView>(page,
+                      TableOptions{.axis = Axis::Horizontal,
+                                   .count = horTableLen_,
+                                   .cellSize = page,
+                                   .fill = [this](Node& cell, int index) { horGroupTableCellAtIndex(cell, index); },
+                                   .tapped = [this](int index) { onPageTapped(index); },
+                                   .paged = true,
+                                   .settled = [this](int index) { showPage(index); }}),
+      Point{body.x + 10, body.y + kDotsHeight});
+  showPage(0);
+}
+
+void ui_moreInfo_layer::showPage(int index) {
+  for (int dot = 0; dot < horTableLen_; ++dot)
+    pageDot_[dot]->setFrame(dot == index ? "more_point_g.png" : "more_point.png");
+  currentPage_ = index + 1;
+  window_->title().setText(text(getCurTitle(index)));
+}
+
+void ui_moreInfo_layer::horGroupTableCellAtIndex(Node& page, int index) {
+  page.removeChildren();
+  if (!data_) return;
+  if (index == PAGE_BASE) {
+    addBasePage(page);
+  } else if (index == PAGE_BLESSING) {
+    addBlessingPage(page);
+  } else {
+    addStarPage(page, index);
+  }
+}
+
+// A tap that no hole took closes the box of the star tapped last, on its page or one beside it.
+void ui_moreInfo_layer::onPageTapped(int index) {
+  if (index <= PAGE_BLESSING || !spMoreInfoBg_) return;
+  if (std::abs(index - starIdx_) <= 1) spMoreInfoBg_.remove();
+}
+
+void ui_moreInfo_layer::addBasePage(Node& page) {
+  const OtherInfoReply& profile = *data_;
+  const Size size = page.size();
+  page.add(label(formatText("LV%d %s", profile.level, profile.name), 28, theme::kGold, size.width * 0.6),
+           Point{size.width / 2, size.height - 30});
+  Nodes clanLine{inkLabel(profile.clan_name, 22, theme::kInk, size.width * 0.5)};
+  if (profile.clanId != 0) clanLine.push_back(icon(clanIconFrame(profile.clanIcon), 36));
+  page.add(row(clanLine, 8), Point{size.width / 2, size.height - 70});
+
+  const Point heroAt{size.width / 2, size.height * 0.56};
+  page.add(icon("more_magic_circle.png", kCircleSide), heroAt);
+  page.add(fitted(heroPictureOfBase(profile.heroId), {kCircleSide * 0.85, kCircleSide * 0.9}), heroAt);
+
+  const double powerY = size.height * 0.3;
+  page.add(row({icon("top/zhanli.png", 36), inkLabel(trimmed(text("ui_moreInfo_Power")) + std::to_string(profile.power),
+                                                     24, theme::kInk, size.width * 0.5)},
+               8),
+           Point{size.width / 2, powerY});
+  page.add(iconButton("more_moreInfo.png", guard([this, &page] { showDetails(page); }), 52),
+           Point{size.width * 0.82, powerY});
+
+  const std::string_view slots[] = {"ui_moreInfo_Skin", "ui_objAttrLayer_haloTitle", "ui_moreInfo_Medal"};
+  for (int at = 0; at < 3; ++at) {
+    const double x = size.width * (0.25 + 0.25 * at);
+    page.add(inkLabel(text(slots[at]), 20, theme::kFaintInk, kSlot.width + 30), Point{x, size.height * 0.2});
+    page.add(makeScaleBtn(sprite("more_white.png"), [] { showColorTips(text("ui_moreInfo_Unable")); }),
+             Point{x, size.height * 0.2 - kSlot.height / 2 - 16});
+  }
+  if (profile.vip_level >= 1) {
+    const Ref<Sprite> badge = sprite(global::getVipIcon(profile.vip_level));
+    badge->add(sprite(global::getVipWordPng(profile.vip_level)), Point{badge->width() / 2, -8});
+    page.add(badge, Point{60, size.height - 60});
+  }
+  createAvatar(page, {size.width - 60, size.height - 60});
+}
+
+void ui_moreInfo_layer::createAvatar(Node& page, Point at) {
+  const OtherInfoReply& profile = *data_;
+  const avatarData who{
+      .playerId = profile.playerId, .isOnline = true, .playerLevel = profile.level, .photo = profile.photo};
+  page.add(avatar(who, {.listenDown = true,
+                        .itemCbFun =
+                            [who](int) {
+                              ui_avatar_node_t::showBigPhoto(who, {.size = {700, 700}, .isWaitRefresh = true});
+                            },
+                        .notShowLv = true}),
+           at);
+}
+
+// Slides up, and slides away again at the next touch anywhere.
+void ui_moreInfo_layer::showDetails(Node& page) {
+  if (moreinfoLayer_) return;
+  const OtherInfoReply& profile = *data_;
+  const std::string rank = profile.rank == 0 ? text("ui_home_ccLabelShieldNone") : std::to_string(profile.rank);
+  const std::string lines[] = {
+      text("ui_check_cup", profile.cup),
+      trimmed(text("ui_moreInfo_CombatRank")) + rank,
+      std::string(kDividerLength, '_'),
+      text("ui_building_info_attr_army_hitpoint", profile.hp),
+      trimmed(text("ui_hero_attribute_damageSpeed")) + ":" + std::to_string(profile.attack_speed),
+      text("ui_building_info_attr_damage_second", profile.attack_value),
+      text("ui_magic_info_move_speed") + std::to_string(profile.move_speed),
+      trimmed(text("ui_hero_attribute_defenseValue")) + ": " + std::to_string(profile.defence_value)};
+  const Ref<Node> panel = make<Node>(kDetails, anchor::kCenter);
+  panel->add(nineSlice("more_equipmentbg.png", kDetails), kDetails.center());
+  const double columnWidth = kDetails.width / 2 - 24;
+  for (int at = 0; at < std::ssize(lines); ++at) {
+    const bool wide = at == 2;
+    const bool right = at > 2 && (at - 3) % 2 == 1;
+    const int line = at < 3 ? at : 3 + (at - 3) / 2;
+    const double x = wide || !right ? 20 : kDetails.width / 2 + 4;
+    panel->add(label(lines[at], 19, COLOR_WHITE, wide ? kDetails.width - 40 : columnWidth),
+               Point{x, kDetails.height - 28 - line * 34}, anchor::kLeft);
+  }
+  const Point place{page.width() / 2, page.height() * 0.3 + kDetails.height / 2 + 30};
+  Node& shown = page.add(panel, place - Point{0, kDetailsRise}, kDetailsZ);
+  moreinfoLayer_ = &shown;
+  shown.run(sequence(moveTo(kSlideSeconds, place),
+                     call(std::function<void()>(guard([this, &shown] { awaitTouchToHide(shown); })))));
+}
+
+void ui_moreInfo_layer::awaitTouchToHide(Node& panel) {
+  const Ref<Node> catcher = make<Node>(kBoard);
+  catcher->onTouch(
+      {.priority = kMenuPriority - 2, .began = [&panel, catcher = Weak<Node>(catcher.get())](const Touch&) mutable {
+         catcher.remove();
+         panel.run(sequence(moveBy(kSlideSeconds, {0, -kDetailsRise}), removeSelf()));
+         return true;
+       }});
+  add(catcher, toLocal({0, 0}), kDetailsZ);
+}
+
+void ui_moreInfo_layer::onCleanup() {
+  if (g_layer.get() == this) g_layer.reset();
+  ui_layer_base_t::onCleanup();
+  loadingAction::cleanLoadingAction();
+  ani_factory_t::stopAndCleanShowGetVipGiftBagAni();
+}
+
+}  // namespace stockade
