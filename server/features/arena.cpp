@@ -2,6 +2,7 @@
 // the day's counts and cool-down, the points exchange and the rankings.
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "config/tables/goods.h"
 #include "config/tables/levels.h"
@@ -358,7 +359,14 @@ void settleArenaChallenge(Exchange& exchange, const Raid& raid) {
     line->defenderFell = *challengerRank;
   }
   ladder.save(*line);
-  if (!isRobot(line->defenderId)) exchange.tell(line->defenderId, ArenaAttackedPush{});
+  if (isRobot(line->defenderId)) return;
+  if (exchange.isOnline(line->defenderId)) return exchange.tell(line->defenderId, ArenaAttackedPush{});
+  if (Player* defender = exchange.findPlayer(line->defenderId)) defender->arena.challengedWhileAway = true;
+}
+
+void pushArenaNews(Exchange& exchange) {
+  exchange.send(ServerTimePush{exchange.now()});
+  if (std::exchange(exchange.player().arena.challengedWhileAway, false)) exchange.send(ArenaAttackedOfflinePush{});
 }
 
 void keepArenaReplay(Exchange& exchange, const Raid& raid) {

@@ -58,5 +58,7 @@ void pushChatHistory(Exchange& exchange);
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);
 void keepArenaReplay(Exchange& exchange, const Raid& raid);
+// The server's clock, and whether the player was challenged while away.
+void pushArenaNews(Exchange& exchange);
 
 }  // namespace stockade::server

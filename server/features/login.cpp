@@ -64,6 +64,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushClanNews(exchange);
   pushRankRewards(exchange);
   pushChatHistory(exchange);
+  pushArenaNews(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {

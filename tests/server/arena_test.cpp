@@ -96,6 +96,7 @@ TEST_F(Arena, AWonChallengeSwapsTheirPlacesAndItsReplayNeedsTroops) {
   // Bob takes his place back, but without a blow struck there is nothing to watch.
   game.clock.advance(600);
   logIn("bob");
+  EXPECT_TRUE(g_mainPlayer.isOffLineAttacked);
   send(packGetArenaBattleInfo());
   EXPECT_EQ(ownPlace().rank, bobRank + 1);
   EXPECT_EQ(arena::battleLog_1.at(0).againstRank, -(bobRank + 1));

@@ -150,6 +150,27 @@ TEST_F(Clans, KeepsAKickForOneWhoIsAway) {
   EXPECT_EQ(bob.await<ClanKickOutPush>()->sender.clanId, clanId);
 }
 
+TEST_F(Clans, AnInvitationWaitsForOneWhoIsAwayAndLetsHimIn) {
+  begin(Preset::kLate);
+  const int clanId = createClan("Wolves", {1, " ", CLAN_JOIN_CLOSED, 0});
+  const int catId = server->addAccount("cat", "secret", Preset::kLate, "Cat");
+  send(gamesvr::packClanInvite(catId));
+
+  RawClient cat(server->port(), [this] { server->poll(); });
+  cat.send(LoginRequest{"cat", "secret"});
+  cat.send(EnterRequest{catId});
+  const auto invitation = cat.await<ClanInviteReply>();
+  ASSERT_EQ(invitation->messages.size(), 1u);
+  EXPECT_EQ(invitation->messages.front().sender.clanId, clanId);
+  // The clan is closed, but the invitation opens it to him.
+  cat.send(ClanAgreeInviteRequest{FLAG_INVITE_JOIN_CLAN_AGREE_INVITE, clanId});
+  EXPECT_EQ(cat.await<ClanAgreeInviteReply>()->result, FLAG_INVITE_JOIN_CLAN_AGREE_INVITE);
+  settle();
+  EXPECT_THAT(screens.joined, ElementsAre(catId));
+  cat.send(ClanAgreeInviteRequest{FLAG_INVITE_JOIN_CLAN_AGREE_INVITE, clanId});
+  EXPECT_EQ(cat.await<ClanAgreeInviteReply>()->result, FLAG_INVITE_JOIN_CLAN_NOT_EXIST);
+}
+
 TEST_F(Clans, AnswersWhatTheRulesForbidWithItsReason) {
   begin(Preset::kLate);
   const int clanId = createClan("Wolves");

@@ -179,6 +179,15 @@ TEST_F(Shows, PassingShowsClearUpAfterThemselves) {
   EXPECT_EQ(pulsing.opacity(), 255);
 }
 
+TEST_F(Shows, TheGiftBoxWobblesAndComesBackUpright) {
+  Node& box = scene().add<Node>();
+  box.run(createGiftBoxAni());
+  play(0.1);
+  EXPECT_NE(box.rotation(), 0);
+  play(1.4);  // One round.
+  EXPECT_NEAR(box.rotation(), 0, 1e-6);
+}
+
 TEST_F(Shows, LoopsFindTheirFrames) {
   Sprite& figure = scene().add<Sprite>();
   const auto shown = [&](const Action& loop) {

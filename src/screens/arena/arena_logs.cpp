@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -155,11 +156,21 @@ void ArenaLogStrip::updateBattleLogView(const std::vector<arenaLogData>& log, Ar
   table_->setDragEnabled(false);
 }
 
-ArenaPopup::ArenaPopup(Size size, std::function<void()> onClose, bool dims)
-    : ui_layer_base_t({.onClose = std::move(onClose), .closesOutside = true}), size_(size) {
+ArenaPopup::ArenaPopup(Size size, std::function<void()> onDismiss, bool dims)
+    : ui_layer_base_t({.closesOutside = true}), size_(size), onDismiss_(std::move(onDismiss)) {
   centerAs(size, dims);
   for (int layer = 0; layer < 2; ++layer) add(nineSlice("boundary.png", size, 24), size.center());
   add(createCloseBtn([this] { close(); }), {size.width - 20, size.height - 20});
+}
+
+void ArenaPopup::closeAndRemove() {
+  if (auto dismissed = std::exchange(onDismiss_, {})) dismissed();
+  ui_layer_base_t::closeAndRemove();
+}
+
+void ArenaPopup::closeAsDone() {
+  onDismiss_ = {};
+  close();
 }
 
 MoreBattleLogPopup::MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage page, std::function<void(int)> replay,

@@ -53,10 +53,18 @@ class ArenaLogStrip final : public Node {
 // The pop-ups of the arena's one slot close on their close button and on a touch that ends outside them.
 class ArenaPopup : public ui_layer_base_t {
  public:
-  ArenaPopup(Size size, std::function<void()> onClose, bool dims);
+  // `onDismiss` runs when the player closes it.
+  ArenaPopup(Size size, std::function<void()> onDismiss, bool dims);
+
+  void closeAndRemove() override;
+  // Closes it as done, without what a dismissal does.
+  void closeAsDone();
 
  protected:
   Size size_;
+
+ private:
+  std::function<void()> onDismiss_;
 };
 
 // Every line of the shown log, newest on top; the count is that of its opening.

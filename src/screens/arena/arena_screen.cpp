@@ -398,8 +398,8 @@ void ui_arena_t::showCleanCoolintTimeLayer() {
                           [&confirmation, tooFewGems] {
                             if (tooFewGems()) return;
                             resmng::sendGsData(gamesvr::packCleanChallengeCD());
-                            confirmation.setRestoresActionBar(false);
-                            confirmation.handOver();
+                            // The pending challenge stays for the answer.
+                            confirmation.closeAsDone();
                           },
                           {.size = {150, 56}}),
                    {size.width / 2 + 95, 45});

@@ -1,5 +1,6 @@
 #include "screens/clan/clan_screens.h"
 
+#include "screens/clan/kick_out_dialog.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "widgets/clan/clan_lists.h"
@@ -211,6 +212,7 @@ bool ui_my_clan_t::closeClanScreen(ClanScreen screen) {
 void ui_my_clan_t::onCleanup() {
   if (g_layer.get() == this) g_layer = nullptr;
   ui_top_clans_players_t::forgetListInside(*this);
+  ui_kick_out_commit_t::g_layer.remove();
   ui_layer_base_t::onCleanup();
 }
 

@@ -17,6 +17,8 @@ constexpr Size kButton{170, 60};
 }  // namespace
 
 ui_kick_out_commit_t::ui_kick_out_commit_t(KickOutMember member) : member_(std::move(member)) {
+  g_layer.remove();
+  g_layer = this;
   // The name is an argument, never a part of the pattern.
   Window& window = addWindow(kSize, formatText("%s : %s ?", text("ui_kick_out_commit_t_kickOut"), member_.playerName));
   const Rect body = window.body();

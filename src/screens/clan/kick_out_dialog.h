@@ -15,9 +15,12 @@ struct KickOutMember {
   int index = 0;  // The member's row in the member list.
 };
 
-// Ends itself with either button. The reason goes as typed, or the default reason when nothing was typed.
+// Ends itself with either button, or with the clan screen. The reason goes as typed, or the default reason when
+// nothing was typed.
 class ui_kick_out_commit_t final : public ui_layer_base_t {
  public:
+  static inline Weak<ui_kick_out_commit_t> g_layer;
+
   explicit ui_kick_out_commit_t(KickOutMember member);
 
   EditBox& reasonBox() const { return *reason_; }

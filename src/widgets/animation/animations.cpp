@@ -45,6 +45,11 @@ Action fadeOutAndFadeIn(std::function<void()> done) {
 
 Action subLayerAni() { return sequence(scaleTo(0.1, 1.1), scaleTo(0.1, 1)); }
 
+Action createGiftBoxAni() {
+  return forever(sequence(rotateBy(0.05, 15), elasticInOut(rotateBy(0.15, -30)), delay(0.1),
+                          elasticOut(rotateBy(0.15, 30)), rotateBy(0.05, -15), delay(1)));
+}
+
 Action createConstructionAni(int footprintWidth) {
   const int scaffold = footprintWidth <= 3 ? 2 : 3;
   return forever(animate(Animation{{Picture(fmt::format("support_{0}_{0}.png", scaffold)).frame}, 0.1}));

@@ -1,4 +1,5 @@
 #include "config/tables/rankings.h"
+#include "protocol/arena/arena_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "screens/arena/arena_logs.h"
 #include "screens/arena/arena_rankings.h"
@@ -92,6 +93,33 @@ TEST_F(ArenaScreen, AChallengeTakesTheSnapshotAndIsRefusedWhilePendingOrDuringTh
   receive(ArenaBattleReply{FLAG_NO_TIMES});
   EXPECT_FALSE(arena.requestLock().isSet());
   EXPECT_THAT(arena::preChallengeList, IsEmpty());
+}
+
+// Without a free challenge and with a cool-down running, a challenge is bought, the wait is ended, and then it goes
+// out.
+TEST_F(ArenaScreen, AChallengeWaitsForItsPurchaseAndItsClearedCoolDown) {
+  player.gem_ = 100;
+  open();
+  receive(
+      ArenaInfoReply{.freeTimes = 0, .challengeCoolingTime = 61, .rivals = ladderWithPlayerAt(120, player.playerId_)});
+  play(1.5);
+  takeSent();
+  takeTips();
+  input().tap(ArenaLadder::placePoint(kChallengePage, 1) + Point{0, 20});
+  play(0.2);
+  tap("arena/arena_challenge_button.png");
+  EXPECT_THAT(takeTips(), Contains(text("ui_arena_t_short_challenge_num")));
+  EXPECT_TRUE(shows(text("ui_arena_t_buy_challenge_content", 5)));
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_BUY_CHALLENGE_TIMES));
+  receive(BuyChallengeReply{0, 1});
+  EXPECT_EQ(player.gem_, 95);
+  EXPECT_TRUE(shows(text("clear_cooldown_do_battle")));
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLEAR_CHALLENGE_CD));
+  receive(ClearChallengeCdReply{0, 2});
+  EXPECT_EQ(player.gem_, 93);
+  EXPECT_THAT(takeSent<ArenaBattleRequest>(), ElementsAre(FieldsAre(116, 116)));
 }
 
 TEST_F(ArenaScreen, FromTheSettlementToMidnightChallengesAreRefused) {
