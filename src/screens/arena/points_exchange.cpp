@@ -108,9 +108,10 @@ void ui_arena_point_t::createTableNode(Node& cell, int index) {
   }
   if (Ref<Node> resources = resourceIcon(row)) cell.add(std::move(resources), box.position());
   const double textX = 16 + kBox.width + 24;
-  cell.add(label(nameOf(row), 24, theme::kGold, 220), {textX, kRow.height / 2 + 22}, anchor::kLeft);
+  constexpr double kTextWidth = 190;
+  cell.add(label(nameOf(row), 24, theme::kGold, kTextWidth), {textX, kRow.height / 2 + 22}, anchor::kLeft);
   const std::string condition = row.cost != 0 ? text("ui_arena_point_need", row.cost) : row.lvDescribe;
-  cell.add(label(condition, 20, COLOR_WHITE, 220), {textX, kRow.height / 2 - 18}, anchor::kLeft);
+  cell.add(label(condition, 20, COLOR_WHITE, kTextWidth), {textX, kRow.height / 2 - 18}, anchor::kLeft);
 
   const bool taken = arena::recordInfo.contains(row.id) && arena::recordInfo.at(row.id) == 1;
   const bool enabled = canExchange(row, shownRank(), g_mainPlayer.getPlayerLevel(), arena::score);

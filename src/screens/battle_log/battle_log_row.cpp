@@ -11,6 +11,7 @@
 #include "screens/battle_log/enemy_raid.h"
 #include "session/player/player.h"
 #include "widgets/dialogs/questions.h"
+#include "widgets/rows/top_rows.h"
 
 namespace stockade {
 namespace {
@@ -109,7 +110,7 @@ void ui_battlelog_cell_t::createOppPlayerName() {
   }
   double cupsAt = kLeftEdge;
   if (data_.clanId > 0) {
-    const Picture clanIcon(formatText("clanIcon/clanIcon%d.png", data_.clanIcon));
+    const Picture clanIcon(clanIconFrame(data_.clanIcon));
     add(sprite(clanIcon), {kLeftEdge, kClanY}, anchor::kLeft).setScale(kClanIconScale * 2);
     Label& clan = add(label(data_.clanName, 20, theme::kCream, 160), {kLeftEdge + 34, kClanY}, anchor::kLeft);
     cupsAt = kLeftEdge + 34 + clan.scaledSize().width + 50;
@@ -174,11 +175,11 @@ void ui_battlelog_cell_t::createOppTroops() {
     slots.push_back(unitSlot(global::soldierRes(unit->type_id), getHeroLevelNode(unit->lv), 1));
   }
   if (data_.isSendClan > 0) slots.push_back(unitSlot("clanIcon/clanIcon1.png", std::nullopt, 1));
-  double x = kFirstSlotX + kSlot.width / 2;
+  double left = kFirstSlotX;
   for (Ref<Node>& slot : slots) {
-    if (x > kLastSlotX) break;
-    add(std::move(slot), {x, kSlotY});
-    x += kSlotPitch;
+    if (left > kLastSlotX) break;
+    add(std::move(slot), {left + kSlot.width / 2, kSlotY});
+    left += kSlotPitch;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "session/clan/clan.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "widgets/rows/top_rows.h"
 
 namespace stockade {
 namespace {
@@ -108,7 +109,7 @@ void ui_inbox_node_t::addSender() {
       add(label(tools::fixPlayerName(data_.sender.playerName), 22, COLOR_WHITE, 220), {nameX, nameY}, anchor::kLeft);
   ccSprVisit_ = add(icon("chat/tips_icon.png", 24), {nameX + name.scaledSize().width + 6, nameY}, anchor::kLeft);
   const double clanY = nameY - 36;
-  add(icon(Picture(formatText("clanIcon/clanIcon%d.png", data_.sender.clanIcon)), 30), {nameX + 15, clanY});
+  add(icon(Picture(clanIconFrame(data_.sender.clanIcon)), 30), {nameX + 15, clanY});
   add(label(data_.sender.clanName, 20, theme::kCream, 200), {nameX + 36, clanY}, anchor::kLeft);
 }
 

@@ -6,6 +6,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "widgets/controls/avatar.h"
+#include "widgets/rows/top_rows.h"
 
 namespace stockade {
 namespace {
@@ -45,7 +46,7 @@ ui_friend_node_t::ui_friend_node_t(const friendData& player, bool isFriendCard, 
   Weak<Node> marker;
   if (!isOwn) marker = add(icon("chat/tips_icon.png", 24), {left + name.scaledSize().width + 6, nameY}, anchor::kLeft);
   if (!player.clanName.empty() && player.clanId > 0) {
-    add(icon(Picture(formatText("clanIcon/clanIcon%d.png", player.clanIcon)), 28), {left + 14, nameY - 34});
+    add(icon(Picture(clanIconFrame(player.clanIcon)), 28), {left + 14, nameY - 34});
     add(inkLabel(player.clanName, 18, theme::kInk, 120), {left + 32, nameY - 30}, anchor::kLeft);
     add(inkLabel(positionText(player.position), 16, theme::kFaintInk, 120), {left + 32, nameY - 50}, anchor::kLeft);
   }

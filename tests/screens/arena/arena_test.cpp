@@ -59,6 +59,22 @@ TEST_F(ArenaScreen, TheLadderDropsInThenPagesOverAndAnEmptyTopFiveStillLetsThePl
   EXPECT_FALSE(ladder().isLocked());
 }
 
+// Each new list replaces the figures that a running movement still holds.
+TEST_F(ArenaScreen, RepliesDuringAMovementTakeOverFromIt) {
+  open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  for (int reply = 0; reply < 3; ++reply) {
+    receive(ArenaInfoReply{.rivals = ladderWithPlayerAt(119 - reply, player.playerId_)});
+    play(0.3);
+  }
+  receive(ArenaInfoReply{});
+  play(0.2);
+  receive(ArenaInfoReply{.rivals = ladderWithPlayerAt(118, player.playerId_)});
+  play(3);
+  EXPECT_FALSE(ladder().isLocked());
+  EXPECT_EQ(ladder().myRank(), 118);
+}
+
 // After a won challenge the old ladder shows the exchange of places before the new one pops in.
 TEST_F(ArenaScreen, AReopenedArenaShowsTheExchangeOfPlacesAndForgetsTheOldLadder) {
   receive(ArenaInfoReply{.rivals = ladderWithPlayerAt(120, player.playerId_)});

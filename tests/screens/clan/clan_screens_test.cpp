@@ -1,7 +1,10 @@
 // The clan screens, the member list and the player's pop-up, against a scripted server.
 #include "screens/clan/clan_screens.h"
+#include <cstdlib>
+
 #include "engine/controls/edit_box.h"
 #include "foundation/keyword_filter.h"
+#include "foundation/platform_facts.h"
 #include "protocol/clan/clan_packets.h"
 #include "protocol/vip/privilege_packets.h"
 #include "screens/clan/kick_out_dialog.h"
@@ -334,6 +337,32 @@ TEST_F(PlayerPopup, WithoutACardGemsNeedVipTwo) {
   EXPECT_THAT(tips.shown, ElementsAre(text("ui_vip_lv_not_enough")));
   EXPECT_THAT(takeSentIds(), IsEmpty());
 }
+
+// The leader's view of a member, in both editions. With STOCKADE_SHOTS naming a folder, it leaves pictures there.
+class ClanGallery : public PlayerPopup, public WithParamInterface<int> {
+ protected:
+  void look(const std::string& name) {
+    frames(1);
+    if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(fmt::format("{}/{}_{}.png", folder, name, GetParam()));
+  }
+
+  ScopedPlatformFacts edition{{.channel = GetParam()}};
+};
+
+TEST_P(ClanGallery, ShowsTheLeadersActionsAndTheKickOut) {
+  player.clanId_ = 9;
+  player.isLeader_ = true;
+  openScreen(to::Clan{});
+  receive(MyClanReply{clanOf(9, 3, player.playerId_)});
+  look("clan_screen");
+  open(member({600, 500}));
+  look("clan_leader_popup");
+  tap(text("ui_top_clans_players_t_clanKickOut"));
+  look("clan_kick_out");
+  EXPECT_TRUE(ui_kick_out_commit_t::g_layer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ClanGallery, Values(1, 7));
 
 }  // namespace
 }  // namespace stockade

@@ -104,6 +104,13 @@ TEST_F(Arena, TheRankComparisonFindsThePlacesOfARiseOnly) {
   ASSERT_TRUE(arena::exchangeData);
   EXPECT_THAT(*arena::exchangeData, FieldsAre(5, 3));
 
+  // A rise beyond the old ladder takes the last place of it: the player's own.
+  arena::canChallengeList = ladder(0);
+  arena::canChallengeList.back() = {.playerId = kAnn, .rank = 110};
+  arena::getRankChange(kAnn);
+  ASSERT_TRUE(arena::exchangeData);
+  EXPECT_THAT(*arena::exchangeData, FieldsAre(5, 5));
+
   arena::canChallengeList = ladder(120);
   arena::getRankChange(kAnn);
   EXPECT_FALSE(arena::exchangeData);

@@ -1,0 +1,188 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/constants/units.h"
+#include "platform/storage/key_value_store.h"
+#include "screens/battle_log/battle_log_screen.h"
+#include "screens/battle_log/enemy_raid.h"
+#include "session/battle/battle_state.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/navigation/to_battle.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kRaider = 77;
+
+battleRecord raid(int time, int isRevenge = REVENGE_OPEN) {
+  return {.playerId = kRaider,
+          .time = time,
+          .playerName = "Raider",
+          .isVictory = 1,
+          .gainLossCup = 12,
+          .isRevenge = isRevenge,
+          .canReplay = 1};
+}
+
+class BattleLogScreen : public TestHomeScene {
+ protected:
+  BattleLogScreen() { enterHome(); }
+
+  void open() {
+    openScreen(to::BattleLog{});
+    frames(2);
+  }
+  void showTab(std::string_view key) {
+    tap(text(key));
+    frames(2);
+  }
+  std::vector<ui_battlelog_cell_t*> rows() const {
+    std::vector<ui_battlelog_cell_t*> found;
+    collect(*ui_battlelog_t::g_layer, found);
+    return found;
+  }
+
+ private:
+  static void collect(Node& node, std::vector<ui_battlelog_cell_t*>& found) {
+    if (auto* row = dynamic_cast<ui_battlelog_cell_t*>(&node); row && row->shown()) found.push_back(row);
+    for (const Ref<Node>& child : node.children()) collect(*child, found);
+  }
+};
+
+TEST_F(BattleLogScreen, EmptyListsSayWhatIsMissingAndOpeningClearsTheBadge) {
+  player.newSysMailCount_ = 4;
+  open();
+  EXPECT_EQ(player.newSysMailCount_, 0);
+  EXPECT_TRUE(shows(text("no_attack_battle_report_information_currently1")));
+  EXPECT_FALSE(shows(text("ui_battleLogLayer_ccLabelLeftTips")));
+  showTab("ui_battleLogLayer_ccLabelAttackLog");
+  EXPECT_TRUE(shows(text("no_attack_battle_report_information_currently2")));
+  showTab("ui_battleLogLayer_ccLabelInbox");
+  EXPECT_TRUE(shows(text("ui_battlelog_t_inBoxNoNewMsg")));
+}
+
+// The revenge button is the defence log's, for an open revenge; the mark of another's revenge shows on both logs.
+TEST_F(BattleLogScreen, TheButtonsFollowTheLogAndTheRecord) {
+  struct Case {
+    bool defence;
+    int isRevenge;
+    int canReplay;
+    bool revenge;
+    bool mark;
+    bool replay;
+  };
+  const Case cases[] = {{true, REVENGE_OPEN, 1, true, false, true},
+                        {true, REVENGE_TAKEN, 0, false, false, false},
+                        {true, REVENGE_BY_OTHER, 1, false, true, true},
+                        {false, REVENGE_OPEN, 1, false, false, true},
+                        {false, REVENGE_BY_OTHER, 2, false, true, false}};
+  for (const Case& c : cases) {
+    battleRecord record = raid(100, c.isRevenge);
+    record.canReplay = c.canReplay;
+    global::battlelog = {record};
+    global::g_tAttacklog = {record};
+    open();
+    if (!c.defence) showTab("ui_battleLogLayer_ccLabelAttackLog");
+    SCOPED_TRACE(testing::Message() << c.defence << c.isRevenge << c.canReplay);
+    EXPECT_EQ(shows(text("ui_battleLogLayer_ccLabelRevenge")), c.revenge);
+    EXPECT_EQ(shows(text("ui_battleLogLayer_ccLabelOtherRevenge")), c.mark);
+    EXPECT_EQ(shows(text("ui_battleLogLayer_ccLabelReplay")), c.replay);
+    // A held defence is a lost raid when the same record stands in the attack log.
+    EXPECT_TRUE(shows(text(c.defence ? "ui_battleLogLayer_ccLabelGainLossCupContentWon1"
+                                     : "ui_battleLogLayer_ccLabelGainLossCupContentLost2")));
+    EXPECT_TRUE(shows(c.defence ? "+12" : "-12"));
+    ui_battlelog_t::g_layer->close();
+    frames(1);
+  }
+}
+
+TEST_F(BattleLogScreen, ARowShowsNineUnitsAtMostAndMasksItsMessage) {
+  battleRecord record = raid(100);
+  for (int type = ARMY_BARBARIAN; type <= ARMY_IRONCLAD; ++type) record.sendArmies.push_back({type, 1, 2});
+  record.msginfo = "gg fuck";
+  record.playerId = player.playerId_;
+  global::battlelog = {record};
+  open();
+  ASSERT_THAT(rows(), SizeIs(1));
+  ui_battlelog_cell_t& row = *rows()[0];
+  EXPECT_FALSE(row.visitMarker());
+  EXPECT_NE(row.record().msginfo, "gg fuck");
+  int slots = 0;
+  for (const Ref<Node>& child : row.children()) slots += child->children().size() > 0 && child->height() == 76;
+  EXPECT_EQ(slots, 9);
+}
+
+TEST_F(BattleLogScreen, ReplayAndRevengeSendOnceUntilTheyAreRefused) {
+  global::battlelog = {raid(100)};
+  open();
+  takeSentIds();
+  tap(text("ui_battleLogLayer_ccLabelReplay"));
+  tap(text("ui_battleLogLayer_ccLabelReplay"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_REQUEST_BATTLE_REPORT));
+  receive(BattleReportReply{FLAG_REQUEST_BATTLE_REPORT_FAIL});
+  frames(1);
+  tap(text("ui_battleLogLayer_ccLabelReplay"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_REQUEST_BATTLE_REPORT));
+
+  global::armyData_.clear();
+  tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  EXPECT_THAT(tips.shown, Contains(text("ui_battlelog_cell_noUnit")));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+TEST_F(BattleLogScreen, AnInboxRowAnswersAnInvitationAndClaimsAMail) {
+  global::inBox = {
+      {{.msgTime = 5, .mailType = MAIL_TYPE_REWARD, .info = "gift", .reward_list = {{COST_GEMS, 3}}, .isNew = 1}},
+      {{.msgTime = 6}, FLAG_INVITE_JOIN_CLAN_INVITE, {.playerId = 9, .playerName = "Lead", .clanId = 3}},
+      {{.msgTime = 7}, S2C_CLAN_KICK_OUT, {.playerId = 8, .playerName = "Boss", .clanName = "Wolves"}, "Idle"}};
+  inbox::writeToDB();
+  player.newSysMailCount_ = 1;
+  open();
+  showTab("ui_battleLogLayer_ccLabelInbox");
+  EXPECT_EQ(global::inBox[0].isNew, 0);
+  EXPECT_EQ(player.newSysMailCount_, 0);
+  takeSentIds();
+  tap(text("get_button_tips"));
+  tap(text("get_button_tips"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_GET_MAIL_REWARD, C2S_GET_MAIL_REWARD));
+  EXPECT_TRUE(shows("Idle"));
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "inbox_rows.png");
+  receive(MailRewardReply{FLAG_GET_MAIL_REWARD_SUCC, 5});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_inbox_node_t_hasGotReward")));
+  EXPECT_FALSE(shows(text("get_button_tips")));
+
+  tap(text("ui_inbox_node_t_reject"));
+  frames(1);
+  EXPECT_THAT(global::inBox, SizeIs(2));
+  EXPECT_FALSE(LocalStorage::localStorageGetItem("invitedJoinClan"));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+TEST(RaidSummary, TheTotalCountsEveryRaidWithItsSign) {
+  const auto record = [](int victory, int cups) { return battleRecord{.isVictory = victory, .gainLossCup = cups}; };
+  EXPECT_EQ(raidScoreText({}), "0");
+  EXPECT_EQ(raidScoreText({record(1, 5), record(0, 5)}), "0");
+  EXPECT_EQ(raidScoreText({record(0, 12)}), "-12");
+  EXPECT_EQ(raidScoreText({record(1, 2), record(1, 1), record(1, 1), record(1, 1), record(1, 1), record(0, 1)}), "+ 5");
+}
+
+TEST_F(BattleLogScreen, TheSummaryShowsFourLinesOfSixRaids) {
+  std::vector<battleRecord> raids;
+  for (int time = 1; time <= 6; ++time)
+    raids.push_back({.playerName = formatText("R%d", time), .isVictory = 0, .gainLossCup = 2});
+  show<ui_enemy_raid_t>(raids);
+  frames(1);
+  EXPECT_TRUE(shows("R4"));
+  EXPECT_FALSE(shows("R5"));
+  EXPECT_TRUE(shows("- 2"));
+  EXPECT_TRUE(shows("-12"));
+  tap(text("ui_okCancelLayer_ok"));
+  frames(1);
+  EXPECT_FALSE(shows("R1"));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,114 @@
+// The ranking window on a full power ranking of 200 players: from the call that opens it to its first picture, and
+// then each frame of a steady scroll down the list and back, split into the game's own work (actions, the table's
+// refills, painting) and handing the picture to SDL.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/device/game_window.h"
+#include "engine/engine.h"
+#include "engine/graphics/canvas.h"
+#include "foundation/script_error.h"
+#include "screens/ranking/ranking_window.h"
+#include "session/ranking/rankings.h"
+#include "tools/bench/timing.h"
+#include "tools/drive/game_driver.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kRows = 200;
+constexpr int kScrollFrames = 240;
+constexpr double kStepPoints = 40;  // Of the list, a frame.
+
+// As the server would send it, in rank order, each with a clan.
+void fillPowerRanking() {
+  std::vector<RankedPlayer> rows;
+  for (int place = 1; place <= kRows; ++place) {
+    rows.push_back({.playerId = 5000 + place,
+                    .playerName = "Player" + std::to_string(place),
+                    .playerLevel = 20 + place % 40,
+                    .swordNum = 90'000 - place * 100,
+                    .callNum = place % 30,
+                    .clanId = 1 + place % 10,
+                    .clanIcon = 1 + place % 10,
+                    .clanName = "Clan" + std::to_string(place % 10),
+                    .trends = place % 7 - 3,
+                    .rank = place});
+  }
+  global::swordRankData.update(std::move(rows), 0);
+}
+
+std::unique_ptr<GameDriver> atHome(benchmark::State& state) {
+  auto game = std::make_unique<GameDriver>(GameOptions{.preset = server::Preset::kLate});
+  engine().frames().setPreloads(true);
+  game->login("benchrank");
+  game->waitForVillage();
+  int played = 0;
+  while (played < 30 || engine().frames().isReadingAhead()) {
+    game->frames(1);
+    engine().draw();
+    finish(engine().window().renderer());
+    ++played;
+  }
+  state.counters["home_ready_s"] = played * kFrameSeconds;
+  return game;
+}
+
+void rankingWindow(benchmark::State& state) {
+  const std::unique_ptr<GameDriver> started = atHome(state);
+  GameDriver& game = *started;
+  std::vector<double> openings;
+  double firstOwn = 0, own = 0, handed = 0, worstOwn = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    fillPowerRanking();
+    Node* window = nullptr;
+    const double making = millisecondsOf([&] { window = showScreen(to::Rankings{}); });
+    const double stepping = millisecondsOf([&] { game.frames(1); });
+    const double drawing = millisecondsOf([&] {
+      engine().draw();
+      finish(engine().window().renderer());
+    });
+    require(window && ui_top_players_t::sword_rank_layer && ui_top_players_t::sword_rank_layer->table(),
+            "the ranking window showed no list");
+    openings.push_back(making + stepping + drawing);
+    state.SetIterationTime(openings.back() / 1000);
+    firstOwn = std::max(firstOwn, making + stepping);
+
+    TableView& table = *ui_top_players_t::sword_rank_layer->table();
+    Canvas canvas;
+    for (int frame = 0; frame < kScrollFrames; ++frame) {
+      const double direction = frame < kScrollFrames / 2 ? 1 : -1;
+      const double ownNow = millisecondsOf([&] {
+        table.setOffset(table.offset() + Point{0, direction * kStepPoints});
+        game.frames(1);
+        engine().paint(canvas);
+      });
+      handed += millisecondsOf([&] {
+        engine().window().draw(canvas);
+        finish(engine().window().renderer());
+      });
+      own += ownNow;
+      worstOwn = std::max(worstOwn, ownNow);
+      ++frames;
+    }
+    window->remove();
+    game.frames(2);
+  }
+  // The first opening reads the list's pictures from disk; the later ones find them in memory.
+  state.counters["first_opening_ms"] = openings.front();
+  state.counters["later_opening_ms"] = openings.size() > 1 ? openings.back() : openings.front();
+  state.counters["opening_own_ms"] = firstOwn;
+  state.counters["scroll_own_ms"] = own / frames;
+  state.counters["scroll_worst_own_ms"] = worstOwn;
+  state.counters["scroll_handover_ms"] = handed / frames;
+}
+BENCHMARK(rankingWindow)->Name("Screen/rankings_200")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stockade
