@@ -28,9 +28,6 @@ constexpr int kFirstStarRows = 2;
 
 void addClans(Routes& routes) {
   routes.answer(C2S_BUILDINGS_SEARCH_CASTLE_ARMY, CastleArmyReply{});
-  routes.answer(C2S_REQUEST_HERO_CLAN, ClanHeroListReply{});
-  routes.answer(C2S_CALL_HERO, CallHeroReply{CALL_HERO_ILLEGAL});
-  routes.answer(C2S_CLEAR_CALL_HERO_CD, ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_FAIL});
   for (const PacketId id : {C2S_CLAN_REQUEST_SUPPORT, C2S_CLAN_DONATE}) routes.ignore(id);
 }
 
@@ -54,8 +51,6 @@ void addStars(Routes& routes) {
   routes.answer(C2S_STAR_LOCK, StarLockReply{FLAG_S2C_STAR_MAN_NOEXIST});
   routes.answer(C2S_STAR_EXCHANGE, StarExchangeReply{FLAG_S2C_STAR_MAN_FAIL});
   routes.answer(C2S_OPEN_STAR_ROW, OpenStarRowReply{FLAG_S2C_STAR_MAN_FAIL});
-  routes.answer(C2S_LADY_COMM, LadyCommReply{kFailed});
-  routes.answer(C2S_LADY_COMM_MULTI, MultiLadyCommReply{kFailed});
 }
 
 // A level never ends here, so it always has this long to run.

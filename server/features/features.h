@@ -16,6 +16,8 @@ void addTrainingRoutes(Routes& routes);
 void addShopRoutes(Routes& routes);
 void addBagRoutes(Routes& routes);
 void addHeroRoutes(Routes& routes);
+// The goddess's communions, which addHeroRoutes adds.
+void addWishRoutes(Routes& routes);
 void addRepairRoutes(Routes& routes);
 void addCampaignRoutes(Routes& routes);
 void addOpponentRoutes(Routes& routes);

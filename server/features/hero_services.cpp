@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/gem_prices.h"
 #include "config/tables/goods.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/village/hero_packets.h"
@@ -10,6 +11,8 @@
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
+#include "server/store/clan_store.h"
+#include "server/world/residents.h"
 
 namespace stockade::server {
 namespace {
@@ -104,6 +107,109 @@ void onHire(Exchange& exchange, const UseGoodsAddHeroRequest& request) {
   exchange.send(UseGoodsAddHeroReply{0, goods.id});
 }
 
+// Clan mates lend their heroes. A called hero rests for an hour before the same player may call it again, and some
+// of the made-up clan mates' heroes are resting already when a player first looks.
+constexpr double kCallRestSeconds = 3600;
+constexpr int kGoldPerHeroLevel = 1000;
+constexpr int kClearRestVipLevel = 4;
+constexpr int kChosenHeroTypes = 3;
+
+struct ClanHero {
+  int playerId = 0;
+  Hero hero;
+  int vipLevel = 0;
+  int calledBefore = 0;  // By others, of a made-up hero.
+};
+
+// A robot's hero follows its level, and its kind its id.
+Hero madeUpHero(int robotId, int level) {
+  const int heroLevel = std::clamp(level, kHeroChoiceLevel, 100);
+  return makeHero(kStartingHeroType + 1 + robotId % kChosenHeroTypes, heroLevel, std::max(1, heroLevel / 5), 0);
+}
+
+std::vector<ClanHero> clanHeroesOf(Exchange& exchange) {
+  Player& player = exchange.player();
+  ClanStore clans(exchange.store().database());
+  const std::optional<int> clanId = clans.clanOf(player.id);
+  if (!clanId) return {};
+  std::vector<ClanHero> heroes;
+  for (const int member : clans.members(*clanId)) {
+    if (const std::optional<Resident> robot = robotResident(member)) {
+      Hero hero = madeUpHero(member, robot->level);
+      hero.name = robot->name;
+      heroes.push_back({member, hero, member % 5, member % 23});
+      // A made-up hero may be resting from a call of somebody else's when it is first seen.
+      if (member % 3 == 0 && !player.clanHeroes.restsUntil.contains(member)) {
+        player.clanHeroes.restsUntil[member] = exchange.now() + 600 + 420 * (member % 5);
+      }
+    } else if (const Player* mate = member == player.id ? &player : exchange.findPlayer(member)) {
+      Hero hero = ownHero(*mate);
+      hero.name = mate->profile.name.empty() ? rowOf(hero).name : mate->profile.name;
+      heroes.push_back({member, hero, mate->vipLevel, 0});
+    }
+  }
+  return heroes;
+}
+
+clanHeroData offerOf(const Player& player, const ClanHero& entry, int now) {
+  const auto rest = player.clanHeroes.restsUntil.find(entry.playerId);
+  const double left = rest == player.clanHeroes.restsUntil.end() ? 0 : rest->second - now;
+  return {.PlayerId = entry.playerId,
+          .Name = entry.hero.name,
+          .HeroConfigId = entry.hero.rowId,
+          .HaloConfigId = entry.hero.haloId,
+          .CalledCount = entry.calledBefore + valueOr(player.clanHeroes.calls, entry.playerId, 0),
+          .Gold = rowOf(entry.hero).lv * kGoldPerHeroLevel,
+          .RestCDTime = std::max(0, wholeSeconds(left))};
+}
+
+void onClanHeroes(Exchange& exchange) {
+  ClanHeroListReply reply;
+  for (const ClanHero& entry : clanHeroesOf(exchange)) {
+    reply.heroes.push_back(offerOf(exchange.player(), entry, exchange.now()));
+  }
+  exchange.send(reply);
+}
+
+void onCallHero(Exchange& exchange, const CallHeroRequest& request) {
+  Player& player = exchange.player();
+  const std::vector<ClanHero> heroes = clanHeroesOf(exchange);
+  const auto entry = std::ranges::find(heroes, request.playerId, &ClanHero::playerId);
+  const auto refuse = [&](CallHeroResult result) { return CallHeroReply{result, request.playerId}; };
+  refuseUnless(entry != heroes.end() && request.playerId != player.id, "that hero is not on offer",
+               refuse(CALL_HERO_ILLEGAL));
+  const clanHeroData offer = offerOf(player, *entry, exchange.now());
+  refuseUnless(offer.RestCDTime == 0, "the hero is resting", refuse(CALL_HERO_COOLING_DOWN));
+  refuseUnless(amountOf(player, COST_GOLD) >= offer.Gold, "the gold is missing", refuse(CALL_HERO_NO_GOLD));
+
+  removeHero(player, HERO_CALL);
+  const BuildingRow& station = config::getBuildingConfig(HERO_STATION, 0);
+  refuseUnless(isFreeGround(player, station, request.x, request.y), "the ground is taken", refuse(CALL_HERO_BAD_PLACE));
+  pay(player, {COST_GOLD, offer.Gold});
+  Hero called = entry->hero;
+  called.belonging = HERO_CALL;
+  called.stationId = addBuilding(player, station, request.x, request.y).id;
+  player.heroes.push_back(called);
+  player.clanHeroes.restsUntil[request.playerId] = exchange.now() + kCallRestSeconds;
+  ++player.clanHeroes.calls[request.playerId];
+  exchange.send(CallHeroReply{CALL_HERO_DONE, request.playerId, called.stationId, entry->vipLevel});
+}
+
+void onClearCallRest(Exchange& exchange, const ClearCallHeroCdRequest& request) {
+  Player& player = exchange.player();
+  refuseUnless(player.vipLevel >= kClearRestVipLevel, "the player may not end a rest",
+               ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_NOT_VIP});
+  const auto rest = player.clanHeroes.restsUntil.find(request.playerId);
+  const double left = rest == player.clanHeroes.restsUntil.end() ? 0 : std::max(0.0, rest->second - exchange.now());
+  const int gems = global::calGemByTime(std::ceil(left));
+  refuseUnless(amountOf(player, COST_GEMS) >= gems, "the gems are missing",
+               ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_GEM_LIMIT});
+  pay(player, {COST_GEMS, gems});
+  player.clanHeroes.restsUntil[request.playerId] = 0;
+  exchange.send(ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_SUCC});
+  exchange.sendGems();
+}
+
 }  // namespace
 
 void addHeroRoutes(Routes& routes) {
@@ -115,6 +221,10 @@ void addHeroRoutes(Routes& routes) {
   routes.on(C2S_UPGRADE_HALO, onUpgradeHalo);
   routes.on(C2S_FINISH_UPGRADE_HALO, onFinishHalo);
   routes.on(onHire).orElse(UseGoodsAddHeroReply{FLAG_S2C_USE_GOODS_FAIL});
+  routes.on(C2S_REQUEST_HERO_CLAN, onClanHeroes).orElse(ClanHeroListReply{});
+  routes.on(onCallHero).orElse(CallHeroReply{CALL_HERO_ILLEGAL});
+  routes.on(onClearCallRest).orElse(ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_FAIL});
+  addWishRoutes(routes);
 }
 
 }  // namespace stockade::server

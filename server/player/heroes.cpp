@@ -54,7 +54,8 @@ void removeHero(Player& player, int belonging) {
 
 tHero heroRecord(const Player& player, const Hero& hero) {
   const bool bearsOwnersName = hero.belonging == HERO_SELF && !player.profile.name.empty();
-  return {.Name = bearsOwnersName ? player.profile.name : rowOf(hero).name,
+  const std::string& name = !hero.name.empty() ? hero.name : bearsOwnersName ? player.profile.name : rowOf(hero).name;
+  return {.Name = name,
           .BelongType = hero.belonging,
           .HeroConfigId = hero.rowId,
           .HaloConfigId = hero.haloId,

@@ -13,6 +13,7 @@
 #include "protocol/village/hero.h"
 #include "protocol/village/obj_data.h"
 #include "server/player/arena.h"
+#include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
 #include "server/player/plunder.h"
 
@@ -73,6 +74,7 @@ struct Hero {
   int stationId = 0;
   double hp = 0;
   double haloWorkLeft = 0;
+  std::string name;  // Of a called hero, its owner's; the others are named when they are sent.
 
   bool operator==(const Hero&) const = default;
 };
@@ -97,6 +99,7 @@ struct Today {
   int discountPacks = 0;
   int lootOffers = 0;
   int lootOfferPrice = 5;
+  int freeWishes = 0;
 
   bool operator==(const Today&) const = default;
 };
@@ -152,6 +155,8 @@ struct Player {
   double researchSpent = 0;
   std::vector<Hero> heroes;
   bool revivesAtOnce = false;
+  ClanHeroCalls clanHeroes;
+  Blessings blessings;
 
   std::map<int, int> bag;  // Totals by goods id.
   int starPoints = 0;

@@ -5,6 +5,7 @@
 
 #include "server/player/army.h"
 #include "server/player/heroes.h"
+#include "server/player/heroes_wishes.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 
@@ -103,9 +104,8 @@ VillageRecord villageOf(const Player& player) {
   fillCamps(player, village.buildings);
 
   for (const Hero& hero : player.heroes) village.heroes.push_back(heroRecord(player, hero));
-  for (const WishRow& wish : config::wish_config()) {
-    if (wish.lv == 1) village.wishes.push_back({wish.type, wish.id});
-  }
+  village.wishes = wishesOf(player);
+  village.freeWishesUsed = player.today.freeWishes;
   return village;
 }
 

@@ -27,9 +27,13 @@ namespace server {
 KEPT_FIELDS(Yield, told, since, plainSeconds, boostedSeconds)
 KEPT_FIELDS(Building, id, rowId, x, y, state, workLeft, offerId, boostLeft, repairLeft, recoversItself, yield, queue,
             headProgress, hiddenGems, hiddenExp, deadUnits)
-KEPT_FIELDS(Hero, belonging, rowId, haloId, stationId, hp, haloWorkLeft)
+KEPT_FIELDS(Hero, belonging, rowId, haloId, stationId, hp, haloWorkLeft, name)
+KEPT_FIELDS(ClanHeroCalls, restsUntil, calls)
+KEPT_FIELDS(Blessing, wishId, exp)
+KEPT_FIELDS(Blessings, slots)
 KEPT_FIELDS(Stage, stars, goldLeft, elixirLeft, lastExp, battles)
-KEPT_FIELDS(Today, day, gemPayments, freeRevivals, paidRevivals, digs, discountPacks, lootOffers, lootOfferPrice)
+KEPT_FIELDS(Today, day, gemPayments, freeRevivals, paidRevivals, digs, discountPacks, lootOffers, lootOfferPrice,
+            freeWishes)
 KEPT_FIELDS(Profile, name, sex, photoName, photoVersion, signature, zone)
 KEPT_FIELDS(TutorialStep, finishType, guideId, buildId)
 KEPT_FIELDS(Recoveries, spent, traps)
@@ -38,9 +42,9 @@ KEPT_FIELDS(StoredMail, time, mailType, info, rewards, goods, seen, claimed)
 KEPT_FIELDS(Mailbox, mails, welcomed)
 KEPT_FIELDS(Plunder, week, gold)
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
-            repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, bag,
-            starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today, tutorial, shownTips,
-            mailbox, plunder, arena)
+            repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, clanHeroes,
+            blessings, bag, starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today,
+            tutorial, shownTips, mailbox, plunder, arena)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.

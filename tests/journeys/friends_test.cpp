@@ -73,6 +73,16 @@ TEST_P(FriendScreen, TwoAccountsBefriendEachOther) {
   open();
   ASSERT_EQ(global::playerFriendsData.data.size(), 1u);
   EXPECT_EQ(global::playerFriendsData.data[0].isMutualFriend, 1);
+
+  // The card's pop-up opens over the screen, and its removal takes the card away.
+  const std::string tester = game.server().player("tester").profile.name;
+  game.tap(tester);
+  game.tap(text("ui_friend_t_delFriend"));
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.frames(5);
+  ASSERT_TRUE(ui_friend_t::g_layer);
+  EXPECT_TRUE(ui_friend_t::g_layer->shownFriends().empty());
+  EXPECT_TRUE(game.shows(text("ui_friend_help")));
 }
 
 TEST_P(FriendScreen, AFriendWhoCanBeHelpedComesFirstAndTheBarsShowTheInvitees) {

@@ -197,12 +197,28 @@ TEST_F(Clans, AnswersWhatTheRulesForbidWithItsReason) {
   server->edit("cat", [](Player& cat) { cat.purse[COST_GOLD] = 19'999; });
   EXPECT_EQ(createAs(cat, "Owls", plain), FLAG_CREATE_CLAN_FAIL_GOLD_NOT_ENOUGHE);
 
-  // A leader leaves only when alone; a closed clan and a clan that wants more trophies let nobody in.
   bob.client.send(JoinClanRequest{clanId});
   ASSERT_TRUE(bob.client.await<ClanChangesPush>());
   EXPECT_EQ(createAs(bob, "Owls", plain), FLAG_CREATE_CLAN_FAIL_HAVED_CLAN);
-  send(gamesvr::packLeaveClan());
-  EXPECT_EQ(g_mainPlayer.clanId_, clanId);
+
+  // A leader leaves only when alone, and the clan ends with him.
+  Other dan = other("dan");
+  ASSERT_EQ(createAs(dan, "Owls", plain), FLAG_CREATE_CLAN_SUCC);
+  const auto leave = [](Other& who) {
+    who.client.send(LeaveClanRequest{});
+    return who.client.await<LeaveClanReply>().value().result;
+  };
+  bob.client.send(LeaveClanRequest{});
+  bob.client.send(ClanSearchRequest{"owls"});
+  bob.client.send(JoinClanRequest{bob.client.await<ClanSearchReply>()->clans.at(0).clanId});
+  ASSERT_TRUE(bob.client.await<ClanChangesPush>());
+  EXPECT_EQ(leave(dan), FLAG_LEAVE_CLAN_LEADER_CAN_NOT_LEAVE);
+  EXPECT_EQ(leave(bob), FLAG_LEAVE_CLAN_SUCC);
+  EXPECT_EQ(leave(dan), FLAG_LEAVE_CLAN_SUCC);
+  dan.client.send(ClanSearchRequest{"owls"});
+  EXPECT_THAT(dan.client.await<ClanSearchReply>()->clans, IsEmpty());
+
+  // A closed clan and a clan that wants more trophies let nobody in.
   const auto ruleOf = [](const MadeUpClan& clan) { return clan.settings.joinType; };
   const int closed = std::ranges::find(madeUpClans(), CLAN_JOIN_CLOSED, ruleOf)->id;
   const int demanding = std::ranges::find_if(madeUpClans(), [](auto& clan) { return clan.settings.joinCup > 0; })->id;

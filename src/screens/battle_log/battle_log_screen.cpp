@@ -116,7 +116,7 @@ void ui_battlelog_t::openPlayerActions(int playerId, const std::string& name, in
     close();
     openScreen(to::Clan{.actionBar = true, .clanId = clanId});
   };
-  openScreen(to::PlayerActions{playerId, name, clanId, at, guard(visitClan)});
+  showScreen(to::PlayerActions{playerId, name, clanId, at, guard(visitClan)});
 }
 
 void ui_battlelog_t::showInbox() {

@@ -119,7 +119,8 @@ void ui_friend_t::updateNotice() {
     for (const int type : {ARMY_BARBARIAN, ARMY_ARCHER, ARMY_GIANT})
       troops.push_back(icon(Picture(global::soldierRes(type)), 88));
     notice_->add(row(troops, 10), {notice_->width() / 2, 200});
-    notice_->add(inkLabel(text("ui_friend_help"), 26, theme::kInk, notice_->width() - 40), {notice_->width() / 2, 110});
+    Node& title = notice_->add(stretched("coloured_ ribbon.png", {320, 52}), {notice_->width() / 2, 112});
+    title.add(label(text("ui_friend_help"), 24, COLOR_WHITE, 270), {160, 30});
     notice_->add(paragraph(text("ui_friend_help_is_reason"), {notice_->width() - 60, 70}, {.size = 20}),
                  {notice_->width() / 2, 55});
   } else if (!myFriendData_.empty()) {
@@ -183,7 +184,7 @@ void ui_friend_t::onCardTapped(const friendData& player, const Node& marker) {
     close();
     openScreen(to::Clan{.actionBar = true, .clanId = clanId});
   };
-  openScreen(to::PlayerActions{player.playerId, player.playerName, clanId, at, guard(visitClan)});
+  showScreen(to::PlayerActions{player.playerId, player.playerName, clanId, at, guard(visitClan)});
 }
 
 void ui_friend_t::onCloseButton() {

@@ -62,16 +62,16 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
   ccLabelHeroName_ =
       &plate.add(label("", g_version_vietnam ? 40 : 48, COLOR_WHITE, plate.width() - 40), plate.size().center());
   add(label(text("selectHeroTips"), 26, kYellowTip, window.width * 0.6), {window.width * 0.38, 40});
-  ccLabelHeroType_ = &add(label("", 32), {window.width * 0.6, window.height * 0.86}, anchor::kLeft);
-  const double descriptionWidth = window.width * 0.4;
+  ccLabelHeroType_ = &add(label("", 32), {window.width * 0.59, window.height * 0.86}, anchor::kLeft);
+  const double descriptionWidth = window.width * 0.37;
   ccLabelHeroDesription1_ =
       &add(paragraph("", {descriptionWidth, 60},
                      {.size = 24, .color = kDescriptionBlue, .align = Align::Left, .outlined = true}),
-           {window.width * 0.6 + descriptionWidth / 2, window.height * 0.77});
+           {window.width * 0.59 + descriptionWidth / 2, window.height * 0.77});
   ccLabelHeroDesription2_ =
       &add(paragraph("", {descriptionWidth, 60},
                      {.size = 24, .color = kDescriptionBlue, .align = Align::Left, .outlined = true}),
-           {window.width * 0.6 + descriptionWidth / 2, window.height * 0.69});
+           {window.width * 0.59 + descriptionWidth / 2, window.height * 0.68});
 
   expose("okButton", add(button(text("ui_okCancelLayer_ok"), [this] { selectHero(); }, {.size = {170, 64}}),
                          {window.width * 0.85, window.height * 0.5}));
@@ -83,7 +83,7 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
   heroMenu_->setLetsDragsThrough(true);
   for (int index = 0; index < std::ssize(heroes_); ++index) {
     HeroEntry& hero = heroes_[index];
-    hero.btnItem = &heroMenu_->add(makeScaleBtn(fitted(hero.icon, {220, 240}), [this, index] { showInfo(index); }));
+    hero.btnItem = &heroMenu_->add(makeScaleBtn(fitted(hero.icon, {150, 170}), [this, index] { showInfo(index); }));
     hero.btnItem->setTag(index);
     showAt(hero);
     hero.btnItem->setEnabled(hero.posIdx == kFront);

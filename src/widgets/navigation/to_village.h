@@ -51,6 +51,8 @@ struct HeroSelection {
 struct HeroExchange {
   Size window;
   std::function<void()> closeWindow;
+  Size card{170, 230};
+  Size gap{10, 10};  // Between cards.
 };
 struct Blessing {};
 struct StarEquipment {

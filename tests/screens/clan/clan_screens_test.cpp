@@ -142,6 +142,27 @@ TEST_F(ClanScreens, AJoinableListOfEightClansCanBeDragged) {
   }
 }
 
+TEST_F(ClanScreens, ATouchedClanShowsItsMembersAskingOnlyWhenItMust) {
+  global::clanListData.update({{7, "Oaks", 1, CLAN_JOIN_ANYONE, 3, 900}}, global::clanListDataExpireTime);
+  openJoin();
+  tap("Oaks");
+  EXPECT_THAT(takeSent<ViewClanRequest>(), ElementsAre(Field(&ViewClanRequest::clanId, 7)));
+  receive(ViewClanReply{clanOf(7, 3, 70)});
+  EXPECT_TRUE(shows("Member2"));
+  tap("home_icon_2/comeback.png");
+  EXPECT_FALSE(ui_top_clans_players_t::g_layer);
+  EXPECT_TRUE(join().listPanel()->table()->visible());
+
+  // A search result brings its members along, in the order of the reply.
+  join().onButtons(JOIN_TAB_SEARCH);
+  ClanDetails found = clanOf(5, 2, 50);
+  std::ranges::reverse(found.members);
+  receive(ClanSearchReply{{found}});
+  tap("Clan5");
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_EQ(ui_top_clans_players_t::g_layer->clan()->members.front().playerName, "Member1");
+}
+
 TEST_F(ClanScreens, TextsThatATabSwitchTookFromTheFieldsAreNotSent) {
   openJoin();
   join().onButtons(JOIN_TAB_CREATE);
@@ -182,7 +203,7 @@ TEST_F(ClanScreens, TextsThatATabSwitchTookFromTheFieldsAreNotSent) {
 TEST_F(ClanScreens, TheClanScreenAsksForItsClanOnceAndFollowsItsMembers) {
   player.clanId_ = 9;
   openScreen(to::Clan{.heroTab = true});
-  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_REQUEST_HERO_CLAN));  // The heroes' page asks for its list.
   ui_my_clan_t& screen = *ui_my_clan_t::g_layer;
   screen.showTab(CLAN_TAB_CLAN);
   screen.showTab(CLAN_TAB_HEROES);

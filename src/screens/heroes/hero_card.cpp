@@ -1,0 +1,158 @@
+#include "screens/heroes/hero_card.h"
+
+#include <cmath>
+
+#include "config/gem_prices.h"
+#include "config/pictures.h"
+#include "config/tables/heroes.h"
+#include "foundation/clock.h"
+#include "logic/village.h"
+#include "screens/heroes/own_hero.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/vip/vip.h"
+#include "widgets/dialogs/stock_dialogs.h"
+#include "widgets/dialogs/sure_dialog.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr int kLongPrice = 999'999;
+constexpr Color kOwnName{255, 170, 64};
+constexpr Color kCountRed{255, 72, 72};
+constexpr Color kShort{200, 0, 0};
+constexpr int kOwnButtonOpacity = 100;
+constexpr double kCap = 15;
+
+bool isOwn(const clanHeroData& entry) { return entry.PlayerId == g_mainPlayer.playerId_; }
+
+// The clan mate's hero that stands in the village now, if any.
+std::optional<std::string> calledHeroName() {
+  const land_t* home = land_t::homeLand();
+  const CLogicHero* called = home ? home->village().GetClanHero() : nullptr;
+  return called ? std::optional(called->GetServerData().Name) : std::nullopt;
+}
+
+}  // namespace
+
+int ClanHeroOffer::restLeft() const {
+  return std::max(0, static_cast<int>(std::ceil(restEnds - gameClock().steadySeconds() - kTimeSlack)));
+}
+
+void ClanHeroOffer::endRest() {
+  restEnds = gameClock().steadySeconds();
+  data.RestCDTime = 0;
+}
+
+std::string callPriceText(int gold) {
+  return gold > kLongPrice ? formatText("%.1f", std::floor(gold / 10000.0)) : std::to_string(gold);
+}
+
+CUIHeroItemInExchange::CUIHeroItemInExchange(OfferRef offer, Size size, CUIHeroExchange& list)
+    : Node(size), offer_(std::move(offer)), size_(size), list_(list) {
+  const clanHeroData& entry = offer_->data;
+  const HeroRow& row = config::hero_config().at(entry.HeroConfigId);
+  const bool resting = offer_->restLeft() > 0;
+
+  background_ = &add(make<Node>(size));
+  background_->add(nineSlice(resting ? "hero_exchange_heroItem_bg2.png" : "hero_exchange_heroItem_bg.png", size, kCap),
+                   size.center());
+  auto& menu = add<Menu>();
+  menu.setLetsDragsThrough(true);
+  menu.add(make<Button>(stretched("hero_exchange_heroItem_flash.png", size), [this] { onTapped(); }), size.center());
+
+  auto& picture = add(fitted(global::hero_icon_res(row.type), {size.width, size.height * 0.8}), size.center());
+  auto& badge = add(sprite("home_icon_2/level.png"), {22, size.height - 22});
+  badge.setScale(0.7);
+  badge.add(addLabel(std::to_string(row.lv), 26, COLOR_WHITE, COLOR_BLACK), badge.size().center());
+  const Ref<Sprite> infoFace = sprite("hero_exchange_heroItem_infoBtn.png");
+  Sprite& infoSprite = *infoFace;
+  auto& info = menu.add(make<Button>(infoFace, [this] { list_.showHeroInfo(offer_->data); }));
+  info.setPosition(size.width - 5 - info.width() / 2, size.height - 5 - info.height() / 2);
+  add(addLabel(entry.Name, 20, isOwn(entry) ? kOwnName : COLOR_WHITE, COLOR_BLACK), {size.width / 2, size.height * 0.9})
+      .setMaxWidth(size.width - 92);
+
+  auto& calls = add(sprite("hero_exchange_heroItem_calledCount_bg.png"), {30, size.height * 0.45});
+  calls
+      .add(addLabel(text("ui_hero_exchange_heroCalledCount"), 16, COLOR_WHITE, COLOR_BLACK),
+           {calls.width() / 2, calls.height() * 0.7})
+      .setMaxWidth(calls.width() - 4);
+  calls.add(label(formatText("%d", entry.CalledCount), 22, kCountRed), {calls.width() / 2, calls.height() * 0.32});
+  m_tCouldGraySprites = {&picture, &badge, &calls, &infoSprite};
+
+  createCallHeroButton();
+  if (resting) {
+    for (Sprite* grey : m_tCouldGraySprites) grey->setGrey(true);
+  }
+  if (calledHeroName() == entry.Name) add(sprite("hero_exchange_heroItem_calledTag.png"), size.center());
+}
+
+void CUIHeroItemInExchange::createCallHeroButton() {
+  callButton_.remove();
+  timeLabel_ = nullptr;
+  countDown_.cancel();
+  const Size plate{size_.width - 20, 54};
+  auto& button = add(nineSlice("hero_exchange_callBtn_bg.png", plate, kCap), {size_.width / 2, 8}, anchor::kBottom);
+  callButton_ = button;
+  const clanHeroData& entry = offer_->data;
+  if (offer_->restLeft() > 0) {
+    timeLabel_ = &button.add(label(convertSecondToHumanReadableText(offer_->restLeft()), 22, COLOR_BLACK, plate.width),
+                             plate.center());
+    startCountDown();
+  } else {
+    const Color color = g_mainPlayer.hasEnoughResource(COST_GOLD, entry.Gold) ? COLOR_WHITE : kShort;
+    Nodes price{label(callPriceText(entry.Gold), 26, color)};
+    if (entry.Gold > kLongPrice) price.push_back(label(text("ten_thousand"), 26, color));
+    price.push_back(icon("home_icon_2/gold.png", 32));
+    button.add(row(price, 4), plate.center()).setMaxWidth(plate.width - 12);
+  }
+  if (isOwn(entry)) button.setCascadeOpacity(true).setOpacity(kOwnButtonOpacity);
+}
+
+void CUIHeroItemInExchange::startCountDown() {
+  countDown_ = every(1, [this] {
+    const int left = offer_->restLeft();
+    offer_->data.RestCDTime = left;
+    if (timeLabel_) timeLabel_->setText(convertSecondToHumanReadableText(left));
+    if (left <= 0) showReady();
+  });
+}
+
+void CUIHeroItemInExchange::showReady() {
+  offer_->endRest();
+  createCallHeroButton();
+  for (Sprite* grey : m_tCouldGraySprites) grey->setGrey(false);
+  background_->removeChildren();
+  background_->add(nineSlice("hero_exchange_heroItem_bg.png", size_, kCap), size_.center());
+}
+
+void CUIHeroItemInExchange::onTapped() {
+  const clanHeroData& entry = offer_->data;
+  if (isOwn(entry)) return showColorTips(text("ui_hero_exchange_callHeroTips_cannotCallSelf"));
+  if (calledHeroName() == entry.Name) return showColorTips(text("ui_hero_exchange_callHeroTips_heroHadCalled"));
+  if (offer_->restLeft() > 0) {
+    if (g_mainPlayer.VipLevel >= s_nCleanCallHeroCD) return offerToEndRest();
+    return showColorTips(text("ui_hero_exchange_callHeroTips_heroInCD"));
+  }
+  list_.shouldCallHero(entry);
+}
+
+void CUIHeroItemInExchange::offerToEndRest() {
+  // The dialog may outlive the card and the list: its OK still ends the rest, and calls only while the list is open.
+  const auto price = [offer = offer_] { return global::calGemByTime(offer->restLeft()); };
+  auto& dialog = tell({.title = text("ui_hero_call_tip_title"), .content = text("ui_hero_call_tip_content")});
+  dialog.setCostAndTypeForTime(price);
+  dialog.setOkCallback(
+      [offer = offer_, price, card = Weak<CUIHeroItemInExchange>(this), list = Weak<CUIHeroExchange>(&list_)] {
+        if (price() > g_mainPlayer.gem_) return ui_factory_t::createIntoShopTips();
+        resmng::sendGsData(gamesvr::packClearCallHeroCD(offer->data.PlayerId));
+        offer->endRest();
+        if (card) card->showReady();
+        if (list) list->shouldCallHero(offer->data);
+      });
+}
+
+}  // namespace stockade

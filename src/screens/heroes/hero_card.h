@@ -1,0 +1,39 @@
+// One clan mate's hero on the exchange: its picture, level, name and calls, and its price or the rest still to run.
+#pragma once
+
+#include <vector>
+
+#include "engine/graphics/sprite.h"
+#include "engine/text/label.h"
+#include "screens/heroes/hero_exchange.h"
+
+namespace stockade {
+
+// Grey while the hero rests. A tap runs the checks in order, and hands a hero that may be called to the list.
+class CUIHeroItemInExchange final : public Node {
+ public:
+  static constexpr int s_nCleanCallHeroCD = 4;  // The VIP level from which a rest can be ended for gems.
+
+  CUIHeroItemInExchange(OfferRef offer, Size size, CUIHeroExchange& list);
+
+ private:
+  void createCallHeroButton();
+  void startCountDown();
+  void showReady();
+  void onTapped();
+  void offerToEndRest();
+
+  OfferRef offer_;
+  Size size_;
+  CUIHeroExchange& list_;
+  Node* background_ = nullptr;
+  Weak<Node> callButton_;
+  std::vector<Sprite*> m_tCouldGraySprites;
+  Label* timeLabel_ = nullptr;
+  Timer countDown_;
+};
+
+// "999999", or above six digits the ten thousands with one decimal, which is always 0.
+std::string callPriceText(int gold);
+
+}  // namespace stockade

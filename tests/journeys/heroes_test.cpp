@@ -1,0 +1,131 @@
+// The hero screens and the goddess's blessing, reached by touches in both editions.
+#include <gmock/gmock.h>
+
+#include <ranges>
+
+#include "config/text.h"
+#include "foundation/text_format.h"
+#include "logic/objects/hero.h"
+#include "logic/village.h"
+#include "screens/blessing/blessing_screen.h"
+#include "screens/heroes/hero_exchange.h"
+#include "screens/heroes/hero_selection.h"
+#include "session/clan/clan.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "tests/support/drive/journey.h"
+#include "village/land/land.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr int kOakshield = 1;  // A made-up clan that anyone may join.
+constexpr GridCell kOutskirts{2, 20};
+
+void leaveShot(Journey& game, std::string_view name, bool isRegional) {
+  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+    game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, isRegional ? "vi" : "en"));
+}
+
+class Heroes : public testing::TestWithParam<bool> {
+ protected:
+  bool regional() const { return GetParam(); }
+};
+
+TEST_P(Heroes, ANewChiefChoosesAHeroThatStaysChosen) {
+  Journey game({.regional = regional()});
+  game.login();
+  game.editPlayer([](server::Player& player) {
+    player.level = 10;
+    for (server::Hero& hero : player.heroes) hero.rowId = 10;  // The starting hero at its last level.
+  });
+  game.comeBack();
+  game.play(3);
+  ASSERT_TRUE(CUIHeroSelect::g_layer);
+  leaveShot(game, "hero_selection", regional());
+  game.drag({300, 500}, {330, 500});
+  game.play(2);
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(0.5);
+  leaveShot(game, "hero_confirmation", regional());
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(2);
+  EXPECT_FALSE(CUIHeroSelect::g_layer);
+  const int chosen = config::hero_config().at(game.serverPlayer().heroes.front().rowId).type;
+  EXPECT_EQ(chosen, 2);  // The attack hero came round from the left.
+
+  game.comeBack();
+  game.play(3);
+  EXPECT_FALSE(CUIHeroSelect::g_layer);  // The choice is made once.
+  EXPECT_EQ(land_t::current()->village().GetMyHero()->GetHeroType(), 2);
+}
+
+TEST_P(Heroes, AClanMatesHeroIsCalledToAStationOfItsOwn) {
+  Journey game({.preset = server::Preset::kLate, .regional = regional()});
+  game.login();
+  resmng::sendGsData(gamesvr::packJoinClan(kOakshield));
+  game.play(1);
+  game.comeBack();
+  game.selectBuilding(BARRACKS_TYPE);
+  game.tap("home_icon_2/trainTroops.png");
+  game.tap(text("ui_hero_callHero_Title"));
+  game.waitFor("hero_exchange_callBtn_bg.png");
+  leaveShot(game, "hero_exchange", regional());
+
+  ASSERT_TRUE(CUIHeroExchange::g_layer);
+  game.tap("hero_exchange_heroItem_infoBtn.png");
+  game.waitFor(text("ui_hero_attribute_move_speed_title"));
+  leaveShot(game, "hero_exchange_detail", regional());
+  game.tap("home_icon_2/comeback.png");
+  game.play(0.5);
+
+  const auto& offers = CUIHeroExchange::g_layer->offers();
+  const auto firstPage = offers | std::views::take(CUIHeroExchange::kCardsInColumn * CUIHeroExchange::kColumnsInPage);
+  const auto ready = std::ranges::find_if(firstPage, [](const OfferRef& offer) {
+    return offer->restLeft() == 0 && offer->data.PlayerId != g_mainPlayer.playerId_;
+  });
+  ASSERT_NE(ready, firstPage.end());
+  const clanHeroData called = (*ready)->data;
+  game.tap("home_icon_2/close.png");
+  game.showTile(kOutskirts);  // Free ground in sight, where the station can go.
+  game.selectBuilding(BARRACKS_TYPE);
+  game.tap("home_icon_2/trainTroops.png");
+  game.tap(text("ui_hero_callHero_Title"));
+  game.waitFor(called.Name);
+  game.tap(called.Name);
+  game.waitFor("dagou.png");
+  leaveShot(game, "hero_call_placement", regional());
+  game.tap("dagou.png");
+  game.play(2);
+  const CLogicHero* hero = land_t::current()->village().GetClanHero();
+  ASSERT_TRUE(hero);
+  EXPECT_EQ(hero->GetServerData().Name, called.Name);
+  leaveShot(game, "hero_called", regional());
+}
+
+TEST_P(Heroes, TheGoddessAnswersACommunion) {
+  Journey game({.preset = server::Preset::kLate, .regional = regional()});
+  game.login();
+  game.editPlayer([](server::Player& player) { player.level = 25; });  // When the goddess button shows.
+  game.comeBack();
+  game.tap("home_icon_2/goddess_icon.png");
+  game.waitFor(text("ui_bless_title"));
+  game.tap("blessing/blessing_icon_2.png");
+  leaveShot(game, "blessing", regional());
+  const int exp = global::homeData.tWish.at(2).Exp;
+  game.tap("blessing/blessing_icon_communication.png");
+  game.play(0.6);
+  leaveShot(game, "blessing_communion", regional());
+  game.play(2);
+  EXPECT_EQ(global::nFreeWishCnt, 1);
+  EXPECT_GT(global::homeData.tWish.at(2).Exp, exp);
+  EXPECT_EQ(game.serverPlayer().blessings.slots.at(2).exp, global::homeData.tWish.at(2).Exp);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditions, Heroes, testing::Bool());
+
+}  // namespace
+}  // namespace stockade

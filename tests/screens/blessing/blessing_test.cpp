@@ -1,0 +1,137 @@
+#include "config/tables/heroes.h"
+#include "protocol/village/wish_packets.h"
+#include "screens/blessing/blessing_screen.h"
+#include "screens/blessing/communion_dialog.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kCrystal = 22;  // The one wish goods.
+
+class Blessing : public TestHomeScene {
+ protected:
+  Blessing() {
+    player.playerLv_ = 12;
+    player.gem_ = 100;
+    enterHome();
+  }
+
+  ui_goddess_bless_t& open() {
+    showScreen(to::Blessing{});
+    frames(1);
+    return *ui_goddess_bless_t::g_layer;
+  }
+  std::vector<int> sentKinds() {
+    std::vector<int> kinds;
+    for (const LadyCommRequest& sent : takeSent<LadyCommRequest>()) kinds.push_back(sent.kind);
+    return kinds;
+  }
+  void commune() { tap("blessing/blessing_icon_communication.png"); }
+  static int wishId(int type, int level) { return global::getWishConfigByTypeAndLv(type, level)->id; }
+};
+
+TEST_F(Blessing, LevelTwelveOpensTheFirstTwoTabs) {
+  global::homeData.tWish.clear();
+  ui_goddess_bless_t& screen = open();
+  EXPECT_EQ(global::homeData.tWish.at(1), (tWish{1, wishId(1, 1), 0}));  // Made when it was first needed.
+  tap("blessing/blessing_icon_2.png");
+  EXPECT_EQ(screen.selectedTab(), 2);
+  tap("blessing/blessing_icon_3.png");
+  EXPECT_EQ(screen.selectedTab(), 2);
+  EXPECT_THAT(tips.shown, ElementsAre(text("requires_level_before_opening", 15, text("ui_bless_tab3"))));
+}
+
+TEST_F(Blessing, TapsSpendFreeCommunionsThenCrystalsThenGems) {
+  global::nFreeWishCnt = 4;
+  player.setBagItems({{kCrystal, 4}});
+  ui_goddess_bless_t& screen = open();
+  EXPECT_TRUE(shows(text("ui_bless_free_tips", 1)));
+  commune();
+  EXPECT_THAT(sentKinds(), ElementsAre(LADY_COMM_TYPE_1));
+
+  receive(LadyCommReply{0, {LADY_COMM_TYPE_1, {1, wishId(1, 1), 10}, 10}});
+  EXPECT_TRUE(shows(text("ui_bless_bag_left_count", 4)));
+  commune();
+  EXPECT_THAT(sentKinds(), ElementsAre(LADY_COMM_TYPE_4));
+
+  player.setBagItems({});
+  receive(LadyCommReply{0, {LADY_COMM_TYPE_4, {1, wishId(1, 1), 20}, 10}});
+  EXPECT_FALSE(shows(text("ui_bless_bag_left_count", 0)));
+  commune();
+  EXPECT_THAT(sentKinds(), ElementsAre(LADY_COMM_TYPE_3));
+  player.gem_ = 9;
+  commune();
+  EXPECT_THAT(sentKinds(), IsEmpty());
+  EXPECT_THAT(tips.shown, Contains(text("ui_bless_lack_jewel")));
+  EXPECT_DOUBLE_EQ(screen.GetExpPercent(), 20.0 / config::wish_config().at(wishId(1, 1)).up_exp);
+}
+
+TEST_F(Blessing, TheGainTellsHowLuckyTheCommunionWas) {
+  open();
+  const std::string name = text("ui_bless_tab1");
+  const std::vector<std::pair<int, std::string>> cases{
+      {49, text("gs_building_onGetLadyComm_nomal", name, 49)},
+      {50, text("gs_building_onGetLadyComm_little_crit", name, 50)},
+      {299, text("gs_building_onGetLadyComm_little_crit", name, 299)},
+      {300, text("gs_building_onGetLadyComm_large_crit", name, 300)},
+  };
+  for (const auto& [gained, tip] : cases) {
+    tips.shown.clear();
+    receive(LadyCommReply{0, {LADY_COMM_TYPE_1, {1, wishId(1, 2), 0}, gained}});
+    EXPECT_THAT(tips.shown, ElementsAre(tip)) << gained;
+  }
+
+  tips.shown.clear();
+  receive(MultiLadyCommReply{0, {LADY_COMM_TYPE_3, {1, wishId(1, 3), 0}, 290}, {.smallCriticals = 3, .times = 20}});
+  play(2.1);
+  EXPECT_THAT(tips.shown, ElementsAre(text("gs_building_onGetLadyComm_mutil_small_crit", 3)));
+  play(2);
+  EXPECT_THAT(tips.shown, ElementsAre(_, text("ui_bless_mutil_seccess_tips", 20, 290)));
+}
+
+TEST_F(Blessing, AWishAtItsTopLevelKeepsTheNameOfItsSecondAttribute) {
+  const WishRow& top = *std::ranges::max_element(config::wish_config(), {},
+                                                 [](const WishRow& row) { return row.type == 2 ? row.lv : 0; });
+  global::homeData.tWish[2] = {2, top.id, 0};
+  player.playerLv_ = 90;
+  open();
+  tap("blessing/blessing_icon_2.png");
+  EXPECT_TRUE(shows(text("ui_bless_attr_self_life")));
+  // The next level's title stays from the first tab, but it has no values.
+  EXPECT_EQ(std::ranges::count_if(texts(), [](const std::string& shown) { return shown.ends_with("%"); }), 2);
+}
+
+TEST_F(Blessing, ManyCommunionsGoInTensAndNeverPastWhatTheRequestCarries) {
+  struct Case {
+    CommunionOffer offer;
+    int pluses;
+    int minuses;
+    int times;
+  };
+  const std::vector<Case> cases{
+      {{.leftTimes = 23, .id = 1}, 0, 0, 13},
+      {{.leftTimes = 23, .id = 1}, 2, 0, 23},
+      {{.leftTimes = 23, .id = 1}, 2, 2, 13},
+      {{.leftTimes = 10, .id = 1}, 1, 0, 10},
+      {{.CommType = LADY_COMM_TYPE_3, .id = 1, .resCount = 100, .cost = 10}, 1, 0, 20},
+      {{.CommType = LADY_COMM_TYPE_3, .id = 1, .resCount = 100, .cost = 10}, 20'000, 0, 32'760},
+  };
+  for (const Case& given : cases) {
+    auto& dialog = stockade::show<ui_mutil_communicate_t>(given.offer);
+    for (int plus = 0; plus < given.pluses; ++plus) dialog.plus();
+    for (int minus = 0; minus < given.minuses; ++minus) dialog.minus();
+    EXPECT_EQ(dialog.times(), given.times) << given.offer.leftTimes << " " << given.pluses;
+    dialog.confirm();
+  }
+  const std::vector<MultiLadyCommRequest> sent = takeSent<MultiLadyCommRequest>();
+  ASSERT_EQ(sent.size(), 4u);  // The last two cost more gems than there are.
+  EXPECT_EQ(sent.front().kind, LADY_COMM_TYPE_4);
+}
+
+}  // namespace
+}  // namespace stockade

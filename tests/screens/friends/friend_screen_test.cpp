@@ -1,0 +1,64 @@
+#include "screens/friends/friend_screen.h"
+
+#include "protocol/friends/friend_packets.h"
+#include "session/player/player.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+std::vector<std::string> shownNames() {
+  std::vector<std::string> names;
+  for (const friendData& shown : ui_friend_t::g_layer->shownFriends()) names.push_back(shown.playerName);
+  return names;
+}
+
+class FriendScreenTest : public TestHomeScene {
+ protected:
+  FriendScreenTest() { enterHome(); }
+
+  void open(std::vector<friendData> friends) {
+    global::playerFriendsData.data = std::move(friends);
+    openScreen(to::Friends{});
+    frames(2);
+  }
+  void removed(int playerId) {
+    player.isMyFriend_[playerId] = {playerId};
+    receive(DelFriendReply{DEL_FRIEND_DONE, playerId});
+    frames(1);
+  }
+};
+
+// A card knows its player, not its place: a removal takes that player's card whatever the list's order.
+TEST_F(FriendScreenTest, ARemovedFriendTakesOnlyTheirOwnCard) {
+  open({{1, "Alpha"}, {2, "Bravo"}, {3, "Charlie"}});
+  removed(3);
+  EXPECT_THAT(shownNames(), ElementsAre("Alpha", "Bravo"));
+  EXPECT_FALSE(shows("Charlie"));
+  removed(9);
+  EXPECT_THAT(shownNames(), ElementsAre("Alpha", "Bravo"));
+  removed(1);
+  removed(2);
+  EXPECT_THAT(shownNames(), IsEmpty());
+  EXPECT_TRUE(shows(text("ui_friend_help")));
+  removed(2);
+  EXPECT_THAT(shownNames(), IsEmpty());
+}
+
+TEST_F(FriendScreenTest, AnAddedFriendJoinsTheEndAndAFullListScrollsToIt) {
+  std::vector<friendData> friends;
+  for (int id = 1; id <= 6; ++id) friends.push_back({id, formatText("F%d", id)});
+  open(friends);
+  EXPECT_FALSE(shows(text("ui_friend_help")));
+  player.handleFriend_[7] = {7, "F7"};
+  receive(AddFriendReply{ADD_FRIEND_DONE, 7});
+  frames(1);
+  EXPECT_THAT(shownNames(), SizeIs(7));
+  EXPECT_TRUE(shows("F7"));
+}
+
+}  // namespace
+}  // namespace stockade

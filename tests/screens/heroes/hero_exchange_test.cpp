@@ -1,0 +1,124 @@
+#include "screens/heroes/hero_exchange.h"
+#include "config/gem_prices.h"
+#include "protocol/vip/privilege_packets.h"
+#include "screens/heroes/hero_card.h"
+#include "screens/heroes/hero_window.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "village/presentation/game_state_control.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/controls/labels.h"
+#include "widgets/dialogs/sure_dialog.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+class HeroExchange : public TestHomeScene {
+ protected:
+  HeroExchange() { enterHome(); }
+
+  // Heroes of levels 30, 29, ... of the attack kind, priced at `gold`, from player 100 on.
+  static std::vector<clanHeroData> heroes(int count, int gold = 1000, int rest = 0) {
+    std::vector<clanHeroData> made;
+    for (int index = 0; index < count; ++index) {
+      made.push_back({.PlayerId = 100 + index,
+                      .Name = "Mate" + std::to_string(index),
+                      .HeroConfigId = global::getHeroConfigByTypeAndLevel(2, 30 - index)->id,
+                      .HaloConfigId = 1,
+                      .Gold = gold,
+                      .RestCDTime = rest});
+    }
+    return made;
+  }
+
+  CUIHeroExchange& open(std::vector<clanHeroData> offered) {
+    closed = 0;
+    const Ref<Node> panel = makeScreen(to::HeroExchange{{798, 602}, [this] { ++closed; }});
+    nowSceneObj().add(panel, kBoard.center());
+    EXPECT_THAT(takeSentIds(), Contains(C2S_REQUEST_HERO_CLAN));
+    std::ranges::reverse(offered);  // The list sorts them.
+    receive(ClanHeroListReply{offered});
+    frames(1);
+    return *CUIHeroExchange::g_layer;
+  }
+
+  int closed = 0;
+};
+
+TEST_F(HeroExchange, NineHeroesMakeFiveColumnsAndTwoPagesHighestLevelFirst) {
+  CUIHeroExchange& list = open(heroes(9));
+  EXPECT_EQ(list.columnCount(), 5);
+  EXPECT_EQ(list.pageCount(), 2);
+  EXPECT_TRUE(shows("page_dot/page_current.png") && shows("page_dot/page_other.png"));
+  EXPECT_EQ(list.offers().front()->data.Name, "Mate0");
+  EXPECT_EQ(list.offers().back()->data.Name, "Mate8");
+
+  CUIHeroExchange& few = open(heroes(8));
+  EXPECT_EQ(few.pageCount(), 1);
+  EXPECT_FALSE(shows("page_dot/page_current.png"));
+}
+
+TEST_F(HeroExchange, LongPricesAreWrittenInTenThousands) {
+  for (const auto& [gold, shown] :
+       std::vector<std::pair<int, std::string>>{{999'999, "999999"}, {1'000'000, "100.0"}, {2'508'000, "250.0"}}) {
+    EXPECT_EQ(callPriceText(gold), shown);
+  }
+}
+
+TEST_F(HeroExchange, ARestingHeroIsOfferedForGemsFromVipFour) {
+  player.gem_ = 1000;
+  player.VipLevel = 3;
+  open(heroes(1, 1000, 61));
+  tap("Mate0");
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_hero_exchange_callHeroTips_heroInCD")));
+
+  player.VipLevel = 4;
+  tap("Mate0");
+  ASSERT_TRUE(ui_sureLayer_t::g_layer);
+  EXPECT_TRUE(shows(text("ui_hero_call_tip_content")));
+  // The list goes before the dialog is answered: its OK still ends the rest.
+  CUIHeroExchange::g_layer->remove();
+  frames(1);
+  ui_sureLayer_t::g_layer->onHandleOk();
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLEAR_CALL_HERO_CD));
+}
+
+TEST_F(HeroExchange, TheRestIsCountedFromWhenTheListCameAlsoOnANewCard) {
+  CUIHeroExchange& list = open(heroes(1, 1000, 61));
+  EXPECT_TRUE(shows(convertSecondToHumanReadableText(61)));
+  play(10);
+  EXPECT_EQ(list.offers().front()->restLeft(), 51);
+  EXPECT_TRUE(shows(convertSecondToHumanReadableText(51)));
+  play(52);
+  EXPECT_TRUE(shows("1000"));
+  EXPECT_FALSE(shows("hero_exchange_heroItem_bg2.png"));
+}
+
+TEST_F(HeroExchange, ACallPlacesAStationAndARefusalIsToldInWords) {
+  put(HERO_STATION, 1, {4, 30});
+  CUIHeroExchange& list = open(heroes(2));
+  tap("Mate1");
+  EXPECT_EQ(closed, 1);
+  (void)list;
+  // The station waits on the map for its confirmation, which calls the hero.
+  CGameStateControl::Instance().GetClanHeroListMgr().CallHero(101, {4, 4});
+  EXPECT_THAT(takeSentIds(), Contains(C2S_CALL_HERO));
+  receive(CallHeroReply{CALL_HERO_COOLING_DOWN, 101});
+  EXPECT_THAT(tips.shown, Contains(text("ui_hero_exchange_callFailed", text("ui_hero_callError_cd"))));
+}
+
+TEST_F(HeroExchange, TheInfoButtonOpensOneWindowAtATime) {
+  CUIHeroExchange& list = open(heroes(2));
+  tap("hero_exchange_heroItem_infoBtn.png");
+  list.showHeroInfo(list.offers()[1]->data);
+  frames(1);
+  EXPECT_EQ(std::ranges::count(texts(), text("ui_hero_attribute_move_speed_title")), 1);
+  tap("home_icon_2/comeback.png");
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_hero_attribute_move_speed_title")));
+}
+
+}  // namespace
+}  // namespace stockade
