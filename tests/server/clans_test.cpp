@@ -150,6 +150,36 @@ TEST_F(Clans, KeepsAKickForOneWhoIsAway) {
   EXPECT_EQ(bob.await<ClanKickOutPush>()->sender.clanId, clanId);
 }
 
+TEST_F(Clans, TellsTheClanWhenAMemberComesAndGoes) {
+  begin(Preset::kLate);
+  const int clanId = createClan("Wolves");
+  const int outsiderId = server->addAccount("cat", "secret", Preset::kLate, "Cat");
+  int bobId = 0;
+  {
+    Other bob = other("bob");
+    bobId = bob.id;
+    bob.client.send(JoinClanRequest{clanId});
+    ASSERT_TRUE(bob.client.await<ClanChangesPush>());
+    settle();
+    EXPECT_EQ(global::AllClanMemberState[bobId], 1);
+  }
+  settle();
+  EXPECT_EQ(global::AllClanMemberState[bobId], 0);
+
+  RawClient cat(server->port(), [this] { server->poll(); });
+  cat.send(LoginRequest{"cat", "secret"});
+  cat.send(EnterRequest{outsiderId});
+  ASSERT_TRUE(cat.await<EnterReply>());
+  RawClient bob(server->port(), [this] { server->poll(); });
+  bob.send(LoginRequest{"bob", "secret"});
+  bob.send(EnterRequest{bobId});
+  ASSERT_TRUE(bob.await<EnterReply>());
+  settle();
+  EXPECT_EQ(global::AllClanMemberState[bobId], 1);
+  // One outside the clan is nobody's news.
+  EXPECT_FALSE(global::AllClanMemberState.contains(outsiderId));
+}
+
 TEST_F(Clans, AnInvitationWaitsForOneWhoIsAwayAndLetsHimIn) {
   begin(Preset::kLate);
   const int clanId = createClan("Wolves", {1, " ", CLAN_JOIN_CLOSED, 0});
