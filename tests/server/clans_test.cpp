@@ -1,4 +1,5 @@
 // Clans between players of one server, and the made-up clans that a new server starts with.
+#include "config/text.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/player/purse.h"
@@ -178,6 +179,26 @@ TEST_F(Clans, TellsTheClanWhenAMemberComesAndGoes) {
   EXPECT_EQ(global::AllClanMemberState[bobId], 1);
   // One outside the clan is nobody's news.
   EXPECT_FALSE(global::AllClanMemberState.contains(outsiderId));
+}
+
+// The server answers such a join with no change at all; the clan's rules, as its header showed them, say why.
+TEST_F(Clans, ARefusedOrPendingJoinSaysWhy) {
+  begin(Preset::kLate, [](Player& ann) { ann.cups = 1200; });
+  const auto clanNamed = [](std::string_view name) {
+    return *std::ranges::find(madeUpClans(), name, &MadeUpClan::name);
+  };
+  // Closed; asking 1,500 trophies before it would take a plea; and asking 1,000 of those who plead to its leader.
+  for (const auto& [name, tip] : {std::pair{"Saltmarsh", text("joinClanClosedTips")},
+                                  {"Ashcrown", text("joinClanCupsTips", 1500)},
+                                  {"Emberpact", text("joinClanAskedTips")}}) {
+    SCOPED_TRACE(name);
+    const MadeUpClan clan = clanNamed(name);
+    game.takeTips();
+    send(gamesvr::packJoinClan(clan.id, clan.settings));
+    EXPECT_THAT(game.takeTips(), ElementsAre(tip));
+    EXPECT_EQ(g_mainPlayer.clanId_, 0);
+  }
+  EXPECT_FALSE(global::askedJoin);
 }
 
 TEST_F(Clans, AnInvitationWaitsForOneWhoIsAwayAndLetsHimIn) {
