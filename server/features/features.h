@@ -29,13 +29,15 @@ void addRankingRoutes(Routes& routes);
 void addOtherPlayerRoutes(Routes& routes);
 void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
+void addDonationRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,    addAbsentFeatureRoutes,
+    addAccountRoutes,       addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,          addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes,      addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addRankingRoutes,       addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,    addDonationRoutes,
+    addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -56,6 +58,7 @@ int trophyPlaceOf(Exchange& exchange, int playerId);
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
 void pushChatHistory(Exchange& exchange);
+void pushTroopCalls(Exchange& exchange);
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);

@@ -40,11 +40,12 @@ KEPT_FIELDS(Recoveries, spent, traps)
 KEPT_FIELDS(ArenaStanding, assessed, day, challengesUsed, purchases, coolDownUntil, score, taken, challengedWhileAway)
 KEPT_FIELDS(StoredMail, time, mailType, info, rewards, goods, seen, claimed)
 KEPT_FIELDS(Mailbox, mails, welcomed)
+KEPT_FIELDS(Castle, troops)
 KEPT_FIELDS(Plunder, week, gold)
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
             repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, clanHeroes,
             blessings, bag, starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today,
-            tutorial, shownTips, mailbox, plunder, arena)
+            tutorial, shownTips, mailbox, plunder, arena, castle)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.
