@@ -16,6 +16,7 @@
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
 #include "server/player/plunder.h"
+#include "server/player/stars.h"
 
 namespace stockade::server {
 
@@ -100,6 +101,7 @@ struct Today {
   int lootOffers = 0;
   int lootOfferPrice = 5;
   int freeWishes = 0;
+  int divines = 0;  // Free divinations of lucky stars.
 
   bool operator==(const Today&) const = default;
 };
@@ -160,6 +162,7 @@ struct Player {
 
   std::map<int, int> bag;  // Totals by goods id.
   int starPoints = 0;
+  Stars stars;
   std::map<int, double> offersBoughtAt;
   int discountPacks = 0;
 
