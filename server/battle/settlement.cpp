@@ -218,6 +218,26 @@ void bookOpponent(Exchange& exchange, Raid& raid) {
   }
 }
 
+// An interim report counts a troop only once it has been placed, so the first, which goes with the first drop, counts
+// none; the log that comes with it has that drop. A raid that ends without a result spends what either shows.
+void countDropsOfLog(Raid& raid) {
+  std::map<std::pair<int, int>, int> dropped;
+  for (const replayAction& action : raid.battle.actions) {
+    if (action.type == C2S_SEND_ARMY && !action.isDonate) ++dropped[{action.armyType, action.armyLevel}];
+  }
+  std::vector<UnitTally>& units = raid.report->attackerUnits;
+  for (const auto& [unit, count] : dropped) {
+    const auto counted = std::ranges::find_if(units, [&](const UnitTally& tally) {
+      return std::pair{tally.unit_type, tally.unit_lv} == unit;
+    });
+    if (counted == units.end()) {
+      units.push_back({.unit_type = unit.first, .unit_lv = unit.second, .unit_count = count});
+    } else {
+      counted->unit_count = std::max(counted->unit_count, count);
+    }
+  }
+}
+
 }  // namespace
 
 bool isUnderAttack(Exchange& exchange, int playerId) {
@@ -270,7 +290,10 @@ void keepReplay(Exchange& exchange, const Raid& raid) {
 void endRaid(Exchange& exchange) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid) return;
-  if (raid->report && !raid->isSettled) settle(exchange, *raid);
+  if (raid->report && !raid->isSettled) {
+    countDropsOfLog(*raid);
+    settle(exchange, *raid);
+  }
   exchange.store().eraseRaidOf(raid->attackerId());
 }
 

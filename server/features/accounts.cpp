@@ -81,6 +81,11 @@ Account channelAccount(Exchange& exchange, const LoginRequest& request) {
 void onLogin(Exchange& exchange, const LoginRequest& request) {
   const Account account = request.password.empty() ? channelAccount(exchange, request)
                                                    : authenticated(exchange, request.account, request.password);
+  // Neither a wrong password nor a village to be founded afresh: the player must hear that the record is damaged.
+  if (exchange.store().isDamaged(account.playerId)) {
+    exchange.send(KickoutPush{FLAG_RECORD_DAMAGED});
+    return exchange.endConnection();
+  }
   exchange.login().account = account.name;
   exchange.send(LoginReply{FLAG_LOGIN_SUCC});
 }

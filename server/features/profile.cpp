@@ -1,4 +1,5 @@
 // The player's name, photo and texts, what the client has shown, and what others may ask about a player.
+#include "foundation/shown_names.h"
 #include "foundation/text_tools.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
@@ -31,7 +32,7 @@ bool isPrintable(std::string_view text) {
 void onGiveName(Exchange& exchange, const GiveNameRequest& request) {
   Profile& profile = exchange.player().profile;
   refuseUnless(profile.name.empty(), "the player has a name");
-  refuseUnless(request.name.size() <= kLongestName && isPrintable(request.name) &&
+  refuseUnless(request.name.size() <= kLongestName && isPrintable(request.name) && isShowableName(request.name) &&
                    tools::utfstrlen(request.name)->characters >= kShortestName,
                "no name for a player", GiveNameReply{FLAG_GIVE_NAME_INVALID_NAME});
   refuseUnless(!exchange.store().playerNamed(request.name), "the name is taken",

@@ -81,6 +81,10 @@ class Exchange {
   // What the exchange tells other players, once it has been committed.
   std::vector<Told> takeTold() { return std::move(told_); }
 
+  // Once what it sends has gone, the connection ends.
+  void endConnection() { endsConnection_ = true; }
+  bool endsConnection() const { return endsConnection_; }
+
   // Returns what is to be sent.
   std::vector<Packet> commit();
 
@@ -99,6 +103,7 @@ class Exchange {
   std::map<int, Loan> loans_;
   std::vector<Packet> answers_;
   std::vector<Told> told_;
+  bool endsConnection_ = false;
 };
 
 }  // namespace stockade::server

@@ -60,6 +60,7 @@ Outcome Game::attempt(Login& login, const Route& route, const Packet& request, d
     Exchange exchange(world_, login, now);
     if (!route.handle(exchange, request.body)) return {.refusal = "malformed", .endsConnection = true};
     Outcome outcome{exchange.commit()};
+    outcome.endsConnection = exchange.endsConnection();
     std::ranges::move(exchange.takeTold(), std::back_inserter(told_));
     login = std::move(exchange.login());
     return outcome;

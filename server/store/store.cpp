@@ -1,5 +1,6 @@
 #include "server/store/store.h"
 
+#include "foundation/log.h"
 #include "foundation/script_error.h"
 #include "server/store/arena_store.h"
 #include "server/store/chat_store.h"
@@ -12,6 +13,7 @@ namespace stockade::server {
 namespace {
 
 constexpr int kLogLength = 20;
+constexpr std::size_t kProblemsShown = 400;
 
 constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS accounts (
@@ -47,12 +49,42 @@ int code(LogKind kind) { return static_cast<int>(kind); }
 }  // namespace
 
 Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(home / "server.db", waitsForDisk) {
+  checkIntegrity(home / "server.db");
   database_.runScript(kSchema);
   FriendStore::createTables(database_);
   ClanStore::createTables(database_);
   RankingStore::createTables(database_);
   createArenaTables(database_);
   createChatTables(database_);
+  findDamagedPlayers();
+}
+
+void Store::checkIntegrity(const std::filesystem::path& file) {
+  std::string problems;
+  for (Rows rows = database_.query("PRAGMA quick_check"); rows.next();) {
+    if (rows.text(0) == "ok") continue;
+    if (problems.size() < kProblemsShown) problems += (problems.empty() ? "" : "; ") + rows.text(0);
+  }
+  if (!problems.empty()) {
+    fail("{} is damaged, and is left as it is: {}. Restore it from a copy, or move it aside to start afresh",
+         file.string(), problems);
+  }
+}
+
+void Store::findDamagedPlayers() {
+  for (Rows rows = database_.query("SELECT id, state FROM players"); rows.next();) {
+    try {
+      playerFromJson(rows.text(1));
+    } catch (const std::exception& error) {
+      noteDamaged(rows.integer(0), error.what());
+    }
+  }
+}
+
+void Store::noteDamaged(int playerId, const std::string& why) {
+  if (!damaged_.insert(playerId).second) return;
+  cclog("server: the record of player {} cannot be read ({}); that player cannot enter until it is mended", playerId,
+        why);
 }
 
 std::optional<Account> Store::account(const std::string& name) {
@@ -70,8 +102,15 @@ void Store::save(const Account& account) {
 int Store::nextPlayerId() { return integers(database_.query("SELECT max(id) FROM players")).front() + 1; }
 
 std::optional<Player> Store::player(int id) {
+  if (isDamaged(id)) return std::nullopt;
   Rows rows = database_.query("SELECT state FROM players WHERE id = ?", id);
-  return rows.next() ? std::optional(playerFromJson(rows.text(0))) : std::nullopt;
+  if (!rows.next()) return std::nullopt;
+  try {
+    return playerFromJson(rows.text(0));
+  } catch (const std::exception& error) {
+    noteDamaged(id, error.what());
+    return std::nullopt;
+  }
 }
 
 std::optional<int> Store::playerNamed(const std::string& name) {
@@ -80,7 +119,9 @@ std::optional<int> Store::playerNamed(const std::string& name) {
 }
 
 std::vector<int> Store::namedPlayers() {
-  return integers(database_.query("SELECT id FROM players WHERE name != '' ORDER BY id"));
+  std::vector<int> named = integers(database_.query("SELECT id FROM players WHERE name != '' ORDER BY id"));
+  std::erase_if(named, [this](int id) { return isDamaged(id); });
+  return named;
 }
 
 void Store::save(const Player& player) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ enum class LogKind { kDefence, kAttack };
 
 class Store {
  public:
+  // A database that fails its integrity check is a ScriptError that says what is wrong. Player records that cannot be
+  // read are told to the log, and then kept as they are, for their keeper to mend.
   Store(const std::filesystem::path& home, bool waitsForDisk);
 
   Database& database() { return database_; }
@@ -33,8 +36,11 @@ class Store {
   void save(const Account& account);
 
   int nextPlayerId();
+  // Absent for a damaged record too, which is then never written over.
   std::optional<Player> player(int id);
+  bool isDamaged(int playerId) const { return damaged_.contains(playerId); }
   std::optional<int> playerNamed(const std::string& name);
+  // Damaged records left out.
   std::vector<int> namedPlayers();
   void save(const Player& player);
 
@@ -55,7 +61,12 @@ class Store {
   void saveReplay(int playerId, int time, const BattleReportReply& replay);
 
  private:
+  void checkIntegrity(const std::filesystem::path& file);
+  void findDamagedPlayers();
+  void noteDamaged(int playerId, const std::string& why);
+
   Database database_;
+  std::set<int> damaged_;
 };
 
 }  // namespace stockade::server

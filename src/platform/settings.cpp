@@ -78,6 +78,22 @@ void assign(const Fields& fields, const std::string& key, const std::string& val
   }
 }
 
+// A value of the file must have its setting's own JSON type; a whole number or a flag may also come as a text, as
+// on the command line.
+void assignFromFile(const Fields& fields, const std::string& key, const Json& value) {
+  const auto found = fields.find(key);
+  require(found != fields.end(), "there is no setting {}", key);
+  const Field& field = found->second;
+  if (std::holds_alternative<std::string*>(field)) {
+    require(value.is_string(), "the setting {} must be a text in quotes", key);
+  } else if (std::holds_alternative<int*>(field)) {
+    require(value.is_string() || value.is_number_integer(), "the setting {} must be a whole number", key);
+  } else {
+    require(value.is_string() || value.is_boolean(), "the setting {} must be true or false", key);
+  }
+  assign(fields, key, value.is_string() ? value.get<std::string>() : value.dump());
+}
+
 void resolveAddresses(const Fields& fields, std::string services) {
   constexpr std::string_view kServices = "{services}";
   if (services.ends_with('/')) services.pop_back();
@@ -109,8 +125,11 @@ Settings loadSettings(const std::vector<std::string>& overrides, const std::file
   const Fields fields = fieldsOf(settings);
   for (const auto& [key, value] : json.items()) {
     if (key.starts_with("//")) continue;
-    require(value.is_primitive() && !value.is_null(), "the setting {} must be a text, a number or a flag", key);
-    assign(fields, key, value.is_string() ? value.get<std::string>() : value.dump());
+    try {
+      assignFromFile(fields, key, value);
+    } catch (const ScriptError& error) {
+      fail("{}: {}", file.string(), error.what());
+    }
   }
   for (const std::string& setting : overrides) {
     const std::size_t equals = setting.find('=');

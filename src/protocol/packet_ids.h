@@ -477,6 +477,7 @@ enum ResultFlag : int {
   FLAG_RELOGIN = 1,
   FLAG_GM_KICK = 2,
   FLAG_NOT_LOGIN = 3,
+  FLAG_RECORD_DAMAGED = 4,  // The server cannot read the player's village.
 
   // S2C_REGISTER.
   FLAG_ACC_CREATE_SUCC = 0,

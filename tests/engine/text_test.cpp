@@ -71,6 +71,14 @@ TEST_F(TextTest, AnEditBoxEditsByCharactersUpToItsLimit) {
   EXPECT_EQ(takeLog(), (Log{"began", "木栅", "木ab栅", "木ab", "木a", "ended", "return"}));
 }
 
+TEST_F(TextTest, ATextFromAStoreIsHeldToTheLimitAndAnyTextToWhatABoxCanTake) {
+  const std::string long30k(30'000, 'a');
+  EXPECT_EQ(focusedBox({.maxLength = 16}).prefill(long30k + "木").text(), std::string(16, 'a'));
+  EXPECT_EQ(focusedBox({.maxLength = 2}).prefill("木栅村").text(), "木栅");
+  EXPECT_EQ(focusedBox({.maxLength = 2}).setText("木栅村").text(), "木栅村");
+  EXPECT_EQ(focusedBox().setText(long30k).text().size(), 4000u);
+}
+
 TEST_F(TextTest, AMaskedBoxNeitherShowsNorCopiesItsText) {
   EditBox& box = focusedBox({.masked = true});
   input().type("pw");

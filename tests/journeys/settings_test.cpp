@@ -175,7 +175,9 @@ TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {
   game.login();
   game.tap(text("ui_givename_woman"));
   for (const auto& [name, tip] : {std::pair{" a ", "ui_givename_editPlaceHolderStr"},
+                                  {"\u200B\u200B\u200B\u200B", "ui_givename_editInvalidName"},
                                   {"idiot😀", "ui_givename_editFilteName"},
+                                  {"\u202EnnA", "ui_givename_editInvalidName"},
                                   {"Ａnn", "ui_givename_specil_char"},
                                   {"Taken", "ui_givename_editExistName"}}) {
     game.fill(1, name);

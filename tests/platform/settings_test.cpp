@@ -27,11 +27,13 @@ TEST(Settings, AMistakeIsNamed) {
                                                     {R"({"GATE_SERV_PORT": 1.5})", "GATE_SERV_PORT"},
                                                     {R"({"g_hotfix": 1})", "g_hotfix"},
                                                     {R"({"NEWS_URL": []})", "NEWS_URL"},
+                                                    {R"({"GATE_SERV_IP": 127})", "GATE_SERV_IP must be a text"},
                                                     {"{", "bad.json"}};
   for (const auto& [content, named] : mistakes) {
     writeWholeFile(folder / "bad.json", content);
-    EXPECT_THAT([&] { loadSettings({}, folder / "bad.json"); },
-                testing::ThrowsMessage<ScriptError>(testing::HasSubstr(named)));
+    EXPECT_THAT(
+        [&] { loadSettings({}, folder / "bad.json"); },
+        testing::ThrowsMessage<ScriptError>(testing::AllOf(testing::HasSubstr(named), testing::HasSubstr("bad.json"))));
   }
 }
 

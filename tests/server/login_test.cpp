@@ -52,7 +52,8 @@ TEST_F(Entering, ANewcomerRegistersGetsAVillageAndChoosesAName) {
   EXPECT_LE(global::homeData.maxBuildingId, 200);
 
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
-  for (const char* name : {"Bob", "A", "bad\xFF", "new\nline"}) expectRefused(gamesvr::packGsGiveName(name, 2));
+  for (const char* name : {"Bob", "A", "bad\xFF", "new\nline", "\u200B\u200B\u200B\u200B", "\u202EnnA"})
+    expectRefused(gamesvr::packGsGiveName(name, 2));
   send(gamesvr::packGsGiveName("Ánn", 2));
   logIn("ann");
   EXPECT_EQ(resmng::g_bind_name, "Ánn");

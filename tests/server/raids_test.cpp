@@ -187,6 +187,26 @@ TEST_F(Raids, ARaidWithoutAResultIsSettledOnceFromItsLastInterimReport) {
   }
 }
 
+TEST_F(Raids, ARaidCutAfterItsFirstDropSpendsWhatTheLogShowsDropped) {
+  begin(Preset::kStarter, [](Player& player) {
+    player.troops = {{ARMY_BARBARIAN, 20}};
+    player.cups = 500;
+  });
+  send(packRequestMultiBattle(ENTER_TYPE_FREE));
+  server->takeRequests();
+  std::vector<RaidDrop> drops = dropsOfAll(scenes.battle());
+  std::erase_if(drops,
+                [](const RaidDrop& drop) { return drop.hero.has_value(); });  // Troops alone, so one comes first.
+  HeadlessRaid raid(scenes.battle(), drops, clientServices(nullptr).reports);
+  while (raid.step() && !std::ranges::count(server->takeRequests(), C2S_BATTLE_TEMP_DATA)) settle();
+  settle();
+  restartServer();  // As when the client is killed before a building falls.
+  logIn("ann");
+  EXPECT_EQ(ann().troops.at(ARMY_BARBARIAN), 19);
+  EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 19);
+  EXPECT_LT(ann().cups, 500);
+}
+
 TEST_F(Raids, AResultNeedsBothCodesAndGetsNoMoreLootThanThereWas) {
   begin(Preset::kStarter);
   send(packRequestSingleBattle(1, ENTER_TYPE_STAMINA));

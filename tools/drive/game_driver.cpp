@@ -13,8 +13,10 @@
 #include "platform/storage/credentials.h"
 #include "platform/storage/files.h"
 #include "screens/home/home_scene.h"
+#include "screens/login/loading_scene.h"
 #include "screens/login/login_screen.h"
 #include "session/account/account.h"
+#include "session/account/login.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/visits.h"
@@ -187,10 +189,15 @@ void GameDriver::waitForOtherProcess() {
 void GameDriver::followRealTimeWhileAnswerAwaited() {
   const auto now = std::chrono::steady_clock::now;
   const auto previous = std::exchange(lastFrameAt_, now());
-  if (!resmng::awaitsAnswer()) return;
+  // The loading scene waits for the village and its companions, whose requests the answer limit does not count.
+  const auto awaits = [] {
+    const bool hasData = global::isDataReady && global::isVipReady && global::isAchieveReady;
+    return resmng::awaitsAnswer() || (sceneAs<ui_load_res_t>() && !hasData);
+  };
+  if (!awaits()) return;
   const std::chrono::duration<double> frame(kFrameSeconds);
   const auto due = previous + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
-  while (now() < due && resmng::awaitsAnswer()) {
+  while (now() < due && awaits()) {
     std::this_thread::sleep_for(1ms);
     client_->platform().poll();
   }

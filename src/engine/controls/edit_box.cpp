@@ -44,9 +44,15 @@ EditBox::~EditBox() {
   if (hasEngine()) engine().input().dropFocus(*this);
 }
 
-EditBox& EditBox::setText(std::string_view text) {
-  text_ = text;
-  caret_ = decodeUtf8(text_).size();
+EditBox& EditBox::setText(std::string_view text) { return setHeldText(text, kLongestText); }
+
+EditBox& EditBox::prefill(std::string_view text) { return setHeldText(text, limit()); }
+
+EditBox& EditBox::setHeldText(std::string_view text, std::size_t most) {
+  std::u32string characters = decodeUtf8(text);
+  characters.resize(std::min(characters.size(), most));
+  text_ = encodeUtf8(characters);
+  caret_ = characters.size();
   composing_.clear();
   show();
   return *this;
@@ -134,11 +140,14 @@ void EditBox::onTyped(std::string_view text) {
     return options_.digitsOnly ? code < U'0' || code > U'9' : code < U' ' || code == 0x7f;
   });
   std::u32string characters = decodeUtf8(text_);
-  const std::size_t limit = options_.maxLength > 0 ? options_.maxLength : kLongestText;
-  typed.resize(std::min(typed.size(), limit - std::min(limit, characters.size())));
+  typed.resize(std::min(typed.size(), limit() - std::min(limit(), characters.size())));
   composing_.clear();
   if (typed.empty()) return show();
   edit(characters.insert(caret_, typed), caret_ + typed.size());
+}
+
+std::size_t EditBox::limit() const {
+  return options_.maxLength > 0 ? static_cast<std::size_t>(options_.maxLength) : kLongestText;
 }
 
 void EditBox::onComposing(std::string_view text) {

@@ -32,8 +32,11 @@ class EditBox : public Node, private TextTarget {
   ~EditBox() override;
 
   const std::string& text() const { return text_; }
-  // Is not held to the limit, and reports no change.
+  // Is not held to the limit, but to what any box can take, and reports no change.
   EditBox& setText(std::string_view text);
+  // The same for a text from a file or a store, held to the limit as if it had been typed, so that a long one costs
+  // no more than what the box can take.
+  EditBox& prefill(std::string_view text);
   const EditOptions& options() const { return options_; }
   EditBox& setPlaceholder(std::string_view placeholder);
   EditBox& setMaxLength(int characters);
@@ -63,7 +66,10 @@ class EditBox : public Node, private TextTarget {
   void onFocusLost() override;
   Rect textArea() const override { return worldBounds(); }
 
+  EditBox& setHeldText(std::string_view text, std::size_t most);
   void edit(std::u32string characters, std::size_t caret);
+  // In characters: the box's own, or what any box can take.
+  std::size_t limit() const;
   void moveCaretTo(Point inLabel);
   void show();
 

@@ -7,31 +7,31 @@
 
 namespace stockade {
 
-std::optional<Image> ReadAhead::Pending::take() {
-  std::unique_lock lock(mutex_);
-  if (state_ == State::Waiting) {
-    state_ = State::Taken;
+std::optional<Image> ReadAhead::Pending::Job::take() {
+  std::unique_lock lock(mutex);
+  if (state == State::Waiting) {
+    state = State::Taken;
     lock.unlock();
-    return readImageFile(file_);
+    return readImageFile(file);
   }
-  read_.wait(lock, [this] { return state_ != State::Reading; });
-  state_ = State::Taken;
-  return std::exchange(image_, std::nullopt);
+  readDone.wait(lock, [this] { return state != State::Reading; });
+  state = State::Taken;
+  return std::exchange(image, std::nullopt);
 }
 
-bool ReadAhead::Pending::read() {
+bool ReadAhead::Pending::Job::read() {
   {
-    const std::scoped_lock lock(mutex_);
-    if (state_ != State::Waiting) return false;
-    state_ = State::Reading;
+    const std::scoped_lock lock(mutex);
+    if (state != State::Waiting) return false;
+    state = State::Reading;
   }
-  std::optional<Image> image = readImageFile(file_);
+  std::optional<Image> read = readImageFile(file);
   {
-    const std::scoped_lock lock(mutex_);
-    image_ = std::move(image);
-    state_ = State::Read;
+    const std::scoped_lock lock(mutex);
+    image = std::move(read);
+    state = State::Read;
   }
-  read_.notify_all();
+  readDone.notify_all();
   return true;
 }
 
@@ -48,7 +48,7 @@ std::shared_ptr<ReadAhead::Pending> ReadAhead::add(std::filesystem::path file) {
   auto pending = std::make_shared<Pending>(std::move(file));
   {
     const std::scoped_lock lock(mutex_);
-    queue_.push_back(pending);
+    queue_.push_back(pending->job_);
   }
   if (!thread_) {
     // The decoders set themselves up on first use, which must not happen on two threads at once.
@@ -84,7 +84,7 @@ void ReadAhead::work() {
   while (true) {
     added_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
-    const std::shared_ptr<Pending> next = queue_.front().lock();
+    const std::shared_ptr<Pending::Job> next = queue_.front().lock();
     queue_.pop_front();
     if (!next) continue;
     inHand_ = true;

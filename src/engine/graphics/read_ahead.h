@@ -19,26 +19,35 @@ namespace stockade {
 class ReadAhead {
  public:
   // One file on its way. Whoever comes to it first reads it: the thread, or a draw that cannot wait for its turn.
+  // Only its holders keep it: the thread works on what lies behind it, so a file let go is let go at once, even while
+  // the thread reads it.
   class Pending {
    public:
-    explicit Pending(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit Pending(std::filesystem::path file) : job_(std::make_shared<Job>(std::move(file))) {}
 
     // The image, or none when the file cannot be read. Reads it here if the thread has not begun it, else waits for the
     // thread. Only once.
-    std::optional<Image> take();
+    std::optional<Image> take() { return job_->take(); }
 
    private:
     friend class ReadAhead;
-    enum class State { Waiting, Reading, Read, Taken };
 
-    // On the thread. False when it was taken first.
-    bool read();
+    struct Job {
+      explicit Job(std::filesystem::path file) : file(std::move(file)) {}
+      enum class State { Waiting, Reading, Read, Taken };
 
-    const std::filesystem::path file_;
-    std::mutex mutex_;
-    std::condition_variable read_;
-    State state_ = State::Waiting;
-    std::optional<Image> image_;
+      std::optional<Image> take();
+      // On the thread. False when it was taken first.
+      bool read();
+
+      const std::filesystem::path file;
+      std::mutex mutex;
+      std::condition_variable readDone;
+      State state = State::Waiting;
+      std::optional<Image> image;
+    };
+
+    std::shared_ptr<Job> job_;
   };
 
   ReadAhead() = default;
@@ -57,7 +66,7 @@ class ReadAhead {
 
   std::mutex mutex_;
   std::condition_variable added_;
-  std::deque<std::weak_ptr<Pending>> queue_;
+  std::deque<std::weak_ptr<Pending::Job>> queue_;
   bool inHand_ = false;
   bool stopping_ = false;
   // One of SDL's, which frees what SDL keeps for it, such as the text of the last error, when it ends.

@@ -3,6 +3,7 @@
 
 #include "foundation/keyword_filter.h"
 #include "foundation/platform_facts.h"
+#include "foundation/shown_names.h"
 #include "foundation/text_tools.h"
 #include "platform/settings.h"
 #include "session/account/account.h"
@@ -90,6 +91,7 @@ class ui_give_name_Layer_t final : public ui_layer_base_t, private NamingListene
       return showColorTips(text("ui_givename_editPlaceHolderStr"));
     if (tools::compareAndfilte(name).masked) return showColorTips(text("ui_givename_editFilteName"));
     if (checkNameChar(name)) return showColorTips(text("ui_givename_specil_char"));
+    if (!isShowableName(name)) return showColorTips(text("ui_givename_editInvalidName"));
     resmng::sendGsData(gamesvr::packGsGiveName(name, sex_));
     sentName_ = name;
     choosePortrait(sex_ == SEX_MALE ? kManPortrait : kWomanPortrait);

@@ -27,6 +27,8 @@ std::string_view lossTextKey(LossCause cause) {
       return "ui_network_ccLabelGMKick";
     case FLAG_NOT_LOGIN:
       return "ui_network_NotLgoin";
+    case FLAG_RECORD_DAMAGED:
+      return "ui_network_RecordDamaged";
     default:
       return cause == LossCause::kTimeOut ? "ui_network_time_out" : "ui_network_ccLabelGameException";
   }

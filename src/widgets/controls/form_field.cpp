@@ -27,7 +27,7 @@ FormField::FormField(Size size, std::string_view frame, FieldRule rule)
 
 void FormField::prefill(const std::string& value) {
   if (value.size() <= 2) return;
-  box_->setText(value);
+  box_->prefill(value);
   valid_ = true;
 }
 

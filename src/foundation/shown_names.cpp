@@ -1,0 +1,63 @@
+#include "foundation/shown_names.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+namespace stockade {
+namespace {
+
+using Range = std::pair<char32_t, char32_t>;
+
+// Characters that draw nothing, or that change how the text around them is laid out.
+constexpr std::array kHidden{
+    Range{0x0000, 0x001F}, Range{0x007F, 0x009F},   Range{0x00AD, 0x00AD},  // Controls, the soft hyphen.
+    Range{0x034F, 0x034F}, Range{0x061C, 0x061C},   Range{0x115F, 0x1160},  // Grapheme joiner, Arabic mark, fillers.
+    Range{0x17B4, 0x17B5}, Range{0x180B, 0x180F},   Range{0x200B, 0x200F},  // Zero-width spaces and joiners, marks.
+    Range{0x2028, 0x202E}, Range{0x2060, 0x206F},   Range{0x3164, 0x3164},  // Embeddings, overrides, isolates.
+    Range{0xFE00, 0xFE0F}, Range{0xFEFF, 0xFEFF},   Range{0xFFA0, 0xFFA0},  // Variation selectors, the byte order mark.
+    Range{0xFFF9, 0xFFFB}, Range{0x1D173, 0x1D17A}, Range{0xE0000, 0xE0FFF},  // Annotations, musical formats, tags.
+};
+
+// Spaces may part words, but a name of spaces alone shows nothing.
+constexpr std::array kSpaces{Range{0x0020, 0x0020}, Range{0x00A0, 0x00A0}, Range{0x1680, 0x1680}, Range{0x2000, 0x200A},
+                             Range{0x202F, 0x202F}, Range{0x205F, 0x205F}, Range{0x3000, 0x3000}};
+
+bool isIn(const auto& ranges, char32_t character) {
+  return std::ranges::any_of(
+      ranges, [character](const Range& range) { return character >= range.first && character <= range.second; });
+}
+
+// The next character, strictly: no overlong forms, no surrogates, nothing past U+10FFFF.
+std::optional<char32_t> nextCharacter(std::string_view& text) {
+  const auto lead = static_cast<unsigned char>(text.front());
+  const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (length == 0 || text.size() < static_cast<std::size_t>(length)) return std::nullopt;
+  constexpr std::array<unsigned char, 5> kLeadMask{0, 0x7F, 0x1F, 0x0F, 0x07};
+  constexpr std::array<char32_t, 5> kSmallest{0, 0, 0x80, 0x800, 0x10000};
+  char32_t character = lead & kLeadMask[length];
+  for (int index = 1; index < length; ++index) {
+    const auto byte = static_cast<unsigned char>(text[index]);
+    if ((byte & 0xC0) != 0x80) return std::nullopt;
+    character = character << 6 | (byte & 0x3F);
+  }
+  if (character < kSmallest[length] || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
+    return std::nullopt;
+  text.remove_prefix(length);
+  return character;
+}
+
+}  // namespace
+
+bool isShowableName(std::string_view name) {
+  bool showsSomething = false;
+  while (!name.empty()) {
+    const std::optional<char32_t> character = nextCharacter(name);
+    if (!character || isIn(kHidden, *character)) return false;
+    showsSomething |= !isIn(kSpaces, *character);
+  }
+  return showsSomething;
+}
+
+}  // namespace stockade

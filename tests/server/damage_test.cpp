@@ -1,0 +1,79 @@
+// A damaged database or player record is said at start, and is never passed off as something else.
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "foundation/clock.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "server/local_server.h"
+#include "server/store/database.h"
+#include "tests/server/raw_client.h"
+#include "tests/support/foundation/captured_log.h"
+#include "tests/support/foundation/temp_folder.h"
+
+namespace stockade::server {
+namespace {
+
+using testing::HasSubstr;
+
+class Damage : public testing::Test {
+ protected:
+  Damage() {
+    LocalServer server(ServerOptions::quick(home.path()));
+    annId = server.addAccount("annabel", "secret", Preset::kLate, "Ann");
+    server.addAccount("bobby01", "secret", Preset::kLate, "Bob");
+  }
+  ServerOptions options() const { return ServerOptions::quick(home.path()); }
+
+  CapturedLog log;
+  VirtualClock clock;
+  TempFolder home;
+  int annId = 0;
+};
+
+TEST_F(Damage, ADamagedRecordIsToldAtStartAndAtLoginAndHarmsNoOtherPlayer) {
+  Database(home / "server.db", false).run("UPDATE players SET state = '{\"level\": \"high\"' WHERE id = ?", annId);
+  std::optional<LocalServer> running(options());
+  LocalServer& server = *running;
+  EXPECT_THAT(log.text(), HasSubstr(fmt::format("the record of player {} cannot be read", annId)));
+
+  RawClient ann(server.port(), [&] { server.poll(); });
+  ann.send(LoginRequest{"annabel", "secret"});
+  const std::optional<KickoutPush> kick = ann.await<KickoutPush>();
+  ASSERT_TRUE(kick);
+  EXPECT_EQ(kick->flag, FLAG_RECORD_DAMAGED);
+  EXPECT_TRUE(ann.isClosed());
+
+  // Bob's search passes Ann by, and her record stays as it was, for its keeper.
+  RawClient bob(server.port(), [&] { server.poll(); });
+  ASSERT_NE(bob.enter("bobby01"), 0);
+  bob.send(MultiBattleRequest{});
+  const std::optional<MultiBattleReply> found = bob.await<MultiBattleReply>();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->result, FLAG_REQUEST_BATTLE_SUCC);
+  EXPECT_NE(found->battle.playerId, annId);
+  running.reset();
+  Database database(home / "server.db", false);
+  Rows state = database.query("SELECT state FROM players WHERE id = ?", annId);
+  ASSERT_TRUE(state.next());
+  EXPECT_EQ(state.text(0), "{\"level\": \"high\"");
+}
+
+TEST_F(Damage, ADatabaseThatFailsItsCheckStopsTheStartAndSaysWhy) {
+  std::fstream file(home / "server.db", std::ios::in | std::ios::out | std::ios::binary);
+  constexpr std::streamoff kSecondPage = 4096;
+  file.seekp(kSecondPage + 8);
+  const std::string garbage(2000, '\x5A');
+  file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  file.close();
+  try {
+    LocalServer server(options());
+    FAIL() << "a damaged database opened";
+  } catch (const ScriptError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("server.db is damaged"));
+  }
+}
+
+}  // namespace
+}  // namespace stockade::server
