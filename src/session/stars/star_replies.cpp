@@ -3,8 +3,6 @@
 #include <map>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "config/text.h"
 #include "foundation/script_error.h"
 #include "protocol/stars/star_packets.h"
