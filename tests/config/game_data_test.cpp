@@ -90,7 +90,9 @@ TEST_P(GameData, StarsThatCannotBeWornRankNoHigherThanAnyThatCan) {
     if (row.equip_group != 0) lowestWorn = std::min(lowestWorn, row.color);
   }
   for (const StarRow& row : star_luck_config()) {
-    if (row.equip_group == 0) EXPECT_LE(row.color, lowestWorn) << row.id;
+    if (row.equip_group == 0) {
+      EXPECT_LE(row.color, lowestWorn) << row.id;
+    }
   }
 }
 
