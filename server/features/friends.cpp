@@ -54,16 +54,26 @@ std::optional<int> playerOfCode(std::string_view code) {
   return id > 0 && id < std::numeric_limits<int>::max() ? std::optional(static_cast<int>(id)) : std::nullopt;
 }
 
-friendData strangerOf(const Player& player) {
-  return {.playerId = player.id,
-          .playerName = player.profile.name,
-          .playerLevel = player.level,
-          .playerCups = player.cups,
-          .photo = photoOf(player)};
+constexpr int kClanLeader = 1;
+
+friendData strangerOf(Exchange& exchange, const Player& player) {
+  friendData row{.playerId = player.id,
+                 .playerName = player.profile.name,
+                 .playerLevel = player.level,
+                 .playerCups = player.cups,
+                 .photo = photoOf(player)};
+  const RoleInfo role = withClan(exchange, roleOf(player), player.id);
+  if (role.clanId > 0) {
+    row.clanId = role.clanId;
+    row.clanName = role.clanName;
+    row.clanIcon = role.clanIcon;
+    row.position = role.leaderId == player.id ? kClanLeader : 0;
+  }
+  return row;
 }
 
 friendData friendOf(Exchange& exchange, const Player& player) {
-  friendData row = strangerOf(player);
+  friendData row = strangerOf(exchange, player);
   row.isOnline = exchange.isOnline(player.id) ? 1 : 0;
   row.isMutualFriend = friendsOf(exchange).isFriend(player.id, self(exchange)) ? 1 : 0;
   return row;
@@ -73,7 +83,7 @@ std::vector<friendData> rowsOf(Exchange& exchange, const std::vector<int>& ids, 
   std::vector<friendData> rows;
   for (const int id : ids) {
     if (const std::optional<Player> player = anyPlayer(exchange, id)) {
-      rows.push_back(asFriends ? friendOf(exchange, *player) : strangerOf(*player));
+      rows.push_back(asFriends ? friendOf(exchange, *player) : strangerOf(exchange, *player));
     }
   }
   return rows;

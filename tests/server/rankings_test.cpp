@@ -1,6 +1,10 @@
 // The rankings of the world's players and clans, and the weekly rewards that their places bring.
 #include "session/ranking/rankings.h"
+#include "config/tables/heroes.h"
+#include "config/tables/stars.h"
 #include "server/player/plunder.h"
+#include "server/world/residents.h"
+#include "session/friends/other_players.h"
 #include "session/player/player.h"
 #include "session/ranking/rank_rewards.h"
 #include "tests/server/served_game.h"
@@ -70,6 +74,35 @@ TEST_F(Rankings, AWeeklyRewardIsTakenOnceAcrossARestart) {
   EXPECT_FALSE(rank_rewards::canClaim(RANK_TYPE_SWORD));
   send(gamesvr::packGetSwordRankReward());
   EXPECT_EQ(ann().bag[prize.GoodsId], held + prize.GoodsNum);
+}
+
+struct Profiles : Listening<OtherPlayerListener> {
+  void getSeriveData(const OtherInfoReply& profile) override { shown = profile; }
+  std::optional<OtherInfoReply> shown;
+};
+
+TEST_F(Rankings, AMadeUpPlayersProfileNamesItsClanBlessingsAndStars) {
+  begin(Preset::kLate);
+  Profiles profiles;
+  const int robot = clanRobots().back();
+  send(OtherInfoRequest{robot});
+  ASSERT_TRUE(profiles.shown);
+  const OtherInfoReply& profile = *profiles.shown;
+  EXPECT_EQ(profile.playerId, robot);
+  EXPECT_EQ(profile.name, robotResident(robot)->name);
+  EXPECT_GT(profile.clanId, 0);
+  EXPECT_FALSE(profile.clan_name.empty());
+  EXPECT_GT(profile.power, 0);
+  EXPECT_GT(profile.hp, 0);
+  ASSERT_FALSE(profile.wishes.empty());
+  for (const ProfileWish& wish : profile.wishes) EXPECT_TRUE(config::wish_config().contains(wish.wish_id));
+  for (const playerStar& star : profile.equip_star) EXPECT_TRUE(config::star_luck_config().contains(star.StarLuckId));
+
+  send(OtherInfoRequest{g_mainPlayer.playerId_});
+  ASSERT_TRUE(profiles.shown);
+  EXPECT_EQ(profiles.shown->name, "Ann");
+  EXPECT_GT(profiles.shown->rank, 0);
+  EXPECT_TRUE(profiles.shown->wishes.empty());  // A real player's are their own, and Ann has none.
 }
 
 TEST(Plunder, AWeeksGoldStartsAfreshWhenThePlunderWeekEnds) {

@@ -39,7 +39,7 @@ ui_mutil_communicate_t::ui_mutil_communicate_t(CommunionOffer offer) : data_(off
   countLabel_ = &window.add(nineSlice("backpack_editBox_bg.png", kCountBox), {kMiddle, kCountY})
                      .add(inkLabel("", 28), kCountBox.center());
   auto& line =
-      window.add(make<Row>(Nodes{inkLabel(text("ui_bless_double_cost"), 22), label("", 24), label("", 22),
+      window.add(make<Row>(Nodes{inkLabel(text("ui_bless_double_cost"), 22), inkLabel("", 24), inkLabel("", 22),
                                  icon(itemMode() ? "home_icon_2/Wishing crystal.png" : "home_icon_2/jewel.png", 30)},
                            4),
                  {kMiddle, kCostY});
@@ -76,7 +76,8 @@ void ui_mutil_communicate_t::showCount() {
   costLabel_->setText(std::to_string(isLong ? total / 10000 : total));
   suffix_->setText(isLong ? text("ten_thousand") : "");
   suffix_->setVisible(isLong);
-  const Color color = total <= held() ? COLOR_WHITE : COLOR_RED;
+  // On parchment: ink while it is affordable, red when it is not.
+  const Color color = total <= held() ? theme::kInk : theme::kRedInk;
   costLabel_->setColor(color);
   suffix_->setColor(color);
   dynamic_cast<Row*>(costLabel_->parent())->arrange();

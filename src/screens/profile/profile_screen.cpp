@@ -136,8 +136,8 @@ void ui_moreInfo_layer::addBasePage(Node& page) {
   page.add(fitted(heroPictureOfBase(profile.heroId), {kCircleSide * 0.85, kCircleSide * 0.9}), heroAt);
 
   const double powerY = size.height * 0.3;
-  page.add(row({icon("top/zhanli.png", 36), inkLabel(trimmed(text("ui_moreInfo_Power")) + std::to_string(profile.power),
-                                                     24, theme::kInk, size.width * 0.5)},
+  page.add(row({icon("top/zhanli.png", 36),
+                inkLabel(text("ui_moreInfo_Power") + std::to_string(profile.power), 24, theme::kInk, size.width * 0.5)},
                8),
            Point{size.width / 2, powerY});
   page.add(iconButton("more_moreInfo.png", guard([this, &page] { showDetails(page); }), 52),
@@ -178,7 +178,7 @@ void ui_moreInfo_layer::showDetails(Node& page) {
   const std::string rank = profile.rank == 0 ? text("ui_home_ccLabelShieldNone") : std::to_string(profile.rank);
   const std::string lines[] = {
       text("ui_check_cup", profile.cup),
-      trimmed(text("ui_moreInfo_CombatRank")) + rank,
+      text("ui_moreInfo_CombatRank") + rank,
       std::string(kDividerLength, '_'),
       text("ui_building_info_attr_army_hitpoint", profile.hp),
       trimmed(text("ui_hero_attribute_damageSpeed")) + ":" + std::to_string(profile.attack_speed),

@@ -1,5 +1,8 @@
 #include "screens/friends/friend_screen.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "protocol/friends/friend_packets.h"
 #include "session/player/player.h"
 #include "tests/support/screens/test_home_scene.h"
@@ -58,6 +61,20 @@ TEST_F(FriendScreenTest, AnAddedFriendJoinsTheEndAndAFullListScrollsToIt) {
   frames(1);
   EXPECT_THAT(shownNames(), SizeIs(7));
   EXPECT_TRUE(shows("F7"));
+}
+
+// A leader's card says so, a card without a clan has no clan line, and the player's own card leads nowhere.
+TEST_F(FriendScreenTest, ACardShowsTheClanPositionAndOnlyOthersCardsLeadOn) {
+  friendData leader{.playerId = 5, .playerName = "Chief", .clanId = 2, .clanName = "Bears", .clanIcon = 3};
+  leader.position = 1;
+  open({leader, {6, "Loner"}, {player.playerId_, "Myself"}});
+  EXPECT_TRUE(shows(text("ui_friend_node_t_clanLeader")));
+  EXPECT_FALSE(shows(text("ui_friend_node_t_clanMember")));
+  EXPECT_TRUE(shows("Bears"));
+  tap("Myself");
+  frames(1);
+  EXPECT_TRUE(ui_friend_t::g_layer);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "friend_cards.png");
 }
 
 }  // namespace

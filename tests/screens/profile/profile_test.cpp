@@ -1,0 +1,163 @@
+#include "config/pictures.h"
+#include "config/tables/heroes.h"
+#include "config/tables/stars.h"
+#include "foundation/constants/stars.h"
+#include "screens/profile/player_card.h"
+#include "screens/profile/profile_screen.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr int kOther = 1'000'705;
+
+int firstWishOfSlot(int slot, int level) {
+  for (const WishRow& row : config::wish_config()) {
+    if (row.type == slot && row.lv == level) return row.id;
+  }
+  return 0;
+}
+
+int firstEquippableStar() {
+  for (const StarRow& row : config::star_luck_config()) {
+    if (row.equip_group != 0) return row.id;
+  }
+  return 0;
+}
+
+class Profile : public TestHomeScene {
+ protected:
+  Profile() { enterHome(); }
+
+  ui_moreInfo_layer& open(OtherInfoReply reply) {
+    showScreen(to::PlayerProfile{.playerId = kOther});
+    frames(1);
+    EXPECT_THAT(takeSentIds(), ElementsAre(C2S_GET_OTHER_INFO));
+    receive(reply);
+    frames(1);
+    return *ui_moreInfo_layer::g_layer;
+  }
+  void toPage(int page) {
+    for (int at = 0; at < page; ++at) {
+      drag({700, 400}, {300, 400});
+      play(1);
+    }
+  }
+};
+
+TEST_F(Profile, ShowsItsFrameUntilTheAnswerAndDropsAnAnswerAfterClosing) {
+  showScreen(to::PlayerProfile{.playerId = kOther});
+  frames(1);
+  ui_moreInfo_layer& screen = *ui_moreInfo_layer::g_layer;
+  EXPECT_FALSE(screen.pages());
+  EXPECT_TRUE(shows(text("ui_moreInfo_titleBaseStr")));
+  input().tap({4, 4});
+  frames(1);
+  ASSERT_TRUE(ui_moreInfo_layer::g_layer);
+  screen.close();
+  frames(1);
+  receive(OtherInfoReply{.playerId = kOther, .name = "Late"});
+  frames(1);
+  EXPECT_FALSE(shows("LV0 Late"));
+}
+
+TEST_F(Profile, TheBasePageShowsOnlyWhatThePlayerHas) {
+  OtherInfoReply reply{.playerId = kOther,
+                       .level = 30,
+                       .vip_level = 102,
+                       .name = "Bo%s%d",
+                       .clan_name = "Oaks",
+                       .power = 777,
+                       .rank = 0,
+                       .clanId = 0,
+                       .clanIcon = 4};
+  reply.photo.photoName = "../../secret";
+  ui_moreInfo_layer& screen = open(reply);
+  EXPECT_TRUE(shows("LV30 Bo%s%d"));
+  EXPECT_TRUE(shows("Oaks"));
+  EXPECT_FALSE(shows("clanIcon/clanIcon4.png"));
+  EXPECT_TRUE(shows(std::string(global::getVipIcon(2))));
+  EXPECT_EQ(screen.data()->photo.photoName, "");  // Only a plain file name may name a photo.
+  tap("more_moreInfo.png");
+  play(1);
+  EXPECT_TRUE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
+  tap("more_moreInfo.png");  // The first touch only sends the panel away.
+  play(1);
+  EXPECT_FALSE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
+  tap("more_moreInfo.png");
+  play(1);
+  EXPECT_TRUE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
+}
+
+TEST_F(Profile, HeroPicturesCountTheRoundHundredsEachTheirOwnWay) {
+  const struct {
+    int heroId;
+    std::string_view base;
+    std::string_view stars;
+  } cases[] = {{0, "hero_normal_big.png", "hero_normal_big.png"},
+               {200, "hero_defense_big.png", "hero_attack_big.png"},
+               {300, "hero_assist_big.png", "hero_defense_big.png"},
+               {305, "hero_assist_big.png", "hero_assist_big.png"}};
+  for (const auto& [heroId, base, stars] : cases) {
+    EXPECT_EQ(heroPictureOfBase(heroId), base) << heroId;
+    EXPECT_EQ(heroPictureOfStars(heroId), stars) << heroId;
+  }
+}
+
+TEST_F(Profile, ABlessingShowsInItsOwnSlotAndTheOthersShowNoughts) {
+  const int wish = firstWishOfSlot(2, 3);
+  ASSERT_NE(wish, 0);
+  ui_moreInfo_layer& screen = open({.playerId = kOther, .level = 20, .wishes = {{.obj_id = 1, .wish_id = wish}}});
+  toPage(PAGE_BLESSING);
+  EXPECT_EQ(screen.currentPage(), PAGE_BLESSING + 1);
+  EXPECT_TRUE(shows(text("ui_moreInfo_HeroLV") + "0"));
+  tap("blessing/blessing_icon_2.png");
+  const WishRow& row = config::wish_config().at(wish);
+  EXPECT_TRUE(shows(text("ui_moreInfo_HeroLV") + std::to_string(row.lv)));
+  EXPECT_TRUE(shows("blessing_h/blessing_goddess_2.png"));
+  tap("blessing/blessing_icon_3.png");
+  EXPECT_TRUE(shows(text("ui_moreInfo_HeroLV") + "0"));
+  EXPECT_TRUE(shows(text("ui_magic_info_move_speed") + "0%"));
+  EXPECT_EQ(screen.goddessSlot(), 3);
+}
+
+TEST_F(Profile, StarHolesOpenByLevelAndAStarShowsEvenInALockedOne) {
+  const struct {
+    int page, hole;
+    std::optional<int> opensAt;
+  } holes[] = {{PAGE_HERO_STARS, 1, 15},
+               {PAGE_HERO_STARS, 4, 45},
+               {PAGE_TROOP_STARS, 4, 50},
+               {PAGE_BUILDING_STARS, 3, 45},
+               {PAGE_BUILDING_STARS, 4, std::nullopt}};
+  for (const auto& [page, hole, opensAt] : holes) EXPECT_EQ(holeOpensAt(page, hole), opensAt) << page << hole;
+
+  const int starId = firstEquippableStar();
+  const StarRow& row = config::star_luck_config().at(starId);
+  ui_moreInfo_layer& screen = open(
+      {.playerId = kOther,
+       .level = 20,
+       .equip_star = {
+           {.Id = 1, .StarLuckId = starId, .Exp = 5, .AccExp = 9, .EquipType = EQUIP_STAR_TYPE_HERO, .HopePos = 2}}});
+  toPage(PAGE_HERO_STARS);
+  EXPECT_EQ(screen.currentPage(), PAGE_HERO_STARS + 1);
+  EXPECT_TRUE(shows("star_equipment_lock.png"));  // Holes 3 and 4; hole 2, locked too, holds its star.
+  const Node* caption = find(row.name + "\n" + text("ui_moreInfo_lv", row.lv));
+  ASSERT_TRUE(caption);
+  input().tap(caption->worldBounds().center() + Point{0, 70});
+  frames(1);
+  ASSERT_TRUE(screen.starBox());
+  EXPECT_TRUE(shows(text("ui_moreInfo_Exp") + "5/9"));
+  input().tap({512, 200});  // Elsewhere on the page.
+  frames(1);
+  EXPECT_FALSE(screen.starBox());
+  const playerStar* star = starInHole(*screen.data(), EQUIP_STAR_TYPE_HERO, 2);
+  ASSERT_TRUE(star);
+  EXPECT_EQ(star->Exp, 5);
+}
+
+}  // namespace
+}  // namespace stockade
