@@ -7,7 +7,6 @@
 #include "protocol/arena/arena_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/clan/clan_packets.h"
-#include "protocol/clan/donation_packets.h"
 #include "protocol/friends/help_packets.h"
 #include "protocol/mine/mine_action_packets.h"
 #include "protocol/village/fireworks_packets.h"
@@ -23,11 +22,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kFailed = 1;
-
-void addClans(Routes& routes) {
-  routes.answer(C2S_BUILDINGS_SEARCH_CASTLE_ARMY, CastleArmyReply{});
-  for (const PacketId id : {C2S_CLAN_REQUEST_SUPPORT, C2S_CLAN_DONATE}) routes.ignore(id);
-}
 
 void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
@@ -105,7 +99,7 @@ void addMineCave(Routes& routes) {
 }  // namespace
 
 void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add : {addClans, addFriends, addArena, addPrivileges, addTasks, addActivities, addMineCave}) {
+  for (const auto add : {addFriends, addArena, addPrivileges, addTasks, addActivities, addMineCave}) {
     add(routes);
   }
 }

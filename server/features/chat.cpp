@@ -6,6 +6,7 @@
 #include "server/features/features.h"
 #include "server/player/records.h"
 #include "server/store/chat_store.h"
+#include "server/store/clan_store.h"
 
 namespace stockade::server {
 namespace {
@@ -20,15 +21,27 @@ void checkContent(const std::string& content) {
   refuseUnless(!content.empty() && content.size() <= kLongestContent, "a chat message that is empty or too long");
 }
 
-ChatPush pushFrom(const Player& sender, int channel, const std::string& content, int now) {
-  return ChatPush{.channel = channel,
-                  .playerId = sender.id,
-                  .playerLevel = sender.level,
-                  .playerVipLevel = sender.vipLevel,
-                  .playerName = sender.profile.name,
-                  .msgTime = now,
-                  .content = content,
-                  .photo = photoOf(sender)};
+// World messages name the sender's clan; clan messages the sender's rank in it.
+ChatPush pushFrom(Exchange& exchange, int channel, const std::string& content) {
+  const Player& sender = exchange.player();
+  ChatPush push{.channel = channel,
+                .playerId = sender.id,
+                .playerLevel = sender.level,
+                .playerVipLevel = sender.vipLevel,
+                .playerName = sender.profile.name,
+                .msgTime = exchange.now(),
+                .content = content,
+                .photo = photoOf(sender)};
+  ClanStore clans(exchange.store().database());
+  if (const std::optional<int> clanId = clans.clanOf(sender.id)) {
+    if (const std::optional<ClanRecord> clan = clans.clan(*clanId)) {
+      push.clanId = clan->id;
+      push.clanName = clan->name;
+      push.clanIcon = clan->settings.clanIcon;
+      push.position = clan->leaderId == sender.id ? 1 : 0;
+    }
+  }
+  return push;
 }
 
 // The answer to a ping comes from the service, so that the client does not take it for its own message.
@@ -40,16 +53,27 @@ void answerPing(Exchange& exchange, int channel, const std::string& content) {
                          .content = "@#@pong=" + content.substr(kPing.size())});
 }
 
+// The world's messages go to everyone online, the clan's to its members; never back to the sender.
 void onChat(Exchange& exchange, const ChatRequest& request) {
   checkContent(request.content);
-  refuseUnless(request.channel == GLOBAL_CHAT, "clan chat without a clan");
+  refuseUnless(request.channel == GLOBAL_CHAT || request.channel == CLAN_CHAT, "a chat of no channel");
+  const int senderId = exchange.player().id;
+  ClanStore clans(exchange.store().database());
+  const std::optional<int> clanId = clans.clanOf(senderId);
+  refuseUnless(request.channel == GLOBAL_CHAT || clanId, "clan chat without a clan");
   if (request.content.starts_with(kPing)) return answerPing(exchange, request.channel, request.content);
 
-  const Player& sender = exchange.player();
-  const Packet told = encode(pushFrom(sender, request.channel, request.content, exchange.now()));
-  keepChat(exchange.store().database(), {GLOBAL_CHAT, 0}, told);
-  for (const int playerId : exchange.onlinePlayers()) {
-    if (playerId != sender.id) exchange.tell(playerId, told);
+  const Packet told = encode(pushFrom(exchange, request.channel, request.content));
+  if (request.channel == GLOBAL_CHAT) {
+    keepChat(exchange.store().database(), {GLOBAL_CHAT, 0}, told);
+    for (const int playerId : exchange.onlinePlayers()) {
+      if (playerId != senderId) exchange.tell(playerId, told);
+    }
+    return;
+  }
+  keepChat(exchange.store().database(), {CLAN_CHAT, *clanId}, told);
+  for (const int member : clans.members(*clanId)) {
+    if (member != senderId && exchange.isOnline(member)) exchange.tell(member, told);
   }
 }
 
@@ -76,7 +100,11 @@ void onPrivateChat(Exchange& exchange, const PrivateChatRequest& request) {
 }  // namespace
 
 void pushChatHistory(Exchange& exchange) {
-  for (const ChatScope scope : {ChatScope{GLOBAL_CHAT, 0}, ChatScope{PRIVATE_CHAT, exchange.player().id}}) {
+  std::vector<ChatScope> scopes{{GLOBAL_CHAT, 0}, {PRIVATE_CHAT, exchange.player().id}};
+  if (const std::optional<int> clanId = ClanStore(exchange.store().database()).clanOf(exchange.player().id)) {
+    scopes.push_back({CLAN_CHAT, *clanId});
+  }
+  for (const ChatScope scope : scopes) {
     for (Packet& packet : chatHistory(exchange.store().database(), scope)) exchange.send(std::move(packet));
   }
 }

@@ -32,14 +32,15 @@ void addOtherPlayerRoutes(Routes& routes);
 void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addStarRoutes(Routes& routes);
+void addDonationRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,       addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,          addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes,      addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,       addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,    addStarRoutes,
-    addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -60,10 +61,14 @@ int trophyPlaceOf(Exchange& exchange, int playerId);
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
 void pushChatHistory(Exchange& exchange);
+<<<<<<< HEAD
 // The free divinations of lucky stars left today.
 void pushFreeDivines(Exchange& exchange);
 // As others see them.
 std::vector<playerStar> wornStars(const Player& player);
+=======
+void pushTroopCalls(Exchange& exchange);
+>>>>>>> main
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);

@@ -66,6 +66,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushChatHistory(exchange);
   pushArenaNews(exchange);
   pushFreeDivines(exchange);
+  pushTroopCalls(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {

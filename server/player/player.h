@@ -13,6 +13,7 @@
 #include "protocol/village/hero.h"
 #include "protocol/village/obj_data.h"
 #include "server/player/arena.h"
+#include "server/player/castle.h"
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
 #include "server/player/plunder.h"
@@ -142,6 +143,7 @@ struct Player {
   int cups = 0;
   int vipLevel = 0;
   double shieldLeft = 0;
+  Castle castle;
 
   // Gems too. Only the total of a resource is kept; it is shared out among the storages when a village is sent.
   std::map<CostType, int> purse;

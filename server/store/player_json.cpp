@@ -40,13 +40,14 @@ KEPT_FIELDS(Recoveries, spent, traps)
 KEPT_FIELDS(ArenaStanding, assessed, day, challengesUsed, purchases, coolDownUntil, score, taken, challengedWhileAway)
 KEPT_FIELDS(StoredMail, time, mailType, info, rewards, goods, seen, claimed)
 KEPT_FIELDS(Mailbox, mails, welcomed)
+KEPT_FIELDS(Castle, troops)
 KEPT_FIELDS(Plunder, week, gold)
 KEPT_FIELDS(OwnedStar, id, rowId, exp, accExp, locked, equipType, hole)
 KEPT_FIELDS(Stars, booth, owned, stargazers, openRows, lastId)
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
             repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, clanHeroes,
             blessings, bag, starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today,
-            tutorial, shownTips, mailbox, plunder, arena, stars)
+            tutorial, shownTips, mailbox, plunder, arena, castle, stars)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.

@@ -361,13 +361,14 @@ void ChatRow::msgSettle() {
   head_.clear();
   Node& face = add(std::move(avatar_), {headX, height - kHeadTop - kHeadSide / 2}, anchor::kCenter);
   if (!mine && !data_->isSystem) {
-    add(sprite("chat/tips_icon.png"), {headX + kHeadSide / 2 + 4, height - kHeadTop - kHeadSide - 4}, anchor::kCenter);
-    add(make<Button>(Size{kHeadSide, kHeadSide},
-                     [this, &face] {
-                       if (!host_ || host_->tryStopAudioPlayer()) return;
-                       host_->openPlayerActions(data_, face.toWorld({kHeadSide, 0}));
-                     }),
-        face.position(), anchor::kCenter);
+    // The face and the marker beside it both open what can be done with the sender.
+    const auto openActions = [this, &face] {
+      if (!host_ || host_->tryStopAudioPlayer()) return;
+      host_->openPlayerActions(data_, face.toWorld({kHeadSide, 0}));
+    };
+    add(make<Button>(Size{kHeadSide, kHeadSide}, openActions), face.position(), anchor::kCenter);
+    add(make<Button>(Picture("chat/tips_icon.png"), openActions),
+        {headX + kHeadSide / 2 + 4, height - kHeadTop - kHeadSide - 4}, anchor::kCenter);
   }
   setPosition({0, kRowLift});
   realHeight_ = height + kFinalGap;

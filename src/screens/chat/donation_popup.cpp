@@ -82,9 +82,9 @@ void ui_donate_layer_t::addTroopButton(int unitType, Point at) {
   const int count = held == global::armyData_.end() ? 0 : held->second.count;
   Ref<Node> face = make<Node>(kTroop);
   face->add(nineSlice("interface/card.png", kTroop, 16), kTroop.center());
-  face->add(icon(global::soldierRes(unitType), kIconSide), {kTroop.width / 2, kTroop.height - 46});
-  face->add(getLevelNode(levelOf(unitType)), {18, kTroop.height - 18});
   TroopButton& slot = btnsTbl_[unitType];
+  slot.icon = &face->add(icon(global::soldierRes(unitType), kIconSide), {kTroop.width / 2, kTroop.height - 46});
+  face->add(getLevelNode(levelOf(unitType)), {18, kTroop.height - 18});
   slot.given = &face->add(label("0", 20), {kTroop.width - 18, kTroop.height - 18});
   slot.left = &face->add(inkLabel(text("theDonateRemainder", count), 17, theme::kInk, kTroop.width - 8),
                          {kTroop.width / 2, 14});
@@ -98,9 +98,10 @@ void ui_donate_layer_t::addTroopButton(int unitType, Point at) {
 }
 
 void ui_donate_layer_t::disable(int unitType) {
-  PlateButton& button = *btnsTbl_[unitType].button;
-  button.setEnabled(false);
-  button.setGrey(true);
+  TroopButton& slot = btnsTbl_[unitType];
+  slot.button->setEnabled(false);
+  slot.button->setGrey(true);
+  slot.icon->setGrey(true);
 }
 
 // A kind larger than what is still needed stays off, even when the need would later grow again.

@@ -32,6 +32,7 @@ class ui_donate_layer_t final : public ui_layer_base_t {
     PlateButton* button = nullptr;
     Label* given = nullptr;
     Label* left = nullptr;
+    Sprite* icon = nullptr;
   };
 
   void addTroopButton(int unitType, Point at);

@@ -88,7 +88,7 @@ void ui_moreInfo_layer::addBlessingPage(Node& page) {
   for (int slot = 1; slot <= kSlots; ++slot) {
     page.add(
         iconButton(formatText("blessing/blessing_icon_%d.png", slot), guard([this, slot] { setGoddsInfo(slot); }), 84),
-        Point{size.width * 0.84, size.height * (0.86 - 0.2 * slot)});
+        Point{size.width * 0.84, size.height * (0.9 - 0.16 * slot)});
   }
   const Point boxAt{size.width / 2, size.height * 0.17};
   page.add(nineSlice("more_equipmentbg.png", kBlessBox), boxAt);

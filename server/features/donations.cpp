@@ -1,0 +1,153 @@
+// Calls for troops and donations between clan members. A call goes out to the clan before any gift to it; a gift
+// leaves the donor's camps and waits in the receiver's castle. The made-up members of a clan call and give now and
+// then, so that a player alone in a clan of robots sees it live.
+#include <algorithm>
+
+#include "protocol/clan/donation_packets.h"
+#include "server/features/features.h"
+#include "server/player/army.h"
+#include "server/player/castle.h"
+#include "server/store/clan_store.h"
+#include "server/store/donation_store.h"
+#include "server/world/residents.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr int kMostGiftsOfOneDonor = 5;
+constexpr double kClanLifeSeconds = 20;
+constexpr int kLeastRobotCall = 5;
+constexpr int kMostRobotCall = 15;
+// The troops that robots give: the small ones, at level 1.
+constexpr int kRobotGifts[] = {ARMY_BARBARIAN, ARMY_ARCHER, ARMY_GOBLIN};
+
+ClanStore clansOf(Exchange& exchange) { return ClanStore(exchange.store().database()); }
+DonationStore donationsOf(Exchange& exchange) { return DonationStore(exchange.store().database()); }
+
+Resident someone(Exchange& exchange, int id) {
+  if (const Player* player = exchange.findPlayer(id)) return residentOf(*player);
+  return robotResident(id).value_or(Resident{.id = id});
+}
+
+TroopCall toldCall(Exchange& exchange, const TroopCallRecord& call) {
+  const Resident caller = someone(exchange, call.playerId);
+  return {call.requestId, call.playerId, caller.name, caller.level, call.present, call.asked, call.time};
+}
+
+// To the members who are online; the one whose request this is gets it as an answer.
+void tellClan(Exchange& exchange, int clanId, const Packet& packet, int from) {
+  for (const int member : clansOf(exchange).members(clanId)) {
+    if (member == from && exchange.login().playerId == from) {
+      exchange.send(packet);
+    } else if (member != from && exchange.isOnline(member)) {
+      exchange.tell(member, packet);
+    }
+  }
+}
+
+// Counts the gift on its call, and puts the unit into the receiver's castle if the receiver is a player.
+TroopDonation give(Exchange& exchange, TroopCallRecord call, int donorId, const ArmyRow& unit) {
+  DonationStore donations = donationsOf(exchange);
+  call.present += unit.housing_space;
+  donations.addGift(call.requestId, donorId);
+  const int count = donations.gifts(call.requestId, donorId);
+  call.present >= call.asked ? donations.close(call.requestId) : donations.save(call);
+  if (Player* receiver = exchange.findPlayer(call.playerId)) ++receiver->castle.troops[unit.id];
+  return {call.requestId, donorId,       someone(exchange, donorId).name, call.playerId, unit.type_id, unit.lv,
+          count,          exchange.now()};
+}
+
+void onRequestSupport(Exchange& exchange) {
+  const Player& player = exchange.player();
+  const std::optional<int> clanId = clansOf(exchange).clanOf(player.id);
+  refuseUnless(clanId.has_value(), "a call for troops without a clan");
+  const int room = castleCapacity(player) - castleSpace(player);
+  refuseUnless(room > 0, "the clan castle has no room");
+  TroopCallRecord call{.playerId = player.id, .clanId = *clanId, .asked = room, .time = exchange.now()};
+  call.requestId = donationsOf(exchange).open(call);
+  tellClan(exchange, *clanId, encode(ClanSupportPush{{toldCall(exchange, call)}}), player.id);
+}
+
+void onDonate(Exchange& exchange, const ClanDonateRequest& request) {
+  Player& donor = exchange.player();
+  const std::optional<TroopCallRecord> call = donationsOf(exchange).call(request.requestId);
+  refuseUnless(call && call->playerId == request.playerId && call->playerId != donor.id, "no such call for troops");
+  refuseUnless(
+      clansOf(exchange).clanOf(donor.id) == call->clanId && clansOf(exchange).clanOf(call->playerId) == call->clanId,
+      "the call is of another clan");
+  refuseUnless(donationsOf(exchange).gifts(call->requestId, donor.id) < kMostGiftsOfOneDonor, "five gifts already");
+  refuseUnless(
+      request.unit >= ARMY_BARBARIAN && request.unit <= ARMY_IRONCLAD && valueOr(donor.troops, request.unit, 0) > 0,
+      "no such troop in the camps");
+  const ArmyRow& unit = unitRow(donor, request.unit);
+  refuseUnless(call->present + unit.housing_space <= call->asked, "the call has no room for it");
+  spendUnits(donor, request.unit, 1);
+  const TroopDonation gift = give(exchange, *call, donor.id, unit);
+  // The donor has counted it already.
+  for (const int member : clansOf(exchange).members(call->clanId)) {
+    if (member != donor.id && exchange.isOnline(member)) exchange.tell(member, ClanDonatePush{{gift}});
+  }
+}
+
+void onCastleArmy(Exchange& exchange, const CastleArmyRequest& request) {
+  const Player* owner = exchange.findPlayer(request.playerId);
+  CastleArmyReply reply;
+  if (owner) {
+    for (const auto& [rowId, count] : owner->castle.troops) reply.stacks.push_back({rowId, count});
+  }
+  exchange.send(reply);
+}
+
+std::vector<int> robotsOf(Exchange& exchange, int clanId) {
+  std::vector<int> robots;
+  for (const int member : clansOf(exchange).members(clanId)) {
+    if (!exchange.findPlayer(member) && robotResident(member)) robots.push_back(member);
+  }
+  return robots;
+}
+
+// For each player online in a clan with robots: a robot gives to the player's open call, or calls for troops itself.
+void liveClans(Exchange& exchange) {
+  for (const int playerId : std::set(exchange.onlinePlayers())) {
+    const std::optional<int> clanId = clansOf(exchange).clanOf(playerId);
+    if (!clanId) continue;
+    const std::vector<int> robots = robotsOf(exchange, *clanId);
+    if (robots.empty()) continue;
+    const int robot = robots[exchange.random().between(0, static_cast<int>(robots.size()) - 1)];
+    const std::optional<TroopCallRecord> own = donationsOf(exchange).callOf(playerId);
+    if (own && own->clanId == *clanId && exchange.random().between(0, 2) > 0) {
+      const ArmyRow& unit = config::getArmyConfig(kRobotGifts[exchange.random().between(0, 2)], 1);
+      if (own->present + unit.housing_space > own->asked) continue;
+      if (donationsOf(exchange).gifts(own->requestId, robot) >= kMostGiftsOfOneDonor) continue;
+      exchange.tell(playerId, ClanDonatePush{{give(exchange, *own, robot, unit)}});
+    } else if (!donationsOf(exchange).callOf(robot) && exchange.random().between(0, 2) == 0) {
+      TroopCallRecord call{.playerId = robot,
+                           .clanId = *clanId,
+                           .asked = exchange.random().between(kLeastRobotCall, kMostRobotCall),
+                           .time = exchange.now()};
+      call.requestId = donationsOf(exchange).open(call);
+      tellClan(exchange, *clanId, encode(ClanSupportPush{{toldCall(exchange, call)}}), robot);
+    }
+  }
+}
+
+}  // namespace
+
+void pushTroopCalls(Exchange& exchange) {
+  const std::optional<int> clanId = clansOf(exchange).clanOf(exchange.player().id);
+  if (!clanId) return;
+  ClanSupportPush push;
+  for (const TroopCallRecord& call : donationsOf(exchange).callsOf(*clanId)) {
+    if (clansOf(exchange).clanOf(call.playerId) == *clanId) push.calls.push_back(toldCall(exchange, call));
+  }
+  if (!push.calls.empty()) exchange.send(push);
+}
+
+void addDonationRoutes(Routes& routes) {
+  routes.on(C2S_CLAN_REQUEST_SUPPORT, onRequestSupport);
+  routes.on(onDonate);
+  routes.on(onCastleArmy);
+  routes.every(kClanLifeSeconds, liveClans);
+}
+
+}  // namespace stockade::server

@@ -1,0 +1,85 @@
+#include "server/store/donation_store.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr const char* kColumns = "request_id, player_id, clan_id, present, asked, time";
+
+std::vector<TroopCallRecord> callsIn(Rows rows) {
+  std::vector<TroopCallRecord> calls;
+  while (rows.next()) {
+    calls.push_back(
+        {rows.integer(0), rows.integer(1), rows.integer(2), rows.integer(3), rows.integer(4), rows.integer(5)});
+  }
+  return calls;
+}
+
+std::optional<TroopCallRecord> firstOf(std::vector<TroopCallRecord> calls) {
+  return calls.empty() ? std::nullopt : std::optional(calls.front());
+}
+
+}  // namespace
+
+void DonationStore::createTables(Database& database) {
+  database.runScript(R"(
+    CREATE TABLE IF NOT EXISTS troop_calls (
+      request_id INTEGER PRIMARY KEY, player_id INTEGER, clan_id INTEGER, present INTEGER, asked INTEGER, time INTEGER);
+    CREATE TABLE IF NOT EXISTS troop_gifts (
+      request_id INTEGER, donor_id INTEGER, count INTEGER, PRIMARY KEY (request_id, donor_id));
+  )");
+}
+
+int DonationStore::open(TroopCallRecord call) {
+  forget(call.playerId);
+  Rows next = database_.query("SELECT COALESCE(MAX(request_id), 0) + 1 FROM troop_calls");
+  next.next();
+  call.requestId = next.integer(0);
+  save(call);
+  return call.requestId;
+}
+
+std::optional<TroopCallRecord> DonationStore::call(int requestId) {
+  return firstOf(callsIn(database_.query(
+      (std::string("SELECT ") + kColumns + " FROM troop_calls WHERE request_id = ?").c_str(), requestId)));
+}
+
+std::optional<TroopCallRecord> DonationStore::callOf(int playerId) {
+  return firstOf(callsIn(database_.query(
+      (std::string("SELECT ") + kColumns + " FROM troop_calls WHERE player_id = ?").c_str(), playerId)));
+}
+
+std::vector<TroopCallRecord> DonationStore::callsOf(int clanId) {
+  return callsIn(database_.query(
+      (std::string("SELECT ") + kColumns + " FROM troop_calls WHERE clan_id = ? ORDER BY request_id").c_str(), clanId));
+}
+
+void DonationStore::save(const TroopCallRecord& call) {
+  database_.run("INSERT OR REPLACE INTO troop_calls VALUES (?, ?, ?, ?, ?, ?)", call.requestId, call.playerId,
+                call.clanId, call.present, call.asked, call.time);
+}
+
+void DonationStore::close(int requestId) {
+  database_.run("DELETE FROM troop_gifts WHERE request_id = ?", requestId);
+  database_.run("DELETE FROM troop_calls WHERE request_id = ?", requestId);
+}
+
+void DonationStore::forget(int playerId) {
+  for (const TroopCallRecord& old : callsIn(database_.query(
+           (std::string("SELECT ") + kColumns + " FROM troop_calls WHERE player_id = ?").c_str(), playerId))) {
+    close(old.requestId);
+  }
+}
+
+int DonationStore::gifts(int requestId, int donorId) {
+  Rows rows =
+      database_.query("SELECT count FROM troop_gifts WHERE request_id = ? AND donor_id = ?", requestId, donorId);
+  return rows.next() ? rows.integer(0) : 0;
+}
+
+void DonationStore::addGift(int requestId, int donorId) {
+  database_.run(
+      "INSERT INTO troop_gifts VALUES (?, ?, 1) ON CONFLICT (request_id, donor_id) DO UPDATE SET count = count + 1",
+      requestId, donorId);
+}
+
+}  // namespace stockade::server

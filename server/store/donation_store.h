@@ -1,0 +1,49 @@
+// The clan members' open calls for troops, and how many units each donor has given to each.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "server/store/database.h"
+
+namespace stockade::server {
+
+// Amounts are housing space.
+struct TroopCallRecord {
+  int requestId = 0;
+  int playerId = 0;
+  int clanId = 0;
+  int present = 0;
+  int asked = 0;
+  int time = 0;
+
+  bool operator==(const TroopCallRecord&) const = default;
+};
+
+// A view onto the store's database; it holds nothing itself.
+class DonationStore {
+ public:
+  explicit DonationStore(Database& database) : database_(database) {}
+
+  static void createTables(Database& database);
+
+  // A player's new call takes the place of the old one. Returns its id.
+  int open(TroopCallRecord call);
+  std::optional<TroopCallRecord> call(int requestId);
+  std::optional<TroopCallRecord> callOf(int playerId);
+  // Oldest first.
+  std::vector<TroopCallRecord> callsOf(int clanId);
+  void save(const TroopCallRecord& call);
+  // With its gifts.
+  void close(int requestId);
+  // The player's calls go when the player leaves the clan.
+  void forget(int playerId);
+
+  int gifts(int requestId, int donorId);
+  void addGift(int requestId, int donorId);
+
+ private:
+  Database& database_;
+};
+
+}  // namespace stockade::server

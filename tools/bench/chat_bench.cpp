@@ -1,0 +1,125 @@
+// The chat's rows on a list of 150 mixed messages (text, voice, pictures, calls for troops and pleas to join): each
+// frame of a steady scroll down the list and back, the game's own work split from handing the picture to SDL. Every
+// row is measured once, as the chat window does, and the bench fails if any is measured again.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/controls/table_view.h"
+#include "engine/device/game_window.h"
+#include "engine/engine.h"
+#include "engine/graphics/canvas.h"
+#include "foundation/script_error.h"
+#include "screens/chat/chat_row.h"
+#include "tools/bench/timing.h"
+#include "tools/drive/game_driver.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kRows = 150;
+constexpr int kScrollFrames = 240;
+constexpr double kStepPoints = 40;
+constexpr Size kView{660, 500};
+
+ChatRecord messageAt(int place) {
+  chatData message{.channel = CLAN_CHAT,
+                   .msgTime = 1'780'300'000 + place,
+                   .playerId = 5000 + place % 7,
+                   .playerName = "Member" + std::to_string(place % 7),
+                   .playerLevel = 30,
+                   .clanId = 1};
+  switch (place % 5) {
+    case 0:
+      message.content = "Shall we raid tonight? The gold mines next door are full and the walls are low.";
+      break;
+    case 1:
+      message.content = "Xin chào【03】 mọi người【12】【20】";
+      break;
+    case 2:
+      message.voice = VoiceContent{"voice_" + std::to_string(place), 1 + place % 30};
+      message.content = "voice";
+      break;
+    case 3:
+      message.msgType = S2C_CLAN_REQUEST_SUPPORT;
+      message.requestId = place;
+      message.presentAmount = place % 10;
+      message.requestAmount = 20;
+      break;
+    default:
+      message.msgType = FLAG_INVITE_JOIN_CLAN_REQUIRE;
+      break;
+  }
+  return std::make_shared<chatData>(std::move(message));
+}
+
+void chatRows(benchmark::State& state) {
+  GameDriver game(GameOptions{.preset = server::Preset::kLate});
+  game.login("benchchat");
+  game.waitForVillage();
+  ChatList records;
+  for (int place = 0; place < kRows; ++place) records.push_back(messageAt(place));
+
+  double own = 0, handed = 0, worstOwn = 0, opening = 0;
+  int frames = 0;
+  std::map<const chatData*, int> measured;
+  for (auto _ : state) {
+    std::map<ChatRecord, double> heights;
+    measured.clear();
+    TableOptions options{.count = kRows,
+                         .sizeAt =
+                             [&](int index) {
+                               const ChatRecord& record = records[index];
+                               if (const auto held = heights.find(record); held != heights.end()) {
+                                 return Size{kView.width, held->second};
+                               }
+                               ++measured[record.get()];
+                               const double height =
+                                   ChatRow(record, index + 1, kView.width, false, nullptr).realHeight();
+                               heights[record] = height;
+                               return Size{kView.width, height};
+                             },
+                         .fill =
+                             [&](Node& cell, int index) {
+                               cell.removeChildren();
+                               cell.add(make<ChatRow>(records[index], index + 1, cell.width(), true, nullptr));
+                             }};
+    TableView* table = nullptr;
+    opening += millisecondsOf([&] {
+      table = &engine().scene().add(make<TableView>(kView, std::move(options)), {180, 130}, anchor::kBottomLeft);
+      table->refresh(kRows);  // A new message: the heights come from the cache.
+    });
+    Canvas canvas;
+    for (int frame = 0; frame < kScrollFrames; ++frame) {
+      const double direction = frame < kScrollFrames / 2 ? 1 : -1;
+      const double ownNow = millisecondsOf([&] {
+        table->setOffset(table->offset() + Point{0, direction * kStepPoints});
+        game.frames(1);
+        engine().paint(canvas);
+      });
+      handed += millisecondsOf([&] {
+        engine().window().draw(canvas);
+        finish(engine().window().renderer());
+      });
+      own += ownNow;
+      worstOwn = std::max(worstOwn, ownNow);
+      ++frames;
+    }
+    state.SetIterationTime((own + handed) / frames / 1000);
+    table->remove();
+    game.frames(2);
+    for (const auto& [record, times] : measured) require(times == 1, "a row was measured {} times", times);
+    require(static_cast<int>(measured.size()) == kRows, "{} rows were measured of {}", measured.size(), kRows);
+  }
+  state.counters["opening_ms"] = opening / state.iterations();
+  state.counters["scroll_own_ms"] = own / frames;
+  state.counters["scroll_worst_own_ms"] = worstOwn;
+  state.counters["scroll_handover_ms"] = handed / frames;
+}
+BENCHMARK(chatRows)->Name("Screen/chat_150")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stockade
