@@ -61,14 +61,11 @@ int trophyPlaceOf(Exchange& exchange, int playerId);
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
 void pushChatHistory(Exchange& exchange);
-<<<<<<< HEAD
 // The free divinations of lucky stars left today.
 void pushFreeDivines(Exchange& exchange);
 // As others see them.
 std::vector<playerStar> wornStars(const Player& player);
-=======
 void pushTroopCalls(Exchange& exchange);
->>>>>>> main
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);
