@@ -4,8 +4,10 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 
 #include "config/prepare.h"
+#include "platform/storage/log_files.h"
 #include "server/local_server.h"
 
 namespace {
@@ -35,6 +37,11 @@ int run(int argc, char** argv) {
       ->check(CLI::Range(1, 20));
   app.add_flag("!--no-sync", options.waitsForDisk, "Does not wait for the disk after each request");
   CLI11_PARSE(app, argc, argv);
+  // What the server notes as it serves is for its log, not for the terminal of whoever plays on it.
+  // A home that cannot be made is said below, by the server itself; until then the log stays on the terminal.
+  std::error_code unmade;
+  std::filesystem::create_directories(options.home, unmade);
+  const RunLog log(options.home / "server.log");
 
   options.preset = presetNamed(preset).value();
   if (!settingsFile.empty()) options.shared = loadSettings({}, settingsFile);

@@ -2,6 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+#include <random>
+
+#include "config/tables/chatter.h"
+#include "foundation/random.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/features/features.h"
@@ -16,6 +22,10 @@ constexpr int kGeneratedDigits = 10;
 constexpr int kFailed = 1;
 // It parts the channel from the name of a channel's account, so no own account may hold it.
 constexpr char kChannelMark = '\n';
+constexpr int kRegionalChannel = 7;  // And 8: the channels of the regional edition.
+constexpr std::size_t kLongestChiefName = 8;
+constexpr int kMale = 1;
+constexpr int kNameTries = 20;
 // The key of a limit that counts for all connections together.
 const std::string kAllConnections;
 
@@ -35,6 +45,30 @@ std::string channelAccountName(const LoginRequest& request) {
 bool mayTry(Exchange& exchange, const std::string& name) {
   return exchange.login().tries->wrongSecrets < Limits::kWrongSecretsPerConnection &&
          exchange.limits().wrongPasswords.allows(name, exchange.now());
+}
+
+// A made-up quick account, as onAutoRegister names it.
+bool isQuickAccount(std::string_view name) {
+  return name.size() == kGeneratedDigits + 1 && name.front() == 'g' &&
+         std::ranges::all_of(name.substr(1), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A late account is named after its account, unless that name was made up by the server or carries a channel's
+// prefix: those take a made-up chief's name, as a new player's naming screen offers. The regional channels' names
+// are spaced as the regional edition writes them.
+std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex) {
+  const std::size_t mark = account.find(kChannelMark);
+  if (mark == std::string::npos && !isQuickAccount(account)) {
+    return isPlainFileName(account) && !exchange.store().playerNamed(account) ? account : "";
+  }
+  const std::string channel = mark == std::string::npos ? "" : account.substr(0, mark);
+  const bool spaced = channel == std::to_string(kRegionalChannel) || channel == std::to_string(kRegionalChannel + 1);
+  Random random(std::random_device{}());
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    std::string name = config::randomChiefName(sex == kMale, kLongestChiefName, spaced, random);
+    if (!exchange.store().playerNamed(name)) return name;
+  }
+  return "";
 }
 
 Account authenticated(Exchange& exchange, const std::string& name, const std::string& password) {
@@ -211,10 +245,7 @@ Player& createRole(Exchange& exchange, Preset preset) {
   Account account = exchange.store().account(exchange.login().account).value();
   refuseUnless(account.playerId == 0, "the account has a role");
   Player& player = exchange.addPlayer(presetPlayer(preset));
-  if (preset == Preset::kLate) {
-    const std::string name = account.name.substr(account.name.find(kChannelMark) + 1);
-    if (isPlainFileName(name) && !exchange.store().playerNamed(name)) player.profile.name = name;
-  }
+  if (preset == Preset::kLate) player.profile.name = chiefNameOf(exchange, account.name, player.profile.sex);
   account.playerId = player.id;
   exchange.store().save(account);
   return player;

@@ -69,6 +69,7 @@ void onMultiplyLoot(Exchange& exchange) {
   Raid raid = currentRaid(exchange);
   refuseUnless(raid.isSettled && raid.stageId == 0 && !std::exchange(raid.isLootMultiplied, true),
                "there is no such offer");
+  refuseUnless(raid.gold > 0 || raid.elixir > 0, "a raid that took nothing has no loot to multiply");
   int& price = player.today.lootOfferPrice;
   refuseUnless(price <= amountOf(player, COST_GEMS), "the player cannot pay",
                ResourceDoubleReply{FLAG_S2C_BATTLE_RESOURCE_DOUBLE_GEM_LIMIT});

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "foundation/log.h"
+#include "foundation/platform_facts.h"
 #include "foundation/text_tools.h"
 
 namespace stockade {
@@ -25,7 +26,7 @@ std::string_view leadingPlaceholder(std::string_view text) {
     while (atMost-- > 0 && end < text.size() && among.find(text[end]) != among.npos) ++end;
     return end > begin;
   };
-  skip("-+0#", 4);
+  skip("-+0#'", 5);
   skip(kDigits, 2);
   if (skip(".", 1)) skip(kDigits, 2);
   return skip("dixXfegs", 1) ? text.substr(0, end) : std::string_view{};
@@ -49,8 +50,15 @@ void scan(std::string_view pattern, auto onText, auto onPlaceholder) {
   }
 }
 
+// "%'d": the whole number with its thousands grouped, in place of any width or other flag.
+bool groupsThousands(std::string_view placeholder) {
+  return placeholder.find('\'') != placeholder.npos && (placeholder.back() == 'd' || placeholder.back() == 'i');
+}
+
 std::optional<std::string> fill(std::string_view placeholder, const FormatArg& arg) {
-  const std::string format(placeholder);
+  std::string format(placeholder);
+  const bool grouped = groupsThousands(placeholder);
+  std::erase(format, '\'');
   const auto* text = std::get_if<std::string_view>(&arg.value);
   if (format.back() == 's') {
     const std::string shown = text ? std::string(*text) : numberText(std::get<double>(arg.value));
@@ -68,6 +76,7 @@ std::optional<std::string> fill(std::string_view placeholder, const FormatArg& a
   }
   constexpr double kLargestWhole = 9e18;
   if (!(std::abs(*number) < kLargestWhole)) return numberText(*number);
+  if (grouped) return groupedDigits(static_cast<long long>(*number));
   return fmt::sprintf(format.substr(0, format.size() - 1) + "ll" + format.back(), static_cast<long long>(*number));
 }
 
@@ -94,6 +103,14 @@ std::string placeholdersOf(std::string_view pattern) {
 }
 
 std::string numberText(double number) { return fmt::format("{:.14g}", number); }
+
+std::string_view thousandsSeparator() { return g_version_vietnam ? "." : ","; }
+
+std::string groupedDigits(long long number) {
+  std::string digits = fmt::format("{}", number < 0 ? -static_cast<unsigned long long>(number) : number);
+  for (std::size_t end = digits.size(); end > 3; end -= 3) digits.insert(end - 3, thousandsSeparator());
+  return number < 0 ? "-" + digits : digits;
+}
 
 std::string percentText(double share) {
   const double percent = share * 100;

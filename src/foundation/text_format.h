@@ -26,7 +26,8 @@ class FormatArg {
 };
 
 // Fills the placeholders %d %i %x %X %f %e %g %s, with printf's flags (but the blank), width and
-// precision; "%%" is a percent sign, and so is a "%" that begins no placeholder.
+// precision; "%%" is a percent sign, and so is a "%" that begins no placeholder. "%'d" writes an amount with the
+// edition's thousands separator: "12,500", or "12.500" in the regional edition.
 //
 // "%d" cuts a real toward zero, "%s" takes numbers too, and spare arguments are ignored. A
 // placeholder without a fitting argument stays as it is and is reported as missing.
@@ -45,5 +46,10 @@ std::string placeholdersOf(std::string_view pattern);
 std::string numberText(double number);
 // A share in percent, as numberText writes it: 0.07 gives "7%" and 0.125 "12.5%". A zero is never "-0%".
 std::string percentText(double share);
+
+// The edition's mark between groups of three digits.
+std::string_view thousandsSeparator();
+// A whole number with its thousands grouped by that mark: "-2,408,000".
+std::string groupedDigits(long long number);
 
 }  // namespace stockade

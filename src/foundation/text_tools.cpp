@@ -1,5 +1,7 @@
 #include "foundation/text_tools.h"
 
+#include "foundation/text_format.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -124,7 +126,7 @@ std::vector<int> splitNumToTable(std::int64_t number) {
 std::string insertCharIntoNumStr(double number) {
   const double whole = std::ceil(number);
   std::string text = fmt::format("{:.0f}", std::abs(whole));
-  for (std::size_t end = text.size(); end > 3; end -= 3) text.insert(end - 3, ",");
+  for (std::size_t end = text.size(); end > 3; end -= 3) text.insert(end - 3, thousandsSeparator());
   return whole < 0 ? "-" + text : text;
 }
 

@@ -37,7 +37,7 @@ std::vector<std::string> split(std::string_view text, std::string_view delimiter
 std::vector<double> convertTableStrToNum(const std::vector<std::string>& texts);
 // The decimal digits of the absolute value, most significant first.
 std::vector<int> splitNumToTable(std::int64_t number);
-// Rounds up and groups the thousands: "2,500,000".
+// Rounds up and groups the thousands with the edition's mark: "2,500,000".
 std::string insertCharIntoNumStr(double number);
 // "hero" for a player without a name.
 std::string fixPlayerName(std::string_view name);

@@ -26,6 +26,7 @@ Devices completed(Devices devices) {
   if (!devices.gateSocket) devices.gateSocket = makeTcpSocket();
   if (!devices.http) devices.http = makeHttpClient();
   if (!devices.credentials) devices.credentials = std::make_shared<CredentialStore>();
+  if (!devices.channelCredentials) devices.channelCredentials = std::make_shared<CredentialStore>();
   if (!devices.notifier) devices.notifier = std::make_shared<Notifier>();
   if (!devices.fileChooser) devices.fileChooser = std::make_shared<FileChooser>();
   return devices;
@@ -71,9 +72,11 @@ KeyValueStore* playerStore() { return living && living->playerStore ? &*living->
 }  // namespace
 
 Devices desktopDevices(const Settings& settings) {
-  return {.credentials = makeKeyringStore(UserFolders::make(settings.home).documents),
+  const std::string profile = UserFolders::make(settings.home).documents;
+  return {.credentials = makeKeyringStore(profile),
           .notifier = makeDesktopNotifier(),
-          .fileChooser = makeDesktopFileChooser()};
+          .fileChooser = makeDesktopFileChooser(),
+          .channelCredentials = makeKeyringStore(profile + "channel")};
 }
 
 Platform::Platform(Settings settings, Devices devices) {
@@ -108,6 +111,7 @@ const Settings& settings() { return parts().settings; }
 const UserFolders& userFolders() { return parts().folders; }
 KeyValueStore& preferences() { return parts().preferences; }
 CredentialStore& credentials() { return *parts().devices.credentials; }
+CredentialStore& channelCredentials() { return *parts().devices.channelCredentials; }
 HttpClient& http() { return *parts().devices.http; }
 Bridge& bridge() { return parts().bridge; }
 ClientSocket& clientSock::getGsInstance() { return *parts().devices.gameSocket; }

@@ -24,6 +24,7 @@ struct Devices {
   std::shared_ptr<CredentialStore> credentials;
   std::shared_ptr<Notifier> notifier;
   std::shared_ptr<FileChooser> fileChooser;
+  std::shared_ptr<CredentialStore> channelCredentials;
 };
 
 // The user's keyring, notifications and file chooser. For the real client only, never for tests or the driver.

@@ -4,6 +4,7 @@
 #include "foundation/clock.h"
 #include "foundation/file_names.h"
 #include "foundation/keyword_filter.h"
+#include "foundation/platform_facts.h"
 #include "foundation/script_error.h"
 #include "foundation/text_format.h"
 #include "foundation/text_tools.h"
@@ -28,6 +29,22 @@ TEST(TextFormat, SurvivesAndReportsAMissingArgument) {
   const CapturedLog log;
   EXPECT_EQ(formatText("%d and %s", "many"), "%d and %s");
   EXPECT_EQ(takeMissing().size(), 1U);
+}
+
+TEST(TextFormat, GroupsTheThousandsOfAnAmountByTheEdition) {
+  for (const auto& [number, standard, regional] : {std::tuple(25000.0, "Sells for 25,000", "Sells for 25.000"),
+                                                   {999.0, "Sells for 999", "Sells for 999"},
+                                                   {1000.0, "Sells for 1,000", "Sells for 1.000"},
+                                                   {-2408000.7, "Sells for -2,408,000", "Sells for -2.408.000"},
+                                                   {1e19, "Sells for 1e+19", "Sells for 1e+19"}}) {
+    EXPECT_EQ(formatText("Sells for %'d", number), standard);
+    const ScopedPlatformFacts facts({.channel = 7});
+    EXPECT_EQ(formatText("Sells for %'d", number), regional);
+  }
+  EXPECT_EQ(formatText("%'d/%d", 2000, 4000), "2,000/4000");
+  EXPECT_EQ(placeholdersOf("%'d/%'d"), "dd");
+  const ScopedPlatformFacts facts({.channel = 7});
+  EXPECT_EQ(tools::insertCharIntoNumStr(2408000), "2.408.000");
 }
 
 TEST(TextTools, SplitsAndReadsNumbers) {

@@ -91,7 +91,7 @@ TEST_P(Clans, APlayerWithoutAClanJoinsFindsAndFounds) {
   shot("clan_badges");
   game.tap("clanIcon/clanIcon5.png");
   game.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
-  game.tap("20000");
+  game.tap(groupedDigits(20000));
   game.waitFor(text("successCreateClan"));
   EXPECT_GT(g_mainPlayer.clanId_, 0);
   EXPECT_TRUE(g_mainPlayer.isLeader_);
@@ -115,7 +115,7 @@ TEST_P(Clans, TwoPlayersJoinKickOutAndHandOverTheLeadAcrossRestarts) {
   openClanScreen();
   game.tap(text("ui_join_clan_t_createClan"));
   game.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
-  game.tap("20000");
+  game.tap(groupedDigits(20000));
   game.waitFor(text("successCreateClan"));
   const int clanId = g_mainPlayer.clanId_;
 

@@ -14,7 +14,7 @@ TEST(Hud, ARaidedVillageIsRepairedForGemsAndAVisitLeadsHomeAgain) {
   Journey game({.preset = Preset::kLate});
   game.login();
   game.waitFor("vip/vip_badge_6.png");
-  game.waitFor(std::to_string(server::powerOf(game.serverPlayer())));
+  game.waitFor(groupedDigits(server::powerOf(game.serverPlayer())));
 
   game.editPlayer([](server::Player& player) {
     for (int i = 0; i < 12; ++i) player.buildings[i].repairLeft = 170;

@@ -9,6 +9,7 @@
 #include "platform/storage/files.h"
 #include "protocol/account/login_packets.h"
 #include "screens/login/loading_scene.h"
+#include "session/account/account.h"
 #include "session/account/relogin.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
@@ -127,6 +128,54 @@ TEST(Login, AQuickAccountIsFilledInAndLogsIn) {
   game.waitFor(text("ui_userreg_ccLabelPrompt_regSuccess"));
   game.tap(text("ui_userlogin_ccLabelEnterStr"));
   game.waitForVillage();
+}
+
+// The made-up password would be gone with the run, and a quick account has no question to reset it with.
+TEST(Login, WithoutAKeyringAQuickAccountShowsItsPasswordAndGoesOnOnlyOnceItIsNoted) {
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+  Journey game({.keyring = true});
+  game.tap(text("enter_game"));
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.tap(text("autoRegister"));
+  const player_t& player = global::g_mainPlayer;
+  game.waitFor(text("quick_account_unkept", player.userName_, player.userPwd_));
+  EXPECT_FALSE(game.shows(text("ui_userreg_ccLabelPrompt_regSuccess")));
+  game.tap(text("quick_account_unkept_question"));
+  game.waitFor(text("ui_accinfo_ccLabelTitleStr"));
+
+  // The name is remembered and the password is not, so the login screen asks for it.
+  game.restartClient();
+  game.tap(text("enter_game"));
+  game.waitFor(global::g_mainPlayer.userName_);
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.tap(text("autoRegister"));
+  game.tap(text("quick_account_unkept_noted"));
+  game.waitFor(text("ui_userreg_ccLabelPrompt_regSuccess"));
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  game.waitForVillage();
+}
+
+// Names that the server made up or that carry a channel's prefix are no chief's names; the regional edition spaces its
+// names as it writes them.
+TEST(Login, QuickAndChannelAccountsTakeAMadeUpChiefsName) {
+  {
+    Journey game({.preset = Preset::kLate});
+    game.tap(text("enter_game"));
+    game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+    game.tap(text("autoRegister"));
+    game.tap(text("ui_userlogin_ccLabelEnterStr"));
+    game.waitForVillage();
+    const std::string chief = game.serverPlayer().profile.name;
+    EXPECT_FALSE(chief.empty());
+    EXPECT_NE(chief, global::g_mainPlayer.userName_);
+    EXPECT_EQ(chief.find(' '), std::string::npos);
+  }
+  Journey game({.preset = Preset::kLate, .regional = true});
+  game.login("vietlate01");
+  const std::string chief = game.serverPlayer().profile.name;
+  EXPECT_EQ(chief.find("vietlate01"), std::string::npos) << chief;
+  EXPECT_NE(chief.find(' '), std::string::npos) << chief;
+  EXPECT_TRUE(game.shows(chief));
 }
 
 TEST(Login, ARefusedRememberedAccountLeadsToTheLoginScreenWithoutAWayBack) {
@@ -309,6 +358,39 @@ TEST(Channels, TheRegionalEditionLogsInThroughItsChannelAndAgainWithTheSession) 
   game.waitForVillage();
   EXPECT_EQ(global::g_mainPlayer.playerId_, playerId);
   EXPECT_EQ(bridge().callsOf("open_login").size(), 1);
+}
+
+// Nothing plays the channel here: its sign-in form is the desktop's own, and the player fills it.
+TEST(Channels, TheRegionalEditionSignsInThroughTheDesktopsFormWhichRemembersTheAccount) {
+  Journey game({.regional = true});
+  ASSERT_FALSE(bridge().script);
+  game.tap("Vào chơi");
+  game.tap("home_icon_2/close.png");
+  game.play(1);
+  EXPECT_EQ(sceneName(), "ui_first_login_t");
+  EXPECT_FALSE(game.shows(text("channel_sign_in_button")));
+
+  game.tap("Vào chơi");
+  game.tap("Vào chơi");  // A second tap while the form is up shows no second form.
+  game.fill(1, "lantern7");
+  game.fill(2, "bamboo42");
+  game.tap(text("channel_sign_in_button"));
+  game.waitForVillage();
+  const int playerId = game.serverPlayer().id;
+  EXPECT_EQ(resmng::g_acc, "Vietnam00db7lantern7");
+
+  game.restartClient();
+  game.tap("Vào chơi");
+  game.tap(text("channel_sign_in_button"));
+  game.waitForVillage();
+  EXPECT_EQ(global::g_mainPlayer.playerId_, playerId);
+
+  game.restartClient();
+  game.tap("Vào chơi");
+  game.fill(2, "bamboo43");
+  game.tap(text("channel_sign_in_button"));
+  game.waitFor(text("ui_userlogin_ccLabelPrompt_userPwdError"));
+  game.server().takeRefusals();
 }
 
 TEST(Channels, AGenericChannelIsToldTheServerAndAnUnknownOneDoesNothing) {

@@ -502,7 +502,7 @@ TEST_F(RaidEnd, AMultipliedLootIsWhatTheServerGrants) {
 // The levy brings the whole loot of the highest stage won with three stars; the late account has won 24.
 TEST_F(RaidEnd, ALevyBringsTheLootOfTheBestStageAndWarnsWhenTheStoragesAreFull) {
   const CampaignStageRow& best = config::single_battle_config().at(24);
-  const std::string collected = formatText("%s,%s%d,%s%d", text("pve_levy_success"), text("get_gold"), best.init_gold,
+  const std::string collected = formatText("%s,%s%'d,%s%'d", text("pve_levy_success"), text("get_gold"), best.init_gold,
                                            text("get_elixir"), best.init_elixir);
   const int elixir = stored(COST_ELIXIR);
   game.tap(text("hud_attack"));

@@ -135,7 +135,7 @@ TEST(Village, ANewcomerNamesItselfBuildsCollectsUpgradesClearsAndTrains) {
   upgrade(game, CANNON_TYPE, "600");
   finishNow(game, CANNON_TYPE);
   const int gems = game.serverPlayer().purse.at(COST_GEMS);
-  upgrade(game, CANNON_TYPE, "1800");
+  upgrade(game, CANNON_TYPE, "1,800");
   confirm(game);
   game.play(1);
   EXPECT_LT(game.serverPlayer().purse.at(COST_GEMS), gems);

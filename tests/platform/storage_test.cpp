@@ -105,6 +105,31 @@ TEST(LogFiles, KeepTheLinesOfEarlierRuns) {
   EXPECT_EQ(readWholeFile(platform.home / "test_pack.log"), "");
 }
 
+// The run's log takes each line as it is written, while the run lasts, so that the terminal keeps only what is
+// written for the player; a new run starts a new file.
+TEST(LogFiles, TheRunLogTakesEachLineAtOnceAndHandsTheLogBackAtItsEnd) {
+  const TempFolder folder;
+  const std::filesystem::path file = folder / "run.log";
+  const CapturedLog before;
+  {
+    const RunLog log(file);
+    ASSERT_TRUE(log.isOpen());
+    cclog("first {}", 1);
+    EXPECT_EQ(readWholeFile(file), "first 1\n");
+    cclog("second");
+    EXPECT_EQ(readWholeFile(file), "first 1\nsecond\n");
+  }
+  cclog("after");
+  EXPECT_EQ(readWholeFile(file), "first 1\nsecond\n");
+  EXPECT_THAT(before.lines, testing::ElementsAre("after"));
+  {
+    const RunLog again(file);
+    cclog("third");
+  }
+  EXPECT_EQ(readWholeFile(file), "third\n");
+  EXPECT_FALSE(RunLog(folder / "missing" / "run.log").isOpen());
+}
+
 // With no session bus there is no keyring: the password lives in memory for the run, and the failure is logged once
 // in the run, however many questions reach the keyring.
 TEST(Keyring, WithoutOneThePasswordIsKeptForTheRunOnly) {

@@ -187,6 +187,17 @@ TEST_F(Raids, ARaidWithoutAResultIsSettledOnceFromItsLastInterimReport) {
   }
 }
 
+TEST_F(Raids, ARaidThatTookNothingHasNoLootToMultiply) {
+  begin(Preset::kStarter, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 1}}; });
+  send(packRequestMultiBattle(ENTER_TYPE_FREE));
+  const BattleOutcome outcome =
+      HeadlessRaid{scenes.battle(), {{0, ARMY_BARBARIAN, {0.5, 0.5}}}, clientServices(nullptr).reports}.run();
+  settle();
+  ASSERT_EQ(outcome.loot, BattleLoot{});
+  server->takeRefusals();
+  expectRefused(ResourceDoubleRequest{});
+}
+
 TEST_F(Raids, ARaidCutAfterItsFirstDropSpendsWhatTheLogShowsDropped) {
   begin(Preset::kStarter, [](Player& player) {
     player.troops = {{ARMY_BARBARIAN, 20}};

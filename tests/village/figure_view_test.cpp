@@ -144,6 +144,18 @@ TEST_F(FigureView, OnlyAVillagerGivesTipsForNineSecondsAtATime) {
   EXPECT_THAT(texts(), IsEmpty());
 }
 
+// A tip sits in its bubble, which holds the whole of it.
+TEST_F(FigureView, AVillagersTipSitsInItsBubble) {
+  vm_move_npc_t& villager = place(config::army_config().at(kVillagerArmyId));
+  villager.showVillagerDlg(31);
+  ASSERT_THAT(texts(), SizeIs(1));
+  const Node* bubble = find("speech_bubble.png");
+  ASSERT_TRUE(bubble);
+  const Rect words = find(texts().front())->worldBounds();
+  const Rect around = bubble->worldBounds();
+  EXPECT_TRUE(around.contains(words.origin()) && around.contains({words.right(), words.top()})) << texts().front();
+}
+
 // Both walk; where two tips would run one over the other, only one shows until they part.
 TEST_F(FigureView, TwoVillagersTipsNeverCoverEachOther) {
   const ArmyRow& row = config::army_config().at(kVillagerArmyId);

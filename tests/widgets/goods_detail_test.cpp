@@ -23,7 +23,7 @@ TEST(GoodsDetail, StandsWhereThereIsRoomAndGoesAtATouchOutside) {
     EXPECT_EQ(ui_goods_detail_t::g_layer->anchor(), anchor);
     EXPECT_EQ(ui_goods_detail_t::g_layer->position(), (Point{edge, at.y}));
     stage.tap("x500");
-    EXPECT_TRUE(stage.shows("1000"));
+    EXPECT_TRUE(stage.shows("1,000"));
     stage.input().tap({2, 2});
     EXPECT_FALSE(ui_goods_detail_t::g_layer);
   }

@@ -49,13 +49,48 @@ TEST_F(Shows, TipsFollowEachOtherAndNeverMoreThanThreeFloat) {
   EXPECT_THAT(onLayer(), IsEmpty());
 }
 
-TEST_F(Shows, ATipIsStyledByItsTagAndWaitsAtMostTwice) {
+// A repeat of a tip that waits or floats is not shown beside it; once it has gone, the same text shows again.
+TEST_F(Shows, ATipIsStyledByItsTagAndIsNeverShownTwiceAtOnce) {
   for (int repeat = 0; repeat < 6; ++repeat) showColorTips("<font color=#ff0000 size=14px>Full");
+  showColorTips("Other");
   play(1);
   EXPECT_EQ(find("Full")->color(), COLOR_RED);
   EXPECT_EQ(dynamic_cast<Label&>(*find("Full")).style().size, 14);
-  play(4);
-  EXPECT_THAT(texts(), IsEmpty());
+  EXPECT_THAT(watch(4, [&] { return std::to_string(onLayer().size()); }), ElementsAre("1", "2", "1", "0"));
+  showColorTips("<font color=#ff0000 size=14px>Full");
+  play(0.5);
+  EXPECT_TRUE(shows("Full"));
+}
+
+// Tips that come together follow one another with room between them, whatever their heights.
+TEST_F(Shows, TipsInSightNeverLieOnEachOther) {
+  constexpr int kFaint = 40;  // Of 255: a tip that has only begun to show, or has nearly gone.
+  for (int tip = 0; tip < 8; ++tip)
+    showColorTips(tip % 2 ? "<font color=#ffffff size=40px>Tall" + std::to_string(tip) : std::to_string(tip));
+  for (; engine().time() < 10; frames(1)) {
+    const auto& tips = onLayer();
+    for (std::size_t newer = 1; newer < tips.size(); ++newer) {
+      const Node& below = *tips[newer];
+      const Node& above = *tips[newer - 1];
+      if (below.opacity() < kFaint || above.opacity() < kFaint) continue;
+      ASSERT_GE(above.y(), below.y() + below.height()) << "at " << engine().time() << " s";
+    }
+  }
+}
+
+// A celebration in the middle of the screen holds the tips back until it has gone.
+TEST_F(Shows, TipsWaitWhileAShowHoldsThem) {
+  Node& show = scene().add(make<Node>());
+  showColorTips("Before");
+  play(0.5);
+  ui_tips_layer_t::holdTipsWhile(show);
+  showColorTips("During");
+  play(1);
+  EXPECT_FALSE(shows("During"));
+  EXPECT_FALSE(shows("Before"));
+  show.remove();
+  play(0.5);
+  EXPECT_TRUE(shows("During"));
 }
 
 TEST_F(Shows, ATipThatFollowsAChangeOfSceneShowsOnTheNewOne) {

@@ -104,7 +104,8 @@ GameDriver::GameDriver(GameOptions given)
       Driver(clock),
       serverOptions_(server::ServerOptions::quick(options.home / "server", options.preset)),
       servicesUrl_(options.services),
-      keyring_(std::make_shared<CredentialStore>()) {
+      keyring_(std::make_shared<CredentialStore>()),
+      channelKeyring_(std::make_shared<CredentialStore>()) {
   serverOptions_.shared = loadSettings(options.settings);
   if (servicesUrl_.empty()) startServer();
   restartClient();
@@ -123,15 +124,9 @@ void GameDriver::restartClient() {
   client_.reset();
   // A keyring in memory stands for one that survives the program; the desktop's is asked afresh, as by a new run.
   if (options.keyring) keyring_ = makeKeyringStore(UserFolders::make(settings.home).documents);
-  client_ = std::make_unique<Client>(std::move(settings), Devices{.credentials = keyring_},
+  client_ = std::make_unique<Client>(std::move(settings),
+                                     Devices{.credentials = keyring_, .channelCredentials = channelKeyring_},
                                      options.inWindow ? Client::Display::Window : Client::Display::OffScreen);
-  playChannel();
-}
-
-void GameDriver::playChannel() {
-  bridge().script = [this](const Bridge::Call& call) {
-    if (call.name == "open_login") bridge().callbacks.openLogin(true, channelUser_, "session");
-  };
 }
 
 void GameDriver::startServer() {
@@ -210,15 +205,24 @@ void GameDriver::followRealTimeWhileAnswerAwaited() {
 void GameDriver::login(const std::string& name) {
   require(name.size() >= 6 && name.size() <= 16 && tools::checkAccPwdValid(name),
           "an account name needs 6 to 16 letters or digits");
-  channelUser_ = name;
   waitFor(text("enter_game"));
   const player_t& player = global::g_mainPlayer;
-  if (!isOwnAccountChannel() || (player.userName_ == name && !player.userPwd_.empty())) {
+  if (!isOwnAccountChannel()) {
+    tap(text("enter_game"));
+    signInToChannel(name);
+  } else if (player.userName_ == name && !player.userPwd_.empty()) {
     tap(text("enter_game"));
   } else {
     loginWithOwnAccount(name);
   }
   waitForVillage();
+}
+
+void GameDriver::signInToChannel(const std::string& name) {
+  waitFor(text("channel_sign_in_button"));
+  fill(1, name);
+  fill(2, kPassword);
+  tap(text("channel_sign_in_button"));
 }
 
 void GameDriver::loginWithOwnAccount(const std::string& name) {
@@ -257,6 +261,8 @@ void GameDriver::soak(std::uint32_t seed, int count) {
   const std::string heldAccount = account();
   restartClient();
   tap(text("enter_game"));
+  // The channel's form offers the account that signed in last.
+  if (!isOwnAccountChannel()) tap(text("channel_sign_in_button"));
   waitForVillage();
   require(account() == heldAccount, "seed {}: a new run logs in as {} where the client held {}", seed, account(),
           heldAccount);

@@ -89,8 +89,9 @@ class GameDriver : private detail::GameGround, public Driver {
   void deliver();
   void waitForOtherProcess();
   void followRealTimeWhileAnswerAwaited();
-  void playChannel();
   void loginWithOwnAccount(const std::string& name);
+  // Through the channel's sign-in form, as a player types into it.
+  void signInToChannel(const std::string& name);
   // In the player's own village, touches on, and nothing being bought.
   bool isAtHome() const;
 
@@ -98,8 +99,8 @@ class GameDriver : private detail::GameGround, public Driver {
   std::unique_ptr<server::LocalServer> server_;
   std::string servicesUrl_;
   std::shared_ptr<CredentialStore> keyring_;
+  std::shared_ptr<CredentialStore> channelKeyring_;
   std::unique_ptr<Client> client_;
-  std::string channelUser_ = "tester";
   ClientSocket::Traffic awaited_;
   std::chrono::steady_clock::time_point lastFrameAt_ = std::chrono::steady_clock::now();
 };

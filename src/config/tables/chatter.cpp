@@ -2,6 +2,8 @@
 
 #include "config/reading/table_file.h"
 #include "foundation/keyword_filter.h"
+#include "foundation/random.h"
+#include "foundation/text_tools.h"
 
 namespace stockade {
 
@@ -41,6 +43,33 @@ const TalkLines& talk() {
 
 const NameParts& name_config() {
   return cached([] { return readDocument<NameParts>("name_config"); });
+}
+
+std::string randomChiefName(bool isMale, std::size_t longest, bool spaced, Random& random) {
+  const NameParts& parts = name_config();
+  const auto anyOf = [&random](const std::vector<std::string>& names) -> const std::string& {
+    return names[random.between(1, static_cast<int>(names.size())) - 1];
+  };
+  const auto firstName = [&](bool male) -> const std::string& {
+    return anyOf(male ? parts.firstNameForMan : parts.firstNameForWoman);
+  };
+  const std::string_view between = spaced ? " " : "";
+  const bool hasThreeParts = random.between(2, 3) == 3;
+  // Lists with nothing short enough still give a name in the end.
+  int triesToFit = 200;
+  std::string name;
+  std::size_t characters = 0;
+  do {
+    const std::string& last = anyOf(parts.lastname);
+    const std::string& first = firstName(isMale);
+    const std::string& middle = hasThreeParts ? firstName(random.between(0, 1) == 0) : std::string();
+    name = last;
+    for (const std::string* part : {&first, &middle}) {
+      if (!part->empty()) name += std::string(between) + *part;
+    }
+    characters = tools::utf8Characters(last + first + middle).size();
+  } while (tools::compareAndfilte(name).masked || (characters > longest && --triesToFit > 0));
+  return name;
 }
 
 const std::vector<std::string>& KeywordTable() {

@@ -1,6 +1,8 @@
 // Lists of lines and words: tips, speech bubbles, the repair banner, name parts and forbidden words.
 #pragma once
 
+#include <cstddef>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "config/table.h"
 
 namespace stockade {
+
+class Random;
 
 struct TipRow {
   int id = 0;
@@ -43,6 +47,10 @@ const Table<TipRow>& randomChatContent();  // for the daily task screen
 const Table<RepairLineRow>& repair_talk();
 const TalkLines& talk();
 const NameParts& name_config();
+
+// A made-up name of two or three parts, drawn until it fits `longest` characters and the word filter lets it pass.
+// `spaced` puts a space between the parts, as the regional edition writes names; spaces do not count toward `longest`.
+std::string randomChiefName(bool isMale, std::size_t longest, bool spaced, Random& random);
 
 // The patterns of the word filter; the file lists the plain words.
 const std::vector<std::string>& KeywordTable();

@@ -1,9 +1,11 @@
 #include "engine/device/audio.h"
 
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 
 #include "engine/device/sdl_handle.h"
@@ -27,12 +29,47 @@ std::optional<fs::path> findSound(const ResourceRoots& roots, std::string_view n
   return file;
 }
 
+// While it lives, what is written to standard error goes to the log instead, a line at a time: the sound system's own
+// complaints on a machine without a sound card are for the log file, not the player's terminal.
+class StandardErrorToLog {
+ public:
+  StandardErrorToLog() : held_(std::tmpfile()), saved_(held_ ? ::dup(STDERR_FILENO) : -1) {
+    std::fflush(stderr);
+    if (saved_ >= 0 && ::dup2(::fileno(held_), STDERR_FILENO) < 0) restore();
+  }
+  ~StandardErrorToLog() {
+    restore();
+    if (!held_) return;
+    std::rewind(held_);
+    for (std::array<char, 512> line{}; std::fgets(line.data(), line.size(), held_);) {
+      std::string_view text(line.data());
+      if (text.ends_with('\n')) text.remove_suffix(1);
+      if (!text.empty()) cclog("sound: {}", text);
+    }
+    std::fclose(held_);
+  }
+  StandardErrorToLog(const StandardErrorToLog&) = delete;
+  StandardErrorToLog& operator=(const StandardErrorToLog&) = delete;
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(std::exchange(saved_, -1));
+  }
+
+  std::FILE* held_;
+  int saved_;
+};
+
 }  // namespace
 
 // The open sound device.
 class Audio::Mixer {
  public:
   static std::unique_ptr<Mixer> open() {
+    const StandardErrorToLog quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, kBufferSamples) == 0) return std::make_unique<Mixer>();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);

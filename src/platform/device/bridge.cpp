@@ -9,6 +9,7 @@
 
 #include "foundation/listener.h"
 #include "foundation/script_error.h"
+#include "platform/device/channel_sign_in.h"
 #include "platform/device/window_services.h"
 #include "platform/platform.h"
 #include "platform/storage/key_value_store.h"
@@ -74,8 +75,15 @@ bool access(const std::string& path) {
 }
 
 void androidSDKInit() { bridge().record(__func__); }
-void open_login() { bridge().record(__func__); }
-void open_login(int mode) { bridge().record(__func__, {std::to_string(mode)}); }
+// A desktop has no channel SDK, so the game's own form stands for its login screen, whatever the mode.
+void open_login() {
+  bridge().record(__func__);
+  openChannelSignIn();
+}
+void open_login(int mode) {
+  bridge().record(__func__, {std::to_string(mode)});
+  openChannelSignIn();
+}
 void open_user_center() { bridge().record(__func__); }
 void wanReLogin() { bridge().record(__func__); }
 

@@ -13,12 +13,13 @@ const SecretSchema kSchema{"stockade.Account", SECRET_SCHEMA_NONE, {{"profile", 
 
 // A keyring that fails once, such as one with no session bus, fails for every account and every question alike, so
 // the player is told once a run.
-void logFailure(GError* error) {
-  if (!error) return;
+bool logFailure(GError* error) {
+  if (!error) return false;
   static std::atomic<bool> told = false;
   if (!told.exchange(true))
     cclog("the password is kept for this run only, since the keyring failed: {}", error->message);
   g_error_free(error);
+  return true;
 }
 
 // The keyring is asked once; from then on the copy in memory answers.
@@ -32,7 +33,7 @@ class KeyringStore final : public CredentialStore {
       gchar* stored = secret_password_lookup_sync(&kSchema, nullptr, &error, "profile", profile_.c_str(), nullptr);
       if (stored) CredentialStore::setPassword(stored);
       secret_password_free(stored);
-      logFailure(error);
+      failed_ = logFailure(error) || failed_;
     }
     return CredentialStore::password();
   }
@@ -47,12 +48,15 @@ class KeyringStore final : public CredentialStore {
       secret_password_store_sync(&kSchema, SECRET_COLLECTION_DEFAULT, "Stockade account", password.c_str(), nullptr,
                                  &error, "profile", profile_.c_str(), nullptr);
     }
-    logFailure(error);
+    failed_ = logFailure(error) || failed_;
   }
+
+  bool failed() const override { return failed_; }
 
  private:
   std::string profile_;
   bool known_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace

@@ -15,6 +15,8 @@ class CredentialStore {
   virtual std::string password() { return password_; }
   // An empty password removes the entry.
   virtual void setPassword(const std::string& password) { password_ = password; }
+  // Whether the keyring behind it failed, so that what it was given lasts for this run only.
+  virtual bool failed() const { return false; }
 
  private:
   std::string password_;
@@ -24,5 +26,7 @@ class CredentialStore {
 std::shared_ptr<CredentialStore> makeKeyringStore(std::string profile);
 
 CredentialStore& credentials();
+// The password of the channel account that signed in last on this device.
+CredentialStore& channelCredentials();
 
 }  // namespace stockade

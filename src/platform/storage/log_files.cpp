@@ -17,4 +17,15 @@ bool LogFile::append(std::string_view text) const {
   return out.good();
 }
 
+RunLog::RunLog(std::filesystem::path file) {
+  auto out = std::make_shared<std::ofstream>(file, std::ios::trunc);
+  if (!*out) return;
+  isOpen_ = true;
+  before_ = setLogSink([out](std::string_view line) { *out << line << '\n' << std::flush; });
+}
+
+RunLog::~RunLog() {
+  if (isOpen_) setLogSink(std::move(before_));
+}
+
 }  // namespace stockade

@@ -1,8 +1,11 @@
-// The two log files in the writable folder.
+// The log files in the writable folder.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
+
+#include "foundation/log.h"
 
 namespace stockade {
 
@@ -17,6 +20,22 @@ class LogFile {
 
  private:
   std::filesystem::path file_;
+};
+
+// While it lives, the console log goes to this file in place of the terminal, each line as soon as it is written. The
+// file holds the lines of one run. One that cannot be opened leaves the log where it was.
+class RunLog {
+ public:
+  explicit RunLog(std::filesystem::path file);
+  ~RunLog();
+  RunLog(const RunLog&) = delete;
+  RunLog& operator=(const RunLog&) = delete;
+
+  bool isOpen() const { return isOpen_; }
+
+ private:
+  bool isOpen_ = false;
+  LogSink before_;
 };
 
 // Appends to "vudezoz.log", the log of error reports.

@@ -15,6 +15,7 @@
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
 #include "village/view_model/vm_building.h"
+#include "widgets/controls/level_title.h"
 
 namespace stockade {
 namespace {
@@ -98,8 +99,7 @@ std::optional<Cost> priceOf(ActionTag tag, const obj_t& obj) {
 std::string titleOf(const obj_t& obj) {
   const BuildingRow& row = *obj.configData;
   std::string title = obj.data().isBreaken ? text("ui_objAttrLayer_repairBuilding_titleinfo") + row.name : row.name;
-  if (row.level > 0 && row.max_level > 1) title += fmt::format(" ( {} {} )", text("ui_building_level_info"), row.level);
-  return title;
+  return row.max_level > 1 ? levelTitle(title, row.level) : title;
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ void ui_attack_home_layer_t::initPVPUI() {
   add(sprite("search/bg.png"), Point{}, anchor::kBottomLeft);
   add(label(text("ui_attack_homePage_pvpTitle"), 32, COLOR_WHITE, 310), {kLeftMiddle, kTitleY});
   add(roundButton("home_icon_2/rankingList.png", OnViewWorldLeaderBoard), {52, kTitleY});
-  add(scoreBox("home_icon_2/cup.png", std::to_string(g_mainPlayer.playerCups_), 209), {kLeftMiddle, 636});
+  add(scoreBox("home_icon_2/cup.png", groupedDigits(g_mainPlayer.playerCups_), 209), {kLeftMiddle, 636});
   add(sprite("search/emblem.png"), {kLeftMiddle, 456});
 
   add(label(text("ui_attack_homePage_pvp_cost"), 24, theme::kCream, 400), {kLeftMiddle, 290});

@@ -5,6 +5,7 @@
 
 #include "foundation/script_error.h"
 #include "logic/avatar.h"
+#include "screens/action_bar/action_bar.h"
 #include "screens/action_bar/action_bar_host.h"
 #include "screens/home/home_listeners.h"
 #include "screens/hud/buttons/button_badges.h"
@@ -106,11 +107,18 @@ class ui_homeIconLayer_t final : public Node,
 
   Node* hudNode() override { return this; }
   std::vector<Node*> buttonsOf(std::string_view key) const override { return frame_.buttonsOf(key); }
+  // The HUD's buttons, and the action bar of what is selected, which rises over the map in their place.
   bool covers(const Rect& box) const override {
-    if (!visible() || !frame_.menu.visible()) return false;
-    return std::ranges::any_of(frame_.menu.children(), [&box](const Ref<Node>& button) {
-      return button->visible() && button->worldBounds().intersects(box);
-    });
+    const auto anyCovers = [&box](const Node& parent) {
+      return std::ranges::any_of(parent.children(), [&box](const Ref<Node>& button) {
+        return button->visible() && button->worldBounds().intersects(box);
+      });
+    };
+    if (const ui_obj_attr_layer_t* bar = ActionBarHost::g_layer ? ActionBarHost::g_layer->bar() : nullptr;
+        bar && bar->visible() && anyCovers(*bar)) {
+      return true;
+    }
+    return visible() && frame_.menu.visible() && anyCovers(frame_.menu);
   }
   void setTargetArrow(Node& arrow) override { std::exchange(oTargetArrow, arrow).remove(); }
   void onOpenLayer() override { oTargetArrow.remove(); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "foundation/listener.h"
+#include "screens/login/channel_sign_in.h"
 #include "session/listeners/scenes.h"
 
 namespace stockade {
@@ -12,6 +13,7 @@ class LoginRouter final : SceneListener {
   void showLoading(bool afterChannelLogin) override;
 
   Subscription registration_ = Listeners<SceneListener>::add(*this);
+  ChannelSignInHost channelSignIn_;
 };
 
 }  // namespace stockade

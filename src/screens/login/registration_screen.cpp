@@ -1,9 +1,12 @@
 #include "screens/login/registration_screen.h"
 
 #include "platform/device/bridge.h"
+#include "platform/storage/credentials.h"
 #include "screens/login/login_screen.h"
 #include "session/account/profile.h"
 #include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "widgets/dialogs/questions.h"
 
 namespace stockade {
 namespace {
@@ -50,6 +53,22 @@ void ui_user_reg_t::setRegResult(int result) {
     case FLAG_ACC_UDID_IS_BIND:
       return showColorTips(text("ui_userreg_ccLabelPrompt_udidBinded"));
   }
+}
+
+void ui_user_reg_t::setAutoRegResult() {
+  if (credentials().failed()) return showUnkeptPassword();
+  welcome();
+}
+
+void ui_user_reg_t::showUnkeptPassword() {
+  const player_t& player = global::g_mainPlayer;
+  ask({.title = text("quick_account_unkept_title"),
+       .content = text("quick_account_unkept", player.userName_, player.userPwd_),
+       .onOk = [this] { welcome(); },
+       .onCancel = [back = back_] { replaceScene(makeScreen(to::AccountDetails{back})); },
+       .ok = text("quick_account_unkept_noted"),
+       .cancel = text("quick_account_unkept_question"),
+       .size = {600, 380}});
 }
 
 void ui_user_reg_t::welcome() {

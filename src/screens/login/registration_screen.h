@@ -12,7 +12,9 @@ class ui_user_reg_t final : public EntryForm {
  private:
   void submit() override;
   void setRegResult(int result) override;
-  void setAutoRegResult() override { welcome(); }
+  void setAutoRegResult() override;
+  // Where no keyring keeps the made-up password, the player sees it, and goes on only having said so.
+  void showUnkeptPassword();
   void welcome();
 };
 

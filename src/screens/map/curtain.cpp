@@ -11,6 +11,14 @@ constexpr int kCloudZ = 1;
 constexpr double kCloudScale = 2.5;
 constexpr double kOpenReach = 1.2;  // Of the way from the board's middle to its corner.
 
+// Behind the clouds, should their edges part a little.
+constexpr Color kSky{150, 200, 240};
+constexpr double kDuckScale = 1.5;
+constexpr double kDuckLift = 20;
+constexpr double kCaptionSize = 26;
+constexpr Size kCaptionMargin{48, 14};
+constexpr double kCaptionGap = 6;
+
 constexpr int kDuckFrames = 8;
 constexpr int kDuckTexts = 4;
 constexpr double kDuckStepSeconds = 0.1;
@@ -37,14 +45,21 @@ Node& open(Node& scene) { return slideClouds(scene, 0, kOpenReach, kOpenSeconds)
 
 Ref<Node> waitingScene() {
   const auto scene = make<Scene>();
-  scene->add(make<ColorRect>(COLOR_WHITE, kBoard));
-  Sprite& duck = scene->add(sprite(duckFrame(0)), kBoard.center());
-  Label& caption = scene->add(inkLabel(duckText(kDuckTexts - 1), 24, Color{137, 137, 137}));
+  // The clouds stay where they met, so that the curtain stands closed while the next map is on its way.
+  scene->add(make<ColorRect>(kSky, kBoard));
+  for (const char* frame : {"cloud/cloud1.png", "cloud/cloud2.png"}) {
+    scene->add(sprite(frame), kBoard.center()).setScale(kCloudScale);
+  }
+  Sprite& duck = scene->add(sprite(duckFrame(0)), kBoard.center() + Point{0, kDuckLift});
+  duck.setScale(kDuckScale);
+  const Ref<Label> caption = label(duckText(kDuckTexts - 1), kCaptionSize, COLOR_WHITE);
+  const Size plate{caption->width() + kCaptionMargin.width, caption->height() + kCaptionMargin.height};
+  Node& board = scene->add(darkPlate(plate), {kBoard.center().x, duck.bounds().y - kCaptionGap}, anchor::kTop);
   // Anchored at the left of its longest text, the word stands still while its dots come and go.
-  caption.setAnchor(anchor::kTopLeft).setPosition(duck.x() - caption.width() / 2, duck.bounds().y);
-  scene->every(kDuckStepSeconds, [&duck, &caption, step = 0]() mutable {
+  Label& shown = board.add(caption, {kCaptionMargin.width / 2, board.height() / 2}, anchor::kLeft);
+  scene->every(kDuckStepSeconds, [&duck, &shown, step = 0]() mutable {
     duck.setFrame(duckFrame(++step));
-    caption.setText(duckText(step));
+    shown.setText(duckText(step));
   });
   return scene;
 }

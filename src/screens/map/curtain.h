@@ -1,4 +1,4 @@
-// What the player sees between two maps: the two clouds, and the duck that runs behind them.
+// What the player sees between two maps: the two clouds, and the duck that runs over them while they stand closed.
 #pragma once
 
 #include "engine/scene/node.h"

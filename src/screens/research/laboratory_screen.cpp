@@ -28,8 +28,10 @@ constexpr std::array tLaboratoryTypes{ARMY_BARBARIAN,   ARMY_ARCHER,    ARMY_GOB
 constexpr int kRows = 2;
 constexpr int kColumns = tLaboratoryTypes.size() / kRows;
 constexpr Size kCell{138, 142};
-constexpr double kColumnPitch = 160;
 constexpr Rect kList{33, 54, 732, kRows* kCell.height};
+// Whole columns fill the list's width, so that none is cut at its edge before the list is scrolled.
+constexpr int kColumnsInSight = 5;
+constexpr double kColumnPitch = (kList.width - kCell.width) / (kColumnsInSight - 1);
 constexpr Point kViewAt{33, 346};
 constexpr double kSecondPageFrom = 200;
 constexpr double kRefreshSeconds = 0.2;

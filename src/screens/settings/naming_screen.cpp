@@ -25,6 +25,23 @@
 namespace stockade {
 namespace {
 
+// The regional edition's names are words with a space between them, as "Lý Hải Nam"; the other edition's have none.
+std::string spacedAsWritten(std::string_view typed) {
+  if (!g_version_vietnam) {
+    std::string name(typed);
+    std::erase(name, ' ');
+    return name;
+  }
+  std::string name;
+  for (const std::string& word : tools::split(typed, " ")) {
+    if (!word.empty()) name += (name.empty() ? "" : " ") + word;
+  }
+  return name;
+}
+
+// Room for the spaces between three words.
+int kLongestTypedName() { return kLongestPlayerName + (g_version_vietnam ? 2 : 0); }
+
 constexpr Size kSize{634, 432};
 constexpr double kMiddle = 378;  // Of the room beside the adjutant.
 constexpr int kManPortrait = 3;
@@ -54,11 +71,11 @@ class ui_give_name_Layer_t final : public ui_layer_base_t, private NamingListene
     bubble.add(paragraph(text("ui_givename_tips_label"), {370, 86}), bubble.size().center() + Point{11, 0});
 
     const Size box{316, 57};
-    name_ =
-        &add(make<EditBox>(
-                 box, EditOptions{.fontSize = 26, .color = theme::kInk, .maxLength = kLongestPlayerName, .padding = 16},
-                 nineSlice("account_manager/name_input_box.png", box)),
-             {kMiddle - 38, 232});
+    name_ = &add(
+        make<EditBox>(
+            box, EditOptions{.fontSize = 26, .color = theme::kInk, .maxLength = kLongestTypedName(), .padding = 16},
+            nineSlice("account_manager/name_input_box.png", box)),
+        {kMiddle - 38, 232});
     add(iconButton("give_name/random.png", [this] { chooseSex(sex_); }), {kMiddle + 166, 232});
     manMark_ = &addSexChoice(SEX_MALE, "ui_givename_man", kMiddle - 90);
     womanMark_ = &addSexChoice(SEX_FEMALE, "ui_givename_woman", kMiddle + 90);
@@ -85,8 +102,7 @@ class ui_give_name_Layer_t final : public ui_layer_base_t, private NamingListene
   }
 
   void confirm() {
-    std::string name = name_->text();
-    std::erase(name, ' ');
+    const std::string name = spacedAsWritten(name_->text());
     if (tools::utfstrlen(name).value_or(tools::Utf8Length{}).characters < 2)
       return showColorTips(text("ui_givename_editPlaceHolderStr"));
     if (tools::compareAndfilte(name).masked) return showColorTips(text("ui_givename_editFilteName"));

@@ -95,7 +95,7 @@ class PurseCounter final : public Node {
     const int from = std::exchange(shown_, held());
     if (from == shown_) return;
     amount_->setAmount({std::to_string(from), ""});
-    ani_factory_t::autoStepsChangeLabelToEnd(amount_->number(), from, shown_, kRollSteps, "%d",
+    ani_factory_t::autoStepsChangeLabelToEnd(amount_->number(), from, shown_, kRollSteps, "%'d",
                                              [this] { amount_->setAmount(roundedAmount(shown_)); });
   }
 

@@ -119,7 +119,7 @@ void onRequestLevy(const LevyReply& reply) {
   if (!granted) return showColorTips(text("pve_levy_fail"));
   std::string tip = text("pve_levy_success");
   for (const LevyAmount& paid : reply.amounts) {
-    if (const auto nameKey = creditLevy(paid)) tip += formatText(",%s%d", text(*nameKey), paid.amount);
+    if (const auto nameKey = creditLevy(paid)) tip += formatText(",%s%'d", text(*nameKey), paid.amount);
   }
   showColorTips(tip);
   Listeners<CampaignListener>::notify(&CampaignListener::addHarvestEffect);

@@ -44,7 +44,7 @@ Action newAnimation(std::string_view format, std::string_view icon, int first, i
 Animation framesWhilePresent(std::string_view format, int first, int last, double secondsPerFrame);
 
 // Rolls the label's number to `end` in at most so many steps, in place of its other actions. `format` takes the number.
-void autoStepsChangeLabelToEnd(Label& label, int start, int end, int mostSteps, std::string format = "%d",
+void autoStepsChangeLabelToEnd(Label& label, int start, int end, int mostSteps, std::string format = "%'d",
                                std::function<void()> done = {});
 
 }  // namespace stockade::ani_factory_t

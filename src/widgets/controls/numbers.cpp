@@ -31,18 +31,18 @@ Ref<Label> createIBMLable(std::string_view text, double size, Color color) {
 }
 
 Ref<Label> createIBMLable(std::int64_t number, double size, Color color) {
-  return createIBMLable(std::to_string(number), size, color);
+  return createIBMLable(groupedDigits(number), size, color);
 }
 
 ShortAmount roundedAmount(std::int64_t amount) {
-  std::string whole = std::to_string(amount);
-  if (whole.size() < kTenThousandsFrom) return {std::move(whole)};
+  const std::string whole = std::to_string(amount);
+  if (whole.size() < kTenThousandsFrom) return {groupedDigits(amount)};
   return {inUnits(amount, kTenThousand), text("ten_thousand")};
 }
 
 ShortAmount truncatedAmount(std::int64_t amount) {
-  std::string whole = std::to_string(amount);
-  if (whole.size() < kTenThousandsFrom) return {std::move(whole)};
+  const std::string whole = std::to_string(amount);
+  if (whole.size() < kTenThousandsFrom) return {groupedDigits(amount)};
   const bool huge = whole.size() >= kTenMillionsFrom;
   const std::int64_t unit = huge ? kTenMillion : kTenThousand;
   return {inUnits(amount - amount % (unit / 10), unit), text(huge ? "tens_of_millions_of_units" : "ten_thousand")};

@@ -15,6 +15,7 @@ namespace stockade {
 
 // In the number font, which has its own outline; what it lacks comes from the text font.
 Ref<Label> createIBMLable(std::string_view text, double size, Color color = COLOR_WHITE);
+// An amount, with the edition's thousands separators.
 Ref<Label> createIBMLable(std::int64_t number, double size, Color color = COLOR_WHITE);
 
 struct ShortAmount {

@@ -26,9 +26,13 @@ constexpr double kWholeRise = 80;
 constexpr double kPushSpeed = 80;
 constexpr double kNextTipAfter = 1.5;
 constexpr std::size_t kMostFloating = 3;
-constexpr int kMostRepeatsPending = 2;
+// The room that a pushed tip leaves above the top of the one that starts below it.
+constexpr double kGapBetweenTips = 6;
+constexpr double kMakeRoomSeconds = 0.15;
+// How often tips that wait for a show ask whether it has ended.
+constexpr double kHoldCheckSeconds = 0.1;
 
-enum ActionTag : int { kRiseTag = 1, kFadeTag };
+enum ActionTag : int { kRiseTag = 1, kFadeTag, kHoldTag };
 
 struct ColoredTip {
   std::vector<TipSegment> segments;
@@ -53,10 +57,22 @@ class TipsLayer final : public Node {
     return *shared;
   }
 
+  // A text that is waiting or in sight already is not shown a second time beside itself.
   void queue(const std::string& text, double offsetY) {
-    if (std::ranges::count(pending_, text) < kMostRepeatsPending) pending_.push_back(text);
+    const bool shown = std::ranges::any_of(floating_, [&](const Floating& tip) { return tip.text == text; });
+    if (!shown && std::ranges::find(pending_, text) == pending_.end()) pending_.push_back(text);
     setPosition(parent()->toLocal({}) + Point{0, offsetY});
     if (floating_.empty()) startNext();
+  }
+
+  // Tips wait while the show lasts, and the floating ones make way for it.
+  void holdWhile(Node& show) {
+    holds_.emplace_back(&show);
+    for (const Floating& tip : floating_) {
+      tip.node->stopAction(kFadeTag);
+      tip.node->run(fadeTo(kMakeRoomSeconds, 0), kFadeTag);
+    }
+    if (holds_.size() == 1) run(forever(sequence(delay(kHoldCheckSeconds), call([this] { checkHolds(); }))), kHoldTag);
   }
 
   void queue(ColoredTip tip) {
@@ -65,16 +81,24 @@ class TipsLayer final : public Node {
   }
 
  private:
-  void startNext() {
-    if (pending_.empty() || floating_.size() >= kMostFloating) return;
-    const tools::StyledText styled = tools::parseFontString(pending_.front());
-    pending_.pop_front();
-    pushUp();
+  void checkHolds() {
+    std::erase_if(holds_, [](const Weak<Node>& show) { return !show; });
+    if (!holds_.empty()) return;
+    stopAction(kHoldTag);
+    startNext();
+  }
 
+  void startNext() {
+    if (pending_.empty() || floating_.size() >= kMostFloating || !holds_.empty()) return;
+    const tools::StyledText styled = tools::parseFontString(pending_.front());
     const auto line =
         inkLabel(styled.content, styled.size.value_or(kTextSize), styled.color.value_or(COLOR_WHITE), kWidestText);
-    Node& tip = add(onPlate(line, {35, 8}), kStart + Point{kMiddle, 0}, anchor::kBottom).setOpacity(0);
-    floating_.push_back(&tip);
+    const Ref<Node> plate = onPlate(line, {35, 8});
+    pushUp(plate->height());
+
+    Node& tip = add(plate, kStart + Point{kMiddle, 0}, anchor::kBottom).setOpacity(0);
+    floating_.push_back({&tip, std::move(pending_.front())});
+    pending_.pop_front();
     tip.run(sequence(moveBy(1, {0, kFirstRise}), delay(0.5), moveBy(1, {0, kWholeRise - kFirstRise}),
                      retire(kMostFloating)),
             kRiseTag);
@@ -82,23 +106,32 @@ class TipsLayer final : public Node {
     tip.run(sequence(delay(kNextTipAfter), call([this] { startNext(); })));
   }
 
-  // The floating tips hurry to the top; all but the newest also fade on the way.
-  void pushUp() {
-    for (Node* tip : floating_) {
-      const double rest = kStart.y + kWholeRise - tip->y();
-      const double seconds = rest / kPushSpeed;
-      tip->stopAction(kRiseTag);
-      tip->run(sequence(moveBy(seconds, {0, rest}), retire(kMostFloating - 1)), kRiseTag);
-      if (tip == floating_.back()) continue;
-      tip->stopAction(kFadeTag);
-      tip->run(fadeTo(seconds, 0), kFadeTag);
+  // The floating tips hurry to the top at kPushSpeed, and all but the newest fade on the way. Each first steps clear
+  // of the one below it, the newest of the new tip of `height`, so that no two lie on each other; it still reaches
+  // its end when the plain push would.
+  void pushUp(double height) {
+    double floor = kStart.y + height + kGapBetweenTips;
+    for (auto tip = floating_.rbegin(); tip != floating_.rend(); ++tip) {
+      Node& node = *tip->node;
+      const double step = std::max(0.0, floor - node.y());
+      const double seconds = std::max(0.0, kStart.y + kWholeRise - node.y()) / kPushSpeed;
+      const double stepSeconds = std::min(kMakeRoomSeconds, seconds);
+      const double rest = std::max(0.0, kStart.y + kWholeRise - node.y() - step);
+      node.stopAction(kRiseTag);
+      node.run(
+          sequence(moveBy(stepSeconds, {0, step}), moveBy(seconds - stepSeconds, {0, rest}), retire(kMostFloating - 1)),
+          kRiseTag);
+      floor = node.y() + step + node.height() + kGapBetweenTips;
+      if (tip == floating_.rbegin()) continue;
+      node.stopAction(kFadeTag);
+      node.run(fadeTo(seconds, 0), kFadeTag);
     }
   }
 
   // Removes its tip, and starts the next if fewer than `crowd` remain.
   Action retire(std::size_t crowd) {
     return call([this, crowd](Node& tip) {
-      std::erase(floating_, &tip);
+      std::erase_if(floating_, [&](const Floating& floating) { return floating.node == &tip; });
       tip.remove();
       if (floating_.size() < crowd) startNext();
     });
@@ -120,8 +153,14 @@ class TipsLayer final : public Node {
                       together(moveBy(1, {0, 80}), fadeOut(1)), removeSelf()));
   }
 
+  struct Floating {
+    Node* node;
+    std::string text;
+  };
+
   std::deque<std::string> pending_;
-  std::vector<Node*> floating_;  // The oldest first.
+  std::vector<Floating> floating_;  // The oldest first.
+  std::vector<Weak<Node>> holds_;
   std::deque<ColoredTip> colored_;
   bool coloredRunning_ = false;
 };
@@ -131,6 +170,8 @@ class TipsLayer final : public Node {
 void ui_tips_layer_t::showTips(const std::string& text, double offsetY) {
   if (!text.empty()) TipsLayer::ins().queue(text, offsetY);
 }
+
+void ui_tips_layer_t::holdTipsWhile(Node& show) { TipsLayer::ins().holdWhile(show); }
 
 void ui_tips_layer_t::showTipsWithColor(std::vector<TipSegment> segments, double size, std::optional<Point> at,
                                         Point anchor) {

@@ -12,6 +12,8 @@
 
 namespace stockade {
 
+class Node;
+
 struct TipSegment {
   std::string tipsStr;
   Color color = COLOR_WHITE;
@@ -22,6 +24,10 @@ namespace ui_tips_layer_t {
 
 // Queues a tip, whose colour and size come from a font tag in the text. `offsetY` lifts all tips until the next.
 void showTips(const std::string& text, double offsetY = 0);
+
+// New tips wait until the show has gone, and those in sight fade away for it: a celebration in the middle of the
+// screen and a tip do not lie on each other.
+void holdTipsWhile(Node& show);
 
 // One line in several colours. These have a queue of their own.
 void showTipsWithColor(std::vector<TipSegment> segments, double size, std::optional<Point> at = {},

@@ -67,7 +67,7 @@ TEST_F(Bag, TheCountWrapsAroundAndHastensWhileHeld) {
   open({{kStardust, 500}});
   pick(kStardust);
   tap("backpack_sub.png");
-  EXPECT_TRUE(shows("499") && shows("199600"));
+  EXPECT_TRUE(shows("499") && shows("199,600"));
   tap("backpack_add.png");
   tap("backpack_add.png");
   EXPECT_TRUE(shows("1"));

@@ -54,7 +54,7 @@ TEST_F(LootBar, ARaidShowsGoldAndTrophiesAndACampaignGoldAndElixir) {
   battleData raid = village(BATTLE_MODE_PVP);
   raid.stakes = BattleStakes{.winCup = 31, .loseCup = 10, .defenderWinCup = 15, .attackerCup = 80};
   open(raid);
-  EXPECT_TRUE(shows("2500"));
+  EXPECT_TRUE(shows("2,500"));
   EXPECT_FALSE(shows("450"));
   EXPECT_TRUE(shows("31"));
   EXPECT_TRUE(shows("-10"));
@@ -68,7 +68,7 @@ TEST_F(LootBar, ARaidShowsGoldAndTrophiesAndACampaignGoldAndElixir) {
   scene().removeChildren();
   frames(1);
   open(village(BATTLE_MODE_PVE));
-  EXPECT_TRUE(shows("2500"));
+  EXPECT_TRUE(shows("2,500"));
   EXPECT_TRUE(shows("450"));
   EXPECT_FALSE(shows(text("defeatInfo")));
 }
@@ -78,9 +78,9 @@ TEST_F(LootBar, WhatIsTakenGlidesOverAndNeverLeavesLessThanNothing) {
   open(village(BATTLE_MODE_PVP));
   global::g_mainPlayer.robbedGold_ = 400;
   playWithChecks(0.1);
-  EXPECT_FALSE(shows("2100"));  // Still on its way.
+  EXPECT_FALSE(shows("2,100"));  // Still on its way.
   playWithChecks(0.3);
-  EXPECT_TRUE(shows("2100"));
+  EXPECT_TRUE(shows("2,100"));
   EXPECT_TRUE(shows("700"));
 
   global::g_mainPlayer.robbedGold_ = 3000;

@@ -2,6 +2,7 @@
 
 #include "config/text.h"
 #include "screens/battle/result/result_screen.h"
+#include "session/battle/battle_state.h"
 #include "session/player/player.h"
 #include "tests/support/widgets/test_stage.h"
 
@@ -47,6 +48,19 @@ TEST_F(ResultScreen, ALossShowsNoMoreTrophiesThanThePlayerHeldAndNoExperienceFor
   EXPECT_TRUE(shows(text("settlecount_word_experience")));
   EXPECT_TRUE(shows("10"));                                                                      // The star bonus.
   EXPECT_FALSE(shows(text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem)));  // No battle stamp.
+}
+
+TEST_F(ResultScreen, OffersToMultiplyTheLootOfARaidOnlyWhenItTookSome) {
+  global::targetPlayerId = 1'000'001;
+  global::battleStamp = 5000;
+  const std::string offer = text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem);
+  for (const auto& [loot, offered] : {std::pair(BattleLoot{}, false),
+                                      {BattleLoot{.gold = 1}, true},
+                                      {BattleLoot{.elixir = 40}, true},
+                                      {BattleLoot{.darkElixir = 3}, true}}) {
+    open({.battleMode = BATTLE_MODE_PVP, .starCount = 0, .loot = loot});
+    EXPECT_EQ(shows(offer), offered) << loot.gold << " " << loot.elixir << " " << loot.darkElixir;
+  }
 }
 
 }  // namespace

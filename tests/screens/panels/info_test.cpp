@@ -36,7 +36,7 @@ TEST_F(InfoPanels, ShortGoldOnlyWarnsButALowTownHallDisablesTheButton) {
   const auto upgrade = [](Cost) { return true; };
   open(to::BuildingInfo{dear.id, upgrade});
   EXPECT_TRUE(shows(text("goldIsNotEnough")));
-  EXPECT_TRUE(isRed("14000"));
+  EXPECT_TRUE(isRed("14,000"));
   EXPECT_TRUE(part("upgradeButton_").enabled());
 
   open(to::BuildingInfo{barred.id, upgrade});

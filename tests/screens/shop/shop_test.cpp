@@ -154,7 +154,7 @@ TEST_F(Shop, StaysOpenForFestivalGoodsAndRollsItsCounters) {
   ui_sureLayer_t::g_layer->onHandleOk();
   receive(UpdateGemPush{.total = 99'992});
   play(2);
-  EXPECT_TRUE(shows("99992"));
+  EXPECT_TRUE(shows("99,992"));
   EXPECT_FALSE(shows(text("ten_thousand")));
   EXPECT_TRUE(ui_shop_layer_t::g_layer);
 }

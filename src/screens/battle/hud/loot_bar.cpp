@@ -163,7 +163,7 @@ void ui_battleIconLayer_t::glide(double seconds) {
     resource->secondsLeft -= seconds;
     goesOn |= !arrives;
 
-    if (resource->leftLabel) resource->leftLabel->setText(formatText("%d", resource->left.shown));
+    if (resource->leftLabel) resource->leftLabel->setText(formatText("%'d", resource->left.shown));
     if (!resource->ownBar) continue;
     const int own = static_cast<int>(resource->own.shown);
     resource->ownBar->setStock({own, resource->capacity});

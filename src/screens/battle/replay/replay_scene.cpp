@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/text_format.h"
 #include "logic/battle/battlefield.h"
 #include "screens/battle/hud/loot_bar.h"
 #include "screens/map/scene_switch.h"
@@ -99,8 +100,8 @@ void ui_replay_battle_t::robGold(int amount) {
   const int taken = std::min(amount, std::max(m_nDefGold, 0));
   m_nDefGold -= taken;
   m_nAttGold += taken;
-  if (m_oDefenseGold) m_oDefenseGold->setText(std::to_string(m_nDefGold));
-  if (m_oAttackGold) m_oAttackGold->setText(std::to_string(m_nAttGold));
+  if (m_oDefenseGold) m_oDefenseGold->setText(groupedDigits(m_nDefGold));
+  if (m_oAttackGold) m_oAttackGold->setText(groupedDigits(m_nAttGold));
 }
 
 void ui_replay_battle_t::StartCountDown() {

@@ -55,7 +55,7 @@ ResultRows::ResultRows(const settleData& result)
 void ResultRows::createCreditsCount(bool victory) {
   if (global::isArenaAssessment) return;
   beginRow("settlecount_word_credits", icon("settleCount/credits.png", kSymbolSide));
-  addCounter(victory ? kVictoryCredits : kDefeatCredits, "+%d");
+  addCounter(victory ? kVictoryCredits : kDefeatCredits, "+%'d");
 }
 
 void ResultRows::createRobResource(const settleData& result) {

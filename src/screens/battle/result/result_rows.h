@@ -23,7 +23,7 @@ class ResultRows final : public Node {
   // Each new row lies under the last, and what is added next goes into it.
   void beginRow(std::string_view nameKey, Ref<Node> symbol);
   Label& addNumber(std::string_view number);
-  Label& addCounter(int amount, std::string format = "%d");
+  Label& addCounter(int amount, std::string format = "%'d");
   void addSealBonuses(const std::vector<std::optional<std::string>>& bonuses);
 
   double rowY_;

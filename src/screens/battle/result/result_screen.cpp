@@ -73,7 +73,11 @@ void ui_settleCountLayer_t::createLostArmyList() {
 }
 
 void ui_settleCountLayer_t::createButton(ResultRows& rows) {
-  const bool hasOffer = settleData_.battleMode == BATTLE_MODE_PVP && global::targetPlayerId && global::battleStamp;
+  // A raid that took nothing has nothing to multiply, so it is not offered for gems.
+  const BattleLoot& loot = settleData_.loot;
+  const bool tookLoot = loot.gold > 0 || loot.elixir > 0 || loot.darkElixir > 0;
+  const bool hasOffer =
+      settleData_.battleMode == BATTLE_MODE_PVP && global::targetPlayerId && global::battleStamp && tookLoot;
   const auto home = button(text("ui_userlogin_ccLabelBackStr"), [this] { returnHome(); }, {.size = {220, 66}});
   expose("RETURN", *home);
   add(row({home, hasOffer ? make<LootOffer>(rows, settleData_.loot.gold) : nullptr}, 40), {kMiddle, kButtonsY});

@@ -1,5 +1,6 @@
 #include "screens/hud/counters/gliding_number.h"
 
+#include "foundation/text_format.h"
 #include "foundation/text_tools.h"
 
 namespace stockade {
@@ -29,7 +30,7 @@ void GlidingNumber::step(double seconds) {
 
 void GlidingNumber::write() {
   label_.setText(form_ == Form::kGrouped ? tools::insertCharIntoNumStr(shown_)
-                                         : std::to_string(static_cast<int>(shown_)));
+                                         : groupedDigits(static_cast<long long>(shown_)));
 }
 
 }  // namespace stockade

@@ -8,8 +8,9 @@ namespace stockade {
 class GlidingNumber {
  public:
   enum class Form {
+    // Both group the thousands with the edition's separator.
     kPlain,    // A fraction is cut off.
-    kGrouped,  // Rounded up, with commas between the thousands.
+    kGrouped,  // Rounded up.
   };
 
   GlidingNumber(Label& label, int value, Form form);

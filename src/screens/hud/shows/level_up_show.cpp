@@ -4,6 +4,7 @@
 
 #include "foundation/text_tools.h"
 #include "widgets/animation/animations.h"
+#include "widgets/dialogs/tips.h"
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/kit.h"
 
@@ -42,6 +43,7 @@ void showFire(Node& scene, int number, Point at) {
 Node& playLevelUp(Node& scene, int level, std::function<void()> done) {
   Sprite& banner = scene.add(sprite("effect_upgrade_words_0000.png"), kBoard.center());
   banner.run(sequence(bannerFrames(0, 8), delay(0.38), bannerFrames(9, 10), removeSelf(), call(std::move(done))));
+  ui_tips_layer_t::holdTipsWhile(banner);
   banner.add(largeDigits(level), banner.size().center())
       .setScale(2)
       .run(sequence(together(moveTo(1, banner.size().at(0.65, 0.55)), scaleTo(1, 1)), delay(1.18), fadeOut(0.4)));

@@ -1,6 +1,7 @@
 #include "screens/hud/shows/power_show.h"
 
 #include "foundation/clock.h"
+#include "foundation/text_format.h"
 #include "widgets/animation/animations.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/bases/scenes.h"
@@ -22,7 +23,7 @@ PowerShow::PowerShow(Label& label, int power, std::function<void()> onEnd)
 void PowerShow::set(int power) {
   oEffectNode_.remove();
   label_.stopActions();
-  label_.setText(std::to_string(power));
+  label_.setText(groupedDigits(power));
   from_ = newPowerVal_ = power;
   stage_ = Stage::kIdle;
 }
@@ -45,7 +46,7 @@ void PowerShow::advance() {
     ani_factory_t::createStarEffect(nowSceneObj(), label_.worldBounds().center().x);
   } else if (stage_ == Stage::kStars && passed > kStarSeconds) {
     enter(Stage::kCounting);
-    ani_factory_t::autoStepsChangeLabelToEnd(label_, from_, newPowerVal_, kMostCountSteps, "%d", [this] {
+    ani_factory_t::autoStepsChangeLabelToEnd(label_, from_, newPowerVal_, kMostCountSteps, "%'d", [this] {
       enter(Stage::kIdle);
       onEnd_();
     });

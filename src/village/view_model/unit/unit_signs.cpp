@@ -34,6 +34,10 @@ constexpr double kShortCampTalkDrop = 60;
 
 constexpr double kTipSeconds = 9;
 constexpr double kTipWidth = 380;
+constexpr Size kBubbleMargin{28, 16};
+constexpr double kBubbleCap = 16;
+constexpr double kTail = 12;        // How far the tail reaches below the bubble.
+constexpr double kTailOverlap = 3;  // The tail's top hides under the bubble's rim.
 
 // Figures crowd together, in a camp above all, so a line that would cover one that another figure is saying waits.
 bool coversAnotherLine(const Node& line, const Node& figure) {
@@ -48,6 +52,19 @@ bool coversAnotherLine(const Node& line, const Node& figure) {
     }
   }
   return false;
+}
+
+// What a figure says sits in its bubble, with the tail pointing down at the speaker.
+Ref<Node> speechBubble(Ref<Node> words) {
+  const Size size = words->scaledSize();
+  const Ref<Node> bubble =
+      make<Node>(Size{size.width + kBubbleMargin.width, size.height + kBubbleMargin.height + kTail});
+  bubble->setCascadeOpacity(true);
+  bubble->add(sprite("speech_tail.png"), {bubble->width() / 2, kTail + kTailOverlap}, anchor::kTop);
+  bubble->add(nineSlice("speech_bubble.png", {bubble->width(), bubble->height() - kTail}, kBubbleCap),
+              {bubble->width() / 2, kTail}, anchor::kBottom);
+  bubble->add(std::move(words), {bubble->width() / 2, kTail + (bubble->height() - kTail) / 2});
+  return bubble;
 }
 
 }  // namespace
@@ -187,8 +204,8 @@ void UnitSigns::showVillagerDlg(double seconds) {
     const Table<TipRow>& tips = config::tips();
     const std::string& tip = tips.begin()[random.between(0, tips.size() - 1)].tip;
     const ParagraphLook look{.size = kTalkSize, .color = COLOR_WHITE, .outlined = true};
-    Label& said =
-        figure_.add(paragraph(tip, {kTipWidth, 0}, look), belowTop(kTipDrop), anchor::kBottom, kSignZ, kSpeechTag);
+    Node& said = figure_.add(speechBubble(paragraph(tip, {kTipWidth, 0}, look)), belowTop(kTipDrop), anchor::kBottom,
+                             kSignZ, kSpeechTag);
     if (!isClear(said)) {
       said.remove();
       return;

@@ -70,7 +70,7 @@ class UnitSigns {
   Weak<Node> duckFace_;
   Timer linesClear_;
 
-  Weak<Label> villagerDlg_;
+  Weak<Node> villagerDlg_;  // The bubble of a villager's tip.
   double villagerDlgTime_ = 0;
   std::optional<double> intermittentDlgTime_;
 };
