@@ -9,7 +9,6 @@
 #include "protocol/clan/clan_packets.h"
 #include "protocol/friends/help_packets.h"
 #include "protocol/mine/mine_action_packets.h"
-#include "protocol/stars/star_packets.h"
 #include "protocol/village/fireworks_packets.h"
 #include "protocol/village/hero_packets.h"
 #include "protocol/village/seal_packets.h"
@@ -23,7 +22,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kFailed = 1;
-constexpr int kFirstStarRows = 2;
 
 void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
@@ -31,21 +29,6 @@ void addFriends(Routes& routes) {
 }
 
 void addArena(Routes& routes) { routes.answer(C2S_GET_YESTERDAY_AWARD, YesterdayAwardReply{kFailed}); }
-
-void addStars(Routes& routes) {
-  routes.on(C2S_REQUEST_STAR_BAG, [](Exchange& exchange) {
-    exchange.send(StarBagReply{kFirstStarRows, exchange.player().starPoints});
-  });
-  routes.answer(C2S_REQUEST_STAR_BOOTH, StarBoothReply{.stargazers = {1}});
-  routes.answer(C2S_DIVINE, DivineReply{FLAG_S2C_DIVINE_FAIL});
-  routes.answer(C2S_ONE_KEY_PICKUP, StarPickupReply{});
-  routes.answer(C2S_STAR_MERGE, StarMergeReply{FLAG_S2C_STAR_MAN_FAIL});
-  routes.answer(C2S_STAR_EQUIP, StarEquipReply{FLAG_S2C_STAR_MAN_NOEXIST});
-  routes.answer(C2S_STAR_UNEQUIP, StarUnEquipReply{FLAG_S2C_STAR_MAN_NOEXIST});
-  routes.answer(C2S_STAR_LOCK, StarLockReply{FLAG_S2C_STAR_MAN_NOEXIST});
-  routes.answer(C2S_STAR_EXCHANGE, StarExchangeReply{FLAG_S2C_STAR_MAN_FAIL});
-  routes.answer(C2S_OPEN_STAR_ROW, OpenStarRowReply{FLAG_S2C_STAR_MAN_FAIL});
-}
 
 // A level never ends here, so it always has this long to run.
 constexpr std::int64_t kVipLease = 365 * 24 * 3600;
@@ -116,7 +99,7 @@ void addMineCave(Routes& routes) {
 }  // namespace
 
 void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add : {addFriends, addArena, addStars, addPrivileges, addTasks, addActivities, addMineCave}) {
+  for (const auto add : {addFriends, addArena, addPrivileges, addTasks, addActivities, addMineCave}) {
     add(routes);
   }
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "protocol/account/role_info.h"
+#include "protocol/stars/player_star.h"
 #include "server/game/routes.h"
 
 namespace stockade::server {
@@ -29,15 +31,16 @@ void addRankingRoutes(Routes& routes);
 void addOtherPlayerRoutes(Routes& routes);
 void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
+void addStarRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,       addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,          addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes,      addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,       addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,    addDonationRoutes,
-    addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -58,6 +61,10 @@ int trophyPlaceOf(Exchange& exchange, int playerId);
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);
 void pushChatHistory(Exchange& exchange);
+// The free divinations of lucky stars left today.
+void pushFreeDivines(Exchange& exchange);
+// As others see them.
+std::vector<playerStar> wornStars(const Player& player);
 void pushTroopCalls(Exchange& exchange);
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.

@@ -65,6 +65,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushRankRewards(exchange);
   pushChatHistory(exchange);
   pushArenaNews(exchange);
+  pushFreeDivines(exchange);
   pushTroopCalls(exchange);
 }
 

@@ -103,6 +103,8 @@ OtherInfoReply profileOf(Exchange& exchange, const Player& player, bool madeUp) 
   if (madeUp) {
     profile.wishes = madeUpWishes(player.id, player.level);
     profile.equip_star = madeUpStars(player.id, player.level);
+  } else {
+    profile.equip_star = wornStars(player);
   }
   return profile;
 }

@@ -17,6 +17,7 @@
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
 #include "server/player/plunder.h"
+#include "server/player/stars.h"
 
 namespace stockade::server {
 
@@ -101,6 +102,7 @@ struct Today {
   int lootOffers = 0;
   int lootOfferPrice = 5;
   int freeWishes = 0;
+  int divines = 0;  // Free divinations of lucky stars.
 
   bool operator==(const Today&) const = default;
 };
@@ -162,6 +164,7 @@ struct Player {
 
   std::map<int, int> bag;  // Totals by goods id.
   int starPoints = 0;
+  Stars stars;
   std::map<int, double> offersBoughtAt;
   int discountPacks = 0;
 

@@ -33,7 +33,7 @@ KEPT_FIELDS(Blessing, wishId, exp)
 KEPT_FIELDS(Blessings, slots)
 KEPT_FIELDS(Stage, stars, goldLeft, elixirLeft, lastExp, battles)
 KEPT_FIELDS(Today, day, gemPayments, freeRevivals, paidRevivals, digs, discountPacks, lootOffers, lootOfferPrice,
-            freeWishes)
+            freeWishes, divines)
 KEPT_FIELDS(Profile, name, sex, photoName, photoVersion, signature, zone)
 KEPT_FIELDS(TutorialStep, finishType, guideId, buildId)
 KEPT_FIELDS(Recoveries, spent, traps)
@@ -42,10 +42,12 @@ KEPT_FIELDS(StoredMail, time, mailType, info, rewards, goods, seen, claimed)
 KEPT_FIELDS(Mailbox, mails, welcomed)
 KEPT_FIELDS(Castle, troops)
 KEPT_FIELDS(Plunder, week, gold)
+KEPT_FIELDS(OwnedStar, id, rowId, exp, accExp, locked, equipType, hole)
+KEPT_FIELDS(Stars, booth, owned, stargazers, openRows, lastId)
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
             repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, clanHeroes,
             blessings, bag, starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today,
-            tutorial, shownTips, mailbox, plunder, arena, castle)
+            tutorial, shownTips, mailbox, plunder, arena, castle, stars)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.

@@ -82,6 +82,20 @@ void expectAffordable(const ResourceMap& price, int townHall) {
   EXPECT_LE(cost.amount, capacityAt(std::max(townHall, 1), cost.type));
 }
 
+// A merge keeps the star of the higher grade in the target's hole, so one that cannot be worn must never outrank one
+// that can.
+TEST_P(GameData, StarsThatCannotBeWornRankNoHigherThanAnyThatCan) {
+  int lowestWorn = 6;
+  for (const StarRow& row : star_luck_config()) {
+    if (row.equip_group != 0) lowestWorn = std::min(lowestWorn, row.color);
+  }
+  for (const StarRow& row : star_luck_config()) {
+    if (row.equip_group == 0) {
+      EXPECT_LE(row.color, lowestWorn) << row.id;
+    }
+  }
+}
+
 TEST_P(GameData, HoldsTheRowsThatCodeNames) {
   expectRows(buildings(), {10001, 10101, 10201, 10203, 10303, 10304, 10501, 10801, 10901, 11401, 11501, 11601, 11701,
                            11801, 12701, 12801, buildingRowId(HERO_STATION, 0), buildingRowId(TOMBSTONE_TYPE, 1)});

@@ -147,7 +147,7 @@ void PlayerStars::mergeTwoStar(const playerStar& target, const playerStar& moved
 }
 
 void PlayerStars::mergeAllStar() {
-  require(canMergeAllStar(), "mergeAllStar needs two unlocked stars");
+  require(canMergeAllStar(), "mergeAllStar needs two unlocked stars and no request under way");
   StarList stars = star_bag_;
   std::erase_if(stars, [](const playerStar& star) { return star.IsLocked != 0; });
   std::ranges::stable_sort(stars, std::greater{},
@@ -155,7 +155,17 @@ void PlayerStars::mergeAllStar() {
   workOutMerge(std::move(stars));
 }
 
-bool PlayerStars::canMergeAllStar() const { return std::ranges::count(star_bag_, 0, &playerStar::IsLocked) >= 2; }
+bool PlayerStars::canMergeAllStar() const {
+  return !isBusy() && std::ranges::count(star_bag_, 0, &playerStar::IsLocked) >= 2;
+}
+
+playerStar* PlayerStars::findStar(int id) {
+  for (StarList* stars : {&star_bag_, &star_equip_hero, &star_equip_army, &star_equip_building}) {
+    const auto found = std::ranges::find(*stars, id, &playerStar::Id);
+    if (found != stars->end()) return &*found;
+  }
+  return nullptr;
+}
 
 void PlayerStars::FinalMerge(bool success) {
   MergeLock = false;

@@ -77,8 +77,14 @@ class PlayerStars {
   // These two only work the merge out; FinalMerge applies it. The result takes the target's place.
   void mergeTwoStar(const playerStar& target, const playerStar& moved);
   void mergeAllStar();
+  // Two unlocked stars in the bag, and no request under way.
   bool canMergeAllStar() const;
   void FinalMerge(bool success);
+
+  // In the bag or worn; null for none.
+  playerStar* findStar(int id);
+  // Whether a request about stars waits for its reply, during which no other starts.
+  bool isBusy() const { return DivineLock || MergeLock || EquipLock || UnEquipLock; }
 
   bool canEquip(int starLuckId, int equipType) const;
   // Of one kind of target, or of all three for any other value.

@@ -3,8 +3,6 @@
 #include <map>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "config/text.h"
 #include "foundation/script_error.h"
 #include "protocol/stars/star_packets.h"
@@ -15,6 +13,7 @@
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
+#include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/result_tips.h"
 #include "session/saturating.h"
@@ -143,14 +142,14 @@ void onStarMerge(const StarMergeReply& reply) {
   showResultTip(reply.result, kMergeRefusals);
 }
 
-// `verb` is "Equip" or "UnEquip". False, after the recovery has begun, when an open screen cannot follow.
-bool moveOnScreen(int fromPlace, int toPlace, std::string_view verb) {
+bool holds(const StarList& stars, int id) { return std::ranges::count(stars, id, &playerStar::Id) > 0; }
+
+// The record follows the reply's star; a screen that shows something else at the place is drawn afresh.
+void moveOnScreen(int starId, int fromPlace, int toPlace) {
   using Move = StarEquipListener::Move;
-  const Move move = Equipment::ask(Move::kDone, &StarEquipListener::moveStar, fromPlace, toPlace);
-  if (move == Move::kDone) return true;
-  starHandleError(fmt::format("starObj{} is nil, {}Index:{}", move == Move::kNoStar ? ".data" : "", verb, fromPlace),
-                  fmt::format("gs_star_handler function onStar{}", verb));
-  return false;
+  if (Equipment::ask(Move::kDone, &StarEquipListener::moveStar, starId, fromPlace, toPlace) != Move::kDone) {
+    Equipment::notify(&StarEquipListener::updatedBatchNode);
+  }
 }
 
 void onStarEquip(const StarEquipReply& reply) {
@@ -158,10 +157,16 @@ void onStarEquip(const StarEquipReply& reply) {
   stars.EquipLock = false;
   if (reply.result != FLAG_S2C_STAR_MAN_SUCC) {
     Equipment::notify(&StarEquipListener::slideBack, stars.EquipIndex, reply.equipType);
-    showResultTip(reply.result, kEquipRefusals);
-  } else if (moveOnScreen(stars.EquipIndex, stars.EquipNewIndex, "Equip")) {
-    stars.equipStar(reply.starId, reply.equipType, stars.EquipNewIndex - kStarBagPlaces);
+    return showResultTip(reply.result, kEquipRefusals);
   }
+  const int hole = stars.EquipNewIndex - kStarBagPlaces;
+  if (!holds(stars.star_bag_, reply.starId) || hole < 1 || hole > kStarHolesPerTarget) {
+    // The record cannot say where the star went: it is asked for again.
+    resmng::sendGsData(packRequestStarBag());
+    return Equipment::notify(&StarEquipListener::updatedBatchNode);
+  }
+  moveOnScreen(reply.starId, stars.EquipIndex, stars.EquipNewIndex);
+  stars.equipStar(reply.starId, reply.equipType, hole);
 }
 
 void onStarUnEquip(const StarUnEquipReply& reply) {
@@ -169,13 +174,21 @@ void onStarUnEquip(const StarUnEquipReply& reply) {
   stars.UnEquipLock = false;
   if (reply.result != FLAG_S2C_STAR_MAN_SUCC) {
     Equipment::notify(&StarEquipListener::slideBack, stars.UnEquipIndex, stars.UnEquipType);
-    showResultTip(reply.result, kStarRefusals);
-  } else if (moveOnScreen(stars.UnEquipIndex, stars.UnEquipNewIndex, "UnEquip")) {
-    stars.unequipStar(reply.starId);
+    return showResultTip(reply.result, kStarRefusals);
   }
+  moveOnScreen(reply.starId, stars.UnEquipIndex, stars.UnEquipNewIndex);
+  stars.unequipStar(reply.starId);
 }
 
-void onStarLock(const StarLockReply& reply) { showResultTip(reply.result, kStarRefusals); }
+// The screen switched the lock when it asked; a refusal switches it back.
+void onStarLock(const StarLockReply& reply) {
+  if (reply.result == FLAG_S2C_STAR_MAN_SUCC) return;
+  if (playerStar* star = g_mainPlayer.findStar(reply.starId)) {
+    star->IsLocked = star->IsLocked != 0 ? 0 : 1;
+    Equipment::notify(&StarEquipListener::updatedBatchNode);
+  }
+  showResultTip(reply.result, kStarRefusals);
+}
 
 void onStarExchange(const StarExchangeReply& reply) {
   if (reply.result != FLAG_S2C_STAR_MAN_SUCC) return showResultTip(reply.result, kExchangeRefusals);

@@ -13,6 +13,7 @@ namespace stockade {
 inline constexpr int kStarsPerBagRow = 5;
 // The equipment screen counts the bag's places first, so its equipment holes begin after this.
 inline constexpr int kStarBagPlaces = 20;
+inline constexpr int kStarHolesPerTarget = 4;
 
 // The divination screen and the exchange screen.
 class DivinationListener {
@@ -38,8 +39,9 @@ class StarEquipListener {
   virtual ~StarEquipListener() = default;
   // Redraws every place from the player record.
   virtual void updatedBatchNode() = 0;
-  // Moves what a place holds to another, just before the record follows; or says why the screen is out of step.
-  virtual Move moveStar(int fromPlace, int toPlace) = 0;
+  // Moves the star from a place to another, just before the record follows; or says why the screen cannot, as when
+  // that place no longer shows this star. The screen is then drawn afresh from the record.
+  virtual Move moveStar(int starId, int fromPlace, int toPlace) = 0;
   // A move was refused: the dragged star goes back, if that kind of target is still shown.
   virtual void slideBack(int place, int equipType) = 0;
   virtual void closeStarEquipment() = 0;

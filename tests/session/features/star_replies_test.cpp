@@ -7,12 +7,14 @@ namespace {
 
 using StarReplies = AtHome;
 
+// Shows other stars than the record at every place.
 struct OutOfStepScreen : Listening<StarEquipListener> {
-  void updatedBatchNode() override {}
-  Move moveStar(int, int) override { return Move::kNoEntry; }
+  void updatedBatchNode() override { ++redrawn; }
+  Move moveStar(int, int, int) override { return Move::kNoStar; }
   void slideBack(int, int) override {}
   void closeStarEquipment() override { closed = true; }
 
+  int redrawn = 0;
   bool closed = false;
 };
 
@@ -46,19 +48,42 @@ TEST_F(StarReplies, TheTutorialHoldsTheTrueBoothBack) {
   EXPECT_THAT(global::tGuideStarBooth, SizeIs(1));
 }
 
-TEST_F(StarReplies, EquippingMovesTheStarUnlessTheScreenIsOutOfStep) {
-  game.receive(StarBagReply{2, 0, {{.Id = 5, .StarLuckId = 1, .EquipType = EQUIP_STAR_TYPE_ARMY}}, {{5, 1}}});
+TEST_F(StarReplies, EquippingFollowsTheRepliedStarAndRedrawsAScreenOutOfStep) {
+  game.receive(StarBagReply{2,
+                            0,
+                            {{.Id = 5, .StarLuckId = 1, .EquipType = EQUIP_STAR_TYPE_ARMY, .HopePos = 1}},
+                            {{.Id = 6, .StarLuckId = 11}, {.Id = 7, .StarLuckId = 21}}});
+  OutOfStepScreen screen;
   g_mainPlayer.EquipNewIndex = kStarBagPlaces + 3;
-  const StarEquipReply reply{FLAG_S2C_STAR_MAN_SUCC, 5, EQUIP_STAR_TYPE_HERO};
-  {
-    OutOfStepScreen screen;
-    game.receive(reply);
-    EXPECT_TRUE(screen.closed);
-    EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_REQUEST_STAR_BOOTH, C2S_REQUEST_STAR_BAG));
-    EXPECT_EQ(g_mainPlayer.getEquipStarCount(), 0);
+  game.receive(StarEquipReply{FLAG_S2C_STAR_MAN_SUCC, 7, EQUIP_STAR_TYPE_HERO});
+  EXPECT_THAT(g_mainPlayer.star_equip_hero, ElementsAre(FieldsAre(7, 21, 0, 0, 0, EQUIP_STAR_TYPE_HERO, 3)));
+  EXPECT_THAT(column(g_mainPlayer.star_bag_, &playerStar::Id), ElementsAre(6));
+  EXPECT_EQ(screen.redrawn, 1);
+  EXPECT_FALSE(screen.closed);
+
+  // A star that is not in the bag, or a place that is no hole, moves nothing: the bag is asked for again.
+  for (const auto& [starId, newIndex] : {std::pair{5, kStarBagPlaces + 2}, std::pair{6, 4}}) {
+    g_mainPlayer.EquipNewIndex = newIndex;
+    game.receive(StarEquipReply{FLAG_S2C_STAR_MAN_SUCC, starId, EQUIP_STAR_TYPE_HERO});
+    EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_REQUEST_STAR_BAG));
   }
-  game.receive(reply);
-  EXPECT_THAT(column(g_mainPlayer.star_equip_hero, &playerStar::HopePos), ElementsAre(3));
+  EXPECT_EQ(g_mainPlayer.getEquipStarCount(), 2);
+  EXPECT_FALSE(g_mainPlayer.EquipLock);
+
+  game.receive(StarUnEquipReply{FLAG_S2C_STAR_MAN_SUCC, 5});
+  EXPECT_THAT(column(g_mainPlayer.star_bag_, &playerStar::Id), ElementsAre(6, 5));
+  EXPECT_THAT(g_mainPlayer.star_equip_army, IsEmpty());
+}
+
+TEST_F(StarReplies, ARefusedLockSwitchesTheReplyStarBack) {
+  game.receive(StarBagReply{2,
+                            0,
+                            {{.Id = 5, .StarLuckId = 1, .IsLocked = 1, .EquipType = EQUIP_STAR_TYPE_ARMY}},
+                            {{.Id = 6, .StarLuckId = 11, .IsLocked = 1}}});
+  game.receive(StarLockReply{FLAG_S2C_STAR_MAN_FAIL, 5});
+  game.receive(StarLockReply{FLAG_S2C_STAR_MAN_SUCC, 6});
+  EXPECT_EQ(g_mainPlayer.star_equip_army.front().IsLocked, 0);
+  EXPECT_EQ(g_mainPlayer.star_bag_.front().IsLocked, 1);
 }
 
 TEST_F(StarReplies, AMergeRequestListsOnlyTheStarsThatGo) {

@@ -67,6 +67,22 @@ TEST(Stars, MergingAllLeavesLockedStarsOutAndLosesWhatIsBeyondTheTopLevel) {
   EXPECT_THAT(g_mainPlayer.star_bag_, ElementsAre(hasId(2), playerStar{3, top, 0, allLevels}));
 }
 
+TEST(Stars, NoMergeOfAllStartsWhileARequestIsUnderWay) {
+  TestSession game;
+  const int low = starOfGrade(2).id;
+  g_mainPlayer.setStarBag({{.Id = 1, .StarLuckId = low}, {.Id = 2, .StarLuckId = low}, {.Id = 3, .StarLuckId = low}});
+  for (bool PlayerStars::*lock :
+       {&PlayerStars::DivineLock, &PlayerStars::MergeLock, &PlayerStars::EquipLock, &PlayerStars::UnEquipLock}) {
+    g_mainPlayer.*lock = true;
+    EXPECT_FALSE(g_mainPlayer.canMergeAllStar());
+    g_mainPlayer.*lock = false;
+  }
+  g_mainPlayer.mergeTwoStar(g_mainPlayer.star_bag_[0], g_mainPlayer.star_bag_[1]);
+  const StarList inFlight = g_mainPlayer.MergeList;
+  EXPECT_FALSE(g_mainPlayer.canMergeAllStar());  // The merge in flight keeps its own list.
+  EXPECT_EQ(g_mainPlayer.MergeList, inFlight);
+}
+
 TEST(Stars, PickingUpAlsoClearsMisfortune) {
   TestSession game;
   g_mainPlayer.addStarToBooth(1, starOfGrade(2).id);
