@@ -246,6 +246,8 @@ void onBuy(Exchange& exchange) {
   pay(exchange.player(), {COST_GEMS, (standing.purchases + 1) * kChallengePriceStep});
   ++standing.purchases;
   exchange.send(BuyChallengeReply{0, standing.purchases});
+  // After the reply, which spends on the client's own count: the total then puts right a count that lagged behind.
+  exchange.sendGems();
 }
 
 void onClearCoolDown(Exchange& exchange) {
@@ -255,6 +257,7 @@ void onClearCoolDown(Exchange& exchange) {
   pay(exchange.player(), {COST_GEMS, gems});
   exchange.player().arena.coolDownUntil = 0;
   exchange.send(ClearChallengeCdReply{0, gems});
+  exchange.sendGems();
 }
 
 constexpr std::array kExchangedResources{COST_GOLD, COST_ELIXIR};

@@ -104,10 +104,18 @@ ClanSender senderOf(Exchange& exchange, int playerId, const ClanRecord& clan) {
   return {player.id, player.name, player.level, clan.id, clan.name, clan.settings.clanIcon};
 }
 
+// The clan mates who are online hear whether a member is.
+void tellPresence(Exchange& exchange, int clanId, int playerId, bool online) {
+  std::vector<int> mates = clansOf(exchange).members(clanId);
+  std::erase(mates, playerId);
+  tellAll(exchange, mates, encode(ClanMemberStatePush{{playerId, online ? 1 : 0}}));
+}
+
 void admit(Exchange& exchange, const ClanRecord& clan, int playerId) {
   clansOf(exchange).join(playerId, clan.id, exchange.now());
   tellAll(exchange, clansOf(exchange).members(clan.id),
           encode(ClanChangesPush{{changeOf(exchange, CLAN_CHANGE_JOINED, clan, playerId)}}));
+  tellPresence(exchange, clan.id, playerId, playerId == exchange.login().playerId || exchange.isOnline(playerId));
 }
 
 bool isValidName(const std::string& name) {
@@ -332,6 +340,13 @@ void onMemberStates(Exchange& exchange) {
   exchange.send(reply);
 }
 
+// A member who comes, goes or joins while online.
+void onPresence(Exchange& exchange, bool online) {
+  const int playerId = exchange.player().id;
+  if (const std::optional<int> clanId = clansOf(exchange).clanOf(playerId))
+    tellPresence(exchange, *clanId, playerId, online);
+}
+
 }  // namespace
 
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId) {
@@ -363,6 +378,7 @@ void addClanRoutes(Routes& routes) {
   routes.on(onInvite).orElse(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_NOT_EXIST});
   routes.on(onAgree).orElse(ClanAgreeInviteReply{FLAG_INVITE_JOIN_CLAN_NOT_EXIST});
   routes.on(C2S_CLAN_MEMBER_STATE, onMemberStates).orElse(ClanMemberStatesReply{});
+  routes.onPresence(onPresence);
 }
 
 }  // namespace stockade::server

@@ -51,7 +51,7 @@ Outcome Game::serve(Login& login, const Packet& request) {
   if (outcome.refusal && !outcome.endsConnection && route->access == Access::kInGame) {
     outcome = attempt(login, *route, request, now + kClientLead);
   }
-  if (login.playerId != 0) world_.online.insert(login.playerId);
+  if (login.playerId != 0 && world_.online.insert(login.playerId).second) announce(login, true);
   return outcome;
 }
 
@@ -103,10 +103,21 @@ void Game::leave(Login& login) {
   const Login leaving = std::exchange(login, {.tries = login.tries});
   if (leaving.playerId == 0) return;
   world_.online.erase(leaving.playerId);
+  announce(leaving, false);
   try {
     transact(leaving, endRaid);
   } catch (const std::exception& error) {
     cclog("server: cannot settle the raid of player {}: {}", leaving.playerId, error.what());
+  }
+}
+
+void Game::announce(const Login& login, bool online) {
+  for (const auto& work : allRoutes().presence()) {
+    try {
+      transact(login, [&](Exchange& exchange) { work(exchange, online); });
+    } catch (const std::exception& error) {
+      cclog("server: cannot tell that player {} {}: {}", login.playerId, online ? "came" : "went", error.what());
+    }
   }
 }
 

@@ -45,6 +45,8 @@ class Game {
  private:
   Outcome attempt(Login& login, const Route& route, const Packet& request, double now);
   AttemptLimit* limitOf(const SecretWork& work);
+  // Runs the features' work for a player who comes or goes.
+  void announce(const Login& login, bool online);
 
   World world_;
   std::vector<Told> told_;

@@ -54,15 +54,20 @@ class Routes {
   Route& answer(PacketId id, const PacketRecord auto& reply) { return answer(id, encode(reply)); }
   Route& ignore(PacketId id);
   void every(double seconds, std::function<void(Exchange&)> work) { tickers_.push_back({seconds, std::move(work)}); }
+  // Work in the player's own exchange when the player comes online (after the first request of a login) and when the
+  // player goes; `online` says which.
+  void onPresence(std::function<void(Exchange&, bool online)> work) { presence_.push_back(std::move(work)); }
 
   const Route* find(PacketId id) const;
   const std::vector<Ticker>& tickers() const { return tickers_; }
+  const std::vector<std::function<void(Exchange&, bool)>>& presence() const { return presence_; }
 
  private:
   Route& add(PacketId id, std::function<bool(Exchange&, WireView)> handle);
 
   std::map<PacketId, Route> routes_;
   std::vector<Ticker> tickers_;
+  std::vector<std::function<void(Exchange&, bool)>> presence_;
 };
 
 // Those of every feature.

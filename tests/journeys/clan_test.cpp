@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "foundation/text_tools.h"
 #include "screens/clan/clan_screens.h"
 #include "screens/clan/player_actions.h"
 #include "session/mail/inbox.h"
@@ -87,7 +88,7 @@ TEST_P(Clans, APlayerWithoutAClanJoinsFindsAndFounds) {
 
   game.tap(text("ui_join_clan_t_createClan"));
   shot("clan_create");
-  game.tap(text("ui_new_clan_t_browseBadges"));
+  game.tap(std::string(trimmed(text("ui_new_clan_t_browse"))));
   shot("clan_badges");
   game.tap("clanIcon/clanIcon5.png");
   game.fill(2, "Wolfpack");  // Below the notice in the order of the fields.

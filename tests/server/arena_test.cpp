@@ -144,6 +144,22 @@ TEST_F(Arena, ChallengesCostFiveGemsMoreEachTimeTheCoolDownAGemAMinuteAndTheLast
   EXPECT_EQ(arena::score, config::arena_rank_config().at(rank).score);
 }
 
+// The server's purse holds: a client count that lags behind is put right by the gem total after the reply.
+TEST_F(Arena, PaymentsWithALaggingGemCountLeaveTheClientWithTheServersTotal) {
+  begin(Preset::kLate);
+  const int rank = enterArena("ann");
+  g_mainPlayer.gem_ = 1;
+  send(packBuyChallengeTimes());
+  EXPECT_EQ(g_mainPlayer.gem_, ann().purse.at(COST_GEMS));
+  EXPECT_GT(g_mainPlayer.gem_, 0);
+
+  send(packRequestArenaBattle(arena::canChallengeList.front().playerId, rank - 4));
+  finishBattle({.percent = 10});
+  g_mainPlayer.gem_ = 1;
+  send(packCleanChallengeCD());
+  EXPECT_EQ(g_mainPlayer.gem_, ann().purse.at(COST_GEMS));
+}
+
 TEST_F(Arena, RankRewardsNeedTheRankAndLevelThirtyAndAreTakenOnce) {
   begin(Preset::kLate, [](Player& player) {
     player.level = 29;

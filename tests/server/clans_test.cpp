@@ -1,4 +1,5 @@
 // Clans between players of one server, and the made-up clans that a new server starts with.
+#include "config/text.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/player/purse.h"
@@ -148,6 +149,56 @@ TEST_F(Clans, KeepsAKickForOneWhoIsAway) {
   bob.send(EnterRequest{bobId});
   EXPECT_EQ(bob.await<EnterReply>()->role.clanId, 0);
   EXPECT_EQ(bob.await<ClanKickOutPush>()->sender.clanId, clanId);
+}
+
+TEST_F(Clans, TellsTheClanWhenAMemberComesAndGoes) {
+  begin(Preset::kLate);
+  const int clanId = createClan("Wolves");
+  const int outsiderId = server->addAccount("cat", "secret", Preset::kLate, "Cat");
+  int bobId = 0;
+  {
+    Other bob = other("bob");
+    bobId = bob.id;
+    bob.client.send(JoinClanRequest{clanId});
+    ASSERT_TRUE(bob.client.await<ClanChangesPush>());
+    settle();
+    EXPECT_EQ(global::AllClanMemberState[bobId], 1);
+  }
+  settle();
+  EXPECT_EQ(global::AllClanMemberState[bobId], 0);
+
+  RawClient cat(server->port(), [this] { server->poll(); });
+  cat.send(LoginRequest{"cat", "secret"});
+  cat.send(EnterRequest{outsiderId});
+  ASSERT_TRUE(cat.await<EnterReply>());
+  RawClient bob(server->port(), [this] { server->poll(); });
+  bob.send(LoginRequest{"bob", "secret"});
+  bob.send(EnterRequest{bobId});
+  ASSERT_TRUE(bob.await<EnterReply>());
+  settle();
+  EXPECT_EQ(global::AllClanMemberState[bobId], 1);
+  // One outside the clan is nobody's news.
+  EXPECT_FALSE(global::AllClanMemberState.contains(outsiderId));
+}
+
+// The server answers such a join with no change at all; the clan's rules, as its header showed them, say why.
+TEST_F(Clans, ARefusedOrPendingJoinSaysWhy) {
+  begin(Preset::kLate, [](Player& ann) { ann.cups = 1200; });
+  const auto clanNamed = [](std::string_view name) {
+    return *std::ranges::find(madeUpClans(), name, &MadeUpClan::name);
+  };
+  // Closed; asking 1,500 trophies before it would take a plea; and asking 1,000 of those who plead to its leader.
+  for (const auto& [name, tip] : {std::pair{"Saltmarsh", text("joinClanClosedTips")},
+                                  {"Ashcrown", text("joinClanCupsTips", 1500)},
+                                  {"Emberpact", text("joinClanAskedTips")}}) {
+    SCOPED_TRACE(name);
+    const MadeUpClan clan = clanNamed(name);
+    game.takeTips();
+    send(gamesvr::packJoinClan(clan.id, clan.settings));
+    EXPECT_THAT(game.takeTips(), ElementsAre(tip));
+    EXPECT_EQ(g_mainPlayer.clanId_, 0);
+  }
+  EXPECT_FALSE(global::askedJoin);
 }
 
 TEST_F(Clans, AnInvitationWaitsForOneWhoIsAwayAndLetsHimIn) {

@@ -150,7 +150,7 @@ TEST_F(TopRows, AHeaderOffersWhatThePlayerMayDoWithTheClan) {
     EXPECT_EQ(shows(text("ui_join_clan_t_join")), join);
     EXPECT_EQ(shows(text("ui_top_clans_node_t_leave")), leave);
     EXPECT_EQ(shows(text("ui_top_clans_node_t_editClan")), edit);
-    EXPECT_TRUE(shows(text("ui_new_clan_t_joinClosed")));
+    EXPECT_TRUE(shows(text("ui_new_clan_t_type_close")));
     EXPECT_TRUE(shows(formatText("%d/%d", members, kClanCapacity)));
   }
 

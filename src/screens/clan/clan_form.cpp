@@ -80,7 +80,8 @@ void ui_new_clan_t::addControls() {
 
   caption("ui_new_clan_t_symbol", 0.71);
   icon_ = &controls_->add(icon(clanIconFrame(settings_.clanIcon), kIconSide), {controlX + kIconSide / 2, rowY(0.71)});
-  controls_->add(button(text("ui_new_clan_t_browseBadges"), [this] { openIconBrowser(); },
+  // The word also ends the research reminder's line, after a space.
+  controls_->add(button(std::string(trimmed(text("ui_new_clan_t_browse"))), [this] { openIconBrowser(); },
                         {.size = {150, 52}, .face = face::kBlue}),
                  {controlX + kIconSide + 110, rowY(0.71)});
 

@@ -203,6 +203,14 @@ void ui_my_clan_t::onBack() {
   if (ui_top_clans_players_t::g_layer) ui_top_clans_players_t::g_layer->SetShow(true);
 }
 
+void ui_my_clan_t::addKickOut(const KickOutMember& member) {
+  if (!g_layer) {
+    show<ui_kick_out_commit_t>(member);
+    return;
+  }
+  g_layer->add(make<ui_kick_out_commit_t>(member)).setPosition(g_layer->size().center());
+}
+
 bool ui_my_clan_t::closeClanScreen(ClanScreen screen) {
   if (screen != ClanScreen::kMyClan) return false;
   close();

@@ -55,6 +55,8 @@ class ui_join_clan_t final : public ui_layer_base_t, private ClanListener {
 
 enum ClanTab : int { CLAN_TAB_CLAN = 1, CLAN_TAB_HEROES = 2 };
 
+struct KickOutMember;
+
 class ui_my_clan_t final : public ui_layer_base_t, private ClanListener {
  public:
   static inline Weak<ui_my_clan_t> g_layer;
@@ -74,6 +76,8 @@ class ui_my_clan_t final : public ui_layer_base_t, private ClanListener {
 
   // The kick-out and leave dialogs are centred on it.
   static constexpr Size kSize{983, 737};
+  // The question goes inside the open clan screen, and ends with it; without one, over the scene.
+  static void addKickOut(const KickOutMember& member);
 
  private:
   bool closeClanScreen(ClanScreen screen) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/vip/privilege_packets.h"
+#include "screens/clan/clan_screens.h"
 #include "screens/clan/kick_out_dialog.h"
 #include "session/battle/battle_state.h"
 #include "session/clan/clan.h"
@@ -104,7 +105,7 @@ void ui_visit_t::addButtons() {
     actions.push_back({"ui_top_clans_players_t_clanKickOut", [this] {
                          const KickOutMember member{data_.playerName, data_.playerId, data_.index};
                          close();
-                         show<ui_kick_out_commit_t>(member);
+                         ui_my_clan_t::addKickOut(member);
                        }});
     // The question leaves the pop-up open; its OK closes it, if it is still there.
     actions.push_back({"ui_top_clans_players_t_transfer", [self, playerId] {

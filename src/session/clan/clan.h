@@ -52,6 +52,8 @@ inline auto& clanListData = perAccount<listCache<ClanSummary>>();
 // By player id; 1 while online.
 inline auto& AllClanMemberState = perAccount<std::map<int, int>>();
 inline auto& tModifyCache = perAccount<std::optional<ClanEdit>>();
+// The rules of the clan that the last join asked to enter, until its answer; they tell a refused player why.
+inline auto& askedJoin = perAccount<std::optional<ClanSettings>>();
 
 }  // namespace global
 
@@ -65,7 +67,8 @@ Packet packRequestClanList();
 Packet packClanSearch(const std::string& text);
 Packet packViewClan(int clanId);
 Packet packViewMyClan();
-Packet packJoinClan(int clanId);
+// With the clan's rules, as its header shows them, also fills global::askedJoin.
+Packet packJoinClan(int clanId, std::optional<ClanSettings> rules = std::nullopt);
 Packet packLeaveClan();
 Packet packClanKickOut(int playerId, const std::string& reason);
 Packet packClanInvite(int playerId);

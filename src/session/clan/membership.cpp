@@ -203,9 +203,24 @@ void applyChange(const ClanChange& change) {
                                                     .playerCups = change.playerCups});
 }
 
+// A join that the clan's rules refuse, or that only asks its leader, is answered with no change: the rules say why.
+void explainUnansweredJoin(const ClanSettings& rules) {
+  if (rules.joinType == CLAN_JOIN_CLOSED) {
+    showColorTips(text("joinClanClosedTips"));
+  } else if (g_mainPlayer.playerCups_ < rules.joinCup) {
+    showColorTips(text("joinClanCupsTips", rules.joinCup));
+  } else if (rules.joinType == CLAN_JOIN_INVITE) {
+    showColorTips(text("joinClanAskedTips"));
+  }
+}
+
 void onJoinClan(const ClanChangesPush& push) {
   // Elsewhere the record may describe another player, and coming home tells the membership anew.
-  if (global::isOwnHome()) std::ranges::for_each(push.changes, applyChange);
+  if (global::isOwnHome()) {
+    const std::optional<ClanSettings> asked = std::exchange(global::askedJoin, std::nullopt);
+    if (asked && push.changes.empty()) explainUnansweredJoin(*asked);
+    std::ranges::for_each(push.changes, applyChange);
+  }
   global::stat_join_alliance(g_mainPlayer.playerLv_);
 }
 
@@ -262,7 +277,10 @@ Packet packModifyClan(const ClanSettings& settings) {
   return encode(ModifyClanRequest{settings});
 }
 
-Packet packJoinClan(int clanId) { return encode(JoinClanRequest{clanId}); }
+Packet packJoinClan(int clanId, std::optional<ClanSettings> rules) {
+  global::askedJoin = std::move(rules);
+  return encode(JoinClanRequest{clanId});
+}
 Packet packLeaveClan() { return encode(LeaveClanRequest{}); }
 Packet packClanKickOut(int playerId, const std::string& reason) { return encode(ClanKickOutRequest{playerId, reason}); }
 Packet packClanInvite(int playerId) { return encode(ClanInviteRequest{playerId}); }

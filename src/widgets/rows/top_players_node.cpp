@@ -52,7 +52,7 @@ void createJoinPressed(const ClanHeaderRecord& header) {
   }
   // The join's answer carries no badge.
   g_mainPlayer.clanIcon_ = header.settings.clanIcon;
-  resmng::sendGsData(gamesvr::packJoinClan(header.clanId));
+  resmng::sendGsData(gamesvr::packJoinClan(header.clanId, header.settings));
 }
 
 void onLeaveClan() {
@@ -110,11 +110,11 @@ ClanHeaderRecord headerRecord(const ClanDetails& clan, TopRowKind kind) {
 std::string clanTypeText(int joinType) {
   switch (joinType) {
     case CLAN_JOIN_ANYONE:
-      return text("ui_new_clan_t_joinAnyone");
+      return text("ui_new_clan_t_type_anyone");
     case CLAN_JOIN_INVITE:
-      return text("ui_new_clan_t_joinInvite");
+      return text("ui_new_clan_t_type_invite");
     case CLAN_JOIN_CLOSED:
-      return text("ui_new_clan_t_joinClosed");
+      return text("ui_new_clan_t_type_close");
     default:
       return {};
   }

@@ -380,7 +380,13 @@ TEST_P(ClanGallery, ShowsTheLeadersActionsAndTheKickOut) {
   look("clan_leader_popup");
   tap(text("ui_top_clans_players_t_clanKickOut"));
   look("clan_kick_out");
-  EXPECT_TRUE(ui_kick_out_commit_t::g_layer);
+  ASSERT_TRUE(ui_kick_out_commit_t::g_layer && ui_my_clan_t::g_layer);
+  EXPECT_TRUE(ui_kick_out_commit_t::g_layer->isInside(*ui_my_clan_t::g_layer));
+  EXPECT_EQ(ui_kick_out_commit_t::g_layer->toWorld(ui_kick_out_commit_t::g_layer->size().center()),
+            ui_my_clan_t::g_layer->toWorld(ui_my_clan_t::g_layer->size().center()));
+  ui_my_clan_t::g_layer->closeWindow();
+  frames(1);
+  EXPECT_FALSE(ui_kick_out_commit_t::g_layer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ClanGallery, Values(1, 7));
