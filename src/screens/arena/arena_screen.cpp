@@ -20,6 +20,7 @@
 #include "session/village/visits.h"
 #include "village/presentation/scripted_battles.h"
 #include "widgets/bases/home_hud.h"
+#include "widgets/controls/hud_pieces.h"
 #include "widgets/controls/spinner.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/dialogs/stock_dialogs.h"
@@ -34,6 +35,7 @@ using global::g_mainPlayer;
 constexpr Point kGiftOnChallengePage{0.17 * kBoard.width, 0.83 * kBoard.height};
 constexpr Point kGiftOnTopFive{0.10 * kBoard.width, 0.90 * kBoard.height};
 constexpr double kGiftMoveSeconds = 0.8;
+constexpr double kLargerButtonScale = 1.2;
 constexpr Size kGiftPanel{96, 96};
 constexpr double kRowY = 735;
 constexpr Point kCoolingAt{830, 665};
@@ -120,6 +122,8 @@ void ui_arena_t::createButtons() {
                                        rankings_ = Weak<Node>(&add(make<ui_arena_rank_t>(), kRankingsZ));
                                      }),
                          {40, 76}, kButtonsZ);
+  // As the HUD's own buttons, larger where they are drawn larger.
+  if (IsNeedLarger()) rankings.setScale(kLargerButtonScale);
   rankItem_ = Weak<Button>(&rankings);
   add(button(text("ui_arena_t_more_battlelog_1"), [this] { showMoreBattlelogLayer(); }, {.size = {190, 56}}),
       {kBoard.width - 110, 170}, kButtonsZ);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "screens/info/building_figures.h"
 #include "screens/info/building_pages.h"
 #include "session/player/player.h"
@@ -11,10 +13,13 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr double kCheckSeconds = 0.5;
-constexpr double kUpperY = 404;
 constexpr Size kPortrait{236, 220};
+// The state card stands on the body's floor and is at most this tall; what it leaves goes to the picture and bars.
 constexpr Size kState{kPanelWidth, 246};
-constexpr Point kStateAt{kBuildingScreenMiddle, 158};
+constexpr double kStateBottom = 35;
+constexpr double kStatePadding = 24;
+constexpr double kUpperTop = 527;
+constexpr Size kDescription{kPanelWidth - 60, 96};  // A longer one shrinks into it.
 constexpr double kListWidth = kPanelWidth - 28;
 constexpr int kHousedSlots = 10;
 constexpr int kCastleSlots = 15;
@@ -43,13 +48,19 @@ BuildingInfoPage::BuildingInfoPage(obj_t& building)
   const BuildingRow& row = *building.configData;
   const auto stars = player_t::addLuckyStarAttr(g_mainPlayer.star_equip_building);
   const std::vector<Attribute> attributes = presentAttributes(building);
-  bars_ = &add(make<AttributeBars>(attributes, stars), {kBarsX, kUpperY});
-  add(buildingPortrait(row, fillLevel(building, row), kPortrait),
-      {attributes.empty() ? kBuildingScreenMiddle : kPictureX, kUpperY});
 
+  // A card as tall as what it holds, so that a short description does not sit in a wide empty pane.
   const Ref<Node> units = housedUnits();
-  const Ref<Node> description = paragraph(row.description, {kPanelWidth - 60, 96});
-  add(card(kState), kStateAt).add(column({units, defenceFacts(row), description}, 10), kState.center());
+  Ref<Node> description = paragraph(row.description, {kDescription.width, 0});
+  if (description->height() > kDescription.height) description = paragraph(row.description, kDescription);
+  const Ref<Node> state = column({units, defenceFacts(row), description}, 10);
+  const Size stateSize{kState.width, std::min(kState.height, state->height() + 2 * kStatePadding)};
+  add(card(stateSize), {kBuildingScreenMiddle, kStateBottom + stateSize.height / 2}).add(state, stateSize.center());
+
+  const double upperY = (kStateBottom + stateSize.height + kUpperTop) / 2;
+  bars_ = &add(make<AttributeBars>(attributes, stars), {kBarsX, upperY});
+  add(buildingPortrait(row, fillLevel(building, row), kPortrait),
+      {attributes.empty() ? kBuildingScreenMiddle : kPictureX, upperY});
   every(kCheckSeconds, [this] { refreshAttrBar(); });
 }
 

@@ -1,4 +1,5 @@
 #include "config/tables/rankings.h"
+#include "foundation/platform_facts.h"
 #include "protocol/arena/arena_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "screens/arena/arena_logs.h"
@@ -190,6 +191,22 @@ TEST_F(ArenaScreen, RankingsOpenedAgainWithinFiveMinutesAskForNothing) {
   tap("home_icon_2/rankingList.png");
   EXPECT_THAT(takeSentIds(), IsEmpty());
   EXPECT_TRUE(shows("Bob"));
+}
+
+TEST_F(ArenaScreen, TheRankingsButtonIsLargerWhereTheHudDrawsLargerButtons) {
+  const auto widthOfButton = [this] {
+    open();
+    const double width = find("home_icon_2/rankingList.png")->worldBounds().width;
+    ui_arena_t::g_layer->close();
+    frames(1);
+    return width;
+  };
+  double onTablet = 0;
+  {
+    const ScopedPlatformFacts tablet({.tablet = true});
+    onTablet = widthOfButton();
+  }
+  EXPECT_NEAR(widthOfButton(), 1.2 * onTablet, 0.01);
 }
 
 // Only a visit that went ahead brings the player back to the arena afterwards.

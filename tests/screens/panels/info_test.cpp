@@ -78,6 +78,23 @@ TEST_F(InfoPanels, ACampShowsTheWholeArmyAndFollowsIt) {
   EXPECT_TRUE(shows("x8"));
 }
 
+TEST_F(InfoPanels, TheStateCardFitsAShortDescriptionWithoutAnEmptyPane) {
+  const objData& collector = put(ELIXIRCOLLECTOR_TYPE, 1, {10, 10});
+  const objData& camp = put(ARMYCAMP_TYPE, 1, {28, 10});
+  showHome();
+  open(to::BuildingInfo{collector.id});
+  const Node* description = find(obj(collector).configData->description);
+  ASSERT_TRUE(description);
+  const Rect card = description->parent()->parent()->worldBounds();
+  EXPECT_LT(card.height - description->height(), 60);  // Its margins, and no empty pane.
+
+  // A camp's troops and description fill the card as they did.
+  open(to::BuildingInfo{camp.id});
+  const Node* campDescription = find(obj(camp).configData->description);
+  ASSERT_TRUE(campDescription);
+  EXPECT_GT(campDescription->parent()->parent()->worldBounds().height, 200);
+}
+
 TEST_F(InfoPanels, TheCastleWaitsForItsTroopsAndASecondAnswerReplacesTheFirst) {
   const objData& castle = put(ALLIANCE_CASTLE_TYPE, 1, {10, 10});
   showHome();
