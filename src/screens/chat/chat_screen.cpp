@@ -365,8 +365,11 @@ void ui_chat_t::onCloseButton() {
 }
 
 void ui_chat_t::onCleanup() {
-  store_.setScreen(nullptr);
-  store_.clearNewMsgModeType();
+  // When the client ends, the store may have gone before the scene's screens.
+  if (ChatStore::running() == &store_) {
+    store_.setScreen(nullptr);
+    store_.clearNewMsgModeType();
+  }
   ui_layer_base_t::onCleanup();
 }
 
