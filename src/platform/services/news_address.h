@@ -8,7 +8,7 @@ namespace stockade {
 
 struct NewsQuery {
   int gameId = 0;
-  int serverId = 0;  // -1 before any server has been chosen.
+  int serverId = 0;       // -1 before any server has been chosen.
   std::int64_t time = 0;  // Seconds since the epoch.
   int msgType = 1;
 };

@@ -77,7 +77,8 @@ ui_notice_defence_log_t::ui_notice_defence_log_t(Size area, const std::vector<ba
 }
 
 Node& ui_notice_defence_log_t::addFrame(Size area) {
-  Node& frame = add(nineSlice("enemy_raid/background.png", kFrame, 15), {area.width - kFrame.width / 2, area.height / 2});
+  Node& frame =
+      add(nineSlice("enemy_raid/background.png", kFrame, 15), {area.width - kFrame.width / 2, area.height / 2});
   frame.add(label(text("ui_ememy_raid_t_enemyRaid"), 30, Color::hex(0xff7a2a), kFrame.width * 0.8),
             {kFrame.width / 2, kFrame.height - 34});
   return frame;
@@ -85,8 +86,8 @@ Node& ui_notice_defence_log_t::addFrame(Size area) {
 
 Ref<Node> ui_notice_defence_log_t::addOneRecord(const battleRecord& record, double rowWidth) {
   const Ref<Node> line = make<Node>(Size{rowWidth, kRowPitch}, anchor::kCenter);
-  avatarData portrait{.playerId = record.playerId, .isOnline = true, .playerLevel = record.playerLevel,
-                  .photo = record.photoInfo};
+  avatarData portrait{
+      .playerId = record.playerId, .isOnline = true, .playerLevel = record.playerLevel, .photo = record.photoInfo};
   line->add(avatar(std::move(portrait), {.size = {kAvatarSide, kAvatarSide}, .listenDown = true}),
             {kAvatarSide / 2, kRowPitch / 2});
   const double nameAt = kAvatarSide + 14;
@@ -106,8 +107,8 @@ Ref<Node> ui_notice_defence_log_t::addOneRecord(const battleRecord& record, doub
     const std::string said = tools::compareAndfilte(*record.msginfo).text;
     const Ref<Label> words = inkLabel(said, 18, theme::kInk, rowWidth * 0.55);
     const Size box{words->width() + 2 * kBubblePadding, std::max(kBubbleLeast, words->height() + kBubblePadding)};
-    Node& bubble = line->add(nineSlice("enemy_raid/message_bubble.png", box, 14), {nameAt, kRowPitch * 0.62},
-                             anchor::kBottomLeft);
+    Node& bubble =
+        line->add(nineSlice("enemy_raid/message_bubble.png", box, 14), {nameAt, kRowPitch * 0.62}, anchor::kBottomLeft);
     bubble.add(words, box.center());
   }
   return line;

@@ -32,9 +32,8 @@ std::string_view headingKey(DayGroup group) {
 
 void openSenderActions(const friends::FriendMessageRow& row, const Node& marker) {
   if (row.playerId == global::g_mainPlayer.playerId_) return;
-  showScreen(to::PlayerActions{.playerId = row.playerId,
-                               .playerName = row.playerName,
-                               .at = marker.toWorld(marker.size().center())});
+  showScreen(to::PlayerActions{
+      .playerId = row.playerId, .playerName = row.playerName, .at = marker.toWorld(marker.size().center())});
 }
 
 }  // namespace
@@ -47,7 +46,8 @@ ui_notice_friends_cell_t::ui_notice_friends_cell_t(const friends::FriendMessageR
   const Ref<Label> name = inkLabel(tools::fixPlayerName(row.playerName), kFontSize, theme::kBlueInk);
   const Ref<Sprite> marker = icon("chat/tips_icon.png", kMarkerSide);
   const Sprite* markerNode = marker.get();
-  const Ref<Button> link = makeScaleBtn(name, [row, markerNode] { openSenderActions(row, *markerNode); }, {}, 1);
+  const Ref<Button> link = makeScaleBtn(
+      name, [row, markerNode] { openSenderActions(row, *markerNode); }, {}, 1);
   parts.push_back(link);
   parts.push_back(marker);
   parts.push_back(inkLabel(row.info, kFontSize));
@@ -61,9 +61,9 @@ ui_notice_friends_t::ui_notice_friends_t(Size area)
     friends::markHelpMessagesRead();
     if (auto* board = ui_notice_enemy_raid_t::g_layer.get()) board->updateCountTips(0, std::nullopt);
   }
-  addAll_ = &add(button(text("ui_friend_t_addfrinedbyonekey"), guard([this] { AddFriendByOneKey(); }),
-                        {.size = kAddAllButton}),
-                 {area.width / 2, kAddAllButton.height / 2 + 4});
+  addAll_ = &add(
+      button(text("ui_friend_t_addfrinedbyonekey"), guard([this] { AddFriendByOneKey(); }), {.size = kAddAllButton}),
+      {area.width / 2, kAddAllButton.height / 2 + 4});
   addAll_->setVisible(false);
   keep(Listeners<FriendMessageListener>::add(*this));
   if (!friends::requestInvitationsIfDue()) setFriendNoticeData();
@@ -80,7 +80,8 @@ void ui_notice_friends_t::setFriendNoticeData() {
   content_ = &content;
   if (rows_.empty()) {
     const double width = area_.width * 0.8;
-    content.add(inkLabel(text("no_friend_msg_warmming"), 24, theme::kInk, width), {area_.width / 2, area_.height * 0.56});
+    content.add(inkLabel(text("no_friend_msg_warmming"), 24, theme::kInk, width),
+                {area_.width / 2, area_.height * 0.56});
     content.add(inkLabel(text("no_friend_msg"), 20, theme::kFaintInk, width), {area_.width / 2, area_.height * 0.46});
     return;
   }
@@ -111,7 +112,8 @@ void ui_notice_friends_t::fillLine(Node& cell, int index) {
     cell.add(make<ui_notice_friends_cell_t>(rows_.at(line.row), size), {0, 0});
     return;
   }
-  if (line.separated) cell.add(stretched("enemy_raid/enemy_raid_line.png", {size.width, 2}), {size.width / 2, size.height - 4});
+  if (line.separated)
+    cell.add(stretched("enemy_raid/enemy_raid_line.png", {size.width, 2}), {size.width / 2, size.height - 4});
   cell.add(inkLabel(text(headingKey(*line.heading)), 22, theme::kRedInk, size.width * 0.5), {4, size.height * 0.4},
            anchor::kLeft);
 }

@@ -30,8 +30,7 @@ std::string getURL(std::optional<int> serverId) {
   return signedNewsUrl(given.NEWS_URL, query, given.VERSION_CHECK_KEY);
 }
 
-ui_notice_webview_t::ui_notice_webview_t(const std::string& address, Size size)
-    : Node(size), address_(address) {
+ui_notice_webview_t::ui_notice_webview_t(const std::string& address, Size size) : Node(size), address_(address) {
   global::emphasizeAnnouncements = false;
   const Size page{size.width * kPageWidthShare, size.height * kPageHeightShare};
   const Point middle{size.width / 2, size.height * 0.03 + page.height / 2};

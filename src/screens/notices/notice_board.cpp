@@ -67,7 +67,8 @@ ui_notice_enemy_raid_t::ui_notice_enemy_raid_t(int tab, std::vector<battleRecord
   if (!entries_.empty()) {
     std::vector<std::string> titles;
     for (const TabEntry& entry : entries_) titles.push_back(text(titleOf(entry.tab)));
-    tabs_ = &window_->add(make<TabBar>(titles, [this](int index) { showTab(entries_.at(index).tab); }, kTabButton),
+    tabs_ = &window_->add(make<TabBar>(
+                              titles, [this](int index) { showTab(entries_.at(index).tab); }, kTabButton),
                           window_->tabsAt());
   }
 

@@ -31,7 +31,6 @@ inline int& notReadFriendMsgCount = perAccount(0);
 // The invitations are not asked for again before this time, in seconds since the epoch.
 inline auto& g_expiretime = perAccount<std::int64_t>();
 
-
 }  // namespace global
 
 namespace friends {

@@ -35,7 +35,7 @@ struct Achievements {
 struct NoticeBoard {
   int tab = 2;
   bool actionBar = false;
-  std::vector<int> newDefences;  // For tab 1: the places in global::battlelog of the raids not seen before.
+  std::vector<int> newDefences;   // For tab 1: the places in global::battlelog of the raids not seen before.
   std::optional<int> activityId;  // The activity to show first, on tab 2.
 };
 

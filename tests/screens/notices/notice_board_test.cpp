@@ -3,9 +3,9 @@
 
 #include "config/tables/shop.h"
 #include "platform/device/window_services.h"
-#include "platform/storage/key_value_store.h"
 #include "platform/services/news_address.h"
 #include "platform/settings.h"
+#include "platform/storage/key_value_store.h"
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/friends/friend_packets.h"
 #include "screens/notices/defence_log.h"
@@ -158,8 +158,12 @@ TEST_F(NoticeBoard, AnEmptyDefenceLogAndNoActivityLeaveEmptyPanes) {
 }
 
 TEST_F(NoticeBoard, TheFriendsBadgeGoesWhenTheirTabOpensAndAbsentTabsTakeNone) {
-  global::g_FriendHelpMsgList = {{.playerId = 40, .playerName = "Helper", .helpType = 1, .resourceType = COST_GOLD,
-                                  .resourceNum = 250, .timestamp = static_cast<int>(clock.now()) - 60}};
+  global::g_FriendHelpMsgList = {{.playerId = 40,
+                                  .playerName = "Helper",
+                                  .helpType = 1,
+                                  .resourceType = COST_GOLD,
+                                  .resourceNum = 250,
+                                  .timestamp = static_cast<int>(clock.now()) - 60}};
   global::notReadFriendMsgCount = 1;
   ui_notice_enemy_raid_t& board = open(3);
   EXPECT_EQ(count<CountBadge>(board), 1);
@@ -181,8 +185,8 @@ TEST_F(NoticeBoard, TheFriendsBadgeGoesWhenTheirTabOpensAndAbsentTabsTakeNone) {
 
 TEST_F(NoticeBoard, FriendsMessagesAreGroupedByDayNewestFirst) {
   const int now = static_cast<int>(clock.now());
-  global::g_FriendHelpMsgList = {{.playerId = 41, .playerName = "Old", .helpType = 2, .expNum = 5, .gemNum = 1,
-                                  .timestamp = now - 3 * 86'400}};
+  global::g_FriendHelpMsgList = {
+      {.playerId = 41, .playerName = "Old", .helpType = 2, .expNum = 5, .gemNum = 1, .timestamp = now - 3 * 86'400}};
   global::g_FriendInviteMsgList = {{.playerId = 42, .playerName = "New", .timestamp = now}};
   open(4);
   ASSERT_THAT(takeSentIds(), Contains(C2S_GET_FRIEND_INVITE_MSG_LIST));
