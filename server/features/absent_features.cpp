@@ -40,6 +40,7 @@ void onVipData(Exchange& exchange) {
                              .expireTime = player.vipLevel > 0 ? exchange.now() + kVipLease : 0,
                              .dailyGiftTaken = 1,
                              .heroFreeCount = player.today.freeRevivals,
+                             .specifyAttackCount = player.today.chosenAttacks,
                              .lootDoubleCount = player.today.lootOffers,
                              .heroGemCount = player.today.paidRevivals,
                              .lastDoubleCostGem = player.today.lootOfferPrice});
@@ -51,7 +52,6 @@ void addPrivileges(Routes& routes) {
   routes.answer(C2S_GET_VIP_REWARD, VipRewardReply{FLAG_S2C_GET_VIP_REWARD_INVALID});
   routes.answer(C2S_REQUEST_PRACTICE_DATA, PracticeDataReply{});
   routes.answer(C2S_PRACTICE, PracticeReply{FLAG_S2C_PRACTICE_FAIL});
-  routes.answer(C2S_SPECIFY_ATTACK, SpecifyAttackReply{FLAG_S2C_SPECIFY_ATTACK_FAIL});
   routes.answer(C2S_ASK_SEAL_INFO, SealInfoReply{});
   routes.answer(C2S_OPEN_SEAL, OpenSealReply{FLAG_OPEN_SEAL_FAIL_FOR_TIME});
   routes.answer(C2S_ONE_KEY_OPEN_SEAL, OneKeyOpenSealReply{FLAG_ONE_KEY_OPEN_SEAL_FOR_LEVEL});

@@ -33,7 +33,7 @@ KEPT_FIELDS(Blessing, wishId, exp)
 KEPT_FIELDS(Blessings, slots)
 KEPT_FIELDS(Stage, stars, goldLeft, elixirLeft, lastExp, battles)
 KEPT_FIELDS(Today, day, gemPayments, freeRevivals, paidRevivals, digs, discountPacks, lootOffers, lootOfferPrice,
-            freeWishes, divines)
+            freeWishes, divines, chosenAttacks)
 KEPT_FIELDS(Profile, name, sex, photoName, photoVersion, signature, zone)
 KEPT_FIELDS(TutorialStep, finishType, guideId, buildId)
 KEPT_FIELDS(Recoveries, spent, traps)
