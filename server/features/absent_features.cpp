@@ -4,7 +4,6 @@
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
 #include "protocol/activities/daily_task_packets.h"
-#include "protocol/arena/arena_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "protocol/friends/help_packets.h"
@@ -27,8 +26,6 @@ void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
   routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
 }
-
-void addArena(Routes& routes) { routes.answer(C2S_GET_YESTERDAY_AWARD, YesterdayAwardReply{kFailed}); }
 
 // A level never ends here, so it always has this long to run.
 constexpr std::int64_t kVipLease = 365 * 24 * 3600;
@@ -99,7 +96,7 @@ void addMineCave(Routes& routes) {
 }  // namespace
 
 void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add : {addFriends, addArena, addPrivileges, addTasks, addActivities, addMineCave}) {
+  for (const auto add : {addFriends, addPrivileges, addTasks, addActivities, addMineCave}) {
     add(routes);
   }
 }
