@@ -35,8 +35,8 @@ using stage_files::StageEntry;
 using stage_files::StageRecord;
 
 constexpr std::array kShopSheets{
-    "ui/shop/wealth_sort.plist",  "ui/shop/resource_sort.plist", "ui/shop/decorate_sort.plist",
-    "ui/shop/army_sort.plist",    "ui/shop/defense_sort.plist",  "ui/shop/shield_sort.plist",
+    "ui/shop/wealth_sort.plist", "ui/shop/resource_sort.plist", "ui/shop/decorate_sort.plist",
+    "ui/shop/army_sort.plist",   "ui/shop/defense_sort.plist",  "ui/shop/shield_sort.plist",
 };
 
 constexpr double kZoomStep = 0.1;
@@ -58,7 +58,7 @@ constexpr Size kPathSize{760, 48};
 
 void tell(const std::string& message) { util::showMessageBox(message, ""); }
 
-std::string nameOf(const BuildingRow& row) { return text(row.name); }
+const std::string& nameOf(const BuildingRow& row) { return row.name; }
 
 }  // namespace
 
@@ -119,8 +119,8 @@ void ui_editor_t::reportConflict(const StageEntry& entry, const Collision& colli
               text("editor_outside_detail")));
   } else if (collision.code == CollisionCode::kOccupied && collision.occupant) {
     const obj_t& other = *collision.occupant;
-    tell(text("editor_conflict_occupied", name, entry.id, entry.buildingId, entry.x, entry.y,
-              nameOf(*other.configData), other.id(), other.configData->id, other.origin().x, other.origin().y));
+    tell(text("editor_conflict_occupied", name, entry.id, entry.buildingId, entry.x, entry.y, nameOf(*other.configData),
+              other.id(), other.configData->id, other.origin().x, other.origin().y));
   }
 }
 
@@ -132,11 +132,16 @@ void ui_editor_t::createButton() {
       {"editor_save", &ui_editor_t::onSave},
   }};
   for (int i = 0; const auto& [key, action] : actions) {
-    add(button(text(key), [this, action] { (this->*action)(); }, kActionLook),
+    add(button(
+            text(key), [this, action] { (this->*action)(); }, kActionLook),
         {kFirstActionX + kActionSpacing * i++, kActionsY}, anchor::kCenter);
   }
-  add(button("+", [this] { onZoomIn(); }, kZoomLook), kZoomInAt, anchor::kCenter);
-  add(button("-", [this] { onZoomOut(); }, kZoomLook), kZoomOutAt, anchor::kCenter);
+  add(button(
+          "+", [this] { onZoomIn(); }, kZoomLook),
+      kZoomInAt, anchor::kCenter);
+  add(button(
+          "-", [this] { onZoomOut(); }, kZoomLook),
+      kZoomOutAt, anchor::kCenter);
 }
 
 void ui_editor_t::creareEditBox() {
@@ -144,9 +149,8 @@ void ui_editor_t::creareEditBox() {
   if (!placeholder_.empty()) defaultPath_ = placeholder_;
   const std::string shown = placeholder_.empty() ? text("editor_path_placeholder") : placeholder_;
   Ref<EditBox> box = inputBox(kPathSize, {.placeholder = shown, .maxLength = kLongestPath});
-  box->onChanged([this](const std::string& typed) {
-    defaultPath_ = typed.empty() ? std::nullopt : std::optional(typed);
-  });
+  box->onChanged(
+      [this](const std::string& typed) { defaultPath_ = typed.empty() ? std::nullopt : std::optional(typed); });
   pathBox_ = add(box, kPathAt, anchor::kCenter);
 }
 
@@ -176,9 +180,8 @@ void ui_editor_t::createNewBuilding(int goodsId, std::optional<GridCell> tile, s
   newObj_ = building;
   vm_building_t& view = building.buildingView();
   // The buttons belong to the building, which the answer may take off the map: it waits for the next frame.
-  view.createBuyOrNotButtons([this, goodsId](BuyAnswer answer) {
-    after(0, [this, goodsId, answer] { onDecision(goodsId, answer); });
-  });
+  view.createBuyOrNotButtons(
+      [this, goodsId](BuyAnswer answer) { after(0, [this, goodsId, answer] { onDecision(goodsId, answer); }); });
   land().objects().addBuilding(building, true);
   view.gridsNode().setVisible(true);
 }
@@ -303,8 +306,8 @@ void ui_editor_t::onSave() {
   if (!stage_files::isModuleName(*moduleName)) return tell(text("editor_bad_module_name"));
 
   const std::vector<StageEntry> list = stage_files::orderTable(objData_);
-  const bool serverWritten =
-      writeWholeFile(*path + std::string(stage_files::kServerExtension), stage_files::formatToServer(*moduleName, list));
+  const bool serverWritten = writeWholeFile(*path + std::string(stage_files::kServerExtension),
+                                            stage_files::formatToServer(*moduleName, list));
   if (!serverWritten) {
     tell(text("editor_write_failed"));
     tell(text("editor_server_failed"));

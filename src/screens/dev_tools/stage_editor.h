@@ -10,8 +10,8 @@
 #include "screens/dev_tools/stage_checks.h"
 #include "screens/map/map_scene.h"
 #include "village/land/listeners.h"
-#include "village/view_model/building/building_handles.h"
 #include "village/land/placer.h"
+#include "village/view_model/building/building_handles.h"
 
 namespace stockade {
 
