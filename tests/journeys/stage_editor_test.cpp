@@ -1,6 +1,7 @@
 // A stage laid out in the stage editor, saved by its buttons, and played as a campaign battle on the local server.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,7 +30,8 @@ struct StageFolder {
     std::filesystem::create_directories(path);
   }
   ~StageFolder() { std::filesystem::remove_all(path); }
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "stockade_stage_journey";
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / fmt::format("stockade_stage_journey_{}", ::getpid());
 };
 
 // The map's buildings by id, as entries.

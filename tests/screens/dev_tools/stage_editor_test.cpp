@@ -1,6 +1,7 @@
 #include "screens/dev_tools/stage_editor.h"
 
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include "config/tables/buildings.h"
 #include "config/tables/shop.h"
@@ -58,7 +59,9 @@ class StageEditor : public Test, protected TestStage {
     return 0;
   }
 
-  std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "stockade_stage_editor_test";
+  std::filesystem::path folder_ =
+      std::filesystem::temp_directory_path() /
+      fmt::format("stockade_stage_editor_{}_{}", ::getpid(), UnitTest::GetInstance()->current_test_info()->name());
   std::size_t seen_ = 0;
 };
 
