@@ -4,6 +4,8 @@
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
+#include "screens/notices/chat_ticker.h"
+#include "screens/notices/marquee.h"
 #include "screens/profile/player_card.h"
 #include "session/account/photo_store.h"
 #include "widgets/kit_listeners.h"
@@ -23,6 +25,8 @@ struct Features {
   PhotoStore photos;
   PlayerCards playerCards;
   ChatModule chat;
+  MarqueeFeed marquee;
+  ChatTicker chatTicker;
 };
 
 }  // namespace
