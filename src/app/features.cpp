@@ -8,6 +8,7 @@
 #include "screens/notices/marquee.h"
 #include "screens/profile/player_card.h"
 #include "session/account/photo_store.h"
+#include "session/tutorial/guide_manager.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
 
@@ -27,6 +28,7 @@ struct Features {
   ChatModule chat;
   MarqueeFeed marquee;
   ChatTicker chatTicker;
+  GuideManager tutorial;
 };
 
 }  // namespace
