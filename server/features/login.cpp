@@ -59,6 +59,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   followOwnVillage(exchange);
   exchange.send(SyncTargetsPush{});
   pushMails(exchange);
+  pushHelpNotes(exchange);
   pushOffers(exchange);
   pushDefenceLog(exchange);
   pushClanNews(exchange);
