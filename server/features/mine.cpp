@@ -179,8 +179,8 @@ void onDig(Exchange& exchange, const DigRequest& request) {
   const PlacedHeap dug = request.heap;
   const auto refusal = [&](int result) { return DigReply{result, player.id, dug}; };
   const bool isFree = dug.kind == MINE_FREE;
-  refuseUnless(isFree ? cave.freeDig : valueOr(cave.heaps, dug.slot, 0) == dug.kind, "there is no such heap",
-               refusal(DIG_NO_POWER));
+  refuseUnless(isFree ? cave.freeDig : dug.isInMine() && valueOr(cave.heaps, dug.slot, 0) == dug.kind,
+               "there is no such heap", refusal(DIG_NO_POWER));
   const MineHeapRow& heap = config::mine_info_config().at(dug.kind);
   const int power = isFree ? 0 : heap.expend_power;
   // Trial levels are above 100, and so pass every gate.
