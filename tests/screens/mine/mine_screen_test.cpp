@@ -5,7 +5,9 @@
 #include "screens/mine/mine_friend_layer.h"
 #include "screens/mine/mine_heap_layer.h"
 #include "session/mine/dig_prices.h"
+#include "session/village/repairs.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/dialogs/sure_dialog.h"
 #include "widgets/navigation/to_village.h"
 
 namespace stockade {
@@ -70,7 +72,7 @@ TEST_F(MineScreen, ShowsItsSpinnerAtTheFirstSecondAndOffersARetryOnTheEleventh) 
   play(0.6);
   EXPECT_TRUE(shows(text("ui_network_recvPtFailed")));
   tap(text("ui_network_ccLabelRetryStr"));
-  EXPECT_THAT(takeSentIds(), SizeIs(5));
+  EXPECT_THAT(takeSent<MineHeapsRequest>(), SizeIs(1));
   answer();
   frames(1);
   EXPECT_TRUE(screen.built());
@@ -101,7 +103,10 @@ TEST_F(MineScreen, ADigIsAskedForAfterItsDialogAndShownTwoSecondsAfterItsReply) 
   tapHeap(1);
   EXPECT_TRUE(shows(text("ui_dig_mine_tips_title", text("ui_mine_type_small"))));
   tap(text("ui_okCancelLayer_ok"));
-  EXPECT_THAT(takeSent<DigRequest>(), ElementsAre(Field(&DigRequest::heap, PlacedHeap{MINE_SMALL, 1})));
+  // The yield does not fit in the vaults: the dig goes all the same once the player says so.
+  EXPECT_THAT(takeSent<DigRequest>(), IsEmpty());
+  tap(text("ui_mine_go_on"));
+  EXPECT_THAT(takeSent<DigRequest>(), ElementsAre(Field(&DigRequest::heap, FieldsAre(MINE_SMALL, 1))));
 
   receive(DigReply{DIG_DONE, kPlayerId, {MINE_SMALL, 1}, {MINE_MIDDLE, 7}, 1, 5, 300, 0});
   EXPECT_EQ(player.gem_, 995);
@@ -120,14 +125,30 @@ TEST_F(MineScreen, ADigIsAskedForAfterItsDialogAndShownTwoSecondsAfterItsReply) 
 
 TEST_F(MineScreen, TheChecksRunVipGemsPowerAndGoldRoomInThatOrder) {
   opened({{1, MINE_LARGE}, {2, MINE_SMALL}});
-  tapHeap(1);
-  tap(text("ui_okCancelLayer_ok"));
+  const auto tryToDig = [this](int slot) {
+    tapHeap(slot);
+    tap(text("ui_okCancelLayer_ok"));
+  };
+  tryToDig(1);
   EXPECT_TRUE(shows(text("ui_mine_vip_tips_title")));
-  EXPECT_THAT(takeSent<DigRequest>(), IsEmpty());
+  tap(text("iThinkAgain"));
 
   player.gem_ = 0;
-  tapHeap(2);
-  tap(text("ui_okCancelLayer_ok"));
+  tryToDig(2);
+  ASSERT_TRUE(ui_sureLayer_t::g_layer);  // To the shop.
+  EXPECT_FALSE(shows(text("ui_mine_power_title")));
+  ui_sureLayer_t::g_layer->close();
+  frames(1);
+
+  player.gem_ = 1000;
+  mine::miner.leftPower = 0;
+  tryToDig(2);
+  EXPECT_TRUE(shows(text("ui_mine_power_title")));
+  tap(text("iThinkAgain"));
+
+  mine::miner.leftPower = 1;
+  tryToDig(2);
+  EXPECT_TRUE(shows(text("ui_mine_gold_overflow")));
   EXPECT_THAT(takeSent<DigRequest>(), IsEmpty());
 }
 
