@@ -64,8 +64,11 @@ TEST_F(MineDump, TheDigTriggerSendsOnlyForAMiddleHeap) {
     mine::dig_mine();
     EXPECT_EQ(log.lines, c.lines);
     const std::vector<DigRequest> sent = game.takeSent<DigRequest>();
-    EXPECT_EQ(sent.size(), c.sends ? 1U : 0U);
-    if (c.sends) EXPECT_THAT(sent.front().heap, FieldsAre(MINE_MIDDLE, 3));
+    if (c.sends) {
+      EXPECT_THAT(sent, ElementsAre(Field(&DigRequest::heap, FieldsAre(MINE_MIDDLE, 3))));
+    } else {
+      EXPECT_THAT(sent, IsEmpty());
+    }
   }
 }
 
