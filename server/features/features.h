@@ -35,14 +35,15 @@ void addChatRoutes(Routes& routes);
 void addStarRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
 void addFriendHelpRoutes(Routes& routes);
+void addMineRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,        addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,          addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addFriendHelpRoutes,   addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,    addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,       addRepairRoutes,        addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,     addMailRoutes,          addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,       addArenaRoutes,         addStarRoutes,
+    addDonationRoutes, addMineRoutes,         addFriendHelpRoutes, addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.

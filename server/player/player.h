@@ -17,6 +17,7 @@
 #include "server/player/friend_help.h"
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
+#include "server/player/mine.h"
 #include "server/player/plunder.h"
 #include "server/player/stars.h"
 
@@ -183,6 +184,7 @@ struct Player {
   Mailbox mailbox;
   Plunder plunder;
   std::vector<HelpNote> helpNotes;  // Until the player comes back.
+  MineCave mine;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
 
