@@ -6,6 +6,8 @@
 #include "screens/map/scene_switch.h"
 #include "screens/profile/player_card.h"
 #include "session/account/photo_store.h"
+#include "session/progress/achieve_manager.h"
+#include "session/progress/target_manager.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
 
@@ -23,6 +25,8 @@ struct Features {
   PhotoStore photos;
   PlayerCards playerCards;
   ChatModule chat;
+  achieve_manager_t achievements;
+  target_manager_t targets;
 };
 
 }  // namespace
