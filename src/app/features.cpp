@@ -1,5 +1,6 @@
 #include "app/features.h"
 
+#include "screens/achievements/star_popup.h"
 #include "screens/bag/hero_goods.h"
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
@@ -27,6 +28,7 @@ struct Features {
   ChatModule chat;
   achieve_manager_t achievements;
   target_manager_t targets;
+  AchievementNotices achievementNotices;
 };
 
 }  // namespace
