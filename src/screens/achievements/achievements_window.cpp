@@ -384,7 +384,8 @@ void ui_achieve_t::onCleanup() {
   marker_->remove();
   g_layer = nullptr;
   ui_layer_base_t::onCleanup();
-  records().RefreshAchieve();
+  // The client may be ending, and the records gone first.
+  if (achieve_manager_t* manager = achieve_manager_t::instance()) manager->RefreshAchieve();
   Listeners<BadgeListener>::notify(&BadgeListener::updateNewAchieveCountLabel);
 }
 

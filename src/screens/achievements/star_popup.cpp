@@ -33,7 +33,8 @@ void openAchievements() {
 
 add_star_ani_t::add_star_ani_t(int newCount, int preCount, const std::string& name)
     : Node(Size{kBoard.width * 0.25, kBoard.height * 0.15}) {
-  setPosition(Point{kBoard.width * 0.1, kBoard.height * 0.65});
+  // Under the counters in the middle of the top, where no button of the HUD lies.
+  setPosition(Point{kBoard.width * 0.375, kBoard.height * 0.72});
   add(make<Button>(size(), openAchievements), size().center());
   Node& box = add(nineSlice("pg_black.png", kBox, 10), size().center() + Point{0, 5});
   box.add(label(name, 24, COLOR_WHITE, kBox.width - 16), Point{kBox.width / 2, kBox.height - 6}, anchor::kTop);
