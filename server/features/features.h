@@ -36,14 +36,15 @@ void addStarRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
 void addAchievementRoutes(Routes& routes);
 void addTargetRoutes(Routes& routes);
+void addMineRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,      addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,        addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,          addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,         addStarRoutes,
-    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,  addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,  addMineRoutes,     addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.
