@@ -19,6 +19,7 @@
 #include "server/player/mailbox.h"
 #include "server/player/mine.h"
 #include "server/player/plunder.h"
+#include "server/player/progress.h"
 #include "server/player/stars.h"
 
 namespace stockade::server {
@@ -184,6 +185,7 @@ struct Player {
   Mailbox mailbox;
   Plunder plunder;
   std::vector<HelpNote> helpNotes;  // Until the player comes back.
+  Progress progress;
   MineCave mine;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
