@@ -12,6 +12,7 @@
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "village/view_model/vm_move_npc.h"
+#include "widgets/controls/spinner.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/navigation/to_village.h"
 
@@ -82,6 +83,17 @@ TEST_F(MineScreen, ShowsItsSpinnerAtTheFirstSecondAndOffersARetryOnTheEleventh) 
   frames(1);
   EXPECT_TRUE(screen.built());
   EXPECT_FALSE(screen.waitingShown());
+}
+
+// Another screen may hold the one shared spinner: the wait ends all the same.
+TEST_F(MineScreen, TimesOutThoughTheSharedSpinnerIsBusy) {
+  scene().add(loadingAction::createLoadingAction(), kBoard.center());
+  open();
+  play(11.1);
+  EXPECT_TRUE(shows(text("ui_network_recvPtFailed")));
+  ui_sureLayer_t::g_layer->close();
+  frames(1);
+  EXPECT_FALSE(ui_mine_layer_t::g_mineLayer);
 }
 
 TEST_F(MineScreen, RepliesWithinASecondBuildItWithoutASpinner) {
