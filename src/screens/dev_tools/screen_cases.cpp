@@ -4,6 +4,7 @@
 #include "foundation/text_tools.h"
 #include "platform/settings.h"
 #include "screens/dev_tools/component_cases.h"
+#include "screens/dev_tools/interface_cases.h"
 #include "screens/dev_tools/land_cases.h"
 #include "screens/dev_tools/scene_cases.h"
 #include "screens/map/map_scene.h"
@@ -44,6 +45,10 @@ Ref<Node> serializableCase() {
   return make<Node>(kBoard);
 }
 
+Ref<Node> shopPageCase() {
+  return make<test_ui_shop_sub_layer_t>([](int goodsId) { cclog("buy {}", goodsId); }, GOODS_TYPE_TREASURE);
+}
+
 template <class Case>
 Ref<Node> layerCase() {
   return make<Case>();
@@ -63,6 +68,11 @@ const std::vector<ScreenCase>& allCases() {
       {"scale_container", layerCase<test_scale_container_t>},
       {"serializable", serializableCase},
       {"vm_building", layerCase<test_vm_building_t>},
+      {"ui_layer", layerCase<test_ui_layer_t>},
+      {"attack_home", layerCase<test_ui_attack_home_layer_t>},
+      {"obj_attr", layerCase<test_ui_obj_attr_layer_t>},
+      {"shop", layerCase<test_ui_shop_layer_t>},
+      {"shop_sub", shopPageCase},
   };
   return kCases;
 }
