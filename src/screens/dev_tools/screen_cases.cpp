@@ -77,9 +77,9 @@ const std::vector<ScreenCase>& allCases() {
   return kCases;
 }
 
-std::string_view chosenCase() {
-  const std::string& named = settings().g_testCase;
-  if (named.empty()) return settings().g_tTestEffect ? "battle_effect" : "battle";
+std::string_view chosenCase(const Settings& settings) {
+  const std::string& named = settings.g_testCase;
+  if (named.empty()) return settings.g_tTestEffect ? "battle_effect" : "battle";
   for (const ScreenCase& known : allCases()) {
     if (known.name == named) return known.name;
   }
@@ -108,7 +108,7 @@ Ref<Node> startTestCase(std::string_view name) {
 }
 
 namespace {
-const Route<to::ScreenCases> kScreenCases([](const to::ScreenCases&) { return startTestCase(chosenCase()); });
+const Route<to::ScreenCases> kScreenCases([](const to::ScreenCases&) { return startTestCase(chosenCase(settings())); });
 }  // namespace
 
 }  // namespace stockade::screen_cases

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/node.h"
+#include "platform/settings.h"
 
 namespace stockade::screen_cases {
 
@@ -22,7 +23,7 @@ const std::vector<ScreenCase>& allCases();
 
 // The case that the settings name: g_testCase, or else the battle-effect case under g_tTestEffect, or else the
 // battle case. An unknown name is logged and starts the battle case.
-std::string_view chosenCase();
+std::string_view chosenCase(const Settings& settings);
 
 // Runs the case as the first scene, and answers that scene.
 Ref<Node> startTestCase(std::string_view name);
