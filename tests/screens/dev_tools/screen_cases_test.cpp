@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include "config/gem_prices.h"
 #include "config/tables/army.h"
 #include "config/tables/heroes.h"
 #include "config/tables/shop.h"
+#include "config/text.h"
 #include "foundation/serializable.h"
 #include "screens/dev_tools/component_cases.h"
 #include "screens/dev_tools/interface_cases.h"
@@ -13,8 +15,6 @@
 #include "screens/map/map_scene.h"
 #include "session/friends/friends.h"
 #include "session/player/player.h"
-#include "config/gem_prices.h"
-#include "config/text.h"
 #include "session/village/home.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/session/stand_ins.h"
@@ -135,9 +135,7 @@ TEST_F(ScreenCases, TheSamplePiecesFillTheirLists) {
   EXPECT_EQ(map().mode(), VILLAGEMODE_REPLAY);
 }
 
-TEST_F(ScreenCases, TheGridShowsItsCheckerboardWithAHole) {
-  EXPECT_EQ(show<test_grids_t>().tileCount(), 96u);
-}
+TEST_F(ScreenCases, TheGridShowsItsCheckerboardWithAHole) { EXPECT_EQ(show<test_grids_t>().tileCount(), 96u); }
 
 TEST_F(ScreenCases, TheLandCaseTellsTapsFromDragsAndPinches) {
   test_land_t& land = show<test_land_t>();
