@@ -7,8 +7,13 @@
 #include "config/text.h"
 #include "foundation/log.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/battle/hud/deploy_bar.h"
+#include "screens/battle/hud/loot_bar.h"
+#include "screens/battle/result/result_screen.h"
+#include "screens/dev_tools/scene_cases.h"
 #include "screens/home/home_listeners.h"
 #include "session/battle/campaign.h"
+#include "session/battle/settlement.h"
 #include "session/listeners/tips.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -133,6 +138,30 @@ void test_ui_layer_t::createBuildingInfoLayer() {
 void test_ui_layer_t::createHomeIconLayer() {
   createTestButton("Home UI", [this] {
     if (Ref<Node> hud = makeScreen(to::HomeIconLayer{}); hud && !hud->parent()) add(hud, {0, 0}, anchor::kBottomLeft);
+  });
+}
+
+// The HUD takes no looted amounts: it counts what the battle takes.
+void test_ui_layer_t::createBattleIconLayer() {
+  createTestButton("Battle UI", [this] { add(make<ui_battleIconLayer_t>(screen_cases::createTestData())); });
+}
+
+void test_ui_layer_t::createChoiceSoldierLayer() {
+  createTestButton("Choice UI", [this] {
+    const auto onChoice = [](int index) { cclog("choice soldier:{}", index); };
+    add(make<ui_choiceSoldierLayer_t>(screen_cases::createTestData().army, std::vector<tHero>{}, onChoice),
+        {kBoard.width / 2, 0}, anchor::kBottom);
+  });
+}
+
+// The result of a won battle against the battle case's village, with every troop of its army dropped.
+void test_ui_layer_t::createSettleCountLayer() {
+  createTestButton("settle count", [this] {
+    const battleData battle = screen_cases::createTestData();
+    settleData result{.battleMode = battle.battleMode, .victory = true, .damageRate = 100, .starCount = 3};
+    result.cup = battle.stakes ? battle.stakes->winCup : 0;
+    for (const auto& [type, entry] : battle.army) result.soldiers[type] = entry.count;
+    add(make<ui_settleCountLayer_t>(result));
   });
 }
 

@@ -38,6 +38,9 @@ class test_ui_layer_t final : public Node {
   void createSureLayer();
   void createBuildingInfoLayer();
   void createHomeIconLayer();
+  void createBattleIconLayer();
+  void createChoiceSoldierLayer();
+  void createSettleCountLayer();
   void createTrainSoldierLayer();
   void createTipsTestLayer();
 

@@ -217,16 +217,26 @@ TEST_F(ScreenCases, TheGalleryFillsRowsOfFiveFromTheBottom) {
   frames(1);
   ASSERT_TRUE(ui_sureLayer_t::g_layer);
   EXPECT_TRUE(shows("Heiti SC"));
-  for (const auto& make : {&test_ui_layer_t::createOkCancelLayer, &test_ui_layer_t::createSureLayer,
-                           &test_ui_layer_t::createBuildingInfoLayer, &test_ui_layer_t::createHomeIconLayer,
-                           &test_ui_layer_t::createTrainSoldierLayer, &test_ui_layer_t::createTipsTestLayer}) {
-    (gallery.*make)();
-  }
-  EXPECT_EQ(gallery.count(), 11);
-  for (const char* entry : {"Cancel Ok", "Sure", "Info", "train soldier", "Tips Test"}) {
-    SCOPED_TRACE(entry);
-    tap(entry);
+  using Maker = void (test_ui_layer_t::*)();
+  const std::vector<std::pair<Maker, const char*>> entries{
+      {&test_ui_layer_t::createOkCancelLayer, "Cancel Ok"},
+      {&test_ui_layer_t::createSureLayer, "Sure"},
+      {&test_ui_layer_t::createBuildingInfoLayer, "Info"},
+      {&test_ui_layer_t::createHomeIconLayer, "Home UI"},
+      {&test_ui_layer_t::createBattleIconLayer, "Battle UI"},
+      {&test_ui_layer_t::createChoiceSoldierLayer, "Choice UI"},
+      {&test_ui_layer_t::createSettleCountLayer, "settle count"},
+      {&test_ui_layer_t::createTrainSoldierLayer, "train soldier"},
+  };
+  for (const auto& [maker, caption] : entries) {
+    SCOPED_TRACE(caption);
+    test_ui_layer_t& fresh = show<test_ui_layer_t>();
+    (fresh.*maker)();
+    EXPECT_EQ(fresh.count(), 6);
+    const std::size_t before = fresh.children().size();
+    tap(caption);
     frames(2);
+    EXPECT_GT(fresh.children().size(), before) << "the entry opens its screen in the gallery";
     EXPECT_THAT(takeErrors(), IsEmpty());
   }
 }
