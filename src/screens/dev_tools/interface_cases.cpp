@@ -137,6 +137,7 @@ void test_ui_layer_t::createBuildingInfoLayer() {
 
 void test_ui_layer_t::createHomeIconLayer() {
   createTestButton("Home UI", [this] {
+    hiddenMap(*this);
     if (Ref<Node> hud = makeScreen(to::HomeIconLayer{}); hud && !hud->parent()) add(hud, {0, 0}, anchor::kBottomLeft);
   });
 }
