@@ -74,6 +74,10 @@ TEST(Chat, TwoPlayersTalkInTheWorldAndInPrivate) {
   ann.waitFor("Psst, Ann");
   EXPECT_EQ(ui_chat_t::instance->shownChannel(), PRIVATE_CHAT);
   EXPECT_EQ(store.privateChatCount(), 0);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+    ann.frames(10);
+    ann.shot(std::filesystem::path(folder) / "chat_private_talk_en.png");
+  }
   ann.tap(text("ui_chat_t_global_button"));
   ann.waitFor(text("saidTome", "bobbyb01"));
   ann.tap("home_icon_2/close.png");
