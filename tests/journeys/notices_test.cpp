@@ -9,6 +9,7 @@
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"
+#include "screens/notices/news_pages.h"
 #include "screens/notices/notice_board.h"
 #include "session/battle/battle_logs.h"
 #include "tests/support/drive/journey.h"
@@ -92,7 +93,23 @@ TEST_P(Notices, ARaidWhileAwayOpensTheDefenceLogWithItsReplay) {
   EXPECT_FALSE(ui_notice_enemy_raid_t::g_layer);  // Each raid is new once.
 }
 
+class LoginNews : public testing::TestWithParam<bool> {};
+
+// The news greets the player over the first-login scene, and a touch beside it puts it away.
+TEST_P(LoginNews, TheNewsGreetsEachStartAndATouchBesideItClosesIt) {
+  Journey greeted({.preset = Preset::kLate, .regional = GetParam(), .keepsNews = true});
+  greeted.waitFor(text("webview_version_support_tips"));
+  ASSERT_TRUE(ui_news_t::g_layer);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+    greeted.shot(std::filesystem::path(folder) / formatText("notices_login_news_%s.png", GetParam() ? "vi" : "en"));
+  greeted.tap(Point{6, 6});
+  greeted.frames(2);
+  EXPECT_FALSE(ui_news_t::g_layer);
+  greeted.login();
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, Notices, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Editions, LoginNews, testing::Bool());
 
 }  // namespace
 }  // namespace stockade
