@@ -1,5 +1,8 @@
 #include "screens/notices/marquee.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "protocol/account/login_packets.h"
 #include "session/account/profile.h"
 #include "session/village/home.h"
@@ -33,7 +36,9 @@ TEST_F(Marquee, ATextWaitsForTheHomeToStandEightSeconds) {
   EXPECT_EQ(global::marquee_msgs.size(), 1u);
   play(8.5);  // The home scene's own call.
   ASSERT_TRUE(ui_marquee_layer_t::instance()->nowMarqueeLabel());
+  play(4);
   EXPECT_TRUE(shows("A first announcement"));
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "marquee.png");
   EXPECT_TRUE(global::marquee_msgs.empty());
 }
 
