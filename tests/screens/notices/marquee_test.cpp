@@ -78,6 +78,30 @@ TEST_F(Marquee, ATextThatComesDuringTheFadeStartsAtItsEnd) {
   EXPECT_EQ(marquee.nowMarqueeLabel()->text(), "During the fade");
 }
 
+TEST_F(Marquee, TheVariantSendsTextsTogetherOneBehindAnother) {
+  ui_marquee_layer_t& marquee = ui_marquee_layer_t::ins();
+  EXPECT_EQ(marquee.getAllMarqueeMaxX(), 0);
+  marquee.insertStr2("First of two");
+  const double firstEnd = marquee.getAllMarqueeMaxX();
+  EXPECT_GT(firstEnd, ui_marquee_layer_t::kStrip.width);
+  marquee.insertStr2("Second of two");
+  EXPECT_GT(marquee.getAllMarqueeMaxX(), firstEnd);
+  EXPECT_TRUE(global::marquee_msgs.empty());  // Neither waits in the queue.
+
+  const auto isOnItsWay = [&marquee](std::string_view words) {
+    return std::ranges::any_of(marquee.children(), [words](const Ref<Node>& child) {
+      const auto* line = dynamic_cast<const Label*>(child.get());
+      return line && line->text() == words;
+    });
+  };
+  marquee.reActionTest();
+  play(35.9);
+  EXPECT_TRUE(isOnItsWay("Test announcement 18"));
+  EXPECT_FALSE(isOnItsWay("Test announcement 19"));
+  play(0.2);
+  EXPECT_TRUE(isOnItsWay("Test announcement 19"));
+}
+
 TEST_F(Marquee, AwayFromHomeTextsKeepWaitingForTheNextHome) {
   play(8.5);
   global::isInHome = false;
