@@ -150,8 +150,9 @@ void ui_mine_friend_layer_t::onMineFriendsRefused() {
 
 void ui_mine_friend_layer_t::showSearchPrompt() {
   if (searchBtn_) return;
-  auto prompt = make<Button>(paragraph(text("ui_mine_search_friend_tips"), {240, 120}, {.size = 24}),
-                             [] { openScreen(to::Friends{}); });
+  auto prompt = make<Button>(
+      paragraph(text("ui_mine_search_friend_tips"), {240, 120}, {.size = 24, .color = theme::kGold, .outlined = true}),
+      [] { openScreen(to::Friends{}); });
   searchBtn_ = &friendListBg_->add(std::move(prompt), kListPanel.center(), 4);
 }
 

@@ -1,4 +1,7 @@
 #include "screens/mine/mine_screen.h"
+#include <cstdlib>
+#include <filesystem>
+
 #include "config/tables/mine.h"
 #include "config/tables/vip.h"
 #include "protocol/mine/mine_action_packets.h"
@@ -173,6 +176,7 @@ TEST_F(MineScreen, AFriendsHeapsCannotBeDugAndTheWayBackShowsThePendingFreeDig) 
   tapHeap(3);
   EXPECT_FALSE(shows(text("ui_dig_mine_tips_title", text("ui_mine_type_small"))));
   ASSERT_TRUE(field().sendFoodButton());
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "mine_friend_mine.png");
 
   tap(text("ui_mine_back_my_mine"));
   EXPECT_TRUE(field().freeDigButton()->visible());
