@@ -207,6 +207,7 @@ void bookOpponent(Exchange& exchange, Raid& raid) {
   raid.logTime =
       std::max({exchange.now(), store.newestLogTime(attacker.id) + 1, store.newestLogTime(raid.defenderId()) + 1});
   const int cups = cupsOfBattle(raid.stakes, raid.report->stars, exactPercentOf(raid));
+  if (raid.report->stars > 0) ++attacker.activities.victories;
 
   store.save(attacker.id, LogKind::kAttack,
              logEntryOf(raid, attacker, raid.battle.defender, raid.defenderCups, changeCups(attacker, cups)));

@@ -33,14 +33,16 @@ void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addStarRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
+void addActivityRoutes(Routes& routes);
+void addFireworksRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,   addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,      addRepairRoutes,        addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,    addMailRoutes,          addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,      addArenaRoutes,         addStarRoutes,
+    addDonationRoutes, addActivityRoutes,     addFireworksRoutes, addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -66,6 +68,13 @@ void pushFreeDivines(Exchange& exchange);
 // As others see them.
 std::vector<playerStar> wornStars(const Player& player);
 void pushTroopCalls(Exchange& exchange);
+
+// The activities' state that the client is told at each entry: top-up tiers, builders' gifts, the power ranking and
+// whether the fireworks are on.
+void pushActivities(Exchange& exchange);
+void pushFireworksState(Exchange& exchange);
+// A top-up of so many hundredths counts towards the top-up tiers, and the tiers that it reaches are pushed.
+void noteTopUp(Exchange& exchange, int hundredths);
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);

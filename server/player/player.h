@@ -12,6 +12,7 @@
 #include "config/tables/vip.h"
 #include "protocol/village/hero.h"
 #include "protocol/village/obj_data.h"
+#include "server/player/activity_progress.h"
 #include "server/player/arena.h"
 #include "server/player/castle.h"
 #include "server/player/heroes_state.h"
@@ -178,6 +179,7 @@ struct Player {
   ArenaStanding arena;
   Mailbox mailbox;
   Plunder plunder;
+  ActivityProgress activities;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
 

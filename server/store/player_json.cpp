@@ -42,12 +42,15 @@ KEPT_FIELDS(StoredMail, time, mailType, info, rewards, goods, seen, claimed)
 KEPT_FIELDS(Mailbox, mails, welcomed)
 KEPT_FIELDS(Castle, troops)
 KEPT_FIELDS(Plunder, week, gold)
+KEPT_FIELDS(ActivityProgress, signIns, lastSignInDay, builderGifts, gemsSpent, victories, expeditionGates,
+            expeditionTime, victoryGifts, powerRewardDay,
+            toppedUp, topUpTiersTaken, giftCodeRewards)
 KEPT_FIELDS(OwnedStar, id, rowId, exp, accExp, locked, equipType, hole)
 KEPT_FIELDS(Stars, booth, owned, stargazers, openRows, lastId)
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
             repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, clanHeroes,
             blessings, bag, starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today,
-            tutorial, shownTips, mailbox, plunder, arena, castle, stars)
+            tutorial, shownTips, mailbox, plunder, arena, castle, stars, activities)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.

@@ -1,5 +1,6 @@
 #include "app/features.h"
 
+#include "screens/activities/activity_module.h"
 #include "screens/bag/hero_goods.h"
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
@@ -23,6 +24,7 @@ struct Features {
   PhotoStore photos;
   PlayerCards playerCards;
   ChatModule chat;
+  ActivityModule activities;
 };
 
 }  // namespace

@@ -57,6 +57,8 @@ Fields fieldsOf(Settings& settings) {
       FIELD(g_isAuditServ),
       FIELD(g_isCloseGuide),
       FIELD(g_tTestEffect),
+      FIELD(g_openActivity),
+      FIELD(g_showAllGoodsDetailed),
       FIELD(g_noSnappy),
   };
 #undef FIELD
