@@ -26,6 +26,8 @@ struct activityRewardRow {
 struct RewardChoice {
   int nowGetRewardRmb = 0;
   int nowSendRewardNum = 0;
+
+  bool operator==(const RewardChoice&) const = default;
 };
 
 // The rank rows of the power ranking: row 21 stands for ranks 21 to 50.
