@@ -7,6 +7,7 @@
 #include "screens/map/scene_switch.h"
 #include "screens/profile/player_card.h"
 #include "session/account/photo_store.h"
+#include "session/tutorial/guide_manager.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
 
@@ -25,6 +26,7 @@ struct Features {
   PlayerCards playerCards;
   ChatModule chat;
   ActivityModule activities;
+  GuideManager tutorial;
 };
 
 }  // namespace
