@@ -55,7 +55,7 @@ struct Settings {
   bool g_isCloseGuide = false;
   bool g_tTestEffect = false;
   bool g_noSnappy = false;
-  // Opens the activity board on this activity once the own village shows; -1 for its first one.
+  // Opens the notice board's activities on this activity once the own village shows; -1 for the first one.
   int g_openActivity = 0;
   // The activity board hangs the goods of each page's reward beside the page.
   bool g_showAllGoodsDetailed = false;

@@ -186,14 +186,14 @@ void ui_notice_activities_t::createActiveById(const ActivityRow& row) {
 }
 
 void ui_notice_activities_t::updateMenuTipsNum() {
-  const int count = activities::getActiveiesTipsCount();
-  Listeners<NoticeBoardListener>::notify(&NoticeBoardListener::updateCountTips, std::nullopt, count);
+  activities::getActiveiesTipsCount();
   for (const auto& [position, entry] : menuActivitiesNodes_) entry->updateTipsNum();
 }
 
+// The notice board and the HUD count again when told so, and so does the board.
 void ui_notice_activities_t::onActivityRewardClaimed(ActivityId activity) {
   if (onRewardClaimed_ && activity == nowActivityID_) onRewardClaimed_(activity);
-  updateMenuTipsNum();
+  Listeners<ActivityListener>::notify(&ActivityListener::updateNoticeBadge);
 }
 
 void ui_notice_activities_t::onCleanup() {

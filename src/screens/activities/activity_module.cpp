@@ -46,7 +46,7 @@ void ActivityModule::updateNoticeBadge() {
   const int activity = settings().g_openActivity;
   if (activity == 0 || boardOpened_ || !homeHud() || !global::isOwnHome() || global::activities_ids.empty()) return;
   boardOpened_ = true;
-  openScreen(to::Activities{.activityId = activity > 0 ? std::optional(activity) : std::nullopt});
+  openScreen(to::NoticeBoard{.activityId = activity > 0 ? std::optional(activity) : std::nullopt});
 }
 
 }  // namespace stockade

@@ -1,4 +1,4 @@
-// The activity board in a window of its own, and as the bare board that the notice board's activities tab holds.
+// The activity board as the notice board's activities tab holds it.
 #include <algorithm>
 
 #include "screens/activities/activity_board.h"
@@ -10,29 +10,16 @@ namespace {
 
 constexpr double kInset = 6;
 
-class ActivityWindow final : public ui_layer_base_t {
- public:
-  ActivityWindow(std::optional<int> activityId, bool actionBar) : ui_layer_base_t({.actionBar = actionBar}) {
-    Window& window = addWindow(ui_notice_activities_t::kNoticeBoard, text("ui_notice_activities_title"));
-    const Rect body = window.body();
-    auto& board = window.add(make<ui_notice_activities_t>(), {body.center().x, body.y + kInset});
-    board.setScale(
-        std::min({1.0, (body.height - 2 * kInset) / board.height(), (body.width - 2 * kInset) / board.width()}));
-    if (activityId) board.ToActivityByConfigId(*activityId);
-    becomeSubScreen();
-  }
-};
-
-Ref<Node> makeBoard(std::optional<int> activityId) {
-  const Ref<ui_notice_activities_t> board = make<ui_notice_activities_t>();
-  if (activityId) board->ToActivityByConfigId(*activityId);
-  return board;
+// The board keeps its proportions, and shrinks to the tab's pane if it must.
+Ref<Node> makeBoard(const to::NoticeActivities& to) {
+  const Ref<Node> pane = make<Node>(to.size);
+  auto& board = pane->add(make<ui_notice_activities_t>(), {to.size.width / 2, kInset});
+  board.setScale(std::min({1.0, (to.size.height - 2 * kInset) / board.height(), to.size.width / board.width()}));
+  if (to.activityId) board.ToActivityByConfigId(*to.activityId);
+  return pane;
 }
 
-const Route<to::ActivityBoard> kBoard([](const to::ActivityBoard& to) { return makeBoard(to.activityId); });
-const Route<to::Activities> kWindow([](const to::Activities& to) {
-  return make<ActivityWindow>(to.activityId, to.actionBar);
-});
+const Route<to::NoticeActivities> kBoard(makeBoard);
 
 }  // namespace
 

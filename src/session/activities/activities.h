@@ -35,14 +35,6 @@ class ActivityListener {
   virtual void onActivityRewardClaimed(ActivityId /*activity*/) {}
 };
 
-// The notice board, which shows the activities' count on its tab.
-class NoticeBoardListener {
- public:
-  virtual ~NoticeBoardListener() = default;
-  // Absent leaves that badge as it is; 0 removes it.
-  virtual void updateCountTips(std::optional<int> /*friends*/, std::optional<int> /*activities*/) {}
-};
-
 namespace global {
 
 inline auto& allAcivityTime = perAccount<std::map<int, activityTime>>();

@@ -32,16 +32,6 @@ struct Achievements {
   std::optional<int> tab;
 };
 
-// The activity board alone, for the notice board's activities tab, on an activity if it is open.
-struct ActivityBoard {
-  std::optional<int> activityId;
-};
-// The activity board in a window of its own.
-struct Activities {
-  std::optional<int> activityId;
-  bool actionBar = false;
-};
-
 struct NoticeBoard {
   int tab = 2;
   bool actionBar = false;
