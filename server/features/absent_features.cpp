@@ -59,8 +59,6 @@ void addTasks(Routes& routes) {
     routes.ignore(id);
 }
 
-void addActivities(Routes& routes) { routes.ignore(C2S_GET_GIFT); }
-
 void addMineCave(Routes& routes) {
   routes.answer(C2S_GET_PLAYER_STATE, MineOwnerReply{kFailed});
   routes.answer(C2S_GET_MINE_STATE, MineHeapsReply{});
@@ -76,7 +74,7 @@ void addMineCave(Routes& routes) {
 }  // namespace
 
 void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add : {addFriends, addPrivileges, addTasks, addActivities, addMineCave}) {
+  for (const auto add : {addFriends, addPrivileges, addTasks, addMineCave}) {
     add(routes);
   }
 }

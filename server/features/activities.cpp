@@ -11,6 +11,7 @@
 #include "config/text.h"
 #include "foundation/clock.h"
 #include "foundation/text_tools.h"
+#include "protocol/account/profile_packets.h"
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
 #include "protocol/bag/bag_packets.h"
@@ -330,6 +331,27 @@ void onGiftCode(Exchange& exchange, const ActiveCodeRequest& request) {
   sendGoods(exchange, pack.goods_list);
 }
 
+// The first top-up's gift: claimable once the player has topped up at all. The client books its goods itself.
+void pushTopUpGifts(Exchange& exchange) {
+  const ActivityProgress& progress = exchange.player().activities;
+  ActivitiesFinishedPush push{.homeActivityId = ACTIVITY_FIRST_TOP_UP};
+  if (progress.toppedUp > 0) push.finished[ACTIVITY_FIRST_TOP_UP] = 1;
+  for (const int activity : progress.topUpGiftsTaken) push.rewarded[activity] = 1;
+  exchange.send(push);
+}
+
+void onGetGift(Exchange& exchange, const GetGiftRequest& request) {
+  Player& player = exchange.player();
+  refuseUnless(request.activityId == ACTIVITY_FIRST_TOP_UP && player.activities.toppedUp > 0, "nothing is topped up");
+  refuseUnless(!player.activities.topUpGiftsTaken.contains(request.activityId), "the gift has been taken");
+  const ActivityRow& row = config::activities_config().at(request.activityId);
+  const GoodsList& goods = config::reward_config().at(row.reward).goods_list;
+  refuseUnless(fitsInBag(player, goods), "the bag is full");
+  player.activities.topUpGiftsTaken.insert(request.activityId);
+  addToBag(player, goods);
+  pushTopUpGifts(exchange);
+}
+
 }  // namespace
 
 void noteTopUp(Exchange& exchange, int hundredths) {
@@ -339,10 +361,12 @@ void noteTopUp(Exchange& exchange, int hundredths) {
   RechargeTiersReachedPush push{.activeId = ACTIVITY_TOP_UP};
   std::ranges::set_difference(reachedTiers(progress), before, std::back_inserter(push.reached));
   if (!push.reached.empty() && isActivityOpen(ACTIVITY_TOP_UP, exchange.now())) exchange.send(push);
+  pushTopUpGifts(exchange);
 }
 
 void pushActivities(Exchange& exchange) {
   pushTopUpActivity(exchange);
+  pushTopUpGifts(exchange);
   const ActivityProgress& progress = exchange.player().activities;
   exchange.send(WorkerRewardsTakenPush{{progress.builderGifts.begin(), progress.builderGifts.end()}});
   exchange.send(powerRanking(exchange));
@@ -364,6 +388,7 @@ void addActivityRoutes(Routes& routes) {
   routes.on(C2S_GET_SWORD_ACTIVITY_REWARD, onPowerReward);
   routes.on(onBackGift);
   routes.on(onGiftCode);
+  routes.on(onGetGift);
 }
 
 }  // namespace stockade::server

@@ -18,6 +18,7 @@ struct ActivityProgress {
   int toppedUp = 0;            // In hundredths.
   std::set<int> topUpTiersTaken;
   std::set<int> giftCodeRewards;  // A code of each reward may be used once by a player.
+  std::set<int> topUpGiftsTaken;  // Activities whose gift for topping up has been claimed.
 
   bool operator==(const ActivityProgress&) const = default;
 };

@@ -4,6 +4,7 @@
 #include "protocol/bag/bag_packets.h"
 #include "protocol/village/fireworks_packets.h"
 #include "server/player/purse.h"
+#include "session/account/profile.h"
 #include "session/activities/activity_rewards.h"
 #include "session/bag/goods.h"
 #include "session/village/fireworks.h"
@@ -91,6 +92,22 @@ TEST_F(ServedActivities, FiredFireworksLeaveTheBagAndWinTheirPrizes) {
   for (const auto& [goodsId, count] : ann().bag) prizes += count;
   EXPECT_EQ(prizes, 25);
   EXPECT_THAT(fireworks::tAddGoodsList, IsEmpty());
+}
+
+TEST_F(ServedActivities, TheFirstTopUpsGiftIsGrantedOnceAfterATopUp) {
+  begin(Preset::kLate);
+  EXPECT_THAT(global::activitesFinished, IsEmpty());
+  expectRefused(gamesvr::packGetGift(ACTIVITY_FIRST_TOP_UP));
+  server->edit("ann", [](Player& ann) { ann.activities.toppedUp = 600; });
+  restartServer();
+  logIn("ann");
+  EXPECT_THAT(global::activitesFinished, ElementsAre(ACTIVITY_FIRST_TOP_UP));
+  const Player before = ann();
+  send(gamesvr::packGetGift(ACTIVITY_FIRST_TOP_UP));
+  EXPECT_THAT(global::activitesGetReward, ElementsAre(ACTIVITY_FIRST_TOP_UP));
+  const tGoods first = config::reward_config().at(1).goods_list.front();
+  EXPECT_EQ(countInBag(ann(), first.GoodsId), countInBag(before, first.GoodsId) + first.GoodsNum);
+  expectRefused(gamesvr::packGetGift(ACTIVITY_FIRST_TOP_UP));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::size_t kGiftCodeBytes = 10;
 constexpr double kTextColumn = 0.46;  // Of the notice board's width.
+constexpr double kButtonY = 32;
 
 // The title, the period and the text, the reward under them and the top-up or claim button.
 void addTextPage(ui_notice_activities_t& board, const ActivityRow& row, bool rule, bool stroked) {
@@ -41,14 +42,14 @@ void addTextPage(ui_notice_activities_t& board, const ActivityRow& row, bool rul
   const double visible = createSubContentLabel(board, text("ui_notice_activity_content"), row.content, x, x + 140,
                                                contentTop, width, true);
 
-  const double rewardY = contentTop - visible - 30;
+  const double rewardY = contentTop - visible - 20;
   Ref<Label> heading = stroked ? label(text("ui_notice_activity_reward"), 24, COLOR_WHITE, 140)
                                : inkLabel(text("ui_notice_activity_reward"), 24, theme::kInk, 140);
   Label& shownHeading = board.rightNode().add(heading, {x, rewardY}, anchor::kTopLeft);
   addGiftCabinet2(board, row, {x + 140, rewardY + 10}, &shownHeading);
 
   Node& background = board.ccSpriteRightViewBg();
-  const Point buttonAt = rule ? Point{background.width() - 110, 60} : Point{background.width() / 2, 60};
+  const Point buttonAt = rule ? Point{background.width() - 110, kButtonY} : Point{background.width() / 2, kButtonY};
   ui_notice_activities_t* owner = &board;
   initBtn(background, row.id, buttonAt, 0.7, [owner] { closeAndRemove(*owner); });
 }
