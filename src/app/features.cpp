@@ -5,6 +5,8 @@
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
+#include "screens/notices/chat_ticker.h"
+#include "screens/notices/marquee.h"
 #include "screens/profile/player_card.h"
 #include "session/account/photo_store.h"
 #include "session/tutorial/guide_manager.h"
@@ -26,6 +28,8 @@ struct Features {
   PlayerCards playerCards;
   ChatModule chat;
   ActivityModule activities;
+  MarqueeFeed marquee;
+  ChatTicker chatTicker;
   GuideManager tutorial;
 };
 
