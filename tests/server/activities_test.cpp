@@ -8,6 +8,7 @@
 #include "session/activities/activity_rewards.h"
 #include "session/bag/goods.h"
 #include "session/village/fireworks.h"
+#include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
 
 namespace stockade::server {
@@ -108,6 +109,27 @@ TEST_F(ServedActivities, TheFirstTopUpsGiftIsGrantedOnceAfterATopUp) {
   const tGoods first = config::reward_config().at(1).goods_list.front();
   EXPECT_EQ(countInBag(ann(), first.GoodsId), countInBag(before, first.GoodsId) + first.GoodsNum);
   expectRefused(gamesvr::packGetGift(ACTIVITY_FIRST_TOP_UP));
+}
+
+// Two raw connections: the firer, and another player who sees the fireworks.
+TEST_F(ServedActivities, OtherPlayersSeeTheFireworks) {
+  const auto connect = [this](const std::string& account) {
+    RawClient client(server->port(), [this] { server->poll(); });
+    client.enter(account);
+    return client;
+  };
+  RawClient firer = connect("ann");
+  RawClient other = connect("bob");
+  server->edit("ann", [](Player& player) { player.bag[kFireworks] = 3; });
+  firer.send(FireGunsRequest{3});
+  const std::optional<FireGunsReply> reply = firer.await<FireGunsReply>();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->count, 3);
+  ASSERT_TRUE(firer.await<CannonAddGoodsPush>());
+  const std::optional<CannonPlayPush> seen = other.await<CannonPlayPush>();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->count, 3);
+  EXPECT_EQ(seen->playerId, ann().id);
 }
 
 }  // namespace

@@ -52,13 +52,13 @@ ui_expeditionary_node_t::ui_expeditionary_node_t(const std::optional<ExpeditionR
     : Node(size, anchor::kBottom), index_(rank) {
   createBackground();
   if (record) {
-    add(label(record->playerName, 20, COLOR_WHITE, 110), {size.width * 0.24, size.height / 2});
+    add(label(record->playerName, 18, COLOR_WHITE, 96), {size.width * 0.22, size.height / 2});
     add(createIBMLable(record->progress.gateNum, 20, COLOR_WHITE), {size.width * 0.7, size.height / 2});
     const auto [date, time] = activities::expeditionPassTime(record->progress.passTime);
     add(label(date, 16, COLOR_WHITE, 110), {size.width * 0.88, size.height / 2 + 10});
     add(label(time, 16, COLOR_WHITE, 110), {size.width * 0.88, size.height / 2 - 10});
   }
-  createResourceGoodsList(rewardOfRank(config::expeditionary_reward_config(), rank), size.width * 0.35);
+  createResourceGoodsList(rewardOfRank(config::expeditionary_reward_config(), rank), size.width * 0.38);
 }
 
 void ui_expeditionary_node_t::createBackground() { addRowGround(*this, index_); }

@@ -25,7 +25,7 @@ constexpr double kBoxText = 291;
 void addHeads(Node& list, std::initializer_list<std::pair<std::string_view, double>> heads) {
   auto& bar = list.add(darkPlate({list.width() - 10, kHeads - 6}), {list.width() / 2, list.height() - kHeads / 2});
   for (const auto& [key, at] : heads) {
-    bar.add(label(text(key), 20, theme::kGold, 150), {bar.width() * at, bar.height() / 2});
+    bar.add(label(text(key), 20, theme::kGold, 120), {bar.width() * at, bar.height() / 2});
   }
 }
 
@@ -91,7 +91,7 @@ void addExpeditionRanking(ui_notice_activities_t& board, const ActivityRow& row)
   createPageTitle(board, "activity/expedition_word.png", row.title);
   Label& content = createContent(board, row, std::nullopt);
   Node& list = placeUnder(content, createRichTableView(board, row.id, kList));
-  addHeads(list, {{"ui_notice_player_name", 0.25},
+  addHeads(list, {{"ui_notice_player_name", 0.22},
                   {"ui_notice_player_reward", 0.47},
                   {"ui_notice_win_cnt", 0.7},
                   {"ui_notice_win_time", 0.88}});
