@@ -2,10 +2,10 @@
 
 #include "foundation/log.h"
 #include "foundation/script_error.h"
+#include "server/store/activity_store.h"
 #include "server/store/arena_store.h"
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
-#include "server/store/activity_store.h"
 #include "server/store/donation_store.h"
 #include "server/store/friend_store.h"
 #include "server/store/player_json.h"
