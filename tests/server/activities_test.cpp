@@ -1,5 +1,6 @@
 // The activities between the real session and the local server: their windows, and rewards that are paid once.
 #include "session/activities/activities.h"
+#include "protocol/account/login_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/village/fireworks_packets.h"
@@ -116,6 +117,7 @@ TEST_F(ServedActivities, OtherPlayersSeeTheFireworks) {
   const auto connect = [this](const std::string& account) {
     RawClient client(server->port(), [this] { server->poll(); });
     client.enter(account);
+    client.await<EnterReply>();  // Online from here.
     return client;
   };
   RawClient firer = connect("ann");

@@ -53,8 +53,8 @@ void runDown(ui_notice_activities_t& board, Label& shown, std::int64_t left) {
   });
 }
 
-Label& footerLine(Node& background, std::string_view words, Point at) {
-  return background.add(inkLabel(words, 20, theme::kInk, 300), at, anchor::kLeft);
+Label& footerLine(Node& background, std::string_view words, Point at, double width = 300) {
+  return background.add(inkLabel(words, 20, theme::kInk, width), at, anchor::kLeft);
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> windowOf(const std::optional<std::int64_t>& begin,
@@ -140,12 +140,13 @@ void addVictories(ui_notice_activities_t& board, const ActivityRow& row) {
 
   Node& background = board.ccSpriteRightViewBg();
   const double first = list.y() - list.height() / 2 - 24;
-  footerLine(background, text("ui_notice_general_cnt") + std::to_string(global::generalVictoriousCnt), {20, first});
+  footerLine(background, text("ui_notice_general_cnt") + std::to_string(global::generalVictoriousCnt), {20, first},
+             400);
   const std::optional<int> needed = activities::victoriesToNextReward();
   footerLine(background,
              needed ? text("ui_notice_general_next") + std::to_string(*needed) + text("ui_notice_general_next1")
                     : text("ui_notice_no_next_reward"),
-             {20, first - 30});
+             {20, first - 30}, 400);
 
   auto& claim = createActiveButton(board, face::kGreen, text("get_button_tips"), {500, first - 15}, [] {
     const int key = activities::firstClaimableVictoryReward();

@@ -7,6 +7,7 @@
 #include "protocol/village/fireworks_packets.h"
 #include "screens/activities/activity_module.h"
 #include "screens/activities/fireworks_layer.h"
+#include "screens/activities/page_builders.h"
 #include "screens/notices/notice_board.h"
 #include "session/account/profile.h"
 #include "tests/support/screens/test_home_scene.h"
@@ -137,6 +138,19 @@ TEST_F(ActivityBoard, TheFirstTopUpGiftIsClaimedOnce) {
   EXPECT_THAT(takeSent<GetGiftRequest>(), ElementsAre(Field(&GetGiftRequest::activityId, ACTIVITY_FIRST_TOP_UP)));
   EXPECT_EQ(player.bag_.size(), config::reward_config().at(1).goods_list.size());
   EXPECT_FALSE(shows(text("get_button_tips")));
+}
+
+TEST_F(ActivityBoard, TheStripOfAllGoodsGoesAtTheNextTouchAnywhere) {
+  listOpen({ACTIVITY_GIFT_CODES});
+  ui_notice_activities_t& board = open();
+  pages::createAllGoodsDetailed(board.rightNode(), config::reward_config().at(1).goods_list);
+  frames(1);
+  const std::string firstIcon = goodsIconFrame(config::reward_config().at(1).goods_list.front().GoodsId);
+  EXPECT_TRUE(shows(firstIcon));
+  engine().input().tap({10, 10});
+  frames(1);
+  EXPECT_FALSE(shows(firstIcon));
+  EXPECT_TRUE(ui_notice_enemy_raid_t::g_layer);  // The touch went on as well, to a place that closes nothing.
 }
 
 class Fireworks : public ActivityBoard {
