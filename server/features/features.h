@@ -34,6 +34,7 @@ void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addStarRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
+void addFriendHelpRoutes(Routes& routes);
 void addAchievementRoutes(Routes& routes);
 void addTargetRoutes(Routes& routes);
 void addMineRoutes(Routes& routes);
@@ -42,12 +43,12 @@ void addFireworksRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,   addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,      addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes,  addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,   addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
-    addDonationRoutes,  addAchievementRoutes,   addTargetRoutes,  addMineRoutes,     addActivityRoutes,
-    addFireworksRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,        addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,          addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,        addMineRoutes,     addFriendHelpRoutes,
+    addActivityRoutes, addFireworksRoutes,    addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.
@@ -82,6 +83,10 @@ void pushFreeDivines(Exchange& exchange);
 // As others see them.
 std::vector<playerStar> wornStars(const Player& player);
 void pushTroopCalls(Exchange& exchange);
+// What friends did in the village while the player was away.
+void pushHelpNotes(Exchange& exchange);
+// Whether the player may help that friend now: a mutual friend, away, not helped enough today.
+bool mayHelp(Exchange& exchange, int friendId);
 
 // The activities' state that the client is told at each entry: top-up tiers, builders' gifts, the power ranking and
 // whether the fireworks are on.

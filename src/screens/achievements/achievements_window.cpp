@@ -30,6 +30,7 @@ constexpr double kCheckerSeconds = 0.5;
 constexpr double kFrameSeconds = 0.2;
 constexpr int kMarkerZ = 3;
 constexpr int kFrameZ = 2;
+constexpr int kAchievementRowGuide = 20;
 
 const Route<to::Achievements> kAchievements([](const to::Achievements& to) {
   return make<ui_achieve_t>(to.onClose, to.tab);
@@ -261,6 +262,22 @@ void ui_achieve_t::ClickHorTableCell(int groupId) {
   if (groupId != tab().nowGroupId) makeCurrent(groupId);
 }
 
+void ui_achieve_t::guideTo(int achievementId) {
+  const AchievementRow& achievement = config::achievement_cfg().at(achievementId);
+  if (achievement.group_id >= achieve_manager_t::kFirstChallengeGroup) {
+    ClickHorTableCell(achievement.group_id);
+  } else {
+    ClickGroupButton(achievement.group_id);
+  }
+  const auto& list = records().achieveConfig.at(achievement.group_id);
+  std::optional<std::size_t> position;
+  for (std::size_t place = 0; place < list.size(); ++place) {
+    if (list[place].begin()->second->record_id == achievement.record_id) position = place;
+  }
+  if (!position || *position >= tab().rows.size() || !tab().rows[*position]) return;
+  guide::StartTargetGuide(kAchievementRowGuide, achievementId, tab().rows[*position].get(), true);
+}
+
 void ui_achieve_t::makeCurrent(int groupId) {
   tab().nowGroupId = groupId;
   placeMarker();
@@ -362,7 +379,9 @@ void ui_achieve_t::onGroupReward() {
   g_mainPlayer.completeAchieveGroups_.insert(group.id);
   state.groupButton.remove();
   lockIndex_ = records().getPageLockIndex();
-  if (TableView* pages = tabs_[kAchievements].pages) pages->refreshCell(lockIndex_ < pages->count() ? lockIndex_ : 0);
+  // After the last group the index is the page count, which names no page.
+  TableView* pages = tabs_[kAchievements].pages;
+  if (pages && lockIndex_ < pages->count()) pages->refreshCell(lockIndex_);
   state.twinkle.remove();
   if (!state.view) return;
   Node& view = *state.view;
