@@ -27,9 +27,10 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr int kThreads = 3;
 constexpr std::size_t kLargestUpload = 8 << 20;
 constexpr std::size_t kLargestUpdate = 256 << 20;
+constexpr std::size_t kLargestVoice = 64 << 10;  // Half a minute of speech takes 48 KiB.
 constexpr std::size_t kLongestReport = 500;
 constexpr int kStatusRecommended = 2;
-constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kServerError = 500;
+constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kTooLarge = 413, kServerError = 500;
 
 void answerText(Response& response, const std::string& text) {
   response.set_content(text, "text/plain; charset=utf-8");
@@ -94,6 +95,7 @@ class HttpServices::Site {
   Site(const ServerOptions& options, int gamePort) : home_(options.home), shared_(options.shared), gamePort_(gamePort) {
     addVersionService();
     addFiles();
+    addVoiceFiles();
     addReports();
     http_.set_pre_routing_handler(
         [this](const Request& request, Response& response) { return rig(request, response); });
@@ -187,7 +189,7 @@ class HttpServices::Site {
   }
 
   void addFiles() {
-    http_.Post(R"(/-?\d+/(photo|voice)/upload)", [this](const Request& request, Response& response) {
+    http_.Post(R"(/-?\d+/(photo)/upload)", [this](const Request& request, Response& response) {
       const std::string name = request.get_header_value("X-File-Name");
       if (!hasKeyFor(request, request.get_param_value("time"))) {
         response.status = kForbidden;
@@ -197,10 +199,33 @@ class HttpServices::Site {
         response.status = kServerError;
       }
     });
-    http_.Get(R"(/-?\d+/(photo|voice)/download)", [this](const Request& request, Response& response) {
+    http_.Get(R"(/-?\d+/(photo)/download)", [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("imgname");
       if (hasKeyFor(request, name)) {
         answerFile(response, home_ / request.matches[1].str(), name);
+      } else {
+        response.status = kForbidden;
+      }
+    });
+  }
+
+  // Voice files are named by `fname`, and both ways are signed with the time.
+  void addVoiceFiles() {
+    http_.Post(R"(/-?\d+/voice/upload)", [this](const Request& request, Response& response) {
+      const std::string name = request.get_param_value("fname");
+      if (!hasKeyFor(request, request.get_param_value("time"))) {
+        response.status = kForbidden;
+      } else if (!isPlainFileName(name)) {
+        response.status = kBadRequest;
+      } else if (request.body.size() > kLargestVoice) {
+        response.status = kTooLarge;
+      } else if (!writeWholeFile(home_ / "voice" / name, request.body)) {
+        response.status = kServerError;
+      }
+    });
+    http_.Get(R"(/-?\d+/voice/download)", [this](const Request& request, Response& response) {
+      if (hasKeyFor(request, request.get_param_value("time"))) {
+        answerFile(response, home_ / "voice", request.get_param_value("fname"));
       } else {
         response.status = kForbidden;
       }
