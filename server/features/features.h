@@ -40,15 +40,16 @@ void addTargetRoutes(Routes& routes);
 void addMineRoutes(Routes& routes);
 void addActivityRoutes(Routes& routes);
 void addFireworksRoutes(Routes& routes);
+void addNoticeRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,        addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,          addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,        addMineRoutes,     addFriendHelpRoutes,
-    addActivityRoutes, addFireworksRoutes,    addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,        addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,          addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,         addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,  addMineRoutes,          addFriendHelpRoutes,
+    addActivityRoutes, addFireworksRoutes,    addNoticeRoutes,  addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.
