@@ -2,6 +2,7 @@
 
 #include "config/tables/activities.h"
 #include "screens/activities/page_builders.h"
+#include "screens/notices/rich_reward_row.h"
 #include "session/activities/activities.h"
 #include "session/activities/activity_pages.h"
 #include "widgets/dialogs/goods_detail.h"
@@ -37,16 +38,6 @@ void addGoods(Node& row, const GoodsList& goods, double x) {
 }
 
 }  // namespace
-
-ui_rich_node_t::ui_rich_node_t(const std::optional<RichRankRow>& record, int rank, Size size)
-    : Node(size, anchor::kBottom) {
-  addRowGround(*this, rank);
-  addGoods(*this, rewardOfRank(config::rich_reward_config(), rank), size.width * 0.5);
-  if (!record) return;
-  add(label(record->playerName, 20, COLOR_WHITE, 150), {size.width * 0.3, size.height / 2});
-  add(createIBMLable(record->playerAccGem, 20, COLOR_WHITE), {size.width * 0.86, size.height / 2});
-  add(icon("home_icon_2/jewel.png", 24), {size.width * 0.95, size.height / 2});
-}
 
 ui_expeditionary_node_t::ui_expeditionary_node_t(const std::optional<ExpeditionRankRow>& record, int rank, Size size)
     : Node(size, anchor::kBottom), index_(rank) {

@@ -1,4 +1,5 @@
-// The rows of the rank lists of the activity board: the rank, the player who holds it and the reward that it brings.
+// The rows of the expedition's rank list: the rank, the player who holds it and the reward that it brings. The rich
+// ranking's rows are the notice board's own.
 #pragma once
 
 #include <optional>
@@ -7,12 +8,6 @@
 #include "screens/activities/activity_board.h"
 
 namespace stockade {
-
-// A row of the ranking of gems spent: with a record, the player's name and gems.
-class ui_rich_node_t final : public Node {
- public:
-  ui_rich_node_t(const std::optional<RichRankRow>& record, int rank, Size size);
-};
 
 // A row of the expedition: with a record, the player's name, the gates passed and when the last one was.
 class ui_expeditionary_node_t final : public Node {
