@@ -37,6 +37,7 @@ class ui_astrology_t final : public ui_layer_base_t, private StarBoothListener, 
   bool isPicking() const { return nowPickStatus_; }
   bool isOneKeyRunning() const { return AKeyToAstrologyStart; }
   void updateAstrologyStarBox();
+  const StarInfoPopup& popup() const { return popup_; }
 
   void updateStargazerItemStatus() override { updateStargazerItemStatus(true); }
   void updateStargazerItemStatus(bool on);

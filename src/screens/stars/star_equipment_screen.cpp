@@ -7,10 +7,12 @@
 #include "foundation/log.h"
 #include "foundation/platform_facts.h"
 #include "foundation/script_error.h"
-#include "screens/heroes/own_hero.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "village/land/land.h"
+#include "village/presentation/game_hero.h"
+#include "village/presentation/game_state_control.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/kit.h"
@@ -80,7 +82,8 @@ Point ui_star_equipment_t::getPositionByIndex(int place) {
 
 ui_star_equipment_t::ui_star_equipment_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar}) {
   for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
-  if (const CGameHero* hero = ownHero()) {
+  const land_t* home = land_t::homeLand();
+  if (const CGameHero* hero = home ? home->control().GetMyHero() : nullptr) {
     heroLevel_ = hero->GetLevel();
     if (const HeroRow* row = hero->GetServerData().configData) heroKind_ = row->type;
   }
@@ -244,6 +247,8 @@ playerStar* ui_star_equipment_t::starAt(int place) const {
   const auto found = starSprite_.find(place);
   return found == starSprite_.end() ? nullptr : g_mainPlayer.findStar(found->second.starId);
 }
+
+Point ui_star_equipment_t::worldOf(int place) const { return window_->toWorld(getPositionByIndex(place)); }
 
 int ui_star_equipment_t::placeAt(Point inWindow) const {
   for (int place = 1; place <= kLastEquipPlace; ++place) {

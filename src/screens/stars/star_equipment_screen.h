@@ -38,10 +38,12 @@ class ui_star_equipment_t final : public ui_layer_base_t, private StarEquipListe
   bool isClosed(int place) const { return closed_.contains(place); }
   // Where a place stands, in the window.
   static Point getPositionByIndex(int place);
+  Point worldOf(int place) const;
   // The place under a point of the window; 0 for none.
   int placeAt(Point inWindow) const;
 
   void updatedBatchNode() override;
+  const StarInfoPopup& popup() const { return popup_; }
 
  private:
   Move moveStar(int starId, int fromPlace, int toPlace) override;
