@@ -33,15 +33,13 @@ const Route<to::CreditsExchange> kCreditsExchange([](const to::CreditsExchange& 
 
 }  // namespace
 
+// Made afresh from the table, which an edition's tables replace.
 std::vector<const StarRow*> creditsExchangeList() {
-  static const std::vector<const StarRow*> list = [] {
-    std::vector<const StarRow*> offered;
-    for (const StarRow& row : config::star_luck_config()) {
-      if (row.color >= kLeastQuality && row.worth_point > 0) offered.push_back(&row);
-    }
-    return offered;
-  }();
-  return list;
+  std::vector<const StarRow*> offered;
+  for (const StarRow& row : config::star_luck_config()) {
+    if (row.color >= kLeastQuality && row.worth_point > 0) offered.push_back(&row);
+  }
+  return offered;
 }
 
 ui_credits_exchange_t::ui_credits_exchange_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar}) {
@@ -81,10 +79,8 @@ ui_credits_exchange_t::ui_credits_exchange_t(bool actionBar) : ui_layer_base_t({
   g_layer = this;
 }
 
-int ui_credits_exchange_t::rows() const { return static_cast<int>((creditsExchangeList().size() + 1) / 2); }
-
 void ui_credits_exchange_t::fillRow(Node& row, int index) {
-  const std::vector<const StarRow*>& list = creditsExchangeList();
+  const std::vector<const StarRow*>& list = list_;
   for (int side = 0; side < 2; ++side) {
     const std::size_t entry = static_cast<std::size_t>(2 * index + side);
     if (entry >= list.size()) break;

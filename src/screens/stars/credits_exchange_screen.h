@@ -23,7 +23,7 @@ class ui_credits_exchange_t final : public ui_layer_base_t, private DivinationLi
 
   explicit ui_credits_exchange_t(bool actionBar);
 
-  int rows() const;
+  int rows() const { return static_cast<int>(list_.size() + 1) / 2; }
   const Label& pointsLabel() const { return *ccLabelPlayerStarPoint_; }
 
  private:
@@ -45,6 +45,7 @@ class ui_credits_exchange_t final : public ui_layer_base_t, private DivinationLi
 
   Label* ccLabelPlayerStarPoint_ = nullptr;
   std::map<std::string, int> tEffectMgr_;
+  std::vector<const StarRow*> list_ = creditsExchangeList();
 };
 
 }  // namespace stockade
