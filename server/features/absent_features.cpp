@@ -4,7 +4,6 @@
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
 #include "protocol/activities/daily_task_packets.h"
-#include "protocol/arena/arena_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "protocol/friends/help_packets.h"
@@ -28,8 +27,6 @@ void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
 }
 
-void addArena(Routes& routes) { routes.answer(C2S_GET_YESTERDAY_AWARD, YesterdayAwardReply{kFailed}); }
-
 // A level never ends here, so it always has this long to run.
 constexpr std::int64_t kVipLease = 365 * 24 * 3600;
 
@@ -40,6 +37,7 @@ void onVipData(Exchange& exchange) {
                              .expireTime = player.vipLevel > 0 ? exchange.now() + kVipLease : 0,
                              .dailyGiftTaken = 1,
                              .heroFreeCount = player.today.freeRevivals,
+                             .specifyAttackCount = player.today.chosenAttacks,
                              .lootDoubleCount = player.today.lootOffers,
                              .heroGemCount = player.today.paidRevivals,
                              .lastDoubleCostGem = player.today.lootOfferPrice});
@@ -51,7 +49,6 @@ void addPrivileges(Routes& routes) {
   routes.answer(C2S_GET_VIP_REWARD, VipRewardReply{FLAG_S2C_GET_VIP_REWARD_INVALID});
   routes.answer(C2S_REQUEST_PRACTICE_DATA, PracticeDataReply{});
   routes.answer(C2S_PRACTICE, PracticeReply{FLAG_S2C_PRACTICE_FAIL});
-  routes.answer(C2S_SPECIFY_ATTACK, SpecifyAttackReply{FLAG_S2C_SPECIFY_ATTACK_FAIL});
   routes.answer(C2S_ASK_SEAL_INFO, SealInfoReply{});
   routes.answer(C2S_OPEN_SEAL, OpenSealReply{FLAG_OPEN_SEAL_FAIL_FOR_TIME});
   routes.answer(C2S_ONE_KEY_OPEN_SEAL, OneKeyOpenSealReply{FLAG_ONE_KEY_OPEN_SEAL_FOR_LEVEL});
@@ -99,7 +96,7 @@ void addMineCave(Routes& routes) {
 }  // namespace
 
 void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add : {addFriends, addArena, addPrivileges, addTasks, addActivities, addMineCave}) {
+  for (const auto add : {addFriends, addPrivileges, addTasks, addActivities, addMineCave}) {
     add(routes);
   }
 }

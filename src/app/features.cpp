@@ -6,6 +6,7 @@
 #include "screens/map/scene_switch.h"
 #include "screens/profile/player_card.h"
 #include "session/account/photo_store.h"
+#include "session/tutorial/guide_manager.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
 
@@ -23,6 +24,7 @@ struct Features {
   PhotoStore photos;
   PlayerCards playerCards;
   ChatModule chat;
+  GuideManager tutorial;
 };
 
 }  // namespace
