@@ -218,6 +218,20 @@ TEST_F(Divining, PickingFliesStarsIntoTheBagAndFadesMisfortunesUnderTheirGold) {
   EXPECT_THAT(screen.shownStars(), IsEmpty());
 }
 
+// The display lags the record while a pick plays: a tap finds its star by id, not by its slot.
+TEST_F(Divining, AStarTappedDuringAPickIsFoundByItsId) {
+  player.star_booth_ = {{.Id = 1, .StarLuckId = kMisfortuneStarId},
+                        {.Id = 2, .StarLuckId = kDimBlade},
+                        {.Id = 3, .StarLuckId = kRadiantBlade}};
+  ui_astrology_t& screen = open();
+  receive(StarPickupReply{1, 4000, {3}});
+  ASSERT_THAT(idsOf(player.star_booth_), ElementsAre(2));
+  engine().input().tap(screen.shownStars().at(2).item->worldBounds().center());
+  frames(1);
+  EXPECT_TRUE(screen.popup().isOpen());
+  EXPECT_TRUE(shows(config::star_luck_config().at(kDimBlade).name + " " + text("vm_building_t_level") + ":1"));
+}
+
 TEST_F(Divining, OneKeyRepeatsEveryHalfSecondAndStopsSilentlyAtSixteen) {
   player.VipLevel = 1;
   player.star_booth_.assign(14, {.StarLuckId = kDimBlade});
