@@ -4,6 +4,8 @@
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
+#include "screens/notices/chat_ticker.h"
+#include "screens/notices/marquee.h"
 #include "screens/profile/player_card.h"
 #include "session/account/photo_store.h"
 #include "session/tutorial/guide_manager.h"
@@ -24,6 +26,8 @@ struct Features {
   PhotoStore photos;
   PlayerCards playerCards;
   ChatModule chat;
+  MarqueeFeed marquee;
+  ChatTicker chatTicker;
   GuideManager tutorial;
 };
 
