@@ -34,14 +34,15 @@ void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addStarRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
+void addMineRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,        addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,          addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addMineRoutes,         addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.

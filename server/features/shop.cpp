@@ -13,8 +13,6 @@
 namespace stockade::server {
 namespace {
 
-constexpr int kMinerLevel = 1;
-
 // The two forms of the ballista share one limit.
 int countAgainstLimit(const Player& player, int subType) {
   if (subType != BOW_AIR_TYPE && subType != BOW_ANY_TYPE) return countOfType(player, subType);
@@ -97,20 +95,14 @@ void onBuyResource(Exchange& exchange, const BuyResourceRequest& request) {
 }
 
 void sendMiner(Exchange& exchange, const Player& player) {
-  exchange.send(
-      MinerReply{0, player.id, {kMinerLevel, 0, player.vip().worker_power - player.today.digs, player.today.digs}});
-}
-
-void onMinerState(Exchange& exchange, const MinerRequest& request) {
-  const Player* player = exchange.findPlayer(request.playerId);
-  refuseUnless(player, "there is no such player");
-  sendMiner(exchange, *player);
+  const int powerLeft = std::max(player.vip().worker_power - player.today.digs, 0);
+  exchange.send(MinerReply{0, player.id, {player.mine.minerLevel, player.mine.minerExp, powerLeft, player.today.digs}});
 }
 
 void onDigForGold(Exchange& exchange, const AutoDigMineRequest& request) {
   Player& player = exchange.player();
   const auto answer = [&](int result, int gold) { return AutoDigMineReply{result, player.id, gold, request.number}; };
-  const int digs = calc::digsForGold(request.gold, calc::goldOfDig(kMinerLevel, townHallLevel(player)));
+  const int digs = calc::digsForGold(request.gold, calc::goldOfDig(player.mine.minerLevel, townHallLevel(player)));
   refuseUnless(request.gold > 0 && digs <= player.vip().worker_power - player.today.digs, "the miner lacks the power",
                answer(AUTO_DIG_NO_POWER, 0));
   const int gems = calc::gemsForPower(digs, player.today.digs);
@@ -163,7 +155,6 @@ void pushShieldCoolDowns(Exchange& exchange) {
 void addShopRoutes(Routes& routes) {
   routes.on(onBuy);
   routes.on(onBuyResource);
-  routes.on(onMinerState).orElse(MinerReply{1});
   routes.on(onDigForGold);
   routes.on(C2S_BUY_DAILY_DISCOUNT_ITEM, onBuyDiscountPack).orElse(BuyDailyDiscountReply{DISCOUNT_FAILED});
 }

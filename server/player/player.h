@@ -16,6 +16,7 @@
 #include "server/player/castle.h"
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
+#include "server/player/mine.h"
 #include "server/player/plunder.h"
 #include "server/player/stars.h"
 
@@ -179,6 +180,7 @@ struct Player {
   ArenaStanding arena;
   Mailbox mailbox;
   Plunder plunder;
+  MineCave mine;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
 
