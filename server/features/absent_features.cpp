@@ -10,7 +10,6 @@
 #include "protocol/village/fireworks_packets.h"
 #include "protocol/village/hero_packets.h"
 #include "protocol/village/seal_packets.h"
-#include "protocol/village/target_packets.h"
 #include "protocol/village/wish_packets.h"
 #include "protocol/vip/privilege_packets.h"
 #include "protocol/vip/vip_packets.h"
@@ -56,9 +55,7 @@ void addPrivileges(Routes& routes) {
 void addTasks(Routes& routes) {
   routes.answer(C2S_GET_ACTIVE_VALUE_INFO, DailyTasksPush{});
   routes.answer(C2S_GET_ACTIVE_VALUE_AWARD, DailyTaskRewardReply{.result = kFailed});
-  routes.answer(C2S_DONE_TARGETS, DoneTargetReply{FLAG_DONE_TARGET_FAIL});
-  for (const PacketId id : {C2S_DONE_ACHIEVEMENTS, C2S_DONE_ACHIEVEMENTS_GROUP, C2S_GET_GUIDE_PVP_REWARD})
-    routes.ignore(id);
+  routes.ignore(C2S_GET_GUIDE_PVP_REWARD);
 }
 
 void addActivities(Routes& routes) {

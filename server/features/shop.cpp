@@ -7,6 +7,7 @@
 #include "protocol/mine/mine_state_packets.h"
 #include "protocol/village/building_packets.h"
 #include "server/features/features.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 
@@ -37,6 +38,9 @@ void buyBuilding(Player& player, const ShopRow& offer, int x, int y) {
   payPrice(player, offer.cost);
   Building& building = addBuilding(player, row, x, y);
   building.offerId = offer.id;
+  countAchievement(player, ACHIEVEMENT_TYPE_BUYBUILDING, row.sub_type, 1);
+  countAchievement(player, ACHIEVEMENT_TYPE_BUYBUILDING_TYPE, row.type, 1);
+  countTarget(player, TARGET_TYPE_BUILDING_CONSTRUCT, row.sub_type);
   startWork(player, building, STATE_CONSTRUCTION, row.build_time);
 }
 

@@ -18,6 +18,7 @@
 #include "server/player/mailbox.h"
 #include "server/player/mine.h"
 #include "server/player/plunder.h"
+#include "server/player/progress.h"
 #include "server/player/stars.h"
 
 namespace stockade::server {
@@ -180,6 +181,7 @@ struct Player {
   ArenaStanding arena;
   Mailbox mailbox;
   Plunder plunder;
+  Progress progress;
   MineCave mine;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
