@@ -8,6 +8,7 @@
 #include "screens/notices/chat_ticker.h"
 #include "screens/notices/marquee.h"
 #include "screens/profile/player_card.h"
+#include "screens/targets/target_guidance.h"
 #include "session/account/photo_store.h"
 #include "session/progress/achieve_manager.h"
 #include "session/progress/target_manager.h"
@@ -35,6 +36,7 @@ struct Features {
   achieve_manager_t achievements;
   target_manager_t targets;
   AchievementNotices achievementNotices;
+  TargetScreens targetScreens;
 };
 
 }  // namespace
