@@ -8,8 +8,11 @@
 #include "logic/objects/hero.h"
 #include "logic/village.h"
 #include "screens/blessing/blessing_screen.h"
+#include "screens/blessing/communion_dialog.h"
 #include "screens/heroes/hero_exchange.h"
 #include "screens/heroes/hero_selection.h"
+#include "screens/heroes/hero_window.h"
+#include "server/player/heroes.h"
 #include "session/clan/clan.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -22,8 +25,10 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr int kOakshield = 1;  // A made-up clan that anyone may join.
+constexpr int kWishingCandle = 22;  // The late village's bag holds thirty.
+constexpr int kOakshield = 1;       // A made-up clan that anyone may join.
 constexpr GridCell kOutskirts{2, 20};
+constexpr double kBannerSeconds = 6;  // Until the achievements earned at the login have been announced.
 
 void leaveShot(Journey& game, std::string_view name, bool isRegional) {
   if (const char* folder = std::getenv("STOCKADE_SHOTS"))
@@ -123,6 +128,58 @@ TEST_P(Heroes, TheGoddessAnswersACommunion) {
   EXPECT_EQ(global::nFreeWishCnt, 1);
   EXPECT_GT(global::homeData.tWish.at(2).Exp, exp);
   EXPECT_EQ(game.serverPlayer().blessings.slots.at(2).exp, global::homeData.tWish.at(2).Exp);
+}
+
+TEST_P(Heroes, TheOwnHeroShowsItsWindowAndStartsItsHalo) {
+  Journey game({.preset = server::Preset::kLate, .regional = regional()});
+  game.login();
+  game.play(kBannerSeconds);
+  game.selectBuilding(HERO_STATION);
+  game.tap("home_icon_2/hero.png");
+  game.waitFor(text("ui_hero_attribute_move_speed_title"));
+  leaveShot(game, "hero_detail", regional());
+  game.tap("home_icon_2/close.png");
+  game.play(0.5);
+  EXPECT_FALSE(game.shows(text("ui_hero_attribute_move_speed_title")));
+
+  game.selectBuilding(HERO_STATION);
+  game.tap("halo_icon_attack.png");
+  game.waitFor(text("ui_hero_halo_update_costTime"));
+  leaveShot(game, "halo_upgrade", regional());
+  const server::Hero before = server::ownHero(game.serverPlayer());
+  const HaloRow& halo = config::halo_config().at(before.haloId);
+  game.tap(std::to_string(halo.upgrade_cost.gold.value_or(halo.upgrade_cost.elixir.value_or(0))));
+  game.play(1);
+  EXPECT_TRUE(game.shows(text("ui_hero_halo_updating")));
+  leaveShot(game, "halo_upgrading", regional());
+  EXPECT_GT(server::ownHero(game.serverPlayer()).haloWorkLeft, 0);
+}
+
+TEST_P(Heroes, AHeldCommunionAsksHowManyCandlesToBurn) {
+  Journey game({.preset = server::Preset::kLate, .regional = regional()});
+  game.login();
+  game.editPlayer([](server::Player& player) {
+    player.level = 25;
+    player.today.freeWishes = DAILY_FREE_WISH_COUNT;
+  });
+  game.comeBack();
+  game.tap("home_icon_2/goddess_icon.png");
+  game.waitFor(text("ui_bless_title"));
+  const std::optional<Sighting> button = lookFor("blessing/blessing_icon_communication.png");
+  ASSERT_TRUE(button);
+  game.hold(flipped(button->area.center()), 1.5);
+  game.play(0.5);
+  ASSERT_TRUE(ui_mutil_communicate_t::g_layer);
+  leaveShot(game, "blessing_many", regional());
+  const int candles = game.serverPlayer().bag.at(kWishingCandle);
+  game.tap("backpack_add.png");
+  game.play(0.2);
+  EXPECT_EQ(ui_mutil_communicate_t::g_layer->times(), 20);
+  game.tap(text("ui_bless_double"));
+  game.play(6);
+  EXPECT_FALSE(ui_mutil_communicate_t::g_layer);
+  EXPECT_EQ(game.serverPlayer().bag.at(kWishingCandle), candles - 20);
+  EXPECT_EQ(game.serverPlayer().blessings.slots.at(1).exp, global::homeData.tWish.at(1).Exp);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, Heroes, testing::Bool());
