@@ -15,10 +15,12 @@
 #include "server/player/heroes.h"
 #include "session/clan/clan.h"
 #include "session/net/resmng.h"
+#include "session/player/bag.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
+#include "widgets/controls/badges.h"
 
 namespace stockade {
 namespace {
@@ -28,6 +30,7 @@ using global::g_mainPlayer;
 constexpr int kWishingCandle = 22;  // The late village's bag holds thirty.
 constexpr int kOakshield = 1;       // A made-up clan that anyone may join.
 constexpr GridCell kOutskirts{2, 20};
+constexpr int kCalledStation = 1;     // After the own hero's.
 constexpr double kBannerSeconds = 6;  // Until the achievements earned at the login have been announced.
 
 void leaveShot(Journey& game, std::string_view name, bool isRegional) {
@@ -109,6 +112,21 @@ TEST_P(Heroes, AClanMatesHeroIsCalledToAStationOfItsOwn) {
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->GetServerData().Name, called.Name);
   leaveShot(game, "hero_called", regional());
+
+  // The called hero's station shows it as the clan mate's: its halo is told of, not offered for an upgrade.
+  game.selectBuilding(HERO_STATION, kCalledStation);
+  game.tap("home_icon_2/hero.png");
+  game.waitFor(called.Name + " " + text("ui_hero_attribute_heroLevel") +
+               std::to_string(config::hero_config().at(called.HeroConfigId).lv));
+  leaveShot(game, "called_hero_detail", regional());
+  game.tap("home_icon_2/close.png");
+  game.play(0.5);
+  game.selectBuilding(HERO_STATION, kCalledStation);
+  game.tap("halo_icon_attack.png");
+  game.waitFor(text("ui_hero_halo_name") + " " + text("ui_hero_attribute_heroLevel") +
+               std::to_string(config::halo_config().at(called.HaloConfigId).lv));
+  leaveShot(game, "called_hero_halo", regional());
+  EXPECT_FALSE(game.shows(text("ui_hero_halo_update_costTime")));
 }
 
 TEST_P(Heroes, TheGoddessAnswersACommunion) {
@@ -180,6 +198,28 @@ TEST_P(Heroes, AHeldCommunionAsksHowManyCandlesToBurn) {
   EXPECT_FALSE(ui_mutil_communicate_t::g_layer);
   EXPECT_EQ(game.serverPlayer().bag.at(kWishingCandle), candles - 20);
   EXPECT_EQ(game.serverPlayer().blessings.slots.at(1).exp, global::homeData.tWish.at(1).Exp);
+}
+
+TEST_P(Heroes, AHeroScrollTurnsTheHeroIntoTheOneInFront) {
+  Journey game({.preset = server::Preset::kLate, .regional = regional()});
+  game.login();
+  const int scrolls = game.serverPlayer().bag.at(kHeroSelectionGoodsId);
+  game.tap("home_icon_2/backpack.png");
+  game.tap(goodsIconFrame(kHeroSelectionGoodsId));
+  game.tap(text("stringUse"));
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(1);
+  ASSERT_TRUE(CUIHeroSelect::g_layer);
+  leaveShot(game, "hero_transform", regional());
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(0.5);
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(2);
+  EXPECT_FALSE(CUIHeroSelect::g_layer);
+  EXPECT_EQ(config::hero_config().at(server::ownHero(game.serverPlayer()).rowId).type, 3);  // The defender.
+  EXPECT_EQ(game.serverPlayer().bag.at(kHeroSelectionGoodsId), scrolls - 1);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kHeroSelectionGoodsId), scrolls - 1);
+  EXPECT_EQ(land_t::current()->village().GetMyHero()->GetHeroType(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, Heroes, testing::Bool());

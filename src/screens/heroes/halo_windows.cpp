@@ -205,9 +205,9 @@ void ui_hero_layer_t::startHaloUpgrade(bool alone) {
 
 void ui_hero_layer_t::showHaloInfo(bool alone) {
   if (!haloConfig) return;
-  Window& window =
-      addSubWindow(text("ui_hero_halo_name") + text("ui_hero_attribute_heroLevel") + formatText("%d", haloConfig->lv),
-                   alone, [this] { backToDetails(); });
+  Window& window = addSubWindow(
+      words({text("ui_hero_halo_name"), text("ui_hero_attribute_heroLevel") + formatText("%d", haloConfig->lv)}), alone,
+      [this] { backToDetails(); });
   window.add(icon(global::haloIconOf(haloConfig->type), 110), kHaloIconAt);
   addHaloEffectRows(window, 470, false);
   const Size box{size_.width * 0.7, size_.height * 0.18};
