@@ -77,5 +77,24 @@ TEST_F(FriendScreenTest, ACardShowsTheClanPositionAndOnlyOthersCardsLeadOn) {
   if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "friend_cards.png");
 }
 
+// The pop-up of a card belongs to the tab it was opened on, and to the screen.
+TEST_F(FriendScreenTest, ACardsPopUpGoesWithItsTabAndWithTheScreen) {
+  open({{5, "Alpha"}});
+  tap("Alpha");
+  frames(1);
+  ASSERT_TRUE(shows(text("ui_friend_t_privateChat")));
+  tap(text("ui_friend_t_search"));
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_friend_t_privateChat")));
+
+  tap(text("ui_friend_t_friend"));
+  tap("Alpha");
+  frames(1);
+  ASSERT_TRUE(shows(text("ui_friend_t_privateChat")));
+  ui_friend_t::g_layer->close();
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_friend_t_privateChat")));
+}
+
 }  // namespace
 }  // namespace stockade
