@@ -186,7 +186,8 @@ void ChatStore::recvListMsg(ChatRecord record, int channel) {
   list.push_back(std::move(record));
   mark(channel);
   noteArrival(channel);
-  if (channel == PRIVATE_CHAT && !shows(PRIVATE_CHAT)) {
+  // The player's own message is not news, though a voice may go out after the private tab was left.
+  if (channel == PRIVATE_CHAT && !shows(PRIVATE_CHAT) && list.back()->playerId != g_mainPlayer.playerId_) {
     ++privateChatCount_;
     raiseBadge();
   }
