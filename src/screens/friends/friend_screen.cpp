@@ -28,7 +28,9 @@ bool hasInvitations() {
 
 const Route<to::Friends> kFriends([](const to::Friends& to) {
   Ref<ui_friend_t> screen = make<ui_friend_t>(to.actionBar);
+  if (to.helpFirst) screen->setHelpFriendsFirst();
   screen->setMyFriendData(global::playerFriendsData.data);
+  if (to.search) screen->ToSearchUI();
   return screen;
 });
 
