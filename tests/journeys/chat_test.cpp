@@ -12,8 +12,11 @@
 #include "foundation/constants/buildings.h"
 #include "foundation/text_tools.h"
 #include "protocol/chat/chat_packets.h"
+#include "protocol/clan/clan_packets.h"
+#include "protocol/clan/donation_packets.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_voice.h"
+#include "screens/chat/donation_popup.h"
 #include "session/chat/chat_store.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
@@ -113,6 +116,18 @@ TEST_P(ChatTabs, AClanMemberWritesOnTheClanTab) {
   ASSERT_GT(global::g_mainPlayer.clanId_, 0);
   game.play(3);  // The tip and the achievement it earned fade before the chat opens.
 
+  // A mate calls for troops and a stranger asks to join, as the server would tell them.
+  const int now = static_cast<int>(gameClock().now());
+  game.server().push(ClanSupportPush{{{.requestId = 41,
+                                       .playerId = 1'000'007,
+                                       .playerName = "Thorn",
+                                       .playerLevel = 40,
+                                       .requestAmount = 20,
+                                       .msgTime = now - 40}}});
+  ClanInviteMessage plea{.kind = FLAG_INVITE_JOIN_CLAN_REQUIRE, .msgTime = now - 20};
+  plea.sender = {.playerId = 1'000'008, .playerName = "Moss", .playerLevel = 12};
+  game.server().push(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_MSG, {plea}});
+
   game.tap(kChatButton);
   game.tap(text("ui_chat_t_clan_button"));
   EXPECT_EQ(ui_chat_t::instance->shownChannel(), CLAN_CHAT);
@@ -120,7 +135,15 @@ TEST_P(ChatTabs, AClanMemberWritesOnTheClanTab) {
   game.tap(text("ui_chat_t_send"));
   game.waitFor("Who is on the wall tonight?");
   EXPECT_EQ(ChatStore::running()->list(CLAN_CHAT).back()->content, "Who is on the wall tonight?");
+  EXPECT_TRUE(game.shows(text("msg_node_t_clan_agree_invate")));
   shot("chat_clan");
+  game.tap(text("chat_msg_node_t_donateButton"));
+  ASSERT_TRUE(ui_donate_layer_t::g_layer);
+  shot("chat_donation");
+  game.tap(Point{512, 20});  // Outside, which closes it.
+  game.tap(text("ui_buildingCancelUpgradeLayer_t_buttonCancel"));
+  game.frames(4);
+  EXPECT_FALSE(game.shows(text("msg_node_t_clan_agree_invate")));
 
   game.tap(text("ui_chat_t_privateChat_button"));
   EXPECT_EQ(ui_chat_t::instance->shownChannel(), PRIVATE_CHAT);
