@@ -99,8 +99,9 @@ class RouteFinder {
   // The open list: one stack of entries for each estimated total, counted from leastCost_. Totals never fall during a
   // search, and taking the newest of equals heads for the destination.
   std::vector<int> newestByTotal_;
-  std::size_t totalsInUse_ = 0;  // Stacks beyond it are empty.
-  std::vector<OpenEntry> openEntries_;
+  std::size_t totalsInUse_ = 0;         // Stacks beyond it are empty.
+  std::vector<OpenEntry> openEntries_;  // The first openCount_ are in use.
+  std::size_t openCount_ = 0;
   // A unit walks the way that it has just measured, and a crowd asks the same questions.
   std::array<Answer, 16> latest_;
   std::size_t nextAnswer_ = 0;
