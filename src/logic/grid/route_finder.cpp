@@ -115,7 +115,10 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
   ++search_;
   destination_ = destination;
   leastCost_ = leastCost;
-  std::fill_n(newestByTotal_.begin(), totalsInUse_, kNone);
+  if (totalsInUse_ > drainedTotals_) {
+    std::fill(newestByTotal_.begin() + drainedTotals_, newestByTotal_.begin() + totalsInUse_, kNone);
+  }
+  drainedTotals_ = 0;
   totalsInUse_ = 0;
   openCount_ = 0;
 }
@@ -155,7 +158,8 @@ int RouteFinder::search(const Question& question, int bound) {
   };
 
   int reached = kNone;
-  for (std::size_t total = 0; total < totalsInUse;) {
+  std::size_t total = 0;
+  for (; total < totalsInUse;) {
     if (newest[total] == kNone) {
       ++total;
       continue;
@@ -221,6 +225,7 @@ int RouteFinder::search(const Question& question, int bound) {
     diagonal(here.index - stride - 1, {x - 1, y - 1}, west | north);
   }
   totalsInUse_ = totalsInUse;
+  drainedTotals_ = total;
   openCount_ = openCount;
   return reached == kNone ? nearestIndex : reached;
 }

@@ -100,6 +100,7 @@ class RouteFinder {
   // search, and taking the newest of equals heads for the destination.
   std::vector<int> newestByTotal_;
   std::size_t totalsInUse_ = 0;         // Stacks beyond it are empty.
+  std::size_t drainedTotals_ = 0;       // And so are those below it, of which a search has taken every entry.
   std::vector<OpenEntry> openEntries_;  // The first openCount_ are in use.
   std::size_t openCount_ = 0;
   // A unit walks the way that it has just measured, and a crowd asks the same questions.
