@@ -98,7 +98,17 @@ std::optional<CellRoute> RouteFinder::solve(const Question& question, int bound)
 }
 
 // The goal's own cell when that is free, else the smallest square around the goal that holds a free cell.
-RouteFinder::CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) const {
+RouteFinder::CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) {
+  const auto known = std::ranges::find_if(goalBoxes_, [&](const GoalBox& known) {
+    return known.layerRevision == layer_.revision() && known.goal == goal && known.blocksClose == rules.blocksClose;
+  });
+  if (known != goalBoxes_.end()) return known->box;
+  const CellBox box = measureGoalBox(goal, rules);
+  goalBoxes_[nextGoalBox_++ % goalBoxes_.size()] = {layer_.revision(), goal, rules.blocksClose, box};
+  return box;
+}
+
+RouteFinder::CellBox RouteFinder::measureGoalBox(Point goal, Rules rules) const {
   const GridCell middle = layer_.clamp(cellAt(goal));
   CellBox box{middle, middle};
   for (int reach = 1; rules.blocksClose && reach <= kMaxGoalReach; ++reach) {

@@ -70,6 +70,13 @@ class RouteFinder {
     CellRoute route;
   };
 
+  struct GoalBox {
+    int layerRevision = -1;
+    Point goal;
+    bool blocksClose = false;
+    CellBox box;
+  };
+
   struct Node {
     std::uint32_t search = 0;  // The other fields hold only while this equals search_.
     int cost = 0;
@@ -84,7 +91,8 @@ class RouteFinder {
   };
 
   std::optional<CellRoute> solve(const Question& question, int bound);
-  CellBox goalBoxAround(Point goal, Rules rules) const;
+  CellBox goalBoxAround(Point goal, Rules rules);
+  CellBox measureGoalBox(Point goal, Rules rules) const;
   int wallCost(GridCell cell, const Question& question) const;
   void beginSearch(CellBox destination, int leastCost);
   void open(int index, GridCell cell, int cost, int parent);
@@ -106,6 +114,9 @@ class RouteFinder {
   // A unit walks the way that it has just measured, and a crowd asks the same questions.
   std::array<Answer, 16> latest_;
   std::size_t nextAnswer_ = 0;
+  // Most questions are about the few buildings that a crowd weighs against each other.
+  std::array<GoalBox, 8> goalBoxes_;
+  std::size_t nextGoalBox_ = 0;
 };
 
 }  // namespace stockade
