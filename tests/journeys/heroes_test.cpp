@@ -77,6 +77,13 @@ TEST_P(Heroes, AClanMatesHeroIsCalledToAStationOfItsOwn) {
   resmng::sendGsData(gamesvr::packJoinClan(kOakshield));
   game.play(1);
   game.comeBack();
+  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  game.tap("home_icon_2/alliance.png");
+  game.tap(text("allianceHero"));
+  game.waitFor("hero_exchange_callBtn_bg.png");
+  leaveShot(game, "clan_heroes", regional());
+  game.tap("home_icon_2/close.png");
+  game.play(0.5);
   game.selectBuilding(BARRACKS_TYPE);
   game.tap("home_icon_2/trainTroops.png");
   game.tap(text("ui_hero_callHero_Title"));
