@@ -1,5 +1,11 @@
 // The activity board on the notice board, and the fireworks over the home village, against a scripted server.
 #include "screens/activities/activity_board.h"
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "foundation/platform_facts.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
@@ -152,6 +158,34 @@ TEST_F(ActivityBoard, TheStripOfAllGoodsGoesAtTheNextTouchAnywhere) {
   EXPECT_FALSE(shows(firstIcon));
   EXPECT_TRUE(ui_notice_enemy_raid_t::g_layer);  // The touch went on as well, to a place that closes nothing.
 }
+
+// The founders' rebate has ended on every server that runs now, so it is looked at here, in both editions. With
+// STOCKADE_SHOTS naming a folder, it leaves its picture there.
+class FoundersRebate : public ActivityBoard, public ::testing::WithParamInterface<int> {
+ protected:
+  static int buttonsIn(const Node& node) {
+    int count = dynamic_cast<const Button*>(&node) ? 1 : 0;
+    for (const Ref<Node>& child : node.children()) count += buttonsIn(*child);
+    return count;
+  }
+
+  ScopedPlatformFacts edition{{.channel = GetParam()}};
+};
+
+TEST_P(FoundersRebate, ShowsItsTextAloneWithNoRewardAndNoButton) {
+  listOpen({ACTIVITY_FOUNDERS_REBATE});
+  ui_notice_activities_t& board = open();
+  frames(1);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+    shot(fmt::format("{}/activities_2_{}.png", folder, GetParam() == 7 ? "vi" : "en"));
+  }
+  EXPECT_TRUE(shows(row(ACTIVITY_FOUNDERS_REBATE).title));
+  EXPECT_TRUE(shows(row(ACTIVITY_FOUNDERS_REBATE).content));
+  EXPECT_EQ(buttonsIn(board.rightNode()), 0);
+  EXPECT_TRUE(board.goodsRewardList_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, FoundersRebate, ::testing::Values(1, 7));
 
 class Fireworks : public ActivityBoard {
  protected:
