@@ -207,7 +207,8 @@ void ChatStore::recvClanChatMsg(ChatRecord record) {
   if (isKind(*record, S2C_CLAN_REQUEST_SUPPORT)) {
     handleClanRequestSupportMsg(std::move(record));
   } else if (isKind(*record, S2C_CLAN_DONATE)) {
-    if (!handleClanDonateMsg(*record)) donateCache_.push_back({*record, false});
+    // One whose call has not come yet waits, and tells the screen nothing.
+    if (!handleClanDonateMsg(*record)) return donateCache_.push_back({*record, false});
   } else {
     if (isKind(*record, S2C_CHAT) && isDuplicate(clan_, *record)) return;
     handleClanOtherMsg(std::move(record));

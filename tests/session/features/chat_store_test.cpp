@@ -258,6 +258,7 @@ TEST_F(ChatStoreTest, ADonationCountsOnItsCallAndOneBeforeItsCallWaitsForTheRetr
   store.recvChatMsg(ownDonationMessage(
       {.requestId = 7, .receiverId = kBob, .unit = 1, .unitLevel = 1, .donateCount = 1, .space = 1}));
   EXPECT_EQ(store.cachedDonations(), 1u);
+  EXPECT_EQ(store.newMsgModeType(), 0);  // Nothing has come that the chat could show.
   store.recvChatMsg(support(kBob, 7));
   map.run(2);
   const chatData& call = *store.list(CLAN_CHAT)[0];
