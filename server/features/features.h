@@ -44,6 +44,8 @@ inline constexpr std::array kFeatures{
 };
 
 void pushProfile(Exchange& exchange);
+// The saved tutorial record, once the client knows the level.
+void pushTutorial(Exchange& exchange);
 void pushRepairs(Exchange& exchange);
 void pushOffers(Exchange& exchange);
 void pushShieldCoolDowns(Exchange& exchange);

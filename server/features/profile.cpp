@@ -82,8 +82,12 @@ void pushProfile(Exchange& exchange) {
   constexpr int kFirstTopUp = 1;
   exchange.send(ActivitiesFinishedPush{{{kFirstTopUp, 1}}, {{kFirstTopUp, 1}}, kFirstTopUp});
   exchange.send(tips);
-  exchange.send(NewPlayerGuidePush{player.tutorial.finishType, player.tutorial.guideId, player.tutorial.buildId});
   exchange.send(FriendInfoListPush{{}, player.profile.signature, player.profile.zone});
+}
+
+void pushTutorial(Exchange& exchange) {
+  const TutorialStep& saved = exchange.player().tutorial;
+  exchange.send(NewPlayerGuidePush{saved.finishType, saved.guideId, saved.buildId});
 }
 
 void addProfileRoutes(Routes& routes) {

@@ -5,6 +5,7 @@
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
 #include "screens/profile/player_card.h"
+#include "screens/tutorial/tutorial_presenter.h"
 #include "session/account/photo_store.h"
 #include "session/tutorial/guide_manager.h"
 #include "widgets/kit_listeners.h"
@@ -25,6 +26,7 @@ struct Features {
   PlayerCards playerCards;
   ChatModule chat;
   GuideManager tutorial;
+  TutorialPresenter tutorialScreens;
 };
 
 }  // namespace
