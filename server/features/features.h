@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "protocol/account/role_info.h"
@@ -33,15 +34,24 @@ void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addStarRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
+void addAchievementRoutes(Routes& routes);
+void addTargetRoutes(Routes& routes);
+void addMineRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,  addMineRoutes,     addAbsentFeatureRoutes,
 };
+
+// Runs the text across the screens of everybody online.
+void announce(Exchange& exchange, const std::string& words);
+// Only a raid that took all three stars is told.
+void announceRaid(Exchange& exchange, const std::string& attacker, const std::string& defender, int stars);
+void announceClan(Exchange& exchange, const std::string& clan, const std::string& leader);
 
 void pushProfile(Exchange& exchange);
 // The saved tutorial record, once the client knows the level.
@@ -53,6 +63,9 @@ void pushStamina(Exchange& exchange);
 void pushDefenceLog(Exchange& exchange);
 void pushAttackLog(Exchange& exchange);
 void pushMails(Exchange& exchange);
+// The counters of the achievements and the records of the targets, with what has been claimed.
+void pushAchievements(Exchange& exchange);
+void pushTargets(Exchange& exchange);
 // What a clan kept for the player while away: kicks and invitations.
 void pushClanNews(Exchange& exchange);
 // The player's places among last week's winners, and whether their rewards are taken.

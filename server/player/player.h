@@ -16,7 +16,9 @@
 #include "server/player/castle.h"
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
+#include "server/player/mine.h"
 #include "server/player/plunder.h"
+#include "server/player/progress.h"
 #include "server/player/stars.h"
 
 namespace stockade::server {
@@ -179,6 +181,8 @@ struct Player {
   ArenaStanding arena;
   Mailbox mailbox;
   Plunder plunder;
+  Progress progress;
+  MineCave mine;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
 

@@ -1,12 +1,17 @@
 #include "app/features.h"
 
+#include "screens/achievements/star_popup.h"
 #include "screens/bag/hero_goods.h"
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
+#include "screens/notices/chat_ticker.h"
+#include "screens/notices/marquee.h"
 #include "screens/profile/player_card.h"
 #include "screens/tutorial/tutorial_presenter.h"
 #include "session/account/photo_store.h"
+#include "session/progress/achieve_manager.h"
+#include "session/progress/target_manager.h"
 #include "session/tutorial/guide_manager.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
@@ -25,8 +30,13 @@ struct Features {
   PhotoStore photos;
   PlayerCards playerCards;
   ChatModule chat;
+  MarqueeFeed marquee;
+  ChatTicker chatTicker;
   GuideManager tutorial;
   TutorialPresenter tutorialScreens;
+  achieve_manager_t achievements;
+  target_manager_t targets;
+  AchievementNotices achievementNotices;
 };
 
 }  // namespace
