@@ -62,6 +62,14 @@ TEST_P(MineCave, TheDoorOpensTheCaveAndAHeapIsDugAfterItsDialog) {
   game.tap(text("ui_mine_help"));
   game.waitFor(text("ui_mine_help_content_1"));
   shot("mine_help");
+  game.tap("home_icon_2/close.png");
+  game.frames(5);
+
+  // Without friends the list asks the player to find some.
+  game.tap("gemstone_mine/friends2.png");
+  game.waitFor(text("ui_mine_search_friend_tips"));
+  game.play(1);
+  shot("mine_friends");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, MineCave, testing::Bool());

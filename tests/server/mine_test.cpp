@@ -123,6 +123,14 @@ TEST_F(Mine, FriendsGiveBreadOnceAndTheReceiverDigsForFree) {
   EXPECT_FALSE(mine::hasFreeDig);
   EXPECT_FALSE(server->player("bob").mine.freeDig);
   EXPECT_GT(amountOf(server->player("bob"), COST_GOLD), goldBefore);
+
+  // And back.
+  gamesvr::requestSendFood(bobId, annId, FOOD_BREAD, 1);
+  settle();
+  logIn("ann");
+  open();
+  EXPECT_TRUE(mine::hasFreeDig);
+  EXPECT_THAT(mine::sendFoodInfo, ElementsAre(Field(&BreadGift::senderName, "Bob")));
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Size kHelpPanel{476, 556};
-constexpr Rect kHelpCaps{22, 25, kHelpPanel.width - 44, kHelpPanel.height - 50};
 constexpr Color kHelpTitle{0xff, 0xb4, 0x00};
 constexpr Point kHelpButtonAt{66, 30};
 constexpr Point kCloseAt{kBoard.width - 36, kBoard.height - 36};
@@ -28,7 +27,7 @@ class MineHelp final : public ui_layer_base_t {
  public:
   explicit MineHelp(std::function<void()> onClose) : ui_layer_base_t({.onClose = std::move(onClose)}) {
     centerAs(kHelpPanel);
-    add(make<NineSlice>("boundary.png", kHelpCaps, kHelpPanel));
+    add(popupPanel(kHelpPanel), kHelpPanel.center(), anchor::kCenter);
     add(label(text("ui_mine_help"), 35, kHelpTitle, 300), {kHelpPanel.width / 2, kHelpPanel.height - 34},
         anchor::kCenter);
     add(createCloseBtn([this] { close(); }), {kHelpPanel.width - 26, kHelpPanel.height - 26});
