@@ -6,7 +6,6 @@
 #include "protocol/activities/daily_task_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/clan/clan_packets.h"
-#include "protocol/friends/help_packets.h"
 #include "protocol/village/fireworks_packets.h"
 #include "protocol/village/hero_packets.h"
 #include "protocol/village/seal_packets.h"
@@ -19,11 +18,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kFailed = 1;
-
-void addFriends(Routes& routes) {
-  routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
-  routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
-}
 
 // A level never ends here, so it always has this long to run.
 constexpr std::int64_t kVipLease = 365 * 24 * 3600;
@@ -80,7 +74,7 @@ void addActivities(Routes& routes) {
 }  // namespace
 
 void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add : {addFriends, addPrivileges, addTasks, addActivities}) {
+  for (const auto add : {addPrivileges, addTasks, addActivities}) {
     add(routes);
   }
 }

@@ -14,6 +14,7 @@
 #include "protocol/village/obj_data.h"
 #include "server/player/arena.h"
 #include "server/player/castle.h"
+#include "server/player/friend_help.h"
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
 #include "server/player/mine.h"
@@ -106,6 +107,8 @@ struct Today {
   int freeWishes = 0;
   int divines = 0;  // Free divinations of lucky stars.
   int chosenAttacks = 0;
+  std::map<int, int> helpsGiven;  // To each friend.
+  int obstaclesCleared = 0;       // For friends.
 
   bool operator==(const Today&) const = default;
 };
@@ -181,6 +184,7 @@ struct Player {
   ArenaStanding arena;
   Mailbox mailbox;
   Plunder plunder;
+  std::vector<HelpNote> helpNotes;  // Until the player comes back.
   Progress progress;
   MineCave mine;
 
