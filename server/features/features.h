@@ -38,15 +38,16 @@ void addFriendHelpRoutes(Routes& routes);
 void addAchievementRoutes(Routes& routes);
 void addTargetRoutes(Routes& routes);
 void addMineRoutes(Routes& routes);
+void addNoticeRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,       addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,          addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes,      addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,       addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,    addStarRoutes,
-    addDonationRoutes,      addAchievementRoutes,  addTargetRoutes,  addMineRoutes,     addFriendHelpRoutes,
-    addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,   addTargetRoutes,  addMineRoutes,     addFriendHelpRoutes,
+    addNoticeRoutes,   addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.

@@ -31,6 +31,8 @@ struct GameOptions {
   // A new account's login plays the tutorial's story and then skips the tutorial, as its hidden button lets a player.
   // With this, it leaves the tutorial to the caller.
   bool playsTutorial = false;
+  // The news that greets each start stays until it is closed; otherwise the driver puts it away at once.
+  bool keepsNews = false;
 };
 
 namespace detail {
