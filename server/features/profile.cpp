@@ -56,7 +56,8 @@ void onSignature(Exchange& exchange, const SignatureInfoRequest& request) {
 }
 
 void onTutorialStep(Exchange& exchange, const NewPlayerGuideRequest& request) {
-  exchange.player().tutorial = {request.finishType, request.guideId, request.buildId};
+  TutorialStep& saved = exchange.player().tutorial;
+  saved = {request.finishType, request.guideId, request.buildId, saved.raidRewardTaken};
 }
 
 void onTipShown(Exchange& exchange, const AddGameTipsRequest& request) {

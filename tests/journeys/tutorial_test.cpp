@@ -47,13 +47,17 @@ void readDialogue(Journey& game) {
   game.frames(2);
 }
 
-server::TutorialStep saved(const Journey& game) { return game.serverPlayer().tutorial; }
+// The three bytes that the client saves.
+std::tuple<int, int, int> saved(const Journey& game) {
+  const server::TutorialStep& step = game.serverPlayer().tutorial;
+  return {step.finishType, step.guideId, step.buildId};
+}
 
 TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   Journey game({.playsTutorial = true});
   game.login("newcomer1");
   EXPECT_FALSE(guide::IsGuideOver());
-  EXPECT_EQ(saved(game), (server::TutorialStep{0, 0, 0}));
+  EXPECT_EQ(saved(game), std::tuple(0, 0, 0));
 
   // The story rises, the steward welcomes the chief and shows the gold mine. Dialogues in a row are read as one.
   game.waitUntil("the story", [] { return StoryScene::g_layer && StoryScene::g_layer->showsLines(); });
@@ -61,7 +65,7 @@ TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   readDialogue(game);
 
   // A tap elsewhere does nothing; the mine's gives its gold.
-  EXPECT_EQ(saved(game), (server::TutorialStep{0, 2, 1}));
+  EXPECT_EQ(saved(game), std::tuple(0, 2, 1));
   game.tapTile({18, 13});
   EXPECT_FALSE(game.shows(text("ui_objAttrLayer_trainTroopsButton")));
   game.tapTile({14, 14});
@@ -84,6 +88,7 @@ TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.waitFor(text("ui_userlogin_ccLabelBackStr"));
   game.tap(text("ui_userlogin_ccLabelBackStr"));
   game.waitForVillage();
+  EXPECT_TRUE(game.serverPlayer().tutorial.raidRewardTaken);
 
   // A name, and a brazier from the shop.
   readDialogue(game);
@@ -96,7 +101,7 @@ TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.tap(config::getBuildingConfig(FIRE_TORCH, 1).name);
   game.tap("dagou.png");
   game.frames(5);
-  EXPECT_EQ(saved(game), (server::TutorialStep{0, 7, 3}));
+  EXPECT_EQ(saved(game), std::tuple(0, 7, 3));
 
   // Leaving now comes back to the last group, in the scripted village with the brazier.
   game.comeBack("newcomer1");
@@ -105,7 +110,7 @@ TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   readDialogue(game);
 
   EXPECT_TRUE(guide::IsGuideOver());
-  EXPECT_EQ(saved(game), (server::TutorialStep{1, 10, -1}));
+  EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
   EXPECT_EQ(shownVillage(), serverVillage(game));
   game.comeBack("newcomer1");
   EXPECT_EQ(shownVillage(), serverVillage(game));
