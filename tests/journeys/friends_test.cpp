@@ -33,6 +33,7 @@ class FriendScreen : public testing::TestWithParam<bool> {
 
   void shot(std::string_view name) { leaveShot(game, name, GetParam()); }
   void open() {
+    game.play(3);  // The achievement that greets a login fades, so that the shots show the screen whole.
     game.tap("home_icon_2/friends.png");
     game.waitFor(text("ui_friend_t_friend"));
     game.frames(3);
@@ -118,8 +119,29 @@ TEST_P(FriendScreen, AFriendWhoCanBeHelpedComesFirstAndTheBarsShowTheInvitees) {
   EXPECT_TRUE(ui_recommended_t::g_layer->rewardButton(1).enabled());
   EXPECT_FALSE(ui_recommended_t::g_layer->rewardButton(2).enabled());
   shot("friends_invitation");
+
+  // Five rebates: the box under the rebate shows three, and its list all five.
+  InvitationDataReply rebates{.inviteCode = "ABC123", .friendsRebatsGems = 12};
+  for (const std::string_view name : {"Ash", "Birch", "Cedar", "Dogwood", "Elm"}) {
+    rebates.rebates.push_back({std::string(name), 3});
+  }
+  for (const auto& row : config::invitee_lvup_reward_config()) rebates.levelAwards.push_back({row.invitee_level});
+  game.server().push(encode(rebates, rebates.levelAwards.size()));
+  game.frames(2);
+  const auto line = [](std::string_view name) { return text("ui_recommended_t_friendRechargeRebateMsg", name, 3); };
+  EXPECT_TRUE(game.shows(line("Cedar")));
+  EXPECT_FALSE(game.shows(line("Dogwood")));
+  EXPECT_TRUE(ui_recommended_t::g_layer->rewardButton(9).enabled());
+  shot("friends_rebate_box");
+  game.tap(line("Ash"));
+  game.waitFor(line("Elm"));
+  shot("friends_rebates");
+  game.tap(Point{512, 20});  // Outside, which closes the list.
+  game.frames(2);
+  EXPECT_FALSE(game.shows(line("Elm")));
   game.tap(text("ui_recommended_t_copyInvitationCode"));
   game.waitFor(text("ui_recommended_t_pasteboardCopyTextSucc"));
+  game.play(2);  // The tip fades.
   game.tap(text("ui_recommended_t_acceptedFriendInvite"));
   game.fill(1, "abcdéf");  // Six letters, but seven bytes.
   game.tap(text("ui_okCancelLayer_ok"));

@@ -42,6 +42,8 @@ constexpr Color kGrey{100, 100, 100};
 constexpr double kNoticeSize = 30;
 constexpr double kTitleSize = 25;
 constexpr int kPrivateTitleTag = 1;
+constexpr double kCloseStep = 0.05;  // Seconds.
+constexpr double kCloseSwell = 1.05;
 
 ChatStore* runningStore() { return ChatStore::running(); }
 
@@ -150,7 +152,7 @@ void ui_chat_t::buildTab(int channel) {
       addSwitchButton([this] {
         if (tryStopAudioPlayer()) return;
         handOver();
-        showScreen(to::Clan{});
+        showScreen(to::Clan{.actionBar = true});
       });
     }
     store_.clearOtherNoticeCount();
@@ -165,7 +167,7 @@ void ui_chat_t::buildTab(int channel) {
     addSwitchButton([this] {
       if (tryStopAudioPlayer()) return;
       handOver();
-      showScreen(to::Friends{});
+      showScreen(to::Friends{.actionBar = true});
     });
     store_.clearPrivateChatCount();
   }
@@ -370,8 +372,9 @@ void ui_chat_t::showVoicePeakAni(int kind, int level, const std::string& hint) {
 
 void ui_chat_t::openPlayerActions(const ChatRecord& record, Point world) {
   const int clanId = record->clanId.value_or(0);
-  // The sender's clan, which need not be the player's own.
-  const auto visitClan = [clanId] { showScreen(to::Clan{.clanId = clanId}); };
+  // The sender's clan, which need not be the player's own. The building's action bar, hidden for the chat, comes
+  // back after the screens that take the chat's place.
+  const auto visitClan = [clanId] { showScreen(to::Clan{.actionBar = true, .clanId = clanId}); };
   playerActions_ = showScreen(
       to::PlayerActions{.playerId = record->playerId,
                         .playerName = record->playerName,
@@ -401,9 +404,13 @@ void ui_chat_t::requestFilled(const ChatRecord& record, int index) {
   });
 }
 
+// The window swells a little and fades before it goes.
 void ui_chat_t::onCloseButton() {
-  if (tryStopAudioPlayer()) return;
-  close();
+  if (closing_ || tryStopAudioPlayer()) return;
+  closing_ = true;
+  window_->run(
+      sequence(together(sequence(scaleTo(kCloseStep, kCloseSwell), scaleTo(kCloseStep, 1)), fadeOut(2 * kCloseStep)),
+               call([this] { close(); })));
 }
 
 void ui_chat_t::onCleanup() {
