@@ -42,6 +42,8 @@ constexpr Color kGrey{100, 100, 100};
 constexpr double kNoticeSize = 30;
 constexpr double kTitleSize = 25;
 constexpr int kPrivateTitleTag = 1;
+constexpr double kCloseStep = 0.05;  // Seconds.
+constexpr double kCloseSwell = 1.05;
 
 ChatStore* runningStore() { return ChatStore::running(); }
 
@@ -114,6 +116,7 @@ bool ui_chat_t::mayChooseTab(int tab) {
 
 void ui_chat_t::clearTab() {
   expressions_.remove();
+  playerActions_.remove();
   tabNodes_.remove();
   if (ccTableView_) ccTableView_->remove();
   ccTableView_ = nullptr;
@@ -242,6 +245,8 @@ void ui_chat_t::detect() {
   ccTableView_->refresh(static_cast<int>(rows_.size()));
   const bool taller = ccTableView_->content().height() > ccTableView_->height();
   ccTableView_->setDragEnabled(taller);
+  // The pop-up points at a row, which must stay where it is.
+  if (playerActions_) return;
   taller ? ccTableView_->scrollToEnd() : ccTableView_->scrollToStart();
 }
 
@@ -331,6 +336,8 @@ bool ui_chat_t::tryStopAudioPlayer() {
   return false;
 }
 
+bool ui_chat_t::recording() const { return voice_->recording(); }
+
 std::string ui_chat_t::playingVoice() const { return voice_->playing(); }
 
 void ui_chat_t::onCallPlayVoice(ChatRow& row) { voice_->playVoiceRecord(row); }
@@ -365,12 +372,14 @@ void ui_chat_t::showVoicePeakAni(int kind, int level, const std::string& hint) {
 
 void ui_chat_t::openPlayerActions(const ChatRecord& record, Point world) {
   const int clanId = record->clanId.value_or(0);
-  showScreen(to::PlayerActions{
-      .playerId = record->playerId,
-      .playerName = record->playerName,
-      .clanId = clanId,
-      .at = world,
-      .visitClan = clanId > 0 ? std::function<void()>([] { showScreen(to::Clan{}); }) : std::function<void()>()});
+  // The sender's clan, which need not be the player's own.
+  const auto visitClan = [clanId] { showScreen(to::Clan{.clanId = clanId}); };
+  playerActions_ = showScreen(
+      to::PlayerActions{.playerId = record->playerId,
+                        .playerName = record->playerName,
+                        .clanId = clanId,
+                        .at = world,
+                        .visitClan = clanId > 0 ? std::function<void()>(visitClan) : std::function<void()>()});
 }
 
 void ui_chat_t::openDonation(const ChatRecord& record, Point world) { showDonationPopup(record, world); }
@@ -394,13 +403,18 @@ void ui_chat_t::requestFilled(const ChatRecord& record, int index) {
   });
 }
 
+// The window swells a little and fades before it goes.
 void ui_chat_t::onCloseButton() {
-  if (tryStopAudioPlayer()) return;
-  close();
+  if (closing_ || tryStopAudioPlayer()) return;
+  closing_ = true;
+  window_->run(
+      sequence(together(sequence(scaleTo(kCloseStep, kCloseSwell), scaleTo(kCloseStep, 1)), fadeOut(2 * kCloseStep)),
+               call([this] { close(); })));
 }
 
 void ui_chat_t::onCleanup() {
   voice_->purgeVoiceChat();
+  playerActions_.remove();
   // When the client ends, the store may have gone before the scene's screens.
   if (ChatStore::running() == &store_) {
     store_.setScreen(nullptr);

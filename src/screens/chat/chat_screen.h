@@ -47,6 +47,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   void showVoicePeakAni(int kind, int level, const std::string& hint);
 
   bool tryStopAudioPlayer() override;
+  bool recording() const override;
   ChatVoice& voice() const { return *voice_; }
 
  private:
@@ -86,6 +87,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   ChatList rows_;
   std::map<ChatRecord, double> tCellNodeHeight;  // Per message, for this tab build.
   bool hasNewMsg_ = false;
+  bool closing_ = false;
   std::optional<to::Chat::Partner> privateChatData_;
   std::string randomContent_;
   std::string chatContent_;
@@ -93,6 +95,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   TableView* ccTableView_ = nullptr;
   Weak<Node> tabNodes_;  // The private title, the clan notice and the switch button of the shown tab.
   Weak<ui_expression_t> expressions_;
+  Weak<Node> playerActions_;  // The pop-up of a row's sender, while it is open.
   Node* inputBar_ = nullptr;
   std::unique_ptr<ChatVoice> voice_;
   Weak<Node> meter_;
