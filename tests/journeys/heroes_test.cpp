@@ -210,6 +210,7 @@ TEST_P(Heroes, AHeldCommunionAsksHowManyCandlesToBurn) {
 TEST_P(Heroes, AHeroScrollTurnsTheHeroIntoTheOneInFront) {
   Journey game({.preset = server::Preset::kLate, .regional = regional()});
   game.login();
+  game.play(kBannerSeconds);
   const int scrolls = game.serverPlayer().bag.at(kHeroSelectionGoodsId);
   game.tap("home_icon_2/backpack.png");
   game.tap(goodsIconFrame(kHeroSelectionGoodsId));
