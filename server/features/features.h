@@ -38,16 +38,18 @@ void addFriendHelpRoutes(Routes& routes);
 void addAchievementRoutes(Routes& routes);
 void addTargetRoutes(Routes& routes);
 void addMineRoutes(Routes& routes);
+void addActivityRoutes(Routes& routes);
+void addFireworksRoutes(Routes& routes);
 void addNoticeRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAchievementRoutes,   addTargetRoutes,  addMineRoutes,     addFriendHelpRoutes,
-    addNoticeRoutes,   addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,        addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,          addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,         addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,  addMineRoutes,          addFriendHelpRoutes,
+    addActivityRoutes, addFireworksRoutes,    addNoticeRoutes,  addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.
@@ -86,6 +88,13 @@ void pushTroopCalls(Exchange& exchange);
 void pushHelpNotes(Exchange& exchange);
 // Whether the player may help that friend now: a mutual friend, away, not helped enough today.
 bool mayHelp(Exchange& exchange, int friendId);
+
+// The activities' state that the client is told at each entry: top-up tiers, builders' gifts, the power ranking and
+// whether the fireworks are on.
+void pushActivities(Exchange& exchange);
+void pushFireworksState(Exchange& exchange);
+// A top-up of so many hundredths counts towards the top-up tiers, and the tiers that it reaches are pushed.
+void noteTopUp(Exchange& exchange, int hundredths);
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);

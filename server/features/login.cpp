@@ -66,6 +66,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushArenaNews(exchange);
   pushFreeDivines(exchange);
   pushTroopCalls(exchange);
+  pushActivities(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {

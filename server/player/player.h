@@ -12,6 +12,7 @@
 #include "config/tables/vip.h"
 #include "protocol/village/hero.h"
 #include "protocol/village/obj_data.h"
+#include "server/player/activity_progress.h"
 #include "server/player/arena.h"
 #include "server/player/castle.h"
 #include "server/player/friend_help.h"
@@ -184,6 +185,7 @@ struct Player {
   ArenaStanding arena;
   Mailbox mailbox;
   Plunder plunder;
+  ActivityProgress activities;
   std::vector<HelpNote> helpNotes;  // Until the player comes back.
   Progress progress;
   MineCave mine;

@@ -1,6 +1,7 @@
 #include "app/features.h"
 
 #include "screens/achievements/star_popup.h"
+#include "screens/activities/activity_module.h"
 #include "screens/bag/hero_goods.h"
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
@@ -30,6 +31,7 @@ struct Features {
   PhotoStore photos;
   PlayerCards playerCards;
   ChatModule chat;
+  ActivityModule activities;
   MarqueeFeed marquee;
   ChatTicker chatTicker;
   GuideManager tutorial;

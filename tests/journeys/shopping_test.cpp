@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "config/tables/activities.h"
 #include "config/tables/shop.h"
 #include "config/text.h"
 #include "screens/shop/shop_screen.h"
@@ -49,6 +50,12 @@ void handleGoods(Journey& game, int goodsId, std::string_view actionKey) {
 TEST(Shopping, RefillsAShieldAndTheDailyPack) {
   Journey game({.preset = Preset::kLate, .regional = true});
   game.login();
+  // The first top-up's icon takes the daily pack's place until its gift has been claimed.
+  game.editPlayer([](server::Player& player) {
+    player.activities.toppedUp = 100;
+    player.activities.topUpGiftsTaken = {ACTIVITY_FIRST_TOP_UP};
+  });
+  game.comeBack();
   buyForGems(game, "shop/wealth_sort.png", 100);
   buyForGems(game, "shop/wealth_sort.png", 102);
   EXPECT_TRUE(g_mainPlayer.getStorageIsFull(COST_GOLD));

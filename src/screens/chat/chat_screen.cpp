@@ -334,6 +334,8 @@ bool ui_chat_t::tryStopAudioPlayer() {
   return false;
 }
 
+bool ui_chat_t::recording() const { return voice_->recording(); }
+
 std::string ui_chat_t::playingVoice() const { return voice_->playing(); }
 
 void ui_chat_t::onCallPlayVoice(ChatRow& row) { voice_->playVoiceRecord(row); }

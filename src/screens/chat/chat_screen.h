@@ -47,6 +47,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   void showVoicePeakAni(int kind, int level, const std::string& hint);
 
   bool tryStopAudioPlayer() override;
+  bool recording() const override;
   ChatVoice& voice() const { return *voice_; }
 
  private:

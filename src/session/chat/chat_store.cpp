@@ -29,6 +29,13 @@ constexpr std::string_view kNoticeCountKey = "chatUnreadClanNotices";
 
 bool isKind(const chatData& message, int kind) { return message.msgType == kind; }
 
+// Names come from other players by several ways; none of them is trusted to be text.
+void makeValid(chatData& message) {
+  for (std::string* name : {&message.playerName, &message.clanName, &message.donatePlayerName, &message.realName}) {
+    *name = tools::validUtf8(*name);
+  }
+}
+
 tPhotoInfo ownPhoto() {
   tPhotoInfo photo;
   photo.setName(g_mainPlayer.tMyPhotoInfo_.photoName);
@@ -147,6 +154,7 @@ bool ChatStore::isDuplicate(const ChatList& list, const chatData& message) const
 }
 
 void ChatStore::recvChatMsg(chatData message) {
+  makeValid(message);
   if (!loaded_) {
     waiting_.push_back(std::move(message));
     return;
@@ -186,7 +194,8 @@ void ChatStore::recvListMsg(ChatRecord record, int channel) {
   list.push_back(std::move(record));
   mark(channel);
   noteArrival(channel);
-  if (channel == PRIVATE_CHAT && !shows(PRIVATE_CHAT)) {
+  // The player's own message is not news, though a voice may go out after the private tab was left.
+  if (channel == PRIVATE_CHAT && !shows(PRIVATE_CHAT) && list.back()->playerId != g_mainPlayer.playerId_) {
     ++privateChatCount_;
     raiseBadge();
   }

@@ -1,4 +1,5 @@
 #include "session/chat/chat_store.h"
+#include "foundation/text_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "session/chat/stored_groups.h"
 #include "session/clan/clan.h"
@@ -204,6 +205,16 @@ TEST_F(ChatStoreTest, AStoreWithTwoCallsOfOnePlayerDropsTheClanStore) {
   EXPECT_THAT(store.list(GLOBAL_CHAT), SizeIs(1));
 }
 
+// A plea to join comes with the name as the other player wrote it, which need not be text at all.
+TEST_F(ChatStoreTest, ANameThatIsNotValidTextIsStoredAsTextWithReplacements) {
+  chatData plea = join(kCyd);
+  plea.playerName = "Cyd\xff\xc3";
+  store.recvChatMsg(plea);
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(1));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->playerName, tools::validUtf8("Cyd\xff\xc3"));
+  EXPECT_NE(store.list(CLAN_CHAT)[0]->playerName, plea.playerName);
+}
+
 TEST_F(ChatStoreTest, AtFiftyARepeatedPleaToJoinReplacesItsPredecessorAndKeepsTheOldest) {
   store.recvChatMsg(join(kCyd));
   for (int i = 1; i <= 49; ++i) store.recvChatMsg(clanTalk(i));
@@ -316,7 +327,7 @@ TEST_F(ChatStoreTest, OwnMessagesCarryThePlayerAndAPrivateOneNamesThePartner) {
   EXPECT_EQ(own.playerId, kAnn);
   EXPECT_EQ(own.playerName, text("youSaidTo", "Bob"));
   EXPECT_EQ(own.realPlayerId, kBob);
-  EXPECT_EQ(store.privateChatCount(), 1);  // As for any private message while the tab is not shown.
+  EXPECT_EQ(store.privateChatCount(), 0);  // Not news to the player, whatever tab shows.
 }
 
 }  // namespace
