@@ -198,6 +198,16 @@ TEST_P(ChatTabs, TheWorldChatOutlastsARestart) {
   game.tap(text("ui_chat_t_clan_button"));
   game.waitFor(text("noClanIdNoClanChat"));
   shot("chat_clan_none");
+
+  // A sender's pop-up leads to a private talk, which the title names.
+  game.tap(text("ui_chat_t_global_button"));
+  game.waitFor("Wren:");
+  game.tap("chat/tips_icon.png");
+  game.tap(text("ui_friend_t_privateChat"));
+  game.waitFor(text("who_chat_with"));
+  EXPECT_EQ(ui_chat_t::instance->shownChannel(), PRIVATE_CHAT);
+  ASSERT_TRUE(ui_chat_t::instance->partner());
+  shot("chat_private_partner");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ChatTabs, testing::Bool(),

@@ -207,7 +207,8 @@ void ChatStore::recvClanChatMsg(ChatRecord record) {
   if (isKind(*record, S2C_CLAN_REQUEST_SUPPORT)) {
     handleClanRequestSupportMsg(std::move(record));
   } else if (isKind(*record, S2C_CLAN_DONATE)) {
-    if (!handleClanDonateMsg(*record)) donateCache_.push_back({*record, false});
+    // One whose call has not come yet waits, and tells the screen nothing.
+    if (!handleClanDonateMsg(*record)) return donateCache_.push_back({*record, false});
   } else {
     if (isKind(*record, S2C_CHAT) && isDuplicate(clan_, *record)) return;
     handleClanOtherMsg(std::move(record));
@@ -245,7 +246,18 @@ void ChatStore::evictClanFront() {
 
 void ChatStore::handleClanRequestSupportMsg(ChatRecord record) {
   const int requester = record->playerId;
+  bool toldAgain = false;
   if (const std::optional<int> held = getClanMsgIndex(requester, S2C_CLAN_REQUEST_SUPPORT)) {
+    // The server tells the open calls at every entry: the same call keeps what the player gave to it, which only
+    // the client counts, and is no news.
+    const chatData& earlier = *clan_[*held];
+    if (earlier.requestId == record->requestId) {
+      toldAgain = true;
+      record->donateCount = earlier.donateCount;
+      record->myDonateCount = earlier.myDonateCount;
+      record->delMark = earlier.delMark;
+      record->presentAmount = std::max(record->presentAmount, earlier.presentAmount);
+    }
     removeByPlayer(S2C_CLAN_REQUEST_SUPPORT, requester);
     dropClanEntry(*held);
   }
@@ -253,7 +265,7 @@ void ChatStore::handleClanRequestSupportMsg(ChatRecord record) {
   writeChatDB(kSupport, ++clanRequestSupportLen_, *record, true);
   supportPositions_[requester] = clanRequestSupportLen_;
   clan_.push_back(std::move(record));
-  if (requester != g_mainPlayer.playerId_ && !shows(CLAN_CHAT)) {
+  if (requester != g_mainPlayer.playerId_ && !toldAgain && !shows(CLAN_CHAT)) {
     ++otherNoticeCount_;
     raiseBadge();
   }

@@ -61,6 +61,17 @@ TEST_F(FriendScreenTest, AnAddedFriendJoinsTheEndAndAFullListScrollsToIt) {
   frames(1);
   EXPECT_THAT(shownNames(), SizeIs(7));
   EXPECT_TRUE(shows("F7"));
+
+  // Two to a row, the first on the left, in the list's order from the top.
+  ui_friend_t::g_layer->setMyFriendData({{1, "F1"}, {2, "F2"}, {3, "F3"}});
+  frames(1);
+  const Point first = find("F1")->worldBounds().center();
+  const Point second = find("F2")->worldBounds().center();
+  const Point third = find("F3")->worldBounds().center();
+  EXPECT_EQ(first.y, second.y);
+  EXPECT_LT(first.x, second.x);
+  EXPECT_EQ(first.x, third.x);
+  EXPECT_LT(third.y, first.y);
 }
 
 // A leader's card says so, a card without a clan has no clan line, and the player's own card leads nowhere.

@@ -76,6 +76,22 @@ TEST_F(HeroWindow, AnotherPlayersHeroAndTheCandidatesNeverShowARaise) {
   EXPECT_THAT(barTexts()[0], EndsWith(formatText("%d + 10%%", body.damage)));
 }
 
+TEST_F(HeroWindow, AHalosEffectReadsAsWordsWithABlankBetweenEach) {
+  enterHome();
+  const HeroRow& row = *global::getHeroConfigByTypeAndLevel(kAttack, 30);
+  const std::pair<int, std::string_view> kinds[] = {{1, "ui_hero_attribute_damageValue"},
+                                                    {2, "ui_hero_attribute_defenseValue"},
+                                                    {3, "ui_hero_attribute_healthPoint"}};
+  for (const auto& [haloType, kind] : kinds) {
+    const HaloRow& halo = *global::getHaloConfigByTypeAndLevel(haloType, 1);
+    stockade::show<ui_hero_layer_t>(HeroCard{"Bob", row.id, halo.id, std::nullopt}).showHaloInfo(true);
+    frames(1);
+    const double share = std::abs(halo.effect.front().nValue.value_or(0));
+    EXPECT_TRUE(shows(text("ui_hero_update_addProperty") + " " + text(kind) + " " + percentText(share))) << haloType;
+    tap("home_icon_2/close.png");
+  }
+}
+
 TEST_F(HeroWindow, AHaloRisesOnlyToAFifthOfTheHerosLevel) {
   const objData& station = putHero(kAttack, 12, 2);
   enterHome();
@@ -133,6 +149,48 @@ TEST_F(HeroWindow, TheNewChiefChoosesTheHeroInFront) {
   EXPECT_FALSE(CUIHeroSelect::g_layer);
   EXPECT_THAT(takeSentIds(), Contains(C2S_SELECT_HERO));
   (void)station;
+}
+
+// Drags over the carousel, each from the start (the attack hero left, the defender in front, the assistant right),
+// and the hero that stands in front once it has snapped.
+struct CarouselDrag {
+  std::string_view what;
+  Point from;
+  std::vector<Point> moves;
+  int front;  // 0 attack, 1 defence, 2 assistance
+};
+
+TEST_F(HeroWindow, TheCarouselSnapsOnToTheNextHeroInTheDragsDirection) {
+  const double oneHero = kBoard.width * 0.7;  // The drag that turns the heroes by one.
+  const CarouselDrag drags[] = {
+      {"a short drag to the left", {300, 200}, {{294, 200}}, 2},
+      {"a drag straight down turns to the right", {300, 200}, {{300, 260}}, 0},
+      {"a drag begun where the OK button is", {oneHero + 10, 200}, {{oneHero - 200, 200}}, 1},
+      {"a whole hero's drag to the right, and one more on release", {100, 200}, {{100 + oneHero, 200}}, 2},
+      {"left, then back to the right: that move only counts afresh", {300, 200}, {{260, 200}, {330, 200}}, 1},
+  };
+  putHero(1, 10, 0);
+  enterHome();
+  play(2.5);
+  for (const CarouselDrag& drag : drags) {
+    if (CUIHeroSelect::g_layer) CUIHeroSelect::g_layer->remove();
+    frames(1);
+    showScreen(to::HeroSelection{});
+    frames(1);
+    ASSERT_TRUE(CUIHeroSelect::g_layer) << drag.what;
+    CUIHeroSelect& screen = *CUIHeroSelect::g_layer;
+    input().press(drag.from);
+    for (const Point at : drag.moves) {
+      frames(1);
+      input().move(at);
+    }
+    input().release(drag.moves.back());
+    frames(50);
+    EXPECT_FALSE(screen.isSnapping()) << drag.what;
+    EXPECT_EQ(screen.selectedType(), drag.front) << drag.what;
+    const int front = screen.placeOf(drag.front);
+    EXPECT_EQ(front, CUIHeroSelect::kFront) << drag.what;
+  }
 }
 
 }  // namespace

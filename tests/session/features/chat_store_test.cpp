@@ -193,6 +193,29 @@ TEST_F(ChatStoreTest, ASecondCallForTroopsReplacesTheFirstInTheListAndTheStore) 
   EXPECT_EQ(store.list(CLAN_CHAT).back()->requestId, 2);
 }
 
+// The server tells the open calls again at each entry; what the player gave stays counted, and nothing is new.
+TEST_F(ChatStoreTest, ACallToldAgainKeepsThePlayersOwnDonationsAndIsNoNews) {
+  store.recvChatMsg(support(kBob, 7));
+  EXPECT_EQ(store.otherNoticeCount(), 1);
+  store.recvChatMsg(ownDonationMessage(
+      {.requestId = 7, .receiverId = kBob, .unit = 1, .unitLevel = 1, .donateCount = 2, .space = 2}));
+  store.recvChatMsg(support(kBob, 7, 2));
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(1));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->myDonateCount, 2);
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->delMark, 1);
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->presentAmount, 2);
+  EXPECT_EQ(store.otherNoticeCount(), 1);
+
+  enterHome();  // And so after the store is read again.
+  store.recvChatMsg(support(kBob, 7, 2));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->myDonateCount, 2);
+
+  store.recvChatMsg(support(kBob, 8));  // A new call starts afresh.
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(1));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->myDonateCount, 0);
+  EXPECT_EQ(store.otherNoticeCount(), 2);
+}
+
 TEST_F(ChatStoreTest, AStoreWithTwoCallsOfOnePlayerDropsTheClanStore) {
   store.recvChatMsg(support(kBob, 1));
   store.recvChatMsg(clanTalk(5));
@@ -258,6 +281,7 @@ TEST_F(ChatStoreTest, ADonationCountsOnItsCallAndOneBeforeItsCallWaitsForTheRetr
   store.recvChatMsg(ownDonationMessage(
       {.requestId = 7, .receiverId = kBob, .unit = 1, .unitLevel = 1, .donateCount = 1, .space = 1}));
   EXPECT_EQ(store.cachedDonations(), 1u);
+  EXPECT_EQ(store.newMsgModeType(), 0);  // Nothing has come that the chat could show.
   store.recvChatMsg(support(kBob, 7));
   map.run(2);
   const chatData& call = *store.list(CLAN_CHAT)[0];
