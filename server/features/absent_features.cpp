@@ -46,7 +46,6 @@ void addPrivileges(Routes& routes) {
 void addTasks(Routes& routes) {
   routes.answer(C2S_GET_ACTIVE_VALUE_INFO, DailyTasksPush{});
   routes.answer(C2S_GET_ACTIVE_VALUE_AWARD, DailyTaskRewardReply{.result = kFailed});
-  routes.ignore(C2S_GET_GUIDE_PVP_REWARD);
 }
 
 }  // namespace
