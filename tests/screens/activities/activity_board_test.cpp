@@ -260,6 +260,24 @@ TEST_F(Fireworks, TheRightLauncherFiresAllAtMostThreeInTheAir) {
   EXPECT_EQ(fireworks::fireworksOthers, 0);
 }
 
+// A late answer: the automatic shot has flown and others' fireworks fill the slots when it comes. The own shots still
+// all fly, and the layer comes back to rest.
+TEST_F(Fireworks, ALateAnswerDuringOthersFireworksStillFliesEveryShot) {
+  dropOnTheRight();
+  takeSent<FireGunsRequest>();
+  play(3);  // The automatic shot after a second, and the rest that follows it.
+  ASSERT_FALSE(layer().isSelfEmissionStart());
+  receive(CannonPlayPush{77, 6});
+  frames(1);
+  ASSERT_TRUE(layer().isTouchForbid());
+  ASSERT_EQ(layer().rocketsInTheAir(), 3);
+  receive(FireGunsReply{0, 25});
+  EXPECT_EQ(player.getBagItemsFromId(kFireworks), 0);
+  EXPECT_TRUE(playUntil([this] { return fireworks::emissionQeueue_1.empty() && !layer().isSelfEmissionStart(); }, 30));
+  EXPECT_TRUE(playUntil([this] { return !layer().isTouchForbid() && layer().rocketsInTheAir() == 0; }, 5));
+  EXPECT_EQ(fireworks::fireworksOthers, 0);
+}
+
 TEST_F(Fireworks, WonGoodsStillHeldGoToTheBagWhenTheLayerGoes) {
   dropOnTheRight();
   receive(CannonAddGoodsPush{{{1, 4}}});
