@@ -282,7 +282,9 @@ TEST_P(GameData, RewardsNameRealGoods) {
   }
   for (const ActivityRow& activity : activities_config()) {
     if (activity.reward != 0) reward_config().at(activity.reward);
-    EXPECT_THAT(placeholdersOf(activity.content), testing::AnyOf("", "ss")) << activity.id;
+    // The pages that fill in the activity's first and last days, and no others, take two texts.
+    const bool dated = (activity.id >= 10 && activity.id <= 16) || activity.id == 19 || activity.id == 20;
+    EXPECT_EQ(placeholdersOf(activity.content), dated ? "ss" : "") << activity.id;
   }
 }
 
