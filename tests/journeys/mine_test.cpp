@@ -33,6 +33,7 @@ class MineCave : public testing::TestWithParam<bool> {
       game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
   }
   void open() {
+    game.play(7);  // The stars of a new achievement, which greet a late account, have flown off by then.
     game.wheel(kZoomAt, kZoomOut);
     game.frames(10);
     game.tap(kDoorPixel);
