@@ -341,10 +341,10 @@ void ui_top_players_node_t::addClanBanner(const ClanHeaderRecord& header) {
   add(icon(clanIconFrame(header.settings.clanIcon), size.height * 0.5), Point{size.width * 0.1, size.height * 0.45});
 
   const std::pair<std::string, std::string> pairs[] = {
-      {"ui_top_clans_node_t_totalPoints", std::to_string(header.clanCups)},
+      {"ui_top_clans_node_t_totalPoints", groupedDigits(header.clanCups)},
       {"ui_top_clans_t_members", formatText("%d/%d", header.members, kClanCapacity)},
       {"ui_top_clans_node_t_type", clanTypeText(header.settings.joinType)},
-      {"ui_top_clans_node_t_requiredTrophies", std::to_string(header.settings.joinCup)}};
+      {"ui_top_clans_node_t_requiredTrophies", groupedDigits(header.settings.joinCup)}};
   const double captionX = size.width * 0.2;
   double y = size.height - 68;
   for (const auto& [key, value] : pairs) {
