@@ -84,8 +84,8 @@ void use(const GoodsRow& row, int count) {
 
 void confirmUse(tGoods goods) {
   const GoodsRow& row = config::goods_config().at(goods.GoodsId);
-  confirm(text("confirmUseBag", row.name, goods.GoodsNum), useWarning(row, goods.GoodsNum),
-          [&row, goods] { use(row, goods.GoodsNum); });
+  const int count = usedAtOnce(goods.GoodsId, goods.GoodsNum);
+  confirm(text("confirmUseBag", row.name, count), useWarning(row, count), [&row, count] { use(row, count); });
 }
 
 void confirmSale(tGoods goods) {
