@@ -210,8 +210,8 @@ int RouteFinder::search(const Question& question, int bound) {
       int cost = costSoFar + stepCost;
       if (marks != 0) {
         // The wall on which the walker stands already is not in its way.
-        const bool walls = (marks & CellLayer::kBlocked) == 0;
-        cost += !walls ? kInsideBlockCost : wallsWeigh && tileOfCell(cell) != startTile ? layer_.weight(cell) : 0;
+        const bool inBlock = (marks & CellLayer::kBlocked) != 0;
+        cost += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cell) != startTile ? layer_.weight(cell) : 0;
       }
       if (!seen || cost < next.cost) open(index, cell, cost, here.index);
     };
