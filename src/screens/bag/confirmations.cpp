@@ -27,6 +27,11 @@ constexpr Size kWarningSize{460, 260};
 constexpr std::pair<std::string_view, CostType> kStoredEffects[] = {
     {"gold", COST_GOLD}, {"elixir", COST_ELIXIR}, {"dark_elixir", COST_DARKELIXIR}};
 
+// Goods that start a choice of their own, of a hero to take or a hero to place, go one at a time whatever the count.
+int usedAtOnce(int goodsId, int count) {
+  return goodsId == kHeroSelectionGoodsId || goodsId == kHeroGoodsId ? 1 : count;
+}
+
 int roomFor(CostType resource) {
   const auto [stored, capacity] = g_mainPlayer.GetResource(resource);
   return capacity - stored;

@@ -11,11 +11,6 @@ inline constexpr int kHeroSelectionGoodsId = 18;
 inline constexpr int kHeroGoodsId = 21;
 inline constexpr int kFireworksGoodsId = 121;
 
-// Goods that start a choice of their own, of a hero to take or a hero to place, go one at a time whatever the count.
-constexpr int usedAtOnce(int goodsId, int count) {
-  return goodsId == kHeroSelectionGoodsId || goodsId == kHeroGoodsId ? 1 : count;
-}
-
 // How goods that come into the bag are shown.
 enum class GiftShow {
   kFlyIn,
