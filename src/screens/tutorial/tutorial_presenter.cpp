@@ -16,6 +16,7 @@
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/scripted_battle.h"
 #include "screens/tutorial/story_scene.h"
+#include "screens/tutorial/vip_trial.h"
 #include "session/account/account.h"
 #include "session/account/profile.h"
 #include "session/tutorial/guide_texts.h"
@@ -266,6 +267,8 @@ void TutorialPresenter::removeTip() {
 }
 
 Node* TutorialPresenter::shownScreen(TargetObject screen) { return screenOf(screen); }
+
+void TutorialPresenter::openVipTrial() { stockade::openVipTrial(); }
 
 void TutorialPresenter::showTargetWindowGuide() {
   if (ui_target_window_t* window = ui_target_window_t::g_layer.get()) window->ShowTargetWindowGuide();

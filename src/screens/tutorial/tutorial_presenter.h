@@ -34,6 +34,7 @@ class TutorialPresenter final : public GuidePresenter, public HomeTouchRules {
   void showTargetCount(int tip, int count, std::optional<int> size) override { targets_.showCount(tip, count, size); }
   void showTargetDialogue(int dialogue) override { targets_.showDialogue(dialogue); }
   void removeTargetDialogue() override { targets_.removeDialogue(); }
+  void openVipTrial() override;
   Node* shownScreen(TargetObject screen) override;
   void showTargetWindowGuide() override;
   Node* targetArrow() const { return targets_.arrow(); }

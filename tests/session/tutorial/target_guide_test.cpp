@@ -46,6 +46,7 @@ class SeenGuide : public GuidePresenter {
     return screen == TARGET_OBJECT_STAR_EQUIP ? node(starScreen) : nullptr;
   }
   void showTargetWindowGuide() override { ++windowAsked; }
+  void openVipTrial() override { ++vipOffers; }
 
   std::vector<std::string> arrows;
   std::vector<int> counts;
@@ -55,6 +56,7 @@ class SeenGuide : public GuidePresenter {
   Node* given = nullptr;
   int starScreen = 0;  // Only its address is handed on.
   int windowAsked = 0;
+  int vipOffers = 0;
   Subscription subscription = Listeners<GuidePresenter>::add(*this);
 };
 
@@ -192,11 +194,13 @@ TEST_F(TargetGuideTest, RulesJumpHideOrEndAndAnUnmatchedReportRerunsOnlyAStepTha
 }
 
 TEST_F(TargetGuideTest, AnEndThatAsksForItRunsTheFinishActionOnceAndAnyOtherEndDropsIt) {
-  const Table<TargetGuideRow> guides =
-      guidesOf({guideOf(17, {awaiting(TARGET_GUIDE_CLICK_BAG, -1, -2, true, {{TARGET_GUIDE_CANCEL, -1, -1, -1}})})});
+  TargetGuideStep offer = awaiting(TARGET_GUIDE_CLICK_BAG, -1, -2, true, {{TARGET_GUIDE_CANCEL, -1, -1, -1}});
+  offer.effect = {"vip"};
+  const Table<TargetGuideRow> guides = guidesOf({guideOf(17, {offer})});
   begin(guides);
   int runs = 0;
   guide::StartTargetGuide(17, 5);
+  EXPECT_EQ(seen.vipOffers, 1);  // The step's effect.
   guide::SetCurTargetGuideFinishFun([&runs] { ++runs; });
   report(TARGET_GUIDE_CLICK_BAG);
   EXPECT_EQ(runs, 1);
