@@ -9,6 +9,7 @@
 #include "screens/tutorial/story_scene.h"
 #include "session/account/account.h"
 #include "session/listeners/tutorial.h"
+#include "session/tutorial/guide_texts.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
@@ -47,6 +48,9 @@ void readDialogue(Journey& game) {
   }
   game.frames(2);
 }
+
+// The line that a step shows when the player did something else than its arrow asks.
+constexpr int kWrongMoveTip = 1;
 
 // The three bytes that the client saves.
 std::tuple<int, int, int> saved(const Journey& game) {
@@ -97,11 +101,13 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   readDialogue(game);
   shot(game, "barracks");
   game.selectBuilding(BARRACKS_TYPE);
+  EXPECT_FALSE(game.shows(guideTip(kWrongMoveTip))) << "the barracks is what the arrow points at";
   shot(game, "train_button");
   game.tap(text("ui_objAttrLayer_trainTroopsButton"));
   for (int i = 0; i < 5; ++i) game.tap("unit_icon/troop_1.png");
   shot(game, "trained");
   game.tap("home_icon_2/close.png");
+  EXPECT_FALSE(game.shows(guideTip(kWrongMoveTip))) << "training as the arrows ask is never a wrong move";
   for (const server::Building& building : game.serverPlayer().buildings) {
     EXPECT_TRUE(building.queue.empty()) << "training stays on the client";
   }
