@@ -1,16 +1,19 @@
 // The mine cave by touches: the door of the map opens it with no spinner when the server answers, a heap is dug
-// after its dialog, and the gems and gold agree with the server's books.
+// after its dialog, and the gems and gold agree with the server's books. Two friends visit each other's mines and
+// give each other bread.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "config/tables/mine.h"
+#include "screens/mine/mine_heap_layer.h"
 #include "screens/mine/mine_screen.h"
 #include "session/mine/dig_prices.h"
 #include "session/mine/mine.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/processes.h"
 
 namespace stockade {
 namespace {
@@ -21,6 +24,7 @@ using global::g_mainPlayer;
 constexpr Point kZoomAt{512, 384};
 constexpr double kZoomOut = -30;
 constexpr Point kDoorPixel{935, 200};
+constexpr Point kCaveClose{986, 38};
 
 class MineCave : public testing::TestWithParam<bool> {
  protected:
@@ -31,10 +35,46 @@ class MineCave : public testing::TestWithParam<bool> {
       game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
   }
   void open() {
+    game.play(7);  // The stars of a new achievement, which greet a late account, have flown off by then.
     game.wheel(kZoomAt, kZoomOut);
     game.frames(10);
     game.tap(kDoorPixel);
     game.waitFor(text("ui_mine_help"));
+  }
+
+  // Both ways, from the recommended players of the friends' search.
+  void befriend(const std::string& name) {
+    game.tap("home_icon_2/friends.png");
+    game.waitFor(text("ui_friend_t_friend"));
+    game.frames(3);
+    game.tap(text("ui_friend_t_search"));
+    game.waitFor(name);
+    game.tap(text("ui_search_friend_t_add_friend"));
+    game.frames(3);
+    game.tap("home_icon_2/close.png");
+    game.frames(2);
+  }
+  std::string nameOfThePlayer() const { return game.serverPlayer().profile.name; }
+
+  // From the cave's list of friends to that friend's mine, where bread is given.
+  void giveBreadTo(const std::string& name, std::string_view shotName) {
+    game.tap("gemstone_mine/friends2.png");
+    game.waitFor(name);
+    game.play(1);
+    game.tap(name);
+    game.waitFor(text("ui_mine_title_content", name));
+    game.waitFor(text("ui_mine_back_my_mine"));
+    ASSERT_TRUE(ui_mineheap_layer_t::g_layer);
+    Node* gift = ui_mineheap_layer_t::g_layer->sendFoodButton();
+    ASSERT_TRUE(gift) << "no bread to give";
+    game.play(1);
+    shot(shotName);
+    const Point middle = gift->worldBounds().center();
+    game.tap(Point{middle.x, kBoard.height - middle.y});  // In the shot's pixels, from the top.
+    game.play(1);
+    EXPECT_FALSE(ui_mineheap_layer_t::g_layer->sendFoodButton()) << "the bread was not given";
+    game.tap(text("ui_mine_back_my_mine"));
+    game.frames(5);
   }
 
   Journey game;
@@ -72,7 +112,107 @@ TEST_P(MineCave, TheDoorOpensTheCaveAndAHeapIsDugAfterItsDialog) {
   shot("mine_friends");
 }
 
+TEST_P(MineCave, TwoFriendsVisitEachOthersMinesAndGiveEachOtherBread) {
+  game.login("tester");
+  const std::string tester = nameOfThePlayer();
+  const std::string testerAccount = game.account();
+  game.comeBack("friend01");
+  const std::string ally = nameOfThePlayer();
+  befriend(tester);
+  game.comeBack("tester");
+  befriend(ally);
+
+  open();
+  giveBreadTo(ally, "mine_friend_mine");
+  EXPECT_EQ(game.server().player(testerAccount).mine.fedToday.size(), 1u);
+
+  game.comeBack("friend01");
+  open();
+  // The gift waits in the strip of records, with a free dig.
+  game.waitFor(tester);
+  game.waitFor(text("ui_mine_give_you"));
+  ASSERT_TRUE(ui_mineheap_layer_t::g_layer);
+  EXPECT_TRUE(ui_mineheap_layer_t::g_layer->freeDigButton());
+  EXPECT_EQ(mine::foods.at(FOOD_BREAD).num, 1);
+  game.play(1);
+  shot("mine_gift_received");
+  giveBreadTo(tester, "mine_friend_mine_back");
+
+  const server::Player ann = game.server().player(testerAccount);
+  EXPECT_EQ(ann.mine.bread, 1);
+  ASSERT_EQ(ann.mine.gifts.size(), 1u);
+  EXPECT_EQ(ann.mine.gifts.front().senderName, ally);
+  EXPECT_TRUE(ann.mine.freeDig);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, MineCave, testing::Bool());
+
+std::string inQuotes(std::string_view words) { return fmt::format("\"{}\"", words); }
+
+// Both on line at once, each in a process of its own: the bread given in one mine shows in the other's records.
+TEST(MineTwoPlayers, EachGivesTheOtherBreadWhileBothPlay) {
+  ServerProcess server({"--preset", "late"});
+  DriveProcess bob(server.servicesUrl());
+  bob.run("login bobbyb01");
+  Journey ann({.preset = Preset::kLate, .services = server.servicesUrl()});
+  ann.login("annabel1");
+
+  ann.tap("home_icon_2/friends.png");
+  ann.waitFor(text("ui_friend_t_friend"));
+  ann.frames(3);
+  ann.tap(text("ui_friend_t_search"));
+  ann.waitFor("bobbyb01");
+  ann.tap(text("ui_search_friend_t_add_friend"));
+  ann.frames(3);
+  ann.tap("home_icon_2/close.png");
+  for (const std::string& step : std::vector<std::string>{
+           "tap " + inQuotes("home_icon_2/friends.png"), "frames 3", "tap " + inQuotes(text("ui_friend_t_search")),
+           "wait " + inQuotes("annabel1"), "tap " + inQuotes(text("ui_search_friend_t_add_friend")), "frames 3",
+           "tap " + inQuotes("home_icon_2/close.png"), "frames 2"}) {
+    bob.run(step);
+  }
+
+  ann.play(7);
+  ann.wheel(kZoomAt, kZoomOut);
+  ann.frames(10);
+  ann.tap(kDoorPixel);
+  ann.waitFor(text("ui_mine_help"));
+  ann.tap("gemstone_mine/friends2.png");
+  ann.waitFor("bobbyb01");
+  ann.play(1);
+  ann.tap("bobbyb01");
+  ann.waitFor(text("ui_mine_back_my_mine"));
+  ASSERT_TRUE(ui_mineheap_layer_t::g_layer);
+  const Node* gift = ui_mineheap_layer_t::g_layer->sendFoodButton();
+  ASSERT_TRUE(gift);
+  const Point giftAt{gift->worldBounds().center().x, kBoard.height - gift->worldBounds().center().y};
+  ann.tap(giftAt);
+  ann.play(1);
+  EXPECT_FALSE(ui_mineheap_layer_t::g_layer->sendFoodButton());
+  ann.tap(text("ui_mine_back_my_mine"));
+  ann.frames(5);
+
+  // Bob finds Ann's bread in his cave, and gives one back from her mine, first in his list.
+  const Point firstFriend{kBoard.width - 152, 188};
+  for (const std::string& step : std::vector<std::string>{
+           fmt::format("wheel {} {} {}", kZoomAt.x, kZoomAt.y, kZoomOut), std::string("frames 10"),
+           fmt::format("tap {} {}", kDoorPixel.x, kDoorPixel.y), "wait " + inQuotes(text("ui_mine_give_you")),
+           "wait " + inQuotes("annabel1"), "tap " + inQuotes("gemstone_mine/friends2.png"), std::string("frames 40"),
+           fmt::format("tap {} {}", firstFriend.x, firstFriend.y), "wait " + inQuotes(text("ui_mine_back_my_mine")),
+           fmt::format("tap {} {}", giftAt.x, giftAt.y), std::string("frames 30")}) {
+    bob.run(step);
+  }
+
+  // Word of a gift comes as a free dig; its record, with the next opening of the cave.
+  ann.waitUntil("Bob's bread",
+                [] { return ui_mineheap_layer_t::g_layer && ui_mineheap_layer_t::g_layer->freeDigButton(); });
+  ann.tap(kCaveClose);
+  ann.frames(5);
+  ann.tap(kDoorPixel);
+  ann.waitFor(text("ui_mine_give_you"));
+  ASSERT_FALSE(mine::sendFoodInfo.empty());
+  EXPECT_EQ(mine::sendFoodInfo.back().senderName, "bobbyb01");
+}
 
 }  // namespace
 }  // namespace stockade
