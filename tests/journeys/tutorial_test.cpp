@@ -15,6 +15,7 @@
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
+#include "village/view_model/vm_building.h"
 
 namespace stockade {
 namespace {
@@ -51,6 +52,19 @@ void readDialogue(Journey& game) {
 
 // The line that a step shows when the player did something else than its arrow asks.
 constexpr int kWrongMoveTip = 1;
+
+// Whether a sign over the building being placed (its name) lies on one of its answer buttons.
+bool signsCoverAnswers() {
+  const obj_t* placed = land_t::current()->selection().selectedObj();
+  const Node* answers = placed ? placed->buildingView().buyOrNotButtons() : nullptr;
+  if (!answers) return false;
+  for (const Node* sign : placed->buildingView().shownSigns()) {
+    for (const Ref<Node>& button : answers->children()) {
+      if (sign->worldBounds().intersects(button->worldBounds())) return true;
+    }
+  }
+  return false;
+}
 
 // The three bytes that the client saves.
 std::tuple<int, int, int> saved(const Journey& game) {
@@ -136,6 +150,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   shot(game, "shop");
   game.tap(text("shopLayer_t_title_decorations"));
   game.tap(config::getBuildingConfig(FIRE_TORCH, 1).name);
+  EXPECT_FALSE(signsCoverAnswers());
   shot(game, "brazier");
   game.tap("dagou.png");
   game.frames(5);
