@@ -4,7 +4,9 @@
 #include <tuple>
 
 #include "config/tables/buildings.h"
+#include "engine/engine.h"
 #include "foundation/text_format.h"
+#include "screens/battle/battle_scene.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
 #include "session/account/account.h"
@@ -129,6 +131,9 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   // The bandits: a battle of the tutorial's own, fought to its end.
   readDialogue(game);
   game.waitFor(text("chooseSoldierTips"));
+  // The hint is there while the curtain still hides the battle: it is over once touches are on again.
+  game.waitUntil("the battle",
+                 [] { return dynamic_cast<ui_battle_t*>(&engine().scene()) && engine().input().enabled(); });
   shot(game, "battle");
   game.tap(text("chooseSoldierTips"));  // Once the battle takes touches.
   for (int i = 0; i < 5; ++i) game.tap(Point{150.0 + 10 * i, 450});
