@@ -28,7 +28,8 @@ std::vector<ClanEntry> entriesOf(const std::vector<ClanDetails>& clans);
 // Anchored at its lower left, as large as its host's area.
 class ui_search_base_t : public Node {
  public:
-  // The table takes `tableShare` of the height, at the bottom.
+  // The table takes `tableShare` of the height: at the bottom, under the controls of a panel that has them, else at
+  // the top.
   ui_search_base_t(Size size, double tableShare, int minCellCanTouchMove);
 
   void createClanTable(std::vector<ClanEntry> list);
@@ -43,6 +44,9 @@ class ui_search_base_t : public Node {
   bool showsMembers() const { return back_->visible(); }
   // Told when a member list opens and when it closes, so that the ranking window can hide its clan-tab button.
   void onMembersShown(std::function<void(bool shown)> callback) { onMembersShown_ = std::move(callback); }
+  // Puts the back button out of the panel's top left, where a host has room for it; a clan's members then take the
+  // panel's whole place.
+  void setBackButtonAt(Point at);
 
  protected:
   void onCleanup() override;
@@ -59,6 +63,7 @@ class ui_search_base_t : public Node {
   std::vector<ClanEntry> list_;
   Weak<TableView> table_;
   Button* back_;
+  bool backInPanel_ = true;
   std::function<void(bool)> onMembersShown_;
 };
 
