@@ -11,7 +11,6 @@
 #include "protocol/mine/mine_action_packets.h"
 #include "protocol/village/fireworks_packets.h"
 #include "protocol/village/hero_packets.h"
-#include "protocol/village/seal_packets.h"
 #include "protocol/village/target_packets.h"
 #include "protocol/village/wish_packets.h"
 #include "protocol/vip/privilege_packets.h"
@@ -30,36 +29,12 @@ void addFriends(Routes& routes) {
 
 void addArena(Routes& routes) { routes.answer(C2S_GET_YESTERDAY_AWARD, YesterdayAwardReply{kFailed}); }
 
-// A level never ends here, so it always has this long to run.
-constexpr std::int64_t kVipLease = 365 * 24 * 3600;
-
-// Even without a VIP level the whole record is sent, since it carries the day's counts.
-void onVipData(Exchange& exchange) {
-  const Player& player = exchange.player();
-  exchange.send(VipDataReply{.levelCode = player.vipLevel,
-                             .expireTime = player.vipLevel > 0 ? exchange.now() + kVipLease : 0,
-                             .dailyGiftTaken = 1,
-                             .heroFreeCount = player.today.freeRevivals,
-                             .lootDoubleCount = player.today.lootOffers,
-                             .heroGemCount = player.today.paidRevivals,
-                             .lastDoubleCostGem = player.today.lootOfferPrice});
-}
-
 void addPrivileges(Routes& routes) {
-  routes.on(C2S_REQUEST_VIP_DATA, onVipData);
   routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL});
-  routes.answer(C2S_GET_VIP_REWARD, VipRewardReply{FLAG_S2C_GET_VIP_REWARD_INVALID});
-  routes.answer(C2S_REQUEST_PRACTICE_DATA, PracticeDataReply{});
-  routes.answer(C2S_PRACTICE, PracticeReply{FLAG_S2C_PRACTICE_FAIL});
   routes.answer(C2S_SPECIFY_ATTACK, SpecifyAttackReply{FLAG_S2C_SPECIFY_ATTACK_FAIL});
-  routes.answer(C2S_ASK_SEAL_INFO, SealInfoReply{});
-  routes.answer(C2S_OPEN_SEAL, OpenSealReply{FLAG_OPEN_SEAL_FAIL_FOR_TIME});
-  routes.answer(C2S_ONE_KEY_OPEN_SEAL, OneKeyOpenSealReply{FLAG_ONE_KEY_OPEN_SEAL_FOR_LEVEL});
 }
 
 void addTasks(Routes& routes) {
-  routes.answer(C2S_GET_ACTIVE_VALUE_INFO, DailyTasksPush{});
-  routes.answer(C2S_GET_ACTIVE_VALUE_AWARD, DailyTaskRewardReply{.result = kFailed});
   routes.answer(C2S_DONE_TARGETS, DoneTargetReply{FLAG_DONE_TARGET_FAIL});
   for (const PacketId id : {C2S_DONE_ACHIEVEMENTS, C2S_DONE_ACHIEVEMENTS_GROUP, C2S_GET_GUIDE_PVP_REWARD})
     routes.ignore(id);
@@ -81,7 +56,6 @@ void addActivities(Routes& routes) {
   routes.answer(C2S_WORKER_REWARD, WorkerRewardReply{FLAG_WORKER_REWARD_FAIL});
   routes.answer(C2S_CANNON_FIRE_GUNS, FireGunsReply{kFailed});
   routes.answer(C2S_USE_ACTIVECODE, ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_NOT_EXIST});
-  routes.ignore(C2S_GET_GIFT);
 }
 
 void addMineCave(Routes& routes) {

@@ -237,6 +237,7 @@ void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
                                   .defendingHeroes = heroesOf(*rival, exchange.random()),
                                   .army = armyOf(player),
                                   .attackingHeroes = heroesOf(player, exchange.random())}});
+  countDailyTask(exchange, kArenaTask);
 }
 
 void onBuy(Exchange& exchange) {

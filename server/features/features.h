@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "protocol/account/profile_packets.h"
 #include "protocol/account/role_info.h"
 #include "protocol/stars/player_star.h"
 #include "server/game/routes.h"
@@ -33,14 +34,17 @@ void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addStarRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
+void addVipRoutes(Routes& routes);
+void addSealRoutes(Routes& routes);
+void addDailyTaskRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,  addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,    addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,      addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,     addStarRoutes,
+    addDonationRoutes, addVipRoutes,          addSealRoutes,    addDailyTaskRoutes, addAbsentFeatureRoutes,
 };
 
 void pushProfile(Exchange& exchange);
@@ -66,6 +70,29 @@ void pushFreeDivines(Exchange& exchange);
 // As others see them.
 std::vector<playerStar> wornStars(const Player& player);
 void pushTroopCalls(Exchange& exchange);
+
+// Whether the first top-up is done and its gift taken.
+ActivitiesFinishedPush finishedActivities(const Player& player);
+// As a store's payment would: the total, a level reached with its gifts, and the first top-up.
+void topUp(Exchange& exchange, int hundredths);
+// The seals' times, and the day's uses of those that have an allowance.
+void pushSeals(Exchange& exchange);
+
+// The daily tasks that the server counts from what the player does.
+enum DailyTask : int {
+  kLoginTask = 1,
+  kDivinationTask = 2,
+  kBlessingTask = 5,
+  kGemSpendingTask = 6,
+  kWorldChatTask = 11,
+  kPracticeTask = 14,
+  kVipLoginTask = 16,
+  kArenaTask = 17,
+};
+// Counts one more, up to the task's target, and tells the client.
+void countDailyTask(Exchange& exchange, DailyTask task);
+// The day's counts, on entering.
+void pushDailyTasks(Exchange& exchange);
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);

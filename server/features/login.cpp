@@ -67,6 +67,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushArenaNews(exchange);
   pushFreeDivines(exchange);
   pushTroopCalls(exchange);
+  pushDailyTasks(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {

@@ -79,6 +79,7 @@ void onCommune(Exchange& exchange, const LadyCommRequest& request) {
   const Outcome outcome = commune(exchange, request.kind, request.slot, 1);
   exchange.send(LadyCommReply{0, outcome.communion});
   if (request.kind == LADY_COMM_TYPE_3) exchange.sendGems();
+  countDailyTask(exchange, kBlessingTask);
 }
 
 void onCommuneMany(Exchange& exchange, const MultiLadyCommRequest& request) {
@@ -86,6 +87,7 @@ void onCommuneMany(Exchange& exchange, const MultiLadyCommRequest& request) {
   const Outcome outcome = commune(exchange, request.kind, request.slot, request.times);
   exchange.send(MultiLadyCommReply{0, outcome.communion, outcome.run});
   if (request.kind == LADY_COMM_TYPE_3) exchange.sendGems();
+  countDailyTask(exchange, kBlessingTask);
 }
 
 }  // namespace

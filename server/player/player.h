@@ -17,6 +17,7 @@
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
 #include "server/player/plunder.h"
+#include "server/player/privileges.h"
 #include "server/player/stars.h"
 
 namespace stockade::server {
@@ -178,6 +179,7 @@ struct Player {
   ArenaStanding arena;
   Mailbox mailbox;
   Plunder plunder;
+  Privileges privileges;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
 

@@ -44,10 +44,12 @@ KEPT_FIELDS(Castle, troops)
 KEPT_FIELDS(Plunder, week, gold)
 KEPT_FIELDS(OwnedStar, id, rowId, exp, accExp, locked, equipType, hole)
 KEPT_FIELDS(Stars, booth, owned, stargazers, openRows, lastId)
+KEPT_FIELDS(Privileges, topUpHundredths, gifts, seals, activityGifts, day, dailyGiftTaken, practised, bonusUntil,
+            bonusPercent, tasks, taskRewards, revivalSealUses, revengeSealUses)
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
             repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, clanHeroes,
             blessings, bag, starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today,
-            tutorial, shownTips, mailbox, plunder, arena, castle, stars)
+            tutorial, shownTips, mailbox, plunder, arena, castle, stars, privileges)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.
