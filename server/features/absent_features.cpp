@@ -4,7 +4,6 @@
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
 #include "protocol/activities/daily_task_packets.h"
-#include "protocol/arena/arena_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "protocol/friends/help_packets.h"
@@ -27,11 +26,9 @@ void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
 }
 
-void addArena(Routes& routes) { routes.answer(C2S_GET_YESTERDAY_AWARD, YesterdayAwardReply{kFailed}); }
 
 void addPrivileges(Routes& routes) {
   routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL});
-  routes.answer(C2S_SPECIFY_ATTACK, SpecifyAttackReply{FLAG_S2C_SPECIFY_ATTACK_FAIL});
 }
 
 void addTasks(Routes& routes) {
@@ -73,7 +70,7 @@ void addMineCave(Routes& routes) {
 }  // namespace
 
 void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add : {addFriends, addArena, addPrivileges, addTasks, addActivities, addMineCave}) {
+  for (const auto add : {addFriends, addPrivileges, addTasks, addActivities, addMineCave}) {
     add(routes);
   }
 }

@@ -93,14 +93,17 @@ std::optional<Player> arenaPlayer(Exchange& exchange, int id) {
   return player ? std::optional(*player) : std::nullopt;
 }
 
-// The counts start afresh each local day, and each day at the player's rank pays its points.
+// The counts start afresh each local day, and each day at the player's rank pays its points. The rank's daily reward
+// waits to be taken, for the last day only.
 void turnDay(Exchange& exchange, ArenaStore& ladder) {
   ArenaStanding& standing = exchange.player().arena;
   const int day = localDay(exchange);
   if (standing.day >= day) return;
   if (standing.day != 0 && standing.assessed) {
     const int days = std::min(day - standing.day, kMostDaysOfPoints);
-    standing.score += pointsOfRank(ladder.rankOf(exchange.player().id).value_or(0)) * days;
+    const int rank = ladder.rankOf(exchange.player().id).value_or(0);
+    standing.score += pointsOfRank(rank) * days;
+    standing.awardRank = config::arena_rank_config().contains(rank) ? rank : 0;
   }
   standing.day = day;
   standing.challengesUsed = 0;
@@ -298,6 +301,21 @@ void onExchange(Exchange& exchange, const ArenaExchangeRequest& request) {
   exchange.send(ArenaExchangeReply{0, row.id});
 }
 
+// Goods that do not fit refuse the whole reward; resources beyond the storages are lost.
+void onYesterdayAward(Exchange& exchange) {
+  ArenaStore ladder = ladderOf(exchange);
+  turnDay(exchange, ladder);
+  Player& player = exchange.player();
+  const int rank = std::exchange(player.arena.awardRank, 0);
+  refuseUnless(rank != 0, "no daily reward waits");
+  const ArenaRankRow& row = config::arena_rank_config().at(rank);
+  refuseUnless(fitsInBag(player, row.goods), "the bag is full");
+  addToBag(player, row.goods);
+  for (const CostType resource : kExchangedResources)
+    gain(player, {resource, row.resources.amountOf(resource).value_or(0)});
+  exchange.send(YesterdayAwardReply{0});
+}
+
 template <class Reply>
 Reply rankPage(Exchange& exchange, int page) {
   ArenaStore ladder = ladderOf(exchange);
@@ -385,6 +403,7 @@ void addArenaRoutes(Routes& routes) {
   routes.on(C2S_BUY_CHALLENGE_TIMES, onBuy).orElse(BuyChallengeReply{1});
   routes.on(C2S_CLEAR_CHALLENGE_CD, onClearCoolDown).orElse(ClearChallengeCdReply{1});
   routes.on(onExchange).orElse(ArenaExchangeReply{kNoSuchRow});
+  routes.on(C2S_GET_YESTERDAY_AWARD, onYesterdayAward).orElse(YesterdayAwardReply{1});
   routes.on(onRankPage).orElse(ArenaRankPageReply{1, 1});
   routes.on(onScorePage).orElse(ScoreRankPageReply{1, 1});
   routes.on(onReplay).orElse(VideoReply{FLAG_REQUEST_BATTLE_REPORT_FAIL});

@@ -1,7 +1,10 @@
-// Finding a village to raid: the search, a revenge, and the developers' raid by name.
+// Finding a village to raid: the search, a revenge, an attack on a chosen player, and the developers' raid by name.
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "config/tables/battle.h"
+#include "protocol/vip/privilege_packets.h"
 #include "server/battle/line_up.h"
 #include "server/battle/settlement.h"
 #include "server/features/features.h"
@@ -98,6 +101,69 @@ void onRevenge(Exchange& exchange, const RevengeRequest& request) {
   exchange.send(RevengeReply{FLAG_REQUEST_BATTLE_SUCC, attack(exchange, raid, *defender)});
 }
 
+// A chosen player is attacked from level 10 on, with an attack card or, from VIP 2, for gems: 5 the first of the day,
+// 5 more each time up to 50, on top of the day's price of an extra attack.
+constexpr int kLevelToChooseTarget = 10;
+constexpr int kVipToChooseForGems = 2;
+constexpr int kChosenPriceStep = 5;
+constexpr int kHighestChosenPrice = 50;
+constexpr int kExtraAttackPriceStep = 2;
+constexpr std::string_view kAttackCard = "specify_attack";  // The goods' effect.
+
+int chosenAttackPrice(const Player& attacker) {
+  return std::min((attacker.today.chosenAttacks + 1) * kChosenPriceStep, kHighestChosenPrice) +
+         (attacker.today.gemPayments + 1) * kExtraAttackPriceStep;
+}
+
+std::optional<Player> playerOrRobot(Exchange& exchange, int id) {
+  if (isRobot(id)) return robotWithId(id);
+  const Player* player = exchange.findPlayer(id);
+  return player ? std::optional(*player) : std::nullopt;
+}
+
+int chosenAttackRefusal(Exchange& exchange, const std::optional<Player>& defender, int costType) {
+  const Player& attacker = exchange.player();
+  if (attacker.level < kLevelToChooseTarget) return FLAG_S2C_SPECIFY_ATTACK_LV_LIMIT;
+  if (!defender || defender->id == attacker.id) return FLAG_S2C_SPECIFY_ATTACK_ENEMY_NOBODY;
+  switch (obstacleToRaid(exchange, *defender)) {
+    case FLAG_REQUEST_BATTLE_SUCC:
+      break;
+    case FLAG_REQUEST_REVENGE_ENEMY_ONLINE:
+      return FLAG_S2C_SPECIFY_ATTACK_ENEMY_ONLINE;
+    case FLAG_REQUEST_REVENGE_ENEMY_IN_SHIELD:
+      return FLAG_S2C_SPECIFY_ATTACK_ENEMY_IN_SHIELD;
+    default:
+      return FLAG_S2C_SPECIFY_ATTACK_ENEMY_INBATTLE;
+  }
+  if (costType == SPECIFY_ATTACK_BY_CARD)
+    return goodsWithEffect(attacker, kAttackCard) ? FLAG_S2C_SPECIFY_ATTACK_SUCC : FLAG_S2C_SPECIFY_ATTACK_FAIL;
+  if (costType != SPECIFY_ATTACK_BY_GEMS) return FLAG_S2C_SPECIFY_ATTACK_FAIL;
+  if (attacker.vipLevel < kVipToChooseForGems) return FLAG_S2C_SPECIFY_ATTACK_NOT_VIP;
+  return amountOf(attacker, COST_GEMS) >= chosenAttackPrice(attacker) ? FLAG_S2C_SPECIFY_ATTACK_SUCC
+                                                                      : FLAG_S2C_SPECIFY_ATTACK_GEM_LIMIT;
+}
+
+void payForChosenAttack(Player& attacker, int costType) {
+  if (costType == SPECIFY_ATTACK_BY_CARD) return takeFromBag(attacker, {*goodsWithEffect(attacker, kAttackCard), 1});
+  pay(attacker, {COST_GEMS, chosenAttackPrice(attacker)});
+  ++attacker.today.gemPayments;
+}
+
+// Asking ends the attacker's own shield, whatever the answer.
+void onChosenAttack(Exchange& exchange, const SpecifyAttackRequest& request) {
+  Player& attacker = exchange.player();
+  attacker.shieldLeft = 0;
+  const std::optional<Player> defender = playerOrRobot(exchange, request.playerId);
+  if (const int refusal = chosenAttackRefusal(exchange, defender, request.costType);
+      refusal != FLAG_S2C_SPECIFY_ATTACK_SUCC)
+    return exchange.send(SpecifyAttackReply{refusal});
+
+  const Raid raid = beginRaid(exchange);
+  payForChosenAttack(attacker, request.costType);
+  ++attacker.today.chosenAttacks;
+  exchange.send(SpecifyAttackReply{FLAG_S2C_SPECIFY_ATTACK_SUCC, attack(exchange, raid, *defender)});
+}
+
 }  // namespace
 
 void addOpponentRoutes(Routes& routes) {
@@ -105,6 +171,7 @@ void addOpponentRoutes(Routes& routes) {
   routes.ignore(C2S_REQUEST_BATTLE_NEXT);  // It only ever follows a search.
   routes.on(onRaidByName).orElse(TestBattleReply{FLAG_REQUEST_BATTLE_FAIL});
   routes.on(onRevenge).orElse(RevengeReply{FLAG_REQUEST_REVENGE_FAIL});
+  routes.on(onChosenAttack).orElse(SpecifyAttackReply{FLAG_S2C_SPECIFY_ATTACK_FAIL});
 }
 
 }  // namespace stockade::server

@@ -51,6 +51,7 @@ void onVipData(Exchange& exchange) {
                              .rewardIds = waitingGifts(privileges),
                              .dailyGiftTaken = privileges.dailyGiftTaken ? 1 : 0,
                              .heroFreeCount = player.today.freeRevivals,
+                             .specifyAttackCount = player.today.chosenAttacks,
                              .lootDoubleCount = player.today.lootOffers,
                              .heroGemCount = player.today.paidRevivals,
                              .lastDoubleCostGem = player.today.lootOfferPrice});

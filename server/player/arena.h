@@ -14,6 +14,7 @@ struct ArenaStanding {
   double coolDownUntil = 0;  // Seconds since the epoch.
   int score = 0;             // Arena points.
   std::set<int> taken;       // Exchange rows with a rank condition, by id.
+  int awardRank = 0;         // The place held as the last day ended, while its daily reward waits; else 0.
   bool challengedWhileAway = false;
 
   bool operator==(const ArenaStanding&) const = default;

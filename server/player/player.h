@@ -104,6 +104,7 @@ struct Today {
   int lootOfferPrice = 5;
   int freeWishes = 0;
   int divines = 0;  // Free divinations of lucky stars.
+  int chosenAttacks = 0;
 
   bool operator==(const Today&) const = default;
 };

@@ -6,6 +6,7 @@
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "protocol/battle/battle_result_packets.h"
+#include "server/player/purse.h"
 #include "session/battle/battle_state.h"
 #include "tests/server/served_game.h"
 
@@ -181,6 +182,30 @@ TEST_F(Arena, RankRewardsNeedTheRankAndLevelThirtyAndAreTakenOnce) {
   EXPECT_EQ(ann().bag.at(110), boxes + 1);
   send(packGetArenaBattleInfo());
   EXPECT_THAT(arena::recordInfo, ElementsAre(testing::Pair(3, 1)));
+}
+
+TEST_F(Arena, YesterdaysPlacePaysItsDailyRewardOnceTheDayAfter) {
+  begin(Preset::kLate);
+  const int rank = enterArena("ann");
+  const auto award = [this] {
+    send(YesterdayAwardRequest{});
+    return server->takeRefusals().empty();
+  };
+  EXPECT_FALSE(award());
+
+  game.clock.advance(kSecondsPerDay);
+  const Player before = ann();
+  ASSERT_TRUE(award());
+  const ArenaRankRow& row = config::arena_rank_config().at(rank);
+  ASSERT_GT(row.resources.amountOf(COST_GOLD).value_or(0), 0);
+  for (const CostType resource : {COST_GOLD, COST_ELIXIR}) {
+    EXPECT_EQ(amountOf(ann(), resource),
+              std::min(amountOf(before, resource) + row.resources.amountOf(resource).value_or(0),
+                       capacityOf(before, resource)));
+  }
+  for (const tGoods& goods : row.goods)
+    EXPECT_EQ(countInBag(ann(), goods.GoodsId), countInBag(before, goods.GoodsId) + goods.GoodsNum);
+  EXPECT_FALSE(award());
 }
 
 }  // namespace

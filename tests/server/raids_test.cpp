@@ -1,5 +1,6 @@
 // Battles from the request to the replay, fought by the real simulation and reported by the real session.
 #include "config/tables/battle.h"
+#include "config/text.h"
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/spoils.h"
 #include "logic/battle/unpack_battle.h"
@@ -24,6 +25,7 @@
 #include "session/village/building_requests.h"
 #include "session/village/home.h"
 #include "session/village/repairs.h"
+#include "session/vip/vip.h"
 #include "tests/server/served_game.h"
 
 namespace stockade::server {
@@ -31,6 +33,7 @@ namespace {
 
 using namespace gamesvr;
 using global::g_mainPlayer;
+using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::SizeIs;
 
@@ -149,6 +152,78 @@ TEST_F(Raids, ARaidedPlayerFindsRuinsALogEntryAndAReplayAndCanTakeRevenge) {
   logIn("ann");
   EXPECT_EQ(global::battlelog.at(0).isVictory, 1);
   EXPECT_GT(countOfType(ann(), TOMBSTONE_TYPE), 0);
+}
+
+TEST_F(Raids, AChosenPlayerIsAttackedWithACardOrForGemsThatRiseEachTime) {
+  constexpr int kCard = 133;
+  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) {
+    player.vipLevel = 2;
+    player.shieldLeft = 3600;
+    player.troops = {{ARMY_GIANT, 6}};
+  });
+  const FakeVillage village;  // The reply is read only over a village.
+  const int gems = g_mainPlayer.gem_;
+  const int cards = countInBag(ann(), kCard);
+  ASSERT_GT(cards, 0);
+
+  send(packSpecifyAttack(bobId, SPECIFY_ATTACK_BY_CARD));
+  EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
+  EXPECT_EQ(countInBag(ann(), kCard), cards - 1);
+  EXPECT_EQ(ann().shieldLeft, 0);
+  fight();
+  comeHome();
+  server->edit("bob", [](Player& bob) { bob.shieldLeft = 0; });
+
+  // The second of the day costs 10, and the first extra attack 2 more.
+  send(packSpecifyAttack(bobId, SPECIFY_ATTACK_BY_GEMS));
+  EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
+  EXPECT_EQ(amountOf(ann(), COST_GEMS), gems - 12);
+  EXPECT_EQ(ann().today.chosenAttacks, 2);
+  EXPECT_EQ(ann().today.gemPayments, 1);
+  fight();
+  comeHome();
+  game.takeTips();
+
+  const auto nothing = [](Player&) {};
+  struct Case {
+    const char* what;
+    std::function<void(Player&)> changeAnn;
+    std::function<void(Player&)> changeBob;
+    int target;
+    int costType;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {"below level 10", [](Player& ann) { ann.level = 9; }, nothing, bobId, SPECIFY_ATTACK_BY_GEMS,
+       "flag_s2c_specify_attack_lv_limit"},
+      {"VIP 1 for gems", [](Player& ann) { ann.vipLevel = 1; }, nothing, bobId, SPECIFY_ATTACK_BY_GEMS,
+       "flag_s2c_specify_attack_not_vip"},
+      {"too few gems", [](Player& ann) { ann.purse[COST_GEMS] = 13; }, nothing, bobId, SPECIFY_ATTACK_BY_GEMS,
+       "flag_s2c_specify_attack_gem_limit"},
+      {"no card left",
+       [](Player& ann) {
+         takeFromBag(ann, {kCard, countInBag(ann, kCard)});
+       },
+       nothing, bobId, SPECIFY_ATTACK_BY_CARD, "flag_s2c_specify_attack_fail"},
+      {"a shielded target", nothing, [](Player& bob) { bob.shieldLeft = 60; }, bobId, SPECIFY_ATTACK_BY_GEMS,
+       "flag_s2c_specify_attack_enemy_in_shield"},
+      {"nobody", nothing, nothing, 424242, SPECIFY_ATTACK_BY_GEMS, "flag_s2c_specify_attack_enemy_nobody"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Player annBefore = ann();
+    const Player bobBefore = server->player("bob");
+    server->edit("ann", c.changeAnn);
+    server->edit("bob", c.changeBob);
+    const int gemsBefore = amountOf(ann(), COST_GEMS);
+    send(packSpecifyAttack(c.target, c.costType));
+    EXPECT_THAT(game.takeTips(), ElementsAre(text(c.tip)));
+    EXPECT_EQ(amountOf(ann(), COST_GEMS), gemsBefore);
+    EXPECT_EQ(ann().today.chosenAttacks, 2);
+    server->edit("ann", [&](Player& ann) { ann = annBefore; });
+    server->edit("bob", [&](Player& bob) { bob = bobBefore; });
+  }
 }
 
 TEST_F(Raids, AHiredDefenderLeavesOnlyWhenItStayedDown) {
