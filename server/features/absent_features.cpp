@@ -26,10 +26,7 @@ void addFriends(Routes& routes) {
   routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
 }
 
-
-void addPrivileges(Routes& routes) {
-  routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL});
-}
+void addPrivileges(Routes& routes) { routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL}); }
 
 void addTasks(Routes& routes) {
   routes.answer(C2S_DONE_TARGETS, DoneTargetReply{FLAG_DONE_TARGET_FAIL});

@@ -5,6 +5,7 @@
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
 #include "screens/profile/player_card.h"
+#include "screens/vip/vip_popups.h"
 #include "session/account/photo_store.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
@@ -23,6 +24,7 @@ struct Features {
   PhotoStore photos;
   PlayerCards playerCards;
   ChatModule chat;
+  VipPopups vipPopups;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "config/tables/shop.h"
 #include "config/text.h"
 #include "screens/shop/shop_screen.h"
+#include "server/player/player.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
 #include "tools/sight/sight.h"
@@ -49,6 +50,12 @@ void handleGoods(Journey& game, int goodsId, std::string_view actionKey) {
 TEST(Shopping, RefillsAShieldAndTheDailyPack) {
   Journey game({.preset = Preset::kLate, .regional = true});
   game.login();
+  // The daily pack takes the place of the first top-up's gift once that is taken.
+  game.editPlayer([](server::Player& player) {
+    player.privileges.topUpHundredths = 100;
+    player.privileges.activityGifts = {1};
+  });
+  game.comeBack();
   buyForGems(game, "shop/wealth_sort.png", 100);
   buyForGems(game, "shop/wealth_sort.png", 102);
   EXPECT_TRUE(g_mainPlayer.getStorageIsFull(COST_GOLD));

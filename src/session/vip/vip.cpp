@@ -103,7 +103,6 @@ void onRequestVIPData(const VipDataReply& reply) {
   vip.DailyResourceAddFreeCount = reply.lootDoubleCount;
   vip.VipReward.clear();
   if (reply.marker < 0) return;
-  for (const int rewardId : reply.rewardIds) ++vip.VipReward[rewardId];
 
   vip.LastDoubleCostGem = reply.lastDoubleCostGem;
   if (vip.DailyRewardCount == 0 && !vip.IsExperienceVip && vip.VipLevel > 0) {

@@ -24,6 +24,12 @@ struct ChargeReward {
 struct Altar {};
 struct DailyTasks {};
 struct Targets {};
+// The guide that points the way of a row of the target table.
+struct TargetGuide {
+  int row = 0;
+};
+// The attack screen, with the way to its levy.
+struct LevyGuide {};
 // The window of the current target, which the HUD adds to itself.
 struct TargetWindow {};
 
@@ -35,7 +41,8 @@ struct Achievements {
 struct NoticeBoard {
   int tab = 2;
   bool actionBar = false;
-  std::vector<int> newDefences;  // For tab 1: the places in global::battlelog of the raids not seen before.
+  std::vector<int> newDefences;   // For tab 1: the places in global::battlelog of the raids not seen before.
+  std::optional<int> activityId;  // For tab 2: the activity to show, when it runs.
 };
 
 }  // namespace stockade::to
