@@ -5,10 +5,12 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "config/prepare.h"
 #include "platform/storage/log_files.h"
 #include "server/local_server.h"
+#include "server/world/campaign_villages.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ int run(int argc, char** argv) {
   app.add_option("--settings", settingsFile, "The keys to use in place of settings.json's")->type_name("FILE");
   app.add_option("--password-cost", options.passwordCost, "The binary logarithm of scrypt's N")
       ->check(CLI::Range(1, 20));
+  std::map<int, std::string> stageModules;
+  app.add_option("--stage-module", stageModules,
+                 "Plays a stage module that the stage editor wrote as the village of a campaign stage")
+      ->type_name("STAGE FILE");
   app.add_flag("!--no-sync", options.waitsForDisk, "Does not wait for the disk after each request");
   CLI11_PARSE(app, argc, argv);
   // What the server notes as it serves is for its log, not for the terminal of whoever plays on it.
@@ -46,6 +52,7 @@ int run(int argc, char** argv) {
   options.preset = presetNamed(preset).value();
   if (!settingsFile.empty()) options.shared = loadSettings({}, settingsFile);
   config::loadAllTables();
+  for (const auto& [stageId, file] : stageModules) options.stageVillages[stageId] = readStageModule(file);
 
   for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int) { isAskedToStop = 1; });
   LocalServer server(options);

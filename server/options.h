@@ -4,9 +4,11 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string_view>
 
+#include "config/stage_files.h"
 #include "platform/settings.h"
 
 namespace stockade::server {
@@ -34,6 +36,9 @@ struct ServerOptions {
   std::chrono::milliseconds silenceAllowed{60'000};
 
   std::optional<std::uint64_t> seed;  // Of opponents, boxes and battle signs; absent for a different run each time.
+
+  // Campaign stages whose village is one laid out in the stage editor, in place of the bandits' own, by stage id.
+  std::map<int, std::vector<stage_files::StageEntry>> stageVillages;
 
   Settings shared = loadSettings();  // The keys and the data version that it shares with its clients.
 

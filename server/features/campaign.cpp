@@ -48,7 +48,11 @@ void onStage(Exchange& exchange, const SingleBattleRequest& request) {
 
   const Stage& stage = player.stages[request.stageId - 1];
   raid.stageId = request.stageId;
-  raid.battle.village = campaignVillage(request.stageId, stage.goldLeft, stage.elixirLeft);
+  const auto& edited = exchange.options().stageVillages;
+  const auto stageVillage = edited.find(request.stageId);
+  raid.battle.village = stageVillage != edited.end()
+                            ? campaignVillage(stageVillage->second, stage.goldLeft, stage.elixirLeft)
+                            : campaignVillage(request.stageId, stage.goldLeft, stage.elixirLeft);
   openRaid(exchange, raid);
   exchange.send(SingleBattleReply{FLAG_REQUEST_BATTLE_SUCC, raid.battle.village, armyOf(player),
                                   heroesOf(player, exchange.random())});

@@ -10,6 +10,7 @@
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "server/store/clan_store.h"
+#include "server/store/donation_store.h"
 #include "server/world/presets.h"
 #include "server/world/residents.h"
 
@@ -262,6 +263,7 @@ void onLeave(Exchange& exchange) {
   } else {
     clansOf(exchange).leave(playerId);
   }
+  DonationStore(exchange.store().database()).forget(playerId);
   exchange.send(LeaveClanReply{FLAG_LEAVE_CLAN_SUCC});
   tellAll(exchange, others, encode(ClanChangesPush{{change}}));
 }
@@ -273,6 +275,7 @@ void onKickOut(Exchange& exchange, const ClanKickOutRequest& request) {
   refuseUnless(clansOf(exchange).clanOf(request.playerId) == clan.id, "the player is not in the clan");
   const ClanChange change = changeOf(exchange, CLAN_CHANGE_KICKED, clan, request.playerId);
   clansOf(exchange).leave(request.playerId);
+  DonationStore(exchange.store().database()).forget(request.playerId);
   deliver(exchange, request.playerId,
           encode(ClanKickOutPush{senderOf(exchange, clan.leaderId, clan), request.reason, exchange.now()}));
   tellAll(exchange, clansOf(exchange).members(clan.id), encode(ClanChangesPush{{change}}));

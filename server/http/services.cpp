@@ -6,11 +6,13 @@
 #include <mutex>
 #include <thread>
 
+#include "config/tables/activities.h"
 #include "foundation/file_names.h"
 #include "foundation/log.h"
 #include "foundation/script_error.h"
 #include "foundation/text_tools.h"
 #include "platform/device/digest.h"
+#include "platform/services/news_address.h"
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
 
@@ -43,6 +45,40 @@ void answerFile(Response& response, const fs::path& folder, const std::string& n
   } else {
     response.status = kNotFound;
   }
+}
+
+std::string escapeHtml(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    switch (c) {
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// The update notes, newest first, as the page of the news.
+std::string newsPage() {
+  std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Stockade</title></head><body>";
+  std::vector<const UpdateNoteRow*> notes;
+  for (const UpdateNoteRow& note : config::updates()) notes.push_back(&note);
+  for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
+    page += fmt::format("<h2>{}</h2><p>{}</p>", escapeHtml((*note)->title), escapeHtml((*note)->content));
+  }
+  return page + "</body></html>";
 }
 
 void logReport(const std::string& report) {
@@ -175,7 +211,18 @@ class HttpServices::Site {
   void addReports() {
     http_.Get("/report", [](const Request& request, Response&) { logReport(request.get_param_value("data")); });
     http_.Post(R"(/-?\d+/errors)", [](const Request& request, Response&) { logReport(request.body); });
-    http_.Get("/news", [](const Request&, Response& response) { answerText(response, ""); });
+    http_.Get("/news", [this, page = newsPage()](const Request& request, Response& response) {
+      const NewsQuery query{.gameId = toInteger(request.get_param_value("gameId")).value_or(0),
+                            .serverId = toInteger(request.get_param_value("serverId")).value_or(0),
+                            .time = toInteger(request.get_param_value("time")).value_or(0),
+                            .msgType = toInteger(request.get_param_value("msgType")).value_or(0)};
+      if (query.gameId == shared_.VERSION_CHECK_GAMEID &&
+          request.get_param_value("sig") == newsSignature(query, shared_.VERSION_CHECK_KEY)) {
+        response.set_content(page, "text/html; charset=utf-8");
+      } else {
+        response.status = kForbidden;
+      }
+    });
   }
 
   const fs::path home_;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "config/tables/battle.h"
+#include "foundation/script_error.h"
+#include "platform/storage/files.h"
 #include "server/world/village_layout.h"
 
 namespace stockade::server {
@@ -57,6 +59,37 @@ BattleVillage campaignVillage(int stageId, int gold, int elixir) {
   village.hall.gold = spreadLoot(village, gold, GOLDMINE_TYPE, GOLDSTROAGE_TYPE);
   village.hall.elixir = spreadLoot(village, elixir, ELIXIRCOLLECTOR_TYPE, ELIXIRSTROAGE_TYPE);
   return village;
+}
+
+BattleVillage campaignVillage(const std::vector<stage_files::StageEntry>& stage, int gold, int elixir) {
+  BattleVillage village;
+  bool hasHall = false;
+  for (const stage_files::StageEntry& entry : stage) {
+    const BuildingRow& row = config::buildings().at(entry.buildingId);
+    if (row.sub_type == TOWNHALL_TYPE && !std::exchange(hasHall, true)) {
+      village.hall = {std::clamp(row.level, 1, kTopDenLevel), entry.id, entry.x, entry.y, 0, 0, entry.id};
+    } else {
+      village.buildings.push_back({row.sub_type, row.level, entry.id, entry.x, entry.y, 0, 0, STATE_NORMAL, entry.id});
+    }
+  }
+  village.hall.gold = spreadLoot(village, gold, GOLDMINE_TYPE, GOLDSTROAGE_TYPE);
+  village.hall.elixir = spreadLoot(village, elixir, ELIXIRCOLLECTOR_TYPE, ELIXIRSTROAGE_TYPE);
+  return village;
+}
+
+std::vector<stage_files::StageEntry> readStageModule(const std::filesystem::path& file) {
+  const auto text = readWholeFile(file);
+  require(text.has_value(), "cannot read the stage module {}", file.string());
+  auto stage = stage_files::readServerModule(*text);
+  require(stage.has_value(), "{} is no stage module", file.string());
+  bool hasHall = false;
+  for (const stage_files::StageEntry& entry : *stage) {
+    const BuildingRow* row = config::buildings().find(entry.buildingId);
+    require(row != nullptr, "{} names the building {}, which the tables lack", file.string(), entry.buildingId);
+    hasHall = hasHall || row->sub_type == TOWNHALL_TYPE;
+  }
+  require(hasHall, "{} has no town hall", file.string());
+  return std::move(*stage);
 }
 
 }  // namespace stockade::server

@@ -83,6 +83,12 @@ class BattleLog : public testing::TestWithParam<bool> {
   void comeBackRaided(const std::function<void(server::Player&)>& change = {}) {
     if (change) game.server().edit("raided01", change);
     game.comeBack("raided01");
+    // New raids open the notice board on its defence log first.
+    game.frames(2);
+    if (game.shows(text("ui_ememy_raid_t_enemyRaid"))) {
+      game.tap(text("ui_buildingCancelUpgradeLayer_t_buttonCommit"));
+      game.frames(2);
+    }
   }
 
   Journey game;
@@ -155,7 +161,7 @@ TEST_P(BattleLog, TheAttackLogAndTheSummaryShowTheRaid) {
   shot("battle_log_attack");
   if (GetParam()) return;
   closeLog(game);
-  game.comeBack("raided01");
+  comeBackRaided();
   openLog(game);
   game.tap("info_button.png");
   game.waitFor(text("ui_ememy_raid_t_score"));

@@ -43,7 +43,8 @@ void raidAsAnn(Journey& ann, const std::string& defender) {
 }
 
 void raidAsRival(Rival& bob, const std::string& defender) {
-  // A raided village must be repaired before it raids.
+  // The raid opens the notice board, and a raided village must be repaired before it raids.
+  bob.drive.run("tap " + inQuotes(text("ui_buildingCancelUpgradeLayer_t_buttonCommit")));
   bob.drive.run("tap " + inQuotes(text("ui_objAttrLayer_repairBuilding_repair")));
   bob.drive.run("tap \"home_icon_2/close.png\"");
   bob.drive.run("tap " + inQuotes(text("hud_attack")));

@@ -81,6 +81,24 @@ TEST_F(Donating, NoMoreThanFiveGiftsOfOneDonorNorAGiftFromOutsideTheClan) {
   EXPECT_EQ(castleSpace(server->player("ann")), 5);
 }
 
+// Even when the player comes back to the clan.
+TEST_F(Donating, ACallEndsWhenItsPlayerLeavesTheClan) {
+  RawClient ann = member("ann");
+  RawClient bob = member("bob");
+  ann.send(ClanSupportRequest{});
+  const TroopCall call = bob.await<ClanSupportPush>().value().calls.at(0);
+  ann.send(LeaveClanRequest{});
+  bob.await<ClanChangesPush>();
+  ann.send(JoinClanRequest{kOpenClan});
+  bob.await<ClanChangesPush>();
+
+  bob.send(ClanDonateRequest{call.requestId, ids["ann"], ARMY_BARBARIAN});
+  bob.send(CastleArmyRequest{ids["ann"]});
+  bob.await<CastleArmyReply>();
+  EXPECT_THAT(server->takeRefusals(), SizeIs(1));
+  EXPECT_EQ(castleSpace(server->player("ann")), 0);
+}
+
 TEST_F(Donating, TheMadeUpMembersGiveNowAndThen) {
   RawClient ann = member("ann");
   ann.send(ClanSupportRequest{});

@@ -15,6 +15,7 @@
 #include "screens/home/home_scene.h"
 #include "screens/login/loading_scene.h"
 #include "screens/login/login_screen.h"
+#include "server/world/campaign_villages.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
 #include "session/net/resmng.h"
@@ -107,6 +108,9 @@ GameDriver::GameDriver(GameOptions given)
       keyring_(std::make_shared<CredentialStore>()),
       channelKeyring_(std::make_shared<CredentialStore>()) {
   serverOptions_.shared = loadSettings(options.settings);
+  for (const auto& [stageId, file] : options.stageModules) {
+    serverOptions_.stageVillages[stageId] = server::readStageModule(file);
+  }
   if (servicesUrl_.empty()) startServer();
   restartClient();
   beforeEachFrame([this] { deliver(); });

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct GameOptions {
   std::string services;               // Of a server in another process.
   bool inWindow = false;
   bool keyring = false;  // The desktop's keyring in place of one in memory; it must be unlocked.
+  // Campaign stages whose village the local server takes from a stage module of the stage editor.
+  std::map<int, std::filesystem::path> stageModules;
 };
 
 namespace detail {

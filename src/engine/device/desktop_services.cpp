@@ -18,6 +18,8 @@ void DesktopServices::showMessageBox(const std::string& text, const std::string&
   }
 }
 
+bool DesktopServices::openUrl(const std::string& url) { return !offScreen_ && SDL_OpenURL(url.c_str()) == 0; }
+
 bool DesktopServices::saveSquarePicture(const std::string& source, const std::string& target, int side) {
   const std::optional<Image> image = readImageFile(source);
   return image && side > 0 && writeImageFile(squareThumbnail(*image, side), target);

@@ -15,6 +15,8 @@ class DesktopServices final : public WindowServices {
   void showMessageBox(const std::string& text, const std::string& title) override;
   bool saveSquarePicture(const std::string& source, const std::string& target, int side) override;
   bool isPicture(const std::string& file) override;
+  // Off screen there is no desktop, and so no browser.
+  bool openUrl(const std::string& url) override;
 
  private:
   bool offScreen_;

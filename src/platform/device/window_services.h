@@ -17,6 +17,8 @@ class WindowServices {
   virtual bool saveSquarePicture(const std::string& source, const std::string& target, int side) = 0;
   // Whether the file holds a picture that can be shown.
   virtual bool isPicture(const std::string& file) = 0;
+  // Shows a web page in the desktop's browser. False when no browser answers.
+  virtual bool openUrl(const std::string& /*url*/) { return false; }
 };
 
 // The engine tells these listeners of each file that is dropped on the window.

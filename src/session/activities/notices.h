@@ -8,8 +8,8 @@
 namespace stockade {
 namespace global {
 
-// The news of the latest updates.
-inline auto& updates_ids = perRun<std::vector<int>>();
+// The notes of the latest updates, in the order shown; nothing changes it, so the notice button always opens the board.
+inline auto& updates_ids = perRun(std::vector<int>{1, 2});
 // Something on the board must not be missed: its button shows "!" in place of a count.
 inline bool& emphasizeAnnouncements = perRun(false);
 

@@ -5,17 +5,22 @@
 #include <utility>
 
 #include "config/text.h"
+#include "foundation/clock.h"
+#include "foundation/constants/economy.h"
 #include "foundation/listener.h"
 #include "foundation/text_tools.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
+#include "session/net/resmng.h"
 #include "session/stored_records.h"
 
 namespace stockade {
 namespace {
 
 constexpr std::string_view kLastReadKey = "global.LastReadFriendMsgTime";
+constexpr std::int64_t kDay = 86'400;
+constexpr int kInvitationsLifetime = 30;
 
 constexpr auto kSenderFields = [](auto& message, auto field) {
   field("playerId", message.playerId);
@@ -67,6 +72,47 @@ void markHelpMessagesRead() {
   if (std::exchange(global::notReadFriendMsgCount, 0) == 0 || global::g_FriendHelpMsgList.empty()) return;
   global::LastReadFriendMsgTime = global::g_FriendHelpMsgList.back().timestamp;
   LocalStorage::localStorageSetItem(kLastReadKey, static_cast<double>(global::LastReadFriendMsgTime));
+}
+
+namespace {
+
+std::string resourceName(int resourceType) {
+  if (resourceType == COST_GOLD) return text("ui_buy_tips_gold");
+  if (resourceType == COST_ELIXIR) return text("ui_buy_tips_elixir");
+  return text("ui_buy_tips_dark_elixir");
+}
+
+}  // namespace
+
+std::vector<FriendMessageRow> friendMessageRows() {
+  if (global::g_FriendHelpMsgList.empty()) updateFriendHelpMsgLocalStroage();
+  if (global::g_FriendInviteMsgList.empty()) updateFriendInviteMsgLocalStroage();
+  std::vector<FriendMessageRow> rows;
+  for (const FriendHelpMsg& help : global::g_FriendHelpMsgList) {
+    std::string info = help.helpType == HELP_FRIEND_TYPE_COLLECT
+                           ? text("friend_help_collect_msg", help.resourceNum, resourceName(help.resourceType))
+                           : text("friend_help_remove_msg", help.expNum, help.gemNum);
+    rows.push_back({help.playerId, help.playerName, help.timestamp, std::move(info), true});
+  }
+  for (const FriendInviteMsg& invite : global::g_FriendInviteMsgList) {
+    rows.push_back({invite.playerId, invite.playerName, invite.timestamp, text("friend_invite_msg"), false});
+  }
+  std::ranges::stable_sort(rows, std::greater{}, &FriendMessageRow::timestamp);
+  return rows;
+}
+
+DayGroup getFlag(std::int64_t stamp, std::int64_t now) {
+  const std::int64_t today = now - (now % kDay + kDay) % kDay;
+  if (stamp >= today) return DayGroup::kToday;
+  return stamp >= today - kDay ? DayGroup::kYesterday : DayGroup::kEarlier;
+}
+
+bool requestInvitationsIfDue() {
+  const std::int64_t now = gameClock().now();
+  if (now <= global::g_expiretime) return false;
+  global::g_expiretime = now + kInvitationsLifetime;
+  resmng::sendGsData(gamesvr::packGetFriendInviteMsgList());
+  return true;
 }
 
 }  // namespace friends

@@ -46,6 +46,9 @@ class land_t final : public Node {
   VillageMode mode() const { return mode_; }
   bool isOwnHome() const { return mode_ == VILLAGEMODE_HOME; }
   bool isOnWar() const { return mode_ == VILLAGEMODE_BATTLE || mode_ == VILLAGEMODE_REPLAY; }
+  // Laid out in the stage editor: nobody lives there, and nothing that moves is told to the server.
+  bool isEditing() const { return editing_; }
+  void setEditing(bool editing) { editing_ = editing; }
   // From its own cleanup on, which comes before that of the views.
   bool isCleanedUp() const { return m_bIsCleanup; }
 
@@ -125,6 +128,7 @@ class land_t final : public Node {
   bool isStopAllAIs_ = false;
   bool m_bShowHeroChoose = false;
   bool m_bIsCleanup = false;
+  bool editing_ = false;
 };
 
 }  // namespace stockade

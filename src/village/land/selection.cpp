@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "logic/objects/game_object.h"
-#include "platform/settings.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/village/building_requests.h"
@@ -225,7 +224,7 @@ void Selection::updateBuildingPosition(obj_t& building, GridCell tile) {
   building.buildingView().setMoveEnd();
 
   // The purchase itself tells the server where a new building stands.
-  if (settings().g_uiEditor || &building == Listeners<HomeSceneListener>::ask(nullptr, &HomeSceneListener::newObj)) {
+  if (land_.isEditing() || &building == Listeners<HomeSceneListener>::ask(nullptr, &HomeSceneListener::newObj)) {
     return;
   }
   resmng::sendGsData(gamesvr::packSetPosition(building.configData->type, building.id(), tile.x, tile.y));

@@ -1,7 +1,6 @@
 #include "village/land/villagers.h"
 
 #include "foundation/random.h"
-#include "platform/settings.h"
 #include "village/ai/npc_workerman.h"
 #include "village/factory/obj_factory.h"
 #include "village/land/land.h"
@@ -35,7 +34,7 @@ std::vector<ai_npc_workerman_t*> buildersOf(land_t& land) {
 }  // namespace
 
 int Villagers::addIdlerNpc(int count) {
-  if (settings().g_uiEditor) return 0;
+  if (land_.isEditing()) return 0;
   if (landFreePos_.empty()) landFreePos_ = doorsOf(land_);
   if (landFreePos_.empty()) return 0;
   for (int i = 0; i < count; ++i) {

@@ -42,7 +42,13 @@ struct NoticeBoard {
   int tab = 2;
   bool actionBar = false;
   std::vector<int> newDefences;   // For tab 1: the places in global::battlelog of the raids not seen before.
-  std::optional<int> activityId;  // For tab 2: the activity to show, when it runs.
+  std::optional<int> activityId;  // The activity to show first, on tab 2.
+};
+
+// The page of the open activities that the notice board shows on its tab, as large as `size`.
+struct NoticeActivities {
+  Size size;
+  std::optional<int> activityId;
 };
 
 }  // namespace stockade::to

@@ -1,0 +1,74 @@
+#include "screens/notices/news_pages.h"
+
+#include "foundation/clock.h"
+#include "platform/device/window_services.h"
+#include "platform/services/news_address.h"
+#include "platform/services/version2.h"
+#include "platform/settings.h"
+#include "screens/notices/notice_board.h"
+#include "session/activities/notices.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kNewsMessageType = 1;
+constexpr double kPageWidthShare = 0.92;
+constexpr double kPageHeightShare = 0.85;
+
+bool openInBrowser(const std::string& address) {
+  return Listeners<WindowServices>::ask(false, &WindowServices::openUrl, address);
+}
+
+}  // namespace
+
+std::string getURL(std::optional<int> serverId) {
+  const Settings& given = settings();
+  const NewsQuery query{.gameId = given.VERSION_CHECK_GAMEID,
+                        .serverId = serverId.value_or(Version2::getVersionInstance().get_last_server()),
+                        .time = gameClock().now(),
+                        .msgType = kNewsMessageType};
+  return signedNewsUrl(given.NEWS_URL, query, given.VERSION_CHECK_KEY);
+}
+
+ui_notice_webview_t::ui_notice_webview_t(const std::string& address, Size size) : Node(size), address_(address) {
+  global::emphasizeAnnouncements = false;
+  const Size page{size.width * kPageWidthShare, size.height * kPageHeightShare};
+  const Point middle{size.width / 2, size.height * 0.03 + page.height / 2};
+  isIos_ = openInBrowser(address_);
+  add(well(page), middle);
+  add(icon("notice/news_scroll.png", 150), {middle.x, middle.y + page.height * 0.14});
+  add(paragraph(text(isIos_ ? "webview_opened_in_browser" : "webview_version_support_tips"), {page.width * 0.8, 110}),
+      {middle.x, middle.y - page.height * 0.2});
+  if (isIos_) {
+    webviewNode = this;
+    keep(Listeners<WebViewListener>::add(*this));
+  }
+}
+
+void ui_notice_webview_t::reloadWebView() {
+  if (!isIos_) return;
+  cleared_ = false;
+  openInBrowser(address_);
+}
+
+void ui_notice_webview_t::closeWebView() {
+  clearWebView();
+  if (webviewNode.get() == this) webviewNode.reset();
+}
+
+ui_news_t::ui_news_t(std::optional<int> serverId) : ui_layer_base_t({.closesOutside = true}) {
+  const Size size{ui_notice_enemy_raid_t::width, ui_notice_enemy_raid_t::height};
+  Window& window = addWindow(size, text("ui_notice_gameupdateLayer_ccLabelUpdate"));
+  becomeSubScreen();
+  const Rect body = window.body();
+  window.add(make<ui_notice_webview_t>(getURL(serverId), body.size()), {body.x, body.y});
+  g_layer = this;
+}
+
+void ui_news_t::onCleanup() {
+  if (auto* page = ui_notice_webview_t::webviewNode.get()) page->clearWebView();
+  ui_notice_webview_t::webviewNode.reset();
+  ui_layer_base_t::onCleanup();
+}
+
+}  // namespace stockade

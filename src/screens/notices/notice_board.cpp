@@ -1,0 +1,168 @@
+#include "screens/notices/notice_board.h"
+
+#include "foundation/platform_facts.h"
+#include "screens/notices/defence_log.h"
+#include "screens/notices/friend_messages_tab.h"
+#include "screens/notices/news_pages.h"
+#include "session/activities/activity_rewards.h"
+#include "session/activities/notices.h"
+#include "session/battle/battle_logs.h"
+#include "session/friends/friend_messages.h"
+#include "session/village/repairs.h"
+#include "widgets/navigation/to_rewards.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kBoardSize{ui_notice_enemy_raid_t::width, ui_notice_enemy_raid_t::height};
+constexpr Size kTabButton{190, 50};
+constexpr Point kBadgeInset{10, 10};  // From the tab button's upper left corner.
+
+std::vector<NoticeTab> tabsOf(int tab) {
+  std::vector<NoticeTab> tabs;
+  if (tab < 1 || tab > 4) return tabs;
+  for (int each = tab; each <= 4; ++each) {
+    // The desktop build shows no news.
+    if (each == static_cast<int>(NoticeTab::kNews) && g_is_windows) continue;
+    tabs.push_back(static_cast<NoticeTab>(each));
+  }
+  return tabs;
+}
+
+std::string_view titleOf(NoticeTab tab) {
+  switch (tab) {
+    case NoticeTab::kDefenceLog:
+      return "ui_notice_battleLogLayer_ccLabelBattleLog";
+    case NoticeTab::kActivities:
+      return "ui_notice_promotionLayer_ccLabelsales";
+    case NoticeTab::kNews:
+      return "ui_notice_gameupdateLayer_ccLabelUpdate";
+    case NoticeTab::kFriends:
+      break;
+  }
+  return "ui_notcie_friendsHelpLayer_ccLabelFreinds";
+}
+
+std::vector<battleRecord> recordsAt(const std::vector<int>& places) {
+  std::vector<battleRecord> records;
+  for (const int place : places) {
+    if (place >= 0 && place < std::ssize(global::battlelog)) records.push_back(global::battlelog[place]);
+  }
+  return records;
+}
+
+const Route<to::NoticeBoard> kNoticeBoard([](const to::NoticeBoard& to) -> Ref<Node> {
+  return make<ui_notice_enemy_raid_t>(to.tab, recordsAt(to.newDefences), to.actionBar, to.activityId);
+});
+
+}  // namespace
+
+ui_notice_enemy_raid_t::ui_notice_enemy_raid_t(int tab, std::vector<battleRecord> records, bool actionBar,
+                                               std::optional<int> activityId)
+    : ui_layer_base_t({.actionBar = actionBar}), data_(std::move(records)), activityId_(activityId) {
+  window_ = &addWindow(kBoardSize, {}, {.border = 115});
+  expose("closeButton", window_->closeButton());
+
+  for (const NoticeTab each : tabsOf(tab)) entries_.push_back({.tab = each});
+  if (!entries_.empty()) {
+    std::vector<std::string> titles;
+    for (const TabEntry& entry : entries_) titles.push_back(text(titleOf(entry.tab)));
+    tabs_ = &window_->add(make<TabBar>(
+                              titles, [this](int index) { showTab(entries_.at(index).tab); }, kTabButton),
+                          window_->tabsAt());
+  }
+
+  becomeSubScreen();
+  g_layer = this;
+  keep(Listeners<ActivityListener>::add(*this));
+
+  std::optional<NoticeTab> first;
+  if (tab == 1) first = NoticeTab::kDefenceLog;
+  if (tab == 2) first = global::emphasizeAnnouncements ? NoticeTab::kNews : NoticeTab::kActivities;
+  if (tab == 3) first = NoticeTab::kNews;
+  if (tab == 4) first = NoticeTab::kFriends;
+  if (first && entryOf(*first)) showTab(*first);
+  updateCountTips(global::notReadFriendMsgCount, activities::getActiveiesTipsCount());
+}
+
+ui_notice_enemy_raid_t::TabEntry* ui_notice_enemy_raid_t::entryOf(NoticeTab tab) {
+  const auto found = std::ranges::find(entries_, tab, &TabEntry::tab);
+  return found == entries_.end() ? nullptr : &*found;
+}
+
+void ui_notice_enemy_raid_t::showTab(NoticeTab tab) {
+  TabEntry* chosen = entryOf(tab);
+  if (!chosen) return;
+  selected_ = tab;
+  if (chosen->pane) {
+    chosen->pane->setVisible(true);
+    if (tab == NoticeTab::kNews && news_ && news_->isIos()) {
+      news_->setUrlString(getURL());
+      news_->reloadWebView();
+    }
+  } else {
+    const Rect area = pageArea();
+    chosen->pane = window_->add(makePane(tab), {area.x, area.y});
+  }
+  tabs_->select(static_cast<int>(chosen - entries_.data()));
+  for (TabEntry& other : entries_) {
+    if (other.tab == tab || !other.pane) continue;
+    other.pane->setVisible(false);
+    if (other.tab == NoticeTab::kNews && news_ && news_->isIos()) news_->clearWebView();
+  }
+}
+
+Ref<Node> ui_notice_enemy_raid_t::makePane(NoticeTab tab) {
+  const Size area = pageArea().size();
+  switch (tab) {
+    case NoticeTab::kDefenceLog:
+      if (global::battlelog.empty()) break;
+      return make<ui_notice_defence_log_t>(area, data_, guard([this] { layerExit(); }));
+    case NoticeTab::kActivities:
+      // Its page needs an open activity; without one the pane stays empty.
+      if (global::activities_ids.empty()) break;
+      if (Ref<Node> page = makeScreen(to::NoticeActivities{.size = area, .activityId = activityId_})) return page;
+      break;
+    case NoticeTab::kNews: {
+      const auto page = make<ui_notice_webview_t>(getURL(), area);
+      news_ = page.get();
+      return page;
+    }
+    case NoticeTab::kFriends:
+      return make<ui_notice_friends_t>(area);
+  }
+  return make<Node>(area);
+}
+
+void ui_notice_enemy_raid_t::updateCountTips(std::optional<int> friends, std::optional<int> activities) {
+  if (friends) updateTipsNum(NoticeTab::kFriends, *friends);
+  if (activities) updateTipsNum(NoticeTab::kActivities, *activities);
+}
+
+void ui_notice_enemy_raid_t::updateTipsNum(NoticeTab tab, int count) {
+  TabEntry* entry = entryOf(tab);
+  if (!entry) return;
+  if (count <= 0) return entry->badge.remove();
+  if (!entry->badge) {
+    Button& button = tabs_->tab(static_cast<int>(entry - entries_.data()));
+    entry->badge = button.add(make<CountBadge>(), {kBadgeInset.x, button.height() - kBadgeInset.y}, 1);
+  }
+  entry->badge->setCount(count);
+}
+
+void ui_notice_enemy_raid_t::updateNoticeBadge() { updateCountTips(std::nullopt, activities::getActiveiesTipsCount()); }
+
+void ui_notice_enemy_raid_t::layerExit() {
+  if (closed()) return;
+  close();
+  Listeners<ActivityListener>::notify(&ActivityListener::updateNoticeBadge);
+}
+
+void ui_notice_enemy_raid_t::onCleanup() {
+  if (news_) news_->clearWebView();
+  ui_notice_webview_t::webviewNode.reset();
+  global::battlRecoverBuilding = {};
+  ui_layer_base_t::onCleanup();
+}
+
+}  // namespace stockade

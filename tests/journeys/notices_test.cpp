@@ -1,0 +1,98 @@
+// The notice board: the HUD's notice button opens it on the news, and a player who was raided while away finds it on
+// the defence log when he comes home, with the raid's replay a tap away.
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/battle/hud/deploy_bar.h"
+#include "screens/battle/replay/replay_scene.h"
+#include "screens/notices/notice_board.h"
+#include "session/battle/battle_logs.h"
+#include "tests/support/drive/journey.h"
+
+namespace stockade {
+namespace {
+
+constexpr GridCell kOutside{22, 2};
+constexpr int kMostTaps = 500;
+constexpr double kLongestBattleSeconds = 240;
+
+class Notices : public testing::TestWithParam<bool> {
+ protected:
+  Notices() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
+
+  void shot(std::string_view name) {
+    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
+  }
+
+  void playUntilShown(const std::string& name) {
+    for (double waited = 0; !game.shows(name) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+    game.waitFor(name);
+  }
+
+  void deployEverything() {
+    for (int taps = 0; taps < kMostTaps; ++taps) {
+      const ui_battle_t* battle = ui_battle_t::g_layer.get();
+      const ui_choiceSoldierLayer_t* bar = battle ? battle->deployBar() : nullptr;
+      if (!bar || bar->isNoSoldier()) return;
+      game.tapTile(kOutside);
+    }
+    FAIL() << "the bar did not empty";
+  }
+
+  Journey game;
+};
+
+TEST_P(Notices, TheNoticeButtonOpensTheNewsAndTheFriendsMessages) {
+  game.login();
+  game.tap("home_icon_2/activities_gift.png");
+  game.waitFor(text("webview_version_support_tips"));
+  ASSERT_TRUE(ui_notice_enemy_raid_t::g_layer);
+  EXPECT_EQ(ui_notice_enemy_raid_t::g_layer->selectedTab(), NoticeTab::kNews);
+  shot("notices_news");
+  game.tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
+  game.waitFor(text("no_friend_msg_warmming"));
+  shot("notices_friends");
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+  EXPECT_FALSE(ui_notice_enemy_raid_t::g_layer);
+}
+
+TEST_P(Notices, ARaidWhileAwayOpensTheDefenceLogWithItsReplay) {
+  // The regional channel names its accounts itself, so the raided one is not for it.
+  if (GetParam()) return;
+  game.server().addAccount("raided01", Journey::kPassword, Preset::kLate, "Raided");
+  game.login();
+  game.tap(text("hud_attack"));
+  game.tap(text("searchRival"));
+  game.waitFor("Raided");
+  game.waitFor(text("changeScene"));
+  deployEverything();
+  playUntilShown(text("ui_userlogin_ccLabelBackStr"));
+  game.tap(text("ui_userlogin_ccLabelBackStr"));
+  game.waitForVillage();
+
+  game.comeBack("raided01");
+  game.waitFor(text("ui_ememy_raid_t_enemyRaid"));
+  ASSERT_TRUE(ui_notice_enemy_raid_t::g_layer);
+  EXPECT_EQ(ui_notice_enemy_raid_t::g_layer->selectedTab(), NoticeTab::kDefenceLog);
+  game.waitFor(global::battlelog.front().playerName);
+  shot("notices_defence_log");
+
+  game.tap("enemy_raid/review_button.png");
+  game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
+  EXPECT_EQ(global::replayDefId, global::battlelog.front().playerId);
+  playUntilShown(text("ui_home_return_home"));
+  game.tap(text("ui_home_return_home"));
+  game.waitForVillage();
+  EXPECT_FALSE(ui_notice_enemy_raid_t::g_layer);  // Each raid is new once.
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Notices, testing::Bool());
+
+}  // namespace
+}  // namespace stockade

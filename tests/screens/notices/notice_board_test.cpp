@@ -1,0 +1,241 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include "config/tables/shop.h"
+#include "platform/device/window_services.h"
+#include "platform/services/news_address.h"
+#include "platform/settings.h"
+#include "platform/storage/key_value_store.h"
+#include "protocol/battle/battle_log_packets.h"
+#include "protocol/friends/friend_packets.h"
+#include "screens/notices/defence_log.h"
+#include "screens/notices/friend_messages_tab.h"
+#include "screens/notices/news_pages.h"
+#include "screens/notices/notice_board.h"
+#include "session/battle/battle_logs.h"
+#include "session/friends/friend_messages.h"
+#include "session/village/repairs.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "tests/support/session/stand_ins.h"
+#include "widgets/navigation/to_rewards.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+battleRecord raid(int playerId, int isVictory, int cups, int canReplay = 1) {
+  return {.playerId = playerId,
+          .time = 1'780'000'000 + playerId,
+          .playerName = formatText("Raider%d", playerId),
+          .isVictory = isVictory,
+          .gainLossCup = cups,
+          .canReplay = canReplay};
+}
+
+// A browser that takes every page, and notes it.
+class Browser : public Listening<WindowServices> {
+ public:
+  void copyToClipboard(const std::string&) override {}
+  void showMessageBox(const std::string&, const std::string&) override {}
+  bool saveSquarePicture(const std::string&, const std::string&, int) override { return false; }
+  bool isPicture(const std::string&) override { return false; }
+  bool openUrl(const std::string& url) override {
+    opened.push_back(url);
+    return true;
+  }
+
+  std::vector<std::string> opened;
+};
+
+class NoticeBoard : public TestHomeScene {
+ protected:
+  NoticeBoard() { enterHome(); }
+
+  ui_notice_enemy_raid_t& open(int tab, std::vector<int> newDefences = {}) {
+    showScreen(to::NoticeBoard{.tab = tab, .newDefences = std::move(newDefences)});
+    frames(2);
+    return *ui_notice_enemy_raid_t::g_layer;
+  }
+
+  template <class Found>
+  static int count(const Node& node) {
+    int found = dynamic_cast<const Found*>(&node) && node.shown() ? 1 : 0;
+    for (const Ref<Node>& child : node.children()) found += count<Found>(*child);
+    return found;
+  }
+
+  void shot(std::string_view name) {
+    if (const char* folder = std::getenv("STOCKADE_SHOTS")) KitEngine::shot(std::filesystem::path(folder) / name);
+  }
+};
+
+TEST_F(NoticeBoard, TheTabNumberChoosesTheTabsAndTheFirstOne) {
+  struct Case {
+    int tab;
+    std::vector<std::string_view> titles;
+    std::optional<NoticeTab> first;
+  };
+  const Case cases[] = {
+      {1,
+       {"ui_notice_battleLogLayer_ccLabelBattleLog", "ui_notice_promotionLayer_ccLabelsales",
+        "ui_notice_gameupdateLayer_ccLabelUpdate", "ui_notcie_friendsHelpLayer_ccLabelFreinds"},
+       NoticeTab::kDefenceLog},
+      {2, {"ui_notice_promotionLayer_ccLabelsales", "ui_notice_gameupdateLayer_ccLabelUpdate"}, NoticeTab::kActivities},
+      {3, {"ui_notice_gameupdateLayer_ccLabelUpdate", "ui_notcie_friendsHelpLayer_ccLabelFreinds"}, NoticeTab::kNews},
+      {4, {"ui_notcie_friendsHelpLayer_ccLabelFreinds"}, NoticeTab::kFriends},
+      {0, {}, std::nullopt},
+  };
+  for (const Case& each : cases) {
+    ui_notice_enemy_raid_t& board = open(each.tab);
+    EXPECT_EQ(board.selectedTab(), each.first) << each.tab;
+    for (std::string_view title : each.titles) EXPECT_TRUE(shows(text(title))) << each.tab << " " << title;
+    board.layerExit();
+    frames(2);
+  }
+}
+
+TEST_F(NoticeBoard, TheDefenceLogShowsThreeRowsAndCountsTheTrophiesOfAll) {
+  global::battlelog = {raid(1, 1, 7), raid(2, 0, 12), raid(3, 1, 5), raid(4, 0, 3), raid(5, 1, 1)};
+  global::battlelog[1].msginfo = "fuck you";
+  global::battlRecoverBuilding = {.gold = 1200, .gem = 3};
+  open(1, {0, 1, 2, 3, 4});
+  for (const int shown : {1, 2, 3}) EXPECT_TRUE(shows(formatText("Raider%d", shown)));
+  for (const int hidden : {4, 5}) EXPECT_FALSE(shows(formatText("Raider%d", hidden)));
+  EXPECT_TRUE(shows("-2"));  // 7 - 12 + 5 - 3 + 1
+  EXPECT_TRUE(shows("1200"));
+  EXPECT_FALSE(shows("fuck you"));
+  EXPECT_TRUE(shows("enemy_raid/message_bubble.png"));
+  shot("notice_board_defence_log.png");
+
+  tap(text("ui_buildingCancelUpgradeLayer_t_buttonCommit"));
+  frames(2);
+  EXPECT_FALSE(ui_notice_enemy_raid_t::g_layer);
+  EXPECT_EQ(global::battlRecoverBuilding.gold, 0);  // Shown once.
+}
+
+TEST_F(NoticeBoard, TrophyTotalsAreSignedOnlyAboveZero) {
+  EXPECT_EQ(trophyText(trophyTotal({raid(1, 1, 7)})), "+7");
+  EXPECT_EQ(trophyText(trophyTotal({raid(1, 1, 5), raid(2, 0, 5)})), "0");
+  EXPECT_EQ(trophyText(trophyTotal({raid(1, 0, 12)})), "-12");
+}
+
+TEST_F(NoticeBoard, OnlyAStoredReplayIsAskedFor) {
+  global::battlelog = {raid(1, 1, 7, 0), raid(2, 1, 7, 1)};
+  open(1, {0, 1});
+  takeSent();
+  std::vector<Node*> buttons;
+  const auto collect = [&buttons](const auto& self, Node& node) -> void {
+    if (dynamic_cast<Button*>(&node) && node.size().width == 64) buttons.push_back(&node);
+    for (const Ref<Node>& child : node.children()) self(self, *child);
+  };
+  collect(collect, *ui_notice_enemy_raid_t::g_layer);
+  ASSERT_EQ(buttons.size(), 2u);
+  for (Node* button : buttons) engine().input().tap(button->worldBounds().center());
+  frames(2);
+  const auto asked = takeSent<BattleReportRequest>();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].time, global::battlelog[1].time);
+  EXPECT_EQ(global::replayDefId, 2);
+}
+
+TEST_F(NoticeBoard, RecoveredBuildingsWithoutAShopRowTakeNoPlace) {
+  global::battlelog = {raid(1, 1, 7)};
+  const auto building = std::ranges::find_if(config::shop(), [](const ShopRow& row) { return row.building_id > 0; });
+  global::battlRecoverBuilding.buildingList = {{999'999, 2}, {building->building_id, 4}};
+  open(1, {0});
+  EXPECT_FALSE(shows("x2"));
+  EXPECT_TRUE(shows("x4"));
+}
+
+TEST_F(NoticeBoard, AnEmptyDefenceLogAndNoActivityLeaveEmptyPanes) {
+  ui_notice_enemy_raid_t& board = open(1);
+  EXPECT_EQ(board.selectedTab(), NoticeTab::kDefenceLog);
+  EXPECT_EQ(count<ui_notice_defence_log_t>(board), 0);
+  tap(text("ui_notice_promotionLayer_ccLabelsales"));
+  frames(2);
+  EXPECT_EQ(board.selectedTab(), NoticeTab::kActivities);
+}
+
+TEST_F(NoticeBoard, TheFriendsBadgeGoesWhenTheirTabOpensAndAbsentTabsTakeNone) {
+  global::g_FriendHelpMsgList = {{.playerId = 40,
+                                  .playerName = "Helper",
+                                  .helpType = 1,
+                                  .resourceType = COST_GOLD,
+                                  .resourceNum = 250,
+                                  .timestamp = static_cast<int>(clock.now()) - 60}};
+  global::notReadFriendMsgCount = 1;
+  ui_notice_enemy_raid_t& board = open(3);
+  EXPECT_EQ(count<CountBadge>(board), 1);
+  board.updateCountTips(std::nullopt, 5);  // Tab 3 has no activities button.
+  EXPECT_EQ(count<CountBadge>(board), 1);
+
+  tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
+  frames(2);
+  EXPECT_EQ(count<CountBadge>(board), 0);
+  EXPECT_EQ(global::notReadFriendMsgCount, 0);
+  EXPECT_EQ(LocalStorage::localStorageGetItem("global.LastReadFriendMsgTime"),
+            std::to_string(global::g_FriendHelpMsgList.back().timestamp));
+  EXPECT_FALSE(shows("Helper"));  // Until the invitations come.
+  receive(FriendInvitesReply{});
+  frames(2);
+  EXPECT_TRUE(shows("Helper"));
+  EXPECT_TRUE(shows(text("friend_msg_is_today")));
+}
+
+TEST_F(NoticeBoard, FriendsMessagesAreGroupedByDayNewestFirst) {
+  const int now = static_cast<int>(clock.now());
+  global::g_FriendHelpMsgList = {
+      {.playerId = 41, .playerName = "Old", .helpType = 2, .expNum = 5, .gemNum = 1, .timestamp = now - 3 * 86'400}};
+  global::g_FriendInviteMsgList = {{.playerId = 42, .playerName = "New", .timestamp = now}};
+  open(4);
+  ASSERT_THAT(takeSentIds(), Contains(C2S_GET_FRIEND_INVITE_MSG_LIST));
+  receive(FriendInvitesReply{{{42, "New", now}}});
+  frames(2);
+  EXPECT_TRUE(shows(text("friend_msg_is_today")));
+  EXPECT_FALSE(shows(text("friend_msg_is_yestoday")));
+  EXPECT_TRUE(shows(text("friend_msg_is_longTimeAgo")));
+  EXPECT_TRUE(shows(text("ui_friend_t_addfrinedbyonekey")));
+  const std::vector<std::string> shown = texts();
+  const auto at = [&shown](std::string_view wanted) { return std::ranges::find(shown, wanted) - shown.begin(); };
+  EXPECT_LT(at("New"), at("Old"));
+  shot("notice_board_friends.png");
+
+  tap(text("ui_friend_t_addfrinedbyonekey"));
+  frames(1);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ADD_FRIENDS_FROM_MSG));
+
+  // Within 30 s the lists in memory serve.
+  ui_notice_enemy_raid_t::g_layer->layerExit();
+  frames(2);
+  open(4);
+  EXPECT_THAT(takeSentIds(), Not(Contains(C2S_GET_FRIEND_INVITE_MSG_LIST)));
+  EXPECT_TRUE(shows("New"));
+}
+
+TEST_F(NoticeBoard, EachShowingOfTheNewsCarriesAFreshSignature) {
+  Browser browser;
+  open(3);
+  ASSERT_EQ(browser.opened.size(), 1u);
+  EXPECT_TRUE(shows(text("webview_opened_in_browser")));
+  tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
+  advance(1);
+  tap(text("ui_notice_gameupdateLayer_ccLabelUpdate"));
+  frames(1);
+  ASSERT_EQ(browser.opened.size(), 2u);
+  EXPECT_NE(browser.opened[0], browser.opened[1]);
+  const NewsQuery query{.gameId = settings().VERSION_CHECK_GAMEID, .serverId = -1, .time = clock.now()};
+  EXPECT_EQ(browser.opened[1], signedNewsUrl(settings().NEWS_URL, query, settings().VERSION_CHECK_KEY));
+}
+
+TEST_F(NoticeBoard, WithoutABrowserTheNewsTabSaysSo) {
+  open(3);
+  EXPECT_TRUE(shows(text("webview_version_support_tips")));
+  tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
+  tap(text("ui_notice_gameupdateLayer_ccLabelUpdate"));
+  frames(1);
+  EXPECT_TRUE(shows(text("webview_version_support_tips")));
+}
+
+}  // namespace
+}  // namespace stockade
