@@ -58,6 +58,7 @@ Fields fieldsOf(Settings& settings) {
       FIELD(g_isCloseGuide),
       FIELD(g_tTestEffect),
       FIELD(g_noSnappy),
+      FIELD(g_vipDoors),
   };
 #undef FIELD
 }

@@ -55,6 +55,9 @@ struct Settings {
   bool g_isCloseGuide = false;
   bool g_tTestEffect = false;
   bool g_noSnappy = false;
+  // Doors to the VIP and task screens that nothing in play opens: the privileges, the join gift, the charge reward
+  // and the go-to of the training task.
+  bool g_vipDoors = false;
 };
 
 // The settings of the running Platform.

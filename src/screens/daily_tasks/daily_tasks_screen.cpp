@@ -7,6 +7,7 @@
 #include "config/tables/chatter.h"
 #include "config/tables/goods.h"
 #include "foundation/random.h"
+#include "platform/settings.h"
 #include "protocol/chat/chat_packets.h"
 #include "session/activities/daily_tasks.h"
 #include "session/friends/friends.h"
@@ -28,8 +29,8 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Size kSize{970, 740};
-constexpr Size kTasksPanel{560, 540};
-constexpr Size kRewardsPanel{330, 540};
+constexpr Size kTasksPanel{500, 540};
+constexpr Size kRewardsPanel{400, 540};
 constexpr double kTaskRow = kTasksPanel.height * 0.085;
 constexpr double kRewardRow = kTasksPanel.height * 0.1;
 constexpr Size kBar{455, 25};
@@ -37,7 +38,8 @@ constexpr double kGoodsGap = 75;
 constexpr int kRowsInFirstView = 8;
 constexpr Color kGreen{60, 200, 40};
 constexpr Color kGrey{150, 150, 150};
-constexpr int kStarTask = 18;  // The target guide that leads to the hero's station.
+constexpr int kStarTask = 18;
+constexpr int kTrainingTask = 10;  // The target guide that leads to the hero's station.
 
 // The tasks that are done where the player is anyway.
 constexpr int kWithoutGoTo[] = {1, 6, 16};
@@ -78,8 +80,8 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     g_layer = this;
     window_ = &addWindow(kSize, text("ui_reward_tittle"));
     const Rect body = window_->body();
-    window_->add(well(kTasksPanel), {body.x + 20, body.y + 20});
-    window_->add(well(kRewardsPanel), {body.right() - 20 - kRewardsPanel.width, body.y + 20});
+    window_->add(well(kTasksPanel), {body.x + 20, body.y + 20}, anchor::kBottomLeft);
+    window_->add(well(kRewardsPanel), {body.right() - 20 - kRewardsPanel.width, body.y + 20}, anchor::kBottomLeft);
     buildHeader();
     buildTasks();
     buildRewards();
@@ -124,7 +126,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
 
   void buildTasks() {
     const Rect body = window_->body();
-    const int count = taskData().size();
+    const int count = taskData().size() + (settings().g_vipDoors ? 1 : 0);
     const Size view{kTasksPanel.width - 20, kTasksPanel.height * 0.7 - 10};
     tasks_ = &window_->add(
         make<TableView>(view, TableOptions{.count = count,
@@ -136,6 +138,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
   }
 
   void fillTask(Node& cell, int index) {
+    if (index == taskData().size() && settings().g_vipDoors) return fillTrainingDoor(cell);
     if (index >= taskData().size()) return;
     const DailyTaskRow& task = *(taskData().begin() + index);
     const int rowNumber = index + 1;
@@ -145,9 +148,9 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     cell.add(stripe, cell.size().center());
     const bool complete = isComplete(task);
     const Color words = complete ? kGrey : COLOR_WHITE;
-    cell.add(label(task.taskContent, 20, words, 220), {12, middle}, anchor::kLeft);
-    cell.add(label(formatText("%d/%d", countOf(task), task.num), 20, words, 70), {290, middle});
-    cell.add(label("+" + std::to_string(task.value), 20, complete ? kGrey : kGreen, 50), {360, middle});
+    cell.add(label(task.taskContent, 20, words, 200), {12, middle}, anchor::kLeft);
+    cell.add(label(formatText("%d/%d", countOf(task), task.num), 20, words, 60), {255, middle});
+    cell.add(label("+" + std::to_string(task.value), 20, complete ? kGrey : kGreen, 50), {315, middle});
     if (complete) {
       cell.add(label(text("ui_reward_already_complete"), 20, kGrey, 110), {cell.width() - 66, middle});
       return;
@@ -159,6 +162,14 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
              {cell.width() - 66, middle});
   }
 
+  // The table has no training task; the developer's door shows its go-to.
+  void fillTrainingDoor(Node& cell) {
+    const double middle = cell.height() / 2;
+    cell.add(label(text("ui_reward_task_ten"), 20, COLOR_WHITE, 200), {12, middle}, anchor::kLeft);
+    cell.add(button(text("ui_reward_goto"), [this] { handlerGoto(kTrainingTask); }, {.size = {110, kTaskRow - 8}}),
+             {cell.width() - 66, middle});
+  }
+
   void buildRewards() {
     const Rect body = window_->body();
     const int count = rewardData().size();
@@ -167,7 +178,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
         make<TableView>(view, TableOptions{.count = count,
                                            .cellSize = {view.width, kRewardRow},
                                            .fill = [this](Node& cell, int index) { fillReward(cell, index); }}),
-        {body.right() - 10 - kRewardsPanel.width, body.y + 30});
+        {body.right() - 10 - kRewardsPanel.width, body.y + 30 + 20});
     rewards_->setDragEnabled(count > static_cast<int>(view.height / kRewardRow));
   }
 
@@ -213,9 +224,8 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
 
   void handlerGoto(int id) {
     const DailyTaskRow* task = config::active_value_config().find(id);
-    if (!task) return;
-    if (task->need_lv > g_mainPlayer.getPlayerLevel()) return showColorTips(task->tips);
-    if (!homeHud()) return;
+    if (task && task->need_lv > g_mainPlayer.getPlayerLevel()) return showColorTips(task->tips);
+    if (!homeHud() || (!task && id != kTrainingTask)) return;
     switch (id) {
       case 2:
         leave();
@@ -243,6 +253,8 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
       case 8:
       case 9:
         return goToFriends();
+      case kTrainingTask:
+        return goToTraining();
       case 11:
       case 19:
         if (!isCanClick()) return;
@@ -274,6 +286,16 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
       default:
         return;
     }
+  }
+
+  // At one of the camps, drawn at random.
+  void goToTraining() {
+    const std::vector<int>& camps = army_buildings::soldiersBuildingId;
+    if (camps.empty()) return;
+    const int camp = camps[sharedRandom().between(0, static_cast<int>(camps.size()) - 1)];
+    leave();
+    openScreen(to::Training{.buildingId = camp});
+    setObjAttrBtnHide(true);
   }
 
   void goToFriends() {

@@ -22,13 +22,13 @@ class ui_become_vip_t final : public ui_layer_base_t {
     becomeSubScreen();
     const Rect body = window.body();
     const double middle = body.center().x;
-    window.add(sprite("vip/vip_light.png"), {middle, body.top() - 90});
-    window.add(fitted(global::getVipIcon(level), {110, 96}), {middle, body.top() - 90});
+    window.add(fitted("vip/vip_light.png", {110, 110}), {middle, body.top() - 62});
+    window.add(fitted(global::getVipIcon(level), {84, 74}), {middle, body.top() - 62});
     window.add(row({inkLabel(text("ui_becomed_vip"), 22, theme::kInk, 150), sprite(global::getVipWordPng(level))}, 8),
-               {middle, body.top() - 170});
+               {middle, body.top() - 132});
     const std::vector<std::string>& lines = textList("ui_become_vip");
     if (level >= 1 && level <= std::ssize(lines)) {
-      window.add(paragraph(lines[level - 1], {body.width - 40, 70}, {.size = 19}), {middle, body.y + 115});
+      window.add(paragraph(lines[level - 1], {body.width - 40, 56}, {.size = 19}), {middle, body.top() - 190});
     }
     window.add(button(text("ui_arena_point_sure"), [this] { close(); }, {.size = {150, 56}}), {middle, body.y + 42});
   }

@@ -79,7 +79,7 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
     window_ = &addWindow(kSize, text("ui_vip_understand_title"));
     addDescLab();
     window_->add(nineSlice("vip/vip_understand_bg.png", {kSize.width - 60, 190}), {kSize.width / 2, kRowY});
-    window_->add(fitted("vip_understand/vip_hero_statue.png", {150, 210}), {kSize.width / 2, kRowY + 210});
+    window_->add(fitted("vip_understand/vip_hero_statue.png", {150, 200}), {kSize.width - 190, kRowY + 210});
     createList();
     g_layer = this;
     keep(Listeners<VipListener>::add(*this));
@@ -95,7 +95,7 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
     double y = body.top() - 30;
     for (const std::string_view key :
          {"ui_vip_understand_desc_up1", "ui_vip_understand_desc_up2", "ui_vip_understand_desc_up3"}) {
-      window_->add(label(text(key), 22, kDescGrey, 520), {body.x + 30, y}, anchor::kLeft);
+      window_->add(inkLabel(text(key), 21, kDescGrey, 520), {body.x + 30, y}, anchor::kLeft);
       y -= 32;
     }
     window_->add(fitted(bannerOf(g_mainPlayer.VipLevel), {300, 46}), {body.right() - 170, body.top() - 60});
@@ -125,9 +125,9 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
       card->add(label(text("ui_vip_understand_hero_exp", practice.add_exp), 17, COLOR_WHITE, kCard.width),
                 {middle.x, 70});
     }
-    card->add(label(text("ui_vip_understand_hero_add_exp", formatText("%g", practice.exp_add_time / 3600.0),
-                         std::lround(practice.exp_add_rate * 100)),
-                    16, kBonusGreen, kCard.width + 20),
+    card->add(paragraph(text("ui_vip_understand_hero_add_exp", formatText("%g", practice.exp_add_time / 3600.0),
+                             std::lround(practice.exp_add_rate * 100)),
+                        {kCard.width - 10, 34}, {.size = 15, .color = kBonusGreen, .outlined = true}),
               {middle.x, 48});
 
     const bool locked = option > openLimit(m_nLevel);

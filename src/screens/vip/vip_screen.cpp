@@ -6,6 +6,7 @@
 #include "config/pictures.h"
 #include "config/tables/vip.h"
 #include "foundation/script_error.h"
+#include "platform/settings.h"
 #include "screens/vip/vip_gift_claim.h"
 #include "session/player/player.h"
 #include "session/vip/vip.h"
@@ -27,8 +28,8 @@ constexpr int kRechargeActivity = 10;
 constexpr int kDisplayUnits = 10;  // Shown per unit of a level's price.
 constexpr Color kHighlight{231, 116, 5};
 constexpr double kGlowFrame = 0.15;
-constexpr Point kLeftPaneAt{250, 300};
-constexpr Point kRightPaneAt{651, 300};
+constexpr Point kLeftPaneAt{250, 318};
+constexpr Point kRightPaneAt{651, 318};
 
 int maxLevel() { return vip::s_nVipLvMax(); }
 int shownLevel() { return std::min(g_mainPlayer.VipLevel, maxLevel()); }
@@ -85,6 +86,7 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     createUpContent();
     createMidContent();
     createDownContent();
+    if (settings().g_vipDoors) addDeveloperDoors();
     becomeSubScreen();
     g_layer = this;
     keep(Listeners<VipListener>::add(*this));
@@ -117,8 +119,8 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     current.add(inkLabel(text("ui_vip_layer_cur_lv_tips"), 22, theme::kInk, 200), {0, 0}, anchor::kLeft);
     curLevel_ = &current.add(inkLabel(vip::levelWord(shownLevel()), 22, kHighlight, 120), {0, 0}, anchor::kLeft);
     curLevel_->setPosition({current.children().front()->width() + 4, 0});
-    hint_ = &window_->add(make<Node>(), {body.x + 130, top - 34});
-    bar_ = &window_->add(progressBar(kBar, {.fill = bar::kGreen}), {body.x + 130 + kBar.width / 2, top - 66});
+    hint_ = &window_->add(make<Node>(), {body.x + 130, top - 30});
+    bar_ = &window_->add(progressBar(kBar, {.fill = bar::kGreen}), {body.x + 130 + kBar.width / 2, top - 60});
     amount_ = &bar_->add(label("", 17, COLOR_WHITE, kBar.width - 10), kBar.center());
     auto& topUp =
         window_->add(makeScaleBtn(fitted("vip/vip_button_dredge.png", {279, 85}), [this] { fImmediaDredge(); }),
@@ -159,12 +161,12 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
   }
 
   void createMidContent() {
-    window_->add(nineSlice("vip/vip_understand_bg.png", {kSize.width - 80, 270}), {kSize.width / 2, 320});
+    window_->add(nineSlice("vip/vip_understand_bg.png", {kSize.width - 80, 290}), {kSize.width / 2, 305});
     leftPane_ = &window_->add(make<PrivilegePane>(), kLeftPaneAt, anchor::kCenter);
     rightPane_ = &window_->add(make<PrivilegePane>(), kRightPaneAt, anchor::kCenter);
-    window_->add(sprite("vip/jiantou.png"), {kSize.width / 2, 300});
-    price_ = &window_->add(label("", 17, theme::kGold, 340), {kRightPaneAt.x, kRightPaneAt.y - 130});
-    const double buttonsY = 160;
+    window_->add(sprite("vip/jiantou.png"), {kSize.width / 2, kLeftPaneAt.y - 25});
+    price_ = &window_->add(label("", 17, theme::kGold, 340), {kRightPaneAt.x, kRightPaneAt.y - 128});
+    const double buttonsY = 128;
     const ButtonLook look{.size = {134, 50}};
     window_->add(button(
                      text("ui_vip_layer_charge_activity"), [this] { fToActivity(); }, look),
@@ -215,11 +217,11 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     const bool shut = vip && !m_bGiftCanOpen;
     gift_ = &window_->add(
         makeScaleBtn(sprite(shut ? "vip/vip_gift_bag_no.png" : "vip/vip_gift_bag_ok.png"), [this] { fGetReward(); }),
-        {kSize.width - 130, 90});
-    gift_->setScale(0.7);
+        {kSize.width - 110, 72});
+    gift_->setScale(0.55);
     gift_->setEnabled(vip);
-    window_->add(label(text("ui_vip_layer_daily_gift"), 18, theme::kGold, 120), {kSize.width - 130, 30});
-    upgrade_ = &window_->add(make<Node>(), {60, 90});
+    window_->add(label(text("ui_vip_layer_daily_gift"), 18, theme::kGold, 120), {kSize.width - 110, 30});
+    upgrade_ = &window_->add(make<Node>(), {60, 62});
     RefreshDownContent();
   }
 
@@ -247,6 +249,32 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
       return showColorTips(text("ui_vip_layer_tips_get_day_no"));
     }
     claimVipGift(*gift);
+  }
+
+  // Through the HUD in this screen's place; its back button brings a new VIP screen.
+  static void ToVipStateLayer() {
+    openScreen(to::VipPrivileges{.back = [] { openScreen(to::Vip{}); }});
+  }
+
+  void addDeveloperDoors() {
+    const int level = std::max(shownLevel(), 1);
+    const ButtonLook look{.size = {150, 40}, .face = face::kBlue};
+    auto& doors =
+        window_->add(row({button(
+                              text("ui_vip_door_privileges"), [] { ToVipStateLayer(); }, look),
+                          button(
+                              text("ui_vip_door_join_gift"),
+                              [level] { showScreen(to::VipJoinGift{.level = level, .giftId = level}); }, look),
+                          button(
+                              text("ui_vip_door_charge_reward"),
+                              [level] {
+                                const int next = std::min(level + 1, maxLevel());
+                                openScreen(to::ChargeReward{next, needOf(next) - g_mainPlayer.AccMoney});
+                              },
+                              look)},
+                         8),
+                     {kSize.width / 2, kSize.height - 20});
+    doors.setZ(1);
   }
 
   void onVipGiftsChanged() override { setGiftCanOpen(); }

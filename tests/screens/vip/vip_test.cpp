@@ -1,5 +1,8 @@
 #include "session/vip/vip.h"
 #include "config/tables/achievements.h"
+#include "config/tables/activities.h"
+#include "config/tables/goods.h"
+#include "protocol/account/profile_packets.h"
 #include "protocol/activities/daily_task_packets.h"
 #include "protocol/vip/vip_packets.h"
 #include "screens/vip/vip_popups.h"
@@ -13,13 +16,15 @@ namespace {
 
 using namespace ::testing;
 
-class VipScreens : public TestHomeScene {
+class VipScreensBase : public TestHomeScene {
  protected:
-  VipScreens() {
+  VipScreensBase() {
     player.playerLv_ = 20;
     enterHome();
   }
 };
+
+class VipScreens : public VipScreensBase {};
 
 TEST_F(VipScreens, TheBarCountsTenUnitsToTheLevelsPrice) {
   player.VipLevel = 2;
@@ -79,6 +84,86 @@ TEST_F(VipScreens, PracticeShowsTwoMoreCardsThanTheLevel) {
     tap("home_icon_2/close.png");
     frames(1);
   }
+}
+
+}  // namespace
+}  // namespace stockade
+
+namespace stockade {
+namespace {
+
+class TopUpScreens : public VipScreensBase {};
+
+TEST_F(TopUpScreens, TheFirstTopUpsGiftIsTakenOnceAndWantsRoom) {
+  receive(ActivitiesFinishedPush{{{1, 1}}, {}, 1});
+  const GoodsList gift = config::reward_config().at(config::activities_config().at(1).reward).goods_list;
+  player.setBagItems({});
+  player.bag_max_ = static_cast<int>(gift.size()) - 2;
+  showScreen(to::FirstTopUp{});
+  frames(1);
+  shot("/tmp/vip_first_top_up.png");
+  tap(text("ui_claim"));
+  EXPECT_THAT(tips.shown, Contains(text("need_to_make_room_for_bag", 2)));
+  EXPECT_THAT(takeSent<GetGiftRequest>(), IsEmpty());
+
+  player.bag_max_ = 36;
+  tap(text("ui_claim"));
+  EXPECT_THAT(takeSent<GetGiftRequest>(), SizeIs(1));
+  EXPECT_EQ(player.getBagItemsFromId(gift.front().GoodsId), gift.front().GoodsNum);
+  EXPECT_FALSE(shows(text("ui_claim")));  // The screen has gone, and its gift with it.
+  showScreen(to::FirstTopUp{});
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_claim")));
+  EXPECT_FALSE(shows(text("ui_top_up")));
+}
+
+TEST_F(TopUpScreens, BeforeTheServerHasToldNothingOpensAndUnfinishedOffersTheShop) {
+  showScreen(to::FirstTopUp{});
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_first_reward_title")));
+  receive(ActivitiesFinishedPush{{}, {}, 1});
+  showScreen(to::FirstTopUp{});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_top_up")));
+}
+
+TEST_F(TopUpScreens, TheChargeRewardClaimsTheLevelsGiftOnlyWhenItWaits) {
+  player.VipReward.clear();
+  showScreen(to::ChargeReward{3, 30});
+  frames(1);
+  shot("/tmp/vip_charge.png");
+  EXPECT_TRUE(shows(text("ui_top_up")));
+  tap("home_icon_2/close.png");
+  player.VipReward = {{3, 1}};
+  showScreen(to::ChargeReward{3, 30});
+  frames(1);
+  tap(text("ui_claim"));
+  const std::vector<VipRewardRequest> sent = takeSent<VipRewardRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_EQ(sent[0].rewardId, 3);
+}
+
+TEST_F(TopUpScreens, TheJoinGiftOfIdZeroIsTheFirstAndThePrivilegesLeadBack) {
+  showScreen(to::VipJoinGift{.level = 1, .giftId = 0});
+  frames(1);
+  shot("/tmp/vip_join.png");
+  EXPECT_TRUE(shows("vip/vip_Copper_box.png"));
+  tap(text("ui_vip_join_get"));
+  if (shows(text("attentionTitle"))) tap(text("ui_okCancelLayer_ok"));  // Storages too full: claimed anyway.
+  const std::vector<VipRewardRequest> sent = takeSent<VipRewardRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_EQ(sent[0].rewardId, 1);
+
+  bool back = false;
+  showScreen(to::VipPrivileges{.back = [&back] { back = true; }});
+  frames(1);
+  shot("/tmp/vip_privileges.png");
+  tap("home_icon_2/close.png");
+  EXPECT_FALSE(back);
+  showScreen(to::VipPrivileges{.back = [&back] { back = true; }});
+  frames(1);
+  tap("home_icon_2/comeback.png");
+  EXPECT_TRUE(back);
 }
 
 }  // namespace
