@@ -33,11 +33,12 @@ std::vector<int> waitingGifts(const Privileges& privileges) {
 
 std::int64_t expiryOf(Exchange& exchange) { return exchange.player().vipLevel > 0 ? exchange.now() + kVipLease : 0; }
 
-// The highest level whose price the top-ups have reached.
+// The highest level whose price the top-ups have reached; the rows of trials are no levels to reach.
 int levelOf(int hundredths) {
   int level = 0;
   for (const VipRow& row : config::vip_fun_config()) {
-    if (static_cast<long long>(row.need_rmb) * kHundredths <= hundredths) level = std::max(level, row.vip_lv);
+    const bool reached = static_cast<long long>(row.need_rmb) * kHundredths <= hundredths;
+    if (reached && row.vip_lv <= kMaxVipLevel) level = std::max(level, row.vip_lv);
   }
   return level;
 }

@@ -20,4 +20,16 @@ void turnPrivilegesDay(Privileges& privileges, double now) {
                 .bonusPercent = privileges.bonusPercent};
 }
 
+bool isSealOpen(const Privileges& privileges, int seal, double now) {
+  const auto found = privileges.seals.find(seal);
+  return found != privileges.seals.end() && found->second > now;
+}
+
+bool finishesForFree(const Player& player, double workLeft, double now) {
+  constexpr int kFreeFinishSeal = 9;
+  constexpr double kFreeSeconds = 3600;
+  constexpr double kClientAhead = 2;
+  return isSealOpen(player.privileges, kFreeFinishSeal, now) && workLeft <= kFreeSeconds + kClientAhead;
+}
+
 }  // namespace stockade::server

@@ -123,12 +123,12 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
     card->add(label(text(look.nameKey), 20, look.color, kCard.width - 10), middle + Point{0, -44});
     if (practice.add_exp > 0) {
       card->add(label(text("ui_vip_understand_hero_exp", practice.add_exp), 17, COLOR_WHITE, kCard.width),
-                {middle.x, 70});
+                {middle.x, 90});
     }
     card->add(paragraph(text("ui_vip_understand_hero_add_exp", formatText("%g", practice.exp_add_time / 3600.0),
                              std::lround(practice.exp_add_rate * 100)),
-                        {kCard.width - 10, 34}, {.size = 15, .color = kBonusGreen, .outlined = true}),
-              {middle.x, 48});
+                        {kCard.width - 10, 30}, {.size = 14, .color = kBonusGreen, .outlined = true}),
+              {middle.x, 60});
 
     const bool locked = option > openLimit(m_nLevel);
     const Color priceColor = cost.amount > held(cost.type) ? Color{255, 60, 50} : COLOR_WHITE;

@@ -15,7 +15,8 @@ namespace stockade {
 namespace {
 
 constexpr Size kSize{907, 571};
-constexpr Point kButtonAt{700, 110};
+constexpr Point kButtonAt{640, 130};
+constexpr double kRightHalf = 640;  // The gift picture fills the left of the board.
 constexpr Point kCloseAt{868, 506};
 constexpr double kGoodsGap = 67;
 constexpr double kTileSide = 60;
@@ -46,7 +47,7 @@ class TopUpScreen : public ui_layer_base_t {
     add(createCloseBtn([this] { close(); }), kCloseAt);
   }
 
-  void addGifts(const GoodsList& goods) { add(goodsRow(goods), {kSize.width / 2 - 60, 220}); }
+  void addGifts(const GoodsList& goods) { add(goodsRow(goods), {kRightHalf, 250}); }
 
   TopUpButtonOptions closing() {
     const Weak<TopUpScreen> self(this);
@@ -65,8 +66,8 @@ class ui_first_reward_t final : public TopUpScreen {
     g_layer = this;
     auto& word = add(sprite("activity/firstcost_word.png"), {kSize.width / 2, 470});
     word.add(label(text("ui_first_reward_title"), 36, theme::kGold, word.width() - 80), word.size().center());
-    add(paragraph(text("ui_first_reward_desc"), {560, 70}, {.size = 22, .color = COLOR_WHITE, .outlined = true}),
-        {kSize.width / 2, 360});
+    add(paragraph(text("ui_first_reward_desc"), {460, 90}, {.size = 24, .color = COLOR_WHITE, .outlined = true}),
+        {kRightHalf, 370});
     initBtn(*this, activityId_, kButtonAt, closing());
     const int reward =
         config::activities_config().find(activityId) ? config::activities_config().at(activityId).reward : 0;
@@ -91,12 +92,12 @@ class ui_charge_reward_t final : public TopUpScreen {
     if (platform < 7 || platform > 8) {
       word.add(label(text("ui_charge_reward_title"), 36, theme::kGold, word.width() - 80), word.size().center());
     }
-    add(row({label(text("ui_charge_reward_desc", m_nMoney), 26, COLOR_WHITE, 420),
+    add(row({label(text("ui_charge_reward_desc", m_nMoney), 26, COLOR_WHITE, 340),
              sprite(global::getVipWordPng(m_nVip))},
             10),
-        {kSize.width / 2, 380});
+        {kRightHalf, 390});
     const int giftWord = std::clamp(m_nVip, 1, static_cast<int>(std::size(kGiftWords)));
-    auto& gift = add(sprite(kGiftWords[giftWord - 1]), {kSize.width / 2, 320});
+    auto& gift = add(sprite(kGiftWords[giftWord - 1]), {kRightHalf, 330});
     gift.add(row({sprite(global::getVipWordPng(m_nVip)), label(text("ui_vip_join_gift"), 22, COLOR_WHITE, 100)}, 6),
              gift.size().center());
     initChargeBtn(*this, m_nVip, kButtonAt, closing());

@@ -28,8 +28,8 @@ constexpr int kRechargeActivity = 10;
 constexpr int kDisplayUnits = 10;  // Shown per unit of a level's price.
 constexpr Color kHighlight{231, 116, 5};
 constexpr double kGlowFrame = 0.15;
-constexpr Point kLeftPaneAt{250, 318};
-constexpr Point kRightPaneAt{651, 318};
+constexpr Point kLeftPaneAt{250, 310};
+constexpr Point kRightPaneAt{651, 310};
 
 int maxLevel() { return vip::s_nVipLvMax(); }
 int shownLevel() { return std::min(g_mainPlayer.VipLevel, maxLevel()); }
@@ -119,8 +119,8 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     current.add(inkLabel(text("ui_vip_layer_cur_lv_tips"), 22, theme::kInk, 200), {0, 0}, anchor::kLeft);
     curLevel_ = &current.add(inkLabel(vip::levelWord(shownLevel()), 22, kHighlight, 120), {0, 0}, anchor::kLeft);
     curLevel_->setPosition({current.children().front()->width() + 4, 0});
-    hint_ = &window_->add(make<Node>(), {body.x + 130, top - 30});
-    bar_ = &window_->add(progressBar(kBar, {.fill = bar::kGreen}), {body.x + 130 + kBar.width / 2, top - 60});
+    hint_ = &window_->add(make<Node>(), {body.x + 130, top - 26});
+    bar_ = &window_->add(progressBar(kBar, {.fill = bar::kGreen}), {body.x + 130 + kBar.width / 2, top - 54});
     amount_ = &bar_->add(label("", 17, COLOR_WHITE, kBar.width - 10), kBar.center());
     auto& topUp =
         window_->add(makeScaleBtn(fitted("vip/vip_button_dredge.png", {279, 85}), [this] { fImmediaDredge(); }),
@@ -161,7 +161,7 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
   }
 
   void createMidContent() {
-    window_->add(nineSlice("vip/vip_understand_bg.png", {kSize.width - 80, 290}), {kSize.width / 2, 305});
+    window_->add(nineSlice("vip/vip_understand_bg.png", {kSize.width - 80, 270}), {kSize.width / 2, 292});
     leftPane_ = &window_->add(make<PrivilegePane>(), kLeftPaneAt, anchor::kCenter);
     rightPane_ = &window_->add(make<PrivilegePane>(), kRightPaneAt, anchor::kCenter);
     window_->add(sprite("vip/jiantou.png"), {kSize.width / 2, kLeftPaneAt.y - 25});
@@ -273,7 +273,7 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
                               },
                               look)},
                          8),
-                     {kSize.width / 2, kSize.height - 20});
+                     {kSize.width / 2, -28});
     doors.setZ(1);
   }
 

@@ -7,6 +7,7 @@
 #include "protocol/vip/vip_packets.h"
 #include "screens/vip/vip_popups.h"
 #include "session/activities/daily_tasks.h"
+#include "session/village/home.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
@@ -70,6 +71,23 @@ TEST_F(VipScreens, AllTasksDoneFillTheBarAndOpenEveryClaim) {
   shot("/tmp/vip_tasks.png");
   tap(text("ui_reward_get_reward"));
   EXPECT_THAT(takeSent<DailyTaskRewardRequest>(), SizeIs(1));
+}
+
+TEST_F(VipScreens, RestoringAHeroThatIsNotThereTellsSoAndStaysOpen) {
+  constexpr int kRestoreHero = 12;
+  DailyTasksPush push{.isZeroUpdate = 1};
+  for (const DailyTaskRow& task : config::active_value_config()) {
+    push.tasks.push_back({task.id, task.id == kRestoreHero ? 0 : task.num});
+  }
+  receive(push);
+  global::homeData.tHeros.clear();
+  showScreen(to::DailyTasks{});
+  frames(1);
+  drag({300, 220}, {300, 560});  // Up to the last rows.
+  frames(30);
+  tap(text("ui_reward_goto"));
+  EXPECT_THAT(tips.shown, Contains(text("ui_reward_no_hero")));
+  EXPECT_TRUE(shows(text("ui_reward_tittle")));
 }
 
 TEST_F(VipScreens, PracticeShowsTwoMoreCardsThanTheLevel) {
