@@ -52,6 +52,8 @@ void onResult(Exchange& exchange, const BattleResultRequest& request) {
   settle(exchange, raid);
   exchange.store().save(raid);
   exchange.send(BattleResultReply{FLAG_CHECK_BATTLE_SUCC});
+  if (raid.stageId == 0 && raid.arenaIndex == 0)
+    announceRaid(exchange, raid.battle.attacker.name, raid.battle.defender.name, raid.report->stars);
 }
 
 // The log is kept for the replay, not fought again. It comes without a result when nothing was dropped.

@@ -172,6 +172,7 @@ void onCreate(Exchange& exchange, const CreateClanRequest& request) {
       {.name = std::string(trimmed(request.clanName)), .leaderId = player.id, .settings = request.settings});
   clansOf(exchange).join(player.id, clanId, exchange.now());
   exchange.send(CreateClanReply{FLAG_CREATE_CLAN_SUCC, clanId});
+  announceClan(exchange, std::string(trimmed(request.clanName)), player.profile.name);
 }
 
 void onModify(Exchange& exchange, const ModifyClanRequest& request) {

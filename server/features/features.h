@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "protocol/account/profile_packets.h"
@@ -46,6 +47,12 @@ inline constexpr std::array kFeatures{
     addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,     addStarRoutes,
     addDonationRoutes, addVipRoutes,          addSealRoutes,    addDailyTaskRoutes, addAbsentFeatureRoutes,
 };
+
+// Runs the text across the screens of everybody online.
+void announce(Exchange& exchange, const std::string& words);
+// Only a raid that took all three stars is told.
+void announceRaid(Exchange& exchange, const std::string& attacker, const std::string& defender, int stars);
+void announceClan(Exchange& exchange, const std::string& clan, const std::string& leader);
 
 void pushProfile(Exchange& exchange);
 void pushRepairs(Exchange& exchange);

@@ -4,9 +4,12 @@
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
 #include "screens/map/scene_switch.h"
+#include "screens/notices/chat_ticker.h"
+#include "screens/notices/marquee.h"
 #include "screens/profile/player_card.h"
 #include "screens/vip/vip_popups.h"
 #include "session/account/photo_store.h"
+#include "session/tutorial/guide_manager.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
 
@@ -25,6 +28,9 @@ struct Features {
   PlayerCards playerCards;
   ChatModule chat;
   VipPopups vipPopups;
+  MarqueeFeed marquee;
+  ChatTicker chatTicker;
+  GuideManager tutorial;
 };
 
 }  // namespace

@@ -155,6 +155,13 @@ TEST_P(Clans, TwoPlayersJoinKickOutAndHandOverTheLeadAcrossRestarts) {
   game.comeBack("bobbyb01");
   EXPECT_EQ(g_mainPlayer.clanId_, clanId);
   EXPECT_TRUE(g_mainPlayer.isLeader_);
+
+  game.comeBack();  // The question to leave is asked inside the clan screen.
+  openClanScreen();
+  game.tap(text("ui_top_clans_node_t_leave"));
+  shot("clan_leave");
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.waitUntil("the clan to be left", [] { return g_mainPlayer.clanId_ == 0; });
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Clans, testing::Bool(),

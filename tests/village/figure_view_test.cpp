@@ -156,6 +156,28 @@ TEST_F(FigureView, AVillagersTipSitsInItsBubble) {
   EXPECT_TRUE(around.contains(words.origin()) && around.contains({words.right(), words.top()})) << texts().front();
 }
 
+// What a figure says sits in its bubble too; under a button of the HUD or the action bar that rises in their place it
+// makes way, and comes back when the bar has gone.
+TEST_F(FigureView, AFiguresLineSitsInItsBubbleAndMakesWayForTheActionBar) {
+  vm_move_npc_t& barbarian = place(ARMY_BARBARIAN);
+  barbarian.createNpcDlg("Onward!");
+  ASSERT_THAT(texts(), ElementsAre("Onward!"));
+  const Node* bubble = find("speech_bubble.png");
+  ASSERT_TRUE(bubble);
+  EXPECT_TRUE(bubble->worldBounds().contains(find("Onward!")->worldBounds().center()));
+
+  {
+    struct BarOverEverything : HomeHud {
+      bool covers(const Rect&) const override { return true; }
+      Subscription registration = Listeners<HomeHud>::add(*this);
+    } bar;
+    frames(1);
+    EXPECT_THAT(texts(), IsEmpty());
+  }
+  frames(1);
+  EXPECT_THAT(texts(), ElementsAre("Onward!"));
+}
+
 // Both walk; where two tips would run one over the other, only one shows until they part.
 TEST_F(FigureView, TwoVillagersTipsNeverCoverEachOther) {
   const ArmyRow& row = config::army_config().at(kVillagerArmyId);

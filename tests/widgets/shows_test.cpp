@@ -93,6 +93,24 @@ TEST_F(Shows, TipsWaitWhileAShowHoldsThem) {
   EXPECT_TRUE(shows("During"));
 }
 
+// A window whose tabs lie where tips float keeps them above it while it is there, the whole way up.
+TEST_F(Shows, TipsFloatAboveTheBoxThatAsksForIt) {
+  Node& window = scene().add(make<Node>(Size{600, 400}), kBoard.center(), anchor::kCenter);
+  ui_tips_layer_t::floatTipsAbove(window);
+  showColorTips("Above");
+  for (int step = 0; step < 5; ++step) {
+    play(0.4);
+    ASSERT_TRUE(find("Above"));
+    EXPECT_GE(find("Above")->worldBounds().y, window.worldBounds().top()) << step;
+  }
+
+  window.remove();
+  play(3);
+  showColorTips("Back");
+  play(0.1);
+  EXPECT_LT(find("Back")->worldBounds().y, kBoard.center().y + 200);
+}
+
 TEST_F(Shows, ATipThatFollowsAChangeOfSceneShowsOnTheNewOne) {
   showColorTips("old");
   ui_tips_layer_t::showTipsWithColor({{"stale"}}, 20);

@@ -4,6 +4,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/widgets/test_stage.h"
+#include "widgets/dialogs/questions.h"
 #include "widgets/kit.h"
 #include "widgets/rows/top_rows.h"
 
@@ -164,6 +165,25 @@ TEST_F(TopRows, AHeaderOffersWhatThePlayerMayDoWithTheClan) {
   EXPECT_TRUE(shows(text("ui_top_clans_node_t_leave")));
   tap(text("ui_top_clans_node_t_editClan"));
   EXPECT_EQ(edited, "Oaks");
+}
+
+TEST_F(TopRows, TheLeaveQuestionOpensInsideTheScreenThatHoldsTheHeader) {
+  struct ClanScreen : ui_layer_base_t {
+    ClanScreen() { centerAs({983, 737}); }
+  };
+  g_mainPlayer.clanId_ = 5;
+  const ClanHeaderRecord header{.type = MY_CLAN_TOP_PLAYERS, .clanId = 5, .members = 3};
+  scene().removeChildren();
+  auto& screen = scene().add(make<ClanScreen>());
+  screen.add(make<ui_top_players_node_t>(header, 0, kHeaderCell, TOP_LIST_BY_KIND), screen.size().center());
+  tap(text("ui_top_clans_node_t_leave"));
+  ASSERT_TRUE(ui_okCancelLayer_t::g_layer);
+  EXPECT_TRUE(ui_okCancelLayer_t::g_layer->isInside(screen));
+  EXPECT_EQ(ui_okCancelLayer_t::g_layer->position(), screen.size().center());
+  EXPECT_TRUE(shows(text("ui_top_players_node_t_leaveClanCommit")));
+
+  screen.close();  // The question goes with its screen.
+  EXPECT_FALSE(ui_okCancelLayer_t::g_layer);
 }
 
 TEST_F(TopRows, JoiningFromARuinedCastleOnlyTellsWhy) {

@@ -1,5 +1,7 @@
 #include "screens/login/entry_form.h"
 
+#include "widgets/dialogs/tips.h"
+
 #include "screens/login/first_login_scene.h"
 #include "screens/login/loading_scene.h"
 #include "screens/login/login_screen.h"
@@ -8,6 +10,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "widgets/dialogs/tips.h"
 
 namespace stockade {
 namespace {
@@ -24,6 +27,7 @@ EntryForm::EntryForm(BackType back, Tab tab, FieldRule name, FieldRule password)
                    kSize, "", [this] { onBack(); }, WindowLook{.border = 68}),
                kBoard.center() - Point{0, 8});
   form_->closeButton().setVisible(back != BackType::FailedLogin);
+  ui_tips_layer_t::floatTipsAbove(*form_);  // Over the tabs a tip would hide which form this is.
 
   const std::vector titles{text("ui_userlogin_ccLabelEnterStr"), text("ui_userlogin_ccLabelRegisterStr")};
   const auto switchTo = [back](int chosen) {

@@ -106,6 +106,8 @@ class ChatStore {
   bool retryingDonations() const { return static_cast<bool>(retry_); }
 
   void setScreen(ChatScreenHooks* screen) { screen_ = screen; }
+  // The chat screen is open.
+  bool hasScreen() const { return screen_ != nullptr; }
 
  private:
   struct CachedDonation {

@@ -98,4 +98,12 @@ void clearGrayBackgrounds() {
   while (!backdrops().empty()) popGrayBackground();
 }
 
+ui_layer_base_t* enclosingScreen(Node& node) {
+  ui_layer_base_t* outermost = nullptr;
+  for (Node* at = &node; at; at = at->parent()) {
+    if (auto* screen = dynamic_cast<ui_layer_base_t*>(at)) outermost = screen;
+  }
+  return outermost;
+}
+
 }  // namespace stockade

@@ -63,6 +63,9 @@ class ui_layer_base_t : public layer_base_t, private SubScreen {
   bool isSubScreen_ = false;
 };
 
+// The outermost modal screen that holds the node, or none.
+ui_layer_base_t* enclosingScreen(Node& node);
+
 // Shows the star pop-up of an achievement level that was reached while a screen was open.
 class AchievementNoticeListener {
  public:

@@ -86,6 +86,14 @@ void ui_okCancelLayer_t::cancelUpgradeType(std::string_view buildingName) {
 
 ui_okCancelLayer_t& ask(Question question) { return show<ui_okCancelLayer_t>(std::move(question)); }
 
+ui_okCancelLayer_t& askInside(Node& from, Question question) {
+  ui_layer_base_t* screen = enclosingScreen(from);
+  if (!screen) return ask(std::move(question));
+  auto& asked = screen->add(make<ui_okCancelLayer_t>(std::move(question)));
+  asked.setPosition(screen->size().center());
+  return asked;
+}
+
 ui_confirm_t::ui_confirm_t(bool actionBar, Look look)
     : TwoButtonDialog(actionBar, {TARGET_OBJECT_CONFIRM, TARGET_GUIDE_CLOSE_WIN, TARGET_GUIDE_CLOSE_WIN}) {
   g_layer = this;

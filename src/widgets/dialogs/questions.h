@@ -85,6 +85,8 @@ class ui_okCancelLayer_t final : public TwoButtonDialog {
 
 // Shows the standard question over the current scene.
 ui_okCancelLayer_t& ask(Question question);
+// Inside the screen that holds `from`, centred on it and gone with it; over the scene when no screen holds it.
+ui_okCancelLayer_t& askInside(Node& from, Question question);
 
 // A lighter question without a title, of any size. Several may be open.
 class ui_confirm_t final : public TwoButtonDialog {

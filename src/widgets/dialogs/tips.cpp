@@ -48,6 +48,17 @@ Ref<Node> onPlate(Ref<Node> content, Size margin) {
   return plate;
 }
 
+// The box that plain tips start above, if any.
+Weak<Node>& tipsFloor() {
+  static Weak<Node> floor;
+  return floor;
+}
+
+double liftOverFloor() {
+  const Weak<Node>& floor = tipsFloor();
+  return floor ? std::max(floor->worldBounds().top() - kStart.y, 0.0) : 0;
+}
+
 class TipsLayer final : public Node {
  public:
   // A scene that is about to be shown gets a layer of its own, so that its tips do not vanish with the old scene.
@@ -61,7 +72,7 @@ class TipsLayer final : public Node {
   void queue(const std::string& text, double offsetY) {
     const bool shown = std::ranges::any_of(floating_, [&](const Floating& tip) { return tip.text == text; });
     if (!shown && std::ranges::find(pending_, text) == pending_.end()) pending_.push_back(text);
-    setPosition(parent()->toLocal({}) + Point{0, offsetY});
+    setPosition(parent()->toLocal({}) + Point{0, offsetY + liftOverFloor()});
     if (floating_.empty()) startNext();
   }
 
@@ -172,6 +183,8 @@ void ui_tips_layer_t::showTips(const std::string& text, double offsetY) {
 }
 
 void ui_tips_layer_t::holdTipsWhile(Node& show) { TipsLayer::ins().holdWhile(show); }
+
+void ui_tips_layer_t::floatTipsAbove(Node& box) { tipsFloor() = box; }
 
 void ui_tips_layer_t::showTipsWithColor(std::vector<TipSegment> segments, double size, std::optional<Point> at,
                                         Point anchor) {

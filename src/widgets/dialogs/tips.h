@@ -29,6 +29,9 @@ void showTips(const std::string& text, double offsetY = 0);
 // screen and a tip do not lie on each other.
 void holdTipsWhile(Node& show);
 
+// While the box lives, plain tips start above it: a window whose header lies where they float keeps them off it.
+void floatTipsAbove(Node& box);
+
 // One line in several colours. These have a queue of their own.
 void showTipsWithColor(std::vector<TipSegment> segments, double size, std::optional<Point> at = {},
                        Point anchor = {0.5, 0});

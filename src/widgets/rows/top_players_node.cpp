@@ -55,10 +55,11 @@ void createJoinPressed(const ClanHeaderRecord& header) {
   resmng::sendGsData(gamesvr::packJoinClan(header.clanId, header.settings));
 }
 
-void onLeaveClan() {
-  ask({.title = text("leaveClanCommitTitle"), .content = text("ui_top_players_node_t_leaveClanCommit"), .onOk = [] {
-         resmng::sendGsData(gamesvr::packLeaveClan());
-       }});
+// Asked inside the own-clan screen.
+void onLeaveClan(Node& header) {
+  askInside(header, {.title = text("leaveClanCommitTitle"),
+                     .content = text("ui_top_players_node_t_leaveClanCommit"),
+                     .onOk = [] { resmng::sendGsData(gamesvr::packLeaveClan()); }});
 }
 
 bool isOwn(const TopPlayerRecord& record) { return record.playerId == g_mainPlayer.playerId_; }
@@ -372,7 +373,8 @@ void ui_top_players_node_t::addClanBanner(const ClanHeaderRecord& header) {
   }
   if (header.type != MY_CLAN_TOP_PLAYERS) return;
   const bool isLeader = header.leaderId == g_mainPlayer.playerId_;
-  add(button(text("ui_top_clans_node_t_leave"), onLeaveClan, {.size = kHeaderButton, .face = face::kRed}),
+  add(button(text("ui_top_clans_node_t_leave"), [this] { onLeaveClan(*this); },
+             {.size = kHeaderButton, .face = face::kRed}),
       isLeader ? buttonAt - Point{0, 32} : buttonAt);
   if (isLeader) {
     add(button(text("ui_top_clans_node_t_editClan"),

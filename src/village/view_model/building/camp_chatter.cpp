@@ -36,7 +36,7 @@ void CampChatter::createSoldiersDlg(const obj_t& camp, const std::vector<const N
     if (!line || dlgLab_.contains(pick) || i >= std::ssize(units)) continue;
     vm_move_npc_t& speaker = std::next(units.begin(), i)->second->unitView();
     if (speaker.IsReleased()) continue;
-    Label* said = speaker.sayInCamp(*line);
+    Node* said = speaker.sayInCamp(*line);
     if (said && coversAny(*said, signs)) {
       said->remove();
     } else if (said) {

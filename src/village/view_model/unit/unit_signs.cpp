@@ -129,21 +129,21 @@ Point UnitSigns::belowTop(double drop) const {
   return {figure_.width() / 2, std::clamp(figure_.height() - drop, head, head + (isHero_ ? kOverName : kOverBar))};
 }
 
-Label* UnitSigns::say(std::string_view line, double drop) {
-  Label& said = figure_.add(label(line, kTalkSize), belowTop(drop), kSignZ, kSpeechTag);
+Node* UnitSigns::say(std::string_view line, double drop) {
+  Node& said = figure_.add(speechBubble(label(line, kTalkSize)), belowTop(drop), anchor::kBottom, kSignZ, kSpeechTag);
   if (isClear(said)) return &said;
   said.remove();
   return nullptr;
 }
 
-Label* UnitSigns::sayInCamp(std::string_view line) {
+Node* UnitSigns::sayInCamp(std::string_view line) {
   const bool sitsLow = type_ == ARMY_WALLBREAKER || type_ == ARMY_BALLOON;
   return say(line, kCampTalkDrop + (sitsLow ? kShortCampTalkDrop : 0));
 }
 
 void UnitSigns::createNpcDlg(std::string_view line) {
   if (dlgLab_ || isGone()) return;
-  Label* said = say(line, kTalkDrop + (type_ == ARMY_WALLBREAKER ? kShortTalkDrop : 0));
+  Node* said = say(line, kTalkDrop + (type_ == ARMY_WALLBREAKER ? kShortTalkDrop : 0));
   if (!said) return;
   dlgLab_ = *said;
   placeFace();

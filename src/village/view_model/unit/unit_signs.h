@@ -30,8 +30,9 @@ class UnitSigns {
   void createNpcDlg(std::string_view line);
   void createDuckDlg(std::string_view frame);
   void cleanNpcDlg();
-  // A line that it says in its camp, which the caller removes. Null when it would cover what another figure says.
-  Label* sayInCamp(std::string_view line);
+  // A line that it says in its camp, in its bubble, which the caller removes. Null when it would cover what another
+  // figure says.
+  Node* sayInCamp(std::string_view line);
 
   // Call it every frame: now and then a villager gives a tip. Other figures never do.
   void showVillagerDlg(double seconds);
@@ -53,7 +54,8 @@ class UnitSigns {
   void watchLines();
   void keepLinesClear();
   bool isGone() const { return !Weak<Node>(figure_); }
-  Label* say(std::string_view line, double drop);
+  // In its bubble.
+  Node* say(std::string_view line, double drop);
   void placeFace();
 
   Node& figure_;
@@ -66,7 +68,7 @@ class UnitSigns {
   Weak<Label> m_oNameLabel;
   Weak<Label> m_oLevelLabel;
   Timer clearOfHud_;
-  Weak<Label> dlgLab_;
+  Weak<Node> dlgLab_;  // The bubble of a line.
   Weak<Node> duckFace_;
   Timer linesClear_;
 

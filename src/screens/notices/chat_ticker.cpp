@@ -1,0 +1,217 @@
+#include "screens/notices/chat_ticker.h"
+
+#include "config/pictures.h"
+#include "foundation/clock.h"
+#include "foundation/text_tools.h"
+#include "screens/notices/ticker_text.h"
+#include "session/account/profile.h"
+#include "session/chat/chat_store.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr Point kShownAt{0.15, 0.054};  // Of the board, for the layer's left middle.
+constexpr double kHiddenBelow = 100;
+constexpr Size kPanel{ui_msg_t::kSize.width * 0.8, ui_msg_t::kSize.height * 0.95};
+constexpr Point kPanelAt{ui_msg_t::kSize.width * 0.58, ui_msg_t::kSize.height * 0.6};
+constexpr double kPanelCap = 15;
+constexpr Size kWindow{kPanel.width - 16, kPanel.height - 10};
+constexpr double kLine = kWindow.height / 2;
+constexpr double kLeft = 6;
+constexpr double kFontSize = 20;
+constexpr double kBadgeSide = 26;
+constexpr double kPictureSide = 22;
+constexpr double kPartGap = 3;
+constexpr double kDisplayTick = 0.05;
+constexpr double kFadeSeconds = 1;
+
+std::string_view channelKey(int channel) {
+  if (channel == CLAN_CHAT) return "ui_msg_clans";
+  return channel == PRIVATE_CHAT ? "ui_msg_private" : "ui_msg_world";
+}
+
+const std::vector<std::string>& expressionCodes() { return textList("ui_chat_expression"); }
+
+std::string expressionFrame(int entry) { return formatText("expression/%02d.png", entry + 1); }
+
+}  // namespace
+
+ui_msg_t* ui_msg_t::ins() {
+  if (instance_) return instance_.get();
+  HomeHud* hud = homeHud();
+  Node* parent = hud ? hud->hudNode() : nullptr;
+  if (!parent) return nullptr;
+  const Ref<ui_msg_t> made = make<ui_msg_t>();
+  instance_ = made.get();
+  parent->add(made, {kBoard.width * kShownAt.x, kBoard.height * kShownAt.y}, anchor::kLeft);
+  return instance_.get();
+}
+
+ui_msg_t::ui_msg_t() : Node(kSize) {}
+
+void ui_msg_t::showMsgLayer(const chatData& message) {
+  if (global::homeData.isOther) return;
+  if (const ChatStore* store = ChatStore::running(); store && store->hasScreen()) return;
+  if (ticker::isCommand(message.content)) return;
+
+  msg_ = message;
+  display_.cancel();
+  if (msgLayer_) {
+    // A fade that has begun ends here, and the panel is whole again.
+    msgLayer_->stopActions();
+    msgLayer_->setOpacity(255);
+  } else {
+    msgLayer_ = add(nineSlice("home_icon_2/msg_bg.png", kPanel, kPanelCap), kPanelAt);
+    msgLayer_->setCascadeOpacity(true);
+  }
+  if (!window_) {
+    window_ = msgLayer_->add(make<Node>(kWindow), {(kPanel.width - kWindow.width) / 2, 5}, anchor::kBottomLeft);
+    window_->setClips(true);
+    window_->setCascadeOpacity(true);
+  }
+  resetAllPos();
+  Node& node = window_->add<Node>(Size{kWindow.width, kLine});
+  node.setCascadeOpacity(true);
+  nodeList_.push_back(&node);
+  createMsgInfo(node, message);
+
+  time_ = gameClock().now();
+  display_ = every(kDisplayTick, [this] {
+    if (gameClock().now() - time_ < kShownSeconds) return;
+    tapArea_.remove();
+    display_.cancel();
+    allIconAndLabRunAction();
+  });
+  if (!tapArea_) {
+    tapArea_ = add(make<Button>(kPanel, guard([this] { onTap(); })), kPanelAt, anchor::kCenter, 1);
+  }
+}
+
+void ui_msg_t::createMsgInfo(Node& node, const chatData& message) {
+  while (std::ssize(nodeList_) > kKeptMessages) {
+    nodeList_.front().remove();
+    nodeList_.pop_front();
+  }
+  const bool hasVip = message.playerVipLevel >= 1;
+  const bool isMine = message.playerId == g_mainPlayer.playerId_;
+  const std::string nameText = isMine ? text("ui_msg_me") : tools::validUtf8(message.playerName) + ":";
+
+  Nodes parts;
+  parts.push_back(inkLabel("[", kFontSize));
+  parts.push_back(inkLabel(text(channelKey(message.channel)), kFontSize, theme::kGreenInk));
+  parts.push_back(inkLabel("]", kFontSize));
+  const Ref<Node> badge = hasVip
+                              ? Ref<Node>(fitted(global::getVipIcon(message.playerVipLevel), {kBadgeSide, kBadgeSide}))
+                              : Ref<Node>(nineSlice("home_icon_2/vip_open.png", {kBadgeSide, kBadgeSide}, 10));
+  Node* badgeNode = badge.get();
+  parts.push_back(badge);
+  parts.push_back(inkLabel(nameText, kFontSize, theme::kGreenInk, kWindow.width * 0.45));
+  Row& prefix = node.add(make<Row>(parts, kPartGap), {kLeft, kLine / 2}, anchor::kLeft);
+
+  const std::string content = tools::validUtf8(message.content);
+  const bool expressions = !ticker::findExpressions(content, expressionCodes()).empty();
+  const double textX = kLeft + prefix.width() + kPartGap;
+  const bool twoLines =
+      expressions ? createContent(node, content, textX) : createPlainContent(node, message, nameText, textX);
+  if (!expressions && !hasVip) {
+    // The empty badge is left out, and what follows it closes up.
+    badgeNode->setVisible(false);
+    prefix.arrange();
+    for (const Ref<Node>& child : node.children()) {
+      if (child.get() != &prefix) child->setX(child->x() - kBadgeSide - kPartGap);
+    }
+  }
+  if (twoLines) resetAllPos();
+}
+
+bool ui_msg_t::createPlainContent(Node& node, const chatData& message, const std::string& nameText, double textX) {
+  const int nameCharacters = static_cast<int>(ticker::characters(nameText).size());
+  const ticker::Lines lines = ticker::splitPlainText(message.content, nameCharacters, message.playerVipLevel >= 1);
+  node.add(inkLabel(lines.first, kFontSize, theme::kInk, kWindow.width - textX), {textX, kLine / 2}, anchor::kLeft);
+  if (lines.second.empty()) return false;
+  node.add(inkLabel(lines.second, kFontSize, theme::kInk, kWindow.width - kLeft), {kLeft, -kLine / 2}, anchor::kLeft);
+  return true;
+}
+
+bool ui_msg_t::createContent(Node& node, const std::string& content, double textX) {
+  const std::vector<std::string>& codes = expressionCodes();
+  const std::vector<ticker::Occurrence> found = ticker::findExpressions(content, codes);
+  const int codeLength = static_cast<int>(ticker::characters(codes.front()).size());
+  const std::vector<std::string> all = ticker::characters(content);
+  const double limit = kWindow.width - 10;
+  double x = textX;
+  int line = 0;
+  auto next = found.begin();
+  for (int index = 0; index < std::ssize(all);) {
+    const double y = kLine / 2 - line * kLine;
+    if (line >= 1 && x > limit - kPictureSide) {
+      node.add(inkLabel("...", kFontSize), {x, y}, anchor::kLeft);
+      break;
+    }
+    if (next != found.end() && next->character == index) {
+      x += node.add(fitted(expressionFrame(next->entry), {kPictureSide, kPictureSide}), {x, y}, anchor::kLeft).width();
+      index += codeLength;
+      ++next;
+      while (next != found.end() && next->character < index) ++next;
+    } else {
+      if (all[index] != "\\") x += node.add(inkLabel(all[index], kFontSize), {x, y}, anchor::kLeft).width();
+      ++index;
+    }
+    if (x >= limit) {
+      x = kLeft;
+      ++line;
+    }
+  }
+  return line > 0;
+}
+
+void ui_msg_t::resetAllPos() {
+  for (const Weak<Node>& node : nodeList_) {
+    if (node) node->setY(node->y() + kLine);
+  }
+}
+
+void ui_msg_t::allIconAndLabRunAction() {
+  if (!msgLayer_) return;
+  msgLayer_->run(sequence(fadeOut(kFadeSeconds), call([this] {
+                            msgLayer_.remove();
+                            window_.reset();
+                            nodeList_.clear();
+                          })));
+}
+
+void ui_msg_t::setMsgLayerHide(bool hide) {
+  const Point shown{kBoard.width * kShownAt.x, kBoard.height * kShownAt.y};
+  setPosition(hide ? Point{shown.x, -kHiddenBelow} : shown);
+}
+
+void ui_msg_t::onTap() {
+  HomeHud* hud = homeHud();
+  if (!hud || !hud->isCanClick()) return;
+  stockade::setObjAttrBtnHide(true);
+  openScreen(to::Chat{.channel = msg_.channel});
+}
+
+void ui_msg_t::onCleanup() {
+  display_.cancel();
+  if (instance_.get() == this) instance_.reset();
+  global::canShowMsg = false;
+  Node::onCleanup();
+}
+
+void ChatTicker::showMsgLayer(const chatData& message) {
+  if (!global::canShowMsg || global::homeData.isOther) return;
+  if (ui_msg_t* ticker = ui_msg_t::ins()) ticker->showMsgLayer(message);
+}
+
+void ChatTicker::setMsgLayerHide(bool hide) {
+  if (!global::canShowMsg) return;
+  if (ui_msg_t* ticker = ui_msg_t::ins()) ticker->setMsgLayerHide(hide);
+}
+
+}  // namespace stockade

@@ -1,0 +1,81 @@
+#include "screens/notices/marquee.h"
+
+#include "engine/actions/action.h"
+#include "foundation/text_tools.h"
+#include "session/village/home.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/controls/labels.h"
+#include "widgets/controls/sprites.h"
+
+namespace stockade {
+namespace {
+
+constexpr Rect kStripCentre{145, 20, 6, 5};
+constexpr double kWindowBottom = 0.79;  // Of the board's height.
+constexpr int kAboveScreens = 2500;
+constexpr double kTextLine = 0.18;  // Of the strip's height, above its bottom.
+constexpr double kFadeSeconds = 2;
+constexpr double kFontSize = 22;
+constexpr Color kShadow = Color::hex(0xb01010);
+
+}  // namespace
+
+ui_marquee_layer_t& ui_marquee_layer_t::ins() {
+  if (!instance_) {
+    const Ref<ui_marquee_layer_t> made = make<ui_marquee_layer_t>();
+    instance_ = made.get();
+    nowSceneObj().add(made, {kBoard.width / 2, kBoard.height * kWindowBottom}, anchor::kBottom, kAboveScreens);
+  }
+  return *instance_;
+}
+
+ui_marquee_layer_t::ui_marquee_layer_t() : Node(kStrip) {
+  setClips(true);
+  strip_ = &add(make<NineSlice>(Picture("marquee.png"), kStripCentre, kStrip), {0, 0}, anchor::kBottomLeft);
+  strip_->setVisible(false);
+}
+
+void ui_marquee_layer_t::insertStr(std::optional<std::string> text) {
+  if (text) global::marquee_msgs.push_back(std::move(*text));
+  if (global::marquee_msgs.empty() || !global::ishomeLoaded) return;
+  if (isexpanded_ || isshrinking_ || !global::isInHome) return;
+  isexpanded_ = true;
+  if (!strip_->visible()) {
+    strip_->setVisible(true);
+  } else {
+    strip_->stopActions();
+    strip_->run(fadeIn(kFadeSeconds));
+  }
+  startText();
+}
+
+void ui_marquee_layer_t::startText() {
+  const std::string words = tools::validUtf8(global::marquee_msgs.front());
+  global::marquee_msgs.pop_front();
+  Label& line = add(addLabel(words, kFontSize, COLOR_WHITE, kShadow), {kStrip.width, kStrip.height * kTextLine},
+                    anchor::kBottomLeft, 1);
+  nowMarqueeLabel_ = &line;
+  const double seconds = timeRatio_ * line.width() / kStrip.width + timeRatio_;
+  line.run(sequence(moveTo(seconds, {-line.width(), line.y()}), call([this] { onTextEnd(); }), removeSelf()));
+}
+
+void ui_marquee_layer_t::onTextEnd() {
+  if (!global::marquee_msgs.empty()) return startText();
+  isshrinking_ = true;
+  isexpanded_ = false;
+  strip_->run(sequence(fadeOut(kFadeSeconds), call([this] {
+                         isshrinking_ = false;
+                         // What came during the fade starts now, rather than waiting for the next text.
+                         insertStr();
+                       })));
+}
+
+void ui_marquee_layer_t::onCleanup() {
+  if (instance_.get() == this) instance_.reset();
+  Node::onCleanup();
+}
+
+void MarqueeFeed::onMarqueeQueued() { ui_marquee_layer_t::ins().insertStr(); }
+void MarqueeFeed::onHomeLoaded() { ui_marquee_layer_t::ins().insertStr(); }
+
+}  // namespace stockade

@@ -1,0 +1,58 @@
+// The strip near the top of the screen across which the server's announcements pass, one after the other, from right
+// to left. They wait in global::marquee_msgs until a home scene has stood for eight seconds.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/graphics/sprite.h"
+#include "engine/text/label.h"
+#include "screens/home/home_listeners.h"
+#include "session/account/profile.h"
+
+namespace stockade {
+
+// It belongs to the scene that ran when it was made, above everything opened in that scene.
+class ui_marquee_layer_t final : public Node {
+ public:
+  static constexpr Size kStrip{707, 45};
+  static constexpr double timeRatio_ = 15;  // The seconds in which a text moves by the strip's width.
+
+  static ui_marquee_layer_t& ins();
+  // Null until made, and again once its scene has gone.
+  static ui_marquee_layer_t* instance() { return instance_.get(); }
+  static void purge() { instance_.reset(); }
+
+  // Queues the text, if any, and starts the queue when the home allows.
+  void insertStr(std::optional<std::string> text = {});
+
+  // Use ins().
+  ui_marquee_layer_t();
+
+  bool isExpanded() const { return isexpanded_; }
+  bool isShrinking() const { return isshrinking_; }
+  Label* nowMarqueeLabel() const { return nowMarqueeLabel_.get(); }
+
+ private:
+  void startText();
+  void onTextEnd();
+  void onCleanup() override;
+
+  static inline Weak<ui_marquee_layer_t> instance_;
+  NineSlice* strip_;
+  bool isexpanded_ = false;
+  bool isshrinking_ = false;
+  Weak<Label> nowMarqueeLabel_;
+};
+
+// Hands what is queued to the marquee, whatever scene is shown.
+class MarqueeFeed final : MarqueeListener, HomeEntryListener {
+ private:
+  void onMarqueeQueued() override;
+  void onHomeLoaded() override;
+
+  Subscription queued_ = Listeners<MarqueeListener>::add(*this);
+  Subscription loaded_ = Listeners<HomeEntryListener>::add(*this);
+};
+
+}  // namespace stockade

@@ -1,0 +1,380 @@
+#include "session/tutorial/guide_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "config/tables/army.h"
+#include "config/tables/buildings.h"
+#include "config/tables/heroes.h"
+#include "config/tables/tutorial_scenes.h"
+#include "config/text.h"
+#include "foundation/log.h"
+#include "platform/settings.h"
+#include "session/account/account.h"
+#include "session/account/login.h"
+#include "session/account/profile.h"
+#include "session/battle/battle_start.h"
+#include "session/battle/campaign.h"
+#include "session/listeners/hud.h"
+#include "session/listeners/progress.h"
+#include "session/listeners/scenes.h"
+#include "session/listeners/tips.h"
+#include "session/net/resmng.h"
+#include "session/player/player.h"
+#include "session/tutorial/guide_presenter.h"
+#include "session/tutorial/guide_texts.h"
+#include "session/tutorial/scripted_village.h"
+#include "session/village/building_requests.h"
+#include "session/village/home.h"
+
+namespace stockade {
+namespace {
+
+// A player above this level has outgrown the tutorial, whatever the saved record says.
+constexpr int kHighestTutorialLevel = 3;
+// Where the tutorial hands over to the target guides.
+constexpr int kFirstTargetGuide = 10;
+constexpr int kNewFunctionPrompt = 13;
+
+// Steps whose content is wired in here rather than written in the table.
+constexpr int kFakeStarsStep = 1055;
+constexpr int kGiftStep = 1056;
+constexpr int kGiftGold = 600;
+constexpr int kFakedStars = 5;
+constexpr int kUpgradeStartStep = 101802;
+constexpr int kUpgradeSentStep = 1070;
+constexpr int kTownHallKind = 2;
+constexpr int kScriptedTownHallId = 17;
+constexpr int kShownAchievementGroup = 103;
+constexpr std::string_view kResearchPress = "OBJ_ATTR_110";
+constexpr std::string_view kAchievementsWindow = "UI_ACHIEVE";
+
+GuidePresenter& presenter() {
+  static GuidePresenter nobody;
+  GuidePresenter* listener = Listeners<GuidePresenter>::current();
+  return listener ? *listener : nobody;
+}
+
+bool isWildcard(const GuideSubject& subject) {
+  const int* number = std::get_if<int>(&subject);
+  return number && *number == -1;
+}
+
+// A step without a sub-type takes only reports without one; -1 takes any.
+bool subjectMatches(const std::optional<GuideSubject>& wanted, const std::optional<GuideSubject>& given) {
+  if (!wanted) return !given;
+  return isWildcard(*wanted) || (given && *given == *wanted);
+}
+
+bool passesThrough(const GuideStepRow& step, const std::optional<GuideSubject>& subject) {
+  return subject && std::ranges::find(step.pass_type, *subject) != step.pass_type.end();
+}
+
+// A count of -1 takes any; an absent count never equals a number.
+bool countMatches(int wanted, std::optional<int> given) { return wanted == -1 || (given && *given == wanted); }
+
+bool shortcutTaken(const GuideStepRow& step, const GuideReport& report) {
+  if (!step.skip_to || step.skip_to->guide_type != report.event) return false;
+  if (!report.subject || !subjectMatches(step.skip_to->type, report.subject)) return false;
+  const std::optional<int> wanted = step.skip_to->count;
+  return !wanted || *wanted == -1 || wanted == report.count;
+}
+
+bool isTroopHouse(const objData& building) {
+  const BuildingRow* row = config::buildings().find(building.buildingId);
+  return row && (row->sub_type == ARMYCAMP_TYPE || row->sub_type == BARRACKS_TYPE);
+}
+
+int troopsOf(const std::vector<UnitEntry>& units, int type) {
+  int count = 0;
+  for (const UnitEntry& entry : units) {
+    if (entry.unit_type == type) count += entry.unit_count;
+  }
+  return count;
+}
+
+}  // namespace
+
+GuideManager::GuideManager(const Table<GuideStepRow>& chain)
+    : chain_(chain), subscription_(Listeners<TutorialListener>::add(*this)) {}
+
+void GuideManager::NewInstance(int finishType, int guideId, int buildId) {
+  savedGroup_.reset();
+  savedBuildId_ = 0;
+  step_.reset();
+  groups_.clear();
+  targetGuideId_.reset();
+  targetGuideType_.reset();
+  gathering_.reset();
+  touchArea_.reset();
+  onSkip_ = false;
+  isUpGrade_ = false;
+
+  if (finishType == 1) {
+    targetGuideId_ = guideId;
+    targetGuideType_ = buildId;
+    return;
+  }
+  if (settings().g_isCloseGuide) return;
+  if (global::g_mainPlayer.getPlayerLevel() > kHighestTutorialLevel) return;
+
+  const bool isNew = guideId == 0 && buildId == 0;
+  savedGroup_ = isNew ? 1 : guideId;
+  savedBuildId_ = isNew ? 1 : buildId;
+}
+
+void GuideManager::DoCur() {
+  if (!savedGroup_) {
+    CheckTargetGuide();
+    return;
+  }
+  groups_ = groupChain(chain_);
+  const auto group = groups_.find(*savedGroup_);
+  if (group == groups_.end()) {
+    cclog("tutorial: group {} is not in the chain; starting from the first step", *savedGroup_);
+  }
+  const ResumePoint resume = group == groups_.end() ? ResumePoint{kFirstGuideStep}
+                                                    : resumePoint(group->second, &global::homeData.buildingsData,
+                                                                  !resmng::g_bind_name.empty(), chain_);
+  if (resume.opensTraining) presenter().openTraining();
+
+  const GuideStepRow* row = chain_.find(resume.stepId);
+  if (!row) {
+    FinishAllGuide();
+    return;
+  }
+  step_ = *row;
+  DoGuide(*row);
+}
+
+void GuideManager::SkipFreshGuide() {
+  if (onSkip_) return;
+  onSkip_ = true;
+  gathering_.reset();
+  savedGroup_.reset();
+  savedBuildId_ = 0;
+  step_.reset();
+  touchArea_.reset();
+  presenter().restoreHome();
+  SaveGuideData(1, 0, 0);
+  StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
+  scenes::landClose([] {
+    global::toOwnHome = true;
+    resmng::sendGsData(gamesvr::packBuildingsVisit(global::g_mainPlayer.playerId_));
+  });
+}
+
+void GuideManager::FinishAllGuide() {
+  step_.reset();
+  touchArea_.reset();
+  presenter().restoreHome();
+  SaveGuideData(1, 0, 0);
+  global::g_mainPlayer.onGamePrompt(PROMPT_NEW_FUNCTION, global::g_mainPlayer.getPlayerLevel(), kNewFunctionPrompt);
+  StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
+}
+
+void GuideManager::SaveGuideData(int finishType, int guideId, int buildId) {
+  resmng::sendGsData(gamesvr::packNewGuide(finishType, guideId, buildId));
+}
+
+void GuideManager::StartTargetGuide(int guideId, std::optional<int> type, Node*, bool notSaved) {
+  targetGuideId_ = guideId;
+  targetGuideType_ = type;
+  if (notSaved) {
+    SaveGuideData(1, 0, 0);
+  } else {
+    SaveGuideData(1, guideId, type.value_or(0));
+  }
+}
+
+bool GuideManager::Achieve(const GuideReport& report) {
+  presenter().removeBattleHint();
+  if (!step_) return true;
+
+  const GuideStepRow& step = *step_;
+  const bool matches = step.guide_type == report.event && subjectMatches(step.type, report.subject) &&
+                       countMatches(step.count, report.count);
+  std::optional<int> nextId;
+  if (matches) {
+    nextId = step.next_id;
+  } else if (shortcutTaken(step, report)) {
+    nextId = step.skip_to->next;
+  } else {
+    if (passesThrough(step, report.subject)) return true;
+    if (step.err_tips && hasGuideTip(*step.err_tips)) showColorTips(guideTip(*step.err_tips));
+    return false;
+  }
+
+  const bool answer = !step.lock_pass;
+  if (report.subject == GuideSubject(std::string(kAchievementsWindow))) {
+    presenter().selectAchievementGroup(kShownAchievementGroup);
+  }
+  const GuideStepRow* next = chain_.find(*nextId);
+  moveTo(next, report.parent);
+  return answer;
+}
+
+void GuideManager::moveTo(const GuideStepRow* next, Node* parent) {
+  step_ = next ? std::optional(*next) : std::nullopt;
+  touchArea_.reset();
+
+  if (step_ && step_->id == kUpgradeStartStep) isUpGrade_ = true;
+  if (step_ && step_->id == kUpgradeSentStep && isUpGrade_) {
+    isUpGrade_ = false;
+    // The filter holds it back: the scripted town hall's upgrade never reaches the server.
+    resmng::sendGsData(gamesvr::packUpgrade(kTownHallKind, kScriptedTownHallId));
+  }
+  gathering_.reset();
+
+  if (!step_) {
+    savedGroup_.reset();
+    savedBuildId_ = 0;
+    FinishAllGuide();
+    return;
+  }
+
+  bool changed = false;
+  if (step_->gid != savedGroup_) {
+    savedGroup_ = step_->gid;
+    changed = true;
+  }
+  if (step_->build_data_id && *step_->build_data_id != savedBuildId_) {
+    savedBuildId_ = *step_->build_data_id;
+    changed = true;
+  }
+  if (changed) SaveGuideData(0, *savedGroup_, savedBuildId_);
+  if (parent) presenter().setGivenParent(parent);
+  DoGuide(*step_);
+}
+
+GatherAnswer GuideManager::GatherAchieve(const GuideReport& report) {
+  if (!step_) return {};
+  const GuideStepRow& step = *step_;
+  if (passesThrough(step, report.subject)) {
+    return {!(report.point && touchArea_ && !insideTouchArea(*report.point))};
+  }
+
+  const bool matches = step.guide_type == report.event && subjectMatches(step.type, report.subject) &&
+                       (!report.point || !touchArea_ || insideTouchArea(*report.point));
+  if (!matches && !step.dialogue) return {false};
+
+  const int reported = report.count.value_or(0);
+  if (!gathering_) gathering_ = Gathering{report.event, report.subject, 0};
+  gathering_->count += reported;
+
+  if (step.count != -1) {
+    const GuideStepRow wanted = step;  // The report below may move the tutorial on.
+    if (gathering_->count <= wanted.count) presenter().showCount(wanted, gathering_->count);
+    if (gathering_->count == wanted.count) {
+      presenter().showCount(wanted, wanted.count);
+      Achieve({report.event, report.subject, wanted.count});
+    }
+    if (gathering_ && step_ && gathering_->count > step_->count) {
+      const GuideStepRow current = *step_;
+      const int stillNeeded = reported - (gathering_->count - current.count);
+      presenter().showCount(current, current.count);
+      Achieve({report.event, report.subject, current.count});
+      return {true, stillNeeded};
+    }
+    return {};
+  }
+  if (step.dialogue) {
+    Achieve({report.event, report.subject, gathering_->count});
+    return {true, 0};
+  }
+  return {};
+}
+
+bool GuideManager::insideTouchArea(Point point) const {
+  return std::abs(point.x - touchArea_->pos.x) <= touchArea_->radius &&
+         std::abs(point.y - touchArea_->pos.y) <= touchArea_->radius;
+}
+
+bool GuideManager::SendProtocal(PacketId id) {
+  if (!step_) return true;
+  if (id == C2S_REQUEST_PVE_PROGRESS) {
+    SendRequestPVEProgress();
+    return false;
+  }
+  return !isHeldBack(id);
+}
+
+void GuideManager::SendRequestPVEProgress() {
+  global::updatePlayerPveProgress(scriptedCampaign(savedGroup_.value_or(0)));
+  Listeners<HudListener>::notify(&HudListener::EnterAttackLayer);
+}
+
+void GuideManager::GetBuildingsData() {
+  if (!savedGroup_ || savedBuildId_ <= 0 || !global::toOwnHome) return;
+  const ScriptedVillage village = scriptedVillage(config::guide_building_config(), savedBuildId_);
+  layScriptedVillage(village, global::homeData);
+
+  if (village.jewel) {
+    global::g_mainPlayer.gem_ = *village.jewel;
+    global::gem_ = *village.jewel;
+  }
+  if (village.hero) {
+    const HeroRow* hero = config::hero_config().find(village.hero->HeroConfigId);
+    const ArmyRow* troop = hero ? config::army_config().find(hero->army_id) : nullptr;
+    for (tHero& entry : global::homeData.tHeros) {
+      entry.HeroConfigId = village.hero->HeroConfigId;
+      if (troop) entry.hp = troop->hp;
+    }
+  }
+  if (village.playerlv) global::g_mainPlayer.setCurLevelAndExp(*village.playerlv, 0);
+}
+
+void GuideManager::DistortBuildingPos(objData& building) {
+  if (!step_ || !step_->distort_pos) return;
+  building.x = static_cast<int>(step_->distort_pos->x);
+  building.y = static_cast<int>(step_->distort_pos->y);
+}
+
+void GuideManager::SoldierOut() {
+  if (step_) presenter().removeTip();
+}
+
+bool GuideManager::CheckBuyArmy(const GuideStepRow& step) {
+  if (step.guide_type != GUIDE_BUY_SOLDIER && step.guide_type != GUIDE_FINISH_SOLDIER) return false;
+  const int* type = step.type ? std::get_if<int>(&*step.type) : nullptr;
+  int count = 0;
+  for (const ObjDataPtr& building : global::homeData.buildingsData) {
+    if (!building || !type || !isTroopHouse(*building)) continue;
+    if (step.guide_type == GUIDE_BUY_SOLDIER) count += troopsOf(building->unit, *type);
+    count += troopsOf(building->extra_unit, *type);
+  }
+  gathering_ = Gathering{step.guide_type, step.type, count};
+  return count >= step.count;
+}
+
+void GuideManager::DoGuide(GuideStepRow step) {
+  if (!global::bIsGuideBegin) return;
+  if (step.type == GuideSubject(std::string(kResearchPress))) global::homeData.armyLevel = {{1, 1}};
+  onSkip_ = false;
+
+  if (CheckBuyArmy(step)) {
+    // More troops than the step asks for complete it all the same, with its own count.
+    Achieve({gathering_->event, gathering_->subject, step.count});
+    return;
+  }
+  if (step.touch_area && !step.touch_res.empty()) touchArea_ = step.touch_area;
+  if (step.id == kGiftStep && step.dialogue) global::g_mainPlayer.addGold(kGiftGold);
+  presenter().present(step);
+
+  if (step.send_pvp_reward) resmng::sendGsData(gamesvr::packGuidePVPReward());
+  if (step.click_sure_ok) presenter().clickSureOk();
+  if (step.prompt) {
+    auto marks = global::g_GameTips.find(step.prompt->type);
+    if (marks != global::g_GameTips.end()) marks->second.erase(step.prompt->level);
+    global::g_mainPlayer.onGamePrompt(static_cast<PromptType>(step.prompt->type), step.prompt->level);
+  }
+  if (step.id == kFakeStarsStep || step.id == kGiftStep) {
+    global::g_mainPlayer.completeAchieve_.clear();
+    progress::recordAction(ACHIEVEMENT_TYPE_NPC_STARS, 0, kFakedStars);
+    Listeners<AchievementListener>::notify(&AchievementListener::RefreshAchieve);
+  }
+  if (step.commit_gid) SaveGuideData(0, *step.commit_gid, savedBuildId_);
+}
+
+}  // namespace stockade

@@ -1,0 +1,73 @@
+// The tutorial: one chain of steps that leads a new player through a scripted first village. Each step waits for
+// one action of the player, which the screens report; while a step runs, nothing else that is reported is carried
+// out, and the requests that would change the village on the server are held back. Only the group of the current
+// step and the scripted village's data id are saved, on the server, in three signed bytes.
+#pragma once
+
+#include <optional>
+
+#include "config/tables/tutorial_steps.h"
+#include "foundation/listener.h"
+#include "session/listeners/tutorial.h"
+#include "session/tutorial/guide_chain.h"
+
+namespace stockade {
+
+class GuideManager final : public TutorialListener {
+ public:
+  explicit GuideManager(const Table<GuideStepRow>& chain = config::guide_config());
+
+  void NewInstance(int finishType, int guideId, int buildId) override;
+  void DoCur() override;
+  bool IsGuideOver() const override { return !savedGroup_; }
+  bool CanSkip() const override { return savedGroup_ && savedBuildId_ > 0; }
+  void SkipFreshGuide() override;
+
+  bool Achieve(const GuideReport& report) override;
+  GatherAnswer GatherAchieve(const GuideReport& report) override;
+  bool SendProtocal(PacketId id) override;
+  void GetBuildingsData() override;
+  void DistortBuildingPos(objData& building) override;
+  void SoldierOut() override;
+
+  void StartTargetGuide(int guideId, std::optional<int> type, Node* parent, bool notSaved) override;
+
+  // The defence buildings of the home village fight as in a battle while a group is saved.
+  bool IsBattleMode() const { return savedGroup_.has_value(); }
+  const std::optional<GuideStepRow>& currentStep() const { return step_; }
+  std::optional<int> savedGroup() const { return savedGroup_; }
+  int savedBuildId() const { return savedBuildId_; }
+  std::optional<int> targetGuideId() const { return targetGuideId_; }
+
+ private:
+  struct Gathering {
+    GuideEvent event{};
+    std::optional<GuideSubject> subject;
+    int count = 0;
+  };
+
+  void DoGuide(GuideStepRow step);
+  // Shows the step: the part that needs the screens goes to the presenter.
+  bool CheckBuyArmy(const GuideStepRow& step);
+  void FinishAllGuide();
+  void SaveGuideData(int finishType, int guideId, int buildId);
+  void SendRequestPVEProgress();
+  void moveTo(const GuideStepRow* next, Node* parent);
+  bool insideTouchArea(Point point) const;
+
+  std::optional<int> savedGroup_;  // Absent once the tutorial is over.
+  int savedBuildId_ = 0;
+  std::optional<GuideStepRow> step_;
+  GuideGroups groups_;
+  std::optional<int> targetGuideId_;
+  std::optional<int> targetGuideType_;
+  std::optional<Gathering> gathering_;
+  std::optional<GuideTouchArea> touchArea_;  // While the step shows its touch marker.
+  bool onSkip_ = false;
+  bool isUpGrade_ = false;
+
+  const Table<GuideStepRow>& chain_;
+  Subscription subscription_;
+};
+
+}  // namespace stockade
