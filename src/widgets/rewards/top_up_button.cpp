@@ -89,14 +89,17 @@ Node* initChargeBtn(Node& parent, int vipLevel, Point at, TopUpButtonOptions opt
   if (waiting == g_mainPlayer.VipReward.end() || waiting->second <= 0) {
     return &place(parent, rewardButton(false, [toShop = options.toShop] { goToShop(toShop); }), at, options);
   }
-  return &place(parent, rewardButton(true, [vipLevel, claimed = options.claimed] {
-                  if (vipLevel <= 0) return;
-                  const VipRow* row = config::vip_fun_config().find(vipLevel);
-                  const VipRewardRow* gift = row ? config::vip_reward_config().find(row->buy_reward_id) : nullptr;
-                  if (gift && tellsRoomMissing(g_mainPlayer.CanPutGoodListToBag(gift->goods_list))) return;
-                  resmng::sendGsData(gamesvr::packGetVipReward(vipLevel));
-                  if (claimed) claimed();
-                }),
+  return &place(parent,
+                rewardButton(true,
+                             [vipLevel, claimed = options.claimed] {
+                               if (vipLevel <= 0) return;
+                               const VipRow* row = config::vip_fun_config().find(vipLevel);
+                               const VipRewardRow* gift =
+                                   row ? config::vip_reward_config().find(row->buy_reward_id) : nullptr;
+                               if (gift && tellsRoomMissing(g_mainPlayer.CanPutGoodListToBag(gift->goods_list))) return;
+                               resmng::sendGsData(gamesvr::packGetVipReward(vipLevel));
+                               if (claimed) claimed();
+                             }),
                 at, options);
 }
 
