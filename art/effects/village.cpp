@@ -1,4 +1,6 @@
 // Buildings at work, upgrades, and the coins and drops that fly when resources change hands.
+#include <string>
+
 #include "effects/fire.h"
 #include "effects/props.h"
 #include "effects/reel.h"
@@ -62,7 +64,10 @@ void addUpgrades(Catalog& catalog) {
   Reel(catalog, "effect_upgrade_1", 1).once(run("effect_upgrade_1_", 1, 7, 4), {130, 230}, column(42, kMint));
   Reel(catalog, "effect_upgrade_2", 1).once(run("effect_upgrade_2_", 0, 9, 5), {170, 300}, column(56, kSky));
   Reel(catalog, "effect_upgrade_3", 1).once(run("effect_upgrade_3_", 0, 12, 5), {210, 370}, column(70, kGold));
-  Reel(catalog, "work_upgrade", 1).once(run("work_upgrade_", 0, 9, 3), {170, 300}, column(56, kGold));
+  // The miner's rise: its frames are numbered work_upgrade_000 to _009, then _0010 and _0011.
+  FrameNames minerRise = run("work_upgrade_", 0, 9, 3);
+  for (const int frame : {10, 11}) minerRise.push_back("work_upgrade_00" + std::to_string(frame) + ".png");
+  Reel(catalog, "work_upgrade", 1).once(minerRise, {170, 300}, column(56, kGold));
 }
 
 void addWorkshops(Catalog& catalog) {

@@ -10,6 +10,7 @@
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/plunder.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "server/world/presets.h"
@@ -184,6 +185,7 @@ battleRecord logEntryOf(const Raid& raid, const Player& attacker, const ReplaySi
 
 void bookDefence(Exchange& exchange, const Raid& raid, Player& defender, int attackersCups) {
   rob(defender, lootOf(raid));
+  countDefence(defender, raid);
   ruin(defender, *raid.report);
   bury(defender, raid.report->tombs);
   // A defender that fell and rose again is tallied at 0 too; only one that stayed down has its station listed.
@@ -207,6 +209,7 @@ void bookOpponent(Exchange& exchange, Raid& raid) {
   raid.logTime =
       std::max({exchange.now(), store.newestLogTime(attacker.id) + 1, store.newestLogTime(raid.defenderId()) + 1});
   const int cups = cupsOfBattle(raid.stakes, raid.report->stars, exactPercentOf(raid));
+  countTrophies(attacker, cups);
 
   store.save(attacker.id, LogKind::kAttack,
              logEntryOf(raid, attacker, raid.battle.defender, raid.defenderCups, changeCups(attacker, cups)));
@@ -257,8 +260,9 @@ void settle(Exchange& exchange, Raid& raid) {
     raid.gold += loot.gold;
     raid.elixir += loot.elixir;
   }
-  gain(attacker, {COST_GOLD, raid.gold});
-  gain(attacker, {COST_ELIXIR, raid.elixir});
+  const int gold = gain(attacker, {COST_GOLD, raid.gold});
+  const int elixir = gain(attacker, {COST_ELIXIR, raid.elixir});
+  countBattle(attacker, raid, {COST_GOLD, gold}, {COST_ELIXIR, elixir});
   if (raid.stageId == 0) notePlunder(attacker, raid.gold, exchange.now());
   for (const UnitTally& units : raid.report->attackerUnits) spendUnits(attacker, units.unit_type, units.unit_count);
 

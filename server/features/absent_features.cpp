@@ -7,10 +7,8 @@
 #include "protocol/bag/bag_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "protocol/friends/help_packets.h"
-#include "protocol/mine/mine_action_packets.h"
 #include "protocol/village/fireworks_packets.h"
 #include "protocol/village/hero_packets.h"
-#include "protocol/village/target_packets.h"
 #include "protocol/village/wish_packets.h"
 #include "protocol/vip/privilege_packets.h"
 #include "protocol/vip/vip_packets.h"
@@ -28,11 +26,7 @@ void addFriends(Routes& routes) {
 
 void addPrivileges(Routes& routes) { routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL}); }
 
-void addTasks(Routes& routes) {
-  routes.answer(C2S_DONE_TARGETS, DoneTargetReply{FLAG_DONE_TARGET_FAIL});
-  for (const PacketId id : {C2S_DONE_ACHIEVEMENTS, C2S_DONE_ACHIEVEMENTS_GROUP, C2S_GET_GUIDE_PVP_REWARD})
-    routes.ignore(id);
-}
+void addTasks(Routes& routes) { routes.ignore(C2S_GET_GUIDE_PVP_REWARD); }
 
 void addActivities(Routes& routes) {
   routes.answer(C2S_GET_ALLACTIVE_STATUS, ActivityTimesReply{});
@@ -52,22 +46,10 @@ void addActivities(Routes& routes) {
   routes.answer(C2S_USE_ACTIVECODE, ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_NOT_EXIST});
 }
 
-void addMineCave(Routes& routes) {
-  routes.answer(C2S_GET_PLAYER_STATE, MineOwnerReply{kFailed});
-  routes.answer(C2S_GET_MINE_STATE, MineHeapsReply{});
-  routes.answer(C2S_GET_FOOD_STATE, MineFoodsReply{});
-  routes.answer(C2S_GET_SENDFOOD_INFO, MineRecordsReply{});
-  routes.answer(C2S_GET_FRIEND_LIST_MINE, MineFriendsReply{});
-  routes.answer(C2S_DIG_MINE, DigReply{DIG_NO_POWER});
-  routes.answer(C2S_EAT_FOOD, EatFoodReply{EAT_COOLING_DOWN});
-  routes.answer(C2S_SEND_FOOD, SendFoodReply{SEND_FOOD_NO_SUCH_FRIEND});
-  routes.answer(C2S_ONEKEY_SEND_FOOD, OneKeySendFoodReply{ONE_KEY_SEND_DONE});
-}
-
 }  // namespace
 
 void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add : {addFriends, addPrivileges, addTasks, addActivities, addMineCave}) {
+  for (const auto add : {addFriends, addPrivileges, addTasks, addActivities}) {
     add(routes);
   }
 }

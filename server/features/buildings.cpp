@@ -9,6 +9,7 @@
 #include "protocol/village/building_packets.h"
 #include "server/features/features.h"
 #include "server/player/privileges_day.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 
@@ -154,6 +155,7 @@ void onCollect(Exchange& exchange, const CollectResourceRequest& request) {
   const int produced = producedOnClient(collector, request.seconds);
   const int held = collector.yield.told + produced;
   const int taken = gain(exchange.player(), {yieldOf(collector).type, held});
+  countAchievement(exchange.player(), ACHIEVEMENT_TYPE_COLLECT_RESOURCE, yieldOf(collector).type, taken);
   collector.yield = {.told = held - taken, .since = std::max(collector.yield.since - produced, 0.0)};
 }
 

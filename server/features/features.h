@@ -35,17 +35,21 @@ void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addStarRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
+void addAchievementRoutes(Routes& routes);
+void addTargetRoutes(Routes& routes);
+void addMineRoutes(Routes& routes);
 void addVipRoutes(Routes& routes);
 void addSealRoutes(Routes& routes);
 void addDailyTaskRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes,  addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,    addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,      addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,     addStarRoutes,
-    addDonationRoutes, addVipRoutes,          addSealRoutes,    addDailyTaskRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,        addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,          addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,        addMineRoutes,     addVipRoutes,
+    addSealRoutes,     addDailyTaskRoutes,    addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.
@@ -62,6 +66,9 @@ void pushStamina(Exchange& exchange);
 void pushDefenceLog(Exchange& exchange);
 void pushAttackLog(Exchange& exchange);
 void pushMails(Exchange& exchange);
+// The counters of the achievements and the records of the targets, with what has been claimed.
+void pushAchievements(Exchange& exchange);
+void pushTargets(Exchange& exchange);
 // What a clan kept for the player while away: kicks and invitations.
 void pushClanNews(Exchange& exchange);
 // The player's places among last week's winners, and whether their rewards are taken.

@@ -9,6 +9,7 @@
 #include "protocol/friends/invitation_packets.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/records.h"
 #include "server/store/friend_store.h"
@@ -136,6 +137,8 @@ void onAdd(Exchange& exchange, const AddFriendRequest& request) {
   if (store.isFriend(self(exchange), request.playerId)) return answer(ADD_FRIEND_ALREADY);
   if (store.friendsOf(self(exchange)).size() >= kMostFriends) return answer(ADD_FRIEND_LIMIT);
   store.befriend(self(exchange), request.playerId, exchange.now());
+  countAchievement(exchange.player(), ACHIEVEMENT_TYPE_ADDFRIEND, 0, 1);
+  countTarget(exchange.player(), TARGET_TYPE_ADD_FRIENDS, 0);
   answer(ADD_FRIEND_DONE);
   const Player& me = exchange.player();
   exchange.tell(request.playerId, FriendInvitesReply{{{me.id, me.profile.name, exchange.now()}}});

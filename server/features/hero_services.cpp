@@ -9,6 +9,7 @@
 #include "protocol/vip/privilege_packets.h"
 #include "server/features/features.h"
 #include "server/player/heroes.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "server/store/clan_store.h"
@@ -192,6 +193,7 @@ void onCallHero(Exchange& exchange, const CallHeroRequest& request) {
   player.heroes.push_back(called);
   player.clanHeroes.restsUntil[request.playerId] = exchange.now() + kCallRestSeconds;
   ++player.clanHeroes.calls[request.playerId];
+  countAchievement(player, ACHIEVEMENT_TYPE_CALL_HERO, 0, 1);
   exchange.send(CallHeroReply{CALL_HERO_DONE, request.playerId, called.stationId, entry->vipLevel});
 }
 

@@ -2,8 +2,6 @@
 #include <algorithm>
 
 #include "protocol/account/login_packets.h"
-#include "protocol/activities/achievement_packets.h"
-#include "protocol/village/target_packets.h"
 #include "server/battle/settlement.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
@@ -37,7 +35,7 @@ void startCountingAfresh(Exchange& exchange) {
 
 // What the client forgets with every village, or counts by itself in a battle.
 void followOwnVillage(Exchange& exchange) {
-  exchange.send(SyncAchievementsPush{});
+  pushAchievements(exchange);
   pushShieldCoolDowns(exchange);
   pushStamina(exchange);
   pushAttackLog(exchange);
@@ -57,7 +55,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushRepairs(exchange);
   exchange.send(BuildingsDataReply{villageOf(player)});
   followOwnVillage(exchange);
-  exchange.send(SyncTargetsPush{});
+  pushTargets(exchange);
   pushMails(exchange);
   pushOffers(exchange);
   pushDefenceLog(exchange);

@@ -7,13 +7,12 @@
 #include "protocol/mine/mine_state_packets.h"
 #include "protocol/village/building_packets.h"
 #include "server/features/features.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 
 namespace stockade::server {
 namespace {
-
-constexpr int kMinerLevel = 1;
 
 // The two forms of the ballista share one limit.
 int countAgainstLimit(const Player& player, int subType) {
@@ -39,6 +38,9 @@ void buyBuilding(Player& player, const ShopRow& offer, int x, int y) {
   payPrice(player, offer.cost);
   Building& building = addBuilding(player, row, x, y);
   building.offerId = offer.id;
+  countAchievement(player, ACHIEVEMENT_TYPE_BUYBUILDING, row.sub_type, 1);
+  countAchievement(player, ACHIEVEMENT_TYPE_BUYBUILDING_TYPE, row.type, 1);
+  countTarget(player, TARGET_TYPE_BUILDING_CONSTRUCT, row.sub_type);
   startWork(player, building, STATE_CONSTRUCTION, row.build_time);
 }
 
@@ -97,20 +99,14 @@ void onBuyResource(Exchange& exchange, const BuyResourceRequest& request) {
 }
 
 void sendMiner(Exchange& exchange, const Player& player) {
-  exchange.send(
-      MinerReply{0, player.id, {kMinerLevel, 0, player.vip().worker_power - player.today.digs, player.today.digs}});
-}
-
-void onMinerState(Exchange& exchange, const MinerRequest& request) {
-  const Player* player = exchange.findPlayer(request.playerId);
-  refuseUnless(player, "there is no such player");
-  sendMiner(exchange, *player);
+  const int powerLeft = std::max(player.vip().worker_power - player.today.digs, 0);
+  exchange.send(MinerReply{0, player.id, {player.mine.minerLevel, player.mine.minerExp, powerLeft, player.today.digs}});
 }
 
 void onDigForGold(Exchange& exchange, const AutoDigMineRequest& request) {
   Player& player = exchange.player();
   const auto answer = [&](int result, int gold) { return AutoDigMineReply{result, player.id, gold, request.number}; };
-  const int digs = calc::digsForGold(request.gold, calc::goldOfDig(kMinerLevel, townHallLevel(player)));
+  const int digs = calc::digsForGold(request.gold, calc::goldOfDig(player.mine.minerLevel, townHallLevel(player)));
   refuseUnless(request.gold > 0 && digs <= player.vip().worker_power - player.today.digs, "the miner lacks the power",
                answer(AUTO_DIG_NO_POWER, 0));
   const int gems = calc::gemsForPower(digs, player.today.digs);
@@ -163,7 +159,6 @@ void pushShieldCoolDowns(Exchange& exchange) {
 void addShopRoutes(Routes& routes) {
   routes.on(onBuy);
   routes.on(onBuyResource);
-  routes.on(onMinerState).orElse(MinerReply{1});
   routes.on(onDigForGold);
   routes.on(C2S_BUY_DAILY_DISCOUNT_ITEM, onBuyDiscountPack).orElse(BuyDailyDiscountReply{DISCOUNT_FAILED});
 }

@@ -6,6 +6,7 @@
 #include "foundation/constants/stars.h"
 #include "protocol/stars/star_packets.h"
 #include "server/features/features.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/stars_rules.h"
 
@@ -88,6 +89,7 @@ void onDivine(Exchange& exchange, const DivineRequest& request) {
   setOpen(stars, level, false);
   if (divination.opened) setOpen(stars, divination.opened, true);
   stars.booth.push_back({.id = ++stars.lastId, .rowId = divination.rowId});
+  countAchievement(player, ACHIEVEMENT_TYPE_DIVINE, 0, 1);
   exchange.send(DivineReply{FLAG_S2C_DIVINE_SUCC, divination.opened, stars.lastId, divination.rowId});
   countDailyTask(exchange, kDivinationTask);
 }

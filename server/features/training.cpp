@@ -4,6 +4,7 @@
 #include "protocol/village/building_packets.h"
 #include "server/features/features.h"
 #include "server/player/army.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 
@@ -47,6 +48,7 @@ std::vector<UnitEntry>::iterator entryOf(Building& producer, int type) {
 
 void onTrain(Exchange& exchange, const TrainTroopsRequest& request) {
   refuseUnless(isTroopType(request.unitType), "that is no troop");
+  countTarget(exchange.player(), TARGET_TYPE_SOLDIER_PRODUCE, request.unitType, request.count);
   enqueue(exchange.player(), producerFor(exchange.player(), request), request.unitType, request.count);
 }
 

@@ -7,6 +7,7 @@
 #include "protocol/village/wish_packets.h"
 #include "server/features/features.h"
 #include "server/player/heroes_wishes.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 
 namespace stockade::server {
@@ -77,6 +78,7 @@ Outcome commune(Exchange& exchange, int kindId, int slot, int times) {
 
 void onCommune(Exchange& exchange, const LadyCommRequest& request) {
   const Outcome outcome = commune(exchange, request.kind, request.slot, 1);
+  countTarget(exchange.player(), TARGET_TYPE_GOD_WISH, 0);
   exchange.send(LadyCommReply{0, outcome.communion});
   if (request.kind == LADY_COMM_TYPE_3) exchange.sendGems();
   countDailyTask(exchange, kBlessingTask);
@@ -85,6 +87,7 @@ void onCommune(Exchange& exchange, const LadyCommRequest& request) {
 void onCommuneMany(Exchange& exchange, const MultiLadyCommRequest& request) {
   refuseUnless(request.kind == LADY_COMM_TYPE_3 || request.kind == LADY_COMM_TYPE_4, "only gems and crystals go many");
   const Outcome outcome = commune(exchange, request.kind, request.slot, request.times);
+  countTarget(exchange.player(), TARGET_TYPE_GOD_WISH, 0, request.times);
   exchange.send(MultiLadyCommReply{0, outcome.communion, outcome.run});
   if (request.kind == LADY_COMM_TYPE_3) exchange.sendGems();
   countDailyTask(exchange, kBlessingTask);

@@ -1,4 +1,5 @@
 #include "server/player/army.h"
+#include "server/player/progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +101,7 @@ bool isProducing(const Building& producer) {
 
 void finishUnit(Player& player, Building& producer) {
   UnitEntry& head = producer.queue.front();
+  countAchievement(player, ACHIEVEMENT_TYPE_UNIT_PRODUCE, head.unit_type, 1);
   --head.unit_count;
   ++head.unit_storedcount;
   producer.headProgress = 0;

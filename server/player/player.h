@@ -16,8 +16,10 @@
 #include "server/player/castle.h"
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
+#include "server/player/mine.h"
 #include "server/player/plunder.h"
 #include "server/player/privileges.h"
+#include "server/player/progress.h"
 #include "server/player/stars.h"
 
 namespace stockade::server {
@@ -181,6 +183,8 @@ struct Player {
   Mailbox mailbox;
   Plunder plunder;
   Privileges privileges;
+  Progress progress;
+  MineCave mine;
 
   const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/constants/world.h"
 #include "server/game/refusal.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 
 namespace stockade::server {
@@ -52,6 +53,7 @@ void removeBuilding(Player& player, int id) {
 }
 
 void startWork(Player& player, Building& building, ObjectState work, double seconds) {
+  countTarget(player, TARGET_TYPE_BUILDING_UPGRADE, building.row().sub_type);
   building.state = work;
   building.workLeft = seconds;
   if (seconds <= 0) return finishWork(player, building);
@@ -62,6 +64,7 @@ void startWork(Player& player, Building& building, ObjectState work, double seco
 
 void finishWork(Player& player, Building& building) {
   if (building.row().type == BUILDING_TYPE_OBSTACLES) {
+    countAchievement(player, ACHIEVEMENT_TYPE_CLEAR_OBSTACLES, 0, 1);
     gain(player, {COST_GEMS, building.hiddenGems});
     gainExperience(player, building.hiddenExp);
     return removeBuilding(player, building.id);

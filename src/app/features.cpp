@@ -1,5 +1,6 @@
 #include "app/features.h"
 
+#include "screens/achievements/star_popup.h"
 #include "screens/bag/hero_goods.h"
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
@@ -9,6 +10,8 @@
 #include "screens/profile/player_card.h"
 #include "screens/vip/vip_popups.h"
 #include "session/account/photo_store.h"
+#include "session/progress/achieve_manager.h"
+#include "session/progress/target_manager.h"
 #include "session/tutorial/guide_manager.h"
 #include "widgets/kit_listeners.h"
 #include "widgets/resources/sound_player.h"
@@ -31,6 +34,9 @@ struct Features {
   MarqueeFeed marquee;
   ChatTicker chatTicker;
   GuideManager tutorial;
+  achieve_manager_t achievements;
+  target_manager_t targets;
+  AchievementNotices achievementNotices;
 };
 
 }  // namespace

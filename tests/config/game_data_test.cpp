@@ -380,6 +380,17 @@ TEST_P(GameData, FollowsTheRulesThatTheGameAssumes) {
   EXPECT_EQ(repair_talk().size(), 16);
   EXPECT_EQ(active_value_config().size(), 18);
   sound_effect().at(76);
+
+  // The level that names a heap kind is the one that opens it, so each kind is named once below the trials; every
+  // level has a miner's power and the foods it allows, and every miner level its experience.
+  std::map<int, int> heapLevels;
+  for (const VipRow& row : vip_fun_config()) {
+    EXPECT_GT(row.worker_power, 0) << row.vip_lv;
+    EXPECT_GE(row.food_style, FOOD_DRUMSTICK) << row.vip_lv;
+    if (row.vip_lv < kTrialVipOffset && row.mine_style != 0) ++heapLevels[row.mine_style];
+  }
+  EXPECT_EQ(heapLevels, (std::map<int, int>{{MINE_LARGE, 1}, {MINE_MIDDLE, 1}, {MINE_SMALL, 1}}));
+  for (const MinerLevelRow& row : mine_worker_config()) EXPECT_GT(row.level_neepexp, 0) << row.lv;
 }
 
 TEST_P(GameData, EveryRandomNameWouldBeAccepted) {

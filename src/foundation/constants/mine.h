@@ -23,6 +23,9 @@ enum HeapKind : int {
 
 inline constexpr int BREAD_CDTIME = 1;  // Seconds.
 
+// The player level from which a player has friends' mines, and may give and be given bread.
+inline constexpr int MINE_FRIEND_LIMITATION_LV = 20;
+
 // The lower-left corners of the heaps on the mine screen; heap n is at index n - 1.
 inline constexpr std::array<Point, 16> mine_coordinate{{
     {403, 584},

@@ -29,8 +29,9 @@ void onGetMinerState(const MinerReply& reply) {
   Heaps::notify(&MineHeapListener::updateMinerState);
 }
 
+// A reply for a mine that is no longer shown, after a quick return from a friend's, changes nothing.
 void onGetMineHeapState(const MineHeapsReply& reply) {
-  if (reply.result != 0) return;
+  if (reply.result != 0 || reply.playerId != mine::shownMineId()) return;
   mine::recvFlag_t.heaps = true;
   mine::mineHeap.clear();
   for (const PlacedHeap& heap : reply.heaps) {
@@ -56,7 +57,8 @@ void onGetSendFoodInfo(const MineRecordsReply& reply) {
 }
 
 void onGetMineFriendsList(const MineFriendsReply& reply) {
-  if (reply.result != 0) return;
+  if (reply.result != 0) return Panel::notify(&MineFriendListener::onMineFriendsRefused);
+  mine::friendListLoaded = true;
   mine::friendList = reply.friends;
   std::erase_if(mine::friendList, [](const mineFriend& row) { return row.isMutualFriend != 1 || row.isHasData != 0; });
   Panel::notify(&MineFriendListener::onMineFriends);
@@ -95,6 +97,19 @@ void addMineStateHandlers(HandlerTable& table) {
 }
 
 }  // namespace gamesvr
+
+int mine::shownMineId() { return curMinePlayerId != 0 ? curMinePlayerId : global::g_mainPlayer.playerId_; }
+
+int mine::canSendFriendCount(const std::vector<mineFriend>& friends) {
+  return static_cast<int>(std::ranges::count_if(friends, [](const mineFriend& row) {
+    return row.playerLevel >= MINE_FRIEND_LIMITATION_LV && row.isSendBread == 1;
+  }));
+}
+
+mineFriend* mine::getFriendInfo(int playerId) {
+  const auto found = std::ranges::find(friendList, playerId, &mineFriend::playerId);
+  return found == friendList.end() ? nullptr : &*found;
+}
 
 void mine::getMineDataFromSvr(int playerId) {
   recvFlag_t = {};

@@ -20,11 +20,9 @@ class MineHeapListener {
   // The state of a mine's owner who is not the player.
   virtual void createLastOnlinTimeLabel(const playerState& /*owner*/) {}
 
-  // The miner goes to the heap, digs, and gold bursts from it. A free dig has no such start. The state has changed
-  // already, but the screen shows that only at the end, which comes after mine::kDigSeconds or with the next dig.
-  virtual void onDigStarted(const PlacedHeap& /*dug*/) {}
-  // The miner goes back and the fresh heap takes the dug one's place; after a free dig its button goes.
-  virtual void onDigEnded(const DigReply& /*dig*/) {}
+  // A dig has been booked: gold, gems, heaps and power have changed already. The screen shows the miner at work for
+  // mine::kDigSeconds (a free dig for a frame), and only then the fresh heap, the power and the reward.
+  virtual void onDigBooked(const DigReply& /*dig*/) {}
   // The button may be there already.
   virtual void createFreeDigBtn() {}
 
@@ -42,6 +40,8 @@ class MineFriendListener {
   virtual void updateRecordInfo() {}
   // mine::friendList has arrived, and may be empty.
   virtual void onMineFriends() {}
+  // The list was asked for and refused; mine::friendList is as it was.
+  virtual void onMineFriendsRefused() {}
   virtual void setCanNotSend(int /*playerId*/) {}
 };
 
@@ -74,9 +74,20 @@ inline auto& targetPlayer = perAccount<std::optional<playerState>>();
 inline auto& sendFoodInfo = perAccount<std::vector<BreadGift>>();  // Oldest first.
 inline auto& digMineRecord = perAccount<std::vector<DigRecord>>();
 inline auto& friendList = perAccount<std::vector<mineFriend>>();
+inline bool& friendListLoaded = perAccount(false);  // friendList has come since the login.
+
+// The friends who may still be given bread.
+int canSendFriendCount(const std::vector<mineFriend>& friends);
+// The friend of that id in friendList, if any.
+mineFriend* getFriendInfo(int playerId);
+
+// The tip that tells what a dig brought, when there is one.
+void showDigReward(const DigReply& dig);
 
 // Clears the receipts and asks for everything about that player's mine.
 void getMineDataFromSvr(int playerId);
+// The mine that replies about heaps may describe: the one shown, or the player's own before any is shown.
+int shownMineId();
 
 }  // namespace mine
 

@@ -11,9 +11,9 @@
 #include "session/player/player.h"
 #include "session/result_tips.h"
 #include "session/saturating.h"
-#include "session/timers.h"
 
-namespace stockade::gamesvr {
+namespace stockade {
+namespace gamesvr {
 namespace {
 
 using global::g_mainPlayer;
@@ -30,51 +30,18 @@ constexpr ResultTip kOneKeyResults[] = {
     {ONE_KEY_SEND_REWARD_LIMIT, "ui_mine_send_reward_reach_limit_tips"},
 };
 
-// The dig that the screen is playing.
-struct ShownDig {
-  DigReply dig;
-  const MineHeapListener* screen = nullptr;
-  Subscription timer;
-};
-
-std::optional<ShownDig>& shownDig = perAccount<std::optional<ShownDig>>();
-
-void showDigReward(const DigReply& dig) {
-  if (dig.treasures <= 0) {
-    showColorTips(text("ui_mine_small_mine_reward", dig.gold));
-  } else if (dig.dug.kind != MINE_SMALL) {
-    showColorTips(text("ui_mine_other_mine_reward_with_treasure", dig.gold, dig.treasures));
-  } else if (dig.treasures == 1) {
-    showColorTips(text("ui_mine_small_mine_reward_with_treasure", dig.gold));
-  }
-}
-
-void endShownDig() {
-  const std::optional<ShownDig> shown = std::exchange(shownDig, std::nullopt);
-  if (!shown || shown->screen != Heaps::current()) return;
-  getSendFoodInfo(g_mainPlayer.playerId_);
-  Heaps::notify(&MineHeapListener::onDigEnded, shown->dig);
-  showDigReward(shown->dig);
-}
-
 void onGetMiningRet(const DigReply& dig) {
   if (dig.result != DIG_DONE) return;
-  endShownDig();
   g_mainPlayer.AddResource(COST_GOLD, dig.gold);
   g_mainPlayer.addGems(saturatedDifference(0, dig.gemsSpent));
-
-  const bool isFree = dig.dug.kind == MINE_FREE;
-  if (isFree) {
+  if (dig.dug.kind == MINE_FREE) {
     mine::hasFreeDig = false;
   } else {
     mine::mineHeap.erase(dig.dug.slot);
     if (dig.fresh.isInMine()) mine::mineHeap[dig.fresh.slot] = dig.fresh.kind;
     mine::miner.leftPower = saturatedDifference(mine::miner.leftPower, dig.powerSpent);
   }
-
-  if (!Heaps::current()) return;
-  shownDig = ShownDig{dig, Heaps::current(), timers::after(isFree ? 0 : mine::kDigSeconds, endShownDig)};
-  if (dig.dug.isInMine()) Heaps::notify(&MineHeapListener::onDigStarted, dig.dug);
+  Heaps::notify(&MineHeapListener::onDigBooked, dig);
 }
 
 // One level at most, and experience beyond it is lost. Returns whether the miner rose.
@@ -136,6 +103,20 @@ void onGetOneKeySendFood(const OneKeySendFoodReply& reply) {
 
 }  // namespace
 
+}  // namespace gamesvr
+
+void mine::showDigReward(const DigReply& dig) {
+  if (dig.treasures <= 0) {
+    showColorTips(text("ui_mine_small_mine_reward", dig.gold));
+  } else if (dig.dug.kind != MINE_SMALL) {
+    showColorTips(text("ui_mine_other_mine_reward_with_treasure", dig.gold, dig.treasures));
+  } else if (dig.treasures == 1) {
+    showColorTips(text("ui_mine_small_mine_reward_with_treasure", dig.gold));
+  }
+}
+
+namespace gamesvr {
+
 void requestMining(int heapKind, int slot) { resmng::sendGsData(DigRequest{{heapKind, slot}}); }
 void requestEatFood(int foodKind, int count) { resmng::sendGsData(EatFoodRequest{foodKind, count}); }
 void getOneKeySendFood(int foodKind, int count) { resmng::sendGsData(OneKeySendFoodRequest{foodKind, count}); }
@@ -151,4 +132,5 @@ void addMineActionHandlers(HandlerTable& table) {
   table.on(onGetOneKeySendFood);
 }
 
-}  // namespace stockade::gamesvr
+}  // namespace gamesvr
+}  // namespace stockade

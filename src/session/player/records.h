@@ -50,6 +50,7 @@ struct PlayerAchievements {
   std::set<int> completeAchieve_;  // Claimed.
   std::set<int> completeAchieveGroups_;
   std::set<int> m_tAchieveGroupGet;  // Groups with something to claim.
+  int achieveGroupGeneration = 0;    // Grows whenever m_tAchieveGroupGet is replaced.
   int newAchieveCount = 0;
   int newAchieveGroupCount = 0;
   std::set<int> AlreadyStar;                   // Levels whose reaching has been announced.

@@ -8,9 +8,9 @@ namespace {
 using Mine = AtHome;
 
 struct FakeHeapLayer : Listening<MineHeapListener> {
-  void onDigEnded(const DigReply& dig) override { ended.push_back(dig.dug.slot); }
+  void onDigBooked(const DigReply& dig) override { booked.push_back(dig.dug.slot); }
 
-  std::vector<int> ended;
+  std::vector<int> booked;
 };
 
 DigReply digAt(int slot, int treasures = 0) {
@@ -21,7 +21,7 @@ TEST_F(Mine, ItsScreenWaitsForThreeRepliesAndGetsNoHeapOutsideItsSlots) {
   mine::getMineDataFromSvr(kAnn);
   EXPECT_THAT(game.takeSent(), SizeIs(5));
   game.receive(MinerReply{});
-  game.receive(MineHeapsReply{.heaps = {{MINE_SMALL, 1}, {MINE_LARGE, 1}, {MINE_SMALL, 17}, {9, 2}}});
+  game.receive(MineHeapsReply{.playerId = kAnn, .heaps = {{MINE_SMALL, 1}, {MINE_LARGE, 1}, {MINE_SMALL, 17}, {9, 2}}});
   game.receive(MineFoodsReply{.result = 1});
   EXPECT_FALSE(mine::recvFlag_t.all());
   game.receive(MineFoodsReply{.breadCount = 6, .foods = {{FOOD_BREAD, 0}, {FOOD_MEAT, 30}}});
@@ -30,22 +30,26 @@ TEST_F(Mine, ItsScreenWaitsForThreeRepliesAndGetsNoHeapOutsideItsSlots) {
   EXPECT_THAT(mine::foods, ElementsAre(Pair(FOOD_BREAD, FieldsAre(0, 6)), Pair(FOOD_MEAT, FieldsAre(30, 1))));
 }
 
-TEST_F(Mine, EveryDigCountsAndIsShownEvenWhenTheNextOvertakesIt) {
+TEST_F(Mine, EveryDigIsBookedAtItsReplyThoughTheScreenShowsItLater) {
   mine::mineHeap = {{1, MINE_SMALL}, {2, MINE_SMALL}};
   mine::miner.leftPower = 10;
   FakeHeapLayer screen;
   game.receive(digAt(1));
-  game.advance(1);
   game.receive(digAt(2, 1));
-  EXPECT_THAT(screen.ended, ElementsAre(1));
-  game.advance(mine::kDigSeconds);
-  EXPECT_THAT(screen.ended, ElementsAre(1, 2));
-  EXPECT_THAT(game.takeTips(),
-              ElementsAre(text("ui_mine_small_mine_reward", 40), text("ui_mine_small_mine_reward_with_treasure", 40)));
+  EXPECT_THAT(screen.booked, ElementsAre(1, 2));
   EXPECT_THAT(mine::mineHeap, ElementsAre(Pair(9, MINE_LARGE)));
   EXPECT_EQ(mine::miner.leftPower, 6);
   EXPECT_EQ(gold(), 380);
   EXPECT_EQ(g_mainPlayer.gem_, 90);
+}
+
+TEST_F(Mine, HeapsOfAMineNoLongerShownChangeNothing) {
+  mine::curMinePlayerId = kAnn;
+  game.receive(MineHeapsReply{.playerId = kAnn + 1, .heaps = {{MINE_SMALL, 3}}});
+  EXPECT_THAT(mine::mineHeap, IsEmpty());
+  EXPECT_FALSE(mine::recvFlag_t.heaps);
+  game.receive(MineHeapsReply{.playerId = kAnn, .heaps = {{MINE_MIDDLE, 4}}});
+  EXPECT_THAT(mine::mineHeap, ElementsAre(Pair(4, MINE_MIDDLE)));
 }
 
 TEST_F(Mine, WithTheScreenClosedRepliesStillCostAndPay) {

@@ -1,0 +1,73 @@
+#include "screens/achievements/star_popup.h"
+
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "widgets/bases/home_hud.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_rewards.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr Size kBox{214, 114};
+constexpr double kFlight = 1;
+constexpr double kStanding = 5;
+constexpr double kStarSide = 40;
+constexpr Color kNoteColor{6, 255, 0, 255};
+
+void openAchievements() {
+  if (!homeHud() || !guide::Achieve(GUIDE_CLICKBUTTON, std::string("ACHIEVEMENT"))) return;
+  setObjAttrBtnHide(true);
+  const Ref<Node> window = makeScreen(to::Achievements{.onClose = [] {
+    if (homeHud()) setObjAttrBtnHide(false);
+  }});
+  if (!window) return;
+  addOpenLayer(window);
+  guide::Achieve(GUIDE_ADDSCENE, std::string("UI_ACHIEVE"), {}, window.get());
+}
+
+}  // namespace
+
+add_star_ani_t::add_star_ani_t(int newCount, int preCount, const std::string& name)
+    : Node(Size{kBoard.width * 0.25, kBoard.height * 0.15}) {
+  // Under the counters in the middle of the top, where no button of the HUD lies.
+  setPosition(Point{kBoard.width * 0.375, kBoard.height * 0.72});
+  add(make<Button>(size(), openAchievements), size().center());
+  Node& box = add(nineSlice("pg_black.png", kBox, 10), size().center() + Point{0, 5});
+  box.add(label(name, 24, COLOR_WHITE, kBox.width - 16), Point{kBox.width / 2, kBox.height - 6}, anchor::kTop);
+  box.add(label(text("achieveWarn"), 18, kNoteColor, kBox.width - 12), Point{kBox.width / 2, 10}, anchor::kBottom);
+  const Point centre = box.toLocal(nowSceneObj().toWorld(nowSceneObj().size().center()));
+  for (int star = 1; star <= newCount; ++star) {
+    const Point slot{kBox.width * (0.2 + 0.3 * (star - 1)), kBox.height * 0.54 - 6};
+    Node& sprite = box.add(icon("home_icon_2/star.png", kStarSide), slot, 1);
+    if (star <= preCount) continue;
+    const double scale = sprite.scaleX();
+    sprite.setPosition(centre).setScale(scale * 5);
+    sprite.run(together(moveTo(kFlight, slot), scaleTo(kFlight, scale)));
+  }
+  run(sequence(delay(kFlight + kStanding), removeSelf()));
+}
+
+AchievementNotices::AchievementNotices()
+    : pending_(Listeners<AchieveNoticeListener>::add(*this)), held_(Listeners<AchievementNoticeListener>::add(*this)) {}
+
+void AchievementNotices::showPendingNotice() {
+  if (Listeners<NoticeKeeper>::current()) return;
+  if (const auto pending = std::exchange(g_mainPlayer.tNewAchieveNoticeCache_, std::nullopt)) {
+    global::cache_achieve = false;
+    showHeldNotice(*pending);
+  }
+}
+
+void AchievementNotices::showHeldNotice(int achievementId) {
+  const achieve_manager_t* manager = achieve_manager_t::instance();
+  const AchievementRow* row = config::achievement_cfg().find(achievementId);
+  if (!manager || !row) return;
+  const auto [stars, claimed] = manager->checkStarCount(*row);
+  if (stars > claimed) nowSceneObj().add(make<add_star_ani_t>(stars, claimed, row->name), 50);
+}
+
+}  // namespace stockade

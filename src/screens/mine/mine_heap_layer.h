@@ -1,0 +1,124 @@
+// The playing field of the mine cave: sixteen heap slots in a diamond, the miner who digs them, the foods that he eats
+// with their cool-downs, and his portrait with power and experience. On a friend's mine it shows that friend's heaps,
+// which cannot be dug, with the friend's name, when the friend was last seen and the bread that can be given.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "engine/actions/timer.h"
+#include "engine/text/label.h"
+#include "foundation/constants/mine.h"
+#include "session/mine/mine.h"
+#include "widgets/controls/cd_button.h"
+#include "widgets/controls/progress.h"
+
+namespace stockade {
+
+class vm_move_npc_t;
+
+// Where the miner waits, between digs and meals.
+inline constexpr Point kMinerStart{820, 424};
+
+class ui_mineheap_layer_t final : public Node, private MineHeapListener {
+ public:
+  static inline Weak<ui_mineheap_layer_t> g_layer;
+
+  ui_mineheap_layer_t();
+  ~ui_mineheap_layer_t() override;
+
+  // Heaps.
+  static std::optional<Point> heapPosition(int slot);
+  // The point beside the heap, on the line towards the miner's start, where he stands to dig it.
+  static Point calMinerAttackPoint(int kind, int slot);
+  static int calGemCost(int kind);
+  // The VIP level below the trials whose row names the heap kind; 0 when none does.
+  static int getMineVipLevel(int kind);
+  void removeAllMineHeap();
+  void refreshAllMineHeap() override;
+  void updateSingleMineHeap(int kind, int slot);
+  Node* heapNode(int slot) const;
+  bool isDigging() const { return isDigging_; }
+  void createFreeDigBtn() override;
+  Node* freeDigButton() const { return freeDigBtn_.get(); }
+  void setFreeDigVisible(bool visible);
+
+  // The miner and the foods.
+  static double cdTime(int food);
+  void updateMinerState() override;
+  ui_cd_button_t* foodButton(int food) const;
+  void setBreadVisible(bool visible);
+  void setHotBreadVisible(bool visible);
+  void setDrumstickVisible(bool visible);
+  void setMeatVisible(bool visible);
+  void setMinerAvatarVisible(bool visible);
+  vm_move_npc_t& minerFigure() const { return *miner_; }
+
+  // A friend's mine.
+  void createFriendMineTitle(std::string_view name);
+  void createLastOnlinTimeLabel(int isOnline, int lastOnlineTime);
+  void createSendFoodButton(int friendId);
+  void removeVisitControls();
+  Node* sendFoodButton() const { return sendFoodBtnInFriend_.get(); }
+
+ private:
+  Ref<Node> createMineHeap(int kind, int slot);
+  void createMineHeapAreaTo(Node& parent);
+  void tapHeap(int kind, int slot);
+  void digWithChecks(int kind, int slot, double goldBefore, int capacity);
+  static void showVipTips(int kind);
+  static void showGoldOverflow(int kind, int slot);
+  void onDigBooked(const DigReply& dig) override;
+  void endShownDig();
+  void digMineOn(Point at);
+  void minerMoveBack();
+  void getGoldAni(int slot);
+
+  void createMiner();
+  void initFoodButtons();
+  ui_cd_button_t& addFoodButton(int food, Point at);
+  void tapFood(int food);
+  void askToBuy(int food);
+  void setGCD();
+  void setBtnCD(int food);
+  void updateFoodState();
+  void createMinerAvatar();
+  void onFoodEaten(int kind, bool levelUp) override;
+  void eatFoodAnimation(int kind);
+  void minerLevelUp();
+  void clearHotBreadCd() override;
+
+  void createLastOnlinTimeLabel(const playerState& owner) override;
+  void onFriendServed(int playerId) override;
+
+  void onCleanup() override;
+
+  Node* mineheapArea_ = nullptr;
+  std::map<int, Weak<Node>> heapNodes_;  // By slot; the session keeps only the kinds.
+  std::unique_ptr<vm_move_npc_t> miner_;
+  Weak<Node> freeDigBtn_;
+  bool freeDigHidden_ = false;
+  bool isDigging_ = false;
+  Timer minerAniScheduler_;
+  Timer digScheduler_;
+  std::optional<DigReply> shownDig_;
+
+  std::map<int, ui_cd_button_t*> foodButtons_;
+  Node* minerAvatar_ = nullptr;
+  ProgressBar* expProgress_ = nullptr;
+  ProgressBar* powProgress_ = nullptr;
+  Label* expValueLabel_ = nullptr;
+  Label* powValueLabel_ = nullptr;
+  Label* lvLabel_ = nullptr;
+  bool levelUp_ = false;
+  Timer eatFoodScheduler_;
+
+  Weak<Label> mineTitleLabel_;
+  Weak<Label> lastOnlineTimeLabel_;
+  Weak<Node> sendFoodBtnInFriend_;
+  int sendFoodFriend_ = 0;
+};
+
+}  // namespace stockade

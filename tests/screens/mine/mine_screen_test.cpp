@@ -1,0 +1,274 @@
+#include "screens/mine/mine_screen.h"
+#include <cstdlib>
+#include <filesystem>
+
+#include "config/tables/mine.h"
+#include "config/tables/vip.h"
+#include "protocol/mine/mine_action_packets.h"
+#include "screens/mine/mine_friend_layer.h"
+#include "screens/mine/mine_heap_layer.h"
+#include "session/mine/dig_prices.h"
+#include "session/village/repairs.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/dialogs/sure_dialog.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr double kHour = 3600;
+
+class MineScreen : public TestHomeScene {
+ protected:
+  MineScreen() {
+    player.playerLv_ = 20;
+    player.gem_ = 1000;
+    enterHome();
+    takeSent();
+  }
+
+  ui_mine_layer_t& open() {
+    showScreen(to::Mine{});
+    frames(1);
+    return *ui_mine_layer_t::g_mineLayer;
+  }
+  // The three replies that the cave waits for.
+  void answer(std::map<int, int> heaps = {{1, MINE_SMALL}}, std::vector<FoodCooldown> foods = {}, int bread = 0) {
+    receive(MinerReply{0, kPlayerId, {1, 0, power(), 0}});
+    MineHeapsReply reply{0, kPlayerId, {}};
+    for (const auto& [slot, kind] : heaps) reply.heaps.push_back({kind, slot});
+    receive(reply);
+    receive(MineFoodsReply{0, kPlayerId, bread, std::move(foods)});
+  }
+  ui_mine_layer_t& opened(std::map<int, int> heaps = {{1, MINE_SMALL}}, std::vector<FoodCooldown> foods = {},
+                          int bread = 0) {
+    ui_mine_layer_t& screen = open();
+    answer(std::move(heaps), std::move(foods), bread);
+    frames(1);
+    takeSent();
+    return screen;
+  }
+  int power() const { return config::vip_fun_config().at(player.VipLevel).worker_power; }
+  ui_mineheap_layer_t& field() const { return *ui_mineheap_layer_t::g_layer; }
+  void tapHeap(int slot) {
+    engine().input().tap(field().heapNode(slot)->toWorld({3, -10}));
+    frames(1);
+  }
+  void tapFood(int food) {
+    engine().input().tap(field().foodButton(food)->worldBounds().center());
+    frames(1);
+  }
+};
+
+TEST_F(MineScreen, ShowsItsSpinnerAtTheFirstSecondAndOffersARetryOnTheEleventh) {
+  ui_mine_layer_t& screen = open();
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_GET_PLAYER_STATE, C2S_GET_WORKER_STATE, C2S_GET_FOOD_STATE,
+                                         C2S_GET_MINE_STATE, C2S_GET_SENDFOOD_INFO));
+  play(0.9);
+  EXPECT_FALSE(screen.waitingShown());
+  play(0.2);
+  EXPECT_TRUE(screen.waitingShown());
+  play(9.5);
+  EXPECT_FALSE(shows(text("ui_network_recvPtFailed")));
+  play(0.6);
+  EXPECT_TRUE(shows(text("ui_network_recvPtFailed")));
+  tap(text("ui_network_ccLabelRetryStr"));
+  EXPECT_THAT(takeSent<MineHeapsRequest>(), SizeIs(1));
+  answer();
+  frames(1);
+  EXPECT_TRUE(screen.built());
+  EXPECT_FALSE(screen.waitingShown());
+}
+
+TEST_F(MineScreen, RepliesWithinASecondBuildItWithoutASpinner) {
+  ui_mine_layer_t& screen = open();
+  answer();
+  frames(1);
+  EXPECT_TRUE(screen.built());
+  play(2);
+  EXPECT_FALSE(screen.waitingShown());
+  EXPECT_TRUE(shows(text("ui_mine_help")));
+}
+
+TEST_F(MineScreen, ARepairingVillageKeepsItShut) {
+  global::g_repairBuildingData.push_back({});
+  showScreen(to::Mine{});
+  frames(1);
+  EXPECT_FALSE(ui_mine_layer_t::g_mineLayer);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_objAttrLayer_repairBuilding_repair_busy_mine")));
+}
+
+// The books change at the reply; the field shows the fresh heap, the power and the reward when the dig ends.
+TEST_F(MineScreen, ADigIsAskedForAfterItsDialogAndShownTwoSecondsAfterItsReply) {
+  opened({{1, MINE_SMALL}, {2, MINE_SMALL}});
+  tapHeap(1);
+  EXPECT_TRUE(shows(text("ui_dig_mine_tips_title", text("ui_mine_type_small"))));
+  tap(text("ui_okCancelLayer_ok"));
+  // The yield does not fit in the vaults: the dig goes all the same once the player says so.
+  EXPECT_THAT(takeSent<DigRequest>(), IsEmpty());
+  tap(text("ui_mine_go_on"));
+  EXPECT_THAT(takeSent<DigRequest>(), ElementsAre(Field(&DigRequest::heap, FieldsAre(MINE_SMALL, 1))));
+
+  receive(DigReply{DIG_DONE, kPlayerId, {MINE_SMALL, 1}, {MINE_MIDDLE, 7}, 1, 5, 300, 0});
+  EXPECT_EQ(player.gem_, 995);
+  frames(1);
+  EXPECT_TRUE(field().isDigging());
+  EXPECT_TRUE(field().heapNode(1));
+  EXPECT_FALSE(field().heapNode(7));
+  tapHeap(2);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_mine_is_digging_tips")));
+  play(2.1);
+  EXPECT_FALSE(field().heapNode(1));
+  EXPECT_TRUE(field().heapNode(7));
+  EXPECT_THAT(tips.shown, Contains(text("ui_mine_small_mine_reward", 300)));
+  EXPECT_THAT(takeSentIds(), Contains(C2S_GET_SENDFOOD_INFO));
+}
+
+TEST_F(MineScreen, TheChecksRunVipGemsPowerAndGoldRoomInThatOrder) {
+  opened({{1, MINE_LARGE}, {2, MINE_SMALL}});
+  const auto tryToDig = [this](int slot) {
+    tapHeap(slot);
+    tap(text("ui_okCancelLayer_ok"));
+  };
+  tryToDig(1);
+  EXPECT_TRUE(shows(text("ui_mine_vip_tips_title")));
+  tap(text("iThinkAgain"));
+
+  player.gem_ = 0;
+  tryToDig(2);
+  ASSERT_TRUE(ui_sureLayer_t::g_layer);  // To the shop.
+  EXPECT_FALSE(shows(text("ui_mine_power_title")));
+  ui_sureLayer_t::g_layer->close();
+  frames(1);
+
+  player.gem_ = 1000;
+  mine::miner.leftPower = 0;
+  tryToDig(2);
+  EXPECT_TRUE(shows(text("ui_mine_power_title")));
+  tap(text("iThinkAgain"));
+
+  mine::miner.leftPower = 1;
+  tryToDig(2);
+  EXPECT_TRUE(shows(text("ui_mine_gold_overflow")));
+  EXPECT_THAT(takeSent<DigRequest>(), IsEmpty());
+}
+
+TEST_F(MineScreen, AFriendsHeapsCannotBeDugAndTheWayBackShowsThePendingFreeDig) {
+  mine::hasFreeDig = true;
+  ui_mine_layer_t& screen = opened();
+  EXPECT_TRUE(field().freeDigButton());
+  const mineFriend bob{.playerId = 77,
+                       .name = "Bob",
+                       .playerLevel = 20,
+                       .isOnline = 0,
+                       .isSendBread = 1,
+                       .lastOnlineTime = static_cast<int>(clock.wallSeconds() - 30 * kHour)};
+  mine::friendList = {bob};
+  screen.goToFriendMine(bob);
+  EXPECT_THAT(takeSent<MineHeapsRequest>(), ElementsAre(Field(&MineHeapsRequest::playerId, 77)));
+  receive(MineHeapsReply{0, 77, {{MINE_SMALL, 3}}});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_mine_title_content", "Bob")));
+  EXPECT_TRUE(shows(text("ui_mine_last_online_time_day", 1.25)));
+  EXPECT_FALSE(field().freeDigButton()->visible());
+  tapHeap(3);
+  EXPECT_FALSE(shows(text("ui_dig_mine_tips_title", text("ui_mine_type_small"))));
+  ASSERT_TRUE(field().sendFoodButton());
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "mine_friend_mine.png");
+
+  tap(text("ui_mine_back_my_mine"));
+  EXPECT_TRUE(field().freeDigButton()->visible());
+  EXPECT_FALSE(shows(text("ui_mine_title_content", "Bob")));
+}
+
+TEST_F(MineScreen, FoodsStartTheirSweepFromTheTimeLeftAndBreadIsEatenWhole) {
+  opened({}, {{FOOD_HOT_BREAD, 3600}, {FOOD_BREAD, 0}, {FOOD_DRUMSTICK, 0}, {FOOD_MEAT, 0}}, 7);
+  EXPECT_EQ(ui_mineheap_layer_t::cdTime(FOOD_HOT_BREAD), 4 * kHour);
+  EXPECT_EQ(field().foodButton(FOOD_HOT_BREAD)->sweepPercent(), 75);
+  EXPECT_FALSE(field().foodButton(FOOD_MEAT)->enabled());  // Above what VIP 0 may eat.
+  tapFood(FOOD_BREAD);
+  EXPECT_THAT(takeSent<EatFoodRequest>(), ElementsAre(FieldsAre(FOOD_BREAD, 7)));
+  EXPECT_TRUE(field().foodButton(FOOD_DRUMSTICK)->isOnCd());
+  EXPECT_FALSE(field().foodButton(FOOD_MEAT)->isOnCd());
+
+  receive(EatFoodReply{EAT_DONE, kPlayerId, 50, 1, {FOOD_DRUMSTICK, static_cast<int>(4 * kHour)}, 7});
+  EXPECT_EQ(field().foodButton(FOOD_DRUMSTICK)->sweepPercent(), 0);
+  EXPECT_EQ(player.gem_, 1000 - config::mine_food_config().at(FOOD_DRUMSTICK).gem_cost);
+}
+
+TEST_F(MineScreen, NoBreadSaysHowToGetSomeByThePlayersLevel) {
+  player.playerLv_ = 19;
+  opened();
+  tapFood(FOOD_BREAD);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_mine_how_to_get_bread_tips")));
+  EXPECT_THAT(takeSent<EatFoodRequest>(), IsEmpty());
+  EXPECT_FALSE(ui_mine_friend_layer_t::g_layer->friendListBg());  // Below level 20 there is no list.
+}
+
+TEST_F(MineScreen, ThirteenFriendsMakeThreePages) {
+  opened();
+  ui_mine_friend_layer_t& panel = *ui_mine_friend_layer_t::g_layer;
+  panel.popupFriendList();
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_GET_FRIEND_LIST_MINE));
+  MineFriendsReply reply;
+  for (int i = 1; i <= 13; ++i) {
+    reply.friends.push_back({.playerId = 100 + i,
+                             .name = fmt::format("F{}", i),
+                             .playerLevel = 20 + i % 2,
+                             .isMutualFriend = 1,
+                             .isSendBread = 1});
+  }
+  receive(reply);
+  frames(1);
+  EXPECT_EQ(panel.pageCount(), 3);
+  EXPECT_TRUE(shows("F1"));
+  EXPECT_FALSE(shows("F7"));
+}
+
+// Until the list has come once, the gift asks for it, and then counts who may be given bread.
+TEST_F(MineScreen, TheOneKeyGiftFetchesTheListFirst) {
+  player.VipLevel = 3;
+  opened();
+  tap(text("ui_mine_one_key_send_food"));
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_GET_FRIEND_LIST_MINE));
+  receive(MineFriendsReply{0,
+                           {{.playerId = 5, .playerLevel = 19, .isMutualFriend = 1, .isSendBread = 1},
+                            {.playerId = 6, .playerLevel = 25, .isMutualFriend = 1, .isSendBread = 1}}});
+  EXPECT_THAT(takeSent<OneKeySendFoodRequest>(), ElementsAre(FieldsAre(FOOD_BREAD, 1)));
+}
+
+TEST(MineRecords, TheTenNewestOfGiftsAndDigsShowNewestLast) {
+  std::vector<BreadGift> gifts;
+  for (int i = 0; i < 4; ++i) gifts.push_back({.sendedTime = 10 + 2 * i});
+  std::vector<DigRecord> digs;
+  for (int i = 0; i < 8; ++i) digs.push_back({.time = 11 + 2 * i});
+  const std::vector<MineRecordRef> shown = getTenLatestRecord(gifts, digs);
+  ASSERT_THAT(shown, SizeIs(10));
+  EXPECT_EQ(shown.front().time, 12);
+  EXPECT_EQ(shown.back(), (MineRecordRef{25, 2, 7}));
+}
+
+TEST(MineRecords, GiftTimesAndVipBadges) {
+  TestStage stage;
+  constexpr int kNow = 1'000'000;
+  for (const auto& [ago, key, shown] : std::vector<std::tuple<int, std::string, double>>{
+           {59, "ui_mine_send_food_time_sec", 59},
+           {60, "ui_mine_send_food_time_min", 1},
+           {3599, "ui_mine_send_food_time_min", 3599 / 60.0},
+           {3600, "ui_mine_send_food_time_hour", 1},
+           {86399, "ui_mine_send_food_time_hour", 86399 / 3600.0},
+           {86400, "ui_mine_send_food_time_day", 1},
+           {-30, "ui_mine_send_food_time_sec", 0},
+       }) {
+    EXPECT_EQ(giftTimeText(kNow - ago, kNow), text(key, shown)) << ago;
+  }
+  for (const auto& [vip, badge] : std::vector<std::pair<int, int>>{{0, 0}, {7, 5}, {102, 2}, {100, 1}, {3, 3}}) {
+    EXPECT_EQ(vipBadgeLevel(vip), badge) << vip;
+  }
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,137 @@
+#include <gmock/gmock.h>
+
+#include "config/digging.h"
+#include "config/tables/mine.h"
+#include "protocol/friends/friend_packets.h"
+#include "server/player/purse.h"
+#include "server/player/village.h"
+#include "session/friends/friends.h"
+#include "session/mine/dig_prices.h"
+#include "session/mine/mine.h"
+#include "session/player/player.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using global::g_mainPlayer;
+using testing::Each;
+using testing::ElementsAre;
+using testing::Field;
+using testing::SizeIs;
+
+class Mine : public ServedGame {
+ protected:
+  void open() {
+    mine::curMinePlayerId = g_mainPlayer.playerId_;
+    mine::getMineDataFromSvr(g_mainPlayer.playerId_);
+    settle();
+  }
+  void befriend(int playerId) {
+    g_mainPlayer.handleFriend_[playerId] = {playerId};
+    send(AddFriendRequest{playerId});
+  }
+};
+
+TEST_F(Mine, ADigIsPricedAndPaidAsTheClientReckonsIt) {
+  begin(Preset::kLate);
+  open();
+  ASSERT_TRUE(mine::recvFlag_t.all());
+  EXPECT_THAT(mine::mineHeap, SizeIs(8));
+  EXPECT_THAT(mine::foods, SizeIs(4));
+  const auto [slot, kind] = *mine::mineHeap.begin();
+  const int power = config::mine_info_config().at(kind).expend_power;
+  const int gems = mine::calGemWithCount(power);
+  const int goldBefore = amountOf(ann(), COST_GOLD);
+  const int gemsBefore = amountOf(ann(), COST_GEMS);
+  const double yield = calc::goldOfDig(1, townHallLevel(ann())) * config::mine_info_config().at(kind).output_gold;
+
+  gamesvr::requestMining(kind, slot);
+  settle();
+  EXPECT_EQ(amountOf(ann(), COST_GEMS), gemsBefore - gems);
+  EXPECT_EQ(g_mainPlayer.gem_, gemsBefore - gems);
+  EXPECT_EQ(amountOf(ann(), COST_GOLD), std::min(goldBefore + static_cast<int>(yield), capacityOf(ann(), COST_GOLD)));
+  EXPECT_THAT(mine::mineHeap, SizeIs(8));
+  EXPECT_EQ(ann().mine.heaps, mine::mineHeap);
+  EXPECT_EQ(mine::miner.leftPower, ann().vip().worker_power - power);
+
+  // The same heap is no longer there: the server says so with the heap, and the client books nothing.
+  if (!mine::mineHeap.contains(slot)) {
+    gamesvr::requestMining(kind, slot);
+    settle();
+    EXPECT_THAT(server->takeRefusals(), SizeIs(1));
+    EXPECT_EQ(g_mainPlayer.gem_, gemsBefore - gems);
+  }
+}
+
+TEST_F(Mine, MealsReportTheirWholeCoolDownAndBreadIsEatenAsFarAsTheLevelNeeds) {
+  begin(Preset::kLate, [](Player& ann) { ann.mine.bread = 40; });
+  open();
+  gamesvr::requestEatFood(FOOD_HOT_BREAD, 1);
+  settle();
+  EXPECT_EQ(mine::foods.at(FOOD_HOT_BREAD).cd, 4 * 3600);
+  gamesvr::requestEatFood(FOOD_HOT_BREAD, 1);
+  settle();
+  EXPECT_THAT(server->takeRefusals(), SizeIs(1));
+
+  const int needed = config::mine_worker_config().at(1).level_neepexp - mine::miner.exp;
+  gamesvr::requestEatFood(FOOD_BREAD, 40);
+  settle();
+  EXPECT_EQ(mine::miner.lv, 2);
+  EXPECT_EQ(mine::miner.exp, 0);
+  EXPECT_EQ(mine::foods.at(FOOD_BREAD).num, 40 - needed);
+  EXPECT_EQ(ann().mine.bread, 40 - needed);
+  EXPECT_EQ(ann().mine.minerLevel, 2);
+}
+
+// Mutual friends of level 20 and up give each other bread once a day: the receiver gets it with a free dig.
+TEST_F(Mine, FriendsGiveBreadOnceAndTheReceiverDigsForFree) {
+  const int bobId = server->addAccount("bob", "secret", Preset::kLate, "Bob");
+  const int youngId = server->addAccount("cub", "secret", Preset::kStarter, "Cub");
+  begin(Preset::kLate);
+  const int annId = g_mainPlayer.playerId_;
+  befriend(bobId);
+  befriend(youngId);
+  logIn("bob");
+  befriend(annId);
+  logIn("cub");
+  befriend(annId);
+  logIn("ann");
+
+  gamesvr::getMineFriendList();
+  settle();
+  ASSERT_THAT(mine::friendList, SizeIs(2));
+  EXPECT_EQ(mine::canSendFriendCount(mine::friendList), 1);
+  gamesvr::requestSendFood(annId, bobId, FOOD_BREAD, 1);
+  settle();
+  EXPECT_EQ(mine::getFriendInfo(bobId)->isSendBread, 0);
+  gamesvr::requestSendFood(annId, bobId, FOOD_BREAD, 1);
+  settle();
+  EXPECT_THAT(server->takeRefusals(), SizeIs(1));
+  gamesvr::getMineFriendList();
+  settle();
+  EXPECT_EQ(mine::getFriendInfo(bobId)->isSendBread, 0);
+
+  logIn("bob");
+  open();
+  EXPECT_TRUE(mine::hasFreeDig);
+  EXPECT_EQ(mine::foods.at(FOOD_BREAD).num, 1);
+  EXPECT_THAT(mine::sendFoodInfo, ElementsAre(Field(&BreadGift::senderName, "Ann")));
+  const int goldBefore = amountOf(server->player("bob"), COST_GOLD);
+  gamesvr::requestMining(MINE_FREE, 1);
+  settle();
+  EXPECT_FALSE(mine::hasFreeDig);
+  EXPECT_FALSE(server->player("bob").mine.freeDig);
+  EXPECT_GT(amountOf(server->player("bob"), COST_GOLD), goldBefore);
+
+  // And back.
+  gamesvr::requestSendFood(bobId, annId, FOOD_BREAD, 1);
+  settle();
+  logIn("ann");
+  open();
+  EXPECT_TRUE(mine::hasFreeDig);
+  EXPECT_THAT(mine::sendFoodInfo, ElementsAre(Field(&BreadGift::senderName, "Bob")));
+}
+
+}  // namespace
+}  // namespace stockade::server

@@ -1,0 +1,87 @@
+// Achievements and targets between the real session and the local server: the server counts, tells, and pays a claim
+// once.
+#include "server/player/progress.h"
+#include "config/tables/achievements.h"
+#include "server/player/purse.h"
+#include "session/activities/achievements.h"
+#include "session/progress/achieve_manager.h"
+#include "session/progress/target_manager.h"
+#include "session/village/targets.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using global::g_mainPlayer;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int kThreeRaidsWon = 10001;
+constexpr int kTenRaidsWon = 10002;
+
+class Progress : public ServedGame {
+ protected:
+  achieve_manager_t achievements;
+  target_manager_t targets;
+};
+
+TEST_F(Progress, TheServerCountsRaidsAndTheVillageAndTellsTheClientAtEveryHomecoming) {
+  begin(Preset::kLate, [](Player& ann) { countAchievement(ann, ACHIEVEMENT_TYPE_WIN_PVP_ATTACK, 0, 3); });
+  EXPECT_EQ(g_mainPlayer.achieveRecords_[ACHIEVEMENT_TYPE_WIN_PVP_ATTACK][0].action_count, 3);
+  EXPECT_EQ(g_mainPlayer.achieveRecords_[ACHIEVEMENT_TYPE_LEVEL][0].action_count, ann().level);
+  EXPECT_GT(g_mainPlayer.achieveRecords_[ACHIEVEMENT_TYPE_UPGRADE][TOWNHALL_TYPE].action_count, 0);
+  EXPECT_THAT(g_mainPlayer.m_tAchieveGroupGet, Contains(101));
+
+  server->edit("ann", [](Player& ann) { countAchievement(ann, ACHIEVEMENT_TYPE_WIN_PVP_ATTACK, 0, 2); });
+  comeHome();
+  EXPECT_EQ(g_mainPlayer.achieveRecords_[ACHIEVEMENT_TYPE_WIN_PVP_ATTACK][0].action_count, 5);
+}
+
+TEST_F(Progress, AnAchievementIsPaidOnceAndOnlyWhenReached) {
+  begin(Preset::kLate, [](Player& ann) { countAchievement(ann, ACHIEVEMENT_TYPE_WIN_PVP_ATTACK, 0, 3); });
+  const AchievementRow& row = config::achievement_cfg().at(kThreeRaidsWon);
+  const Player before = ann();
+  send(gamesvr::packDoneAchieve(kThreeRaidsWon));
+  EXPECT_THAT(ann().progress.claimedAchievements, ElementsAre(kThreeRaidsWon));
+  EXPECT_EQ(amountOf(ann(), COST_GEMS), amountOf(before, COST_GEMS) + row.gem_reward);
+  EXPECT_NE(std::pair(ann().level, ann().exp), std::pair(before.level, before.exp));
+
+  expectRefused(gamesvr::packDoneAchieve(kThreeRaidsWon));  // Twice.
+  expectRefused(gamesvr::packDoneAchieve(kTenRaidsWon));    // Not reached.
+  expectRefused(gamesvr::packDoneAchieveGroup(101));        // Levels are left.
+
+  comeHome();
+  EXPECT_THAT(g_mainPlayer.completeAchieve_, ElementsAre(kThreeRaidsWon));
+}
+
+TEST_F(Progress, TargetsAreClaimedInOrderOnceEachAndTheRecordsComeWithTheEntry) {
+  begin(Preset::kLate);
+  // The late village has its town hall and gold mines standing.
+  EXPECT_GE(g_mainPlayer.tTargetRecords[TARGET_TYPE_OWN_BUILDING][GOLDMINE_TYPE].action_count, 2);
+  EXPECT_FALSE(g_mainPlayer.tTargetRecords[TARGET_TYPE_BUILDING_LV][TOWNHALL_TYPE].action_level.empty());
+
+  global::DoneTargetId = 2;
+  send(gamesvr::packDoneTarget(2));  // Target 1 comes first.
+  EXPECT_THAT(server->takeRefusals(), testing::SizeIs(1));
+  EXPECT_THAT(ann().progress.claimedTargets, IsEmpty());
+
+  server->edit("ann", [](Player& ann) { countTarget(ann, TARGET_TYPE_PVE, 1); });
+  const int gold = amountOf(ann(), COST_GOLD);
+  global::DoneTargetId = 1;
+  send(gamesvr::packDoneTarget(1));
+  EXPECT_THAT(ann().progress.claimedTargets, ElementsAre(1));
+  EXPECT_EQ(amountOf(ann(), COST_GOLD), std::min(gold + 500, capacityOf(ann(), COST_GOLD)));
+
+  send(gamesvr::packDoneTarget(1));  // A double tap.
+  EXPECT_THAT(server->takeRefusals(), testing::SizeIs(1));
+  EXPECT_THAT(ann().progress.claimedTargets, ElementsAre(1));
+
+  restartServer();
+  logIn("ann");
+  EXPECT_THAT(g_mainPlayer.tDoneTargetList, ElementsAre(1));
+  EXPECT_EQ(target_manager_t::getCurTarget()->id, 2);
+}
+
+}  // namespace
+}  // namespace stockade::server
