@@ -6,7 +6,6 @@
 #include "protocol/activities/daily_task_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/clan/clan_packets.h"
-#include "protocol/friends/help_packets.h"
 #include "protocol/village/fireworks_packets.h"
 #include "protocol/village/hero_packets.h"
 #include "protocol/village/wish_packets.h"
@@ -18,11 +17,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kFailed = 1;
-
-void addFriends(Routes& routes) {
-  routes.answer(C2S_HELP_COLLECT, HelpCollectReply{FLAG_HELP_COLLECT_NOT_FRIEND});
-  routes.answer(C2S_HELP_REMOVE, HelpRemoveReply{FLAG_HELP_COLLECT_NOT_FRIEND});
-}
 
 void addPrivileges(Routes& routes) { routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL}); }
 
@@ -49,7 +43,7 @@ void addActivities(Routes& routes) {
 }  // namespace
 
 void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add : {addFriends, addPrivileges, addTasks, addActivities}) {
+  for (const auto add : {addPrivileges, addTasks, addActivities}) {
     add(routes);
   }
 }

@@ -35,6 +35,7 @@ void addArenaRoutes(Routes& routes);
 void addChatRoutes(Routes& routes);
 void addStarRoutes(Routes& routes);
 void addDonationRoutes(Routes& routes);
+void addFriendHelpRoutes(Routes& routes);
 void addAchievementRoutes(Routes& routes);
 void addTargetRoutes(Routes& routes);
 void addMineRoutes(Routes& routes);
@@ -44,12 +45,12 @@ void addDailyTaskRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,        addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,          addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,        addMineRoutes,     addVipRoutes,
-    addSealRoutes,     addDailyTaskRoutes,    addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,   addBuildingRoutes,      addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,      addRepairRoutes,        addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,    addMailRoutes,          addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,      addArenaRoutes,         addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,    addMineRoutes,          addFriendHelpRoutes,
+    addVipRoutes,      addSealRoutes,         addDailyTaskRoutes, addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.
@@ -84,6 +85,10 @@ void pushFreeDivines(Exchange& exchange);
 // As others see them.
 std::vector<playerStar> wornStars(const Player& player);
 void pushTroopCalls(Exchange& exchange);
+// What friends did in the village while the player was away.
+void pushHelpNotes(Exchange& exchange);
+// Whether the player may help that friend now: a mutual friend, away, not helped enough today.
+bool mayHelp(Exchange& exchange, int friendId);
 
 // Whether the first top-up is done and its gift taken.
 ActivitiesFinishedPush finishedActivities(const Player& player);

@@ -77,6 +77,7 @@ friendData friendOf(Exchange& exchange, const Player& player) {
   friendData row = strangerOf(exchange, player);
   row.isOnline = exchange.isOnline(player.id) ? 1 : 0;
   row.isMutualFriend = friendsOf(exchange).isFriend(player.id, self(exchange)) ? 1 : 0;
+  row.isCanHelp = mayHelp(exchange, player.id) ? 1 : 0;
   return row;
 }
 

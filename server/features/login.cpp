@@ -57,6 +57,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   followOwnVillage(exchange);
   pushTargets(exchange);
   pushMails(exchange);
+  pushHelpNotes(exchange);
   pushOffers(exchange);
   pushDefenceLog(exchange);
   pushClanNews(exchange);

@@ -14,6 +14,7 @@
 #include "protocol/village/obj_data.h"
 #include "server/player/arena.h"
 #include "server/player/castle.h"
+#include "server/player/friend_help.h"
 #include "server/player/heroes_state.h"
 #include "server/player/mailbox.h"
 #include "server/player/mine.h"
@@ -107,6 +108,8 @@ struct Today {
   int freeWishes = 0;
   int divines = 0;  // Free divinations of lucky stars.
   int chosenAttacks = 0;
+  std::map<int, int> helpsGiven;  // To each friend.
+  int obstaclesCleared = 0;       // For friends.
 
   bool operator==(const Today&) const = default;
 };
@@ -183,6 +186,7 @@ struct Player {
   Mailbox mailbox;
   Plunder plunder;
   Privileges privileges;
+  std::vector<HelpNote> helpNotes;  // Until the player comes back.
   Progress progress;
   MineCave mine;
 

@@ -161,6 +161,10 @@ std::map<int, std::map<int, TargetProgress>> targetRecordsOf(const Player& playe
     if (const int room = storageOf(player, building); room > 0) raiseEntry(TARGET_TYPE_STORAGE, subType, room);
   }
   raiseEntry(TARGET_TYPE_HERO_LV, 0, player.level);
+  // A campaign level that has stars has been won, whether or not its win was counted.
+  for (std::size_t stage = 0; stage < player.stages.size(); ++stage) {
+    if (player.stages[stage].stars > 0) raiseEntry(TARGET_TYPE_PVE, static_cast<int>(stage) + 1, 1);
+  }
   for (const auto& [type, level] : player.unitLevels) raiseEntry(TARGET_TYPE_UPGRADE_ARMY, type, level);
   const auto worn = std::ranges::count_if(player.stars.owned, [](const OwnedStar& star) { return star.hole > 0; });
   if (worn > 0) raiseEntry(TARGET_TYPE_LUCK_STAR_COUNT, 0, static_cast<int>(worn));

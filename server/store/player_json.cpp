@@ -32,8 +32,9 @@ KEPT_FIELDS(ClanHeroCalls, restsUntil, calls)
 KEPT_FIELDS(Blessing, wishId, exp)
 KEPT_FIELDS(Blessings, slots)
 KEPT_FIELDS(Stage, stars, goldLeft, elixirLeft, lastExp, battles)
+KEPT_FIELDS(HelpNote, helperId, helperName, helpType, resourceType, amount, buildingSubType, exp, gems, time)
 KEPT_FIELDS(Today, day, gemPayments, freeRevivals, paidRevivals, digs, discountPacks, lootOffers, lootOfferPrice,
-            freeWishes, divines, chosenAttacks)
+            freeWishes, divines, chosenAttacks, helpsGiven, obstaclesCleared)
 KEPT_FIELDS(Profile, name, sex, photoName, photoVersion, signature, zone)
 KEPT_FIELDS(TutorialStep, finishType, guideId, buildId)
 KEPT_FIELDS(Recoveries, spent, traps)
@@ -56,7 +57,7 @@ KEPT_FIELDS(MineCave, minerLevel, minerExp, laidOut, heaps, readyAt, hotBreadTol
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
             repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, clanHeroes,
             blessings, bag, starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today,
-            tutorial, shownTips, mailbox, plunder, arena, castle, stars, privileges, progress, mine)
+            tutorial, shownTips, mailbox, plunder, arena, castle, stars, privileges, progress, mine, helpNotes)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.

@@ -2,14 +2,17 @@
 
 #include "config/tables/social.h"
 #include "protocol/friends/friend_packets.h"
+#include "protocol/friends/help_packets.h"
 #include "protocol/friends/invitation_packets.h"
 #include "protocol/mail/mail_packets.h"
 #include "server/player/purse.h"
+#include "server/player/village.h"
 #include "session/friends/friend_messages.h"
 #include "session/friends/friends.h"
 #include "session/friends/invitations.h"
 #include "session/mail/inbox.h"
 #include "session/player/player.h"
+#include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
 
 namespace stockade::server {
@@ -65,6 +68,66 @@ TEST_F(Friends, TwoPlayersBefriendEachOtherAndTheFirstHearsOfIt) {
 }
 
 // What is typed is compared with names, whatever it holds.
+// Ann helps Bob, who is away; the collector goes into Bob's storages, Ann gets a tenth of it, and Ann's clearing of
+// Bob's rock pays her what it hid. Bob hears of both on coming back, once.
+TEST_F(Friends, AnAwayFriendIsHelpedToCollectAndClearAndHearsOfItOnComingBack) {
+  int mine = 0;
+  int rock = 0;
+  server->addAccount("bob", "secret", Preset::kLate, "Bob");
+  server->edit("bob", [&](Player& bob) {
+    Building& collector = addBuilding(bob, config::getBuildingConfig(GOLDMINE_TYPE, 1), 34, 34);
+    collector.yield.told = 500;
+    mine = collector.id;
+    Building& stone = addBuilding(bob, config::getBuildingConfig(STONE1_TYPE, 1), 36, 2);
+    stone.hiddenGems = 7;
+    stone.hiddenExp = 3;
+    rock = stone.id;
+  });
+  begin(Preset::kLate);
+  const int bob = idOf("bob");
+  const auto help = [&](const auto& request) {
+    send(request);
+    return server->takeRefusals().empty();
+  };
+  addFriend(bob);
+  EXPECT_FALSE(help(HelpCollectRequest{bob, mine}));  // Not yet a mutual friend.
+  logIn("bob");
+  addFriend(idOf("ann"));
+  logIn("ann");
+  send(FriendListRequest{});
+  ASSERT_EQ(global::playerFriendsData.data.at(0).isCanHelp, 1);
+
+  const Player annBefore = ann();
+  const Player bobBefore = server->player("bob");
+  ASSERT_TRUE(help(HelpCollectRequest{bob, mine}));
+  EXPECT_EQ(amountOf(ann(), COST_GOLD), amountOf(annBefore, COST_GOLD) + 50);
+  const int taken = amountOf(server->player("bob"), COST_GOLD) - amountOf(bobBefore, COST_GOLD);
+  EXPECT_GT(taken, 0);
+  EXPECT_FALSE(help(HelpCollectRequest{bob, mine}));  // Nothing is left to collect.
+
+  ASSERT_TRUE(help(HelpRemoveRequest{bob, rock}));
+  EXPECT_EQ(amountOf(ann(), COST_GEMS), amountOf(annBefore, COST_GEMS) + 7);
+  EXPECT_EQ(g_mainPlayer.gem_, amountOf(ann(), COST_GEMS));
+  EXPECT_EQ(std::ranges::count(server->player("bob").buildings, rock, &Building::id), 0);
+  EXPECT_FALSE(help(HelpRemoveRequest{bob, rock}));
+
+  logIn("bob");
+  ASSERT_EQ(global::g_FriendHelpMsgList.size(), 2u);
+  EXPECT_EQ(global::g_FriendHelpMsgList[0].playerName, "Ann");
+  EXPECT_EQ(global::g_FriendHelpMsgList[0].resourceNum, taken);
+  EXPECT_EQ(global::g_FriendHelpMsgList[1].gemNum, 7);
+  EXPECT_THAT(server->player("bob").helpNotes, IsEmpty());
+
+  RawClient home(server->port(), [this] { server->poll(); });  // A friend at home needs no help.
+  home.enter("bob");
+  server->takeRefusals();
+  logIn("ann");
+  send(FriendListRequest{});
+  EXPECT_EQ(global::playerFriendsData.data.at(0).isCanHelp, 0);
+  send(HelpCollectRequest{bob, mine});
+  EXPECT_THAT(server->takeRefusals(), ElementsAre(testing::HasSubstr("at home")));
+}
+
 TEST_F(Friends, ASearchFindsPartsOfNamesAndNothingMore) {
   server->addAccount("bob", "secret", Preset::kStarter, "Bobby");
   server->addAccount("rob", "secret", Preset::kStarter, "Robert");

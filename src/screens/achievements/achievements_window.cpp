@@ -30,6 +30,7 @@ constexpr double kCheckerSeconds = 0.5;
 constexpr double kFrameSeconds = 0.2;
 constexpr int kMarkerZ = 3;
 constexpr int kFrameZ = 2;
+constexpr int kAchievementRowGuide = 20;
 
 const Route<to::Achievements> kAchievements([](const to::Achievements& to) {
   return make<ui_achieve_t>(to.onClose, to.tab);
@@ -259,6 +260,22 @@ void ui_achieve_t::ClickHorTableCell(int groupId) {
   if (position < 0 || position >= kMostChallengeCells || !config::achievement_group_cfg().contains(groupId)) return;
   SwitchToChallenge();
   if (groupId != tab().nowGroupId) makeCurrent(groupId);
+}
+
+void ui_achieve_t::guideTo(int achievementId) {
+  const AchievementRow& achievement = config::achievement_cfg().at(achievementId);
+  if (achievement.group_id >= achieve_manager_t::kFirstChallengeGroup) {
+    ClickHorTableCell(achievement.group_id);
+  } else {
+    ClickGroupButton(achievement.group_id);
+  }
+  const auto& list = records().achieveConfig.at(achievement.group_id);
+  std::optional<std::size_t> position;
+  for (std::size_t place = 0; place < list.size(); ++place) {
+    if (list[place].begin()->second->record_id == achievement.record_id) position = place;
+  }
+  if (!position || *position >= tab().rows.size() || !tab().rows[*position]) return;
+  guide::StartTargetGuide(kAchievementRowGuide, achievementId, tab().rows[*position].get(), true);
 }
 
 void ui_achieve_t::makeCurrent(int groupId) {

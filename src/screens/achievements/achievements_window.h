@@ -28,6 +28,8 @@ class ui_achieve_t final : public ui_layer_base_t {
   void ClickGroupButton(int groupId);
   // Only for a challenge with a cell, and not current yet.
   void ClickHorTableCell(int groupId);
+  // Chooses the achievement's group and points the target guide at its row.
+  void guideTo(int achievementId);
   // Looks again at whether the group reward can be taken.
   void checkStatus();
 

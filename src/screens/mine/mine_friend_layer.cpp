@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/clock.h"
+#include "foundation/log.h"
+#include "session/mine/mine_dump.h"
 #include "session/player/player.h"
 #include "widgets/controls/avatar.h"
 #include "widgets/controls/spinner.h"
@@ -317,6 +319,15 @@ Ref<Node> ui_mine_friend_layer_t::createOneSendFoodInfo(const BreadGift& gift) {
               recordLabel(gift.senderName, kGiverGreen), recordLabel(text("ui_mine_give_you")),
               recordLabel(text("ui_mine_a_hot_bread"), kBreadOrange), recordLabel("!")},
              0);
+}
+
+void ui_mine_friend_layer_t::updatePlayerState() { cclog("ui_mine_friend_layer_t"); }
+
+Ref<Node> ui_mine_friend_layer_t::createSendFoodInfoNode() {
+  mine::cclog_send_food_info(mine::sendFoodInfo);
+  std::vector<Ref<Node>> lines;
+  for (const BreadGift& gift : mine::sendFoodInfo) lines.push_back(createOneSendFoodInfo(gift));
+  return column(std::move(lines), 4);
 }
 
 Ref<Node> ui_mine_friend_layer_t::createOneDigMineRecord(const DigRecord& dig) {

@@ -50,6 +50,11 @@ class ui_mine_friend_layer_t final : public Node, private MineFriendListener {
   int currentPage() const { return curentPageDot_; }
   Node* friendListBg() const { return friendListBg_; }
 
+  // Pieces that the panel does not use in play: a note of the panel's name in the log, and an earlier list of the
+  // gifts alone, which it also writes to the log.
+  void updatePlayerState();
+  Ref<Node> createSendFoodInfoNode();
+
  private:
   void createFriendList();
   void closeList();

@@ -8,7 +8,9 @@
 #include <memory>
 #include <optional>
 
+#include "engine/actions/action.h"
 #include "engine/actions/timer.h"
+#include "engine/controls/button.h"
 #include "engine/text/label.h"
 #include "foundation/constants/mine.h"
 #include "session/mine/mine.h"
@@ -56,6 +58,23 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
   void setMinerAvatarVisible(bool visible);
   vm_move_npc_t& minerFigure() const { return *miner_; }
 
+  // Pieces that the field does not use in play: a rebuild of the heaps alone, a trial layout of the field on a 4 by 4
+  // grid with one placeholder heap, two simpler food buttons, and switches that grey a food's button while it cools.
+  void refreshMineHeap();
+  Node& createMineheapArea();
+  static Ref<Button> createFoodButton(std::string_view picture, std::function<void()> onTap);
+  static Ref<Button> getInsideButton(std::string_view icon, std::string_view background, std::function<void()> onTap,
+                                     std::string_view caption = {});
+  bool isInGCD() const { return gcd_.active(); }
+  void drumstickBtnCDCheck() { setDrumstickBtnCD(isFoodCooling(FOOD_DRUMSTICK)); }
+  void meatBtnCDCheck() { setMeatBtnCD(isFoodCooling(FOOD_MEAT)); }
+  void setHotBreadBtnCD(bool cooling) { greyFood(FOOD_HOT_BREAD, cooling); }
+  void setBreadBtnCD(bool cooling) { greyFood(FOOD_BREAD, cooling); }
+  void setDrumstickBtnCD(bool cooling) { greyFood(FOOD_DRUMSTICK, cooling); }
+  void setMeatBtnCD(bool cooling) { greyFood(FOOD_MEAT, cooling); }
+  // The miner's eating, up to eleven frames of half a second.
+  static Animation createEatFoodAnimation(int kind);
+
   // A friend's mine.
   void createFriendMineTitle(std::string_view name);
   void createLastOnlinTimeLabel(int isOnline, int lastOnlineTime);
@@ -94,6 +113,8 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
   void onFriendServed(int playerId) override;
 
   void onCleanup() override;
+  static bool isFoodCooling(int food);
+  void greyFood(int food, bool grey);
 
   Node* mineheapArea_ = nullptr;
   std::map<int, Weak<Node>> heapNodes_;  // By slot; the session keeps only the kinds.
@@ -114,6 +135,7 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
   Label* lvLabel_ = nullptr;
   bool levelUp_ = false;
   Timer eatFoodScheduler_;
+  Timer gcd_;
 
   Weak<Label> mineTitleLabel_;
   Weak<Label> lastOnlineTimeLabel_;

@@ -8,6 +8,7 @@
 #include "screens/mine/mine_heap_layer.h"
 #include "session/mine/dig_prices.h"
 #include "session/player/player.h"
+#include "village/land/grids.h"
 #include "village/view_model/vm_move_npc.h"
 #include "widgets/animation/animations.h"
 #include "widgets/dialogs/questions.h"
@@ -125,6 +126,22 @@ void ui_mineheap_layer_t::refreshAllMineHeap() {
   removeAllMineHeap();
   createMineHeapAreaTo(*mineheapArea_);
   createMiner();
+}
+
+void ui_mineheap_layer_t::refreshMineHeap() {
+  for (auto& [slot, heap] : heapNodes_) {
+    if (Node* node = heap.get()) node->remove();
+  }
+  heapNodes_.clear();
+  createMineHeapAreaTo(*mineheapArea_);
+}
+
+Node& ui_mineheap_layer_t::createMineheapArea() {
+  constexpr grids_t kTrialGrid(4, 4, {180, 130});
+  auto& area = add(make<Node>());
+  kTrialGrid.setParentToFitGrids(area);
+  area.add(make<Button>(sprite(kHeapLooks[MINE_SMALL - 1].picture)), kTrialGrid.tileToPixelCoords({0.5, 0.5}));
+  return area;
 }
 
 void ui_mineheap_layer_t::updateSingleMineHeap(int kind, int slot) {

@@ -27,6 +27,9 @@ constexpr double kLevelUpScale = 0.8;
 constexpr int ZORDER_MINER_AVATAR = 1;
 constexpr int kOverHeapsZ = 1000;  // The foods and the portrait stand over every heap.
 constexpr int kFoodPriority = -255;
+constexpr double kFoodPressScale = 0.85;
+constexpr int kEatingFrames = 11;
+constexpr double kEatingFrameSeconds = 0.5;
 
 struct FoodLook {
   std::string_view content;
@@ -162,6 +165,37 @@ void ui_mineheap_layer_t::setGCD() {
     if (isInCD(food) || (isPaid(food) && food > allowed)) continue;
     button->setCdWithTimeAndPercent(kGcdSeconds, 0);
   }
+  gcd_ = after(kGcdSeconds, [] {});
+}
+
+bool ui_mineheap_layer_t::isFoodCooling(int food) { return isInCD(food); }
+
+void ui_mineheap_layer_t::greyFood(int food, bool grey) {
+  if (ui_cd_button_t* button = foodButton(food)) button->setBtnEnabled(!grey);
+}
+
+Ref<Button> ui_mineheap_layer_t::createFoodButton(std::string_view picture, std::function<void()> onTap) {
+  auto button = make<Button>(sprite(picture), std::move(onTap));
+  button->setPressScale(kFoodPressScale);
+  return button;
+}
+
+Ref<Button> ui_mineheap_layer_t::getInsideButton(std::string_view icon, std::string_view background,
+                                                 std::function<void()> onTap, std::string_view caption) {
+  auto ground = sprite(background);
+  ground->add(sprite(icon), ground->size().center(), anchor::kCenter);
+  if (!caption.empty()) {
+    ground->add(label(caption, 18, COLOR_WHITE, ground->width()), {ground->width() / 2, 12}, anchor::kCenter);
+  }
+  auto button = make<Button>(std::move(ground), std::move(onTap));
+  button->setPressScale(kFoodPressScale);
+  return button;
+}
+
+Animation ui_mineheap_layer_t::createEatFoodAnimation(int kind) {
+  if (kind < FOOD_HOT_BREAD || kind > FOOD_MEAT) return {};
+  return ani_factory_t::framesWhilePresent(fmt::format("digger/{}/180_%04d.png", kFoods[kind - 1].eating), 1,
+                                           kEatingFrames, kEatingFrameSeconds);
 }
 
 void ui_mineheap_layer_t::setBtnCD(int food) {

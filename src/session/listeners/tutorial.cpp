@@ -39,4 +39,10 @@ void GatherTargetGuide(TargetGuideEvent event, int type, int count, Node* parent
 
 void CheckTargetGuide() { Tutorial::notify(&TutorialListener::CheckTargetGuide); }
 
+void FinishTargetGuide() { Tutorial::notify(&TutorialListener::FinishTargetGuide); }
+
+bool IsTargetGuide() { return Tutorial::ask(false, &TutorialListener::IsTargetGuide); }
+
+bool IsTargetGuideId(int guideId) { return Tutorial::ask(false, &TutorialListener::IsTargetGuideId, guideId); }
+
 }  // namespace stockade::guide

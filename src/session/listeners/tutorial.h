@@ -60,6 +60,9 @@ class TutorialListener {
   virtual void AchieveTargetGuide(const TargetGuideReport&) {}
   virtual void GatherTargetGuide(const TargetGuideReport&) {}
   virtual void CheckTargetGuide() {}
+  virtual void FinishTargetGuide() {}
+  virtual bool IsTargetGuide() const { return false; }
+  virtual bool IsTargetGuideId(int /*guideId*/) const { return false; }
 };
 
 namespace guide {
@@ -88,6 +91,10 @@ void AchieveTargetGuide(TargetGuideEvent event, std::optional<int> type = {}, st
                         Node* parent = nullptr);
 void GatherTargetGuide(TargetGuideEvent event, int type, int count, Node* parent = nullptr);
 void CheckTargetGuide();
+void FinishTargetGuide();
+// A guide runs, or waits to be started again.
+bool IsTargetGuide();
+bool IsTargetGuideId(int guideId);
 
 }  // namespace guide
 }  // namespace stockade

@@ -49,6 +49,7 @@ struct TargetWindow {};
 struct Achievements {
   std::function<void()> onClose;
   std::optional<int> tab;
+  std::optional<int> guided;  // The achievement whose group is chosen, and whose row the target guide points at.
 };
 
 struct NoticeBoard {

@@ -9,7 +9,10 @@
 #include "screens/mine/mine_heap_layer.h"
 #include "session/mine/dig_prices.h"
 #include "session/village/repairs.h"
+#include "tests/support/foundation/captured_log.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "village/view_model/vm_move_npc.h"
+#include "widgets/controls/spinner.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/navigation/to_village.h"
 
@@ -80,6 +83,17 @@ TEST_F(MineScreen, ShowsItsSpinnerAtTheFirstSecondAndOffersARetryOnTheEleventh) 
   frames(1);
   EXPECT_TRUE(screen.built());
   EXPECT_FALSE(screen.waitingShown());
+}
+
+// Another screen may hold the one shared spinner: the wait ends all the same.
+TEST_F(MineScreen, TimesOutThoughTheSharedSpinnerIsBusy) {
+  scene().add(loadingAction::createLoadingAction(), kBoard.center());
+  open();
+  play(11.1);
+  EXPECT_TRUE(shows(text("ui_network_recvPtFailed")));
+  ui_sureLayer_t::g_layer->close();
+  frames(1);
+  EXPECT_FALSE(ui_mine_layer_t::g_mineLayer);
 }
 
 TEST_F(MineScreen, RepliesWithinASecondBuildItWithoutASpinner) {
@@ -198,6 +212,21 @@ TEST_F(MineScreen, FoodsStartTheirSweepFromTheTimeLeftAndBreadIsEatenWhole) {
   EXPECT_EQ(player.gem_, 1000 - config::mine_food_config().at(FOOD_DRUMSTICK).gem_cost);
 }
 
+// The server says when the hot bread is ready again, but only the player's own mine shows it.
+TEST_F(MineScreen, TheHotBreadPushEndsItsCoolDownOnlyAtHome) {
+  ui_mine_layer_t& screen = opened({}, {{FOOD_HOT_BREAD, 3600}});
+  ui_cd_button_t& hotBread = *field().foodButton(FOOD_HOT_BREAD);
+  const mineFriend bob{.playerId = 77, .name = "Bob", .playerLevel = 19, .isOnline = 1};
+  screen.goToFriendMine(bob);
+  receive(HotBreadReadyPush{0, kPlayerId});
+  EXPECT_TRUE(hotBread.isOnCd());
+  EXPECT_FALSE(field().sendFoodButton());  // Below level 20 a friend is given nothing.
+  screen.goBackToMyMine();
+  receive(HotBreadReadyPush{0, kPlayerId});
+  EXPECT_FALSE(hotBread.isOnCd());
+  EXPECT_TRUE(hotBread.enabled());
+}
+
 TEST_F(MineScreen, NoBreadSaysHowToGetSomeByThePlayersLevel) {
   player.playerLv_ = 19;
   opened();
@@ -238,6 +267,48 @@ TEST_F(MineScreen, TheOneKeyGiftFetchesTheListFirst) {
                            {{.playerId = 5, .playerLevel = 19, .isMutualFriend = 1, .isSendBread = 1},
                             {.playerId = 6, .playerLevel = 25, .isMutualFriend = 1, .isSendBread = 1}}});
   EXPECT_THAT(takeSent<OneKeySendFoodRequest>(), ElementsAre(FieldsAre(FOOD_BREAD, 1)));
+}
+
+TEST_F(MineScreen, ThePiecesThatPlayLeavesAloneStillWork) {
+  opened({{1, MINE_SMALL}}, {{FOOD_DRUMSTICK, 600}, {FOOD_MEAT, 0}});
+  ui_mineheap_layer_t& layer = field();
+  EXPECT_FALSE(layer.isInGCD());
+  tapFood(FOOD_BREAD);
+  EXPECT_TRUE(layer.isInGCD());
+  play(2.1);
+  EXPECT_FALSE(layer.isInGCD());
+
+  layer.drumstickBtnCDCheck();
+  layer.meatBtnCDCheck();
+  layer.setHotBreadBtnCD(true);
+  EXPECT_FALSE(layer.foodButton(FOOD_DRUMSTICK)->enabled());
+  EXPECT_TRUE(layer.foodButton(FOOD_MEAT)->enabled());
+  EXPECT_FALSE(layer.foodButton(FOOD_HOT_BREAD)->enabled());
+
+  const vm_move_npc_t* miner = &layer.minerFigure();
+  mine::mineHeap = {{4, MINE_LARGE}};
+  layer.refreshMineHeap();
+  EXPECT_FALSE(layer.heapNode(1));
+  EXPECT_TRUE(layer.heapNode(4));
+  EXPECT_EQ(&layer.minerFigure(), miner);
+
+  EXPECT_THAT(layer.createMineheapArea().children(), SizeIs(1));
+  EXPECT_THAT(ui_mineheap_layer_t::createEatFoodAnimation(FOOD_MEAT).frames, SizeIs(6));
+  EXPECT_THAT(ui_mineheap_layer_t::createEatFoodAnimation(9).frames, IsEmpty());
+  int taps = 0;
+  ui_mineheap_layer_t::createFoodButton("gemstone_mine/meat.png", [&] { ++taps; })->tap();
+  ui_mineheap_layer_t::getInsideButton(
+      "gemstone_mine/leg.png", "home_icon_2/smallItemGround.png", [&] { ++taps; }, "x")
+      ->tap();
+  EXPECT_EQ(taps, 2);
+
+  mine::sendFoodInfo = {{.sendedTime = 1, .senderName = "Bob", .sendedNum = 1}};
+  CapturedLog log;
+  ui_mine_friend_layer_t& panel = *ui_mine_friend_layer_t::g_layer;
+  panel.updatePlayerState();
+  EXPECT_THAT(panel.createSendFoodInfoNode()->children(), SizeIs(1));
+  EXPECT_THAT(log.lines,
+              ElementsAre("ui_mine_friend_layer_t", HasSubstr("sendFoodsInfo data"), "1 time: 1 name: Bob num: 1"));
 }
 
 TEST(MineRecords, TheTenNewestOfGiftsAndDigsShowNewestLast) {

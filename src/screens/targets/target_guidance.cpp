@@ -1,0 +1,214 @@
+#include "screens/targets/target_guidance.h"
+
+#include "screens/targets/target_screen.h"
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "session/progress/achieve_manager.h"
+#include "village/land/land.h"
+#include "village/land/map_objects.h"
+#include "village/land/selection.h"
+#include "widgets/bases/home_hud.h"
+#include "widgets/dialogs/sure_dialog.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/over_home.h"
+#include "widgets/navigation/to_rewards.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr double kArrowRise = 0.2;
+
+bool isUnderWork(const obj_t& building) {
+  const int state = building.data().is_building.value_or(STATE_NORMAL);
+  return state == STATE_UPGRADING || state == STATE_CONSTRUCTION;
+}
+
+int stateOf(const obj_t& building) { return building.data().is_building.value_or(STATE_NORMAL); }
+
+void unfoldHome() {
+  if (HomeHud* hud = homeHud()) hud->unfoldButtons();
+}
+
+// Selects the building, and points at its button: upgrade, or finish now while it is under work, or remove.
+void DoBuildingAttrGuide(obj_t& building, int guideId) {
+  land_t* land = land_t::homeLand();
+  if (!land) return;
+  land->selection().touchAtObj(&building);
+  if (guideId == kUpgradeButtonGuide && isUnderWork(building)) guideId = kFinishButtonGuide;
+  guide::StartTargetGuide(guideId, building.configData->sub_type);
+}
+
+// Points the arrow of the home screen at the first button under the key.
+void ShowUIGuide(std::string_view key) {
+  HomeHud* hud = homeHud();
+  if (!hud) return;
+  if (key.find("ATTACK") != std::string_view::npos) return hud->onAttack();
+  const std::vector<Node*> buttons = hud->buttonsOf(key);
+  if (buttons.empty() || !hud->hudNode()) return;
+  Node& parent = *hud->hudNode();
+  const Node& button = *buttons.front();
+  const Point top = parent.toLocal(button.toWorld({button.size().width / 2, button.size().height * 0.8}));
+  const Ref<Sprite> arrow = sprite("home_icon_2/guide_arrow_down.png");
+  arrow->setAnchor(anchor::kBottom);
+  parent.add(arrow, top, 1000);
+  const Point up{0, button.size().height * kArrowRise};
+  arrow->run(forever(sequence(moveTo(0.4, top), moveTo(0.3, top + up))));
+  hud->setTargetArrow(*arrow);
+}
+
+void ShowAchieveStar(const TargetRow& row) {
+  const int achievementId = row.guide_id > 0 ? row.guide_id : kDefaultGuidedAchievement;
+  const AchievementRow* achievement = config::achievement_cfg().find(achievementId);
+  if (!achievement) return;
+  if (achievement->action == ACHIEVEMENT_TYPE_CLEAR_OBSTACLES &&
+      g_mainPlayer.achieveRecords_[ACHIEVEMENT_TYPE_CLEAR_OBSTACLES][0].action_count < achievement->action_count) {
+    land_t* land = land_t::homeLand();
+    if (!land) return;
+    obj_t* quickest = nullptr;
+    for (const auto& [id, obstacle] : land->objects().buildings()) {
+      if (!obstacle->is(BUILDING_TYPE_OBSTACLES) || isUnderWork(*obstacle)) continue;
+      if (!quickest || obstacle->configData->build_time < quickest->configData->build_time) quickest = obstacle;
+    }
+    if (quickest) DoBuildingAttrGuide(*quickest, kRemoveButtonGuide);
+    return;
+  }
+  // The window chooses the group and starts the guide on the achievement's row.
+  const bool challenge = achievement->group_id >= achieve_manager_t::kFirstChallengeGroup;
+  openOverBar(to::Achievements{.onClose = onCloseWindow, .tab = challenge ? 2 : 1, .guided = achievement->id});
+}
+
+int countOnMap(int subType) {
+  land_t* land = land_t::homeLand();
+  return land ? land->objects().countOfBuildingByType(subType) : 0;
+}
+
+void finishUnderConstruction(int subType) {
+  land_t* land = land_t::homeLand();
+  if (!land) return;
+  for (obj_t* building : land->objects().getBuildingsByType(subType)) {
+    if (stateOf(*building) == STATE_CONSTRUCTION) return DoBuildingAttrGuide(*building, kFinishButtonGuide);
+  }
+}
+
+void ShowBuildingLv(const TargetRow& row) {
+  const auto kind = g_mainPlayer.tTargetRecords.find(TARGET_TYPE_BUILDING_LV);
+  const TargetRecord* record = nullptr;
+  if (kind != g_mainPlayer.tTargetRecords.end()) {
+    if (const auto found = kind->second.find(row.action_data); found != kind->second.end()) record = &found->second;
+  }
+  if (!record || record->action_count < row.action_count) {
+    if (countOnMap(row.action_data) < row.action_count) return openShopBySubType(row.action_data);
+    return finishUnderConstruction(row.action_data);
+  }
+  obj_t* building = GetBuildingByType(row.action_data, BuildingChoice::kHighest, row.action_level);
+  if (!building) building = GetBuildingByType(row.action_data, BuildingChoice::kHighest);
+  if (building) DoBuildingAttrGuide(*building, kUpgradeButtonGuide);
+}
+
+void ShowShopGuide(const TargetRow& row) {
+  if (row.action == TARGET_TYPE_BUILDING_CONSTRUCT || countOnMap(row.action_data) < row.action_count) {
+    return openShopBySubType(row.action_data);
+  }
+  finishUnderConstruction(row.action_data);
+}
+
+void ShowLimitLv(const TargetRow& row) {
+  tell({.title = text("target_guide_need_lv_title"),
+        .content = text("target_guide_need_lv_content", row.need_lv),
+        .button = text("target_guide_need_lv_sure")});
+}
+
+void ShowDeepGuide(const TargetRow& row) {
+  if (row.action == TARGET_TYPE_UPGRADE_ARMY) {
+    land_t* land = land_t::homeLand();
+    const std::vector<obj_t*> labs = land ? land->objects().getBuildingsByType(LABORATORY_TYPE) : std::vector<obj_t*>{};
+    if (!labs.empty() && stateOf(*labs.front()) == STATE_UPGRADING) {
+      DoBuildingAttrGuide(*labs.front(), kFinishButtonGuide);
+      guide::FinishTargetGuide();
+      return;
+    }
+  }
+  guide::StartTargetGuide(row.action == TARGET_TYPE_UPGRADE_ARMY ? kResearchGuide : kTrainGuide, row.action_data,
+                          nullptr, true);
+}
+
+void ShowCrossGuide(const TargetRow& row) {
+  unfoldHome();
+  guide::StartTargetGuide(row.action == TARGET_TYPE_GOD_WISH ? kWishGuide : kLuckStarGuide, {}, nullptr, true);
+}
+
+void CleanGuide() {
+  if (HomeHud* hud = homeHud()) hud->onOpenLayer();
+}
+
+}  // namespace
+
+obj_t* GetBuildingByType(int subType, BuildingChoice choice, std::optional<int> belowLevel) {
+  land_t* land = land_t::homeLand();
+  if (!land) return nullptr;
+  obj_t* highest = nullptr;
+  obj_t* lowest = nullptr;
+  for (obj_t* building : land->objects().getBuildingsByType(subType)) {
+    const int level = building->configData->level;
+    if (!lowest || level < lowest->configData->level) lowest = building;
+    if (belowLevel && level >= *belowLevel) continue;
+    if (!highest || level > highest->configData->level ||
+        (level == highest->configData->level && stateOf(*building) == STATE_UPGRADING)) {
+      highest = building;
+    }
+  }
+  if (choice == BuildingChoice::kLowest) return lowest;
+  return highest;
+}
+
+void doTargetGuide(int targetId) {
+  const TargetRow& row = config::target_config().at(targetId);
+  CleanGuide();
+  if (row.need_lv > 0 && row.need_lv > g_mainPlayer.getPlayerLevel()) return ShowLimitLv(row);
+  switch (row.action) {
+    case TARGET_TYPE_ACHIEVEMENT_STAR:
+      return ShowAchieveStar(row);
+    case TARGET_TYPE_SOLDIER_PRODUCE:
+    case TARGET_TYPE_UPGRADE_ARMY:
+      return ShowDeepGuide(row);
+    case TARGET_TYPE_LUCK_STAR_COUNT:
+    case TARGET_TYPE_GOD_WISH:
+      return ShowCrossGuide(row);
+    case TARGET_TYPE_PVE:
+      return ShowUIGuide("ATTACK_PVE");
+    case TARGET_TYPE_PVP_COUNT:
+      return ShowUIGuide("ATTACK_PVP");
+    case TARGET_TYPE_HERO_LV:
+      return ShowUIGuide("ACHIEVEMENT");
+    case TARGET_TYPE_UNDERSTAND_MARS:
+      return ShowUIGuide("MARS");
+    case TARGET_TYPE_BUILDING_LV:
+      return ShowBuildingLv(row);
+    case TARGET_TYPE_BUILDING_UPGRADE:
+    case TARGET_TYPE_STORAGE:
+      if (obj_t* building = GetBuildingByType(row.action_data, BuildingChoice::kHighest)) {
+        DoBuildingAttrGuide(*building, kUpgradeButtonGuide);
+      }
+      return;
+    case TARGET_TYPE_OWN_BUILDING:
+    case TARGET_TYPE_BUILDING_CONSTRUCT:
+      return ShowShopGuide(row);
+    case TARGET_TYPE_ADD_FRIENDS:
+      openOverBar(to::Friends{.actionBar = true});
+      return;
+  }
+}
+
+TargetScreens::TargetScreens() : subscription_(Listeners<TargetGuideHost>::add(*this)) {}
+
+Node* TargetScreens::prepareHomeForGuide() {
+  if (ui_target_t::g_layer) ui_target_t::g_layer->close();
+  unfoldHome();
+  HomeHud* hud = homeHud();
+  return hud ? hud->hudNode() : nullptr;
+}
+
+}  // namespace stockade

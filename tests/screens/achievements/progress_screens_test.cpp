@@ -1,0 +1,128 @@
+#include "protocol/village/target_packets.h"
+#include "screens/achievements/achievements_window.h"
+#include "screens/targets/target_screen.h"
+#include "screens/targets/target_window.h"
+#include "session/village/targets.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/navigation/to_rewards.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kRaidsWon = 10001;  // Record 1 of group 101: three raids won.
+constexpr int kLastGroupOfPageZero = 105;
+
+class ProgressScreens : public TestHomeScene {
+ protected:
+  ProgressScreens() {
+    enterHome();
+    global::cache_achieve = false;
+  }
+
+  ui_achieve_t& openAchievements(std::optional<int> tab = {}) {
+    achievements.RefreshAchieve();
+    openScreen(to::Achievements{.tab = tab});
+    frames(1);
+    return *ui_achieve_t::g_layer;
+  }
+  void claimAll(int group) {
+    for (const AchievementRow& row : config::achievement_cfg()) {
+      if (row.group_id == group) player.completeAchieve_.insert(row.id);
+    }
+  }
+
+  achieve_manager_t achievements;
+  target_manager_t targets;
+};
+
+TEST_F(ProgressScreens, TheWindowOpensOnThePreferredTabAndLocksTheLaterPages) {
+  ui_achieve_t& fresh = openAchievements();
+  EXPECT_EQ(fresh.shownTab(), ui_achieve_t::kAchievements);
+  EXPECT_EQ(fresh.nowGroupId(), 101);
+  EXPECT_EQ(fresh.lockIndex(), 0);
+  fresh.close();
+  frames(1);
+
+  // A claimable challenge wins.
+  player.achieveRecords_[ACHIEVEMENT_TYPE_LOOT_MAX][1].action_count = 20000;
+  ui_achieve_t& challenge = openAchievements();
+  EXPECT_EQ(challenge.shownTab(), ui_achieve_t::kChallenges);
+  EXPECT_EQ(challenge.nowGroupId(), 201);
+  challenge.SwitchToAchieve();
+  challenge.SwitchToChallenge();
+  EXPECT_EQ(challenge.nowGroupId(), 201);
+}
+
+TEST_F(ProgressScreens, AClaimInARowIsBookedSentAndMovesToTheNextLevel) {
+  player.achieveRecords_[ACHIEVEMENT_TYPE_WIN_PVP_ATTACK][0].action_count = 12;
+  const int gems = player.gem_;
+  ui_achieve_t& window = openAchievements();
+  ASSERT_THAT(window.rows(), Not(IsEmpty()));
+  ui_achieve_node_t& row = *window.rows().front();
+  EXPECT_EQ(row.shownLevel().id, kRaidsWon);
+  takeSentIds();
+  tap(text("ui_achieve_t_receive"));
+  play(1);
+  EXPECT_TRUE(player.completeAchieve_.contains(kRaidsWon));
+  EXPECT_THAT(takeSentIds(), Contains(C2S_DONE_ACHIEVEMENTS));
+  EXPECT_EQ(player.gem_, gems + config::achievement_cfg().at(kRaidsWon).gem_reward);
+  // Ten raids are reached as well, so the next level offers its claim at once.
+  EXPECT_EQ(row.shownLevel().id, kRaidsWon + 1);
+  EXPECT_TRUE(row.receiveButton());
+  EXPECT_EQ(row.stars(), 1);
+}
+
+TEST_F(ProgressScreens, TakingTheLastGroupRewardOfAPageOpensTheNext) {
+  player.completeAchieveGroups_ = {101, 102, 103, 104};
+  claimAll(kLastGroupOfPageZero);
+  ui_achieve_t& window = openAchievements(ui_achieve_t::kAchievements);
+  EXPECT_EQ(window.nowGroupId(), kLastGroupOfPageZero);
+  takeSentIds();
+  tap(text("ui_achieve_t_receive"));  // Every row of the group is complete.
+  play(1);
+  EXPECT_TRUE(player.completeAchieveGroups_.contains(kLastGroupOfPageZero));
+  EXPECT_THAT(takeSentIds(), Contains(C2S_DONE_ACHIEVEMENTS_GROUP));
+  EXPECT_EQ(window.lockIndex(), 1);
+  EXPECT_TRUE(shows("achieve/complete.png"));
+}
+
+TEST_F(ProgressScreens, AClaimedTargetShowsTheNextAndTheLastRemovesTheSideWindow) {
+  player.tTargetRecords[TARGET_TYPE_PVE][1].action_count = 1;
+  openScreen(to::Targets{});
+  frames(1);
+  ASSERT_TRUE(ui_target_t::g_layer);
+  EXPECT_TRUE(shows(text("ui_target_button_get")));
+  takeSentIds();
+  tap(text("ui_target_button_get"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_DONE_TARGETS));
+  receive(DoneTargetReply{FLAG_DONE_TARGET_SUCC});
+  frames(1);
+  EXPECT_EQ(ui_target_t::g_layer->selected(), 2);
+  EXPECT_TRUE(shows(text("ui_target_button_guide")));
+
+  const Ref<Node> window = make<ui_target_window_t>();
+  home().add(window);
+  for (int id = 1; id < config::target_config().size(); ++id) player.tDoneTargetList.insert(id);
+  global::DoneTargetId = config::target_config().size();
+  receive(DoneTargetReply{FLAG_DONE_TARGET_SUCC});
+  frames(1);
+  EXPECT_TRUE(player.bTargetOver);
+  EXPECT_FALSE(ui_target_window_t::g_layer);
+}
+
+TEST_F(ProgressScreens, TheSideWindowSlidesOnceAtATime) {
+  const Ref<ui_target_window_t> window = make<ui_target_window_t>();
+  home().add(window);
+  EXPECT_TRUE(window->isHidden());
+  window->show();
+  window->hide();  // Still sliding.
+  EXPECT_FALSE(window->isHidden());
+  play(0.2);
+  window->hide();
+  EXPECT_TRUE(window->isHidden());
+}
+
+}  // namespace
+}  // namespace stockade
