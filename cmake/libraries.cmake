@@ -28,6 +28,7 @@ pkg_check_modules(DESKTOP REQUIRED IMPORTED_TARGET libsecret-1 libnotify)
 drop_compiler_defaults(PkgConfig::DESKTOP)
 pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(AMRNB REQUIRED IMPORTED_TARGET opencore-amrnb)
 
 add_library(json ALIAS nlohmann_json::nlohmann_json)
 

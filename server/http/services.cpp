@@ -27,9 +27,10 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr int kThreads = 3;
 constexpr std::size_t kLargestUpload = 8 << 20;
 constexpr std::size_t kLargestUpdate = 256 << 20;
+constexpr std::size_t kLargestVoice = 64 << 10;  // Half a minute of speech takes 48 KiB.
 constexpr std::size_t kLongestReport = 500;
 constexpr int kStatusRecommended = 2;
-constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kServerError = 500;
+constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kTooLarge = 413, kServerError = 500;
 
 // Day, then goods and count.
 constexpr const char* kDailyRewards = "1,1,2|2,2,2|3,109,1,87,1|4,90,1|5,7,2|6,110,1|7,3,2,20,1";
@@ -95,6 +96,7 @@ class HttpServices::Site {
   Site(const ServerOptions& options, int gamePort) : home_(options.home), shared_(options.shared), gamePort_(gamePort) {
     addVersionService();
     addFiles();
+    addVoiceFiles();
     addReports();
     http_.set_pre_routing_handler(
         [this](const Request& request, Response& response) { return rig(request, response); });
@@ -188,7 +190,7 @@ class HttpServices::Site {
   }
 
   void addFiles() {
-    http_.Post(R"(/-?\d+/(photo|voice)/upload)", [this](const Request& request, Response& response) {
+    http_.Post(R"(/-?\d+/(photo)/upload)", [this](const Request& request, Response& response) {
       const std::string name = request.get_header_value("X-File-Name");
       if (!hasKeyFor(request, request.get_param_value("time"))) {
         response.status = kForbidden;
@@ -198,10 +200,33 @@ class HttpServices::Site {
         response.status = kServerError;
       }
     });
-    http_.Get(R"(/-?\d+/(photo|voice)/download)", [this](const Request& request, Response& response) {
+    http_.Get(R"(/-?\d+/(photo)/download)", [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("imgname");
       if (hasKeyFor(request, name)) {
         answerFile(response, home_ / request.matches[1].str(), name);
+      } else {
+        response.status = kForbidden;
+      }
+    });
+  }
+
+  // Voice files are named by `fname`, and both ways are signed with the time.
+  void addVoiceFiles() {
+    http_.Post(R"(/-?\d+/voice/upload)", [this](const Request& request, Response& response) {
+      const std::string name = request.get_param_value("fname");
+      if (!hasKeyFor(request, request.get_param_value("time"))) {
+        response.status = kForbidden;
+      } else if (!isPlainFileName(name)) {
+        response.status = kBadRequest;
+      } else if (request.body.size() > kLargestVoice) {
+        response.status = kTooLarge;
+      } else if (!writeWholeFile(home_ / "voice" / name, request.body)) {
+        response.status = kServerError;
+      }
+    });
+    http_.Get(R"(/-?\d+/voice/download)", [this](const Request& request, Response& response) {
+      if (hasKeyFor(request, request.get_param_value("time"))) {
+        answerFile(response, home_ / "voice", request.get_param_value("fname"));
       } else {
         response.status = kForbidden;
       }

@@ -57,6 +57,10 @@ Fields fieldsOf(Settings& settings) {
       FIELD(g_isAuditServ),
       FIELD(g_isCloseGuide),
       FIELD(g_tTestEffect),
+      FIELD(g_tTestEffectVillage),
+      FIELD(g_tTestEffectArmy),
+      FIELD(g_tTestEffectHero),
+      FIELD(g_testCase),
       FIELD(g_noSnappy),
       FIELD(g_vipDoors),
   };

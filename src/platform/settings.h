@@ -53,7 +53,11 @@ struct Settings {
   bool g_isCheckEffect = false;
   bool g_isAuditServ = false;
   bool g_isCloseGuide = false;
-  bool g_tTestEffect = false;
+  bool g_tTestEffect = false;  // The screen cases start the battle-effect case, which fights with these three:
+  std::string g_tTestEffectVillage = "10001 20 20, 11401 15 15, 11501 26 15, 11801 15 26, 12701 26 26";
+  std::string g_tTestEffectArmy = "1 1 20, 2 1 20, 3 1 10, 101 1 2";  // Type, level and count of each.
+  std::string g_tTestEffectHero;                                      // Hero and halo rows of each.
+  std::string g_testCase;  // The screen case that g_isForTest starts; empty for the default.
   bool g_noSnappy = false;
   // Doors to the VIP and task screens that nothing in play opens: the privileges, the join gift, the charge reward
   // and the go-to of the training task.

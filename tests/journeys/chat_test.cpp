@@ -1,9 +1,15 @@
 // Two players on one server in a process of its own talk in the world chat and in private.
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/engine.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_voice.h"
 #include "session/chat/chat_store.h"
 #include "tests/support/drive/journey.h"
+#include "tests/support/engine/disk_microphone.h"
 #include "tools/drive/processes.h"
 
 namespace stockade {
@@ -44,6 +50,49 @@ TEST(Chat, TwoPlayersTalkInTheWorldAndInPrivate) {
   EXPECT_EQ(store.privateChatCount(), 0);
   ann.tap(text("ui_chat_t_global_button"));
   ann.waitFor(text("saidTome", "bobbyb01"));
+}
+
+// The microphone hears a file in real time, so the button is held for as long on the wall clock.
+void holdMicrophone(Journey& game, std::chrono::milliseconds held) {
+  game.waitFor("chat/mic.png");
+  const Point at = ui_chat_t::instance->exposed("voiceButton")->worldBounds().center();
+  engine().input().press(at);
+  const auto until = std::chrono::steady_clock::now() + held;
+  while (std::chrono::steady_clock::now() < until) {
+    game.frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  engine().input().release(at);
+  game.frames(1);
+}
+
+TEST(Chat, AVoiceMessageReachesAnotherPlayerWhoHearsItForTheRecordedLength) {
+  const DiskMicrophone microphone(5);
+  ServerProcess server({"--preset", "late"});
+  int seconds = 0;
+  {
+    Journey ann({.preset = Preset::kLate, .services = server.servicesUrl()});
+    ann.login("annabel1");
+    ann.tap("home_icon_2/chat_icon.png");
+    holdMicrophone(ann, std::chrono::milliseconds(2300));
+    ChatStore& store = *ChatStore::running();
+    ann.waitUntil("the own voice row", [&store] { return !store.list(GLOBAL_CHAT).empty(); });
+    ASSERT_TRUE(store.list(GLOBAL_CHAT).back()->voice);
+    seconds = store.list(GLOBAL_CHAT).back()->voice->seconds;
+    EXPECT_THAT(seconds, testing::AllOf(testing::Ge(2), testing::Le(3)));
+  }
+
+  Journey bob({.preset = Preset::kLate, .services = server.servicesUrl()});
+  bob.login("bobbyb01");
+  bob.tap("home_icon_2/chat_icon.png");
+  bob.waitFor(fmt::format("{}'", seconds));
+  bob.tap("chat/play.png");
+  ChatVoice& voice = ui_chat_t::instance->voice();
+  bob.waitUntil("the download", [&voice] { return voice.playedSeconds() > 0; });
+  EXPECT_EQ(std::lround(voice.playedSeconds()), seconds);
+  EXPECT_FALSE(voice.playing().empty());
+  bob.play(voice.playedSeconds() + 0.2);
+  EXPECT_TRUE(voice.playing().empty());
 }
 
 }  // namespace

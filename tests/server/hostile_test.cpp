@@ -220,6 +220,19 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   }
   EXPECT_FALSE(fetch("/updates/..%2Fserver.db").ok());
 
+  // Voice files go by `fname`, signed with the time either way, and are held to half a minute of speech.
+  const std::string voiceKey = "time=5&key=" + key("5");
+  EXPECT_TRUE(fetch("/1/voice/upload?fname=v_1&" + voiceKey, "#!AMR\n", "ignored").ok());
+  EXPECT_EQ(fetch("/1/voice/download?fname=v_1&" + voiceKey).body, "#!AMR\n");
+  EXPECT_EQ(fetch("/1/voice/download?fname=v_1&time=6&key=" + key("5")).status, 403);
+  EXPECT_EQ(fetch("/1/voice/upload?fname=v_2&time=5&key=0", "x").status, 403);
+  EXPECT_EQ(fetch("/1/voice/upload?fname=v_2&" + voiceKey, std::string(70'000, 'x')).status, 413);
+  EXPECT_EQ(fetch("/1/voice/download?fname=v_2&" + voiceKey).status, 404);
+  for (const std::string name : {"..%2Fserver.db", "%2Fetc%2Fpasswd", ""}) {
+    EXPECT_EQ(fetch("/1/voice/upload?fname=" + name + "&" + voiceKey, "evil").status, 400) << name;
+    EXPECT_FALSE(fetch("/1/voice/download?fname=" + name + "&" + voiceKey).ok()) << name;
+  }
+
   const std::string signedQuery = "?time=5&sig=" + versionServiceSignature(1, 5, settings().VERSION_CHECK_KEY);
   EXPECT_EQ(fetch("/version" + signedQuery).body,
             fmt::format("2\n{}/updates/2.zip\n7\n{}", server->servicesUrl(), sha256Hex("package")));

@@ -59,8 +59,8 @@ ui_achieve_node_t::ui_achieve_node_t(achieve_manager_t::Record record, Size size
     auto& grey = starHolder_->add(icon(kStar, kStarSide), Point{kStarSide * (slot + 0.5) + 6, kStarSide / 2 + 4});
     grey.setGrey(true);
   }
-  name_ = &add(inkLabel("", 22, theme::kInk, 300), Point{140, size.height - 30}, anchor::kLeft);
-  info_ = &add(paragraph("", {300, 58}, {.size = 18, .color = theme::kFaintInk, .align = Align::Left}), Point{140, 40},
+  name_ = &add(inkLabel("", 22, theme::kInk, 245), Point{140, size.height - 30}, anchor::kLeft);
+  info_ = &add(paragraph("", {245, 62}, {.size = 18, .color = theme::kFaintInk, .align = Align::Left}), Point{140, 40},
                anchor::kLeft);
   readRecord();
   updateStar(stars_, false);

@@ -379,7 +379,9 @@ void ui_achieve_t::onGroupReward() {
   g_mainPlayer.completeAchieveGroups_.insert(group.id);
   state.groupButton.remove();
   lockIndex_ = records().getPageLockIndex();
-  if (TableView* pages = tabs_[kAchievements].pages) pages->refreshCell(lockIndex_ < pages->count() ? lockIndex_ : 0);
+  // After the last group the index is the page count, which names no page.
+  TableView* pages = tabs_[kAchievements].pages;
+  if (pages && lockIndex_ < pages->count()) pages->refreshCell(lockIndex_);
   state.twinkle.remove();
   if (!state.view) return;
   Node& view = *state.view;

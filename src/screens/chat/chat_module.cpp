@@ -1,5 +1,6 @@
 #include "screens/chat/chat_module.h"
 
+#include "screens/chat/chat_voice.h"
 #include "session/village/home.h"
 #include "village/land/land.h"
 #include "village/presentation/game_state_control.h"
@@ -30,5 +31,11 @@ bool ChatModule::ownHomeShown() const {
 void ChatModule::walkIntoCastle(int unit, int level) {
   if (land_t* land = land_t::homeLand()) land->housing().addSoldierToClan(unit, level);
 }
+
+}  // namespace stockade
+
+namespace stockade {
+
+void ChatModule::dropVoiceFile(const chatData& message) { delVoiceAudioFile(message); }
 
 }  // namespace stockade

@@ -25,6 +25,7 @@ class ChatModule final : ChatListener, AccountResetListener, HomeEntryListener, 
   Subscription addTicker(std::function<void()> tick, double seconds) override;
   bool ownHomeShown() const override;
   void walkIntoCastle(int unit, int level) override;
+  void dropVoiceFile(const chatData& message) override;
 
   ChatStore store_{*this};
   Subscription chat_;

@@ -6,6 +6,7 @@
 #include "foundation/keyword_filter.h"
 #include "foundation/script_error.h"
 #include "screens/chat/chat_module.h"
+#include "screens/chat/chat_voice.h"
 #include "screens/chat/donation_popup.h"
 #include "screens/chat/expression_picker.h"
 #include "session/battle/battle_start.h"
@@ -29,6 +30,9 @@ constexpr double kPrivateTitleHeight = 44;
 constexpr double kDetectSeconds = 0.1;
 constexpr Size kEditBox{330, 52};
 constexpr double kExpressionX = 100;
+constexpr double kVoiceButtonX = 35;
+constexpr double kMeterHintSize = 18;
+constexpr double kMeterHintRaise = 12;
 constexpr double kEditBoxLeft = 140;
 constexpr Size kSendButton{110, 56};
 constexpr double kTipLowering = -0.3 * 768;
@@ -68,7 +72,8 @@ ui_chat_t::ui_chat_t(ChatStore& store, std::optional<int> tab, std::optional<to:
     : ui_layer_base_t({.actionBar = true}),
       store_(store),
       privateChatData_(std::move(partner)),
-      randomContent_(std::move(preset)) {
+      randomContent_(std::move(preset)),
+      voice_(std::make_unique<ChatVoice>(*this)) {
   instance = this;
   window_ = &addWindow(kWindow, "", {.border = kBorder});
   expose("closeButton", window_->closeButton());
@@ -231,6 +236,7 @@ void ui_chat_t::tableDataRemoveOne(int place) {
 }
 
 void ui_chat_t::detect() {
+  voice_->update();
   if (!std::exchange(hasNewMsg_, false) || !ccTableView_) return;
   rows_ = store_.list(btnIndex_);
   ccTableView_->refresh(static_cast<int>(rows_.size()));
@@ -246,6 +252,7 @@ void ui_chat_t::createInputBar() {
   Button& expression =
       inputBar_->add(iconButton("chat/express.png", [this] { toggleExpressions(); }), {kExpressionX, y});
   expose("expressionButton", expression);
+  voice_->createVoiceBtn(*inputBar_, kVoiceButtonX);
   Ref<EditBox> box = inputBox(kEditBox, {.placeholder = text("ui_chat_t_placeholder")});
   ccEditBoxMsg_ = &inputBar_->add(std::move(box), {kEditBoxLeft + kEditBox.width / 2, y});
   ccEditBoxMsg_->onChanged([this](const std::string& typed) { onTextChanged(typed); });
@@ -318,15 +325,43 @@ void ui_chat_t::enterPrivateChat(const to::Chat::Partner& partner) {
   showTab(PRIVATE_CHAT);
 }
 
-bool ui_chat_t::tryStopAudioPlayer() { return false; }
+bool ui_chat_t::tryStopAudioPlayer() {
+  if (voice_->recording()) return true;
+  voice_->stopAudioPlayer();
+  return false;
+}
 
-std::string ui_chat_t::playingVoice() const { return {}; }
+std::string ui_chat_t::playingVoice() const { return voice_->playing(); }
 
-void ui_chat_t::onCallPlayVoice(ChatRow& /*row*/) {}
+void ui_chat_t::onCallPlayVoice(ChatRow& row) { voice_->playVoiceRecord(row); }
 
-void ui_chat_t::rowGone(ChatRow& /*row*/) {}
+void ui_chat_t::rowGone(ChatRow& row) { voice_->cellNodeCleanup(row); }
 
-void ui_chat_t::showVoicePeakAni(int /*kind*/, int /*level*/, const std::string& /*hint*/) {}
+void ui_chat_t::showVoicePeakAni(int kind, int level, const std::string& hint) {
+  if (kind <= 0) {
+    if (!meter_) return;
+    meter_.remove();
+    meterHint_ = nullptr;
+    ccEditBoxMsg_->setEnabled(true);
+    setGameBackgroundMusic(true);
+    return;
+  }
+  std::string frame = "chat/cancel_1.png";
+  if (kind == 1) {
+    frame = level > preVoicePeakValue_ ? "chat/speak_2.png" : "chat/speak_1.png";
+    preVoicePeakValue_ = level;
+  }
+  if (auto* meter = static_cast<Sprite*>(meter_.get())) {
+    meter->setFrame(frame);
+    if (meterHint_ && !hint.empty()) meterHint_->setText(hint);
+    return;
+  }
+  Sprite& meter = window_->add(sprite(frame), window_->size().center());
+  meter_ = &meter;
+  if (!hint.empty()) {
+    meterHint_ = &meter.add(label(hint, kMeterHintSize), {meter.width() / 2, kMeterHintRaise}, anchor::kBottom);
+  }
+}
 
 void ui_chat_t::openPlayerActions(const ChatRecord& record, Point world) {
   const int clanId = record->clanId.value_or(0);
@@ -365,6 +400,7 @@ void ui_chat_t::onCloseButton() {
 }
 
 void ui_chat_t::onCleanup() {
+  voice_->purgeVoiceChat();
   // When the client ends, the store may have gone before the scene's screens.
   if (ChatStore::running() == &store_) {
     store_.setScreen(nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 
 namespace stockade {
 
+class ChatVoice;
 class ui_expression_t;
 
 class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public ChatRowHost {
@@ -45,6 +47,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   void showVoicePeakAni(int kind, int level, const std::string& hint);
 
   bool tryStopAudioPlayer() override;
+  ChatVoice& voice() const { return *voice_; }
 
  private:
   void markNewMessages() override { hasNewMsg_ = true; }
@@ -91,6 +94,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   Weak<Node> tabNodes_;  // The private title, the clan notice and the switch button of the shown tab.
   Weak<ui_expression_t> expressions_;
   Node* inputBar_ = nullptr;
+  std::unique_ptr<ChatVoice> voice_;
   Weak<Node> meter_;
   Label* meterHint_ = nullptr;
   int preVoicePeakValue_ = 0;

@@ -1,0 +1,104 @@
+#include "engine/device/voice_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "foundation/log.h"
+#include "platform/voice_codec.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kLongestRecordingSamples = voice::kSampleRate * 31;
+constexpr int kBufferSamples = 512;
+
+SDL_AudioSpec speechSpec() {
+  SDL_AudioSpec spec{};
+  spec.freq = voice::kSampleRate;
+  spec.format = AUDIO_S16SYS;
+  spec.channels = 1;
+  spec.samples = kBufferSamples;
+  return spec;
+}
+
+}  // namespace
+
+VoiceDevice::VoiceDevice(bool playsSound) : playsSound_(playsSound) {}
+
+VoiceDevice::~VoiceDevice() {
+  if (capture_ != 0) SDL_CloseAudioDevice(capture_);
+  if (output_ != 0) SDL_CloseAudioDevice(output_);
+  if (soundOpen_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool VoiceDevice::openSound() {
+  if (!soundOpen_) soundOpen_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  return soundOpen_;
+}
+
+bool VoiceDevice::hasMicrophone() { return openSound() && SDL_GetNumAudioDevices(1) > 0; }
+
+bool VoiceDevice::startRecording() {
+  if (capture_ != 0 || !hasMicrophone()) return capture_ != 0;
+  const SDL_AudioSpec wanted = speechSpec();
+  SDL_AudioSpec obtained{};
+  capture_ = SDL_OpenAudioDevice(nullptr, 1, &wanted, &obtained, 0);
+  if (capture_ == 0) {
+    cclog("The microphone does not open: {}", SDL_GetError());
+    return false;
+  }
+  heard_.clear();
+  level_ = 0;
+  SDL_PauseAudioDevice(capture_, 0);
+  return true;
+}
+
+void VoiceDevice::poll() {
+  if (capture_ == 0) return;
+  std::int16_t part[kBufferSamples];
+  int peak = 0;
+  bool gotAny = false;
+  while (const Uint32 bytes = SDL_DequeueAudio(capture_, part, sizeof part)) {
+    const auto count = static_cast<std::size_t>(bytes / sizeof(std::int16_t));
+    const std::size_t room = kLongestRecordingSamples - std::min<std::size_t>(heard_.size(), kLongestRecordingSamples);
+    heard_.insert(heard_.end(), part, part + std::min(count, room));
+    for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(static_cast<int>(part[i])));
+    gotAny = true;
+  }
+  if (gotAny) level_ = peak * 100 / 32768;
+}
+
+double VoiceDevice::recordedSeconds() const { return voice::secondsOf(heard_.size()); }
+
+std::vector<std::int16_t> VoiceDevice::stopRecording() {
+  poll();
+  if (capture_ != 0) SDL_CloseAudioDevice(capture_);
+  capture_ = 0;
+  level_ = 0;
+  return std::exchange(heard_, {});
+}
+
+void VoiceDevice::play(const std::vector<std::int16_t>& samples) {
+  stopPlaying();
+  if (!playsSound_ || samples.empty() || !openSound()) return;
+  const SDL_AudioSpec wanted = speechSpec();
+  output_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (output_ == 0) return;
+  SDL_QueueAudio(output_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+  SDL_PauseAudioDevice(output_, 0);
+}
+
+VoiceDevice& voiceDevice() {
+  static VoiceDevice device(true);
+  return device;
+}
+
+void VoiceDevice::stopPlaying() {
+  if (output_ != 0) SDL_CloseAudioDevice(output_);
+  output_ = 0;
+}
+
+}  // namespace stockade

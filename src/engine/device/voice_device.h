@@ -1,0 +1,51 @@
+// The microphone, and the voice that plays a recording back. Both work on speech at the voice files' rate.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace stockade {
+
+class VoiceDevice {
+ public:
+  // Without `playsSound` a playback is silent but lasts as long.
+  explicit VoiceDevice(bool playsSound);
+  ~VoiceDevice();
+  VoiceDevice(const VoiceDevice&) = delete;
+  VoiceDevice& operator=(const VoiceDevice&) = delete;
+
+  // Whether the sound system offers a capture device at all.
+  bool hasMicrophone();
+
+  // False when no capture device opens.
+  bool startRecording();
+  bool recording() const { return capture_ != 0; }
+  // Takes what the microphone has heard since the last call. Call it every frame while recording.
+  void poll();
+  // The loudness of what was heard last, 0 to 100.
+  int level() const { return level_; }
+  // Seconds heard so far.
+  double recordedSeconds() const;
+  // Ends the recording and hands over what was heard.
+  std::vector<std::int16_t> stopRecording();
+
+  // Plays from now on; a playback that runs is replaced.
+  void play(const std::vector<std::int16_t>& samples);
+  void stopPlaying();
+
+ private:
+  bool openSound();
+
+  bool playsSound_;
+  bool soundOpen_ = false;
+  std::uint32_t capture_ = 0;
+  std::uint32_t output_ = 0;
+  std::vector<std::int16_t> heard_;
+  int level_ = 0;
+};
+
+// The one of the client, opened on first use.
+VoiceDevice& voiceDevice();
+
+}  // namespace stockade

@@ -1,0 +1,267 @@
+#include "screens/chat/chat_voice.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "config/text.h"
+#include "engine/device/voice_device.h"
+#include "foundation/clock.h"
+#include "foundation/log.h"
+#include "platform/device/bridge.h"
+#include "platform/services/version2.h"
+#include "platform/storage/files.h"
+#include "platform/voice_codec.h"
+#include "screens/chat/chat_row.h"
+#include "screens/chat/chat_screen.h"
+#include "session/chat/voice.h"
+#include "session/player/player.h"
+#include "widgets/dialogs/tips.h"
+#include "widgets/kit.h"
+#include "widgets/resources/sound_player.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kButtonScale = 0.8;
+constexpr double kHitAcross = 1.5;
+constexpr double kHitUp = 2;
+constexpr std::size_t kLargestVoiceFile = 64 << 10;
+
+void deleteFile(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+double steadyNow() { return gameClock().steadySeconds(); }
+
+// Files of dropped messages that waited for their playing to end.
+std::vector<std::string> g_delVoiceFileCache;
+
+}  // namespace
+
+void delVoiceAudioFile(const chatData& message) {
+  if (!message.voice) return;
+  const std::optional<std::string> path = voice::voicePath(message.voice->fileName);
+  if (!path) return;
+  const ui_chat_t* chat = ui_chat_t::instance.get();
+  if (chat && chat->voice().playing() == message.voice->fileName) {
+    g_delVoiceFileCache.push_back(*path);
+  } else {
+    deleteFile(*path);
+  }
+}
+
+void setGameBackgroundMusic(bool on) {
+  if (!on) {
+    audio::pauseBackgroundMusic();
+    audio::setEffectsVolume(0);
+    return;
+  }
+  if (audio::SwitchBackGround) audio::resumeBackgroundMusic();
+  audio::setEffectsVolume(audio::SwitchEffect ? audio::kEffectsVolume : 0);
+}
+
+ChatVoice::ChatVoice(ui_chat_t& screen) : screen_(screen) {}
+
+ChatVoice::~ChatVoice() = default;
+
+void ChatVoice::createVoiceBtn(Node& inputBar, double x) {
+  if (!voiceDevice().hasMicrophone()) return;
+  Ref<Sprite> face = sprite("chat/mic.png");
+  face->setScale(kButtonScale);
+  Node& button = inputBar.add(std::move(face), {x, inputBar.height() / 2});
+  voiceBtn_ = &button;
+  const auto isHit = [&button](Point world) {
+    const Point local = button.toLocal(world);
+    const Size size = button.size();
+    return std::abs(local.x - size.width / 2) <= size.width * kHitAcross / 2 &&
+           std::abs(local.y - size.height / 2) <= size.height * kHitUp / 2;
+  };
+  button.onTouch({.began =
+                      [this, isHit](const Touch& touch) {
+                        if (!isHit(touch.at)) return false;
+                        voiceTouchBegan(touch.at);
+                        return true;
+                      },
+                  .moved = [this](const Touch& touch) { voiceTouchMoved(touch.at); },
+                  .ended = [this](const Touch& touch) { voiceTouchEnded(touch.at); },
+                  .cancelled = [this](const Touch& touch) { voiceTouchEnded(touch.at); },
+                  .isControl = true});
+  screen_.expose("voiceButton", button);
+}
+
+void ChatVoice::voiceTouchBegan(Point at) {
+  voiceStartY_ = at.y;
+  isMoveTriggerCancel_ = false;
+  if (voiceBtn_) voiceBtn_->setScale(kButtonScale * kButtonScale);
+  // The press records once the finger has rested on the button for a moment.
+  pressTimer_ = screen_.after(kPressDelay, [this] { startRecording(); });
+}
+
+void ChatVoice::voiceTouchMoved(Point at) { updateTouchMoveStatus(at); }
+
+void ChatVoice::voiceTouchEnded(Point at) {
+  pressTimer_.cancel();
+  if (voiceBtn_) voiceBtn_->setScale(kButtonScale);
+  updateTouchMoveStatus(at);
+  screen_.showVoicePeakAni(0, 0, "");
+  handleVoiceRecordEnd();
+}
+
+void ChatVoice::updateTouchMoveStatus(Point at) {
+  if (!isStartRecord_) return;
+  const bool cancels = at.y - voiceStartY_ > kCancelSlide;
+  if (cancels && !isMoveTriggerCancel_) screen_.showVoicePeakAni(2, 0, text("ui_chat_t_voice_cancel_recorder2"));
+  isMoveTriggerCancel_ = cancels;
+}
+
+void ChatVoice::startRecording() {
+  if (isStartRecord_) return;
+  const int channel = screen_.shownChannel();
+  if (channel == PRIVATE_CHAT && !screen_.partner()) return showColorTips(text("ui_chat_t_noPrivateChatObject"));
+  if (channel == CLAN_CHAT && global::g_mainPlayer.clanId_ == 0) {
+    return showColorTips(text("noClanIdNoClanChat_tips"));
+  }
+  stopAudioPlayer();
+  if (!voiceDevice().startRecording()) return showColorTips(text("ui_chat_t_voiceRecord_fail"));
+  // Where the message goes is settled now, whatever tab shows when it has been uploaded.
+  channel_ = channel;
+  partner_ = channel == PRIVATE_CHAT ? screen_.partner() : std::nullopt;
+  fileName_ = voice::generateVoiceChatFileName(channel);
+  isStartRecord_ = true;
+  screen_.editBox().setEnabled(false);
+  setGameBackgroundMusic(false);
+  screen_.showVoicePeakAni(1, 0, text("ui_chat_t_voice_cancel_recorder1"));
+}
+
+void ChatVoice::update() {
+  if (isStartRecord_) {
+    VoiceDevice& device = voiceDevice();
+    device.poll();
+    if (!isMoveTriggerCancel_) screen_.showVoicePeakAni(1, device.level(), text("ui_chat_t_voice_cancel_recorder1"));
+    if (device.recordedSeconds() >= voice::kLongestRecording) {
+      showColorTips(text("ui_chat_t_voiceRecord_timeLimit"));
+      screen_.showVoicePeakAni(0, 0, "");
+      handleVoiceRecordEnd();
+    }
+  }
+  if (playEndsAt_ && steadyNow() >= *playEndsAt_) playAudioFinish();
+  deleteWaitingFiles();
+}
+
+void ChatVoice::deleteWaitingFiles() {
+  const std::optional<std::string> playing = voice::voicePath(curPlayingVoiceContent_);
+  std::erase_if(g_delVoiceFileCache, [&playing](const std::string& path) {
+    if (path == playing) return false;
+    deleteFile(path);
+    return true;
+  });
+}
+
+void ChatVoice::handleVoiceRecordEnd() {
+  if (!isStartRecord_) return;
+  isStartRecord_ = false;
+  screen_.editBox().setEnabled(true);
+  setGameBackgroundMusic(true);
+  const std::vector<std::int16_t> heard = voiceDevice().stopRecording();
+  if (isMoveTriggerCancel_) return;
+  const auto seconds = static_cast<int>(std::lround(voice::secondsOf(heard.size())));
+  const std::optional<std::string> path = voice::voicePath(fileName_);
+  if (heard.empty() || !path || !writeWholeFile(*path, voice::encodeAmr(heard))) {
+    return showColorTips(text("ui_chat_t_voiceRecord_fail"));
+  }
+  upload(fileName_, seconds);
+}
+
+void ChatVoice::upload(const std::string& fileName, int seconds) {
+  const std::string path = *voice::voicePath(fileName);
+  Version2::getVersionInstance().upload(voice::generateDestUrl(false, path), path,
+                                        screen_.guard([this, fileName, seconds, channel = channel_, partner = partner_](
+                                                          bool ok, const std::string& sent) {
+                                          if (!ok) {
+                                            showColorTips(text("ui_chat_t_voice_send_fail"));
+                                            return deleteFile(sent);
+                                          }
+                                          screen_.sendContent(voice::voiceContent(seconds, fileName), channel, partner);
+                                        }));
+}
+
+void ChatVoice::playVoiceRecord(ChatRow& row) {
+  if (isStartRecord_ || !row.record()->voice) return;
+  const std::string fileName = row.record()->voice->fileName;
+  if (!curPlayingVoiceContent_.empty()) {
+    const bool same = curPlayingVoiceContent_ == fileName;
+    stopAudioPlayer();
+    if (same) return;
+  }
+  const std::optional<std::string> path = voice::voicePath(fileName);
+  if (!path) return;
+  row.setAudionPlayStart();
+  curPlayingVoiceContent_ = fileName;
+  curPlayingTargetObj_ = &row;
+  playedSeconds_ = 0;
+  setGameBackgroundMusic(false);
+  if (util::access(*path)) return startPlaying(*path);
+
+  Version2::getVersionInstance().downloadVoice(
+      voice::generateDestUrl(true, fileName), *path,
+      screen_.guard([this, fileName, path = *path](bool ok, const std::string&) {
+        if (curPlayingVoiceContent_ != fileName) return;
+        if (!ok) {
+          showColorTips(text("ui_chat_t_voice_down_fail"));
+          playAudioFinish();
+          return deleteFile(path);
+        }
+        startPlaying(path);
+      }));
+}
+
+void ChatVoice::startPlaying(const std::string& path) {
+  const std::optional<std::string> file = readWholeFile(path, kLargestVoiceFile);
+  const auto samples = file ? voice::decodeAmr(*file) : std::nullopt;
+  if (!samples) {
+    showColorTips(text("ui_chat_t_voice_convert_amr_to_wav_fail"));
+    playAudioFinish();
+    return deleteFile(path);
+  }
+  voiceDevice().play(*samples);
+  playedSeconds_ = voice::secondsOf(samples->size());
+  playEndsAt_ = steadyNow() + playedSeconds_;
+}
+
+void ChatVoice::stopAudioPlayer() {
+  if (!curPlayingVoiceContent_.empty()) {
+    curPlayingVoiceContent_.clear();
+    voiceDevice().stopPlaying();
+    playEndsAt_.reset();
+    if (ChatRow* row = curPlayingTargetObj_.get()) row->setAudioPlayFinish();
+    curPlayingTargetObj_ = nullptr;
+  }
+  setGameBackgroundMusic(true);
+}
+
+void ChatVoice::playAudioFinish() {
+  voiceDevice().stopPlaying();
+  playEndsAt_.reset();
+  if (ChatRow* row = curPlayingTargetObj_.get()) row->setAudioPlayFinish();
+  curPlayingTargetObj_ = nullptr;
+  curPlayingVoiceContent_.clear();
+  setGameBackgroundMusic(true);
+}
+
+void ChatVoice::cellNodeCleanup(ChatRow& row) {
+  if (curPlayingTargetObj_.get() == &row) curPlayingTargetObj_ = nullptr;
+}
+
+void ChatVoice::purgeVoiceChat() {
+  pressTimer_.cancel();
+  if (isStartRecord_) {
+    isStartRecord_ = false;
+    voiceDevice().stopRecording();
+    setGameBackgroundMusic(true);
+  }
+  if (!curPlayingVoiceContent_.empty()) stopAudioPlayer();
+  deleteWaitingFiles();
+}
+
+}  // namespace stockade

@@ -1,0 +1,39 @@
+// Every screen case starts under g_isForTest, with no login, and shows something; with STOCKADE_SHOTS set to a
+// folder each leaves its picture there.
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "screens/dev_tools/screen_cases.h"
+#include "screens/dev_tools/stage_editor.h"
+#include "tests/support/drive/journey.h"
+
+namespace stockade {
+namespace {
+
+class ScreenCase : public testing::TestWithParam<std::string_view> {};
+
+TEST_P(ScreenCase, StartsWithoutALogin) {
+  const std::string name(GetParam());
+  Journey game({.settings = {"g_isForTest=false", "g_uiEditor", "g_testCase=" + name}});
+  game.play(2);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+    game.shot(std::filesystem::path(folder) / ("case_" + name + ".png"));
+  }
+  EXPECT_FALSE(engine().scene().children().empty());
+  EXPECT_EQ(dynamic_cast<ui_editor_t*>(&engine().scene()), nullptr) << "the cases go before the stage editor";
+}
+
+std::vector<std::string_view> caseNames() {
+  std::vector<std::string_view> names;
+  for (const screen_cases::ScreenCase& known : screen_cases::allCases()) names.push_back(known.name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ScreenCase, testing::ValuesIn(caseNames()),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace stockade

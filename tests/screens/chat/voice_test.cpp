@@ -1,0 +1,126 @@
+// Recording on the chat screen from a microphone that hears a file.
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/engine.h"
+#include "protocol/chat/chat_packets.h"
+#include "screens/chat/chat_module.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/chat_voice.h"
+#include "tests/support/engine/disk_microphone.h"
+#include "tests/support/screens/test_home_scene.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+class Voice : public TestHomeScene {
+ protected:
+  Voice() {
+    enterHome();
+    module.store().cleanAllChatData();
+    module.store().initChatData();
+  }
+
+  ui_chat_t& chat() { return *ui_chat_t::instance; }
+  // The uploads of voice files, after all else that waits has been turned down.
+  std::deque<ScriptedHttp::Exchange>& waiting() {
+    auto& all = platform.http->waiting;
+    while (!all.empty() && all.front().request.url.find("/voice/") == std::string::npos) platform.http->answer("", 404);
+    return all;
+  }
+  Point mic() { return chat().exposed("voiceButton")->worldBounds().center(); }
+
+  // Presses the microphone and holds it for as long on the wall clock, moving the finger up by `slide`.
+  void record(std::chrono::milliseconds held, double slide = 0) {
+    engine().input().press(mic());
+    const auto until = std::chrono::steady_clock::now() + held;
+    while (std::chrono::steady_clock::now() < until) {
+      frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    engine().input().move(mic() + Point{0, slide});
+    frames(1);
+    engine().input().release(mic() + Point{0, slide});
+    frames(1);
+  }
+
+  DiskMicrophone microphone{10};
+  ChatModule module;
+  Tips tips;
+};
+
+TEST_F(Voice, WithoutAClanOrAPartnerNothingIsRecorded) {
+  for (const auto& [channel, tip] :
+       {std::pair{CLAN_CHAT, "noClanIdNoClanChat_tips"}, std::pair{PRIVATE_CHAT, "ui_chat_t_noPrivateChatObject"}}) {
+    openScreen(to::Chat{.channel = channel});
+    frames(2);
+    tips.shown.clear();
+    record(std::chrono::milliseconds(300));
+    EXPECT_THAT(tips.shown, ElementsAre(text(tip)));
+    EXPECT_THAT(waiting(), IsEmpty());
+    chat().close();
+    frames(2);
+  }
+}
+
+TEST_F(Voice, ASlideOfMoreThanTwoHundredCancelsAndBackDisarms) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  engine().input().press(mic());
+  frames(5);
+  ASSERT_TRUE(chat().voice().recording());
+  EXPECT_TRUE(shows("chat/speak_1.png") || shows("chat/speak_2.png"));
+  const auto slide = [this](double up) {
+    engine().input().move(mic() + Point{0, up});
+    frames(1);
+  };
+  slide(200);
+  EXPECT_FALSE(shows("chat/cancel_1.png"));
+  slide(201);
+  EXPECT_TRUE(shows("chat/cancel_1.png"));
+  EXPECT_TRUE(shows(text("ui_chat_t_voice_cancel_recorder2")));
+  slide(150);
+  slide(250);
+  engine().input().release(mic() + Point{0, 250});
+  frames(2);
+  EXPECT_FALSE(chat().voice().recording());
+  EXPECT_FALSE(shows("chat/cancel_1.png"));
+  EXPECT_THAT(waiting(), IsEmpty());
+  EXPECT_TRUE(chat().editBox().enabled());
+}
+
+TEST_F(Voice, TheMessageGoesWhereTheRecordingStartedAndOnlyOnceUploaded) {
+  openScreen(to::Chat{.partner = to::Chat::Partner{31, "Bob"}});
+  frames(2);
+  record(std::chrono::milliseconds(1300));
+  ASSERT_THAT(waiting(), SizeIs(1));
+  EXPECT_THAT(waiting().front().request.url, HasSubstr("/voice/upload?fname=vemkVoiceChat%5F"));
+  ASSERT_TRUE(waiting().front().request.body);
+  EXPECT_THAT(*waiting().front().request.body, StartsWith("#!AMR\n"));
+  static_cast<Button*>(chat().exposed("tab0"))->tap();
+  frames(2);
+  ASSERT_EQ(chat().shownChannel(), GLOBAL_CHAT);
+  platform.http->answer("");
+  frames(2);
+  const auto sent = takeSent<PrivateChatRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_THAT(sent[0].content, MatchesRegex("<VoiceChatSec=[12]#>vemkVoiceChat_-?[0-9]+_2_[0-9]+_[0-9]{14}"));
+  EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
+  ASSERT_TRUE(module.store().list(PRIVATE_CHAT).back()->voice);
+
+  // A failed upload sends nothing and says so.
+  record(std::chrono::milliseconds(1300));
+  ASSERT_THAT(waiting(), SizeIs(1));
+  tips.shown.clear();
+  platform.http->answer("", 500);
+  frames(2);
+  EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voice_send_fail")));
+}
+
+}  // namespace
+}  // namespace stockade

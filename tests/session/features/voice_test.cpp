@@ -1,0 +1,53 @@
+// The names, texts and addresses of voice messages.
+#include "session/chat/voice.h"
+
+#include <gmock/gmock.h>
+
+#include "foundation/text_format.h"
+#include "platform/device/digest.h"
+#include "platform/services/version2.h"
+#include "platform/settings.h"
+#include "tests/support/session/test_session.h"
+
+namespace stockade::voice {
+namespace {
+
+using testing::MatchesRegex;
+
+TEST(VoiceNames, ARecordingIsNamedByServerTabPlayerAndLocalTime) {
+  // 1 June 2026, 12:00:05 UTC, seen two hours ahead.
+  EXPECT_EQ(recordingName(3, 2, 77, 1'780'315'205, 7200), "vemkVoiceChat_3_2_77_20260601140005");
+}
+
+TEST(VoiceNames, TheContentHoldsOneToThirtySeconds) {
+  EXPECT_EQ(voiceContent(7, "v_1"), "<VoiceChatSec=7#>v_1");
+  EXPECT_EQ(voiceContent(45, "v_1"), "<VoiceChatSec=30#>v_1");
+  EXPECT_EQ(voiceContent(0, "v_1"), "<VoiceChatSec=1#>v_1");
+}
+
+class VoiceUrls : public testing::Test {
+ protected:
+  TestSession game;
+};
+
+TEST_F(VoiceUrls, TheAddressNamesTheLastPartAndIsSignedWithTheTime) {
+  Version2::getVersionInstance().update_last_server(4);
+  const std::string time = std::to_string(gameClock().now());
+  const std::string key = util::MD5String(settings().HTTPREQUEST_MD5 + time);
+  EXPECT_EQ(generateDestUrl(false, "/some/folder/v1"),
+            formatText(settings().VOICE_UPLOAD_URL, 4) + "?fname=v1&time=" + time + "&key=" + key);
+  EXPECT_THAT(generateDestUrl(true, "a b&c"), MatchesRegex(".*/4/voice/download\\?fname=a\\+b%26c&time=.*"));
+
+  game.clock.advance(1);
+  EXPECT_THAT(
+      generateDestUrl(true, "v_1"),
+      testing::EndsWith("&key=" + util::MD5String(settings().HTTPREQUEST_MD5 + std::to_string(gameClock().now()))));
+}
+
+TEST_F(VoiceUrls, OnlyPlainNamesHaveAPathInTheVoiceFolder) {
+  EXPECT_EQ(voicePath("v_1"), voiceFolder() + "v_1");
+  for (const char* name : {"", "../local_data.db", "/etc/passwd", "a/b"}) EXPECT_FALSE(voicePath(name)) << name;
+}
+
+}  // namespace
+}  // namespace stockade::voice
