@@ -42,15 +42,16 @@ void addMineRoutes(Routes& routes);
 void addVipRoutes(Routes& routes);
 void addSealRoutes(Routes& routes);
 void addDailyTaskRoutes(Routes& routes);
+void addNoticeRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,   addBuildingRoutes,      addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,      addRepairRoutes,        addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,    addMailRoutes,          addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,      addArenaRoutes,         addStarRoutes,
-    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,    addMineRoutes,          addFriendHelpRoutes,
-    addVipRoutes,      addSealRoutes,         addDailyTaskRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,   addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,      addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,    addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,      addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,    addMineRoutes,     addFriendHelpRoutes,
+    addVipRoutes,      addSealRoutes,         addDailyTaskRoutes, addNoticeRoutes,   addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.

@@ -249,6 +249,7 @@ TEST_P(GameData, RewardsNameRealGoods) {
   expectGoods(daily_discount_config());
   expectGoods(worker_reward(), &BuilderRewardRow::gift);
   expectGoods(rich_reward_config());
+  expectGoods(rich_reward_config(), &RichRewardRow::resource_list);
   expectGoods(victorious_general_config());
   expectGoods(expeditionary_reward_config());
   expectGoods(sword_rank_reward());

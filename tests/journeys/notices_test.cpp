@@ -9,8 +9,11 @@
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"
+#include "screens/notices/chat_ticker.h"
+#include "screens/notices/news_pages.h"
 #include "screens/notices/notice_board.h"
 #include "session/battle/battle_logs.h"
+#include "session/chat/chat_store.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {
@@ -92,7 +95,36 @@ TEST_P(Notices, ARaidWhileAwayOpensTheDefenceLogWithItsReplay) {
   EXPECT_FALSE(ui_notice_enemy_raid_t::g_layer);  // Each raid is new once.
 }
 
+// The world chats by itself: a resident's word comes along the ticker at the foot of the home, and a tap on it opens
+// the chat.
+TEST_P(Notices, TheTickerCarriesTheWorldsChatToTheChatScreen) {
+  game.login();
+  game.play(300);
+  game.waitUntil("a word on the ticker", [] { return ui_msg_t::instance() && ui_msg_t::instance()->showsPanel(); });
+  shot("notices_chat_ticker");
+  const Point middle = ui_msg_t::instance()->worldBounds().center();
+  game.tap(Point{middle.x + 60, kBoard.height - middle.y});  // In the shot's pixels, from the top.
+  game.waitUntil("the chat", [] { return ChatStore::running() && ChatStore::running()->hasScreen(); });
+  shot("notices_chat_from_ticker");
+}
+
+class LoginNews : public testing::TestWithParam<bool> {};
+
+// The news greets the player over the first-login scene, and a touch beside it puts it away.
+TEST_P(LoginNews, TheNewsGreetsEachStartAndATouchBesideItClosesIt) {
+  Journey greeted({.preset = Preset::kLate, .regional = GetParam(), .keepsNews = true});
+  greeted.waitFor(text("webview_version_support_tips"));
+  ASSERT_TRUE(ui_news_t::g_layer);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+    greeted.shot(std::filesystem::path(folder) / formatText("notices_login_news_%s.png", GetParam() ? "vi" : "en"));
+  greeted.tap(Point{6, 6});
+  greeted.frames(2);
+  EXPECT_FALSE(ui_news_t::g_layer);
+  greeted.login();
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, Notices, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Editions, LoginNews, testing::Bool());
 
 }  // namespace
 }  // namespace stockade

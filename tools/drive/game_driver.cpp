@@ -15,6 +15,7 @@
 #include "screens/home/home_scene.h"
 #include "screens/login/loading_scene.h"
 #include "screens/login/login_screen.h"
+#include "screens/notices/news_pages.h"
 #include "server/world/campaign_villages.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
@@ -113,7 +114,10 @@ GameDriver::GameDriver(GameOptions given)
   }
   if (servicesUrl_.empty()) startServer();
   restartClient();
-  beforeEachFrame([this] { deliver(); });
+  beforeEachFrame([this] {
+    deliver();
+    if (ui_news_t* news = ui_news_t::g_layer.get(); news && !options.keepsNews) news->close();
+  });
 }
 
 GameDriver::~GameDriver() = default;

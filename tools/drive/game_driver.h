@@ -28,6 +28,8 @@ struct GameOptions {
   bool keyring = false;  // The desktop's keyring in place of one in memory; it must be unlocked.
   // Campaign stages whose village the local server takes from a stage module of the stage editor.
   std::map<int, std::filesystem::path> stageModules;
+  // The news that greets each start stays until it is closed; otherwise the driver puts it away at once.
+  bool keepsNews = false;
 };
 
 namespace detail {

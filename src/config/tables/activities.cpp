@@ -27,6 +27,11 @@ static void readFields(Fields& in, RankRewardRow& row) {
   in.need("id", row.id).need("goods_list", row.goods_list, config::parseGoodsList);
 }
 
+static void readFields(Fields& in, RichRewardRow& row) {
+  in.need("id", row.id).need("goods_list", row.goods_list, config::parseGoodsList);
+  in.need("resource_list", row.resource_list, config::parseGoodsList);
+}
+
 static void readFields(Fields& in, BuilderRewardRow& row) {
   in.need("id", row.id).need("gift", row.gift, config::parseGoodsList);
 }
@@ -54,8 +59,8 @@ const Table<RewardPackRow>& reward_config() {
   return cached([] { return readTable<RewardPackRow>("reward_config"); });
 }
 
-const Table<RankRewardRow>& rich_reward_config() {
-  return cached([] { return readTable<RankRewardRow>("rich_reward_config", "id", Keys::FromOne); });
+const Table<RichRewardRow>& rich_reward_config() {
+  return cached([] { return readTable<RichRewardRow>("rich_reward_config", "id", Keys::FromOne); });
 }
 
 const Table<RankRewardRow>& sword_rank_reward() {

@@ -53,6 +53,13 @@ struct RankRewardRow {
   GoodsList goods_list;
 };
 
+// The rich ranking's rewards by rank, in goods and in resources that come as goods.
+struct RichRewardRow {
+  int id = 0;
+  GoodsList goods_list;
+  GoodsList resource_list;
+};
+
 struct BuilderRewardRow {
   int id = 0;  // the number of builders
   GoodsList gift;
@@ -82,8 +89,8 @@ namespace config {
 
 const Table<ActivityRow>& activities_config();
 const Table<RewardPackRow>& reward_config();
-const Table<RankRewardRow>& rich_reward_config();
-const Table<RankRewardRow>& sword_rank_reward();  // row 21 stands for ranks 21 to 50
+const Table<RichRewardRow>& rich_reward_config();  // a rank beyond the table gets the last row
+const Table<RankRewardRow>& sword_rank_reward();   // row 21 stands for ranks 21 to 50
 const Table<RankRewardRow>& expeditionary_reward_config();
 const Table<BuilderRewardRow>& worker_reward();
 const Table<VictoryRewardRow>& victorious_general_config();

@@ -15,13 +15,10 @@ namespace {
 constexpr int kLongestRecordingSamples = voice::kSampleRate * 31;
 constexpr int kBufferSamples = 512;
 
+// A voice message is one channel of 16-bit samples at the codec's own rate. Short buffers let the meter follow the
+// voice and a release end the recording without a tail.
 SDL_AudioSpec speechSpec() {
-  SDL_AudioSpec spec{};
-  spec.freq = voice::kSampleRate;
-  spec.format = AUDIO_S16SYS;
-  spec.channels = 1;
-  spec.samples = kBufferSamples;
-  return spec;
+  return {.freq = voice::kSampleRate, .format = AUDIO_S16SYS, .channels = 1, .samples = kBufferSamples};
 }
 
 }  // namespace

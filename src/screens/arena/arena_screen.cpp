@@ -10,6 +10,7 @@
 #include "screens/arena/arena_look.h"
 #include "screens/arena/arena_rankings.h"
 #include "screens/arena/points_exchange.h"
+#include "screens/map/map_scene.h"
 #include "session/battle/battle_state.h"
 #include "session/battle/settlement.h"
 #include "session/listeners/tips.h"
@@ -18,6 +19,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "session/village/visits.h"
+#include "village/land/land.h"
 #include "village/presentation/scripted_battles.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/controls/hud_pieces.h"
@@ -77,6 +79,7 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   arena::battleLog_2.clear();
   global::isArenaAssessment = true;
   setOpaque(true);
+  hideScene();
 
   ladder_ = &add(make<ArenaLadder>(static_cast<ArenaLadderHost&>(*this), reopened));
   createGiftItem();
@@ -93,7 +96,16 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   becomeSubScreen();
   g_layer = this;
   keep(Listeners<ArenaListener>::add(*this));
+  keep(Listeners<MapCover>::add(*this));
   guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARENA, {}, this);
+}
+
+void ui_arena_t::hideScene() {
+  if (ui_game_layer_base_t* scene = ui_game_layer_base_t::g_layer.get()) {
+    land_t& map = scene->land();
+    map.setVisible(false);
+    hiddenMap_ = Weak<Node>(&map);
+  }
 }
 
 void ui_arena_t::createGiftItem() {
@@ -488,6 +500,7 @@ void ui_arena_t::onCleanup() {
   g_layer.reset();
   updateTimeFunc_.cancel();
   loadingAction::cleanLoadingAction();
+  if (Node* map = hiddenMap_.get()) map->setVisible(true);
   ui_layer_base_t::onCleanup();
 }
 

@@ -6,6 +6,7 @@
 
 #include "screens/arena/arena_ladder.h"
 #include "screens/arena/arena_logs.h"
+#include "screens/map/scene_switch.h"
 #include "session/arena/arena.h"
 #include "widgets/bases/modal.h"
 
@@ -41,7 +42,7 @@ struct ChallengeTarget {
   int rank = 0;
 };
 
-class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private ArenaLadderHost {
+class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private ArenaLadderHost, private MapCover {
  public:
   static inline Weak<ui_arena_t> g_layer;
   static constexpr int kAutoUpdateSeconds = 180;
@@ -84,6 +85,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   void onCloseButton() override;
   void onCleanup() override;
 
+  void hideScene();
   void createGiftItem();
   void createButtons();
   void createCreditsArenaInfo(Node& page);
@@ -104,6 +106,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
 
   ArenaLadder* ladder_ = nullptr;
   ArenaLogStrip* logs_ = nullptr;
+  Weak<Node> hiddenMap_;  // The village under the screen, hidden while it is open.
   Weak<Node> giftItem_;
   Weak<Node> giftPoints_;
   Weak<Button> rankItem_;

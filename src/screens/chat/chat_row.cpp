@@ -155,7 +155,8 @@ bool ChatRow::own() const { return !data_->isSystem && data_->playerId == g_main
 
 void ChatRow::createHeadTimeLevel() {
   const chatData& data = *data_;
-  Ref<Label> time = inkLabel(tools::getTimeAgo(data.msgTime, 2), kTextSize);
+  // A record that came without a time (some notices have none) has no age to tell, rather than one since 1970.
+  Ref<Label> time = inkLabel(data.msgTime > 0 ? tools::getTimeAgo(data.msgTime, 2) : std::string(), kTextSize);
   const double timeHeight = time->height();
   head_.emplace_back(std::move(time), 0);
   headHeight_ = timeHeight + kRowGap;

@@ -15,7 +15,7 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Point kShownAt{0.15, 0.054};  // Of the board, for the layer's left middle.
+constexpr Point kShownAt{0.15, 0.16};  // Of the board, for the layer's left middle, just above the lowest buttons.
 constexpr double kHiddenBelow = 100;
 constexpr Size kPanel{ui_msg_t::kSize.width * 0.8, ui_msg_t::kSize.height * 0.95};
 constexpr Point kPanelAt{ui_msg_t::kSize.width * 0.58, ui_msg_t::kSize.height * 0.6};

@@ -1,5 +1,8 @@
 #include "screens/notices/marquee.h"
 
+#include <algorithm>
+
+#include "config/text.h"
 #include "engine/actions/action.h"
 #include "foundation/text_tools.h"
 #include "session/village/home.h"
@@ -49,14 +52,46 @@ void ui_marquee_layer_t::insertStr(std::optional<std::string> text) {
   startText();
 }
 
+// Every text moves at the strip's width in timeRatio_ seconds, until its right end has passed the left edge.
+Label& ui_marquee_layer_t::sendOnItsWay(const std::string& words, double fromX, std::function<void()> arrived) {
+  Label& line = add(addLabel(tools::validUtf8(words), kFontSize, COLOR_WHITE, kShadow),
+                    {fromX, kStrip.height * kTextLine}, anchor::kBottomLeft, 1);
+  const double seconds = timeRatio_ * (fromX + line.width()) / kStrip.width;
+  line.run(sequence(moveTo(seconds, {-line.width(), line.y()}), call(std::move(arrived)), removeSelf()));
+  return line;
+}
+
 void ui_marquee_layer_t::startText() {
-  const std::string words = tools::validUtf8(global::marquee_msgs.front());
+  const std::string words = global::marquee_msgs.front();
   global::marquee_msgs.pop_front();
-  Label& line = add(addLabel(words, kFontSize, COLOR_WHITE, kShadow), {kStrip.width, kStrip.height * kTextLine},
-                    anchor::kBottomLeft, 1);
-  nowMarqueeLabel_ = &line;
-  const double seconds = timeRatio_ * line.width() / kStrip.width + timeRatio_;
-  line.run(sequence(moveTo(seconds, {-line.width(), line.y()}), call([this] { onTextEnd(); }), removeSelf()));
+  nowMarqueeLabel_ = &sendOnItsWay(words, kStrip.width, [this] { onTextEnd(); });
+}
+
+double ui_marquee_layer_t::getAllMarqueeMaxX() const {
+  double rightmost = 0;
+  for (const Weak<Label>& line : together_) {
+    if (line) rightmost = std::max(rightmost, line->x() + line->width());
+  }
+  return rightmost;
+}
+
+void ui_marquee_layer_t::insertStr2(const std::string& text) {
+  std::erase_if(together_, [](const Weak<Label>& line) { return !line; });
+  strip_->stopActions();
+  strip_->setVisible(true);
+  strip_->setOpacity(255);
+  // A gap of a few characters between one text and the next.
+  constexpr double kGap = 3 * kFontSize;
+  const double fromX = std::max(kStrip.width, getAllMarqueeMaxX() + kGap);
+  together_.push_back(&sendOnItsWay(text, fromX, [] {}));
+}
+
+void ui_marquee_layer_t::reActionTest() {
+  constexpr int kTexts = 19;
+  constexpr double kApart = 2;
+  for (int number = 1; number <= kTexts; ++number) {
+    after(kApart * (number - 1), [this, number] { insertStr2(formatText("Test announcement %d", number)); });
+  }
 }
 
 void ui_marquee_layer_t::onTextEnd() {

@@ -2,8 +2,10 @@
 // to left. They wait in global::marquee_msgs until a home scene has stood for eight seconds.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/sprite.h"
 #include "engine/text/label.h"
@@ -25,6 +27,12 @@ class ui_marquee_layer_t final : public Node {
 
   // Queues the text, if any, and starts the queue when the home allows.
   void insertStr(std::optional<std::string> text = {});
+  // Sends the text on its way at once, behind those that are on theirs, so that several pass together.
+  void insertStr2(const std::string& text);
+  // The right end of the rightmost text on its way, or the strip's left edge when none is.
+  double getAllMarqueeMaxX() const;
+  // Sends numbered texts two seconds apart, for looking at the strip.
+  void reActionTest();
 
   // Use ins().
   ui_marquee_layer_t();
@@ -36,6 +44,7 @@ class ui_marquee_layer_t final : public Node {
  private:
   void startText();
   void onTextEnd();
+  Label& sendOnItsWay(const std::string& words, double fromX, std::function<void()> arrived);
   void onCleanup() override;
 
   static inline Weak<ui_marquee_layer_t> instance_;
@@ -43,6 +52,7 @@ class ui_marquee_layer_t final : public Node {
   bool isexpanded_ = false;
   bool isshrinking_ = false;
   Weak<Label> nowMarqueeLabel_;
+  std::vector<Weak<Label>> together_;  // Those of insertStr2.
 };
 
 // Hands what is queued to the marquee, whatever scene is shown.

@@ -7,17 +7,24 @@
 #include "platform/settings.h"
 #include "screens/notices/notice_board.h"
 #include "session/activities/notices.h"
+#include "widgets/navigation/to_login.h"
 
 namespace stockade {
 namespace {
 
 constexpr int kNewsMessageType = 1;
+// The phone whose version service lays the page over the game always named this server, which the page expects.
+constexpr int kAndroidNewsServer = 57;
 constexpr double kPageWidthShare = 0.92;
 constexpr double kPageHeightShare = 0.85;
 
 bool openInBrowser(const std::string& address) {
   return Listeners<WindowServices>::ask(false, &WindowServices::openUrl, address);
 }
+
+const Route<to::LoginNews> kLoginNews([](const to::LoginNews& to) -> Ref<Node> {
+  return make<ui_news_t>(to.android ? std::optional(kAndroidNewsServer) : std::nullopt);
+});
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "session/player/player.h"
 
+#include <optional>
 #include <utility>
 
 #include "config/tables/buildings.h"
@@ -16,6 +17,7 @@
 #include "session/listeners/hud.h"
 #include "session/listeners/sounds.h"
 #include "session/listeners/tips.h"
+#include "session/player/prompts.h"
 #include "session/saturating.h"
 #include "session/village/home.h"
 #include "session/village/sub_screen.h"
@@ -23,10 +25,17 @@
 namespace stockade {
 namespace {
 
+// The player and the server whose store is open. A plain reconnection keeps them.
+auto& storeOwner = perRun<std::optional<std::pair<int, int>>>();
+
 void openPlayerStore(int playerId) {
+  const std::pair owner{playerId, Version2::getVersionInstance().get_last_server()};
+  // The prompts that waited were another player's.
+  if (storeOwner != owner) global::infoCache.clear();
+  storeOwner = owner;
   LocalStorage::localStorageFree();
-  LocalStorage::localStorageInit(fmt::format("{}local_data_{}_{}.db", userFolders().documents, playerId,
-                                             Version2::getVersionInstance().get_last_server()));
+  LocalStorage::localStorageInit(
+      fmt::format("{}local_data_{}_{}.db", userFolders().documents, owner.first, owner.second));
 }
 
 int highestLevelAt(int townHallLevel) {

@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include "config/tables/army.h"
 #include "config/tables/buildings.h"
+#include "config/tables/heroes.h"
 #include "config/tables/tutorial_scenes.h"
 #include "logic/avatar.h"
 #include "logic/battle/recorder.h"
 #include "logic/battle/unpack_battle.h"
+#include "session/account/account.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_state.h"
 #include "session/listeners/scenes.h"
@@ -21,20 +24,38 @@ namespace {
 constexpr int kExaminerBattle = 4;
 constexpr int kStarsThatPass = 2;
 
+// Unnamed, a hero bears the player's name.
+tHero scriptedHero(const GuideBattleHero& entry, int station) {
+  const HeroRow& config = config::hero_config().at(entry.config_id);
+  return {.Name = entry.name.value_or(resmng::g_bind_name),
+          .BelongType = entry.belong_type,
+          .HeroConfigId = entry.config_id,
+          .HaloConfigId = config.halo_type,
+          .hp = static_cast<int>(config::army_config().at(config.army_id).hp),
+          .HeroBuildingId = station};
+}
+
 }  // namespace
 
 battleData scriptedBattleOf(const GuideBattleRow& row, BattleMode mode) {
   OpponentBattle battle{.name = row.target_name};
   int id = 0;
+  int station = 0;  // The first hero's dais, where the defending heroes stand.
   for (const GuideBattleBuilding& building : row.buildings) {
     const BuildingRow& config = config::buildings().at(building.building_id);
     ++id;
+    if (config.sub_type == HERO_STATION && station == 0) station = id;
     if (config.sub_type == TOWNHALL_TYPE) {
       battle.village.hall = {config.level, id, building.x, building.y, building.gold, building.elixir, id};
     } else {
       battle.village.buildings.push_back(
           {config.sub_type, config.level, id, building.x, building.y, 0, building.gold + building.elixir, 0, id});
     }
+  }
+  for (const GuideBattleHero& hero : row.atkHeros) battle.attackingHeroes.push_back(scriptedHero(hero, 0));
+  // A defender needs a dais to stand on.
+  if (station != 0) {
+    for (const GuideBattleHero& hero : row.heros) battle.defendingHeroes.push_back(scriptedHero(hero, station));
   }
   return unpackOpponentBattle(battle, mode);
 }
@@ -44,7 +65,7 @@ void guide::ToArenaBattle() {
   auto data = std::make_shared<battleData>(
       scriptedBattleOf(config::guide_battle_config().at(kExaminerBattle), BATTLE_MODE_ARENA));
   data->army = std::move(forces.army);
-  data->attHero = std::move(forces.heroes);
+  data->attHero.insert(data->attHero.end(), forces.heroes.begin(), forces.heroes.end());
   data->targetPlayerLv = 1;
   scenes::landClose();
   global::toOwnHome = false;

@@ -8,7 +8,8 @@ namespace stockade {
 
 struct GuideBattleRow;
 
-// The village of a row of the tutorial's battle table, as a battle against it starts from.
+// The village of a row of the tutorial's battle table, with its heroes, as a battle against it starts from. Defending
+// heroes stand on the first hero's dais of the row, and are left out of a row that has none.
 battleData scriptedBattleOf(const GuideBattleRow& row, BattleMode mode);
 
 namespace guide {

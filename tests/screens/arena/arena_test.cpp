@@ -60,6 +60,18 @@ TEST_F(ArenaScreen, TheLadderDropsInThenPagesOverAndAnEmptyTopFiveStillLetsThePl
   EXPECT_FALSE(ladder().isLocked());
 }
 
+// The village is not drawn, nor zoomed out of, while the arena covers it.
+TEST_F(ArenaScreen, TheVillageHidesWhileTheArenaIsOpen) {
+  open();
+  EXPECT_FALSE(map().visible());
+  EXPECT_NE(Listeners<MapCover>::current(), nullptr);
+  tap("home_icon_2/close.png");
+  frames(1);
+  EXPECT_FALSE(ui_arena_t::g_layer);
+  EXPECT_TRUE(map().visible());
+  EXPECT_EQ(Listeners<MapCover>::current(), nullptr);
+}
+
 // Each new list replaces the figures that a running movement still holds.
 TEST_F(ArenaScreen, RepliesDuringAMovementTakeOverFromIt) {
   open();

@@ -1,3 +1,4 @@
+#include "foundation/time_tools.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/donation_packets.h"
@@ -179,6 +180,16 @@ TEST_F(Chat, MessagesOfOneSenderAndSecondEachGetTheirOwnHeight) {
   TableView& table = *chat().table();
   ASSERT_EQ(table.count(), 2);
   EXPECT_LT(table.cellRect(0).height, table.cellRect(1).height);
+}
+
+TEST_F(Chat, AnOldMessageTellsItsAgeAndOneWithoutATimeTellsNone) {
+  open();
+  constexpr int kDay = 24 * 3600;
+  receive(fromBob("long ago", static_cast<int>(gameClock().now()) - (400 * kDay + 3 * 3600)));
+  EXPECT_TRUE(shows("400d3h ago"));
+  receive(fromBob("no time", 0));
+  ASSERT_TRUE(shows("no time"));
+  EXPECT_FALSE(shows(tools::getTimeAgo(0, 2)));
 }
 
 TEST_F(Chat, FiftyArrivalsAtOnceReloadTheTableOnceAndItEndsOnTheNewest) {

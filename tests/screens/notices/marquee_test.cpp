@@ -1,5 +1,8 @@
 #include "screens/notices/marquee.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "protocol/account/login_packets.h"
 #include "session/account/profile.h"
 #include "session/village/home.h"
@@ -33,7 +36,9 @@ TEST_F(Marquee, ATextWaitsForTheHomeToStandEightSeconds) {
   EXPECT_EQ(global::marquee_msgs.size(), 1u);
   play(8.5);  // The home scene's own call.
   ASSERT_TRUE(ui_marquee_layer_t::instance()->nowMarqueeLabel());
+  play(4);
   EXPECT_TRUE(shows("A first announcement"));
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "marquee.png");
   EXPECT_TRUE(global::marquee_msgs.empty());
 }
 
@@ -71,6 +76,30 @@ TEST_F(Marquee, ATextThatComesDuringTheFadeStartsAtItsEnd) {
   play(2.1);
   ASSERT_TRUE(marquee.nowMarqueeLabel());
   EXPECT_EQ(marquee.nowMarqueeLabel()->text(), "During the fade");
+}
+
+TEST_F(Marquee, TheVariantSendsTextsTogetherOneBehindAnother) {
+  ui_marquee_layer_t& marquee = ui_marquee_layer_t::ins();
+  EXPECT_EQ(marquee.getAllMarqueeMaxX(), 0);
+  marquee.insertStr2("First of two");
+  const double firstEnd = marquee.getAllMarqueeMaxX();
+  EXPECT_GT(firstEnd, ui_marquee_layer_t::kStrip.width);
+  marquee.insertStr2("Second of two");
+  EXPECT_GT(marquee.getAllMarqueeMaxX(), firstEnd);
+  EXPECT_TRUE(global::marquee_msgs.empty());  // Neither waits in the queue.
+
+  const auto isOnItsWay = [&marquee](std::string_view words) {
+    return std::ranges::any_of(marquee.children(), [words](const Ref<Node>& child) {
+      const auto* line = dynamic_cast<const Label*>(child.get());
+      return line && line->text() == words;
+    });
+  };
+  marquee.reActionTest();
+  play(35.9);
+  EXPECT_TRUE(isOnItsWay("Test announcement 18"));
+  EXPECT_FALSE(isOnItsWay("Test announcement 19"));
+  play(0.2);
+  EXPECT_TRUE(isOnItsWay("Test announcement 19"));
 }
 
 TEST_F(Marquee, AwayFromHomeTextsKeepWaitingForTheNextHome) {

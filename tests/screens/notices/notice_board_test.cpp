@@ -17,6 +17,7 @@
 #include "session/village/repairs.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "tests/support/session/stand_ins.h"
+#include "widgets/navigation/to_login.h"
 #include "widgets/navigation/to_rewards.h"
 
 namespace stockade {
@@ -226,6 +227,20 @@ TEST_F(NoticeBoard, EachShowingOfTheNewsCarriesAFreshSignature) {
   EXPECT_NE(browser.opened[0], browser.opened[1]);
   const NewsQuery query{.gameId = settings().VERSION_CHECK_GAMEID, .serverId = -1, .time = clock.now()};
   EXPECT_EQ(browser.opened[1], signedNewsUrl(settings().NEWS_URL, query, settings().VERSION_CHECK_KEY));
+}
+
+TEST_F(NoticeBoard, TheAndroidStartUpNewsNamesServer57AndSignsIt) {
+  Browser browser;
+  const Ref<Node> news = makeScreen(to::LoginNews{.android = true});
+  ASSERT_TRUE(news);
+  scene().add(news);
+  frames(1);
+  ASSERT_EQ(browser.opened.size(), 1u);
+  const NewsQuery query{.gameId = settings().VERSION_CHECK_GAMEID, .serverId = 57, .time = clock.now()};
+  EXPECT_EQ(browser.opened[0], signedNewsUrl(settings().NEWS_URL, query, settings().VERSION_CHECK_KEY));
+  news->remove();
+  frames(1);
+  EXPECT_FALSE(ui_notice_webview_t::webviewNode);
 }
 
 TEST_F(NoticeBoard, WithoutABrowserTheNewsTabSaysSo) {

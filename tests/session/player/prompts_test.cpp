@@ -97,5 +97,14 @@ TEST_F(Prompts, OneSubScreenTakesThePlaceOfAnother) {
   EXPECT_EQ(panels.askedForNext, 1);
 }
 
+// Waiting prompts are the player's on one server: a reconnection keeps them, another player's login does not.
+TEST_F(Prompts, TheQueueIsKeptForTheSamePlayerAndDroppedForAnother) {
+  PlayerPrompts::insertInfoPanelCache({PROMPT_NEW_FUNCTION, 6, 16});
+  g_mainPlayer.setBasicRoleInfo(TestSession::kPlayerId, "Ann", 1, 0);
+  EXPECT_EQ(global::infoCache.size(), 1u);
+  g_mainPlayer.setBasicRoleInfo(TestSession::kPlayerId + 1, "Bob", 1, 0);
+  EXPECT_THAT(global::infoCache, IsEmpty());
+}
+
 }  // namespace
 }  // namespace stockade

@@ -74,7 +74,8 @@ void Announcements::showPanel(const PromptData& prompt) {
   panel_ = nowSceneObj().add(makeInfoPanel(prompt, frame_, buttons_));
   panel_->on(NodeEvent::Cleanup, frame_.layer.guard([this] {
     panel_.reset();
-    showNextInfo();
+    // Not inside the removal: the panel may still have its last word with the HUD, and the scene may be going.
+    frame_.layer.after(0, [this] { showNextInfo(); });
   }));
 }
 

@@ -1,0 +1,56 @@
+#include "screens/notices/rich_reward_row.h"
+
+#include <algorithm>
+
+#include "config/tables/activities.h"
+#include "foundation/text_tools.h"
+#include "widgets/dialogs/goods_detail.h"
+
+namespace stockade {
+namespace {
+
+constexpr double kSlotSide = 64;
+
+const RichRewardRow& rewardsOf(int rank) {
+  const auto& table = config::rich_reward_config();
+  return rank > table.size() ? table.back() : table.at(std::max(rank, 1));
+}
+
+}  // namespace
+
+ui_rich_node_t::ui_rich_node_t(const std::optional<RichRankRow>& entry, int rank, Size size)
+    : Node(size, anchor::kBottom) {
+  add(card(size), size.center());
+  add(stretched("interface/split_line.png", {size.width, 2}), {size.width / 2, 1});
+  add(inkLabel(text("rank_amount", rank), 22, theme::kInk, size.width * 0.16), {10, size.height / 2}, anchor::kLeft);
+  if (entry) {
+    add(inkLabel(tools::validUtf8(entry->playerName), 22, theme::kInk, size.width * 0.2),
+        {size.width * 0.25, size.height / 2});
+    Nodes gems;
+    gems.push_back(createIBMLable(std::to_string(entry->playerAccGem), 22));
+    gems.push_back(icon("home_icon_2/jewel.png", 22));
+    add(make<Row>(gems, 4), {size.width * 0.85, size.height / 2});
+  }
+  const RichRewardRow& rewards = rewardsOf(rank);
+  double x = size.width * kFirstSlot;
+  for (const GoodsList* list : {&rewards.goods_list, &rewards.resource_list}) {
+    for (const tGoods& goods : *list) {
+      addSlot(goods, *list, x);
+      x += kSlotGap;
+    }
+  }
+}
+
+void ui_rich_node_t::addSlot(const tGoods& goods, const GoodsList& list, double x) {
+  const Ref<Node> tile = itemTile(goodsIconFrame(goods.GoodsId), std::to_string(goods.GoodsNum), kSlotSide);
+  Button& slot = add(make<Button>(tile), {x, height() / 2});
+  slots_.push_back(&slot);
+  const int goodsId = goods.GoodsId;
+  slot.onTap([goodsId, list, &slot] {
+    // The count is the first one of these goods in their own list.
+    const auto first = std::ranges::find(list, goodsId, &tGoods::GoodsId);
+    showGoodsDetail(*first, slot);
+  });
+}
+
+}  // namespace stockade
