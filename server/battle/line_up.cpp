@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "foundation/constants/stars.h"
 #include "server/battle/settlement.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
+#include "server/player/heroes_wishes.h"
 #include "server/player/records.h"
 #include "server/player/village.h"
 
@@ -14,6 +16,7 @@ namespace {
 constexpr double kShareOfStorages = 0.2;
 constexpr double kShareOfCollectors = 0.5;
 constexpr int kHighestSeed = 30000;
+constexpr int kLevelsPerBlessingTab = 5;  // Tab n opens at level 5n.
 
 int shareOf(int amount, double share) { return static_cast<int>(amount * share); }
 
@@ -82,6 +85,26 @@ std::vector<tHero> heroesOf(const Player& player, Random& random) {
     for (int* seed : {&record.Seed1, &record.Seed2, &record.Seed3}) *seed = random.between(1, kHighestSeed);
   }
   return heroes;
+}
+
+std::vector<tStar> wornStarsOf(const Player& player) {
+  std::vector<tStar> worn;
+  for (const OwnedStar& star : player.stars.owned) {
+    if (star.equipType != EQUIP_STAR_TYPE_NONE) worn.push_back({star.rowId, star.equipType});
+  }
+  return worn;
+}
+
+std::vector<int> blessingsOf(const Player& player) {
+  std::vector<int> blessings;
+  for (const tWish& wish : wishesOf(player)) {
+    if (player.level >= kLevelsPerBlessingTab * wish.ObjId) blessings.push_back(wish.WishId);
+  }
+  return blessings;
+}
+
+BattleBonuses bonusesOf(const Player& attacker, const Player& defender) {
+  return {wornStarsOf(attacker), wornStarsOf(defender), blessingsOf(attacker), blessingsOf(defender)};
 }
 
 }  // namespace stockade::server

@@ -18,5 +18,10 @@ BattleVillage battleVillageOf(const Player& defender);
 std::vector<AttackUnit> armyOf(const Player& player);
 // Those that are fit to fight, each with its seeds.
 std::vector<tHero> heroesOf(const Player& player, Random& random);
+// What counts in a battle of a player's lucky stars (those worn) and blessings (those whose tab the level opens). The
+// client fights with them as given, and a replay of the battle has the same.
+std::vector<tStar> wornStarsOf(const Player& player);
+std::vector<int> blessingsOf(const Player& player);
+BattleBonuses bonusesOf(const Player& attacker, const Player& defender);
 
 }  // namespace stockade::server

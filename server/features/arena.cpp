@@ -223,6 +223,7 @@ void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
   raid.battle.defender = sideOf(*rival);
   raid.battle.village = battleVillageOf(*rival);
   raid.defenderCups = rival->cups;
+  raid.battle.bonuses = bonusesOf(player, *rival);
   raid.arenaIndex = ladder
                         .open({.time = exchange.now(),
                                .challengerId = player.id,
@@ -239,7 +240,8 @@ void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
                                   .village = raid.battle.village,
                                   .defendingHeroes = heroesOf(*rival, exchange.random()),
                                   .army = armyOf(player),
-                                  .attackingHeroes = heroesOf(player, exchange.random())}});
+                                  .attackingHeroes = heroesOf(player, exchange.random()),
+                                  .bonuses = raid.battle.bonuses}});
   countDailyTask(exchange, kArenaTask);
 }
 

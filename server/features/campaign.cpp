@@ -53,9 +53,11 @@ void onStage(Exchange& exchange, const SingleBattleRequest& request) {
   raid.battle.village = stageVillage != edited.end()
                             ? campaignVillage(stageVillage->second, stage.goldLeft, stage.elixirLeft)
                             : campaignVillage(request.stageId, stage.goldLeft, stage.elixirLeft);
+  raid.battle.bonuses = {.attackerStars = wornStarsOf(player), .attackerWishes = blessingsOf(player)};
   openRaid(exchange, raid);
   exchange.send(SingleBattleReply{FLAG_REQUEST_BATTLE_SUCC, raid.battle.village, armyOf(player),
-                                  heroesOf(player, exchange.random())});
+                                  heroesOf(player, exchange.random()), raid.battle.bonuses.attackerStars,
+                                  raid.battle.bonuses.attackerWishes});
 }
 
 // The client takes the gems when it reads the reply.

@@ -60,6 +60,7 @@ OpponentBattle attack(Exchange& exchange, Raid raid, const Player& defender) {
   raid.defenderCups = defender.cups;
   raid.battle.defender = sideOf(defender);
   raid.battle.village = battleVillageOf(defender);
+  raid.battle.bonuses = bonusesOf(attacker, defender);
   openRaid(exchange, raid);
 
   return {.playerId = defender.id,
@@ -70,7 +71,8 @@ OpponentBattle attack(Exchange& exchange, Raid raid, const Player& defender) {
           .village = raid.battle.village,
           .defendingHeroes = heroesOf(defender, exchange.random()),
           .army = armyOf(attacker),
-          .attackingHeroes = heroesOf(attacker, exchange.random())};
+          .attackingHeroes = heroesOf(attacker, exchange.random()),
+          .bonuses = raid.battle.bonuses};
 }
 
 void onSearch(Exchange& exchange) {

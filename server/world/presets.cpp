@@ -6,7 +6,9 @@
 #include "config/tables/battle.h"
 #include "config/tables/chatter.h"
 #include "config/tables/levels.h"
+#include "config/tables/stars.h"
 #include "foundation/constants/progress.h"
+#include "foundation/constants/stars.h"
 #include "foundation/constants/world.h"
 #include "foundation/file_names.h"
 #include "foundation/random.h"
@@ -132,6 +134,24 @@ void markAllAnnounced(Player& player, int playerLevel) {
   for (int level = 1; level <= playerLevel; ++level) player.shownTips.emplace(PROMPT_NEW_FUNCTION, level);
 }
 
+// A star bag and a booth such as a year of divining leaves.
+Stars lateStars() {
+  Stars stars{.owned = {{1, 2, 20, 50},
+                        {2, 61, 0, 0},
+                        {3, 151, 100, 300},
+                        {4, kExperienceStarId, 0, 120},
+                        {5, 171, 0, 0, true},
+                        {6, 31, 0, 0},
+                        {7, 201, 0, 0, false, EQUIP_STAR_TYPE_HERO, 1},
+                        {8, 161, 40, 40, false, EQUIP_STAR_TYPE_HERO, 2},
+                        {9, 71, 0, 0, false, EQUIP_STAR_TYPE_ARMY, 1}},
+              .stargazers = {1, 2, 3},
+              .openRows = 2};
+  stars.booth = {{10, 11}, {11, kMisfortuneStarId}, {12, 105}};
+  stars.lastId = 12;
+  return stars;
+}
+
 Player late() {
   constexpr int kLevel = 70;
   constexpr int kStagesCleared = 24;
@@ -150,6 +170,7 @@ Player late() {
                 {22, 30}, {87, 3}, {92, 3}, {109, 5}, {110, 8}, {113, 3}, {133, 2}};
   player.stages.assign(kStagesCleared, {.stars = 3, .battles = 1});
   player.stages.push_back(freshStage(kStagesCleared + 1));
+  player.stars = lateStars();
   return player;
 }
 

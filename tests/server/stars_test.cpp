@@ -32,6 +32,7 @@ class LuckyStars : public ServedGame {
     ServedGame::begin(Preset::kLate, [&](Player& ann) {
       ann.stars.owned = {star(1, kBlade), star(2, kShield), star(3, kClearBlade),
                          star(4, kShield, EQUIP_STAR_TYPE_HERO, 1)};
+      ann.stars.booth.clear();
       ann.stars.lastId = 4;
       change(ann);
     });

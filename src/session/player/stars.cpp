@@ -126,6 +126,15 @@ void PlayerStars::arrangeStarBag() {
   for (playerStar& star : star_bag_) star.HopePos = 0;
 }
 
+void PlayerStars::reorderStarBag(const std::vector<int>& shownIds) {
+  StarList ordered;
+  for (const int id : shownIds) {
+    if (std::optional<playerStar> star = takeStar(star_bag_, id)) ordered.push_back(*star);
+  }
+  ordered.insert(ordered.end(), star_bag_.begin(), star_bag_.end());
+  star_bag_ = std::move(ordered);
+}
+
 // The first of the stars takes in all the others.
 void PlayerStars::workOutMerge(StarList stars) {
   playerStar result = stars.front();

@@ -73,6 +73,8 @@ class PlayerStars {
   void addBoothStarToStarBag(const std::vector<int>& pickedIds);
   void addStarToStarBag(const StarList& stars);
   void arrangeStarBag();
+  // The stars of these ids first, in this order, as a screen shows them; the bag's others keep their order after them.
+  void reorderStarBag(const std::vector<int>& shownIds);
 
   // These two only work the merge out; FinalMerge applies it. The result takes the target's place.
   void mergeTwoStar(const playerStar& target, const playerStar& moved);

@@ -61,6 +61,10 @@ struct StarEquipment {
 struct Divination {
   bool actionBar = false;
 };
+// Buys lucky stars for star points.
+struct CreditsExchange {
+  bool actionBar = false;
+};
 struct Mine {};
 
 struct Settings {};

@@ -1,8 +1,11 @@
 #include "widgets/stars/lucky_star.h"
 
 #include <cmath>
+#include <set>
 
+#include "foundation/platform_facts.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -10,9 +13,40 @@ namespace {
 constexpr int kLastFrame = 20;
 constexpr double kSecondsPerFrame = 0.1;
 constexpr Size kBox{250, 120};
+constexpr double kPopupSeconds = 5;
+constexpr int kPopupZ = 50;
+constexpr double kLineStart = 0.15;
+// Noise below this in a percentage does not make it fractional.
+constexpr double kPercentNoise = 1e-6;
 
 constexpr Color kLuckyColors[] = {{170, 170, 170}, {255, 0, 240}, COLOR_GREEN, {0, 174, 255},
                                   {255, 0, 240},   {255, 185, 0}, {255, 0, 0}};
+
+// Takes the touches of its whole board without keeping them, and goes at the first one.
+class PopupNode final : public Node {
+ public:
+  PopupNode(Size size, std::function<void()> close) : Node(size, anchor::kCenter) {
+    onTouch({.priority = kMenuPriority, .swallows = false, .began = [close = std::move(close)](const Touch&) {
+               close();
+               return false;
+             }});
+  }
+};
+
+std::string nameLine(const LuckyStarInfo& info) {
+  return info.name + formatText(" %s:%d", text("vm_building_t_level"), info.level);
+}
+
+std::optional<std::string> middleLine(const LuckyStarInfo& info) {
+  if (info.id == kExperienceStarId) {
+    const StarRow* row = config::star_luck_config().find(kExperienceStarId);
+    return text("mergeLuckyStarGetExp", (row ? row->init_exp : 0) + info.AccExp);
+  }
+  if (info.curExp && info.maxExp) {
+    return formatText("%s: %d/%d", text("astrologyLuckyStarExperience"), *info.curExp, *info.maxExp);
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -21,8 +55,12 @@ Color luckyColor(int quality) {
   return kLuckyColors[quality];
 }
 
+std::string_view starFramePrefix(std::string_view icon) { return icon.substr(0, icon.find('.')); }
+std::string starSheetOf(std::string_view icon) { return g_res_prefix + "effects/" + std::string(icon); }
+std::string starStillFrame(std::string_view icon) { return formatText("%s_%03d.png", starFramePrefix(icon), 1); }
+
 Animation luckyStarFrames(std::string_view icon) {
-  const std::string_view prefix = icon.substr(0, icon.find('.'));
+  const std::string_view prefix = starFramePrefix(icon);
   Animation loop{.secondsPerFrame = kSecondsPerFrame};
   for (int index = 0; index <= kLastFrame; ++index) {
     FrameRef frame = engine().frames().find(formatText("%s_%03d.png", prefix, index));
@@ -35,7 +73,7 @@ Animation luckyStarFrames(std::string_view icon) {
 Ref<Sprite> createAniByIcon(std::string_view icon) {
   Animation loop = luckyStarFrames(icon);
   if (loop.frames.empty()) return make<Sprite>();
-  Ref<Sprite> star = make<Sprite>(Picture(loop.frames.front()));
+  Ref<Sprite> star = make<Sprite>(Picture(loop.frames.size() > 1 ? loop.frames[1] : loop.frames.front()));
   star->run(forever(animate(std::move(loop))));
   return star;
 }
@@ -48,18 +86,114 @@ std::string starEffectCaption(int effectType) {
   return text(kCaptions[effectType - 1]);
 }
 
+std::string starBonusText(double effectRatio) {
+  const double percent = std::abs(effectRatio) * 100;
+  const double whole = std::round(percent);
+  if (std::abs(percent - whole) < kPercentNoise) return formatText("+%d%%", static_cast<int>(whole));
+  return formatText("+%.1f%%", percent);
+}
+
 Ref<Node> starInfoBox(const StarRow& row, const playerStar& star) {
   const Ref<Node> box = make<Node>(kBox, anchor::kCenter);
   box->add(nineSlice("more_equipmentbg.png", kBox), kBox.center());
-  const Nodes lines{label(row.name + " " + text("ui_moreInfo_lv", row.lv), 20, luckyColor(row.color), kBox.width - 20),
-                    label(row.effect ? formatText("%s: +%.0f%%", starEffectCaption(row.effect->effectType),
-                                                  std::abs(row.effect->effectRatio) * 100)
-                                     : std::string(),
-                          18, COLOR_WHITE, kBox.width - 20),
-                    label(text("ui_moreInfo_Exp") + std::to_string(star.Exp) + "/" + std::to_string(star.AccExp), 18,
-                          COLOR_WHITE, kBox.width - 20)};
+  const Nodes lines{
+      label(row.name + " " + text("ui_moreInfo_lv", row.lv), 20, luckyColor(row.color), kBox.width - 20),
+      label(row.effect ? starEffectCaption(row.effect->effectType) + ": " + starBonusText(row.effect->effectRatio)
+                       : std::string(),
+            18, COLOR_WHITE, kBox.width - 20),
+      label(text("ui_moreInfo_Exp") + std::to_string(star.Exp) + "/" + std::to_string(star.AccExp), 18, COLOR_WHITE,
+            kBox.width - 20)};
   box->add(column(lines, 8), kBox.center());
   return box;
+}
+
+LuckyStarInfo luckyStarInfoOf(const StarRow& row, const playerStar& star) {
+  LuckyStarInfo info{.name = row.name,
+                     .level = row.lv,
+                     .curExp = star.Exp,
+                     .maxExp = row.up_exp,
+                     .color = row.color,
+                     .id = row.id,
+                     .AccExp = star.AccExp};
+  if (row.effect) {
+    info.effectType = row.effect->effectType;
+    info.effectRatio = row.effect->effectRatio;
+  }
+  return info;
+}
+
+void StarInfoPopup::show(Node& parent, const LuckyStarInfo& info, const Node& item) {
+  if (node_) {
+    const bool same = item_.get() == &item;
+    clean();
+    if (same) return;
+  }
+  item_ = Weak<Node>(const_cast<Node*>(&item));
+  const Picture box("luckyStarAttrBox.png");
+  const Size size = box.size();
+  auto& popup = parent.add(make<PopupNode>(size, [this] { clean(); }), parent.size().center(), kPopupZ);
+  node_ = Weak<Node>(&popup);
+  popup.add(sprite(box), size.center());
+  const double left = size.width * kLineStart;
+  const double width = size.width * (1 - 2 * kLineStart);
+  popup.add(label(nameLine(info), 30, luckyColor(info.color), width), {left, size.height * 0.75}, anchor::kLeft);
+  if (const auto middle = middleLine(info)) {
+    popup.add(paragraph(*middle, {size.width * 0.7, size.height * 0.3},
+                        {.size = 18, .color = COLOR_WHITE, .align = Align::Left}),
+              {left, size.height * 0.5}, anchor::kLeft);
+  }
+  if (info.effectType && info.effectRatio) {
+    popup.add(
+        label(starEffectCaption(*info.effectType) + ": " + starBonusText(*info.effectRatio), 18, COLOR_WHITE, width),
+        {left, size.height * 0.3}, anchor::kLeft);
+  }
+  popup.after(kPopupSeconds, [this] { clean(); });
+}
+
+void StarInfoPopup::clean() {
+  item_ = {};
+  if (Node* node = node_.get()) {
+    node_ = {};
+    node->remove();
+  }
+}
+
+void StarSheets::take(const std::string& sheet) {
+  bool& held = marks_[sheet];
+  if (held) return;
+  resmng::loadPlistRes(sheet);
+  held = true;
+}
+
+void StarSheets::add(const StarRow& row) { take(starSheetOf(row.icon)); }
+
+void StarSheets::update(const std::vector<const std::vector<playerStar>*>& lists) {
+  std::set<std::string> inUse;
+  for (const std::vector<playerStar>* stars : lists) {
+    for (const playerStar& star : *stars) {
+      const StarRow* row = config::star_luck_config().find(star.StarLuckId);
+      if (!row) continue;
+      inUse.insert(starSheetOf(row->icon));
+      take(starSheetOf(row->icon));
+    }
+  }
+  for (auto& [sheet, held] : marks_) {
+    if (held && !inUse.contains(sheet)) {
+      resmng::unloadPlistRes(sheet);
+      held = false;
+    }
+  }
+}
+
+void StarSheets::clean() {
+  for (const auto& [sheet, held] : marks_) {
+    if (held) resmng::unloadPlistRes(sheet);
+  }
+}
+
+bool StarSheets::holds(const std::string& sheet) const {
+  const auto found = marks_.find(sheet);
+  return found != marks_.end() && found->second;
 }
 
 }  // namespace stockade

@@ -1,0 +1,308 @@
+#include <numeric>
+
+#include "protocol/bag/bag_packets.h"
+#include "protocol/stars/star_packets.h"
+#include "screens/stars/astrology_screen.h"
+#include "screens/stars/credits_exchange_screen.h"
+#include "screens/stars/pick_path.h"
+#include "screens/stars/star_equipment_screen.h"
+#include "session/stars/divination.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "village/presentation/hero/hero_services.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/dialogs/questions.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kDimBlade = 1;    // Group 1, quality 1.
+constexpr int kDimShield = 11;  // Group 2.
+constexpr int kRadiantBlade = 151;
+
+std::vector<int> idsOf(const StarList& stars) {
+  std::vector<int> ids;
+  for (const playerStar& star : stars) ids.push_back(star.Id);
+  return ids;
+}
+
+class StarScreens : public TestHomeScene {
+ protected:
+  void putHero(int level) {
+    const objData& station = put(HERO_STATION, 1, {10, 10});
+    const HeroRow& row = *global::getHeroConfigByTypeAndLevel(2, level);
+    global::homeData.tHeros.push_back({.Name = "Ann",
+                                       .BelongType = HERO_SELF,
+                                       .HeroConfigId = row.id,
+                                       .hp = fullHpOf(row.id),
+                                       .HeroBuildingId = station.id});
+  }
+  void bagOf(int count, int starLuckId = kDimBlade) {
+    player.star_bag_.clear();
+    for (int id = 1; id <= count; ++id) player.star_bag_.push_back({.Id = id, .StarLuckId = starLuckId});
+  }
+  ui_star_equipment_t& openEquipment() {
+    showScreen(to::StarEquipment{});
+    frames(1);
+    return *ui_star_equipment_t::g_layer;
+  }
+  void drag(Point from, Point to) {
+    engine().input().press(from);
+    for (int step = 1; step <= 4; ++step) {
+      engine().input().move(from + (to - from) * (step / 4.0));
+      frames(1);
+    }
+    engine().input().release(to);
+    frames(1);
+  }
+  void drag(int from, int to) {
+    ui_star_equipment_t& screen = *ui_star_equipment_t::g_layer;
+    drag(screen.worldOf(from), screen.worldOf(to));
+  }
+  int starAt(int place) const {
+    const auto& entries = ui_star_equipment_t::g_layer->entries();
+    const auto found = entries.find(place);
+    return found == entries.end() ? 0 : found->second.starId;
+  }
+};
+
+TEST_F(StarScreens, TwoOpenRowsShowTenStarsAndLockTheRest) {
+  player.OpenRow = 2;
+  bagOf(12);
+  enterHome();
+  ui_star_equipment_t& screen = openEquipment();
+  for (int place = 1; place <= 10; ++place) EXPECT_EQ(starAt(place), place);
+  for (int place = 11; place <= 20; ++place) EXPECT_TRUE(screen.isClosed(place)) << place;
+  for (int place = 21; place <= 24; ++place) EXPECT_TRUE(screen.isClosed(place)) << "no hero, no holes";
+
+  // A touch on any lock offers the next row; with too few gems OK leads to the shop and nothing is sent.
+  player.OpenRow = 3;
+  player.gem_ = 100;
+  engine().input().tap(screen.worldOf(18));
+  frames(1);
+  EXPECT_TRUE(shows(text("starEquipmentunLockContent", 400)));
+  tap(text("ui_okCancelLayer_ok"));
+  frames(1);
+  EXPECT_THAT(takeSentIds(), Not(Contains(C2S_OPEN_STAR_ROW)));
+}
+
+TEST_F(StarScreens, MergeAllTakesTheShownOrderAndKeepsTheUnshownStarsEvenOnCancel) {
+  player.OpenRow = 2;
+  bagOf(12);
+  enterHome();
+  ui_star_equipment_t& screen = openEquipment();
+  const auto mergeAllAndCancel = [this] {
+    tap(text("aKeyToSynthesize"));
+    ASSERT_TRUE(ui_okCancelLayer_t::g_layer);
+    EXPECT_TRUE(player.MergeLock);
+    tap(text("ui_okCancelLayer_cancel"));
+    frames(1);
+    EXPECT_FALSE(player.MergeLock);
+  };
+  mergeAllAndCancel();
+  EXPECT_THAT(idsOf(player.star_bag_), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12));
+
+  player.OpenRow = 3;
+  screen.updatedBatchNode();
+  drag(2, 14);
+  EXPECT_EQ(starAt(14), 2);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  mergeAllAndCancel();
+  EXPECT_THAT(idsOf(player.star_bag_), ElementsAre(1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 2));
+}
+
+TEST_F(StarScreens, AMergeQuestionThatAnotherReplacesLetsTheMergeGo) {
+  bagOf(3);
+  enterHome();
+  openEquipment();
+  drag(1, 2);
+  ASSERT_TRUE(player.MergeLock);
+  ask({.title = "Another", .content = "question"});
+  frames(12);
+  EXPECT_FALSE(player.MergeLock);
+  EXPECT_EQ(starAt(1), 1);
+  EXPECT_THAT(takeSentIds(), Not(Contains(C2S_STAR_MERGE)));
+}
+
+TEST_F(StarScreens, DraggingEquipsByTheReplysStarAndSwitchingTabsRedraws) {
+  putHero(30);
+  player.star_bag_ = {{.Id = 1, .StarLuckId = kDimBlade}, {.Id = 2, .StarLuckId = kDimShield}};
+  enterHome();
+  ui_star_equipment_t& screen = openEquipment();
+  EXPECT_FALSE(screen.isClosed(22));
+  EXPECT_TRUE(screen.isClosed(23));
+  drag(2, 22);
+  EXPECT_THAT(takeSent<StarEquipRequest>(), ElementsAre(FieldsAre(2, EQUIP_STAR_TYPE_HERO, 2)));
+  EXPECT_TRUE(player.EquipLock);
+
+  // While it waits, the player looks at the troops; the reply then redraws that tab from the record.
+  tap(text("armOfTheServices"));
+  receive(StarEquipReply{FLAG_S2C_STAR_MAN_SUCC, 2, EQUIP_STAR_TYPE_HERO});
+  EXPECT_FALSE(player.EquipLock);
+  EXPECT_THAT(idsOf(player.star_equip_hero), ElementsAre(2));
+  EXPECT_EQ(starAt(22), 0);
+  EXPECT_EQ(starAt(1), 1);
+  tap(text("ui_hero_choose_title"));
+  EXPECT_EQ(starAt(22), 2);
+
+  // A group that the hero wears already glides back with its tip.
+  player.star_bag_.push_back({.Id = 3, .StarLuckId = 12});
+  screen.updatedBatchNode();
+  takeTips();
+  drag(2, 21);
+  EXPECT_THAT(takeTips(), Contains(text("star_man_equip_group_limit")));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+TEST_F(StarScreens, ATapTellsOfAStarAndTheLockButtonLocksIt) {
+  bagOf(2);
+  enterHome();
+  ui_star_equipment_t& screen = openEquipment();
+  tap(text("astrologyLock"));
+  EXPECT_THAT(takeTips(), Contains(text("starEquipmentLockTips")));
+  engine().input().tap(screen.worldOf(2));
+  frames(1);
+  EXPECT_TRUE(screen.popup().isOpen());
+  tap(text("astrologyLock"));
+  EXPECT_EQ(player.star_bag_[1].IsLocked, 1);
+  EXPECT_TRUE(screen.entries().at(2).lockSprite);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_STAR_LOCK));
+
+  // A locked star dropped on another glides home, and for a moment nothing else can be picked.
+  drag(2, 1);
+  EXPECT_FALSE(player.MergeLock);
+  EXPECT_EQ(starAt(2), 2);
+}
+
+class Divining : public StarScreens {
+ protected:
+  Divining() {
+    player.free_divine_count = 20;
+    enterHome();
+  }
+  ui_astrology_t& open() {
+    showScreen(to::Divination{});
+    frames(1);
+    return *ui_astrology_t::g_layer;
+  }
+  void divined(int id, int starLuckId, int opened = 0) {
+    receive(DivineReply{FLAG_S2C_DIVINE_SUCC, opened, id, starLuckId});
+  }
+};
+
+TEST_F(Divining, AStargazerSendsAndItsStarJoinsTheBooth) {
+  ui_astrology_t& screen = open();
+  tap("astrology_warrior.png");
+  EXPECT_THAT(takeSent<DivineRequest>(), ElementsAre(FieldsAre(1, false)));
+  EXPECT_EQ(player.free_divine_count, 19);
+  divined(7, kRadiantBlade);
+  EXPECT_THAT(screen.shownStars(), ElementsAre(Pair(7, Field(&ui_astrology_t::Shown::index, 1))));
+  engine().input().tap(screen.shownStars().at(7).item->worldBounds().center());
+  frames(1);
+  EXPECT_TRUE(screen.popup().isOpen());
+}
+
+TEST_F(Divining, PickingFliesStarsIntoTheBagAndFadesMisfortunesUnderTheirGold) {
+  player.star_booth_ = {{.Id = 1, .StarLuckId = kDimBlade}, {.Id = 2, .StarLuckId = kMisfortuneStarId}};
+  ui_astrology_t& screen = open();
+  tap(text("pickAstrologyStar"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ONE_KEY_PICKUP));
+  receive(StarPickupReply{1, 4000, {1}});
+  EXPECT_TRUE(screen.isPicking());
+  EXPECT_TRUE(shows(text("getGoldCoins", 4000)));
+  EXPECT_THAT(idsOf(player.star_bag_), ElementsAre(1));
+  play(0.5 + 41 * kFrameSeconds);
+  EXPECT_FALSE(screen.isPicking());
+  EXPECT_THAT(screen.shownStars(), IsEmpty());
+}
+
+// The display lags the record while a pick plays: a tap finds its star by id, not by its slot.
+TEST_F(Divining, AStarTappedDuringAPickIsFoundByItsId) {
+  player.star_booth_ = {{.Id = 1, .StarLuckId = kMisfortuneStarId},
+                        {.Id = 2, .StarLuckId = kDimBlade},
+                        {.Id = 3, .StarLuckId = kRadiantBlade}};
+  ui_astrology_t& screen = open();
+  receive(StarPickupReply{1, 4000, {3}});
+  ASSERT_THAT(idsOf(player.star_booth_), ElementsAre(2));
+  engine().input().tap(screen.shownStars().at(2).item->worldBounds().center());
+  frames(1);
+  EXPECT_TRUE(screen.popup().isOpen());
+  EXPECT_TRUE(shows(config::star_luck_config().at(kDimBlade).name + " " + text("vm_building_t_level") + ":1"));
+}
+
+TEST_F(Divining, OneKeyRepeatsEveryHalfSecondAndStopsSilentlyAtSixteen) {
+  player.VipLevel = 1;
+  player.star_booth_.assign(14, {.StarLuckId = kDimBlade});
+  for (int i = 0; i < 14; ++i) player.star_booth_[i].Id = 100 + i;
+  ui_astrology_t& screen = open();
+  tap(text("aKeyToAstrology"));
+  EXPECT_TRUE(screen.isOneKeyRunning());
+  EXPECT_TRUE(shows(text("stopAnstrology")));
+  EXPECT_THAT(takeSent<DivineRequest>(), SizeIs(1));
+  play(0.5);
+  EXPECT_THAT(takeSent<DivineRequest>(), IsEmpty());  // The reply has not come.
+  divined(1, kDimBlade);
+  play(0.5);
+  EXPECT_THAT(takeSent<DivineRequest>(), SizeIs(1));
+  divined(2, kDimBlade);
+  takeTips();
+  play(0.5);
+  EXPECT_FALSE(screen.isOneKeyRunning());
+  EXPECT_TRUE(shows(text("aKeyToAstrology")));
+  EXPECT_THAT(takeTips(), IsEmpty());
+}
+
+TEST(PickPath, StartsSixteenStarsAlongItsFortyPoints) {
+  const PickPath path = PickPath::through({820, -210});
+  EXPECT_THAT(std::vector(path.starts.begin() + 1, path.starts.end()),
+              ElementsAre(1, 7, 13, 19, 25, 31, 37, 40, 4, 10, 16, 22, 28, 34, 40, 40));
+  std::vector<int> all(kBoothSlots);
+  std::iota(all.begin(), all.end(), 1);
+  EXPECT_EQ(path.offsetFor(all), 0);
+  EXPECT_EQ(path.points[kPathSteps], (Point{820, -210}));
+  EXPECT_EQ(boothSlotAt(9), (Point{boothSlotAt(1).x, 91.6}));
+}
+
+class Exchanging : public StarScreens {
+ protected:
+  Exchanging() {
+    player.playerLv_ = 20;  // Stardust is used from level 15.
+    enterHome();
+  }
+  ui_credits_exchange_t& open() {
+    showScreen(to::CreditsExchange{});
+    frames(1);
+    return *ui_credits_exchange_t::g_layer;
+  }
+};
+
+TEST_F(Exchanging, ListsOnlyPricedStarsOfQualityFourAndUp) {
+  for (const StarRow* star : creditsExchangeList()) {
+    EXPECT_GE(star->color, 4);
+    EXPECT_GT(star->worth_point, 0);
+  }
+  EXPECT_EQ(open().rows(), static_cast<int>(creditsExchangeList().size() + 1) / 2);
+}
+
+TEST_F(Exchanging, SuccessLowersThePointsAndARefusedGoodsUseShowsTheRecord) {
+  player.PlayerStarPoint = 400;
+  player.setBagItems({{19, 3}});
+  ui_credits_exchange_t& screen = open();
+  tap(text("exchangeButton"));
+  const std::vector<StarExchangeRequest> sent = takeSent<StarExchangeRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  receive(StarExchangeReply{FLAG_S2C_STAR_MAN_SUCC, sent[0].starLuckId, 40});
+  const int left = 400 - config::star_luck_config().at(sent[0].starLuckId).worth_point;
+  EXPECT_EQ(screen.pointsLabel().text(), std::to_string(left));
+
+  tap("home_icon_2/crossAdd.png");
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_THAT(takeSentIds(), Contains(C2S_USE_GOODS));
+  receive(encode(UseGoodsReply{FLAG_S2C_USE_GOODS_FAIL, 19, 3, 0}, [](int) { return false; }));
+  EXPECT_EQ(screen.pointsLabel().text(), std::to_string(left));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,108 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/widgets/test_stage.h"
+#include "widgets/kit.h"
+#include "widgets/stars/lucky_star.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+using testing::Pair;
+
+class LuckyStars : public testing::Test, protected TestStage {
+ protected:
+  LuckyStarInfo info(std::string name, int id = 1) const {
+    return {.name = std::move(name),
+            .level = 2,
+            .curExp = 20,
+            .maxExp = 120,
+            .effectType = 1,
+            .effectRatio = 0.05,
+            .id = id};
+  }
+};
+
+TEST(StarBonusText, IsWholeOrHasOneDecimalAndAlwaysAPlus) {
+  for (const auto& [ratio, shown] : {std::pair{0.07, "+7%"}, std::pair{-0.05, "+5%"}, std::pair{0.025, "+2.5%"},
+                                     std::pair{0.29, "+29%"}, std::pair{0.0075, "+0.8%"}, std::pair{0.0, "+0%"}}) {
+    EXPECT_EQ(starBonusText(ratio), shown) << ratio;
+  }
+}
+
+TEST(StarFrames, ComeFromThePartOfTheIconBeforeItsFirstDot) {
+  EXPECT_EQ(starStillFrame("lucky_star_4.plist"), "lucky_star_4_001.png");
+  EXPECT_EQ(starStillFrame("lucky_star_4"), "lucky_star_4_001.png");
+  EXPECT_EQ(starStillFrame("a.b.c"), "a_001.png");
+}
+
+TEST_F(LuckyStars, AnimateEveryPictureOfTheirSheet) {
+  EXPECT_EQ(luckyStarFrames("lucky_star_2.plist").frames.size(), 8u);
+  EXPECT_TRUE(luckyStarFrames("no_such_star.plist").frames.empty());
+}
+
+TEST_F(LuckyStars, ThePopupTogglesForOneStarAndIsReplacedForAnother) {
+  Node& first = scene().add(make<Node>(Size{80, 80}), {100, 100});
+  Node& second = scene().add(make<Node>(Size{80, 80}), {300, 100});
+  StarInfoPopup popup;
+  popup.show(scene(), info("Dim Blade"), first);
+  EXPECT_TRUE(shows("Dim Blade " + text("vm_building_t_level") + ":2"));
+  EXPECT_TRUE(shows(text("astrologyLuckyStarExperience") + ": 20/120"));
+  EXPECT_TRUE(shows(text("ui_hero_attribute_damageValue") + ": +5%"));
+  popup.show(scene(), info("Clear Shield"), second);
+  EXPECT_FALSE(shows("Dim Blade " + text("vm_building_t_level") + ":2"));
+  EXPECT_EQ(popup.item(), &second);
+  popup.show(scene(), info("Clear Shield"), second);
+  EXPECT_FALSE(popup.isOpen());
+  EXPECT_EQ(popup.item(), nullptr);
+}
+
+TEST_F(LuckyStars, ThePopupGoesAfterFiveSecondsOrAtAnyTouchWhichGoesOnBeneath) {
+  int tapped = 0;
+  scene().add(make<Button>(kBoard, [&tapped] { ++tapped; }), kBoard.center());
+  Node& star = scene().add(make<Node>(Size{80, 80}), {100, 100});
+  StarInfoPopup popup;
+  popup.show(scene(), info("Dim Blade"), star);
+  play(4.9);
+  EXPECT_TRUE(popup.isOpen());
+  play(0.2);
+  EXPECT_FALSE(popup.isOpen());
+
+  popup.show(scene(), info("Dim Blade"), star);
+  engine().input().tap(kBoard.center());
+  frames(1);
+  EXPECT_FALSE(popup.isOpen());
+  EXPECT_EQ(tapped, 1);
+}
+
+TEST_F(LuckyStars, TheExperienceStarTellsWhatItGivesAndAStarWithoutBonusNoBonus) {
+  Node& star = scene().add(make<Node>(Size{80, 80}), {100, 100});
+  StarInfoPopup popup;
+  LuckyStarInfo wisdom = info("Wisdom", kExperienceStarId);
+  wisdom.AccExp = 30;
+  wisdom.effectType.reset();
+  wisdom.effectRatio.reset();
+  popup.show(scene(), wisdom, star);
+  const int gives = config::star_luck_config().at(kExperienceStarId).init_exp + 30;
+  EXPECT_TRUE(shows(text("mergeLuckyStarGetExp", gives)));
+  EXPECT_FALSE(shows(text("astrologyLuckyStarExperience") + ": 20/120"));
+  for (const std::string& shown : texts()) EXPECT_FALSE(shown.starts_with(text("ui_hero_attribute_damageValue")));
+}
+
+TEST_F(LuckyStars, SheetsFollowTheStarsShownAndGoBackOnce) {
+  StarSheets sheets;
+  const std::vector<playerStar> dim{{.Id = 1, .StarLuckId = 1}, {.Id = 2, .StarLuckId = 2}};
+  const std::vector<playerStar> radiant{{.Id = 3, .StarLuckId = 151}};
+  sheets.update({&dim, &radiant});
+  EXPECT_EQ(sheets.marks().size(), 2u);
+  sheets.update({&radiant});
+  EXPECT_FALSE(sheets.holds(starSheetOf("lucky_star_1.plist")));
+  EXPECT_TRUE(sheets.holds(starSheetOf("lucky_star_4.plist")));
+  const std::vector<playerStar> none;
+  sheets.update({&none});
+  EXPECT_THAT(sheets.marks(), ElementsAre(Pair(starSheetOf("lucky_star_1.plist"), false),
+                                          Pair(starSheetOf("lucky_star_4.plist"), false)));
+}
+
+}  // namespace
+}  // namespace stockade
