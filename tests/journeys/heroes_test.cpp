@@ -8,22 +8,30 @@
 #include "logic/objects/hero.h"
 #include "logic/village.h"
 #include "screens/blessing/blessing_screen.h"
+#include "screens/blessing/communion_dialog.h"
 #include "screens/heroes/hero_exchange.h"
 #include "screens/heroes/hero_selection.h"
+#include "screens/heroes/hero_window.h"
+#include "server/player/heroes.h"
 #include "session/clan/clan.h"
 #include "session/net/resmng.h"
+#include "session/player/bag.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
+#include "widgets/controls/badges.h"
 
 namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
 
-constexpr int kOakshield = 1;  // A made-up clan that anyone may join.
+constexpr int kWishingCandle = 22;  // The late village's bag holds thirty.
+constexpr int kOakshield = 1;       // A made-up clan that anyone may join.
 constexpr GridCell kOutskirts{2, 20};
+constexpr int kCalledStation = 1;     // After the own hero's.
+constexpr double kBannerSeconds = 6;  // Until the achievements earned at the login have been announced.
 
 void leaveShot(Journey& game, std::string_view name, bool isRegional) {
   if (const char* folder = std::getenv("STOCKADE_SHOTS"))
@@ -104,6 +112,21 @@ TEST_P(Heroes, AClanMatesHeroIsCalledToAStationOfItsOwn) {
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->GetServerData().Name, called.Name);
   leaveShot(game, "hero_called", regional());
+
+  // The called hero's station shows it as the clan mate's: its halo is told of, not offered for an upgrade.
+  game.selectBuilding(HERO_STATION, kCalledStation);
+  game.tap("home_icon_2/hero.png");
+  game.waitFor(called.Name + " " + text("ui_hero_attribute_heroLevel") +
+               std::to_string(config::hero_config().at(called.HeroConfigId).lv));
+  leaveShot(game, "called_hero_detail", regional());
+  game.tap("home_icon_2/close.png");
+  game.play(0.5);
+  game.selectBuilding(HERO_STATION, kCalledStation);
+  game.tap("halo_icon_attack.png");
+  game.waitFor(text("ui_hero_halo_name") + " " + text("ui_hero_attribute_heroLevel") +
+               std::to_string(config::halo_config().at(called.HaloConfigId).lv));
+  leaveShot(game, "called_hero_halo", regional());
+  EXPECT_FALSE(game.shows(text("ui_hero_halo_update_costTime")));
 }
 
 TEST_P(Heroes, TheGoddessAnswersACommunion) {
@@ -123,6 +146,80 @@ TEST_P(Heroes, TheGoddessAnswersACommunion) {
   EXPECT_EQ(global::nFreeWishCnt, 1);
   EXPECT_GT(global::homeData.tWish.at(2).Exp, exp);
   EXPECT_EQ(game.serverPlayer().blessings.slots.at(2).exp, global::homeData.tWish.at(2).Exp);
+}
+
+TEST_P(Heroes, TheOwnHeroShowsItsWindowAndStartsItsHalo) {
+  Journey game({.preset = server::Preset::kLate, .regional = regional()});
+  game.login();
+  game.play(kBannerSeconds);
+  game.selectBuilding(HERO_STATION);
+  game.tap("home_icon_2/hero.png");
+  game.waitFor(text("ui_hero_attribute_move_speed_title"));
+  leaveShot(game, "hero_detail", regional());
+  game.tap("home_icon_2/close.png");
+  game.play(0.5);
+  EXPECT_FALSE(game.shows(text("ui_hero_attribute_move_speed_title")));
+
+  game.selectBuilding(HERO_STATION);
+  game.tap("halo_icon_attack.png");
+  game.waitFor(text("ui_hero_halo_update_costTime"));
+  leaveShot(game, "halo_upgrade", regional());
+  const server::Hero before = server::ownHero(game.serverPlayer());
+  const HaloRow& halo = config::halo_config().at(before.haloId);
+  game.tap(std::to_string(halo.upgrade_cost.gold.value_or(halo.upgrade_cost.elixir.value_or(0))));
+  game.play(1);
+  EXPECT_TRUE(game.shows(text("ui_hero_halo_updating")));
+  leaveShot(game, "halo_upgrading", regional());
+  EXPECT_GT(server::ownHero(game.serverPlayer()).haloWorkLeft, 0);
+}
+
+TEST_P(Heroes, AHeldCommunionAsksHowManyCandlesToBurn) {
+  Journey game({.preset = server::Preset::kLate, .regional = regional()});
+  game.login();
+  game.editPlayer([](server::Player& player) {
+    player.level = 25;
+    player.today.freeWishes = DAILY_FREE_WISH_COUNT;
+  });
+  game.comeBack();
+  game.tap("home_icon_2/goddess_icon.png");
+  game.waitFor(text("ui_bless_title"));
+  const std::optional<Sighting> button = lookFor("blessing/blessing_icon_communication.png");
+  ASSERT_TRUE(button);
+  game.hold(flipped(button->area.center()), 1.5);
+  game.play(0.5);
+  ASSERT_TRUE(ui_mutil_communicate_t::g_layer);
+  leaveShot(game, "blessing_many", regional());
+  const int candles = game.serverPlayer().bag.at(kWishingCandle);
+  game.tap("backpack_add.png");
+  game.play(0.2);
+  EXPECT_EQ(ui_mutil_communicate_t::g_layer->times(), 20);
+  game.tap(text("ui_bless_double"));
+  game.play(6);
+  EXPECT_FALSE(ui_mutil_communicate_t::g_layer);
+  EXPECT_EQ(game.serverPlayer().bag.at(kWishingCandle), candles - 20);
+  EXPECT_EQ(game.serverPlayer().blessings.slots.at(1).exp, global::homeData.tWish.at(1).Exp);
+}
+
+TEST_P(Heroes, AHeroScrollTurnsTheHeroIntoTheOneInFront) {
+  Journey game({.preset = server::Preset::kLate, .regional = regional()});
+  game.login();
+  const int scrolls = game.serverPlayer().bag.at(kHeroSelectionGoodsId);
+  game.tap("home_icon_2/backpack.png");
+  game.tap(goodsIconFrame(kHeroSelectionGoodsId));
+  game.tap(text("stringUse"));
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(1);
+  ASSERT_TRUE(CUIHeroSelect::g_layer);
+  leaveShot(game, "hero_transform", regional());
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(0.5);
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(2);
+  EXPECT_FALSE(CUIHeroSelect::g_layer);
+  EXPECT_EQ(config::hero_config().at(server::ownHero(game.serverPlayer()).rowId).type, 3);  // The defender.
+  EXPECT_EQ(game.serverPlayer().bag.at(kHeroSelectionGoodsId), scrolls - 1);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kHeroSelectionGoodsId), scrolls - 1);
+  EXPECT_EQ(land_t::current()->village().GetMyHero()->GetHeroType(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, Heroes, testing::Bool());

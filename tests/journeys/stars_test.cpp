@@ -17,7 +17,8 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr int kDimHourglass = 6;  // In the late village's bag, at its sixth place.
+constexpr int kDimHourglass = 6;      // In the late village's bag, at its sixth place.
+constexpr int kFirstClosedHole = 11;  // The late village has two rows of its star bag open.
 
 void leaveShot(Journey& game, std::string_view name, bool isRegional) {
   if (const char* folder = std::getenv("STOCKADE_SHOTS"))
@@ -55,6 +56,24 @@ TEST_P(Stars, AStarIsDraggedOntoTheHeroDivinedPickedUpAndBought) {
   ASSERT_TRUE(worn);
   EXPECT_EQ(worn->equipType, EQUIP_STAR_TYPE_HERO);
   EXPECT_EQ(worn->hole, 3);
+
+  game.tap(onShot(equipment.worldOf(1)));
+  game.play(0.3);
+  EXPECT_TRUE(equipment.popup().isOpen());
+  shot(game, "star_info");
+  game.drag(onShot(equipment.worldOf(2)), onShot(equipment.worldOf(3)));
+  game.play(0.5);
+  EXPECT_TRUE(g_mainPlayer.MergeLock);
+  shot(game, "star_merge_question");
+  game.tap(text("ui_okCancelLayer_cancel"));
+  game.play(0.5);
+  EXPECT_FALSE(g_mainPlayer.MergeLock);
+  game.tap(onShot(equipment.worldOf(kFirstClosedHole)));
+  game.play(0.5);
+  shot(game, "star_row_offer");
+  game.tap(text("ui_okCancelLayer_cancel"));
+  game.play(0.5);
+  EXPECT_EQ(game.serverPlayer().stars.openRows, 2);
 
   game.tap(text("astrology"));
   game.waitFor(text("aKeyToAstrology"));

@@ -114,6 +114,7 @@ bool ui_chat_t::mayChooseTab(int tab) {
 
 void ui_chat_t::clearTab() {
   expressions_.remove();
+  playerActions_.remove();
   tabNodes_.remove();
   if (ccTableView_) ccTableView_->remove();
   ccTableView_ = nullptr;
@@ -242,6 +243,8 @@ void ui_chat_t::detect() {
   ccTableView_->refresh(static_cast<int>(rows_.size()));
   const bool taller = ccTableView_->content().height() > ccTableView_->height();
   ccTableView_->setDragEnabled(taller);
+  // The pop-up points at a row, which must stay where it is.
+  if (playerActions_) return;
   taller ? ccTableView_->scrollToEnd() : ccTableView_->scrollToStart();
 }
 
@@ -365,12 +368,14 @@ void ui_chat_t::showVoicePeakAni(int kind, int level, const std::string& hint) {
 
 void ui_chat_t::openPlayerActions(const ChatRecord& record, Point world) {
   const int clanId = record->clanId.value_or(0);
-  showScreen(to::PlayerActions{
-      .playerId = record->playerId,
-      .playerName = record->playerName,
-      .clanId = clanId,
-      .at = world,
-      .visitClan = clanId > 0 ? std::function<void()>([] { showScreen(to::Clan{}); }) : std::function<void()>()});
+  // The sender's clan, which need not be the player's own.
+  const auto visitClan = [clanId] { showScreen(to::Clan{.clanId = clanId}); };
+  playerActions_ = showScreen(
+      to::PlayerActions{.playerId = record->playerId,
+                        .playerName = record->playerName,
+                        .clanId = clanId,
+                        .at = world,
+                        .visitClan = clanId > 0 ? std::function<void()>(visitClan) : std::function<void()>()});
 }
 
 void ui_chat_t::openDonation(const ChatRecord& record, Point world) { showDonationPopup(record, world); }
@@ -401,6 +406,7 @@ void ui_chat_t::onCloseButton() {
 
 void ui_chat_t::onCleanup() {
   voice_->purgeVoiceChat();
+  playerActions_.remove();
   // When the client ends, the store may have gone before the scene's screens.
   if (ChatStore::running() == &store_) {
     store_.setScreen(nullptr);

@@ -93,6 +93,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   TableView* ccTableView_ = nullptr;
   Weak<Node> tabNodes_;  // The private title, the clan notice and the switch button of the shown tab.
   Weak<ui_expression_t> expressions_;
+  Weak<Node> playerActions_;  // The pop-up of a row's sender, while it is open.
   Node* inputBar_ = nullptr;
   std::unique_ptr<ChatVoice> voice_;
   Weak<Node> meter_;

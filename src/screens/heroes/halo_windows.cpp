@@ -4,6 +4,7 @@
 #include "config/pictures.h"
 #include "config/tables/vip.h"
 #include "foundation/text_format.h"
+#include "foundation/text_tools.h"
 #include "screens/heroes/hero_window.h"
 #include "screens/heroes/own_hero.h"
 #include "session/player/player.h"
@@ -63,6 +64,18 @@ HaloCost getHaloUpdateCost(const HaloRow& halo) {
   return {COST_ELIXIR, "home_icon_2/elixir.png", halo.upgrade_cost.elixir.value_or(0)};
 }
 
+// The parts of an effect's line, one blank between each, whatever blanks the texts bring.
+std::string words(std::initializer_list<std::string> parts) {
+  std::string line;
+  for (const std::string& part : parts) {
+    const std::string_view word = trimmed(part);
+    if (word.empty()) continue;
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  return line;
+}
+
 bool holds(const HaloCost& cost) { return g_mainPlayer.GetResource(cost.type).stored >= cost.amount; }
 
 }  // namespace
@@ -97,17 +110,15 @@ void ui_hero_layer_t::addHaloEffectRows(Node& window, double top, bool upgrade) 
     window.add(icon(kind.icon, 40), {kEffectLeft, y});
     auto& shown = window.add(progressBar(bar, {.background = "black_pg.png"}), {kEffectLeft + 40 + bar.width / 2, y});
     shown.updateProgress(value, maximum);
-    std::string words;
     if (upgrade) {
       shown.setNext(value + kPreviewStep, maximum);
-      words = text(own ? "ui_hero_update_addProperty" : "ui_hero_update_reduce") +
-              text(own ? "ui_hero_update_addToSelfProp" : "ui_hero_update_addToTarget") + text(kind.key) +
-              percentText(value) + "+1%";
+      shown.setText(words({text(own ? "ui_hero_update_addProperty" : "ui_hero_update_reduce"),
+                           text(own ? "ui_hero_update_addToSelfProp" : "ui_hero_update_addToTarget"), text(kind.key),
+                           percentText(value) + "+1%"}));
     } else {
-      words = text(own ? "ui_hero_update_addProperty" : "ui_hero_update_reduceProperty") + text(kind.key) +
-              percentText(value);
+      shown.setText(words({text(own ? "ui_hero_update_addProperty" : "ui_hero_update_reduceProperty"), text(kind.key),
+                           percentText(value)}));
     }
-    shown.setText(words);
     shown.caption().setFontSize(17).setMaxWidth(bar.width - 10);
     if (!upgrade) addExtLuckyStarAttrLabel(shown, tLuckyStarEffect_, kind.starEffect, theme::kGreenInk, theme::kCream);
     y -= kEffectPitch;
@@ -194,9 +205,9 @@ void ui_hero_layer_t::startHaloUpgrade(bool alone) {
 
 void ui_hero_layer_t::showHaloInfo(bool alone) {
   if (!haloConfig) return;
-  Window& window =
-      addSubWindow(text("ui_hero_halo_name") + text("ui_hero_attribute_heroLevel") + formatText("%d", haloConfig->lv),
-                   alone, [this] { backToDetails(); });
+  Window& window = addSubWindow(
+      words({text("ui_hero_halo_name"), text("ui_hero_attribute_heroLevel") + formatText("%d", haloConfig->lv)}), alone,
+      [this] { backToDetails(); });
   window.add(icon(global::haloIconOf(haloConfig->type), 110), kHaloIconAt);
   addHaloEffectRows(window, 470, false);
   const Size box{size_.width * 0.7, size_.height * 0.18};

@@ -1,6 +1,7 @@
 #include "foundation/time_tools.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
+#include "protocol/clan/clan_packets.h"
 #include "protocol/clan/donation_packets.h"
 #include "screens/chat/chat_module.h"
 #include "screens/chat/chat_screen.h"
@@ -199,6 +200,25 @@ TEST_F(Chat, FiftyArrivalsAtOnceReloadTheTableOnceAndItEndsOnTheNewest) {
   frames(4);
   EXPECT_EQ(chat().table()->count(), 50);
   EXPECT_TRUE(shows("49"));
+}
+
+TEST_F(Chat, ASendersPopUpHoldsTheTableStillAndLeadsToThatSendersClan) {
+  open();
+  for (int i = 0; i < 20; ++i) store().recvChatMsg(fromBob(std::to_string(i), 100 + i));
+  chatData fromAClan = fromBob("from the Oaks", 130);
+  fromAClan.clanId = 77;
+  receive(fromAClan);
+  TableView& table = *chat().table();
+  tap("chat/tips_icon.png");
+  ASSERT_TRUE(shows(text("ui_battleLogLayer_ccLabelVisitClan")));
+  table.scrollToStart();
+  receive(fromBob("while the pop-up is open", 140));
+  EXPECT_EQ(table.count(), 22);
+  EXPECT_EQ(table.page(), 0);
+
+  tap(text("ui_battleLogLayer_ccLabelVisitClan"));
+  frames(2);
+  EXPECT_THAT(takeSent<ViewClanRequest>(), ElementsAre(Field(&ViewClanRequest::clanId, 77)));
 }
 
 class Donations : public Chat {
