@@ -209,6 +209,7 @@ void bookOpponent(Exchange& exchange, Raid& raid) {
   raid.logTime =
       std::max({exchange.now(), store.newestLogTime(attacker.id) + 1, store.newestLogTime(raid.defenderId()) + 1});
   const int cups = cupsOfBattle(raid.stakes, raid.report->stars, exactPercentOf(raid));
+  if (raid.report->stars > 0) ++attacker.activities.victories;
   countTrophies(attacker, cups);
 
   store.save(attacker.id, LogKind::kAttack,

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "protocol/account/profile_packets.h"
 #include "protocol/account/role_info.h"
 #include "protocol/stars/player_star.h"
 #include "server/game/routes.h"
@@ -39,6 +38,8 @@ void addFriendHelpRoutes(Routes& routes);
 void addAchievementRoutes(Routes& routes);
 void addTargetRoutes(Routes& routes);
 void addMineRoutes(Routes& routes);
+void addActivityRoutes(Routes& routes);
+void addFireworksRoutes(Routes& routes);
 void addVipRoutes(Routes& routes);
 void addSealRoutes(Routes& routes);
 void addDailyTaskRoutes(Routes& routes);
@@ -46,12 +47,13 @@ void addNoticeRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,   addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,      addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,    addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,      addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,    addMineRoutes,     addFriendHelpRoutes,
-    addVipRoutes,      addSealRoutes,         addDailyTaskRoutes, addNoticeRoutes,   addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,   addTargetRoutes,  addMineRoutes,     addFriendHelpRoutes,
+    addActivityRoutes, addFireworksRoutes,     addVipRoutes,     addSealRoutes,     addDailyTaskRoutes,
+    addNoticeRoutes,   addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.
@@ -91,9 +93,14 @@ void pushHelpNotes(Exchange& exchange);
 // Whether the player may help that friend now: a mutual friend, away, not helped enough today.
 bool mayHelp(Exchange& exchange, int friendId);
 
-// Whether the first top-up is done and its gift taken.
-ActivitiesFinishedPush finishedActivities(const Player& player);
-// As a store's payment would: the total, a level reached with its gifts, and the first top-up.
+// The activities' state that the client is told at each entry: top-up tiers, builders' gifts, the power ranking and
+// whether the fireworks are on.
+void pushActivities(Exchange& exchange);
+void pushFireworksState(Exchange& exchange);
+// A top-up of so many hundredths counts towards the top-up tiers, and the tiers that it reaches are pushed.
+void noteTopUp(Exchange& exchange, int hundredths);
+
+// As a store's payment would: the total, a level reached with its gifts, and the activities' tiers and first top-up.
 void topUp(Exchange& exchange, int hundredths);
 // The seals' times, and the day's uses of those that have an allowance.
 void pushSeals(Exchange& exchange);

@@ -67,6 +67,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushFreeDivines(exchange);
   pushTroopCalls(exchange);
   pushDailyTasks(exchange);
+  pushActivities(exchange);
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {

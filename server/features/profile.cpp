@@ -78,7 +78,9 @@ void pushProfile(Exchange& exchange) {
   for (const auto& [type, level] : player.shownTips) tips.tips.push_back({type, level});
 
   exchange.send(PhotoMd5InfoPush{std::to_string(exchange.now())});
-  exchange.send(finishedActivities(player));
+  // Nothing can be topped up here, so that gift counts as taken, and the daily pack gets its place on the HUD.
+  constexpr int kFirstTopUp = 1;
+  exchange.send(ActivitiesFinishedPush{{{kFirstTopUp, 1}}, {{kFirstTopUp, 1}}, kFirstTopUp});
   exchange.send(tips);
   exchange.send(NewPlayerGuidePush{player.tutorial.finishType, player.tutorial.guideId, player.tutorial.buildId});
   exchange.send(FriendInfoListPush{{}, player.profile.signature, player.profile.zone});

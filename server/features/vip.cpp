@@ -2,7 +2,6 @@
 // money: a store's payment is stood in for by the developer's top-up.
 #include <algorithm>
 
-#include "config/tables/activities.h"
 #include "config/tables/vip.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/vip/privilege_packets.h"
@@ -16,7 +15,6 @@ namespace {
 
 // A level never ends here, so it always has this long to run.
 constexpr std::int64_t kVipLease = 365 * 24 * 3600;
-constexpr int kFirstTopUp = 1;
 constexpr int kHundredths = 100;
 
 Privileges& privilegesOf(Exchange& exchange) {
@@ -123,28 +121,7 @@ void onPractice(Exchange& exchange, const PracticeRequest& request) {
   exchange.send(practiceData(exchange));
 }
 
-// The first top-up's gift, which the client has put into the bag already.
-void onActivityGift(Exchange& exchange, const GetGiftRequest& request) {
-  Privileges& privileges = exchange.player().privileges;
-  refuseUnless(request.activityId == kFirstTopUp && privileges.topUpHundredths > 0, "the gift is not earned");
-  refuseUnless(!privileges.activityGifts.contains(request.activityId), "the gift is taken");
-  const ActivityRow& activity = config::activities_config().at(request.activityId);
-  if (const RewardPackRow* reward = config::reward_config().find(activity.reward)) {
-    addToBag(exchange.player(), reward->goods_list);
-  }
-  privileges.activityGifts.insert(request.activityId);
-  exchange.send(finishedActivities(exchange.player()));
-}
-
 }  // namespace
-
-ActivitiesFinishedPush finishedActivities(const Player& player) {
-  const Privileges& privileges = player.privileges;
-  ActivitiesFinishedPush push{.homeActivityId = kFirstTopUp};
-  if (privileges.topUpHundredths > 0) push.finished[kFirstTopUp] = 1;
-  for (const int activity : privileges.activityGifts) push.rewarded[activity] = 1;
-  return push;
-}
 
 // Outside any request of the player's, so what the store would say goes to the player's connection.
 void topUp(Exchange& exchange, int hundredths) {
@@ -157,14 +134,15 @@ void topUp(Exchange& exchange, int hundredths) {
   for (int level = before + 1; level <= reached; ++level) ++privileges.gifts[level];
   player.vipLevel = reached;
 
-  exchange.tell(player.id, AccMoneyPush{privileges.topUpHundredths});
+  exchange.send(AccMoneyPush{privileges.topUpHundredths});
   if (reached > before) {
-    exchange.tell(player.id, BuyVipReply{.result = FLAG_S2C_BUY_VIP_SUCC,
-                                         .level = reached,
-                                         .expireTime = expiryOf(exchange),
-                                         .rewardIds = waitingGifts(privileges)});
+    exchange.send(BuyVipReply{.result = FLAG_S2C_BUY_VIP_SUCC,
+                              .level = reached,
+                              .expireTime = expiryOf(exchange),
+                              .rewardIds = waitingGifts(privileges)});
   }
-  exchange.tell(player.id, finishedActivities(player));
+  noteTopUp(exchange, hundredths);
+  exchange.tellOwnAnswers();
 }
 
 void addVipRoutes(Routes& routes) {
@@ -172,7 +150,6 @@ void addVipRoutes(Routes& routes) {
   routes.on(onVipGift).orElse(VipRewardReply{FLAG_S2C_GET_VIP_REWARD_FAIL});
   routes.on(C2S_REQUEST_PRACTICE_DATA, onPracticeData);
   routes.on(onPractice).orElse(PracticeReply{FLAG_S2C_PRACTICE_FAIL});
-  routes.on(onActivityGift);
 }
 
 }  // namespace stockade::server

@@ -32,9 +32,6 @@ constexpr std::size_t kLongestReport = 500;
 constexpr int kStatusRecommended = 2;
 constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kTooLarge = 413, kServerError = 500;
 
-// Day, then goods and count.
-constexpr const char* kDailyRewards = "1,1,2|2,2,2|3,109,1,87,1|4,90,1|5,7,2|6,110,1|7,3,2,20,1";
-
 void answerText(Response& response, const std::string& text) {
   response.set_content(text, "text/plain; charset=utf-8");
 }
@@ -90,6 +87,8 @@ void logReport(const std::string& report) {
 }
 
 }  // namespace
+
+const char* dailyRewardList() { return "1,1,2|2,2,2|3,109,1,87,1|4,90,1|5,7,2|6,110,1|7,3,2,20,1"; }
 
 class HttpServices::Site {
  public:
@@ -161,7 +160,7 @@ class HttpServices::Site {
   void addVersionService() {
     addSigned("/servers",
               [this] { return fmt::format("1,Homestead,{}:{},0,{}", kLoopback, gamePort_, kStatusRecommended); });
-    addSigned("/rewards", [] { return kDailyRewards; });
+    addSigned("/rewards", [] { return dailyRewardList(); });
     addSigned("/version", [this] { return describeNewestVersion(); });
     http_.Get("/updates/(.*)", [this](const Request& request, Response& response) {
       answerFile(response, home_ / "updates", request.matches[1]);

@@ -10,6 +10,9 @@
 namespace stockade::server {
 
 // They answer on threads of their own, from the options and the files alone, and never see the game.
+// The gifts of the days of signing in: "day,goods,count[,goods,count]|...".
+const char* dailyRewardList();
+
 class HttpServices {
  public:
   // A port that cannot be had is a ScriptError.

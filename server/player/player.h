@@ -12,6 +12,7 @@
 #include "config/tables/vip.h"
 #include "protocol/village/hero.h"
 #include "protocol/village/obj_data.h"
+#include "server/player/activity_progress.h"
 #include "server/player/arena.h"
 #include "server/player/castle.h"
 #include "server/player/friend_help.h"
@@ -186,6 +187,7 @@ struct Player {
   Mailbox mailbox;
   Plunder plunder;
   Privileges privileges;
+  ActivityProgress activities;
   std::vector<HelpNote> helpNotes;  // Until the player comes back.
   Progress progress;
   MineCave mine;

@@ -11,7 +11,6 @@ struct Privileges {
   int topUpHundredths = 0;      // Topped up in all, in hundredths of the unit of a level's price.
   std::map<int, int> gifts;     // One-time VIP gifts waiting, by reward id: how many times each may be claimed.
   std::map<int, double> seals;  // Seconds since the epoch until which each open seal stays open.
-  std::set<int> activityGifts;  // Activities whose gift has been claimed.
 
   int day = 0;
   bool dailyGiftTaken = false;

@@ -14,7 +14,6 @@ void turnPrivilegesDay(Privileges& privileges, double now) {
   privileges = {.topUpHundredths = privileges.topUpHundredths,
                 .gifts = std::move(privileges.gifts),
                 .seals = std::move(privileges.seals),
-                .activityGifts = std::move(privileges.activityGifts),
                 .day = day,
                 .bonusUntil = privileges.bonusUntil,
                 .bonusPercent = privileges.bonusPercent};

@@ -30,6 +30,7 @@ int capacityOf(const Player& player, CostType resource) {
 void pay(Player& player, Cost cost) {
   refuseUnless(cost.amount >= 0 && cost.amount <= amountOf(player, cost.type), "the player cannot pay");
   player.purse[cost.type] -= cost.amount;
+  if (cost.type == COST_GEMS) player.activities.gemsSpent += cost.amount;
 }
 
 void payPrice(Player& player, const ResourceMap& price) { pay(player, config::getCostTypeAndVal(price)); }

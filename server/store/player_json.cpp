@@ -44,11 +44,13 @@ KEPT_FIELDS(StoredMail, time, mailType, info, rewards, goods, seen, claimed)
 KEPT_FIELDS(Mailbox, mails, welcomed)
 KEPT_FIELDS(Castle, troops)
 KEPT_FIELDS(Plunder, week, gold)
+KEPT_FIELDS(ActivityProgress, signIns, lastSignInDay, builderGifts, gemsSpent, victories, expeditionGates,
+            expeditionTime, victoryGifts, powerRewardDay, toppedUp, topUpTiersTaken, giftCodeRewards, topUpGiftsTaken)
 KEPT_FIELDS(TargetTally, count, level)
 KEPT_FIELDS(Progress, achievements, claimedAchievements, claimedGroups, targets, claimedTargets)
 KEPT_FIELDS(OwnedStar, id, rowId, exp, accExp, locked, equipType, hole)
 KEPT_FIELDS(Stars, booth, owned, stargazers, openRows, lastId)
-KEPT_FIELDS(Privileges, topUpHundredths, gifts, seals, activityGifts, day, dailyGiftTaken, practised, bonusUntil,
+KEPT_FIELDS(Privileges, topUpHundredths, gifts, seals, day, dailyGiftTaken, practised, bonusUntil,
             bonusPercent, tasks, taskRewards, revivalSealUses, revengeSealUses)
 KEPT_FIELDS(ReceivedBread, senderId, time, senderName, count)
 KEPT_FIELDS(MineDig, time, gold, treasures)
@@ -57,7 +59,7 @@ KEPT_FIELDS(MineCave, minerLevel, minerExp, laidOut, heaps, readyAt, hotBreadTol
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
             repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, clanHeroes,
             blessings, bag, starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today,
-            tutorial, shownTips, mailbox, plunder, arena, castle, stars, privileges, progress, mine, helpNotes)
+            tutorial, shownTips, mailbox, plunder, arena, castle, stars, privileges, progress, mine, helpNotes, activities)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.

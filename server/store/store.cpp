@@ -2,6 +2,7 @@
 
 #include "foundation/log.h"
 #include "foundation/script_error.h"
+#include "server/store/activity_store.h"
 #include "server/store/arena_store.h"
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
@@ -58,6 +59,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   createArenaTables(database_);
   createChatTables(database_);
   DonationStore::createTables(database_);
+  ActivityStore::createTables(database_);
   findDamagedPlayers();
 }
 

@@ -1,6 +1,7 @@
 #include "app/features.h"
 
 #include "screens/achievements/star_popup.h"
+#include "screens/activities/activity_module.h"
 #include "screens/bag/hero_goods.h"
 #include "screens/chat/chat_module.h"
 #include "screens/login/login_router.h"
@@ -32,6 +33,7 @@ struct Features {
   PlayerCards playerCards;
   ChatModule chat;
   VipPopups vipPopups;
+  ActivityModule activities;
   MarqueeFeed marquee;
   ChatTicker chatTicker;
   GuideManager tutorial;

@@ -61,6 +61,8 @@ Fields fieldsOf(Settings& settings) {
       FIELD(g_tTestEffectArmy),
       FIELD(g_tTestEffectHero),
       FIELD(g_testCase),
+      FIELD(g_openActivity),
+      FIELD(g_showAllGoodsDetailed),
       FIELD(g_noSnappy),
       FIELD(g_vipDoors),
   };

@@ -62,6 +62,10 @@ struct Settings {
   // Doors to the VIP and task screens that nothing in play opens: the privileges, the join gift, the charge reward
   // and the go-to of the training task.
   bool g_vipDoors = false;
+  // Opens the notice board's activities on this activity once the own village shows; -1 for the first one.
+  int g_openActivity = 0;
+  // The activity board hangs the goods of each page's reward beside the page.
+  bool g_showAllGoodsDetailed = false;
 };
 
 // The settings of the running Platform.

@@ -53,6 +53,9 @@ class Notices : public testing::TestWithParam<bool> {
 TEST_P(Notices, TheNoticeButtonOpensTheNewsAndTheFriendsMessages) {
   game.login();
   game.tap("home_icon_2/activities_gift.png");
+  // With activities open the board opens on them.
+  game.waitFor(text("ui_notice_gameupdateLayer_ccLabelUpdate"));
+  game.tap(text("ui_notice_gameupdateLayer_ccLabelUpdate"));
   game.waitFor(text("webview_version_support_tips"));
   ASSERT_TRUE(ui_notice_enemy_raid_t::g_layer);
   EXPECT_EQ(ui_notice_enemy_raid_t::g_layer->selectedTab(), NoticeTab::kNews);

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "config/tables/activities.h"
 #include "config/tables/shop.h"
 #include "config/text.h"
 #include "screens/shop/shop_screen.h"
@@ -50,10 +51,10 @@ void handleGoods(Journey& game, int goodsId, std::string_view actionKey) {
 TEST(Shopping, RefillsAShieldAndTheDailyPack) {
   Journey game({.preset = Preset::kLate, .regional = true});
   game.login();
-  // The daily pack takes the place of the first top-up's gift once that is taken.
+  // The first top-up's icon takes the daily pack's place until its gift has been claimed.
   game.editPlayer([](server::Player& player) {
-    player.privileges.topUpHundredths = 100;
-    player.privileges.activityGifts = {1};
+    player.activities.toppedUp = 100;
+    player.activities.topUpGiftsTaken = {ACTIVITY_FIRST_TOP_UP};
   });
   game.comeBack();
   buyForGems(game, "shop/wealth_sort.png", 100);

@@ -11,6 +11,24 @@
 
 namespace stockade {
 
+// The rows of activities_config, each of which has a page of its own on the activity board.
+enum ActivityId : int {
+  ACTIVITY_FIRST_TOP_UP = 1,
+  ACTIVITY_FOUNDERS_REBATE = 2,
+  ACTIVITY_GIFT_CODES = 3,
+  ACTIVITY_TOP_UP = 10,
+  ACTIVITY_SIGN_IN = 11,
+  ACTIVITY_BUILDERS = 12,
+  ACTIVITY_LIMITED_BOX = 13,
+  ACTIVITY_POWER_RANKING = 14,
+  ACTIVITY_RICH_RANKING = 15,
+  ACTIVITY_VICTORIES = 16,
+  ACTIVITY_SNOWMAN = 17,
+  ACTIVITY_STOCKINGS = 18,
+  ACTIVITY_EXPEDITION = 19,
+  ACTIVITY_FIREWORKS = 20,
+};
+
 // A date and a time of day in the device's time zone.
 struct ActivityTime {
   int y = 0;

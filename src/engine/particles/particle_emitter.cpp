@@ -75,6 +75,18 @@ ParticleEmitter& ParticleEmitter::setRemovesWhenDone(bool removes) {
   return *this;
 }
 
+ParticleEmitter& ParticleEmitter::setEmissionAngle(double degrees) {
+  const double half = (description_.angle.most - description_.angle.least) / 2;
+  description_.angle = {degrees - half, degrees + half};
+  return *this;
+}
+
+ParticleEmitter& ParticleEmitter::setStartSize(double size, double variance) {
+  constexpr double kSmallest = 1;
+  description_.size = {std::max(kSmallest, size - variance), std::max(kSmallest, size + variance)};
+  return *this;
+}
+
 void ParticleEmitter::restart() {
   particles_.clear();
   elapsed_ = owed_ = 0;

@@ -22,6 +22,10 @@ class ParticleEmitter : public Node {
   // Whether live particles move with the emitter. At first they stay behind in the parent's space, as a trail.
   ParticleEmitter& setCarriesParticles(bool carries);
   ParticleEmitter& setRemovesWhenDone(bool removes);
+  // Turns the spread of directions so that its middle is this many degrees, counter-clockwise from the right.
+  ParticleEmitter& setEmissionAngle(double degrees);
+  // Each particle starts `variance` larger or smaller than `size`, and never smaller than a point.
+  ParticleEmitter& setStartSize(double size, double variance);
   // Emits no more; live particles play out.
   void stop() { emitting_ = false; }
   void restart();

@@ -26,6 +26,20 @@ std::optional<std::pair<std::int64_t, std::int64_t>> global::getActivityTimeById
 
 bool activities::checkActiveById(int activityId) { return std::ranges::count(global::activities_ids, activityId) > 0; }
 
+void activities::handlerBully() {
+  using namespace global;
+  if (const auto rich = allAcivityTime.find(ACTIVITY_RICH_RANKING); rich != allAcivityTime.end()) {
+    isBullyOpen = rich->second.isOpen;
+    richBeginTime = rich->second.beginTime;
+    richEndTime = rich->second.endTime;
+  }
+  if (const auto victories = allAcivityTime.find(ACTIVITY_VICTORIES); victories != allAcivityTime.end()) {
+    isGeneralOpen = victories->second.isOpen;
+    generalBeginTime = victories->second.beginTime;
+    generalEndTime = victories->second.endTime;
+  }
+}
+
 namespace gamesvr {
 namespace {
 

@@ -7,23 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "config/tables/activities.h"
 #include "protocol/activities/activity_packets.h"
 #include "session/state.h"
 
 namespace stockade {
-
-enum ActivityId : int {
-  ACTIVITY_TOP_UP = 10,
-  ACTIVITY_SIGN_IN = 11,
-  ACTIVITY_BUILDERS = 12,
-  ACTIVITY_LIMITED_BOX = 13,
-  ACTIVITY_POWER_RANKING = 14,
-  ACTIVITY_RICH_RANKING = 15,
-  ACTIVITY_VICTORIES = 16,
-  ACTIVITY_SNOWMAN = 17,
-  ACTIVITY_STOCKINGS = 18,
-  ACTIVITY_EXPEDITION = 19,
-};
 
 enum RewardTag : int { REWARD_UNREACHED = 0, REWARD_CLAIMABLE = 1, REWARD_CLAIMED = 2 };
 
@@ -54,6 +42,14 @@ inline auto& allAcivityTime = perAccount<std::map<int, activityTime>>();
 inline auto& activities_ids = perAccount<std::vector<int>>();
 
 // The rich ranking, by rank from 1.
+// The windows of the rich and the victories rankings, as the activity board last copied them.
+inline bool& isBullyOpen = perAccount(false);
+inline auto& richBeginTime = perAccount<std::optional<std::int64_t>>();
+inline auto& richEndTime = perAccount<std::optional<std::int64_t>>();
+inline bool& isGeneralOpen = perAccount(false);
+inline auto& generalBeginTime = perAccount<std::optional<std::int64_t>>();
+inline auto& generalEndTime = perAccount<std::optional<std::int64_t>>();
+
 inline auto& tBullyRank = perAccount<std::map<int, RichRankRow>>();
 inline int& playerAccGem = perAccount(0);
 
@@ -76,6 +72,8 @@ inline bool& isShowlimitedBox = perAccount(true);
 
 // Whether it is open.
 bool checkActiveById(int activityId);
+// Copies the windows of the rich and the victories rankings out of the activities' times.
+void handlerBully();
 
 }  // namespace activities
 

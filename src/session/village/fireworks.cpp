@@ -1,6 +1,7 @@
 #include "session/village/fireworks.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/text.h"
 #include "protocol/village/fireworks_packets.h"
@@ -13,12 +14,28 @@
 #include "session/saturating.h"
 #include "session/village/purchases.h"
 
-namespace stockade::gamesvr {
+namespace stockade {
 namespace {
 
 using Fireworks = Listeners<FireworksListener>;
 
 bool obtainLayer() { return Fireworks::ask(false, &FireworksListener::getSharedLayer); }
+
+}  // namespace
+
+void fireworks::updateFireworksAmount() {
+  fireworksAmount = global::g_mainPlayer.getBagItemsFromId(kFireworksGoodsId);
+  obtainLayer();
+}
+
+void fireworks::showGetGoods() {
+  if (tAddGoodsList.empty()) return;
+  const GoodsList held = std::exchange(tAddGoodsList, {});
+  global::g_mainPlayer.addBagItems(held);
+}
+
+namespace gamesvr {
+namespace {
 
 void onCannonFireGuns(const FireGunsReply& reply) {
   const bool hasLayer = obtainLayer();
@@ -42,14 +59,15 @@ void onCannonActivityState(const CannonActivityStatePush& push) {
     obtainLayer();
     return;
   }
-  fireworks::fireworksOthers = 0;
-  fireworks::pauseOthersFireWorks = false;
   Fireworks::notify(&FireworksListener::closeActivity);
+  fireworks::fireworksOthers = 0;
+  fireworks::fireworksAmount = 0;
+  fireworks::emissionQeueue_1.clear();
 }
 
 void onCannonAddGoods(const CannonAddGoodsPush& push) {
   if (obtainLayer()) {
-    Fireworks::notify(&FireworksListener::holdWonGoods, push.goods);
+    fireworks::tAddGoodsList.insert(fireworks::tAddGoodsList.end(), push.goods.begin(), push.goods.end());
   } else {
     global::g_mainPlayer.addBagItems(push.goods);
   }
@@ -71,4 +89,5 @@ void addFireworksHandlers(HandlerTable& table) {
   table.on(onDeleteGoods);
 }
 
-}  // namespace stockade::gamesvr
+}  // namespace gamesvr
+}  // namespace stockade

@@ -1,6 +1,8 @@
 // The fireworks activity, which the server switches on and off.
 #pragma once
 
+#include <deque>
+
 #include "foundation/goods_entry.h"
 #include "protocol/packet.h"
 #include "session/state.h"
@@ -16,13 +18,11 @@ class FireworksListener {
   virtual bool getSharedLayer() = 0;
   // Takes that many from the bag and launches them.
   virtual void myFireworks(int count) = 0;
-  // The layer puts them into the bag when it shows the win.
-  virtual void holdWonGoods(const GoodsList& goods) = 0;
 
   // fireworks::fireworksOthers has grown.
   virtual void othersFireWorks() {}
   virtual void closeActivity() {}
-  // The bag may hold another number of fireworks.
+  // The bag may hold another number of fireworks: see fireworks::updateFireworksAmount.
   virtual void onFireworksCountChanged() {}
 };
 
@@ -31,7 +31,17 @@ namespace fireworks {
 inline bool& isActiveClose = perAccount(true);
 // Other players' fireworks that wait to be shown.
 inline int& fireworksOthers = perAccount(0);
-inline bool& pauseOthersFireWorks = perAccount(false);
+// The bag's fireworks, as last counted by updateFireworksAmount.
+inline int& fireworksAmount = perAccount(0);
+// Launchers 1 to 3 of the own shots that wait to fly, the next first.
+inline auto& emissionQeueue_1 = perAccount<std::deque<int>>();
+// What the fireworks won, held back while the layer lives until a shot ends; a new login drops it with the layer.
+inline auto& tAddGoodsList = perAccount<GoodsList>();
+
+// Counts the bag's fireworks again, and makes the layer if it may show now.
+void updateFireworksAmount();
+// Puts the held goods into the bag. The bag may call back into the layer, so the list is emptied first.
+void showGetGoods();
 
 }  // namespace fireworks
 

@@ -191,8 +191,6 @@ TEST_F(VillageReplies, WonGoodsWaitInTheFireworksLayerOnlyWhileThereIsOne) {
   struct Layer : Listening<FireworksListener> {
     bool getSharedLayer() override { return !fireworks::isActiveClose; }
     void myFireworks(int) override {}
-    void holdWonGoods(const GoodsList& goods) override { held = goods; }
-    GoodsList held;
   } layer;
   game.receive(CannonActivityStatePush{true});
   EXPECT_THAT(global::tOffTheShelf, IsEmpty());
@@ -200,8 +198,12 @@ TEST_F(VillageReplies, WonGoodsWaitInTheFireworksLayerOnlyWhileThereIsOne) {
   game.receive(CannonActivityStatePush{false});
   game.receive(CannonAddGoodsPush{{{2, 3}}});
   game.receive(DeleteGoodsPush{{{2, 1}, {1, 1}}});
-  EXPECT_EQ(layer.held, (GoodsList{{1, 2}}));
+  EXPECT_EQ(fireworks::tAddGoodsList, (GoodsList{{1, 2}}));
   EXPECT_EQ(g_mainPlayer.bag_, (GoodsList{{2, 2}}));
+
+  fireworks::showGetGoods();
+  EXPECT_THAT(fireworks::tAddGoodsList, IsEmpty());
+  EXPECT_EQ(g_mainPlayer.bag_, (GoodsList{{1, 2}, {2, 2}}));
 
   game.receive(FireGunsReply{1, 1});
   EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_REQUEST_BAG));

@@ -1,0 +1,394 @@
+// The time-limited activities. Each is open from the begin of its row to the end of its claim window, by the server's
+// clock; the server keeps the standings of the rankings and pays the rewards of signing in, hiring builders, topping
+// up, ranking by power, winning raids and gift codes. The goods of a sign-in, a builders' gift, a power-ranking reward
+// and a gift code are pushed; those of a top-up tier and a victory reward the client books itself.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <span>
+
+#include "config/tables/activities.h"
+#include "config/text.h"
+#include "foundation/clock.h"
+#include "foundation/text_tools.h"
+#include "protocol/account/profile_packets.h"
+#include "protocol/activities/activity_packets.h"
+#include "protocol/activities/activity_reward_packets.h"
+#include "protocol/bag/bag_packets.h"
+#include "server/features/activity_windows.h"
+#include "server/features/features.h"
+#include "server/http/services.h"
+#include "server/player/purse.h"
+#include "server/player/records.h"
+#include "server/player/village.h"
+#include "server/store/activity_store.h"
+#include "server/world/residents.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr int kDaySeconds = 86'400;
+constexpr int kSettlementHour = 19;  // Of the power ranking, each day.
+constexpr int kRewardedPowerRanks = 50;
+constexpr int kLastPowerRewardRow = 21;
+constexpr int kShownRichRanks = 10;
+constexpr int kShownExpeditionRanks = 12;
+constexpr int kCodeBytes = 10;
+
+// The top-up tiers, in the unit of the VIP table's prices; the player's top-ups are kept in hundredths of it.
+struct TopUpTier {
+  int amount;
+  GoodsList goods;
+};
+const std::array<TopUpTier, 4> kTopUpTiers{{
+    {100, {{1, 2}, {7, 1}}},
+    {500, {{2, 3}, {109, 1}}},
+    {1000, {{3, 2}, {110, 1}}},
+    {2000, {{20, 2}, {87, 2}}},
+}};
+constexpr int kHundredths = 100;
+
+// The day's gifts of signing in, as the version service hands them out.
+GoodsList signInGift(int day) {
+  GoodsList gift;
+  for (const std::string& entry : tools::split(dailyRewardList(), "|")) {
+    const std::vector<std::string> numbers = tools::split(entry, ",");
+    if (numbers.empty() || toInteger(numbers[0]) != day) continue;
+    for (std::size_t i = 1; i + 1 < numbers.size(); i += 2) {
+      gift.push_back({toInteger(numbers[i]).value_or(0), toInteger(numbers[i + 1]).value_or(0)});
+    }
+  }
+  return gift;
+}
+
+// A made-up player's figure follows from who it is, so that it stays put.
+int madeUp(int id, int salt, int most) {
+  unsigned value = static_cast<unsigned>(id) * 2654435761u ^ static_cast<unsigned>(salt) * 40503u;
+  value ^= value >> 13;
+  value *= 0x5bd1e995u;
+  value ^= value >> 15;
+  return static_cast<int>(value % static_cast<unsigned>(most));
+}
+
+struct Standing {
+  int id = 0;
+  std::string name;
+  int score = 0;
+  int time = 0;  // The earlier breaks a tie.
+};
+
+// The world's players and the made-up ones, best first.
+std::vector<Standing> standings(Exchange& exchange, auto&& scoreOf, auto&& madeUpScore) {
+  std::vector<Standing> all;
+  for (const int id : exchange.store().namedPlayers()) {
+    if (const Player* player = exchange.findPlayer(id)) all.push_back(scoreOf(*player));
+  }
+  for (const int id : clanRobots()) {
+    if (const std::optional<Resident> robot = robotResident(id)) all.push_back(madeUpScore(*robot));
+  }
+  std::ranges::stable_sort(all, [](const Standing& a, const Standing& b) {
+    return a.score != b.score ? a.score > b.score : a.time < b.time;
+  });
+  return all;
+}
+
+void sendGoods(Exchange& exchange, const GoodsList& goods) {
+  addToBag(exchange.player(), goods);
+  exchange.send(AddGoodsPush{goods});
+}
+
+void onAllActivityTimes(Exchange& exchange) {
+  ActivityTimesReply reply;
+  for (const int id : kActivityMenuOrder) {
+    if (std::optional<ActivityWindow> window = windowOf(id)) reply.windows.push_back(*window);
+  }
+  exchange.send(reply);
+}
+
+// Ranked by the gems spent.
+void onRichRank(Exchange& exchange) {
+  const std::vector<Standing> ranking = standings(
+      exchange,
+      [](const Player& player) {
+        return Standing{player.id, player.profile.name, player.activities.gemsSpent};
+      },
+      [](const Resident& robot) {
+        return Standing{robot.id, robot.name, 200 + madeUp(robot.id, 15, 4000)};
+      });
+  RichRankReply reply;
+  for (int place = 0; place < std::min<int>(kShownRichRanks, std::ssize(ranking)); ++place) {
+    if (ranking[place].score <= 0) break;
+    reply.rows.push_back({ranking[place].id, ranking[place].name, ranking[place].score, place});
+  }
+  exchange.send(reply);
+  exchange.send(AccGemPush{exchange.player().activities.gemsSpent});
+}
+
+void onVictoryCount(Exchange& exchange) {
+  const ActivityProgress& progress = exchange.player().activities;
+  exchange.send(VictoryCountReply{.result = 0,
+                                  .victories = progress.victories,
+                                  .claimed = {progress.victoryGifts.begin(), progress.victoryGifts.end()}});
+}
+
+void onVictoryReward(Exchange& exchange, const VictoryRewardRequest& request) {
+  Player& player = exchange.player();
+  const VictoryRewardRow* row = config::victorious_general_config().find(request.rewardId);
+  const VictoryRewardReply refused{.result = 1};
+  refuseUnless(isActivityOpen(ACTIVITY_VICTORIES, exchange.now()), "the activity is closed", refused);
+  refuseUnless(row && player.activities.victories >= row->id, "the victories are too few", refused);
+  refuseUnless(!player.activities.victoryGifts.contains(row->key), "the reward has been taken", refused);
+  refuseUnless(fitsInBag(player, row->goods_list), "the bag is full", refused);
+  player.activities.victoryGifts.insert(row->key);
+  addToBag(player, row->goods_list);
+  for (const ResourceReward& elixir : row->resource_list) gain(player, {COST_ELIXIR, elixir.GoodsNum});
+  exchange.send(VictoryRewardReply{kVictoryRewardGranted, row->key});
+}
+
+int gatesOf(const Player& player) {
+  return static_cast<int>(std::ranges::count_if(player.stages, [](const Stage& stage) { return stage.stars > 0; }));
+}
+
+std::vector<Standing> expeditionStandings(Exchange& exchange) {
+  const int activityBegin = windowOf(ACTIVITY_EXPEDITION).value_or(ActivityWindow{}).beginTime;
+  return standings(
+      exchange,
+      [](const Player& player) {
+        return Standing{player.id, player.profile.name, gatesOf(player), player.activities.expeditionTime};
+      },
+      [activityBegin](const Resident& robot) {
+        return Standing{robot.id, robot.name, 1 + madeUp(robot.id, 19, 30),
+                        activityBegin + madeUp(robot.id, 91, 20 * kDaySeconds)};
+      });
+}
+
+// The moment of the last gate is noted when the server first sees it passed.
+void noteGates(Exchange& exchange) {
+  ActivityProgress& progress = exchange.player().activities;
+  if (const int gates = gatesOf(exchange.player()); gates > progress.expeditionGates) {
+    progress.expeditionGates = gates;
+    progress.expeditionTime = exchange.now();
+  }
+}
+
+void onExpeditionRank(Exchange& exchange) {
+  noteGates(exchange);
+  const std::vector<Standing> ranking = expeditionStandings(exchange);
+  ExpeditionRankReply reply;
+  for (int place = 0; place < std::min<int>(kShownExpeditionRanks, std::ssize(ranking)); ++place) {
+    const Standing& standing = ranking[place];
+    if (standing.score <= 0) break;
+    reply.rows.push_back({standing.id, place + 1, standing.name, {standing.score, standing.time}});
+  }
+  exchange.send(reply);
+}
+
+void onExpeditionInfo(Exchange& exchange) {
+  noteGates(exchange);
+  const ActivityProgress& progress = exchange.player().activities;
+  if (progress.expeditionGates == 0) return exchange.send(ExpeditionInfoReply{.result = 1});
+  exchange.send(ExpeditionInfoReply{0, {progress.expeditionGates, progress.expeditionTime}});
+}
+
+void onTreasureTime(Exchange& exchange) {
+  exchange.send(TreasureTimeReply{isActivityOpen(ACTIVITY_LIMITED_BOX, exchange.now()) ? 1 : 0});
+}
+
+int localDay(int now) { return static_cast<int>((now + gameClock().utcOffset(now)) / kDaySeconds); }
+
+void onDayRewardCount(Exchange& exchange) {
+  const ActivityWindow window = windowOf(ACTIVITY_SIGN_IN).value_or(ActivityWindow{});
+  const ActivityProgress& progress = exchange.player().activities;
+  exchange.send(DayRewardCountReply{window.beginTime, window.endTime, progress.signIns,
+                                    progress.lastSignInDay == localDay(exchange.now()) ? 1 : 0});
+}
+
+void onDayReward(Exchange& exchange) {
+  ActivityProgress& progress = exchange.player().activities;
+  refuseUnless(isActivityOpen(ACTIVITY_SIGN_IN, exchange.now()), "the sign-in is closed",
+               DayRewardReply{FLAG_DAY_REWARD_NOT_IN_ACTIVITY, progress.signIns});
+  refuseUnless(progress.lastSignInDay != localDay(exchange.now()), "signed in today",
+               DayRewardReply{FLAG_DAY_REWARD_ALREADY, progress.signIns});
+  const GoodsList gift = signInGift(progress.signIns + 1);
+  refuseUnless(fitsInBag(exchange.player(), gift), "the bag is full",
+               DayRewardReply{FLAG_DAY_REWARD_ALREADY, progress.signIns});
+  ++progress.signIns;
+  progress.lastSignInDay = localDay(exchange.now());
+  exchange.send(DayRewardReply{FLAG_DAY_REWARD_SUCC, progress.signIns});
+  if (!gift.empty()) sendGoods(exchange, gift);
+}
+
+void onWorkerReward(Exchange& exchange, const WorkerRewardRequest& request) {
+  Player& player = exchange.player();
+  const BuilderRewardRow* row = config::worker_reward().find(request.builderCount);
+  const WorkerRewardReply refused{FLAG_WORKER_REWARD_FAIL};
+  refuseUnless(isActivityOpen(ACTIVITY_BUILDERS, exchange.now()), "the activity is closed", refused);
+  refuseUnless(row && countOfType(player, HUTOFBUILDER_TYPE) >= row->id, "too few builders", refused);
+  refuseUnless(!player.activities.builderGifts.contains(row->id), "the gift has been taken", refused);
+  refuseUnless(fitsInBag(player, row->gift), "the bag is full", WorkerRewardReply{FLAG_WORKER_REWARD_BAG_SPACE_LIMIT});
+  player.activities.builderGifts.insert(row->id);
+  exchange.send(WorkerRewardReply{FLAG_WORKER_REWARD_SUCC});
+  sendGoods(exchange, row->gift);
+}
+
+// Settlement days are counted from one 19:00 to the next, by the local clock.
+int settlementDay(int now) { return localDay(now - kSettlementHour * 3600); }
+
+// The player's place by power, from 1.
+int powerPlace(Exchange& exchange) {
+  const std::vector<Standing> ranking = standings(
+      exchange,
+      [](const Player& player) {
+        return Standing{player.id, player.profile.name, powerOf(player)};
+      },
+      [](const Resident& robot) {
+        return Standing{robot.id, robot.name, 40 * robot.level + madeUp(robot.id, 14, 60)};
+      });
+  const auto found = std::ranges::find(ranking, exchange.player().id, &Standing::id);
+  return static_cast<int>(found - ranking.begin()) + 1;
+}
+
+// The last settlement's place is taken as today's, since the standings are not kept day by day.
+SwordActivityRankReply powerRanking(Exchange& exchange) {
+  const int place = powerPlace(exchange);
+  const bool rewarded = place <= kRewardedPowerRanks && isActivityOpen(ACTIVITY_POWER_RANKING, exchange.now());
+  const bool taken = exchange.player().activities.powerRewardDay == settlementDay(exchange.now());
+  return {.lastTimeRank = place <= kRewardedPowerRanks ? place - 1 : -1,
+          .currentRank = place <= kRewardedPowerRanks ? place - 1 : -1,
+          .rewardId = rewarded && !taken ? place : 0};
+}
+
+void onPowerRank(Exchange& exchange) { exchange.send(powerRanking(exchange)); }
+
+void onPowerReward(Exchange& exchange) {
+  const int rank = powerRanking(exchange).rewardId;
+  refuseUnless(rank > 0, "no reward waits", SwordActivityRewardReply{FLAG_SWORD_RANK_FAIL});
+  const RankRewardRow& row = config::sword_rank_reward().at(std::min(rank, kLastPowerRewardRow));
+  refuseUnless(fitsInBag(exchange.player(), row.goods_list), "the bag is full",
+               SwordActivityRewardReply{FLAG_SWORD_RANK_BAG_SPACE_LIMIT});
+  exchange.player().activities.powerRewardDay = settlementDay(exchange.now());
+  exchange.send(SwordActivityRewardReply{FLAG_SWORD_RANK_REWARD_SUCC});
+  sendGoods(exchange, row.goods_list);
+}
+
+std::vector<int> reachedTiers(const ActivityProgress& progress) {
+  std::vector<int> reached;
+  for (const TopUpTier& tier : kTopUpTiers) {
+    if (progress.toppedUp >= tier.amount * kHundredths && !progress.topUpTiersTaken.contains(tier.amount)) {
+      reached.push_back(tier.amount);
+    }
+  }
+  return reached;
+}
+
+void pushTopUpActivity(Exchange& exchange) {
+  const std::optional<ActivityWindow> window = windowOf(ACTIVITY_TOP_UP);
+  if (!window || !isActivityOpen(ACTIVITY_TOP_UP, exchange.now())) return;
+  const ActivityProgress& progress = exchange.player().activities;
+  const ActivityRow& row = config::activities_config().at(ACTIVITY_TOP_UP);
+  RechargeActivityPush push{.activeId = ACTIVITY_TOP_UP,
+                            .startTime = window->beginTime,
+                            .endTime = window->endTime,
+                            .title = row.title,
+                            .description = row.content,
+                            .reached = reachedTiers(progress),
+                            .taken = {progress.topUpTiersTaken.begin(), progress.topUpTiersTaken.end()}};
+  for (const TopUpTier& tier : kTopUpTiers) push.tiers.push_back({tier.amount, {}, tier.goods});
+  exchange.send(push);
+}
+
+void onBackGift(Exchange& exchange, const BackGiftRequest& request) {
+  Player& player = exchange.player();
+  const BackGiftReply refused{FLAG_GET_BACK_GIFT_REWARD_FAIL, request.activeId, request.tier};
+  refuseUnless(request.activeId == ACTIVITY_TOP_UP && isActivityOpen(ACTIVITY_TOP_UP, exchange.now()),
+               "the activity is closed", refused);
+  const auto tier = std::ranges::find(kTopUpTiers, request.tier, &TopUpTier::amount);
+  refuseUnless(tier != kTopUpTiers.end() && std::ranges::count(reachedTiers(player.activities), request.tier) > 0,
+               "the tier is not reached, or taken", refused);
+  refuseUnless(fitsInBag(player, tier->goods), "the bag is full",
+               BackGiftReply{FLAG_GET_BACK_GIFT_REWARD_RESOURCE_SPACE_LIMIT, request.activeId, request.tier});
+  player.activities.topUpTiersTaken.insert(tier->amount);
+  addToBag(player, tier->goods);
+  exchange.send(BackGiftReply{FLAG_GET_BACK_GIFT_REWARD_SUCC, request.activeId, request.tier});
+}
+
+void onGiftCode(Exchange& exchange, const ActiveCodeRequest& request) {
+  ActivityStore codes(exchange.store().database());
+  Player& player = exchange.player();
+  const std::optional<GiftCode> code =
+      request.code.size() == kCodeBytes ? codes.giftCode(request.code) : std::optional<GiftCode>();
+  refuseUnless(code && isActivityOpen(ACTIVITY_GIFT_CODES, exchange.now()), "no such code",
+               ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_NOT_EXIST});
+  refuseUnless(!code->usedBy, "the code has been used", ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_ALREADY_USE});
+  refuseUnless(!player.activities.giftCodeRewards.contains(code->reward), "a code of this gift has been used",
+               ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_GOOD_FOR_ONETIME});
+  const RewardPackRow& pack = config::reward_config().at(code->reward);
+  refuseUnless(fitsInBag(player, pack.goods_list), "the bag is full",
+               ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_BAG_LIMIT});
+  codes.useGiftCode(request.code, player.id);
+  player.activities.giftCodeRewards.insert(code->reward);
+  exchange.send(ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_SUCC});
+  sendGoods(exchange, pack.goods_list);
+}
+
+// The first top-up's gift: claimable once the player has topped up at all. The client books its goods itself.
+void pushTopUpGifts(Exchange& exchange) {
+  const ActivityProgress& progress = exchange.player().activities;
+  ActivitiesFinishedPush push{.homeActivityId = ACTIVITY_FIRST_TOP_UP};
+  if (progress.toppedUp > 0) push.finished[ACTIVITY_FIRST_TOP_UP] = 1;
+  for (const int activity : progress.topUpGiftsTaken) push.rewarded[activity] = 1;
+  exchange.send(push);
+}
+
+void onGetGift(Exchange& exchange, const GetGiftRequest& request) {
+  Player& player = exchange.player();
+  refuseUnless(request.activityId == ACTIVITY_FIRST_TOP_UP && player.activities.toppedUp > 0, "nothing is topped up");
+  refuseUnless(!player.activities.topUpGiftsTaken.contains(request.activityId), "the gift has been taken");
+  const ActivityRow& row = config::activities_config().at(request.activityId);
+  const GoodsList& goods = config::reward_config().at(row.reward).goods_list;
+  refuseUnless(fitsInBag(player, goods), "the bag is full");
+  player.activities.topUpGiftsTaken.insert(request.activityId);
+  addToBag(player, goods);
+  pushTopUpGifts(exchange);
+}
+
+}  // namespace
+
+void noteTopUp(Exchange& exchange, int hundredths) {
+  ActivityProgress& progress = exchange.player().activities;
+  const std::vector<int> before = reachedTiers(progress);
+  progress.toppedUp += std::max(hundredths, 0);
+  RechargeTiersReachedPush push{.activeId = ACTIVITY_TOP_UP};
+  std::ranges::set_difference(reachedTiers(progress), before, std::back_inserter(push.reached));
+  if (!push.reached.empty() && isActivityOpen(ACTIVITY_TOP_UP, exchange.now())) exchange.send(push);
+  pushTopUpGifts(exchange);
+}
+
+void pushActivities(Exchange& exchange) {
+  pushTopUpActivity(exchange);
+  pushTopUpGifts(exchange);
+  const ActivityProgress& progress = exchange.player().activities;
+  exchange.send(WorkerRewardsTakenPush{{progress.builderGifts.begin(), progress.builderGifts.end()}});
+  exchange.send(powerRanking(exchange));
+  pushFireworksState(exchange);
+}
+
+void addActivityRoutes(Routes& routes) {
+  routes.on(C2S_GET_ALLACTIVE_STATUS, onAllActivityTimes);
+  routes.on(C2S_GET_RICH_RANK, onRichRank);
+  routes.on(C2S_GET_VICTORIOUS_COUNT, onVictoryCount);
+  routes.on(onVictoryReward);
+  routes.on(C2S_EXPEDITONARY_PLAYERS_RANK, onExpeditionRank);
+  routes.on(C2S_EXPEDITONARY_PLAYER_INFO, onExpeditionInfo);
+  routes.on(C2S_GET_TREASURE_TIME, onTreasureTime);
+  routes.on(C2S_GET_DAY_REWARD_COUNT, onDayRewardCount);
+  routes.on(C2S_DAY_REWARD, onDayReward);
+  routes.on(onWorkerReward);
+  routes.on(C2S_GET_SWORD_ACTIVITY_RANK, onPowerRank);
+  routes.on(C2S_GET_SWORD_ACTIVITY_REWARD, onPowerReward);
+  routes.on(onBackGift);
+  routes.on(onGiftCode);
+  routes.on(onGetGift);
+}
+
+}  // namespace stockade::server

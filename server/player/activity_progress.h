@@ -1,0 +1,26 @@
+// What a player has done towards the time-limited activities, and which of their rewards have been taken.
+#pragma once
+
+#include <set>
+
+namespace stockade::server {
+
+struct ActivityProgress {
+  int signIns = 0;
+  int lastSignInDay = 0;       // Local days since the epoch.
+  std::set<int> builderGifts;  // Numbers of builders whose gift has been taken.
+  int gemsSpent = 0;           // For the ranking of spenders.
+  int victories = 0;           // Raids won with at least a star.
+  int expeditionGates = 0;     // Campaign stages won, as last seen,
+  int expeditionTime = 0;      // and when that was first seen.
+  std::set<int> victoryGifts;  // Keys of the victory rewards taken.
+  int powerRewardDay = 0;      // The settlement day whose power-ranking reward was taken.
+  int toppedUp = 0;            // In hundredths.
+  std::set<int> topUpTiersTaken;
+  std::set<int> giftCodeRewards;  // A code of each reward may be used once by a player.
+  std::set<int> topUpGiftsTaken;  // Activities whose gift for topping up has been claimed.
+
+  bool operator==(const ActivityProgress&) const = default;
+};
+
+}  // namespace stockade::server

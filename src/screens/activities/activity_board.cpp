@@ -1,0 +1,206 @@
+#include "screens/activities/activity_board.h"
+
+#include "foundation/log.h"
+#include "foundation/platform_facts.h"
+#include "foundation/text_tools.h"
+#include "platform/settings.h"
+#include "screens/activities/page_builders.h"
+#include "screens/activities/page_registry.h"
+#include "session/activities/activities.h"
+#include "session/activities/activity_rewards.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kBoardSize{ui_notice_activities_t::width_ * 0.96, ui_notice_activities_t::height_ * 0.88};
+constexpr Size kMenuCell{kBoardSize.width * 0.28, kBoardSize.height * 0.12};
+constexpr Size kMenu{kMenuCell.width, kBoardSize.height * 0.83};
+constexpr Size kEntryButton{211, 64};
+constexpr Size kPicture{606, 200};
+constexpr Size kPictureCell{606, 216};
+constexpr Size kStrip{kBoardSize.width * 0.66, kBoardSize.height * 0.30};
+constexpr int kDraggableFrom = 6;
+constexpr std::size_t kShortestImages = 3;
+constexpr double kPaneGap = 12;
+
+}  // namespace
+
+// One activity of the menu: its title on a plate, and the count of what can be claimed there.
+class ActivityMenuEntry final : public Node {
+ public:
+  // On Android the entry's button chooses it; elsewhere the menu's cell does, and the entry is only its face.
+  ActivityMenuEntry(const ActivityRow& row, int position) : Node(kMenuCell, anchor::kCenter), row_(row) {
+    if (g_is_android) {
+      auto& button = add(make<Button>(face(false)), size().center(), anchor::kCenter);
+      button.onTap([position] {
+        if (ui_notice_activities_t* board = ui_notice_activities_t::g_layer.get()) {
+          board->activitiesMenuTableCellTouched(position);
+        }
+      });
+      button_ = &button;
+    }
+    setButtonActive(false);
+    badge_ =
+        &add(make<CountBadge>(),
+             {size().center().x - kEntryButton.width / 2 + 10, size().center().y + kEntryButton.height / 2 - 10}, 2);
+    updateTipsNum();
+  }
+
+  void setButtonActive(bool active) {
+    if (Button* button = button_.get()) {
+      button->setFace(face(active));
+      return;
+    }
+    if (Node* shown = face_.get()) shown->remove();
+    face_ = &add(face(active), size().center(), anchor::kCenter);
+  }
+
+  void updateTipsNum() {
+    const auto found = global::tCanGetActiveiesRewards.find(row_.id);
+    badge_->setCount(found == global::tCanGetActiveiesRewards.end() ? 0 : found->second);
+  }
+
+ private:
+  Ref<Node> face(bool active) const {
+    const Ref<Node> plate = make<Node>(kEntryButton);
+    plate->add(stretched(active ? "actitvity_btn1.png" : "actitvity_btn2.png", kEntryButton), kEntryButton.center());
+    const double titleWidth = kEntryButton.width * (g_version_vietnam ? 0.65 : 0.9);
+    plate->add(label(row_.title, 24, COLOR_WHITE, titleWidth), kEntryButton.center());
+    return plate;
+  }
+
+  const ActivityRow& row_;
+  Weak<Button> button_;
+  Weak<Node> face_;
+  CountBadge* badge_;
+};
+
+ui_notice_activities_t::ui_notice_activities_t() : Node(kBoardSize, anchor::kBottom) {
+  activities::handlerBully();
+  for (const int id : global::activities_ids) {
+    const ActivityRow* row = config::activities_config().find(id);
+    if (!row) {
+      cclog("no row for the open activity {}", id);
+      continue;
+    }
+    leftMenuData_.push_back(row);
+    if (row->images.size() > kShortestImages) images_[id] = tools::split(row->images, ",");
+  }
+  activities::getActiveiesTipsCount();
+  createMenuView();
+  g_layer = this;
+  keep(Listeners<ActivityListener>::add(*this));
+}
+
+ui_notice_activities_t::~ui_notice_activities_t() = default;
+
+void ui_notice_activities_t::createMenuView() {
+  const TableOptions options{.count = static_cast<int>(leftMenuData_.size()),
+                             .cellSize = kMenuCell,
+                             .fill = [this](Node& cell, int index) { fillMenuCell(cell, index); },
+                             .tapped =
+                                 [this](int index) {
+                                   if (!g_is_android) activitiesMenuTableCellTouched(index + 1);
+                                 }};
+  auto& menu = add(make<TableView>(kMenu, options), {0, height()}, anchor::kTopLeft);
+  menu.setDragEnabled(std::ssize(leftMenuData_) >= kDraggableFrom);
+  menu_ = &menu;
+  if (!leftMenuData_.empty()) createRightView(*leftMenuData_.front());
+}
+
+void ui_notice_activities_t::fillMenuCell(Node& cell, int index) {
+  const int position = index + 1;
+  Ref<ActivityMenuEntry>& entry = menuActivitiesNodes_[position];
+  if (!entry) entry = make<ActivityMenuEntry>(*leftMenuData_[index], position);
+  if (entry->parent()) entry->detach();
+  entry->setButtonActive(position == index_);
+  cell.add(entry, cell.size().center());
+}
+
+void ui_notice_activities_t::activitiesMenuTableCellTouched(int position) {
+  if (position < 1 || position > std::ssize(leftMenuData_)) return;
+  index_ = position;
+  if (position == oldIndex_) return;
+  createRightView(*leftMenuData_[position - 1]);
+  if (const auto found = menuActivitiesNodes_.find(position); found != menuActivitiesNodes_.end()) {
+    found->second->setButtonActive(true);
+  }
+  if (const auto found = menuActivitiesNodes_.find(oldIndex_); found != menuActivitiesNodes_.end()) {
+    found->second->setButtonActive(false);
+  }
+  oldIndex_ = position;
+}
+
+void ui_notice_activities_t::ToActivityByConfigId(int id) {
+  for (std::size_t i = 0; i < leftMenuData_.size(); ++i) {
+    if (leftMenuData_[i]->id != id) continue;
+    activitiesMenuTableCellTouched(static_cast<int>(i) + 1);
+    if (TableView* menu = menu_.get()) menu->scrollToCell(static_cast<int>(i));
+    return;
+  }
+}
+
+void ui_notice_activities_t::createRightView(const ActivityRow& row) {
+  if (Node* old = rightNode_.get()) old->remove();
+  onRewardClaimed_ = {};
+  nowActivityID_ = row.id;
+  auto& pane = add(make<Node>(kPaneBackground), {kMenu.width + kPaneGap, (height() - kPaneBackground.height) / 2});
+  rightNode_ = &pane;
+  ccSpriteRightViewBg_ = &pane.add(nineSlice("background.png", kPaneBackground, 10), kPaneBackground.center());
+  isAddImageTableView_ = false;
+  createRightImageView(row);
+  createActiveById(row);
+}
+
+void ui_notice_activities_t::createRightImageView(const ActivityRow& row) {
+  const auto pictures = images_.find(row.id);
+  if (pictures == images_.end() || pictures->second.empty()) return;
+  isAddImageTableView_ = true;
+  const std::vector<std::string> frames = pictures->second;
+  const int activityId = row.id;
+  const TableOptions options{
+      .axis = Axis::Horizontal,
+      .count = static_cast<int>(frames.size()),
+      .cellSize = kPictureCell,
+      .fill =
+          [frames, activityId](Node& cell, int index) {
+            cell.add(nineSlice(frames[index], kPicture, 20), {kPictureCell.width / 2 + 7, kPicture.height / 2});
+            if (activityId == ACTIVITY_FIRST_TOP_UP) {
+              cell.add(sprite("activity_girl_head.png"), {0, 0}, anchor::kBottomLeft).setScale(0.93);
+            }
+          },
+      .paged = true};
+  auto& strip = rightNode().add(make<TableView>(kStrip, options),
+                                {kPaneBackground.width / 2, kPaneBackground.height - 12}, anchor::kTop);
+  strip.setClips(true);
+}
+
+void ui_notice_activities_t::createActiveById(const ActivityRow& row) {
+  refreshBullyScheduler_.cancel();
+  pages::pageBuilderOf(row.id)(*this, row);
+  if (!settings().g_showAllGoodsDetailed) return;
+  if (const RewardPackRow* reward = config::reward_config().find(row.reward); reward && !reward->goods_list.empty()) {
+    pages::createAllGoodsDetailed(rightNode(), reward->goods_list);
+  }
+}
+
+void ui_notice_activities_t::updateMenuTipsNum() {
+  activities::getActiveiesTipsCount();
+  for (const auto& [position, entry] : menuActivitiesNodes_) entry->updateTipsNum();
+}
+
+// The notice board and the HUD count again when told so, and so does the board.
+void ui_notice_activities_t::onActivityRewardClaimed(ActivityId activity) {
+  if (onRewardClaimed_ && activity == nowActivityID_) onRewardClaimed_(activity);
+  Listeners<ActivityListener>::notify(&ActivityListener::updateNoticeBadge);
+}
+
+void ui_notice_activities_t::onCleanup() {
+  refreshBullyScheduler_.cancel();
+  if (g_layer.get() == this) g_layer = nullptr;
+  menuActivitiesNodes_.clear();
+  Node::onCleanup();
+}
+
+}  // namespace stockade

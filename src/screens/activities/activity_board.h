@@ -1,0 +1,76 @@
+// The activity board: the open activities as a menu on the left, each with a badge of what can be claimed there, and
+// the page of the chosen one on the right. The notice board shows it as its activities tab.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "config/tables/activities.h"
+#include "engine/nodes.h"
+#include "session/activities/activity_pages.h"
+
+namespace stockade {
+
+class ActivityMenuEntry;
+
+class ui_notice_activities_t final : public Node, private ActivityListener {
+ public:
+  static inline Weak<ui_notice_activities_t> g_layer;
+
+  // The notice board's size, of which the board takes its share and its pages their proportions.
+  static constexpr Size kNoticeBoard{943, 713};
+  static constexpr double width_ = kNoticeBoard.width;
+  static constexpr double height_ = kNoticeBoard.height;
+  static constexpr Size kPaneBackground{620, 590};
+
+  ui_notice_activities_t();
+  ~ui_notice_activities_t() override;
+
+  // Chooses the entry of that activity, when it is open.
+  void ToActivityByConfigId(int id);
+  // The entry at a position from 1, as a touch chooses it.
+  void activitiesMenuTableCellTouched(int position);
+  void updateMenuTipsNum();
+  int nowActivityID() const { return nowActivityID_; }
+
+  // What a page draws on, and keeps until the next page is built.
+  Node& rightNode() const { return *rightNode_; }
+  Node& ccSpriteRightViewBg() const { return *ccSpriteRightViewBg_; }
+  bool isAddImageTableView_ = false;
+  std::vector<activityRewardRow> goodsRewardList_;
+  Weak<TableView> ccTableViewAttendanceRebate_;
+  RewardChoice choice_;
+  Timer refreshBullyScheduler_;
+  // What the shown page does when a reward of this board has been claimed.
+  std::function<void(ActivityId)> onRewardClaimed_;
+
+ protected:
+  void onCleanup() override;
+
+ private:
+  void createMenuView();
+  void fillMenuCell(Node& cell, int index);
+  void createRightView(const ActivityRow& row);
+  void createRightImageView(const ActivityRow& row);
+  void createActiveById(const ActivityRow& row);
+
+  void updateNoticeBadge() override { updateMenuTipsNum(); }
+  void onActivityRewardClaimed(ActivityId activity) override;
+
+  int index_ = 1;
+  int oldIndex_ = 1;
+  int nowActivityID_ = 0;
+  std::vector<const ActivityRow*> leftMenuData_;
+  // Made on first display of a position and kept, so that an entry outlives the recycling of its cell.
+  std::map<int, Ref<ActivityMenuEntry>> menuActivitiesNodes_;
+  std::map<int, std::vector<std::string>> images_;
+  Weak<TableView> menu_;
+  Weak<Node> rightNode_;
+  Weak<Node> ccSpriteRightViewBg_;
+};
+
+// Closes the notice board that holds the board, or the board's own window.
+void closeAndRemove(ui_notice_activities_t& board);
+
+}  // namespace stockade

@@ -1,0 +1,196 @@
+#include "screens/activities/page_builders.h"
+
+#include <algorithm>
+
+#include "config/tables/goods.h"
+#include "foundation/log.h"
+#include "foundation/script_error.h"
+#include "session/activities/activities.h"
+#include "widgets/dialogs/goods_detail.h"
+#include "widgets/navigation/over_home.h"
+
+namespace stockade::pages {
+namespace {
+
+constexpr Size kButton{145, 54};
+constexpr double kSlot = 58;
+constexpr double kSlotGap = 12;
+constexpr int kShownGoods = 5;
+constexpr double kGoodsStart = 0.25;  // Of the cell's width.
+constexpr double kVictoryGoodsShift = 40;
+constexpr double kVictoryHeads = 50;
+constexpr double kResourceStep = 75;
+constexpr double kBarSlot = 60;
+constexpr double kBarStep = 67;
+constexpr double kBarFirst = 40;
+constexpr double kBarHeight = 90;
+constexpr double kBarPerGoods = 70;
+constexpr double kStripStep = 67;
+constexpr int kAnyTouchPriority = -128;
+
+// The goods of a row as a tile with its count, and a touch over it that opens the goods' detail while the tile is in
+// sight.
+Ref<Node> goodsSlot(tGoods goods, double side) {
+  const GoodsRow* row = config::goods_config().find(goods.GoodsId);
+  require(row != nullptr, "invalid, v.GoodsId-->{}", goods.GoodsId);
+  const Ref<Node> slot = make<Node>(Size{side, side}, anchor::kLeft);
+  slot->add(nineSlice("activity/item_bg.png", {side, side}, 10), slot->size().center());
+  slot->add(icon(goodsIconFrame(goods.GoodsId), side * 0.78), slot->size().center());
+  slot->add(createIBMLable(std::to_string(goods.GoodsNum), 18, COLOR_WHITE), {side - 5, 5}, anchor::kBottomRight);
+  Node* place = slot.get();
+  slot->add(make<Button>(Size{side, side}, [goods, place] {
+    // A row scrolled out of the table's view is clipped away, and its goods take no touch.
+    if (place->isClippedAt(place->toWorld(place->size().center()))) return;
+    require(goods.GoodsNum > 0, "error");
+    showGoodsDetail(goods, *place);
+  }));
+  return slot;
+}
+
+// The elixir and the amount, as a victory reward row lists them.
+Ref<Node> elixirItem(int amount) {
+  const Ref<Node> item = make<Node>(Size{kSlot, kSlot}, anchor::kLeft);
+  item->add(icon("home_icon_2/elixir.png", kSlot - 5), item->size().center());
+  item->add(label("X" + std::to_string(amount), 22), {kSlot, kSlot / 2}, anchor::kLeft);
+  return item;
+}
+
+}  // namespace
+
+Sprite& createActiveTitle(ui_notice_activities_t& board, std::string_view frame, Point at) {
+  return board.ccSpriteRightViewBg().add(sprite(frame), at, anchor::kBottom);
+}
+
+Sprite& createPageTitle(ui_notice_activities_t& board, std::string_view frame, std::string_view title) {
+  const Size pane = board.ccSpriteRightViewBg().size();
+  Sprite& banner = createActiveTitle(board, frame, {pane.width / 2, pane.height - 62});
+  banner.add(label(title, 26, COLOR_WHITE, 300), {banner.width() / 2, banner.height() / 2 + 2});
+  return banner;
+}
+
+Label& createActiveContent(ui_notice_activities_t& board, std::string_view text, Point at, double width) {
+  return board.ccSpriteRightViewBg().add(
+      paragraph(text, {width, 0}, {.size = 18, .color = theme::kInk, .align = Align::Left}), at, anchor::kTopLeft);
+}
+
+PlateButton& createActiveButton(ui_notice_activities_t& board, std::string_view face, std::string_view caption,
+                                Point at, std::function<void()> onTap) {
+  return board.ccSpriteRightViewBg().add(
+      button(caption, std::move(onTap), {.size = kButton, .face = face, .fontSize = 26}), at);
+}
+
+Label& createActiveLabelTitle(ui_notice_activities_t& board, const ActivityRow& row, Point at, Color color,
+                              std::optional<Color> stroke) {
+  Ref<Label> title = stroke ? label(row.title, 26, color, 560) : inkLabel(row.title, 26, color, 560);
+  return board.rightNode().add(title, at, anchor::kBottomLeft);
+}
+
+Label& createSubContentTitle(ui_notice_activities_t& board, std::string_view text, Point at) {
+  return board.rightNode().add(inkLabel(text, 24, theme::kInk, 200), at, anchor::kTopLeft);
+}
+
+double createSubContentLabel(ui_notice_activities_t& board, std::string_view title, std::string_view text, double x1,
+                             double x2, double y, double width, bool scrolled) {
+  createSubContentTitle(board, title, {x1, y});
+  Ref<Label> body = paragraph(text, {width, 0}, {.size = 22, .color = theme::kInk, .align = Align::Left});
+  if (!scrolled) {
+    board.rightNode().add(body, {x2, y}, anchor::kTopLeft);
+    return body->height();
+  }
+  const double visible = std::max(0.0, std::min(y - 30, body->height()));
+  auto& view = board.rightNode().add(make<ScrollView>(Size{width, visible}, body->size()), {x2, y}, anchor::kTopLeft);
+  view.content().add(body, {0, 0}, anchor::kBottomLeft);
+  view.scrollToStart();
+  return visible;
+}
+
+Node& addAttendanceRebateTableView(ui_notice_activities_t& board, int activityId, Size size, RewardRowLooks looks) {
+  board.refreshBullyScheduler_.cancel();
+  const bool victories = activityId == ACTIVITY_VICTORIES;
+  const Ref<NineSlice> background = nineSlice("activity/getgift_bg.png", size, 10);
+  const Size view{kRewardCell.width, size.height - 10 - (victories ? kVictoryHeads : 0)};
+  ui_notice_activities_t* owner = &board;
+  const auto fill = [owner, activityId, victories, looks](Node& cell, int index) {
+    const int row = index + 1;
+    if (row > std::ssize(owner->goodsRewardList_)) return;
+    const activityRewardRow& data = owner->goodsRewardList_[index];
+    const RewardRowLook look = looks(row);
+    cell.add(nineSlice(look.background, kRewardCell, 5), kRewardCell.center());
+    if (look.text) {
+      if (victories) {
+        cell.add(createIBMLable(*look.text, 22, COLOR_WHITE), {90, kRewardCell.height / 2});
+      } else {
+        cell.add(label(*look.text, 22, theme::kGold, 150), {10, kRewardCell.height / 2}, anchor::kLeft);
+      }
+    }
+    const double goodsAt = kRewardCell.width * kGoodsStart + (victories ? kVictoryGoodsShift : 0);
+    createGoodsReward(*owner, cell, data.goodsList, {goodsAt, kRewardCell.height / 2});
+    if (victories && !data.resource_list.empty()) {
+      const double shown = static_cast<double>(std::min<std::size_t>(data.goodsList.size(), kShownGoods));
+      createResourceGoodsList(cell, data.resource_list, {goodsAt + shown * (kSlot + kSlotGap), kRewardCell.height / 2});
+    }
+    if (look.mark) cell.add(sprite(*look.mark), {kRewardCell.width - 5, kRewardCell.height / 2}, anchor::kRight);
+  };
+  const TableOptions options{.order = FillOrder::BottomUp,
+                             .count = static_cast<int>(board.goodsRewardList_.size()),
+                             .cellSize = kRewardCell,
+                             .fill = fill};
+  auto& table = background->add(make<TableView>(view, options), {5, 5}, anchor::kBottomLeft);
+  board.ccTableViewAttendanceRebate_ = &table;
+  return board.ccSpriteRightViewBg().add(background);
+}
+
+Node* createGoodsReward(ui_notice_activities_t&, Node& parent, const GoodsList& goods, Point at) {
+  if (goods.empty()) return nullptr;
+  Node* first = nullptr;
+  for (int k = 0; k < std::min<int>(kShownGoods, std::ssize(goods)); ++k) {
+    Node& slot = parent.add(goodsSlot(goods[k], kSlot), {at.x + k * (kSlot + kSlotGap), at.y});
+    if (!first) first = &slot;
+  }
+  return first;
+}
+
+void createResourceGoodsList(Node& parent, const std::vector<ResourceReward>& list, Point at) {
+  for (const ResourceReward& entry : list) {
+    parent.add(elixirItem(entry.GoodsNum), at);
+    at.x += kResourceStep;
+  }
+}
+
+void addGiftCabinet2(ui_notice_activities_t& board, const ActivityRow& row, Point at, Node* heading) {
+  const RewardPackRow* reward = row.reward > 0 ? config::reward_config().find(row.reward) : nullptr;
+  if (!reward || reward->goods_list.empty()) {
+    if (heading) heading->setVisible(false);
+    return;
+  }
+  const GoodsList& goods = reward->goods_list;
+  auto& bar = board.rightNode().add(
+      nineSlice("activity/item_bar_bg.png", {kBarPerGoods * static_cast<double>(goods.size()) + 10, kBarHeight}, 14),
+      at, anchor::kTopLeft);
+  for (std::size_t i = 0; i < goods.size(); ++i) {
+    bar.add(goodsSlot(goods[i], kBarSlot), {kBarFirst + kBarStep * static_cast<double>(i), kBarHeight / 2},
+            anchor::kCenter);
+  }
+}
+
+void createAllGoodsDetailed(Node& parent, const GoodsList& goods) {
+  const Size strip{kBarPerGoods * static_cast<double>(goods.size()) + 20, kBarHeight};
+  auto& bar = parent.add(nineSlice("activity/item_bar_bg.png", strip, 14), {parent.width(), parent.height() / 2},
+                         anchor::kLeft, 10);
+  for (std::size_t i = 0; i < goods.size(); ++i) {
+    bar.add(goodsTile(goods[i], 60), {kBarFirst + kStripStep * static_cast<double>(i), kBarHeight / 2});
+  }
+  // The next touch anywhere takes it away, and goes on to whatever it was meant for.
+  bar.onTouch({.priority = kAnyTouchPriority, .swallows = false, .began = [shown = Weak<Node>(&bar)](const Touch&) {
+                 if (Node* node = shown.get()) node->remove();
+                 return false;
+               }});
+}
+
+void dailyShellingGotoShop() {
+  openShopByType(GOODS_TYPE_SHIELD, [](int offerId) { return offerId == 611 || offerId == 612; });
+}
+
+std::string datedContent(const ActivityRow& row) { return activities::activityText(row); }
+
+}  // namespace stockade::pages

@@ -1,0 +1,61 @@
+// The festival pages, whose text carries all their sections, and the page of the daily shelling.
+#include "screens/activities/page_builders.h"
+#include "screens/activities/page_registry.h"
+#include "widgets/navigation/over_home.h"
+
+namespace stockade::pages {
+namespace {
+
+constexpr double kFestivalColumn = 0.46;  // Of the notice board's width.
+constexpr double kShellingColumn = 0.6;
+constexpr double kStripBottom = 232;  // Below the top of the pane.
+
+struct SectionHeights {
+  double introduction, instructions, time;
+};
+
+constexpr SectionHeights kStockings{0.77, 0.53, 0.17};
+constexpr SectionHeights kSnowman{0.78, 0.43, 0.12};
+
+// A fraction of the notice board's height, on the pane, whose bottom lies that much above the board's.
+double paneY(ui_notice_activities_t& board, double share) {
+  return share * ui_notice_activities_t::height_ - (ui_notice_activities_t::height_ - board.rightNode().height()) / 2;
+}
+
+}  // namespace
+
+void addLimitedTimeChristmasStockings(ui_notice_activities_t& board, const ActivityRow& row) {
+  Node& pane = board.rightNode();
+  pane.add(inkLabel(row.title, 28, theme::kInk, 560), {pane.width() / 2, pane.height() - 40});
+  const SectionHeights heights = row.id == ACTIVITY_STOCKINGS ? kStockings : kSnowman;
+  createSubContentTitle(board, text("ui_notice_activity_introduce"), {24, paneY(board, heights.introduction)});
+  createSubContentTitle(board, text("ui_notice_activity_instructions"), {24, paneY(board, heights.instructions)});
+  createSubContentTitle(board, text("ui_notice_activity_time"), {24, paneY(board, heights.time)});
+  pane.add(paragraph(row.content, {kFestivalColumn * ui_notice_activities_t::width_, 0},
+                     {.size = 20, .color = theme::kInk, .align = Align::Left}),
+           {200, paneY(board, heights.introduction)}, anchor::kTopLeft);
+  if (row.id != ACTIVITY_STOCKINGS) return;
+  createActiveButton(board, face::kGreen, text("goto_shop"), {pane.width() / 2, 42}, [] {
+    openShopByType(GOODS_TYPE_SHIELD, [](int offerId) { return offerId >= 608 && offerId <= 610; });
+  });
+}
+
+void addDailyShelling(ui_notice_activities_t& board, const ActivityRow& row) {
+  Node& pane = board.rightNode();
+  // Under the picture strip when there is one, else under the title.
+  double top = pane.height() - kStripBottom;
+  if (!board.isAddImageTableView_) {
+    pane.add(inkLabel(row.title, 28, theme::kInk, 560), {pane.width() / 2, pane.height() - 40});
+    top = paneY(board, 0.5) + 120;
+  }
+  Label& content = pane.add(paragraph(datedContent(row), {kShellingColumn * ui_notice_activities_t::width_, 0},
+                                      {.size = 20, .color = theme::kInk, .align = Align::Left}),
+                            {30, top}, anchor::kTopLeft);
+  const double rewardY = content.y() - content.height() - 30;
+  Label& heading = pane.add(inkLabel(text("ui_notice_activities_t_activities_props"), 22, theme::kInk, 160),
+                            {30, rewardY}, anchor::kTopLeft);
+  addGiftCabinet2(board, row, {200, rewardY + 20}, &heading);
+  createActiveButton(board, face::kGreen, text("goto_shop"), {pane.width() / 2, 42}, dailyShellingGotoShop);
+}
+
+}  // namespace stockade::pages

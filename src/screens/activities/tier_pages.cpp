@@ -1,0 +1,221 @@
+// The pages whose rewards are claimed tier by tier: topping up, signing in, builders and the power ranking. Each lists
+// its tiers with the smallest on top, marks their states, and claims the next claimable one with a single button.
+#include <algorithm>
+#include <memory>
+
+#include "foundation/clock.h"
+#include "foundation/error_reports.h"
+#include "foundation/time_tools.h"
+#include "screens/activities/page_builders.h"
+#include "screens/activities/page_registry.h"
+#include "session/activities/activity_rewards.h"
+#include "session/net/resmng.h"
+#include "widgets/navigation/to_social.h"
+
+namespace stockade::pages {
+namespace {
+
+constexpr double kContentTop = 0.92;  // Of the background, less 10.
+constexpr Size kTable{605, 330};
+constexpr Size kLowTable{605, 300};
+constexpr Point kButtonAt{310, 42};
+
+struct TierPage {
+  Label* content;
+  Node* table;
+};
+
+// The title, the dated text, and the reward table hung under the text.
+TierPage frame(ui_notice_activities_t& board, const ActivityRow& row, std::string_view title, Size table,
+               RewardRowLooks looks) {
+  createPageTitle(board, title, row.title);
+  Node& background = board.ccSpriteRightViewBg();
+  Label& content = createActiveContent(board, datedContent(row), {15, background.height() * kContentTop - 10 - 50});
+  Node& list = addAttendanceRebateTableView(board, row.id, table, std::move(looks));
+  list.setPosition({background.width() / 2, content.y() - content.height() - 8 - table.height / 2});
+  return {&content, &list};
+}
+
+std::optional<std::string> markOf(RewardTag tag, std::optional<std::string> claimable, std::string claimed) {
+  if (tag == REWARD_CLAIMED) return claimed;
+  if (tag == REWARD_CLAIMABLE) return claimable;
+  return std::nullopt;
+}
+
+void reload(ui_notice_activities_t& board) {
+  if (TableView* table = board.ccTableViewAttendanceRebate_.get()) table->reload(std::ssize(board.goodsRewardList_));
+}
+
+// The top-up tiers hold their own states; the rows are the tiers themselves.
+void readTopUpTiers(ui_notice_activities_t& board) {
+  board.goodsRewardList_.clear();
+  const RechargeRewards& rewards = *global::tRechargeRewards;
+  for (const RechargeTier& tier : rewards.rechargeList) {
+    const auto tag = rewards.getRewardTag.find(tier.rmbRecharge);
+    board.goodsRewardList_.push_back({.key = tier.rmbRecharge,
+                                      .goodsList = tier.goodsList,
+                                      .GetTag = tag == rewards.getRewardTag.end() ? REWARD_UNREACHED : tag->second});
+  }
+}
+
+void autoOffsetToRewardCell(ui_notice_activities_t& board) {
+  TableView* table = board.ccTableViewAttendanceRebate_.get();
+  const int highlighted = board.choice_.nowGetRewardRmb;
+  if (!table || highlighted <= 0 || table->content().height() <= table->height()) return;
+  const auto found = std::ranges::find(board.goodsRewardList_, highlighted, &activityRewardRow::key);
+  if (found == board.goodsRewardList_.end()) return sendError("error, not found", "autoOffsetToRewardCell");
+  table->scrollToCell(static_cast<int>(found - board.goodsRewardList_.begin()));
+}
+
+// Page 14's count-down, which belongs to its label: it stops when the label goes.
+void startSettlementCountdown(Label& number) {
+  const Weak<Label> shown = &number;
+  auto left = std::make_shared<int>(activities::secondsToSettlement(gameClock().now()));
+  number.setText(tools::convertTimeElectronicWatch(*left, 3));
+  number.every(1, [shown, left] {
+    if (--*left <= 0) {
+      *left = activities::secondsToSettlement(gameClock().now());
+      resmng::sendGsData(gamesvr::packGetSwordActivityRank());
+    }
+    if (Label* label = shown.get()) label->setText(tools::convertTimeElectronicWatch(*left, 3));
+  });
+}
+
+}  // namespace
+
+void addRechargeRebate(ui_notice_activities_t& board, const ActivityRow& row) {
+  activities::checkRechargeRebateData();
+  readTopUpTiers(board);
+  board.choice_ = activities::getMinRMBReward();
+  ui_notice_activities_t* owner = &board;
+  frame(board, row, "activity/getgift_word.png", kTable, [owner](int i) {
+    const activityRewardRow& tier = owner->goodsRewardList_[i - 1];
+    return RewardRowLook{std::string(tier.key == owner->choice_.nowGetRewardRmb ? kHighlightedRow : kPlainRow),
+                         text("accumulative_recharge", tier.key),
+                         markOf(tier.GetTag, "activity/getgift_1.png", "activity/getgift_2.png")};
+  });
+  autoOffsetToRewardCell(board);
+  createActiveButton(board, face::kGreen, text("get_button_tips"), kButtonAt, [owner] {
+    const int tier = owner->choice_.nowSendRewardNum;
+    if (tier <= 0) return showColorTips(text("not_find_recharge_records"));
+    resmng::sendGsData(gamesvr::packGetBackGift(global::tRechargeRewards->activeId, tier));
+  });
+  board.onRewardClaimed_ = [owner](ActivityId) {
+    readTopUpTiers(*owner);
+    owner->choice_ = activities::getMinRMBReward();
+    reload(*owner);
+    autoOffsetToRewardCell(*owner);
+  };
+}
+
+void addSignGifts(ui_notice_activities_t& board, const ActivityRow& row) {
+  board.goodsRewardList_ = activities::initDailyRewardData();
+  ui_notice_activities_t* owner = &board;
+  const TierPage page = frame(board, row, "activity/signin_word.png", kTable, [owner](int i) {
+    const activityRewardRow& day = owner->goodsRewardList_[i - 1];
+    return RewardRowLook{std::string(kPlainRow), text("daily_attendance_count", day.key),
+                         markOf(day.GetTag, std::nullopt, "activity/signin_2.png")};
+  });
+  Label& count = board.ccSpriteRightViewBg().add(
+      inkLabel(text("already_sign_in_count", global::day_reward_current_count), 20, theme::kInk, 280),
+      {20, page.table->y() - page.table->height() / 2 - 14}, anchor::kTopLeft);
+  auto& claim = createActiveButton(board, face::kOrange, text("sign_in_daily"), {470, kButtonAt.y}, {});
+  const bool signedToday = global::day_reward_isTodaySignIn == 1;
+  claim.setEnabled(!signedToday);
+  claim.setGrey(signedToday);
+  claim.onTap([&claim] {
+    claim.setEnabled(false);
+    claim.setGrey(true);
+    if (global::day_reward_isTodaySignIn == 1) return showColorTips(text("day_reward_already"));
+    resmng::sendGsData(gamesvr::packDayReward());
+  });
+  const Weak<Label> shownCount = &count;
+  board.onRewardClaimed_ = [owner, shownCount](ActivityId) {
+    if (Label* label = shownCount.get())
+      label->setText(text("already_sign_in_count", global::day_reward_current_count));
+    owner->goodsRewardList_ = activities::initDailyRewardData();
+    reload(*owner);
+  };
+}
+
+void addContractors(ui_notice_activities_t& board, const ActivityRow& row) {
+  board.goodsRewardList_ = activities::initWorkerRewardData();
+  board.choice_ =
+      board.goodsRewardList_.empty() ? RewardChoice{} : activities::getMinWorkerRewardId(board.goodsRewardList_);
+  ui_notice_activities_t* owner = &board;
+  frame(board, row, "activity/contractor_word.png", kLowTable, [owner](int i) {
+    const activityRewardRow& builders = owner->goodsRewardList_[i - 1];
+    return RewardRowLook{std::string(builders.key == owner->choice_.nowGetRewardRmb ? kHighlightedRow : kPlainRow),
+                         text("worker_amount", builders.key),
+                         markOf(builders.GetTag, "activity/signin_1.png", "activity/signin_2.png")};
+  });
+  if (TableView* table = board.ccTableViewAttendanceRebate_.get()) table->setDragEnabled(false);
+  createActiveButton(board, face::kGreen, text("get_button_tips"), kButtonAt, [owner] {
+    const int builders = owner->choice_.nowSendRewardNum;
+    if (builders <= 0) return showColorTips(text("noRewardRecord"));
+    resmng::sendGsData(gamesvr::packWorkerReward(builders));
+  });
+  board.onRewardClaimed_ = [owner](ActivityId) {
+    owner->goodsRewardList_ = activities::initWorkerRewardData();
+    owner->choice_ = activities::getMinWorkerRewardId(owner->goodsRewardList_);
+    reload(*owner);
+  };
+}
+
+void addAresDownToEarth(ui_notice_activities_t& board, const ActivityRow& row) {
+  resmng::sendGsData(gamesvr::packGetSwordActivityRank());
+  board.goodsRewardList_ = activities::initAresDownToEarthData();
+  const PowerRankingActivity& ares = global::tAresDownToEarthData;
+  const int rewarded = ares.rewardId > 0 ? std::min(ares.rewardId, kLastSwordRankRow) : 0;
+  ui_notice_activities_t* owner = &board;
+  const TierPage page = frame(board, row, "activity/avatar_word.png", {605, 250}, [owner, rewarded](int i) {
+    const activityRewardRow& rank = owner->goodsRewardList_[i - 1];
+    return RewardRowLook{std::string(rank.key == rewarded ? kHighlightedRow : kPlainRow),
+                         rank.key == kLastSwordRankRow
+                             ? text("the_sword_rank_ext", kLastSwordRankRow, kLastRewardedSwordRank)
+                             : text("the_sword_rank", rank.key),
+                         markOf(rank.GetTag, "activity/signin_1.png", "activity/signin_2.png")};
+  });
+  TableView* table = board.ccTableViewAttendanceRebate_.get();
+  if (table && rewarded > 0 && rewarded <= std::ssize(board.goodsRewardList_)) {
+    table->scrollToCell(static_cast<int>(board.goodsRewardList_.size()) - rewarded);
+  }
+
+  Node& background = board.ccSpriteRightViewBg();
+  background.add(roundButton("home_icon_2/rankingList.png", [] { showScreen(to::Rankings{}); }), {60, 48});
+
+  // The ranks on the left, the reward's state and the count-down on the right.
+  const double upper = page.table->y() - page.table->height() / 2 - 22;
+  const double lower = upper - 30;
+  const auto rankText = [](std::string_view key, int rank) {
+    return rank > 0 ? createStrNumLabel(inkLabel(text(key), 20, theme::kInk), std::to_string(rank), 20, theme::kInk)
+                    : LabelPair{inkLabel(text(key) + text("not_on_the_ranking"), 20, theme::kInk), nullptr};
+  };
+  background.add(rankText("last_settlement_rank", ares.lastTimeRank).first, {20, upper}, anchor::kLeft);
+  background.add(rankText("current_ranking", ares.currentRank).first, {20, lower}, anchor::kLeft);
+  Label& state = background.add(inkLabel(activities::getAresDownToEarthRewardTagStr(), 20, theme::kInk, 260),
+                                {330, upper}, anchor::kLeft);
+  LabelPair countdown = createStrNumLabel(inkLabel(text("settlement_countdown"), 20, theme::kInk), "", 20, theme::kInk);
+  background.add(countdown.first, {330, lower}, anchor::kLeft);
+  startSettlementCountdown(*countdown.second);
+
+  auto& claim = createActiveButton(board, face::kGreen, text("get_button_tips"), {450, kButtonAt.y}, {});
+  const bool nothingWaits = ares.isGetReward || ares.rewardId <= 0;
+  claim.setEnabled(!nothingWaits);
+  claim.setGrey(nothingWaits);
+  claim.onTap([&claim] {
+    claim.setEnabled(false);
+    claim.setGrey(true);
+    const PowerRankingActivity& now = global::tAresDownToEarthData;
+    if (now.isGetReward || now.rewardId <= 0) return showColorTips(text("noRewardRecord"));
+    resmng::sendGsData(gamesvr::packGetSwordActivityReward());
+  });
+  const Weak<Label> shownState = &state;
+  board.onRewardClaimed_ = [owner, shownState](ActivityId) {
+    owner->goodsRewardList_ = activities::initAresDownToEarthData();
+    reload(*owner);
+    if (Label* label = shownState.get()) label->setText(activities::getAresDownToEarthRewardTagStr());
+  };
+}
+
+}  // namespace stockade::pages

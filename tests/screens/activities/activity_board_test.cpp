@@ -1,0 +1,212 @@
+// The activity board on the notice board, and the fireworks over the home village, against a scripted server.
+#include "screens/activities/activity_board.h"
+#include "protocol/account/profile_packets.h"
+#include "protocol/activities/activity_packets.h"
+#include "protocol/activities/activity_reward_packets.h"
+#include "protocol/bag/bag_packets.h"
+#include "protocol/village/fireworks_packets.h"
+#include "screens/activities/activity_module.h"
+#include "screens/activities/fireworks_layer.h"
+#include "screens/activities/page_builders.h"
+#include "screens/notices/notice_board.h"
+#include "session/account/profile.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/navigation/to_rewards.h"
+
+namespace stockade {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::Field;
+using ::testing::IsEmpty;
+
+constexpr int kFireworks = 121;
+
+class ActivityBoard : public TestHomeScene {
+ protected:
+  ActivityBoard() { enterHome(); }
+
+  void listOpen(std::vector<int> ids) {
+    ActivityTimesReply reply;
+    const int now = static_cast<int>(clock.now());
+    for (const int id : ids) reply.windows.push_back({id, now - 10, now + 100, now - 10, now + 100});
+    receive(reply);
+    takeSentIds();
+  }
+  ui_notice_activities_t& open(std::optional<int> activityId = {}) {
+    openScreen(to::NoticeBoard{.tab = 2, .activityId = activityId});
+    frames(1);
+    return *ui_notice_activities_t::g_layer;
+  }
+  const ActivityRow& row(int id) const { return config::activities_config().at(id); }
+  static EditBox* editBoxIn(Node& node) {
+    if (auto* box = dynamic_cast<EditBox*>(&node)) return box;
+    for (const Ref<Node>& child : node.children()) {
+      if (EditBox* box = editBoxIn(*child)) return box;
+    }
+    return nullptr;
+  }
+  void typeInto(EditBox& box, std::string_view typed) {
+    box.setText("");
+    box.beginEditing();
+    engine().input().type(typed);
+    box.endEditing();
+  }
+  void closeBoard() {
+    ui_notice_enemy_raid_t::g_layer->close();
+    frames(1);
+  }
+  void choose(int id) {
+    tap(row(id).title);
+    frames(1);
+  }
+};
+
+TEST_F(ActivityBoard, KeepsTheServersOrderAndGivesAnActivityWithoutAPageTheDefaultOne) {
+  listOpen({ACTIVITY_BUILDERS, 4, ACTIVITY_GIFT_CODES});
+  ui_notice_activities_t& board = open();
+  EXPECT_EQ(board.nowActivityID(), ACTIVITY_BUILDERS);
+  const Node* builders = find(row(ACTIVITY_BUILDERS).title);
+  const Node* codes = find(row(ACTIVITY_GIFT_CODES).title);
+  ASSERT_TRUE(builders && codes);
+  EXPECT_GT(builders->worldBounds().y, codes->worldBounds().y);
+
+  choose(4);
+  EXPECT_EQ(board.nowActivityID(), 4);
+  EXPECT_TRUE(shows(text("ui_notice_activity_content")));
+  EXPECT_TRUE(shows(row(4).content));
+
+  board.ToActivityByConfigId(ACTIVITY_SIGN_IN);  // Not open.
+  EXPECT_EQ(board.nowActivityID(), 4);
+  board.ToActivityByConfigId(ACTIVITY_BUILDERS);
+  EXPECT_EQ(board.nowActivityID(), ACTIVITY_BUILDERS);
+}
+
+TEST_F(ActivityBoard, TheMenuDragsFromSixEntries) {
+  for (const int count : {5, 6}) {
+    const std::vector<int> all{ACTIVITY_TOP_UP,      ACTIVITY_SIGN_IN, ACTIVITY_BUILDERS,
+                               ACTIVITY_LIMITED_BOX, ACTIVITY_SNOWMAN, ACTIVITY_STOCKINGS};
+    listOpen({all.begin(), all.begin() + count});
+    ui_notice_activities_t& board = open();
+    const TableView* menu = nullptr;
+    for (const Ref<Node>& child : board.children()) {
+      if (const auto* table = dynamic_cast<const TableView*>(child.get())) menu = table;
+    }
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->dragEnabled(), count >= 6) << count;
+    closeBoard();
+  }
+}
+
+TEST_F(ActivityBoard, ABuildersClaimTakesTheSmallestAndItsBadgeFalls) {
+  player.builderAmount_ = 3;
+  listOpen({ACTIVITY_BUILDERS});
+  open();
+  EXPECT_TRUE(shows("2"));  // The entry's badge: the gifts of 2 and 3 builders.
+  tap(text("get_button_tips"));
+  EXPECT_THAT(takeSent<WorkerRewardRequest>(), ElementsAre(Field(&WorkerRewardRequest::builderCount, 2)));
+  receive(WorkerRewardReply{FLAG_WORKER_REWARD_SUCC});
+  frames(1);
+  EXPECT_THAT(global::tWorkerAlreadyReward, ElementsAre(2));
+  EXPECT_EQ(global::tCanGetActiveiesRewards.at(ACTIVITY_BUILDERS), 1);
+  EXPECT_TRUE(shows("1"));
+}
+
+TEST_F(ActivityBoard, AGiftCodeGoesOnlyWhenItIsTenBytesLong) {
+  listOpen({ACTIVITY_GIFT_CODES});
+  open();
+  Tips tips;
+  EditBox* box = editBoxIn(*ui_notice_activities_t::g_layer);
+  ASSERT_TRUE(box);
+  for (const auto& [code, sent] : {std::pair("STOCKADE0", false), std::pair("STOCKADE01", true)}) {
+    typeInto(*box, code);
+    tap(text("exchangeButton"));
+    EXPECT_EQ(takeSent<ActiveCodeRequest>().size(), sent ? 1u : 0u) << code;
+  }
+  EXPECT_THAT(tips.shown, ElementsAre(text("chat_msg_filte")));
+  typeInto(*box, "STOCKADE011");
+  EXPECT_EQ(box->text(), "STOCKADE01");
+}
+
+TEST_F(ActivityBoard, TheFirstTopUpGiftIsClaimedOnce) {
+  global::activitiesKnown = true;
+  global::activitesFinished = {ACTIVITY_FIRST_TOP_UP};
+  listOpen({ACTIVITY_FIRST_TOP_UP});
+  open();
+  ASSERT_TRUE(shows(text("ui_claim")));
+  tap(text("ui_claim"));
+  frames(1);
+  EXPECT_THAT(takeSent<GetGiftRequest>(), ElementsAre(Field(&GetGiftRequest::activityId, ACTIVITY_FIRST_TOP_UP)));
+  EXPECT_EQ(player.bag_.size(), config::reward_config().at(1).goods_list.size());
+  EXPECT_FALSE(shows(text("ui_claim")));
+}
+
+TEST_F(ActivityBoard, TheStripOfAllGoodsGoesAtTheNextTouchAnywhere) {
+  listOpen({ACTIVITY_GIFT_CODES});
+  ui_notice_activities_t& board = open();
+  pages::createAllGoodsDetailed(board.rightNode(), config::reward_config().at(1).goods_list);
+  frames(1);
+  const std::string firstIcon = goodsIconFrame(config::reward_config().at(1).goods_list.front().GoodsId);
+  EXPECT_TRUE(shows(firstIcon));
+  engine().input().tap({10, 10});
+  frames(1);
+  EXPECT_FALSE(shows(firstIcon));
+  EXPECT_TRUE(ui_notice_enemy_raid_t::g_layer);  // The touch went on as well, to a place that closes nothing.
+}
+
+class Fireworks : public ActivityBoard {
+ protected:
+  Fireworks() {
+    receive(BagReply{{{kFireworks, 25}}});
+    receive(CannonActivityStatePush{true});
+    frames(1);
+  }
+
+  ui_daily_shelling_t& layer() const { return *ui_daily_shelling_t::g_layer; }
+  // From the rocket to the right launcher's band.
+  void dropOnTheRight() {
+    Input& input = engine().input();
+    input.press({512, 0.8 * 768});
+    input.move({700, 300});
+    input.move({0.75 * 1024, 150});
+    input.release({0.75 * 1024, 150});
+    frames(1);
+  }
+
+  ActivityModule module;
+};
+
+TEST_F(Fireworks, TheRightLauncherFiresAllAtMostThreeInTheAir) {
+  ASSERT_TRUE(ui_daily_shelling_t::g_layer);
+  dropOnTheRight();
+  EXPECT_THAT(takeSent<FireGunsRequest>(), ElementsAre(Field(&FireGunsRequest::count, 25)));
+
+  // Others fire meanwhile; they wait for the own shots.
+  receive(CannonPlayPush{77, 2});
+  receive(FireGunsReply{0, 25});
+  receive(CannonAddGoodsPush{{{1, 25}}});
+  EXPECT_EQ(player.getBagItemsFromId(kFireworks), 0);
+  EXPECT_EQ(player.getBagItemsFromId(1), 0);  // Held until a shot ends.
+  int most = 0;
+  for (int frame = 0; frame < 30 * 20 && layer().isSelfEmissionStart(); ++frame) {
+    frames(1);
+    most = std::max(most, layer().rocketsInTheAir());
+  }
+  EXPECT_EQ(most, 3);
+  EXPECT_FALSE(layer().isSelfEmissionStart());
+  EXPECT_EQ(player.getBagItemsFromId(1), 25);
+  EXPECT_TRUE(layer().isTouchForbid());  // The others' fireworks play now.
+  EXPECT_TRUE(playUntil([this] { return !layer().isTouchForbid(); }, 5));
+  EXPECT_EQ(fireworks::fireworksOthers, 0);
+}
+
+TEST_F(Fireworks, WonGoodsStillHeldGoToTheBagWhenTheLayerGoes) {
+  dropOnTheRight();
+  receive(CannonAddGoodsPush{{{1, 4}}});
+  receive(CannonActivityStatePush{false});
+  EXPECT_FALSE(ui_daily_shelling_t::g_layer);
+  EXPECT_EQ(player.getBagItemsFromId(1), 4);
+}
+
+}  // namespace
+}  // namespace stockade

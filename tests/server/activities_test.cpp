@@ -1,0 +1,138 @@
+// The activities between the real session and the local server: their windows, and rewards that are paid once.
+#include "session/activities/activities.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/activities/activity_reward_packets.h"
+#include "protocol/bag/bag_packets.h"
+#include "protocol/village/fireworks_packets.h"
+#include "server/player/purse.h"
+#include "session/account/profile.h"
+#include "session/activities/activity_rewards.h"
+#include "session/bag/goods.h"
+#include "session/village/fireworks.h"
+#include "tests/server/raw_client.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using global::g_mainPlayer;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int kFireworks = 121;
+
+class ServedActivities : public ServedGame {
+ protected:
+  int inBag(int goodsId) const { return g_mainPlayer.getBagItemsFromId(goodsId); }
+};
+
+TEST_F(ServedActivities, TheOpenActivitiesComeInTheMenusOrder) {
+  begin(Preset::kLate);
+  send(ActivityTimesRequest{});
+  // The founders' rebate has ended long ago; the rest stand open for years.
+  EXPECT_THAT(
+      global::activities_ids,
+      ElementsAre(ACTIVITY_FIREWORKS, ACTIVITY_TOP_UP, ACTIVITY_SIGN_IN, ACTIVITY_BUILDERS, ACTIVITY_POWER_RANKING,
+                  ACTIVITY_LIMITED_BOX, ACTIVITY_RICH_RANKING, ACTIVITY_VICTORIES, ACTIVITY_EXPEDITION,
+                  ACTIVITY_STOCKINGS, ACTIVITY_SNOWMAN, ACTIVITY_FIRST_TOP_UP, ACTIVITY_GIFT_CODES, 4, 5));
+  EXPECT_FALSE(global::allAcivityTime.at(ACTIVITY_FOUNDERS_REBATE).isOpen);
+  EXPECT_FALSE(fireworks::isActiveClose);  // Told at the entry.
+}
+
+TEST_F(ServedActivities, ASignInPaysOnceADay) {
+  begin(Preset::kLate);
+  send(gamesvr::packGetDayRewardCount());
+  EXPECT_EQ(global::day_reward_isTodaySignIn, 0);
+  send(gamesvr::packDayReward());
+  EXPECT_EQ(global::day_reward_current_count, 1);
+  EXPECT_EQ(g_mainPlayer.bag_, (GoodsList{{1, 2}}));  // The first day's gift, pushed.
+  expectRefused(gamesvr::packDayReward());
+
+  game.clock.advance(24 * 3600);
+  const int before = countInBag(ann(), 2);
+  send(gamesvr::packDayReward());
+  EXPECT_EQ(ann().activities.signIns, 2);
+  EXPECT_EQ(countInBag(ann(), 2), before + 2);
+  EXPECT_EQ(inBag(2), 2);
+}
+
+TEST_F(ServedActivities, AGiftCodeIsGoodOnce) {
+  begin(Preset::kLate);
+  const Player before = ann();
+  expectRefused(gamesvr::packUseActiveCode("STOCKADE0"));
+  send(gamesvr::packUseActiveCode("STOCKADE01"));
+  const GoodsList gift = config::reward_config().at(2).goods_list;
+  for (const tGoods& goods : gift) EXPECT_EQ(inBag(goods.GoodsId), goods.GoodsNum);
+  // Another code of the same gift, and the same code again.
+  expectRefused(gamesvr::packUseActiveCode("STOCKADE02"));
+  expectRefused(gamesvr::packUseActiveCode("STOCKADE01"));
+  for (const tGoods& goods : gift) {
+    EXPECT_EQ(countInBag(ann(), goods.GoodsId), countInBag(before, goods.GoodsId) + goods.GoodsNum);
+  }
+}
+
+TEST_F(ServedActivities, BuildersGiftsArePaidForTheBuildersThatThePlayerHas) {
+  begin(Preset::kLate);
+  const int builders = g_mainPlayer.builderAmount_;
+  ASSERT_GE(builders, 2);
+  send(gamesvr::packWorkerReward(2));
+  EXPECT_THAT(global::tWorkerAlreadyReward, ElementsAre(2));
+  EXPECT_EQ(g_mainPlayer.bag_, config::worker_reward().at(2).gift);
+  expectRefused(gamesvr::packWorkerReward(2));
+  if (config::worker_reward().contains(builders + 1)) expectRefused(gamesvr::packWorkerReward(builders + 1));
+}
+
+TEST_F(ServedActivities, FiredFireworksLeaveTheBagAndWinTheirPrizes) {
+  begin(Preset::kLate, [](Player& ann) { ann.bag = {{kFireworks, 25}}; });
+  send(gamesvr::packageRequestBag());
+  ASSERT_EQ(inBag(kFireworks), 25);
+  expectRefused(gamesvr::packCannonFireGuns(26));
+  send(gamesvr::packCannonFireGuns(25));
+  // With no layer to hold them, the prizes go to the bag at once; the client took the fireworks itself.
+  EXPECT_EQ(countInBag(ann(), kFireworks), 0);
+  int prizes = 0;
+  for (const auto& [goodsId, count] : ann().bag) prizes += count;
+  EXPECT_EQ(prizes, 25);
+  EXPECT_THAT(fireworks::tAddGoodsList, IsEmpty());
+}
+
+TEST_F(ServedActivities, TheFirstTopUpsGiftIsGrantedOnceAfterATopUp) {
+  begin(Preset::kLate);
+  EXPECT_THAT(global::activitesFinished, IsEmpty());
+  expectRefused(gamesvr::packGetGift(ACTIVITY_FIRST_TOP_UP));
+  server->edit("ann", [](Player& ann) { ann.activities.toppedUp = 600; });
+  restartServer();
+  logIn("ann");
+  EXPECT_THAT(global::activitesFinished, ElementsAre(ACTIVITY_FIRST_TOP_UP));
+  const Player before = ann();
+  send(gamesvr::packGetGift(ACTIVITY_FIRST_TOP_UP));
+  EXPECT_THAT(global::activitesGetReward, ElementsAre(ACTIVITY_FIRST_TOP_UP));
+  const tGoods first = config::reward_config().at(1).goods_list.front();
+  EXPECT_EQ(countInBag(ann(), first.GoodsId), countInBag(before, first.GoodsId) + first.GoodsNum);
+  expectRefused(gamesvr::packGetGift(ACTIVITY_FIRST_TOP_UP));
+}
+
+// Two raw connections: the firer, and another player who sees the fireworks.
+TEST_F(ServedActivities, OtherPlayersSeeTheFireworks) {
+  const auto connect = [this](const std::string& account) {
+    RawClient client(server->port(), [this] { server->poll(); });
+    client.enter(account);
+    client.await<EnterReply>();  // Online from here.
+    return client;
+  };
+  RawClient firer = connect("ann");
+  RawClient other = connect("bob");
+  server->edit("ann", [](Player& player) { player.bag[kFireworks] = 3; });
+  firer.send(FireGunsRequest{3});
+  const std::optional<FireGunsReply> reply = firer.await<FireGunsReply>();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->count, 3);
+  ASSERT_TRUE(firer.await<CannonAddGoodsPush>());
+  const std::optional<CannonPlayPush> seen = other.await<CannonPlayPush>();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->count, 3);
+  EXPECT_EQ(seen->playerId, ann().id);
+}
+
+}  // namespace
+}  // namespace stockade::server
