@@ -122,6 +122,9 @@ struct ClanHero {
   int calledBefore = 0;  // By others, of a made-up hero.
 };
 
+// One made-up hero in this many is found resting, counted apart from its kind, so that every kind may rest.
+constexpr int kRestingShare = 3;
+
 // A robot's hero follows its level, and its kind its id.
 Hero madeUpHero(int robotId, int level) {
   const int heroLevel = std::clamp(level, kHeroChoiceLevel, 100);
@@ -139,8 +142,8 @@ std::vector<ClanHero> clanHeroesOf(Exchange& exchange) {
       Hero hero = madeUpHero(member, robot->level);
       hero.name = robot->name;
       heroes.push_back({member, hero, member % 5, member % 23});
-      // A made-up hero may be resting from a call of somebody else's when it is first seen.
-      if (member % 3 == 0 && !player.clanHeroes.restsUntil.contains(member)) {
+      // A made-up hero may be resting from a call of somebody else's when it is first seen, whatever its kind.
+      if ((member / kChosenHeroTypes) % kRestingShare == 0 && !player.clanHeroes.restsUntil.contains(member)) {
         player.clanHeroes.restsUntil[member] = exchange.now() + 600 + 420 * (member % 5);
       }
     } else if (const Player* mate = member == player.id ? &player : exchange.findPlayer(member)) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "screens/activities/activity_board.h"
 #include "screens/activities/fireworks_layer.h"
@@ -44,29 +45,28 @@ class Activities : public testing::TestWithParam<bool> {
 TEST_P(Activities, EachPageShowsAndTheBuildersGiftIsPaidOnce) {
   game.login();
   openBoard();
-  shot("activities_fireworks");
+  game.play(6);  // Until the greetings of the login have gone from over the board.
   const int builders = global::g_mainPlayer.builderAmount_;
   ASSERT_GE(builders, 2);
-  for (const int page :
-       {ACTIVITY_TOP_UP, ACTIVITY_SIGN_IN, ACTIVITY_POWER_RANKING, ACTIVITY_LIMITED_BOX, ACTIVITY_RICH_RANKING}) {
+  const std::vector<int> menu = global::activities_ids;
+  ASSERT_EQ(menu.front(), ACTIVITY_FIREWORKS);
+  shot(formatText("activities_%d", menu.front()));
+  for (const int page : menu) {
+    if (page == menu.front()) continue;
+    // The rest of the menu lies further down.
+    if (!game.shows(titleOf(page))) {
+      game.drag({220, 560}, {220, 300});
+      game.frames(60);
+    }
     choose(page);
+    game.play(3);
     shot(formatText("activities_%d", page));
-  }
-
-  choose(ACTIVITY_BUILDERS);
-  shot("activities_builders");
-  const int waiting = global::tCanGetActiveiesRewards.at(ACTIVITY_BUILDERS);
-  game.tap(text("get_button_tips"));
-  game.frames(10);
-  EXPECT_TRUE(game.serverPlayer().activities.builderGifts.contains(2));
-  EXPECT_EQ(global::tCanGetActiveiesRewards.at(ACTIVITY_BUILDERS), waiting - 1);
-
-  // The rest of the menu lies further down.
-  game.drag({220, 560}, {220, 160});
-  game.frames(60);
-  for (const int page : {ACTIVITY_VICTORIES, ACTIVITY_EXPEDITION, ACTIVITY_STOCKINGS}) {
-    choose(page);
-    shot(formatText("activities_%d", page));
+    if (page != ACTIVITY_BUILDERS) continue;
+    const int waiting = global::tCanGetActiveiesRewards.at(ACTIVITY_BUILDERS);
+    game.tap(text("get_button_tips"));
+    game.frames(10);
+    EXPECT_TRUE(game.serverPlayer().activities.builderGifts.contains(2));
+    EXPECT_EQ(global::tCanGetActiveiesRewards.at(ACTIVITY_BUILDERS), waiting - 1);
   }
 }
 
@@ -98,6 +98,8 @@ TEST_P(Activities, TwentyFiveFireworksFlyFromTheRightLauncher) {
   game.drag({512, 0.2 * 768}, {0.75 * 1024, 768 - 150});
   game.frames(12);
   shot("fireworks_flying");
+  game.frames(40);
+  shot("fireworks_bursts");
   game.play(8);
   EXPECT_EQ(server::countInBag(game.serverPlayer(), kFireworks), 0);
   EXPECT_EQ(fireworks::fireworksAmount, 0);

@@ -8,10 +8,15 @@
 
 #include "engine/controls/button.h"
 #include "engine/engine.h"
+#include "foundation/clock.h"
 #include "foundation/constants/buildings.h"
 #include "foundation/text_tools.h"
+#include "protocol/chat/chat_packets.h"
+#include "protocol/clan/clan_packets.h"
+#include "protocol/clan/donation_packets.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_voice.h"
+#include "screens/chat/donation_popup.h"
 #include "session/chat/chat_store.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
@@ -111,6 +116,18 @@ TEST_P(ChatTabs, AClanMemberWritesOnTheClanTab) {
   ASSERT_GT(global::g_mainPlayer.clanId_, 0);
   game.play(3);  // The tip and the achievement it earned fade before the chat opens.
 
+  // A mate calls for troops and a stranger asks to join, as the server would tell them.
+  const int now = static_cast<int>(gameClock().now());
+  game.server().push(ClanSupportPush{{{.requestId = 41,
+                                       .playerId = 1'000'007,
+                                       .playerName = "Thorn",
+                                       .playerLevel = 40,
+                                       .requestAmount = 20,
+                                       .msgTime = now - 40}}});
+  ClanInviteMessage plea{.kind = FLAG_INVITE_JOIN_CLAN_REQUIRE, .msgTime = now - 20};
+  plea.sender = {.playerId = 1'000'008, .playerName = "Moss", .playerLevel = 12};
+  game.server().push(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_MSG, {plea}});
+
   game.tap(kChatButton);
   game.tap(text("ui_chat_t_clan_button"));
   EXPECT_EQ(ui_chat_t::instance->shownChannel(), CLAN_CHAT);
@@ -118,12 +135,79 @@ TEST_P(ChatTabs, AClanMemberWritesOnTheClanTab) {
   game.tap(text("ui_chat_t_send"));
   game.waitFor("Who is on the wall tonight?");
   EXPECT_EQ(ChatStore::running()->list(CLAN_CHAT).back()->content, "Who is on the wall tonight?");
+  EXPECT_TRUE(game.shows(text("msg_node_t_clan_agree_invate")));
   shot("chat_clan");
+  game.tap(text("chat_msg_node_t_donateButton"));
+  ASSERT_TRUE(ui_donate_layer_t::g_layer);
+  shot("chat_donation");
+  game.tap(Point{512, 20});  // Outside, which closes it.
+  game.tap(text("ui_buildingCancelUpgradeLayer_t_buttonCancel"));
+  game.frames(4);
+  EXPECT_FALSE(game.shows(text("msg_node_t_clan_agree_invate")));
 
   game.tap(text("ui_chat_t_privateChat_button"));
   EXPECT_EQ(ui_chat_t::instance->shownChannel(), PRIVATE_CHAT);
   EXPECT_FALSE(game.shows("Who is on the wall tonight?"));
   shot("chat_private");
+}
+
+// What the world chat showed comes back after a restart of the client, though the server never tells it again:
+// the player's own message, another's with pictures, a voice, a notice, and a name that is not even valid text.
+TEST_P(ChatTabs, TheWorldChatOutlastsARestart) {
+  game.login();
+  game.play(3);  // The achievement that greets the first login fades.
+  const int now = static_cast<int>(gameClock().now());
+  game.server().push(WorldNoticePush{now - 90, "The gates close at dusk."});
+  game.server().push(ChatPush{.channel = GLOBAL_CHAT,
+                              .playerId = 1'000'003,
+                              .playerLevel = 21,
+                              .playerName = "Rook\xff\xfe",
+                              .msgTime = now - 60,
+                              .content = "Good raid【03】【12】 well done"});
+  game.server().push(ChatPush{.channel = GLOBAL_CHAT,
+                              .playerId = 1'000'004,
+                              .playerLevel = 33,
+                              .playerName = "Wren",
+                              .msgTime = now - 30,
+                              .content = "<VoiceChatSec=4#>vemkVoiceChat_1_0_1000004_20260101000000"});
+  game.tap(kChatButton);
+  game.waitFor("Wren:");  // The pictures' message is laid out a character at a time.
+  game.fill(1, "Back in a moment");
+  game.tap(text("ui_chat_t_send"));
+  game.waitFor("Back in a moment");
+  game.waitFor("4'");
+  EXPECT_TRUE(game.shows(tools::validUtf8("Rook\xff\xfe") + ":"));
+  shot("chat_world");
+  game.tap("chat/express.png");
+  game.waitFor("expression/01.png");
+  shot("chat_expressions");
+  game.tap("expression/07.png");
+  EXPECT_EQ(ui_chat_t::instance->chatContent(), "【07】");
+
+  game.comeBack();
+  game.tap(kChatButton);
+  game.waitFor("Back in a moment");
+  const ChatList& world = ChatStore::running()->list(GLOBAL_CHAT);
+  ASSERT_EQ(world.size(), 4u);
+  EXPECT_TRUE(world[0]->isSystem);
+  EXPECT_EQ(world[1]->content, "Good raid【03】【12】 well done");
+  ASSERT_TRUE(world[2]->voice);
+  EXPECT_EQ(world[2]->voice->seconds, 4);
+  EXPECT_EQ(world[3]->content, "Back in a moment");
+
+  game.tap(text("ui_chat_t_clan_button"));
+  game.waitFor(text("noClanIdNoClanChat"));
+  shot("chat_clan_none");
+
+  // A sender's pop-up leads to a private talk, which the title names.
+  game.tap(text("ui_chat_t_global_button"));
+  game.waitFor("Wren:");
+  game.tap("chat/tips_icon.png");
+  game.tap(text("ui_friend_t_privateChat"));
+  game.waitFor(text("who_chat_with"));
+  EXPECT_EQ(ui_chat_t::instance->shownChannel(), PRIVATE_CHAT);
+  ASSERT_TRUE(ui_chat_t::instance->partner());
+  shot("chat_private_partner");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ChatTabs, testing::Bool(),

@@ -99,7 +99,7 @@ TEST(ClanMates, OneAsksForTroopsTheOtherGivesThemAndTheyBefriendEachOther) {
   ann.tap(text("ui_friend_t_addFriend"));
   ann.waitFor(text("successAddFriend"));
   ann.tap("home_icon_2/close.png");
-  ann.frames(2);
+  ann.frames(5);
   ASSERT_FALSE(ui_chat_t::instance);
 
   bob.run("restart");  // Back to a home with no building chosen.

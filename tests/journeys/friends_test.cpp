@@ -118,6 +118,26 @@ TEST_P(FriendScreen, AFriendWhoCanBeHelpedComesFirstAndTheBarsShowTheInvitees) {
   EXPECT_TRUE(ui_recommended_t::g_layer->rewardButton(1).enabled());
   EXPECT_FALSE(ui_recommended_t::g_layer->rewardButton(2).enabled());
   shot("friends_invitation");
+
+  // Five rebates: the box under the rebate shows three, and its list all five.
+  InvitationDataReply rebates{.inviteCode = "ABC123", .friendsRebatsGems = 12};
+  for (const std::string_view name : {"Ash", "Birch", "Cedar", "Dogwood", "Elm"}) {
+    rebates.rebates.push_back({std::string(name), 3});
+  }
+  for (const auto& row : config::invitee_lvup_reward_config()) rebates.levelAwards.push_back({row.invitee_level});
+  game.server().push(encode(rebates, rebates.levelAwards.size()));
+  game.frames(2);
+  const auto line = [](std::string_view name) { return text("ui_recommended_t_friendRechargeRebateMsg", name, 3); };
+  EXPECT_TRUE(game.shows(line("Cedar")));
+  EXPECT_FALSE(game.shows(line("Dogwood")));
+  EXPECT_TRUE(ui_recommended_t::g_layer->rewardButton(9).enabled());
+  shot("friends_rebate_box");
+  game.tap(line("Ash"));
+  game.waitFor(line("Elm"));
+  shot("friends_rebates");
+  game.tap(Point{512, 20});  // Outside, which closes the list.
+  game.frames(2);
+  EXPECT_FALSE(game.shows(line("Elm")));
   game.tap(text("ui_recommended_t_copyInvitationCode"));
   game.waitFor(text("ui_recommended_t_pasteboardCopyTextSucc"));
   game.tap(text("ui_recommended_t_acceptedFriendInvite"));

@@ -77,6 +77,13 @@ TEST_P(Heroes, AClanMatesHeroIsCalledToAStationOfItsOwn) {
   resmng::sendGsData(gamesvr::packJoinClan(kOakshield));
   game.play(1);
   game.comeBack();
+  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  game.tap("home_icon_2/alliance.png");
+  game.tap(text("allianceHero"));
+  game.waitFor("hero_exchange_callBtn_bg.png");
+  leaveShot(game, "clan_heroes", regional());
+  game.tap("home_icon_2/close.png");
+  game.play(0.5);
   game.selectBuilding(BARRACKS_TYPE);
   game.tap("home_icon_2/trainTroops.png");
   game.tap(text("ui_hero_callHero_Title"));
@@ -203,6 +210,7 @@ TEST_P(Heroes, AHeldCommunionAsksHowManyCandlesToBurn) {
 TEST_P(Heroes, AHeroScrollTurnsTheHeroIntoTheOneInFront) {
   Journey game({.preset = server::Preset::kLate, .regional = regional()});
   game.login();
+  game.play(kBannerSeconds);
   const int scrolls = game.serverPlayer().bag.at(kHeroSelectionGoodsId);
   game.tap("home_icon_2/backpack.png");
   game.tap(goodsIconFrame(kHeroSelectionGoodsId));

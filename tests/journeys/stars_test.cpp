@@ -90,6 +90,18 @@ TEST_P(Stars, AStarIsDraggedOntoTheHeroDivinedPickedUpAndBought) {
   EXPECT_TRUE(game.serverPlayer().stars.booth.empty());
   EXPECT_TRUE(ui_astrology_t::g_layer->shownStars().empty());
 
+  // One key divines again and again, until the booth is full or the last stargazer has come.
+  game.tap(text("aKeyToAstrology"));
+  game.play(1.2);
+  EXPECT_TRUE(game.shows(text("stopAnstrology")));
+  shot(game, "divination_one_key");
+  game.play(20);
+  EXPECT_TRUE(game.shows(text("aKeyToAstrology")));
+  const server::Player divined = game.serverPlayer();
+  EXPECT_TRUE(divined.stars.booth.size() == 16 || std::ranges::count(divined.stars.stargazers, 5) > 0);
+  EXPECT_EQ(g_mainPlayer.star_booth_.size(), divined.stars.booth.size());
+  shot(game, "divination_one_key_done");
+
   game.tap(text("energyPackage"));
   game.waitFor(text("aKeyToSynthesize"));
   game.tap(text("exchangeButton"));

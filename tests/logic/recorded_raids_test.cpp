@@ -130,5 +130,32 @@ TEST(RecordedRaids, MatchTheirDigestsAndUseEveryWeaponBetweenThem) {
   }
 }
 
+// Made-up raids of the sizes that the benchmarks play, crowds of 200 among them, pin the simulation down where
+// many troops share targets, paths and searches.
+TEST(RecordedRaids, MadeUpRaidsMatchTheirDigests) {
+  struct Case {
+    server::RaidRecipe recipe;
+    std::string_view digest;
+  };
+  const std::array cases{
+      Case{{9, 50, 1}, "42% 0 stars 902 entries 72010b2d85a04505"},
+      Case{{9, 50, 2}, "50% 2 stars 870 entries 0387cd0e211ff65d"},
+      Case{{9, 200, 1}, "100% 3 stars 2277 entries 9081eaf81668fd52"},
+      Case{{9, 200, 2}, "100% 3 stars 2140 entries 114ea02da8d3f1d2"},
+      Case{{9, 200, 3}, "100% 3 stars 2176 entries ca06fd2b3b5f0a92"},
+      Case{{9, 200, 4}, "100% 3 stars 2214 entries f5a77f7838e8cb60"},
+      Case{{3, 60, 5, true}, "100% 3 stars 962 entries ead35a78bb4b1a0d"},
+      Case{{6, 120, 6, true}, "100% 3 stars 1520 entries 8ab49053982fa796"},
+      Case{{9, 200, 7, true}, "100% 3 stars 2099 entries bea47019c8a3d0d8"},
+  };
+  for (const Case& raid : cases) {
+    const auto [battle, drops] = server::makeSampleRaid(raid.recipe);
+    ReportList reports;
+    HeadlessRaid(battle, drops, &reports).run();
+    EXPECT_EQ(digestOf(reports), raid.digest)
+        << "level " << raid.recipe.townHallLevel << ", " << raid.recipe.troops << " troops, seed " << raid.recipe.seed;
+  }
+}
+
 }  // namespace
 }  // namespace stockade

@@ -47,6 +47,8 @@ void measure(benchmark::State& state, const std::vector<server::SampleRaid>& sam
   const std::chrono::duration<double> played(ticks * TICK_FRAMES / kFramesPerRealSecond);
   state.counters["times_real_time"] = played / total;
   state.counters["tick_us"] = total.count() / ticks;
+  // With an instruction counter, this gives the work of a tick free of other programs' share.
+  state.counters["ticks"] = benchmark::Counter(ticks, benchmark::Counter::kAvgIterations);
   state.counters["worst_tick_ms"] = std::ranges::max(leastByFrame).count() / 1000;
   state.counters["walls"] =
       static_cast<double>(std::ranges::count_if(samples.front().battle.buildingsData, [](const ObjDataPtr& record) {

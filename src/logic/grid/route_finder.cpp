@@ -149,6 +149,9 @@ int RouteFinder::search(const Question& question, int bound) {
 #pragma GCC unroll 8
     for (const GridCell step : kNeighbours) {
       const int index = here.index + step.y * stride + step.x;
+      // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already.
+      const bool seen = nodes_[index].search == search_;
+      if (seen && nodes_[index].closed) continue;
       const CellLayer::Marks marks = layer_.marks(index) & avoided;
       const bool diagonal = step.x != 0 && step.y != 0;
       if ((marks & impassable) != 0) continue;
@@ -157,7 +160,7 @@ int RouteFinder::search(const Question& question, int bound) {
       const GridCell cell{here.cell.x + step.x, here.cell.y + step.y};
       int cost = costSoFar + (diagonal ? kDiagonalCost : kStraightCost);
       if (marks != 0) cost += (marks & CellLayer::kBlocked) != 0 ? kInsideBlockCost : wallCost(cell, question);
-      if (nodes_[index].search != search_ || cost < nodes_[index].cost) open(index, cell, cost, here.index);
+      if (!seen || cost < nodes_[index].cost) open(index, cell, cost, here.index);
     }
   }
   return nearestIndex;

@@ -46,7 +46,7 @@ void addTextPage(ui_notice_activities_t& board, const ActivityRow& row, bool rul
   Ref<Label> heading = stroked ? label(text("ui_notice_activity_reward"), 24, COLOR_WHITE, 140)
                                : inkLabel(text("ui_notice_activity_reward"), 24, theme::kInk, 140);
   Label& shownHeading = board.rightNode().add(heading, {x, rewardY}, anchor::kTopLeft);
-  addGiftCabinet2(board, row, {x + 140, rewardY + 10}, &shownHeading);
+  addGiftCabinet2(board, row, {x + 150, rewardY + 10}, &shownHeading);
 
   Node& background = board.ccSpriteRightViewBg();
   const Point buttonAt = rule ? Point{background.width() - 110, kButtonY} : Point{background.width() / 2, kButtonY};

@@ -175,8 +175,9 @@ void addGiftCabinet2(ui_notice_activities_t& board, const ActivityRow& row, Poin
 
 void createAllGoodsDetailed(Node& parent, const GoodsList& goods) {
   const Size strip{kBarPerGoods * static_cast<double>(goods.size()) + 20, kBarHeight};
+  // It hangs inside the parent from the middle of its right edge, so that it stays on the board.
   auto& bar = parent.add(nineSlice("activity/item_bar_bg.png", strip, 14), {parent.width(), parent.height() / 2},
-                         anchor::kLeft, 10);
+                         anchor::kRight, 10);
   for (std::size_t i = 0; i < goods.size(); ++i) {
     bar.add(goodsTile(goods[i], 60), {kBarFirst + kStripStep * static_cast<double>(i), kBarHeight / 2});
   }

@@ -7,6 +7,7 @@ namespace stockade::pages {
 namespace {
 
 constexpr double kFestivalColumn = 0.46;  // Of the notice board's width.
+constexpr double kFestivalLeft = 172;     // So that the column ends inside the pane.
 constexpr double kShellingColumn = 0.6;
 constexpr double kStripBottom = 232;  // Below the top of the pane.
 
@@ -17,10 +18,8 @@ struct SectionHeights {
 constexpr SectionHeights kStockings{0.77, 0.53, 0.17};
 constexpr SectionHeights kSnowman{0.78, 0.43, 0.12};
 
-// A fraction of the notice board's height, on the pane, whose bottom lies that much above the board's.
-double paneY(ui_notice_activities_t& board, double share) {
-  return share * ui_notice_activities_t::height_ - (ui_notice_activities_t::height_ - board.rightNode().height()) / 2;
-}
+// The sections stand at shares of the pane's height, so that the lowest stays clear of the pane's button.
+double paneY(ui_notice_activities_t& board, double share) { return share * board.rightNode().height(); }
 
 }  // namespace
 
@@ -33,9 +32,9 @@ void addLimitedTimeChristmasStockings(ui_notice_activities_t& board, const Activ
   createSubContentTitle(board, text("ui_notice_activity_time"), {24, paneY(board, heights.time)});
   pane.add(paragraph(row.content, {kFestivalColumn * ui_notice_activities_t::width_, 0},
                      {.size = 20, .color = theme::kInk, .align = Align::Left}),
-           {200, paneY(board, heights.introduction)}, anchor::kTopLeft);
+           {kFestivalLeft, paneY(board, heights.introduction)}, anchor::kTopLeft);
   if (row.id != ACTIVITY_STOCKINGS) return;
-  createActiveButton(board, face::kGreen, text("goto_shop"), {pane.width() / 2, 42}, [] {
+  createActiveButton(board, face::kGreen, text("goto_shop"), {pane.width() / 2, 36}, [] {
     openShopByType(GOODS_TYPE_SHIELD, [](int offerId) { return offerId >= 608 && offerId <= 610; });
   });
 }

@@ -171,6 +171,7 @@ ui_goddess_bless_t::ui_goddess_bless_t() : ui_layer_base_t({.actionBar = true}) 
   refreshPrice();
   m_nSelectedTab = 1;
   switchTab(1);
+  showExperience();  // Even when the first tab is not open yet, its bar tells how far its wish has come.
   keep(Listeners<BlessListener>::add(*this));
   becomeSubScreen();
   guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_GOD_WISH, {}, this);

@@ -312,7 +312,7 @@ void ChatRow::createAgreeInvate() {
     bubble.add(button(
                    text("ui_buildingCancelUpgradeLayer_t_buttonCancel"),
                    [this] {
-                     if (host_) host_->refuseToJoin(data_);
+                     if (host_ && !host_->recording()) host_->refuseToJoin(data_);
                    },
                    refuse),
                {bubble.width() * 3 / 4 - 5, y});

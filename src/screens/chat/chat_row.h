@@ -17,6 +17,7 @@ class ChatRowHost {
   virtual ~ChatRowHost() = default;
   // The guard before a row's action: true refuses it, while a recording runs; else a playing voice stops.
   virtual bool tryStopAudioPlayer() = 0;
+  virtual bool recording() const = 0;
   virtual void openPlayerActions(const ChatRecord& record, Point world) = 0;
   virtual void openDonation(const ChatRecord& record, Point world) = 0;
   virtual void agreeToJoin(const ChatRecord& record) = 0;

@@ -42,6 +42,8 @@ constexpr Color kGrey{100, 100, 100};
 constexpr double kNoticeSize = 30;
 constexpr double kTitleSize = 25;
 constexpr int kPrivateTitleTag = 1;
+constexpr double kCloseStep = 0.05;  // Seconds.
+constexpr double kCloseSwell = 1.05;
 
 ChatStore* runningStore() { return ChatStore::running(); }
 
@@ -334,6 +336,8 @@ bool ui_chat_t::tryStopAudioPlayer() {
   return false;
 }
 
+bool ui_chat_t::recording() const { return voice_->recording(); }
+
 std::string ui_chat_t::playingVoice() const { return voice_->playing(); }
 
 void ui_chat_t::onCallPlayVoice(ChatRow& row) { voice_->playVoiceRecord(row); }
@@ -399,9 +403,13 @@ void ui_chat_t::requestFilled(const ChatRecord& record, int index) {
   });
 }
 
+// The window swells a little and fades before it goes.
 void ui_chat_t::onCloseButton() {
-  if (tryStopAudioPlayer()) return;
-  close();
+  if (closing_ || tryStopAudioPlayer()) return;
+  closing_ = true;
+  window_->run(
+      sequence(together(sequence(scaleTo(kCloseStep, kCloseSwell), scaleTo(kCloseStep, 1)), fadeOut(2 * kCloseStep)),
+               call([this] { close(); })));
 }
 
 void ui_chat_t::onCleanup() {

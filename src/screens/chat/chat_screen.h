@@ -47,6 +47,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   void showVoicePeakAni(int kind, int level, const std::string& hint);
 
   bool tryStopAudioPlayer() override;
+  bool recording() const override;
   ChatVoice& voice() const { return *voice_; }
 
  private:
@@ -86,6 +87,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   ChatList rows_;
   std::map<ChatRecord, double> tCellNodeHeight;  // Per message, for this tab build.
   bool hasNewMsg_ = false;
+  bool closing_ = false;
   std::optional<to::Chat::Partner> privateChatData_;
   std::string randomContent_;
   std::string chatContent_;

@@ -19,6 +19,10 @@ constexpr int kJoinListDragRows = 8;
 constexpr double kBorder = 115;
 constexpr double kInset = 20;
 constexpr Size kTab{200, 50};
+// Two clan heroes to a column and four columns in sight.
+constexpr Size kHeroCard{190, 240};
+constexpr Size kHeroCardGap{12, 10};
+constexpr double kHeroListTitleRoom = 63;
 
 // The body of the window less its margin, in the window's space.
 Rect innerOf(const Window& window) {
@@ -172,7 +176,11 @@ void ui_my_clan_t::showTab(int tab) {
     return;
   }
   if (!heroes_) {
-    const to::HeroExchange exchange{.window = body_.size(), .closeWindow = guard([this] { closeWindow(); })};
+    // The body lies under the tabs already, so the list need keep no room for a title of its own.
+    const to::HeroExchange exchange{.window = {body_.width, body_.height + kHeroListTitleRoom},
+                                    .closeWindow = guard([this] { closeWindow(); }),
+                                    .card = kHeroCard,
+                                    .gap = kHeroCardGap};
     if (const Ref<Node> made = makeScreen(exchange)) heroes_ = &window_->add(made, body_.center());
   }
   if (heroes_) heroes_->setVisible(true);

@@ -28,7 +28,9 @@ bool hasInvitations() {
 
 const Route<to::Friends> kFriends([](const to::Friends& to) {
   Ref<ui_friend_t> screen = make<ui_friend_t>(to.actionBar);
+  if (to.helpFirst) screen->setHelpFriendsFirst();
   screen->setMyFriendData(global::playerFriendsData.data);
+  if (to.search) screen->ToSearchUI();
   return screen;
 });
 
@@ -130,6 +132,7 @@ void ui_friend_t::updateNotice() {
 }
 
 void ui_friend_t::showFriends() {
+  playerActions_.remove();
   tab_ = Tab::kFriends;
   tabs_->select(0);
   if (search_) search_->setSearchVisible(false);
@@ -144,6 +147,7 @@ void ui_friend_t::showFriends() {
 }
 
 void ui_friend_t::ToSearchUI() {
+  playerActions_.remove();
   tab_ = Tab::kSearch;
   tabs_->select(1);
   notice_.remove();
@@ -162,6 +166,7 @@ void ui_friend_t::ToSearchUI() {
 }
 
 void ui_friend_t::showInvitation() {
+  playerActions_.remove();
   tab_ = Tab::kInvitation;
   tabs_->select(2);
   myFriends_->setVisible(false);
@@ -184,7 +189,7 @@ void ui_friend_t::onCardTapped(const friendData& player, const Node& marker) {
     close();
     openScreen(to::Clan{.actionBar = true, .clanId = clanId});
   };
-  showScreen(to::PlayerActions{player.playerId, player.playerName, clanId, at, guard(visitClan)});
+  playerActions_ = showScreen(to::PlayerActions{player.playerId, player.playerName, clanId, at, guard(visitClan)});
 }
 
 void ui_friend_t::onCloseButton() {
@@ -196,6 +201,8 @@ void ui_friend_t::onCloseButton() {
 // clan's window keeps the scene and so clears it.
 void ui_friend_t::onCleanup() {
   if (closedByButton_ || scene_.get() == &nowSceneObj()) friends::g_is_visit_friend = false;
+  // A card's pop-up closes with the screen, as it does when the pop-up leads elsewhere.
+  playerActions_.remove();
   ui_layer_base_t::onCleanup();
 }
 

@@ -53,6 +53,7 @@ class ui_friend_t final : public ui_layer_base_t, private FriendListener {
   Weak<Node> strip_;
   Weak<ui_search_friend_t> search_;
   Weak<ui_recommended_t> invitation_;
+  Weak<Node> playerActions_;  // The pop-up of a card, while it is open.
 };
 
 }  // namespace stockade

@@ -53,7 +53,8 @@ class RebateList final : public Node {
     const Size line{size.width - 20, 34};
     const TableOptions options{
         .count = static_cast<int>(tFriendsRebatesMsg.size()), .cellSize = line, .fill = [line](Node& cell, int index) {
-          cell.add(label(rebateLine(tFriendsRebatesMsg.at(index)), 18, COLOR_WHITE, line.width), cell.size().center());
+          cell.add(inkLabel(rebateLine(tFriendsRebatesMsg.at(index)), 18, theme::kInk, line.width),
+                   cell.size().center());
         }};
     auto& table = add(make<TableView>(Size{line.width, size.height - 20}, options), {10, 10});
     table.setDragEnabled(options.count * line.height > size.height - 20);
@@ -298,7 +299,7 @@ void ui_recommended_t::updateMessageBox() {
   messageBox_->setVisible(!tFriendsRebatesMsg.empty());
   Ref<Node> lines = make<Node>(messageBox_->size());
   for (int line = 0; line < kMessageLines && line < std::ssize(tFriendsRebatesMsg); ++line) {
-    lines->add(label(rebateLine(tFriendsRebatesMsg[line]), 17, COLOR_WHITE, messageBox_->width() - 20),
+    lines->add(inkLabel(rebateLine(tFriendsRebatesMsg[line]), 17, theme::kInk, messageBox_->width() - 20),
                {messageBox_->width() / 2, messageBox_->height() * (3 - line) / 4});
   }
   messageBox_->add(std::move(lines), {0, 0}, 1, 1);

@@ -144,18 +144,20 @@ void ui_hero_layer_t::createHaloUpdateWindow(bool alone) {
                        {.size = 18, .color = kDarkGrey, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
              {230 + box.width / 2, 395});
 
-  const Size timeBox{size_.width * 0.24, size_.height * 0.15};
+  // The player's VIP rate shows in the box beside the time, which stays as configured.
+  const int vip = g_mainPlayer.VipLevel;
+  const Size timeBox{size_.width * 0.24, size_.height * (vip > 0 ? 0.2 : 0.15)};
   auto& time = window.add(nineSlice("interface/level_up_time_box.png", timeBox, 10), {kHaloIconAt.x + 20, 300});
   time.add(inkLabel(text("ui_hero_halo_update_costTime"), 16, kDarkGrey, timeBox.width - 12),
            {timeBox.width / 2, timeBox.height - 18});
   time.add(label(convertSecondToHumanReadableText(haloConfig->upgrade_time), 20, COLOR_WHITE, timeBox.width - 12),
-           {timeBox.width / 2, timeBox.height / 2 - 4});
-  if (const int vip = g_mainPlayer.VipLevel; vip > 0) {
+           {timeBox.width / 2, timeBox.height - 45});
+  if (vip > 0) {
     const VipRow* row = config::vip_fun_config().find(vip);
     const double rate = row ? row->building_reduce_upgrade_rate : 0;
-    window.add(
-        stockade::row({icon(global::getVipIcon(vip), 38), label(formatText("(-%d%%)", rate * 100), 18, kVipBlue)}, 4),
-        {kHaloIconAt.x + 20, 238});
+    time.add(
+        stockade::row({icon(global::getVipIcon(vip), 30), label(formatText("(-%d%%)", rate * 100), 18, kVipBlue)}, 4),
+        {timeBox.width / 2, 22});
   }
   addHaloEffectRows(window, 330, true);
   addUpgradeButton(window, alone);

@@ -197,7 +197,7 @@ void doTargetGuide(int targetId) {
     case TARGET_TYPE_BUILDING_CONSTRUCT:
       return ShowShopGuide(row);
     case TARGET_TYPE_ADD_FRIENDS:
-      openOverBar(to::Friends{.actionBar = true});
+      openOverBar(to::Friends{.actionBar = true, .search = true});
       return;
   }
 }

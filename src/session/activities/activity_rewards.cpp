@@ -1,6 +1,8 @@
 #include "session/activities/activity_rewards.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include <fmt/format.h>
@@ -9,6 +11,7 @@
 #include "config/text.h"
 #include "foundation/clock.h"
 #include "foundation/error_reports.h"
+#include "foundation/log.h"
 #include "foundation/script_error.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
@@ -66,6 +69,14 @@ constexpr ResultTip kPowerRankResults[] = {
 
 // The claim that waits for its reply, or 0.
 int& nowSendGetWorkerNum = perAccount(0);
+
+// A result that the client does not know is noted and otherwise passed over.
+void showClaimResult(int result, std::span<const ResultTip> tips, std::string_view claim) {
+  if (std::ranges::find(tips, result, &ResultTip::result) == tips.end()) {
+    return cclog("error,{}:{}", claim, result);
+  }
+  showResultTip(result, tips);
+}
 
 void announceClaim(ActivityId activity) { Board::notify(&ActivityListener::onActivityRewardClaimed, activity); }
 
@@ -135,7 +146,7 @@ void onWorkerReward(const WorkerRewardReply& reply) {
     global::tWorkerAlreadyReward.insert(std::exchange(nowSendGetWorkerNum, 0));
     announceClaim(ACTIVITY_BUILDERS);
   }
-  showResultTip(reply.result, kBuilderResults);
+  showClaimResult(reply.result, kBuilderResults, "setGetWorkerRewardResult");
 }
 
 void onGetSwordActivityRank(const SwordActivityRankReply& reply) {
@@ -154,7 +165,7 @@ void onGetSwordActivityRank(const SwordActivityRankReply& reply) {
 }
 
 void onGetSwordActivityReward(const SwordActivityRewardReply& reply) {
-  showResultTip(reply.result, kPowerRankResults);
+  showClaimResult(reply.result, kPowerRankResults, "setAresDownToEarthResult");
   if (reply.result != FLAG_SWORD_RANK_REWARD_SUCC) return;
   global::tAresDownToEarthData.isGetReward = true;
   announceClaim(ACTIVITY_POWER_RANKING);

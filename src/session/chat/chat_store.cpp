@@ -29,6 +29,13 @@ constexpr std::string_view kNoticeCountKey = "chatUnreadClanNotices";
 
 bool isKind(const chatData& message, int kind) { return message.msgType == kind; }
 
+// Names come from other players by several ways; none of them is trusted to be text.
+void makeValid(chatData& message) {
+  for (std::string* name : {&message.playerName, &message.clanName, &message.donatePlayerName, &message.realName}) {
+    *name = tools::validUtf8(*name);
+  }
+}
+
 tPhotoInfo ownPhoto() {
   tPhotoInfo photo;
   photo.setName(g_mainPlayer.tMyPhotoInfo_.photoName);
@@ -147,6 +154,7 @@ bool ChatStore::isDuplicate(const ChatList& list, const chatData& message) const
 }
 
 void ChatStore::recvChatMsg(chatData message) {
+  makeValid(message);
   if (!loaded_) {
     waiting_.push_back(std::move(message));
     return;
@@ -186,7 +194,8 @@ void ChatStore::recvListMsg(ChatRecord record, int channel) {
   list.push_back(std::move(record));
   mark(channel);
   noteArrival(channel);
-  if (channel == PRIVATE_CHAT && !shows(PRIVATE_CHAT)) {
+  // The player's own message is not news, though a voice may go out after the private tab was left.
+  if (channel == PRIVATE_CHAT && !shows(PRIVATE_CHAT) && list.back()->playerId != g_mainPlayer.playerId_) {
     ++privateChatCount_;
     raiseBadge();
   }
@@ -198,7 +207,8 @@ void ChatStore::recvClanChatMsg(ChatRecord record) {
   if (isKind(*record, S2C_CLAN_REQUEST_SUPPORT)) {
     handleClanRequestSupportMsg(std::move(record));
   } else if (isKind(*record, S2C_CLAN_DONATE)) {
-    if (!handleClanDonateMsg(*record)) donateCache_.push_back({*record, false});
+    // One whose call has not come yet waits, and tells the screen nothing.
+    if (!handleClanDonateMsg(*record)) return donateCache_.push_back({*record, false});
   } else {
     if (isKind(*record, S2C_CHAT) && isDuplicate(clan_, *record)) return;
     handleClanOtherMsg(std::move(record));
@@ -236,7 +246,18 @@ void ChatStore::evictClanFront() {
 
 void ChatStore::handleClanRequestSupportMsg(ChatRecord record) {
   const int requester = record->playerId;
+  bool toldAgain = false;
   if (const std::optional<int> held = getClanMsgIndex(requester, S2C_CLAN_REQUEST_SUPPORT)) {
+    // The server tells the open calls at every entry: the same call keeps what the player gave to it, which only
+    // the client counts, and is no news.
+    const chatData& earlier = *clan_[*held];
+    if (earlier.requestId == record->requestId) {
+      toldAgain = true;
+      record->donateCount = earlier.donateCount;
+      record->myDonateCount = earlier.myDonateCount;
+      record->delMark = earlier.delMark;
+      record->presentAmount = std::max(record->presentAmount, earlier.presentAmount);
+    }
     removeByPlayer(S2C_CLAN_REQUEST_SUPPORT, requester);
     dropClanEntry(*held);
   }
@@ -244,7 +265,7 @@ void ChatStore::handleClanRequestSupportMsg(ChatRecord record) {
   writeChatDB(kSupport, ++clanRequestSupportLen_, *record, true);
   supportPositions_[requester] = clanRequestSupportLen_;
   clan_.push_back(std::move(record));
-  if (requester != g_mainPlayer.playerId_ && !shows(CLAN_CHAT)) {
+  if (requester != g_mainPlayer.playerId_ && !toldAgain && !shows(CLAN_CHAT)) {
     ++otherNoticeCount_;
     raiseBadge();
   }

@@ -20,6 +20,8 @@ struct Rankings {
 };
 struct Friends {
   bool actionBar = false;
+  bool search = false;     // Straight onto the search for players.
+  bool helpFirst = false;  // A friend who can be helped now is shown first.
 };
 
 // The chat screen places itself.

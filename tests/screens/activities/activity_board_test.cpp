@@ -1,5 +1,11 @@
 // The activity board on the notice board, and the fireworks over the home village, against a scripted server.
 #include "screens/activities/activity_board.h"
+
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "foundation/platform_facts.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
@@ -9,7 +15,10 @@
 #include "screens/activities/fireworks_layer.h"
 #include "screens/activities/page_builders.h"
 #include "screens/notices/notice_board.h"
+#include "screens/shop/shop_page.h"
+#include "screens/shop/shop_screen.h"
 #include "session/account/profile.h"
+#include "session/state.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/to_rewards.h"
 
@@ -154,6 +163,58 @@ TEST_F(ActivityBoard, TheStripOfAllGoodsGoesAtTheNextTouchAnywhere) {
   EXPECT_TRUE(ui_notice_enemy_raid_t::g_layer);  // The touch went on as well, to a place that closes nothing.
 }
 
+TEST_F(ActivityBoard, EachShopButtonOpensTheShieldsWithOnlyItsOwnOffers) {
+  receive(CannonActivityStatePush{true});  // The fireworks are on the shelf while their activity is open.
+  const struct {
+    int activity;
+    std::vector<int> offers;
+  } cases[] = {
+      {ACTIVITY_LIMITED_BOX, {605, 606, 607}},
+      {ACTIVITY_STOCKINGS, {608, 609, 610}},
+      {ACTIVITY_FIREWORKS, {611, 612}},
+  };
+  for (const auto& [activity, offers] : cases) {
+    listOpen({activity});
+    open();
+    tap(text("goto_shop"));
+    frames(2);
+    ASSERT_TRUE(ui_shop_sub_layer_t::g_layer) << activity;
+    std::vector<int> listed;
+    for (const shop::ListedOffer& offer : ui_shop_sub_layer_t::g_layer->offers()) listed.push_back(offer.id());
+    EXPECT_EQ(listed, offers) << activity;
+    ui_shop_layer_t::g_layer->remove();
+    frames(1);
+  }
+}
+
+// The founders' rebate has ended on every server that runs now, so it is looked at here, in both editions. With
+// STOCKADE_SHOTS naming a folder, it leaves its picture there.
+class FoundersRebate : public ActivityBoard, public ::testing::WithParamInterface<int> {
+ protected:
+  static int buttonsIn(const Node& node) {
+    int count = dynamic_cast<const Button*>(&node) ? 1 : 0;
+    for (const Ref<Node>& child : node.children()) count += buttonsIn(*child);
+    return count;
+  }
+
+  ScopedPlatformFacts edition{{.channel = GetParam()}};
+};
+
+TEST_P(FoundersRebate, ShowsItsTextAloneWithNoRewardAndNoButton) {
+  listOpen({ACTIVITY_FOUNDERS_REBATE});
+  ui_notice_activities_t& board = open();
+  frames(1);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+    shot(fmt::format("{}/activities_2_{}.png", folder, GetParam() == 7 ? "vi" : "en"));
+  }
+  EXPECT_TRUE(shows(row(ACTIVITY_FOUNDERS_REBATE).title));
+  EXPECT_TRUE(shows(row(ACTIVITY_FOUNDERS_REBATE).content));
+  EXPECT_EQ(buttonsIn(board.rightNode()), 0);
+  EXPECT_TRUE(board.goodsRewardList_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, FoundersRebate, ::testing::Values(1, 7));
+
 class Fireworks : public ActivityBoard {
  protected:
   Fireworks() {
@@ -206,6 +267,15 @@ TEST_F(Fireworks, WonGoodsStillHeldGoToTheBagWhenTheLayerGoes) {
   receive(CannonActivityStatePush{false});
   EXPECT_FALSE(ui_daily_shelling_t::g_layer);
   EXPECT_EQ(player.getBagItemsFromId(1), 4);
+}
+
+TEST_F(Fireworks, WonGoodsStillHeldAtANewLoginAreNotGivenToTheNextAccount) {
+  dropOnTheRight();
+  receive(CannonAddGoodsPush{{{1, 4}}});
+  cleanPlayerData();
+  receive(BagReply{{}});
+  ui_daily_shelling_t::g_layer->remove();
+  EXPECT_EQ(player.getBagItemsFromId(1), 0);
 }
 
 }  // namespace

@@ -46,6 +46,15 @@ TEST_F(Blessing, LevelTwelveOpensTheFirstTwoTabs) {
   EXPECT_THAT(tips.shown, ElementsAre(text("requires_level_before_opening", 15, text("ui_bless_tab3"))));
 }
 
+TEST_F(Blessing, BelowLevelFiveTheFirstTabStaysShutYetItsBarTellsHowFarItsWishHasCome) {
+  player.playerLv_ = 4;
+  global::homeData.tWish = {{1, {1, wishId(1, 1), 20}}};
+  open();
+  EXPECT_THAT(tips.shown, ElementsAre(text("requires_level_before_opening", 5, text("ui_bless_tab1"))));
+  EXPECT_TRUE(shows(formatText("20/%d", config::wish_config().at(wishId(1, 1)).up_exp)));
+  EXPECT_FALSE(shows(text("ui_bless_cur_attr_title")));
+}
+
 TEST_F(Blessing, TapsSpendFreeCommunionsThenCrystalsThenGems) {
   global::nFreeWishCnt = 4;
   player.setBagItems({{kCrystal, 4}});

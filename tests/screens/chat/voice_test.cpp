@@ -111,6 +111,7 @@ TEST_F(Voice, TheMessageGoesWhereTheRecordingStartedAndOnlyOnceUploaded) {
   EXPECT_THAT(sent[0].content, MatchesRegex("<VoiceChatSec=[12]#>vemkVoiceChat_-?[0-9]+_2_[0-9]+_[0-9]{14}"));
   EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
   ASSERT_TRUE(module.store().list(PRIVATE_CHAT).back()->voice);
+  EXPECT_EQ(module.store().privateChatCount(), 0);
 
   // A failed upload sends nothing and says so.
   record(std::chrono::milliseconds(1300));

@@ -61,6 +61,17 @@ TEST_F(FriendScreenTest, AnAddedFriendJoinsTheEndAndAFullListScrollsToIt) {
   frames(1);
   EXPECT_THAT(shownNames(), SizeIs(7));
   EXPECT_TRUE(shows("F7"));
+
+  // Two to a row, the first on the left, in the list's order from the top.
+  ui_friend_t::g_layer->setMyFriendData({{1, "F1"}, {2, "F2"}, {3, "F3"}});
+  frames(1);
+  const Point first = find("F1")->worldBounds().center();
+  const Point second = find("F2")->worldBounds().center();
+  const Point third = find("F3")->worldBounds().center();
+  EXPECT_EQ(first.y, second.y);
+  EXPECT_LT(first.x, second.x);
+  EXPECT_EQ(first.x, third.x);
+  EXPECT_LT(third.y, first.y);
 }
 
 // A leader's card says so, a card without a clan has no clan line, and the player's own card leads nowhere.
@@ -75,6 +86,40 @@ TEST_F(FriendScreenTest, ACardShowsTheClanPositionAndOnlyOthersCardsLeadOn) {
   frames(1);
   EXPECT_TRUE(ui_friend_t::g_layer);
   if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "friend_cards.png");
+}
+
+// The target guide opens on the search, and the daily tasks with a friend who can be helped on top.
+TEST_F(FriendScreenTest, CallersMayAskForTheSearchOrForHelpableFriendsFirst) {
+  global::playerFriendsData.data = {{1, "Alpha"}, {2, "Bravo", 0, 0, 0, 0, 0, 1}};
+  openScreen(to::Friends{.helpFirst = true});
+  frames(2);
+  EXPECT_THAT(shownNames(), ElementsAre("Bravo", "Alpha"));
+  EXPECT_EQ(ui_friend_t::g_layer->tab(), ui_friend_t::Tab::kFriends);
+  ui_friend_t::g_layer->close();
+  frames(1);
+  openScreen(to::Friends{.search = true});
+  frames(2);
+  EXPECT_EQ(ui_friend_t::g_layer->tab(), ui_friend_t::Tab::kSearch);
+  EXPECT_TRUE(shows(text("ui_search_friends_t_searchTips")));
+}
+
+// The pop-up of a card belongs to the tab it was opened on, and to the screen.
+TEST_F(FriendScreenTest, ACardsPopUpGoesWithItsTabAndWithTheScreen) {
+  open({{5, "Alpha"}});
+  tap("Alpha");
+  frames(1);
+  ASSERT_TRUE(shows(text("ui_friend_t_privateChat")));
+  tap(text("ui_friend_t_search"));
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_friend_t_privateChat")));
+
+  tap(text("ui_friend_t_friend"));
+  tap("Alpha");
+  frames(1);
+  ASSERT_TRUE(shows(text("ui_friend_t_privateChat")));
+  ui_friend_t::g_layer->close();
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_friend_t_privateChat")));
 }
 
 }  // namespace

@@ -76,6 +76,22 @@ TEST_F(HeroWindow, AnotherPlayersHeroAndTheCandidatesNeverShowARaise) {
   EXPECT_THAT(barTexts()[0], EndsWith(formatText("%d + 10%%", body.damage)));
 }
 
+TEST_F(HeroWindow, AHalosEffectReadsAsWordsWithABlankBetweenEach) {
+  enterHome();
+  const HeroRow& row = *global::getHeroConfigByTypeAndLevel(kAttack, 30);
+  const std::pair<int, std::string_view> kinds[] = {{1, "ui_hero_attribute_damageValue"},
+                                                    {2, "ui_hero_attribute_defenseValue"},
+                                                    {3, "ui_hero_attribute_healthPoint"}};
+  for (const auto& [haloType, kind] : kinds) {
+    const HaloRow& halo = *global::getHaloConfigByTypeAndLevel(haloType, 1);
+    stockade::show<ui_hero_layer_t>(HeroCard{"Bob", row.id, halo.id, std::nullopt}).showHaloInfo(true);
+    frames(1);
+    const double share = std::abs(halo.effect.front().nValue.value_or(0));
+    EXPECT_TRUE(shows(text("ui_hero_update_addProperty") + " " + text(kind) + " " + percentText(share))) << haloType;
+    tap("home_icon_2/close.png");
+  }
+}
+
 TEST_F(HeroWindow, AHaloRisesOnlyToAFifthOfTheHerosLevel) {
   const objData& station = putHero(kAttack, 12, 2);
   enterHome();

@@ -1,5 +1,6 @@
 #include "config/tables/activities.h"
 #include "config/tables/achievements.h"
+#include "foundation/text_tools.h"
 #include "foundation/time_tools.h"
 #include "protocol/activities/achievement_packets.h"
 #include "protocol/activities/daily_task_packets.h"
@@ -81,6 +82,16 @@ TEST_F(Activities, VictoriesUnlockRewardsByTheirKeys) {
   game.receive(VictoryRewardReply{kVictoryRewardGranted, 2});
   EXPECT_EQ(global::tGeneralData[2], REWARD_CLAIMED);
   EXPECT_EQ(g_mainPlayer.bag_, config::victorious_general_config().at(2).goods_list);
+}
+
+// Names that other players chose come as bytes, which the rank lists may not trust to be text.
+TEST_F(Activities, RankedPlayersNamesAreMadeValidText) {
+  const std::string broken = "Ann\xff\xfe";
+  game.receive(RichRankReply{.rows = {{.playerId = 7, .playerName = broken, .playerRank = 0}}});
+  game.receive(ExpeditionRankReply{.rows = {{.playerId = 7, .playerRank = 1, .playerName = broken}}});
+  EXPECT_EQ(global::tBullyRank.at(1).playerName, tools::validUtf8(broken));
+  EXPECT_EQ(global::tExpeditionData.at(1).playerName, tools::validUtf8(broken));
+  EXPECT_NE(tools::validUtf8(broken), broken);
 }
 
 TEST_F(Activities, ACompletedTaskTellsOnceWhatComesNext) {

@@ -1,4 +1,5 @@
 #include "session/chat/chat_store.h"
+#include "foundation/text_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "session/chat/stored_groups.h"
 #include "session/clan/clan.h"
@@ -192,6 +193,29 @@ TEST_F(ChatStoreTest, ASecondCallForTroopsReplacesTheFirstInTheListAndTheStore) 
   EXPECT_EQ(store.list(CLAN_CHAT).back()->requestId, 2);
 }
 
+// The server tells the open calls again at each entry; what the player gave stays counted, and nothing is new.
+TEST_F(ChatStoreTest, ACallToldAgainKeepsThePlayersOwnDonationsAndIsNoNews) {
+  store.recvChatMsg(support(kBob, 7));
+  EXPECT_EQ(store.otherNoticeCount(), 1);
+  store.recvChatMsg(ownDonationMessage(
+      {.requestId = 7, .receiverId = kBob, .unit = 1, .unitLevel = 1, .donateCount = 2, .space = 2}));
+  store.recvChatMsg(support(kBob, 7, 2));
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(1));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->myDonateCount, 2);
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->delMark, 1);
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->presentAmount, 2);
+  EXPECT_EQ(store.otherNoticeCount(), 1);
+
+  enterHome();  // And so after the store is read again.
+  store.recvChatMsg(support(kBob, 7, 2));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->myDonateCount, 2);
+
+  store.recvChatMsg(support(kBob, 8));  // A new call starts afresh.
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(1));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->myDonateCount, 0);
+  EXPECT_EQ(store.otherNoticeCount(), 2);
+}
+
 TEST_F(ChatStoreTest, AStoreWithTwoCallsOfOnePlayerDropsTheClanStore) {
   store.recvChatMsg(support(kBob, 1));
   store.recvChatMsg(clanTalk(5));
@@ -202,6 +226,16 @@ TEST_F(ChatStoreTest, AStoreWithTwoCallsOfOnePlayerDropsTheClanStore) {
   EXPECT_THAT(store.list(CLAN_CHAT), IsEmpty());
   EXPECT_FALSE(stored(kClanOther, "1"));
   EXPECT_THAT(store.list(GLOBAL_CHAT), SizeIs(1));
+}
+
+// A plea to join comes with the name as the other player wrote it, which need not be text at all.
+TEST_F(ChatStoreTest, ANameThatIsNotValidTextIsStoredAsTextWithReplacements) {
+  chatData plea = join(kCyd);
+  plea.playerName = "Cyd\xff\xc3";
+  store.recvChatMsg(plea);
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(1));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->playerName, tools::validUtf8("Cyd\xff\xc3"));
+  EXPECT_NE(store.list(CLAN_CHAT)[0]->playerName, plea.playerName);
 }
 
 TEST_F(ChatStoreTest, AtFiftyARepeatedPleaToJoinReplacesItsPredecessorAndKeepsTheOldest) {
@@ -247,6 +281,7 @@ TEST_F(ChatStoreTest, ADonationCountsOnItsCallAndOneBeforeItsCallWaitsForTheRetr
   store.recvChatMsg(ownDonationMessage(
       {.requestId = 7, .receiverId = kBob, .unit = 1, .unitLevel = 1, .donateCount = 1, .space = 1}));
   EXPECT_EQ(store.cachedDonations(), 1u);
+  EXPECT_EQ(store.newMsgModeType(), 0);  // Nothing has come that the chat could show.
   store.recvChatMsg(support(kBob, 7));
   map.run(2);
   const chatData& call = *store.list(CLAN_CHAT)[0];
@@ -316,7 +351,7 @@ TEST_F(ChatStoreTest, OwnMessagesCarryThePlayerAndAPrivateOneNamesThePartner) {
   EXPECT_EQ(own.playerId, kAnn);
   EXPECT_EQ(own.playerName, text("youSaidTo", "Bob"));
   EXPECT_EQ(own.realPlayerId, kBob);
-  EXPECT_EQ(store.privateChatCount(), 1);  // As for any private message while the tab is not shown.
+  EXPECT_EQ(store.privateChatCount(), 0);  // Not news to the player, whatever tab shows.
 }
 
 }  // namespace
