@@ -22,6 +22,7 @@
 #include "server/player/records.h"
 #include "server/player/village.h"
 #include "server/store/activity_store.h"
+#include "server/world/presets.h"
 #include "server/world/residents.h"
 
 namespace stockade::server {
@@ -30,6 +31,7 @@ namespace {
 constexpr int kDaySeconds = 86'400;
 constexpr int kSettlementHour = 19;  // Of the power ranking, each day.
 constexpr int kRewardedPowerRanks = 50;
+constexpr double kSettlementCheckSeconds = 60;
 constexpr int kLastPowerRewardRow = 21;
 constexpr int kShownRichRanks = 10;
 constexpr int kShownExpeditionRanks = 12;
@@ -234,9 +236,8 @@ void onWorkerReward(Exchange& exchange, const WorkerRewardRequest& request) {
 // Settlement days are counted from one 19:00 to the next, by the local clock.
 int settlementDay(int now) { return localDay(now - kSettlementHour * 3600); }
 
-// The player's place by power, from 1.
-int powerPlace(Exchange& exchange) {
-  const std::vector<Standing> ranking = standings(
+std::vector<Standing> powerStandings(Exchange& exchange) {
+  return standings(
       exchange,
       [](const Player& player) {
         return Standing{player.id, player.profile.name, powerOf(player)};
@@ -244,18 +245,36 @@ int powerPlace(Exchange& exchange) {
       [](const Resident& robot) {
         return Standing{robot.id, robot.name, 40 * robot.level + madeUp(robot.id, 14, 60)};
       });
-  const auto found = std::ranges::find(ranking, exchange.player().id, &Standing::id);
-  return static_cast<int>(found - ranking.begin()) + 1;
 }
 
-// The last settlement's place is taken as today's, since the standings are not kept day by day.
+// Each day at 19:00 the places by power are kept, and the reward of a day goes by them. A server that was not running
+// then settles at the first look after it.
+void settlePower(Exchange& exchange) {
+  ActivityStore store(exchange.store().database());
+  const int day = settlementDay(exchange.now());
+  if (store.lastSettlement() >= day) return;
+  std::vector<std::pair<int, int>> places;
+  const std::vector<Standing> ranking = powerStandings(exchange);
+  for (int place = 1; place <= std::ssize(ranking); ++place) {
+    if (!isRobot(ranking[place - 1].id)) places.emplace_back(ranking[place - 1].id, place);
+  }
+  store.settle(day, places);
+}
+
+// Places go on the wire from 0, and -1 for none.
 SwordActivityRankReply powerRanking(Exchange& exchange) {
-  const int place = powerPlace(exchange);
-  const bool rewarded = place <= kRewardedPowerRanks && isActivityOpen(ACTIVITY_POWER_RANKING, exchange.now());
-  const bool taken = exchange.player().activities.powerRewardDay == settlementDay(exchange.now());
-  return {.lastTimeRank = place <= kRewardedPowerRanks ? place - 1 : -1,
-          .currentRank = place <= kRewardedPowerRanks ? place - 1 : -1,
-          .rewardId = rewarded && !taken ? place : 0};
+  settlePower(exchange);
+  const int day = settlementDay(exchange.now());
+  const Player& player = exchange.player();
+  const std::optional<int> settled = ActivityStore(exchange.store().database()).placeAt(day, player.id);
+  const std::vector<Standing> ranking = powerStandings(exchange);
+  const int place = static_cast<int>(std::ranges::find(ranking, player.id, &Standing::id) - ranking.begin()) + 1;
+  const bool rewarded =
+      settled && *settled <= kRewardedPowerRanks && isActivityOpen(ACTIVITY_POWER_RANKING, exchange.now());
+  const bool taken = player.activities.powerRewardDay == day;
+  return {.lastTimeRank = settled ? *settled - 1 : -1,
+          .currentRank = place - 1,
+          .rewardId = rewarded && !taken ? *settled : 0};
 }
 
 void onPowerRank(Exchange& exchange) { exchange.send(powerRanking(exchange)); }
@@ -374,6 +393,7 @@ void pushActivities(Exchange& exchange) {
 }
 
 void addActivityRoutes(Routes& routes) {
+  routes.every(kSettlementCheckSeconds, settlePower);
   routes.on(C2S_GET_ALLACTIVE_STATUS, onAllActivityTimes);
   routes.on(C2S_GET_RICH_RANK, onRichRank);
   routes.on(C2S_GET_VICTORIOUS_COUNT, onVictoryCount);

@@ -112,6 +112,33 @@ TEST_F(ServedActivities, TheFirstTopUpsGiftIsGrantedOnceAfterATopUp) {
   expectRefused(gamesvr::packGetGift(ACTIVITY_FIRST_TOP_UP));
 }
 
+// The power ranking's reward goes by the places kept at the day's settlement at 19:00, whatever the power does after.
+TEST_F(ServedActivities, ThePowerRewardGoesByTheLastSettlementAndIsPaidOnceADay) {
+  begin(Preset::kLate);
+  send(gamesvr::packGetSwordActivityRank());
+  const PowerRankingActivity& ares = global::tAresDownToEarthData;
+  const int settled = ares.lastTimeRank;
+  ASSERT_GE(settled, 1);
+  ASSERT_LE(settled, 50);
+  EXPECT_EQ(ares.rewardId, settled);
+
+  server->edit("ann", [](Player& ann) { ann.buildings.resize(1); });
+  send(gamesvr::packGetSwordActivityRank());
+  EXPECT_EQ(ares.lastTimeRank, settled);
+  EXPECT_GT(ares.currentRank, settled);
+
+  const Player before = ann();
+  send(gamesvr::packGetSwordActivityReward());
+  const tGoods first = config::sword_rank_reward().at(std::min(settled, 21)).goods_list.front();
+  EXPECT_EQ(countInBag(ann(), first.GoodsId), countInBag(before, first.GoodsId) + first.GoodsNum);
+  expectRefused(gamesvr::packGetSwordActivityReward());
+
+  game.clock.advance(24 * 3600);
+  send(gamesvr::packGetSwordActivityRank());
+  EXPECT_EQ(ares.lastTimeRank, ares.currentRank);
+  EXPECT_GT(ares.lastTimeRank, settled);
+}
+
 // Two raw connections: the firer, and another player who sees the fireworks.
 TEST_F(ServedActivities, OtherPlayersSeeTheFireworks) {
   const auto connect = [this](const std::string& account) {

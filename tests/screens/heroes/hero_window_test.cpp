@@ -151,5 +151,47 @@ TEST_F(HeroWindow, TheNewChiefChoosesTheHeroInFront) {
   (void)station;
 }
 
+// Drags over the carousel, each from the start (the attack hero left, the defender in front, the assistant right),
+// and the hero that stands in front once it has snapped.
+struct CarouselDrag {
+  std::string_view what;
+  Point from;
+  std::vector<Point> moves;
+  int front;  // 0 attack, 1 defence, 2 assistance
+};
+
+TEST_F(HeroWindow, TheCarouselSnapsOnToTheNextHeroInTheDragsDirection) {
+  const double oneHero = kBoard.width * 0.7;  // The drag that turns the heroes by one.
+  const CarouselDrag drags[] = {
+      {"a short drag to the left", {300, 200}, {{294, 200}}, 2},
+      {"a drag straight down turns to the right", {300, 200}, {{300, 260}}, 0},
+      {"a drag begun where the OK button is", {oneHero + 10, 200}, {{oneHero - 200, 200}}, 1},
+      {"a whole hero's drag to the right, and one more on release", {100, 200}, {{100 + oneHero, 200}}, 2},
+      {"left, then back to the right: that move only counts afresh", {300, 200}, {{260, 200}, {330, 200}}, 1},
+  };
+  putHero(1, 10, 0);
+  enterHome();
+  play(2.5);
+  for (const CarouselDrag& drag : drags) {
+    if (CUIHeroSelect::g_layer) CUIHeroSelect::g_layer->remove();
+    frames(1);
+    showScreen(to::HeroSelection{});
+    frames(1);
+    ASSERT_TRUE(CUIHeroSelect::g_layer) << drag.what;
+    CUIHeroSelect& screen = *CUIHeroSelect::g_layer;
+    input().press(drag.from);
+    for (const Point at : drag.moves) {
+      frames(1);
+      input().move(at);
+    }
+    input().release(drag.moves.back());
+    frames(50);
+    EXPECT_FALSE(screen.isSnapping()) << drag.what;
+    EXPECT_EQ(screen.selectedType(), drag.front) << drag.what;
+    const int front = screen.placeOf(drag.front);
+    EXPECT_EQ(front, CUIHeroSelect::kFront) << drag.what;
+  }
+}
+
 }  // namespace
 }  // namespace stockade
