@@ -1,21 +1,10 @@
-// The features that this server does not run. Every list is empty and every claim is turned down, so that no screen
-// waits in vain.
+// The requests that no feature of this server serves. Each is turned down, so that no screen waits in vain.
 #include "protocol/vip/vip_packets.h"
 #include "server/features/features.h"
 
 namespace stockade::server {
-namespace {
 
-void addPrivileges(Routes& routes) { routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL}); }
-
-void addTasks(Routes& routes) { routes.ignore(C2S_GET_GUIDE_PVP_REWARD); }
-
-}  // namespace
-
-void addAbsentFeatureRoutes(Routes& routes) {
-  for (const auto add : {addPrivileges, addTasks}) {
-    add(routes);
-  }
-}
+// Only a store's payment buys a VIP level, and there is no store here: the developer's top-up stands in for it.
+void addAbsentFeatureRoutes(Routes& routes) { routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL}); }
 
 }  // namespace stockade::server

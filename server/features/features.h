@@ -37,6 +37,7 @@ void addDonationRoutes(Routes& routes);
 void addFriendHelpRoutes(Routes& routes);
 void addAchievementRoutes(Routes& routes);
 void addTargetRoutes(Routes& routes);
+void addTutorialRoutes(Routes& routes);
 void addMineRoutes(Routes& routes);
 void addActivityRoutes(Routes& routes);
 void addFireworksRoutes(Routes& routes);
@@ -47,13 +48,13 @@ void addNoticeRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,         addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,           addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes,  addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,   addChatRoutes,    addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAchievementRoutes,   addTargetRoutes,  addMineRoutes,     addFriendHelpRoutes,
-    addActivityRoutes, addFireworksRoutes,     addVipRoutes,     addSealRoutes,     addDailyTaskRoutes,
-    addNoticeRoutes,   addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,        addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,          addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,        addMineRoutes,     addFriendHelpRoutes,
+    addActivityRoutes, addFireworksRoutes,    addVipRoutes,           addSealRoutes,     addDailyTaskRoutes,
+    addNoticeRoutes,   addTutorialRoutes,     addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.
@@ -63,6 +64,8 @@ void announceRaid(Exchange& exchange, const std::string& attacker, const std::st
 void announceClan(Exchange& exchange, const std::string& clan, const std::string& leader);
 
 void pushProfile(Exchange& exchange);
+// The saved tutorial record, once the client knows the level.
+void pushTutorial(Exchange& exchange);
 void pushRepairs(Exchange& exchange);
 void pushOffers(Exchange& exchange);
 void pushShieldCoolDowns(Exchange& exchange);

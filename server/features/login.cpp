@@ -52,6 +52,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
 
   pushProfile(exchange);  // First, or the role's level would raise prompts that have been shown.
   exchange.send(EnterReply{FLAG_ENTER_SUCC, withClan(exchange, roleOf(player), player.id), player.profile.sex});
+  pushTutorial(exchange);  // After the level, which decides whether the tutorial runs.
   pushRepairs(exchange);
   exchange.send(BuildingsDataReply{villageOf(player)});
   followOwnVillage(exchange);

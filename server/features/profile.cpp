@@ -56,7 +56,8 @@ void onSignature(Exchange& exchange, const SignatureInfoRequest& request) {
 }
 
 void onTutorialStep(Exchange& exchange, const NewPlayerGuideRequest& request) {
-  exchange.player().tutorial = {request.finishType, request.guideId, request.buildId};
+  TutorialStep& saved = exchange.player().tutorial;
+  saved = {request.finishType, request.guideId, request.buildId, saved.raidRewardTaken};
 }
 
 void onTipShown(Exchange& exchange, const AddGameTipsRequest& request) {
@@ -82,8 +83,12 @@ void pushProfile(Exchange& exchange) {
   constexpr int kFirstTopUp = 1;
   exchange.send(ActivitiesFinishedPush{{{kFirstTopUp, 1}}, {{kFirstTopUp, 1}}, kFirstTopUp});
   exchange.send(tips);
-  exchange.send(NewPlayerGuidePush{player.tutorial.finishType, player.tutorial.guideId, player.tutorial.buildId});
   exchange.send(FriendInfoListPush{{}, player.profile.signature, player.profile.zone});
+}
+
+void pushTutorial(Exchange& exchange) {
+  const TutorialStep& saved = exchange.player().tutorial;
+  exchange.send(NewPlayerGuidePush{saved.finishType, saved.guideId, saved.buildId});
 }
 
 void addProfileRoutes(Routes& routes) {

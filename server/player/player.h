@@ -130,6 +130,7 @@ struct TutorialStep {
   int finishType = 1;
   int guideId = 0;
   int buildId = 0;
+  bool raidRewardTaken = false;  // The tutorial's raid pays its experience once.
 
   bool operator==(const TutorialStep&) const = default;
 };

@@ -25,9 +25,13 @@ constexpr int kFirstRobotId = 1'000'000;
 constexpr int kCupsPerHallLevel = 150;
 constexpr std::uint64_t kLateSeed = 9;
 
-// The ids and places are those of the tutorial's village, as far as it has these buildings.
+// The tutorial's last village, ids and places included: a normal end of the tutorial keeps the village that it shows,
+// and what the player built in it never reached the server. Its brazier is the one that the tutorial buys, with
+// the first id after those of its scripted village.
 constexpr int kStarterStationId = 31;
+constexpr int kTutorialPurchaseId = 201;
 const std::array kStarterBuildings{
+    Building{kTutorialPurchaseId, buildingRowId(FIRE_TORCH, 1), 22, 26},
     Building{37, buildingRowId(TOWNHALL_TYPE, 1), 18, 18},
     Building{14, buildingRowId(GOLDMINE_TYPE, 1), 13, 13},
     Building{29, buildingRowId(BARRACKS_TYPE, 1), 17, 12},
@@ -88,10 +92,12 @@ Player starter() {
                 .maxBuildingId = kStarterBuildings.back().id,
                 .troops = {{ARMY_BARBARIAN, 5}},
                 .heroes = {makeHero(kStartingHeroType, 1, 0, kStarterStationId)},
-                .stages = {freshStage(1)}};
-  player.buildings[1].yield.told = 100;
+                .stages = {freshStage(1)},
+                .tutorial = {0, 0, 0}};
+  player.buildings[2].yield.told = 100;
   Random random;
   growObstacles(player, 30, 10, random);
+  player.maxBuildingId = std::max(player.maxBuildingId, kTutorialPurchaseId);
   return player;
 }
 

@@ -10,6 +10,7 @@
 #include "screens/notices/marquee.h"
 #include "screens/profile/player_card.h"
 #include "screens/targets/target_guidance.h"
+#include "screens/tutorial/tutorial_presenter.h"
 #include "screens/vip/vip_popups.h"
 #include "session/account/photo_store.h"
 #include "session/progress/achieve_manager.h"
@@ -37,6 +38,7 @@ struct Features {
   MarqueeFeed marquee;
   ChatTicker chatTicker;
   GuideManager tutorial;
+  TutorialPresenter tutorialScreens;
   achieve_manager_t achievements;
   target_manager_t targets;
   AchievementNotices achievementNotices;

@@ -149,6 +149,15 @@ TEST_P(ChatTabs, AClanMemberWritesOnTheClanTab) {
   EXPECT_EQ(ui_chat_t::instance->shownChannel(), PRIVATE_CHAT);
   EXPECT_FALSE(game.shows("Who is on the wall tonight?"));
   shot("chat_private");
+
+  // The friend screen takes the chat's place, and the castle's action bar comes back after it.
+  EXPECT_FALSE(game.shows(text("ui_obj_attr_layer_t_requestTroops")));
+  game.tap("home_icon_2/switch_icon.png");
+  game.waitFor(text("ui_friend_t_friend"));
+  EXPECT_FALSE(ui_chat_t::instance);
+  EXPECT_FALSE(game.shows(text("ui_obj_attr_layer_t_requestTroops")));
+  game.tap("home_icon_2/close.png");
+  game.waitFor(text("ui_obj_attr_layer_t_requestTroops"));
 }
 
 // What the world chat showed comes back after a restart of the client, though the server never tells it again:

@@ -33,6 +33,7 @@ class FriendScreen : public testing::TestWithParam<bool> {
 
   void shot(std::string_view name) { leaveShot(game, name, GetParam()); }
   void open() {
+    game.play(3);  // The achievement that greets a login fades, so that the shots show the screen whole.
     game.tap("home_icon_2/friends.png");
     game.waitFor(text("ui_friend_t_friend"));
     game.frames(3);
@@ -140,6 +141,7 @@ TEST_P(FriendScreen, AFriendWhoCanBeHelpedComesFirstAndTheBarsShowTheInvitees) {
   EXPECT_FALSE(game.shows(line("Elm")));
   game.tap(text("ui_recommended_t_copyInvitationCode"));
   game.waitFor(text("ui_recommended_t_pasteboardCopyTextSucc"));
+  game.play(2);  // The tip fades.
   game.tap(text("ui_recommended_t_acceptedFriendInvite"));
   game.fill(1, "abcdéf");  // Six letters, but seven bytes.
   game.tap(text("ui_okCancelLayer_ok"));

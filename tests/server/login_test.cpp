@@ -49,7 +49,8 @@ TEST_F(Entering, ANewcomerRegistersGetsAVillageAndChoosesAName) {
   EXPECT_EQ(g_mainPlayer.builderAmount_, 2);
   EXPECT_EQ(shownAmount(COST_GOLD), 2500);
   EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 5);
-  EXPECT_LE(global::homeData.maxBuildingId, 200);
+  // The scripted village of the tutorial ends at 200, and its brazier takes the next id.
+  EXPECT_EQ(global::homeData.maxBuildingId, 201);
 
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   for (const char* name : {"Bob", "A", "bad\xFF", "new\nline", "\u200B\u200B\u200B\u200B", "\u202EnnA"})

@@ -16,9 +16,11 @@
 #include "screens/login/loading_scene.h"
 #include "screens/login/login_screen.h"
 #include "screens/notices/news_pages.h"
+#include "screens/tutorial/story_scene.h"
 #include "server/world/campaign_villages.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
+#include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/visits.h"
@@ -223,6 +225,18 @@ void GameDriver::login(const std::string& name) {
   } else {
     loginWithOwnAccount(name);
   }
+  waitForVillage();
+  if (!options.playsTutorial && !guide::IsGuideOver()) skipTutorial();
+}
+
+void GameDriver::skipTutorial() {
+  // The top left corner of the story, in points from the top.
+  constexpr Point kHiddenSkip{90, 47};
+  waitUntil("the story", [] { return StoryScene::g_layer && StoryScene::g_layer->showsLines(); });
+  tap(kHiddenSkip);
+  tap(text("fresh_guide_skip_ok"));
+  waitUntil("the end of the tutorial", [] { return guide::IsGuideOver(); });
+  frames(1);
   waitForVillage();
 }
 

@@ -28,6 +28,9 @@ struct GameOptions {
   bool keyring = false;  // The desktop's keyring in place of one in memory; it must be unlocked.
   // Campaign stages whose village the local server takes from a stage module of the stage editor.
   std::map<int, std::filesystem::path> stageModules;
+  // A new account's login plays the tutorial's story and then skips the tutorial, as its hidden button lets a player.
+  // With this, it leaves the tutorial to the caller.
+  bool playsTutorial = false;
   // The news that greets each start stays until it is closed; otherwise the driver puts it away at once.
   bool keepsNews = false;
 };
@@ -57,6 +60,8 @@ class GameDriver : private detail::GameGround, public Driver {
   void login(const std::string& name = "tester");
   // Until a home scene shows and its curtain is open.
   void waitForVillage();
+  // Skips a running tutorial by the story's hidden button, and waits for the village that the server holds.
+  void skipTutorial();
   // Goes to another player's village as a friend's list does, and waits until it shows.
   void visit(int playerId);
 

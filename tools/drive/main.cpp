@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   app.add_option("--set", options.settings, "Changes a setting")->type_name("KEY=VALUE");
   app.add_flag("--window", options.inWindow, "Open a real window, which takes real input during \"watch\"");
   app.add_flag("--keyring", options.keyring, "Keep the password in the desktop's keyring");
+  app.add_flag("--tutorial", options.playsTutorial, "Leave a new account's tutorial running after \"login\"");
   CLI11_PARSE(app, argc, argv);
   options.preset = server::presetNamed(preset).value();
   options.regional = edition == "vi";

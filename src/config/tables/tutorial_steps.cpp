@@ -21,7 +21,11 @@ static void readFields(Fields& in, GuideSelection& row) {
 }
 
 static void readFields(Fields& in, GuideArrow& row) {
-  in.need("parent", row.parent).maybe("type", row.type).need("pos_begin", row.pos_begin).need("pos_end", row.pos_end);
+  in.need("parent", row.parent)
+      .maybe("type", row.type)
+      .maybe("tag", row.tag)
+      .need("pos_begin", row.pos_begin)
+      .need("pos_end", row.pos_end);
   in.maybe("ipad_pos_begin", row.ipad_pos_begin).maybe("ipad_pos_end", row.ipad_pos_end).maybe("rotate", row.rotate);
   in.maybe("scroll_to", row.scroll_to).maybe("ipad_scroll_to", row.ipad_scroll_to);
 }

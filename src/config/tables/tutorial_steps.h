@@ -41,7 +41,8 @@ struct GuideSelection {
 
 struct GuideArrow {
   std::string parent;
-  std::optional<int> type;  // a sub type or object id, for the building parents
+  std::optional<int> type;         // a sub type or object id, for the building parents
+  std::optional<std::string> tag;  // a key of the home screen's buttons, or a named part of the given screen
   Point pos_begin;
   Point pos_end;
   std::optional<Point> ipad_pos_begin;

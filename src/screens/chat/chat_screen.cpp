@@ -152,7 +152,7 @@ void ui_chat_t::buildTab(int channel) {
       addSwitchButton([this] {
         if (tryStopAudioPlayer()) return;
         handOver();
-        showScreen(to::Clan{});
+        showScreen(to::Clan{.actionBar = true});
       });
     }
     store_.clearOtherNoticeCount();
@@ -167,7 +167,7 @@ void ui_chat_t::buildTab(int channel) {
     addSwitchButton([this] {
       if (tryStopAudioPlayer()) return;
       handOver();
-      showScreen(to::Friends{});
+      showScreen(to::Friends{.actionBar = true});
     });
     store_.clearPrivateChatCount();
   }
@@ -372,8 +372,9 @@ void ui_chat_t::showVoicePeakAni(int kind, int level, const std::string& hint) {
 
 void ui_chat_t::openPlayerActions(const ChatRecord& record, Point world) {
   const int clanId = record->clanId.value_or(0);
-  // The sender's clan, which need not be the player's own.
-  const auto visitClan = [clanId] { showScreen(to::Clan{.clanId = clanId}); };
+  // The sender's clan, which need not be the player's own. The building's action bar, hidden for the chat, comes
+  // back after the screens that take the chat's place.
+  const auto visitClan = [clanId] { showScreen(to::Clan{.actionBar = true, .clanId = clanId}); };
   playerActions_ = showScreen(
       to::PlayerActions{.playerId = record->playerId,
                         .playerName = record->playerName,

@@ -107,6 +107,9 @@ class ui_homeIconLayer_t final : public Node,
 
   Node* hudNode() override { return this; }
   std::vector<Node*> buttonsOf(std::string_view key) const override { return frame_.buttonsOf(key); }
+  void showOnly(const std::optional<std::vector<std::string>>& keys) override {
+    frame_.showOnly(keys, ActionBarHost::g_layer.get());
+  }
   // The HUD's buttons, and the action bar of what is selected, which rises over the map in their place.
   bool covers(const Rect& box) const override {
     const auto anyCovers = [&box](const Node& parent) {

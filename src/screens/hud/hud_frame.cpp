@@ -36,6 +36,30 @@ std::vector<Node*> HudFrame::buttonsOf(std::string_view key) const {
   return nodes;
 }
 
+void HudFrame::showOnly(const std::optional<std::vector<std::string>>& keys, const Node* kept) {
+  for (const Weak<Node>& node : hiddenForTutorial_) {
+    if (node) node->setVisible(true);
+  }
+  hiddenForTutorial_.clear();
+  if (!keys) return;
+
+  std::set<const Node*> shown{&menu, kept};
+  const auto keep = [&](std::string_view key) {
+    for (const Node* node : buttonsOf(key)) {
+      for (; node && node != &layer; node = node->parent()) shown.insert(node);
+    }
+  };
+  for (const std::string& key : *keys) keep(key);
+  keep("SKIP");
+  for (Node* parent : {&layer, static_cast<Node*>(&menu)}) {
+    for (const Ref<Node>& child : parent->children()) {
+      if (shown.contains(child.get()) || !child->visible()) continue;
+      child->setVisible(false);
+      hiddenForTutorial_.emplace_back(child.get());
+    }
+  }
+}
+
 Button& HudFrame::addButton(Ref<Node> face, std::function<void()> onTap, Point at) {
   return menu.add(make<Button>(std::move(face), std::move(onTap)), at).setPressScale(kPressedScale);
 }

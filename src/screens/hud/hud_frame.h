@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,8 @@ struct HudFrame {
     return node;
   }
   std::vector<Node*> buttonsOf(std::string_view key) const;
+  // Hides what is not filed under the keys, nor under "SKIP", nor in `kept`; without keys, shows it again.
+  void showOnly(const std::optional<std::vector<std::string>>& keys, const Node* kept);
 
   // All buttons go into the menu, so that one made late never takes touches from a screen that is open by then.
   Button& addButton(Ref<Node> face, std::function<void()> onTap, Point at = {});
@@ -34,6 +38,7 @@ struct HudFrame {
 
  private:
   std::map<std::string, std::vector<Weak<Node>>, std::less<>> m_tButtonMap;
+  std::vector<Weak<Node>> hiddenForTutorial_;
 };
 
 // Tells the tutorial of a press. False when its step expects another.

@@ -57,6 +57,8 @@ void ui_game_layer_base_t::zoomTo(Point about, double scale) {
   scaleContainer_.doScale(about, std::max(scale, kBoard.height / ground_.height()));
 }
 
+void ui_game_layer_base_t::bringToCentre(Point world) { scaleContainer_.doDrag(kBoard.center(), world); }
+
 void ui_game_layer_base_t::becomeCurrent() {
   replaceScene(this);
   onBecomeCurrent();

@@ -28,6 +28,7 @@ class ui_game_layer_base_t : public layer_base_t, private MapSceneListener {
   land_t& land() const { return land_; }
   scale_container_t& scaleContainer() { return scaleContainer_; }
   double getScale() const override { return ground_.scaleY(); }
+  void bringToCentre(Point world) override;
   // Goes as far as it can, where the container would refuse a scale that is too small.
   void zoomTo(Point about, double scale);
 

@@ -21,6 +21,8 @@ class MapSceneListener {
   // Moves the map off its resting place, and back.
   virtual void shake(Point /*offset*/) {}
   virtual void reset_shake() {}
+  // Drags the map so that this point of the screen comes to its middle.
+  virtual void bringToCentre(Point /*world*/) {}
 };
 
 inline double mapZoom() { return Listeners<MapSceneListener>::ask(1, &MapSceneListener::getScale); }

@@ -1,6 +1,8 @@
 // What screens need of the home HUD, and how they open over the village.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +41,9 @@ class HomeHud {
   virtual Point bagSlot() const { return {}; }
   // Spreads the buttons if they are folded away.
   virtual void unfoldButtons() {}
+  // Hides every part but those under these keys and the skip button, for a step of the tutorial; without keys, shows
+  // again what was hidden so.
+  virtual void showOnly(const std::optional<std::vector<std::string>>& /*keys*/) {}
 };
 
 // The window of the current target, at the side of the home screen.

@@ -1,0 +1,249 @@
+#include "screens/tutorial/dialogue_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "foundation/text_tools.h"
+#include "screens/home/home_listeners.h"
+#include "session/listeners/tutorial.h"
+#include "widgets/bases/home_hud.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/navigator.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kDim = 128;
+constexpr Size kBoxSize{446, 189};
+constexpr double kFrameCap = 30;
+constexpr double kTextWidth = 366;
+constexpr double kWrapWidth = 356;
+constexpr double kNameSize = 24;
+constexpr double kTextSize = 22;
+constexpr double kShortestBox = 100;
+constexpr double kRowHeight = 30;
+constexpr double kBoxPadding = 32;
+constexpr double kSecondFrameShift = 50;
+constexpr double kLabelShift = 20;
+constexpr double kNameBelowTop = 30;
+constexpr double kTextBelowTop = 50;
+constexpr double kBoxBelowCentre = 20;
+constexpr double kLeftBoxShift = 100;
+constexpr double kActionPause = 0.1;
+constexpr double kTintTime = 0.2;
+constexpr Color kDarkened{100, 100, 100};
+// The conversation that shows where the elixir is kept.
+constexpr int kElixirDialogue = 1019;
+constexpr double kFlashTime = 0.3;
+
+enum ActorSide { kLeft = 1, kRight = 2, kMiddle = 3 };
+
+struct Place {
+  Point rest;
+  double startShift;  // Where the picture comes from, to the right of its resting place.
+  double boxShare;    // Of the window's width.
+};
+
+Place placeOf(int side) {
+  switch (side) {
+    case kRight:
+      return {{850, 220}, 600, 0.6};
+    case kMiddle:
+      return {{512, 170}, 500, 0.5};
+    default:
+      return {{170, 170}, -500, 0.4};
+  }
+}
+
+const Route<to::Dialogue> kDialogue([](const to::Dialogue& to) {
+  auto scene = make<DialogueScene>(to.dialogueId);
+  // The caller's end may open the next screen: the dialogue goes first.
+  scene->setEndDialogueCallBack([weak = Weak<Node>(scene.get()), ended = to.ended] {
+    if (weak) weak->remove();
+    if (ended) ended();
+  });
+  return scene;
+});
+
+}  // namespace
+
+DialogueScene::DialogueScene(int dialogueId) : DialogueScene(config::guide_dialogue_config().at(dialogueId)) {}
+
+DialogueScene::DialogueScene(const DialogueRow& row) : layer_base_t(Touches::MaxAuthority), row_(row) {
+  g_layer = this;
+  backdrop_ = &add(make<ColorRect>(COLOR_BLACK));
+  backdrop_->setOpacity(kDim);
+  CreateActors();
+
+  frame2_ = &add(nineSlice("guide_dialogue_frame2.png", kBoxSize, kFrameCap), kBoard.center());
+  frame_ = &add(nineSlice("guide_dialogue_frame.png", kBoxSize, kFrameCap), kBoard.center());
+  name_ = &frame_->add(make<Label>("", TextStyle{.size = kNameSize, .color = COLOR_BLACK}), {}, anchor::kLeft);
+  text_ = &frame_->add(make<Label>("", TextStyle{.size = kTextSize, .color = COLOR_BLACK, .box = {kTextWidth, 0}}), {},
+                       anchor::kTop);
+  frame_->setVisible(false);
+  frame2_->setVisible(false);
+
+  NextDialogue();
+  if (row_.id == kElixirDialogue) createFlash();
+}
+
+const std::string& DialogueScene::shownText() const { return text_->text(); }
+
+const DialogueActor* DialogueScene::actorOf(int actorId) const {
+  const auto found = std::ranges::find(row_.actor, actorId, &DialogueActor::id);
+  return found == row_.actor.end() ? nullptr : &*found;
+}
+
+void DialogueScene::CreateActors() {
+  for (const DialogueActor& actor : row_.actor) {
+    const Place place = placeOf(actor.actor_pos);
+    actors_[actor.id] = &add(sprite(actor.res), place.rest + Point{place.startShift, 0});
+  }
+}
+
+void DialogueScene::NextDialogue() {
+  typewriter_.cancel();
+  frame_->setVisible(false);
+  frame2_->setVisible(false);
+  lineComplete_ = false;
+  ++index_;
+  if (index_ < std::ssize(row_.camera)) {
+    ExecuteCamera();
+  } else {
+    FinishAll();
+  }
+}
+
+void DialogueScene::ExecuteCamera() {
+  const DialogueLine& line = row_.camera[index_];
+  const DialogueAction& begin = line.begin_action;
+  const bool anyOnScreen = std::ranges::any_of(begin.actor_id, [this](int id) { return actors_.contains(id); });
+  // A begin action that finds none of its actors would leave the line unseen: it shows at once instead.
+  if (begin.type.empty() || !anyOnScreen) return showLine();
+  for (const int actorId : begin.actor_id)
+    RunAction(
+        begin, actorId, [this] { showLine(); }, true);
+}
+
+void DialogueScene::showLine() {
+  const DialogueLine& line = row_.camera[index_];
+  lineComplete_ = false;
+  step_ = kSlowStep;
+  gathered_ = 0;
+  position_ = 0;
+
+  const double rows = std::ceil(measureText(line.dialogue, {.size = kTextSize}).width / kWrapWidth) + 1;
+  const Size box{kBoxSize.width, std::max(kShortestBox, kBoxPadding + kRowHeight * rows)};
+  frame_->setSize(box);
+  frame2_->setSize(box);
+
+  const DialogueActor* speaker = actorOf(line.actor_id);
+  const int side = speaker ? speaker->actor_pos : kLeft;
+  const bool right = side == kRight;
+  frame2_->setOpacity(right ? 255 : 0);
+  frame_->setOpacity(right ? 0 : 255);
+  frame_->setCascadeOpacity(false);
+  // The words keep clear of the speaker's side.
+  const double labelCentre = box.width / 2 + (right ? -kLabelShift : kLabelShift);
+  name_->setPosition({labelCentre - kTextWidth / 2, box.height - kNameBelowTop});
+  text_->setPosition({labelCentre, box.height - kTextBelowTop});
+
+  const Place place = placeOf(side);
+  const double centreX = kBoard.width * place.boxShare + (side == kLeft ? kLeftBoxShift : 0);
+  frame_->setPosition({centreX, kBoard.height / 2 - kBoxBelowCentre});
+  frame2_->setPosition({centreX - kSecondFrameShift, kBoard.height / 2 - kBoxBelowCentre});
+
+  frame_->setVisible(true);
+  frame2_->setVisible(true);
+  name_->setText("");
+  text_->setText("");
+  if (!typewriter_) typewriter_ = everyFrame([this](double elapsed) { ScheduleDialogue(elapsed); });
+}
+
+void DialogueScene::ScheduleDialogue(double elapsed) {
+  gathered_ += elapsed;
+  if (gathered_ < step_) return;
+  gathered_ -= step_;
+
+  const DialogueLine& line = row_.camera[index_];
+  const std::string_view rest = std::string_view(line.dialogue).substr(position_);
+  const std::vector<std::string_view> characters = tools::utf8Characters(rest);
+  const int walk = step_ > 0 ? 1 : kFastCharacters;
+  int walked = 0;
+  for (const std::string_view character : characters) {
+    if (walked == walk) break;
+    position_ += character.size();
+    ++walked;
+  }
+  if (walked < walk) lineComplete_ = true;
+  position_ = std::min(position_, line.dialogue.size());
+  if (lineComplete_) typewriter_.cancel();
+
+  const DialogueActor* speaker = actorOf(line.actor_id);
+  name_->setText(speaker ? speaker->name + ":" : "");
+  text_->setText(line.dialogue.substr(0, position_));
+}
+
+void DialogueScene::touchEnded(const Touch&) {
+  if (hasEnded_) return;
+  step_ = 0;
+  if (!lineComplete_) return;
+  lineComplete_ = false;
+  const DialogueAction& end = row_.camera[index_].end_action;
+  if (!end.type.empty()) {
+    for (const int actorId : end.actor_id) RunAction(end, actorId, {}, false);
+  }
+  NextDialogue();
+}
+
+void DialogueScene::RunAction(const DialogueAction& action, int actorId, std::function<void()> done, bool begin) {
+  const auto found = actors_.find(actorId);
+  if (action.type.empty() || found == actors_.end()) return;
+  Node& picture = *found->second;
+  const DialogueActor* actor = actorOf(actorId);
+  const double tint = begin && action.time > 0 ? action.time : kTintTime;
+
+  std::vector<Action> steps;
+  if (action.type == "in") {
+    steps.push_back(moveTo(action.time, placeOf(actor ? actor->actor_pos : kLeft).rest));
+  } else if (action.type == "dark") {
+    steps.push_back(tintTo(tint, kDarkened));
+  } else if (action.type == "light") {
+    steps.push_back(tintTo(tint, COLOR_WHITE));
+  } else if (action.type == "out" || action.type == "hide") {
+    actors_.erase(found);
+    picture.remove();
+    return;
+  }
+  if (done) {
+    steps.push_back(delay(kActionPause));
+    steps.push_back(call(std::function<void()>(guard(std::move(done)))));
+  }
+  if (!steps.empty()) picture.run(sequence(std::move(steps)));
+}
+
+void DialogueScene::FinishAll() {
+  if (hasEnded_) return;
+  // What follows may remove this layer: it is marked first, and freed only after the frame.
+  hasEnded_ = true;
+  const int id = row_.id;
+  const std::function<void()> ended = ended_;
+  guide::Achieve(GUIDE_DIALOGUE, id);
+  guide::AchieveTargetGuide(TARGET_GUIDE_DIALOGUE, id);
+  if (ended) ended();
+}
+
+void DialogueScene::createFlash() {
+  HomeHud* hud = homeHud();
+  const std::vector<Node*> bars = hud ? hud->buttonsOf("ELIXIR") : std::vector<Node*>{};
+  if (bars.empty() || !bars.front()) return;
+  backdrop_->setOpacity(0);
+  const Rect box = bars.front()->worldBounds();
+  auto& flash = add(nineSlice("guide_flash_frame.png", {box.width + 30, box.height + 20}, 15),
+                    Point{box.x + box.width / 2, box.y + box.height / 2});
+  flash.run(forever(sequence(fadeOut(kFlashTime), fadeIn(kFlashTime))));
+  add(sprite("guide_arrow.png"), Point{box.x - 40, box.y - 30}, anchor::kRight).setRotation(225);
+}
+
+}  // namespace stockade

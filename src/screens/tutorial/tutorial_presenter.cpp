@@ -1,0 +1,228 @@
+#include "screens/tutorial/tutorial_presenter.h"
+
+#include <algorithm>
+
+#include "config/tables/buildings.h"
+#include "foundation/log.h"
+#include "screens/map/scene_switch.h"
+#include "screens/tutorial/dialogue_scene.h"
+#include "screens/tutorial/scripted_battle.h"
+#include "screens/tutorial/story_scene.h"
+#include "session/account/account.h"
+#include "session/account/profile.h"
+#include "session/tutorial/guide_texts.h"
+#include "village/land/land.h"
+#include "village/land/listeners.h"
+#include "village/land/map_objects.h"
+#include "village/land/obj.h"
+#include "village/view_model/vm_base.h"
+#include "widgets/bases/home_hud.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/dialogs/sure_dialog.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kOnTop = 1000;
+constexpr double kArrowOut = 0.4;
+constexpr double kArrowBack = 0.3;
+constexpr double kArrowTextSize = 18;
+constexpr double kCountTextSize = 25;
+constexpr Color kCountColor{255, 204, 51};
+constexpr double kTipSize = 30;
+constexpr double kTipHeightShare = 0.3;
+constexpr Color kMarkerDim{125, 125, 125};
+
+obj_t* buildingOfType(int subType, std::optional<ObjectState> state = {}) {
+  land_t* land = land_t::current();
+  if (!land) return nullptr;
+  for (obj_t* building : land->objects().getBuildingsByType(subType)) {
+    if (!state || building->data().is_building.value_or(STATE_NORMAL) == *state) return building;
+  }
+  return nullptr;
+}
+
+Node* homeNode() {
+  if (HomeHud* hud = homeHud(); hud && hud->hudNode()) return hud->hudNode();
+  return &nowSceneObj();
+}
+
+}  // namespace
+
+TutorialPresenter::TutorialPresenter() = default;
+
+void TutorialPresenter::present(const GuideStepRow& step) {
+  // The naming screen stays for the step that awaits the name, and goes with the next.
+  if (step.guide_type != GUIDE_NAMING && !resmng::g_bind_name.empty()) {
+    Listeners<NamingListener>::notify(&NamingListener::closeNaming);
+  }
+  SetHomeIcon(step.home_icon);
+  ShowObjAttr(step);
+  AddDialogue(step);
+  AddStoryScene(step);
+  AddArrow(step);
+  SetTouchArea(step);
+  AddTips(step);
+  SetBuildingTouch(step);
+  if (step.battle_id) guide::ToSimulateBattle(*step.battle_id);
+  MoveMap(step);
+  flashOnResource(step);
+}
+
+void TutorialPresenter::SetHomeIcon(const std::optional<std::vector<std::string>>& keys) {
+  if (!keys) return;
+  if (HomeHud* hud = homeHud()) hud->showOnly(*keys);
+}
+
+void TutorialPresenter::ShowObjAttr(const GuideStepRow& step) {
+  if (!step.obj_attr) return;
+  if (obj_t* building = buildingOfType(step.obj_attr->build_type, step.obj_attr->status)) {
+    Listeners<ActionBarListener>::notify(&ActionBarListener::createObjAttrBtnLayer, *building);
+  }
+}
+
+void TutorialPresenter::AddDialogue(const GuideStepRow& step) {
+  if (dialogue_) dialogue_->remove();
+  if (!step.dialogue) return;
+  dialogue_ = &nowSceneObj().add(make<DialogueScene>(*step.dialogue), kOnTop);
+}
+
+void TutorialPresenter::AddStoryScene(const GuideStepRow& step) {
+  if (story_) story_->remove();
+  if (!step.story) return;
+  story_ = &nowSceneObj().add(make<StoryScene>(), kOnTop);
+}
+
+Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<int> value,
+                                           std::string_view tag) const {
+  land_t* land = land_t::current();
+  if (kind == "home") return homeNode();
+  if (kind == "map") return land ? &land->infoNode() : nullptr;
+  if (kind == "building") {
+    obj_t* building = value ? buildingOfType(*value) : nullptr;
+    return building ? &building->vm().getSpriteNode() : nullptr;
+  }
+  if (kind == "building_id") {
+    obj_t* building = land && value ? land->objects().getBuildingById(*value) : nullptr;
+    return building ? &building->vm().getSpriteNode() : nullptr;
+  }
+  if (kind == "home_button") {
+    HomeHud* hud = homeHud();
+    const std::vector<Node*> buttons = hud ? hud->buttonsOf(tag) : std::vector<Node*>{};
+    return buttons.empty() ? nullptr : buttons.front();
+  }
+  if (kind == "parent_key") {
+    const auto* screen = dynamic_cast<const layer_base_t*>(givenParent_.get());
+    return screen ? screen->exposed(tag) : nullptr;
+  }
+  return givenParent_.get();
+}
+
+void TutorialPresenter::AddArrow(const GuideStepRow& step) {
+  if (arrow_) arrow_->remove();
+  if (step.arrow_res.empty() || !step.arrow_pos) return;
+  const GuideArrow& place = *step.arrow_pos;
+  Node* parent = GetParentWithType(place.parent, place.type, place.tag.value_or(""));
+  if (!parent) {
+    cclog("tutorial: step {} finds no {} to point at", step.id, place.parent);
+    return;
+  }
+  Node& arrow = parent->add(sprite(step.arrow_res), place.pos_begin, {}, kOnTop);
+  arrow.setRotation(place.rotate);
+  arrow.run(forever(sequence(moveTo(kArrowOut, place.pos_end), moveTo(kArrowBack, place.pos_begin))));
+  arrow_ = &arrow;
+
+  if (step.arrow_text && hasGuideTip(*step.arrow_text)) {
+    const double size = *step.arrow_text == kTrainingCountTip ? kCountTextSize : kArrowTextSize;
+    const Color color = *step.arrow_text == kTrainingCountTip ? kCountColor : COLOR_BLACK;
+    // The count stands over the arrow, clear of what it points at.
+    arrowLabel_ = &arrow.add(label(guideTip(*step.arrow_text), size, color), {arrow.width() / 2, arrow.height()},
+                             anchor::kBottom);
+  }
+}
+
+void TutorialPresenter::showCount(const GuideStepRow& step, int count) {
+  if (arrowLabel_ && step.arrow_text) arrowLabel_->setText(guideTip(*step.arrow_text, count));
+}
+
+void TutorialPresenter::SetTouchArea(const GuideStepRow& step) {
+  if (touchMarker_) touchMarker_->remove();
+  land_t* land = land_t::current();
+  if (step.touch_res.empty() || !step.touch_area || !land) return;
+  Node& marker = land->infoNode().add(sprite(step.touch_res), step.touch_area->pos);
+  marker.run(forever(sequence(tintTo(kArrowOut, COLOR_WHITE), tintTo(kArrowBack, kMarkerDim))));
+  touchMarker_ = &marker;
+}
+
+void TutorialPresenter::AddTips(const GuideStepRow& step) {
+  if (tip_) tip_->remove();
+  if (!step.tip_text || !hasGuideTip(*step.tip_text)) return;
+  tip_ = &homeNode()->add(label(guideTip(*step.tip_text), kTipSize, COLOR_WHITE, kBoard.width * 0.9),
+                          {kBoard.width / 2, kBoard.height * kTipHeightShare}, {}, kOnTop);
+}
+
+void TutorialPresenter::SetBuildingTouch(const GuideStepRow& step) {
+  rules_ = step.build_touch;
+  if (!touchRules_) touchRules_ = Listeners<HomeTouchRules>::add(*this);
+}
+
+bool TutorialPresenter::mayTouch(const obj_t& obj) const {
+  return obj.configData &&
+         std::ranges::find(rules_.touch_type, static_cast<int>(obj.configData->sub_type)) != rules_.touch_type.end();
+}
+
+void TutorialPresenter::MoveMap(const GuideStepRow& step) {
+  global::oGuideMoveMap.reset();
+  land_t* land = land_t::current();
+  if (!step.move_map_to || !land) return;
+  const GuideMapMove& target = *step.move_map_to;
+  std::optional<Point> world;
+  if (target.build_type) {
+    if (obj_t* building = buildingOfType(*target.build_type)) {
+      const Node& node = building->vm().getSpriteNode();
+      world = node.toWorld(node.size().center());
+    }
+  } else {
+    const Point point{target.x.value_or(0), target.y.value_or(0)};
+    global::oGuideMoveMap = point;
+    world = land->toWorld(point);
+  }
+  if (world) Listeners<MapSceneListener>::notify(&MapSceneListener::bringToCentre, *world);
+}
+
+void TutorialPresenter::flashOnResource(const GuideStepRow& step) {
+  constexpr int kElixirFlash = 17;
+  if (static_cast<int>(step.guide_type) != kElixirFlash) return;
+  if (HomeHud* hud = homeHud()) {
+    for (Node* part : hud->buttonsOf("ELIXIR")) part->run(sequence(fadeOut(kArrowBack), fadeIn(kArrowBack)));
+  }
+}
+
+void TutorialPresenter::clickSureOk() {
+  if (auto* dialog = dynamic_cast<ui_sureLayer_t*>(givenParent_.get())) dialog->onHandleOk();
+}
+
+void TutorialPresenter::restoreHome() {
+  touchRules_.reset();
+  rules_ = {};
+  if (HomeHud* hud = homeHud()) hud->showOnly(std::nullopt);
+  if (dialogue_) dialogue_->remove();
+}
+
+void TutorialPresenter::removeBattleHint() {
+  if (battleHint_) battleHint_->remove();
+}
+
+void TutorialPresenter::removeTip() {
+  if (tip_) tip_->remove();
+}
+
+void TutorialPresenter::openTraining() {
+  if (obj_t* barracks = buildingOfType(BARRACKS_TYPE)) {
+    if (Node* screen = openScreen(to::Training{barracks->data().id})) givenParent_ = screen;
+  }
+}
+
+}  // namespace stockade

@@ -1,0 +1,61 @@
+// Shows the running tutorial step on the screens: the buttons it leaves, its arrow, touch marker and tip line, its
+// dialogue or story, the touches that the home map lets through, and the battle it starts.
+#pragma once
+
+#include <optional>
+
+#include "engine/scene/ref.h"
+#include "foundation/listener.h"
+#include "screens/home/home_listeners.h"
+#include "session/tutorial/guide_presenter.h"
+
+namespace stockade {
+
+class Label;
+
+class TutorialPresenter final : public GuidePresenter, public HomeTouchRules {
+ public:
+  TutorialPresenter();
+
+  void present(const GuideStepRow& step) override;
+  void clickSureOk() override;
+  void showCount(const GuideStepRow& step, int count) override;
+  void setGivenParent(Node* parent) override { givenParent_ = parent; }
+  void restoreHome() override;
+  void removeBattleHint() override;
+  void removeTip() override;
+  void openTraining() override;
+
+  bool mayMoveBuildings() const override { return rules_.move; }
+  bool mayTouchEverything() const override { return rules_.touch_all; }
+  bool mayTouch(const obj_t& obj) const override;
+
+  // Where an arrow of that kind goes; null when it is not in sight.
+  Node* GetParentWithType(std::string_view kind, std::optional<int> value, std::string_view tag) const;
+
+ private:
+  void SetHomeIcon(const std::optional<std::vector<std::string>>& keys);
+  void ShowObjAttr(const GuideStepRow& step);
+  void AddDialogue(const GuideStepRow& step);
+  void AddStoryScene(const GuideStepRow& step);
+  void AddArrow(const GuideStepRow& step);
+  void SetTouchArea(const GuideStepRow& step);
+  void AddTips(const GuideStepRow& step);
+  void SetBuildingTouch(const GuideStepRow& step);
+  void MoveMap(const GuideStepRow& step);
+  void flashOnResource(const GuideStepRow& step);
+
+  GuideTouchRule rules_;
+  Weak<Node> givenParent_;
+  Weak<Node> arrow_;
+  Weak<Label> arrowLabel_;
+  Weak<Node> touchMarker_;
+  Weak<Node> tip_;
+  Weak<Node> dialogue_;
+  Weak<Node> story_;
+  Weak<Node> battleHint_;
+  Subscription presenting_ = Listeners<GuidePresenter>::add(*this);
+  Subscription touchRules_;
+};
+
+}  // namespace stockade

@@ -1,0 +1,120 @@
+#include <gmock/gmock.h>
+
+#include <set>
+#include <tuple>
+
+#include "config/tables/buildings.h"
+#include "screens/tutorial/dialogue_scene.h"
+#include "screens/tutorial/story_scene.h"
+#include "session/account/account.h"
+#include "session/listeners/tutorial.h"
+#include "session/village/home.h"
+#include "tests/support/drive/journey.h"
+#include "village/land/land.h"
+#include "village/land/map_objects.h"
+#include "village/land/obj.h"
+
+namespace stockade {
+namespace {
+
+constexpr Point kMiddle{512, 500};
+
+using Placed = std::set<std::tuple<int, int, int, int>>;  // Id, row, x and y.
+
+Placed shownVillage() {
+  Placed placed;
+  for (const auto& [id, obj] : land_t::current()->objects().buildings()) {
+    placed.emplace(id, obj->data().buildingId, obj->data().x, obj->data().y);
+  }
+  return placed;
+}
+
+Placed serverVillage(const Journey& game) {
+  Placed placed;
+  for (const server::Building& building : game.serverPlayer().buildings) {
+    placed.emplace(building.id, building.rowId, building.x, building.y);
+  }
+  return placed;
+}
+
+// Taps through the steward's lines: the first tap of a line writes it out, the second goes on.
+void readDialogue(Journey& game) {
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  while (DialogueScene::g_layer) {
+    game.tap(kMiddle);
+    game.frames(3);
+  }
+  game.frames(2);
+}
+
+// The three bytes that the client saves.
+std::tuple<int, int, int> saved(const Journey& game) {
+  const server::TutorialStep& step = game.serverPlayer().tutorial;
+  return {step.finishType, step.guideId, step.buildId};
+}
+
+TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
+  Journey game({.playsTutorial = true});
+  game.login("newcomer1");
+  EXPECT_FALSE(guide::IsGuideOver());
+  EXPECT_EQ(saved(game), std::tuple(0, 0, 0));
+
+  // The story rises, the steward welcomes the chief and shows the gold mine. Dialogues in a row are read as one.
+  game.waitUntil("the story", [] { return StoryScene::g_layer && StoryScene::g_layer->showsLines(); });
+  game.play(StoryScene::kScrollTime + StoryScene::kReadTime + 1);
+  readDialogue(game);
+
+  // A tap elsewhere does nothing; the mine's gives its gold.
+  EXPECT_EQ(saved(game), std::tuple(0, 2, 1));
+  game.tapTile({18, 13});
+  EXPECT_FALSE(game.shows(text("ui_objAttrLayer_trainTroopsButton")));
+  game.tapTile({14, 14});
+  game.frames(5);
+
+  // Training: the barracks, its train button, five troops, and the screen closes.
+  readDialogue(game);
+  game.selectBuilding(BARRACKS_TYPE);
+  game.tap(text("ui_objAttrLayer_trainTroopsButton"));
+  for (int i = 0; i < 5; ++i) game.tap("unit_icon/troop_1.png");
+  game.tap("home_icon_2/close.png");
+  for (const server::Building& building : game.serverPlayer().buildings) {
+    EXPECT_TRUE(building.queue.empty()) << "training stays on the client";
+  }
+
+  // The bandits: a battle of the tutorial's own, fought to its end.
+  readDialogue(game);
+  game.tap(text("chooseSoldierTips"));  // Once the battle takes touches.
+  for (int i = 0; i < 5; ++i) game.tap(Point{150.0 + 10 * i, 450});
+  game.waitFor(text("ui_userlogin_ccLabelBackStr"));
+  game.tap(text("ui_userlogin_ccLabelBackStr"));
+  game.waitForVillage();
+  EXPECT_TRUE(game.serverPlayer().tutorial.raidRewardTaken);
+
+  // A name, and a brazier from the shop.
+  readDialogue(game);
+  game.fill(1, "Rowena");
+  game.tap(text("ui_network_ccLabelConfirmStr"));
+  game.waitFor("Rowena");
+  readDialogue(game);
+  game.tap(text("hud_shop"));
+  game.tap(text("shopLayer_t_title_decorations"));
+  game.tap(config::getBuildingConfig(FIRE_TORCH, 1).name);
+  game.tap("dagou.png");
+  game.frames(5);
+  EXPECT_EQ(saved(game), std::tuple(0, 7, 3));
+
+  // Leaving now comes back to the last group, in the scripted village with the brazier.
+  game.comeBack("newcomer1");
+  EXPECT_FALSE(guide::IsGuideOver());
+  EXPECT_TRUE(land_t::current()->objects().getBuildingById(201));
+  readDialogue(game);
+
+  EXPECT_TRUE(guide::IsGuideOver());
+  EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
+  EXPECT_EQ(shownVillage(), serverVillage(game));
+  game.comeBack("newcomer1");
+  EXPECT_EQ(shownVillage(), serverVillage(game));
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,153 @@
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/clock.h"
+#include "foundation/text_tools.h"
+#include "screens/tutorial/dialogue_scene.h"
+#include "screens/tutorial/story_scene.h"
+#include "session/listeners/tutorial.h"
+#include "tests/support/widgets/test_stage.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+// Hears what the scenes tell the tutorial.
+struct HeardReports : TutorialListener {
+  bool Achieve(const GuideReport& report) override {
+    if (const int* id = std::get_if<int>(&report.subject.value())) heard.push_back(*id);
+    return true;
+  }
+  void SkipFreshGuide() override { ++skips; }
+
+  std::vector<int> heard;
+  int skips = 0;
+  Subscription subscription = Listeners<TutorialListener>::add(*this);
+};
+
+DialogueRow rowOf(std::vector<std::string> lines) {
+  DialogueRow row{.id = 77,
+                  .actor = {{1, 1, "give_name/Adjutant.png", "Mabel"}, {2, 2, "give_name/Adjutant.png", "Osric"}}};
+  for (std::string& line : lines) row.camera.push_back({1, std::move(line), {}, {}});
+  return row;
+}
+
+class DialogueTest : public testing::Test, public TestStage {
+ protected:
+  DialogueScene& open(const DialogueRow& row) {
+    row_ = row;
+    return scene().add(make<DialogueScene>(row_));
+  }
+  void tap() {
+    input().tap(kBoard.center());
+    frames(1);
+  }
+  // Frames with the wall clock moving along, which the story's fade watches.
+  void live(double seconds) {
+    for (double passed = 0; passed < seconds; passed += kFrame) {
+      clock.advance(kFrame);
+      frames(1);
+    }
+  }
+
+  static constexpr double kFrame = 1.0 / 30;
+  VirtualClock clock;
+
+  DialogueRow row_;
+  HeardReports reports;
+};
+
+TEST_F(DialogueTest, ALineIsWrittenACharacterATenthOfASecondAndATapHurriesIt) {
+  DialogueScene& dialogue = open(rowOf({"Hello", "Go on"}));
+  play(0.25);
+  EXPECT_FALSE(dialogue.isLineComplete());
+  EXPECT_LE(dialogue.shownText().size(), 3u);
+  EXPECT_GE(dialogue.shownText().size(), 1u);
+  play(0.35);
+  EXPECT_EQ(dialogue.shownText(), "Hello");
+  play(0.15);
+  EXPECT_TRUE(dialogue.isLineComplete()) << "the step after the last character meets the end";
+
+  tap();  // On a finished line: the next one.
+  EXPECT_EQ(dialogue.shownText(), "");
+  frames(3);
+  EXPECT_FALSE(dialogue.isLineComplete());
+  tap();  // While writing: fast, four characters a frame.
+  frames(2);
+  EXPECT_EQ(dialogue.shownText(), "Go on");
+  EXPECT_TRUE(dialogue.isLineComplete());
+  EXPECT_TRUE(reports.heard.empty());
+}
+
+TEST_F(DialogueTest, HurriedTextNeverShowsHalfACharacter) {
+  // Two-byte letters of the regional edition, three-byte ones and plain ones.
+  DialogueScene& dialogue = open(rowOf({"Xin chào các bạn, trưởng làng ơi"}));
+  play(0.15);
+  tap();
+  for (int frame = 0; frame < 12 && !dialogue.isLineComplete(); ++frame) {
+    ASSERT_TRUE(tools::utfstrlen(dialogue.shownText())) << dialogue.shownText();
+    frames(1);
+  }
+  EXPECT_EQ(dialogue.shownText(), "Xin chào các bạn, trưởng làng ơi");
+}
+
+TEST_F(DialogueTest, TheEndIsToldOnceAndTheEndActionGoesToEveryActorItNames) {
+  DialogueRow row = rowOf({"One"});
+  row.camera[0].end_action = {"out", 0, {1, 2}};
+  DialogueScene& dialogue = open(row);
+  int ended = 0;
+  dialogue.setEndDialogueCallBack([&ended] { ++ended; });
+  play(1);
+  tap();
+  EXPECT_TRUE(dialogue.hasEnded());
+  EXPECT_EQ(dialogue.children().size(), 3u) << "both pictures gone; the dim, and the two frames stay";
+  tap();
+  EXPECT_THAT(reports.heard, ElementsAre(77));
+  EXPECT_EQ(ended, 1);
+
+  // Without lines it ends as it is made.
+  open(rowOf({}));
+  EXPECT_THAT(reports.heard, ElementsAre(77, 77));
+}
+
+TEST_F(DialogueTest, TheStoryFadesRisesAndIsHurriedByTheThirdTap) {
+  StoryScene& story = scene().add(make<StoryScene>());
+  std::vector<int> cover;
+  for (int i = 0; i < 7 && !story.showsLines(); ++i) {
+    live(StoryScene::kFadeStep);
+    cover.push_back(story.coverOpacity());
+  }
+  ASSERT_GE(cover.size(), 2u);
+  EXPECT_EQ(cover.front(), 1);
+  if (!story.showsLines()) {
+    EXPECT_EQ(cover[1], 51);
+  }
+  live(1.2);
+  ASSERT_TRUE(story.showsLines());
+
+  tap();
+  tap();
+  EXPECT_TRUE(reports.heard.empty());
+  tap();
+  EXPECT_THAT(reports.heard, ElementsAre(StoryScene::kStoryId));
+  tap();
+  EXPECT_THAT(reports.heard, ElementsAre(StoryScene::kStoryId, StoryScene::kStoryId));
+  live(StoryScene::kScrollTime + StoryScene::kReadTime);
+  EXPECT_EQ(reports.heard.size(), 2u) << "a hurried story reports no more by itself";
+}
+
+TEST_F(DialogueTest, LeftAloneTheStoryReportsOnceItHasRisen) {
+  StoryScene& story = scene().add(make<StoryScene>());
+  live(1.2);
+  ASSERT_TRUE(story.showsLines());
+  live(StoryScene::kScrollTime + StoryScene::kReadTime - 0.5);
+  EXPECT_TRUE(reports.heard.empty());
+  live(1);
+  EXPECT_THAT(reports.heard, ElementsAre(StoryScene::kStoryId));
+}
+
+}  // namespace
+}  // namespace stockade
