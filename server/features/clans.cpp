@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "config/tables/social.h"
+#include "foundation/shown_names.h"
 #include "foundation/text_tools.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/features/features.h"
@@ -119,10 +120,10 @@ void admit(Exchange& exchange, const ClanRecord& clan, int playerId) {
   tellPresence(exchange, clan.id, playerId, playerId == exchange.login().playerId || exchange.isOnline(playerId));
 }
 
+// Held to the rules of a player's name, so that it neither hides itself nor turns the texts around it.
 bool isValidName(const std::string& name) {
   const std::optional<tools::Utf8Length> length = tools::utfstrlen(name);
-  const bool hasControl = std::ranges::any_of(name, [](unsigned char byte) { return byte < ' ' || byte == 0x7F; });
-  return length && !hasControl && !trimmed(name).empty() && length->characters <= kNameCharacters;
+  return length && isShowableName(name) && !trimmed(name).empty() && length->characters <= kNameCharacters;
 }
 
 bool isValidDescription(const std::string& description) {

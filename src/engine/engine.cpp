@@ -10,6 +10,7 @@
 #include "engine/device/game_window.h"
 #include "engine/device/sdl_handle.h"
 #include "engine/graphics/canvas.h"
+#include "engine/graphics/texture.h"
 #include "engine/text/fonts.h"
 #include "foundation/script_error.h"
 
@@ -116,6 +117,8 @@ void Engine::render() {
 void Engine::draw() {
   render();
   window_->present();
+  // One page a frame, after the picture: on software rendering a large upload costs a frame tens of milliseconds.
+  if (Texture* page = frames_.nextToSend()) window_->upload(*page);
 }
 
 Image Engine::shot() {

@@ -67,7 +67,7 @@ class Engine {
 
   // Turns the scene into triangles.
   void paint(Canvas& canvas);
-  // Draws the scene and shows it in the window.
+  // Draws the scene and shows it in the window, and then sends the next page read ahead to the graphics card.
   void draw();
   // Draws the scene and reads the board back.
   Image shot();

@@ -1,6 +1,7 @@
 #include "protocol/wire.h"
 
 #include "foundation/script_error.h"
+#include "foundation/text_tools.h"
 
 namespace stockade {
 
@@ -24,7 +25,9 @@ void WireReader::text(std::string& text) {
   check(size <= rest_.size());
   text.clear();
   if (!ok_) return;
-  text.assign(rest_.begin(), rest_.begin() + static_cast<std::ptrdiff_t>(size));
+  // A text is UTF-8 on the wire. Whatever a peer sent that is not becomes U+FFFD here, so that no side has to trust it.
+  const auto* bytes = reinterpret_cast<const char*>(rest_.data());
+  text = tools::validUtf8({bytes, size});
   rest_ = rest_.subspan(size);
 }
 

@@ -186,6 +186,47 @@ TEST_F(PictureTest, PagesReadAheadAreDrawnAsTheirFilesAndAMissingOneIsReportedWh
   EXPECT_EQ(notBegun.take()->width, 80) << "the frame that cannot wait reads it itself";
 }
 
+// A page read ahead goes to the card after the next picture, so that the screen that shows it first does not upload it.
+TEST_F(PictureTest, PagesReadAheadAreSentToTheCardAfterAPictureUnlessTheirHolderLetThemGo) {
+  cache.setPreloads(true);
+  const std::vector<std::string> sheets{"ui/kit"};
+  Texture& page = *cache.framesOf("ui/kit").front()->texture;
+  FrameCache::PagesAhead ahead = cache.readAhead(sheets);
+  while (cache.isReadingAhead()) std::this_thread::yield();
+  EXPECT_TRUE(cache.isSendingAhead());
+  engine().draw();
+  EXPECT_FALSE(cache.isSendingAhead());
+  EXPECT_FALSE(page.isReadAhead()) << "on the card";
+  scene().add<Sprite>("whole one.png").setPosition(20, 20);
+  const Image shot = engine().shot();
+  EXPECT_EQ(shot.at(35, shot.height - 4), COLOR_BLUE);
+
+  cache.releaseTextures();
+  ahead = cache.readAhead(sheets);
+  while (cache.isReadingAhead()) std::this_thread::yield();
+  ahead.clear();
+  EXPECT_FALSE(cache.isSendingAhead()) << "nobody waits for it any more";
+}
+
+// A page of glyphs gains rows at a time, and only those go to the card again.
+TEST_F(PictureTest, AnEditedPictureShowsTheRowsThatChangedAndKeepsTheOthers) {
+  FrameRef frame = makeFrame("edited", Image(4, 4, COLOR_RED));
+  scene().add<Sprite>(frame).setScale(20).setPosition(40, 40);
+  const Image before = engine().shot();
+  EXPECT_EQ(before.at(40, before.height - 50), COLOR_RED);
+  Image& pixels = frame->texture->edit(1, 2);
+  for (int y = 1; y < 3; ++y) {
+    for (int x = 0; x < 4; ++x) pixels.at(x, y) = COLOR_BLUE;
+  }
+  const Image shot = engine().shot();
+  const int bottom = shot.height - 1;
+  // Each row of the picture is 20 pixels high, from 80 above the bottom of the board down to it; smoothing tints them
+  // a little at their edges.
+  std::string rows;
+  for (const int above : {70, 50, 30, 10}) rows += shot.at(40, bottom - above).r > 128 ? 'r' : 'b';
+  EXPECT_EQ(rows, "rbbr");
+}
+
 TEST_F(PictureTest, AnOpaqueScreenOverTheWholePictureHidesWhatIsDrawnBeforeIt) {
   struct Case {
     const char* name;

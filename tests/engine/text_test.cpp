@@ -55,6 +55,29 @@ TEST_F(TextTest, MeasuresAlignsAndShrinks) {
   EXPECT_EQ(label.setText("一").size(), (Size{20, 24}));
 }
 
+// Texts from other players may hold what draws nothing, or marks heaped on one letter: they get no room and no ink,
+// and keep their places in the layout.
+TEST_F(TextTest, HiddenCharactersAndHeapedMarksTakeNoRoomAndNoInk) {
+  std::string heap = "e";
+  for (int mark = 0; mark < 40; ++mark) heap += "\u0301";
+  const struct {
+    std::string text;
+    std::size_t inked;
+  } kCases[] = {
+      {"Ann\u202E\u200B\u2066\u200F", 3},  // An override, a zero-width space, an isolate, a right-to-left mark.
+      {std::string("Ann\0\r\x1B", 6), 3},
+      {"Vi\u0323\u0302t", 5},  // Two marks on one letter, as Vietnamese may be written.
+      {heap, 4},
+  };
+  for (const auto& [text, inked] : kCases) {
+    const TextLayout layout = layOutText(text, {.size = 20});
+    EXPECT_EQ(layout.characters.size(), decodeUtf8(text).size()) << text;
+    EXPECT_EQ(std::ranges::count_if(layout.characters, [](const auto& shown) { return shown.glyph.typeface; }), inked)
+        << text;
+  }
+  EXPECT_EQ(measureText(kCases[0].text, {.size = 20}), measureText("Ann", {.size = 20}));
+}
+
 TEST_F(TextTest, AnEditBoxEditsByCharactersUpToItsLimit) {
   focusedBox({.maxLength = 4});
   input().compose("mu");

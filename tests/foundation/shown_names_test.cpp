@@ -27,6 +27,7 @@ TEST(ShownNames, RefuseWhatShowsNothingOrTurnsTheTextAround) {
       {"\xC0\xAF", false},          // An overlong slash.
       {"\xED\xA0\x80", false},      // A surrogate.
       {"\xF3\xA0\x80\x81", false},  // A tag.
+      {"Ann\xEF\xBF\xBD", false},   // What broken bytes become on the wire.
   };
   for (const auto& [name, isShowable] : kCases) EXPECT_EQ(isShowableName(name), isShowable) << name;
 }

@@ -62,6 +62,15 @@ TEST(Wire, CountsAreNotTrusted) {
   EXPECT_EQ(with({0, 0, 0, 0, 2, 7, 1, 7, 3}).value().levels, (std::map<int, int>{{7, 3}}));
 }
 
+// A stray byte, an overlong slash, a surrogate and a cut sequence: each of their bytes shows as U+FFFD.
+TEST(Wire, ATextThatIsNoUtf8IsReadAsValidText) {
+  Sample broken = kSample;
+  broken.text = std::string("a\xFF\xC0\xAF\xED\xA0\x80\xE2\x82\0", 10);
+  std::string shown = "a";
+  for (int bad = 0; bad < 8; ++bad) shown += "\uFFFD";
+  EXPECT_EQ(decode<Sample>(encode(broken).body).value().text, shown + '\0');
+}
+
 TEST(Wire, WhatDoesNotFitItsCountIsNotWritten) {
   Sample longText;
   longText.text.resize(65536);

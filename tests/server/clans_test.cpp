@@ -1,10 +1,14 @@
 // Clans between players of one server, and the made-up clans that a new server starts with.
+#include <cmath>
+
 #include "config/text.h"
+#include "foundation/clock.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/player/purse.h"
 #include "server/store/clan_store.h"
 #include "server/world/residents.h"
+#include "session/chat/chat.h"
 #include "session/clan/clan.h"
 #include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
@@ -19,6 +23,11 @@ using testing::Field;
 using testing::IsEmpty;
 using testing::Not;
 
+struct ClanChat : Listening<ChatListener> {
+  void recvChatMsg(const chatData& message) override { heard.push_back(message); }
+  std::vector<chatData> heard;
+};
+
 struct ClanScreens : Listening<ClanListener> {
   void setSearchResult(const std::vector<ClanDetails>& clans) override { found = clans; }
   void setTopPlayersTable(const ClanDetails& clan, bool) override { shown = clan; }
@@ -29,6 +38,8 @@ struct ClanScreens : Listening<ClanListener> {
   ClanDetails shown;
   std::vector<int> joined;
   std::vector<int> left;
+  ClanChat clanChat;
+  const std::vector<chatData>& chat = clanChat.heard;
 };
 
 class Clans : public ServedGame {
@@ -101,6 +112,8 @@ TEST_F(Clans, PlayersFoundJoinLeadKickAndHandOverAcrossARestart) {
   const auto joined = bob.client.await<ClanChangesPush>();
   ASSERT_EQ(joined->changes.size(), 1u);
   EXPECT_EQ(joined->changes.front().flag, CLAN_CHANGE_JOINED);
+  const auto isNow = [](int msgTime) { return std::abs(msgTime - gameClock().wallSeconds()) < 5; };
+  EXPECT_TRUE(isNow(joined->changes.front().msgTime));
   settle();
   EXPECT_THAT(screens.joined, ElementsAre(bob.id));
 
@@ -108,12 +121,16 @@ TEST_F(Clans, PlayersFoundJoinLeadKickAndHandOverAcrossARestart) {
   send(gamesvr::packClanKickOut(bob.id, "Too quiet"));
   const auto kicked = bob.client.await<ClanKickOutPush>();
   EXPECT_EQ(kicked->reason, "Too quiet");
+  EXPECT_TRUE(isNow(kicked->msgTime));
   EXPECT_EQ(kicked->sender.clanName, "Wolves");
   EXPECT_THAT(screens.left, ElementsAre(bob.id));
 
   // By invitation now: a plea reaches the leader, who lets him in again.
   bob.client.send(JoinClanRequest{clanId});
   settle();
+  const auto plea = std::ranges::find(screens.chat, FLAG_INVITE_JOIN_CLAN_REQUIRE, &chatData::msgType);
+  ASSERT_NE(plea, screens.chat.end());
+  EXPECT_TRUE(isNow(plea->msgTime));
   send(gamesvr::packClanAgreeInvite(FLAG_INVITE_JOIN_CLAN_AGREE_REQUIRE, bob.id));
   EXPECT_THAT(screens.joined, ElementsAre(bob.id, bob.id));
 
@@ -181,6 +198,28 @@ TEST_F(Clans, TellsTheClanWhenAMemberComesAndGoes) {
   EXPECT_FALSE(global::AllClanMemberState.contains(outsiderId));
 }
 
+// A second login of the same account takes the first one's place; the first connection's end must not take the
+// player offline.
+TEST_F(Clans, APlayerWhoLogsInAgainStaysOnlineWhenTheOldConnectionEnds) {
+  begin(Preset::kLate);
+  const int clanId = createClan("Wolves");
+  std::optional<Other> bob = other("bob");
+  const int bobId = bob->id;
+  bob->client.send(JoinClanRequest{clanId});
+  ASSERT_TRUE(bob->client.await<ClanChangesPush>());
+
+  RawClient again(server->port(), [this] { server->poll(); });
+  again.send(LoginRequest{"bob", "secret"});
+  again.send(EnterRequest{bobId});
+  ASSERT_TRUE(again.await<EnterReply>());
+  EXPECT_EQ(bob->client.await<KickoutPush>()->flag, FLAG_RELOGIN);
+  bob.reset();
+  settle();
+  EXPECT_EQ(global::AllClanMemberState[bobId], 1) << "nobody said that he went";
+  send(ClanMemberStatesRequest{});
+  EXPECT_EQ(global::AllClanMemberState[bobId], 1) << "the server has him online";
+}
+
 // The server answers such a join with no change at all; the clan's rules, as its header showed them, say why.
 TEST_F(Clans, ARefusedOrPendingJoinSaysWhy) {
   begin(Preset::kLate, [](Player& ann) { ann.cups = 1200; });
@@ -213,6 +252,7 @@ TEST_F(Clans, AnInvitationWaitsForOneWhoIsAwayAndLetsHimIn) {
   const auto invitation = cat.await<ClanInviteReply>();
   ASSERT_EQ(invitation->messages.size(), 1u);
   EXPECT_EQ(invitation->messages.front().sender.clanId, clanId);
+  EXPECT_LT(std::abs(invitation->messages.front().msgTime - gameClock().wallSeconds()), 5) << "when it was sent";
   // The clan is closed, but the invitation opens it to him.
   cat.send(ClanAgreeInviteRequest{FLAG_INVITE_JOIN_CLAN_AGREE_INVITE, clanId});
   EXPECT_EQ(cat.await<ClanAgreeInviteReply>()->result, FLAG_INVITE_JOIN_CLAN_AGREE_INVITE);

@@ -1,22 +1,28 @@
 // Clients that misbehave harm nobody else.
 #include <regex>
+#include <set>
 
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
+#include "foundation/text_tools.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "platform/net/http.h"
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/account/profile_packets.h"
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "protocol/chat/chat_packets.h"
+#include "protocol/clan/clan_packets.h"
 #include "server/game/game.h"
 #include "server/game/routes.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
 #include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
+#include "tests/support/foundation/hostile_texts.h"
 
 namespace stockade::server {
 namespace {
@@ -199,6 +205,65 @@ TEST_F(Hostile, NoRequestThatHasAReplyGoesUnansweredEvenWhenItNamesNothing) {
     }
   }
   restartServer();
+}
+
+// What a peer writes reaches others as valid text no longer than a real client sends, or not at all; a name must show
+// itself and leave the texts around it as they are.
+TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
+  constexpr std::size_t kLongestChat = 400, kLongestSignature = 512, kLongestDescription = 60;
+  const std::set<std::string_view> kNamesThatShow{"format directives", "a relative path"};
+  RawClient listener = stranger();
+  const int listenerId = listener.enter("listener");
+  const std::string kOver = "over";
+  // What the listener hears, in the world chat and in private, of a text that the peer says before it says it is done.
+  const auto heard = [&](RawClient& peer, const std::string& text) {
+    std::vector<std::string> texts;
+    for (const std::string& said : {text, kOver}) peer.send(ChatRequest{GLOBAL_CHAT, said});
+    for (auto push = listener.await<ChatPush>(); push && push->content != kOver; push = listener.await<ChatPush>())
+      texts.push_back(push->content);
+    for (const std::string& said : {text, kOver}) peer.send(PrivateChatRequest{listenerId, said});
+    for (auto push = listener.await<PrivateChatPush>(); push && push->messages.at(0).content != kOver;
+         push = listener.await<PrivateChatPush>())
+      texts.push_back(push->messages.at(0).content);
+    return texts;
+  };
+
+  int index = 0;
+  for (const auto& [what, text] : hostileTexts()) {
+    SCOPED_TRACE(what);
+    const std::string account = fmt::format("peer{}", index++);
+    const std::string valid = tools::validUtf8(text);
+    RawClient peer = stranger();
+    peer.enter(account);
+    peer.send(GiveNameRequest{text, 0});
+    EXPECT_EQ(peer.await<GiveNameReply>()->result,
+              kNamesThatShow.contains(what) ? FLAG_GIVE_NAME_SUCC : FLAG_GIVE_NAME_INVALID_NAME);
+
+    const std::vector<std::string> texts = heard(peer, text);
+    if (valid.size() <= kLongestChat) {
+      EXPECT_THAT(texts, ElementsAre(valid, valid));
+    } else {
+      EXPECT_THAT(texts, testing::IsEmpty());
+    }
+
+    peer.send(SignatureInfoRequest{text, text});
+    peer.send(CreateClanRequest{"Peers", {.clanIcon = 1, .description = text}});
+    const int clanResult = peer.await<CreateClanReply>()->result;
+    EXPECT_EQ(clanResult == FLAG_CREATE_CLAN_FAIL_DESCRIBE_INVALID, valid.size() > kLongestDescription);
+    EXPECT_EQ(server->player(account).profile.signature, valid.size() <= kLongestSignature ? valid : "");
+  }
+
+  // A clan's name keeps to the rules of a player's.
+  for (const std::string& name : {std::string("\u202EnalC"),
+                                  std::string("Cl\xFF"
+                                              "an"),
+                                  std::string("Clan\0", 5), std::string("Cl\u200Ban"), std::string("%s{}")}) {
+    RawClient peer = stranger();
+    peer.enter(fmt::format("peer{}", index++));
+    peer.send(CreateClanRequest{name, {.clanIcon = 1}});
+    EXPECT_EQ(peer.await<CreateClanReply>()->result == FLAG_CREATE_CLAN_FAIL_NAME_INVALID, name != "%s{}") << name;
+  }
+  server->takeRefusals();
 }
 
 TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {

@@ -156,12 +156,12 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
 }
 
 // Settles the scene and fills the caches, as a player's first seconds would, and waits for each frame as a window's
-// swap would. A player looks at the village at least that long, while the pages of its screens are read. Gives the
-// seconds of play that took.
+// swap would. A player looks at the village at least that long, while the pages of its screens are read and sent to
+// the graphics card. Gives the seconds of play that took.
 double warmUp(GameDriver& game) {
   constexpr int kLeastFrames = 30;
   int played = 0;
-  while (played < kLeastFrames || engine().frames().isReadingAhead()) {
+  while (played < kLeastFrames || engine().frames().isReadingAhead() || engine().frames().isSendingAhead()) {
     game.frames(1);
     engine().draw();
     finish(engine().window().renderer());

@@ -1,11 +1,13 @@
-// The ranking window on a full power ranking of 200 players: from the call that opens it to its first picture, and
-// then each frame of a steady scroll down the list and back, split into the game's own work (actions, the table's
-// refills, painting) and handing the picture to SDL.
+// The ranking window on a full power ranking of 200 players: from the call that opens it to its first picture, split
+// into its phases, and then each frame of a steady scroll down the list and back, split into the game's own work
+// (actions, the table's refills, painting) and handing the picture to SDL.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/device/game_window.h"
@@ -49,7 +51,7 @@ std::unique_ptr<GameDriver> atHome(benchmark::State& state) {
   game->login("benchrank");
   game->waitForVillage();
   int played = 0;
-  while (played < 30 || engine().frames().isReadingAhead()) {
+  while (played < 30 || engine().frames().isReadingAhead() || engine().frames().isSendingAhead()) {
     game->frames(1);
     engine().draw();
     finish(engine().window().renderer());
@@ -64,19 +66,23 @@ void rankingWindow(benchmark::State& state) {
   GameDriver& game = *started;
   std::vector<double> openings;
   double firstOwn = 0, own = 0, handed = 0, worstOwn = 0;
+  std::array<double, 5> firstParts{};
   int frames = 0;
   for (auto _ : state) {
     fillPowerRanking();
     Node* window = nullptr;
     const double making = millisecondsOf([&] { window = showScreen(to::Rankings{}); });
     const double stepping = millisecondsOf([&] { game.frames(1); });
-    const double drawing = millisecondsOf([&] {
-      engine().draw();
-      finish(engine().window().renderer());
-    });
+    // Drawing, in three parts: painting gathers the quads (and decodes what was not read ahead), handing over sends
+    // new textures to the card and the quads to SDL, and finishing waits until the picture has been drawn.
+    Canvas first;
+    const double painting = millisecondsOf([&] { engine().paint(first); });
+    const double handing = millisecondsOf([&] { engine().window().draw(first); });
+    const double finishing = millisecondsOf([&] { finish(engine().window().renderer()); });
     require(window && ui_top_players_t::sword_rank_layer && ui_top_players_t::sword_rank_layer->table(),
             "the ranking window showed no list");
-    openings.push_back(making + stepping + drawing);
+    openings.push_back(making + stepping + painting + handing + finishing);
+    if (openings.size() == 1) firstParts = {making, stepping, painting, handing, finishing};
     state.SetIterationTime(openings.back() / 1000);
     firstOwn = std::max(firstOwn, making + stepping);
 
@@ -104,6 +110,10 @@ void rankingWindow(benchmark::State& state) {
   state.counters["first_opening_ms"] = openings.front();
   state.counters["later_opening_ms"] = openings.size() > 1 ? openings.back() : openings.front();
   state.counters["opening_own_ms"] = firstOwn;
+  const char* const phases[] = {"make", "step", "paint", "hand", "finish"};
+  for (std::size_t phase = 0; phase < firstParts.size(); ++phase) {
+    state.counters[std::string("first_") + phases[phase] + "_ms"] = firstParts[phase];
+  }
   state.counters["scroll_own_ms"] = own / frames;
   state.counters["scroll_worst_own_ms"] = worstOwn;
   state.counters["scroll_handover_ms"] = handed / frames;

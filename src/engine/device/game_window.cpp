@@ -119,7 +119,13 @@ SDL_Texture* GameWindow::upload(Texture& texture) {
         });
   }
   auto* onCard = static_cast<SDL_Texture*>(texture.onCard_.get());
-  if (onCard) SDL_UpdateTexture(onCard, nullptr, image.pixels.data(), pitchOf(image));
+  if (onCard && isThere) {
+    // Only the rows that changed: a page of glyphs gains a few at a time.
+    const SDL_Rect rows{0, texture.editedFrom_, image.width, texture.editedTo_ - texture.editedFrom_};
+    if (rows.h > 0) SDL_UpdateTexture(onCard, &rows, &image.at(0, rows.y), pitchOf(image));
+  } else if (onCard) {
+    SDL_UpdateTexture(onCard, nullptr, image.pixels.data(), pitchOf(image));
+  }
   texture.edited_ = false;
   if (onCard && !texture.file_.empty()) texture.image_ = {};
   return onCard;

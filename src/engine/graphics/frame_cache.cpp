@@ -144,10 +144,29 @@ FrameCache::PagesAhead FrameCache::readAhead(std::span<const std::string> sheets
     Sheet& sheet = read(name);
     if (!sheet.exists) reportMissing("sheet", name);
     for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) {
-      if (auto pending = page->readAhead(reader_)) ahead.push_back(std::move(pending));
+      if (auto pending = page->readAhead(reader_)) {
+        ahead.push_back(std::move(pending));
+        toSend_.push_back(page);
+      }
     }
   }
   return ahead;
+}
+
+Texture* FrameCache::nextToSend() {
+  // Those drawn meanwhile, or dropped by whoever had them read, need nothing more.
+  while (!toSend_.empty()) {
+    const std::shared_ptr<Texture> page = toSend_.front().lock();
+    if (page && page->isReadAhead()) return page.get();
+    if (page && page->isBeingReadAhead()) return nullptr;
+    toSend_.pop_front();
+  }
+  return nullptr;
+}
+
+bool FrameCache::isSendingAhead() {
+  nextToSend();
+  return !toSend_.empty();
 }
 
 void FrameCache::releaseTextures() {

@@ -1,6 +1,7 @@
 // The loaded sprite sheets, their frames and animations by name, and the textures behind them.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -49,6 +50,10 @@ class FrameCache {
   // screen that shows them first does not wait for their decoding. Empty where textures are not preloaded.
   PagesAhead readAhead(std::span<const std::string> sheets);
   bool isReadingAhead() { return reader_.isBusy(); }
+  // The next page that has been read ahead and waits to be sent to the graphics card, so that even its upload is done
+  // before the screen that shows it first opens. Null when the next in line is still being read, or none is left.
+  Texture* nextToSend();
+  bool isSendingAhead();
   // Off screen, pictures are read only when drawn, unless this turns preloading on, as for a window.
   void setPreloads(bool preloads) { preloads_ = preloads; }
 
@@ -89,6 +94,7 @@ class FrameCache {
   ByName<Animation> animations_;
   std::optional<ByName<std::string>> sheetOfFrame_;
   ReadAhead reader_;
+  std::deque<std::weak_ptr<Texture>> toSend_;  // In the order in which they were read ahead.
 };
 
 }  // namespace stockade

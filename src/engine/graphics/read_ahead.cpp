@@ -19,6 +19,11 @@ std::optional<Image> ReadAhead::Pending::Job::take() {
   return std::exchange(image, std::nullopt);
 }
 
+bool ReadAhead::Pending::Job::isRead() {
+  const std::scoped_lock lock(mutex);
+  return state == State::Read;
+}
+
 bool ReadAhead::Pending::Job::read() {
   {
     const std::scoped_lock lock(mutex);

@@ -28,6 +28,8 @@ class ReadAhead {
     // The image, or none when the file cannot be read. Reads it here if the thread has not begun it, else waits for the
     // thread. Only once.
     std::optional<Image> take() { return job_->take(); }
+    // Whether the thread has read it, so that take() would not wait.
+    bool isRead() { return job_->isRead(); }
 
    private:
     friend class ReadAhead;
@@ -37,6 +39,7 @@ class ReadAhead {
       enum class State { Waiting, Reading, Read, Taken };
 
       std::optional<Image> take();
+      bool isRead();
       // On the thread. False when it was taken first.
       bool read();
 

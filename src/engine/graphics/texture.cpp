@@ -1,5 +1,6 @@
 #include "engine/graphics/texture.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/log.h"
@@ -30,7 +31,13 @@ const Image& Texture::pixels() {
   return image_;
 }
 
-Image& Texture::edit() {
+Image& Texture::edit() { return edit(0, image_.height); }
+
+Image& Texture::edit(int firstRow, int rowCount) {
+  const int from = std::clamp(firstRow, 0, image_.height);
+  const int to = std::clamp(firstRow + rowCount, from, image_.height);
+  editedFrom_ = edited_ ? std::min(editedFrom_, from) : from;
+  editedTo_ = edited_ ? std::max(editedTo_, to) : to;
   edited_ = true;
   return image_;
 }
@@ -54,6 +61,16 @@ std::shared_ptr<ReadAhead::Pending> Texture::readAhead(ReadAhead& reader) {
   std::shared_ptr<ReadAhead::Pending> pending = reader.add(file_);
   ahead_ = pending;
   return pending;
+}
+
+bool Texture::isReadAhead() const {
+  const std::shared_ptr<ReadAhead::Pending> pending = ahead_.lock();
+  return pending && pending->isRead() && !onCard_;
+}
+
+bool Texture::isBeingReadAhead() const {
+  const std::shared_ptr<ReadAhead::Pending> pending = ahead_.lock();
+  return pending && !pending->isRead();
 }
 
 void Texture::release() {

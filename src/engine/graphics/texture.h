@@ -24,8 +24,10 @@ class Texture {
   }
   // A file that cannot be read is reported as missing, and gives one clear pixel.
   const Image& pixels();
-  // For a texture that was made from an image; the graphics card gets the change when it is next drawn.
+  // For a texture that was made from an image; the graphics card gets the change when it is next drawn. With rows
+  // (from the top), only those are sent again, as long as nothing else changes before the next drawing.
   Image& edit();
+  Image& edit(int firstRow, int rowCount);
   // The same picture without its colours.
   Texture& grey();
 
@@ -34,6 +36,9 @@ class Texture {
   // Has `reader` read the file before it is drawn, as long as the caller holds what this returns. Null for one that is
   // not made from a file, or read already.
   std::shared_ptr<ReadAhead::Pending> readAhead(ReadAhead& reader);
+  // Read ahead, and not on the graphics card yet; or on its way still.
+  bool isReadAhead() const;
+  bool isBeingReadAhead() const;
 
   // Frees what can be made again, and drops a file on its way, unless it is kept.
   void release();
@@ -53,6 +58,8 @@ class Texture {
   std::shared_ptr<void> onCard_;
   std::weak_ptr<void> uploadedTo_;
   bool edited_ = false;
+  int editedFrom_ = 0;  // The rows [editedFrom_, editedTo_) have changed since the last upload.
+  int editedTo_ = 0;
 };
 
 // A frame of a whole image, with `scale` pixels to the point.

@@ -194,7 +194,7 @@ GlyphImage Fonts::place(const Image& ink, Point offset) {
     pages_.push_back(std::make_unique<Texture>(Image(kPageSide, kPageSide)));
     shelfX_ = shelfY_ = shelfHeight_ = 0;
   }
-  Image& page = pages_.back()->edit();
+  Image& page = pages_.back()->edit(shelfY_ + 1, ink.height);
   for (int y = 0; y < ink.height; ++y) std::copy_n(&ink.at(0, y), ink.width, &page.at(shelfX_ + 1, shelfY_ + 1 + y));
 
   const auto real = [](int number) { return static_cast<double>(number); };

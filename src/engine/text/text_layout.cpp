@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/text/unicode.h"
+#include "foundation/shown_names.h"
 
 namespace stockade {
 namespace {
@@ -13,6 +14,8 @@ namespace {
 using Characters = std::span<const TextLayout::Character>;
 
 constexpr double kSmallestSize = 6;
+// Marks on one letter past these many are not drawn: a heap of them is no writing, only ink over its neighbours.
+constexpr int kMostMarks = 3;
 constexpr double kWidthSlack = 1e-6;
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 constexpr std::u32string_view kNeverFirst = U"，。、；：！？）》」』】”’…,.;:!?)%";
@@ -84,7 +87,13 @@ TextLayout layOutText(std::string_view text, const TextStyle& style) {
   Fonts& fonts = engine().fonts();
   Fonts::Font& font = fonts.font(style.font);
   TextLayout layout{.textSize = style.size, .isBitmap = font.isBitmap};
-  for (const char32_t code : decodeUtf8(text)) layout.characters.push_back({code, fonts.glyph(font, code), {}});
+  int marks = 0;
+  for (const char32_t code : decodeUtf8(text)) {
+    marks = isCombiningMark(code) ? marks + 1 : 0;
+    // Such characters keep their place, with no width and no ink, so that an edit box still finds its caret.
+    const bool drawsNothing = (code != U'\n' && isHiddenCharacter(code)) || marks > kMostMarks;
+    layout.characters.push_back({code, drawsNothing ? Glyph{} : fonts.glyph(font, code), {}});
+  }
 
   const std::vector<Line> lines = fitLines(layout.characters, style, layout.textSize);
   const double scale = layout.textSize;

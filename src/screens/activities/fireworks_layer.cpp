@@ -276,7 +276,10 @@ void ui_daily_shelling_t::endOwnFiring() {
   resetAllRocketSpriteStatus();
   setCannonShow(false);
   setSpriteUnvisible();
-  othersFireWorks();
+  // Others' fireworks that shared the slots may have ended meanwhile without an end of their own, which waits for
+  // whichever end comes first: they end now, or go on.
+  if (!isOthersFireStart_) return othersFireWorks();
+  for (int i = 0; i < std::clamp(fireworksOthers, 1, kMostStartedAtOnce); ++i) _othersFireWorks();
 }
 
 bool ui_daily_shelling_t::holdsOthersBack() const {
@@ -317,7 +320,8 @@ void ui_daily_shelling_t::_othersFireWorks() {
     fireworksEnding_ = false;
     isOthersFireStart_ = false;
     isTouchForbid_ = false;
-    button_->setVisible(true);
+    // Own shots that an answer started meanwhile keep the button hidden until their own end.
+    button_->setVisible(!isSelfEmissionStart_);
   });
 }
 

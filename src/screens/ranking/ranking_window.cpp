@@ -32,7 +32,13 @@ const Route<to::Rankings> kRankings([](const to::Rankings& to) {
 }  // namespace
 
 ui_top_t::ui_top_t(bool setObjAttr) : ui_layer_base_t({.actionBar = setObjAttr}) {
-  window_ = &addWindow(kWindow, {}, {.border = kTabsBorder});
+  // The window leaves only a thin rim of the board, so the screen takes the whole board and hides what lies under it:
+  // the village and the HUD would cost more to draw than the window itself.
+  centerAs(kBoard, false);
+  setOpaque(true);
+  window_ = &add(make<Window>(
+                     kWindow, "", [this] { onCloseButton(); }, WindowLook{.border = kTabsBorder}),
+                 kBoard.center());
   const Rect body = window_->body();
   area_ = {body.x + kInset, body.y + kInset, body.width - 2 * kInset, body.height - 2 * kInset};
   tabs_ =
@@ -45,6 +51,7 @@ ui_top_t::ui_top_t(bool setObjAttr) : ui_layer_base_t({.actionBar = setObjAttr})
                     window_->tabsAt());
   select(TAB_SWORD);
   becomeSubScreen();
+  keep(Listeners<MapCover>::add(*this));
 }
 
 void ui_top_t::showClanTabButton(bool shown) { tabs_->tab(barIndexOf(TAB_CLANS)).setVisible(shown); }

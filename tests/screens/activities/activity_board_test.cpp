@@ -1,10 +1,13 @@
 // The activity board on the notice board, and the fireworks over the home village, against a scripted server.
 #include "screens/activities/activity_board.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "config/tables/goods.h"
 #include "foundation/platform_facts.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/activity_packets.h"
@@ -20,6 +23,7 @@
 #include "session/account/profile.h"
 #include "session/state.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_rewards.h"
 
 namespace stockade {
@@ -234,8 +238,57 @@ class Fireworks : public ActivityBoard {
     frames(1);
   }
 
+  void dropAt(double x) {
+    Input& input = engine().input();
+    input.press({512, 0.8 * 768});
+    input.move({x, 300});
+    input.move({x, 150});
+    input.release({x, 150});
+    frames(1);
+  }
+
   ActivityModule module;
 };
+
+// What a drop asks for: the launcher's count when the bag holds it and has five free places, else the shop's dialog or
+// the tip of a full bag, and nothing between the launchers.
+TEST_F(Fireworks, ADropAsksForItsLaunchersCountOnlyWhenTheBagAllows) {
+  constexpr double kLeft = 0.25 * 1024, kMiddle = 0.5 * 1024, kRight = 0.75 * 1024, kBetween = 0.375 * 1024;
+  const struct {
+    double x;
+    int fireworks;
+    int otherStacks;
+    std::optional<int> asked;  // Absent: nothing goes.
+    bool dialog;
+    bool fullBagTip;
+  } cases[] = {
+      {kMiddle, 9, 0, std::nullopt, true, false},
+      {kMiddle, 10, 0, 10, false, false},
+      {kRight, 1, 0, 1, false, false},
+      {kLeft, 0, 0, std::nullopt, true, false},
+      {kRight, 25, 31, std::nullopt, false, true},
+      {kRight, 25, 30, 25, false, false},
+      {kBetween, 25, 0, std::nullopt, false, false},
+  };
+  // Goods that take a place of the bag each.
+  const auto single = std::ranges::find(config::goods_config(), 1, &GoodsRow::overlay_num);
+  ASSERT_NE(single, config::goods_config().end());
+  for (const auto& test : cases) {
+    GoodsList bag;
+    if (test.fireworks > 0) bag.push_back({kFireworks, test.fireworks});
+    if (test.otherStacks > 0) bag.push_back({single->id, test.otherStacks});
+    receive(BagReply{bag});
+    tips.shown.clear();
+    dropAt(test.x);
+    std::vector<int> asked;
+    for (const FireGunsRequest& request : takeSent<FireGunsRequest>()) asked.push_back(request.count);
+    EXPECT_EQ(asked, test.asked ? std::vector{*test.asked} : std::vector<int>{}) << test.x << " " << test.fireworks;
+    EXPECT_EQ(ui_okCancelLayer_t::g_layer.get() != nullptr, test.dialog) << test.x << " " << test.fireworks;
+    EXPECT_EQ(std::ranges::count(tips.shown, text("ui_daily_shelling_t_bag_space_limit")), test.fullBagTip ? 1 : 0);
+    if (ui_okCancelLayer_t* dialog = ui_okCancelLayer_t::g_layer.get()) dialog->remove();
+    play(3);  // Back to rest, after the shot that flies a second after a drop that went unanswered.
+  }
+}
 
 TEST_F(Fireworks, TheRightLauncherFiresAllAtMostThreeInTheAir) {
   ASSERT_TRUE(ui_daily_shelling_t::g_layer);
@@ -258,6 +311,24 @@ TEST_F(Fireworks, TheRightLauncherFiresAllAtMostThreeInTheAir) {
   EXPECT_EQ(player.getBagItemsFromId(1), 25);
   EXPECT_TRUE(layer().isTouchForbid());  // The others' fireworks play now.
   EXPECT_TRUE(playUntil([this] { return !layer().isTouchForbid(); }, 5));
+  EXPECT_EQ(fireworks::fireworksOthers, 0);
+}
+
+// A late answer: the automatic shot has flown and others' fireworks fill the slots when it comes. The own shots still
+// all fly, and the layer comes back to rest.
+TEST_F(Fireworks, ALateAnswerDuringOthersFireworksStillFliesEveryShot) {
+  dropOnTheRight();
+  takeSent<FireGunsRequest>();
+  play(3);  // The automatic shot after a second, and the rest that follows it.
+  ASSERT_FALSE(layer().isSelfEmissionStart());
+  receive(CannonPlayPush{77, 6});
+  frames(1);
+  ASSERT_TRUE(layer().isTouchForbid());
+  ASSERT_EQ(layer().rocketsInTheAir(), 3);
+  receive(FireGunsReply{0, 25});
+  EXPECT_EQ(player.getBagItemsFromId(kFireworks), 0);
+  EXPECT_TRUE(playUntil([this] { return fireworks::emissionQeueue_1.empty() && !layer().isSelfEmissionStart(); }, 30));
+  EXPECT_TRUE(playUntil([this] { return !layer().isTouchForbid() && layer().rocketsInTheAir() == 0; }, 5));
   EXPECT_EQ(fireworks::fireworksOthers, 0);
 }
 

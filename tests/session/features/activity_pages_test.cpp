@@ -130,6 +130,17 @@ TEST_F(ActivityPages, RankListsAreAsLongAsTheRewardsOrTheRankedPlayers) {
   EXPECT_EQ(activities::ownRichRank(), 2);
 }
 
+TEST_F(ActivityPages, TheRichCountDownRunsInCyclesOfThreeDaysAndEndsWithTheActivity) {
+  constexpr std::int64_t kDay = 86'400;
+  const std::int64_t now = VirtualClock::kDefaultStart;
+  global::richEndTime = now + 7 * kDay + 5 * 3600;
+  EXPECT_EQ(activities::richTimeLeft(now), kDay + 5 * 3600);
+  global::richEndTime = now + 6 * kDay;
+  EXPECT_EQ(activities::richTimeLeft(now), 0);
+  global::richEndTime = now;
+  EXPECT_EQ(activities::richTimeLeft(now), std::nullopt);
+}
+
 TEST_F(ActivityPages, TheVictoriesFooterCountsToTheNextReward) {
   const auto& table = config::victorious_general_config();
   global::generalVictoriousCnt = table.at(1).id + 1;
