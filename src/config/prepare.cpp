@@ -17,6 +17,7 @@
 #include "config/tables/social.h"
 #include "config/tables/sounds.h"
 #include "config/tables/stars.h"
+#include "config/tables/target_guides.h"
 #include "config/tables/tutorial_scenes.h"
 #include "config/tables/tutorial_steps.h"
 #include "config/tables/vip.h"
@@ -51,7 +52,7 @@ void loadTables() {
   load(sound_effect);
   load(star_luck_config, stargazer_config);
   load(guide_building_config, guide_battle_config, guide_dialogue_config);
-  load(guide_config);
+  load(guide_config, target_guide_config);
   load(vip_fun_config, vip_reward_config, practice_config, seal_config);
 }
 

@@ -22,6 +22,7 @@
 #include "config/tables/shop.h"
 #include "config/tables/sounds.h"
 #include "config/tables/stars.h"
+#include "config/tables/target_guides.h"
 #include "config/tables/tutorial_steps.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
@@ -282,7 +283,9 @@ TEST_P(GameData, RewardsNameRealGoods) {
   }
   for (const ActivityRow& activity : activities_config()) {
     if (activity.reward != 0) reward_config().at(activity.reward);
-    EXPECT_THAT(placeholdersOf(activity.content), testing::AnyOf("", "ss")) << activity.id;
+    // The pages that fill in the activity's first and last days, and no others, take two texts.
+    const bool dated = (activity.id >= 10 && activity.id <= 16) || activity.id == 19 || activity.id == 20;
+    EXPECT_EQ(placeholdersOf(activity.content), dated ? "ss" : "") << activity.id;
   }
 }
 
@@ -317,6 +320,19 @@ TEST_P(GameData, ChainsLeadSomewhere) {
       if (building.buildingId) buildings().at(*building.buildingId);
     }
   }
+  // Every guide that the game starts, with steps whose jumps land on a step and whose labels and dialogues exist.
+  for (const int id : {1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}) {
+    const TargetGuideRow& guide = target_guide_config().at(id);
+    const int steps = static_cast<int>(guide.steps.size());
+    const auto lands = [steps](int jump) { return jump < 0 ? jump >= kGuideEndWithAction : jump <= steps; };
+    for (const TargetGuideStep& step : guide.steps) {
+      EXPECT_TRUE(step.next != 0 && lands(step.next)) << id;
+      for (const TargetGuideRule& rule : step.check) EXPECT_TRUE(lands(rule.jump)) << id;
+      if (step.arrow_text) textAt("s_guide_tips_text", *step.arrow_text);
+      if (step.dialogue) guide_dialogue_config().at(*step.dialogue);
+    }
+  }
+  EXPECT_THAT(takeMissing(), testing::IsEmpty());
   for (const GuideBattleRow& battle : guide_battle_config()) {
     for (const GuideBattleBuilding& building : battle.buildings) buildings().at(building.building_id);
     for (const GuideArmy& army : battle.armys) getArmyConfig(army.type, army.lv);

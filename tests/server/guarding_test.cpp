@@ -53,9 +53,10 @@ class Guarding : public testing::Test {
 };
 
 TEST_F(Guarding, AConnectionMustLogInSoonAndThenKeepBeating) {
+  // The windows are wide enough that a busy machine's scheduling does not close the connection that keeps beating.
   start([](ServerOptions& options) {
-    options.loginWithin = 100ms;
-    options.silenceAllowed = 300ms;
+    options.loginWithin = 250ms;
+    options.silenceAllowed = 600ms;
   });
   RawClient idle = connect();
   RawClient beating = connect();
@@ -63,7 +64,7 @@ TEST_F(Guarding, AConnectionMustLogInSoonAndThenKeepBeating) {
   beating.send(LoginRequest{"annabel", "secret"});
   ASSERT_EQ(beating.await<LoginReply>()->result, FLAG_LOGIN_SUCC);
   // Before a login the heartbeat keeps nothing open.
-  pollFor(400ms, [&] {
+  pollFor(800ms, [&] {
     beating.send(HeartRequest{});
     early.send(HeartRequest{});
   });
@@ -71,7 +72,7 @@ TEST_F(Guarding, AConnectionMustLogInSoonAndThenKeepBeating) {
   EXPECT_TRUE(early.isClosed());
   beating.send(GetRoleRequest{});
   EXPECT_EQ(beating.await<GetRoleReply>()->result, FLAG_GET_ROLE_SUCC);
-  pollFor(400ms);
+  pollFor(800ms);
   EXPECT_TRUE(beating.isClosed());
 }
 

@@ -17,7 +17,8 @@ constexpr int kInsideBlockCost = 60;
 // No building's block reaches farther than this many cells from its middle.
 constexpr int kMaxGoalReach = 12;
 
-constexpr std::array<GridCell, 8> kNeighbours{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}}};
+// A cell opens at most this many others.
+constexpr std::size_t kNeighbourCount = 8;
 
 void forEachCell(GridCell low, GridCell high, auto visit) {
   for (int y = low.y; y <= high.y; ++y) {
@@ -48,8 +49,9 @@ inline int RouteFinder::wallCost(GridCell cell, const Question& question) const 
   const std::size_t total = cost + destination_.estimateFrom(cell) - leastCost_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
   totalsInUse_ = std::max(totalsInUse_, total + 1);
-  openEntries_.push_back({index, newestByTotal_[total], cell});
-  newestByTotal_[total] = static_cast<int>(openEntries_.size()) - 1;
+  if (openCount_ == openEntries_.size()) openEntries_.resize(2 * openCount_ + kNeighbourCount);
+  openEntries_[openCount_] = {index, newestByTotal_[total], cell};
+  newestByTotal_[total] = static_cast<int>(openCount_++);
 }
 
 const CellRoute* RouteFinder::find(Point from, Point goal, Rules rules, int bound) {
@@ -96,7 +98,17 @@ std::optional<CellRoute> RouteFinder::solve(const Question& question, int bound)
 }
 
 // The goal's own cell when that is free, else the smallest square around the goal that holds a free cell.
-RouteFinder::CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) const {
+RouteFinder::CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) {
+  const auto known = std::ranges::find_if(goalBoxes_, [&](const GoalBox& known) {
+    return known.layerRevision == layer_.revision() && known.goal == goal && known.blocksClose == rules.blocksClose;
+  });
+  if (known != goalBoxes_.end()) return known->box;
+  const CellBox box = measureGoalBox(goal, rules);
+  goalBoxes_[nextGoalBox_++ % goalBoxes_.size()] = {layer_.revision(), goal, rules.blocksClose, box};
+  return box;
+}
+
+RouteFinder::CellBox RouteFinder::measureGoalBox(Point goal, Rules rules) const {
   const GridCell middle = layer_.clamp(cellAt(goal));
   CellBox box{middle, middle};
   for (int reach = 1; rules.blocksClose && reach <= kMaxGoalReach; ++reach) {
@@ -113,9 +125,12 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
   ++search_;
   destination_ = destination;
   leastCost_ = leastCost;
-  std::fill_n(newestByTotal_.begin(), totalsInUse_, kNone);
+  if (totalsInUse_ > drainedTotals_) {
+    std::fill(newestByTotal_.begin() + drainedTotals_, newestByTotal_.begin() + totalsInUse_, kNone);
+  }
+  drainedTotals_ = 0;
   totalsInUse_ = 0;
-  openEntries_.clear();
+  openCount_ = 0;
 }
 
 // Answers the index of the first cell reached in the destination, or else of the one nearest to it, or kGaveUp when
@@ -123,47 +138,106 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
 int RouteFinder::search(const Question& question, int bound) {
   const int stride = layer_.stride();
   const CellLayer::Marks avoided = question.rules.avoidedMarks();
+  const bool wallsWeigh = question.rules.wallsWeigh;
+  const GridCell startTile = tileOfCell(question.start);
+  const CellBox destination = destination_;
+  const int leastCost = leastCost_;
+  const std::uint32_t search = search_;
+  const CellLayer::Marks* const marksOf = layer_.allMarks();
+  Node* const nodes = nodes_.data();
   int nearestIndex = kNone;
   int nearestEstimate = 0;
 
-  for (std::size_t total = 0; total < totalsInUse_;) {
-    if (newestByTotal_[total] == kNone) {
+  // Locals, so that the stores into the open list do not make the compiler read them again.
+  std::size_t totalsInUse = totalsInUse_;
+  int* newest = newestByTotal_.data();
+  std::size_t totalsHeld = newestByTotal_.size();
+  std::size_t openCount = openCount_;
+  OpenEntry* entries = openEntries_.data();
+  const auto open = [&](int index, GridCell cell, int cost, int parent) __attribute__((always_inline)) {
+    nodes[index] = {search, cost, parent, false};
+    const std::size_t total = cost + destination.estimateFrom(cell) - leastCost;
+    if (total >= totalsHeld) [[unlikely]] {
+      newestByTotal_.resize(2 * total + 1, kNone);
+      newest = newestByTotal_.data();
+      totalsHeld = newestByTotal_.size();
+    }
+    totalsInUse = std::max(totalsInUse, total + 1);
+    entries[openCount] = {index, newest[total], cell};
+    newest[total] = static_cast<int>(openCount++);
+  };
+
+  int reached = kNone;
+  std::size_t total = 0;
+  for (; total < totalsInUse;) {
+    if (newest[total] == kNone) {
       ++total;
       continue;
     }
-    if (leastCost_ + static_cast<int>(total) >= bound) return kGaveUp;
-    const OpenEntry here = openEntries_[newestByTotal_[total]];
-    newestByTotal_[total] = here.next;
-    if (std::exchange(nodes_[here.index].closed, true)) continue;
+    if (leastCost + static_cast<int>(total) >= bound) {
+      reached = kGaveUp;
+      break;
+    }
+    const OpenEntry here = entries[newest[total]];
+    newest[total] = here.next;
+    Node& node = nodes[here.index];
+    if (std::exchange(node.closed, true)) continue;
 
-    const int costSoFar = nodes_[here.index].cost;
-    const int estimate = leastCost_ + static_cast<int>(total) - costSoFar;
-    if (estimate == 0) return here.index;
+    const int costSoFar = node.cost;
+    const int estimate = leastCost + static_cast<int>(total) - costSoFar;
+    if (estimate == 0) {
+      reached = here.index;
+      break;
+    }
     if (nearestIndex == kNone || estimate < nearestEstimate) {
       nearestIndex = here.index;
       nearestEstimate = estimate;
     }
 
-    const bool insideBlock = (layer_.marks(here.index) & avoided & CellLayer::kBlocked) != 0;
-    const CellLayer::Marks impassable = CellLayer::kOutside | (insideBlock ? 0 : CellLayer::kBlocked);
-#pragma GCC unroll 8
-    for (const GridCell step : kNeighbours) {
-      const int index = here.index + step.y * stride + step.x;
-      // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already.
-      const bool seen = nodes_[index].search == search_;
-      if (seen && nodes_[index].closed) continue;
-      const CellLayer::Marks marks = layer_.marks(index) & avoided;
-      const bool diagonal = step.x != 0 && step.y != 0;
-      if ((marks & impassable) != 0) continue;
-      if (diagonal && ((layer_.marks(index - step.x) | layer_.marks(here.index + step.x)) & avoided) != 0) continue;
-
-      const GridCell cell{here.cell.x + step.x, here.cell.y + step.y};
-      int cost = costSoFar + (diagonal ? kDiagonalCost : kStraightCost);
-      if (marks != 0) cost += (marks & CellLayer::kBlocked) != 0 ? kInsideBlockCost : wallCost(cell, question);
-      if (!seen || cost < nodes_[index].cost) open(index, cell, cost, here.index);
+    if (openCount + kNeighbourCount > openEntries_.size()) {
+      openEntries_.resize(2 * openCount + kNeighbourCount);
+      entries = openEntries_.data();
     }
+    const bool insideBlock = (marksOf[here.index] & avoided & CellLayer::kBlocked) != 0;
+    const CellLayer::Marks impassable = CellLayer::kOutside | (insideBlock ? 0 : CellLayer::kBlocked);
+    const auto step = [&](int index, GridCell cell, CellLayer::Marks marks, int stepCost)
+        __attribute__((always_inline)) {
+      if ((marks & impassable) != 0) return;
+      const Node& next = nodes[index];
+      // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already.
+      const bool seen = next.search == search;
+      if (seen && next.closed) return;
+      int cost = costSoFar + stepCost;
+      if (marks != 0) {
+        // The wall on which the walker stands already is not in its way.
+        const bool inBlock = (marks & CellLayer::kBlocked) != 0;
+        cost += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cell) != startTile ? layer_.weight(cell) : 0;
+      }
+      if (!seen || cost < next.cost) open(index, cell, cost, here.index);
+    };
+    // In a fixed order, for equal totals come out newest first. A diagonal step may not cut the corner of anything
+    // that the walker keeps out of.
+    const auto [x, y] = here.cell;
+    const CellLayer::Marks east = marksOf[here.index + 1] & avoided;
+    const CellLayer::Marks west = marksOf[here.index - 1] & avoided;
+    const CellLayer::Marks south = marksOf[here.index + stride] & avoided;
+    const CellLayer::Marks north = marksOf[here.index - stride] & avoided;
+    step(here.index + 1, {x + 1, y}, east, kStraightCost);
+    step(here.index - 1, {x - 1, y}, west, kStraightCost);
+    step(here.index + stride, {x, y + 1}, south, kStraightCost);
+    step(here.index - stride, {x, y - 1}, north, kStraightCost);
+    const auto diagonal = [&](int index, GridCell cell, CellLayer::Marks sides) __attribute__((always_inline)) {
+      if (sides == 0) step(index, cell, marksOf[index] & avoided, kDiagonalCost);
+    };
+    diagonal(here.index + stride + 1, {x + 1, y + 1}, east | south);
+    diagonal(here.index + stride - 1, {x - 1, y + 1}, west | south);
+    diagonal(here.index - stride + 1, {x + 1, y - 1}, east | north);
+    diagonal(here.index - stride - 1, {x - 1, y - 1}, west | north);
   }
-  return nearestIndex;
+  totalsInUse_ = totalsInUse;
+  drainedTotals_ = total;
+  openCount_ = openCount;
+  return reached == kNone ? nearestIndex : reached;
 }
 
 // The cells from this one back to where the search began.

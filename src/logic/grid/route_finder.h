@@ -70,6 +70,13 @@ class RouteFinder {
     CellRoute route;
   };
 
+  struct GoalBox {
+    int layerRevision = -1;
+    Point goal;
+    bool blocksClose = false;
+    CellBox box;
+  };
+
   struct Node {
     std::uint32_t search = 0;  // The other fields hold only while this equals search_.
     int cost = 0;
@@ -84,7 +91,8 @@ class RouteFinder {
   };
 
   std::optional<CellRoute> solve(const Question& question, int bound);
-  CellBox goalBoxAround(Point goal, Rules rules) const;
+  CellBox goalBoxAround(Point goal, Rules rules);
+  CellBox measureGoalBox(Point goal, Rules rules) const;
   int wallCost(GridCell cell, const Question& question) const;
   void beginSearch(CellBox destination, int leastCost);
   void open(int index, GridCell cell, int cost, int parent);
@@ -99,11 +107,16 @@ class RouteFinder {
   // The open list: one stack of entries for each estimated total, counted from leastCost_. Totals never fall during a
   // search, and taking the newest of equals heads for the destination.
   std::vector<int> newestByTotal_;
-  std::size_t totalsInUse_ = 0;  // Stacks beyond it are empty.
-  std::vector<OpenEntry> openEntries_;
+  std::size_t totalsInUse_ = 0;         // Stacks beyond it are empty.
+  std::size_t drainedTotals_ = 0;       // And so are those below it, of which a search has taken every entry.
+  std::vector<OpenEntry> openEntries_;  // The first openCount_ are in use.
+  std::size_t openCount_ = 0;
   // A unit walks the way that it has just measured, and a crowd asks the same questions.
   std::array<Answer, 16> latest_;
   std::size_t nextAnswer_ = 0;
+  // Most questions are about the few buildings that a crowd weighs against each other.
+  std::array<GoalBox, 8> goalBoxes_;
+  std::size_t nextGoalBox_ = 0;
 };
 
 }  // namespace stockade

@@ -7,7 +7,7 @@ namespace stockade::pages {
 namespace {
 
 constexpr double kFestivalColumn = 0.46;  // Of the notice board's width.
-constexpr double kFestivalLeft = 172;     // So that the column ends inside the pane.
+constexpr double kFestivalLeft = 180;     // So that the column ends inside the pane.
 constexpr double kShellingColumn = 0.6;
 constexpr double kStripBottom = 232;  // Below the top of the pane.
 
@@ -53,7 +53,7 @@ void addDailyShelling(ui_notice_activities_t& board, const ActivityRow& row) {
   const double rewardY = content.y() - content.height() - 30;
   Label& heading = pane.add(inkLabel(text("ui_notice_activities_t_activities_props"), 22, theme::kInk, 160),
                             {30, rewardY}, anchor::kTopLeft);
-  addGiftCabinet2(board, row, {200, rewardY + 20}, &heading);
+  addGiftCabinet2(board, row, {180, rewardY + 20}, &heading);
   createActiveButton(board, face::kGreen, text("goto_shop"), {pane.width() / 2, 42}, dailyShellingGotoShop);
 }
 

@@ -54,6 +54,8 @@ class ArenaLadder final : public Node {
   int touchedTag() const { return touchedTag_; }
   // Of the selected place; null for none.
   const arenaPlayerData* selected() const;
+  // Shown over the selected place, when it may be challenged.
+  Button* challengeButton() const { return itemChallenge_.get(); }
   std::optional<int> myRank() const { return myRank_; }
   Node* page(ArenaPage page) const;
   void setTwoItemHide();

@@ -82,6 +82,7 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   hideScene();
 
   ladder_ = &add(make<ArenaLadder>(static_cast<ArenaLadderHost&>(*this), reopened));
+  if (Button* challenge = ladder_->challengeButton()) expose("challengeButton", *challenge);
   createGiftItem();
   countdownSec_ = getCountdownSec();
   startCountdown();

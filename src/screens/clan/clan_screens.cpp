@@ -44,7 +44,7 @@ const Route<to::Clan> kClan([](const to::Clan& to) -> Ref<Node> {
 }  // namespace
 
 ui_join_clan_t::ui_join_clan_t() : ui_layer_base_t({.actionBar = true}) {
-  window_ = &addWindow(kSize, "", {.border = kBorder});
+  window_ = &addBoardWindow(kSize, "", {.border = kBorder});
   Window& window = *window_;
   expose("closeButton", window.closeButton());
   body_ = innerOf(window);
@@ -58,6 +58,7 @@ ui_join_clan_t::ui_join_clan_t() : ui_layer_base_t({.actionBar = true}) {
   becomeSubScreen();
   g_layer = this;
   keep(Listeners<ClanListener>::add(*this));
+  keep(Listeners<MapCover>::add(*this));
 }
 
 void ui_join_clan_t::setJoinClan() {
@@ -125,7 +126,7 @@ void ui_join_clan_t::onCleanup() {
 ui_my_clan_t::ui_my_clan_t(std::optional<int> clanId, bool setObjAttr, int defaultShow)
     : ui_layer_base_t({.actionBar = setObjAttr}) {
   if (clanId && *clanId != g_mainPlayer.clanId_) clanId_ = clanId;
-  window_ = &addWindow(kSize, "", {.border = kBorder});
+  window_ = &addBoardWindow(kSize, "", {.border = kBorder});
   Window& window = *window_;
   expose("closeButton", window.closeButton());
   body_ = innerOf(window);
@@ -143,6 +144,7 @@ ui_my_clan_t::ui_my_clan_t(std::optional<int> clanId, bool setObjAttr, int defau
   becomeSubScreen();
   g_layer = this;
   keep(Listeners<ClanListener>::add(*this));
+  keep(Listeners<MapCover>::add(*this));
   if (showsOwnClan() && defaultShow == CLAN_TAB_HEROES) {
     tabs_->select(CLAN_TAB_HEROES - 1);
     showTab(CLAN_TAB_HEROES);

@@ -73,10 +73,9 @@ void ui_friend_t::setMyFriendData(std::vector<friendData> friends) {
   if (m_bCanHelpFirst) friends::moveFirstHelpableToFront(friends);
   myFriendData_ = std::move(friends);
   g_mainPlayer.setMyFriendData(myFriendData_);
-  if (tab_ == Tab::kFriends) {
-    myFriends_->createTableView(myFriendData_);
-    hasTable_ = true;
-  }
+  // A list that comes while another tab shows is drawn when the friends come back into sight.
+  hasTable_ = tab_ == Tab::kFriends;
+  if (hasTable_) myFriends_->createTableView(myFriendData_);
   updateNotice();
 }
 

@@ -32,13 +32,7 @@ const Route<to::Rankings> kRankings([](const to::Rankings& to) {
 }  // namespace
 
 ui_top_t::ui_top_t(bool setObjAttr) : ui_layer_base_t({.actionBar = setObjAttr}) {
-  // The window leaves only a thin rim of the board, so the screen takes the whole board and hides what lies under it:
-  // the village and the HUD would cost more to draw than the window itself.
-  centerAs(kBoard, false);
-  setOpaque(true);
-  window_ = &add(make<Window>(
-                     kWindow, "", [this] { onCloseButton(); }, WindowLook{.border = kTabsBorder}),
-                 kBoard.center());
+  window_ = &addBoardWindow(kWindow, {}, {.border = kTabsBorder});
   const Rect body = window_->body();
   area_ = {body.x + kInset, body.y + kInset, body.width - 2 * kInset, body.height - 2 * kInset};
   tabs_ =

@@ -1,12 +1,18 @@
 #include "screens/targets/target_guidance.h"
 
+#include <functional>
+#include <utility>
+
 #include "screens/targets/target_screen.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/progress/achieve_manager.h"
 #include "village/land/land.h"
+#include "village/land/listeners.h"
 #include "village/land/map_objects.h"
+#include "village/land/obj.h"
 #include "village/land/selection.h"
+#include "village/view_model/vm_base.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
@@ -32,13 +38,17 @@ void unfoldHome() {
   if (HomeHud* hud = homeHud()) hud->unfoldButtons();
 }
 
-// Selects the building, and points at its button: upgrade, or finish now while it is under work, or remove.
-void DoBuildingAttrGuide(obj_t& building, int guideId) {
+// Brings the building to the middle of the screen, selects it, and points at its button: upgrade, or finish now while
+// it is under work, or remove. The remove guide may take an action for its end.
+void DoBuildingAttrGuide(obj_t& building, int guideId, std::function<void()> onFinish = {}) {
   land_t* land = land_t::homeLand();
   if (!land) return;
+  const Node& body = building.vm().getSpriteNode();
+  Listeners<MapSceneListener>::notify(&MapSceneListener::bringToCentre, body.toWorld(body.size().center()));
   land->selection().touchAtObj(&building);
   if (guideId == kUpgradeButtonGuide && isUnderWork(building)) guideId = kFinishButtonGuide;
   guide::StartTargetGuide(guideId, building.configData->sub_type);
+  if (guideId == kRemoveButtonGuide && onFinish) guide::SetCurTargetGuideFinishFun(std::move(onFinish));
 }
 
 // Points the arrow of the home screen at the first button under the key.
@@ -72,7 +82,8 @@ void ShowAchieveStar(const TargetRow& row) {
       if (!obstacle->is(BUILDING_TYPE_OBSTACLES) || isUnderWork(*obstacle)) continue;
       if (!quickest || obstacle->configData->build_time < quickest->configData->build_time) quickest = obstacle;
     }
-    if (quickest) DoBuildingAttrGuide(*quickest, kRemoveButtonGuide);
+    // Once it is gone, the guidance runs again: to the next obstacle, or to the achievement.
+    if (quickest) DoBuildingAttrGuide(*quickest, kRemoveButtonGuide, [id = row.id] { doTargetGuide(id); });
     return;
   }
   // The window chooses the group and starts the guide on the achievement's row.

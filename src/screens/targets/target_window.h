@@ -25,6 +25,9 @@ class ui_target_window_t final : public Node, private TargetViewListener, privat
   void RemoveTargetWindowGuide();
   void ShowTargetTips();
   void RemoveTargetTips();
+  // Where a guide points: the panel that opens the targets, and the tab that slides it out and back.
+  Node* panel() const { return panel_; }
+  Node* tab() const { return m_oArrowBg; }
 
  private:
   void hideIfShown() override { hide(); }

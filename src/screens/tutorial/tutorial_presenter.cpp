@@ -1,13 +1,22 @@
 #include "screens/tutorial/tutorial_presenter.h"
 
 #include <algorithm>
+#include <string>
 
 #include "config/tables/buildings.h"
 #include "foundation/log.h"
+#include "screens/achievements/achievement_row.h"
+#include "screens/achievements/achievements_window.h"
+#include "screens/action_bar/action_bar.h"
 #include "screens/map/scene_switch.h"
+#include "screens/stars/astrology_screen.h"
+#include "screens/stars/star_equipment_screen.h"
+#include "screens/targets/target_screen.h"
+#include "screens/targets/target_window.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/scripted_battle.h"
 #include "screens/tutorial/story_scene.h"
+#include "screens/tutorial/vip_trial.h"
 #include "session/account/account.h"
 #include "session/account/profile.h"
 #include "session/tutorial/guide_texts.h"
@@ -42,6 +51,22 @@ obj_t* buildingOfType(int subType, std::optional<ObjectState> state = {}) {
     if (!state || building->data().is_building.value_or(STATE_NORMAL) == *state) return building;
   }
   return nullptr;
+}
+
+// The screens that a guide may name by their kind, when they are open.
+layer_base_t* screenOf(TargetObject screen) {
+  switch (screen) {
+    case TARGET_OBJECT_ASTROLOGY:
+      return ui_astrology_t::g_layer.get();
+    case TARGET_OBJECT_STAR_EQUIP:
+      return ui_star_equipment_t::g_layer.get();
+    case TARGET_OBJECT_TARGET:
+      return ui_target_t::g_layer.get();
+    case TARGET_OBJECT_ACHIEVEMENT:
+      return ui_achieve_t::g_layer.get();
+    default:
+      return nullptr;
+  }
 }
 
 Node* homeNode() {
@@ -115,7 +140,29 @@ Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<
   }
   if (kind == "parent_key") {
     const auto* screen = dynamic_cast<const layer_base_t*>(givenParent_.get());
+    if (!screen) return nullptr;
+    if (tag.find("{}") == std::string_view::npos || !value) return screen->exposed(tag);
+    std::string name(tag);
+    name.replace(name.find("{}"), 2, std::to_string(*value));
+    return screen->exposed(name);
+  }
+  if (kind == "screen") {
+    layer_base_t* screen = value ? screenOf(static_cast<TargetObject>(*value)) : nullptr;
     return screen ? screen->exposed(tag) : nullptr;
+  }
+  if (kind == "action_bar") {
+    ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
+    return bar && value ? bar->button(static_cast<ActionTag>(*value)) : nullptr;
+  }
+  if (kind == "target_window") {
+    ui_target_window_t* window = ui_target_window_t::g_layer.get();
+    if (!window) return nullptr;
+    // While the window is slid away, only its tab is there to point at.
+    return tag == "tab" || window->isHidden() ? window->tab() : window->panel();
+  }
+  if (kind == "achievement_receive") {
+    auto* row = dynamic_cast<ui_achieve_node_t*>(givenParent_.get());
+    return row ? row->receiveButton() : nullptr;
   }
   return givenParent_.get();
 }
@@ -217,6 +264,14 @@ void TutorialPresenter::removeBattleHint() {
 
 void TutorialPresenter::removeTip() {
   if (tip_) tip_->remove();
+}
+
+Node* TutorialPresenter::shownScreen(TargetObject screen) { return screenOf(screen); }
+
+void TutorialPresenter::openVipTrial() { stockade::openVipTrial(); }
+
+void TutorialPresenter::showTargetWindowGuide() {
+  if (ui_target_window_t* window = ui_target_window_t::g_layer.get()) window->ShowTargetWindowGuide();
 }
 
 void TutorialPresenter::openTraining() {

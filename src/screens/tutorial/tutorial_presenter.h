@@ -7,6 +7,7 @@
 #include "engine/scene/ref.h"
 #include "foundation/listener.h"
 #include "screens/home/home_listeners.h"
+#include "screens/tutorial/target_guide_view.h"
 #include "session/tutorial/guide_presenter.h"
 
 namespace stockade {
@@ -26,11 +27,24 @@ class TutorialPresenter final : public GuidePresenter, public HomeTouchRules {
   void removeTip() override;
   void openTraining() override;
 
+  bool showTargetArrow(const TargetGuideArrow& place, std::optional<int> type, bool dragMap) override {
+    return targets_.showArrow(place, type, dragMap);
+  }
+  void removeTargetArrow() override { targets_.removeArrow(); }
+  void showTargetCount(int tip, int count, std::optional<int> size) override { targets_.showCount(tip, count, size); }
+  void showTargetDialogue(int dialogue) override { targets_.showDialogue(dialogue); }
+  void removeTargetDialogue() override { targets_.removeDialogue(); }
+  void openVipTrial() override;
+  Node* shownScreen(TargetObject screen) override;
+  void showTargetWindowGuide() override;
+  Node* targetArrow() const { return targets_.arrow(); }
+
   bool mayMoveBuildings() const override { return rules_.move; }
   bool mayTouchEverything() const override { return rules_.touch_all; }
   bool mayTouch(const obj_t& obj) const override;
 
-  // Where an arrow of that kind goes; null when it is not in sight.
+  // Where an arrow of that kind goes; null when it is not in sight. A tag of the given screen may hold "{}" for the
+  // value.
   Node* GetParentWithType(std::string_view kind, std::optional<int> value, std::string_view tag) const;
 
  private:
@@ -54,6 +68,7 @@ class TutorialPresenter final : public GuidePresenter, public HomeTouchRules {
   Weak<Node> dialogue_;
   Weak<Node> story_;
   Weak<Node> battleHint_;
+  TargetGuideView targets_{*this};
   Subscription presenting_ = Listeners<GuidePresenter>::add(*this);
   Subscription touchRules_;
 };

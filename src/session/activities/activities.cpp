@@ -7,7 +7,6 @@
 #include "config/tables/activities.h"
 #include "config/text.h"
 #include "foundation/clock.h"
-#include "foundation/text_tools.h"
 #include "session/activities/activity_rewards.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
@@ -99,7 +98,6 @@ void onGetRichRank(const RichRankReply& reply) {
   global::tBullyRank.clear();
   for (RichRankRow row : reply.rows) {
     ++row.playerRank;
-    row.playerName = tools::validUtf8(row.playerName);
     global::tBullyRank[row.playerRank] = row;
   }
 }
@@ -129,10 +127,7 @@ void onGetGeneralState(const VictoryRewardReply& reply) {
 
 void onExpeditionaryRank(const ExpeditionRankReply& reply) {
   global::tExpeditionData.clear();
-  for (ExpeditionRankRow row : reply.rows) {
-    row.playerName = tools::validUtf8(row.playerName);
-    global::tExpeditionData[row.playerRank] = row;
-  }
+  for (const ExpeditionRankRow& row : reply.rows) global::tExpeditionData[row.playerRank] = row;
 }
 
 void onExpeditionaryInfo(const ExpeditionInfoReply& reply) {

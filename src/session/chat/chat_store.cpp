@@ -137,16 +137,19 @@ void ChatStore::initChatData() {
   otherNoticeCount_ = toInteger(LocalStorage::localStorageGetItem(kNoticeCountKey).value_or("")).value_or(0);
   startCacheSchedule();
 
-  // What arrived between the login and now goes in on top, in its order.
+  // What arrived between the login and now goes in on top, in its order; the server's history among it may repeat
+  // what the store holds.
   loaded_ = true;
+  replaying_ = true;
   for (chatData& message : std::exchange(waiting_, {})) recvChatMsg(std::move(message));
+  replaying_ = false;
   raiseBadge();
 }
 
-// The server tells what it kept at every entry; what the store holds already is passed over. The player's own
-// messages never come back from it, and two of them alike within a second are both meant.
+// The server tells what it kept at every login, before the store is read; what the store holds already is passed
+// over. Live messages are told once, so two alike within a second are both meant, and so are the player's own.
 bool ChatStore::isDuplicate(const ChatList& list, const chatData& message) const {
-  if (message.playerId == g_mainPlayer.playerId_) return false;
+  if (!replaying_ || message.playerId == g_mainPlayer.playerId_) return false;
   return std::ranges::any_of(list, [&message](const ChatRecord& held) {
     return held->msgType == message.msgType && held->playerId == message.playerId && held->msgTime == message.msgTime &&
            held->content == message.content && held->voice == message.voice;

@@ -144,6 +144,7 @@ class ChatStore {
   ChatScreenHooks* screen_ = nullptr;
   bool loaded_ = false;
   std::vector<chatData> waiting_;  // Arrived before the store was read.
+  bool replaying_ = false;         // Taking them now.
 
   ChatList world_;
   ChatList clan_;

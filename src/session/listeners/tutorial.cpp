@@ -45,4 +45,8 @@ bool IsTargetGuide() { return Tutorial::ask(false, &TutorialListener::IsTargetGu
 
 bool IsTargetGuideId(int guideId) { return Tutorial::ask(false, &TutorialListener::IsTargetGuideId, guideId); }
 
+void SetCurTargetGuideFinishFun(std::function<void()> action) {
+  Tutorial::notify(&TutorialListener::SetCurTargetGuideFinishFun, std::move(action));
+}
+
 }  // namespace stockade::guide

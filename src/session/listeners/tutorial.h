@@ -1,6 +1,7 @@
 // The tutorial's say on what the player does. While there is no tutorial, everything is allowed.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "config/tables/tutorial_steps.h"
@@ -63,6 +64,7 @@ class TutorialListener {
   virtual void FinishTargetGuide() {}
   virtual bool IsTargetGuide() const { return false; }
   virtual bool IsTargetGuideId(int /*guideId*/) const { return false; }
+  virtual void SetCurTargetGuideFinishFun(std::function<void()> /*action*/) {}
 };
 
 namespace guide {
@@ -95,6 +97,8 @@ void FinishTargetGuide();
 // A guide runs, or waits to be started again.
 bool IsTargetGuide();
 bool IsTargetGuideId(int guideId);
+// The running guide's end through a step that asks for it runs the action, once.
+void SetCurTargetGuideFinishFun(std::function<void()> action);
 
 }  // namespace guide
 }  // namespace stockade

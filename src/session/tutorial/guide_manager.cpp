@@ -22,6 +22,7 @@
 #include "session/listeners/tips.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/stars/star_requests.h"
 #include "session/tutorial/guide_presenter.h"
 #include "session/tutorial/guide_texts.h"
 #include "session/tutorial/scripted_village.h"
@@ -96,24 +97,25 @@ int troopsOf(const std::vector<UnitEntry>& units, int type) {
 
 }  // namespace
 
-GuideManager::GuideManager(const Table<GuideStepRow>& chain)
-    : chain_(chain), subscription_(Listeners<TutorialListener>::add(*this)) {}
+GuideManager::GuideManager(const Table<GuideStepRow>& chain, const Table<TargetGuideRow>& targetGuides)
+    : chain_(chain),
+      targets_(targetGuides,
+               [this](int finishType, int guideId, int buildId) { SaveGuideData(finishType, guideId, buildId); }),
+      subscription_(Listeners<TutorialListener>::add(*this)) {}
 
 void GuideManager::NewInstance(int finishType, int guideId, int buildId) {
   savedGroup_.reset();
   savedBuildId_ = 0;
   step_.reset();
   groups_.clear();
-  targetGuideId_.reset();
-  targetGuideType_.reset();
+  targets_.forget();
   gathering_.reset();
   touchArea_.reset();
   onSkip_ = false;
   isUpGrade_ = false;
 
   if (finishType == 1) {
-    targetGuideId_ = guideId;
-    targetGuideType_ = buildId;
+    targets_.setPending(guideId, buildId);
     return;
   }
   if (settings().g_isCloseGuide) return;
@@ -178,14 +180,21 @@ void GuideManager::SaveGuideData(int finishType, int guideId, int buildId) {
   resmng::sendGsData(gamesvr::packNewGuide(finishType, guideId, buildId));
 }
 
-void GuideManager::StartTargetGuide(int guideId, std::optional<int> type, Node*, bool notSaved) {
-  targetGuideId_ = guideId;
-  targetGuideType_ = type;
-  if (notSaved) {
-    SaveGuideData(1, 0, 0);
-  } else {
-    SaveGuideData(1, guideId, type.value_or(0));
+void GuideManager::StartTargetGuide(int guideId, std::optional<int> type, Node* parent, bool notSaved) {
+  if (IsGuideOver()) targets_.start(guideId, type, parent, notSaved);
+}
+
+void GuideManager::SetCurTargetGuideFinishFun(std::function<void()> action) {
+  targets_.setFinishAction(std::move(action));
+}
+
+// The first divination of the star guide puts back the stars that its start hid, and asks the server for nothing.
+void GuideManager::MakeStarDivineData() {
+  for (const playerStar& star : global::tGuideStarBooth) {
+    global::g_mainPlayer.addStarToBooth(star.Id, star.StarLuckId);
   }
+  global::tGuideStarBooth.clear();
+  global::nGuideHideStar = false;
 }
 
 bool GuideManager::Achieve(const GuideReport& report) {

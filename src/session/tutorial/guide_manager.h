@@ -6,16 +6,19 @@
 
 #include <optional>
 
+#include "config/tables/target_guides.h"
 #include "config/tables/tutorial_steps.h"
 #include "foundation/listener.h"
 #include "session/listeners/tutorial.h"
 #include "session/tutorial/guide_chain.h"
+#include "session/tutorial/target_guide.h"
 
 namespace stockade {
 
 class GuideManager final : public TutorialListener {
  public:
-  explicit GuideManager(const Table<GuideStepRow>& chain = config::guide_config());
+  explicit GuideManager(const Table<GuideStepRow>& chain = config::guide_config(),
+                        const Table<TargetGuideRow>& targetGuides = config::target_guide_config());
 
   void NewInstance(int finishType, int guideId, int buildId) override;
   void DoCur() override;
@@ -30,14 +33,24 @@ class GuideManager final : public TutorialListener {
   void DistortBuildingPos(objData& building) override;
   void SoldierOut() override;
 
+  void MakeStarDivineData() override;
+
+  // The target guides run only once the tutorial is over; a start before that does nothing.
   void StartTargetGuide(int guideId, std::optional<int> type, Node* parent, bool notSaved) override;
+  void AchieveTargetGuide(const TargetGuideReport& report) override { targets_.achieve(report); }
+  void GatherTargetGuide(const TargetGuideReport& report) override { targets_.gather(report); }
+  void CheckTargetGuide() override { targets_.restart(); }
+  void FinishTargetGuide() override { targets_.finish(); }
+  bool IsTargetGuide() const override { return targets_.isSet(); }
+  bool IsTargetGuideId(int guideId) const override { return targets_.isId(guideId); }
+  void SetCurTargetGuideFinishFun(std::function<void()> action) override;
 
   // The defence buildings of the home village fight as in a battle while a group is saved.
   bool IsBattleMode() const { return savedGroup_.has_value(); }
   const std::optional<GuideStepRow>& currentStep() const { return step_; }
   std::optional<int> savedGroup() const { return savedGroup_; }
   int savedBuildId() const { return savedBuildId_; }
-  std::optional<int> targetGuideId() const { return targetGuideId_; }
+  const TargetGuide& targetGuide() const { return targets_; }
 
  private:
   struct Gathering {
@@ -59,14 +72,13 @@ class GuideManager final : public TutorialListener {
   int savedBuildId_ = 0;
   std::optional<GuideStepRow> step_;
   GuideGroups groups_;
-  std::optional<int> targetGuideId_;
-  std::optional<int> targetGuideType_;
   std::optional<Gathering> gathering_;
   std::optional<GuideTouchArea> touchArea_;  // While the step shows its touch marker.
   bool onSkip_ = false;
   bool isUpGrade_ = false;
 
   const Table<GuideStepRow>& chain_;
+  TargetGuide targets_;
   Subscription subscription_;
 };
 

@@ -2,7 +2,11 @@
 // the scripted presses. The screens answer it; with nobody listening the steps run unseen.
 #pragma once
 
+#include <optional>
+
+#include "config/tables/target_guides.h"
 #include "config/tables/tutorial_steps.h"
+#include "foundation/constants/progress.h"
 
 namespace stockade {
 
@@ -32,6 +36,23 @@ class GuidePresenter {
   virtual void removeTip() {}
   // The achievements window, if open, selects a group.
   virtual void selectAchievementGroup(int /*group*/) {}
+
+  // What a target guide shows. The arrow goes where `place` says, `type` standing for the arrow's own or the guide's
+  // type; false when that place is not in sight. With `dragMap` the home map brings the place to the middle.
+  virtual bool showTargetArrow(const TargetGuideArrow& /*place*/, std::optional<int> /*type*/, bool /*dragMap*/) {
+    return false;
+  }
+  virtual void removeTargetArrow() {}
+  // A label on the target guide's arrow: the text of `tip` with the count.
+  virtual void showTargetCount(int /*tip*/, int /*count*/, std::optional<int> /*size*/) {}
+  virtual void showTargetDialogue(int /*dialogue*/) {}
+  virtual void removeTargetDialogue() {}
+  // The popup that offers an hour of the VIP trial.
+  virtual void openVipTrial() {}
+  // The screen of that kind when it is open, for the guide that goes on there.
+  virtual Node* shownScreen(TargetObject /*screen*/) { return nullptr; }
+  // The target side window points at its target, if it shows one that is reached and no guide runs.
+  virtual void showTargetWindowGuide() {}
 };
 
 }  // namespace stockade

@@ -47,6 +47,14 @@ Window& ui_layer_base_t::addWindow(Size size, std::string_view title, WindowLook
              size.center());
 }
 
+Window& ui_layer_base_t::addBoardWindow(Size size, std::string_view title, WindowLook look) {
+  centerAs(kBoard, false);
+  setOpaque(true);
+  return add(make<Window>(
+                 size, title, [this] { onCloseButton(); }, look),
+             kBoard.center());
+}
+
 void ui_layer_base_t::becomeSubScreen() {
   global::changeNowSubLayer(*this);
   isSubScreen_ = true;

@@ -42,6 +42,9 @@ class ui_layer_base_t : public layer_base_t, private SubScreen {
   void centerAs(Size size, bool dims = true);
   // The same, filled by the standard window, whose close button calls onCloseButton.
   Window& addWindow(Size size, std::string_view title = {}, WindowLook look = {});
+  // As addWindow, for a window that leaves only a thin rim of the board: the screen takes the whole board and hides
+  // what lies under it, since drawing the village and the HUD for that rim would cost more than the window itself.
+  Window& addBoardWindow(Size size, std::string_view title = {}, WindowLook look = {});
   // Override it to ask the tutorial first.
   virtual void onCloseButton() { close(); }
   // Closes the full-size screen that was open before, and is closed by the next in turn.

@@ -88,7 +88,7 @@ void ui_search_base_t::tableCellTouched(int index) {
     resmng::sendGsData(gamesvr::packViewClan(entry.clan.clanId));
   }
   ui_top_clans_players_t::closeList();
-  ui_top_clans_players_t::g_layer = add(make<ui_top_clans_players_t>(tableSize_, shown, false), Point{});
+  ui_top_clans_players_t::g_layer = add(make<ui_top_clans_players_t>(size(), shown, false), Point{});
   if (onMembersShown_) onMembersShown_(true);
 }
 

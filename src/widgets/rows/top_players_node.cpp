@@ -363,7 +363,8 @@ void ui_top_players_node_t::addClanBanner(const ClanHeaderRecord& header) {
                 {.size = 18, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
       Point{noticeX, size.height - 86}, anchor::kTopLeft);
 
-  const Point buttonAt{size.width * 0.91, size.height * 0.45};
+  // Inside the banner's frame.
+  const Point buttonAt{size.width - kHeaderButton.width / 2 - 24, size.height * 0.45};
   if (header.type == OTHER_CLAN_TOP_PLAYERS) {
     if (g_mainPlayer.clanId_ == 0 && header.members > 0) {
       add(button(text("ui_join_clan_t_join"), [header] { createJoinPressed(header); }, {.size = kHeaderButton}),

@@ -103,6 +103,16 @@ TEST_F(FriendScreenTest, CallersMayAskForTheSearchOrForHelpableFriendsFirst) {
   EXPECT_TRUE(shows(text("ui_search_friends_t_searchTips")));
 }
 
+TEST_F(FriendScreenTest, AListThatComesWhileTheSearchShowsIsTheOneShownAfter) {
+  open({{1, "Alpha"}});
+  tap(text("ui_friend_t_search"));
+  receive(FriendListReply{{{1, "Alpha"}, {2, "Bravo"}}});
+  frames(1);
+  tap(text("ui_friend_t_friend"));
+  frames(1);
+  EXPECT_TRUE(shows("Bravo"));
+}
+
 // The pop-up of a card belongs to the tab it was opened on, and to the screen.
 TEST_F(FriendScreenTest, ACardsPopUpGoesWithItsTabAndWithTheScreen) {
   open({{5, "Alpha"}});

@@ -84,7 +84,7 @@ TEST_F(Activities, VictoriesUnlockRewardsByTheirKeys) {
   EXPECT_EQ(g_mainPlayer.bag_, config::victorious_general_config().at(2).goods_list);
 }
 
-// Names that other players chose come as bytes, which the rank lists may not trust to be text.
+// Names that other players chose come as bytes; the rank lists hold them as valid text.
 TEST_F(Activities, RankedPlayersNamesAreMadeValidText) {
   const std::string broken = "Ann\xff\xfe";
   game.receive(RichRankReply{.rows = {{.playerId = 7, .playerName = broken, .playerRank = 0}}});

@@ -136,6 +136,11 @@ TEST_F(ChatStoreTest, WhatArrivesBeforeTheStoreIsReadWaitsAndKeepsTheHistory) {
   enterHome();  // And no second call for troops of one player is stored to drop the clan's store.
   EXPECT_THAT(store.list(CLAN_CHAT), SizeIs(1));
   EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(1, 2, 3, 4));
+
+  // Once the store is read, what comes is live: the same words twice in a second are two messages.
+  store.recvChatMsg(world(kCyd, 5, "ha"));
+  store.recvChatMsg(world(kCyd, 5, "ha"));
+  EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(1, 2, 3, 4, 5, 5));
 }
 
 TEST_F(ChatStoreTest, APrivateMessageIsOneRecordInTwoListsAndOnlyTheWorldCopySaysSo) {

@@ -92,7 +92,7 @@ TEST(GuideRecordTest, TheSavedRecordDecidesWhetherTheTutorialRuns) {
     EXPECT_EQ(manager.IsGuideOver(), c.over) << c.finish << c.guide << c.build;
     EXPECT_EQ(manager.IsBattleMode(), !c.over);
     EXPECT_EQ(manager.savedGroup(), c.group);
-    EXPECT_EQ(manager.targetGuideId(), c.targetGuide);
+    EXPECT_EQ(manager.targetGuide().id(), c.targetGuide);
     if (c.group == 1 && c.guide == 0) {
       EXPECT_EQ(manager.savedBuildId(), 1);
     }

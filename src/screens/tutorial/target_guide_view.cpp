@@ -1,0 +1,82 @@
+#include "screens/tutorial/target_guide_view.h"
+
+#include "foundation/log.h"
+#include "foundation/platform_facts.h"
+#include "screens/tutorial/dialogue_scene.h"
+#include "screens/tutorial/tutorial_presenter.h"
+#include "session/tutorial/guide_texts.h"
+#include "village/land/listeners.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/kit.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kArrowZ = 200;
+constexpr int kDialogueZ = 1000;
+constexpr double kArrowOut = 0.4;
+constexpr double kArrowBack = 0.3;
+constexpr double kHandOut = 1.4;
+constexpr double kHandRest = 0.1;
+constexpr double kHandScale = 0.4;
+constexpr double kLabelSize = 18;
+constexpr std::string_view kArrowFrame = "home_icon_2/guide_arrow_down.png";
+constexpr std::string_view kHandFrame = "guide_hand.png";
+
+}  // namespace
+
+// The points are taken from the middle of the place, so that one step suits a button of any size.
+bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int> type, bool dragMap) {
+  removeArrow();
+  Node* parent = places_.GetParentWithType(place.parent, type, place.tag.value_or(""));
+  if (!parent) return false;
+
+  const bool tablet = platformFacts().tablet;
+  const Point middle = parent->size().center();
+  const Point begin = middle + (tablet && place.ipad_pos_begin ? *place.ipad_pos_begin : place.pos_begin);
+  const Point end = middle + (tablet && place.ipad_pos_end ? *place.ipad_pos_end : place.pos_end);
+  const bool isArrow = place.way == 1;
+
+  Node& pointer = parent->add(sprite(isArrow ? kArrowFrame : kHandFrame), begin, kArrowZ);
+  if (isArrow) {
+    pointer.setAnchor(anchor::kBottom);
+    pointer.run(forever(sequence(moveTo(kArrowOut, end), moveTo(kArrowBack, begin))));
+  } else {
+    pointer.setScale(kHandScale);
+    pointer.run(forever(sequence(moveTo(kHandOut, end), delay(kHandRest), placeAt(begin), delay(kHandRest))));
+  }
+  if (place.rotate) pointer.setRotation(*place.rotate);
+  pointer.setTouchEnabled(false);
+  arrow_ = &pointer;
+
+  if (dragMap) {
+    Listeners<MapSceneListener>::notify(&MapSceneListener::bringToCentre, parent->toWorld(middle));
+  }
+  return true;
+}
+
+void TargetGuideView::removeArrow() {
+  if (arrow_) arrow_->remove();
+}
+
+void TargetGuideView::showCount(int tip, int count, std::optional<int> size) {
+  if (!arrow_ || !hasGuideTip(tip)) return;
+  const std::string words = guideTip(tip, count);
+  if (!label_) {
+    Node& pointer = *arrow_;
+    label_ = &pointer.add(label(words, size.value_or(kLabelSize), COLOR_BLACK),
+                          {pointer.width() / 2, pointer.height() / 5}, anchor::kBottom);
+  }
+  label_->setText(words);
+}
+
+void TargetGuideView::showDialogue(int dialogue) {
+  removeDialogue();
+  dialogue_ = &nowSceneObj().add(make<DialogueScene>(dialogue), kDialogueZ);
+}
+
+void TargetGuideView::removeDialogue() {
+  if (dialogue_) dialogue_->remove();
+}
+
+}  // namespace stockade

@@ -1,0 +1,47 @@
+#include "screens/tutorial/vip_trial.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/platform_facts.h"
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/dialogs/apply_popup.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_rewards.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kSize{467, 249};
+constexpr double kCorner = 22;
+constexpr double kWordsHeightShare = 0.73;
+constexpr double kWordsSize = 30;
+constexpr double kGap = 5;
+constexpr int kOverEverything = 1000;
+constexpr int kBeforeOtherTouches = -255;
+
+}  // namespace
+
+Node& openVipTrial() {
+  const std::vector<std::string> sheets{g_res_prefix + "ui/homeLayer/popup_menu.plist",
+                                        g_res_prefix + "ui/vip/vip.plist"};
+  const Ref<ui_apply_layer_t> popup = make<ui_apply_layer_t>(false, kSize, "boundary.png", kCorner, sheets);
+  popup->setContentNode(
+      row({label(text("guidemanager_receive_one_hour"), kWordsSize, COLOR_WHITE), sprite("vip/vip_silver_word2.png"),
+           label(text("guidemanager_try_time"), kWordsSize, COLOR_WHITE)},
+          kGap),
+      Point{kSize.width / 2, kSize.height * kWordsHeightShare});
+  popup->addButton(
+      [] {
+        guide::AchieveTargetGuide(TARGET_GUIDE_APPLY_VIP);
+        global::g_mainPlayer.useBagItem(kVipTrialCard, 1);
+        openScreen(to::Vip{});
+      },
+      "vip/vip_button_experience.png");
+  popup->setButtonPriority(kBeforeOtherTouches);
+  return nowSceneObj().add(popup, kOverEverything);
+}
+
+}  // namespace stockade
