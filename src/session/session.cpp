@@ -11,6 +11,7 @@ namespace {
 
 void resetAllState() {
   detail::resetState(StateScope::kAccount);
+  detail::resetState(StateScope::kPlayer);
   detail::resetState(StateScope::kRun);
 }
 
@@ -33,5 +34,7 @@ void cleanPlayerData() {
   global::g_mainPlayer.tMyPhotoInfo_ = {};
   Listeners<AccountResetListener>::notify(&AccountResetListener::onAccountReset);
 }
+
+void cleanPlayerState() { detail::resetState(StateScope::kPlayer); }
 
 }  // namespace stockade

@@ -1,6 +1,7 @@
 // State that the whole client shares. A feature declares its own, in its own header, and says how long it lasts:
 //
 //   inline auto& battlelog = perAccount<std::vector<battleRecord>>();
+//   inline auto& friendList = perPlayer<std::vector<mineFriend>>();
 //   inline bool& toOwnHome = perRun(false);
 //
 // A reset makes the value anew at the same address.
@@ -13,7 +14,7 @@
 
 namespace stockade {
 
-enum class StateScope { kAccount, kRun };
+enum class StateScope { kAccount, kPlayer, kRun };
 
 namespace detail {
 
@@ -43,6 +44,17 @@ T& perAccount(const T& initial) {
   return detail::makeState<T>(StateScope::kAccount, initial);
 }
 
+// Lasts while one player plays on one server: a reconnection, which passes a new login reply, keeps it, and the
+// login of another player, or of the same on another server, makes it anew.
+template <class T>
+T& perPlayer() {
+  return detail::makeState<T>(StateScope::kPlayer);
+}
+template <class T>
+T& perPlayer(const T& initial) {
+  return detail::makeState<T>(StateScope::kPlayer, initial);
+}
+
 // Lasts as long as the Session.
 template <class T>
 T& perRun() {
@@ -62,5 +74,8 @@ class AccountResetListener {
 
 // Forgets everything of the previous login. Runs on every login reply, whatever its result.
 void cleanPlayerData();
+// Forgets what the previous player kept over reconnections. Runs when the role of another player, or of another
+// server, arrives.
+void cleanPlayerState();
 
 }  // namespace stockade

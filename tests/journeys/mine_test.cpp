@@ -1,11 +1,13 @@
 // The mine cave by touches: the door of the map opens it with no spinner when the server answers, a heap is dug
-// after its dialog, and the gems and gold agree with the server's books.
+// after its dialog, and the gems and gold agree with the server's books. Two friends visit each other's mines and
+// give each other bread.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "config/tables/mine.h"
+#include "screens/mine/mine_heap_layer.h"
 #include "screens/mine/mine_screen.h"
 #include "session/mine/dig_prices.h"
 #include "session/mine/mine.h"
@@ -31,10 +33,46 @@ class MineCave : public testing::TestWithParam<bool> {
       game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
   }
   void open() {
+    game.play(7);  // The stars of a new achievement, which greet a late account, have flown off by then.
     game.wheel(kZoomAt, kZoomOut);
     game.frames(10);
     game.tap(kDoorPixel);
     game.waitFor(text("ui_mine_help"));
+  }
+
+  // Both ways, from the recommended players of the friends' search.
+  void befriend(const std::string& name) {
+    game.tap("home_icon_2/friends.png");
+    game.waitFor(text("ui_friend_t_friend"));
+    game.frames(3);
+    game.tap(text("ui_friend_t_search"));
+    game.waitFor(name);
+    game.tap(text("ui_search_friend_t_add_friend"));
+    game.frames(3);
+    game.tap("home_icon_2/close.png");
+    game.frames(2);
+  }
+  std::string nameOfThePlayer() const { return game.serverPlayer().profile.name; }
+
+  // From the cave's list of friends to that friend's mine, where bread is given.
+  void giveBreadTo(const std::string& name, std::string_view shotName) {
+    game.tap("gemstone_mine/friends2.png");
+    game.waitFor(name);
+    game.play(1);
+    game.tap(name);
+    game.waitFor(text("ui_mine_title_content", name));
+    game.waitFor(text("ui_mine_back_my_mine"));
+    ASSERT_TRUE(ui_mineheap_layer_t::g_layer);
+    Node* gift = ui_mineheap_layer_t::g_layer->sendFoodButton();
+    ASSERT_TRUE(gift) << "no bread to give";
+    game.play(1);
+    shot(shotName);
+    const Point middle = gift->worldBounds().center();
+    game.tap(Point{middle.x, kBoard.height - middle.y});  // In the shot's pixels, from the top.
+    game.play(1);
+    EXPECT_FALSE(ui_mineheap_layer_t::g_layer->sendFoodButton()) << "the bread was not given";
+    game.tap(text("ui_mine_back_my_mine"));
+    game.frames(5);
   }
 
   Journey game;
@@ -70,6 +108,39 @@ TEST_P(MineCave, TheDoorOpensTheCaveAndAHeapIsDugAfterItsDialog) {
   game.waitFor(text("ui_mine_search_friend_tips"));
   game.play(1);
   shot("mine_friends");
+}
+
+TEST_P(MineCave, TwoFriendsVisitEachOthersMinesAndGiveEachOtherBread) {
+  game.login("tester");
+  const std::string tester = nameOfThePlayer();
+  const std::string testerAccount = game.account();
+  game.comeBack("friend01");
+  const std::string ally = nameOfThePlayer();
+  befriend(tester);
+  game.comeBack("tester");
+  befriend(ally);
+
+  open();
+  giveBreadTo(ally, "mine_friend_mine");
+  EXPECT_EQ(game.server().player(testerAccount).mine.fedToday.size(), 1u);
+
+  game.comeBack("friend01");
+  open();
+  // The gift waits in the strip of records, with a free dig.
+  game.waitFor(tester);
+  game.waitFor(text("ui_mine_give_you"));
+  ASSERT_TRUE(ui_mineheap_layer_t::g_layer);
+  EXPECT_TRUE(ui_mineheap_layer_t::g_layer->freeDigButton());
+  EXPECT_EQ(mine::foods.at(FOOD_BREAD).num, 1);
+  game.play(1);
+  shot("mine_gift_received");
+  giveBreadTo(tester, "mine_friend_mine_back");
+
+  const server::Player ann = game.server().player(testerAccount);
+  EXPECT_EQ(ann.mine.bread, 1);
+  ASSERT_EQ(ann.mine.gifts.size(), 1u);
+  EXPECT_EQ(ann.mine.gifts.front().senderName, ally);
+  EXPECT_TRUE(ann.mine.freeDig);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, MineCave, testing::Bool());

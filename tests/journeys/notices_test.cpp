@@ -6,14 +6,20 @@
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "foundation/clock.h"
+#include "foundation/constants/buildings.h"
+#include "foundation/text_format.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"
 #include "screens/notices/chat_ticker.h"
+#include "screens/notices/marquee.h"
 #include "screens/notices/news_pages.h"
 #include "screens/notices/notice_board.h"
+#include "server/player/friend_help.h"
 #include "session/battle/battle_logs.h"
 #include "session/chat/chat_store.h"
+#include "session/friends/friend_messages.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {
@@ -69,13 +75,12 @@ TEST_P(Notices, TheNoticeButtonOpensTheNewsAndTheFriendsMessages) {
 }
 
 TEST_P(Notices, ARaidWhileAwayOpensTheDefenceLogWithItsReplay) {
-  // The regional channel names its accounts itself, so the raided one is not for it.
-  if (GetParam()) return;
-  game.server().addAccount("raided01", Journey::kPassword, Preset::kLate, "Raided");
-  game.login();
+  game.login("raided01");
+  const std::string raided = game.serverPlayer().profile.name;
+  game.comeBack("tester");
   game.tap(text("hud_attack"));
   game.tap(text("searchRival"));
-  game.waitFor("Raided");
+  game.waitFor(raided);
   game.waitFor(text("changeScene"));
   deployEverything();
   playUntilShown(text("ui_userlogin_ccLabelBackStr"));
@@ -96,6 +101,56 @@ TEST_P(Notices, ARaidWhileAwayOpensTheDefenceLogWithItsReplay) {
   game.tap(text("ui_home_return_home"));
   game.waitForVillage();
   EXPECT_FALSE(ui_notice_enemy_raid_t::g_layer);  // Each raid is new once.
+}
+
+// The server sends each help once; the client's store keeps them, grouped by day, over a restart.
+TEST_P(Notices, TheFriendsMessagesOutlastARestartGroupedByDay) {
+  game.login();
+  const int now = static_cast<int>(gameClock().now());
+  game.editPlayer([now](server::Player& player) {
+    player.helpNotes = {
+        {.helperId = 77, .helperName = "Ally", .resourceType = COST_GOLD, .amount = 250, .time = now - 60},
+        {.helperId = 78,
+         .helperName = "Bea",
+         .helpType = server::kHelpRemovedObstacle,
+         .exp = 4,
+         .gems = 2,
+         .time = now - 3 * 86'400}};
+  });
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "as they come" : "after a restart");
+    game.comeBack();
+    EXPECT_TRUE(game.serverPlayer().helpNotes.empty());
+    game.tap("home_icon_2/activities_gift.png");
+    game.tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
+    game.waitFor("Ally");
+    game.waitFor("Bea");
+    EXPECT_TRUE(game.shows(text("friend_msg_is_today")));
+    EXPECT_TRUE(game.shows(text("friend_msg_is_longTimeAgo")));
+    EXPECT_EQ(global::notReadFriendMsgCount, 0);
+    if (start == 0) shot("notices_friends_messages");
+    game.tap("home_icon_2/close.png");
+    game.frames(2);
+  }
+}
+
+// The server tells everyone on line of a new clan across the marquee, once the home has stood for eight seconds.
+TEST_P(Notices, TheMarqueeTellsOfANewClan) {
+  game.login();
+  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  game.tap("home_icon_2/alliance.png");
+  game.tap(text("ui_join_clan_t_createClan"));
+  game.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
+  game.tap(groupedDigits(20000));
+  game.waitFor(text("successCreateClan"));
+  game.waitUntil("the announcement on its way", [] {
+    const ui_marquee_layer_t* marquee = ui_marquee_layer_t::instance();
+    const Label* passing = marquee ? marquee->nowMarqueeLabel() : nullptr;
+    return passing && passing->text().find("Wolfpack") != std::string::npos;
+  });
+  EXPECT_TRUE(global::marquee_msgs.empty());
+  game.play(8);  // Into the middle of the strip.
+  shot("notices_marquee");
 }
 
 // The world chats by itself: a resident's word comes along the ticker at the foot of the home, and a tap on it opens

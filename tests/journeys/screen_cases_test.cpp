@@ -13,14 +13,16 @@
 namespace stockade {
 namespace {
 
-class ScreenCase : public testing::TestWithParam<std::string_view> {};
+// A case and whether it runs in the regional edition.
+class ScreenCase : public testing::TestWithParam<std::tuple<std::string_view, bool>> {};
 
 TEST_P(ScreenCase, StartsWithoutALogin) {
-  const std::string name(GetParam());
-  Journey game({.settings = {"g_isForTest=false", "g_uiEditor", "g_testCase=" + name}});
+  const auto& [known, regional] = GetParam();
+  const std::string name(known);
+  Journey game({.regional = regional, .settings = {"g_isForTest=false", "g_uiEditor", "g_testCase=" + name}});
   game.play(2);
   if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-    game.shot(std::filesystem::path(folder) / ("case_" + name + ".png"));
+    game.shot(std::filesystem::path(folder) / fmt::format("case_{}_{}.png", name, regional ? "vi" : "en"));
   }
   EXPECT_FALSE(engine().scene().children().empty());
   EXPECT_EQ(dynamic_cast<ui_editor_t*>(&engine().scene()), nullptr) << "the cases go before the stage editor";
@@ -32,8 +34,10 @@ std::vector<std::string_view> caseNames() {
   return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ScreenCase, testing::ValuesIn(caseNames()),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(All, ScreenCase, testing::Combine(testing::ValuesIn(caseNames()), testing::Bool()),
+                         [](const auto& info) {
+                           return fmt::format("{}_{}", std::get<0>(info.param), std::get<1>(info.param) ? "vi" : "en");
+                         });
 
 }  // namespace
 }  // namespace stockade

@@ -87,5 +87,19 @@ TEST(StageEditorJourney, ASavedStageIsPlayedAsACampaignBattle) {
   EXPECT_EQ(shown[2].buildingId, saved[2].buildingId);
 }
 
+// The switch starts the editor in place of the game, with its own buttons in the edition's words.
+class StageEditorEdition : public testing::TestWithParam<bool> {};
+
+TEST_P(StageEditorEdition, OpensUnderItsSwitch) {
+  Journey editor({.regional = GetParam(), .settings = {"g_uiEditor"}});
+  editor.waitFor(text("editor_save"));
+  EXPECT_NE(dynamic_cast<ui_editor_t*>(&nowSceneObj()), nullptr);
+  editor.waitFor(text("editor_path_placeholder"));
+  editor.play(0.5);
+  leaveShot(editor, GetParam() ? "stage_editor_vi.png" : "stage_editor_en.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, StageEditorEdition, testing::Bool());
+
 }  // namespace
 }  // namespace stockade

@@ -2,6 +2,8 @@
 // guide, which points from the barracks to the training screen until the troops are trained.
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "config/tables/achievements.h"
 #include "foundation/text_format.h"
 #include "screens/action_bar/action_bar.h"
@@ -12,11 +14,15 @@
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
+#include "village/land/map_objects.h"
+#include "village/land/obj.h"
+#include "village/view_model/vm_base.h"
 
 namespace stockade {
 namespace {
 
 constexpr int kTrainingTarget = 3;
+constexpr int kHallTarget = 4;
 
 class TargetGuides : public testing::TestWithParam<bool> {
  protected:
@@ -90,6 +96,40 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
   game.tap("home_icon_2/close.png");
   game.frames(3);
   EXPECT_FALSE(guide::IsTargetGuide());
+}
+
+// The guidance selects the town hall that the target wants upgraded, brings it to the middle of the screen, and the
+// guide points at the bar's upgrade button and then at the upgrade screen's.
+TEST_P(TargetGuides, AnUpgradeTargetBringsItsBuildingIntoViewAndPointsAtTheUpgrade) {
+  Journey game({.regional = regional()});
+  game.login("guided2");
+  game.fill(1, "Osbert");
+  game.tap(text("ui_network_ccLabelConfirmStr"));
+  game.waitFor("Osbert");
+  game.editPlayer([](server::Player& player) { player.progress.claimedTargets = {1, 2, 3}; });
+  game.comeBack("guided2");
+  game.drag({200, 600}, {900, 200});  // The town hall goes out of the way.
+  game.play(1);
+
+  game.tap("home_icon_2/target_button.png");
+  game.play(1);
+  game.tap(config::target_config().at(kHallTarget).info);
+  game.waitFor(text("ui_target_button_guide"));
+  game.tap(text("ui_target_button_guide"));
+  ASSERT_TRUE(guide::IsTargetGuideId(11));
+  game.play(1);
+  const obj_t* hall = land_t::current()->objects().getBuildingsByType(TOWNHALL_TYPE).front();
+  const Node& body = hall->vm().getSpriteNode();
+  const Point shown = body.toWorld(body.size().center());
+  EXPECT_LT(std::abs(shown.x - kBoard.width / 2), 60) << shown.x;
+  EXPECT_LT(std::abs(shown.y - kBoard.height / 2), 60) << shown.y;
+  EXPECT_TRUE(pointsAt(ui_obj_attr_layer_t::g_layer->button(TAG_UPGRADE)));
+  shot(game, "upgrade_button");
+
+  game.tap(text("ui_objAttrLayer_upgradeButton"));
+  game.play(1);
+  shot(game, "upgrade_screen");
+  EXPECT_TRUE(arrowPlace());
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, TargetGuides, testing::Bool(),

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "config/tables/buildings.h"
+#include "foundation/text_format.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
 #include "session/account/account.h"
@@ -53,16 +54,37 @@ std::tuple<int, int, int> saved(const Journey& game) {
   return {step.finishType, step.guideId, step.buildId};
 }
 
-TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
-  Journey game({.playsTutorial = true});
+class Tutorial : public testing::TestWithParam<bool> {
+ protected:
+  bool regional() const { return GetParam(); }
+  // Each step as the newcomer sees it, numbered in order.
+  void shot(Journey& game, std::string_view name) {
+    if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+      game.shot(std::filesystem::path(folder) /
+                formatText("tutorial_%02d_%s_%s.png", ++shots_, name, regional() ? "vi" : "en"));
+    }
+  }
+
+ private:
+  int shots_ = 0;
+};
+
+TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
+  Journey game({.regional = regional(), .playsTutorial = true});
   game.login("newcomer1");
   EXPECT_FALSE(guide::IsGuideOver());
   EXPECT_EQ(saved(game), std::tuple(0, 0, 0));
 
   // The story rises, the steward welcomes the chief and shows the gold mine. Dialogues in a row are read as one.
   game.waitUntil("the story", [] { return StoryScene::g_layer && StoryScene::g_layer->showsLines(); });
-  game.play(StoryScene::kScrollTime + StoryScene::kReadTime + 1);
+  game.play(2);
+  shot(game, "story");
+  game.play(StoryScene::kScrollTime + StoryScene::kReadTime - 1);
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  game.play(3);
+  shot(game, "welcome");
   readDialogue(game);
+  shot(game, "gold_mine");
 
   // A tap elsewhere does nothing; the mine's gives its gold.
   EXPECT_EQ(saved(game), std::tuple(0, 2, 1));
@@ -73,9 +95,12 @@ TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
 
   // Training: the barracks, its train button, five troops, and the screen closes.
   readDialogue(game);
+  shot(game, "barracks");
   game.selectBuilding(BARRACKS_TYPE);
+  shot(game, "train_button");
   game.tap(text("ui_objAttrLayer_trainTroopsButton"));
   for (int i = 0; i < 5; ++i) game.tap("unit_icon/troop_1.png");
+  shot(game, "trained");
   game.tap("home_icon_2/close.png");
   for (const server::Building& building : game.serverPlayer().buildings) {
     EXPECT_TRUE(building.queue.empty()) << "training stays on the client";
@@ -83,22 +108,29 @@ TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
 
   // The bandits: a battle of the tutorial's own, fought to its end.
   readDialogue(game);
+  game.waitFor(text("chooseSoldierTips"));
+  shot(game, "battle");
   game.tap(text("chooseSoldierTips"));  // Once the battle takes touches.
   for (int i = 0; i < 5; ++i) game.tap(Point{150.0 + 10 * i, 450});
   game.waitFor(text("ui_userlogin_ccLabelBackStr"));
+  shot(game, "settlement");
   game.tap(text("ui_userlogin_ccLabelBackStr"));
   game.waitForVillage();
   EXPECT_TRUE(game.serverPlayer().tutorial.raidRewardTaken);
 
   // A name, and a brazier from the shop.
   readDialogue(game);
+  shot(game, "naming");
   game.fill(1, "Rowena");
   game.tap(text("ui_network_ccLabelConfirmStr"));
   game.waitFor("Rowena");
   readDialogue(game);
+  shot(game, "shop_button");
   game.tap(text("hud_shop"));
+  shot(game, "shop");
   game.tap(text("shopLayer_t_title_decorations"));
   game.tap(config::getBuildingConfig(FIRE_TORCH, 1).name);
+  shot(game, "brazier");
   game.tap("dagou.png");
   game.frames(5);
   EXPECT_EQ(saved(game), std::tuple(0, 7, 3));
@@ -107,7 +139,11 @@ TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.comeBack("newcomer1");
   EXPECT_FALSE(guide::IsGuideOver());
   EXPECT_TRUE(land_t::current()->objects().getBuildingById(201));
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  game.play(3);
+  shot(game, "farewell");
   readDialogue(game);
+  shot(game, "over");
 
   EXPECT_TRUE(guide::IsGuideOver());
   EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
@@ -115,6 +151,9 @@ TEST(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.comeBack("newcomer1");
   EXPECT_EQ(shownVillage(), serverVillage(game));
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, Tutorial, testing::Bool(),
+                         [](const auto& info) { return info.param ? "vi" : "en"; });
 
 }  // namespace
 }  // namespace stockade

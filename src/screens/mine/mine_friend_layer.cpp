@@ -20,7 +20,8 @@ using global::g_mainPlayer;
 
 constexpr std::size_t kShownRecords = 10;
 constexpr Size kListPanel{303, 681};
-constexpr double kOpenLeft = 746;
+// Open, the whole panel is in sight: its frame has no margin that could stand beyond the edge.
+constexpr double kOpenLeft = kBoard.width - kListPanel.width;
 constexpr double kPanelBottom = 40;
 constexpr Size kRow{278, 89};
 constexpr double kDotStrip = 40;
@@ -35,6 +36,7 @@ constexpr Size kRecordPanel{565, 109};
 constexpr Point kRecordAt{512, 62};
 constexpr double kRecordRow = 36;
 constexpr double kRecordSize = 22;
+constexpr double kRecordLine = kRecordPanel.width - 46;  // Inside the frame, after the list's inset.
 constexpr Color kGiverGreen{0x3c, 0xe0, 0x3c};
 constexpr Color kBreadOrange{0xff, 0xb4, 0x00};
 
@@ -315,10 +317,12 @@ void ui_mine_friend_layer_t::createMsgRecord() {
 }
 
 Ref<Node> ui_mine_friend_layer_t::createOneSendFoodInfo(const BreadGift& gift) {
-  return row({recordLabel(giftTimeText(gift.sendedTime, static_cast<int>(gameClock().now()))),
-              recordLabel(gift.senderName, kGiverGreen), recordLabel(text("ui_mine_give_you")),
-              recordLabel(text("ui_mine_a_hot_bread"), kBreadOrange), recordLabel("!")},
-             0);
+  Ref<Row> line = row({recordLabel(giftTimeText(gift.sendedTime, static_cast<int>(gameClock().now()))),
+                       recordLabel(gift.senderName, kGiverGreen), recordLabel(text("ui_mine_give_you")),
+                       recordLabel(text("ui_mine_a_hot_bread"), kBreadOrange), recordLabel("!")},
+                      0);
+  line->setMaxWidth(kRecordLine);
+  return line;
 }
 
 void ui_mine_friend_layer_t::updatePlayerState() { cclog("ui_mine_friend_layer_t"); }
@@ -331,8 +335,11 @@ Ref<Node> ui_mine_friend_layer_t::createSendFoodInfoNode() {
 }
 
 Ref<Node> ui_mine_friend_layer_t::createOneDigMineRecord(const DigRecord& dig) {
-  return recordLabel(dig.treasureNum <= 0 ? text("ui_mine_dig_record_1", dig.getGold)
-                                          : text("ui_mine_dig_record_treasure_1", dig.treasureNum, dig.getGold));
+  Ref<Label> line =
+      recordLabel(dig.treasureNum <= 0 ? text("ui_mine_dig_record_1", dig.getGold)
+                                       : text("ui_mine_dig_record_treasure_1", dig.treasureNum, dig.getGold));
+  line->setMaxWidth(kRecordLine);
+  return line;
 }
 
 }  // namespace stockade

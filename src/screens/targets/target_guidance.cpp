@@ -3,6 +3,9 @@
 #include <functional>
 #include <utility>
 
+#include "foundation/log.h"
+#include "screens/action_bar/action_bar.h"
+#include "screens/action_bar/action_tags.h"
 #include "screens/targets/target_screen.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
@@ -38,15 +41,27 @@ void unfoldHome() {
   if (HomeHud* hud = homeHud()) hud->unfoldButtons();
 }
 
-// Brings the building to the middle of the screen, selects it, and points at its button: upgrade, or finish now while
-// it is under work, or remove. The remove guide may take an action for its end.
+// Selects the building and opens its bar, brings it to the middle of the screen, and points at its button: upgrade,
+// or finish now while it is under work, or remove. The remove guide may take an action for its end.
 void DoBuildingAttrGuide(obj_t& building, int guideId, std::function<void()> onFinish = {}) {
   land_t* land = land_t::homeLand();
   if (!land) return;
+  if (land->selection().selectedObj() != &building) land->selection().touchAtObj(&building);
+  Listeners<ActionBarListener>::notify(&ActionBarListener::createObjAttrBtnLayer, building);
   const Node& body = building.vm().getSpriteNode();
   Listeners<MapSceneListener>::notify(&MapSceneListener::bringToCentre, body.toWorld(body.size().center()));
-  land->selection().touchAtObj(&building);
-  if (guideId == kUpgradeButtonGuide && isUnderWork(building)) guideId = kFinishButtonGuide;
+
+  const ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
+  if (guideId == kUpgradeButtonGuide && (isUnderWork(building) || (bar && !bar->button(TAG_UPGRADE)))) {
+    guideId = kFinishButtonGuide;
+  }
+  const ActionTag wanted = guideId == kUpgradeButtonGuide  ? TAG_UPGRADE
+                           : guideId == kFinishButtonGuide ? TAG_FINISHNOW
+                                                           : TAG_REMOVE;
+  if (!bar || !bar->button(wanted)) {
+    cclog("target guidance: the bar of building {} has no button {}", building.data().id, static_cast<int>(wanted));
+    return;
+  }
   guide::StartTargetGuide(guideId, building.configData->sub_type);
   if (guideId == kRemoveButtonGuide && onFinish) guide::SetCurTargetGuideFinishFun(std::move(onFinish));
 }

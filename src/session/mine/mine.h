@@ -63,18 +63,19 @@ namespace mine {
 
 inline constexpr double kDigSeconds = 2;
 
-inline auto& mineHeap = perAccount<std::map<int, int>>();  // Slot to HeapKind, of the mine last asked for.
-inline auto& miner = perAccount<MinerState>();
-inline auto& foods = perAccount<std::map<int, MineFood>>();  // By FoodKind.
-inline bool& hasFreeDig = perAccount(false);
+// The records are the player's, and outlast a reconnection; the screen's wait and whose mine it shows do not.
+inline auto& mineHeap = perPlayer<std::map<int, int>>();  // Slot to HeapKind, of the mine last asked for.
+inline auto& miner = perPlayer<MinerState>();
+inline auto& foods = perPlayer<std::map<int, MineFood>>();  // By FoodKind.
+inline bool& hasFreeDig = perPlayer(false);
 inline auto& recvFlag_t = perAccount<MineReceipts>();
 
 inline int& curMinePlayerId = perAccount(0);  // Whose mine is shown; the screen sets it.
-inline auto& targetPlayer = perAccount<std::optional<playerState>>();
-inline auto& sendFoodInfo = perAccount<std::vector<BreadGift>>();  // Oldest first.
-inline auto& digMineRecord = perAccount<std::vector<DigRecord>>();
-inline auto& friendList = perAccount<std::vector<mineFriend>>();
-inline bool& friendListLoaded = perAccount(false);  // friendList has come since the login.
+inline auto& targetPlayer = perPlayer<std::optional<playerState>>();
+inline auto& sendFoodInfo = perPlayer<std::vector<BreadGift>>();  // Oldest first.
+inline auto& digMineRecord = perPlayer<std::vector<DigRecord>>();
+inline auto& friendList = perPlayer<std::vector<mineFriend>>();
+inline bool& friendListLoaded = perPlayer(false);  // friendList has come for this player.
 
 // The friends who may still be given bread.
 int canSendFriendCount(const std::vector<mineFriend>& friends);

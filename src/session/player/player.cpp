@@ -30,8 +30,8 @@ auto& storeOwner = perRun<std::optional<std::pair<int, int>>>();
 
 void openPlayerStore(int playerId) {
   const std::pair owner{playerId, Version2::getVersionInstance().get_last_server()};
-  // The prompts that waited were another player's.
-  if (storeOwner != owner) global::infoCache.clear();
+  // What was kept over reconnections was another player's.
+  if (storeOwner != owner) cleanPlayerState();
   storeOwner = owner;
   LocalStorage::localStorageFree();
   LocalStorage::localStorageInit(

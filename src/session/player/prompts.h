@@ -33,7 +33,7 @@ class PromptListener {
 namespace global {
 
 // Prompts that wait for the home screen to be free.
-inline auto& infoCache = perRun<std::deque<PromptData>>();
+inline auto& infoCache = perPlayer<std::deque<PromptData>>();
 // By prompt type, the levels that the server knows to have been shown.
 inline auto& g_GameTips = perRun<std::map<int, std::set<int>>>();
 

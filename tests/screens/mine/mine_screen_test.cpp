@@ -269,6 +269,18 @@ TEST_F(MineScreen, TheOneKeyGiftFetchesTheListFirst) {
   EXPECT_THAT(takeSent<OneKeySendFoodRequest>(), ElementsAre(FieldsAre(FOOD_BREAD, 1)));
 }
 
+// A refused list leaves the list as it was, and the panel's spinner stops.
+TEST_F(MineScreen, ARefusedListStopsItsSpinner) {
+  opened();
+  ui_mine_friend_layer_t::g_layer->popupFriendList();
+  frames(1);
+  EXPECT_FALSE(loadingAction::createLoadingAction()) << "the one shared spinner turns in the panel";
+  receive(MineFriendsReply{1});
+  frames(1);
+  EXPECT_TRUE(loadingAction::createLoadingAction());
+  EXPECT_FALSE(mine::friendListLoaded);
+}
+
 TEST_F(MineScreen, ThePiecesThatPlayLeavesAloneStillWork) {
   opened({{1, MINE_SMALL}}, {{FOOD_DRUMSTICK, 600}, {FOOD_MEAT, 0}});
   ui_mineheap_layer_t& layer = field();

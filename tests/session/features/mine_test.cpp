@@ -1,4 +1,5 @@
 #include "config/tables/mine.h"
+#include "protocol/account/login_packets.h"
 #include "session/mine/mine.h"
 #include "tests/session/features/at_home.h"
 
@@ -61,6 +62,31 @@ TEST_F(Mine, WithTheScreenClosedRepliesStillCostAndPay) {
   game.receive(EatFoodReply{.exp = 5000, .food = {FOOD_DRUMSTICK, 60}});
   EXPECT_EQ(g_mainPlayer.gem_, 100 - config::mine_food_config().at(FOOD_DRUMSTICK).gem_cost);
   EXPECT_THAT(mine::miner, FieldsAre(1, 0, 0, 0));
+}
+
+// A reconnection passes a new login reply; what the cave knew stays until another player's role comes.
+TEST_F(Mine, TheRecordsOutlastAReconnectionButNotAnotherPlayer) {
+  game.receive(MineFriendsReply{.friends = {{.playerId = 7, .isMutualFriend = 1, .isSendBread = 1}}});
+  game.receive(FreeDigPush{0, kAnn});
+  game.receive(MinerReply{.miner = {.lv = 3}});
+  game.receive(MineHeapsReply{.playerId = kAnn, .heaps = {{MINE_SMALL, 2}}});
+  mine::curMinePlayerId = kAnn + 9;
+
+  game.logIn();
+  EXPECT_THAT(mine::friendList, SizeIs(1));
+  EXPECT_TRUE(mine::friendListLoaded);
+  EXPECT_TRUE(mine::hasFreeDig);
+  EXPECT_EQ(mine::miner.lv, 3);
+  EXPECT_THAT(mine::mineHeap, ElementsAre(Pair(2, MINE_SMALL)));
+  EXPECT_EQ(mine::curMinePlayerId, 0) << "the heaps of the player's own home must be taken again";
+
+  game.receive(LoginReply{FLAG_LOGIN_SUCC});
+  g_mainPlayer.setBasicRoleInfo(kAnn + 1, "Bob", 20, 1);
+  EXPECT_THAT(mine::friendList, IsEmpty());
+  EXPECT_FALSE(mine::friendListLoaded);
+  EXPECT_FALSE(mine::hasFreeDig);
+  EXPECT_EQ(mine::miner.lv, 0);
+  EXPECT_THAT(mine::mineHeap, IsEmpty());
 }
 
 TEST_F(Mine, BreadMarksFriendsAndTheOneKeyGiftCostsOnlyWhenItRan) {
