@@ -19,10 +19,11 @@ constexpr const char* kSchema = R"(
 constexpr const char* kClanColumns = "SELECT id, name, leader, icon, description, join_type, join_cup FROM clans";
 
 ClanRecord clanAt(const Rows& rows) {
-  return {rows.integer(0),
+  const int id = rows.integer(0);
+  return {id,
           rows.text(1),
           rows.integer(2),
-          {rows.integer(3), rows.text(4), rows.integer(5), rows.integer(6)}};
+          {rows.integer(3), madeUpNotice(id, rows.text(4)), rows.integer(5), rows.integer(6)}};
 }
 
 std::vector<ClanRecord> allClans(Rows rows) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "config/edition.h"
 #include "config/tables/battle.h"
 #include "config/tables/chatter.h"
 #include "config/tables/levels.h"
@@ -202,7 +203,9 @@ std::optional<Player> robotWithId(int id) {
     return std::string(choices[random.between(0, choices.size() - 1)]);
   };
   robot.profile.photoName = oneOf(systemImageInfo);
+  // Written as names are in the edition's language: one word where the parts join up, apart where they stand alone.
   robot.profile.name = oneOf(config::name_config().lastname);
+  if (config::edition() == config::Edition::Regional) robot.profile.name += ' ';
   robot.profile.name += oneOf(config::name_config().firstNameForMan);
   fillStores(robot, 0.3 + 0.5 * random.real());
   growObstacles(robot, 6, 16, random);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
+#include "config/edition.h"
 #include "server/player/player.h"
 #include "server/world/presets.h"
 #include "server/world/village_layout.h"
@@ -17,22 +19,26 @@ struct ClanLook {
   int joinType;
   int joinCup;
   int size;
+  // The clan's notice in each edition's language, as its members would write it.
   std::string_view description;
+  std::string_view regionalDescription;
 };
 
 constexpr ClanLook kClans[] = {
-    {"Oakshield", 1, CLAN_JOIN_ANYONE, 0, 14, "Friendly and busy. Donate when you can!"},
-    {"Ironhowl", 2, CLAN_JOIN_ANYONE, 400, 17, "We raid every day. Active players only."},
-    {"Emberpact", 3, CLAN_JOIN_INVITE, 1000, 19, "Ask the leader first."},
-    {"Stormgate", 4, CLAN_JOIN_ANYONE, 0, 6, "New clan, everyone is welcome."},
-    {"Mossborn", 5, CLAN_JOIN_ANYONE, 200, 11, "Slow and steady builders."},
-    {"Saltmarsh", 6, CLAN_JOIN_CLOSED, 0, 9, "Full of old friends. Closed for now."},
-    {"Thornwall", 7, CLAN_JOIN_ANYONE, 800, 15, "Defence first, then loot."},
-    {"Goldvein", 8, CLAN_JOIN_ANYONE, 0, 8, "Gold farmers, no stress."},
-    {"Ashcrown", 9, CLAN_JOIN_INVITE, 1500, 18, "Top clan of the valley."},
-    {"Riverwake", 10, CLAN_JOIN_ANYONE, 0, 4, "Small and cosy."},
-    {"Frostpeak", 3, CLAN_JOIN_ANYONE, 600, 12, "Cold heads, warm hearts."},
-    {"Brightaxe", 6, CLAN_JOIN_ANYONE, 0, 10, "Chop, build, repeat."},
+    {"Oakshield", 1, CLAN_JOIN_ANYONE, 0, 14, "Friendly and busy. Donate when you can!",
+     "Thân thiện và chăm chỉ. Có lính thì góp nhé!"},
+    {"Ironhowl", 2, CLAN_JOIN_ANYONE, 400, 17, "We raid every day. Active players only.",
+     "Ngày nào cũng đi cướp. Chỉ nhận người chơi tích cực."},
+    {"Emberpact", 3, CLAN_JOIN_INVITE, 1000, 19, "Ask the leader first.", "Hỏi thủ lĩnh trước đã."},
+    {"Stormgate", 4, CLAN_JOIN_ANYONE, 0, 6, "New clan, everyone is welcome.", "Bang mới, ai cũng được chào đón."},
+    {"Mossborn", 5, CLAN_JOIN_ANYONE, 200, 11, "Slow and steady builders.", "Xây chậm mà chắc."},
+    {"Saltmarsh", 6, CLAN_JOIN_CLOSED, 0, 9, "Full of old friends. Closed for now.", "Toàn bạn cũ. Tạm thời đóng cửa."},
+    {"Thornwall", 7, CLAN_JOIN_ANYONE, 800, 15, "Defence first, then loot.", "Phòng thủ trước, cướp sau."},
+    {"Goldvein", 8, CLAN_JOIN_ANYONE, 0, 8, "Gold farmers, no stress.", "Chuyên gom vàng, không áp lực."},
+    {"Ashcrown", 9, CLAN_JOIN_INVITE, 1500, 18, "Top clan of the valley.", "Bang mạnh nhất thung lũng."},
+    {"Riverwake", 10, CLAN_JOIN_ANYONE, 0, 4, "Small and cosy.", "Nhỏ mà ấm cúng."},
+    {"Frostpeak", 3, CLAN_JOIN_ANYONE, 600, 12, "Cold heads, warm hearts.", "Đầu lạnh, tim nóng."},
+    {"Brightaxe", 6, CLAN_JOIN_ANYONE, 0, 10, "Chop, build, repeat.", "Chặt, xây, rồi lại chặt."},
 };
 
 // Robots of every town hall level, at indices that no two clans share.
@@ -43,34 +49,48 @@ int memberId(int clan, int place) {
   return robotId(hallLevel, kFirstIndex + clan + std::ssize(kClans) * (place / kTopHallLevel));
 }
 
+std::vector<MadeUpClan> makeUpClans(config::Edition edition) {
+  std::vector<MadeUpClan> made;
+  for (int clan = 0; clan < std::ssize(kClans); ++clan) {
+    const ClanLook& look = kClans[clan];
+    const std::string_view description =
+        edition == config::Edition::Regional ? look.regionalDescription : look.description;
+    MadeUpClan& entry =
+        made.emplace_back(MadeUpClan{.id = clan + 1,
+                                     .name = look.name,
+                                     .settings = {look.icon, std::string(description), look.joinType, look.joinCup}});
+    for (int place = 0; place < look.size; ++place) entry.members.push_back(memberId(clan, place));
+  }
+  return made;
+}
+
 }  // namespace
 
+// The world speaks the edition's language, as the robots' names do.
 const std::vector<MadeUpClan>& madeUpClans() {
-  static const std::vector<MadeUpClan> clans = [] {
-    std::vector<MadeUpClan> made;
-    for (int clan = 0; clan < std::ssize(kClans); ++clan) {
-      const ClanLook& look = kClans[clan];
-      MadeUpClan& entry = made.emplace_back(
-          MadeUpClan{.id = clan + 1,
-                     .name = look.name,
-                     .settings = {look.icon, std::string(look.description), look.joinType, look.joinCup}});
-      for (int place = 0; place < look.size; ++place) entry.members.push_back(memberId(clan, place));
-    }
-    return made;
-  }();
-  return clans;
+  static const std::vector<MadeUpClan> standard = makeUpClans(config::Edition::Standard);
+  static const std::vector<MadeUpClan> regional = makeUpClans(config::Edition::Regional);
+  return config::edition() == config::Edition::Regional ? regional : standard;
+}
+
+std::string madeUpNotice(int clanId, std::string stored) {
+  if (clanId < 1 || clanId > std::ssize(kClans)) return stored;
+  const ClanLook& look = kClans[clanId - 1];
+  if (stored != look.description && stored != look.regionalDescription) return stored;
+  return std::string(config::edition() == config::Edition::Regional ? look.regionalDescription : look.description);
 }
 
 Resident residentOf(const Player& player) { return {player.id, player.profile.name, player.level, player.cups}; }
 
 std::optional<Resident> robotResident(int id) {
   static std::mutex guard;
-  static std::map<int, Resident> known;
+  static std::map<std::pair<config::Edition, int>, Resident> known;
   const std::scoped_lock lock(guard);
-  if (const auto found = known.find(id); found != known.end()) return found->second;
+  const std::pair key{config::edition(), id};
+  if (const auto found = known.find(key); found != known.end()) return found->second;
   const std::optional<Player> robot = robotWithId(id);
   if (!robot) return std::nullopt;
-  return known[id] = residentOf(*robot);
+  return known[key] = residentOf(*robot);
 }
 
 std::vector<int> clanRobots() {

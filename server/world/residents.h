@@ -24,6 +24,10 @@ struct MadeUpClan {
 // Always the same, in the order of their ids.
 const std::vector<MadeUpClan>& madeUpClans();
 
+// A made-up clan's notice as it was made up reads in the language of the edition that asks, however the store was
+// first filled; a notice that its clan has changed, and that of any other clan, stays as it stands.
+std::string madeUpNotice(int clanId, std::string stored);
+
 // What other players see of a player, made-up or not.
 struct Resident {
   int id = 0;

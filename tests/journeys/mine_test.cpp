@@ -13,6 +13,7 @@
 #include "session/mine/mine.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/processes.h"
 
 namespace stockade {
 namespace {
@@ -23,6 +24,7 @@ using global::g_mainPlayer;
 constexpr Point kZoomAt{512, 384};
 constexpr double kZoomOut = -30;
 constexpr Point kDoorPixel{935, 200};
+constexpr Point kCaveClose{986, 38};
 
 class MineCave : public testing::TestWithParam<bool> {
  protected:
@@ -144,6 +146,73 @@ TEST_P(MineCave, TwoFriendsVisitEachOthersMinesAndGiveEachOtherBread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, MineCave, testing::Bool());
+
+std::string inQuotes(std::string_view words) { return fmt::format("\"{}\"", words); }
+
+// Both on line at once, each in a process of its own: the bread given in one mine shows in the other's records.
+TEST(MineTwoPlayers, EachGivesTheOtherBreadWhileBothPlay) {
+  ServerProcess server({"--preset", "late"});
+  DriveProcess bob(server.servicesUrl());
+  bob.run("login bobbyb01");
+  Journey ann({.preset = Preset::kLate, .services = server.servicesUrl()});
+  ann.login("annabel1");
+
+  ann.tap("home_icon_2/friends.png");
+  ann.waitFor(text("ui_friend_t_friend"));
+  ann.frames(3);
+  ann.tap(text("ui_friend_t_search"));
+  ann.waitFor("bobbyb01");
+  ann.tap(text("ui_search_friend_t_add_friend"));
+  ann.frames(3);
+  ann.tap("home_icon_2/close.png");
+  for (const std::string& step : std::vector<std::string>{
+           "tap " + inQuotes("home_icon_2/friends.png"), "frames 3", "tap " + inQuotes(text("ui_friend_t_search")),
+           "wait " + inQuotes("annabel1"), "tap " + inQuotes(text("ui_search_friend_t_add_friend")), "frames 3",
+           "tap " + inQuotes("home_icon_2/close.png"), "frames 2"}) {
+    bob.run(step);
+  }
+
+  ann.play(7);
+  ann.wheel(kZoomAt, kZoomOut);
+  ann.frames(10);
+  ann.tap(kDoorPixel);
+  ann.waitFor(text("ui_mine_help"));
+  ann.tap("gemstone_mine/friends2.png");
+  ann.waitFor("bobbyb01");
+  ann.play(1);
+  ann.tap("bobbyb01");
+  ann.waitFor(text("ui_mine_back_my_mine"));
+  ASSERT_TRUE(ui_mineheap_layer_t::g_layer);
+  const Node* gift = ui_mineheap_layer_t::g_layer->sendFoodButton();
+  ASSERT_TRUE(gift);
+  const Point giftAt{gift->worldBounds().center().x, kBoard.height - gift->worldBounds().center().y};
+  ann.tap(giftAt);
+  ann.play(1);
+  EXPECT_FALSE(ui_mineheap_layer_t::g_layer->sendFoodButton());
+  ann.tap(text("ui_mine_back_my_mine"));
+  ann.frames(5);
+
+  // Bob finds Ann's bread in his cave, and gives one back from her mine, first in his list.
+  const Point firstFriend{kBoard.width - 152, 188};
+  for (const std::string& step : std::vector<std::string>{
+           fmt::format("wheel {} {} {}", kZoomAt.x, kZoomAt.y, kZoomOut), std::string("frames 10"),
+           fmt::format("tap {} {}", kDoorPixel.x, kDoorPixel.y), "wait " + inQuotes(text("ui_mine_give_you")),
+           "wait " + inQuotes("annabel1"), "tap " + inQuotes("gemstone_mine/friends2.png"), std::string("frames 40"),
+           fmt::format("tap {} {}", firstFriend.x, firstFriend.y), "wait " + inQuotes(text("ui_mine_back_my_mine")),
+           fmt::format("tap {} {}", giftAt.x, giftAt.y), std::string("frames 30")}) {
+    bob.run(step);
+  }
+
+  // Word of a gift comes as a free dig; its record, with the next opening of the cave.
+  ann.waitUntil("Bob's bread",
+                [] { return ui_mineheap_layer_t::g_layer && ui_mineheap_layer_t::g_layer->freeDigButton(); });
+  ann.tap(kCaveClose);
+  ann.frames(5);
+  ann.tap(kDoorPixel);
+  ann.waitFor(text("ui_mine_give_you"));
+  ASSERT_FALSE(mine::sendFoodInfo.empty());
+  EXPECT_EQ(mine::sendFoodInfo.back().senderName, "bobbyb01");
+}
 
 }  // namespace
 }  // namespace stockade

@@ -3,6 +3,7 @@
 
 #include "config/text.h"
 #include "foundation/clock.h"
+#include "foundation/platform_facts.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/player/purse.h"
@@ -18,8 +19,10 @@ namespace {
 
 using global::g_mainPlayer;
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::Field;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
@@ -94,6 +97,26 @@ TEST_F(Clans, ANewServerHasClansToJoinAndToFind) {
 
   send(gamesvr::packViewClan(oakshield.clanId));
   EXPECT_EQ(screens.shown.clanCups, oakshield.clanCups);
+}
+
+// The made-up clans keep their names in both editions, and write their notices in the language of the edition that
+// views them, whichever edition the store was first filled in.
+TEST_F(Clans, MadeUpClansWriteInTheEditionsLanguage) {
+  begin(Preset::kLate);
+  const std::vector<MadeUpClan> standard = madeUpClans();
+  const ScopedPlatformFacts regional({.channel = 7});
+  const std::vector<MadeUpClan>& translated = madeUpClans();
+  ASSERT_EQ(translated.size(), standard.size());
+  for (std::size_t clan = 0; clan < standard.size(); ++clan) {
+    EXPECT_EQ(translated[clan].name, standard[clan].name);
+    EXPECT_EQ(translated[clan].members, standard[clan].members);
+    EXPECT_NE(translated[clan].settings.description, standard[clan].settings.description) << standard[clan].name;
+  }
+  send(gamesvr::packViewClan(standard.front().id));
+  EXPECT_EQ(screens.shown.clanName, standard.front().name);
+  EXPECT_EQ(screens.shown.settings.description, translated.front().settings.description);
+  // Their members' names are written apart, as names are in that language.
+  EXPECT_THAT(screens.shown.members, Each(Field(&ClanMember::playerName, HasSubstr(" "))));
 }
 
 TEST_F(Clans, PlayersFoundJoinLeadKickAndHandOverAcrossARestart) {

@@ -14,9 +14,11 @@ Ref<Node> openMemberList(Size size) {
 
 void closeMemberList() { ui_top_clans_players_t::closeList(); }
 
-Ref<Node> openClanSearch(Size size, std::function<bool()> isShown, std::function<void(bool shown)> onMembersShown) {
+Ref<Node> openClanSearch(Size size, Point backAt, std::function<bool()> isShown,
+                         std::function<void(bool shown)> onMembersShown) {
   Ref<ui_search_clans_t> search = make<ui_search_clans_t>(size, std::move(isShown));
   search->onMembersShown(std::move(onMembersShown));
+  search->setBackButtonAt(backAt);
   ui_search_clans_t::g_layer = search.get();
   return search;
 }

@@ -38,8 +38,10 @@ void closeMemberList();
 namespace stockade {
 
 // The clan search, anchored at its lower left. `isShown` tells whether its tab is the current one; `onMembersShown`
-// hears when a found clan's members take the search's place, and when they leave it.
-Ref<Node> openClanSearch(Size size, std::function<bool()> isShown, std::function<void(bool shown)> onMembersShown);
+// hears when a found clan's members take the search's place, and when they leave it; the back button from them stands
+// at `backAt` meanwhile.
+Ref<Node> openClanSearch(Size size, Point backAt, std::function<bool()> isShown,
+                         std::function<void(bool shown)> onMembersShown);
 // Hiding it also forgets its results and its typed text. Nothing for a null search.
 void setClanSearchVisible(Node* search, bool visible);
 

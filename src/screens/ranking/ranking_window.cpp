@@ -128,11 +128,11 @@ void ui_top_t::select(RankingTab tab) {
     }
     case TAB_SEARCH:
       if (!search_) {
-        search_ = window_->add(
-            openClanSearch(
-                area_.size(), [self = Weak<ui_top_t>(this)] { return self && self->btnIndex_ == TAB_SEARCH; },
-                guard([this](bool shown) { showClanTabButton(!shown); })),
-            area_.origin());
+        search_ = window_->add(openClanSearch(
+                                   area_.size(), clanTabButtonAt(),
+                                   [self = Weak<ui_top_t>(this)] { return self && self->btnIndex_ == TAB_SEARCH; },
+                                   guard([this](bool shown) { showClanTabButton(!shown); })),
+                               area_.origin());
       } else {
         setClanSearchVisible(search_.get(), true);
       }

@@ -50,6 +50,11 @@ ui_search_base_t::ui_search_base_t(Size size, double tableShare, int minCellCanT
   back_->setVisible(false);
 }
 
+void ui_search_base_t::setBackButtonAt(Point at) {
+  back_->setPosition(at);
+  backInPanel_ = false;
+}
+
 void ui_search_base_t::createClanTable(std::vector<ClanEntry> list) {
   list_ = std::move(list);
   table_.remove();
@@ -88,7 +93,9 @@ void ui_search_base_t::tableCellTouched(int index) {
     resmng::sendGsData(gamesvr::packViewClan(entry.clan.clanId));
   }
   ui_top_clans_players_t::closeList();
-  ui_top_clans_players_t::g_layer = add(make<ui_top_clans_players_t>(size(), shown, false), Point{});
+  // Under the back button, when that holds the panel's top left meanwhile.
+  const Size membersPlace{width(), backInPanel_ ? height() - 2 * kBackAt.y : height()};
+  ui_top_clans_players_t::g_layer = add(make<ui_top_clans_players_t>(membersPlace, shown, false), Point{});
   if (onMembersShown_) onMembersShown_(true);
 }
 

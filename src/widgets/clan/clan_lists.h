@@ -43,6 +43,9 @@ class ui_search_base_t : public Node {
   bool showsMembers() const { return back_->visible(); }
   // Told when a member list opens and when it closes, so that the ranking window can hide its clan-tab button.
   void onMembersShown(std::function<void(bool shown)> callback) { onMembersShown_ = std::move(callback); }
+  // Puts the back button out of the panel's top left, where a host has room for it; a clan's members then take the
+  // panel's whole place.
+  void setBackButtonAt(Point at);
 
  protected:
   void onCleanup() override;
@@ -59,6 +62,7 @@ class ui_search_base_t : public Node {
   std::vector<ClanEntry> list_;
   Weak<TableView> table_;
   Button* back_;
+  bool backInPanel_ = true;
   std::function<void(bool)> onMembersShown_;
 };
 

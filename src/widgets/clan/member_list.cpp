@@ -58,8 +58,9 @@ void ui_top_clans_players_t::createTopPlayersTable() {
                              .sizeAt = [this](int index) { return cellSize(index); },
                              .fill = [this](Node& cell, int index) { fillCell(cell, index); },
                              .tapped = [this](int index) { tableCellTouched(index); }};
+  // The header sits at the top of the list's place, right under whatever tabs its screen has, as the ranking does.
   const Size view{width(), height() * kTableShare};
-  table_ = add(make<TableView>(view, options), Point{0, 0});
+  table_ = add(make<TableView>(view, options), Point{0, height() - view.height});
   table_->setDragEnabled(dataLen() >= minCellCanTouchMove_);
   table_->setVisible(bIsShow_);
 }

@@ -341,10 +341,10 @@ void ui_top_players_node_t::addClanBanner(const ClanHeaderRecord& header) {
   add(icon(clanIconFrame(header.settings.clanIcon), size.height * 0.5), Point{size.width * 0.1, size.height * 0.45});
 
   const std::pair<std::string, std::string> pairs[] = {
-      {"ui_top_clans_node_t_totalPoints", std::to_string(header.clanCups)},
+      {"ui_top_clans_node_t_totalPoints", groupedDigits(header.clanCups)},
       {"ui_top_clans_t_members", formatText("%d/%d", header.members, kClanCapacity)},
       {"ui_top_clans_node_t_type", clanTypeText(header.settings.joinType)},
-      {"ui_top_clans_node_t_requiredTrophies", std::to_string(header.settings.joinCup)}};
+      {"ui_top_clans_node_t_requiredTrophies", groupedDigits(header.settings.joinCup)}};
   const double captionX = size.width * 0.2;
   double y = size.height - 68;
   for (const auto& [key, value] : pairs) {
@@ -356,15 +356,16 @@ void ui_top_players_node_t::addClanBanner(const ClanHeaderRecord& header) {
     y -= 32;
   }
 
+  // The notice keeps clear of the button at the banner's right, inside its frame.
+  const double buttonLeft = size.width - kHeaderButton.width - 24;
   const double noticeX = size.width * 0.53;
-  add(inkLabel(text("clanNotice"), 20, theme::kFaintInk, size.width * 0.3), Point{noticeX, size.height - 68},
-      anchor::kLeft);
-  add(paragraph(header.settings.description, {size.width * 0.3, size.height - 110},
+  const double noticeWidth = std::min(size.width * 0.3, buttonLeft - 12 - noticeX);
+  add(inkLabel(text("clanNotice"), 20, theme::kFaintInk, noticeWidth), Point{noticeX, size.height - 68}, anchor::kLeft);
+  add(paragraph(header.settings.description, {noticeWidth, size.height - 110},
                 {.size = 18, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
       Point{noticeX, size.height - 86}, anchor::kTopLeft);
 
-  // Inside the banner's frame.
-  const Point buttonAt{size.width - kHeaderButton.width / 2 - 24, size.height * 0.45};
+  const Point buttonAt{buttonLeft + kHeaderButton.width / 2, size.height * 0.45};
   if (header.type == OTHER_CLAN_TOP_PLAYERS) {
     if (g_mainPlayer.clanId_ == 0 && header.members > 0) {
       add(button(text("ui_join_clan_t_join"), [header] { createJoinPressed(header); }, {.size = kHeaderButton}),

@@ -215,6 +215,9 @@ TEST_F(ClanScreens, TheClanScreenAsksForItsClanOnceAndFollowsItsMembers) {
   EXPECT_FALSE(ui_top_clans_players_t::g_layer->table()->dragEnabled());
   receive(MyClanReply{clanOf(9, 7, player.playerId_)});
   EXPECT_TRUE(ui_top_clans_players_t::g_layer->table()->dragEnabled());
+  // The header stands at the top of the list's place, under the tabs, with no band above it.
+  const ui_top_clans_players_t& list = *ui_top_clans_players_t::g_layer;
+  EXPECT_EQ(list.table()->toWorld({0, list.table()->height()}).y, list.toWorld({0, list.height()}).y);
 
   // One who joins comes last; one who leaves is found by id, however the rows have moved.
   receive(ClanChangesPush{{{CLAN_CHANGE_JOINED, 9, "Clan9", 300, "Newcomer", 5, 0, 0, 9999}}});
