@@ -188,6 +188,17 @@ std::string validUtf8(std::string_view text) {
   return valid;
 }
 
+std::string shownText(std::string_view text, std::size_t characters) {
+  constexpr std::string_view kEllipsis = "\u2026";
+  std::string shown = validUtf8(text);
+  std::size_t end = 0;
+  for (std::size_t count = 0; end < shown.size() && count < characters; ++count) {
+    end += characterLength(shown[end]);
+  }
+  if (end < shown.size()) shown.replace(end, shown.npos, kEllipsis);
+  return shown;
+}
+
 TextCharacters convertStringToTable(std::string_view text) {
   TextCharacters table;
   for (const auto character : utf8Characters(text)) {

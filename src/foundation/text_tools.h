@@ -59,6 +59,10 @@ std::string_view utf8cut(std::string_view text, std::size_t bytes);
 // short) replaced by U+FFFD. For texts from other players.
 std::string validUtf8(std::string_view text);
 
+// A text from elsewhere as it may be shown: valid UTF-8, as above, of at most so many characters, and where it was
+// longer, its start and an ellipsis.
+std::string shownText(std::string_view text, std::size_t characters);
+
 struct TextCharacters {
   struct Character {
     int type = 2;     // 1 for a wide character, 2 for any other.

@@ -53,6 +53,14 @@ TEST_F(TextTest, MeasuresAlignsAndShrinks) {
   Label& label = scene().add<Label>("一二三四", TextStyle{.size = 20}).setMaxWidth(40);
   EXPECT_EQ(label.size(), (Size{40, 12}));
   EXPECT_EQ(label.setText("一").size(), (Size{20, 24}));
+
+  const std::string endless(10'000, 'W');
+  label.setText(endless);
+  EXPECT_EQ(label.text(), endless);
+  EXPECT_LE(label.size().width, 40);
+  EXPECT_EQ(label.layout().textSize, 10);
+  EXPECT_EQ(label.layout().characters.back().code, U'\u2026');
+  EXPECT_GT(label.layout().characters.size(), 1u);
 }
 
 // Texts from other players may hold what draws nothing, or marks heaped on one letter: they get no room and no ink,

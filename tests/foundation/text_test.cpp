@@ -95,6 +95,16 @@ TEST(TextTools, ReplacesEveryByteThatStartsNoWholeCharacter) {
   for (const auto& [sent, shown] : cases) EXPECT_EQ(tools::validUtf8(sent), shown) << sent;
 }
 
+TEST(TextTools, AShownTextIsValidAndCutShortAtWholeCharacters) {
+  EXPECT_EQ(tools::shownText("Việt", 4), "Việt");
+  EXPECT_EQ(tools::shownText("Việt Nam", 3), "Việ\u2026");
+  EXPECT_EQ(tools::shownText("a\xFF\xFF"
+                             "b",
+                             2),
+            "a\uFFFD\u2026");
+  EXPECT_EQ(tools::shownText(std::string(10'000, 'W'), 0), "\u2026");
+}
+
 TEST(TextTools, ReadsTheFontTagOfATip) {
   const auto styled = tools::parseFontString("lost<font color=#ff4E00 size=14px>Hi > #1");
   EXPECT_EQ(styled.content, "Hi > #1");

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/graphics/canvas.h"
 #include "engine/text/text_layout.h"
+#include "engine/text/unicode.h"
 
 namespace stockade {
 namespace {
@@ -14,6 +15,27 @@ namespace {
 constexpr double kFineSizes = 64;
 constexpr double kCoarseStep = 16;
 constexpr double kLargestRaster = 192;
+
+// A text that would have to be set smaller than both of these to fit its width is cut short instead, set at the
+// smaller share of its size, and ends in an ellipsis: a name ten thousand letters long still shows its start.
+constexpr double kSmallestReadable = 8;
+constexpr double kLeastShrink = 0.5;
+constexpr std::u32string_view kEllipsis = U"\u2026";
+
+// The start of the text that fits `width` at the style's size, with the ellipsis.
+std::string cutToFit(std::string_view text, const TextStyle& style, double width) {
+  TextStyle free = style;
+  free.box = {};
+  free.shrinks = false;
+  const TextLayout whole = layOutText(text, free);
+  const double room = width - layOutText(encodeUtf8(kEllipsis), free).size.width;
+  std::u32string start;
+  for (const TextLayout::Character& character : whole.characters) {
+    if (character.at.x + character.glyph.advance * whole.textSize > room) break;
+    start += character.code;
+  }
+  return encodeUtf8(start + std::u32string(kEllipsis));
+}
 
 int rasterSizeFor(double pixels) {
   const double size = pixels <= kFineSizes ? std::round(pixels) : std::ceil(pixels / kCoarseStep) * kCoarseStep;
@@ -121,6 +143,12 @@ void Label::arrange() {
     narrow.box.width = maxWidth_;
     narrow.shrinks = true;
     *layout_ = layOutText(text_, narrow);
+    const double smallest = std::min(kSmallestReadable, style_.size * kLeastShrink);
+    if (layout_->textSize < smallest) {
+      TextStyle least = narrow;
+      least.size = style_.size * kLeastShrink;
+      *layout_ = layOutText(cutToFit(text_, least, maxWidth_), least);
+    }
   }
   setSize(layout_->size);
 }

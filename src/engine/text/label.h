@@ -27,7 +27,8 @@ class Label : public Node {
   Label& setFontSize(double size);
   Label& setOutline(std::optional<Color> outline);
   Label& setBox(Size box, Align align = Align::Left, VerticalAlign verticalAlign = VerticalAlign::Top);
-  // Sets the text smaller whenever it would be wider than `width`. The label is only as wide as its text.
+  // Sets the text smaller whenever it would be wider than `width`. The label is only as wide as its text. A text too
+  // long to be read at any size that fits shows its start and an ellipsis.
   Label& setMaxWidth(double width);
 
   int lineCount() const;

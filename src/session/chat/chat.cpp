@@ -11,6 +11,12 @@
 #include "session/village/home.h"
 
 namespace stockade {
+namespace {
+
+// A message is shown up to so many characters: no server passes on more bytes, so only a broken one is cut short.
+constexpr std::size_t kLongestShownMessage = 400;
+
+}  // namespace
 
 std::optional<VoiceContent> parseVoiceContent(std::string_view content) {
   constexpr std::string_view kOpening = "<VoiceChatSec=";
@@ -29,7 +35,7 @@ std::optional<VoiceContent> parseVoiceContent(std::string_view content) {
 
 void chatData::setContent(const std::string& sent) {
   voice = parseVoiceContent(sent);
-  content = voice ? text("ui_chat_t_newVoiceMsg") : tools::validUtf8(sent);
+  content = voice ? text("ui_chat_t_newVoiceMsg") : tools::shownText(sent, kLongestShownMessage);
 }
 
 namespace gamesvr {

@@ -65,7 +65,8 @@ void ui_search_base_t::createClanTable(std::vector<ClanEntry> list) {
                                  },
                              .fill = [this](Node& cell, int index) { fillCell(cell, index); },
                              .tapped = [this](int index) { tableCellTouched(index); }};
-  table_ = add(make<TableView>(tableSize_, options), Point{});
+  // Under the search's controls, or right at the top of a panel that has none.
+  table_ = add(make<TableView>(tableSize_, options), Point{0, children_ ? 0 : height() - tableSize_.height});
   table_->setDragEnabled(count() >= minCellCanTouchMove_);
   table_->setVisible(!showsMembers());
 }

@@ -28,7 +28,8 @@ std::vector<ClanEntry> entriesOf(const std::vector<ClanDetails>& clans);
 // Anchored at its lower left, as large as its host's area.
 class ui_search_base_t : public Node {
  public:
-  // The table takes `tableShare` of the height, at the bottom.
+  // The table takes `tableShare` of the height: at the bottom, under the controls of a panel that has them, else at
+  // the top.
   ui_search_base_t(Size size, double tableShare, int minCellCanTouchMove);
 
   void createClanTable(std::vector<ClanEntry> list);

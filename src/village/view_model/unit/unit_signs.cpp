@@ -13,6 +13,7 @@ namespace stockade {
 namespace {
 
 constexpr int kSignZ = 10;
+constexpr double kNameTagWidth = 180;  // A hero's tag bears its owner's name, which another player chose.
 // Marks what a figure says, so that the next line can keep clear of it.
 constexpr int kSpeechTag = 7310;
 constexpr double kTalkSize = 21;
@@ -96,8 +97,8 @@ void UnitSigns::ShowNameAndLevel(std::optional<std::string_view> name, std::opti
   if (isGone()) return;
   if (!badge_) {
     const Size size = figure_.size();
-    m_oNameLabel =
-        figure_.add(label("", 20), size.at(0.5, 0.73) - Point{20, 0}, anchor::kBottomLeft, kSignZ, kHeroNameTag);
+    m_oNameLabel = figure_.add(label("", 20, COLOR_WHITE, kNameTagWidth), size.at(0.5, 0.73) - Point{20, 0},
+                               anchor::kBottomLeft, kSignZ, kHeroNameTag);
     badge_ = figure_.add(sprite("hero_level.png"), size.at(0.5, 0.72) - Point{35, 1}, anchor::kRight, kSignZ + 1);
     m_oLevelLabel = badge_->add(createIBMLable("", 22), badge_->size().at(0.5, 0.45));
     clearOfHud_ = figure_.everyFrame([this] { keepClearOfHud(); });

@@ -1,0 +1,170 @@
+// Other players whose names, signatures, clans and messages carry what a hostile client, or a server that checks
+// nothing, may send: every screen that shows them keeps them in their boxes, and none of them leads to a file.
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "foundation/clock.h"
+#include "foundation/text_tools.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/chat/chat_packets.h"
+#include "protocol/friends/friend_packets.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/profile/profile_screen.h"
+#include "session/net/resmng.h"
+#include "session/village/home.h"
+#include "tests/support/drive/journey.h"
+#include "tests/support/foundation/hostile_texts.h"
+
+namespace stockade {
+namespace {
+
+constexpr const char* kChatButton = "home_icon_2/chat_icon.png";
+constexpr Point kListMiddle{512, 400};
+constexpr int kLeadingCups = 9'000;  // More than any made-up player has, so that they lead the trophies.
+
+class HostilePeers : public testing::TestWithParam<bool> {
+ protected:
+  HostilePeers() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
+
+  void shot(std::string_view name) {
+    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+      game.shot(std::filesystem::path(folder) / fmt::format("hostile_{}_{}.png", name, GetParam() ? "vi" : "en"));
+  }
+
+  // No text in sight is wider or higher than the board: each is wrapped, set smaller or cut short in its box.
+  static void expectTextsFit(std::string_view where) {
+    for (const Sighting& seen : lookAround()) {
+      if (seen.kind != Sighting::Kind::Text) continue;
+      const Rect bounds = seen.node->worldBounds();
+      EXPECT_LE(bounds.width, kBoard.width) << where << ": " << tools::utf8cut(seen.name, 40);
+      EXPECT_LE(bounds.height, kBoard.height) << where << ": " << tools::utf8cut(seen.name, 40);
+    }
+  }
+
+  // An account for each hostile text, which is its name and signature, and which leads the trophies.
+  void addPeers() {
+    int index = 0;
+    for (const auto& [what, hostile] : hostileTexts()) {
+      const std::string account = fmt::format("hostile{}", index++);
+      peers.push_back(game.server().addAccount(account, Journey::kPassword, Preset::kLate, hostile));
+      game.server().edit(account, [&](server::Player& peer) {
+        peer.profile.signature = hostile;
+        peer.cups = kLeadingCups + index;
+      });
+    }
+  }
+
+  // What they say in the world, in private and as voice messages whose file names are the texts.
+  void pushMessages() {
+    const int now = static_cast<int>(gameClock().now());
+    const std::vector<HostileText> texts = hostileTexts();
+    for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+      const std::string& hostile = texts[peer].text;
+      const auto said = [&](const std::string& content) {
+        return ChatPush{.channel = GLOBAL_CHAT,
+                        .playerId = peers[peer],
+                        .playerLevel = 30,
+                        .playerName = hostile,
+                        .clanId = 7,
+                        .clanName = hostile,
+                        .clanIcon = 1,
+                        .msgTime = now - 60,
+                        .content = content};
+      };
+      game.server().push(said(hostile));
+      game.server().push(said("<VoiceChatSec=3#>" + hostile));
+      game.server().push(
+          PrivateChatPush{{{hostile, now - 30, friendData{.playerId = peers[peer], .playerName = hostile}}}});
+      game.server().push(MarqueeNoticePush{hostile});
+    }
+  }
+
+  Journey game;
+  std::vector<int> peers;
+};
+
+TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
+  addPeers();
+  game.login();
+  game.play(3);  // The achievement that greets the first login fades.
+  for (const int peer : peers) resmng::sendGsData(AddFriendRequest{peer});
+
+  pushMessages();
+  game.play(2);
+  expectTextsFit("the home with the marquee");
+  shot("home_marquee");
+
+  game.tap("home_icon_2/friends.png");
+  game.waitFor(text("ui_friend_t_friend"));
+  game.frames(3);
+  expectTextsFit("the friend list");
+  shot("friends");
+  game.tap("home_icon_2/close.png");
+  game.play(1);
+
+  game.tap(kChatButton);
+  game.waitUntil("the chat", [] { return ui_chat_t::instance != nullptr; });
+  game.play(1);
+  expectTextsFit("the private chat");
+  shot("chat_private");
+  game.tap(text("ui_chat_t_global_button"));
+  game.play(1);
+  expectTextsFit("the world chat");
+  shot("chat_world");
+  for (int page = 0; page < 6; ++page) game.drag({512, 200}, {512, 650});
+  game.play(1);
+  expectTextsFit("the world chat, further back");
+  shot("chat_world_back");
+  for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
+  game.play(1);
+  expectTextsFit("the world chat, the long messages");
+  shot("chat_world_long");
+  game.tap("chat/tips_icon.png");
+  game.play(0.5);
+  expectTextsFit("the sender's pop-up");
+  shot("chat_popup");
+  game.tap("home_icon_2/close.png");  // The pop-up, then the chat.
+  game.play(0.5);
+  game.tap("home_icon_2/close.png");
+  game.waitUntil("the chat to close", [] { return ui_chat_t::instance == nullptr; });
+
+  game.tap("home_icon_2/rankingList.png");
+  game.play(1);
+  game.tap(text("ui_rankingListLayer_ccLabelTopPlayers"));
+  game.play(2);
+  expectTextsFit("the rankings");
+  shot("rankings");
+  game.tap("home_icon_2/close.png");
+  game.play(1);
+
+  for (const std::size_t peer : {3u, 6u}) {  // The longest name, and the heaped marks.
+    game.visit(peers[peer]);
+    game.play(1);
+    expectTextsFit("the visit");
+    shot(fmt::format("visit_{}", peer));
+    game.tap(text("ui_visit_check"));
+    game.play(1);
+    expectTextsFit("the profile");
+    shot(fmt::format("profile_{}", peer));
+    game.tap("more_moreInfo.png");
+    game.play(1);
+    expectTextsFit("the profile's details");
+    shot(fmt::format("profile_details_{}", peer));
+    game.tap(kListMiddle);  // The details fold away, then the profile closes.
+    game.play(0.5);
+    game.tap("home_icon_2/close.png");
+    game.waitUntil("the profile to close", [] { return ui_moreInfo_layer::g_layer == nullptr; });
+    game.tap("gohome.png");
+    game.waitUntil("the way home", [] { return global::isOwnHome(); });
+    game.waitForVillage();
+  }
+  game.server().takeRefusals();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, HostilePeers, testing::Bool(),
+                         [](const auto& edition) { return edition.param ? "vi" : "en"; });
+
+}  // namespace
+}  // namespace stockade
