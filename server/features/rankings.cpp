@@ -93,7 +93,7 @@ class Populace {
                               .name = robot->name,
                               .level = robot->level,
                               .cups = robot->cups,
-                              .power = robot->level * 900 + robot->cups * 3,
+                              .power = robot->power,
                               .vipLevel = madeUp(id, 0, 1, 5),
                               .robGold = madeUp(id, week, 2, 300'000),
                               .calls = madeUp(id, week, 3, 40)}));

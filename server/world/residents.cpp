@@ -7,6 +7,7 @@
 
 #include "config/edition.h"
 #include "server/player/player.h"
+#include "server/player/records.h"
 #include "server/world/presets.h"
 #include "server/world/village_layout.h"
 
@@ -80,7 +81,9 @@ std::string madeUpNotice(int clanId, std::string stored) {
   return std::string(config::edition() == config::Edition::Regional ? look.regionalDescription : look.description);
 }
 
-Resident residentOf(const Player& player) { return {player.id, player.profile.name, player.level, player.cups}; }
+Resident residentOf(const Player& player) {
+  return {player.id, player.profile.name, player.level, player.cups, powerOf(player)};
+}
 
 std::optional<Resident> robotResident(int id) {
   static std::mutex guard;

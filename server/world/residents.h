@@ -34,6 +34,7 @@ struct Resident {
   std::string name;
   int level = 0;
   int cups = 0;
+  int power = 0;  // As the player's profile shows it.
 };
 
 Resident residentOf(const Player& player);

@@ -1,13 +1,31 @@
 // A line that goes down after each packet in turn of a login, a purchase and a raid, and a server that stops answering
-// there: each time the player is told in a dialog, and its button brings back the village that the server keeps.
+// there: each time the player is told in a dialog, and its button brings back the village that the server keeps. Then
+// the same in a clan join, a donation, a private message, an arena challenge, a star merge, a mine dig and a claim.
 #include <fmt/ranges.h>
 #include <gmock/gmock.h>
 
+#include <numeric>
+#include <set>
+
+#include "config/pictures.h"
+#include "config/tables/achievements.h"
+#include "config/tables/army.h"
 #include "config/tables/shop.h"
 #include "engine/engine.h"
+#include "foundation/clock.h"
+#include "foundation/constants/buildings.h"
+#include "foundation/constants/mine.h"
 #include "foundation/constants/units.h"
+#include "protocol/chat/chat_packets.h"
+#include "screens/arena/arena_screen.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/chat/donation_popup.h"
+#include "server/player/progress.h"
 #include "session/battle/battle_state.h"
+#include "session/chat/chat_store.h"
+#include "session/mine/mine.h"
 #include "session/player/player.h"
+#include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
@@ -225,6 +243,272 @@ TEST_P(Faults, AfterEachPacketTheDialogLeadsBackToTheServersVillage) {
 
 INSTANTIATE_TEST_SUITE_P(, Faults,
                          testing::Combine(testing::Values(Fault::kCut, Fault::kStall), testing::ValuesIn(kCases)),
+                         [](const auto& info) {
+                           return fmt::format("{}{}", std::get<0>(info.param) == Fault::kCut ? "Cut" : "Stall",
+                                              std::get<1>(info.param).name);
+                         });
+
+// The same faults in the middle of what a player does with others and with the server's gifts. After the dialogs the
+// client must hold what a new login brings, and the server must have done the request once or not at all.
+
+constexpr std::string_view kSpeakerAccount = "thorn001";
+constexpr std::string_view kWhisper = "Psst, Thorn";
+// Robots call for troops now and then; a minute of play brings a call in most clans.
+constexpr double kLongestCallWait = 600;
+
+void openClanScreen(Journey& game) {
+  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  game.tap("home_icon_2/alliance.png");
+  game.frames(2);
+}
+
+void joinOakshield(Journey& game) {
+  openClanScreen(game);
+  game.tap(text("ui_join_clan_t_searchClans"));
+  game.fill(1, "oak");
+  game.tap(text("ui_search_clans_t_search"));
+  game.tap("Oakshield");
+  game.tap(text("ui_join_clan_t_join"));
+  game.waitFor(text("successJoinClan"));
+}
+
+// The first kind in the camps that fits into what the call still needs.
+int troopThatFits(int need) {
+  for (int type = ARMY_BARBARIAN; type <= ui_donate_layer_t::kTroopKinds; ++type) {
+    const auto held = global::armyData_.find(type);
+    const auto level = global::homeData.armyLevel.find(type);
+    const ArmyRow* row = global::armyConfig(type, level == global::homeData.armyLevel.end() ? 1 : level->second);
+    if (held != global::armyData_.end() && held->second.count > 0 && row && row->housing_space <= need) return type;
+  }
+  return 0;
+}
+
+const Case kFeatureCases[] = {
+    {"clanJoin", Preset::kLate, [](Journey& game) { game.login(); }, joinOakshield},
+    {"donation", Preset::kLate,
+     [](Journey& game) {
+       game.login();
+       joinOakshield(game);
+       game.play(3);
+       game.tap("home_icon_2/chat_icon.png");
+       game.tap(text("ui_chat_t_clan_button"));
+       for (double waited = 0; !game.shows(text("chat_msg_node_t_donateButton")); waited += 1) {
+         if (waited > kLongestCallWait) fail("no clan mate calls for troops");
+         game.play(1);
+       }
+     },
+     [](Journey& game) {
+       game.tap(text("chat_msg_node_t_donateButton"));
+       game.waitUntil("the donation", [] { return static_cast<bool>(ui_donate_layer_t::g_layer); });
+       const int type = troopThatFits(ui_donate_layer_t::g_layer->need());
+       if (type == 0) fail("no troop fits the call");
+       game.tap(std::string(global::soldierRes(type)));
+       game.play(2);
+     }},
+    {"privateMessage", Preset::kLate,
+     [](Journey& game) {
+       const int speaker =
+           game.server().addAccount(std::string(kSpeakerAccount), Journey::kPassword, Preset::kLate, "Thorn");
+       game.login();
+       game.play(3);
+       game.server().push(ChatPush{.channel = GLOBAL_CHAT,
+                                   .playerId = speaker,
+                                   .playerLevel = 40,
+                                   .playerName = "Thorn",
+                                   .msgTime = static_cast<int>(gameClock().now()) - 30,
+                                   .content = "Who raids tonight?"});
+       game.tap("home_icon_2/chat_icon.png");
+       game.waitFor("Who raids tonight?");
+     },
+     [](Journey& game) {
+       game.tap("chat/tips_icon.png");
+       game.tap(text("ui_friend_t_privateChat"));
+       game.fill(1, std::string(kWhisper));
+       game.tap(text("ui_chat_t_send"));
+       game.waitFor(std::string(kWhisper));
+       game.play(1);
+     }},
+    {"arenaChallenge", Preset::kLate, [](Journey& game) { game.login(); },
+     [](Journey& game) {
+       game.tap("home_icon_2/arena.png");
+       game.waitFor(text("ui_arena_t_assess"));
+       const Point examiner = ArenaLadder::placePoint(kChallengePage, 3);
+       game.tap(Point{examiner.x, kBoard.height - examiner.y - 30});
+       game.tap("arena/arena_challenge_button.png");
+       game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
+       game.play(2);
+     }},
+    {"starMerge", Preset::kLate, [](Journey& game) { game.login(); },
+     [](Journey& game) {
+       game.tap("home_icon_2/astrology.png");
+       game.waitFor(text("aKeyToSynthesize"));
+       game.tap(text("aKeyToSynthesize"));
+       game.tap(text("ui_okCancelLayer_ok"));
+       game.play(2);
+     }},
+    {"mineDig", Preset::kLate, [](Journey& game) { game.login(); },
+     [](Journey& game) {
+       game.wheel(Point{512, 384}, -30);  // Zoomed right out, the door shows at the top right.
+       game.frames(10);
+       game.tap(Point{935, 200});
+       game.waitFor(text("ui_mine_help"));
+       const auto heap =
+           std::ranges::find_if(mine::mineHeap, [](const auto& each) { return each.second == MINE_SMALL; });
+       if (heap == mine::mineHeap.end()) fail("no small heap to dig");
+       const Point at = mine_coordinate[heap->first - 1];
+       game.tap(Point{at.x + 3, kBoard.height - (at.y - 10)});
+       game.tap(text("ui_okCancelLayer_ok"));
+       game.play(3);
+     }},
+    {"rewardClaim", Preset::kLate,
+     [](Journey& game) {
+       game.login();
+       game.editPlayer(
+           [](server::Player& player) { server::countAchievement(player, ACHIEVEMENT_TYPE_WIN_PVP_ATTACK, 0, 3); });
+       game.comeBack();
+       game.play(7);  // The star pop-up of the reached level goes.
+     },
+     [](Journey& game) {
+       game.tap("home_icon_2/achievements.png");
+       game.tap("Challenges");
+       game.tap("Achievements");
+       game.tap(config::achievement_group_cfg().at(101).name);
+       game.tap(text("ui_achieve_t_receive"));
+       game.play(1);
+     }},
+};
+
+// What the player holds that these flows change, as the client has it.
+struct Holdings {
+  int gems = 0;
+  int clanId = 0;
+  std::map<int, int> troops;
+  std::map<int, int> goods;
+  int starPoints = 0;
+  std::vector<int> stars;
+  std::vector<int> heaps;
+  int whispers = 0;  // Own private messages in sight of the chat.
+  bool operator==(const Holdings&) const = default;
+};
+
+void PrintTo(const Holdings& held, std::ostream* out) {
+  *out << fmt::format("{} gems, clan {}, troops {}, goods {}, {} star points, stars {}, heaps {}, {} whispers",
+                      held.gems, held.clanId, held.troops, held.goods, held.starPoints, held.stars, held.heaps,
+                      held.whispers);
+}
+
+Holdings clientHoldings() {
+  Holdings held{.gems = g_mainPlayer.gem_, .clanId = g_mainPlayer.clanId_, .starPoints = g_mainPlayer.PlayerStarPoint};
+  for (const auto& [type, entry] : global::getArmyFromHomeData().army) {
+    if (entry.count > 0) held.troops[type] = entry.count;
+  }
+  for (const tGoods& stack : g_mainPlayer.bag_) held.goods[stack.GoodsId] += stack.GoodsNum;
+  for (const StarList* list : {&g_mainPlayer.star_bag_, &g_mainPlayer.star_equip_hero, &g_mainPlayer.star_equip_army,
+                               &g_mainPlayer.star_equip_building}) {
+    for (const playerStar& star : *list) held.stars.push_back(star.Id);
+  }
+  std::ranges::sort(held.stars);
+  for (const auto& [slot, kind] : mine::mineHeap) held.heaps.push_back(slot * 100 + kind);
+  if (const ChatStore* chat = ChatStore::running()) {
+    held.whispers = static_cast<int>(std::ranges::count(chat->list(PRIVATE_CHAT), std::string(kWhisper),
+                                                        [](const ChatRecord& record) { return record->content; }));
+  }
+  return held;
+}
+
+// What the server keeps of the same, to tell a request done once from one done twice.
+struct Ledger {
+  int gems = 0;
+  int troops = 0;
+  std::map<int, int> goods;
+  int starPoints = 0;
+  std::size_t stars = 0;
+  std::vector<int> claimed;
+  bool operator==(const Ledger&) const = default;
+};
+
+void PrintTo(const Ledger& ledger, std::ostream* out) {
+  *out << fmt::format("{} gems, {} troops, goods {}, {} star points, {} stars, claimed {}", ledger.gems, ledger.troops,
+                      ledger.goods, ledger.starPoints, ledger.stars, ledger.claimed);
+}
+
+Ledger ledgerOf(const server::Player& player) {
+  Ledger ledger{.gems = player.purse.at(COST_GEMS),
+                .goods = player.bag,
+                .starPoints = player.starPoints,
+                .stars = player.stars.owned.size()};
+  for (const auto& [type, count] : player.troops) {
+    if (isTroopType(type)) ledger.troops += count;
+  }
+  ledger.claimed.assign(player.progress.claimedAchievements.begin(), player.progress.claimedAchievements.end());
+  return ledger;
+}
+
+struct CleanRun {
+  int packets = 0;
+  Ledger after;
+};
+
+// Without a fault, the flow changes what the player holds or what the server keeps; the arena's challenge only starts
+// a battle.
+CleanRun cleanRunOf(const Case& flow) {
+  Journey game({.preset = flow.preset});
+  flow.prepare(game);
+  const int before = game.server().packetsPassed();
+  const Holdings held = clientHoldings();
+  const Ledger kept = ledgerOf(game.serverPlayer());
+  flow.play(game);
+  const CleanRun run{game.server().packetsPassed() - before, ledgerOf(game.serverPlayer())};
+  if (!ui_battle_t::g_layer) {
+    EXPECT_TRUE(held != clientHoldings() || kept != run.after) << flow.name << " changes nothing";
+  }
+  return run;
+}
+
+// A cut is tried after every packet. A stall matters where a request waits for its answer: at the flow's first
+// request (0), after its first packet and before its last.
+std::vector<int> faultPoints(Fault fault, int packets) {
+  if (fault == Fault::kCut) {
+    std::vector<int> all(packets);
+    std::iota(all.begin(), all.end(), 1);
+    return all;
+  }
+  const std::set<int> points{0, 1, std::max(packets - 1, 0)};
+  return {points.begin(), points.end()};
+}
+
+class FeatureFaults : public testing::TestWithParam<std::tuple<Fault, Case>> {};
+
+TEST_P(FeatureFaults, AfterEachPacketTheDialogLeadsBackToWhatTheServerKeeps) {
+  const auto& [fault, flow] = GetParam();
+  const CleanRun clean = cleanRunOf(flow);
+  ASSERT_GT(clean.packets, 0);
+  for (const int after : faultPoints(fault, clean.packets)) {
+    SCOPED_TRACE(fmt::format("after packet {} of {}", after, clean.packets));
+    Journey game({.preset = flow.preset});
+    flow.prepare(game);
+    const Ledger before = ledgerOf(game.serverPlayer());
+    if (fault == Fault::kCut) game.server().cutAfter(after);
+    if (fault == Fault::kStall && after == 0) game.server().stall();
+    if (fault == Fault::kStall && after > 0) game.server().stallAfter(after);
+    playThrough(game, flow.play);
+    try {
+      expectRecovery(game, fault == Fault::kStall);
+      const Holdings recovered = clientHoldings();
+      const Ledger done = ledgerOf(game.serverPlayer());
+      EXPECT_THAT(done, testing::AnyOf(before, clean.after)) << "the request was done in part or twice";
+      game.comeBack();
+      EXPECT_EQ(recovered, clientHoldings()) << "the client holds what a new login does not bring";
+    } catch (const ScriptError& error) {
+      ADD_FAILURE() << error.what();
+    }
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, FeatureFaults,
+                         testing::Combine(testing::Values(Fault::kCut, Fault::kStall),
+                                          testing::ValuesIn(kFeatureCases)),
                          [](const auto& info) {
                            return fmt::format("{}{}", std::get<0>(info.param) == Fault::kCut ? "Cut" : "Stall",
                                               std::get<1>(info.param).name);

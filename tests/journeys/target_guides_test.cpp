@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "config/tables/achievements.h"
+#include "config/tables/levels.h"
 #include "foundation/text_format.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/targets/target_screen.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kTrainingTarget = 3;
 constexpr int kHallTarget = 4;
+constexpr int kTrainingReminder = 25;
 
 class TargetGuides : public testing::TestWithParam<bool> {
  protected:
@@ -78,6 +80,8 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
   game.selectBuilding(BARRACKS_TYPE);
   game.play(1);
   EXPECT_TRUE(pointsAt(ui_obj_attr_layer_t::g_layer->button(TAG_TRAIN)));
+  // The side reminder to train troops, which stands where the arrow bounces, makes way.
+  EXPECT_FALSE(game.shows(config::game_prompt().at(kTrainingReminder).prompt));
   shot(game, "train_button");
   game.tap(text("ui_objAttrLayer_trainTroopsButton"));
   game.waitFor("unit_icon/troop_1.png");

@@ -4,16 +4,20 @@
 #include <tuple>
 
 #include "config/tables/buildings.h"
+#include "engine/engine.h"
 #include "foundation/text_format.h"
+#include "screens/battle/battle_scene.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
 #include "session/account/account.h"
 #include "session/listeners/tutorial.h"
+#include "session/tutorial/guide_texts.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
+#include "village/view_model/vm_building.h"
 
 namespace stockade {
 namespace {
@@ -46,6 +50,22 @@ void readDialogue(Journey& game) {
     game.frames(3);
   }
   game.frames(2);
+}
+
+// The line that a step shows when the player did something else than its arrow asks.
+constexpr int kWrongMoveTip = 1;
+
+// Whether a sign over the building being placed (its name) lies on one of its answer buttons.
+bool signsCoverAnswers() {
+  const obj_t* placed = land_t::current()->selection().selectedObj();
+  const Node* answers = placed ? placed->buildingView().buyOrNotButtons() : nullptr;
+  if (!answers) return false;
+  for (const Node* sign : placed->buildingView().shownSigns()) {
+    for (const Ref<Node>& button : answers->children()) {
+      if (sign->worldBounds().intersects(button->worldBounds())) return true;
+    }
+  }
+  return false;
 }
 
 // The three bytes that the client saves.
@@ -97,11 +117,13 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   readDialogue(game);
   shot(game, "barracks");
   game.selectBuilding(BARRACKS_TYPE);
+  EXPECT_FALSE(game.shows(guideTip(kWrongMoveTip))) << "the barracks is what the arrow points at";
   shot(game, "train_button");
   game.tap(text("ui_objAttrLayer_trainTroopsButton"));
   for (int i = 0; i < 5; ++i) game.tap("unit_icon/troop_1.png");
   shot(game, "trained");
   game.tap("home_icon_2/close.png");
+  EXPECT_FALSE(game.shows(guideTip(kWrongMoveTip))) << "training as the arrows ask is never a wrong move";
   for (const server::Building& building : game.serverPlayer().buildings) {
     EXPECT_TRUE(building.queue.empty()) << "training stays on the client";
   }
@@ -109,6 +131,9 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   // The bandits: a battle of the tutorial's own, fought to its end.
   readDialogue(game);
   game.waitFor(text("chooseSoldierTips"));
+  // The hint is there while the curtain still hides the battle: it is over once touches are on again.
+  game.waitUntil("the battle",
+                 [] { return dynamic_cast<ui_battle_t*>(&engine().scene()) && engine().input().enabled(); });
   shot(game, "battle");
   game.tap(text("chooseSoldierTips"));  // Once the battle takes touches.
   for (int i = 0; i < 5; ++i) game.tap(Point{150.0 + 10 * i, 450});
@@ -130,6 +155,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   shot(game, "shop");
   game.tap(text("shopLayer_t_title_decorations"));
   game.tap(config::getBuildingConfig(FIRE_TORCH, 1).name);
+  EXPECT_FALSE(signsCoverAnswers());
   shot(game, "brazier");
   game.tap("dagou.png");
   game.frames(5);

@@ -3,6 +3,7 @@
 #include "config/tables/heroes.h"
 #include "config/tables/stars.h"
 #include "server/player/plunder.h"
+#include "server/world/presets.h"
 #include "server/world/residents.h"
 #include "session/friends/other_players.h"
 #include "session/player/player.h"
@@ -103,6 +104,16 @@ TEST_F(Rankings, AMadeUpPlayersProfileNamesItsClanBlessingsAndStars) {
   EXPECT_EQ(profiles.shown->name, "Ann");
   EXPECT_GT(profiles.shown->rank, 0);
   EXPECT_TRUE(profiles.shown->wishes.empty());  // A real player's are their own, and Ann has none.
+
+  // The power ranking gives a made-up player the power that its profile shows.
+  send(gamesvr::packGetSwordRank());
+  const auto& sword = global::swordRankData.data;
+  const auto ranked = std::ranges::find_if(sword, [](const RankedPlayer& row) { return isRobot(row.playerId); });
+  ASSERT_NE(ranked, sword.end());
+  const RankedPlayer row = *ranked;
+  send(OtherInfoRequest{row.playerId});
+  ASSERT_TRUE(profiles.shown);
+  EXPECT_EQ(profiles.shown->power, row.swordNum);
 }
 
 TEST(Plunder, AWeeksGoldStartsAfreshWhenThePlunderWeekEnds) {

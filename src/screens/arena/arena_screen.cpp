@@ -232,9 +232,9 @@ void ui_arena_t::onSelectionChanged() {
   }
 }
 
-void ui_arena_t::requestAllData() {
-  resmng::sendGsData(gamesvr::packGetArenaBattleInfo());
-  resmng::sendGsData(gamesvr::packGetTopFiveArenaPlayer());
+void ui_arena_t::requestAllData(resmng::Asker asker) {
+  resmng::sendGsData(gamesvr::packGetArenaBattleInfo(), asker);
+  resmng::sendGsData(gamesvr::packGetTopFiveArenaPlayer(), asker);
 }
 
 void ui_arena_t::dataComing() {
@@ -473,7 +473,7 @@ void ui_arena_t::tick() {
   --countdownSec_;
   if (--regularAutoUpdatesTime_ <= 0) {
     regularAutoUpdatesTime_ = kAutoUpdateSeconds;
-    requestAllData();
+    requestAllData(resmng::Asker::kGame);
   }
   isRequest_.tick();
   if (countdownSec_ <= 0) {

@@ -8,6 +8,7 @@
 #include "screens/arena/arena_logs.h"
 #include "screens/map/scene_switch.h"
 #include "session/arena/arena.h"
+#include "session/net/resmng.h"
 #include "widgets/bases/modal.h"
 
 namespace stockade {
@@ -95,7 +96,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   void onNextRank();
   void onPreRank();
   void sendChallenge(ChallengeTarget target);
-  void requestAllData();
+  void requestAllData(resmng::Asker asker = resmng::Asker::kPlayer);
   void dropTargets();
   bool openPopup(Ref<ArenaPopup> popup);
 

@@ -7,6 +7,7 @@
 #include "session/tutorial/guide_texts.h"
 #include "village/land/listeners.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/guides/guide_pointers.h"
 #include "widgets/kit.h"
 
 namespace stockade {
@@ -47,6 +48,7 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
   }
   if (place.rotate) pointer.setRotation(*place.rotate);
   pointer.setTouchEnabled(false);
+  markGuidePointer(pointer);
   arrow_ = &pointer;
 
   if (dragMap) {

@@ -28,6 +28,7 @@
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/sure_dialog.h"
+#include "widgets/guides/guide_pointers.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
 
@@ -179,6 +180,7 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
   Node& arrow = parent->add(sprite(step.arrow_res), place.pos_begin, {}, kOnTop);
   arrow.setRotation(place.rotate);
   arrow.run(forever(sequence(moveTo(kArrowOut, place.pos_end), moveTo(kArrowBack, place.pos_begin))));
+  markGuidePointer(arrow);
   arrow_ = &arrow;
 
   if (step.arrow_text && hasGuideTip(*step.arrow_text)) {

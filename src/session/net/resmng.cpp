@@ -97,7 +97,7 @@ void gsInit() {
 
 }  // namespace
 
-SendOutcome sendGsData(std::optional<Packet> request) {
+SendOutcome sendGsData(std::optional<Packet> request, Asker asker) {
   if (!request || !guide::SendProtocal(request->id)) return SendOutcome::kDropped;
   if (connection.awaitsLogin && connection.state == ConnectionState::kIdle) {
     if (!needsNoLogin(request->id)) {
@@ -107,7 +107,7 @@ SendOutcome sendGsData(std::optional<Packet> request) {
     }
     connection.awaitsLogin = false;
   }
-  if (request->id != C2S_HEART) global::lastOperateTime = 0;
+  if (request->id != C2S_HEART && asker == Asker::kPlayer) global::lastOperateTime = 0;
   awaitAnswer(request->id);
   if (connection.state != ConnectionState::kConnected) {
     connection.queue.push_back(std::move(*request));

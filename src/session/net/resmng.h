@@ -14,11 +14,14 @@ enum class SendOutcome {
   kDropped,  // There was no request, or the tutorial held it back.
 };
 
-SendOutcome sendGsData(std::optional<Packet> request);
+// Who asks: what the game asks by itself, such as a screen's refresh on a timer, does not make the player less idle.
+enum class Asker { kPlayer, kGame };
+
+SendOutcome sendGsData(std::optional<Packet> request, Asker asker = Asker::kPlayer);
 
 template <PacketRecord Request>
-SendOutcome sendGsData(const Request& request) {
-  return sendGsData(encode(request));
+SendOutcome sendGsData(const Request& request, Asker asker = Asker::kPlayer) {
+  return sendGsData(encode(request), asker);
 }
 
 // Takes effect with the next connection.

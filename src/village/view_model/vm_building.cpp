@@ -41,7 +41,7 @@ vm_building_t::vm_building_t(ObjDataPtr shown, Node& infoNode, Node& floorNode)
     : vm_base_t(make<Node>()),
       ShownBuilding(shownOn(getSpriteNode(), std::move(shown))),
       BuildingPicture(*this, floorNode),
-      BuildingSigns(*this, infoNode),
+      BuildingSigns(*this, *this, infoNode),
       BuildingBubble(*this, *this),
       BuildingHandles(*this, *this),
       GuardPost(static_cast<ShownBuilding&>(*this)),

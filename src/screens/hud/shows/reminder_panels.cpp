@@ -14,6 +14,7 @@
 #include "village/ai/ai_base.h"
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
+#include "widgets/guides/guide_pointers.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_battle.h"
@@ -61,7 +62,8 @@ class ReminderPanel final : public ui_info_panel_t {
     slideIn(createCloseBtn([this] { showInfoEndAction(); }), kSideBox.at(1, 1) - Point{30, 56}, kFromEdge)
         .setScale(0.7)
         .setZ(2);
-    everyFrame([this] { setVisible(!coversPlacement()); });
+    // Neither the answer buttons of a building being placed nor a guide's arrow and what it points at are covered.
+    everyFrame([this] { setVisible(!coversPlacement() && !coversGuidePointer(box().worldBounds(), *this)); });
   }
 
  private:

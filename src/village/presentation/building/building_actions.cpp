@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "config/text.h"
+#include "logic/components/resource_production.h"
 #include "logic/objects/hero.h"
 #include "logic/village.h"
 #include "session/friends/help.h"
@@ -33,7 +34,9 @@ audio::SoundId collectSoundOf(ProductResource product) {
 bool CGameBuilding::CollectResource(bool isTouch) {
   if (!m_oLogicObject || isBuilding() || !(land().isOwnHome() || isHelping())) return false;
   const CollectResult result = m_oLogicObject->CollectResource(isTouch);
-  guide::Achieve(GUIDE_COLLECT_RES, obj().configData->id);
+  // Only a building that produces reports a collection: a tap on a barracks is no wrong move of the tutorial.
+  if (m_oLogicObject->GetComponent<CLogicResProductionComponent>())
+    guide::Achieve(GUIDE_COLLECT_RES, obj().configData->id);
   if (!result.collected) return false;
 
   obj().buildingView().doCollect(result.amount != 0, result.amount);

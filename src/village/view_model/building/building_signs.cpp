@@ -7,6 +7,7 @@
 #include "foundation/script_error.h"
 #include "foundation/time_tools.h"
 #include "session/village/repairs.h"
+#include "village/view_model/building/building_handles.h"
 #include "village/view_model/sign_room.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/progress.h"
@@ -25,6 +26,7 @@ constexpr double kStationLift = 72;  // Clear of the name of the hero who rests 
 constexpr double kBarGap = 2;        // Between bars that crowd.
 
 constexpr double kTipSize = 20;
+constexpr double kSignGap = 4;  // Between the answer buttons and the name above them.
 constexpr Color kTipColor{251, 226, 146};
 bool blockedByRepairs(bool ofRepair) { return !ofRepair && !global::g_repairBuildingData.empty(); }
 
@@ -38,7 +40,8 @@ Size barSize(const BuildingRow& row) {
 
 }  // namespace
 
-BuildingSigns::BuildingSigns(const ShownBuilding& building, Node& info) : building_(building), infoNode_(info) {}
+BuildingSigns::BuildingSigns(const ShownBuilding& building, const BuildingHandles& handles, Node& info)
+    : building_(building), handles_(handles), infoNode_(info) {}
 
 const ProgressBar* BuildingSigns::progressBar() const { return progressNode_ ? progress_ : nullptr; }
 
@@ -160,6 +163,22 @@ std::optional<Rect> BuildingSigns::settledBarBox() const {
   return Rect{center.x - size.width / 2, center.y - size.height / 2, size.width, size.height};
 }
 
+// The answer buttons of a building being placed stand about where its name would: the name and the level go up until
+// the lowest of them is clear of the buttons' tops.
+double BuildingSigns::buttonsLift(Point base) const {
+  const Node* buttons = handles_.buyOrNotButtons();
+  if (!buttons) return 0;
+  // The level stands on the base; the name alone is centred on it.
+  const double below = ccLabelLevel_ ? 0 : ccLabelName_->height() / 2;
+  double lift = 0;
+  for (const Ref<Node>& button : buttons->children()) {
+    const Rect box = button->worldBounds();
+    const double top = infoNode_->toLocal({box.x, box.top()}).y;
+    lift = std::max(lift, top + kSignGap + below - base.y);
+  }
+  return lift;
+}
+
 void BuildingSigns::setCrowdShift(double points) {
   if (crowdShift_ == points) return;
   crowdShift_ = points;
@@ -214,6 +233,7 @@ void BuildingSigns::resetTipsPosition() {
     if (progressSprite_) progressSprite_->setPosition(iconAt - Point{progressNode_->width() / 2, 0});
     next.y += kProgressSize.height;
   }
+  if (ccLabelName_) next.y += buttonsLift(next);
   if (ccLabelLevel_) {
     ccLabelLevel_->setPosition(next);
     next.y += 2 * kTipSize;

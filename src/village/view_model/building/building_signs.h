@@ -12,6 +12,7 @@
 
 namespace stockade {
 
+class BuildingHandles;
 class ProgressBar;
 
 // Times are seconds. Filling a bar that does not exist makes it. While buildings are under repair only the repair's own
@@ -48,7 +49,8 @@ class BuildingSigns {
   void setCrowdShift(double points);
 
  protected:
-  BuildingSigns(const ShownBuilding& building, Node& info);
+  // The handles' answer buttons, while a building is being placed, keep the name and the level above them.
+  BuildingSigns(const ShownBuilding& building, const BuildingHandles& handles, Node& info);
   ~BuildingSigns() = default;
 
   // Labels that are showing take the present row's name and level.
@@ -58,11 +60,13 @@ class BuildingSigns {
   bool canShow() const { return infoNode_ && Weak<Node>(building_.site); }
   Point restingBase() const;  // The middle of the lowest sign.
   double hudDrop() const;     // Points of the map.
+  double buttonsLift(Point base) const;
   bool ensureProgress(bool ofRepair);
   void fill(double fraction, std::string_view time);
   void followBuilding();
 
   const ShownBuilding& building_;
+  const BuildingHandles& handles_;
   Weak<Node> infoNode_;
   bool m_bIsProduce = false;
   double crowdShift_ = 0;

@@ -1,0 +1,44 @@
+#include "widgets/guides/guide_pointers.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/scene/node.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/transform.h"
+
+namespace stockade {
+namespace {
+
+std::vector<Weak<Node>>& pointers() {
+  static std::vector<Weak<Node>> shown;
+  return shown;
+}
+
+// A pointer may stand on a whole screen rather than on a button: only a place of about a button's size is kept clear.
+bool isButtonSized(const Rect& place) { return place.width < kBoard.width / 2 && place.height < kBoard.height / 2; }
+
+bool standsOn(const Node& pointer, const Node& cover) {
+  for (const Node* node = &pointer; node; node = node->parent()) {
+    if (node == &cover) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void markGuidePointer(Node& pointer) {
+  std::erase_if(pointers(), [](const Weak<Node>& one) { return !one; });
+  pointers().emplace_back(&pointer);
+}
+
+bool coversGuidePointer(const Rect& box, const Node& cover) {
+  return std::ranges::any_of(pointers(), [&](const Weak<Node>& one) {
+    if (!one || !one->running() || !one->shown() || standsOn(*one, cover)) return false;
+    if (one->worldBounds().intersects(box)) return true;
+    const Node* place = one->parent();
+    return place && isButtonSized(place->worldBounds()) && place->worldBounds().intersects(box);
+  });
+}
+
+}  // namespace stockade

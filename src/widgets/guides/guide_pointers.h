@@ -1,0 +1,17 @@
+// The arrows and hands that lead the player to the next thing to press. Whatever floats over the screens on its own
+// (a side reminder) steps aside while it would cover one.
+#pragma once
+
+#include "foundation/geometry.h"
+
+namespace stockade {
+
+class Node;
+
+// The pointer counts while it stands in a running scene; once removed it is forgotten.
+void markGuidePointer(Node& pointer);
+// Whether a shown pointer, or what it points at, lies in `box` (world coordinates). Pointers on `cover` itself, which
+// would lead the player to one of its own buttons, do not count.
+bool coversGuidePointer(const Rect& box, const Node& cover);
+
+}  // namespace stockade
