@@ -1,13 +1,58 @@
 #include "server/store/chat_store.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "foundation/clock.h"
+#include "protocol/chat/chat_packets.h"
+#include "server/world/residents.h"
+
 namespace stockade::server {
+namespace {
+
+// A new world's chat is not silent: a few of the made-up residents have already spoken, one minute apart.
+constexpr std::array<std::string_view, kFirstWorldChatLines> kFirstWords{
+    "Hello everyone!",    "Xin chào cả nhà!", "Who wants to raid together?", "Clan looking for members, join us!",
+    "Good luck today :)",
+};
+constexpr int kSecondsBetweenWords = 60;
+
+void seedWorldChat(Database& database) {
+  const std::vector<int> robots = clanRobots();
+  if (robots.empty()) return;
+  const auto now = static_cast<int>(gameClock().now());
+  for (std::size_t turn = 0; turn < kFirstWords.size(); ++turn) {
+    const std::optional<Resident> speaker = robotResident(robots[turn * 3 % robots.size()]);
+    if (!speaker) continue;
+    const auto clan = std::ranges::find_if(madeUpClans(), [&](const MadeUpClan& made) {
+      return std::ranges::find(made.members, speaker->id) != made.members.end();
+    });
+    const int ago = static_cast<int>(kFirstWords.size() - turn) * kSecondsBetweenWords;
+    keepChat(database, {GLOBAL_CHAT, 0},
+             encode(ChatPush{.channel = GLOBAL_CHAT,
+                             .playerId = speaker->id,
+                             .playerLevel = speaker->level,
+                             .playerName = speaker->name,
+                             .clanId = clan != madeUpClans().end() ? clan->id : 0,
+                             .clanName = clan != madeUpClans().end() ? std::string(clan->name) : std::string(),
+                             .clanIcon = clan != madeUpClans().end() ? clan->settings.clanIcon : 0,
+                             .msgTime = now - ago,
+                             .content = std::string(kFirstWords[turn])}));
+  }
+}
+
+}  // namespace
 
 void createChatTables(Database& database) {
+  const bool made = database.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'chat_history'").next();
   database.runScript(R"(
     CREATE TABLE IF NOT EXISTS chat_history (
       id INTEGER PRIMARY KEY AUTOINCREMENT, channel INTEGER, scope INTEGER, packet_id INTEGER, body BLOB);
     CREATE INDEX IF NOT EXISTS chat_history_scope ON chat_history (channel, scope, id);
   )");
+  if (!made) seedWorldChat(database);
 }
 
 void keepChat(Database& database, ChatScope scope, const Packet& packet) {

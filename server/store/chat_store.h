@@ -1,6 +1,7 @@
 // The newest messages of each chat channel, for players who come online later.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "protocol/packet.h"
@@ -15,6 +16,8 @@ struct ChatScope {
 };
 
 inline constexpr int kKeptChatMessages = 50;
+// What the made-up residents have said in the world chat of a new server, before anybody came.
+inline constexpr std::size_t kFirstWorldChatLines = 5;
 
 void createChatTables(Database& database);
 // Keeps the packet as it was told, and lets the oldest of its scope go.

@@ -17,6 +17,7 @@
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_voice.h"
 #include "screens/chat/donation_popup.h"
+#include "server/store/chat_store.h"
 #include "session/chat/chat_store.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
@@ -197,12 +198,14 @@ TEST_P(ChatTabs, TheWorldChatOutlastsARestart) {
   game.tap(kChatButton);
   game.waitFor("Back in a moment");
   const ChatList& world = ChatStore::running()->list(GLOBAL_CHAT);
-  ASSERT_EQ(world.size(), 4u);
-  EXPECT_TRUE(world[0]->isSystem);
-  EXPECT_EQ(world[1]->content, "Good raid【03】【12】 well done");
-  ASSERT_TRUE(world[2]->voice);
-  EXPECT_EQ(world[2]->voice->seconds, 4);
-  EXPECT_EQ(world[3]->content, "Back in a moment");
+  // After what the residents had said before anybody came.
+  ASSERT_EQ(world.size(), server::kFirstWorldChatLines + 4);
+  const std::size_t first = server::kFirstWorldChatLines;
+  EXPECT_TRUE(world[first]->isSystem);
+  EXPECT_EQ(world[first + 1]->content, "Good raid【03】【12】 well done");
+  ASSERT_TRUE(world[first + 2]->voice);
+  EXPECT_EQ(world[first + 2]->voice->seconds, 4);
+  EXPECT_EQ(world[first + 3]->content, "Back in a moment");
 
   game.tap(text("ui_chat_t_clan_button"));
   game.waitFor(text("noClanIdNoClanChat"));
@@ -246,7 +249,10 @@ TEST(Chat, AVoiceMessageReachesAnotherPlayerWhoHearsItForTheRecordedLength) {
     ann.tap(kChatButton);
     holdMicrophone(ann, std::chrono::milliseconds(2300));
     ChatStore& store = *ChatStore::running();
-    ann.waitUntil("the own voice row", [&store] { return !store.list(GLOBAL_CHAT).empty(); });
+    ann.waitUntil("the own voice row", [&store] {
+      const ChatList& world = store.list(GLOBAL_CHAT);
+      return !world.empty() && world.back()->voice;
+    });
     ASSERT_TRUE(store.list(GLOBAL_CHAT).back()->voice);
     seconds = store.list(GLOBAL_CHAT).back()->voice->seconds;
     EXPECT_THAT(seconds, testing::AllOf(testing::Ge(2), testing::Le(3)));

@@ -387,18 +387,22 @@ struct Holdings {
   int starPoints = 0;
   std::vector<int> stars;
   std::vector<int> heaps;
-  int whispers = 0;  // Own private messages in sight of the chat.
+  int whispers = 0;          // Own private messages in sight of the chat.
+  bool awaitsStars = false;  // A star request whose answer is awaited, which holds the next one back.
   bool operator==(const Holdings&) const = default;
 };
 
 void PrintTo(const Holdings& held, std::ostream* out) {
-  *out << fmt::format("{} gems, clan {}, troops {}, goods {}, {} star points, stars {}, heaps {}, {} whispers",
-                      held.gems, held.clanId, held.troops, held.goods, held.starPoints, held.stars, held.heaps,
-                      held.whispers);
+  *out << fmt::format("{} gems, clan {}, troops {}, goods {}, {} star points, stars {}{}, heaps {}, {} whispers",
+                      held.gems, held.clanId, held.troops, held.goods, held.starPoints, held.stars,
+                      held.awaitsStars ? " awaiting an answer" : "", held.heaps, held.whispers);
 }
 
 Holdings clientHoldings() {
-  Holdings held{.gems = g_mainPlayer.gem_, .clanId = g_mainPlayer.clanId_, .starPoints = g_mainPlayer.PlayerStarPoint};
+  Holdings held{.gems = g_mainPlayer.gem_,
+                .clanId = g_mainPlayer.clanId_,
+                .starPoints = g_mainPlayer.PlayerStarPoint,
+                .awaitsStars = g_mainPlayer.isBusy()};
   for (const auto& [type, entry] : global::getArmyFromHomeData().army) {
     if (entry.count > 0) held.troops[type] = entry.count;
   }

@@ -1,7 +1,9 @@
 // The chat relay between players of one server.
 #include "protocol/chat/chat_packets.h"
+#include "server/store/chat_store.h"
 #include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
+#include "tests/support/foundation/temp_folder.h"
 
 namespace stockade::server {
 namespace {
@@ -12,11 +14,33 @@ class ChatRelay : public ServedGame {
     RawClient client(server->port(), [this] { server->poll(); });
     ids[account] = client.enter(account);
     server->edit(account, [&name](Player& player) { player.profile.name = name; });
+    for (std::size_t line = 0; line < kFirstWorldChatLines; ++line) client.await<ChatPush>();
     return client;
   }
 
   std::map<std::string, int> ids;
 };
+
+TEST(ChatHistory, ANewServersWorldChatHasTheResidentsFirstWordsAndIsNotSeededAgain) {
+  TempFolder home;
+  {
+    Database database(home / "chat.db", false);
+    createChatTables(database);
+    const std::vector<Packet> kept = chatHistory(database, {GLOBAL_CHAT, 0});
+    ASSERT_EQ(kept.size(), kFirstWorldChatLines);
+    for (const Packet& packet : kept) {
+      const auto push = decode<ChatPush>(packet.body);
+      ASSERT_TRUE(push);
+      EXPECT_GE(push->playerId, 1'000'000);
+      EXPECT_FALSE(push->playerName.empty());
+      EXPECT_FALSE(push->content.empty());
+    }
+    database.run("DELETE FROM chat_history");
+  }
+  Database database(home / "chat.db", false);
+  createChatTables(database);
+  EXPECT_THAT(chatHistory(database, {GLOBAL_CHAT, 0}), testing::IsEmpty());
+}
 
 TEST_F(ChatRelay, WorldChatReachesOthersAndThoseWhoComeLaterAndThePingAnswersFromTheService) {
   RawClient ann = player("ann", "Ann");

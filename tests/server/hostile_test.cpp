@@ -18,6 +18,7 @@
 #include "protocol/clan/clan_packets.h"
 #include "server/game/game.h"
 #include "server/game/routes.h"
+#include "server/store/chat_store.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
 #include "tests/server/raw_client.h"
@@ -214,6 +215,7 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
   const std::set<std::string_view> kNamesThatShow{"format directives", "a relative path"};
   RawClient listener = stranger();
   const int listenerId = listener.enter("listener");
+  for (std::size_t line = 0; line < kFirstWorldChatLines; ++line) listener.await<ChatPush>();
   const std::string kOver = "over";
   // What the listener hears, in the world chat and in private, of a text that the peer says before it says it is done.
   const auto heard = [&](RawClient& peer, const std::string& text) {

@@ -27,6 +27,7 @@ class Notices : public ServedGame {
   Notices() {
     global::marquee_msgs.clear();
     begin(Preset::kLate);
+    chat.heard.clear();  // What the world chat held before the login.
   }
 
   HeardChat chat;

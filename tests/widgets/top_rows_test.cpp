@@ -6,6 +6,7 @@
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/kit.h"
+#include "widgets/rows/rank_banner.h"
 #include "widgets/rows/top_rows.h"
 
 namespace stockade {
@@ -202,6 +203,24 @@ TEST_F(TopRows, JoiningFromARuinedCastleOnlyTellsWhy) {
   global::homeData.buildingsData[0]->buildingId = config::getBuildingConfigID(ALLIANCE_CASTLE_TYPE, 1);
   tap(text("ui_join_clan_t_join"));
   EXPECT_EQ(g_mainPlayer.clanIcon_, 6);
+}
+
+// The banner's count-down says "1 day" and "1 hour", not "1 days".
+TEST_F(TopRows, TheWeeksCountDownNamesOneDayAndOneHourInTheSingular) {
+  const std::vector<std::string>& words = textList("rank_ends_words");
+  const struct {
+    WeekLeft left;
+    std::string_view days;
+    std::string_view hours;
+  } cases[] = {
+      {{1, 1}, words.at(3), words.at(4)}, {{2, 0}, words.at(1), words.at(2)}, {{0, 5}, words.at(1), words.at(2)}};
+  for (const auto& [left, days, hours] : cases) {
+    scene().removeChildren();
+    scene().add(rankBanner(kHeaderCell, {.frame = "top_logo/clan_banner1.png", .left = left}), Point{512, 384});
+    EXPECT_TRUE(shows(days)) << left.days;
+    EXPECT_TRUE(shows(hours)) << left.hours;
+    EXPECT_FALSE(shows(left.days == 1 ? words.at(1) : words.at(3))) << left.days;
+  }
 }
 
 }  // namespace

@@ -25,10 +25,16 @@ SDL_AudioSpec speechSpec() {
 
 VoiceDevice::VoiceDevice(bool playsSound) : playsSound_(playsSound) {}
 
-VoiceDevice::~VoiceDevice() {
+VoiceDevice::~VoiceDevice() { closeSound(); }
+
+void VoiceDevice::closeSound() {
   if (capture_ != 0) SDL_CloseAudioDevice(capture_);
   if (output_ != 0) SDL_CloseAudioDevice(output_);
   if (soundOpen_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  capture_ = output_ = 0;
+  soundOpen_ = false;
+  heard_.clear();
+  level_ = 0;
 }
 
 bool VoiceDevice::openSound() {

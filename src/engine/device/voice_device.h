@@ -33,6 +33,9 @@ class VoiceDevice {
   // Plays from now on; a playback that runs is replaced.
   void play(const std::vector<std::int16_t>& samples);
   void stopPlaying();
+  // Ends a recording and a playback and lets the sound system go; the next use opens it again, with the driver that
+  // is chosen by then.
+  void closeSound();
 
  private:
   bool openSound();

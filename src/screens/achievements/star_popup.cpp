@@ -67,7 +67,7 @@ void AchievementNotices::showHeldNotice(int achievementId) {
   const AchievementRow* row = config::achievement_cfg().find(achievementId);
   if (!manager || !row) return;
   const auto [stars, claimed] = manager->checkStarCount(*row);
-  if (stars > claimed) nowSceneObj().add(make<add_star_ani_t>(stars, claimed, row->name), 50);
+  if (stars > claimed) nowSceneObj().add(make<add_star_ani_t>(stars, claimed, row->name));
 }
 
 }  // namespace stockade

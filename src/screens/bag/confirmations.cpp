@@ -27,6 +27,11 @@ constexpr Size kWarningSize{460, 260};
 constexpr std::pair<std::string_view, CostType> kStoredEffects[] = {
     {"gold", COST_GOLD}, {"elixir", COST_ELIXIR}, {"dark_elixir", COST_DARKELIXIR}};
 
+// Goods that start a choice of their own, of a hero to take or a hero to place, go one at a time whatever the count.
+int usedAtOnce(int goodsId, int count) {
+  return goodsId == kHeroSelectionGoodsId || goodsId == kHeroGoodsId ? 1 : count;
+}
+
 int roomFor(CostType resource) {
   const auto [stored, capacity] = g_mainPlayer.GetResource(resource);
   return capacity - stored;
@@ -84,8 +89,8 @@ void use(const GoodsRow& row, int count) {
 
 void confirmUse(tGoods goods) {
   const GoodsRow& row = config::goods_config().at(goods.GoodsId);
-  confirm(text("confirmUseBag", row.name, goods.GoodsNum), useWarning(row, goods.GoodsNum),
-          [&row, goods] { use(row, goods.GoodsNum); });
+  const int count = usedAtOnce(goods.GoodsId, goods.GoodsNum);
+  confirm(text("confirmUseBag", row.name, count), useWarning(row, count), [&row, count] { use(row, count); });
 }
 
 void confirmSale(tGoods goods) {

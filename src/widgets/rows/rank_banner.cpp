@@ -19,8 +19,11 @@ constexpr double kWobbleRest = 1.2;
 Ref<Node> countDown(WeekLeft left) {
   const std::vector<std::string>& words = textList("rank_ends_words");
   auto word = [&](std::size_t at) { return label(at < words.size() ? words[at] : "", kWordSize); };
-  return row({word(0), createIBMLable(left.days, kNumberSize, theme::kGreen), word(1),
-              createIBMLable(left.hours, kNumberSize, theme::kGreen), word(2)},
+  // The list holds the words for many first, then those for one.
+  constexpr std::size_t kForOne = 2;
+  const auto unit = [&](std::size_t at, int count) { return word(count == 1 ? at + kForOne : at); };
+  return row({word(0), createIBMLable(left.days, kNumberSize, theme::kGreen), unit(1, left.days),
+              createIBMLable(left.hours, kNumberSize, theme::kGreen), unit(2, left.hours)},
              8);
 }
 

@@ -1,9 +1,11 @@
 #include "protocol/village/target_packets.h"
 #include "screens/achievements/achievements_window.h"
+#include "screens/achievements/star_popup.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
 #include "session/village/targets.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
 
 namespace stockade {
@@ -122,6 +124,21 @@ TEST_F(ProgressScreens, TheSideWindowSlidesOnceAtATime) {
   play(0.2);
   window->hide();
   EXPECT_TRUE(window->isHidden());
+}
+
+// The stars of a new level belong to the village: a screen opened while they stand lies over them.
+TEST_F(ProgressScreens, TheStarsOfANewLevelLieUnderAScreenOpenedAfterThem) {
+  const AchievementNotices notices;
+  achievements.RefreshAchieve();
+  Listeners<AchievementNoticeListener>::notify(&AchievementNoticeListener::showHeldNotice, kRaidsWon);
+  const auto placeOf = [](const auto& found) {
+    const auto& children = nowSceneObj().children();
+    return std::ranges::find_if(children, found) - children.begin();
+  };
+  const auto popup = placeOf([](const Ref<Node>& child) { return dynamic_cast<add_star_ani_t*>(child.get()); });
+  ASSERT_LT(popup, std::ssize(nowSceneObj().children()));
+  openAchievements();
+  EXPECT_LT(popup, placeOf([](const Ref<Node>& child) { return child.get() == ui_achieve_t::g_layer.get(); }));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "config/tables/goods.h"
 #include "protocol/bag/bag_packets.h"
 #include "screens/bag/bag_screen.h"
 #include "screens/bag/hero_goods.h"
@@ -122,6 +123,25 @@ TEST_F(Bag, CandlesAndOathScrollsLeadToTheirScreens) {
   }
   EXPECT_EQ(opened, 2);
   EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+// A hero is chosen or placed one at a time: the question names the one scroll that goes, not the stack.
+TEST_F(Bag, TheQuestionNamesHowManyWillReallyBeUsed) {
+  const struct {
+    int goodsId;
+    int used;
+  } cases[] = {{kHeroSelectionGoodsId, 1}, {kHeroGoodsId, 1}, {kStardust, 3}};
+  for (const auto& [goodsId, used] : cases) {
+    open({{goodsId, 3}});
+    pick(goodsId);
+    tap(text("stringUse"));
+    const std::string& name = config::goods_config().at(goodsId).name;
+    EXPECT_TRUE(shows(text("confirmUseBag", name, used))) << goodsId;
+    if (used == 1) {
+      EXPECT_FALSE(shows(text("confirmUseBag", name, 3))) << goodsId;
+    }
+    tap(text("ui_okCancelLayer_cancel"));
+  }
 }
 
 TEST_F(Bag, StaysOpenUntilTheOpeningOfBoxesHasEnded) {

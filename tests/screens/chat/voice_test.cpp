@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/device/voice_device.h"
 #include "engine/engine.h"
 #include "protocol/chat/chat_packets.h"
 #include "screens/chat/chat_module.h"
@@ -121,6 +122,34 @@ TEST_F(Voice, TheMessageGoesWhereTheRecordingStartedAndOnlyOnceUploaded) {
   frames(2);
   EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
   EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voice_send_fail")));
+}
+
+// The screen goes while the finger is still on the microphone: the recording ends with it, and the finger's release
+// reaches nothing of it.
+TEST_F(Voice, AScreenClosedWhileRecordingLeavesTheMicrophoneShut) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  const Point at = mic();
+  engine().input().press(at);
+  play(ChatVoice::kPressDelay * 3);
+  ASSERT_TRUE(voiceDevice().recording());
+  chat().close();
+  frames(2);
+  EXPECT_FALSE(voiceDevice().recording());
+  engine().input().move(at + Point{0, 10});
+  engine().input().release(at + Point{0, 10});
+  frames(2);
+  EXPECT_THAT(waiting(), IsEmpty());
+  EXPECT_FALSE(ui_chat_t::instance);
+}
+
+// Another test may have opened the sound system on a driver that hears nothing.
+TEST(DiskMicrophone, IsHeardThoughTheSoundSystemWasOpenedBefore) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  voiceDevice().hasMicrophone();
+  const DiskMicrophone microphone(1);
+  EXPECT_TRUE(voiceDevice().hasMicrophone());
+  voiceDevice().closeSound();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Makes the sound system's microphone a file: a tone that lasts as long as asked, then silence. Sound that plays goes
-// to a file beside it. Make one before anything opens the sound system.
+// to a file beside it. The sound system, if an earlier test opened it with another driver, opens again on this one.
 #pragma once
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/voice_device.h"
 #include "platform/storage/files.h"
 #include "platform/voice_codec.h"
 #include "tests/support/foundation/temp_folder.h"
@@ -28,6 +29,7 @@ class DiskMicrophone {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILEIN", (folder_ / "heard.raw").c_str(), 1);
     setenv("SDL_DISKAUDIOFILE", (folder_ / "played.raw").c_str(), 1);
+    voiceDevice().closeSound();
   }
 
  private:
