@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "protocol/account/login_packets.h"
 #include "server/features/accounts.h"
+#include "server/features/features.h"
 #include "server/game/game.h"
 #include "server/http/services.h"
 #include "server/net/secret_workers.h"
@@ -419,6 +420,13 @@ void LocalServer::edit(const std::string& account, const std::function<void(Play
   parts_->game.transact({}, [&](Exchange& exchange) {
     exchange.login() = loginOf(exchange, account);
     change(exchange.player());
+  });
+}
+
+void LocalServer::topUp(const std::string& account, int hundredths) {
+  parts_->game.transact({}, [&](Exchange& exchange) {
+    exchange.login() = loginOf(exchange, account);
+    server::topUp(exchange, hundredths);
   });
 }
 

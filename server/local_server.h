@@ -76,6 +76,9 @@ class LocalServer {
   // The account's player as it is now. A client learns of an edit with its next village.
   Player player(const std::string& account);
   void edit(const std::string& account, const std::function<void(Player&)>& change);
+  // The developer's stand-in for a store's payment: credits so many hundredths to the account and tells its client, as
+  // the store would.
+  void topUp(const std::string& account, int hundredths);
 
   // Since the last call, up to a thousand of each. A refusal of the real client shows that the books differ.
   std::vector<PacketId> takeRequests();

@@ -242,6 +242,7 @@ void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
                                   .army = armyOf(player),
                                   .attackingHeroes = heroesOf(player, exchange.random()),
                                   .bonuses = raid.battle.bonuses}});
+  countDailyTask(exchange, kArenaTask);
 }
 
 void onBuy(Exchange& exchange) {

@@ -8,6 +8,7 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/village/building_packets.h"
 #include "server/features/features.h"
+#include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
@@ -54,7 +55,9 @@ void onBuyForUpgrade(Exchange& exchange, const UpgradeNoResourceRequest& request
 void onFinishNow(Exchange& exchange, const UpgradeCompleteRequest& request) {
   Building& building = namedBy(exchange, request);
   refuseUnless(building.isUnderWork(), "it is not under work");
-  payForTime(exchange.player(), building.workLeft);
+  if (!finishesForFree(exchange.player(), building.workLeft, exchange.now())) {
+    payForTime(exchange.player(), building.workLeft);
+  }
   finishWork(exchange.player(), building);
 }
 

@@ -69,7 +69,7 @@ void onChat(Exchange& exchange, const ChatRequest& request) {
     for (const int playerId : exchange.onlinePlayers()) {
       if (playerId != senderId) exchange.tell(playerId, told);
     }
-    return;
+    return countDailyTask(exchange, kWorldChatTask);
   }
   keepChat(exchange.store().database(), {CLAN_CHAT, *clanId}, told);
   for (const int member : clans.members(*clanId)) {

@@ -41,16 +41,20 @@ void addTutorialRoutes(Routes& routes);
 void addMineRoutes(Routes& routes);
 void addActivityRoutes(Routes& routes);
 void addFireworksRoutes(Routes& routes);
+void addVipRoutes(Routes& routes);
+void addSealRoutes(Routes& routes);
+void addDailyTaskRoutes(Routes& routes);
 void addNoticeRoutes(Routes& routes);
 void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,  addMineRoutes,     addFriendHelpRoutes,
-    addActivityRoutes, addFireworksRoutes,    addNoticeRoutes,  addTutorialRoutes, addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,        addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,          addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,        addMineRoutes,     addFriendHelpRoutes,
+    addActivityRoutes, addFireworksRoutes,    addVipRoutes,           addSealRoutes,     addDailyTaskRoutes,
+    addNoticeRoutes,   addTutorialRoutes,     addAbsentFeatureRoutes,
 };
 
 // Runs the text across the screens of everybody online.
@@ -98,6 +102,27 @@ void pushActivities(Exchange& exchange);
 void pushFireworksState(Exchange& exchange);
 // A top-up of so many hundredths counts towards the top-up tiers, and the tiers that it reaches are pushed.
 void noteTopUp(Exchange& exchange, int hundredths);
+
+// As a store's payment would: the total, a level reached with its gifts, and the activities' tiers and first top-up.
+void topUp(Exchange& exchange, int hundredths);
+// The seals' times, and the day's uses of those that have an allowance.
+void pushSeals(Exchange& exchange);
+
+// The daily tasks that the server counts from what the player does.
+enum DailyTask : int {
+  kLoginTask = 1,
+  kDivinationTask = 2,
+  kBlessingTask = 5,
+  kGemSpendingTask = 6,
+  kWorldChatTask = 11,
+  kPracticeTask = 14,
+  kVipLoginTask = 16,
+  kArenaTask = 17,
+};
+// Counts one more, up to the task's target, and tells the client.
+void countDailyTask(Exchange& exchange, DailyTask task);
+// The day's counts, on entering.
+void pushDailyTasks(Exchange& exchange);
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);

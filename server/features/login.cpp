@@ -67,6 +67,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushArenaNews(exchange);
   pushFreeDivines(exchange);
   pushTroopCalls(exchange);
+  pushDailyTasks(exchange);
   pushActivities(exchange);
 }
 

@@ -81,6 +81,7 @@ void onCommune(Exchange& exchange, const LadyCommRequest& request) {
   countTarget(exchange.player(), TARGET_TYPE_GOD_WISH, 0);
   exchange.send(LadyCommReply{0, outcome.communion});
   if (request.kind == LADY_COMM_TYPE_3) exchange.sendGems();
+  countDailyTask(exchange, kBlessingTask);
 }
 
 void onCommuneMany(Exchange& exchange, const MultiLadyCommRequest& request) {
@@ -89,6 +90,7 @@ void onCommuneMany(Exchange& exchange, const MultiLadyCommRequest& request) {
   countTarget(exchange.player(), TARGET_TYPE_GOD_WISH, 0, request.times);
   exchange.send(MultiLadyCommReply{0, outcome.communion, outcome.run});
   if (request.kind == LADY_COMM_TYPE_3) exchange.sendGems();
+  countDailyTask(exchange, kBlessingTask);
 }
 
 }  // namespace

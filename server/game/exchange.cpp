@@ -77,6 +77,10 @@ void Exchange::announcePower() {
   if (std::exchange(login_.toldPower, power) != power) send(PlayerPowerPush{power});
 }
 
+void Exchange::tellOwnAnswers() {
+  for (Packet& packet : std::exchange(answers_, {})) tell(login_.playerId, std::move(packet));
+}
+
 std::vector<Packet> Exchange::commit() {
   announceExperience();
   announcePower();

@@ -78,6 +78,9 @@ class Exchange {
   // Sends to another player's connection once the exchange has ended well, if that player is online by then.
   void tell(int playerId, Packet packet) { told_.push_back({playerId, std::move(packet)}); }
   void tell(int playerId, const PacketRecord auto& record) { tell(playerId, encode(record)); }
+  // For work outside the player's own requests, such as a store's payment: what it has sent so far goes to the
+  // player's connection as told.
+  void tellOwnAnswers();
   // What the exchange tells other players, once it has been committed.
   std::vector<Told> takeTold() { return std::move(told_); }
 

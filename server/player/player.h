@@ -20,6 +20,7 @@
 #include "server/player/mailbox.h"
 #include "server/player/mine.h"
 #include "server/player/plunder.h"
+#include "server/player/privileges.h"
 #include "server/player/progress.h"
 #include "server/player/stars.h"
 
@@ -186,6 +187,7 @@ struct Player {
   ArenaStanding arena;
   Mailbox mailbox;
   Plunder plunder;
+  Privileges privileges;
   ActivityProgress activities;
   std::vector<HelpNote> helpNotes;  // Until the player comes back.
   Progress progress;

@@ -50,6 +50,8 @@ KEPT_FIELDS(TargetTally, count, level)
 KEPT_FIELDS(Progress, achievements, claimedAchievements, claimedGroups, targets, claimedTargets)
 KEPT_FIELDS(OwnedStar, id, rowId, exp, accExp, locked, equipType, hole)
 KEPT_FIELDS(Stars, booth, owned, stargazers, openRows, lastId)
+KEPT_FIELDS(Privileges, topUpHundredths, gifts, seals, day, dailyGiftTaken, practised, bonusUntil, bonusPercent, tasks,
+            taskRewards, revivalSealUses, revengeSealUses)
 KEPT_FIELDS(ReceivedBread, senderId, time, senderName, count)
 KEPT_FIELDS(MineDig, time, gold, treasures)
 KEPT_FIELDS(MineCave, minerLevel, minerExp, laidOut, heaps, readyAt, hotBreadTold, bread, freeDig, gifts, digs, giftDay,
@@ -57,7 +59,8 @@ KEPT_FIELDS(MineCave, minerLevel, minerExp, laidOut, heaps, readyAt, hotBreadTol
 KEPT_FIELDS(Player, id, clock, profile, level, exp, cups, vipLevel, shieldLeft, purse, buildings, maxBuildingId,
             repairsRun, recoveries, troops, unitLevels, researchType, researchSpent, heroes, revivesAtOnce, clanHeroes,
             blessings, bag, starPoints, offersBoughtAt, discountPacks, stages, staminaUsed, staminaRefill, today,
-            tutorial, shownTips, mailbox, plunder, arena, castle, stars, progress, mine, helpNotes, activities)
+            tutorial, shownTips, mailbox, plunder, arena, castle, stars, privileges, progress, mine, helpNotes,
+            activities)
 
 std::string toJson(const Player& player) {
   // What players type need not be UTF-8.

@@ -11,6 +11,7 @@
 #include "screens/profile/player_card.h"
 #include "screens/targets/target_guidance.h"
 #include "screens/tutorial/tutorial_presenter.h"
+#include "screens/vip/vip_popups.h"
 #include "session/account/photo_store.h"
 #include "session/progress/achieve_manager.h"
 #include "session/progress/target_manager.h"
@@ -32,6 +33,7 @@ struct Features {
   PhotoStore photos;
   PlayerCards playerCards;
   ChatModule chat;
+  VipPopups vipPopups;
   ActivityModule activities;
   MarqueeFeed marquee;
   ChatTicker chatTicker;

@@ -64,6 +64,7 @@ Fields fieldsOf(Settings& settings) {
       FIELD(g_openActivity),
       FIELD(g_showAllGoodsDetailed),
       FIELD(g_noSnappy),
+      FIELD(g_vipDoors),
   };
 #undef FIELD
 }

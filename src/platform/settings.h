@@ -59,6 +59,9 @@ struct Settings {
   std::string g_tTestEffectHero;                                      // Hero and halo rows of each.
   std::string g_testCase;  // The screen case that g_isForTest starts; empty for the default.
   bool g_noSnappy = false;
+  // Doors to the VIP and task screens that nothing in play opens: the privileges, the join gift, the charge reward
+  // and the go-to of the training task.
+  bool g_vipDoors = false;
   // Opens the notice board's activities on this activity once the own village shows; -1 for the first one.
   int g_openActivity = 0;
   // The activity board hangs the goods of each page's reward beside the page.

@@ -4,6 +4,7 @@
 #include "config/tables/shop.h"
 #include "config/text.h"
 #include "screens/shop/shop_screen.h"
+#include "server/player/player.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
 #include "tools/sight/sight.h"

@@ -328,6 +328,8 @@ void GameDriver::defineCommands(Commands& commands, std::ostream& out) {
   commands.define("cut-after N", [this](const Arguments& given) { server().cutAfter(given.integer(0)); });
   commands.define("stall-after N", [this](const Arguments& given) { server().stallAfter(given.integer(0)); });
   commands.define("resume", [this](const Arguments&) { server().resume(); });
+  // As a store's payment would, in hundredths.
+  commands.define("top-up HUNDREDTHS", [this](const Arguments& given) { server().topUp(account(), given.integer(0)); });
 }
 
 }  // namespace stockade

@@ -11,7 +11,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "widgets/navigation/over_home.h"
-#include "widgets/rewards/first_top_up.h"
+#include "widgets/rewards/top_up_button.h"
 
 namespace stockade::pages {
 namespace {
@@ -51,7 +51,8 @@ void addTextPage(ui_notice_activities_t& board, const ActivityRow& row, bool rul
   Node& background = board.ccSpriteRightViewBg();
   const Point buttonAt = rule ? Point{background.width() - 110, kButtonY} : Point{background.width() / 2, kButtonY};
   ui_notice_activities_t* owner = &board;
-  initBtn(background, row.id, buttonAt, 0.7, [owner] { closeAndRemove(*owner); });
+  initBtn(background, row.id, buttonAt,
+          {.scale = 0.7, .toShop = [owner] { closeAndRemove(*owner); }, .activityPage = true});
 }
 
 }  // namespace

@@ -188,8 +188,9 @@ ui_shop_button_six_t::ui_shop_button_six_t(const shop::ListedOffer& offer, Size 
   const ShopRow& ware = *offer.configData;
   const std::int64_t secondsLeft = shop::coolDownLeft(ware).value_or(0);
   if (shop::lacksVipLevel(ware)) {
-    setDetails(row({icon("interface/lock.png", typeSize(32)),
-                    label(text("shop_vip_level", textAt("tWordMap", ware.need_vip_lv)), typeSize(22), theme::kCream)}));
+    setDetails(
+        row({icon("interface/lock.png", typeSize(32)),
+             label(text("shop_vip_level", textAt("tWordMap", ware.need_vip_lv + 1)), typeSize(22), theme::kCream)}));
   } else if (ware.need_vip_lv <= 0 && secondsLeft > 0) {
     startTimer(secondsLeft);
   } else {

@@ -58,6 +58,7 @@ std::set<int> idsOf(const std::map<int, int>& activities) {
 }
 
 void onGsActivitesFinishedInfo(const ActivitiesFinishedPush& push) {
+  global::activitiesKnown = true;
   global::activitesFinished = idsOf(push.finished);
   global::activitesGetReward = idsOf(push.rewarded);
   global::homeLayerDisplayActivityId = push.homeActivityId;

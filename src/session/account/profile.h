@@ -43,6 +43,8 @@ inline bool& canShowMsg = perRun(false);
 // Activities by id, and the one whose icon the home screen may show.
 inline auto& activitesFinished = perRun<std::set<int>>();
 inline auto& activitesGetReward = perRun<std::set<int>>();
+// Both maps above have come since the login; before that no top-up gift is offered.
+inline auto& activitiesKnown = perAccount<bool>();
 inline int& homeLayerDisplayActivityId = perRun(0);
 inline bool& displayActivityInHome = perRun(false);
 inline bool& isActivityAnimation = perRun(false);

@@ -114,13 +114,13 @@ void player_t::setCurLevelAndExp(int level, int exp, bool showEffect) {
   }
 }
 
-LevelProgress player_t::upgradeLv(int level, int exp, int gainedExp, int townHallLevel, bool capped) {
+LevelProgress player_t::upgradeLv(int level, int exp, int gainedExp, int townHallLevel, bool capped, bool silent) {
   exp = saturatedSum(exp, gainedExp);
   while (!capped) {
     const int needed = config::upexp().at(level).up_exp;
     if (exp < needed) break;
     if (level >= highestLevelAt(townHallLevel)) return {level, needed, true};
-    Listeners<SoundListener>::notify(&SoundListener::PlayerUpgrade);
+    if (!silent) Listeners<SoundListener>::notify(&SoundListener::PlayerUpgrade);
     exp -= needed;
     ++level;
   }

@@ -69,7 +69,8 @@ class player_t : public PlayerRole,
   // With the effect, the values change when the experience fly-ins end.
   void setCurLevelAndExp(int level, int exp, bool showEffect = false);
   // Where gained experience leads, with the level-up sound for each level. The record stays as it is.
-  static LevelProgress upgradeLv(int level, int exp, int gainedExp, int townHallLevel, bool capped = false);
+  static LevelProgress upgradeLv(int level, int exp, int gainedExp, int townHallLevel, bool capped = false,
+                                 bool silent = false);
 
   bool addShieldTime(int seconds);
   // Gold, elixir, dark elixir or shield time.

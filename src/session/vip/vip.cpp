@@ -1,5 +1,7 @@
 #include "session/vip/vip.h"
 
+#include <algorithm>
+
 #include "config/tables/vip.h"
 #include "config/text.h"
 #include "protocol/vip/vip_packets.h"
@@ -12,7 +14,50 @@
 #include "session/player/rewards.h"
 #include "session/result_tips.h"
 
-namespace stockade::gamesvr {
+namespace stockade {
+namespace vip {
+
+int s_nVipLvMax() { return static_cast<int>(textList("s_tVipPrivilegeList").size()); }
+
+int ownedLevel(int levelCode) {
+  const int level = levelCode > kTrialVipOffset ? levelCode - kTrialVipOffset : levelCode;
+  return std::clamp(level, 0, s_nVipLvMax());
+}
+
+std::vector<std::string> privilegeLines(int level) {
+  const std::vector<std::string>& levels = textList("s_tVipPrivilegeList");
+  if (level < 1 || level > std::ssize(levels)) return {};
+  std::vector<std::string> lines;
+  std::string_view rest = levels[level - 1];
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    lines.emplace_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string levelWord(int level) { return textAt("tWordMap", level + 1); }
+
+bool hasDailyGiftWaiting() {
+  return std::ranges::any_of(global::g_mainPlayer.VipReward, [](const auto& gift) {
+    const VipRewardRow* row = config::vip_reward_config().find(gift.first);
+    return gift.second > 0 && row && row->type == kDailyGiftType;
+  });
+}
+
+std::optional<int> firstDailyGift() {
+  for (const auto& [id, count] : global::g_mainPlayer.VipReward) {
+    const VipRewardRow* row = config::vip_reward_config().find(id);
+    if (count > 0 && row && row->type == kDailyGiftType) return id;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vip
+
+namespace gamesvr {
 namespace {
 
 using global::g_mainPlayer;
@@ -49,7 +94,7 @@ void onRequestVIPData(const VipDataReply& reply) {
   global::isVipReady = true;
   PlayerVip& vip = g_mainPlayer;
   vip.IsExperienceVip = reply.levelCode > kTrialVipOffset;
-  vip.VipLevel = reply.levelCode - (vip.IsExperienceVip ? kTrialVipOffset : 0);
+  vip.VipLevel = vip::ownedLevel(reply.levelCode);
   vip.ExpireTimestamp = reply.expireTime;
   vip.DailyRewardCount = reply.dailyGiftTaken;
   vip.DailyHeroFreeCount = reply.heroFreeCount;
@@ -70,9 +115,10 @@ void onRequestVIPData(const VipDataReply& reply) {
 
 void becomeVip(const BuyVipReply& reply) {
   PlayerVip& vip = g_mainPlayer;
-  if (reply.level > vip.VipLevel) vip.DailyResourceAddFreeCount = 0;
-  vip.VipLevel = reply.level;
-  vip.IsExperienceVip = false;
+  const int level = vip::ownedLevel(reply.level);
+  if (level > vip.VipLevel) vip.DailyResourceAddFreeCount = 0;
+  vip.VipLevel = level;
+  vip.IsExperienceVip = reply.level > kTrialVipOffset;
   vip.ExpireTimestamp = reply.expireTime;
   vip.VipReward.clear();
   for (const int rewardId : reply.rewardIds) ++vip.VipReward[rewardId];
@@ -114,4 +160,5 @@ void addVipHandlers(HandlerTable& table) {
   table.on(onGetVipReward);
 }
 
-}  // namespace stockade::gamesvr
+}  // namespace gamesvr
+}  // namespace stockade

@@ -1,7 +1,10 @@
 // The VIP level, its gifts and its privileges. The state itself is in the player record.
 #pragma once
 
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "protocol/packet.h"
 #include "session/state.h"
@@ -27,6 +30,25 @@ class VipListener {
   // A practice has gone through, and its screen closes.
   virtual void onPracticeDone() {}
 };
+
+namespace vip {
+
+inline constexpr int kDailyGiftType = 2;
+
+// The highest level: one for each entry of the privilege lists.
+int s_nVipLvMax();
+// A level as the server sends it, with a trial's code brought down to its level, within 0 and the highest.
+int ownedLevel(int levelCode);
+// What a level gives, a line each; none for a level without a list.
+std::vector<std::string> privilegeLines(int level);
+// The word of a level, from 0.
+std::string levelWord(int level);
+// Whether some daily gift can be claimed; the level is not asked.
+bool hasDailyGiftWaiting();
+// The first such gift, by reward id.
+std::optional<int> firstDailyGift();
+
+}  // namespace vip
 
 namespace global {
 

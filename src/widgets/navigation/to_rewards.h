@@ -1,6 +1,7 @@
 // VIP, tasks, achievements and the notice board.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -10,6 +11,18 @@
 namespace stockade::to {
 
 struct Vip {};
+// What VIP status gives; `back` runs when its back button leaves it.
+struct VipPrivileges {
+  std::function<void()> back;
+};
+// The gift of a VIP level just reached.
+struct VipJoinGift {
+  int level = 0;
+  int formerLevel = 0;
+  std::int64_t expiry = 0;
+  std::int64_t formerExpiry = 0;
+  int giftId = 0;
+};
 struct VipPractice {};
 struct BecameVip {
   int vipLevel = 0;
@@ -24,6 +37,12 @@ struct ChargeReward {
 struct Altar {};
 struct DailyTasks {};
 struct Targets {};
+// The guide that points the way of a row of the target table.
+struct TargetGuide {
+  int row = 0;
+};
+// The attack screen, with the way to its levy.
+struct LevyGuide {};
 // The window of the current target, which the HUD adds to itself.
 struct TargetWindow {};
 

@@ -142,15 +142,16 @@ TEST_F(ActivityBoard, AGiftCodeGoesOnlyWhenItIsTenBytesLong) {
 }
 
 TEST_F(ActivityBoard, TheFirstTopUpGiftIsClaimedOnce) {
+  global::activitiesKnown = true;
   global::activitesFinished = {ACTIVITY_FIRST_TOP_UP};
   listOpen({ACTIVITY_FIRST_TOP_UP});
   open();
-  ASSERT_TRUE(shows(text("get_button_tips")));
-  tap(text("get_button_tips"));
+  ASSERT_TRUE(shows(text("ui_claim")));
+  tap(text("ui_claim"));
   frames(1);
   EXPECT_THAT(takeSent<GetGiftRequest>(), ElementsAre(Field(&GetGiftRequest::activityId, ACTIVITY_FIRST_TOP_UP)));
   EXPECT_EQ(player.bag_.size(), config::reward_config().at(1).goods_list.size());
-  EXPECT_FALSE(shows(text("get_button_tips")));
+  EXPECT_FALSE(shows(text("ui_claim")));
 }
 
 TEST_F(ActivityBoard, TheStripOfAllGoodsGoesAtTheNextTouchAnywhere) {

@@ -90,7 +90,7 @@ TEST_F(Shop, AGreyBuildingSaysWhatStandsInItsWay) {
   const std::tuple<int, std::string, std::string> cases[] = {
       {kCannon, fmt::format("{0}/{0}", allowed), text("ui_shop_limit_num_warning", nextLevel)},
       {kCrossbow, text("ui_shop_town_level", hallForCrossbow), text("ui_shop_town_unlock_level", hallForCrossbow)},
-      {kFirstHamper, text("shop_vip_level", textAt("tWordMap", 1)), text("ui_vip_check")}};
+      {kFirstHamper, text("shop_vip_level", textAt("tWordMap", 2)), text("ui_vip_check")}};
   for (const auto& [offerId, onCard, tip] : cases) {
     openOn(offerId);
     EXPECT_TRUE(card(offerId)->isGray());

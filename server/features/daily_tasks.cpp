@@ -1,0 +1,83 @@
+// The day's tasks, counted from what the player does, and the rewards that their points unlock.
+#include <algorithm>
+
+#include "config/tables/achievements.h"
+#include "protocol/activities/daily_task_packets.h"
+#include "server/features/features.h"
+#include "server/player/privileges_day.h"
+#include "server/player/purse.h"
+
+namespace stockade::server {
+namespace {
+
+// The failures of a claim, as the client names them.
+enum ClaimRefusal : int { kClaimFailed = 1, kTooFewPoints = 2, kClaimedBefore = 3 };
+
+Privileges& privilegesOf(Exchange& exchange) {
+  Privileges& privileges = exchange.player().privileges;
+  turnPrivilegesDay(privileges, exchange.now());
+  return privileges;
+}
+
+int pointsOf(const Privileges& privileges) {
+  int points = 0;
+  for (const DailyTaskRow& task : config::active_value_config()) {
+    if (valueOr(privileges.tasks, task.id, 0) == task.num) points += task.value;
+  }
+  return points;
+}
+
+DailyTasksPush wholeDay(const Privileges& privileges) {
+  DailyTasksPush push{.isZeroUpdate = 1};
+  for (const auto& [id, count] : privileges.tasks) push.tasks.push_back({id, count});
+  push.claimed.assign(privileges.taskRewards.begin(), privileges.taskRewards.end());
+  return push;
+}
+
+void onTaskList(Exchange& exchange) { exchange.send(wholeDay(privilegesOf(exchange))); }
+
+// The client pays the reward itself when the answer comes.
+void onClaim(Exchange& exchange, const DailyTaskRewardRequest& request) {
+  Privileges& privileges = privilegesOf(exchange);
+  const DailyAwardRow* award = config::active_award_config().find(request.rewardId);
+  refuseUnless(award, "there is no such reward", DailyTaskRewardReply{request.rewardId, kClaimFailed});
+  refuseUnless(!privileges.taskRewards.contains(award->id), "the reward is taken",
+               DailyTaskRewardReply{request.rewardId, kClaimedBefore});
+  refuseUnless(pointsOf(privileges) >= award->need_num, "too few points",
+               DailyTaskRewardReply{request.rewardId, kTooFewPoints});
+  Player& player = exchange.player();
+  for (const CostType resource : {COST_GOLD, COST_ELIXIR}) {
+    if (const std::optional<int> amount = award->award.amountOf(resource)) gain(player, {resource, *amount});
+  }
+  addToBag(player, award->goods_list);
+  privileges.taskRewards.insert(award->id);
+  exchange.send(DailyTaskRewardReply{request.rewardId, 0});
+}
+
+}  // namespace
+
+void countDailyTask(Exchange& exchange, DailyTask task) {
+  const DailyTaskRow* row = config::active_value_config().find(task);
+  if (!row) return;
+  int& count = privilegesOf(exchange).tasks[task];
+  if (count >= row->num) return;
+  ++count;
+  exchange.send(DailyTasksPush{.tasks = {{task, count}}});
+}
+
+void pushDailyTasks(Exchange& exchange) {
+  Privileges& privileges = privilegesOf(exchange);
+  const auto countOnce = [&privileges](DailyTask task) {
+    privileges.tasks[task] = std::max(privileges.tasks[task], 1);
+  };
+  countOnce(kLoginTask);
+  if (exchange.player().vipLevel > 0) countOnce(kVipLoginTask);
+  exchange.send(wholeDay(privileges));
+}
+
+void addDailyTaskRoutes(Routes& routes) {
+  routes.on(C2S_GET_ACTIVE_VALUE_INFO, onTaskList);
+  routes.on(onClaim).orElse(DailyTaskRewardReply{0, kClaimFailed});
+}
+
+}  // namespace stockade::server

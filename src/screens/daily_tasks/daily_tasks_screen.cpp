@@ -1,0 +1,347 @@
+// The day's tasks with their counts and points, the rewards that the points unlock, and the ways to where each task is
+// done.
+#include <algorithm>
+#include <optional>
+
+#include "config/tables/achievements.h"
+#include "config/tables/chatter.h"
+#include "config/tables/goods.h"
+#include "foundation/random.h"
+#include "platform/settings.h"
+#include "protocol/chat/chat_packets.h"
+#include "session/activities/daily_tasks.h"
+#include "session/friends/friends.h"
+#include "session/listeners/tutorial.h"
+#include "session/player/player.h"
+#include "session/village/home.h"
+#include "village/view_model/army_buildings.h"
+#include "widgets/dialogs/goods_detail.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/over_home.h"
+#include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_rewards.h"
+#include "widgets/navigation/to_social.h"
+#include "widgets/navigation/to_village.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+constexpr Size kSize{970, 740};
+constexpr Size kTasksPanel{500, 540};
+constexpr Size kRewardsPanel{400, 540};
+constexpr double kTaskRow = kTasksPanel.height * 0.085;
+constexpr double kRewardRow = kTasksPanel.height * 0.1;
+constexpr Size kBar{455, 25};
+constexpr double kGoodsGap = 75;
+constexpr int kRowsInFirstView = 8;
+constexpr Color kGreen{60, 200, 40};
+constexpr Color kGrey{150, 150, 150};
+constexpr int kStarTask = 18;
+constexpr int kTrainingTask = 10;  // The target guide that leads to the hero's station.
+
+// The tasks that are done where the player is anyway.
+constexpr int kWithoutGoTo[] = {1, 6, 16};
+
+// Both in ascending id; row n of a list shows entry n.
+const Table<DailyTaskRow>& taskData() { return config::active_value_config(); }
+const Table<DailyAwardRow>& rewardData() { return config::active_award_config(); }
+
+int countOf(const DailyTaskRow& task) {
+  const auto found = daily_tasks::completeTask.find(task.id);
+  return found == daily_tasks::completeTask.end() ? 0 : found->second;
+}
+
+bool isComplete(const DailyTaskRow& task) { return countOf(task) == task.num; }
+
+int totalPoints() {
+  int total = 0;
+  for (const DailyTaskRow& task : taskData()) total += task.value;
+  return total;
+}
+
+std::string encouragement(int points, int total) {
+  const double share = total > 0 ? static_cast<double>(points) / total : 0;
+  const int line = share >= 1 ? 4 : share >= 2.0 / 3 ? 3 : share >= 1.0 / 3 ? 2 : 1;
+  return text(formatText("ui_reward_warmming%d", line));
+}
+
+bool anyoneToHelp() {
+  return std::ranges::any_of(global::playerFriendsData.data,
+                             [](const friendData& friendRow) { return friendRow.isCanHelp != 0; });
+}
+
+class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
+ public:
+  static inline Weak<ui_reward_t> g_layer;
+
+  ui_reward_t() {
+    g_layer = this;
+    window_ = &addWindow(kSize, text("ui_reward_tittle"));
+    const Rect body = window_->body();
+    window_->add(well(kTasksPanel), {body.x + 20, body.y + 20}, anchor::kBottomLeft);
+    window_->add(well(kRewardsPanel), {body.right() - 20 - kRewardsPanel.width, body.y + 20}, anchor::kBottomLeft);
+    buildHeader();
+    buildTasks();
+    buildRewards();
+    becomeSubScreen();
+    keep(Listeners<DailyTaskListener>::add(*this));
+  }
+
+  void updateLeftTableview() {
+    if (tasks_) tasks_->refresh();
+    completed_->setText(text("ui_reward_complete", completedCount(), taskData().size()));
+    point_ = daily_tasks::points();
+    points_->setText(text("ui_reward_value", point_));
+    updateBar();
+  }
+
+  void updateRightTableview() {
+    if (rewards_) rewards_->refresh();
+    updateBar();
+  }
+
+ private:
+  static int completedCount() { return static_cast<int>(std::ranges::count_if(taskData(), isComplete)); }
+
+  void buildHeader() {
+    const Rect body = window_->body();
+    const double top = body.top() - 28;
+    point_ = daily_tasks::points();
+    totalPoint_ = totalPoints();
+    completed_ =
+        &window_->add(inkLabel(text("ui_reward_complete", completedCount(), taskData().size()), 22, theme::kInk, 220),
+                      {body.x + 30, top}, anchor::kLeft);
+    bar_ = &window_->add(progressBar(kBar, {.fill = "loading/loading_01.png", .background = "loading/loading_02.png"}),
+                         {body.x + 270 + kBar.width / 2, top});
+    points_ = &window_->add(label(text("ui_reward_value", point_), 24, kGreen, 80), {body.right() - 60, top});
+    window_->add(icon("reward/huoyuedu_word.png", 34), {body.right() - 110, top});
+    window_->add(inkLabel(encouragement(point_, totalPoint_), 20, theme::kBlueInk, body.width - 60),
+                 {body.center().x, top - 42});
+    updateBar();
+  }
+
+  void updateBar() { bar_->updateProgress(point_, totalPoint_); }
+
+  void buildTasks() {
+    const Rect body = window_->body();
+    const int count = taskData().size() + (settings().g_vipDoors ? 1 : 0);
+    const Size view{kTasksPanel.width - 20, kTasksPanel.height * 0.7 - 10};
+    tasks_ = &window_->add(
+        make<TableView>(view, TableOptions{.count = count,
+                                           .cellSize = {view.width, kTaskRow},
+                                           .fill = [this](Node& cell, int index) { fillTask(cell, index); }}),
+        {body.x + 30, body.y + 20 + kTasksPanel.height - 20 - view.height});
+    tasks_->setDragEnabled(count >= 9);
+    if (firstNoncomplete_ && *firstNoncomplete_ > kRowsInFirstView) tasks_->scrollToCell(count - 1);
+  }
+
+  void fillTask(Node& cell, int index) {
+    if (index == taskData().size() && settings().g_vipDoors) return fillTrainingDoor(cell);
+    if (index >= taskData().size()) return;
+    const DailyTaskRow& task = *(taskData().begin() + index);
+    const int rowNumber = index + 1;
+    const double middle = cell.height() / 2;
+    const Ref<Node> stripe = stretched("activity/box_bg3.png", cell.size());
+    if (rowNumber % 2 == 0) stripe->setOpacity(0);
+    cell.add(stripe, cell.size().center());
+    const bool complete = isComplete(task);
+    const Color words = complete ? kGrey : COLOR_WHITE;
+    cell.add(label(task.taskContent, 20, words, 200), {12, middle}, anchor::kLeft);
+    cell.add(label(formatText("%d/%d", countOf(task), task.num), 20, words, 60), {255, middle});
+    cell.add(label("+" + std::to_string(task.value), 20, complete ? kGrey : kGreen, 50), {315, middle});
+    if (complete) {
+      cell.add(label(text("ui_reward_already_complete"), 20, kGrey, 110), {cell.width() - 66, middle});
+      return;
+    }
+    if (!firstNoncomplete_ || *firstNoncomplete_ > rowNumber) firstNoncomplete_ = rowNumber;
+    if (std::ranges::count(kWithoutGoTo, task.id) > 0) return;
+    const int id = task.id;
+    cell.add(button(text("ui_reward_goto"), [this, id] { handlerGoto(id); }, {.size = {110, kTaskRow - 8}}),
+             {cell.width() - 66, middle});
+  }
+
+  // The table has no training task; the developer's door shows its go-to.
+  void fillTrainingDoor(Node& cell) {
+    const double middle = cell.height() / 2;
+    cell.add(label(text("ui_reward_task_ten"), 20, COLOR_WHITE, 200), {12, middle}, anchor::kLeft);
+    cell.add(button(text("ui_reward_goto"), [this] { handlerGoto(kTrainingTask); }, {.size = {110, kTaskRow - 8}}),
+             {cell.width() - 66, middle});
+  }
+
+  void buildRewards() {
+    const Rect body = window_->body();
+    const int count = rewardData().size();
+    const Size view{kRewardsPanel.width - 20, kRewardsPanel.height - 20};
+    rewards_ = &window_->add(
+        make<TableView>(view, TableOptions{.count = count,
+                                           .cellSize = {view.width, kRewardRow},
+                                           .fill = [this](Node& cell, int index) { fillReward(cell, index); }}),
+        {body.right() - 10 - kRewardsPanel.width, body.y + 30 + 20});
+    rewards_->setDragEnabled(count > static_cast<int>(view.height / kRewardRow));
+  }
+
+  void fillReward(Node& cell, int index) {
+    if (index >= rewardData().size()) return;
+    const DailyAwardRow& reward = *(rewardData().begin() + index);
+    const double middle = cell.height() / 2;
+    const double tileSide = cell.height() - 10;
+    double x = 10 + tileSide / 2;
+    for (const tGoods goods : reward.goods_list) {
+      const Ref<Button> tile = make<Button>(goodsTile(goods, tileSide));
+      tile->onTap([goods, &icon = *tile] { showGoodsDetail(goods, icon); });
+      cell.add(tile, {x, middle});
+      x += kGoodsGap;
+    }
+    x += 10 - tileSide / 2;
+    for (const CostType resource : {COST_GOLD, COST_ELIXIR}) {
+      if (const std::optional<int> amount = reward.award.amountOf(resource)) {
+        const Ref<Node> pair =
+            row({createIBMLable(std::to_string(*amount), 22),
+                 icon(resource == COST_GOLD ? "home_icon_2/gold.png" : "home_icon_2/elixir.png", 30)},
+                4);
+        cell.add(pair, {x + pair->width() / 2, middle});
+        x += pair->width() + 10;
+      }
+    }
+    const Point claimAt{cell.width() - 62, middle};
+    if (daily_tasks::rewardID.contains(reward.id)) {
+      cell.add(fitted("activity/getgift_2.png", {100, cell.height() - 8}), claimAt);
+    } else if (point_ < reward.need_num) {
+      cell.add(label(text("ui_reward_value_reach", reward.need_num), 17, COLOR_WHITE, 115), claimAt);
+    } else {
+      const int id = reward.id;
+      cell.add(button(text("ui_reward_get_reward"), [id] { gamesvr::getReward(id); },
+                      {.size = {110, cell.height() - 10}, .face = "search/button.png"}),
+               claimAt);
+    }
+    cell.add(stretched("reward/huoyuedu_line.png", {cell.width(), 3}), {cell.width() / 2, 1});
+  }
+
+  // A closed screen is freed only after the frame, so a go-to goes on after closing it.
+  void leave() { close(); }
+
+  void handlerGoto(int id) {
+    const DailyTaskRow* task = config::active_value_config().find(id);
+    if (task && task->need_lv > g_mainPlayer.getPlayerLevel()) return showColorTips(task->tips);
+    if (!homeHud() || (!task && id != kTrainingTask)) return;
+    switch (id) {
+      case 2:
+        leave();
+        setObjAttrBtnHide(true);
+        openScreen(to::Divination{.actionBar = true});
+        return;
+      case 3:
+      case 18:
+        leave();
+        openScreen(to::TargetGuide{5});
+        return;
+      case 4:
+        leave();
+        openScreen(to::TargetGuide{1});
+        return;
+      case 5:
+        leave();
+        openOverBar(to::Blessing{});
+        return;
+      case 7:
+        if (g_mainPlayer.clanId_ == 0) return showColorTips(text("noClanJoinFirst"));
+        leave();
+        openScreen(to::Clan{.actionBar = true, .heroTab = true});
+        return;
+      case 8:
+      case 9:
+        return goToFriends();
+      case kTrainingTask:
+        return goToTraining();
+      case 11:
+      case 19:
+        if (!isCanClick()) return;
+        leave();
+        setObjAttrBtnHide(true);
+        openScreen(to::Chat{.channel = GLOBAL_CHAT, .presetText = id == 11 ? randomChatLine() : ""});
+        return;
+      case 12:
+        return goToHero();
+      case 13:
+        leave();
+        setObjAttrBtnHide(true);
+        openScreen(to::Chat{.channel = CLAN_CHAT});
+        return;
+      case 14:
+        if (!isCanClick() || !guide::Achieve(GUIDE_CLICKBUTTON, "Mars")) return;
+        leave();
+        openOverBar(to::VipPractice{});
+        return;
+      case 15:
+        leave();
+        openScreen(to::LevyGuide{});
+        return;
+      case 17:
+        if (!guide::Achieve(GUIDE_CLICKBUTTON, "ARENA") || !isCanClick()) return;
+        setObjAttrBtnHide(true);
+        openScreen(to::Arena{.actionBar = true});
+        return;
+      default:
+        return;
+    }
+  }
+
+  // At one of the camps, drawn at random.
+  void goToTraining() {
+    const std::vector<int>& camps = army_buildings::soldiersBuildingId;
+    if (camps.empty()) return;
+    const int camp = camps[sharedRandom().between(0, static_cast<int>(camps.size()) - 1)];
+    leave();
+    openScreen(to::Training{.buildingId = camp});
+    setObjAttrBtnHide(true);
+  }
+
+  void goToFriends() {
+    if (!guide::Achieve(GUIDE_CLICKBUTTON, "FRIEND") || !isCanClick()) return;
+    const bool helps = anyoneToHelp();
+    leave();
+    setObjAttrBtnHide(true);
+    openScreen(to::Friends{.actionBar = true});
+    if (!helps) showColorTips(text("ui_reward_no_friend"));
+  }
+
+  // The hero must be at home before the screen goes.
+  void goToHero() {
+    const auto& heroes = global::homeData.tHeros;
+    const auto own = std::ranges::find(heroes, HERO_SELF, &tHero::BelongType);
+    if (own == heroes.end()) return showColorTips(text("ui_reward_no_hero"));
+    const int station = own->HeroBuildingId;
+    leave();
+    guide::StartTargetGuide(kStarTask, station, nullptr, true);
+  }
+
+  static std::string randomChatLine() {
+    const auto& lines = config::randomChatContent();
+    return (lines.begin() + sharedRandom().between(0, lines.size() - 1))->tip;
+  }
+
+  void onTasksChanged() override { updateLeftTableview(); }
+  void onTaskRewardsChanged() override { updateRightTableview(); }
+
+  void onCleanup() override {
+    firstNoncomplete_.reset();
+    ui_layer_base_t::onCleanup();
+  }
+
+  Window* window_ = nullptr;
+  TableView* tasks_ = nullptr;
+  TableView* rewards_ = nullptr;
+  Label* completed_ = nullptr;
+  Label* points_ = nullptr;
+  ProgressBar* bar_ = nullptr;
+  int point_ = 0;
+  int totalPoint_ = 0;
+  std::optional<int> firstNoncomplete_;
+};
+
+const Route<to::DailyTasks> kDailyTasks([](const to::DailyTasks&) { return make<ui_reward_t>(); });
+
+}  // namespace
+}  // namespace stockade

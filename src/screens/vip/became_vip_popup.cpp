@@ -1,0 +1,40 @@
+// Tells that a VIP level has been reached: its badge, its name and a line about it.
+#include "config/pictures.h"
+#include "session/player/player.h"
+#include "session/vip/vip.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_rewards.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kSize{366, 394};
+
+class ui_become_vip_t final : public ui_layer_base_t {
+ public:
+  static inline Weak<ui_become_vip_t> g_layer;
+
+  // Shows the level that the player record holds now.
+  ui_become_vip_t() {
+    g_layer = this;
+    const int level = global::g_mainPlayer.VipLevel;
+    Window& window = addWindow(kSize, text("vip_tittle"));
+    becomeSubScreen();
+    const Rect body = window.body();
+    const double middle = body.center().x;
+    window.add(fitted("vip/vip_light.png", {110, 110}), {middle, body.top() - 62});
+    window.add(fitted(global::getVipIcon(level), {84, 74}), {middle, body.top() - 62});
+    window.add(row({inkLabel(text("ui_becomed_vip"), 22, theme::kInk, 150), sprite(global::getVipWordPng(level))}, 8),
+               {middle, body.top() - 132});
+    const std::vector<std::string>& lines = textList("ui_become_vip");
+    if (level >= 1 && level <= std::ssize(lines)) {
+      window.add(paragraph(lines[level - 1], {body.width - 40, 56}, {.size = 19}), {middle, body.top() - 190});
+    }
+    window.add(button(text("ui_arena_point_sure"), [this] { close(); }, {.size = {150, 56}}), {middle, body.y + 42});
+  }
+};
+
+const Route<to::BecameVip> kBecameVip([](const to::BecameVip&) { return make<ui_become_vip_t>(); });
+
+}  // namespace
+}  // namespace stockade

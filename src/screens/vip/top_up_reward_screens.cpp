@@ -1,0 +1,128 @@
+// The two screens of a top-up's reward: the first top-up's gift, and the gift of the next VIP level with what is still
+// to top up for it. Each has one button, to the shop or to claim.
+#include "config/pictures.h"
+#include "config/tables/activities.h"
+#include "config/tables/vip.h"
+#include "foundation/platform_facts.h"
+#include "session/account/profile.h"
+#include "session/player/player.h"
+#include "widgets/dialogs/goods_detail.h"
+#include "widgets/kit.h"
+#include "widgets/navigation/to_rewards.h"
+#include "widgets/rewards/top_up_button.h"
+
+namespace stockade {
+namespace {
+
+constexpr Size kSize{907, 571};
+constexpr Point kButtonAt{640, 130};
+constexpr double kRightHalf = 640;  // The gift picture fills the left of the board.
+constexpr Point kCloseAt{868, 506};
+constexpr double kGoodsGap = 67;
+constexpr double kTileSide = 60;
+
+// The gift words of the levels 1 to 5; a higher level shows the last.
+constexpr std::string_view kGiftWords[] = {"activity/firstcost_5.png", "activity/firstcost_4.png",
+                                           "activity/firstcost_3.png", "activity/firstcost_2.png",
+                                           "activity/firstcost_1.png"};
+
+Ref<Node> goodsRow(const GoodsList& goods) {
+  const Ref<Node> frame = nineSlice("activity/item_bar_bg.png", {70.0 * std::max<int>(goods.size(), 1) + 20, 90});
+  double x = 10 + 35;
+  for (const tGoods entry : goods) {
+    const Ref<Button> tile = make<Button>(goodsTile(entry, kTileSide));
+    tile->onTap([entry, &icon = *tile] { showGoodsDetail(entry, icon); });
+    frame->add(tile, {x, 45}, anchor::kCenter);
+    x += kGoodsGap;
+  }
+  return frame;
+}
+
+// What both screens are made of; they differ in their words, their gift and their button.
+class TopUpScreen : public ui_layer_base_t {
+ protected:
+  TopUpScreen() : ui_layer_base_t({.actionBar = true}) {
+    centerAs(kSize);
+    add(sprite("ui/activity/firstcostmoney.png"), kSize.center());
+    add(createCloseBtn([this] { close(); }), kCloseAt);
+  }
+
+  void addGifts(const GoodsList& goods) { add(goodsRow(goods), {kRightHalf, 250}); }
+
+  TopUpButtonOptions closing() {
+    const Weak<TopUpScreen> self(this);
+    const auto leave = [self] {
+      if (self) self->close();
+    };
+    return {.toShop = leave, .claimed = leave};
+  }
+};
+
+class ui_first_reward_t final : public TopUpScreen {
+ public:
+  static inline Weak<ui_first_reward_t> g_layer;
+
+  explicit ui_first_reward_t(int activityId) : activityId_(activityId) {
+    g_layer = this;
+    auto& word = add(sprite("activity/firstcost_word.png"), {kSize.width / 2, 470});
+    word.add(label(text("ui_first_reward_title"), 36, theme::kGold, word.width() - 80), word.size().center());
+    add(paragraph(text("ui_first_reward_desc"), {460, 90}, {.size = 24, .color = COLOR_WHITE, .outlined = true}),
+        {kRightHalf, 370});
+    initBtn(*this, activityId_, kButtonAt, closing());
+    const int reward =
+        config::activities_config().find(activityId) ? config::activities_config().at(activityId).reward : 0;
+    if (global::activitesGetReward.contains(activityId) || reward > 0) {
+      if (const RewardPackRow* pack = config::reward_config().find(reward)) addGifts(pack->goods_list);
+    }
+    becomeSubScreen();
+  }
+
+ private:
+  int activityId_;
+};
+
+class ui_charge_reward_t final : public TopUpScreen {
+ public:
+  static inline Weak<ui_charge_reward_t> g_layer;
+
+  ui_charge_reward_t(int vipLevel, int money) : m_nVip(vipLevel), m_nMoney(money) {
+    g_layer = this;
+    const int platform = get_game_platform();
+    auto& word = add(sprite("activity/firstcost_word2.png"), {kSize.width / 2, 470});
+    if (platform < 7 || platform > 8) {
+      word.add(label(text("ui_charge_reward_title"), 36, theme::kGold, word.width() - 80), word.size().center());
+    }
+    add(row({label(text("ui_charge_reward_desc", m_nMoney), 26, COLOR_WHITE, 340),
+             sprite(global::getVipWordPng(m_nVip))},
+            10),
+        {kRightHalf, 390});
+    const int giftWord = std::clamp(m_nVip, 1, static_cast<int>(std::size(kGiftWords)));
+    auto& gift = add(sprite(kGiftWords[giftWord - 1]), {kRightHalf, 330});
+    gift.add(row({sprite(global::getVipWordPng(m_nVip)), label(text("ui_vip_join_gift"), 22, COLOR_WHITE, 100)}, 6),
+             gift.size().center());
+    initChargeBtn(*this, m_nVip, kButtonAt, closing());
+    if (const VipRow* level = config::vip_fun_config().find(m_nVip); level && level->buy_reward_id > 0) {
+      if (const VipRewardRow* reward = config::vip_reward_config().find(level->buy_reward_id)) {
+        addGifts(reward->goods_list);
+      }
+    }
+    becomeSubScreen();
+  }
+
+ private:
+  int m_nVip;
+  int m_nMoney;
+};
+
+// Shown only once the server has told which activities are done, as the HUD's button is.
+const Route<to::FirstTopUp> kFirstTopUp([](const to::FirstTopUp& to) -> Ref<Node> {
+  if (!global::activitiesKnown) return nullptr;
+  return make<ui_first_reward_t>(to.activityId);
+});
+
+const Route<to::ChargeReward> kChargeReward([](const to::ChargeReward& to) {
+  return make<ui_charge_reward_t>(to.vipLevel, static_cast<int>(to.missingAmount));
+});
+
+}  // namespace
+}  // namespace stockade

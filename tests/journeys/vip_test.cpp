@@ -1,0 +1,91 @@
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+#include "config/tables/vip.h"
+#include "foundation/time_tools.h"
+#include "session/player/player.h"
+#include "session/vip/vip.h"
+#include "tests/support/drive/journey.h"
+
+namespace stockade {
+namespace {
+
+using global::g_mainPlayer;
+
+class VipJourney : public testing::TestWithParam<bool> {
+ protected:
+  VipJourney() : game({.preset = Preset::kLate, .regional = GetParam(), .settings = {"g_vipDoors=true"}}) {}
+
+  void shot(std::string_view name) {
+    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
+  }
+  void close() { game.tap("home_icon_2/close.png"); }
+
+  Journey game;
+};
+
+TEST_P(VipJourney, ATopUpWhileTheVipScreenIsOpenShowsTheLevelReached) {
+  game.login();
+  const int level = game.serverPlayer().vipLevel;
+  game.tap(formatText("vip/vip_badge_%d.png", level));
+  game.waitFor(text("ui_vip_layer_cur_lv_tips"));
+  shot("vip_screen");
+
+  const int top = vip::s_nVipLvMax();
+  game.server().topUp(game.account(), config::vip_fun_config().at(top).need_rmb * 100);
+  game.waitFor(text("ui_becomed_vip"));
+  EXPECT_FALSE(game.shows(text("ui_vip_layer_cur_lv_tips")));
+  EXPECT_EQ(g_mainPlayer.VipLevel, top);
+  shot("vip_became");
+  game.tap(text("ui_arena_point_sure"));
+
+  game.tap(formatText("vip/vip_badge_%d.png", top));
+  game.waitFor(text("ui_vip_layer_max_lv_tip"));
+  game.tap(text("ui_vip_door_privileges"));
+  game.waitFor(text("ui_vip_state_layer_tab1"));
+  shot("vip_privileges");
+  game.tap("home_icon_2/comeback.png");
+  game.waitFor(text("ui_vip_layer_max_lv_tip"));
+  game.tap(text("ui_vip_door_join_gift"));
+  game.waitFor(text("ui_vip_join_get"));
+  shot("vip_join_gift");
+  game.tap(text("ui_vip_join_get"));
+  game.play(1);
+  EXPECT_EQ(game.serverPlayer().privileges.gifts.count(top), 0);  // Claimed on the server too.
+}
+
+TEST_P(VipJourney, TheAltarTheTasksAndThePracticeOpenFromTheHud) {
+  game.login();
+  game.editPlayer([](server::Player& player) { player.purse[COST_GEMS] = 5000; });
+  game.comeBack();
+
+  game.tap("home_icon_2/Altar_2.png");
+  game.waitFor(text("redemption_altar"));
+  const SealRow& haste = config::seal_config().at(3);
+  game.tap(haste.name);
+  game.tap(text("ui_redemption_t_sure_open_seal"));
+  game.waitFor(text("ui_redemption_t_time_remaining") + tools::convertSecToStr(30 * 86400, 3));
+  shot("altar");
+  EXPECT_EQ(game.serverPlayer().purse.at(COST_GEMS), 5000 - haste.cost2);
+  close();
+
+  game.tap("home_icon_2/Reward.png");
+  game.waitFor(text("ui_reward_tittle"));
+  shot("daily_tasks");
+  close();
+
+  game.tap("home_icon_2/muse.png");
+  game.waitFor(text("ui_vip_understand_title"));
+  shot("practice");
+  game.tap("5000");
+  game.waitFor(text("flag_s2c_practice_succ"));
+  EXPECT_FALSE(game.shows(text("ui_vip_understand_title")));
+  EXPECT_THAT(game.serverPlayer().privileges.practised, testing::ElementsAre(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, VipJourney, testing::Bool());
+
+}  // namespace
+}  // namespace stockade

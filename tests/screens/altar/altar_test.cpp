@@ -1,0 +1,110 @@
+#include "config/tables/vip.h"
+#include "foundation/time_tools.h"
+#include "protocol/village/seal_packets.h"
+#include "session/village/seals.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/navigation/to_rewards.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+constexpr int kHaste = 3;  // A seal without a daily allowance.
+
+class Altar : public TestHomeScene {
+ protected:
+  Altar() {
+    player.playerLv_ = 20;
+    enterHome();
+    seals::g_tOpenSealTime.clear();
+    seals::g_tOpenSealEffect.clear();
+  }
+
+  void open() {
+    showScreen(to::Altar{});
+    frames(1);
+  }
+  void tapRow(int seal) { tap(config::seal_config().at(seal).name); }
+  bool showsSeal(int seal) { return shows(formatText("goddess_%02d.png", seal)); }
+};
+
+TEST_F(Altar, ExactlyThePriceOpensASealForAMonthAndItsPictureBlinksAway) {
+  const SealRow& row = config::seal_config().at(kHaste);
+  player.gem_ = row.cost2;
+  open();
+  tapRow(kHaste);
+  EXPECT_TRUE(shows(std::to_string(row.cost2)));  // A month is chosen first.
+  tap(text("ui_redemption_t_sure_open_seal"));
+  tap(text("ui_redemption_t_sure_open_seal"));  // Each tap asks again.
+  std::vector<std::pair<int, int>> sent;
+  for (const OpenSealRequest& request : takeSent<OpenSealRequest>()) sent.emplace_back(request.seal, request.openKind);
+  EXPECT_THAT(sent, ElementsAre(Pair(kHaste, SEAL_OPEN_LONG), Pair(kHaste, SEAL_OPEN_LONG)));
+
+  receive(OpenSealReply{FLAG_OPEN_SEAL_SUCC, kHaste, 30 * 86400});
+  EXPECT_FALSE(shows(text("ui_redemption_t_sure_open_seal")));
+  EXPECT_TRUE(showsSeal(kHaste));
+  frames(30);  // 1 s of the 1.2 s.
+  EXPECT_TRUE(showsSeal(kHaste));
+  frames(10);
+  EXPECT_FALSE(showsSeal(kHaste));
+
+  seals::tickSecTimer();
+  EXPECT_TRUE(shows(text("ui_redemption_t_time_remaining") + tools::convertSecToStr(30 * 86400 - 1, 3)));
+}
+
+TEST_F(Altar, AWeekCostsLessAndTooFewGemsSendNothing) {
+  const SealRow& row = config::seal_config().at(kHaste);
+  player.gem_ = row.cost1;
+  open();
+  tapRow(kHaste);
+  tap(text("ui_redemption_t_sure_open_seal"));
+  EXPECT_THAT(takeSent<OpenSealRequest>(), IsEmpty());
+  EXPECT_THAT(tips.shown, Contains(text("ui_buy_gem_tips_title")));
+  tap(formatText("%d%s", 7, text("ui_time_day")));
+  EXPECT_TRUE(shows(std::to_string(row.cost1)));
+}
+
+TEST_F(Altar, AnOpenSealShowsItsUsesLeftAndComesBackWhenItsTimeRunsOut) {
+  seals::g_tOpenSealTime = {{SEAL_REVENGE, 2}};
+  open();
+  shot("/tmp/altar.png");
+  EXPECT_FALSE(showsSeal(SEAL_REVENGE));
+  tapRow(SEAL_REVENGE);
+  EXPECT_FALSE(shows(text("ui_redemption_t_sure_open_seal")));  // The info, not the choice.
+  EXPECT_THAT(texts(), Not(Contains(HasSubstr(text("ui_redemption_t_cur_effect")))));
+  tap("goddess_00.png");  // Outside it.
+
+  receive(SealExtraInfoPush{0, 1});
+  tapRow(SEAL_REVENGE);
+  const int allowance = config::seal_config().at(SEAL_REVENGE).effect_param3;
+  EXPECT_TRUE(shows(formatText("%s:%d/%d", text("ui_redemption_t_cur_effect"), allowance - 1, allowance)));
+  tap("goddess_00.png");
+
+  seals::tickSecTimer();
+  seals::tickSecTimer();
+  frames(45);  // The 1.4 s of its return.
+  EXPECT_TRUE(showsSeal(SEAL_REVENGE));
+  EXPECT_TRUE(shows(text("ui_redemption_t_unlock_state")));
+}
+
+TEST_F(Altar, WithEverySealOpenTheOpenAllButtonAndTheChainGo) {
+  for (const SealRow& row : config::seal_config()) {
+    if (row.type > 0) seals::g_tOpenSealTime[row.type] = 100;
+  }
+  open();
+  EXPECT_FALSE(shows("chain02.png"));
+  EXPECT_FALSE(shows("chain01.png"));
+  receive(SealInfoReply{{{1, 0}}});
+  EXPECT_TRUE(shows("chain02.png"));
+  tap("chain02.png");
+  player.gem_ = config::seal_config().at(0).cost2;
+  tap(text("ui_redemption_t_sure_open_seal"));
+  const std::vector<OneKeyOpenSealRequest> sent = takeSent<OneKeyOpenSealRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_EQ(sent[0].openKind, SEAL_OPEN_LONG);
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,188 @@
+#include "session/vip/vip.h"
+#include "config/tables/achievements.h"
+#include "config/tables/activities.h"
+#include "config/tables/goods.h"
+#include "protocol/account/profile_packets.h"
+#include "protocol/activities/daily_task_packets.h"
+#include "protocol/vip/vip_packets.h"
+#include "screens/vip/vip_popups.h"
+#include "session/activities/daily_tasks.h"
+#include "session/village/home.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/navigation/to_rewards.h"
+
+namespace stockade {
+namespace {
+
+using namespace ::testing;
+
+class VipScreensBase : public TestHomeScene {
+ protected:
+  VipScreensBase() {
+    player.playerLv_ = 20;
+    enterHome();
+  }
+};
+
+class VipScreens : public VipScreensBase {};
+
+TEST_F(VipScreens, TheBarCountsTenUnitsToTheLevelsPrice) {
+  player.VipLevel = 2;
+  player.AccMoney = 12.34;  // Against level 3's 50.
+  showScreen(to::Vip{});
+  frames(1);
+  EXPECT_TRUE(shows("123/500"));
+  shot("/tmp/vip_screen.png");
+}
+
+TEST_F(VipScreens, ATrialVipGetsNoDailyGiftAndATopUpBringsThePopup) {
+  player.VipLevel = 3;
+  player.IsExperienceVip = true;
+  player.VipReward = {{13, 1}};
+  showScreen(to::Vip{});
+  frames(1);
+  tap("vip/vip_gift_bag_ok.png");
+  EXPECT_THAT(tips.shown, Contains(text("ui_not_vip")));
+
+  const VipPopups popups;                              // As the client has it whatever shows.
+  receive(BuyVipReply{.level = 4, .rewardIds = {4}});  // A developer's top-up, as the store's would.
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_becomed_vip")));
+  EXPECT_FALSE(shows(text("ui_vip_layer_cur_lv_tips")));
+  shot("/tmp/vip_became.png");
+}
+
+TEST_F(VipScreens, ATrialCodeIsBroughtDownToItsLevel) {
+  receive(BuyVipReply{.level = 103});
+  EXPECT_EQ(player.VipLevel, 3);
+  EXPECT_TRUE(player.IsExperienceVip);
+}
+
+TEST_F(VipScreens, AllTasksDoneFillTheBarAndOpenEveryClaim) {
+  DailyTasksPush push{.isZeroUpdate = 1};
+  for (const DailyTaskRow& task : config::active_value_config()) push.tasks.push_back({task.id, task.num});
+  receive(push);
+  showScreen(to::DailyTasks{});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_reward_complete", 18, 18)));
+  EXPECT_TRUE(shows(text("ui_reward_value", 27)));
+  EXPECT_TRUE(shows(text("ui_reward_warmming4")));
+  shot("/tmp/vip_tasks.png");
+  tap(text("ui_reward_get_reward"));
+  EXPECT_THAT(takeSent<DailyTaskRewardRequest>(), SizeIs(1));
+}
+
+TEST_F(VipScreens, RestoringAHeroThatIsNotThereTellsSoAndStaysOpen) {
+  constexpr int kRestoreHero = 12;
+  DailyTasksPush push{.isZeroUpdate = 1};
+  for (const DailyTaskRow& task : config::active_value_config()) {
+    push.tasks.push_back({task.id, task.id == kRestoreHero ? 0 : task.num});
+  }
+  receive(push);
+  global::homeData.tHeros.clear();
+  showScreen(to::DailyTasks{});
+  frames(1);
+  drag({300, 220}, {300, 560});  // Up to the last rows.
+  frames(30);
+  tap(text("ui_reward_goto"));
+  EXPECT_THAT(tips.shown, Contains(text("ui_reward_no_hero")));
+  EXPECT_TRUE(shows(text("ui_reward_tittle")));
+}
+
+TEST_F(VipScreens, PracticeShowsTwoMoreCardsThanTheLevel) {
+  for (const int level : {0, 1, 2}) {
+    player.VipLevel = level;
+    showScreen(to::VipPractice{});
+    frames(1);
+    shot(formatText("/tmp/vip_practice_%d.png", level));
+    for (int option = 1; option <= 4; ++option) {
+      EXPECT_EQ(shows(formatText("vip_understand/muse_%d.png", option)), option <= level + 2) << level;
+    }
+    tap("home_icon_2/close.png");
+    frames(1);
+  }
+}
+
+}  // namespace
+}  // namespace stockade
+
+namespace stockade {
+namespace {
+
+class TopUpScreens : public VipScreensBase {};
+
+TEST_F(TopUpScreens, TheFirstTopUpsGiftIsTakenOnceAndWantsRoom) {
+  receive(ActivitiesFinishedPush{{{1, 1}}, {}, 1});
+  const GoodsList gift = config::reward_config().at(config::activities_config().at(1).reward).goods_list;
+  player.setBagItems({});
+  player.bag_max_ = static_cast<int>(gift.size()) - 2;
+  showScreen(to::FirstTopUp{});
+  frames(1);
+  shot("/tmp/vip_first_top_up.png");
+  tap(text("ui_claim"));
+  EXPECT_THAT(tips.shown, Contains(text("need_to_make_room_for_bag", 2)));
+  EXPECT_THAT(takeSent<GetGiftRequest>(), IsEmpty());
+
+  player.bag_max_ = 36;
+  tap(text("ui_claim"));
+  EXPECT_THAT(takeSent<GetGiftRequest>(), SizeIs(1));
+  EXPECT_EQ(player.getBagItemsFromId(gift.front().GoodsId), gift.front().GoodsNum);
+  EXPECT_FALSE(shows(text("ui_claim")));  // The screen has gone, and its gift with it.
+  showScreen(to::FirstTopUp{});
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_claim")));
+  EXPECT_FALSE(shows(text("ui_top_up")));
+}
+
+TEST_F(TopUpScreens, BeforeTheServerHasToldNothingOpensAndUnfinishedOffersTheShop) {
+  showScreen(to::FirstTopUp{});
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_first_reward_title")));
+  receive(ActivitiesFinishedPush{{}, {}, 1});
+  showScreen(to::FirstTopUp{});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_top_up")));
+}
+
+TEST_F(TopUpScreens, TheChargeRewardClaimsTheLevelsGiftOnlyWhenItWaits) {
+  player.VipReward.clear();
+  showScreen(to::ChargeReward{3, 30});
+  frames(1);
+  shot("/tmp/vip_charge.png");
+  EXPECT_TRUE(shows(text("ui_top_up")));
+  tap("home_icon_2/close.png");
+  player.VipReward = {{3, 1}};
+  showScreen(to::ChargeReward{3, 30});
+  frames(1);
+  tap(text("ui_claim"));
+  const std::vector<VipRewardRequest> sent = takeSent<VipRewardRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_EQ(sent[0].rewardId, 3);
+}
+
+TEST_F(TopUpScreens, TheJoinGiftOfIdZeroIsTheFirstAndThePrivilegesLeadBack) {
+  showScreen(to::VipJoinGift{.level = 1, .giftId = 0});
+  frames(1);
+  shot("/tmp/vip_join.png");
+  EXPECT_TRUE(shows("vip/vip_Copper_box.png"));
+  tap(text("ui_vip_join_get"));
+  if (shows(text("attentionTitle"))) tap(text("ui_okCancelLayer_ok"));  // Storages too full: claimed anyway.
+  const std::vector<VipRewardRequest> sent = takeSent<VipRewardRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_EQ(sent[0].rewardId, 1);
+
+  bool back = false;
+  showScreen(to::VipPrivileges{.back = [&back] { back = true; }});
+  frames(1);
+  shot("/tmp/vip_privileges.png");
+  tap("home_icon_2/close.png");
+  EXPECT_FALSE(back);
+  showScreen(to::VipPrivileges{.back = [&back] { back = true; }});
+  frames(1);
+  tap("home_icon_2/comeback.png");
+  EXPECT_TRUE(back);
+}
+
+}  // namespace
+}  // namespace stockade
