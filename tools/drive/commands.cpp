@@ -58,6 +58,7 @@ Commands::Commands(Driver& driver, std::ostream& out) {
   define("skip SECONDS", [&](const Arguments& given) { driver.skip(given.number(0)); });
   define("shot FILE", [&](const Arguments& given) { driver.shot(given.text(0)); });
   define("dump", [&](const Arguments&) { out << describeScene() << std::endl; });
+  define("inspect", [&](const Arguments&) { driver.inspect(); });
   // So that whoever sends the commands learns when those before it are done.
   define("echo TEXT", [&](const Arguments& given) { out << given.text(0) << std::endl; });
   define("monkey SEED COUNT", [&](const Arguments& given) { driver.monkey(given.integer(0), given.integer(1)); });

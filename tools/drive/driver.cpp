@@ -225,4 +225,9 @@ void Driver::shot(const std::filesystem::path& file) {
   require(writeImageFile(engine().shot(), file), "cannot write {}", file.string());
 }
 
+void Driver::inspect() const {
+  const std::vector<Flaw> flaws = findFlaws(flawRules_);
+  require(flaws.empty(), "{} looks unfinished: {}", sceneName(), describeFlaws(flaws));
+}
+
 }  // namespace stockade

@@ -11,6 +11,7 @@
 #include "engine/input/touch.h"
 #include "foundation/clock.h"
 #include "foundation/script_error.h"
+#include "tools/sight/flaws.h"
 
 namespace stockade {
 
@@ -64,6 +65,10 @@ class Driver {
   void monkey(std::uint32_t seed, int count);
 
   void shot(const std::filesystem::path& file);
+  // Fails, naming them, at the flaws of the screen in sight: texts out of their boxes or on each other, raw keys of
+  // the texts, and empty panes.
+  void inspect() const;
+  void setFlawRules(FlawRules rules) { flawRules_ = std::move(rules); }
 
  private:
   void beginFrame();
@@ -77,6 +82,7 @@ class Driver {
   ErrorHandler gameHandler_;
   bool errorsAllowed_ = false;
   bool deadEndsAllowed_ = false;
+  FlawRules flawRules_;
 };
 
 }  // namespace stockade

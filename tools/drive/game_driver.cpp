@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/client.h"
+#include "config/text.h"
 #include "engine/actions/timer.h"
 #include "foundation/log.h"
 #include "foundation/text_tools.h"
@@ -27,6 +28,7 @@
 #include "tools/drive/commands.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
+#include "widgets/controls/panels.h"
 
 namespace stockade {
 namespace {
@@ -116,6 +118,8 @@ GameDriver::GameDriver(GameOptions given)
   }
   if (servicesUrl_.empty()) startServer();
   restartClient();
+  setFlawRules({.isTextKey = [](std::string_view shown) { return hasText(shown); },
+                .paneFrames = {std::string(kCardFrame), std::string(kWellFrame)}});
   beforeEachFrame([this] {
     deliver();
     if (ui_news_t* news = ui_news_t::g_layer.get(); news && !options.keepsNews) news->close();

@@ -16,12 +16,30 @@ namespace {
 
 using Kind = Sighting::Kind;
 
+constexpr int kOpaque = 255;
+
 // What a node takes over from its ancestors.
 struct View {
   Transform toWorld;
   Rect clip{0, 0, kBoard.width, kBoard.height};
   bool tappable = false;
 };
+
+// The last child that is opaque and covers the whole of what the node may show, or the end.
+std::vector<Ref<Node>>::const_iterator coveringChild(const Node& node, const View& view) {
+  const auto& children = node.children();
+  for (auto child = children.end(); child != children.begin();) {
+    const Node& each = **--child;
+    if (!each.opaque() || !each.visible() || each.opacity() != kOpaque) continue;
+    const Transform toWorld = view.toWorld * each.toParentTransform();
+    const bool upright = toWorld.xAxis.y == 0 && toWorld.yAxis.x == 0;
+    const Rect covered = toWorld.apply(each.localBounds());
+    if (upright && covered.contains(view.clip.origin()) && covered.contains({view.clip.right(), view.clip.top()})) {
+      return child;
+    }
+  }
+  return children.end();
+}
 
 void look(Node& node, View view, std::vector<Sighting>& seen) {
   if (!node.visible()) return;
@@ -32,20 +50,29 @@ void look(Node& node, View view, std::vector<Sighting>& seen) {
     if (area.width > 0 && area.height > 0) seen.push_back({kind, &node, std::move(name), area, view.tappable});
   };
 
+  // A child that paints over all that the node shows hides what lies before it, as it does on the screen.
+  const auto& children = node.children();
+  auto child = children.begin();
+  if (const auto cover = coveringChild(node, view); cover != children.end()) child = cover;
+  const bool ownCovered = child != children.begin() && (*child)->z() >= 0;
+
   const std::size_t first = seen.size();
+  const bool drawn = node.opacity() > 0 && !ownCovered;
   if (const auto* button = dynamic_cast<Button*>(&node)) {
     view.tappable = button->enabled();
-    note(Kind::Button, "");
+    if (!ownCovered) note(Kind::Button, "");
   } else if (const auto* field = dynamic_cast<EditBox*>(&node)) {
     view.tappable = field->enabled();
-    note(Kind::Field, field->options().placeholder);
-  } else if (const auto* label = dynamic_cast<Label*>(&node); label && node.opacity() > 0 && !label->text().empty()) {
+    if (!ownCovered) note(Kind::Field, field->options().placeholder);
+  } else if (const auto* label = dynamic_cast<Label*>(&node); label && drawn && !label->text().empty()) {
     note(Kind::Text, label->text());
-  } else if (const auto* sprite = dynamic_cast<Sprite*>(&node); sprite && node.opacity() > 0 && sprite->frame()) {
+  } else if (const auto* sprite = dynamic_cast<Sprite*>(&node); sprite && drawn && sprite->frame()) {
     note(Kind::Picture, sprite->frame()->name);
+  } else if (dynamic_cast<ScrollView*>(&node) && !ownCovered) {
+    note(Kind::List, "");
   }
   if (node.opacity() == 0 && node.cascadesOpacity()) return;
-  for (const Ref<Node>& child : node.children()) look(*child, view, seen);
+  for (; child != children.end(); ++child) look(**child, view, seen);
 
   if (first == seen.size() || seen[first].node != &node || seen[first].kind != Kind::Button) return;
   for (const Kind kind : {Kind::Picture, Kind::Text}) {
@@ -93,7 +120,7 @@ std::string describeScene() {
                        std::lround(area.height)};
     if (sighting.kind == Kind::Text) {
       scene["texts"].push_back({{"text", sighting.name}, {"rect", rect}});
-    } else if (sighting.kind != Kind::Picture) {
+    } else if (sighting.kind == Kind::Button || sighting.kind == Kind::Field) {
       scene[sighting.kind == Kind::Button ? "buttons" : "fields"].push_back(
           {{"name", sighting.name}, {"enabled", sighting.tappable}, {"rect", rect}});
     }

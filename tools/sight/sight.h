@@ -11,13 +11,14 @@
 namespace stockade {
 
 // A text, picture, button or edit box of which some part is on the board and not hidden, clipped or faded out.
-// It may lie behind something else.
+// It may lie behind something else, but not behind an opaque node that covers the board, or what its parent shows.
 struct Sighting {
-  enum class Kind { Text, Picture, Button, Field };
+  enum class Kind { Text, Picture, Button, Field, List };
 
   Kind kind;
   Node* node;
   std::string name;  // The text, or the frame's name. For a button, the first text in it or else its first frame.
+                     // Empty for a list.
   Rect area;         // The part in sight, in world points.
   bool tappable;     // It is, or lies in, an enabled button or edit box.
 };

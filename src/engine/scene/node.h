@@ -165,6 +165,7 @@ class Node : public Counted {
   // That its branch paints every pixel of its size opaque, such as a screen with a picture of its own behind it. While
   // it covers all that its parent draws into, upright, visible and opaque, the parent draws nothing before it.
   Node& setOpaque(bool opaque);
+  bool opaque() const { return opaque_; }
 
   // Actions advance while the node is in the running scene.
   Timer run(const Action& action, int tag = kNoTag);

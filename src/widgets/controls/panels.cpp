@@ -54,8 +54,8 @@ Point Window::tabsAt() const { return {body_.x + 18, body_.top() - 4}; }
 
 Ref<NineSlice> woodPanel(Size size) { return nineSlice("ui_layer_bg_1.png", size, kWoodCap); }
 Ref<NineSlice> parchment(Size size) { return nineSlice("ui_layer_bg_2.png", size, kSheetCap); }
-Ref<NineSlice> card(Size size) { return nineSlice("interface/card.png", size, kSheetCap); }
-Ref<NineSlice> well(Size size) { return nineSlice("interface/notice_box.png", size, kSheetCap); }
+Ref<NineSlice> card(Size size) { return nineSlice(kCardFrame, size, kSheetCap); }
+Ref<NineSlice> well(Size size) { return nineSlice(kWellFrame, size, kSheetCap); }
 Ref<NineSlice> darkPlate(Size size) { return nineSlice("home_icon_2/shop_word_bg.png", size, 12); }
 Ref<NineSlice> popupPanel(Size size) { return nineSlice("boundary.png", size, 25); }
 

@@ -37,7 +37,10 @@ class Window : public Node {
 
 Ref<NineSlice> woodPanel(Size size);
 Ref<NineSlice> parchment(Size size);
-// On parchment: a raised light card for a row or an item, and a sunken darker well for a list or a picture.
+// On parchment: a raised light card for a row or an item, and a sunken darker well for a list or a picture. Neither is
+// ever drawn empty.
+inline constexpr std::string_view kCardFrame = "interface/card.png";
+inline constexpr std::string_view kWellFrame = "interface/notice_box.png";
 Ref<NineSlice> card(Size size);
 Ref<NineSlice> well(Size size);
 // Dark and translucent, behind text on the map or on a picture.

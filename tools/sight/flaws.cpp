@@ -1,0 +1,167 @@
+#include "tools/sight/flaws.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/nodes.h"
+#include "engine/text/text_layout.h"
+
+namespace stockade {
+namespace {
+
+using Kind = Flaw::Kind;
+
+// Points that letters may stray over an edge, for outlines and rounding, before it shows.
+constexpr double kSlack = 2;
+// Of the text size, from the bottom of a line: where the letters' ink begins and ends, leaving out the line's gaps.
+constexpr double kInkBottom = 0.1;
+constexpr double kInkTop = 1.0;
+
+bool isEmpty(const Rect& rect) { return rect.width <= 0 || rect.height <= 0; }
+
+// Where the letters of a label lie, in world points; nothing for a text of blanks.
+std::optional<Rect> inkOf(const Label& label) {
+  const TextLayout& layout = label.layout();
+  std::optional<Rect> ink;
+  for (const TextLayout::Character& each : layout.characters) {
+    if (each.glyph.advance <= 0 || each.code == U' ' || each.code == U'\n') continue;
+    const Rect letter{each.at.x, each.at.y + kInkBottom * layout.textSize, each.glyph.advance * layout.textSize,
+                      (kInkTop - kInkBottom) * layout.textSize};
+    if (!ink) {
+      ink = letter;
+      continue;
+    }
+    const double right = std::max(ink->right(), letter.right());
+    const double top = std::max(ink->top(), letter.top());
+    ink->x = std::min(ink->x, letter.x);
+    ink->y = std::min(ink->y, letter.y);
+    ink->width = right - ink->x;
+    ink->height = top - ink->y;
+  }
+  if (!ink) return std::nullopt;
+  return label.toWorldTransform().apply(*ink);
+}
+
+bool reachesOut(const Rect& inner, const Rect& outer) {
+  return inner.x < outer.x - kSlack || inner.y < outer.y - kSlack || inner.right() > outer.right() + kSlack ||
+         inner.top() > outer.top() + kSlack;
+}
+
+bool covers(const Rect& outer, const Rect& inner) {
+  return outer.x <= inner.x && outer.y <= inner.y && outer.right() >= inner.right() && outer.top() >= inner.top();
+}
+
+// The button that a text names. Panels are left out: a caption may stand above its plate.
+const Node* holderOf(const Node& text) {
+  for (const Node* at = text.parent(); at; at = at->parent()) {
+    if (dynamic_cast<const Button*>(at) && at->width() >= 1 && at->height() >= 1) return at;
+  }
+  return nullptr;
+}
+
+bool looksLikeKey(std::string_view text, const FlawRules& rules) {
+  if (text.find_first_of(" \n") != std::string_view::npos) return false;
+  if (text.starts_with("ui_") || text.starts_with("chat_msg_")) return true;
+  return text.find('_') != std::string_view::npos && rules.isTextKey(text);
+}
+
+struct Text {
+  std::size_t order;  // In the sightings.
+  const Sighting* seen;
+  Rect ink;  // The part in sight.
+};
+
+void lookAtTexts(const std::vector<Sighting>& seen, const FlawRules& rules, std::vector<Flaw>& flaws) {
+  std::vector<Text> texts;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    if (seen[i].kind != Sighting::Kind::Text) continue;
+    const auto& label = dynamic_cast<const Label&>(*seen[i].node);
+    if (looksLikeKey(label.text(), rules)) flaws.push_back({Kind::RawKey, label.text(), seen[i].area});
+    const std::optional<Rect> ink = inkOf(label);
+    if (!ink) continue;
+    const Node* holder = holderOf(label);
+    if (reachesOut(*ink, label.worldBounds()) || (holder && reachesOut(*ink, holder->worldBounds()))) {
+      flaws.push_back({Kind::Overflow, label.text(), *ink});
+    }
+    const Rect inSight = intersection(*ink, seen[i].area);
+    if (!isEmpty(inSight)) texts.push_back({i, &seen[i], inSight});
+  }
+
+  for (auto below = texts.begin(); below != texts.end(); ++below) {
+    for (auto above = below + 1; above != texts.end(); ++above) {
+      if (below->seen->name == above->seen->name) continue;  // A shadow of its own.
+      const Rect both = intersection(below->ink, above->ink);
+      if (both.width <= kSlack || both.height <= kSlack) continue;
+      const auto between = seen.begin() + static_cast<std::ptrdiff_t>(above->order);
+      const bool hidden = std::any_of(seen.begin() + static_cast<std::ptrdiff_t>(below->order) + 1, between,
+                                      [&](const Sighting& each) {
+                                        return each.kind == Sighting::Kind::Picture && covers(each.area, both);
+                                      });
+      if (!hidden) flaws.push_back({Kind::Overlap, below->seen->name + " | " + above->seen->name, both});
+    }
+  }
+}
+
+void lookAtPanes(const std::vector<Sighting>& seen, const FlawRules& rules, std::vector<Flaw>& flaws) {
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const Sighting& pane = seen[i];
+    if (pane.kind == Sighting::Kind::List) {
+      // A row, or a word on the list saying why there is none.
+      const bool holds = std::any_of(seen.begin(), seen.end(), [&](const Sighting& each) {
+        if (each.kind == Sighting::Kind::List) return false;
+        return (each.node != pane.node && each.node->isInside(*pane.node)) ||
+               (each.kind == Sighting::Kind::Text && !isEmpty(intersection(each.area, pane.area)));
+      });
+      if (!holds) flaws.push_back({Kind::EmptyPane, "list", pane.area});
+    } else if (pane.kind == Sighting::Kind::Picture && std::ranges::count(rules.paneFrames, pane.name) > 0) {
+      const bool holds = std::any_of(seen.begin() + static_cast<std::ptrdiff_t>(i) + 1, seen.end(),
+                                     [&](const Sighting& each) { return pane.area.contains(each.area.center()); });
+      if (!holds) flaws.push_back({Kind::EmptyPane, pane.name, pane.area});
+    }
+  }
+}
+
+const char* nameOf(Kind kind) {
+  switch (kind) {
+    case Kind::Overflow:
+      return "overflow";
+    case Kind::Overlap:
+      return "overlap";
+    case Kind::RawKey:
+      return "raw key";
+    case Kind::EmptyPane:
+      return "empty pane";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<Flaw> findFlaws(const std::vector<Sighting>& seen, const FlawRules& rules) {
+  std::vector<Flaw> flaws;
+  lookAtTexts(seen, rules, flaws);
+  lookAtPanes(seen, rules, flaws);
+  return flaws;
+}
+
+std::vector<Flaw> findFlaws(const FlawRules& rules) { return findFlaws(lookAround(), rules); }
+
+std::string describeFlaws(const std::vector<Flaw>& flaws) {
+  using Json = nlohmann::ordered_json;
+  Json all = Json::array();
+  for (const Flaw& flaw : flaws) {
+    const Rect& area = flaw.area;
+    all.push_back({{"flaw", nameOf(flaw.kind)},
+                   {"what", flaw.what},
+                   {"rect",
+                    {std::lround(area.x), std::lround(kBoard.height - area.top()), std::lround(area.width),
+                     std::lround(area.height)}}});
+  }
+  return all.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace stockade
