@@ -97,10 +97,9 @@ void lookAtTexts(const std::vector<Sighting>& seen, const FlawRules& rules, std:
       const Rect both = intersection(below->ink, above->ink);
       if (both.width <= kSlack || both.height <= kSlack) continue;
       const auto between = seen.begin() + static_cast<std::ptrdiff_t>(above->order);
-      const bool hidden = std::any_of(seen.begin() + static_cast<std::ptrdiff_t>(below->order) + 1, between,
-                                      [&](const Sighting& each) {
-                                        return each.kind == Sighting::Kind::Picture && covers(each.area, both);
-                                      });
+      const bool hidden = std::any_of(
+          seen.begin() + static_cast<std::ptrdiff_t>(below->order) + 1, between,
+          [&](const Sighting& each) { return each.kind == Sighting::Kind::Picture && covers(each.area, both); });
       if (!hidden) flaws.push_back({Kind::Overlap, below->seen->name + " | " + above->seen->name, both});
     }
   }
