@@ -69,7 +69,10 @@ TEST_F(Sight, AFinishedScreenHasNoFlaws) {
                                                    }});
   layer.add(make<TableView>(Size{200, 100}, TableOptions{}), {50, 50});
   layer.add(label("No mail yet"), {150, 100});
-  EXPECT_THAT(flawsOf({.isTextKey = isKey, .paneFrames = {std::string(kWellFrame)}}), IsEmpty());
+  layer.add(label("Walker"), {800, 100});  // A figure's name, passing a sign.
+  layer.add(label("Sign"), {805, 100});
+  const auto roams = [](const Node& text) { return dynamic_cast<const Label&>(text).text() == "Walker"; };
+  EXPECT_THAT(flawsOf({.isTextKey = isKey, .paneFrames = {std::string(kWellFrame)}, .roams = roams}), IsEmpty());
 }
 
 TEST_F(Sight, FindsEachFlaw) {

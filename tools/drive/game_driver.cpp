@@ -119,7 +119,12 @@ GameDriver::GameDriver(GameOptions given)
   if (servicesUrl_.empty()) startServer();
   restartClient();
   setFlawRules({.isTextKey = [](std::string_view shown) { return hasText(shown); },
-                .paneFrames = {std::string(kCardFrame), std::string(kWellFrame)}});
+                .paneFrames = {std::string(kCardFrame), std::string(kWellFrame)},
+                .roams =
+                    [](const Node& text) {
+                      const land_t* map = land_t::current();
+                      return map && text.isInside(*map);
+                    }});
   beforeEachFrame([this] {
     deliver();
     if (ui_news_t* news = ui_news_t::g_layer.get(); news && !options.keepsNews) news->close();

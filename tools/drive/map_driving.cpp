@@ -77,9 +77,15 @@ int GameDriver::selectBuilding(int subType, int index) {
     const auto& bar = ui_obj_attr_layer_t::g_layer;
     return bar && bar->obj() == &building && bar->y() == 0;
   };
+  // The middle first; where a taller building in front covers that, another of its tiles.
+  const Rect footprint = building.footprint();
+  std::vector<GridCell> tiles(kMostTaps, cellAt(footprint.center()));
+  for (double y = footprint.y; y < footprint.top(); ++y) {
+    for (double x = footprint.x; x < footprint.right(); ++x) tiles.push_back(cellAt({x + 0.5, y + 0.5}));
+  }
   play(kRestSeconds);
-  for (int i = 0; i < kMostTaps && !hasBar(); ++i) {
-    tapTile(cellAt(building.footprint().center()));
+  for (auto tile = tiles.begin(); tile != tiles.end() && !hasBar(); ++tile) {
+    tapTile(*tile);
     play(kRestSeconds);
   }
   require(hasBar(), "building {} cannot be selected", building.id());

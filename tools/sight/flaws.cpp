@@ -51,16 +51,23 @@ bool reachesOut(const Rect& inner, const Rect& outer) {
          inner.top() > outer.top() + kSlack;
 }
 
+// Inside, and not on an edge: a caption may stand on the rim of what it names.
+bool liesWithin(Point point, const Rect& rect) {
+  return point.x > rect.x && point.x < rect.right() && point.y > rect.y && point.y < rect.top();
+}
+
 bool covers(const Rect& outer, const Rect& inner) {
   return outer.x <= inner.x && outer.y <= inner.y && outer.right() >= inner.right() && outer.top() >= inner.top();
 }
 
-// The button that a text names. Panels are left out: a caption may stand above its plate.
+// The button that a text lies in, or else the picture or panel that it is put on. A text in a node of its own beside
+// a picture, as a speech bubble's is, has none.
 const Node* holderOf(const Node& text) {
   for (const Node* at = text.parent(); at; at = at->parent()) {
     if (dynamic_cast<const Button*>(at) && at->width() >= 1 && at->height() >= 1) return at;
   }
-  return nullptr;
+  const Node* parent = text.parent();
+  return dynamic_cast<const Sprite*>(parent) && parent->width() >= 1 && parent->height() >= 1 ? parent : nullptr;
 }
 
 bool looksLikeKey(std::string_view text, const FlawRules& rules) {
@@ -73,6 +80,7 @@ struct Text {
   std::size_t order;  // In the sightings.
   const Sighting* seen;
   Rect ink;  // The part in sight.
+  bool roams;
 };
 
 void lookAtTexts(const std::vector<Sighting>& seen, const FlawRules& rules, std::vector<Flaw>& flaws) {
@@ -83,22 +91,25 @@ void lookAtTexts(const std::vector<Sighting>& seen, const FlawRules& rules, std:
     if (looksLikeKey(label.text(), rules)) flaws.push_back({Kind::RawKey, label.text(), seen[i].area});
     const std::optional<Rect> ink = inkOf(label);
     if (!ink) continue;
+    // A caption beside a button or over a plate may be wider than it; one on it may not.
     const Node* holder = holderOf(label);
-    if (reachesOut(*ink, label.worldBounds()) || (holder && reachesOut(*ink, holder->worldBounds()))) {
+    const bool onHolder = holder && liesWithin(label.worldBounds().center(), holder->worldBounds());
+    if (reachesOut(*ink, label.worldBounds()) || (onHolder && reachesOut(*ink, holder->worldBounds()))) {
       flaws.push_back({Kind::Overflow, label.text(), *ink});
     }
     const Rect inSight = intersection(*ink, seen[i].area);
-    if (!isEmpty(inSight)) texts.push_back({i, &seen[i], inSight});
+    if (!isEmpty(inSight)) texts.push_back({i, &seen[i], inSight, rules.roams(label)});
   }
 
   for (auto below = texts.begin(); below != texts.end(); ++below) {
     for (auto above = below + 1; above != texts.end(); ++above) {
       if (below->seen->name == above->seen->name) continue;  // A shadow of its own.
+      if (below->roams || above->roams) continue;
       const Rect both = intersection(below->ink, above->ink);
       if (both.width <= kSlack || both.height <= kSlack) continue;
-      const auto between = seen.begin() + static_cast<std::ptrdiff_t>(above->order);
+      // A picture drawn over the lower text there, between them or over both, hides the overlap.
       const bool hidden = std::any_of(
-          seen.begin() + static_cast<std::ptrdiff_t>(below->order) + 1, between,
+          seen.begin() + static_cast<std::ptrdiff_t>(below->order) + 1, seen.end(),
           [&](const Sighting& each) { return each.kind == Sighting::Kind::Picture && covers(each.area, both); });
       if (!hidden) flaws.push_back({Kind::Overlap, below->seen->name + " | " + above->seen->name, both});
     }
@@ -109,11 +120,13 @@ void lookAtPanes(const std::vector<Sighting>& seen, const FlawRules& rules, std:
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const Sighting& pane = seen[i];
     if (pane.kind == Sighting::Kind::List) {
-      // A row, or a word on the list saying why there is none.
+      // A row, or a word or a picture on the list that says why there is none.
       const bool holds = std::any_of(seen.begin(), seen.end(), [&](const Sighting& each) {
         if (each.kind == Sighting::Kind::List) return false;
-        return (each.node != pane.node && each.node->isInside(*pane.node)) ||
-               (each.kind == Sighting::Kind::Text && !isEmpty(intersection(each.area, pane.area)));
+        if (each.node != pane.node && each.node->isInside(*pane.node)) return true;
+        // A picture that fills the list is its background; a smaller one shows what goes there.
+        const bool isBackground = each.kind == Sighting::Kind::Picture && covers(each.area, pane.area);
+        return each.kind != Sighting::Kind::Button && !isBackground && !isEmpty(intersection(each.area, pane.area));
       });
       if (!holds) flaws.push_back({Kind::EmptyPane, "list", pane.area});
     } else if (pane.kind == Sighting::Kind::Picture && std::ranges::count(rules.paneFrames, pane.name) > 0) {

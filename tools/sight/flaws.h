@@ -13,7 +13,8 @@ namespace stockade {
 
 struct Flaw {
   enum class Kind {
-    Overflow,   // A text's letters reach out of its own box, or out of the button that it names.
+    Overflow,   // A text's letters reach out of its own box, or out of the button, picture or panel
+                // that it lies on.
     Overlap,    // Two texts lie on each other with nothing drawn between them.
     RawKey,     // A key of the texts shows in place of its wording.
     EmptyPane,  // A list, or a panel meant to hold something, with nothing on it: no row and no word saying why.
@@ -29,6 +30,8 @@ struct FlawRules {
   std::function<bool(std::string_view)> isTextKey = [](std::string_view) { return false; };
   // Frames of panels that are only ever drawn to hold something, such as the wells that lists lie in.
   std::vector<std::string> paneFrames;
+  // Texts that go about on their own, such as the signs of figures on a map, and may pass over others for a while.
+  std::function<bool(const Node&)> roams = [](const Node&) { return false; };
 };
 
 // In the order of drawing.

@@ -19,6 +19,7 @@ using global::g_mainPlayer;
 
 constexpr Size kArea{ui_friend_t::kSize.width - 50, ui_friend_t::kSize.height - 80 - 115 + 63};
 constexpr double kStripHeight = 40;
+constexpr double kRibbonWidth = 340;
 
 // The regional channels have no invitations.
 bool hasInvitations() {
@@ -120,8 +121,7 @@ void ui_friend_t::updateNotice() {
     for (const int type : {ARMY_BARBARIAN, ARMY_ARCHER, ARMY_GIANT})
       troops.push_back(icon(Picture(global::soldierRes(type)), 88));
     notice_->add(row(troops, 10), {notice_->width() / 2, 200});
-    Node& title = notice_->add(stretched("coloured_ ribbon.png", {320, 52}), {notice_->width() / 2, 112});
-    title.add(label(text("ui_friend_help"), 24, COLOR_WHITE, 270), {160, 30});
+    notice_->add(ribbon(text("ui_friend_help"), kRibbonWidth), {notice_->width() / 2, 112});
     notice_->add(paragraph(text("ui_friend_help_is_reason"), {notice_->width() - 60, 70}, {.size = 20}),
                  {notice_->width() / 2, 55});
   } else if (!myFriendData_.empty()) {

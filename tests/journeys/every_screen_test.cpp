@@ -1,0 +1,224 @@
+// Every screen that a touch reaches from the village, in both editions: each button of the HUD, each button of the
+// action bar of every kind of building, and the tabs and pages behind them. Each must open something, and nothing in
+// sight may look unfinished (see tools/sight/flaws.h). With STOCKADE_SHOTS set to a folder, each leaves a picture
+// there, named for the screen and the edition.
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <typeinfo>
+
+#include "engine/engine.h"
+#include "screens/action_bar/action_bar.h"
+#include "screens/home/home_scene.h"
+#include "screens/hud/shows/info_panel.h"
+#include "tests/support/drive/journey.h"
+#include "village/land/land.h"
+#include "village/land/map_objects.h"
+#include "village/land/obj.h"
+#include "widgets/bases/modal.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kMostBacks = 6;
+constexpr int kMostTried = 4;  // Buildings of a kind, of which one may stand behind another.
+constexpr std::string_view kCloseButton = "home_icon_2/close.png";
+
+// A touch on the thing in sight of this frame, or of the text of this key.
+struct Touch {
+  std::string_view name;
+  bool isKey = false;
+};
+
+Touch key(std::string_view name) { return {name, true}; }
+Touch frame(std::string_view name) { return {name, false}; }
+
+// From the village, these touches in turn, and a look at what shows after each that has a name.
+struct Step {
+  Touch touch;
+  std::string_view look;  // Empty to look only at the end.
+  bool inSomeEditions = false;
+};
+
+struct Walk {
+  std::string_view name;
+  std::vector<Step> steps;
+};
+
+// The screens behind the HUD's buttons, for an account that has them all.
+const std::vector<Walk>& hudWalks() {
+  static const std::vector<Walk> walks{
+      {"profile", {{frame("home_icon_2/avatar_mount.png"), "profile"}}},
+      {"vip", {{frame("vip/vip_badge_6.png"), "vip"}, {key("ui_vip_layer_next_page"), "vip_next"}}},
+      {"achievements",
+       {{frame("home_icon_2/achievements.png"), "achievements"}, {key("ui_achieve_t_challenges"), "challenges"}}},
+      {"practice", {{frame("home_icon_2/muse.png"), "practice"}}},
+      {"shop", {{frame("shop.png"), "shop"}}},
+      {"chat",
+       {{frame("home_icon_2/chat_icon.png"), "chat_world"},
+        {key("ui_chat_t_clan_button"), "chat_clan"},
+        {key("ui_chat_t_privateChat_button"), "chat_private"}}},
+      {"settings", {{frame("home_icon_2/settings.png"), "settings"}}},
+      {"friends",
+       {{frame("home_icon_2/friends.png"), "friends"},
+        {key("ui_friend_t_search"), "friends_find"},
+        {key("ui_friend_t_FriendInvite"), "friends_invite", true}}},
+      {"rankings",
+       {{frame("home_icon_2/rankingList.png"), "rankings_power"},
+        {key("ui_rankingListLayer_ccLabelTopClans"), "rankings_clans"},
+        {key("ui_rankingListLayer_ccLabelTopPillage"), "rankings_plunder"},
+        {key("ui_rankingListLayer_ccLabelTopPlayers"), "rankings_trophies"},
+        {key("ui_rankingListLayer_ccLabelSearchClans"), "rankings_find_clan"}}},
+      {"notices",
+       {{frame("home_icon_2/activities_gift.png"), "notices_events"},
+        {key("ui_notice_gameupdateLayer_ccLabelUpdate"), "notices_news"},
+        {key("ui_notcie_friendsHelpLayer_ccLabelFreinds"), "notices_friends"}}},
+      {"daily_tasks", {{frame("home_icon_2/Reward.png"), "daily_tasks"}}},
+      {"battle_log",
+       {{frame("home_icon_2/email.png"), "battle_log_defence"},
+        {key("ui_battleLogLayer_ccLabelAttackLog"), "battle_log_attack"},
+        {key("ui_battleLogLayer_ccLabelInbox"), "battle_log_inbox"}}},
+      {"bag", {{frame("home_icon_2/backpack.png"), "bag"}}},
+      {"blessing", {{frame("home_icon_2/goddess_icon.png"), "blessing"}}},
+      {"stars",
+       {{frame("home_icon_2/astrology.png"), "stars_hero"},
+        {key("armOfTheServices"), "stars_troops"},
+        {key("theBuilding"), "stars_buildings"},
+        {key("astrology"), "stars_divination"}}},
+      {"arena", {{frame("home_icon_2/arena.png"), "arena"}, {key("ui_arena_t_more_battlelog_1"), "arena_logs"}}},
+      {"altar", {{frame("home_icon_2/Altar_2.png"), "altar"}}},
+      {"first_top_up", {{frame("home_icon_2/first_pay.png"), "first_top_up"}}},
+      {"gems", {{frame("home_icon_2/crossAdd.png"), "gems"}}},
+      {"attack", {{frame("attack.png"), "attack"}}},
+  };
+  return walks;
+}
+
+bool atHomeScene() { return dynamic_cast<ui_home_t*>(&engine().scene()) != nullptr; }
+
+class EveryScreen : public testing::TestWithParam<bool> {
+ protected:
+  EveryScreen() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
+
+  static std::string nameOf(const Touch& touch) { return touch.isKey ? text(touch.name) : std::string(touch.name); }
+  void touch(const Touch& touch) { game.tap(nameOf(touch)); }
+
+  // What shows now is a screen that looks finished.
+  void look(std::string_view name) {
+    game.play(1);
+    if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
+    }
+    EXPECT_NO_THROW(game.inspect()) << "on " << name;
+  }
+
+  // The screens and windows that show over the village, or the scene when it is another.
+  static std::vector<std::string> openScreens() {
+    if (!atHomeScene()) return {sceneName()};
+    std::vector<std::string> found;
+    const std::function<void(const Node&)> search = [&](const Node& node) {
+      const bool isScreen = dynamic_cast<const ui_layer_base_t*>(&node) || dynamic_cast<const ui_info_panel_t*>(&node);
+      if (isScreen && node.shown()) found.push_back(typeid(node).name());
+      for (const Ref<Node>& child : node.children()) search(*child);
+    };
+    search(engine().scene());
+    return found;
+  }
+  static bool opensSomething() { return !openScreens().empty(); }
+
+  // Back to the village as a player would: by the close button, or by turning a question down, or else by the back
+  // key.
+  void goHome() {
+    for (int i = 0; i < kMostBacks && opensSomething(); ++i) {
+      if (game.shows(kCloseButton)) {
+        game.tap(kCloseButton);
+      } else if (game.shows(text("ui_okCancelLayer_cancel"))) {
+        game.tap(text("ui_okCancelLayer_cancel"));
+      } else {
+        game.press(Key::Back);
+      }
+      game.play(0.5);
+      if (!atHomeScene()) game.waitForVillage();
+    }
+    ASSERT_THAT(openScreens(), testing::IsEmpty()) << "nothing leads home";
+  }
+
+  // Taps the first building of this kind until its action bar is up, or something else opens, as the question
+  // whether to clear an obstacle does.
+  bool select(int kind) {
+    goHome();
+    const int count = std::min(kMostTried, land_t::homeLand()->objects().countOfBuildingByType(kind));
+    for (int i = 0; i < count; ++i) {
+      try {
+        game.selectBuilding(kind, i);
+        return true;
+      } catch (const ScriptError& error) {
+        if (opensSomething()) return false;
+        if (i == count - 1) ADD_FAILURE() << error.what();
+      }
+    }
+    return false;
+  }
+
+  void walk(const Walk& walk) {
+    for (const Step& step : walk.steps) {
+      game.play(0.5);
+      if (step.inSomeEditions && !game.shows(nameOf(step.touch))) continue;
+      touch(step.touch);
+      if (!step.look.empty()) {
+        game.play(0.5);
+        EXPECT_TRUE(opensSomething()) << walk.name << ": " << step.touch.name << " opens nothing";
+        look(step.look);
+      }
+    }
+    goHome();
+  }
+
+  Journey game;
+};
+
+TEST_P(EveryScreen, EveryButtonOfTheHudOpensAFinishedScreen) {
+  game.login();
+  game.play(1);
+  look("home");
+  for (const Walk& each : hudWalks()) {
+    SCOPED_TRACE(each.name);
+    walk(each);
+  }
+}
+
+TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
+  game.login();
+  std::set<int> kinds;
+  for (const auto& [id, building] : land_t::homeLand()->objects().buildings())
+    if (building->isBuilding()) kinds.insert(building->configData->sub_type);
+  for (const int kind : kinds) {
+    SCOPED_TRACE(kind);
+    if (!select(kind)) {
+      look(formatText("tap_%d", kind));
+      continue;
+    }
+    std::vector<std::string> captions;
+    for (const Sighting& each : lookAround()) {
+      if (each.kind == Sighting::Kind::Button && each.node->isInside(*ui_obj_attr_layer_t::g_layer)) {
+        captions.push_back(each.name);
+      }
+    }
+    look(formatText("bar_%d", kind));
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+      if (!select(kind) || !game.shows(captions[i])) continue;  // An earlier touch changed the building.
+      game.tap(captions[i]);
+      game.play(0.5);
+      look(formatText("bar_%d_%d", kind, static_cast<int>(i)));
+    }
+  }
+  goHome();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, EveryScreen, testing::Bool(),
+                         [](const auto& info) { return info.param ? "vi" : "en"; });
+
+}  // namespace
+}  // namespace stockade
