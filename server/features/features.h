@@ -46,16 +46,15 @@ void addVipRoutes(Routes& routes);
 void addSealRoutes(Routes& routes);
 void addDailyTaskRoutes(Routes& routes);
 void addNoticeRoutes(Routes& routes);
-void addAbsentFeatureRoutes(Routes& routes);
 
 inline constexpr std::array kFeatures{
-    addAccountRoutes,  addLoginRoutes,        addProfileRoutes,       addBuildingRoutes, addTrainingRoutes,
-    addShopRoutes,     addBagRoutes,          addHeroRoutes,          addRepairRoutes,   addCampaignRoutes,
-    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,        addMailRoutes,     addClanRoutes,
-    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,          addArenaRoutes,    addStarRoutes,
-    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,        addMineRoutes,     addFriendHelpRoutes,
-    addActivityRoutes, addFireworksRoutes,    addVipRoutes,           addSealRoutes,     addDailyTaskRoutes,
-    addNoticeRoutes,   addTutorialRoutes,     addAbsentFeatureRoutes,
+    addAccountRoutes,  addLoginRoutes,        addProfileRoutes, addBuildingRoutes, addTrainingRoutes,
+    addShopRoutes,     addBagRoutes,          addHeroRoutes,    addRepairRoutes,   addCampaignRoutes,
+    addOpponentRoutes, addBattleReportRoutes, addFriendRoutes,  addMailRoutes,     addClanRoutes,
+    addRankingRoutes,  addOtherPlayerRoutes,  addChatRoutes,    addArenaRoutes,    addStarRoutes,
+    addDonationRoutes, addAchievementRoutes,  addTargetRoutes,  addMineRoutes,     addFriendHelpRoutes,
+    addActivityRoutes, addFireworksRoutes,    addVipRoutes,     addSealRoutes,     addDailyTaskRoutes,
+    addNoticeRoutes,   addTutorialRoutes,
 };
 
 // Runs the text across the screens of everybody online.

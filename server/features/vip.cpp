@@ -146,6 +146,8 @@ void topUp(Exchange& exchange, int hundredths) {
 }
 
 void addVipRoutes(Routes& routes) {
+  // Only a store's payment buys a level, and there is no store here: the developer's top-up stands in for it.
+  routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL});
   routes.on(C2S_REQUEST_VIP_DATA, onVipData);
   routes.on(onVipGift).orElse(VipRewardReply{FLAG_S2C_GET_VIP_REWARD_FAIL});
   routes.on(C2S_REQUEST_PRACTICE_DATA, onPracticeData);

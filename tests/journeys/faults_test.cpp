@@ -42,9 +42,10 @@ constexpr int kGoldRefill = 100;  // An offer of the shop's wealth page, for gem
 // Longer than the idle limit, after which even a village that waits for nothing says that the line is gone.
 constexpr double kLongestSilence = 330;
 constexpr int kMostDialogs = 4;
-// A run costs ten times as much under the sanitizers, so there the fault comes after every fourth packet only.
+// A run costs ten times as much under the sanitizers, and a login now exchanges many packets, so there the fault
+// comes after every sixth packet only.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kPacketStep = 4;
+constexpr int kPacketStep = 6;
 #else
 constexpr int kPacketStep = 1;
 #endif

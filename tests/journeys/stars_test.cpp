@@ -52,7 +52,8 @@ TEST_P(Stars, AStarIsDraggedOntoTheHeroDivinedPickedUpAndBought) {
   game.drag(onShot(equipment.worldOf(kDimHourglass)), onShot(equipment.worldOf(23)));
   game.play(1);
   shot(game, "star_equipped");
-  const server::OwnedStar* worn = ownedStar(game.serverPlayer(), kDimHourglass);
+  const server::Player stored = game.serverPlayer();  // The star below points into it.
+  const server::OwnedStar* worn = ownedStar(stored, kDimHourglass);
   ASSERT_TRUE(worn);
   EXPECT_EQ(worn->equipType, EQUIP_STAR_TYPE_HERO);
   EXPECT_EQ(worn->hole, 3);

@@ -1,4 +1,4 @@
-// The chat's rows on a list of 150 mixed messages (text, voice, pictures, calls for troops and pleas to join): each
+// The chat's rows on a list of 200 mixed messages (text, voice, pictures, calls for troops and pleas to join): each
 // frame of a steady scroll down the list and back, the game's own work split from handing the picture to SDL. Every
 // row is measured once, as the chat window does, and the bench fails if any is measured again.
 #include <SDL.h>
@@ -14,15 +14,14 @@
 #include "engine/graphics/canvas.h"
 #include "foundation/script_error.h"
 #include "screens/chat/chat_row.h"
+#include "tools/bench/list_scroll.h"
 #include "tools/bench/timing.h"
 #include "tools/drive/game_driver.h"
 
 namespace stockade {
 namespace {
 
-constexpr int kRows = 150;
-constexpr int kScrollFrames = 240;
-constexpr double kStepPoints = 40;
+constexpr int kRows = 200;
 constexpr Size kView{660, 500};
 
 ChatRecord messageAt(int place) {
@@ -57,14 +56,13 @@ ChatRecord messageAt(int place) {
 }
 
 void chatRows(benchmark::State& state) {
-  GameDriver game(GameOptions{.preset = server::Preset::kLate});
-  game.login("benchchat");
-  game.waitForVillage();
+  const std::unique_ptr<GameDriver> started = atHome(state, "benchchat");
+  GameDriver& game = *started;
   ChatList records;
   for (int place = 0; place < kRows; ++place) records.push_back(messageAt(place));
 
-  double own = 0, handed = 0, worstOwn = 0, opening = 0;
-  int frames = 0;
+  double opening = 0;
+  ScrollFigures scrolled;
   std::map<const chatData*, int> measured;
   for (auto _ : state) {
     std::map<ChatRecord, double> heights;
@@ -92,34 +90,18 @@ void chatRows(benchmark::State& state) {
       table = &engine().scene().add(make<TableView>(kView, std::move(options)), {180, 130}, anchor::kBottomLeft);
       table->refresh(kRows);  // A new message: the heights come from the cache.
     });
-    Canvas canvas;
-    for (int frame = 0; frame < kScrollFrames; ++frame) {
-      const double direction = frame < kScrollFrames / 2 ? 1 : -1;
-      const double ownNow = millisecondsOf([&] {
-        table->setOffset(table->offset() + Point{0, direction * kStepPoints});
-        game.frames(1);
-        engine().paint(canvas);
-      });
-      handed += millisecondsOf([&] {
-        engine().window().draw(canvas);
-        finish(engine().window().renderer());
-      });
-      own += ownNow;
-      worstOwn = std::max(worstOwn, ownNow);
-      ++frames;
-    }
-    state.SetIterationTime((own + handed) / frames / 1000);
+    opening += firstPicture(game);
+    scrollDownAndBack(game, *table, scrolled);
+    state.SetIterationTime((scrolled.own + scrolled.handed) / scrolled.frames / 1000);
     table->remove();
     game.frames(2);
     for (const auto& [record, times] : measured) require(times == 1, "a row was measured {} times", times);
     require(static_cast<int>(measured.size()) == kRows, "{} rows were measured of {}", measured.size(), kRows);
   }
   state.counters["opening_ms"] = opening / state.iterations();
-  state.counters["scroll_own_ms"] = own / frames;
-  state.counters["scroll_worst_own_ms"] = worstOwn;
-  state.counters["scroll_handover_ms"] = handed / frames;
+  scrolled.report(state);
 }
-BENCHMARK(chatRows)->Name("Screen/chat_150")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(chatRows)->Name("Screen/chat_200")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stockade

@@ -1,6 +1,6 @@
 // The ranking window on a full power ranking of 200 players: from the call that opens it to its first picture, split
 // into its phases, and then each frame of a steady scroll down the list and back, split into the game's own work
-// (actions, the table's refills, painting) and handing the picture to SDL.
+// and handing the picture to SDL.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include "foundation/script_error.h"
 #include "screens/ranking/ranking_window.h"
 #include "session/ranking/rankings.h"
+#include "tools/bench/list_scroll.h"
 #include "tools/bench/timing.h"
 #include "tools/drive/game_driver.h"
 #include "widgets/navigation/to_social.h"
@@ -24,8 +25,6 @@ namespace stockade {
 namespace {
 
 constexpr int kRows = 200;
-constexpr int kScrollFrames = 240;
-constexpr double kStepPoints = 40;  // Of the list, a frame.
 
 // As the server would send it, in rank order, each with a clan.
 void fillPowerRanking() {
@@ -45,29 +44,13 @@ void fillPowerRanking() {
   global::swordRankData.update(std::move(rows), 0);
 }
 
-std::unique_ptr<GameDriver> atHome(benchmark::State& state) {
-  auto game = std::make_unique<GameDriver>(GameOptions{.preset = server::Preset::kLate});
-  engine().frames().setPreloads(true);
-  game->login("benchrank");
-  game->waitForVillage();
-  int played = 0;
-  while (played < 30 || engine().frames().isReadingAhead() || engine().frames().isSendingAhead()) {
-    game->frames(1);
-    engine().draw();
-    finish(engine().window().renderer());
-    ++played;
-  }
-  state.counters["home_ready_s"] = played * kFrameSeconds;
-  return game;
-}
-
 void rankingWindow(benchmark::State& state) {
-  const std::unique_ptr<GameDriver> started = atHome(state);
+  const std::unique_ptr<GameDriver> started = atHome(state, "benchrank");
   GameDriver& game = *started;
   std::vector<double> openings;
-  double firstOwn = 0, own = 0, handed = 0, worstOwn = 0;
+  double firstOwn = 0;
+  ScrollFigures scrolled;
   std::array<double, 5> firstParts{};
-  int frames = 0;
   for (auto _ : state) {
     fillPowerRanking();
     Node* window = nullptr;
@@ -86,23 +69,7 @@ void rankingWindow(benchmark::State& state) {
     state.SetIterationTime(openings.back() / 1000);
     firstOwn = std::max(firstOwn, making + stepping);
 
-    TableView& table = *ui_top_players_t::sword_rank_layer->table();
-    Canvas canvas;
-    for (int frame = 0; frame < kScrollFrames; ++frame) {
-      const double direction = frame < kScrollFrames / 2 ? 1 : -1;
-      const double ownNow = millisecondsOf([&] {
-        table.setOffset(table.offset() + Point{0, direction * kStepPoints});
-        game.frames(1);
-        engine().paint(canvas);
-      });
-      handed += millisecondsOf([&] {
-        engine().window().draw(canvas);
-        finish(engine().window().renderer());
-      });
-      own += ownNow;
-      worstOwn = std::max(worstOwn, ownNow);
-      ++frames;
-    }
+    scrollDownAndBack(game, *ui_top_players_t::sword_rank_layer->table(), scrolled);
     window->remove();
     game.frames(2);
   }
@@ -114,9 +81,7 @@ void rankingWindow(benchmark::State& state) {
   for (std::size_t phase = 0; phase < firstParts.size(); ++phase) {
     state.counters[std::string("first_") + phases[phase] + "_ms"] = firstParts[phase];
   }
-  state.counters["scroll_own_ms"] = own / frames;
-  state.counters["scroll_worst_own_ms"] = worstOwn;
-  state.counters["scroll_handover_ms"] = handed / frames;
+  scrolled.report(state);
 }
 BENCHMARK(rankingWindow)->Name("Screen/rankings_200")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // page by page, and the daily gift.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "config/pictures.h"
 #include "config/tables/vip.h"
@@ -156,7 +157,8 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
   }
 
   void fImmediaDredge() {
-    glow_->remove();
+    // The glow goes at the first tap; a second tap must not reach for it again.
+    if (glow_) std::exchange(glow_, nullptr)->remove();
     if (homeHud() && isCanClick()) openShopByType(GOODS_TYPE_TREASURE);
   }
 

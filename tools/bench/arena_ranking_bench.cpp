@@ -1,0 +1,67 @@
+// The arena's ranking on 200 players, read as ten pages: opening it with its first picture, and then each frame of a
+// steady scroll down the list and back, the game's own work split from handing the picture to SDL.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "foundation/script_error.h"
+#include "screens/arena/arena_rankings.h"
+#include "session/arena/arena.h"
+#include "tools/bench/list_scroll.h"
+#include "tools/bench/timing.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kPages = 10;
+constexpr int kPageRows = 20;
+
+// As the server would send them: every page fresh, so that the window asks for none.
+void fillArenaRanking() {
+  global::arenaAthletics = {};
+  for (int page = 1; page <= kPages; ++page) {
+    std::vector<ArenaRankedPlayer> rows;
+    for (int row = 0; row < kPageRows; ++row) {
+      const int rank = (page - 1) * kPageRows + row + 1;
+      rows.push_back({.playerId = 7000 + rank,
+                      .playerLevel = 20 + rank % 40,
+                      .arenaCredits = 50'000 - rank * 90,
+                      .rank = rank,
+                      .playerName = "Fighter" + std::to_string(rank)});
+    }
+    global::arenaAthletics.update(std::move(rows), page, kPages);
+  }
+}
+
+void arenaRanking(benchmark::State& state) {
+  const std::unique_ptr<GameDriver> started = atHome(state, "bencharena");
+  GameDriver& game = *started;
+  double opening = 0;
+  ScrollFigures scrolled;
+  for (auto _ : state) {
+    fillArenaRanking();
+    Node* window = nullptr;
+    opening += millisecondsOf([&] { window = &engine().scene().add(make<ui_arena_rank_t>()); });
+    opening += firstPicture(game);
+    TableView* table = tableIn(*window);
+    require(table && table->count() == kPages * kPageRows, "the arena's ranking showed no list of {} rows",
+            kPages * kPageRows);
+    scrollDownAndBack(game, *table, scrolled);
+    state.SetIterationTime((scrolled.own + scrolled.handed) / scrolled.frames / 1000);
+    window->remove();
+    game.frames(2);
+  }
+  state.counters["opening_ms"] = opening / state.iterations();
+  scrolled.report(state);
+}
+BENCHMARK(arenaRanking)
+    ->Name("Screen/arena_ranking_200")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stockade
