@@ -10,6 +10,7 @@
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/plunder.h"
+#include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
@@ -210,10 +211,15 @@ void bookOpponent(Exchange& exchange, Raid& raid) {
       std::max({exchange.now(), store.newestLogTime(attacker.id) + 1, store.newestLogTime(raid.defenderId()) + 1});
   const int cups = cupsOfBattle(raid.stakes, raid.report->stars, exactPercentOf(raid));
   if (raid.report->stars > 0) ++attacker.activities.victories;
-  countTrophies(attacker, cups);
+  // A won revenge under the seal of revenge brings its trophies on top, so many times a day; the defender loses only
+  // what the raid itself won.
+  const bool avenged =
+      raid.avengedTime != 0 && raid.report->stars > 0 && useSeal(attacker, SEAL_REVENGE, &Privileges::revengeSealUses);
+  const int won = cups + (avenged ? config::seal_config().at(SEAL_REVENGE).effect_param1 : 0);
+  countTrophies(attacker, won);
 
   store.save(attacker.id, LogKind::kAttack,
-             logEntryOf(raid, attacker, raid.battle.defender, raid.defenderCups, changeCups(attacker, cups)));
+             logEntryOf(raid, attacker, raid.battle.defender, raid.defenderCups, changeCups(attacker, won)));
   if (Player* defender = exchange.findPlayer(raid.defenderId())) bookDefence(exchange, raid, *defender, cups);
   keepReplay(exchange, raid);
   if (auto avenged = store.logEntry(attacker.id, LogKind::kDefence, raid.avengedTime)) {
@@ -265,6 +271,7 @@ void settle(Exchange& exchange, Raid& raid) {
   const int elixir = gain(attacker, {COST_ELIXIR, raid.elixir});
   countBattle(attacker, raid, {COST_GOLD, gold}, {COST_ELIXIR, elixir});
   if (raid.stageId == 0) notePlunder(attacker, raid.gold, exchange.now());
+  countTask(attacker, raid.stageId == 0 ? kRaidTask : kCampaignTask);
   for (const UnitTally& units : raid.report->attackerUnits) spendUnits(attacker, units.unit_type, units.unit_count);
 
   // The log names the heroes before any has fallen, and a new level heals after the wounds.

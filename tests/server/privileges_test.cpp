@@ -2,13 +2,19 @@
 #include "config/tables/achievements.h"
 #include "config/tables/vip.h"
 #include "protocol/activities/daily_task_packets.h"
+#include "protocol/chat/chat_packets.h"
 #include "protocol/village/seal_packets.h"
 #include "protocol/vip/vip_packets.h"
 #include "server/features/features.h"
+#include "server/player/army.h"
+#include "server/player/heroes.h"
 #include "server/player/purse.h"
+#include "server/player/village.h"
 #include "session/account/profile.h"
 #include "session/activities/daily_tasks.h"
 #include "session/player/player.h"
+#include "session/village/building_requests.h"
+#include "session/village/heroes.h"
 #include "session/village/seals.h"
 #include "session/vip/vip.h"
 #include "tests/server/served_game.h"
@@ -18,6 +24,8 @@ namespace {
 
 using global::g_mainPlayer;
 using testing::ElementsAre;
+using testing::Field;
+using testing::IsEmpty;
 
 constexpr int kHaste = 3;
 
@@ -99,6 +107,66 @@ TEST_F(Privileges, TheLoginCountsItsTaskAndAClaimNeedsThePoints) {
   settle();
   EXPECT_TRUE(daily_tasks::rewardID.contains(first.id));
   expectRefused(DailyTaskRewardRequest{first.id});
+}
+
+// Each is told when the request that did it ends, and counts no further than its target.
+TEST_F(Privileges, TasksAreCountedFromWhatIsDoneUpToTheirTargets) {
+  begin(Preset::kLate, [](Player& ann) {
+    ann.purse[COST_GEMS] = 1000;
+    ownHero(ann).hp = 1;
+  });
+  send(ChatRequest{GLOBAL_CHAT, "hello"});
+  send(ChatRequest{GLOBAL_CHAT, "<VoiceChatSec=3#>a.amr"});
+  send(ChatRequest{GLOBAL_CHAT, "hello again"});
+  send(gamesvr::packOpenSeal(kHaste, SEAL_OPEN_SHORT));
+  send(gamesvr::packageHeroRestNow());
+  for (const auto& [task, count] :
+       {std::pair{kWorldChatTask, 1}, {kWorldVoiceTask, 1}, {kGemSpendingTask, 1}, {kHeroRestTask, 1}}) {
+    EXPECT_EQ(daily_tasks::completeTask.at(task), count) << task;
+    EXPECT_EQ(ann().privileges.tasks.at(task), count) << task;
+  }
+}
+
+TEST(TaskNews, TellsWhatChangedOrTheWholeOfANewDay) {
+  server::Privileges before{.day = 10, .tasks = {{kLoginTask, 1}, {kRaidTask, 1}}, .taskRewards = {1}};
+  server::Privileges after = before;
+  EXPECT_EQ(taskNews(before, after), std::nullopt);
+  after.tasks[kRaidTask] = 2;
+  after.tasks[kLevyTask] = 1;
+  const std::optional<DailyTasksPush> news = taskNews(before, after);
+  ASSERT_TRUE(news);
+  EXPECT_EQ(news->isZeroUpdate, 0);
+  EXPECT_THAT(news->tasks, ElementsAre(Field(&TaskProgress::id, kRaidTask), Field(&TaskProgress::id, kLevyTask)));
+  after = {.day = 11, .tasks = {{kLoginTask, 1}}};
+  EXPECT_EQ(taskNews(before, after)->isZeroUpdate, 1);
+  EXPECT_THAT(taskNews(before, after)->claimed, IsEmpty());
+}
+
+// Under the altar's seals: troops train faster and cheaper, research takes less elixir, and the hero rises for free
+// so many times a day. The client reckons the same from the same rows, so nothing is refused.
+TEST_F(Privileges, OpenSealsChangeTrainingResearchAndRevivalOnTheServer) {
+  begin(Preset::kLate, [](Player& ann) {
+    for (const int seal : {SEAL_TRAINING_TIME, SEAL_TRAINING_PRICE, SEAL_RESEARCH_PRICE, SEAL_HERO_REVIVAL})
+      ann.privileges.seals[seal] = 4e9;
+    ann.purse[COST_GEMS] = 1000;
+  });
+  const Player before = ann();
+  const Building& barracks = *firstOfType(before, BARRACKS_TYPE);
+  const ArmyRow& troop = unitRow(before, ARMY_BARBARIAN);
+  const Cost each = config::getCostTypeAndVal(troop.training_cost);
+  send(gamesvr::packTrainTroops(barracks.id, ARMY_BARBARIAN, 4));
+  const double factor = config::sealFactor(SEAL_TRAINING_PRICE);
+  EXPECT_EQ(amountOf(ann(), each.type), amountOf(before, each.type) - static_cast<int>(4 * each.amount * factor));
+  EXPECT_DOUBLE_EQ(unitTime(ann(), barracks, ARMY_BARBARIAN),
+                   troop.training_time * config::sealFactor(SEAL_TRAINING_TIME));
+
+  for (int rest = 0; rest < config::sealUses(SEAL_HERO_REVIVAL); ++rest) {
+    server->edit("ann", [](Player& ann) { ownHero(ann).hp = 1; });
+    send(gamesvr::packageHeroRestNow());
+  }
+  EXPECT_EQ(ann().purse.at(COST_GEMS), 1000);
+  EXPECT_EQ(ann().privileges.revivalSealUses, config::sealUses(SEAL_HERO_REVIVAL));
+  EXPECT_EQ(ann().today.freeRevivals, 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_social.h"
 
 namespace stockade {
@@ -34,6 +35,8 @@ constexpr Color kHintColor{159, 218, 242};
 constexpr int kLevelThatLosesShield = 10;
 
 const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
+// The levy is a button of this screen.
+const Route<to::LevyGuide> kLevyRoute([](const to::LevyGuide&) { return make<ui_attack_home_layer_t>(); });
 
 int currentSearchPrice() { return searchPrice(Listeners<VillageListener>::ask({}, &VillageListener::townHallLevel)); }
 

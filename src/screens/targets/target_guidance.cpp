@@ -228,6 +228,12 @@ void doTargetGuide(int targetId) {
   }
 }
 
+// The daily tasks send players to a target's guide by its row.
+const Route<to::TargetGuide> kTargetGuide([](const to::TargetGuide& to) -> Ref<Node> {
+  doTargetGuide(to.row);
+  return nullptr;
+});
+
 TargetScreens::TargetScreens() : subscription_(Listeners<TargetGuideHost>::add(*this)) {}
 
 Node* TargetScreens::prepareHomeForGuide() {
