@@ -118,7 +118,7 @@ ui_attack_home_layer_t::ui_attack_home_layer_t() {
   global::sendRequestTypeCache = ENTER_TYPE_FREE;
   initPVEUI();
   initPVPUI();
-  add(createCloseBtn([this] { onCloseButton(); }), {kBoard.width - 40, kTitleY + 4});
+  expose("closeButton", add(createCloseBtn([this] { onCloseButton(); }), {kBoard.width - 40, kTitleY + 4}));
   setOpaque(true);  // Its two pages hide the village.
 
   keep(Listeners<MapCover>::add(*this));
