@@ -126,7 +126,7 @@ void lookAtPanes(const std::vector<Sighting>& seen, const FlawRules& rules, std:
         if (each.node != pane.node && each.node->isInside(*pane.node)) return true;
         // A picture that fills the list is its background; a smaller one shows what goes there.
         const bool isBackground = each.kind == Sighting::Kind::Picture && covers(each.area, pane.area);
-        return each.kind != Sighting::Kind::Button && !isBackground && !isEmpty(intersection(each.area, pane.area));
+        return each.kind != Sighting::Kind::Button && !isBackground && pane.area.contains(each.area.center());
       });
       if (!holds) flaws.push_back({Kind::EmptyPane, "list", pane.area});
     } else if (pane.kind == Sighting::Kind::Picture && std::ranges::count(rules.paneFrames, pane.name) > 0) {

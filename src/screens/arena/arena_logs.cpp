@@ -191,6 +191,10 @@ MoreBattleLogPopup::MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage 
                        }};
   TableView& table = add(make<TableView>(view, std::move(options)), {(size_.width - view.width) / 2, 10});
   table.setDragEnabled(static_cast<double>(lines->size()) * cell.height > view.height);
+  if (lines->empty()) {
+    add(paragraph(text("ui_arena_t_no_battlelog"), {view.width - 80, 0}, {.size = 24}),
+        table.position() + view.center());
+  }
 }
 
 std::pair<std::string, std::string> getArenaRewardStr(int type) {
