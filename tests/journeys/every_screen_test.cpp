@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <tuple>
 #include <typeinfo>
 
 #include "engine/engine.h"
@@ -26,14 +27,28 @@ constexpr int kMostBacks = 6;
 constexpr int kMostTried = 4;  // Buildings of a kind, of which one may stand behind another.
 constexpr std::string_view kCloseButton = "home_icon_2/close.png";
 
-// A touch on the thing in sight of this frame, or of the text of this key.
+// A touch on the thing in sight of this frame, or of the text of this key, or what a player does to reach a place
+// that has neither.
 struct Touch {
   std::string_view name;
   bool isKey = false;
+  std::function<void(Journey&)> reach;
 };
 
 Touch key(std::string_view name) { return {name, true}; }
 Touch frame(std::string_view name) { return {name, false}; }
+Touch building(std::string_view name, int kind) {
+  return {name, false, [kind](Journey& game) { game.selectBuilding(kind); }};
+}
+// The mine's door lies at the edge of the village, which shows once the map is zoomed out.
+Touch mineDoor() {
+  return {"the mine's door", false, [](Journey& game) {
+            game.play(7);  // The stars of a new achievement, which greet a late account, have flown off by then.
+            game.wheel({512, 384}, -30);
+            game.frames(10);
+            game.tap(Point{935, 200});
+          }};
+}
 
 // From the village, these touches in turn, and a look at what shows after each that has a name.
 struct Step {
@@ -92,24 +107,52 @@ const std::vector<Walk>& hudWalks() {
       {"first_top_up", {{frame("home_icon_2/first_pay.png"), "first_top_up"}}},
       {"gems", {{frame("home_icon_2/crossAdd.png"), "gems"}}},
       {"attack", {{frame("attack.png"), "attack"}}},
+
+      // Pages a level below.
+      {"shop_treasure", {{frame("shop.png"), ""}, {frame("shop/wealth_sort.png"), "shop_treasure"}}},
+      {"shop_resources", {{frame("shop.png"), ""}, {frame("shop/resource_sort.png"), "shop_resources"}}},
+      {"shop_decorations", {{frame("shop.png"), ""}, {frame("shop/decorate_sort.png"), "shop_decorations"}}},
+      {"shop_army", {{frame("shop.png"), ""}, {frame("shop/army_sort.png"), "shop_army"}}},
+      {"shop_defence", {{frame("shop.png"), ""}, {frame("shop/defense_sort.png"), "shop_defence"}}},
+      {"shop_shields", {{frame("shop.png"), ""}, {frame("shop/shield_sort.png"), "shop_shields"}}},
+      {"settings_account",
+       {{frame("home_icon_2/settings.png"), ""}, {key("ui_firstlogin_ccLabelAccountStr"), "settings_account"}}},
+      {"settings_help", {{frame("home_icon_2/settings.png"), ""}, {key("customer_service"), "settings_help"}}},
+      {"vip_top_up_bonus",
+       {{frame("vip/vip_badge_6.png"), ""}, {key("ui_vip_layer_charge_activity"), "vip_top_up_bonus"}}},
+      {"stars_exchange", {{frame("home_icon_2/astrology.png"), ""}, {key("exchangeButton"), "stars_exchange"}}},
+      {"arena_rewards", {{frame("home_icon_2/arena.png"), ""}, {key("ui_arena_t_rewards"), "arena_rewards"}}},
+      {"clans",
+       {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
+        {frame("home_icon_2/alliance.png"), "clans_join"},
+        {key("ui_join_clan_t_createClan"), "clans_found"},
+        {key("ui_join_clan_t_searchClans"), "clans_search"}}},
+      {"mine", {{mineDoor(), "mine"}}},
   };
   return walks;
 }
 
 bool atHomeScene() { return dynamic_cast<ui_home_t*>(&engine().scene()) != nullptr; }
 
-class EveryScreen : public testing::TestWithParam<bool> {
+// In an edition, the Vietnamese one or not, with an account that starts so.
+class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>> {
  protected:
-  EveryScreen() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
+  EveryScreen() : game({.preset = preset(), .regional = regional()}) {}
+
+  static bool regional() { return std::get<0>(GetParam()); }
+  static Preset preset() { return std::get<1>(GetParam()); }
 
   static std::string nameOf(const Touch& touch) { return touch.isKey ? text(touch.name) : std::string(touch.name); }
-  void touch(const Touch& touch) { game.tap(nameOf(touch)); }
+  void touch(const Touch& touch) {
+    if (touch.reach) return touch.reach(game);
+    game.tap(nameOf(touch));
+  }
 
   // What shows now is a screen that looks finished.
   void look(std::string_view name) {
     game.play(1);
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
+      game.shot(std::filesystem::path(folder) / formatText("%s_%s_%s.png", name, preset() == Preset::kLate ? "late" : "starter", regional() ? "vi" : "en"));
     }
     EXPECT_NO_THROW(game.inspect()) << "on " << name;
   }
@@ -185,6 +228,13 @@ TEST_P(EveryScreen, EveryButtonOfTheHudOpensAFinishedScreen) {
   look("home");
   for (const Walk& each : hudWalks()) {
     SCOPED_TRACE(each.name);
+    // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long has
+    // them all.
+    const Touch& first = each.steps.front().touch;
+    if (first.reach ? preset() == Preset::kStarter : !game.shows(nameOf(first))) {
+      EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for " << each.name;
+      continue;
+    }
     walk(each);
   }
 }
@@ -217,8 +267,12 @@ TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
   goHome();
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, EveryScreen, testing::Bool(),
-                         [](const auto& info) { return info.param ? "vi" : "en"; });
+INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreen,
+                         testing::Combine(testing::Bool(), testing::Values(Preset::kStarter, Preset::kLate)),
+                         [](const auto& info) {
+                           const auto& [regional, preset] = info.param;
+                           return std::string(preset == Preset::kLate ? "late_" : "starter_") + (regional ? "vi" : "en");
+                         });
 
 }  // namespace
 }  // namespace stockade

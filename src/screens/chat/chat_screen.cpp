@@ -179,7 +179,9 @@ void ui_chat_t::addPrivateTitle() {
   const Size box{nodes.width() - 40, kPrivateTitleHeight};
   const Point at{nodes.width() / 2, nodes.height() - kPrivateTitleHeight / 2 - 4};
   if (!privateChatData_) {
-    nodes.add(inkLabel(text("ui_chat_t_noPrivateChatObject"), kNoticeSize, kGrey, box.width), at, 0, kPrivateTitleTag);
+    // In the middle of the empty list, as the clan tab says that there is no clan.
+    nodes.add(paragraph(text("ui_chat_t_noPrivateChatObject"), {box.width, 0}, {.size = kNoticeSize, .color = kGrey}),
+              nodes.size().center(), 0, kPrivateTitleTag);
     return;
   }
   Nodes parts{inkLabel(text("who_chat_with"), kTitleSize),

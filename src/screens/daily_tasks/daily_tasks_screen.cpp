@@ -32,6 +32,7 @@ constexpr Size kSize{970, 740};
 constexpr Size kTasksPanel{500, 540};
 constexpr Size kRewardsPanel{400, 540};
 constexpr double kTaskRow = kTasksPanel.height * 0.085;
+constexpr double kTaskNameWidth = 220;
 constexpr double kRewardRow = kTasksPanel.height * 0.1;
 constexpr Size kBar{455, 25};
 constexpr double kGoodsGap = 75;
@@ -148,7 +149,10 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     cell.add(stripe, cell.size().center());
     const bool complete = isComplete(task);
     const Color words = complete ? kGrey : COLOR_WHITE;
-    cell.add(label(task.taskContent, 20, words, 200), {12, middle}, anchor::kLeft);
+    // A long task wraps onto a second line before it shrinks.
+    cell.add(paragraph(task.taskContent, {kTaskNameWidth, kTaskRow - 4},
+                       {.size = 20, .color = words, .align = Align::Left, .outlined = true}),
+             {12, middle}, anchor::kLeft);
     cell.add(label(formatText("%d/%d", countOf(task), task.num), 20, words, 60), {255, middle});
     cell.add(label("+" + std::to_string(task.value), 20, complete ? kGrey : kGreen, 50), {315, middle});
     if (complete) {
@@ -173,7 +177,8 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
   void buildRewards() {
     const Rect body = window_->body();
     const int count = rewardData().size();
-    const Size view{kRewardsPanel.width - 20, kRewardsPanel.height - 20};
+    // Its first row stands level with the first task's.
+    const Size view{kRewardsPanel.width - 20, kRewardsPanel.height - 50};
     rewards_ = &window_->add(
         make<TableView>(view, TableOptions{.count = count,
                                            .cellSize = {view.width, kRewardRow},

@@ -33,6 +33,8 @@ constexpr int kMisfortuneGold = 4000;
 constexpr int kStarGazers = 5;
 constexpr int kAdvancedEntry = 6;
 constexpr double kStarSide = 64;
+constexpr double kNameWidth = 92;  // Of a slot's 107.
+constexpr double kNameSize = 18;
 constexpr double kStargazerSide = 96;
 constexpr Color kShortColor = COLOR_RED;
 constexpr int kFlightZ = 5;  // Stars fly over the buttons into the bag.
@@ -216,7 +218,9 @@ void ui_astrology_t::addStarItem(const playerStar& star, int slot) {
   picture->setScale(1.1);
   Ref<Node> face = make<Node>(Size{kStarSide + 16, kStarSide + 16}, anchor::kCenter);
   face->add(picture, face->size().center());
-  face->add(label(row.name, 20, luckyColor(row.color), 104), Point{(kStarSide + 16) / 2, -8});
+  // Names wrap rather than shrink, so that neighbours keep a gap between them.
+  face->add(paragraph(row.name, {kNameWidth, 0}, {.size = kNameSize, .color = luckyColor(row.color), .outlined = true}),
+            Point{(kStarSide + 16) / 2, 0}, anchor::kTop);
   const int id = star.Id;
   Button& item = starMenu_->add(make<Button>(face), boothSlotAt(slot));
   item.setTag(slot);

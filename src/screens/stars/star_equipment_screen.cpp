@@ -35,6 +35,8 @@ constexpr Point kBlockAt{280, 420};
 constexpr Point kEquipHoles[] = {{100, 530}, {458, 530}, {100, 310}, {458, 310}};
 constexpr double kBagStarScale = 0.95;
 constexpr double kEquipStarScale = 1.15;
+constexpr double kCaptionSize = 17;
+constexpr double kEquipCaptionWidth = 150;
 constexpr Point kLockOnStar{42, 42};
 constexpr double kGlideSeconds = 0.3;
 constexpr int kAndroidIgnoredMoves = 19;
@@ -225,10 +227,20 @@ void ui_star_equipment_t::layStar(const playerStar& star, int place, bool inBag)
   Ref<Sprite> picture = createAniByIcon(row.icon);
   Sprite& shown = dynamic_->add(picture, getPositionByIndex(place));
   shown.setScale(inBag ? kBagStarScale : kEquipStarScale);
-  const Point foot{shown.width() / 2, -2};
-  shown.add(label(row.name, 16, luckyColor(row.color), 92), foot - Point{0, 4});
-  shown.add(label(formatText("%s:%d", text("ui_building_level_info"), row.lv), 16, luckyColor(row.color), 92),
-            foot - Point{0, 20});
+  // The captions keep their size whatever the star's scale. In the bag the stars stand close together, so only the
+  // level stays under each; its name shows when it is tapped.
+  const double scale = shown.scaleX();
+  const Point foot{shown.width() / 2, -kCaptionSize / 2 / scale};
+  const std::string level = formatText("%s:%d", text("ui_building_level_info"), row.lv);
+  const auto caption = [&](std::string_view words, double width) {
+    return label(words, kCaptionSize / scale, luckyColor(row.color), width / scale);
+  };
+  if (inBag) {
+    shown.add(caption(level, kBagColumnGap - 8), foot);
+  } else {
+    shown.add(caption(row.name, kEquipCaptionWidth), foot);
+    shown.add(caption(level, kEquipCaptionWidth), foot - Point{0, kCaptionSize * 1.1 / scale});
+  }
   Entry entry{.starId = star.Id, .sprite = &shown};
   starSprite_[place] = entry;
   if (star.IsLocked == 1) showLock(starSprite_[place], true);
