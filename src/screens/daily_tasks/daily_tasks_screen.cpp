@@ -29,7 +29,7 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Size kSize{970, 740};
+constexpr Size kSize{970, 765};
 constexpr Size kTasksPanel{500, 540};
 constexpr Size kRewardsPanel{400, 540};
 constexpr double kTaskRow = kTasksPanel.height * 0.085;
@@ -186,7 +186,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
         make<TableView>(view, TableOptions{.count = count,
                                            .cellSize = {view.width, kRewardRow},
                                            .fill = [this](Node& cell, int index) { fillReward(cell, index); }}),
-        {body.right() - 10 - kRewardsPanel.width, body.y + 30 + 20});
+        {body.right() - 10 - kRewardsPanel.width, body.y + 30});
     rewards_->setDragEnabled(count > static_cast<int>(view.height / kRewardRow));
   }
 
