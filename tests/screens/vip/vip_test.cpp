@@ -107,6 +107,9 @@ TEST_F(VipScreens, PracticeShowsTwoMoreCardsThanTheLevel) {
     for (int option = 1; option <= 4; ++option) {
       EXPECT_EQ(shows(formatText("vip_understand/muse_%d.png", option)), option <= level + 2) << level;
     }
+    if (level == 0) {
+      EXPECT_TRUE(shows(text("ui_daily_buy_need_vip", textAt("ui_vip_name", 1))));  // VIP 1 opens the second.
+    }
     tap("home_icon_2/close.png");
     frames(1);
   }
