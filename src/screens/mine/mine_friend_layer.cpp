@@ -19,7 +19,6 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr std::size_t kShownRecords = 10;
-constexpr double kEmptyRecordSize = 20;
 constexpr Size kListPanel{303, 681};
 // Open, the whole panel is in sight: its frame has no margin that could stand beyond the edge.
 constexpr double kOpenLeft = kBoard.width - kListPanel.width;
@@ -315,9 +314,11 @@ void ui_mine_friend_layer_t::createMsgRecord() {
                                                      cell.add(std::move(line), {8, kRecordRow / 2}, anchor::kLeft);
                                                    }}),
             {15, 5});
+  // A new mine has no record yet, and says what will stand here.
   if (tenLatestRecords_.empty()) {
-    panel.add(label(text("ui_mine_no_record"), kEmptyRecordSize, theme::kCream, view.width - 40),
-              panel.size().center());
+    panel.add(paragraph(text("ui_mine_no_records"), {view.width - 40, view.height - 20},
+                        {.size = kRecordSize, .color = COLOR_WHITE, .outlined = true}),
+              kRecordPanel.center());
   }
 }
 
