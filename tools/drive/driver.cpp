@@ -197,6 +197,7 @@ void Driver::monkey(std::uint32_t seed, int count) {
       continue;
     }
     touchesOnAt = clock_.steadySeconds();
+    for (std::string& each : screensInSight()) reached_.insert(std::move(each));
     if (std::string now = screenName(); now != screen) {
       screen = std::move(now);
       movesOnScreen = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,8 @@ class Driver {
   // and at a dead end: touches off for longer than the patience, or a screen that neither the back key nor any of its
   // buttons leaves once the monkey has stayed on it for a while.
   void monkey(std::uint32_t seed, int count);
+  // The scenes and screens that the monkey has had in sight since the driver started, by class.
+  const std::set<std::string>& reached() const { return reached_; }
 
   void shot(const std::filesystem::path& file);
 
@@ -73,6 +76,7 @@ class Driver {
 
   VirtualClock& clock_;
   std::vector<std::function<void()>> hooks_;
+  std::set<std::string> reached_;
   std::vector<std::string> errors_;
   ErrorHandler gameHandler_;
   bool errorsAllowed_ = false;

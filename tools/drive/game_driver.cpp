@@ -1,5 +1,7 @@
 #include "tools/drive/game_driver.h"
 
+#include <fmt/ranges.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
@@ -20,6 +22,8 @@
 #include "server/world/campaign_villages.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
+#include "session/chat/chat_store.h"
+#include "session/friends/friends.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -40,20 +44,59 @@ constexpr int kRoundsHome = 20;
 // The last second of the year 9999: a time file beyond it was not written by the driver.
 constexpr double kLatestStart = 253'402'300'799;
 
+// A player's message of the chat: channel, sender, time and words. Calls for troops and their like change as they are
+// answered, so they are left out.
+using Said = std::tuple<int, int, int, std::string>;
+
 // What a new login must show again.
 struct Holdings {
   std::vector<std::tuple<int, int, int, int>> buildings;  // Id, row, tile.
   int gems = 0;
-  bool operator==(const Holdings&) const = default;
+  int clanId = 0;
+  std::vector<int> friends;
+  std::map<int, std::vector<Said>> chat;  // Oldest first, by channel.
 };
 
 Holdings holdings() {
-  Holdings held{.gems = global::g_mainPlayer.gem_};
+  Holdings held{.gems = global::g_mainPlayer.gem_, .clanId = global::g_mainPlayer.clanId_};
   for (const auto& [id, object] : land_t::homeLand()->objects().buildings()) {
     held.buildings.emplace_back(id, object->data().buildingId, object->data().x, object->data().y);
   }
   std::ranges::sort(held.buildings);
+  for (const friendData& each : global::playerFriendsData.data) held.friends.push_back(each.playerId);
+  std::ranges::sort(held.friends);
+  if (const ChatStore* chat = ChatStore::running()) {
+    for (const int channel : {GLOBAL_CHAT, CLAN_CHAT, PRIVATE_CHAT}) {
+      for (const ChatRecord& record : chat->list(channel)) {
+        if (record->msgType == S2C_CHAT && !record->isSystem)
+          held.chat[channel].emplace_back(channel, record->playerId, record->msgTime, record->content);
+      }
+    }
+  }
   return held;
+}
+
+// A message that the client held and a new login does not show, or one that it shows twice. A full list has let the
+// oldest go for the newest.
+std::optional<std::string> chatFault(const Holdings& held, const Holdings& shown) {
+  for (const auto& [channel, list] : shown.chat) {
+    std::vector<Said> sorted = list;
+    std::ranges::sort(sorted);
+    if (const auto twice = std::ranges::adjacent_find(sorted); twice != sorted.end())
+      return fmt::format("the message \"{}\" twice in channel {}", std::get<3>(*twice), channel);
+  }
+  for (const auto& [channel, list] : held.chat) {
+    const auto found = shown.chat.find(channel);
+    const std::vector<Said> now = found == shown.chat.end() ? std::vector<Said>{} : found->second;
+    const bool full = std::ssize(now) >= ChatStore::maxMsgCount;
+    for (const Said& said : list) {
+      if (full && std::get<2>(said) < std::get<2>(now.front())) continue;
+      if (std::ranges::find(now, said) == now.end())
+        return fmt::format("the message \"{}\" of player {} in channel {}", std::get<3>(said), std::get<1>(said),
+                           channel);
+    }
+  }
+  return std::nullopt;
 }
 
 // The buildings of one that the other lacks, as id:row@x,y.
@@ -278,6 +321,7 @@ void GameDriver::soak(std::uint32_t seed, int count) {
     if (!isAtHome()) monkey(seed + round, 100);
   }
   play(1);
+  refreshFriends();
   const Holdings held = holdings();
   // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
   const std::string heldAccount = account();
@@ -289,13 +333,27 @@ void GameDriver::soak(std::uint32_t seed, int count) {
   require(account() == heldAccount, "seed {}: a new run logs in as {} where the client held {}", seed, account(),
           heldAccount);
   play(1);
+  waitUntil("the chat", [] { return ChatStore::running() && ChatStore::running()->loaded(); });
+  refreshFriends();
   const Holdings shown = holdings();
   if (const std::vector<std::string> missing = takeMissing(); !missing.empty()) {
     fail("seed {}: a new login misses {}", seed, missing.front());
   }
-  require(shown == held,
+  require(shown.gems == held.gems && shown.buildings == held.buildings,
           "seed {}: a new login shows {} gems where the client held {}; buildings only after it:{}; only before it:{}",
           seed, shown.gems, held.gems, buildingsOnlyIn(shown, held), buildingsOnlyIn(held, shown));
+  require(shown.clanId == held.clanId, "seed {}: a new login shows clan {} where the client held {}", seed,
+          shown.clanId, held.clanId);
+  require(shown.friends == held.friends, "seed {}: a new login shows the friends {} where the client held {}", seed,
+          shown.friends, held.friends);
+  if (const auto fault = chatFault(held, shown)) fail("seed {}: a new login shows {}", seed, *fault);
+}
+
+// The friend list is asked for when a screen needs it, as the friend screen does.
+void GameDriver::refreshFriends() {
+  const int before = global::playerFriendsData.recvCount;
+  resmng::sendGsData(gamesvr::packGetFriendList());
+  waitUntil("the friend list", [before] { return global::playerFriendsData.recvCount > before; });
 }
 
 void GameDriver::waitForVillage() {

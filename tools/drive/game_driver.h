@@ -74,7 +74,8 @@ class GameDriver : private detail::GameGround, public Driver {
   int selectBuilding(int subType, int index = 0);
 
   // The monkey, followed by more of it until the player's own village shows; then a new run of the client must log in
-  // as the same account and show the same buildings where they stood, and the same gems.
+  // as the same account and show the same buildings where they stood, the same gems, clan and friends, and every
+  // message of the chat once.
   void soak(std::uint32_t seed, int count);
 
   // The next run of the program, with the same home and keyring.
@@ -102,6 +103,8 @@ class GameDriver : private detail::GameGround, public Driver {
   void loginWithOwnAccount(const std::string& name);
   // Through the channel's sign-in form, as a player types into it.
   void signInToChannel(const std::string& name);
+  // Asks for the friend list and waits for it.
+  void refreshFriends();
   // In the player's own village, touches on, and nothing being bought.
   bool isAtHome() const;
 
