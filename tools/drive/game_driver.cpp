@@ -29,6 +29,7 @@
 #include "session/player/player.h"
 #include "session/village/visits.h"
 #include "tools/drive/commands.h"
+#include "tools/drive/holdings.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
 
@@ -43,19 +44,6 @@ constexpr int kRegionalChannel = 7;
 constexpr int kRoundsHome = 20;
 // The last second of the year 9999: a time file beyond it was not written by the driver.
 constexpr double kLatestStart = 253'402'300'799;
-
-// A player's message of the chat: channel, sender, time and words. Calls for troops and their like change as they are
-// answered, so they are left out.
-using Said = std::tuple<int, int, int, std::string>;
-
-// What a new login must show again.
-struct Holdings {
-  std::vector<std::tuple<int, int, int, int>> buildings;  // Id, row, tile.
-  int gems = 0;
-  int clanId = 0;
-  std::vector<int> friends;
-  std::map<int, std::vector<Said>> chat;  // Oldest first, by channel.
-};
 
 Holdings holdings() {
   Holdings held{.gems = global::g_mainPlayer.gem_, .clanId = global::g_mainPlayer.clanId_};
@@ -74,29 +62,6 @@ Holdings holdings() {
     }
   }
   return held;
-}
-
-// A message that the client held and a new login does not show, or one that it shows twice. A full list has let the
-// oldest go for the newest.
-std::optional<std::string> chatFault(const Holdings& held, const Holdings& shown) {
-  for (const auto& [channel, list] : shown.chat) {
-    std::vector<Said> sorted = list;
-    std::ranges::sort(sorted);
-    if (const auto twice = std::ranges::adjacent_find(sorted); twice != sorted.end())
-      return fmt::format("the message \"{}\" twice in channel {}", std::get<3>(*twice), channel);
-  }
-  for (const auto& [channel, list] : held.chat) {
-    const auto found = shown.chat.find(channel);
-    const std::vector<Said> now = found == shown.chat.end() ? std::vector<Said>{} : found->second;
-    const bool full = std::ssize(now) >= ChatStore::maxMsgCount;
-    for (const Said& said : list) {
-      if (full && std::get<2>(said) < std::get<2>(now.front())) continue;
-      if (std::ranges::find(now, said) == now.end())
-        return fmt::format("the message \"{}\" of player {} in channel {}", std::get<3>(said), std::get<1>(said),
-                           channel);
-    }
-  }
-  return std::nullopt;
 }
 
 // The buildings of one that the other lacks, as id:row@x,y.
@@ -346,7 +311,8 @@ void GameDriver::soak(std::uint32_t seed, int count) {
           shown.clanId, held.clanId);
   require(shown.friends == held.friends, "seed {}: a new login shows the friends {} where the client held {}", seed,
           shown.friends, held.friends);
-  if (const auto fault = chatFault(held, shown)) fail("seed {}: a new login shows {}", seed, *fault);
+  if (const auto fault = chatFault(held, shown, ChatStore::maxMsgCount))
+    fail("seed {}: a new login shows {}", seed, *fault);
 }
 
 // The friend list is asked for when a screen needs it, as the friend screen does.
