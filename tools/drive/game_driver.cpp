@@ -32,6 +32,7 @@
 #include "tools/drive/holdings.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
+#include "village/view_model/vm_building.h"
 
 namespace stockade {
 namespace {
@@ -124,6 +125,17 @@ GameDriver::GameDriver(GameOptions given)
   }
   if (servicesUrl_.empty()) startServer();
   restartClient();
+  // The buildings are the buttons of a map.
+  touchesAlso([] {
+    std::vector<Point> places;
+    land_t* land = land_t::current();
+    if (!land) return places;
+    for (const auto& [id, object] : land->objects().buildings()) {
+      const Point at = flipped(land->toWorld(object->buildingView().position()));
+      if (Rect{0, 0, kBoard.width, kBoard.height}.contains(at)) places.push_back(at);
+    }
+    return places;
+  });
   beforeEachFrame([this] {
     deliver();
     if (ui_news_t* news = ui_news_t::g_layer.get(); news && !options.keepsNews) news->close();
@@ -285,34 +297,43 @@ void GameDriver::soak(std::uint32_t seed, int count) {
     frames(60);
     if (!isAtHome()) monkey(seed + round, 100);
   }
-  play(1);
-  refreshFriends();
-  const Holdings held = holdings();
-  // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
-  const std::string heldAccount = account();
+  rememberHoldings();
   restartClient();
   tap(text("enter_game"));
   // The channel's form offers the account that signed in last.
   if (!isOwnAccountChannel()) tap(text("channel_sign_in_button"));
   waitForVillage();
-  require(account() == heldAccount, "seed {}: a new run logs in as {} where the client held {}", seed, account(),
-          heldAccount);
+  expectHoldings(fmt::format("seed {}", seed));
+}
+
+void GameDriver::rememberHoldings() {
+  play(1);
+  refreshFriends();
+  remembered_ = holdings();
+  // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
+  rememberedAccount_ = account();
+}
+
+void GameDriver::expectHoldings(std::string_view who) {
+  require(remembered_.has_value(), "nothing has been remembered");
+  const Holdings& held = *remembered_;
+  require(account() == rememberedAccount_, "{}: a new run logs in as {} where the client held {}", who, account(),
+          rememberedAccount_);
   play(1);
   waitUntil("the chat", [] { return ChatStore::running() && ChatStore::running()->loaded(); });
   refreshFriends();
   const Holdings shown = holdings();
   if (const std::vector<std::string> missing = takeMissing(); !missing.empty()) {
-    fail("seed {}: a new login misses {}", seed, missing.front());
+    fail("{}: a new login misses {}", who, missing.front());
   }
   require(shown.gems == held.gems && shown.buildings == held.buildings,
-          "seed {}: a new login shows {} gems where the client held {}; buildings only after it:{}; only before it:{}",
-          seed, shown.gems, held.gems, buildingsOnlyIn(shown, held), buildingsOnlyIn(held, shown));
-  require(shown.clanId == held.clanId, "seed {}: a new login shows clan {} where the client held {}", seed,
-          shown.clanId, held.clanId);
-  require(shown.friends == held.friends, "seed {}: a new login shows the friends {} where the client held {}", seed,
+          "{}: a new login shows {} gems where the client held {}; buildings only after it:{}; only before it:{}", who,
+          shown.gems, held.gems, buildingsOnlyIn(shown, held), buildingsOnlyIn(held, shown));
+  require(shown.clanId == held.clanId, "{}: a new login shows clan {} where the client held {}", who, shown.clanId,
+          held.clanId);
+  require(shown.friends == held.friends, "{}: a new login shows the friends {} where the client held {}", who,
           shown.friends, held.friends);
-  if (const auto fault = chatFault(held, shown, ChatStore::maxMsgCount))
-    fail("seed {}: a new login shows {}", seed, *fault);
+  if (const auto fault = chatFault(held, shown, ChatStore::maxMsgCount)) fail("{}: a new login shows {}", who, *fault);
 }
 
 // The friend list is asked for when a screen needs it, as the friend screen does.
@@ -347,6 +368,8 @@ void GameDriver::defineCommands(Commands& commands, std::ostream& out) {
   commands.define("select SUBTYPE", [this](const Arguments& given) { selectBuilding(given.integer(0)); });
   commands.define("monkey SEED COUNT", [this](const Arguments& given) { soak(given.integer(0), given.integer(1)); });
   commands.define("restart", [this](const Arguments&) { restartClient(); });
+  commands.define("remember", [this](const Arguments&) { rememberHoldings(); });
+  commands.define("expect-remembered", [this](const Arguments&) { expectHoldings("the player"); });
   commands.define("stop-server", [this](const Arguments&) { stopServer(); });
   commands.define("start-server", [this](const Arguments&) { startServer(); });
   commands.define("cut-after N", [this](const Arguments& given) { server().cutAfter(given.integer(0)); });

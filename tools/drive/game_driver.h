@@ -5,12 +5,14 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "logic/grid/cell_layer.h"
 #include "server/local_server.h"
 #include "tools/drive/driver.h"
+#include "tools/drive/holdings.h"
 
 namespace stockade {
 
@@ -78,6 +80,11 @@ class GameDriver : private detail::GameGround, public Driver {
   // message of the chat once.
   void soak(std::uint32_t seed, int count);
 
+  // What the soak compares: the account, its buildings, gems, clan, friends and chat as the client holds them now.
+  void rememberHoldings();
+  // After a new login, that it shows what was remembered; `who` opens the failure's words.
+  void expectHoldings(std::string_view who);
+
   // The next run of the program, with the same home and keyring.
   void restartClient();
   // The server comes back on the same ports, with what it had stored.
@@ -115,6 +122,8 @@ class GameDriver : private detail::GameGround, public Driver {
   std::shared_ptr<CredentialStore> channelKeyring_;
   std::unique_ptr<Client> client_;
   ClientSocket::Traffic awaited_;
+  std::optional<Holdings> remembered_;
+  std::string rememberedAccount_;
   std::chrono::steady_clock::time_point lastFrameAt_ = std::chrono::steady_clock::now();
 };
 
