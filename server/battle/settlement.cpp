@@ -133,6 +133,12 @@ void bury(Player& defender, const std::vector<TombTally>& tombs) {
   }
 }
 
+// The seal of plenty adds to the elixir of a campaign battle; the stage gives up only what was taken from it.
+int campaignElixir(const Player& attacker, const Raid& raid) {
+  if (raid.stageId == 0 || !isSealOpen(attacker.privileges, SEAL_CAMPAIGN_ELIXIR, attacker.clock)) return raid.elixir;
+  return config::sealedPrice(SEAL_CAMPAIGN_ELIXIR, raid.elixir);
+}
+
 BattleReportReply replayOf(const Raid& raid) {
   return {FLAG_REQUEST_BATTLE_REPORT_SUCC, raid.gold, raid.elixir, raid.battle};
 }
@@ -196,8 +202,11 @@ void bookDefence(Exchange& exchange, const Raid& raid, Player& defender, int att
   if (raid.report->percent >= kDamagedPercent)
     defender.shieldLeft = raid.report->percent >= kBadlyDamagedPercent ? kShieldWhenBadlyDamaged : kShieldWhenDamaged;
 
-  battleRecord entry = logEntryOf(raid, exchange.player(), raid.battle.attacker, raid.stakes.attackerCup,
-                                  changeCups(defender, -attackersCups));
+  // The seal of poise halves what a beaten defender loses; the attacker still wins it all.
+  const bool poised = attackersCups > 0 && raid.stakes.defenderCupReducePrivilege == 1;
+  const int lost = poised ? config::sealedPrice(SEAL_TROPHY_LOSS, attackersCups) : attackersCups;
+  battleRecord entry =
+      logEntryOf(raid, exchange.player(), raid.battle.attacker, raid.stakes.attackerCup, changeCups(defender, -lost));
   entry.isNew = 1;
   // A revenge is not avenged in turn.
   if (raid.avengedTime != 0) entry.isRevenge = REVENGE_BY_OTHER;
@@ -268,7 +277,7 @@ void settle(Exchange& exchange, Raid& raid) {
     raid.elixir += loot.elixir;
   }
   const int gold = gain(attacker, {COST_GOLD, raid.gold});
-  const int elixir = gain(attacker, {COST_ELIXIR, raid.elixir});
+  const int elixir = gain(attacker, {COST_ELIXIR, campaignElixir(attacker, raid)});
   countBattle(attacker, raid, {COST_GOLD, gold}, {COST_ELIXIR, elixir});
   if (raid.stageId == 0) notePlunder(attacker, raid.gold, exchange.now());
   countTask(attacker, raid.stageId == 0 ? kRaidTask : kCampaignTask);

@@ -1,6 +1,9 @@
 // The altar's seals, top-ups, VIP gifts, practice and the day's tasks between the real session and the local server.
 #include "config/tables/achievements.h"
 #include "config/tables/vip.h"
+#include "logic/battle/report_sink.h"
+#include "platform/device/digest.h"
+#include "platform/settings.h"
 #include "protocol/activities/daily_task_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/village/seal_packets.h"
@@ -12,6 +15,9 @@
 #include "server/player/village.h"
 #include "session/account/profile.h"
 #include "session/activities/daily_tasks.h"
+#include "session/battle/battle_logs.h"
+#include "session/battle/battle_start.h"
+#include "session/battle/battle_state.h"
 #include "session/player/player.h"
 #include "session/village/building_requests.h"
 #include "session/village/heroes.h"
@@ -167,6 +173,107 @@ TEST_F(Privileges, OpenSealsChangeTrainingResearchAndRevivalOnTheServer) {
   EXPECT_EQ(ann().purse.at(COST_GEMS), 1000);
   EXPECT_EQ(ann().privileges.revivalSealUses, config::sealUses(SEAL_HERO_REVIVAL));
   EXPECT_EQ(ann().today.freeRevivals, 0);
+}
+
+// Each seal against the same play with the seal closed: the trophies of a lost raid and of a beaten defender, those of
+// a won revenge, the elixir of a research and that of a campaign battle.
+class SealBonuses : public Privileges {
+ protected:
+  void report(const BattleSummary& summary) {
+    const BattleSigner signer{global::strBattleSign, settings().BATTLE_RESULT_VERIFY_KEY,
+                              settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+    send(signer.result(summary));
+    comeHome();
+  }
+  void raid(const std::string& name, int stars, int percent) {
+    send(gamesvr::packRequestTestBattle(name));
+    report({.isWin = stars > 0, .percent = percent, .stars = stars});
+  }
+  int cupsOf(const std::string& account) { return server->player(account).cups; }
+  int elixir() { return amountOf(ann(), COST_ELIXIR); }
+};
+
+TEST_F(SealBonuses, EachOpenSealChangesWhatItsRowSays) {
+  server->addAccount("bob", "secret", Preset::kLate, "Bob");
+  begin(Preset::kLate, [](Player& ann) {
+    ann.cups = 500;
+    ann.purse[COST_ELIXIR] = 0;
+  });
+  server->edit("bob", [](Player& bob) { bob.cups = 500; });
+  const auto scaled = [](SealId seal) { return [seal](int amount) { return config::sealedPrice(seal, amount); }; };
+
+  struct Case {
+    const char* what;
+    SealId seal;
+    const char* holder;
+    std::function<int(bool)> play;  // Given whether the seal is open; returns the amount that it changes.
+    std::function<int(int)> expected;
+  };
+  const Case cases[] = {
+      {"a lost raid costs its attacker less", SEAL_TROPHY_LOSS, "ann",
+       [&](bool) {
+         const int before = cupsOf("ann");
+         raid("Bob", 0, 0);
+         return before - cupsOf("ann");
+       },
+       scaled(SEAL_TROPHY_LOSS)},
+      {"a beaten defender loses less, and the attacker is told so", SEAL_TROPHY_LOSS, "bob",
+       [&](bool open) {
+         const int before = cupsOf("bob");
+         const int annBefore = cupsOf("ann");
+         send(gamesvr::packRequestTestBattle("Bob"));
+         EXPECT_EQ(scenes.battle().stakes->defenderCupReducePrivilege, open ? 1 : 0);
+         report({.isWin = true, .percent = 30, .stars = 1});
+         EXPECT_EQ(cupsOf("ann") - annBefore, 10);  // The attacker wins it all.
+         return before - cupsOf("bob");
+       },
+       scaled(SEAL_TROPHY_LOSS)},
+      {"a won revenge brings more trophies", SEAL_REVENGE, "ann",
+       [&](bool) {
+         logIn("bob");
+         raid("Ann", 1, 30);
+         logIn("ann");
+         const battleRecord entry = global::battlelog.at(0);
+         const int before = cupsOf("ann");
+         send(gamesvr::packageRevenge(entry.time, entry.playerId));
+         report({.isWin = true, .percent = 100, .stars = 3});
+         return cupsOf("ann") - before;
+       },
+       [](int cups) { return cups + config::seal_config().at(SEAL_REVENGE).effect_param1; }},
+      {"a research takes less elixir", SEAL_RESEARCH_PRICE, "ann",
+       [&](bool) {
+         server->edit("ann", [](Player& ann) { ann.purse[COST_ELIXIR] = 100'000; });
+         const int before = elixir();
+         send(gamesvr::packArmyUpgrade(ARMY_BARBARIAN));
+         return before - elixir();
+       },
+       scaled(SEAL_RESEARCH_PRICE)},
+      {"a campaign battle yields more elixir", SEAL_CAMPAIGN_ELIXIR, "ann",
+       [&](bool) {
+         server->edit("ann", [](Player& ann) { ann.stages.at(0).elixirLeft = 500; });
+         const int before = elixir();
+         send(gamesvr::packRequestSingleBattle(1, ENTER_TYPE_STAMINA));
+         const objData& hall = *scenes.battle().buildingsData.at(0);
+         report({.loot = {{hall.id, 0, hall.elixir_stored}}, .isWin = true, .percent = 100, .stars = 3});
+         return elixir() - before;
+       },
+       scaled(SEAL_CAMPAIGN_ELIXIR)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Player annBefore = ann();
+    const Player bobBefore = server->player("bob");
+    int changed[2] = {};
+    for (const bool open : {false, true}) {
+      server->edit(c.holder, [&](Player& holder) { holder.privileges.seals[c.seal] = open ? 4e9 : 0; });
+      changed[open] = c.play(open);
+      server->edit("ann", [&](Player& ann) { ann = annBefore; });
+      server->edit("bob", [&](Player& bob) { bob = bobBefore; });
+      game.clock.advance(3600);  // Beyond the time that a raided village is held to be under attack.
+    }
+    EXPECT_GT(changed[false], 0);
+    EXPECT_EQ(changed[true], c.expected(changed[false]));
+  }
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ Revivals revivalsLeft() {
   const VipRow& vip = config::vip_fun_config().at(player.VipLevel);
   const int sealAllows = seals::isOpen(SEAL_HERO_REVIVAL) ? config::sealUses(SEAL_HERO_REVIVAL) : 0;
   const auto left = [](int allowed, int used) { return allowed - std::clamp(used, 0, allowed); };
-  return {.bySeal = left(sealAllows, seals::g_tOpenSealEffect[SEAL_HERO_REVIVAL]),
+  // Read without making a record: the altar tells the uses only once the server has.
+  const auto used = seals::g_tOpenSealEffect.find(SEAL_HERO_REVIVAL);
+  return {.bySeal = left(sealAllows, used == seals::g_tOpenSealEffect.end() ? 0 : used->second),
           .free = left(vip.hero_renew_free_count, player.DailyHeroFreeCount),
           .paid = left(vip.hero_revive_count, player.DailyHeroGemCount)};
 }

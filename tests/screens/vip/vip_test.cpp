@@ -81,6 +81,16 @@ TEST_F(VipScreens, AllTasksDoneFillTheBarAndOpenEveryClaim) {
   EXPECT_THAT(takeSent<DailyTaskRewardRequest>(), SizeIs(1));
 }
 
+TEST_F(VipScreens, BeforeTheServerHasToldTheDayBothListsAreEmpty) {
+  showScreen(to::DailyTasks{});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_reward_complete", 0, 0)));
+  EXPECT_TRUE(shows(text("ui_reward_value", 0)));
+  EXPECT_TRUE(shows(text("ui_reward_warmming1")));
+  EXPECT_FALSE(shows(config::active_value_config().front().taskContent));
+  EXPECT_FALSE(shows(text("ui_reward_value_reach", config::active_award_config().front().need_num)));
+}
+
 TEST_F(VipScreens, RestoringAHeroThatIsNotThereTellsSoAndStaysOpen) {
   constexpr int kRestoreHero = 12;
   DailyTasksPush push{.isZeroUpdate = 1};
@@ -106,6 +116,9 @@ TEST_F(VipScreens, PracticeShowsTwoMoreCardsThanTheLevel) {
     keepShot(formatText("vip_practice_%d", level));
     for (int option = 1; option <= 4; ++option) {
       EXPECT_EQ(shows(formatText("vip_understand/muse_%d.png", option)), option <= level + 2) << level;
+    }
+    if (level == 0) {
+      EXPECT_TRUE(shows(text("ui_daily_buy_need_vip", textAt("ui_vip_name", 1))));  // VIP 1 opens the second.
     }
     tap("home_icon_2/close.png");
     frames(1);
