@@ -3,6 +3,7 @@
 #include <fmt/ranges.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <thread>
@@ -295,6 +296,7 @@ void GameDriver::soak(std::uint32_t seed, int count) {
             describeScene());
     press(Key::Back);
     frames(60);
+    cancelPlacing();
     if (!isAtHome()) monkey(seed + round, 100);
   }
   rememberHoldings();
@@ -304,6 +306,20 @@ void GameDriver::soak(std::uint32_t seed, int count) {
   if (!isOwnAccountChannel()) tap(text("channel_sign_in_button"));
   waitForVillage();
   expectHoldings(fmt::format("seed {}", seed));
+}
+
+// A building that is being placed waits for the tick or the cross beside it, which the back key does not give.
+void GameDriver::cancelPlacing() {
+  constexpr double kBeside = 80;
+  const std::optional<Sighting> tick = lookFor("dagou.png");
+  if (!tick) return;
+  for (const Sighting& each : lookAround()) {
+    const Point way = each.area.center() - tick->area.center();
+    if (each.tappable && each.name == "home_icon_2/close.png" && std::hypot(way.x, way.y) < kBeside) {
+      tap(flipped(each.area.center()));
+      return frames(30);
+    }
+  }
 }
 
 void GameDriver::rememberHoldings() {

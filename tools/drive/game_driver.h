@@ -110,6 +110,8 @@ class GameDriver : private detail::GameGround, public Driver {
   void loginWithOwnAccount(const std::string& name);
   // Through the channel's sign-in form, as a player types into it.
   void signInToChannel(const std::string& name);
+  // Taps the cross beside a building that is being placed, if one is.
+  void cancelPlacing();
   // Asks for the friend list and waits for it.
   void refreshFriends();
   // In the player's own village, touches on, and nothing being bought.
