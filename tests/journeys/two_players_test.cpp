@@ -1,7 +1,7 @@
-// Two players on one server in a process of its own, as players meet: they visit and raid each other, and the raided one
-// finds the raid in the defence log, watches it again and takes revenge; then they join one clan, where one asks for
-// troops and the other gives them, talk in every channel, befriend each other and give each other bread in their mines.
-// Then both come back to a server that has been restarted, and each finds what it had.
+// Two players on one server in a process of its own, as players meet: they visit and raid each other, and the raided
+// one finds the raid in the defence log, watches it again and takes revenge; then they join one clan, where one asks
+// for troops and the other gives them, talk in every channel, befriend each other and give each other bread in their
+// mines. Then both come back to a server that has been restarted, and each finds what it had.
 #include <gmock/gmock.h>
 
 #include "config/pictures.h"
