@@ -36,14 +36,16 @@ namespace stockade {
 namespace {
 
 constexpr int kOnTop = 1000;
-constexpr double kArrowOut = 0.4;
-constexpr double kArrowBack = 0.3;
+constexpr double kFlashSeconds = 0.3;
 constexpr double kArrowTextSize = 18;
 constexpr double kCountTextSize = 25;
 constexpr Color kCountColor{255, 204, 51};
 constexpr double kTipSize = 30;
 constexpr double kTipHeightShare = 0.3;
 constexpr Color kMarkerDim{125, 125, 125};
+// The drop step whose hand and arrow go once its slot is empty.
+constexpr int kDropStep = 10062;
+constexpr std::string_view kActionBarParent = "action_bar";
 
 obj_t* buildingOfType(int subType, std::optional<ObjectState> state = {}) {
   land_t* land = land_t::current();
@@ -84,6 +86,7 @@ void TutorialPresenter::present(const GuideStepRow& step) {
   if (step.guide_type != GUIDE_NAMING && !resmng::g_bind_name.empty()) {
     Listeners<NamingListener>::notify(&NamingListener::closeNaming);
   }
+  shown_ = step;
   SetHomeIcon(step.home_icon);
   ShowObjAttr(step);
   AddDialogue(step);
@@ -179,7 +182,7 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
   }
   Node& arrow = parent->add(sprite(step.arrow_res), place.pos_begin, {}, kOnTop);
   arrow.setRotation(place.rotate);
-  arrow.run(forever(sequence(moveTo(kArrowOut, place.pos_end), moveTo(kArrowBack, place.pos_begin))));
+  arrow.run(guidePointerBounce(place.pos_begin, place.pos_end));
   markGuidePointer(arrow);
   arrow_ = &arrow;
 
@@ -201,7 +204,7 @@ void TutorialPresenter::SetTouchArea(const GuideStepRow& step) {
   land_t* land = land_t::current();
   if (step.touch_res.empty() || !step.touch_area || !land) return;
   Node& marker = land->infoNode().add(sprite(step.touch_res), step.touch_area->pos);
-  marker.run(forever(sequence(tintTo(kArrowOut, COLOR_WHITE), tintTo(kArrowBack, kMarkerDim))));
+  marker.run(guideMarkerPulse(kMarkerDim));
   touchMarker_ = &marker;
 }
 
@@ -241,11 +244,21 @@ void TutorialPresenter::MoveMap(const GuideStepRow& step) {
   if (world) Listeners<MapSceneListener>::notify(&MapSceneListener::bringToCentre, *world);
 }
 
+void TutorialPresenter::onBarRaised() {
+  if (shown_ && shown_->arrow_pos && shown_->arrow_pos->parent == kActionBarParent) AddArrow(*shown_);
+}
+
+void TutorialPresenter::onSlotEmptied(int /*index*/) {
+  if (!shown_ || shown_->id != kDropStep || !touchMarker_ || !arrow_) return;
+  touchMarker_->remove();
+  arrow_->remove();
+}
+
 void TutorialPresenter::flashOnResource(const GuideStepRow& step) {
   constexpr int kElixirFlash = 17;
   if (static_cast<int>(step.guide_type) != kElixirFlash) return;
   if (HomeHud* hud = homeHud()) {
-    for (Node* part : hud->buttonsOf("ELIXIR")) part->run(sequence(fadeOut(kArrowBack), fadeIn(kArrowBack)));
+    for (Node* part : hud->buttonsOf("ELIXIR")) part->run(sequence(fadeOut(kFlashSeconds), fadeIn(kFlashSeconds)));
   }
 }
 
@@ -254,6 +267,7 @@ void TutorialPresenter::clickSureOk() {
 }
 
 void TutorialPresenter::restoreHome() {
+  shown_.reset();
   touchRules_.reset();
   rules_ = {};
   if (HomeHud* hud = homeHud()) hud->showOnly(std::nullopt);
@@ -266,6 +280,10 @@ void TutorialPresenter::removeBattleHint() {
 
 void TutorialPresenter::removeTip() {
   if (tip_) tip_->remove();
+}
+
+void TutorialPresenter::selectAchievementGroup(int group) {
+  if (ui_achieve_t* window = ui_achieve_t::g_layer.get()) window->ClickGroupButton(group);
 }
 
 Node* TutorialPresenter::shownScreen(TargetObject screen) { return screenOf(screen); }

@@ -6,6 +6,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/transform.h"
+#include "widgets/kit.h"
 
 namespace stockade {
 namespace {
@@ -14,6 +15,9 @@ std::vector<Weak<Node>>& pointers() {
   static std::vector<Weak<Node>> shown;
   return shown;
 }
+
+constexpr double kOutSeconds = 0.4;
+constexpr double kBackSeconds = 0.3;
 
 // A pointer may stand on a whole screen rather than on a button: only a place of about a button's size is kept clear.
 bool isButtonSized(const Rect& place) { return place.width < kBoard.width / 2 && place.height < kBoard.height / 2; }
@@ -32,6 +36,20 @@ void markGuidePointer(Node& pointer) {
   pointers().emplace_back(&pointer);
 }
 
+Node& addArrowOver(Node& parent, const Node& button) {
+  constexpr int kOverAll = 1000;
+  constexpr double kHeightPointed = 0.8;
+  constexpr double kRise = 0.2;
+  const Size size = button.size();
+  const Point top = parent.toLocal(button.toWorld({size.width / 2, size.height * kHeightPointed}));
+  Node& arrow = parent.add(sprite("home_icon_2/guide_arrow_down.png"), top, kOverAll);
+  arrow.setAnchor(anchor::kBottom);
+  arrow.setTouchEnabled(false);
+  arrow.run(guidePointerBounce(top + Point{0, size.height * kRise}, top));
+  markGuidePointer(arrow);
+  return arrow;
+}
+
 bool coversGuidePointer(const Rect& box, const Node& cover) {
   return std::ranges::any_of(pointers(), [&](const Weak<Node>& one) {
     if (!one || !one->running() || !one->shown() || standsOn(*one, cover)) return false;
@@ -39,6 +57,14 @@ bool coversGuidePointer(const Rect& box, const Node& cover) {
     const Node* place = one->parent();
     return place && isButtonSized(place->worldBounds()) && place->worldBounds().intersects(box);
   });
+}
+
+Action guidePointerBounce(Point begin, Point end) {
+  return forever(sequence(moveTo(kOutSeconds, end), moveTo(kBackSeconds, begin)));
+}
+
+Action guideMarkerPulse(Color dim) {
+  return forever(sequence(tintTo(kOutSeconds, COLOR_WHITE), tintTo(kBackSeconds, dim)));
 }
 
 }  // namespace stockade

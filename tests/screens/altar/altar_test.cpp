@@ -1,10 +1,14 @@
 #include "config/tables/vip.h"
 #include "foundation/time_tools.h"
 #include "protocol/village/seal_packets.h"
+#include "session/village/heroes.h"
 #include "session/village/seals.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace stockade {
 namespace {
@@ -27,6 +31,12 @@ class Altar : public TestHomeScene {
     frames(1);
   }
   void tapRow(int seal) { tap(config::seal_config().at(seal).name); }
+  // Where a folder for shots is named, the screen is left there to be looked at.
+  void keepShot(std::string_view name) {
+    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+      shot(std::filesystem::path(folder) / formatText("%s.png", name));
+  }
+
   bool showsSeal(int seal) { return shows(formatText("goddess_%02d.png", seal)); }
 };
 
@@ -69,7 +79,7 @@ TEST_F(Altar, AWeekCostsLessAndTooFewGemsSendNothing) {
 TEST_F(Altar, AnOpenSealShowsItsUsesLeftAndComesBackWhenItsTimeRunsOut) {
   seals::g_tOpenSealTime = {{SEAL_REVENGE, 2}};
   open();
-  shot("/tmp/altar.png");
+  keepShot("altar");
   EXPECT_FALSE(showsSeal(SEAL_REVENGE));
   tapRow(SEAL_REVENGE);
   EXPECT_FALSE(shows(text("ui_redemption_t_sure_open_seal")));  // The info, not the choice.
@@ -87,6 +97,14 @@ TEST_F(Altar, AnOpenSealShowsItsUsesLeftAndComesBackWhenItsTimeRunsOut) {
   frames(45);  // The 1.4 s of its return.
   EXPECT_TRUE(showsSeal(SEAL_REVENGE));
   EXPECT_TRUE(shows(text("ui_redemption_t_unlock_state")));
+}
+
+TEST_F(Altar, ReckoningTheFreeRevivalsMakesNoUseLineBeforeTheServerTellsTheUses) {
+  seals::g_tOpenSealTime = {{SEAL_HERO_REVIVAL, 60}};
+  EXPECT_EQ(revivalsLeft().bySeal, config::sealUses(SEAL_HERO_REVIVAL));  // As the hero's panel does.
+  open();
+  tapRow(SEAL_HERO_REVIVAL);
+  EXPECT_THAT(texts(), Not(Contains(HasSubstr(text("ui_redemption_t_cur_effect")))));
 }
 
 TEST_F(Altar, WithEverySealOpenTheOpenAllButtonAndTheChainGo) {
