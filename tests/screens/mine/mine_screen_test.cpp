@@ -115,6 +115,16 @@ TEST_F(MineScreen, ARepairingVillageKeepsItShut) {
 }
 
 // The books change at the reply; the field shows the fresh heap, the power and the reward when the dig ends.
+// The strip of records says what it is for until the first record comes.
+TEST_F(MineScreen, TheRecordsStripOfANewMineSaysWhatWillStandThere) {
+  opened();
+  EXPECT_TRUE(shows(text("ui_mine_no_records")));
+  receive(MineRecordsReply{0, kPlayerId, {}, {{1000, 300, 0}}});
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_mine_no_records")));
+  EXPECT_TRUE(shows(text("ui_mine_dig_record_1", 300)));
+}
+
 TEST_F(MineScreen, ADigIsAskedForAfterItsDialogAndShownTwoSecondsAfterItsReply) {
   opened({{1, MINE_SMALL}, {2, MINE_SMALL}});
   tapHeap(1);
@@ -210,6 +220,25 @@ TEST_F(MineScreen, FoodsStartTheirSweepFromTheTimeLeftAndBreadIsEatenWhole) {
   receive(EatFoodReply{EAT_DONE, kPlayerId, 50, 1, {FOOD_DRUMSTICK, static_cast<int>(4 * kHour)}, 7});
   EXPECT_EQ(field().foodButton(FOOD_DRUMSTICK)->sweepPercent(), 0);
   EXPECT_EQ(player.gem_, 1000 - config::mine_food_config().at(FOOD_DRUMSTICK).gem_cost);
+}
+
+// The mine may close under a question of its own, as the back key does; the answer then finds nothing to do.
+TEST_F(MineScreen, AQuestionThatOutlivesTheMineDoesNothing) {
+  const std::function<void()> asks[] = {
+      [this] { tapHeap(1); },
+      [this] { tapFood(FOOD_DRUMSTICK); },
+  };
+  for (const auto& ask : asks) {
+    ui_mine_layer_t& screen = opened({{1, MINE_SMALL}}, {{FOOD_HOT_BREAD, 0}, {FOOD_BREAD, 0}, {FOOD_DRUMSTICK, 0}});
+    ask();
+    screen.close();
+    frames(2);
+    ASSERT_FALSE(ui_mineheap_layer_t::g_layer);
+    tap(text("ui_okCancelLayer_ok"));
+    frames(1);
+    EXPECT_THAT(takeSent<DigRequest>(), IsEmpty());
+    EXPECT_THAT(takeSent<EatFoodRequest>(), IsEmpty());
+  }
 }
 
 // The server says when the hot bread is ready again, but only the player's own mine shows it.
