@@ -166,6 +166,9 @@ class Node : public Counted {
   // it covers all that its parent draws into, upright, visible and opaque, the parent draws nothing before it.
   Node& setOpaque(bool opaque);
   bool opaque() const { return opaque_; }
+  // Whether an opaque node after it in the tree covers the whole board, so that drawing leaves it out. Work that only
+  // keeps its looks up to date may wait while it is.
+  bool isCovered() const;
 
   // Actions advance while the node is in the running scene.
   Timer run(const Action& action, int tag = kNoTag);
