@@ -8,10 +8,14 @@
 #include "foundation/clock.h"
 #include "foundation/text_tools.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_log_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/friends/friend_packets.h"
+#include "screens/battle_log/battle_log_screen.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/clan/player_actions.h"
 #include "screens/profile/profile_screen.h"
+#include "session/battle/battle_logs.h"
 #include "session/net/resmng.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
@@ -79,6 +83,34 @@ class HostilePeers : public testing::TestWithParam<bool> {
           PrivateChatPush{{{hostile, now - 30, friendData{.playerId = peers[peer], .playerName = hostile}}}});
       game.server().push(MarqueeNoticePush{hostile});
     }
+  }
+
+  // A raid by each of them, and one on each, with their texts for names, clans and parting words.
+  void pushBattleLogs() {
+    const int now = static_cast<int>(gameClock().now());
+    const std::vector<HostileText> texts = hostileTexts();
+    std::vector<battleRecord> records;
+    for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+      const std::string& hostile = texts[peer].text;
+      records.push_back({.isNew = 1,
+                         .playerId = peers[peer],
+                         .time = now - 600 * static_cast<int>(peer + 1),
+                         .playerLevel = 30,
+                         .playerName = hostile,
+                         .opponentCup = 2'000,
+                         .clanId = 7,
+                         .clanName = hostile,
+                         .clanIcon = 1,
+                         .gold = 12'000,
+                         .gainLossCup = 20,
+                         .damagePercent = 60,
+                         .star = 2,
+                         .canReplay = 1,
+                         .sendArmies = {UnitStack{.type = 1, .lv = 1, .count = 20}},
+                         .msginfo = hostile});
+    }
+    game.server().push(DefenceLogPush{records});
+    game.server().push(AttackLogPush{records});
   }
 
   Journey game;
@@ -160,6 +192,39 @@ TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
     game.waitUntil("the way home", [] { return global::isOwnHome(); });
     game.waitForVillage();
   }
+  game.server().takeRefusals();
+}
+
+TEST_P(HostilePeers, TheirRaidsInTheLogsStayInTheirBoxes) {
+  addPeers();
+  game.login();
+  game.play(3);
+  pushBattleLogs();
+  game.play(1);
+  ASSERT_EQ(global::battlelog.size(), peers.size());
+  ASSERT_EQ(global::g_tAttacklog.size(), peers.size());
+
+  game.tap("home_icon_2/email.png");
+  game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
+  game.frames(3);
+  expectTextsFit("the defence log");
+  shot("defence_log");
+  for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
+  game.play(1);
+  expectTextsFit("the defence log, further down");
+  shot("defence_log_down");
+
+  game.tap(text("ui_battleLogLayer_ccLabelAttackLog"));
+  game.frames(3);
+  expectTextsFit("the attack log");
+  shot("attack_log");
+
+  game.tap(text("ui_battleLogLayer_ccLabelBattleLog"));
+  game.frames(3);
+  game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  game.play(1);
+  expectTextsFit("the revenge");
+  shot("revenge");
   game.server().takeRefusals();
 }
 
