@@ -16,13 +16,16 @@
 #include "protocol/clan/donation_packets.h"
 #include "protocol/friends/friend_packets.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/arena/arena_screen.h"
 #include "screens/battle_log/battle_log_screen.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/clan/clan_screens.h"
 #include "screens/clan/player_actions.h"
 #include "screens/profile/profile_screen.h"
 #include "server/game/exchange.h"
+#include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
+#include "session/arena/arena.h"
 #include "session/battle/battle_logs.h"
 #include "session/clan/clan.h"
 #include "session/net/resmng.h"
@@ -192,6 +195,32 @@ class HostilePeers : public testing::TestWithParam<bool> {
     }
     game.server().push(ClanSupportPush{calls});
     game.server().push(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_MSG, invitations});
+  }
+
+  // The peers stand on the arena's ladder just above the tester, and each has challenged the tester once.
+  void addArenaRivals() {
+    const std::vector<HostileText> texts = hostileTexts();
+    game.editPlayer([](server::Player& tester) { tester.arena.assessed = true; });
+    game.server().editWorld([&](server::Exchange& exchange) {
+      server::ArenaStore ladder(exchange.store().database());
+      for (const int peer : peers) ladder.join(peer);
+      const int tester = g_mainPlayer.playerId_;
+      ladder.join(tester);
+      const int now = static_cast<int>(exchange.now());
+      for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+        ladder.open({.time = now - 300 * static_cast<int>(peer + 1),
+                     .challengerId = peers[peer],
+                     .challengerName = texts[peer].text,
+                     .defenderId = tester,
+                     .defenderName = g_mainPlayer.playerName_,
+                     .challengerWon = peer % 2 == 0,
+                     .damagePercent = 70,
+                     .troopsSent = true});
+      }
+    });
+    for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+      game.server().edit(fmt::format("hostile{}", peer), [](server::Player& rival) { rival.arena.assessed = true; });
+    }
   }
 
   Journey game;
@@ -389,6 +418,44 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.play(1);
   expectTextsFit("the inbox, further down");
   shot("clan_inbox_down");
+  game.server().takeRefusals();
+}
+
+TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
+  addPeers();
+  game.login();
+  game.play(3);
+  addArenaRivals();
+
+  game.tap("home_icon_2/arena.png");
+  game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
+  game.waitUntil("the ladder", [] { return !arena::canChallengeList.empty(); });
+  game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
+  expectTextsFit("the arena's ladder");
+  shot("arena_ladder");
+
+  game.tap(text("ui_arena_t_more_battlelog_1"));
+  game.waitFor(text("ui_arena_t_more_battlelog_2"));
+  expectTextsFit("the arena's battle logs");
+  shot("arena_logs");
+  game.tap({5, 5});
+  game.frames(2);
+
+  game.tap("home_icon_2/rankingList.png");
+  game.waitFor(text("ui_arena_rank_t_title"));
+  game.frames(5);
+  expectTextsFit("the arena's rankings");
+  shot("arena_rankings");
+  game.tap(text("ui_arena_rank_t_credits_rank"));
+  game.frames(5);
+  expectTextsFit("the arena's rankings by points");
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+
+  game.tap("arena/arena_page_arrow.png");
+  game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
+  expectTextsFit("the arena's top five");
+  shot("arena_top_five");
   game.server().takeRefusals();
 }
 
