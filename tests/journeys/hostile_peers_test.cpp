@@ -41,7 +41,8 @@ using global::g_mainPlayer;
 
 constexpr const char* kChatButton = "home_icon_2/chat_icon.png";
 constexpr Point kListMiddle{512, 400};
-constexpr int kLeadingCups = 9'000;  // More than any made-up player has, so that they lead the trophies.
+constexpr double kSmallestReadable = 6;  // In points: a text set smaller than this is as good as gone.
+constexpr int kLeadingCups = 9'000;      // More than any made-up player has, so that they lead the trophies.
 
 class HostilePeers : public testing::TestWithParam<bool> {
  protected:
@@ -60,6 +61,7 @@ class HostilePeers : public testing::TestWithParam<bool> {
       const Rect bounds = seen.node->worldBounds();
       EXPECT_LE(bounds.width, kBoard.width) << where << ": " << tools::utf8cut(seen.name, 40);
       EXPECT_LE(bounds.height, kBoard.height) << where << ": " << tools::utf8cut(seen.name, 40);
+      EXPECT_GE(bounds.height, kSmallestReadable) << where << ": " << tools::utf8cut(seen.name, 40);
       if (const auto* label = dynamic_cast<const Label*>(seen.node)) {
         const TextLayout& layout = label->layout();
         EXPECT_LE(layout.lineCount * TextLayout::kLineHeight * layout.textSize, label->size().height + 0.5)
