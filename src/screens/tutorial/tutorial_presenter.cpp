@@ -47,10 +47,25 @@ constexpr Color kMarkerDim{125, 125, 125};
 constexpr int kDropStep = 10062;
 constexpr std::string_view kActionBarParent = "action_bar";
 
-// What holds the thing that an arrow points at: its caption stays inside.
-const Node& captionBoxOf(const Node& arrow) {
+// What is drawn beside the thing that an arrow points at, in world points: its caption stays inside. A screen's page
+// is as large as the board, but its parts stand inside its panel.
+Rect captionBoxOf(const Node& arrow) {
   const Node* pointed = arrow.parent();
-  return pointed->parent() ? *pointed->parent() : *pointed;
+  const Node* holder = pointed->parent() ? pointed->parent() : pointed;
+  std::optional<Rect> box;
+  for (const Ref<Node>& part : holder->children()) {
+    if (part.get() == &arrow || !part->visible()) continue;
+    const Rect bounds = part->worldBounds();
+    if (!box) {
+      box = bounds;
+      continue;
+    }
+    const double left = std::min(box->x, bounds.x);
+    const double bottom = std::min(box->y, bounds.y);
+    box =
+        Rect{left, bottom, std::max(box->right(), bounds.right()) - left, std::max(box->top(), bounds.top()) - bottom};
+  }
+  return box.value_or(holder->worldBounds());
 }
 
 obj_t* buildingOfType(int subType, std::optional<ObjectState> state = {}) {
@@ -189,10 +204,9 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
   // An arrow on a building stands over the whole village, its neighbours and their bubbles included.
   land_t* land = land_t::current();
   const bool onMap = land && (place.parent == "building" || place.parent == "building_id");
-  Node& arrow = onMap ? addPointerOver(land->infoNode(), *parent, sprite(step.arrow_res), place.pos_begin,
-                                       place.pos_end, kOnTop)
-                      : addPointerOver(*parent, *parent, sprite(step.arrow_res), place.pos_begin, place.pos_end,
-                                       kOnTop);
+  Node& arrow =
+      onMap ? addPointerOver(land->infoNode(), *parent, sprite(step.arrow_res), place.pos_begin, place.pos_end, kOnTop)
+            : addPointerOver(*parent, *parent, sprite(step.arrow_res), place.pos_begin, place.pos_end, kOnTop);
   arrow.setRotation(place.rotate);
   arrow_ = &arrow;
 

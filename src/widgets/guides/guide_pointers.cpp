@@ -58,10 +58,9 @@ Node& addPointerOver(Node& layer, const Node& target, Ref<Node> pointer, Point b
   return shown;
 }
 
-void keepCaptionWithin(Node& caption, const Node& box) {
+void keepCaptionWithin(Node& caption, const Rect& bounds) {
   const Node* holder = caption.parent();
   if (!holder) return;
-  const Rect bounds = box.worldBounds();
   const Rect shown = caption.worldBounds();
   if (shown.width >= bounds.width) return;
   double shift = 0;
