@@ -326,6 +326,7 @@ void GameDriver::rememberHoldings() {
   play(1);
   refreshFriends();
   remembered_ = holdings();
+  tutorialWasOver_ = guide::IsGuideOver();
   // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
   rememberedAccount_ = account();
 }
@@ -342,7 +343,9 @@ void GameDriver::expectHoldings(std::string_view who) {
   if (const std::vector<std::string> missing = takeMissing(); !missing.empty()) {
     fail("{}: a new login misses {}", who, missing.front());
   }
-  require(shown.gems == held.gems && shown.buildings == held.buildings,
+  // The tutorial spends gems of its own on the client alone, and a new login starts its step again from the server's.
+  const bool gemsCount = guide::IsGuideOver() && tutorialWasOver_;
+  require((!gemsCount || shown.gems == held.gems) && shown.buildings == held.buildings,
           "{}: a new login shows {} gems where the client held {}; buildings only after it:{}; only before it:{}", who,
           shown.gems, held.gems, buildingsOnlyIn(shown, held), buildingsOnlyIn(held, shown));
   require(shown.clanId == held.clanId, "{}: a new login shows clan {} where the client held {}", who, shown.clanId,

@@ -126,6 +126,7 @@ class GameDriver : private detail::GameGround, public Driver {
   ClientSocket::Traffic awaited_;
   std::optional<Holdings> remembered_;
   std::string rememberedAccount_;
+  bool tutorialWasOver_ = true;
   std::chrono::steady_clock::time_point lastFrameAt_ = std::chrono::steady_clock::now();
 };
 
