@@ -31,12 +31,13 @@ constexpr double kBagColumnX = 560;
 constexpr double kBagColumnGap = 92;
 constexpr double kBagRowY = 592;
 constexpr double kBagRowGap = 108;
+// Between the captions of two stars side by side in the bag, in the board's pixels.
 constexpr Point kBlockAt{280, 420};
 constexpr Point kEquipHoles[] = {{100, 530}, {458, 530}, {100, 310}, {458, 310}};
 constexpr double kBagStarScale = 0.95;
 constexpr double kEquipStarScale = 1.15;
 constexpr double kCaptionSize = 17;
-constexpr double kEquipCaptionWidth = 150;
+constexpr double kEquipCaptionWidth = 124;  // The worn stars stand apart.
 constexpr Point kLockOnStar{42, 42};
 constexpr double kGlideSeconds = 0.3;
 constexpr int kAndroidIgnoredMoves = 19;
