@@ -6,6 +6,7 @@
 #include <string>
 
 #include "protocol/account/login_packets.h"
+#include "session/player/readiness.h"
 #include "session/state.h"
 
 namespace stockade {
@@ -25,11 +26,6 @@ class LoginListener {
 };
 
 namespace global {
-
-// What the loading scene waits for; it clears them when it goes on.
-inline bool& isDataReady = perAccount(false);
-inline bool& isAchieveReady = perAccount(false);
-inline bool& isVipReady = perAccount(false);
 
 // The village has been entered, so the tutorial may run its steps.
 inline bool& bIsGuideBegin = perRun(false);

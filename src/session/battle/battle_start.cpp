@@ -15,8 +15,6 @@
 #include "logic/battle/unpack_battle.h"
 #include "platform/device/bridge.h"
 #include "protocol/battle/battle_result_packets.h"
-#include "session/account/account.h"
-#include "session/account/random_name.h"
 #include "session/analytics.h"
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
@@ -27,6 +25,8 @@
 #include "session/listeners/tutorial.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
+#include "session/player/identity.h"
+#include "session/player/random_name.h"
 #include "session/village/home.h"
 
 namespace stockade::gamesvr {
