@@ -9,7 +9,6 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/timers.h"
-#include "session/village/home.h"
 #include "session/village/wishes.h"
 #include "session/vip/vip.h"
 
@@ -39,15 +38,5 @@ Session::~Session() {
 }
 
 void Session::update(double seconds) { timers::advance(seconds); }
-
-void cleanPlayerData() {
-  detail::resetState(StateScope::kAccount);
-  global::cache_achieve = false;
-  global::g_mainPlayer.tNewAchieveNoticeCache_.reset();
-  global::g_mainPlayer.tMyPhotoInfo_ = {};
-  Listeners<AccountResetListener>::notify(&AccountResetListener::onAccountReset);
-}
-
-void cleanPlayerState() { detail::resetState(StateScope::kPlayer); }
 
 }  // namespace stockade

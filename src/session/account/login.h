@@ -25,6 +25,9 @@ class LoginListener {
   virtual void setCreateRoleResult(int /*result*/, int /*playerId*/) {}
 };
 
+// Forgets everything of the previous login. Runs on every login reply, whatever its result.
+void cleanPlayerData();
+
 namespace global {
 
 // The village has been entered, so the tutorial may run its steps.
