@@ -18,6 +18,7 @@
 #include "server/http/services.h"
 #include "server/net/secret_workers.h"
 #include "server/net/sockets.h"
+#include "server/world/residents.h"
 
 namespace stockade::server {
 namespace {
@@ -33,7 +34,8 @@ constexpr std::chrono::seconds kPatience{20};
 using NetClock = std::chrono::steady_clock;
 
 struct Client {
-  Client(Connection connection, std::uint64_t id) : connection(std::move(connection)), id(id) {}
+  Client(Connection connection, std::uint64_t id, NetClock::time_point now)
+      : connection(std::move(connection)), id(id), heardAt(now) {}
 
   bool isLoggedIn() const { return !login.account.empty(); }
 
@@ -43,7 +45,7 @@ struct Client {
   std::deque<Packet> held;
   bool isQueued = false;
   // Before the login, only requests count; after it, the heartbeat too.
-  NetClock::time_point heardAt = NetClock::now();
+  NetClock::time_point heardAt;
   // The request whose hashes are being worked out, and those that came after it.
   std::optional<Packet> awaitingSecrets;
   SecretWork posted;  // What is worked out for it, less the secrets.
@@ -76,6 +78,7 @@ struct LocalServer::Parts {
         game(options),
         loginWithin(options.loginWithin),
         silenceAllowed(options.silenceAllowed),
+        netClock(options.netClock),
         workers(hashingThreads()) {}
 
   void send(Client& client, const Packet& packet) {
@@ -115,7 +118,7 @@ struct LocalServer::Parts {
   void acceptClients() {
     while (auto connection = listener ? listener->accept() : std::nullopt) {
       if (clients.size() >= kMostClients && !makeRoom()) continue;
-      clients.emplace_back(std::move(*connection), ++lastClientId);
+      clients.emplace_back(std::move(*connection), ++lastClientId, netClock());
     }
   }
 
@@ -134,7 +137,7 @@ struct LocalServer::Parts {
 
   // A connection must log in soon after it last asked for something, and then must send at least its heartbeat.
   void dropSilent() {
-    const NetClock::time_point now = NetClock::now();
+    const NetClock::time_point now = netClock();
     for (Client& client : clients) {
       if (client.connection.isEnding() || client.awaitingSecrets) continue;
       const auto allowed = client.isLoggedIn() ? silenceAllowed : loginWithin;
@@ -176,7 +179,7 @@ struct LocalServer::Parts {
         return false;
       }
       note(requests, request->id);
-      if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = NetClock::now();
+      if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock();
       isStalled |= stallsFrom == request->id;
       const bool holds = isStalled;
       count(client);
@@ -277,6 +280,7 @@ struct LocalServer::Parts {
   Game game;
   const NetClock::duration loginWithin;
   const NetClock::duration silenceAllowed;
+  const std::function<NetClock::time_point()> netClock;
   SecretWorkers workers;
   std::list<Client> clients;
   std::uint64_t lastClientId = 0;
@@ -292,7 +296,11 @@ struct LocalServer::Parts {
   std::vector<std::string> refusals;
 };
 
-LocalServer::LocalServer(const ServerOptions& options) : parts_(std::make_unique<Parts>(options)) {}
+LocalServer::LocalServer(const ServerOptions& options) : parts_(std::make_unique<Parts>(options)) {
+  // The made-up villages are laid out once a run. Done now, that holds up no client that shares this thread at the
+  // first turn, while its requests wait half sent.
+  for (const int id : clanRobots()) robotResident(id);
+}
 
 LocalServer::~LocalServer() = default;
 

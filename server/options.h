@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -34,6 +35,8 @@ struct ServerOptions {
   // heartbeat, this often: the client beats every ten seconds of play.
   std::chrono::milliseconds loginWithin{30'000};
   std::chrono::milliseconds silenceAllowed{60'000};
+  // What those windows are measured by; a test turns it by hand, so that a busy machine cannot close them early.
+  std::function<std::chrono::steady_clock::time_point()> netClock = std::chrono::steady_clock::now;
 
   std::optional<std::uint64_t> seed;  // Of opponents, boxes and battle signs; absent for a different run each time.
 

@@ -10,6 +10,7 @@
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/plunder.h"
+#include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
@@ -132,6 +133,12 @@ void bury(Player& defender, const std::vector<TombTally>& tombs) {
   }
 }
 
+// The seal of plenty adds to the elixir of a campaign battle; the stage gives up only what was taken from it.
+int campaignElixir(const Player& attacker, const Raid& raid) {
+  if (raid.stageId == 0 || !isSealOpen(attacker.privileges, SEAL_CAMPAIGN_ELIXIR, attacker.clock)) return raid.elixir;
+  return config::sealedPrice(SEAL_CAMPAIGN_ELIXIR, raid.elixir);
+}
+
 BattleReportReply replayOf(const Raid& raid) {
   return {FLAG_REQUEST_BATTLE_REPORT_SUCC, raid.gold, raid.elixir, raid.battle};
 }
@@ -195,8 +202,11 @@ void bookDefence(Exchange& exchange, const Raid& raid, Player& defender, int att
   if (raid.report->percent >= kDamagedPercent)
     defender.shieldLeft = raid.report->percent >= kBadlyDamagedPercent ? kShieldWhenBadlyDamaged : kShieldWhenDamaged;
 
-  battleRecord entry = logEntryOf(raid, exchange.player(), raid.battle.attacker, raid.stakes.attackerCup,
-                                  changeCups(defender, -attackersCups));
+  // The seal of poise halves what a beaten defender loses; the attacker still wins it all.
+  const bool poised = attackersCups > 0 && raid.stakes.defenderCupReducePrivilege == 1;
+  const int lost = poised ? config::sealedPrice(SEAL_TROPHY_LOSS, attackersCups) : attackersCups;
+  battleRecord entry =
+      logEntryOf(raid, exchange.player(), raid.battle.attacker, raid.stakes.attackerCup, changeCups(defender, -lost));
   entry.isNew = 1;
   // A revenge is not avenged in turn.
   if (raid.avengedTime != 0) entry.isRevenge = REVENGE_BY_OTHER;
@@ -210,10 +220,15 @@ void bookOpponent(Exchange& exchange, Raid& raid) {
       std::max({exchange.now(), store.newestLogTime(attacker.id) + 1, store.newestLogTime(raid.defenderId()) + 1});
   const int cups = cupsOfBattle(raid.stakes, raid.report->stars, exactPercentOf(raid));
   if (raid.report->stars > 0) ++attacker.activities.victories;
-  countTrophies(attacker, cups);
+  // A won revenge under the seal of revenge brings its trophies on top, so many times a day; the defender loses only
+  // what the raid itself won.
+  const bool avenged =
+      raid.avengedTime != 0 && raid.report->stars > 0 && useSeal(attacker, SEAL_REVENGE, &Privileges::revengeSealUses);
+  const int won = cups + (avenged ? config::seal_config().at(SEAL_REVENGE).effect_param1 : 0);
+  countTrophies(attacker, won);
 
   store.save(attacker.id, LogKind::kAttack,
-             logEntryOf(raid, attacker, raid.battle.defender, raid.defenderCups, changeCups(attacker, cups)));
+             logEntryOf(raid, attacker, raid.battle.defender, raid.defenderCups, changeCups(attacker, won)));
   if (Player* defender = exchange.findPlayer(raid.defenderId())) bookDefence(exchange, raid, *defender, cups);
   keepReplay(exchange, raid);
   if (auto avenged = store.logEntry(attacker.id, LogKind::kDefence, raid.avengedTime)) {
@@ -262,9 +277,10 @@ void settle(Exchange& exchange, Raid& raid) {
     raid.elixir += loot.elixir;
   }
   const int gold = gain(attacker, {COST_GOLD, raid.gold});
-  const int elixir = gain(attacker, {COST_ELIXIR, raid.elixir});
+  const int elixir = gain(attacker, {COST_ELIXIR, campaignElixir(attacker, raid)});
   countBattle(attacker, raid, {COST_GOLD, gold}, {COST_ELIXIR, elixir});
   if (raid.stageId == 0) notePlunder(attacker, raid.gold, exchange.now());
+  countTask(attacker, raid.stageId == 0 ? kRaidTask : kCampaignTask);
   for (const UnitTally& units : raid.report->attackerUnits) spendUnits(attacker, units.unit_type, units.unit_count);
 
   // The log names the heroes before any has fallen, and a new level heals after the wounds.

@@ -13,6 +13,7 @@
 #include "server/battle/settlement.h"
 #include "server/features/features.h"
 #include "server/player/heroes.h"
+#include "server/player/privileges_day.h"
 #include "server/player/purse.h"
 #include "server/player/records.h"
 #include "server/store/arena_store.h"
@@ -242,7 +243,7 @@ void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
                                   .army = armyOf(player),
                                   .attackingHeroes = heroesOf(player, exchange.random()),
                                   .bonuses = raid.battle.bonuses}});
-  countDailyTask(exchange, kArenaTask);
+  countTask(exchange.player(), kArenaTask);
 }
 
 void onBuy(Exchange& exchange) {

@@ -8,6 +8,7 @@
 #include "protocol/vip/privilege_packets.h"
 #include "server/battle/settlement.h"
 #include "server/features/features.h"
+#include "server/player/privileges_day.h"
 #include "server/player/purse.h"
 
 namespace stockade::server {
@@ -83,6 +84,7 @@ void onMultiplyLoot(Exchange& exchange) {
   }
   price = nextLootOfferPrice(price, rate);
   ++player.today.lootOffers;
+  countTask(player, kLootOfferTask);
   exchange.store().save(raid);
   exchange.send(ResourceDoubleReply{FLAG_S2C_BATTLE_RESOURCE_DOUBLE_SUCC});
   exchange.sendGems();

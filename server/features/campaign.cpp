@@ -5,6 +5,7 @@
 #include "protocol/battle/campaign_packets.h"
 #include "server/battle/line_up.h"
 #include "server/features/features.h"
+#include "server/player/privileges_day.h"
 #include "server/player/purse.h"
 #include "server/player/timers.h"
 #include "server/world/campaign_villages.h"
@@ -82,6 +83,7 @@ void onLevy(Exchange& exchange, const LevyRequest& request) {
   int stageId = player.stages.size();
   while (stageId > 1 && player.stages[stageId - 1].stars < kMostStars) --stageId;
   const CampaignStageRow& stage = config::single_battle_config().at(stageId);
+  countTask(player, kLevyTask);
   gain(player, {COST_GOLD, stage.init_gold});
   gain(player, {COST_ELIXIR, stage.init_elixir});
   exchange.send(LevyReply{FLAG_REQUEST_LEVY_SUCC, {{COST_GOLD, stage.init_gold}, {COST_ELIXIR, stage.init_elixir}}});

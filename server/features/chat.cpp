@@ -4,6 +4,7 @@
 
 #include "protocol/chat/chat_packets.h"
 #include "server/features/features.h"
+#include "server/player/privileges_day.h"
 #include "server/player/records.h"
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
@@ -14,6 +15,7 @@ namespace {
 // A typed message is held to 100 bytes by the client; a voice message names its file as well.
 constexpr std::size_t kLongestContent = 400;
 constexpr std::string_view kPing = "@@ping=";
+constexpr std::string_view kVoiceMark = "<VoiceChatSec=";  // How the text of a voice message begins.
 // The chat service's own id, which no player has.
 constexpr int kServiceId = 0;
 
@@ -69,7 +71,7 @@ void onChat(Exchange& exchange, const ChatRequest& request) {
     for (const int playerId : exchange.onlinePlayers()) {
       if (playerId != senderId) exchange.tell(playerId, told);
     }
-    return countDailyTask(exchange, kWorldChatTask);
+    return countTask(exchange.player(), request.content.starts_with(kVoiceMark) ? kWorldVoiceTask : kWorldChatTask);
   }
   keepChat(exchange.store().database(), {CLAN_CHAT, *clanId}, told);
   for (const int member : clans.members(*clanId)) {

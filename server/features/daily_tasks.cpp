@@ -27,13 +27,6 @@ int pointsOf(const Privileges& privileges) {
   return points;
 }
 
-DailyTasksPush wholeDay(const Privileges& privileges) {
-  DailyTasksPush push{.isZeroUpdate = 1};
-  for (const auto& [id, count] : privileges.tasks) push.tasks.push_back({id, count});
-  push.claimed.assign(privileges.taskRewards.begin(), privileges.taskRewards.end());
-  return push;
-}
-
 void onTaskList(Exchange& exchange) { exchange.send(wholeDay(privilegesOf(exchange))); }
 
 // The client pays the reward itself when the answer comes.
@@ -55,15 +48,6 @@ void onClaim(Exchange& exchange, const DailyTaskRewardRequest& request) {
 }
 
 }  // namespace
-
-void countDailyTask(Exchange& exchange, DailyTask task) {
-  const DailyTaskRow* row = config::active_value_config().find(task);
-  if (!row) return;
-  int& count = privilegesOf(exchange).tasks[task];
-  if (count >= row->num) return;
-  ++count;
-  exchange.send(DailyTasksPush{.tasks = {{task, count}}});
-}
 
 void pushDailyTasks(Exchange& exchange) {
   Privileges& privileges = privilegesOf(exchange);

@@ -7,6 +7,7 @@
 #include "server/features/features.h"
 #include "server/player/army.h"
 #include "server/player/castle.h"
+#include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 #include "server/store/clan_store.h"
 #include "server/store/donation_store.h"
@@ -84,6 +85,7 @@ void onDonate(Exchange& exchange, const ClanDonateRequest& request) {
   refuseUnless(call->present + unit.housing_space <= call->asked, "the call has no room for it");
   spendUnits(donor, request.unit, 1);
   countAchievement(donor, ACHIEVEMENT_TYPE_DONATE_UNITS, request.unit, unit.housing_space);
+  countTask(donor, kDonationTask);
   const TroopDonation gift = give(exchange, *call, donor.id, unit);
   // The donor has counted it already.
   for (const int member : clansOf(exchange).members(call->clanId)) {

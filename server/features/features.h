@@ -8,6 +8,7 @@
 #include "protocol/account/role_info.h"
 #include "protocol/stars/player_star.h"
 #include "server/game/routes.h"
+#include "server/player/privileges_day.h"
 
 namespace stockade::server {
 
@@ -107,20 +108,7 @@ void topUp(Exchange& exchange, int hundredths);
 // The seals' times, and the day's uses of those that have an allowance.
 void pushSeals(Exchange& exchange);
 
-// The daily tasks that the server counts from what the player does.
-enum DailyTask : int {
-  kLoginTask = 1,
-  kDivinationTask = 2,
-  kBlessingTask = 5,
-  kGemSpendingTask = 6,
-  kWorldChatTask = 11,
-  kPracticeTask = 14,
-  kVipLoginTask = 16,
-  kArenaTask = 17,
-};
-// Counts one more, up to the task's target, and tells the client.
-void countDailyTask(Exchange& exchange, DailyTask task);
-// The day's counts, on entering.
+// The day's counts of the daily tasks (`countTask` in `player/privileges_day.h`), on entering.
 void pushDailyTasks(Exchange& exchange);
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.

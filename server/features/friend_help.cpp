@@ -5,6 +5,7 @@
 
 #include "protocol/friends/help_packets.h"
 #include "server/features/features.h"
+#include "server/player/privileges_day.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "server/store/friend_store.h"
@@ -58,6 +59,7 @@ void onHelpCollect(Exchange& exchange, const HelpCollectRequest& request) {
   collector->yield = {.told = held.amount - taken,
                       .since = collector->yield.since - std::floor(collector->yield.since)};
   ++helper.today.helpsGiven[helped.id];
+  countTask(helper, kFriendsCollectorTask);
   note(helped, {.helperId = helper.id,
                 .helperName = helper.profile.name,
                 .resourceType = held.type,
@@ -78,6 +80,7 @@ void onHelpRemove(Exchange& exchange, const HelpRemoveRequest& request) {
                "that is no obstacle to clear", refusal(FLAG_HELP_COLLECT_OTHER));
   const Building cleared = *obstacle;
   payPrice(helper, cleared.row().build_cost);
+  countTask(helper, kFriendsObstacleTask);
   removeBuilding(helped, cleared.id);
   gain(helper, {COST_GEMS, cleared.hiddenGems});
   gainExperience(helper, cleared.hiddenExp);

@@ -9,6 +9,7 @@
 #include "protocol/vip/privilege_packets.h"
 #include "server/features/features.h"
 #include "server/player/heroes.h"
+#include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
@@ -48,11 +49,9 @@ void onTransform(Exchange& exchange, const TransformHeroRequest& request) {
   exchange.send(TransformHeroReply{FLAG_S2C_TRANSFORM_HERO_SUCC});
 }
 
-void onEndRest(Exchange& exchange) {
-  Player& player = exchange.player();
-  Hero& hero = ownHero(player);
+// The day's free revivals of the VIP level go before the paid ones.
+void payForRevival(Player& player, const Hero& hero) {
   const VipRow& vip = player.vip();
-  refuseUnless(isResting(hero), "the hero is not resting");
   if (player.today.freeRevivals < vip.hero_renew_free_count) {
     ++player.today.freeRevivals;
   } else {
@@ -60,7 +59,16 @@ void onEndRest(Exchange& exchange) {
     const double left = std::ceil((1 - hero.hp / fullHpOf(hero)) * kFullRestSeconds);
     pay(player, {COST_GEMS, static_cast<int>(std::ceil(left * (1 - vip.hero_renew_reduce_rate) / kRestSecondsPerGem))});
   }
+}
+
+// An open seal of revival ends the rest for nothing, so many times a day.
+void onEndRest(Exchange& exchange) {
+  Player& player = exchange.player();
+  Hero& hero = ownHero(player);
+  refuseUnless(isResting(hero), "the hero is not resting");
+  if (!useSeal(player, SEAL_HERO_REVIVAL, &Privileges::revivalSealUses)) payForRevival(player, hero);
   hero.hp = fullHpOf(hero);
+  countTask(player, kHeroRestTask);
 }
 
 // The client does the reviving; the server only remembers the switch.
@@ -197,6 +205,7 @@ void onCallHero(Exchange& exchange, const CallHeroRequest& request) {
   player.clanHeroes.restsUntil[request.playerId] = exchange.now() + kCallRestSeconds;
   ++player.clanHeroes.calls[request.playerId];
   countAchievement(player, ACHIEVEMENT_TYPE_CALL_HERO, 0, 1);
+  countTask(player, kHeroCallTask);
   exchange.send(CallHeroReply{CALL_HERO_DONE, request.playerId, called.stationId, entry->vipLevel});
 }
 

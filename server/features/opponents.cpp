@@ -8,6 +8,7 @@
 #include "server/battle/line_up.h"
 #include "server/battle/settlement.h"
 #include "server/features/features.h"
+#include "server/player/privileges_day.h"
 #include "server/player/purse.h"
 #include "server/player/records.h"
 #include "server/player/village.h"
@@ -24,14 +25,21 @@ constexpr int kEvenLossCups = 20;
 constexpr int kCupsPerStake = 20;
 constexpr int kWidestStakeShift = 15;
 
-// Beating a stronger opponent is worth more, and losing to one costs less.
-BattleStakes stakesOf(const Player& attacker, const Player& defender) {
+// Beating a stronger opponent is worth more, and losing to one costs less. Under the seal of poise a side stands to
+// lose less: the attacker's stakes of a defeat are cut here, so that the client reckons the same loss, and the
+// defender's loss is cut when the raid is settled, by the flag that the client shows.
+BattleStakes stakesOf(const Player& attacker, const Player& defender, double now) {
   const int shift = std::clamp((defender.cups - attacker.cups) / kCupsPerStake, -kWidestStakeShift, kWidestStakeShift);
+  const auto attackerLoses = [&](int cups) {
+    return isSealOpen(attacker.privileges, SEAL_TROPHY_LOSS, now) ? config::sealedPrice(SEAL_TROPHY_LOSS, cups) : cups;
+  };
+  const bool defenderHasPoise = isSealOpen(defender.privileges, SEAL_TROPHY_LOSS, now);
   return {.winCup = kEvenWinCups + shift,
-          .loseCup = kEvenLossCups - shift,
-          .defenderWinCup = kEvenLossCups - shift,
+          .loseCup = attackerLoses(kEvenLossCups - shift),
+          .defenderWinCup = attackerLoses(kEvenLossCups - shift),
           .defenderLoseCup = kEvenWinCups + shift,
-          .attackerCup = attacker.cups};
+          .attackerCup = attacker.cups,
+          .defenderCupReducePrivilege = defenderHasPoise ? 1 : 0};
 }
 
 // Why a player cannot be raided now, as a revenge's result.
@@ -56,7 +64,7 @@ Player findOpponent(Exchange& exchange) {
 OpponentBattle attack(Exchange& exchange, Raid raid, const Player& defender) {
   Player& attacker = exchange.player();
   if (attacker.level >= kLevelThatLosesShield) attacker.shieldLeft = 0;
-  raid.stakes = stakesOf(attacker, defender);
+  raid.stakes = stakesOf(attacker, defender, exchange.now());
   raid.defenderCups = defender.cups;
   raid.battle.defender = sideOf(defender);
   raid.battle.village = battleVillageOf(defender);

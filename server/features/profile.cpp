@@ -79,9 +79,6 @@ void pushProfile(Exchange& exchange) {
   for (const auto& [type, level] : player.shownTips) tips.tips.push_back({type, level});
 
   exchange.send(PhotoMd5InfoPush{std::to_string(exchange.now())});
-  // Nothing can be topped up here, so that gift counts as taken, and the daily pack gets its place on the HUD.
-  constexpr int kFirstTopUp = 1;
-  exchange.send(ActivitiesFinishedPush{{{kFirstTopUp, 1}}, {{kFirstTopUp, 1}}, kFirstTopUp});
   exchange.send(tips);
   exchange.send(FriendInfoListPush{{}, player.profile.signature, player.profile.zone});
 }

@@ -6,6 +6,7 @@
 #include "foundation/constants/stars.h"
 #include "protocol/stars/star_packets.h"
 #include "server/features/features.h"
+#include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/stars_rules.h"
@@ -91,7 +92,7 @@ void onDivine(Exchange& exchange, const DivineRequest& request) {
   stars.booth.push_back({.id = ++stars.lastId, .rowId = divination.rowId});
   countAchievement(player, ACHIEVEMENT_TYPE_DIVINE, 0, 1);
   exchange.send(DivineReply{FLAG_S2C_DIVINE_SUCC, divination.opened, stars.lastId, divination.rowId});
-  countDailyTask(exchange, kDivinationTask);
+  countTask(exchange.player(), kDivinationTask);
 }
 
 // Every misfortune star goes for gold; the others go into the bag as far as it has room, in the booth's order.

@@ -1,9 +1,11 @@
 // Training troops, brewing spells and research. The client reads no answer to any of these.
 #include <algorithm>
+#include <cmath>
 
 #include "protocol/village/building_packets.h"
 #include "server/features/features.h"
 #include "server/player/army.h"
+#include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
@@ -13,6 +15,7 @@ namespace {
 
 constexpr int kTroopFinishFactor = 2;
 constexpr double kSpellRefundShare = 0.5;
+constexpr double kSlack = 1e-6;  // So that a price of 7.9999999 under a factor is 8.
 
 Building& producerFor(Player& player, const auto& request) {
   Building& producer = buildingOf(player, request.buildingId);
@@ -25,6 +28,10 @@ Building& producerFor(Player& player, const auto& request) {
 
 bool hasUnitsToMake(const UnitEntry& entry) { return entry.unit_count > 0; }
 
+double trainingPriceFactor(const Player& player, const Building& producer) {
+  return producer.is(BARRACKS_TYPE) ? sealFactorOf(player, SEAL_TRAINING_PRICE) : 1;
+}
+
 // Returns where the type's entry stands.
 std::size_t enqueue(Player& player, Building& producer, int type, int count) {
   const ArmyRow& row = unitRow(player, type);
@@ -32,7 +39,8 @@ std::size_t enqueue(Player& player, Building& producer, int type, int count) {
   refuseUnless(queuedSpace(player, producer) + count * row.housing_space <= producer.row().unit_production,
                "the queue is full");
   const auto [resource, price] = config::getCostTypeAndVal(row.training_cost);
-  pay(player, {resource, price * count});
+  // The client keeps the fraction of a price under the seal for the next one; here it is let go.
+  pay(player, {resource, static_cast<int>(std::floor(price * count * trainingPriceFactor(player, producer) + kSlack))});
 
   auto entry = std::ranges::find(producer.queue, type, &UnitEntry::unit_type);
   if (entry == producer.queue.end()) entry = producer.queue.insert(entry, {type});
@@ -59,7 +67,8 @@ void onCancelTraining(Exchange& exchange, const CancelTrainTroopsRequest& reques
   const auto entry = entryOf(barracks, request.unitType);
   refuseUnless(barracks.is(BARRACKS_TYPE) && request.count <= entry->unit_count + entry->unit_storedcount,
                "there are not so many");
-  refund(player, unitRow(player, request.unitType).training_cost, request.count);
+  refund(player, unitRow(player, request.unitType).training_cost,
+         request.count * trainingPriceFactor(player, barracks));
   entry->unit_storedcount -= std::max(request.count - entry->unit_count, 0);
   entry->unit_count = std::max(entry->unit_count - request.count, 0);
   if (entry->unit_count + entry->unit_storedcount > 0) return;
@@ -110,6 +119,15 @@ const ArmyRow& nextLevelOfUnit(const Player& player, int type) {
   return *next;
 }
 
+// Elixir is paid less under the seal of study, rounded up as the client does.
+ResourceMap researchPrice(const Player& player, const ArmyRow& next) {
+  ResourceMap price = next.upgrade_cost;
+  if (price.elixir && isSealOpen(player.privileges, SEAL_RESEARCH_PRICE, player.clock)) {
+    price.elixir = config::sealedPrice(SEAL_RESEARCH_PRICE, *price.elixir);
+  }
+  return price;
+}
+
 void onResearch(Exchange& exchange, const ArmyUpgradeRequest& request) {
   Player& player = exchange.player();
   const ArmyRow& next = nextLevelOfUnit(player, request.unitType);
@@ -117,13 +135,14 @@ void onResearch(Exchange& exchange, const ArmyUpgradeRequest& request) {
   refuseUnless(laboratory && laboratory->state != STATE_CONSTRUCTION && laboratory->row().level >= next.lab_lv,
                "the laboratory is too low");
   refuseUnless(player.researchType == 0, "a research is running");
-  payPrice(player, next.upgrade_cost);
+  payPrice(player, researchPrice(player, next));
   player.researchType = request.unitType;
   if (researchTime(player) <= 0) finishResearch(player);
 }
 
 void onBuyForResearch(Exchange& exchange, const ArmyUpgradeNoResourceRequest& request) {
-  buyWhatIsMissing(exchange.player(), nextLevelOfUnit(exchange.player(), request.unitType).upgrade_cost);
+  Player& player = exchange.player();
+  buyWhatIsMissing(player, researchPrice(player, nextLevelOfUnit(player, request.unitType)));
 }
 
 void onFinishResearch(Exchange& exchange, const ArmyUpgradeNowRequest& request) {

@@ -114,7 +114,7 @@ void onPractice(Exchange& exchange, const PracticeRequest& request) {
   privileges.practised.insert(request.level);
   privileges.bonusUntil = exchange.now() + practice->exp_add_time;
   privileges.bonusPercent = static_cast<int>(std::lround(practice->exp_add_rate * 100));
-  countDailyTask(exchange, kPracticeTask);
+  countTask(exchange.player(), kPracticeTask);
 
   exchange.send(PracticeReply{FLAG_S2C_PRACTICE_SUCC});
   if (gems.amount > 0) exchange.sendGems();

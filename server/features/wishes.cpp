@@ -7,6 +7,7 @@
 #include "protocol/village/wish_packets.h"
 #include "server/features/features.h"
 #include "server/player/heroes_wishes.h"
+#include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
 
@@ -81,7 +82,7 @@ void onCommune(Exchange& exchange, const LadyCommRequest& request) {
   countTarget(exchange.player(), TARGET_TYPE_GOD_WISH, 0);
   exchange.send(LadyCommReply{0, outcome.communion});
   if (request.kind == LADY_COMM_TYPE_3) exchange.sendGems();
-  countDailyTask(exchange, kBlessingTask);
+  countTask(exchange.player(), kBlessingTask);
 }
 
 void onCommuneMany(Exchange& exchange, const MultiLadyCommRequest& request) {
@@ -90,7 +91,7 @@ void onCommuneMany(Exchange& exchange, const MultiLadyCommRequest& request) {
   countTarget(exchange.player(), TARGET_TYPE_GOD_WISH, 0, request.times);
   exchange.send(MultiLadyCommReply{0, outcome.communion, outcome.run});
   if (request.kind == LADY_COMM_TYPE_3) exchange.sendGems();
-  countDailyTask(exchange, kBlessingTask);
+  countTask(exchange.player(), kBlessingTask);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "protocol/arena/arena_packets.h"
 #include "protocol/village/hero_packets.h"
 #include "server/player/heroes.h"
+#include "server/player/privileges_day.h"
 #include "server/player/purse.h"
 #include "server/player/records.h"
 #include "server/player/timers.h"
@@ -81,7 +82,15 @@ void Exchange::tellOwnAnswers() {
   for (Packet& packet : std::exchange(answers_, {})) tell(login_.playerId, std::move(packet));
 }
 
+// Before the experience, whose first announcement marks a client that has entered and been told its day.
+void Exchange::announceTasks() {
+  const auto loan = loans_.find(login_.playerId);
+  if (loan == loans_.end() || login_.toldProperties.empty()) return;
+  if (auto news = taskNews(loan->second.lent.privileges, loan->second.working.privileges)) send(*news);
+}
+
 std::vector<Packet> Exchange::commit() {
+  announceTasks();
   announceExperience();
   announcePower();
   // What only the timers changed need not be written: they would do the same again.

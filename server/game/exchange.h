@@ -99,6 +99,7 @@ class Exchange {
 
   void announceExperience();
   void announcePower();
+  void announceTasks();
 
   World& world_;
   Login login_;

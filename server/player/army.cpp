@@ -1,4 +1,5 @@
 #include "server/player/army.h"
+#include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 
 #include <algorithm>
@@ -87,10 +88,15 @@ int queuedSpace(const Player& player, const Building& producer) {
   return space;
 }
 
+double unitTime(const Player& player, const Building& producer, int type) {
+  const double factor = producer.is(BARRACKS_TYPE) ? sealFactorOf(player, SEAL_TRAINING_TIME) : 1;
+  return unitRow(player, type).training_time * factor;
+}
+
 double queuedTime(const Player& player, const Building& producer) {
   double seconds = -producer.headProgress;
   for (const UnitEntry& entry : producer.queue)
-    seconds += entry.unit_count * unitRow(player, entry.unit_type).training_time;
+    seconds += entry.unit_count * unitTime(player, producer, entry.unit_type);
   return seconds;
 }
 

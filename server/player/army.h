@@ -20,6 +20,8 @@ void spendUnits(Player& player, int type, int count);
 
 // Queued and stored units together.
 int queuedSpace(const Player& player, const Building& producer);
+// The seconds that one unit of the type takes in that producer: troops go faster under the seal of haste.
+double unitTime(const Player& player, const Building& producer, int type);
 // Production seconds for all that is still to make.
 double queuedTime(const Player& player, const Building& producer);
 // A barracks stops while a troop waits in it, and a spell factory while it is upgraded.

@@ -10,6 +10,7 @@
 #include "protocol/bag/bag_packets.h"
 #include "server/game/refusal.h"
 #include "server/player/heroes.h"
+#include "server/player/privileges_day.h"
 #include "server/player/village.h"
 
 namespace stockade::server {
@@ -31,6 +32,7 @@ void pay(Player& player, Cost cost) {
   refuseUnless(cost.amount >= 0 && cost.amount <= amountOf(player, cost.type), "the player cannot pay");
   player.purse[cost.type] -= cost.amount;
   if (cost.type == COST_GEMS) player.activities.gemsSpent += cost.amount;
+  if (cost.type == COST_GEMS && cost.amount > 0) countTask(player, kGemSpendingTask);
 }
 
 void payPrice(Player& player, const ResourceMap& price) { pay(player, config::getCostTypeAndVal(price)); }

@@ -27,7 +27,7 @@ bool isResearching(const Player& player) {
 }
 
 double headTimeLeft(const Player& player, const Building& producer) {
-  return unitRow(player, producer.queue.front().unit_type).training_time - producer.headProgress;
+  return unitTime(player, producer, producer.queue.front().unit_type) - producer.headProgress;
 }
 
 // Until the next end of something that changes the pace of something else.

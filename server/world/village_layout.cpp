@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "foundation/constants/world.h"
 #include "foundation/random.h"
@@ -108,6 +109,23 @@ class Planner {
       for (int x = plot.x; x < plot.x + plot.width; ++x) count += at(x, y).*mark;
     }
     return count;
+  }
+
+  // Counted from sums over the map, made again after each building goes down: a plot takes four reads.
+  int takenIn(const Plot& plot) {
+    constexpr int kRow = kMapSize + 1;
+    if (std::exchange(sumsAreStale_, false)) {
+      for (int y = 0; y < kMapSize; ++y) {
+        for (int x = 0; x < kMapSize; ++x) {
+          takenSums_[(y + 1) * kRow + x + 1] =
+              at(x, y).taken + takenSums_[y * kRow + x + 1] + takenSums_[(y + 1) * kRow + x] - takenSums_[y * kRow + x];
+        }
+      }
+    }
+    const auto sum = [&](int x, int y) { return takenSums_[y * kRow + x]; };
+    const int right = plot.x + plot.width;
+    const int bottom = plot.y + plot.height;
+    return sum(right, bottom) - sum(plot.x, bottom) - sum(right, plot.y) + sum(plot.x, plot.y);
   }
 
   static Plot withRim(const Plot& plot) { return {plot.x - 1, plot.y - 1, plot.width + 2, plot.height + 2}; }
@@ -233,13 +251,12 @@ class Planner {
     for (const Plot& corner : cornersFromMiddle()) {
       const Plot plot{corner.x - row.width / 2, corner.y - row.height / 2, row.width, row.height};
       if (corner.distanceFromMiddle() - 1 - kWorthOfContact * rimLength(plot) > bestScore) break;
-      if (!plot.keepsMargin(kBuildingMargin) || at(corner.x, corner.y).taken || countTiles(plot, &Tile::taken) > 0)
-        continue;
+      if (!plot.keepsMargin(kBuildingMargin) || at(corner.x, corner.y).taken || takenIn(plot) > 0) continue;
 
       double score = plot.distanceFromMiddle() + kWhim * random_.real();
       if (siting != Siting::kAnywhere && at(plot.x, plot.y).inYard != (siting == Siting::kInside))
         score += kWrongSidePenalty;
-      score -= kWorthOfContact * countTiles(withRim(plot), &Tile::taken);
+      score -= kWorthOfContact * takenIn(withRim(plot));
       for (const Point other : ownKind) score += std::max(0.0, kSpacing - (other - plot.centre()).length());
       if (score >= bestScore) continue;
       best = plot;
@@ -262,12 +279,15 @@ class Planner {
   void put(const BuildingRow& row, int x, int y) {
     buildings_.push_back({&row, x, y});
     for (int i = 0; i < row.width * row.height; ++i) at(x + i % row.width, y + i / row.width).taken = true;
+    sumsAreStale_ = true;
   }
 
   int townHallLevel_;
   Random random_;
   int wallsLeft_ = 0;
   std::array<Tile, kMapSize * kMapSize> tiles_{};
+  std::array<int, (kMapSize + 1) * (kMapSize + 1)> takenSums_{};
+  bool sumsAreStale_ = true;
   std::vector<Plot> yards_;
   std::vector<PlacedBuilding> buildings_;
 };

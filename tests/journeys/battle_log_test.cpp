@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "foundation/clock.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"
@@ -200,6 +201,28 @@ TEST_P(BattleLog, AClaimedMailCreditsOnceAcrossARestart) {
   resmng::sendGsData(gamesvr::packGetMailReward(global::inBox.back().msgTime));
   game.frames(3);
   EXPECT_EQ(game.serverPlayer().purse.at(COST_GEMS), serverGems + 20);
+}
+
+// The server may send the defence log anew while the screen is open: the screen shows the list as it is now, the new
+// record and the one that came before it, each in its own row.
+TEST(BattleLogPush, TheOpenScreenShowsADefenceThatTheServerSends) {
+  Journey game({.preset = Preset::kLate});
+  game.login();
+  openLog(game);
+  game.waitFor(text("no_attack_battle_report_information_currently1"));
+  const auto raidBy = [](int playerId, std::string name, int time) {
+    return battleRecord{.playerId = playerId, .time = time, .playerName = std::move(name), .canReplay = 1};
+  };
+  const battleRecord first = raidBy(1'000'001, "Cragbeard", static_cast<int>(gameClock().now()) - 60);
+  game.server().push(DefenceLogPush{{first}});
+  game.waitFor("Cragbeard");
+  EXPECT_FALSE(game.shows(text("no_attack_battle_report_information_currently1")));
+
+  // The newest comes first in the list, where the first one stood.
+  game.server().push(DefenceLogPush{{raidBy(1'000'002, "Mossjaw", first.time + 30), first}});
+  game.waitFor("Mossjaw");
+  game.waitFor("Cragbeard");
+  EXPECT_EQ(global::battlelog.size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, BattleLog, testing::Bool(),

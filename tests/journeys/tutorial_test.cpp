@@ -4,13 +4,18 @@
 #include <tuple>
 
 #include "config/tables/buildings.h"
+#include "config/tables/tutorial_steps.h"
 #include "engine/engine.h"
 #include "foundation/text_format.h"
+#include "screens/achievements/achievements_window.h"
 #include "screens/battle/battle_scene.h"
+#include "screens/battle_entry/entry_screen.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
 #include "session/account/account.h"
+#include "session/battle/campaign.h"
 #include "session/listeners/tutorial.h"
+#include "session/player/player.h"
 #include "session/tutorial/guide_texts.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
@@ -23,6 +28,13 @@ namespace stockade {
 namespace {
 
 constexpr Point kMiddle{512, 500};
+constexpr std::string_view kDropMarker = "guide_touch.png";
+constexpr std::string_view kArrow = "guide_arrow.png";
+constexpr int kDropStep = 10062;
+constexpr int kShownAchievementGroup = 103;
+// The deploy bar's slots: the fighters trained at the barracks, then the castle's bundle.
+constexpr Point kTroopSlot{61, 687};
+constexpr Point kBundleSlot{173, 687};
 
 using Placed = std::set<std::tuple<int, int, int, int>>;  // Id, row, x and y.
 
@@ -40,6 +52,13 @@ Placed serverVillage(const Journey& game) {
     placed.emplace(building.id, building.rowId, building.x, building.y);
   }
   return placed;
+}
+
+// Where the drop step's marker stands, in the pixels of a shot.
+Point markedGround() {
+  const GuideStepRow* drop = config::guide_config().find(kDropStep);
+  const Point world = land_t::current()->infoNode().toWorld(drop->touch_area->pos);
+  return {world.x, kBoard.height - world.y};
 }
 
 // Taps through the steward's lines: the first tap of a line writes it out, the second goes on.
@@ -118,6 +137,8 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   shot(game, "barracks");
   game.selectBuilding(BARRACKS_TYPE);
   EXPECT_FALSE(game.shows(guideTip(kWrongMoveTip))) << "the barracks is what the arrow points at";
+  game.frames(10);
+  EXPECT_TRUE(game.shows(kArrow)) << "the train button has its arrow";
   shot(game, "train_button");
   game.tap(text("ui_objAttrLayer_trainTroopsButton"));
   for (int i = 0; i < 5; ++i) game.tap("unit_icon/troop_1.png");
@@ -136,7 +157,19 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
                  [] { return dynamic_cast<ui_battle_t*>(&engine().scene()) && engine().input().enabled(); });
   shot(game, "battle");
   game.tap(text("chooseSoldierTips"));  // Once the battle takes touches.
-  for (int i = 0; i < 5; ++i) game.tap(Point{150.0 + 10 * i, 450});
+  // Drops count only on the marked ground, where the hand and the arrow point. Once the slot in hand is empty they
+  // go, though the step still wants troops there.
+  ASSERT_TRUE(game.shows(kDropMarker));
+  const Point mark = markedGround();
+  game.tap(Point{mark.x + 200, mark.y});
+  EXPECT_TRUE(game.shows("5x") && game.shows("1x")) << "a drop beside the mark";
+  game.tap(kBundleSlot);
+  game.tap(mark);
+  EXPECT_FALSE(game.shows(kDropMarker));
+  EXPECT_TRUE(game.shows("0x"));
+  game.tap(kTroopSlot);
+  for (int i = 0; i < 2; ++i) game.tap(mark);
+  for (int i = 0; i < 3; ++i) game.tap(Point{150.0 + 10 * i, 450});
   game.waitFor(text("ui_userlogin_ccLabelBackStr"));
   shot(game, "settlement");
   game.tap(text("ui_userlogin_ccLabelBackStr"));
@@ -167,8 +200,44 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   EXPECT_TRUE(land_t::current()->objects().getBuildingById(201));
   game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
   game.play(3);
-  shot(game, "farewell");
+  shot(game, "war_map_news");
   readDialogue(game);
+
+  // The war map: the bandits' stage won with every star, the next one open, all told by the tutorial itself.
+  game.tap(text("hud_attack"));
+  game.waitUntil("the war map", [] { return static_cast<bool>(ui_attack_home_layer_t::g_layer); });
+  shot(game, "war_map");
+  ASSERT_EQ(global::playerPveProgress.data.size(), 2u);
+  EXPECT_EQ(global::playerPveProgress.data.at(1).starNum, 3);
+  EXPECT_EQ(global::playerPveProgress.data.at(2).starNum, 0);
+  EXPECT_EQ(saved(game), std::tuple(0, 7, 3));
+  game.tap("home_icon_2/close.png");
+  game.frames(5);
+
+  // The achievements, with the campaign's stars counted, and a gift of gold.
+  readDialogue(game);
+  shot(game, "achievements_button");
+  game.tap("home_icon_2/achievements.png");
+  game.waitUntil("the achievements", [] { return static_cast<bool>(ui_achieve_t::g_layer); });
+  game.frames(10);
+  shot(game, "achievements");
+  EXPECT_EQ(ui_achieve_t::g_layer->nowGroupId(), kShownAchievementGroup);
+  const int goldBefore = global::g_mainPlayer.GetResource(COST_GOLD).stored;
+  game.tap("home_icon_2/close.png");
+  game.frames(5);
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  EXPECT_EQ(global::g_mainPlayer.GetResource(COST_GOLD).stored, goldBefore + 600);
+  game.play(3);
+  shot(game, "gift");
+  readDialogue(game);
+
+  // The town hall, whose upgrade is only spoken of: nothing of it reaches the server.
+  shot(game, "town_hall");
+  game.selectBuilding(TOWNHALL_TYPE);
+  EXPECT_EQ(saved(game), std::tuple(0, 10, 3));
+  game.play(3);
+  shot(game, "town_hall_growth");
+  readDialogue(game);  // The farewell follows at once.
   shot(game, "over");
 
   EXPECT_TRUE(guide::IsGuideOver());

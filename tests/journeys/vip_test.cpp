@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 
+#include "config/tables/achievements.h"
 #include "config/tables/vip.h"
 #include "foundation/time_tools.h"
+#include "screens/battle_entry/entry_screen.h"
 #include "session/player/player.h"
 #include "session/vip/vip.h"
 #include "tests/support/drive/journey.h"
+#include "tools/sight/sight.h"
 
 namespace stockade {
 namespace {
@@ -83,6 +86,40 @@ TEST_P(VipJourney, TheAltarTheTasksAndThePracticeOpenFromTheHud) {
   game.waitFor(text("flag_s2c_practice_succ"));
   EXPECT_FALSE(game.shows(text("ui_vip_understand_title")));
   EXPECT_THAT(game.serverPlayer().privileges.practised, testing::ElementsAre(1));
+}
+
+// With every other task done, the levy's go button leads to the attack screen and points at its levy.
+TEST_P(VipJourney, TheLevyTaskPointsAtTheLevy) {
+  constexpr int kLevyTask = 15;
+  game.login();
+  game.editPlayer([](server::Player& player) {
+    for (const DailyTaskRow& task : config::active_value_config())
+      player.privileges.tasks[task.id] = task.id == kLevyTask ? 0 : task.num;
+  });
+  game.comeBack();
+  game.tap("home_icon_2/Reward.png");
+  game.waitFor(text("ui_reward_tittle"));
+  const std::string levy = config::active_value_config().at(kLevyTask).taskContent;
+  game.drag({300, 500}, {300, 200});  // Its row is below those in view.
+  game.waitFor(levy);
+  const Rect row = lookFor(levy)->area;
+  std::optional<Point> go;
+  for (const Sighting& seen : lookAround()) {
+    const double middle = seen.area.center().y;
+    if (seen.tappable && seen.name == text("ui_reward_goto") && middle > row.y && middle < row.top())
+      go = seen.area.center();
+  }
+  ASSERT_TRUE(go);
+  game.tap(flipped(*go));
+
+  game.waitFor("home_icon_2/guide_arrow_down.png");
+  ASSERT_TRUE(ui_attack_home_layer_t::g_layer);
+  const Rect button = ui_attack_home_layer_t::g_layer->exposed("m_oLevyButton")->worldBounds();
+  const Point arrow = lookFor("home_icon_2/guide_arrow_down.png")->area.center();
+  EXPECT_GT(arrow.x, button.x);
+  EXPECT_LT(arrow.x, button.right());
+  EXPECT_GT(arrow.y, button.y);
+  shot("levy_guide");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, VipJourney, testing::Bool());

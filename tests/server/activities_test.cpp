@@ -1,6 +1,7 @@
 // The activities between the real session and the local server: their windows, and rewards that are paid once.
 #include "session/activities/activities.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/account/profile_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/village/fireworks_packets.h"
@@ -137,6 +138,31 @@ TEST_F(ServedActivities, ThePowerRewardGoesByTheLastSettlementAndIsPaidOnceADay)
   send(gamesvr::packGetSwordActivityRank());
   EXPECT_EQ(ares.lastTimeRank, ares.currentRank);
   EXPECT_GT(ares.lastTimeRank, settled);
+}
+
+// The first thing that the entry tells of the first top-up is how it stands: open, then claimable, then taken.
+TEST_F(ServedActivities, TheEntryTellsTheFirstTopUpAsItStands) {
+  struct Case {
+    const char* what;
+    int toppedUp;
+    bool taken;
+  };
+  server->addAccount("ann", "secret", Preset::kStarter, "Ann");
+  for (const Case& c : {Case{"not topped up", 0, false}, {"topped up", 100, false}, {"its gift taken", 100, true}}) {
+    SCOPED_TRACE(c.what);
+    server->edit("ann", [&c](Player& ann) {
+      ann.activities.toppedUp = c.toppedUp;
+      if (c.taken) ann.activities.topUpGiftsTaken = {ACTIVITY_FIRST_TOP_UP};
+    });
+    RawClient client(server->port(), [this] { server->poll(); });
+    client.enter("ann");
+    const std::optional<ActivitiesFinishedPush> told = client.await<ActivitiesFinishedPush>();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->finished.contains(ACTIVITY_FIRST_TOP_UP), c.toppedUp > 0);
+    EXPECT_EQ(told->rewarded.contains(ACTIVITY_FIRST_TOP_UP), c.taken);
+    EXPECT_EQ(told->homeActivityId, ACTIVITY_FIRST_TOP_UP);
+    server->takeRefusals();  // The raw client asks to register, as a new player would.
+  }
 }
 
 // Two raw connections: the firer, and another player who sees the fireworks.

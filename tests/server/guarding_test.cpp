@@ -41,7 +41,7 @@ class Guarding : public testing::Test {
   void pollFor(
       std::chrono::milliseconds time, const std::function<void()>& meanwhile = [] {}) {
     for (const auto end = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < end;) {
-      meanwhile();
+      if (meanwhile) meanwhile();
       server->poll(5);
     }
   }
@@ -53,26 +53,39 @@ class Guarding : public testing::Test {
 };
 
 TEST_F(Guarding, AConnectionMustLogInSoonAndThenKeepBeating) {
-  // The windows are wide enough that a busy machine's scheduling does not close the connection that keeps beating.
-  start([](ServerOptions& options) {
+  // The windows go by a clock that the test turns, a step at a time after the server has read what came.
+  std::chrono::steady_clock::time_point now;
+  start([&](ServerOptions& options) {
     options.loginWithin = 250ms;
     options.silenceAllowed = 600ms;
+    options.netClock = [&] { return now; };
   });
+  const auto pass = [&](std::chrono::milliseconds time, const std::function<void()>& meanwhile) {
+    for (auto left = time; left > 0ms; left -= 50ms) {
+      if (meanwhile) meanwhile();
+      server->poll(5);
+      now += 50ms;
+    }
+    server->poll(5);
+  };
   RawClient idle = connect();
   RawClient beating = connect();
   RawClient early = connect();
   beating.send(LoginRequest{"annabel", "secret"});
   ASSERT_EQ(beating.await<LoginReply>()->result, FLAG_LOGIN_SUCC);
   // Before a login the heartbeat keeps nothing open.
-  pollFor(800ms, [&] {
+  pass(800ms, [&] {
     beating.send(HeartRequest{});
     early.send(HeartRequest{});
   });
   EXPECT_TRUE(idle.isClosed());
   EXPECT_TRUE(early.isClosed());
   beating.send(GetRoleRequest{});
-  EXPECT_EQ(beating.await<GetRoleReply>()->result, FLAG_GET_ROLE_SUCC);
-  pollFor(800ms);
+  ASSERT_EQ(beating.await<GetRoleReply>().value_or(GetRoleReply{}).result, FLAG_GET_ROLE_SUCC);
+  pass(550ms, {});
+  beating.send(GetRoleRequest{});
+  ASSERT_TRUE(beating.await<GetRoleReply>());
+  pass(650ms, {});
   EXPECT_TRUE(beating.isClosed());
 }
 

@@ -1,14 +1,26 @@
 // The altar's seals, top-ups, VIP gifts, practice and the day's tasks between the real session and the local server.
 #include "config/tables/achievements.h"
 #include "config/tables/vip.h"
+#include "logic/battle/report_sink.h"
+#include "platform/device/digest.h"
+#include "platform/settings.h"
 #include "protocol/activities/daily_task_packets.h"
+#include "protocol/chat/chat_packets.h"
 #include "protocol/village/seal_packets.h"
 #include "protocol/vip/vip_packets.h"
 #include "server/features/features.h"
+#include "server/player/army.h"
+#include "server/player/heroes.h"
 #include "server/player/purse.h"
+#include "server/player/village.h"
 #include "session/account/profile.h"
 #include "session/activities/daily_tasks.h"
+#include "session/battle/battle_logs.h"
+#include "session/battle/battle_start.h"
+#include "session/battle/battle_state.h"
 #include "session/player/player.h"
+#include "session/village/building_requests.h"
+#include "session/village/heroes.h"
 #include "session/village/seals.h"
 #include "session/vip/vip.h"
 #include "tests/server/served_game.h"
@@ -18,6 +30,8 @@ namespace {
 
 using global::g_mainPlayer;
 using testing::ElementsAre;
+using testing::Field;
+using testing::IsEmpty;
 
 constexpr int kHaste = 3;
 
@@ -99,6 +113,167 @@ TEST_F(Privileges, TheLoginCountsItsTaskAndAClaimNeedsThePoints) {
   settle();
   EXPECT_TRUE(daily_tasks::rewardID.contains(first.id));
   expectRefused(DailyTaskRewardRequest{first.id});
+}
+
+// Each is told when the request that did it ends, and counts no further than its target.
+TEST_F(Privileges, TasksAreCountedFromWhatIsDoneUpToTheirTargets) {
+  begin(Preset::kLate, [](Player& ann) {
+    ann.purse[COST_GEMS] = 1000;
+    ownHero(ann).hp = 1;
+  });
+  send(ChatRequest{GLOBAL_CHAT, "hello"});
+  send(ChatRequest{GLOBAL_CHAT, "<VoiceChatSec=3#>a.amr"});
+  send(ChatRequest{GLOBAL_CHAT, "hello again"});
+  send(gamesvr::packOpenSeal(kHaste, SEAL_OPEN_SHORT));
+  send(gamesvr::packageHeroRestNow());
+  for (const auto& [task, count] :
+       {std::pair{kWorldChatTask, 1}, {kWorldVoiceTask, 1}, {kGemSpendingTask, 1}, {kHeroRestTask, 1}}) {
+    EXPECT_EQ(daily_tasks::completeTask.at(task), count) << task;
+    EXPECT_EQ(ann().privileges.tasks.at(task), count) << task;
+  }
+}
+
+TEST(TaskNews, TellsWhatChangedOrTheWholeOfANewDay) {
+  server::Privileges before{.day = 10, .tasks = {{kLoginTask, 1}, {kRaidTask, 1}}, .taskRewards = {1}};
+  server::Privileges after = before;
+  EXPECT_EQ(taskNews(before, after), std::nullopt);
+  after.tasks[kRaidTask] = 2;
+  after.tasks[kLevyTask] = 1;
+  const std::optional<DailyTasksPush> news = taskNews(before, after);
+  ASSERT_TRUE(news);
+  EXPECT_EQ(news->isZeroUpdate, 0);
+  EXPECT_THAT(news->tasks, ElementsAre(Field(&TaskProgress::id, kRaidTask), Field(&TaskProgress::id, kLevyTask)));
+  after = {.day = 11, .tasks = {{kLoginTask, 1}}};
+  EXPECT_EQ(taskNews(before, after)->isZeroUpdate, 1);
+  EXPECT_THAT(taskNews(before, after)->claimed, IsEmpty());
+}
+
+// Under the altar's seals: troops train faster and cheaper, research takes less elixir, and the hero rises for free
+// so many times a day. The client reckons the same from the same rows, so nothing is refused.
+TEST_F(Privileges, OpenSealsChangeTrainingResearchAndRevivalOnTheServer) {
+  begin(Preset::kLate, [](Player& ann) {
+    for (const int seal : {SEAL_TRAINING_TIME, SEAL_TRAINING_PRICE, SEAL_RESEARCH_PRICE, SEAL_HERO_REVIVAL})
+      ann.privileges.seals[seal] = 4e9;
+    ann.purse[COST_GEMS] = 1000;
+  });
+  const Player before = ann();
+  const Building& barracks = *firstOfType(before, BARRACKS_TYPE);
+  const ArmyRow& troop = unitRow(before, ARMY_BARBARIAN);
+  const Cost each = config::getCostTypeAndVal(troop.training_cost);
+  send(gamesvr::packTrainTroops(barracks.id, ARMY_BARBARIAN, 4));
+  const double factor = config::sealFactor(SEAL_TRAINING_PRICE);
+  EXPECT_EQ(amountOf(ann(), each.type), amountOf(before, each.type) - static_cast<int>(4 * each.amount * factor));
+  EXPECT_DOUBLE_EQ(unitTime(ann(), barracks, ARMY_BARBARIAN),
+                   troop.training_time * config::sealFactor(SEAL_TRAINING_TIME));
+
+  for (int rest = 0; rest < config::sealUses(SEAL_HERO_REVIVAL); ++rest) {
+    server->edit("ann", [](Player& ann) { ownHero(ann).hp = 1; });
+    send(gamesvr::packageHeroRestNow());
+  }
+  EXPECT_EQ(ann().purse.at(COST_GEMS), 1000);
+  EXPECT_EQ(ann().privileges.revivalSealUses, config::sealUses(SEAL_HERO_REVIVAL));
+  EXPECT_EQ(ann().today.freeRevivals, 0);
+}
+
+// Each seal against the same play with the seal closed: the trophies of a lost raid and of a beaten defender, those of
+// a won revenge, the elixir of a research and that of a campaign battle.
+class SealBonuses : public Privileges {
+ protected:
+  void report(const BattleSummary& summary) {
+    const BattleSigner signer{global::strBattleSign, settings().BATTLE_RESULT_VERIFY_KEY,
+                              settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+    send(signer.result(summary));
+    comeHome();
+  }
+  void raid(const std::string& name, int stars, int percent) {
+    send(gamesvr::packRequestTestBattle(name));
+    report({.isWin = stars > 0, .percent = percent, .stars = stars});
+  }
+  int cupsOf(const std::string& account) { return server->player(account).cups; }
+  int elixir() { return amountOf(ann(), COST_ELIXIR); }
+};
+
+TEST_F(SealBonuses, EachOpenSealChangesWhatItsRowSays) {
+  server->addAccount("bob", "secret", Preset::kLate, "Bob");
+  begin(Preset::kLate, [](Player& ann) {
+    ann.cups = 500;
+    ann.purse[COST_ELIXIR] = 0;
+  });
+  server->edit("bob", [](Player& bob) { bob.cups = 500; });
+  const auto scaled = [](SealId seal) { return [seal](int amount) { return config::sealedPrice(seal, amount); }; };
+
+  struct Case {
+    const char* what;
+    SealId seal;
+    const char* holder;
+    std::function<int(bool)> play;  // Given whether the seal is open; returns the amount that it changes.
+    std::function<int(int)> expected;
+  };
+  const Case cases[] = {
+      {"a lost raid costs its attacker less", SEAL_TROPHY_LOSS, "ann",
+       [&](bool) {
+         const int before = cupsOf("ann");
+         raid("Bob", 0, 0);
+         return before - cupsOf("ann");
+       },
+       scaled(SEAL_TROPHY_LOSS)},
+      {"a beaten defender loses less, and the attacker is told so", SEAL_TROPHY_LOSS, "bob",
+       [&](bool open) {
+         const int before = cupsOf("bob");
+         const int annBefore = cupsOf("ann");
+         send(gamesvr::packRequestTestBattle("Bob"));
+         EXPECT_EQ(scenes.battle().stakes->defenderCupReducePrivilege, open ? 1 : 0);
+         report({.isWin = true, .percent = 30, .stars = 1});
+         EXPECT_EQ(cupsOf("ann") - annBefore, 10);  // The attacker wins it all.
+         return before - cupsOf("bob");
+       },
+       scaled(SEAL_TROPHY_LOSS)},
+      {"a won revenge brings more trophies", SEAL_REVENGE, "ann",
+       [&](bool) {
+         logIn("bob");
+         raid("Ann", 1, 30);
+         logIn("ann");
+         const battleRecord entry = global::battlelog.at(0);
+         const int before = cupsOf("ann");
+         send(gamesvr::packageRevenge(entry.time, entry.playerId));
+         report({.isWin = true, .percent = 100, .stars = 3});
+         return cupsOf("ann") - before;
+       },
+       [](int cups) { return cups + config::seal_config().at(SEAL_REVENGE).effect_param1; }},
+      {"a research takes less elixir", SEAL_RESEARCH_PRICE, "ann",
+       [&](bool) {
+         server->edit("ann", [](Player& ann) { ann.purse[COST_ELIXIR] = 100'000; });
+         const int before = elixir();
+         send(gamesvr::packArmyUpgrade(ARMY_BARBARIAN));
+         return before - elixir();
+       },
+       scaled(SEAL_RESEARCH_PRICE)},
+      {"a campaign battle yields more elixir", SEAL_CAMPAIGN_ELIXIR, "ann",
+       [&](bool) {
+         server->edit("ann", [](Player& ann) { ann.stages.at(0).elixirLeft = 500; });
+         const int before = elixir();
+         send(gamesvr::packRequestSingleBattle(1, ENTER_TYPE_STAMINA));
+         const objData& hall = *scenes.battle().buildingsData.at(0);
+         report({.loot = {{hall.id, 0, hall.elixir_stored}}, .isWin = true, .percent = 100, .stars = 3});
+         return elixir() - before;
+       },
+       scaled(SEAL_CAMPAIGN_ELIXIR)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Player annBefore = ann();
+    const Player bobBefore = server->player("bob");
+    int changed[2] = {};
+    for (const bool open : {false, true}) {
+      server->edit(c.holder, [&](Player& holder) { holder.privileges.seals[c.seal] = open ? 4e9 : 0; });
+      changed[open] = c.play(open);
+      server->edit("ann", [&](Player& ann) { ann = annBefore; });
+      server->edit("bob", [&](Player& bob) { bob = bobBefore; });
+      game.clock.advance(3600);  // Beyond the time that a raided village is held to be under attack.
+    }
+    EXPECT_GT(changed[false], 0);
+    EXPECT_EQ(changed[true], c.expected(changed[false]));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "config/tables/vip.h"
 
+#include <cmath>
+
 #include "config/reading/table_file.h"
 #include "config/tables/goods.h"
 
@@ -48,6 +50,18 @@ const Table<PracticeRow>& practice_config() {
 
 const Table<SealRow>& seal_config() {
   return cached([] { return readTable<SealRow>("seal_config", "type"); });
+}
+
+double sealFactor(int seal) {
+  const SealRow* row = seal_config().find(seal);
+  return row && row->effect_param2 > 0 ? row->effect_param2 : 1;
+}
+
+int sealedPrice(int seal, int price) { return static_cast<int>(std::ceil(price * sealFactor(seal))); }
+
+int sealUses(int seal) {
+  const SealRow* row = seal_config().find(seal);
+  return row ? row->effect_param3 : 0;
 }
 
 }  // namespace config

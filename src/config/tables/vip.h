@@ -47,6 +47,18 @@ struct PracticeRow {
   double exp_add_rate = 0;
 };
 
+// The seals whose bonus the game applies; the others' bonuses are the server's alone.
+enum SealId : int {
+  SEAL_TROPHY_LOSS = 1,
+  SEAL_REVENGE = 2,
+  SEAL_TRAINING_TIME = 3,
+  SEAL_TRAINING_PRICE = 4,
+  SEAL_HERO_REVIVAL = 5,
+  SEAL_RESEARCH_PRICE = 6,
+  SEAL_CAMPAIGN_ELIXIR = 7,
+  SEAL_FREE_FINISH = 9,
+};
+
 // Row 0 opens all seals at once.
 struct SealRow {
   int type = 0;
@@ -66,6 +78,14 @@ const Table<VipRow>& vip_fun_config();
 const Table<VipRewardRow>& vip_reward_config();
 const Table<PracticeRow>& practice_config();
 const Table<SealRow>& seal_config();
+
+// What an open seal does, reckoned from its row alike by the client and the server.
+// The factor by which it scales a time or a price; 1 where it has none.
+double sealFactor(int seal);
+// A price under the seal's factor, rounded up.
+int sealedPrice(int seal, int price);
+// The times a day that its bonus may be used; 0 for a seal without uses.
+int sealUses(int seal);
 
 }  // namespace config
 }  // namespace stockade

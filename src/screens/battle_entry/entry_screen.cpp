@@ -15,9 +15,12 @@
 #include "session/listeners/village.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "widgets/bases/home_hud.h"
 #include "widgets/dialogs/questions.h"
+#include "widgets/guides/guide_pointers.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_social.h"
 
 namespace stockade {
@@ -34,6 +37,27 @@ constexpr Color kHintColor{159, 218, 242};
 constexpr int kLevelThatLosesShield = 10;
 
 const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
+// Opens the screen as its button on the HUD does, which may first wait for the campaign's progress, and points at the
+// levy.
+void pointAtLevy() {
+  if (!ui_attack_home_layer_t::g_layer) {
+    if (HomeHud* hud = homeHud()) hud->onAttack();
+  }
+  ui_attack_home_layer_t* screen = ui_attack_home_layer_t::g_layer.get();
+  if (!screen) {
+    global::playerPveProgress.observer = pointAtLevy;
+    return;
+  }
+  Node* levy = screen->exposed("m_oLevyButton");
+  if (!levy) return;
+  screen->oTargetArrow.remove();
+  screen->oTargetArrow = &addArrowOver(*screen, *levy);
+}
+
+const Route<to::LevyGuide> kLevyRoute([](const to::LevyGuide&) -> Ref<Node> {
+  pointAtLevy();
+  return nullptr;
+});
 
 int currentSearchPrice() { return searchPrice(Listeners<VillageListener>::ask({}, &VillageListener::townHallLevel)); }
 
@@ -94,7 +118,7 @@ ui_attack_home_layer_t::ui_attack_home_layer_t() {
   global::sendRequestTypeCache = ENTER_TYPE_FREE;
   initPVEUI();
   initPVPUI();
-  add(createCloseBtn([this] { onCloseButton(); }), {kBoard.width - 40, kTitleY + 4});
+  expose("closeButton", add(createCloseBtn([this] { onCloseButton(); }), {kBoard.width - 40, kTitleY + 4}));
   setOpaque(true);  // Its two pages hide the village.
 
   keep(Listeners<MapCover>::add(*this));

@@ -14,6 +14,12 @@ constexpr Size kWindow{960, 720};
 constexpr double kCellGap = 5;
 constexpr double kHeadingsHeight = 40;
 
+// A kept row still shows the record when they are of one battle and its buttons and message would be the same.
+bool showsSame(const battleRecord& shown, const battleRecord& record) {
+  return shown.time == record.time && shown.playerId == record.playerId && shown.isRevenge == record.isRevenge &&
+         shown.canReplay == record.canReplay && shown.msginfo.has_value() == record.msginfo.has_value();
+}
+
 const Route<to::BattleLog> kBattleLog([](const to::BattleLog& to) { return make<ui_battlelog_t>(to.actionBar); });
 
 }  // namespace
@@ -44,6 +50,7 @@ ui_battlelog_t::ui_battlelog_t(bool actionBar) : ui_layer_base_t({.actionBar = a
   g_mainPlayer.newSysMailCount_ = 0;
   Listeners<InboxListener>::notify(&InboxListener::updateNewSysMailCountLabel);
   keep(Listeners<InboxListener>::add(*this));
+  keep(Listeners<BattleLogListener>::add(*this));
   becomeSubScreen();
   showBattleLog();
 }
@@ -57,9 +64,24 @@ void ui_battlelog_t::showNotice(std::string_view key, Point at) {
   notice_->setText(text(key)).setPosition(at).setVisible(true);
 }
 
+void ui_battlelog_t::logReplaced() {
+  for (auto& [tab, rows] : battlelogNode_) {
+    std::map<int, Ref<ui_battlelog_cell_t>> kept;
+    const std::vector<battleRecord>& log = logOf(tab);
+    for (int index = 0; index < std::ssize(log); ++index) {
+      const auto row = std::ranges::find_if(
+          rows, [&](const auto& entry) { return entry.second && showsSame(entry.second->record(), log[index]); });
+      if (row != rows.end()) kept[index] = std::move(std::exchange(row->second, {}));
+    }
+    rows = std::move(kept);
+  }
+  if (!showsInbox_) showLog(logMode_);
+}
+
 void ui_battlelog_t::showLog(LogTab tab) {
   tabs_->select(tab == LogTab::kDefence ? 0 : 1);
   logMode_ = tab;
+  showsInbox_ = false;
   headings_->setVisible(true);
   if (inboxTable_) inboxTable_->setVisible(false);
   if (notice_) notice_->setVisible(false);
@@ -72,7 +94,6 @@ void ui_battlelog_t::showLog(LogTab tab) {
                                               : "no_attack_battle_report_information_currently2",
                       body.center());
   }
-  // The rows in the map are of the list as it was; a new list keeps them until the screen closes.
   if (logTable_) {
     logTable_->setVisible(true);
     return logTable_->reload(count);
@@ -121,6 +142,7 @@ void ui_battlelog_t::openPlayerActions(int playerId, const std::string& name, in
 
 void ui_battlelog_t::showInbox() {
   tabs_->select(2);
+  showsInbox_ = true;
   headings_->setVisible(false);
   if (logTable_) logTable_->setVisible(false);
   if (notice_) notice_->setVisible(false);

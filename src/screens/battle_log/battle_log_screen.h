@@ -10,7 +10,7 @@
 
 namespace stockade {
 
-class ui_battlelog_t final : public ui_layer_base_t, private InboxListener {
+class ui_battlelog_t final : public ui_layer_base_t, private InboxListener, private BattleLogListener {
  public:
   static inline Weak<ui_battlelog_t> g_layer;
 
@@ -28,6 +28,7 @@ class ui_battlelog_t final : public ui_layer_base_t, private InboxListener {
  private:
   void addGotRewardLabel(int index) override;
   void updateNewSysMailCountLabel() override {}
+  void logReplaced() override;
   void onCleanup() override;
 
   void showLog(LogTab tab);
@@ -43,7 +44,9 @@ class ui_battlelog_t final : public ui_layer_base_t, private InboxListener {
   TabBar* tabs_;
   Node* headings_;
   LogTab logMode_ = LogTab::kDefence;
-  // Rows are costly to draw, so each position of each log keeps its row while the screen is open.
+  bool showsInbox_ = false;
+  // Rows are costly to draw, so each position of each log keeps its row while the screen is open. A log that the
+  // server sends anew moves the rows of the records that it still holds to their new positions.
   std::map<LogTab, std::map<int, Ref<ui_battlelog_cell_t>>> battlelogNode_;
   Weak<TableView> logTable_;
   Weak<TableView> inboxTable_;

@@ -18,6 +18,7 @@
 #include "village/view_model/vm_base.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/dialogs/sure_dialog.h"
+#include "widgets/guides/guide_pointers.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_rewards.h"
@@ -27,8 +28,6 @@ namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
-
-constexpr double kArrowRise = 0.2;
 
 bool isUnderWork(const obj_t& building) {
   const int state = building.data().is_building.value_or(STATE_NORMAL);
@@ -73,15 +72,7 @@ void ShowUIGuide(std::string_view key) {
   if (key.find("ATTACK") != std::string_view::npos) return hud->onAttack();
   const std::vector<Node*> buttons = hud->buttonsOf(key);
   if (buttons.empty() || !hud->hudNode()) return;
-  Node& parent = *hud->hudNode();
-  const Node& button = *buttons.front();
-  const Point top = parent.toLocal(button.toWorld({button.size().width / 2, button.size().height * 0.8}));
-  const Ref<Sprite> arrow = sprite("home_icon_2/guide_arrow_down.png");
-  arrow->setAnchor(anchor::kBottom);
-  parent.add(arrow, top, 1000);
-  const Point up{0, button.size().height * kArrowRise};
-  arrow->run(forever(sequence(moveTo(0.4, top), moveTo(0.3, top + up))));
-  hud->setTargetArrow(*arrow);
+  hud->setTargetArrow(addArrowOver(*hud->hudNode(), *buttons.front()));
 }
 
 void ShowAchieveStar(const TargetRow& row) {
@@ -227,6 +218,12 @@ void doTargetGuide(int targetId) {
       return;
   }
 }
+
+// The daily tasks send players to a target's guide by its row.
+const Route<to::TargetGuide> kTargetGuide([](const to::TargetGuide& to) -> Ref<Node> {
+  doTargetGuide(to.row);
+  return nullptr;
+});
 
 TargetScreens::TargetScreens() : subscription_(Listeners<TargetGuideHost>::add(*this)) {}
 

@@ -44,6 +44,9 @@ constexpr Color kCountColor{255, 204, 51};
 constexpr double kTipSize = 30;
 constexpr double kTipHeightShare = 0.3;
 constexpr Color kMarkerDim{125, 125, 125};
+// The drop step whose hand and arrow go once its slot is empty.
+constexpr int kDropStep = 10062;
+constexpr std::string_view kActionBarParent = "action_bar";
 
 obj_t* buildingOfType(int subType, std::optional<ObjectState> state = {}) {
   land_t* land = land_t::current();
@@ -84,6 +87,7 @@ void TutorialPresenter::present(const GuideStepRow& step) {
   if (step.guide_type != GUIDE_NAMING && !resmng::g_bind_name.empty()) {
     Listeners<NamingListener>::notify(&NamingListener::closeNaming);
   }
+  shown_ = step;
   SetHomeIcon(step.home_icon);
   ShowObjAttr(step);
   AddDialogue(step);
@@ -241,6 +245,16 @@ void TutorialPresenter::MoveMap(const GuideStepRow& step) {
   if (world) Listeners<MapSceneListener>::notify(&MapSceneListener::bringToCentre, *world);
 }
 
+void TutorialPresenter::onBarRaised() {
+  if (shown_ && shown_->arrow_pos && shown_->arrow_pos->parent == kActionBarParent) AddArrow(*shown_);
+}
+
+void TutorialPresenter::onSlotEmptied(int /*index*/) {
+  if (!shown_ || shown_->id != kDropStep || !touchMarker_ || !arrow_) return;
+  touchMarker_->remove();
+  arrow_->remove();
+}
+
 void TutorialPresenter::flashOnResource(const GuideStepRow& step) {
   constexpr int kElixirFlash = 17;
   if (static_cast<int>(step.guide_type) != kElixirFlash) return;
@@ -254,6 +268,7 @@ void TutorialPresenter::clickSureOk() {
 }
 
 void TutorialPresenter::restoreHome() {
+  shown_.reset();
   touchRules_.reset();
   rules_ = {};
   if (HomeHud* hud = homeHud()) hud->showOnly(std::nullopt);
@@ -266,6 +281,10 @@ void TutorialPresenter::removeBattleHint() {
 
 void TutorialPresenter::removeTip() {
   if (tip_) tip_->remove();
+}
+
+void TutorialPresenter::selectAchievementGroup(int group) {
+  if (ui_achieve_t* window = ui_achieve_t::g_layer.get()) window->ClickGroupButton(group);
 }
 
 Node* TutorialPresenter::shownScreen(TargetObject screen) { return screenOf(screen); }

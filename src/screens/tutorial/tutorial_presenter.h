@@ -6,15 +6,20 @@
 
 #include "engine/scene/ref.h"
 #include "foundation/listener.h"
+#include "screens/action_bar/action_bar_host.h"
 #include "screens/home/home_listeners.h"
 #include "screens/tutorial/target_guide_view.h"
+#include "session/listeners/deploying.h"
 #include "session/tutorial/guide_presenter.h"
 
 namespace stockade {
 
 class Label;
 
-class TutorialPresenter final : public GuidePresenter, public HomeTouchRules {
+class TutorialPresenter final : public GuidePresenter,
+                                public HomeTouchRules,
+                                public ActionBarWatcher,
+                                public DeployListener {
  public:
   TutorialPresenter();
 
@@ -26,6 +31,7 @@ class TutorialPresenter final : public GuidePresenter, public HomeTouchRules {
   void removeBattleHint() override;
   void removeTip() override;
   void openTraining() override;
+  void selectAchievementGroup(int group) override;
 
   bool showTargetArrow(const TargetGuideArrow& place, std::optional<int> type, bool dragMap) override {
     return targets_.showArrow(place, type, dragMap);
@@ -38,6 +44,12 @@ class TutorialPresenter final : public GuidePresenter, public HomeTouchRules {
   Node* shownScreen(TargetObject screen) override;
   void showTargetWindowGuide() override;
   Node* targetArrow() const { return targets_.arrow(); }
+
+  // An arrow at a button of the action bar goes up with each new bar, since the step is shown before the tap that
+  // selected the building has raised one.
+  void onBarRaised() override;
+  // Once the slot that the drop step's hand and arrow ask for is empty, they go.
+  void onSlotEmptied(int index) override;
 
   bool mayMoveBuildings() const override { return rules_.move; }
   bool mayTouchEverything() const override { return rules_.touch_all; }
@@ -59,6 +71,7 @@ class TutorialPresenter final : public GuidePresenter, public HomeTouchRules {
   void MoveMap(const GuideStepRow& step);
   void flashOnResource(const GuideStepRow& step);
 
+  std::optional<GuideStepRow> shown_;  // The step on the screens, until the tutorial ends.
   GuideTouchRule rules_;
   Weak<Node> givenParent_;
   Weak<Node> arrow_;
@@ -71,6 +84,8 @@ class TutorialPresenter final : public GuidePresenter, public HomeTouchRules {
   TargetGuideView targets_{*this};
   Subscription presenting_ = Listeners<GuidePresenter>::add(*this);
   Subscription touchRules_;
+  Subscription barWatch_ = Listeners<ActionBarWatcher>::add(*this);
+  Subscription deployWatch_ = Listeners<DeployListener>::add(*this);
 };
 
 }  // namespace stockade

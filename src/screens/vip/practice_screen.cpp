@@ -24,7 +24,16 @@ constexpr Size kSize{943, 713};
 constexpr int kOptions = 4;
 constexpr double kSpacing = 215;
 constexpr Size kCard{205, 136};
-constexpr double kRowY = 250;
+constexpr double kRowY = 226;
+// A card's rows from its foot: the button, the bonus in up to two lines, the experience, then the frame.
+constexpr double kButtonY = 26;
+constexpr double kBonusY = 78;
+constexpr double kExpY = 112;
+constexpr double kFrameFoot = 126;
+constexpr Size kCardSize{kCard.width, kFrameFoot + kCard.height};
+constexpr double kBandMargin = 14;
+constexpr Size kStatue{150, 210};
+constexpr Size kBanner{340, 52};
 constexpr int kPractisedTip = 5;
 constexpr int kBonusRunsTip = 6;
 constexpr Color kBonusGreen{43, 232, 18};
@@ -51,6 +60,15 @@ int openLimit(int vipLevel) {
   return 0;
 }
 
+// The name of the lowest level that opens the option. Level names count from level 1.
+std::string levelOpening(int option) {
+  for (const VipRow& row : config::vip_fun_config()) {
+    if (row.vip_lv >= 1 && row.vip_lv <= kMaxVipLevel && row.practice_lv >= option)
+      return textAt("ui_vip_name", row.vip_lv);
+  }
+  return textAt("ui_vip_name", option);
+}
+
 Cost costOf(int option) {
   const PracticeRow& row = config::practice_config().at(option);
   return option == 1 ? Cost{COST_GOLD, row.need_resource.gold.value_or(0)} : Cost{COST_GEMS, row.need_gem};
@@ -65,10 +83,11 @@ std::string priceText(int cost) {
   return formatText("%d", cost);
 }
 
-std::string_view bannerOf(int vipLevel) {
-  if (vipLevel >= 1 && vipLevel < vip::s_nVipLvMax()) return "vip_understand/Banners_tips_02.png";
-  if (vipLevel == vip::s_nVipLvMax()) return "vip_understand/Banners_tips_03.png";
-  return "vip_understand/Banners_tips_01.png";
+// 1 for the players who are not VIP yet, 2 on the way up, 3 at the top.
+int bannerOf(int vipLevel) {
+  if (vipLevel >= 1 && vipLevel < vip::s_nVipLvMax()) return 2;
+  if (vipLevel == vip::s_nVipLvMax()) return 3;
+  return 1;
 }
 
 class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
@@ -78,8 +97,11 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
   explicit ui_vip_understand_t(int level) : ui_layer_base_t({.actionBar = true}), m_nLevel(level) {
     window_ = &addWindow(kSize, text("ui_vip_understand_title"));
     addDescLab();
-    window_->add(nineSlice("vip/vip_understand_bg.png", {kSize.width - 60, 190}), {kSize.width / 2, kRowY});
-    window_->add(fitted("vip_understand/vip_hero_statue.png", {150, 200}), {kSize.width - 190, kRowY + 210});
+    const Size band{kSize.width - 60, kCardSize.height + 2 * kBandMargin};
+    window_->add(nineSlice("vip/vip_understand_bg.png", band), {kSize.width / 2, kRowY});
+    // The statue stands on the band, under the banner.
+    window_->add(fitted("vip_understand/vip_hero_statue.png", kStatue),
+                 {window_->body().right() - kBanner.width / 2 - 16, kRowY + band.height / 2 - 4}, anchor::kBottom);
     createList();
     g_layer = this;
     keep(Listeners<VipListener>::add(*this));
@@ -92,13 +114,18 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
 
   void addDescLab() {
     const Rect body = window_->body();
+    const double bannerLeft = body.right() - 16 - kBanner.width;
     double y = body.top() - 30;
     for (const std::string_view key :
          {"ui_vip_understand_desc_up1", "ui_vip_understand_desc_up2", "ui_vip_understand_desc_up3"}) {
-      window_->add(inkLabel(text(key), 21, kDescGrey, 520), {body.x + 30, y}, anchor::kLeft);
+      window_->add(inkLabel(text(key), 21, kDescGrey, bannerLeft - body.x - 44), {body.x + 30, y}, anchor::kLeft);
       y -= 32;
     }
-    window_->add(fitted(bannerOf(g_mainPlayer.VipLevel), {300, 46}), {body.right() - 170, body.top() - 60});
+    const int banner = bannerOf(g_mainPlayer.VipLevel);
+    auto& ribbon = window_->add(fitted(formatText("vip_understand/Banners_tips_%02d.png", banner), kBanner),
+                                {bannerLeft + kBanner.width / 2, body.top() - 50});
+    ribbon.add(label(text(formatText("ui_vip_understand_banner%d", banner)), 20, COLOR_WHITE, kBanner.width * 0.8),
+               ribbon.size().center());
   }
 
   void createList() {
@@ -114,27 +141,27 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
     const PracticeRow& practice = config::practice_config().at(option);
     const Cost cost = costOf(option);
     const Ref<Node> card = make<Node>();
-    card->setSize({kCard.width, kCard.height + 90});
+    card->setSize(kCardSize);
     card->setAnchor(anchor::kCenter);
-    const Point middle{kCard.width / 2, 90 + kCard.height / 2};
+    const Point middle{kCard.width / 2, kFrameFoot + kCard.height / 2};
     card->add(sprite("vip/vip_unders_frame.png"), middle);
     card->add(fitted("vip/vip_light.png", {110, 110}), middle + Point{0, 10});
     card->add(fitted(look.icon, {72, 72}), middle + Point{0, 18});
-    card->add(label(text(look.nameKey), 20, look.color, kCard.width - 10), middle + Point{0, -44});
+    card->add(label(text(look.nameKey), 20, look.color, kCard.width - 24), middle + Point{0, -46});
     if (practice.add_exp > 0) {
-      card->add(label(text("ui_vip_understand_hero_exp", practice.add_exp), 17, COLOR_WHITE, kCard.width),
-                {middle.x, 90});
+      card->add(label(text("ui_vip_understand_hero_exp", practice.add_exp), 17, COLOR_WHITE, kCard.width - 16),
+                {middle.x, kExpY});
     }
     card->add(paragraph(text("ui_vip_understand_hero_add_exp", formatText("%g", practice.exp_add_time / 3600.0),
                              std::lround(practice.exp_add_rate * 100)),
-                        {kCard.width - 10, 30}, {.size = 14, .color = kBonusGreen, .outlined = true}),
-              {middle.x, 60});
+                        {kCard.width - 24, 40}, {.size = 14, .color = kBonusGreen, .outlined = true}),
+              {middle.x, kBonusY});
 
     const bool locked = option > openLimit(m_nLevel);
     const Color priceColor = cost.amount > held(cost.type) ? Color{255, 60, 50} : COLOR_WHITE;
     Ref<Node> face;
     if (locked) {
-      face = label(text("ui_daily_buy_need_vip", textAt("ui_vip_name", option)), 18, priceColor, 130);
+      face = label(text("ui_daily_buy_need_vip", levelOpening(option)), 18, priceColor, 130);
     } else {
       face = row({label(priceText(cost.amount), 20, priceColor),
                   icon(cost.type == COST_GOLD ? "home_icon_2/gold.png" : "home_icon_2/jewel.png", 26)},
@@ -143,11 +170,11 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
     auto& press =
         card->add(make<PlateButton>([this, option] { fCostFunc(option); },
                                     ButtonLook{.size = {150, 44}, .face = locked ? face::kBlue : face::kGreen}),
-                  {middle.x, 18});
+                  {middle.x, kButtonY});
     press.setContent(face);
     if (locked) press.setGrey(true);
     const bool practised = global::marsIds.contains(option);
-    auto& mark = card->add(sprite("vip_understand/understood.png"), {middle.x, 18});
+    auto& mark = card->add(sprite("vip_understand/understood.png"), {middle.x, kButtonY});
     mark.setVisible(practised);
     press.setVisible(!practised);
     return card;

@@ -75,9 +75,13 @@ std::vector<battleRecord> withArmyRows(std::vector<battleRecord> records) {
 template <class Log>
 void onRequestBattleRecords(const Log& log) {
   global::battlelog = withArmyRows(log.records);
+  Listeners<BattleLogListener>::notify(&BattleLogListener::logReplaced);
 }
 
-void onAttackBattleRecord(const AttackLogPush& log) { global::g_tAttacklog = withArmyRows(log.records); }
+void onAttackBattleRecord(const AttackLogPush& log) {
+  global::g_tAttacklog = withArmyRows(log.records);
+  Listeners<BattleLogListener>::notify(&BattleLogListener::logReplaced);
+}
 
 void openReplay(replayData replay) {
   scenes::landClose();

@@ -18,8 +18,7 @@ namespace stockade {
 Revivals revivalsLeft() {
   const player_t& player = global::g_mainPlayer;
   const VipRow& vip = config::vip_fun_config().at(player.VipLevel);
-  const int sealAllows =
-      seals::isOpen(SEAL_HERO_REVIVAL) ? config::seal_config().at(SEAL_HERO_REVIVAL).effect_param3 : 0;
+  const int sealAllows = seals::isOpen(SEAL_HERO_REVIVAL) ? config::sealUses(SEAL_HERO_REVIVAL) : 0;
   const auto left = [](int allowed, int used) { return allowed - std::clamp(used, 0, allowed); };
   return {.bySeal = left(sealAllows, seals::g_tOpenSealEffect[SEAL_HERO_REVIVAL]),
           .free = left(vip.hero_renew_free_count, player.DailyHeroFreeCount),

@@ -3,21 +3,11 @@
 
 #include <map>
 
+#include "config/tables/vip.h"
 #include "protocol/packet.h"
 #include "session/state.h"
 
 namespace stockade {
-
-enum SealId : int {
-  SEAL_TROPHY_LOSS = 1,
-  SEAL_REVENGE = 2,
-  SEAL_TRAINING_TIME = 3,
-  SEAL_TRAINING_PRICE = 4,
-  SEAL_HERO_REVIVAL = 5,
-  SEAL_RESEARCH_PRICE = 6,
-  SEAL_CAMPAIGN_ELIXIR = 7,
-  SEAL_FREE_FINISH = 9,
-};
 
 // The altar screen, and the HUD for its altar button.
 class SealListener {

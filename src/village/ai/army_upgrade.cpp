@@ -75,8 +75,7 @@ void ai_army_upgrade_t::setState(ObjectState state) {
 Cost ai_army_upgrade_t::researchPrice(const ArmyRow& nextLevel) {
   Cost price = config::getCostTypeAndVal(nextLevel.upgrade_cost);
   if (price.type == COST_ELIXIR && seals::isOpen(SEAL_RESEARCH_PRICE)) {
-    price.amount =
-        static_cast<int>(std::ceil(price.amount * config::seal_config().at(SEAL_RESEARCH_PRICE).effect_param2));
+    price.amount = config::sealedPrice(SEAL_RESEARCH_PRICE, price.amount);
   }
   return price;
 }

@@ -25,7 +25,7 @@ namespace {
 // In tiles: how far inside the footprint's far corner a troop comes out.
 constexpr double kDoorInset = 0.1;
 
-double sealRatio(SealId seal) { return seals::isOpen(seal) ? config::seal_config().at(seal).effect_param2 : 1; }
+double sealRatio(SealId seal) { return seals::isOpen(seal) ? config::sealFactor(seal) : 1; }
 
 }  // namespace
 

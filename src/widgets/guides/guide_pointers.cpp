@@ -6,6 +6,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/transform.h"
+#include "widgets/kit.h"
 
 namespace stockade {
 namespace {
@@ -30,6 +31,22 @@ bool standsOn(const Node& pointer, const Node& cover) {
 void markGuidePointer(Node& pointer) {
   std::erase_if(pointers(), [](const Weak<Node>& one) { return !one; });
   pointers().emplace_back(&pointer);
+}
+
+Node& addArrowOver(Node& parent, const Node& button) {
+  constexpr int kOverAll = 1000;
+  constexpr double kHeightPointed = 0.8;
+  constexpr double kRise = 0.2;
+  constexpr double kFall = 0.4;
+  constexpr double kClimb = 0.3;
+  const Size size = button.size();
+  const Point top = parent.toLocal(button.toWorld({size.width / 2, size.height * kHeightPointed}));
+  Node& arrow = parent.add(sprite("home_icon_2/guide_arrow_down.png"), top, kOverAll);
+  arrow.setAnchor(anchor::kBottom);
+  arrow.setTouchEnabled(false);
+  arrow.run(forever(sequence(moveTo(kFall, top), moveTo(kClimb, top + Point{0, size.height * kRise}))));
+  markGuidePointer(arrow);
+  return arrow;
 }
 
 bool coversGuidePointer(const Rect& box, const Node& cover) {

@@ -10,6 +10,9 @@ class Node;
 
 // The pointer counts while it stands in a running scene; once removed it is forgotten.
 void markGuidePointer(Node& pointer);
+// A marked arrow that points down at `button` from 80% of its height and bounces up by a fifth of it, added to
+// `parent` over the rest.
+Node& addArrowOver(Node& parent, const Node& button);
 // Whether a shown pointer, or what it points at, lies in `box` (world coordinates). Pointers on `cover` itself, which
 // would lead the player to one of its own buttons, do not count.
 bool coversGuidePointer(const Rect& box, const Node& cover);

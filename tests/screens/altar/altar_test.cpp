@@ -6,6 +6,9 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace stockade {
 namespace {
 
@@ -27,6 +30,12 @@ class Altar : public TestHomeScene {
     frames(1);
   }
   void tapRow(int seal) { tap(config::seal_config().at(seal).name); }
+  // Where a folder for shots is named, the screen is left there to be looked at.
+  void keepShot(std::string_view name) {
+    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+      shot(std::filesystem::path(folder) / formatText("%s.png", name));
+  }
+
   bool showsSeal(int seal) { return shows(formatText("goddess_%02d.png", seal)); }
 };
 
@@ -69,7 +78,7 @@ TEST_F(Altar, AWeekCostsLessAndTooFewGemsSendNothing) {
 TEST_F(Altar, AnOpenSealShowsItsUsesLeftAndComesBackWhenItsTimeRunsOut) {
   seals::g_tOpenSealTime = {{SEAL_REVENGE, 2}};
   open();
-  shot("/tmp/altar.png");
+  keepShot("altar");
   EXPECT_FALSE(showsSeal(SEAL_REVENGE));
   tapRow(SEAL_REVENGE);
   EXPECT_FALSE(shows(text("ui_redemption_t_sure_open_seal")));  // The info, not the choice.

@@ -12,6 +12,9 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace stockade {
 namespace {
 
@@ -23,6 +26,11 @@ class VipScreensBase : public TestHomeScene {
     player.playerLv_ = 20;
     enterHome();
   }
+  // Where a folder for shots is named, the screen is left there to be looked at.
+  void keepShot(std::string_view name) {
+    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+      shot(std::filesystem::path(folder) / formatText("%s.png", name));
+  }
 };
 
 class VipScreens : public VipScreensBase {};
@@ -33,7 +41,7 @@ TEST_F(VipScreens, TheBarCountsTenUnitsToTheLevelsPrice) {
   showScreen(to::Vip{});
   frames(1);
   EXPECT_TRUE(shows("123/500"));
-  shot("/tmp/vip_screen.png");
+  keepShot("vip_screen");
 }
 
 TEST_F(VipScreens, ATrialVipGetsNoDailyGiftAndATopUpBringsThePopup) {
@@ -50,7 +58,7 @@ TEST_F(VipScreens, ATrialVipGetsNoDailyGiftAndATopUpBringsThePopup) {
   frames(1);
   EXPECT_TRUE(shows(text("ui_becomed_vip")));
   EXPECT_FALSE(shows(text("ui_vip_layer_cur_lv_tips")));
-  shot("/tmp/vip_became.png");
+  keepShot("vip_became");
 }
 
 TEST_F(VipScreens, ATrialCodeIsBroughtDownToItsLevel) {
@@ -68,7 +76,7 @@ TEST_F(VipScreens, AllTasksDoneFillTheBarAndOpenEveryClaim) {
   EXPECT_TRUE(shows(text("ui_reward_complete", 18, 18)));
   EXPECT_TRUE(shows(text("ui_reward_value", 27)));
   EXPECT_TRUE(shows(text("ui_reward_warmming4")));
-  shot("/tmp/vip_tasks.png");
+  keepShot("vip_tasks");
   tap(text("ui_reward_get_reward"));
   EXPECT_THAT(takeSent<DailyTaskRewardRequest>(), SizeIs(1));
 }
@@ -95,9 +103,12 @@ TEST_F(VipScreens, PracticeShowsTwoMoreCardsThanTheLevel) {
     player.VipLevel = level;
     showScreen(to::VipPractice{});
     frames(1);
-    shot(formatText("/tmp/vip_practice_%d.png", level));
+    keepShot(formatText("vip_practice_%d", level));
     for (int option = 1; option <= 4; ++option) {
       EXPECT_EQ(shows(formatText("vip_understand/muse_%d.png", option)), option <= level + 2) << level;
+    }
+    if (level == 0) {
+      EXPECT_TRUE(shows(text("ui_daily_buy_need_vip", textAt("ui_vip_name", 1))));  // VIP 1 opens the second.
     }
     tap("home_icon_2/close.png");
     frames(1);
@@ -119,7 +130,7 @@ TEST_F(TopUpScreens, TheFirstTopUpsGiftIsTakenOnceAndWantsRoom) {
   player.bag_max_ = static_cast<int>(gift.size()) - 2;
   showScreen(to::FirstTopUp{});
   frames(1);
-  shot("/tmp/vip_first_top_up.png");
+  keepShot("vip_first_top_up");
   tap(text("ui_claim"));
   EXPECT_THAT(tips.shown, Contains(text("need_to_make_room_for_bag", 2)));
   EXPECT_THAT(takeSent<GetGiftRequest>(), IsEmpty());
@@ -149,7 +160,7 @@ TEST_F(TopUpScreens, TheChargeRewardClaimsTheLevelsGiftOnlyWhenItWaits) {
   player.VipReward.clear();
   showScreen(to::ChargeReward{3, 30});
   frames(1);
-  shot("/tmp/vip_charge.png");
+  keepShot("vip_charge");
   EXPECT_TRUE(shows(text("ui_top_up")));
   tap("home_icon_2/close.png");
   player.VipReward = {{3, 1}};
@@ -164,7 +175,7 @@ TEST_F(TopUpScreens, TheChargeRewardClaimsTheLevelsGiftOnlyWhenItWaits) {
 TEST_F(TopUpScreens, TheJoinGiftOfIdZeroIsTheFirstAndThePrivilegesLeadBack) {
   showScreen(to::VipJoinGift{.level = 1, .giftId = 0});
   frames(1);
-  shot("/tmp/vip_join.png");
+  keepShot("vip_join");
   EXPECT_TRUE(shows("vip/vip_Copper_box.png"));
   tap(text("ui_vip_join_get"));
   if (shows(text("attentionTitle"))) tap(text("ui_okCancelLayer_ok"));  // Storages too full: claimed anyway.
@@ -175,7 +186,7 @@ TEST_F(TopUpScreens, TheJoinGiftOfIdZeroIsTheFirstAndThePrivilegesLeadBack) {
   bool back = false;
   showScreen(to::VipPrivileges{.back = [&back] { back = true; }});
   frames(1);
-  shot("/tmp/vip_privileges.png");
+  keepShot("vip_privileges");
   tap("home_icon_2/close.png");
   EXPECT_FALSE(back);
   showScreen(to::VipPrivileges{.back = [&back] { back = true; }});
