@@ -9,6 +9,7 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/friends/other_player_packets.h"
 #include "server/features/features.h"
+#include "server/player/heroes_wishes.h"
 #include "server/player/records.h"
 #include "server/store/clan_store.h"
 #include "server/world/presets.h"
@@ -32,8 +33,8 @@ int madeUpRow(int id, int salt, int most) {
 }
 
 // A made-up player's blessings: one of each slot, at a level that follows from the player's.
-std::vector<ProfileWish> madeUpWishes(int id, int level) {
-  std::vector<ProfileWish> wishes;
+std::vector<tWish> madeUpWishes(int id, int level) {
+  std::vector<tWish> wishes;
   for (int slot = 1; slot <= kWishSlots; ++slot) {
     std::vector<const WishRow*> rows;
     for (const WishRow& row : config::wish_config()) {
@@ -41,7 +42,7 @@ std::vector<ProfileWish> madeUpWishes(int id, int level) {
     }
     if (rows.empty()) continue;
     const WishRow& row = *rows[madeUpRow(id, slot, static_cast<int>(rows.size()))];
-    wishes.push_back({.obj_id = slot, .wish_id = row.id, .exp = row.up_exp / 2});
+    wishes.push_back({.ObjId = slot, .WishId = row.id, .Exp = row.up_exp / 2});
   }
   return wishes;
 }
@@ -104,6 +105,8 @@ OtherInfoReply profileOf(Exchange& exchange, const Player& player, bool madeUp) 
     profile.wishes = madeUpWishes(player.id, player.level);
     profile.equip_star = madeUpStars(player.id, player.level);
   } else {
+    // Only the blessings that the player has made; the others show no level.
+    for (const auto& [slot, blessing] : player.blessings.slots) profile.wishes.push_back(wishOf(player, slot));
     profile.equip_star = wornStars(player);
   }
   return profile;

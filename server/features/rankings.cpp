@@ -9,6 +9,7 @@
 
 #include "config/tables/rankings.h"
 #include "foundation/clock.h"
+#include "foundation/constants/rankings.h"
 #include "protocol/ranking/rank_reward_packets.h"
 #include "protocol/ranking/ranking_packets.h"
 #include "server/features/features.h"
@@ -25,9 +26,6 @@ constexpr int kDaySeconds = 86'400;
 constexpr int kWeekSeconds = 7 * kDaySeconds;
 // The epoch fell on a Thursday; weeks are counted from the Sunday before it.
 constexpr int kEpochAfterSunday = 4 * kDaySeconds;
-constexpr int kSwordEndDay = 3;  // Tuesday, 1 being Sunday.
-constexpr int kPlunderEndDay = 5;
-constexpr int kEndHour = 21;
 constexpr int kShownRows = 200;
 // A place in the power ranking's rewards travels in 8 bits.
 constexpr int kLastSwordRewardRank = 127;
@@ -54,8 +52,8 @@ int weekOf(int now, int endDay, int endHour) {
   return static_cast<int>((local - end) / kWeekSeconds);
 }
 
-int plunderWeek(int now) { return weekOf(now, kPlunderEndDay, kEndHour); }
-int swordWeek(int now) { return weekOf(now, kSwordEndDay, kEndHour); }
+int plunderWeek(int now) { return weekOf(now, kPillageRankEndDay, kRankEndHour); }
+int swordWeek(int now) { return weekOf(now, kSwordRankEndDay, kRankEndHour); }
 int calendarWeek(int now) { return weekOf(now, 1, 0); }
 
 // A made-up player's figures follow from who it is and the week, so that they stay put all week.

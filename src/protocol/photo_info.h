@@ -35,4 +35,15 @@ struct tPhotoInfo {
   bool operator==(const tPhotoInfo&) const = default;
 };
 
+// Whose portrait it is, and the portrait.
+struct PlayerPhoto {
+  int playerId = 0;
+  tPhotoInfo photo;
+
+  void layout(auto& wire) {
+    wire.i32(playerId);
+    wire.record(photo);
+  }
+};
+
 }  // namespace stockade

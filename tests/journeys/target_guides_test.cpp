@@ -5,13 +5,18 @@
 #include <cmath>
 
 #include "config/tables/achievements.h"
+#include "config/tables/buildings.h"
 #include "config/tables/levels.h"
+#include "config/tables/target_guides.h"
 #include "foundation/text_format.h"
+#include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
 #include "screens/tutorial/tutorial_presenter.h"
+#include "server/player/village.h"
 #include "session/listeners/tutorial.h"
+#include "session/tutorial/guide_manager.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
@@ -138,6 +143,192 @@ TEST_P(TargetGuides, AnUpgradeTargetBringsItsBuildingIntoViewAndPointsAtTheUpgra
 
 INSTANTIATE_TEST_SUITE_P(Editions, TargetGuides, testing::Bool(),
                          [](const auto& info) { return info.param ? "vi" : "en"; });
+
+// The middle of a node, in the pixels of a shot.
+Point onShot(const Node& node, Point local) {
+  const Point world = node.toWorld(local);
+  return {world.x, kBoard.height - world.y};
+}
+
+const TargetGuideStep* runningStep() {
+  const auto* manager = dynamic_cast<const GuideManager*>(Listeners<TutorialListener>::current());
+  const TargetGuide* guide = manager ? &manager->targetGuide() : nullptr;
+  if (!guide || !guide->runs() || !guide->id()) return nullptr;
+  const auto& steps = config::target_guide_config().at(*guide->id()).steps;
+  return guide->index() >= 1 && guide->index() <= std::ssize(steps) ? &steps[guide->index() - 1] : nullptr;
+}
+
+// A place on the map that lies out of sight is dragged into the middle, as a player would look for it.
+void bringIntoView(Journey& game, const Node& place) {
+  constexpr Rect kClear{150, 150, kBoard.width - 300, kBoard.height - 300};
+  const Point at = onShot(place, place.size().center());
+  if (kClear.contains(at)) return;
+  const Point middle = kBoard.center();
+  const Point shift{std::clamp(middle.x - at.x, -450.0, 450.0), std::clamp(middle.y - at.y, -330.0, 330.0)};
+  game.drag(middle, middle + shift);
+  game.play(1);
+}
+
+bool runsOneOf(const std::vector<int>& guides) {
+  return std::ranges::any_of(guides, [](int id) { return guide::IsTargetGuideId(id) && guide::IsTargetGuide(); });
+}
+
+// Does what the pointer asks, until the guide and those that it goes on into end: taps what an arrow stands on,
+// drags along a hand's way.
+int followPointers(Journey& game, const std::string& name, const std::vector<int>& guides) {
+  constexpr int kMostPointers = 16;
+  int followed = 0;
+  for (int i = 0; i < kMostPointers && runsOneOf(guides); ++i) {
+    game.waitUntil(name + "'s pointer", [&] { return arrowPlace() || !runsOneOf(guides); });
+    const Node* place = arrowPlace();
+    if (!place || !runsOneOf(guides)) break;
+    if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+      game.shot(std::filesystem::path(folder) / formatText("guide_met_%s_%d_en.png", name, followed));
+    }
+    ++followed;
+    const Point middle = place->size().center();
+    bringIntoView(game, *place);
+    const TargetGuideStep* step = runningStep();
+    if (step && step->arrow_pos && step->arrow_pos->way != 1) {
+      game.drag(onShot(*place, middle + step->arrow_pos->pos_begin), onShot(*place, middle + step->arrow_pos->pos_end));
+    } else {
+      game.tap(onShot(*place, middle));
+    }
+    game.play(1);
+  }
+  EXPECT_FALSE(runsOneOf(guides)) << name << " is left running";
+  return followed;
+}
+
+// A guide as a player meets it: the village that leads to it, and the touches that start it.
+struct Meeting {
+  std::string name;
+  std::vector<int> guides;  // The one met first, and those that it goes on into.
+  Preset preset;
+  std::function<void(server::Player&)> prepare;
+  std::function<void(Journey&)> meet;
+};
+
+void claimedUpTo(server::Player& player, int last) {
+  player.progress.claimedTargets.clear();
+  for (int id = 1; id <= last; ++id) player.progress.claimedTargets.insert(id);
+}
+
+// The side window, the target in it, and then its button: the guide, or the claim of a reached target.
+void throughTarget(Journey& game, int targetId, std::string_view button) {
+  game.tap("home_icon_2/target_button.png");
+  game.play(1);
+  game.tap(config::target_config().at(targetId).info);
+  game.tap(text(button));
+  game.play(1);
+}
+
+std::ostream& operator<<(std::ostream& out, const Meeting& meeting) { return out << meeting.name; }
+
+class MetGuides : public testing::TestWithParam<Meeting> {};
+
+TEST_P(MetGuides, AGuideMetInPlayIsFollowedByTouchesToItsEnd) {
+  const Meeting& meeting = GetParam();
+  Journey game({.preset = meeting.preset});
+  game.login("met" + meeting.name.substr(0, 10));
+  if (meeting.preset == Preset::kStarter) {
+    game.fill(1, "Guided");
+    game.tap(text("ui_network_ccLabelConfirmStr"));
+    game.waitFor("Guided");
+  }
+  game.editPlayer([&](server::Player& player) {
+    player.tutorial = {1, 0, 0};
+    meeting.prepare(player);
+  });
+  game.comeBack("met" + meeting.name.substr(0, 10));
+  meeting.meet(game);
+  game.waitUntil(meeting.name,
+                 [&] { return guide::IsTargetGuideId(meeting.guides.front()) && guide::IsTargetGuide(); });
+  EXPECT_GT(followPointers(game, meeting.name, meeting.guides), 0) << "the guide points at nothing";
+}
+
+const Meeting kMeetings[] = {
+    {"bag",
+     {2},
+     Preset::kStarter,
+     [](server::Player& player) {
+       claimedUpTo(player, 2);
+       player.progress.targets[TARGET_TYPE_SOLDIER_PRODUCE][ARMY_BARBARIAN] = {5, 0};
+     },
+     [](Journey& game) { throughTarget(game, 3, "ui_target_button_get"); }},
+    {"secondTarget",
+     {9},
+     Preset::kStarter,
+     [](server::Player& player) {
+       claimedUpTo(player, 1);
+       server::addBuilding(player, config::getBuildingConfig(GOLDMINE_TYPE, 1), 8, 28);
+     },
+     [](Journey& game) { throughTarget(game, 2, "ui_target_button_get"); }},
+    {"finishNow",
+     {12},
+     Preset::kStarter,
+     [](server::Player& player) {
+       claimedUpTo(player, 3);
+       for (server::Building& building : player.buildings) {
+         if (building.is(TOWNHALL_TYPE)) {
+           building.state = STATE_UPGRADING;
+           building.workLeft = 3600;
+         }
+       }
+     },
+     [](Journey& game) { throughTarget(game, 4, "ui_target_button_guide"); }},
+    {"obstacle",
+     {17},
+     Preset::kStarter,
+     [](server::Player& player) { claimedUpTo(player, 6); },
+     [](Journey& game) { throughTarget(game, 7, "ui_target_button_guide"); }},
+    {"research",
+     {3},
+     Preset::kLate,
+     [](server::Player& player) {
+       claimedUpTo(player, 8);
+       player.unitLevels[ARMY_BARBARIAN] = 1;
+     },
+     [](Journey& game) { throughTarget(game, 9, "ui_target_button_guide"); }},
+    {"hero",
+     {15},
+     Preset::kLate,
+     [](server::Player& player) { claimedUpTo(player, 11); },
+     [](Journey& game) {
+       throughTarget(game, 12, "ui_target_button_get");
+       // The hero station lies under the screen, which the player closes.
+       for (int i = 0; i < 5 && ui_target_t::g_layer; ++i) {
+         const Node* close = ui_target_t::g_layer->exposed("closeButton");
+         game.tap(onShot(*close, close->size().center()));
+         game.play(1);
+       }
+     }},
+    {"sideWindow", {16}, Preset::kLate, [](server::Player& player) { claimedUpTo(player, 0); }, [](Journey&) {}},
+    {"luckyStar",
+     {13},
+     Preset::kLate,
+     [](server::Player& player) {
+       claimedUpTo(player, 14);
+       for (server::OwnedStar& star : player.stars.owned) star.equipType = star.hole = 0;
+     },
+     [](Journey& game) { throughTarget(game, 15, "ui_target_button_guide"); }},
+    {"wish",
+     {14},
+     Preset::kLate,
+     [](server::Player& player) { claimedUpTo(player, 15); },
+     [](Journey& game) { throughTarget(game, 16, "ui_target_button_guide"); }},
+    {"achievement",
+     {20},
+     Preset::kLate,
+     [](server::Player& player) {
+       claimedUpTo(player, 6);
+       player.progress.achievements[ACHIEVEMENT_TYPE_CLEAR_OBSTACLES][0] = 3;
+     },
+     [](Journey& game) { throughTarget(game, 7, "ui_target_button_guide"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::ValuesIn(kMeetings),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace stockade

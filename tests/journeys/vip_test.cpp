@@ -3,9 +3,12 @@
 #include <cstdlib>
 
 #include "config/tables/achievements.h"
+#include "config/tables/activities.h"
+#include "config/tables/shop.h"
 #include "config/tables/vip.h"
 #include "foundation/time_tools.h"
 #include "screens/battle_entry/entry_screen.h"
+#include "screens/shop/shop_page.h"
 #include "session/player/player.h"
 #include "session/vip/vip.h"
 #include "tests/support/drive/journey.h"
@@ -25,6 +28,13 @@ class VipJourney : public testing::TestWithParam<bool> {
       game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
   }
   void close() { game.tap("home_icon_2/close.png"); }
+  // A button to the shop opens its treasures.
+  void expectTreasures() {
+    game.play(1);
+    ASSERT_TRUE(ui_shop_sub_layer_t::g_layer);
+    for (const shop::ListedOffer& offer : ui_shop_sub_layer_t::g_layer->offers())
+      EXPECT_EQ(offer.configData->type, GOODS_TYPE_TREASURE);
+  }
 
   Journey game;
 };
@@ -120,6 +130,57 @@ TEST_P(VipJourney, TheLevyTaskPointsAtTheLevy) {
   EXPECT_LT(arrow.x, button.right());
   EXPECT_GT(arrow.y, button.y);
   shot("levy_guide");
+}
+
+// The HUD's first top-up button offers the shop until a top-up and then the gift, once; the VIP screen's developer
+// door shows what the next level's gift still wants.
+TEST_P(VipJourney, TheFirstTopUpAndTheNextLevelsGiftLeadToTheShopOrTheirGift) {
+  game.login();
+  game.editPlayer([](server::Player& player) {
+    player.activities.toppedUp = 0;
+    player.activities.topUpGiftsTaken.clear();
+  });
+  game.comeBack();
+  game.tap("home_icon_2/first_pay.png");
+  game.waitFor(text("ui_top_up"));
+  shot("first_top_up_offer");
+  game.tap(text("ui_top_up"));
+  expectTreasures();
+  game.comeBack();
+
+  game.server().topUp(game.account(), 100);
+  game.play(1);
+  const GoodsList gift =
+      config::reward_config().at(config::activities_config().at(ACTIVITY_FIRST_TOP_UP).reward).goods_list;
+  const int held = game.serverPlayer().bag[gift.front().GoodsId];
+  // Now the button beckons, with the frames of its animation in place of its picture.
+  const auto beckoning = [] {
+    std::optional<Point> button;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.tappable && seen.name.starts_with("activity_icon_")) button = seen.area.center();
+    }
+    return button;
+  };
+  ASSERT_TRUE(beckoning());
+  game.tap(flipped(*beckoning()));
+  game.waitFor(text("ui_claim"));
+  shot("first_top_up_gift");
+  game.tap(text("ui_claim"));
+  game.play(10);  // The gift flies to the bag, and a tip tells of each of its goods.
+  EXPECT_FALSE(game.shows(text("ui_first_reward_title")));
+  EXPECT_FALSE(game.shows("home_icon_2/first_pay.png"));  // Taken, so the daily pack has its place.
+  EXPECT_FALSE(beckoning());
+  EXPECT_TRUE(game.serverPlayer().activities.topUpGiftsTaken.contains(ACTIVITY_FIRST_TOP_UP));
+  EXPECT_EQ(game.serverPlayer().bag[gift.front().GoodsId], held + gift.front().GoodsNum);
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(gift.front().GoodsId), held + gift.front().GoodsNum);
+
+  game.tap(formatText("vip/vip_badge_%d.png", game.serverPlayer().vipLevel));
+  game.tap(text("ui_vip_door_charge_reward"));
+  game.waitFor("activity/firstcost_word2.png");
+  shot("charge_reward");
+  game.tap(text("ui_top_up"));  // Nothing of the next level waits to be claimed.
+  expectTreasures();
+  EXPECT_FALSE(game.shows("activity/firstcost_word2.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, VipJourney, testing::Bool());

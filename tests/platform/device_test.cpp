@@ -3,6 +3,7 @@
 #include "foundation/clock.h"
 #include "platform/device/bridge.h"
 #include "platform/device/file_chooser.h"
+#include "platform/device/programs.h"
 #include "platform/services/photo_image.h"
 #include "platform/storage/files.h"
 #include "tests/support/platform/test_platform.h"
@@ -39,6 +40,27 @@ TEST(Bridge, GivesTheDevicesFacts) {
   EXPECT_TRUE(util::access(platform.home / "full"));
   EXPECT_FALSE(util::access(platform.home / "empty"));
   EXPECT_FALSE(util::access(platform.home / "missing"));
+}
+
+// The news opens in the browser through xdg-open, and says so only where there is one.
+TEST(Programs, AreFoundOnlyAsExecutableFilesOfTheSearchPath) {
+  TestPlatform platform;
+  const std::filesystem::path bin = platform.home / "bin";
+  const std::filesystem::path other = platform.home / "other";
+  std::filesystem::create_directories(bin / "folder-opener");
+  std::filesystem::create_directories(other);
+  writeWholeFile(bin / "plain-opener", "#!/bin/sh\n");
+  writeWholeFile(other / "url-opener", "#!/bin/sh\n");
+  std::filesystem::permissions(other / "url-opener", std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+
+  const std::string both = bin.string() + "::" + other.string();
+  EXPECT_TRUE(isInstalled("url-opener", both));
+  EXPECT_FALSE(isInstalled("url-opener", bin.string()));
+  EXPECT_FALSE(isInstalled("plain-opener", both));   // Not executable.
+  EXPECT_FALSE(isInstalled("folder-opener", both));  // A folder.
+  EXPECT_FALSE(isInstalled("missing-opener", both));
+  EXPECT_FALSE(isInstalled("url-opener", ""));
 }
 
 TEST(MessagePush, ShowsOnlyTheLatestReminderOfAKeyAndOnlyOnce) {

@@ -15,6 +15,7 @@ namespace {
 
 using global::g_mainPlayer;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::Field;
 
 class Rankings : public ServedGame {};
@@ -96,7 +97,7 @@ TEST_F(Rankings, AMadeUpPlayersProfileNamesItsClanBlessingsAndStars) {
   EXPECT_GT(profile.power, 0);
   EXPECT_GT(profile.hp, 0);
   ASSERT_FALSE(profile.wishes.empty());
-  for (const ProfileWish& wish : profile.wishes) EXPECT_TRUE(config::wish_config().contains(wish.wish_id));
+  for (const tWish& wish : profile.wishes) EXPECT_TRUE(config::wish_config().contains(wish.WishId));
   for (const playerStar& star : profile.equip_star) EXPECT_TRUE(config::star_luck_config().contains(star.StarLuckId));
 
   send(OtherInfoRequest{g_mainPlayer.playerId_});
@@ -104,6 +105,13 @@ TEST_F(Rankings, AMadeUpPlayersProfileNamesItsClanBlessingsAndStars) {
   EXPECT_EQ(profiles.shown->name, "Ann");
   EXPECT_GT(profiles.shown->rank, 0);
   EXPECT_TRUE(profiles.shown->wishes.empty());  // A real player's are their own, and Ann has none.
+
+  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  const int blessing = global::getWishConfigByTypeAndLv(2, 3)->id;
+  server->edit("bob", [blessing](Player& bob) { bob.blessings.slots[2] = {blessing, 40}; });
+  send(OtherInfoRequest{bobId});
+  ASSERT_TRUE(profiles.shown);
+  EXPECT_THAT(profiles.shown->wishes, ElementsAre(tWish{2, blessing, 40}));
 
   // The power ranking gives a made-up player the power that its profile shows.
   send(gamesvr::packGetSwordRank());

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/graphics/image.h"
 #include "foundation/log.h"
+#include "platform/device/programs.h"
 
 namespace stockade {
 
@@ -18,7 +19,11 @@ void DesktopServices::showMessageBox(const std::string& text, const std::string&
   }
 }
 
-bool DesktopServices::openUrl(const std::string& url) { return !offScreen_ && SDL_OpenURL(url.c_str()) == 0; }
+// SDL hands the address to xdg-open from a process of its own, and so reports success whether or not xdg-open is
+// there to take it.
+bool DesktopServices::openUrl(const std::string& url) {
+  return !offScreen_ && isInstalled("xdg-open") && SDL_OpenURL(url.c_str()) == 0;
+}
 
 bool DesktopServices::saveSquarePicture(const std::string& source, const std::string& target, int side) {
   const std::optional<Image> image = readImageFile(source);

@@ -45,16 +45,6 @@ struct SignatureInfoRequest {
   }
 };
 
-struct PlayerPhoto {
-  int playerId = 0;
-  tPhotoInfo photo;
-
-  void layout(auto& wire) {
-    wire.i32(playerId);
-    wire.record(photo);
-  }
-};
-
 // The photos of friends and clan members, then the player's own profile texts.
 struct FriendInfoListPush {
   static constexpr PacketId kId = S2C_FRIEND_INFO_LIST;

@@ -7,21 +7,15 @@
 #include "protocol/photo_info.h"
 #include "protocol/player_request.h"
 #include "protocol/stars/player_star.h"
+#include "protocol/village/home_data.h"
 #include "protocol/wire.h"
 
 namespace stockade {
 
 using PhotoVersionRequest = PlayerRequest<C2S_GET_PHOTO_NAME_VERSION>;
 
-struct PhotoVersionReply {
+struct PhotoVersionReply : PlayerPhoto {
   static constexpr PacketId kId = S2C_GET_PHOTO_NAME_VERSION;
-  int playerId = 0;
-  tPhotoInfo photo;
-
-  void layout(auto& wire) {
-    wire.i32(playerId);
-    wire.record(photo);
-  }
 };
 
 using PlayerCardRequest = PlayerRequest<C2S_GET_PLAYER_INFO>;
@@ -54,18 +48,6 @@ struct PlayerCardReply {
 
 using OtherInfoRequest = PlayerRequest<C2S_GET_OTHER_INFO>;
 
-struct ProfileWish {
-  int obj_id = 0;  // Its slot.
-  int wish_id = 0;
-  int exp = 0;
-
-  void layout(auto& wire) {
-    wire.i16(obj_id);
-    wire.i16(wish_id);
-    wire.i32(exp);
-  }
-};
-
 struct OtherInfoReply {
   static constexpr PacketId kId = S2C_GET_OTHER_INFO;
   int playerId = 0;
@@ -79,7 +61,7 @@ struct OtherInfoReply {
   int power = 0;
   int rank = 0;  // 0 for none.
   int cup = 0;
-  std::vector<ProfileWish> wishes;
+  std::vector<tWish> wishes;
   std::vector<playerStar> equip_star;
   int hp = 0;  // These five are the hero's.
   int attack_speed = 0;

@@ -49,17 +49,9 @@ struct SpecifyAttackRequest {
   }
 };
 
-struct SpecifyAttackReply {
-  static constexpr PacketId kId = S2C_SPECIFY_ATTACK;
-  int result = 0;
-  OpponentBattle battle;
-
-  void layout(auto& wire) {
-    wire.i8(result);
-    if (result != FLAG_S2C_SPECIFY_ATTACK_SUCC) return;
-    wire.record(battle);
-  }
-};
+// Its success is the opponent searches' own.
+using SpecifyAttackReply = OpponentBattleReply<S2C_SPECIFY_ATTACK>;
+static_assert(FLAG_S2C_SPECIFY_ATTACK_SUCC == FLAG_REQUEST_BATTLE_SUCC);
 
 using ResourceDoubleRequest = EmptyPacket<C2S_BATTLE_RESOURCE_DOUBLE>;
 using ResourceDoubleReply = ResultReply<S2C_BATTLE_RESOURCE_DOUBLE>;

@@ -32,8 +32,10 @@ constexpr int kMarkerZ = 3;
 constexpr int kFrameZ = 2;
 constexpr int kAchievementRowGuide = 20;
 
-const Route<to::Achievements> kAchievements([](const to::Achievements& to) {
-  return make<ui_achieve_t>(to.onClose, to.tab);
+const Route<to::Achievements> kAchievements([](const to::Achievements& to) -> Ref<Node> {
+  Ref<ui_achieve_t> window = make<ui_achieve_t>(to.onClose, to.tab);
+  if (to.guided) window->guideTo(*to.guided);
+  return window;
 });
 
 achieve_manager_t& records() { return *achieve_manager_t::instance(); }

@@ -19,7 +19,7 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Size kSize{919, 740};
+constexpr Size kSize{919, 756};
 constexpr int kMostSeals = 11;
 constexpr int kAllSeals = 0;
 constexpr Size kCell{296, 108};

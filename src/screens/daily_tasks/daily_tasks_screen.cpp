@@ -2,6 +2,7 @@
 // done.
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "config/tables/achievements.h"
 #include "config/tables/chatter.h"
@@ -28,7 +29,7 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Size kSize{970, 740};
+constexpr Size kSize{970, 765};
 constexpr Size kTasksPanel{500, 540};
 constexpr Size kRewardsPanel{400, 540};
 constexpr double kTaskRow = kTasksPanel.height * 0.085;
@@ -44,9 +45,16 @@ constexpr int kTrainingTask = 10;  // The target guide that leads to the hero's 
 // The tasks that are done where the player is anyway.
 constexpr int kWithoutGoTo[] = {1, 6, 16};
 
-// Both in ascending id; row n of a list shows entry n.
-const Table<DailyTaskRow>& taskData() { return config::active_value_config(); }
-const Table<DailyAwardRow>& rewardData() { return config::active_award_config(); }
+// Both in ascending id, and empty until the server has told the day; row n of a list shows entry n.
+template <class Row>
+std::span<const Row> toldRows(const Table<Row>& table) {
+  if (!daily_tasks::isDayTold) return {};
+  return {&*table.begin(), static_cast<std::size_t>(table.size())};
+}
+std::span<const DailyTaskRow> taskData() { return toldRows(config::active_value_config()); }
+std::span<const DailyAwardRow> rewardData() { return toldRows(config::active_award_config()); }
+int taskCount() { return static_cast<int>(taskData().size()); }
+int rewardCount() { return static_cast<int>(rewardData().size()); }
 
 int countOf(const DailyTaskRow& task) {
   const auto found = daily_tasks::completeTask.find(task.id);
@@ -91,7 +99,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
 
   void updateLeftTableview() {
     if (tasks_) tasks_->refresh();
-    completed_->setText(text("ui_reward_complete", completedCount(), taskData().size()));
+    completed_->setText(text("ui_reward_complete", completedCount(), taskCount()));
     point_ = daily_tasks::points();
     points_->setText(text("ui_reward_value", point_));
     updateBar();
@@ -111,7 +119,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     point_ = daily_tasks::points();
     totalPoint_ = totalPoints();
     completed_ =
-        &window_->add(inkLabel(text("ui_reward_complete", completedCount(), taskData().size()), 22, theme::kInk, 220),
+        &window_->add(inkLabel(text("ui_reward_complete", completedCount(), taskCount()), 22, theme::kInk, 220),
                       {body.x + 30, top}, anchor::kLeft);
     bar_ = &window_->add(progressBar(kBar, {.fill = "loading/loading_01.png", .background = "loading/loading_02.png"}),
                          {body.x + 270 + kBar.width / 2, top});
@@ -126,7 +134,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
 
   void buildTasks() {
     const Rect body = window_->body();
-    const int count = taskData().size() + (settings().g_vipDoors ? 1 : 0);
+    const int count = taskCount() + (settings().g_vipDoors ? 1 : 0);
     const Size view{kTasksPanel.width - 20, kTasksPanel.height * 0.7 - 10};
     tasks_ = &window_->add(
         make<TableView>(view, TableOptions{.count = count,
@@ -138,9 +146,9 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
   }
 
   void fillTask(Node& cell, int index) {
-    if (index == taskData().size() && settings().g_vipDoors) return fillTrainingDoor(cell);
-    if (index >= taskData().size()) return;
-    const DailyTaskRow& task = *(taskData().begin() + index);
+    if (index == taskCount() && settings().g_vipDoors) return fillTrainingDoor(cell);
+    if (index >= taskCount()) return;
+    const DailyTaskRow& task = taskData()[index];
     const int rowNumber = index + 1;
     const double middle = cell.height() / 2;
     const Ref<Node> stripe = stretched("activity/box_bg3.png", cell.size());
@@ -172,19 +180,19 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
 
   void buildRewards() {
     const Rect body = window_->body();
-    const int count = rewardData().size();
+    const int count = rewardCount();
     const Size view{kRewardsPanel.width - 20, kRewardsPanel.height - 20};
     rewards_ = &window_->add(
         make<TableView>(view, TableOptions{.count = count,
                                            .cellSize = {view.width, kRewardRow},
                                            .fill = [this](Node& cell, int index) { fillReward(cell, index); }}),
-        {body.right() - 10 - kRewardsPanel.width, body.y + 30 + 20});
+        {body.right() - 10 - kRewardsPanel.width, body.y + 30});
     rewards_->setDragEnabled(count > static_cast<int>(view.height / kRewardRow));
   }
 
   void fillReward(Node& cell, int index) {
-    if (index >= rewardData().size()) return;
-    const DailyAwardRow& reward = *(rewardData().begin() + index);
+    if (index >= rewardCount()) return;
+    const DailyAwardRow& reward = rewardData()[index];
     const double middle = cell.height() / 2;
     const double tileSide = cell.height() - 10;
     double x = 10 + tileSide / 2;

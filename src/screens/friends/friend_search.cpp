@@ -28,7 +28,9 @@ ui_search_friend_t::ui_search_friend_t(Size area, CardTapped tapped) : Node(area
       {area.width - 80, top});
   tips_ = &add(inkLabel(text("ui_search_friends_t_searchTips"), 19, theme::kFaintInk, area.width - 20),
                {area.width / 2, area.height - kTopBar - 14});
-  cards_ = &add(make<ui_friend_base_t>(false, Size{area.width, area.height - kTopBar - 32}, std::move(tapped)));
+  const Size cards{area.width, area.height - kTopBar - 32};
+  cards_ = &add(make<ui_friend_base_t>(false, cards, std::move(tapped)));
+  nobody_ = &add(paragraph("", {area.width - 80, 80}, {.size = 20, .color = theme::kFaintInk}), cards.center());
   updateRecommendFriends();
 }
 
@@ -45,10 +47,17 @@ void ui_search_friend_t::search() {
 void ui_search_friend_t::setSearchResult(const std::vector<friendData>& players) {
   friendsData_ = players;
   if (isVisible_) {
-    cards_->createTableView(friendsData_);
+    showCards(friendsData_);
   } else {
     isNeedReCreate_ = true;
   }
+}
+
+// A server with no other chiefs yet, or a search that finds nobody, says so rather than leave the pane bare.
+void ui_search_friend_t::showCards(const std::vector<friendData>& players) {
+  cards_->createTableView(players);
+  nobody_->setText(text(isCalledSearch_ ? "ui_search_friends_t_nobodyFound" : "ui_search_friends_t_nobodyToSuggest"));
+  nobody_->setVisible(players.empty());
 }
 
 void ui_search_friend_t::updateRecommendFriends() {
@@ -60,7 +69,7 @@ void ui_search_friend_t::updateRecommendFriends() {
     std::erase_if(recommendData_,
                   [](const friendData& player) { return global::g_mainPlayer.isMyFriendById(player.playerId); });
   }
-  cards_->createTableView(recommendData_);
+  showCards(recommendData_);
   cards_->setVisible(isVisible_);
 }
 
@@ -70,7 +79,7 @@ void ui_search_friend_t::setSearchVisible(bool shown) {
   field_->setText("");
   searchLetters_.reset();
   if (!shown) return;
-  if (std::exchange(isNeedReCreate_, false)) cards_->createTableView(friendsData_);
+  if (std::exchange(isNeedReCreate_, false)) showCards(friendsData_);
   updateAllRecommend_ = true;
   updateRecommendFriends();
 }

@@ -25,6 +25,7 @@ class ui_search_friend_t final : public Node {
 
  private:
   void search();
+  void showCards(const std::vector<friendData>& players);
 
   std::optional<std::string> searchLetters_;
   std::vector<friendData> friendsData_;
@@ -36,6 +37,7 @@ class ui_search_friend_t final : public Node {
   EditBox* field_;
   Label* tips_;
   ui_friend_base_t* cards_;
+  Label* nobody_;
 };
 
 }  // namespace stockade

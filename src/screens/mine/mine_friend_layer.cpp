@@ -314,6 +314,12 @@ void ui_mine_friend_layer_t::createMsgRecord() {
                                                      cell.add(std::move(line), {8, kRecordRow / 2}, anchor::kLeft);
                                                    }}),
             {15, 5});
+  // A new mine has no record yet, and says what will stand here.
+  if (tenLatestRecords_.empty()) {
+    panel.add(paragraph(text("ui_mine_no_records"), {view.width - 40, view.height - 20},
+                        {.size = kRecordSize, .color = COLOR_WHITE, .outlined = true}),
+              kRecordPanel.center());
+  }
 }
 
 Ref<Node> ui_mine_friend_layer_t::createOneSendFoodInfo(const BreadGift& gift) {

@@ -59,9 +59,9 @@ Point holeAt(Size page, int hole) {
 
 }  // namespace
 
-const ProfileWish* wishInSlot(const OtherInfoReply& profile, int slot) {
-  for (const ProfileWish& wish : profile.wishes) {
-    const auto row = config::wish_config().find(wish.wish_id);
+const tWish* wishInSlot(const OtherInfoReply& profile, int slot) {
+  for (const tWish& wish : profile.wishes) {
+    const auto row = config::wish_config().find(wish.WishId);
     if (row && row->type == slot) return &wish;
   }
   return nullptr;
@@ -109,8 +109,8 @@ void ui_moreInfo_layer::setGoddsInfo(int slot) {
   double first = 0;
   double second = 0;
   int level = 0;
-  if (const ProfileWish* wish = wishInSlot(*data_, slot)) {
-    const WishRow& row = config::wish_config().at(wish->wish_id);
+  if (const tWish* wish = wishInSlot(*data_, slot)) {
+    const WishRow& row = config::wish_config().at(wish->WishId);
     level = row.lv;
     if (!row.effect.empty()) first = row.effect[0].nValue.value_or(0);
     if (row.effect.size() > 1) second = row.effect[1].nValue.value_or(0);

@@ -80,7 +80,7 @@ std::string_view heroPictureOfBase(int heroId);
 std::string_view heroPictureOfStars(int heroId);
 
 // The first of the player's blessings whose row has that slot; null without one.
-const ProfileWish* wishInSlot(const OtherInfoReply& profile, int slot);
+const tWish* wishInSlot(const OtherInfoReply& profile, int slot);
 // The star that sits in a hole of a kind's page: the last that names it.
 const playerStar* starInHole(const OtherInfoReply& profile, int equipType, int hole);
 // The level from which a hole of a star page is open; absent for a hole that the page lacks.

@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kArrowZ = 200;
 constexpr int kDialogueZ = 1000;
-constexpr double kArrowOut = 0.4;
-constexpr double kArrowBack = 0.3;
 constexpr double kHandOut = 1.4;
 constexpr double kHandRest = 0.1;
 constexpr double kHandScale = 0.4;
@@ -41,7 +39,7 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
   Node& pointer = parent->add(sprite(isArrow ? kArrowFrame : kHandFrame), begin, kArrowZ);
   if (isArrow) {
     pointer.setAnchor(anchor::kBottom);
-    pointer.run(forever(sequence(moveTo(kArrowOut, end), moveTo(kArrowBack, begin))));
+    pointer.run(guidePointerBounce(begin, end));
   } else {
     pointer.setScale(kHandScale);
     pointer.run(forever(sequence(moveTo(kHandOut, end), delay(kHandRest), placeAt(begin), delay(kHandRest))));

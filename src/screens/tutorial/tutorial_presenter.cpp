@@ -36,8 +36,7 @@ namespace stockade {
 namespace {
 
 constexpr int kOnTop = 1000;
-constexpr double kArrowOut = 0.4;
-constexpr double kArrowBack = 0.3;
+constexpr double kFlashSeconds = 0.3;
 constexpr double kArrowTextSize = 18;
 constexpr double kCountTextSize = 25;
 constexpr Color kCountColor{255, 204, 51};
@@ -183,7 +182,7 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
   }
   Node& arrow = parent->add(sprite(step.arrow_res), place.pos_begin, {}, kOnTop);
   arrow.setRotation(place.rotate);
-  arrow.run(forever(sequence(moveTo(kArrowOut, place.pos_end), moveTo(kArrowBack, place.pos_begin))));
+  arrow.run(guidePointerBounce(place.pos_begin, place.pos_end));
   markGuidePointer(arrow);
   arrow_ = &arrow;
 
@@ -205,7 +204,7 @@ void TutorialPresenter::SetTouchArea(const GuideStepRow& step) {
   land_t* land = land_t::current();
   if (step.touch_res.empty() || !step.touch_area || !land) return;
   Node& marker = land->infoNode().add(sprite(step.touch_res), step.touch_area->pos);
-  marker.run(forever(sequence(tintTo(kArrowOut, COLOR_WHITE), tintTo(kArrowBack, kMarkerDim))));
+  marker.run(guideMarkerPulse(kMarkerDim));
   touchMarker_ = &marker;
 }
 
@@ -259,7 +258,7 @@ void TutorialPresenter::flashOnResource(const GuideStepRow& step) {
   constexpr int kElixirFlash = 17;
   if (static_cast<int>(step.guide_type) != kElixirFlash) return;
   if (HomeHud* hud = homeHud()) {
-    for (Node* part : hud->buttonsOf("ELIXIR")) part->run(sequence(fadeOut(kArrowBack), fadeIn(kArrowBack)));
+    for (Node* part : hud->buttonsOf("ELIXIR")) part->run(sequence(fadeOut(kFlashSeconds), fadeIn(kFlashSeconds)));
   }
 }
 

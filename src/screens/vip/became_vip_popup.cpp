@@ -18,7 +18,8 @@ class ui_become_vip_t final : public ui_layer_base_t {
   ui_become_vip_t() {
     g_layer = this;
     const int level = global::g_mainPlayer.VipLevel;
-    Window& window = addWindow(kSize, text("vip_tittle"));
+    // Its one button closes it.
+    Window& window = addWindow(kSize, text("vip_tittle"), {.closeButton = false});
     becomeSubScreen();
     const Rect body = window.body();
     const double middle = body.center().x;

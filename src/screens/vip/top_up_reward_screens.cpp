@@ -1,5 +1,7 @@
 // The two screens of a top-up's reward: the first top-up's gift, and the gift of the next VIP level with what is still
 // to top up for it. Each has one button, to the shop or to claim.
+#include <algorithm>
+
 #include "config/pictures.h"
 #include "config/tables/activities.h"
 #include "config/tables/vip.h"
@@ -36,6 +38,13 @@ Ref<Node> goodsRow(const GoodsList& goods) {
     x += kGoodsGap;
   }
   return frame;
+}
+
+// The level's word, which tells its tier by its metal, and the level itself.
+Ref<Node> vipLevelMark(int vipLevel, double size) {
+  return row({sprite(global::getVipWordPng(vipLevel)),
+              createIBMLable(std::to_string(std::clamp(vipLevel, 0, kMaxVipLevel)), size)},
+             4);
 }
 
 // What both screens are made of; they differ in their words, their gift and their button.
@@ -92,13 +101,11 @@ class ui_charge_reward_t final : public TopUpScreen {
     if (platform < 7 || platform > 8) {
       word.add(label(text("ui_charge_reward_title"), 36, theme::kGold, word.width() - 80), word.size().center());
     }
-    add(row({label(text("ui_charge_reward_desc", m_nMoney), 26, COLOR_WHITE, 340),
-             sprite(global::getVipWordPng(m_nVip))},
-            10),
+    add(row({label(text("ui_charge_reward_desc", m_nMoney), 26, COLOR_WHITE, 300), vipLevelMark(m_nVip, 30)}, 10),
         {kRightHalf, 390});
     const int giftWord = std::clamp(m_nVip, 1, static_cast<int>(std::size(kGiftWords)));
     auto& gift = add(sprite(kGiftWords[giftWord - 1]), {kRightHalf, 330});
-    gift.add(row({sprite(global::getVipWordPng(m_nVip)), label(text("ui_vip_join_gift"), 22, COLOR_WHITE, 100)}, 6),
+    gift.add(row({vipLevelMark(m_nVip, 24), label(text("ui_vip_join_gift"), 22, COLOR_WHITE, 60)}, 6),
              gift.size().center());
     initChargeBtn(*this, m_nVip, kButtonAt, closing());
     if (const VipRow* level = config::vip_fun_config().find(m_nVip); level && level->buy_reward_id > 0) {

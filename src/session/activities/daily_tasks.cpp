@@ -64,6 +64,7 @@ std::string outlookText(int pointsBefore) {
 }
 
 void onGetTaskList(const DailyTasksPush& push) {
+  isDayTold = true;
   if (push.isZeroUpdate == 1) {
     completeTask.clear();
     rewardID.clear();

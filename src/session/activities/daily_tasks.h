@@ -22,6 +22,7 @@ inline constexpr int kOpeningLevel = 11;
 
 inline auto& completeTask = perAccount<std::map<int, int>>();  // By task: how often it has been done today.
 inline auto& rewardID = perAccount<std::set<int>>();           // Claimed today.
+inline auto& isDayTold = perAccount<bool>(false);              // The server has sent the day's tasks.
 
 // Over the tasks that are complete.
 int points();

@@ -19,6 +19,7 @@
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
 #include "session/friends/friends.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/scenes.h"
 #include "session/listeners/sounds.h"
 #include "session/listeners/tips.h"
@@ -32,41 +33,22 @@
 namespace stockade::gamesvr {
 namespace {
 
-std::string_view arenaRefusalKey(int result) {
-  switch (result) {
-    case FLAG_YOU_IN_ARENA:
-      return "ui_arena_t_you_in_arena";
-    case FLAG_HE_IN_ARENA:
-      return "ui_arena_t_he_in_arena";
-    case FLAG_CHALLENGE_RANK_INVILID:
-      return "ui_arena_t_challenge_rank_invilid";
-    case FLAG_INVILID_TIME:
-      return "ui_arena_t_invalid_time";
-    case FLAG_NO_TIMES:
-      return "ui_arena_t_short_challenge_num";
-    default:
-      return "ui_hero_callError_undefineError";
-  }
-}
+constexpr ResultTip kArenaRefusals[] = {
+    {FLAG_YOU_IN_ARENA, "ui_arena_t_you_in_arena"},
+    {FLAG_HE_IN_ARENA, "ui_arena_t_he_in_arena"},
+    {FLAG_CHALLENGE_RANK_INVILID, "ui_arena_t_challenge_rank_invilid"},
+    {FLAG_INVILID_TIME, "ui_arena_t_invalid_time"},
+    {FLAG_NO_TIMES, "ui_arena_t_short_challenge_num"},
+};
 
-std::optional<std::string_view> revengeRefusalKey(int result) {
-  switch (result) {
-    case FLAG_REQUEST_REVENGE_FAIL:
-      return "request_revenge_fail";
-    case FLAG_REQUEST_REVENGE_INVALID:
-      return "request_revenge_invalid";
-    case FLAG_REQUEST_REVENGE_ENEMY_ONLINE:
-      return "request_revenge_enemy_online";
-    case FLAG_REQUEST_REVENGE_ENEMY_IN_SHIELD:
-      return "request_revenge_enemy_in_shield";
-    case FLAG_REQUEST_REVENGE_REPEAT:
-      return "request_revenge_repeat";
-    case FLAG_S2C_SPECIFY_ATTACK_IN_BATTLE:
-      return "the_other_is_being_attacked";
-    default:
-      return std::nullopt;
-  }
-}
+constexpr ResultTip kRevengeRefusals[] = {
+    {FLAG_REQUEST_REVENGE_FAIL, "request_revenge_fail"},
+    {FLAG_REQUEST_REVENGE_INVALID, "request_revenge_invalid"},
+    {FLAG_REQUEST_REVENGE_ENEMY_ONLINE, "request_revenge_enemy_online"},
+    {FLAG_REQUEST_REVENGE_ENEMY_IN_SHIELD, "request_revenge_enemy_in_shield"},
+    {FLAG_REQUEST_REVENGE_REPEAT, "request_revenge_repeat"},
+    {FLAG_S2C_SPECIFY_ATTACK_IN_BATTLE, "the_other_is_being_attacked"},
+};
 
 // The requester has closed the curtain, and only a village can open it again.
 void goHomeRefused(std::string_view tipKey) {
@@ -127,7 +109,7 @@ void onRequestRevenge(const RevengeReply& reply) {
   if (reply.result == FLAG_REQUEST_BATTLE_SUCC) {
     onRequestMultiBattle(reply.battle, BATTLE_MODE_PVP, OpponentKind::kRevenge);
   } else {
-    if (const auto key = revengeRefusalKey(reply.result)) showColorTips(text(*key));
+    showResultTip(reply.result, kRevengeRefusals);
     forgetRequest();
     Listeners<BattleLogListener>::notify(&BattleLogListener::revengeRefused);
   }
@@ -164,7 +146,7 @@ void onRequestMultiBattle(const OpponentBattle& battle, BattleMode mode, Opponen
 }
 
 void onArenaBattleRefused(int result) {
-  showColorTips(text(arenaRefusalKey(result)));
+  showColorTips(text(resultTipKey(result, kArenaRefusals).value_or("ui_hero_callError_undefineError")));
   global::g_request_battle_lock = false;
 }
 

@@ -42,6 +42,24 @@ tPhotoInfo ownPhoto() {
   return photo;
 }
 
+// A message of the player's own, as it is shown before the server echoes it.
+chatData ownMessage(int channel, const std::string& text) {
+  chatData message{.channel = channel,
+                   .msgTime = static_cast<int>(gameClock().now()),
+                   .playerId = g_mainPlayer.playerId_,
+                   .playerName = g_mainPlayer.playerName_,
+                   .playerLevel = g_mainPlayer.playerLv_,
+                   .playerVipLevel = g_mainPlayer.VipLevel,
+                   .photo = ownPhoto(),
+                   .isOnline = 1,
+                   .clanId = g_mainPlayer.clanId_,
+                   .clanName = g_mainPlayer.clanName_,
+                   .clanIcon = g_mainPlayer.clanIcon_,
+                   .position = g_mainPlayer.isLeader_ ? 1 : 0};
+  message.setContent(text);
+  return message;
+}
+
 }  // namespace
 
 ChatStore::ChatStore(ChatStoreHost& host) : host_(host) { g_running = this; }
@@ -425,40 +443,17 @@ void ChatStore::onLeaveClan() {
 }
 
 void ChatStore::selfInsertMsg(int channel, const std::string& text, std::optional<std::string> partnerName) {
-  chatData message{.channel = channel,
-                   .msgTime = static_cast<int>(gameClock().now()),
-                   .playerId = g_mainPlayer.playerId_,
-                   .playerName = g_mainPlayer.playerName_,
-                   .playerLevel = g_mainPlayer.playerLv_,
-                   .playerVipLevel = g_mainPlayer.VipLevel,
-                   .photo = ownPhoto(),
-                   .isOnline = 1,
-                   .clanId = g_mainPlayer.clanId_,
-                   .clanName = g_mainPlayer.clanName_,
-                   .clanIcon = g_mainPlayer.clanIcon_,
-                   .position = g_mainPlayer.isLeader_ ? 1 : 0,
-                   .privateObjName = std::move(partnerName)};
-  message.setContent(text);
+  chatData message = ownMessage(channel, text);
+  message.privateObjName = std::move(partnerName);
   recvChatMsg(std::move(message));
 }
 
 void ChatStore::selfInsertPrivateMsg(const std::string& text, const std::string& partnerName, int partnerId) {
-  chatData message{.channel = PRIVATE_CHAT,
-                   .msgTime = static_cast<int>(gameClock().now()),
-                   .playerId = g_mainPlayer.playerId_,
-                   .playerName = stockade::text("youSaidTo", partnerName),
-                   .playerLevel = g_mainPlayer.playerLv_,
-                   .playerVipLevel = g_mainPlayer.VipLevel,
-                   .photo = ownPhoto(),
-                   .isOnline = 1,
-                   .clanId = g_mainPlayer.clanId_,
-                   .clanName = g_mainPlayer.clanName_,
-                   .clanIcon = g_mainPlayer.clanIcon_,
-                   .position = g_mainPlayer.isLeader_ ? 1 : 0,
-                   .playerCups = g_mainPlayer.playerCups_,
-                   .realPlayerId = partnerId,
-                   .realName = partnerName};
-  message.setContent(text);
+  chatData message = ownMessage(PRIVATE_CHAT, text);
+  message.playerName = stockade::text("youSaidTo", partnerName);
+  message.playerCups = g_mainPlayer.playerCups_;
+  message.realPlayerId = partnerId;
+  message.realName = partnerName;
   if (!loaded_) {
     waiting_.push_back(std::move(message));
     return;

@@ -24,7 +24,7 @@ void getOtherHeroInfo(const OtherInfoReply& reply) {
 
 void onGetPhotoNameVersion(const PhotoVersionReply& reply) {
   if (reply.photo.photoName.empty()) return;
-  Listeners<PhotoListener>::notify(&PhotoListener::fetchImage, std::vector<PlayerPhoto>{{reply.playerId, reply.photo}});
+  Listeners<PhotoListener>::notify(&PhotoListener::fetchImage, std::vector<PlayerPhoto>{reply});
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/account/profile_packets.h"
+#include "protocol/photo_info.h"
 
 namespace stockade {
 

@@ -7,9 +7,14 @@
 
 namespace stockade {
 
-void showResultTip(int result, std::span<const ResultTip> tips) {
+std::optional<std::string_view> resultTipKey(int result, std::span<const ResultTip> tips) {
   const auto tip = std::ranges::find(tips, result, &ResultTip::result);
-  if (tip != tips.end()) showColorTips(text(tip->key));
+  if (tip == tips.end()) return std::nullopt;
+  return tip->key;
+}
+
+void showResultTip(int result, std::span<const ResultTip> tips) {
+  if (const std::optional<std::string_view> key = resultTipKey(result, tips)) showColorTips(text(*key));
 }
 
 void showListedTip(int result, std::string_view listKey) {

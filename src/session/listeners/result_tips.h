@@ -1,6 +1,7 @@
 // The tips that answer result codes.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -10,6 +11,9 @@ struct ResultTip {
   int result = 0;
   std::string_view key;
 };
+
+// The text key listed for the result.
+std::optional<std::string_view> resultTipKey(int result, std::span<const ResultTip> tips);
 
 // A result that is not listed shows nothing.
 void showResultTip(int result, std::span<const ResultTip> tips);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "foundation/constants/rankings.h"
 #include "protocol/ranking/ranking_packets.h"
 #include "session/list_cache.h"
 #include "session/state.h"
@@ -31,11 +32,6 @@ struct WeekLeft {
 
   bool operator==(const WeekLeft&) const = default;
 };
-
-// Weekdays run from 1, Sunday, to 7, Saturday, in the game clock's time zone.
-inline constexpr int kSwordRankEndDay = 3;
-inline constexpr int kPillageRankEndDay = 5;
-inline constexpr int kRankEndHour = 21;
 
 // Until the week ends on `endDay` at `endHour`. From that hour on the end day itself, the next week counts.
 WeekLeft rankingEndsIn(std::int64_t now, int endDay, int endHour);

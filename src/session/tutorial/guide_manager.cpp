@@ -39,23 +39,19 @@ constexpr int kFirstTargetGuide = 10;
 constexpr int kNewFunctionPrompt = 13;
 
 // Steps whose content is wired in here rather than written in the table.
-constexpr int kFakeStarsStep = 1055;
-constexpr int kGiftStep = 1056;
+enum WiredStep : int {
+  kFakeStarsStep = 1055,
+  kGiftStep = 1056,
+  kUpgradeStartStep = 101802,
+  kUpgradeSentStep = 1070,
+};
 constexpr int kGiftGold = 600;
 constexpr int kFakedStars = 5;
-constexpr int kUpgradeStartStep = 101802;
-constexpr int kUpgradeSentStep = 1070;
 constexpr int kTownHallKind = 2;
 constexpr int kScriptedTownHallId = 17;
 constexpr int kShownAchievementGroup = 103;
 constexpr std::string_view kResearchPress = "OBJ_ATTR_110";
 constexpr std::string_view kAchievementsWindow = "UI_ACHIEVE";
-
-GuidePresenter& presenter() {
-  static GuidePresenter nobody;
-  GuidePresenter* listener = Listeners<GuidePresenter>::current();
-  return listener ? *listener : nobody;
-}
 
 bool isWildcard(const GuideSubject& subject) {
   const int* number = std::get_if<int>(&subject);
@@ -139,7 +135,7 @@ void GuideManager::DoCur() {
   const ResumePoint resume = group == groups_.end() ? ResumePoint{kFirstGuideStep}
                                                     : resumePoint(group->second, &global::homeData.buildingsData,
                                                                   !resmng::g_bind_name.empty(), chain_);
-  if (resume.opensTraining) presenter().openTraining();
+  if (resume.opensTraining) guidePresenter().openTraining();
 
   const GuideStepRow* row = chain_.find(resume.stepId);
   if (!row) {
@@ -158,7 +154,7 @@ void GuideManager::SkipFreshGuide() {
   savedBuildId_ = 0;
   step_.reset();
   touchArea_.reset();
-  presenter().restoreHome();
+  guidePresenter().restoreHome();
   SaveGuideData(1, 0, 0);
   StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
   scenes::landClose([] {
@@ -170,7 +166,7 @@ void GuideManager::SkipFreshGuide() {
 void GuideManager::FinishAllGuide() {
   step_.reset();
   touchArea_.reset();
-  presenter().restoreHome();
+  guidePresenter().restoreHome();
   SaveGuideData(1, 0, 0);
   global::g_mainPlayer.onGamePrompt(PROMPT_NEW_FUNCTION, global::g_mainPlayer.getPlayerLevel(), kNewFunctionPrompt);
   StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
@@ -198,7 +194,7 @@ void GuideManager::MakeStarDivineData() {
 }
 
 bool GuideManager::Achieve(const GuideReport& report) {
-  presenter().removeBattleHint();
+  guidePresenter().removeBattleHint();
   if (!step_) return true;
 
   const GuideStepRow& step = *step_;
@@ -217,7 +213,7 @@ bool GuideManager::Achieve(const GuideReport& report) {
 
   const bool answer = !step.lock_pass;
   if (report.subject == GuideSubject(std::string(kAchievementsWindow))) {
-    presenter().selectAchievementGroup(kShownAchievementGroup);
+    guidePresenter().selectAchievementGroup(kShownAchievementGroup);
   }
   const GuideStepRow* next = chain_.find(*nextId);
   moveTo(next, report.parent);
@@ -253,7 +249,7 @@ void GuideManager::moveTo(const GuideStepRow* next, Node* parent) {
     changed = true;
   }
   if (changed) SaveGuideData(0, *savedGroup_, savedBuildId_);
-  if (parent) presenter().setGivenParent(parent);
+  if (parent) guidePresenter().setGivenParent(parent);
   DoGuide(*step_);
 }
 
@@ -274,15 +270,15 @@ GatherAnswer GuideManager::GatherAchieve(const GuideReport& report) {
 
   if (step.count != -1) {
     const GuideStepRow wanted = step;  // The report below may move the tutorial on.
-    if (gathering_->count <= wanted.count) presenter().showCount(wanted, gathering_->count);
+    if (gathering_->count <= wanted.count) guidePresenter().showCount(wanted, gathering_->count);
     if (gathering_->count == wanted.count) {
-      presenter().showCount(wanted, wanted.count);
+      guidePresenter().showCount(wanted, wanted.count);
       Achieve({report.event, report.subject, wanted.count});
     }
     if (gathering_ && step_ && gathering_->count > step_->count) {
       const GuideStepRow current = *step_;
       const int stillNeeded = reported - (gathering_->count - current.count);
-      presenter().showCount(current, current.count);
+      guidePresenter().showCount(current, current.count);
       Achieve({report.event, report.subject, current.count});
       return {true, stillNeeded};
     }
@@ -341,7 +337,7 @@ void GuideManager::DistortBuildingPos(objData& building) {
 }
 
 void GuideManager::SoldierOut() {
-  if (step_) presenter().removeTip();
+  if (step_) guidePresenter().removeTip();
 }
 
 bool GuideManager::CheckBuyArmy(const GuideStepRow& step) {
@@ -369,10 +365,10 @@ void GuideManager::DoGuide(GuideStepRow step) {
   }
   if (step.touch_area && !step.touch_res.empty()) touchArea_ = step.touch_area;
   if (step.id == kGiftStep && step.dialogue) global::g_mainPlayer.addGold(kGiftGold);
-  presenter().present(step);
+  guidePresenter().present(step);
 
   if (step.send_pvp_reward) resmng::sendGsData(gamesvr::packGuidePVPReward());
-  if (step.click_sure_ok) presenter().clickSureOk();
+  if (step.click_sure_ok) guidePresenter().clickSureOk();
   if (step.prompt) {
     auto marks = global::g_GameTips.find(step.prompt->type);
     if (marks != global::g_GameTips.end()) marks->second.erase(step.prompt->level);

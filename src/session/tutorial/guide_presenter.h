@@ -55,4 +55,7 @@ class GuidePresenter {
   virtual void showTargetWindowGuide() {}
 };
 
+// The presenter that the screens put up, or one that shows nothing while there is none.
+GuidePresenter& guidePresenter();
+
 }  // namespace stockade

@@ -23,12 +23,6 @@ constexpr int kWindowGuide = 16;
 constexpr std::string_view kVipEffect = "vip";
 constexpr std::string_view kDynamicType = "dynamic";
 
-GuidePresenter& presenter() {
-  static GuidePresenter nobody;
-  GuidePresenter* listener = Listeners<GuidePresenter>::current();
-  return listener ? *listener : nobody;
-}
-
 bool isOwnType(const GuideSubject& subject) {
   const auto* name = std::get_if<std::string>(&subject);
   return name && *name == kGuideOwnType;
@@ -86,7 +80,7 @@ void TargetGuide::start(int guideId, std::optional<int> type, Node* parent, bool
     return;
   }
   const int ownType = type.value_or(-1);
-  if (parent) presenter().setGivenParent(parent);
+  if (parent) guidePresenter().setGivenParent(parent);
   if (guideId == kHiddenStarsGuide) hideStars();
 
   guide_ = *definition;
@@ -155,14 +149,14 @@ void TargetGuide::achieve(const TargetGuideReport& report) {
         index_ = rule.jump;
         show = !rule.quiet;
       } else if (rule.jump == 0) {
-        presenter().removeTargetArrow();
+        guidePresenter().removeTargetArrow();
       } else {
         index_ = kGuideEnd;
       }
       break;
     }
   }
-  if (report.parent) presenter().setGivenParent(report.parent);
+  if (report.parent) guidePresenter().setGivenParent(report.parent);
 
   if (index_ == kGuideEnd) {
     finishAction_ = nullptr;
@@ -186,7 +180,7 @@ void TargetGuide::gather(const TargetGuideReport& report) {
   if (!current->data_count || *current->data_count == -1) return;
   const TargetGuideStep counted = *current;  // The report below moves the guide on.
   if (count_ <= *counted.data_count && counted.arrow_text) {
-    presenter().showTargetCount(*counted.arrow_text, count_, counted.arrow_text_size);
+    guidePresenter().showTargetCount(*counted.arrow_text, count_, counted.arrow_text_size);
   }
   // A batch that goes beyond the count passes the step as well: it would never come back to the count exactly.
   if (count_ >= *counted.data_count) achieve({report.event, report.type, {}, report.parent});
@@ -209,7 +203,7 @@ void TargetGuide::execute(bool show, bool back) {
   const TargetGuideStep here = *current;  // What the presenter does may end the guide.
 
   if (here.save_data && here.save_data->size() == 2) save_(1, (*here.save_data)[0], (*here.save_data)[1]);
-  if (!here.effect.empty() && here.effect.front() == kVipEffect) presenter().openVipTrial();
+  if (!here.effect.empty() && here.effect.front() == kVipEffect) guidePresenter().openVipTrial();
   if (here.data_count && *here.data_count > 0) {
     count_ = 0;
     if (here.guide_type == TARGET_GUIDE_TRAIN_ARMY) {
@@ -223,13 +217,13 @@ void TargetGuide::execute(bool show, bool back) {
   } else {
     global::nTargetFirstGoodId.reset();
   }
-  presenter().removeTargetDialogue();
+  guidePresenter().removeTargetDialogue();
   if (here.dialogue) {
-    presenter().showTargetDialogue(*here.dialogue);
+    guidePresenter().showTargetDialogue(*here.dialogue);
     return;
   }
   if (!here.immediately && !show) return;
-  presenter().removeTargetArrow();
+  guidePresenter().removeTargetArrow();
   if (!here.arrow_pos) return;
 
   const TargetGuideArrow& place = *here.arrow_pos;
@@ -242,28 +236,28 @@ void TargetGuide::execute(bool show, bool back) {
     }
   }
   const bool dragMap = !back && place.move_map_to && global::isTargetEnter;
-  if (!presenter().showTargetArrow(place, type, dragMap)) {
+  if (!guidePresenter().showTargetArrow(place, type, dragMap)) {
     cclog("target guide {} finds no {} to point at at step {}", id_.value_or(0), place.parent, index_);
     return;
   }
-  if (here.arrow_text) presenter().showTargetCount(*here.arrow_text, count_, here.arrow_text_size);
+  if (here.arrow_text) guidePresenter().showTargetCount(*here.arrow_text, count_, here.arrow_text_size);
 }
 
 void TargetGuide::finish() {
   if (!guide_) return;
   const int finished = guide_->id;
-  presenter().removeTargetArrow();
-  presenter().removeTargetDialogue();
+  guidePresenter().removeTargetArrow();
+  guidePresenter().removeTargetDialogue();
   save_(1, 0, 0);
   if (finished == kDivinationGuide || finished == kHiddenStarsGuide) {
-    presenter().setGivenParent(nullptr);
+    guidePresenter().setGivenParent(nullptr);
     const bool toStars = finished == kDivinationGuide;
-    Node* screen = presenter().shownScreen(toStars ? TARGET_OBJECT_STAR_EQUIP : TARGET_OBJECT_ASTROLOGY);
+    Node* screen = guidePresenter().shownScreen(toStars ? TARGET_OBJECT_STAR_EQUIP : TARGET_OBJECT_ASTROLOGY);
     start(toStars ? kStarEquipGuide : kDivinationGuide, -1, screen, false);
   } else {
     forget();
   }
-  if (finished != kWindowGuide) presenter().showTargetWindowGuide();
+  if (finished != kWindowGuide) guidePresenter().showTargetWindowGuide();
 }
 
 }  // namespace stockade

@@ -1,10 +1,13 @@
 #include "session/village/heroes.h"
 
 #include <algorithm>
+#include <span>
+#include <string>
 
 #include "config/tables/vip.h"
 #include "config/text.h"
 #include "session/listeners/hud.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
@@ -20,7 +23,9 @@ Revivals revivalsLeft() {
   const VipRow& vip = config::vip_fun_config().at(player.VipLevel);
   const int sealAllows = seals::isOpen(SEAL_HERO_REVIVAL) ? config::sealUses(SEAL_HERO_REVIVAL) : 0;
   const auto left = [](int allowed, int used) { return allowed - std::clamp(used, 0, allowed); };
-  return {.bySeal = left(sealAllows, seals::g_tOpenSealEffect[SEAL_HERO_REVIVAL]),
+  // Read without making a record: the altar tells the uses only once the server has.
+  const auto used = seals::g_tOpenSealEffect.find(SEAL_HERO_REVIVAL);
+  return {.bySeal = left(sealAllows, used == seals::g_tOpenSealEffect.end() ? 0 : used->second),
           .free = left(vip.hero_renew_free_count, player.DailyHeroFreeCount),
           .paid = left(vip.hero_revive_count, player.DailyHeroGemCount)};
 }
@@ -32,40 +37,28 @@ namespace {
 
 using global::g_mainPlayer;
 
-std::string callTip(int result) {
-  switch (result) {
-    case CALL_HERO_DONE:
-      return "";
-    case CALL_HERO_ILLEGAL:
-      return text("ui_hero_callError_illegal");
-    case CALL_HERO_COOLING_DOWN:
-      return text("ui_hero_callError_cd");
-    case CALL_HERO_NO_GOLD:
-      return text("ui_hero_callError_resourceLack");
-    case CALL_HERO_BAD_PLACE:
-      return text("ui_hero_callError_posinvalid");
-    default:
-      return text("ui_hero_callError_undefineError");
-  }
-}
+constexpr ResultTip kCallRefusals[] = {
+    {CALL_HERO_ILLEGAL, "ui_hero_callError_illegal"},
+    {CALL_HERO_COOLING_DOWN, "ui_hero_callError_cd"},
+    {CALL_HERO_NO_GOLD, "ui_hero_callError_resourceLack"},
+    {CALL_HERO_BAD_PLACE, "ui_hero_callError_posinvalid"},
+};
 
-std::string selectionTip(int result) {
-  switch (result) {
-    case SELECT_HERO_DONE:
-      return "";
-    case SELECT_HERO_LOW_LEVEL:
-      return text("ui_hero_choose_errorMsg_lowLevel");
-    case SELECT_HERO_NO_SUCH_TYPE:
-      return text("ui_hero_choose_errorMsg_heroTypeNotExsit");
-    case SELECT_HERO_NAME_TAKEN:
-      return text("ui_hero_choose_errorMsg_nameConflict");
-    default:
-      return text("ui_hero_callError_undefineError");
-  }
+constexpr ResultTip kSelectionRefusals[] = {
+    {SELECT_HERO_LOW_LEVEL, "ui_hero_choose_errorMsg_lowLevel"},
+    {SELECT_HERO_NO_SUCH_TYPE, "ui_hero_choose_errorMsg_heroTypeNotExsit"},
+    {SELECT_HERO_NAME_TAKEN, "ui_hero_choose_errorMsg_nameConflict"},
+};
+
+// Empty for a success; a result that is not listed is an error of no known kind.
+std::string refusalText(int result, int success, std::span<const ResultTip> refusals) {
+  if (result == success) return {};
+  return text(resultTipKey(result, refusals).value_or("ui_hero_callError_undefineError"));
 }
 
 void onCallHero(const CallHeroReply& reply) {
-  Listeners<ClanHeroListener>::notify(&ClanHeroListener::OnCallHeroRet, reply, callTip(reply.result));
+  Listeners<ClanHeroListener>::notify(&ClanHeroListener::OnCallHeroRet, reply,
+                                      refusalText(reply.result, CALL_HERO_DONE, kCallRefusals));
 }
 
 void onGetClanHeroList(const ClanHeroListReply& reply) {
@@ -76,7 +69,7 @@ void onGetClanHeroList(const ClanHeroListReply& reply) {
 
 void onSelectHeroReturn(const SelectHeroReply& reply) {
   if (auto* hero = Listeners<OwnHeroListener>::current())
-    hero->OnSelectHeroReturn(reply.result, selectionTip(reply.result));
+    hero->OnSelectHeroReturn(reply.result, refusalText(reply.result, SELECT_HERO_DONE, kSelectionRefusals));
 }
 
 void onUpdatePlayerPropertys(const PlayerPropertiesPush& push) {

@@ -7,6 +7,7 @@
 #include "config/text.h"
 #include "foundation/listener.h"
 #include "protocol/village/seal_packets.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
@@ -39,33 +40,23 @@ void tickSecTimer() {
 namespace gamesvr {
 namespace {
 
-std::string_view openTipKey(int result) {
-  switch (result) {
-    case FLAG_OPEN_SEAL_SUCC:
-      return "ui_redemption_t_open_seal_succ";
-    case FLAG_OPEN_SEAL_FAIL_FOR_LEVEL:
-      return "ui_redemption_t_open_seal_fail_for_level";
-    case FLAG_OPEN_SEAL_FAIL_FOR_GEM:
-      return "ui_buy_gem_tips_title";
-    case FLAG_OPEN_SEAL_FAIL_FOR_TIME:
-      return "ui_redemption_t_open_seal_fail_for_time";
-    default:
-      return "defeatInfo";
-  }
-}
+constexpr std::string_view kOpenedKey = "ui_redemption_t_open_seal_succ";
+constexpr std::string_view kTooLowKey = "ui_redemption_t_open_seal_fail_for_level";
+constexpr std::string_view kNoGemsKey = "ui_buy_gem_tips_title";
+constexpr std::string_view kNotOpenedKey = "defeatInfo";
 
-std::string_view openAllTipKey(int result) {
-  switch (result) {
-    case FLAG_ONE_KEY_OPEN_SEAL_SUCC:
-      return openTipKey(FLAG_OPEN_SEAL_SUCC);
-    case FLAG_ONE_KEY_OPEN_SEAL_FOR_LEVEL:
-      return openTipKey(FLAG_OPEN_SEAL_FAIL_FOR_LEVEL);
-    case FLAG_ONE_KEY_OPEN_SEAL_FOR_GEM:
-      return openTipKey(FLAG_OPEN_SEAL_FAIL_FOR_GEM);
-    default:
-      return "defeatInfo";
-  }
-}
+constexpr ResultTip kOpenResults[] = {
+    {FLAG_OPEN_SEAL_SUCC, kOpenedKey},
+    {FLAG_OPEN_SEAL_FAIL_FOR_LEVEL, kTooLowKey},
+    {FLAG_OPEN_SEAL_FAIL_FOR_GEM, kNoGemsKey},
+    {FLAG_OPEN_SEAL_FAIL_FOR_TIME, "ui_redemption_t_open_seal_fail_for_time"},
+};
+
+constexpr ResultTip kOpenAllResults[] = {
+    {FLAG_ONE_KEY_OPEN_SEAL_SUCC, kOpenedKey},
+    {FLAG_ONE_KEY_OPEN_SEAL_FOR_LEVEL, kTooLowKey},
+    {FLAG_ONE_KEY_OPEN_SEAL_FOR_GEM, kNoGemsKey},
+};
 
 void onShowSealInfo(const SealInfoReply& reply) {
   for (const auto& [seal, secondsLeft] : reply.secondsLeft) seals::g_tOpenSealTime[seal] = secondsLeft;
@@ -73,14 +64,14 @@ void onShowSealInfo(const SealInfoReply& reply) {
 }
 
 void onOpenSeal(const OpenSealReply& reply) {
-  showColorTips(text(openTipKey(reply.result)));
+  showColorTips(text(resultTipKey(reply.result, kOpenResults).value_or(kNotOpenedKey)));
   if (reply.result != FLAG_OPEN_SEAL_SUCC) return;
   seals::g_tOpenSealTime[reply.seal] = reply.secondsLeft;
   Listeners<SealListener>::notify(&SealListener::onSealOpened, reply.seal);
 }
 
 void onOneKeyOpenSeal(const OneKeyOpenSealReply& reply) {
-  showColorTips(text(openAllTipKey(reply.result)));
+  showColorTips(text(resultTipKey(reply.result, kOpenAllResults).value_or(kNotOpenedKey)));
   if (reply.result == FLAG_ONE_KEY_OPEN_SEAL_SUCC) Listeners<SealListener>::notify(&SealListener::onAllSealsOpened);
 }
 

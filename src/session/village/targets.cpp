@@ -1,10 +1,13 @@
 #include "session/village/targets.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "config/text.h"
 #include "protocol/village/target_packets.h"
 #include "session/listeners/progress.h"
+#include "session/listeners/result_tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
@@ -12,19 +15,16 @@
 namespace stockade::gamesvr {
 namespace {
 
+constexpr ResultTip kClaimResults[] = {
+    {FLAG_DONE_TARGET_SUCC, "FLAG_DONE_TARGET_SUCC"},
+    {FLAG_DONE_TARGET_FAIL, "FLAG_DONE_TARGET_FAIL"},
+    {FLAG_DONE_TARGET_BAG_LIMIT, "FLAG_DONE_TARGET_BAG_LIMIT"},
+    {FLAG_DONE_TARGET_STORAGE_SPACE_LIMIT, "FLAG_DONE_TARGET_STORAGE_SPACE_LIMIT"},
+};
+
 std::string claimTip(int result) {
-  switch (result) {
-    case FLAG_DONE_TARGET_SUCC:
-      return text("FLAG_DONE_TARGET_SUCC");
-    case FLAG_DONE_TARGET_FAIL:
-      return text("FLAG_DONE_TARGET_FAIL");
-    case FLAG_DONE_TARGET_BAG_LIMIT:
-      return text("FLAG_DONE_TARGET_BAG_LIMIT");
-    case FLAG_DONE_TARGET_STORAGE_SPACE_LIMIT:
-      return text("FLAG_DONE_TARGET_STORAGE_SPACE_LIMIT");
-    default:
-      return "";
-  }
+  const std::optional<std::string_view> key = resultTipKey(result, kClaimResults);
+  return key ? text(*key) : std::string();
 }
 
 void onSyncTargets(const SyncTargetsPush& push) {

@@ -16,6 +16,9 @@ std::vector<Weak<Node>>& pointers() {
   return shown;
 }
 
+constexpr double kOutSeconds = 0.4;
+constexpr double kBackSeconds = 0.3;
+
 // A pointer may stand on a whole screen rather than on a button: only a place of about a button's size is kept clear.
 bool isButtonSized(const Rect& place) { return place.width < kBoard.width / 2 && place.height < kBoard.height / 2; }
 
@@ -37,14 +40,12 @@ Node& addArrowOver(Node& parent, const Node& button) {
   constexpr int kOverAll = 1000;
   constexpr double kHeightPointed = 0.8;
   constexpr double kRise = 0.2;
-  constexpr double kFall = 0.4;
-  constexpr double kClimb = 0.3;
   const Size size = button.size();
   const Point top = parent.toLocal(button.toWorld({size.width / 2, size.height * kHeightPointed}));
   Node& arrow = parent.add(sprite("home_icon_2/guide_arrow_down.png"), top, kOverAll);
   arrow.setAnchor(anchor::kBottom);
   arrow.setTouchEnabled(false);
-  arrow.run(forever(sequence(moveTo(kFall, top), moveTo(kClimb, top + Point{0, size.height * kRise}))));
+  arrow.run(guidePointerBounce(top + Point{0, size.height * kRise}, top));
   markGuidePointer(arrow);
   return arrow;
 }
@@ -56,6 +57,14 @@ bool coversGuidePointer(const Rect& box, const Node& cover) {
     const Node* place = one->parent();
     return place && isButtonSized(place->worldBounds()) && place->worldBounds().intersects(box);
   });
+}
+
+Action guidePointerBounce(Point begin, Point end) {
+  return forever(sequence(moveTo(kOutSeconds, end), moveTo(kBackSeconds, begin)));
+}
+
+Action guideMarkerPulse(Color dim) {
+  return forever(sequence(tintTo(kOutSeconds, COLOR_WHITE), tintTo(kBackSeconds, dim)));
 }
 
 }  // namespace stockade

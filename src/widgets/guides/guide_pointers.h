@@ -2,6 +2,8 @@
 // (a side reminder) steps aside while it would cover one.
 #pragma once
 
+#include "engine/actions/action.h"
+#include "foundation/color.h"
 #include "foundation/geometry.h"
 
 namespace stockade {
@@ -16,5 +18,10 @@ Node& addArrowOver(Node& parent, const Node& button);
 // Whether a shown pointer, or what it points at, lies in `box` (world coordinates). Pointers on `cover` itself, which
 // would lead the player to one of its own buttons, do not count.
 bool coversGuidePointer(const Rect& box, const Node& cover);
+
+// How every pointer moves while it stands: out to `end`, and back to `begin`, where it starts.
+Action guidePointerBounce(Point begin, Point end);
+// How a marked spot glows while it waits for the touch: up to full light, and down to `dim`.
+Action guideMarkerPulse(Color dim);
 
 }  // namespace stockade

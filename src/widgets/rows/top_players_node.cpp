@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "config/tables/buildings.h"
 #include "foundation/log.h"
@@ -63,6 +64,22 @@ void onLeaveClan(Node& header) {
 }
 
 bool isOwn(const TopPlayerRecord& record) { return record.playerId == g_mainPlayer.playerId_; }
+
+bool onPodium(int place) { return place >= 1 && place <= kTopPlaces; }
+
+// A weekly ranking's banner fills the row; a player is returned to be drawn.
+const TopPlayerRecord* playerUnlessBanner(Node& row, const TopRowRecord& record, std::string_view frame, int endDay,
+                                          RewardedRanking rewards) {
+  if (const auto* banner = std::get_if<RankBannerRecord>(&record)) {
+    row.add(rankBanner(row.size(), {.frame = frame,
+                                    .left = rankingEndsIn(gameClock().now(), endDay, kRankEndHour),
+                                    .ownRank = banner->rank,
+                                    .rewards = rewards}),
+            row.size().center());
+    return nullptr;
+  }
+  return std::get_if<TopPlayerRecord>(&record);
+}
 
 }  // namespace
 
@@ -176,14 +193,7 @@ void ui_top_players_node_t::globalTopPlayers(const TopPlayerRecord& record) {
                               top_row::OwnFigure::kTrophies);
     return;
   }
-  const int place = record.rank.value_or(index_);
-  const bool topThree = place >= 1 && place <= kTopPlaces;
-  createBackground(topThree);
-  if (topThree) {
-    top_row::createTopThreeSprite(*this, place, w * 0.06);
-  } else {
-    createIndexLabel(record, false);
-  }
+  createPodiumPlace(record);
   top_row::createTrends(*this, record.trends, w * 0.15, false);
   createLevel(record, w * 0.23, false);
   createPlayerName(record, w * 0.29);
@@ -207,7 +217,7 @@ void ui_top_players_node_t::localTopPlayers(const TopPlayerRecord& record) {
 void ui_top_players_node_t::clanMember(const TopPlayerRecord& record, bool isMyClan) {
   const double w = width();
   const int place = record.rank.value_or(index_);
-  createBackground(isMyClan && place >= 1 && place <= kTopPlaces);
+  createBackground(isMyClan && onPodium(place));
   createIndexLabel(record, true);
   top_row::createTrends(*this, record.trends, w * 0.13, false);
   createLevel(record, w * 0.2, isMyClan);
@@ -218,25 +228,11 @@ void ui_top_players_node_t::clanMember(const TopPlayerRecord& record, bool isMyC
 }
 
 void ui_top_players_node_t::createSwordRank(const TopRowRecord& record) {
-  if (const auto* banner = std::get_if<RankBannerRecord>(&record)) {
-    add(rankBanner(size(), {.frame = "top_logo/clan_banner4.png",
-                            .left = rankingEndsIn(gameClock().now(), kSwordRankEndDay, kRankEndHour),
-                            .ownRank = banner->rank,
-                            .rewards = RANK_TYPE_SWORD}),
-        size().center());
-    return;
-  }
-  const auto* player = std::get_if<TopPlayerRecord>(&record);
+  const TopPlayerRecord* player =
+      playerUnlessBanner(*this, record, "top_logo/clan_banner4.png", kSwordRankEndDay, RANK_TYPE_SWORD);
   if (!player) return;
   const double w = width();
-  const int place = player->rank.value_or(index_);
-  const bool topThree = place >= 1 && place <= kTopPlaces;
-  createBackground(topThree);
-  if (topThree) {
-    top_row::createTopThreeSprite(*this, place, w * 0.06);
-  } else {
-    createIndexLabel(*player, false);
-  }
+  createPodiumPlace(*player);
   top_row::createTrends(*this, player->trends, w * 0.15, false);
   createLevel(*player, w * 0.23, false);
   createPlayerName(*player, w * 0.29);
@@ -246,19 +242,11 @@ void ui_top_players_node_t::createSwordRank(const TopRowRecord& record) {
 }
 
 void ui_top_players_node_t::createTopPillageNode(const TopRowRecord& record) {
-  if (const auto* banner = std::get_if<RankBannerRecord>(&record)) {
-    add(rankBanner(size(), {.frame = "top_logo/clan_banner3.png",
-                            .left = rankingEndsIn(gameClock().now(), kPillageRankEndDay, kRankEndHour),
-                            .ownRank = banner->rank,
-                            .rewards = RANK_TYPE_ROB}),
-        size().center());
-    return;
-  }
-  const auto* player = std::get_if<TopPlayerRecord>(&record);
+  const TopPlayerRecord* player =
+      playerUnlessBanner(*this, record, "top_logo/clan_banner3.png", kPillageRankEndDay, RANK_TYPE_ROB);
   if (!player) return;
   const double w = width();
-  const int place = player->rank.value_or(index_);
-  createBackground(place >= 1 && place <= kTopPlaces);
+  createBackground(onPodium(player->rank.value_or(index_)));
   createIndexLabel(*player, true);
   top_row::createTrends(*this, player->trends, w * 0.14, true);
   createLevel(*player, w * 0.23, false);
@@ -268,6 +256,16 @@ void ui_top_players_node_t::createTopPillageNode(const TopRowRecord& record) {
   addResCount(player->robGold, w * 0.84);
 }
 
+void ui_top_players_node_t::createPodiumPlace(const TopPlayerRecord& record) {
+  const int place = record.rank.value_or(index_);
+  createBackground(onPodium(place));
+  if (onPodium(place)) {
+    top_row::createTopThreeSprite(*this, place, width() * 0.06);
+  } else {
+    createIndexLabel(record, false);
+  }
+}
+
 void ui_top_players_node_t::createBackground(bool topThree) {
   add(nineSlice(topThree ? "top/top_three_bg1.png" : "top/behind_three_bg.png", size()), size().center());
 }
@@ -275,8 +273,7 @@ void ui_top_players_node_t::createBackground(bool topThree) {
 void ui_top_players_node_t::createIndexLabel(const TopPlayerRecord& record, bool onPlate) {
   const int place = record.rank.value_or(index_);
   const Point at{width() * 0.06, height() / 2};
-  if (onPlate && place >= 1 && place <= kTopPlaces)
-    add(icon(formatText("top/top3_icon_bg%d.png", place), kPlaceSide), at);
+  if (onPlate && onPodium(place)) add(icon(formatText("top/top3_icon_bg%d.png", place), kPlaceSide), at);
   add(createIBMLable(std::to_string(place) + ".", 26), at);
 }
 

@@ -103,6 +103,8 @@ class ui_top_players_node_t final : public Node {
   void createTopPillageNode(const TopRowRecord& record);
   void addClanBanner(const ClanHeaderRecord& header);
 
+  // The podium's background and figure for the top three, the plain background and the number for the rest.
+  void createPodiumPlace(const TopPlayerRecord& record);
   void createBackground(bool topThree);
   void createIndexLabel(const TopPlayerRecord& record, bool onPlate);
   void createLevel(const TopPlayerRecord& record, double x, bool separator);

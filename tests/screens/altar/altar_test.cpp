@@ -1,6 +1,7 @@
 #include "config/tables/vip.h"
 #include "foundation/time_tools.h"
 #include "protocol/village/seal_packets.h"
+#include "session/village/heroes.h"
 #include "session/village/seals.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
@@ -96,6 +97,14 @@ TEST_F(Altar, AnOpenSealShowsItsUsesLeftAndComesBackWhenItsTimeRunsOut) {
   frames(45);  // The 1.4 s of its return.
   EXPECT_TRUE(showsSeal(SEAL_REVENGE));
   EXPECT_TRUE(shows(text("ui_redemption_t_unlock_state")));
+}
+
+TEST_F(Altar, ReckoningTheFreeRevivalsMakesNoUseLineBeforeTheServerTellsTheUses) {
+  seals::g_tOpenSealTime = {{SEAL_HERO_REVIVAL, 60}};
+  EXPECT_EQ(revivalsLeft().bySeal, config::sealUses(SEAL_HERO_REVIVAL));  // As the hero's panel does.
+  open();
+  tapRow(SEAL_HERO_REVIVAL);
+  EXPECT_THAT(texts(), Not(Contains(HasSubstr(text("ui_redemption_t_cur_effect")))));
 }
 
 TEST_F(Altar, WithEverySealOpenTheOpenAllButtonAndTheChainGo) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "protocol/friends/friend_packets.h"
+#include "screens/friends/friend_search.h"
 #include "session/player/player.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/to_social.h"
@@ -12,6 +13,14 @@ namespace stockade {
 namespace {
 
 using namespace ::testing;
+
+EditBox* editBoxIn(Node& node) {
+  if (auto* box = dynamic_cast<EditBox*>(&node)) return box;
+  for (const Ref<Node>& child : node.children()) {
+    if (EditBox* box = editBoxIn(*child)) return box;
+  }
+  return nullptr;
+}
 
 std::vector<std::string> shownNames() {
   std::vector<std::string> names;
@@ -101,6 +110,32 @@ TEST_F(FriendScreenTest, CallersMayAskForTheSearchOrForHelpableFriendsFirst) {
   frames(2);
   EXPECT_EQ(ui_friend_t::g_layer->tab(), ui_friend_t::Tab::kSearch);
   EXPECT_TRUE(shows(text("ui_search_friends_t_searchTips")));
+}
+
+// On a server with no other chiefs the search tab says so, and so does a search that finds nobody.
+TEST_F(FriendScreenTest, AnEmptySearchTabSaysWhy) {
+  openScreen(to::Friends{.search = true});
+  frames(2);
+  EXPECT_TRUE(shows(text("ui_search_friends_t_nobodyToSuggest")));
+  receive(RecommendFriendsReply{{{7, "Grace"}}});
+  frames(1);
+  EXPECT_TRUE(shows("Grace"));
+  EXPECT_FALSE(shows(text("ui_search_friends_t_nobodyToSuggest")));
+
+  EditBox* field = editBoxIn(*ui_search_friend_t::g_layer);
+  ASSERT_TRUE(field);
+  field->beginEditing();
+  engine().input().type("Zed");
+  field->endEditing();
+  tap(text("ui_search_clans_t_search"));
+  receive(SearchFriendReply{});
+  frames(1);
+  EXPECT_FALSE(shows("Grace"));
+  EXPECT_TRUE(shows(text("ui_search_friends_t_nobodyFound")));
+  receive(SearchFriendReply{{{8, "Zedekiah"}}});
+  frames(1);
+  EXPECT_TRUE(shows("Zedekiah"));
+  EXPECT_FALSE(shows(text("ui_search_friends_t_nobodyFound")));
 }
 
 TEST_F(FriendScreenTest, AListThatComesWhileTheSearchShowsIsTheOneShownAfter) {

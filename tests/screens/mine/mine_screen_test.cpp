@@ -115,6 +115,16 @@ TEST_F(MineScreen, ARepairingVillageKeepsItShut) {
 }
 
 // The books change at the reply; the field shows the fresh heap, the power and the reward when the dig ends.
+// The strip of records says what it is for until the first record comes.
+TEST_F(MineScreen, TheRecordsStripOfANewMineSaysWhatWillStandThere) {
+  opened();
+  EXPECT_TRUE(shows(text("ui_mine_no_records")));
+  receive(MineRecordsReply{0, kPlayerId, {}, {{1000, 300, 0}}});
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_mine_no_records")));
+  EXPECT_TRUE(shows(text("ui_mine_dig_record_1", 300)));
+}
+
 TEST_F(MineScreen, ADigIsAskedForAfterItsDialogAndShownTwoSecondsAfterItsReply) {
   opened({{1, MINE_SMALL}, {2, MINE_SMALL}});
   tapHeap(1);

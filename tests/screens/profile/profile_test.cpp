@@ -110,7 +110,7 @@ TEST_F(Profile, HeroPicturesCountTheRoundHundredsEachTheirOwnWay) {
 TEST_F(Profile, ABlessingShowsInItsOwnSlotAndTheOthersShowNoughts) {
   const int wish = firstWishOfSlot(2, 3);
   ASSERT_NE(wish, 0);
-  ui_moreInfo_layer& screen = open({.playerId = kOther, .level = 20, .wishes = {{.obj_id = 1, .wish_id = wish}}});
+  ui_moreInfo_layer& screen = open({.playerId = kOther, .level = 20, .wishes = {{.ObjId = 1, .WishId = wish}}});
   toPage(PAGE_BLESSING);
   EXPECT_EQ(screen.currentPage(), PAGE_BLESSING + 1);
   EXPECT_TRUE(shows(text("ui_moreInfo_HeroLV") + "0"));

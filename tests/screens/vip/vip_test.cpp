@@ -81,6 +81,16 @@ TEST_F(VipScreens, AllTasksDoneFillTheBarAndOpenEveryClaim) {
   EXPECT_THAT(takeSent<DailyTaskRewardRequest>(), SizeIs(1));
 }
 
+TEST_F(VipScreens, BeforeTheServerHasToldTheDayBothListsAreEmpty) {
+  showScreen(to::DailyTasks{});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_reward_complete", 0, 0)));
+  EXPECT_TRUE(shows(text("ui_reward_value", 0)));
+  EXPECT_TRUE(shows(text("ui_reward_warmming1")));
+  EXPECT_FALSE(shows(config::active_value_config().front().taskContent));
+  EXPECT_FALSE(shows(text("ui_reward_value_reach", config::active_award_config().front().need_num)));
+}
+
 TEST_F(VipScreens, RestoringAHeroThatIsNotThereTellsSoAndStaysOpen) {
   constexpr int kRestoreHero = 12;
   DailyTasksPush push{.isZeroUpdate = 1};

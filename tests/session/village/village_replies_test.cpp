@@ -158,6 +158,19 @@ TEST_F(VillageReplies, SealsCountDownToClosed) {
   EXPECT_EQ(seals::g_tOpenSealTime, (std::map<int, int>{{1, 0}, {3, 0}}));
 }
 
+// Opening them all shares the single seal's texts; a result of neither list is a plain failure.
+TEST_F(VillageReplies, SealResultsNameTheirTip) {
+  game.receive(OneKeyOpenSealReply{FLAG_ONE_KEY_OPEN_SEAL_FOR_LEVEL});
+  game.receive(OneKeyOpenSealReply{FLAG_ONE_KEY_OPEN_SEAL_FOR_GEM});
+  game.receive(OneKeyOpenSealReply{99});
+  game.receive(OpenSealReply{FLAG_OPEN_SEAL_FAIL_FOR_TIME, 3, 0});
+  game.receive(OpenSealReply{99, 3, 0});
+  EXPECT_THAT(game.takeTips(),
+              ElementsAre(text("ui_redemption_t_open_seal_fail_for_level"), text("ui_buy_gem_tips_title"),
+                          text("defeatInfo"), text("ui_redemption_t_open_seal_fail_for_time"), text("defeatInfo")));
+  EXPECT_FALSE(seals::isOpen(3));
+}
+
 TEST_F(VillageReplies, RepairsAreCountedDownUntilTheBannerTakesOver) {
   const auto timeAfter = [&](int seconds) {
     for (int i = 0; i < seconds; ++i) game.advance(1);
