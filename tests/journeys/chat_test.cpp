@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/controls/button.h"
+#include "engine/device/voice_device.h"
 #include "engine/engine.h"
 #include "foundation/clock.h"
 #include "foundation/constants/buildings.h"
@@ -226,12 +227,14 @@ INSTANTIATE_TEST_SUITE_P(Editions, ChatTabs, testing::Bool(),
                          [](const auto& edition) { return edition.param ? "vi" : "en"; });
 
 // The microphone hears a file in real time, so the button is held for as long on the wall clock.
-void holdMicrophone(Journey& game, std::chrono::milliseconds held) {
+// Held until the microphone has given that much speech, however slowly a busy machine lets its driver run.
+void holdMicrophone(Journey& game, double seconds) {
   game.waitFor("chat/mic.png");
   const Point at = ui_chat_t::instance->exposed("voiceButton")->worldBounds().center();
   engine().input().press(at);
-  const auto until = std::chrono::steady_clock::now() + held;
-  while (std::chrono::steady_clock::now() < until) {
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (voiceDevice().recordedSeconds() < seconds) {
+    ASSERT_LT(std::chrono::steady_clock::now(), patience) << "the microphone gave " << voiceDevice().recordedSeconds();
     game.frames(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -247,7 +250,7 @@ TEST(Chat, AVoiceMessageReachesAnotherPlayerWhoHearsItForTheRecordedLength) {
     Journey ann({.preset = Preset::kLate, .services = server.servicesUrl()});
     ann.login("annabel1");
     ann.tap(kChatButton);
-    holdMicrophone(ann, std::chrono::milliseconds(2300));
+    holdMicrophone(ann, 2.3);
     ChatStore& store = *ChatStore::running();
     ann.waitUntil("the own voice row", [&store] {
       const ChatList& world = store.list(GLOBAL_CHAT);

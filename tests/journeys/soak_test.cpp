@@ -1,7 +1,11 @@
 // The monkey on the whole game. The long soaks run from the command line: see docs/journeys.md.
 #include <gmock/gmock.h>
 
+#include <functional>
+
+#include "session/player/player.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/holdings.h"
 
 namespace stockade {
 namespace {
@@ -17,11 +21,45 @@ TEST(Soak, ShortRunsOnEachPresetEndWithTheSameVillage) {
   }
 }
 
+// What the client holds and a new login does not bring back.
 TEST(Soak, ANewLoginThatShowsAnotherVillageFails) {
-  Journey game({.preset = Preset::kLate});
-  game.login();
-  game.editPlayer([](server::Player& player) { player.purse[COST_GEMS] += 7; });
-  EXPECT_THAT([&] { game.soak(1, 0); }, ThrowsMessage<ScriptError>(HasSubstr("gems")));
+  const struct {
+    const char* fault;
+    std::function<void(Journey&)> make;
+  } cases[] = {
+      {"gems", [](Journey& game) { game.editPlayer([](server::Player& player) { player.purse[COST_GEMS] += 7; }); }},
+      {"clan", [](Journey&) { global::g_mainPlayer.clanId_ = 777; }},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.fault);
+    Journey game({.preset = Preset::kLate});
+    game.login();
+    each.make(game);
+    EXPECT_THAT([&] { game.soak(1, 0); }, ThrowsMessage<ScriptError>(HasSubstr(each.fault)));
+  }
+}
+
+// Of the chat, a new login may drop the oldest of a full list, but nothing newer, and show nothing twice.
+TEST(Soak, TheChatOfANewLoginLosesAndDoublesNothing) {
+  const Said old{0, 7, 100, "old"};
+  const Said mine{0, 9, 200, "mine"};
+  const Said theirs{0, 7, 300, "theirs"};
+  const auto inWorld = [](std::vector<Said> list) { return Holdings{.chat = {{0, std::move(list)}}}; };
+  const struct {
+    std::vector<Said> held;
+    std::vector<Said> shown;
+    int mostInList;
+    std::optional<std::string> fault;
+  } cases[] = {
+      {{old, mine}, {old, mine, theirs}, 50, std::nullopt},
+      {{old, mine}, {mine, theirs}, 2, std::nullopt},  // The full list let the oldest go.
+      {{old, mine}, {old, theirs}, 50, "the message \"mine\" of player 9 in channel 0"},
+      {{old, mine}, {old, theirs}, 2, "the message \"mine\" of player 9 in channel 0"},
+      {{mine}, {mine, theirs, mine}, 50, "the message \"mine\" twice in channel 0"},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(chatFault(inWorld(each.held), inWorld(each.shown), each.mostInList), each.fault);
+  }
 }
 
 }  // namespace

@@ -1,8 +1,23 @@
-// Two players on one server in a process of its own, as players meet: they log in, visit and raid each other.
+// Two players on one server in a process of its own, as players meet: they join one clan, where one asks for troops and
+// the other gives them, talk in every channel, befriend each other, visit and raid each other, and the raided one finds
+// the raid in the defence log, watches it again and takes revenge. Then both come back to a server that has been
+// restarted, and each finds what it had.
 #include <gmock/gmock.h>
 
+#include "config/pictures.h"
+#include "config/tables/army.h"
+#include "engine/engine.h"
+#include "foundation/constants/buildings.h"
 #include "foundation/text_tools.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/battle/replay/replay_scene.h"
+#include "screens/chat/chat_screen.h"
+#include "screens/chat/donation_popup.h"
+#include "session/battle/battle_logs.h"
+#include "session/battle/battle_state.h"
+#include "session/friends/friends.h"
 #include "session/player/player.h"
+#include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/processes.h"
 
@@ -15,6 +30,7 @@ using global::g_mainPlayer;
 constexpr GridCell kOutside{22, 2};
 constexpr int kDrops = 12;
 constexpr double kFighting = 8;
+constexpr double kLongestBattle = 240;
 
 std::string inQuotes(std::string_view text) { return fmt::format("\"{}\"", text); }
 
@@ -42,11 +58,16 @@ void raidAsAnn(Journey& ann, const std::string& defender) {
   ann.waitForVillage();
 }
 
-void raidAsRival(Rival& bob, const std::string& defender) {
-  // The raid opens the notice board, and a raided village must be repaired before it raids.
+// A raid opens the notice board at the next login, and a raided village must be repaired before it raids.
+void repairAfterRaid(Rival& bob) {
   bob.drive.run("tap " + inQuotes(text("ui_buildingCancelUpgradeLayer_t_buttonCommit")));
   bob.drive.run("tap " + inQuotes(text("ui_objAttrLayer_repairBuilding_repair")));
   bob.drive.run("tap \"home_icon_2/close.png\"");
+  bob.drive.run("wait-village");
+}
+
+void raidAsRival(Rival& bob, const std::string& defender) {
+  repairAfterRaid(bob);
   bob.drive.run("tap " + inQuotes(text("hud_attack")));
   bob.drive.run("tap " + inQuotes(text("searchRival")));
   bob.drive.run("wait " + inQuotes(defender));
@@ -59,7 +80,145 @@ void raidAsRival(Rival& bob, const std::string& defender) {
   bob.drive.run("wait-village");
 }
 
-TEST(TwoPlayers, LogInVisitAndRaidEachOther) {
+// The first kind in the camps that fits into what the call still needs.
+int troopThatFits(int need) {
+  for (int type = ARMY_BARBARIAN; type <= ui_donate_layer_t::kTroopKinds; ++type) {
+    const auto held = global::armyData_.find(type);
+    const auto level = global::homeData.armyLevel.find(type);
+    const ArmyRow* row = global::armyConfig(type, level == global::homeData.armyLevel.end() ? 1 : level->second);
+    if (held != global::armyData_.end() && held->second.count > 0 && row && row->housing_space <= need) return type;
+  }
+  return 0;
+}
+
+void foundClan(Journey& ann) {
+  ann.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  ann.tap("home_icon_2/alliance.png");
+  ann.tap(text("ui_join_clan_t_createClan"));
+  ann.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
+  ann.tap(groupedDigits(20000));
+  ann.waitFor(text("successCreateClan"));
+  ann.play(3);
+  ann.tapTile(kOutside);  // Open ground, which puts the castle's action bar away.
+}
+
+void joinAndAskForTroops(Rival& bob) {
+  bob.drive.run(fmt::format("select {}", static_cast<int>(ALLIANCE_CASTLE_TYPE)));
+  bob.drive.run("tap \"home_icon_2/alliance.png\"");
+  bob.drive.run("tap " + inQuotes(text("ui_join_clan_t_searchClans")));
+  bob.drive.run("fill 1 \"wolf\"");
+  bob.drive.run("tap " + inQuotes(text("ui_search_clans_t_search")));
+  bob.drive.run("tap \"Wolfpack\"");
+  bob.drive.run("tap " + inQuotes(text("ui_join_clan_t_join")));
+  bob.drive.run("wait " + inQuotes(text("successJoinClan")));
+  bob.drive.run("frames 90");
+  bob.drive.run(fmt::format("select {}", static_cast<int>(ALLIANCE_CASTLE_TYPE)));
+  bob.drive.run("tap \"home_icon_2/request.png\"");
+  bob.drive.run("frames 5");
+}
+
+// Ann gives one unit from the call in the clan chat, and says so there.
+void donate(Journey& ann, Rival& bob) {
+  ann.tap("home_icon_2/chat_icon.png");
+  ann.tap(text("ui_chat_t_clan_button"));
+  ann.waitFor(text("chat_msg_node_t_donateButton"));
+  ann.tap(text("chat_msg_node_t_donateButton"));
+  ASSERT_TRUE(ui_donate_layer_t::g_layer);
+  const int type = troopThatFits(ui_donate_layer_t::g_layer->need());
+  ASSERT_GT(type, 0);
+  ann.tap(std::string(global::soldierRes(type)));
+  const int level = global::homeData.armyLevel.contains(type) ? global::homeData.armyLevel.at(type) : 1;
+  bob.drive.run("wait " + inQuotes(text("receiveDonate", "annabel1", global::armyConfig(type, level)->name)));
+  if (ui_donate_layer_t::g_layer) ann.tap(Point{512, 20});  // Outside, which closes it.
+  ann.frames(2);
+}
+
+void say(Journey& ann, const std::string& words) {
+  ann.fill(1, words);
+  ann.tap(text("ui_chat_t_send"));
+  ann.waitFor(words);
+}
+
+void closeChat(Journey& ann) {
+  ann.tap("home_icon_2/close.png");
+  ann.frames(5);
+}
+
+// In the clan and in the world; Bob answers in private, and Ann asks him to be her friend from his line.
+void talk(Journey& ann, Rival& bob) {
+  say(ann, "Wall duty tonight");
+  ann.tap(text("ui_chat_t_global_button"));
+  say(ann, "Hello from Ann");
+  bob.drive.run("tap \"home_icon_2/chat_icon.png\"");
+  bob.drive.run("tap " + inQuotes(text("ui_chat_t_clan_button")));
+  bob.drive.run("wait \"Wall duty tonight\"");
+  bob.drive.run("tap " + inQuotes(text("ui_chat_t_global_button")));
+  bob.drive.run("wait \"Hello from Ann\"");
+  bob.drive.run("tap \"chat/tips_icon.png\"");
+  bob.drive.run("tap " + inQuotes(text("ui_friend_t_privateChat")));
+  bob.drive.run("fill 1 \"Psst, Ann\"");
+  bob.drive.run("tap " + inQuotes(text("ui_chat_t_send")));
+  bob.drive.run("wait \"Psst, Ann\"");
+  bob.drive.run("tap \"home_icon_2/close.png\"");
+  ann.waitFor("Psst, Ann");
+  ann.tap("chat/tips_icon.png");
+  ann.tap(text("ui_friend_t_addFriend"));
+  ann.waitFor(text("successAddFriend"));
+  closeChat(ann);
+  ASSERT_FALSE(ui_chat_t::instance);
+}
+
+// Bob takes Ann from the players that the search offers him.
+void befriendAnn(Rival& bob) {
+  bob.drive.run("restart");  // Back to a home with no building chosen.
+  bob.drive.run("login bobbyb01");
+  bob.drive.run("tap \"home_icon_2/friends.png\"");
+  bob.drive.run("tap " + inQuotes(text("ui_friend_t_search")));
+  bob.drive.run("wait \"annabel1\"");
+  bob.drive.run("tap " + inQuotes(text("ui_search_friend_t_add_friend")));
+  bob.drive.run("wait " + inQuotes(text("successAddFriend")));
+  bob.drive.run("tap \"home_icon_2/close.png\"");
+  bob.drive.run("wait-village");
+}
+
+bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
+
+void playUntilShown(Journey& ann, const std::string& name) {
+  for (double waited = 0; !ann.shows(name) && waited < kLongestBattle; waited += 1) ann.play(1);
+  ann.waitFor(name);
+}
+
+// Ann repairs what Bob's raid left, finds it in her defence log, watches it again and takes revenge while he is away.
+void watchAndAvenge(Journey& ann, Rival& bob, int bobId) {
+  ann.tap(text("ui_buildingCancelUpgradeLayer_t_buttonCommit"));
+  ann.tap(text("ui_objAttrLayer_repairBuilding_repair"));
+  ann.tap("home_icon_2/close.png");
+  ann.waitForVillage();
+  ann.tap("home_icon_2/email.png");
+  ann.waitFor("bobbyb01");
+  ASSERT_FALSE(global::battlelog.empty());
+  EXPECT_EQ(global::battlelog.front().playerId, bobId);
+  ann.tap(text("ui_battleLogLayer_ccLabelReplay"));
+  ann.waitUntil("the replay", [] { return isReplaying(); });
+  playUntilShown(ann, text("ui_home_return_home"));
+  ann.tap(text("ui_home_return_home"));
+  ann.waitForVillage();
+
+  bob.drive.run("restart");
+  ann.tap("home_icon_2/email.png");
+  ann.tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  ann.waitFor(text("endOfTheFight"));
+  ASSERT_TRUE(ui_battle_t::g_layer);
+  for (int drop = 0; drop < kDrops; ++drop) ann.tapTile(kOutside);
+  ann.play(kFighting);
+  ann.tap(text("endOfTheFight"));
+  ann.tap(text("ui_okCancelLayer_ok"));
+  ann.tap(text("ui_userlogin_ccLabelBackStr"));
+  ann.waitForVillage();
+  EXPECT_EQ(global::battlelog.front().isRevenge, REVENGE_TAKEN);
+}
+
+TEST(TwoPlayers, ADayTogetherThatBothFindAgainAfterARestart) {
   ServerProcess server({"--preset", "late"});
   Rival bob(server);
   bob.drive.run("login bobbyb01");
@@ -87,6 +246,29 @@ TEST(TwoPlayers, LogInVisitAndRaidEachOther) {
   raidAsRival(bob, "annabel1");
   ann.login("annabel1");
   ann.waitFor(text("ui_objAttrLayer_repairBuilding_repair"));  // Bob's raid left ruins.
+  watchAndAvenge(ann, bob, bobId);
+
+  // Then they join one clan, where Bob asks for troops and Ann gives them, talk and befriend each other.
+  foundClan(ann);
+  bob.drive.run("login bobbyb01");
+  repairAfterRaid(bob);  // Ann's revenge.
+  joinAndAskForTroops(bob);
+  donate(ann, bob);
+  talk(ann, bob);
+  befriendAnn(bob);
+
+  // Both leave, the server goes down and comes back, and both come in again.
+  bob.drive.run("remember");
+  ann.rememberHoldings();
+  bob.drive.run("restart");
+  ann.restartClient();
+  server.restart();
+  bob.drive.run("login bobbyb01");
+  bob.drive.run("expect-remembered");
+  ann.login("annabel1");
+  ann.expectHoldings("Ann");
+  EXPECT_GT(g_mainPlayer.clanId_, 0);
+  EXPECT_EQ(global::playerFriendsData.data.size(), 1u);
 }
 
 }  // namespace

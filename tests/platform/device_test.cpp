@@ -42,25 +42,28 @@ TEST(Bridge, GivesTheDevicesFacts) {
   EXPECT_FALSE(util::access(platform.home / "missing"));
 }
 
-// The news opens in the browser through xdg-open, and says so only where there is one.
-TEST(Programs, AreFoundOnlyAsExecutableFilesOfTheSearchPath) {
+// The news opens with the desktop's browser, and says so only where the desktop names an application for the address.
+TEST(Desktop, OpensAnAddressOnlyWithAnApplicationForItsScheme) {
   TestPlatform platform;
-  const std::filesystem::path bin = platform.home / "bin";
-  const std::filesystem::path other = platform.home / "other";
-  std::filesystem::create_directories(bin / "folder-opener");
-  std::filesystem::create_directories(other);
-  writeWholeFile(bin / "plain-opener", "#!/bin/sh\n");
-  writeWholeFile(other / "url-opener", "#!/bin/sh\n");
-  std::filesystem::permissions(other / "url-opener", std::filesystem::perms::owner_exec,
-                               std::filesystem::perm_options::add);
+  const std::filesystem::path data = platform.home / "share";
+  const std::filesystem::path config = platform.home / "config";
+  std::filesystem::create_directories(data / "applications");
+  std::filesystem::create_directories(config);
+  writeWholeFile(data / "applications" / "news-reader.desktop",
+                 "[Desktop Entry]\nType=Application\nName=News reader\nExec=true %u\n"
+                 "MimeType=x-scheme-handler/stockade-news;\n");
+  writeWholeFile(config / "mimeapps.list",
+                 "[Default Applications]\nx-scheme-handler/stockade-news=news-reader.desktop\n");
+  // A desktop of the test's own, read when the first address is opened.
+  for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", data},
+                                    {"XDG_DATA_DIRS", data},
+                                    {"XDG_CONFIG_HOME", config},
+                                    {"XDG_CONFIG_DIRS", config}}) {
+    setenv(name, value.c_str(), 1);
+  }
 
-  const std::string both = bin.string() + "::" + other.string();
-  EXPECT_TRUE(isInstalled("url-opener", both));
-  EXPECT_FALSE(isInstalled("url-opener", bin.string()));
-  EXPECT_FALSE(isInstalled("plain-opener", both));   // Not executable.
-  EXPECT_FALSE(isInstalled("folder-opener", both));  // A folder.
-  EXPECT_FALSE(isInstalled("missing-opener", both));
-  EXPECT_FALSE(isInstalled("url-opener", ""));
+  EXPECT_TRUE(openWithDesktop("stockade-news://today"));
+  EXPECT_FALSE(openWithDesktop("stockade-rumours://today"));
 }
 
 TEST(MessagePush, ShowsOnlyTheLatestReminderOfAKeyAndOnlyOnce) {

@@ -61,6 +61,9 @@ Commands::Commands(Driver& driver, std::ostream& out) {
   // So that whoever sends the commands learns when those before it are done.
   define("echo TEXT", [&](const Arguments& given) { out << given.text(0) << std::endl; });
   define("monkey SEED COUNT", [&](const Arguments& given) { driver.monkey(given.integer(0), given.integer(1)); });
+  define("reached", [&](const Arguments&) {
+    for (const std::string& screen : driver.reached()) out << screen << std::endl;
+  });
   define("help", [this, &out](const Arguments&) {
     for (const auto& [form, command] : commands_) out << command.usage << std::endl;
   });

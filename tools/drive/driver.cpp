@@ -20,6 +20,8 @@ constexpr int kSettleFrames = 45;
 
 // After so many moves on one screen the monkey tries every way out of it.
 constexpr int kStuckMoves = 150;
+// Points within which two buttons of one frame count as the same one.
+constexpr double kPlaceGrain = 40;
 
 int framesIn(double seconds) { return static_cast<int>(std::ceil(seconds / kFrameSeconds - kTimeSlack)); }
 
@@ -161,9 +163,26 @@ void Driver::monkey(std::uint32_t seed, int count) {
   std::mt19937 random(seed);
   const auto below = [&](std::size_t limit) { return static_cast<int>(random() % limit); };
   const auto anywhere = [&] { return Point{kBoard.width * below(1000) / 1000, kBoard.height * below(1000) / 1000}; };
+  // Half the time the button of the screen that has been touched least, so that every one of them is tried.
   const auto onButton = [&] {
     const std::vector<Sighting> buttons = tappables();
-    return buttons.empty() ? anywhere() : flipped(buttons[below(buttons.size())].area.center());
+    std::vector<Point> places = places_ ? places_() : std::vector<Point>{};
+    if (buttons.empty() && places.empty()) return anywhere();
+    const int pick = below(buttons.size() + places.size());
+    if (pick >= std::ssize(buttons)) return places[pick - buttons.size()];
+    const std::string scene = sceneName();
+    // Many buttons share a frame, so the place tells them apart too.
+    const auto keyOf = [&](const Sighting& button) {
+      const Point at = button.area.center();
+      return fmt::format("{}|{}@{},{}", scene, button.name, std::lround(at.x / kPlaceGrain),
+                         std::lround(at.y / kPlaceGrain));
+    };
+    const Sighting* chosen = &buttons[pick];
+    if (below(2) == 0) {
+      chosen = &*std::ranges::min_element(buttons, {}, [&](const Sighting& each) { return touched_[keyOf(each)]; });
+    }
+    ++touched_[keyOf(*chosen)];
+    return flipped(chosen->area.center());
   };
 
   std::string screen = screenName();
@@ -197,6 +216,7 @@ void Driver::monkey(std::uint32_t seed, int count) {
       continue;
     }
     touchesOnAt = clock_.steadySeconds();
+    for (std::string& each : screensInSight()) reached_.insert(std::move(each));
     if (std::string now = screenName(); now != screen) {
       screen = std::move(now);
       movesOnScreen = 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,8 @@ class Driver {
   void beforeEachFrame(std::function<void()> hook) { hooks_.push_back(std::move(hook)); }
   // For tests of the game's own error handling: errors are no longer failures.
   void allowErrors() { errorsAllowed_ = true; }
+  // Places beside the buttons that the monkey touches, such as the buildings of a map, in the pixels of a shot.
+  void touchesAlso(std::function<std::vector<Point>()> places) { places_ = std::move(places); }
   // For a scene that is meant to be the only one, such as the gallery: the monkey no longer looks for a way out.
   void allowDeadEnds() { deadEndsAllowed_ = true; }
 
@@ -62,6 +66,8 @@ class Driver {
   // and at a dead end: touches off for longer than the patience, or a screen that neither the back key nor any of its
   // buttons leaves once the monkey has stayed on it for a while.
   void monkey(std::uint32_t seed, int count);
+  // The scenes and screens that the monkey has had in sight since the driver started, by class.
+  const std::set<std::string>& reached() const { return reached_; }
 
   void shot(const std::filesystem::path& file);
 
@@ -73,6 +79,10 @@ class Driver {
 
   VirtualClock& clock_;
   std::vector<std::function<void()>> hooks_;
+  std::set<std::string> reached_;
+  std::function<std::vector<Point>()> places_;
+  // How often the monkey has touched each button, by screen and name, so that it tries the others first.
+  std::map<std::string, int> touched_;
   std::vector<std::string> errors_;
   ErrorHandler gameHandler_;
   bool errorsAllowed_ = false;

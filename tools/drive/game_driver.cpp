@@ -1,6 +1,9 @@
 #include "tools/drive/game_driver.h"
 
+#include <fmt/ranges.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 #include <thread>
@@ -20,13 +23,17 @@
 #include "server/world/campaign_villages.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
+#include "session/chat/chat_store.h"
+#include "session/friends/friends.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/visits.h"
 #include "tools/drive/commands.h"
+#include "tools/drive/holdings.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
+#include "village/view_model/vm_building.h"
 
 namespace stockade {
 namespace {
@@ -40,19 +47,22 @@ constexpr int kRoundsHome = 20;
 // The last second of the year 9999: a time file beyond it was not written by the driver.
 constexpr double kLatestStart = 253'402'300'799;
 
-// What a new login must show again.
-struct Holdings {
-  std::vector<std::tuple<int, int, int, int>> buildings;  // Id, row, tile.
-  int gems = 0;
-  bool operator==(const Holdings&) const = default;
-};
-
 Holdings holdings() {
-  Holdings held{.gems = global::g_mainPlayer.gem_};
+  Holdings held{.gems = global::g_mainPlayer.gem_, .clanId = global::g_mainPlayer.clanId_};
   for (const auto& [id, object] : land_t::homeLand()->objects().buildings()) {
     held.buildings.emplace_back(id, object->data().buildingId, object->data().x, object->data().y);
   }
   std::ranges::sort(held.buildings);
+  for (const friendData& each : global::playerFriendsData.data) held.friends.push_back(each.playerId);
+  std::ranges::sort(held.friends);
+  if (const ChatStore* chat = ChatStore::running()) {
+    for (const int channel : {GLOBAL_CHAT, CLAN_CHAT, PRIVATE_CHAT}) {
+      for (const ChatRecord& record : chat->list(channel)) {
+        if (record->msgType == S2C_CHAT && !record->isSystem)
+          held.chat[channel].emplace_back(channel, record->playerId, record->msgTime, record->content);
+      }
+    }
+  }
   return held;
 }
 
@@ -116,6 +126,17 @@ GameDriver::GameDriver(GameOptions given)
   }
   if (servicesUrl_.empty()) startServer();
   restartClient();
+  // The buildings are the buttons of a map.
+  touchesAlso([] {
+    std::vector<Point> places;
+    land_t* land = land_t::current();
+    if (!land) return places;
+    for (const auto& [id, object] : land->objects().buildings()) {
+      const Point at = flipped(land->toWorld(object->buildingView().position()));
+      if (Rect{0, 0, kBoard.width, kBoard.height}.contains(at)) places.push_back(at);
+    }
+    return places;
+  });
   beforeEachFrame([this] {
     deliver();
     if (ui_news_t* news = ui_news_t::g_layer.get(); news && !options.keepsNews) news->close();
@@ -275,27 +296,70 @@ void GameDriver::soak(std::uint32_t seed, int count) {
             describeScene());
     press(Key::Back);
     frames(60);
+    cancelPlacing();
     if (!isAtHome()) monkey(seed + round, 100);
   }
-  play(1);
-  const Holdings held = holdings();
-  // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
-  const std::string heldAccount = account();
+  rememberHoldings();
   restartClient();
   tap(text("enter_game"));
   // The channel's form offers the account that signed in last.
   if (!isOwnAccountChannel()) tap(text("channel_sign_in_button"));
   waitForVillage();
-  require(account() == heldAccount, "seed {}: a new run logs in as {} where the client held {}", seed, account(),
-          heldAccount);
+  expectHoldings(fmt::format("seed {}", seed));
+}
+
+// A building that is being placed waits for the tick or the cross beside it, which the back key does not give.
+void GameDriver::cancelPlacing() {
+  constexpr double kBeside = 80;
+  const std::optional<Sighting> tick = lookFor("dagou.png");
+  if (!tick) return;
+  for (const Sighting& each : lookAround()) {
+    const Point way = each.area.center() - tick->area.center();
+    if (each.tappable && each.name == "home_icon_2/close.png" && std::hypot(way.x, way.y) < kBeside) {
+      tap(flipped(each.area.center()));
+      return frames(30);
+    }
+  }
+}
+
+void GameDriver::rememberHoldings() {
   play(1);
+  refreshFriends();
+  remembered_ = holdings();
+  tutorialWasOver_ = guide::IsGuideOver();
+  // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
+  rememberedAccount_ = account();
+}
+
+void GameDriver::expectHoldings(std::string_view who) {
+  require(remembered_.has_value(), "nothing has been remembered");
+  const Holdings& held = *remembered_;
+  require(account() == rememberedAccount_, "{}: a new run logs in as {} where the client held {}", who, account(),
+          rememberedAccount_);
+  play(1);
+  waitUntil("the chat", [] { return ChatStore::running() && ChatStore::running()->loaded(); });
+  refreshFriends();
   const Holdings shown = holdings();
   if (const std::vector<std::string> missing = takeMissing(); !missing.empty()) {
-    fail("seed {}: a new login misses {}", seed, missing.front());
+    fail("{}: a new login misses {}", who, missing.front());
   }
-  require(shown == held,
-          "seed {}: a new login shows {} gems where the client held {}; buildings only after it:{}; only before it:{}",
-          seed, shown.gems, held.gems, buildingsOnlyIn(shown, held), buildingsOnlyIn(held, shown));
+  // The tutorial spends gems of its own on the client alone, and a new login starts its step again from the server's.
+  const bool gemsCount = guide::IsGuideOver() && tutorialWasOver_;
+  require((!gemsCount || shown.gems == held.gems) && shown.buildings == held.buildings,
+          "{}: a new login shows {} gems where the client held {}; buildings only after it:{}; only before it:{}", who,
+          shown.gems, held.gems, buildingsOnlyIn(shown, held), buildingsOnlyIn(held, shown));
+  require(shown.clanId == held.clanId, "{}: a new login shows clan {} where the client held {}", who, shown.clanId,
+          held.clanId);
+  require(shown.friends == held.friends, "{}: a new login shows the friends {} where the client held {}", who,
+          shown.friends, held.friends);
+  if (const auto fault = chatFault(held, shown, ChatStore::maxMsgCount)) fail("{}: a new login shows {}", who, *fault);
+}
+
+// The friend list is asked for when a screen needs it, as the friend screen does.
+void GameDriver::refreshFriends() {
+  const int before = global::playerFriendsData.recvCount;
+  resmng::sendGsData(gamesvr::packGetFriendList());
+  waitUntil("the friend list", [before] { return global::playerFriendsData.recvCount > before; });
 }
 
 void GameDriver::waitForVillage() {
@@ -323,6 +387,8 @@ void GameDriver::defineCommands(Commands& commands, std::ostream& out) {
   commands.define("select SUBTYPE", [this](const Arguments& given) { selectBuilding(given.integer(0)); });
   commands.define("monkey SEED COUNT", [this](const Arguments& given) { soak(given.integer(0), given.integer(1)); });
   commands.define("restart", [this](const Arguments&) { restartClient(); });
+  commands.define("remember", [this](const Arguments&) { rememberHoldings(); });
+  commands.define("expect-remembered", [this](const Arguments&) { expectHoldings("the player"); });
   commands.define("stop-server", [this](const Arguments&) { stopServer(); });
   commands.define("start-server", [this](const Arguments&) { startServer(); });
   commands.define("cut-after N", [this](const Arguments& given) { server().cutAfter(given.integer(0)); });

@@ -5,12 +5,14 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "logic/grid/cell_layer.h"
 #include "server/local_server.h"
 #include "tools/drive/driver.h"
+#include "tools/drive/holdings.h"
 
 namespace stockade {
 
@@ -74,8 +76,14 @@ class GameDriver : private detail::GameGround, public Driver {
   int selectBuilding(int subType, int index = 0);
 
   // The monkey, followed by more of it until the player's own village shows; then a new run of the client must log in
-  // as the same account and show the same buildings where they stood, and the same gems.
+  // as the same account and show the same buildings where they stood, the same gems, clan and friends, and every
+  // message of the chat once.
   void soak(std::uint32_t seed, int count);
+
+  // What the soak compares: the account, its buildings, gems, clan, friends and chat as the client holds them now.
+  void rememberHoldings();
+  // After a new login, that it shows what was remembered; `who` opens the failure's words.
+  void expectHoldings(std::string_view who);
 
   // The next run of the program, with the same home and keyring.
   void restartClient();
@@ -102,6 +110,10 @@ class GameDriver : private detail::GameGround, public Driver {
   void loginWithOwnAccount(const std::string& name);
   // Through the channel's sign-in form, as a player types into it.
   void signInToChannel(const std::string& name);
+  // Taps the cross beside a building that is being placed, if one is.
+  void cancelPlacing();
+  // Asks for the friend list and waits for it.
+  void refreshFriends();
   // In the player's own village, touches on, and nothing being bought.
   bool isAtHome() const;
 
@@ -112,6 +124,9 @@ class GameDriver : private detail::GameGround, public Driver {
   std::shared_ptr<CredentialStore> channelKeyring_;
   std::unique_ptr<Client> client_;
   ClientSocket::Traffic awaited_;
+  std::optional<Holdings> remembered_;
+  std::string rememberedAccount_;
+  bool tutorialWasOver_ = true;
   std::chrono::steady_clock::time_point lastFrameAt_ = std::chrono::steady_clock::now();
 };
 

@@ -143,18 +143,26 @@ std::string ChildProcess::errors() const {
   return all.size() > kErrorsShown ? "..." + all.substr(all.size() - kErrorsShown) : all;
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& flags)
-    : process_("stockade-server", [&] {
-        std::vector<std::string> words{"--home", home_.path, "--port", "0", "--http-port", "0"};
-        words.insert(words.end(), flags.begin(), flags.end());
-        return words;
-      }()) {
-  const std::string line = process_.readLine(kServerStart);
-  const std::size_t port = line.find(kPortMark);
+ServerProcess::ServerProcess(const std::vector<std::string>& flags) : flags_(flags) { start("0", "0"); }
+
+void ServerProcess::start(const std::string& port, const std::string& httpPort) {
+  std::vector<std::string> words{"--home", home_.path, "--port", port, "--http-port", httpPort};
+  words.insert(words.end(), flags_.begin(), flags_.end());
+  process_ = std::make_unique<ChildProcess>("stockade-server", words);
+  const std::string line = process_->readLine(kServerStart);
+  const std::size_t portAt = line.find(kPortMark);
   const std::size_t services = line.find(kServicesMark);
-  require(port != std::string::npos && services != std::string::npos, "the server says: {}", line);
-  port_ = toInteger(line.substr(port + kPortMark.size(), line.find(',', port) - port - kPortMark.size())).value_or(0);
+  require(portAt != std::string::npos && services != std::string::npos, "the server says: {}", line);
+  port_ =
+      toInteger(line.substr(portAt + kPortMark.size(), line.find(',', portAt) - portAt - kPortMark.size())).value_or(0);
   servicesUrl_ = line.substr(services + kServicesMark.size());
+}
+
+void ServerProcess::restart() {
+  const std::string httpPort = servicesUrl_.substr(servicesUrl_.rfind(':') + 1);
+  process_->stop();
+  process_.reset();
+  start(std::to_string(port_), httpPort);
 }
 
 DriveProcess::DriveProcess(const std::string& servicesUrl, const std::vector<std::string>& flags)

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,11 +61,16 @@ class ServerProcess {
 
   const std::string& servicesUrl() const { return servicesUrl_; }
   int port() const { return port_; }
-  ChildProcess& process() { return process_; }
+  ChildProcess& process() { return *process_; }
+  // Stops it and starts it again on the same ports, with what it had stored.
+  void restart();
 
  private:
+  void start(const std::string& port, const std::string& httpPort);
+
   TemporaryFolder home_;
-  ChildProcess process_;
+  std::vector<std::string> flags_;
+  std::unique_ptr<ChildProcess> process_;
   std::string servicesUrl_;
   int port_ = 0;
 };

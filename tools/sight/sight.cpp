@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <typeinfo>
 
 #include <nlohmann/json.hpp>
@@ -82,6 +83,19 @@ std::string sceneName() {
   const Node& scene = engine().scene();
   const bool plain = typeid(scene) == typeid(Scene) && !scene.children().empty();
   return classOf(plain ? *scene.children().front() : scene);
+}
+
+std::vector<std::string> screensInSight() {
+  std::vector<std::string> screens{sceneName()};
+  const std::function<void(const Node&)> visit = [&](const Node& node) {
+    if (!node.visible()) return;
+    if (std::string name = classOf(node); name.starts_with("ui_") && name.ends_with("_t")) {
+      if (std::ranges::find(screens, name) == screens.end()) screens.push_back(std::move(name));
+    }
+    for (const auto& child : node.children()) visit(*child);
+  };
+  visit(engine().scene());
+  return screens;
 }
 
 std::string describeScene() {

@@ -31,6 +31,9 @@ std::optional<Sighting> lookFor(std::string_view name);
 // The class of the running scene, or of the first node in a plain one.
 std::string sceneName();
 
+// The scene and the screens open on it, by class, back to front.
+std::vector<std::string> screensInSight();
+
 // One line of JSON: the scene, and its texts, buttons and edit boxes with their rectangles in the pixels of a shot.
 std::string describeScene();
 

@@ -19,11 +19,9 @@ void DesktopServices::showMessageBox(const std::string& text, const std::string&
   }
 }
 
-// SDL hands the address to xdg-open from a process of its own, and so reports success whether or not xdg-open is
-// there to take it.
-bool DesktopServices::openUrl(const std::string& url) {
-  return !offScreen_ && isInstalled("xdg-open") && SDL_OpenURL(url.c_str()) == 0;
-}
+// The desktop's own handler of the scheme, which says whether there is one: SDL hands the address to xdg-open from a
+// process of its own, and reports success whatever became of it.
+bool DesktopServices::openUrl(const std::string& url) { return !offScreen_ && openWithDesktop(url); }
 
 bool DesktopServices::saveSquarePicture(const std::string& source, const std::string& target, int side) {
   const std::optional<Image> image = readImageFile(source);

@@ -15,7 +15,7 @@ class DesktopServices final : public WindowServices {
   void showMessageBox(const std::string& text, const std::string& title) override;
   bool saveSquarePicture(const std::string& source, const std::string& target, int side) override;
   bool isPicture(const std::string& file) override;
-  // Off screen there is no desktop, and so no browser; nor is there one where xdg-open is missing.
+  // Off screen there is no desktop, and so no browser; nor is there one where the desktop names none.
   bool openUrl(const std::string& url) override;
 
  private:

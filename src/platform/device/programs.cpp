@@ -1,28 +1,20 @@
 #include "platform/device/programs.h"
 
-#include <unistd.h>
+#include <gio/gio.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <ranges>
-#include <system_error>
+#include "foundation/log.h"
 
 namespace stockade {
 
-bool isInstalled(std::string_view program, std::string_view searchPath) {
-  for (const auto part : searchPath | std::views::split(':')) {
-    const std::string_view folder(part.begin(), part.end());
-    if (folder.empty()) continue;  // An empty entry stands for the current folder, which is not searched here.
-    const std::filesystem::path file = std::filesystem::path(folder) / program;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0) return true;
+bool openWithDesktop(const std::string& address) {
+  GError* error = nullptr;
+  const bool opened = g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error);
+  if (error) {
+    // The address itself may carry a signature, and is left out.
+    cclog("the desktop opens no {} address: {}", address.substr(0, address.find(':')), error->message);
+    g_error_free(error);
   }
-  return false;
-}
-
-bool isInstalled(std::string_view program) {
-  const char* path = std::getenv("PATH");
-  return path && isInstalled(program, path);
+  return opened;
 }
 
 }  // namespace stockade

@@ -1,13 +1,12 @@
-// Whether a program of the desktop is there to be started.
+// Addresses that the desktop opens with applications of its own.
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace stockade {
 
-// Whether `program` is an executable file in one of the folders that `searchPath` lists, as PATH does.
-bool isInstalled(std::string_view program, std::string_view searchPath);
-// On this process's PATH.
-bool isInstalled(std::string_view program);
+// Hands `address` to the application that the desktop opens its scheme with, such as the browser for http, and does
+// not wait for it. False where the desktop names no such application, or it cannot be started.
+bool openWithDesktop(const std::string& address);
 
 }  // namespace stockade

@@ -264,18 +264,17 @@ void ui_mine_friend_layer_t::setCanNotSend(int playerId) {
 void ui_mine_friend_layer_t::askOneKeyGift() {
   ask({.title = text("ui_mine_one_key_send_title"),
        .content = text("ui_mine_one_key_send_cost_tips", ONE_KEY_SEND_GEM_COST),
-       .onOk =
-           [this] {
-             if (!g_mainPlayer.hasEnoughResource(COST_GEMS, ONE_KEY_SEND_GEM_COST)) {
-               return ui_factory_t::createIntoShopTips();
-             }
-             // Who can be given bread is known only once the list has come.
-             if (!mine::friendListLoaded) {
-               giftWaitsForList_ = true;
-               return gamesvr::getMineFriendList();
-             }
-             sendOneKeyGift();
-           },
+       .onOk = guard([this] {
+         if (!g_mainPlayer.hasEnoughResource(COST_GEMS, ONE_KEY_SEND_GEM_COST)) {
+           return ui_factory_t::createIntoShopTips();
+         }
+         // Who can be given bread is known only once the list has come.
+         if (!mine::friendListLoaded) {
+           giftWaitsForList_ = true;
+           return gamesvr::getMineFriendList();
+         }
+         sendOneKeyGift();
+       }),
        .cancel = text("iThinkAgain")});
 }
 

@@ -161,7 +161,7 @@ void ui_mineheap_layer_t::tapHeap(int kind, int slot) {
   if (isDigging_) return showColorTips(text("ui_mine_is_digging_tips"));
   ask({.title = text("ui_dig_mine_tips_title", kindName(kind)),
        .content = text("ui_dig_mine_tips_content", power, gems, mine::calProductGold(static_cast<HeapKind>(kind))),
-       .onOk = [this, kind, slot, gold] { digWithChecks(kind, slot, gold.stored, gold.capacity); },
+       .onOk = guard([this, kind, slot, gold] { digWithChecks(kind, slot, gold.stored, gold.capacity); }),
        .cancel = text("iThinkAgain")});
 }
 

@@ -149,12 +149,11 @@ void ui_mineheap_layer_t::askToBuy(int food) {
   const MineFoodRow& row = config::mine_food_config().at(food);
   ask({.title = text("ui_mine_buy_food_title"),
        .content = text("ui_mine_buy_food_cost_tips", row.gem_cost, row.worker_level),
-       .onOk =
-           [this, food, price = row.gem_cost] {
-             if (!g_mainPlayer.hasEnoughResource(COST_GEMS, price)) return ui_factory_t::createIntoShopTips();
-             setGCD();
-             gamesvr::requestEatFood(food, countOf(food) > 0 ? countOf(food) : 1);
-           },
+       .onOk = guard([this, food, price = row.gem_cost] {
+         if (!g_mainPlayer.hasEnoughResource(COST_GEMS, price)) return ui_factory_t::createIntoShopTips();
+         setGCD();
+         gamesvr::requestEatFood(food, countOf(food) > 0 ? countOf(food) : 1);
+       }),
        .cancel = text("iThinkAgain")});
 }
 

@@ -205,12 +205,14 @@ void ui_moreInfo_layer::showDetails(Node& page) {
 
 void ui_moreInfo_layer::awaitTouchToHide(Node& panel) {
   const Ref<Node> catcher = make<Node>(kBoard);
-  catcher->onTouch(
-      {.priority = kMenuPriority - 2, .began = [&panel, catcher = Weak<Node>(catcher.get())](const Touch&) mutable {
-         catcher.remove();
-         panel.run(sequence(moveBy(kSlideSeconds, {0, -kDetailsRise}), removeSelf()));
-         return true;
-       }});
+  catcher->onTouch({.priority = kMenuPriority - 2,
+                    // The page that holds the panel may have gone with it, as another tab takes its place.
+                    .began = [panel = Weak<Node>(&panel), catcher = Weak<Node>(catcher.get())](const Touch&) mutable {
+                      catcher.remove();
+                      if (Node* shown = panel.get())
+                        shown->run(sequence(moveBy(kSlideSeconds, {0, -kDetailsRise}), removeSelf()));
+                      return true;
+                    }});
   add(catcher, toLocal({0, 0}), kDetailsZ);
 }
 

@@ -222,6 +222,25 @@ TEST_F(MineScreen, FoodsStartTheirSweepFromTheTimeLeftAndBreadIsEatenWhole) {
   EXPECT_EQ(player.gem_, 1000 - config::mine_food_config().at(FOOD_DRUMSTICK).gem_cost);
 }
 
+// The mine may close under a question of its own, as the back key does; the answer then finds nothing to do.
+TEST_F(MineScreen, AQuestionThatOutlivesTheMineDoesNothing) {
+  const std::function<void()> asks[] = {
+      [this] { tapHeap(1); },
+      [this] { tapFood(FOOD_DRUMSTICK); },
+  };
+  for (const auto& ask : asks) {
+    ui_mine_layer_t& screen = opened({{1, MINE_SMALL}}, {{FOOD_HOT_BREAD, 0}, {FOOD_BREAD, 0}, {FOOD_DRUMSTICK, 0}});
+    ask();
+    screen.close();
+    frames(2);
+    ASSERT_FALSE(ui_mineheap_layer_t::g_layer);
+    tap(text("ui_okCancelLayer_ok"));
+    frames(1);
+    EXPECT_THAT(takeSent<DigRequest>(), IsEmpty());
+    EXPECT_THAT(takeSent<EatFoodRequest>(), IsEmpty());
+  }
+}
+
 // The server says when the hot bread is ready again, but only the player's own mine shows it.
 TEST_F(MineScreen, TheHotBreadPushEndsItsCoolDownOnlyAtHome) {
   ui_mine_layer_t& screen = opened({}, {{FOOD_HOT_BREAD, 3600}});

@@ -92,6 +92,23 @@ TEST_F(Profile, TheBasePageShowsOnlyWhatThePlayerHas) {
   EXPECT_TRUE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
 }
 
+// The pages are built afresh as the table needs them, and the details go with their page; the touch that would have
+// sent them away then only ends the wait for it.
+TEST_F(Profile, ATouchAfterTheDetailsWentWithTheirPageIsHarmless) {
+  ui_moreInfo_layer& screen = open({.playerId = kOther, .level = 30, .name = "Late"});
+  tap("more_moreInfo.png");
+  play(1);
+  ASSERT_TRUE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
+  screen.pages()->reload();
+  frames(2);
+  EXPECT_FALSE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
+  tap("more_moreInfo.png");
+  play(1);
+  tap("more_moreInfo.png");
+  play(1);
+  EXPECT_TRUE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
+}
+
 TEST_F(Profile, HeroPicturesCountTheRoundHundredsEachTheirOwnWay) {
   const struct {
     int heroId;
