@@ -42,9 +42,9 @@ class TargetGuides : public testing::TestWithParam<bool> {
 };
 
 // What the running guide's arrow stands on.
-const Node* arrowPlace() {
+Node* arrowPlace() {
   const auto* presenter = dynamic_cast<const TutorialPresenter*>(Listeners<GuidePresenter>::current());
-  const Node* arrow = presenter ? presenter->targetArrow() : nullptr;
+  Node* arrow = presenter ? presenter->targetArrow() : nullptr;
   return arrow && arrow->visible() ? arrow->parent() : nullptr;
 }
 
@@ -158,6 +158,15 @@ const TargetGuideStep* runningStep() {
   return guide->index() >= 1 && guide->index() <= std::ssize(steps) ? &steps[guide->index() - 1] : nullptr;
 }
 
+// A guide as a player meets it: the village that leads to it, and the touches that start it.
+struct Meeting {
+  std::string name;
+  std::vector<int> guides;  // The one met first, and those that it goes on into.
+  Preset preset;
+  std::function<void(server::Player&)> prepare;
+  std::function<void(Journey&)> meet;
+};
+
 // A place on the map that lies out of sight is dragged into the middle, as a player would look for it.
 void bringIntoView(Journey& game, const Node& place) {
   constexpr Rect kClear{150, 150, kBoard.width - 300, kBoard.height - 300};
@@ -175,12 +184,14 @@ bool runsOneOf(const std::vector<int>& guides) {
 
 // Does what the pointer asks, until the guide and those that it goes on into end: taps what an arrow stands on,
 // drags along a hand's way.
-int followPointers(Journey& game, const std::string& name, const std::vector<int>& guides) {
+int followPointers(Journey& game, const Meeting& meeting) {
   constexpr int kMostPointers = 16;
+  const std::string& name = meeting.name;
+  const std::vector<int>& guides = meeting.guides;
   int followed = 0;
   for (int i = 0; i < kMostPointers && runsOneOf(guides); ++i) {
     game.waitUntil(name + "'s pointer", [&] { return arrowPlace() || !runsOneOf(guides); });
-    const Node* place = arrowPlace();
+    Node* place = arrowPlace();
     if (!place || !runsOneOf(guides)) break;
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
       game.shot(std::filesystem::path(folder) / formatText("guide_met_%s_%d_en.png", name, followed));
@@ -200,15 +211,6 @@ int followPointers(Journey& game, const std::string& name, const std::vector<int
   return followed;
 }
 
-// A guide as a player meets it: the village that leads to it, and the touches that start it.
-struct Meeting {
-  std::string name;
-  std::vector<int> guides;  // The one met first, and those that it goes on into.
-  Preset preset;
-  std::function<void(server::Player&)> prepare;
-  std::function<void(Journey&)> meet;
-};
-
 void claimedUpTo(server::Player& player, int last) {
   player.progress.claimedTargets.clear();
   for (int id = 1; id <= last; ++id) player.progress.claimedTargets.insert(id);
@@ -221,6 +223,25 @@ void throughTarget(Journey& game, int targetId, std::string_view button) {
   game.tap(config::target_config().at(targetId).info);
   game.tap(text(button));
   game.play(1);
+}
+
+// The level whose new features include the stars.
+constexpr int kStarsLevel = 15;
+constexpr int kBoothStar = 11;  // A star that the divination holds, which the guide hides and gives back.
+
+// The news of the features of the levels reached since the last login waits until a screen over the village closes;
+// then each panel is put away in turn, its icon flies to its button, and a feature that has a guide starts it.
+void dismissUnlockPanels(Journey& game, int guideId) {
+  constexpr int kMostPanels = 12;
+  game.tap("home_icon_2/achievements.png");
+  game.waitUntil("the achievements", [] { return static_cast<bool>(ui_achieve_t::g_layer); });
+  const Node* close = ui_achieve_t::g_layer->exposed("closeButton");
+  game.tap(onShot(*close, close->size().center()));
+  game.play(1);
+  for (int i = 0; i < kMostPanels && !guide::IsTargetGuideId(guideId); ++i) {
+    game.tap(kBoard.center());
+    game.play(1.5);
+  }
 }
 
 std::ostream& operator<<(std::ostream& out, const Meeting& meeting) { return out << meeting.name; }
@@ -244,7 +265,7 @@ TEST_P(MetGuides, AGuideMetInPlayIsFollowedByTouchesToItsEnd) {
   meeting.meet(game);
   game.waitUntil(meeting.name,
                  [&] { return guide::IsTargetGuideId(meeting.guides.front()) && guide::IsTargetGuide(); });
-  EXPECT_GT(followPointers(game, meeting.name, meeting.guides), 0) << "the guide points at nothing";
+  EXPECT_GT(followPointers(game, meeting), 0) << "the guide points at nothing";
 }
 
 const Meeting kMeetings[] = {
@@ -303,6 +324,16 @@ const Meeting kMeetings[] = {
          game.play(1);
        }
      }},
+    // The star guide goes on into the one that puts a star on the hero, whose first hole is not open yet.
+    {"stars",
+     {4, 5},
+     Preset::kStarter,
+     [](server::Player& player) {
+       player.level = kStarsLevel;
+       player.stars.booth = {{1, kBoothStar}};
+       player.stars.lastId = 1;
+     },
+     [](Journey& game) { dismissUnlockPanels(game, 4); }},
     {"sideWindow", {16}, Preset::kLate, [](server::Player& player) { claimedUpTo(player, 0); }, [](Journey&) {}},
     {"luckyStar",
      {13},

@@ -1,7 +1,7 @@
-// Two players on one server in a process of its own, as players meet: they join one clan, where one asks for troops and
-// the other gives them, talk in every channel, befriend each other, visit and raid each other, and the raided one finds
-// the raid in the defence log, watches it again and takes revenge. Then both come back to a server that has been
-// restarted, and each finds what it had.
+// Two players on one server in a process of its own, as players meet: they visit and raid each other, and the raided
+// one finds the raid in the defence log, watches it again and takes revenge; then they join one clan, where one asks
+// for troops and the other gives them, talk in every channel, befriend each other and give each other bread in their
+// mines. Then both come back to a server that has been restarted, and each finds what it had.
 #include <gmock/gmock.h>
 
 #include "config/pictures.h"
@@ -13,6 +13,7 @@
 #include "screens/battle/replay/replay_scene.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/donation_popup.h"
+#include "screens/mine/mine_heap_layer.h"
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
 #include "session/friends/friends.h"
@@ -218,6 +219,51 @@ void watchAndAvenge(Journey& ann, Rival& bob, int bobId) {
   EXPECT_EQ(global::battlelog.front().isRevenge, REVENGE_TAKEN);
 }
 
+// The map zoomed right out shows the mine's door at the top right.
+constexpr Point kZoomAt{512, 384};
+constexpr double kZoomOut = -30;
+constexpr Point kDoorPixel{935, 200};
+constexpr Point kCaveClose{986, 38};
+
+// Ann goes from her cave's list of friends to Bob's mine and gives him bread there; Bob gives one back from hers.
+void giveEachOtherBread(Journey& ann, Rival& bob) {
+  ann.play(7);
+  ann.wheel(kZoomAt, kZoomOut);
+  ann.frames(10);
+  ann.tap(kDoorPixel);
+  ann.waitFor(text("ui_mine_help"));
+  ann.tap("gemstone_mine/friends2.png");
+  ann.waitFor("bobbyb01");
+  ann.play(1);
+  ann.tap("bobbyb01");
+  ann.waitFor(text("ui_mine_back_my_mine"));
+  ASSERT_TRUE(ui_mineheap_layer_t::g_layer);
+  const Node* gift = ui_mineheap_layer_t::g_layer->sendFoodButton();
+  ASSERT_TRUE(gift) << "no bread to give";
+  const Point giftAt{gift->worldBounds().center().x, kBoard.height - gift->worldBounds().center().y};
+  ann.tap(giftAt);
+  ann.play(1);
+  EXPECT_FALSE(ui_mineheap_layer_t::g_layer->sendFoodButton()) << "the bread was not given";
+  ann.tap(text("ui_mine_back_my_mine"));
+  ann.frames(5);
+
+  const Point firstFriend{kBoard.width - 152, 188};
+  for (const std::string& step : std::vector<std::string>{
+           fmt::format("wheel {} {} {}", kZoomAt.x, kZoomAt.y, kZoomOut), std::string("frames 10"),
+           fmt::format("tap {} {}", kDoorPixel.x, kDoorPixel.y), "wait " + inQuotes(text("ui_mine_give_you")),
+           "tap " + inQuotes("gemstone_mine/friends2.png"), std::string("frames 40"),
+           fmt::format("tap {} {}", firstFriend.x, firstFriend.y), "wait " + inQuotes(text("ui_mine_back_my_mine")),
+           fmt::format("tap {} {}", giftAt.x, giftAt.y), std::string("frames 30"),
+           "tap " + inQuotes(text("ui_mine_back_my_mine")), std::string("frames 5"),
+           fmt::format("tap {} {}", kCaveClose.x, kCaveClose.y), std::string("wait-village")}) {
+    bob.drive.run(step);
+  }
+  ann.waitUntil("Bob's bread",
+                [] { return ui_mineheap_layer_t::g_layer && ui_mineheap_layer_t::g_layer->freeDigButton(); });
+  ann.tap(kCaveClose);
+  ann.waitForVillage();
+}
+
 TEST(TwoPlayers, ADayTogetherThatBothFindAgainAfterARestart) {
   ServerProcess server({"--preset", "late"});
   Rival bob(server);
@@ -256,6 +302,7 @@ TEST(TwoPlayers, ADayTogetherThatBothFindAgainAfterARestart) {
   donate(ann, bob);
   talk(ann, bob);
   befriendAnn(bob);
+  giveEachOtherBread(ann, bob);
 
   // Both leave, the server goes down and comes back, and both come in again.
   bob.drive.run("remember");
