@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 #include "config/edition.h"
 #include "config/tables/battle.h"
@@ -189,8 +192,9 @@ bool isRobot(int id) { return id >= kFirstRobotId && id < robotId(kTopHallLevel 
 
 int robotId(int townHallLevel, int index) { return kFirstRobotId + (townHallLevel - 1) * kRobotsPerLevel + index; }
 
-std::optional<Player> robotWithId(int id) {
-  if (!isRobot(id)) return std::nullopt;
+namespace {
+
+Player madeUpRobot(int id) {
   const int hallLevel = (id - kFirstRobotId) / kRobotsPerLevel + 1;
   Random random(id);
   const int lowestLevel = global::town_level_limit_hero(hallLevel - 1).value_or(1) * 2 / 3 + 1;
@@ -210,6 +214,23 @@ std::optional<Player> robotWithId(int id) {
   fillStores(robot, 0.3 + 0.5 * random.real());
   growObstacles(robot, 6, 16, random);
   return robot;
+}
+
+}  // namespace
+
+// A robot is the same every time, and laying out its village takes milliseconds, while a profile or a ladder that shows
+// one asks for it again and again. The latest few are kept; lists of all robots keep what they need of them instead.
+std::optional<Player> robotWithId(int id) {
+  if (!isRobot(id)) return std::nullopt;
+  constexpr std::size_t kKeptRobots = 16;
+  static std::mutex guard;
+  static std::deque<std::pair<std::pair<config::Edition, int>, Player>> latest;
+  const std::scoped_lock lock(guard);
+  const std::pair key{config::edition(), id};
+  const auto found = std::ranges::find(latest, key, [](const auto& kept) { return kept.first; });
+  if (found != latest.end()) return found->second;
+  if (latest.size() == kKeptRobots) latest.pop_front();
+  return latest.emplace_back(key, madeUpRobot(id)).second;
 }
 
 Stage freshStage(int stageId) {

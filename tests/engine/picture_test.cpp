@@ -244,14 +244,17 @@ TEST_F(PictureTest, AnOpaqueScreenOverTheWholePictureHidesWhatIsDrawnBeforeIt) {
   };
   for (const Case& each : cases) {
     scene().add<ColorRect>(COLOR_RED);
-    scene().add<ColorRect>(COLOR_GREEN, Size{10, 10});
+    const Node& behind = scene().add<ColorRect>(COLOR_GREEN, Size{10, 10}).add<Node>();
     Node& cover = scene().add<Node>(kBoard).setOpaque(true);
     cover.add<ColorRect>(COLOR_BLUE);
-    scene().add<ColorRect>(COLOR_WHITE, Size{10, 10});
+    const Node& inFront = scene().add<ColorRect>(COLOR_WHITE, Size{10, 10});
     each.change(cover);
     Canvas canvas;
     engine().paint(canvas);
     EXPECT_EQ(canvas.vertices().size() / 4, each.quads) << each.name;
+    // What drawing leaves out is known without drawing, down to the children.
+    EXPECT_EQ(behind.isCovered(), each.quads == 2) << each.name;
+    EXPECT_FALSE(inFront.isCovered()) << each.name;
     scene().removeChildren();
   }
 

@@ -1,5 +1,6 @@
-// The arena's ranking on 200 players, read as ten pages: opening it with its first picture, and then each frame of a
-// steady scroll down the list and back, the game's own work split from handing the picture to SDL.
+// The arena's ranking on 200 players, read as ten pages, over the arena as its button there opens it: opening it with
+// its first picture, and then each frame of a steady scroll down the list and back, the game's own work split from
+// handing the picture to SDL.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,12 +13,14 @@
 #include "session/arena/arena.h"
 #include "tools/bench/list_scroll.h"
 #include "tools/bench/timing.h"
+#include "widgets/navigation/to_battle.h"
 
 namespace stockade {
 namespace {
 
 constexpr int kPages = 10;
 constexpr int kPageRows = 20;
+constexpr int kOverArena = 30;  // As the arena places it.
 
 // As the server would send them: every page fresh, so that the window asks for none.
 void fillArenaRanking() {
@@ -39,12 +42,15 @@ void fillArenaRanking() {
 void arenaRanking(benchmark::State& state) {
   const std::unique_ptr<GameDriver> started = atHome(state, "bencharena");
   GameDriver& game = *started;
+  Node* arena = openScreen(to::Arena{});
+  require(arena, "the arena did not open");
+  game.play(1);
   double opening = 0;
   ScrollFigures scrolled;
   for (auto _ : state) {
     fillArenaRanking();
     Node* window = nullptr;
-    opening += millisecondsOf([&] { window = &engine().scene().add(make<ui_arena_rank_t>()); });
+    opening += millisecondsOf([&] { window = &arena->add(make<ui_arena_rank_t>(), kOverArena); });
     opening += firstPicture(game);
     TableView* table = tableIn(*window);
     require(table && table->count() == kPages * kPageRows, "the arena's ranking showed no list of {} rows",

@@ -33,6 +33,7 @@
 #include "screens/map/map_scene.h"
 #include "screens/map/scene_switch.h"
 #include "server/local_server.h"
+#include "server/world/presets.h"
 #include "server/world/sample_raid.h"
 #include "tools/bench/timing.h"
 #include "tools/drive/game_driver.h"
@@ -41,7 +42,10 @@
 #include "village/land/obj.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_login.h"
+#include "widgets/navigation/to_rankings.h"
+#include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/navigation/to_social.h"
 #include "widgets/navigation/to_village.h"
 
 namespace stockade {
@@ -268,7 +272,7 @@ void raidsInARow(benchmark::State& state) {
 }
 BENCHMARK(raidsInARow)->Name("Memory/raids")->Iterations(1)->Unit(benchmark::kSecond);
 
-// Every screen that the home HUD, the action bars and their panels open, as they open it.
+// Every screen of the game that opens over the village, as its button opens it.
 struct ScreenCase {
   std::string name;
   std::function<Node*()> open;
@@ -280,7 +284,8 @@ int firstOfType(int subType) {
   return found.front()->id();
 }
 
-std::vector<ScreenCase> homeScreens() {
+std::vector<ScreenCase> everyScreen() {
+  const int robot = server::robotId(kRaidTownHall, 0);
   std::vector<ScreenCase> cases{
       {"shop", [] { return openScreen(to::Shop{}); }},
       {"settings", [] { return openScreen(to::Settings{}); }},
@@ -288,14 +293,49 @@ std::vector<ScreenCase> homeScreens() {
       {"naming", [] { return openScreen(to::Naming{}); }},
       {"customer_service", [] { return openScreen(to::CustomerService{}); }},
       {"account", [] { return openScreen(to::AccountDetails{.back = BackType::Settings}); }},
+      {"account_login", [] { return openScreen(to::AccountLogin{.back = BackType::Settings}); }},
+      {"change_password", [] { return openScreen(to::ChangePassword{.back = BackType::Settings}); }},
+      {"lost_password", [] { return openScreen(to::LostPassword{.back = BackType::Settings}); }},
+      {"news", [] { return openScreen(to::LoginNews{}); }},
       {"bag", [] { return openScreen(to::Bag{}); }},
       {"daily_pack", [] { return openScreen(to::DailyPack{}); }},
       {"attack", [] { return openScreen(to::BattleEntry{}); }},
+      {"battle_log", [] { return openScreen(to::BattleLog{}); }},
+      {"arena", [] { return openScreen(to::Arena{}); }},
       {"training", [] { return openScreen(to::Training{.buildingId = firstOfType(BARRACKS_TYPE)}); }},
       {"spells", [] { return openScreen(to::SpellProduction{.buildingId = firstOfType(SPELLFACTORY_TYPE)}); }},
       {"laboratory", [] { return openScreen(to::Laboratory{.buildingId = firstOfType(LABORATORY_TYPE)}); }},
       {"building_info", [] { return openScreen(to::BuildingInfo{.buildingId = firstOfType(TOWNHALL_TYPE)}); }},
       {"unit_info", [] { return openScreen(to::UnitInfo{.unitType = ARMY_BARBARIAN}); }},
+      {"hero", [] { return openScreen(to::HeroDetail{}); }},
+      {"hero_selection", [] { return openScreen(to::HeroSelection{}); }},
+      {"blessing", [] { return openScreen(to::Blessing{}); }},
+      {"stars", [] { return openScreen(to::StarEquipment{}); }},
+      {"divination", [] { return openScreen(to::Divination{}); }},
+      {"credits_exchange", [] { return openScreen(to::CreditsExchange{}); }},
+      {"mine", [] { return openScreen(to::Mine{}); }},
+      {"clan", [] { return openScreen(to::Clan{}); }},
+      {"rankings", [] { return openScreen(to::Rankings{}); }},
+      {"rank_rewards", [] { return openScreen(to::RankRewards{}); }},
+      {"friends", [] { return openScreen(to::Friends{}); }},
+      {"chat", [] { return openScreen(to::Chat{}); }},
+      {"player_profile", [robot] { return openScreen(to::PlayerProfile{.playerId = robot}); }},
+      {"player_actions",
+       [robot] {
+         return openScreen(to::PlayerActions{.playerId = robot, .playerName = "Robot", .at = kBoard.center()});
+       }},
+      {"vip", [] { return openScreen(to::Vip{}); }},
+      {"vip_privileges", [] { return openScreen(to::VipPrivileges{}); }},
+      {"vip_practice", [] { return openScreen(to::VipPractice{}); }},
+      {"became_vip", [] { return openScreen(to::BecameVip{.vipLevel = 1}); }},
+      {"first_top_up", [] { return openScreen(to::FirstTopUp{}); }},
+      {"charge_reward", [] { return openScreen(to::ChargeReward{.vipLevel = 1, .missingAmount = 10}); }},
+      {"altar", [] { return openScreen(to::Altar{}); }},
+      {"daily_tasks", [] { return openScreen(to::DailyTasks{}); }},
+      {"targets", [] { return openScreen(to::Targets{}); }},
+      {"target_window", [] { return openScreen(to::TargetWindow{}); }},
+      {"achievements", [] { return openScreen(to::Achievements{}); }},
+      {"notices", [] { return openScreen(to::NoticeBoard{}); }},
   };
   for (const ShopCategory category : {GOODS_TYPE_TREASURE, GOODS_TYPE_RESOURCE, GOODS_TYPE_DECORATIONS, GOODS_TYPE_ARMY,
                                       GOODS_TYPE_DEFENSE, GOODS_TYPE_SHIELD}) {
@@ -306,12 +346,13 @@ std::vector<ScreenCase> homeScreens() {
 }
 
 // From the call that opens a screen to its first picture. The first opening reads its pictures from disk, the later
-// ones find them in memory: the counters give the first, the time is the mean of all.
+// ones find them in memory: the counters give the first, whole and without drawing, the time is the mean of all.
 void openScreens(benchmark::State& state) {
   const std::unique_ptr<GameDriver> started = atHome("benchscreens", state);
   GameDriver& game = *started;
-  const std::vector<ScreenCase> cases = homeScreens();
+  const std::vector<ScreenCase> cases = everyScreen();
   std::map<std::string, double> first;
+  std::map<std::string, double> firstOwn;
   double worst = 0, total = 0;
   double worstOwn = 0;            // Making the screen and its first frame, without drawing.
   std::array<double, 3> parts{};  // Making the screen, its first frame, and drawing that.
@@ -332,6 +373,7 @@ void openScreens(benchmark::State& state) {
       parts[2] += drawing;
       require(shown, "no screen opened for {}", screen.name);
       first.try_emplace(screen.name, took);
+      firstOwn.try_emplace(screen.name, making + stepping);
       worst = std::max(worst, took);
       worstOwn = std::max(worstOwn, making + stepping);
       total += took;
@@ -347,6 +389,7 @@ void openScreens(benchmark::State& state) {
   }
   state.SetIterationTime(total / 1000);
   for (const auto& [name, took] : first) state.counters[name + "_ms"] = took;
+  for (const auto& [name, took] : firstOwn) state.counters[name + "_own_ms"] = took;
   state.counters["worst_ms"] = worst;
   state.counters["worst_own_ms"] = worstOwn;
   state.counters["mean_ms"] = total / opened;

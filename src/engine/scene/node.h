@@ -165,6 +165,9 @@ class Node : public Counted {
   // That its branch paints every pixel of its size opaque, such as a screen with a picture of its own behind it. While
   // it covers all that its parent draws into, upright, visible and opaque, the parent draws nothing before it.
   Node& setOpaque(bool opaque);
+  // Whether an opaque node after it in the tree covers the whole board, so that drawing leaves it out. Work that only
+  // keeps its looks up to date may wait while it is.
+  bool isCovered() const;
 
   // Actions advance while the node is in the running scene.
   Timer run(const Action& action, int tag = kNoTag);

@@ -125,6 +125,33 @@ const Ref<Node>* Node::coveringChild(const Transform& toPixels, const Rect& clip
   return nullptr;
 }
 
+// As render finds a cover: only where the parent passes on full opacity and draws at its own scale, and only a cover of
+// the whole board, since render tests the clip, which is never larger.
+bool Node::isCovered() const {
+  const auto drawsAsPlaced = [](const Node* node) {
+    for (; node; node = node->parent_) {
+      if ((node->cascadeOpacity_ && node->color_.a != COLOR_WHITE.a) || node->drawScale_ != 1) return false;
+    }
+    return true;
+  };
+  const Rect board{0, 0, kBoard.width, kBoard.height};
+  for (const Node* child = this; const Node* parent = child->parent_; child = parent) {
+    if (parent->opaqueChildren_ == 0 || !drawsAsPlaced(parent)) continue;
+    const auto& siblings = parent->children();
+    auto later = std::ranges::find_if(siblings, [&](const Ref<Node>& each) { return &*each == child; });
+    if (later == siblings.end()) continue;
+    for (++later; later != siblings.end(); ++later) {
+      const Node& each = **later;
+      if (!each.opaque_ || !each.visible_ || each.color_.a != COLOR_WHITE.a || each.drawScale_ != 1) continue;
+      const Transform toWorld = each.toWorldTransform();
+      const bool upright = toWorld.xAxis.y == 0 && toWorld.yAxis.x == 0;
+      const Rect covered = toWorld.apply(each.localBounds());
+      if (upright && covered.contains(board.origin()) && covered.contains({board.right(), board.top()})) return true;
+    }
+  }
+  return false;
+}
+
 void Node::render(Canvas& canvas, const Transform& parentToPixels, Color inherited) {
   if (!visible_) return;
   Transform toPixels = parentToPixels * toParentTransform();

@@ -26,7 +26,7 @@ const Route<to::BattleLog> kBattleLog([](const to::BattleLog& to) { return make<
 
 ui_battlelog_t::ui_battlelog_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar}) {
   g_layer = this;
-  window_ = &addWindow(kWindow, {}, {.border = 115});
+  window_ = &addBoardWindow(kWindow, {}, {.border = 115});
   expose("closeButton", window_->closeButton());
   const std::vector titles{text("ui_battleLogLayer_ccLabelBattleLog"), text("ui_battleLogLayer_ccLabelAttackLog"),
                            text("ui_battleLogLayer_ccLabelInbox")};

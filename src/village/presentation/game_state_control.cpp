@@ -57,7 +57,10 @@ CGameStateControl& CGameStateControl::Instance() {
 
 void CGameStateControl::Update(double frameTime) {
   if (!m_bStopAIRunloop) {
-    m_oObjectMgr.Tick(m_oGameLand.isOnWar() ? frameTime : homeClock_.frame(frameTime));
+    const double seconds = m_oGameLand.isOnWar() ? frameTime : homeClock_.frame(frameTime);
+    // The villagers' walks and the pictures that follow the simulation wait while a window hides the home, and go on
+    // from where they were when it closes. The simulation itself goes on.
+    if (m_oGameLand.isOnWar() || !m_oGameLand.isCovered()) m_oObjectMgr.Tick(seconds);
     m_oLogicAvatar.GetTickMgr().TickWithTime();
   }
   projectiles_->Update();

@@ -39,8 +39,10 @@ void BuildingBubble::makeBubble(const std::string& text) {
   bubble.setCascadeOpacity(true).setOpacity(0);
   fullLabelBack_ = bubble;
   // A hero who passes behind the building keeps its name readable: the bubble steps aside until the hero has gone by.
-  // Under the HUD a scrap of it would read as part of the HUD, so there it steps aside too.
+  // Under the HUD a scrap of it would read as part of the HUD, so there it steps aside too. Beneath a window that
+  // covers the board nothing of it shows, so it waits.
   bubble.everyFrame([&bubble] {
+    if (bubble.isCovered()) return;
     const Node* site = bubble.parent();
     if (const Node* layer = site ? site->parent() : nullptr) {
       const Rect box = bubble.worldBounds();
