@@ -10,6 +10,7 @@
 #include "screens/achievements/achievements_window.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle_entry/entry_screen.h"
+#include "screens/training/production_screen.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
 #include "session/account/account.h"
@@ -19,6 +20,7 @@
 #include "session/tutorial/guide_texts.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
+#include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
@@ -93,6 +95,23 @@ std::tuple<int, int, int> saved(const Journey& game) {
   return {step.finishType, step.guideId, step.buildId};
 }
 
+// The count over the first troop's arrow, on the training screen's left edge, stays on the screen's panel.
+void expectCountInsideItsScreen(const std::string& count) {
+  const std::optional<Sighting> seen = lookFor(count);
+  ASSERT_TRUE(seen) << count;
+  const ProductionScreen* screen = nullptr;
+  for (const Node* node = seen->node; node && !screen; node = node->parent()) {
+    screen = dynamic_cast<const ProductionScreen*>(node);
+  }
+  ASSERT_TRUE(screen) << "the count stands on the training screen";
+  // The first troop stands at the panel's left edge, the last of a row at its right one.
+  const Node* first = screen->exposed("tile_1");
+  const Node* last = screen->exposed("tile_5");
+  ASSERT_TRUE(first && last);
+  EXPECT_GE(seen->area.x, first->worldBounds().x - 1);
+  EXPECT_LE(seen->area.right(), last->worldBounds().right() + 1);
+}
+
 class Tutorial : public testing::TestWithParam<bool> {
  protected:
   bool regional() const { return GetParam(); }
@@ -141,6 +160,9 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   EXPECT_TRUE(game.shows(kArrow)) << "the train button has its arrow";
   shot(game, "train_button");
   game.tap(text("ui_objAttrLayer_trainTroopsButton"));
+  game.frames(5);
+  shot(game, "training");
+  expectCountInsideItsScreen(guideTip(kTrainingCountTip, 0));
   for (int i = 0; i < 5; ++i) game.tap("unit_icon/troop_1.png");
   shot(game, "trained");
   game.tap("home_icon_2/close.png");

@@ -20,6 +20,8 @@ constexpr double kTextSize = 20;
 constexpr double kHeadSide = 60;
 constexpr double kHeadInset = 30;    // From the row's edge.
 constexpr double kHeadTop = 25;      // Below the row's top.
+constexpr double kMarkerSide = 24;   // The sender's action marker, on the face's lower corner.
+constexpr double kMarkerDrop = 4;    // Of the marker's middle below the face.
 constexpr double kBubbleAside = 35;  // Between the head and the bubble.
 constexpr double kLeftMargin = 10;   // Inside an own bubble; the tail of another's takes 10 more.
 constexpr double kTopMargin = 10;
@@ -180,8 +182,10 @@ void ChatRow::createHeadTimeLevel() {
     Ref<Label> rank = inkLabel(text(data.position == 1 ? "chat_msg_node_t_clanLeader" : "chat_msg_node_t_clanMember"),
                                kTextSize, theme::kInk, kHeadSide + 2 * kHeadInset - 8);
     const double height = rank->height();
-    head_.emplace_back(std::move(rank), kHeadTop + kHeadSide + kRowGap / 2);
-    headHeight_ += height + kRowGap;
+    // Under the action marker, which pokes out below the face and would cover the rank's end.
+    constexpr double kUnderMarker = kMarkerDrop + kMarkerSide / 2;
+    head_.emplace_back(std::move(rank), kHeadTop + kHeadSide + kUnderMarker + kRowGap / 2);
+    headHeight_ += kUnderMarker + height + kRowGap;
   }
 }
 
@@ -369,7 +373,7 @@ void ChatRow::msgSettle() {
     };
     add(make<Button>(Size{kHeadSide, kHeadSide}, openActions), face.position(), anchor::kCenter);
     add(make<Button>(Picture("chat/tips_icon.png"), openActions),
-        {headX + kHeadSide / 2 + 4, height - kHeadTop - kHeadSide - 4}, anchor::kCenter);
+        {headX + kHeadSide / 2 + kMarkerDrop, height - kHeadTop - kHeadSide - kMarkerDrop}, anchor::kCenter);
   }
   setPosition({0, kRowLift});
   realHeight_ = height + kFinalGap;

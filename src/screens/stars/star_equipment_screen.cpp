@@ -31,6 +31,9 @@ constexpr double kBagColumnX = 560;
 constexpr double kBagColumnGap = 92;
 constexpr double kBagRowY = 592;
 constexpr double kBagRowGap = 108;
+// Between the captions of two stars side by side in the bag, in the board's pixels.
+constexpr double kCaptionGap = 12;
+constexpr double kEquipCaptionWidth = 92;  // The worn stars stand apart.
 constexpr Point kBlockAt{280, 420};
 constexpr Point kEquipHoles[] = {{100, 530}, {458, 530}, {100, 310}, {458, 310}};
 constexpr double kBagStarScale = 0.95;
@@ -226,8 +229,10 @@ void ui_star_equipment_t::layStar(const playerStar& star, int place, bool inBag)
   Sprite& shown = dynamic_->add(picture, getPositionByIndex(place));
   shown.setScale(inBag ? kBagStarScale : kEquipStarScale);
   const Point foot{shown.width() / 2, -2};
-  shown.add(label(row.name, 16, luckyColor(row.color), 92), foot - Point{0, 4});
-  shown.add(label(formatText("%s:%d", text("ui_building_level_info"), row.lv), 16, luckyColor(row.color), 92),
+  // The captions are the star's children and grow with it: in the bag they leave a gap to the next star's.
+  const double captionWidth = inBag ? (kBagColumnGap - kCaptionGap) / shown.scaleX() : kEquipCaptionWidth;
+  shown.add(label(row.name, 16, luckyColor(row.color), captionWidth), foot - Point{0, 4});
+  shown.add(label(formatText("%s:%d", text("ui_building_level_info"), row.lv), 16, luckyColor(row.color), captionWidth),
             foot - Point{0, 20});
   Entry entry{.starId = star.Id, .sprite = &shown};
   starSprite_[place] = entry;

@@ -47,6 +47,27 @@ constexpr Color kMarkerDim{125, 125, 125};
 constexpr int kDropStep = 10062;
 constexpr std::string_view kActionBarParent = "action_bar";
 
+// What is drawn beside the thing that an arrow points at, in world points: its caption stays inside. A screen's page
+// is as large as the board, but its parts stand inside its panel.
+Rect captionBoxOf(const Node& arrow) {
+  const Node* pointed = arrow.parent();
+  const Node* holder = pointed->parent() ? pointed->parent() : pointed;
+  std::optional<Rect> box;
+  for (const Ref<Node>& part : holder->children()) {
+    if (part.get() == &arrow || !part->visible()) continue;
+    const Rect bounds = part->worldBounds();
+    if (!box) {
+      box = bounds;
+      continue;
+    }
+    const double left = std::min(box->x, bounds.x);
+    const double bottom = std::min(box->y, bounds.y);
+    box =
+        Rect{left, bottom, std::max(box->right(), bounds.right()) - left, std::max(box->top(), bounds.top()) - bottom};
+  }
+  return box.value_or(holder->worldBounds());
+}
+
 obj_t* buildingOfType(int subType, std::optional<ObjectState> state = {}) {
   land_t* land = land_t::current();
   if (!land) return nullptr;
@@ -180,10 +201,13 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
     cclog("tutorial: step {} finds no {} to point at", step.id, place.parent);
     return;
   }
-  Node& arrow = parent->add(sprite(step.arrow_res), place.pos_begin, {}, kOnTop);
+  // An arrow on a building stands over the whole village, its neighbours and their bubbles included.
+  land_t* land = land_t::current();
+  const bool onMap = land && (place.parent == "building" || place.parent == "building_id");
+  Node& arrow =
+      onMap ? addPointerOver(land->infoNode(), *parent, sprite(step.arrow_res), place.pos_begin, place.pos_end, kOnTop)
+            : addPointerOver(*parent, *parent, sprite(step.arrow_res), place.pos_begin, place.pos_end, kOnTop);
   arrow.setRotation(place.rotate);
-  arrow.run(guidePointerBounce(place.pos_begin, place.pos_end));
-  markGuidePointer(arrow);
   arrow_ = &arrow;
 
   if (step.arrow_text && hasGuideTip(*step.arrow_text)) {
@@ -192,11 +216,15 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
     // The count stands over the arrow, clear of what it points at.
     arrowLabel_ = &arrow.add(label(guideTip(*step.arrow_text), size, color), {arrow.width() / 2, arrow.height()},
                              anchor::kBottom);
+    // Beside an edge, the count would run out of the panel that holds what the arrow points at.
+    keepCaptionWithin(*arrowLabel_, captionBoxOf(arrow));
   }
 }
 
 void TutorialPresenter::showCount(const GuideStepRow& step, int count) {
-  if (arrowLabel_ && step.arrow_text) arrowLabel_->setText(guideTip(*step.arrow_text, count));
+  if (!arrowLabel_ || !step.arrow_text) return;
+  arrowLabel_->setText(guideTip(*step.arrow_text, count));
+  if (arrow_) keepCaptionWithin(*arrowLabel_, captionBoxOf(*arrow_));
 }
 
 void TutorialPresenter::SetTouchArea(const GuideStepRow& step) {

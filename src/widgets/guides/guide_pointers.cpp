@@ -50,6 +50,27 @@ Node& addArrowOver(Node& parent, const Node& button) {
   return arrow;
 }
 
+Node& addPointerOver(Node& layer, const Node& target, Ref<Node> pointer, Point begin, Point end, int z) {
+  const auto inLayer = [&](Point point) { return &layer == &target ? point : layer.toLocal(target.toWorld(point)); };
+  Node& shown = layer.add(std::move(pointer), inLayer(begin), {}, z);
+  shown.run(guidePointerBounce(inLayer(begin), inLayer(end)));
+  markGuidePointer(shown);
+  return shown;
+}
+
+void keepCaptionWithin(Node& caption, const Rect& bounds) {
+  const Node* holder = caption.parent();
+  if (!holder) return;
+  const Rect shown = caption.worldBounds();
+  if (shown.width >= bounds.width) return;
+  double shift = 0;
+  if (shown.x < bounds.x) shift = bounds.x - shown.x;
+  if (shown.right() > bounds.right()) shift = bounds.right() - shown.right();
+  if (shift == 0) return;
+  const Point from = holder->toWorld(caption.position());
+  caption.setPosition(holder->toLocal(from + Point{shift, 0}));
+}
+
 bool coversGuidePointer(const Rect& box, const Node& cover) {
   return std::ranges::any_of(pointers(), [&](const Weak<Node>& one) {
     if (!one || !one->running() || !one->shown() || standsOn(*one, cover)) return false;
