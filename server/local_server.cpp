@@ -431,6 +431,8 @@ void LocalServer::edit(const std::string& account, const std::function<void(Play
   });
 }
 
+void LocalServer::editWorld(const std::function<void(Exchange&)>& change) { parts_->game.transact({}, change); }
+
 void LocalServer::topUp(const std::string& account, int hundredths) {
   parts_->game.transact({}, [&](Exchange& exchange) {
     exchange.login() = loginOf(exchange, account);

@@ -21,6 +21,7 @@ class Platform;
 namespace stockade::server {
 
 struct Player;
+class Exchange;
 
 // The game runs only inside `poll`, on the caller's thread and by gameClock().
 class LocalServer {
@@ -76,6 +77,9 @@ class LocalServer {
   // The account's player as it is now. A client learns of an edit with its next village.
   Player player(const std::string& account);
   void edit(const std::string& account, const std::function<void(Player&)>& change);
+  // Works on what belongs to no one player (clans, chat, ladders), in an exchange with no player: what the world holds
+  // that no client could have asked for.
+  void editWorld(const std::function<void(Exchange&)>& change);
   // The developer's stand-in for a store's payment: credits so many hundredths to the account and tells its client, as
   // the store would.
   void topUp(const std::string& account, int hundredths);

@@ -5,14 +5,31 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/text/label.h"
+#include "engine/text/text_layout.h"
 #include "foundation/clock.h"
 #include "foundation/text_tools.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_log_packets.h"
 #include "protocol/chat/chat_packets.h"
+#include "protocol/clan/clan_packets.h"
+#include "protocol/clan/donation_packets.h"
 #include "protocol/friends/friend_packets.h"
+#include "screens/action_bar/action_bar.h"
+#include "screens/arena/arena_screen.h"
+#include "screens/battle_log/battle_log_screen.h"
 #include "screens/chat/chat_screen.h"
+#include "screens/clan/clan_screens.h"
+#include "screens/clan/player_actions.h"
 #include "screens/profile/profile_screen.h"
+#include "server/game/exchange.h"
+#include "server/store/arena_store.h"
+#include "server/store/clan_store.h"
+#include "session/arena/arena.h"
+#include "session/battle/battle_logs.h"
+#include "session/clan/clan.h"
 #include "session/net/resmng.h"
+#include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "tests/support/foundation/hostile_texts.h"
@@ -20,9 +37,12 @@
 namespace stockade {
 namespace {
 
+using global::g_mainPlayer;
+
 constexpr const char* kChatButton = "home_icon_2/chat_icon.png";
 constexpr Point kListMiddle{512, 400};
-constexpr int kLeadingCups = 9'000;  // More than any made-up player has, so that they lead the trophies.
+constexpr double kSmallestReadable = 6;  // In points: a text set smaller than this is as good as gone.
+constexpr int kLeadingCups = 9'000;      // More than any made-up player has, so that they lead the trophies.
 
 class HostilePeers : public testing::TestWithParam<bool> {
  protected:
@@ -33,13 +53,20 @@ class HostilePeers : public testing::TestWithParam<bool> {
       game.shot(std::filesystem::path(folder) / fmt::format("hostile_{}_{}.png", name, GetParam() ? "vi" : "en"));
   }
 
-  // No text in sight is wider or higher than the board: each is wrapped, set smaller or cut short in its box.
+  // No text in sight is wider or higher than the board, and none has more lines than its box holds: each is wrapped,
+  // set smaller or cut short in its box.
   static void expectTextsFit(std::string_view where) {
     for (const Sighting& seen : lookAround()) {
       if (seen.kind != Sighting::Kind::Text) continue;
       const Rect bounds = seen.node->worldBounds();
       EXPECT_LE(bounds.width, kBoard.width) << where << ": " << tools::utf8cut(seen.name, 40);
       EXPECT_LE(bounds.height, kBoard.height) << where << ": " << tools::utf8cut(seen.name, 40);
+      EXPECT_GE(bounds.height, kSmallestReadable) << where << ": " << tools::utf8cut(seen.name, 40);
+      if (const auto* label = dynamic_cast<const Label*>(seen.node)) {
+        const TextLayout& layout = label->layout();
+        EXPECT_LE(layout.lineCount * TextLayout::kLineHeight * layout.textSize, label->size().height + 0.5)
+            << where << ": " << tools::utf8cut(seen.name, 40);
+      }
     }
   }
 
@@ -78,6 +105,123 @@ class HostilePeers : public testing::TestWithParam<bool> {
       game.server().push(
           PrivateChatPush{{{hostile, now - 30, friendData{.playerId = peers[peer], .playerName = hostile}}}});
       game.server().push(MarqueeNoticePush{hostile});
+    }
+  }
+
+  // A raid by each of them, and one on each, with their texts for names, clans and parting words.
+  void pushBattleLogs() {
+    const int now = static_cast<int>(gameClock().now());
+    const std::vector<HostileText> texts = hostileTexts();
+    std::vector<battleRecord> records;
+    for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+      const std::string& hostile = texts[peer].text;
+      records.push_back({.isNew = 1,
+                         .playerId = peers[peer],
+                         .time = now - 600 * static_cast<int>(peer + 1),
+                         .playerLevel = 30,
+                         .playerName = hostile,
+                         .opponentCup = 2'000,
+                         .clanId = 7,
+                         .clanName = hostile,
+                         .clanIcon = 1,
+                         .gold = 12'000,
+                         .gainLossCup = 20,
+                         .damagePercent = 60,
+                         .star = 2,
+                         .canReplay = 1,
+                         .sendArmies = {UnitStack{.type = 1, .lv = 1, .count = 20}},
+                         .msginfo = hostile});
+    }
+    game.server().push(DefenceLogPush{records});
+    game.server().push(AttackLogPush{records});
+  }
+
+  // A clan for each text, which is its name and description; the first holds every peer, each of the others only a
+  // leader of the same name. Returns the first.
+  int addClans() {
+    const std::vector<HostileText> texts = hostileTexts();
+    std::vector<int> leaders{peers.front()};
+    for (std::size_t index = 1; index < texts.size(); ++index) {
+      const std::string account = fmt::format("leader{}", index);
+      leaders.push_back(game.server().addAccount(account, Journey::kPassword, Preset::kLate, texts[index].text));
+    }
+    int den = 0;
+    game.server().editWorld([&](server::Exchange& exchange) {
+      server::ClanStore clans(exchange.store().database());
+      for (std::size_t index = 0; index < texts.size(); ++index) {
+        const int clanId =
+            clans.add({.name = texts[index].text,
+                       .leaderId = leaders[index],
+                       .settings = {.clanIcon = 2, .description = texts[index].text, .joinType = CLAN_JOIN_ANYONE}});
+        clans.join(leaders[index], clanId, static_cast<int>(exchange.now()));
+        if (index == 0) den = clanId;
+      }
+      for (std::size_t peer = 1; peer < peers.size(); ++peer)
+        clans.join(peers[peer], den, static_cast<int>(exchange.now()));
+    });
+    return den;
+  }
+
+  // What they say in their clan, their calls for troops, an invitation from each and, last, a kick from the clan.
+  void pushClanNews(int den) {
+    const int now = static_cast<int>(gameClock().now());
+    const std::vector<HostileText> texts = hostileTexts();
+    std::vector<TroopCall> calls;
+    std::vector<ClanInviteMessage> invitations;
+    for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+      const std::string& hostile = texts[peer].text;
+      game.server().push(ChatPush{.channel = CLAN_CHAT,
+                                  .playerId = peers[peer],
+                                  .playerLevel = 30,
+                                  .playerName = hostile,
+                                  .clanId = den,
+                                  .clanName = texts.front().text,
+                                  .clanIcon = 2,
+                                  .msgTime = now - 90,
+                                  .content = hostile});
+      calls.push_back({.requestId = static_cast<int>(peer) + 1,
+                       .playerId = peers[peer],
+                       .playerName = hostile,
+                       .playerLevel = 30,
+                       .presentAmount = 5,
+                       .requestAmount = 20,
+                       .msgTime = now - 60});
+      invitations.push_back({.kind = FLAG_INVITE_JOIN_CLAN_INVITE,
+                             .sender = {.playerId = peers[peer],
+                                        .playerName = hostile,
+                                        .playerLevel = 30,
+                                        .clanId = den,
+                                        .clanName = hostile,
+                                        .clanIcon = 2},
+                             .msgTime = now - 30});
+    }
+    game.server().push(ClanSupportPush{calls});
+    game.server().push(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_MSG, invitations});
+  }
+
+  // The peers stand on the arena's ladder just above the tester, and each has challenged the tester once.
+  void addArenaRivals() {
+    const std::vector<HostileText> texts = hostileTexts();
+    game.editPlayer([](server::Player& tester) { tester.arena.assessed = true; });
+    game.server().editWorld([&](server::Exchange& exchange) {
+      server::ArenaStore ladder(exchange.store().database());
+      for (const int peer : peers) ladder.join(peer);
+      const int tester = g_mainPlayer.playerId_;
+      ladder.join(tester);
+      const int now = static_cast<int>(exchange.now());
+      for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+        ladder.open({.time = now - 300 * static_cast<int>(peer + 1),
+                     .challengerId = peers[peer],
+                     .challengerName = texts[peer].text,
+                     .defenderId = tester,
+                     .defenderName = g_mainPlayer.playerName_,
+                     .challengerWon = peer % 2 == 0,
+                     .damagePercent = 70,
+                     .troopsSent = true});
+      }
+    });
+    for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+      game.server().edit(fmt::format("hostile{}", peer), [](server::Player& rival) { rival.arena.assessed = true; });
     }
   }
 
@@ -160,6 +304,160 @@ TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
     game.waitUntil("the way home", [] { return global::isOwnHome(); });
     game.waitForVillage();
   }
+  game.server().takeRefusals();
+}
+
+TEST_P(HostilePeers, TheirRaidsInTheLogsStayInTheirBoxes) {
+  addPeers();
+  game.login();
+  game.play(3);
+  pushBattleLogs();
+  game.play(1);
+  ASSERT_EQ(global::battlelog.size(), peers.size());
+  ASSERT_EQ(global::g_tAttacklog.size(), peers.size());
+
+  game.tap("home_icon_2/email.png");
+  game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
+  game.frames(3);
+  expectTextsFit("the defence log");
+  shot("defence_log");
+  for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
+  game.play(1);
+  expectTextsFit("the defence log, further down");
+  shot("defence_log_down");
+
+  game.tap(text("ui_battleLogLayer_ccLabelAttackLog"));
+  game.frames(3);
+  expectTextsFit("the attack log");
+  shot("attack_log");
+
+  game.tap(text("ui_battleLogLayer_ccLabelBattleLog"));
+  game.frames(3);
+  game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  game.play(1);
+  expectTextsFit("the revenge");
+  shot("revenge");
+  game.server().takeRefusals();
+}
+
+TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
+  const std::vector<HostileText> texts = hostileTexts();
+  addPeers();
+  const int den = addClans();
+  game.login();
+  game.play(3);
+
+  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  game.tap("home_icon_2/alliance.png");
+  game.frames(3);
+  ASSERT_TRUE(ui_join_clan_t::g_layer);
+  expectTextsFit("the clan list");
+  shot("clan_list");
+  game.tap(text("ui_join_clan_t_searchClans"));
+  for (const auto& [what, hostile] : texts) {
+    game.fill(1, hostile);
+    game.tap(text("ui_search_clans_t_search"));
+    game.play(0.5);
+    expectTextsFit(fmt::format("the search for {}", what));
+  }
+  shot("clan_search");
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+
+  resmng::sendGsData(gamesvr::packJoinClan(den));
+  game.play(1);
+  ASSERT_EQ(g_mainPlayer.clanId_, den);
+  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  game.tap("home_icon_2/alliance.png");
+  game.frames(3);
+  expectTextsFit("the clan's page");
+  shot("clan_page");
+  game.tap(kListMiddle);
+  game.play(0.5);
+  expectTextsFit("the member's pop-up");
+  shot("clan_member_popup");
+  game.tap(Point{512, 20});  // Outside, which closes it.
+  game.tap("home_icon_2/close.png");
+  for (int tap = 0; tap < 5 && ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->y() == 0; ++tap) {
+    game.tapTile({22, 2});  // Open ground, which puts the castle's action bar away.
+    game.play(0.5);
+  }
+  game.play(1);
+
+  pushClanNews(den);
+  game.play(1);
+  game.tap(kChatButton);
+  game.waitUntil("the chat", [] { return ui_chat_t::instance != nullptr; });
+  game.tap(text("ui_chat_t_clan_button"));
+  game.play(1);
+  expectTextsFit("the clan chat");
+  shot("clan_chat");
+  for (int page = 0; page < 4; ++page) game.drag({512, 200}, {512, 650});
+  game.play(1);
+  expectTextsFit("the clan chat, further back");
+  shot("clan_chat_back");
+  game.tap("home_icon_2/close.png");
+  game.waitUntil("the chat to close", [] { return ui_chat_t::instance == nullptr; });
+
+  game.server().push(ClanKickOutPush{.sender = {.playerId = peers[6],
+                                                .playerName = texts[6].text,
+                                                .playerLevel = 30,
+                                                .clanId = den,
+                                                .clanName = texts[3].text,
+                                                .clanIcon = 2},
+                                     .reason = texts[3].text,
+                                     .msgTime = static_cast<int>(gameClock().now())});
+  game.play(1);
+  EXPECT_EQ(g_mainPlayer.clanId_, 0);
+  if (!game.shows("home_icon_2/email.png")) game.tap("home_icon_2/cross_ground.png");  // The folded buttons.
+  game.tap("home_icon_2/email.png");
+  game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
+  game.tap(text("ui_battleLogLayer_ccLabelInbox"));
+  game.frames(3);
+  expectTextsFit("the inbox");
+  shot("clan_inbox");
+  for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
+  game.play(1);
+  expectTextsFit("the inbox, further down");
+  shot("clan_inbox_down");
+  game.server().takeRefusals();
+}
+
+TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
+  addPeers();
+  game.login();
+  game.play(3);
+  addArenaRivals();
+
+  game.tap("home_icon_2/arena.png");
+  game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
+  game.waitUntil("the ladder", [] { return !arena::canChallengeList.empty(); });
+  game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
+  expectTextsFit("the arena's ladder");
+  shot("arena_ladder");
+
+  game.tap(text("ui_arena_t_more_battlelog_1"));
+  game.waitFor(text("ui_arena_t_more_battlelog_2"));
+  expectTextsFit("the arena's battle logs");
+  shot("arena_logs");
+  game.tap({5, 5});
+  game.frames(2);
+
+  game.tap("home_icon_2/rankingList.png");
+  game.waitFor(text("ui_arena_rank_t_title"));
+  game.frames(5);
+  expectTextsFit("the arena's rankings");
+  shot("arena_rankings");
+  game.tap(text("ui_arena_rank_t_credits_rank"));
+  game.frames(5);
+  expectTextsFit("the arena's rankings by points");
+  game.tap("home_icon_2/close.png");
+  game.frames(2);
+
+  game.tap("arena/arena_page_arrow.png");
+  game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
+  expectTextsFit("the arena's top five");
+  shot("arena_top_five");
   game.server().takeRefusals();
 }
 

@@ -16,8 +16,9 @@ constexpr double kFineSizes = 64;
 constexpr double kCoarseStep = 16;
 constexpr double kLargestRaster = 192;
 
-// A text that would have to be set smaller than both of these to fit its width is cut short instead, set at the
-// smaller share of its size, and ends in an ellipsis: a name ten thousand letters long still shows its start.
+// A text that would have to be set smaller than both of these to fit its width, or that overflows its box's height at
+// the smallest size, is cut short instead, set at the smaller share of its size, and ends in an ellipsis: a name ten
+// thousand letters long still shows its start.
 constexpr double kSmallestReadable = 8;
 constexpr double kLeastShrink = 0.5;
 constexpr std::u32string_view kEllipsis = U"\u2026";
@@ -35,6 +36,23 @@ std::string cutToFit(std::string_view text, const TextStyle& style, double width
     start += character.code;
   }
   return encodeUtf8(start + std::u32string(kEllipsis));
+}
+
+double linesHeight(const TextLayout& layout) { return layout.lineCount * TextLayout::kLineHeight * layout.textSize; }
+
+// The longest start of the text that, with the ellipsis, wraps into no more lines than the style's box holds.
+std::string cutToLines(std::string_view text, const TextStyle& style) {
+  const std::u32string whole = decodeUtf8(text);
+  const auto startOf = [&](std::size_t count) {
+    return encodeUtf8(whole.substr(0, count) + std::u32string(kEllipsis));
+  };
+  std::size_t fits = 0;
+  std::size_t tooMany = whole.size();
+  while (tooMany - fits > 1) {
+    const std::size_t middle = fits + (tooMany - fits) / 2;
+    (linesHeight(layOutText(startOf(middle), style)) <= style.box.height ? fits : tooMany) = middle;
+  }
+  return startOf(fits);
 }
 
 int rasterSizeFor(double pixels) {
@@ -149,6 +167,12 @@ void Label::arrange() {
       least.size = style_.size * kLeastShrink;
       *layout_ = layOutText(cutToFit(text_, least, maxWidth_), least);
     }
+  } else if (style_.shrinks && style_.box.height > 0 && linesHeight(*layout_) > style_.box.height) {
+    // Even the smallest size overflows the box: the text is set at the smaller share of its size and cut short.
+    TextStyle least = style_;
+    least.size = style_.size * kLeastShrink;
+    least.shrinks = false;
+    *layout_ = layOutText(cutToLines(text_, least), least);
   }
   setSize(layout_->size);
 }

@@ -20,6 +20,8 @@ namespace {
 
 constexpr double kLineFont = 22;
 constexpr double kLinkFont = 24;
+constexpr double kNameWidth =
+    220;  // A longer name is set smaller or cut short, so that the rest of its line still reads.
 constexpr Size kStrip{870, 109};
 constexpr Size kStripCell{620, 33};
 constexpr double kStripAboveBottom = 20;
@@ -43,7 +45,7 @@ std::string rankText(int rank) { return std::to_string(std::abs(rank)); }
 Ref<Node> pieceNode(const LogPiece& piece) {
   switch (piece.kind) {
     case LogPiece::kName:
-      return label(piece.text, kLineFont, arena_look::kGreen);
+      return label(piece.text, kLineFont, arena_look::kGreen, kNameWidth);
     case LogPiece::kNumber:
       return createIBMLable(piece.text, kLineFont, arena_look::kGreen);
     case LogPiece::kText:
