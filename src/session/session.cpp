@@ -1,10 +1,16 @@
 #include "session/session.h"
 
+#include <array>
+#include <utility>
+
+#include "session/account/relogin.h"
+#include "session/battle/campaign.h"
 #include "session/net/gate.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/timers.h"
-#include "session/village/home.h"
+#include "session/village/wishes.h"
+#include "session/vip/vip.h"
 
 namespace stockade {
 namespace {
@@ -17,7 +23,13 @@ void resetAllState() {
 
 }  // namespace
 
-Session::Session() { resetAllState(); }
+Session::Session() {
+  resetAllState();
+  for (Subscription& subscription : std::array{answerConnectionDialogs(), global::forgetPveProgressOfEachNewPlayer(),
+                                               wishes::remindOfFreeWishes(), vip::watchTrialEnd()}) {
+    wiring_.push_back(std::move(subscription));
+  }
+}
 
 Session::~Session() {
   resmng::closeGs();
@@ -26,15 +38,5 @@ Session::~Session() {
 }
 
 void Session::update(double seconds) { timers::advance(seconds); }
-
-void cleanPlayerData() {
-  detail::resetState(StateScope::kAccount);
-  global::cache_achieve = false;
-  global::g_mainPlayer.tNewAchieveNoticeCache_.reset();
-  global::g_mainPlayer.tMyPhotoInfo_ = {};
-  Listeners<AccountResetListener>::notify(&AccountResetListener::onAccountReset);
-}
-
-void cleanPlayerState() { detail::resetState(StateScope::kPlayer); }
 
 }  // namespace stockade

@@ -1,6 +1,10 @@
 // The life of the session layer: its state, its timers and its connections.
 #pragma once
 
+#include <vector>
+
+#include "foundation/listener.h"
+
 namespace stockade {
 
 // One may live at a time, within the life of a Platform. It starts from fresh state and leaves fresh state behind.
@@ -13,6 +17,10 @@ class Session {
 
   // Runs the timers that have come due. Call it once a frame, after Platform::poll.
   void update(double seconds);
+
+ private:
+  // The features that listen to the ground below them: the connection, the heartbeat and the player record.
+  std::vector<Subscription> wiring_;
 };
 
 }  // namespace stockade

@@ -24,3 +24,9 @@ void resetState(StateScope scope) {
 }
 
 }  // namespace stockade::detail
+
+namespace stockade {
+
+void cleanPlayerState() { detail::resetState(StateScope::kPlayer); }
+
+}  // namespace stockade

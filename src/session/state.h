@@ -72,8 +72,6 @@ class AccountResetListener {
   virtual void onAccountReset() = 0;
 };
 
-// Forgets everything of the previous login. Runs on every login reply, whatever its result.
-void cleanPlayerData();
 // Forgets what the previous player kept over reconnections. Runs when the role of another player, or of another
 // server, arrives.
 void cleanPlayerState();

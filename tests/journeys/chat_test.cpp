@@ -268,7 +268,8 @@ TEST(Chat, AVoiceMessageReachesAnotherPlayerWhoHearsItForTheRecordedLength) {
   bob.tap("chat/play.png");
   ChatVoice& voice = ui_chat_t::instance->voice();
   bob.waitUntil("the download", [&voice] { return voice.playedSeconds() > 0; });
-  EXPECT_EQ(std::lround(voice.playedSeconds()), seconds);
+  // The row gives the length rounded to seconds; what plays is the speech itself, in frames of a fiftieth.
+  EXPECT_NEAR(voice.playedSeconds(), seconds, 0.5 + 0.02);
   EXPECT_FALSE(voice.playing().empty());
   bob.play(voice.playedSeconds() + 0.2);
   EXPECT_TRUE(voice.playing().empty());

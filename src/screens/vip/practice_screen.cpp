@@ -5,11 +5,11 @@
 
 #include "config/tables/vip.h"
 #include "foundation/clock.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tutorial.h"
 #include "session/listeners/village.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "session/result_tips.h"
 #include "session/vip/vip.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/kit.h"

@@ -64,11 +64,6 @@ void moveOldPasswordPreference() {
 
 bool isOwnAccountChannel() { return CUR_GAME_PLATFORM == 1 || CUR_GAME_PLATFORM == 10 || CUR_GAME_PLATFORM == 31; }
 
-const ServerEntry* lastChosenServer() {
-  const auto found = global::g_server_list.find(Version2::getVersionInstance().get_last_server());
-  return found == global::g_server_list.end() ? nullptr : &found->second;
-}
-
 void synAccInfo(const std::string& name) {
   if (!name.empty()) resmng::g_morvo_username = resmng::g_acc = global::g_mainPlayer.userName_ = name;
 }

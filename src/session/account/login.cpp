@@ -118,6 +118,14 @@ void addLoginHandlers(HandlerTable& table) {
 
 }  // namespace gamesvr
 
+void cleanPlayerData() {
+  detail::resetState(StateScope::kAccount);
+  global::cache_achieve = false;
+  global::g_mainPlayer.tNewAchieveNoticeCache_.reset();
+  global::g_mainPlayer.tMyPhotoInfo_ = {};
+  Listeners<AccountResetListener>::notify(&AccountResetListener::onAccountReset);
+}
+
 void global::loginGs() {
   resmng::sendGsData(gamesvr::packLoginGsData(g_mainPlayer.userName_, g_mainPlayer.userPwd_, resmng::g_morvo_session));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "protocol/account/login_packets.h"
+#include "session/player/readiness.h"
 #include "session/state.h"
 
 namespace stockade {
@@ -24,12 +25,10 @@ class LoginListener {
   virtual void setCreateRoleResult(int /*result*/, int /*playerId*/) {}
 };
 
-namespace global {
+// Forgets everything of the previous login. Runs on every login reply, whatever its result.
+void cleanPlayerData();
 
-// What the loading scene waits for; it clears them when it goes on.
-inline bool& isDataReady = perAccount(false);
-inline bool& isAchieveReady = perAccount(false);
-inline bool& isVipReady = perAccount(false);
+namespace global {
 
 // The village has been entered, so the tutorial may run its steps.
 inline bool& bIsGuideBegin = perRun(false);

@@ -87,7 +87,6 @@ Packet gsUpdateSignatureZone(const std::string& signature, const std::string& zo
 Packet packNewGuide(int finishType, int guideId, int buildId) {
   return encode(NewPlayerGuideRequest{finishType, guideId, buildId});
 }
-Packet packAddGameTips(int type, int level) { return encode(AddGameTipsRequest{{type, level}}); }
 Packet packGetGift(int activityId) { return encode(GetGiftRequest{activityId}); }
 Packet packRegisterToken() { return encode(RegisterTokenRequest{MessagePush::getMessagePushInstance().get_token()}); }
 

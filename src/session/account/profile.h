@@ -57,7 +57,6 @@ Packet packGsGiveName(const std::string& name, int sex);
 Packet gsUpdatePhotoName(const std::string& photoName, int imageTag);
 Packet gsUpdateSignatureZone(const std::string& signature, const std::string& zone);
 Packet packNewGuide(int finishType, int guideId, int buildId);
-Packet packAddGameTips(int type, int level);
 Packet packGetGift(int activityId);
 Packet packRegisterToken();
 

@@ -76,6 +76,14 @@ void ReEnterGame() {
   }
 }
 
+Subscription answerConnectionDialogs() {
+  struct Relogin final : ReloginListener {
+    void reEnterGame() override { ReEnterGame(); }
+  };
+  static Relogin relogin;
+  return Listeners<ReloginListener>::add(relogin);
+}
+
 void EnterForeground() {
   if (g_is_android) return;
   if (util::get_network() == "none") util::showMessageBox("没有网络,请检查网络");

@@ -4,13 +4,13 @@
 
 #include "config/tables/achievements.h"
 #include "protocol/activities/achievement_packets.h"
-#include "session/account/account.h"
-#include "session/account/login.h"
 #include "session/analytics.h"
 #include "session/listeners/progress.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
+#include "session/player/identity.h"
 #include "session/player/player.h"
+#include "session/player/readiness.h"
 
 namespace stockade::gamesvr {
 namespace {

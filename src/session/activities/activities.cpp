@@ -8,12 +8,13 @@
 #include "config/text.h"
 #include "foundation/clock.h"
 #include "session/activities/activity_rewards.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "session/result_tips.h"
+#include "session/saturating.h"
 #include "session/village/purchases.h"
 
 namespace stockade {
@@ -171,4 +172,15 @@ void addActivityHandlers(HandlerTable& table) {
 }
 
 }  // namespace gamesvr
+
+namespace activities {
+
+void onGemsChanged(int before, int now) {
+  const auto contest = global::allAcivityTime.find(ACTIVITY_RICH_RANKING);
+  if (now < before && contest != global::allAcivityTime.end() && contest->second.endTime > gameClock().now())
+    global::playerAccGem = saturatedSum(global::playerAccGem, saturatedDifference(before, now));
+  gamesvr::getRichRank();
+}
+
+}  // namespace activities
 }  // namespace stockade

@@ -74,6 +74,8 @@ inline bool& isShowlimitedBox = perAccount(true);
 bool checkActiveById(int activityId);
 // Copies the windows of the rich and the victories rankings out of the activities' times.
 void handlerBully();
+// Counts a fall towards the rich ranking while that runs, and asks for the ranking after any change.
+void onGemsChanged(int before, int now);
 
 }  // namespace activities
 

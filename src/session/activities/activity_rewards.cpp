@@ -13,11 +13,11 @@
 #include "foundation/error_reports.h"
 #include "foundation/log.h"
 #include "foundation/script_error.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
-#include "session/result_tips.h"
 
 namespace stockade {
 

@@ -6,13 +6,13 @@
 #include "config/tables/achievements.h"
 #include "config/text.h"
 #include "protocol/activities/daily_task_packets.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
-#include "session/result_tips.h"
 
 namespace stockade {
 namespace daily_tasks {

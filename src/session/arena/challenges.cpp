@@ -6,13 +6,13 @@
 #include "session/arena/arena.h"
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_start.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
-#include "session/result_tips.h"
 #include "session/saturating.h"
 
 namespace stockade {

@@ -10,11 +10,11 @@
 #include "config/text.h"
 #include "session/bag/box_opening.h"
 #include "session/bag/goods_effects.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
-#include "session/result_tips.h"
 #include "session/saturating.h"
 #include "session/village/home.h"
 
@@ -130,9 +130,6 @@ int nearestTile(double position) { return static_cast<int>(std::lround(position)
 
 }  // namespace
 
-Packet packageRequestBag() { return encode(BagRequest{}); }
-Packet packageUseGoods(int goodsId, int count) { return encode(UseGoodsRequest{goodsId, count}); }
-Packet packageSellGoods(int goodsId, int count) { return encode(SellGoodsRequest{goodsId, count}); }
 Packet packUseActiveCode(const std::string& code) { return encode(ActiveCodeRequest{code}); }
 
 Packet packageUseGoodsAddBuilding(int goodsId, int x, int y) {

@@ -6,6 +6,7 @@
 
 #include "protocol/packet.h"
 #include "protocol/village/hero.h"
+#include "session/player/bag.h"
 #include "session/state.h"
 
 namespace stockade {
@@ -45,10 +46,7 @@ inline auto& useGoodsHero = perAccount<std::optional<GoodsHeroPlacement>>();
 
 namespace gamesvr {
 
-Packet packageRequestBag();
 // Screens go through player_t::useBagItem and sellBagItem, which check first.
-Packet packageUseGoods(int goodsId, int count);
-Packet packageSellGoods(int goodsId, int count);
 Packet packageUseGoodsAddBuilding(int goodsId, int x, int y);
 Packet packageUseGoodsAddHero(int goodsId, double x, double y);
 Packet packUseActiveCode(const std::string& code);

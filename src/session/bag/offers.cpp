@@ -4,12 +4,12 @@
 
 #include "config/tables/shop.h"
 #include "protocol/activities/offer_packets.h"
+#include "session/listeners/result_tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
-#include "session/result_tips.h"
 
 namespace stockade::gamesvr {
 namespace {

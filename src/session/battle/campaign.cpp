@@ -165,4 +165,16 @@ void addCampaignHandlers(HandlerTable& table) {
 }
 
 }  // namespace gamesvr
+
+namespace global {
+
+Subscription forgetPveProgressOfEachNewPlayer() {
+  struct Forget final : RoleListener {
+    void onBasicRoleInfo() override { playerPveProgress = {}; }
+  };
+  static Forget forget;
+  return Listeners<RoleListener>::add(forget);
+}
+
+}  // namespace global
 }  // namespace stockade

@@ -8,6 +8,7 @@
 
 #include "protocol/battle/campaign_packets.h"
 #include "session/list_cache.h"
+#include "session/player/records.h"
 #include "session/state.h"
 
 namespace stockade {
@@ -52,15 +53,13 @@ void updatePlayerPveProgressItem(int stageId, const StageOutcome& outcome);
 // Opens the stages that follow one that was won.
 void addPlayerPveProgressItem(int stageId);
 
+// Forgets the progress whenever the player record takes on a player, for as long as it is kept.
+Subscription forgetPveProgressOfEachNewPlayer();
+
 }  // namespace global
 
 // The counters themselves are in the player record.
 namespace stamina {
-
-inline constexpr int MAX_REST_COUNT = 25;
-inline constexpr int REST_TIME_COST = 1200;  // Seconds for one point to come back.
-inline constexpr int BUY_REST_VALUE = 5;     // Points in one purchase.
-inline constexpr int CRUSADE_RATIO = 5;      // Points in one token.
 
 // Uses points or, with a negative change, gives them back. `startClock` starts the refill when stamina was full.
 void updateRestCout(int change, bool updateLabel = false, bool startClock = false);

@@ -11,7 +11,7 @@
 #include "foundation/text_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "session/chat/stored_groups.h"
-#include "session/clan/clan.h"
+#include "session/listeners/clan.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/tips.h"
 #include "session/player/player.h"

@@ -11,13 +11,13 @@
 #include "session/listeners/any_listener.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/progress.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/mail/inbox.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
 #include "session/ranking/rankings.h"
-#include "session/result_tips.h"
 #include "session/village/home.h"
 
 namespace stockade::gamesvr {

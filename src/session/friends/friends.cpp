@@ -9,14 +9,14 @@
 #include "foundation/random.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/friends/friend_packets.h"
-#include "session/account/account.h"
 #include "session/analytics.h"
 #include "session/listeners/progress.h"
+#include "session/listeners/result_tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
+#include "session/player/identity.h"
 #include "session/player/player.h"
-#include "session/result_tips.h"
 
 namespace stockade {
 

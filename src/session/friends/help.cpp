@@ -2,12 +2,12 @@
 
 #include "config/text.h"
 #include "protocol/friends/help_packets.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
-#include "session/result_tips.h"
 #include "session/saturating.h"
 #include "session/village/home.h"
 

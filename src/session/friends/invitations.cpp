@@ -10,11 +10,11 @@
 #include "foundation/platform_facts.h"
 #include "platform/device/bridge.h"
 #include "platform/storage/key_value_store.h"
-#include "session/account/account.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
+#include "session/player/identity.h"
 #include "session/player/player.h"
 
 namespace stockade {

@@ -35,7 +35,6 @@ Packet packFriendId(int playerId, int clanIcon, const std::string& photoName) {
 }
 
 void moreInfoHero(int playerId) { resmng::sendGsData(OtherInfoRequest{playerId}); }
-void requestGetPhotoNameVersion(int playerId) { resmng::sendGsData(PhotoVersionRequest{playerId}); }
 
 void addOtherPlayerHandlers(HandlerTable& table) {
   table.on(onFriendId);

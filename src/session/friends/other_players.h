@@ -29,7 +29,6 @@ Packet packFriendId(int playerId, int clanIcon, const std::string& photoName);
 
 // These send their requests themselves.
 void moreInfoHero(int playerId);
-void requestGetPhotoNameVersion(int playerId);
 
 }  // namespace gamesvr
 }  // namespace stockade

@@ -1,7 +1,7 @@
 #include "session/listeners/village.h"
 
 #include "foundation/listener.h"
-#include "session/village/home.h"
+#include "session/whereabouts.h"
 
 namespace stockade {
 

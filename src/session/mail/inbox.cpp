@@ -6,12 +6,12 @@
 
 #include "config/text.h"
 #include "foundation/script_error.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
-#include "session/result_tips.h"
 #include "session/stored_records.h"
 
 namespace stockade {

@@ -3,13 +3,13 @@
 
 #include "config/tables/mine.h"
 #include "config/text.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/mine/mine.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "session/result_tips.h"
 #include "session/saturating.h"
 
 namespace stockade {

@@ -9,7 +9,6 @@
 #include "foundation/log.h"
 #include "foundation/platform_facts.h"
 #include "protocol/account/login_packets.h"
-#include "session/account/relogin.h"
 #include "session/listeners/scenes.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
@@ -17,6 +16,8 @@
 
 namespace stockade::gamesvr {
 namespace {
+
+void logInAgain() { Listeners<ReloginListener>::notify(&ReloginListener::reEnterGame); }
 
 std::string_view lossTextKey(LossCause cause) {
   if (cause == LossCause::kScriptError) return "ui_script_ccLabelGameException";
@@ -35,7 +36,7 @@ std::string_view lossTextKey(LossCause cause) {
 }
 
 void offerRetry(std::string_view titleKey, std::string_view contentKey) {
-  showConnectionDialog({text(titleKey), text(contentKey), text("ui_network_ccLabelRetryStr"), ReEnterGame});
+  showConnectionDialog({text(titleKey), text(contentKey), text("ui_network_ccLabelRetryStr"), logInAgain});
 }
 
 void backToLogin() {
@@ -85,7 +86,7 @@ void onOffLine() {
   resmng::awaitLogin();
   showConnectionDialog({.content = text("ui_network_offline"),
                         .button = text("ui_network_ccLabelConfirmStr"),
-                        .action = ReEnterGame,
+                        .action = logInAgain,
                         .look = ConnectionDialog::Look::kOffline});
 }
 

@@ -7,6 +7,14 @@
 #include "session/state.h"
 
 namespace stockade {
+
+// Logs in again, in the way that the channel has for it, when the button of a connection dialog is tapped.
+class ReloginListener {
+ public:
+  virtual ~ReloginListener() = default;
+  virtual void reEnterGame() = 0;
+};
+
 namespace global {
 
 // Seconds since the player last did something. Every request but the heartbeat sets it to 0, and so must every

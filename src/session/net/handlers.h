@@ -1,4 +1,5 @@
-// The features that take packets from the game server. Each adds its handlers in the file that defines them.
+// The features that take packets from the game server and the gate. Each adds its handlers in the file that defines
+// them.
 #pragma once
 
 namespace stockade {
@@ -58,4 +59,11 @@ void addDailyTaskHandlers(HandlerTable& table);
 void addAchievementHandlers(HandlerTable& table);
 
 }  // namespace gamesvr
+
+namespace gatesvr {
+
+// The gate's packets, which the gate connection dispatches.
+void addGateAccountHandlers(HandlerTable& table);
+
+}  // namespace gatesvr
 }  // namespace stockade

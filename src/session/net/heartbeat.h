@@ -1,9 +1,18 @@
-// The heartbeat, which also measures how long the player has been idle and raises two timed reminders.
+// The heartbeat, which also measures how long the player has been idle.
 #pragma once
 
 #include "protocol/packet.h"
 
-namespace stockade::gamesvr {
+namespace stockade {
+
+// Told after each beat while the player's own village shows under the HUD, for the reminders that ride on it.
+class HeartbeatListener {
+ public:
+  virtual ~HeartbeatListener() = default;
+  virtual void onHomeBeat() = 0;
+};
+
+namespace gamesvr {
 
 Packet packGsHeart();
 
@@ -11,4 +20,5 @@ Packet packGsHeart();
 void startHeartbeat();
 void stopHeartbeat();
 
-}  // namespace stockade::gamesvr
+}  // namespace gamesvr
+}  // namespace stockade

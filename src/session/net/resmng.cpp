@@ -9,7 +9,7 @@
 #include "foundation/log.h"
 #include "platform/net/client_socket.h"
 #include "platform/settings.h"
-#include "session/account/own_account.h"
+#include "session/listeners/account_screens.h"
 #include "session/listeners/scenes.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/connection_events.h"

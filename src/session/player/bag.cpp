@@ -10,10 +10,11 @@
 #include "config/text.h"
 #include "foundation/listener.h"
 #include "foundation/script_error.h"
+#include "protocol/bag/bag_packets.h"
+#include "session/listeners/fireworks.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/tips.h"
 #include "session/saturating.h"
-#include "session/village/fireworks.h"
 
 namespace stockade {
 namespace {
@@ -155,4 +156,11 @@ GoodsList PlayerBag::stacksOf(int goodsId) const {
 
 int PlayerBag::getBagItemsFromId(int goodsId) const { return saturated(totalsOf(bag_)[goodsId]); }
 
+namespace gamesvr {
+
+Packet packageRequestBag() { return encode(BagRequest{}); }
+Packet packageUseGoods(int goodsId, int count) { return encode(UseGoodsRequest{goodsId, count}); }
+Packet packageSellGoods(int goodsId, int count) { return encode(SellGoodsRequest{goodsId, count}); }
+
+}  // namespace gamesvr
 }  // namespace stockade

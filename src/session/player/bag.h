@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundation/goods_entry.h"
+#include "protocol/packet.h"
 
 namespace stockade {
 
@@ -49,4 +50,11 @@ class PlayerBag {
   int getBagItemsFromId(int goodsId) const;
 };
 
+namespace gamesvr {
+
+Packet packageRequestBag();
+Packet packageUseGoods(int goodsId, int count);
+Packet packageSellGoods(int goodsId, int count);
+
+}  // namespace gamesvr
 }  // namespace stockade

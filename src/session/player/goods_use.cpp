@@ -12,7 +12,6 @@
 #include "config/text.h"
 #include "foundation/listener.h"
 #include "foundation/script_error.h"
-#include "session/bag/goods.h"
 #include "session/listeners/tips.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"

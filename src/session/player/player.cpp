@@ -13,14 +13,13 @@
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
 #include "platform/storage/key_value_store.h"
-#include "session/battle/campaign.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/sounds.h"
+#include "session/listeners/sub_screen.h"
 #include "session/listeners/tips.h"
 #include "session/player/prompts.h"
 #include "session/saturating.h"
-#include "session/village/home.h"
-#include "session/village/sub_screen.h"
+#include "session/whereabouts.h"
 
 namespace stockade {
 namespace {
@@ -62,7 +61,7 @@ void player_t::setBasicRoleInfo(int playerId, std::string name, int level, int s
   loadAlreadyStar();
   loadPromptState();
   LocalStorage::localStorageSetItem("request_recommend_friends_timestamp", 0.0);
-  global::playerPveProgress = {};
+  Listeners<RoleListener>::notify(&RoleListener::onBasicRoleInfo);
 }
 
 void player_t::setRoleInfo(const RoleInfo& role, const tPhotoInfo& photo) {

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "platform/storage/key_value_store.h"
-#include "session/account/account.h"
-#include "session/account/profile.h"
+#include "protocol/account/profile_packets.h"
 #include "session/listeners/hud.h"
+#include "session/listeners/sub_screen.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
-#include "session/village/home.h"
-#include "session/village/repairs.h"
-#include "session/village/sub_screen.h"
+#include "session/player/identity.h"
+#include "session/player/repair_list.h"
+#include "session/whereabouts.h"
 
 namespace stockade {
 namespace {
@@ -121,4 +121,9 @@ void PlayerPrompts::noticeGamePrompt(int level) {
   }
 }
 
+namespace gamesvr {
+
+Packet packAddGameTips(int type, int level) { return encode(AddGameTipsRequest{{type, level}}); }
+
+}  // namespace gamesvr
 }  // namespace stockade

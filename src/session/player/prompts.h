@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "foundation/constants/progress.h"
+#include "protocol/packet.h"
 #include "session/state.h"
 
 namespace stockade {
@@ -78,4 +79,10 @@ class PlayerPrompts {
   void loadPromptState();
 };
 
+namespace gamesvr {
+
+// Tells the server that the prompt of this type and level has been shown.
+Packet packAddGameTips(int type, int level);
+
+}  // namespace gamesvr
 }  // namespace stockade

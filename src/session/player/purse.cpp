@@ -10,7 +10,7 @@
 #include "foundation/script_error.h"
 #include "session/listeners/tips.h"
 #include "session/saturating.h"
-#include "session/village/home.h"
+#include "session/whereabouts.h"
 
 namespace stockade {
 namespace {

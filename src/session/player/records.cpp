@@ -5,7 +5,6 @@
 #include "foundation/clock.h"
 #include "foundation/serializable.h"
 #include "platform/storage/key_value_store.h"
-#include "session/battle/campaign.h"
 
 namespace stockade {
 namespace {

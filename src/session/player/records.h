@@ -97,4 +97,13 @@ struct PlayerForces {
   void cleanDataForBattle() { robbedGold_ = robbedElixir_ = robbedDark_ = 0; }
 };
 
+// The campaign's stamina, whose counters are in PlayerForces.
+namespace stamina {
+
+inline constexpr int MAX_REST_COUNT = 25;
+inline constexpr int REST_TIME_COST = 1200;  // Seconds for one point to come back.
+inline constexpr int BUY_REST_VALUE = 5;     // Points in one purchase.
+inline constexpr int CRUSADE_RATIO = 5;      // Points in one token.
+
+}  // namespace stamina
 }  // namespace stockade

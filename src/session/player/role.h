@@ -43,6 +43,13 @@ struct PlayerRole {
   void setGameServerKey(int time, std::string key, std::string account, std::string deviceId);
 };
 
+// Told when the record takes on a player, so that what a feature kept of the one before is forgotten.
+class RoleListener {
+ public:
+  virtual ~RoleListener() = default;
+  virtual void onBasicRoleInfo() = 0;
+};
+
 class LevelListener {
  public:
   virtual ~LevelListener() = default;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "config/tables/heroes.h"
-#include "session/village/home.h"
+#include "session/whereabouts.h"
 
 namespace stockade {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "foundation/listener.h"
 #include "foundation/script_error.h"
-#include "session/account/account.h"
 #include "session/analytics.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tutorial.h"
+#include "session/player/identity.h"
 #include "session/saturating.h"
 
 namespace stockade {

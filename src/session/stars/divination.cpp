@@ -1,9 +1,9 @@
 #include "session/stars/divination.h"
 
-#include "session/account/account.h"
 #include "session/analytics.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
+#include "session/player/identity.h"
 #include "session/player/player.h"
 #include "session/stars/star_requests.h"
 

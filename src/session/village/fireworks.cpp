@@ -5,11 +5,11 @@
 
 #include "config/text.h"
 #include "protocol/village/fireworks_packets.h"
-#include "session/bag/goods.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
+#include "session/player/bag.h"
 #include "session/player/player.h"
 #include "session/saturating.h"
 #include "session/village/purchases.h"

@@ -6,13 +6,13 @@
 
 #include "config/tables/vip.h"
 #include "config/text.h"
-#include "session/account/account.h"
 #include "session/listeners/hud.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
+#include "session/player/identity.h"
 #include "session/player/player.h"
-#include "session/result_tips.h"
 #include "session/village/home.h"
 #include "session/village/seals.h"
 

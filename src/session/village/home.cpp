@@ -2,15 +2,15 @@
 
 #include "config/tables/buildings.h"
 #include "foundation/script_error.h"
+#include "protocol/friends/other_player_packets.h"
 #include "protocol/village/village_packets.h"
-#include "session/account/login.h"
-#include "session/friends/other_players.h"
 #include "session/listeners/scenes.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/player/readiness.h"
 #include "session/village/wishes.h"
 
 namespace stockade::gamesvr {
@@ -81,6 +81,8 @@ void requestOwnVillage() {
   global::toOwnHome = true;
   resmng::sendGsData(packBuildingsVisit(g_mainPlayer.playerId_));
 }
+
+void requestGetPhotoNameVersion(int playerId) { resmng::sendGsData(PhotoVersionRequest{playerId}); }
 
 void addHomeHandlers(HandlerTable& table) {
   table.on(onGsBuildingsData);

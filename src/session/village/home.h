@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "protocol/packet.h"
-#include "protocol/village/home_data.h"
 #include "session/state.h"
+#include "session/whereabouts.h"
 
 namespace stockade {
 
@@ -20,16 +20,8 @@ struct HelpRemoval {
 
 namespace global {
 
-// The last village received. Battles and replays keep theirs apart.
-inline auto& homeData = perRun<stockade::homeData>();
-// The next or current map scene is the player's own village. Whoever asks for a village sets it first.
-inline bool& toOwnHome = perRun(false);
-// A home scene is shown, the player's own or a visited one.
-inline bool& isInHome = perRun(false);
 // The home scene has stood long enough for the marquee to run.
 inline bool& ishomeLoaded = perRun(false);
-// The player whose village or card is shown.
-inline auto& otherPlayerId = perRun<std::optional<int>>();
 // The player's own town-hall level, noted before a battle.
 inline auto& townHallLevel_ = perRun<std::optional<int>>();
 // Fallen units whose tombs found no free tile.
@@ -47,9 +39,6 @@ inline int& g_helpRemoveCount = perRun(0);
 inline auto& g_helpRemoveTick = perRun<std::int64_t>();  // When the last removal began.
 inline auto& g_helpRemoveReply = perRun<std::deque<HelpRemoval>>();
 
-// Neither a visit, a battle nor a replay is shown or on its way.
-inline bool isOwnHome() { return toOwnHome && !homeData.isOther; }
-
 }  // namespace global
 
 namespace gamesvr {
@@ -58,6 +47,8 @@ Packet packBuildingsVisit(int playerId);
 
 // Asks for the player's own village, for a curtain that is already closed.
 void requestOwnVillage();
+// Asks for the version of a player's photo, which the village's arrival does for its owner.
+void requestGetPhotoNameVersion(int playerId);
 
 }  // namespace gamesvr
 }  // namespace stockade

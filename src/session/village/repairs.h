@@ -5,15 +5,10 @@
 
 #include "foundation/listener.h"
 #include "protocol/village/repair_packets.h"
+#include "session/player/repair_list.h"
 #include "session/state.h"
 
 namespace stockade {
-
-struct BuildingRepair {
-  int id = 0;
-  int time = 0;         // Seconds left when the list came.
-  int timeProcess = 0;  // Seconds that the HUD has counted since.
-};
 
 // Whoever has paid for a trap's recovery ahead of the reply.
 class AutoRecoverListener {
@@ -24,8 +19,6 @@ class AutoRecoverListener {
 
 namespace global {
 
-// While it is not empty, most of what the player can do at home is refused.
-inline auto& g_repairBuildingData = perAccount<std::vector<BuildingRepair>>();
 inline int& g_repairBuildMaxTime = perAccount(0);
 inline int& g_repairBuildNeedGem = perAccount(0);
 inline bool& g_repairBuildIsFinish = perAccount(false);

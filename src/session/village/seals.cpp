@@ -7,10 +7,10 @@
 #include "config/text.h"
 #include "foundation/listener.h"
 #include "protocol/village/seal_packets.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
-#include "session/result_tips.h"
 
 namespace stockade {
 namespace seals {

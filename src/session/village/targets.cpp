@@ -7,10 +7,10 @@
 #include "config/text.h"
 #include "protocol/village/target_packets.h"
 #include "session/listeners/progress.h"
+#include "session/listeners/result_tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
-#include "session/result_tips.h"
 
 namespace stockade::gamesvr {
 namespace {

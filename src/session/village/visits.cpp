@@ -4,7 +4,6 @@
 
 #include "config/tables/buildings.h"
 #include "config/text.h"
-#include "session/friends/friends.h"
 #include "session/listeners/scenes.h"
 #include "session/listeners/tips.h"
 #include "session/listeners/village.h"
@@ -58,17 +57,6 @@ bool onVisitFriend(int playerId) {
   cachePlayerSelfData();
   scenes::landClose([playerId] { resmng::sendGsData(gamesvr::packBuildingsVisit(playerId)); });
   return true;
-}
-
-std::optional<int> nextFriend() {
-  const std::vector<friendData>& list = global::playerFriendsData.data;
-  if (list.empty() || global::playerFriendsData.isExpired()) resmng::sendGsData(gamesvr::packGetFriendList());
-  if (list.empty()) return std::nullopt;
-  auto next = std::ranges::find_if(list, [](const friendData& entry) {
-    return entry.playerId == global::otherPlayerId || entry.playerId == global::g_canHelpFriendID;
-  });
-  if (next == list.end() || ++next == list.end()) next = list.begin();
-  return next->playerId;
 }
 
 void onReturnHome() {

@@ -30,8 +30,6 @@ OwnStanding ownStanding();
 
 // Closes the curtain and asks for that player's village. False, after a tip, when it is the one on show.
 bool onVisitFriend(int playerId);
-// Whom the button for the next friend leads to; absent without friends. An old list is asked for again, for next time.
-std::optional<int> nextFriend();
 void onReturnHome();
 
 }  // namespace visits

@@ -1,13 +1,18 @@
 #include "session/village/wishes.h"
 
+#include <cstdint>
+
 #include "config/tables/heroes.h"
 #include "config/text.h"
-#include "session/account/account.h"
+#include "foundation/clock.h"
+#include "foundation/constants/stars.h"
 #include "session/analytics.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
+#include "session/net/heartbeat.h"
+#include "session/player/identity.h"
 #include "session/player/player.h"
 #include "session/saturating.h"
 #include "session/village/home.h"
@@ -66,3 +71,37 @@ void addWishHandlers(HandlerTable& table) {
 }
 
 }  // namespace stockade::gamesvr
+
+namespace stockade::wishes {
+namespace {
+
+// In seconds.
+constexpr int kOnlineBeforeWishReminder = 180;
+constexpr int kBetweenWishReminders = 5 * 3600;
+
+constexpr int kWishReminderLevel = 25;
+constexpr int kWishReminderPrompt = 21;
+
+class FreeWishReminder final : public HeartbeatListener {
+ public:
+  void onHomeBeat() override {
+    player_t& player = global::g_mainPlayer;
+    const std::int64_t now = gameClock().now();
+    if (now - player.login_time < kOnlineBeforeWishReminder ||
+        now - player.halo_prompt_time.get() < kBetweenWishReminders || global::nFreeWishCnt >= DAILY_FREE_WISH_COUNT ||
+        player.getPlayerLevel() < kWishReminderLevel) {
+      return;
+    }
+    player.onGamePrompt(PROMPT_GAME_CONTENT, 0, kWishReminderPrompt);
+    player.halo_prompt_time.set(now);
+  }
+};
+
+}  // namespace
+
+Subscription remindOfFreeWishes() {
+  static FreeWishReminder reminder;
+  return Listeners<HeartbeatListener>::add(reminder);
+}
+
+}  // namespace stockade::wishes

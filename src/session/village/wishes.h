@@ -33,4 +33,11 @@ Packet packLadyComm(int kind, int slot);
 Packet packMultiLadyComm(int kind, int slot, int times);
 
 }  // namespace gamesvr
+
+namespace wishes {
+
+// Reminds a player at a high enough level of the free wishes left, on the heartbeat, for as long as it is kept.
+Subscription remindOfFreeWishes();
+
+}  // namespace wishes
 }  // namespace stockade

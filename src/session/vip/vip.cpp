@@ -1,18 +1,23 @@
 #include "session/vip/vip.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "config/tables/vip.h"
 #include "config/text.h"
+#include "foundation/clock.h"
 #include "protocol/vip/vip_packets.h"
-#include "session/account/login.h"
+#include "session/listeners/hud.h"
+#include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/mine/mine.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
+#include "session/net/heartbeat.h"
+#include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/player/readiness.h"
 #include "session/player/rewards.h"
-#include "session/result_tips.h"
 
 namespace stockade {
 namespace vip {
@@ -53,6 +58,34 @@ std::optional<int> firstDailyGift() {
     if (count > 0 && row && row->type == kDailyGiftType) return id;
   }
   return std::nullopt;
+}
+
+namespace {
+
+// Seconds before the end of a trial that its warning shows.
+constexpr int kTrialWarningLead = 300;
+
+class TrialEndWatch final : public HeartbeatListener {
+ public:
+  void onHomeBeat() override {
+    player_t& player = global::g_mainPlayer;
+    const std::int64_t now = gameClock().now();
+    if (player.VipLevel <= 0 || !player.IsExperienceVip || player.ExpireTimestamp >= now + kTrialWarningLead) return;
+    if (player.ExpireTimestamp < now) {
+      player.IsExperienceVip = false;
+      resmng::sendGsData(gamesvr::packRequestVipData());
+    } else if (player.ExpireTimestamp > now && player.ExpOverTips.get() == 0) {
+      player.ExpOverTips.set(1);
+      Listeners<HudListener>::notify(&HudListener::showTrialVipWarning);
+    }
+  }
+};
+
+}  // namespace
+
+Subscription watchTrialEnd() {
+  static TrialEndWatch watch;
+  return Listeners<HeartbeatListener>::add(watch);
 }
 
 }  // namespace vip

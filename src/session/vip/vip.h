@@ -48,6 +48,10 @@ bool hasDailyGiftWaiting();
 // The first such gift, by reward id.
 std::optional<int> firstDailyGift();
 
+// Watches a trial's end on the heartbeat, for as long as it is kept: it warns once before, and asks for the level
+// after.
+Subscription watchTrialEnd();
+
 }  // namespace vip
 
 namespace global {

@@ -20,6 +20,7 @@
 #include "screens/notices/notice_board.h"
 #include "screens/shop/shop_page.h"
 #include "screens/shop/shop_screen.h"
+#include "session/account/login.h"
 #include "session/account/profile.h"
 #include "session/state.h"
 #include "tests/support/screens/test_home_scene.h"

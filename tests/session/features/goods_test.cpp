@@ -4,6 +4,7 @@
 #include "config/tables/shop.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/bag/bag_packets.h"
+#include "session/account/login.h"
 #include "session/bag/box_opening.h"
 #include "session/bag/offers.h"
 #include "tests/session/features/at_home.h"

@@ -2,6 +2,7 @@
 
 #include "protocol/gate/gate_packets.h"
 #include "session/account/account.h"
+#include "session/account/gate_account.h"
 #include "session/account/login.h"
 #include "session/net/gate.h"
 #include "session/player/player.h"

@@ -1,6 +1,7 @@
 #include "screens/hud/buttons/extra_buttons.h"
 
 #include "session/analytics.h"
+#include "session/friends/friend_visits.h"
 #include "session/friends/friends.h"
 #include "session/friends/other_players.h"
 #include "session/listeners/tutorial.h"

@@ -4,7 +4,6 @@
 #include "foundation/time_tools.h"
 #include "session/activities/activities.h"
 #include "session/player/player.h"
-#include "session/player/upkeep.h"
 #include "widgets/controls/hud_pieces.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
@@ -91,7 +90,7 @@ void PurseCounters::writeBuildersAndShield() {
 
 void PurseCounters::follow() {
   if (const int before = gems_->target(); gems_->glideTo(g_mainPlayer.gem_)) {
-    upkeep::onGemsChanged(before, g_mainPlayer.gem_);
+    activities::onGemsChanged(before, g_mainPlayer.gem_);
     showResChangeAni(*jewelSprite_);
   }
   // One activity rewards the number of builders.

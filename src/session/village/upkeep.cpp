@@ -1,11 +1,9 @@
-#include "session/player/upkeep.h"
+#include "session/village/upkeep.h"
 
 #include "config/text.h"
 #include "foundation/clock.h"
-#include "session/activities/activities.h"
 #include "session/listeners/tips.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 #include "session/village/seals.h"
 
 namespace stockade::upkeep {
@@ -23,13 +21,6 @@ void passSecond() {
     showColorTips(text("heroAddExpAndRatioTimeOutTips"));
   }
   seals::tickSecTimer();
-}
-
-void onGemsChanged(int before, int now) {
-  const auto contest = global::allAcivityTime.find(ACTIVITY_RICH_RANKING);
-  if (now < before && contest != global::allAcivityTime.end() && contest->second.endTime > gameClock().now())
-    global::playerAccGem = saturatedSum(global::playerAccGem, saturatedDifference(before, now));
-  gamesvr::getRichRank();
 }
 
 }  // namespace stockade::upkeep

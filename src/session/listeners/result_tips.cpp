@@ -1,4 +1,4 @@
-#include "session/result_tips.h"
+#include "session/listeners/result_tips.h"
 
 #include <algorithm>
 

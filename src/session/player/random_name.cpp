@@ -1,4 +1,4 @@
-#include "session/account/random_name.h"
+#include "session/player/random_name.h"
 
 #include "config/tables/chatter.h"
 #include "foundation/platform_facts.h"
