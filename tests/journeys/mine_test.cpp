@@ -12,6 +12,7 @@
 #include "session/mine/dig_prices.h"
 #include "session/mine/mine.h"
 #include "session/player/player.h"
+#include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/processes.h"
 
@@ -20,11 +21,7 @@ namespace {
 
 using global::g_mainPlayer;
 
-// The map zoomed right out shows its door at the top right.
-constexpr Point kZoomAt{512, 384};
-constexpr double kZoomOut = -30;
-constexpr Point kDoorPixel{935, 200};
-constexpr Point kCaveClose{986, 38};
+using namespace mine_visits;
 
 class MineCave : public testing::TestWithParam<bool> {
  protected:
@@ -172,21 +169,9 @@ TEST(MineTwoPlayers, EachGivesTheOtherBreadWhileBothPlay) {
     bob.run(step);
   }
 
-  ann.play(7);
-  ann.wheel(kZoomAt, kZoomOut);
-  ann.frames(10);
-  ann.tap(kDoorPixel);
-  ann.waitFor(text("ui_mine_help"));
-  ann.tap("gemstone_mine/friends2.png");
-  ann.waitFor("bobbyb01");
-  ann.play(1);
-  ann.tap("bobbyb01");
-  ann.waitFor(text("ui_mine_back_my_mine"));
-  ASSERT_TRUE(ui_mineheap_layer_t::g_layer);
-  const Node* gift = ui_mineheap_layer_t::g_layer->sendFoodButton();
-  ASSERT_TRUE(gift);
-  const Point giftAt{gift->worldBounds().center().x, kBoard.height - gift->worldBounds().center().y};
-  ann.tap(giftAt);
+  const std::optional<Point> giftAt = mine_visits::visitFriendsMine(ann, "bobbyb01");
+  ASSERT_TRUE(giftAt);
+  ann.tap(*giftAt);
   ann.play(1);
   EXPECT_FALSE(ui_mineheap_layer_t::g_layer->sendFoodButton());
   ann.tap(text("ui_mine_back_my_mine"));
@@ -199,7 +184,7 @@ TEST(MineTwoPlayers, EachGivesTheOtherBreadWhileBothPlay) {
            fmt::format("tap {} {}", kDoorPixel.x, kDoorPixel.y), "wait " + inQuotes(text("ui_mine_give_you")),
            "wait " + inQuotes("annabel1"), "tap " + inQuotes("gemstone_mine/friends2.png"), std::string("frames 40"),
            fmt::format("tap {} {}", firstFriend.x, firstFriend.y), "wait " + inQuotes(text("ui_mine_back_my_mine")),
-           fmt::format("tap {} {}", giftAt.x, giftAt.y), std::string("frames 30")}) {
+           fmt::format("tap {} {}", giftAt->x, giftAt->y), std::string("frames 30")}) {
     bob.run(step);
   }
 

@@ -19,6 +19,7 @@
 #include "session/friends/friends.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/processes.h"
 
@@ -219,29 +220,13 @@ void watchAndAvenge(Journey& ann, Rival& bob, int bobId) {
   EXPECT_EQ(global::battlelog.front().isRevenge, REVENGE_TAKEN);
 }
 
-// The map zoomed right out shows the mine's door at the top right.
-constexpr Point kZoomAt{512, 384};
-constexpr double kZoomOut = -30;
-constexpr Point kDoorPixel{935, 200};
-constexpr Point kCaveClose{986, 38};
+using namespace mine_visits;
 
 // Ann goes from her cave's list of friends to Bob's mine and gives him bread there; Bob gives one back from hers.
 void giveEachOtherBread(Journey& ann, Rival& bob) {
-  ann.play(7);
-  ann.wheel(kZoomAt, kZoomOut);
-  ann.frames(10);
-  ann.tap(kDoorPixel);
-  ann.waitFor(text("ui_mine_help"));
-  ann.tap("gemstone_mine/friends2.png");
-  ann.waitFor("bobbyb01");
-  ann.play(1);
-  ann.tap("bobbyb01");
-  ann.waitFor(text("ui_mine_back_my_mine"));
-  ASSERT_TRUE(ui_mineheap_layer_t::g_layer);
-  const Node* gift = ui_mineheap_layer_t::g_layer->sendFoodButton();
-  ASSERT_TRUE(gift) << "no bread to give";
-  const Point giftAt{gift->worldBounds().center().x, kBoard.height - gift->worldBounds().center().y};
-  ann.tap(giftAt);
+  const std::optional<Point> giftAt = mine_visits::visitFriendsMine(ann, "bobbyb01");
+  ASSERT_TRUE(giftAt) << "no bread to give";
+  ann.tap(*giftAt);
   ann.play(1);
   EXPECT_FALSE(ui_mineheap_layer_t::g_layer->sendFoodButton()) << "the bread was not given";
   ann.tap(text("ui_mine_back_my_mine"));
@@ -253,7 +238,7 @@ void giveEachOtherBread(Journey& ann, Rival& bob) {
            fmt::format("tap {} {}", kDoorPixel.x, kDoorPixel.y), "wait " + inQuotes(text("ui_mine_give_you")),
            "tap " + inQuotes("gemstone_mine/friends2.png"), std::string("frames 40"),
            fmt::format("tap {} {}", firstFriend.x, firstFriend.y), "wait " + inQuotes(text("ui_mine_back_my_mine")),
-           fmt::format("tap {} {}", giftAt.x, giftAt.y), std::string("frames 30"),
+           fmt::format("tap {} {}", giftAt->x, giftAt->y), std::string("frames 30"),
            "tap " + inQuotes(text("ui_mine_back_my_mine")), std::string("frames 5"),
            fmt::format("tap {} {}", kCaveClose.x, kCaveClose.y), std::string("wait-village")}) {
     bob.drive.run(step);
