@@ -8,12 +8,14 @@
 #include "config/tables/buildings.h"
 #include "config/tables/levels.h"
 #include "config/tables/target_guides.h"
+#include "foundation/constants/stars.h"
 #include "foundation/text_format.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
 #include "screens/tutorial/tutorial_presenter.h"
+#include "server/player/heroes.h"
 #include "server/player/village.h"
 #include "session/listeners/tutorial.h"
 #include "session/tutorial/guide_manager.h"
@@ -41,10 +43,13 @@ class TargetGuides : public testing::TestWithParam<bool> {
   }
 };
 
+const TutorialPresenter& presenter() {
+  return dynamic_cast<const TutorialPresenter&>(*Listeners<GuidePresenter>::current());
+}
+
 // What the running guide's arrow stands on.
 Node* arrowPlace() {
-  const auto* presenter = dynamic_cast<const TutorialPresenter*>(Listeners<GuidePresenter>::current());
-  Node* arrow = presenter ? presenter->targetArrow() : nullptr;
+  Node* arrow = Listeners<GuidePresenter>::current() ? presenter().targetArrow() : nullptr;
   return arrow && arrow->visible() ? arrow->parent() : nullptr;
 }
 
@@ -144,11 +149,9 @@ TEST_P(TargetGuides, AnUpgradeTargetBringsItsBuildingIntoViewAndPointsAtTheUpgra
 INSTANTIATE_TEST_SUITE_P(Editions, TargetGuides, testing::Bool(),
                          [](const auto& info) { return info.param ? "vi" : "en"; });
 
-// The middle of a node, in the pixels of a shot.
-Point onShot(const Node& node, Point local) {
-  const Point world = node.toWorld(local);
-  return {world.x, kBoard.height - world.y};
-}
+// A point of the board, and one of a node, in the pixels of a shot.
+Point onShot(Point world) { return {world.x, kBoard.height - world.y}; }
+Point onShot(const Node& node, Point local) { return onShot(node.toWorld(local)); }
 
 const TargetGuideStep* runningStep() {
   const auto* manager = dynamic_cast<const GuideManager*>(Listeners<TutorialListener>::current());
@@ -165,6 +168,7 @@ struct Meeting {
   Preset preset;
   std::function<void(server::Player&)> prepare;
   std::function<void(Journey&)> meet;
+  std::function<void(const server::Player&)> done = [](const server::Player&) {};  // What the server then holds.
 };
 
 // A place on the map that lies out of sight is dragged into the middle, as a player would look for it.
@@ -201,7 +205,15 @@ int followPointers(Journey& game, const Meeting& meeting) {
     bringIntoView(game, *place);
     const TargetGuideStep* step = runningStep();
     if (step && step->arrow_pos && step->arrow_pos->way != 1) {
-      game.drag(onShot(*place, middle + step->arrow_pos->pos_begin), onShot(*place, middle + step->arrow_pos->pos_end));
+      // A hand lies over its whole screen, and its way goes from the middle of its place, in the board's points.
+      const TargetGuideArrow& way = *step->arrow_pos;
+      const Node* from = presenter().GetParentWithType(way.parent, std::nullopt, way.tag.value_or(""));
+      if (!from) {
+        ADD_FAILURE() << name << "'s hand stands on nothing";
+        break;
+      }
+      const Point start = from->toWorld(from->size().center());
+      game.drag(onShot(start + way.pos_begin), onShot(start + way.pos_end));
     } else {
       game.tap(onShot(*place, middle));
     }
@@ -227,6 +239,7 @@ void throughTarget(Journey& game, int targetId, std::string_view button) {
 
 // The level whose new features include the stars.
 constexpr int kStarsLevel = 15;
+constexpr int kChosenHeroType = 2;
 constexpr int kBoothStar = 11;  // A star that the divination holds, which the guide hides and gives back.
 
 // The news of the features of the levels reached since the last login waits until a screen over the village closes;
@@ -266,6 +279,7 @@ TEST_P(MetGuides, AGuideMetInPlayIsFollowedByTouchesToItsEnd) {
   game.waitUntil(meeting.name,
                  [&] { return guide::IsTargetGuideId(meeting.guides.front()) && guide::IsTargetGuide(); });
   EXPECT_GT(followPointers(game, meeting), 0) << "the guide points at nothing";
+  meeting.done(game.serverPlayer());
 }
 
 const Meeting kMeetings[] = {
@@ -324,16 +338,24 @@ const Meeting kMeetings[] = {
          game.play(1);
        }
      }},
-    // The star guide goes on into the one that puts a star on the hero, whose first hole is not open yet.
+    // The star guide goes on into the divination, and that into the one that puts the star on the hero.
     {"stars",
-     {4, 5},
+     {4, 5, 6},
      Preset::kStarter,
      [](server::Player& player) {
+       // A chief of that level has chosen a hero, who rises with each level: the novice's last is the tenth.
        player.level = kStarsLevel;
+       server::Hero& hero = server::ownHero(player);
+       hero = server::makeHero(kChosenHeroType, kStarsLevel, 1, hero.stationId);
        player.stars.booth = {{1, kBoothStar}};
        player.stars.lastId = 1;
      },
-     [](Journey& game) { dismissUnlockPanels(game, 4); }},
+     [](Journey& game) { dismissUnlockPanels(game, 4); },
+     [](const server::Player& player) {
+       const auto worn = std::ranges::find(player.stars.owned, EQUIP_STAR_TYPE_HERO, &server::OwnedStar::equipType);
+       ASSERT_NE(worn, player.stars.owned.end()) << "the hero wears no star";
+       EXPECT_EQ(worn->hole, 1);
+     }},
     {"sideWindow", {16}, Preset::kLate, [](server::Player& player) { claimedUpTo(player, 0); }, [](Journey&) {}},
     {"luckyStar",
      {13},
