@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "config/tables/achievements.h"
+#include "config/tables/activities.h"
 #include "config/tables/buildings.h"
 #include "config/tables/levels.h"
 #include "config/tables/target_guides.h"
@@ -12,6 +13,7 @@
 #include "foundation/text_format.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/battle/battle_scene.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
 #include "screens/tutorial/tutorial_presenter.h"
@@ -21,6 +23,7 @@
 #include "session/tutorial/guide_manager.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
+#include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
@@ -240,6 +243,8 @@ void throughTarget(Journey& game, int targetId, std::string_view button) {
 // The level whose new features include the stars.
 constexpr int kStarsLevel = 15;
 constexpr int kChosenHeroType = 2;
+constexpr int kArenaLevel = 8;
+constexpr int kHeroTask = 12;   // The daily task that asks the hero to rest or fight.
 constexpr int kBoothStar = 11;  // A star that the divination holds, which the guide hides and gives back.
 
 // The news of the features of the levels reached since the last login waits until a screen over the village closes;
@@ -255,6 +260,26 @@ void dismissUnlockPanels(Journey& game, int guideId) {
     game.tap(kBoard.center());
     game.play(1.5);
   }
+}
+
+// The daily tasks, and the go button of one of them, which lies in the task's row.
+void goToTask(Journey& game, int taskId) {
+  game.tap("home_icon_2/Reward.png");
+  game.waitFor(text("ui_reward_tittle"));
+  const std::string task = config::active_value_config().at(taskId).taskContent;
+  constexpr int kMostPages = 4;
+  for (int page = 0; page < kMostPages && !game.shows(task); ++page) {
+    game.drag({300, 500}, {300, 200});  // Its row may lie below those in view.
+    game.play(0.5);
+  }
+  game.waitFor(task);
+  const Rect row = lookFor(task)->area;
+  for (const Sighting& seen : lookAround()) {
+    const double middle = seen.area.center().y;
+    if (seen.tappable && seen.name == text("ui_reward_goto") && middle > row.y && middle < row.top())
+      return game.tap(flipped(seen.area.center()));
+  }
+  ADD_FAILURE() << "no go button beside " << task;
 }
 
 std::ostream& operator<<(std::ostream& out, const Meeting& meeting) { return out << meeting.name; }
@@ -356,6 +381,21 @@ const Meeting kMeetings[] = {
        ASSERT_NE(worn, player.stars.owned.end()) << "the hero wears no star";
        EXPECT_EQ(worn->hole, 1);
      }},
+    {"heroTask",
+     {18},
+     Preset::kLate,
+     [](server::Player& player) {
+       for (const DailyTaskRow& task : config::active_value_config())
+         player.privileges.tasks[task.id] = task.id == kHeroTask ? 0 : task.num;
+     },
+     [](Journey& game) { goToTask(game, kHeroTask); }},
+    // A chief of the arena's level meets the examiner first.
+    {"arena",
+     {19},
+     Preset::kStarter,
+     [](server::Player& player) { player.level = kArenaLevel; },
+     [](Journey& game) { dismissUnlockPanels(game, 19); },
+     [](const server::Player&) { EXPECT_TRUE(ui_battle_t::g_layer) << "no examiner's battle"; }},
     {"sideWindow", {16}, Preset::kLate, [](server::Player& player) { claimedUpTo(player, 0); }, [](Journey&) {}},
     {"luckyStar",
      {13},
