@@ -191,7 +191,7 @@ bool runsOneOf(const std::vector<int>& guides) {
 
 // Does what the pointer asks, until the guide and those that it goes on into end: taps what an arrow stands on,
 // drags along a hand's way.
-int followPointers(Journey& game, const Meeting& meeting) {
+int followPointers(Journey& game, const Meeting& meeting, std::string_view edition) {
   constexpr int kMostPointers = 16;
   const std::string& name = meeting.name;
   const std::vector<int>& guides = meeting.guides;
@@ -201,7 +201,7 @@ int followPointers(Journey& game, const Meeting& meeting) {
     Node* place = arrowPlace();
     if (!place || !runsOneOf(guides)) break;
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.shot(std::filesystem::path(folder) / formatText("guide_met_%s_%d_en.png", name, followed));
+      game.shot(std::filesystem::path(folder) / formatText("guide_met_%s_%d_%s.png", name, followed, edition));
     }
     ++followed;
     const Point middle = place->size().center();
@@ -284,11 +284,12 @@ void goToTask(Journey& game, int taskId) {
 
 std::ostream& operator<<(std::ostream& out, const Meeting& meeting) { return out << meeting.name; }
 
-class MetGuides : public testing::TestWithParam<Meeting> {};
+// Each in both editions.
+class MetGuides : public testing::TestWithParam<std::tuple<Meeting, bool>> {};
 
 TEST_P(MetGuides, AGuideMetInPlayIsFollowedByTouchesToItsEnd) {
-  const Meeting& meeting = GetParam();
-  Journey game({.preset = meeting.preset});
+  const auto& [meeting, regional] = GetParam();
+  Journey game({.preset = meeting.preset, .regional = regional});
   game.login("met" + meeting.name.substr(0, 10));
   if (meeting.preset == Preset::kStarter) {
     game.fill(1, "Guided");
@@ -303,7 +304,7 @@ TEST_P(MetGuides, AGuideMetInPlayIsFollowedByTouchesToItsEnd) {
   meeting.meet(game);
   game.waitUntil(meeting.name,
                  [&] { return guide::IsTargetGuideId(meeting.guides.front()) && guide::IsTargetGuide(); });
-  EXPECT_GT(followPointers(game, meeting), 0) << "the guide points at nothing";
+  EXPECT_GT(followPointers(game, meeting, regional ? "vi" : "en"), 0) << "the guide points at nothing";
   meeting.done(game.serverPlayer());
 }
 
@@ -420,8 +421,10 @@ const Meeting kMeetings[] = {
      [](Journey& game) { throughTarget(game, 7, "ui_target_button_guide"); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::ValuesIn(kMeetings),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::Combine(testing::ValuesIn(kMeetings), testing::Bool()),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_vi" : "_en");
+                         });
 
 }  // namespace
 }  // namespace stockade
