@@ -28,7 +28,7 @@ TEST(Progress, AnAchievementAndATargetAreClaimedByTouchesAndComeBackAfterARestar
   game.tap("Challenges");
   game.tap("Achievements");
   game.tap(config::achievement_group_cfg().at(101).name);
-  game.tap(text("ui_achieve_t_receive"));
+  game.tap(text("ui_achieve_t_receiveRewards"));
   game.play(1);
   EXPECT_THAT(game.serverPlayer().progress.claimedAchievements, ElementsAre(kThreeRaidsWon));
   game.tap("home_icon_2/close.png");
