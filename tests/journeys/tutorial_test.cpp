@@ -30,6 +30,7 @@ namespace stockade {
 namespace {
 
 constexpr Point kMiddle{512, 500};
+constexpr Point kHiddenSkip{90, 47};  // The story's top left corner.
 constexpr std::string_view kDropMarker = "guide_touch.png";
 constexpr std::string_view kArrow = "guide_arrow.png";
 constexpr int kDropStep = 10062;
@@ -276,6 +277,22 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   EXPECT_EQ(shownVillage(), serverVillage(game));
   game.comeBack("newcomer1");
   EXPECT_EQ(shownVillage(), serverVillage(game));
+}
+
+TEST_P(Tutorial, TheStorysSkipAsksFirstAndThenTheNamelessChiefIsAskedForAName) {
+  Journey game({.regional = regional(), .playsTutorial = true});
+  game.login("skipper01");
+  game.waitUntil("the story", [] { return StoryScene::g_layer && StoryScene::g_layer->showsLines(); });
+  game.tap(kHiddenSkip);
+  game.waitFor(text("fresh_guide_skip_ok"));
+  shot(game, "skip_question");
+  game.tap(text("fresh_guide_skip_ok"));
+  game.waitUntil("the end of the tutorial", [] { return guide::IsGuideOver(); });
+  game.waitForVillage();
+  game.play(1);
+  shot(game, "skipped");
+  EXPECT_TRUE(game.shows(text("ui_givename_tips_label")));
+  EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Tutorial, testing::Bool(),
