@@ -421,6 +421,43 @@ const Meeting kMeetings[] = {
      [](Journey& game) { throughTarget(game, 7, "ui_target_button_guide"); }},
 };
 
+// A tile of the research list lies in a list that cuts what goes beyond its edges: the arrow stands outside it, whole,
+// follows the tile when the list turns its page, and hides while the tile is out of sight.
+TEST(ResearchGuide, TheArrowOnATileShowsWholeAndFollowsTheList) {
+  constexpr int kResearchTarget = 9;
+  Journey game({.preset = Preset::kLate});
+  game.login("labguide");
+  game.editPlayer([](server::Player& player) {
+    player.tutorial = {1, 0, 0};
+    claimedUpTo(player, kResearchTarget - 1);
+    player.unitLevels[ARMY_BARBARIAN] = 1;
+  });
+  game.comeBack("labguide");
+  throughTarget(game, kResearchTarget, "ui_target_button_guide");
+  ASSERT_TRUE(guide::IsTargetGuideId(3));
+  // The laboratory and its research button lead to the list.
+  const TargetGuideStep* tileStep = &config::target_guide_config().at(3).steps.at(3);
+  for (int i = 0; i < 2 && runningStep() != tileStep; ++i) {
+    game.waitUntil("the research guide's pointer", [] { return arrowPlace() != nullptr; });
+    bringIntoView(game, *arrowPlace());
+    game.tap(onShot(*arrowPlace(), arrowPlace()->size().center()));
+    game.play(1);
+  }
+  ASSERT_EQ(runningStep(), tileStep);
+  Node* holder = arrowPlace();
+  ASSERT_TRUE(holder);
+  for (const Node* node = holder; node; node = node->parent()) EXPECT_FALSE(node->clips());
+  const Point before = holder->toWorld({});
+
+  game.drag({800, 450}, {150, 450});  // The second page of the list.
+  game.play(1);
+  EXPECT_FALSE(holder->visible());
+  game.drag({150, 450}, {800, 450});
+  game.play(1);
+  EXPECT_TRUE(holder->visible());
+  EXPECT_LT(std::abs(holder->toWorld({}).x - before.x), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::Combine(testing::ValuesIn(kMeetings), testing::Bool()),
                          [](const auto& info) {
                            return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_vi" : "_en");
