@@ -109,6 +109,11 @@ class Tutorial : public testing::TestWithParam<bool> {
   // Each step as the newcomer sees it, numbered in order: nothing in sight may look unfinished.
   void shot(Journey& game, std::string_view name) {
     EXPECT_NO_THROW(game.inspect()) << "at " << name;
+    if (const std::optional<Sighting> arrow = lookFor(kArrow)) {
+      const Rect whole = arrow->node->worldBounds();
+      EXPECT_TRUE(whole.x >= 0 && whole.y >= 0 && whole.right() <= kBoard.width && whole.top() <= kBoard.height)
+          << "the arrow stands whole on the board at " << name;
+    }
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
       game.shot(std::filesystem::path(folder) /
                 formatText("tutorial_%02d_%s_%s.png", ++shots_, name, regional() ? "vi" : "en"));
@@ -293,6 +298,27 @@ TEST_P(Tutorial, TheStorysSkipAsksFirstAndThenTheNamelessChiefIsAskedForAName) {
   shot(game, "skipped");
   EXPECT_TRUE(game.shows(text("ui_givename_tips_label")));
   EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
+}
+
+// Left at the naming step, the chief comes back to the steward's words, and the naming screen follows them.
+TEST_P(Tutorial, AResumedNamingStepOpensTheNamingScreenAfterTheDialogue) {
+  constexpr int kNamingGroup = 5;
+  constexpr int kAfterTheBattle = 2;
+  Journey game({.regional = regional(), .playsTutorial = true});
+  game.login("resumer01");
+  game.editPlayer([](server::Player& player) {
+    player.tutorial = {.finishType = 0, .guideId = kNamingGroup, .buildId = kAfterTheBattle};
+  });
+  game.comeBack("resumer01");
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  EXPECT_FALSE(game.shows(text("ui_givename_tips_label")));
+  readDialogue(game, {});
+  const std::optional<Sighting> confirm = lookFor(text("ui_network_ccLabelConfirmStr"));
+  ASSERT_TRUE(confirm && confirm->tappable);
+  game.fill(1, "Osgood");
+  game.tap(text("ui_network_ccLabelConfirmStr"));
+  game.waitFor("Osgood");
+  EXPECT_EQ(game.serverPlayer().profile.name, "Osgood");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Tutorial, testing::Bool(),
