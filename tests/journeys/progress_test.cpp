@@ -89,6 +89,7 @@ TEST_P(ProgressLooks, ThePopupBothTabsAClaimAGroupRewardAndTheTargetsLookFinishe
   look("challenges");
   game.tap(text("ui_achieve_t_achieve"));
   game.tap(config::achievement_group_cfg().at(101).name);
+  look("claimable_row");
   game.tap(text("ui_achieve_t_receiveRewards"));
   look("claimed");
   game.tap(config::achievement_group_cfg().at(kFinishedGroup).name);

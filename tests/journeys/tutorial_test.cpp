@@ -109,6 +109,11 @@ class Tutorial : public testing::TestWithParam<bool> {
   // Each step as the newcomer sees it, numbered in order: nothing in sight may look unfinished.
   void shot(Journey& game, std::string_view name) {
     EXPECT_NO_THROW(game.inspect()) << "at " << name;
+    if (const std::optional<Sighting> arrow = lookFor(kArrow)) {
+      const Rect whole = arrow->node->worldBounds();
+      EXPECT_TRUE(whole.x >= 0 && whole.y >= 0 && whole.right() <= kBoard.width && whole.top() <= kBoard.height)
+          << "the arrow stands whole on the board at " << name;
+    }
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
       game.shot(std::filesystem::path(folder) /
                 formatText("tutorial_%02d_%s_%s.png", ++shots_, name, regional() ? "vi" : "en"));
