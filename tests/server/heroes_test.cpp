@@ -115,6 +115,7 @@ TEST_F(ClanHeroes, EndingARestCostsGemsThatTheServerTells) {
   EXPECT_EQ(g_mainPlayer.gem_, gems - global::calGemByTime(resting.RestCDTime));
   send(gamesvr::packageGetClanHeroList());
   EXPECT_EQ(replies.list.at(resting.PlayerId).RestCDTime, 0);
+  expectRefused(ClearCallHeroCdRequest{resting.PlayerId + 1'000'000});  // No hero of that id has rested.
 }
 
 class Blessings : public ServedGame {
