@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/engine.h"
 #include "engine/text/label.h"
 #include "engine/text/text_layout.h"
 #include "foundation/clock.h"
@@ -15,24 +16,36 @@
 #include "protocol/clan/clan_packets.h"
 #include "protocol/clan/donation_packets.h"
 #include "protocol/friends/friend_packets.h"
+#include "protocol/mail/mail_packets.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/arena/arena_ladder.h"
 #include "screens/arena/arena_screen.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/battle/replay/replay_scene.h"
 #include "screens/battle_log/battle_log_screen.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/clan/clan_screens.h"
 #include "screens/clan/player_actions.h"
+#include "screens/heroes/hero_exchange.h"
+#include "screens/mine/mine_friend_layer.h"
 #include "screens/profile/profile_screen.h"
+#include "server/battle/line_up.h"
 #include "server/game/exchange.h"
+#include "server/player/heroes.h"
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
+#include "server/store/friend_store.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_logs.h"
 #include "session/clan/clan.h"
+#include "session/mine/mine.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
 #include "tests/support/foundation/hostile_texts.h"
+#include "tools/sight/flaws.h"
 
 namespace stockade {
 namespace {
@@ -43,6 +56,15 @@ constexpr const char* kChatButton = "home_icon_2/chat_icon.png";
 constexpr Point kListMiddle{512, 400};
 constexpr double kSmallestReadable = 6;  // In points: a text set smaller than this is as good as gone.
 constexpr int kLeadingCups = 9'000;      // More than any made-up player has, so that they lead the trophies.
+// The first row of the cave's list of friends, in the pixels of a shot, and the rows' pitch.
+constexpr Point kFirstFriendRow{872, 188};
+constexpr double kFriendRowHeight = 89;
+constexpr GridCell kOutside{22, 2};     // Open ground at the edge of a battle.
+constexpr int kDropsPerChallenge = 12;  // Of the first troops, enough for a lone town hall; the army lasts for all.
+constexpr double kLongestBattleSeconds = 240;
+constexpr double kBodyAbovePlace = 30;  // Where a figure of the arena's ladder stands above its place, in points.
+constexpr int kReplayFrames = 20 * ONE_SECOND_FRAMES;
+constexpr int kReplayLooked = 20;  // Frames into a replay, before it has found that nobody came.
 
 class HostilePeers : public testing::TestWithParam<bool> {
  protected:
@@ -67,6 +89,10 @@ class HostilePeers : public testing::TestWithParam<bool> {
         EXPECT_LE(layout.lineCount * TextLayout::kLineHeight * layout.textSize, label->size().height + 0.5)
             << where << ": " << tools::utf8cut(seen.name, 40);
       }
+    }
+    for (const Flaw& flaw : findFlaws(FlawRules{})) {
+      if (flaw.kind == Flaw::Kind::Overflow)
+        ADD_FAILURE() << where << ": out of its box: " << tools::utf8cut(flaw.what, 40);
     }
   }
 
@@ -223,6 +249,45 @@ class HostilePeers : public testing::TestWithParam<bool> {
     for (std::size_t peer = 0; peer < peers.size(); ++peer) {
       game.server().edit(fmt::format("hostile{}", peer), [](server::Player& rival) { rival.arena.assessed = true; });
     }
+  }
+
+  // A raid by that peer on the tester, newer than any before, which the server keeps with a replay whose name plates
+  // carry the peer's text for both names and both clans. Answers the whole defence log, newest first.
+  std::vector<battleRecord> keepRaidWithReplay(std::size_t peer, int time) {
+    const std::string hostile = hostileTexts()[peer].text;
+    std::vector<battleRecord> log;
+    game.server().editWorld([&](server::Exchange& exchange) {
+      server::Store& store = exchange.store();
+      const server::Player tester = *store.player(g_mainPlayer.playerId_);
+      StoredBattle battle{.attacker = server::sideOf(*store.player(peers[peer])),
+                          .defender = server::sideOf(tester),
+                          .village = server::battleVillageOf(tester),
+                          // Its end gives the replay its length; nobody came, so it is over once it has begun.
+                          .actions = {{.type = C2S_BATTLE_END, .time = kReplayFrames}}};
+      for (ReplaySide* side : {&battle.attacker, &battle.defender}) {
+        side->name = hostile;
+        side->clanId = 7;
+        side->clanIcon = 1;
+        side->clanName = hostile;
+      }
+      store.save(tester.id, server::LogKind::kDefence,
+                 {.playerId = peers[peer],
+                  .time = time,
+                  .playerLevel = 30,
+                  .playerName = hostile,
+                  .clanId = 7,
+                  .clanName = hostile,
+                  .clanIcon = 1,
+                  .gold = 9'000,
+                  .damagePercent = 40,
+                  .star = 1,
+                  .canReplay = 1,
+                  .msginfo = hostile});
+      store.saveReplay(tester.id, time,
+                       {.result = FLAG_REQUEST_BATTLE_REPORT_SUCC, .RobGold = 9'000, .battle = std::move(battle)});
+      log = store.log(tester.id, server::LogKind::kDefence);
+    });
+    return log;
   }
 
   Journey game;
@@ -458,6 +523,215 @@ TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
   game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
   expectTextsFit("the arena's top five");
   shot("arena_top_five");
+  game.server().takeRefusals();
+}
+
+TEST_P(HostilePeers, TheirNamesOnAReplayStayOnTheirPlates) {
+  addPeers();
+  game.login();
+  game.play(3);
+  const int now = static_cast<int>(gameClock().now());
+  for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+    game.server().push(DefenceLogPush{keepRaidWithReplay(peer, now - 600 + static_cast<int>(peer))});
+    game.play(0.5);
+    game.tap("home_icon_2/email.png");
+    game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
+    game.frames(3);
+    game.tap(text("ui_battleLogLayer_ccLabelReplay"));  // The newest.
+    game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
+    game.frames(kReplayLooked);
+    expectTextsFit(fmt::format("the replay of {}", hostileTexts()[peer].what));
+    shot(fmt::format("replay_{}", peer));
+    game.waitForVillage();  // With nobody sent, the replay is soon over.
+  }
+  game.server().takeRefusals();
+}
+
+TEST_P(HostilePeers, TheirHeroesInTheClanStayInTheirBoxes) {
+  addPeers();
+  const int den = addClans();
+  game.login();
+  game.play(3);
+  resmng::sendGsData(gamesvr::packJoinClan(den));
+  game.play(1);
+  ASSERT_EQ(g_mainPlayer.clanId_, den);
+  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  game.tap("home_icon_2/alliance.png");
+  game.tap(text("allianceHero"));
+  game.waitFor("hero_exchange_callBtn_bg.png");
+  game.frames(3);
+  expectTextsFit("the clan's heroes");
+  shot("clan_heroes");
+  for (int page = 0; page < 2; ++page) game.drag({800, 400}, {200, 400});
+  game.play(1);
+  expectTextsFit("the clan's heroes, further on");
+  shot("clan_heroes_on");
+  game.server().takeRefusals();
+}
+
+// What the server says in the world chat and in its mails, with their texts quoted in it.
+TEST_P(HostilePeers, NoticesAndMailsThatQuoteThemStayInTheirBoxes) {
+  addPeers();
+  game.login();
+  game.play(3);
+  const int now = static_cast<int>(gameClock().now());
+  std::vector<SysMail> mails;
+  int sent = 0;
+  for (const auto& [what, hostile] : hostileTexts()) {
+    game.server().push(WorldNoticePush{now - 100 + sent, hostile});
+    mails.push_back({.msgTime = now - 200 + sent++, .mailType = MAIL_TYPE_NOTICE, .info = hostile});
+    mails.push_back({.msgTime = now - 200 + sent++,
+                     .mailType = MAIL_TYPE_REWARD,
+                     .info = hostile,
+                     .reward_list = {{.rewardType = COST_GOLD, .count = 500}}});
+  }
+  game.server().push(NewSysMailPush{mails});
+  game.play(1);
+
+  game.tap(kChatButton);
+  game.waitUntil("the chat", [] { return ui_chat_t::instance != nullptr; });
+  game.tap(text("ui_chat_t_global_button"));
+  game.play(1);
+  expectTextsFit("the world's notices");
+  shot("world_notices");
+  for (int page = 0; page < 4; ++page) game.drag({512, 200}, {512, 650});
+  game.play(1);
+  expectTextsFit("the world's notices, further back");
+  game.tap("home_icon_2/close.png");
+  game.waitUntil("the chat to close", [] { return ui_chat_t::instance == nullptr; });
+
+  game.tap("home_icon_2/email.png");
+  game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
+  game.tap(text("ui_battleLogLayer_ccLabelInbox"));
+  game.frames(3);
+  expectTextsFit("the mails");
+  shot("mails");
+  for (int page = 0; page < 6; ++page) {
+    game.drag({512, 650}, {512, 200});
+    game.play(0.5);
+    expectTextsFit(fmt::format("the mails, page {}", page + 2));
+  }
+  shot("mails_down");
+  game.server().takeRefusals();
+}
+
+// Their bread in the tester's records, their names in the cave's list of friends, and each of their mines on the
+// list's first page.
+TEST_P(HostilePeers, TheirMinesStayInTheirBoxes) {
+  addPeers();
+  game.login();
+  game.play(3);
+  game.editPlayer([&](server::Player& tester) {
+    const int now = static_cast<int>(gameClock().now());
+    const std::vector<HostileText> texts = hostileTexts();
+    for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+      tester.mine.gifts.push_back({.senderId = peers[peer],
+                                   .time = now - 100 + static_cast<int>(peer),
+                                   .senderName = texts[peer].text,
+                                   .count = 1});
+    }
+  });
+  for (const int peer : peers) resmng::sendGsData(AddFriendRequest{peer});
+  game.server().editWorld([&](server::Exchange& exchange) {  // And they befriend the tester, so that both ways.
+    server::FriendStore friends(exchange.store().database());
+    for (const int peer : peers) friends.befriend(peer, g_mainPlayer.playerId_, exchange.now());
+  });
+  game.play(4);  // The stars of a new achievement, which greet a late account, fly off.
+  game.wheel(mine_visits::kZoomAt, mine_visits::kZoomOut);
+  game.frames(10);
+  game.tap(mine_visits::kDoorPixel);
+  game.waitFor(text("ui_mine_help"));
+  game.play(1);
+  expectTextsFit("the cave's records");
+  shot("mine_records");
+
+  game.tap("gemstone_mine/friends2.png");
+  game.waitUntil("the mine's friends", [] { return mine::friendListLoaded && !mine::friendList.empty(); });
+  game.play(1);
+  expectTextsFit("the mine's friends");
+  shot("mine_friends");
+  const int rows = std::min<int>(ui_mine_friend_layer_t::kPerPage, std::ssize(mine::friendList));
+  for (int row = 0; row < rows; ++row) {
+    game.tap(kFirstFriendRow + Point{0, row * kFriendRowHeight});
+    game.waitFor(text("ui_mine_back_my_mine"));
+    game.play(1);
+    expectTextsFit(fmt::format("the mine of the friend in row {}", row + 1));
+    shot(fmt::format("mine_of_{}", row + 1));
+    game.tap(text("ui_mine_back_my_mine"));
+    game.waitFor(text("ui_mine_help"));
+    game.frames(5);  // The list stays open.
+  }
+  game.server().takeRefusals();
+}
+
+// Each of them in turn, from the one just above the tester: the name plate of the battle, its result and the ladder
+// after it.
+TEST_P(HostilePeers, TheirChallengesInTheArenaStayInTheirBoxes) {
+  addPeers();
+  for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+    game.server().edit(fmt::format("hostile{}", peer), [](server::Player& rival) {  // So that each falls at once.
+      std::erase_if(rival.buildings, [](const server::Building& building) { return !building.is(TOWNHALL_TYPE); });
+      server::ownHero(rival).hp = 1;  // Resting, and so out of the fight.
+    });
+  }
+  game.login();
+  game.play(3);
+  addArenaRivals();
+  game.tap("home_icon_2/arena.png");
+  game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
+  const auto waitForStill = [this] {
+    game.waitUntil("the ladder", [] { return !arena::canChallengeList.empty(); });
+    game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
+  };
+  waitForStill();
+
+  for (std::size_t fought = 0; fought < peers.size(); ++fought) {
+    const auto& ladder = arena::canChallengeList;
+    const auto own = std::ranges::find(ladder, g_mainPlayer.playerId_, &arenaPlayerData::playerId);
+    ASSERT_NE(own, ladder.end());
+    const int rank = own->rank;
+    const auto above = std::ranges::find(ladder, rank - 1, &arenaPlayerData::rank);
+    ASSERT_NE(above, ladder.end());
+    const auto rival = std::ranges::find(peers, above->playerId);
+    ASSERT_NE(rival, peers.end());
+    const std::string_view what = hostileTexts()[rival - peers.begin()].what;
+    const Point place = ArenaLadder::placePoint(kChallengePage, static_cast<int>(above - ladder.begin()) + 1);
+    game.tap(Point{place.x, kBoard.height - place.y - kBodyAbovePlace});
+    game.tap("arena/arena_challenge_button.png");
+    game.frames(2);
+    if (game.shows(text("clear_cooldown_do_battle"))) {  // After a challenge comes a wait, which gems cut short.
+      expectTextsFit("the question of the wait");
+      game.tap(text("ui_okCancelLayer_ok"));
+    }
+
+    game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
+    game.play(1);
+    expectTextsFit(fmt::format("the challenge of {}", what));
+    shot(fmt::format("arena_battle_{}", fought));
+    for (int drop = 0; drop < kDropsPerChallenge; ++drop) game.tapTile(kOutside);
+    const std::string back = text("ui_userlogin_ccLabelBackStr");
+    for (double waited = 0; !game.shows(back) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+    game.play(2);
+    expectTextsFit(fmt::format("the result of the challenge of {}", what));
+    shot(fmt::format("arena_result_{}", fought));
+    game.tap(back);
+    game.waitUntil("the arena again", [] { return ui_arena_t::g_layer != nullptr; });
+    waitForStill();
+    const auto risen = std::ranges::find(arena::canChallengeList, g_mainPlayer.playerId_, &arenaPlayerData::playerId);
+    ASSERT_NE(risen, arena::canChallengeList.end());
+    ASSERT_EQ(risen->rank, rank - 1) << "the challenge of " << what << " was lost";  // So the next is another.
+    expectTextsFit(fmt::format("the ladder after the challenge of {}", what));
+    shot(fmt::format("arena_after_{}", fought));
+  }
+
+  // The replay of the last, whose plates the arena's log names.
+  game.tap(text("ui_battleLogLayer_ccLabelReplay"));
+  game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
+  game.play(1);
+  expectTextsFit("the replay of the last challenge");
+  shot("arena_replay");
+  game.tap(text("ui_home_return_home"));
+  game.waitUntil("the arena after the replay", [] { return ui_arena_t::g_layer != nullptr; });
   game.server().takeRefusals();
 }
 
