@@ -198,8 +198,13 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.waitForVillage();
   EXPECT_TRUE(game.serverPlayer().tutorial.raidRewardTaken);
 
-  // A name, and a brazier from the shop.
+  // A name, and a brazier from the shop. The naming screen waits for its own step, so no dialogue lies over it.
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  EXPECT_FALSE(game.shows(text("ui_givename_tips_label"))) << "the naming screen opens after the steward has spoken";
   readDialogue(game);
+  const std::optional<Sighting> naming = lookFor(text("ui_network_ccLabelConfirmStr"));
+  ASSERT_TRUE(naming && naming->tappable) << "the naming screen is up and takes touches";
+  EXPECT_FALSE(DialogueScene::g_layer);
   shot(game, "naming");
   game.fill(1, "Rowena");
   game.tap(text("ui_network_ccLabelConfirmStr"));
