@@ -96,6 +96,12 @@ class HostilePeers : public testing::TestWithParam<bool> {
     }
   }
 
+  // The texts in sight fit, and a picture of them is left where STOCKADE_SHOTS names a folder.
+  void look(std::string_view where, std::string_view shotName) {
+    expectTextsFit(where);
+    shot(shotName);
+  }
+
   // An account for each hostile text, which is its name and signature, and which leads the trophies.
   void addPeers() {
     int index = 0;
@@ -302,38 +308,31 @@ TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
 
   pushMessages();
   game.play(2);
-  expectTextsFit("the home with the marquee");
-  shot("home_marquee");
+  look("the home with the marquee", "home_marquee");
 
   game.tap("home_icon_2/friends.png");
   game.waitFor(text("ui_friend_t_friend"));
   game.frames(3);
-  expectTextsFit("the friend list");
-  shot("friends");
+  look("the friend list", "friends");
   game.tap("home_icon_2/close.png");
   game.play(1);
 
   game.tap(kChatButton);
   game.waitUntil("the chat", [] { return ui_chat_t::instance != nullptr; });
   game.play(1);
-  expectTextsFit("the private chat");
-  shot("chat_private");
+  look("the private chat", "chat_private");
   game.tap(text("ui_chat_t_global_button"));
   game.play(1);
-  expectTextsFit("the world chat");
-  shot("chat_world");
+  look("the world chat", "chat_world");
   for (int page = 0; page < 6; ++page) game.drag({512, 200}, {512, 650});
   game.play(1);
-  expectTextsFit("the world chat, further back");
-  shot("chat_world_back");
+  look("the world chat, further back", "chat_world_back");
   for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
   game.play(1);
-  expectTextsFit("the world chat, the long messages");
-  shot("chat_world_long");
+  look("the world chat, the long messages", "chat_world_long");
   game.tap("chat/tips_icon.png");
   game.play(0.5);
-  expectTextsFit("the sender's pop-up");
-  shot("chat_popup");
+  look("the sender's pop-up", "chat_popup");
   game.tap("home_icon_2/close.png");  // The pop-up, then the chat.
   game.play(0.5);
   game.tap("home_icon_2/close.png");
@@ -343,24 +342,20 @@ TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
   game.play(1);
   game.tap(text("ui_rankingListLayer_ccLabelTopPlayers"));
   game.play(2);
-  expectTextsFit("the rankings");
-  shot("rankings");
+  look("the rankings", "rankings");
   game.tap("home_icon_2/close.png");
   game.play(1);
 
   for (const std::size_t peer : {3u, 6u}) {  // The longest name, and the heaped marks.
     game.visit(peers[peer]);
     game.play(1);
-    expectTextsFit("the visit");
-    shot(fmt::format("visit_{}", peer));
+    look("the visit", fmt::format("visit_{}", peer));
     game.tap(text("ui_visit_check"));
     game.play(1);
-    expectTextsFit("the profile");
-    shot(fmt::format("profile_{}", peer));
+    look("the profile", fmt::format("profile_{}", peer));
     game.tap("more_moreInfo.png");
     game.play(1);
-    expectTextsFit("the profile's details");
-    shot(fmt::format("profile_details_{}", peer));
+    look("the profile's details", fmt::format("profile_details_{}", peer));
     game.tap(kListMiddle);  // The details fold away, then the profile closes.
     game.play(0.5);
     game.tap("home_icon_2/close.png");
@@ -384,24 +379,20 @@ TEST_P(HostilePeers, TheirRaidsInTheLogsStayInTheirBoxes) {
   game.tap("home_icon_2/email.png");
   game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
   game.frames(3);
-  expectTextsFit("the defence log");
-  shot("defence_log");
+  look("the defence log", "defence_log");
   for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
   game.play(1);
-  expectTextsFit("the defence log, further down");
-  shot("defence_log_down");
+  look("the defence log, further down", "defence_log_down");
 
   game.tap(text("ui_battleLogLayer_ccLabelAttackLog"));
   game.frames(3);
-  expectTextsFit("the attack log");
-  shot("attack_log");
+  look("the attack log", "attack_log");
 
   game.tap(text("ui_battleLogLayer_ccLabelBattleLog"));
   game.frames(3);
   game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
   game.play(1);
-  expectTextsFit("the revenge");
-  shot("revenge");
+  look("the revenge", "revenge");
   game.server().takeRefusals();
 }
 
@@ -416,8 +407,7 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.tap("home_icon_2/alliance.png");
   game.frames(3);
   ASSERT_TRUE(ui_join_clan_t::g_layer);
-  expectTextsFit("the clan list");
-  shot("clan_list");
+  look("the clan list", "clan_list");
   game.tap(text("ui_join_clan_t_searchClans"));
   for (const auto& [what, hostile] : texts) {
     game.fill(1, hostile);
@@ -435,12 +425,10 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.selectBuilding(ALLIANCE_CASTLE_TYPE);
   game.tap("home_icon_2/alliance.png");
   game.frames(3);
-  expectTextsFit("the clan's page");
-  shot("clan_page");
+  look("the clan's page", "clan_page");
   game.tap(kListMiddle);
   game.play(0.5);
-  expectTextsFit("the member's pop-up");
-  shot("clan_member_popup");
+  look("the member's pop-up", "clan_member_popup");
   game.tap(Point{512, 20});  // Outside, which closes it.
   game.tap("home_icon_2/close.png");
   for (int tap = 0; tap < 5 && ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->y() == 0; ++tap) {
@@ -455,12 +443,10 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.waitUntil("the chat", [] { return ui_chat_t::instance != nullptr; });
   game.tap(text("ui_chat_t_clan_button"));
   game.play(1);
-  expectTextsFit("the clan chat");
-  shot("clan_chat");
+  look("the clan chat", "clan_chat");
   for (int page = 0; page < 4; ++page) game.drag({512, 200}, {512, 650});
   game.play(1);
-  expectTextsFit("the clan chat, further back");
-  shot("clan_chat_back");
+  look("the clan chat, further back", "clan_chat_back");
   game.tap("home_icon_2/close.png");
   game.waitUntil("the chat to close", [] { return ui_chat_t::instance == nullptr; });
 
@@ -479,12 +465,10 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
   game.tap(text("ui_battleLogLayer_ccLabelInbox"));
   game.frames(3);
-  expectTextsFit("the inbox");
-  shot("clan_inbox");
+  look("the inbox", "clan_inbox");
   for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
   game.play(1);
-  expectTextsFit("the inbox, further down");
-  shot("clan_inbox_down");
+  look("the inbox, further down", "clan_inbox_down");
   game.server().takeRefusals();
 }
 
@@ -498,21 +482,18 @@ TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
   game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
   game.waitUntil("the ladder", [] { return !arena::canChallengeList.empty(); });
   game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
-  expectTextsFit("the arena's ladder");
-  shot("arena_ladder");
+  look("the arena's ladder", "arena_ladder");
 
   game.tap(text("ui_arena_t_more_battlelog_1"));
   game.waitFor(text("ui_arena_t_more_battlelog_2"));
-  expectTextsFit("the arena's battle logs");
-  shot("arena_logs");
+  look("the arena's battle logs", "arena_logs");
   game.tap({5, 5});
   game.frames(2);
 
   game.tap("home_icon_2/rankingList.png");
   game.waitFor(text("ui_arena_rank_t_title"));
   game.frames(5);
-  expectTextsFit("the arena's rankings");
-  shot("arena_rankings");
+  look("the arena's rankings", "arena_rankings");
   game.tap(text("ui_arena_rank_t_credits_rank"));
   game.frames(5);
   expectTextsFit("the arena's rankings by points");
@@ -521,8 +502,7 @@ TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
 
   game.tap("arena/arena_page_arrow.png");
   game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
-  expectTextsFit("the arena's top five");
-  shot("arena_top_five");
+  look("the arena's top five", "arena_top_five");
   game.server().takeRefusals();
 }
 
@@ -540,8 +520,7 @@ TEST_P(HostilePeers, TheirNamesOnAReplayStayOnTheirPlates) {
     game.tap(text("ui_battleLogLayer_ccLabelReplay"));  // The newest.
     game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
     game.frames(kReplayLooked);
-    expectTextsFit(fmt::format("the replay of {}", hostileTexts()[peer].what));
-    shot(fmt::format("replay_{}", peer));
+    look(fmt::format("the replay of {}", hostileTexts()[peer].what), fmt::format("replay_{}", peer));
     game.waitForVillage();  // With nobody sent, the replay is soon over.
   }
   game.server().takeRefusals();
@@ -560,12 +539,10 @@ TEST_P(HostilePeers, TheirHeroesInTheClanStayInTheirBoxes) {
   game.tap(text("allianceHero"));
   game.waitFor("hero_exchange_callBtn_bg.png");
   game.frames(3);
-  expectTextsFit("the clan's heroes");
-  shot("clan_heroes");
+  look("the clan's heroes", "clan_heroes");
   for (int page = 0; page < 2; ++page) game.drag({800, 400}, {200, 400});
   game.play(1);
-  expectTextsFit("the clan's heroes, further on");
-  shot("clan_heroes_on");
+  look("the clan's heroes, further on", "clan_heroes_on");
   game.server().takeRefusals();
 }
 
@@ -592,8 +569,7 @@ TEST_P(HostilePeers, NoticesAndMailsThatQuoteThemStayInTheirBoxes) {
   game.waitUntil("the chat", [] { return ui_chat_t::instance != nullptr; });
   game.tap(text("ui_chat_t_global_button"));
   game.play(1);
-  expectTextsFit("the world's notices");
-  shot("world_notices");
+  look("the world's notices", "world_notices");
   for (int page = 0; page < 4; ++page) game.drag({512, 200}, {512, 650});
   game.play(1);
   expectTextsFit("the world's notices, further back");
@@ -604,8 +580,7 @@ TEST_P(HostilePeers, NoticesAndMailsThatQuoteThemStayInTheirBoxes) {
   game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
   game.tap(text("ui_battleLogLayer_ccLabelInbox"));
   game.frames(3);
-  expectTextsFit("the mails");
-  shot("mails");
+  look("the mails", "mails");
   for (int page = 0; page < 6; ++page) {
     game.drag({512, 650}, {512, 200});
     game.play(0.5);
@@ -642,21 +617,18 @@ TEST_P(HostilePeers, TheirMinesStayInTheirBoxes) {
   game.tap(mine_visits::kDoorPixel);
   game.waitFor(text("ui_mine_help"));
   game.play(1);
-  expectTextsFit("the cave's records");
-  shot("mine_records");
+  look("the cave's records", "mine_records");
 
   game.tap("gemstone_mine/friends2.png");
   game.waitUntil("the mine's friends", [] { return mine::friendListLoaded && !mine::friendList.empty(); });
   game.play(1);
-  expectTextsFit("the mine's friends");
-  shot("mine_friends");
+  look("the mine's friends", "mine_friends");
   const int rows = std::min<int>(ui_mine_friend_layer_t::kPerPage, std::ssize(mine::friendList));
   for (int row = 0; row < rows; ++row) {
     game.tap(kFirstFriendRow + Point{0, row * kFriendRowHeight});
     game.waitFor(text("ui_mine_back_my_mine"));
     game.play(1);
-    expectTextsFit(fmt::format("the mine of the friend in row {}", row + 1));
-    shot(fmt::format("mine_of_{}", row + 1));
+    look(fmt::format("the mine of the friend in row {}", row + 1), fmt::format("mine_of_{}", row + 1));
     game.tap(text("ui_mine_back_my_mine"));
     game.waitFor(text("ui_mine_help"));
     game.frames(5);  // The list stays open.
@@ -706,30 +678,26 @@ TEST_P(HostilePeers, TheirChallengesInTheArenaStayInTheirBoxes) {
 
     game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
     game.play(1);
-    expectTextsFit(fmt::format("the challenge of {}", what));
-    shot(fmt::format("arena_battle_{}", fought));
+    look(fmt::format("the challenge of {}", what), fmt::format("arena_battle_{}", fought));
     for (int drop = 0; drop < kDropsPerChallenge; ++drop) game.tapTile(kOutside);
     const std::string back = text("ui_userlogin_ccLabelBackStr");
     for (double waited = 0; !game.shows(back) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
     game.play(2);
-    expectTextsFit(fmt::format("the result of the challenge of {}", what));
-    shot(fmt::format("arena_result_{}", fought));
+    look(fmt::format("the result of the challenge of {}", what), fmt::format("arena_result_{}", fought));
     game.tap(back);
     game.waitUntil("the arena again", [] { return ui_arena_t::g_layer != nullptr; });
     waitForStill();
     const auto risen = std::ranges::find(arena::canChallengeList, g_mainPlayer.playerId_, &arenaPlayerData::playerId);
     ASSERT_NE(risen, arena::canChallengeList.end());
     ASSERT_EQ(risen->rank, rank - 1) << "the challenge of " << what << " was lost";  // So the next is another.
-    expectTextsFit(fmt::format("the ladder after the challenge of {}", what));
-    shot(fmt::format("arena_after_{}", fought));
+    look(fmt::format("the ladder after the challenge of {}", what), fmt::format("arena_after_{}", fought));
   }
 
   // The replay of the last, whose plates the arena's log names.
   game.tap(text("ui_battleLogLayer_ccLabelReplay"));
   game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
   game.play(1);
-  expectTextsFit("the replay of the last challenge");
-  shot("arena_replay");
+  look("the replay of the last challenge", "arena_replay");
   game.tap(text("ui_home_return_home"));
   game.waitUntil("the arena after the replay", [] { return ui_arena_t::g_layer != nullptr; });
   game.server().takeRefusals();
