@@ -5,20 +5,25 @@
 #include <cmath>
 
 #include "config/tables/achievements.h"
+#include "config/tables/activities.h"
 #include "config/tables/buildings.h"
 #include "config/tables/levels.h"
 #include "config/tables/target_guides.h"
+#include "foundation/constants/stars.h"
 #include "foundation/text_format.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/battle/battle_scene.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
 #include "screens/tutorial/tutorial_presenter.h"
+#include "server/player/heroes.h"
 #include "server/player/village.h"
 #include "session/listeners/tutorial.h"
 #include "session/tutorial/guide_manager.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
+#include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
@@ -41,10 +46,13 @@ class TargetGuides : public testing::TestWithParam<bool> {
   }
 };
 
+const TutorialPresenter& presenter() {
+  return dynamic_cast<const TutorialPresenter&>(*Listeners<GuidePresenter>::current());
+}
+
 // What the running guide's arrow stands on.
 Node* arrowPlace() {
-  const auto* presenter = dynamic_cast<const TutorialPresenter*>(Listeners<GuidePresenter>::current());
-  Node* arrow = presenter ? presenter->targetArrow() : nullptr;
+  Node* arrow = Listeners<GuidePresenter>::current() ? presenter().targetArrow() : nullptr;
   return arrow && arrow->visible() ? arrow->parent() : nullptr;
 }
 
@@ -144,11 +152,9 @@ TEST_P(TargetGuides, AnUpgradeTargetBringsItsBuildingIntoViewAndPointsAtTheUpgra
 INSTANTIATE_TEST_SUITE_P(Editions, TargetGuides, testing::Bool(),
                          [](const auto& info) { return info.param ? "vi" : "en"; });
 
-// The middle of a node, in the pixels of a shot.
-Point onShot(const Node& node, Point local) {
-  const Point world = node.toWorld(local);
-  return {world.x, kBoard.height - world.y};
-}
+// A point of the board, and one of a node, in the pixels of a shot.
+Point onShot(Point world) { return {world.x, kBoard.height - world.y}; }
+Point onShot(const Node& node, Point local) { return onShot(node.toWorld(local)); }
 
 const TargetGuideStep* runningStep() {
   const auto* manager = dynamic_cast<const GuideManager*>(Listeners<TutorialListener>::current());
@@ -165,6 +171,7 @@ struct Meeting {
   Preset preset;
   std::function<void(server::Player&)> prepare;
   std::function<void(Journey&)> meet;
+  std::function<void(const server::Player&)> done = [](const server::Player&) {};  // What the server then holds.
 };
 
 // A place on the map that lies out of sight is dragged into the middle, as a player would look for it.
@@ -184,7 +191,7 @@ bool runsOneOf(const std::vector<int>& guides) {
 
 // Does what the pointer asks, until the guide and those that it goes on into end: taps what an arrow stands on,
 // drags along a hand's way.
-int followPointers(Journey& game, const Meeting& meeting) {
+int followPointers(Journey& game, const Meeting& meeting, std::string_view edition) {
   constexpr int kMostPointers = 16;
   const std::string& name = meeting.name;
   const std::vector<int>& guides = meeting.guides;
@@ -194,14 +201,22 @@ int followPointers(Journey& game, const Meeting& meeting) {
     Node* place = arrowPlace();
     if (!place || !runsOneOf(guides)) break;
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.shot(std::filesystem::path(folder) / formatText("guide_met_%s_%d_en.png", name, followed));
+      game.shot(std::filesystem::path(folder) / formatText("guide_met_%s_%d_%s.png", name, followed, edition));
     }
     ++followed;
     const Point middle = place->size().center();
     bringIntoView(game, *place);
     const TargetGuideStep* step = runningStep();
     if (step && step->arrow_pos && step->arrow_pos->way != 1) {
-      game.drag(onShot(*place, middle + step->arrow_pos->pos_begin), onShot(*place, middle + step->arrow_pos->pos_end));
+      // A hand lies over its whole screen, and its way goes from the middle of its place, in the board's points.
+      const TargetGuideArrow& way = *step->arrow_pos;
+      const Node* from = presenter().GetParentWithType(way.parent, std::nullopt, way.tag.value_or(""));
+      if (!from) {
+        ADD_FAILURE() << name << "'s hand stands on nothing";
+        break;
+      }
+      const Point start = from->toWorld(from->size().center());
+      game.drag(onShot(start + way.pos_begin), onShot(start + way.pos_end));
     } else {
       game.tap(onShot(*place, middle));
     }
@@ -227,6 +242,9 @@ void throughTarget(Journey& game, int targetId, std::string_view button) {
 
 // The level whose new features include the stars.
 constexpr int kStarsLevel = 15;
+constexpr int kChosenHeroType = 2;
+constexpr int kArenaLevel = 8;
+constexpr int kHeroTask = 12;   // The daily task that asks the hero to rest or fight.
 constexpr int kBoothStar = 11;  // A star that the divination holds, which the guide hides and gives back.
 
 // The news of the features of the levels reached since the last login waits until a screen over the village closes;
@@ -244,13 +262,34 @@ void dismissUnlockPanels(Journey& game, int guideId) {
   }
 }
 
+// The daily tasks, and the go button of one of them, which lies in the task's row.
+void goToTask(Journey& game, int taskId) {
+  game.tap("home_icon_2/Reward.png");
+  game.waitFor(text("ui_reward_tittle"));
+  const std::string task = config::active_value_config().at(taskId).taskContent;
+  constexpr int kMostPages = 4;
+  for (int page = 0; page < kMostPages && !game.shows(task); ++page) {
+    game.drag({300, 500}, {300, 200});  // Its row may lie below those in view.
+    game.play(0.5);
+  }
+  game.waitFor(task);
+  const Rect row = lookFor(task)->area;
+  for (const Sighting& seen : lookAround()) {
+    const double middle = seen.area.center().y;
+    if (seen.tappable && seen.name == text("ui_reward_goto") && middle > row.y && middle < row.top())
+      return game.tap(flipped(seen.area.center()));
+  }
+  ADD_FAILURE() << "no go button beside " << task;
+}
+
 std::ostream& operator<<(std::ostream& out, const Meeting& meeting) { return out << meeting.name; }
 
-class MetGuides : public testing::TestWithParam<Meeting> {};
+// Each in both editions.
+class MetGuides : public testing::TestWithParam<std::tuple<Meeting, bool>> {};
 
 TEST_P(MetGuides, AGuideMetInPlayIsFollowedByTouchesToItsEnd) {
-  const Meeting& meeting = GetParam();
-  Journey game({.preset = meeting.preset});
+  const auto& [meeting, regional] = GetParam();
+  Journey game({.preset = meeting.preset, .regional = regional});
   game.login("met" + meeting.name.substr(0, 10));
   if (meeting.preset == Preset::kStarter) {
     game.fill(1, "Guided");
@@ -265,7 +304,8 @@ TEST_P(MetGuides, AGuideMetInPlayIsFollowedByTouchesToItsEnd) {
   meeting.meet(game);
   game.waitUntil(meeting.name,
                  [&] { return guide::IsTargetGuideId(meeting.guides.front()) && guide::IsTargetGuide(); });
-  EXPECT_GT(followPointers(game, meeting), 0) << "the guide points at nothing";
+  EXPECT_GT(followPointers(game, meeting, regional ? "vi" : "en"), 0) << "the guide points at nothing";
+  meeting.done(game.serverPlayer());
 }
 
 const Meeting kMeetings[] = {
@@ -324,16 +364,39 @@ const Meeting kMeetings[] = {
          game.play(1);
        }
      }},
-    // The star guide goes on into the one that puts a star on the hero, whose first hole is not open yet.
+    // The star guide goes on into the divination, and that into the one that puts the star on the hero.
     {"stars",
-     {4, 5},
+     {4, 5, 6},
      Preset::kStarter,
      [](server::Player& player) {
+       // A chief of that level has chosen a hero, who rises with each level: the novice's last is the tenth.
        player.level = kStarsLevel;
+       server::Hero& hero = server::ownHero(player);
+       hero = server::makeHero(kChosenHeroType, kStarsLevel, 1, hero.stationId);
        player.stars.booth = {{1, kBoothStar}};
        player.stars.lastId = 1;
      },
-     [](Journey& game) { dismissUnlockPanels(game, 4); }},
+     [](Journey& game) { dismissUnlockPanels(game, 4); },
+     [](const server::Player& player) {
+       const auto worn = std::ranges::find(player.stars.owned, EQUIP_STAR_TYPE_HERO, &server::OwnedStar::equipType);
+       ASSERT_NE(worn, player.stars.owned.end()) << "the hero wears no star";
+       EXPECT_EQ(worn->hole, 1);
+     }},
+    {"heroTask",
+     {18},
+     Preset::kLate,
+     [](server::Player& player) {
+       for (const DailyTaskRow& task : config::active_value_config())
+         player.privileges.tasks[task.id] = task.id == kHeroTask ? 0 : task.num;
+     },
+     [](Journey& game) { goToTask(game, kHeroTask); }},
+    // A chief of the arena's level meets the examiner first.
+    {"arena",
+     {19},
+     Preset::kStarter,
+     [](server::Player& player) { player.level = kArenaLevel; },
+     [](Journey& game) { dismissUnlockPanels(game, 19); },
+     [](const server::Player&) { EXPECT_TRUE(ui_battle_t::g_layer) << "no examiner's battle"; }},
     {"sideWindow", {16}, Preset::kLate, [](server::Player& player) { claimedUpTo(player, 0); }, [](Journey&) {}},
     {"luckyStar",
      {13},
@@ -358,8 +421,10 @@ const Meeting kMeetings[] = {
      [](Journey& game) { throughTarget(game, 7, "ui_target_button_guide"); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::ValuesIn(kMeetings),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::Combine(testing::ValuesIn(kMeetings), testing::Bool()),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_vi" : "_en");
+                         });
 
 }  // namespace
 }  // namespace stockade
