@@ -102,6 +102,18 @@ class HostilePeers : public testing::TestWithParam<bool> {
     shot(shotName);
   }
 
+  void logIn() {
+    game.login();
+    game.play(3);  // The achievement that greets the first login fades.
+  }
+
+  // Drags the list in sight so many times, and looks again.
+  void scrollAndLook(Point from, Point to, int drags, std::string_view where, std::string_view shotName) {
+    for (int drag = 0; drag < drags; ++drag) game.drag(from, to);
+    game.play(1);
+    look(where, shotName);
+  }
+
   // An account for each hostile text, which is its name and signature, and which leads the trophies.
   void addPeers() {
     int index = 0;
@@ -302,8 +314,7 @@ class HostilePeers : public testing::TestWithParam<bool> {
 
 TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
   addPeers();
-  game.login();
-  game.play(3);  // The achievement that greets the first login fades.
+  logIn();
   for (const int peer : peers) resmng::sendGsData(AddFriendRequest{peer});
 
   pushMessages();
@@ -324,12 +335,8 @@ TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
   game.tap(text("ui_chat_t_global_button"));
   game.play(1);
   look("the world chat", "chat_world");
-  for (int page = 0; page < 6; ++page) game.drag({512, 200}, {512, 650});
-  game.play(1);
-  look("the world chat, further back", "chat_world_back");
-  for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
-  game.play(1);
-  look("the world chat, the long messages", "chat_world_long");
+  scrollAndLook({512, 200}, {512, 650}, 6, "the world chat, further back", "chat_world_back");
+  scrollAndLook({512, 650}, {512, 200}, 3, "the world chat, the long messages", "chat_world_long");
   game.tap("chat/tips_icon.png");
   game.play(0.5);
   look("the sender's pop-up", "chat_popup");
@@ -369,8 +376,7 @@ TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
 
 TEST_P(HostilePeers, TheirRaidsInTheLogsStayInTheirBoxes) {
   addPeers();
-  game.login();
-  game.play(3);
+  logIn();
   pushBattleLogs();
   game.play(1);
   ASSERT_EQ(global::battlelog.size(), peers.size());
@@ -380,9 +386,7 @@ TEST_P(HostilePeers, TheirRaidsInTheLogsStayInTheirBoxes) {
   game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
   game.frames(3);
   look("the defence log", "defence_log");
-  for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
-  game.play(1);
-  look("the defence log, further down", "defence_log_down");
+  scrollAndLook({512, 650}, {512, 200}, 3, "the defence log, further down", "defence_log_down");
 
   game.tap(text("ui_battleLogLayer_ccLabelAttackLog"));
   game.frames(3);
@@ -400,8 +404,7 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   const std::vector<HostileText> texts = hostileTexts();
   addPeers();
   const int den = addClans();
-  game.login();
-  game.play(3);
+  logIn();
 
   game.selectBuilding(ALLIANCE_CASTLE_TYPE);
   game.tap("home_icon_2/alliance.png");
@@ -444,9 +447,7 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.tap(text("ui_chat_t_clan_button"));
   game.play(1);
   look("the clan chat", "clan_chat");
-  for (int page = 0; page < 4; ++page) game.drag({512, 200}, {512, 650});
-  game.play(1);
-  look("the clan chat, further back", "clan_chat_back");
+  scrollAndLook({512, 200}, {512, 650}, 4, "the clan chat, further back", "clan_chat_back");
   game.tap("home_icon_2/close.png");
   game.waitUntil("the chat to close", [] { return ui_chat_t::instance == nullptr; });
 
@@ -466,16 +467,13 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.tap(text("ui_battleLogLayer_ccLabelInbox"));
   game.frames(3);
   look("the inbox", "clan_inbox");
-  for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
-  game.play(1);
-  look("the inbox, further down", "clan_inbox_down");
+  scrollAndLook({512, 650}, {512, 200}, 3, "the inbox, further down", "clan_inbox_down");
   game.server().takeRefusals();
 }
 
 TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
   addPeers();
-  game.login();
-  game.play(3);
+  logIn();
   addArenaRivals();
 
   game.tap("home_icon_2/arena.png");
@@ -508,8 +506,7 @@ TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
 
 TEST_P(HostilePeers, TheirNamesOnAReplayStayOnTheirPlates) {
   addPeers();
-  game.login();
-  game.play(3);
+  logIn();
   const int now = static_cast<int>(gameClock().now());
   for (std::size_t peer = 0; peer < peers.size(); ++peer) {
     game.server().push(DefenceLogPush{keepRaidWithReplay(peer, now - 600 + static_cast<int>(peer))});
@@ -529,8 +526,7 @@ TEST_P(HostilePeers, TheirNamesOnAReplayStayOnTheirPlates) {
 TEST_P(HostilePeers, TheirHeroesInTheClanStayInTheirBoxes) {
   addPeers();
   const int den = addClans();
-  game.login();
-  game.play(3);
+  logIn();
   resmng::sendGsData(gamesvr::packJoinClan(den));
   game.play(1);
   ASSERT_EQ(g_mainPlayer.clanId_, den);
@@ -540,17 +536,14 @@ TEST_P(HostilePeers, TheirHeroesInTheClanStayInTheirBoxes) {
   game.waitFor("hero_exchange_callBtn_bg.png");
   game.frames(3);
   look("the clan's heroes", "clan_heroes");
-  for (int page = 0; page < 2; ++page) game.drag({800, 400}, {200, 400});
-  game.play(1);
-  look("the clan's heroes, further on", "clan_heroes_on");
+  scrollAndLook({800, 400}, {200, 400}, 2, "the clan's heroes, further on", "clan_heroes_on");
   game.server().takeRefusals();
 }
 
 // What the server says in the world chat and in its mails, with their texts quoted in it.
 TEST_P(HostilePeers, NoticesAndMailsThatQuoteThemStayInTheirBoxes) {
   addPeers();
-  game.login();
-  game.play(3);
+  logIn();
   const int now = static_cast<int>(gameClock().now());
   std::vector<SysMail> mails;
   int sent = 0;
@@ -594,8 +587,7 @@ TEST_P(HostilePeers, NoticesAndMailsThatQuoteThemStayInTheirBoxes) {
 // list's first page.
 TEST_P(HostilePeers, TheirMinesStayInTheirBoxes) {
   addPeers();
-  game.login();
-  game.play(3);
+  logIn();
   game.editPlayer([&](server::Player& tester) {
     const int now = static_cast<int>(gameClock().now());
     const std::vector<HostileText> texts = hostileTexts();
@@ -646,8 +638,7 @@ TEST_P(HostilePeers, TheirChallengesInTheArenaStayInTheirBoxes) {
       server::ownHero(rival).hp = 1;  // Resting, and so out of the fight.
     });
   }
-  game.login();
-  game.play(3);
+  logIn();
   addArenaRivals();
   game.tap("home_icon_2/arena.png");
   game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
