@@ -36,6 +36,21 @@ constexpr int kTrainingTarget = 3;
 constexpr int kHallTarget = 4;
 constexpr int kTrainingReminder = 25;
 
+// A point of the board, and one of a node, in the pixels of a shot.
+Point onShot(Point world) { return {world.x, kBoard.height - world.y}; }
+Point onShot(const Node& node, Point local) { return onShot(node.toWorld(local)); }
+
+// A place on the map that lies out of sight is dragged into the middle, as a player would look for it.
+void bringIntoView(Journey& game, const Node& place) {
+  constexpr Rect kClear{150, 150, kBoard.width - 300, kBoard.height - 300};
+  const Point at = onShot(place, place.size().center());
+  if (kClear.contains(at)) return;
+  const Point middle = kBoard.center();
+  const Point shift{std::clamp(middle.x - at.x, -450.0, 450.0), std::clamp(middle.y - at.y, -330.0, 330.0)};
+  game.drag(middle, middle + shift);
+  game.play(1);
+}
+
 class TargetGuides : public testing::TestWithParam<bool> {
  protected:
   bool regional() const { return GetParam(); }
@@ -93,6 +108,17 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
   game.selectBuilding(BARRACKS_TYPE);
   game.play(1);
   EXPECT_TRUE(pointsAt(ui_obj_attr_layer_t::g_layer->button(TAG_TRAIN)));
+  // Another building tapped instead: the guide falls back to the barracks, until the barracks is tapped again.
+  game.selectBuilding(TOWNHALL_TYPE);
+  game.play(1);
+  const obj_t* barracks = land_t::current()->objects().getBuildingsByType(BARRACKS_TYPE).front();
+  EXPECT_TRUE(pointsAt(&barracks->vm().getSpriteNode()));
+  game.drag({200, 300}, {200, 520});  // From the grass, since a drag on the selected town hall would move it.
+  game.play(1);
+  shot(game, "fallback");
+  game.selectBuilding(BARRACKS_TYPE);
+  game.play(1);
+  EXPECT_TRUE(pointsAt(ui_obj_attr_layer_t::g_layer->button(TAG_TRAIN)));
   // The side reminder to train troops, which stands where the arrow bounces, makes way.
   EXPECT_FALSE(game.shows(config::game_prompt().at(kTrainingReminder).prompt));
   shot(game, "train_button");
@@ -116,8 +142,8 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
 }
 
 // The guidance selects the town hall that the target wants upgraded, brings it to the middle of the screen, and the
-// guide points at the bar's upgrade button and then at the upgrade screen's.
-TEST_P(TargetGuides, AnUpgradeTargetBringsItsBuildingIntoViewAndPointsAtTheUpgrade) {
+// guide points at the bar's upgrade button and then at the upgrade screen's, until the upgrade starts.
+TEST_P(TargetGuides, AnUpgradeTargetBringsItsBuildingIntoViewAndPointsAtTheUpgradeUntilItStarts) {
   Journey game({.regional = regional()});
   game.login("guided2");
   game.fill(1, "Osbert");
@@ -146,15 +172,18 @@ TEST_P(TargetGuides, AnUpgradeTargetBringsItsBuildingIntoViewAndPointsAtTheUpgra
   game.tap(text("ui_objAttrLayer_upgradeButton"));
   game.play(1);
   shot(game, "upgrade_screen");
-  EXPECT_TRUE(arrowPlace());
+  ASSERT_TRUE(arrowPlace());
+  game.tap(onShot(*arrowPlace(), arrowPlace()->size().center()));
+  game.play(1);
+  EXPECT_FALSE(guide::IsTargetGuide());  // The upgrade has started, which ends the guide.
+  const server::Player stored = game.serverPlayer();
+  EXPECT_TRUE(std::ranges::any_of(stored.buildings, [](const server::Building& building) {
+    return building.is(TOWNHALL_TYPE) && building.state == STATE_UPGRADING;
+  }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, TargetGuides, testing::Bool(),
                          [](const auto& info) { return info.param ? "vi" : "en"; });
-
-// A point of the board, and one of a node, in the pixels of a shot.
-Point onShot(Point world) { return {world.x, kBoard.height - world.y}; }
-Point onShot(const Node& node, Point local) { return onShot(node.toWorld(local)); }
 
 const TargetGuideStep* runningStep() {
   const auto* manager = dynamic_cast<const GuideManager*>(Listeners<TutorialListener>::current());
@@ -173,17 +202,6 @@ struct Meeting {
   std::function<void(Journey&)> meet;
   std::function<void(const server::Player&)> done = [](const server::Player&) {};  // What the server then holds.
 };
-
-// A place on the map that lies out of sight is dragged into the middle, as a player would look for it.
-void bringIntoView(Journey& game, const Node& place) {
-  constexpr Rect kClear{150, 150, kBoard.width - 300, kBoard.height - 300};
-  const Point at = onShot(place, place.size().center());
-  if (kClear.contains(at)) return;
-  const Point middle = kBoard.center();
-  const Point shift{std::clamp(middle.x - at.x, -450.0, 450.0), std::clamp(middle.y - at.y, -330.0, 330.0)};
-  game.drag(middle, middle + shift);
-  game.play(1);
-}
 
 bool runsOneOf(const std::vector<int>& guides) {
   return std::ranges::any_of(guides, [](int id) { return guide::IsTargetGuideId(id) && guide::IsTargetGuide(); });
@@ -420,6 +438,43 @@ const Meeting kMeetings[] = {
      },
      [](Journey& game) { throughTarget(game, 7, "ui_target_button_guide"); }},
 };
+
+// A tile of the research list lies in a list that cuts what goes beyond its edges: the arrow stands outside it, whole,
+// follows the tile when the list turns its page, and hides while the tile is out of sight.
+TEST(ResearchGuide, TheArrowOnATileShowsWholeAndFollowsTheList) {
+  constexpr int kResearchTarget = 9;
+  Journey game({.preset = Preset::kLate});
+  game.login("labguide");
+  game.editPlayer([](server::Player& player) {
+    player.tutorial = {1, 0, 0};
+    claimedUpTo(player, kResearchTarget - 1);
+    player.unitLevels[ARMY_BARBARIAN] = 1;
+  });
+  game.comeBack("labguide");
+  throughTarget(game, kResearchTarget, "ui_target_button_guide");
+  ASSERT_TRUE(guide::IsTargetGuideId(3));
+  // The laboratory and its research button lead to the list.
+  const TargetGuideStep* tileStep = &config::target_guide_config().at(3).steps.at(3);
+  for (int i = 0; i < 2 && runningStep() != tileStep; ++i) {
+    game.waitUntil("the research guide's pointer", [] { return arrowPlace() != nullptr; });
+    bringIntoView(game, *arrowPlace());
+    game.tap(onShot(*arrowPlace(), arrowPlace()->size().center()));
+    game.play(1);
+  }
+  ASSERT_EQ(runningStep(), tileStep);
+  Node* holder = arrowPlace();
+  ASSERT_TRUE(holder);
+  for (const Node* node = holder; node; node = node->parent()) EXPECT_FALSE(node->clips());
+  const Point before = holder->toWorld({});
+
+  game.drag({800, 450}, {150, 450});  // The second page of the list.
+  game.play(1);
+  EXPECT_FALSE(holder->visible());
+  game.drag({150, 450}, {800, 450});
+  game.play(1);
+  EXPECT_TRUE(holder->visible());
+  EXPECT_LT(std::abs(holder->toWorld({}).x - before.x), 1);
+}
 
 INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::Combine(testing::ValuesIn(kMeetings), testing::Bool()),
                          [](const auto& info) {

@@ -47,10 +47,11 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
 
   Node* pointer = nullptr;
   if (isArrow) {
-    const Point begin = middle + beginOffset;
-    pointer = &parent->add(sprite(kArrowFrame), begin, kArrowZ);
+    Node& holder = arrowHolder(*parent);
+    const Point at = &holder == parent ? middle : Point{};
+    pointer = &holder.add(sprite(kArrowFrame), at + beginOffset, kArrowZ);
     pointer->setAnchor(anchor::kBottom);
-    pointer->run(guidePointerBounce(begin, middle + endOffset));
+    pointer->run(guidePointerBounce(at + beginOffset, at + endOffset));
   } else {
     // A hand shows a drag from its place to another part of the screen, across whatever lies between: it is drawn
     // over the whole screen, and its way is in the board's points, whatever the scale of its place.
@@ -74,8 +75,29 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
   return true;
 }
 
+// A place in a list that cuts what lies beyond its edges, such as a tile of a scrolled page, would have its arrow cut
+// too: the arrow then stands on a holder outside the list, which follows the place's middle as the list scrolls and
+// hides while the place is scrolled out of sight.
+Node& TargetGuideView::arrowHolder(Node& place) {
+  Node* list = place.parent();
+  while (list && !list->clips()) list = list->parent();
+  if (!list || !list->parent()) return place;
+  Node& holder = list->parent()->add(make<Node>(), {}, kArrowZ);
+  const auto follow = [&holder, place = Weak<Node>(&place), list = Weak<Node>(list)] {
+    if (!place || !list) return;
+    const Point middle = place->toWorld(place->size().center());
+    holder.setPosition(holder.parent()->toLocal(middle));
+    holder.setVisible(list->worldBounds().contains(middle));
+  };
+  follow();
+  holder.everyFrame([follow](double) { follow(); });
+  holder_ = &holder;
+  return holder;
+}
+
 void TargetGuideView::removeArrow() {
   if (arrow_) arrow_->remove();
+  if (holder_) holder_->remove();
 }
 
 void TargetGuideView::showCount(int tip, int count, std::optional<int> size) {
