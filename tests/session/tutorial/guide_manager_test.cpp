@@ -235,5 +235,21 @@ TEST_F(GuideTest, TrainingThatIsAlreadyThereCompletesTheStepWithItsOwnCount) {
   EXPECT_EQ(current(), 1002);
 }
 
+// A player who left once the last step was done, before its report reached the end, finds the tutorial over.
+TEST_F(GuideTest, AGroupResumedPastTheLastStepEndsTheTutorial) {
+  chain_.emplace(chainOf({step(1000, 1001, GUIDE_DIALOGUE, 1), step(1001, 0, GUIDE_BUY_BUILDING, 11401)}));
+  manager_.emplace(*chain_);
+  game.logIn();
+  global::homeData.buildingsData = {std::make_shared<objData>(objData{.id = 41, .buildingId = 11401})};
+  global::bIsGuideBegin = true;
+  manager_->NewInstance(0, 1, 1);
+  manager_->DoCur();
+
+  EXPECT_TRUE(manager_->IsGuideOver());
+  EXPECT_FALSE(manager_->CanSkip());
+  EXPECT_THAT(saved(game), ElementsAre(Record{1, 0, 0}, Record{1, 10, -1}));
+  EXPECT_TRUE(manager_->targetGuide().runs());
+}
+
 }  // namespace
 }  // namespace stockade
