@@ -377,7 +377,9 @@ void GuideManager::DoGuide(GuideStepRow step) {
   if (step.prompt) {
     auto marks = global::g_GameTips.find(step.prompt->type);
     if (marks != global::g_GameTips.end()) marks->second.erase(step.prompt->level);
+    raisingPrompt_ = true;
     global::g_mainPlayer.onGamePrompt(static_cast<PromptType>(step.prompt->type), step.prompt->level);
+    raisingPrompt_ = false;
   }
   if (step.id == kFakeStarsStep || step.id == kGiftStep) {
     global::g_mainPlayer.completeAchieve_.clear();
