@@ -5,6 +5,7 @@
 #include "protocol/friends/help_packets.h"
 #include "protocol/friends/invitation_packets.h"
 #include "protocol/mail/mail_packets.h"
+#include "server/game/exchange.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "server/store/friend_store.h"

@@ -2,6 +2,7 @@
 #include "config/tables/heroes.h"
 #include "config/gem_prices.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/vip/privilege_packets.h"
 #include "server/player/heroes_wishes.h"
 #include "server/player/purse.h"
 #include "session/clan/clan.h"
