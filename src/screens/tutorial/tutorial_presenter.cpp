@@ -108,6 +108,7 @@ void TutorialPresenter::present(const GuideStepRow& step) {
     Listeners<NamingListener>::notify(&NamingListener::closeNaming);
   }
   shown_ = step;
+  OpenNaming(step);
   SetHomeIcon(step.home_icon);
   ShowObjAttr(step);
   AddDialogue(step);
@@ -119,6 +120,12 @@ void TutorialPresenter::present(const GuideStepRow& step) {
   if (step.battle_id) guide::ToSimulateBattle(*step.battle_id);
   MoveMap(step);
   flashOnResource(step);
+}
+
+void TutorialPresenter::OpenNaming(const GuideStepRow& step) {
+  // While the tutorial runs, the arrival leaves the naming screen to this step, so that no dialogue lies over it.
+  if (step.guide_type != GUIDE_NAMING || !resmng::g_bind_name.empty() || naming_) return;
+  naming_ = showScreen(to::Naming{});
 }
 
 void TutorialPresenter::SetHomeIcon(const std::optional<std::vector<std::string>>& keys) {
@@ -136,6 +143,9 @@ void TutorialPresenter::ShowObjAttr(const GuideStepRow& step) {
 void TutorialPresenter::AddDialogue(const GuideStepRow& step) {
   if (dialogue_) dialogue_->remove();
   if (!step.dialogue) return;
+  // The speakers stand in front of the village, where the action bar of a building chosen earlier would lie under
+  // them. A building whose tap leads here keeps its bar, which the words are about.
+  if (land_t* land = land_t::current()) land->selection().cancelTouchBuilding();
   dialogue_ = &nowSceneObj().add(make<DialogueScene>(*step.dialogue), kOnTop);
 }
 
