@@ -18,9 +18,7 @@ constexpr int kStardust = 19;
 // Written once for each player, the newest last, each a second apart so that their times differ.
 std::vector<StoredMail> welcomeMails(int now) {
   return {
-      {.time = now - 2,
-       .mailType = MAIL_TYPE_NOTICE,
-       .wording = "world_mail_welcome"},
+      {.time = now - 2, .mailType = MAIL_TYPE_NOTICE, .wording = "world_mail_welcome"},
       {.time = now - 1,
        .mailType = MAIL_TYPE_REWARD,
        .wording = "world_mail_builders_gift",
