@@ -1,7 +1,7 @@
-// Every screen that a touch reaches from the village, in both editions: each button of the HUD, each button of the
-// action bar of every kind of building, and the tabs and pages behind them. Each must open something, and nothing in
-// sight may look unfinished (see tools/sight/flaws.h). With STOCKADE_SHOTS set to a folder, each leaves a picture
-// there, named for the screen and the edition.
+// Every screen that a touch reaches from the village, in both editions, for a new account and for one that has played
+// long: each button of the HUD, each button of the action bar of every kind of building, and the tabs and pages behind
+// them. Each must open something, and nothing in sight may look unfinished (see tools/sight/flaws.h). With
+// STOCKADE_SHOTS set to a folder, each leaves a picture there, named for the screen, the account and the edition.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -207,6 +207,19 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>> {
     return false;
   }
 
+  // Into the village. A new account skips the tutorial from its story, as a player can, and then names its chief
+  // on the screen that asks for it; what the skip leaves in sight is looked at first.
+  void enter() {
+    game.login();
+    game.play(1);
+    if (preset() != Preset::kStarter) return;
+    look("skipped_tutorial");
+    game.fill(1, "Rowena");
+    game.tap(text("ui_network_ccLabelConfirmStr"));
+    game.waitFor("Rowena");
+    game.play(1);
+  }
+
   void walk(const Walk& walk) {
     for (const Step& step : walk.steps) {
       game.play(0.5);
@@ -225,8 +238,7 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>> {
 };
 
 TEST_P(EveryScreen, EveryButtonOfTheHudOpensAFinishedScreen) {
-  game.login();
-  game.play(1);
+  enter();
   look("home");
   for (const Walk& each : hudWalks()) {
     SCOPED_TRACE(each.name);
@@ -242,10 +254,14 @@ TEST_P(EveryScreen, EveryButtonOfTheHudOpensAFinishedScreen) {
 }
 
 TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
-  game.login();
+  enter();
   std::set<int> kinds;
-  for (const auto& [id, building] : land_t::homeLand()->objects().buildings())
-    if (building->isBuilding()) kinds.insert(building->configData->sub_type);
+  std::set<int> obstacles;  // Of many kinds, with one bar: the first stands for them all.
+  for (const auto& [id, building] : land_t::homeLand()->objects().buildings()) {
+    if (!building->isBuilding()) continue;
+    (building->is(BUILDING_TYPE_OBSTACLES) ? obstacles : kinds).insert(building->configData->sub_type);
+  }
+  if (!obstacles.empty()) kinds.insert(*obstacles.begin());
   for (const int kind : kinds) {
     SCOPED_TRACE(kind);
     if (!select(kind)) {
@@ -275,7 +291,7 @@ std::string caseName(const testing::TestParamInfo<EveryScreen::ParamType>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreen,
-                         testing::Combine(testing::Bool(), testing::Values(Preset::kLate)), caseName);
+                         testing::Combine(testing::Bool(), testing::Values(Preset::kStarter, Preset::kLate)), caseName);
 
 }  // namespace
 }  // namespace stockade

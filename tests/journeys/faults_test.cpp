@@ -374,7 +374,7 @@ const Case kFeatureCases[] = {
        game.tap("Challenges");
        game.tap("Achievements");
        game.tap(config::achievement_group_cfg().at(101).name);
-       game.tap(text("ui_achieve_t_receive"));
+       game.tap(text("ui_achieve_t_receiveRewards"));
        game.play(1);
      }},
 };

@@ -5,20 +5,25 @@
 #include <cmath>
 
 #include "config/tables/achievements.h"
+#include "config/tables/activities.h"
 #include "config/tables/buildings.h"
 #include "config/tables/levels.h"
 #include "config/tables/target_guides.h"
+#include "foundation/constants/stars.h"
 #include "foundation/text_format.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/battle/battle_scene.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
 #include "screens/tutorial/tutorial_presenter.h"
+#include "server/player/heroes.h"
 #include "server/player/village.h"
 #include "session/listeners/tutorial.h"
 #include "session/tutorial/guide_manager.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
+#include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
@@ -31,6 +36,21 @@ constexpr int kTrainingTarget = 3;
 constexpr int kHallTarget = 4;
 constexpr int kTrainingReminder = 25;
 
+// A point of the board, and one of a node, in the pixels of a shot.
+Point onShot(Point world) { return {world.x, kBoard.height - world.y}; }
+Point onShot(const Node& node, Point local) { return onShot(node.toWorld(local)); }
+
+// A place on the map that lies out of sight is dragged into the middle, as a player would look for it.
+void bringIntoView(Journey& game, const Node& place) {
+  constexpr Rect kClear{150, 150, kBoard.width - 300, kBoard.height - 300};
+  const Point at = onShot(place, place.size().center());
+  if (kClear.contains(at)) return;
+  const Point middle = kBoard.center();
+  const Point shift{std::clamp(middle.x - at.x, -450.0, 450.0), std::clamp(middle.y - at.y, -330.0, 330.0)};
+  game.drag(middle, middle + shift);
+  game.play(1);
+}
+
 class TargetGuides : public testing::TestWithParam<bool> {
  protected:
   bool regional() const { return GetParam(); }
@@ -41,10 +61,13 @@ class TargetGuides : public testing::TestWithParam<bool> {
   }
 };
 
+const TutorialPresenter& presenter() {
+  return dynamic_cast<const TutorialPresenter&>(*Listeners<GuidePresenter>::current());
+}
+
 // What the running guide's arrow stands on.
 Node* arrowPlace() {
-  const auto* presenter = dynamic_cast<const TutorialPresenter*>(Listeners<GuidePresenter>::current());
-  Node* arrow = presenter ? presenter->targetArrow() : nullptr;
+  Node* arrow = Listeners<GuidePresenter>::current() ? presenter().targetArrow() : nullptr;
   return arrow && arrow->visible() ? arrow->parent() : nullptr;
 }
 
@@ -85,6 +108,17 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
   game.selectBuilding(BARRACKS_TYPE);
   game.play(1);
   EXPECT_TRUE(pointsAt(ui_obj_attr_layer_t::g_layer->button(TAG_TRAIN)));
+  // Another building tapped instead: the guide falls back to the barracks, until the barracks is tapped again.
+  game.selectBuilding(TOWNHALL_TYPE);
+  game.play(1);
+  const obj_t* barracks = land_t::current()->objects().getBuildingsByType(BARRACKS_TYPE).front();
+  EXPECT_TRUE(pointsAt(&barracks->vm().getSpriteNode()));
+  game.drag({200, 300}, {200, 520});  // From the grass, since a drag on the selected town hall would move it.
+  game.play(1);
+  shot(game, "fallback");
+  game.selectBuilding(BARRACKS_TYPE);
+  game.play(1);
+  EXPECT_TRUE(pointsAt(ui_obj_attr_layer_t::g_layer->button(TAG_TRAIN)));
   // The side reminder to train troops, which stands where the arrow bounces, makes way.
   EXPECT_FALSE(game.shows(config::game_prompt().at(kTrainingReminder).prompt));
   shot(game, "train_button");
@@ -108,8 +142,8 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
 }
 
 // The guidance selects the town hall that the target wants upgraded, brings it to the middle of the screen, and the
-// guide points at the bar's upgrade button and then at the upgrade screen's.
-TEST_P(TargetGuides, AnUpgradeTargetBringsItsBuildingIntoViewAndPointsAtTheUpgrade) {
+// guide points at the bar's upgrade button and then at the upgrade screen's, until the upgrade starts.
+TEST_P(TargetGuides, AnUpgradeTargetBringsItsBuildingIntoViewAndPointsAtTheUpgradeUntilItStarts) {
   Journey game({.regional = regional()});
   game.login("guided2");
   game.fill(1, "Osbert");
@@ -138,17 +172,18 @@ TEST_P(TargetGuides, AnUpgradeTargetBringsItsBuildingIntoViewAndPointsAtTheUpgra
   game.tap(text("ui_objAttrLayer_upgradeButton"));
   game.play(1);
   shot(game, "upgrade_screen");
-  EXPECT_TRUE(arrowPlace());
+  ASSERT_TRUE(arrowPlace());
+  game.tap(onShot(*arrowPlace(), arrowPlace()->size().center()));
+  game.play(1);
+  EXPECT_FALSE(guide::IsTargetGuide());  // The upgrade has started, which ends the guide.
+  const server::Player stored = game.serverPlayer();
+  EXPECT_TRUE(std::ranges::any_of(stored.buildings, [](const server::Building& building) {
+    return building.is(TOWNHALL_TYPE) && building.state == STATE_UPGRADING;
+  }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, TargetGuides, testing::Bool(),
                          [](const auto& info) { return info.param ? "vi" : "en"; });
-
-// The middle of a node, in the pixels of a shot.
-Point onShot(const Node& node, Point local) {
-  const Point world = node.toWorld(local);
-  return {world.x, kBoard.height - world.y};
-}
 
 const TargetGuideStep* runningStep() {
   const auto* manager = dynamic_cast<const GuideManager*>(Listeners<TutorialListener>::current());
@@ -165,18 +200,8 @@ struct Meeting {
   Preset preset;
   std::function<void(server::Player&)> prepare;
   std::function<void(Journey&)> meet;
+  std::function<void(const server::Player&)> done = [](const server::Player&) {};  // What the server then holds.
 };
-
-// A place on the map that lies out of sight is dragged into the middle, as a player would look for it.
-void bringIntoView(Journey& game, const Node& place) {
-  constexpr Rect kClear{150, 150, kBoard.width - 300, kBoard.height - 300};
-  const Point at = onShot(place, place.size().center());
-  if (kClear.contains(at)) return;
-  const Point middle = kBoard.center();
-  const Point shift{std::clamp(middle.x - at.x, -450.0, 450.0), std::clamp(middle.y - at.y, -330.0, 330.0)};
-  game.drag(middle, middle + shift);
-  game.play(1);
-}
 
 bool runsOneOf(const std::vector<int>& guides) {
   return std::ranges::any_of(guides, [](int id) { return guide::IsTargetGuideId(id) && guide::IsTargetGuide(); });
@@ -184,7 +209,7 @@ bool runsOneOf(const std::vector<int>& guides) {
 
 // Does what the pointer asks, until the guide and those that it goes on into end: taps what an arrow stands on,
 // drags along a hand's way.
-int followPointers(Journey& game, const Meeting& meeting) {
+int followPointers(Journey& game, const Meeting& meeting, std::string_view edition) {
   constexpr int kMostPointers = 16;
   const std::string& name = meeting.name;
   const std::vector<int>& guides = meeting.guides;
@@ -194,14 +219,22 @@ int followPointers(Journey& game, const Meeting& meeting) {
     Node* place = arrowPlace();
     if (!place || !runsOneOf(guides)) break;
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.shot(std::filesystem::path(folder) / formatText("guide_met_%s_%d_en.png", name, followed));
+      game.shot(std::filesystem::path(folder) / formatText("guide_met_%s_%d_%s.png", name, followed, edition));
     }
     ++followed;
     const Point middle = place->size().center();
     bringIntoView(game, *place);
     const TargetGuideStep* step = runningStep();
     if (step && step->arrow_pos && step->arrow_pos->way != 1) {
-      game.drag(onShot(*place, middle + step->arrow_pos->pos_begin), onShot(*place, middle + step->arrow_pos->pos_end));
+      // A hand lies over its whole screen, and its way goes from the middle of its place, in the board's points.
+      const TargetGuideArrow& way = *step->arrow_pos;
+      const Node* from = presenter().GetParentWithType(way.parent, std::nullopt, way.tag.value_or(""));
+      if (!from) {
+        ADD_FAILURE() << name << "'s hand stands on nothing";
+        break;
+      }
+      const Point start = from->toWorld(from->size().center());
+      game.drag(onShot(start + way.pos_begin), onShot(start + way.pos_end));
     } else {
       game.tap(onShot(*place, middle));
     }
@@ -227,6 +260,9 @@ void throughTarget(Journey& game, int targetId, std::string_view button) {
 
 // The level whose new features include the stars.
 constexpr int kStarsLevel = 15;
+constexpr int kChosenHeroType = 2;
+constexpr int kArenaLevel = 8;
+constexpr int kHeroTask = 12;   // The daily task that asks the hero to rest or fight.
 constexpr int kBoothStar = 11;  // A star that the divination holds, which the guide hides and gives back.
 
 // The news of the features of the levels reached since the last login waits until a screen over the village closes;
@@ -244,13 +280,34 @@ void dismissUnlockPanels(Journey& game, int guideId) {
   }
 }
 
+// The daily tasks, and the go button of one of them, which lies in the task's row.
+void goToTask(Journey& game, int taskId) {
+  game.tap("home_icon_2/Reward.png");
+  game.waitFor(text("ui_reward_tittle"));
+  const std::string task = config::active_value_config().at(taskId).taskContent;
+  constexpr int kMostPages = 4;
+  for (int page = 0; page < kMostPages && !game.shows(task); ++page) {
+    game.drag({300, 500}, {300, 200});  // Its row may lie below those in view.
+    game.play(0.5);
+  }
+  game.waitFor(task);
+  const Rect row = lookFor(task)->area;
+  for (const Sighting& seen : lookAround()) {
+    const double middle = seen.area.center().y;
+    if (seen.tappable && seen.name == text("ui_reward_goto") && middle > row.y && middle < row.top())
+      return game.tap(flipped(seen.area.center()));
+  }
+  ADD_FAILURE() << "no go button beside " << task;
+}
+
 std::ostream& operator<<(std::ostream& out, const Meeting& meeting) { return out << meeting.name; }
 
-class MetGuides : public testing::TestWithParam<Meeting> {};
+// Each in both editions.
+class MetGuides : public testing::TestWithParam<std::tuple<Meeting, bool>> {};
 
 TEST_P(MetGuides, AGuideMetInPlayIsFollowedByTouchesToItsEnd) {
-  const Meeting& meeting = GetParam();
-  Journey game({.preset = meeting.preset});
+  const auto& [meeting, regional] = GetParam();
+  Journey game({.preset = meeting.preset, .regional = regional});
   game.login("met" + meeting.name.substr(0, 10));
   if (meeting.preset == Preset::kStarter) {
     game.fill(1, "Guided");
@@ -265,7 +322,8 @@ TEST_P(MetGuides, AGuideMetInPlayIsFollowedByTouchesToItsEnd) {
   meeting.meet(game);
   game.waitUntil(meeting.name,
                  [&] { return guide::IsTargetGuideId(meeting.guides.front()) && guide::IsTargetGuide(); });
-  EXPECT_GT(followPointers(game, meeting), 0) << "the guide points at nothing";
+  EXPECT_GT(followPointers(game, meeting, regional ? "vi" : "en"), 0) << "the guide points at nothing";
+  meeting.done(game.serverPlayer());
 }
 
 const Meeting kMeetings[] = {
@@ -324,16 +382,39 @@ const Meeting kMeetings[] = {
          game.play(1);
        }
      }},
-    // The star guide goes on into the one that puts a star on the hero, whose first hole is not open yet.
+    // The star guide goes on into the divination, and that into the one that puts the star on the hero.
     {"stars",
-     {4, 5},
+     {4, 5, 6},
      Preset::kStarter,
      [](server::Player& player) {
+       // A chief of that level has chosen a hero, who rises with each level: the novice's last is the tenth.
        player.level = kStarsLevel;
+       server::Hero& hero = server::ownHero(player);
+       hero = server::makeHero(kChosenHeroType, kStarsLevel, 1, hero.stationId);
        player.stars.booth = {{1, kBoothStar}};
        player.stars.lastId = 1;
      },
-     [](Journey& game) { dismissUnlockPanels(game, 4); }},
+     [](Journey& game) { dismissUnlockPanels(game, 4); },
+     [](const server::Player& player) {
+       const auto worn = std::ranges::find(player.stars.owned, EQUIP_STAR_TYPE_HERO, &server::OwnedStar::equipType);
+       ASSERT_NE(worn, player.stars.owned.end()) << "the hero wears no star";
+       EXPECT_EQ(worn->hole, 1);
+     }},
+    {"heroTask",
+     {18},
+     Preset::kLate,
+     [](server::Player& player) {
+       for (const DailyTaskRow& task : config::active_value_config())
+         player.privileges.tasks[task.id] = task.id == kHeroTask ? 0 : task.num;
+     },
+     [](Journey& game) { goToTask(game, kHeroTask); }},
+    // A chief of the arena's level meets the examiner first.
+    {"arena",
+     {19},
+     Preset::kStarter,
+     [](server::Player& player) { player.level = kArenaLevel; },
+     [](Journey& game) { dismissUnlockPanels(game, 19); },
+     [](const server::Player&) { EXPECT_TRUE(ui_battle_t::g_layer) << "no examiner's battle"; }},
     {"sideWindow", {16}, Preset::kLate, [](server::Player& player) { claimedUpTo(player, 0); }, [](Journey&) {}},
     {"luckyStar",
      {13},
@@ -358,8 +439,47 @@ const Meeting kMeetings[] = {
      [](Journey& game) { throughTarget(game, 7, "ui_target_button_guide"); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::ValuesIn(kMeetings),
-                         [](const auto& info) { return info.param.name; });
+// A tile of the research list lies in a list that cuts what goes beyond its edges: the arrow stands outside it, whole,
+// follows the tile when the list turns its page, and hides while the tile is out of sight.
+TEST(ResearchGuide, TheArrowOnATileShowsWholeAndFollowsTheList) {
+  constexpr int kResearchTarget = 9;
+  Journey game({.preset = Preset::kLate});
+  game.login("labguide");
+  game.editPlayer([](server::Player& player) {
+    player.tutorial = {1, 0, 0};
+    claimedUpTo(player, kResearchTarget - 1);
+    player.unitLevels[ARMY_BARBARIAN] = 1;
+  });
+  game.comeBack("labguide");
+  throughTarget(game, kResearchTarget, "ui_target_button_guide");
+  ASSERT_TRUE(guide::IsTargetGuideId(3));
+  // The laboratory and its research button lead to the list.
+  const TargetGuideStep* tileStep = &config::target_guide_config().at(3).steps.at(3);
+  for (int i = 0; i < 2 && runningStep() != tileStep; ++i) {
+    game.waitUntil("the research guide's pointer", [] { return arrowPlace() != nullptr; });
+    bringIntoView(game, *arrowPlace());
+    game.tap(onShot(*arrowPlace(), arrowPlace()->size().center()));
+    game.play(1);
+  }
+  ASSERT_EQ(runningStep(), tileStep);
+  Node* holder = arrowPlace();
+  ASSERT_TRUE(holder);
+  for (const Node* node = holder; node; node = node->parent()) EXPECT_FALSE(node->clips());
+  const Point before = holder->toWorld({});
+
+  game.drag({800, 450}, {150, 450});  // The second page of the list.
+  game.play(1);
+  EXPECT_FALSE(holder->visible());
+  game.drag({150, 450}, {800, 450});
+  game.play(1);
+  EXPECT_TRUE(holder->visible());
+  EXPECT_LT(std::abs(holder->toWorld({}).x - before.x), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::Combine(testing::ValuesIn(kMeetings), testing::Bool()),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_vi" : "_en");
+                         });
 
 }  // namespace
 }  // namespace stockade

@@ -30,6 +30,7 @@ namespace stockade {
 namespace {
 
 constexpr Point kMiddle{512, 500};
+constexpr Point kHiddenSkip{90, 47};  // The story's top left corner.
 constexpr std::string_view kDropMarker = "guide_touch.png";
 constexpr std::string_view kArrow = "guide_arrow.png";
 constexpr int kDropStep = 10062;
@@ -61,16 +62,6 @@ Point markedGround() {
   const GuideStepRow* drop = config::guide_config().find(kDropStep);
   const Point world = land_t::current()->infoNode().toWorld(drop->touch_area->pos);
   return {world.x, kBoard.height - world.y};
-}
-
-// Taps through the steward's lines: the first tap of a line writes it out, the second goes on.
-void readDialogue(Journey& game) {
-  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
-  while (DialogueScene::g_layer) {
-    game.tap(kMiddle);
-    game.frames(3);
-  }
-  game.frames(2);
 }
 
 // The line that a step shows when the player did something else than its arrow asks.
@@ -115,12 +106,38 @@ void expectCountInsideItsScreen(const std::string& count) {
 class Tutorial : public testing::TestWithParam<bool> {
  protected:
   bool regional() const { return GetParam(); }
-  // Each step as the newcomer sees it, numbered in order.
+  // Each step as the newcomer sees it, numbered in order: nothing in sight may look unfinished.
   void shot(Journey& game, std::string_view name) {
+    EXPECT_NO_THROW(game.inspect()) << "at " << name;
+    if (const std::optional<Sighting> arrow = lookFor(kArrow)) {
+      const Rect whole = arrow->node->worldBounds();
+      EXPECT_TRUE(whole.x >= 0 && whole.y >= 0 && whole.right() <= kBoard.width && whole.top() <= kBoard.height)
+          << "the arrow stands whole on the board at " << name;
+    }
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
       game.shot(std::filesystem::path(folder) /
                 formatText("tutorial_%02d_%s_%s.png", ++shots_, name, regional() ? "vi" : "en"));
     }
+  }
+
+  // Taps through the steward's lines: the first tap of a line writes it out, the second goes on. Dialogues in a row
+  // are read as one; each is seen, under the next of `names`, once its first line is written out.
+  void readDialogue(Journey& game, std::initializer_list<std::string_view> names) {
+    game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+    auto name = names.begin();
+    Weak<DialogueScene> seen;
+    while (DialogueScene::g_layer) {
+      if (name != names.end() && (!seen || seen.get() != DialogueScene::g_layer.get())) {
+        seen = DialogueScene::g_layer.get();
+        game.waitUntil("a written line",
+                       [] { return !DialogueScene::g_layer || DialogueScene::g_layer->isLineComplete(); });
+        shot(game, *name++);
+      }
+      game.tap(kMiddle);
+      game.frames(3);
+    }
+    EXPECT_EQ(name, names.end()) << "fewer dialogues than named";
+    game.frames(2);
   }
 
  private:
@@ -138,10 +155,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.play(2);
   shot(game, "story");
   game.play(StoryScene::kScrollTime + StoryScene::kReadTime - 1);
-  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
-  game.play(3);
-  shot(game, "welcome");
-  readDialogue(game);
+  readDialogue(game, {"welcome"});
   shot(game, "gold_mine");
 
   // A tap elsewhere does nothing; the mine's gives its gold.
@@ -152,7 +166,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.frames(5);
 
   // Training: the barracks, its train button, five troops, and the screen closes.
-  readDialogue(game);
+  readDialogue(game, {"training_talk"});
   shot(game, "barracks");
   game.selectBuilding(BARRACKS_TYPE);
   EXPECT_FALSE(game.shows(guideTip(kWrongMoveTip))) << "the barracks is what the arrow points at";
@@ -172,7 +186,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   }
 
   // The bandits: a battle of the tutorial's own, fought to its end.
-  readDialogue(game);
+  readDialogue(game, {"bandits_talk"});
   game.waitFor(text("chooseSoldierTips"));
   // The hint is there while the curtain still hides the battle: it is over once touches are on again.
   game.waitUntil("the battle",
@@ -198,17 +212,23 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.waitForVillage();
   EXPECT_TRUE(game.serverPlayer().tutorial.raidRewardTaken);
 
-  // A name, and a brazier from the shop.
-  readDialogue(game);
+  // A name, and a brazier from the shop. The naming screen waits for its own step, so no dialogue lies over it.
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  EXPECT_FALSE(game.shows(text("ui_givename_tips_label"))) << "the naming screen opens after the steward has spoken";
+  readDialogue(game, {"naming_talk"});
+  const std::optional<Sighting> naming = lookFor(text("ui_network_ccLabelConfirmStr"));
+  ASSERT_TRUE(naming && naming->tappable) << "the naming screen is up and takes touches";
+  EXPECT_FALSE(DialogueScene::g_layer);
   shot(game, "naming");
   game.fill(1, "Rowena");
   game.tap(text("ui_network_ccLabelConfirmStr"));
   game.waitFor("Rowena");
-  readDialogue(game);
+  readDialogue(game, {"shop_talk"});
   shot(game, "shop_button");
   game.tap(text("hud_shop"));
   shot(game, "shop");
   game.tap(text("shopLayer_t_title_decorations"));
+  shot(game, "decorations");
   game.tap(config::getBuildingConfig(FIRE_TORCH, 1).name);
   EXPECT_FALSE(signsCoverAnswers());
   shot(game, "brazier");
@@ -220,10 +240,8 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.comeBack("newcomer1");
   EXPECT_FALSE(guide::IsGuideOver());
   EXPECT_TRUE(land_t::current()->objects().getBuildingById(201));
-  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
-  game.play(3);
-  shot(game, "war_map_news");
-  readDialogue(game);
+  readDialogue(game, {"war_map_news"});
+  shot(game, "attack_button");
 
   // The war map: the bandits' stage won with every star, the next one open, all told by the tutorial itself.
   game.tap(text("hud_attack"));
@@ -237,7 +255,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.frames(5);
 
   // The achievements, with the campaign's stars counted, and a gift of gold.
-  readDialogue(game);
+  readDialogue(game, {"achievements_talk"});
   shot(game, "achievements_button");
   game.tap("home_icon_2/achievements.png");
   game.waitUntil("the achievements", [] { return static_cast<bool>(ui_achieve_t::g_layer); });
@@ -249,17 +267,14 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.frames(5);
   game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
   EXPECT_EQ(global::g_mainPlayer.GetResource(COST_GOLD).stored, goldBefore + 600);
-  game.play(3);
-  shot(game, "gift");
-  readDialogue(game);
+  readDialogue(game, {"gift"});
 
   // The town hall, whose upgrade is only spoken of: nothing of it reaches the server.
   shot(game, "town_hall");
   game.selectBuilding(TOWNHALL_TYPE);
   EXPECT_EQ(saved(game), std::tuple(0, 10, 3));
-  game.play(3);
-  shot(game, "town_hall_growth");
-  readDialogue(game);  // The farewell follows at once.
+  readDialogue(game, {"town_hall_growth", "farewell"});  // The farewell follows at once.
+  game.play(2);
   shot(game, "over");
 
   EXPECT_TRUE(guide::IsGuideOver());
@@ -267,6 +282,43 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   EXPECT_EQ(shownVillage(), serverVillage(game));
   game.comeBack("newcomer1");
   EXPECT_EQ(shownVillage(), serverVillage(game));
+}
+
+TEST_P(Tutorial, TheStorysSkipAsksFirstAndThenTheNamelessChiefIsAskedForAName) {
+  Journey game({.regional = regional(), .playsTutorial = true});
+  game.login("skipper01");
+  game.waitUntil("the story", [] { return StoryScene::g_layer && StoryScene::g_layer->showsLines(); });
+  game.tap(kHiddenSkip);
+  game.waitFor(text("fresh_guide_skip_ok"));
+  shot(game, "skip_question");
+  game.tap(text("fresh_guide_skip_ok"));
+  game.waitUntil("the end of the tutorial", [] { return guide::IsGuideOver(); });
+  game.waitForVillage();
+  game.play(1);
+  shot(game, "skipped");
+  EXPECT_TRUE(game.shows(text("ui_givename_tips_label")));
+  EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
+}
+
+// Left at the naming step, the chief comes back to the steward's words, and the naming screen follows them.
+TEST_P(Tutorial, AResumedNamingStepOpensTheNamingScreenAfterTheDialogue) {
+  constexpr int kNamingGroup = 5;
+  constexpr int kAfterTheBattle = 2;
+  Journey game({.regional = regional(), .playsTutorial = true});
+  game.login("resumer01");
+  game.editPlayer([](server::Player& player) {
+    player.tutorial = {.finishType = 0, .guideId = kNamingGroup, .buildId = kAfterTheBattle};
+  });
+  game.comeBack("resumer01");
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  EXPECT_FALSE(game.shows(text("ui_givename_tips_label")));
+  readDialogue(game, {});
+  const std::optional<Sighting> confirm = lookFor(text("ui_network_ccLabelConfirmStr"));
+  ASSERT_TRUE(confirm && confirm->tappable);
+  game.fill(1, "Osgood");
+  game.tap(text("ui_network_ccLabelConfirmStr"));
+  game.waitFor("Osgood");
+  EXPECT_EQ(game.serverPlayer().profile.name, "Osgood");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Tutorial, testing::Bool(),

@@ -132,8 +132,9 @@ void ui_achieve_node_t::buildRewardLine() {
         .updateProgress(std::max(presentCount_, 0), data_->action_count)
         .setText(formatText("%d/%d", presentCount_, data_->action_count));
   } else {
-    receive_ = line.add(button(text("ui_achieve_t_receive"), guard([this] { onReceive(); }), {.size = {170, 52}}),
-                        Point{105, 40});
+    receive_ =
+        line.add(button(text("ui_achieve_t_receiveRewards"), guard([this] { onReceive(); }), {.size = {170, 52}}),
+                 Point{105, 40});
   }
 }
 

@@ -332,8 +332,9 @@ void ui_achieve_t::createCombination() {
   if (g_mainPlayer.completeAchieveGroups_.contains(group.id)) {
     view.add(icon("achieve/complete.png", 96), Point{left, 60});
   } else {
-    TextButton& take = view.add(
-        button(text("ui_achieve_t_receive"), guard([this] { onGroupReward(); }), {.size = {190, 58}}), Point{left, 50});
+    TextButton& take =
+        view.add(button(text("ui_achieve_t_receiveRewards"), guard([this] { onGroupReward(); }), {.size = {190, 58}}),
+                 Point{left, 50});
     expose("GROUP_REWARD", take);
     state.groupButton = take;
     take.setEnabled(false);

@@ -516,7 +516,6 @@ void ArenaLadder::updateItemAction_2(int loserPlace) {
 }
 
 void ArenaLadder::createAssessHero(const arenaPlayerData& examiner) {
-  constexpr int kExaminerPlace = 3;
   ++generation_;
   curShowMode_ = kChallengePage;
   Node& challengePage = buildPage(kChallengePage);

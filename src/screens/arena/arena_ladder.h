@@ -38,6 +38,7 @@ class ArenaLadderHost {
 class ArenaLadder final : public Node {
  public:
   static constexpr int kPlaces = 5;
+  static constexpr int kExaminerPlace = 3;  // Where a newcomer meets the examiner.
 
   ArenaLadder(ArenaLadderHost& host, bool reopened);
 
@@ -56,6 +57,8 @@ class ArenaLadder final : public Node {
   const arenaPlayerData* selected() const;
   // Shown over the selected place, when it may be challenged.
   Button* challengeButton() const { return itemChallenge_.get(); }
+  // What a touch on a place of the shown page selects; null once it has gone.
+  Button* placeButton(int place) const { return tSelectItem_.at(place - 1).item.get(); }
   std::optional<int> myRank() const { return myRank_; }
   Node* page(ArenaPage page) const;
   void setTwoItemHide();

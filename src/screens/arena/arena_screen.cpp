@@ -221,7 +221,14 @@ void ui_arena_t::onOwnRank(int rank) {
   giftPoints_ = Weak<Node>(&line);
 }
 
-void ui_arena_t::onFiguresShown() { loadingAction::cleanLoadingAction(); }
+void ui_arena_t::onFiguresShown() {
+  loadingAction::cleanLoadingAction();
+  // The arena's guide leads a newcomer to the examiner, who stands only once the ladder has come: it is told again.
+  Button* examiner = ladder_->placeButton(ArenaLadder::kExaminerPlace);
+  if (!global::isArenaAssessment || !examiner) return;
+  expose("examiner", *examiner);
+  guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARENA, {}, this);
+}
 
 // The rankings would cover the button of the place below them.
 void ui_arena_t::onSelectionChanged() {

@@ -11,6 +11,7 @@
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
 #include "session/clan/clan.h"
+#include "session/listeners/tutorial.h"
 #include "session/mail/inbox.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -126,7 +127,8 @@ void greetOwner(const std::vector<int>& newDefences) {
   } else {
     showScreen(to::NoticeBoard{.tab = kDefenceLogTab, .newDefences = newDefences});
   }
-  if (resmng::g_bind_name.empty()) showScreen(to::Naming{});
+  // A running tutorial opens the naming screen at its own step.
+  if (resmng::g_bind_name.empty() && guide::IsGuideOver()) showScreen(to::Naming{});
 
   using namespace gamesvr;
   if (g_mainPlayer.clanId_ > 0) resmng::sendGsData(packSearchCastleArmy(g_mainPlayer.playerId_));

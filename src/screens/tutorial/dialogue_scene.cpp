@@ -21,6 +21,7 @@ constexpr double kTextWidth = 366;
 constexpr double kWrapWidth = 356;
 constexpr double kNameSize = 24;
 constexpr double kTextSize = 22;
+constexpr double kLineHeight = 1.2 * kTextSize;
 constexpr double kShortestBox = 100;
 constexpr double kRowHeight = 30;
 constexpr double kBoxPadding = 32;
@@ -133,7 +134,11 @@ void DialogueScene::showLine() {
   gathered_ = 0;
   position_ = 0;
 
-  const double rows = std::ceil(measureText(line.dialogue, {.size = kTextSize}).width / kWrapWidth) + 1;
+  // Lines break between words, which can take a row more than the width of the whole text says.
+  const double byWidth = std::ceil(measureText(line.dialogue, {.size = kTextSize}).width / kWrapWidth);
+  const double wrapped =
+      std::ceil(measureText(line.dialogue, {.size = kTextSize, .box = {kTextWidth, 0}}).height / kLineHeight);
+  const double rows = std::max(byWidth, wrapped) + 1;
   const Size box{kBoxSize.width, std::max(kShortestBox, kBoxPadding + kRowHeight * rows)};
   frame_->setSize(box);
   frame2_->setSize(box);

@@ -6,6 +6,7 @@
 #include "screens/tutorial/tutorial_presenter.h"
 #include "session/tutorial/guide_texts.h"
 #include "village/land/listeners.h"
+#include "widgets/bases/layer_base.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/guides/guide_pointers.h"
 #include "widgets/kit.h"
@@ -22,6 +23,14 @@ constexpr double kLabelSize = 18;
 constexpr std::string_view kArrowFrame = "home_icon_2/guide_arrow_down.png";
 constexpr std::string_view kHandFrame = "guide_hand.png";
 
+// The screen that a place belongs to, or the place itself when it lies on none.
+Node& screenHolding(Node& place) {
+  for (Node* node = &place; node; node = node->parent()) {
+    if (dynamic_cast<layer_base_t*>(node)) return *node;
+  }
+  return place;
+}
+
 }  // namespace
 
 // The points are taken from the middle of the place, so that one step suits a button of any size.
@@ -32,22 +41,33 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
 
   const bool tablet = platformFacts().tablet;
   const Point middle = parent->size().center();
-  const Point begin = middle + (tablet && place.ipad_pos_begin ? *place.ipad_pos_begin : place.pos_begin);
-  const Point end = middle + (tablet && place.ipad_pos_end ? *place.ipad_pos_end : place.pos_end);
+  const Point beginOffset = tablet && place.ipad_pos_begin ? *place.ipad_pos_begin : place.pos_begin;
+  const Point endOffset = tablet && place.ipad_pos_end ? *place.ipad_pos_end : place.pos_end;
   const bool isArrow = place.way == 1;
 
-  Node& pointer = parent->add(sprite(isArrow ? kArrowFrame : kHandFrame), begin, kArrowZ);
+  Node* pointer = nullptr;
   if (isArrow) {
-    pointer.setAnchor(anchor::kBottom);
-    pointer.run(guidePointerBounce(begin, end));
+    Node& holder = arrowHolder(*parent);
+    const Point at = &holder == parent ? middle : Point{};
+    pointer = &holder.add(sprite(kArrowFrame), at + beginOffset, kArrowZ);
+    pointer->setAnchor(anchor::kBottom);
+    pointer->run(guidePointerBounce(at + beginOffset, at + endOffset));
   } else {
-    pointer.setScale(kHandScale);
-    pointer.run(forever(sequence(moveTo(kHandOut, end), delay(kHandRest), placeAt(begin), delay(kHandRest))));
+    // A hand shows a drag from its place to another part of the screen, across whatever lies between: it is drawn
+    // over the whole screen, and its way is in the board's points, whatever the scale of its place.
+    Node& above = screenHolding(*parent);
+    const Point from = parent->toWorld(middle);
+    const Point begin = above.toLocal(from + beginOffset);
+    const Point end = above.toLocal(from + endOffset);
+    pointer = &above.add(sprite(kHandFrame), begin, kArrowZ);
+    pointer->setScale(kHandScale);
+    pointer->run(forever(sequence(moveTo(kHandOut, end), delay(kHandRest), placeAt(begin), delay(kHandRest))));
   }
-  if (place.rotate) pointer.setRotation(*place.rotate);
-  pointer.setTouchEnabled(false);
-  markGuidePointer(pointer);
-  arrow_ = &pointer;
+  Node& shown = *pointer;
+  if (place.rotate) shown.setRotation(*place.rotate);
+  shown.setTouchEnabled(false);
+  markGuidePointer(shown);
+  arrow_ = &shown;
 
   if (dragMap) {
     Listeners<MapSceneListener>::notify(&MapSceneListener::bringToCentre, parent->toWorld(middle));
@@ -55,8 +75,29 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
   return true;
 }
 
+// A place in a list that cuts what lies beyond its edges, such as a tile of a scrolled page, would have its arrow cut
+// too: the arrow then stands on a holder outside the list, which follows the place's middle as the list scrolls and
+// hides while the place is scrolled out of sight.
+Node& TargetGuideView::arrowHolder(Node& place) {
+  Node* list = place.parent();
+  while (list && !list->clips()) list = list->parent();
+  if (!list || !list->parent()) return place;
+  Node& holder = list->parent()->add(make<Node>(), {}, kArrowZ);
+  const auto follow = [&holder, place = Weak<Node>(&place), list = Weak<Node>(list)] {
+    if (!place || !list) return;
+    const Point middle = place->toWorld(place->size().center());
+    holder.setPosition(holder.parent()->toLocal(middle));
+    holder.setVisible(list->worldBounds().contains(middle));
+  };
+  follow();
+  holder.everyFrame([follow](double) { follow(); });
+  holder_ = &holder;
+  return holder;
+}
+
 void TargetGuideView::removeArrow() {
   if (arrow_) arrow_->remove();
+  if (holder_) holder_->remove();
 }
 
 void TargetGuideView::showCount(int tip, int count, std::optional<int> size) {

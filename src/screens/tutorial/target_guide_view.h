@@ -26,8 +26,11 @@ class TargetGuideView {
   Node* arrow() const { return arrow_.get(); }
 
  private:
+  Node& arrowHolder(Node& place);
+
   const TutorialPresenter& places_;
   Weak<Node> arrow_;
+  Weak<Node> holder_;
   Weak<Label> label_;
   Weak<Node> dialogue_;
 };

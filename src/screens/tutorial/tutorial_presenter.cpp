@@ -108,6 +108,7 @@ void TutorialPresenter::present(const GuideStepRow& step) {
     Listeners<NamingListener>::notify(&NamingListener::closeNaming);
   }
   shown_ = step;
+  OpenNaming(step);
   SetHomeIcon(step.home_icon);
   ShowObjAttr(step);
   AddDialogue(step);
@@ -119,6 +120,12 @@ void TutorialPresenter::present(const GuideStepRow& step) {
   if (step.battle_id) guide::ToSimulateBattle(*step.battle_id);
   MoveMap(step);
   flashOnResource(step);
+}
+
+void TutorialPresenter::OpenNaming(const GuideStepRow& step) {
+  // While the tutorial runs, the arrival leaves the naming screen to this step, so that no dialogue lies over it.
+  if (step.guide_type != GUIDE_NAMING || !resmng::g_bind_name.empty() || naming_) return;
+  naming_ = showScreen(to::Naming{});
 }
 
 void TutorialPresenter::SetHomeIcon(const std::optional<std::vector<std::string>>& keys) {

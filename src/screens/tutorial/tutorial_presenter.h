@@ -60,6 +60,7 @@ class TutorialPresenter final : public GuidePresenter,
   Node* GetParentWithType(std::string_view kind, std::optional<int> value, std::string_view tag) const;
 
  private:
+  void OpenNaming(const GuideStepRow& step);
   void SetHomeIcon(const std::optional<std::vector<std::string>>& keys);
   void ShowObjAttr(const GuideStepRow& step);
   void AddDialogue(const GuideStepRow& step);
@@ -80,6 +81,7 @@ class TutorialPresenter final : public GuidePresenter,
   Weak<Node> tip_;
   Weak<Node> dialogue_;
   Weak<Node> story_;
+  Weak<Node> naming_;
   Weak<Node> battleHint_;
   TargetGuideView targets_{*this};
   Subscription presenting_ = Listeners<GuidePresenter>::add(*this);

@@ -65,7 +65,7 @@ TEST_F(ProgressScreens, AClaimInARowIsBookedSentAndMovesToTheNextLevel) {
   ui_achieve_node_t& row = *window.rows().front();
   EXPECT_EQ(row.shownLevel().id, kRaidsWon);
   takeSentIds();
-  tap(text("ui_achieve_t_receive"));
+  tap(text("ui_achieve_t_receiveRewards"));
   play(1);
   EXPECT_TRUE(player.completeAchieve_.contains(kRaidsWon));
   EXPECT_THAT(takeSentIds(), Contains(C2S_DONE_ACHIEVEMENTS));
@@ -82,7 +82,7 @@ TEST_F(ProgressScreens, TakingTheLastGroupRewardOfAPageOpensTheNext) {
   ui_achieve_t& window = openAchievements(ui_achieve_t::kAchievements);
   EXPECT_EQ(window.nowGroupId(), kLastGroupOfPageZero);
   takeSentIds();
-  tap(text("ui_achieve_t_receive"));  // Every row of the group is complete.
+  tap(text("ui_achieve_t_receiveRewards"));  // Every row of the group is complete.
   play(1);
   EXPECT_TRUE(player.completeAchieveGroups_.contains(kLastGroupOfPageZero));
   EXPECT_THAT(takeSentIds(), Contains(C2S_DONE_ACHIEVEMENTS_GROUP));

@@ -342,7 +342,7 @@ TEST_F(TargetGuideTest, EveryGuideIsFollowedToItsEnd) {
        {},
        {R{TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARENA}, R{TARGET_GUIDE_CLICK_ARENA_HERO_SHOW, 1},
         R{TARGET_GUIDE_CLICK_ARENA_BATTLE}},
-       {"home_button:ARENA:", "parent_key:challengeButton:"}},
+       {"home_button:ARENA:", "parent_key:examiner:", "parent_key:challengeButton:"}},
       {20, 10001, {R{TARGET_GUIDE_ACHIEVE_RECEIVE, 10001}}, {"achievement_receive::"}},
   };
   begin();
