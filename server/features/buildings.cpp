@@ -57,6 +57,7 @@ void onFinishNow(Exchange& exchange, const UpgradeCompleteRequest& request) {
   refuseUnless(building.isUnderWork(), "it is not under work");
   if (!finishesForFree(exchange.player(), building.workLeft, exchange.now())) {
     payForTime(exchange.player(), building.workLeft);
+    exchange.sendGems();
   }
   finishWork(exchange.player(), building);
 }

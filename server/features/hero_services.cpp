@@ -97,6 +97,7 @@ void onFinishHalo(Exchange& exchange) {
   refuseUnless(hero.haloWorkLeft > 0, "the halo is not being upgraded");
   payForTime(exchange.player(), hero.haloWorkLeft);
   finishHaloWork(hero);
+  exchange.sendGems();
 }
 
 void onHire(Exchange& exchange, const UseGoodsAddHeroRequest& request) {

@@ -73,7 +73,8 @@ OpponentBattle attack(Exchange& exchange, Raid raid, const Player& defender) {
 
   return {.playerId = defender.id,
           .level = defender.level,
-          .name = isRobot(defender.id) ? "" : defender.profile.name,  // Which tells the client that it is one.
+          // Made-up players too, so that the raid shows the name that their logs, clans and ladders show.
+          .name = defender.profile.name,
           .photo = photoOf(defender),
           .stakes = raid.stakes,
           .village = raid.battle.village,

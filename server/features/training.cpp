@@ -1,4 +1,5 @@
-// Training troops, brewing spells and research. The client reads no answer to any of these.
+// Training troops, brewing spells and research. The client reads no answer to any of these; only the gems that a
+// finish costs are told, as the client counts them by its own clock.
 #include <algorithm>
 #include <cmath>
 
@@ -110,6 +111,7 @@ void onFinishQueue(Exchange& exchange, const TrainFinishNowRequest& request) {
   refuseUnless(!trainsTroops || queuedSpace(player, producer) <= freeHousing(player), "the camps have no room");
   payForTime(player, queuedTime(player, producer), trainsTroops ? kTroopFinishFactor : 1);
   while (!producer.queue.empty() && hasUnitsToMake(producer.queue.front())) finishUnit(player, producer);
+  exchange.sendGems();
 }
 
 const ArmyRow& nextLevelOfUnit(const Player& player, int type) {
@@ -150,6 +152,7 @@ void onFinishResearch(Exchange& exchange, const ArmyUpgradeNowRequest& request) 
   refuseUnless(player.researchType != 0 && player.researchType == request.unitType, "that is not under research");
   payForTime(player, researchTime(player) - player.researchSpent);
   finishResearch(player);
+  exchange.sendGems();
 }
 
 }  // namespace

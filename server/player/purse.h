@@ -17,7 +17,8 @@ int capacityOf(const Player& player, CostType resource);
 
 void pay(Player& player, Cost cost);
 void payPrice(Player& player, const ResourceMap& price);
-// The gems for ending a timer, `times` over. The client's count may be a step ahead; it is not refused for that.
+// The gems for ending a timer, `times` over. The client's count may be a step ahead; it is not refused for that, but
+// it pays by its own count, so the caller tells it the total afterwards (Exchange::sendGems).
 void payForTime(Player& player, double seconds, int times = 1);
 
 // For gems. The amount need not be whole, as a share of the storages is not.

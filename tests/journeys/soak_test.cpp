@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "screens/battle/battle_scene.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/holdings.h"
@@ -19,6 +20,35 @@ TEST(Soak, ShortRunsOnEachPresetEndWithTheSameVillage) {
     game.login();
     game.soak(3, 200);
   }
+}
+
+// A raid in full swing when the server drops the line, as it drops a client that has been silent or slow too long:
+// the player is told, comes home through a new login, and raids again there.
+TEST(Soak, ARaidWhoseLineIsDroppedEndsAtHomeAndTheNextRaidPlays) {
+  constexpr GridCell kOutside{22, 2};
+  constexpr int kDrops = 20;
+  Journey game({.preset = Preset::kLate});
+  game.login();
+  for (const bool dropped : {true, false}) {
+    SCOPED_TRACE(dropped ? "the dropped raid" : "the next raid");
+    game.tap(text("hud_attack"));
+    game.tap(text("searchRival"));
+    game.waitFor(text("changeScene"));
+    for (int drop = 0; drop < kDrops; ++drop) game.tapTile(kOutside);
+    game.play(4);
+    if (dropped) {
+      game.server().drop();
+      game.tap(text("ui_network_ccLabelRetryStr"));
+    } else {
+      game.tap(text("endOfTheFight"));
+      game.tap(text("ui_okCancelLayer_ok"));
+      game.tap(text("ui_userlogin_ccLabelBackStr"));
+    }
+    game.waitForVillage();
+    EXPECT_FALSE(ui_battle_t::g_layer);
+    game.play(5);
+  }
+  EXPECT_EQ(game.serverPlayer().purse.at(COST_GEMS), global::g_mainPlayer.gem_);
 }
 
 // What the client holds and a new login does not bring back.

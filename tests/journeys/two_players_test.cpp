@@ -1,7 +1,8 @@
 // Two players on one server in a process of its own, as players meet: they visit and raid each other, and the raided
-// one finds the raid in the defence log, watches it again and takes revenge; then they join one clan, where one asks
-// for troops and the other gives them, talk in every channel, befriend each other and give each other bread in their
-// mines. Then both come back to a server that has been restarted, and each finds what it had.
+// one finds the raid in the defence log, watches it again and takes revenge; they challenge each other in the arena;
+// then they join one clan, where one asks for troops and the other gives them, talk in every channel, befriend each
+// other and give each other bread in their mines. Then both come back to a server that has been restarted, and each
+// finds what it had, the arena's places and log too.
 #include <gmock/gmock.h>
 
 #include "config/pictures.h"
@@ -9,11 +10,15 @@
 #include "engine/engine.h"
 #include "foundation/constants/buildings.h"
 #include "foundation/text_tools.h"
+#include "screens/arena/arena_ladder.h"
+#include "screens/arena/arena_screen.h"
 #include "screens/battle/battle_scene.h"
+#include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/donation_popup.h"
 #include "screens/mine/mine_heap_layer.h"
+#include "session/arena/arena.h"
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
 #include "session/friends/friends.h"
@@ -33,6 +38,15 @@ constexpr GridCell kOutside{22, 2};
 constexpr int kDrops = 12;
 constexpr double kFighting = 8;
 constexpr double kLongestBattle = 240;
+// An arena fight puts in every troop, hero and spell at one spot; a bar holds fewer than this.
+constexpr int kMostDrops = 400;
+// A challenge between the two leaves troops for the next challenge and the clan's call.
+constexpr int kDropsOnRival = 30;
+constexpr int kExaminerPlace = 3;
+constexpr double kWaitLimit = 60;  // Of a "wait", in seconds of play.
+constexpr int kFramesPerSecond = 30;
+// Where a figure's body stands above its place on the ladder, in points.
+constexpr double kBodyAbovePlace = 30;
 
 std::string inQuotes(std::string_view text) { return fmt::format("\"{}\"", text); }
 
@@ -220,6 +234,106 @@ void watchAndAvenge(Journey& ann, Rival& bob, int bobId) {
   EXPECT_EQ(global::battlelog.front().isRevenge, REVENGE_TAKEN);
 }
 
+// The arena: each beats the examiner, and the one below challenges the one above.
+
+Point placePixel(int place) {
+  const Point board = ArenaLadder::placePoint(kChallengePage, place);
+  return {board.x, kBoard.height - board.y - kBodyAbovePlace};
+}
+
+std::string tapAt(Point pixel) { return fmt::format("tap {} {}", pixel.x, pixel.y); }
+
+int ownRank() {
+  const auto own = std::ranges::find(arena::canChallengeList, g_mainPlayer.playerId_, &arenaPlayerData::playerId);
+  return own == arena::canChallengeList.end() ? 0 : own->rank;
+}
+
+bool arenaIsOpen() { return ui_arena_t::g_layer != nullptr; }
+
+void waitForLadder(Journey& ann) {
+  ann.waitUntil("the ladder", [] {
+    return arenaIsOpen() && !arena::canChallengeList.empty() && !ui_arena_t::g_layer->ladder().isLocked();
+  });
+}
+
+// Troops at one spot until the bar is empty or `drops` have gone, the fight to its end, and home, where the arena
+// opens again.
+void fightInArena(Journey& ann, int drops) {
+  ann.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
+  for (int drop = 0; drop < drops; ++drop) {
+    const ui_battle_t* battle = ui_battle_t::g_layer.get();
+    const ui_choiceSoldierLayer_t* bar = battle ? battle->deployBar() : nullptr;
+    if (!bar || bar->isNoSoldier()) break;
+    ann.tapTile(kOutside);
+  }
+  playUntilShown(ann, text("ui_userlogin_ccLabelBackStr"));
+  ann.tap(text("ui_userlogin_ccLabelBackStr"));
+  ann.waitUntil("the arena again", arenaIsOpen);
+}
+
+void challengeAsAnn(Journey& ann, int place, int drops) {
+  ann.tap(placePixel(place));
+  ann.tap("arena/arena_challenge_button.png");
+  fightInArena(ann, drops);
+  waitForLadder(ann);
+}
+
+void enterArena(Journey& ann) {
+  ann.tap("home_icon_2/arena.png");
+  ann.waitFor(text("ui_arena_t_assess"));
+  challengeAsAnn(ann, kExaminerPlace, kMostDrops);  // The examiner's battle spends nothing.
+}
+
+void closeArena(Journey& ann) {
+  ann.tap("home_icon_2/close.png");
+  ann.waitForVillage();
+}
+
+void fightInArenaAsRival(Rival& bob, int drops) {
+  bob.drive.run("wait " + inQuotes(text("endOfTheFight")));
+  for (int drop = 0; drop < drops; ++drop) bob.drive.run(fmt::format("tap-tile {} {}", kOutside.x, kOutside.y));
+  bob.drive.run(fmt::format("frames {}", static_cast<int>((kLongestBattle - kWaitLimit) * kFramesPerSecond)));
+  bob.drive.run("wait " + inQuotes(text("ui_userlogin_ccLabelBackStr")));
+  bob.drive.run("tap " + inQuotes(text("ui_userlogin_ccLabelBackStr")));
+  bob.drive.run("wait \"annabel1\"");
+  bob.drive.run("frames 90");  // Until the places have dropped in.
+}
+
+void leaveArenaAsRival(Rival& bob) {
+  bob.drive.run("tap \"home_icon_2/close.png\"");
+  bob.drive.run("wait-village");
+}
+
+// Bob beats the examiner, finds Ann on his ladder at `annPlace` and challenges her with part of his army.
+void challengeAnnAsRival(Rival& bob, int annPlace) {
+  bob.drive.run("tap \"home_icon_2/arena.png\"");
+  bob.drive.run("wait " + inQuotes(text("ui_arena_t_assess")));
+  bob.drive.run(tapAt(placePixel(kExaminerPlace)));
+  bob.drive.run("tap \"arena/arena_challenge_button.png\"");
+  fightInArenaAsRival(bob, kMostDrops);
+  bob.drive.run(tapAt(placePixel(annPlace)));
+  bob.drive.run("tap \"arena/arena_challenge_button.png\"");
+  fightInArenaAsRival(bob, kDropsOnRival);
+  leaveArenaAsRival(bob);
+}
+
+// Bob buys off the cool-down and takes the place of the made-up player at `place`, with the rest of his army.
+void climbAsRival(Rival& bob, int place) {
+  bob.drive.run("tap \"home_icon_2/arena.png\"");
+  bob.drive.run("wait \"annabel1\"");
+  bob.drive.run("frames 90");
+  bob.drive.run(tapAt(placePixel(place)));
+  bob.drive.run("tap \"arena/arena_challenge_button.png\"");
+  bob.drive.run("tap " + inQuotes(text("ui_okCancelLayer_ok")));
+  fightInArenaAsRival(bob, kMostDrops);
+  leaveArenaAsRival(bob);
+}
+
+int placeOf(int playerId) {
+  const auto place = std::ranges::find(arena::canChallengeList, playerId, &arenaPlayerData::playerId);
+  return place == arena::canChallengeList.end() ? 0 : static_cast<int>(place - arena::canChallengeList.begin()) + 1;
+}
+
 using namespace mine_visits;
 
 // Ann goes from her cave's list of friends to Bob's mine and gives him bread there; Bob gives one back from hers.
@@ -279,10 +393,59 @@ TEST(TwoPlayers, ADayTogetherThatBothFindAgainAfterARestart) {
   ann.waitFor(text("ui_objAttrLayer_repairBuilding_repair"));  // Bob's raid left ruins.
   watchAndAvenge(ann, bob, bobId);
 
-  // Then they join one clan, where Bob asks for troops and Ann gives them, talk and befriend each other.
+  // Ann enters the arena first, so Bob comes in right below her and challenges her while she is away.
+  enterArena(ann);
+  const int annRank = ownRank();
+  ASSERT_GE(annRank, ArenaLadder::kPlaces);
+  closeArena(ann);
   foundClan(ann);
+  ann.restartClient();
   bob.drive.run("login bobbyb01");
   repairAfterRaid(bob);  // Ann's revenge.
+  challengeAnnAsRival(bob, ArenaLadder::kPlaces - 1);
+
+  // Ann hears of it at her next login and finds it in the arena's log; a won challenge exchanges their places.
+  ann.login("annabel1");
+  ann.tap("home_icon_2/Remind.png");
+  waitForLadder(ann);
+  ASSERT_FALSE(arena::battleLog_1.empty());
+  const arenaLogData bobsChallenge = arena::battleLog_1.back();
+  EXPECT_EQ(bobsChallenge.challengerId, bobId);
+  EXPECT_EQ(bobsChallenge.againstId, annId);
+  const bool bobWon = bobsChallenge.isChallengeWin == 1;
+  EXPECT_EQ(ownRank(), bobWon ? annRank + 1 : annRank);
+  EXPECT_EQ(bobsChallenge.againstRank, bobWon ? -(annRank + 1) : 0);
+  EXPECT_EQ(placeOf(bobId), bobWon ? ArenaLadder::kPlaces - 1 : 0) << "Bob stands below Ann unless he won";
+  closeArena(ann);
+  ann.restartClient();
+
+  // Bob climbs over the made-up player just above Ann's old place, where Ann can reach him, and she challenges him.
+  climbAsRival(bob, bobWon ? ArenaLadder::kPlaces - 1 : ArenaLadder::kPlaces - 2);
+  ann.login("annabel1");
+  ann.tap("home_icon_2/arena.png");
+  waitForLadder(ann);
+  const int bobsPlace = placeOf(bobId);
+  ASSERT_GT(bobsPlace, 0) << "Ann does not find Bob on her ladder";
+  EXPECT_EQ(arena::canChallengeList[bobsPlace - 1].rank, annRank - 1);
+  const int annBefore = ownRank();
+  challengeAsAnn(ann, bobsPlace, kDropsOnRival);
+  ASSERT_FALSE(arena::battleLog_1.empty());
+  const arenaLogData annsChallenge = arena::battleLog_1.back();
+  EXPECT_EQ(annsChallenge.challengerId, annId);
+  EXPECT_EQ(annsChallenge.againstId, bobId);
+  const bool annWon = annsChallenge.isChallengeWin == 1;
+  const int annAfter = annWon ? annRank - 1 : annBefore;
+  EXPECT_EQ(ownRank(), annAfter);
+  EXPECT_EQ(annsChallenge.challengerRank, annWon ? annRank - 1 : 0);
+  const std::vector<arenaLogData> annsArenaLog = arena::battleLog_1;
+  closeArena(ann);
+  const std::string bobsLine =
+      text(annWon ? "ui_arena_t_you_challenge_defend_fail" : "ui_arena_t_you_challenge_defend_victory");
+  bob.drive.run("tap \"home_icon_2/arena.png\"");
+  bob.drive.run("wait " + inQuotes(bobsLine));
+  leaveArenaAsRival(bob);
+
+  // Then they join one clan, where Bob asks for troops and Ann gives them, talk and befriend each other.
   joinAndAskForTroops(bob);
   donate(ann, bob);
   talk(ann, bob);
@@ -301,6 +464,18 @@ TEST(TwoPlayers, ADayTogetherThatBothFindAgainAfterARestart) {
   ann.expectHoldings("Ann");
   EXPECT_GT(g_mainPlayer.clanId_, 0);
   EXPECT_EQ(global::playerFriendsData.data.size(), 1u);
+
+  // The arena kept both places and both challenges.
+  ann.tap("home_icon_2/arena.png");
+  waitForLadder(ann);
+  EXPECT_EQ(ownRank(), annAfter);
+  ASSERT_EQ(arena::battleLog_1.size(), annsArenaLog.size());
+  for (std::size_t line = 0; line < annsArenaLog.size(); ++line) {
+    EXPECT_EQ(arena::battleLog_1[line].challengeIndex, annsArenaLog[line].challengeIndex);
+    EXPECT_EQ(arena::battleLog_1[line].isChallengeWin, annsArenaLog[line].isChallengeWin);
+  }
+  bob.drive.run("tap \"home_icon_2/arena.png\"");
+  bob.drive.run("wait " + inQuotes(bobsLine));
 }
 
 }  // namespace

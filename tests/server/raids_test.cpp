@@ -74,8 +74,12 @@ TEST_F(Raids, ANewcomerBuildsTrainsAndRaidsAndAllOfItOutlastsARestart) {
   send(packRequestMultiBattle(ENTER_TYPE_GOLD));
   send(packRequestNext());
   EXPECT_THAT(scenes.steps, SizeIs(2));
-  EXPECT_TRUE(global::g_isRobotObj);
   const battleData battle = scenes.battle();
+  ASSERT_TRUE(battle.targetPlayerId);
+  ASSERT_TRUE(isRobot(*battle.targetPlayerId));
+  // A made-up player comes with the name that the log keeps.
+  EXPECT_FALSE(global::g_isRobotObj);
+  EXPECT_EQ(battle.targetPlayerName, robotWithId(*battle.targetPlayerId)->profile.name);
   EXPECT_EQ(battle.army.at(ARMY_BARBARIAN).count, 20);
   const BattleOutcome outcome = fight();
   ASSERT_GT(outcome.stars, 0);
@@ -91,6 +95,7 @@ TEST_F(Raids, ANewcomerBuildsTrainsAndRaidsAndAllOfItOutlastsARestart) {
   EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 0);
 
   ASSERT_THAT(global::g_tAttacklog, SizeIs(1));
+  EXPECT_EQ(global::g_tAttacklog[0].playerName, battle.targetPlayerName);
   send(packRequestBattleReport(global::g_tAttacklog[0].time));
   const replayData& replay = scenes.replay();
   EXPECT_EQ(replay.RobGold, outcome.loot.gold);

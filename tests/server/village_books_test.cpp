@@ -174,6 +174,30 @@ TEST_F(Books, TroopsTrainUntilTheCampIsFullAndGoOnWhenItGrows) {
   EXPECT_EQ(gems(), 500 - 2);
 }
 
+// The client prices a finish by its own clock, which may run a little ahead of the server's or behind it: whatever it
+// took off, it holds the server's total afterwards.
+TEST_F(Books, AFinishForGemsLeavesTheClientWithTheServersTotal) {
+  begin(Preset::kStarter);
+  const struct {
+    const char* finish;
+    Packet start;
+    Packet end;
+  } cases[] = {
+      {"training", packTrainTroops(kBarracks, ARMY_BARBARIAN, 5), packTrainSoldierFinishNow(kBarracks)},
+      {"building", packUpgrade(BUILDING_TYPE_TOWN_HALL, kHall), packUpgradeComplete(BUILDING_TYPE_TOWN_HALL, kHall)},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.finish);
+    send(each.start);
+    game.clock.advance(5);
+    const int held = gems();
+    g_mainPlayer.gem_ = held - 1;  // What the client's own count took off.
+    send(each.end);
+    ASSERT_LT(gems(), held) << "the finish was free";
+    EXPECT_EQ(g_mainPlayer.gem_, gems());
+  }
+}
+
 TEST_F(Books, SpellsStayInTheirFactoryAndResearchPausesWithItsLaboratory) {
   begin(Preset::kLate, [](Player& player) {
     buildingOf(player, firstOfType(player, LABORATORY_TYPE)->id).rowId = buildingRowId(LABORATORY_TYPE, 7);

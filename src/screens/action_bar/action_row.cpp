@@ -62,6 +62,8 @@ void ActionButton::setDimmed(bool dimmed) { face()->setOpacity(dimmed ? kDimmedO
 ActionRow::ActionRow(std::string_view title, OnAction onAction)
     : Node(kBoard), menu_(add<Menu>()), callBack_(std::move(onAction)) {
   setY(kLoweredY);
+  // What stands on a button, such as a guide's arrow, lies over the title.
+  menu_.setZ(1);
   const Ref<Label> caption = label(title, 26, theme::kGold, 0.6 * kBoard.width);
   Node& plate = add(darkPlate({caption->width() + 40, 44}), {kBoard.width / 2, kTitleY});
   plate.add(caption, plate.size().center());
