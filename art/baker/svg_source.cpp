@@ -161,6 +161,8 @@ void addFrame(Catalog& catalog, Markup frame, const Markup& root, const Definiti
     return value ? value : root.attribute(name);
   };
   const auto picture = frame.take("picture");
+  // An overlay of a large picture that covers little of it, cut down to what it covers.
+  const bool trimmed = frame.take("trim") == "yes";
   const auto names = picture ? fs::path(*picture).filename().string() : frame.take("name");
   const auto sheets = picture ? fs::path(*picture).replace_extension().string() : own("sheet");
   const double scale = std::stod(own("scale").value_or("2"));
@@ -180,7 +182,8 @@ void addFrame(Catalog& catalog, Markup frame, const Markup& root, const Definiti
   catalog.setOrigin(digestOf(document));
   for (const std::string& sheet : splitAt(*sheets, '|')) {
     for (const std::string& name : splitAt(*names, '|')) {
-      catalog.sheet(sheet, scale).untrimmed().draw(name, width, height, [document](Canvas& canvas) {
+      const SheetRecipe recipe = catalog.sheet(sheet, scale);
+      (trimmed ? recipe : recipe.untrimmed()).draw(name, width, height, [document](Canvas& canvas) {
         renderSvg(document, canvas);
       });
     }

@@ -134,6 +134,20 @@ TEST_F(BakerTest, BakesOnlyWhatAChangeReaches) {
   EXPECT_FALSE(fs::exists(root_ / "res/a.json"));
 }
 
+// An SVG frame keeps its whole box, as a stretched panel must; an overlay that asks for it is cut down to its mark.
+TEST_F(BakerTest, AnSvgFrameIsTrimmedOnlyWhenItAsksToBe) {
+  const std::string frames =
+      "<frame name='{n}.png' sheet='s' size='40 20' each='n=whole,mark; t=no,yes' trim='{t}'>"
+      "<rect x='10' y='4' width='4' height='2' fill='#ff0000'/></frame>";
+  bakeInto("res", svgCatalog("", frames));
+  EXPECT_EQ(frameOf("s", "whole.png")["rect"][2], 80);
+  const auto mark = frameOf("s", "mark.png");
+  EXPECT_EQ(mark["size"].dump(), "[80,40]");
+  EXPECT_EQ(mark["offset"].dump(), "[19,7]");  // With a pixel of margin bled from its edge.
+  EXPECT_EQ(mark["rect"][2], 10);
+  EXPECT_EQ(pixelOf("s", "mark.png", 1, 1), 0xffff0000);
+}
+
 TEST_F(BakerTest, NamesWhatFailsAndBakesTheRest) {
   Catalog catalog(root_);
   catalog.sheet("bad").add("x.png", []() -> Bitmap { throw std::runtime_error("no paint"); });

@@ -208,6 +208,40 @@ TEST_F(PictureTest, PagesReadAheadAreSentToTheCardAfterAPictureUnlessTheirHolder
   EXPECT_FALSE(cache.isSendingAhead()) << "nobody waits for it any more";
 }
 
+// A screen that shows a page greyed, or one page of a figure's many, has it read ahead as it would a common page.
+TEST_F(PictureTest, AGreyCopyAndAPageOfOneLevelAreReadAheadAndSentBeforeTheyAreDrawn) {
+  cache.setPreloads(true);
+  scene().add<Sprite>("whole one.png").setPosition(20, 20);
+  engine().shot();  // The page is on the card, and its pixels are gone from memory.
+  scene().removeChildren();
+
+  const std::vector<FrameCache::SheetAhead> greyed{{.sheet = "ui/kit", .grey = true}};
+  FrameCache::PagesAhead ahead = cache.readAhead(greyed);
+  EXPECT_EQ(ahead.size(), 1U) << "the grey copy alone";
+  EXPECT_THAT(cache.readAhead(greyed), testing::IsEmpty()) << "it is on its way";
+  while (cache.isReadingAhead()) std::this_thread::yield();
+  EXPECT_TRUE(cache.isSendingAhead());
+  engine().draw();
+  EXPECT_FALSE(cache.isSendingAhead());
+  std::filesystem::remove(folder / "res/ui/page.png");  // So that a copy made only now could not be made.
+  scene().add<Sprite>("trimmed.png").setGrey(true).setPosition(20, 20);
+  const Image shot = engine().shot();
+  EXPECT_EQ(shot.at(4, shot.height - 1 - 35), (Color{76, 76, 76}));
+  EXPECT_THAT(takeMissing(), testing::IsEmpty());
+
+  Image level(4, 4, COLOR_GREEN);
+  writeImageFile(level, folder / "res/figure_0.png");
+  writeImageFile(level, folder / "res/figure_1.png");
+  write("res/figure.json", R"({"pages": ["figure_0.png", "figure_1.png"], "common": 0,
+      "frames": {"one.png": {"page": 0, "rect": [0, 0, 4, 4]}, "two.png": {"page": 1, "rect": [0, 0, 4, 4]}}})");
+  EXPECT_THAT(cache.readAhead(std::vector<std::string>{"figure"}), testing::IsEmpty()) << "no page is common";
+  ahead = cache.readAhead(std::vector<FrameCache::SheetAhead>{{.sheet = "figure", .pages = {1, 7}}});
+  EXPECT_EQ(ahead.size(), 1U) << "a page it does not have is passed over";
+  const std::vector<FrameRef>& levels = cache.framesOf("figure");
+  EXPECT_FALSE(levels.at(0)->texture->isRead());
+  EXPECT_TRUE(levels.at(1)->texture->isRead());
+}
+
 // A page of glyphs gains rows at a time, and only those go to the card again.
 TEST_F(PictureTest, AnEditedPictureShowsTheRowsThatChangedAndKeepsTheOthers) {
   FrameRef frame = makeFrame("edited", Image(4, 4, COLOR_RED));

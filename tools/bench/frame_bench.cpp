@@ -350,9 +350,12 @@ std::vector<ScreenCase> everyScreen() {
 void openScreens(benchmark::State& state) {
   const std::unique_ptr<GameDriver> started = atHome("benchscreens", state);
   GameDriver& game = *started;
+  // With every page that the home reads ahead in memory.
+  state.counters["home_resident_mb"] = megabytesOf("VmRSS:");
   const std::vector<ScreenCase> cases = everyScreen();
   std::map<std::string, double> first;
   std::map<std::string, double> firstOwn;
+  std::map<std::string, double> firstLater;  // The frame after the first picture, to tell the opening from the load.
   double worst = 0, total = 0;
   double worstOwn = 0;            // Making the screen and its first frame, without drawing.
   std::array<double, 3> parts{};  // Making the screen, its first frame, and drawing that.
@@ -378,11 +381,13 @@ void openScreens(benchmark::State& state) {
       worstOwn = std::max(worstOwn, making + stepping);
       total += took;
       ++opened;
-      steady += millisecondsOf([&] {
+      const double later = millisecondsOf([&] {
         game.frames(1);
         engine().draw();
         finish(engine().window().renderer());
       });
+      firstLater.try_emplace(screen.name, later);
+      steady += later;
       shown->remove();
       game.frames(2);
     }
@@ -390,6 +395,7 @@ void openScreens(benchmark::State& state) {
   state.SetIterationTime(total / 1000);
   for (const auto& [name, took] : first) state.counters[name + "_ms"] = took;
   for (const auto& [name, took] : firstOwn) state.counters[name + "_own_ms"] = took;
+  for (const auto& [name, took] : firstLater) state.counters[name + "_later_ms"] = took;
   state.counters["worst_ms"] = worst;
   state.counters["worst_own_ms"] = worstOwn;
   state.counters["mean_ms"] = total / opened;

@@ -138,16 +138,33 @@ void FrameCache::preloadTextures(std::string_view name, bool kept) {
 }
 
 FrameCache::PagesAhead FrameCache::readAhead(std::span<const std::string> sheets) {
+  std::vector<SheetAhead> common;
+  for (const std::string& sheet : sheets) common.push_back({.sheet = sheet});
+  return readAhead(common);
+}
+
+FrameCache::PagesAhead FrameCache::readAhead(std::span<const SheetAhead> sheets) {
   PagesAhead ahead;
   if (!preloads_) return ahead;
-  for (const std::string& name : sheets) {
-    Sheet& sheet = read(name);
-    if (!sheet.exists) reportMissing("sheet", name);
-    for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) {
-      if (auto pending = page->readAhead(reader_)) {
-        ahead.push_back(std::move(pending));
-        toSend_.push_back(page);
-      }
+  const auto readPage = [&](const std::shared_ptr<Texture>& page, bool grey) {
+    if (auto pending = page->readAhead(reader_)) {
+      ahead.push_back(std::move(pending));
+      toSend_.push_back(page);
+    }
+    if (!grey) return;
+    if (auto pending = page->readGreyAhead(reader_)) {
+      ahead.push_back(std::move(pending));
+      toSend_.push_back(page->greyCopy());
+    }
+  };
+  for (const SheetAhead& wanted : sheets) {
+    Sheet& sheet = read(wanted.sheet);
+    if (!sheet.exists) reportMissing("sheet", wanted.sheet);
+    if (wanted.pages.empty()) {
+      for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) readPage(page, wanted.grey);
+    }
+    for (const std::size_t page : wanted.pages) {
+      if (page < sheet.pages.size()) readPage(sheet.pages[page], wanted.grey);
     }
   }
   return ahead;

@@ -46,9 +46,18 @@ class FrameCache {
   void releaseTextures();
   // Pages on their way, and read but not drawn yet. Dropping it drops them.
   using PagesAhead = std::vector<std::shared_ptr<ReadAhead::Pending>>;
+  // What of a sheet to read ahead.
+  struct SheetAhead {
+    std::string sheet;
+    // In place of the common pages, as for a figure that a screen shows at one level of its many.
+    std::vector<std::size_t> pages{};
+    // Their grey copies too, for a screen that shows its frames greyed.
+    bool grey = false;
+  };
   // Has the common pages of these sheets, of those not in memory yet, read on another thread in this order, so that a
   // screen that shows them first does not wait for their decoding. Empty where textures are not preloaded.
   PagesAhead readAhead(std::span<const std::string> sheets);
+  PagesAhead readAhead(std::span<const SheetAhead> sheets);
   bool isReadingAhead() { return reader_.isBusy(); }
   // The next page that has been read ahead and waits to be sent to the graphics card, so that even its upload is done
   // before the screen that shows it first opens. Null when the next in line is still being read, or none is left.

@@ -44,7 +44,7 @@ Image& Texture::edit(int firstRow, int rowCount) {
 
 Texture& Texture::grey() {
   if (!grey_) {
-    grey_ = std::make_unique<Texture>(file_);
+    grey_ = std::make_shared<Texture>(file_);
     // A copy of the pixels in memory, or on their way, takes far less than reading the file again.
     if (file_.empty() || !image_.pixels.empty() || !ahead_.expired()) {
       grey_->image_ = file_.empty() ? image_ : pixels();
@@ -54,6 +54,18 @@ Texture& Texture::grey() {
     drainColor(grey_->image_);
   }
   return *grey_;
+}
+
+std::shared_ptr<ReadAhead::Pending> Texture::readGreyAhead(ReadAhead& reader) {
+  if (file_.empty() || grey_) return nullptr;
+  // With the pixels at hand a copy is made at once.
+  if (!image_.pixels.empty()) {
+    grey();
+    return nullptr;
+  }
+  grey_ = std::make_shared<Texture>(file_);
+  grey_->isGrey_ = true;
+  return grey_->readAhead(reader);
 }
 
 std::shared_ptr<ReadAhead::Pending> Texture::readAhead(ReadAhead& reader) {

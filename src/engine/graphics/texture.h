@@ -30,6 +30,11 @@ class Texture {
   Image& edit(int firstRow, int rowCount);
   // The same picture without its colours.
   Texture& grey();
+  // Has `reader` read the file again for the grey copy, so that the first screen that shows it greyed does not decode
+  // it, as long as the caller holds what this returns. Null when the copy is made, or on its way, already.
+  std::shared_ptr<ReadAhead::Pending> readGreyAhead(ReadAhead& reader);
+  // The grey copy, once there is one.
+  std::weak_ptr<Texture> greyCopy() const { return grey_; }
 
   // Whether its pixels are in memory, on the graphics card, or on their way.
   bool isRead() const { return !image_.pixels.empty() || onCard_ || !ahead_.expired(); }
@@ -52,7 +57,7 @@ class Texture {
   Size size_;
   bool isGrey_ = false;
   bool kept_ = false;
-  std::unique_ptr<Texture> grey_;
+  std::shared_ptr<Texture> grey_;
   std::weak_ptr<ReadAhead::Pending> ahead_;
 
   std::shared_ptr<void> onCard_;

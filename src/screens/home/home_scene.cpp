@@ -1,6 +1,7 @@
 #include "screens/home/home_scene.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,46 +38,73 @@ using ActionBar = Listeners<ActionBarListener>;
 
 // What the HUD's buttons and the panels of the buildings open show, the likeliest first. Their pages are read while the
 // player looks at the village, so that no screen waits for them when it opens. The map's own were read while loading.
+struct ScreenSheet {
+  const char* sheet;
+  // Screens show some of its frames greyed, whose copy takes as long to read again.
+  bool grey = false;
+  // The page of a figure that a screen shows, in place of the common ones.
+  std::optional<std::size_t> page{};
+};
+
 constexpr std::array kScreenSheets{
-    "ui/search/search",
-    "ui/shop/stall",
-    "ui/shop/shop",
-    "ui/shop/showcase",
-    "ui/army/soldier_ui",
-    "ui/army/army",
-    "ui/spell/spell",
-    "ui/settleCount/unit_bg",
-    "ui/backpack/goods",
-    "ui/interface/interface",
-    "ui/activity/firstcostmoney",
-    "ui/activity/activity",
-    "ui/activity/board",
-    "ui/chat/chat",
-    "ui/moreInfo/moreinfo",
-    "ui/tips/tips",
-    "ui/settings/settings",
-    "ui/friends/friends",
-    "ui/top/top",
-    "ui/top_logo/top_logo",
-    "ui/clanIcon/clanIcon",
-    "ui/battlelog/battlelog",
-    "ui/page_dot/page_dot",
-    "ui/homeLayer/popup_menu",
-    "ui/shop/wealth_sort",
-    "ui/shop/resource_sort",
-    "ui/shop/decorate_sort",
-    "ui/shop/army_sort",
-    "ui/shop/defense_sort",
-    "ui/shop/shield_sort",
-    "ui/give_name/give_name",
-    "ui/login/account_manager",
-    "effects/effect_unlock_words",
-    "ui/loading/loading",
+    ScreenSheet{"ui/search/search"},
+    ScreenSheet{"ui/shop/stall"},
+    ScreenSheet{"ui/shop/shop"},
+    ScreenSheet{"ui/shop/showcase"},
+    ScreenSheet{"ui/kit/kit", true},
+    ScreenSheet{"ui/army/soldier_ui"},
+    ScreenSheet{"ui/army/army"},
+    ScreenSheet{"ui/spell/spell"},
+    ScreenSheet{"ui/settleCount/unit_bg"},
+    ScreenSheet{"ui/backpack/goods"},
+    ScreenSheet{"ui/interface/interface"},
+    ScreenSheet{"ui/activity/firstcostmoney"},
+    ScreenSheet{"ui/activity/activity"},
+    ScreenSheet{"ui/activity/board"},
+    ScreenSheet{"ui/chat/chat"},
+    ScreenSheet{"ui/moreInfo/moreinfo"},
+    ScreenSheet{"ui/tips/tips"},
+    ScreenSheet{"ui/settings/settings"},
+    ScreenSheet{"ui/friends/friends"},
+    ScreenSheet{"ui/top/top"},
+    ScreenSheet{"ui/top_logo/top_logo"},
+    ScreenSheet{"ui/clanIcon/clanIcon"},
+    ScreenSheet{"ui/battlelog/battlelog"},
+    ScreenSheet{"ui/page_dot/page_dot"},
+    ScreenSheet{"ui/homeLayer/popup_menu"},
+    ScreenSheet{"ui/shop/wealth_sort"},
+    ScreenSheet{"ui/shop/resource_sort"},
+    ScreenSheet{"ui/shop/decorate_sort"},
+    ScreenSheet{"ui/shop/army_sort"},
+    ScreenSheet{"ui/shop/defense_sort"},
+    ScreenSheet{"ui/shop/shield_sort"},
+    ScreenSheet{"ui/give_name/give_name"},
+    ScreenSheet{"ui/login/account_manager"},
+    ScreenSheet{"effects/effect_unlock_words"},
+    ScreenSheet{"ui/loading/loading"},
+    ScreenSheet{"ui/arena/arena"},
+    ScreenSheet{"ui/arena/arena_bg"},
+    ScreenSheet{"model/general", false, 0},
+    ScreenSheet{"ui/hero/hero_select"},
+    ScreenSheet{"ui/blessing/blessing"},
+    ScreenSheet{"ui/blessing_h/blessing_h"},
+    ScreenSheet{"ui/astrology/astrology"},
+    ScreenSheet{"ui/astrology/star_equipment1"},
+    ScreenSheet{"ui/gemstone_mine/mine"},
+    ScreenSheet{"ui/gemstone_mine/gemstone_mine"},
+    ScreenSheet{"model/digger", false, 0},
+    ScreenSheet{"ui/redemption_of_the_altar/redemption_of_the_altar"},
+    ScreenSheet{"ui/achieve/achieve"},
+    ScreenSheet{"ui/achieve/achieve_category"},
 };
 
 FrameCache::PagesAhead readScreensAhead() {
-  std::vector<std::string> sheets;
-  for (const char* sheet : kScreenSheets) sheets.push_back(g_res_prefix + sheet);
+  std::vector<FrameCache::SheetAhead> sheets;
+  for (const ScreenSheet& each : kScreenSheets) {
+    FrameCache::SheetAhead& sheet = sheets.emplace_back(g_res_prefix + each.sheet);
+    sheet.grey = each.grey;
+    if (each.page) sheet.pages.push_back(*each.page);
+  }
   return engine().frames().readAhead(sheets);
 }
 

@@ -143,6 +143,9 @@ void TutorialPresenter::ShowObjAttr(const GuideStepRow& step) {
 void TutorialPresenter::AddDialogue(const GuideStepRow& step) {
   if (dialogue_) dialogue_->remove();
   if (!step.dialogue) return;
+  // The speakers stand in front of the village, where the action bar of a building chosen earlier would lie under
+  // them. A building whose tap leads here keeps its bar, which the words are about.
+  if (land_t* land = land_t::current()) land->selection().cancelTouchBuilding();
   dialogue_ = &nowSceneObj().add(make<DialogueScene>(*step.dialogue), kOnTop);
 }
 

@@ -1,7 +1,6 @@
 #include "village/view_model/sign_room.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 #include "engine/engine.h"
@@ -18,33 +17,26 @@ bool isUnderHud(const Rect& box) { return box.center().y > hudBottomAt(box.cente
 
 namespace {
 
-// Every bubble asks every frame, and the layer holds hundreds of figures but a hero or two, so their names are found
-// once a frame.
-const std::vector<Weak<Node>>& heroNamesIn(const Node& layer) {
-  struct Found {
-    const Engine* engine = nullptr;
-    const Node* layer = nullptr;
-    std::uint64_t frame = 0;
-    std::vector<Weak<Node>> names;
-  };
-  static Found found;
-  const std::uint64_t frame = engine().frameCount();
-  if (found.engine == &engine() && found.layer == &layer && found.frame == frame) return found.names;
-  found = {&engine(), &layer, frame, {}};
-  for (const Ref<Node>& figure : layer.children()) {
-    for (const Ref<Node>& sign : figure->children()) {
-      if (sign->tag() == kHeroNameTag) found.names.emplace_back(sign);
-    }
-  }
-  return found.names;
+// Every bubble asks every frame, and a layer holds hundreds of figures but a hero or two, so the heroes' names are kept
+// apart as they are made, in place of looking for them among the figures.
+std::vector<Weak<Node>>& heroNames() {
+  static std::vector<Weak<Node>> names;
+  return names;
 }
 
 }  // namespace
 
+void markHeroName(Node& name) {
+  std::vector<Weak<Node>>& names = heroNames();
+  std::erase_if(names, [](const Weak<Node>& each) { return !each; });
+  names.emplace_back(&name);
+}
+
 bool coversHeroName(const Rect& box, const Node& layer) {
-  return std::ranges::any_of(heroNamesIn(layer), [&](const Weak<Node>& name) {
+  return std::ranges::any_of(heroNames(), [&](const Weak<Node>& name) {
     const Node* sign = name.get();
-    return sign && sign->visible() && sign->worldBounds().intersects(box);
+    const Node* figure = sign ? sign->parent() : nullptr;
+    return figure && figure->parent() == &layer && sign->visible() && sign->worldBounds().intersects(box);
   });
 }
 

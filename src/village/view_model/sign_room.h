@@ -33,6 +33,8 @@ bool isUnderHud(const Rect& box);
 
 // Marks a hero's name, a child of its figure.
 inline constexpr int kHeroNameTag = 7311;
+// Has the bubbles make way for a hero's name, for as long as it lives.
+void markHeroName(Node& name);
 
 // Whether a box on the board covers the name of a hero in the layer of figures and buildings.
 bool coversHeroName(const Rect& box, const Node& layer);

@@ -99,6 +99,7 @@ void UnitSigns::ShowNameAndLevel(std::optional<std::string_view> name, std::opti
     const Size size = figure_.size();
     m_oNameLabel = figure_.add(label("", 20, COLOR_WHITE, kNameTagWidth), size.at(0.5, 0.73) - Point{20, 0},
                                anchor::kBottomLeft, kSignZ, kHeroNameTag);
+    markHeroName(*m_oNameLabel);
     badge_ = figure_.add(sprite("hero_level.png"), size.at(0.5, 0.72) - Point{35, 1}, anchor::kRight, kSignZ + 1);
     m_oLevelLabel = badge_->add(createIBMLable("", 22), badge_->size().at(0.5, 0.45));
     clearOfHud_ = figure_.everyFrame([this] { keepClearOfHud(); });
