@@ -33,6 +33,7 @@
 #include "village/land/listeners.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
+#include "village/land/selection.h"
 #include "village/presentation/game_character.h"
 #include "village/view_model/vm_base.h"
 #include "widgets/bases/home_hud.h"
@@ -57,6 +58,7 @@ constexpr Color kMarkerDim{125, 125, 125};
 // The drop step whose hand and arrow go once its slot is empty.
 constexpr int kDropStep = 10062;
 constexpr std::string_view kActionBarParent = "action_bar";
+constexpr std::string_view kResearchPress = "OBJ_ATTR_110";
 // The tile column of the troops that a step puts on the battlefield, and the row before the first of them.
 constexpr double kArmyColumn = 11;
 constexpr double kArmyFirstRow = 14;
@@ -151,7 +153,15 @@ void TutorialPresenter::SetHomeIcon(const std::optional<std::vector<std::string>
 
 void TutorialPresenter::ShowObjAttr(const GuideStepRow& step) {
   if (!step.obj_attr) return;
-  if (obj_t* building = buildingOfType(step.obj_attr->build_type, step.obj_attr->status)) {
+  const GuideSelection& wanted = *step.obj_attr;
+  // The bar of a building of that kind that the player has just selected is up already; only the research step
+  // raises it anew.
+  land_t* land = land_t::current();
+  const obj_t* touched = land ? land->selection().selectedObj() : nullptr;
+  const bool touchedFits = touched && touched->isBuilding() && touched->configData->sub_type == wanted.build_type &&
+                           (!wanted.status || touched->data().is_building.value_or(STATE_NORMAL) == *wanted.status);
+  if (touchedFits && step.type != GuideSubject(std::string(kResearchPress))) return;
+  if (obj_t* building = buildingOfType(wanted.build_type, wanted.status)) {
     Listeners<ActionBarListener>::notify(&ActionBarListener::createObjAttrBtnLayer, *building);
   }
 }

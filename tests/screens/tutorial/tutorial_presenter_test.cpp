@@ -65,5 +65,24 @@ TEST_F(TutorialScreens, AShopStepOpensItsCategory) {
   EXPECT_TRUE(shows("ground/cannon_1.png"));
 }
 
+// A step raises the action bar of a building of its kind, unless the player's selection already holds one: then only
+// the research step raises it anew.
+TEST_F(TutorialScreens, AStepRaisesTheActionBarOfItsBuilding) {
+  const int barracks = put(BARRACKS_TYPE, 1, {26, 20}).id;
+  showHome();
+  GuideStepRow step = stepOf(5002);
+  step.obj_attr = GuideSelection{.build_type = BARRACKS_TYPE, .status = STATE_NORMAL};
+  presenter.present(step);
+  EXPECT_THAT(above.takeCalls(), ElementsAre(fmt::format("createObjAttrBtnLayer {}", barracks)));
+
+  land().selection().touchAtObj(&obj(barracks));
+  above.takeCalls();
+  presenter.present(step);
+  EXPECT_THAT(above.takeCalls(), testing::IsEmpty());
+  step.type = std::string("OBJ_ATTR_110");
+  presenter.present(step);
+  EXPECT_THAT(above.takeCalls(), ElementsAre(fmt::format("createObjAttrBtnLayer {}", barracks)));
+}
+
 }  // namespace
 }  // namespace stockade
