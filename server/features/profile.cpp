@@ -1,4 +1,5 @@
 // The player's name, photo and texts, what the client has shown, and what others may ask about a player.
+#include "config/tables/tutorial_steps.h"
 #include "foundation/shown_names.h"
 #include "foundation/text_tools.h"
 #include "protocol/account/login_packets.h"
@@ -8,6 +9,7 @@
 #include "server/features/features.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
+#include "server/player/purse.h"
 #include "server/player/records.h"
 
 namespace stockade::server {
@@ -55,9 +57,24 @@ void onSignature(Exchange& exchange, const SignatureInfoRequest& request) {
   exchange.player().profile.zone = request.zone;
 }
 
+// The steward's gift of gold, which the client adds by itself on that step, since a scripted step asks nothing of the
+// server. It is paid here once the tutorial goes on past the gift's group, so that the gold that the player saw stays
+// after the next login.
+void payTheStewardsGift(Player& player, const NewPlayerGuideRequest& request) {
+  constexpr int kGiftStep = 1056;
+  constexpr int kGiftGold = 600;
+  const GuideStepRow* gift = config::guide_config().find(kGiftStep);
+  const bool past = gift && request.finishType == 0 && request.guideId > gift->gid;
+  if (!past || player.tutorial.finishType != 0 || player.tutorial.giftTaken) return;
+  player.tutorial.giftTaken = true;
+  gain(player, {COST_GOLD, kGiftGold});
+}
+
 void onTutorialStep(Exchange& exchange, const NewPlayerGuideRequest& request) {
-  TutorialStep& saved = exchange.player().tutorial;
-  saved = {request.finishType, request.guideId, request.buildId, saved.raidRewardTaken};
+  Player& player = exchange.player();
+  payTheStewardsGift(player, request);
+  TutorialStep& saved = player.tutorial;
+  saved = {request.finishType, request.guideId, request.buildId, saved.raidRewardTaken, saved.giftTaken};
 }
 
 void onTipShown(Exchange& exchange, const AddGameTipsRequest& request) {

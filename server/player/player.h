@@ -131,6 +131,7 @@ struct TutorialStep {
   int guideId = 0;
   int buildId = 0;
   bool raidRewardTaken = false;  // The tutorial's raid pays its experience once.
+  bool giftTaken = false;        // So does the steward's gift of gold.
 
   bool operator==(const TutorialStep&) const = default;
 };

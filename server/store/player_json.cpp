@@ -36,7 +36,7 @@ KEPT_FIELDS(HelpNote, helperId, helperName, helpType, resourceType, amount, buil
 KEPT_FIELDS(Today, day, gemPayments, freeRevivals, paidRevivals, digs, discountPacks, lootOffers, lootOfferPrice,
             freeWishes, divines, chosenAttacks, helpsGiven, obstaclesCleared)
 KEPT_FIELDS(Profile, name, sex, photoName, photoVersion, signature, zone)
-KEPT_FIELDS(TutorialStep, finishType, guideId, buildId, raidRewardTaken)
+KEPT_FIELDS(TutorialStep, finishType, guideId, buildId, raidRewardTaken, giftTaken)
 KEPT_FIELDS(Recoveries, spent, traps)
 KEPT_FIELDS(ArenaStanding, assessed, day, challengesUsed, purchases, coolDownUntil, score, taken, challengedWhileAway,
             awardRank)

@@ -308,8 +308,10 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   EXPECT_TRUE(guide::IsGuideOver());
   EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
   EXPECT_EQ(shownVillage(), serverVillage(game));
+  const int goldShown = global::g_mainPlayer.GetResource(COST_GOLD).stored;
   game.comeBack("newcomer1");
   EXPECT_EQ(shownVillage(), serverVillage(game));
+  EXPECT_EQ(global::g_mainPlayer.GetResource(COST_GOLD).stored, goldShown);  // The gift among it.
 }
 
 TEST_P(Tutorial, TheStorysSkipAsksFirstAndThenTheNamelessChiefIsAskedForAName) {

@@ -25,5 +25,25 @@ TEST_F(Tutorial, TheRaidRewardIsPaidOnceAndOnlyWhileTheTutorialRuns) {
   expectRefused(gamesvr::packGuidePVPReward());  // Never after the tutorial.
 }
 
+// The client adds the steward's gift of gold on its own; the server pays it as the tutorial goes on past it, once, so
+// that a new login shows the gold that the tutorial showed.
+TEST_F(Tutorial, TheStewardsGiftIsPaidOnceTheTutorialGoesOnPastIt) {
+  begin(Preset::kStarter, [](Player& ann) { ann.tutorial = {0, 8, 3}; });
+  const int gold = amountOf(ann(), COST_GOLD);
+  send(gamesvr::packNewGuide(0, 9, 3));  // The gift's own step, which a quit may bring back.
+  EXPECT_EQ(amountOf(ann(), COST_GOLD), gold);
+  send(gamesvr::packNewGuide(0, 10, 3));
+  EXPECT_EQ(amountOf(ann(), COST_GOLD), gold + 600);
+  send(gamesvr::packNewGuide(0, 10, 3));  // A resumed group saves again.
+  send(gamesvr::packNewGuide(0, 11, 3));
+  send(gamesvr::packNewGuide(1, 10, -1));
+  EXPECT_EQ(amountOf(ann(), COST_GOLD), gold + 600);
+
+  // A chief whose tutorial is over, or who skipped it before the gift, is given nothing.
+  server->edit("ann", [](Player& ann) { ann.tutorial = {1, 0, 0}; });
+  send(gamesvr::packNewGuide(0, 10, 3));
+  EXPECT_EQ(amountOf(ann(), COST_GOLD), gold + 600);
+}
+
 }  // namespace
 }  // namespace stockade::server
