@@ -100,6 +100,8 @@ GuideManager::GuideManager(const Table<GuideStepRow>& chain, const Table<TargetG
       subscription_(Listeners<TutorialListener>::add(*this)) {}
 
 void GuideManager::NewInstance(int finishType, int guideId, int buildId) {
+  // A login that follows a tutorial under way, of this player or of another, starts from the screens' own rules.
+  if (step_) guidePresenter().restoreHome();
   savedGroup_.reset();
   savedBuildId_ = 0;
   step_.reset();

@@ -266,5 +266,19 @@ TEST_F(GuideTest, AStepsPromptShowsDuringTheTutorial) {
   EXPECT_FALSE(manager_->IsGuideOver());
 }
 
+// Another player logging in while a step shows finds the home screens as they are without the tutorial.
+TEST_F(GuideTest, ALoginAfterATutorialUnderWayPutsBackTheScreensOwnRules) {
+  struct Screens : GuidePresenter {
+    void restoreHome() override { ++restored; }
+    int restored = 0;
+    Subscription subscription = Listeners<GuidePresenter>::add(*this);
+  } screens;
+  start({step(1000, 0, GUIDE_CLICKBUTTON, "ATTACK"s)});
+  manager_->NewInstance(1, 0, 0);
+  EXPECT_EQ(screens.restored, 1);
+  manager_->NewInstance(1, 0, 0);
+  EXPECT_EQ(screens.restored, 1);
+}
+
 }  // namespace
 }  // namespace stockade
