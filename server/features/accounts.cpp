@@ -7,7 +7,9 @@
 #include <random>
 
 #include "config/tables/chatter.h"
+#include "foundation/platform_facts.h"
 #include "foundation/random.h"
+#include "foundation/text_tools.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/features/features.h"
@@ -22,7 +24,6 @@ constexpr int kGeneratedDigits = 10;
 constexpr int kFailed = 1;
 // It parts the channel from the name of a channel's account, so no own account may hold it.
 constexpr char kChannelMark = '\n';
-constexpr int kRegionalChannel = 7;  // And 8: the channels of the regional edition.
 constexpr std::size_t kLongestChiefName = 8;
 constexpr int kMale = 1;
 constexpr int kNameTries = 20;
@@ -62,7 +63,7 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
     return isPlainFileName(account) && !exchange.store().playerNamed(account) ? account : "";
   }
   const std::string channel = mark == std::string::npos ? "" : account.substr(0, mark);
-  const bool spaced = channel == std::to_string(kRegionalChannel) || channel == std::to_string(kRegionalChannel + 1);
+  const bool spaced = !channel.empty() && isRegionalChannel(toInteger(channel).value_or(0));
   Random random(std::random_device{}());
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string name = config::randomChiefName(sex == kMale, kLongestChiefName, spaced, random);
@@ -121,6 +122,7 @@ void onLogin(Exchange& exchange, const LoginRequest& request) {
     return exchange.endConnection();
   }
   exchange.login().account = account.name;
+  exchange.login().channel = request.platform;
   exchange.send(LoginReply{FLAG_LOGIN_SUCC});
 }
 

@@ -1,5 +1,6 @@
 // The chat relay: world chat to everyone online, private chat to its addressee, and the newest messages of each kept
 // for those who come later.
+#include <optional>
 #include <string_view>
 
 #include "protocol/chat/chat_packets.h"
@@ -8,6 +9,8 @@
 #include "server/player/records.h"
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
+#include "server/world/presets.h"
+#include "server/world/residents.h"
 
 namespace stockade::server {
 namespace {
@@ -101,13 +104,27 @@ void onPrivateChat(Exchange& exchange, const PrivateChatRequest& request) {
 
 }  // namespace
 
+namespace {
+
+// What a resident said reads in the player's own edition.
+Packet inPlayersWords(Packet packet) {
+  std::optional<ChatPush> push = decode<ChatPush>(packet.body);
+  if (!push || !isRobot(push->playerId)) return packet;
+  push->content = residentWords(push->content);
+  return encode(*push);
+}
+
+}  // namespace
+
 void pushChatHistory(Exchange& exchange) {
   std::vector<ChatScope> scopes{{GLOBAL_CHAT, 0}, {PRIVATE_CHAT, exchange.player().id}};
   if (const std::optional<int> clanId = ClanStore(exchange.store().database()).clanOf(exchange.player().id)) {
     scopes.push_back({CLAN_CHAT, *clanId});
   }
   for (const ChatScope scope : scopes) {
-    for (Packet& packet : chatHistory(exchange.store().database(), scope)) exchange.send(std::move(packet));
+    for (Packet& packet : chatHistory(exchange.store().database(), scope)) {
+      exchange.send(inPlayersWords(std::move(packet)));
+    }
   }
 }
 

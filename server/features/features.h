@@ -57,9 +57,8 @@ inline constexpr std::array kFeatures{
     addNoticeRoutes,   addTutorialRoutes,
 };
 
-// Runs the text across the screens of everybody online.
-void announce(Exchange& exchange, const std::string& words);
-// Only a raid that took all three stars is told.
+// Runs the news across the screens of everybody online, each in the words of its own edition. Only a raid that took all
+// three stars is told.
 void announceRaid(Exchange& exchange, const std::string& attacker, const std::string& defender, int stars);
 void announceClan(Exchange& exchange, const std::string& clan, const std::string& leader);
 

@@ -162,9 +162,12 @@ void onAdmirers(Exchange& exchange) {
   exchange.send(reply);
 }
 
+// The oldest first, as far as the list has room.
 void onAddAdmirers(Exchange& exchange) {
   FriendStore store = friendsOf(exchange);
-  const std::vector<int> admirers = store.admirersOf(self(exchange));
+  std::vector<int> admirers = store.admirersOf(self(exchange));
+  const std::size_t room = kMostFriends - std::min(kMostFriends, store.friendsOf(self(exchange)).size());
+  if (admirers.size() > room) admirers.resize(room);
   for (const int id : admirers) store.befriend(self(exchange), id, exchange.now());
   exchange.send(AddFriendsFromMsgReply{FLAG_S2C_ADD_FRIENDS_FROM_MSG_SUCC, static_cast<int>(admirers.size())});
 }

@@ -215,7 +215,9 @@ void onClearCallRest(Exchange& exchange, const ClearCallHeroCdRequest& request) 
   refuseUnless(player.vipLevel >= kClearRestVipLevel, "the player may not end a rest",
                ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_NOT_VIP});
   const auto rest = player.clanHeroes.restsUntil.find(request.playerId);
-  const double left = rest == player.clanHeroes.restsUntil.end() ? 0 : std::max(0.0, rest->second - exchange.now());
+  refuseUnless(rest != player.clanHeroes.restsUntil.end(), "that hero has never rested",
+               ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_FAIL});
+  const double left = std::max(0.0, rest->second - exchange.now());
   const int gems = global::calGemByTime(std::ceil(left));
   refuseUnless(amountOf(player, COST_GEMS) >= gems, "the gems are missing",
                ClearCallHeroCdReply{FLAG_CLEAR_CALL_HERO_CD_GEM_LIMIT});

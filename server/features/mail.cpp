@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "config/text.h"
 #include "protocol/mail/mail_packets.h"
 #include "server/features/features.h"
 #include "server/player/purse.h"
@@ -17,17 +18,14 @@ constexpr int kStardust = 19;
 // Written once for each player, the newest last, each a second apart so that their times differ.
 std::vector<StoredMail> welcomeMails(int now) {
   return {
-      {.time = now - 2,
-       .mailType = MAIL_TYPE_NOTICE,
-       .info = "Welcome to the stockade, chief! Raid well, and guard your walls. / Chào mừng thủ lĩnh đến với "
-               "pháo đài! Hãy đánh thật giỏi và giữ vững tường thành."},
+      {.time = now - 2, .mailType = MAIL_TYPE_NOTICE, .wording = "world_mail_welcome"},
       {.time = now - 1,
        .mailType = MAIL_TYPE_REWARD,
-       .info = "A gift from the builders' guild for your first walls. / Quà của hội thợ xây cho bức tường đầu tiên.",
+       .wording = "world_mail_builders_gift",
        .rewards = {{COST_GOLD, 500}, {COST_ELIXIR, 500}}},
       {.time = now,
        .mailType = MAIL_TYPE_REWARD,
-       .info = "Supplies for the road ahead. / Quân nhu cho chặng đường phía trước.",
+       .wording = "world_mail_supplies",
        .rewards = {{COST_GEMS, 20}, {COST_EXP, 15}},
        .goods = {{kGoldPurse, 1}, {kElixirFlask, 1}, {kWardCharm, 1}, {kStardust, 2}}},
   };
@@ -40,7 +38,10 @@ GoodsList goodsOf(const StoredMail& mail) {
 }
 
 SysMail wireOf(const StoredMail& mail) {
-  SysMail wire{.msgTime = mail.time, .mailType = mail.mailType, .info = mail.info, .goods_list = goodsOf(mail)};
+  SysMail wire{.msgTime = mail.time,
+               .mailType = mail.mailType,
+               .info = mail.wording.empty() ? mail.info : text(mail.wording),
+               .goods_list = goodsOf(mail)};
   for (const auto& [type, count] : mail.rewards) wire.reward_list.push_back({type, count});
   wire.isNew = mail.seen ? 0 : 1;
   wire.got_reward = mail.claimed ? 1 : 0;

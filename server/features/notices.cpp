@@ -1,10 +1,10 @@
 // What the world tells every online player by itself: announcements across the marquee (a raid that took all three
 // stars, a new clan), and now and then a word in the world chat from one of the made-up residents.
-#include <fmt/format.h>
+#include <functional>
+#include <string>
 
-#include <array>
-#include <string_view>
-
+#include "config/edition.h"
+#include "config/text.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "server/features/features.h"
@@ -17,12 +17,13 @@ namespace {
 constexpr double kChatterSeconds = 300;
 constexpr int kMostVip = 6;
 
-constexpr std::array<std::string_view, 8> kChatter{
-    "Anyone up for a raid on the eastern hills?",   "Our walls held again last night!",
-    "Who has gold to spare? My builders are idle.", "Tip: upgrade your storages before your mines.",
-    "Looking for an active clan, trophies 1200+",   "That new cannon is worth every coin.",
-    "Good luck in the arena today, everyone.",      "Remember to collect your daily rewards!",
-};
+// Each online player is told in the words of its own edition.
+void tellEveryone(Exchange& exchange, const std::function<Packet()>& make) {
+  for (const int playerId : exchange.onlinePlayers()) {
+    const config::ScopedDataChannel speaking(exchange.channelOf(playerId));
+    exchange.tell(playerId, make());
+  }
+}
 
 // The residents take turns by the clock, in the order of their ids, and so do their words.
 void chatter(Exchange& exchange) {
@@ -30,31 +31,34 @@ void chatter(Exchange& exchange) {
   const auto turn = static_cast<std::size_t>(exchange.now() / kChatterSeconds);
   const std::vector<int> robots = clanRobots();
   if (robots.empty()) return;
-  const std::optional<Resident> speaker = robotResident(robots[turn % robots.size()]);
-  const std::string_view words = kChatter[turn % kChatter.size()];
-  if (!speaker) return;
-  const ChatPush push{.channel = GLOBAL_CHAT,
-                      .playerId = speaker->id,
-                      .playerLevel = speaker->level,
-                      .playerVipLevel = static_cast<int>(turn % (kMostVip + 1)),
-                      .playerName = speaker->name,
-                      .msgTime = static_cast<int>(exchange.now()),
-                      .content = std::string(words)};
-  for (const int playerId : exchange.onlinePlayers()) exchange.tell(playerId, push);
+  const int speakerId = robots[turn % robots.size()];
+  if (!robotResident(speakerId)) return;
+  tellEveryone(exchange, [&] {
+    const Resident speaker = robotResident(speakerId).value();  // Named as the player's edition writes names.
+    const std::vector<std::string>& words = textList(kResidentsChatter);
+    return encode(ChatPush{.channel = GLOBAL_CHAT,
+                           .playerId = speaker.id,
+                           .playerLevel = speaker.level,
+                           .playerVipLevel = static_cast<int>(turn % (kMostVip + 1)),
+                           .playerName = speaker.name,
+                           .msgTime = exchange.now(),
+                           .content = words.empty() ? std::string() : words[turn % words.size()]});
+  });
+}
+
+// The words of the marquee, made for each player.
+void announce(Exchange& exchange, const std::function<std::string()>& words) {
+  tellEveryone(exchange, [&] { return encode(MarqueeNoticePush{words()}); });
 }
 
 }  // namespace
 
-void announce(Exchange& exchange, const std::string& words) {
-  for (const int playerId : exchange.onlinePlayers()) exchange.tell(playerId, MarqueeNoticePush{words});
-}
-
 void announceRaid(Exchange& exchange, const std::string& attacker, const std::string& defender, int stars) {
-  if (stars >= 3) announce(exchange, fmt::format("{} has razed the village of {}: three stars!", attacker, defender));
+  if (stars >= 3) announce(exchange, [&] { return text("world_raid_razed", attacker, defender); });
 }
 
 void announceClan(Exchange& exchange, const std::string& clan, const std::string& leader) {
-  announce(exchange, fmt::format("A new clan rises: {}, led by {}.", clan, leader));
+  announce(exchange, [&] { return text("world_clan_founded", clan, leader); });
 }
 
 void addNoticeRoutes(Routes& routes) { routes.every(kChatterSeconds, chatter); }

@@ -11,6 +11,7 @@
 #include "server/features/features.h"
 #include "server/player/heroes_wishes.h"
 #include "server/player/records.h"
+#include "server/player/stars_rules.h"
 #include "server/store/clan_store.h"
 #include "server/world/presets.h"
 
@@ -18,7 +19,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kWishSlots = 3;
-constexpr int kStarHoles = 4;
 
 const Hero* ownHero(const Player& player) {
   const auto found = std::ranges::find(player.heroes, HERO_SELF, &Hero::belonging);
@@ -55,11 +55,8 @@ std::vector<playerStar> madeUpStars(int id, int level) {
   }
   std::vector<playerStar> stars;
   if (equippable.empty()) return stars;
-  constexpr int kOpensAt[][kStarHoles] = {{25, 35, 45, 0}, {20, 30, 40, 50}, {15, 25, 35, 45}};  // By equip type.
   for (const int kind : {EQUIP_STAR_TYPE_BUILDING, EQUIP_STAR_TYPE_ARMY, EQUIP_STAR_TYPE_HERO}) {
-    for (int hole = 1; hole <= kStarHoles; ++hole) {
-      const int opensAt = kOpensAt[kind - 1][hole - 1];
-      if (opensAt == 0 || level < opensAt) continue;
+    for (int hole = 1; hole <= openHoles(level, kind); ++hole) {
       const StarRow& row = *equippable[madeUpRow(id, kind * 10 + hole, static_cast<int>(equippable.size()))];
       stars.push_back({.Id = static_cast<int>(stars.size()) + 1,
                        .StarLuckId = row.id,

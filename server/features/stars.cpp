@@ -6,6 +6,7 @@
 #include "foundation/constants/stars.h"
 #include "protocol/stars/star_packets.h"
 #include "server/features/features.h"
+#include "server/player/heroes.h"
 #include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
@@ -161,6 +162,8 @@ void onEquip(Exchange& exchange, const StarEquipRequest& request) {
                refusal(FLAG_S2C_STAR_MAN_EQUIP_HOLE_LIMIT));
   refuseUnless(canWear(stars, star->rowId, request.equipType), "a star of its group is worn there",
                refusal(FLAG_S2C_STAR_MAN_EQUIP_GROUP_LIMIT));
+  refuseUnless(request.hole <= openHoles(rowOf(ownHero(exchange.player())).lv, request.equipType),
+               "the hero's level has not opened the hole", refusal(FLAG_S2C_STAR_MAN_EQUIP_HOLE_LIMIT));
   star->equipType = request.equipType;
   star->hole = request.hole;
   exchange.send(StarEquipReply{FLAG_S2C_STAR_MAN_SUCC, star->id, star->equipType});

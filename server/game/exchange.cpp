@@ -40,6 +40,11 @@ Player& Exchange::player() {
   return *own;
 }
 
+std::optional<int> Exchange::channelOf(int playerId) const {
+  const auto found = world_.channels.find(playerId);
+  return found == world_.channels.end() ? std::nullopt : std::optional(found->second);
+}
+
 Player* Exchange::findPlayer(int id) {
   if (const auto loan = loans_.find(id); loan != loans_.end()) return &loan->second.working;
   if (!world_.players.contains(id)) {

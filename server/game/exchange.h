@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct Login {
   int toldPower = 0;
   int lastIdLoaded = 0;  // Objects with higher ids were bought after the client was last sent its village.
   std::set<int> opponentsShown;
+  std::optional<int> channel;  // Named by the login: the server answers in that channel's words and by its tables.
   // Shared by every copy, so that a refusal, which undoes the rest, does not undo what was tried.
   std::shared_ptr<ConnectionTries> tries = std::make_shared<ConnectionTries>();
 };
@@ -43,6 +45,7 @@ struct World {
   Random random;
   std::map<int, Player> players;  // Those that have been read. Their timers may have run further than in the store.
   std::set<int> online;
+  std::map<int, int> channels;  // Of the online players whose login named one.
   Secrets secrets;
   Limits limits;
 };
@@ -65,6 +68,8 @@ class Exchange {
   int now() const { return static_cast<int>(now_); }
   bool isOnline(int playerId) const { return world_.online.contains(playerId); }
   const std::set<int>& onlinePlayers() const { return world_.online; }
+  // The channel that an online player logged in with; to be put in force while a text for that player is made.
+  std::optional<int> channelOf(int playerId) const;
 
   // Players come with their timers run up to now, and are saved if they change.
   Player& player();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "config/edition.h"
 #include "foundation/clock.h"
 #include "foundation/log.h"
 #include "protocol/account/login_packets.h"
@@ -51,11 +52,13 @@ Outcome Game::serve(Login& login, const Packet& request) {
   if (outcome.refusal && !outcome.endsConnection && route->access == Access::kInGame) {
     outcome = attempt(login, *route, request, now + kClientLead);
   }
+  if (login.playerId != 0 && login.channel) world_.channels[login.playerId] = *login.channel;
   if (login.playerId != 0 && world_.online.insert(login.playerId).second) announce(login, true);
   return outcome;
 }
 
 Outcome Game::attempt(Login& login, const Route& route, const Packet& request, double now) {
+  const config::ScopedDataChannel speaking(login.channel);
   try {
     Exchange exchange(world_, login, now);
     if (!route.handle(exchange, request.body)) return {.refusal = "malformed", .endsConnection = true};
@@ -103,6 +106,7 @@ void Game::leave(Login& login) {
   const Login leaving = std::exchange(login, {.tries = login.tries});
   if (leaving.playerId == 0) return;
   world_.online.erase(leaving.playerId);
+  world_.channels.erase(leaving.playerId);
   announce(leaving, false);
   try {
     transact(leaving, endRaid);
@@ -122,6 +126,7 @@ void Game::announce(const Login& login, bool online) {
 }
 
 void Game::transact(const Login& login, const std::function<void(Exchange&)>& work) {
+  const config::ScopedDataChannel speaking(login.channel);
   Exchange exchange(world_, login, gameClock().wallSeconds());
   work(exchange);
   exchange.commit();

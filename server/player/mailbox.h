@@ -11,6 +11,7 @@ struct StoredMail {
   int time = 0;  // Unique among the player's mails: the key by which its reward is claimed.
   int mailType = 0;
   std::string info;
+  std::string wording;  // A key of the texts, read in the player's edition whenever the mail is sent; else the info.
   std::vector<std::pair<int, int>> rewards;  // Cost type and amount.
   std::vector<std::pair<int, int>> goods;    // Goods id and count.
   bool seen = false;

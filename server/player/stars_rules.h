@@ -35,5 +35,8 @@ Divination divine(int stargazer, Random& random);
 void absorb(OwnedStar& kept, const OwnedStar& other);
 // Whether a star of that row may be worn on that kind of target beside the ones already worn there.
 bool canWear(const Stars& stars, int rowId, int equipType, int ignoredId = 0);
+// How many of a target's holes, from the first, the hero's level has opened: the hero's open at 15, 25, 35 and 45,
+// the army's at 20, 30, 40 and 50, and the buildings' three at 25, 35 and 45.
+int openHoles(int heroLevel, int equipType);
 
 }  // namespace stockade::server

@@ -1,10 +1,9 @@
 #include "server/store/chat_store.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
-#include <string_view>
 
+#include "config/text.h"
 #include "foundation/clock.h"
 #include "protocol/chat/chat_packets.h"
 #include "server/world/residents.h"
@@ -12,24 +11,22 @@
 namespace stockade::server {
 namespace {
 
-// A new world's chat is not silent: a few of the made-up residents have already spoken, one minute apart.
-constexpr std::array<std::string_view, kFirstWorldChatLines> kFirstWords{
-    "Hello everyone!",    "Xin chào cả nhà!", "Who wants to raid together?", "Clan looking for members, join us!",
-    "Good luck today :)",
-};
 constexpr int kSecondsBetweenWords = 60;
 
+// A new world's chat is not silent: a few of the made-up residents have already spoken, one minute apart. Their words
+// are kept as the server's edition has them, and each reader is told them in its own (residentWords).
 void seedWorldChat(Database& database) {
   const std::vector<int> robots = clanRobots();
   if (robots.empty()) return;
   const auto now = static_cast<int>(gameClock().now());
-  for (std::size_t turn = 0; turn < kFirstWords.size(); ++turn) {
+  const std::vector<std::string>& firstWords = textList(kResidentsFirstWords);
+  for (std::size_t turn = 0; turn < std::min(firstWords.size(), kFirstWorldChatLines); ++turn) {
     const std::optional<Resident> speaker = robotResident(robots[turn * 3 % robots.size()]);
     if (!speaker) continue;
     const auto clan = std::ranges::find_if(madeUpClans(), [&](const MadeUpClan& made) {
       return std::ranges::find(made.members, speaker->id) != made.members.end();
     });
-    const int ago = static_cast<int>(kFirstWords.size() - turn) * kSecondsBetweenWords;
+    const int ago = static_cast<int>(kFirstWorldChatLines - turn) * kSecondsBetweenWords;
     keepChat(database, {GLOBAL_CHAT, 0},
              encode(ChatPush{.channel = GLOBAL_CHAT,
                              .playerId = speaker->id,
@@ -39,7 +36,7 @@ void seedWorldChat(Database& database) {
                              .clanName = clan != madeUpClans().end() ? std::string(clan->name) : std::string(),
                              .clanIcon = clan != madeUpClans().end() ? clan->settings.clanIcon : 0,
                              .msgTime = now - ago,
-                             .content = std::string(kFirstWords[turn])}));
+                             .content = firstWords[turn]}));
   }
 }
 

@@ -40,7 +40,7 @@ KEPT_FIELDS(TutorialStep, finishType, guideId, buildId, raidRewardTaken)
 KEPT_FIELDS(Recoveries, spent, traps)
 KEPT_FIELDS(ArenaStanding, assessed, day, challengesUsed, purchases, coolDownUntil, score, taken, challengedWhileAway,
             awardRank)
-KEPT_FIELDS(StoredMail, time, mailType, info, rewards, goods, seen, claimed)
+KEPT_FIELDS(StoredMail, time, mailType, info, wording, rewards, goods, seen, claimed)
 KEPT_FIELDS(Mailbox, mails, welcomed)
 KEPT_FIELDS(Castle, troops)
 KEPT_FIELDS(Plunder, week, gold)

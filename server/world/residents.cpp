@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "config/edition.h"
+#include "config/text.h"
 #include "server/player/player.h"
 #include "server/player/records.h"
 #include "server/world/presets.h"
@@ -79,6 +80,25 @@ std::string madeUpNotice(int clanId, std::string stored) {
   const ClanLook& look = kClans[clanId - 1];
   if (stored != look.description && stored != look.regionalDescription) return stored;
   return std::string(config::edition() == config::Edition::Regional ? look.regionalDescription : look.description);
+}
+
+std::string residentWords(const std::string& said) {
+  constexpr int kStandardChannel = 1;
+  constexpr int kRegionalChannel = 7;
+  for (const std::string_view key : {kResidentsChatter, kResidentsFirstWords}) {
+    for (const int channel : {kStandardChannel, kRegionalChannel}) {
+      const std::vector<std::string>& lines = [&]() -> const std::vector<std::string>& {
+        const config::ScopedDataChannel reading(channel);
+        return textList(key);
+      }();
+      const auto line = std::ranges::find(lines, said);
+      if (line == lines.end()) continue;
+      const std::vector<std::string>& spoken = textList(key);
+      const auto index = static_cast<std::size_t>(line - lines.begin());
+      return index < spoken.size() ? spoken[index] : said;
+    }
+  }
+  return said;
 }
 
 Resident residentOf(const Player& player) {

@@ -28,6 +28,13 @@ const std::vector<MadeUpClan>& madeUpClans();
 // first filled; a notice that its clan has changed, and that of any other clan, stays as it stands.
 std::string madeUpNotice(int clanId, std::string stored);
 
+// The keys of the lists of what the residents say in the world chat.
+inline constexpr std::string_view kResidentsChatter = "world_residents_chatter";
+inline constexpr std::string_view kResidentsFirstWords = "world_residents_first_words";
+
+// A resident's line of chat in the edition in force, whichever edition it was said in; any other words as they stand.
+std::string residentWords(const std::string& said);
+
 // What other players see of a player, made-up or not.
 struct Resident {
   int id = 0;

@@ -4,7 +4,7 @@ namespace stockade::detail {
 
 FactsInForce::FactsInForce(const PlatformFacts& facts)
     : given(facts),
-      regional(facts.channel == 7 || facts.channel == 8),
+      regional(isRegionalChannel(facts.channel)),
       resourceRoot(regional ? "res_vietnam/" : "res/"),
       numberFont(resourceRoot + "font/FZDaHei-B02S-30.fnt") {
   if (facts.android) {

@@ -13,6 +13,9 @@ struct PlatformFacts {
   bool tablet = false;
 };
 
+// The channels of the regional edition.
+constexpr bool isRegionalChannel(int channel) { return channel == 7 || channel == 8; }
+
 namespace detail {
 
 struct FactsInForce {

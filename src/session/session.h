@@ -7,6 +7,13 @@
 
 namespace stockade {
 
+class HandlerTable;
+
+namespace gamesvr {
+// Every reply and push of the game server, each to the handler of the feature that it is for.
+const HandlerTable& gsNetHandler();
+}  // namespace gamesvr
+
 // One may live at a time, within the life of a Platform. It starts from fresh state and leaves fresh state behind.
 class Session {
  public:
@@ -19,7 +26,8 @@ class Session {
   void update(double seconds);
 
  private:
-  // The features that listen to the ground below them: the connection, the heartbeat and the player record.
+  // The features that listen to the ground below them: the connection, its packets, the heartbeat and the player
+  // record.
   std::vector<Subscription> wiring_;
 };
 

@@ -14,6 +14,8 @@
 
 #include "config/data_folder.h"
 #include "protocol/activities/activity_reward_packets.h"
+#include "session/net/dispatcher.h"
+#include "session/session.h"
 #include "tests/fuzz/sample_bodies.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/session/test_session.h"

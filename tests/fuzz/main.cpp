@@ -23,6 +23,7 @@
 #include "session/clan/clan.h"
 #include "session/friends/help.h"
 #include "session/mine/mine.h"
+#include "session/net/dispatcher.h"
 #include "session/player/player.h"
 #include "session/session.h"
 #include "session/village/home.h"

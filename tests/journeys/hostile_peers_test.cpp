@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/engine.h"
 #include "engine/text/label.h"
 #include "engine/text/text_layout.h"
 #include "foundation/clock.h"
@@ -15,24 +16,36 @@
 #include "protocol/clan/clan_packets.h"
 #include "protocol/clan/donation_packets.h"
 #include "protocol/friends/friend_packets.h"
+#include "protocol/mail/mail_packets.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/arena/arena_ladder.h"
 #include "screens/arena/arena_screen.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/battle/replay/replay_scene.h"
 #include "screens/battle_log/battle_log_screen.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/clan/clan_screens.h"
 #include "screens/clan/player_actions.h"
+#include "screens/heroes/hero_exchange.h"
+#include "screens/mine/mine_friend_layer.h"
 #include "screens/profile/profile_screen.h"
+#include "server/battle/line_up.h"
 #include "server/game/exchange.h"
+#include "server/player/heroes.h"
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
+#include "server/store/friend_store.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_logs.h"
 #include "session/clan/clan.h"
+#include "session/mine/mine.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
 #include "tests/support/foundation/hostile_texts.h"
+#include "tools/sight/flaws.h"
 
 namespace stockade {
 namespace {
@@ -43,6 +56,15 @@ constexpr const char* kChatButton = "home_icon_2/chat_icon.png";
 constexpr Point kListMiddle{512, 400};
 constexpr double kSmallestReadable = 6;  // In points: a text set smaller than this is as good as gone.
 constexpr int kLeadingCups = 9'000;      // More than any made-up player has, so that they lead the trophies.
+// The first row of the cave's list of friends, in the pixels of a shot, and the rows' pitch.
+constexpr Point kFirstFriendRow{872, 188};
+constexpr double kFriendRowHeight = 89;
+constexpr GridCell kOutside{22, 2};     // Open ground at the edge of a battle.
+constexpr int kDropsPerChallenge = 12;  // Of the first troops, enough for a lone town hall; the army lasts for all.
+constexpr double kLongestBattleSeconds = 240;
+constexpr double kBodyAbovePlace = 30;  // Where a figure of the arena's ladder stands above its place, in points.
+constexpr int kReplayFrames = 20 * ONE_SECOND_FRAMES;
+constexpr int kReplayLooked = 20;  // Frames into a replay, before it has found that nobody came.
 
 class HostilePeers : public testing::TestWithParam<bool> {
  protected:
@@ -68,6 +90,28 @@ class HostilePeers : public testing::TestWithParam<bool> {
             << where << ": " << tools::utf8cut(seen.name, 40);
       }
     }
+    for (const Flaw& flaw : findFlaws(FlawRules{})) {
+      if (flaw.kind == Flaw::Kind::Overflow)
+        ADD_FAILURE() << where << ": out of its box: " << tools::utf8cut(flaw.what, 40);
+    }
+  }
+
+  // The texts in sight fit, and a picture of them is left where STOCKADE_SHOTS names a folder.
+  void look(std::string_view where, std::string_view shotName) {
+    expectTextsFit(where);
+    shot(shotName);
+  }
+
+  void logIn() {
+    game.login();
+    game.play(3);  // The achievement that greets the first login fades.
+  }
+
+  // Drags the list in sight so many times, and looks again.
+  void scrollAndLook(Point from, Point to, int drags, std::string_view where, std::string_view shotName) {
+    for (int drag = 0; drag < drags; ++drag) game.drag(from, to);
+    game.play(1);
+    look(where, shotName);
   }
 
   // An account for each hostile text, which is its name and signature, and which leads the trophies.
@@ -225,50 +269,77 @@ class HostilePeers : public testing::TestWithParam<bool> {
     }
   }
 
+  // A raid by that peer on the tester, newer than any before, which the server keeps with a replay whose name plates
+  // carry the peer's text for both names and both clans. Answers the whole defence log, newest first.
+  std::vector<battleRecord> keepRaidWithReplay(std::size_t peer, int time) {
+    const std::string hostile = hostileTexts()[peer].text;
+    std::vector<battleRecord> log;
+    game.server().editWorld([&](server::Exchange& exchange) {
+      server::Store& store = exchange.store();
+      const server::Player tester = *store.player(g_mainPlayer.playerId_);
+      StoredBattle battle{.attacker = server::sideOf(*store.player(peers[peer])),
+                          .defender = server::sideOf(tester),
+                          .village = server::battleVillageOf(tester),
+                          // Its end gives the replay its length; nobody came, so it is over once it has begun.
+                          .actions = {{.type = C2S_BATTLE_END, .time = kReplayFrames}}};
+      for (ReplaySide* side : {&battle.attacker, &battle.defender}) {
+        side->name = hostile;
+        side->clanId = 7;
+        side->clanIcon = 1;
+        side->clanName = hostile;
+      }
+      store.save(tester.id, server::LogKind::kDefence,
+                 {.playerId = peers[peer],
+                  .time = time,
+                  .playerLevel = 30,
+                  .playerName = hostile,
+                  .clanId = 7,
+                  .clanName = hostile,
+                  .clanIcon = 1,
+                  .gold = 9'000,
+                  .damagePercent = 40,
+                  .star = 1,
+                  .canReplay = 1,
+                  .msginfo = hostile});
+      store.saveReplay(tester.id, time,
+                       {.result = FLAG_REQUEST_BATTLE_REPORT_SUCC, .RobGold = 9'000, .battle = std::move(battle)});
+      log = store.log(tester.id, server::LogKind::kDefence);
+    });
+    return log;
+  }
+
   Journey game;
   std::vector<int> peers;
 };
 
 TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
   addPeers();
-  game.login();
-  game.play(3);  // The achievement that greets the first login fades.
+  logIn();
   for (const int peer : peers) resmng::sendGsData(AddFriendRequest{peer});
 
   pushMessages();
   game.play(2);
-  expectTextsFit("the home with the marquee");
-  shot("home_marquee");
+  look("the home with the marquee", "home_marquee");
 
   game.tap("home_icon_2/friends.png");
   game.waitFor(text("ui_friend_t_friend"));
   game.frames(3);
-  expectTextsFit("the friend list");
-  shot("friends");
+  look("the friend list", "friends");
   game.tap("home_icon_2/close.png");
   game.play(1);
 
   game.tap(kChatButton);
   game.waitUntil("the chat", [] { return ui_chat_t::instance != nullptr; });
   game.play(1);
-  expectTextsFit("the private chat");
-  shot("chat_private");
+  look("the private chat", "chat_private");
   game.tap(text("ui_chat_t_global_button"));
   game.play(1);
-  expectTextsFit("the world chat");
-  shot("chat_world");
-  for (int page = 0; page < 6; ++page) game.drag({512, 200}, {512, 650});
-  game.play(1);
-  expectTextsFit("the world chat, further back");
-  shot("chat_world_back");
-  for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
-  game.play(1);
-  expectTextsFit("the world chat, the long messages");
-  shot("chat_world_long");
+  look("the world chat", "chat_world");
+  scrollAndLook({512, 200}, {512, 650}, 6, "the world chat, further back", "chat_world_back");
+  scrollAndLook({512, 650}, {512, 200}, 3, "the world chat, the long messages", "chat_world_long");
   game.tap("chat/tips_icon.png");
   game.play(0.5);
-  expectTextsFit("the sender's pop-up");
-  shot("chat_popup");
+  look("the sender's pop-up", "chat_popup");
   game.tap("home_icon_2/close.png");  // The pop-up, then the chat.
   game.play(0.5);
   game.tap("home_icon_2/close.png");
@@ -278,24 +349,20 @@ TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
   game.play(1);
   game.tap(text("ui_rankingListLayer_ccLabelTopPlayers"));
   game.play(2);
-  expectTextsFit("the rankings");
-  shot("rankings");
+  look("the rankings", "rankings");
   game.tap("home_icon_2/close.png");
   game.play(1);
 
   for (const std::size_t peer : {3u, 6u}) {  // The longest name, and the heaped marks.
     game.visit(peers[peer]);
     game.play(1);
-    expectTextsFit("the visit");
-    shot(fmt::format("visit_{}", peer));
+    look("the visit", fmt::format("visit_{}", peer));
     game.tap(text("ui_visit_check"));
     game.play(1);
-    expectTextsFit("the profile");
-    shot(fmt::format("profile_{}", peer));
+    look("the profile", fmt::format("profile_{}", peer));
     game.tap("more_moreInfo.png");
     game.play(1);
-    expectTextsFit("the profile's details");
-    shot(fmt::format("profile_details_{}", peer));
+    look("the profile's details", fmt::format("profile_details_{}", peer));
     game.tap(kListMiddle);  // The details fold away, then the profile closes.
     game.play(0.5);
     game.tap("home_icon_2/close.png");
@@ -309,8 +376,7 @@ TEST_P(HostilePeers, TheirTextsStayInTheirBoxesOnEveryScreen) {
 
 TEST_P(HostilePeers, TheirRaidsInTheLogsStayInTheirBoxes) {
   addPeers();
-  game.login();
-  game.play(3);
+  logIn();
   pushBattleLogs();
   game.play(1);
   ASSERT_EQ(global::battlelog.size(), peers.size());
@@ -319,24 +385,18 @@ TEST_P(HostilePeers, TheirRaidsInTheLogsStayInTheirBoxes) {
   game.tap("home_icon_2/email.png");
   game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
   game.frames(3);
-  expectTextsFit("the defence log");
-  shot("defence_log");
-  for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
-  game.play(1);
-  expectTextsFit("the defence log, further down");
-  shot("defence_log_down");
+  look("the defence log", "defence_log");
+  scrollAndLook({512, 650}, {512, 200}, 3, "the defence log, further down", "defence_log_down");
 
   game.tap(text("ui_battleLogLayer_ccLabelAttackLog"));
   game.frames(3);
-  expectTextsFit("the attack log");
-  shot("attack_log");
+  look("the attack log", "attack_log");
 
   game.tap(text("ui_battleLogLayer_ccLabelBattleLog"));
   game.frames(3);
   game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
   game.play(1);
-  expectTextsFit("the revenge");
-  shot("revenge");
+  look("the revenge", "revenge");
   game.server().takeRefusals();
 }
 
@@ -344,15 +404,13 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   const std::vector<HostileText> texts = hostileTexts();
   addPeers();
   const int den = addClans();
-  game.login();
-  game.play(3);
+  logIn();
 
   game.selectBuilding(ALLIANCE_CASTLE_TYPE);
   game.tap("home_icon_2/alliance.png");
   game.frames(3);
   ASSERT_TRUE(ui_join_clan_t::g_layer);
-  expectTextsFit("the clan list");
-  shot("clan_list");
+  look("the clan list", "clan_list");
   game.tap(text("ui_join_clan_t_searchClans"));
   for (const auto& [what, hostile] : texts) {
     game.fill(1, hostile);
@@ -370,12 +428,10 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.selectBuilding(ALLIANCE_CASTLE_TYPE);
   game.tap("home_icon_2/alliance.png");
   game.frames(3);
-  expectTextsFit("the clan's page");
-  shot("clan_page");
+  look("the clan's page", "clan_page");
   game.tap(kListMiddle);
   game.play(0.5);
-  expectTextsFit("the member's pop-up");
-  shot("clan_member_popup");
+  look("the member's pop-up", "clan_member_popup");
   game.tap(Point{512, 20});  // Outside, which closes it.
   game.tap("home_icon_2/close.png");
   for (int tap = 0; tap < 5 && ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->y() == 0; ++tap) {
@@ -390,12 +446,8 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.waitUntil("the chat", [] { return ui_chat_t::instance != nullptr; });
   game.tap(text("ui_chat_t_clan_button"));
   game.play(1);
-  expectTextsFit("the clan chat");
-  shot("clan_chat");
-  for (int page = 0; page < 4; ++page) game.drag({512, 200}, {512, 650});
-  game.play(1);
-  expectTextsFit("the clan chat, further back");
-  shot("clan_chat_back");
+  look("the clan chat", "clan_chat");
+  scrollAndLook({512, 200}, {512, 650}, 4, "the clan chat, further back", "clan_chat_back");
   game.tap("home_icon_2/close.png");
   game.waitUntil("the chat to close", [] { return ui_chat_t::instance == nullptr; });
 
@@ -414,40 +466,32 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
   game.tap(text("ui_battleLogLayer_ccLabelInbox"));
   game.frames(3);
-  expectTextsFit("the inbox");
-  shot("clan_inbox");
-  for (int page = 0; page < 3; ++page) game.drag({512, 650}, {512, 200});
-  game.play(1);
-  expectTextsFit("the inbox, further down");
-  shot("clan_inbox_down");
+  look("the inbox", "clan_inbox");
+  scrollAndLook({512, 650}, {512, 200}, 3, "the inbox, further down", "clan_inbox_down");
   game.server().takeRefusals();
 }
 
 TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
   addPeers();
-  game.login();
-  game.play(3);
+  logIn();
   addArenaRivals();
 
   game.tap("home_icon_2/arena.png");
   game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
   game.waitUntil("the ladder", [] { return !arena::canChallengeList.empty(); });
   game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
-  expectTextsFit("the arena's ladder");
-  shot("arena_ladder");
+  look("the arena's ladder", "arena_ladder");
 
   game.tap(text("ui_arena_t_more_battlelog_1"));
   game.waitFor(text("ui_arena_t_more_battlelog_2"));
-  expectTextsFit("the arena's battle logs");
-  shot("arena_logs");
+  look("the arena's battle logs", "arena_logs");
   game.tap({5, 5});
   game.frames(2);
 
   game.tap("home_icon_2/rankingList.png");
   game.waitFor(text("ui_arena_rank_t_title"));
   game.frames(5);
-  expectTextsFit("the arena's rankings");
-  shot("arena_rankings");
+  look("the arena's rankings", "arena_rankings");
   game.tap(text("ui_arena_rank_t_credits_rank"));
   game.frames(5);
   expectTextsFit("the arena's rankings by points");
@@ -456,8 +500,197 @@ TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
 
   game.tap("arena/arena_page_arrow.png");
   game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
-  expectTextsFit("the arena's top five");
-  shot("arena_top_five");
+  look("the arena's top five", "arena_top_five");
+  game.server().takeRefusals();
+}
+
+TEST_P(HostilePeers, TheirNamesOnAReplayStayOnTheirPlates) {
+  addPeers();
+  logIn();
+  const int now = static_cast<int>(gameClock().now());
+  for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+    game.server().push(DefenceLogPush{keepRaidWithReplay(peer, now - 600 + static_cast<int>(peer))});
+    game.play(0.5);
+    game.tap("home_icon_2/email.png");
+    game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
+    game.frames(3);
+    game.tap(text("ui_battleLogLayer_ccLabelReplay"));  // The newest.
+    game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
+    game.frames(kReplayLooked);
+    look(fmt::format("the replay of {}", hostileTexts()[peer].what), fmt::format("replay_{}", peer));
+    game.waitForVillage();  // With nobody sent, the replay is soon over.
+  }
+  game.server().takeRefusals();
+}
+
+TEST_P(HostilePeers, TheirHeroesInTheClanStayInTheirBoxes) {
+  addPeers();
+  const int den = addClans();
+  logIn();
+  resmng::sendGsData(gamesvr::packJoinClan(den));
+  game.play(1);
+  ASSERT_EQ(g_mainPlayer.clanId_, den);
+  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  game.tap("home_icon_2/alliance.png");
+  game.tap(text("allianceHero"));
+  game.waitFor("hero_exchange_callBtn_bg.png");
+  game.frames(3);
+  look("the clan's heroes", "clan_heroes");
+  scrollAndLook({800, 400}, {200, 400}, 2, "the clan's heroes, further on", "clan_heroes_on");
+  game.server().takeRefusals();
+}
+
+// What the server says in the world chat and in its mails, with their texts quoted in it.
+TEST_P(HostilePeers, NoticesAndMailsThatQuoteThemStayInTheirBoxes) {
+  addPeers();
+  logIn();
+  const int now = static_cast<int>(gameClock().now());
+  std::vector<SysMail> mails;
+  int sent = 0;
+  for (const auto& [what, hostile] : hostileTexts()) {
+    game.server().push(WorldNoticePush{now - 100 + sent, hostile});
+    mails.push_back({.msgTime = now - 200 + sent++, .mailType = MAIL_TYPE_NOTICE, .info = hostile});
+    mails.push_back({.msgTime = now - 200 + sent++,
+                     .mailType = MAIL_TYPE_REWARD,
+                     .info = hostile,
+                     .reward_list = {{.rewardType = COST_GOLD, .count = 500}}});
+  }
+  game.server().push(NewSysMailPush{mails});
+  game.play(1);
+
+  game.tap(kChatButton);
+  game.waitUntil("the chat", [] { return ui_chat_t::instance != nullptr; });
+  game.tap(text("ui_chat_t_global_button"));
+  game.play(1);
+  look("the world's notices", "world_notices");
+  for (int page = 0; page < 4; ++page) game.drag({512, 200}, {512, 650});
+  game.play(1);
+  expectTextsFit("the world's notices, further back");
+  game.tap("home_icon_2/close.png");
+  game.waitUntil("the chat to close", [] { return ui_chat_t::instance == nullptr; });
+
+  game.tap("home_icon_2/email.png");
+  game.waitFor(text("ui_battleLogLayer_ccLabelBattleLog"));
+  game.tap(text("ui_battleLogLayer_ccLabelInbox"));
+  game.frames(3);
+  look("the mails", "mails");
+  for (int page = 0; page < 6; ++page) {
+    game.drag({512, 650}, {512, 200});
+    game.play(0.5);
+    expectTextsFit(fmt::format("the mails, page {}", page + 2));
+  }
+  shot("mails_down");
+  game.server().takeRefusals();
+}
+
+// Their bread in the tester's records, their names in the cave's list of friends, and each of their mines on the
+// list's first page.
+TEST_P(HostilePeers, TheirMinesStayInTheirBoxes) {
+  addPeers();
+  logIn();
+  game.editPlayer([&](server::Player& tester) {
+    const int now = static_cast<int>(gameClock().now());
+    const std::vector<HostileText> texts = hostileTexts();
+    for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+      tester.mine.gifts.push_back({.senderId = peers[peer],
+                                   .time = now - 100 + static_cast<int>(peer),
+                                   .senderName = texts[peer].text,
+                                   .count = 1});
+    }
+  });
+  for (const int peer : peers) resmng::sendGsData(AddFriendRequest{peer});
+  game.server().editWorld([&](server::Exchange& exchange) {  // And they befriend the tester, so that both ways.
+    server::FriendStore friends(exchange.store().database());
+    for (const int peer : peers) friends.befriend(peer, g_mainPlayer.playerId_, exchange.now());
+  });
+  game.play(4);  // The stars of a new achievement, which greet a late account, fly off.
+  game.wheel(mine_visits::kZoomAt, mine_visits::kZoomOut);
+  game.frames(10);
+  game.tap(mine_visits::kDoorPixel);
+  game.waitFor(text("ui_mine_help"));
+  game.play(1);
+  look("the cave's records", "mine_records");
+
+  game.tap("gemstone_mine/friends2.png");
+  game.waitUntil("the mine's friends", [] { return mine::friendListLoaded && !mine::friendList.empty(); });
+  game.play(1);
+  look("the mine's friends", "mine_friends");
+  const int rows = std::min<int>(ui_mine_friend_layer_t::kPerPage, std::ssize(mine::friendList));
+  for (int row = 0; row < rows; ++row) {
+    game.tap(kFirstFriendRow + Point{0, row * kFriendRowHeight});
+    game.waitFor(text("ui_mine_back_my_mine"));
+    game.play(1);
+    look(fmt::format("the mine of the friend in row {}", row + 1), fmt::format("mine_of_{}", row + 1));
+    game.tap(text("ui_mine_back_my_mine"));
+    game.waitFor(text("ui_mine_help"));
+    game.frames(5);  // The list stays open.
+  }
+  game.server().takeRefusals();
+}
+
+// Each of them in turn, from the one just above the tester: the name plate of the battle, its result and the ladder
+// after it.
+TEST_P(HostilePeers, TheirChallengesInTheArenaStayInTheirBoxes) {
+  addPeers();
+  for (std::size_t peer = 0; peer < peers.size(); ++peer) {
+    game.server().edit(fmt::format("hostile{}", peer), [](server::Player& rival) {  // So that each falls at once.
+      std::erase_if(rival.buildings, [](const server::Building& building) { return !building.is(TOWNHALL_TYPE); });
+      server::ownHero(rival).hp = 1;  // Resting, and so out of the fight.
+    });
+  }
+  logIn();
+  addArenaRivals();
+  game.tap("home_icon_2/arena.png");
+  game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
+  const auto waitForStill = [this] {
+    game.waitUntil("the ladder", [] { return !arena::canChallengeList.empty(); });
+    game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
+  };
+  waitForStill();
+
+  for (std::size_t fought = 0; fought < peers.size(); ++fought) {
+    const auto& ladder = arena::canChallengeList;
+    const auto own = std::ranges::find(ladder, g_mainPlayer.playerId_, &arenaPlayerData::playerId);
+    ASSERT_NE(own, ladder.end());
+    const int rank = own->rank;
+    const auto above = std::ranges::find(ladder, rank - 1, &arenaPlayerData::rank);
+    ASSERT_NE(above, ladder.end());
+    const auto rival = std::ranges::find(peers, above->playerId);
+    ASSERT_NE(rival, peers.end());
+    const std::string_view what = hostileTexts()[rival - peers.begin()].what;
+    const Point place = ArenaLadder::placePoint(kChallengePage, static_cast<int>(above - ladder.begin()) + 1);
+    game.tap(Point{place.x, kBoard.height - place.y - kBodyAbovePlace});
+    game.tap("arena/arena_challenge_button.png");
+    game.frames(2);
+    if (game.shows(text("clear_cooldown_do_battle"))) {  // After a challenge comes a wait, which gems cut short.
+      expectTextsFit("the question of the wait");
+      game.tap(text("ui_okCancelLayer_ok"));
+    }
+
+    game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
+    game.play(1);
+    look(fmt::format("the challenge of {}", what), fmt::format("arena_battle_{}", fought));
+    for (int drop = 0; drop < kDropsPerChallenge; ++drop) game.tapTile(kOutside);
+    const std::string back = text("ui_userlogin_ccLabelBackStr");
+    for (double waited = 0; !game.shows(back) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+    game.play(2);
+    look(fmt::format("the result of the challenge of {}", what), fmt::format("arena_result_{}", fought));
+    game.tap(back);
+    game.waitUntil("the arena again", [] { return ui_arena_t::g_layer != nullptr; });
+    waitForStill();
+    const auto risen = std::ranges::find(arena::canChallengeList, g_mainPlayer.playerId_, &arenaPlayerData::playerId);
+    ASSERT_NE(risen, arena::canChallengeList.end());
+    ASSERT_EQ(risen->rank, rank - 1) << "the challenge of " << what << " was lost";  // So the next is another.
+    look(fmt::format("the ladder after the challenge of {}", what), fmt::format("arena_after_{}", fought));
+  }
+
+  // The replay of the last, whose plates the arena's log names.
+  game.tap(text("ui_battleLogLayer_ccLabelReplay"));
+  game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
+  game.play(1);
+  look("the replay of the last challenge", "arena_replay");
+  game.tap(text("ui_home_return_home"));
+  game.waitUntil("the arena after the replay", [] { return ui_arena_t::g_layer != nullptr; });
   game.server().takeRefusals();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "foundation/text_format.h"
 #include "screens/achievements/achievements_window.h"
+#include "screens/action_bar/action_bar.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle_entry/entry_screen.h"
 #include "screens/training/production_screen.h"
@@ -33,6 +34,7 @@ constexpr Point kMiddle{512, 500};
 constexpr Point kHiddenSkip{90, 47};  // The story's top left corner.
 constexpr std::string_view kDropMarker = "guide_touch.png";
 constexpr std::string_view kArrow = "guide_arrow.png";
+constexpr std::string_view kSteward = "give_name/Adjutant.png";
 constexpr int kDropStep = 10062;
 constexpr int kShownAchievementGroup = 103;
 // The deploy bar's slots: the fighters trained at the barracks, then the castle's bundle.
@@ -62,6 +64,21 @@ Point markedGround() {
   const GuideStepRow* drop = config::guide_config().find(kDropStep);
   const Point world = land_t::current()->infoNode().toWorld(drop->touch_area->pos);
   return {world.x, kBoard.height - world.y};
+}
+
+// Whether the steward's picture lies over a button of a building's action bar.
+bool speakersCoverAButton() {
+  const ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
+  if (!bar || !DialogueScene::g_layer) return false;
+  const std::vector<Sighting> seen = lookAround();
+  for (const Sighting& speaker : seen) {
+    if (speaker.name != kSteward || !speaker.node->isInside(*DialogueScene::g_layer)) continue;
+    for (const Sighting& button : seen) {
+      if (button.kind == Sighting::Kind::Button && button.node->isInside(*bar) && speaker.area.intersects(button.area))
+        return true;
+    }
+  }
+  return false;
 }
 
 // The line that a step shows when the player did something else than its arrow asks.
@@ -131,6 +148,7 @@ class Tutorial : public testing::TestWithParam<bool> {
         seen = DialogueScene::g_layer.get();
         game.waitUntil("a written line",
                        [] { return !DialogueScene::g_layer || DialogueScene::g_layer->isLineComplete(); });
+        EXPECT_FALSE(speakersCoverAButton()) << "at " << *name;
         shot(game, *name++);
       }
       game.tap(kMiddle);

@@ -419,8 +419,10 @@ TEST(TwoPlayers, ADayTogetherThatBothFindAgainAfterARestart) {
   closeArena(ann);
   ann.restartClient();
 
-  // Bob climbs over the made-up player just above Ann's old place, where Ann can reach him, and she challenges him.
+  // Bob climbs over the made-up player just above Ann's old place, where Ann can reach him, and she challenges him
+  // while he is away.
   climbAsRival(bob, bobWon ? ArenaLadder::kPlaces - 1 : ArenaLadder::kPlaces - 2);
+  bob.drive.run("restart");  // Away, and so not silent for too long while Ann plays.
   ann.login("annabel1");
   ann.tap("home_icon_2/arena.png");
   waitForLadder(ann);
@@ -441,7 +443,8 @@ TEST(TwoPlayers, ADayTogetherThatBothFindAgainAfterARestart) {
   closeArena(ann);
   const std::string bobsLine =
       text(annWon ? "ui_arena_t_you_challenge_defend_fail" : "ui_arena_t_you_challenge_defend_victory");
-  bob.drive.run("tap \"home_icon_2/arena.png\"");
+  bob.drive.run("login bobbyb01");
+  bob.drive.run("tap \"home_icon_2/Remind.png\"");  // He hears of it as Ann did.
   bob.drive.run("wait " + inQuotes(bobsLine));
   leaveArenaAsRival(bob);
 

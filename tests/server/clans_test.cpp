@@ -101,10 +101,11 @@ TEST_F(Clans, ANewServerHasClansToJoinAndToFind) {
 
 // The made-up clans keep their names in both editions, and write their notices in the language of the edition that
 // views them, whichever edition the store was first filled in.
+// The server writes to a client in the language of the channel that its login named.
 TEST_F(Clans, MadeUpClansWriteInTheEditionsLanguage) {
-  begin(Preset::kLate);
   const std::vector<MadeUpClan> standard = madeUpClans();
   const ScopedPlatformFacts regional({.channel = 7});
+  begin(Preset::kLate);
   const std::vector<MadeUpClan>& translated = madeUpClans();
   ASSERT_EQ(translated.size(), standard.size());
   for (std::size_t clan = 0; clan < standard.size(); ++clan) {

@@ -5,8 +5,10 @@
 #include "protocol/friends/help_packets.h"
 #include "protocol/friends/invitation_packets.h"
 #include "protocol/mail/mail_packets.h"
+#include "server/game/exchange.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
+#include "server/store/friend_store.h"
 #include "session/friends/friend_messages.h"
 #include "session/friends/friends.h"
 #include "session/friends/invitations.h"
@@ -65,6 +67,34 @@ TEST_F(Friends, TwoPlayersBefriendEachOtherAndTheFirstHearsOfIt) {
   send(DelFriendRequest{idOf("ann")});
   send(FriendListRequest{});
   EXPECT_THAT(global::playerFriendsData.data, IsEmpty());
+}
+
+// The list holds fifty, whether friends come one by one or as all the admirers at once, the oldest first.
+TEST_F(Friends, TakingInTheAdmirersStopsAtAFullList) {
+  const int bob = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  const int cat = server->addAccount("cat", "secret", Preset::kStarter, "Cat");
+  begin(Preset::kStarter);
+  const int ann = idOf("ann");
+  const auto friendsOfAnn = [&] {
+    std::vector<int> friends;
+    server->editWorld([&](Exchange& exchange) { friends = FriendStore(exchange.store().database()).friendsOf(ann); });
+    return friends;
+  };
+  server->editWorld([&](Exchange& exchange) {
+    FriendStore store(exchange.store().database());
+    for (int other = 1; other < 50; ++other) store.befriend(ann, 5000 + other, 0);
+    store.befriend(bob, ann, 1);
+    store.befriend(cat, ann, 2);
+  });
+  send(AddFriendsFromMsgRequest{});
+  EXPECT_EQ(friendsOfAnn().size(), 50u);
+  EXPECT_THAT(friendsOfAnn(), testing::Contains(bob));
+  EXPECT_THAT(friendsOfAnn(), testing::Not(testing::Contains(cat)));
+
+  send(AddFriendsFromMsgRequest{});
+  g_mainPlayer.handleFriend_[cat] = {cat};
+  send(AddFriendRequest{cat});
+  EXPECT_EQ(friendsOfAnn().size(), 50u);
 }
 
 // What is typed is compared with names, whatever it holds.

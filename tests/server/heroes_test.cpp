@@ -2,6 +2,7 @@
 #include "config/tables/heroes.h"
 #include "config/gem_prices.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/vip/privilege_packets.h"
 #include "server/player/heroes_wishes.h"
 #include "server/player/purse.h"
 #include "session/clan/clan.h"
@@ -115,6 +116,7 @@ TEST_F(ClanHeroes, EndingARestCostsGemsThatTheServerTells) {
   EXPECT_EQ(g_mainPlayer.gem_, gems - global::calGemByTime(resting.RestCDTime));
   send(gamesvr::packageGetClanHeroList());
   EXPECT_EQ(replies.list.at(resting.PlayerId).RestCDTime, 0);
+  expectRefused(ClearCallHeroCdRequest{resting.PlayerId + 1'000'000});  // No hero of that id has rested.
 }
 
 class Blessings : public ServedGame {

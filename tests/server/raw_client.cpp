@@ -47,9 +47,9 @@ std::optional<Packet> RawClient::await(PacketId id) {
   return std::nullopt;
 }
 
-int RawClient::enter(const std::string& account) {
+int RawClient::enter(const std::string& account, int channel) {
   send(RegisterRequest{account, "secret"});
-  send(LoginRequest{account, "secret"});
+  send(LoginRequest{account, "secret", channel});
   send(CreateRoleRequest{});
   send(GetRoleRequest{});
   const int playerId = await<GetRoleReply>().value_or(GetRoleReply{}).playerId;

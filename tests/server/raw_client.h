@@ -28,8 +28,9 @@ class RawClient {
   std::optional<Packet> await(PacketId id);
   bool isClosed() { return !await(PacketId{}); }
 
-  // Registers and makes a role, if that is still to be done, and asks to enter. Returns the player's id, or 0.
-  int enter(const std::string& account);
+  // Registers and makes a role, if that is still to be done, and asks to enter as a client of that channel does.
+  // Returns the player's id, or 0.
+  int enter(const std::string& account, int channel = 0);
 
  private:
   Descriptor socket_;

@@ -3,6 +3,7 @@
 
 #include "config/tables/stars.h"
 #include "foundation/constants/stars.h"
+#include "server/player/heroes.h"
 #include "server/player/purse.h"
 #include "server/player/stars_rules.h"
 #include "session/player/player.h"
@@ -167,6 +168,30 @@ TEST_F(LuckyStars, WearingChecksTheStarTheHoleAndTheGroup) {
     ann.stars.owned.insert(ann.stars.owned.end(), {star(5, kBlade), star(6, kBlade)});
   });
   refused(gamesvr::packStarUnEquip(1));
+}
+
+// A hero of level 24 has opened the first hero hole and the first army hole, and no building hole.
+TEST_F(LuckyStars, AHoleTakesAStarOnlyOnceTheHerosLevelHasOpenedIt) {
+  begin([](Player& ann) {
+    ann.level = 24;
+    matchHeroToLevel(ann);
+  });
+  ASSERT_EQ(rowOf(ownHero(ann())).lv, 24);
+  struct Case {
+    int equipType, hole;
+  };
+  for (const Case& locked : {Case{EQUIP_STAR_TYPE_HERO, 2}, Case{EQUIP_STAR_TYPE_HERO, 4},
+                             Case{EQUIP_STAR_TYPE_ARMY, 2}, Case{EQUIP_STAR_TYPE_BUILDING, 1}}) {
+    SCOPED_TRACE(testing::Message() << locked.equipType << " " << locked.hole);
+    send(gamesvr::packStarEquip(1, locked.equipType, locked.hole));
+    EXPECT_THAT(server->takeRefusals(), ElementsAre(testing::HasSubstr("not opened the hole")));
+  }
+  EXPECT_EQ(served(1).equipType, EQUIP_STAR_TYPE_NONE);
+
+  g_mainPlayer.EquipNewIndex = kStarBagPlaces + 1;
+  send(gamesvr::packStarEquip(1, EQUIP_STAR_TYPE_ARMY, 1));
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
+  EXPECT_EQ(served(1).equipType, EQUIP_STAR_TYPE_ARMY);
 }
 
 TEST_F(LuckyStars, AMergeComesOutAsTheClientWorkedItOut) {

@@ -2,6 +2,8 @@
 
 #include <fmt/ranges.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +48,7 @@ using namespace std::chrono_literals;
 constexpr int kRegionalChannel = 7;
 // Of a hundred moves each, after the monkey, to find the way home.
 constexpr int kRoundsHome = 20;
+constexpr int kMostWindows = 4;  // Open on top of each other.
 // The last second of the year 9999: a time file beyond it was not written by the driver.
 constexpr double kLatestStart = 253'402'300'799;
 
@@ -306,6 +309,9 @@ void GameDriver::soak(std::uint32_t seed, int count) {
     press(Key::Back);
     frames(60);
     cancelPlacing();
+    // A dialog over a screen may take no back key; random moves would only open the next one from that screen.
+    for (int window = 0; window < kMostWindows && !isAtHome() && closeTopWindow(); ++window) {
+    }
     if (!isAtHome()) monkey(seed + round, 100);
   }
   rememberHoldings();
@@ -315,6 +321,18 @@ void GameDriver::soak(std::uint32_t seed, int count) {
   if (!isOwnAccountChannel()) tap(text("channel_sign_in_button"));
   waitForVillage();
   expectHoldings(fmt::format("seed {}", seed));
+}
+
+bool GameDriver::closeTopWindow() {
+  const std::array closers{std::string("home_icon_2/close.png"), text("ui_okCancelLayer_cancel"), text("iThinkAgain")};
+  std::optional<Sighting> top;
+  for (Sighting& each : lookAround()) {
+    if (each.tappable && std::ranges::find(closers, each.name) != closers.end()) top = std::move(each);
+  }
+  if (!top) return false;
+  tap(flipped(top->area.center()));
+  frames(30);
+  return true;
 }
 
 // A building that is being placed waits for the tick or the cross beside it, which the back key does not give.

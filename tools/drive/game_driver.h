@@ -112,6 +112,9 @@ class GameDriver : private detail::GameGround, public Driver {
   void signInToChannel(const std::string& name);
   // Taps the cross beside a building that is being placed, if one is.
   void cancelPlacing();
+  // Taps the close or cancel button drawn last, that of the window on top, as a player does where the back key does
+  // nothing. False when none shows.
+  bool closeTopWindow();
   // Asks for the friend list and waits for it.
   void refreshFriends();
   // In the player's own village, touches on, and nothing being bought.

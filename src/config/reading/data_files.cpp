@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 constexpr int kCarrierChannel = 10;
 
+thread_local std::optional<int> scopedChannel;
+
 struct DataFolderState {
   std::recursive_mutex mutex;  // one table's loader may ask for another table
   std::vector<std::vector<std::string>> used{{STOCKADE_DATA_DIR}};
@@ -44,9 +46,18 @@ std::optional<fs::path> locate(std::string_view path) {
 
 }  // namespace
 
-Edition edition() { return g_version_vietnam ? Edition::Regional : Edition::Standard; }
+Edition edition() {
+  if (scopedChannel) return isRegionalChannel(*scopedChannel) ? Edition::Regional : Edition::Standard;
+  return g_version_vietnam ? Edition::Regional : Edition::Standard;
+}
 
-bool usesCarrierShop() { return get_game_platform() == kCarrierChannel; }
+bool usesCarrierShop() { return scopedChannel.value_or(get_game_platform()) == kCarrierChannel; }
+
+ScopedDataChannel::ScopedDataChannel(std::optional<int> channel) : previous_(scopedChannel) {
+  if (channel) scopedChannel = channel;
+}
+
+ScopedDataChannel::~ScopedDataChannel() { scopedChannel = previous_; }
 
 std::vector<std::string> dataFolders() {
   const std::lock_guard lock(state().mutex);

@@ -6,34 +6,37 @@
 #include "logic/objects/hero.h"
 
 namespace stockade {
+namespace {
+
+// Where and what came down; the rest is the kind's own.
+replayAction dropAt(PacketId type, const auto& dropped) {
+  const Point tile = dropped.GetCenterGridPosition();
+  return {.type = type, .id = dropped.GetId(), .x = tile.x, .y = tile.y};
+}
+
+}  // namespace
 
 replayAction dropActionOf(const CLogicCharacter& unit) {
   const ArmyRow& row = unit.GetLogicData();
-  const Point tile = unit.GetCenterGridPosition();
-  return {.type = C2S_SEND_ARMY,
-          .id = unit.GetId(),
-          .x = tile.x,
-          .y = tile.y,
-          .armyID = row.id,
-          .armyType = row.type_id,
-          .armyLevel = row.lv,
-          .isDonate = unit.IsDonate()};
+  replayAction drop = dropAt(C2S_SEND_ARMY, unit);
+  drop.armyID = row.id;
+  drop.armyType = row.type_id;
+  drop.armyLevel = row.lv;
+  drop.isDonate = unit.IsDonate();
+  return drop;
 }
 
 replayAction dropActionOf(const CLogicHero& hero) {
   const HeroRecord& record = hero.GetServerData();
-  const Point tile = hero.GetCenterGridPosition();
-  return {.type = C2S_SEND_HERO,
-          .id = hero.GetId(),
-          .x = tile.x,
-          .y = tile.y,
-          .nBelongType = record.BelongType,
-          .HeroConfigId = record.HeroConfigId,
-          .HaloConfigId = record.HaloConfigId,
-          .hp = record.hp,
-          .Seed1 = record.Seed1,
-          .Seed2 = record.Seed2,
-          .Seed3 = record.Seed3};
+  replayAction drop = dropAt(C2S_SEND_HERO, hero);
+  drop.nBelongType = record.BelongType;
+  drop.HeroConfigId = record.HeroConfigId;
+  drop.HaloConfigId = record.HaloConfigId;
+  drop.hp = record.hp;
+  drop.Seed1 = record.Seed1;
+  drop.Seed2 = record.Seed2;
+  drop.Seed3 = record.Seed3;
+  return drop;
 }
 
 std::vector<replayAction> ActionLog::report() const {

@@ -1,5 +1,8 @@
 #include "screens/action_bar/action_bar.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "config/text.h"
@@ -27,56 +30,52 @@ struct Face {
   std::string name;
 };
 
+struct PlainFace {
+  ActionTag tag;
+  std::string_view icon;
+  std::string_view key;
+};
+
+// The buttons whose icon and name depend on nothing but the action.
+constexpr PlainFace kPlainFaces[] = {
+    {TAG_ROW_SELECT, "home_icon_2/select_row.png", "ui_objAttrLayer_rowSelectedButton"},
+    {TAG_ROW_UPGRADE, "home_icon_2/upgrade.png", "the_whole_row_of_upgrade"},
+    {TAG_FINISHNOW, "building_command/gems.png", "ui_objAttrLayer_upgradeImmediateButton"},
+    {TAG_BOOST, "building_command/clock.png", "ui_objAttrLayer_boostButton"},
+    {TAG_CANCEL, "home_icon_2/cancelUpgrade.png", "ui_objAttrLayer_cancelUpgradeButton"},
+    {TAG_CLAN, "home_icon_2/alliance.png", "ui_obj_attr_layer_t_clanButton"},
+    {TAG_REQUEST, "home_icon_2/request.png", "ui_obj_attr_layer_t_requestTroops"},
+    {TAG_RESEARCH, "home_icon_2/magic.png", "ui_objAttrLayer_researchButton"},
+    {TAG_SPELLS, "home_icon_2/magicka.png", "ui_obj_attr_layer_t_createSpells"},
+    {TAG_HERO, "home_icon_2/hero.png", "ui_objAttrLayer_heroTitle"},
+    {TAG_HALO, "halo_icon_attack.png", "ui_objAttrLayer_haloTitle"},
+    {TAG_SELL, "home_icon_2/sell.png", "ui_objAttrLayer_sellButton"},
+    {TAG_TRAIN, "home_icon_2/trainTroops.png", "ui_objAttrLayer_trainTroopsButton"},
+    {TAG_RECOVER, "home_icon_2/renovate.png", "ui_obj_recover"},
+    {TAG_RECOVER_CANCEL, "home_icon_2/renovate_cancel.png", "ui_obj_recover_cancel"},
+    {TAG_HEROREVIVE, "home_icon_2/Resurrection.png", "ui_obj_revive"},
+    {TAG_HEROREVIVECANCEL, "home_icon_2/Resurrection_cancel.png", "ui_obj_revive_cancel"},
+};
+
 Face faceOf(ActionTag tag, const obj_t& obj) {
   const auto face = [](std::string_view icon, std::string_view key) { return Face{icon, text(key)}; };
   switch (tag) {
-    case TAG_ROW_SELECT:
-      return face("home_icon_2/select_row.png", "ui_objAttrLayer_rowSelectedButton");
     case TAG_UPGRADE:
       return face("home_icon_2/upgrade.png",
                   obj.configData->level == 0 ? "ui_objAttrLayer_openButton" : "ui_objAttrLayer_upgradeButton");
-    case TAG_ROW_UPGRADE:
-      return face("home_icon_2/upgrade.png", "the_whole_row_of_upgrade");
-    case TAG_FINISHNOW:
-      return face("building_command/gems.png", "ui_objAttrLayer_upgradeImmediateButton");
-    case TAG_BOOST:
-      return face("building_command/clock.png", "ui_objAttrLayer_boostButton");
     case TAG_COLLECT:
       return face(config::getProductionTypeAndIconRes(*obj.configData)->icon, "ui_objAttrLayer_collectButton");
-    case TAG_CANCEL:
-      return face("home_icon_2/cancelUpgrade.png", "ui_objAttrLayer_cancelUpgradeButton");
-    case TAG_CLAN:
-      return face("home_icon_2/alliance.png", "ui_obj_attr_layer_t_clanButton");
-    case TAG_REQUEST:
-      return face("home_icon_2/request.png", "ui_obj_attr_layer_t_requestTroops");
-    case TAG_RESEARCH:
-      return face("home_icon_2/magic.png", "ui_objAttrLayer_researchButton");
-    case TAG_SPELLS:
-      return face("home_icon_2/magicka.png", "ui_obj_attr_layer_t_createSpells");
-    case TAG_HERO:
-      return face("home_icon_2/hero.png", "ui_objAttrLayer_heroTitle");
-    case TAG_HALO:
-      return face("halo_icon_attack.png", "ui_objAttrLayer_haloTitle");
-    case TAG_SELL:
-      return face("home_icon_2/sell.png", "ui_objAttrLayer_sellButton");
     case TAG_TRANSFORM:
       return {"home_icon_2/trainTroops.png", obj.armyConfig->transform_name};
-    case TAG_TRAIN:
-      return face("home_icon_2/trainTroops.png", "ui_objAttrLayer_trainTroopsButton");
-    case TAG_RECOVER:
-      return face("home_icon_2/renovate.png", "ui_obj_recover");
-    case TAG_RECOVER_CANCEL:
-      return face("home_icon_2/renovate_cancel.png", "ui_obj_recover_cancel");
-    case TAG_HEROREVIVE:
-      return face("home_icon_2/Resurrection.png", "ui_obj_revive");
-    case TAG_HEROREVIVECANCEL:
-      return face("home_icon_2/Resurrection_cancel.png", "ui_obj_revive_cancel");
     case TAG_REMOVE:
       return isBox(obj) ? face("building_command/key.png", "ui_objAttrLayer_openButton")
                         : face("building_command/remove.png", "ui_objAttrLayer_removeButton");
     default:
-      return face("home_icon_2/info.png", "ui_objAttrLayer_infoButton");
+      break;
   }
+  const auto plain = std::ranges::find(kPlainFaces, tag, &PlainFace::tag);
+  return plain == std::end(kPlainFaces) ? face("home_icon_2/info.png", "ui_objAttrLayer_infoButton")
+                                        : face(plain->icon, plain->key);
 }
 
 std::optional<Cost> priceOf(ActionTag tag, const obj_t& obj) {

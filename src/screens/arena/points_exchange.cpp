@@ -54,13 +54,19 @@ Ref<Node> goodsIcon(tGoods goods, double scale) {
   return button;
 }
 
-// The gold or elixir that a row gives, with its count; null for neither.
-Ref<Node> resourceIcon(const ArenaExchangeRow& exchange) {
+// A count as the rows write it, with the edition's thousands separator.
+std::string countText(int count) { return "X" + formatText("%'d", count); }
+
+// The gold and elixir that a row gives, each in the box with its count at the box's lower right.
+void addResources(Node& box, const ArenaExchangeRow& exchange) {
+  constexpr double kInset = 8;
   for (const auto& [amount, frame] : {std::pair{exchange.res_list.gold, "home_icon_2/gold.png"},
                                       std::pair{exchange.res_list.elixir, "home_icon_2/elixir.png"}}) {
-    if (amount) return row({icon(frame, 60), label("X" + std::to_string(*amount), 22)}, 2);
+    if (!amount) continue;
+    box.add(icon(frame, 60), box.size().at(0.5, 0.58));
+    box.add(label(countText(*amount), 20, COLOR_WHITE, box.width() - 2 * kInset), {box.width() - kInset, kInset},
+            anchor::kBottomRight);
   }
-  return {};
 }
 
 }  // namespace
@@ -104,9 +110,9 @@ void ui_arena_point_t::createTableNode(Node& cell, int index) {
   for (int i = 0; i < std::ssize(row.goods_list); ++i) {
     Node& goods =
         cell.add(goodsIcon(row.goods_list[i], 0.9), box.position() + Point{i * kGoodsStep, 0}, anchor::kCenter);
-    goods.add(label("X" + std::to_string(row.goods_list[i].GoodsNum), 20), {goods.width(), 6}, anchor::kBottomRight);
+    goods.add(label(countText(row.goods_list[i].GoodsNum), 20), {goods.width(), 6}, anchor::kBottomRight);
   }
-  if (Ref<Node> resources = resourceIcon(row)) cell.add(std::move(resources), box.position());
+  addResources(box, row);
   const double textX = 16 + kBox.width + 24;
   constexpr double kTextWidth = 190;
   cell.add(label(nameOf(row), 24, theme::kGold, kTextWidth), {textX, kRow.height / 2 + 22}, anchor::kLeft);
@@ -151,7 +157,7 @@ ui_arena_point_comfirm_t::ui_arena_point_comfirm_t(int itemId) {
   const int amount = !row.goods_list.empty() ? row.goods_list.front().GoodsNum
                                              : row.res_list.gold.value_or(row.res_list.elixir.value_or(1));
   Node& count = panel.add(nineSlice("home_icon_2/shop_word_bg.png", {220, 38}, 12), {kReceipt.width / 2, 176});
-  count.add(label(text("ui_arena_point_num") + " X" + std::to_string(amount), 20), count.size().center());
+  count.add(label(text("ui_arena_point_num") + " " + countText(amount), 20), count.size().center());
   panel.add(paragraph(row.useDescribe, {kReceipt.width * 0.8, 70}), {kReceipt.width / 2, 118});
   panel.add(button(text("ui_arena_point_sure"), [this] { close(); }, {.size = {130, 58}}), {kReceipt.width / 2, 46});
   panel.setScale(0.5);

@@ -15,6 +15,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/repairs.h"
+#include "widgets/controls/empty_note.h"
 #include "widgets/dialogs/tips.h"
 #include "widgets/kit.h"
 
@@ -40,6 +41,7 @@ constexpr std::string_view kTestBattle = "#bit";
 constexpr std::size_t kTestBattleNameAt = 5;
 constexpr Color kGrey{100, 100, 100};
 constexpr double kNoticeSize = 30;
+constexpr ParagraphLook kNoticeLook{.size = kNoticeSize, .color = kGrey};
 constexpr double kTitleSize = 25;
 constexpr int kPrivateTitleTag = 1;
 constexpr double kCloseStep = 0.05;  // Seconds.
@@ -144,7 +146,7 @@ void ui_chat_t::buildTab(int channel) {
     addSwitchButton({});
   } else if (channel == CLAN_CHAT) {
     if (g_mainPlayer.clanId_ == 0) {
-      nodes.add(paragraph(text("noClanIdNoClanChat"), {body.width - 80, 0}, {.size = kNoticeSize, .color = kGrey}),
+      nodes.add(make<EmptyNote>(empty::kTalk, text("noClanIdNoClanChat"), body.width - 80, kNoticeLook),
                 {body.width / 2, kInputBarHeight + tableHeight / 2});
       addSwitchButton({});
     } else {
@@ -180,7 +182,7 @@ void ui_chat_t::addPrivateTitle() {
   const Point at{nodes.width() / 2, nodes.height() - kPrivateTitleHeight / 2 - 4};
   if (!privateChatData_) {
     // In the middle of the empty list, as the clan tab says that there is no clan.
-    nodes.add(paragraph(text("ui_chat_t_noPrivateChatObject"), {box.width, 0}, {.size = kNoticeSize, .color = kGrey}),
+    nodes.add(make<EmptyNote>(empty::kTalk, text("ui_chat_t_noPrivateChatObject"), box.width, kNoticeLook),
               nodes.size().center(), 0, kPrivateTitleTag);
     return;
   }

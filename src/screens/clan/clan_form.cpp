@@ -86,14 +86,10 @@ void ui_new_clan_t::addControls() {
                  {controlX + kIconSide + 110, rowY(0.71)});
 
   caption("ui_new_clan_t_description", 0.52);
-  controls_->add(well(kDescriptionBox), {controlX + kDescriptionBox.width / 2, rowY(0.52)});
-  description_ = &controls_->add(make<EditBox>(kDescriptionBox, EditOptions{.fontSize = 21,
-                                                                            .color = theme::kInk,
-                                                                            .placeholder = " ",
-                                                                            .maxLength = kDescriptionCharacters,
-                                                                            .multiLine = true,
-                                                                            .padding = 12}),
-                                 {controlX + kDescriptionBox.width / 2, rowY(0.52)});
+  description_ = &controls_->add(
+      inputBox(kDescriptionBox,
+               {.fontSize = 21, .placeholder = " ", .maxLength = kDescriptionCharacters, .multiLine = true}),
+      {controlX + kDescriptionBox.width / 2, rowY(0.52)});
   description_->setText(settings_.description);
 
   caption("ui_new_clan_t_clan_type", 0.33);

@@ -14,7 +14,8 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr double kJoinListShare = 0.86;
+// The list runs down to the parchment's rim.
+constexpr double kJoinListShare = 0.97;
 constexpr int kJoinListDragRows = 8;
 constexpr double kBorder = 115;
 constexpr double kInset = 20;

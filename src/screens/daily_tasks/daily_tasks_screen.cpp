@@ -210,7 +210,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     for (const CostType resource : {COST_GOLD, COST_ELIXIR}) {
       if (const std::optional<int> amount = reward.award.amountOf(resource)) {
         const Ref<Node> pair =
-            row({createIBMLable(std::to_string(*amount), 22),
+            row({createIBMLable(std::int64_t{*amount}, 22),
                  icon(resource == COST_GOLD ? "home_icon_2/gold.png" : "home_icon_2/elixir.png", 30)},
                 4);
         cell.add(pair, {x + pair->width() / 2, middle});

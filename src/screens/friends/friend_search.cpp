@@ -30,7 +30,9 @@ ui_search_friend_t::ui_search_friend_t(Size area, CardTapped tapped) : Node(area
                {area.width / 2, area.height - kTopBar - 14});
   const Size cards{area.width, area.height - kTopBar - 32};
   cards_ = &add(make<ui_friend_base_t>(false, cards, std::move(tapped)));
-  nobody_ = &add(paragraph("", {area.width - 80, 80}, {.size = 20, .color = theme::kFaintInk}), cards.center());
+  nobody_ =
+      &add(make<EmptyNote>(empty::kSearch, "", area.width - 80, ParagraphLook{.size = 20, .color = theme::kFaintInk}),
+           cards.center());
   updateRecommendFriends();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "screens/friends/friend_cards.h"
+#include "widgets/controls/empty_note.h"
 #include "widgets/kit.h"
 
 namespace stockade {
@@ -37,7 +38,7 @@ class ui_search_friend_t final : public Node {
   EditBox* field_;
   Label* tips_;
   ui_friend_base_t* cards_;
-  Label* nobody_;
+  EmptyNote* nobody_;
 };
 
 }  // namespace stockade

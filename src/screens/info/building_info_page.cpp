@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "screens/info/building_figures.h"
 #include "screens/info/building_pages.h"
@@ -24,8 +25,11 @@ constexpr double kListWidth = kPanelWidth - 28;
 constexpr int kHousedSlots = 10;
 constexpr int kCastleSlots = 15;
 
-Ref<Node> scrolling(Ref<Node> list) {
-  const auto view = make<ScrollView>(Size{kListWidth, list->height()}, list->size(), Axis::Horizontal);
+// As many whole slots as the card has room for, so that the last one in sight is not cut at the edge.
+Ref<Node> scrolling(Ref<Node> list, const UnitSlotLook& look = {}) {
+  const double step = look.size.width + look.gap;
+  const double shown = std::min(list->width(), std::floor((kListWidth + look.gap) / step) * step - look.gap);
+  const auto view = make<ScrollView>(Size{shown, list->height()}, list->size(), Axis::Horizontal);
   view->content().add(std::move(list));
   return view;
 }

@@ -49,8 +49,9 @@ void ui_mineheap_layer_t::createFriendMineTitle(std::string_view name) {
   mineTitleLabel_ = &add(label(title, 35, COLOR_WHITE, kTitleWidth), kTitleAt, anchor::kCenter, kVisitZ);
 }
 
+// A friend who has never come to the mine has no time to tell, rather than one since 1970.
 void ui_mineheap_layer_t::createLastOnlinTimeLabel(int isOnline, int lastOnlineTime) {
-  if (isOnline != 0) {
+  if (isOnline != 0 || lastOnlineTime <= 0) {
     if (Label* shown = lastOnlineTimeLabel_.get()) shown->remove();
     return;
   }

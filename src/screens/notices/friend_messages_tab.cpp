@@ -6,6 +6,7 @@
 #include "screens/notices/notice_board.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "widgets/controls/empty_note.h"
 #include "widgets/navigation/to_social.h"
 
 namespace stockade {
@@ -80,6 +81,7 @@ void ui_notice_friends_t::setFriendNoticeData() {
   content_ = &content;
   if (rows_.empty()) {
     const double width = area_.width * 0.8;
+    content.add(icon(Picture(empty::kLetter), 130), {area_.width / 2, area_.height * 0.56 + 100});
     content.add(inkLabel(text("no_friend_msg_warmming"), 24, theme::kInk, width),
                 {area_.width / 2, area_.height * 0.56});
     content.add(inkLabel(text("no_friend_msg"), 20, theme::kFaintInk, width), {area_.width / 2, area_.height * 0.46});

@@ -19,8 +19,8 @@ class RankingHost {
   virtual Point clanTabButtonAt() const = 0;
 };
 
-// A list's table: as wide as the list and 86 % of its height, at its top.
-inline constexpr double kTableShare = 0.86;
+// A list's table: as wide as the list and at its top, running down to the parchment's rim.
+inline constexpr double kTableShare = 0.97;
 // Between the rows of a list.
 inline constexpr double kRowGap = 5;
 

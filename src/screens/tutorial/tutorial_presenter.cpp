@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <string>
 
+#include "config/tables/army.h"
 #include "config/tables/buildings.h"
+#include "config/text.h"
 #include "foundation/log.h"
+#include "logic/avatar.h"
+#include "logic/village.h"
 #include "screens/achievements/achievement_row.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/battle/hud/loot_bar.h"
 #include "screens/map/scene_switch.h"
+#include "screens/shop/shop_screen.h"
 #include "screens/stars/astrology_screen.h"
 #include "screens/stars/star_equipment_screen.h"
 #include "screens/targets/target_screen.h"
@@ -20,13 +27,18 @@
 #include "session/account/account.h"
 #include "session/account/profile.h"
 #include "session/tutorial/guide_texts.h"
+#include "session/village/home.h"
+#include "village/factory/obj_factory.h"
 #include "village/land/land.h"
 #include "village/land/listeners.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
+#include "village/land/selection.h"
+#include "village/presentation/game_character.h"
 #include "village/view_model/vm_base.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/controls/theme.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/guides/guide_pointers.h"
 #include "widgets/kit.h"
@@ -46,6 +58,10 @@ constexpr Color kMarkerDim{125, 125, 125};
 // The drop step whose hand and arrow go once its slot is empty.
 constexpr int kDropStep = 10062;
 constexpr std::string_view kActionBarParent = "action_bar";
+constexpr std::string_view kResearchPress = "OBJ_ATTR_110";
+// The tile column of the troops that a step puts on the battlefield, and the row before the first of them.
+constexpr double kArmyColumn = 11;
+constexpr double kArmyFirstRow = 14;
 
 // What is drawn beside the thing that an arrow points at, in world points: its caption stays inside. A screen's page
 // is as large as the board, but its parts stand inside its panel.
@@ -118,6 +134,8 @@ void TutorialPresenter::present(const GuideStepRow& step) {
   AddTips(step);
   SetBuildingTouch(step);
   if (step.battle_id) guide::ToSimulateBattle(*step.battle_id);
+  SendArmy(step);
+  ToShopSub(step);
   MoveMap(step);
   flashOnResource(step);
 }
@@ -135,7 +153,15 @@ void TutorialPresenter::SetHomeIcon(const std::optional<std::vector<std::string>
 
 void TutorialPresenter::ShowObjAttr(const GuideStepRow& step) {
   if (!step.obj_attr) return;
-  if (obj_t* building = buildingOfType(step.obj_attr->build_type, step.obj_attr->status)) {
+  const GuideSelection& wanted = *step.obj_attr;
+  // The bar of a building of that kind that the player has just selected is up already; only the research step
+  // raises it anew.
+  land_t* land = land_t::current();
+  const obj_t* touched = land ? land->selection().selectedObj() : nullptr;
+  const bool touchedFits = touched && touched->isBuilding() && touched->configData->sub_type == wanted.build_type &&
+                           (!wanted.status || touched->data().is_building.value_or(STATE_NORMAL) == *wanted.status);
+  if (touchedFits && step.type != GuideSubject(std::string(kResearchPress))) return;
+  if (obj_t* building = buildingOfType(wanted.build_type, wanted.status)) {
     Listeners<ActionBarListener>::notify(&ActionBarListener::createObjAttrBtnLayer, *building);
   }
 }
@@ -143,6 +169,9 @@ void TutorialPresenter::ShowObjAttr(const GuideStepRow& step) {
 void TutorialPresenter::AddDialogue(const GuideStepRow& step) {
   if (dialogue_) dialogue_->remove();
   if (!step.dialogue) return;
+  // The speakers stand in front of the village, where the action bar of a building chosen earlier would lie under
+  // them. A building whose tap leads here keeps its bar, which the words are about.
+  if (land_t* land = land_t::current()) land->selection().cancelTouchBuilding();
   dialogue_ = &nowSceneObj().add(make<DialogueScene>(*step.dialogue), kOnTop);
 }
 
@@ -258,6 +287,41 @@ void TutorialPresenter::SetBuildingTouch(const GuideStepRow& step) {
 bool TutorialPresenter::mayTouch(const obj_t& obj) const {
   return obj.configData &&
          std::ranges::find(rules_.touch_type, static_cast<int>(obj.configData->sub_type)) != rules_.touch_type.end();
+}
+
+void TutorialPresenter::SendArmy(const GuideStepRow& step) {
+  land_t* land = land_t::current();
+  if (!step.send_army || !land || land->mode() != VILLAGEMODE_BATTLE) return;
+  const GuideArmy& troops = *step.send_army;
+  const ArmyRow* row = global::armyConfig(troops.type, troops.lv);
+  if (!row) {
+    cclog("tutorial: step {} sends troops of type {} at level {}, which the army table lacks", step.id, troops.type,
+          troops.lv);
+    return;
+  }
+  CLogicVillage& village = land->avatar().GetVillage();
+  village.SplitArea();
+  global::homeData.armyLevel.try_emplace(troops.type, troops.lv);
+  std::vector<UnitEntry> bundle;
+  for (const GuideUnit& unit : troops.unit) bundle.push_back({unit.unit_type, unit.unit_count, 0});
+  // In a column on the left of the battlefield, one troop every other tile.
+  for (int i = 1; i <= troops.count; ++i) {
+    obj_t& unit = obj_factory::createSoldierAtBattle(*land, *row, {village.GenAtkSoldierId(), bundle});
+    unit.character().SetNoTomb();
+    land->objects().addSoldierAtTile(unit, Point{kArmyColumn, kArmyFirstRow + 2.0 * i});
+  }
+  if (ui_battle_t* battle = ui_battle_t::g_layer.get()) {
+    if (battleHint_) battleHint_->remove();
+    battleHint_ = &battle->iconLayer().add(label(text("ui_attack_red_tip"), kTipSize, theme::kRed, kBoard.width * 0.9),
+                                           kBoard.at(0.5, 0.2), {}, kOnTop);
+  }
+}
+
+void TutorialPresenter::ToShopSub(const GuideStepRow& step) {
+  if (!step.to_shop_sub) return;
+  if (auto* shop = dynamic_cast<ui_shop_layer_t*>(givenParent_.get())) {
+    shop->onTouchBtnCbf(static_cast<ShopCategory>(*step.to_shop_sub));
+  }
 }
 
 void TutorialPresenter::MoveMap(const GuideStepRow& step) {

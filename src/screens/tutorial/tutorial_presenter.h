@@ -69,6 +69,8 @@ class TutorialPresenter final : public GuidePresenter,
   void SetTouchArea(const GuideStepRow& step);
   void AddTips(const GuideStepRow& step);
   void SetBuildingTouch(const GuideStepRow& step);
+  void SendArmy(const GuideStepRow& step);
+  void ToShopSub(const GuideStepRow& step);
   void MoveMap(const GuideStepRow& step);
   void flashOnResource(const GuideStepRow& step);
 

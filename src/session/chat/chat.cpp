@@ -104,7 +104,7 @@ void onWorldNotice(const WorldNoticePush& push) {
   Chat::notify(&ChatListener::recvChatMsg, chatData{.msgType = SYS_MSG,
                                                     .msgSubClass = MSG_SUB_CLASS_1,
                                                     .msgTime = push.msgTime,
-                                                    .content = tools::validUtf8(push.content),
+                                                    .content = tools::shownText(push.content, kLongestShownMessage),
                                                     .isSystem = true,
                                                     .playerName = text("ui_chat_node_t_system")});
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "foundation/listener.h"
 #include "protocol/wire.h"
 
 namespace stockade {
@@ -45,10 +46,9 @@ class HandlerTable {
   std::map<PacketId, Entry> entries_;
 };
 
-namespace gamesvr {
+// The game server's connection hands each packet to the newest table that listens as a
+// `Listeners<const HandlerTable>`: the Session's, which holds every feature's handlers (session.h). With none, a packet
+// is logged and dropped.
+using GsHandlers = Listeners<const HandlerTable>;
 
-// Every reply and push of the game server. handler_table.cpp lists the features that fill it.
-const HandlerTable& gsNetHandler();
-
-}  // namespace gamesvr
 }  // namespace stockade

@@ -72,11 +72,17 @@ void onGsConnsucc() {
   for (Packet& request : std::exchange(connection.queue, {})) sendGsData(std::move(request));
 }
 
+void dispatchToFeatures(WireView payload) {
+  static const HandlerTable kNobody;
+  const HandlerTable* handlers = GsHandlers::current();
+  (handlers ? *handlers : kNobody).dispatch(payload, compression());
+}
+
 void onGsRecvHandler(const SocketEvent& event) {
   switch (event.type) {
     case SocketEvent::Type::Data:
       connection.unanswered.reset();
-      gamesvr::gsNetHandler().dispatch(event.payload, compression());
+      dispatchToFeatures(event.payload);
       return;
     case SocketEvent::Type::Connected:
       return onGsConnsucc();

@@ -100,6 +100,8 @@ GuideManager::GuideManager(const Table<GuideStepRow>& chain, const Table<TargetG
       subscription_(Listeners<TutorialListener>::add(*this)) {}
 
 void GuideManager::NewInstance(int finishType, int guideId, int buildId) {
+  // A login that follows a tutorial under way, of this player or of another, starts from the screens' own rules.
+  if (step_) guidePresenter().restoreHome();
   savedGroup_.reset();
   savedBuildId_ = 0;
   step_.reset();
@@ -139,6 +141,9 @@ void GuideManager::DoCur() {
 
   const GuideStepRow* row = chain_.find(resume.stepId);
   if (!row) {
+    // Every step of the saved group is done and the chain ends there: the tutorial is over, as at its last step.
+    savedGroup_.reset();
+    savedBuildId_ = 0;
     FinishAllGuide();
     return;
   }
@@ -191,6 +196,8 @@ void GuideManager::MakeStarDivineData() {
   }
   global::tGuideStarBooth.clear();
   global::nGuideHideStar = false;
+  // No answer comes to end this divination, so it ends here.
+  global::g_mainPlayer.DivineLock = false;
 }
 
 bool GuideManager::Achieve(const GuideReport& report) {
@@ -372,7 +379,9 @@ void GuideManager::DoGuide(GuideStepRow step) {
   if (step.prompt) {
     auto marks = global::g_GameTips.find(step.prompt->type);
     if (marks != global::g_GameTips.end()) marks->second.erase(step.prompt->level);
+    raisingPrompt_ = true;
     global::g_mainPlayer.onGamePrompt(static_cast<PromptType>(step.prompt->type), step.prompt->level);
+    raisingPrompt_ = false;
   }
   if (step.id == kFakeStarsStep || step.id == kGiftStep) {
     global::g_mainPlayer.completeAchieve_.clear();

@@ -22,7 +22,8 @@ class GuideManager final : public TutorialListener {
 
   void NewInstance(int finishType, int guideId, int buildId) override;
   void DoCur() override;
-  bool IsGuideOver() const override { return !savedGroup_; }
+  // A step's own prompt counts the tutorial as over while it is raised, so that it shows.
+  bool IsGuideOver() const override { return !savedGroup_ || raisingPrompt_; }
   bool CanSkip() const override { return savedGroup_ && savedBuildId_ > 0; }
   void SkipFreshGuide() override;
 
@@ -76,6 +77,7 @@ class GuideManager final : public TutorialListener {
   std::optional<GuideTouchArea> touchArea_;  // While the step shows its touch marker.
   bool onSkip_ = false;
   bool isUpGrade_ = false;
+  bool raisingPrompt_ = false;
 
   const Table<GuideStepRow>& chain_;
   TargetGuide targets_;

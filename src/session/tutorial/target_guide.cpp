@@ -1,5 +1,6 @@
 #include "session/tutorial/target_guide.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "config/tables/buildings.h"
@@ -89,8 +90,9 @@ void TargetGuide::start(int guideId, std::optional<int> type, Node* parent, bool
   finishAction_ = nullptr;
   id_ = guideId;
   type_ = ownType;
-  notSaved_ = notSaved;
-  if (notSaved) {
+  // The saved record holds a signed byte each: a guide whose id or type does not fit runs as one not to be saved.
+  notSaved_ = notSaved || !std::in_range<std::int8_t>(guideId) || !std::in_range<std::int8_t>(ownType);
+  if (notSaved_) {
     save_(1, 0, 0);
   } else {
     save_(1, guideId, ownType);

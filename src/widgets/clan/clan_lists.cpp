@@ -3,6 +3,7 @@
 #include "engine/controls/edit_box.h"
 #include "session/net/resmng.h"
 #include "widgets/clan/member_list.h"
+#include "widgets/controls/empty_note.h"
 #include "widgets/kit.h"
 #include "widgets/rows/top_clan_rows.h"
 
@@ -134,6 +135,8 @@ ui_search_clans_t::ui_search_clans_t(Size size, std::function<bool()> isShown)
                {size.width * 0.2 + kField.width + 120, fieldY});
   tip_ = &controls.add(inkLabel(text("ui_search_clans_t_searchTips"), 20, theme::kFaintInk, size.width * 0.9),
                        {size.width / 2, top - size.height * 0.23});
+  // Where the results will stand, until some do.
+  nothingYet_ = &controls.add(icon(Picture(empty::kSearch), 180), {size.width / 2, size.height * 0.45});
   keep(Listeners<ClanListener>::add(*this));
 }
 
@@ -151,6 +154,7 @@ void ui_search_clans_t::search() {
 // An empty result empties the table, so that the clans of an earlier search do not pose as these.
 void ui_search_clans_t::setSearchResult(const std::vector<ClanDetails>& clans) {
   createClanTable(entriesOf(clans));
+  nothingYet_->setVisible(clans.empty());
   if (isShown_ && !isShown_()) setSearchVisible(false);
 }
 

@@ -90,6 +90,7 @@ class ui_search_clans_t final : public ui_search_base_t, private ClanListener {
   std::optional<std::string> searchLetters_;
   EditBox* field_;
   Label* tip_;
+  Node* nothingYet_;
 };
 
 }  // namespace stockade

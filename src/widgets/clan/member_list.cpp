@@ -13,7 +13,7 @@ using global::g_mainPlayer;
 constexpr std::string_view kHeaderFrame = "top_logo/clan_banner2.png";
 constexpr std::string_view kRowFrame = "top/behind_three_bg.png";
 constexpr double kRowGap = 5;
-constexpr double kTableShare = 0.86;
+constexpr double kTableShare = 0.97;  // Down to the parchment's rim.
 
 }  // namespace
 

@@ -22,6 +22,7 @@ namespace {
 using namespace ::testing;
 
 constexpr double kHour = 3600;
+constexpr double kDay = 24 * kHour;
 
 class MineScreen : public TestHomeScene {
  protected:
@@ -205,6 +206,16 @@ TEST_F(MineScreen, AFriendsHeapsCannotBeDugAndTheWayBackShowsThePendingFreeDig) 
   tap(text("ui_mine_back_my_mine"));
   EXPECT_TRUE(field().freeDigButton()->visible());
   EXPECT_FALSE(shows(text("ui_mine_title_content", "Bob")));
+
+  // One who has never come to the mine was seen at no time at all.
+  const mineFriend ann{.playerId = 78, .name = "Ann", .playerLevel = 20, .isOnline = 0, .isSendBread = 1};
+  mine::friendList = {ann};
+  screen.goToFriendMine(ann);
+  receive(MineHeapsReply{0, 78, {{MINE_SMALL, 3}}});
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_mine_title_content", "Ann")));
+  EXPECT_FALSE(shows(text("ui_mine_last_online_time_today")));
+  EXPECT_FALSE(shows(text("ui_mine_last_online_time_day", clock.wallSeconds() / kDay)));
 }
 
 TEST_F(MineScreen, FoodsStartTheirSweepFromTheTimeLeftAndBreadIsEatenWhole) {

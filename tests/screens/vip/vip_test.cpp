@@ -71,6 +71,7 @@ TEST_F(VipScreens, AllTasksDoneFillTheBarAndOpenEveryClaim) {
   DailyTasksPush push{.isZeroUpdate = 1};
   for (const DailyTaskRow& task : config::active_value_config()) push.tasks.push_back({task.id, task.num});
   receive(push);
+  frames(90);  // The tip of the tasks just done floats off, and would fade across the shot.
   showScreen(to::DailyTasks{});
   frames(1);
   EXPECT_TRUE(shows(text("ui_reward_complete", 18, 18)));

@@ -15,6 +15,7 @@
 #include "session/battle/campaign.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/player/prompts.h"
 #include "session/tutorial/guide_manager.h"
 #include "session/tutorial/guide_presenter.h"
 #include "session/village/building_requests.h"
@@ -233,6 +234,50 @@ TEST_F(GuideTest, TrainingThatIsAlreadyThereCompletesTheStepWithItsOwnCount) {
         });
   guide::Achieve(GUIDE_CLICKBUTTON, "TRAIN"s);
   EXPECT_EQ(current(), 1002);
+}
+
+// A player who left once the last step was done, before its report reached the end, finds the tutorial over.
+TEST_F(GuideTest, AGroupResumedPastTheLastStepEndsTheTutorial) {
+  chain_.emplace(chainOf({step(1000, 1001, GUIDE_DIALOGUE, 1), step(1001, 0, GUIDE_BUY_BUILDING, 11401)}));
+  manager_.emplace(*chain_);
+  game.logIn();
+  global::homeData.buildingsData = {std::make_shared<objData>(objData{.id = 41, .buildingId = 11401})};
+  global::bIsGuideBegin = true;
+  manager_->NewInstance(0, 1, 1);
+  manager_->DoCur();
+
+  EXPECT_TRUE(manager_->IsGuideOver());
+  EXPECT_FALSE(manager_->CanSkip());
+  EXPECT_THAT(saved(game), ElementsAre(Record{1, 0, 0}, Record{1, 10, -1}));
+  EXPECT_TRUE(manager_->targetGuide().runs());
+}
+
+// Other prompts wait while the tutorial runs, but the one that a step raises shows, even if it was shown before.
+TEST_F(GuideTest, AStepsPromptShowsDuringTheTutorial) {
+  GuideStepRow prompted = step(1001, 0, GUIDE_PROMPT, -1);
+  prompted.prompt = GuidePrompt{PROMPT_NEW_FUNCTION, 2};
+  start({step(1000, 1001, GUIDE_CLICKBUTTON, -1), prompted});
+  global::g_GameTips[PROMPT_NEW_FUNCTION] = {2};
+  global::g_mainPlayer.onGamePrompt(PROMPT_NEW_FUNCTION, 3);
+  EXPECT_THAT(global::infoCache, IsEmpty());
+
+  guide::Achieve(GUIDE_CLICKBUTTON, "A"s);
+  EXPECT_THAT(global::infoCache, ElementsAre(PromptData{PROMPT_NEW_FUNCTION, 2}));
+  EXPECT_FALSE(manager_->IsGuideOver());
+}
+
+// Another player logging in while a step shows finds the home screens as they are without the tutorial.
+TEST_F(GuideTest, ALoginAfterATutorialUnderWayPutsBackTheScreensOwnRules) {
+  struct Screens : GuidePresenter {
+    void restoreHome() override { ++restored; }
+    int restored = 0;
+    Subscription subscription = Listeners<GuidePresenter>::add(*this);
+  } screens;
+  start({step(1000, 0, GUIDE_CLICKBUTTON, "ATTACK"s)});
+  manager_->NewInstance(1, 0, 0);
+  EXPECT_EQ(screens.restored, 1);
+  manager_->NewInstance(1, 0, 0);
+  EXPECT_EQ(screens.restored, 1);
 }
 
 }  // namespace

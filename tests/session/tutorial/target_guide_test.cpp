@@ -229,8 +229,10 @@ TEST_F(TargetGuideTest, TheStarGuidesHideTheBoothOnceAndGoOnIntoEachOther) {
   report(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_STAR_EQUIP);
   report(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ASTROLOGY);
   EXPECT_TRUE(manager->IsTargetGuideId(5));
-  guide::MakeStarDivineData();  // The first divination.
+  global::g_mainPlayer.DivineLock = true;  // As a divination begins.
+  guide::MakeStarDivineData();             // The first divination.
   EXPECT_FALSE(global::nGuideHideStar);
+  EXPECT_FALSE(global::g_mainPlayer.isBusy());
   ASSERT_EQ(global::g_mainPlayer.getStarBooth().size(), 1u);
   EXPECT_EQ(global::g_mainPlayer.getStarBooth()[0].Id, 7);
 
@@ -260,6 +262,11 @@ TEST_F(TargetGuideTest, NoGuideStartsDuringTheTutorialAndAnUnsavedOneStaysUnsave
   guide::StartTargetGuide(20, achievement, nullptr, true);
   guide::CheckTargetGuide();
   EXPECT_TRUE(manager->IsTargetGuideId(20));
+  EXPECT_EQ(manager->targetGuide().type(), achievement);
+  EXPECT_THAT(saved(), ElementsAre(Record{1, 0, 0}, Record{1, 0, 0}));
+  // A type that the record cannot hold is not saved, even when the guide asks to be.
+  guide::StartTargetGuide(20, achievement);
+  guide::CheckTargetGuide();
   EXPECT_EQ(manager->targetGuide().type(), achievement);
   EXPECT_THAT(saved(), ElementsAre(Record{1, 0, 0}, Record{1, 0, 0}));
 

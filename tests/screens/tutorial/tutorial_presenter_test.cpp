@@ -1,0 +1,88 @@
+#include "screens/tutorial/tutorial_presenter.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "config/tables/tutorial_scenes.h"
+#include "foundation/constants/units.h"
+#include "logic/objects/character.h"
+#include "screens/shop/shop_page.h"
+#include "screens/shop/shop_screen.h"
+#include "tests/support/screens/test_home_scene.h"
+#include "village/land/map_objects.h"
+#include "village/presentation/game_character.h"
+#include "village/presentation/scripted_battles.h"
+#include "widgets/navigation/to_shop.h"
+
+namespace stockade {
+namespace {
+
+using testing::ElementsAre;
+
+class TutorialScreens : public TestHomeScene {
+ protected:
+  static GuideStepRow stepOf(int id) { return {.id = id, .gid = 1, .guide_type = GUIDE_CLICKBUTTON}; }
+
+  TutorialPresenter presenter;
+};
+
+// A step's troops land in a column on the battlefield, each leaving no tomb; a level already researched stays.
+TEST_F(TutorialScreens, ATroopStepLandsItsTroopsInAColumn) {
+  global::homeData.armyLevel = {{ARMY_ARCHER, 4}};
+  showBattle(scriptedBattleOf(config::guide_battle_config().at(1), BATTLE_MODE_PVE));
+  GuideStepRow step = stepOf(5000);
+  step.send_army = GuideArmy{.type = ARMY_BARBARIAN, .lv = 2, .count = 3};
+  presenter.present(step);
+  step.send_army = GuideArmy{.type = ARMY_ARCHER, .lv = 1, .count = 1};
+  presenter.present(step);
+
+  std::vector<std::tuple<int, int, Point>> landed;
+  for (const auto& [id, unit] : land().objects().atkSoldiers()) {
+    const CLogicCharacter& logic = *unit->character().GetLogicObject();
+    EXPECT_FALSE(logic.leavesTomb()) << id;
+    const Point tile = unit->getTilePos();
+    landed.emplace_back(logic.GetType(), logic.GetLogicData().lv, Point{std::round(tile.x), std::round(tile.y)});
+  }
+  EXPECT_THAT(landed, testing::UnorderedElementsAre(
+                          std::tuple(ARMY_BARBARIAN, 2, Point{11, 16}), std::tuple(ARMY_BARBARIAN, 2, Point{11, 18}),
+                          std::tuple(ARMY_BARBARIAN, 2, Point{11, 20}), std::tuple(ARMY_ARCHER, 1, Point{11, 16})));
+  EXPECT_EQ(global::homeData.armyLevel.at(ARMY_BARBARIAN), 2);
+  EXPECT_EQ(global::homeData.armyLevel.at(ARMY_ARCHER), 4);
+}
+
+// A step can open a category of the shop that was reported with it.
+TEST_F(TutorialScreens, AShopStepOpensItsCategory) {
+  enterHome();
+  presenter.setGivenParent(openScreen(to::Shop{}));
+  GuideStepRow step = stepOf(5001);
+  step.to_shop_sub = GOODS_TYPE_DEFENSE;
+  presenter.present(step);
+  frames(1);
+  ASSERT_TRUE(ui_shop_sub_layer_t::g_layer);
+  EXPECT_TRUE(shows("ground/cannon_1.png"));
+}
+
+// A step raises the action bar of a building of its kind, unless the player's selection already holds one: then only
+// the research step raises it anew.
+TEST_F(TutorialScreens, AStepRaisesTheActionBarOfItsBuilding) {
+  const int barracks = put(BARRACKS_TYPE, 1, {26, 20}).id;
+  showHome();
+  GuideStepRow step = stepOf(5002);
+  step.obj_attr = GuideSelection{.build_type = BARRACKS_TYPE, .status = STATE_NORMAL};
+  presenter.present(step);
+  EXPECT_THAT(above.takeCalls(), ElementsAre(fmt::format("createObjAttrBtnLayer {}", barracks)));
+
+  land().selection().touchAtObj(&obj(barracks));
+  above.takeCalls();
+  presenter.present(step);
+  EXPECT_THAT(above.takeCalls(), testing::IsEmpty());
+  step.type = std::string("OBJ_ATTR_110");
+  presenter.present(step);
+  EXPECT_THAT(above.takeCalls(), ElementsAre(fmt::format("createObjAttrBtnLayer {}", barracks)));
+}
+
+}  // namespace
+}  // namespace stockade
