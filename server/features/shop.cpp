@@ -86,8 +86,11 @@ void onBuy(Exchange& exchange, const ShoppingRequest& request) {
                "it is not on offer");
   const OfferContent& content = offer.buy_something;
   if (offer.building_id > 0) return buyBuilding(player, offer, request.x, request.y);
-  if (content.gold) return buyRefill(player, COST_GOLD, *content.gold);
-  if (content.elixir) return buyRefill(player, COST_ELIXIR, *content.elixir);
+  if (content.gold || content.elixir) {
+    buyRefill(player, content.gold ? COST_GOLD : COST_ELIXIR, content.gold ? *content.gold : *content.elixir);
+    // Priced by what the storages lack here, which a raid may have changed since the client last heard.
+    return exchange.sendGems();
+  }
   buyWare(player, offer);
   // The client takes the gems for a shield itself, but not for goods.
   if (offer.buy_something.GoodsId) exchange.sendGems();

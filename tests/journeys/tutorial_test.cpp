@@ -83,6 +83,8 @@ bool speakersCoverAButton() {
 
 // The line that a step shows when the player did something else than its arrow asks.
 constexpr int kWrongMoveTip = 1;
+// The drop step's line.
+constexpr int kDropTip = 3;
 
 // Whether a sign over the building being placed (its name) lies on one of its answer buttons.
 bool signsCoverAnswers() {
@@ -195,9 +197,16 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.frames(5);
   shot(game, "training");
   expectCountInsideItsScreen(guideTip(kTrainingCountTip, 0));
+  expectCountInsideItsScreen(text("ui_train_guide_total"));
   for (int i = 0; i < 5; ++i) game.tap("unit_icon/troop_1.png");
+  game.frames(2);
+  // The arrow has moved on to the close button; the count stays on the screen until it closes.
+  expectCountInsideItsScreen(guideTip(kTrainingCountTip, 5));
+  expectCountInsideItsScreen(text("ui_train_guide_total"));
   shot(game, "trained");
   game.tap("home_icon_2/close.png");
+  game.frames(2);
+  EXPECT_FALSE(game.shows(guideTip(kTrainingCountTip, 5)) || game.shows(text("ui_train_guide_total")));
   EXPECT_FALSE(game.shows(guideTip(kWrongMoveTip))) << "training as the arrows ask is never a wrong move";
   for (const server::Building& building : game.serverPlayer().buildings) {
     EXPECT_TRUE(building.queue.empty()) << "training stays on the client";
@@ -205,12 +214,13 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
 
   // The bandits: a battle of the tutorial's own, fought to its end.
   readDialogue(game, {"bandits_talk"});
-  game.waitFor(text("chooseSoldierTips"));
-  // The hint is there while the curtain still hides the battle: it is over once touches are on again.
+  game.waitFor(guideTip(kDropTip));
+  // The line is there while the curtain still hides the battle: it is over once touches are on again.
   game.waitUntil("the battle",
                  [] { return dynamic_cast<ui_battle_t*>(&engine().scene()) && engine().input().enabled(); });
+  EXPECT_FALSE(game.shows(text("chooseSoldierTips"))) << "the step's line stands in for the deploy bar's hint";
   shot(game, "battle");
-  game.tap(text("chooseSoldierTips"));  // Once the battle takes touches.
+  game.tap(kTroopSlot);  // The fighters are in hand already; choosing them again changes nothing.
   // Drops count only on the marked ground, where the hand and the arrow point. Once the slot in hand is empty they
   // go, though the step still wants troops there.
   ASSERT_TRUE(game.shows(kDropMarker));

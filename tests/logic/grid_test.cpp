@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <limits>
+#include <set>
+
 #include "tests/logic/test_field.h"
 
 namespace stockade {
@@ -118,6 +121,68 @@ TEST(Grid, LegsJoinUpAndKeepClearOfBlocksAndUnmarkedWalls) {
       ASSERT_TRUE(leg.GetUpvalue() > 0 || grid.CanLineTo(leg.GetStart(), leg.GetEnd()));
     }
     ASSERT_EQ(position, goal);
+  }
+}
+
+// The cheapest cost of a way from one open cell to another, by Dijkstra's plain search over every cell.
+std::optional<int> cheapestCost(const CellLayer& layer, GridCell from, GridCell to) {
+  constexpr int kSize = 24;
+  std::vector<int> cost(kSize * kSize, std::numeric_limits<int>::max());
+  std::set<std::pair<int, int>> open{{0, from.y * kSize + from.x}};
+  cost[open.begin()->second] = 0;
+  const auto avoided = [&](GridCell cell) { return layer.isBlocked(cell) || layer.weight(cell) > 0; };
+  while (!open.empty()) {
+    const auto [here, index] = *open.begin();
+    open.erase(open.begin());
+    const GridCell cell{index % kSize, index / kSize};
+    if (cell == to) return here;
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const GridCell next{cell.x + dx, cell.y + dy};
+        if ((dx == 0 && dy == 0) || layer.isBlocked(next)) continue;
+        if (dx != 0 && dy != 0 && (avoided({cell.x + dx, cell.y}) || avoided({cell.x, cell.y + dy}))) continue;
+        const int through = here + (dx != 0 && dy != 0 ? 14 : 10) + layer.weight(next);
+        if (int& known = cost[next.y * kSize + next.x]; through < known) {
+          open.erase({known, next.y * kSize + next.x});
+          known = through;
+          open.insert({through, next.y * kSize + next.x});
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// However the walls weigh, odd or even, the search answers the cheapest cost.
+TEST(Grid, FindsTheCheapestWayWhateverTheWallsWeigh) {
+  for (const bool oddWeights : {false, true}) {
+    Random random(oddWeights ? 5 : 3);
+    CellLayer layer(24, 24);
+    for (int i = 0; i < 150; ++i) {
+      const GridCell cell{random.between(0, 23), random.between(0, 23)};
+      if (i % 4 == 0) {
+        layer.setBlocked(cell, true);
+      } else {
+        layer.setWeight(cell, 2 * random.between(5, 15) + (oddWeights ? 1 : 0));
+      }
+    }
+    RouteFinder finder(layer);
+    int compared = 0;
+    for (int i = 0; i < 1000; ++i) {
+      const GridCell from{random.between(0, 23), random.between(0, 23)};
+      const GridCell to{random.between(0, 23), random.between(0, 23)};
+      const GridCell corner = {from.x & ~1, from.y & ~1};
+      const bool wallInTile = layer.weight(corner) + layer.weight({corner.x + 1, corner.y}) +
+                                  layer.weight({corner.x, corner.y + 1}) + layer.weight({corner.x + 1, corner.y + 1}) >
+                              0;
+      if (layer.isBlocked(from) || layer.isBlocked(to) || wallInTile) continue;
+      const std::optional<int> cheapest = cheapestCost(layer, from, to);
+      if (!cheapest) continue;
+      ++compared;
+      const Point middle{to.x + 0.5, to.y + 0.5};
+      ASSERT_EQ(finder.find({from.x + 0.5, from.y + 0.5}, middle, {}).cost, *cheapest) << oddWeights << " " << i;
+    }
+    EXPECT_GT(compared, 300);
   }
 }
 

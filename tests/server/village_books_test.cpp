@@ -198,6 +198,19 @@ TEST_F(Books, AFinishForGemsLeavesTheClientWithTheServersTotal) {
   }
 }
 
+// A refill costs what the storages lack on the server, which a raid may have made more than the client knows of.
+TEST_F(Books, ARefillLeavesTheClientWithTheServersTotal) {
+  constexpr int kGoldRefill = 100;
+  constexpr int kRaided = 500;
+  begin(Preset::kStarter);
+  server->edit("ann", [](Player& player) { player.purse[COST_GOLD] -= kRaided; });
+  const int held = gems();
+  g_mainPlayer.gem_ = held - 1;  // What the client's count of the gold took off.
+  send(packShoppingData(kGoldRefill, 0, 0));
+  ASSERT_LT(gems(), held);
+  EXPECT_EQ(g_mainPlayer.gem_, gems());
+}
+
 TEST_F(Books, SpellsStayInTheirFactoryAndResearchPausesWithItsLaboratory) {
   begin(Preset::kLate, [](Player& player) {
     buildingOf(player, firstOfType(player, LABORATORY_TYPE)->id).rowId = buildingRowId(LABORATORY_TYPE, 7);

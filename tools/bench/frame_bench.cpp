@@ -5,6 +5,8 @@
 // and answers between frames, so its share is counted in our own work.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -23,17 +25,20 @@
 #include "engine/device/game_window.h"
 #include "engine/engine.h"
 #include "engine/graphics/canvas.h"
+#include "foundation/clock.h"
 #include "foundation/constants/buildings.h"
 #include "foundation/constants/economy.h"
 #include "foundation/constants/units.h"
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/recorder.h"
 #include "protocol/battle/battle_data.h"
+#include "protocol/chat/chat_packets.h"
 #include "protocol/packet_ids.h"
 #include "screens/map/map_scene.h"
 #include "screens/map/scene_switch.h"
 #include "server/local_server.h"
 #include "server/world/presets.h"
+#include "server/world/residents.h"
 #include "server/world/sample_raid.h"
 #include "tools/bench/timing.h"
 #include "tools/drive/game_driver.h"
@@ -241,33 +246,113 @@ double megabytesOf(std::string_view field) {
   fail("the system tells no {}", field);
 }
 
-// Twenty raids of the sample army, each watched for a while and left by the button home. What stays after the first one
-// has filled the caches is what a raid leaks.
-void raidsInARow(benchmark::State& state) {
+// A world chat as busy as a full server's: a line every few seconds from the residents in turn, and now and then a
+// private word. No two lines are the same, as no two players write alike.
+class Chatter {
+ public:
+  Chatter() : speakers_(server::clanRobots()) { require(!speakers_.empty(), "the world has no residents to speak"); }
+
+  void speak(server::LocalServer& server) {
+    const server::Resident speaker = server::robotResident(speakers_[said_ % speakers_.size()]).value();
+    const auto time = static_cast<int>(gameClock().now());
+    const std::string words = fmt::format(fmt::runtime(kLines[said_ % kLines.size()]), 100 + said_ * 7 % 900);
+    if (said_ % kPrivateEvery == 0) {
+      const friendData sender{.playerId = speaker.id, .playerName = speaker.name, .playerLevel = speaker.level};
+      server.push(PrivateChatPush{{{words, time, sender}}});
+    } else {
+      server.push(ChatPush{.channel = GLOBAL_CHAT,
+                           .playerId = speaker.id,
+                           .playerLevel = speaker.level,
+                           .playerName = speaker.name,
+                           .msgTime = time,
+                           .content = words});
+    }
+    ++said_;
+  }
+
+  int said() const { return said_; }
+
+ private:
+  static constexpr int kPrivateEvery = 15;
+  static constexpr std::array<std::string_view, 8> kLines{
+      "Anyone want to raid together? I have {} gold to spare",
+      "Xin chào【03】 ai cần quân không? còn {} chỗ",
+      "Just lost {} trophies to a dragon raid【12】",
+      "Looking for a clan that donates, level {} here",
+      "Who is online for the arena? Rank {} now【20】",
+      "Upgrading walls again... {} left to go",
+      "Mỏ vàng của tôi đầy rồi, {} vàng",
+      "gg everyone, that was raid number {} for me today",
+  };
+
+  std::vector<int> speakers_;
+  int said_ = 0;
+};
+
+double allocatedMegabytes() {
+  const struct mallinfo2 held = mallinfo2();
+  return static_cast<double>(held.uordblks + held.hblkhd) / (1024 * 1024);
+}
+
+// Twenty raids of the sample army, each watched for a while and left by the button home, and between them an hour of
+// game time of a busy world chat, which every other time the player reads in the chat window as it comes. What stays
+// after the first round has filled the caches is what a raid or the chat leaks.
+void raidsAndChat(benchmark::State& state) {
   constexpr int kRaids = 20;
   constexpr int kWatchedFrames = 600;
   constexpr int kFramesPerPicture = 10;
+  constexpr int kChatMinutesPerRound = 60 / kRaids;
+  constexpr double kSecondsPerMinute = 60;
+  constexpr double kSecondsBetweenLines = 8;
+  constexpr Point kLookFrom{700, 400};
+  constexpr Point kLookShift{40, 0};
+  constexpr const char* kChatButton = "home_icon_2/chat_icon.png";
+  constexpr const char* kChatClose = "home_icon_2/close.png";
   const std::unique_ptr<GameDriver> started = atHome("benchmemory", state);
   GameDriver& game = *started;
   const std::shared_ptr<replayData> replay = sampleReplay();
+  const auto picture = [] {
+    engine().draw();
+    finish(engine().window().renderer());
+  };
+  Chatter chatter;
   std::vector<double> resident;
+  std::vector<double> allocated;
   for (auto _ : state) {
-    for (int raid = 0; raid < kRaids; ++raid) {
+    for (int round = 0; round < kRaids; ++round) {
       dynamic_cast<ui_game_layer_base_t&>(*makeScreen(to::ReplayScene{replay})).becomeCurrent();
       for (int frame = 0; frame < kWatchedFrames; ++frame) {
         game.frames(1);
         // Off screen nothing waits for the picture, so the driver would pile up the work of every frame unasked.
-        if (frame % kFramesPerPicture == 0) {
-          engine().draw();
-          finish(engine().window().renderer());
-        }
+        if (frame % kFramesPerPicture == 0) picture();
       }
       game.tap(text("ui_home_return_home"));
       game.waitForVillage();
       game.play(1);
-      // Once the home has read its screens' pages again, which it holds while it is in sight.
-      while (engine().frames().isReadingAhead()) game.frames(1);
+
+      // A player looks about the village now and then, which keeps one who reads the chat from being sent away idle.
+      const bool reads = round % 2 == 1;
+      for (int minute = 0; minute < kChatMinutesPerRound; ++minute) {
+        if (reads) game.tap(kChatButton);
+        for (double spoken = 0; spoken < kSecondsPerMinute; spoken += kSecondsBetweenLines) {
+          chatter.speak(game.server());
+          game.skip(kSecondsBetweenLines);
+          game.frames(2);
+          picture();
+        }
+        if (reads) game.tap(kChatClose);
+        const Point look = minute % 2 == 0 ? kLookShift : -kLookShift;
+        game.drag(kLookFrom, kLookFrom + look);
+      }
+      game.play(1);
+      // Once the home has read its screens' pages again, which it holds while it is in sight. Each frame waits for its
+      // picture, as in a window, so that the reading takes the game time that it would take there.
+      while (engine().frames().isReadingAhead()) {
+        game.frames(1);
+        picture();
+      }
       resident.push_back(megabytesOf("VmRSS:"));
+      allocated.push_back(allocatedMegabytes());
     }
   }
   state.counters["peak_mb"] = megabytesOf("VmHWM:");
@@ -276,8 +361,12 @@ void raidsInARow(benchmark::State& state) {
   state.counters["growth_mb"] = resident.back() - resident.front();
   // Whether it levels off: the growth over the second half alone.
   state.counters["growth_late_mb"] = resident.back() - resident[resident.size() / 2];
+  // The same of what the program holds from the allocator, which leaves out pages that it keeps after they are freed.
+  state.counters["held_first_mb"] = allocated.front();
+  state.counters["held_growth_late_mb"] = allocated.back() - allocated[allocated.size() / 2];
+  state.counters["chat_lines"] = chatter.said();
 }
-BENCHMARK(raidsInARow)->Name("Memory/raids")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(raidsAndChat)->Name("Memory/raids_and_chat")->Iterations(1)->Unit(benchmark::kSecond);
 
 // Every screen of the game that opens over the village, as its button opens it.
 struct ScreenCase {

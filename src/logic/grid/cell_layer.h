@@ -62,6 +62,7 @@ class CellLayer {
   int indexOf(GridCell cell) const { return (cell.y + 1) * stride() + cell.x + 1; }
   GridCell cellOf(int index) const { return {index % stride() - 1, index / stride() - 1}; }
   Marks marks(int index) const { return marks_[index]; }
+  int weightAt(int index) const { return weights_[index]; }
   // All of them by index, for searches that read thousands; valid until the next change.
   const Marks* allMarks() const { return marks_.data(); }
 

@@ -32,21 +32,20 @@ CellLayer::Marks RouteFinder::Rules::avoidedMarks() const {
   return CellLayer::kOutside | (blocksClose ? CellLayer::kBlocked : 0) | (wallsWeigh ? CellLayer::kWall : 0);
 }
 
-inline int RouteFinder::CellBox::estimateFrom(GridCell cell) const {
-  const int dx = std::max(std::max(low.x - cell.x, cell.x - high.x), 0);
-  const int dy = std::max(std::max(low.y - cell.y, cell.y - high.y), 0);
-  return kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
-}
-
 // The wall on which the walker stands already is not in its way.
 inline int RouteFinder::wallCost(GridCell cell, const Question& question) const {
   return question.rules.wallsWeigh && tileOfCell(cell) != tileOfCell(question.start) ? layer_.weight(cell) : 0;
 }
 
-// Every step of a search opens cells, so this is kept in line.
-[[gnu::always_inline]] inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
-  nodes_[index] = {search_, cost, parent, false};
-  const std::size_t total = cost + destination_.estimateFrom(cell) - leastCost_;
+int RouteFinder::estimateFrom(GridCell cell) const {
+  const int dx = columnGaps_[cell.x + 1];
+  const int dy = rowGaps_[cell.y + 1];
+  return kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
+}
+
+void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
+  nodes_[index] = {openMark_, cost, parent};
+  const std::size_t total = cost + estimateFrom(cell) - leastCost_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
   totalsInUse_ = std::max(totalsInUse_, total + 1);
   if (openCount_ == openEntries_.size()) openEntries_.resize(2 * openCount_ + kNeighbourCount);
@@ -97,8 +96,7 @@ std::optional<CellRoute> RouteFinder::solve(const Question& question, int bound)
   return route;
 }
 
-// The goal's own cell when that is free, else the smallest square around the goal that holds a free cell.
-RouteFinder::CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) {
+CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) {
   const auto known = std::ranges::find_if(goalBoxes_, [&](const GoalBox& known) {
     return known.layerRevision == layer_.revision() && known.goal == goal && known.blocksClose == rules.blocksClose;
   });
@@ -108,7 +106,7 @@ RouteFinder::CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) {
   return box;
 }
 
-RouteFinder::CellBox RouteFinder::measureGoalBox(Point goal, Rules rules) const {
+CellBox RouteFinder::measureGoalBox(Point goal, Rules rules) const {
   const GridCell middle = layer_.clamp(cellAt(goal));
   CellBox box{middle, middle};
   for (int reach = 1; rules.blocksClose && reach <= kMaxGoalReach; ++reach) {
@@ -122,8 +120,22 @@ RouteFinder::CellBox RouteFinder::measureGoalBox(Point goal, Rules rules) const 
 }
 
 void RouteFinder::beginSearch(CellBox destination, int leastCost) {
-  ++search_;
-  destination_ = destination;
+  openMark_ += 2;
+  if (openMark_ == 0) {
+    // After four thousand million searches the marks come round again, and no old one may pass for new.
+    std::ranges::fill(nodes_, Node{});
+    openMark_ = 2;
+  }
+  // The gaps along each axis, for every column and row that a search can reach, the rim of outside cells included.
+  // A walker weighs its targets from one place, so the destination is often the last one.
+  if (destination != gapsTo_) {
+    const auto measureGaps = [](std::vector<int>& gaps, int low, int high) {
+      for (int i = 0; i < static_cast<int>(gaps.size()); ++i) gaps[i] = std::max(std::max(low - i, i - high), 0);
+    };
+    measureGaps(columnGaps_, destination.low.x + 1, destination.high.x + 1);
+    measureGaps(rowGaps_, destination.low.y + 1, destination.high.y + 1);
+    gapsTo_ = destination;
+  }
   leastCost_ = leastCost;
   if (totalsInUse_ > drainedTotals_) {
     std::fill(newestByTotal_.begin() + drainedTotals_, newestByTotal_.begin() + totalsInUse_, kNone);
@@ -140,13 +152,17 @@ int RouteFinder::search(const Question& question, int bound) {
   const CellLayer::Marks avoided = question.rules.avoidedMarks();
   const bool wallsWeigh = question.rules.wallsWeigh;
   const GridCell startTile = tileOfCell(question.start);
-  const CellBox destination = destination_;
   const int leastCost = leastCost_;
-  const std::uint32_t search = search_;
+  // Totals from here on are at or above the bound.
+  const std::size_t boundTotal = bound <= leastCost ? 0 : static_cast<std::size_t>(bound - leastCost);
+  const std::uint32_t openMark = openMark_;
+  const std::uint32_t closedMark = openMark_ + 1;
+  const int* const columnGaps = columnGaps_.data() + 1;
+  const int* const rowGaps = rowGaps_.data() + 1;
   const CellLayer::Marks* const marksOf = layer_.allMarks();
   Node* const nodes = nodes_.data();
   int nearestIndex = kNone;
-  int nearestEstimate = 0;
+  int nearestEstimate = std::numeric_limits<int>::max();
 
   // Locals, so that the stores into the open list do not make the compiler read them again.
   std::size_t totalsInUse = totalsInUse_;
@@ -155,8 +171,11 @@ int RouteFinder::search(const Question& question, int bound) {
   std::size_t openCount = openCount_;
   OpenEntry* entries = openEntries_.data();
   const auto open = [&](int index, GridCell cell, int cost, int parent) __attribute__((always_inline)) {
-    nodes[index] = {search, cost, parent, false};
-    const std::size_t total = cost + destination.estimateFrom(cell) - leastCost;
+    nodes[index] = {openMark, cost, parent};
+    const int dx = columnGaps[cell.x];
+    const int dy = rowGaps[cell.y];
+    const int estimate = kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
+    const std::size_t total = cost + estimate - leastCost;
     if (total >= totalsHeld) [[unlikely]] {
       newestByTotal_.resize(2 * total + 1, kNone);
       newest = newestByTotal_.data();
@@ -174,14 +193,15 @@ int RouteFinder::search(const Question& question, int bound) {
       ++total;
       continue;
     }
-    if (leastCost + static_cast<int>(total) >= bound) {
+    if (total >= boundTotal) {
       reached = kGaveUp;
       break;
     }
     const OpenEntry here = entries[newest[total]];
     newest[total] = here.next;
     Node& node = nodes[here.index];
-    if (std::exchange(node.closed, true)) continue;
+    if (node.mark == closedMark) continue;
+    node.mark = closedMark;
 
     const int costSoFar = node.cost;
     const int estimate = leastCost + static_cast<int>(total) - costSoFar;
@@ -189,7 +209,7 @@ int RouteFinder::search(const Question& question, int bound) {
       reached = here.index;
       break;
     }
-    if (nearestIndex == kNone || estimate < nearestEstimate) {
+    if (estimate < nearestEstimate) {
       nearestIndex = here.index;
       nearestEstimate = estimate;
     }
@@ -205,34 +225,17 @@ int RouteFinder::search(const Question& question, int bound) {
       if ((marks & impassable) != 0) return;
       const Node& next = nodes[index];
       // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already.
-      const bool seen = next.search == search;
-      if (seen && next.closed) return;
+      if (next.mark == closedMark) return;
+      const bool seen = next.mark == openMark;
       int cost = costSoFar + stepCost;
       if (marks != 0) {
         // The wall on which the walker stands already is not in its way.
         const bool inBlock = (marks & CellLayer::kBlocked) != 0;
-        cost += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cell) != startTile ? layer_.weight(cell) : 0;
+        cost += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cell) != startTile ? layer_.weightAt(index) : 0;
       }
       if (!seen || cost < next.cost) open(index, cell, cost, here.index);
     };
-    // In a fixed order, for equal totals come out newest first. A diagonal step may not cut the corner of anything
-    // that the walker keeps out of.
-    const auto [x, y] = here.cell;
-    const CellLayer::Marks east = marksOf[here.index + 1] & avoided;
-    const CellLayer::Marks west = marksOf[here.index - 1] & avoided;
-    const CellLayer::Marks south = marksOf[here.index + stride] & avoided;
-    const CellLayer::Marks north = marksOf[here.index - stride] & avoided;
-    step(here.index + 1, {x + 1, y}, east, kStraightCost);
-    step(here.index - 1, {x - 1, y}, west, kStraightCost);
-    step(here.index + stride, {x, y + 1}, south, kStraightCost);
-    step(here.index - stride, {x, y - 1}, north, kStraightCost);
-    const auto diagonal = [&](int index, GridCell cell, CellLayer::Marks sides) __attribute__((always_inline)) {
-      if (sides == 0) step(index, cell, marksOf[index] & avoided, kDiagonalCost);
-    };
-    diagonal(here.index + stride + 1, {x + 1, y + 1}, east | south);
-    diagonal(here.index + stride - 1, {x - 1, y + 1}, west | south);
-    diagonal(here.index - stride + 1, {x + 1, y - 1}, east | north);
-    diagonal(here.index - stride - 1, {x - 1, y - 1}, west | north);
+    forEachStep(marksOf, stride, here.index, here.cell, avoided, step);
   }
   totalsInUse_ = totalsInUse;
   drainedTotals_ = total;

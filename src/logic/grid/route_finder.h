@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "logic/grid/cell_layer.h"
+#include "logic/grid/cell_steps.h"
 
 namespace stockade {
 
@@ -23,8 +23,8 @@ struct CellRoute {
 // the question. The finder keeps its work space and its latest answers from one search to the next.
 class RouteFinder {
  public:
-  static constexpr int kStraightCost = 10;
-  static constexpr int kDiagonalCost = 14;
+  static constexpr int kStraightCost = kStraightStepCost;
+  static constexpr int kDiagonalCost = kDiagonalStepCost;
   static constexpr int kNoBound = std::numeric_limits<int>::max();
 
   struct Rules {
@@ -36,7 +36,11 @@ class RouteFinder {
     bool operator==(const Rules&) const = default;
   };
 
-  explicit RouteFinder(const CellLayer& layer) : layer_(layer), nodes_(layer.indexCount()) {}
+  explicit RouteFinder(const CellLayer& layer)
+      : layer_(layer),
+        nodes_(layer.indexCount()),
+        columnGaps_(layer.stride()),
+        rowGaps_(layer.indexCount() / layer.stride()) {}
 
   // A goal inside a block is reached from any side of that block. When the goal cannot be reached at all, the route
   // ends as close to it as possible. A walker that starts inside a block or on a wall is let out.
@@ -47,15 +51,11 @@ class RouteFinder {
   // What it does answer is the very route that find gives.
   const CellRoute* find(Point from, Point goal, Rules rules, int bound);
 
+  // The cells from which a search sets out: the goal's own cell when that is free, else the smallest square around
+  // the goal that holds a free cell.
+  CellBox goalBoxAround(Point goal, Rules rules);
+
  private:
-  struct CellBox {
-    GridCell low;
-    GridCell high;
-
-    // The least that the way from a cell into the box can cost.
-    int estimateFrom(GridCell cell) const;
-  };
-
   struct Question {
     int layerRevision = -1;
     GridCell start;
@@ -78,10 +78,9 @@ class RouteFinder {
   };
 
   struct Node {
-    std::uint32_t search = 0;  // The other fields hold only while this equals search_.
+    std::uint32_t mark = 0;  // The search's open or closed mark; the other fields hold only while it is one of them.
     int cost = 0;
     int parent = 0;
-    bool closed = false;
   };
 
   struct OpenEntry {
@@ -91,18 +90,21 @@ class RouteFinder {
   };
 
   std::optional<CellRoute> solve(const Question& question, int bound);
-  CellBox goalBoxAround(Point goal, Rules rules);
   CellBox measureGoalBox(Point goal, Rules rules) const;
   int wallCost(GridCell cell, const Question& question) const;
   void beginSearch(CellBox destination, int leastCost);
+  int estimateFrom(GridCell cell) const;
   void open(int index, GridCell cell, int cost, int parent);
   int search(const Question& question, int bound = kNoBound);
   CellRoute trace(int index) const;
 
   const CellLayer& layer_;
   std::vector<Node> nodes_;
-  std::uint32_t search_ = 0;
-  CellBox destination_;
+  std::uint32_t openMark_ = 0;  // Each search has its own pair of marks: this one and the next, for closed.
+  // How many columns or rows lie between each column or row and the destination, counted from the rim.
+  std::vector<int> columnGaps_;
+  std::vector<int> rowGaps_;
+  std::optional<CellBox> gapsTo_;
   int leastCost_ = 0;
   // The open list: one stack of entries for each estimated total, counted from leastCost_. Totals never fall during a
   // search, and taking the newest of equals heads for the destination.

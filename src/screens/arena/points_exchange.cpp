@@ -35,8 +35,13 @@ std::string nameOf(const ArenaExchangeRow& row) {
   const auto& goods = config::goods_config();
   if (!row.goods_list.empty() && goods.contains(row.goods_list.front().GoodsId))
     return goods.at(row.goods_list.front().GoodsId).name;
-  // These two are the words that follow an amount.
-  const auto word = [](std::string text) { return text.erase(0, text.find_first_not_of(' ')); };
+  // These two are the words that follow an amount; as a name they begin with a capital.
+  const auto word = [](std::string text) {
+    text.erase(0, text.find_first_not_of(' '));
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z')
+      text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    return text;
+  };
   if (row.res_list.gold) return word(text("ui_buy_tips_gold"));
   if (row.res_list.elixir) return word(text("ui_buy_tips_elixir"));
   return "none";

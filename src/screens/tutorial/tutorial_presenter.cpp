@@ -13,6 +13,7 @@
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/battle/battle_scene.h"
+#include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/hud/loot_bar.h"
 #include "screens/map/scene_switch.h"
 #include "screens/shop/shop_screen.h"
@@ -51,7 +52,9 @@ constexpr int kOnTop = 1000;
 constexpr double kFlashSeconds = 0.3;
 constexpr double kArrowTextSize = 18;
 constexpr double kCountTextSize = 25;
+constexpr double kCountTotalSize = 20;
 constexpr Color kCountColor{255, 204, 51};
+constexpr int kCountOrder = 100;
 constexpr double kTipSize = 30;
 constexpr double kTipHeightShare = 0.3;
 constexpr Color kMarkerDim{125, 125, 125};
@@ -63,14 +66,13 @@ constexpr std::string_view kResearchPress = "OBJ_ATTR_110";
 constexpr double kArmyColumn = 11;
 constexpr double kArmyFirstRow = 14;
 
-// What is drawn beside the thing that an arrow points at, in world points: its caption stays inside. A screen's page
-// is as large as the board, but its parts stand inside its panel.
-Rect captionBoxOf(const Node& arrow) {
-  const Node* pointed = arrow.parent();
-  const Node* holder = pointed->parent() ? pointed->parent() : pointed;
+// What is drawn beside the thing that an arrow points at, in world points: a caption of it stays inside. A screen's
+// page is as large as the board, but its parts stand inside its panel.
+Rect panelAround(const Node& pointed, const Node* skipped = nullptr) {
+  const Node* holder = pointed.parent() ? pointed.parent() : &pointed;
   std::optional<Rect> box;
   for (const Ref<Node>& part : holder->children()) {
-    if (part.get() == &arrow || !part->visible()) continue;
+    if (part.get() == skipped || !part->visible()) continue;
     const Rect bounds = part->worldBounds();
     if (!box) {
       box = bounds;
@@ -82,6 +84,16 @@ Rect captionBoxOf(const Node& arrow) {
         Rect{left, bottom, std::max(box->right(), bounds.right()) - left, std::max(box->top(), bounds.top()) - bottom};
   }
   return box.value_or(holder->worldBounds());
+}
+
+Rect captionBoxOf(const Node& arrow) { return panelAround(*arrow.parent(), &arrow); }
+
+// The screen that holds a node, or the node itself when no screen does.
+Node& screenAround(Node& node) {
+  for (Node* up = &node; up; up = up->parent()) {
+    if (dynamic_cast<layer_base_t*>(up)) return *up;
+  }
+  return node;
 }
 
 obj_t* buildingOfType(int subType, std::optional<ObjectState> state = {}) {
@@ -246,19 +258,51 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
   arrow.setRotation(place.rotate);
   arrow_ = &arrow;
 
-  if (step.arrow_text && hasGuideTip(*step.arrow_text)) {
-    const double size = *step.arrow_text == kTrainingCountTip ? kCountTextSize : kArrowTextSize;
-    const Color color = *step.arrow_text == kTrainingCountTip ? kCountColor : COLOR_BLACK;
-    // The count stands over the arrow, clear of what it points at.
-    arrowLabel_ = &arrow.add(label(guideTip(*step.arrow_text), size, color), {arrow.width() / 2, arrow.height()},
-                             anchor::kBottom);
-    // Beside an edge, the count would run out of the panel that holds what the arrow points at.
-    keepCaptionWithin(*arrowLabel_, captionBoxOf(arrow));
+  if (!step.arrow_text || !hasGuideTip(*step.arrow_text)) return;
+  if (*step.arrow_text == kTrainingCountTip) {
+    AddTrainingCount(*parent);
+    return;
   }
+  // The count stands over the arrow, clear of what it points at.
+  arrowLabel_ = &arrow.add(label(guideTip(*step.arrow_text), kArrowTextSize, COLOR_BLACK),
+                           {arrow.width() / 2, arrow.height()}, anchor::kBottom);
+  // Beside an edge, the count would run out of the panel that holds what the arrow points at.
+  keepCaptionWithin(*arrowLabel_, captionBoxOf(arrow));
+}
+
+void TutorialPresenter::AddTrainingCount(Node& pointed) {
+  // The trained count belongs to the training screen rather than to its arrow: it stays there while the next steps
+  // point elsewhere, and goes when the screen closes.
+  if (trainingCount_) trainingCount_->remove();
+  // It stands over the left end of the queue, which the first troops leave free: clear of the tiles' own lines, and
+  // right of the arrow that rises from the first tile.
+  Node& screen = screenAround(pointed);
+  const Point at = screen.toLocal(Point{kBoard.width / 3, kBoard.height * 0.75 - 5});
+  Label& count = screen.add(label(guideTip(kTrainingCountTip), kCountTextSize, kCountColor), at, {}, kCountOrder);
+  Label& total = count.add(label(text("ui_train_guide_total"), kCountTotalSize, kCountColor), {count.width() / 2, 0},
+                           anchor::kTop);
+  trainingCount_ = &count;
+  trainingTotal_ = &total;
+  countPanel_ = panelAround(pointed);
+  keepCountWithin();
+}
+
+void TutorialPresenter::keepCountWithin() {
+  if (!trainingCount_ || !trainingTotal_) return;
+  trainingTotal_->setPosition({trainingCount_->width() / 2, 0});
+  keepCaptionWithin(*trainingCount_, countPanel_);
+  keepCaptionWithin(*trainingTotal_, countPanel_);
 }
 
 void TutorialPresenter::showCount(const GuideStepRow& step, int count) {
-  if (!arrowLabel_ || !step.arrow_text) return;
+  if (!step.arrow_text) return;
+  if (*step.arrow_text == kTrainingCountTip) {
+    if (!trainingCount_) return;
+    trainingCount_->setText(guideTip(kTrainingCountTip, count));
+    keepCountWithin();
+    return;
+  }
+  if (!arrowLabel_) return;
   arrowLabel_->setText(guideTip(*step.arrow_text, count));
   if (arrow_) keepCaptionWithin(*arrowLabel_, captionBoxOf(*arrow_));
 }
@@ -277,6 +321,10 @@ void TutorialPresenter::AddTips(const GuideStepRow& step) {
   if (!step.tip_text || !hasGuideTip(*step.tip_text)) return;
   tip_ = &homeNode()->add(label(guideTip(*step.tip_text), kTipSize, COLOR_WHITE, kBoard.width * 0.9),
                           {kBoard.width / 2, kBoard.height * kTipHeightShare}, {}, kOnTop);
+  // The step's line says where to drop; the deploy bar's own hint would say it twice.
+  if (ui_battle_t* battle = ui_battle_t::g_layer.get(); battle && battle->deployBar()) {
+    battle->deployBar()->tip().setVisible(false);
+  }
 }
 
 void TutorialPresenter::SetBuildingTouch(const GuideStepRow& step) {

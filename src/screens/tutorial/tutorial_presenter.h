@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/scene/ref.h"
+#include "foundation/geometry.h"
 #include "foundation/listener.h"
 #include "screens/action_bar/action_bar_host.h"
 #include "screens/home/home_listeners.h"
@@ -66,6 +67,8 @@ class TutorialPresenter final : public GuidePresenter,
   void AddDialogue(const GuideStepRow& step);
   void AddStoryScene(const GuideStepRow& step);
   void AddArrow(const GuideStepRow& step);
+  void AddTrainingCount(Node& pointed);
+  void keepCountWithin();
   void SetTouchArea(const GuideStepRow& step);
   void AddTips(const GuideStepRow& step);
   void SetBuildingTouch(const GuideStepRow& step);
@@ -79,6 +82,9 @@ class TutorialPresenter final : public GuidePresenter,
   Weak<Node> givenParent_;
   Weak<Node> arrow_;
   Weak<Label> arrowLabel_;
+  Weak<Label> trainingCount_;  // On the training screen, with the total as its child.
+  Weak<Label> trainingTotal_;
+  Rect countPanel_;
   Weak<Node> touchMarker_;
   Weak<Node> tip_;
   Weak<Node> dialogue_;
