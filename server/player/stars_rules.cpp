@@ -1,7 +1,6 @@
 #include "server/player/stars_rules.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -23,20 +22,6 @@ const StarRow& rowOf(int rowId) { return config::star_luck_config().at(rowId); }
 constexpr double kMisfortuneChance[] = {0.45, 0.35, 0.25, 0.15, 0.08};
 constexpr double kOpeningChance[] = {0.5, 0.4, 0.3, 0.2, 0};
 constexpr double kWisdomChance = 0.05;
-
-// The levels that open each hole of a target, in order; 0 where the target has no such hole.
-constexpr std::array<int, kWornPerTarget> holesOpenAt(int equipType) {
-  switch (equipType) {
-    case EQUIP_STAR_TYPE_HERO:
-      return {15, 25, 35, 45};
-    case EQUIP_STAR_TYPE_ARMY:
-      return {20, 30, 40, 50};
-    case EQUIP_STAR_TYPE_BUILDING:
-      return {25, 35, 45, 0};
-    default:
-      return {};
-  }
-}
 
 }  // namespace
 
@@ -104,8 +89,8 @@ bool canWear(const Stars& stars, int rowId, int equipType, int ignoredId) {
 }
 
 int openHoles(int heroLevel, int equipType) {
-  return static_cast<int>(
-      std::ranges::count_if(holesOpenAt(equipType), [&](int opensAt) { return opensAt > 0 && heroLevel >= opensAt; }));
+  return static_cast<int>(std::ranges::count_if(starHoleLevels(equipType),
+                                                [&](int opensAt) { return opensAt > 0 && heroLevel >= opensAt; }));
 }
 
 }  // namespace stockade::server

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "foundation/constants/board.h"
 #include "foundation/log.h"
+#include "session/listeners/tutorial.h"
 #include "tests/support/village/test_village.h"
 #include "tools/sight/sight.h"
 #include "village/older/vm_fly_item.h"
@@ -156,6 +158,50 @@ TEST_F(FigureView, AVillagersTipSitsInItsBubble) {
   EXPECT_TRUE(around.contains(words.origin()) && around.contains({words.right(), words.top()})) << texts().front();
 }
 
+// A villager walking to the side of the board keeps its tip to itself until the whole bubble can be read again.
+TEST_F(FigureView, AVillagersTipThatWouldRunOffTheBoardWaits) {
+  vm_move_npc_t& villager = place(config::army_config().at(kVillagerArmyId));
+  villager.showVillagerDlg(31);
+  ASSERT_THAT(texts(), SizeIs(1));
+  const double halfBubble = find("speech_bubble.png")->worldBounds().width / 2;
+
+  // Steps to the right, one tile across at a time, until the villager stands nearer the edge than half its bubble.
+  bool hidden = false;
+  for (int step = 1; step < 60 && !hidden; ++step) {
+    villager.setPosition({22.0 + step, 22.0 - step});
+    const double x = villager.getSpriteNode().worldBounds().center().x;
+    if (x > kArtBoard.width) break;
+    frames(1);
+    if (x > kArtBoard.width - halfBubble + 8)
+      hidden = texts().empty();
+    else
+      EXPECT_THAT(texts(), SizeIs(1)) << "at " << x;
+  }
+  EXPECT_TRUE(hidden);
+  villager.setPosition({22, 22});
+  frames(1);
+  EXPECT_THAT(texts(), SizeIs(1));
+}
+
+// The steward does the talking in the tutorial: a villager neither starts a tip nor keeps one showing.
+TEST_F(FigureView, AVillagerGivesNoTipsWhileTheTutorialRuns) {
+  vm_move_npc_t& villager = place(config::army_config().at(kVillagerArmyId));
+  villager.showVillagerDlg(31);
+  ASSERT_THAT(texts(), SizeIs(1));
+  {
+    struct Running : TutorialListener {
+      bool IsGuideOver() const override { return false; }
+      Subscription registration = Listeners<TutorialListener>::add(*this);
+    } tutorial;
+    villager.showVillagerDlg(0.1);
+    EXPECT_THAT(texts(), IsEmpty());
+    villager.showVillagerDlg(200);
+    EXPECT_THAT(texts(), IsEmpty());
+  }
+  villager.showVillagerDlg(200);
+  EXPECT_THAT(texts(), SizeIs(1));
+}
+
 // What a figure says sits in its bubble too; under a button of the HUD or the action bar that rises in their place it
 // makes way, and comes back when the bar has gone.
 TEST_F(FigureView, AFiguresLineSitsInItsBubbleAndMakesWayForTheActionBar) {
@@ -183,16 +229,17 @@ TEST_F(FigureView, TwoVillagersTipsNeverCoverEachOther) {
   const ArmyRow& row = config::army_config().at(kVillagerArmyId);
   vm_move_npc_t& first = place(row);
   vm_move_npc_t& second = place(row);
-  second.setPosition({32, 12});
+  first.setPosition({17, 27});
+  second.setPosition({27, 17});
   for (vm_move_npc_t* villager : {&first, &second}) {
     villager->showVillagerDlg(31);
   }
   frames(1);
   EXPECT_THAT(texts(), SizeIs(2));
-  second.setPosition({22, 22});
+  second.setPosition({17, 27});
   frames(1);
   EXPECT_THAT(texts(), SizeIs(1));
-  second.setPosition({32, 12});
+  second.setPosition({27, 17});
   frames(1);
   EXPECT_THAT(texts(), SizeIs(2));
 }

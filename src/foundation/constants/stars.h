@@ -1,6 +1,8 @@
 // Lucky stars and the goddess's blessings.
 #pragma once
 
+#include <array>
+
 namespace stockade {
 
 // What a star is equipped on.
@@ -28,5 +30,19 @@ enum LadyCommType : int {
 };
 
 inline constexpr int DAILY_FREE_WISH_COUNT = 5;
+
+// The hero levels that open a target's four holes, in order; 0 for a hole that the target does not have.
+constexpr std::array<int, 4> starHoleLevels(int equipType) {
+  switch (equipType) {
+    case EQUIP_STAR_TYPE_HERO:
+      return {15, 25, 35, 45};
+    case EQUIP_STAR_TYPE_ARMY:
+      return {20, 30, 40, 50};
+    case EQUIP_STAR_TYPE_BUILDING:
+      return {25, 35, 45, 0};
+    default:
+      return {};
+  }
+}
 
 }  // namespace stockade

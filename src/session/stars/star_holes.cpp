@@ -1,27 +1,9 @@
 #include "session/stars/star_holes.h"
 
-#include <array>
-
 namespace stockade {
 namespace {
 
 constexpr int kFirstHoleLevel = 15;
-constexpr int kHoles = 4;
-
-// The levels that open each hole, by target; 0 for a hole that does not exist.
-constexpr std::array<int, kHoles> opensAt(int equipType) {
-  switch (equipType) {
-    case EQUIP_STAR_TYPE_HERO:
-      return {15, 25, 35, 45};
-    case EQUIP_STAR_TYPE_ARMY:
-      return {20, 30, 40, 50};
-    case EQUIP_STAR_TYPE_BUILDING:
-      return {25, 35, 45, 0};
-    default:
-      return {};
-  }
-}
-
 constexpr int kCheapRowPrice = 200;
 constexpr int kLastRowPrice = 400;
 
@@ -30,13 +12,13 @@ constexpr int kLastRowPrice = 400;
 int openStarHoles(int heroLevel, int equipType) {
   if (heroLevel < kFirstHoleLevel) return 0;
   int open = 0;
-  for (const int level : opensAt(equipType)) open += level > 0 && heroLevel >= level ? 1 : 0;
+  for (const int level : starHoleLevels(equipType)) open += level > 0 && heroLevel >= level ? 1 : 0;
   return open;
 }
 
 std::optional<int> starHoleOpensAt(int equipType, int place) {
   if (!isEquipPlace(place)) return std::nullopt;
-  const int level = opensAt(equipType)[place - kFirstEquipPlace];
+  const int level = starHoleLevels(equipType)[place - kFirstEquipPlace];
   return level > 0 ? std::optional(level) : std::nullopt;
 }
 

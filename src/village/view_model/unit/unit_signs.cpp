@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "config/tables/chatter.h"
+#include "foundation/constants/board.h"
 #include "foundation/random.h"
+#include "session/listeners/tutorial.h"
 #include "village/view_model/sign_room.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/numbers.h"
@@ -152,9 +154,12 @@ void UnitSigns::createNpcDlg(std::string_view line) {
   watchLines();
 }
 
-// A line half under the HUD's buttons reads as a caption of theirs.
+// A line half under the HUD's buttons reads as a caption of theirs, and one that runs off the board cannot be read.
 bool UnitSigns::isClear(const Node& line) const {
-  return !coversAnotherLine(line, figure_) && !isUnderHud(line.worldBounds());
+  const Rect box = line.worldBounds();
+  const Rect board{0, 0, kArtBoard.width, kArtBoard.height};
+  const bool onBoard = board.contains(box.origin()) && board.contains({box.right(), box.top()});
+  return onBoard && !coversAnotherLine(line, figure_) && !isUnderHud(box);
 }
 
 // Figures walk, so a line that was clear when it was said may run into another, or under the HUD: it steps aside
@@ -193,6 +198,11 @@ void UnitSigns::cleanNpcDlg() {
 
 void UnitSigns::showVillagerDlg(double seconds) {
   if (!isVillager_ || isGone()) return;
+  // The steward does the talking while the tutorial runs: a tip would come between her and the chief.
+  if (!guide::IsGuideOver()) {
+    villagerDlg_.remove();
+    return;
+  }
   Random& random = sharedRandom();
   if (!intermittentDlgTime_) intermittentDlgTime_ = random.between(10, 30);
   villagerDlgTime_ += seconds;
