@@ -242,6 +242,16 @@ TEST_F(PictureTest, AGreyCopyAndAPageOfOneLevelAreReadAheadAndSentBeforeTheyAreD
   EXPECT_TRUE(levels.at(1)->texture->isRead());
 }
 
+TEST_F(PictureTest, ADiamondShowsThePictureBetweenTheMiddlesOfItsEdgesAndNothingOfItsCorners) {
+  scene().add<Sprite>("whole one.png").setDiamond(true).setPosition(20, 20);
+  const Image shot = engine().shot();
+  const int bottom = shot.height - 1;
+  // Near its top, left and right points, in the green band and the red and blue halves; then two corners.
+  EXPECT_EQ((std::array{shot.at(20, bottom - 37), shot.at(3, bottom - 20), shot.at(37, bottom - 20),
+                        shot.at(4, bottom - 35), shot.at(35, bottom - 4)}),
+            (std::array{COLOR_GREEN, COLOR_RED, COLOR_BLUE, COLOR_BLACK, COLOR_BLACK}));
+}
+
 // A page of glyphs gains rows at a time, and only those go to the card again.
 TEST_F(PictureTest, AnEditedPictureShowsTheRowsThatChangedAndKeepsTheOthers) {
   FrameRef frame = makeFrame("edited", Image(4, 4, COLOR_RED));

@@ -139,6 +139,8 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
   GameWindow& window = engine().window();
   Canvas canvas;
   std::vector<double> frames;
+  std::vector<double> ownFrames;  // Whether the long frames are of our own making, or of drawing.
+  std::vector<double> bareFrames;
   double own = 0, frame = 0, bare = 0;
   std::size_t quads = 0;
   for (auto _ : state) {
@@ -153,14 +155,19 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
     own += ownNow;
     frame += ownNow + handedOver;
     frames.push_back(ownNow + handedOver);
+    ownFrames.push_back(ownNow);
     const ReadyMade ready(window, canvas);
-    bare += millisecondsOf([&] { ready.draw(); });
+    const double bareNow = millisecondsOf([&] { ready.draw(); });
+    bare += bareNow;
+    bareFrames.push_back(bareNow);
     quads += canvas.vertices().size() / 4;
   }
   state.counters["own_ms"] = {own, benchmark::Counter::kAvgIterations};
   state.counters["frame_ms"] = {frame, benchmark::Counter::kAvgIterations};
   state.counters["bare_ms"] = {bare, benchmark::Counter::kAvgIterations};
   state.counters["p99_ms"] = percentile(frames, 0.99);
+  state.counters["own_p99_ms"] = percentile(ownFrames, 0.99);
+  state.counters["bare_p99_ms"] = percentile(bareFrames, 0.99);
   state.counters["quads"] = {static_cast<double>(quads), benchmark::Counter::kAvgIterations};
 }
 

@@ -92,9 +92,18 @@ Texture* Sprite::prepare(Canvas& canvas, Size drawn) const {
 }
 
 void Sprite::draw(Canvas& canvas) {
-  if (Texture* texture = prepare(canvas, frame_ ? frame_->size : Size{})) {
+  Texture* texture = prepare(canvas, frame_ ? frame_->size : Size{});
+  if (!texture) return;
+  if (!diamond_) {
     canvas.image(*texture, frame_->pixels, frame_->content, blend_);
+    return;
   }
+  const Rect& box = frame_->content;
+  const Point middle = box.center();
+  canvas.patch(
+      *texture, *frame_,
+      {Point{box.x, middle.y}, Point{middle.x, box.y}, Point{box.right(), middle.y}, Point{middle.x, box.top()}},
+      blend_);
 }
 
 NineSlice::NineSlice(Picture picture, Rect center, Size size)

@@ -22,6 +22,12 @@ class Sprite : public Node {
   bool grey() const { return grey_; }
   Sprite& setGrey(bool grey);
   Sprite& setBlend(Blend blend);
+  // Draws only the diamond between the middles of the picture's edges, for a tile of isometric ground whose corners are
+  // clear: the software renderer blends every pixel of a quad, clear or not, and the map lays hundreds of them.
+  Sprite& setDiamond(bool diamond) {
+    diamond_ = diamond;
+    return *this;
+  }
 
  protected:
   void draw(Canvas& canvas) override;
@@ -34,6 +40,7 @@ class Sprite : public Node {
   bool flipX_ = false;
   bool flipY_ = false;
   bool grey_ = false;
+  bool diamond_ = false;
   Blend blend_ = Blend::Normal;
 };
 

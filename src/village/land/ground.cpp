@@ -13,10 +13,12 @@ enum BlockLayer : int { kGrass = 1, kShadow = 2 };
 constexpr double kMarkSecondsPerFrame = 0.2;
 constexpr double kAimKeysPerColumn = 10000;
 
-// Grass lies under every building's shadow, and both under the shadows of figures.
+// Grass lies under every building's shadow, and both under the shadows of figures. A patch of grass is a sharp
+// diamond, drawn as one; a shadow's soft edge reaches past it.
 Ref<Sprite> patch(std::string_view name, int width, int height, BlockLayer layer) {
   const auto sprite = make<Sprite>(fmt::format("{}_{}_{}.png", name, width, height));
   sprite->setScale(BUILDING_SCALE_VALUE).setZ(layer - kShadow - 1);
+  sprite->setDiamond(layer == kGrass);
   return sprite;
 }
 
