@@ -49,7 +49,7 @@ void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
   totalsInUse_ = std::max(totalsInUse_, total + 1);
   if (openCount_ == openEntries_.size()) openEntries_.resize(2 * openCount_ + kNeighbourCount);
-  openEntries_[openCount_] = {index, newestByTotal_[total], cell};
+  openEntries_[openCount_] = {index, newestByTotal_[total]};
   newestByTotal_[total] = static_cast<int>(openCount_++);
 }
 
@@ -87,7 +87,7 @@ bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
       open(layer_.indexOf(cell), cell, wallCost(cell, question), kNone);
       reachesStart = reachesStart || (bound != kNoBound && (!question.rules.blocksClose || layer_.joins(cell, start)));
     });
-    const int reached = search(question, reachesStart ? bound : kNoBound);
+    const int reached = search<false>(question, reachesStart ? bound : kNoBound);
     if (reached == kGaveUp) return false;
     if (reached == layer_.indexOf(start)) {
       trace(reached, route);
@@ -97,7 +97,7 @@ bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
 
   beginSearch(goalBox, goalBox.estimateFrom(start));
   open(layer_.indexOf(start), start, 0, kNone);
-  trace(search(question), route);
+  trace(search<true>(question), route);
   std::ranges::reverse(route.cells);
   return true;
 }
@@ -153,6 +153,7 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
 
 // Answers the index of the first cell reached in the destination, or else of the one nearest to it, or kGaveUp when
 // the cheapest estimated total reaches the bound.
+template <bool kMayLeaveBlock>
 int RouteFinder::search(const Question& question, int bound) {
   const int stride = layer_.stride();
   const CellLayer::Marks avoided = question.rules.avoidedMarks();
@@ -167,6 +168,7 @@ int RouteFinder::search(const Question& question, int bound) {
   const int* const rowGaps = rowGaps_.data() + 1;
   const CellLayer::Marks* const marksOf = layer_.allMarks();
   Node* const nodes = nodes_.data();
+  const GridCell* const cellOf = cellOf_.data();
   int nearestIndex = kNone;
   int nearestEstimate = std::numeric_limits<int>::max();
 
@@ -176,6 +178,7 @@ int RouteFinder::search(const Question& question, int bound) {
   std::size_t totalsHeld = newestByTotal_.size();
   std::size_t openCount = openCount_;
   OpenEntry* entries = openEntries_.data();
+  std::size_t entriesHeld = openEntries_.size();
   const auto open = [&](int index, GridCell cell, int cost, int parent) __attribute__((always_inline)) {
     nodes[index] = {openMark, cost, parent};
     const int dx = columnGaps[cell.x];
@@ -188,7 +191,7 @@ int RouteFinder::search(const Question& question, int bound) {
       totalsHeld = newestByTotal_.size();
     }
     totalsInUse = std::max(totalsInUse, total + 1);
-    entries[openCount] = {index, newest[total], cell};
+    entries[openCount] = {index, newest[total]};
     newest[total] = static_cast<int>(openCount++);
   };
 
@@ -220,11 +223,12 @@ int RouteFinder::search(const Question& question, int bound) {
       nearestEstimate = estimate;
     }
 
-    if (openCount + kNeighbourCount > openEntries_.size()) {
+    if (openCount + kNeighbourCount > entriesHeld) [[unlikely]] {
       openEntries_.resize(2 * openCount + kNeighbourCount);
       entries = openEntries_.data();
+      entriesHeld = openEntries_.size();
     }
-    const bool insideBlock = (marksOf[here.index] & avoided & CellLayer::kBlocked) != 0;
+    const bool insideBlock = kMayLeaveBlock && (marksOf[here.index] & avoided & CellLayer::kBlocked) != 0;
     const CellLayer::Marks impassable = CellLayer::kOutside | (insideBlock ? 0 : CellLayer::kBlocked);
     const auto step = [&](int index, GridCell cell, CellLayer::Marks marks, int stepCost)
         __attribute__((always_inline)) {
@@ -236,12 +240,12 @@ int RouteFinder::search(const Question& question, int bound) {
       int cost = costSoFar + stepCost;
       if (marks != 0) {
         // The wall on which the walker stands already is not in its way.
-        const bool inBlock = (marks & CellLayer::kBlocked) != 0;
+        const bool inBlock = kMayLeaveBlock && (marks & CellLayer::kBlocked) != 0;
         cost += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cell) != startTile ? layer_.weightAt(index) : 0;
       }
       if (!seen || cost < next.cost) open(index, cell, cost, here.index);
     };
-    forEachStep(marksOf, stride, here.index, here.cell, avoided, step);
+    forEachStep(marksOf, stride, here.index, cellOf[here.index], avoided, step);
   }
   totalsInUse_ = totalsInUse;
   drainedTotals_ = total;

@@ -39,8 +39,11 @@ class RouteFinder {
   explicit RouteFinder(const CellLayer& layer)
       : layer_(layer),
         nodes_(layer.indexCount()),
+        cellOf_(layer.indexCount()),
         columnGaps_(layer.stride()),
-        rowGaps_(layer.indexCount() / layer.stride()) {}
+        rowGaps_(layer.indexCount() / layer.stride()) {
+    for (int index = 0; index < layer.indexCount(); ++index) cellOf_[index] = layer.cellOf(index);
+  }
 
   // A goal inside a block is reached from any side of that block. When the goal cannot be reached at all, the route
   // ends as close to it as possible. A walker that starts inside a block or on a wall is let out.
@@ -86,7 +89,6 @@ class RouteFinder {
   struct OpenEntry {
     int index;
     int next;
-    GridCell cell;
   };
 
   // Writes into `route` only when it answers.
@@ -96,12 +98,15 @@ class RouteFinder {
   void beginSearch(CellBox destination, int leastCost);
   int estimateFrom(GridCell cell) const;
   void open(int index, GridCell cell, int cost, int parent);
+  // Only a search from the walker can start inside a block: one from the goal box never enters one.
+  template <bool kMayLeaveBlock>
   int search(const Question& question, int bound = kNoBound);
   void trace(int index, CellRoute& route) const;
 
   const CellLayer& layer_;
   std::vector<Node> nodes_;
-  std::uint32_t openMark_ = 0;  // Each search has its own pair of marks: this one and the next, for closed.
+  std::vector<GridCell> cellOf_;  // By index, so that the open list need not carry the cells.
+  std::uint32_t openMark_ = 0;    // Each search has its own pair of marks: this one and the next, for closed.
   // How many columns or rows lie between each column or row and the destination, counted from the rim.
   std::vector<int> columnGaps_;
   std::vector<int> rowGaps_;
