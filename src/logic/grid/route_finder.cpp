@@ -151,9 +151,9 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
   openCount_ = 0;
 }
 
-// Answers the index of the first cell reached in the destination, or else of the one nearest to it, or kGaveUp when
-// the cheapest estimated total reaches the bound.
-template <bool kMayLeaveBlock>
+// Answers the index of the first cell reached in the destination, or else of the one nearest to it (kNone from the
+// goal box), or kGaveUp when the cheapest estimated total reaches the bound.
+template <bool kFromWalker>
 int RouteFinder::search(const Question& question, int bound) {
   const int stride = layer_.stride();
   const CellLayer::Marks avoided = question.rules.avoidedMarks();
@@ -218,7 +218,7 @@ int RouteFinder::search(const Question& question, int bound) {
       reached = here.index;
       break;
     }
-    if (estimate < nearestEstimate) {
+    if (kFromWalker && estimate < nearestEstimate) {
       nearestIndex = here.index;
       nearestEstimate = estimate;
     }
@@ -228,7 +228,7 @@ int RouteFinder::search(const Question& question, int bound) {
       entries = openEntries_.data();
       entriesHeld = openEntries_.size();
     }
-    const bool insideBlock = kMayLeaveBlock && (marksOf[here.index] & avoided & CellLayer::kBlocked) != 0;
+    const bool insideBlock = kFromWalker && (marksOf[here.index] & avoided & CellLayer::kBlocked) != 0;
     const CellLayer::Marks impassable = CellLayer::kOutside | (insideBlock ? 0 : CellLayer::kBlocked);
     const auto step = [&](int index, GridCell cell, CellLayer::Marks marks, int stepCost)
         __attribute__((always_inline)) {
@@ -240,7 +240,7 @@ int RouteFinder::search(const Question& question, int bound) {
       int cost = costSoFar + stepCost;
       if (marks != 0) {
         // The wall on which the walker stands already is not in its way.
-        const bool inBlock = kMayLeaveBlock && (marks & CellLayer::kBlocked) != 0;
+        const bool inBlock = kFromWalker && (marks & CellLayer::kBlocked) != 0;
         cost += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cell) != startTile ? layer_.weightAt(index) : 0;
       }
       if (!seen || cost < next.cost) open(index, cell, cost, here.index);

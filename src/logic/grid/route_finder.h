@@ -98,8 +98,9 @@ class RouteFinder {
   void beginSearch(CellBox destination, int leastCost);
   int estimateFrom(GridCell cell) const;
   void open(int index, GridCell cell, int cost, int parent);
-  // Only a search from the walker can start inside a block: one from the goal box never enters one.
-  template <bool kMayLeaveBlock>
+  // Only a search from the walker can start inside a block, and only its nearest cell counts when it misses: one from
+  // the goal box never enters a block, and gives way to the walker's own when it misses.
+  template <bool kFromWalker>
   int search(const Question& question, int bound = kNoBound);
   void trace(int index, CellRoute& route) const;
 
