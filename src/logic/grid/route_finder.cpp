@@ -77,16 +77,17 @@ const CellRoute* RouteFinder::find(Point from, Point goal, Rules rules, int boun
 bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
   const auto isClosed = [&](GridCell cell) { return question.rules.blocksClose && layer_.isBlocked(cell); };
   const GridCell start = question.start;
-  const CellBox goalBox = goalBoxAround(question.goal, question.rules);
+  const GoalBox& goalEntry = goalBoxEntry(question.goal, question.rules);
+  const CellBox goalBox = goalEntry.box;
 
   if (!isClosed(start)) {
     bool reachesStart = false;
     beginSearch({start, start}, goalBox.estimateFrom(start));
-    forEachCell(goalBox.low, goalBox.high, [&](GridCell cell) {
-      if (isClosed(cell)) return;
-      open(layer_.indexOf(cell), cell, wallCost(cell, question), kNone);
+    for (const int index : goalEntry.openings) {
+      const GridCell cell = cellOf_[index];
+      open(index, cell, wallCost(cell, question), kNone);
       reachesStart = reachesStart || (bound != kNoBound && (!question.rules.blocksClose || layer_.joins(cell, start)));
-    });
+    }
     const int reached = search<false>(question, reachesStart ? bound : kNoBound);
     if (reached == kGaveUp) return false;
     if (reached == layer_.indexOf(start)) {
@@ -102,23 +103,41 @@ bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
   return true;
 }
 
-CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) {
+CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) { return goalBoxEntry(goal, rules).box; }
+
+const RouteFinder::GoalBox& RouteFinder::goalBoxEntry(Point goal, Rules rules) {
   const auto known = std::ranges::find_if(goalBoxes_, [&](const GoalBox& known) {
     return known.layerRevision == layer_.revision() && known.goal == goal && known.blocksClose == rules.blocksClose;
   });
-  if (known != goalBoxes_.end()) return known->box;
-  const CellBox box = measureGoalBox(goal, rules);
-  goalBoxes_[nextGoalBox_++ % goalBoxes_.size()] = {layer_.revision(), goal, rules.blocksClose, box};
-  return box;
+  if (known != goalBoxes_.end()) return *known;
+  GoalBox& entry = goalBoxes_[nextGoalBox_++ % goalBoxes_.size()];
+  entry.layerRevision = layer_.revision();
+  entry.goal = goal;
+  entry.blocksClose = rules.blocksClose;
+  entry.box = measureGoalBox(goal, rules);
+  entry.openings.clear();
+  forEachCell(entry.box.low, entry.box.high, [&](GridCell cell) {
+    if (!rules.blocksClose || !layer_.isBlocked(cell)) entry.openings.push_back(layer_.indexOf(cell));
+  });
+  return entry;
 }
 
+// Each square holds the one before it, which has no free cell, so only the cells that it adds are looked at.
 CellBox RouteFinder::measureGoalBox(Point goal, Rules rules) const {
   const GridCell middle = layer_.clamp(cellAt(goal));
   CellBox box{middle, middle};
+  std::optional<CellBox> looked;
   for (int reach = 1; rules.blocksClose && reach <= kMaxGoalReach; ++reach) {
     bool holdsFreeCell = false;
-    forEachCell(box.low, box.high, [&](GridCell cell) { holdsFreeCell |= !layer_.isBlocked(cell); });
+    for (int y = box.low.y; y <= box.high.y && !holdsFreeCell; ++y) {
+      const bool crossesLooked = looked && y >= looked->low.y && y <= looked->high.y;
+      for (int x = box.low.x; x <= box.high.x; ++x) {
+        if (crossesLooked && x == looked->low.x) x = looked->high.x + 1;
+        if (x <= box.high.x && !layer_.isBlocked({x, y})) holdsFreeCell = true;
+      }
+    }
     if (holdsFreeCell) break;
+    looked = box;
     box.low = layer_.clamp(cellAt({std::ceil(goal.x - reach - 0.5), std::ceil(goal.y - reach - 0.5)}));
     box.high = layer_.clamp(cellAt({goal.x + reach - 0.5, goal.y + reach - 0.5}));
   }

@@ -78,6 +78,7 @@ class RouteFinder {
     Point goal;
     bool blocksClose = false;
     CellBox box;
+    std::vector<int> openings;  // The indices of the cells in the box that a walker can stand on.
   };
 
   struct Node {
@@ -93,6 +94,7 @@ class RouteFinder {
 
   // Writes into `route` only when it answers.
   bool solve(const Question& question, int bound, CellRoute& route);
+  const GoalBox& goalBoxEntry(Point goal, Rules rules);
   CellBox measureGoalBox(Point goal, Rules rules) const;
   int wallCost(GridCell cell, const Question& question) const;
   void beginSearch(CellBox destination, int leastCost);
