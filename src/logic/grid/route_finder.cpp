@@ -44,7 +44,8 @@ int RouteFinder::estimateFrom(GridCell cell) const {
 }
 
 void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
-  nodes_[index] = {openMark_, cost, parent};
+  nodes_[index] = {openMark_, cost};
+  parents_[index] = parent;
   const std::size_t total = cost + estimateFrom(cell) - leastCost_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
   totalsInUse_ = std::max(totalsInUse_, total + 1);
@@ -187,6 +188,7 @@ int RouteFinder::search(const Question& question, int bound) {
   const int* const rowGaps = rowGaps_.data() + 1;
   const CellLayer::Marks* const marksOf = layer_.allMarks();
   Node* const nodes = nodes_.data();
+  int* const parents = parents_.data();
   const GridCell* const cellOf = cellOf_.data();
   int nearestIndex = kNone;
   int nearestEstimate = std::numeric_limits<int>::max();
@@ -199,7 +201,8 @@ int RouteFinder::search(const Question& question, int bound) {
   OpenEntry* entries = openEntries_.data();
   std::size_t entriesHeld = openEntries_.size();
   const auto open = [&](int index, GridCell cell, int cost, int parent) __attribute__((always_inline)) {
-    nodes[index] = {openMark, cost, parent};
+    nodes[index] = {openMark, cost};
+    parents[index] = parent;
     const int dx = columnGaps[cell.x];
     const int dy = rowGaps[cell.y];
     const int estimate = kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
@@ -276,7 +279,7 @@ int RouteFinder::search(const Question& question, int bound) {
 void RouteFinder::trace(int index, CellRoute& route) const {
   route.cost = nodes_[index].cost;
   route.cells.clear();
-  for (; index != kNone; index = nodes_[index].parent) route.cells.push_back(layer_.cellOf(index));
+  for (; index != kNone; index = parents_[index]) route.cells.push_back(layer_.cellOf(index));
 }
 
 }  // namespace stockade

@@ -39,6 +39,7 @@ class RouteFinder {
   explicit RouteFinder(const CellLayer& layer)
       : layer_(layer),
         nodes_(layer.indexCount()),
+        parents_(layer.indexCount()),
         cellOf_(layer.indexCount()),
         columnGaps_(layer.stride()),
         rowGaps_(layer.indexCount() / layer.stride()) {
@@ -81,10 +82,10 @@ class RouteFinder {
     std::vector<int> openings;  // The indices of the cells in the box that a walker can stand on.
   };
 
+  // The parent of a node, which only tracing a route reads, is kept apart, so that a node takes eight bytes.
   struct Node {
-    std::uint32_t mark = 0;  // The search's open or closed mark; the other fields hold only while it is one of them.
+    std::uint32_t mark = 0;  // The search's open or closed mark; the cost and the parent hold only while it is one.
     int cost = 0;
-    int parent = 0;
   };
 
   struct OpenEntry {
@@ -108,6 +109,7 @@ class RouteFinder {
 
   const CellLayer& layer_;
   std::vector<Node> nodes_;
+  std::vector<int> parents_;
   std::vector<GridCell> cellOf_;  // By index, so that the open list need not carry the cells.
   std::uint32_t openMark_ = 0;    // Each search has its own pair of marks: this one and the next, for closed.
   // How many columns or rows lie between each column or row and the destination, counted from the rim.
