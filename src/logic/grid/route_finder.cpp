@@ -38,8 +38,8 @@ inline int RouteFinder::wallCost(GridCell cell, const Question& question) const 
 }
 
 int RouteFinder::estimateFrom(GridCell cell) const {
-  const int dx = columnGaps_[cell.x + 1];
-  const int dy = rowGaps_[cell.y + 1];
+  const int dx = gapsByColumn_[cell.x];
+  const int dy = gapsByRow_[cell.y];
   return kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
 }
 
@@ -153,6 +153,12 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
     openMark_ = 2;
   }
   // The gaps along each axis, for every column and row that a search can reach, the rim of outside cells included.
+  if (destination.low == destination.high) {
+    const int middle = static_cast<int>(spans_.size() / 2);
+    gapsByColumn_ = spans_.data() + middle - destination.low.x;
+    gapsByRow_ = spans_.data() + middle - destination.low.y;
+    return beginOpenList(leastCost);
+  }
   // A walker weighs its targets from one place, so the destination is often the last one.
   if (destination != gapsTo_) {
     const auto measureGaps = [](std::vector<int>& gaps, int low, int high) {
@@ -162,6 +168,12 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
     measureGaps(rowGaps_, destination.low.y + 1, destination.high.y + 1);
     gapsTo_ = destination;
   }
+  gapsByColumn_ = columnGaps_.data() + 1;
+  gapsByRow_ = rowGaps_.data() + 1;
+  beginOpenList(leastCost);
+}
+
+void RouteFinder::beginOpenList(int leastCost) {
   leastCost_ = leastCost;
   if (totalsInUse_ > drainedTotals_) {
     std::fill(newestByTotal_.begin() + drainedTotals_, newestByTotal_.begin() + totalsInUse_, kNone);
@@ -184,8 +196,8 @@ int RouteFinder::search(const Question& question, int bound) {
   const std::size_t boundTotal = bound <= leastCost ? 0 : static_cast<std::size_t>(bound - leastCost);
   const std::uint32_t openMark = openMark_;
   const std::uint32_t closedMark = openMark_ + 1;
-  const int* const columnGaps = columnGaps_.data() + 1;
-  const int* const rowGaps = rowGaps_.data() + 1;
+  const int* const columnGaps = gapsByColumn_;
+  const int* const rowGaps = gapsByRow_;
   const CellLayer::Marks* const marksOf = layer_.allMarks();
   Node* const nodes = nodes_.data();
   int* const parents = parents_.data();

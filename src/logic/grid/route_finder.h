@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -42,7 +43,9 @@ class RouteFinder {
         parents_(layer.indexCount()),
         cellOf_(layer.indexCount()),
         columnGaps_(layer.stride()),
-        rowGaps_(layer.indexCount() / layer.stride()) {
+        rowGaps_(layer.indexCount() / layer.stride()),
+        spans_(2 * std::max(columnGaps_.size(), rowGaps_.size()) + 1) {
+    for (std::size_t i = 0; i < spans_.size(); ++i) spans_[i] = std::abs(static_cast<int>(i - spans_.size() / 2));
     for (int index = 0; index < layer.indexCount(); ++index) cellOf_[index] = layer.cellOf(index);
   }
 
@@ -99,6 +102,7 @@ class RouteFinder {
   CellBox measureGoalBox(Point goal, Rules rules) const;
   int wallCost(GridCell cell, const Question& question) const;
   void beginSearch(CellBox destination, int leastCost);
+  void beginOpenList(int leastCost);
   int estimateFrom(GridCell cell) const;
   void open(int index, GridCell cell, int cost, int parent);
   // Only a search from the walker can start inside a block, and only its nearest cell counts when it misses: one from
@@ -116,6 +120,10 @@ class RouteFinder {
   std::vector<int> columnGaps_;
   std::vector<int> rowGaps_;
   std::optional<CellBox> gapsTo_;
+  // The gaps to a single cell are those to the middle of this table, shifted.
+  std::vector<int> spans_;
+  const int* gapsByColumn_ = nullptr;  // Of the present destination, by column and row counted from the layer.
+  const int* gapsByRow_ = nullptr;
   int leastCost_ = 0;
   // The open list: one stack of entries for each estimated total, counted from leastCost_. Totals never fall during a
   // search, and taking the newest of equals heads for the destination.
