@@ -291,7 +291,7 @@ int RouteFinder::search(const Question& question, int bound) {
 void RouteFinder::trace(int index, CellRoute& route) const {
   route.cost = nodes_[index].cost;
   route.cells.clear();
-  for (; index != kNone; index = parents_[index]) route.cells.push_back(layer_.cellOf(index));
+  for (; index != kNone; index = parents_[index]) route.cells.push_back(cellOf_[index]);
 }
 
 }  // namespace stockade
