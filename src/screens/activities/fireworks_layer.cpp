@@ -115,9 +115,10 @@ void ui_daily_shelling_t::addDragCue() {
   constexpr double kRest = 0.6;
   constexpr double kAboveBand = 40;  // Of the lowest height that a dragged rocket takes.
   const Size size = button_->size();
-  button_->add(label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth),
-               {size.width / 2, -kHintGap}, anchor::kTop);
-  const Point begin = size.center();
+  const Node& hint = button_->add(label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth),
+                                  {size.width / 2, -kHintGap}, anchor::kTop);
+  // From just under the line, so that the resting hand hides none of it.
+  const Point begin{size.width / 2, -kHintGap - hint.scaledSize().height - kHintGap};
   const Point end = begin + Point{0, minMoveY_ + kAboveBand - kButtonAt.y};
   Node& hand = button_->add(sprite(kDragHand), begin, anchor::kTop, 1);
   hand.setScale(kHandScale);
