@@ -11,6 +11,8 @@
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"
+#include "server/game/exchange.h"
+#include "server/store/arena_store.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
 #include "tests/journeys/battle_steps.h"
@@ -167,6 +169,29 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
 }
 
 // The second account comes in below the first and takes its place.
+// At the top of the ladder the player does not stand alone: the next four places stand below him.
+TEST_P(Arena, TheFirstPlaceStandsAboveTheNextFour) {
+  game.login();
+  beatExaminer();
+  const int own = g_mainPlayer.playerId_;
+  game.server().editWorld([own](server::Exchange& exchange) {
+    server::ArenaStore ladder(exchange.store().database());
+    ladder.swapPlaces(own, ladder.playerAt(1).value());
+  });
+  game.tap("home_icon_2/close.png");
+  game.waitUntil("the arena to close", [] { return ui_arena_t::g_layer == nullptr; });
+  openArena();
+  game.waitUntil("the top of the ladder", [this] { return ownRank() == 1; });
+  waitForStill();
+  shot("arena_first_place");
+  std::vector<int> ranks;
+  for (const arenaPlayerData& place : arena::canChallengeList) ranks.push_back(place.rank);
+  EXPECT_THAT(ranks, testing::ElementsAre(1, 2, 3, 4, 5));
+  for (int place = 2; place <= 5; ++place) {
+    EXPECT_TRUE(game.shows(arena::canChallengeList.at(place - 1).playerName)) << place;
+  }
+}
+
 TEST_P(Arena, TwoAccountsOfOneServerChallengeEachOther) {
   if (GetParam()) return;  // The regional channel names its accounts itself.
   game.server().addAccount("rival001", Journey::kPassword, Preset::kLate, "Rival");
