@@ -22,10 +22,7 @@ class Activities : public testing::TestWithParam<bool> {
  protected:
   Activities() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
-  void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-  }
+  void shot(std::string_view name) { game.keepShot(name); }
   static std::string titleOf(int activity) { return config::activities_config().at(activity).title; }
 
   void openBoard() {
@@ -94,9 +91,13 @@ TEST_P(Activities, TwentyFiveFireworksFlyFromTheRightLauncher) {
   game.frames(10);
   EXPECT_EQ(fireworks::fireworksAmount, 25);
   shot("fireworks_idle");
+  // Nothing else would tell a newcomer that the rocket is dragged.
+  EXPECT_TRUE(game.shows(text("ui_daily_shelling_t_drag_tip")));
+  EXPECT_TRUE(game.shows("guide_hand.png"));
   // In the shot's pixels, from the top: the rocket, and the right launcher's band.
   game.drag({512, 0.2 * 768}, {0.75 * 1024, 768 - 150});
   game.frames(12);
+  EXPECT_FALSE(game.shows("guide_hand.png"));
   shot("fireworks_flying");
   game.frames(40);
   shot("fireworks_bursts");
