@@ -234,7 +234,6 @@ class HttpServices::Site {
 
   void addReports() {
     http_.Get("/report", [](const Request& request, Response&) { logReport(request.get_param_value("data")); });
-    http_.Post(R"(/-?\d+/errors)", [](const Request& request, Response&) { logReport(request.body); });
     http_.Get("/news", [this, page = newsPage()](const Request& request, Response& response) {
       const NewsQuery query{.gameId = toInteger(request.get_param_value("gameId")).value_or(0),
                             .serverId = toInteger(request.get_param_value("serverId")).value_or(0),

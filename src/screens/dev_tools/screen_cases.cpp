@@ -2,6 +2,8 @@
 
 #include "foundation/log.h"
 #include "foundation/text_tools.h"
+#include "logic/avatar.h"
+#include "logic/battle/recorder.h"
 #include "platform/settings.h"
 #include "screens/dev_tools/component_cases.h"
 #include "screens/dev_tools/interface_cases.h"
@@ -9,6 +11,7 @@
 #include "screens/dev_tools/scene_cases.h"
 #include "screens/map/map_scene.h"
 #include "screens/map/scene_switch.h"
+#include "session/net/resmng.h"
 #include "session/village/home.h"
 #include "village/land/land.h"
 #include "widgets/bases/scenes.h"
@@ -20,11 +23,19 @@ namespace {
 // The ids of the buildings that a player buys in the home case go on from here.
 constexpr int kHomeCaseLastId = 10;
 
-Ref<Node> battleCase() { return makeScreen(to::BattleScene{std::make_shared<battleData>(createTestData())}); }
-
-Ref<Node> battleEffectCase() {
-  return makeScreen(to::BattleScene{std::make_shared<battleData>(createEffectTestData(effectListsFromSettings()))});
+// No server started these raids, so nothing of them is reported to one: they end on the client, as a scripted
+// battle does.
+Ref<Node> offlineBattle(battleData battle) {
+  Ref<Node> scene = makeScreen(to::BattleScene{std::make_shared<battleData>(std::move(battle))});
+  if (auto* map = dynamic_cast<ui_game_layer_base_t*>(scene.get())) {
+    map->land().avatar().GetBattleRecorder().SetNotSendReport(true, [](int) {});
+  }
+  return scene;
 }
+
+Ref<Node> battleCase() { return offlineBattle(createTestData()); }
+
+Ref<Node> battleEffectCase() { return offlineBattle(createEffectTestData(effectListsFromSettings())); }
 
 Ref<Node> homeCase() {
   global::homeData = createHomeTestData();
@@ -101,6 +112,8 @@ Ref<Node> startScene(Ref<Node> node) {
 
 Ref<Node> startTestCase(std::string_view name) {
   global::townHallLevel_ = 1;
+  // No one has logged in: what the scenes ask of the server waits for the login case's own login.
+  resmng::awaitLogin();
   for (const ScreenCase& known : allCases()) {
     if (known.name == name) return startScene(known.make());
   }

@@ -79,6 +79,12 @@ Packet packBuildingsVisit(int playerId) {
 
 void requestOwnVillage() {
   global::toOwnHome = true;
+  // No one has logged in, as in the developers' cases: there is no village of one's own to ask for, and the way home
+  // is the login.
+  if (g_mainPlayer.playerId_ <= 0) {
+    Listeners<CurtainListener>::notify(&CurtainListener::clearTimeOut);
+    return scenes::showFirstLogin();
+  }
   resmng::sendGsData(packBuildingsVisit(g_mainPlayer.playerId_));
 }
 
