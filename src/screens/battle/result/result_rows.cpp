@@ -3,6 +3,7 @@
 #include "config/pictures.h"
 #include "config/tables/vip.h"
 #include "foundation/clock.h"
+#include "foundation/constants/rankings.h"
 #include "logic/battle/spoils.h"
 #include "session/player/player.h"
 #include "session/village/seals.h"
@@ -24,8 +25,6 @@ constexpr double kBonusEnd = kBoard.width * 0.75;
 constexpr double kSymbolSide = 42;
 
 constexpr int kCountingSteps = 20;
-constexpr int kVictoryCredits = 760;
-constexpr int kDefeatCredits = 380;
 
 std::string practiceBadge() {
   for (const PracticeRow& practice : config::practice_config()) {
@@ -55,7 +54,7 @@ ResultRows::ResultRows(const settleData& result)
 void ResultRows::createCreditsCount(bool victory) {
   if (global::isArenaAssessment) return;
   beginRow("settlecount_word_credits", icon("settleCount/credits.png", kSymbolSide));
-  addCounter(victory ? kVictoryCredits : kDefeatCredits, "+%'d");
+  addCounter(victory ? kArenaVictoryPoints : kArenaDefeatPoints, "+%'d");
 }
 
 void ResultRows::createRobResource(const settleData& result) {
