@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "foundation/chat_ping.h"
 #include "foundation/keyword_filter.h"
 #include "foundation/script_error.h"
 #include "screens/chat/chat_module.h"
@@ -10,10 +9,12 @@
 #include "screens/chat/donation_popup.h"
 #include "screens/chat/expression_picker.h"
 #include "session/battle/battle_start.h"
+#include "session/chat/chat_ping.h"
 #include "session/clan/clan.h"
 #include "session/listeners/scenes.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/village/home.h"
 #include "session/village/repairs.h"
 #include "widgets/controls/empty_note.h"
 #include "widgets/dialogs/tips.h"
@@ -95,6 +96,8 @@ ui_chat_t::ui_chat_t(ChatStore& store, std::optional<int> tab, std::optional<to:
   tabs_->select(first);
   buildTab(first);
   setHoldsNotices(true);
+  global::cache_achieve = true;
+  keepsNotices_ = Listeners<NoticeKeeper>::add(*this);
   becomeSubScreen();
   every(kDetectSeconds, [this] { detect(); });
 }
@@ -425,6 +428,7 @@ void ui_chat_t::onCleanup() {
     store_.setScreen(nullptr);
     store_.clearNewMsgModeType();
   }
+  keepsNotices_.reset();
   ui_layer_base_t::onCleanup();
 }
 
