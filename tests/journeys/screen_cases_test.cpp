@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "engine/engine.h"
@@ -41,11 +40,34 @@ TEST_P(ScreenCase, PlaysWithoutAServer) {
   EXPECT_NO_THROW(game.inspect());
 }
 
-// With no one logged in there is no village to go home to: the way home of a case's battle or replay is the login.
+// With no one logged in there is no village to go home to, nor a rival to find: the way home of a case's battle or
+// replay, and a raid from its home, lead to the login.
 struct WayHome {
   std::string_view name;
-  std::function<void(Journey&)> leave;
+  void (*leave)(Journey&);
 };
+
+void surrender(Journey& game) {
+  game.tap(text("endOfTheFight"));
+  game.tap(text("ui_okCancelLayer_ok"));
+}
+
+// Troops on the field end the battle on the result screen, and its way home.
+void fightAndGoHome(Journey& game) {
+  for (int drop = 0; drop < 3; ++drop) game.tap(kBoard.at(0.15, 0.5));
+  game.play(5);
+  surrender(game);
+  game.tap(text("ui_userlogin_ccLabelBackStr"));
+}
+
+void leaveTheReplay(Journey& game) { game.tap(text("ui_home_return_home")); }
+
+// A search that no server hears of ends when the curtain gives up waiting.
+void searchForARival(Journey& game) {
+  game.tap(text("hud_attack"));
+  game.tap(text("searchRival"));
+  game.play(70);
+}
 
 class CaseWayHome : public testing::TestWithParam<WayHome> {};
 
@@ -59,24 +81,9 @@ TEST_P(CaseWayHome, LeadsToTheLogin) {
   EXPECT_NE(dynamic_cast<ui_first_login_t*>(&engine().scene()), nullptr);
 }
 
-void surrender(Journey& game) {
-  game.tap(text("endOfTheFight"));
-  game.tap(text("ui_okCancelLayer_ok"));
-}
-
 INSTANTIATE_TEST_SUITE_P(All, CaseWayHome,
-                         testing::Values(WayHome{"battle", surrender},
-                                         WayHome{"battle_effect",
-                                                 [](Journey& game) {
-                                                   // Troops on the field end the battle on the result screen, and its
-                                                   // way home.
-                                                   for (int drop = 0; drop < 3; ++drop) game.tap(kBoard.at(0.15, 0.5));
-                                                   game.play(5);
-                                                   surrender(game);
-                                                   game.tap(text("ui_userlogin_ccLabelBackStr"));
-                                                 }},
-                                         WayHome{"replay",
-                                                 [](Journey& game) { game.tap(text("ui_home_return_home")); }}),
+                         testing::Values(WayHome{"battle", surrender}, WayHome{"battle_effect", fightAndGoHome},
+                                         WayHome{"replay", leaveTheReplay}, WayHome{"home", searchForARival}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::string_view> caseNames() {

@@ -127,8 +127,9 @@ void greetOwner(const std::vector<int>& newDefences) {
   } else {
     showScreen(to::NoticeBoard{.tab = kDefenceLogTab, .newDefences = newDefences});
   }
-  // A running tutorial opens the naming screen at its own step.
-  if (resmng::g_bind_name.empty() && guide::IsGuideOver()) showScreen(to::Naming{});
+  // A running tutorial opens the naming screen at its own step. With no one logged in, as in the developers' cases,
+  // there is no account to name.
+  if (resmng::g_bind_name.empty() && guide::IsGuideOver() && g_mainPlayer.playerId_ > 0) showScreen(to::Naming{});
 
   using namespace gamesvr;
   if (g_mainPlayer.clanId_ > 0) resmng::sendGsData(packSearchCastleArmy(g_mainPlayer.playerId_));
