@@ -1,23 +1,13 @@
 #include "server/features/activity_windows.h"
 
-#include <chrono>
+#include <algorithm>
 #include <limits>
-
-#include "foundation/clock.h"
 
 namespace stockade::server {
 namespace {
 
 // Rewards can still be claimed for so long after an activity has ended.
 constexpr std::int64_t kClaimWindow = 2 * 86'400;
-
-std::int64_t epochSecondsOf(const ActivityTime& local) {
-  using namespace std::chrono;
-  const sys_days month = (year{local.y} / January + months{local.m - 1}) / 1;
-  const auto moment = month + days{local.d - 1} + hours{local.h} + minutes{local.min} + seconds{local.s};
-  const std::int64_t asIfUtc = moment.time_since_epoch().count();
-  return asIfUtc - gameClock().utcOffset(asIfUtc - gameClock().utcOffset(asIfUtc));
-}
 
 int onWire(std::int64_t seconds) {
   return static_cast<int>(std::clamp<std::int64_t>(seconds, 1, std::numeric_limits<int>::max()));

@@ -31,8 +31,8 @@ constexpr int kMostClearingGems = 127;  // The reply has a signed byte for them.
 constexpr int kSecondsPerDay = 86400;
 constexpr int kSettlementStart = (23 * 60 + 55) * kSecondsPerMinute;  // Of the local day.
 constexpr int kMostDaysOfPoints = 30;
-// Each place sees itself and up to so many places above it.
-constexpr int kRivalsAbove = 4;
+// Each place sees itself among so many: up to four places above it, and those below it where fewer are above.
+constexpr int kLadderPlaces = 5;
 constexpr int kTopPlaces = 5;
 constexpr int kLogLines = 10;
 constexpr int kRankPageRows = 20;
@@ -119,6 +119,17 @@ int coolDownLeft(Exchange& exchange) {
   return std::max(wholeSeconds(exchange.player().arena.coolDownUntil - exchange.now()), 0);
 }
 
+struct Places {
+  int first, last;
+  bool holds(int rank) const { return first <= rank && rank <= last; }
+};
+
+// So that the best places see rivals too: the first of the ladder would otherwise stand alone.
+Places placesAround(ArenaStore& ladder, int rank) {
+  const int first = std::max(1, std::min(rank - (kLadderPlaces - 1), ladder.length() - (kLadderPlaces - 1)));
+  return {first, std::min(first + kLadderPlaces - 1, ladder.length())};
+}
+
 std::vector<ArenaRival> rivalsOf(Exchange& exchange, ArenaStore& ladder, int first, int last) {
   std::vector<ArenaRival> rivals;
   int rank = first;
@@ -173,12 +184,13 @@ void onInfo(Exchange& exchange) {
   const Player& player = exchange.player();
   const auto rank = ladder.rankOf(player.id);
   if (!player.arena.assessed || !rank) return exchange.send(ArenaNoInfoReply{});
+  const Places places = placesAround(ladder, *rank);
 
   ArenaInfoReply reply{.freeTimes = freeTimesOf(player.arena),
                        .purchasesNumberToday = player.arena.purchases,
                        .score = player.arena.score,
                        .challengeCoolingTime = coolDownLeft(exchange),
-                       .rivals = rivalsOf(exchange, ladder, std::max(*rank - kRivalsAbove, 1), *rank),
+                       .rivals = rivalsOf(exchange, ladder, places.first, places.last),
                        .log = wireLog(ladder.linesOf(player.id, kLogLines), player.id)};
   for (const int id : player.arena.taken) reply.exchanges[id] = 1;
   exchange.send(reply);
@@ -208,7 +220,7 @@ void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
   refuseUnless(coolDownLeft(exchange) == 0, "the cool-down runs", ArenaBattleReply{FLAG_OTHER_REASON});
   const auto rank = ladder.rankOf(request.playerId);
   const bool isOffered =
-      rank && *rank < *ownRank && *ownRank - *rank <= kRivalsAbove &&
+      rank && *rank != *ownRank && placesAround(ladder, *ownRank).holds(*rank) &&
       (wireRank(*rank) == request.rank || (wireRank(*rank) == 0 && request.rank >= config::overRank()));
   refuseUnless(isOffered, "the rival is not on that rank", ArenaBattleReply{FLAG_CHALLENGE_RANK_INVILID});
   refuseUnless(!isUnderAttack(exchange, player.id), "the player is being challenged",

@@ -37,14 +37,11 @@ ChatPush pushFrom(Exchange& exchange, int channel, const std::string& content) {
                 .msgTime = exchange.now(),
                 .content = content,
                 .photo = photoOf(sender)};
-  ClanStore clans(exchange.store().database());
-  if (const std::optional<int> clanId = clans.clanOf(sender.id)) {
-    if (const std::optional<ClanRecord> clan = clans.clan(*clanId)) {
-      push.clanId = clan->id;
-      push.clanName = clan->name;
-      push.clanIcon = clan->settings.clanIcon;
-      push.position = clan->leaderId == sender.id ? 1 : 0;
-    }
+  if (const std::optional<ClanRecord> clan = ClanStore(exchange.store().database()).clanOfMember(sender.id)) {
+    push.clanId = clan->id;
+    push.clanName = clan->name;
+    push.clanIcon = clan->settings.clanIcon;
+    push.position = clan->leaderId == sender.id ? 1 : 0;
   }
   return push;
 }

@@ -57,10 +57,7 @@ ClanSummary summaryOf(Exchange& exchange, const ClanRecord& clan) {
           cupsOf(members)};
 }
 
-std::optional<ClanRecord> ownClan(Exchange& exchange) {
-  const std::optional<int> clanId = clansOf(exchange).clanOf(exchange.player().id);
-  return clanId ? clansOf(exchange).clan(*clanId) : std::nullopt;
-}
+std::optional<ClanRecord> ownClan(Exchange& exchange) { return clansOf(exchange).clanOfMember(exchange.player().id); }
 
 ClanRecord ledClan(Exchange& exchange) {
   std::optional<ClanRecord> clan = ownClan(exchange);
@@ -355,8 +352,7 @@ void onPresence(Exchange& exchange, bool online) {
 }  // namespace
 
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId) {
-  const std::optional<int> clanId = clansOf(exchange).clanOf(playerId);
-  const std::optional<ClanRecord> clan = clanId ? clansOf(exchange).clan(*clanId) : std::nullopt;
+  const std::optional<ClanRecord> clan = clansOf(exchange).clanOfMember(playerId);
   if (!clan) return role;
   role.clanId = clan->id;
   role.clanName = clan->name;

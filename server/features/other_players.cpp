@@ -90,13 +90,10 @@ OtherInfoReply profileOf(Exchange& exchange, const Player& player, bool madeUp) 
       profile.defence_value = army->defense;
     }
   }
-  ClanStore clans(exchange.store().database());
-  if (const std::optional<int> clanId = clans.clanOf(player.id)) {
-    if (const std::optional<ClanRecord> clan = clans.clan(*clanId)) {
-      profile.clanId = clan->id;
-      profile.clan_name = clan->name;
-      profile.clanIcon = clan->settings.clanIcon;
-    }
+  if (const std::optional<ClanRecord> clan = ClanStore(exchange.store().database()).clanOfMember(player.id)) {
+    profile.clanId = clan->id;
+    profile.clan_name = clan->name;
+    profile.clanIcon = clan->settings.clanIcon;
   }
   if (madeUp) {
     profile.wishes = madeUpWishes(player.id, player.level);

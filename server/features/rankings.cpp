@@ -115,12 +115,10 @@ class Populace {
 
  private:
   Entrant withClan(Entrant entrant) {
-    if (const std::optional<int> clanId = clans_.clanOf(entrant.id)) {
-      if (const std::optional<ClanRecord> clan = clans_.clan(*clanId)) {
-        entrant.clanId = clan->id;
-        entrant.clanIcon = clan->settings.clanIcon;
-        entrant.clanName = clan->name;
-      }
+    if (const std::optional<ClanRecord> clan = clans_.clanOfMember(entrant.id)) {
+      entrant.clanId = clan->id;
+      entrant.clanIcon = clan->settings.clanIcon;
+      entrant.clanName = clan->name;
     }
     return entrant;
   }
@@ -282,26 +280,18 @@ std::optional<RankWinnerRecord> ownReward(Exchange& exchange, RankingKind kind) 
 }
 
 // The goods go into the bag, which the client books the same way.
-void take(Exchange& exchange, RankingKind kind, const RankWinnerRecord& own) {
-  addToBag(exchange.player(), rewardOf(kind, own.rank));
-  RankingStore(exchange.store().database()).markTaken(kind, own.playerId);
+template <class Reply>
+void claimReward(Exchange& exchange, RankingKind kind) {
+  const std::optional<RankWinnerRecord> own = ownReward(exchange, kind);
+  if (!own) return exchange.send(Reply{RANK_CLAIM_NO_RANK});
+  if (own->taken) return exchange.send(Reply{RANK_CLAIM_ALREADY_TAKEN, own->rank});
+  addToBag(exchange.player(), rewardOf(kind, own->rank));
+  RankingStore(exchange.store().database()).markTaken(kind, own->playerId);
+  exchange.send(Reply{RANK_CLAIM_DONE, own->rank, RANK_CLAIM_INTO_BAG});
 }
 
-void onSwordReward(Exchange& exchange) {
-  const std::optional<RankWinnerRecord> own = ownReward(exchange, RankingKind::kPower);
-  if (!own) return exchange.send(SwordRankRewardReply{RANK_CLAIM_NO_RANK});
-  if (own->taken) return exchange.send(SwordRankRewardReply{RANK_CLAIM_ALREADY_TAKEN, own->rank});
-  take(exchange, RankingKind::kPower, *own);
-  exchange.send(SwordRankRewardReply{RANK_CLAIM_DONE, own->rank, RANK_CLAIM_INTO_BAG});
-}
-
-void onRobReward(Exchange& exchange) {
-  const std::optional<RankWinnerRecord> own = ownReward(exchange, RankingKind::kPlunder);
-  if (!own) return exchange.send(RobRankRewardReply{RANK_CLAIM_NO_RANK});
-  if (own->taken) return exchange.send(RobRankRewardReply{RANK_CLAIM_ALREADY_TAKEN, own->rank});
-  take(exchange, RankingKind::kPlunder, *own);
-  exchange.send(RobRankRewardReply{RANK_CLAIM_DONE, own->rank, RANK_CLAIM_INTO_BAG});
-}
+void onSwordReward(Exchange& exchange) { claimReward<SwordRankRewardReply>(exchange, RankingKind::kPower); }
+void onRobReward(Exchange& exchange) { claimReward<RobRankRewardReply>(exchange, RankingKind::kPlunder); }
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <filesystem>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -188,16 +190,23 @@ class HttpServices::Site {
     return request.get_param_value("key") == util::MD5String(shared_.HTTPREQUEST_MD5 + text);
   }
 
+  // An upload signed with its time, under a plain file name, into one of the home's folders.
+  void keepUpload(const Request& request, Response& response, const std::filesystem::path& folder,
+                  const std::string& name, std::size_t largest = std::numeric_limits<std::size_t>::max()) const {
+    if (!hasKeyFor(request, request.get_param_value("time"))) {
+      response.status = kForbidden;
+    } else if (!isPlainFileName(name)) {
+      response.status = kBadRequest;
+    } else if (request.body.size() > largest) {
+      response.status = kTooLarge;
+    } else if (!writeWholeFile(folder / name, request.body)) {
+      response.status = kServerError;
+    }
+  }
+
   void addFiles() {
     http_.Post(R"(/-?\d+/(photo)/upload)", [this](const Request& request, Response& response) {
-      const std::string name = request.get_header_value("X-File-Name");
-      if (!hasKeyFor(request, request.get_param_value("time"))) {
-        response.status = kForbidden;
-      } else if (!isPlainFileName(name)) {
-        response.status = kBadRequest;
-      } else if (!writeWholeFile(home_ / request.matches[1].str() / name, request.body)) {
-        response.status = kServerError;
-      }
+      keepUpload(request, response, home_ / request.matches[1].str(), request.get_header_value("X-File-Name"));
     });
     http_.Get(R"(/-?\d+/(photo)/download)", [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("imgname");
@@ -212,16 +221,7 @@ class HttpServices::Site {
   // Voice files are named by `fname`, and both ways are signed with the time.
   void addVoiceFiles() {
     http_.Post(R"(/-?\d+/voice/upload)", [this](const Request& request, Response& response) {
-      const std::string name = request.get_param_value("fname");
-      if (!hasKeyFor(request, request.get_param_value("time"))) {
-        response.status = kForbidden;
-      } else if (!isPlainFileName(name)) {
-        response.status = kBadRequest;
-      } else if (request.body.size() > kLargestVoice) {
-        response.status = kTooLarge;
-      } else if (!writeWholeFile(home_ / "voice" / name, request.body)) {
-        response.status = kServerError;
-      }
+      keepUpload(request, response, home_ / "voice", request.get_param_value("fname"), kLargestVoice);
     });
     http_.Get(R"(/-?\d+/voice/download)", [this](const Request& request, Response& response) {
       if (hasKeyFor(request, request.get_param_value("time"))) {

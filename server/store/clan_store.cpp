@@ -100,6 +100,11 @@ std::optional<int> ClanStore::clanOf(int playerId) {
   return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
 }
 
+std::optional<ClanRecord> ClanStore::clanOfMember(int playerId) {
+  const std::optional<int> clanId = clanOf(playerId);
+  return clanId ? clan(*clanId) : std::nullopt;
+}
+
 void ClanStore::join(int playerId, int clanId, int time) {
   database_.run("REPLACE INTO clan_members VALUES (?, ?, ?)", playerId, clanId, time);
   database_.run("DELETE FROM clan_invitations WHERE player = ?", playerId);

@@ -47,6 +47,8 @@ class ClanStore {
   // In the order in which they joined.
   std::vector<int> members(int clanId);
   std::optional<int> clanOf(int playerId);
+  // The clan that the player is a member of.
+  std::optional<ClanRecord> clanOfMember(int playerId);
   void join(int playerId, int clanId, int time);
   // Its invitations and pleas go with it.
   void leave(int playerId);

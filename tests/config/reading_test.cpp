@@ -18,6 +18,7 @@
 #include "config/tables/heroes.h"
 #include "config/tables/shop.h"
 #include "config/tables/stars.h"
+#include "foundation/clock.h"
 #include "foundation/platform_facts.h"
 #include "tests/support/config/scoped_data.h"
 
@@ -166,6 +167,24 @@ TEST(ListText, ReadsOffersTimesAndBonuses) {
 
   EXPECT_THAT(readNumberList("x[2, 0.3,-5]y"), ElementsAre(2, 0.3, -5));
   for (const char* none : {"", "1,2", "[]", "[1,a]", "]["}) EXPECT_THAT(readNumberList(none), IsEmpty()) << none;
+}
+
+// Client and server both read an activity's dates this way, so that both open and close it at one moment.
+TEST(ListText, AnActivitysDateIsAMomentInTheClocksZone) {
+  struct Case {
+    ActivityTime local;
+    int utcOffset;
+    std::int64_t moment;
+  };
+  for (const Case& c :
+       {Case{{2026, 6, 1, 12, 0, 0}, 0, VirtualClock::kDefaultStart},
+        Case{{2026, 6, 1, 19, 0, 0}, 7 * 3600, VirtualClock::kDefaultStart},
+        Case{{2026, 6, 1, 7, 0, 0}, -5 * 3600, VirtualClock::kDefaultStart},
+        Case{{2026, 12, 31, 23, 59, 59}, 0, 1'798'761'599}, Case{{2028, 2, 29, 0, 0, 0}, 0, 1'835'395'200}}) {
+    const VirtualClock clock(VirtualClock::kDefaultStart, c.utcOffset);
+    EXPECT_EQ(epochSecondsOf(c.local), c.moment)
+        << c.local.y << "-" << c.local.m << "-" << c.local.d << " " << c.local.h;
+  }
 }
 
 TEST(ListText, SideEffectsMustBeThreeNumbers) {

@@ -94,9 +94,13 @@ TEST_P(Activities, TwentyFiveFireworksFlyFromTheRightLauncher) {
   game.frames(10);
   EXPECT_EQ(fireworks::fireworksAmount, 25);
   shot("fireworks_idle");
+  // Nothing else would tell a newcomer that the rocket is dragged.
+  EXPECT_TRUE(game.shows(text("ui_daily_shelling_t_drag_tip")));
+  EXPECT_TRUE(game.shows("guide_hand.png"));
   // In the shot's pixels, from the top: the rocket, and the right launcher's band.
   game.drag({512, 0.2 * 768}, {0.75 * 1024, 768 - 150});
   game.frames(12);
+  EXPECT_FALSE(game.shows("guide_hand.png"));
   shot("fireworks_flying");
   game.frames(40);
   shot("fireworks_bursts");

@@ -1,12 +1,15 @@
 // The monkey on the whole game. The long soaks run from the command line: see docs/journeys.md.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "screens/battle/battle_scene.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/holdings.h"
+#include "tools/drive/processes.h"
+#include "village/land/land.h"
 
 namespace stockade {
 namespace {
@@ -67,6 +70,35 @@ TEST(Soak, ANewLoginThatShowsAnotherVillageFails) {
     each.make(game);
     EXPECT_THAT([&] { game.soak(1, 0); }, ThrowsMessage<ScriptError>(HasSubstr(each.fault)));
   }
+}
+
+// A server in another process goes by the real clock. A client whose clock ran ahead of it with the frames saw the
+// clearing end where the server had not, and the new login showed the obstacle again.
+TEST(Soak, AClearingThatTheClientSawEndIsOverOnAServerInAnotherProcess) {
+  ServerProcess server({"--preset", "late"});
+  Journey game({.preset = Preset::kLate, .services = server.servicesUrl(), .keepsRealTime = true});
+  game.login();
+  const auto obstacleIds = [] {
+    std::vector<int> ids;
+    for (const auto& [id, building] : land_t::homeLand()->objects().buildings()) {
+      if (building->is(BUILDING_TYPE_OBSTACLES)) ids.push_back(id);
+    }
+    return ids;
+  };
+  const std::vector<int> before = obstacleIds();
+  ASSERT_FALSE(before.empty());
+  const auto& buildings = land_t::homeLand()->objects().buildings();
+  const int quickest =
+      *std::ranges::min_element(before, {}, [&](int id) { return buildings.at(id)->configData->build_time; });
+  const obj_t& obstacle = *buildings.at(quickest);
+  const int seconds = obstacle.configData->build_time;
+  game.tapTile(
+      {obstacle.origin().x + obstacle.configData->width / 2, obstacle.origin().y + obstacle.configData->height / 2});
+  game.tap(text("ui_objAttrLayer_removeButton"));
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.play(seconds + 1);
+  ASSERT_EQ(std::ranges::count(obstacleIds(), quickest), 0);
+  game.soak(1, 0);
 }
 
 // Of the chat, a new login may drop the oldest of a full list, but nothing newer, and show nothing twice.

@@ -73,6 +73,13 @@ Node* arrowPlace() {
 
 bool pointsAt(const Node* place) { return place && arrowPlace() == place; }
 
+bool arrowStandsWhole() {
+  const Node* arrow = Listeners<GuidePresenter>::current() ? presenter().targetArrow() : nullptr;
+  if (!arrow || !arrow->visible()) return false;
+  const Rect whole = arrow->worldBounds();
+  return whole.x >= 0 && whole.y >= 0 && whole.right() <= kBoard.width && whole.top() <= kBoard.height;
+}
+
 TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops) {
   Journey game({.regional = regional()});
   game.login("guided1");
@@ -88,7 +95,17 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
   // The side window is slid away: the guide points at its tab, and then at the target in it.
   ASSERT_TRUE(ui_target_window_t::g_layer && ui_target_window_t::g_layer->isHidden());
   EXPECT_TRUE(pointsAt(ui_target_window_t::g_layer->tab()));
+  EXPECT_TRUE(arrowStandsWhole());
   shot(game, "side_tab");
+  game.tap("home_icon_2/target_button.png");
+  game.play(1);
+  EXPECT_TRUE(pointsAt(ui_target_window_t::g_layer->panel()));
+  EXPECT_TRUE(arrowStandsWhole());
+  // Folded again, the window takes its arrow to the edge of the board, but not past it.
+  game.tap("home_icon_2/target_button.png");
+  game.play(1);
+  EXPECT_TRUE(arrowStandsWhole());
+  shot(game, "side_folded");
   game.tap("home_icon_2/target_button.png");
   game.play(1);
   EXPECT_TRUE(pointsAt(ui_target_window_t::g_layer->panel()));

@@ -234,6 +234,8 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.tap(kTroopSlot);
   for (int i = 0; i < 2; ++i) game.tap(mark);
   for (int i = 0; i < 3; ++i) game.tap(Point{150.0 + 10 * i, 450});
+  EXPECT_FALSE(game.shows(guideTip(kDropTip))) << "no line asks for a drop once the last troop is down";
+  EXPECT_FALSE(game.shows(text("chooseSoldierTips")));
   game.waitFor(text("ui_userlogin_ccLabelBackStr"));
   shot(game, "settlement");
   game.tap(text("ui_userlogin_ccLabelBackStr"));

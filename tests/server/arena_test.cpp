@@ -6,7 +6,9 @@
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "protocol/battle/battle_result_packets.h"
+#include "server/game/exchange.h"
 #include "server/player/purse.h"
+#include "server/store/arena_store.h"
 #include "session/battle/battle_state.h"
 #include "tests/server/served_game.h"
 
@@ -68,6 +70,35 @@ TEST_F(Arena, ANewcomerMeetsTheExaminerFirstAndThenStandsAtTheBottomOfTheLadder)
   send(packGetTopFiveArenaPlayer());
   ASSERT_THAT(arena::cannotChallengeList, SizeIs(5));
   EXPECT_EQ(arena::cannotChallengeList.back().rank, 5);
+}
+
+// The best places see rivals too: the first of the ladder stands above four made-up players, whom he may challenge,
+// though a win below him takes no place.
+TEST_F(Arena, TheFirstPlaceStandsAboveFourRivalsAndAWinBelowItChangesNoPlace) {
+  const int annId = server->addAccount("ann", "secret", Preset::kLate, "Ann");
+  enterArena("ann");
+  server->editWorld([&](Exchange& exchange) {
+    ArenaStore ladder(exchange.store().database());
+    ladder.swapPlaces(annId, ladder.playerAt(1).value());
+  });
+  send(packGetArenaBattleInfo());
+  std::vector<int> ranks;
+  for (const arenaPlayerData& place : arena::canChallengeList) ranks.push_back(place.rank);
+  EXPECT_THAT(ranks, ElementsAre(1, 2, 3, 4, 5));
+  EXPECT_EQ(ownPlace().rank, 1);
+
+  const arenaPlayerData below = arena::canChallengeList.at(2);
+  send(packRequestArenaBattle(below.playerId, below.rank));
+  ASSERT_EQ(scenes.battle().battleMode, BATTLE_MODE_ARENA);
+  finishBattle({.attackerUnits = {{ARMY_BARBARIAN, 1, 3}}, .percent = 100, .stars = 3});
+  send(packGetArenaBattleInfo());
+  EXPECT_EQ(ownPlace().rank, 1);
+  EXPECT_EQ(arena::canChallengeList.at(2).playerId, below.playerId);
+  // Places out of sight stay refused.
+  game.clock.advance(600);
+  int far = 0;
+  server->editWorld([&](Exchange& exchange) { far = ArenaStore(exchange.store().database()).playerAt(100).value(); });
+  expectRefused(packRequestArenaBattle(far, 100));
 }
 
 // Two registered players: the one who wins with two stars takes the better place, and both logs tell of it.

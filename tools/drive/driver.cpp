@@ -81,6 +81,7 @@ void Driver::watch(double seconds) {
 
 void Driver::skip(double seconds) {
   clock_.advance(seconds);
+  skipped_ += seconds;
   frames(1);
 }
 

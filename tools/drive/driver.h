@@ -45,6 +45,8 @@ class Driver {
   void watch(double seconds);
   // Moves the clock at one stroke, and runs one frame.
   void skip(double seconds);
+  // What `skip` has moved the clock by, all told.
+  double skipped() const { return skipped_; }
 
   // Whether a text or a frame of this name is in sight.
   bool shows(std::string_view name) const;
@@ -83,6 +85,7 @@ class Driver {
   bool leaves(const std::string& screen);
 
   VirtualClock& clock_;
+  double skipped_ = 0;
   std::vector<std::function<void()>> hooks_;
   std::set<std::string> reached_;
   std::function<std::vector<Point>()> places_;

@@ -88,9 +88,17 @@ GameOptions withHome(GameOptions options) {
   return options;
 }
 
+// How far the client may be ahead of its server, which counts in whole seconds and books a request before the server
+// has it: the server serves a refused request again as if it came so much later.
+constexpr double kClientLead = 2;
+
+double realWallSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 // A home goes on from the time at which it was left, and a server in another process goes by the real one.
 std::int64_t startTime(const GameOptions& options) {
-  if (!options.services.empty()) return gameClock().now();
+  if (!options.services.empty()) return static_cast<std::int64_t>(realWallSeconds());
   const std::string file = readWholeFile(options.home / "time").value_or("");
   const std::optional<double> left = toNumber(file);
   if (left && *left >= 0 && *left <= kLatestStart) return static_cast<std::int64_t>(*left);
@@ -125,6 +133,8 @@ GameDriver::GameDriver(GameOptions given)
       servicesUrl_(options.services),
       keyring_(std::make_shared<CredentialStore>()),
       channelKeyring_(std::make_shared<CredentialStore>()) {
+  require(!options.keepsRealTime || !options.services.empty(),
+          "only a server in another process goes by the real clock");
   serverOptions_.shared = loadSettings(options.settings);
   for (const auto& [stageId, file] : options.stageModules) {
     serverOptions_.stageVillages[stageId] = server::readStageModule(file);
@@ -219,6 +229,7 @@ void GameDriver::waitForOtherProcess() {
     awaited_ = traffic;
     if (!client_->platform().busy() && now() >= until) break;
   }
+  if (options.keepsRealTime) return keepToRealTime();
   followRealTimeWhileAnswerAwaited();
 }
 
@@ -243,6 +254,14 @@ void GameDriver::followRealTimeWhileAnswerAwaited() {
   const double beyond = std::chrono::duration<double>(now() - previous).count() - kFrameSeconds;
   if (beyond > 0) clock.advance(beyond);
   lastFrameAt_ = now();
+}
+
+// As a player's game does: a frame that took less than it stands for waits out the rest, and one that took longer moves
+// the clock on by what it took beyond. Only `skip` puts the game ahead.
+void GameDriver::keepToRealTime() {
+  const double behind = realWallSeconds() + skipped() - clock.wallSeconds();
+  if (behind > 0) return clock.advance(behind);
+  std::this_thread::sleep_for(std::chrono::duration<double>(-behind));
 }
 
 void GameDriver::login(const std::string& name) {
@@ -356,6 +375,11 @@ void GameDriver::rememberHoldings() {
   tutorialWasOver_ = guide::IsGuideOver();
   // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
   rememberedAccount_ = account();
+  // A new login must show the timers that the client has seen end, so it waits until the server has seen them end too.
+  if (options.keepsRealTime) {
+    const double due = clock.wallSeconds() - skipped() + kClientLead;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(due - realWallSeconds(), 0.0)));
+  }
 }
 
 void GameDriver::expectHoldings(std::string_view who) {

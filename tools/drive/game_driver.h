@@ -26,6 +26,9 @@ struct GameOptions {
   std::vector<std::string> settings;  // Changes to settings.json, such as "g_hotfix=false".
   std::filesystem::path home;         // Keeps both sides' files and the time. Empty for a folder that goes at the end.
   std::string services;               // Of a server in another process.
+  // Against such a server, the clock keeps to the real one, by which that server goes, so that the timers of both sides
+  // end together; otherwise it runs ahead as the frames go.
+  bool keepsRealTime = false;
   bool inWindow = false;
   bool keyring = false;  // The desktop's keyring in place of one in memory; it must be unlocked.
   // Campaign stages whose village the local server takes from a stage module of the stage editor.
@@ -107,6 +110,7 @@ class GameDriver : private detail::GameGround, public Driver {
   void deliver();
   void waitForOtherProcess();
   void followRealTimeWhileAnswerAwaited();
+  void keepToRealTime();
   void loginWithOwnAccount(const std::string& name);
   // Through the channel's sign-in form, as a player types into it.
   void signInToChannel(const std::string& name);

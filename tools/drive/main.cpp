@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
   app.add_option("--edition", edition, "The edition's language")->check(CLI::IsMember({"en", "vi"}));
   app.add_option("--home", options.home, "Keeps the client's and the server's files here")->type_name("DIR");
   app.add_option("--services", options.services, "Plays against this server, not its own")->type_name("URL");
+  app.add_flag("--real-time", options.keepsRealTime,
+               "Against a server of --services, keep to the real clock, by which that server goes");
   app.add_option("--set", options.settings, "Changes a setting")->type_name("KEY=VALUE");
   app.add_flag("--window", options.inWindow, "Open a real window, which takes real input during \"watch\"");
   app.add_flag("--keyring", options.keyring, "Keep the password in the desktop's keyring");

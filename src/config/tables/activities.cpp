@@ -1,10 +1,21 @@
 #include "config/tables/activities.h"
 
+#include <chrono>
+
 #include "config/reading/list_text.h"
 #include "config/reading/table_file.h"
 #include "config/tables/goods.h"
+#include "foundation/clock.h"
 
 namespace stockade {
+
+std::int64_t epochSecondsOf(const ActivityTime& local) {
+  using namespace std::chrono;
+  const sys_days month = (year{local.y} / January + months{local.m - 1}) / 1;
+  const auto moment = month + days{local.d - 1} + hours{local.h} + minutes{local.min} + seconds{local.s};
+  const std::int64_t asIfUtc = moment.time_since_epoch().count();
+  return asIfUtc - gameClock().utcOffset(asIfUtc - gameClock().utcOffset(asIfUtc));
+}
 
 static std::vector<ResourceReward> parseResourceRewards(std::string_view text) {
   std::vector<ResourceReward> rewards;

@@ -1,6 +1,7 @@
 // The activity board with the rewards of its pages, and the update notes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,10 @@ struct ActivityTime {
 
   bool operator==(const ActivityTime&) const = default;
 };
+
+// The moment that a date and time of day name in the time zone of the game's clock. Around a change of the offset,
+// the offset in force an hour off is taken, as the date is read on both ends.
+std::int64_t epochSecondsOf(const ActivityTime& local);
 
 struct ResourceReward {
   int type = 0;  // a CostType

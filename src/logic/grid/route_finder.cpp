@@ -58,20 +58,23 @@ const CellRoute* RouteFinder::find(Point from, Point goal, Rules rules, int boun
   if (const auto known = std::ranges::find(latest_, question, &Answer::question); known != latest_.end()) {
     return &known->route;
   }
-  std::optional<CellRoute> solved = solve(question, bound);
-  if (!solved) return nullptr;
-  CellRoute& route = *solved;
+  // The oldest answer gives way, and its cells their room.
+  Answer& answer = latest_[nextAnswer_ % latest_.size()];
+  if (!solve(question, bound, answer.route)) return nullptr;
+  ++nextAnswer_;
+  answer.question = question;
+  CellRoute& route = answer.route;
   route.reachesGoal = route.cells.back() == cellAt(goal);
   const auto wall = std::ranges::find_if(route.cells, [&](GridCell cell) { return wallCost(cell, question) > 0; });
-  if (wall != route.cells.end()) route.firstWall = wall - route.cells.begin();
-  return &(latest_[nextAnswer_++ % latest_.size()] = {question, std::move(route)}).route;
+  route.firstWall = wall == route.cells.end() ? std::nullopt : std::optional<std::size_t>(wall - route.cells.begin());
+  return &route;
 }
 
 // Before it pays for a wall, a search tries every cell on its own side that might be cheaper. Raiders stand in the
 // open and their targets in small yards, so it runs from the goal to the walker. Only a walker that is cut off, or
 // inside a block, needs the other direction. A bound holds only for a walker whom the goal reaches: the way of any
 // other ends where it comes nearest, which may be cheaper.
-std::optional<CellRoute> RouteFinder::solve(const Question& question, int bound) {
+bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
   const auto isClosed = [&](GridCell cell) { return question.rules.blocksClose && layer_.isBlocked(cell); };
   const GridCell start = question.start;
   const CellBox goalBox = goalBoxAround(question.goal, question.rules);
@@ -85,15 +88,18 @@ std::optional<CellRoute> RouteFinder::solve(const Question& question, int bound)
       reachesStart = reachesStart || (bound != kNoBound && (!question.rules.blocksClose || layer_.joins(cell, start)));
     });
     const int reached = search(question, reachesStart ? bound : kNoBound);
-    if (reached == kGaveUp) return std::nullopt;
-    if (reached == layer_.indexOf(start)) return trace(reached);
+    if (reached == kGaveUp) return false;
+    if (reached == layer_.indexOf(start)) {
+      trace(reached, route);
+      return true;
+    }
   }
 
   beginSearch(goalBox, goalBox.estimateFrom(start));
   open(layer_.indexOf(start), start, 0, kNone);
-  CellRoute route = trace(search(question));
+  trace(search(question), route);
   std::ranges::reverse(route.cells);
-  return route;
+  return true;
 }
 
 CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) {
@@ -244,10 +250,10 @@ int RouteFinder::search(const Question& question, int bound) {
 }
 
 // The cells from this one back to where the search began.
-CellRoute RouteFinder::trace(int index) const {
-  CellRoute route{.cost = nodes_[index].cost};
+void RouteFinder::trace(int index, CellRoute& route) const {
+  route.cost = nodes_[index].cost;
+  route.cells.clear();
   for (; index != kNone; index = nodes_[index].parent) route.cells.push_back(layer_.cellOf(index));
-  return route;
 }
 
 }  // namespace stockade

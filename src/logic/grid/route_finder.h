@@ -89,14 +89,15 @@ class RouteFinder {
     GridCell cell;
   };
 
-  std::optional<CellRoute> solve(const Question& question, int bound);
+  // Writes into `route` only when it answers.
+  bool solve(const Question& question, int bound, CellRoute& route);
   CellBox measureGoalBox(Point goal, Rules rules) const;
   int wallCost(GridCell cell, const Question& question) const;
   void beginSearch(CellBox destination, int leastCost);
   int estimateFrom(GridCell cell) const;
   void open(int index, GridCell cell, int cost, int parent);
   int search(const Question& question, int bound = kNoBound);
-  CellRoute trace(int index) const;
+  void trace(int index, CellRoute& route) const;
 
   const CellLayer& layer_;
   std::vector<Node> nodes_;

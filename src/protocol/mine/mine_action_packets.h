@@ -41,9 +41,11 @@ struct DigReply {
   }
 };
 
-struct EatFoodRequest {
-  static constexpr PacketId kId = C2S_EAT_FOOD;
-  int kind = 0;
+// An amount of one kind of food, to eat or to give to every friend.
+template <PacketId Id>
+struct FoodRequest {
+  static constexpr PacketId kId = Id;
+  int kind = 0;  // a FoodKind
   int count = 0;
 
   void layout(auto& wire) {
@@ -51,6 +53,8 @@ struct EatFoodRequest {
     wire.i32(count);
   }
 };
+
+using EatFoodRequest = FoodRequest<C2S_EAT_FOOD>;
 
 enum EatResult : int {
   EAT_DONE = 0,
@@ -125,16 +129,7 @@ struct SendFoodReply {
   }
 };
 
-struct OneKeySendFoodRequest {
-  static constexpr PacketId kId = C2S_ONEKEY_SEND_FOOD;
-  int kind = 0;
-  int count = 0;
-
-  void layout(auto& wire) {
-    wire.i8(kind);
-    wire.i32(count);
-  }
-};
+using OneKeySendFoodRequest = FoodRequest<C2S_ONEKEY_SEND_FOOD>;
 
 enum OneKeySendResult : int {
   ONE_KEY_SEND_DONE = 0,

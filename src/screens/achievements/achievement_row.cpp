@@ -8,6 +8,7 @@
 #include "session/listeners/village.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/player/rewards.h"
 #include "session/village/home.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/dialogs/tips.h"
@@ -36,16 +37,6 @@ int countOf(const AchievementRow& row) {
   if (row.action != ACHIEVEMENT_TYPE_UNIT_UNLOCK) return 0;
   const auto level = global::homeData.armyLevel.find(row.action_data);
   return level == global::homeData.armyLevel.end() ? 0 : level->second;
-}
-
-void showRewardTip(int exp, int gems) {
-  if (exp > 0 && gems > 0) {
-    showColorTips(text("ui_achievementsLayer_getRewards", exp, gems));
-  } else if (exp > 0) {
-    showColorTips(text("starMergeTipsEnd1", exp));
-  } else if (gems > 0) {
-    showColorTips(text("GAMEBUILDING_REMOVE_GET_GEM", gems));
-  }
 }
 
 }  // namespace
@@ -173,7 +164,7 @@ void ui_achieve_node_t::grant(int reachedLevel) {
   progress::recordTarget(TARGET_TYPE_ACHIEVEMENT_STAR, row.record_id, stars_);
   if (claimed_) claimed_();
   if (reachedLevel > levelBefore) showColorTips(text("ui_town_limit_hero_level_red_info", reachedLevel));
-  showRewardTip(row.exp_reward, row.gem_reward);
+  showGainsTip(row.exp_reward, row.gem_reward);
 }
 
 }  // namespace stockade

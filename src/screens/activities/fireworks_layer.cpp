@@ -39,6 +39,7 @@ constexpr double kOwnEnd = 0.5;
 constexpr double kOthersEnd = 0.8;
 constexpr double kAutoFire = 1;
 constexpr const char* kSheet = "ui/fire_a_gun/fire_a_gun.plist";
+constexpr const char* kDragHand = "guide_hand.png";
 constexpr const char* kBurst = "particle/daily_shelling";
 constexpr const char* kBurstSound = "audio/effect/monster_armedtortoise_atk";
 constexpr double kBurstStartSize = 1;
@@ -78,6 +79,7 @@ ui_daily_shelling_t::ui_daily_shelling_t() : Node(kBoard) {
                 buttonSize.height};
   Sprite& badge = button_->add(sprite("smallGround.png"), {buttonSize.width, buttonSize.height}, {0.8, 0.8});
   count_ = &badge.add(createIBMLable(fireworksAmount, 18, COLOR_WHITE), badge.size().center());
+  addDragCue();
 
   for (int i = 0; i < 3; ++i) {
     launchers_[i] = &add(sprite("barrel0" + std::to_string(i + 1) + ".png"), {kLauncherX[i], -h / 2});
@@ -100,6 +102,29 @@ ui_daily_shelling_t::ui_daily_shelling_t() : Node(kBoard) {
            .ended = [this](const Touch& touch) { touchEnded(touch); },
            .cancelled = [this](const Touch& touch) { touchEnded(touch); }});
   g_layer = this;
+}
+
+// Nothing else tells that the rocket is to be dragged: a line under it says so, and a hand slides from it down to
+// where the launchers rise. Both stand on the button, so they hide with it.
+void ui_daily_shelling_t::addDragCue() {
+  constexpr double kHintSize = 20;
+  constexpr double kHintWidth = 320;
+  constexpr double kHintGap = 6;
+  constexpr double kHandScale = 0.4;
+  constexpr double kSlide = 1.2;
+  constexpr double kRest = 0.6;
+  constexpr double kAboveBand = 40;  // Of the lowest height that a dragged rocket takes.
+  const Size size = button_->size();
+  const Node& hint = button_->add(label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth),
+                                  {size.width / 2, -kHintGap}, anchor::kTop);
+  // From just under the line, so that the resting hand hides none of it.
+  const Point begin{size.width / 2, -kHintGap - hint.scaledSize().height - kHintGap};
+  const Point end = begin + Point{0, minMoveY_ + kAboveBand - kButtonAt.y};
+  Node& hand = button_->add(sprite(kDragHand), begin, anchor::kTop, 1);
+  hand.setScale(kHandScale);
+  hand.setTouchEnabled(false);
+  hand.run(forever(sequence(delay(kRest), moveTo(kSlide, end), fadeOut(kFade), placeAt(begin), fadeIn(kFade))));
+  dragHand_ = &hand;
 }
 
 void ui_daily_shelling_t::onCleanup() {
@@ -130,6 +155,7 @@ bool ui_daily_shelling_t::touchBegan(const Touch& touch) {
   const Point at = touch.at;
   if (at.x < buttonBox_.x || at.x > buttonBox_.right() || at.y < buttonBox_.y || at.y > buttonBox_.top()) return false;
   isTouchedFlameFlower_ = true;
+  dragHand_.remove();
   button_->setVisible(false);
   slots_[0].rocket->setPosition(kButtonAt).setVisible(true);
   return true;

@@ -32,6 +32,7 @@ class ui_daily_shelling_t final : public Node {
   void onCleanup() override;
 
  private:
+  void addDragCue();
   struct Slot {
     Sprite* rocket = nullptr;
     bool isEmissionEnd = true;  // Free.
@@ -63,6 +64,7 @@ class ui_daily_shelling_t final : public Node {
 
   Sprite* button_;
   Label* count_;
+  Weak<Node> dragHand_;  // Until the rocket is first taken up.
   std::array<Sprite*, 3> launchers_{};
   std::array<Slot, 3> slots_;
   std::array<Sprite*, 3> flares_{};

@@ -9,6 +9,7 @@
 #include "session/player/player.h"
 #include "session/village/targets.h"
 #include "widgets/animation/reward_shows.h"
+#include "widgets/controls/empty_note.h"
 #include "widgets/controls/spinner.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_shop.h"
@@ -32,6 +33,7 @@ constexpr Size kNameBox{132, 46};
 constexpr Point kNameAt{kPlace.width / 2, 24};
 constexpr double kFooterY = 56;
 constexpr int kSpinnerZ = 1;
+constexpr Size kEmptyCard{620, 290};
 
 // The bag may have changed since the cell was drawn: what counts is what lies in that place now.
 void onCellTouched(int place, const Node& cell) {
@@ -81,6 +83,11 @@ void ui_pack_t::fillPage(Node& page, int index) {
   Nodes places;
   for (int place = index * kPerPage; place < (index + 1) * kPerPage; ++place) places.push_back(makePlace(place));
   page.add(grid(places, kColumns, kPlace), kPage.center());
+  // A new chief owns nothing yet: the first page says where goods come from rather than lie bare.
+  if (index == 0 && data_.empty()) {
+    page.add(card(kEmptyCard), kPage.center());
+    page.add(make<EmptyNote>(empty::kBag, text("ui_pack_t_empty"), kEmptyCard.width - 60), kPage.center());
+  }
 }
 
 Ref<Node> ui_pack_t::makePlace(int place) {

@@ -1,6 +1,9 @@
 #include "screens/battle_entry/campaign_map.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 #include "config/tables/battle.h"
 #include "session/battle/campaign.h"
@@ -21,8 +24,14 @@ constexpr Size kBubbleSize{140, 66};
 
 // From the middle of the point.
 constexpr Point kStarPlaces[kMostStars]{{-23, 27}, {0, 35}, {23, 27}};
+constexpr double kStarSide = 28;
+constexpr double kPointRadius = 29;
 constexpr Point kAttackOffset{0, -50};
-constexpr Point kBubbleOffset{0, 52};
+constexpr Size kAttackSize{124, 48};
+constexpr double kBubbleRise = 52;   // Of its lower edge; its pointer hangs below that.
+constexpr double kPointerDrop = 12;  // How far the pointer reaches below the bubble.
+constexpr double kClearance = 4;     // Between the button or the bubble and a point that they must not cover.
+constexpr double kBubbleLeans[]{0.5, 0.17, 0.83};  // The share of the width left of the point; the middle first.
 constexpr double kNameGap = 42;
 constexpr double kNameSize = 22;
 constexpr double kNameWidth = 205;
@@ -37,10 +46,39 @@ int countReachedStages() {
   return count;
 }
 
-// The share of a bubble's width that lies left of its point: near an edge of the map it leans inward.
-double bubbleLean(double x, double mapWidth) {
-  const double margin = kBubbleSize.width + 10;
-  return x > mapWidth - margin ? 0.8 : x < margin ? 0.2 : 0.5;
+// How far [left, right] runs into the span of a point's disc around x.
+double overlapOfDisc(double left, double right, double x) {
+  return std::max(0.0, std::min(right, x + kPointRadius + kClearance) - std::max(left, x - kPointRadius - kClearance));
+}
+
+// The share of a bubble's width that lies left of its point. It stays on the map, and leans away from the stage
+// above, whose point it would otherwise cover; of equal choices the first wins.
+double bubbleLean(double x, double mapWidth, std::optional<double> aboveX) {
+  double best = kBubbleLeans[0];
+  double leastCover = std::numeric_limits<double>::infinity();
+  for (const double lean : kBubbleLeans) {
+    const double left = x - lean * kBubbleSize.width;
+    const double right = left + kBubbleSize.width;
+    if (left < 0 || right > mapWidth) continue;
+    const double cover = aboveX ? overlapOfDisc(left, right, *aboveX) : 0;
+    if (cover < leastCover) {
+      best = lean;
+      leastCover = cover;
+    }
+  }
+  return best;
+}
+
+// Where the attack button hangs from its point: centred under it, unless that covers the next stage's point, which
+// lies a little lower; then as far aside as it takes to clear that point, while it stays on the map.
+double attackShift(double x, double mapWidth, std::optional<double> belowX) {
+  if (!belowX) return 0;
+  const double reach = kAttackSize.width / 2 + kPointRadius + kClearance;
+  const double apart = *belowX - x;
+  if (std::abs(apart) >= reach) return 0;
+  const double shift = (apart >= 0 ? -1 : 1) * (reach - std::abs(apart));
+  const double half = kAttackSize.width / 2;
+  return std::clamp(x + shift, half, mapWidth - half) - x;
 }
 
 }  // namespace
@@ -58,7 +96,7 @@ CampaignMap::CampaignMap(Size view, Callbacks callbacks)
   menu_ = &content().add<Menu>();
   const auto attack = [this] { callbacks_.onAttack(config::single_battle_config().at(m_nSelectedFbTag)); };
   m_oAttackItem = &menu_->add(button(text("ui_attack_homePage_pveAttackButtonTitle"), attack,
-                                     {.size = {124, 48}, .face = "search/button.png", .fontSize = 24}),
+                                     {.size = kAttackSize, .face = "search/button.png", .fontSize = 24}),
                               kAttackZ);
   addRing(0);
   showSelection();
@@ -93,7 +131,7 @@ void CampaignMap::addPoint(const CampaignStageRow& stage) {
     point->add(createIBMLable(stage.id, 24), point->size().center() + Point{0, 2});
     const int stars = std::min(progress->second.starNum, kMostStars);
     for (int i = 0; i < stars; ++i)
-      point->add(icon("home_icon_2/star.png", 28), point->size().center() + kStarPlaces[i]);
+      point->add(icon("home_icon_2/star.png", kStarSide), point->size().center() + kStarPlaces[i]);
     if (stars == kMostStars) lastCountPVE_ = std::max(lastCountPVE_, stage.id);
   } else {
     point = &menu_->add(sprite("search/coordinate_point_black.png"), placeOf(stage));
@@ -148,15 +186,23 @@ void CampaignMap::showSelection() {
   const CampaignStageRow* stage = config::single_battle_config().find(m_nSelectedFbTag);
   m_oAttackItem->setVisible(stage != nullptr);
   if (!stage) return;
-  m_oAttackItem->setPosition(placeOf(*stage) + kAttackOffset);
+  const CampaignStageRow* next = config::single_battle_config().find(stage->id + 1);
+  const double shift = attackShift(stage->ui_pos.x, width(), next ? std::optional(next->ui_pos.x) : std::nullopt);
+  m_oAttackItem->setPosition(placeOf(*stage) + kAttackOffset + Point{shift, 0});
   showLoot(*stage);
 }
 
 // All that the stage ever holds, not what is left of it.
 void CampaignMap::showLoot(const CampaignStageRow& stage) {
-  const double lean = bubbleLean(stage.ui_pos.x, width());
+  const CampaignStageRow* above = config::single_battle_config().find(stage.id - 1);
+  const double lean = bubbleLean(stage.ui_pos.x, width(), above ? std::optional(above->ui_pos.x) : std::nullopt);
+  // Its pointer stays clear of the stars that the stage has won.
+  const auto progress = global::playerPveProgress.data.find(stage.id);
+  const bool hasStars = progress != global::playerPveProgress.data.end() && progress->second.starNum > 0;
+  const double starsTop = kStarPlaces[1].y + kStarSide / 2;
+  const double rise = hasStars ? std::max(kBubbleRise, starsTop + kClearance + kPointerDrop) : kBubbleRise;
   bubble_.remove();
-  Node& bubble = content().add(nineSlice("search/pve_income_bg1.png", kBubbleSize), placeOf(stage) + kBubbleOffset,
+  Node& bubble = content().add(nineSlice("search/pve_income_bg1.png", kBubbleSize), placeOf(stage) + Point{0, rise},
                                Point{lean, 0}, kBubbleZ);
   bubble.add(sprite("search/pve_income_bg2.png"), {kBubbleSize.width * lean, 4}, anchor::kTop);
   const auto addLine = [&](const char* picture, int amount, double y) {

@@ -273,6 +273,14 @@ void ui_goddess_bless_t::RefreshBlessInfo(const BlessData& data) {
   }
   // A second attribute whose value is nothing loses its name too.
   if (showsZero(data[CurAttrValue2])) items_[CurAttr2].remove();
+  // The banner carries the blessing's name, which the level line beneath it does not repeat.
+  if (Node* banner = items_[BlessName].get()) {
+    constexpr double kNameSize = 24;
+    constexpr double kNameWidth = 116;  // Between the banner's emblems.
+    if (!bannerName_)
+      bannerName_ = &banner->add(label("", kNameSize, COLOR_WHITE, kNameWidth), banner->size().center());
+    bannerName_->setText(tabName(m_nSelectedTab));
+  }
 }
 
 double ui_goddess_bless_t::GetExpPercent() const {

@@ -81,6 +81,7 @@ class ui_goddess_bless_t final : public ui_layer_base_t, private BlessListener {
   Node* panel_ = nullptr;
   std::array<Button*, 3> tabs_{};
   std::array<Weak<Node>, kBlessItems> items_;
+  Weak<Label> bannerName_;
   std::map<int, BlessData> m_tBlessDatas;
   int m_nSelectedTab = 0;
   int nIndex_ = 1;

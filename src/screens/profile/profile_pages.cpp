@@ -94,6 +94,11 @@ void ui_moreInfo_layer::addBlessingPage(Node& page) {
   page.add(nineSlice("more_equipmentbg.png", kBlessBox), boxAt);
   spGoddessBlessInfo_ = &page.add(fitted(formatText("blessing/blessing_text_%d.png", 1), {kBlessBox.width - 40, 40}),
                                   boxAt + Point{0, 56});
+  // The banner's name, written between its emblems; its scale is the banner's, so it is given in the banner's points.
+  constexpr double kBannerNameSize = 24;
+  constexpr double kBannerNameWidth = 116;
+  goddessName_ = &spGoddessBlessInfo_->add(label("", kBannerNameSize, COLOR_WHITE, kBannerNameWidth),
+                                           spGoddessBlessInfo_->size().center());
   lableGoddessLv_ = &page.add(label("", 22, COLOR_YELLOW, kBlessBox.width - 40), boxAt + Point{0, 14});
   lableGoddessAttack_ = &page.add(label("", 20, COLOR_WHITE, kBlessBox.width - 40), boxAt + Point{0, -22});
   lableGoddessDefence_ = &page.add(label("", 20, COLOR_WHITE, kBlessBox.width - 40), boxAt + Point{0, -54});
@@ -106,6 +111,7 @@ void ui_moreInfo_layer::setGoddsInfo(int slot) {
   const SlotLook& look = kSlotLooks[slot - 1];
   spGoddess_->setFrame(goddessOf(slot));
   spGoddessBlessInfo_->setFrame(formatText("blessing/blessing_text_%d.png", slot));
+  goddessName_->setText(text(formatText("ui_bless_tab%d", slot)));
   double first = 0;
   double second = 0;
   int level = 0;

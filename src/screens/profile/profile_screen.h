@@ -66,6 +66,7 @@ class ui_moreInfo_layer final : public ui_layer_base_t, private OtherPlayerListe
   // The blessing page's parts, while it is built.
   Weak<Sprite> spGoddess_;
   Weak<Sprite> spGoddessBlessInfo_;
+  Weak<Label> goddessName_;
   Weak<Label> lableGoddessLv_;
   Weak<Label> lableGoddessAttack_;
   Weak<Label> lableGoddessDefence_;

@@ -1,5 +1,7 @@
 #include "screens/tutorial/target_guide_view.h"
 
+#include <optional>
+
 #include "foundation/log.h"
 #include "foundation/platform_facts.h"
 #include "screens/tutorial/dialogue_scene.h"
@@ -31,7 +33,36 @@ Node& screenHolding(Node& place) {
   return place;
 }
 
+// How far an arrow that stands at `begin` in its parent must go sideways to stand whole on the board.
+double shiftOntoBoard(const Node& arrow, Point begin) {
+  constexpr double kMargin = 4;
+  const Node& parent = *arrow.parent();
+  const double half = arrow.width() / 2;
+  const double left = parent.toWorld(begin - Point{half, 0}).x;
+  const double right = parent.toWorld(begin + Point{half, 0}).x;
+  const double perPoint = (right - left) / arrow.width();
+  if (perPoint <= 0) return 0;
+  if (left < kMargin) return (kMargin - left) / perPoint;
+  if (right > kBoard.width - kMargin) return (kBoard.width - kMargin - right) / perPoint;
+  return 0;
+}
+
 }  // namespace
+
+// The arrow bounces from `begin` to `end` and back, moved aside as far as it takes to stand whole on the board. Its
+// place may move after it was shown, as a side window that slides in or away does: the shift follows.
+void TargetGuideView::keepOnBoard(Node& arrow, Point begin, Point end) {
+  auto place = [&arrow, begin, end, shown = std::optional<double>()](double) mutable {
+    const double shift = shiftOntoBoard(arrow, begin);
+    if (shown == shift) return;
+    shown = shift;
+    arrow.stopActions();
+    arrow.setPosition(begin + Point{shift, 0});
+    arrow.run(guidePointerBounce(begin + Point{shift, 0}, end + Point{shift, 0}));
+  };
+  place(0);
+  arrow.everyFrame(place);
+}
 
 // The points are taken from the middle of the place, so that one step suits a button of any size.
 bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int> type, bool dragMap) {
@@ -51,7 +82,7 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
     const Point at = &holder == parent ? middle : Point{};
     pointer = &holder.add(sprite(kArrowFrame), at + beginOffset, kArrowZ);
     pointer->setAnchor(anchor::kBottom);
-    pointer->run(guidePointerBounce(at + beginOffset, at + endOffset));
+    keepOnBoard(*pointer, at + beginOffset, at + endOffset);
   } else {
     // A hand shows a drag from its place to another part of the screen, across whatever lies between: it is drawn
     // over the whole screen, and its way is in the board's points, whatever the scale of its place.

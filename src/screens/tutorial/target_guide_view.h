@@ -27,6 +27,7 @@ class TargetGuideView {
 
  private:
   Node& arrowHolder(Node& place);
+  static void keepOnBoard(Node& arrow, Point begin, Point end);
 
   const TutorialPresenter& places_;
   Weak<Node> arrow_;

@@ -396,7 +396,13 @@ void TutorialPresenter::onBarRaised() {
 }
 
 void TutorialPresenter::onSlotEmptied(int /*index*/) {
-  if (!shown_ || shown_->id != kDropStep || !touchMarker_ || !arrow_) return;
+  if (!shown_ || shown_->id != kDropStep) return;
+  // The step waits for the battle's end; once the last troop is down, its line that asks for a drop goes too.
+  if (ui_battle_t* battle = ui_battle_t::g_layer.get();
+      tip_ && battle && battle->deployBar() && battle->deployBar()->isNoSoldier()) {
+    tip_->remove();
+  }
+  if (!touchMarker_ || !arrow_) return;
   touchMarker_->remove();
   arrow_->remove();
 }

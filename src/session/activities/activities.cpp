@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 
 #include "config/tables/activities.h"
 #include "config/text.h"
@@ -47,14 +46,6 @@ namespace {
 constexpr std::array kLimitedBoxOffers{605, 606, 607};
 constexpr std::array kStockingOffers{608, 609, 610};
 constexpr std::array kSnowmanOffers{515, 312};
-
-std::int64_t epochSecondsOf(const ActivityTime& local) {
-  using namespace std::chrono;
-  const sys_days month = (year{local.y} / January + months{local.m - 1}) / 1;
-  const auto moment = month + days{local.d - 1} + hours{local.h} + minutes{local.min} + seconds{local.s};
-  const std::int64_t asIfUtc = moment.time_since_epoch().count();
-  return asIfUtc - gameClock().utcOffset(asIfUtc - gameClock().utcOffset(asIfUtc));
-}
 
 activityTime timeOf(const ActivityWindow& window) {
   activityTime time{window.activityId, window.beginTime, window.endTime, window.rewardBeginTime, window.rewardEndTime};

@@ -25,6 +25,12 @@ void announceLevelUp(int gainedExp) {
 
 void announceGains(int exp, int gems) {
   if (exp > 0) announceLevelUp(exp);
+  showGainsTip(exp, gems);
+}
+
+}  // namespace
+
+void showGainsTip(int exp, int gems) {
   if (exp > 0 && gems > 0) {
     showColorTips(text("ui_achievementsLayer_getRewards", exp, gems));
   } else if (exp > 0) {
@@ -33,8 +39,6 @@ void announceGains(int exp, int gems) {
     showColorTips(text("GAMEBUILDING_REMOVE_GET_GEM", gems));
   }
 }
-
-}  // namespace
 
 std::string storedResourceWord(int costType) {
   if (costType == COST_GOLD) return text("ui_buy_tips_gold");

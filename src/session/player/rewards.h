@@ -12,6 +12,9 @@ namespace stockade {
 // The word that follows an amount of gold or elixir, with its blank in front. Any other code is taken for dark elixir.
 std::string storedResourceWord(int costType);
 
+// The tip of the experience and gems that a reward brought; none for neither.
+void showGainsTip(int exp, int gems);
+
 // The goods get a tip each. Resources that do not fit the storages are lost.
 void grantReward(const GoodsList& goods, const ResourceMap& resources = {});
 

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "config/tables/buildings.h"
 #include "foundation/log.h"
+#include "session/tutorial/housed_troops.h"
 
 namespace stockade {
 namespace {
@@ -26,19 +26,6 @@ std::optional<int> numberOf(const std::optional<GuideSubject>& subject) {
   if (!subject) return std::nullopt;
   if (const int* number = std::get_if<int>(&*subject)) return *number;
   return std::nullopt;
-}
-
-bool isTroopHouse(const objData& building) {
-  const BuildingRow* row = config::buildings().find(building.buildingId);
-  return row && (row->sub_type == ARMYCAMP_TYPE || row->sub_type == BARRACKS_TYPE);
-}
-
-int countOf(const std::vector<UnitEntry>& units, int type) {
-  int count = 0;
-  for (const UnitEntry& entry : units) {
-    if (entry.unit_type == type) count += entry.unit_count;
-  }
-  return count;
 }
 
 // Enough of them, and at least one: a step that needs none is never done by the village alone.
@@ -86,15 +73,9 @@ StepCheck checkStep(const GuideStepRow& step, const std::vector<ObjDataPtr>& bui
                   step),
           1};
     case GUIDE_BUY_SOLDIER: {
-      int training = 0;
-      int finished = 0;
-      for (const ObjDataPtr& building : buildings) {
-        if (!building || !type || !isTroopHouse(*building)) continue;
-        training += countOf(building->unit, *type);
-        finished += countOf(building->extra_unit, *type);
-      }
-      if (training + finished < step.count) return {};
-      if (finished >= step.count) return {true, 4};
+      const HousedTroops troops = type ? housedTroops(buildings, *type) : HousedTroops{};
+      if (troops.total() < step.count) return {};
+      if (troops.ready >= step.count) return {true, 4};
       return {true, 1, true};
     }
     case GUIDE_FINISH_SOLDIER:

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "config/tables/army.h"
-#include "config/tables/buildings.h"
 #include "config/tables/heroes.h"
 #include "config/tables/tutorial_scenes.h"
 #include "config/text.h"
@@ -25,6 +24,7 @@
 #include "session/stars/star_requests.h"
 #include "session/tutorial/guide_presenter.h"
 #include "session/tutorial/guide_texts.h"
+#include "session/tutorial/housed_troops.h"
 #include "session/tutorial/scripted_village.h"
 #include "session/village/building_requests.h"
 #include "session/village/home.h"
@@ -76,19 +76,6 @@ bool shortcutTaken(const GuideStepRow& step, const GuideReport& report) {
   if (!report.subject || !subjectMatches(step.skip_to->type, report.subject)) return false;
   const std::optional<int> wanted = step.skip_to->count;
   return !wanted || *wanted == -1 || wanted == report.count;
-}
-
-bool isTroopHouse(const objData& building) {
-  const BuildingRow* row = config::buildings().find(building.buildingId);
-  return row && (row->sub_type == ARMYCAMP_TYPE || row->sub_type == BARRACKS_TYPE);
-}
-
-int troopsOf(const std::vector<UnitEntry>& units, int type) {
-  int count = 0;
-  for (const UnitEntry& entry : units) {
-    if (entry.unit_type == type) count += entry.unit_count;
-  }
-  return count;
 }
 
 }  // namespace
@@ -350,12 +337,9 @@ void GuideManager::SoldierOut() {
 bool GuideManager::CheckBuyArmy(const GuideStepRow& step) {
   if (step.guide_type != GUIDE_BUY_SOLDIER && step.guide_type != GUIDE_FINISH_SOLDIER) return false;
   const int* type = step.type ? std::get_if<int>(&*step.type) : nullptr;
-  int count = 0;
-  for (const ObjDataPtr& building : global::homeData.buildingsData) {
-    if (!building || !type || !isTroopHouse(*building)) continue;
-    if (step.guide_type == GUIDE_BUY_SOLDIER) count += troopsOf(building->unit, *type);
-    count += troopsOf(building->extra_unit, *type);
-  }
+  const HousedTroops troops = type ? housedTroops(global::homeData.buildingsData, *type) : HousedTroops{};
+  // Queued troops pass the buying step; only trained ones pass the step that waits for their training.
+  const int count = step.guide_type == GUIDE_BUY_SOLDIER ? troops.total() : troops.ready;
   gathering_ = Gathering{step.guide_type, step.type, count};
   return count >= step.count;
 }

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <utility>
 
-#include "config/tables/buildings.h"
 #include "foundation/listener.h"
 #include "foundation/log.h"
 #include "session/player/player.h"
 #include "session/progress/target_manager.h"
 #include "session/stars/star_requests.h"
 #include "session/tutorial/guide_presenter.h"
+#include "session/tutorial/housed_troops.h"
 #include "session/village/home.h"
 #include "session/village/targets.h"
 
@@ -37,14 +37,6 @@ bool isAny(const GuideSubject& subject) {
 bool sameNumber(const GuideSubject& subject, std::optional<int> value) {
   const int* number = std::get_if<int>(&subject);
   return number && value && *number == *value;
-}
-
-int troopsOf(const std::vector<UnitEntry>& units, int type) {
-  int count = 0;
-  for (const UnitEntry& entry : units) {
-    if (entry.unit_type == type) count += entry.unit_count;
-  }
-  return count;
 }
 
 }  // namespace
@@ -188,15 +180,7 @@ void TargetGuide::gather(const TargetGuideReport& report) {
   if (count_ >= *counted.data_count) achieve({report.event, report.type, {}, report.parent});
 }
 
-int TargetGuide::troopsAtHome(int type) const {
-  int count = 0;
-  for (const ObjDataPtr& building : global::homeData.buildingsData) {
-    const BuildingRow* row = building ? config::buildings().find(building->buildingId) : nullptr;
-    if (!row || (row->sub_type != ARMYCAMP_TYPE && row->sub_type != BARRACKS_TYPE)) continue;
-    count += troopsOf(building->unit, type) + troopsOf(building->extra_unit, type);
-  }
-  return count;
-}
+int TargetGuide::troopsAtHome(int type) const { return housedTroops(global::homeData.buildingsData, type).total(); }
 
 void TargetGuide::execute(bool show, bool back) {
   if (global::homeData.isOther) return;

@@ -3,6 +3,7 @@
 #include "screens/bag/bag_screen.h"
 #include "screens/bag/hero_goods.h"
 #include "screens/bag/use_popup.h"
+#include "session/bag/box_opening.h"
 #include "session/bag/offers.h"
 #include "session/village/targets.h"
 #include "tests/support/screens/test_home_scene.h"
@@ -62,6 +63,17 @@ TEST_F(Bag, ShowsTheTargetsGoodsFirstAndSurvivesTooManyStacks) {
   pick(kCrate);
   EXPECT_FALSE(ui_use_bag_t::g_layer);
   EXPECT_TRUE(ui_pack_t::g_layer);
+}
+
+// A new chief's bag is empty: it says where goods come from, and says no more of it once some have come.
+TEST_F(Bag, AnEmptyBagSaysWhatFillsIt) {
+  open({});
+  EXPECT_TRUE(shows(text("ui_pack_t_empty")));
+  player.setBagItems({{kPurse, 1}});
+  boxes::useBox();  // As every arrival of goods does.
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_pack_t_empty")));
+  EXPECT_TRUE(shows(goodsIconFrame(kPurse)));
 }
 
 TEST_F(Bag, TheCountWrapsAroundAndHastensWhileHeld) {

@@ -91,6 +91,37 @@ TEST_F(CampaignStages, TheNamesNearTheChosenStageStayInSightBesideTheButtonAndTh
   }
 }
 
+// Along the stages in sight, where the path bends every way: the attack button clears the next stage's point, and the
+// bubble's pointer clears the stars that the chosen stage has won.
+TEST_F(CampaignStages, TheButtonAndTheBubbleLeaveTheNextPointAndTheStarsInSight) {
+  constexpr int kTurn = 8;
+  for (int id = 1; id <= kTurn; ++id) global::playerPveProgress.data[id] = {.id = id, .starNum = id < kTurn ? 3 : 0};
+  CampaignMap& map = scene().add(make<CampaignMap>(kPanel, CampaignMap::Callbacks{[] {}, [](const auto&) {}}));
+  frames(30);
+  const auto pointOf = [this](int id) {
+    const Node* number = find(std::to_string(id));
+    return number ? number->parent() : nullptr;
+  };
+  for (int chosen = kTurn - 4; chosen < kTurn; ++chosen) {
+    SCOPED_TRACE(chosen);
+    map.TouchPVEItemWithTag(chosen);
+    frames(1);
+    const Node* next = pointOf(chosen + 1);
+    const Node* gold = find(std::to_string(config::single_battle_config().at(chosen).init_gold));
+    ASSERT_TRUE(next && gold);
+    EXPECT_FALSE(map.attackButton().worldBounds().intersects(next->worldBounds()));
+    const Rect bubble = gold->parent()->worldBounds();
+    const Rect pointer{bubble.x, bubble.y - 12, bubble.width, 12};
+    int stars = 0;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.name != "home_icon_2/star.png" || seen.node->parent() != pointOf(chosen)) continue;
+      ++stars;
+      EXPECT_FALSE(seen.node->worldBounds().intersects(pointer));
+    }
+    EXPECT_EQ(stars, 3);
+  }
+}
+
 // The map steps the bar's count ten times a second; here the test does.
 TEST_F(CampaignStages, TheStaminaBarKeepsToTheClockPastAStall) {
   VirtualClock clock;  // Moved only here, as a stall moves it while no frame runs.

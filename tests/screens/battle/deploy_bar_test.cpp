@@ -56,8 +56,11 @@ TEST_F(DeployBar, TroopsHeroesAndSpellsFillSixSlotsAndAnEmptiedOneGreys) {
   }
   ASSERT_TRUE(bar.selectLowestFilled());
   EXPECT_EQ(chosen.back(), ARMY_SPELL_LIGHTNING);
-  for (const int index : {int{ARMY_SPELL_LIGHTNING}, HERO_START + 1, HERO_START + 2}) bar.sendSoldier(index, 1);
+  for (const int index : {int{ARMY_SPELL_LIGHTNING}, HERO_START + 1}) bar.sendSoldier(index, 1);
+  EXPECT_TRUE(bar.tip().visible());  // One hero is still to come.
+  bar.sendSoldier(HERO_START + 2, 1);
   EXPECT_TRUE(bar.isNoSoldier());
+  EXPECT_FALSE(bar.tip().visible());
   EXPECT_FALSE(bar.selectLowestFilled());
 }
 

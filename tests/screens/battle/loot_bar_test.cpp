@@ -67,6 +67,14 @@ TEST_F(LootBar, ARaidShowsGoldAndTrophiesAndACampaignGoldAndElixir) {
 
   scene().removeChildren();
   frames(1);
+  raid.stakes = BattleStakes{.winCup = 28, .loseCup = 0, .defenderWinCup = 0, .attackerCup = 0};  // Nothing to lose.
+  open(raid);
+  EXPECT_TRUE(shows("28"));
+  EXPECT_FALSE(shows("-0"));
+  EXPECT_FALSE(shows(text("defeatInfo")));
+
+  scene().removeChildren();
+  frames(1);
   open(village(BATTLE_MODE_PVE));
   EXPECT_TRUE(shows("2,500"));
   EXPECT_TRUE(shows("450"));

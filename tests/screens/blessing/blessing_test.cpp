@@ -39,8 +39,11 @@ TEST_F(Blessing, LevelTwelveOpensTheFirstTwoTabs) {
   global::homeData.tWish.clear();
   ui_goddess_bless_t& screen = open();
   EXPECT_EQ(global::homeData.tWish.at(1), (tWish{1, wishId(1, 1), 0}));  // Made when it was first needed.
+  EXPECT_TRUE(shows(text("ui_bless_tab1")));                             // On the banner above the level.
   tap("blessing/blessing_icon_2.png");
   EXPECT_EQ(screen.selectedTab(), 2);
+  EXPECT_TRUE(shows(text("ui_bless_tab2")));
+  EXPECT_FALSE(shows(text("ui_bless_tab1")));
   tap("blessing/blessing_icon_3.png");
   EXPECT_EQ(screen.selectedTab(), 2);
   EXPECT_THAT(tips.shown, ElementsAre(text("requires_level_before_opening", 15, text("ui_bless_tab3"))));

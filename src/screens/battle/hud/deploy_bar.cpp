@@ -128,6 +128,8 @@ ui_choiceSoldierLayer_t::Sent ui_choiceSoldierLayer_t::sendSoldier(int index, in
   slot.count->setText(formatText("%dx", slot.left));
   if (slot.left == 0) {
     slot.button->setEnabled(false);
+    // With nothing left to drop, a line that asks for a drop only puzzles.
+    if (isNoSoldier()) m_oSendArmyTips->setVisible(false);
     Listeners<DeployListener>::notify(&DeployListener::onSlotEmptied, index);
   }
   return {true, slot.left};
