@@ -11,8 +11,11 @@
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"
+#include "server/game/exchange.h"
+#include "server/store/arena_store.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
+#include "tests/journeys/battle_steps.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {
@@ -20,9 +23,8 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr GridCell kOutside{22, 2};
-constexpr int kMostTaps = 500;
-constexpr double kLongestBattleSeconds = 240;
+using battle_steps::deployEverything;
+using battle_steps::playUntilShown;
 constexpr int kExaminerPlace = 3;
 // Where a figure's body stands above its place, in points.
 constexpr double kBodyAbovePlace = 30;
@@ -31,10 +33,7 @@ class Arena : public testing::TestWithParam<bool> {
  protected:
   Arena() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
-  void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-  }
+  void shot(std::string_view name) { game.keepShot(name); }
 
   static Point pixelOf(ArenaPage page, int place) {
     const Point board = ArenaLadder::placePoint(page, place);
@@ -51,14 +50,9 @@ class Arena : public testing::TestWithParam<bool> {
   // Every troop at one spot, and then the fight to its end and home, where the arena opens again.
   void fight() {
     game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
-    for (int taps = 0; taps < kMostTaps; ++taps) {
-      const ui_battle_t* battle = ui_battle_t::g_layer.get();
-      const ui_choiceSoldierLayer_t* bar = battle ? battle->deployBar() : nullptr;
-      if (!bar || bar->isNoSoldier()) break;
-      game.tapTile(kOutside);
-    }
+    deployEverything(game);
     const std::string back = text("ui_userlogin_ccLabelBackStr");
-    for (double waited = 0; !game.shows(back) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+    playUntilShown(game, back);
     game.tap(back);
     game.waitUntil("the arena again", [] { return ui_arena_t::g_layer != nullptr; });
   }
@@ -126,7 +120,7 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   game.tap(text("ui_battleLogLayer_ccLabelReplay"));
   game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
   const std::string home = text("ui_home_return_home");
-  for (double waited = 0; !game.shows(home) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+  playUntilShown(game, home);
   game.tap(home);
   game.waitUntil("the arena after the replay", [] { return ui_arena_t::g_layer != nullptr; });
   waitForStill();
@@ -172,6 +166,29 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
 }
 
 // The second account comes in below the first and takes its place.
+// At the top of the ladder the player does not stand alone: the next four places stand below him.
+TEST_P(Arena, TheFirstPlaceStandsAboveTheNextFour) {
+  game.login();
+  beatExaminer();
+  const int own = g_mainPlayer.playerId_;
+  game.server().editWorld([own](server::Exchange& exchange) {
+    server::ArenaStore ladder(exchange.store().database());
+    ladder.swapPlaces(own, ladder.playerAt(1).value());
+  });
+  game.tap("home_icon_2/close.png");
+  game.waitUntil("the arena to close", [] { return ui_arena_t::g_layer == nullptr; });
+  openArena();
+  game.waitUntil("the top of the ladder", [this] { return ownRank() == 1; });
+  waitForStill();
+  shot("arena_first_place");
+  std::vector<int> ranks;
+  for (const arenaPlayerData& place : arena::canChallengeList) ranks.push_back(place.rank);
+  EXPECT_THAT(ranks, testing::ElementsAre(1, 2, 3, 4, 5));
+  for (int place = 2; place <= 5; ++place) {
+    EXPECT_TRUE(game.shows(arena::canChallengeList.at(place - 1).playerName)) << place;
+  }
+}
+
 TEST_P(Arena, TwoAccountsOfOneServerChallengeEachOther) {
   if (GetParam()) return;  // The regional channel names its accounts itself.
   game.server().addAccount("rival001", Journey::kPassword, Preset::kLate, "Rival");

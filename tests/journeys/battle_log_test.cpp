@@ -16,6 +16,7 @@
 #include "session/mail/inbox.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "tests/journeys/battle_steps.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {
@@ -23,31 +24,10 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr GridCell kOutside{22, 2};
-constexpr int kMostTaps = 500;
-constexpr double kLongestBattleSeconds = 240;
-
-void leaveShot(Journey& game, std::string_view name, bool isRegional) {
-  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-    game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, isRegional ? "vi" : "en"));
-}
+using battle_steps::deployEverything;
+using battle_steps::playUntilShown;
 
 bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
-
-void deployEverything(Journey& game) {
-  for (int taps = 0; taps < kMostTaps; ++taps) {
-    const ui_battle_t* battle = ui_battle_t::g_layer.get();
-    const ui_choiceSoldierLayer_t* bar = battle ? battle->deployBar() : nullptr;
-    if (!bar || bar->isNoSoldier()) return;
-    game.tapTile(kOutside);
-  }
-  FAIL() << "the bar did not empty";
-}
-
-void playUntilShown(Journey& game, const std::string& name) {
-  for (double waited = 0; !game.shows(name) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
-  game.waitFor(name);
-}
 
 void openLog(Journey& game) {
   game.tap("home_icon_2/email.png");
@@ -66,7 +46,7 @@ class BattleLog : public testing::TestWithParam<bool> {
     game.server().addAccount("raided01", Journey::kPassword, Preset::kLate, "Raided");
   }
 
-  void shot(std::string_view name) { leaveShot(game, name, GetParam()); }
+  void shot(std::string_view name) { game.keepShot(name); }
 
   // The tester raids the other account and goes home; then the other account comes in.
   void raid() {

@@ -21,6 +21,7 @@
 #include "server/store/chat_store.h"
 #include "session/chat/chat_store.h"
 #include "session/player/player.h"
+#include "tests/journeys/clan_steps.h"
 #include "tests/support/drive/journey.h"
 #include "tests/support/engine/disk_microphone.h"
 #include "tools/drive/processes.h"
@@ -81,9 +82,9 @@ TEST(Chat, TwoPlayersTalkInTheWorldAndInPrivate) {
   ann.waitFor("Psst, Ann");
   EXPECT_EQ(ui_chat_t::instance->shownChannel(), PRIVATE_CHAT);
   EXPECT_EQ(store.privateChatCount(), 0);
-  if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+  if (Journey::keepsShots()) {
     ann.frames(10);
-    ann.shot(std::filesystem::path(folder) / "chat_private_talk_en.png");
+    ann.keepShot("chat_private_talk");
   }
   ann.tap(text("ui_chat_t_global_button"));
   ann.waitFor(text("saidTome", "bobbyb01"));
@@ -98,10 +99,9 @@ class ChatTabs : public testing::TestWithParam<bool> {
   ChatTabs() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
   void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.frames(10);
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-    }
+    if (!Journey::keepsShots()) return;
+    game.frames(10);
+    game.keepShot(name);
   }
 
   Journey game;
@@ -109,12 +109,7 @@ class ChatTabs : public testing::TestWithParam<bool> {
 
 TEST_P(ChatTabs, AClanMemberWritesOnTheClanTab) {
   game.login();
-  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
-  game.tap("home_icon_2/alliance.png");
-  game.tap(text("ui_join_clan_t_createClan"));
-  game.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
-  game.tap(groupedDigits(20000));
-  game.waitFor(text("successCreateClan"));
+  clan_steps::foundClan(game, "Wolfpack");
   ASSERT_GT(global::g_mainPlayer.clanId_, 0);
   game.play(3);  // The tip and the achievement it earned fade before the chat opens.
 

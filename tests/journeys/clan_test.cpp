@@ -10,6 +10,7 @@
 #include "screens/clan/player_actions.h"
 #include "session/mail/inbox.h"
 #include "session/player/player.h"
+#include "tests/journeys/clan_steps.h"
 #include "tests/support/drive/journey.h"
 #include "widgets/clan/member_list.h"
 
@@ -25,10 +26,9 @@ class Clans : public testing::TestWithParam<bool> {
   Clans() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
   void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.frames(10);
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-    }
+    if (!Journey::keepsShots()) return;
+    game.frames(10);
+    game.keepShot(name);
   }
 
   void openClanScreen() {
@@ -113,11 +113,7 @@ TEST_P(Clans, TwoPlayersJoinKickOutAndHandOverTheLeadAcrossRestarts) {
   if (GetParam()) return;  // The regional channel names its accounts itself, so the second one is not for it.
   game.server().addAccount("bobbyb01", Journey::kPassword, Preset::kLate, "Bobby");
   game.login();
-  openClanScreen();
-  game.tap(text("ui_join_clan_t_createClan"));
-  game.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
-  game.tap(groupedDigits(20000));
-  game.waitFor(text("successCreateClan"));
+  clan_steps::foundClan(game, "Wolfpack");
   const int clanId = g_mainPlayer.clanId_;
 
   game.comeBack("bobbyb01");

@@ -92,7 +92,7 @@ void ui_moreInfo_layer::addBlessingPage(Node& page) {
   }
   const Point boxAt{size.width / 2, size.height * 0.17};
   page.add(nineSlice("more_equipmentbg.png", kBlessBox), boxAt);
-  spGoddessBlessInfo_ = &page.add(fitted(formatText("blessing/blessing_text_%d.png", 1), {kBlessBox.width - 40, 40}),
+  spGoddessBlessInfo_ = &page.add(fitted(formatText("blessing/blessing_text_%d.png", 1), {kBlessBox.width - 40, 48}),
                                   boxAt + Point{0, 56});
   // The banner's name, written between its emblems; its scale is the banner's, so it is given in the banner's points.
   constexpr double kBannerNameSize = 24;
