@@ -1,5 +1,7 @@
 #include "engine/graphics/frame_cache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -185,6 +187,10 @@ void FrameCache::releaseTextures() {
   for (const auto& [name, sheet] : sheets_) {
     for (const auto& page : sheet.pages) page->release();
   }
+  // The scene before has gone too: what the allocator kept of it, between pieces still in use, goes back to the system,
+  // so that the memory held from it follows what is in use from one scene to the next instead of rising by what a scene
+  // scattered.
+  malloc_trim(0);
 }
 
 void FrameCache::addAnimation(std::string name, Animation animation) {
