@@ -40,8 +40,14 @@ TEST_P(ScreenCase, PlaysWithoutAServer) {
   EXPECT_NO_THROW(game.inspect());
 }
 
-// With no one logged in there is no village to go home to, nor a rival to find: the way home of a case's battle or
-// replay, and a raid from its home, lead to the login.
+// No one has logged in, so there is no account to name, and the village takes touches at once.
+TEST(HomeCase, AsksForNoName) {
+  Journey game({.settings = {"g_isForTest", "g_testCase=home"}});
+  game.play(5);
+  EXPECT_FALSE(game.shows(text("ui_givename_tips_label")));
+}
+
+// With no one logged in there is no village to go home to: the way home of a case's battle or replay is the login.
 struct WayHome {
   std::string_view name;
   void (*leave)(Journey&);
@@ -62,13 +68,6 @@ void fightAndGoHome(Journey& game) {
 
 void leaveTheReplay(Journey& game) { game.tap(text("ui_home_return_home")); }
 
-// A search that no server hears of ends when the curtain gives up waiting.
-void searchForARival(Journey& game) {
-  game.tap(text("hud_attack"));
-  game.tap(text("searchRival"));
-  game.play(70);
-}
-
 class CaseWayHome : public testing::TestWithParam<WayHome> {};
 
 TEST_P(CaseWayHome, LeadsToTheLogin) {
@@ -83,7 +82,7 @@ TEST_P(CaseWayHome, LeadsToTheLogin) {
 
 INSTANTIATE_TEST_SUITE_P(All, CaseWayHome,
                          testing::Values(WayHome{"battle", surrender}, WayHome{"battle_effect", fightAndGoHome},
-                                         WayHome{"replay", leaveTheReplay}, WayHome{"home", searchForARival}),
+                                         WayHome{"replay", leaveTheReplay}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::string_view> caseNames() {

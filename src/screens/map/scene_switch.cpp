@@ -5,9 +5,7 @@
 #include "screens/map/curtain.h"
 #include "screens/map/map_scene.h"
 #include "session/account/login.h"
-#include "session/listeners/scenes.h"
 #include "session/net/connection_events.h"
-#include "session/player/player.h"
 #include "session/village/home.h"
 #include "village/land/land.h"
 #include "village/view_model/army_buildings.h"
@@ -133,9 +131,6 @@ void scene_switch_land_t::zoom(ui_game_layer_base_t& scene, Point about, double 
 
 void scene_switch_land_t::timeOut() {
   stop();
-  // With no one logged in, as in the developers' cases, nothing was sent that could be answered: the way on is the
-  // login, not a lost connection.
-  if (global::g_mainPlayer.playerId_ <= 0) return scenes::showFirstLogin();
   isTimeOut = true;
   gamesvr::onGsLost(gamesvr::LossCause::kTimeOut);
 }

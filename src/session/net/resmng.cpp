@@ -107,8 +107,7 @@ SendOutcome sendGsData(std::optional<Packet> request, Asker asker) {
   if (!request || !guide::SendProtocal(request->id)) return SendOutcome::kDropped;
   if (connection.awaitsLogin && connection.state == ConnectionState::kIdle) {
     if (!needsNoLogin(request->id)) {
-      cclog("request {:#06x} is dropped: the connection is lost and no login has been asked for",
-            static_cast<int>(request->id));
+      cclog("request {:#06x} is dropped: it waits for a login", static_cast<int>(request->id));
       return SendOutcome::kDropped;
     }
     connection.awaitsLogin = false;
