@@ -1,6 +1,6 @@
 #include "logic/avatar.h"
 
-#include "foundation/commands.h"
+#include "foundation/objects/commands.h"
 #include "logic/battle/recorder.h"
 #include "logic/objects/building.h"
 #include "logic/objects/character.h"

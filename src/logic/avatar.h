@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "foundation/constants/world.h"
-#include "foundation/object_manager.h"
+#include "foundation/objects/object_manager.h"
 #include "foundation/random.h"
 #include "foundation/second_ticker.h"
 #include "foundation/ticker.h"

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/base_scene.h"
 #include "foundation/constants/buildings.h"
 #include "foundation/constants/economy.h"
 #include "foundation/constants/world.h"
+#include "foundation/grid/base_scene.h"
 #include "foundation/ticker.h"
 #include "logic/grid/grid_map.h"
 #include "logic/village/roster.h"

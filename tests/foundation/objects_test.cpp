@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
-#include "foundation/attribute.h"
-#include "foundation/object_manager.h"
-#include "foundation/property.h"
+#include "foundation/objects/attribute.h"
+#include "foundation/objects/object_manager.h"
+#include "foundation/objects/property.h"
 #include "foundation/sorted.h"
 #include "tests/support/foundation/captured_log.h"
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "foundation/cell_geometry.h"
-#include "foundation/path_finder.h"
+#include "foundation/grid/cell_geometry.h"
+#include "foundation/grid/path_finder.h"
 #include "foundation/script_error.h"
 #include "tests/support/foundation/captured_log.h"
 

@@ -1,7 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "foundation/chat_ping.h"
-#include "foundation/clock.h"
 #include "foundation/file_names.h"
 #include "foundation/keyword_filter.h"
 #include "foundation/platform_facts.h"
@@ -134,21 +132,6 @@ TEST(KeywordFilter, MasksWordsEvenWhenTheyAreSpreadOut) {
   EXPECT_TRUE(tools::compareAndfilte("bad").masked);
   EXPECT_FALSE(tools::compareAndfilte("b a").masked);
   KeywordFilter::LoadDictionay({});
-}
-
-TEST(ChatPing, MeasuresTheWayThereAndBack) {
-  VirtualClock clock;
-  clock.advance(2);
-  EXPECT_EQ(PackPing("@@ping"), "@@ping=2000");
-  EXPECT_FALSE(PackPing("@@ping "));
-
-  clock.advance(0.25);
-  std::string answer = "@#@pong=2000";
-  std::string other = "@#@pong=soon";
-  UnPackPing(answer);
-  UnPackPing(other);
-  EXPECT_EQ(answer, "0.25s");
-  EXPECT_EQ(other, "@#@pong=soon");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gmock/gmock.h>
 
-#include "foundation/commands.h"
 #include "foundation/constants/world.h"
+#include "foundation/objects/commands.h"
 #include "foundation/second_ticker.h"
 #include "tests/support/foundation/captured_log.h"
 

@@ -15,6 +15,7 @@
 #include "server/store/arena_store.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
+#include "tests/journeys/battle_steps.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {
@@ -22,9 +23,8 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr GridCell kOutside{22, 2};
-constexpr int kMostTaps = 500;
-constexpr double kLongestBattleSeconds = 240;
+using battle_steps::deployEverything;
+using battle_steps::playUntilShown;
 constexpr int kExaminerPlace = 3;
 // Where a figure's body stands above its place, in points.
 constexpr double kBodyAbovePlace = 30;
@@ -53,14 +53,9 @@ class Arena : public testing::TestWithParam<bool> {
   // Every troop at one spot, and then the fight to its end and home, where the arena opens again.
   void fight() {
     game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
-    for (int taps = 0; taps < kMostTaps; ++taps) {
-      const ui_battle_t* battle = ui_battle_t::g_layer.get();
-      const ui_choiceSoldierLayer_t* bar = battle ? battle->deployBar() : nullptr;
-      if (!bar || bar->isNoSoldier()) break;
-      game.tapTile(kOutside);
-    }
+    deployEverything(game);
     const std::string back = text("ui_userlogin_ccLabelBackStr");
-    for (double waited = 0; !game.shows(back) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+    playUntilShown(game, back);
     game.tap(back);
     game.waitUntil("the arena again", [] { return ui_arena_t::g_layer != nullptr; });
   }
@@ -128,7 +123,7 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   game.tap(text("ui_battleLogLayer_ccLabelReplay"));
   game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
   const std::string home = text("ui_home_return_home");
-  for (double waited = 0; !game.shows(home) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
+  playUntilShown(game, home);
   game.tap(home);
   game.waitUntil("the arena after the replay", [] { return ui_arena_t::g_layer != nullptr; });
   waitForStill();

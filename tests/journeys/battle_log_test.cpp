@@ -16,6 +16,7 @@
 #include "session/mail/inbox.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "tests/journeys/battle_steps.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {
@@ -23,9 +24,8 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr GridCell kOutside{22, 2};
-constexpr int kMostTaps = 500;
-constexpr double kLongestBattleSeconds = 240;
+using battle_steps::deployEverything;
+using battle_steps::playUntilShown;
 
 void leaveShot(Journey& game, std::string_view name, bool isRegional) {
   if (const char* folder = std::getenv("STOCKADE_SHOTS"))
@@ -33,21 +33,6 @@ void leaveShot(Journey& game, std::string_view name, bool isRegional) {
 }
 
 bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
-
-void deployEverything(Journey& game) {
-  for (int taps = 0; taps < kMostTaps; ++taps) {
-    const ui_battle_t* battle = ui_battle_t::g_layer.get();
-    const ui_choiceSoldierLayer_t* bar = battle ? battle->deployBar() : nullptr;
-    if (!bar || bar->isNoSoldier()) return;
-    game.tapTile(kOutside);
-  }
-  FAIL() << "the bar did not empty";
-}
-
-void playUntilShown(Journey& game, const std::string& name) {
-  for (double waited = 0; !game.shows(name) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
-  game.waitFor(name);
-}
 
 void openLog(Journey& game) {
   game.tap("home_icon_2/email.png");

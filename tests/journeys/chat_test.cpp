@@ -21,6 +21,7 @@
 #include "server/store/chat_store.h"
 #include "session/chat/chat_store.h"
 #include "session/player/player.h"
+#include "tests/journeys/clan_steps.h"
 #include "tests/support/drive/journey.h"
 #include "tests/support/engine/disk_microphone.h"
 #include "tools/drive/processes.h"
@@ -109,12 +110,7 @@ class ChatTabs : public testing::TestWithParam<bool> {
 
 TEST_P(ChatTabs, AClanMemberWritesOnTheClanTab) {
   game.login();
-  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
-  game.tap("home_icon_2/alliance.png");
-  game.tap(text("ui_join_clan_t_createClan"));
-  game.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
-  game.tap(groupedDigits(20000));
-  game.waitFor(text("successCreateClan"));
+  clan_steps::foundClan(game, "Wolfpack");
   ASSERT_GT(global::g_mainPlayer.clanId_, 0);
   game.play(3);  // The tip and the achievement it earned fade before the chat opens.
 

@@ -15,6 +15,7 @@
 #include "session/chat/chat_store.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "tests/journeys/clan_steps.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/processes.h"
 
@@ -32,27 +33,11 @@ void shot(Journey& game, std::string_view name) {
   }
 }
 
-// The first kind in the camps that fits into what the call still needs.
-int troopThatFits(int need) {
-  for (int type = ARMY_BARBARIAN; type <= ui_donate_layer_t::kTroopKinds; ++type) {
-    const auto held = global::armyData_.find(type);
-    const auto level = global::homeData.armyLevel.find(type);
-    const ArmyRow* row = global::armyConfig(type, level == global::homeData.armyLevel.end() ? 1 : level->second);
-    if (held != global::armyData_.end() && held->second.count > 0 && row && row->housing_space <= need) return type;
-  }
-  return 0;
-}
-
 TEST(ClanMates, OneAsksForTroopsTheOtherGivesThemAndTheyBefriendEachOther) {
   ServerProcess server({"--preset", "late"});
   Journey ann({.preset = Preset::kLate, .services = server.servicesUrl()});
   ann.login("annabel1");
-  ann.selectBuilding(ALLIANCE_CASTLE_TYPE);
-  ann.tap("home_icon_2/alliance.png");
-  ann.tap(text("ui_join_clan_t_createClan"));
-  ann.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
-  ann.tap(groupedDigits(20000));
-  ann.waitFor(text("successCreateClan"));
+  clan_steps::foundClan(ann, "Wolfpack");
   ann.play(3);
   ann.tapTile({22, 2});  // Open ground, which puts the castle's action bar away.
 
@@ -79,7 +64,7 @@ TEST(ClanMates, OneAsksForTroopsTheOtherGivesThemAndTheyBefriendEachOther) {
   ann.tap(text("chat_msg_node_t_donateButton"));
   ASSERT_TRUE(ui_donate_layer_t::g_layer);
   shot(ann, "chat_donation");
-  const int type = troopThatFits(ui_donate_layer_t::g_layer->need());
+  const int type = clan_steps::troopThatFits(ui_donate_layer_t::g_layer->need());
   ASSERT_GT(type, 0);
   const int before = global::armyData_[type].count;
   ann.tap(std::string(global::soldierRes(type)));

@@ -10,6 +10,7 @@
 #include "screens/clan/player_actions.h"
 #include "session/mail/inbox.h"
 #include "session/player/player.h"
+#include "tests/journeys/clan_steps.h"
 #include "tests/support/drive/journey.h"
 #include "widgets/clan/member_list.h"
 
@@ -113,11 +114,7 @@ TEST_P(Clans, TwoPlayersJoinKickOutAndHandOverTheLeadAcrossRestarts) {
   if (GetParam()) return;  // The regional channel names its accounts itself, so the second one is not for it.
   game.server().addAccount("bobbyb01", Journey::kPassword, Preset::kLate, "Bobby");
   game.login();
-  openClanScreen();
-  game.tap(text("ui_join_clan_t_createClan"));
-  game.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
-  game.tap(groupedDigits(20000));
-  game.waitFor(text("successCreateClan"));
+  clan_steps::foundClan(game, "Wolfpack");
   const int clanId = g_mainPlayer.clanId_;
 
   game.comeBack("bobbyb01");

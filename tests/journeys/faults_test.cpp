@@ -26,6 +26,7 @@
 #include "session/mine/mine.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "tests/journeys/clan_steps.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
@@ -273,17 +274,6 @@ void joinOakshield(Journey& game) {
   game.waitFor(text("successJoinClan"));
 }
 
-// The first kind in the camps that fits into what the call still needs.
-int troopThatFits(int need) {
-  for (int type = ARMY_BARBARIAN; type <= ui_donate_layer_t::kTroopKinds; ++type) {
-    const auto held = global::armyData_.find(type);
-    const auto level = global::homeData.armyLevel.find(type);
-    const ArmyRow* row = global::armyConfig(type, level == global::homeData.armyLevel.end() ? 1 : level->second);
-    if (held != global::armyData_.end() && held->second.count > 0 && row && row->housing_space <= need) return type;
-  }
-  return 0;
-}
-
 const Case kFeatureCases[] = {
     {"clanJoin", Preset::kLate, [](Journey& game) { game.login(); }, joinOakshield},
     {"donation", Preset::kLate,
@@ -301,7 +291,7 @@ const Case kFeatureCases[] = {
      [](Journey& game) {
        game.tap(text("chat_msg_node_t_donateButton"));
        game.waitUntil("the donation", [] { return static_cast<bool>(ui_donate_layer_t::g_layer); });
-       const int type = troopThatFits(ui_donate_layer_t::g_layer->need());
+       const int type = clan_steps::troopThatFits(ui_donate_layer_t::g_layer->need());
        if (type == 0) fail("no troop fits the call");
        game.tap(std::string(global::soldierRes(type)));
        game.play(2);

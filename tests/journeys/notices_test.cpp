@@ -20,14 +20,15 @@
 #include "session/battle/battle_logs.h"
 #include "session/chat/chat_store.h"
 #include "session/friends/friend_messages.h"
+#include "tests/journeys/battle_steps.h"
+#include "tests/journeys/clan_steps.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {
 namespace {
 
-constexpr GridCell kOutside{22, 2};
-constexpr int kMostTaps = 500;
-constexpr double kLongestBattleSeconds = 240;
+using battle_steps::deployEverything;
+using battle_steps::playUntilShown;
 
 class Notices : public testing::TestWithParam<bool> {
  protected:
@@ -36,21 +37,6 @@ class Notices : public testing::TestWithParam<bool> {
   void shot(std::string_view name) {
     if (const char* folder = std::getenv("STOCKADE_SHOTS"))
       game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-  }
-
-  void playUntilShown(const std::string& name) {
-    for (double waited = 0; !game.shows(name) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
-    game.waitFor(name);
-  }
-
-  void deployEverything() {
-    for (int taps = 0; taps < kMostTaps; ++taps) {
-      const ui_battle_t* battle = ui_battle_t::g_layer.get();
-      const ui_choiceSoldierLayer_t* bar = battle ? battle->deployBar() : nullptr;
-      if (!bar || bar->isNoSoldier()) return;
-      game.tapTile(kOutside);
-    }
-    FAIL() << "the bar did not empty";
   }
 
   Journey game;
@@ -82,8 +68,8 @@ TEST_P(Notices, ARaidWhileAwayOpensTheDefenceLogWithItsReplay) {
   game.tap(text("searchRival"));
   game.waitFor(raided);
   game.waitFor(text("changeScene"));
-  deployEverything();
-  playUntilShown(text("ui_userlogin_ccLabelBackStr"));
+  deployEverything(game);
+  playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
   game.tap(text("ui_userlogin_ccLabelBackStr"));
   game.waitForVillage();
 
@@ -97,7 +83,7 @@ TEST_P(Notices, ARaidWhileAwayOpensTheDefenceLogWithItsReplay) {
   game.tap("enemy_raid/review_button.png");
   game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
   EXPECT_EQ(global::replayDefId, global::battlelog.front().playerId);
-  playUntilShown(text("ui_home_return_home"));
+  playUntilShown(game, text("ui_home_return_home"));
   game.tap(text("ui_home_return_home"));
   game.waitForVillage();
   EXPECT_FALSE(ui_notice_enemy_raid_t::g_layer);  // Each raid is new once.
@@ -137,12 +123,7 @@ TEST_P(Notices, TheFriendsMessagesOutlastARestartGroupedByDay) {
 // The server tells everyone on line of a new clan across the marquee, once the home has stood for eight seconds.
 TEST_P(Notices, TheMarqueeTellsOfANewClan) {
   game.login();
-  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
-  game.tap("home_icon_2/alliance.png");
-  game.tap(text("ui_join_clan_t_createClan"));
-  game.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
-  game.tap(groupedDigits(20000));
-  game.waitFor(text("successCreateClan"));
+  clan_steps::foundClan(game, "Wolfpack");
   game.waitUntil("the announcement on its way", [] {
     const ui_marquee_layer_t* marquee = ui_marquee_layer_t::instance();
     const Label* passing = marquee ? marquee->nowMarqueeLabel() : nullptr;

@@ -25,6 +25,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "tests/journeys/battle_steps.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {
@@ -98,9 +99,7 @@ void deployEverything(Journey& game) {
 }
 
 void waitForResult(Journey& game) {
-  const std::string home = text("ui_userlogin_ccLabelBackStr");
-  for (double waited = 0; !game.shows(home) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
-  game.waitFor(home);
+  battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
   game.play(kCountingSeconds);
 }
 

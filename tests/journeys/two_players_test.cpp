@@ -24,6 +24,8 @@
 #include "session/friends/friends.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "tests/journeys/battle_steps.h"
+#include "tests/journeys/clan_steps.h"
 #include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/processes.h"
@@ -31,6 +33,7 @@
 namespace stockade {
 namespace {
 
+using battle_steps::playUntilShown;
 using global::g_mainPlayer;
 
 // Open ground beyond a village, where troops may land.
@@ -96,24 +99,8 @@ void raidAsRival(Rival& bob, const std::string& defender) {
   bob.drive.run("wait-village");
 }
 
-// The first kind in the camps that fits into what the call still needs.
-int troopThatFits(int need) {
-  for (int type = ARMY_BARBARIAN; type <= ui_donate_layer_t::kTroopKinds; ++type) {
-    const auto held = global::armyData_.find(type);
-    const auto level = global::homeData.armyLevel.find(type);
-    const ArmyRow* row = global::armyConfig(type, level == global::homeData.armyLevel.end() ? 1 : level->second);
-    if (held != global::armyData_.end() && held->second.count > 0 && row && row->housing_space <= need) return type;
-  }
-  return 0;
-}
-
 void foundClan(Journey& ann) {
-  ann.selectBuilding(ALLIANCE_CASTLE_TYPE);
-  ann.tap("home_icon_2/alliance.png");
-  ann.tap(text("ui_join_clan_t_createClan"));
-  ann.fill(2, "Wolfpack");  // Below the notice in the order of the fields.
-  ann.tap(groupedDigits(20000));
-  ann.waitFor(text("successCreateClan"));
+  clan_steps::foundClan(ann, "Wolfpack");
   ann.play(3);
   ann.tapTile(kOutside);  // Open ground, which puts the castle's action bar away.
 }
@@ -140,7 +127,7 @@ void donate(Journey& ann, Rival& bob) {
   ann.waitFor(text("chat_msg_node_t_donateButton"));
   ann.tap(text("chat_msg_node_t_donateButton"));
   ASSERT_TRUE(ui_donate_layer_t::g_layer);
-  const int type = troopThatFits(ui_donate_layer_t::g_layer->need());
+  const int type = clan_steps::troopThatFits(ui_donate_layer_t::g_layer->need());
   ASSERT_GT(type, 0);
   ann.tap(std::string(global::soldierRes(type)));
   const int level = global::homeData.armyLevel.contains(type) ? global::homeData.armyLevel.at(type) : 1;
@@ -198,11 +185,6 @@ void befriendAnn(Rival& bob) {
 }
 
 bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
-
-void playUntilShown(Journey& ann, const std::string& name) {
-  for (double waited = 0; !ann.shows(name) && waited < kLongestBattle; waited += 1) ann.play(1);
-  ann.waitFor(name);
-}
 
 // Ann repairs what Bob's raid left, finds it in her defence log, watches it again and takes revenge while he is away.
 void watchAndAvenge(Journey& ann, Rival& bob, int bobId) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "foundation/path.h"
+#include "foundation/grid/path.h"
 #include "logic/objects/game_object.h"
 #include "logic/skills/skill_data.h"
 

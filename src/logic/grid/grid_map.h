@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/base_scene.h"
+#include "foundation/grid/base_scene.h"
 #include "logic/grid/cell_layer.h"
 #include "logic/grid/grid_path.h"
 #include "logic/grid/object_index.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/path.h"
+#include "foundation/grid/path.h"
 #include "logic/grid/cell_layer.h"
 
 namespace stockade {

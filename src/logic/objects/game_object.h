@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "foundation/attribute.h"
-#include "foundation/base_object.h"
+#include "foundation/objects/attribute.h"
+#include "foundation/objects/base_object.h"
 #include "logic/grid/cell_layer.h"
 #include "logic/objects/state_listener.h"
 #include "logic/objects/unit_camp.h"

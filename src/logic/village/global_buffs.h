@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/attribute.h"
+#include "foundation/objects/attribute.h"
 #include "logic/village/roster.h"
 
 namespace stockade {

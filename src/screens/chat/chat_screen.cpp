@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "foundation/chat_ping.h"
 #include "foundation/keyword_filter.h"
 #include "foundation/script_error.h"
 #include "screens/chat/chat_module.h"
@@ -10,6 +9,7 @@
 #include "screens/chat/donation_popup.h"
 #include "screens/chat/expression_picker.h"
 #include "session/battle/battle_start.h"
+#include "session/chat/chat_ping.h"
 #include "session/clan/clan.h"
 #include "session/listeners/scenes.h"
 #include "session/net/resmng.h"

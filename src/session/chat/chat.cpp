@@ -1,10 +1,10 @@
 #include "session/chat/chat.h"
 
 #include "config/text.h"
-#include "foundation/chat_ping.h"
 #include "foundation/file_names.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text_tools.h"
+#include "session/chat/chat_ping.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"

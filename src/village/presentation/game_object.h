@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "foundation/base_object.h"
 #include "foundation/geometry.h"
-#include "foundation/property.h"
+#include "foundation/objects/base_object.h"
+#include "foundation/objects/property.h"
 #include "logic/objects/state_listener.h"
 #include "widgets/effects/graphic_obj.h"
 

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "foundation/commands.h"
-#include "foundation/object_manager.h"
+#include "foundation/objects/commands.h"
+#include "foundation/objects/object_manager.h"
 #include "logic/avatar.h"
 #include "logic/village.h"
 #include "village/presentation/game_object.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/base_scene.h"
+#include "foundation/grid/base_scene.h"
 #include "logic/components/movement.h"
 #include "village/view_model/vm_move_npc.h"
 

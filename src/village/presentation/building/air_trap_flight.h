@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "foundation/path.h"
+#include "foundation/grid/path.h"
 
 namespace stockade {
 

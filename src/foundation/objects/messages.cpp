@@ -1,4 +1,4 @@
-#include "foundation/messages.h"
+#include "foundation/objects/messages.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "foundation/path_finder.h"
+#include "foundation/grid/path_finder.h"
 
 #include <array>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/messages.h"
+#include "foundation/objects/messages.h"
 
 namespace stockade {
 

@@ -1,4 +1,4 @@
-#include "foundation/base_object.h"
+#include "foundation/objects/base_object.h"
 
 #include <algorithm>
 

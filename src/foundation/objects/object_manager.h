@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/base_object.h"
+#include "foundation/objects/base_object.h"
 #include "foundation/ticker.h"
 
 namespace stockade {

@@ -1,4 +1,4 @@
-#include "foundation/cell_geometry.h"
+#include "foundation/grid/cell_geometry.h"
 
 #include <algorithm>
 #include <array>

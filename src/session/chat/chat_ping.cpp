@@ -1,4 +1,4 @@
-#include "foundation/chat_ping.h"
+#include "session/chat/chat_ping.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "foundation/path.h"
+#include "foundation/grid/path.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "foundation/commands.h"
+#include "foundation/objects/commands.h"
 
 #include <algorithm>
 

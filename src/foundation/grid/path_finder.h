@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "foundation/base_scene.h"
-#include "foundation/path.h"
+#include "foundation/grid/base_scene.h"
+#include "foundation/grid/path.h"
 
 namespace stockade {
 

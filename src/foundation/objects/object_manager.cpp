@@ -1,4 +1,4 @@
-#include "foundation/object_manager.h"
+#include "foundation/objects/object_manager.h"
 
 #include <algorithm>
 

@@ -1,0 +1,27 @@
+#include <gmock/gmock.h>
+
+#include <string>
+
+#include "foundation/clock.h"
+#include "session/chat/chat_ping.h"
+
+namespace stockade {
+namespace {
+
+TEST(ChatPing, MeasuresTheWayThereAndBack) {
+  VirtualClock clock;
+  clock.advance(2);
+  EXPECT_EQ(PackPing("@@ping"), "@@ping=2000");
+  EXPECT_FALSE(PackPing("@@ping "));
+
+  clock.advance(0.25);
+  std::string answer = "@#@pong=2000";
+  std::string other = "@#@pong=soon";
+  UnPackPing(answer);
+  UnPackPing(other);
+  EXPECT_EQ(answer, "0.25s");
+  EXPECT_EQ(other, "@#@pong=soon");
+}
+
+}  // namespace
+}  // namespace stockade
