@@ -22,10 +22,7 @@ class Activities : public testing::TestWithParam<bool> {
  protected:
   Activities() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
-  void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-  }
+  void shot(std::string_view name) { game.keepShot(name); }
   static std::string titleOf(int activity) { return config::activities_config().at(activity).title; }
 
   void openBoard() {

@@ -33,10 +33,7 @@ class Arena : public testing::TestWithParam<bool> {
  protected:
   Arena() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
-  void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-  }
+  void shot(std::string_view name) { game.keepShot(name); }
 
   static Point pixelOf(ArenaPage page, int place) {
     const Point board = ArenaLadder::placePoint(page, place);

@@ -27,11 +27,6 @@ using global::g_mainPlayer;
 using battle_steps::deployEverything;
 using battle_steps::playUntilShown;
 
-void leaveShot(Journey& game, std::string_view name, bool isRegional) {
-  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-    game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, isRegional ? "vi" : "en"));
-}
-
 bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
 
 void openLog(Journey& game) {
@@ -51,7 +46,7 @@ class BattleLog : public testing::TestWithParam<bool> {
     game.server().addAccount("raided01", Journey::kPassword, Preset::kLate, "Raided");
   }
 
-  void shot(std::string_view name) { leaveShot(game, name, GetParam()); }
+  void shot(std::string_view name) { game.keepShot(name); }
 
   // The tester raids the other account and goes home; then the other account comes in.
   void raid() {

@@ -82,9 +82,9 @@ TEST(Chat, TwoPlayersTalkInTheWorldAndInPrivate) {
   ann.waitFor("Psst, Ann");
   EXPECT_EQ(ui_chat_t::instance->shownChannel(), PRIVATE_CHAT);
   EXPECT_EQ(store.privateChatCount(), 0);
-  if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+  if (Journey::keepsShots()) {
     ann.frames(10);
-    ann.shot(std::filesystem::path(folder) / "chat_private_talk_en.png");
+    ann.keepShot("chat_private_talk");
   }
   ann.tap(text("ui_chat_t_global_button"));
   ann.waitFor(text("saidTome", "bobbyb01"));
@@ -99,10 +99,9 @@ class ChatTabs : public testing::TestWithParam<bool> {
   ChatTabs() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
   void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.frames(10);
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-    }
+    if (!Journey::keepsShots()) return;
+    game.frames(10);
+    game.keepShot(name);
   }
 
   Journey game;

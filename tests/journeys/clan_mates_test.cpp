@@ -27,10 +27,9 @@ using global::g_mainPlayer;
 std::string inQuotes(std::string_view text) { return fmt::format("\"{}\"", text); }
 
 void shot(Journey& game, std::string_view name) {
-  if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-    game.frames(10);
-    game.shot(std::filesystem::path(folder) / formatText("%s_en.png", name));
-  }
+  if (!Journey::keepsShots()) return;
+  game.frames(10);
+  game.keepShot(name);
 }
 
 TEST(ClanMates, OneAsksForTroopsTheOtherGivesThemAndTheyBefriendEachOther) {

@@ -26,10 +26,9 @@ class Clans : public testing::TestWithParam<bool> {
   Clans() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
   void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.frames(10);
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-    }
+    if (!Journey::keepsShots()) return;
+    game.frames(10);
+    game.keepShot(name);
   }
 
   void openClanScreen() {

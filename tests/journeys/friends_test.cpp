@@ -22,16 +22,11 @@ namespace {
 
 using global::g_mainPlayer;
 
-void leaveShot(Journey& game, std::string_view name, bool isRegional) {
-  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-    game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, isRegional ? "vi" : "en"));
-}
-
 class FriendScreen : public testing::TestWithParam<bool> {
  protected:
   FriendScreen() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
-  void shot(std::string_view name) { leaveShot(game, name, GetParam()); }
+  void shot(std::string_view name) { game.keepShot(name); }
   void open() {
     game.play(3);  // The achievement that greets a login fades, so that the shots show the screen whole.
     game.tap("home_icon_2/friends.png");

@@ -33,11 +33,6 @@ constexpr GridCell kOutskirts{2, 20};
 constexpr int kCalledStation = 1;     // After the own hero's.
 constexpr double kBannerSeconds = 6;  // Until the achievements earned at the login have been announced.
 
-void leaveShot(Journey& game, std::string_view name, bool isRegional) {
-  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-    game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, isRegional ? "vi" : "en"));
-}
-
 class Heroes : public testing::TestWithParam<bool> {
  protected:
   bool regional() const { return GetParam(); }
@@ -53,12 +48,12 @@ TEST_P(Heroes, ANewChiefChoosesAHeroThatStaysChosen) {
   game.comeBack();
   game.play(3);
   ASSERT_TRUE(CUIHeroSelect::g_layer);
-  leaveShot(game, "hero_selection", regional());
+  game.keepShot("hero_selection");
   game.drag({300, 500}, {330, 500});
   game.play(2);
   game.tap(text("ui_okCancelLayer_ok"));
   game.play(0.5);
-  leaveShot(game, "hero_confirmation", regional());
+  game.keepShot("hero_confirmation");
   game.tap(text("ui_okCancelLayer_ok"));
   game.play(2);
   EXPECT_FALSE(CUIHeroSelect::g_layer);
@@ -81,19 +76,19 @@ TEST_P(Heroes, AClanMatesHeroIsCalledToAStationOfItsOwn) {
   game.tap("home_icon_2/alliance.png");
   game.tap(text("allianceHero"));
   game.waitFor("hero_exchange_callBtn_bg.png");
-  leaveShot(game, "clan_heroes", regional());
+  game.keepShot("clan_heroes");
   game.tap("home_icon_2/close.png");
   game.play(0.5);
   game.selectBuilding(BARRACKS_TYPE);
   game.tap("home_icon_2/trainTroops.png");
   game.tap(text("ui_hero_callHero_Title"));
   game.waitFor("hero_exchange_callBtn_bg.png");
-  leaveShot(game, "hero_exchange", regional());
+  game.keepShot("hero_exchange");
 
   ASSERT_TRUE(CUIHeroExchange::g_layer);
   game.tap("hero_exchange_heroItem_infoBtn.png");
   game.waitFor(text("ui_hero_attribute_move_speed_title"));
-  leaveShot(game, "hero_exchange_detail", regional());
+  game.keepShot("hero_exchange_detail");
   game.tap("home_icon_2/comeback.png");
   game.play(0.5);
 
@@ -112,27 +107,27 @@ TEST_P(Heroes, AClanMatesHeroIsCalledToAStationOfItsOwn) {
   game.waitFor(called.Name);
   game.tap(called.Name);
   game.waitFor("dagou.png");
-  leaveShot(game, "hero_call_placement", regional());
+  game.keepShot("hero_call_placement");
   game.tap("dagou.png");
   game.play(2);
   const CLogicHero* hero = land_t::current()->village().GetClanHero();
   ASSERT_TRUE(hero);
   EXPECT_EQ(hero->GetServerData().Name, called.Name);
-  leaveShot(game, "hero_called", regional());
+  game.keepShot("hero_called");
 
   // The called hero's station shows it as the clan mate's: its halo is told of, not offered for an upgrade.
   game.selectBuilding(HERO_STATION, kCalledStation);
   game.tap("home_icon_2/hero.png");
   game.waitFor(called.Name + " " + text("ui_hero_attribute_heroLevel") +
                std::to_string(config::hero_config().at(called.HeroConfigId).lv));
-  leaveShot(game, "called_hero_detail", regional());
+  game.keepShot("called_hero_detail");
   game.tap("home_icon_2/close.png");
   game.play(0.5);
   game.selectBuilding(HERO_STATION, kCalledStation);
   game.tap("halo_icon_attack.png");
   game.waitFor(text("ui_hero_halo_name") + " " + text("ui_hero_attribute_heroLevel") +
                std::to_string(config::halo_config().at(called.HaloConfigId).lv));
-  leaveShot(game, "called_hero_halo", regional());
+  game.keepShot("called_hero_halo");
   EXPECT_FALSE(game.shows(text("ui_hero_halo_update_costTime")));
 }
 
@@ -144,11 +139,11 @@ TEST_P(Heroes, TheGoddessAnswersACommunion) {
   game.tap("home_icon_2/goddess_icon.png");
   game.waitFor(text("ui_bless_title"));
   game.tap("blessing/blessing_icon_2.png");
-  leaveShot(game, "blessing", regional());
+  game.keepShot("blessing");
   const int exp = global::homeData.tWish.at(2).Exp;
   game.tap("blessing/blessing_icon_communication.png");
   game.play(0.6);
-  leaveShot(game, "blessing_communion", regional());
+  game.keepShot("blessing_communion");
   game.play(2);
   EXPECT_EQ(global::nFreeWishCnt, 1);
   EXPECT_GT(global::homeData.tWish.at(2).Exp, exp);
@@ -162,7 +157,7 @@ TEST_P(Heroes, TheOwnHeroShowsItsWindowAndStartsItsHalo) {
   game.selectBuilding(HERO_STATION);
   game.tap("home_icon_2/hero.png");
   game.waitFor(text("ui_hero_attribute_move_speed_title"));
-  leaveShot(game, "hero_detail", regional());
+  game.keepShot("hero_detail");
   game.tap("home_icon_2/close.png");
   game.play(0.5);
   EXPECT_FALSE(game.shows(text("ui_hero_attribute_move_speed_title")));
@@ -170,13 +165,13 @@ TEST_P(Heroes, TheOwnHeroShowsItsWindowAndStartsItsHalo) {
   game.selectBuilding(HERO_STATION);
   game.tap("halo_icon_attack.png");
   game.waitFor(text("ui_hero_halo_update_costTime"));
-  leaveShot(game, "halo_upgrade", regional());
+  game.keepShot("halo_upgrade");
   const server::Hero before = server::ownHero(game.serverPlayer());
   const HaloRow& halo = config::halo_config().at(before.haloId);
   game.tap(std::to_string(halo.upgrade_cost.gold.value_or(halo.upgrade_cost.elixir.value_or(0))));
   game.play(1);
   EXPECT_TRUE(game.shows(text("ui_hero_halo_updating")));
-  leaveShot(game, "halo_upgrading", regional());
+  game.keepShot("halo_upgrading");
   EXPECT_GT(server::ownHero(game.serverPlayer()).haloWorkLeft, 0);
 }
 
@@ -195,7 +190,7 @@ TEST_P(Heroes, AHeldCommunionAsksHowManyCandlesToBurn) {
   game.hold(flipped(button->area.center()), 1.5);
   game.play(0.5);
   ASSERT_TRUE(ui_mutil_communicate_t::g_layer);
-  leaveShot(game, "blessing_many", regional());
+  game.keepShot("blessing_many");
   const int candles = game.serverPlayer().bag.at(kWishingCandle);
   game.tap("backpack_add.png");
   game.play(0.2);
@@ -218,7 +213,7 @@ TEST_P(Heroes, AHeroScrollTurnsTheHeroIntoTheOneInFront) {
   game.tap(text("ui_okCancelLayer_ok"));
   game.play(1);
   ASSERT_TRUE(CUIHeroSelect::g_layer);
-  leaveShot(game, "hero_transform", regional());
+  game.keepShot("hero_transform");
   game.tap(text("ui_okCancelLayer_ok"));
   game.play(0.5);
   game.tap(text("ui_okCancelLayer_ok"));

@@ -70,10 +70,7 @@ class HostilePeers : public testing::TestWithParam<bool> {
  protected:
   HostilePeers() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
-  void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-      game.shot(std::filesystem::path(folder) / fmt::format("hostile_{}_{}.png", name, GetParam() ? "vi" : "en"));
-  }
+  void shot(std::string_view name) { game.keepShot(fmt::format("hostile_{}", name)); }
 
   // No text in sight is wider or higher than the board, and none has more lines than its box holds: each is wrapped,
   // set smaller or cut short in its box.

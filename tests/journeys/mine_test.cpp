@@ -27,10 +27,7 @@ class MineCave : public testing::TestWithParam<bool> {
  protected:
   MineCave() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
-  void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-  }
+  void shot(std::string_view name) { game.keepShot(name); }
   void open() {
     game.play(7);  // The stars of a new achievement, which greet a late account, have flown off by then.
     game.wheel(kZoomAt, kZoomOut);

@@ -34,10 +34,7 @@ class Notices : public testing::TestWithParam<bool> {
  protected:
   Notices() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
-  void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-  }
+  void shot(std::string_view name) { game.keepShot(name); }
 
   Journey game;
 };
@@ -154,8 +151,7 @@ TEST_P(LoginNews, TheNewsGreetsEachStartAndATouchBesideItClosesIt) {
   Journey greeted({.preset = Preset::kLate, .regional = GetParam(), .keepsNews = true});
   greeted.waitFor(text("webview_version_support_tips"));
   ASSERT_TRUE(ui_news_t::g_layer);
-  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-    greeted.shot(std::filesystem::path(folder) / formatText("notices_login_news_%s.png", GetParam() ? "vi" : "en"));
+  greeted.keepShot("notices_login_news");
   greeted.tap(Point{6, 6});
   greeted.frames(2);
   EXPECT_FALSE(ui_news_t::g_layer);

@@ -61,9 +61,7 @@ class ProgressLooks : public testing::TestWithParam<bool> {
 
   void look(std::string_view name) {
     game.play(0.5);
-    if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.shot(std::filesystem::path(folder) / formatText("progress_%s_%s.png", name, GetParam() ? "vi" : "en"));
-    }
+    game.keepShot(fmt::format("progress_{}", name));
     EXPECT_NO_THROW(game.inspect()) << "on " << name;
   }
 

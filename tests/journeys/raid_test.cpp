@@ -103,17 +103,11 @@ void waitForResult(Journey& game) {
   game.play(kCountingSeconds);
 }
 
-// With STOCKADE_SHOTS set to a folder, the journeys leave pictures of what they pass.
-void leaveShot(Journey& game, std::string_view name, bool isRegional = false) {
-  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-    game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, isRegional ? "vi" : "en"));
-}
-
 // In either edition.
 class Raid : public testing::TestWithParam<bool> {
  protected:
   GameOptions options(Preset preset) const { return {.preset = preset, .regional = GetParam()}; }
-  static void shot(Journey& game, std::string_view name) { leaveShot(game, name, GetParam()); }
+  static void shot(Journey& game, std::string_view name) { game.keepShot(name); }
 };
 
 int stored(CostType type) { return g_mainPlayer.GetResource(type).stored; }
@@ -286,7 +280,7 @@ TEST_F(RaidEnd, ADropEndsTheScoutingAndASurrenderSettlesTwoSecondsLater) {
   game.play(0.2);
   EXPECT_TRUE(game.shows(text("ui_userlogin_ccLabelBackStr")));
   game.play(kCountingSeconds);
-  leaveShot(game, "surrender_result");
+  game.keepShot("surrender_result");
   const Shown shown = readResult();
   EXPECT_LT(shown.cups, 0);
   goHome();
@@ -357,7 +351,7 @@ TEST_F(RaidEnd, AStoredRaidReplaysAndOffersToPlayItAgain) {
   game.waitUntil("the replay from its start", [&] { return isReplaying() && !game.shows(again); });
   for (double waited = 0; !game.shows(again) && waited < kLongestBattleSeconds; waited += 1) game.play(1);
   EXPECT_TRUE(game.shows(text("ui_home_return_home")));
-  leaveShot(game, "replay_over");
+  game.keepShot("replay_over");
 
   // Nothing in play adds the plain overlay, so the journey does; its button starts the replay afresh at once.
   engine().scene().add(make<ui_replay_layer_t>(ui_replay_battle_t::g_layer->replay()));
@@ -531,7 +525,7 @@ TEST_F(RaidEnd, ALevyBringsTheLootOfTheBestStageAndWarnsWhenTheStoragesAreFull) 
   const std::string resources =
       formatText("%s、%d%s", text("ui_buy_tips_gold"), best.init_elixir - elixirRoom, text("ui_buy_tips_elixir"));
   game.waitFor(text("useBagWarningTips", best.init_gold - goldRoom, resources));
-  leaveShot(game, "levy_warning");
+  game.keepShot("levy_warning");
   EXPECT_EQ(g_mainPlayer.restCount_, stamina::CONSUME_RATIO);
   game.tap(text("ui_okCancelLayer_ok"));
   game.waitFor(collected);

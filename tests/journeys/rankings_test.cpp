@@ -23,11 +23,7 @@ class Rankings : public testing::TestWithParam<bool> {
  protected:
   Rankings() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
 
-  void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-    }
-  }
+  void shot(std::string_view name) { game.keepShot(name); }
 
   void openRankings() {
     game.tap("home_icon_2/rankingList.png");

@@ -21,9 +21,7 @@ TEST_P(ScreenCase, StartsWithoutALogin) {
   const std::string name(known);
   Journey game({.regional = regional, .settings = {"g_isForTest=false", "g_uiEditor", "g_testCase=" + name}});
   game.play(2);
-  if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-    game.shot(std::filesystem::path(folder) / fmt::format("case_{}_{}.png", name, regional ? "vi" : "en"));
-  }
+  game.keepShot(fmt::format("case_{}", name));
   EXPECT_FALSE(engine().scene().children().empty());
   EXPECT_EQ(dynamic_cast<ui_editor_t*>(&engine().scene()), nullptr) << "the cases go before the stage editor";
 }

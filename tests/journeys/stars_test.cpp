@@ -20,11 +20,6 @@ using global::g_mainPlayer;
 constexpr int kDimHourglass = 6;      // In the late village's bag, at its sixth place.
 constexpr int kFirstClosedHole = 11;  // The late village has two rows of its star bag open.
 
-void leaveShot(Journey& game, std::string_view name, bool isRegional) {
-  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-    game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, isRegional ? "vi" : "en"));
-}
-
 // From the board's points to those of a shot.
 Point onShot(Point world) { return {world.x, kBoard.height - world.y}; }
 
@@ -36,7 +31,7 @@ const server::OwnedStar* ownedStar(const server::Player& player, int id) {
 class Stars : public testing::TestWithParam<bool> {
  protected:
   bool regional() const { return GetParam(); }
-  void shot(Journey& game, std::string_view name) const { leaveShot(game, name, regional()); }
+  void shot(Journey& game, std::string_view name) const { game.keepShot(name); }
 };
 
 TEST_P(Stars, AStarIsDraggedOntoTheHeroDivinedPickedUpAndBought) {

@@ -23,10 +23,7 @@ class VipJourney : public testing::TestWithParam<bool> {
  protected:
   VipJourney() : game({.preset = Preset::kLate, .regional = GetParam(), .settings = {"g_vipDoors=true"}}) {}
 
-  void shot(std::string_view name) {
-    if (const char* folder = std::getenv("STOCKADE_SHOTS"))
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s.png", name, GetParam() ? "vi" : "en"));
-  }
+  void shot(std::string_view name) { game.keepShot(name); }
   void close() { game.tap("home_icon_2/close.png"); }
   // A button to the shop opens its treasures.
   void expectTreasures() {

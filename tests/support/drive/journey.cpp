@@ -1,12 +1,15 @@
 #include "tests/support/drive/journey.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace stockade {
 
-Journey::Journey(GameOptions options) : GameDriver(std::move(options)) {}
+Journey::Journey(GameOptions options) : GameDriver(options), regional_(options.regional) {}
 
 Journey::~Journey() {
   EXPECT_THAT(takeMissing(), testing::IsEmpty()) << "missing texts, pictures or sounds";
@@ -21,6 +24,14 @@ Journey::~Journey() {
 void Journey::comeBack(const std::string& name) {
   restartClient();
   login(name);
+}
+
+bool Journey::keepsShots() { return std::getenv("STOCKADE_SHOTS") != nullptr; }
+
+void Journey::keepShot(std::string_view name) {
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
+    shot(std::filesystem::path(folder) / fmt::format("{}_{}.png", name, regional_ ? "vi" : "en"));
+  }
 }
 
 }  // namespace stockade

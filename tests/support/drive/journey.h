@@ -6,6 +6,8 @@
 //   game.waitFor("shop/army.png");
 #pragma once
 
+#include <string_view>
+
 #include "config/text.h"
 #include "server/player/player.h"
 #include "tests/support/foundation/captured_log.h"
@@ -37,6 +39,14 @@ class Journey : public detail::JourneyLog, public GameDriver {
 
   // Restarts the client and logs the same account in: what shows then is what was stored.
   void comeBack(const std::string& name = "tester");
+
+  // Whether STOCKADE_SHOTS names a folder for the pictures that journeys leave of what they pass.
+  static bool keepsShots();
+  // Leaves a picture of the board there as NAME_en.png, or NAME_vi.png in the regional edition; nothing without one.
+  void keepShot(std::string_view name);
+
+ private:
+  bool regional_;
 };
 
 }  // namespace stockade
