@@ -14,6 +14,7 @@
 #include "session/listeners/scenes.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/village/home.h"
 #include "session/village/repairs.h"
 #include "widgets/controls/empty_note.h"
 #include "widgets/dialogs/tips.h"
@@ -95,6 +96,8 @@ ui_chat_t::ui_chat_t(ChatStore& store, std::optional<int> tab, std::optional<to:
   tabs_->select(first);
   buildTab(first);
   setHoldsNotices(true);
+  global::cache_achieve = true;
+  keepsNotices_ = Listeners<NoticeKeeper>::add(*this);
   becomeSubScreen();
   every(kDetectSeconds, [this] { detect(); });
 }
@@ -425,6 +428,7 @@ void ui_chat_t::onCleanup() {
     store_.setScreen(nullptr);
     store_.clearNewMsgModeType();
   }
+  keepsNotices_.reset();
   ui_layer_base_t::onCleanup();
 }
 

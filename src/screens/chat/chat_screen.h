@@ -18,7 +18,7 @@ namespace stockade {
 class ChatVoice;
 class ui_expression_t;
 
-class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public ChatRowHost {
+class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public ChatRowHost, private NoticeKeeper {
  public:
   static inline Weak<ui_chat_t> instance;
   static constexpr std::size_t editBoxMaxLength = 100;  // Bytes.
@@ -101,6 +101,7 @@ class ui_chat_t final : public ui_layer_base_t, private ChatScreenHooks, public 
   Weak<Node> meter_;
   Label* meterHint_ = nullptr;
   int preVoicePeakValue_ = 0;
+  Subscription keepsNotices_;  // While open, an achievement's star notice waits for it to close.
 };
 
 }  // namespace stockade

@@ -10,6 +10,7 @@
 #include "session/battle/battle_state.h"
 #include "session/listeners/hud.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/bases/scenes.h"
 
 namespace stockade {
 namespace {
@@ -219,6 +220,29 @@ TEST_F(Chat, ASendersPopUpHoldsTheTableStillAndLeadsToThatSendersClan) {
   tap(text("ui_battleLogLayer_ccLabelVisitClan"));
   frames(2);
   EXPECT_THAT(takeSent<ViewClanRequest>(), ElementsAre(Field(&ViewClanRequest::clanId, 77)));
+}
+
+// An achievement reached while the chat is open shows its stars once the chat closes, and not when a screen above it
+// closes first.
+TEST_F(Chat, AnAchievementsStarsWaitForTheChatToClose) {
+  struct Notices : Listening<AchievementNoticeListener> {
+    void showHeldNotice(int id) override { shown.push_back(id); }
+    std::vector<int> shown;
+  } notices;
+  open();
+  EXPECT_TRUE(global::cache_achieve);
+  global::g_mainPlayer.tNewAchieveNoticeCache_ = 12;
+
+  auto& above = show<ui_layer_base_t>();
+  above.setHoldsNotices(true);
+  above.close();
+  frames(1);
+  EXPECT_THAT(notices.shown, IsEmpty());
+
+  chat().close();
+  frames(2);
+  EXPECT_FALSE(global::cache_achieve);
+  EXPECT_THAT(notices.shown, ElementsAre(12));
 }
 
 class Donations : public Chat {
