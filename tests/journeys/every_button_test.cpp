@@ -211,6 +211,7 @@ class EveryButton : public testing::TestWithParam<Preset>, public ScreenWalker {
       game.comeBack();
     }
   }
+
   // Home, and along the walk again. What an earlier tap left in the village may stand in the way: then a new run of
   // the client tries once more. False when the walk no longer leads there, as when a bar's button has gone with an
   // upgrade that another button started.
@@ -273,7 +274,10 @@ class EveryButton : public testing::TestWithParam<Preset>, public ScreenWalker {
     game.play(kSettle);
     bool fresh = true;
     for (const Seen& button : buttonsInSight()) {
-      if (!fresh && !reopen(walk)) return;
+      if (!fresh && !reopen(walk)) {
+        if (mustReach) ADD_FAILURE() << walk.name << " is out of reach before " << button.name;
+        return;
+      }
       const Tapped tapped = tap(walk, button.name);
       // A tap that changed nothing leaves the screen as fresh as it was. One that finds its button gone, as buying
       // the last of a thing does, may have left it changed.
