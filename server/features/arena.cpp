@@ -8,6 +8,7 @@
 #include "config/tables/levels.h"
 #include "config/tables/rankings.h"
 #include "foundation/clock.h"
+#include "foundation/constants/rankings.h"
 #include "protocol/arena/arena_packets.h"
 #include "server/battle/line_up.h"
 #include "server/battle/settlement.h"
@@ -387,6 +388,11 @@ void settleArenaChallenge(Exchange& exchange, const Raid& raid) {
   line->challengerWon = report.stars >= kStarsToWin;
   line->damagePercent = report.percent;
   line->troopsSent = !report.attackerUnits.empty() || !report.attackerHeroes.empty();
+  // The result screen shows the challenger these points, win or lose.
+  Player& challenger = exchange.player();
+  if (line->challengerId == challenger.id) {
+    challenger.arena.score += line->challengerWon ? kArenaVictoryPoints : kArenaDefeatPoints;
+  }
   const auto challengerRank = ladder.rankOf(line->challengerId);
   const auto defenderRank = ladder.rankOf(line->defenderId);
   // The places may have changed while the battle was fought: only a better place is taken.

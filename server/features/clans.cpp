@@ -24,6 +24,8 @@ constexpr std::size_t kDescriptionBytes = 60;
 constexpr int kListLength = 50;
 constexpr int kSearchResults = 20;
 constexpr int kLeaderPosition = 1;
+// A member's counts of units given and received travel as a byte each.
+constexpr int kMostTallied = 255;
 
 ClanStore clansOf(Exchange& exchange) { return ClanStore(exchange.store().database()); }
 
@@ -47,7 +49,16 @@ int cupsOf(const std::vector<Resident>& members) {
 ClanDetails detailsOf(Exchange& exchange, const ClanRecord& clan) {
   const std::vector<Resident> members = residentsOf(exchange, clan.id);
   ClanDetails details{clan.id, clan.name, clan.leaderId, clan.settings, cupsOf(members)};
-  for (const Resident& member : members) details.members.push_back({member.id, member.name, member.level, member.cups});
+  DonationStore donations(exchange.store().database());
+  for (const Resident& member : members) {
+    const DonationTally tally = donations.tallyOf(member.id);
+    details.members.push_back({.playerId = member.id,
+                               .playerName = member.name,
+                               .playerLevel = member.level,
+                               .playerCups = member.cups,
+                               .donateCount = std::min(tally.donated, kMostTallied),
+                               .receiveCount = std::min(tally.received, kMostTallied)});
+  }
   return details;
 }
 
@@ -262,7 +273,9 @@ void onLeave(Exchange& exchange) {
   } else {
     clansOf(exchange).leave(playerId);
   }
-  DonationStore(exchange.store().database()).forget(playerId);
+  DonationStore donations(exchange.store().database());
+  donations.forget(playerId);
+  donations.forgetTally(playerId);
   exchange.send(LeaveClanReply{FLAG_LEAVE_CLAN_SUCC});
   tellAll(exchange, others, encode(ClanChangesPush{{change}}));
 }
@@ -274,7 +287,9 @@ void onKickOut(Exchange& exchange, const ClanKickOutRequest& request) {
   refuseUnless(clansOf(exchange).clanOf(request.playerId) == clan.id, "the player is not in the clan");
   const ClanChange change = changeOf(exchange, CLAN_CHANGE_KICKED, clan, request.playerId);
   clansOf(exchange).leave(request.playerId);
-  DonationStore(exchange.store().database()).forget(request.playerId);
+  DonationStore donations(exchange.store().database());
+  donations.forget(request.playerId);
+  donations.forgetTally(request.playerId);
   deliver(exchange, request.playerId,
           encode(ClanKickOutPush{senderOf(exchange, clan.leaderId, clan), request.reason, exchange.now()}));
   tellAll(exchange, clansOf(exchange).members(clan.id), encode(ClanChangesPush{{change}}));

@@ -52,6 +52,7 @@ TroopDonation give(Exchange& exchange, TroopCallRecord call, int donorId, const 
   DonationStore donations = donationsOf(exchange);
   call.present += unit.housing_space;
   donations.addGift(call.requestId, donorId);
+  donations.tally(donorId, call.playerId);
   const int count = donations.gifts(call.requestId, donorId);
   call.present >= call.asked ? donations.close(call.requestId) : donations.save(call);
   if (Player* receiver = exchange.findPlayer(call.playerId)) ++receiver->castle.troops[unit.id];

@@ -26,6 +26,7 @@ void DonationStore::createTables(Database& database) {
       request_id INTEGER PRIMARY KEY, player_id INTEGER, clan_id INTEGER, present INTEGER, asked INTEGER, time INTEGER);
     CREATE TABLE IF NOT EXISTS troop_gifts (
       request_id INTEGER, donor_id INTEGER, count INTEGER, PRIMARY KEY (request_id, donor_id));
+    CREATE TABLE IF NOT EXISTS troop_tallies (player_id INTEGER PRIMARY KEY, donated INTEGER, received INTEGER);
   )");
 }
 
@@ -80,6 +81,24 @@ void DonationStore::addGift(int requestId, int donorId) {
   database_.run(
       "INSERT INTO troop_gifts VALUES (?, ?, 1) ON CONFLICT (request_id, donor_id) DO UPDATE SET count = count + 1",
       requestId, donorId);
+}
+
+void DonationStore::tally(int donorId, int receiverId) {
+  database_.run(
+      "INSERT INTO troop_tallies VALUES (?, 1, 0) ON CONFLICT (player_id) DO UPDATE SET donated = donated + 1",
+      donorId);
+  database_.run(
+      "INSERT INTO troop_tallies VALUES (?, 0, 1) ON CONFLICT (player_id) DO UPDATE SET received = received + 1",
+      receiverId);
+}
+
+DonationTally DonationStore::tallyOf(int playerId) {
+  Rows rows = database_.query("SELECT donated, received FROM troop_tallies WHERE player_id = ?", playerId);
+  return rows.next() ? DonationTally{rows.integer(0), rows.integer(1)} : DonationTally{};
+}
+
+void DonationStore::forgetTally(int playerId) {
+  database_.run("DELETE FROM troop_tallies WHERE player_id = ?", playerId);
 }
 
 }  // namespace stockade::server

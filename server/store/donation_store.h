@@ -1,4 +1,5 @@
-// The clan members' open calls for troops, and how many units each donor has given to each.
+// The clan members' open calls for troops, how many units each donor has given to each, and how many units each
+// member has given and been given since joining the clan.
 #pragma once
 
 #include <optional>
@@ -18,6 +19,14 @@ struct TroopCallRecord {
   int time = 0;
 
   bool operator==(const TroopCallRecord&) const = default;
+};
+
+// Units, since the member joined the clan.
+struct DonationTally {
+  int donated = 0;
+  int received = 0;
+
+  bool operator==(const DonationTally&) const = default;
 };
 
 // A view onto the store's database; it holds nothing itself.
@@ -41,6 +50,12 @@ class DonationStore {
 
   int gifts(int requestId, int donorId);
   void addGift(int requestId, int donorId);
+
+  // One unit given by the donor to the receiver.
+  void tally(int donorId, int receiverId);
+  DonationTally tallyOf(int playerId);
+  // A member who leaves the clan starts afresh in the next.
+  void forgetTally(int playerId);
 
  private:
   Database& database_;

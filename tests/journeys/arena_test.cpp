@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "foundation/constants/rankings.h"
 #include "screens/arena/arena_screen.h"
 #include "screens/arena/points_exchange.h"
 #include "screens/battle/battle_scene.h"
@@ -49,11 +50,19 @@ class Arena : public testing::TestWithParam<bool> {
 
   // Every troop at one spot, and then the fight to its end and home, where the arena opens again.
   void fight() {
+    fightToResult();
+    leaveResult();
+  }
+
+  void fightToResult() {
     game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
     deployEverything(game);
     const std::string back = text("ui_userlogin_ccLabelBackStr");
     playUntilShown(game, back);
-    game.tap(back);
+  }
+
+  void leaveResult() {
+    game.tap(text("ui_userlogin_ccLabelBackStr"));
     game.waitUntil("the arena again", [] { return ui_arena_t::g_layer != nullptr; });
   }
 
@@ -91,7 +100,12 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   game.tap(pixelOf(kChallengePage, kExaminerPlace));
   game.waitFor("arena/arena_challenge_button.png");
   game.tap("arena/arena_challenge_button.png");
-  fight();
+  // The examiner pays no points: the result says what the battle opened instead.
+  fightToResult();
+  EXPECT_TRUE(game.shows(text("settlecount_examiner_passed")));
+  EXPECT_FALSE(game.shows(text("settlecount_word_credits")));
+  shot("arena_result_examiner");
+  leaveResult();
 
   // The ladder drops in from above, place 5 first.
   for (int step = 1; step <= 3; ++step) {
@@ -104,7 +118,11 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   ASSERT_GT(before, 1);
   const int rivalRank = arena::canChallengeList.front().rank;
 
-  challenge(1);
+  game.tap(pixelOf(kChallengePage, 1));
+  game.tap("arena/arena_challenge_button.png");
+  fightToResult();
+  shot("arena_result");
+  leaveResult();
   // The player jumps onto the place that he took, its holder is kicked back, and the new ladder pops in.
   for (int step = 1; step <= 5; ++step) {
     game.frames(12);
@@ -112,6 +130,7 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   }
   waitForStill();
   EXPECT_EQ(ownRank(), rivalRank);
+  EXPECT_EQ(arena::score, kArenaVictoryPoints);
   ASSERT_FALSE(arena::battleLog_1.empty());
   game.waitFor(text("ui_battleLogLayer_ccLabelReplay"));
   shot("arena_after_win");

@@ -8,8 +8,8 @@
 #include "server/player/purse.h"
 #include "session/account/profile.h"
 #include "session/activities/activity_rewards.h"
+#include "session/activities/fireworks.h"
 #include "session/bag/goods.h"
-#include "session/village/fireworks.h"
 #include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
 

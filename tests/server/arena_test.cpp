@@ -2,6 +2,7 @@
 #include "session/arena/arena.h"
 #include "config/tables/rankings.h"
 #include "config/text.h"
+#include "foundation/constants/rankings.h"
 #include "foundation/constants/units.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
@@ -115,6 +116,8 @@ TEST_F(Arena, AWonChallengeSwapsTheirPlacesAndItsReplayNeedsTroops) {
   send(packGetArenaBattleInfo());
   EXPECT_EQ(ownPlace().rank, bobRank);
   EXPECT_EQ(std::tie(arena::freeTimes, arena::challengeCoolingTime), std::tuple(6, 600));
+  // The points that the result screen showed; the one challenged earns none.
+  EXPECT_EQ(arena::score, kArenaVictoryPoints);
   ASSERT_THAT(arena::battleLog_1, SizeIs(1));
   const arenaLogData line = arena::battleLog_1[0];
   EXPECT_THAT(line, FieldsAre(testing::_, g_mainPlayer.playerId_, "Ann", bobId, "Bob", 1, ARENA_RANK_ROSE, bobRank, 0,
@@ -136,6 +139,7 @@ TEST_F(Arena, AWonChallengeSwapsTheirPlacesAndItsReplayNeedsTroops) {
   finishBattle({.percent = 0, .stars = 0});
   send(packGetArenaBattleInfo());
   EXPECT_EQ(ownPlace().rank, bobRank + 1);
+  EXPECT_EQ(arena::score, kArenaDefeatPoints);
   const arenaLogData lost = arena::battleLog_1.back();
   EXPECT_EQ(lost.isChallengeWin, 0);
   game.takeTips();
@@ -173,7 +177,7 @@ TEST_F(Arena, ChallengesCostFiveGemsMoreEachTimeTheCoolDownAGemAMinuteAndTheLast
   game.clock.advance(kSecondsPerDay - kSettlementStart);
   send(packGetArenaBattleInfo());
   EXPECT_EQ(std::tie(arena::freeTimes, arena::purchasesNumberToday), std::tuple(7, 0));
-  EXPECT_EQ(arena::score, config::arena_rank_config().at(rank).score);
+  EXPECT_EQ(arena::score, config::arena_rank_config().at(rank).score + kArenaDefeatPoints);
 }
 
 // The server's purse holds: a client count that lags behind is put right by the gem total after the reply.

@@ -82,6 +82,35 @@ TEST_F(Donating, NoMoreThanFiveGiftsOfOneDonorNorAGiftFromOutsideTheClan) {
 }
 
 // Even when the player comes back to the clan.
+// The member list counts the units that each has given and been given, until the member leaves.
+TEST_F(Donating, TheMemberListCountsWhatEachGaveAndReceived) {
+  RawClient ann = member("ann");
+  RawClient bob = member("bob");
+  ann.send(ClanSupportRequest{});
+  const TroopCall call = bob.await<ClanSupportPush>().value().calls.at(0);
+  for (int i = 0; i < 3; ++i) bob.send(ClanDonateRequest{call.requestId, ids["ann"], ARMY_BARBARIAN});
+  const auto tallies = [&] {
+    bob.send(MyClanRequest{});
+    std::map<int, std::pair<int, int>> counts;
+    for (const ClanMember& row : bob.await<MyClanReply>().value().clan.members) {
+      counts[row.playerId] = {row.donateCount, row.receiveCount};
+    }
+    return counts;
+  };
+  std::map<int, std::pair<int, int>> counts = tallies();
+  EXPECT_EQ(counts[ids["bob"]], std::pair(3, 0));
+  EXPECT_EQ(counts[ids["ann"]], std::pair(0, 3));
+
+  ann.send(LeaveClanRequest{});
+  bob.await<ClanChangesPush>();
+  ann.send(JoinClanRequest{kOpenClan});
+  bob.await<ClanChangesPush>();
+  counts = tallies();
+  EXPECT_EQ(counts[ids["bob"]], std::pair(3, 0));
+  EXPECT_EQ(counts[ids["ann"]], std::pair(0, 0));
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
+}
+
 TEST_F(Donating, ACallEndsWhenItsPlayerLeavesTheClan) {
   RawClient ann = member("ann");
   RawClient bob = member("bob");

@@ -3,10 +3,10 @@
 #include "server/player/progress.h"
 #include "config/tables/achievements.h"
 #include "server/player/purse.h"
-#include "session/activities/achievements.h"
 #include "session/progress/achieve_manager.h"
+#include "session/progress/achievements.h"
 #include "session/progress/target_manager.h"
-#include "session/village/targets.h"
+#include "session/progress/targets.h"
 #include "tests/server/served_game.h"
 
 namespace stockade::server {

@@ -1,4 +1,5 @@
-// When the weekly rankings end, which the server that closes them and the banners that count down to it must share.
+// When the weekly rankings end, which the server that closes them and the banners that count down to it must share,
+// and the arena points that a challenge pays, which the server credits and the battle result shows.
 #pragma once
 
 namespace stockade {
@@ -7,5 +8,9 @@ namespace stockade {
 inline constexpr int kSwordRankEndDay = 3;
 inline constexpr int kPillageRankEndDay = 5;
 inline constexpr int kRankEndHour = 21;
+
+// Paid to the challenger of an arena battle, won with two stars or more, or lost.
+inline constexpr int kArenaVictoryPoints = 760;
+inline constexpr int kArenaDefeatPoints = 380;
 
 }  // namespace stockade

@@ -38,18 +38,19 @@ inline int RouteFinder::wallCost(GridCell cell, const Question& question) const 
 }
 
 int RouteFinder::estimateFrom(GridCell cell) const {
-  const int dx = columnGaps_[cell.x + 1];
-  const int dy = rowGaps_[cell.y + 1];
+  const int dx = gapsByColumn_[cell.x];
+  const int dy = gapsByRow_[cell.y];
   return kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
 }
 
 void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
-  nodes_[index] = {openMark_, cost, parent};
+  nodes_[index] = {openMark_, cost};
+  parents_[index] = parent;
   const std::size_t total = cost + estimateFrom(cell) - leastCost_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
   totalsInUse_ = std::max(totalsInUse_, total + 1);
   if (openCount_ == openEntries_.size()) openEntries_.resize(2 * openCount_ + kNeighbourCount);
-  openEntries_[openCount_] = {index, newestByTotal_[total], cell};
+  openEntries_[openCount_] = {index, newestByTotal_[total]};
   newestByTotal_[total] = static_cast<int>(openCount_++);
 }
 
@@ -77,17 +78,18 @@ const CellRoute* RouteFinder::find(Point from, Point goal, Rules rules, int boun
 bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
   const auto isClosed = [&](GridCell cell) { return question.rules.blocksClose && layer_.isBlocked(cell); };
   const GridCell start = question.start;
-  const CellBox goalBox = goalBoxAround(question.goal, question.rules);
+  const GoalBox& goalEntry = goalBoxEntry(question.goal, question.rules);
+  const CellBox goalBox = goalEntry.box;
 
   if (!isClosed(start)) {
     bool reachesStart = false;
     beginSearch({start, start}, goalBox.estimateFrom(start));
-    forEachCell(goalBox.low, goalBox.high, [&](GridCell cell) {
-      if (isClosed(cell)) return;
-      open(layer_.indexOf(cell), cell, wallCost(cell, question), kNone);
+    for (const int index : goalEntry.openings) {
+      const GridCell cell = cellOf_[index];
+      open(index, cell, wallCost(cell, question), kNone);
       reachesStart = reachesStart || (bound != kNoBound && (!question.rules.blocksClose || layer_.joins(cell, start)));
-    });
-    const int reached = search(question, reachesStart ? bound : kNoBound);
+    }
+    const int reached = search<false>(question, reachesStart ? bound : kNoBound);
     if (reached == kGaveUp) return false;
     if (reached == layer_.indexOf(start)) {
       trace(reached, route);
@@ -97,28 +99,46 @@ bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
 
   beginSearch(goalBox, goalBox.estimateFrom(start));
   open(layer_.indexOf(start), start, 0, kNone);
-  trace(search(question), route);
+  trace(search<true>(question), route);
   std::ranges::reverse(route.cells);
   return true;
 }
 
-CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) {
+CellBox RouteFinder::goalBoxAround(Point goal, Rules rules) { return goalBoxEntry(goal, rules).box; }
+
+const RouteFinder::GoalBox& RouteFinder::goalBoxEntry(Point goal, Rules rules) {
   const auto known = std::ranges::find_if(goalBoxes_, [&](const GoalBox& known) {
     return known.layerRevision == layer_.revision() && known.goal == goal && known.blocksClose == rules.blocksClose;
   });
-  if (known != goalBoxes_.end()) return known->box;
-  const CellBox box = measureGoalBox(goal, rules);
-  goalBoxes_[nextGoalBox_++ % goalBoxes_.size()] = {layer_.revision(), goal, rules.blocksClose, box};
-  return box;
+  if (known != goalBoxes_.end()) return *known;
+  GoalBox& entry = goalBoxes_[nextGoalBox_++ % goalBoxes_.size()];
+  entry.layerRevision = layer_.revision();
+  entry.goal = goal;
+  entry.blocksClose = rules.blocksClose;
+  entry.box = measureGoalBox(goal, rules);
+  entry.openings.clear();
+  forEachCell(entry.box.low, entry.box.high, [&](GridCell cell) {
+    if (!rules.blocksClose || !layer_.isBlocked(cell)) entry.openings.push_back(layer_.indexOf(cell));
+  });
+  return entry;
 }
 
+// Each square holds the one before it, which has no free cell, so only the cells that it adds are looked at.
 CellBox RouteFinder::measureGoalBox(Point goal, Rules rules) const {
   const GridCell middle = layer_.clamp(cellAt(goal));
   CellBox box{middle, middle};
+  std::optional<CellBox> looked;
   for (int reach = 1; rules.blocksClose && reach <= kMaxGoalReach; ++reach) {
     bool holdsFreeCell = false;
-    forEachCell(box.low, box.high, [&](GridCell cell) { holdsFreeCell |= !layer_.isBlocked(cell); });
+    for (int y = box.low.y; y <= box.high.y && !holdsFreeCell; ++y) {
+      const bool crossesLooked = looked && y >= looked->low.y && y <= looked->high.y;
+      for (int x = box.low.x; x <= box.high.x; ++x) {
+        if (crossesLooked && x == looked->low.x) x = looked->high.x + 1;
+        if (x <= box.high.x && !layer_.isBlocked({x, y})) holdsFreeCell = true;
+      }
+    }
     if (holdsFreeCell) break;
+    looked = box;
     box.low = layer_.clamp(cellAt({std::ceil(goal.x - reach - 0.5), std::ceil(goal.y - reach - 0.5)}));
     box.high = layer_.clamp(cellAt({goal.x + reach - 0.5, goal.y + reach - 0.5}));
   }
@@ -133,6 +153,12 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
     openMark_ = 2;
   }
   // The gaps along each axis, for every column and row that a search can reach, the rim of outside cells included.
+  if (destination.low == destination.high) {
+    const int middle = static_cast<int>(spans_.size() / 2);
+    gapsByColumn_ = spans_.data() + middle - destination.low.x;
+    gapsByRow_ = spans_.data() + middle - destination.low.y;
+    return beginOpenList(leastCost);
+  }
   // A walker weighs its targets from one place, so the destination is often the last one.
   if (destination != gapsTo_) {
     const auto measureGaps = [](std::vector<int>& gaps, int low, int high) {
@@ -142,6 +168,12 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
     measureGaps(rowGaps_, destination.low.y + 1, destination.high.y + 1);
     gapsTo_ = destination;
   }
+  gapsByColumn_ = columnGaps_.data() + 1;
+  gapsByRow_ = rowGaps_.data() + 1;
+  beginOpenList(leastCost);
+}
+
+void RouteFinder::beginOpenList(int leastCost) {
   leastCost_ = leastCost;
   if (totalsInUse_ > drainedTotals_) {
     std::fill(newestByTotal_.begin() + drainedTotals_, newestByTotal_.begin() + totalsInUse_, kNone);
@@ -151,8 +183,9 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
   openCount_ = 0;
 }
 
-// Answers the index of the first cell reached in the destination, or else of the one nearest to it, or kGaveUp when
-// the cheapest estimated total reaches the bound.
+// Answers the index of the first cell reached in the destination, or else of the one nearest to it (kNone from the
+// goal box), or kGaveUp when the cheapest estimated total reaches the bound.
+template <bool kFromWalker>
 int RouteFinder::search(const Question& question, int bound) {
   const int stride = layer_.stride();
   const CellLayer::Marks avoided = question.rules.avoidedMarks();
@@ -163,10 +196,12 @@ int RouteFinder::search(const Question& question, int bound) {
   const std::size_t boundTotal = bound <= leastCost ? 0 : static_cast<std::size_t>(bound - leastCost);
   const std::uint32_t openMark = openMark_;
   const std::uint32_t closedMark = openMark_ + 1;
-  const int* const columnGaps = columnGaps_.data() + 1;
-  const int* const rowGaps = rowGaps_.data() + 1;
+  const int* const columnGaps = gapsByColumn_;
+  const int* const rowGaps = gapsByRow_;
   const CellLayer::Marks* const marksOf = layer_.allMarks();
   Node* const nodes = nodes_.data();
+  int* const parents = parents_.data();
+  const GridCell* const cellOf = cellOf_.data();
   int nearestIndex = kNone;
   int nearestEstimate = std::numeric_limits<int>::max();
 
@@ -176,8 +211,10 @@ int RouteFinder::search(const Question& question, int bound) {
   std::size_t totalsHeld = newestByTotal_.size();
   std::size_t openCount = openCount_;
   OpenEntry* entries = openEntries_.data();
+  std::size_t entriesHeld = openEntries_.size();
   const auto open = [&](int index, GridCell cell, int cost, int parent) __attribute__((always_inline)) {
-    nodes[index] = {openMark, cost, parent};
+    nodes[index] = {openMark, cost};
+    parents[index] = parent;
     const int dx = columnGaps[cell.x];
     const int dy = rowGaps[cell.y];
     const int estimate = kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
@@ -188,7 +225,7 @@ int RouteFinder::search(const Question& question, int bound) {
       totalsHeld = newestByTotal_.size();
     }
     totalsInUse = std::max(totalsInUse, total + 1);
-    entries[openCount] = {index, newest[total], cell};
+    entries[openCount] = {index, newest[total]};
     newest[total] = static_cast<int>(openCount++);
   };
 
@@ -215,16 +252,17 @@ int RouteFinder::search(const Question& question, int bound) {
       reached = here.index;
       break;
     }
-    if (estimate < nearestEstimate) {
+    if (kFromWalker && estimate < nearestEstimate) {
       nearestIndex = here.index;
       nearestEstimate = estimate;
     }
 
-    if (openCount + kNeighbourCount > openEntries_.size()) {
+    if (openCount + kNeighbourCount > entriesHeld) [[unlikely]] {
       openEntries_.resize(2 * openCount + kNeighbourCount);
       entries = openEntries_.data();
+      entriesHeld = openEntries_.size();
     }
-    const bool insideBlock = (marksOf[here.index] & avoided & CellLayer::kBlocked) != 0;
+    const bool insideBlock = kFromWalker && (marksOf[here.index] & avoided & CellLayer::kBlocked) != 0;
     const CellLayer::Marks impassable = CellLayer::kOutside | (insideBlock ? 0 : CellLayer::kBlocked);
     const auto step = [&](int index, GridCell cell, CellLayer::Marks marks, int stepCost)
         __attribute__((always_inline)) {
@@ -236,12 +274,12 @@ int RouteFinder::search(const Question& question, int bound) {
       int cost = costSoFar + stepCost;
       if (marks != 0) {
         // The wall on which the walker stands already is not in its way.
-        const bool inBlock = (marks & CellLayer::kBlocked) != 0;
+        const bool inBlock = kFromWalker && (marks & CellLayer::kBlocked) != 0;
         cost += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cell) != startTile ? layer_.weightAt(index) : 0;
       }
       if (!seen || cost < next.cost) open(index, cell, cost, here.index);
     };
-    forEachStep(marksOf, stride, here.index, here.cell, avoided, step);
+    forEachStep(marksOf, stride, here.index, cellOf[here.index], avoided, step);
   }
   totalsInUse_ = totalsInUse;
   drainedTotals_ = total;
@@ -253,7 +291,7 @@ int RouteFinder::search(const Question& question, int bound) {
 void RouteFinder::trace(int index, CellRoute& route) const {
   route.cost = nodes_[index].cost;
   route.cells.clear();
-  for (; index != kNone; index = nodes_[index].parent) route.cells.push_back(layer_.cellOf(index));
+  for (; index != kNone; index = parents_[index]) route.cells.push_back(cellOf_[index]);
 }
 
 }  // namespace stockade

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -39,8 +40,14 @@ class RouteFinder {
   explicit RouteFinder(const CellLayer& layer)
       : layer_(layer),
         nodes_(layer.indexCount()),
+        parents_(layer.indexCount()),
+        cellOf_(layer.indexCount()),
         columnGaps_(layer.stride()),
-        rowGaps_(layer.indexCount() / layer.stride()) {}
+        rowGaps_(layer.indexCount() / layer.stride()),
+        spans_(2 * std::max(columnGaps_.size(), rowGaps_.size()) + 1) {
+    for (std::size_t i = 0; i < spans_.size(); ++i) spans_[i] = std::abs(static_cast<int>(i - spans_.size() / 2));
+    for (int index = 0; index < layer.indexCount(); ++index) cellOf_[index] = layer.cellOf(index);
+  }
 
   // A goal inside a block is reached from any side of that block. When the goal cannot be reached at all, the route
   // ends as close to it as possible. A walker that starts inside a block or on a wall is let out.
@@ -75,37 +82,48 @@ class RouteFinder {
     Point goal;
     bool blocksClose = false;
     CellBox box;
+    std::vector<int> openings;  // The indices of the cells in the box that a walker can stand on.
   };
 
+  // The parent of a node, which only tracing a route reads, is kept apart, so that a node takes eight bytes.
   struct Node {
-    std::uint32_t mark = 0;  // The search's open or closed mark; the other fields hold only while it is one of them.
+    std::uint32_t mark = 0;  // The search's open or closed mark; the cost and the parent hold only while it is one.
     int cost = 0;
-    int parent = 0;
   };
 
   struct OpenEntry {
     int index;
     int next;
-    GridCell cell;
   };
 
   // Writes into `route` only when it answers.
   bool solve(const Question& question, int bound, CellRoute& route);
+  const GoalBox& goalBoxEntry(Point goal, Rules rules);
   CellBox measureGoalBox(Point goal, Rules rules) const;
   int wallCost(GridCell cell, const Question& question) const;
   void beginSearch(CellBox destination, int leastCost);
+  void beginOpenList(int leastCost);
   int estimateFrom(GridCell cell) const;
   void open(int index, GridCell cell, int cost, int parent);
+  // Only a search from the walker can start inside a block, and only its nearest cell counts when it misses: one from
+  // the goal box never enters a block, and gives way to the walker's own when it misses.
+  template <bool kFromWalker>
   int search(const Question& question, int bound = kNoBound);
   void trace(int index, CellRoute& route) const;
 
   const CellLayer& layer_;
   std::vector<Node> nodes_;
-  std::uint32_t openMark_ = 0;  // Each search has its own pair of marks: this one and the next, for closed.
+  std::vector<int> parents_;
+  std::vector<GridCell> cellOf_;  // By index, so that the open list need not carry the cells.
+  std::uint32_t openMark_ = 0;    // Each search has its own pair of marks: this one and the next, for closed.
   // How many columns or rows lie between each column or row and the destination, counted from the rim.
   std::vector<int> columnGaps_;
   std::vector<int> rowGaps_;
   std::optional<CellBox> gapsTo_;
+  // The gaps to a single cell are those to the middle of this table, shifted.
+  std::vector<int> spans_;
+  const int* gapsByColumn_ = nullptr;  // Of the present destination, by column and row counted from the layer.
+  const int* gapsByRow_ = nullptr;
   int leastCost_ = 0;
   // The open list: one stack of entries for each estimated total, counted from leastCost_. Totals never fall during a
   // search, and taking the newest of equals heads for the destination.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "session/activities/achievements.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tutorial.h"
 #include "session/listeners/village.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
+#include "session/progress/achievements.h"
 #include "session/village/home.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/dialogs/tips.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "session/activities/achievements.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
+#include "session/progress/achievements.h"
 #include "session/village/sub_screen.h"
 #include "widgets/animation/animations.h"
 #include "widgets/effects/graphic_object_manager.h"

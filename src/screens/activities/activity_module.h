@@ -3,7 +3,7 @@
 #pragma once
 
 #include "session/activities/activities.h"
-#include "session/village/fireworks.h"
+#include "session/activities/fireworks.h"
 
 namespace stockade {
 

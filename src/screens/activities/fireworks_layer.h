@@ -6,7 +6,7 @@
 #include <array>
 
 #include "engine/nodes.h"
-#include "session/village/fireworks.h"
+#include "session/activities/fireworks.h"
 
 namespace stockade {
 

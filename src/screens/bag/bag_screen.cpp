@@ -7,7 +7,7 @@
 #include "screens/bag/use_popup.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
-#include "session/village/targets.h"
+#include "session/progress/targets.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/controls/empty_note.h"
 #include "widgets/controls/spinner.h"

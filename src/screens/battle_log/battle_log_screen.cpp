@@ -59,9 +59,9 @@ const std::vector<battleRecord>& ui_battlelog_t::logOf(LogTab tab) const {
   return tab == LogTab::kDefence ? global::battlelog : global::g_tAttacklog;
 }
 
-void ui_battlelog_t::showNotice(std::string_view key, Point at) {
-  if (!notice_) notice_ = window_->add(inkLabel("", 26, theme::kInk, window_->body().width - 80), at);
-  notice_->setText(text(key)).setPosition(at).setVisible(true);
+void ui_battlelog_t::showNotice(std::string_view key, Point at, std::string_view picture) {
+  notice_.remove();
+  notice_ = window_->add(make<EmptyNote>(picture, text(key), window_->body().width - 80), at);
 }
 
 void ui_battlelog_t::logReplaced() {
@@ -92,7 +92,7 @@ void ui_battlelog_t::showLog(LogTab tab) {
     headings_->setVisible(false);
     return showNotice(tab == LogTab::kDefence ? "no_attack_battle_report_information_currently1"
                                               : "no_attack_battle_report_information_currently2",
-                      body.center());
+                      body.center(), empty::kSearch);
   }
   if (logTable_) {
     logTable_->setVisible(true);
@@ -149,7 +149,7 @@ void ui_battlelog_t::showInbox() {
   const Rect body = window_->body();
   if (global::inBox.empty()) {
     inboxTable_.remove();
-    return showNotice("ui_battlelog_t_inBoxNoNewMsg", body.center());
+    return showNotice("ui_battlelog_t_inBoxNoNewMsg", body.center(), empty::kLetter);
   }
   if (inboxTable_) {
     inboxTable_->setVisible(true);
@@ -191,7 +191,7 @@ void ui_battlelog_t::removeInboxMsgAtIndex(int index, bool store) {
   if (store) inbox::writeToDB();
   if (global::inBox.empty()) {
     inboxTable_.remove();
-    return showNotice("ui_battlelog_t_inBoxNoNewMsg", window_->body().center());
+    return showNotice("ui_battlelog_t_inBoxNoNewMsg", window_->body().center(), empty::kLetter);
   }
   if (inboxTable_) inboxTable_->reload(static_cast<int>(global::inBox.size()));
 }

@@ -6,6 +6,7 @@
 #include "screens/battle_log/battle_log_row.h"
 #include "screens/battle_log/inbox_row.h"
 #include "session/mail/inbox.h"
+#include "widgets/controls/empty_note.h"
 #include "widgets/kit.h"
 
 namespace stockade {
@@ -37,7 +38,8 @@ class ui_battlelog_t final : public ui_layer_base_t, private InboxListener, priv
   void onLogTouched(int index);
   void onInboxTouched(int index);
   void openPlayerActions(int playerId, const std::string& name, int clanId, const Node* marker);
-  void showNotice(std::string_view key, Point at);
+  // In place of an empty log or inbox.
+  void showNotice(std::string_view key, Point at, std::string_view picture);
   const std::vector<battleRecord>& logOf(LogTab tab) const;
 
   Window* window_;
@@ -50,7 +52,7 @@ class ui_battlelog_t final : public ui_layer_base_t, private InboxListener, priv
   std::map<LogTab, std::map<int, Ref<ui_battlelog_cell_t>>> battlelogNode_;
   Weak<TableView> logTable_;
   Weak<TableView> inboxTable_;
-  Weak<Label> notice_;
+  Weak<EmptyNote> notice_;
 };
 
 }  // namespace stockade

@@ -41,9 +41,11 @@ constexpr int kExtraStep = 2;
 
 bool showsOtherVillage() { return global::homeData.isOther; }
 
+// Red for what undoes a tie with the player, as everywhere.
 struct PopupAction {
   std::string_view key;
   std::function<void()> act;
+  std::string_view face = face::kGreen;
 };
 
 const Route<to::PlayerActions> kPlayerActions([](const to::PlayerActions& to) -> Ref<Node> {
@@ -92,21 +94,25 @@ void ui_visit_t::addButtons() {
                        }});
   } else {
     actions.push_back(
-        {"ui_friend_t_delFriend", [this, record] {
+        {"ui_friend_t_delFriend",
+         [this, record] {
            close();
            ask({.title = text("ui_friend_t_delFriend"), .content = text("del_friend_warning_tips"), .onOk = [record] {
                   resmng::sendGsData(gamesvr::packDelFriend(record.playerId));
                   g_mainPlayer.handleFriend_[record.playerId] = record;
                 }});
-         }});
+         },
+         face::kRed});
   }
   actions.push_back({"ui_battleLogLayer_ccLabelSpecifyAttack", [this] { specifiedAttack(); }});
   if (isOwnClanRow) {
-    actions.push_back({"ui_top_clans_players_t_clanKickOut", [this] {
+    actions.push_back({"ui_top_clans_players_t_clanKickOut",
+                       [this] {
                          const KickOutMember member{data_.playerName, data_.playerId, data_.index};
                          close();
                          ui_my_clan_t::addKickOut(member);
-                       }});
+                       },
+                       face::kRed});
     // The question leaves the pop-up open; its OK closes it, if it is still there.
     actions.push_back({"ui_top_clans_players_t_transfer", [self, playerId] {
                          ask({.title = text("ui_top_clans_player_transfer_tips_title"),
@@ -131,7 +137,7 @@ void ui_visit_t::addButtons() {
   for (const PopupAction& action : actions) {
     keys_.emplace_back(action.key);
     Ref<Button> made =
-        makeScaleBtn(captioned(nineSlice(face::kGreen, kButton), label(text(action.key), 22)), action.act);
+        makeScaleBtn(captioned(nineSlice(action.face, kButton), label(text(action.key), 22)), action.act);
     add(made, {size.width / 2, y});
     y -= kButtonStep;
   }

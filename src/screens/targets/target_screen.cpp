@@ -4,7 +4,7 @@
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "session/village/targets.h"
+#include "session/progress/targets.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"

@@ -9,8 +9,8 @@
 #include "session/listeners/tips.h"
 #include "session/listeners/village.h"
 #include "session/player/player.h"
+#include "session/progress/targets.h"
 #include "session/village/home.h"
-#include "session/village/targets.h"
 
 namespace stockade {
 namespace {

@@ -7,11 +7,11 @@
 #include "foundation/log.h"
 #include "session/player/player.h"
 #include "session/progress/target_manager.h"
+#include "session/progress/targets.h"
 #include "session/stars/star_requests.h"
 #include "session/tutorial/guide_presenter.h"
 #include "session/tutorial/housed_troops.h"
 #include "session/village/home.h"
-#include "session/village/targets.h"
 
 namespace stockade {
 namespace {

@@ -3,7 +3,7 @@
 #include "screens/achievements/star_popup.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
-#include "session/village/targets.h"
+#include "session/progress/targets.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"

@@ -5,7 +5,7 @@
 #include "screens/bag/use_popup.h"
 #include "session/bag/box_opening.h"
 #include "session/bag/offers.h"
-#include "session/village/targets.h"
+#include "session/progress/targets.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/controls/badges.h"
 #include "widgets/dialogs/questions.h"

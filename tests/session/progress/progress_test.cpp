@@ -4,7 +4,7 @@
 #include "protocol/village/target_packets.h"
 #include "session/progress/achieve_manager.h"
 #include "session/progress/target_manager.h"
-#include "session/village/targets.h"
+#include "session/progress/targets.h"
 #include "tests/session/features/at_home.h"
 
 namespace stockade {

@@ -12,11 +12,11 @@
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/progress/target_manager.h"
+#include "session/progress/targets.h"
 #include "session/stars/star_requests.h"
 #include "session/tutorial/guide_manager.h"
 #include "session/tutorial/guide_presenter.h"
 #include "session/village/home.h"
-#include "session/village/targets.h"
 #include "tests/support/session/test_session.h"
 
 namespace stockade {

@@ -3,6 +3,7 @@
 #include "config/pictures.h"
 #include "config/tables/vip.h"
 #include "foundation/clock.h"
+#include "foundation/constants/rankings.h"
 #include "logic/battle/spoils.h"
 #include "session/player/player.h"
 #include "session/village/seals.h"
@@ -24,8 +25,6 @@ constexpr double kBonusEnd = kBoard.width * 0.75;
 constexpr double kSymbolSide = 42;
 
 constexpr int kCountingSteps = 20;
-constexpr int kVictoryCredits = 760;
-constexpr int kDefeatCredits = 380;
 
 std::string practiceBadge() {
   for (const PracticeRow& practice : config::practice_config()) {
@@ -43,19 +42,29 @@ bool isPractising() {
 
 ResultRows::ResultRows(const settleData& result)
     : Node(kBoard), rowY_(kTop + kRowHeight / 2), lootedGold_(result.loot.gold), curShowGold_(lootedGold_) {
+  // The arena's one row is ruled above and below, rather than over the empty rows of a raid.
+  int rows = kRowCount;
   if (result.battleMode == BATTLE_MODE_ARENA) {
     createCreditsCount(result.victory);
+    rows = 1;
   } else {
     createRobResource(result);
   }
-  for (int line = 0; line <= kRowCount; ++line)
+  for (int line = 0; line <= rows; ++line)
     add(sprite("settleCount/line.png"), {kBoard.width / 2, kTop - line * kRowHeight});
 }
 
 void ResultRows::createCreditsCount(bool victory) {
-  if (global::isArenaAssessment) return;
+  if (global::isArenaAssessment) {
+    // The examiner pays no points: the row says what the battle was for.
+    rowY_ -= kRowHeight;
+    add(label(text(victory ? "settlecount_examiner_passed" : "settlecount_examiner_failed"), 26, theme::kCream,
+              kBoard.width * 0.6),
+        {kBoard.width / 2, rowY_});
+    return;
+  }
   beginRow("settlecount_word_credits", icon("settleCount/credits.png", kSymbolSide));
-  addCounter(victory ? kVictoryCredits : kDefeatCredits, "+%'d");
+  addCounter(victory ? kArenaVictoryPoints : kArenaDefeatPoints, "+%'d");
 }
 
 void ResultRows::createRobResource(const settleData& result) {

@@ -1,4 +1,4 @@
-#include "session/village/targets.h"
+#include "session/progress/targets.h"
 
 #include <optional>
 #include <string>

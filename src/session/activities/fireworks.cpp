@@ -1,4 +1,4 @@
-#include "session/village/fireworks.h"
+#include "session/activities/fireworks.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "session/activities/achievements.h"
+#include "session/progress/achievements.h"
 
 #include <map>
 
