@@ -208,34 +208,42 @@ TEST_F(PictureTest, PagesReadAheadAreSentToTheCardAfterAPictureUnlessTheirHolder
   EXPECT_FALSE(cache.isSendingAhead()) << "nobody waits for it any more";
 }
 
-// A screen that shows a page greyed, or one page of a figure's many, has it read ahead as it would a common page.
-TEST_F(PictureTest, AGreyCopyAndAPageOfOneLevelAreReadAheadAndSentBeforeTheyAreDrawn) {
-  cache.setPreloads(true);
+// A greyed frame is copied alone from its page, which after its first drawing is only on the card: the file is not read
+// again, and only the frame's own pixels, with one around them, are copied.
+TEST_F(PictureTest, AGreyFrameIsCutFromItsPageOnTheCardWithoutReadingTheFileAgain) {
   scene().add<Sprite>("whole one.png").setPosition(20, 20);
   engine().shot();  // The page is on the card, and its pixels are gone from memory.
   scene().removeChildren();
+  std::filesystem::remove(folder / "res/ui/page.png");
 
-  const std::vector<FrameCache::SheetAhead> greyed{{.sheet = "ui/kit", .grey = true}};
-  FrameCache::PagesAhead ahead = cache.readAhead(greyed);
-  EXPECT_EQ(ahead.size(), 1U) << "the grey copy alone";
-  EXPECT_THAT(cache.readAhead(greyed), testing::IsEmpty()) << "it is on its way";
-  while (cache.isReadingAhead()) std::this_thread::yield();
-  EXPECT_TRUE(cache.isSendingAhead());
-  engine().draw();
-  EXPECT_FALSE(cache.isSendingAhead());
-  std::filesystem::remove(folder / "res/ui/page.png");  // So that a copy made only now could not be made.
-  scene().add<Sprite>("trimmed.png").setGrey(true).setPosition(20, 20);
+  Sprite& trimmed = scene().add<Sprite>("trimmed.png").setGrey(true);
+  trimmed.setPosition(20, 20);
+  scene().add<Sprite>("whole one.png").setGrey(true).setPosition(80, 20);
   const Image shot = engine().shot();
-  EXPECT_EQ(shot.at(4, shot.height - 1 - 35), (Color{76, 76, 76}));
+  const int bottom = shot.height - 1;
+  constexpr Color kGreyRed{76, 76, 76}, kGreyGreen{149, 149, 149}, kGreyBlue{28, 28, 28};
+  EXPECT_EQ((std::array{shot.at(4, bottom - 35), shot.at(35, bottom - 35), shot.at(64, bottom - 4),
+                        shot.at(64, bottom - 35), shot.at(95, bottom - 4)}),
+            (std::array{kGreyRed, COLOR_BLACK, kGreyRed, kGreyGreen, kGreyBlue}));
   EXPECT_THAT(takeMissing(), testing::IsEmpty());
+  // The 40 by 40 pixels of the frame and one around them, past the page's foot too.
+  const auto [part, within] = trimmed.frame()->texture->greyPart(trimmed.frame()->pixels);
+  EXPECT_EQ(part->size(), (Size{41, 42}));
+  EXPECT_EQ(within, (Rect{0, 1, 40, 40}));
+  EXPECT_EQ(trimmed.frame()->texture->greyPart(trimmed.frame()->pixels).first, part) << "made once";
+}
 
+// A screen that shows one page of a figure's many has it read ahead as it would a common page.
+TEST_F(PictureTest, APageOfOneLevelIsReadAheadInPlaceOfTheCommonOnes) {
+  cache.setPreloads(true);
   Image level(4, 4, COLOR_GREEN);
   writeImageFile(level, folder / "res/figure_0.png");
   writeImageFile(level, folder / "res/figure_1.png");
   write("res/figure.json", R"({"pages": ["figure_0.png", "figure_1.png"], "common": 0,
       "frames": {"one.png": {"page": 0, "rect": [0, 0, 4, 4]}, "two.png": {"page": 1, "rect": [0, 0, 4, 4]}}})");
   EXPECT_THAT(cache.readAhead(std::vector<std::string>{"figure"}), testing::IsEmpty()) << "no page is common";
-  ahead = cache.readAhead(std::vector<FrameCache::SheetAhead>{{.sheet = "figure", .pages = {1, 7}}});
+  const FrameCache::PagesAhead ahead =
+      cache.readAhead(std::vector<FrameCache::SheetAhead>{{.sheet = "figure", .pages = {1, 7}}});
   EXPECT_EQ(ahead.size(), 1U) << "a page it does not have is passed over";
   const std::vector<FrameRef>& levels = cache.framesOf("figure");
   EXPECT_FALSE(levels.at(0)->texture->isRead());

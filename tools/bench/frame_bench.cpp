@@ -34,12 +34,15 @@
 #include "protocol/battle/battle_data.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/packet_ids.h"
+#include "screens/battle/replay/replay_scene.h"
 #include "screens/map/map_scene.h"
 #include "screens/map/scene_switch.h"
 #include "server/local_server.h"
 #include "server/world/presets.h"
 #include "server/world/residents.h"
 #include "server/world/sample_raid.h"
+#include "session/listeners/scenes.h"
+#include "session/whereabouts.h"
 #include "tools/bench/timing.h"
 #include "tools/drive/game_driver.h"
 #include "village/land/land.h"
@@ -289,6 +292,15 @@ class Chatter {
   int said_ = 0;
 };
 
+// As the battle log's replay button opens one: the curtain closes, the scene before lets its pages go, and the raid
+// shows.
+void watchReplay(GameDriver& game, const std::shared_ptr<replayData>& replay) {
+  scenes::landClose();
+  global::toOwnHome = false;
+  scenes::landOpen({replay, [] { global::homeData.isOther = true; }, [] {}});
+  game.waitUntil("the replay", [] { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; });
+}
+
 double allocatedMegabytes() {
   const struct mallinfo2 held = mallinfo2();
   return static_cast<double>(held.uordblks + held.hblkhd) / (1024 * 1024);
@@ -320,7 +332,7 @@ void raidsAndChat(benchmark::State& state) {
   std::vector<double> allocated;
   for (auto _ : state) {
     for (int round = 0; round < kRaids; ++round) {
-      dynamic_cast<ui_game_layer_base_t&>(*makeScreen(to::ReplayScene{replay})).becomeCurrent();
+      watchReplay(game, replay);
       for (int frame = 0; frame < kWatchedFrames; ++frame) {
         game.frames(1);
         // Off screen nothing waits for the picture, so the driver would pile up the work of every frame unasked.

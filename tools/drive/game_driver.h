@@ -67,6 +67,8 @@ class GameDriver : private detail::GameGround, public Driver {
   void waitForVillage();
   // Skips a running tutorial by the story's hidden button, and waits for the village that the server holds.
   void skipTutorial();
+  // Taps the cross beside a building that is being placed, if one is.
+  void cancelPlacing();
   // Goes to another player's village as a friend's list does, and waits until it shows.
   void visit(int playerId);
 
@@ -114,8 +116,6 @@ class GameDriver : private detail::GameGround, public Driver {
   void loginWithOwnAccount(const std::string& name);
   // Through the channel's sign-in form, as a player types into it.
   void signInToChannel(const std::string& name);
-  // Taps the cross beside a building that is being placed, if one is.
-  void cancelPlacing();
   // Taps the close or cancel button drawn last, that of the window on top, as a player does where the back key does
   // nothing. False when none shows.
   bool closeTopWindow();

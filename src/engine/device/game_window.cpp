@@ -1,7 +1,9 @@
 #include "engine/device/game_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "engine/device/sdl_handle.h"
 #include "engine/graphics/canvas.h"
@@ -41,6 +43,12 @@ void keepDriverLoaded() {
   [[maybe_unused]] static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
 }
 
+// Each way of drawing: plain colour or a texture, whose sides are powers of two or not, in each blend, with the clip on
+// or off.
+constexpr std::array kBlends{SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE};
+constexpr std::array kSampleSides{2, 3};
+constexpr std::size_t kWaysOfDrawing = (1 + kSampleSides.size()) * kBlends.size() * 2;
+
 Size fittedToDesktop(Size size) {
   SDL_Rect desktop{};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return size;
@@ -76,6 +84,12 @@ GameWindow::GameWindow(const std::string& title, Size size, bool offScreen) {
   if (!renderer) fail("cannot draw into the window: {}", SDL_GetError());
   renderer_.reset(renderer, SDL_DestroyRenderer);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  for (const int side : kSampleSides) {
+    samples_.emplace_back(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side),
+                          [owner = std::weak_ptr<SDL_Renderer>(renderer_)](SDL_Texture* made) {
+                            if (made && !owner.expired()) SDL_DestroyTexture(made);
+                          });
+  }
   if (!offScreen) SDL_SetWindowMinimumSize(window, whole(kSmallestWindow.width), whole(kSmallestWindow.height));
   SDL_StopTextInput();
 }
@@ -108,6 +122,7 @@ SDL_Texture* GameWindow::upload(Texture& texture) {
   const bool isThere = texture.onCard_ && !texture.uploadedTo_.expired();
   if (isThere && !texture.edited_) return static_cast<SDL_Texture*>(texture.onCard_.get());
 
+  if (!isThere && texture.isPart()) readPartFromCard(texture);
   const Image& image = texture.pixels();
   if (!isThere) {
     // A renderer frees its textures when it goes, and a frame may outlive it.
@@ -127,13 +142,75 @@ SDL_Texture* GameWindow::upload(Texture& texture) {
     SDL_UpdateTexture(onCard, nullptr, image.pixels.data(), pitchOf(image));
   }
   texture.edited_ = false;
-  if (onCard && !texture.file_.empty()) texture.image_ = {};
+  if (onCard && (!texture.file_.empty() || texture.isPart())) texture.image_ = {};
   return onCard;
+}
+
+void GameWindow::readPartFromCard(Texture& part) {
+  Texture& whole = *part.whole_;
+  if (!part.image_.pixels.empty() || !whole.image_.pixels.empty() || !whole.onCard_ ||
+      whole.uploadedTo_.lock() != renderer_) {
+    return;
+  }
+  auto* from = static_cast<SDL_Texture*>(whole.onCard_.get());
+  int width = 0, height = 0;
+  if (SDL_QueryTexture(from, nullptr, nullptr, &width, &height) != 0) return;
+  const SDL_Rect wanted = wholePixels(part.part_);
+  const SDL_Rect onWhole{0, 0, width, height};
+  SDL_Rect shared{};
+  if (!SDL_IntersectRect(&wanted, &onWhole, &shared)) return;
+  const std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> copy(
+      SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, shared.w, shared.h),
+      SDL_DestroyTexture);
+  if (!copy) return;
+  // The renderer keeps the window's viewport and clip while it draws into another target, and gives them back after.
+  if (SDL_SetRenderTarget(renderer(), copy.get()) != 0) return;
+  Image pixels(shared.w, shared.h);
+  SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+  const SDL_Rect into{0, 0, shared.w, shared.h};
+  const bool read =
+      SDL_RenderCopy(renderer(), from, &shared, &into) == 0 &&
+      SDL_RenderReadPixels(renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.pixels.data(), pitchOf(pixels)) == 0;
+  SDL_SetRenderTarget(renderer(), nullptr);
+  if (!read) return;
+  // Placed where the part lies, so that what reaches past the whole stays clear.
+  Image placed(wanted.w, wanted.h, Color{0, 0, 0, 0});
+  for (int y = 0; y < shared.h; ++y) {
+    std::copy_n(&pixels.at(0, y), shared.w, &placed.at(shared.x - wanted.x, shared.y - wanted.y + y));
+  }
+  part.setPart(placed, {0, 0, static_cast<double>(wanted.w), static_cast<double>(wanted.h)});
+}
+
+// A software renderer compiles the code for each way of drawing when it first meets it, which takes as long as several
+// frames; the first screen to show a dimmed village, or a glow, would wait for it. So the first frames each try one
+// way, on a pixel that the clearing of the frame then paints over.
+void GameWindow::tryNextWayOfDrawing() {
+  if (waysTried_ == kWaysOfDrawing) return;
+  const std::size_t way = waysTried_++;
+  const std::size_t sample = way / (kBlends.size() * 2);
+  const SDL_BlendMode blend = kBlends[way / 2 % kBlends.size()];
+  const SDL_Rect clip{0, 0, 1, 1};
+  SDL_RenderSetClipRect(renderer(), way % 2 == 0 ? nullptr : &clip);
+  SDL_Texture* texture = sample == 0 ? nullptr : samples_[sample - 1].get();
+  if (sample > 0 && !texture) return;
+  if (texture) SDL_SetTextureBlendMode(texture, blend);
+  SDL_SetRenderDrawBlendMode(renderer(), blend);
+  constexpr SDL_Color kClear{0, 0, 0, 0};
+  const std::array<SDL_Vertex, 4> corners{SDL_Vertex{{0, 0}, kClear, {0, 0}}, SDL_Vertex{{1, 0}, kClear, {1, 0}},
+                                          SDL_Vertex{{1, 1}, kClear, {1, 1}}, SDL_Vertex{{0, 1}, kClear, {0, 1}}};
+  constexpr std::array kTriangles{0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer(), texture, corners.data(), corners.size(), kTriangles.data(), kTriangles.size());
+  SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_BLEND);
 }
 
 void GameWindow::draw(const Canvas& canvas) {
   const SDL_Rect board = wholePixels(boardPixels());
   const SDL_Rect wholeBoard{0, 0, board.w, board.h};
+  tryNextWayOfDrawing();
+  // Grey parts read from the card first, while the frame has drawn nothing yet to wait for.
+  for (const Canvas::Batch& batch : canvas.batches()) {
+    if (batch.texture && batch.texture->isPart()) upload(*batch.texture);
+  }
   SDL_SetRenderDrawColor(renderer(), 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderSetClipRect(renderer(), nullptr);
   SDL_RenderClear(renderer());

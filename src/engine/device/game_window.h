@@ -1,6 +1,7 @@
 // The window: shows the board as large as fits, between black bars, and draws a canvas onto it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ class GameWindow {
   std::shared_ptr<SDL_Window> window_;
   std::shared_ptr<SDL_Renderer> renderer_;
   std::vector<int> quadIndices_;
+  // Small textures of each kind that frames draw from, and how many ways of drawing have been tried with them.
+  std::vector<std::shared_ptr<SDL_Texture>> samples_;
+  std::size_t waysTried_ = 0;
+
+  void tryNextWayOfDrawing();
+  // Gives a grey part the pixels of its whole from the card, where the whole has none left in memory.
+  void readPartFromCard(Texture& part);
 };
 
 }  // namespace stockade

@@ -1,5 +1,7 @@
 #include "engine/graphics/frame_cache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -146,25 +148,20 @@ FrameCache::PagesAhead FrameCache::readAhead(std::span<const std::string> sheets
 FrameCache::PagesAhead FrameCache::readAhead(std::span<const SheetAhead> sheets) {
   PagesAhead ahead;
   if (!preloads_) return ahead;
-  const auto readPage = [&](const std::shared_ptr<Texture>& page, bool grey) {
+  const auto readPage = [&](const std::shared_ptr<Texture>& page) {
     if (auto pending = page->readAhead(reader_)) {
       ahead.push_back(std::move(pending));
       toSend_.push_back(page);
-    }
-    if (!grey) return;
-    if (auto pending = page->readGreyAhead(reader_)) {
-      ahead.push_back(std::move(pending));
-      toSend_.push_back(page->greyCopy());
     }
   };
   for (const SheetAhead& wanted : sheets) {
     Sheet& sheet = read(wanted.sheet);
     if (!sheet.exists) reportMissing("sheet", wanted.sheet);
     if (wanted.pages.empty()) {
-      for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) readPage(page, wanted.grey);
+      for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) readPage(page);
     }
     for (const std::size_t page : wanted.pages) {
-      if (page < sheet.pages.size()) readPage(sheet.pages[page], wanted.grey);
+      if (page < sheet.pages.size()) readPage(sheet.pages[page]);
     }
   }
   return ahead;
@@ -190,6 +187,10 @@ void FrameCache::releaseTextures() {
   for (const auto& [name, sheet] : sheets_) {
     for (const auto& page : sheet.pages) page->release();
   }
+  // The scene before has gone too: what the allocator kept of it, between pieces still in use, goes back to the system,
+  // so that the memory held from it follows what is in use from one scene to the next instead of rising by what a scene
+  // scattered.
+  malloc_trim(0);
 }
 
 void FrameCache::addAnimation(std::string name, Animation animation) {

@@ -51,8 +51,6 @@ class FrameCache {
     std::string sheet;
     // In place of the common pages, as for a figure that a screen shows at one level of its many.
     std::vector<std::size_t> pages{};
-    // Their grey copies too, for a screen that shows its frames greyed.
-    bool grey = false;
   };
   // Has the common pages of these sheets, of those not in memory yet, read on another thread in this order, so that a
   // screen that shows them first does not wait for their decoding. Empty where textures are not preloaded.

@@ -7,6 +7,20 @@
 
 namespace stockade {
 
+ReadAhead::Pending::Job::~Job() {
+  const std::scoped_lock lock(mutex);
+  giveBack();
+}
+
+void ReadAhead::Pending::Job::giveBack() {
+  if (counted == 0) return;
+  {
+    const std::scoped_lock lock(budget->mutex);
+    budget->held -= std::exchange(counted, 0);
+  }
+  budget->freed.notify_all();
+}
+
 std::optional<Image> ReadAhead::Pending::Job::take() {
   std::unique_lock lock(mutex);
   if (state == State::Waiting) {
@@ -16,6 +30,7 @@ std::optional<Image> ReadAhead::Pending::Job::take() {
   }
   readDone.wait(lock, [this] { return state != State::Reading; });
   state = State::Taken;
+  giveBack();
   return std::exchange(image, std::nullopt);
 }
 
@@ -35,22 +50,34 @@ bool ReadAhead::Pending::Job::read() {
     const std::scoped_lock lock(mutex);
     image = std::move(read);
     state = State::Read;
+    if (budget && image) {
+      counted = image->pixels.size() * sizeof(Color);
+      const std::scoped_lock held(budget->mutex);
+      budget->held += counted;
+    }
   }
   readDone.notify_all();
   return true;
 }
+
+ReadAhead::ReadAhead(std::size_t mostWaiting) : mostWaiting_(mostWaiting) {}
 
 ReadAhead::~ReadAhead() {
   {
     const std::scoped_lock lock(mutex_);
     stopping_ = true;
   }
+  {
+    const std::scoped_lock lock(budget_->mutex);
+    budget_->stopping = true;
+  }
   added_.notify_all();
+  budget_->freed.notify_all();
   if (thread_) SDL_WaitThread(thread_, nullptr);
 }
 
 std::shared_ptr<ReadAhead::Pending> ReadAhead::add(std::filesystem::path file) {
-  auto pending = std::make_shared<Pending>(std::move(file));
+  const std::shared_ptr<Pending> pending(new Pending(std::move(file), budget_));
   {
     const std::scoped_lock lock(mutex_);
     queue_.push_back(pending->job_);
@@ -81,6 +108,12 @@ bool ReadAhead::isBusy() {
   return inHand_ || !queue_.empty();
 }
 
+bool ReadAhead::waitForRoom() {
+  std::unique_lock lock(budget_->mutex);
+  budget_->freed.wait(lock, [this] { return budget_->stopping || budget_->held < mostWaiting_; });
+  return !budget_->stopping;
+}
+
 void ReadAhead::work() {
   // Frames come first: this thread only takes what they leave. On Linux the niceness is the calling thread's own.
   constexpr int kNiceness = 10;
@@ -89,6 +122,10 @@ void ReadAhead::work() {
   while (true) {
     added_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
+    lock.unlock();
+    if (!waitForRoom()) return;
+    lock.lock();
+    if (queue_.empty()) continue;
     const std::shared_ptr<Pending::Job> next = queue_.front().lock();
     queue_.pop_front();
     if (!next) continue;

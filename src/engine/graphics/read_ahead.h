@@ -17,13 +17,15 @@ struct SDL_Thread;
 namespace stockade {
 
 class ReadAhead {
+  struct Budget;
+
  public:
   // One file on its way. Whoever comes to it first reads it: the thread, or a draw that cannot wait for its turn.
   // Only its holders keep it: the thread works on what lies behind it, so a file let go is let go at once, even while
   // the thread reads it.
   class Pending {
    public:
-    explicit Pending(std::filesystem::path file) : job_(std::make_shared<Job>(std::move(file))) {}
+    explicit Pending(std::filesystem::path file) : job_(std::make_shared<Job>(std::move(file), nullptr)) {}
 
     // The image, or none when the file cannot be read. Reads it here if the thread has not begun it, else waits for the
     // thread. Only once.
@@ -34,8 +36,15 @@ class ReadAhead {
    private:
     friend class ReadAhead;
 
+    Pending(std::filesystem::path file, std::shared_ptr<Budget> budget)
+        : job_(std::make_shared<Job>(std::move(file), std::move(budget))) {}
+
     struct Job {
-      explicit Job(std::filesystem::path file) : file(std::move(file)) {}
+      Job(std::filesystem::path file, std::shared_ptr<Budget> budget)
+          : file(std::move(file)), budget(std::move(budget)) {}
+      ~Job();
+      Job(const Job&) = delete;
+      Job& operator=(const Job&) = delete;
       enum class State { Waiting, Reading, Read, Taken };
 
       std::optional<Image> take();
@@ -43,7 +52,12 @@ class ReadAhead {
       // On the thread. False when it was taken first.
       bool read();
 
+      // Gives back to the budget what the image held, once. Called with `mutex` held.
+      void giveBack();
+
       const std::filesystem::path file;
+      const std::shared_ptr<Budget> budget;
+      std::size_t counted = 0;  // Bytes of the image that the budget holds for it.
       std::mutex mutex;
       std::condition_variable readDone;
       State state = State::Waiting;
@@ -53,7 +67,10 @@ class ReadAhead {
     std::shared_ptr<Job> job_;
   };
 
-  ReadAhead() = default;
+  // The thread reads on while the images that it has read and that nobody has taken yet hold less than `mostWaiting`
+  // bytes: pages are sent to the graphics card one a frame, and those read faster would pile up in memory meanwhile.
+  static constexpr std::size_t kMostWaiting = std::size_t{24} << 20;
+  explicit ReadAhead(std::size_t mostWaiting = kMostWaiting);
   // Waits for the file in hand, and leaves the rest.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -65,8 +82,19 @@ class ReadAhead {
   bool isBusy();
 
  private:
-  void work();
+  struct Budget {
+    std::mutex mutex;
+    std::condition_variable freed;
+    std::size_t held = 0;
+    bool stopping = false;
+  };
 
+  void work();
+  // Until the images waiting hold less than the most, or the reader stops. False when it stops.
+  bool waitForRoom();
+
+  const std::size_t mostWaiting_;
+  const std::shared_ptr<Budget> budget_ = std::make_shared<Budget>();
   std::mutex mutex_;
   std::condition_variable added_;
   std::deque<std::weak_ptr<Pending::Job>> queue_;

@@ -14,8 +14,7 @@ namespace stockade {
 namespace {
 
 // Draws what a frame has within `part` (in its points) over `area`.
-void drawPart(Canvas& canvas, Texture& texture, const SpriteFrame& frame, const Rect& part, const Rect& area,
-              Blend blend) {
+void drawPart(Canvas& canvas, const SpriteFrame& frame, const Rect& part, const Rect& area, Blend blend) {
   const Rect inked = intersection(part, frame.content);
   if (inked.width <= 0 || inked.height <= 0) return;
   const double scale = frame.pixels.width / frame.content.width;
@@ -24,7 +23,7 @@ void drawPart(Canvas& canvas, Texture& texture, const SpriteFrame& frame, const 
                     inked.height * scale};
   const double stretchX = area.width / part.width;
   const double stretchY = area.height / part.height;
-  canvas.image(texture, pixels,
+  canvas.image(*frame.texture, pixels,
                {area.x + (inked.x - part.x) * stretchX, area.y + (inked.y - part.y) * stretchY, inked.width * stretchX,
                 inked.height * stretchY},
                blend);
@@ -81,27 +80,34 @@ Sprite& Sprite::setBlend(Blend blend) {
   return *this;
 }
 
-Texture* Sprite::prepare(Canvas& canvas, Size drawn) const {
+const SpriteFrame* Sprite::prepare(Canvas& canvas, Size drawn) const {
   if (!frame_) return nullptr;
   if (flipX_ || flipY_) {
     const Transform mirror{
         {flipX_ ? -1.0 : 1.0, 0}, {0, flipY_ ? -1.0 : 1.0}, {flipX_ ? drawn.width : 0, flipY_ ? drawn.height : 0}};
     canvas.pen.toPixels = canvas.pen.toPixels * mirror;
   }
-  return grey_ ? &frame_->texture->grey() : frame_->texture.get();
+  if (!grey_) return frame_.get();
+  if (greyOf_ != frame_) {
+    auto [texture, pixels] = frame_->texture->greyPart(frame_->pixels);
+    greyFrame_ = std::make_shared<SpriteFrame>(
+        SpriteFrame{frame_->name, std::move(texture), pixels, frame_->size, frame_->content});
+    greyOf_ = frame_;
+  }
+  return greyFrame_.get();
 }
 
 void Sprite::draw(Canvas& canvas) {
-  Texture* texture = prepare(canvas, frame_ ? frame_->size : Size{});
-  if (!texture) return;
+  const SpriteFrame* shown = prepare(canvas, frame_ ? frame_->size : Size{});
+  if (!shown) return;
   if (!diamond_) {
-    canvas.image(*texture, frame_->pixels, frame_->content, blend_);
+    canvas.image(*shown->texture, shown->pixels, shown->content, blend_);
     return;
   }
-  const Rect& box = frame_->content;
+  const Rect& box = shown->content;
   const Point middle = box.center();
   canvas.patch(
-      *texture, *frame_,
+      *shown->texture, *shown,
       {Point{box.x, middle.y}, Point{middle.x, box.y}, Point{box.right(), middle.y}, Point{middle.x, box.top()}},
       blend_);
 }
@@ -125,8 +131,8 @@ NineSlice& NineSlice::setFrame(Picture picture) {
 }
 
 void NineSlice::draw(Canvas& canvas) {
-  Texture* texture = prepare(canvas, size());
-  if (!texture || width() <= 0 || height() <= 0) return;
+  const SpriteFrame* shown = prepare(canvas, size());
+  if (!shown || width() <= 0 || height() <= 0) return;
   const Cuts x(frame()->size.width, left_, right_, width());
   const Cuts y(frame()->size.height, bottom_, top_, height());
   for (std::size_t row = 0; row < 3; ++row) {
@@ -134,7 +140,7 @@ void NineSlice::draw(Canvas& canvas) {
       const auto cell = [&](const auto& xs, const auto& ys) {
         return Rect{xs[column], ys[row], xs[column + 1] - xs[column], ys[row + 1] - ys[row]};
       };
-      drawPart(canvas, *texture, *frame(), cell(x.from, y.from), cell(x.to, y.to), blend());
+      drawPart(canvas, *shown, cell(x.from, y.from), cell(x.to, y.to), blend());
     }
   }
 }
@@ -155,19 +161,19 @@ ProgressSprite& ProgressSprite::setFill(Fill fill) {
 
 void ProgressSprite::draw(Canvas& canvas) {
   const Size whole = frame() ? frame()->size : Size{};
-  Texture* texture = prepare(canvas, whole);
-  if (!texture || percent_ == 0) return;
-  if (fill_ == Fill::Clockwise || fill_ == Fill::CounterClockwise) return drawSector(canvas, *texture);
+  const SpriteFrame* shown = prepare(canvas, whole);
+  if (!shown || percent_ == 0) return;
+  if (fill_ == Fill::Clockwise || fill_ == Fill::CounterClockwise) return drawSector(canvas, *shown);
 
   Rect part{0, 0, whole.width, whole.height};
   (fill_ == Fill::FromLeft || fill_ == Fill::FromRight ? part.width : part.height) *= percent_ / 100;
   if (fill_ == Fill::FromRight) part.x = whole.width - part.width;
   if (fill_ == Fill::FromTop) part.y = whole.height - part.height;
-  drawPart(canvas, *texture, *frame(), part, part, blend());
+  drawPart(canvas, *shown, part, part, blend());
 }
 
-void ProgressSprite::drawSector(Canvas& canvas, Texture& texture) const {
-  const Rect& box = frame()->content;
+void ProgressSprite::drawSector(Canvas& canvas, const SpriteFrame& shown) const {
+  const Rect& box = shown.content;
   const double side = fill_ == Fill::Clockwise ? 1 : -1;
   // Where the hand meets the picture's edge. The corners lie at whole eighths of a turn.
   const auto rim = [&](double eighths) {
@@ -178,7 +184,7 @@ void ProgressSprite::drawSector(Canvas& canvas, Texture& texture) const {
   };
   const double end = percent_ / 100 * 8;
   for (int eighth = 0; eighth < end; eighth += 2) {
-    canvas.patch(texture, *frame(),
+    canvas.patch(*shown.texture, shown,
                  {box.center(), rim(eighth), rim(std::min(eighth + 1.0, end)), rim(std::min(eighth + 2.0, end))},
                  blend());
   }

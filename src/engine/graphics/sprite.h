@@ -32,11 +32,14 @@ class Sprite : public Node {
  protected:
   void draw(Canvas& canvas) override;
   Blend blend() const { return blend_; }
-  // Mirrors the pen within `drawn` as the flips ask, and returns the texture to draw from. Null without a frame.
-  Texture* prepare(Canvas& canvas, Size drawn) const;
+  // Mirrors the pen within `drawn` as the flips ask, and returns the frame to draw: the grey copy of its own while
+  // grey. Null without a frame.
+  const SpriteFrame* prepare(Canvas& canvas, Size drawn) const;
 
  private:
   FrameRef frame_;
+  mutable FrameRef greyOf_;  // The frame that `greyFrame_` copies.
+  mutable FrameRef greyFrame_;
   bool flipX_ = false;
   bool flipY_ = false;
   bool grey_ = false;
@@ -79,7 +82,7 @@ class ProgressSprite : public Sprite {
   void draw(Canvas& canvas) override;
 
  private:
-  void drawSector(Canvas& canvas, Texture& texture) const;
+  void drawSector(Canvas& canvas, const SpriteFrame& shown) const;
 
   Fill fill_;
   double percent_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/graphics/texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "foundation/log.h"
@@ -14,6 +15,17 @@ void drainColor(Image& image) {
   }
 }
 
+// Clear where the part reaches past the image.
+Image cut(const Image& image, const Rect& part) {
+  Image copy(static_cast<int>(part.width), static_cast<int>(part.height), Color{0, 0, 0, 0});
+  const int left = static_cast<int>(part.x), top = static_cast<int>(part.y);
+  const int width = std::min(copy.width, image.width - left);
+  for (int y = 0; y < copy.height && top + y < image.height; ++y) {
+    if (width > 0) std::copy_n(&image.at(left, top + y), width, &copy.at(0, y));
+  }
+  return copy;
+}
+
 Size sizeOf(const Image& image) { return {static_cast<double>(image.width), static_cast<double>(image.height)}; }
 
 }  // namespace
@@ -22,12 +34,23 @@ Texture::Texture(Image image) : image_(std::move(image)), size_(sizeOf(image_)) 
 
 const Image& Texture::pixels() {
   if (!image_.pixels.empty()) return image_;
+  if (whole_) {
+    // From the whole's pixels where they are at hand or on their way, and else from its file, without keeping the rest.
+    Texture& whole = *whole_;
+    if (whole.file_.empty() || !whole.image_.pixels.empty() || !whole.ahead_.expired()) {
+      setPart(whole.pixels(), part_);
+    } else {
+      const std::optional<Image> read = readImageFile(whole.file_);
+      if (!read) reportMissing("texture", whole.file_.string());
+      setPart(read ? *read : Image(1, 1), part_);
+    }
+    return image_;
+  }
   const std::shared_ptr<ReadAhead::Pending> pending = std::exchange(ahead_, {}).lock();
   std::optional<Image> read = pending ? pending->take() : readImageFile(file_);
   if (!read) reportMissing("texture", file_.string());
   image_ = read ? std::move(*read) : Image(1, 1);
   size_ = sizeOf(image_);
-  if (isGrey_) drainColor(image_);
   return image_;
 }
 
@@ -42,30 +65,20 @@ Image& Texture::edit(int firstRow, int rowCount) {
   return image_;
 }
 
-Texture& Texture::grey() {
-  if (!grey_) {
-    grey_ = std::make_shared<Texture>(file_);
-    // A copy of the pixels in memory, or on their way, takes far less than reading the file again.
-    if (file_.empty() || !image_.pixels.empty() || !ahead_.expired()) {
-      grey_->image_ = file_.empty() ? image_ : pixels();
-      grey_->size_ = sizeOf(grey_->image_);
-    }
-    grey_->isGrey_ = true;
-    drainColor(grey_->image_);
-  }
-  return *grey_;
+Texture::Texture(Texture& whole, const Rect& part) : size_(part.size()), whole_(&whole), part_(part) {}
+
+void Texture::setPart(const Image& from, const Rect& at) {
+  image_ = cut(from, at);
+  drainColor(image_);
 }
 
-std::shared_ptr<ReadAhead::Pending> Texture::readGreyAhead(ReadAhead& reader) {
-  if (file_.empty() || grey_) return nullptr;
-  // With the pixels at hand a copy is made at once.
-  if (!image_.pixels.empty()) {
-    grey();
-    return nullptr;
-  }
-  grey_ = std::make_shared<Texture>(file_);
-  grey_->isGrey_ = true;
-  return grey_->readAhead(reader);
+std::pair<std::shared_ptr<Texture>, Rect> Texture::greyPart(const Rect& pixels) {
+  const double left = std::max(0.0, std::floor(pixels.x) - 1), top = std::max(0.0, std::floor(pixels.y) - 1);
+  const Rect part{left, top, std::ceil(pixels.right()) + 1 - left, std::ceil(pixels.top()) + 1 - top};
+  const Rect within{pixels.x - left, pixels.y - top, pixels.width, pixels.height};
+  const auto made = std::ranges::find(greyParts_, part, [](const auto& each) { return each->part_; });
+  if (made != greyParts_.end()) return {*made, within};
+  return {greyParts_.emplace_back(new Texture(*this, part)), within};
 }
 
 std::shared_ptr<ReadAhead::Pending> Texture::readAhead(ReadAhead& reader) {
@@ -87,10 +100,10 @@ bool Texture::isBeingReadAhead() const {
 
 void Texture::release() {
   if (kept_) return;
-  grey_.reset();
+  greyParts_.clear();
   ahead_.reset();
   onCard_.reset();
-  if (!file_.empty()) image_ = {};
+  if (!file_.empty() || whole_) image_ = {};
 }
 
 FrameRef makeFrame(std::string name, Image image, double scale) {

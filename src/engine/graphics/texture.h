@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/graphics/image.h"
 #include "engine/graphics/read_ahead.h"
@@ -28,13 +30,10 @@ class Texture {
   // (from the top), only those are sent again, as long as nothing else changes before the next drawing.
   Image& edit();
   Image& edit(int firstRow, int rowCount);
-  // The same picture without its colours.
-  Texture& grey();
-  // Has `reader` read the file again for the grey copy, so that the first screen that shows it greyed does not decode
-  // it, as long as the caller holds what this returns. Null when the copy is made, or on its way, already.
-  std::shared_ptr<ReadAhead::Pending> readGreyAhead(ReadAhead& reader);
-  // The grey copy, once there is one.
-  std::weak_ptr<Texture> greyCopy() const { return grey_; }
+  // A grey copy of the part `pixels` of this picture and a pixel around it, as a small picture of its own, made once:
+  // greying a frame copies only that frame, not its page. Its pixels come from this one's in memory, else from the
+  // graphics card, else from the file. Gives the copy and where the part lies on it.
+  std::pair<std::shared_ptr<Texture>, Rect> greyPart(const Rect& pixels);
 
   // Whether its pixels are in memory, on the graphics card, or on their way.
   bool isRead() const { return !image_.pixels.empty() || onCard_ || !ahead_.expired(); }
@@ -52,12 +51,19 @@ class Texture {
  private:
   friend class GameWindow;
 
+  // Grey parts are made of one whole picture, which keeps them; they keep no pixels once they are on the card.
+  Texture(Texture& whole, const Rect& part);
+  // The part's pixels, the part `at` of `from`, made grey.
+  void setPart(const Image& from, const Rect& at);
+  bool isPart() const { return whole_ != nullptr; }
+
   std::filesystem::path file_;
   Image image_;
   Size size_;
-  bool isGrey_ = false;
   bool kept_ = false;
-  std::shared_ptr<Texture> grey_;
+  Texture* whole_ = nullptr;
+  Rect part_;  // On the whole, in whole pixels.
+  std::vector<std::shared_ptr<Texture>> greyParts_;
   std::weak_ptr<ReadAhead::Pending> ahead_;
 
   std::shared_ptr<void> onCard_;

@@ -40,8 +40,6 @@ using ActionBar = Listeners<ActionBarListener>;
 // player looks at the village, so that no screen waits for them when it opens. The map's own were read while loading.
 struct ScreenSheet {
   const char* sheet;
-  // Screens show some of its frames greyed, whose copy takes as long to read again.
-  bool grey = false;
   // The page of a figure that a screen shows, in place of the common ones.
   std::optional<std::size_t> page{};
 };
@@ -51,7 +49,7 @@ constexpr std::array kScreenSheets{
     ScreenSheet{"ui/shop/stall"},
     ScreenSheet{"ui/shop/shop"},
     ScreenSheet{"ui/shop/showcase"},
-    ScreenSheet{"ui/kit/kit", true},
+    ScreenSheet{"ui/kit/kit"},
     ScreenSheet{"ui/army/soldier_ui"},
     ScreenSheet{"ui/army/army"},
     ScreenSheet{"ui/spell/spell"},
@@ -84,7 +82,7 @@ constexpr std::array kScreenSheets{
     ScreenSheet{"ui/loading/loading"},
     ScreenSheet{"ui/arena/arena"},
     ScreenSheet{"ui/arena/arena_bg"},
-    ScreenSheet{"model/general", false, 0},
+    ScreenSheet{"model/general", 0},
     ScreenSheet{"ui/hero/hero_select"},
     ScreenSheet{"ui/blessing/blessing"},
     ScreenSheet{"ui/blessing_h/blessing_h"},
@@ -92,7 +90,7 @@ constexpr std::array kScreenSheets{
     ScreenSheet{"ui/astrology/star_equipment1"},
     ScreenSheet{"ui/gemstone_mine/mine"},
     ScreenSheet{"ui/gemstone_mine/gemstone_mine"},
-    ScreenSheet{"model/digger", false, 0},
+    ScreenSheet{"model/digger", 0},
     ScreenSheet{"ui/redemption_of_the_altar/redemption_of_the_altar"},
     ScreenSheet{"ui/achieve/achieve"},
     ScreenSheet{"ui/achieve/achieve_category"},
@@ -102,7 +100,6 @@ FrameCache::PagesAhead readScreensAhead() {
   std::vector<FrameCache::SheetAhead> sheets;
   for (const ScreenSheet& each : kScreenSheets) {
     FrameCache::SheetAhead& sheet = sheets.emplace_back(g_res_prefix + each.sheet);
-    sheet.grey = each.grey;
     if (each.page) sheet.pages.push_back(*each.page);
   }
   return engine().frames().readAhead(sheets);

@@ -1,0 +1,117 @@
+#include "tests/journeys/screen_walks.h"
+
+#include <gmock/gmock.h>
+
+#include <typeinfo>
+
+#include "engine/engine.h"
+#include "screens/home/home_scene.h"
+#include "screens/hud/shows/info_panel.h"
+#include "village/land/land.h"
+#include "village/land/map_objects.h"
+#include "widgets/bases/modal.h"
+
+namespace stockade::walking {
+
+const std::vector<Walk>& hudWalks() {
+  static const std::vector<Walk> walks{
+      {"profile", {{frame("home_icon_2/avatar_mount.png"), "profile"}}},
+      {"vip", {{frame("vip/vip_badge_6.png"), "vip"}, {key("ui_vip_layer_next_page"), "vip_next"}}},
+      {"achievements",
+       {{frame("home_icon_2/achievements.png"), "achievements"}, {key("ui_achieve_t_challenges"), "challenges"}}},
+      {"practice", {{frame("home_icon_2/muse.png"), "practice"}}},
+      {"shop", {{frame("shop.png"), "shop"}}},
+      {"chat",
+       {{frame("home_icon_2/chat_icon.png"), "chat_world"},
+        {key("ui_chat_t_clan_button"), "chat_clan"},
+        {key("ui_chat_t_privateChat_button"), "chat_private"}}},
+      {"settings", {{frame("home_icon_2/settings.png"), "settings"}}},
+      {"friends",
+       {{frame("home_icon_2/friends.png"), "friends"},
+        {key("ui_friend_t_search"), "friends_find"},
+        {key("ui_friend_t_FriendInvite"), "friends_invite", true}}},
+      {"rankings",
+       {{frame("home_icon_2/rankingList.png"), "rankings_power"},
+        {key("ui_rankingListLayer_ccLabelTopClans"), "rankings_clans"},
+        {key("ui_rankingListLayer_ccLabelTopPillage"), "rankings_plunder"},
+        {key("ui_rankingListLayer_ccLabelTopPlayers"), "rankings_trophies"},
+        {key("ui_rankingListLayer_ccLabelSearchClans"), "rankings_find_clan"}}},
+      {"notices",
+       {{frame("home_icon_2/activities_gift.png"), "notices_events"},
+        {key("ui_notice_gameupdateLayer_ccLabelUpdate"), "notices_news"},
+        {key("ui_notcie_friendsHelpLayer_ccLabelFreinds"), "notices_friends"}}},
+      {"daily_tasks", {{frame("home_icon_2/Reward.png"), "daily_tasks"}}},
+      {"battle_log",
+       {{frame("home_icon_2/email.png"), "battle_log_defence"},
+        {key("ui_battleLogLayer_ccLabelAttackLog"), "battle_log_attack"},
+        {key("ui_battleLogLayer_ccLabelInbox"), "battle_log_inbox"}}},
+      {"bag", {{frame("home_icon_2/backpack.png"), "bag"}}},
+      {"blessing", {{frame("home_icon_2/goddess_icon.png"), "blessing"}}},
+      {"stars",
+       {{frame("home_icon_2/astrology.png"), "stars_hero"},
+        {key("armOfTheServices"), "stars_troops"},
+        {key("theBuilding"), "stars_buildings"},
+        {key("astrology"), "stars_divination"}}},
+      {"arena", {{frame("home_icon_2/arena.png"), "arena"}, {key("ui_arena_t_more_battlelog_1"), "arena_logs"}}},
+      {"altar", {{frame("home_icon_2/Altar_2.png"), "altar"}}},
+      {"first_top_up", {{frame("home_icon_2/first_pay.png"), "first_top_up"}}},
+      {"gems", {{frame("home_icon_2/crossAdd.png"), "gems"}}},
+      {"attack", {{frame("attack.png"), "attack"}}},
+
+      // Pages a level below.
+      {"shop_treasure", {{frame("shop.png"), ""}, {frame("shop/wealth_sort.png"), "shop_treasure"}}},
+      {"shop_resources", {{frame("shop.png"), ""}, {frame("shop/resource_sort.png"), "shop_resources"}}},
+      {"shop_decorations", {{frame("shop.png"), ""}, {frame("shop/decorate_sort.png"), "shop_decorations"}}},
+      {"shop_army", {{frame("shop.png"), ""}, {frame("shop/army_sort.png"), "shop_army"}}},
+      {"shop_defence", {{frame("shop.png"), ""}, {frame("shop/defense_sort.png"), "shop_defence"}}},
+      {"shop_shields", {{frame("shop.png"), ""}, {frame("shop/shield_sort.png"), "shop_shields"}}},
+      {"settings_account",
+       {{frame("home_icon_2/settings.png"), ""}, {key("ui_firstlogin_ccLabelAccountStr"), "settings_account"}}},
+      {"settings_help", {{frame("home_icon_2/settings.png"), ""}, {key("customer_service"), "settings_help"}}},
+      {"vip_top_up_bonus",
+       {{frame("vip/vip_badge_6.png"), ""}, {key("ui_vip_layer_charge_activity"), "vip_top_up_bonus"}}},
+      {"stars_exchange", {{frame("home_icon_2/astrology.png"), ""}, {key("exchangeButton"), "stars_exchange"}}},
+      {"arena_rewards", {{frame("home_icon_2/arena.png"), ""}, {key("ui_arena_t_rewards"), "arena_rewards"}}},
+      {"clans",
+       {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
+        {frame("home_icon_2/alliance.png"), "clans_join"},
+        {key("ui_join_clan_t_createClan"), "clans_found"},
+        {key("ui_join_clan_t_searchClans"), "clans_search"}}},
+      {"mine", {{mineDoor(), "mine"}}},
+  };
+  return walks;
+}
+
+bool atHomeScene() { return dynamic_cast<ui_home_t*>(&engine().scene()) != nullptr; }
+
+namespace {
+bool isScreen(const Node& node) {
+  return dynamic_cast<const ui_layer_base_t*>(&node) || dynamic_cast<const ui_info_panel_t*>(&node);
+}
+}  // namespace
+
+Node* topWindow() {
+  if (!atHomeScene()) return &engine().scene();
+  Node* top = nullptr;
+  const std::function<void(Node&)> search = [&](Node& node) {
+    if (isScreen(node) && node.shown()) top = &node;
+    for (const Ref<Node>& child : node.children()) search(*child);
+  };
+  search(engine().scene());
+  return top;
+}
+
+void ScreenWalker::look(std::string_view) { game.play(1); }
+
+std::vector<std::string> ScreenWalker::openScreens() {
+  if (!atHomeScene()) return {sceneName()};
+  std::vector<std::string> found;
+  const std::function<void(const Node&)> search = [&](const Node& node) {
+    if (isScreen(node) && node.shown()) found.push_back(typeid(node).name());
+    for (const Ref<Node>& child : node.children()) search(*child);
+  };
+  search(engine().scene());
+  return found;
+}
+
+}  // namespace stockade::walking
