@@ -89,7 +89,7 @@ TEST_P(VipJourney, TheAltarTheTasksAndThePracticeOpenFromTheHud) {
   game.tap("home_icon_2/muse.png");
   game.waitFor(text("ui_vip_understand_title"));
   shot("practice");
-  game.tap("5000");
+  game.tap(formatText("%'d", 5000));  // Grouped as the edition groups it.
   game.waitFor(text("flag_s2c_practice_succ"));
   EXPECT_FALSE(game.shows(text("ui_vip_understand_title")));
   EXPECT_THAT(game.serverPlayer().privileges.practised, testing::ElementsAre(1));

@@ -46,11 +46,11 @@ TEST_F(LuckyStars, ThePopupTogglesForOneStarAndIsReplacedForAnother) {
   Node& second = scene().add(make<Node>(Size{80, 80}), {300, 100});
   StarInfoPopup popup;
   popup.show(scene(), info("Dim Blade"), first);
-  EXPECT_TRUE(shows("Dim Blade " + text("vm_building_t_level") + ":2"));
+  EXPECT_TRUE(shows("Dim Blade " + text("vm_building_t_level") + ": 2"));
   EXPECT_TRUE(shows(text("astrologyLuckyStarExperience") + ": 20/120"));
   EXPECT_TRUE(shows(text("ui_hero_attribute_damageValue") + ": +5%"));
   popup.show(scene(), info("Clear Shield"), second);
-  EXPECT_FALSE(shows("Dim Blade " + text("vm_building_t_level") + ":2"));
+  EXPECT_FALSE(shows("Dim Blade " + text("vm_building_t_level") + ": 2"));
   EXPECT_EQ(popup.item(), &second);
   popup.show(scene(), info("Clear Shield"), second);
   EXPECT_FALSE(popup.isOpen());

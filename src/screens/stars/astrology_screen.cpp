@@ -186,7 +186,8 @@ void ui_astrology_t::updateStargazerCostLabelColor() {
 }
 
 void ui_astrology_t::refreshPoints() {
-  ccLabelStarPoint_->setText(formatText("%s:%d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint));
+  ccLabelStarPoint_->setText(
+      formatText("%s: %d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint));
   ccLabelFreeCount_->setText(text("free_divine_count", g_mainPlayer.free_divine_count));
 }
 

@@ -131,9 +131,10 @@ void ui_star_equipment_t::buildFixedParts() {
   marker_ = &window.add(icon("star_equipment_select.png", kHoleCircle), {0, 0}, kMarkerZ);
   marker_->setVisible(false);
 
-  points_ = &window.add(label(formatText("%s:%d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint),
-                              24, theme::kGold, 300),
-                        {60, 180}, anchor::kLeft);
+  points_ =
+      &window.add(label(formatText("%s: %d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint), 24,
+                        theme::kGold, 300),
+                  {60, 180}, anchor::kLeft);
   window.add(paragraph(text("dragTheEnergyToTheCorrespondingPosition"), {400, 56},
                        {.size = g_version_vietnam ? 18.0 : 20.0, .color = theme::kCream}),
              {745, 180});
@@ -232,7 +233,7 @@ void ui_star_equipment_t::layStar(const playerStar& star, int place, bool inBag)
   // level stays under each; its name shows when it is tapped.
   const double scale = shown.scaleX();
   const Point foot{shown.width() / 2, -kCaptionSize / 2 / scale};
-  const std::string level = formatText("%s:%d", text("ui_building_level_info"), row.lv);
+  const std::string level = formatText("%s: %d", text("ui_building_level_info"), row.lv);
   const auto caption = [&](std::string_view words, double width) {
     return label(words, kCaptionSize / scale, luckyColor(row.color), width / scale);
   };

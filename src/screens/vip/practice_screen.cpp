@@ -76,11 +76,11 @@ Cost costOf(int option) {
 
 int held(CostType type) { return type == COST_GEMS ? g_mainPlayer.gem_ : g_mainPlayer.GetResource(type).stored; }
 
-// Whole numbers as they are, and ten thousands and more in short form: 25000 is "2.5k".
+// Whole numbers grouped as the purse shows them, and ten thousands and more in short form: 25000 is "2.5k".
 std::string priceText(int cost) {
   constexpr double kShortUnit = 10000;
   if (cost / kShortUnit > 1) return text("ui_vip_understand_res", formatText("%g", cost / kShortUnit));
-  return formatText("%d", cost);
+  return formatText("%'d", cost);
 }
 
 // 1 for the players who are not VIP yet, 2 on the way up, 3 at the top.

@@ -34,7 +34,7 @@ class PopupNode final : public Node {
 };
 
 std::string nameLine(const LuckyStarInfo& info) {
-  return info.name + formatText(" %s:%d", text("vm_building_t_level"), info.level);
+  return info.name + formatText(" %s: %d", text("vm_building_t_level"), info.level);
 }
 
 std::optional<std::string> middleLine(const LuckyStarInfo& info) {

@@ -229,7 +229,7 @@ TEST_F(Divining, AStarTappedDuringAPickIsFoundByItsId) {
   engine().input().tap(screen.shownStars().at(2).item->worldBounds().center());
   frames(1);
   EXPECT_TRUE(screen.popup().isOpen());
-  EXPECT_TRUE(shows(config::star_luck_config().at(kDimBlade).name + " " + text("vm_building_t_level") + ":1"));
+  EXPECT_TRUE(shows(config::star_luck_config().at(kDimBlade).name + " " + text("vm_building_t_level") + ": 1"));
 }
 
 TEST_F(Divining, OneKeyRepeatsEveryHalfSecondAndStopsSilentlyAtSixteen) {
