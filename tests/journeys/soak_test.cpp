@@ -72,32 +72,63 @@ TEST(Soak, ANewLoginThatShowsAnotherVillageFails) {
   }
 }
 
+std::vector<int> obstacleIds() {
+  std::vector<int> ids;
+  for (const auto& [id, building] : land_t::homeLand()->objects().buildings()) {
+    if (building->is(BUILDING_TYPE_OBSTACLES)) ids.push_back(id);
+  }
+  return ids;
+}
+
+struct Clearing {
+  int id = 0;
+  int seconds = 0;
+};
+
+// Of the obstacles at home, the one that is cleared soonest, whose clearing has begun.
+Clearing clearQuickest(Journey& game) {
+  const std::vector<int> obstacles = obstacleIds();
+  if (obstacles.empty()) fail("no obstacle at home");
+  const auto& buildings = land_t::homeLand()->objects().buildings();
+  const int quickest =
+      *std::ranges::min_element(obstacles, {}, [&](int id) { return buildings.at(id)->configData->build_time; });
+  const obj_t& obstacle = *buildings.at(quickest);
+  game.tapTile(
+      {obstacle.origin().x + obstacle.configData->width / 2, obstacle.origin().y + obstacle.configData->height / 2});
+  game.tap(text("ui_objAttrLayer_removeButton"));
+  game.tap(text("ui_okCancelLayer_ok"));
+  return {quickest, obstacle.configData->build_time};
+}
+
 // A server in another process goes by the real clock. A client whose clock ran ahead of it with the frames saw the
 // clearing end where the server had not, and the new login showed the obstacle again.
 TEST(Soak, AClearingThatTheClientSawEndIsOverOnAServerInAnotherProcess) {
   ServerProcess server({"--preset", "late"});
   Journey game({.preset = Preset::kLate, .services = server.servicesUrl(), .keepsRealTime = true});
   game.login();
-  const auto obstacleIds = [] {
-    std::vector<int> ids;
-    for (const auto& [id, building] : land_t::homeLand()->objects().buildings()) {
-      if (building->is(BUILDING_TYPE_OBSTACLES)) ids.push_back(id);
-    }
-    return ids;
-  };
-  const std::vector<int> before = obstacleIds();
-  ASSERT_FALSE(before.empty());
-  const auto& buildings = land_t::homeLand()->objects().buildings();
-  const int quickest =
-      *std::ranges::min_element(before, {}, [&](int id) { return buildings.at(id)->configData->build_time; });
-  const obj_t& obstacle = *buildings.at(quickest);
-  const int seconds = obstacle.configData->build_time;
-  game.tapTile(
-      {obstacle.origin().x + obstacle.configData->width / 2, obstacle.origin().y + obstacle.configData->height / 2});
-  game.tap(text("ui_objAttrLayer_removeButton"));
-  game.tap(text("ui_okCancelLayer_ok"));
-  game.play(seconds + 1);
-  ASSERT_EQ(std::ranges::count(obstacleIds(), quickest), 0);
+  const Clearing clearing = clearQuickest(game);
+  game.play(clearing.seconds + 1);
+  ASSERT_EQ(std::ranges::count(obstacleIds(), clearing.id), 0);
+  game.soak(1, 0);
+}
+
+// The home's works go on under a window that hides the whole board, as the server's do: a clearing that ends while
+// the battle log is open is over once it closes, and a new login shows the same.
+TEST(Soak, AClearingThatEndsUnderAWindowIsOverWhenItCloses) {
+  Journey game({.preset = Preset::kLate});
+  game.login();
+  const Clearing clearing = clearQuickest(game);
+  game.tapTile({22, 2});  // Open ground, which puts the obstacle's action bar away.
+  game.play(1);
+  if (!game.shows("home_icon_2/email.png")) game.tap("home_icon_2/cross_ground.png");  // The folded buttons.
+  game.play(1);
+  game.tap("home_icon_2/email.png");
+  game.play(1);
+  ASSERT_TRUE(land_t::homeLand()->isCovered()) << "the battle log leaves the home in sight";
+  game.play(clearing.seconds + 1);
+  game.tap("home_icon_2/close.png");
+  game.play(1);
+  EXPECT_EQ(std::ranges::count(obstacleIds(), clearing.id), 0) << "the clearing stood still under the battle log";
   game.soak(1, 0);
 }
 

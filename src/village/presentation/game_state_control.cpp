@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "foundation/log.h"
 #include "logic/battle/recorder.h"
@@ -57,10 +58,14 @@ CGameStateControl& CGameStateControl::Instance() {
 
 void CGameStateControl::Update(double frameTime) {
   if (!m_bStopAIRunloop) {
-    const double seconds = m_oGameLand.isOnWar() ? frameTime : homeClock_.frame(frameTime);
-    // The villagers' walks and the pictures that follow the simulation wait while a window hides the home, and go on
-    // from where they were when it closes. The simulation itself goes on.
-    if (m_oGameLand.isOnWar() || !m_oGameLand.isCovered()) m_oObjectMgr.Tick(seconds);
+    // While a window hides the home, its objects are not stepped; the time they miss is theirs when it closes, so
+    // that works, queues and yields keep the server's clock.
+    if (m_oGameLand.isOnWar()) {
+      m_oObjectMgr.Tick(frameTime);
+    } else {
+      coveredSeconds_ += homeClock_.frame(frameTime);
+      if (!m_oGameLand.isCovered()) m_oObjectMgr.Tick(std::exchange(coveredSeconds_, 0));
+    }
     m_oLogicAvatar.GetTickMgr().TickWithTime();
   }
   projectiles_->Update();

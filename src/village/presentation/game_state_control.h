@@ -83,6 +83,7 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   std::unique_ptr<FriendHelp> friendHelp_;
   TalkWindow talkWindow_;
   HomeClock homeClock_;
+  double coveredSeconds_ = 0;  // Home time that went by under a window that hides the whole board.
 
   bool m_bStopAIRunloop = false;
   bool m_bBattleHasEnd = false;
