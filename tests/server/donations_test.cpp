@@ -81,7 +81,6 @@ TEST_F(Donating, NoMoreThanFiveGiftsOfOneDonorNorAGiftFromOutsideTheClan) {
   EXPECT_EQ(castleSpace(server->player("ann")), 5);
 }
 
-// Even when the player comes back to the clan.
 // The member list counts the units that each has given and been given, until the member leaves.
 TEST_F(Donating, TheMemberListCountsWhatEachGaveAndReceived) {
   RawClient ann = member("ann");
@@ -92,7 +91,8 @@ TEST_F(Donating, TheMemberListCountsWhatEachGaveAndReceived) {
   const auto tallies = [&] {
     bob.send(MyClanRequest{});
     std::map<int, std::pair<int, int>> counts;
-    for (const ClanMember& row : bob.await<MyClanReply>().value().clan.members) {
+    const MyClanReply reply = bob.await<MyClanReply>().value();
+    for (const ClanMember& row : reply.clan.members) {
       counts[row.playerId] = {row.donateCount, row.receiveCount};
     }
     return counts;
@@ -111,6 +111,7 @@ TEST_F(Donating, TheMemberListCountsWhatEachGaveAndReceived) {
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
 
+// Even when the player comes back to the clan.
 TEST_F(Donating, ACallEndsWhenItsPlayerLeavesTheClan) {
   RawClient ann = member("ann");
   RawClient bob = member("bob");
