@@ -6,6 +6,7 @@
 
 #include "engine/device/event_pump.h"
 #include "engine/device/game_window.h"
+#include "engine/graphics/backdrop_end.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/read_ahead.h"
@@ -318,6 +319,55 @@ TEST_F(PictureTest, AnOpaqueScreenOverTheWholePictureHidesWhatIsDrawnBeforeIt) {
   engine().paint(canvas);
   EXPECT_EQ(canvas.vertices().size() / 4, 2U);
   EXPECT_EQ(engine().shot().at(0, 767), COLOR_RED);
+}
+
+// The window draws a backdrop that stays the same from a picture of it, which must look as the backdrop drawn anew
+// would, and follow it as soon as anything in it changes.
+TEST_F(PictureTest, ABackdropKeptFromFrameToFrameLooksAsDrawnAndFollowsItsChanges) {
+  FrameRef page = makeFrame("backdrop", Image(4, 4, COLOR_RED));
+  scene().add<ColorRect>(COLOR_GREEN, Size{500, 500});
+  Sprite& shade = scene().add<Sprite>(page);
+  shade.setScale(50).setOpacity(128).setPosition(200, 200);
+  scene().add<BackdropEnd>();
+  scene().add<ColorRect>(COLOR_BLUE, Size{20, 20}).setPosition(190, 190);
+  const auto at = [](const Image& shot, int x, int y) { return shot.at(x, shot.height - 1 - y); };
+
+  // Drawn anew, the same again, then from the picture it made of it.
+  const Image first = engine().shot();
+  for (int frame = 0; frame < 2; ++frame) {
+    const Image again = engine().shot();
+    EXPECT_EQ(again.pixels, first.pixels) << "frame " << frame;
+  }
+  EXPECT_EQ(at(first, 195, 195), COLOR_BLUE) << "what follows the backdrop is drawn over it";
+  EXPECT_EQ(at(first, 600, 600), COLOR_BLACK) << "what the backdrop leaves open is as the window is cleared";
+  const Color blend = at(first, 250, 250);
+  EXPECT_GT(blend.r, 100);
+  EXPECT_GT(blend.g, 100);
+
+  struct Change {
+    const char* name;
+    std::function<void()> change;
+    Point at;
+    std::function<bool(Color)> shows;
+  };
+  const Change changes[] = {
+      {"moved", [&] { shade.setPosition(300, 300); }, {340, 340}, [](Color c) { return c.r > 100 && c.g > 100; }},
+      {"hidden", [&] { shade.setVisible(false); }, {340, 340}, [](Color c) { return c == COLOR_GREEN; }},
+      {"its picture edited",
+       [&] {
+         shade.setVisible(true);
+         engine().shot();
+         engine().shot();
+         std::ranges::fill(page->texture->edit().pixels, COLOR_BLUE);
+       },
+       {340, 340},
+       [](Color c) { return c.b > 100 && c.r < 50; }},
+  };
+  for (const Change& each : changes) {
+    each.change();
+    EXPECT_TRUE(each.shows(at(engine().shot(), each.at.x, each.at.y))) << each.name;
+    EXPECT_TRUE(each.shows(at(engine().shot(), each.at.x, each.at.y))) << each.name << ", a frame later";
+  }
 }
 
 TEST_F(PictureTest, ABitmapFontDrawsItsOwnFrames) {

@@ -55,7 +55,29 @@ Size fittedToDesktop(Size size) {
   return size * std::min({1.0, desktop.w / size.width, kDesktopShare * desktop.h / size.height});
 }
 
+// A batch of the backdrop as it was drawn. The handle of the texture's copy on the card expires with that copy, so that
+// a texture sent again, or another made where one was, never passes for the same.
+struct DrawnBatch {
+  const Texture* texture;
+  std::weak_ptr<void> onCard;
+  Blend blend;
+  Rect clip;
+  int vertexCount;
+};
+
+bool sameVertex(const Canvas::Vertex& a, const Canvas::Vertex& b) {
+  return a.x == b.x && a.y == b.y && a.color == b.color && a.u == b.u && a.v == b.v;
+}
+
 }  // namespace
+
+struct GameWindow::Backdrop {
+  std::vector<DrawnBatch> batches;
+  std::vector<Canvas::Vertex> vertices;
+  SDL_Rect board{};
+  std::shared_ptr<SDL_Texture> picture;
+  bool drawn = false;  // Whether the picture shows what `batches` and `vertices` describe.
+};
 
 GameWindow::GameWindow(const std::string& title, Size size, bool offScreen) {
   if (offScreen) {
@@ -205,7 +227,6 @@ void GameWindow::tryNextWayOfDrawing() {
 
 void GameWindow::draw(const Canvas& canvas) {
   const SDL_Rect board = wholePixels(boardPixels());
-  const SDL_Rect wholeBoard{0, 0, board.w, board.h};
   tryNextWayOfDrawing();
   // Grey parts read from the card first, while the frame has drawn nothing yet to wait for.
   for (const Canvas::Batch& batch : canvas.batches()) {
@@ -215,8 +236,14 @@ void GameWindow::draw(const Canvas& canvas) {
   SDL_RenderSetClipRect(renderer(), nullptr);
   SDL_RenderClear(renderer());
   SDL_RenderSetViewport(renderer(), &board);
+  const std::span<const Canvas::Batch> batches = canvas.batches();
+  drawBatches(canvas, batches.subspan(drawKeptBackdrop(canvas) ? canvas.backdrop().size() : 0));
+}
 
-  for (const Canvas::Batch& batch : canvas.batches()) {
+void GameWindow::drawBatches(const Canvas& canvas, std::span<const Canvas::Batch> batches) {
+  const SDL_Rect board = wholePixels(boardPixels());
+  const SDL_Rect wholeBoard{0, 0, board.w, board.h};
+  for (const Canvas::Batch& batch : batches) {
     SDL_Texture* texture = batch.texture ? upload(*batch.texture) : nullptr;
     const SDL_Rect clip = wholePixels(batch.clip);
     if ((batch.texture && !texture) || SDL_RectEmpty(&clip)) continue;
@@ -231,6 +258,64 @@ void GameWindow::draw(const Canvas& canvas) {
     SDL_RenderGeometry(renderer(), texture, reinterpret_cast<const SDL_Vertex*>(&canvas.vertices()[batch.firstVertex]),
                        batch.vertexCount, quadIndices_.data(), indexCount);
   }
+}
+
+bool GameWindow::drawKeptBackdrop(const Canvas& canvas) {
+  const std::span<const Canvas::Batch> batches = canvas.backdrop();
+  if (batches.empty()) return false;
+  if (!backdrop_) backdrop_ = std::make_unique<Backdrop>();
+  Backdrop& kept = *backdrop_;
+  const SDL_Rect board = wholePixels(boardPixels());
+  const std::span<const Canvas::Vertex> vertices =
+      canvas.vertices().first(batches.back().firstVertex + batches.back().vertexCount);
+
+  bool same = kept.board.w == board.w && kept.board.h == board.h && kept.batches.size() == batches.size() &&
+              std::ranges::equal(vertices, kept.vertices, sameVertex);
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const Canvas::Batch& batch = batches[i];
+    const bool edited = batch.texture && batch.texture->edited_;
+    if (batch.texture) upload(*batch.texture);
+    if (!same) continue;
+    const DrawnBatch& drawn = kept.batches[i];
+    const std::shared_ptr<void> onCard = batch.texture ? batch.texture->onCard_ : nullptr;
+    same = !edited && drawn.texture == batch.texture && drawn.onCard.lock() == onCard && drawn.blend == batch.blend &&
+           drawn.clip == batch.clip && drawn.vertexCount == batch.vertexCount;
+  }
+  if (!same) {
+    kept.board = board;
+    kept.batches.clear();
+    for (const Canvas::Batch& batch : batches) {
+      kept.batches.push_back({batch.texture, batch.texture ? batch.texture->onCard_ : nullptr, batch.blend, batch.clip,
+                              batch.vertexCount});
+    }
+    kept.vertices.assign(vertices.begin(), vertices.end());
+    kept.drawn = false;
+    return false;
+  }
+
+  if (!kept.drawn) {
+    int width = 0, height = 0;
+    if (!kept.picture || SDL_QueryTexture(kept.picture.get(), nullptr, nullptr, &width, &height) != 0 ||
+        width != board.w || height != board.h) {
+      kept.picture.reset(
+          SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, board.w, board.h),
+          [owner = std::weak_ptr<SDL_Renderer>(renderer_)](SDL_Texture* made) {
+            if (made && !owner.expired()) SDL_DestroyTexture(made);
+          });
+    }
+    // The renderer keeps the window's viewport and clip while it draws into another target, and gives them back after.
+    if (!kept.picture || SDL_SetRenderTarget(renderer(), kept.picture.get()) != 0) return false;
+    // Cleared as the window is, so that what the backdrop leaves open looks the same.
+    SDL_SetRenderDrawColor(renderer(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer());
+    drawBatches(canvas, batches);
+    SDL_SetRenderTarget(renderer(), nullptr);
+    kept.drawn = true;
+  }
+  SDL_RenderSetClipRect(renderer(), nullptr);
+  SDL_SetTextureBlendMode(kept.picture.get(), SDL_BLENDMODE_NONE);
+  const SDL_Rect wholeBoard{0, 0, board.w, board.h};
+  return SDL_RenderCopy(renderer(), kept.picture.get(), nullptr, &wholeBoard) == 0;
 }
 
 Image GameWindow::readBoard() const {

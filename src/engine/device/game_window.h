@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/canvas.h"
 #include "engine/graphics/image.h"
 #include "foundation/geometry.h"
 
@@ -15,7 +17,6 @@ struct SDL_Window;
 
 namespace stockade {
 
-class Canvas;
 class Texture;
 
 class GameWindow {
@@ -51,7 +52,15 @@ class GameWindow {
   std::vector<std::shared_ptr<SDL_Texture>> samples_;
   std::size_t waysTried_ = 0;
 
+  // The picture of the last backdrop, and what it was drawn from.
+  struct Backdrop;
+  std::unique_ptr<Backdrop> backdrop_;
+
   void tryNextWayOfDrawing();
+  void drawBatches(const Canvas& canvas, std::span<const Canvas::Batch> batches);
+  // Draws the canvas's backdrop from its picture, which it makes once the backdrop has stayed the same for a frame,
+  // so that panning the map costs nothing more. False where the backdrop is to be drawn as it stands.
+  bool drawKeptBackdrop(const Canvas& canvas);
   // Gives a grey part the pixels of its whole from the card, where the whole has none left in memory.
   void readPartFromCard(Texture& part);
 };

@@ -1,6 +1,7 @@
 #include "engine/graphics/canvas.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/graphics/texture.h"
 
@@ -16,8 +17,15 @@ std::array<Point, 4> cornersOf(const Rect& area) {
 Transform Canvas::begin(Size pixels) {
   vertices_.clear();
   batches_.clear();
+  backdropBatches_ = 0;
+  backdropEnded_ = false;
   clip_ = {0, 0, pixels.width, pixels.height};
   return {{pixels.width / kBoard.width, 0}, {0, -pixels.height / kBoard.height}, {0, pixels.height}};
+}
+
+void Canvas::endBackdrop() {
+  if (std::exchange(backdropEnded_, true)) return;
+  backdropBatches_ = batches_.size();
 }
 
 void Canvas::fill(const Rect& area) { addQuad(nullptr, Blend::Normal, cornersOf(area), {}); }
@@ -46,7 +54,7 @@ void Canvas::addQuad(Texture* texture, Blend blend, const std::array<Point, 4>& 
   const bool inSight = right > clip_.x && left < clip_.right() && bottom > clip_.y && top < clip_.top();
   if (!inSight || clip_.width <= 0 || clip_.height <= 0) return;
 
-  if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend ||
+  if (batches_.size() == backdropBatches_ || batches_.back().texture != texture || batches_.back().blend != blend ||
       batches_.back().clip != clip_) {
     batches_.push_back({texture, blend, clip_, static_cast<int>(vertices_.size())});
   }

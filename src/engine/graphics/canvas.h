@@ -43,6 +43,12 @@ class Canvas {
   // Any four corners of a frame, in the points of its untrimmed size; two may be the same.
   void patch(Texture& texture, const SpriteFrame& frame, const std::array<Point, 4>& corners, Blend blend);
 
+  // Ends the frame's backdrop: all drawn so far, from the bottom of the frame. The window keeps a picture of it while
+  // it stays the same, and draws that in its place. Only the first call of a frame counts.
+  void endBackdrop();
+  // The batches that make the backdrop, from the first; none when the frame marks no backdrop.
+  std::span<const Batch> backdrop() const { return std::span(batches_).first(backdropBatches_); }
+
   const Rect& clip() const { return clip_; }
   void setClip(const Rect& pixels) { clip_ = pixels; }
 
@@ -56,6 +62,8 @@ class Canvas {
 
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
+  std::size_t backdropBatches_ = 0;
+  bool backdropEnded_ = false;
   Rect clip_;
 };
 

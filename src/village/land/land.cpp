@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/graphics/backdrop_end.h"
 #include "logic/battle/recorder.h"
 #include "session/battle/battle_state.h"
 #include "session/listeners/scenes.h"
@@ -27,6 +28,8 @@ land_t::land_t(VillageMode mode, const battleData* battle)
       mode_(mode),
       guardNode_(addLayer(-1)),
       grassNode_(addLayer()),
+      backdropEnd_(add<BackdropEnd>()),
+      figureShadowNode_(addLayer()),
       floorNode_(addLayer()),
       objsNode_(addLayer()),
       skyNode_(addLayer()),

@@ -54,7 +54,10 @@ class land_t final : public Node {
 
   // From bottom to top. All share the map's own space.
   Node& guardNode() const { return guardNode_; }
-  Node& grassNode() const { return grassNode_; }  // Grass and shadows.
+  // Grass and the shadows of buildings: with the ground, the picture's backdrop, which the window keeps while it
+  // stays the same. What moves or changes every frame goes elsewhere.
+  Node& grassNode() const { return grassNode_; }
+  Node& figureShadowNode() const { return figureShadowNode_; }  // The shadows of figures, which move.
   Node& floorNode() const { return floorNode_; }
   Node& objsNode() const { return objsNode_; }
   Node& skyNode() const { return skyNode_; }
@@ -105,6 +108,8 @@ class land_t final : public Node {
   VillageMode mode_;
   Node& guardNode_;
   Node& grassNode_;
+  Node& backdropEnd_;
+  Node& figureShadowNode_;
   Node& floorNode_;
   Node& objsNode_;
   Node& skyNode_;

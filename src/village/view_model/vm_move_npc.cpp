@@ -19,7 +19,6 @@
 namespace stockade {
 namespace {
 
-constexpr int kShadowZ = 10000;
 constexpr int kOverWallZ = 100;
 constexpr int kGraveDepth = 5;  // A tombstone lies just behind whoever stands on it.
 constexpr Point kBuilderShift{-4, 4};
@@ -81,7 +80,7 @@ void vm_move_npc_t::setLand(land_t& land) {
   require(!std::exchange(joinedMap_, true), "a figure can join only one map");
   objsNode_ = land.objsNode();
   (config_->is_flying ? land.skyNode() : land.objsNode()).add(Ref<Node>(getSpriteNode()));
-  land.grassNode().add(sprite_shadow_, kShadowZ);
+  land.figureShadowNode().add(sprite_shadow_);
 }
 
 void vm_move_npc_t::AddToParent(Node& parent, int z) { player_->AddToParent(parent, z); }
