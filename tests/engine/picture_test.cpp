@@ -6,7 +6,7 @@
 
 #include "engine/device/event_pump.h"
 #include "engine/device/game_window.h"
-#include "engine/graphics/backdrop_end.h"
+#include "engine/graphics/picture_marks.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/image.h"
 #include "engine/graphics/read_ahead.h"
@@ -367,6 +367,44 @@ TEST_F(PictureTest, ABackdropKeptFromFrameToFrameLooksAsDrawnAndFollowsItsChange
     each.change();
     EXPECT_TRUE(each.shows(at(engine().shot(), each.at.x, each.at.y))) << each.name;
     EXPECT_TRUE(each.shows(at(engine().shot(), each.at.x, each.at.y))) << each.name << ", a frame later";
+  }
+}
+
+// Beneath a window that paints its middle opaque, the window draws what came before only around it.
+TEST_F(PictureTest, WhatAnOpaqueWindowHidesIsDrawnOnlyAroundItAndLooksTheSame) {
+  struct Case {
+    const char* name;
+    std::function<void(Node& window)> change;
+    bool hides;
+  };
+  const Case cases[] = {
+      {"as it stands", [](Node&) {}, true},
+      {"growing into place", [](Node& window) { window.setScale(0.5); }, true},
+      {"half see-through", [](Node& window) { window.setOpacity(128); }, false},
+      {"fading in with its parent",
+       [](Node& window) { window.parent()->setCascadeOpacity(true).setOpacity(128); }, false},
+      {"turned", [](Node& window) { window.setRotation(10); }, false},
+  };
+  for (const Case& each : cases) {
+    const auto picture = [&](bool occludes) {
+      scene().add<ColorRect>(COLOR_RED);
+      scene().add<ColorRect>(COLOR_GREEN, Size{30, 30}).setPosition(365, 465);  // Beneath the window.
+      scene().add<ColorRect>(COLOR_GREEN, Size{30, 30}).setPosition(10, 10);    // Beside it.
+      Node& holder = scene().add<Node>(kBoard);
+      Node& window = holder.add<ColorRect>(COLOR_BLUE, Size{400, 300}).setAnchor(anchor::kCenter);
+      window.setPosition(380, 480);  // Off the middle, so that a mirrored area would show.
+      if (occludes) window.add(make<Occluder>(10), Point{}, -1);
+      window.add<ColorRect>(COLOR_WHITE, Size{20, 20});  // Its own picture over the hidden part.
+      each.change(window);
+      Canvas canvas;
+      engine().paint(canvas);
+      EXPECT_EQ(canvas.hidden().batches > 0, occludes && each.hides) << each.name;
+      const Image shot = engine().shot();
+      scene().removeChildren();
+      return shot;
+    };
+    const Image plain = picture(false);
+    EXPECT_EQ(picture(true).pixels, plain.pixels) << each.name;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/device/sdl_handle.h"
 #include "engine/graphics/canvas.h"
@@ -64,6 +65,21 @@ struct DrawnBatch {
   Rect clip;
   int vertexCount;
 };
+
+// The board but for what is hidden, in up to four parts.
+std::vector<SDL_Rect> aroundHidden(const SDL_Rect& board, const Rect& hidden) {
+  // Only the whole pixels inside it are left out.
+  const int left = static_cast<int>(std::ceil(hidden.x)), right = static_cast<int>(std::floor(hidden.right()));
+  const int top = static_cast<int>(std::ceil(hidden.y)), bottom = static_cast<int>(std::floor(hidden.top()));
+  if (right <= left || bottom <= top) return {board};
+  std::vector<SDL_Rect> parts;
+  for (const SDL_Rect& part : {SDL_Rect{0, 0, board.w, top}, SDL_Rect{0, bottom, board.w, board.h - bottom},
+                               SDL_Rect{0, top, left, bottom - top}, SDL_Rect{right, top, board.w - right, bottom - top}}) {
+    SDL_Rect inside{};
+    if (SDL_IntersectRect(&part, &board, &inside)) parts.push_back(inside);
+  }
+  return parts;
+}
 
 bool sameVertex(const Canvas::Vertex& a, const Canvas::Vertex& b) {
   return a.x == b.x && a.y == b.y && a.color == b.color && a.u == b.u && a.v == b.v;
@@ -236,27 +252,49 @@ void GameWindow::draw(const Canvas& canvas) {
   SDL_RenderSetClipRect(renderer(), nullptr);
   SDL_RenderClear(renderer());
   SDL_RenderSetViewport(renderer(), &board);
+
   const std::span<const Canvas::Batch> batches = canvas.batches();
-  drawBatches(canvas, batches.subspan(drawKeptBackdrop(canvas) ? canvas.backdrop().size() : 0));
+  const std::size_t kept = drawKeptBackdrop(canvas) ? canvas.backdrop().size() : 0;
+  const std::size_t hidden = std::max(kept, std::min(canvas.hidden().batches, batches.size()));
+  const std::vector<SDL_Rect> around = aroundHidden({0, 0, board.w, board.h}, canvas.hidden().pixels);
+  if (kept > 0) {
+    SDL_Texture* picture = backdrop_->picture.get();
+    SDL_RenderSetClipRect(renderer(), nullptr);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    const SDL_Rect wholeBoard{0, 0, board.w, board.h};
+    const bool beneath = canvas.hidden().batches >= kept;
+    for (const SDL_Rect& part : beneath ? std::span<const SDL_Rect>(around) : std::span(&wholeBoard, 1)) {
+      SDL_RenderCopy(renderer(), picture, &part, &part);
+    }
+  }
+  drawBatches(canvas, batches.subspan(kept, hidden - kept), around);
+  drawBatches(canvas, batches.subspan(hidden), {});
 }
 
-void GameWindow::drawBatches(const Canvas& canvas, std::span<const Canvas::Batch> batches) {
+void GameWindow::drawBatches(const Canvas& canvas, std::span<const Canvas::Batch> batches,
+                             std::span<const SDL_Rect> parts) {
   const SDL_Rect board = wholePixels(boardPixels());
   const SDL_Rect wholeBoard{0, 0, board.w, board.h};
+  const std::array whole{wholeBoard};
+  if (parts.empty()) parts = whole;
   for (const Canvas::Batch& batch : batches) {
     SDL_Texture* texture = batch.texture ? upload(*batch.texture) : nullptr;
-    const SDL_Rect clip = wholePixels(batch.clip);
-    if ((batch.texture && !texture) || SDL_RectEmpty(&clip)) continue;
+    if (batch.texture && !texture) continue;
     if (texture) SDL_SetTextureBlendMode(texture, modeOf(batch.blend));
-    SDL_RenderSetClipRect(renderer(), SDL_RectEquals(&clip, &wholeBoard) ? nullptr : &clip);
-
     const int indexCount = batch.vertexCount / 4 * 6;
     while (std::ssize(quadIndices_) < indexCount) {
       const int first = static_cast<int>(quadIndices_.size()) / 6 * 4;
       quadIndices_.insert(quadIndices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
-    SDL_RenderGeometry(renderer(), texture, reinterpret_cast<const SDL_Vertex*>(&canvas.vertices()[batch.firstVertex]),
-                       batch.vertexCount, quadIndices_.data(), indexCount);
+    const SDL_Rect batchClip = wholePixels(batch.clip);
+    for (const SDL_Rect& part : parts) {
+      SDL_Rect clip{};
+      if (!SDL_IntersectRect(&batchClip, &part, &clip)) continue;
+      SDL_RenderSetClipRect(renderer(), SDL_RectEquals(&clip, &wholeBoard) ? nullptr : &clip);
+      SDL_RenderGeometry(renderer(), texture,
+                         reinterpret_cast<const SDL_Vertex*>(&canvas.vertices()[batch.firstVertex]), batch.vertexCount,
+                         quadIndices_.data(), indexCount);
+    }
   }
 }
 
@@ -308,14 +346,11 @@ bool GameWindow::drawKeptBackdrop(const Canvas& canvas) {
     // Cleared as the window is, so that what the backdrop leaves open looks the same.
     SDL_SetRenderDrawColor(renderer(), 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer());
-    drawBatches(canvas, batches);
+    drawBatches(canvas, batches, {});
     SDL_SetRenderTarget(renderer(), nullptr);
     kept.drawn = true;
   }
-  SDL_RenderSetClipRect(renderer(), nullptr);
-  SDL_SetTextureBlendMode(kept.picture.get(), SDL_BLENDMODE_NONE);
-  const SDL_Rect wholeBoard{0, 0, board.w, board.h};
-  return SDL_RenderCopy(renderer(), kept.picture.get(), nullptr, &wholeBoard) == 0;
+  return true;
 }
 
 Image GameWindow::readBoard() const {

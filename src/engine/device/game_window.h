@@ -11,6 +11,7 @@
 #include "engine/graphics/image.h"
 #include "foundation/geometry.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Window;
@@ -57,9 +58,10 @@ class GameWindow {
   std::unique_ptr<Backdrop> backdrop_;
 
   void tryNextWayOfDrawing();
-  void drawBatches(const Canvas& canvas, std::span<const Canvas::Batch> batches);
-  // Draws the canvas's backdrop from its picture, which it makes once the backdrop has stayed the same for a frame,
-  // so that panning the map costs nothing more. False where the backdrop is to be drawn as it stands.
+  // Each batch clipped to each of `parts` in turn, or to nothing more where there are none.
+  void drawBatches(const Canvas& canvas, std::span<const Canvas::Batch> batches, std::span<const SDL_Rect> parts);
+  // Whether the canvas's backdrop has a picture to be drawn from, which it makes once the backdrop has stayed the same
+  // for a frame, so that panning the map costs nothing more. False where the backdrop is to be drawn as it stands.
   bool drawKeptBackdrop(const Canvas& canvas);
   // Gives a grey part the pixels of its whole from the card, where the whole has none left in memory.
   void readPartFromCard(Texture& part);

@@ -19,13 +19,22 @@ Transform Canvas::begin(Size pixels) {
   batches_.clear();
   backdropBatches_ = 0;
   backdropEnded_ = false;
+  hidden_ = {};
+  openBatches_ = 0;
   clip_ = {0, 0, pixels.width, pixels.height};
   return {{pixels.width / kBoard.width, 0}, {0, -pixels.height / kBoard.height}, {0, pixels.height}};
 }
 
 void Canvas::endBackdrop() {
   if (std::exchange(backdropEnded_, true)) return;
-  backdropBatches_ = batches_.size();
+  backdropBatches_ = openBatches_ = batches_.size();
+}
+
+void Canvas::hideBelow(const Rect& pixels) {
+  const auto area = [](const Rect& rect) { return std::max(0.0, rect.width) * std::max(0.0, rect.height); };
+  if (area(pixels) <= area(hidden_.pixels)) return;
+  hidden_ = {batches_.size(), pixels};
+  openBatches_ = batches_.size();
 }
 
 void Canvas::fill(const Rect& area) { addQuad(nullptr, Blend::Normal, cornersOf(area), {}); }
@@ -54,7 +63,7 @@ void Canvas::addQuad(Texture* texture, Blend blend, const std::array<Point, 4>& 
   const bool inSight = right > clip_.x && left < clip_.right() && bottom > clip_.y && top < clip_.top();
   if (!inSight || clip_.width <= 0 || clip_.height <= 0) return;
 
-  if (batches_.size() == backdropBatches_ || batches_.back().texture != texture || batches_.back().blend != blend ||
+  if (batches_.size() == openBatches_ || batches_.back().texture != texture || batches_.back().blend != blend ||
       batches_.back().clip != clip_) {
     batches_.push_back({texture, blend, clip_, static_cast<int>(vertices_.size())});
   }

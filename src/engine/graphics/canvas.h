@@ -49,6 +49,15 @@ class Canvas {
   // The batches that make the backdrop, from the first; none when the frame marks no backdrop.
   std::span<const Batch> backdrop() const { return std::span(batches_).first(backdropBatches_); }
 
+  // What the frame has drawn so far is hidden within `pixels`, which is about to be painted opaque: the window draws
+  // those batches only around it. Of several such areas in a frame, the largest counts.
+  struct Hidden {
+    std::size_t batches = 0;  // From the first.
+    Rect pixels;
+  };
+  void hideBelow(const Rect& pixels);
+  const Hidden& hidden() const { return hidden_; }
+
   const Rect& clip() const { return clip_; }
   void setClip(const Rect& pixels) { clip_ = pixels; }
 
@@ -64,6 +73,9 @@ class Canvas {
   std::vector<Batch> batches_;
   std::size_t backdropBatches_ = 0;
   bool backdropEnded_ = false;
+  Hidden hidden_;
+  // Batches from this one on may take more quads; those before end where a mark was made.
+  std::size_t openBatches_ = 0;
   Rect clip_;
 };
 

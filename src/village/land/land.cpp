@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/graphics/backdrop_end.h"
+#include "engine/graphics/picture_marks.h"
 #include "logic/battle/recorder.h"
 #include "session/battle/battle_state.h"
 #include "session/listeners/scenes.h"

@@ -1,5 +1,6 @@
 #include "widgets/controls/panels.h"
 
+#include "engine/graphics/picture_marks.h"
 #include "foundation/platform_facts.h"
 #include "widgets/controls/buttons.h"
 #include "widgets/controls/labels.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr double kMargin = 14;
 constexpr double kSideWood = 1.5 * kMargin;
 constexpr double kWoodCap = 35;
+constexpr double kWoodRim = 6;
 constexpr double kSheetCap = 18;
 // A window below this height gives up some of its wood for the parchment.
 constexpr double kLowWindow = 200;
@@ -52,7 +54,12 @@ Window::Window(Size size, std::string_view title, std::function<void()> onClose,
 // The tabs reach over the parchment's outline.
 Point Window::tabsAt() const { return {body_.x + 18, body_.top() - 4}; }
 
-Ref<NineSlice> woodPanel(Size size) { return nineSlice("ui_layer_bg_1.png", size, kWoodCap); }
+Ref<NineSlice> woodPanel(Size size) {
+  const Ref<NineSlice> panel = nineSlice("ui_layer_bg_1.png", size, kWoodCap);
+  // The wood is opaque but for its outermost pixels, so the village beneath it need not be drawn.
+  panel->add(make<Occluder>(kWoodRim), Point{}, -1);
+  return panel;
+}
 Ref<NineSlice> parchment(Size size) { return nineSlice("ui_layer_bg_2.png", size, kSheetCap); }
 Ref<NineSlice> card(Size size) { return nineSlice(kCardFrame, size, kSheetCap); }
 Ref<NineSlice> well(Size size) { return nineSlice(kWellFrame, size, kSheetCap); }
