@@ -6,9 +6,9 @@
 
 #include "engine/device/event_pump.h"
 #include "engine/device/game_window.h"
-#include "engine/graphics/picture_marks.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/image.h"
+#include "engine/graphics/picture_marks.h"
 #include "engine/graphics/read_ahead.h"
 #include "engine/graphics/texture.h"
 #include "foundation/log.h"
@@ -381,8 +381,8 @@ TEST_F(PictureTest, WhatAnOpaqueWindowHidesIsDrawnOnlyAroundItAndLooksTheSame) {
       {"as it stands", [](Node&) {}, true},
       {"growing into place", [](Node& window) { window.setScale(0.5); }, true},
       {"half see-through", [](Node& window) { window.setOpacity(128); }, false},
-      {"fading in with its parent",
-       [](Node& window) { window.parent()->setCascadeOpacity(true).setOpacity(128); }, false},
+      {"fading in with its parent", [](Node& window) { window.parent()->setCascadeOpacity(true).setOpacity(128); },
+       false},
       {"turned", [](Node& window) { window.setRotation(10); }, false},
   };
   for (const Case& each : cases) {

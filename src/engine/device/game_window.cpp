@@ -73,8 +73,9 @@ std::vector<SDL_Rect> aroundHidden(const SDL_Rect& board, const Rect& hidden) {
   const int top = static_cast<int>(std::ceil(hidden.y)), bottom = static_cast<int>(std::floor(hidden.top()));
   if (right <= left || bottom <= top) return {board};
   std::vector<SDL_Rect> parts;
-  for (const SDL_Rect& part : {SDL_Rect{0, 0, board.w, top}, SDL_Rect{0, bottom, board.w, board.h - bottom},
-                               SDL_Rect{0, top, left, bottom - top}, SDL_Rect{right, top, board.w - right, bottom - top}}) {
+  for (const SDL_Rect& part :
+       {SDL_Rect{0, 0, board.w, top}, SDL_Rect{0, bottom, board.w, board.h - bottom},
+        SDL_Rect{0, top, left, bottom - top}, SDL_Rect{right, top, board.w - right, bottom - top}}) {
     SDL_Rect inside{};
     if (SDL_IntersectRect(&part, &board, &inside)) parts.push_back(inside);
   }

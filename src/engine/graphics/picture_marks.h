@@ -14,18 +14,23 @@ class BackdropEnd final : public Node {
   void draw(Canvas& canvas) override { canvas.endBackdrop(); }
 };
 
-// Says that its parent, drawn right after it, paints the parent's size opaque but for a rim of `inset` points, so that
-// what the frame drew before needs no drawing there: the village beneath a window. Add it at the parent's origin,
-// behind the parent's own picture (z below 0). It says so only while the parent shows upright and at full opacity.
+// Says that its parent, drawn right after it, paints the parent's size opaque but for a rim, so that what the frame
+// drew before needs no drawing there: the village beneath a window. Add it at the parent's origin, behind the parent's
+// own picture (z below 0). It says so only while the parent shows upright and at full opacity.
 class Occluder final : public Node {
  public:
-  explicit Occluder(double inset) : inset_(inset) {}
+  // In points of the parent's space, on each side.
+  struct Rim {
+    double left, bottom, right, top;
+  };
+  explicit Occluder(double rim) : rim_{rim, rim, rim, rim} {}
+  explicit Occluder(Rim rim) : rim_(rim) {}
 
  protected:
   void draw(Canvas& canvas) override;
 
  private:
-  double inset_;
+  Rim rim_;
 };
 
 }  // namespace stockade

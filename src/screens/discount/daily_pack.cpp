@@ -3,6 +3,7 @@
 #include "foundation/time_tools.h"
 #include "session/bag/offers.h"
 #include "session/player/player.h"
+#include "widgets/controls/offer_panel.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/kit.h"
@@ -71,7 +72,7 @@ class daily_buy_t final : public ui_layer_base_t, private DiscountListener {
  public:
   explicit daily_buy_t(const DailyDiscountRow& pack) {
     centerAs(kSize, false);
-    add(sprite("ui/activity/firstcostmoney.png"), kSize.center());
+    add(offerPanel(), kSize.center());
     add(label(text("daily_pack_title"), 38, theme::kGold, 400), kTitleAt);
     add(monthLeaf(localTime(daily_buy::curTime).tm_mon + 1), kMonthAt);
     add(priceLine("daily_pack_full_price", struckThrough(digits(pack.prime_price, 48)), 24), {kColumnX, 428});

@@ -52,6 +52,7 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
                 "ui_hero_choose_assistantHeroDesc2", Color{0, 255, 222}, kRightBack, ARMY_ASSIST_HERO}}} {
   g_layer = this;
   centerAs(kBoard, false);
+  setOpaque(true);  // The hall hides the village.
   initEllipse();
   const Size window = size();
 

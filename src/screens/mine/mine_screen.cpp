@@ -57,6 +57,7 @@ ui_mine_layer_t::ui_mine_layer_t() {
   g_mineLayer = this;
   mine::curMinePlayerId = g_mainPlayer.playerId_;
   add(sprite("ui/gemstone_mine/mine.png"), {}, anchor::kBottomLeft);
+  setOpaque(true);  // The cave hides the village.
   get_data_and_init();
 }
 

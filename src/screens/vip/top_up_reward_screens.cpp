@@ -8,6 +8,7 @@
 #include "foundation/platform_facts.h"
 #include "session/account/profile.h"
 #include "session/player/player.h"
+#include "widgets/controls/offer_panel.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
@@ -52,7 +53,7 @@ class TopUpScreen : public ui_layer_base_t {
  protected:
   TopUpScreen() : ui_layer_base_t({.actionBar = true}) {
     centerAs(kSize);
-    add(sprite("ui/activity/firstcostmoney.png"), kSize.center());
+    add(offerPanel(), kSize.center());
     add(createCloseBtn([this] { close(); }), kCloseAt);
   }
 
