@@ -82,6 +82,19 @@ std::vector<SDL_Rect> aroundHidden(const SDL_Rect& board, const Rect& hidden) {
   return parts;
 }
 
+// The whole pixels that the vertices reach.
+SDL_Rect reachOf(std::span<const Canvas::Vertex> vertices) {
+  float left = vertices.front().x, right = left, top = vertices.front().y, bottom = top;
+  for (const Canvas::Vertex& vertex : vertices) {
+    left = std::min(left, vertex.x);
+    right = std::max(right, vertex.x);
+    top = std::min(top, vertex.y);
+    bottom = std::max(bottom, vertex.y);
+  }
+  const int x = static_cast<int>(std::floor(left)), y = static_cast<int>(std::floor(top));
+  return {x, y, static_cast<int>(std::ceil(right)) - x, static_cast<int>(std::ceil(bottom)) - y};
+}
+
 bool sameVertex(const Canvas::Vertex& a, const Canvas::Vertex& b) {
   return a.x == b.x && a.y == b.y && a.color == b.color && a.u == b.u && a.v == b.v;
 }
@@ -287,7 +300,12 @@ void GameWindow::drawBatches(const Canvas& canvas, std::span<const Canvas::Batch
       const int first = static_cast<int>(quadIndices_.size()) / 6 * 4;
       quadIndices_.insert(quadIndices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
     }
-    const SDL_Rect batchClip = wholePixels(batch.clip);
+    SDL_Rect batchClip = wholePixels(batch.clip);
+    // Around a hidden area, only the parts that the batch reaches are drawn: most lie in one, or under the cover.
+    if (parts.size() > 1) {
+      const SDL_Rect reach = reachOf(canvas.vertices().subspan(batch.firstVertex, batch.vertexCount));
+      if (!SDL_IntersectRect(&batchClip, &reach, &batchClip)) continue;
+    }
     for (const SDL_Rect& part : parts) {
       SDL_Rect clip{};
       if (!SDL_IntersectRect(&batchClip, &part, &clip)) continue;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,6 @@
 #include "session/battle/battle_start.h"
 #include "session/battle/battle_state.h"
 #include "session/net/resmng.h"
-#include "session/player/player.h"
-#include "session/player/stars.h"
 #include "session/village/building_requests.h"
 #include "session/village/heroes.h"
 #include "session/village/home.h"
@@ -30,7 +27,6 @@
 #include "village/view_model/vm_building.h"
 #include "widgets/animation/animations.h"
 #include "widgets/resources/sound_player.h"
-#include "widgets/stars/lucky_star.h"
 
 namespace stockade {
 namespace {
@@ -98,24 +94,7 @@ constexpr std::array kScreenSheets{
     ScreenSheet{"ui/redemption_of_the_altar/redemption_of_the_altar"},
     ScreenSheet{"ui/achieve/achieve"},
     ScreenSheet{"ui/achieve/achieve_category"},
-    ScreenSheet{"effects/effect_cupframe"},
-    ScreenSheet{"effects/vip_button_effect"},
-    ScreenSheet{"ui/vip_understand/vip_understand"},
-    ScreenSheet{"ui/non_compressed/non_compressed"},
-    ScreenSheet{"ui/hero/hero_info"},
 };
-
-// The star equipment shows each star that the player holds, with a page for each kind of star.
-std::set<std::string> heldStarSheets() {
-  std::set<std::string> sheets;
-  for (const StarList* stars : {&global::g_mainPlayer.star_bag_, &global::g_mainPlayer.star_equip_hero,
-                                &global::g_mainPlayer.star_equip_army, &global::g_mainPlayer.star_equip_building}) {
-    for (const playerStar& star : *stars) {
-      if (const StarRow* row = config::star_luck_config().find(star.StarLuckId)) sheets.insert(starSheetOf(row->icon));
-    }
-  }
-  return sheets;
-}
 
 FrameCache::PagesAhead readScreensAhead() {
   std::vector<FrameCache::SheetAhead> sheets;
@@ -123,7 +102,6 @@ FrameCache::PagesAhead readScreensAhead() {
     FrameCache::SheetAhead& sheet = sheets.emplace_back(g_res_prefix + each.sheet);
     if (each.page) sheet.pages.push_back(*each.page);
   }
-  for (const std::string& stars : heldStarSheets()) sheets.emplace_back(stars);
   return engine().frames().readAhead(sheets);
 }
 
