@@ -471,8 +471,9 @@ void openScreens(benchmark::State& state) {
   int opened = 0;
   for (auto _ : state) {
     for (const ScreenCase& screen : cases) {
-      Node* shown = nullptr;
-      const double making = millisecondsOf([&] { shown = screen.open(); });
+      // Held, since a screen may close itself meanwhile, which frees it after the frame.
+      Ref<Node> shown;
+      const double making = millisecondsOf([&] { shown = Ref<Node>(screen.open()); });
       const double stepping = millisecondsOf([&] { game.frames(1); });
       const double drawing = millisecondsOf([&] {
         engine().draw();
