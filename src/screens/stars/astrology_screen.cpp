@@ -9,6 +9,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/stars/divination.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/resources/sheets.h"
