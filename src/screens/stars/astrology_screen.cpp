@@ -12,6 +12,7 @@
 #include "session/player/player.h"
 #include "session/stars/divination.h"
 #include "session/vip/vip.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/resources/sheets.h"
