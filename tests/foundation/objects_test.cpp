@@ -116,6 +116,48 @@ TEST_F(ObjectManager, ANewObjectTakesOverAnExpiredId) {
   EXPECT_FALSE(fallen.released);
 }
 
+// A presentation object that notices only when asked whether its view has gone.
+struct Watcher : CBaseObject {
+  Watcher(int id, bool ticks) : CBaseObject(id), ticks(ticks) {}
+  bool IsNeedTick() const override { return ticks; }
+  bool IsExpired() override {
+    ++asked;
+    if (viewGone && !CBaseObject::IsExpired()) SetExpired();
+    return CBaseObject::IsExpired();
+  }
+
+  bool ticks;
+  bool viewGone = false;
+  int asked = 0;
+};
+
+TEST_F(ObjectManager, AsksEveryObjectOnceAPassWhetherItHasExpired) {
+  Watcher& resting = objects.CreateObject<Watcher>(1, false);
+  Watcher& ticking = objects.CreateObject<Watcher>(2, true);
+  pass();
+  pass();
+  EXPECT_EQ(resting.asked, 2);
+  EXPECT_EQ(ticking.asked, 2);
+
+  resting.viewGone = true;
+  pass();
+  EXPECT_EQ(objects.GetObjectById(1), &resting);  // Noticed after the pass, and gone at the end of the next.
+  pass();
+  EXPECT_EQ(objects.GetObjectById(1), nullptr);
+  EXPECT_EQ(resting.asked, 3);
+}
+
+TEST_F(ObjectManager, AnObjectDeletedAndMadeAgainDuringAPassTicksFromTheNext) {
+  make(1).once = [&] {
+    objects.DeleteObject(2);
+    make(2);
+  };
+  make(2);
+  make(3);
+  EXPECT_THAT(pass(), ElementsAre(1, 3));
+  EXPECT_THAT(pass(), ElementsAre(1, 2, 3));
+}
+
 TEST_F(ObjectManager, MakesObjectsByTypeNumber) {
   const CapturedLog log;
   objects.RegisterObjectCreateFunction(1, [&](int id) { return std::make_unique<Walker>(id, ticked); });

@@ -27,17 +27,19 @@ CBaseObject* ObjectRegistry::Index::find(int id) const {
 
 void ObjectRegistry::Tick(double frameTime) {
   inPass_ = true;
-  const auto due = ticked_.entries;
-  for (const auto& [id, object] : due) {
-    // Nothing joins during a pass, so a shorter list is the only sign of a deletion.
-    if (ticked_.entries.size() != due.size() && !ticked_.find(id)) continue;
-    if (!object->IsExpired()) object->Tick(frameTime);
+  // Nothing joins during a pass, so the list only loses objects, whose places stay empty until it ends.
+  for (std::size_t i = 0; i < ticked_.entries.size(); ++i) {
+    CBaseObject* object = ticked_.entries[i].second;
+    if (object && !object->IsExpired()) object->Tick(frameTime);
   }
-  for (const int id : std::exchange(expiredIds_, {})) DeleteObject(id);
+  for (const int id : expiredIds_) DeleteObject(id);
+  expiredIds_.clear();
+  std::erase_if(ticked_.entries, [](const Index::Entry& entry) { return entry.second == nullptr; });
   inPass_ = false;
 
-  // Being asked is how a presentation object notices that its view is gone, and expires.
-  for (std::size_t i = 0; i < joined_.entries.size(); ++i) joined_.entries[i].second->IsExpired();
+  // Being asked is how a presentation object notices that its view is gone, and expires. Those that tick were asked
+  // before their tick.
+  for (std::size_t i = 0; i < resting_.entries.size(); ++i) resting_.entries[i].second->IsExpired();
 
   for (const auto& [id, object] : std::exchange(waiting_.entries, {})) join(id, *object);
 }
@@ -46,13 +48,17 @@ void ObjectRegistry::SetExpired(CBaseObject& object) { expiredIds_.push_back(obj
 
 void ObjectRegistry::DeleteObject(int id) {
   joined_.erase(id);
-  ticked_.erase(id);
+  resting_.erase(id);
+  if (!inPass_) return ticked_.erase(id);
+  const auto place = std::ranges::lower_bound(ticked_.entries, id, {}, &Index::Entry::first);
+  if (place != ticked_.entries.end() && place->first == id) place->second = nullptr;
 }
 
 void ObjectRegistry::DeleteAllObjects() {
   for (const auto& [id, object] : std::vector(joined_.entries)) object->Release();
   joined_.entries.clear();
   ticked_.entries.clear();
+  resting_.entries.clear();
 }
 
 void ObjectRegistry::adopt(std::unique_ptr<CBaseObject> object) {
@@ -78,8 +84,10 @@ void ObjectRegistry::join(int id, CBaseObject& object) {
   joined_.put(id, object);
   if (object.IsNeedTick()) {
     ticked_.put(id, object);
+    resting_.erase(id);
   } else {
     ticked_.erase(id);
+    resting_.put(id, object);
   }
 }
 

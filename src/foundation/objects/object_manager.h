@@ -54,7 +54,9 @@ class ObjectRegistry : public CTicker, public ExpiryList {
 
   std::vector<std::unique_ptr<CBaseObject>> owned_;
   Index joined_;
+  // During a pass a deleted object's entry is only cleared, so that the pass can walk the list in place.
   Index ticked_;
+  Index resting_;  // Those that have joined and do not tick.
   Index waiting_;
   std::vector<int> expiredIds_;
   bool inPass_ = false;
