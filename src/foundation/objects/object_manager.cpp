@@ -20,6 +20,10 @@ void ObjectRegistry::Index::erase(int id) {
   if (place != entries.end() && place->first == id) entries.erase(place);
 }
 
+std::size_t ObjectRegistry::Index::placeAfter(int id) const {
+  return std::ranges::upper_bound(entries, id, {}, &Entry::first) - entries.begin();
+}
+
 CBaseObject* ObjectRegistry::Index::find(int id) const {
   const auto place = std::ranges::lower_bound(entries, id, {}, &Entry::first);
   return place != entries.end() && place->first == id ? place->second : nullptr;
@@ -27,14 +31,15 @@ CBaseObject* ObjectRegistry::Index::find(int id) const {
 
 void ObjectRegistry::Tick(double frameTime) {
   inPass_ = true;
-  // Nothing joins during a pass, so the list only loses objects, whose places stay empty until it ends.
-  for (std::size_t i = 0; i < ticked_.entries.size(); ++i) {
-    CBaseObject* object = ticked_.entries[i].second;
-    if (object && !object->IsExpired()) object->Tick(frameTime);
+  // Nothing joins during a pass, so a shorter list is the only sign of a deletion, after which the walk goes on from
+  // the id that it left. The list is walked in place, not copied, because every tick of a raid walks it.
+  for (std::size_t i = 0; i < ticked_.entries.size();) {
+    const auto [id, object] = ticked_.entries[i];
+    const std::size_t count = ticked_.entries.size();
+    if (!object->IsExpired()) object->Tick(frameTime);
+    i = ticked_.entries.size() == count ? i + 1 : ticked_.placeAfter(id);
   }
-  for (const int id : expiredIds_) DeleteObject(id);
-  expiredIds_.clear();
-  std::erase_if(ticked_.entries, [](const Index::Entry& entry) { return entry.second == nullptr; });
+  for (const int id : std::exchange(expiredIds_, {})) DeleteObject(id);
   inPass_ = false;
 
   // Being asked is how a presentation object notices that its view is gone, and expires. Those that tick were asked
@@ -48,10 +53,8 @@ void ObjectRegistry::SetExpired(CBaseObject& object) { expiredIds_.push_back(obj
 
 void ObjectRegistry::DeleteObject(int id) {
   joined_.erase(id);
+  ticked_.erase(id);
   resting_.erase(id);
-  if (!inPass_) return ticked_.erase(id);
-  const auto place = std::ranges::lower_bound(ticked_.entries, id, {}, &Index::Entry::first);
-  if (place != ticked_.entries.end() && place->first == id) place->second = nullptr;
 }
 
 void ObjectRegistry::DeleteAllObjects() {

@@ -46,6 +46,8 @@ class ObjectRegistry : public CTicker, public ExpiryList {
     void put(int id, CBaseObject& object);
     void erase(int id);
     CBaseObject* find(int id) const;
+    // The position of the first entry with a greater id.
+    std::size_t placeAfter(int id) const;
 
     std::vector<Entry> entries;
   };
@@ -54,7 +56,6 @@ class ObjectRegistry : public CTicker, public ExpiryList {
 
   std::vector<std::unique_ptr<CBaseObject>> owned_;
   Index joined_;
-  // During a pass a deleted object's entry is only cleared, so that the pass can walk the list in place.
   Index ticked_;
   Index resting_;  // Those that have joined and do not tick.
   Index waiting_;
