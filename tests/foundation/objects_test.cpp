@@ -118,35 +118,42 @@ TEST_F(ObjectManager, ANewObjectTakesOverAnExpiredId) {
   EXPECT_FALSE(fallen.released);
 }
 
-// A presentation object that notices only when asked whether its view has gone.
-struct Watcher : CBaseObject {
-  Watcher(int id, bool ticks) : CBaseObject(id), ticks(ticks) {}
+// Like a presentation object, which expires when it is asked after its view has gone.
+struct Viewed : CBaseObject {
+  Viewed(int id, bool ticks = false) : CBaseObject(id), ticks(ticks) {}
   bool IsNeedTick() const override { return ticks; }
+  bool ExpiresWhenAsked() const override { return true; }
   bool IsExpired() override {
-    ++asked;
+    ++asks;
     if (viewGone && !CBaseObject::IsExpired()) SetExpired();
     return CBaseObject::IsExpired();
   }
 
   bool ticks;
+  int asks = 0;
   bool viewGone = false;
-  int asked = 0;
 };
 
-TEST_F(ObjectManager, AsksEveryObjectOnceAPassWhetherItHasExpired) {
-  Watcher& resting = objects.CreateObject<Watcher>(1, false);
-  Watcher& ticking = objects.CreateObject<Watcher>(2, true);
+TEST_F(ObjectManager, AsksThoseThatExpireWhenAskedAfterEveryPass) {
+  Viewed& viewed = objects.CreateObject<Viewed>(3);
   pass();
+  EXPECT_EQ(viewed.asks, 1);
+  viewed.viewGone = true;
   pass();
-  EXPECT_EQ(resting.asked, 2);
-  EXPECT_EQ(ticking.asked, 2);
+  EXPECT_EQ(objects.GetObjectById(3), &viewed);
+  pass();
+  EXPECT_EQ(objects.GetObjectById(3), nullptr);
+  EXPECT_EQ(viewed.asks, 2);
+}
 
-  resting.viewGone = true;
+TEST_F(ObjectManager, AsksOneThatTicksOnceAPassBeforeItsTick) {
+  Viewed& viewed = objects.CreateObject<Viewed>(3, true);
   pass();
-  EXPECT_EQ(objects.GetObjectById(1), &resting);  // Noticed after the pass, and gone at the end of the next.
   pass();
-  EXPECT_EQ(objects.GetObjectById(1), nullptr);
-  EXPECT_EQ(resting.asked, 3);
+  EXPECT_EQ(viewed.asks, 2);
+  viewed.viewGone = true;
+  pass();
+  EXPECT_EQ(objects.GetObjectById(3), nullptr);
 }
 
 TEST_F(ObjectManager, AnObjectDeletedAndMadeAgainDuringAPassTicksFromTheNext) {

@@ -44,7 +44,7 @@ void ObjectRegistry::Tick(double frameTime) {
 
   // Being asked is how a presentation object notices that its view is gone, and expires. Those that tick were asked
   // before their tick.
-  for (std::size_t i = 0; i < resting_.entries.size(); ++i) resting_.entries[i].second->IsExpired();
+  for (std::size_t i = 0; i < asked_.entries.size(); ++i) asked_.entries[i].second->IsExpired();
 
   for (const auto& [id, object] : std::exchange(waiting_.entries, {})) join(id, *object);
 }
@@ -54,14 +54,14 @@ void ObjectRegistry::SetExpired(CBaseObject& object) { expiredIds_.push_back(obj
 void ObjectRegistry::DeleteObject(int id) {
   joined_.erase(id);
   ticked_.erase(id);
-  resting_.erase(id);
+  asked_.erase(id);
 }
 
 void ObjectRegistry::DeleteAllObjects() {
   for (const auto& [id, object] : std::vector(joined_.entries)) object->Release();
   joined_.entries.clear();
   ticked_.entries.clear();
-  resting_.entries.clear();
+  asked_.entries.clear();
 }
 
 void ObjectRegistry::adopt(std::unique_ptr<CBaseObject> object) {
@@ -85,13 +85,9 @@ void ObjectRegistry::reportUnknownType(int type) { cclog("Can't not found ObjCre
 
 void ObjectRegistry::join(int id, CBaseObject& object) {
   joined_.put(id, object);
-  if (object.IsNeedTick()) {
-    ticked_.put(id, object);
-    resting_.erase(id);
-  } else {
-    ticked_.erase(id);
-    resting_.put(id, object);
-  }
+  const bool ticks = object.IsNeedTick();
+  ticks ? ticked_.put(id, object) : ticked_.erase(id);
+  !ticks&& object.ExpiresWhenAsked() ? asked_.put(id, object) : asked_.erase(id);
 }
 
 }  // namespace stockade
