@@ -87,7 +87,7 @@ void ObjectRegistry::join(int id, CBaseObject& object) {
   joined_.put(id, object);
   const bool ticks = object.IsNeedTick();
   ticks ? ticked_.put(id, object) : ticked_.erase(id);
-  !ticks&& object.ExpiresWhenAsked() ? asked_.put(id, object) : asked_.erase(id);
+  (!ticks && object.ExpiresWhenAsked()) ? asked_.put(id, object) : asked_.erase(id);
 }
 
 }  // namespace stockade
