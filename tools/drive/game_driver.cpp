@@ -137,6 +137,13 @@ GameDriver::GameDriver(GameOptions given)
   require(!options.keepsRealTime || !options.services.empty(),
           "only a server in another process goes by the real clock");
   serverOptions_.shared = loadSettings(options.settings);
+  // The driver's own server hears from the client by the time that its frames have played, as the client's heartbeat
+  // goes: a run whose frames are slow, as under the sanitizers on a busy machine, is no silent client.
+  serverOptions_.netClock = [this] {
+    const std::chrono::duration<double> played(clock.steadySeconds() - skipped());
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(played));
+  };
   for (const auto& [stageId, file] : options.stageModules) {
     serverOptions_.stageVillages[stageId] = server::readStageModule(file);
   }
