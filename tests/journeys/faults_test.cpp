@@ -10,7 +10,6 @@
 #include "config/pictures.h"
 #include "config/tables/achievements.h"
 #include "config/tables/army.h"
-#include "config/tables/shop.h"
 #include "engine/engine.h"
 #include "foundation/clock.h"
 #include "foundation/constants/buildings.h"
@@ -30,10 +29,10 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/journeys/clan_steps.h"
+#include "tests/journeys/shop_steps.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
-#include "widgets/dialogs/sure_dialog.h"
 
 namespace stockade {
 namespace {
@@ -42,7 +41,6 @@ using global::g_mainPlayer;
 
 constexpr GridCell kOutside{22, 2};  // Open ground beyond the opponent's village.
 constexpr int kDrops = 5;
-constexpr int kGoldRefill = 100;  // An offer of the shop's wealth page, for gems.
 // Longer than the idle limit, after which even a village that waits for nothing says that the line is gone.
 constexpr double kLongestSilence = 330;
 constexpr int kMostDialogs = 4;
@@ -83,15 +81,7 @@ const Case kCases[] = {
        game.tap(text("enter_game"));
        game.waitForVillage();
      }},
-    {"purchase", Preset::kLate, [](Journey& game) { game.login(); },
-     [](Journey& game) {
-       game.tap("shop.png");
-       game.tap("shop/wealth_sort.png");
-       game.tap(config::shop().at(kGoldRefill).icon);
-       game.frames(10);
-       game.tap(flipped(ui_sureLayer_t::g_layer->okButton().worldBounds().center()));
-       game.play(2);
-     }},
+    {"purchase", Preset::kLate, [](Journey& game) { game.login(); }, shop_steps::buyGoldRefill},
     {"raid", Preset::kLate,
      [](Journey& game) {
        game.server().addAccount("raided01", Journey::kPassword, Preset::kStarter, "Raided");

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "config/pictures.h"
-#include "config/tables/shop.h"
 #include "config/tables/social.h"
 #include "protocol/friends/invitation_packets.h"
 #include "screens/friends/friend_screen.h"
@@ -18,8 +16,8 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "session/village/visits.h"
+#include "tests/journeys/shop_steps.h"
 #include "tests/support/drive/journey.h"
-#include "widgets/dialogs/sure_dialog.h"
 #include "widgets/navigation/to_shop.h"
 
 namespace stockade {
@@ -27,7 +25,6 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr int kGoldRefill = 100;  // An offer of the shop's wealth page, for gems.
 constexpr int kRebateButton = 9;  // The tag of the invitation page's rebate button.
 
 class FriendScreen : public testing::TestWithParam<bool> {
@@ -199,12 +196,7 @@ TEST(Invitations, TheInviterTakesTheRebateOnWhatTheInviteeSpendsOnce) {
   game.tap("home_icon_2/close.png");
   game.play(2);
   const int before = g_mainPlayer.gem_;
-  game.tap("shop.png");
-  game.tap("shop/wealth_sort.png");
-  game.tap(config::shop().at(kGoldRefill).icon);
-  game.frames(10);
-  game.tap(flipped(ui_sureLayer_t::g_layer->okButton().worldBounds().center()));
-  game.play(2);
+  shop_steps::buyGoldRefill(game);
   const int spent = before - g_mainPlayer.gem_;
   ASSERT_GT(spent, 0);
 
