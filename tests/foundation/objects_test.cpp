@@ -91,15 +91,17 @@ TEST_F(ObjectManager, TicksBySignedIdAndLetsNewObjectsWaitForTheNextPass) {
   EXPECT_THAT(pass(), ElementsAre(-3, 7, 9, 12));
 }
 
-TEST_F(ObjectManager, AnExpiredObjectIsSkippedButFoundUntilThePassEnds) {
+TEST_F(ObjectManager, SkipsExpiredAndDeletedObjectsAndFindsTheExpiredUntilThePassEnds) {
   Walker& victim = make(2);
   make(1).once = [&] { victim.SetExpired(); };
   make(3).once = [&] {
     EXPECT_EQ(objects.GetObjectById(2), &victim);
     objects.DeleteObject(4);
+    objects.DeleteObject(1);
   };
   make(4);
-  EXPECT_THAT(pass(), ElementsAre(1, 3));
+  make(5);
+  EXPECT_THAT(pass(), ElementsAre(1, 3, 5));
   EXPECT_EQ(objects.GetObjectById(2), nullptr);
   EXPECT_TRUE(victim.IsExpired());  // Still safe to read.
 }

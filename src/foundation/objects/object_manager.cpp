@@ -20,6 +20,10 @@ void ObjectRegistry::Index::erase(int id) {
   if (place != entries.end() && place->first == id) entries.erase(place);
 }
 
+std::size_t ObjectRegistry::Index::placeAfter(int id) const {
+  return std::ranges::upper_bound(entries, id, {}, &Entry::first) - entries.begin();
+}
+
 CBaseObject* ObjectRegistry::Index::find(int id) const {
   const auto place = std::ranges::lower_bound(entries, id, {}, &Entry::first);
   return place != entries.end() && place->first == id ? place->second : nullptr;
@@ -27,11 +31,13 @@ CBaseObject* ObjectRegistry::Index::find(int id) const {
 
 void ObjectRegistry::Tick(double frameTime) {
   inPass_ = true;
-  const auto due = ticked_.entries;
-  for (const auto& [id, object] : due) {
-    // Nothing joins during a pass, so a shorter list is the only sign of a deletion.
-    if (ticked_.entries.size() != due.size() && !ticked_.find(id)) continue;
+  // Nothing joins during a pass, so a shorter list is the only sign of a deletion, after which the walk goes on from
+  // the id that it left. The list is walked in place, not copied, because every tick of a raid walks it.
+  for (std::size_t i = 0; i < ticked_.entries.size();) {
+    const auto [id, object] = ticked_.entries[i];
+    const std::size_t count = ticked_.entries.size();
     if (!object->IsExpired()) object->Tick(frameTime);
+    i = ticked_.entries.size() == count ? i + 1 : ticked_.placeAfter(id);
   }
   for (const int id : std::exchange(expiredIds_, {})) DeleteObject(id);
   inPass_ = false;

@@ -46,6 +46,8 @@ class ObjectRegistry : public CTicker, public ExpiryList {
     void put(int id, CBaseObject& object);
     void erase(int id);
     CBaseObject* find(int id) const;
+    // The position of the first entry with a greater id.
+    std::size_t placeAfter(int id) const;
 
     std::vector<Entry> entries;
   };
