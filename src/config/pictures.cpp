@@ -126,11 +126,10 @@ std::string_view hero_model_res(int heroType) {
   return heroType >= 1 && heroType <= std::ssize(kHeroPictures) ? kHeroPictures[heroType - 1] : "";
 }
 
+// A hero's portrait is the large picture of its unit.
 std::string_view hero_icon_res(int heroType) {
-  static constexpr std::string_view kPortraits[] = {"hero_normal_big.png", "hero_attack_big.png",
-                                                    "hero_defense_big.png", "hero_assist_big.png",
-                                                    "hero_Ranger_big.png"};
-  return heroType >= 1 && heroType <= std::ssize(kPortraits) ? kPortraits[heroType - 1] : "";
+  constexpr int kHeroTypes = ARMY_SPD_HERO - ARMY_NORMAL_HERO + 1;
+  return heroType >= 1 && heroType <= kHeroTypes ? army_info_png(ARMY_NORMAL_HERO + heroType - 1) : "";
 }
 
 std::string_view haloIconOf(int haloType) {

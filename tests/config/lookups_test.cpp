@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "config/calc.h"
 #include "config/gem_prices.h"
 #include "config/pictures.h"
@@ -104,6 +106,8 @@ TEST(Pictures, FallBackForUnknownLevelsAndFollowTheEdition) {
   EXPECT_EQ(global::getVipIcon(105), global::getVipIcon(5));
   EXPECT_EQ(global::getVipWordPng(107), "vip/vip_silver_word2.png");
   EXPECT_EQ(global::hero_model_res(6), "");
+  EXPECT_EQ(global::hero_icon_res(5), "hero_Ranger_big.png");
+  for (const int heroType : {0, 6, INT_MAX}) EXPECT_EQ(global::hero_icon_res(heroType), "") << heroType;
   EXPECT_EQ(global::building_png_format(TRUNK3_TYPE), "res/ui/buildings/stone/stone4.png");
 
   const ScopedPlatformFacts regional({.channel = 8});

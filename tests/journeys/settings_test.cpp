@@ -53,6 +53,12 @@ TEST_F(Own, TheSoundSwitchesAreKeptForEachPlayer) {
   EXPECT_EQ(engine().audio().effectsVolume(), 0.6);
 }
 
+TEST_F(Own, TheLanguageSwitchSaysWhereTheOtherLanguageIs) {
+  game.tap(kSettings);
+  game.tap("settings/national_flag.png");
+  EXPECT_TRUE(game.shows(text("language_of_edition")));
+}
+
 TEST_F(Own, AFailedSwitchOfAccountsGoesBackAsTheRememberedOne) {
   const int playerId = global::g_mainPlayer.playerId_;
   MessagePush::getMessagePushInstance().push_message("Done", 999, fmt::format("{}_troops", playerId));

@@ -11,6 +11,7 @@
 #include "session/village/sub_screen.h"
 #include "widgets/animation/animations.h"
 #include "widgets/effects/graphic_object_manager.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
 

@@ -4,6 +4,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "widgets/bases/home_hud.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
 

@@ -19,6 +19,7 @@
 #include "village/presentation/building/game_building.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/controls/level_title.h"
+#include "widgets/guides/guide_reports.h"
 
 namespace stockade {
 namespace {

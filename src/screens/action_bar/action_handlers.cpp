@@ -19,6 +19,7 @@
 #include "village/view_model/vm_building.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/dialogs/sure_dialog.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_shop.h"
 #include "widgets/navigation/to_social.h"

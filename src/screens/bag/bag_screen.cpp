@@ -11,6 +11,7 @@
 #include "widgets/animation/reward_shows.h"
 #include "widgets/controls/empty_note.h"
 #include "widgets/controls/spinner.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_shop.h"
 

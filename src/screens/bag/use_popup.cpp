@@ -4,6 +4,7 @@
 #include "screens/bag/confirmations.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 
 namespace stockade {

@@ -18,6 +18,7 @@
 #include "widgets/bases/home_hud.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/guides/guide_pointers.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_rewards.h"

@@ -119,7 +119,7 @@ void ui_battlelog_cell_t::createOppPlayerName() {
 }
 
 void ui_battlelog_cell_t::addGainResCount() {
-  add(iconWithNumber("home_icon_2/gold.png", std::to_string(data_.gold)), {kLeftEdge, kFootY}, anchor::kLeft);
+  add(iconWithNumber("home_icon_2/gold.png", formatText("%'d", data_.gold)), {kLeftEdge, kFootY}, anchor::kLeft);
 }
 
 void ui_battlelog_cell_t::createTime() {

@@ -13,6 +13,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "widgets/effects/graphic_object_manager.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
 

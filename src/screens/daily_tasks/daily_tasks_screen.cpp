@@ -326,7 +326,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     if (own == heroes.end()) return showColorTips(text("ui_reward_no_hero"));
     const int station = own->HeroBuildingId;
     leave();
-    guide::StartTargetGuide(kStarTask, station, nullptr, true);
+    guide::StartTargetGuide(kStarTask, station, kNoGuideParent, true);
   }
 
   static std::string randomChatLine() {

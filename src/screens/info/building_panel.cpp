@@ -7,6 +7,7 @@
 #include "village/land/home_building.h"
 #include "widgets/bases/building_screen.h"
 #include "widgets/controls/level_title.h"
+#include "widgets/guides/guide_reports.h"
 
 namespace stockade {
 namespace {

@@ -7,6 +7,7 @@
 #include "village/ai/army_upgrade.h"
 #include "widgets/bases/building_screen.h"
 #include "widgets/controls/level_title.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 
 namespace stockade {

@@ -13,6 +13,7 @@
 #include "widgets/controls/unit_grid.h"
 #include "widgets/controls/unit_tile.h"
 #include "widgets/dialogs/sure_dialog.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 
 namespace stockade {

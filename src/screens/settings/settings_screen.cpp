@@ -43,7 +43,13 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
     addWindow(kSize, text("ui_setting_ccLabelTitleStr"));
     addRow("musicSwitch", soundSwitch("settings/on_music.png", audio::SwitchBackGround, audio::switchMusic), 340);
     addRow("soundSwitch", soundSwitch("settings/on_sound_effect.png", audio::SwitchEffect, audio::switchEffects), 280);
-    addRow("language", iconButton("settings/national_flag.png", [] { audio::SwitchLanguage = !audio::SwitchLanguage; }),
+    // The language is the edition's, chosen when the game starts: the switch says so rather than change nothing.
+    addRow("language",
+           iconButton("settings/national_flag.png",
+                      [] {
+                        audio::SwitchLanguage = !audio::SwitchLanguage;
+                        showColorTips(text("language_of_edition"));
+                      }),
            220);
     addDivider(183);
     const bool hasShakeRow = !channelIsOneOf({3, 15, 23});

@@ -5,6 +5,7 @@
 #include "foundation/platform_facts.h"
 #include "screens/shop/offer_card.h"
 #include "session/listeners/tutorial.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 
 namespace stockade {

@@ -10,6 +10,7 @@
 #include "session/shop/new_buildings.h"
 #include "widgets/animation/animations.h"
 #include "widgets/dialogs/stock_dialogs.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_shop.h"
 

@@ -1,7 +1,9 @@
 #include "screens/stars/astrology_screen.h"
 
 #include <algorithm>
+#include <ranges>
 
+#include "engine/text/text_style.h"
 #include "foundation/error_reports.h"
 #include "foundation/platform_facts.h"
 #include "foundation/script_error.h"
@@ -9,6 +11,8 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/stars/divination.h"
+#include "session/vip/vip.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/resources/sheets.h"
@@ -50,6 +54,16 @@ constexpr StargazerLook kStargazers[kStarGazers] = {{"astrology_warrior.png", "a
                                                     {"astrology_angel.png", "astrologyAngel"},
                                                     {"astrology_athena.png", "astrologyAthena"},
                                                     {"astrology_zeus.png", "astrologyZeus"}};
+
+// The name's size, smaller where its widest word would not fit a line: a word is never broken.
+double nameSize(std::string_view name) {
+  const TextStyle style{.size = kNameSize, .outline = theme::kOutline, .font = FONT_HANYICUYUANJIAN};
+  double widest = 0;
+  for (const auto word : std::views::split(name, ' ')) {
+    widest = std::max(widest, measureText(std::string_view(word.begin(), word.end()), style).width);
+  }
+  return widest > kNameWidth ? kNameSize * kNameWidth / widest : kNameSize;
+}
 
 // The curve is the same for every opening of the screen.
 std::optional<PickPath>& pickPath() {
@@ -171,8 +185,8 @@ void ui_astrology_t::updateStargazerItemStatus(bool on) {
 
 void ui_astrology_t::updateStargazerCostLabelColor() {
   const int gold = g_mainPlayer.GetResource(COST_GOLD).stored;
-  goldLabel_->setText(std::to_string(gold));
-  gemLabel_->setText(std::to_string(g_mainPlayer.gem_));
+  goldLabel_->setText(formatText("%'d", gold));
+  gemLabel_->setText(formatText("%'d", g_mainPlayer.gem_));
   for (int level = 1; level < std::ssize(tStargazerItem_); ++level) {
     std::optional<PriceEntry>& entry = tStargazerItem_[level];
     if (!entry) continue;
@@ -219,8 +233,9 @@ void ui_astrology_t::addStarItem(const playerStar& star, int slot) {
   picture->setScale(1.1);
   Ref<Node> face = make<Node>(Size{kStarSide + 16, kStarSide + 16}, anchor::kCenter);
   face->add(picture, face->size().center());
-  // Names wrap rather than shrink, so that neighbours keep a gap between them.
-  face->add(paragraph(row.name, {kNameWidth, 0}, {.size = kNameSize, .color = luckyColor(row.color), .outlined = true}),
+  // Names wrap rather than shrink, so that neighbours keep a gap between them; a word too long for a line shrinks.
+  face->add(paragraph(row.name, {kNameWidth, 0},
+                      {.size = nameSize(row.name), .color = luckyColor(row.color), .outlined = true}),
             Point{(kStarSide + 16) / 2, 0}, anchor::kTop);
   const int id = star.Id;
   Button& item = starMenu_->add(make<Button>(face), boothSlotAt(slot));
@@ -332,12 +347,11 @@ void ui_astrology_t::onStargazer(int level) {
 
 void ui_astrology_t::onAdvanced() {
   if (const auto refusal = divination::refuseAdvanced()) {
-    return showColorTips(*refusal == "star_divine_advanced"
-                             ? text(*refusal, textAt("tWordMap", divination::kAdvancedVip))
-                             : text(*refusal));
+    return showColorTips(*refusal == "star_divine_advanced" ? text(*refusal, vip::levelWord(divination::kAdvancedVip))
+                                                            : text(*refusal));
   }
   divination::divineAdvanced();
-  gemLabel_->setText(std::to_string(g_mainPlayer.gem_));
+  gemLabel_->setText(formatText("%'d", g_mainPlayer.gem_));
 }
 
 void ui_astrology_t::onPick() {

@@ -15,6 +15,7 @@
 #include "village/presentation/game_state_control.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/dialogs/stock_dialogs.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/resources/sheets.h"

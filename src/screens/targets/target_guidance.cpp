@@ -149,12 +149,12 @@ void ShowDeepGuide(const TargetRow& row) {
     }
   }
   guide::StartTargetGuide(row.action == TARGET_TYPE_UPGRADE_ARMY ? kResearchGuide : kTrainGuide, row.action_data,
-                          nullptr, true);
+                          kNoGuideParent, true);
 }
 
 void ShowCrossGuide(const TargetRow& row) {
   unfoldHome();
-  guide::StartTargetGuide(row.action == TARGET_TYPE_GOD_WISH ? kWishGuide : kLuckStarGuide, {}, nullptr, true);
+  guide::StartTargetGuide(row.action == TARGET_TYPE_GOD_WISH ? kWishGuide : kLuckStarGuide, {}, kNoGuideParent, true);
 }
 
 void CleanGuide() {
@@ -227,11 +227,11 @@ const Route<to::TargetGuide> kTargetGuide([](const to::TargetGuide& to) -> Ref<N
 
 TargetScreens::TargetScreens() : subscription_(Listeners<TargetGuideHost>::add(*this)) {}
 
-Node* TargetScreens::prepareHomeForGuide() {
+const GuideParent* TargetScreens::prepareHomeForGuide() {
   if (ui_target_t::g_layer) ui_target_t::g_layer->close();
   unfoldHome();
   HomeHud* hud = homeHud();
-  return hud ? hud->hudNode() : nullptr;
+  return home_.emplace(hud ? hud->hudNode() : nullptr).get();
 }
 
 }  // namespace stockade

@@ -6,6 +6,7 @@
 
 #include "session/progress/target_manager.h"
 #include "village/land/obj.h"
+#include "widgets/guides/guide_reports.h"
 
 namespace stockade {
 
@@ -37,7 +38,8 @@ class TargetScreens final : private TargetGuideHost {
   TargetScreens();
 
  private:
-  Node* prepareHomeForGuide() override;
+  const GuideParent* prepareHomeForGuide() override;
+  std::optional<NodeParent> home_;  // What prepareHomeForGuide hands out.
   Subscription subscription_;
 };
 

@@ -6,6 +6,7 @@
 #include "session/player/player.h"
 #include "session/progress/targets.h"
 #include "widgets/dialogs/goods_detail.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
 

@@ -3,6 +3,7 @@
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "widgets/animation/animations.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_rewards.h"

@@ -7,6 +7,7 @@
 #include "session/player/player.h"
 #include "village/ai/soldier_producer.h"
 #include "village/land/home_building.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 
 namespace stockade {

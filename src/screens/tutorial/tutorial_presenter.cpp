@@ -439,7 +439,9 @@ void TutorialPresenter::selectAchievementGroup(int group) {
   if (ui_achieve_t* window = ui_achieve_t::g_layer.get()) window->ClickGroupButton(group);
 }
 
-Node* TutorialPresenter::shownScreen(TargetObject screen) { return screenOf(screen); }
+const GuideParent* TutorialPresenter::shownScreen(TargetObject screen) {
+  return shownScreen_.emplace(screenOf(screen)).get();
+}
 
 void TutorialPresenter::openVipTrial() { stockade::openVipTrial(); }
 

@@ -12,6 +12,7 @@
 #include "screens/tutorial/target_guide_view.h"
 #include "session/listeners/deploying.h"
 #include "session/tutorial/guide_presenter.h"
+#include "widgets/guides/guide_reports.h"
 
 namespace stockade {
 
@@ -27,7 +28,7 @@ class TutorialPresenter final : public GuidePresenter,
   void present(const GuideStepRow& step) override;
   void clickSureOk() override;
   void showCount(const GuideStepRow& step, int count) override;
-  void setGivenParent(Node* parent) override { givenParent_ = parent; }
+  void setGivenParent(const GuideParent* parent) override { givenParent_ = NodeParent::nodeOf(parent); }
   void restoreHome() override;
   void removeBattleHint() override;
   void removeTip() override;
@@ -42,7 +43,7 @@ class TutorialPresenter final : public GuidePresenter,
   void showTargetDialogue(int dialogue) override { targets_.showDialogue(dialogue); }
   void removeTargetDialogue() override { targets_.removeDialogue(); }
   void openVipTrial() override;
-  Node* shownScreen(TargetObject screen) override;
+  const GuideParent* shownScreen(TargetObject screen) override;
   void showTargetWindowGuide() override;
   Node* targetArrow() const { return targets_.arrow(); }
 
@@ -80,6 +81,7 @@ class TutorialPresenter final : public GuidePresenter,
   std::optional<GuideStepRow> shown_;  // The step on the screens, until the tutorial ends.
   GuideTouchRule rules_;
   Weak<Node> givenParent_;
+  std::optional<NodeParent> shownScreen_;  // What shownScreen hands out, until it is asked again.
   Weak<Node> arrow_;
   Weak<Label> arrowLabel_;
   Weak<Label> trainingCount_;  // On the training screen, with the total as its child.

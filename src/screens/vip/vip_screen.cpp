@@ -217,9 +217,12 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     const bool vip = g_mainPlayer.VipLevel > 0;
     m_bGiftCanOpen = vip && vip::hasDailyGiftWaiting();
     const bool shut = vip && !m_bGiftCanOpen;
-    gift_ = &window_->add(
-        makeScaleBtn(sprite(shut ? "vip/vip_gift_bag_no.png" : "vip/vip_gift_bag_ok.png"), [this] { fGetReward(); }),
-        {kSize.width - 110, 72});
+    const std::string_view art = shut ? "vip/vip_gift_bag_no.png" : "vip/vip_gift_bag_ok.png";
+    Ref<Sprite> greyed = sprite(art);
+    greyed->setGrey(true);  // Below VIP 1 the gift cannot be opened, and says so by its colour.
+    gift_ = &window_->add(makeScaleBtn(
+                              sprite(art), [this] { fGetReward(); }, {}, 0.8, greyed),
+                          {kSize.width - 110, 72});
     gift_->setScale(0.55);
     gift_->setEnabled(vip);
     window_->add(label(text("ui_vip_layer_daily_gift"), 18, theme::kGold, 120), {kSize.width - 110, 30});

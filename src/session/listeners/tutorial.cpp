@@ -10,7 +10,8 @@ using Tutorial = Listeners<TutorialListener>;
 
 bool IsGuideOver() { return Tutorial::ask(true, &TutorialListener::IsGuideOver); }
 
-bool Achieve(GuideEvent event, std::optional<GuideSubject> subject, std::optional<int> count, Node* parent) {
+bool Achieve(GuideEvent event, std::optional<GuideSubject> subject, std::optional<int> count,
+             const GuideParent* parent) {
   return Tutorial::ask(true, &TutorialListener::Achieve, GuideReport{event, std::move(subject), count, parent});
 }
 
@@ -25,15 +26,16 @@ void DistortBuildingPos(objData& building) { Tutorial::notify(&TutorialListener:
 void SoldierOut() { Tutorial::notify(&TutorialListener::SoldierOut); }
 void MakeStarDivineData() { Tutorial::notify(&TutorialListener::MakeStarDivineData); }
 
-void StartTargetGuide(int guideId, std::optional<int> type, Node* parent, bool notSaved) {
+void StartTargetGuide(int guideId, std::optional<int> type, const GuideParent* parent, bool notSaved) {
   Tutorial::notify(&TutorialListener::StartTargetGuide, guideId, type, parent, notSaved);
 }
 
-void AchieveTargetGuide(TargetGuideEvent event, std::optional<int> type, std::optional<int> subType, Node* parent) {
+void AchieveTargetGuide(TargetGuideEvent event, std::optional<int> type, std::optional<int> subType,
+                        const GuideParent* parent) {
   Tutorial::notify(&TutorialListener::AchieveTargetGuide, TargetGuideReport{event, type, subType, parent});
 }
 
-void GatherTargetGuide(TargetGuideEvent event, int type, int count, Node* parent) {
+void GatherTargetGuide(TargetGuideEvent event, int type, int count, const GuideParent* parent) {
   Tutorial::notify(&TutorialListener::GatherTargetGuide, TargetGuideReport{event, type, count, parent});
 }
 

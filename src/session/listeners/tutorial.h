@@ -12,15 +12,22 @@
 
 namespace stockade {
 
-// What a report hands the tutorial to point at; nothing in the session looks into it.
-class Node;
+// What a report hands the tutorial to point at later: the screen, dialog or row that it comes from. The screens make
+// it and read it back; the session hands it on while the report lasts and never looks into it.
+class GuideParent {
+ public:
+  virtual ~GuideParent() = default;
+};
+
+// For a report that names what comes after its parent, and has none.
+inline constexpr const GuideParent* kNoGuideParent = nullptr;
 
 struct GuideReport {
   GuideEvent event{};
   std::optional<GuideSubject> subject;
   std::optional<int> count;
-  Node* parent = nullptr;      // Of a plain report: the screen that it comes from.
-  std::optional<Point> point;  // Of a counted report: the touch, in map coordinates.
+  const GuideParent* parent = nullptr;  // Of a plain report: the screen that it comes from.
+  std::optional<Point> point;           // Of a counted report: the touch, in map coordinates.
 };
 
 struct GatherAnswer {
@@ -34,7 +41,7 @@ struct TargetGuideReport {
   TargetGuideEvent event{};
   std::optional<int> type;
   std::optional<int> subType;  // Of a counted report: the count.
-  Node* parent = nullptr;
+  const GuideParent* parent = nullptr;
 };
 
 class TutorialListener {
@@ -57,7 +64,8 @@ class TutorialListener {
   virtual void SoldierOut() {}
   virtual void MakeStarDivineData() {}
 
-  virtual void StartTargetGuide(int /*guideId*/, std::optional<int> /*type*/, Node* /*parent*/, bool /*notSaved*/) {}
+  virtual void StartTargetGuide(int /*guideId*/, std::optional<int> /*type*/, const GuideParent* /*parent*/,
+                                bool /*notSaved*/) {}
   virtual void AchieveTargetGuide(const TargetGuideReport&) {}
   virtual void GatherTargetGuide(const TargetGuideReport&) {}
   virtual void CheckTargetGuide() {}
@@ -73,7 +81,7 @@ bool IsGuideOver();
 
 // Reports an action. False when the running step does not expect it, and the caller then does not carry it out.
 bool Achieve(GuideEvent event, std::optional<GuideSubject> subject = {}, std::optional<int> count = {},
-             Node* parent = nullptr);
+             const GuideParent* parent = nullptr);
 // The same for troops trained, dropped, finished or killed.
 GatherAnswer GatherAchieve(GuideEvent event, GuideSubject subject, int count, std::optional<Point> point = {});
 // False for a request that must not reach the server while the village is scripted.
@@ -88,10 +96,11 @@ void SoldierOut();
 void MakeStarDivineData();
 
 // Target guides point the way after the tutorial; they never refuse anything.
-void StartTargetGuide(int guideId, std::optional<int> type = {}, Node* parent = nullptr, bool notSaved = false);
+void StartTargetGuide(int guideId, std::optional<int> type = {}, const GuideParent* parent = nullptr,
+                      bool notSaved = false);
 void AchieveTargetGuide(TargetGuideEvent event, std::optional<int> type = {}, std::optional<int> subType = {},
-                        Node* parent = nullptr);
-void GatherTargetGuide(TargetGuideEvent event, int type, int count, Node* parent = nullptr);
+                        const GuideParent* parent = nullptr);
+void GatherTargetGuide(TargetGuideEvent event, int type, int count, const GuideParent* parent = nullptr);
 void CheckTargetGuide();
 void FinishTargetGuide();
 // A guide runs, or waits to be started again.

@@ -55,7 +55,7 @@ void startFollowUpGuide(const TargetRow& row) {
   const auto holdsBagGoods = std::ranges::any_of(
       row.goods_list, [](const tGoods& goods) { return goods.GoodsId == target_manager_t::kBagGuideGoods; });
   if (row.id == kSecondTargetId || holdsBagGoods) {
-    Node* home = Listeners<TargetGuideHost>::ask(nullptr, &TargetGuideHost::prepareHomeForGuide);
+    const GuideParent* home = Listeners<TargetGuideHost>::ask(nullptr, &TargetGuideHost::prepareHomeForGuide);
     guide::StartTargetGuide(row.id == kSecondTargetId ? kGuideAfterSecondTarget : kBagGuide, {}, home);
   } else if (row.action == TARGET_TYPE_HERO_LV && row.action_count == kHeroLevelForGuide) {
     guide::StartTargetGuide(kHeroLevelGuide);

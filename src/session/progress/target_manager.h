@@ -27,7 +27,7 @@ class TargetGuideHost {
  public:
   virtual ~TargetGuideHost() = default;
   // The parent for the guide's arrows.
-  virtual Node* prepareHomeForGuide() = 0;
+  virtual const GuideParent* prepareHomeForGuide() = 0;
 };
 
 // The resources of a reward, in the order in which they show.

@@ -168,7 +168,7 @@ void GuideManager::SaveGuideData(int finishType, int guideId, int buildId) {
   resmng::sendGsData(gamesvr::packNewGuide(finishType, guideId, buildId));
 }
 
-void GuideManager::StartTargetGuide(int guideId, std::optional<int> type, Node* parent, bool notSaved) {
+void GuideManager::StartTargetGuide(int guideId, std::optional<int> type, const GuideParent* parent, bool notSaved) {
   if (IsGuideOver()) targets_.start(guideId, type, parent, notSaved);
 }
 
@@ -214,7 +214,7 @@ bool GuideManager::Achieve(const GuideReport& report) {
   return answer;
 }
 
-void GuideManager::moveTo(const GuideStepRow* next, Node* parent) {
+void GuideManager::moveTo(const GuideStepRow* next, const GuideParent* parent) {
   step_ = next ? std::optional(*next) : std::nullopt;
   touchArea_.reset();
 

@@ -37,7 +37,7 @@ class GuideManager final : public TutorialListener {
   void MakeStarDivineData() override;
 
   // The target guides run only once the tutorial is over; a start before that does nothing.
-  void StartTargetGuide(int guideId, std::optional<int> type, Node* parent, bool notSaved) override;
+  void StartTargetGuide(int guideId, std::optional<int> type, const GuideParent* parent, bool notSaved) override;
   void AchieveTargetGuide(const TargetGuideReport& report) override { targets_.achieve(report); }
   void GatherTargetGuide(const TargetGuideReport& report) override { targets_.gather(report); }
   void CheckTargetGuide() override { targets_.restart(); }
@@ -66,7 +66,7 @@ class GuideManager final : public TutorialListener {
   void FinishAllGuide();
   void SaveGuideData(int finishType, int guideId, int buildId);
   void SendRequestPVEProgress();
-  void moveTo(const GuideStepRow* next, Node* parent);
+  void moveTo(const GuideStepRow* next, const GuideParent* parent);
   bool insideTouchArea(Point point) const;
 
   std::optional<int> savedGroup_;  // Absent once the tutorial is over.

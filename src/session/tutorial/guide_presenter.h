@@ -7,10 +7,9 @@
 #include "config/tables/target_guides.h"
 #include "config/tables/tutorial_steps.h"
 #include "foundation/constants/progress.h"
+#include "session/listeners/tutorial.h"
 
 namespace stockade {
-
-class Node;
 
 class GuidePresenter {
  public:
@@ -27,7 +26,7 @@ class GuidePresenter {
   // The arrow's label shows the count so far.
   virtual void showCount(const GuideStepRow& /*step*/, int /*count*/) {}
   // A screen was reported with an event: arrows of later steps may go on it.
-  virtual void setGivenParent(Node* /*parent*/) {}
+  virtual void setGivenParent(const GuideParent* /*parent*/) {}
   // The tutorial is over or skipped: every button again, the home map's own touch rules, no dialogue.
   virtual void restoreHome() {}
   // Removes the battle hint, if one shows.
@@ -50,7 +49,7 @@ class GuidePresenter {
   // The popup that offers an hour of the VIP trial.
   virtual void openVipTrial() {}
   // The screen of that kind when it is open, for the guide that goes on there.
-  virtual Node* shownScreen(TargetObject /*screen*/) { return nullptr; }
+  virtual const GuideParent* shownScreen(TargetObject /*screen*/) { return nullptr; }
   // The target side window points at its target, if it shows one that is reached and no guide runs.
   virtual void showTargetWindowGuide() {}
 };

@@ -65,7 +65,7 @@ const TargetGuideStep* TargetGuide::step() const {
   return &guide_->steps[index_ - 1];
 }
 
-void TargetGuide::start(int guideId, std::optional<int> type, Node* parent, bool notSaved) {
+void TargetGuide::start(int guideId, std::optional<int> type, const GuideParent* parent, bool notSaved) {
   if (global::homeData.isOther) return;
   const TargetGuideRow* definition = guides_.find(guideId);
   if (!definition) {
@@ -238,7 +238,8 @@ void TargetGuide::finish() {
   if (finished == kDivinationGuide || finished == kHiddenStarsGuide) {
     guidePresenter().setGivenParent(nullptr);
     const bool toStars = finished == kDivinationGuide;
-    Node* screen = guidePresenter().shownScreen(toStars ? TARGET_OBJECT_STAR_EQUIP : TARGET_OBJECT_ASTROLOGY);
+    const GuideParent* screen =
+        guidePresenter().shownScreen(toStars ? TARGET_OBJECT_STAR_EQUIP : TARGET_OBJECT_ASTROLOGY);
     start(toStars ? kStarEquipGuide : kDivinationGuide, -1, screen, false);
   } else {
     forget();

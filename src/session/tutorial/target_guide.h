@@ -21,7 +21,7 @@ class TargetGuide {
   void setPending(int guideId, int type);
   void forget();
 
-  void start(int guideId, std::optional<int> type, Node* parent, bool notSaved);
+  void start(int guideId, std::optional<int> type, const GuideParent* parent, bool notSaved);
   void achieve(const TargetGuideReport& report);
   void gather(const TargetGuideReport& report);
   void finish();

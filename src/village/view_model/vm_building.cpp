@@ -15,6 +15,7 @@
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/animation/animations.h"
 #include "widgets/effects/graphic_object_manager.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/resources/sound_player.h"
 
 namespace stockade {

@@ -2,6 +2,7 @@
 
 #include "foundation/platform_facts.h"
 #include "session/listeners/tutorial.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {

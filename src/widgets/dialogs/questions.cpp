@@ -5,6 +5,7 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/sprites.h"
+#include "widgets/guides/guide_reports.h"
 
 namespace stockade {
 namespace {

@@ -5,6 +5,7 @@
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/labels.h"
+#include "widgets/guides/guide_reports.h"
 
 namespace stockade {
 

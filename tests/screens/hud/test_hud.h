@@ -39,7 +39,9 @@ struct ClickRecorder : Listening<TutorialListener> {
     if (report.event == GUIDE_CLICKBUTTON) clicks.push_back(std::get<std::string>(*report.subject));
     return allows;
   }
-  void StartTargetGuide(int guideId, std::optional<int>, Node*, bool) override { guides.push_back(guideId); }
+  void StartTargetGuide(int guideId, std::optional<int>, const GuideParent*, bool) override {
+    guides.push_back(guideId);
+  }
   bool CanSkip() const override { return canSkip; }
   void SkipFreshGuide() override { canSkip = false; }
 

@@ -1,5 +1,7 @@
 #include <numeric>
+#include <ranges>
 
+#include "engine/text/text_style.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/stars/star_packets.h"
 #include "screens/stars/astrology_screen.h"
@@ -230,6 +232,33 @@ TEST_F(Divining, AStarTappedDuringAPickIsFoundByItsId) {
   frames(1);
   EXPECT_TRUE(screen.popup().isOpen());
   EXPECT_TRUE(shows(config::star_luck_config().at(kDimBlade).name + " " + text("vm_building_t_level") + ": 1"));
+}
+
+TEST_F(Divining, ANameWithAWordTooLongForItsLineShrinksRatherThanBreakIt) {
+  player.star_booth_ = {{.Id = 1, .StarLuckId = kMisfortuneStarId}};
+  open();
+  const std::string& name = config::star_luck_config().at(kMisfortuneStarId).name;
+  const auto* shown = dynamic_cast<const Label*>(find(name));
+  ASSERT_NE(shown, nullptr);
+  TextStyle oneLine = shown->style();
+  const double width = oneLine.box.width;
+  oneLine.box = {};
+  for (const auto word : std::views::split(std::string_view(name), ' ')) {
+    const std::string_view whole(word.begin(), word.end());
+    EXPECT_LE(measureText(whole, oneLine).width, width) << whole;
+  }
+}
+
+// The refusal names the level that opens the advanced divination, and the counters group their thousands.
+TEST_F(Divining, AdvancedDivinationBelowItsLevelNamesThatLevel) {
+  player.VipLevel = divination::kAdvancedVip - 1;
+  player.gem_ = 12345;
+  ui_astrology_t& screen = open();
+  EXPECT_TRUE(shows("12,345"));
+  static_cast<Button*>(screen.exposed("advancedAstrology"))->tap();
+  frames(1);
+  EXPECT_TRUE(shows(text("star_divine_advanced", std::to_string(divination::kAdvancedVip))));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
 }
 
 TEST_F(Divining, OneKeyRepeatsEveryHalfSecondAndStopsSilentlyAtSixteen) {

@@ -56,7 +56,7 @@ TEST_F(TutorialScreens, ATroopStepLandsItsTroopsInAColumn) {
 // A step can open a category of the shop that was reported with it.
 TEST_F(TutorialScreens, AShopStepOpensItsCategory) {
   enterHome();
-  presenter.setGivenParent(openScreen(to::Shop{}));
+  presenter.setGivenParent(NodeParent(openScreen(to::Shop{})).get());
   GuideStepRow step = stepOf(5001);
   step.to_shop_sub = GOODS_TYPE_DEFENSE;
   presenter.present(step);

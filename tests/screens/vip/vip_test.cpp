@@ -61,6 +61,17 @@ TEST_F(VipScreens, ATrialVipGetsNoDailyGiftAndATopUpBringsThePopup) {
   keepShot("vip_became");
 }
 
+TEST_F(VipScreens, BelowTheFirstLevelTheGiftIsGreyAndAsksForNothing) {
+  player.VipLevel = 0;
+  showScreen(to::Vip{});
+  frames(1);
+  const auto* gift = dynamic_cast<const Sprite*>(find("vip/vip_gift_bag_ok.png"));
+  ASSERT_NE(gift, nullptr);
+  EXPECT_TRUE(gift->grey());
+  tap("vip/vip_gift_bag_ok.png");
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
 TEST_F(VipScreens, ATrialCodeIsBroughtDownToItsLevel) {
   receive(BuyVipReply{.level = 103});
   EXPECT_EQ(player.VipLevel, 3);

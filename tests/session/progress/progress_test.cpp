@@ -24,7 +24,9 @@ struct CountingBadges : Listening<BadgeListener>, Listening<AchieveNoticeListene
 };
 
 struct GuideStarts : Listening<TutorialListener> {
-  void StartTargetGuide(int guideId, std::optional<int>, Node*, bool) override { started.push_back(guideId); }
+  void StartTargetGuide(int guideId, std::optional<int>, const GuideParent*, bool) override {
+    started.push_back(guideId);
+  }
   std::vector<int> started;
 };
 

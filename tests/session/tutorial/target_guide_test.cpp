@@ -26,9 +26,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using Record = std::tuple<int, int, int>;
 
-// The session never looks into a screen, so a stand-in needs only an address.
-Node* node(int& anything) { return reinterpret_cast<Node*>(&anything); }
-
 // Stands in for the screens: every place is in sight, and what was shown is written down.
 class SeenGuide : public GuidePresenter {
  public:
@@ -41,9 +38,9 @@ class SeenGuide : public GuidePresenter {
   void removeTargetArrow() override { arrowShows = false; }
   void showTargetCount(int /*tip*/, int count, std::optional<int>) override { counts.push_back(count); }
   void showTargetDialogue(int dialogue) override { dialogues.push_back(dialogue); }
-  void setGivenParent(Node* parent) override { given = parent; }
-  Node* shownScreen(TargetObject screen) override {
-    return screen == TARGET_OBJECT_STAR_EQUIP ? node(starScreen) : nullptr;
+  void setGivenParent(const GuideParent* parent) override { given = parent; }
+  const GuideParent* shownScreen(TargetObject screen) override {
+    return screen == TARGET_OBJECT_STAR_EQUIP ? &starScreen : nullptr;
   }
   void showTargetWindowGuide() override { ++windowAsked; }
   void openVipTrial() override { ++vipOffers; }
@@ -53,8 +50,8 @@ class SeenGuide : public GuidePresenter {
   std::vector<int> dialogues;
   bool arrowShows = false;
   int drags = 0;
-  Node* given = nullptr;
-  int starScreen = 0;  // Only its address is handed on.
+  const GuideParent* given = nullptr;
+  GuideParent starScreen;  // The session never looks into a screen: only its address is handed on.
   int windowAsked = 0;
   int vipOffers = 0;
   Subscription subscription = Listeners<GuidePresenter>::add(*this);
@@ -241,7 +238,7 @@ TEST_F(TargetGuideTest, TheStarGuidesHideTheBoothOnceAndGoOnIntoEachOther) {
   report(TARGET_GUIDE_CLICK_STAR_BAG);
   report(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_STAR_EQUIP);
   EXPECT_TRUE(manager->IsTargetGuideId(6));
-  EXPECT_EQ(seen.given, node(seen.starScreen));
+  EXPECT_EQ(seen.given, &seen.starScreen);
   report(TARGET_GUIDE_EQUIP_STAR_HERO, 1);
   EXPECT_FALSE(manager->IsTargetGuide());
   EXPECT_THAT(saved(), ElementsAre(Record{1, 4, -1}, Record{1, 4, -1}, Record{1, 0, 0}, Record{1, 5, -1},

@@ -10,6 +10,7 @@
 #include "session/net/resmng.h"
 #include "session/village/home.h"
 #include "widgets/controls/unit_grid.h"
+#include "widgets/guides/guide_reports.h"
 
 namespace stockade {
 namespace {

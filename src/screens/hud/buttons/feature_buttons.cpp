@@ -10,6 +10,7 @@
 #include "session/player/player.h"
 #include "session/village/repairs.h"
 #include "session/village/visits.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_battle.h"

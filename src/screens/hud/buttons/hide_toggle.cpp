@@ -1,6 +1,7 @@
 #include "screens/hud/buttons/hide_toggle.h"
 
 #include "session/listeners/tutorial.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 
 namespace stockade {
