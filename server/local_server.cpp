@@ -334,12 +334,21 @@ bool LocalServer::isLevelWith(ClientSocket::Traffic traffic) const {
 }
 
 void LocalServer::settleWith(Platform& platform, const ClientSocket& socket) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  int hashing = parts_->workers.pending();
   for (int round = 0;; ++round) {
     platform.poll();
     poll();
     if (!platform.busy() && isLevelWith(socket.traffic())) return;
-    require(std::chrono::steady_clock::now() < deadline, "client and server do not come to rest");
+    // A hash that the workers hand in is headway, however long a busy machine took over it.
+    if (const int left = parts_->workers.pending(); left != hashing) {
+      if (left < hashing) deadline = std::chrono::steady_clock::now() + kPatience;
+      hashing = left;
+    }
+    require(std::chrono::steady_clock::now() < deadline,
+            "client and server do not come to rest: the client {}, {} hashes pending, the client's {} packets sent and "
+            "{} received",
+            platform.busy() ? "busy" : "idle", hashing, socket.traffic().sent, socket.traffic().received);
     // Packets cross at once. What takes more rounds than this is waiting for another thread.
     if (round > 10) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }

@@ -118,6 +118,32 @@ TEST_F(ObjectManager, ANewObjectTakesOverAnExpiredId) {
   EXPECT_FALSE(fallen.released);
 }
 
+// Like a presentation object, which expires when it is asked after its view has gone.
+struct Viewed : CBaseObject {
+  using CBaseObject::CBaseObject;
+  bool ExpiresWhenAsked() const override { return true; }
+  bool IsExpired() override {
+    ++asks;
+    if (viewGone && !CBaseObject::IsExpired()) SetExpired();
+    return CBaseObject::IsExpired();
+  }
+
+  int asks = 0;
+  bool viewGone = false;
+};
+
+TEST_F(ObjectManager, AsksThoseThatExpireWhenAskedAfterEveryPass) {
+  Viewed& viewed = objects.CreateObject<Viewed>(3);
+  pass();
+  EXPECT_EQ(viewed.asks, 1);
+  viewed.viewGone = true;
+  pass();
+  EXPECT_EQ(objects.GetObjectById(3), &viewed);
+  pass();
+  EXPECT_EQ(objects.GetObjectById(3), nullptr);
+  EXPECT_EQ(viewed.asks, 2);
+}
+
 TEST_F(ObjectManager, MakesObjectsByTypeNumber) {
   const CapturedLog log;
   objects.RegisterObjectCreateFunction(1, [&](int id) { return std::make_unique<Walker>(id, ticked); });

@@ -42,6 +42,14 @@ TEST(Grid, ListsObjectsByPlaceAndIdHoweverTheyCame) {
   EXPECT_THAT(grid.QueryGameObjects(TileBox::around({5, 5}, 50), OT_BUILDING), ElementsAre(house));
   EXPECT_THAT(grid.QueryGameObjects(TileBox::around({44, 44}, 1), OT_OTHER), ElementsAre(offMap));
   EXPECT_THAT(grid.QueryGameObjects({-9, -9, 60, -0.5}, OT_ALL), IsEmpty());
+
+  std::vector<CLogicGameObject*> handed;
+  EXPECT_TRUE(grid.FindGameObject({-1e9, -3, 6, 5}, OT_ALL, [&](CLogicGameObject* object) {
+    handed.push_back(object);
+    return object == house;
+  }));
+  EXPECT_THAT(handed, ElementsAre(above, house));
+  EXPECT_FALSE(grid.FindGameObject({-9, -9, 60, -0.5}, OT_ALL, [](CLogicGameObject*) { return true; }));
 }
 
 TEST(Grid, GoesRoundAShortWallAndThroughALongOne) {

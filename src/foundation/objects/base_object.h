@@ -55,8 +55,11 @@ class CBaseObject : public CMessageDispatcher {
   virtual void Release() {}
   // The object leaves its manager at the end of the manager's next pass.
   virtual void SetExpired();
-  // Not const: presentation objects release themselves when asked.
+  // Not const: presentation objects release themselves when asked. Such an override answers true from
+  // ExpiresWhenAsked, so that its manager asks after every pass.
   virtual bool IsExpired() { return expired_; }
+  // Asked once, when the object joins its manager.
+  virtual bool ExpiresWhenAsked() const { return false; }
 
   // The exact test: an object is not of its base class.
   template <class Class>

@@ -43,7 +43,7 @@ void ObjectRegistry::Tick(double frameTime) {
   inPass_ = false;
 
   // Being asked is how a presentation object notices that its view is gone, and expires.
-  for (std::size_t i = 0; i < joined_.entries.size(); ++i) joined_.entries[i].second->IsExpired();
+  for (std::size_t i = 0; i < asked_.entries.size(); ++i) asked_.entries[i].second->IsExpired();
 
   for (const auto& [id, object] : std::exchange(waiting_.entries, {})) join(id, *object);
 }
@@ -53,12 +53,14 @@ void ObjectRegistry::SetExpired(CBaseObject& object) { expiredIds_.push_back(obj
 void ObjectRegistry::DeleteObject(int id) {
   joined_.erase(id);
   ticked_.erase(id);
+  asked_.erase(id);
 }
 
 void ObjectRegistry::DeleteAllObjects() {
   for (const auto& [id, object] : std::vector(joined_.entries)) object->Release();
   joined_.entries.clear();
   ticked_.entries.clear();
+  asked_.entries.clear();
 }
 
 void ObjectRegistry::adopt(std::unique_ptr<CBaseObject> object) {
@@ -82,11 +84,8 @@ void ObjectRegistry::reportUnknownType(int type) { cclog("Can't not found ObjCre
 
 void ObjectRegistry::join(int id, CBaseObject& object) {
   joined_.put(id, object);
-  if (object.IsNeedTick()) {
-    ticked_.put(id, object);
-  } else {
-    ticked_.erase(id);
-  }
+  object.IsNeedTick() ? ticked_.put(id, object) : ticked_.erase(id);
+  object.ExpiresWhenAsked() ? asked_.put(id, object) : asked_.erase(id);
 }
 
 }  // namespace stockade

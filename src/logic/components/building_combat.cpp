@@ -22,12 +22,14 @@ void CLogicBuildingCombatComponent::Tick() {
 
 CLogicGameObject* CLogicBuildingCombatComponent::findTarget() const {
   CLogicGameObject* first = nullptr;
-  for (CLogicGameObject* unit : unitsAround(m_oOwner, row_.attack_range)) {
-    if (!unit->suits(m_oOwner.GetCamp(), CA_ATTACK) || !IsInAttackRange(*unit)) continue;
-    if (row_.prefered_target == 0 || unit->GetType() == row_.prefered_target) return unit;
+  CLogicGameObject* preferred = nullptr;
+  findUnitAround(m_oOwner, row_.attack_range, [&](CLogicGameObject* unit) {
+    if (!unit->suits(m_oOwner.GetCamp(), CA_ATTACK) || !IsInAttackRange(*unit)) return false;
+    if (row_.prefered_target == 0 || unit->GetType() == row_.prefered_target) preferred = unit;
     if (!first) first = unit;
-  }
-  return first;
+    return preferred != nullptr;
+  });
+  return preferred ? preferred : first;
 }
 
 bool CLogicBuildingCombatComponent::IsInAttackRange(CLogicGameObject& target) const {

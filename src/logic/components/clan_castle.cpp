@@ -21,7 +21,7 @@ void CLogicClanCastleComponent::Tick() {
 }
 
 bool CLogicClanCastleComponent::seesFoe() const {
-  return std::ranges::any_of(unitsAround(m_oOwner, triggerRange_), [this](const CLogicGameObject* unit) {
+  return findUnitAround(m_oOwner, triggerRange_, [this](const CLogicGameObject* unit) {
     return unit->hasHitpoints() && unit->IsEnemy() != m_oOwner.IsEnemy();
   });
 }

@@ -11,9 +11,10 @@ void arm(CLogicGameObject& owner, const ArmyRow& row) {
   owner.SetAttackSpeed(CObjAttribute(row.attack_speed));
 }
 
+const GridMap& gridOf(const CLogicGameObject& object) { return object.GetAvatar().GetVillage().GetGridMap(); }
+
 std::vector<CLogicGameObject*> unitsAround(const CLogicGameObject& object, double range) {
-  const GridMap& grid = object.GetAvatar().GetVillage().GetGridMap();
-  return grid.QueryGameObjects(TileBox::around(object.GetCenterGridPosition(), range), OT_OTHER);
+  return gridOf(object).QueryGameObjects(TileBox::around(object.GetCenterGridPosition(), range), OT_OTHER);
 }
 
 CombatComponent::CombatComponent(LogicComponentId id, CLogicGameObject& owner, const ArmyRow& row, SkillData skill)
@@ -48,7 +49,11 @@ void CombatComponent::stopAndAttack() {
 }
 
 void CombatComponent::useSkillOn(CLogicGameObject& target) {
-  m_tSkillData.m_nCoolDownTime = SkillDef::GetCoolDownTimeRounding(m_oOwner.GetAttackSpeed()->GetValue());
+  // The speed changes only with spells and buffs, so the rounding, which costs a division, is done again only then.
+  if (const double speed = m_oOwner.GetAttackSpeed()->GetValue(); speed != cooldownRoundedFor_) {
+    cooldownRoundedFor_ = speed;
+    m_tSkillData.m_nCoolDownTime = SkillDef::GetCoolDownTimeRounding(speed);
+  }
   m_oOwner.GetAvatar().GetSkillManager().UseSkill(m_tSkillData.m_nSkillId, m_oOwner, target, m_tSkillData);
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "logic/grid/grid_map.h"
 #include "logic/objects/game_object.h"
 #include "logic/objects/logic_message.h"
 #include "logic/objects/object_by_id.h"
@@ -15,8 +16,16 @@ class CLogicVillage;
 // Gives an object the damage and the attack speed of its army row.
 void arm(CLogicGameObject& owner, const ArmyRow& row);
 
+// The grid on which the object stands.
+const GridMap& gridOf(const CLogicGameObject& object);
+
 // The units within `range` tiles of the object's centre along both axes, in the grid's order.
 std::vector<CLogicGameObject*> unitsAround(const CLogicGameObject& object, double range);
+// The same units, handed to `stops` until it answers true, without a copy; tells whether it did. None may die
+// meanwhile.
+bool findUnitAround(const CLogicGameObject& object, double range, auto&& stops) {
+  return gridOf(object).FindGameObject(TileBox::around(object.GetCenterGridPosition(), range), OT_OTHER, stops);
+}
 
 class CombatComponent : public CComponent {
  public:
@@ -44,6 +53,7 @@ class CombatComponent : public CComponent {
   void HandleMoveError(const LogicMessage::MoveError& message);
 
   SkillData m_tSkillData;
+  std::optional<double> cooldownRoundedFor_;  // The attack speed from which the skill's cooldown was last rounded.
   ObjectById targets_;
 };
 

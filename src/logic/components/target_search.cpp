@@ -49,11 +49,12 @@ void gatherBuildings(CandidateList& list, const CLogicGameObject& unit) {
 
 void GetCharTarget(CandidateList& list, const CLogicGameObject& unit) {
   bool found = false;
-  for (CLogicGameObject* other : unitsAround(unit, kSight)) {
-    if (!canActOn(unit, *other, CA_ATTACK)) continue;
+  findUnitAround(unit, kSight, [&](CLogicGameObject* other) {
+    if (!canActOn(unit, *other, CA_ATTACK)) return false;
     list.add(*other);
     found = true;
-  }
+    return false;
+  });
   if (found || unit.IsEnemy()) return;
   if (CLogicGameObject* attacker = firstSuiting(villageOf(unit).GetEnemyMap(), unit, CA_ATTACK)) list.add(*attacker);
 }
@@ -66,20 +67,23 @@ Candidate GetClosestTarget(Candidate best, const CLogicGameObject& unit, Buildin
 }
 
 Candidate GetClosestCharTarget(Candidate best, const CLogicGameObject& unit) {
-  for (CLogicGameObject* other : unitsAround(unit, kSight)) {
+  findUnitAround(unit, kSight, [&](CLogicGameObject* other) {
     if (canActOn(unit, *other, CA_ATTACK)) best = nearerOf(best, unit, *other);
-  }
+    return false;
+  });
   if (!best.object && !unit.IsEnemy()) best.object = firstSuiting(villageOf(unit).GetEnemyMap(), unit, CA_ATTACK);
   return best;
 }
 
 CLogicGameObject* findPatient(const CLogicGameObject& healer) {
   CLogicGameObject* healthy = nullptr;
-  for (CLogicGameObject* other : unitsAround(healer, kSight)) {
-    if (!canActOn(healer, *other, CA_HEALTH)) continue;
-    if (isWounded(*other)) return other;
-    healthy = other;
-  }
+  CLogicGameObject* wounded = nullptr;
+  findUnitAround(healer, kSight, [&](CLogicGameObject* other) {
+    if (!canActOn(healer, *other, CA_HEALTH)) return false;
+    (isWounded(*other) ? wounded : healthy) = other;
+    return wounded != nullptr;
+  });
+  if (wounded) return wounded;
   const CLogicVillage& village = villageOf(healer);
   for (const auto& [id, other] : healer.IsEnemy() ? village.GetEnemyMap() : village.GetFriendMap()) {
     if (!canActOn(healer, *other, CA_HEALTH)) continue;

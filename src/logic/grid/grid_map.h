@@ -35,6 +35,10 @@ class GridMap {
   std::vector<CLogicGameObject*> QueryGameObjects(const TileBox& box, GridObjectKind kind) const {
     return objects_.query(box, kind);
   }
+  // The same objects, handed to `stops` until it answers true, without a copy; none may die meanwhile.
+  bool FindGameObject(const TileBox& box, GridObjectKind kind, auto&& stops) const {
+    return objects_.findIf(box, kind, stops);
+  }
 
   // A place is a cell for MOVEBLOCK and a tile for the other flags. Places off the grid are blocked and never change.
   bool IndexError(GridCell place, int flag) const;

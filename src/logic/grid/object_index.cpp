@@ -28,20 +28,11 @@ void ObjectIndex::remove(GridCell tile, int reference, GridObjectKind kind) {
 }
 
 std::vector<CLogicGameObject*> ObjectIndex::query(const TileBox& box, GridObjectKind kind) const {
-  const auto line = [](double bound, int size) {
-    return bound < 0 ? -1 : static_cast<int>(std::min<double>(bound, size));
-  };
-  const int left = line(box.left, width_);
-  const int right = line(box.right, width_);
-  const int bottom = std::min(line(box.bottom, height_), height_ - 1);
-
   std::vector<CLogicGameObject*> found;
-  for (int y = std::max(line(box.top, height_), 0); y <= bottom; ++y) {
-    for (const Entry& entry : rowsByKind_[kind][y]) {
-      if (entry.column > right) break;
-      if (entry.column >= left) found.push_back(entry.object);
-    }
-  }
+  findIf(box, kind, [&](CLogicGameObject* object) {
+    found.push_back(object);
+    return false;
+  });
   return found;
 }
 

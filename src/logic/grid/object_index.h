@@ -1,6 +1,7 @@
 // Finds the objects that stand in a square of tiles.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -40,8 +41,37 @@ class ObjectIndex {
 
   // Only the part of the box that lies on the map counts.
   std::vector<CLogicGameObject*> query(const TileBox& box, GridObjectKind kind) const;
+  // Hands the objects that query answers, in its order, to `stops` until it answers true, and tells whether it did.
+  // No object may be added or removed meanwhile; the searches that run every tick ask this way, without a copy.
+  bool findIf(const TileBox& box, GridObjectKind kind, auto&& stops) const {
+    const Span span = spanOf(box);
+    for (int y = span.top; y <= span.bottom; ++y) {
+      for (const Entry& entry : rowsByKind_[kind][y]) {
+        if (entry.column > span.right) break;
+        if (entry.column >= span.left && stops(entry.object)) return true;
+      }
+    }
+    return false;
+  }
 
  private:
+  // The rows and columns of a box that lie on the map; left and right may lie beyond it, as no entry does.
+  struct Span {
+    int top;
+    int bottom;
+    int left;
+    int right;
+  };
+  Span spanOf(const TileBox& box) const {
+    const auto line = [](double bound, int size) {
+      return bound < 0 ? -1 : static_cast<int>(std::min<double>(bound, size));
+    };
+    return {.top = std::max(line(box.top, height_), 0),
+            .bottom = std::min(line(box.bottom, height_), height_ - 1),
+            .left = line(box.left, width_),
+            .right = line(box.right, width_)};
+  }
+
   struct Entry {
     int column;
     int id;

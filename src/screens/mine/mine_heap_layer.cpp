@@ -78,6 +78,8 @@ void ui_mineheap_layer_t::createSendFoodButton(int friendId) {
               std::nullopt, ui_cd_button_t::Look{"gemstone_mine/bread.png", "home_icon_2/smallItemGround.png"},
               [friendId] { gamesvr::requestSendFood(g_mainPlayer.playerId_, friendId, FOOD_BREAD, 1); }),
           at, kVisitZ);
+  // A bread alone does not say that it is a gift for the friend.
+  button.add(label(text("ui_mine_give_bread"), 20, COLOR_WHITE, 120), {button.width() / 2, -14});
   sendFoodBtnInFriend_ = &button;
   sendFoodFriend_ = friendId;
 }

@@ -59,7 +59,7 @@ TEST_F(HeroWindow, TheOwnHeroShowsWhatStarsAndBlessingsAddInWholePercent) {
   ASSERT_TRUE(shows(text("ui_hero_attribute_move_speed_title")));
   const ArmyRow& body = config::army_config().at(global::getHeroConfigByTypeAndLevel(kAttack, 30)->army_id);
   EXPECT_THAT(barTexts()[0], EndsWith(formatText("%d + 12%%", body.damage)));
-  EXPECT_THAT(barTexts()[2], EndsWith(formatText(":%d", body.defense)));  // No raise: the short form.
+  EXPECT_THAT(barTexts()[2], EndsWith(formatText(": %d", body.defense)));  // No raise: the short form.
 }
 
 TEST_F(HeroWindow, AnotherPlayersHeroAndTheCandidatesNeverShowARaise) {

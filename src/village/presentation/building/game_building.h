@@ -51,6 +51,7 @@ class CGameBuilding final : public CGameObject, public BuildingWorks {
   void Tick(double frameTime) override;
   void Release() override;
   bool IsExpired() override;
+  bool ExpiresWhenAsked() const override { return true; }
   void OnVMRelease() override;
 
   void OnStateChanged(LogicState state, bool killedByEjector) override;
