@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -99,6 +100,10 @@ ListeningSocket::ListeningSocket(int port) : socket_(socket(AF_INET, SOCK_STREAM
 }
 
 std::optional<Connection> ListeningSocket::accept() {
+  // The kernel makes a whole socket for every accept and throws it away when nobody calls, which at a call a frame is
+  // a good part of the server's frame; asking first costs a fraction of that.
+  pollfd waiting{.fd = socket_.number(), .events = POLLIN};
+  if (::poll(&waiting, 1, 0) <= 0 || (waiting.revents & POLLIN) == 0) return std::nullopt;
   Descriptor peer(accept4(socket_.number(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
   if (!peer) return std::nullopt;
   switchOn(peer, IPPROTO_TCP, TCP_NODELAY);

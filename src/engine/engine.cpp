@@ -129,6 +129,7 @@ Image Engine::shot() {
 void Engine::setResourceRoots(std::vector<std::filesystem::path> folders) {
   roots_ = ResourceRoots(std::move(folders));
   frames_.clear();
+  audio_.forgetFiles();
 }
 
 GameWindow& Engine::window() {

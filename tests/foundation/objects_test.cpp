@@ -120,7 +120,8 @@ TEST_F(ObjectManager, ANewObjectTakesOverAnExpiredId) {
 
 // Like a presentation object, which expires when it is asked after its view has gone.
 struct Viewed : CBaseObject {
-  using CBaseObject::CBaseObject;
+  Viewed(int id, bool ticks = false) : CBaseObject(id), ticks(ticks) {}
+  bool IsNeedTick() const override { return ticks; }
   bool ExpiresWhenAsked() const override { return true; }
   bool IsExpired() override {
     ++asks;
@@ -128,6 +129,7 @@ struct Viewed : CBaseObject {
     return CBaseObject::IsExpired();
   }
 
+  bool ticks;
   int asks = 0;
   bool viewGone = false;
 };
@@ -142,6 +144,27 @@ TEST_F(ObjectManager, AsksThoseThatExpireWhenAskedAfterEveryPass) {
   pass();
   EXPECT_EQ(objects.GetObjectById(3), nullptr);
   EXPECT_EQ(viewed.asks, 2);
+}
+
+TEST_F(ObjectManager, AsksOneThatTicksOnceAPassBeforeItsTick) {
+  Viewed& viewed = objects.CreateObject<Viewed>(3, true);
+  pass();
+  pass();
+  EXPECT_EQ(viewed.asks, 2);
+  viewed.viewGone = true;
+  pass();
+  EXPECT_EQ(objects.GetObjectById(3), nullptr);
+}
+
+TEST_F(ObjectManager, AnObjectDeletedAndMadeAgainDuringAPassTicksFromTheNext) {
+  make(1).once = [&] {
+    objects.DeleteObject(2);
+    make(2);
+  };
+  make(2);
+  make(3);
+  EXPECT_THAT(pass(), ElementsAre(1, 3));
+  EXPECT_THAT(pass(), ElementsAre(1, 2, 3));
 }
 
 TEST_F(ObjectManager, MakesObjectsByTypeNumber) {

@@ -136,6 +136,12 @@ double percentile(std::vector<double> values, double share) {
   return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
 }
 
+// One frame's own work, a function of its own so that a profiler can be told to count only it.
+[[gnu::noinline]] void ownFrame(GameDriver& game, Canvas& canvas) {
+  game.frames(1);
+  engine().paint(canvas);
+}
+
 // Each iteration is one frame of the game: its own work (network, actions, timers, simulation, painting), then handing
 // the canvas to SDL, then the same quads ready-made.
 void measureFrames(benchmark::State& state, GameDriver& game) {
@@ -147,10 +153,7 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
   double own = 0, frame = 0, bare = 0;
   std::size_t quads = 0;
   for (auto _ : state) {
-    const double ownNow = millisecondsOf([&] {
-      game.frames(1);
-      engine().paint(canvas);
-    });
+    const double ownNow = millisecondsOf([&] { ownFrame(game, canvas); });
     const double handedOver = millisecondsOf([&] {
       window.draw(canvas);
       finish(window.renderer());

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <random>
+#include <set>
 
 #include "engine/controls/edit_box.h"
 #include "engine/engine.h"
@@ -108,7 +111,12 @@ void Driver::tap(std::string_view name) {
     const auto before = std::exchange(area, sighting ? std::optional(sighting->area) : std::nullopt);
     return area && (area == before || ++framesSeen > kSettleFrames);
   });
+  noteScreens();
   tap(flipped(area->center()));
+}
+
+void Driver::noteScreens() {
+  for (std::string& each : screensInSight()) reached_.insert(std::move(each));
 }
 
 void Driver::hold(Point at, double seconds) {
@@ -158,50 +166,106 @@ void Driver::press(Key key) {
   frames(1);
 }
 
+namespace {
+
+// Something the monkey can touch now, and what tells it from the others over the run.
+struct Target {
+  std::string key;
+  Point at;  // In the pixels of a shot.
+};
+
+}  // namespace
+
 void Driver::monkey(std::uint32_t seed, int count) {
-  static constexpr std::array kWords{"a", "42", "Fort Knot", "木栅栏", "Làng mới", "%s%d", " ", "<font>"};
+  // Among them a name and a password that the forms take, so that it can sign in, register and name things.
+  static constexpr std::array kWords{"a",    "42", "Fort Knot", "木栅栏",   "Làng mới",
+                                     "%s%d", " ",  "<font>",    "Monkey42", "secret12"};
   static constexpr std::array kKeys{Key::Back, Key::Enter, Key::Backspace, Key::Left};
+  // Of a hundred touches on a target, so many go to the one that promises most and the rest to any.
+  constexpr int kSteered = 75;
   std::mt19937 random(seed);
   const auto below = [&](std::size_t limit) { return static_cast<int>(random() % limit); };
   const auto anywhere = [&] { return Point{kBoard.width * below(1000) / 1000, kBoard.height * below(1000) / 1000}; };
-  // Half the time the button of the screen that has been touched least, so that every one of them is tried.
-  const auto onButton = [&] {
-    const std::vector<Sighting> buttons = tappables();
-    std::vector<Point> places = places_ ? places_() : std::vector<Point>{};
-    if (buttons.empty() && places.empty()) return anywhere();
-    const int pick = below(buttons.size() + places.size());
-    if (pick >= std::ssize(buttons)) return places[pick - buttons.size()];
+
+  const auto targets = [&] {
     const std::string scene = sceneName();
-    // Many buttons share a frame, so the place tells them apart too.
-    const auto keyOf = [&](const Sighting& button) {
+    std::vector<Target> found;
+    // Many buttons share a frame, so the place tells them apart too; but not of those that move with a map, which
+    // would be new at each drag of it.
+    for (const Sighting& button : tappables()) {
       const Point at = button.area.center();
-      return fmt::format("{}|{}@{},{}", scene, button.name, std::lround(at.x / kPlaceGrain),
-                         std::lround(at.y / kPlaceGrain));
-    };
-    const Sighting* chosen = &buttons[pick];
-    if (below(2) == 0) {
-      chosen = &*std::ranges::min_element(buttons, {}, [&](const Sighting& each) { return touched_[keyOf(each)]; });
+      found.push_back({flawRules_.roams(*button.node)
+                           ? fmt::format("{}|{}", scene, button.name)
+                           : fmt::format("{}|{}@{},{}", scene, button.name, std::lround(at.x / kPlaceGrain),
+                                         std::lround(at.y / kPlaceGrain)),
+                       flipped(at)});
     }
-    ++touched_[keyOf(*chosen)];
-    return flipped(chosen->area.center());
+    if (places_) {
+      for (Place& place : places_()) found.push_back({fmt::format("{}|{}", scene, place.name), place.at});
+    }
+    return found;
+  };
+  // What touching it promises: everything, if it has never been touched; else the buttons never touched that it
+  // brought into sight when it was touched last, beside those in sight already.
+  const auto promise = [&](const std::string& key, const std::set<std::string>& inSight) {
+    if (touched_[key] == 0) return std::numeric_limits<int>::max();
+    const auto led = ledTo_.find(key);
+    if (led == ledTo_.end()) return 0;
+    return static_cast<int>(std::ranges::count_if(led->second, [&](const std::string& shown) {
+      const auto seen = touched_.find(shown);
+      return (seen == touched_.end() || seen->second == 0) && !inSight.contains(shown);
+    }));
+  };
+
+  std::string lastTouched;
+  // A target, or none when nothing in sight promises anything and the monkey would rather go back.
+  const auto onTarget = [&]() -> std::optional<Point> {
+    const std::vector<Target> found = targets();
+    if (found.empty()) return anywhere();
+    // The things in sight, each with the places where it shows.
+    std::map<std::string, std::vector<Point>> things;
+    for (const Target& each : found) things[each.key].push_back(each.at);
+    std::set<std::string> inSight;
+    for (const auto& [key, places] : things) inSight.insert(key);
+    std::vector<const std::string*> chosen;
+    if (below(100) < kSteered) {
+      int most = 0;
+      for (const auto& [key, places] : things) {
+        const int promised = promise(key, inSight);
+        if (promised > most) chosen.clear(), most = promised;
+        if (promised == most) chosen.push_back(&key);
+      }
+      if (most == 0 && below(3) == 0) return std::nullopt;
+    } else {
+      for (const auto& [key, places] : things) chosen.push_back(&key);
+    }
+    const std::string& key = *chosen[below(chosen.size())];
+    const std::vector<Point>& places = things[key];
+    ++touched_[key];
+    lastTouched = key;
+    return places[below(places.size())];
   };
 
   std::string screen = screenName();
   int movesOnScreen = 0;
   double touchesOnAt = clock_.steadySeconds();
   for (int move = 0; move < count; ++move) {
+    lastTouched.clear();
     const int choice = below(100);
-    const Point at = choice < 45 ? onButton() : anywhere();
-    if (engine().input().focus() && choice % 2 == 0) {
+    const bool types = engine().input().focus() && choice % 2 == 0;
+    const std::optional<Point> at = !types && choice < 62 ? onTarget() : anywhere();
+    if (types) {
       type(kWords[below(kWords.size())]);
+    } else if (!at) {
+      press(Key::Back);
     } else if (choice < 3) {
-      hold(at, 1);
+      hold(*at, 1);
     } else if (choice < 70) {
-      tap(at);
+      tap(*at);
     } else if (choice < 82) {
-      drag(at, anywhere());
+      drag(*at, anywhere());
     } else if (choice < 87) {
-      wheel(at, below(7) - 3);
+      wheel(*at, below(7) - 3);
     } else if (choice < 91) {
       press(kKeys[below(kKeys.size())]);
     } else {
@@ -217,7 +281,12 @@ void Driver::monkey(std::uint32_t seed, int count) {
       continue;
     }
     touchesOnAt = clock_.steadySeconds();
-    for (std::string& each : screensInSight()) reached_.insert(std::move(each));
+    noteScreens();
+    if (!lastTouched.empty()) {
+      std::vector<std::string>& led = ledTo_[lastTouched];
+      led.clear();
+      for (Target& each : targets()) led.push_back(std::move(each.key));
+    }
     if (std::string now = screenName(); now != screen) {
       screen = std::move(now);
       movesOnScreen = 0;

@@ -33,8 +33,13 @@ class Driver {
   void beforeEachFrame(std::function<void()> hook) { hooks_.push_back(std::move(hook)); }
   // For tests of the game's own error handling: errors are no longer failures.
   void allowErrors() { errorsAllowed_ = true; }
-  // Places beside the buttons that the monkey touches, such as the buildings of a map, in the pixels of a shot.
-  void touchesAlso(std::function<std::vector<Point>()> places) { places_ = std::move(places); }
+  // Something beside the buttons that the monkey touches, such as a building of a map, in the pixels of a shot. Places
+  // of one name count as one thing, whichever of them is touched.
+  struct Place {
+    std::string name;
+    Point at;
+  };
+  void touchesAlso(std::function<std::vector<Place>()> places) { places_ = std::move(places); }
   // For a scene that is meant to be the only one, such as the gallery: the monkey no longer looks for a way out.
   void allowDeadEnds() { deadEndsAllowed_ = true; }
 
@@ -67,9 +72,11 @@ class Driver {
   void press(Key key);
   // Random touches, drags, keys and waits; the same for the same seed. It fails on a missing text, picture or sound,
   // and at a dead end: touches off for longer than the patience, or a screen that neither the back key nor any of its
-  // buttons leaves once the monkey has stayed on it for a while.
+  // buttons leaves once the monkey has stayed on it for a while. Most of its touches go where it has not been: to a
+  // button that it has never touched, or else to the one that last led it to the most buttons it has never touched.
   void monkey(std::uint32_t seed, int count);
-  // The scenes and screens that the monkey has had in sight since the driver started, by class.
+  // The scenes and screens that the monkey and the touches of `tap` by name have had in sight since the driver
+  // started, by class.
   const std::set<std::string>& reached() const { return reached_; }
 
   void shot(const std::filesystem::path& file);
@@ -77,6 +84,10 @@ class Driver {
   // the texts, and empty panes.
   void inspect() const;
   void setFlawRules(FlawRules rules) { flawRules_ = std::move(rules); }
+
+ protected:
+  // Counts the scenes and screens in sight among those reached.
+  void noteScreens();
 
  private:
   void beginFrame();
@@ -88,9 +99,11 @@ class Driver {
   double skipped_ = 0;
   std::vector<std::function<void()>> hooks_;
   std::set<std::string> reached_;
-  std::function<std::vector<Point>()> places_;
-  // How often the monkey has touched each button, by screen and name, so that it tries the others first.
+  std::function<std::vector<Place>()> places_;
+  // How often the monkey has touched each button, by screen, name and place, so that it tries the others first; and
+  // the buttons in sight after it touched one last.
   std::map<std::string, int> touched_;
+  std::map<std::string, std::vector<std::string>> ledTo_;
   std::vector<std::string> errors_;
   ErrorHandler gameHandler_;
   bool errorsAllowed_ = false;

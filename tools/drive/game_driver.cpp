@@ -21,6 +21,7 @@
 #include "screens/home/home_scene.h"
 #include "screens/login/loading_scene.h"
 #include "screens/login/login_screen.h"
+#include "screens/login/startup_scene.h"
 #include "screens/notices/news_pages.h"
 #include "screens/tutorial/story_scene.h"
 #include "server/world/campaign_villages.h"
@@ -167,6 +168,13 @@ GameDriver::GameDriver(GameOptions given)
   require(!options.keepsRealTime || !options.services.empty(),
           "only a server in another process goes by the real clock");
   serverOptions_.shared = loadSettings(options.settings);
+  // The driver's own server hears from the client by the time that its frames have played, as the client's heartbeat
+  // goes: a run whose frames are slow, as under the sanitizers on a busy machine, is no silent client.
+  serverOptions_.netClock = [this] {
+    const std::chrono::duration<double> played(clock.steadySeconds() - skipped());
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(played));
+  };
   for (const auto& [stageId, file] : options.stageModules) {
     serverOptions_.stageVillages[stageId] = server::readStageModule(file);
   }
@@ -179,20 +187,28 @@ GameDriver::GameDriver(GameOptions given)
                       const land_t* map = land_t::current();
                       return map && text.isInside(*map);
                     }});
-  // The buildings are the buttons of a map.
+  // The buildings are the buttons of a map; those of a kind count as one.
   touchesAlso([] {
-    std::vector<Point> places;
+    std::vector<Place> places;
     land_t* land = land_t::current();
     if (!land) return places;
     for (const auto& [id, object] : land->objects().buildings()) {
       const Point at = flipped(land->toWorld(object->buildingView().position()));
-      if (Rect{0, 0, kBoard.width, kBoard.height}.contains(at)) places.push_back(at);
+      if (Rect{0, 0, kBoard.width, kBoard.height}.contains(at)) {
+        const int kind = object->isBuilding() ? object->configData->sub_type : -object->data().buildingId;
+        places.push_back({fmt::format("building {}", kind), at});
+      }
     }
     return places;
   });
   beforeEachFrame([this] {
     deliver();
-    if (ui_news_t* news = ui_news_t::g_layer.get(); news && !options.keepsNews) news->close();
+    // The start-up scene passes before any touch, and the news goes at once: they count as reached all the same.
+    if (sceneAs<ui_pre_main_t>()) noteScreens();
+    if (ui_news_t* news = ui_news_t::g_layer.get(); news && !options.keepsNews) {
+      noteScreens();
+      news->close();
+    }
   });
 }
 

@@ -23,12 +23,6 @@ constexpr int kChannels = 32;
 
 int levelOf(double volume) { return static_cast<int>(volume * MIX_MAX_VOLUME); }
 
-std::optional<fs::path> findSound(const ResourceRoots& roots, std::string_view name) {
-  auto file = roots.find(name, ".wav");
-  if (!file) reportMissing("sound", name);
-  return file;
-}
-
 // While it lives, what is written to standard error goes to the log instead, a line at a time: the sound system's own
 // complaints on a machine without a sound card are for the log file, not the player's terminal.
 class StandardErrorToLog {
@@ -101,10 +95,17 @@ class Audio::Mixer {
 Audio::Audio(const ResourceRoots& roots, bool opensDevice)
     : roots_(roots), mixer_(opensDevice ? Mixer::open() : nullptr) {}
 
+const std::optional<fs::path>& Audio::fileOf(std::string_view name) {
+  auto place = files_.find(name);
+  if (place == files_.end()) place = files_.emplace(std::string(name), roots_.find(name, ".wav")).first;
+  if (!place->second) reportMissing("sound", name);
+  return place->second;
+}
+
 Audio::~Audio() = default;
 
 void Audio::playMusic(std::string_view name, bool loops) {
-  const auto file = findSound(roots_, name);
+  const auto& file = fileOf(name);
   music_ = file ? std::string(name) : std::string();
   musicPaused_ = false;
   if (!mixer_) return;
@@ -133,7 +134,7 @@ void Audio::setMusicVolume(double volume) {
 }
 
 int Audio::playEffect(std::string_view name, bool loops) {
-  const auto file = findSound(roots_, name);
+  const auto& file = fileOf(name);
   if (!file) return 0;
   const int id = ++lastEffectId_;
   if (observer_) observer_(name);
@@ -157,11 +158,13 @@ void Audio::stopEffects() {
 }
 
 void Audio::preloadEffect(std::string_view name) {
-  if (const auto file = findSound(roots_, name); file && mixer_) mixer_->effect(*file);
+  if (const auto& file = fileOf(name); file && mixer_) mixer_->effect(*file);
 }
 
 void Audio::unloadEffect(std::string_view name) {
-  if (const auto file = roots_.find(name, ".wav"); file && mixer_) mixer_->effects.erase(*file);
+  // What was never asked for was never loaded.
+  const auto place = files_.find(name);
+  if (place != files_.end() && place->second && mixer_) mixer_->effects.erase(*place->second);
 }
 
 void Audio::setEffectsVolume(double volume) {

@@ -1,8 +1,11 @@
 // Music and sound effects. Without a sound device everything works, in silence.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,11 +40,18 @@ class Audio {
 
   // Hears of every effect that is played.
   void observeEffects(std::function<void(std::string_view name)> observer) { observer_ = std::move(observer); }
+  // Looks for the files anew, as when the resource roots have changed.
+  void forgetFiles() { files_.clear(); }
 
  private:
   class Mixer;
 
+  // Reports a sound that is missing each time it is asked for.
+  const std::optional<std::filesystem::path>& fileOf(std::string_view name);
+
   const ResourceRoots& roots_;
+  // Where each sound was found, so that a battle's many sounds do not each ask the file system.
+  std::map<std::string, std::optional<std::filesystem::path>, std::less<>> files_;
   std::unique_ptr<Mixer> mixer_;
   std::string music_;
   bool musicPaused_ = false;

@@ -42,7 +42,8 @@ void ObjectRegistry::Tick(double frameTime) {
   for (const int id : std::exchange(expiredIds_, {})) DeleteObject(id);
   inPass_ = false;
 
-  // Being asked is how a presentation object notices that its view is gone, and expires.
+  // Being asked is how a presentation object notices that its view is gone, and expires. Those that tick were asked
+  // before their tick.
   for (std::size_t i = 0; i < asked_.entries.size(); ++i) asked_.entries[i].second->IsExpired();
 
   for (const auto& [id, object] : std::exchange(waiting_.entries, {})) join(id, *object);
@@ -84,8 +85,9 @@ void ObjectRegistry::reportUnknownType(int type) { cclog("Can't not found ObjCre
 
 void ObjectRegistry::join(int id, CBaseObject& object) {
   joined_.put(id, object);
-  object.IsNeedTick() ? ticked_.put(id, object) : ticked_.erase(id);
-  object.ExpiresWhenAsked() ? asked_.put(id, object) : asked_.erase(id);
+  const bool ticks = object.IsNeedTick();
+  ticks ? ticked_.put(id, object) : ticked_.erase(id);
+  (!ticks && object.ExpiresWhenAsked()) ? asked_.put(id, object) : asked_.erase(id);
 }
 
 }  // namespace stockade
