@@ -1,7 +1,9 @@
 // Friends: the list, the search by name, recommended players, adding and removing; and invitation codes with the
 // rewards that they bring.
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <ranges>
 #include <string_view>
 
 #include "config/tables/social.h"
@@ -25,6 +27,10 @@ constexpr std::size_t kShortestSearch = 1;
 constexpr std::size_t kLongestSearch = 64;
 constexpr int kMostLevelClaims = 5;
 constexpr int kBeInvitedGems = 5;
+// Of the gems that an invitee spends after entering the code, the inviter's share.
+constexpr int kRebatePercent = 10;
+// The reply names the invitees whose rebates wait, as far as its count of one byte goes.
+constexpr std::size_t kMostRebateLines = 255;
 constexpr int kFailed = 1;
 
 // A code is the player's id in base 36, six characters long.
@@ -187,10 +193,45 @@ InviteeLevelAwards levelAwardsAt(Exchange& exchange, int level, const std::vecto
   return {level, got, std::max(0, std::min(reached, kMostLevelClaims) - got)};
 }
 
+struct WaitingRebate {
+  int inviteeId = 0;
+  FriendRebate line;
+};
+
+// Each invitee's share that has not been paid yet, in the order of the invitations. Books that were never opened open
+// at what the invitee has spent so far.
+std::vector<WaitingRebate> waitingRebates(Exchange& exchange) {
+  FriendStore store = friendsOf(exchange);
+  std::vector<WaitingRebate> waiting;
+  for (const int id : store.inviteesOf(self(exchange))) {
+    const std::optional<Player> invitee = exchange.store().player(id);
+    if (!invitee) continue;
+    const int spent = invitee->activities.gemsSpent;
+    const std::optional<RebateBooks> books = store.rebateBooks(id);
+    if (!books) {
+      store.openRebateBooks(id, spent);
+      continue;
+    }
+    const std::int64_t earned = (static_cast<std::int64_t>(spent) - books->spentBefore) * kRebatePercent / 100;
+    const std::int64_t owed = std::clamp<std::int64_t>(earned - books->paid, 0, std::numeric_limits<int>::max());
+    if (owed > 0) waiting.push_back({id, {invitee->profile.name, static_cast<int>(owed)}});
+  }
+  return waiting;
+}
+
+int totalOf(const std::vector<WaitingRebate>& waiting) {
+  std::int64_t total = 0;
+  for (const WaitingRebate& each : waiting) total += each.line.gemCount;
+  return static_cast<int>(std::min<std::int64_t>(total, std::numeric_limits<int>::max()));
+}
+
 void sendInvitationData(Exchange& exchange) {
   FriendStore store = friendsOf(exchange);
   const std::vector<int> levels = inviteeLevels(exchange);
   InvitationDataReply reply{.invitedCount = static_cast<int>(levels.size()), .inviteCode = codeOf(self(exchange))};
+  const std::vector<WaitingRebate> waiting = waitingRebates(exchange);
+  reply.friendsRebatsGems = totalOf(waiting);
+  for (const WaitingRebate& each : waiting | std::views::take(kMostRebateLines)) reply.rebates.push_back(each.line);
   for (const auto& row : config::invitee_lvup_reward_config()) {
     reply.levelAwards.push_back(levelAwardsAt(exchange, row.invitee_level, levels));
   }
@@ -212,7 +253,7 @@ void onFillCode(Exchange& exchange, const FillInvitationCodeRequest& request) {
   if (!inviter || isRobot(*inviter) || !exchange.store().player(*inviter)) return answer(kNoSuchCode);
   if (*inviter == self(exchange)) return answer(kOwnCode);
   if (store.inviterOf(self(exchange))) return answer(kAlreadyInvited);
-  store.noteInvitation(self(exchange), *inviter, exchange.now());
+  store.noteInvitation(self(exchange), *inviter, exchange.now(), exchange.player().activities.gemsSpent);
   answer(kCodeDone);
   exchange.tell(*inviter, InvitationSuccPush{exchange.player().profile.name});
 }
@@ -250,8 +291,24 @@ void onBeInvitedReward(Exchange& exchange) {
   exchange.send(BeInvitedRewardReply{0});
 }
 
-// Nobody tops up here, so there is never a rebate; the client takes the total even from a refusal.
-void onRebate(Exchange& exchange) { exchange.send(FriendRebateReply{kFailed, amountOf(exchange.player(), COST_GEMS)}); }
+// Pays what waits, up to the gems asked for, the oldest invitee's first. The client takes the total even from a
+// refusal.
+void onRebate(Exchange& exchange, const FriendRebateRequest& request) {
+  Player& player = exchange.player();
+  const std::vector<WaitingRebate> waiting = waitingRebates(exchange);
+  refuseUnless(request.gems > 0 && totalOf(waiting) > 0, "no rebate waits",
+               FriendRebateReply{kFailed, amountOf(player, COST_GEMS)});
+  FriendStore store = friendsOf(exchange);
+  int left = request.gems;
+  for (const WaitingRebate& each : waiting) {
+    const int paid = std::min(left, each.line.gemCount);
+    if (paid == 0) break;
+    store.notePaidRebate(each.inviteeId, paid);
+    grantGems(exchange, paid);
+    left -= paid;
+  }
+  exchange.send(FriendRebateReply{0, amountOf(player, COST_GEMS)});
+}
 
 }  // namespace
 
@@ -269,7 +326,7 @@ void addFriendRoutes(Routes& routes) {
   routes.on(onCountReward);
   routes.on(onLevelReward);
   routes.on(C2S_GET_BE_INVITED_REWARD, onBeInvitedReward);
-  routes.on(C2S_GET_FRIEND_REBATE, onRebate);
+  routes.on(onRebate);
 }
 
 }  // namespace stockade::server

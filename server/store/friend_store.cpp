@@ -8,6 +8,7 @@ constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS invitations (invitee INTEGER PRIMARY KEY, inviter INTEGER, time INTEGER);
   CREATE TABLE IF NOT EXISTS invitation_claims (
     player INTEGER, kind INTEGER, key INTEGER, count INTEGER, PRIMARY KEY (player, kind, key));
+  CREATE TABLE IF NOT EXISTS invitation_rebates (invitee INTEGER PRIMARY KEY, spent_before INTEGER, paid INTEGER);
 )";
 
 std::vector<int> integers(Rows rows) {
@@ -52,8 +53,23 @@ std::vector<int> FriendStore::inviteesOf(int playerId) {
   return integers(database_.query("SELECT invitee FROM invitations WHERE inviter = ? ORDER BY time", playerId));
 }
 
-void FriendStore::noteInvitation(int inviteeId, int inviterId, int time) {
+void FriendStore::noteInvitation(int inviteeId, int inviterId, int time, int spentBefore) {
   database_.run("INSERT INTO invitations VALUES (?, ?, ?)", inviteeId, inviterId, time);
+  openRebateBooks(inviteeId, spentBefore);
+}
+
+std::optional<RebateBooks> FriendStore::rebateBooks(int inviteeId) {
+  Rows rows = database_.query("SELECT spent_before, paid FROM invitation_rebates WHERE invitee = ?", inviteeId);
+  if (!rows.next()) return std::nullopt;
+  return RebateBooks{rows.integer(0), rows.integer(1)};
+}
+
+void FriendStore::openRebateBooks(int inviteeId, int spentBefore) {
+  database_.run("INSERT OR IGNORE INTO invitation_rebates VALUES (?, ?, 0)", inviteeId, spentBefore);
+}
+
+void FriendStore::notePaidRebate(int inviteeId, int gems) {
+  database_.run("UPDATE invitation_rebates SET paid = paid + ? WHERE invitee = ?", gems, inviteeId);
 }
 
 int FriendStore::claims(int playerId, InvitationClaim kind, int key) {

@@ -9,6 +9,13 @@
 
 namespace stockade::server {
 
+// The gems that an invitee had spent before entering the code, and how many of the rebate on what came after have been
+// paid to the inviter.
+struct RebateBooks {
+  int spentBefore = 0;
+  int paid = 0;
+};
+
 // The rewards of inviting, each paid once for its key: a number of invitees, or an invitee level, or nothing.
 enum class InvitationClaim { kCount = 1, kLevel = 2, kBeInvited = 3 };
 
@@ -28,7 +35,13 @@ class FriendStore {
 
   std::optional<int> inviterOf(int playerId);
   std::vector<int> inviteesOf(int playerId);
-  void noteInvitation(int inviteeId, int inviterId, int time);
+  // `spentBefore` opens the invitee's rebate books.
+  void noteInvitation(int inviteeId, int inviterId, int time, int spentBefore);
+
+  // Absent for an invitation that came before the books were kept.
+  std::optional<RebateBooks> rebateBooks(int inviteeId);
+  void openRebateBooks(int inviteeId, int spentBefore);
+  void notePaidRebate(int inviteeId, int gems);
 
   // How many times it has been paid.
   int claims(int playerId, InvitationClaim kind, int key = 0);

@@ -10,7 +10,6 @@
 #include "config/pictures.h"
 #include "config/tables/achievements.h"
 #include "config/tables/army.h"
-#include "config/tables/shop.h"
 #include "engine/engine.h"
 #include "foundation/clock.h"
 #include "foundation/constants/buildings.h"
@@ -20,17 +19,20 @@
 #include "screens/arena/arena_screen.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/chat/donation_popup.h"
+#include "server/game/exchange.h"
 #include "server/player/progress.h"
+#include "server/store/chat_store.h"
+#include "server/store/clan_store.h"
 #include "session/battle/battle_state.h"
 #include "session/chat/chat_store.h"
 #include "session/mine/mine.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/journeys/clan_steps.h"
+#include "tests/journeys/shop_steps.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
-#include "widgets/dialogs/sure_dialog.h"
 
 namespace stockade {
 namespace {
@@ -39,7 +41,6 @@ using global::g_mainPlayer;
 
 constexpr GridCell kOutside{22, 2};  // Open ground beyond the opponent's village.
 constexpr int kDrops = 5;
-constexpr int kGoldRefill = 100;  // An offer of the shop's wealth page, for gems.
 // Longer than the idle limit, after which even a village that waits for nothing says that the line is gone.
 constexpr double kLongestSilence = 330;
 constexpr int kMostDialogs = 4;
@@ -80,15 +81,7 @@ const Case kCases[] = {
        game.tap(text("enter_game"));
        game.waitForVillage();
      }},
-    {"purchase", Preset::kLate, [](Journey& game) { game.login(); },
-     [](Journey& game) {
-       game.tap("shop.png");
-       game.tap("shop/wealth_sort.png");
-       game.tap(config::shop().at(kGoldRefill).icon);
-       game.frames(10);
-       game.tap(flipped(ui_sureLayer_t::g_layer->okButton().worldBounds().center()));
-       game.play(2);
-     }},
+    {"purchase", Preset::kLate, [](Journey& game) { game.login(); }, shop_steps::buyGoldRefill},
     {"raid", Preset::kLate,
      [](Journey& game) {
        game.server().addAccount("raided01", Journey::kPassword, Preset::kStarter, "Raided");
@@ -411,7 +404,8 @@ Holdings clientHoldings() {
   return held;
 }
 
-// What the server keeps of the same, to tell a request done once from one done twice.
+// What the server keeps of the same, to tell a request done once from one done twice: the purse and the bag, the
+// troops, the stars, the claims, the clan, the mine's digs and the whispers that it holds for their addressee.
 struct Ledger {
   int gems = 0;
   int troops = 0;
@@ -419,23 +413,46 @@ struct Ledger {
   int starPoints = 0;
   std::size_t stars = 0;
   std::vector<int> claimed;
+  int clanId = 0;
+  std::size_t digs = 0;
+  int whispers = 0;
   bool operator==(const Ledger&) const = default;
 };
 
 void PrintTo(const Ledger& ledger, std::ostream* out) {
-  *out << fmt::format("{} gems, {} troops, goods {}, {} star points, {} stars, claimed {}", ledger.gems, ledger.troops,
-                      ledger.goods, ledger.starPoints, ledger.stars, ledger.claimed);
+  *out << fmt::format(
+      "{} gems, {} troops, goods {}, {} star points, {} stars, claimed {}, clan {}, {} digs, {} whispers", ledger.gems,
+      ledger.troops, ledger.goods, ledger.starPoints, ledger.stars, ledger.claimed, ledger.clanId, ledger.digs,
+      ledger.whispers);
 }
 
-Ledger ledgerOf(const server::Player& player) {
+int whispersKeptFor(server::Exchange& exchange, std::string_view account) {
+  const std::optional<server::Account> addressee = exchange.store().account(std::string(account));
+  if (!addressee) return 0;
+  int whispers = 0;
+  for (const Packet& packet : server::chatHistory(exchange.store().database(), {PRIVATE_CHAT, addressee->playerId})) {
+    if (const std::optional<PrivateChatPush> push = decode<PrivateChatPush>(packet.body)) {
+      whispers += static_cast<int>(std::ranges::count(push->messages, std::string(kWhisper), &PrivateMessage::content));
+    }
+  }
+  return whispers;
+}
+
+Ledger ledgerOf(const Journey& game) {
+  const server::Player player = game.serverPlayer();
   Ledger ledger{.gems = player.purse.at(COST_GEMS),
                 .goods = player.bag,
                 .starPoints = player.starPoints,
-                .stars = player.stars.owned.size()};
+                .stars = player.stars.owned.size(),
+                .digs = player.mine.digs.size()};
   for (const auto& [type, count] : player.troops) {
     if (isTroopType(type)) ledger.troops += count;
   }
   ledger.claimed.assign(player.progress.claimedAchievements.begin(), player.progress.claimedAchievements.end());
+  game.server().editWorld([&](server::Exchange& exchange) {
+    ledger.clanId = server::ClanStore(exchange.store().database()).clanOf(player.id).value_or(0);
+    ledger.whispers = whispersKeptFor(exchange, kSpeakerAccount);
+  });
   return ledger;
 }
 
@@ -451,9 +468,9 @@ CleanRun cleanRunOf(const Case& flow) {
   flow.prepare(game);
   const int before = game.server().packetsPassed();
   const Holdings held = clientHoldings();
-  const Ledger kept = ledgerOf(game.serverPlayer());
+  const Ledger kept = ledgerOf(game);
   flow.play(game);
-  const CleanRun run{game.server().packetsPassed() - before, ledgerOf(game.serverPlayer())};
+  const CleanRun run{game.server().packetsPassed() - before, ledgerOf(game)};
   if (!ui_battle_t::g_layer) {
     EXPECT_TRUE(held != clientHoldings() || kept != run.after) << flow.name << " changes nothing";
   }
@@ -482,7 +499,7 @@ TEST_P(FeatureFaults, AfterEachPacketTheDialogLeadsBackToWhatTheServerKeeps) {
     SCOPED_TRACE(fmt::format("after packet {} of {}", after, clean.packets));
     Journey game({.preset = flow.preset});
     flow.prepare(game);
-    const Ledger before = ledgerOf(game.serverPlayer());
+    const Ledger before = ledgerOf(game);
     if (fault == Fault::kCut) game.server().cutAfter(after);
     if (fault == Fault::kStall && after == 0) game.server().stall();
     if (fault == Fault::kStall && after > 0) game.server().stallAfter(after);
@@ -490,8 +507,9 @@ TEST_P(FeatureFaults, AfterEachPacketTheDialogLeadsBackToWhatTheServerKeeps) {
     try {
       expectRecovery(game, fault == Fault::kStall);
       const Holdings recovered = clientHoldings();
-      const Ledger done = ledgerOf(game.serverPlayer());
+      const Ledger done = ledgerOf(game);
       EXPECT_THAT(done, testing::AnyOf(before, clean.after)) << "the request was done in part or twice";
+      EXPECT_EQ(recovered.clanId, done.clanId) << "the client's clan is not the server's";
       game.comeBack();
       EXPECT_EQ(recovered, clientHoldings()) << "the client holds what a new login does not bring";
     } catch (const ScriptError& error) {

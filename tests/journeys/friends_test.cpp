@@ -1,5 +1,6 @@
 // Friends by touches: two accounts befriend each other from the recommended players, the list puts a friend who can be
-// helped first, and the invitation page shows how far the invitees have come.
+// helped first, the invitation page shows how far the invitees have come, and an inviter takes the rebate on what an
+// invitee spends.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -10,10 +11,12 @@
 #include "screens/friends/friend_screen.h"
 #include "screens/friends/invitation_page.h"
 #include "session/friends/friends.h"
+#include "session/friends/invitations.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "session/village/visits.h"
+#include "tests/journeys/shop_steps.h"
 #include "tests/support/drive/journey.h"
 #include "widgets/navigation/to_shop.h"
 
@@ -21,6 +24,8 @@ namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
+
+constexpr int kRebateButton = 9;  // The tag of the invitation page's rebate button.
 
 class FriendScreen : public testing::TestWithParam<bool> {
  protected:
@@ -163,6 +168,58 @@ TEST_P(FriendScreen, LeavingForAnotherScreenForgetsTheFriendsVisit) {
   visits::onVisitFriend(ally);
   game.waitUntil("the visit", [] { return global::homeData.isOther; });
   game.waitFor(text("theNext"));
+}
+
+// Bob joins with Ann's code and spends gems; at her next login Ann finds her share waiting on the invitation page, and
+// takes it once.
+TEST(Invitations, TheInviterTakesTheRebateOnWhatTheInviteeSpendsOnce) {
+  Journey game({.preset = Preset::kLate});
+  const auto openInvitations = [&game] {
+    game.play(3);
+    game.tap("home_icon_2/friends.png");
+    game.tap(text("ui_friend_t_FriendInvite"));
+    game.waitFor(text("ui_recommended_t_myInvitationCode"));
+    game.frames(3);
+  };
+  game.login("annabel1");
+  openInvitations();
+  const std::string code = invitations::inviteCode;
+  ASSERT_EQ(code.size(), invitations::kCodeLength);
+
+  game.restartClient();
+  game.login("bobbyb01");
+  openInvitations();
+  game.tap(text("ui_recommended_t_acceptedFriendInvite"));
+  game.fill(1, code);
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.waitFor(text("ui_recommended_t_fillInvitationCodeSucc"));
+  game.tap("home_icon_2/close.png");
+  game.play(2);
+  const int before = g_mainPlayer.gem_;
+  shop_steps::buyGoldRefill(game);
+  const int spent = before - g_mainPlayer.gem_;
+  ASSERT_GT(spent, 0);
+
+  game.restartClient();
+  game.login("annabel1");
+  openInvitations();
+  const int rebate = spent / 10;
+  EXPECT_EQ(invitations::friendsRebatsGems, rebate);
+  EXPECT_TRUE(game.shows(text("ui_recommended_t_friendRechargeRebateMsg", "bobbyb01", rebate)));
+  ASSERT_TRUE(ui_recommended_t::g_layer->rewardButton(kRebateButton).enabled());
+  game.keepShot("friends_rebate_waiting");
+  const int gems = g_mainPlayer.gem_;
+  game.tap(flipped(ui_recommended_t::g_layer->rewardButton(kRebateButton).worldBounds().center()));
+  game.waitFor(text("get_success"));
+  EXPECT_EQ(g_mainPlayer.gem_, gems + rebate);
+  EXPECT_EQ(game.serverPlayer().purse.at(COST_GEMS), gems + rebate);
+  EXPECT_FALSE(ui_recommended_t::g_layer->rewardButton(kRebateButton).enabled());
+
+  // Once taken, it is gone for good.
+  game.tap("home_icon_2/close.png");
+  openInvitations();
+  EXPECT_EQ(invitations::friendsRebatsGems, 0);
+  EXPECT_EQ(game.serverPlayer().purse.at(COST_GEMS), gems + rebate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, FriendScreen, testing::Bool(),

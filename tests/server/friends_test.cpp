@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "config/tables/social.h"
+#include "protocol/activities/offer_packets.h"
 #include "protocol/friends/friend_packets.h"
 #include "protocol/friends/help_packets.h"
 #include "protocol/friends/invitation_packets.h"
@@ -208,6 +209,50 @@ TEST_F(Friends, AnInvitationCodeIsTakenOnceAndEachRewardPaysOnce) {
   expectRefused(InvitationRewardRequest{first});
   EXPECT_EQ(amountOf(server->player("ann"), COST_GEMS), annGems + config::invitation_reward_config().front().gem_num);
   expectRefused(InviteeLevelRewardRequest{25});
+  server->takeRefusals();
+}
+
+// The invitee's spending before the code counts for nothing; what comes after earns the inviter a share, which a
+// claim pays as far as it asks, and never twice.
+TEST_F(Friends, AnInviterTakesTheRebateOnWhatTheInviteeSpendsOnce) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kStarter);
+  send(InvitationDataRequest{});
+  const std::string annCode = invitations::inviteCode;
+  expectRefused(FriendRebateRequest{1});
+
+  logIn("bob");
+  send(BuyDailyDiscountRequest{});
+  gamesvr::requestFillInvitationCode(annCode);
+  settle();
+  game.clock.advance(86400);
+  const int before = amountOf(server->player("bob"), COST_GEMS);
+  send(BuyDailyDiscountRequest{});
+  const int spent = before - amountOf(server->player("bob"), COST_GEMS);
+  ASSERT_GT(spent, 0);
+  const int rebate = spent / 10;
+
+  logIn("ann");
+  send(InvitationDataRequest{});
+  EXPECT_EQ(invitations::friendsRebatsGems, rebate);
+  ASSERT_EQ(invitations::tFriendsRebatesMsg.size(), 1u);
+  EXPECT_EQ(invitations::tFriendsRebatesMsg[0].playerName, "Bob");
+  EXPECT_EQ(invitations::tFriendsRebatesMsg[0].gemCount, rebate);
+  const int gems = amountOf(ann(), COST_GEMS);
+  gamesvr::requestGetFriendRebate(1);  // As a page would that had not heard of all of it.
+  settle();
+  EXPECT_EQ(g_mainPlayer.gem_, gems + 1);
+  send(InvitationDataRequest{});
+  EXPECT_EQ(invitations::friendsRebatsGems, rebate - 1);
+  gamesvr::requestGetFriendRebate(invitations::friendsRebatsGems);
+  settle();
+  EXPECT_EQ(invitations::friendsRebatsGems, 0);
+  EXPECT_EQ(g_mainPlayer.gem_, gems + rebate);
+  EXPECT_EQ(amountOf(ann(), COST_GEMS), gems + rebate);
+  expectRefused(FriendRebateRequest{rebate});
+  send(InvitationDataRequest{});
+  EXPECT_EQ(invitations::friendsRebatsGems, 0);
+  EXPECT_THAT(invitations::tFriendsRebatesMsg, IsEmpty());
   server->takeRefusals();
 }
 

@@ -108,7 +108,7 @@ TEST_F(Entering, ARobotCanBeLookedUpAndTurnedDownClaimsTellWhyAndCostNothing) {
   g_mainPlayer.handleFriend_[robot] = {robot};
   send(AddFriendRequest{robot});
   EXPECT_THAT(game.takeTips(), testing::Contains(text("friendIsNotExist")));
-  send(FriendRebateRequest{});
+  expectRefused(FriendRebateRequest{});
   EXPECT_EQ(g_mainPlayer.gem_, 500);
 }
 

@@ -34,12 +34,12 @@ class TopRows : public testing::Test, protected TestStage {
 
 TEST_F(TopRows, TheOwnTrophyRowOfAnUnrankedPlayerOnlyWaits) {
   put(TopPlayerRecord{.rank = kUnranked, .playerCups = 77}, 1, TOP_LIST_BY_KIND);
-  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ":" + text("please_wait")));
+  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ": " + text("please_wait")));
   EXPECT_FALSE(shows("home_icon_2/cup.png"));
   EXPECT_FALSE(shows("77"));
 
   put(TopPlayerRecord{.playerId = kOwnId, .trends = -2, .rank = 5, .playerCups = 77}, 1, TOP_LIST_BY_KIND);
-  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ":5"));
+  EXPECT_TRUE(shows(text("ui_top_clans_node_t_ranking") + ": 5"));
   EXPECT_TRUE(shows(text("ui_top_clans_node_t_rankingDown") + "2"));
   EXPECT_TRUE(shows("77"));
 }

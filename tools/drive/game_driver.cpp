@@ -27,9 +27,12 @@
 #include "server/world/campaign_villages.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
+#include "session/arena/arena.h"
+#include "session/battle/battle_logs.h"
 #include "session/chat/chat_store.h"
 #include "session/friends/friends.h"
 #include "session/listeners/tutorial.h"
+#include "session/mine/mine.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/visits.h"
@@ -54,11 +57,29 @@ constexpr int kMostWindows = 4;  // Open on top of each other.
 constexpr double kLatestStart = 253'402'300'799;
 
 Holdings holdings() {
-  Holdings held{.gems = global::g_mainPlayer.gem_, .clanId = global::g_mainPlayer.clanId_};
+  player_t& player = global::g_mainPlayer;
+  Holdings held{.gems = player.gem_, .trophies = player.playerCups_, .castleArmy = player.tCastleArmy_};
+  held.clanId = player.clanId_;
+  constexpr std::array kStored{COST_GOLD, COST_ELIXIR, COST_DARKELIXIR};
+  for (std::size_t index = 0; index < kStored.size(); ++index)
+    held.resources.at(index) = player.GetResource(kStored[index]).stored;
   for (const auto& [id, object] : land_t::homeLand()->objects().buildings()) {
-    held.buildings.emplace_back(id, object->data().buildingId, object->data().x, object->data().y);
+    const objData& data = object->data();
+    held.buildings.emplace_back(id, data.buildingId, data.x, data.y);
+    for (const std::vector<UnitEntry>* units : {&data.unit, &data.extra_unit}) {
+      for (const UnitEntry& entry : *units) held.army[entry.unit_type] += entry.unit_count;
+    }
   }
+  std::erase_if(held.army, [](const auto& entry) { return entry.second == 0; });
   std::ranges::sort(held.buildings);
+  for (const tGoods& goods : player.bag_) held.bag[goods.GoodsId] += goods.GoodsNum;
+  held.mineHeaps = mine::mineHeap;
+  if (const auto bread = mine::foods.find(FOOD_BREAD); bread != mine::foods.end()) held.mineBread = bread->second.num;
+  for (const BreadGift& gift : mine::sendFoodInfo) held.breadGifts.emplace_back(gift.senderId, gift.sendedTime);
+  held.arenaPoints = arena::score;
+  for (const arenaLogData& line : arena::battleLog_1) held.arenaLog.push_back(line.challengeIndex);
+  for (const battleRecord& record : global::battlelog)
+    held.defences.emplace_back(record.time, record.playerId, record.gold, record.elixir);
   for (const friendData& each : global::playerFriendsData.data) held.friends.push_back(each.playerId);
   std::ranges::sort(held.friends);
   if (const ChatStore* chat = ChatStore::running()) {
@@ -71,6 +92,16 @@ Holdings holdings() {
   }
   return held;
 }
+
+// Counts the answers that the records of a holding come with.
+struct RecordsArrival final : ArenaListener, BattleLogListener {
+  void dataComing() override { ++arena; }
+  void startAssess() override { ++arena; }
+  void logReplaced() override { ++defences; }
+
+  int arena = 0;
+  int defences = 0;
+};
 
 // The buildings of one that the other lacks, as id:row@x,y.
 std::string buildingsOnlyIn(const Holdings& one, const Holdings& other) {
@@ -386,7 +417,7 @@ void GameDriver::cancelPlacing() {
 
 void GameDriver::rememberHoldings() {
   play(1);
-  refreshFriends();
+  refreshRecords();
   remembered_ = holdings();
   tutorialWasOver_ = guide::IsGuideOver();
   // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
@@ -405,7 +436,7 @@ void GameDriver::expectHoldings(std::string_view who) {
           rememberedAccount_);
   play(1);
   waitUntil("the chat", [] { return ChatStore::running() && ChatStore::running()->loaded(); });
-  refreshFriends();
+  refreshRecords();
   const Holdings shown = holdings();
   if (const std::vector<std::string> missing = takeMissing(); !missing.empty()) {
     fail("{}: a new login misses {}", who, missing.front());
@@ -420,6 +451,23 @@ void GameDriver::expectHoldings(std::string_view who) {
   require(shown.friends == held.friends, "{}: a new login shows the friends {} where the client held {}", who,
           shown.friends, held.friends);
   if (const auto fault = chatFault(held, shown, ChatStore::maxMsgCount)) fail("{}: a new login shows {}", who, *fault);
+  if (const std::vector<std::string> faults = holdingFaults(held, shown); !faults.empty())
+    fail("{}: a new login shows {}", who, fmt::format("{}", fmt::join(faults, "; ")));
+}
+
+// The records that the home does not show by itself, asked for as their screens ask for them: the friends, the own
+// mine, the arena and the defence log.
+void GameDriver::refreshRecords() {
+  refreshFriends();
+  RecordsArrival arrival;
+  const Subscription arena = Listeners<ArenaListener>::add(arrival);
+  const Subscription log = Listeners<BattleLogListener>::add(arrival);
+  mine::curMinePlayerId = 0;
+  mine::getMineDataFromSvr(global::g_mainPlayer.playerId_);
+  resmng::sendGsData(gamesvr::packGetArenaBattleInfo());
+  resmng::sendGsData(gamesvr::packRequestBattleRecords());
+  waitUntil("the mine, the arena and the defence log",
+            [&arrival] { return mine::recvFlag_t.all() && arrival.arena > 0 && arrival.defences > 0; });
 }
 
 // The friend list is asked for when a screen needs it, as the friend screen does.

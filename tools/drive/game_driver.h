@@ -121,6 +121,7 @@ class GameDriver : private detail::GameGround, public Driver {
   bool closeTopWindow();
   // Asks for the friend list and waits for it.
   void refreshFriends();
+  void refreshRecords();
   // In the player's own village, touches on, and nothing being bought.
   bool isAtHome() const;
 

@@ -213,10 +213,16 @@ void ui_chat_t::addTable(double height) {
   if (taller) ccTableView_->scrollToEnd();
 }
 
+// Greyed where the tab has nowhere to lead; a tap on it then says where it does lead.
 void ui_chat_t::addSwitchButton(std::function<void()> action) {
+  const bool leads = static_cast<bool>(action);
   Ref<Button> button = iconButton(
-      "home_icon_2/switch_icon.png", action ? action : [] {});
-  if (!action) button->setEnabled(false);
+      "home_icon_2/switch_icon.png", leads ? std::move(action) : [] { showColorTips(text("ui_chat_t_switch_tip")); });
+  if (!leads) {
+    for (Node* face : {button->face(), button->pressedFace()}) {
+      if (auto* sprite = dynamic_cast<Sprite*>(face)) sprite->setGrey(true);
+    }
+  }
   expose("switchButton", *button);
   tabNodes_->add(std::move(button), {tabNodes_->width() - 50, kInputBarHeight / 2});
 }

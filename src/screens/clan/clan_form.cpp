@@ -99,7 +99,8 @@ void ui_new_clan_t::addControls() {
 
   const OnTap commit = [this] { this->commit(); };
   Node& button =
-      isNew_ ? static_cast<Node&>(controls_->add(costButton({COST_GOLD, kCreationPrice}, commit, {.size = {210, 60}})))
+      isNew_ ? static_cast<Node&>(controls_->add(
+                   costButton(text("ui_new_clan_t_found"), {COST_GOLD, kCreationPrice}, commit, {.size = {260, 60}})))
              : controls_->add(stockade::button(text("ui_new_clan_t_commitModify"), commit, {.size = {210, 60}}));
   button.setPosition(size_.width / 2, rowY(0.06));
   if (!hasGold_) static_cast<CostButton&>(button).setPriceColor(theme::kRed);

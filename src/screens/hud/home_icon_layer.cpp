@@ -121,6 +121,8 @@ class ui_homeIconLayer_t final : public Node,
         bar && bar->visible() && anyCovers(*bar)) {
       return true;
     }
+    // The target's window stands over the map as the buttons do, and a line half under it cannot be read.
+    if (targetWindow_ && targetWindow_->visible() && targetWindow_->worldBounds().intersects(box)) return true;
     return visible() && frame_.menu.visible() && anyCovers(frame_.menu);
   }
   void setTargetArrow(Node& arrow) override { std::exchange(oTargetArrow, arrow).remove(); }
@@ -175,7 +177,7 @@ class ui_homeIconLayer_t final : public Node,
     createSkipFreshGuide(frame_);
     checkVersion(*this);
     if (g_mainPlayer.bTargetOver) return;
-    if (const Ref<Node> window = makeScreen(to::TargetWindow{})) add(window, 2);
+    if (const Ref<Node> window = makeScreen(to::TargetWindow{})) targetWindow_ = add(window, 2);
   }
 
   // Nobody tells the HUD that the player record has changed: it looks.
@@ -203,6 +205,7 @@ class ui_homeIconLayer_t final : public Node,
   int tenths_ = 0;  // Of a second, since the last whole one was counted.
   Weak<Node> attackScreen_;
   Weak<Node> oTargetArrow;
+  Weak<Node> targetWindow_;
 };
 
 const Route<to::HomeIconLayer> kHomeIconLayer([](const to::HomeIconLayer&) -> Ref<Node> {

@@ -41,7 +41,12 @@ std::vector<friendData> friends::drawRecommended(const std::map<int, friendData>
   constexpr int kMostDraws = 30;
   std::vector<friendData> all;
   for (const auto& [id, player] : pool) all.push_back(player);
-  if (all.size() <= kMostRecommendedShown) return all;
+  // The pool is kept by id, which means nothing to a player: the cards go by name.
+  const auto byName = [](std::vector<friendData> players) {
+    std::ranges::stable_sort(players, {}, &friendData::playerName);
+    return players;
+  };
+  if (all.size() <= kMostRecommendedShown) return byName(std::move(all));
   std::set<int> drawn;
   const int size = static_cast<int>(all.size());
   for (int draw = 0; draw < std::min(size, kMostDraws); ++draw) drawn.insert(sharedRandom().between(1, size));
@@ -50,7 +55,7 @@ std::vector<friendData> friends::drawRecommended(const std::map<int, friendData>
     if (shown.size() == kMostRecommendedShown) break;
     shown.push_back(all[place - 1]);
   }
-  return shown;
+  return byName(std::move(shown));
 }
 
 namespace gamesvr {

@@ -175,8 +175,7 @@ void onGetBeInvitedReward(const BeInvitedRewardReply& reply) {
 void onGetFriendRebate(const FriendRebateReply& reply) {
   global::gem_ = g_mainPlayer.gem_ = reply.gems;
   friendsRebatsGems = 0;
-  if (reply.result != 0) return showColorTips(text("get_failure"));
-  showColorTips(text("get_success"));
+  showColorTips(text(reply.result == 0 ? "get_success" : "get_failure"));
   Page::notify(&InvitationListener::onInvitationsChanged);
 }
 

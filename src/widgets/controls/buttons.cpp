@@ -4,6 +4,7 @@
 
 #include "widgets/bases/home_hud.h"
 #include "widgets/controls/labels.h"
+#include "widgets/controls/layout.h"
 #include "widgets/controls/sprites.h"
 
 namespace stockade {
@@ -67,15 +68,19 @@ TextButton::TextButton(std::string_view caption, OnTap onTap, const ButtonLook& 
   setContent(shown);
 }
 
-CostButton::CostButton(Cost price, OnTap onTap, const ButtonLook& look) : PlateButton(std::move(onTap), look) {
+CostButton::CostButton(Cost price, OnTap onTap, const ButtonLook& look, std::string caption)
+    : PlateButton(std::move(onTap), look), caption_(std::move(caption)) {
   setPrice(price);
 }
 
 void CostButton::setPrice(Cost price) {
   const Ref<AmountLabel> shown = priceLabel(price, fontSize(), priceColor_);
-  shown->setMaxWidth(contentWidth());
   price_ = shown.get();
-  setContent(shown);
+  if (caption_.empty()) {
+    shown->setMaxWidth(contentWidth());
+    return setContent(shown);
+  }
+  setContent(row({label(caption_, fontSize(), COLOR_WHITE), shown}, fontSize() / 2));
 }
 
 void CostButton::setPriceColor(Color color) {
@@ -95,6 +100,10 @@ Ref<TextButton> button(std::string_view caption, OnTap onTap, const ButtonLook& 
 
 Ref<CostButton> costButton(Cost price, OnTap onTap, const ButtonLook& look) {
   return make<CostButton>(price, std::move(onTap), look);
+}
+
+Ref<CostButton> costButton(std::string caption, Cost price, OnTap onTap, const ButtonLook& look) {
+  return make<CostButton>(price, std::move(onTap), look, std::move(caption));
 }
 
 Ref<Button> iconButton(const Picture& picture, OnTap onTap, double side) {

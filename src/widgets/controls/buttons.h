@@ -57,10 +57,10 @@ class TextButton : public PlateButton {
   Label* caption_;
 };
 
-// A price in its rounded short form, and the icon of its currency.
+// A price in its rounded short form, and the icon of its currency; after the name of what it buys, if it has one.
 class CostButton : public PlateButton {
  public:
-  CostButton(Cost price, OnTap onTap, const ButtonLook& look);
+  CostButton(Cost price, OnTap onTap, const ButtonLook& look, std::string caption = {});
 
   void setPrice(Cost price);
   void setPriceColor(Color color);
@@ -70,12 +70,15 @@ class CostButton : public PlateButton {
   void draw(Canvas& canvas) override;
 
  private:
+  std::string caption_;
   AmountLabel* price_ = nullptr;
   Color priceColor_ = COLOR_WHITE;
 };
 
 Ref<TextButton> button(std::string_view caption, OnTap onTap, const ButtonLook& look = {});
 Ref<CostButton> costButton(Cost price, OnTap onTap, const ButtonLook& look = {});
+// An action with its price, such as "Found 20,000".
+Ref<CostButton> costButton(std::string caption, Cost price, OnTap onTap, const ButtonLook& look = {});
 // A picture, fitted to a square if given its side.
 Ref<Button> iconButton(const Picture& picture, OnTap onTap, double side = 0);
 // An icon on the small round ground of the HUD's buttons.

@@ -28,7 +28,7 @@ Ref<Node> countDown(WeekLeft left) {
 }
 
 std::string ownPlace(int rank) {
-  return text("ui_notice_my_rank") + ":" + (rank > 0 ? std::to_string(rank) : text("ui_notice_no_rank"));
+  return text("ui_notice_my_rank") + ": " + (rank > 0 ? std::to_string(rank) : text("ui_notice_no_rank"));
 }
 
 // The chest that opens the weekly rewards, on a framed square.

@@ -73,11 +73,11 @@ void addMySelfRanking(Node& into, int rank, int trends, int figure, OwnFigure ki
            Point{(size.width + plateWidth - 10) / 2, size.height / 2});
   const std::string caption = text("ui_top_clans_node_t_ranking");
   if (rank == kUnranked) {
-    into.add(inkLabel(caption + ":" + text("please_wait"), 22, theme::kInk, size.width * 0.5),
+    into.add(inkLabel(caption + ": " + text("please_wait"), 22, theme::kInk, size.width * 0.5),
              Point{plateWidth + 20, size.height / 2}, anchor::kLeft);
     return;
   }
-  into.add(inkLabel(caption + ":" + (rank > 0 ? std::to_string(rank) : ""), 24, theme::kInk, size.width * 0.22),
+  into.add(inkLabel(caption + ": " + (rank > 0 ? std::to_string(rank) : ""), 24, theme::kInk, size.width * 0.22),
            Point{plateWidth + 20, size.height / 2}, anchor::kLeft);
 
   std::string change;

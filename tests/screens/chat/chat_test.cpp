@@ -165,13 +165,18 @@ TEST_F(Chat, SendingKeepsTheProtocolOfPingsAndTestBattlesAndAPrivateSendFillsBot
   EXPECT_THAT(takeSent<PrivateChatRequest>(), IsEmpty());
 }
 
-TEST_F(Chat, TheClanTabWithoutAClanTellsSoAndRefusesToSend) {
+TEST_F(Chat, TheClanTabWithoutAClanTellsSoAndRefusesToSendOrSwitch) {
   open({.channel = CLAN_CHAT});
   EXPECT_TRUE(shows(text("noClanIdNoClanChat")));
   type("anyone?");
   chat().send();
   EXPECT_THAT(tips.shown, ElementsAre(text("noClanIdNoClanChat_tips")));
   EXPECT_THAT(takeSent<ChatRequest>(), IsEmpty());
+
+  // The switch leads nowhere from here, and a tap on it says where it does lead.
+  tap("home_icon_2/switch_icon.png");
+  EXPECT_THAT(tips.shown, ElementsAre(text("noClanIdNoClanChat_tips"), text("ui_chat_t_switch_tip")));
+  EXPECT_TRUE(ui_chat_t::instance);
 }
 
 TEST_F(Chat, MessagesOfOneSenderAndSecondEachGetTheirOwnHeight) {

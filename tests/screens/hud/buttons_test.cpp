@@ -2,6 +2,7 @@
 #include "platform/storage/key_value_store.h"
 #include "protocol/activities/offer_packets.h"
 #include "screens/hud/buttons/offer_buttons.h"
+#include "screens/targets/target_window.h"
 #include "session/account/profile.h"
 #include "session/activities/activities.h"
 #include "session/activities/notices.h"
@@ -132,6 +133,13 @@ TEST(HudButtons, TellWhatTheyCover) {
   game.press("HIDE");
   game.play(1);
   EXPECT_FALSE(homeHud()->covers(arena));
+
+  // The target's window at the side stands over the map as the buttons do.
+  ASSERT_TRUE(ui_target_window_t::g_layer);
+  ui_target_window_t::g_layer->show();
+  game.play(1);
+  const Rect panel = ui_target_window_t::g_layer->panel()->worldBounds();
+  EXPECT_TRUE(isUnderHud({panel.center().x - 20, panel.center().y - 10, 40, 20}));
 }
 
 TEST(HudSlots, MakeRoomCloseUpAndRememberPlacesWhileFolded) {

@@ -55,15 +55,19 @@ TEST_F(Friends, TheFirstHelpableFriendGoesFirstAndTheCacheKeepsItsCount) {
   EXPECT_EQ(global::playerFriendsData.count, 2);
 }
 
-TEST_F(Friends, AtMostEightDistinctRecommendedPlayersAreDrawn) {
+TEST_F(Friends, AtMostEightDistinctRecommendedPlayersAreDrawnAndShownByName) {
   std::map<int, friendData> pool;
-  for (int id = 1; id <= 5; ++id) pool[id] = {id};
-  EXPECT_THAT(friends::drawRecommended(pool), SizeIs(5));
-  for (int id = 6; id <= 40; ++id) pool[id] = {id};
+  // Names that run against the ids, so that the order of the cards shows which of the two it follows.
+  const auto nameOf = [](int id) { return fmt::format("chief{:02}", 50 - id); };
+  for (int id = 1; id <= 5; ++id) pool[id] = {.playerId = id, .playerName = nameOf(id)};
+  EXPECT_THAT(column(friends::drawRecommended(pool), &friendData::playerId), ElementsAre(5, 4, 3, 2, 1));
+  for (int id = 6; id <= 40; ++id) pool[id] = {.playerId = id, .playerName = nameOf(id)};
   for (int draw = 0; draw < 20; ++draw) {
-    const std::vector<int> ids = column(friends::drawRecommended(pool), &friendData::playerId);
+    const std::vector<friendData> shown = friends::drawRecommended(pool);
+    const std::vector<int> ids = column(shown, &friendData::playerId);
     EXPECT_THAT(ids, testing::AllOf(SizeIs(testing::Le(8u)), SizeIs(testing::Ge(1u))));
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
+    EXPECT_TRUE(std::ranges::is_sorted(column(shown, &friendData::playerName)));
   }
 }
 
