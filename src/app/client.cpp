@@ -15,6 +15,7 @@
 #include "session/account/relogin.h"
 #include "session/account/server_list.h"
 #include "session/listeners/scenes.h"
+#include "session/net/connection_events.h"
 #include "widgets/navigation/to_login.h"
 #include "widgets/resources/sheets.h"
 #include "widgets/resources/sound_player.h"
@@ -84,6 +85,8 @@ Client::Client(Settings settings, Devices devices, Display display)
       engine_({.resourceRoots = resourceRoots(), .offScreen = display == Display::OffScreen}),
       features_(startFeatures()) {
   sharedRandom().seed(gameClock().now());
+  // A player reading the story, a dialogue or the chat is not idle though no request goes out.
+  engine_.input().onActivity([] { global::lastOperateTime = 0; });
   guarded([this] { pre_main(); });
 }
 

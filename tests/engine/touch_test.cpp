@@ -70,6 +70,27 @@ TEST_F(TouchTest, TheWheelAndTheBackKeyStopAtWhoeverTakesThem) {
   EXPECT_EQ(takeLog(), (Log{"zoom", "back"}));
 }
 
+TEST_F(TouchTest, TellsThatThePlayerIsThereAtEveryTouchEndWheelAndKeyWhoeverTakesThem) {
+  int told = 0;
+  input().onActivity([&] { ++told; });
+  layer(scene(), "dialogue", -128, true);
+  input().press({1, 1});
+  input().move({5, 5});
+  EXPECT_EQ(told, 0) << "a touch under way";
+  input().release({5, 5});
+  EXPECT_EQ(told, 1) << "a touch that a layer took";
+  input().release({5, 5});
+  EXPECT_EQ(told, 1) << "a finger that was not down";
+  input().wheel({{}, 1});
+  input().key(Key::Back);
+  input().type("a");
+  EXPECT_EQ(told, 4);
+  input().press({1, 1});
+  input().setEnabled(false);
+  input().release({1, 1});
+  EXPECT_EQ(told, 4) << "a touch that the off switch cancelled";
+}
+
 TEST_F(TouchTest, AButtonTapsOnlyWhenReleasedOnItWhileEnabledAndShown) {
   Button& ok = button(scene(), "ok").setPressedFace(make<Node>()).setDisabledFace(make<Node>());
   input().press({50, 50});

@@ -3,6 +3,7 @@
 #include "foundation/text_tools.h"
 #include "server/player/records.h"
 #include "server/world/presets.h"
+#include "session/net/connection_events.h"
 #include "session/village/home.h"
 #include "session/village/visits.h"
 #include "tests/support/drive/journey.h"
@@ -36,6 +37,22 @@ TEST(Hud, ARaidedVillageIsRepairedForGemsAndAVisitLeadsHomeAgain) {
   game.waitFor("tester");
   game.waitFor("vip/vip_badge_6.png");
   EXPECT_TRUE(global::isOwnHome());
+}
+
+TEST(Hud, APlayerWhoTouchesAWindowIsNotTakenForIdle) {
+  Journey game({.preset = Preset::kLate});
+  game.login();
+  game.tap("home_icon_2/settings.png");
+  game.waitFor("settings/on_music.png");
+  // As after a long read: half a minute short of the idle limit, and a touch that asks nothing of the server.
+  global::lastOperateTime = 270;
+  game.tap("settings/on_music.png");
+  game.play(40);
+  EXPECT_FALSE(global::isOffline);
+
+  global::lastOperateTime = 270;
+  game.play(40);
+  EXPECT_TRUE(global::isOffline) << "without a touch the idle limit still holds";
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ void Input::release(std::span<const Finger> fingers) {
     ended.push_back(std::move(*live));
     touches_.erase(touches_.begin() + (live - touches_.data()));
   }
+  if (!ended.empty()) tellActivity();
   deliver(ended, Phase::Ended);
 }
 
@@ -210,11 +211,17 @@ void Input::askInOrder(Ask answers) {
   }
 }
 
+void Input::tellActivity() const {
+  if (onActivity_) guarded(onActivity_);
+}
+
 void Input::wheel(const Wheel& wheel) {
+  tellActivity();
   askInOrder([&](const auto& handler) { return ask(handler.wheel, wheel); });
 }
 
 void Input::key(Key key) {
+  tellActivity();
   if (focus_) {
     guarded([&] { focus_->onKey(key); });
   } else if (key == Key::Back) {
@@ -223,6 +230,7 @@ void Input::key(Key key) {
 }
 
 void Input::type(std::string_view text) {
+  tellActivity();
   if (focus_) guarded([&] { focus_->onTyped(text); });
 }
 

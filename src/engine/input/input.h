@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -68,6 +69,10 @@ class Input {
   // Cancels a touch for every handler but that of `node`.
   void capture(int touchId, const Node& node);
 
+  // Told at the end of every touch, and at every turn of the wheel, key and typed text, whoever takes them: the player
+  // is there.
+  void onActivity(std::function<void()> told) { onActivity_ = std::move(told); }
+
   void wheel(const Wheel& wheel);
   void key(Key key);
   void type(std::string_view text);
@@ -97,6 +102,7 @@ class Input {
   void offer(const Touch& touch);
   std::vector<LiveTouch> advance(std::span<const Finger> fingers);
   void deliver(const std::vector<LiveTouch>& touches, Phase phase);
+  void tellActivity() const;
   template <typename Ask>
   void askInOrder(Ask ask);
 
@@ -105,6 +111,7 @@ class Input {
   std::uint64_t lastSerial_ = 0;
   bool enabled_ = true;
   TextTarget* focus_ = nullptr;
+  std::function<void()> onActivity_;
 };
 
 }  // namespace stockade
