@@ -18,8 +18,8 @@ class ReloginListener {
 namespace global {
 
 // Seconds since the player last did something. Every request but the heartbeat sets it to 0, and so do every finished
-// touch, wherever it lands (a map's, a window's or a dialogue's), every turn of the wheel, key and typed text, and every
-// drop in a battle.
+// touch, wherever it lands (a map's, a window's or a dialogue's), every turn of the wheel, key and typed text, and
+// every drop in a battle.
 inline double& lastOperateTime = perRun(0.0);
 // Why the server is closing the connection, or 0.
 inline int& g_kick_flag = perRun(0);
