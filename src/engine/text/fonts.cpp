@@ -172,6 +172,13 @@ const Glyph& Fonts::glyph(Font& font, char32_t character) {
   return font.glyphs[character] = glyph;
 }
 
+std::size_t Fonts::ImageKeyHash::operator()(const ImageKey& key) const {
+  // The character varies most; the size, the outline and the face are few.
+  const auto mixed = (static_cast<std::size_t>(key.character) << 16) ^ (static_cast<std::size_t>(key.size) << 1) ^
+                     static_cast<std::size_t>(key.outline) ^ std::hash<const Typeface*>{}(key.typeface);
+  return std::hash<std::size_t>{}(mixed);
+}
+
 const GlyphImage& Fonts::image(Typeface& typeface, char32_t character, int size, bool outline) {
   const auto [found, isNew] = images_.try_emplace({character, size, outline, &typeface});
   if (!isNew) return found->second;

@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -60,7 +59,19 @@ class Fonts {
   std::vector<std::unique_ptr<Typeface>> others_;
   std::map<std::string, Font> fonts_;
 
-  std::map<std::tuple<char32_t, int, bool, const Typeface*>, GlyphImage> images_;
+  // Every character of every label is looked up here in every frame.
+  struct ImageKey {
+    char32_t character;
+    int size;
+    bool outline;
+    const Typeface* typeface;
+
+    bool operator==(const ImageKey&) const = default;
+  };
+  struct ImageKeyHash {
+    std::size_t operator()(const ImageKey& key) const;
+  };
+  std::unordered_map<ImageKey, GlyphImage, ImageKeyHash> images_;
   std::vector<std::unique_ptr<Texture>> pages_;
   int shelfX_ = 0;
   int shelfY_ = 0;

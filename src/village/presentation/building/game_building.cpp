@@ -34,7 +34,10 @@ bool grantsExperience(const CBattleRecorder& recorder) {
 
 CGameBuilding::CGameBuilding(obj_t& obj) : CGameObject(obj), BuildingWorks(*this, obj) {
   position.Watch([this](const Placement& place) { OnPositionChange(place); });
-  obj.vm().whenReleased(lifetime_.guard([this] { OnVMRelease(); }));
+  obj.vm().whenReleased(lifetime_.guard([this] {
+    viewReleased_ = true;
+    OnVMRelease();
+  }));
   oldInit();
   m_bVisible = !obj.configData->hidden || obj.data().is_building != STATE_NORMAL || land().isOwnHome();
   obj.vm().getSpriteNode().setVisible(m_bVisible);
@@ -207,7 +210,7 @@ void CGameBuilding::Release() {
 }
 
 bool CGameBuilding::IsExpired() {
-  if (obj().vm().isRemoved()) Release();
+  if (viewReleased_) Release();
   return CGameObject::IsExpired();
 }
 

@@ -84,6 +84,7 @@ class CGameBuilding final : public CGameObject, public BuildingWorks {
   double m_nPassedTime = 0;  // Towards the next step at home.
   bool m_bVisible = true;
   bool m_bIsReleased = false;
+  bool viewReleased_ = false;  // As the view tells, so that asking for expiry in every pass reads nothing else.
   Lifetime lifetime_;
 };
 
