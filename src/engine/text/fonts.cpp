@@ -125,7 +125,14 @@ class Typeface {
   int drawingSize_ = kMeasuringSize;
 };
 
-Fonts::Fonts(const ResourceRoots& roots, FrameCache& frames) : roots_(roots), frames_(frames) {
+namespace {
+
+int lastGeneration = 0;
+
+}  // namespace
+
+Fonts::Fonts(const ResourceRoots& roots, FrameCache& frames)
+    : roots_(roots), frames_(frames), generation_(++lastGeneration) {
   require(TTF_Init() == 0, "cannot start the font library");
 }
 
@@ -215,6 +222,7 @@ void Fonts::trim() {
   if (pages_.size() <= kMostPages) return;
   images_.clear();
   pages_.clear();
+  generation_ = ++lastGeneration;
 }
 
 }  // namespace stockade

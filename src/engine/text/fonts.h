@@ -48,6 +48,8 @@ class Fonts {
   const GlyphImage& image(Typeface& typeface, char32_t character, int size, bool outline);
   // Starts the pages afresh once they have piled up. Called between frames.
   void trim();
+  // Changes whenever the images given before are gone: at a trim that starts afresh, and with other fonts.
+  int generation() const { return generation_; }
 
  private:
   Typeface& standard();
@@ -76,6 +78,7 @@ class Fonts {
   int shelfX_ = 0;
   int shelfY_ = 0;
   int shelfHeight_ = 0;
+  int generation_;
 };
 
 }  // namespace stockade
