@@ -114,14 +114,12 @@ void ui_daily_shelling_t::addDragCue() {
   constexpr double kSlide = 1.2;
   constexpr double kRest = 0.6;
   constexpr double kAboveBand = 40;  // Of the lowest height that a dragged rocket takes.
-  constexpr Size kHintPadding{24, 8};
+  constexpr Size kHintMargin{24, 8};
   const Size size = button_->size();
   // On a plate of its own, so that it reads over the map and the names of its buildings.
-  const Ref<Label> line = label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth);
-  const Size lineSize = line->scaledSize();
-  Node& hint = button_->add(darkPlate({lineSize.width + kHintPadding.width, lineSize.height + kHintPadding.height}),
-                            {size.width / 2, -kHintGap}, anchor::kTop);
-  hint.add(line, hint.size().center());
+  const Node& hint = button_->add(
+      onDarkPlate(label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth), kHintMargin),
+      {size.width / 2, -kHintGap}, anchor::kTop);
   // From just under the plate, so that the resting hand hides none of it.
   const Point begin{size.width / 2, -kHintGap - hint.scaledSize().height - kHintGap};
   const Point end = begin + Point{0, minMoveY_ + kAboveBand - kButtonAt.y};
