@@ -247,6 +247,7 @@ class Node : public Counted {
   // nodes, and their memory is rarely still in the cache by then.
   int z_ = 0;
   Color color_;
+  unsigned long long arrival_ = 0;  // With z, the drawing order.
   bool visible_ = true;
   mutable bool transformStale_ = true;
   mutable bool orderStale_ = false;
@@ -270,7 +271,6 @@ class Node : public Counted {
   Size size_;
   double rotation_ = 0;
   int tag_ = kNoTag;
-  unsigned long long arrival_ = 0;
 
   bool anchorIgnored_ = false;
   bool touchEnabled_ = true;

@@ -159,11 +159,14 @@ namespace {
 constexpr std::ptrdiff_t kLoadAhead = 4;
 
 void loadSoon(const Node* node) {
-  // The fields that drawing reads lie within the first lines of a node.
+  // The fields that drawing reads lie within the first lines of a node, and those of the commonest kinds, sprites and
+  // labels, start right after it.
+  constexpr std::size_t kLine = 64;
   const char* bytes = reinterpret_cast<const char*>(node);
   __builtin_prefetch(bytes);
-  __builtin_prefetch(bytes + 64);
-  __builtin_prefetch(bytes + 128);
+  __builtin_prefetch(bytes + kLine);
+  __builtin_prefetch(bytes + 2 * kLine);
+  __builtin_prefetch(bytes + sizeof(Node));
 }
 
 }  // namespace
@@ -174,9 +177,12 @@ void Node::render(Canvas& canvas, const Transform& parentToPixels, Color inherit
   Color passed = cascadeColor_ ? own : inherited;
   passed.a = cascadeOpacity_ ? own.a : inherited.a;
   // A branch that has faded out, or is squeezed flat, covers no pixel: its walk can be spared.
-  if ((own.a == 0 && passed.a == 0) || scaleX_ == 0 || scaleY_ == 0 || drawScale_ == 0) return;
+  const Transform& toParent = toParentTransform();
+  if ((own.a == 0 && passed.a == 0) || toParent.xAxis == Point{} || toParent.yAxis == Point{} || drawScale_ == 0) {
+    return;
+  }
 
-  Transform toPixels = parentToPixels * toParentTransform();
+  Transform toPixels = parentToPixels * toParent;
   if (drawScale_ != 1) {
     toPixels = toPixels * Transform{{drawScale_, 0}, {0, drawScale_}, size_.center() * (1 - drawScale_)};
   }
