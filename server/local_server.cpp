@@ -7,6 +7,7 @@
 #include <deque>
 #include <list>
 #include <thread>
+#include <tuple>
 
 #include "foundation/log.h"
 #include "foundation/script_error.h"
@@ -29,7 +30,9 @@ constexpr int kMostHashingThreads = 4;
 constexpr std::size_t kLongestRecord = 1000;
 // So that one client that never stops sending does not starve the others.
 constexpr int kRequestsPerTurn = 64;
-constexpr std::chrono::seconds kPatience{20};
+// How long client and server may wait without headway, on a machine so busy that another thread of theirs is seldom
+// given a turn, before the wait counts as a hang.
+constexpr std::chrono::seconds kPatience{60};
 
 using NetClock = std::chrono::steady_clock;
 
@@ -334,21 +337,26 @@ bool LocalServer::isLevelWith(ClientSocket::Traffic traffic) const {
 }
 
 void LocalServer::settleWith(Platform& platform, const ClientSocket& socket) {
+  // Headway is a packet that crossed or a hash that the workers took on or handed in, however long a busy machine
+  // took over it.
+  const auto headway = [&] {
+    return std::tuple{socket.traffic().sent, socket.traffic().received, parts_->workers.pending()};
+  };
   auto deadline = std::chrono::steady_clock::now() + kPatience;
-  int hashing = parts_->workers.pending();
+  auto last = headway();
   for (int round = 0;; ++round) {
     platform.poll();
     poll();
     if (!platform.busy() && isLevelWith(socket.traffic())) return;
-    // A hash that the workers hand in is headway, however long a busy machine took over it.
-    if (const int left = parts_->workers.pending(); left != hashing) {
-      if (left < hashing) deadline = std::chrono::steady_clock::now() + kPatience;
-      hashing = left;
+    if (const auto now = headway(); now != last) {
+      deadline = std::chrono::steady_clock::now() + kPatience;
+      last = now;
     }
     require(std::chrono::steady_clock::now() < deadline,
-            "client and server do not come to rest: the client {}, {} hashes pending, the client's {} packets sent and "
-            "{} received",
-            platform.busy() ? "busy" : "idle", hashing, socket.traffic().sent, socket.traffic().received);
+            "client and server do not come to rest: nothing has moved for {} s; the client {}, {} hashes pending, the "
+            "client's {} packets sent and {} received",
+            kPatience.count(), platform.busy() ? "busy" : "idle", std::get<2>(last), std::get<0>(last),
+            std::get<1>(last));
     // Packets cross at once. What takes more rounds than this is waiting for another thread.
     if (round > 10) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }

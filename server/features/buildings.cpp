@@ -5,6 +5,7 @@
 #include "config/tables/army.h"
 #include "config/tables/shop.h"
 #include "foundation/constants/economy.h"
+#include "logic/components/production_count.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/village/building_packets.h"
 #include "server/features/features.h"
@@ -133,19 +134,41 @@ void onBoost(Exchange& exchange, const BoostRequest& request) {
   building.boostLeft = building.row().boost_time;
 }
 
-// What the client has produced in the seconds that it names, as far as its pace allows. It cuts them to whole ones,
-// so this is the most that takes less than one second more.
-int producedOnClient(const Building& collector, int seconds) {
+// What the client has made since the last collect, and the seconds that it carries toward the next unit.
+struct ClientYield {
+  int units = 0;
+  double unspent = 0;
+};
+
+// The client counts whole seconds from the time that it carries, as the server counts them again here, and names the
+// seconds of the units made, cut to whole ones. Where a unit takes a second or more, those seconds tell the count of
+// units; where a second makes more than one, two counts a second apart can end on the same whole second, and the
+// server books the smaller. The client may run faster than the server, but not further.
+ClientYield producedOnClient(const Building& collector, int seconds) {
   const Yield& yield = collector.yield;
   const double elapsed = yield.plainSeconds + yield.boostedSeconds;
-  if (elapsed <= 0 || seconds <= 0) return 0;
-  const double speed = (yield.plainSeconds + yield.boostedSeconds * collector.row().boost_speed) / elapsed;
-  const double perSecond = speed * config::getCostTypeAndVal(collector.row().resource_per_hour).amount / 3600;
-  const double believed = std::min<double>(seconds, std::floor(elapsed * kClientPace + 1 + 1 / perSecond));
-  const double units = std::ceil((believed + 1) * perSecond - 1e-6) - 1;
-  // The second that fills a collector may overfill it.
-  const double room = yieldCapacityOf(collector) - yield.told + std::ceil(perSecond) - 1;
-  return static_cast<int>(std::max(std::min(units, room), 0.0));
+  const int perHour = config::getCostTypeAndVal(collector.row().resource_per_hour).amount;
+  ClientYield counted{0, yield.clientUnspent};
+  if (elapsed <= 0 || seconds <= 0 || perHour <= 0) return counted;
+  // A boost that began or ended in between counts for its share of the time.
+  const double boost = collector.row().boost_speed;
+  const double speed = yield.boostedSeconds == 0 ? 1
+                       : yield.plainSeconds == 0 ? boost
+                                                 : (yield.plainSeconds + yield.boostedSeconds * boost) / elapsed;
+  const double unitTime = unitTimeOf(perHour, speed);
+  const int believed = static_cast<int>(std::min<double>(seconds, std::floor(elapsed * kClientPace + 1 + unitTime)));
+  // The second that fills a collector may overfill it, and the client counts no further.
+  const int room = yieldCapacityOf(collector) - yield.told;
+  const int lastSecond = believed + static_cast<int>(std::ceil(unitTime)) + 1;
+
+  ProductionCount count{.unspent = yield.clientUnspent};
+  for (int second = 1; second <= lastSecond && counted.units < room; ++second) {
+    const int units = counted.units + countOneSecond(count, unitTime);
+    if (reportedSeconds(count.spent) > believed) break;
+    counted = {units, count.unspent};
+    if (reportedSeconds(count.spent) == believed) break;
+  }
+  return counted;
 }
 
 // What was produced by the real clock but not on the client, as while its window was hidden, shows with the next
@@ -153,11 +176,13 @@ int producedOnClient(const Building& collector, int seconds) {
 void onCollect(Exchange& exchange, const CollectResourceRequest& request) {
   Building& collector = buildingOf(exchange.player(), request.id);
   refuseUnless(!collector.row().resource_per_hour.empty() && !collector.isUnderWork(), "it produces nothing");
-  const int produced = producedOnClient(collector, request.seconds);
-  const int held = collector.yield.told + produced;
+  const ClientYield produced = producedOnClient(collector, request.seconds);
+  const int held = collector.yield.told + produced.units;
   const int taken = gain(exchange.player(), {yieldOf(collector).type, held});
   countAchievement(exchange.player(), ACHIEVEMENT_TYPE_COLLECT_RESOURCE, yieldOf(collector).type, taken);
-  collector.yield = {.told = held - taken, .since = std::max(collector.yield.since - produced, 0.0)};
+  collector.yield = {.told = held - taken,
+                     .since = std::max(collector.yield.since - produced.units, 0.0),
+                     .clientUnspent = produced.unspent};
 }
 
 void onClearTombs(Exchange& exchange) {

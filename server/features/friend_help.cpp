@@ -56,8 +56,10 @@ void onHelpCollect(Exchange& exchange, const HelpCollectRequest& request) {
                refusal(FLAG_HELP_COLLECT_STORAGE_FULL));
   gain(helper, {held.type, share});
   const int taken = gain(helped, held);
+  // The owner's client counts on toward its next unit as before.
   collector->yield = {.told = held.amount - taken,
-                      .since = collector->yield.since - std::floor(collector->yield.since)};
+                      .since = collector->yield.since - std::floor(collector->yield.since),
+                      .clientUnspent = collector->yield.clientUnspent};
   ++helper.today.helpsGiven[helped.id];
   countTask(helper, kFriendsCollectorTask);
   note(helped, {.helperId = helper.id,

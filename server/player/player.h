@@ -41,6 +41,8 @@ struct Yield {
   double since = 0;  // Produced after that, by the real clock.
   double plainSeconds = 0;
   double boostedSeconds = 0;
+  // The client's seconds toward its next unit, which it carries over a collect and starts afresh with each village.
+  double clientUnspent = 0;
 
   bool operator==(const Yield&) const = default;
 };

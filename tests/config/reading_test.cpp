@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "config/prepare.h"
+#include "config/reading/curves.h"
 #include "config/reading/json.h"
 #include "config/reading/list_text.h"
 #include "config/tables/achievements.h"
@@ -49,6 +50,15 @@ TEST(TableFile, ExpandsCurvesAndDefaults) {
   EXPECT_EQ(halo_config().back().upgrade_time, 7);
   EXPECT_EQ(halo_config().find(2), nullptr);
   EXPECT_THAT([] { halo_config().at(2); }, ThrowsMessage<ScriptError>("halo_config has no row 2"));
+}
+
+// An amount that a player reads has its thousands grouped as the edition writes them; a number in data never does.
+TEST(TableFile, GroupsTheThousandsOfAnAmountInATextAsTheEditionWritesThem) {
+  const Json entry = Json::parse(
+      R"({"$text": {"en": "Loot #' gold, #, #'", "vi": "Cướp #' vàng, #, #'"}, "$with": [1234567, 20000, 999]})");
+  EXPECT_EQ(expand(entry, Edition::Standard).text, "Loot 1,234,567 gold, 20000, 999");
+  EXPECT_EQ(expand(entry, Edition::Regional).text, "Cướp 1.234.567 vàng, 20000, 999");
+  EXPECT_THROW(expand(Json::parse(R"({"$text": "#'", "$with": [0.5]})"), Edition::Standard), DataError);
 }
 
 TEST(TableFile, BadDataStopsStartUpAndSaysWhere) {

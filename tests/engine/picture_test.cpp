@@ -321,6 +321,31 @@ TEST_F(PictureTest, AnOpaqueScreenOverTheWholePictureHidesWhatIsDrawnBeforeIt) {
   EXPECT_EQ(engine().shot().at(0, 767), COLOR_RED);
 }
 
+// Drawing spares a branch that can show nothing, and only such a branch.
+TEST_F(PictureTest, ABranchFadedOutOrSqueezedFlatDrawsNothingWhileAClearParentStillShowsItsChildren) {
+  struct Case {
+    const char* name;
+    std::function<void(Node& parent, Node& child)> change;
+    std::size_t quads;
+  };
+  const Case cases[] = {
+      {"as it stands", [](Node&, Node&) {}, 2},
+      {"faded out with its children", [](Node& parent, Node&) { parent.setOpacity(0).setCascadeOpacity(true); }, 0},
+      {"clear, its children not", [](Node& parent, Node&) { parent.setOpacity(0); }, 1},
+      {"squeezed flat", [](Node& parent, Node&) { parent.setScaleY(0); }, 0},
+      {"a child squeezed flat", [](Node&, Node& child) { child.setScaleX(0); }, 1},
+  };
+  for (const Case& each : cases) {
+    Node& parent = scene().add<ColorRect>(COLOR_RED, Size{100, 100});
+    Node& child = parent.add<ColorRect>(COLOR_GREEN, Size{10, 10});
+    each.change(parent, child);
+    Canvas canvas;
+    engine().paint(canvas);
+    EXPECT_EQ(canvas.vertices().size() / 4, each.quads) << each.name;
+    scene().removeChildren();
+  }
+}
+
 // The window draws a backdrop that stays the same from a picture of it, which must look as the backdrop drawn anew
 // would, and follow it as soon as anything in it changes.
 TEST_F(PictureTest, ABackdropKeptFromFrameToFrameLooksAsDrawnAndFollowsItsChanges) {

@@ -1,3 +1,4 @@
+#include "engine/text/fonts.h"
 #include "engine/text/text_layout.h"
 #include "engine/text/unicode.h"
 #include "tests/engine/engine_fixture.h"
@@ -84,6 +85,23 @@ TEST_F(TextTest, HiddenCharactersAndHeapedMarksTakeNoRoomAndNoInk) {
         << text;
   }
   EXPECT_EQ(measureText(kCases[0].text, {.size = 20}), measureText("Ann", {.size = 20}));
+}
+
+// A label keeps the images of its glyphs from frame to frame, but not past the fonts starting their pages afresh.
+TEST_F(TextTest, ALabelLooksTheSameAfterTheGlyphPagesStartAfresh) {
+  const Label& label = scene().add(make<Label>("Stockade 木栅", TextStyle{.size = 30}), {300, 300});
+  const Image before = engine().shot();
+  Fonts& fonts = engine().fonts();
+  const int generation = fonts.generation();
+  Typeface& face = *label.layout().characters.front().glyph.typeface;
+  constexpr int kHuge = 500;  // A few of these fill a page.
+  for (char32_t character = U'A'; character <= U'Z'; ++character) {
+    fonts.image(face, character, kHuge, false);
+    fonts.image(face, character, kHuge, true);
+  }
+  const Image after = engine().shot();
+  EXPECT_NE(fonts.generation(), generation) << "the pages were not started afresh";
+  EXPECT_TRUE(after.pixels == before.pixels);
 }
 
 TEST_F(TextTest, AnEditBoxEditsByCharactersUpToItsLimit) {

@@ -1,6 +1,7 @@
 // The driver and its commands, tried on the engine's gallery.
 #include "tools/drive/driver.h"
 
+#include <csignal>
 #include <sstream>
 
 #include "engine/graphics/image.h"
@@ -8,6 +9,7 @@
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/drive/commands.h"
 #include "tools/drive/gallery.h"
+#include "tools/drive/processes.h"
 
 namespace stockade {
 namespace {
@@ -85,6 +87,22 @@ TEST_F(DriverTest, TheMonkeyStopsAtADeadEnd) {
   gallery.replaceScene(make<Gallery>());
   gallery.input().setEnabled(false);
   EXPECT_THAT([&] { run("monkey 2 1000"); }, ThrowsMessage<ScriptError>(HasSubstr("touches are off")));
+}
+
+// Asked to end, in the middle of a command or while it waits for the next, the driver ends its game and its server and
+// says so as a shell does, before anyone has to kill it.
+TEST(DriveProgram, EndsWhenAskedBusyOrIdle) {
+  for (const auto& [commands, signal] : {std::pair{"monkey 1 1000000", SIGTERM}, {"frames 1", SIGINT}}) {
+    SCOPED_TRACE(commands);
+    ChildProcess drive("stockade-drive", {});
+    drive.writeLine("login tester");
+    drive.writeLine("echo \"logged in\"");
+    drive.writeLine(commands);
+    constexpr double kLogin = 120;
+    EXPECT_EQ(drive.readLine(kLogin), "logged in");
+    drive.signal(signal);
+    EXPECT_EQ(drive.stop(), 128 + signal) << drive.errors();
+  }
 }
 
 }  // namespace

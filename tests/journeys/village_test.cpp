@@ -165,6 +165,43 @@ TEST(Village, ANewcomerNamesItselfBuildsCollectsUpgradesClearsAndTrains) {
   expectBooksAreKept(game);
 }
 
+// The server counts again what a collector made from the seconds of production that the client names, and so books
+// what the client shows to the unit, though the client's sums of unit times can fall a hair short of a whole second.
+TEST(Village, CollectingBooksWhatTheClientShowsToTheUnit) {
+  const struct {
+    BuildingSubType type;
+    int level;
+    CostType resource;
+  } cases[] = {
+      {ELIXIRCOLLECTOR_TYPE, 6, COST_ELIXIR},  // 2,100 an hour.
+      {GOLDMINE_TYPE, 3, COST_GOLD},           // 3,000 an hour.
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.level);
+    Journey game({.settings = {"g_isCloseGuide=true"}});
+    game.login();
+    game.editPlayer([&each](server::Player& player) {
+      for (server::Building& mine : player.buildings) {
+        if (!mine.is(GOLDMINE_TYPE)) continue;
+        mine.rowId = config::getBuildingConfig(each.type, each.level).id;
+        mine.yield = {};
+      }
+      player.purse[each.resource] = 0;
+    });
+    game.comeBack();
+    game.fill(1, "Marigold");
+    game.tap(text("ui_network_ccLabelConfirmStr"));
+    game.selectBuilding(each.type);
+    for (const double seconds : {23, 37, 50, 61, 97, 100}) {
+      game.play(seconds);
+      game.tap(text("ui_objAttrLayer_collectButton"));
+      game.play(1);
+      EXPECT_EQ(g_mainPlayer.GetResource(each.resource).stored, game.serverPlayer().purse.at(each.resource))
+          << "after " << seconds << " seconds";
+    }
+  }
+}
+
 // Made spells wait on the shelf of their factory.
 int brewed(const server::Player& player, int spell) {
   int count = 0;

@@ -225,6 +225,48 @@ TEST(Grid, KnowsWhichCellsJoinUpAsBlocksComeAndGo) {
   EXPECT_FALSE(layer.joins({5, 5}, {9, 9}));
 }
 
+// What a cell lets a walker step onto is kept as its neighbours change, so a layer that changed after it was searched
+// answers every question as one laid out afresh in the same state.
+TEST(Grid, RoutesFollowTheCellsAsTheyChange) {
+  constexpr int kSize = 20;
+  Random random(17);
+  CellLayer changed(kSize, kSize);
+  RouteFinder finder(changed);
+  struct Change {
+    GridCell cell;
+    bool blocked;
+    int weight;
+  };
+  std::vector<Change> changes;
+  const auto ask = [](RouteFinder& routes, GridCell from, GridCell to, bool wallsWeigh) {
+    const CellRoute& route =
+        routes.find({from.x + 0.5, from.y + 0.5}, {to.x + 0.5, to.y + 0.5}, {.wallsWeigh = wallsWeigh});
+    return std::pair(route.cells, route.cost);
+  };
+  const auto randomCell = [&] { return GridCell{random.between(0, kSize - 1), random.between(0, kSize - 1)}; };
+
+  for (int round = 0; round < 30; ++round) {
+    for (int i = 0; i < 12; ++i) {
+      const Change change{randomCell(), random.between(0, 3) == 0, random.between(0, 2) == 0 ? 0 : 120};
+      changed.setBlocked(change.cell, change.blocked);
+      changed.setWeight(change.cell, change.weight);
+      changes.push_back(change);
+    }
+    CellLayer fresh(kSize, kSize);
+    for (const Change& change : changes) {
+      fresh.setBlocked(change.cell, change.blocked);
+      fresh.setWeight(change.cell, change.weight);
+    }
+    RouteFinder freshFinder(fresh);
+    for (int i = 0; i < 20; ++i) {
+      const GridCell from = randomCell();
+      const GridCell to = randomCell();
+      const bool wallsWeigh = i % 3 != 0;
+      ASSERT_EQ(ask(finder, from, to, wallsWeigh), ask(freshFinder, from, to, wallsWeigh)) << round << " " << i;
+    }
+  }
+}
+
 // The count may only be cut short where the full way is no shorter, and a walker whom the goal cannot reach still gets
 // the way to where it comes nearest, however cheap. A way cut short is not kept for later questions either.
 TEST(Grid, CutsShortOnlyTheWaysThatCannotWin) {

@@ -461,6 +461,8 @@ std::vector<ScreenCase> everyScreen() {
 void openScreens(benchmark::State& state) {
   const std::unique_ptr<GameDriver> started = atHome("benchscreens", state);
   GameDriver& game = *started;
+  // The news opens here as a player's start would open it, and stays until it is removed, as any screen here.
+  game.keepNews(true);
   // With every page that the home reads ahead in memory.
   state.counters["home_resident_mb"] = megabytesOf("VmRSS:");
   const std::vector<ScreenCase> cases = everyScreen();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <optional>
 #include <random>
@@ -25,6 +26,8 @@ constexpr int kSettleFrames = 45;
 constexpr int kStuckMoves = 150;
 // Points within which two buttons of one frame count as the same one.
 constexpr double kPlaceGrain = 40;
+
+volatile std::sig_atomic_t stopAskedBy = 0;
 
 int framesIn(double seconds) { return static_cast<int>(std::ceil(seconds / kFrameSeconds - kTimeSlack)); }
 
@@ -54,12 +57,24 @@ Driver::Driver(VirtualClock& clock) : clock_(clock) {
 
 Driver::~Driver() { setErrorHandler(std::move(gameHandler_)); }
 
+void Driver::stopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = [](int signal) { stopAskedBy = signal; };
+  sigemptyset(&action.sa_mask);
+  // Without SA_RESTART, so that a read of standard input that waits for the next command ends too.
+  action.sa_flags = 0;
+  for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
+int Driver::stopSignal() { return stopAskedBy; }
+
 void Driver::beginFrame() {
   clock_.advance(kFrameSeconds);
   for (const auto& hook : hooks_) guarded(hook);
 }
 
 void Driver::check() {
+  if (stopAskedBy != 0) fail("stopped by signal {}", static_cast<int>(stopAskedBy));
   const std::vector<std::string> errors = std::exchange(errors_, {});
   if (!errors.empty() && !errorsAllowed_) fail("script error: {}", errors.front());
 }

@@ -29,6 +29,11 @@ class Driver {
   Driver& operator=(const Driver&) = delete;
   ~Driver();
 
+  // From now on SIGINT and SIGTERM end the run: the next frame fails, and so does the wait for a command.
+  static void stopOnSignals();
+  // The signal that asked for the end, or 0.
+  static int stopSignal();
+
   // Runs before each frame. Frames take no real time, so this is where to wait for the network and deliver it.
   void beforeEachFrame(std::function<void()> hook) { hooks_.push_back(std::move(hook)); }
   // For tests of the game's own error handling: errors are no longer failures.

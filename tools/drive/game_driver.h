@@ -103,6 +103,8 @@ class GameDriver : private detail::GameGround, public Driver {
   // The name by which the server knows the account that logged in last.
   std::string account() const;
   const std::filesystem::path& home() const { return options.home; }
+  // From now on the news that shows stays until it is closed, as with GameOptions::keepsNews, or goes at once.
+  void keepNews(bool keeps) { options.keepsNews = keeps; }
   VirtualClock& gameTime() { return clock; }
 
   // Adds "login", "restart" and their like. What they print goes to `out`.

@@ -41,6 +41,7 @@ void compare(std::vector<std::string>& faults, std::string_view subject, const V
 
 std::vector<std::string> holdingFaults(const Holdings& held, const Holdings& shown) {
   std::vector<std::string> faults;
+  compare(faults, "gold, elixir and dark elixir", held.resources, shown.resources);
   compare(faults, "trophies", held.trophies, shown.trophies);
   compare(faults, "the army", held.army, shown.army);
   compare(faults, "the clan castle's troops", held.castleArmy, shown.castleArmy);

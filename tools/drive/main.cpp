@@ -28,8 +28,12 @@ int main(int argc, char** argv) {
   options.preset = server::presetNamed(preset).value();
   options.regional = edition == "vi";
 
+  // A run that a signal ends has closed the game and its server first, and says so as a shell would.
+  constexpr int kSignalled = 128;
   try {
     GameDriver game(options);
+    // After the engine has started, whose libraries may have set handlers of their own.
+    Driver::stopOnSignals();
     Commands commands(game, std::cout);
     game.defineCommands(commands, std::cout);
     commands.define("gallery", [&](const Arguments&) {
@@ -39,7 +43,11 @@ int main(int argc, char** argv) {
     commands.executeAll(std::cin);
   } catch (const std::exception& error) {
     std::cerr << error.what() << '\n';
-    return EXIT_FAILURE;
+    return Driver::stopSignal() != 0 ? kSignalled + Driver::stopSignal() : EXIT_FAILURE;
+  }
+  if (Driver::stopSignal() != 0) {
+    std::cerr << "stopped by signal " << Driver::stopSignal() << '\n';
+    return kSignalled + Driver::stopSignal();
   }
   return EXIT_SUCCESS;
 }

@@ -112,6 +112,10 @@ std::string ChildProcess::readLine(double seconds) {
   }
 }
 
+void ChildProcess::signal(int number) {
+  if (id_ != 0) ::kill(id_, number);
+}
+
 int ChildProcess::stop() {
   if (id_ == 0) return 0;
   input_ = server::Descriptor();  // A driver ends by itself at the end of its commands.

@@ -39,6 +39,7 @@ class ChildProcess {
   void writeLine(std::string_view line);
   // A ScriptError at the end of its output, or after so many seconds of real time without a whole line.
   std::string readLine(double seconds);
+  void signal(int number);
   // Closes its standard input and waits for it to end; then asks it to, and at last kills it. Answers: its exit code,
   // or 128 and the signal that ended it.
   int stop();

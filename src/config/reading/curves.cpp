@@ -80,9 +80,21 @@ class CurveReader {
     for (std::size_t at = result.text.find('#'); at != std::string::npos; at = result.text.find('#', at)) {
       if (with && used == with->items().size()) throw DataError("$with: fewer values than the text has #");
       const double number = with ? decoded<double>(expand(with->children[used++])) : step_ + 1;
-      result.text.replace(at, 1, fmt::format("{}", number));
+      // "#'" is an amount that a player reads, with its thousands grouped as the edition writes them.
+      const bool grouped = result.text.compare(at, 2, "#'") == 0;
+      const std::string written = grouped ? groupedAmount(number) : fmt::format("{}", number);
+      result.text.replace(at, grouped ? 2 : 1, written);
+      at += written.size();
     }
     return result;
+  }
+
+  std::string groupedAmount(double number) const {
+    if (number != std::floor(number)) throw DataError("#' takes a whole number");
+    std::string digits = fmt::format("{}", std::abs(number));
+    const char* mark = edition_ == Edition::Regional ? "." : ",";
+    for (std::size_t end = digits.size(); end > 3; end -= 3) digits.insert(end - 3, mark);
+    return number < 0 ? "-" + digits : digits;
   }
 
   Edition edition_;

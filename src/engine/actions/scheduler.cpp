@@ -56,7 +56,10 @@ class ActionJob final : public Job {
 
 // Jobs that are added meanwhile lie beyond `count`.
 void advanceFirst(const std::vector<std::shared_ptr<Job>>& jobs, std::size_t count, double seconds) {
+  // The jobs lie all over memory: asking for those a few places on early lets their loads overlap.
+  constexpr std::size_t kLoadAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kLoadAhead < count) __builtin_prefetch(jobs[i + kLoadAhead].get());
     if (Job& job = *jobs[i]; !job.over) job.advance(seconds);
   }
 }

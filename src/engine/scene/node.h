@@ -243,33 +243,36 @@ class Node : public Counted {
   void registerHandler();
   void unregisterHandler();
 
-  Node* parent_ = nullptr;
+  // What drawing reads of every node of the scene, each frame, comes first and together: a frame walks thousands of
+  // nodes, and their memory is rarely still in the cache by then.
+  int z_ = 0;
+  Color color_;
+  unsigned long long arrival_ = 0;  // With z, the drawing order.
+  bool visible_ = true;
+  mutable bool transformStale_ = true;
+  mutable bool orderStale_ = false;
+  bool cascadeColor_ = false;
+  bool cascadeOpacity_ = false;
+  bool clips_ = false;
+  bool opaque_ = false;
+  int opaqueChildren_ = 0;  // So that the many nodes without one need not look for a cover.
+  double drawScale_ = 1;
   mutable std::vector<Ref<Node>> children_;
+  mutable Transform transform_;
+  double scaleX_ = 1;
+  double scaleY_ = 1;
+
+  Node* parent_ = nullptr;
   std::unique_ptr<Attachments> attachments_;
   std::shared_ptr<TouchRegistration> touch_;
 
   Point position_;
   Point anchor_;
   Size size_;
-  double scaleX_ = 1;
-  double scaleY_ = 1;
   double rotation_ = 0;
-  double drawScale_ = 1;
-  mutable Transform transform_;
-  Color color_;
-  int z_ = 0;
   int tag_ = kNoTag;
-  int opaqueChildren_ = 0;  // So that the many nodes without one need not look for a cover.
-  unsigned long long arrival_ = 0;
 
-  mutable bool transformStale_ = true;
-  mutable bool orderStale_ = false;
   bool anchorIgnored_ = false;
-  bool visible_ = true;
-  bool cascadeColor_ = false;
-  bool cascadeOpacity_ = false;
-  bool clips_ = false;
-  bool opaque_ = false;
   bool touchEnabled_ = true;
   bool running_ = false;
   bool entered_ = false;  // Its enter hook has run, so an exit hook is owed.

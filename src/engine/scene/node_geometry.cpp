@@ -152,28 +152,60 @@ bool Node::isCovered() const {
   return false;
 }
 
+namespace {
+
+// How many children ahead drawing asks for the memory of the next ones, so that their loads overlap with the drawing of
+// those before instead of waiting one after the other.
+constexpr std::ptrdiff_t kLoadAhead = 4;
+
+void loadSoon(const Node* node) {
+  // The fields that drawing reads lie within the first lines of a node, and those of the commonest kinds, sprites and
+  // labels, start right after it.
+  constexpr std::size_t kLine = 64;
+  const char* bytes = reinterpret_cast<const char*>(node);
+  __builtin_prefetch(bytes);
+  __builtin_prefetch(bytes + kLine);
+  __builtin_prefetch(bytes + 2 * kLine);
+  __builtin_prefetch(bytes + sizeof(Node));
+}
+
+}  // namespace
+
 void Node::render(Canvas& canvas, const Transform& parentToPixels, Color inherited) {
   if (!visible_) return;
-  Transform toPixels = parentToPixels * toParentTransform();
+  const Color own = inherited == COLOR_WHITE ? color_ : color_ * inherited;
+  Color passed = cascadeColor_ ? own : inherited;
+  passed.a = cascadeOpacity_ ? own.a : inherited.a;
+  // A branch that has faded out, or is squeezed flat, covers no pixel: its walk can be spared.
+  const Transform& toParent = toParentTransform();
+  if ((own.a == 0 && passed.a == 0) || toParent.xAxis == Point{} || toParent.yAxis == Point{} || drawScale_ == 0) {
+    return;
+  }
+
+  Transform toPixels = parentToPixels * toParent;
   if (drawScale_ != 1) {
     toPixels = toPixels * Transform{{drawScale_, 0}, {0, drawScale_}, size_.center() * (1 - drawScale_)};
   }
   const Rect outerClip = canvas.clip();
   if (clips_) canvas.setClip(intersection(outerClip, toPixels.apply(localBounds())));
 
-  const Color own = inherited == COLOR_WHITE ? color_ : color_ * inherited;
-  Color passed = cascadeColor_ ? own : inherited;
-  passed.a = cascadeOpacity_ ? own.a : inherited.a;
+  const std::vector<Ref<Node>>& all = children();
+  const Ref<Node>* const first = all.data();
+  const Ref<Node>* const end = first + all.size();
+  for (const Ref<Node>* ahead = first; ahead != end && ahead - first < kLoadAhead; ++ahead) loadSoon(ahead->get());
+  const auto renderChild = [&](const Ref<Node>* child) {
+    if (end - child > kLoadAhead) loadSoon(child[kLoadAhead].get());
+    (*child)->render(canvas, toPixels, passed);
+  };
 
-  auto child = children().begin();
   const Ref<Node>* cover = coveringChild(toPixels, canvas.clip(), passed);
-  if (cover) child = children_.begin() + (cover - children_.data());
-  for (; child != children_.end() && (*child)->z_ < 0; ++child) (*child)->render(canvas, toPixels, passed);
+  const Ref<Node>* child = cover ? cover : first;
+  for (; child != end && (*child)->z_ < 0; ++child) renderChild(child);
   if (own.a > 0 && !(cover && (*cover)->z_ >= 0)) {
     canvas.pen = {toPixels, own, inherited};
     draw(canvas);
   }
-  for (; child != children_.end(); ++child) (*child)->render(canvas, toPixels, passed);
+  for (; child != end; ++child) renderChild(child);
 
   if (clips_) canvas.setClip(outerClip);
 }

@@ -125,7 +125,14 @@ class Typeface {
   int drawingSize_ = kMeasuringSize;
 };
 
-Fonts::Fonts(const ResourceRoots& roots, FrameCache& frames) : roots_(roots), frames_(frames) {
+namespace {
+
+int lastGeneration = 0;
+
+}  // namespace
+
+Fonts::Fonts(const ResourceRoots& roots, FrameCache& frames)
+    : roots_(roots), frames_(frames), generation_(++lastGeneration) {
   require(TTF_Init() == 0, "cannot start the font library");
 }
 
@@ -172,6 +179,13 @@ const Glyph& Fonts::glyph(Font& font, char32_t character) {
   return font.glyphs[character] = glyph;
 }
 
+std::size_t Fonts::ImageKeyHash::operator()(const ImageKey& key) const {
+  // The character varies most; the size, the outline and the face are few.
+  const auto mixed = (static_cast<std::size_t>(key.character) << 16) ^ (static_cast<std::size_t>(key.size) << 1) ^
+                     static_cast<std::size_t>(key.outline) ^ std::hash<const Typeface*>{}(key.typeface);
+  return std::hash<std::size_t>{}(mixed);
+}
+
 const GlyphImage& Fonts::image(Typeface& typeface, char32_t character, int size, bool outline) {
   const auto [found, isNew] = images_.try_emplace({character, size, outline, &typeface});
   if (!isNew) return found->second;
@@ -208,6 +222,7 @@ void Fonts::trim() {
   if (pages_.size() <= kMostPages) return;
   images_.clear();
   pages_.clear();
+  generation_ = ++lastGeneration;
 }
 
 }  // namespace stockade

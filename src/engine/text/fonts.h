@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +48,8 @@ class Fonts {
   const GlyphImage& image(Typeface& typeface, char32_t character, int size, bool outline);
   // Starts the pages afresh once they have piled up. Called between frames.
   void trim();
+  // Changes whenever the images given before are gone: at a trim that starts afresh, and with other fonts.
+  int generation() const { return generation_; }
 
  private:
   Typeface& standard();
@@ -60,11 +61,24 @@ class Fonts {
   std::vector<std::unique_ptr<Typeface>> others_;
   std::map<std::string, Font> fonts_;
 
-  std::map<std::tuple<char32_t, int, bool, const Typeface*>, GlyphImage> images_;
+  // Every character of every label is looked up here in every frame.
+  struct ImageKey {
+    char32_t character;
+    int size;
+    bool outline;
+    const Typeface* typeface;
+
+    bool operator==(const ImageKey&) const = default;
+  };
+  struct ImageKeyHash {
+    std::size_t operator()(const ImageKey& key) const;
+  };
+  std::unordered_map<ImageKey, GlyphImage, ImageKeyHash> images_;
   std::vector<std::unique_ptr<Texture>> pages_;
   int shelfX_ = 0;
   int shelfY_ = 0;
   int shelfHeight_ = 0;
+  int generation_;
 };
 
 }  // namespace stockade

@@ -75,10 +75,18 @@ void drawTypeset(Canvas& canvas, const TextLayout& layout, const Transform& toPi
   const Rect reach{clip.x - 2 * pixels, clip.y - 2 * pixels, clip.width + 4 * pixels, clip.height + 4 * pixels};
 
   Fonts& fonts = engine().fonts();
-  for (const TextLayout::Character& character : layout.characters) {
+  TextLayout::Inked& inked = layout.inked;
+  if (inked.fontsGeneration != fonts.generation() || inked.raster != raster) {
+    inked = {.fontsGeneration = fonts.generation(), .raster = raster};
+  }
+  std::vector<const GlyphImage*>& images = outline ? inked.outlines : inked.fills;
+  images.resize(layout.characters.size());
+  for (std::size_t i = 0; i < layout.characters.size(); ++i) {
+    const TextLayout::Character& character = layout.characters[i];
     const Point pen = toPixels.apply(character.at + Point{0, TextLayout::kBaseline * layout.textSize});
     if (!character.glyph.typeface || !reach.contains(pen)) continue;
-    const GlyphImage& image = fonts.image(*character.glyph.typeface, character.code, raster, outline);
+    if (!images[i]) images[i] = &fonts.image(*character.glyph.typeface, character.code, raster, outline);
+    const GlyphImage& image = *images[i];
     if (!image.texture) continue;
     canvas.pen.toPixels = crisp ? Transform{{1, 0}, {0, -1}, {std::round(pen.x), std::round(pen.y)}}
                                 : Transform{toPixels.xAxis * shrink, toPixels.yAxis * shrink, pen};

@@ -25,6 +25,16 @@ struct TextLayout {
   double textSize = 0;  // After shrinking.
   int lineCount = 1;
   bool isBitmap = false;
+
+  // The images of the characters as last drawn, for one raster size, while the fonts keep them: a label is drawn in
+  // every frame, mostly as before.
+  struct Inked {
+    int fontsGeneration = 0;
+    int raster = 0;
+    std::vector<const GlyphImage*> fills;
+    std::vector<const GlyphImage*> outlines;
+  };
+  mutable Inked inked;
 };
 
 TextLayout layOutText(std::string_view text, const TextStyle& style);

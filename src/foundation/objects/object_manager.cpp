@@ -5,6 +5,11 @@
 #include "foundation/log.h"
 
 namespace stockade {
+namespace {
+
+constexpr std::size_t kLoadAhead = 4;
+
+}  // namespace
 
 void ObjectRegistry::Index::put(int id, CBaseObject& object) {
   const auto place = std::ranges::lower_bound(entries, id, {}, &Entry::first);
@@ -34,6 +39,8 @@ void ObjectRegistry::Tick(double frameTime) {
   // Nothing joins during a pass, so a shorter list is the only sign of a deletion, after which the walk goes on from
   // the id that it left. The list is walked in place, not copied, because every tick of a raid walks it.
   for (std::size_t i = 0; i < ticked_.entries.size();) {
+    // The objects lie all over memory: asking for those a few places on early lets their loads overlap.
+    if (i + kLoadAhead < ticked_.entries.size()) __builtin_prefetch(ticked_.entries[i + kLoadAhead].second);
     const auto [id, object] = ticked_.entries[i];
     const std::size_t count = ticked_.entries.size();
     if (!object->IsExpired()) object->Tick(frameTime);

@@ -10,7 +10,6 @@
 namespace stockade {
 namespace {
 
-constexpr double kSecondsPerHour = 3600;
 constexpr double kIconDelay = 2;
 // Shares of the capacity from which the icon shows.
 constexpr double kOwnersThreshold = 0.01;
@@ -50,15 +49,12 @@ void CLogicResProductionComponent::produceForOneSecond() {
   }
   if (IsFull()) return;
 
-  unspentTime_ += 1;
   const int perHour = m_oOwner.GetLogicData().resource_per_hour.amountOf(GetResType()).value_or(0);
-  if (perHour <= 0) return;
-  const double unitTime = kSecondsPerHour / (perHour * record_.boostSpeed_);
-  if (const int units = static_cast<int>(unspentTime_ / unitTime); units > 0) {
-    record_.producted_resource += units;
-    unspentTime_ -= units * unitTime;
-    producedTime_ += units * unitTime;
+  if (perHour <= 0) {
+    count_.unspent += 1;
+    return;
   }
+  record_.producted_resource += countOneSecond(count_, unitTimeOf(perHour, record_.boostSpeed_));
 }
 
 void CLogicResProductionComponent::UpdateBoostTime(double seconds) {
@@ -84,16 +80,16 @@ bool CLogicResProductionComponent::CanTouchCollect() const {
 CollectResult CLogicResProductionComponent::Collect() {
   if (m_oOwner.GetAvatar().circumstances().isRepairRunning()) {
     m_oOwner.tell(&CObjectStateListener::OnCollectRefusedForRepair);
-    return {.producedTime = producedTime_};
+    return {.producedTime = count_.spent};
   }
-  if (record_.producted_resource < GAIN_GOLD_OIL_SELECT_MIN) return {.producedTime = producedTime_};
+  if (record_.producted_resource < GAIN_GOLD_OIL_SELECT_MIN) return {.producedTime = count_.spent};
 
   CLogicVillage& village = m_oOwner.GetAvatar().GetVillage();
   const ResourceStock stock = village.GetResource(GetResType());
   const int amount = std::clamp(stock.capacity - stock.stored, 0, record_.producted_resource);
   village.AddResource(GetResType(), record_.producted_resource);
   record_.producted_resource -= amount;
-  const double producedTime = std::exchange(producedTime_, 0);
+  const double producedTime = std::exchange(count_.spent, 0);
   m_oOwner.tell(&CObjectStateListener::refreshCapacityShow);
   return {true, amount, producedTime};
 }

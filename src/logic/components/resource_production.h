@@ -1,6 +1,7 @@
 // Makes a collector produce at home, and give up part of its yield with every hit in a raid.
 #pragma once
 
+#include "logic/components/production_count.h"
 #include "logic/objects/building.h"
 #include "logic/objects/logic_message.h"
 
@@ -33,8 +34,7 @@ class CLogicResProductionComponent final : public CComponent {
   // In seconds. The timers are sums of tenths, which reach 1 only at the eleventh.
   double stepTimer_ = 0;
   double iconTimer_ = 0;
-  double unspentTime_ = 0;
-  double producedTime_ = 0;  // Spent on the units made since the last collect.
+  ProductionCount count_;
 };
 
 }  // namespace stockade

@@ -1,5 +1,7 @@
 #include "logic/grid/cell_layer.h"
 
+#include "logic/grid/cell_steps.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,13 +61,62 @@ int CellLayer::groupOf(int index) const {
 void CellLayer::setWeight(GridCell cell, int weight) {
   if (!contains(cell)) return;
   weights_[indexOf(cell)] = weight;
+  heaviestWeight_ = std::max(heaviestWeight_, weight);
   setMark(cell, kWall, weight > 0);
 }
 
 void CellLayer::setMark(GridCell cell, Marks mark, bool on) {
   ++revision_;
-  Marks& marks = marks_[indexOf(cell)];
+  const int index = indexOf(cell);
+  Marks& marks = marks_[index];
+  const Marks was = marks;
   marks = static_cast<Marks>(on ? marks | mark : marks & ~mark);
+  if (marks == was) return;
+  // A cell's steps depend on the marks of its eight neighbours. The rim has no steps of its own.
+  for (std::vector<Steps>& steps : steps_) {
+    if (steps.empty()) continue;
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) steps[index + dy * stride() + dx].measured = false;
+    }
+  }
+}
+
+CellLayer::Steps CellLayer::stepsOutOf(int index, Marks avoided, Marks impassable) const {
+  static_assert(kCellSteps[0].dx == 1 && kCellSteps[1].dx == -1 && kCellSteps[2].dy == 1 && kCellSteps[3].dy == -1 &&
+                    kCellSteps[4].dx == 1 && kCellSteps[4].dy == 1 && kCellSteps[5].dx == -1 && kCellSteps[5].dy == 1 &&
+                    kCellSteps[6].dx == 1 && kCellSteps[6].dy == -1 && kCellSteps[7].dx == -1 && kCellSteps[7].dy == -1,
+                "the bits follow the order of the steps");
+  const int south = stride();
+  const auto at = [&](int offset) { return static_cast<Marks>(marks_[index + offset] & avoided); };
+  const Marks east = at(1);
+  const Marks west = at(-1);
+  const Marks below = at(south);
+  const Marks above = at(-south);
+  Steps steps;
+  std::uint8_t bit = 1;
+  // A step past a corner keeps clear of both cells beside it.
+  const auto take = [&](Marks marks, Marks beside) {
+    if ((marks & impassable) == 0 && beside == 0) {
+      steps.open |= bit;
+      if (marks != 0) steps.marked |= bit;
+    }
+    bit <<= 1;
+  };
+  take(east, 0);
+  take(west, 0);
+  take(below, 0);
+  take(above, 0);
+  take(at(south + 1), east | below);
+  take(at(south - 1), west | below);
+  take(at(1 - south), east | above);
+  take(at(-1 - south), west | above);
+  return steps;
+}
+
+const CellLayer::Steps* CellLayer::allSteps(Marks avoided) const {
+  std::vector<Steps>& steps = steps_[stepsKindOf(avoided)];
+  if (steps.empty()) steps.resize(marks_.size());
+  return steps.data();
 }
 
 bool CellLayer::isLineFree(Point from, Point to, Marks avoided) const {

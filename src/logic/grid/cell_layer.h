@@ -1,6 +1,7 @@
 // The half-tile cells that ground units walk on: which are closed, which carry a wall, and what a straight line meets.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -65,9 +66,36 @@ class CellLayer {
   int weightAt(int index) const { return weights_[index]; }
   // All of them by index, for searches that read thousands; valid until the next change.
   const Marks* allMarks() const { return marks_.data(); }
+  const int* allWeights() const { return weights_.data(); }
+  // At least what any cell weighs.
+  int heaviestWeight() const { return heaviestWeight_; }
+
+  // The steps out of a cell that a walker may take, one bit each in the order of kCellSteps.
+  struct Steps {
+    std::uint8_t open = 0;    // Onto a cell that it can enter, without cutting the corner of one that it keeps out of.
+    std::uint8_t marked = 0;  // Of those, the steps onto a cell that holds one of the marks that it keeps out of.
+    bool measured = false;    // Since the cell or a neighbour last changed.
+  };
+  // For a walker who keeps out of `avoided` where it can, and cannot enter `impassable` at all.
+  Steps stepsOutOf(int index, Marks avoided, Marks impassable) const;
+  // The same by index for a walker who cannot enter what is outside nor, if it keeps out of them, blocks, as far as
+  // they have been measured since the cells last changed; stepsAt measures the others.
+  const Steps* allSteps(Marks avoided) const;
+  Steps stepsAt(int index, Marks avoided) const {
+    Steps& steps = steps_[stepsKindOf(avoided)][index];
+    if (!steps.measured) {
+      steps = stepsOutOf(index, avoided, impassableFor(avoided));
+      steps.measured = true;
+    }
+    return steps;
+  }
 
  private:
   void setMark(GridCell cell, Marks mark, bool on);
+  static std::size_t stepsKindOf(Marks avoided) {
+    return ((avoided & kBlocked) != 0 ? 1 : 0) | ((avoided & kWall) != 0 ? 2 : 0);
+  }
+  static Marks impassableFor(Marks avoided) { return kOutside | (avoided & kBlocked); }
   bool isOpen(int index) const { return (marks_[index] & (kBlocked | kOutside)) == 0; }
   void joinAll() const;
   void joinNeighbours(int index) const;
@@ -76,8 +104,12 @@ class CellLayer {
   int width_;
   int height_;
   int revision_ = 0;
+  int heaviestWeight_ = 0;
   std::vector<Marks> marks_;
   std::vector<int> weights_;
+  // By whether the walker keeps out of blocks and of walls; empty until first asked for, then measured cell by cell
+  // as searches come to them.
+  mutable std::array<std::vector<Steps>, 4> steps_;
   // Open cells that join up, as a forest: each cell links to another of its group, and the root to itself.
   mutable std::vector<int> links_;
   mutable bool linksHold_ = false;

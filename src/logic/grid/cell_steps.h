@@ -3,6 +3,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
 
 #include "logic/grid/cell_layer.h"
 
@@ -27,27 +30,45 @@ struct CellBox {
   bool operator==(const CellBox&) const = default;
 };
 
-// Calls `step(index, cell, marks, cost)` for the eight neighbours of a cell, with the neighbour's marks among those
-// avoided: the four sides, then the four corners. For equal totals a search takes the newest first, so this order
-// decides between ways of one cost. A diagonal step may not cut the corner of anything that the walker keeps out of.
-[[gnu::always_inline]] inline void forEachStep(const CellLayer::Marks* marksOf, int stride, int index, GridCell cell,
-                                               CellLayer::Marks avoided, auto&& step) {
-  const auto [x, y] = cell;
-  const CellLayer::Marks east = marksOf[index + 1] & avoided;
-  const CellLayer::Marks west = marksOf[index - 1] & avoided;
-  const CellLayer::Marks south = marksOf[index + stride] & avoided;
-  const CellLayer::Marks north = marksOf[index - stride] & avoided;
-  step(index + 1, GridCell{x + 1, y}, east, kStraightStepCost);
-  step(index - 1, GridCell{x - 1, y}, west, kStraightStepCost);
-  step(index + stride, GridCell{x, y + 1}, south, kStraightStepCost);
-  step(index - stride, GridCell{x, y - 1}, north, kStraightStepCost);
-  const auto diagonal = [&](int corner, GridCell to, CellLayer::Marks sides) __attribute__((always_inline)) {
-    if (sides == 0) step(corner, to, marksOf[corner] & avoided, kDiagonalStepCost);
-  };
-  diagonal(index + stride + 1, {x + 1, y + 1}, east | south);
-  diagonal(index + stride - 1, {x - 1, y + 1}, west | south);
-  diagonal(index - stride + 1, {x + 1, y - 1}, east | north);
-  diagonal(index - stride - 1, {x - 1, y - 1}, west | north);
+// One of the eight steps out of a cell, by its offset in columns and rows.
+struct CellStep {
+  int dx;
+  int dy;
+  int cost;
+};
+
+// The steps in the one order that every search takes them: the four sides, then the four corners. For equal totals a
+// search takes the newest first, so this order decides between ways of one cost. A cell's steps are kept as bits in
+// this order (CellLayer::Steps).
+inline constexpr std::array<CellStep, 8> kCellSteps{{
+    {1, 0, kStraightStepCost},
+    {-1, 0, kStraightStepCost},
+    {0, 1, kStraightStepCost},
+    {0, -1, kStraightStepCost},
+    {1, 1, kDiagonalStepCost},
+    {-1, 1, kDiagonalStepCost},
+    {1, -1, kDiagonalStepCost},
+    {-1, -1, kDiagonalStepCost},
+}};
+
+// Calls `step(index, dx, dy, bit, cost)` for the step kStep when it is among `open`, a set of bits in the order of
+// kCellSteps.
+template <std::size_t kStep>
+[[gnu::always_inline]] inline void takeStep(std::uint8_t open, int stride, int index, auto& step) {
+  constexpr CellStep kTaken = kCellSteps[kStep];
+  constexpr std::uint8_t kBit = 1 << kStep;
+  if ((open & kBit) != 0) step(index + kTaken.dy * stride + kTaken.dx, kTaken.dx, kTaken.dy, kBit, kTaken.cost);
+}
+
+// The same for every step among `open`, in their order.
+template <std::size_t... kSteps>
+[[gnu::always_inline]] inline void forEachStep(std::uint8_t open, int stride, int index, auto& step,
+                                               std::index_sequence<kSteps...>) {
+  (takeStep<kSteps>(open, stride, index, step), ...);
+}
+
+[[gnu::always_inline]] inline void forEachStep(std::uint8_t open, int stride, int index, auto& step) {
+  forEachStep(open, stride, index, step, std::make_index_sequence<kCellSteps.size()>());
 }
 
 }  // namespace stockade

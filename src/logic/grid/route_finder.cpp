@@ -20,6 +20,12 @@ constexpr int kMaxGoalReach = 12;
 // A cell opens at most this many others.
 constexpr std::size_t kNeighbourCount = 8;
 
+// What a way from a cell to a destination that lies so many columns and rows away costs at the least.
+constexpr int octile(int columns, int rows) {
+  return kStraightStepCost * std::max(columns, rows) +
+         (kDiagonalStepCost - kStraightStepCost) * std::min(columns, rows);
+}
+
 void forEachCell(GridCell low, GridCell high, auto visit) {
   for (int y = low.y; y <= high.y; ++y) {
     for (int x = low.x; x <= high.x; ++x) visit(GridCell{x, y});
@@ -37,11 +43,7 @@ inline int RouteFinder::wallCost(GridCell cell, const Question& question) const 
   return question.rules.wallsWeigh && tileOfCell(cell) != tileOfCell(question.start) ? layer_.weight(cell) : 0;
 }
 
-int RouteFinder::estimateFrom(GridCell cell) const {
-  const int dx = gapsByColumn_[cell.x];
-  const int dy = gapsByRow_[cell.y];
-  return kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
-}
+int RouteFinder::estimateFrom(GridCell cell) const { return octile(gapsByColumn_[cell.x], gapsByRow_[cell.y]); }
 
 void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
   nodes_[index] = {openMark_, cost};
@@ -194,11 +196,16 @@ int RouteFinder::search(const Question& question, int bound) {
   const int leastCost = leastCost_;
   // Totals from here on are at or above the bound.
   const std::size_t boundTotal = bound <= leastCost ? 0 : static_cast<std::size_t>(bound - leastCost);
+  // A step raises the total by at most twice what it costs, as the estimate falls by no more than that, and by what
+  // the cell that it enters weighs.
+  const std::size_t greatestRise = 2 * kDiagonalCost + std::max(layer_.heaviestWeight(), kInsideBlockCost);
   const std::uint32_t openMark = openMark_;
   const std::uint32_t closedMark = openMark_ + 1;
   const int* const columnGaps = gapsByColumn_;
   const int* const rowGaps = gapsByRow_;
   const CellLayer::Marks* const marksOf = layer_.allMarks();
+  const CellLayer::Steps* const stepsOf = layer_.allSteps(avoided);
+  const int* const weights = layer_.allWeights();
   Node* const nodes = nodes_.data();
   int* const parents = parents_.data();
   const GridCell* const cellOf = cellOf_.data();
@@ -208,26 +215,9 @@ int RouteFinder::search(const Question& question, int bound) {
   // Locals, so that the stores into the open list do not make the compiler read them again.
   std::size_t totalsInUse = totalsInUse_;
   int* newest = newestByTotal_.data();
-  std::size_t totalsHeld = newestByTotal_.size();
   std::size_t openCount = openCount_;
   OpenEntry* entries = openEntries_.data();
   std::size_t entriesHeld = openEntries_.size();
-  const auto open = [&](int index, GridCell cell, int cost, int parent) __attribute__((always_inline)) {
-    nodes[index] = {openMark, cost};
-    parents[index] = parent;
-    const int dx = columnGaps[cell.x];
-    const int dy = rowGaps[cell.y];
-    const int estimate = kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
-    const std::size_t total = cost + estimate - leastCost;
-    if (total >= totalsHeld) [[unlikely]] {
-      newestByTotal_.resize(2 * total + 1, kNone);
-      newest = newestByTotal_.data();
-      totalsHeld = newestByTotal_.size();
-    }
-    totalsInUse = std::max(totalsInUse, total + 1);
-    entries[openCount] = {index, newest[total]};
-    newest[total] = static_cast<int>(openCount++);
-  };
 
   int reached = kNone;
   std::size_t total = 0;
@@ -257,29 +247,50 @@ int RouteFinder::search(const Question& question, int bound) {
       nearestEstimate = estimate;
     }
 
+    // Room for every entry that this cell can open, so that opening one need not look.
+    if (const std::size_t ceiling = total + greatestRise + 1; ceiling > totalsInUse) {
+      totalsInUse = ceiling;
+      if (totalsInUse > newestByTotal_.size()) [[unlikely]] {
+        newestByTotal_.resize(2 * totalsInUse, kNone);
+        newest = newestByTotal_.data();
+      }
+    }
     if (openCount + kNeighbourCount > entriesHeld) [[unlikely]] {
       openEntries_.resize(2 * openCount + kNeighbourCount);
       entries = openEntries_.data();
       entriesHeld = openEntries_.size();
     }
+    // Only a walker's own search leaves a block, through the cells of the block.
     const bool insideBlock = kFromWalker && (marksOf[here.index] & avoided & CellLayer::kBlocked) != 0;
-    const CellLayer::Marks impassable = CellLayer::kOutside | (insideBlock ? 0 : CellLayer::kBlocked);
-    const auto step = [&](int index, GridCell cell, CellLayer::Marks marks, int stepCost)
-        __attribute__((always_inline)) {
-      if ((marks & impassable) != 0) return;
+    CellLayer::Steps steps = stepsOf[here.index];
+    if (insideBlock) [[unlikely]] {
+      steps = layer_.stepsOutOf(here.index, avoided, CellLayer::kOutside);
+    } else if (!steps.measured) [[unlikely]] {
+      steps = layer_.stepsAt(here.index, avoided);
+    }
+    const GridCell cell = cellOf[here.index];
+    const int* const columnGapsHere = columnGaps + cell.x;
+    const int* const rowGapsHere = rowGaps + cell.y;
+    const int totalSoFar = costSoFar - leastCost;
+    const auto step = [&](int index, int dx, int dy, std::uint8_t bit, int stepCost) __attribute__((always_inline)) {
       const Node& next = nodes[index];
       // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already.
       if (next.mark == closedMark) return;
-      const bool seen = next.mark == openMark;
-      int cost = costSoFar + stepCost;
-      if (marks != 0) {
+      int rise = stepCost;
+      if ((steps.marked & bit) != 0) [[unlikely]] {
         // The wall on which the walker stands already is not in its way.
-        const bool inBlock = kFromWalker && (marks & CellLayer::kBlocked) != 0;
-        cost += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cell) != startTile ? layer_.weightAt(index) : 0;
+        const bool inBlock = kFromWalker && (marksOf[index] & avoided & CellLayer::kBlocked) != 0;
+        rise += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cellOf[index]) != startTile ? weights[index] : 0;
       }
-      if (!seen || cost < next.cost) open(index, cell, cost, here.index);
+      const int cost = costSoFar + rise;
+      if (next.mark == openMark && cost >= next.cost) return;
+      nodes[index] = {openMark, cost};
+      parents[index] = here.index;
+      const std::size_t entryTotal = totalSoFar + rise + octile(columnGapsHere[dx], rowGapsHere[dy]);
+      entries[openCount] = {index, newest[entryTotal]};
+      newest[entryTotal] = static_cast<int>(openCount++);
     };
-    forEachStep(marksOf, stride, here.index, cellOf[here.index], avoided, step);
+    forEachStep(steps.open, stride, here.index, step);
   }
   totalsInUse_ = totalsInUse;
   drainedTotals_ = total;

@@ -121,7 +121,7 @@ void ui_achieve_node_t::buildRewardLine() {
     line.add(progressBar({190, 30}, {.fill = "achieve/progress.png", .background = "achieve/progress_bg.png"}),
              Point{105, 38})
         .updateProgress(std::max(presentCount_, 0), data_->action_count)
-        .setText(formatText("%d/%d", presentCount_, data_->action_count));
+        .setText(formatText("%'d/%'d", presentCount_, data_->action_count));
   } else {
     receive_ =
         line.add(button(text("ui_achieve_t_receiveRewards"), guard([this] { onReceive(); }), {.size = {170, 52}}),

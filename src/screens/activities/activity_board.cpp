@@ -17,6 +17,9 @@ constexpr Size kBoardSize{ui_notice_activities_t::width_ * 0.96, ui_notice_activ
 constexpr Size kMenuCell{kBoardSize.width * 0.28, kBoardSize.height * 0.12};
 constexpr Size kMenu{kMenuCell.width, kBoardSize.height * 0.83};
 constexpr Size kEntryButton{211, 64};
+constexpr double kTitleSize = 24;
+constexpr double kWrappedTitleSize = 20;  // Two lines of it fit the button, so none has to shrink.
+constexpr double kTitleInset = 6;         // Of a wrapped title's lines, from the button's rims.
 constexpr Size kPicture{606, 200};
 constexpr Size kPictureCell{606, 216};
 constexpr Size kStrip{kBoardSize.width * 0.66, kBoardSize.height * 0.30};
@@ -65,8 +68,15 @@ class ActivityMenuEntry final : public Node {
   Ref<Node> face(bool active) const {
     const Ref<Node> plate = make<Node>(kEntryButton);
     plate->add(stretched(active ? "actitvity_btn1.png" : "actitvity_btn2.png", kEntryButton), kEntryButton.center());
-    const double titleWidth = kEntryButton.width * (g_version_vietnam ? 0.65 : 0.9);
-    plate->add(label(row_.title, 24, COLOR_WHITE, titleWidth), kEntryButton.center());
+    // The regional edition's titles are longer and keep to a narrower column: they wrap there, all at one size,
+    // rather than each shrink on one line to a size of its own.
+    if (g_version_vietnam) {
+      const Size column{kEntryButton.width * 0.65, kEntryButton.height - kTitleInset};
+      plate->add(paragraph(row_.title, column, {.size = kWrappedTitleSize, .color = COLOR_WHITE, .outlined = true}),
+                 kEntryButton.center());
+    } else {
+      plate->add(label(row_.title, kTitleSize, COLOR_WHITE, kEntryButton.width * 0.9), kEntryButton.center());
+    }
     return plate;
   }
 

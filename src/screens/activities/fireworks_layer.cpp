@@ -114,10 +114,13 @@ void ui_daily_shelling_t::addDragCue() {
   constexpr double kSlide = 1.2;
   constexpr double kRest = 0.6;
   constexpr double kAboveBand = 40;  // Of the lowest height that a dragged rocket takes.
+  constexpr Size kHintMargin{24, 8};
   const Size size = button_->size();
-  const Node& hint = button_->add(label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth),
-                                  {size.width / 2, -kHintGap}, anchor::kTop);
-  // From just under the line, so that the resting hand hides none of it.
+  // On a plate of its own, so that it reads over the map and the names of its buildings.
+  const Node& hint = button_->add(
+      onDarkPlate(label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth), kHintMargin),
+      {size.width / 2, -kHintGap}, anchor::kTop);
+  // From just under the plate, so that the resting hand hides none of it.
   const Point begin{size.width / 2, -kHintGap - hint.scaledSize().height - kHintGap};
   const Point end = begin + Point{0, minMoveY_ + kAboveBand - kButtonAt.y};
   Node& hand = button_->add(sprite(kDragHand), begin, anchor::kTop, 1);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "config/tables/battle.h"
+#include "foundation/text_format.h"
 #include "session/battle/campaign.h"
 #include "widgets/effects/graphic_object_manager.h"
 
@@ -30,9 +31,12 @@ constexpr Point kAttackOffset{0, -50};
 constexpr Size kAttackSize{124, 48};
 constexpr double kBubbleRise = 52;   // Of its lower edge; its pointer hangs below that.
 constexpr double kPointerDrop = 12;  // How far the pointer reaches below the bubble.
+constexpr double kPointerInset = 4;  // Of the pointer's base, inside the bubble's rim.
+constexpr double kPointerBelow = 6;  // Of a pointer that points sideways, under the middle of the point.
 constexpr double kClearance = 4;     // Between the button or the bubble and a point that they must not cover.
 constexpr double kBubbleLeans[]{0.5, 0.17, 0.83};  // The share of the width left of the point; the middle first.
-constexpr double kNameGap = 42;
+constexpr double kNameGap =
+    36;  // From the middle of the point: clear of its disc, and of its stars, which stand higher.
 constexpr double kNameSize = 22;
 constexpr double kNameWidth = 205;
 constexpr double kNameMargin = 6;                    // From the edge of the map.
@@ -51,10 +55,11 @@ double overlapOfDisc(double left, double right, double x) {
   return std::max(0.0, std::min(right, x + kPointRadius + kClearance) - std::max(left, x - kPointRadius - kClearance));
 }
 
-// The share of a bubble's width that lies left of its point. It stays on the map, and leans away from the stage
-// above, whose point it would otherwise cover; of equal choices the first wins.
-double bubbleLean(double x, double mapWidth, std::optional<double> aboveX) {
-  double best = kBubbleLeans[0];
+// The share of a bubble's width that lies left of its point, when it stands over the point. It stays on the map, and
+// leans away from the stage above, whose point it would otherwise cover; of equal choices the first wins. None when
+// every lean covers some of that point, as at the bends near either edge.
+std::optional<double> bubbleLean(double x, double mapWidth, std::optional<double> aboveX) {
+  std::optional<double> best;
   double leastCover = std::numeric_limits<double>::infinity();
   for (const double lean : kBubbleLeans) {
     const double left = x - lean * kBubbleSize.width;
@@ -66,6 +71,7 @@ double bubbleLean(double x, double mapWidth, std::optional<double> aboveX) {
       leastCover = cover;
     }
   }
+  if (leastCover > 0) return std::nullopt;
   return best;
 }
 
@@ -195,19 +201,33 @@ void CampaignMap::showSelection() {
 // All that the stage ever holds, not what is left of it.
 void CampaignMap::showLoot(const CampaignStageRow& stage) {
   const CampaignStageRow* above = config::single_battle_config().find(stage.id - 1);
-  const double lean = bubbleLean(stage.ui_pos.x, width(), above ? std::optional(above->ui_pos.x) : std::nullopt);
-  // Its pointer stays clear of the stars that the stage has won.
-  const auto progress = global::playerPveProgress.data.find(stage.id);
-  const bool hasStars = progress != global::playerPveProgress.data.end() && progress->second.starNum > 0;
-  const double starsTop = kStarPlaces[1].y + kStarSide / 2;
-  const double rise = hasStars ? std::max(kBubbleRise, starsTop + kClearance + kPointerDrop) : kBubbleRise;
+  const std::optional<double> lean =
+      bubbleLean(stage.ui_pos.x, width(), above ? std::optional(above->ui_pos.x) : std::nullopt);
   bubble_.remove();
-  Node& bubble = content().add(nineSlice("search/pve_income_bg1.png", kBubbleSize), placeOf(stage) + Point{0, rise},
-                               Point{lean, 0}, kBubbleZ);
-  bubble.add(sprite("search/pve_income_bg2.png"), {kBubbleSize.width * lean, 4}, anchor::kTop);
+  Node& bubble = content().add(nineSlice("search/pve_income_bg1.png", kBubbleSize), kBubbleZ);
+  Node& pointer = bubble.add(sprite("search/pve_income_bg2.png"));
+  pointer.setAnchor(anchor::kTop);
+  if (lean) {
+    // Its pointer stays clear of the stars that the stage has won.
+    const auto progress = global::playerPveProgress.data.find(stage.id);
+    const bool hasStars = progress != global::playerPveProgress.data.end() && progress->second.starNum > 0;
+    const double starsTop = kStarPlaces[1].y + kStarSide / 2;
+    const double rise = hasStars ? std::max(kBubbleRise, starsTop + kClearance + kPointerDrop) : kBubbleRise;
+    bubble.setAnchor({*lean, 0}).setPosition(placeOf(stage) + Point{0, rise});
+    pointer.setPosition({kBubbleSize.width * *lean, kPointerInset});
+  } else {
+    // Beside the point, on the side with more room, with the pointer turned to it a little under its middle, where the
+    // stars are not; its lower edge clears the attack button, and its upper one the point above.
+    const bool onLeft = stage.ui_pos.x > width() / 2;
+    const double apart = kPointRadius + kClearance + kPointerDrop;
+    const double lowerEdge = kAttackOffset.y + kAttackSize.height / 2 + kClearance;
+    bubble.setAnchor({onLeft ? 1.0 : 0.0, 0}).setPosition(placeOf(stage) + Point{onLeft ? -apart : apart, lowerEdge});
+    pointer.setPosition({onLeft ? kBubbleSize.width - kPointerInset : kPointerInset, -lowerEdge - kPointerBelow});
+    pointer.setRotation(onLeft ? -90 : 90);
+  }
   const auto addLine = [&](const char* picture, int amount, double y) {
     bubble.add(icon(picture, 26), {23, y});
-    bubble.add(inkLabel(std::to_string(amount), 20, theme::kInk, 88), {kBubbleSize.width - 12, y}, anchor::kRight);
+    bubble.add(inkLabel(groupedDigits(amount), 20, theme::kInk, 88), {kBubbleSize.width - 12, y}, anchor::kRight);
   };
   addLine("home_icon_2/gold.png", stage.init_gold, 46);
   addLine("home_icon_2/elixir.png", stage.init_elixir, 20);

@@ -14,15 +14,16 @@ namespace {
 constexpr Size kBar{kBarsWidth, 50};
 constexpr double kFactSize = 18;
 constexpr double kFactGap = 8;
+constexpr double kValueGap = 4;  // Between a value, the stars' bonus to it and its icon.
 constexpr double kColumnGap = 30;
 constexpr double kTimeBoxWidth = 220;
 
 // The name at the left and the value at the right; the name gives way first.
 void addFact(Node& table, const Fact& fact, const Rect& cell) {
-  const Ref<Row> value =
-      row({inkLabel(fact.value, kFactSize), fact.bonus.empty() ? nullptr : label(fact.bonus, kFactSize),
-           fact.icon.empty() ? nullptr : icon(fact.icon, 24)},
-          3);
+  const Ref<Row> value = row({inkLabel(fact.value, kFactSize),
+                              fact.bonus.empty() ? nullptr : inkLabel(fact.bonus, kFactSize, theme::kGreenInk),
+                              fact.icon.empty() ? nullptr : icon(fact.icon, 24)},
+                             kValueGap);
   value->setMaxWidth(cell.width * 0.6);
   table.add(value, {cell.right(), cell.center().y}, anchor::kRight);
   const double room = cell.width - value->scaledSize().width - kFactGap;

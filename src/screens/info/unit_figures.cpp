@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kWholePercent = 100;
 
-std::string whole(double number) { return formatText("%d", number); }
+std::string whole(double number) { return formatText("%'d", number); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "session/mine/mine_dump.h"
 #include "session/player/player.h"
 #include "widgets/controls/avatar.h"
+#include "widgets/controls/empty_note.h"
 #include "widgets/controls/spinner.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/dialogs/stock_dialogs.h"
@@ -154,9 +155,10 @@ void ui_mine_friend_layer_t::onMineFriendsRefused() {
 
 void ui_mine_friend_layer_t::showSearchPrompt() {
   if (searchBtn_) return;
-  auto prompt = make<Button>(
-      paragraph(text("ui_mine_search_friend_tips"), {240, 120}, {.size = 24, .color = theme::kGold, .outlined = true}),
-      [] { openScreen(to::Friends{}); });
+  // The quiet picture of an empty pane, over words in gold, since the panel is wood, not parchment.
+  auto prompt = make<Button>(make<EmptyNote>(empty::kSearch, text("ui_mine_search_friend_tips"), 240,
+                                             ParagraphLook{.size = 24, .color = theme::kGold, .outlined = true}),
+                             [] { openScreen(to::Friends{}); });
   searchBtn_ = &friendListBg_->add(std::move(prompt), kListPanel.center(), 4);
 }
 

@@ -57,6 +57,7 @@ constexpr Color kCountColor{255, 204, 51};
 constexpr int kCountOrder = 100;
 constexpr double kTipSize = 30;
 constexpr double kTipHeightShare = 0.3;
+constexpr Size kTipMargin{32, 10};
 constexpr Color kMarkerDim{125, 125, 125};
 // The drop step whose hand and arrow go once its slot is empty.
 constexpr int kDropStep = 10062;
@@ -319,8 +320,10 @@ void TutorialPresenter::SetTouchArea(const GuideStepRow& step) {
 void TutorialPresenter::AddTips(const GuideStepRow& step) {
   if (tip_) tip_->remove();
   if (!step.tip_text || !hasGuideTip(*step.tip_text)) return;
-  tip_ = &homeNode()->add(label(guideTip(*step.tip_text), kTipSize, COLOR_WHITE, kBoard.width * 0.9),
-                          {kBoard.width / 2, kBoard.height * kTipHeightShare}, {}, kOnTop);
+  // On a plate, so that it reads over the map and stands apart from the names and bars on it.
+  tip_ = &homeNode()->add(
+      onDarkPlate(label(guideTip(*step.tip_text), kTipSize, COLOR_WHITE, kBoard.width * 0.9), kTipMargin),
+      {kBoard.width / 2, kBoard.height * kTipHeightShare}, {}, kOnTop);
   // The step's line says where to drop; the deploy bar's own hint would say it twice.
   if (ui_battle_t* battle = ui_battle_t::g_layer.get(); battle && battle->deployBar()) {
     battle->deployBar()->tip().setVisible(false);

@@ -139,7 +139,7 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     const int need = needOf(atTop ? maxLevel() : level + 1);
     const double money = g_mainPlayer.AccMoney;
     bar_->updateProgress(std::min(money, static_cast<double>(need)), need);
-    amount_->setText(formatText("%d/%d", static_cast<long long>(money * kDisplayUnits), need * kDisplayUnits));
+    amount_->setText(formatText("%'d/%'d", static_cast<long long>(money * kDisplayUnits), need * kDisplayUnits));
     hint_->removeChildren();
     if (atTop) {
       hint_->add(inkLabel(text("ui_vip_layer_max_lv_tip"), 19, theme::kInk, 420), {0, 0}, anchor::kLeft);

@@ -64,6 +64,13 @@ Ref<NineSlice> parchment(Size size) { return nineSlice("ui_layer_bg_2.png", size
 Ref<NineSlice> card(Size size) { return nineSlice(kCardFrame, size, kSheetCap); }
 Ref<NineSlice> well(Size size) { return nineSlice(kWellFrame, size, kSheetCap); }
 Ref<NineSlice> darkPlate(Size size) { return nineSlice("home_icon_2/shop_word_bg.png", size, 12); }
+
+Ref<Node> onDarkPlate(Ref<Node> content, Size margin) {
+  const Size size = content->scaledSize();
+  const Ref<Node> plate = darkPlate({size.width + margin.width, size.height + margin.height});
+  plate->setCascadeOpacity(true).add(std::move(content), plate->size().center());
+  return plate;
+}
 Ref<NineSlice> popupPanel(Size size) { return nineSlice("boundary.png", size, 25); }
 
 Ref<NineSlice> divider(double width) { return nineSlice("interface/split_line.png", {width, 0}, 0); }

@@ -45,6 +45,8 @@ Ref<NineSlice> card(Size size);
 Ref<NineSlice> well(Size size);
 // Dark and translucent, behind text on the map or on a picture.
 Ref<NineSlice> darkPlate(Size size);
+// `content` on such a plate, `margin` wider and taller than itself; the plate fades with it.
+Ref<Node> onDarkPlate(Ref<Node> content, Size margin);
 // A free-standing sheet with a thin wooden rim, for pop-ups and tool tips.
 Ref<NineSlice> popupPanel(Size size);
 Ref<NineSlice> divider(double width);

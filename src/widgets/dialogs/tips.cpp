@@ -41,13 +41,6 @@ struct ColoredTip {
   Point anchor;
 };
 
-Ref<Node> onPlate(Ref<Node> content, Size margin) {
-  const Size size = content->scaledSize();
-  const Ref<Node> plate = darkPlate({size.width + margin.width, size.height + margin.height});
-  plate->setCascadeOpacity(true).add(std::move(content), plate->size().center());
-  return plate;
-}
-
 // The box that plain tips start above, if any.
 Weak<Node>& tipsFloor() {
   static Weak<Node> floor;
@@ -104,7 +97,7 @@ class TipsLayer final : public Node {
     const tools::StyledText styled = tools::parseFontString(pending_.front());
     const auto line =
         inkLabel(styled.content, styled.size.value_or(kTextSize), styled.color.value_or(COLOR_WHITE), kWidestText);
-    const Ref<Node> plate = onPlate(line, {35, 8});
+    const Ref<Node> plate = onDarkPlate(line, {35, 8});
     pushUp(plate->height());
 
     Node& tip = add(plate, kStart + Point{kMiddle, 0}, anchor::kBottom).setOpacity(0);
@@ -159,7 +152,7 @@ class TipsLayer final : public Node {
       words.push_back(inkLabel(segment.tipsStr, next.size, segment.color));
     const Ref<Row> line = row(words, 0);
     line->setMaxWidth(kWidestText);
-    add(onPlate(line, {20, 4}), next.at, next.anchor)
+    add(onDarkPlate(line, {20, 4}), next.at, next.anchor)
         .run(sequence(moveBy(0.3, {0, 20}), delay(0.3), call([this] { startNextColored(); }), delay(0.3),
                       together(moveBy(1, {0, 80}), fadeOut(1)), removeSelf()));
   }

@@ -5,6 +5,7 @@
 #include "engine/graphics/sprite.h"
 #include "foundation/clock.h"
 #include "foundation/second_ticker.h"
+#include "foundation/text_format.h"
 #include "screens/battle_entry/campaign_map.h"
 #include "screens/battle_entry/stamina_bar.h"
 #include "session/battle/campaign.h"
@@ -48,7 +49,7 @@ TEST_F(CampaignStages, TheLatestStageIsChosenAndOnlyTheNextLockIsInColour) {
 
   // The bubble names the whole loot of the chosen stage, not what is left of it.
   const CampaignStageRow& latest = config::single_battle_config().at(kReached);
-  EXPECT_TRUE(shows(std::to_string(latest.init_gold)));
+  EXPECT_TRUE(shows(groupedDigits(latest.init_gold)));
   tap(text("ui_attack_homePage_pveAttackButtonTitle"));
   EXPECT_THAT(attacked, testing::ElementsAre(kReached));
 }
@@ -58,7 +59,7 @@ TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
   const CampaignStageRow& first = config::single_battle_config().at(1);
   tap("1");
   frames(1);
-  EXPECT_TRUE(shows(std::to_string(first.init_gold)));
+  EXPECT_TRUE(shows(groupedDigits(first.init_gold)));
   const Point underFirst = map.attackButton().worldBounds().center();
   tap("interface/lock.png");
   frames(1);
@@ -75,14 +76,12 @@ TEST_F(CampaignStages, TheNamesNearTheChosenStageStayInSightBesideTheButtonAndTh
     SCOPED_TRACE(chosen);
     tap(std::to_string(chosen));
     frames(1);
-    const Node* gold = find(std::to_string(config::single_battle_config().at(chosen).init_gold));
+    const Node* gold = find(groupedDigits(config::single_battle_config().at(chosen).init_gold));
     ASSERT_TRUE(gold);
     const Rect bubble = gold->parent()->worldBounds();
     for (int id = 1; id <= kReached + 3; ++id) {
       const CampaignStageRow& stage = config::single_battle_config().at(id);
       const Node* name = find(stage.name);
-      // The stage just before the latest lies under the latest one's bubble, in these tables.
-      if (chosen == kReached && id == kReached - 1) continue;
       ASSERT_TRUE(name) << stage.name;
       EXPECT_FALSE(name->worldBounds().intersects(map.attackButton().worldBounds())) << stage.name;
       EXPECT_FALSE(name->worldBounds().intersects(bubble)) << stage.name;
@@ -91,34 +90,43 @@ TEST_F(CampaignStages, TheNamesNearTheChosenStageStayInSightBesideTheButtonAndTh
   }
 }
 
-// Along the stages in sight, where the path bends every way: the attack button clears the next stage's point, and the
-// bubble's pointer clears the stars that the chosen stage has won.
-TEST_F(CampaignStages, TheButtonAndTheBubbleLeaveTheNextPointAndTheStarsInSight) {
-  constexpr int kTurn = 8;
-  for (int id = 1; id <= kTurn; ++id) global::playerPveProgress.data[id] = {.id = id, .starNum = id < kTurn ? 3 : 0};
-  CampaignMap& map = scene().add(make<CampaignMap>(kPanel, CampaignMap::Callbacks{[] {}, [](const auto&) {}}));
-  frames(30);
+// Along the stages in sight, where the path bends every way and comes near either edge (at 7 and at 10): the attack
+// button clears the next stage's point, the bubble clears the point before, and the bubble's pointer clears the stars
+// that the chosen stage has won.
+TEST_F(CampaignStages, TheButtonAndTheBubbleLeaveTheNeighbouringPointsAndTheStarsInSight) {
   const auto pointOf = [this](int id) {
     const Node* number = find(std::to_string(id));
     return number ? number->parent() : nullptr;
   };
-  for (int chosen = kTurn - 4; chosen < kTurn; ++chosen) {
-    SCOPED_TRACE(chosen);
-    map.TouchPVEItemWithTag(chosen);
-    frames(1);
-    const Node* next = pointOf(chosen + 1);
-    const Node* gold = find(std::to_string(config::single_battle_config().at(chosen).init_gold));
-    ASSERT_TRUE(next && gold);
-    EXPECT_FALSE(map.attackButton().worldBounds().intersects(next->worldBounds()));
-    const Rect bubble = gold->parent()->worldBounds();
-    const Rect pointer{bubble.x, bubble.y - 12, bubble.width, 12};
-    int stars = 0;
-    for (const Sighting& seen : lookAround()) {
-      if (seen.name != "home_icon_2/star.png" || seen.node->parent() != pointOf(chosen)) continue;
-      ++stars;
-      EXPECT_FALSE(seen.node->worldBounds().intersects(pointer));
+  for (const int latest : {8, 11}) {
+    for (int id = 1; id <= latest; ++id)
+      global::playerPveProgress.data[id] = {.id = id, .starNum = id < latest ? 3 : 0};
+    CampaignMap& map = scene().add(make<CampaignMap>(kPanel, CampaignMap::Callbacks{[] {}, [](const auto&) {}}));
+    frames(30);
+    for (int chosen = latest - 4; chosen < latest; ++chosen) {
+      SCOPED_TRACE(chosen);
+      map.TouchPVEItemWithTag(chosen);
+      frames(1);
+      const Node* before = pointOf(chosen - 1);
+      const Node* next = pointOf(chosen + 1);
+      const Node* gold = find(groupedDigits(config::single_battle_config().at(chosen).init_gold));
+      const Node* pointer = find("search/pve_income_bg2.png");
+      ASSERT_TRUE(before && next && gold && pointer);
+      EXPECT_FALSE(map.attackButton().worldBounds().intersects(next->worldBounds()));
+      const Rect bubble = gold->parent()->worldBounds();
+      EXPECT_FALSE(bubble.intersects(before->worldBounds()));
+      EXPECT_FALSE(bubble.intersects(map.attackButton().worldBounds()));
+      EXPECT_TRUE(bubble.x >= 0 && bubble.x + bubble.width <= kPanel.width) << bubble.x;
+      int stars = 0;
+      for (const Sighting& seen : lookAround()) {
+        if (seen.name != "home_icon_2/star.png" || seen.node->parent() != pointOf(chosen)) continue;
+        ++stars;
+        EXPECT_FALSE(seen.node->worldBounds().intersects(pointer->worldBounds()));
+      }
+      EXPECT_EQ(stars, 3);
     }
-    EXPECT_EQ(stars, 3);
+    map.remove();
+    frames(1);
   }
 }
 

@@ -139,7 +139,7 @@ TEST_F(InfoPanels, ATroopsFactsNameItsSplashAndWhatStarsAdd) {
   troop.speed = 1.5;
   const StarBonus stars[] = {{STAR_EFFECT_DAMAGE_SPEED, 0.1}, {STAR_EFFECT_MOVE_SPEED, 0.2}};
   const std::vector<FactRow> facts = troopFacts(troop, stars);
-  EXPECT_EQ(facts[1][1].value + facts[1][1].bonus, "1000+100");
+  EXPECT_EQ(facts[1][1].value + facts[1][1].bonus, "1,000+100");  // Grouped, as amounts are everywhere.
   EXPECT_EQ(facts[2][1].value + facts[2][1].bonus, "150+20%");
 }
 

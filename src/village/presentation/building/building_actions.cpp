@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "config/text.h"
+#include "logic/components/production_count.h"
 #include "logic/components/resource_production.h"
 #include "logic/objects/hero.h"
 #include "logic/village.h"
@@ -44,7 +45,7 @@ bool CGameBuilding::CollectResource(bool isTouch) {
     resmng::sendGsData(gamesvr::packHelpCollect(global::g_canHelpFriendID, GetId()));
     return true;
   }
-  resmng::sendGsData(gamesvr::packCollectResource(GetId(), static_cast<int>(result.producedTime)));
+  resmng::sendGsData(gamesvr::packCollectResource(GetId(), reportedSeconds(result.producedTime)));
   const ProductResource product = config::getProductionTypeAndIconRes(*obj().configData)->type;
   audio::playCommonEffect(collectSoundOf(product));
   progress::recordAction(ACHIEVEMENT_TYPE_COLLECT_RESOURCE, product, result.amount);

@@ -32,9 +32,17 @@ bool grantsExperience(const CBattleRecorder& recorder) {
 
 }  // namespace
 
-CGameBuilding::CGameBuilding(obj_t& obj) : CGameObject(obj), BuildingWorks(*this, obj) {
+CGameBuilding::CGameBuilding(obj_t& obj)
+    : CGameObject(obj),
+      BuildingWorks(*this, obj),
+      isBigGun_(IsBigGun()),
+      isAirTrap_(IsAirTrap()),
+      isArmyCamp_(obj.is(ARMYCAMP_TYPE)) {
   position.Watch([this](const Placement& place) { OnPositionChange(place); });
-  obj.vm().whenReleased(lifetime_.guard([this] { OnVMRelease(); }));
+  obj.vm().whenReleased(lifetime_.guard([this] {
+    viewReleased_ = true;
+    OnVMRelease();
+  }));
   oldInit();
   m_bVisible = !obj.configData->hidden || obj.data().is_building != STATE_NORMAL || land().isOwnHome();
   obj.vm().getSpriteNode().setVisible(m_bVisible);
@@ -89,15 +97,15 @@ bool CGameBuilding::IsNeedTick() const { return !land().isOnWar() && !obj().is(B
 void CGameBuilding::Tick(double frameTime) {
   if (obj().isGone() || m_bIsReleased) return;
   const double seconds = land().isOnWar() ? 1.0 / ONE_SECOND_FRAMES : frameTime;
-  if (IsBigGun() && isAlive()) TickGun(seconds);
-  if (IsAirTrap() && isAlive()) TickAir(seconds);
+  if (isBigGun_ && isAlive()) TickGun(seconds);
+  if (isAirTrap_ && isAlive()) TickAir(seconds);
   if (!land().isOnWar()) stepAtHome(seconds);
 }
 
 // A step is a second, and shorter under a boost, so a frame holds at most one; a frame that carries a stall
 // (HomeClock) runs every step it owes, as the server has.
 void CGameBuilding::stepAtHome(double seconds) {
-  if (obj().is(ARMYCAMP_TYPE)) obj().buildingView().updateSoldiersDlg(seconds);
+  if (isArmyCamp_) obj().buildingView().updateSoldiersDlg(seconds);
   m_nPassedTime += seconds;
   for (double step = 1 / obj().data().boostSpeed_; m_nPassedTime + kTimeSlack >= step && !m_bIsReleased;
        step = 1 / obj().data().boostSpeed_) {
@@ -207,7 +215,7 @@ void CGameBuilding::Release() {
 }
 
 bool CGameBuilding::IsExpired() {
-  if (obj().vm().isRemoved()) Release();
+  if (viewReleased_) Release();
   return CGameObject::IsExpired();
 }
 

@@ -84,6 +84,11 @@ class CGameBuilding final : public CGameObject, public BuildingWorks {
   double m_nPassedTime = 0;  // Towards the next step at home.
   bool m_bVisible = true;
   bool m_bIsReleased = false;
+  bool viewReleased_ = false;  // As the view tells, so that asking for expiry in every pass reads nothing else.
+  // A building keeps its kind through its levels; known here, its tick at home need not read its row.
+  bool isBigGun_ = false;
+  bool isAirTrap_ = false;
+  bool isArmyCamp_ = false;
   Lifetime lifetime_;
 };
 

@@ -1,0 +1,22 @@
+// How a collector counts its production second by second. The client counts as it plays, and the server counts again
+// from the seconds that a collect request names, so both must do it with the same arithmetic.
+#pragma once
+
+namespace stockade {
+
+struct ProductionCount {
+  double unspent = 0;  // Seconds toward the next unit.
+  double spent = 0;    // Seconds that went into the units made since the last collect.
+};
+
+// The seconds that one unit takes at so many an hour, sped up by a boost.
+double unitTimeOf(int perHour, double speed);
+
+// Counts one more second and answers the whole units that it completes.
+int countOneSecond(ProductionCount& count, double unitTime);
+
+// The spent seconds as a collect request names them. They are a sum of unit times, which may fall short of a whole
+// second by a rounding error where the exact sum reaches it; such an error must not cost the second.
+int reportedSeconds(double spent);
+
+}  // namespace stockade
