@@ -33,7 +33,8 @@ int run(int argc, char** argv) {
   app.add_option("--port", options.port, "The game's port; 0 takes a free one")->check(CLI::Range(0, 65535));
   app.add_option("--http-port", options.httpPort, "The services' port; 0 takes a free one")
       ->check(CLI::Range(0, 65535));
-  app.add_option("--preset", preset, "What new accounts start with")->check(CLI::IsMember({"starter", "late"}));
+  app.add_option("--preset", preset, "What new accounts start with")
+      ->check(CLI::IsMember({"starter", "late", "veteran"}));
   app.add_option("--settings", settingsFile, "The keys to use in place of settings.json's")->type_name("FILE");
   app.add_option("--password-cost", options.passwordCost, "The binary logarithm of scrypt's N")
       ->check(CLI::Range(1, 20));

@@ -5,6 +5,7 @@ namespace stockade::server {
 std::optional<Preset> presetNamed(std::string_view name) {
   if (name == "starter") return Preset::kStarter;
   if (name == "late") return Preset::kLate;
+  if (name == "veteran") return Preset::kVeteran;
   return std::nullopt;
 }
 

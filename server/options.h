@@ -18,6 +18,7 @@ namespace stockade::server {
 enum class Preset {
   kStarter,  // A small first village, and no name yet.
   kLate,     // Town hall 9 with everything, named after the account.
+  kVeteran,  // The same a year into the world: it leads a clan and has been raided and helped while away.
 };
 
 std::optional<Preset> presetNamed(std::string_view name);

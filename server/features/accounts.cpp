@@ -247,7 +247,8 @@ Player& createRole(Exchange& exchange, Preset preset) {
   Account account = exchange.store().account(exchange.login().account).value();
   refuseUnless(account.playerId == 0, "the account has a role");
   Player& player = exchange.addPlayer(presetPlayer(preset));
-  if (preset == Preset::kLate) player.profile.name = chiefNameOf(exchange, account.name, player.profile.sex);
+  if (preset != Preset::kStarter) player.profile.name = chiefNameOf(exchange, account.name, player.profile.sex);
+  if (preset == Preset::kVeteran) settleVeteran(exchange, account, player);
   account.playerId = player.id;
   exchange.store().save(account);
   return player;

@@ -15,6 +15,8 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request);
 
 // For the account that is logged in.
 Player& createRole(Exchange& exchange, Preset preset);
+// What the world holds of a veteran's past, for a role that has just been made.
+void settleVeteran(Exchange& exchange, Account& account, Player& player);
 
 // A copy of the stored player or the robot that has this id, for another player to look at.
 std::optional<Player> anyPlayer(Exchange& exchange, int id);

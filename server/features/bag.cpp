@@ -13,6 +13,8 @@ namespace stockade::server {
 namespace {
 
 constexpr int kMostAtOnce = 999;
+constexpr std::string_view kVipTrial = "vip_trial";  // The effect, whose number is the level.
+constexpr double kTrialSeconds = 3600;               // Of each card.
 
 // The effects that are a plain amount. The code of a resource is its CostType.
 constexpr std::array<std::pair<std::string_view, GoodsEffectType>, 6> kAmounts{{
@@ -46,7 +48,13 @@ class GoodsUse {
     if (goods.type == GOODS_TYPE_RANDOM) {
       for (int i = 0; i < count; ++i) draw(goods.draws);
     } else {
-      for (const GoodsEffect& effect : goods.effect) apply(effect, effect.num.value_or(0) * count);
+      for (const GoodsEffect& effect : goods.effect) {
+        if (effect.type == kVipTrial) {
+          startTrial(effect.num.value_or(0), count);
+        } else {
+          apply(effect, effect.num.value_or(0) * count);
+        }
+      }
     }
     reply_.successCount = count;
     return reply_;
@@ -86,6 +94,15 @@ class GoodsUse {
     return {};
   }
 
+  // Each card adds its hours to a trial of its level that runs; a trial of another level starts afresh.
+  void startTrial(int level, int cards) {
+    insist(level > 0 && level <= kMaxVipLevel, FLAG_S2C_USE_GOODS_FAIL, "no VIP trial of that level");
+    Privileges& privileges = player_.privileges;
+    const double from = privileges.trialLevel == level ? std::max(privileges.trialUntil, player_.clock) : player_.clock;
+    privileges.trialLevel = level;
+    privileges.trialUntil = from + cards * kTrialSeconds;
+  }
+
   void gainAmount(GoodsEffectType type, int amount) {
     if (type == RESOURCE_TYPE_SHIELD_NUM) {
       player_.shieldLeft += amount;
@@ -108,9 +125,12 @@ void onList(Exchange& exchange) {
 }
 
 void onUse(Exchange& exchange, const UseGoodsRequest& request) {
-  const int gems = amountOf(exchange.player(), COST_GEMS);
+  const Player& player = exchange.player();
+  const int gems = amountOf(player, COST_GEMS);
+  const double trialUntil = player.privileges.trialUntil;
   exchange.send(packetOf(GoodsUse(exchange, request).run()));
-  if (amountOf(exchange.player(), COST_GEMS) != gems) exchange.sendGems();
+  if (amountOf(player, COST_GEMS) != gems) exchange.sendGems();
+  if (player.privileges.trialUntil != trialUntil) sendVipData(exchange);
 }
 
 void onSell(Exchange& exchange, const SellGoodsRequest& request) {

@@ -104,6 +104,8 @@ void noteTopUp(Exchange& exchange, int hundredths);
 
 // As a store's payment would: the total, a level reached with its gifts, and the activities' tiers and first top-up.
 void topUp(Exchange& exchange, int hundredths);
+// The VIP record with the level in force, for a change that the client did not ask about.
+void sendVipData(Exchange& exchange);
 // The seals' times, and the day's uses of those that have an allowance.
 void pushSeals(Exchange& exchange);
 

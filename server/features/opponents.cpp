@@ -90,6 +90,12 @@ void onSearch(Exchange& exchange) {
   exchange.send(MultiBattleReply{FLAG_REQUEST_BATTLE_SUCC, attack(exchange, raid, findOpponent(exchange))});
 }
 
+std::optional<Player> playerOrRobot(Exchange& exchange, int id) {
+  if (isRobot(id)) return robotWithId(id);
+  const Player* player = exchange.findPlayer(id);
+  return player ? std::optional(*player) : std::nullopt;
+}
+
 void onRaidByName(Exchange& exchange, const TestBattleRequest& request) {
   const Raid raid = beginRaid(exchange);
   const Player* defender = exchange.findPlayer(exchange.store().playerNamed(request.playerName).value_or(0));
@@ -104,8 +110,9 @@ void onRevenge(Exchange& exchange, const RevengeRequest& request) {
   refuseUnless(entry && entry->playerId == request.playerId, "the log has no such raid",
                RevengeReply{FLAG_REQUEST_REVENGE_INVALID});
   refuseUnless(entry->isRevenge == REVENGE_OPEN, "it has been avenged", RevengeReply{FLAG_REQUEST_REVENGE_REPEAT});
-  const Player* defender = exchange.findPlayer(request.playerId);
-  refuseUnless(defender, "there is no such player");
+  // A made-up raider is avenged on as it is met in a search.
+  const std::optional<Player> defender = playerOrRobot(exchange, request.playerId);
+  refuseUnless(defender.has_value(), "there is no such player");
   const int obstacle = obstacleToRaid(exchange, *defender);
   refuseUnless(obstacle == FLAG_REQUEST_BATTLE_SUCC, "that player cannot be raided", RevengeReply{obstacle});
   raid.avengedTime = request.time;
@@ -124,12 +131,6 @@ constexpr std::string_view kAttackCard = "specify_attack";  // The goods' effect
 int chosenAttackPrice(const Player& attacker) {
   return std::min((attacker.today.chosenAttacks + 1) * kChosenPriceStep, kHighestChosenPrice) +
          (attacker.today.gemPayments + 1) * kExtraAttackPriceStep;
-}
-
-std::optional<Player> playerOrRobot(Exchange& exchange, int id) {
-  if (isRobot(id)) return robotWithId(id);
-  const Player* player = exchange.findPlayer(id);
-  return player ? std::optional(*player) : std::nullopt;
 }
 
 int chosenAttackRefusal(Exchange& exchange, const std::optional<Player>& defender, int costType) {

@@ -29,7 +29,11 @@ std::vector<int> waitingGifts(const Privileges& privileges) {
   return ids;
 }
 
-std::int64_t expiryOf(Exchange& exchange) { return exchange.player().vipLevel > 0 ? exchange.now() + kVipLease : 0; }
+std::int64_t expiryOf(Exchange& exchange) {
+  const Player& player = exchange.player();
+  if (player.vipLevelCode() != player.vipLevel) return static_cast<std::int64_t>(player.privileges.trialUntil);
+  return player.vipLevel > 0 ? exchange.now() + kVipLease : 0;
+}
 
 // The highest level whose price the top-ups have reached; the rows of trials are no levels to reach.
 int levelOf(int hundredths) {
@@ -41,11 +45,13 @@ int levelOf(int hundredths) {
   return level;
 }
 
+}  // namespace
+
 // Even without a VIP level the whole record is sent, since it carries the day's counts.
-void onVipData(Exchange& exchange) {
+void sendVipData(Exchange& exchange) {
   const Privileges& privileges = privilegesOf(exchange);
   const Player& player = exchange.player();
-  exchange.send(VipDataReply{.levelCode = player.vipLevel,
+  exchange.send(VipDataReply{.levelCode = player.vipLevelCode(),
                              .expireTime = expiryOf(exchange),
                              .rewardIds = waitingGifts(privileges),
                              .dailyGiftTaken = privileges.dailyGiftTaken ? 1 : 0,
@@ -55,6 +61,8 @@ void onVipData(Exchange& exchange) {
                              .heroGemCount = player.today.paidRevivals,
                              .lastDoubleCostGem = player.today.lootOfferPrice});
 }
+
+namespace {
 
 void takeGift(Exchange& exchange, int rewardId) {
   Privileges& privileges = privilegesOf(exchange);
@@ -148,7 +156,7 @@ void topUp(Exchange& exchange, int hundredths) {
 void addVipRoutes(Routes& routes) {
   // Only a store's payment buys a level, and there is no store here: the developer's top-up stands in for it.
   routes.answer(C2S_BUY_VIP, BuyVipReply{FLAG_S2C_BUY_VIP_FAIL});
-  routes.on(C2S_REQUEST_VIP_DATA, onVipData);
+  routes.on(C2S_REQUEST_VIP_DATA, sendVipData);
   routes.on(onVipGift).orElse(VipRewardReply{FLAG_S2C_GET_VIP_REWARD_FAIL});
   routes.on(C2S_REQUEST_PRACTICE_DATA, onPracticeData);
   routes.on(onPractice).orElse(PracticeReply{FLAG_S2C_PRACTICE_FAIL});

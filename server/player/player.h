@@ -196,7 +196,13 @@ struct Player {
   Progress progress;
   MineCave mine;
 
-  const VipRow& vip() const { return config::vip_fun_config().at(vipLevel); }
+  // The level whose privileges are in force, as the client is told it: a trial's, with its offset, while one runs above
+  // the level reached.
+  int vipLevelCode() const {
+    const bool onTrial = privileges.trialUntil > clock && privileges.trialLevel > vipLevel;
+    return onTrial ? privileges.trialLevel + kTrialVipOffset : vipLevel;
+  }
+  const VipRow& vip() const { return config::vip_fun_config().at(vipLevelCode()); }
 
   bool operator==(const Player&) const = default;
 };

@@ -21,6 +21,9 @@ struct Privileges {
   std::set<int> taskRewards;
   int revivalSealUses = 0;
   int revengeSealUses = 0;
+  // A VIP trial card's level, in force until then (seconds since the epoch) while it is above the level reached.
+  int trialLevel = 0;
+  double trialUntil = 0;
 
   bool operator==(const Privileges&) const = default;
 };

@@ -51,7 +51,7 @@ KEPT_FIELDS(Progress, achievements, claimedAchievements, claimedGroups, targets,
 KEPT_FIELDS(OwnedStar, id, rowId, exp, accExp, locked, equipType, hole)
 KEPT_FIELDS(Stars, booth, owned, stargazers, openRows, lastId)
 KEPT_FIELDS(Privileges, topUpHundredths, gifts, seals, day, dailyGiftTaken, practised, bonusUntil, bonusPercent, tasks,
-            taskRewards, revivalSealUses, revengeSealUses)
+            taskRewards, revivalSealUses, revengeSealUses, trialLevel, trialUntil)
 KEPT_FIELDS(ReceivedBread, senderId, time, senderName, count)
 KEPT_FIELDS(MineDig, time, gold, treasures)
 KEPT_FIELDS(MineCave, minerLevel, minerExp, laidOut, heaps, readyAt, hotBreadTold, bread, freeDig, gifts, digs, giftDay,

@@ -184,9 +184,27 @@ Player late() {
   return player;
 }
 
+// Every target is claimed up to the level target that brings the VIP trial card.
+Player veteran() {
+  constexpr int kTargetsClaimed = 11;
+  Player player = late();
+  for (int id = 1; id <= kTargetsClaimed; ++id) player.progress.claimedTargets.insert(id);
+  return player;
+}
+
 }  // namespace
 
-Player presetPlayer(Preset preset) { return preset == Preset::kStarter ? starter() : late(); }
+Player presetPlayer(Preset preset) {
+  switch (preset) {
+    case Preset::kStarter:
+      return starter();
+    case Preset::kLate:
+      return late();
+    case Preset::kVeteran:
+      return veteran();
+  }
+  return late();
+}
 
 bool isRobot(int id) { return id >= kFirstRobotId && id < robotId(kTopHallLevel + 1, 0); }
 

@@ -28,6 +28,7 @@
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
 #include "village/view_model/vm_base.h"
+#include "widgets/dialogs/apply_popup.h"
 
 namespace stockade {
 namespace {
@@ -392,6 +393,12 @@ const Meeting kMeetings[] = {
      [](server::Player& player) { claimedUpTo(player, 11); },
      [](Journey& game) {
        throughTarget(game, 12, "ui_target_button_get");
+       // The guide offers the trial of the VIP card that the target brings first; taken, it shows the VIP screen.
+       game.tap("vip/vip_button_experience.png");
+       game.play(1);
+       EXPECT_FALSE(ui_apply_layer_t::g_layer);
+       game.tap("home_icon_2/close.png");
+       game.play(1);
        // The hero station lies under the screen, which the player closes.
        for (int i = 0; i < 5 && ui_target_t::g_layer; ++i) {
          const Node* close = ui_target_t::g_layer->exposed("closeButton");

@@ -5,6 +5,7 @@
 #include "platform/device/digest.h"
 #include "platform/settings.h"
 #include "protocol/activities/daily_task_packets.h"
+#include "protocol/bag/bag_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/village/seal_packets.h"
 #include "protocol/vip/vip_packets.h"
@@ -34,6 +35,7 @@ using testing::Field;
 using testing::IsEmpty;
 
 constexpr int kHaste = 3;
+constexpr int kTrialCard = 106;  // An hour of VIP 3.
 
 class Privileges : public ServedGame {};
 
@@ -81,6 +83,32 @@ TEST_F(Privileges, ATopUpRaisesTheLevelAndItsGiftIsPaidOnce) {
   send(gamesvr::packGetVipReward(kDailyVipGiftBase + 2));
   expectRefused(gamesvr::packGetVipReward(kDailyVipGiftBase + 2));
   EXPECT_EQ(ann().vipLevel, 2);
+}
+
+// The card of the target that the VIP trial popup uses: an hour of VIP 3 a card, told as a trial, then the level
+// reached.
+TEST_F(Privileges, ATrialCardLendsItsLevelForAnHourAndALevelAboveItKeepsItsOwn) {
+  begin(Preset::kStarter, [](Player& ann) { ann.bag[kTrialCard] = 2; });
+  const double wage = ann().vip().res_add_rate;
+  send(UseGoodsRequest{kTrialCard, 2});
+  EXPECT_EQ(g_mainPlayer.VipLevel, 3);
+  EXPECT_TRUE(g_mainPlayer.IsExperienceVip);
+  EXPECT_DOUBLE_EQ(ann().vip().res_add_rate, config::vip_fun_config().at(kTrialVipOffset + 3).res_add_rate);
+  EXPECT_GT(ann().vip().res_add_rate, wage);
+  EXPECT_FALSE(ann().bag.contains(kTrialCard));
+
+  game.clock.advance(2 * 3600 + 1);
+  send(gamesvr::packRequestVipData());
+  EXPECT_EQ(g_mainPlayer.VipLevel, 0);
+  EXPECT_FALSE(g_mainPlayer.IsExperienceVip);
+
+  server->edit("ann", [](Player& ann) {
+    ann.vipLevel = 6;
+    ann.bag[kTrialCard] = 1;
+  });
+  send(UseGoodsRequest{kTrialCard, 1});
+  EXPECT_EQ(g_mainPlayer.VipLevel, 6);
+  EXPECT_FALSE(g_mainPlayer.IsExperienceVip);
 }
 
 TEST_F(Privileges, APracticeGivesExperienceOnceADayAndCountsItsTask) {

@@ -9,12 +9,15 @@
 #include "protocol/village/repair_packets.h"
 #include "protocol/vip/privilege_packets.h"
 #include "server/battle/raid.h"
+#include "server/game/exchange.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
+#include "server/store/clan_store.h"
 #include "server/world/campaign_villages.h"
 #include "server/world/presets.h"
+#include "session/account/account.h"
 #include "session/account/own_account.h"
 #include "session/account/profile.h"
 #include "session/battle/battle_logs.h"
@@ -22,6 +25,7 @@
 #include "session/battle/battle_state.h"
 #include "session/battle/campaign.h"
 #include "session/battle/client_simulation.h"
+#include "session/friends/friend_messages.h"
 #include "session/village/building_requests.h"
 #include "session/village/home.h"
 #include "session/village/repairs.h"
@@ -103,6 +107,37 @@ TEST_F(Raids, ANewcomerBuildsTrainsAndRaidsAndAllOfItOutlastsARestart) {
   EXPECT_EQ(std::ranges::count(replay.actionsData, C2S_SEND_ARMY, &replayAction::type), 20);
   EXPECT_EQ(replay.actionsData.back().type, C2S_BATTLE_END);
   EXPECT_THAT(game.takeDialogs(), IsEmpty());
+}
+
+// A veteran comes back to a clan that it leads, raids by made-up players, help from its clan mates and the question
+// on its account; a made-up raider is avenged on as any.
+TEST_F(Raids, AVeteranFindsItsClanItsRaidersAndItsHelpAndAvengesARaid) {
+  begin(Preset::kVeteran);
+  std::optional<ClanRecord> clan;
+  std::vector<int> members;
+  server->editWorld([&](Exchange& exchange) {
+    ClanStore clans(exchange.store().database());
+    clan = clans.clanOfMember(exchange.store().account("ann").value().playerId);
+    if (clan) members = clans.members(clan->id);
+  });
+  ASSERT_TRUE(clan);
+  EXPECT_EQ(clan->leaderId, ann().id);
+  EXPECT_THAT(members, SizeIs(7));
+  EXPECT_EQ(g_mainPlayer.clanId_, clan->id);
+  EXPECT_THAT(global::g_FriendHelpMsgList, SizeIs(3));
+  send(packSendAskToAcc("ann"));
+  EXPECT_FALSE(resmng::g_ask.empty());
+
+  ASSERT_THAT(global::battlelog, SizeIs(3));
+  const battleRecord entry = global::battlelog.at(0);
+  EXPECT_TRUE(isRobot(entry.playerId));
+  EXPECT_EQ(entry.isRevenge, REVENGE_OPEN);
+  send(packageRevenge(entry.time, entry.playerId, ENTER_TYPE_FREE));
+  ASSERT_TRUE(scenes.battle().isRevenge);
+  EXPECT_EQ(scenes.battle().targetPlayerName, entry.playerName);
+  fight();
+  comeHome();
+  expectRefused(packageRevenge(entry.time, entry.playerId, ENTER_TYPE_FREE));
 }
 
 TEST_F(Raids, ARaidedPlayerFindsRuinsALogEntryAndAReplayAndCanTakeRevenge) {

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   std::string preset = "starter";
   std::string edition = "en";
   CLI::App app("Plays the client by commands from standard input; \"help\" lists them.");
-  app.add_option("--preset", preset, "What new accounts start with")->check(CLI::IsMember({"starter", "late"}));
+  app.add_option("--preset", preset, "What new accounts start with")
+      ->check(CLI::IsMember({"starter", "late", "veteran"}));
   app.add_option("--edition", edition, "The edition's language")->check(CLI::IsMember({"en", "vi"}));
   app.add_option("--home", options.home, "Keeps the client's and the server's files here")->type_name("DIR");
   app.add_option("--services", options.services, "Plays against this server, not its own")->type_name("URL");

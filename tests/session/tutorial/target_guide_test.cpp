@@ -330,7 +330,7 @@ TEST_F(TargetGuideTest, EveryGuideIsFollowedToItsEnd) {
       {14, {}, {R{TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_GOD_WISH}}, {"home_button:WISH:"}},
       {15,
        {},
-       {R{TARGET_GUIDE_SELECT_BUILDING, HERO_STATION}, R{TARGET_GUIDE_CLICK_OBJ_ATTR, 116}},
+       {R{TARGET_GUIDE_APPLY_VIP}, R{TARGET_GUIDE_SELECT_BUILDING, HERO_STATION}, R{TARGET_GUIDE_CLICK_OBJ_ATTR, 116}},
        {"building::29", "action_bar::116"}},
       {16, {}, {R{TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_TARGET}}, {"target_window::"}},
       {17,
