@@ -122,8 +122,9 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     completed_ =
         &window_->add(inkLabel(text("ui_reward_complete", completedCount(), taskCount()), 22, theme::kInk, 220),
                       {body.x + 30, top}, anchor::kLeft);
-    bar_ = &window_->add(progressBar(kBar, {.fill = "loading/loading_01.png", .background = "loading/loading_02.png"}),
-                         {body.x + 270 + kBar.width / 2, top});
+    bar_ = &window_->add(
+        progressBar(kBar, {.fill = "reward/points_bar_fill.png", .background = "reward/points_bar_groove.png"}),
+        {body.x + 270 + kBar.width / 2, top});
     points_ = &window_->add(label(text("ui_reward_value", point_), 24, kGreen, 80), {body.right() - 60, top});
     window_->add(icon("reward/huoyuedu_word.png", 34), {body.right() - 110, top});
     window_->add(inkLabel(encouragement(point_, totalPoint_), 20, theme::kBlueInk, body.width - 60),

@@ -79,7 +79,6 @@ constexpr std::array kScreenSheets{
     ScreenSheet{"ui/give_name/give_name"},
     ScreenSheet{"ui/login/account_manager"},
     ScreenSheet{"effects/effect_unlock_words"},
-    ScreenSheet{"ui/loading/loading"},
     ScreenSheet{"ui/arena/arena"},
     ScreenSheet{"ui/arena/arena_bg"},
     ScreenSheet{"model/general", 0},
