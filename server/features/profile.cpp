@@ -61,13 +61,11 @@ void onSignature(Exchange& exchange, const SignatureInfoRequest& request) {
 // server. It is paid here once the tutorial goes on past the gift's group, so that the gold that the player saw stays
 // after the next login.
 void payTheStewardsGift(Player& player, const NewPlayerGuideRequest& request) {
-  constexpr int kGiftStep = 1056;
-  constexpr int kGiftGold = 600;
-  const GuideStepRow* gift = config::guide_config().find(kGiftStep);
+  const GuideStepRow* gift = config::guide_config().find(kStewardsGiftStep);
   const bool past = gift && request.finishType == 0 && request.guideId > gift->gid;
   if (!past || player.tutorial.finishType != 0 || player.tutorial.giftTaken) return;
   player.tutorial.giftTaken = true;
-  gain(player, {COST_GOLD, kGiftGold});
+  gain(player, {COST_GOLD, kStewardsGiftGold});
 }
 
 void onTutorialStep(Exchange& exchange, const NewPlayerGuideRequest& request) {
