@@ -4,6 +4,7 @@
 
 #include "config/tables/army.h"
 #include "config/tables/shop.h"
+#include "config/vip_savings.h"
 #include "foundation/constants/economy.h"
 #include "logic/components/production_count.h"
 #include "protocol/account/login_packets.h"
@@ -19,8 +20,6 @@ namespace {
 
 // The client's simulation takes 12 ticks of a tenth of a second for each real second.
 constexpr double kClientPace = 1.2;
-constexpr double kRefundShare = 0.5;
-constexpr double kSaleShare = 0.1;
 
 Building& namedBy(Exchange& exchange, const auto& request) {
   Building& building = buildingOf(exchange.player(), request.id);
@@ -46,7 +45,7 @@ void onUpgrade(Exchange& exchange, const UpgradeRequest& request) {
   payPrice(player, goal.build_cost);
   const double saved = isObstacle(building) ? 0 : player.vip().building_reduce_upgrade_rate;
   building.boostLeft = 0;
-  startWork(player, building, STATE_UPGRADING, std::ceil(goal.build_time * (1 - saved)));
+  startWork(player, building, STATE_UPGRADING, config::shortenedBy(goal.build_time, saved));
 }
 
 void onBuyForUpgrade(Exchange& exchange, const UpgradeNoResourceRequest& request) {
@@ -73,10 +72,10 @@ void onRemoved(Exchange& exchange, const RemoveCompleteRequest& request) {
 void cancelConstruction(Exchange& exchange, const Building& building) {
   Player& player = exchange.player();
   Player onClient = player;
-  const Cost refunded = refund(player, config::shop().at(building.offerId).cost, kRefundShare);
+  const Cost refunded = refund(player, config::shop().at(building.offerId).cost, kWorkRefundShare);
   if (building.id <= exchange.login().lastIdLoaded && refunded.type == COST_GOLD &&
       config::nextLevelOf(building.row())) {
-    const Cost assumed = refund(onClient, nextRowOf(building).build_cost, kRefundShare);
+    const Cost assumed = refund(onClient, nextRowOf(building).build_cost, kWorkRefundShare);
     exchange.send(GmUpdateResourcePush{.gold = refunded.amount - assumed.amount});
   }
   removeBuilding(player, building.id);
@@ -90,7 +89,7 @@ void onCancel(Exchange& exchange, const CancelUpgradeRequest& request) {
   if (isObstacle(building)) {
     refund(player, building.row().build_cost, 1);
   } else {
-    refund(player, nextRowOf(building).build_cost, kRefundShare);
+    refund(player, nextRowOf(building).build_cost, kWorkRefundShare);
   }
   building.state = STATE_NORMAL;
   building.workLeft = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/constants/economy.h"
 #include "protocol/village/building_packets.h"
 #include "server/features/features.h"
 #include "server/player/army.h"
@@ -15,7 +16,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kTroopFinishFactor = 2;
-constexpr double kSpellRefundShare = 0.5;
 constexpr double kSlack = 1e-6;  // So that a price of 7.9999999 under a factor is 8.
 
 Building& producerFor(Player& player, const auto& request) {
@@ -93,7 +93,7 @@ void onCancelBrewing(Exchange& exchange, const CancelTrainSpellRequest& request)
   const auto entry = entryOf(factory, request.unitType);
   refuseUnless(factory.is(SPELLFACTORY_TYPE) && request.count <= entry->unit_count, "there are not so many");
   const auto lastBrewing = factory.queue.begin() + std::ranges::count_if(factory.queue, hasUnitsToMake) - 1;
-  refund(player, unitRow(player, request.unitType).training_cost, kSpellRefundShare * request.count);
+  refund(player, unitRow(player, request.unitType).training_cost, kBrewRefundShare * request.count);
   if ((entry->unit_count -= request.count) > 0) return;
   if (entry == factory.queue.begin()) factory.headProgress = 0;
   if (entry->unit_storedcount > 0) {

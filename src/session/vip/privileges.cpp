@@ -4,6 +4,7 @@
 #include "config/tables/vip.h"
 #include "config/text.h"
 #include "foundation/clock.h"
+#include "foundation/saturating.h"
 #include "protocol/vip/privilege_packets.h"
 #include "session/analytics.h"
 #include "session/battle/battle_start.h"
@@ -16,7 +17,6 @@
 #include "session/net/handlers.h"
 #include "session/player/identity.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 #include "session/village/heroes.h"
 #include "session/village/home.h"
 #include "session/vip/vip.h"
@@ -109,6 +109,8 @@ void onRequestPracticeData(const PracticeDataReply& reply) {
 void onClearCallHearCD(const ClearCallHeroCdReply& reply) { showResultTip(reply.result, kCoolDownResults); }
 
 void onSpecifyAttack(const SpecifyAttackReply& reply) {
+  const std::optional<int> card = std::exchange(global::specifyAttackCard, std::nullopt);
+  if (card && reply.result != FLAG_S2C_SPECIFY_ATTACK_SUCC) g_mainPlayer.addBagItem(*card, 1, GiftShow::kSilent);
   const VillageListener* village = Listeners<VillageListener>::current();
   if (!village) return;
   if (g_mainPlayer.shieldTime_ > 0) g_mainPlayer.shieldTime_ = 0;  // Asking is enough to end it.
