@@ -41,6 +41,7 @@
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
+#include "widgets/bases/modal.h"
 #include "widgets/controls/panels.h"
 
 namespace stockade {
@@ -55,6 +56,16 @@ constexpr int kRoundsHome = 20;
 constexpr int kMostWindows = 4;  // Open on top of each other.
 // The last second of the year 9999: a time file beyond it was not written by the driver.
 constexpr double kLatestStart = 253'402'300'799;
+
+// The modal screen in sight that is drawn last, which swallows every touch.
+const Node* frontScreen(const Node& node) {
+  if (!node.visible()) return nullptr;
+  const Node* front = dynamic_cast<const ui_layer_base_t*>(&node);
+  for (const Ref<Node>& child : node.children()) {
+    if (const Node* inner = frontScreen(*child)) front = inner;
+  }
+  return front;
+}
 
 Holdings holdings() {
   player_t& player = global::g_mainPlayer;
@@ -187,6 +198,7 @@ GameDriver::GameDriver(GameOptions given)
                       const land_t* map = land_t::current();
                       return map && text.isInside(*map);
                     }});
+  touchesOnlyIn([] { return frontScreen(engine().scene()); });
   // The buildings are the buttons of a map; those of a kind count as one.
   touchesAlso([] {
     std::vector<Place> places;
