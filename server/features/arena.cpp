@@ -38,7 +38,6 @@ constexpr int kTopPlaces = 5;
 constexpr int kLogLines = 10;
 constexpr int kRankPageRows = 20;
 constexpr int kStarsToWin = 2;
-constexpr int kRankRewardLevel = 30;
 // Made-up players stand on the top of a new ladder, the best of them from the highest town halls.
 constexpr int kRobotsOnLadder = 150;
 constexpr int kRobotPointDays = 20;
@@ -56,11 +55,6 @@ enum ExchangeRefusal : int {
 
 // Past the rank table a place counts as none.
 int wireRank(int rank) { return rank < config::overRank() ? rank : 0; }
-
-int pointsOfRank(int rank) {
-  const auto& table = config::arena_rank_config();
-  return table.contains(rank) ? table.at(rank).score : 0;
-}
 
 int localTime(Exchange& exchange) {
   const std::int64_t now = exchange.now();
@@ -104,7 +98,7 @@ void turnDay(Exchange& exchange, ArenaStore& ladder) {
   if (standing.day != 0 && standing.assessed) {
     const int days = std::min(day - standing.day, kMostDaysOfPoints);
     const int rank = ladder.rankOf(exchange.player().id).value_or(0);
-    standing.score += pointsOfRank(rank) * days;
+    standing.score += config::arenaPointsOfRank(rank) * days;
     standing.awardRank = config::arena_rank_config().contains(rank) ? rank : 0;
   }
   standing.day = day;
@@ -304,7 +298,7 @@ void onExchange(Exchange& exchange, const ArenaExchangeRequest& request) {
     refuse(rank && *rank <= row.need_rank, "the rank is too low", kRankTooLow);
     refuse(!standing.taken.contains(row.id), "it has been taken", kAlreadyTaken);
   }
-  refuse(row.cost != 0 || player.level >= kRankRewardLevel, "the level is too low", kLevelTooLow);
+  refuse(row.cost != 0 || player.level >= kArenaRankRewardLevel, "the level is too low", kLevelTooLow);
   refuse(standing.score >= row.cost, "too few points", kTooFewPoints);
   refuse(fitsInBag(player, row.goods_list), "the bag is full", kBagFull);
   refuse(fitsInStorages(player, row.res_list), "the storages are full", kStoragesFull);
@@ -344,7 +338,7 @@ Reply rankPage(Exchange& exchange, int page) {
     if (const auto robot = robotResident(id)) {
       reply.rows.push_back({.playerId = id,
                             .playerLevel = robot->level,
-                            .arenaCredits = pointsOfRank(rank) * kRobotPointDays,
+                            .arenaCredits = config::arenaPointsOfRank(rank) * kRobotPointDays,
                             .rank = wireRank(rank),
                             .playerName = robot->name});
     } else if (const Player* player = exchange.findPlayer(id)) {

@@ -16,16 +16,6 @@ constexpr int kMostAtOnce = 999;
 constexpr std::string_view kVipTrial = "vip_trial";  // The effect, whose number is the level.
 constexpr double kTrialSeconds = 3600;               // Of each card.
 
-// The effects that are a plain amount. The code of a resource is its CostType.
-constexpr std::array<std::pair<std::string_view, GoodsEffectType>, 6> kAmounts{{
-    {"gold", RESOURCE_TYPE_GOLD_NUM},
-    {"elixir", RESOURCE_TYPE_ELIXIR_NUM},
-    {"gem", RESOURCE_TYPE_GEM_NUM},
-    {"dark_elixir", RESOURCE_TYPE_DARK_ELIXIR_NUM},
-    {"shield_time", RESOURCE_TYPE_SHIELD_NUM},
-    {"star_point", RESOURCE_TYPE_STAR_POINT_NUM},
-}};
-
 Packet packetOf(const UseGoodsReply& reply) {
   return encode(reply, [](int goodsId) { return config::goods_config().at(goodsId).type == GOODS_TYPE_RANDOM; });
 }
@@ -74,10 +64,9 @@ class GoodsUse {
 
   DrawnResult apply(const GoodsEffect& effect, int amount) {
     const int which = effect.business.value_or(0);
-    for (const auto& [word, type] : kAmounts) {
-      if (effect.type != word) continue;
-      gainAmount(type, amount);
-      return {DRAW_AMOUNT, type, 0, amount};
+    if (const std::optional<GoodsEffectType> type = config::amountEffectOf(effect.type)) {
+      gainAmount(*type, amount);
+      return {DRAW_AMOUNT, *type, 0, amount};
     }
     if (effect.type == "goods") {
       insist(fitsInBag(player_, {{which, amount}}), FLAG_S2C_USE_GOODS_BAG_SPACE_LIMIT, "the bag is full");

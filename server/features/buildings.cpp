@@ -19,8 +19,6 @@ namespace {
 
 // The client's simulation takes 12 ticks of a tenth of a second for each real second.
 constexpr double kClientPace = 1.2;
-constexpr double kRefundShare = 0.5;
-constexpr double kSaleShare = 0.1;
 
 Building& namedBy(Exchange& exchange, const auto& request) {
   Building& building = buildingOf(exchange.player(), request.id);
@@ -75,10 +73,10 @@ void cancelConstruction(Exchange& exchange, const Building& building) {
   Fractions& fractions = exchange.login().fractions;
   Player onClient = player;
   Fractions onClientFractions = fractions;
-  const Cost refunded = refund(player, fractions, config::shop().at(building.offerId).cost, kRefundShare);
+  const Cost refunded = refund(player, fractions, config::shop().at(building.offerId).cost, kWorkRefundShare);
   if (building.id <= exchange.login().lastIdLoaded && refunded.type == COST_GOLD &&
       config::nextLevelOf(building.row())) {
-    const Cost assumed = refund(onClient, onClientFractions, nextRowOf(building).build_cost, kRefundShare);
+    const Cost assumed = refund(onClient, onClientFractions, nextRowOf(building).build_cost, kWorkRefundShare);
     exchange.send(GmUpdateResourcePush{.gold = refunded.amount - assumed.amount});
     // The push mends the whole units; what is not whole stays as the client's own refund left it.
     fractions = onClientFractions;
@@ -94,7 +92,7 @@ void onCancel(Exchange& exchange, const CancelUpgradeRequest& request) {
   if (isObstacle(building)) {
     refund(player, exchange.login().fractions, building.row().build_cost, 1);
   } else {
-    refund(player, exchange.login().fractions, nextRowOf(building).build_cost, kRefundShare);
+    refund(player, exchange.login().fractions, nextRowOf(building).build_cost, kWorkRefundShare);
   }
   building.state = STATE_NORMAL;
   building.workLeft = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "config/tables/battle.h"
+#include "foundation/constants/battle_entry.h"
 #include "protocol/battle/campaign_packets.h"
 #include "server/battle/line_up.h"
 #include "server/features/features.h"
@@ -13,7 +14,6 @@
 namespace stockade::server {
 namespace {
 
-constexpr int kStagesForLevy = 21;
 constexpr int kMostStars = 3;
 
 bool hasGemPaymentLeft(const Player& player) { return player.today.gemPayments < player.vip().battle_extra_count; }

@@ -4,6 +4,7 @@
 
 #include "config/gem_prices.h"
 #include "config/tables/goods.h"
+#include "foundation/constants/units.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/village/hero_packets.h"
 #include "protocol/vip/privilege_packets.h"
@@ -20,7 +21,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kHeroLevelsPerHaloLevel = 5;
-constexpr double kRestSecondsPerGem = 80;
 
 bool canBeChosen(int type) {
   return type != kStartingHeroType && global::getHeroConfigByTypeAndLevel(type, kHeroChoiceLevel);
@@ -56,8 +56,8 @@ void payForRevival(Player& player, const Hero& hero) {
     ++player.today.freeRevivals;
   } else {
     refuseUnless(++player.today.paidRevivals <= vip.hero_revive_count, "today's revivals are used up");
-    const double left = std::ceil((1 - hero.hp / fullHpOf(hero)) * kFullRestSeconds);
-    pay(player, {COST_GEMS, static_cast<int>(std::ceil(left * (1 - vip.hero_renew_reduce_rate) / kRestSecondsPerGem))});
+    const double left = std::ceil((1 - hero.hp / fullHpOf(hero)) * kHeroFullRestSeconds);
+    pay(player, {COST_GEMS, global::calGemByRest(left, vip.hero_renew_reduce_rate)});
   }
 }
 

@@ -94,14 +94,6 @@ void keepLatest(std::vector<Record>& records, Record record) {
   if (records.size() > kMostRecords) records.erase(records.begin(), records.end() - kMostRecords);
 }
 
-// The level whose VIP row names the heap kind, as the client reckons it.
-int vipLevelForHeap(int kind) {
-  for (const VipRow& row : config::vip_fun_config()) {
-    if (row.vip_lv < kTrialVipOffset && row.mine_style == kind) return row.vip_lv;
-  }
-  return 0;
-}
-
 void sendOwner(Exchange& exchange, Player& owner) {
   exchange.send(MineOwnerReply{0,
                                {owner.id, owner.profile.name, owner.vipLevel, amountOf(owner, COST_GEMS),
@@ -184,7 +176,7 @@ void onDig(Exchange& exchange, const DigRequest& request) {
   const MineHeapRow& heap = config::mine_info_config().at(dug.kind);
   const int power = isFree ? 0 : heap.expend_power;
   // Trial levels are above 100, and so pass every gate.
-  refuseUnless(isFree || player.vipLevel >= vipLevelForHeap(dug.kind), "the VIP level is too low",
+  refuseUnless(isFree || player.vipLevel >= config::mineHeapVipLevel(dug.kind), "the VIP level is too low",
                refusal(DIG_VIP_LIMIT));
   refuseUnless(power <= powerLeft(player), "the miner lacks the power", refusal(DIG_NO_POWER));
   const int gems = isFree ? 0 : calc::gemsForPower(power, player.today.digs);

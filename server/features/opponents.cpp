@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "config/tables/battle.h"
+#include "foundation/constants/battle_entry.h"
 #include "protocol/vip/privilege_packets.h"
 #include "server/battle/line_up.h"
 #include "server/battle/settlement.h"
@@ -16,9 +17,6 @@
 
 namespace stockade::server {
 namespace {
-
-// Below this level a raider keeps the shield, and the client gives no warning.
-constexpr int kLevelThatLosesShield = 10;
 
 constexpr int kEvenWinCups = 30;
 constexpr int kEvenLossCups = 20;

@@ -56,7 +56,7 @@ std::vector<playerStar> madeUpStars(int id, int level) {
   std::vector<playerStar> stars;
   if (equippable.empty()) return stars;
   for (const int kind : {EQUIP_STAR_TYPE_BUILDING, EQUIP_STAR_TYPE_ARMY, EQUIP_STAR_TYPE_HERO}) {
-    for (int hole = 1; hole <= openHoles(level, kind); ++hole) {
+    for (int hole = 1; hole <= openStarHoles(level, kind); ++hole) {
       const StarRow& row = *equippable[madeUpRow(id, kind * 10 + hole, static_cast<int>(equippable.size()))];
       stars.push_back({.Id = static_cast<int>(stars.size()) + 1,
                        .StarLuckId = row.id,

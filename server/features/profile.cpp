@@ -1,4 +1,9 @@
 // The player's name, photo and texts, what the client has shown, and what others may ask about a player.
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <vector>
+
 #include "config/tables/tutorial_steps.h"
 #include "foundation/shown_names.h"
 #include "foundation/text_tools.h"
@@ -11,6 +16,8 @@
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
 #include "server/player/records.h"
+#include "server/store/clan_store.h"
+#include "server/store/friend_store.h"
 
 namespace stockade::server {
 namespace {
@@ -61,13 +68,11 @@ void onSignature(Exchange& exchange, const SignatureInfoRequest& request) {
 // server. It is paid here once the tutorial goes on past the gift's group, so that the gold that the player saw stays
 // after the next login.
 void payTheStewardsGift(Player& player, const NewPlayerGuideRequest& request) {
-  constexpr int kGiftStep = 1056;
-  constexpr int kGiftGold = 600;
-  const GuideStepRow* gift = config::guide_config().find(kGiftStep);
+  const GuideStepRow* gift = config::guide_config().find(kStewardsGiftStep);
   const bool past = gift && request.finishType == 0 && request.guideId > gift->gid;
   if (!past || player.tutorial.finishType != 0 || player.tutorial.giftTaken) return;
   player.tutorial.giftTaken = true;
-  gain(player, {COST_GOLD, kGiftGold});
+  gain(player, {COST_GOLD, kStewardsGiftGold});
 }
 
 void onTutorialStep(Exchange& exchange, const NewPlayerGuideRequest& request) {
@@ -88,6 +93,26 @@ void onPhotoVersion(Exchange& exchange, const PhotoVersionRequest& request) {
   exchange.send(PhotoVersionReply{request.playerId, player ? photoOf(*player) : tPhotoInfo{}});
 }
 
+// The portraits of the player's friends and clan mates, so that the client can fetch at once those that they uploaded.
+std::vector<PlayerPhoto> acquaintancesPhotos(Exchange& exchange) {
+  constexpr std::size_t kMostPhotos = 127;  // Their count goes as a signed byte.
+  const int self = exchange.player().id;
+  Database& database = exchange.store().database();
+  std::vector<int> ids = FriendStore(database).friendsOf(self);
+  ClanStore clans(database);
+  if (const std::optional<int> clan = clans.clanOf(self))
+    std::ranges::copy(clans.members(*clan), std::back_inserter(ids));
+
+  std::vector<PlayerPhoto> photos;
+  std::set<int> listed{self};
+  for (const int id : ids) {
+    if (photos.size() == kMostPhotos) break;
+    if (!listed.insert(id).second) continue;
+    if (const std::optional<Player> other = anyPlayer(exchange, id)) photos.push_back({id, photoOf(*other)});
+  }
+  return photos;
+}
+
 }  // namespace
 
 void pushProfile(Exchange& exchange) {
@@ -97,7 +122,7 @@ void pushProfile(Exchange& exchange) {
 
   exchange.send(PhotoMd5InfoPush{std::to_string(exchange.now())});
   exchange.send(tips);
-  exchange.send(FriendInfoListPush{{}, player.profile.signature, player.profile.zone});
+  exchange.send(FriendInfoListPush{acquaintancesPhotos(exchange), player.profile.signature, player.profile.zone});
 }
 
 void pushTutorial(Exchange& exchange) {

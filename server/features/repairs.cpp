@@ -1,6 +1,7 @@
 // After a raid: the repair of ruins, and the recovery of traps that have gone off.
 #include <algorithm>
 
+#include "config/gem_prices.h"
 #include "protocol/village/repair_packets.h"
 #include "server/features/features.h"
 #include "server/player/purse.h"
@@ -10,14 +11,12 @@ namespace stockade::server {
 namespace {
 
 constexpr int kFailed = 1;
-constexpr int kGemsPerMinute = 2;
-constexpr int kMostGems = 20;
 constexpr int kMostRecovering = 127;
 
 void onRepairNow(Exchange& exchange) {
   Player& player = exchange.player();
   const double longest = std::ranges::max(player.buildings, {}, &Building::repairLeft).repairLeft;
-  pay(player, {COST_GEMS, std::min(kGemsPerMinute * wholeSeconds(longest / 60), kMostGems)});
+  pay(player, {COST_GEMS, global::calGemByRepair(wholeSeconds(longest))});
   for (Building& building : player.buildings) building.repairLeft = 0;
   exchange.sendGems();
   exchange.send(RepairNowReply{});

@@ -162,7 +162,7 @@ void onEquip(Exchange& exchange, const StarEquipRequest& request) {
                refusal(FLAG_S2C_STAR_MAN_EQUIP_HOLE_LIMIT));
   refuseUnless(canWear(stars, star->rowId, request.equipType), "a star of its group is worn there",
                refusal(FLAG_S2C_STAR_MAN_EQUIP_GROUP_LIMIT));
-  refuseUnless(request.hole <= openHoles(rowOf(ownHero(exchange.player())).lv, request.equipType),
+  refuseUnless(request.hole <= openStarHoles(rowOf(ownHero(exchange.player())).lv, request.equipType),
                "the hero's level has not opened the hole", refusal(FLAG_S2C_STAR_MAN_EQUIP_HOLE_LIMIT));
   star->equipType = request.equipType;
   star->hole = request.hole;
@@ -205,7 +205,7 @@ void onExchange(Exchange& exchange, const StarExchangeRequest& request) {
 void onOpenRow(Exchange& exchange) {
   Player& player = exchange.player();
   refuseUnless(player.stars.openRows < kMostStarRows, "every row is open", OpenStarRowReply{FLAG_S2C_STAR_MAN_FAIL});
-  const int price = nextRowPrice(player.stars.openRows);
+  const int price = starRowPrice(player.stars.openRows);
   refuseUnless(amountOf(player, COST_GEMS) >= price, "too few gems", OpenStarRowReply{FLAG_S2C_STAR_MAN_GEM_LIMIT});
   pay(player, {COST_GEMS, price});
   ++player.stars.openRows;

@@ -2,6 +2,7 @@
 // finish costs are told, as the client counts them by its own clock.
 #include <algorithm>
 
+#include "foundation/constants/economy.h"
 #include "protocol/village/building_packets.h"
 #include "server/features/features.h"
 #include "server/player/army.h"
@@ -14,7 +15,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kTroopFinishFactor = 2;
-constexpr double kSpellRefundShare = 0.5;
 
 Building& producerFor(Player& player, const auto& request) {
   Building& producer = buildingOf(player, request.buildingId);
@@ -92,7 +92,7 @@ void onCancelBrewing(Exchange& exchange, const CancelTrainSpellRequest& request)
   refuseUnless(factory.is(SPELLFACTORY_TYPE) && request.count <= entry->unit_count, "there are not so many");
   const auto lastBrewing = factory.queue.begin() + std::ranges::count_if(factory.queue, hasUnitsToMake) - 1;
   refund(player, exchange.login().fractions, unitRow(player, request.unitType).training_cost,
-         kSpellRefundShare * request.count);
+         kBrewRefundShare * request.count);
   if ((entry->unit_count -= request.count) > 0) return;
   if (entry == factory.queue.begin()) factory.headProgress = 0;
   if (entry->unit_storedcount > 0) {

@@ -23,7 +23,7 @@ const Hero& ownHero(const Player& player) { return *std::ranges::find(player.her
 
 const HeroRow& rowOf(const Hero& hero) { return config::hero_config().at(hero.rowId); }
 
-int fullHpOf(const Hero& hero) { return config::army_config().at(rowOf(hero).army_id).hp; }
+int fullHpOf(const Hero& hero) { return config::heroFullHp(hero.rowId); }
 
 Hero makeHero(int type, int level, int haloLevel, int stationId) {
   const HeroRow& row = bestRowUpTo(type, level);

@@ -8,7 +8,6 @@ namespace stockade::server {
 
 inline constexpr int kStartingHeroType = 1;
 inline constexpr int kHeroChoiceLevel = 10;  // At which the starting hero gives way to a chosen one.
-inline constexpr double kFullRestSeconds = 960;
 
 // Every player has one.
 Hero& ownHero(Player& player);

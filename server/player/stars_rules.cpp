@@ -1,8 +1,6 @@
 #include "server/player/stars_rules.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <utility>
 
 #include "config/tables/stars.h"
@@ -10,11 +8,6 @@
 
 namespace stockade::server {
 namespace {
-
-int clamped(std::int64_t value) {
-  return static_cast<int>(
-      std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 const StarRow& rowOf(int rowId) { return config::star_luck_config().at(rowId); }
 
@@ -38,8 +31,6 @@ const OwnedStar* ownedStar(const Stars& stars, int id) {
 }
 
 OwnedStar* ownedStar(Stars& stars, int id) { return const_cast<OwnedStar*>(ownedStar(std::as_const(stars), id)); }
-
-int nextRowPrice(int openRows) { return openRows <= 2 ? 200 : 400; }
 
 Divination divine(int stargazer, Random& random) {
   const int level = std::clamp(stargazer, 1, kTopStargazer);
@@ -66,17 +57,11 @@ Divination divine(int stargazer, Random& random) {
 }
 
 void absorb(OwnedStar& kept, const OwnedStar& other) {
-  const int gain = clamped(std::int64_t{other.accExp} + rowOf(other.rowId).init_exp);
-  kept.exp = clamped(std::int64_t{kept.exp} + gain);
-  kept.accExp = clamped(std::int64_t{kept.accExp} + gain);
-  while (rowOf(kept.rowId).up_exp > 0 && kept.exp >= rowOf(kept.rowId).up_exp) {
-    kept.exp -= rowOf(kept.rowId).up_exp;
-    ++kept.rowId;
-  }
-  if (rowOf(kept.rowId).up_exp == 0) {
-    kept.accExp = clamped(std::int64_t{kept.accExp} - kept.exp);
-    kept.exp = 0;
-  }
+  const StarExperience grown =
+      config::absorbed({kept.rowId, kept.exp, kept.accExp}, {other.rowId, other.exp, other.accExp});
+  kept.rowId = grown.rowId;
+  kept.exp = grown.exp;
+  kept.accExp = grown.accExp;
 }
 
 bool canWear(const Stars& stars, int rowId, int equipType, int ignoredId) {
@@ -86,11 +71,6 @@ bool canWear(const Stars& stars, int rowId, int equipType, int ignoredId) {
   return std::ranges::none_of(stars.owned, [&](const OwnedStar& star) {
     return star.id != ignoredId && star.equipType == equipType && rowOf(star.rowId).equip_group == group;
   });
-}
-
-int openHoles(int heroLevel, int equipType) {
-  return static_cast<int>(std::ranges::count_if(starHoleLevels(equipType),
-                                                [&](int opensAt) { return opensAt > 0 && heroLevel >= opensAt; }));
 }
 
 }  // namespace stockade::server

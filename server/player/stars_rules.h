@@ -23,8 +23,6 @@ int bagRoom(const Stars& stars);
 // Null when the player owns no such star.
 OwnedStar* ownedStar(Stars& stars, int id);
 const OwnedStar* ownedStar(const Stars& stars, int id);
-// The gems that open the next row of the bag: 200, then 400.
-int nextRowPrice(int openRows);
 // The row of a first-level star that the stargazer of that level finds, and the level that it opens, or 0.
 struct Divination {
   int rowId = 0;
@@ -35,8 +33,5 @@ Divination divine(int stargazer, Random& random);
 void absorb(OwnedStar& kept, const OwnedStar& other);
 // Whether a star of that row may be worn on that kind of target beside the ones already worn there.
 bool canWear(const Stars& stars, int rowId, int equipType, int ignoredId = 0);
-// How many of a target's holes, from the first, the hero's level has opened: the hero's open at 15, 25, 35 and 45,
-// the army's at 20, 30, 40 and 50, and the buildings' three at 25, 35 and 45.
-int openHoles(int heroLevel, int equipType);
 
 }  // namespace stockade::server

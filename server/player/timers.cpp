@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/clock.h"
+#include "foundation/constants/units.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/village.h"
@@ -75,7 +76,7 @@ void runVillage(Player& player, double seconds) {
 void restHeroes(Player& player, double seconds) {
   for (Hero& hero : player.heroes) {
     const double full = fullHpOf(hero);
-    if (isResting(hero)) hero.hp = std::min(hero.hp + seconds * full / kFullRestSeconds, full);
+    if (isResting(hero)) hero.hp = std::min(hero.hp + seconds * full / kHeroFullRestSeconds, full);
     if (countDown(hero.haloWorkLeft, seconds)) finishHaloWork(hero);
   }
 }

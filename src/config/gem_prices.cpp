@@ -15,6 +15,10 @@ constexpr GemPricePoint gem_resource_list_new[] = {{100, 1},      {1000, 5},    
 constexpr GemPricePoint gem_dark_resource_list_new[] = {{1, 1},      {10, 5},      {100, 25},
                                                         {1000, 125}, {10000, 600}, {100000, 3000}};
 
+constexpr int kRepairGemsPerMinute = 2;
+constexpr int kRepairMostGems = 20;
+constexpr double kRestSecondsPerGem = 80;
+
 }  // namespace
 
 int calcGemByValue(double value, std::span<const GemPricePoint> curve) {
@@ -33,5 +37,13 @@ int calGemByTime(double seconds) { return calcGemByValue(seconds, gem_time_list_
 int calGemByResource(double goldOrElixir) { return calcGemByValue(goldOrElixir, gem_resource_list_new); }
 
 int calGemByDarkElixir(double amount) { return calcGemByValue(amount, gem_dark_resource_list_new); }
+
+int calGemByRepair(int secondsLeft) {
+  return secondsLeft > 0 ? std::min(kRepairMostGems, kRepairGemsPerMinute * ((secondsLeft - 1) / 60 + 1)) : 0;
+}
+
+int calGemByRest(double secondsLeft, double reducedShare) {
+  return std::max(0, static_cast<int>(std::ceil(secondsLeft * (1 - reducedShare) / kRestSecondsPerGem)));
+}
 
 }  // namespace stockade::global

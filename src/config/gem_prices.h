@@ -18,4 +18,10 @@ int calGemByTime(double seconds);
 int calGemByResource(double goldOrElixir);
 int calGemByDarkElixir(double amount);
 
+// Ending the repair of a raid's ruins now, with this many seconds left of the longest: a few gems a started minute, up
+// to a cap.
+int calGemByRepair(int secondsLeft);
+// Ending a hero's rest now, with this many seconds of it left and the VIP level's share of them taken off.
+int calGemByRest(double secondsLeft, double reducedShare);
+
 }  // namespace stockade::global

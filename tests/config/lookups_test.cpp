@@ -98,6 +98,15 @@ TEST(GemPrices, FollowTheCurves) {
   EXPECT_EQ(global::calGemByDarkElixir(50), 14);
 }
 
+TEST(GemPrices, RepairsGoByStartedMinutesAndRestsByTheTimeLeftAfterTheReduction) {
+  const std::pair<int, int> repairs[] = {{601, 20}, {541, 20}, {540, 18}, {61, 4}, {60, 2}, {1, 2}, {0, 0}, {-5, 0}};
+  for (const auto& [seconds, gems] : repairs) EXPECT_EQ(global::calGemByRepair(seconds), gems) << seconds;
+  EXPECT_EQ(global::calGemByRest(800, 0), 10);
+  EXPECT_EQ(global::calGemByRest(801, 0), 11);
+  EXPECT_EQ(global::calGemByRest(800, 0.5), 5);
+  EXPECT_EQ(global::calGemByRest(0, 0.5), 0);
+}
+
 TEST(Pictures, FallBackForUnknownLevelsAndFollowTheEdition) {
   for (const int level : {-1, 0, 11, 100, 111}) {
     EXPECT_EQ(global::getVipIcon(level), global::getVipIcon(1));

@@ -10,10 +10,8 @@
 #include "engine/nodes.h"
 #include "foundation/text_tools.h"
 #include "protocol/packet_ids.h"
-#include "screens/action_bar/action_bar.h"
 #include "screens/hud/shows/info_panel.h"
 #include "tests/journeys/screen_walks.h"
-#include "village/land/obj.h"
 #include "widgets/controls/tabs.h"
 #include "widgets/dialogs/questions.h"
 
@@ -307,22 +305,10 @@ TEST_P(EveryButton, OfEveryScreenBehindTheHudDoesWhatAPlayerSees) {
 
 TEST_P(EveryButton, OfEveryScreenBehindAnActionBarDoesWhatAPlayerSees) {
   enter();
-  std::set<int> kinds;
-  std::set<int> obstacles;  // Of many kinds, with one bar: the first stands for them all.
-  for (const auto& [id, building] : land_t::homeLand()->objects().buildings()) {
-    if (!building->isBuilding()) continue;
-    (building->is(BUILDING_TYPE_OBSTACLES) ? obstacles : kinds).insert(building->configData->sub_type);
-  }
-  if (!obstacles.empty()) kinds.insert(*obstacles.begin());
-  for (const int kind : kinds) {
+  for (const int kind : kindsWithBars()) {
     backHome();
     if (!select(kind)) continue;  // A question opens in its place, as whether to clear an obstacle.
-    std::vector<std::string> captions;
-    for (const Sighting& each : lookAround()) {
-      if (each.kind == Sighting::Kind::Button && each.node->isInside(*ui_obj_attr_layer_t::g_layer)) {
-        captions.push_back(each.name);
-      }
-    }
+    const std::vector<std::string> captions = barCaptions();
     const Touch selection{"the building", false, [this, kind](Journey&) { select(kind); }};
     for (const std::string& caption : captions) {
       const std::string name = formatText("the bar of %d: %s", kind, caption);

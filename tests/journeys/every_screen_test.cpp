@@ -6,18 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <tuple>
 #include <typeinfo>
 
 #include "engine/engine.h"
-#include "screens/action_bar/action_bar.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
 #include "tests/journeys/screen_walks.h"
-#include "village/land/land.h"
-#include "village/land/map_objects.h"
-#include "village/land/obj.h"
 #include "widgets/bases/modal.h"
 
 namespace stockade {
@@ -65,25 +60,13 @@ TEST_P(EveryScreen, EveryButtonOfTheHudOpensAFinishedScreen) {
 
 TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
   enter();
-  std::set<int> kinds;
-  std::set<int> obstacles;  // Of many kinds, with one bar: the first stands for them all.
-  for (const auto& [id, building] : land_t::homeLand()->objects().buildings()) {
-    if (!building->isBuilding()) continue;
-    (building->is(BUILDING_TYPE_OBSTACLES) ? obstacles : kinds).insert(building->configData->sub_type);
-  }
-  if (!obstacles.empty()) kinds.insert(*obstacles.begin());
-  for (const int kind : kinds) {
+  for (const int kind : kindsWithBars()) {
     SCOPED_TRACE(kind);
     if (!select(kind)) {
       look(formatText("tap_%d", kind));
       continue;
     }
-    std::vector<std::string> captions;
-    for (const Sighting& each : lookAround()) {
-      if (each.kind == Sighting::Kind::Button && each.node->isInside(*ui_obj_attr_layer_t::g_layer)) {
-        captions.push_back(each.name);
-      }
-    }
+    const std::vector<std::string> captions = barCaptions();
     look(formatText("bar_%d", kind));
     for (std::size_t i = 0; i < captions.size(); ++i) {
       if (!select(kind) || !game.shows(captions[i])) continue;  // An earlier touch changed the building.

@@ -477,14 +477,17 @@ CleanRun cleanRunOf(const Case& flow) {
   return run;
 }
 
-// A cut is tried after every packet. A stall matters where a request waits for its answer: at the flow's first
-// request (0), after its first packet and before its last.
+// A cut is tried after every packet, and a stall before every packet: at the flow's first request (0) and after
+// each packet but the last. Under the sanitizers a stall is tried only where a request waits for its answer: at the
+// first request, after the first packet and before the last.
 std::vector<int> faultPoints(Fault fault, int packets) {
-  if (fault == Fault::kCut) {
-    std::vector<int> all(packets);
-    std::iota(all.begin(), all.end(), 1);
-    return all;
-  }
+  const auto run = [](int first, int count) {
+    std::vector<int> points(std::max(count, 0));
+    std::iota(points.begin(), points.end(), first);
+    return points;
+  };
+  if (fault == Fault::kCut) return run(1, packets);
+  if (kPacketStep == 1) return run(0, packets);
   const std::set<int> points{0, 1, std::max(packets - 1, 0)};
   return {points.begin(), points.end()};
 }

@@ -29,6 +29,20 @@ void rememberTester(Journey& game) {
   game.server().takeRequests();
 }
 
+// From the first-login scene, a quick account asked for on the registration screen.
+void askQuickAccount(Journey& game) {
+  game.tap(text("enter_game"));
+  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
+  game.tap(text("autoRegister"));
+}
+
+// Once the server has taken the account, into the village with it.
+void enterRegistered(Journey& game) {
+  game.waitFor(text("ui_userreg_ccLabelPrompt_regSuccess"));
+  game.tap(text("ui_userlogin_ccLabelEnterStr"));
+  game.waitForVillage();
+}
+
 int loginsSent(Journey& game) { return static_cast<int>(std::ranges::count(game.server().takeRequests(), C2S_LOGIN)); }
 
 void listServers(Journey& game, std::string list) {
@@ -122,21 +136,15 @@ TEST(Login, RegistrationChecksItsBoxesAndRemembersThePairThatWasSent) {
 
 TEST(Login, AQuickAccountIsFilledInAndLogsIn) {
   Journey game;
-  game.tap(text("enter_game"));
-  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
-  game.tap(text("autoRegister"));
-  game.waitFor(text("ui_userreg_ccLabelPrompt_regSuccess"));
-  game.tap(text("ui_userlogin_ccLabelEnterStr"));
-  game.waitForVillage();
+  askQuickAccount(game);
+  enterRegistered(game);
 }
 
 // The made-up password would be gone with the run, and a quick account has no question to reset it with.
 TEST(Login, WithoutAKeyringAQuickAccountShowsItsPasswordAndGoesOnOnlyOnceItIsNoted) {
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
   Journey game({.keyring = true});
-  game.tap(text("enter_game"));
-  game.tap(text("ui_userlogin_ccLabelRegisterStr"));
-  game.tap(text("autoRegister"));
+  askQuickAccount(game);
   const player_t& player = global::g_mainPlayer;
   game.waitFor(text("quick_account_unkept", player.userName_, player.userPwd_));
   EXPECT_FALSE(game.shows(text("ui_userreg_ccLabelPrompt_regSuccess")));
@@ -150,9 +158,7 @@ TEST(Login, WithoutAKeyringAQuickAccountShowsItsPasswordAndGoesOnOnlyOnceItIsNot
   game.tap(text("ui_userlogin_ccLabelRegisterStr"));
   game.tap(text("autoRegister"));
   game.tap(text("quick_account_unkept_noted"));
-  game.waitFor(text("ui_userreg_ccLabelPrompt_regSuccess"));
-  game.tap(text("ui_userlogin_ccLabelEnterStr"));
-  game.waitForVillage();
+  enterRegistered(game);
 }
 
 // Names that the server made up or that carry a channel's prefix are no chief's names; the regional edition spaces its
@@ -160,9 +166,7 @@ TEST(Login, WithoutAKeyringAQuickAccountShowsItsPasswordAndGoesOnOnlyOnceItIsNot
 TEST(Login, QuickAndChannelAccountsTakeAMadeUpChiefsName) {
   {
     Journey game({.preset = Preset::kLate});
-    game.tap(text("enter_game"));
-    game.tap(text("ui_userlogin_ccLabelRegisterStr"));
-    game.tap(text("autoRegister"));
+    askQuickAccount(game);
     game.tap(text("ui_userlogin_ccLabelEnterStr"));
     game.waitForVillage();
     const std::string chief = game.serverPlayer().profile.name;

@@ -5,10 +5,12 @@
 #include <typeinfo>
 
 #include "engine/engine.h"
+#include "screens/action_bar/action_bar.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
+#include "village/land/obj.h"
 #include "widgets/bases/modal.h"
 
 namespace stockade::walking {
@@ -112,6 +114,27 @@ std::vector<std::string> ScreenWalker::openScreens() {
   };
   search(engine().scene());
   return found;
+}
+
+std::set<int> ScreenWalker::kindsWithBars() {
+  std::set<int> kinds;
+  std::set<int> obstacles;
+  for (const auto& [id, building] : land_t::homeLand()->objects().buildings()) {
+    if (!building->isBuilding()) continue;
+    (building->is(BUILDING_TYPE_OBSTACLES) ? obstacles : kinds).insert(building->configData->sub_type);
+  }
+  if (!obstacles.empty()) kinds.insert(*obstacles.begin());
+  return kinds;
+}
+
+std::vector<std::string> ScreenWalker::barCaptions() {
+  std::vector<std::string> captions;
+  for (const Sighting& each : lookAround()) {
+    if (each.kind == Sighting::Kind::Button && each.node->isInside(*ui_obj_attr_layer_t::g_layer)) {
+      captions.push_back(each.name);
+    }
+  }
+  return captions;
 }
 
 }  // namespace stockade::walking

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,12 @@ class ScreenWalker {
     }
     ASSERT_THAT(openScreens(), testing::IsEmpty()) << "nothing leads home";
   }
+
+  // One kind of each building in the village that has an action bar. Obstacles are of many kinds with one bar: the
+  // first stands for them all.
+  static std::set<int> kindsWithBars();
+  // The captions of the buttons on the action bar in sight.
+  static std::vector<std::string> barCaptions();
 
   // Taps the first building of this kind until its action bar is up, or something else opens, as the question
   // whether to clear an obstacle does.

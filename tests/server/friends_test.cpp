@@ -9,10 +9,12 @@
 #include "server/game/exchange.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
+#include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
 #include "session/friends/friend_messages.h"
 #include "session/friends/friends.h"
 #include "session/friends/invitations.h"
+#include "session/listeners/photos.h"
 #include "session/mail/inbox.h"
 #include "session/player/player.h"
 #include "tests/server/raw_client.h"
@@ -68,6 +70,40 @@ TEST_F(Friends, TwoPlayersBefriendEachOtherAndTheFirstHearsOfIt) {
   send(DelFriendRequest{idOf("ann")});
   send(FriendListRequest{});
   EXPECT_THAT(global::playerFriendsData.data, IsEmpty());
+}
+
+// Each entry names the portraits of the player's friends and clan mates, and the client fetches those they uploaded.
+TEST_F(Friends, EnteringNamesThePhotosOfFriendsAndClanMates) {
+  struct Photos : Listening<PhotoListener> {
+    void fetchImage(const std::vector<PlayerPhoto>& photos) override { fetched = photos; }
+    std::vector<PlayerPhoto> fetched;
+  } photos;
+  const auto uploads = [](const std::string& name) {
+    return [name](Player& player) {
+      player.profile.photoName = name;
+      player.profile.photoVersion = 3;
+    };
+  };
+  const int bob = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  const int cat = server->addAccount("cat", "secret", Preset::kStarter, "Cat");
+  server->addAccount("dan", "secret", Preset::kStarter, "Dan");
+  server->edit("bob", uploads("bob_1.jpg"));
+  server->edit("cat", uploads("cat_1.jpg"));
+  server->edit("dan", uploads("dan_1.jpg"));
+  begin(Preset::kStarter, uploads("ann_1.jpg"));
+  addFriend(bob);
+  const int ann = idOf("ann");
+  server->editWorld([&](Exchange& exchange) {
+    ClanStore clans(exchange.store().database());
+    const int clan = clans.add({.name = "Kin", .leaderId = cat});
+    for (const int member : {cat, ann, bob}) clans.join(member, clan, static_cast<int>(exchange.now()));
+  });
+
+  logIn("ann");
+  std::vector<std::tuple<int, std::string, int>> fetched;
+  for (const auto& [playerId, photo] : photos.fetched)
+    fetched.emplace_back(playerId, photo.photoName, photo.photoVersion);
+  EXPECT_THAT(fetched, ElementsAre(std::tuple(bob, "bob_1.jpg", 3), std::tuple(cat, "cat_1.jpg", 3)));
 }
 
 // The list holds fifty, whether friends come one by one or as all the admirers at once, the oldest first.

@@ -1,5 +1,6 @@
 #include "village/presentation/hero/hero_services.h"
 
+#include "config/tables/heroes.h"
 #include "config/tables/vip.h"
 #include "session/village/seals.h"
 #include "tests/support/village/test_home.h"
@@ -27,7 +28,7 @@ class Hero : public TestHome {
     global::homeData.tHeros = {{.Name = "Ann",
                                 .HeroConfigId = row.id,
                                 .HaloConfigId = GetHaloLevelConfigId(row.halo_type, haloLevel).value_or(0),
-                                .hp = static_cast<int>(std::ceil(fullHpOf(row.id) * health)),
+                                .hp = static_cast<int>(std::ceil(config::heroFullHp(row.id) * health)),
                                 .HeroBuildingId = station.id}};
     showHome();
   }
@@ -79,7 +80,7 @@ TEST_F(Hero, OnlyARisingLevelHealsIt) {
   services().OnUpdatePlayerProperty(3, 0, *GetHeroLevelConfigId(kStartingHero, 3));
   EXPECT_FALSE(services().IsOnRest());
   EXPECT_EQ(hero().GetLevel(), 3);
-  EXPECT_EQ(hero().hp.Get(), fullHpOf(hero().GetServerData().HeroConfigId));
+  EXPECT_EQ(hero().hp.Get(), config::heroFullHp(hero().GetServerData().HeroConfigId));
   EXPECT_THROW(services().OnUpdatePlayerProperty(4, 0, 9999), ScriptError);
 }
 

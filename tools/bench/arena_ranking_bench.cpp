@@ -45,23 +45,13 @@ void arenaRanking(benchmark::State& state) {
   Node* arena = openScreen(to::Arena{});
   require(arena, "the arena did not open");
   game.play(1);
-  double opening = 0;
-  ScrollFigures scrolled;
+  ListFigures figures;
   for (auto _ : state) {
     fillArenaRanking();
-    Node* window = nullptr;
-    opening += millisecondsOf([&] { window = &arena->add(make<ui_arena_rank_t>(), kOverArena); });
-    opening += firstPicture(game);
-    TableView* table = tableIn(*window);
-    require(table && table->count() == kPages * kPageRows, "the arena's ranking showed no list of {} rows",
-            kPages * kPageRows);
-    scrollDownAndBack(game, *table, scrolled);
-    state.SetIterationTime((scrolled.own + scrolled.handed) / scrolled.frames / 1000);
-    window->remove();
-    game.frames(2);
+    openAndScroll(game, state, figures, kPages * kPageRows, "the arena's ranking",
+                  [&] { return &arena->add(make<ui_arena_rank_t>(), kOverArena); });
   }
-  state.counters["opening_ms"] = opening / state.iterations();
-  scrolled.report(state);
+  figures.report(state);
 }
 BENCHMARK(arenaRanking)
     ->Name("Screen/arena_ranking_200")

@@ -47,21 +47,11 @@ void battleLog(benchmark::State& state) {
   GameDriver& game = *started;
   global::battlelog.clear();
   for (int place = 0; place < kRows; ++place) global::battlelog.push_back(defenceAt(place));
-  double opening = 0;
-  ScrollFigures scrolled;
+  ListFigures figures;
   for (auto _ : state) {
-    Node* window = nullptr;
-    opening += millisecondsOf([&] { window = showScreen(to::BattleLog{}); });
-    opening += firstPicture(game);
-    TableView* table = window ? tableIn(*window) : nullptr;
-    require(table && table->count() == kRows, "the battle log showed no list of {} rows", kRows);
-    scrollDownAndBack(game, *table, scrolled);
-    state.SetIterationTime((scrolled.own + scrolled.handed) / scrolled.frames / 1000);
-    window->remove();
-    game.frames(2);
+    openAndScroll(game, state, figures, kRows, "the battle log", [] { return showScreen(to::BattleLog{}); });
   }
-  state.counters["opening_ms"] = opening / state.iterations();
-  scrolled.report(state);
+  figures.report(state);
 }
 BENCHMARK(battleLog)->Name("Screen/battle_log_200")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -61,8 +61,7 @@ void chatRows(benchmark::State& state) {
   ChatList records;
   for (int place = 0; place < kRows; ++place) records.push_back(messageAt(place));
 
-  double opening = 0;
-  ScrollFigures scrolled;
+  ListFigures figures;
   std::map<const chatData*, int> measured;
   for (auto _ : state) {
     std::map<ChatRecord, double> heights;
@@ -85,21 +84,15 @@ void chatRows(benchmark::State& state) {
                                cell.removeChildren();
                                cell.add(make<ChatRow>(records[index], index + 1, cell.width(), true, nullptr));
                              }};
-    TableView* table = nullptr;
-    opening += millisecondsOf([&] {
-      table = &engine().scene().add(make<TableView>(kView, std::move(options)), {180, 130}, anchor::kBottomLeft);
-      table->refresh(kRows);  // A new message: the heights come from the cache.
+    openAndScroll(game, state, figures, kRows, "the chat", [&] {
+      auto& table = engine().scene().add(make<TableView>(kView, std::move(options)), {180, 130}, anchor::kBottomLeft);
+      table.refresh(kRows);  // A new message: the heights come from the cache.
+      return &table;
     });
-    opening += firstPicture(game);
-    scrollDownAndBack(game, *table, scrolled);
-    state.SetIterationTime((scrolled.own + scrolled.handed) / scrolled.frames / 1000);
-    table->remove();
-    game.frames(2);
     for (const auto& [record, times] : measured) require(times == 1, "a row was measured {} times", times);
     require(static_cast<int>(measured.size()) == kRows, "{} rows were measured of {}", measured.size(), kRows);
   }
-  state.counters["opening_ms"] = opening / state.iterations();
-  scrolled.report(state);
+  figures.report(state);
 }
 BENCHMARK(chatRows)->Name("Screen/chat_200")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 
 #include "engine/device/game_window.h"
 #include "engine/engine.h"
+#include "foundation/script_error.h"
 #include "tools/bench/timing.h"
 
 namespace stockade {
@@ -73,6 +74,25 @@ void ScrollFigures::report(benchmark::State& state) const {
   state.counters["scroll_own_ms"] = own / std::max(frames, 1);
   state.counters["scroll_worst_own_ms"] = worstOwn;
   state.counters["scroll_handover_ms"] = handed / std::max(frames, 1);
+}
+
+void openAndScroll(GameDriver& game, benchmark::State& state, ListFigures& figures, int rows, std::string_view what,
+                   const std::function<Node*()>& open) {
+  Node* screen = nullptr;
+  figures.opening += millisecondsOf([&] { screen = open(); });
+  figures.opening += firstPicture(game);
+  TableView* table = screen ? tableIn(*screen) : nullptr;
+  require(table && table->count() == rows, "{} showed no list of {} rows", what, rows);
+  ScrollFigures& scrolled = figures.scrolled;
+  scrollDownAndBack(game, *table, scrolled);
+  state.SetIterationTime((scrolled.own + scrolled.handed) / scrolled.frames / 1000);
+  screen->remove();
+  game.frames(2);
+}
+
+void ListFigures::report(benchmark::State& state) const {
+  state.counters["opening_ms"] = opening / static_cast<double>(state.iterations());
+  scrolled.report(state);
 }
 
 }  // namespace stockade

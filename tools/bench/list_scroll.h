@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "engine/controls/table_view.h"
 #include "engine/graphics/canvas.h"
@@ -33,6 +35,19 @@ struct ScrollFigures {
 
 // The list 40 points further in a frame, down to the 120th frame and back up again.
 void scrollDownAndBack(GameDriver& game, TableView& table, ScrollFigures& figures);
+
+// What a list screen costs: its opening with the first picture, averaged over the iterations, and its scroll.
+struct ListFigures {
+  double opening = 0;
+  ScrollFigures scrolled;
+
+  void report(benchmark::State& state) const;
+};
+
+// One iteration over a list screen: `open` makes it (timed with its first picture as the opening), its table must hold
+// `rows` rows, and a frame of the scroll down and back is the iteration's time. The screen is removed after.
+void openAndScroll(GameDriver& game, benchmark::State& state, ListFigures& figures, int rows, std::string_view what,
+                   const std::function<Node*()>& open);
 
 // One frame's own work, a function of its own so that a profiler can be told to count only it.
 void scrolledFrame(GameDriver& game, TableView& table, double step, Canvas& canvas);

@@ -1,5 +1,8 @@
 #include "config/tables/goods.h"
 
+#include <array>
+#include <utility>
+
 #include "config/reading/list_text.h"
 #include "config/reading/table_file.h"
 
@@ -30,6 +33,22 @@ static void readFields(Fields& in, GoodsRow& row) {
     row.effect.push_back(random ? GoodsEffect{} : draw.least);
     if (random) row.draws.push_back(draw);
   }
+}
+
+std::optional<GoodsEffectType> config::amountEffectOf(std::string_view word) {
+  // The code of a resource is its CostType.
+  constexpr std::array<std::pair<std::string_view, GoodsEffectType>, 6> kAmounts{{
+      {"gold", RESOURCE_TYPE_GOLD_NUM},
+      {"elixir", RESOURCE_TYPE_ELIXIR_NUM},
+      {"gem", RESOURCE_TYPE_GEM_NUM},
+      {"dark_elixir", RESOURCE_TYPE_DARK_ELIXIR_NUM},
+      {"shield_time", RESOURCE_TYPE_SHIELD_NUM},
+      {"star_point", RESOURCE_TYPE_STAR_POINT_NUM},
+  }};
+  for (const auto& [name, type] : kAmounts) {
+    if (name == word) return type;
+  }
+  return std::nullopt;
 }
 
 const Table<GoodsRow>& config::goods_config() {

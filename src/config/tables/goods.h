@@ -46,6 +46,10 @@ namespace config {
 
 const Table<GoodsRow>& goods_config();
 
+// The amount that an effect word adds, as "gold" or "shield_time" does, whether fixed goods or a draw name it; none for
+// the words that name a thing, as "army" or "goods".
+std::optional<GoodsEffectType> amountEffectOf(std::string_view word);
+
 // Reads "[{22,15},{133,5}]". An item that is no number reads as 0, which names no goods.
 GoodsList parseGoodsList(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include "config/reading/list_text.h"
 #include "config/reading/table_file.h"
+#include "config/tables/army.h"
 
 namespace stockade {
 
@@ -52,6 +53,8 @@ std::vector<SideEffect> parseSideEffects(std::string_view text) {
 const Table<HeroRow>& hero_config() {
   return cached([] { return readTable<HeroRow>("hero_config"); });
 }
+
+int heroFullHp(int heroRowId) { return army_config().at(hero_config().at(heroRowId).army_id).hp; }
 
 const Table<HaloRow>& halo_config() {
   return cached([] { return readTable<HaloRow>("halo_config"); });

@@ -78,6 +78,9 @@ const Table<TalentRow>& talent_config();
 const Table<WishRow>& wish_config();
 const Table<WishCommunionRow>& wish_comm_config();
 
+// The hit points of a hero of that row at full health. A ScriptError when there is no such hero.
+int heroFullHp(int heroRowId);
+
 // Reads "[{1,1,0.05},{4,1,-0.02}]"; a group that is not three numbers without blanks is a DataError.
 std::vector<SideEffect> parseSideEffects(std::string_view text);
 

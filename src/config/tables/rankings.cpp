@@ -52,6 +52,11 @@ const Table<RankAwardRow>& rob_rank_award_config() {
 
 int overRank() { return arena_rank_config().size() + 1; }
 
+int arenaPointsOfRank(int rank) {
+  const Table<ArenaRankRow>& table = arena_rank_config();
+  return rank > 0 && table.contains(rank) ? table.at(rank).score : 0;
+}
+
 const std::map<int, int>& g_tPowerRankAwardMap() {
   return cached([] { return awardsByRank(power_rank_award_config()); });
 }

@@ -45,6 +45,8 @@ const Table<RankAwardRow>& rob_rank_award_config();
 
 // The rank shown for a player outside the arena table.
 int overRank();
+// The arena points that a day at this rank earns; none outside the table.
+int arenaPointsOfRank(int rank);
 
 // From a rank, up to 200, to the id of its award row.
 const std::map<int, int>& g_tPowerRankAwardMap();

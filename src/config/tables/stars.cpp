@@ -2,6 +2,7 @@
 
 #include "config/reading/list_text.h"
 #include "config/reading/table_file.h"
+#include "foundation/saturating.h"
 
 namespace stockade {
 
@@ -29,6 +30,22 @@ std::optional<StarBonus> parseStarBonus(std::string_view text) {
   const std::vector<ListGroup> groups = readListText(text);
   if (groups.empty() || !groups[0].integer(0) || !groups[0].number(1)) return std::nullopt;
   return StarBonus{*groups[0].integer(0), *groups[0].number(1)};
+}
+
+StarExperience absorbed(StarExperience kept, const StarExperience& other) {
+  const auto rowOf = [](const StarExperience& star) -> const StarRow& { return star_luck_config().at(star.rowId); };
+  const int gain = saturatedSum(other.accExp, rowOf(other).init_exp);
+  kept.exp = saturatedSum(kept.exp, gain);
+  kept.accExp = saturatedSum(kept.accExp, gain);
+  while (rowOf(kept).up_exp > 0 && kept.exp >= rowOf(kept).up_exp) {
+    kept.exp -= rowOf(kept).up_exp;
+    ++kept.rowId;
+  }
+  if (rowOf(kept).up_exp == 0) {
+    kept.accExp = saturatedDifference(kept.accExp, kept.exp);
+    kept.exp = 0;
+  }
+  return kept;
 }
 
 }  // namespace config

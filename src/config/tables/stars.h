@@ -41,9 +41,20 @@ struct StargazerRow {
   int cost_gem = 0;
 };
 
+// A star's row and its experience: toward the next level, and all that it has taken in.
+struct StarExperience {
+  int rowId = 0;
+  int exp = 0;
+  int accExp = 0;
+};
+
 namespace config {
 
 const Table<StarRow>& star_luck_config();
+
+// `kept` after taking in `other`: all that the other had taken in, and what its own row gives. Experience beyond the
+// top level is lost.
+StarExperience absorbed(StarExperience kept, const StarExperience& other);
 const Table<StargazerRow>& stargazer_config();
 
 // Reads "[{3,0.36}]"; absent for a text without two such numbers.

@@ -14,6 +14,10 @@
 namespace stockade {
 
 inline constexpr int kFirstGuideStep = 1000;
+// The steward's gift of gold, on its step: the client adds it by itself, and the server pays it once the tutorial has
+// gone past the step.
+inline constexpr int kStewardsGiftStep = 1056;
+inline constexpr int kStewardsGiftGold = 600;
 
 // What an event is about: an id, or the name of a button or screen.
 using GuideSubject = std::variant<int, std::string>;

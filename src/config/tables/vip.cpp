@@ -52,6 +52,13 @@ const Table<SealRow>& seal_config() {
   return cached([] { return readTable<SealRow>("seal_config", "type"); });
 }
 
+int mineHeapVipLevel(int kind) {
+  for (const VipRow& row : vip_fun_config()) {
+    if (row.vip_lv < kTrialVipOffset && row.mine_style == kind) return row.vip_lv;
+  }
+  return 0;
+}
+
 double sealFactor(int seal) {
   const SealRow* row = seal_config().find(seal);
   return row && row->effect_param2 > 0 ? row->effect_param2 : 1;

@@ -79,6 +79,9 @@ const Table<VipRewardRow>& vip_reward_config();
 const Table<PracticeRow>& practice_config();
 const Table<SealRow>& seal_config();
 
+// The VIP level whose row opens this heap kind of the mine; 0 when no level's does.
+int mineHeapVipLevel(int kind);
+
 // What an open seal does, reckoned from its row alike by the client and the server.
 // The factor by which it scales a time or a price; 1 where it has none.
 double sealFactor(int seal);

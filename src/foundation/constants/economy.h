@@ -58,6 +58,12 @@ inline constexpr int HELP_FRIEND_TYPE_COLLECT = 1;
 inline constexpr int GAIN_GOLD_OIL_SHOW_MIN = 6;
 inline constexpr int GAIN_GOLD_OIL_SELECT_MIN = 6;
 
+// What a cancelled work gives back of its price: a building's construction or upgrade, or a spell being brewed. A sold
+// decoration gives back this share of its price.
+inline constexpr double kWorkRefundShare = 0.5;
+inline constexpr double kBrewRefundShare = 0.5;
+inline constexpr double kSaleShare = 0.1;
+
 // Gold per unit that a cleared tombstone held.
 inline constexpr int RESOURCE_FORM_TOMB = 20;
 

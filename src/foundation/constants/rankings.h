@@ -12,5 +12,7 @@ inline constexpr int kRankEndHour = 21;
 // Paid to the challenger of an arena battle, won with two stars or more, or lost.
 inline constexpr int kArenaVictoryPoints = 760;
 inline constexpr int kArenaDefeatPoints = 380;
+// From this level the arena's free exchanges, the rank rewards, may be taken.
+inline constexpr int kArenaRankRewardLevel = 30;
 
 }  // namespace stockade

@@ -45,4 +45,19 @@ constexpr std::array<int, 4> starHoleLevels(int equipType) {
   }
 }
 
+// How many of a target's holes, from the first, the hero's level has opened.
+constexpr int openStarHoles(int heroLevel, int equipType) {
+  int open = 0;
+  for (const int level : starHoleLevels(equipType)) open += level > 0 && heroLevel >= level ? 1 : 0;
+  return open;
+}
+
+// The gems that open the next row of the star bag, with this many rows open. The third row costs the same as any
+// before it would.
+constexpr int starRowPrice(int openRows) {
+  constexpr int kCheapRowPrice = 200;
+  constexpr int kLastRowPrice = 400;
+  return openRows >= 3 ? kLastRowPrice : kCheapRowPrice;
+}
+
 }  // namespace stockade

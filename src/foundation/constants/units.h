@@ -56,6 +56,9 @@ enum NpcKind : int {
   NPC_WORKERMAN = 5,
 };
 
+// A hero's rest from no hit points to all, in seconds.
+inline constexpr double kHeroFullRestSeconds = 960;
+
 // The `damage_type` of an army row; 4 to 7 are the spells' skills.
 enum DamageType : int {
   DAMAGE_SINGLE = 1,

@@ -322,7 +322,7 @@ void ArenaLadder::doSelectHero(int place) {
   const double below = curShowMode_ == kChallengePage ? kOptionBelowOnChallengePage : kOptionBelowOnTopFive;
   const Point optionAt = placePoint(curShowMode_, place) - Point{0, below};
   if (isOwn(*entry)) {
-    showColorTips(text("keep_this_ranking_get_points", arena_look::pointsOfRank(entry->rank)));
+    showColorTips(text("keep_this_ranking_get_points", config::arenaPointsOfRank(entry->rank)));
     return setTwoItemHide();
   }
   const bool challenges = entry->canChallenge == 1;
@@ -401,7 +401,7 @@ void ArenaLadder::createHeroDownInfo(int place, const arenaPlayerData& entry) {
                         4),
                     at);
   }
-  const int points = unranked ? 0 : arena_look::pointsOfRank(entry.rank);
+  const int points = unranked ? 0 : config::arenaPointsOfRank(entry.rank);
   labelNode_->add(createIBMLable(fmt::format("+{}", points), kFontSize, arena_look::kOrange), at - Point{0, 24});
   if (isOwn(entry)) {
     myRank_ = entry.rank;

@@ -28,11 +28,6 @@ std::optional<StageRank> getHonorName(int rank) {
   return stageRankMap(table.at(rank).type);
 }
 
-int pointsOfRank(int rank) {
-  const auto& table = config::arena_rank_config();
-  return rank > 0 && table.contains(rank) ? table.at(rank).score : 0;
-}
-
 Ref<Node> dailyPointsLine(int points, double size) {
   return row({label(textAt("ui_arena_point_add", 1), size, kCaption), createIBMLable(points, size, kGreen),
               label(textAt("ui_arena_point_add", 2), size, kCaption)},

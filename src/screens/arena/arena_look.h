@@ -26,8 +26,6 @@ struct StageRank {
 std::optional<StageRank> stageRankMap(int type);
 // Of a rank of the rank table; absent for one outside it, which has no title.
 std::optional<StageRank> getHonorName(int rank);
-// The points that holding the rank earns a day; 0 outside the table.
-int pointsOfRank(int rank);
 // "Daily 120 points", the number in green.
 Ref<Node> dailyPointsLine(int points, double size);
 

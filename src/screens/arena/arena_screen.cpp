@@ -219,7 +219,7 @@ void ui_arena_t::onOwnRank(int rank) {
   constexpr Size kPadding{20, 8};
   giftPoints_.remove();
   // On a plate of its own, as the counters of the top bar are: the crowd behind it is too busy to read it on.
-  const Ref<Node> line = arena_look::dailyPointsLine(arena_look::pointsOfRank(rank), 18);
+  const Ref<Node> line = arena_look::dailyPointsLine(config::arenaPointsOfRank(rank), 18);
   const Size lineSize = line->scaledSize();
   Node& plate = giftItem_->add(darkPlate({lineSize.width + kPadding.width, lineSize.height + kPadding.height}),
                                {kGiftPanel.width / 2, -14});

@@ -3,6 +3,7 @@
 #include "config/tables/goods.h"
 #include "config/tables/rankings.h"
 #include "config/text.h"
+#include "foundation/constants/rankings.h"
 #include "screens/arena/arena_look.h"
 #include "screens/arena/arena_screen.h"
 #include "session/player/player.h"
@@ -22,7 +23,6 @@ constexpr Size kButton{130, 58};
 constexpr double kGoodsStep = 75;
 constexpr Size kReceipt{365, 449};
 constexpr int kReceiptBackdrop = 210;
-constexpr int kRankRewardLevel = 30;
 // Until the ladder has shown the player's place, no rank condition is met.
 constexpr int kUnknownRank = 100000;
 
@@ -79,7 +79,7 @@ void addResources(Node& box, const ArenaExchangeRow& exchange) {
 bool canExchange(const ArenaExchangeRow& row, std::optional<int> rank, int playerLevel, int points) {
   if (arena::recordInfo.contains(row.id) && arena::recordInfo.at(row.id) == 1) return false;
   if (row.need_rank != 0 && rank.value_or(kUnknownRank) > row.need_rank) return false;
-  if (row.cost == 0) return playerLevel >= kRankRewardLevel;
+  if (row.cost == 0) return playerLevel >= kArenaRankRewardLevel;
   return points >= row.cost;
 }
 
@@ -94,7 +94,7 @@ ui_arena_point_t::ui_arena_point_t() {
   points_ = Weak<Label>(points.get());
   footer.add(row({label(text("ui_arena_point_cur"), 22), points}, 6), {16, kFooter / 2}, anchor::kLeft);
   const std::optional<int> rank = shownRank();
-  footer.add(arena_look::dailyPointsLine(arena_look::pointsOfRank(rank.value_or(0)), 20),
+  footer.add(arena_look::dailyPointsLine(config::arenaPointsOfRank(rank.value_or(0)), 20),
              {footer.width() - 16, kFooter / 2}, anchor::kRight);
 
   const Size view{kRow.width, body.height - kFooter - 24};

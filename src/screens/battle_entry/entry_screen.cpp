@@ -2,6 +2,7 @@
 
 #include "config/tables/battle.h"
 #include "foundation/clock.h"
+#include "foundation/constants/battle_entry.h"
 #include "screens/battle_entry/campaign_map.h"
 #include "screens/battle_entry/payment_prompt.h"
 #include "screens/battle_entry/stamina_bar.h"
@@ -34,8 +35,6 @@ constexpr double kLeftMiddle = kPanel.width / 2;
 constexpr double kRightMiddle = kBoard.width - kLeftMiddle;
 constexpr double kTitleY = 726;
 constexpr Color kHintColor{159, 218, 242};
-
-constexpr int kLevelThatLosesShield = 10;
 
 const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
 // Opens the screen as its button on the HUD does, which may first wait for the campaign's progress, and points at the

@@ -4,6 +4,7 @@
 
 #include "config/tables/battle.h"
 #include "foundation/clock.h"
+#include "foundation/constants/battle_entry.h"
 #include "foundation/text_tools.h"
 #include "foundation/time_tools.h"
 #include "screens/battle_entry/campaign_map.h"
@@ -21,7 +22,6 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Size kSize{492, 56};
-constexpr int kStagesForLevy = 21;
 
 int overflowOf(CostType resource, int amount) {
   const ResourceStock stock = g_mainPlayer.GetResource(resource);

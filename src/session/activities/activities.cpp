@@ -6,6 +6,7 @@
 #include "config/tables/activities.h"
 #include "config/text.h"
 #include "foundation/clock.h"
+#include "foundation/saturating.h"
 #include "session/activities/activity_rewards.h"
 #include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
@@ -13,7 +14,6 @@
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 #include "session/village/purchases.h"
 
 namespace stockade {

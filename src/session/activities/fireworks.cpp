@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/text.h"
+#include "foundation/saturating.h"
 #include "protocol/village/fireworks_packets.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
@@ -11,7 +12,6 @@
 #include "session/net/resmng.h"
 #include "session/player/bag.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 #include "session/village/purchases.h"
 
 namespace stockade {

@@ -3,6 +3,7 @@
 
 #include "config/tables/rankings.h"
 #include "config/text.h"
+#include "foundation/saturating.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_start.h"
@@ -13,7 +14,6 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
-#include "session/saturating.h"
 
 namespace stockade {
 

@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "config/tables/rankings.h"
+#include "foundation/saturating.h"
 #include "foundation/text_tools.h"
 #include "session/arena/arena.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 #include "session/village/home.h"
 
 namespace stockade {

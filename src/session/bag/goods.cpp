@@ -8,6 +8,7 @@
 #include "config/tables/goods.h"
 #include "config/tables/heroes.h"
 #include "config/text.h"
+#include "foundation/saturating.h"
 #include "session/bag/box_opening.h"
 #include "session/bag/goods_effects.h"
 #include "session/listeners/result_tips.h"
@@ -15,7 +16,6 @@
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 #include "session/village/home.h"
 
 namespace stockade::gamesvr {

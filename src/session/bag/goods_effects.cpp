@@ -8,6 +8,7 @@
 #include "config/tables/army.h"
 #include "config/tables/goods.h"
 #include "config/text.h"
+#include "foundation/saturating.h"
 #include "foundation/script_error.h"
 #include "foundation/text_tools.h"
 #include "foundation/time_tools.h"
@@ -16,23 +17,12 @@
 #include "session/listeners/tips.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
-#include "session/saturating.h"
 #include "session/village/home.h"
 
 namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
-
-// The effect words of fixed goods that do what a drawn amount of this type does.
-constexpr std::array<std::pair<std::string_view, GoodsEffectType>, 6> kAmountWords{{
-    {"gold", RESOURCE_TYPE_GOLD_NUM},
-    {"elixir", RESOURCE_TYPE_ELIXIR_NUM},
-    {"dark_elixir", RESOURCE_TYPE_DARK_ELIXIR_NUM},
-    {"gem", RESOURCE_TYPE_GEM_NUM},
-    {"star_point", RESOURCE_TYPE_STAR_POINT_NUM},
-    {"shield_time", RESOURCE_TYPE_SHIELD_NUM},
-}};
 
 void announce(int amount, const std::string& what) { showColorTips(text("bag_use_succ", amount, trimmed(what))); }
 
@@ -78,9 +68,7 @@ void gainTroops(int unitType, int count) {
 
 void applyEffect(const GoodsEffect& effect, const GoodsRow& goods, const UseGoodsReply& use) {
   const int amount = saturatedProduct(effect.num.value_or(0), use.successCount);
-  for (const auto& [word, type] : kAmountWords) {
-    if (effect.type == word) return gainAmount(type, amount);
-  }
+  if (const std::optional<GoodsEffectType> type = config::amountEffectOf(effect.type)) return gainAmount(*type, amount);
   if (effect.type == "star_luck") return announce(amount, text("ui_buy_tips_star_luck"));
   if (effect.type == "army") return gainTroops(effect.business.value_or(0), amount);
   if (effect.type == "goods") return gainGoods(effect.business.value_or(0), amount);

@@ -2,8 +2,8 @@
 
 #include "config/tables/buildings.h"
 #include "foundation/listener.h"
+#include "foundation/saturating.h"
 #include "session/listeners/village.h"
-#include "session/saturating.h"
 #include "session/village/home.h"
 
 namespace stockade::global {

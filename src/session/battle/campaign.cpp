@@ -9,6 +9,7 @@
 
 #include "config/tables/battle.h"
 #include "config/text.h"
+#include "foundation/saturating.h"
 #include "foundation/script_error.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "session/analytics.h"
@@ -18,7 +19,6 @@
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 
 namespace stockade {
 namespace global {

@@ -3,6 +3,7 @@
 
 #include "config/tables/army.h"
 #include "foundation/clock.h"
+#include "foundation/saturating.h"
 #include "foundation/text_tools.h"
 #include "protocol/clan/donation_packets.h"
 #include "session/chat/chat.h"
@@ -10,7 +11,6 @@
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 
 namespace stockade {
 

@@ -1,6 +1,7 @@
 #include "session/friends/help.h"
 
 #include "config/text.h"
+#include "foundation/saturating.h"
 #include "protocol/friends/help_packets.h"
 #include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
@@ -8,7 +9,6 @@
 #include "session/net/handlers.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
-#include "session/saturating.h"
 #include "session/village/home.h"
 
 namespace stockade::gamesvr {

@@ -3,6 +3,7 @@
 
 #include "config/tables/mine.h"
 #include "config/text.h"
+#include "foundation/saturating.h"
 #include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/mine/mine.h"
@@ -10,7 +11,6 @@
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 
 namespace stockade {
 namespace gamesvr {

@@ -9,12 +9,12 @@
 #include "config/tables/goods.h"
 #include "config/text.h"
 #include "foundation/listener.h"
+#include "foundation/saturating.h"
 #include "foundation/script_error.h"
 #include "protocol/bag/bag_packets.h"
 #include "session/listeners/fireworks.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/tips.h"
-#include "session/saturating.h"
 
 namespace stockade {
 namespace {

@@ -11,11 +11,11 @@
 #include "config/tables/vip.h"
 #include "config/text.h"
 #include "foundation/listener.h"
+#include "foundation/saturating.h"
 #include "foundation/script_error.h"
 #include "session/listeners/tips.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 
 namespace stockade {
 namespace {

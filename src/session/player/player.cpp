@@ -7,6 +7,7 @@
 #include "config/tables/levels.h"
 #include "config/text.h"
 #include "foundation/clock.h"
+#include "foundation/saturating.h"
 #include "foundation/script_error.h"
 #include "foundation/text_tools.h"
 #include "platform/device/message_push.h"
@@ -18,7 +19,6 @@
 #include "session/listeners/sub_screen.h"
 #include "session/listeners/tips.h"
 #include "session/player/prompts.h"
-#include "session/saturating.h"
 #include "session/whereabouts.h"
 
 namespace stockade {

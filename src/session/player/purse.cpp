@@ -7,9 +7,9 @@
 #include "config/tables/buildings.h"
 #include "config/text.h"
 #include "foundation/listener.h"
+#include "foundation/saturating.h"
 #include "foundation/script_error.h"
 #include "session/listeners/tips.h"
-#include "session/saturating.h"
 #include "session/whereabouts.h"
 
 namespace stockade {

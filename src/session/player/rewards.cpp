@@ -4,9 +4,9 @@
 #include <map>
 
 #include "config/text.h"
+#include "foundation/saturating.h"
 #include "session/listeners/tips.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 
 namespace stockade {
 namespace {

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "foundation/listener.h"
+#include "foundation/saturating.h"
 #include "foundation/script_error.h"
 #include "session/analytics.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/identity.h"
-#include "session/saturating.h"
 
 namespace stockade {
 namespace {
@@ -30,16 +30,12 @@ std::optional<playerStar> takeStar(StarList& stars, int id) {
   return star;
 }
 
-// Experience beyond the top level is lost.
 void absorb(playerStar& base, const playerStar& other) {
-  const int gain = saturatedSum(other.AccExp, rowOf(other).init_exp);
-  base.Exp = saturatedSum(base.Exp, gain);
-  base.AccExp = saturatedSum(base.AccExp, gain);
-  while (rowOf(base).up_exp > 0 && base.Exp >= rowOf(base).up_exp) {
-    base.Exp -= rowOf(base).up_exp;
-    ++base.StarLuckId;
-  }
-  if (rowOf(base).up_exp == 0) base.AccExp = saturatedDifference(base.AccExp, std::exchange(base.Exp, 0));
+  const StarExperience grown =
+      config::absorbed({base.StarLuckId, base.Exp, base.AccExp}, {other.StarLuckId, other.Exp, other.AccExp});
+  base.StarLuckId = grown.rowId;
+  base.Exp = grown.exp;
+  base.AccExp = grown.accExp;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "foundation/error_reports.h"
 #include "foundation/log.h"
+#include "foundation/saturating.h"
 #include "foundation/text_tools.h"
 #include "foundation/time_tools.h"
 #include "platform/device/bridge.h"
@@ -15,7 +16,6 @@
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 
 namespace stockade {
 namespace {

@@ -4,12 +4,12 @@
 #include <map>
 
 #include "config/tables/shop.h"
+#include "foundation/saturating.h"
 #include "foundation/script_error.h"
 #include "foundation/serializable.h"
 #include "platform/storage/key_value_store.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/village.h"
-#include "session/saturating.h"
 #include "session/state.h"
 
 namespace stockade::shop {

@@ -1,29 +1,12 @@
 #include "session/stars/star_holes.h"
 
 namespace stockade {
-namespace {
-
-constexpr int kFirstHoleLevel = 15;
-constexpr int kCheapRowPrice = 200;
-constexpr int kLastRowPrice = 400;
-
-}  // namespace
-
-int openStarHoles(int heroLevel, int equipType) {
-  if (heroLevel < kFirstHoleLevel) return 0;
-  int open = 0;
-  for (const int level : starHoleLevels(equipType)) open += level > 0 && heroLevel >= level ? 1 : 0;
-  return open;
-}
 
 std::optional<int> starHoleOpensAt(int equipType, int place) {
   if (!isEquipPlace(place)) return std::nullopt;
   const int level = starHoleLevels(equipType)[place - kFirstEquipPlace];
   return level > 0 ? std::optional(level) : std::nullopt;
 }
-
-// The third row costs the same as any before it would.
-int starRowPrice(int openRows) { return openRows >= 3 ? kLastRowPrice : kCheapRowPrice; }
 
 DropOutcome dropOutcome(const DraggedStar& star, const DropTarget& target, bool busy, bool equipWaits, bool groupFree) {
   using enum DropOutcome;

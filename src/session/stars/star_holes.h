@@ -14,12 +14,8 @@ inline constexpr int kLastEquipPlace = 24;
 inline bool isBagPlace(int place) { return place >= 1 && place < kFirstEquipPlace; }
 inline bool isEquipPlace(int place) { return place >= kFirstEquipPlace && place <= kLastEquipPlace; }
 
-// How many holes of a target the hero's level opens, from the first.
-int openStarHoles(int heroLevel, int equipType);
 // The hero level that opens a hole (21 to 24); none for the buildings' fourth, which does not exist.
 std::optional<int> starHoleOpensAt(int equipType, int place);
-// What opening the next row of the bag costs in gems, with this many rows open.
-int starRowPrice(int openRows);
 
 // What lies at a place when a dragged star is dropped on it.
 struct DropTarget {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/text.h"
+#include "foundation/saturating.h"
 #include "foundation/script_error.h"
 #include "protocol/stars/star_packets.h"
 #include "session/analytics.h"
@@ -16,7 +17,6 @@
 #include "session/net/resmng.h"
 #include "session/player/identity.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 #include "session/stars/star_requests.h"
 
 namespace stockade::gamesvr {

@@ -41,11 +41,10 @@ constexpr int kNewFunctionPrompt = 13;
 // Steps whose content is wired in here rather than written in the table.
 enum WiredStep : int {
   kFakeStarsStep = 1055,
-  kGiftStep = 1056,
+  kGiftStep = kStewardsGiftStep,
   kUpgradeStartStep = 101802,
   kUpgradeSentStep = 1070,
 };
-constexpr int kGiftGold = 600;
 constexpr int kFakedStars = 5;
 constexpr int kTownHallKind = 2;
 constexpr int kScriptedTownHallId = 17;
@@ -355,7 +354,7 @@ void GuideManager::DoGuide(GuideStepRow step) {
     return;
   }
   if (step.touch_area && !step.touch_res.empty()) touchArea_ = step.touch_area;
-  if (step.id == kGiftStep && step.dialogue) global::g_mainPlayer.addGold(kGiftGold);
+  if (step.id == kGiftStep && step.dialogue) global::g_mainPlayer.addGold(kStewardsGiftGold);
   guidePresenter().present(step);
 
   if (step.send_pvp_reward) resmng::sendGsData(gamesvr::packGuidePVPReward());

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "session/saturating.h"
+#include "config/gem_prices.h"
+#include "foundation/saturating.h"
 #include "session/village/repairs.h"
 
 namespace stockade::repairs {
 namespace {
 
 constexpr int kShortestShown = 2;  // Seconds.
-constexpr int kGemsPerMinute = 2;
-constexpr int kHighestPrice = 20;
 
 int& elapsed = perAccount(0);
 
@@ -22,14 +21,10 @@ int furthestProgress() {
 
 void setElapsed(int seconds) {
   elapsed = seconds;
-  global::g_repairBuildNeedGem = priceOf(global::g_repairBuildMaxTime - elapsed);
+  global::g_repairBuildNeedGem = global::calGemByRepair(global::g_repairBuildMaxTime - elapsed);
 }
 
 }  // namespace
-
-int priceOf(int secondsLeft) {
-  return secondsLeft > 0 ? std::min(kHighestPrice, kGemsPerMinute * ((secondsLeft - 1) / 60 + 1)) : 0;
-}
 
 bool begin() {
   if (global::g_repairBuildingData.empty()) return false;

@@ -5,9 +5,6 @@
 
 namespace stockade::repairs {
 
-// In gems, for finishing all of them now.
-int priceOf(int secondsLeft);
-
 // Takes the count over from the one that ran since the list came. False when there is nothing, or too little, left to
 // show; the list is then empty.
 bool begin();

@@ -6,6 +6,7 @@
 #include "config/text.h"
 #include "foundation/clock.h"
 #include "foundation/constants/stars.h"
+#include "foundation/saturating.h"
 #include "session/analytics.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tips.h"
@@ -14,7 +15,6 @@
 #include "session/net/heartbeat.h"
 #include "session/player/identity.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 #include "session/village/home.h"
 
 namespace stockade::gamesvr {

@@ -4,6 +4,7 @@
 
 #include "config/text.h"
 #include "engine/controls/button.h"
+#include "foundation/constants/economy.h"
 #include "session/listeners/progress.h"
 #include "session/net/resmng.h"
 #include "session/village/building_requests.h"
@@ -13,8 +14,6 @@
 
 namespace stockade {
 namespace {
-
-constexpr double kRefundShare = 0.5;
 
 bool isBrewing(const UnitEntry& entry) { return entry.unit_count > 0; }
 
@@ -64,7 +63,7 @@ void ai_spell_producer_t::cancelOneFromTrain(int type, int level) {
   if (entry == entries().end() || !isBrewing(*entry)) return;
   const ArmyRow& row = config::getArmyConfig(type, level);
   const Cost price = config::getCostTypeAndVal(row.training_cost);
-  payments::refund(price.type, price.amount * kRefundShare);
+  payments::refund(price.type, price.amount * kBrewRefundShare);
   releaseSpace(type, 1);
 
   const auto brewing = std::ranges::count_if(queue(), isBrewing);

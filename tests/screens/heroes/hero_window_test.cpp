@@ -1,4 +1,5 @@
 #include "screens/heroes/hero_window.h"
+#include "config/tables/heroes.h"
 #include "screens/action_bar/action_tags.h"
 #include "screens/heroes/hero_selection.h"
 #include "tests/support/screens/test_home_scene.h"
@@ -26,7 +27,7 @@ class HeroWindow : public TestHomeScene {
                                        .BelongType = HERO_SELF,
                                        .HeroConfigId = row.id,
                                        .HaloConfigId = halo ? halo->id : 0,
-                                       .hp = fullHpOf(row.id),
+                                       .hp = config::heroFullHp(row.id),
                                        .HeroBuildingId = station.id});
     return station;
   }

@@ -1,3 +1,4 @@
+#include "config/tables/heroes.h"
 #include "config/tables/vip.h"
 #include "protocol/village/repair_packets.h"
 #include "screens/action_bar/action_handlers.h"
@@ -29,7 +30,7 @@ class ActionBar : public TestHomeScene {
     const int row = *GetHeroLevelConfigId(1, 5);
     global::homeData.tHeros.push_back({.BelongType = HERO_SELF,
                                        .HeroConfigId = row,
-                                       .hp = static_cast<int>(fullHpOf(row) * healthShare),
+                                       .hp = static_cast<int>(config::heroFullHp(row) * healthShare),
                                        .HeroBuildingId = station.id});
     return station;
   }

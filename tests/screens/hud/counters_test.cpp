@@ -68,11 +68,6 @@ TEST(HudServices, OneChannelHearsOfTheRoleOnce) {
   EXPECT_EQ(bridge().callsOf("submitExtendData")[0].arguments[1], "Ann");
 }
 
-TEST(RepairBanner, PricesGoByStartedMinutes) {
-  const std::pair<int, int> prices[] = {{601, 20}, {541, 20}, {540, 18}, {61, 4}, {60, 2}, {1, 2}, {0, 0}};
-  for (const auto& [seconds, gems] : prices) EXPECT_EQ(repairs::priceOf(seconds), gems) << seconds;
-}
-
 TEST(RepairBanner, RestoresEachBuildingInItsTimeAndOffersTheLog) {
   TestHud game;
   StandInScreen<to::BattleLog> log;

@@ -1,6 +1,7 @@
 #include <numeric>
 #include <ranges>
 
+#include "config/tables/heroes.h"
 #include "engine/text/text_style.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/stars/star_packets.h"
@@ -38,7 +39,7 @@ class StarScreens : public TestHomeScene {
     global::homeData.tHeros.push_back({.Name = "Ann",
                                        .BelongType = HERO_SELF,
                                        .HeroConfigId = row.id,
-                                       .hp = fullHpOf(row.id),
+                                       .hp = config::heroFullHp(row.id),
                                        .HeroBuildingId = station.id});
   }
   void bagOf(int count, int starLuckId = kDimBlade) {

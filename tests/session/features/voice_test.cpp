@@ -7,6 +7,8 @@
 #include "platform/device/digest.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
+#include "session/chat/chat.h"
+#include "tests/support/foundation/hostile_texts.h"
 #include "tests/support/session/test_session.h"
 
 namespace stockade::voice {
@@ -47,6 +49,14 @@ TEST_F(VoiceUrls, TheAddressNamesTheLastPartAndIsSignedWithTheTime) {
 TEST_F(VoiceUrls, OnlyPlainNamesHaveAPathInTheVoiceFolder) {
   EXPECT_EQ(voicePath("v_1"), voiceFolder() + "v_1");
   for (const char* name : {"", "../local_data.db", "/etc/passwd", "a/b"}) EXPECT_FALSE(voicePath(name)) << name;
+}
+
+// A peer's message names the file that the chat fetches and plays: none of these may name one at all.
+TEST_F(VoiceUrls, APeersHostileFileNameIsNoVoiceMessage) {
+  for (const auto& [what, hostile] : hostileTexts()) {
+    EXPECT_FALSE(voicePath(hostile)) << what;
+    EXPECT_FALSE(parseVoiceContent("<VoiceChatSec=3#>" + hostile)) << what;
+  }
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 #include "config/tables/buildings.h"
 #include "foundation/random.h"
+#include "foundation/saturating.h"
 #include "foundation/text_tools.h"
 #include "logic/battle/spoils.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
-#include "session/saturating.h"
 #include "village/presentation/game_state_control.h"
 #include "widgets/controls/avatar.h"
 #include "widgets/controls/hud_pieces.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "config/tables/vip.h"
+#include "foundation/saturating.h"
 #include "screens/hud/buttons/button_badges.h"
 #include "session/account/profile.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/player/rewards.h"
-#include "session/saturating.h"
 #include "widgets/animation/animations.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/kit.h"

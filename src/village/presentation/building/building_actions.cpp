@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "config/text.h"
+#include "foundation/constants/economy.h"
 #include "logic/components/production_count.h"
 #include "logic/components/resource_production.h"
 #include "logic/objects/hero.h"
@@ -22,8 +23,6 @@
 
 namespace stockade {
 namespace {
-
-constexpr double kSaleShare = 0.1;
 
 audio::SoundId collectSoundOf(ProductResource product) {
   if (product == PRODUCT_RESOURCE_GOLD) return audio::ColletcGoldEffect;

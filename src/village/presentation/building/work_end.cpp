@@ -1,6 +1,7 @@
 // How a building's work runs down, is finished or is cancelled.
 #include <algorithm>
 
+#include "foundation/constants/economy.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/shop/new_buildings.h"
@@ -19,8 +20,6 @@ namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
-
-constexpr double kRefundShare = 0.5;
 
 // His lodge will not be built after all. Should he be at work, the free builders are one short until that ends.
 void dismissBuilderOf(obj_t& hut) {
@@ -127,7 +126,7 @@ void BuildingWorks::returnForCancel(ObjectState state) {
   // A construction that was begun before this village was loaded has no offer to go by.
   const BuildingRow& fallback = site_.nextConfig ? *site_.nextConfig : *site_.configData;
   const Cost price = priceOf(state).value_or(config::getCostTypeAndVal(fallback.build_cost));
-  payments::refund(price.type, price.amount * (state == STATE_REMOVE ? 1 : kRefundShare));
+  payments::refund(price.type, price.amount * (state == STATE_REMOVE ? 1 : kWorkRefundShare));
 }
 
 void BuildingWorks::cancelUpgrade() {

@@ -1,5 +1,6 @@
 #include "village/presentation/hero/clan_hero_list.h"
 
+#include "config/tables/heroes.h"
 #include "session/analytics.h"
 #include "session/listeners/progress.h"
 #include "session/net/resmng.h"
@@ -57,7 +58,7 @@ void CGameClanHeroListMgr::OnCallHeroRet(const CallHeroReply& reply, const std::
                      .BelongType = HERO_CALL,
                      .HeroConfigId = offer.HeroConfigId,
                      .HaloConfigId = offer.HaloConfigId,
-                     .hp = fullHpOf(offer.HeroConfigId),
+                     .hp = config::heroFullHp(offer.HeroConfigId),
                      .HeroBuildingId = reply.stationId,
                      .VipLv = reply.vipLevel};
   OnReleaseClanHero();

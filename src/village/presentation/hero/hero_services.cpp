@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "config/gem_prices.h"
+#include "config/tables/heroes.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
+#include "foundation/constants/units.h"
 #include "logic/village.h"
 #include "session/listeners/tips.h"
 #include "session/net/resmng.h"
@@ -30,8 +32,6 @@ constexpr int kChoiceLevel = 10;  // Also the starting hero's last, and the firs
 constexpr int kTopLevel = 100;
 constexpr int kLevelsPerHaloLevel = 5;
 
-constexpr double kFullRestSeconds = 16 * 60;
-constexpr double kRestSecondsPerGem = 80;
 constexpr double kHpSlack = 1e-6;
 
 // Kept from the request to its reply, which goes to whichever hero is the player's by then.
@@ -106,7 +106,7 @@ void HeroServices::OnSelectHeroReturn(int result, const std::string& tip) {
                      .BelongType = HERO_SELF,
                      .HeroConfigId = choice.heroConfigId,
                      .HaloConfigId = choice.haloConfigId,
-                     .hp = fullHpOf(choice.heroConfigId),
+                     .hp = config::heroFullHp(choice.heroConfigId),
                      .HeroBuildingId = hero_.GetServerData().HeroBuildingId,
                      .VipLv = hero_.GetServerData().VipLv};
   OnResetOk();
@@ -140,13 +140,13 @@ void HeroServices::OnUpdatePlayerProperty(int level, int exp, int heroConfigId) 
 }
 
 void HeroServices::StartRest() {
-  const int seconds = static_cast<int>(std::ceil((maxHp() - hp()) * kFullRestSeconds / maxHp()));
-  rest_ = {maxHp() / kFullRestSeconds, seconds};
+  const int seconds = static_cast<int>(std::ceil((maxHp() - hp()) * kHeroFullRestSeconds / maxHp()));
+  rest_ = {maxHp() / kHeroFullRestSeconds, seconds};
   hero_.AddSleep();
   hero_.obj().unitView().rest();
   hero_.obj().unitView().RemoveHeroClickArea();
   if (vm_building_t* station = stationViewOf(hero_)) {
-    station->createProgressAndTime(kFullRestSeconds, kFullRestSeconds - seconds);
+    station->createProgressAndTime(kHeroFullRestSeconds, kHeroFullRestSeconds - seconds);
   }
 }
 
@@ -182,8 +182,7 @@ int HeroServices::GetRemainingRestTime() const { return rest_ ? rest_->remaining
 
 int HeroServices::GetRestNowCost() const {
   if (const Revivals left = revivalsLeft(); left.bySeal > 0 || left.free > 0) return 0;
-  const double seconds = GetRemainingRestTime() * (1 - vipRow().hero_renew_reduce_rate);
-  return std::max(0, static_cast<int>(std::ceil(seconds / kRestSecondsPerGem)));
+  return global::calGemByRest(GetRemainingRestTime(), vipRow().hero_renew_reduce_rate);
 }
 
 void HeroServices::ResetNow() {
@@ -257,8 +256,6 @@ std::optional<int> GetNextHaloLevelId(int haloId) {
   const HaloRow& row = config::halo_config().at(haloId);
   return GetHaloLevelConfigId(row.type, row.lv + 1);
 }
-
-int fullHpOf(int heroConfigId) { return config::army_config().at(config::hero_config().at(heroConfigId).army_id).hp; }
 
 HeroProperties GetHeroPropertyMaxValueWithType(int heroType) {
   const int level = heroType == kStartingHeroType ? kChoiceLevel : kTopLevel;

@@ -68,9 +68,6 @@ std::optional<int> GetHaloLevelConfigId(int haloType, int level);
 // A ScriptError when `haloId` itself names no row.
 std::optional<int> GetNextHaloLevelId(int haloId);
 
-// A ScriptError when there is no such hero.
-int fullHpOf(int heroConfigId);
-
 struct HeroProperties {
   int damage = 0;
   int hp = 0;

@@ -1,4 +1,4 @@
-// Arithmetic on amounts that come from the server, which may be anything that fits their field.
+// Arithmetic on amounts that come over the wire, which may be anything that fits their field.
 #pragma once
 
 #include <algorithm>
