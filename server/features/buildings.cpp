@@ -4,6 +4,7 @@
 
 #include "config/tables/army.h"
 #include "config/tables/shop.h"
+#include "config/vip_savings.h"
 #include "foundation/constants/economy.h"
 #include "logic/components/production_count.h"
 #include "protocol/account/login_packets.h"
@@ -44,7 +45,7 @@ void onUpgrade(Exchange& exchange, const UpgradeRequest& request) {
   payPrice(player, goal.build_cost);
   const double saved = isObstacle(building) ? 0 : player.vip().building_reduce_upgrade_rate;
   building.boostLeft = 0;
-  startWork(player, building, STATE_UPGRADING, std::ceil(goal.build_time * (1 - saved)));
+  startWork(player, building, STATE_UPGRADING, config::shortenedBy(goal.build_time, saved));
 }
 
 void onBuyForUpgrade(Exchange& exchange, const UpgradeNoResourceRequest& request) {

@@ -1,9 +1,9 @@
 #include "server/player/army.h"
+#include "config/vip_savings.h"
 #include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace stockade::server {
 namespace {
@@ -129,7 +129,7 @@ void releaseWaitingTroops(Player& player) {
 
 int researchTime(const Player& player) {
   const ArmyRow& next = config::army_config().at(unitRow(player, player.researchType).next_lv_id);
-  return static_cast<int>(std::ceil(next.upgrade_time * (1 - player.vip().army_reduce_upgrade_rate)));
+  return config::shortenedBy(next.upgrade_time, player.vip().army_reduce_upgrade_rate);
 }
 
 void finishResearch(Player& player) {

@@ -73,6 +73,16 @@ TEST_F(FigurePlayer, ALoopIgnoresItsCountAndAnUnknownList) {
   EXPECT_THAT(log.lines, ElementsAre("没有：rest_180的"));
 }
 
+// Each list's pictures are found once; a list of as many steps as the one before still shows its own.
+TEST_F(FigurePlayer, ListsOfTheSameLengthShowTheirOwnPictures) {
+  figure->SetShowByName("attack_225");
+  EXPECT_EQ(watch(3), "223");
+  figure->SetShowByName("move_180");
+  EXPECT_EQ(watch(3), "566");
+  figure->SetShowByName("attack_225");
+  EXPECT_EQ(watch(12), "223334442222");
+}
+
 TEST_F(FigurePlayer, TheDirectionsToTheRightMirrorThoseToTheLeft) {
   EXPECT_EQ(drawnFacing(45), (DrawnFacing{270, true}));
   EXPECT_EQ(drawnFacing(90), (DrawnFacing{225, true}));

@@ -1,8 +1,10 @@
 #include "tools/drive/driver.h"
 
+#include <fmt/ranges.h>
 #include <array>
 #include <cmath>
 #include <csignal>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <random>
@@ -26,6 +28,8 @@ constexpr int kSettleFrames = 45;
 constexpr int kStuckMoves = 150;
 // Points within which two buttons of one frame count as the same one.
 constexpr double kPlaceGrain = 40;
+// The moves that a dead end names, the last first, so that the way into it can be read.
+constexpr std::size_t kMovesRecalled = 8;
 
 volatile std::sig_atomic_t stopAskedBy = 0;
 
@@ -264,35 +268,59 @@ void Driver::monkey(std::uint32_t seed, int count) {
   std::string screen = screenName();
   int movesOnScreen = 0;
   double touchesOnAt = clock_.steadySeconds();
+  std::deque<std::string> recent;
+  const auto recall = [&](int move, std::string what) {
+    recent.push_front(fmt::format("{} at {:.1f} s on {}: {}", move, clock_.steadySeconds(), sceneName(), what));
+    if (recent.size() > kMovesRecalled) recent.pop_back();
+  };
+  const auto recalled = [&] { return fmt::format("{}", fmt::join(recent, "; ")); };
+  const auto where = [](Point at) { return fmt::format("{},{}", std::lround(at.x), std::lround(at.y)); };
   for (int move = 0; move < count; ++move) {
     lastTouched.clear();
     const int choice = below(100);
     const bool types = engine().input().focus() && choice % 2 == 0;
     const std::optional<Point> at = !types && choice < 62 ? onTarget() : anywhere();
+    const std::string aim = lastTouched.empty() ? "" : " (" + lastTouched + ")";
     if (types) {
-      type(kWords[below(kWords.size())]);
+      const std::string_view word = kWords[below(kWords.size())];
+      recall(move, fmt::format("types {}", word));
+      type(word);
     } else if (!at) {
+      recall(move, "back");
       press(Key::Back);
     } else if (choice < 3) {
+      recall(move, "holds " + where(*at) + aim);
       hold(*at, 1);
     } else if (choice < 70) {
+      recall(move, "taps " + where(*at) + aim);
       tap(*at);
     } else if (choice < 82) {
-      drag(*at, anywhere());
+      const Point to = anywhere();
+      recall(move, fmt::format("drags {} to {}{}", where(*at), where(to), aim));
+      drag(*at, to);
     } else if (choice < 87) {
-      wheel(*at, below(7) - 3);
+      const int steps = below(7) - 3;
+      recall(move, fmt::format("wheels {} at {}{}", steps, where(*at), aim));
+      wheel(*at, steps);
     } else if (choice < 91) {
-      press(kKeys[below(kKeys.size())]);
+      const Key key = kKeys[below(kKeys.size())];
+      recall(move, fmt::format("presses key {}", static_cast<int>(key)));
+      press(key);
     } else {
-      frames(below(60));
+      const int waited = below(60);
+      recall(move, fmt::format("waits {} frames", waited));
+      frames(waited);
     }
     frames(below(6));
 
     const std::vector<std::string> missing = takeMissing();
     if (!missing.empty()) fail("move {} of seed {}: missing {}", move, seed, missing.front());
     if (!engine().input().enabled()) {
-      require(clock_.steadySeconds() - touchesOnAt < kPatience,
-              "move {} of seed {}: a dead end, touches are off; in sight: {}", move, seed, describeScene());
+      require(
+          clock_.steadySeconds() - touchesOnAt < kPatience,
+          "move {} of seed {}: a dead end, touches are off, last on at {:.1f} s; in sight: {}; the moves before, the "
+          "last first: {}",
+          move, seed, touchesOnAt, describeScene(), recalled());
       continue;
     }
     touchesOnAt = clock_.steadySeconds();
@@ -306,8 +334,9 @@ void Driver::monkey(std::uint32_t seed, int count) {
       screen = std::move(now);
       movesOnScreen = 0;
     } else if (++movesOnScreen >= kStuckMoves && !deadEndsAllowed_) {
-      require(leaves(screen), "move {} of seed {}: a dead end, no touch leaves it; in sight: {}", move, seed,
-              describeScene());
+      require(leaves(screen),
+              "move {} of seed {}: a dead end, no touch leaves it; in sight: {}; the moves before, the last first: {}",
+              move, seed, describeScene(), recalled());
       screen = screenName();
       movesOnScreen = 0;
     }

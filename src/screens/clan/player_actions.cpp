@@ -204,10 +204,12 @@ void finish(int targetId, int costType) {
   if (price(g_mainPlayer.DailySpecifyAttackFreeCount) + extra > own.gem) {
     return showColorTips(text("ui_buy_gem_tips_title"));
   }
+  global::specifyAttackCard.reset();
   if (costType == SPECIFY_ATTACK_BY_CARD) {
     const GoodsList cards = g_mainPlayer.getBagItemsFromType("specify_attack");
     if (cards.empty()) return;
     g_mainPlayer.removeBagItemById({cards.front().GoodsId, 1});
+    global::specifyAttackCard = cards.front().GoodsId;
   }
   friends::g_is_visit_friend = true;
   global::sendRequestTypeCache = costType;

@@ -132,7 +132,9 @@ void greetOwner(const std::vector<int>& newDefences) {
   if (resmng::g_bind_name.empty() && guide::IsGuideOver() && g_mainPlayer.playerId_ > 0) showScreen(to::Naming{});
 
   using namespace gamesvr;
-  if (g_mainPlayer.clanId_ > 0) resmng::sendGsData(packSearchCastleArmy(g_mainPlayer.playerId_));
+  // The castle keeps the troops that were given while the player was in a clan, also after leaving it, so it is asked
+  // whatever the clan: else a new login would show it empty where the last run showed them.
+  resmng::sendGsData(packSearchCastleArmy(g_mainPlayer.playerId_));
   for (const auto pack : {packageRequestBag, packRequestStarBooth, packRequestStarBag, packGetSwordActivityRank}) {
     resmng::sendGsData(pack());
   }

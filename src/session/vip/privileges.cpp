@@ -109,6 +109,8 @@ void onRequestPracticeData(const PracticeDataReply& reply) {
 void onClearCallHearCD(const ClearCallHeroCdReply& reply) { showResultTip(reply.result, kCoolDownResults); }
 
 void onSpecifyAttack(const SpecifyAttackReply& reply) {
+  const std::optional<int> card = std::exchange(global::specifyAttackCard, std::nullopt);
+  if (card && reply.result != FLAG_S2C_SPECIFY_ATTACK_SUCC) g_mainPlayer.addBagItem(*card, 1, GiftShow::kSilent);
   const VillageListener* village = Listeners<VillageListener>::current();
   if (!village) return;
   if (g_mainPlayer.shieldTime_ > 0) g_mainPlayer.shieldTime_ = 0;  // Asking is enough to end it.

@@ -58,6 +58,8 @@ namespace global {
 
 // The practice levels used today.
 inline auto& marsIds = perAccount<std::set<int>>();
+// The card that a chosen attack's request took from the bag; a refusal gives it back, as the server keeps it then.
+inline auto& specifyAttackCard = perRun<std::optional<int>>();
 
 }  // namespace global
 

@@ -1,9 +1,8 @@
 // The time that an upgrade or a research takes the player.
 #pragma once
 
-#include <cmath>
-
 #include "config/tables/vip.h"
+#include "config/vip_savings.h"
 #include "session/player/player.h"
 
 namespace stockade {
@@ -12,7 +11,7 @@ namespace stockade {
 inline int shortenedForVip(int seconds, double VipRow::*rate) {
   const int level = global::g_mainPlayer.VipLevel;
   if (level <= 0) return seconds;
-  return static_cast<int>(std::ceil(seconds * (1 - config::vip_fun_config().at(level).*rate)));
+  return config::shortenedBy(seconds, config::vip_fun_config().at(level).*rate);
 }
 
 }  // namespace stockade

@@ -18,6 +18,7 @@ void CMapGraphicObj::SetShowByName(std::string_view key, bool force) {
   }
   if (phase_ == Phase::Released || (list == list_ && !held_ && !force)) return;
   StopOutAction();
+  if (list != list_) pictures_.clear();
   list_ = list;
   phase_ = Phase::Starting;
 }
@@ -82,7 +83,14 @@ void CMapGraphicObj::leaveStep() {
     return;
   }
   phase_ = Phase::Resting;
-  if (statusKey().starts_with("attack")) sprite_->setFrame(pictureNamed(steps().front().filename));
+  if (statusKey().starts_with("attack")) sprite_->setFrame(pictureOf(0));
+}
+
+const Picture& CMapGraphicObj::pictureOf(std::size_t index) {
+  if (pictures_.size() != steps().size()) pictures_.assign(steps().size(), std::nullopt);
+  std::optional<Picture>& picture = pictures_[index];
+  if (!picture) picture = pictureNamed(steps()[index].filename);
+  return *picture;
 }
 
 void CMapGraphicObj::enterStep(std::size_t index) {
@@ -94,7 +102,7 @@ void CMapGraphicObj::enterStep(std::size_t index) {
   ticksLeft_ = step.ticks();
 
   if (step.kind == StepKind::Frame || step.kind == StepKind::Frame2) {
-    sprite_->setFrame(pictureNamed(step.filename));
+    sprite_->setFrame(pictureOf(index));
     if (std::exchange(hiddenByStep_, false)) sprite_->setVisible(true);
     if (second_) second_->setVisible(false);
     if (step.kind == StepKind::Frame2) showSecondPicture(step);

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "config/descriptors/model_descriptor.h"
 #include "engine/actions/action.h"
@@ -56,9 +57,12 @@ class CMapGraphicObj final : public CGraphicObj {
   void enterStep(std::size_t index);
   void leaveStep();
   void showSecondPicture(const AnimationStep& step);
+  // The picture of a step of the showing list, found by name once.
+  const Picture& pictureOf(std::size_t index);
 
   const ModelDescriptor& model_;
   decltype(model_.lists)::const_iterator list_;
+  std::vector<std::optional<Picture>> pictures_;  // Of the steps of `list_`, as they are first shown.
   Ref<Sprite> sprite_;
   Weak<Sprite> second_;
   Phase phase_ = Phase::Playing;

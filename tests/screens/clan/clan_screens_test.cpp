@@ -338,6 +338,12 @@ TEST_F(PlayerPopup, ASpecifiedAttackTakesTheCardOnlyWhenTheRequestGoes) {
   EXPECT_EQ(player.getBagItemsFromId(kWrit), 1);
   EXPECT_TRUE(friends::g_is_visit_friend);
   EXPECT_THAT(takeSent<SpecifyAttackRequest>(), ElementsAre(FieldsAre(55, SPECIFY_ATTACK_BY_CARD)));
+
+  // The server keeps the card when it refuses, here because the player is online, and so does the bag.
+  receive(SpecifyAttackReply{FLAG_S2C_SPECIFY_ATTACK_ENEMY_ONLINE});
+  EXPECT_EQ(player.getBagItemsFromId(kWrit), 2);
+  receive(SpecifyAttackReply{FLAG_S2C_SPECIFY_ATTACK_ENEMY_ONLINE});
+  EXPECT_EQ(player.getBagItemsFromId(kWrit), 2) << "a card comes back once";
 }
 
 TEST_F(PlayerPopup, WhileVisitingTheOwnLevelAndArmyDecide) {

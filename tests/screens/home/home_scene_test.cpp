@@ -44,7 +44,8 @@ TEST_F(HomeEntry, TheOwnerHearsWhatHasChanged) {
   player.upgrade_army_type.set(1);
   player.upgrade_army_level.set(1);
   player.have_call_hero.set(1);
-  EXPECT_THAT(enterHome(), AllOf(Contains(C2S_REQUEST_BAG), Not(Contains(C2S_BUILDINGS_SEARCH_CASTLE_ARMY))));
+  // Without a clan too, since the castle keeps what was given before the player left one.
+  EXPECT_THAT(enterHome(), AllOf(Contains(C2S_REQUEST_BAG), Contains(C2S_BUILDINGS_SEARCH_CASTLE_ARMY)));
   play(1);
   EXPECT_THAT(prompts.shown,
               ElementsAre(PromptData{PROMPT_BUILDING, 5}, PromptData{PROMPT_ARMY, 3, 2},
