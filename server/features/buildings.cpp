@@ -71,12 +71,16 @@ void onRemoved(Exchange& exchange, const RemoveCompleteRequest& request) {
 // make gold, so the difference is taken back.
 void cancelConstruction(Exchange& exchange, const Building& building) {
   Player& player = exchange.player();
+  Fractions& fractions = exchange.login().fractions;
   Player onClient = player;
-  const Cost refunded = refund(player, config::shop().at(building.offerId).cost, kWorkRefundShare);
+  Fractions onClientFractions = fractions;
+  const Cost refunded = refund(player, fractions, config::shop().at(building.offerId).cost, kWorkRefundShare);
   if (building.id <= exchange.login().lastIdLoaded && refunded.type == COST_GOLD &&
       config::nextLevelOf(building.row())) {
-    const Cost assumed = refund(onClient, nextRowOf(building).build_cost, kWorkRefundShare);
+    const Cost assumed = refund(onClient, onClientFractions, nextRowOf(building).build_cost, kWorkRefundShare);
     exchange.send(GmUpdateResourcePush{.gold = refunded.amount - assumed.amount});
+    // The push mends the whole units; what is not whole stays as the client's own refund left it.
+    fractions = onClientFractions;
   }
   removeBuilding(player, building.id);
 }
@@ -87,9 +91,9 @@ void onCancel(Exchange& exchange, const CancelUpgradeRequest& request) {
   refuseUnless(building.isUnderWork(), "it is not under work");
   if (building.state == STATE_CONSTRUCTION) return cancelConstruction(exchange, building);
   if (isObstacle(building)) {
-    refund(player, building.row().build_cost, 1);
+    refund(player, exchange.login().fractions, building.row().build_cost, 1);
   } else {
-    refund(player, nextRowOf(building).build_cost, kWorkRefundShare);
+    refund(player, exchange.login().fractions, nextRowOf(building).build_cost, kWorkRefundShare);
   }
   building.state = STATE_NORMAL;
   building.workLeft = 0;
@@ -119,7 +123,9 @@ void onSell(Exchange& exchange, const SellDecosRequest& request) {
   const Building& building = namedBy(exchange, request);
   refuseUnless(building.row().can_sell, "it cannot be sold");
   const auto [resource, price] = config::getCostTypeAndVal(building.row().build_cost);
-  gain(exchange.player(), {resource, static_cast<int>(price * kSaleShare)});
+  // As the client gives it: gems whole, gold and elixir with their fraction.
+  const double share = price * kSaleShare;
+  gainExact(exchange.player(), exchange.login().fractions, resource, resource == COST_GEMS ? std::floor(share) : share);
   removeBuilding(exchange.player(), request.id);
 }
 
