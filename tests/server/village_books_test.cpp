@@ -136,6 +136,36 @@ TEST_F(Books, CollectingFollowsTheClientsFasterClockButNoFurther) {
   EXPECT_THAT(homeData.boostBuildings, ElementsAre(Pair(kMine, 2000)));
 }
 
+// A boost bought just before a collect sped the client's last second or none, and the server books what the client's
+// seconds made, though its own clock ran a share of them boosted. A mine of the top level makes 10,000 an hour.
+TEST_F(Books, ABoostJustBeforeACollectSpeedsOnlyTheSecondsThatItSped) {
+  const struct {
+    double plain;
+    double boosted;
+    int seconds;  // As the client names them.
+    int units;
+  } cases[] = {
+      {1.35, 1.2, 2, 5 + 6},  // Two plain seconds, then a boosted one.
+      {39, 0.2, 46, 130},     // Forty-seven plain seconds on the client's faster clock.
+  };
+  begin(Preset::kStarter);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.plain);
+    server->edit("ann", [](Player& player) {
+      Building& mine = buildingOf(player, kMine);
+      mine.rowId = buildingRowId(GOLDMINE_TYPE, 10);
+      mine.yield = {};
+      mine.boostLeft = 0;
+      player.purse[COST_GOLD] = 0;
+    });
+    game.clock.advance(each.plain);
+    send(packBuildingBoost(kMine));
+    game.clock.advance(each.boosted);
+    send(packCollectResource(kMine, each.seconds));
+    EXPECT_EQ(gold(), each.units);
+  }
+}
+
 TEST_F(Books, AClearedObstacleGivesGemsAndExperience) {
   begin(Preset::kStarter, [](Player& player) { player.exp = 19; });
   const objData stone = shownOfType(STONE1_TYPE);
