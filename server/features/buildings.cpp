@@ -1,6 +1,7 @@
 // Works on the map, moving, selling, boosting and collecting. The client has already done each, and reads no answer.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "config/tables/army.h"
 #include "config/tables/shop.h"
@@ -71,12 +72,16 @@ void onRemoved(Exchange& exchange, const RemoveCompleteRequest& request) {
 // make gold, so the difference is taken back.
 void cancelConstruction(Exchange& exchange, const Building& building) {
   Player& player = exchange.player();
+  Fractions& fractions = exchange.login().fractions;
   Player onClient = player;
-  const Cost refunded = refund(player, config::shop().at(building.offerId).cost, kWorkRefundShare);
+  Fractions onClientFractions = fractions;
+  const Cost refunded = refund(player, fractions, config::shop().at(building.offerId).cost, kWorkRefundShare);
   if (building.id <= exchange.login().lastIdLoaded && refunded.type == COST_GOLD &&
       config::nextLevelOf(building.row())) {
-    const Cost assumed = refund(onClient, nextRowOf(building).build_cost, kWorkRefundShare);
+    const Cost assumed = refund(onClient, onClientFractions, nextRowOf(building).build_cost, kWorkRefundShare);
     exchange.send(GmUpdateResourcePush{.gold = refunded.amount - assumed.amount});
+    // The push mends the whole units; what is not whole stays as the client's own refund left it.
+    fractions = onClientFractions;
   }
   removeBuilding(player, building.id);
 }
@@ -87,9 +92,9 @@ void onCancel(Exchange& exchange, const CancelUpgradeRequest& request) {
   refuseUnless(building.isUnderWork(), "it is not under work");
   if (building.state == STATE_CONSTRUCTION) return cancelConstruction(exchange, building);
   if (isObstacle(building)) {
-    refund(player, building.row().build_cost, 1);
+    refund(player, exchange.login().fractions, building.row().build_cost, 1);
   } else {
-    refund(player, nextRowOf(building).build_cost, kWorkRefundShare);
+    refund(player, exchange.login().fractions, nextRowOf(building).build_cost, kWorkRefundShare);
   }
   building.state = STATE_NORMAL;
   building.workLeft = 0;
@@ -119,7 +124,9 @@ void onSell(Exchange& exchange, const SellDecosRequest& request) {
   const Building& building = namedBy(exchange, request);
   refuseUnless(building.row().can_sell, "it cannot be sold");
   const auto [resource, price] = config::getCostTypeAndVal(building.row().build_cost);
-  gain(exchange.player(), {resource, static_cast<int>(price * kSaleShare)});
+  // As the client gives it: gems whole, gold and elixir with their fraction.
+  const double share = price * kSaleShare;
+  gainExact(exchange.player(), exchange.login().fractions, resource, resource == COST_GEMS ? std::floor(share) : share);
   removeBuilding(exchange.player(), request.id);
 }
 
@@ -139,35 +146,59 @@ struct ClientYield {
   double unspent = 0;
 };
 
-// The client counts whole seconds from the time that it carries, as the server counts them again here, and names the
-// seconds of the units made, cut to whole ones. Where a unit takes a second or more, those seconds tell the count of
-// units; where a second makes more than one, two counts a second apart can end on the same whole second, and the
-// server books the smaller. The client may run faster than the server, but not further.
+// The client counts its seconds one by one, each at the speed that its collector had then; a boost also speeds what
+// it carries toward the next unit. The server cannot tell on which side of one of the client's seconds a boost began or
+// ended, so it takes the client's seconds as spread evenly over its own: a second whose middle falls in the boost was
+// boosted. So a boost that began just before a collect has sped none of the client's seconds, or only its last.
+struct ClientSeconds {
+  const Building& collector;
+  int perHour = 0;
+  int room = 0;
+
+  bool isBoosted(int second, int count) const {
+    const Yield& yield = collector.yield;
+    const double middle = (second - 0.5) * (yield.plainSeconds + yield.boostedSeconds) / count;
+    return middle >= yield.boostBegan && middle < yield.boostBegan + yield.boostedSeconds;
+  }
+
+  // What `count` seconds make from the time that the client carried, and the seconds that the units took.
+  std::pair<ClientYield, int> counted(int count) const {
+    ClientYield made{0, collector.yield.clientUnspent};
+    ProductionCount production{.unspent = made.unspent};
+    // The second that fills a collector may overfill it, and the client counts no further.
+    for (int second = 1; second <= count && made.units < room; ++second) {
+      const double speed = isBoosted(second, count) ? collector.row().boost_speed : 1;
+      made.units += countOneSecond(production, unitTimeOf(perHour, speed));
+    }
+    made.unspent = production.unspent;
+    return {made, reportedSeconds(production.spent)};
+  }
+};
+
+// The client names the seconds of the units made, cut to whole ones. Where a unit takes a second or more, those seconds
+// tell the count of units; where a second makes more than one, two counts a second apart can end on the same whole
+// second, and the server books the smaller. The client may run faster than the server, but not further.
 ClientYield producedOnClient(const Building& collector, int seconds) {
   const Yield& yield = collector.yield;
   const double elapsed = yield.plainSeconds + yield.boostedSeconds;
   const int perHour = config::getCostTypeAndVal(collector.row().resource_per_hour).amount;
-  ClientYield counted{0, yield.clientUnspent};
-  if (elapsed <= 0 || seconds <= 0 || perHour <= 0) return counted;
-  // A boost that began or ended in between counts for its share of the time.
-  const double boost = collector.row().boost_speed;
-  const double speed = yield.boostedSeconds == 0 ? 1
-                       : yield.plainSeconds == 0 ? boost
-                                                 : (yield.plainSeconds + yield.boostedSeconds * boost) / elapsed;
-  const double unitTime = unitTimeOf(perHour, speed);
-  const int believed = static_cast<int>(std::min<double>(seconds, std::floor(elapsed * kClientPace + 1 + unitTime)));
-  // The second that fills a collector may overfill it, and the client counts no further.
-  const int room = yieldCapacityOf(collector) - yield.told;
-  const int lastSecond = believed + static_cast<int>(std::ceil(unitTime)) + 1;
+  if (elapsed <= 0 || seconds <= 0 || perHour <= 0) return {0, yield.clientUnspent};
+  const double plainUnitTime = unitTimeOf(perHour, 1);
+  const int believed =
+      static_cast<int>(std::min<double>(seconds, std::floor(elapsed * kClientPace + 1 + plainUnitTime)));
 
-  ProductionCount count{.unspent = yield.clientUnspent};
-  for (int second = 1; second <= lastSecond && counted.units < room; ++second) {
-    const int units = counted.units + countOneSecond(count, unitTime);
-    if (reportedSeconds(count.spent) > believed) break;
-    counted = {units, count.unspent};
-    if (reportedSeconds(count.spent) == believed) break;
+  // The units take at most the seconds counted and what was carried, and leave less than one unit's time unspent.
+  const ClientSeconds client{collector, perHour, yieldCapacityOf(collector) - yield.told};
+  const int fewest = std::max(static_cast<int>(believed - yield.clientUnspent), 1);
+  const int most = believed + static_cast<int>(std::ceil(plainUnitTime)) + 1;
+  ClientYield found{0, yield.clientUnspent};
+  for (int count = fewest; count <= most; ++count) {
+    const auto [made, reported] = client.counted(count);
+    if (reported > believed) break;
+    found = made;
+    if (reported == believed || made.units >= client.room) break;
   }
-  return counted;
+  return found;
 }
 
 // What was produced by the real clock but not on the client, as while its window was hidden, shows with the next

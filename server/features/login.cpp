@@ -31,6 +31,7 @@ void startCountingAfresh(Exchange& exchange) {
     building.yield = {.told = building.yield.told + whole, .since = building.yield.since - whole};
   }
   exchange.login().lastIdLoaded = player.maxBuildingId = std::ranges::max(player.buildings, {}, &Building::id).id;
+  exchange.login().fractions.clear();
 }
 
 // What the client forgets with every village, or counts by itself in a battle.

@@ -1,7 +1,6 @@
 // Training troops, brewing spells and research. The client reads no answer to any of these; only the gems that a
 // finish costs are told, as the client counts them by its own clock.
 #include <algorithm>
-#include <cmath>
 
 #include "foundation/constants/economy.h"
 #include "protocol/village/building_packets.h"
@@ -16,7 +15,6 @@ namespace stockade::server {
 namespace {
 
 constexpr int kTroopFinishFactor = 2;
-constexpr double kSlack = 1e-6;  // So that a price of 7.9999999 under a factor is 8.
 
 Building& producerFor(Player& player, const auto& request) {
   Building& producer = buildingOf(player, request.buildingId);
@@ -34,14 +32,14 @@ double trainingPriceFactor(const Player& player, const Building& producer) {
 }
 
 // Returns where the type's entry stands.
-std::size_t enqueue(Player& player, Building& producer, int type, int count) {
+std::size_t enqueue(Exchange& exchange, Building& producer, int type, int count) {
+  Player& player = exchange.player();
   const ArmyRow& row = unitRow(player, type);
   refuseUnless(config::getArmyConfig(type, 1).barrack_lv <= producer.row().level, "the type is not unlocked");
   refuseUnless(queuedSpace(player, producer) + count * row.housing_space <= producer.row().unit_production,
                "the queue is full");
   const auto [resource, price] = config::getCostTypeAndVal(row.training_cost);
-  // The client keeps the fraction of a price under the seal for the next one; here it is let go.
-  pay(player, {resource, static_cast<int>(std::floor(price * count * trainingPriceFactor(player, producer) + kSlack))});
+  payExact(player, exchange.login().fractions, resource, price * count * trainingPriceFactor(player, producer));
 
   auto entry = std::ranges::find(producer.queue, type, &UnitEntry::unit_type);
   if (entry == producer.queue.end()) entry = producer.queue.insert(entry, {type});
@@ -58,7 +56,7 @@ std::vector<UnitEntry>::iterator entryOf(Building& producer, int type) {
 void onTrain(Exchange& exchange, const TrainTroopsRequest& request) {
   refuseUnless(isTroopType(request.unitType), "that is no troop");
   countTarget(exchange.player(), TARGET_TYPE_SOLDIER_PRODUCE, request.unitType, request.count);
-  enqueue(exchange.player(), producerFor(exchange.player(), request), request.unitType, request.count);
+  enqueue(exchange, producerFor(exchange.player(), request), request.unitType, request.count);
 }
 
 // Those still to train go first, then the one that waits.
@@ -68,7 +66,7 @@ void onCancelTraining(Exchange& exchange, const CancelTrainTroopsRequest& reques
   const auto entry = entryOf(barracks, request.unitType);
   refuseUnless(barracks.is(BARRACKS_TYPE) && request.count <= entry->unit_count + entry->unit_storedcount,
                "there are not so many");
-  refund(player, unitRow(player, request.unitType).training_cost,
+  refund(player, exchange.login().fractions, unitRow(player, request.unitType).training_cost,
          request.count * trainingPriceFactor(player, barracks));
   entry->unit_storedcount -= std::max(request.count - entry->unit_count, 0);
   entry->unit_count = std::max(entry->unit_count - request.count, 0);
@@ -83,7 +81,7 @@ void onBrew(Exchange& exchange, const TrainSpellRequest& request) {
   refuseUnless(isSpellType(request.unitType), "that is no spell");
   Building& factory = producerFor(exchange.player(), request);
   const std::size_t brewing = std::ranges::count_if(factory.queue, hasUnitsToMake);
-  const std::size_t place = enqueue(exchange.player(), factory, request.unitType, request.count);
+  const std::size_t place = enqueue(exchange, factory, request.unitType, request.count);
   if (place > brewing) std::swap(factory.queue[place], factory.queue[brewing]);
 }
 
@@ -93,7 +91,8 @@ void onCancelBrewing(Exchange& exchange, const CancelTrainSpellRequest& request)
   const auto entry = entryOf(factory, request.unitType);
   refuseUnless(factory.is(SPELLFACTORY_TYPE) && request.count <= entry->unit_count, "there are not so many");
   const auto lastBrewing = factory.queue.begin() + std::ranges::count_if(factory.queue, hasUnitsToMake) - 1;
-  refund(player, unitRow(player, request.unitType).training_cost, kBrewRefundShare * request.count);
+  refund(player, exchange.login().fractions, unitRow(player, request.unitType).training_cost,
+         kBrewRefundShare * request.count);
   if ((entry->unit_count -= request.count) > 0) return;
   if (entry == factory.queue.begin()) factory.headProgress = 0;
   if (entry->unit_storedcount > 0) {

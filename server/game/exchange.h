@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/constants/economy.h"
 #include "foundation/random.h"
 #include "server/game/attempts.h"
 #include "server/game/refusal.h"
@@ -24,6 +25,8 @@ struct Login {
   std::map<int, int> toldProperties;  // Level, experience and hero, as the client last heard them.
   int toldPower = 0;
   int lastIdLoaded = 0;  // Objects with higher ids were bought after the client was last sent its village.
+  // What is not whole of the amounts paid and paid back since then, by resource, as the client keeps it.
+  std::map<CostType, double> fractions;
   std::set<int> opponentsShown;
   std::optional<int> channel;  // Named by the login: the server answers in that channel's words and by its tables.
   // Shared by every copy, so that a refusal, which undoes the rest, does not undo what was tried.

@@ -39,8 +39,11 @@ inline int wholeSeconds(double seconds) { return static_cast<int>(std::ceil(seco
 struct Yield {
   int told = 0;
   double since = 0;  // Produced after that, by the real clock.
+  // The real seconds since the last collect or village, without and with a boost, and the plain ones before the first
+  // boosted one: the boosted seconds are taken as one run from there.
   double plainSeconds = 0;
   double boostedSeconds = 0;
+  double boostBegan = 0;
   // The client's seconds toward its next unit, which it carries over a collect and starts afresh with each village.
   double clientUnspent = 0;
 

@@ -14,6 +14,19 @@
 #include "server/player/village.h"
 
 namespace stockade::server {
+namespace {
+
+// A product such as 100 x 0.7 misses its whole number by a hair.
+constexpr double kSlack = 1e-6;
+
+// The whole units of the remainder and the amount together, and the remainder that they would leave.
+std::pair<int, double> splitExact(double remainder, double amount) {
+  const double total = remainder + amount;
+  const double whole = std::floor(total + kSlack);
+  return {static_cast<int>(whole), std::max(0.0, total - whole)};
+}
+
+}  // namespace
 
 int amountOf(const Player& player, CostType resource) { return valueOr(player.purse, resource, 0); }
 
@@ -63,11 +76,24 @@ int gain(Player& player, Cost gained) {
   return taken;
 }
 
-Cost refund(Player& player, const ResourceMap& price, double share) {
-  Cost back = config::getCostTypeAndVal(price);
-  back.amount = static_cast<int>(back.amount * share);
-  const bool fits = back.amount <= capacityOf(player, back.type) - amountOf(player, back.type);
-  return {back.type, fits ? gain(player, back) : 0};
+void payExact(Player& player, Fractions& fractions, CostType resource, double amount) {
+  const auto [whole, left] = splitExact(fractions[resource], -amount);
+  pay(player, {resource, -whole});
+  fractions[resource] = left;
+}
+
+int gainExact(Player& player, Fractions& fractions, CostType resource, double amount) {
+  const auto [whole, left] = splitExact(fractions[resource], amount);
+  if (whole <= capacityOf(player, resource) - amountOf(player, resource)) fractions[resource] = left;
+  return gain(player, {resource, whole});
+}
+
+Cost refund(Player& player, Fractions& fractions, const ResourceMap& price, double share) {
+  const Cost full = config::getCostTypeAndVal(price);
+  const auto [whole, left] = splitExact(fractions[full.type], full.amount * share);
+  if (whole > capacityOf(player, full.type) - amountOf(player, full.type)) return {full.type, 0};
+  fractions[full.type] = left;
+  return {full.type, gain(player, {full.type, whole})};
 }
 
 int countInBag(const Player& player, int goodsId) { return valueOr(player.bag, goodsId, 0); }

@@ -1,6 +1,7 @@
 // A player's resources, gems, goods and experience. What cannot be paid is a Refusal.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -27,8 +28,17 @@ void buyWhatIsMissing(Player& player, const ResourceMap& price);
 
 // Takes in as much as fits, and returns how much that was.
 int gain(Player& player, Cost gained);
-// A refund that does not fit whole is lost. Returns what came back.
-Cost refund(Player& player, const ResourceMap& price, double share);
+
+// The client pays and is paid back amounts that need not be whole, such as a price under a seal or half a price. It
+// keeps what is not whole of each resource for the next such amount, until it is sent its village again; the server
+// keeps that remainder alike for the connection, so that both count the same whole units.
+using Fractions = std::map<CostType, double>;
+// Pays the whole units that the amount takes beyond the remainder.
+void payExact(Player& player, Fractions& fractions, CostType resource, double amount);
+// Fills the storages up to their capacity at most. Returns how much came in.
+int gainExact(Player& player, Fractions& fractions, CostType resource, double amount);
+// A refund whose whole units do not fit is lost, and the remainder stays as it was. Returns what came back.
+Cost refund(Player& player, Fractions& fractions, const ResourceMap& price, double share);
 
 int countInBag(const Player& player, int goodsId);
 // The id of goods in the bag that have such an effect.

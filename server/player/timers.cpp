@@ -48,7 +48,12 @@ void produce(Building& collector, double seconds) {
   Yield& yield = collector.yield;
   const double room = std::max(yieldCapacityOf(collector) - yield.told, 0);
   yield.since = std::min(yield.since + seconds * collector.speed() * perHour / kSecondsPerHour, room);
-  (collector.boostLeft > 0 ? yield.boostedSeconds : yield.plainSeconds) += seconds;
+  if (collector.boostLeft <= 0) {
+    yield.plainSeconds += seconds;
+    return;
+  }
+  if (yield.boostedSeconds == 0) yield.boostBegan = yield.plainSeconds;
+  yield.boostedSeconds += seconds;
 }
 
 void runVillage(Player& player, double seconds) {

@@ -24,7 +24,7 @@ KEPT_FIELDS(UnitEntry, unit_type, unit_count, unit_storedcount)
 
 namespace server {
 
-KEPT_FIELDS(Yield, told, since, plainSeconds, boostedSeconds, clientUnspent)
+KEPT_FIELDS(Yield, told, since, plainSeconds, boostedSeconds, boostBegan, clientUnspent)
 KEPT_FIELDS(Building, id, rowId, x, y, state, workLeft, offerId, boostLeft, repairLeft, recoversItself, yield, queue,
             headProgress, hiddenGems, hiddenExp, deadUnits)
 KEPT_FIELDS(Hero, belonging, rowId, haloId, stationId, hp, haloWorkLeft, name)

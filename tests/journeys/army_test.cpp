@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/tables/vip.h"
 #include "foundation/constants/units.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
@@ -63,6 +64,29 @@ TEST(Army, IsTrainedBrewedAndResearchedOnBothSidesAlike) {
   game.comeBack();
   EXPECT_EQ(books(), left);
   EXPECT_EQ(global::homeData.armyLevel.at(ARMY_ARCHER), archerLevel + 1);
+}
+
+// Under the seal a troop costs a price that is not whole. The client keeps what is not whole for the next troop, and a
+// new login must show the gold that it held.
+TEST(Army, UnderTheSealOfTrainingBothSidesCountTheSameGold) {
+  Journey game({.preset = Preset::kStarter});
+  game.login();
+  game.editPlayer([](server::Player& player) {
+    player.profile.name = "Starling";
+    player.troops.clear();
+    player.privileges.seals[SEAL_TRAINING_PRICE] = 4e9;
+  });
+  game.comeBack();
+
+  game.selectBuilding(BARRACKS_TYPE);
+  game.tap(text("ui_objAttrLayer_trainTroopsButton"));
+  for (int troop = 0; troop < 3; ++troop) game.tap("unit_icon/troop_1.png");
+  game.tap("backpack_sub.png");
+  game.play(1);
+  const int held = global::g_mainPlayer.GetResource(COST_GOLD).stored;
+  EXPECT_EQ(game.serverPlayer().purse.at(COST_GOLD), held);
+  game.comeBack();
+  EXPECT_EQ(global::g_mainPlayer.GetResource(COST_GOLD).stored, held);
 }
 
 }  // namespace

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "config/tables/army.h"
+#include "foundation/constants/buildings.h"
+#include "foundation/constants/units.h"
 #include "screens/battle/battle_scene.h"
+#include "server/player/castle.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/holdings.h"
@@ -62,6 +66,11 @@ TEST(Soak, ANewLoginThatShowsAnotherVillageFails) {
   } cases[] = {
       {"gems", [](Journey& game) { game.editPlayer([](server::Player& player) { player.purse[COST_GEMS] += 7; }); }},
       {"clan", [](Journey&) { global::g_mainPlayer.clanId_ = 777; }},
+      {"the clan castle's troops",
+       [](Journey& game) {
+         game.editPlayer(
+             [](server::Player& player) { ++player.castle.troops[config::getArmyConfig(ARMY_BARBARIAN, 1).id]; });
+       }},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.fault);
@@ -130,6 +139,27 @@ TEST(Soak, AClearingThatEndsUnderAWindowIsOverWhenItCloses) {
   game.play(1);
   EXPECT_EQ(std::ranges::count(obstacleIds(), clearing.id), 0) << "the clearing stood still under the battle log";
   game.soak(1, 0);
+}
+
+// The clan's robots give to an open call every little while, also while a new login loads: the castle then holds
+// that troop beside those that the client held, and the soak takes it so. It once failed such runs.
+TEST(Soak, TroopsGivenAfterTheLastLookCountBesideThoseThatTheClientHeld) {
+  constexpr double kClanLifeSeconds = 20;
+  constexpr int kMostTurns = 12;
+  Journey game({.preset = Preset::kVeteran});
+  game.login();
+  game.tap(text("ui_buildingCancelUpgradeLayer_t_buttonCommit"));  // The raids while it was away.
+  game.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  game.tap("home_icon_2/request.png");
+  game.play(1);
+  game.rememberHoldings();
+  const int held = server::castleSpace(game.serverPlayer());
+  game.comeBack();
+  for (int turn = 0; turn < kMostTurns && server::castleSpace(game.serverPlayer()) == held; ++turn) {
+    game.play(kClanLifeSeconds);
+  }
+  ASSERT_GT(server::castleSpace(game.serverPlayer()), held) << "no robot gave to the call";
+  game.expectHoldings("the player");
 }
 
 // Of the chat, a new login may drop the oldest of a full list, but nothing newer, and show nothing twice.

@@ -1,6 +1,7 @@
 // The server keeps the same books as a client that builds, collects, trains and shops without waiting for answers.
 #include "config/gem_prices.h"
 #include "config/tables/goods.h"
+#include "config/tables/vip.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/village/building_packets.h"
@@ -135,6 +136,36 @@ TEST_F(Books, CollectingFollowsTheClientsFasterClockButNoFurther) {
   EXPECT_THAT(homeData.boostBuildings, ElementsAre(Pair(kMine, 2000)));
 }
 
+// A boost bought just before a collect sped the client's last second or none, and the server books what the client's
+// seconds made, though its own clock ran a share of them boosted. A mine of the top level makes 10,000 an hour.
+TEST_F(Books, ABoostJustBeforeACollectSpeedsOnlyTheSecondsThatItSped) {
+  const struct {
+    double plain;
+    double boosted;
+    int seconds;  // As the client names them.
+    int units;
+  } cases[] = {
+      {1.35, 1.2, 2, 5 + 6},  // Two plain seconds, then a boosted one.
+      {39, 0.2, 46, 130},     // Forty-seven plain seconds on the client's faster clock.
+  };
+  begin(Preset::kStarter);
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.plain);
+    server->edit("ann", [](Player& player) {
+      Building& mine = buildingOf(player, kMine);
+      mine.rowId = buildingRowId(GOLDMINE_TYPE, 10);
+      mine.yield = {};
+      mine.boostLeft = 0;
+      player.purse[COST_GOLD] = 0;
+    });
+    game.clock.advance(each.plain);
+    send(packBuildingBoost(kMine));
+    game.clock.advance(each.boosted);
+    send(packCollectResource(kMine, each.seconds));
+    EXPECT_EQ(gold(), each.units);
+  }
+}
+
 TEST_F(Books, AClearedObstacleGivesGemsAndExperience) {
   begin(Preset::kStarter, [](Player& player) { player.exp = 19; });
   const objData stone = shownOfType(STONE1_TYPE);
@@ -172,6 +203,27 @@ TEST_F(Books, TroopsTrainUntilTheCampIsFullAndGoOnWhenItGrows) {
   send(packTrainSoldierFinishNow(kBarracks));
   EXPECT_EQ(ann().troops.at(ARMY_BARBARIAN), 23);
   EXPECT_EQ(gems(), 500 - 2);
+}
+
+// Under the seal a troop costs 18.75 gold and half of it comes back for one cancelled: the client pays the whole units
+// that each amount takes beyond what it kept of the last, until it is sent its village again.
+TEST_F(Books, WhatIsNotWholeOfAPriceCountsTowardsTheNextUntilTheVillageComesAgain) {
+  begin(Preset::kStarter, [](Player& player) { player.privileges.seals[SEAL_TRAINING_PRICE] = 4e9; });
+  const int start = gold();
+  std::vector<int> paid;
+  for (int troop = 0; troop < 4; ++troop) {
+    const int before = gold();
+    send(packTrainTroops(kBarracks, ARMY_BARBARIAN, 1));
+    paid.push_back(before - gold());
+  }
+  EXPECT_THAT(paid, ElementsAre(19, 19, 19, 18));
+  send(packCancelTrainTroops(kBarracks, ARMY_BARBARIAN, 1));
+  EXPECT_EQ(gold(), start - 75 + 18);
+
+  comeHome();
+  const int before = gold();
+  send(packTrainTroops(kBarracks, ARMY_BARBARIAN, 1));
+  EXPECT_EQ(before - gold(), 19);
 }
 
 // The client prices a finish by its own clock, which may run a little ahead of the server's or behind it: whatever it

@@ -114,6 +114,21 @@ struct RecordsArrival final : ArenaListener, BattleLogListener {
   int defences = 0;
 };
 
+}  // namespace
+
+// The troops given to each player since it began to listen, by receiver, type and level, as the clan chat hears of
+// them.
+struct CastleGifts final : ChatListener {
+  void recvChatMsg(const chatData& message) override {
+    if (message.msgType == S2C_CLAN_DONATE) ++given[message.playerId][message.unit][message.unitLevel];
+  }
+
+  std::map<int, std::map<int, std::map<int, int>>> given;
+  Subscription heard = Listeners<ChatListener>::add(*this);
+};
+
+namespace {
+
 // The buildings of one that the other lacks, as id:row@x,y.
 std::string buildingsOnlyIn(const Holdings& one, const Holdings& other) {
   std::vector<std::tuple<int, int, int, int>> only;
@@ -431,6 +446,7 @@ void GameDriver::rememberHoldings() {
   play(1);
   refreshRecords();
   remembered_ = holdings();
+  giftsSinceRemembered_ = std::make_unique<CastleGifts>();
   tutorialWasOver_ = guide::IsGuideOver();
   // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
   rememberedAccount_ = account();
@@ -463,8 +479,16 @@ void GameDriver::expectHoldings(std::string_view who) {
   require(shown.friends == held.friends, "{}: a new login shows the friends {} where the client held {}", who,
           shown.friends, held.friends);
   if (const auto fault = chatFault(held, shown, ChatStore::maxMsgCount)) fail("{}: a new login shows {}", who, *fault);
-  if (const std::vector<std::string> faults = holdingFaults(held, shown); !faults.empty())
-    fail("{}: a new login shows {}", who, fmt::format("{}", fmt::join(faults, "; ")));
+  // The castle holds the troops given since beside those that the client held, and the new run was told of them.
+  Holdings due = held;
+  const std::map<int, std::map<int, int>>& given = giftsSinceRemembered_->given[global::g_mainPlayer.playerId_];
+  for (const auto& [type, levels] : given) {
+    for (const auto& [level, count] : levels) due.castleArmy[type][level] += count;
+  }
+  if (const std::vector<std::string> faults = holdingFaults(due, shown); !faults.empty()) {
+    fail("{}: a new login shows {}{}", who, fmt::format("{}", fmt::join(faults, "; ")),
+         given.empty() ? std::string() : fmt::format(" (its castle with the troops given since, {})", given));
+  }
 }
 
 // The records that the home does not show by itself, asked for as their screens ask for them: the friends, the own

@@ -18,6 +18,7 @@ namespace stockade {
 
 class Client;
 class CredentialStore;
+struct CastleGifts;
 class Commands;
 
 struct GameOptions {
@@ -135,6 +136,8 @@ class GameDriver : private detail::GameGround, public Driver {
   std::unique_ptr<Client> client_;
   ClientSocket::Traffic awaited_;
   std::optional<Holdings> remembered_;
+  // Clan mates may give to the player's call after the look, while the new login loads, as robots do.
+  std::unique_ptr<CastleGifts> giftsSinceRemembered_;
   std::string rememberedAccount_;
   bool tutorialWasOver_ = true;
   std::chrono::steady_clock::time_point lastFrameAt_ = std::chrono::steady_clock::now();
