@@ -1,5 +1,6 @@
 // The redemption altar's seals, opened with gems for a week or a month.
 #include <algorithm>
+#include <limits>
 
 #include "config/tables/vip.h"
 #include "protocol/village/seal_packets.h"
@@ -17,9 +18,11 @@ int daysOf(int openKind) { return openKind == SEAL_OPEN_SHORT ? 7 : 30; }
 
 int priceOf(const SealRow& row, int openKind) { return openKind == SEAL_OPEN_SHORT ? row.cost1 : row.cost2; }
 
+// An end stored as far ahead as a double holds is told as the most seconds that an int holds.
 int secondsLeft(const Privileges& privileges, int seal, int now) {
   const auto found = privileges.seals.find(seal);
-  return found == privileges.seals.end() ? 0 : std::max(0, static_cast<int>(found->second) - now);
+  if (found == privileges.seals.end()) return 0;
+  return static_cast<int>(std::clamp(found->second - now, 0.0, double{std::numeric_limits<int>::max()}));
 }
 
 std::vector<int> sealIds() {

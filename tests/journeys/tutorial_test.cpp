@@ -20,6 +20,7 @@
 #include "session/player/player.h"
 #include "session/tutorial/guide_texts.h"
 #include "session/village/home.h"
+#include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
@@ -85,6 +86,8 @@ bool speakersCoverAButton() {
 constexpr int kWrongMoveTip = 1;
 // The drop step's line.
 constexpr int kDropTip = 3;
+// The line of a step that asks for a building.
+constexpr int kTapBuildingTip = 5;
 
 // Whether a sign over the building being placed (its name) lies on one of its answer buttons.
 bool signsCoverAnswers() {
@@ -351,6 +354,26 @@ TEST_P(Tutorial, AResumedNamingStepOpensTheNamingScreenAfterTheDialogue) {
   game.tap(text("ui_network_ccLabelConfirmStr"));
   game.waitFor("Osgood");
   EXPECT_EQ(game.serverPlayer().profile.name, "Osgood");
+}
+
+// The mine's door is a place of the map like the buildings: while a step lets only its building be tapped, the door
+// does not open the cave, from which a heap's VIP question and the VIP screen's top-up lead to the shop, whose ways
+// out the step refuses.
+TEST_P(Tutorial, TheMinesDoorStaysShutWhileAStepAsksForABuilding) {
+  Journey game({.regional = regional(), .playsTutorial = true});
+  game.login("caver0001");
+  game.waitUntil("the story", [] { return StoryScene::g_layer && StoryScene::g_layer->showsLines(); });
+  game.play(StoryScene::kScrollTime + StoryScene::kReadTime + 1);
+  readDialogue(game, {});
+  game.waitFor(guideTip(kTapBuildingTip));
+  game.wheel(mine_visits::kZoomAt, mine_visits::kZoomOut);
+  game.frames(10);
+  game.tap(mine_visits::kDoorPixel);
+  game.play(2);
+  EXPECT_FALSE(game.shows(text("ui_mine_help"))) << "the cave opened under the gold mine's step";
+  game.tapTile({14, 14});
+  game.frames(5);
+  EXPECT_EQ(saved(game), std::tuple(0, 3, 1)) << "the gold mine, under the arrow, still leads on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Tutorial, testing::Bool(),

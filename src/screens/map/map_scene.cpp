@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "foundation/clock.h"
+#include "foundation/listener.h"
 #include "foundation/platform_facts.h"
+#include "screens/home/home_listeners.h"
 #include "session/mine/mine.h"
 #include "session/net/connection_events.h"
 #include "session/player/player.h"
@@ -49,7 +51,12 @@ ui_game_layer_base_t::ui_game_layer_base_t(VillageMode mode, const battleData* b
 void ui_game_layer_base_t::addMineEntrance() {
   ground_.add(sprite("sign.png"), kMineSignAt).setScale(0.6);
   if (!global::toOwnHome) return;
-  ground_.add(make<Button>(kMineDoorSize, [] { openScreen(to::Mine{}); }), kMineDoorAt).setLetsDragsThrough(true);
+  // The door is a place of the map like the buildings: while a tutorial step lets only some taps of the map through,
+  // it stays shut, or the cave would lead to screens whose ways out the step refuses.
+  const auto enter = [] {
+    if (Listeners<HomeTouchRules>::ask(true, &HomeTouchRules::mayTouchEverything)) openScreen(to::Mine{});
+  };
+  ground_.add(make<Button>(kMineDoorSize, enter), kMineDoorAt).setLetsDragsThrough(true);
   mine::getMineDataFromSvr(global::g_mainPlayer.playerId_);
 }
 
