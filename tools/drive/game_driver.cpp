@@ -74,7 +74,11 @@ Holdings holdings() {
   constexpr std::array kStored{COST_GOLD, COST_ELIXIR, COST_DARKELIXIR};
   for (std::size_t index = 0; index < kStored.size(); ++index)
     held.resources.at(index) = player.GetResource(kStored[index]).stored;
-  for (const auto& [id, object] : land_t::homeLand()->objects().buildings()) {
+  land_t& land = *land_t::homeLand();
+  // A building still being placed is not bought: closing the game then leaves it in the shop.
+  const obj_t* placing = land.selection().isBuying() ? land.selection().selectedObj() : nullptr;
+  for (const auto& [id, object] : land.objects().buildings()) {
+    if (&*object == placing) continue;
     const objData& data = object->data();
     held.buildings.emplace_back(id, data.buildingId, data.x, data.y);
     for (const std::vector<UnitEntry>* units : {&data.unit, &data.extra_unit}) {
