@@ -8,6 +8,7 @@
 #include <list>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "foundation/log.h"
 #include "foundation/script_error.h"
@@ -35,6 +36,7 @@ constexpr int kRequestsPerTurn = 64;
 constexpr std::chrono::seconds kPatience{60};
 
 using NetClock = std::chrono::steady_clock;
+using Refusals = std::vector<std::pair<RefusalKind, std::string>>;
 
 struct Client {
   Client(Connection connection, std::uint64_t id, NetClock::time_point now)
@@ -235,8 +237,13 @@ struct LocalServer::Parts {
     if (outcome.refusal) {
       const std::string line = fmt::format("request {:#06x} of player {} is refused: {}", static_cast<int>(request.id),
                                            client.login.playerId, *outcome.refusal);
-      cclog("server: {}", line);
-      note(refusals, line);
+      const bool told = outcome.refusalKind == RefusalKind::kTold;
+      cclog("server: {}{}", line, told ? ", as its answer tells" : "");
+      // Each kind up to its own limit, so that a run of told ones hides no fault.
+      const auto ofKind = std::ranges::count(refusals, outcome.refusalKind, &Refusals::value_type::first);
+      if (static_cast<std::size_t>(ofKind) < kLongestRecord) {
+        refusals.emplace_back(outcome.refusalKind, line);
+      }
     }
     for (const Packet& answer : outcome.answers) send(client, answer);
     // One who keeps guessing must come back on a new connection, and by then the account's own limit holds.
@@ -296,7 +303,7 @@ struct LocalServer::Parts {
   std::optional<PacketId> stallsFrom;
   bool isStalled = false;
   std::vector<PacketId> requests;
-  std::vector<std::string> refusals;
+  Refusals refusals;
 };
 
 LocalServer::LocalServer(const ServerOptions& options) : parts_(std::make_unique<Parts>(options)) {
@@ -459,7 +466,21 @@ void LocalServer::topUp(const std::string& account, int hundredths) {
 
 std::vector<PacketId> LocalServer::takeRequests() { return std::exchange(parts_->requests, {}); }
 
-std::vector<std::string> LocalServer::takeRefusals() { return std::exchange(parts_->refusals, {}); }
+std::vector<std::string> LocalServer::takeRefusals() {
+  std::vector<std::string> taken;
+  for (auto& [kind, line] : std::exchange(parts_->refusals, {})) taken.push_back(std::move(line));
+  return taken;
+}
+
+std::vector<std::string> LocalServer::takeRefusals(RefusalKind kind) {
+  std::vector<std::string> taken;
+  std::erase_if(parts_->refusals, [&](auto& refusal) {
+    if (refusal.first != kind) return false;
+    taken.push_back(std::move(refusal.second));
+    return true;
+  });
+  return taken;
+}
 
 std::size_t LocalServer::bytesHeld() const {
   std::size_t all = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/net/client_socket.h"
 #include "protocol/wire.h"
+#include "server/game/refusal.h"
 #include "server/options.h"
 
 namespace stockade {
@@ -84,9 +85,12 @@ class LocalServer {
   // the store would.
   void topUp(const std::string& account, int hundredths);
 
-  // Since the last call, up to a thousand of each. A refusal of the real client shows that the books differ.
+  // Since the last call, up to a thousand of each. A refusal of the real client that is not told shows a fault: the
+  // books differ, or the client asked what it should not have.
   std::vector<PacketId> takeRequests();
   std::vector<std::string> takeRefusals();
+  // Leaves those of the other kind.
+  std::vector<std::string> takeRefusals(RefusalKind kind);
   // By all connections, as kMostHeldByAll counts it.
   std::size_t bytesHeld() const;
 

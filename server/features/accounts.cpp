@@ -239,7 +239,7 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
 void registerAccount(Exchange& exchange, const std::string& name, const std::string& password,
                      const std::string& email) {
   refuseUnless(isAcceptable(name) && name.find(kChannelMark) == std::string::npos, "no name for an account");
-  refuseUnless(!exchange.store().account(name), "the account exists", RegisterReply{FLAG_ACC_IS_EXISTED});
+  declineUnless(!exchange.store().account(name), "the account exists", RegisterReply{FLAG_ACC_IS_EXISTED});
   exchange.store().save(Account{name, hashOf(exchange, password), email});
 }
 

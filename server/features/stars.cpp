@@ -195,8 +195,9 @@ void onExchange(Exchange& exchange, const StarExchangeRequest& request) {
   const StarRow* row = config::star_luck_config().find(request.starLuckId);
   refuseUnless(row && row->worth_point > 0 && row->color >= kLowestSoldGrade, "the star is not sold",
                refusal(FLAG_S2C_STAR_MAN_NOEXIST));
-  refuseUnless(player.starPoints >= row->worth_point, "too few star points", refusal(FLAG_S2C_STAR_MAN_POINT_LIMIT));
-  refuseUnless(bagRoom(player.stars) > 0, "the bag is full", refusal(FLAG_S2C_STAR_MAN_CELL_LIMIT));
+  // The client tests neither before it asks.
+  declineUnless(player.starPoints >= row->worth_point, "too few star points", refusal(FLAG_S2C_STAR_MAN_POINT_LIMIT));
+  declineUnless(bagRoom(player.stars) > 0, "the bag is full", refusal(FLAG_S2C_STAR_MAN_CELL_LIMIT));
   player.starPoints -= row->worth_point;
   player.stars.owned.push_back({.id = ++player.stars.lastId, .rowId = row->id});
   exchange.send(StarExchangeReply{FLAG_S2C_STAR_MAN_SUCC, row->id, player.stars.lastId});

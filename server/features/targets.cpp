@@ -23,9 +23,10 @@ void onDoneTarget(Exchange& exchange, const DoneTargetRequest& request) {
   refuseUnless(row && currentTargetOf(player) == row->id, "it is not the current target",
                DoneTargetReply{FLAG_DONE_TARGET_FAIL});
   refuseUnless(isTargetReached(player, row->id), "it has not been reached", DoneTargetReply{FLAG_DONE_TARGET_FAIL});
-  refuseUnless(fitsInBag(player, row->goods_list), "the bag is full", DoneTargetReply{FLAG_DONE_TARGET_BAG_LIMIT});
-  refuseUnless(resourcesFit(player, row->resource_list), "the storages are full",
-               DoneTargetReply{FLAG_DONE_TARGET_STORAGE_SPACE_LIMIT});
+  // The client claims without looking for room.
+  declineUnless(fitsInBag(player, row->goods_list), "the bag is full", DoneTargetReply{FLAG_DONE_TARGET_BAG_LIMIT});
+  declineUnless(resourcesFit(player, row->resource_list), "the storages are full",
+                DoneTargetReply{FLAG_DONE_TARGET_STORAGE_SPACE_LIMIT});
   player.progress.claimedTargets.insert(row->id);
   for (const CostType resource : {COST_GOLD, COST_ELIXIR, COST_DARKELIXIR}) {
     gain(player, {resource, row->resource_list.amountOf(resource).value_or(0)});

@@ -20,8 +20,8 @@ bool hasAccess(const Login& login, Access access) {
   return access == Access::kAnyone || (access == Access::kLoggedIn ? !login.account.empty() : login.playerId != 0);
 }
 
-Outcome refusedWith(std::string reason, const std::optional<Packet>& answer) {
-  Outcome outcome{.refusal = std::move(reason)};
+Outcome refusedWith(std::string reason, const std::optional<Packet>& answer, RefusalKind kind = RefusalKind::kFault) {
+  Outcome outcome{.refusal = std::move(reason), .refusalKind = kind};
   if (answer) outcome.answers.push_back(*answer);
   return outcome;
 }
@@ -68,7 +68,7 @@ Outcome Game::attempt(Login& login, const Route& route, const Packet& request, d
     login = std::move(exchange.login());
     return outcome;
   } catch (const Refusal& refusal) {
-    return refusedWith(refusal.what(), refusal.answer ? refusal.answer : route.failure);
+    return refusedWith(refusal.what(), refusal.answer ? refusal.answer : route.failure, refusal.kind);
   } catch (const std::exception& error) {
     return refusedWith(error.what(), route.failure);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "server/game/refusal.h"
 #include "server/game/routes.h"
 
 namespace stockade::server {
@@ -15,6 +16,7 @@ struct Outcome {
   std::vector<Packet> answers;
   std::optional<std::string> refusal;
   bool endsConnection = false;
+  RefusalKind refusalKind = RefusalKind::kFault;
 };
 
 class Game {

@@ -2,8 +2,10 @@
 #include "tools/drive/driver.h"
 
 #include <csignal>
+#include <set>
 #include <sstream>
 
+#include "engine/controls/table_view.h"
 #include "engine/graphics/image.h"
 #include "platform/settings.h"
 #include "tests/support/foundation/temp_folder.h"
@@ -87,6 +89,32 @@ TEST_F(DriverTest, TheMonkeyStopsAtADeadEnd) {
   gallery.replaceScene(make<Gallery>());
   gallery.input().setEnabled(false);
   EXPECT_THAT([&] { run("monkey 2 1000"); }, ThrowsMessage<ScriptError>(HasSubstr("touches are off")));
+}
+
+// A row opens what a button would, so the monkey seeks out each row as it does each button; but not the rows of a
+// list that a screen in front of it keeps from every touch.
+TEST_F(DriverTest, TheMonkeyTriesEachRowOfAListInReach) {
+  constexpr int kRows = 6;
+  std::set<int> tapped;
+  auto scene = make<Scene>();
+  scene->add(make<TableView>(Size{600, 480}, TableOptions{.count = kRows,
+                                                          .cellSize = {600, 80},
+                                                          .fill = [](Node&, int) {},
+                                                          .tapped = [&](int row) { tapped.insert(row); }}),
+             {212, 144});
+  auto front = make<Node>(Size{200, 80});
+  front->add(make<Button>(Size{200, 80}), front->size().center());
+  const Node* inFront = &scene->add(std::move(front), {0, 0});
+  gallery.replaceScene(std::move(scene));
+  driver.allowDeadEnds();
+
+  run("monkey 3 60");
+  EXPECT_EQ(tapped.size(), kRows);
+
+  tapped.clear();
+  driver.touchesOnlyIn([&] { return inFront; });
+  run("monkey 3 60");
+  EXPECT_LT(tapped.size(), kRows);
 }
 
 // Asked to end, in the middle of a command or while it waits for the next, the driver ends its game and its server and

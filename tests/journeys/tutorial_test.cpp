@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -11,6 +13,7 @@
 #include "screens/action_bar/action_bar.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle_entry/entry_screen.h"
+#include "screens/home/home_scene.h"
 #include "screens/training/production_screen.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
@@ -18,6 +21,7 @@
 #include "session/battle/campaign.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
+#include "session/tutorial/guide_manager.h"
 #include "session/tutorial/guide_texts.h"
 #include "session/village/home.h"
 #include "tests/journeys/mine_visits.h"
@@ -267,7 +271,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   shot(game, "brazier");
   game.tap("dagou.png");
   game.frames(5);
-  EXPECT_EQ(saved(game), std::tuple(0, 7, 3));
+  EXPECT_EQ(saved(game), std::tuple(0, 7, 5));
 
   // Leaving now comes back to the last group, in the scripted village with the brazier.
   game.comeBack("newcomer1");
@@ -283,7 +287,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   ASSERT_EQ(global::playerPveProgress.data.size(), 2u);
   EXPECT_EQ(global::playerPveProgress.data.at(1).starNum, 3);
   EXPECT_EQ(global::playerPveProgress.data.at(2).starNum, 0);
-  EXPECT_EQ(saved(game), std::tuple(0, 7, 3));
+  EXPECT_EQ(saved(game), std::tuple(0, 7, 5));
   game.tap("home_icon_2/close.png");
   game.frames(5);
 
@@ -305,7 +309,7 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   // The town hall, whose upgrade is only spoken of: nothing of it reaches the server.
   shot(game, "town_hall");
   game.selectBuilding(TOWNHALL_TYPE);
-  EXPECT_EQ(saved(game), std::tuple(0, 10, 3));
+  EXPECT_EQ(saved(game), std::tuple(0, 10, 6));
   readDialogue(game, {"town_hall_growth", "farewell"});  // The farewell follows at once.
   game.play(2);
   shot(game, "over");
@@ -338,7 +342,7 @@ TEST_P(Tutorial, TheStorysSkipAsksFirstAndThenTheNamelessChiefIsAskedForAName) {
 // Left at the naming step, the chief comes back to the steward's words, and the naming screen follows them.
 TEST_P(Tutorial, AResumedNamingStepOpensTheNamingScreenAfterTheDialogue) {
   constexpr int kNamingGroup = 5;
-  constexpr int kAfterTheBattle = 2;
+  constexpr int kAfterTheBattle = 4;
   Journey game({.regional = regional(), .playsTutorial = true});
   game.login("resumer01");
   game.editPlayer([](server::Player& player) {
@@ -373,7 +377,113 @@ TEST_P(Tutorial, TheMinesDoorStaysShutWhileAStepAsksForABuilding) {
   EXPECT_FALSE(game.shows(text("ui_mine_help"))) << "the cave opened under the gold mine's step";
   game.tapTile({14, 14});
   game.frames(5);
-  EXPECT_EQ(saved(game), std::tuple(0, 3, 1)) << "the gold mine, under the arrow, still leads on";
+  EXPECT_EQ(saved(game), std::tuple(0, 3, 2)) << "the gold mine, under the arrow, still leads on";
+}
+
+// The step that the tutorial waits at, 0 when none runs.
+int currentStep() {
+  const auto* manager = dynamic_cast<const GuideManager*>(Listeners<TutorialListener>::current());
+  return manager && manager->currentStep() ? manager->currentStep()->id : 0;
+}
+
+void readAnyDialogue(Journey& game) {
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  while (DialogueScene::g_layer) {
+    game.tap(kMiddle);
+    game.frames(3);
+  }
+  game.frames(2);
+}
+
+// Drops every troop on the marked ground, the castle's bundle among them, until the battle is over.
+void fightTheBandits(Journey& game) {
+  constexpr int kMostRounds = 20;
+  game.waitUntil("the battle",
+                 [] { return dynamic_cast<ui_battle_t*>(&engine().scene()) && engine().input().enabled(); });
+  const Point mark = markedGround();
+  for (int round = 0; round < kMostRounds && !game.shows(text("ui_userlogin_ccLabelBackStr")); ++round) {
+    for (const Point slot : {kTroopSlot, kBundleSlot}) {
+      game.tap(slot);
+      game.tap(mark);
+    }
+    game.play(1);
+  }
+  game.waitFor(text("ui_userlogin_ccLabelBackStr"));
+}
+
+// What the player does at each step that waits for a touch; the steps of a dialogue are read through.
+const std::map<int, std::function<void(Journey&)>>& stepMoves() {
+  static const std::map<int, std::function<void(Journey&)>> moves{
+      {1000, [](Journey& game) { game.play(StoryScene::kScrollTime + StoryScene::kReadTime + 1); }},
+      {1003,
+       [](Journey& game) {
+         game.tapTile({14, 14});
+       }},
+      {1005, [](Journey& game) { game.selectBuilding(BARRACKS_TYPE); }},
+      {1006, [](Journey& game) { game.tap(text("ui_objAttrLayer_trainTroopsButton")); }},
+      {1008, [](Journey& game) { game.tap("unit_icon/troop_1.png"); }},
+      {1009, [](Journey& game) { game.tap("home_icon_2/close.png"); }},
+      {1011, [](Journey& game) { game.play(1); }},
+      {10062, fightTheBandits},
+      {1013, [](Journey& game) { game.tap(text("ui_userlogin_ccLabelBackStr")); }},
+      {1014,
+       [](Journey& game) {
+         if (game.shows(text("ui_userlogin_ccLabelBackStr"))) game.tap(text("ui_userlogin_ccLabelBackStr"));
+         game.waitForVillage();
+       }},
+      {1016,
+       [](Journey& game) {
+         game.fill(1, "Rowena");
+         game.tap(text("ui_network_ccLabelConfirmStr"));
+         game.waitFor("Rowena");
+       }},
+      {1018, [](Journey& game) { game.tap(text("hud_shop")); }},
+      {1020, [](Journey& game) { game.tap(text("shopLayer_t_title_decorations")); }},
+      {1022, [](Journey& game) { game.tap(config::getBuildingConfig(FIRE_TORCH, 1).name); }},
+      {1023, [](Journey& game) { game.tap("dagou.png"); }},
+      {1027, [](Journey& game) { game.tap(text("hud_attack")); }},
+      {1029, [](Journey& game) { game.tap("home_icon_2/close.png"); }},
+      {1057, [](Journey& game) { game.tap("home_icon_2/achievements.png"); }},
+      {1059, [](Journey& game) { game.tap("home_icon_2/close.png"); }},
+      {101802, [](Journey& game) { game.selectBuilding(TOWNHALL_TYPE); }},
+  };
+  return moves;
+}
+
+// Wherever the player leaves the tutorial, the next login shows the gold, elixir, buildings and army that the client
+// held: a step that changes them saves the village that it leaves, and the resume starts after what is done.
+TEST(TutorialLeft, ANewLoginAtEveryStepShowsWhatTheClientHeld) {
+  constexpr int kMostMoves = 200;
+  Journey game({.playsTutorial = true});
+  game.login("leaver001");
+  std::set<int> left;
+  for (int move = 0; move < kMostMoves && !guide::IsGuideOver(); ++move) {
+    game.frames(5);
+    const int step = currentStep();
+    if (step == 0) continue;
+    if (left.insert(step).second) {
+      // In a battle the village is out of sight; what it holds is compared once home again.
+      const bool atHome = dynamic_cast<const ui_home_t*>(&engine().scene()) && engine().input().enabled();
+      if (atHome) game.rememberHoldings();
+      game.comeBack("leaver001");
+      if (atHome) {
+        EXPECT_NO_THROW(game.expectHoldings(formatText("left at step %d", step)));
+      }
+      continue;
+    }
+    const auto found = stepMoves().find(step);
+    if (found != stepMoves().end()) {
+      found->second(game);
+    } else if (DialogueScene::g_layer || config::guide_config().find(step)->dialogue) {
+      readAnyDialogue(game);
+    }
+  }
+  EXPECT_TRUE(guide::IsGuideOver()) << "stuck at step " << currentStep();
+  // A battle fought again after a new login claims its reward again, which the server pays once.
+  for (const std::string& refusal : game.server().takeRefusals()) EXPECT_THAT(refusal, testing::HasSubstr("reward"));
+  game.rememberHoldings();
+  game.comeBack("leaver001");
+  EXPECT_NO_THROW(game.expectHoldings("at the end"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Tutorial, testing::Bool(),

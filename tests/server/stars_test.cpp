@@ -15,6 +15,7 @@ namespace {
 
 using global::g_mainPlayer;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 
@@ -184,7 +185,7 @@ TEST_F(LuckyStars, AHoleTakesAStarOnlyOnceTheHerosLevelHasOpenedIt) {
                              Case{EQUIP_STAR_TYPE_ARMY, 2}, Case{EQUIP_STAR_TYPE_BUILDING, 1}}) {
     SCOPED_TRACE(testing::Message() << locked.equipType << " " << locked.hole);
     send(gamesvr::packStarEquip(1, locked.equipType, locked.hole));
-    EXPECT_THAT(server->takeRefusals(), ElementsAre(testing::HasSubstr("not opened the hole")));
+    EXPECT_THAT(server->takeRefusals(), ElementsAre(HasSubstr("not opened the hole")));
   }
   EXPECT_EQ(served(1).equipType, EQUIP_STAR_TYPE_NONE);
 
@@ -241,12 +242,16 @@ TEST_F(LuckyStars, OnlyPricedStarsOfTheFourthGradeAndUpAreSold) {
   }
   ASSERT_TRUE(sold);
   begin([&](Player& ann) { ann.starPoints = sold->worth_point + 5; });
-  refused(gamesvr::packStarExchange(kBlade));
+  // The client offers no star that is not sold, so asking for one is a fault; it leaves the points to the server.
+  send(gamesvr::packStarExchange(kBlade));
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), IsEmpty());
+  EXPECT_THAT(server->takeRefusals(), ElementsAre(HasSubstr("not sold")));
   send(gamesvr::packStarExchange(sold->id));
   EXPECT_EQ(ann().starPoints, 5);
   EXPECT_EQ(g_mainPlayer.PlayerStarPoint, 5);
   expectSameStars();
-  refused(gamesvr::packStarExchange(sold->id));  // Too few points now.
+  send(gamesvr::packStarExchange(sold->id));
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(HasSubstr("too few star points")));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "engine/controls/edit_box.h"
+#include "engine/controls/table_view.h"
 #include "engine/engine.h"
 #include "engine/graphics/image.h"
 #include "foundation/log.h"
@@ -41,6 +42,23 @@ std::vector<Sighting> tappables() {
     return !each.tappable || (each.kind != Sighting::Kind::Button && each.kind != Sighting::Kind::Field);
   });
   return things;
+}
+
+// The part in sight of each row of the lists that answer a tap on a row, in world points.
+std::vector<Rect> tappableRows(const Node* front) {
+  std::vector<Rect> rows;
+  for (const Sighting& each : lookAround()) {
+    const auto* table = dynamic_cast<const TableView*>(each.node);
+    if (each.kind != Sighting::Kind::List || !table || !table->tapsCells()) continue;
+    if (front && !table->isInside(*front)) continue;
+    for (int index = 0; index < table->count(); ++index) {
+      const Node* cell = table->cellAt(index);
+      if (!cell) continue;
+      const Rect shown = intersection(each.area, cell->worldBounds());
+      if (shown.width > 0 && shown.height > 0) rows.push_back(shown);
+    }
+  }
+  return rows;
 }
 
 // What tells one screen from another: the scene, and what on it can be tapped.
@@ -209,17 +227,28 @@ void Driver::monkey(std::uint32_t seed, int count) {
   const auto targets = [&] {
     const std::string scene = sceneName();
     std::vector<Target> found;
+    // What lies behind a screen that takes every touch is out of reach, though in sight. A place is within that
+    // screen, so that the buttons of one that opens beside what was touched, such as a player's actions, are the same
+    // wherever it opens.
+    const Node* front = front_ ? front_() : nullptr;
+    const auto place = [&](Point at) {
+      const Point within = front ? front->toLocal(at) : at;
+      return fmt::format("{},{}", std::lround(within.x / kPlaceGrain), std::lround(within.y / kPlaceGrain));
+    };
     // Many buttons share a frame, so the place tells them apart too; but not of those that move with a map, which
     // would be new at each drag of it.
     for (const Sighting& button : tappables()) {
+      if (front && !button.node->isInside(*front)) continue;
       const Point at = button.area.center();
-      found.push_back({flawRules_.roams(*button.node)
-                           ? fmt::format("{}|{}", scene, button.name)
-                           : fmt::format("{}|{}@{},{}", scene, button.name, std::lround(at.x / kPlaceGrain),
-                                         std::lround(at.y / kPlaceGrain)),
+      found.push_back({flawRules_.roams(*button.node) ? fmt::format("{}|{}", scene, button.name)
+                                                      : fmt::format("{}|{}@{}", scene, button.name, place(at)),
                        flipped(at)});
     }
-    if (places_) {
+    // A row opens what a button would, such as a member's actions; the rows at one place of a screen count as one.
+    for (const Rect& row : tappableRows(front)) {
+      found.push_back({fmt::format("{}|row@{}", scene, place(row.center())), flipped(row.center())});
+    }
+    if (places_ && !front) {
       for (Place& place : places_()) found.push_back({fmt::format("{}|{}", scene, place.name), place.at});
     }
     return found;

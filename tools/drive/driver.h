@@ -45,6 +45,9 @@ class Driver {
     Point at;
   };
   void touchesAlso(std::function<std::vector<Place>()> places) { places_ = std::move(places); }
+  // The screen, if one is open, that takes every touch, so that the monkey aims only at what lies in it. The places
+  // beside the buttons lie under any such screen.
+  void touchesOnlyIn(std::function<const Node*()> front) { front_ = std::move(front); }
   // For a scene that is meant to be the only one, such as the gallery: the monkey no longer looks for a way out.
   void allowDeadEnds() { deadEndsAllowed_ = true; }
 
@@ -105,6 +108,7 @@ class Driver {
   std::vector<std::function<void()>> hooks_;
   std::set<std::string> reached_;
   std::function<std::vector<Place>()> places_;
+  std::function<const Node*()> front_;
   // How often the monkey has touched each button, by screen, name and place, so that it tries the others first; and
   // the buttons in sight after it touched one last.
   std::map<std::string, int> touched_;

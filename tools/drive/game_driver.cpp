@@ -41,6 +41,7 @@
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
+#include "widgets/bases/modal.h"
 #include "widgets/controls/panels.h"
 
 namespace stockade {
@@ -56,6 +57,16 @@ constexpr int kMostWindows = 4;  // Open on top of each other.
 // The last second of the year 9999: a time file beyond it was not written by the driver.
 constexpr double kLatestStart = 253'402'300'799;
 
+// The modal screen in sight that is drawn last, which swallows every touch.
+const Node* frontScreen(const Node& node) {
+  if (!node.visible()) return nullptr;
+  const Node* front = dynamic_cast<const ui_layer_base_t*>(&node);
+  for (const Ref<Node>& child : node.children()) {
+    if (const Node* inner = frontScreen(*child)) front = inner;
+  }
+  return front;
+}
+
 Holdings holdings() {
   player_t& player = global::g_mainPlayer;
   Holdings held{.gems = player.gem_, .trophies = player.playerCups_, .castleArmy = player.tCastleArmy_};
@@ -63,7 +74,11 @@ Holdings holdings() {
   constexpr std::array kStored{COST_GOLD, COST_ELIXIR, COST_DARKELIXIR};
   for (std::size_t index = 0; index < kStored.size(); ++index)
     held.resources.at(index) = player.GetResource(kStored[index]).stored;
-  for (const auto& [id, object] : land_t::homeLand()->objects().buildings()) {
+  land_t& land = *land_t::homeLand();
+  // A building still being placed is not bought: closing the game then leaves it in the shop.
+  const obj_t* placing = land.selection().isBuying() ? land.selection().selectedObj() : nullptr;
+  for (const auto& [id, object] : land.objects().buildings()) {
+    if (&*object == placing) continue;
     const objData& data = object->data();
     held.buildings.emplace_back(id, data.buildingId, data.x, data.y);
     for (const std::vector<UnitEntry>* units : {&data.unit, &data.extra_unit}) {
@@ -202,6 +217,7 @@ GameDriver::GameDriver(GameOptions given)
                       const land_t* map = land_t::current();
                       return map && text.isInside(*map);
                     }});
+  touchesOnlyIn([] { return frontScreen(engine().scene()); });
   // The buildings are the buttons of a map; those of a kind count as one.
   touchesAlso([] {
     std::vector<Place> places;

@@ -38,6 +38,8 @@ class TableView : public ScrollView {
   TableView(Size view, TableOptions options);
 
   int count() const { return options_.count; }
+  // Whether a tap on a cell does anything of itself.
+  bool tapsCells() const { return static_cast<bool>(options_.tapped); }
   // Measures and fills the cells anew, and goes back to the top or the left end.
   void reload(int count);
   void reload() { reload(count()); }

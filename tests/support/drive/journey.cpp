@@ -26,6 +26,19 @@ void Journey::comeBack(const std::string& name) {
   login(name);
 }
 
+void Journey::soak(std::uint32_t seed, int count) {
+  const auto takeTold = [&] {
+    if (hasServer()) server().takeRefusals(server::RefusalKind::kTold);
+  };
+  try {
+    GameDriver::soak(seed, count);
+  } catch (...) {
+    takeTold();
+    throw;
+  }
+  takeTold();
+}
+
 bool Journey::keepsShots() { return std::getenv("STOCKADE_SHOTS") != nullptr; }
 
 void Journey::keepShot(std::string_view name) {

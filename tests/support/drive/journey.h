@@ -6,6 +6,7 @@
 //   game.waitFor("shop/army.png");
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "config/text.h"
@@ -27,7 +28,8 @@ struct JourneyLog {
 }  // namespace detail
 
 // A script error fails the test at once. So does, at the end, a missing text, picture or sound, and a request that the
-// server refused unless the test took it with `server().takeRefusals()`. The log is printed only after a failure.
+// server refused unless the test took it with `server().takeRefusals()` or the soak met it and it was told. The log is
+// printed only after a failure.
 class Journey : public detail::JourneyLog, public GameDriver {
  public:
   explicit Journey(GameOptions options = {});
@@ -39,6 +41,10 @@ class Journey : public detail::JourneyLog, public GameDriver {
 
   // Restarts the client and logs the same account in: what shows then is what was stored.
   void comeBack(const std::string& name = "tester");
+
+  // The monkey's touches may be turned down as a player's are, with an answer that tells why: those refusals are taken,
+  // and any other stays for the end.
+  void soak(std::uint32_t seed, int count);
 
   // Whether STOCKADE_SHOTS names a folder for the pictures that journeys leave of what they pass.
   static bool keepsShots();
