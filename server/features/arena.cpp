@@ -197,11 +197,7 @@ void onTopFive(Exchange& exchange) {
                                   .log = wireLog(ladder.linesOfTop(kTopPlaces, kLogLines), std::nullopt)});
 }
 
-void onFinishExaminer(Exchange& exchange) {
-  ArenaStore ladder = ladderOf(exchange);
-  exchange.player().arena.assessed = true;
-  ladder.join(exchange.player().id);
-}
+void onFinishExaminer(Exchange& exchange) { joinArena(exchange, exchange.player()); }
 
 void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
   ArenaStore ladder = ladderOf(exchange);
@@ -404,6 +400,12 @@ void settleArenaChallenge(Exchange& exchange, const Raid& raid) {
 void pushArenaNews(Exchange& exchange) {
   exchange.send(ServerTimePush{exchange.now()});
   if (std::exchange(exchange.player().arena.challengedWhileAway, false)) exchange.send(ArenaAttackedOfflinePush{});
+}
+
+void joinArena(Exchange& exchange, Player& player) {
+  ArenaStore ladder = ladderOf(exchange);
+  player.arena.assessed = true;
+  ladder.join(player.id);
 }
 
 void keepArenaReplay(Exchange& exchange, const Raid& raid) {
