@@ -296,8 +296,9 @@ void onExchange(Exchange& exchange, const ArenaExchangeRequest& request) {
   }
   refuse(row.cost != 0 || player.level >= kArenaRankRewardLevel, "the level is too low", kLevelTooLow);
   refuse(standing.score >= row.cost, "too few points", kTooFewPoints);
-  refuse(fitsInBag(player, row.goods_list), "the bag is full", kBagFull);
-  refuse(fitsInStorages(player, row.res_list), "the storages are full", kStoragesFull);
+  // The client tests the points, the rank and the level before it asks, but not the room.
+  declineUnless(fitsInBag(player, row.goods_list), "the bag is full", ArenaExchangeReply{kBagFull});
+  declineUnless(fitsInStorages(player, row.res_list), "the storages are full", ArenaExchangeReply{kStoragesFull});
 
   standing.score -= row.cost;
   if (row.need_rank != 0) standing.taken.insert(row.id);
