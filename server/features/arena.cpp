@@ -197,11 +197,7 @@ void onTopFive(Exchange& exchange) {
                                   .log = wireLog(ladder.linesOfTop(kTopPlaces, kLogLines), std::nullopt)});
 }
 
-void onFinishExaminer(Exchange& exchange) {
-  ArenaStore ladder = ladderOf(exchange);
-  exchange.player().arena.assessed = true;
-  ladder.join(exchange.player().id);
-}
+void onFinishExaminer(Exchange& exchange) { joinArena(exchange, exchange.player()); }
 
 void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
   ArenaStore ladder = ladderOf(exchange);
@@ -300,8 +296,9 @@ void onExchange(Exchange& exchange, const ArenaExchangeRequest& request) {
   }
   refuse(row.cost != 0 || player.level >= kArenaRankRewardLevel, "the level is too low", kLevelTooLow);
   refuse(standing.score >= row.cost, "too few points", kTooFewPoints);
-  refuse(fitsInBag(player, row.goods_list), "the bag is full", kBagFull);
-  refuse(fitsInStorages(player, row.res_list), "the storages are full", kStoragesFull);
+  // The client tests the points, the rank and the level before it asks, but not the room.
+  declineUnless(fitsInBag(player, row.goods_list), "the bag is full", ArenaExchangeReply{kBagFull});
+  declineUnless(fitsInStorages(player, row.res_list), "the storages are full", ArenaExchangeReply{kStoragesFull});
 
   standing.score -= row.cost;
   if (row.need_rank != 0) standing.taken.insert(row.id);
@@ -404,6 +401,12 @@ void settleArenaChallenge(Exchange& exchange, const Raid& raid) {
 void pushArenaNews(Exchange& exchange) {
   exchange.send(ServerTimePush{exchange.now()});
   if (std::exchange(exchange.player().arena.challengedWhileAway, false)) exchange.send(ArenaAttackedOfflinePush{});
+}
+
+void joinArena(Exchange& exchange, Player& player) {
+  ArenaStore ladder = ladderOf(exchange);
+  player.arena.assessed = true;
+  ladder.join(player.id);
 }
 
 void keepArenaReplay(Exchange& exchange, const Raid& raid) {

@@ -117,5 +117,7 @@ void settleArenaChallenge(Exchange& exchange, const Raid& raid);
 void keepArenaReplay(Exchange& exchange, const Raid& raid);
 // The server's clock, and whether the player was challenged while away.
 void pushArenaNews(Exchange& exchange);
+// The examiner is beaten: the player takes the ladder's last place.
+void joinArena(Exchange& exchange, Player& player);
 
 }  // namespace stockade::server

@@ -1,6 +1,7 @@
 // What a veteran's first login finds of the world that it has played in for a year: a clan of its own with made-up
 // members, raids by made-up players while it was away, what its clan mates did for it meanwhile, and the security
-// question that it once set on its account without an answer.
+// question that it once set on its account without an answer, and a place on the arena's ladder with the points of
+// the challenges that it has won and not yet spent.
 #include <fmt/format.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include "foundation/constants/buildings.h"
 #include "foundation/constants/units.h"
 #include "server/features/accounts.h"
+#include "server/features/features.h"
 #include "server/player/records.h"
 #include "server/store/clan_store.h"
 #include "server/world/presets.h"
@@ -22,6 +24,8 @@ constexpr int kClanIcon = 4;
 constexpr int kMates = 6;
 // Robots of indices below those of the made-up clans' members belong to no clan.
 constexpr int kFirstRaiderIndex = kMates / 3 + 1;
+// Enough for the cheapest of the points exchange, twice.
+constexpr int kArenaPoints = 26'000;
 
 int mateId(int place) { return robotId(kTopHallLevel - place % 3, 1 + place / 3); }
 
@@ -100,6 +104,8 @@ void noteHelp(Exchange& exchange, Player& player) {
 
 void settleVeteran(Exchange& exchange, Account& account, Player& player) {
   foundClan(exchange, player);
+  joinArena(exchange, player);
+  player.arena.score = kArenaPoints;
   logDefences(exchange, player);
   noteHelp(exchange, player);
   account.question = config::edition() == config::Edition::Regional ? "Tên chú chó săn đầu tiên của tôi?"

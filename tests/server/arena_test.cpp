@@ -73,6 +73,22 @@ TEST_F(Arena, ANewcomerMeetsTheExaminerFirstAndThenStandsAtTheBottomOfTheLadder)
   EXPECT_EQ(arena::cannotChallengeList.back().rank, 5);
 }
 
+// A veteran has met the examiner long ago, and has won points to spend.
+TEST_F(Arena, AVeteranStandsOnTheLadderWithPointsToSpend) {
+  struct Screen : Listening<ArenaListener> {
+    void startAssess() override { ++examiners; }
+    int examiners = 0;
+  } screen;
+  begin(Preset::kVeteran);
+  send(packGetArenaBattleInfo());
+  EXPECT_EQ(screen.examiners, 0);
+  EXPECT_EQ(ownPlace().rank, kMadeUpPlaces + 1);
+  const int points = arena::score;
+  EXPECT_GE(points, 2 * config::arena_exch_config().at(1).cost);
+  send(ArenaExchangeRequest{1});
+  EXPECT_EQ(ann().arena.score, points - config::arena_exch_config().at(1).cost);
+}
+
 // The best places see rivals too: the first of the ladder stands above four made-up players, whom he may challenge,
 // though a win below him takes no place.
 TEST_F(Arena, TheFirstPlaceStandsAboveFourRivalsAndAWinBelowItChangesNoPlace) {
