@@ -213,7 +213,9 @@ void paintTitle(Canvas& canvas) {
 const Recipe kTitlePicture([](Catalog& catalog) {
   for (const char* family : {"halls", "defences", "resources", "army", "decorations"})
     catalog.read(std::string("art/buildings/") + family + ".cpp");
-  catalog.sheet("ui/loading/loading").untrimmed().draw("loading/loading_bg.png", kSize.x, kSize.y, paintTitle);
+  // A sheet of its own, a pixel to the point as the other pictures that fill the board: it is the largest picture of
+  // the game, and the account's screens show it over the village.
+  catalog.sheet("ui/loading/title", 1).untrimmed().draw("loading/loading_bg.png", kSize.x, kSize.y, paintTitle);
 });
 
 }  // namespace

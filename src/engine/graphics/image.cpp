@@ -1,6 +1,7 @@
 #include "engine/graphics/image.h"
 
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 
@@ -43,6 +44,23 @@ bool jpegFits(SDL_RWops* stream) {
   return false;
 }
 
+// Straight into the image's own pixels: a page read through a surface would be held twice while it is copied, and the
+// largest pages hold tens of megabytes.
+std::optional<Image> readPng(const std::filesystem::path& file) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, file.c_str()) == 0) return std::nullopt;
+  if (!fitsATexture(png.width, png.height)) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  png.format = PNG_FORMAT_RGBA;
+  Image image(static_cast<int>(png.width), static_cast<int>(png.height));
+  // Frees what it set up, whether it succeeds or not.
+  if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) return std::nullopt;
+  return image;
+}
+
 }  // namespace
 
 std::optional<Image> readImageFile(const std::filesystem::path& file) {
@@ -50,8 +68,10 @@ std::optional<Image> readImageFile(const std::filesystem::path& file) {
   if (!stream) return std::nullopt;
   // Photos come from other players. So the decoders of all other formats are kept out of reach, and the size is looked
   // at before decoding: a small file can ask for gigabytes.
-  const bool fits = IMG_isPNG(stream.get()) ? pngFits(stream.get()) : IMG_isJPG(stream.get()) && jpegFits(stream.get());
+  const bool isPng = IMG_isPNG(stream.get());
+  const bool fits = isPng ? pngFits(stream.get()) : IMG_isJPG(stream.get()) && jpegFits(stream.get());
   if (!fits) return std::nullopt;
+  if (isPng) return readPng(file);
   SDL_RWseek(stream.get(), 0, RW_SEEK_SET);
   const SurfaceHandle loaded(IMG_Load_RW(stream.get(), 0));
   return loaded ? imageOf(*loaded) : std::nullopt;

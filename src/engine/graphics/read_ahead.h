@@ -69,7 +69,9 @@ class ReadAhead {
 
   // The thread reads on while the images that it has read and that nobody has taken yet hold less than `mostWaiting`
   // bytes: pages are sent to the graphics card one a frame, and those read faster would pile up in memory meanwhile.
-  static constexpr std::size_t kMostWaiting = std::size_t{24} << 20;
+  // Reading a large page takes several frames, so it would only wait there, on top of its copy on the card: small pages
+  // may queue up a little, a large one waits alone.
+  static constexpr std::size_t kMostWaiting = std::size_t{4} << 20;
   explicit ReadAhead(std::size_t mostWaiting = kMostWaiting);
   // Waits for the file in hand, and leaves the rest.
   ~ReadAhead();

@@ -78,6 +78,9 @@ constexpr std::array kScreenSheets{
     ScreenSheet{"ui/shop/shield_sort"},
     ScreenSheet{"ui/give_name/give_name"},
     ScreenSheet{"ui/login/account_manager"},
+    // The title picture and the logo behind the account's forms.
+    ScreenSheet{"ui/loading/title"},
+    ScreenSheet{"ui/loading/loading"},
     ScreenSheet{"effects/effect_unlock_words"},
     ScreenSheet{"ui/arena/arena"},
     ScreenSheet{"ui/arena/arena_bg"},

@@ -10,6 +10,7 @@ TitleScene::TitleScene() : Node(kBoard) {
   setOpaque(true);
   resmng::loadPlistRes(g_res_prefix + "ui/login/account_manager.plist");
   resmng::loadPlistRes(g_res_prefix + "ui/loading/loading.plist");
+  resmng::loadPlistRes(g_res_prefix + "ui/loading/title.plist");
   add(sprite("loading/loading_bg.png"), kBoard.center()).setBlend(Blend::Opaque);
   logo_ = &add(sprite("loading/logo.png"), {kBoard.width / 2, 668});
 }
