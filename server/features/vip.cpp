@@ -73,8 +73,9 @@ void takeGift(Exchange& exchange, int rewardId) {
     return;
   }
   const auto waiting = privileges.gifts.find(rewardId);
-  refuseUnless(waiting != privileges.gifts.end() && waiting->second > 0, "no such gift waits",
-               VipRewardReply{FLAG_S2C_GET_VIP_REWARD_INVALID});
+  // The gift screens claim without counting what waits, and the answer's tip says that the gift is not there.
+  declineUnless(waiting != privileges.gifts.end() && waiting->second > 0, "no such gift waits",
+                VipRewardReply{FLAG_S2C_GET_VIP_REWARD_INVALID});
   if (--waiting->second == 0) privileges.gifts.erase(waiting);
 }
 

@@ -32,6 +32,7 @@ namespace {
 using global::g_mainPlayer;
 using testing::ElementsAre;
 using testing::Field;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 constexpr int kHaste = 3;
@@ -79,7 +80,9 @@ TEST_F(Privileges, ATopUpRaisesTheLevelAndItsGiftIsPaidOnce) {
 
   send(gamesvr::packGetVipReward(2));
   EXPECT_FALSE(g_mainPlayer.VipReward.contains(2));
-  expectRefused(gamesvr::packGetVipReward(2));
+  // The gift screens claim without counting what waits: the answer tells that the gift is not there.
+  send(gamesvr::packGetVipReward(2));
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(HasSubstr("no such gift waits")));
   send(gamesvr::packGetVipReward(kDailyVipGiftBase + 2));
   expectRefused(gamesvr::packGetVipReward(kDailyVipGiftBase + 2));
   EXPECT_EQ(ann().vipLevel, 2);
@@ -96,6 +99,10 @@ TEST_F(Privileges, ATrialCardLendsItsLevelForAnHourAndALevelAboveItKeepsItsOwn) 
   EXPECT_DOUBLE_EQ(ann().vip().res_add_rate, config::vip_fun_config().at(kTrialVipOffset + 3).res_add_rate);
   EXPECT_GT(ann().vip().res_add_rate, wage);
   EXPECT_FALSE(ann().bag.contains(kTrialCard));
+  // The popup uses a card each time it shows, whether the bag holds one or not: the answer tells the player.
+  send(UseGoodsRequest{kTrialCard, 1});
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(HasSubstr("the bag does not hold that")));
+  expectRefused(UseGoodsRequest{kTrialCard, 0});
 
   game.clock.advance(2 * 3600 + 1);
   send(gamesvr::packRequestVipData());
