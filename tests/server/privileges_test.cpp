@@ -20,6 +20,7 @@
 #include "session/battle/battle_start.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
+#include "session/progress/targets.h"
 #include "session/village/building_requests.h"
 #include "session/village/heroes.h"
 #include "session/village/seals.h"
@@ -118,8 +119,12 @@ TEST_F(Privileges, ATrialCardLendsItsLevelForAnHourAndALevelAboveItKeepsItsOwn) 
   EXPECT_FALSE(g_mainPlayer.IsExperienceVip);
 }
 
-TEST_F(Privileges, APracticeGivesExperienceOnceADayAndCountsItsTask) {
-  begin(Preset::kLate, [](Player& ann) { ann.vipLevel = 2; });
+TEST_F(Privileges, APracticeGivesExperienceOnceADayAndCountsItsTaskAndTarget) {
+  constexpr int kWarGodTarget = 13;
+  begin(Preset::kLate, [](Player& ann) {
+    ann.vipLevel = 2;
+    for (int id = 1; id < kWarGodTarget; ++id) ann.progress.claimedTargets.insert(id);
+  });
   const int exp = ann().exp;
   const int level = ann().level;
   send(gamesvr::packRequestPracticeData());
@@ -130,6 +135,11 @@ TEST_F(Privileges, APracticeGivesExperienceOnceADayAndCountsItsTask) {
   EXPECT_EQ(daily_tasks::completeTask.at(kPracticeTask), 1);
   expectRefused(gamesvr::packPractice(1));  // The bonus still runs.
   expectRefused(gamesvr::packPractice(4));  // VIP 2 opens two.
+
+  ASSERT_EQ(config::target_config().at(kWarGodTarget).action, TARGET_TYPE_UNDERSTAND_MARS);
+  global::DoneTargetId = kWarGodTarget;
+  send(gamesvr::packDoneTarget(kWarGodTarget));
+  EXPECT_TRUE(ann().progress.claimedTargets.contains(kWarGodTarget));
 }
 
 TEST_F(Privileges, TheLoginCountsItsTaskAndAClaimNeedsThePoints) {
