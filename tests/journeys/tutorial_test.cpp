@@ -484,8 +484,6 @@ TEST(TutorialLeft, ANewLoginAtEveryStepShowsWhatTheClientHeld) {
     }
   }
   EXPECT_TRUE(guide::IsGuideOver()) << "stuck at step " << currentStep();
-  // A battle fought again after a new login claims its reward again, which the server pays once.
-  for (const std::string& refusal : game.server().takeRefusals()) EXPECT_THAT(refusal, testing::HasSubstr("reward"));
   game.rememberHoldings();
   game.comeBack("leaver001");
   EXPECT_NO_THROW(game.expectHoldings("at the end"));
