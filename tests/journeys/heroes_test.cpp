@@ -168,7 +168,7 @@ TEST_P(Heroes, TheOwnHeroShowsItsWindowAndStartsItsHalo) {
   game.keepShot("halo_upgrade");
   const server::Hero before = server::ownHero(game.serverPlayer());
   const HaloRow& halo = config::halo_config().at(before.haloId);
-  game.tap(std::to_string(halo.upgrade_cost.gold.value_or(halo.upgrade_cost.elixir.value_or(0))));
+  game.tap(groupedDigits(halo.upgrade_cost.gold.value_or(halo.upgrade_cost.elixir.value_or(0))));
   game.play(1);
   EXPECT_TRUE(game.shows(text("ui_hero_halo_updating")));
   game.keepShot("halo_upgrading");

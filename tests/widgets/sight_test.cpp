@@ -71,6 +71,9 @@ TEST_F(Sight, AFinishedScreenHasNoFlaws) {
   layer.add(label("No mail yet"), {150, 100});
   layer.add(label("Walker"), {800, 100});  // A figure's name, passing a sign.
   layer.add(label("Sign"), {805, 100});
+  // Figures that are no amounts, and amounts in their groups.
+  layer.add(label("2024.01.01 to 23:59, call 555 0100, tester1234"), {600, 720});
+  layer.add(label("x1,000 12:30"), {120, 720});
   const auto roams = [](const Node& text) { return dynamic_cast<const Label&>(text).text() == "Walker"; };
   EXPECT_THAT(flawsOf({.isTextKey = isKey, .paneFrames = {std::string(kWellFrame)}, .roams = roams}), IsEmpty());
 }
@@ -110,6 +113,16 @@ TEST_F(Sight, FindsEachFlaw) {
          at.add(label("ui_shop_title"), {500, 400});
        },
        Kind::RawKey},
+      {"an amount without the marks between its groups",
+       [](Node& at) {
+         at.add(label("6500 gold"), {500, 400});
+       },
+       Kind::Ungrouped},
+      {"a count of a thousand",
+       [](Node& at) {
+         at.add(label("x1000"), {500, 400});
+       },
+       Kind::Ungrouped},
       {"a list with no rows and no word why",
        [](Node& at) {
          at.add(make<TableView>(Size{300, 200}, TableOptions{}), {300, 300});

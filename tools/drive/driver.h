@@ -89,7 +89,7 @@ class Driver {
 
   void shot(const std::filesystem::path& file);
   // Fails, naming them, at the flaws of the screen in sight: texts out of their boxes or on each other, raw keys of
-  // the texts, and empty panes.
+  // the texts, amounts without the marks between their groups of digits, and empty panes.
   void inspect() const;
   void setFlawRules(FlawRules rules) { flawRules_ = std::move(rules); }
 

@@ -40,6 +40,7 @@
 #include "tools/drive/holdings.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
+#include "village/presentation/building/game_building.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/bases/modal.h"
 #include "widgets/controls/panels.h"
@@ -406,16 +407,18 @@ bool GameDriver::isAtHome() const {
 
 void GameDriver::soak(std::uint32_t seed, int count) {
   monkey(seed, count);
-  for (int round = 1; !isAtHome(); ++round) {
+  // A window that hides the whole village stops its clock too, so the village must show.
+  const auto isHomeInSight = [this] { return isAtHome() && !land_t::homeLand()->isCovered(); };
+  for (int round = 1; !isHomeInSight(); ++round) {
     require(round <= kRoundsHome, "seed {}: the village does not come back after the monkey; in sight: {}", seed,
             describeScene());
     press(Key::Back);
     frames(60);
     cancelPlacing();
     // A dialog over a screen may take no back key; random moves would only open the next one from that screen.
-    for (int window = 0; window < kMostWindows && !isAtHome() && closeTopWindow(); ++window) {
+    for (int window = 0; window < kMostWindows && !isHomeInSight() && closeTopWindow(); ++window) {
     }
-    if (!isAtHome()) monkey(seed + round, 100);
+    if (!isHomeInSight()) monkey(seed + round, 100);
   }
   rememberHoldings();
   restartClient();
@@ -454,6 +457,17 @@ void GameDriver::cancelPlacing() {
 
 void GameDriver::rememberHoldings() {
   play(1);
+  // A new run takes some seconds of game time to log in, and a building's work that ended meanwhile would have ended on
+  // the server alone: an obstacle cleared, a level reached. Such work is let end first.
+  // Under a window that hides the village they do not run.
+  constexpr double kLoginSpan = 15;
+  land_t* home = land_t::homeLand();
+  if (home && !home->isCovered()) {
+    waitUntil("the works that would end while a new run logs in", [home] {
+      const obj_t* soonest = home->objects().getBuildingOfMinBuildTime();
+      return !soonest || soonest->building().upgradeLeftTime() > kLoginSpan;
+    });
+  }
   refreshRecords();
   remembered_ = holdings(ownVillage("what the village holds is remembered"));
   giftsSinceRemembered_ = std::make_unique<CastleGifts>();

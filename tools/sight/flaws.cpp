@@ -76,6 +76,34 @@ bool looksLikeKey(std::string_view text, const FlawRules& rules) {
   return text.find('_') != std::string_view::npos && rules.isTextKey(text);
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// An amount of a thousand or more written without the edition's mark between its groups of three: "6500 gold",
+// "x1000". Digits that stand by letters (a name, a code), begin with a nought (a padded time or a phone number), or
+// lie between dots, colons or dashes with digits beyond (a date, a clock, a version) are no amount.
+bool showsUngroupedAmount(std::string_view text) {
+  const auto markWithDigit = [&](std::size_t mark, std::size_t digit) {
+    return (text[mark] == '.' || text[mark] == ':' || text[mark] == '-') && digit < text.size() && isDigit(text[digit]);
+  };
+  for (std::size_t begin = 0; begin < text.size();) {
+    if (!isDigit(text[begin])) {
+      ++begin;
+      continue;
+    }
+    std::size_t end = begin;
+    while (end < text.size() && isDigit(text[end])) ++end;
+    const bool longEnough = end - begin >= 4 && text[begin] != '0';
+    const bool byLetter = (begin > 0 && isLetter(text[begin - 1]) && text[begin - 1] != 'x') ||
+                          (end < text.size() && isLetter(text[end]));
+    const bool inSeries =
+        (begin >= 2 && markWithDigit(begin - 1, begin - 2)) || (end + 1 < text.size() && markWithDigit(end, end + 1));
+    if (longEnough && !byLetter && !inSeries) return true;
+    begin = end;
+  }
+  return false;
+}
+
 struct Text {
   std::size_t order;  // In the sightings.
   const Sighting* seen;
@@ -89,6 +117,9 @@ void lookAtTexts(const std::vector<Sighting>& seen, const FlawRules& rules, std:
     if (seen[i].kind != Sighting::Kind::Text) continue;
     const auto& label = dynamic_cast<const Label&>(*seen[i].node);
     if (looksLikeKey(label.text(), rules)) flaws.push_back({Kind::RawKey, label.text(), seen[i].area});
+    if (!rules.roams(label) && showsUngroupedAmount(label.text())) {
+      flaws.push_back({Kind::Ungrouped, label.text(), seen[i].area});
+    }
     const std::optional<Rect> ink = inkOf(label);
     if (!ink) continue;
     // A caption beside a button or over a plate may be wider than it; one on it may not.
@@ -147,6 +178,8 @@ const char* nameOf(Kind kind) {
       return "raw key";
     case Kind::EmptyPane:
       return "empty pane";
+    case Kind::Ungrouped:
+      return "ungrouped";
   }
   return "";
 }

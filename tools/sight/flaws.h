@@ -1,5 +1,5 @@
 // What makes a screen in sight look unfinished: texts that run out of their boxes or over each other, keys of the texts
-// shown in place of their wording, and lists or panels that hold nothing.
+// shown in place of their wording, amounts whose digits are not grouped, and lists or panels that hold nothing.
 #pragma once
 
 #include <functional>
@@ -18,6 +18,7 @@ struct Flaw {
     Overlap,    // Two texts lie on each other with nothing drawn between them.
     RawKey,     // A key of the texts shows in place of its wording.
     EmptyPane,  // A list, or a panel meant to hold something, with nothing on it: no row and no word saying why.
+    Ungrouped,  // An amount of a thousand or more without the edition's mark between its groups of digits.
   };
 
   Kind kind;

@@ -113,8 +113,8 @@ void ui_achieve_node_t::buildRewardLine() {
   Node& line = add(make<Node>(Size{210, size().height}, anchor::kCenter), Point{right, size().height / 2});
   rewardLine_ = line;
   line.add(row({inkLabel(text("ui_achieve_node_t_reward"), 18, theme::kInk, 70), icon("home_icon_2/reward_exp.png", 26),
-                inkLabel(std::to_string(data_->exp_reward), 18), icon("home_icon_2/jewel.png", 26),
-                inkLabel(std::to_string(data_->gem_reward), 18)},
+                inkLabel(groupedDigits(data_->exp_reward), 18), icon("home_icon_2/jewel.png", 26),
+                inkLabel(groupedDigits(data_->gem_reward), 18)},
                4),
            Point{105, size().height - 30});
   if (presentCount_ < data_->action_count) {

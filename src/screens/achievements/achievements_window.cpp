@@ -327,8 +327,7 @@ void ui_achieve_t::createCombination() {
   const std::vector<RewardEntry> rewards = groupRewardsOf(group);
   for (std::size_t place = 0; place < rewards.size() && place < 4; ++place) {
     const Point at{left - 55 + 110.0 * (place % 2), height - 245 - 38.0 * (place / 2)};
-    view.add(row({icon(iconOf(rewards[place].rewardType), 26), inkLabel(std::to_string(rewards[place].count), 20)}),
-             at);
+    view.add(row({icon(iconOf(rewards[place].rewardType), 26), inkLabel(groupedDigits(rewards[place].count), 20)}), at);
   }
   if (g_mainPlayer.completeAchieveGroups_.contains(group.id)) {
     view.add(icon("achieve/complete.png", 96), Point{left, 60});

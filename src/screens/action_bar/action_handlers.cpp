@@ -1,8 +1,9 @@
 #include "screens/action_bar/action_handlers.h"
 
-#include <fmt/format.h>
+#include <cmath>
 
 #include "config/tables/heroes.h"
+#include "foundation/text_format.h"
 #include "foundation/time_tools.h"
 #include "screens/action_bar/offered_actions.h"
 #include "session/listeners/tutorial.h"
@@ -132,7 +133,8 @@ std::string resourceName(CostType type) {
 
 void sellDes(obj_t& obj) {
   const Cost price = config::getCostTypeAndVal(obj.configData->build_cost);
-  const std::string refund = fmt::format("{}", price.amount / 10.0);
+  const double tenth = price.amount / 10.0;
+  const std::string refund = tenth == std::floor(tenth) ? groupedDigits(std::llround(tenth)) : numberText(tenth);
   confirm(obj, text("ui_sell_title"), text("ui_sell_content", obj.configData->name, refund, resourceName(price.type)),
           [](obj_t& sold) { sold.building().sellDecos(); });
 }

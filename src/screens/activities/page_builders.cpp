@@ -36,7 +36,7 @@ Ref<Node> goodsSlot(tGoods goods, double side) {
   const Ref<Node> slot = make<Node>(Size{side, side}, anchor::kLeft);
   slot->add(nineSlice("activity/item_bg.png", {side, side}, 10), slot->size().center());
   slot->add(icon(goodsIconFrame(goods.GoodsId), side * 0.78), slot->size().center());
-  slot->add(createIBMLable(std::to_string(goods.GoodsNum), 18, COLOR_WHITE), {side - 5, 5}, anchor::kBottomRight);
+  slot->add(createIBMLable(std::int64_t{goods.GoodsNum}, 18, COLOR_WHITE), {side - 5, 5}, anchor::kBottomRight);
   Node* place = slot.get();
   slot->add(make<Button>(Size{side, side}, [goods, place] {
     // A row scrolled out of the table's view is clipped away, and its goods take no touch.

@@ -225,7 +225,7 @@ void ui_inbox_node_t::addResources(Point first, Point second, double firstY, dou
     const RewardEntry& reward = data_.reward_list[place];
     const std::string_view picture = config::imagesForCost(static_cast<CostType>(reward.rewardType));
     require(!picture.empty(), "no icon for reward type {}", reward.rewardType);
-    add(row({icon(Picture(picture), 34), label(std::to_string(reward.count), 20, COLOR_WHITE, 120)}, 4),
+    add(row({icon(Picture(picture), 34), label(groupedDigits(reward.count), 20, COLOR_WHITE, 120)}, 4),
         {xs[place % 2], ys[place / 2]});
   }
 }

@@ -158,7 +158,7 @@ ui_goddess_bless_t::ui_goddess_bless_t() : ui_layer_base_t({.actionBar = true}) 
 
   m_oFreeLady = &window_->add(label("", 20, theme::kCream, kBar.width), kBarAt + Point{0, 34});
   gemPrice_ = &window_->add(
-      row({label(std::to_string(communionGemPrice()), 24, theme::kGold), icon("home_icon_2/jewel.png", 26)}, 4),
+      row({label(groupedDigits(communionGemPrice()), 24, theme::kGold), icon("home_icon_2/jewel.png", 26)}, 4),
       kBarAt + Point{0, 34});
   expBar_ = &window_->add(
       progressBar(kBar, {.fill = "blessing/loading_02.png", .background = "blessing/loading_03.png", .inset = {2, 2}}),

@@ -171,15 +171,17 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     if (!firstNoncomplete_ || *firstNoncomplete_ > rowNumber) firstNoncomplete_ = rowNumber;
     if (std::ranges::count(kWithoutGoTo, task.id) > 0) return;
     const int id = task.id;
-    cell.add(button(text("ui_reward_goto"), [this, id] { handlerGoto(id); }, {.size = {110, kTaskRow - 8}}),
-             {cell.width() - 66, middle});
+    cell.add(
+        button(text("ui_reward_goto"), [this, id] { handlerGoto(id); }, {.size = {110, kTaskRow - 8}, .fontSize = 20}),
+        {cell.width() - 66, middle});
   }
 
   // The table has no training task; the developer's door shows its go-to.
   void fillTrainingDoor(Node& cell) {
     const double middle = cell.height() / 2;
     cell.add(label(text("ui_reward_task_ten"), 20, COLOR_WHITE, 200), {12, middle}, anchor::kLeft);
-    cell.add(button(text("ui_reward_goto"), [this] { handlerGoto(kTrainingTask); }, {.size = {110, kTaskRow - 8}}),
+    cell.add(button(text("ui_reward_goto"), [this] { handlerGoto(kTrainingTask); },
+                    {.size = {110, kTaskRow - 8}, .fontSize = 20}),
              {cell.width() - 66, middle});
   }
 

@@ -58,7 +58,7 @@ ui_friend_node_t::ui_friend_node_t(const friendData& player, bool isFriendCard, 
     add(icon("friends/help_hand.png", 40), {kSize.width - 36, kSize.height - 34});
 
   Node& cups = add(darkPlate({96, 32}), {kSize.width - 58, 24});
-  cups.add(row({icon("home_icon_2/cup.png", 24), label(std::to_string(player.playerCups), 18, COLOR_WHITE, 60)}, 4),
+  cups.add(row({icon("home_icon_2/cup.png", 24), label(groupedDigits(player.playerCups), 18, COLOR_WHITE, 60)}, 4),
            cups.size().center());
 
   if (player.isRecommend == 1) {

@@ -170,7 +170,7 @@ void ui_hero_layer_t::addUpgradeButton(Window& window, bool alone) {
   HeroServices* hero = services();
   if (hero && hero->IsOnUpgradeHalo()) return showUpgrading();
   const HaloCost cost = getHaloUpdateCost(*haloConfig);
-  Ref<Label> amount = label(std::to_string(cost.amount), 30, holds(cost) ? COLOR_WHITE : kShort);
+  Ref<Label> amount = label(groupedDigits(cost.amount), 30, holds(cost) ? COLOR_WHITE : kShort);
   button.setContent(row({std::move(amount), icon(cost.icon, 36)}, 6));
 }
 
@@ -219,7 +219,7 @@ void ui_hero_layer_t::showHaloInfo(bool alone) {
   const HaloCost cost = getHaloUpdateCost(*haloConfig);
   const double x = 120;
   window.add(
-      row({inkLabel(text("ui_hero_halo_update_cost") + formatText("%d", cost.amount), 20), icon(cost.icon, 34)}, 6),
+      row({inkLabel(text("ui_hero_halo_update_cost") + formatText("%'d", cost.amount), 20), icon(cost.icon, 34)}, 6),
       {x + 60, 300});
   window.add(divider(240), {x + 60, 275});
   window.add(

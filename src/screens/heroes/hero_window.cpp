@@ -126,13 +126,13 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
   const HeroProperties top = GetHeroPropertyMaxValueWithType(heroRow_->type);
   const bool heals = body.damage < 0;
   const PropertyRow rows[] = {
-      heals ? PropertyRow{"home_icon_2/HP.png", "ui_hero_attribute_healPerSecond", "%d", "%d + %d%%",
+      heals ? PropertyRow{"home_icon_2/HP.png", "ui_hero_attribute_healPerSecond", "%'d", "%'d + %d%%",
                           STAR_EFFECT_DAMAGE_VALUE, -static_cast<double>(body.damage), std::abs(top.damage * 1.0)}
-            : PropertyRow{"hero_info_property_damage.png", "ui_hero_attribute_damagePerSecond", "%d", "%d + %d%%",
+            : PropertyRow{"hero_info_property_damage.png", "ui_hero_attribute_damagePerSecond", "%'d", "%'d + %d%%",
                           STAR_EFFECT_DAMAGE_VALUE, static_cast<double>(body.damage), top.damage * 1.0},
-      {"home_icon_2/HP.png", "ui_hero_attribute_lifeValue", "%d", "%d + %d%%", STAR_EFFECT_HEALTH_POINT,
+      {"home_icon_2/HP.png", "ui_hero_attribute_lifeValue", "%'d", "%'d + %d%%", STAR_EFFECT_HEALTH_POINT,
        static_cast<double>(body.hp), top.hp * 1.0},
-      {"home_icon_2/shield.png", "ui_hero_attribute_defenseValue", ": %d", ": %d + %d%%", STAR_EFFECT_DEFENSE_VALUE,
+      {"home_icon_2/shield.png", "ui_hero_attribute_defenseValue", ": %'d", ": %'d + %d%%", STAR_EFFECT_DEFENSE_VALUE,
        static_cast<double>(body.defense), top.defense * 1.0},
   };
   const Size bar{size_.width * kBarWidthShare, std::max(24.0, size_.height * kBarHeightShare)};

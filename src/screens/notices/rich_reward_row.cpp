@@ -27,7 +27,7 @@ ui_rich_node_t::ui_rich_node_t(const std::optional<RichRankRow>& entry, int rank
     add(inkLabel(tools::validUtf8(entry->playerName), 22, theme::kInk, size.width * 0.2),
         {size.width * 0.25, size.height / 2});
     Nodes gems;
-    gems.push_back(createIBMLable(std::to_string(entry->playerAccGem), 22));
+    gems.push_back(createIBMLable(std::int64_t{entry->playerAccGem}, 22));
     gems.push_back(icon("home_icon_2/jewel.png", 22));
     add(make<Row>(gems, 4), {size.width * 0.85, size.height / 2});
   }

@@ -1,6 +1,8 @@
 #include "screens/shop/offer_card.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "foundation/clock.h"
 #include "foundation/text_tools.h"
@@ -136,7 +138,9 @@ ui_shop_button_one_t::ui_shop_button_one_t(const shop::ListedOffer& offer, Size 
   }
   const auto [resource, amount, gems] = *offer.refill;
   const std::string word = text(resource == COST_GOLD ? "ui_buy_tips_gold" : "ui_buy_tips_elixir");
-  setDetails(row({createIBMLable(numberText(amount), typeSize(32), theme::kGold), label(word, typeSize(26))}, 0));
+  setDetails(row({createIBMLable(static_cast<std::int64_t>(std::floor(amount)), typeSize(32), theme::kGold),
+                  label(word, typeSize(26))},
+                 0));
   addPrice({COST_GEMS, gems}, false);
 }
 

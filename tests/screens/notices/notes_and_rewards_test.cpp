@@ -52,7 +52,7 @@ TEST_F(NoticePages, ARichRowShowsItsRanksRewardsAndTheLastRowBeyondTheTable) {
       kBoard.center());
   frames(1);
   EXPECT_TRUE(shows("Midas"));
-  EXPECT_TRUE(shows("4200"));
+  EXPECT_TRUE(shows("4,200"));
   ASSERT_FALSE(row.slots().empty());
   EXPECT_DOUBLE_EQ(row.slots().front()->x(), 595 * ui_rich_node_t::kFirstSlot);
 }
