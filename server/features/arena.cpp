@@ -272,12 +272,6 @@ void onClearCoolDown(Exchange& exchange) {
 
 constexpr std::array kExchangedResources{COST_GOLD, COST_ELIXIR};
 
-bool fitsInStorages(const Player& player, const ResourceMap& resources) {
-  return std::ranges::all_of(kExchangedResources, [&](CostType resource) {
-    return amountOf(player, resource) + resources.amountOf(resource).value_or(0) <= capacityOf(player, resource);
-  });
-}
-
 // The client books the goods and resources itself when the answer comes.
 void onExchange(Exchange& exchange, const ArenaExchangeRequest& request) {
   const auto refuse = [](bool condition, const char* reason, ExchangeRefusal code) {

@@ -9,14 +9,6 @@
 namespace stockade::server {
 namespace {
 
-bool resourcesFit(const Player& player, const ResourceMap& resources) {
-  for (const CostType resource : {COST_GOLD, COST_ELIXIR, COST_DARKELIXIR}) {
-    const int amount = resources.amountOf(resource).value_or(0);
-    if (amount > 0 && amount > capacityOf(player, resource) - amountOf(player, resource)) return false;
-  }
-  return true;
-}
-
 void onDoneTarget(Exchange& exchange, const DoneTargetRequest& request) {
   Player& player = exchange.player();
   const TargetRow* row = config::target_config().find(request.targetId);
@@ -25,7 +17,7 @@ void onDoneTarget(Exchange& exchange, const DoneTargetRequest& request) {
   refuseUnless(isTargetReached(player, row->id), "it has not been reached", DoneTargetReply{FLAG_DONE_TARGET_FAIL});
   // The client claims without looking for room.
   declineUnless(fitsInBag(player, row->goods_list), "the bag is full", DoneTargetReply{FLAG_DONE_TARGET_BAG_LIMIT});
-  declineUnless(resourcesFit(player, row->resource_list), "the storages are full",
+  declineUnless(fitsInStorages(player, row->resource_list), "the storages are full",
                 DoneTargetReply{FLAG_DONE_TARGET_STORAGE_SPACE_LIMIT});
   player.progress.claimedTargets.insert(row->id);
   for (const CostType resource : {COST_GOLD, COST_ELIXIR, COST_DARKELIXIR}) {

@@ -1,6 +1,7 @@
 #include "server/player/purse.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -103,6 +104,13 @@ std::optional<int> goodsWithEffect(const Player& player, std::string_view effect
     if (std::ranges::count(config::goods_config().at(goodsId).effect, effect, &GoodsEffect::type) > 0) return goodsId;
   }
   return std::nullopt;
+}
+
+bool fitsInStorages(const Player& player, const ResourceMap& resources) {
+  return std::ranges::all_of(std::array{COST_GOLD, COST_ELIXIR, COST_DARKELIXIR}, [&](CostType resource) {
+    const int amount = resources.amountOf(resource).value_or(0);
+    return amount <= 0 || amount <= capacityOf(player, resource) - amountOf(player, resource);
+  });
 }
 
 bool fitsInBag(const Player& player, const GoodsList& goods) {

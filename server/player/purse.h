@@ -28,6 +28,8 @@ void buyWhatIsMissing(Player& player, const ResourceMap& price);
 
 // Takes in as much as fits, and returns how much that was.
 int gain(Player& player, Cost gained);
+// Whether each amount fits beside what the storages hold, so that a reward loses nothing of it.
+bool fitsInStorages(const Player& player, const ResourceMap& resources);
 
 // The client pays and is paid back amounts that need not be whole, such as a price under a seal or half a price. It
 // keeps what is not whole of each resource for the next such amount, until it is sent its village again; the server

@@ -464,7 +464,12 @@ TEST(TutorialLeft, ANewLoginAtEveryStepShowsWhatTheClientHeld) {
     if (left.insert(step).second) {
       // In a battle the village is out of sight; what it holds is compared once home again.
       const bool atHome = dynamic_cast<const ui_home_t*>(&engine().scene()) && engine().input().enabled();
-      if (atHome) game.rememberHoldings();
+      if (atHome) {
+        game.rememberHoldings();
+      } else if (!land_t::homeLand()) {
+        EXPECT_THAT([&] { game.rememberHoldings(); },
+                    testing::ThrowsMessage<ScriptError>(testing::HasSubstr("at home")));
+      }
       game.comeBack("leaver001");
       if (atHome) {
         EXPECT_NO_THROW(game.expectHoldings(formatText("left at step %d", step)));
@@ -479,8 +484,6 @@ TEST(TutorialLeft, ANewLoginAtEveryStepShowsWhatTheClientHeld) {
     }
   }
   EXPECT_TRUE(guide::IsGuideOver()) << "stuck at step " << currentStep();
-  // A battle fought again after a new login claims its reward again, which the server pays once.
-  for (const std::string& refusal : game.server().takeRefusals()) EXPECT_THAT(refusal, testing::HasSubstr("reward"));
   game.rememberHoldings();
   game.comeBack("leaver001");
   EXPECT_NO_THROW(game.expectHoldings("at the end"));

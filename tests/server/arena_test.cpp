@@ -1,11 +1,13 @@
 // The arena's ladder, challenges, counts and exchange, from the real session to the real server.
 #include "session/arena/arena.h"
+#include "config/tables/goods.h"
 #include "config/tables/rankings.h"
 #include "config/text.h"
 #include "foundation/constants/rankings.h"
 #include "foundation/constants/units.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
+#include "protocol/bag/bag_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "server/game/exchange.h"
 #include "server/player/purse.h"
@@ -233,6 +235,35 @@ TEST_F(Arena, RankRewardsNeedTheRankAndLevelThirtyAndAreTakenOnce) {
   EXPECT_EQ(ann().bag.at(110), boxes + 1);
   send(packGetArenaBattleInfo());
   EXPECT_THAT(arena::recordInfo, ElementsAre(testing::Pair(3, 1)));
+}
+
+// The client looks at the points, the rank and the level before it asks, but not at the room for what it buys: that
+// refusal is the game's, and its answer tells the player why; the points stay.
+TEST_F(Arena, AnExchangeWithoutRoomIsTurnedDownWithTheReasonAndKeepsThePoints) {
+  constexpr int kElixir = 1;  // Rows of the exchange.
+  constexpr int kGoods = 2;
+  constexpr int kOther = 110;
+  begin(Preset::kLate, [](Player& player) { player.arena.score = 200'000; });
+  enterArena("ann");
+  server->edit("ann", [&](Player& player) {
+    player.bag = {{kOther, static_cast<int>(BagReply::kMaxStacks) * config::goods_config().at(kOther).overlay_num}};
+    player.purse[COST_ELIXIR] = capacityOf(player, COST_ELIXIR) - 1;
+  });
+  for (const auto& [row, reason] :
+       {std::pair(kElixir, "the storages are full"), std::pair(kGoods, "the bag is full")}) {
+    send(ArenaExchangeRequest{row});
+    EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(testing::HasSubstr(reason)));
+    EXPECT_THAT(server->takeRefusals(), IsEmpty());
+    EXPECT_EQ(ann().arena.score, 200'000);
+  }
+  server->edit("ann", [](Player& player) {
+    player.bag.clear();
+    player.purse[COST_ELIXIR] = 0;
+  });
+  send(ArenaExchangeRequest{kElixir});
+  send(ArenaExchangeRequest{kGoods});
+  EXPECT_EQ(ann().arena.score,
+            200'000 - config::arena_exch_config().at(kElixir).cost - config::arena_exch_config().at(kGoods).cost);
 }
 
 TEST_F(Arena, YesterdaysPlacePaysItsDailyRewardOnceTheDayAfter) {

@@ -68,14 +68,20 @@ const Node* frontScreen(const Node& node) {
   return front;
 }
 
-Holdings holdings() {
+// Another's village or a battle shows nothing of what the player's own holds.
+land_t& ownVillage(std::string_view counted) {
+  land_t* land = land_t::homeLand();
+  require(land, "{} at home; in sight: {}", counted, describeScene());
+  return *land;
+}
+
+Holdings holdings(land_t& land) {
   player_t& player = global::g_mainPlayer;
   Holdings held{.gems = player.gem_, .trophies = player.playerCups_, .castleArmy = player.tCastleArmy_};
   held.clanId = player.clanId_;
   constexpr std::array kStored{COST_GOLD, COST_ELIXIR, COST_DARKELIXIR};
   for (std::size_t index = 0; index < kStored.size(); ++index)
     held.resources.at(index) = player.GetResource(kStored[index]).stored;
-  land_t& land = *land_t::homeLand();
   // A building still being placed is not bought: closing the game then leaves it in the shop.
   const obj_t* placing = land.selection().isBuying() ? land.selection().selectedObj() : nullptr;
   for (const auto& [id, object] : land.objects().buildings()) {
@@ -463,7 +469,7 @@ void GameDriver::rememberHoldings() {
     });
   }
   refreshRecords();
-  remembered_ = holdings();
+  remembered_ = holdings(ownVillage("what the village holds is remembered"));
   giftsSinceRemembered_ = std::make_unique<CastleGifts>();
   tutorialWasOver_ = guide::IsGuideOver();
   // The monkey may have logged in as another account, such as a guest; the new run offers the one it remembers.
@@ -480,10 +486,12 @@ void GameDriver::expectHoldings(std::string_view who) {
   const Holdings& held = *remembered_;
   require(account() == rememberedAccount_, "{}: a new run logs in as {} where the client held {}", who, account(),
           rememberedAccount_);
+  // A new login may open on something else first, such as a battle of the tutorial.
+  waitUntil("the own village", [] { return land_t::homeLand() && engine().input().enabled(); });
   play(1);
   waitUntil("the chat", [] { return ChatStore::running() && ChatStore::running()->loaded(); });
   refreshRecords();
-  const Holdings shown = holdings();
+  const Holdings shown = holdings(ownVillage(fmt::format("{}: what a new login shows is counted", who)));
   if (const std::vector<std::string> missing = takeMissing(); !missing.empty()) {
     fail("{}: a new login misses {}", who, missing.front());
   }
