@@ -79,7 +79,8 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   // A refusal undoes the exchange, but not what it has counted.
   ++exchange.login().tries->wrongSecrets;
   if (account) exchange.limits().wrongPasswords.count(name, exchange.now());
-  throw Refusal("wrong account or password");
+  // No client can know a password to be wrong before it asks; the answer of the request's route tells the player.
+  throw Refusal("wrong account or password", std::nullopt, RefusalKind::kTold);
 }
 
 void onRegister(Exchange& exchange, const RegisterRequest& request) {

@@ -30,8 +30,11 @@ class GoodsUse {
 
   UseGoodsReply run() && {
     const int count = reply_.useCount;
-    insist(count > 0 && count <= std::min(countInBag(player_, reply_.goodsId), kMostAtOnce), FLAG_S2C_USE_GOODS_INVALID,
-           "the bag does not hold that");
+    insist(count > 0 && count <= kMostAtOnce, FLAG_S2C_USE_GOODS_INVALID, "a count that no use has");
+    // The client uses goods without counting them first, as the VIP trial's popup does each time it shows; the
+    // answer's tip says that they are not there.
+    insist(count <= countInBag(player_, reply_.goodsId), FLAG_S2C_USE_GOODS_INVALID, "the bag does not hold that",
+           RefusalKind::kTold);
     const GoodsRow& goods = config::goods_config().at(reply_.goodsId);
     insist(goods.use_limit_lv <= player_.level, FLAG_S2C_USE_GOODS_PLAYER_LV_LIMIT, "the player's level is too low");
     takeFromBag(player_, {goods.id, count});
@@ -51,8 +54,8 @@ class GoodsUse {
   }
 
  private:
-  void insist(bool condition, int result, const char* reason) const {
-    if (!condition) throw Refusal(reason, packetOf({result, reply_.goodsId, reply_.useCount}));
+  void insist(bool condition, int result, const char* reason, RefusalKind kind = RefusalKind::kFault) const {
+    if (!condition) throw Refusal(reason, packetOf({result, reply_.goodsId, reply_.useCount}), kind);
   }
 
   void draw(const std::vector<GoodsDraw>& draws) {

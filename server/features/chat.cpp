@@ -92,6 +92,9 @@ void onPrivateChat(Exchange& exchange, const PrivateChatRequest& request) {
   checkContent(request.content);
   const Player& sender = exchange.player();
   refuseUnless(request.playerId != sender.id, "a private message to oneself");
+  // The rankings and the chat show the made-up residents as players, and their actions offer a chat; what they are
+  // told goes nowhere, as the sender's client shows it already.
+  if (robotResident(request.playerId)) return;
   refuseUnless(exchange.findPlayer(request.playerId) != nullptr, "a private message to nobody");
   const PrivateChatPush push{{{request.content, exchange.now(), senderOf(sender, true), sender.vipLevel}}};
   const Packet told = encode(push);

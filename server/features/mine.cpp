@@ -217,8 +217,9 @@ void onEat(Exchange& exchange, const EatFoodRequest& request) {
   const MinerLevelRow* level = config::mine_worker_config().find(cave.minerLevel);
   refuseUnless(level && config::mine_worker_config().find(cave.minerLevel + 1), "the miner is at the top",
                EatFoodReply{EAT_TOP_LEVEL});
-  refuseUnless(cave.minerLevel < player.level, "the miner cannot pass the player",
-               EatFoodReply{EAT_PLAYER_LEVEL_LIMIT});
+  // The food buttons do not look at the levels; the answer's tip tells the player why the miner did not eat.
+  declineUnless(cave.minerLevel < player.level, "the miner cannot pass the player",
+                EatFoodReply{EAT_PLAYER_LEVEL_LIMIT});
 
   // Bread is eaten only as far as the level needs; what is left of it stays.
   int portions = 1;

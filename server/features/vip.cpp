@@ -8,6 +8,7 @@
 #include "protocol/vip/vip_packets.h"
 #include "server/features/features.h"
 #include "server/player/privileges_day.h"
+#include "server/player/progress.h"
 #include "server/player/purse.h"
 
 namespace stockade::server {
@@ -73,8 +74,9 @@ void takeGift(Exchange& exchange, int rewardId) {
     return;
   }
   const auto waiting = privileges.gifts.find(rewardId);
-  refuseUnless(waiting != privileges.gifts.end() && waiting->second > 0, "no such gift waits",
-               VipRewardReply{FLAG_S2C_GET_VIP_REWARD_INVALID});
+  // The gift screens claim without counting what waits, and the answer's tip says that the gift is not there.
+  declineUnless(waiting != privileges.gifts.end() && waiting->second > 0, "no such gift waits",
+                VipRewardReply{FLAG_S2C_GET_VIP_REWARD_INVALID});
   if (--waiting->second == 0) privileges.gifts.erase(waiting);
 }
 
@@ -123,6 +125,7 @@ void onPractice(Exchange& exchange, const PracticeRequest& request) {
   privileges.bonusUntil = exchange.now() + practice->exp_add_time;
   privileges.bonusPercent = static_cast<int>(std::lround(practice->exp_add_rate * 100));
   countTask(exchange.player(), kPracticeTask);
+  countTarget(player, TARGET_TYPE_UNDERSTAND_MARS, 0);
 
   exchange.send(PracticeReply{FLAG_S2C_PRACTICE_SUCC});
   if (gems.amount > 0) exchange.sendGems();

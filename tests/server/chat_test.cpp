@@ -1,6 +1,7 @@
 // The chat relay between players of one server.
 #include "protocol/chat/chat_packets.h"
 #include "server/store/chat_store.h"
+#include "server/world/residents.h"
 #include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
 #include "tests/support/foundation/temp_folder.h"
@@ -80,6 +81,15 @@ TEST_F(ChatRelay, APrivateMessageGoesToItsAddresseeAndWaitsForHimWhileAway) {
   const std::optional<PrivateChatPush> kept = again.await<PrivateChatPush>();
   ASSERT_TRUE(kept && kept->messages.size() == 1);
   EXPECT_EQ(kept->messages[0].content, "psst");
+}
+
+TEST_F(ChatRelay, APrivateMessageToAResidentOfTheRankingsIsTakenAndGoesNowhere) {
+  RawClient ann = player("ann", "Ann");
+  ASSERT_FALSE(clanRobots().empty());
+  ann.send(PrivateChatRequest{clanRobots().front(), "hi"});
+  ann.send(ChatRequest{GLOBAL_CHAT, "@@ping=1"});
+  ASSERT_TRUE(ann.await<ChatPush>());
+  EXPECT_THAT(server->takeRefusals(), testing::IsEmpty());
 }
 
 TEST_F(ChatRelay, EmptyLongClanlessAndSelfAddressedMessagesAreRefused) {

@@ -40,7 +40,9 @@ TEST_F(Entering, ANewcomerRegistersGetsAVillageAndChoosesAName) {
   send(gamesvr::packAccountGsRegister("ann", "other", ""));
   EXPECT_THAT(screen.results, ElementsAre(FLAG_ACC_CREATE_SUCC, FLAG_ACC_IS_EXISTED));
   EXPECT_EQ(logIn("ann", "other"), FLAG_LOGIN_FAIL);
-  EXPECT_EQ(server->takeRefusals().size(), 2u);
+  // No client knows a password to be wrong before it asks; the form tells the player.
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold),
+              ElementsAre(HasSubstr("the account exists"), HasSubstr("wrong account or password")));
 
   ASSERT_EQ(logIn("ann"), FLAG_LOGIN_SUCC);
   EXPECT_TRUE(global::isDataReady);

@@ -18,6 +18,7 @@ using global::g_mainPlayer;
 using testing::Each;
 using testing::ElementsAre;
 using testing::Field;
+using testing::HasSubstr;
 using testing::SizeIs;
 
 class Mine : public ServedGame {
@@ -82,6 +83,12 @@ TEST_F(Mine, MealsReportTheirWholeCoolDownAndBreadIsEatenAsFarAsTheLevelNeeds) {
   EXPECT_EQ(mine::foods.at(FOOD_BREAD).num, 40 - needed);
   EXPECT_EQ(ann().mine.bread, 40 - needed);
   EXPECT_EQ(ann().mine.minerLevel, 2);
+
+  // The food buttons do not look at the levels; the answer's tip tells why the miner ate nothing.
+  server->edit("ann", [](Player& ann) { ann.mine.minerLevel = ann.level; });
+  gamesvr::requestEatFood(FOOD_BREAD, 1);
+  settle();
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(HasSubstr("the miner cannot pass the player")));
 }
 
 // Mutual friends of level 20 and up give each other bread once a day: the receiver gets it with a free dig.

@@ -20,6 +20,7 @@
 #include "session/battle/battle_start.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
+#include "session/progress/targets.h"
 #include "session/village/building_requests.h"
 #include "session/village/heroes.h"
 #include "session/village/seals.h"
@@ -32,6 +33,7 @@ namespace {
 using global::g_mainPlayer;
 using testing::ElementsAre;
 using testing::Field;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 constexpr int kHaste = 3;
@@ -79,7 +81,9 @@ TEST_F(Privileges, ATopUpRaisesTheLevelAndItsGiftIsPaidOnce) {
 
   send(gamesvr::packGetVipReward(2));
   EXPECT_FALSE(g_mainPlayer.VipReward.contains(2));
-  expectRefused(gamesvr::packGetVipReward(2));
+  // The gift screens claim without counting what waits: the answer tells that the gift is not there.
+  send(gamesvr::packGetVipReward(2));
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(HasSubstr("no such gift waits")));
   send(gamesvr::packGetVipReward(kDailyVipGiftBase + 2));
   expectRefused(gamesvr::packGetVipReward(kDailyVipGiftBase + 2));
   EXPECT_EQ(ann().vipLevel, 2);
@@ -96,6 +100,10 @@ TEST_F(Privileges, ATrialCardLendsItsLevelForAnHourAndALevelAboveItKeepsItsOwn) 
   EXPECT_DOUBLE_EQ(ann().vip().res_add_rate, config::vip_fun_config().at(kTrialVipOffset + 3).res_add_rate);
   EXPECT_GT(ann().vip().res_add_rate, wage);
   EXPECT_FALSE(ann().bag.contains(kTrialCard));
+  // The popup uses a card each time it shows, whether the bag holds one or not: the answer tells the player.
+  send(UseGoodsRequest{kTrialCard, 1});
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(HasSubstr("the bag does not hold that")));
+  expectRefused(UseGoodsRequest{kTrialCard, 0});
 
   game.clock.advance(2 * 3600 + 1);
   send(gamesvr::packRequestVipData());
@@ -111,8 +119,12 @@ TEST_F(Privileges, ATrialCardLendsItsLevelForAnHourAndALevelAboveItKeepsItsOwn) 
   EXPECT_FALSE(g_mainPlayer.IsExperienceVip);
 }
 
-TEST_F(Privileges, APracticeGivesExperienceOnceADayAndCountsItsTask) {
-  begin(Preset::kLate, [](Player& ann) { ann.vipLevel = 2; });
+TEST_F(Privileges, APracticeGivesExperienceOnceADayAndCountsItsTaskAndTarget) {
+  constexpr int kWarGodTarget = 13;
+  begin(Preset::kLate, [](Player& ann) {
+    ann.vipLevel = 2;
+    for (int id = 1; id < kWarGodTarget; ++id) ann.progress.claimedTargets.insert(id);
+  });
   const int exp = ann().exp;
   const int level = ann().level;
   send(gamesvr::packRequestPracticeData());
@@ -123,6 +135,11 @@ TEST_F(Privileges, APracticeGivesExperienceOnceADayAndCountsItsTask) {
   EXPECT_EQ(daily_tasks::completeTask.at(kPracticeTask), 1);
   expectRefused(gamesvr::packPractice(1));  // The bonus still runs.
   expectRefused(gamesvr::packPractice(4));  // VIP 2 opens two.
+
+  ASSERT_EQ(config::target_config().at(kWarGodTarget).action, TARGET_TYPE_UNDERSTAND_MARS);
+  global::DoneTargetId = kWarGodTarget;
+  send(gamesvr::packDoneTarget(kWarGodTarget));
+  EXPECT_TRUE(ann().progress.claimedTargets.contains(kWarGodTarget));
 }
 
 TEST_F(Privileges, TheLoginCountsItsTaskAndAClaimNeedsThePoints) {
