@@ -1,5 +1,6 @@
 #include "config/gem_prices.h"
 #include "protocol/village/building_packets.h"
+#include "protocol/village/seal_packets.h"
 #include "session/village/seals.h"
 #include "tests/support/village/test_home.h"
 #include "village/ai/army_upgrade.h"
@@ -99,6 +100,26 @@ TEST_F(Barracks, SealsShortenTheTimeAndTheShortfall) {
   receive(AutoDigMineReply{AUTO_DIG_BOUGHT, kPlayerId, dig.gold, dig.number});
   EXPECT_EQ(ai().useSpace(), 5);
   EXPECT_TRUE(ai().m_bNeedRefresh);
+}
+
+// A new login builds the village before the seal times arrive; the troop in progress then counts with them.
+TEST_F(Barracks, ARestoredTroopTakesTheSealTimesThatArriveAfterTheVillage) {
+  barracks.unit = {{ARMY_BARBARIAN, 2}, {ARMY_ARCHER, 1}};
+  barracks.train_left_time = 1;
+  showHome();
+  EXPECT_EQ(ai().trainLeftTime(), 4);
+  receive(SealInfoReply{{{SEAL_TRAINING_TIME, 99}}});
+  EXPECT_DOUBLE_EQ(ai().trainLeftTime(), 3.5 - 1);
+  EXPECT_DOUBLE_EQ(ai().totalTime(), 0.7 * (2 * 5 + 7) - 1);
+  receive(SealInfoReply{{{SEAL_TRAINING_TIME, 98}}});
+  EXPECT_DOUBLE_EQ(ai().trainLeftTime(), 3.5 - 1);
+
+  // A troop started since keeps the time it started with, as one started before a seal opens.
+  play(3);
+  EXPECT_THAT(barracks.unit, ElementsAre(UnitEntry{ARMY_BARBARIAN, 1}, UnitEntry{ARMY_ARCHER, 1}));
+  const double started = ai().trainLeftTime();
+  receive(SealInfoReply{{{SEAL_TRAINING_TIME, 0}}});
+  EXPECT_DOUBLE_EQ(ai().trainLeftTime(), started);
 }
 
 TEST_F(Barracks, ABoostTrainsFasterUntilItRunsOut) {

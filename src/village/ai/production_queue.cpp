@@ -1,6 +1,7 @@
 #include "village/ai/production_queue.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "config/pictures.h"
 #include "config/text.h"
@@ -51,6 +52,7 @@ void ProductionQueue::restoreQueue() {
     const double spent = obj_->data().train_left_time * obj_->data().boostSpeed_;
     totalTime_ -= spent;
     train_left_time = trainingTime(currentRow(queue().front().unit_type)) - spent;
+    restoredRatio_ = timeRatio();
   }
   setState(state);
   refreshFigures();
@@ -63,7 +65,19 @@ int ProductionQueue::releaseSpace(int type, int count) {
   return space;
 }
 
+void ProductionQueue::retimeRestoredHead() {
+  if (!restoredRatio_ || getState() != STATE_PRODUCING) return;
+  const double change = timeRatio() - std::exchange(restoredRatio_, timeRatio()).value();
+  if (change == 0) return;
+  double plainTime = 0;
+  for (const UnitEntry& entry : queue()) plainTime += entry.unit_count * currentRow(entry.unit_type).training_time;
+  totalTime_ += change * plainTime;
+  train_left_time += change * currentRow(queue().front().unit_type).training_time;
+  refreshDataAndNotice(false);
+}
+
 void ProductionQueue::newLeftTime() {
+  restoredRatio_.reset();
   const ObjectState state = getState();
   if (state == STATE_NORMAL) train_left_time = totalTime_ = 0;
   if (state == STATE_PRODUCING) train_left_time = trainingTime(currentRow(queue().front().unit_type));

@@ -1,6 +1,7 @@
 // What the barracks and the spell factory have in common: a queue whose head is counted down, and the room it takes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ class ProductionQueue : public ai_base_t {
 
   // Works the times and the space out from the queue that the server sent.
   void restoreQueue();
+  // The server tells only the seconds spent on the unit in progress, and a new login learns of the seals that shorten
+  // its whole time after the village is built: the restored unit counts with the time ratio that holds once they are
+  // known. A unit started since keeps the time it started with.
+  void retimeRestoredHead();
   // Frees the space of units that leave the queue, and answers how much that was.
   int releaseSpace(int type, int count);
   void startNextUnit();
@@ -69,6 +74,8 @@ class ProductionQueue : public ai_base_t {
   double percent_ = 0;
   std::string timeStr_;
   double passedTime_ = 0;
+  // The time ratio that the unit in progress was restored with, until the next one starts.
+  std::optional<double> restoredRatio_;
 };
 
 }  // namespace stockade

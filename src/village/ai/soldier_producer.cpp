@@ -37,6 +37,7 @@ void ai_soldier_producer_t::initState() {
   obj_->unlockUnits();
   restoreQueue();
   if (land_->isOwnHome() && useSpace_ > 0) land_->housing().addTrainPopulation(useSpace_, true);
+  sealTimes_ = Listeners<SealListener>::add(*this);
   ai_base_t::initState();
 }
 

@@ -1,12 +1,14 @@
 // The training queue of a barracks. A finished troop walks to a camp, or waits inside until one has room.
 #pragma once
 
+#include "foundation/listener.h"
+#include "session/village/seals.h"
 #include "village/ai/production_queue.h"
 
 namespace stockade {
 
 // It goes on training while the barracks is upgraded.
-class ai_soldier_producer_t final : public ProductionQueue {
+class ai_soldier_producer_t final : public ProductionQueue, public SealListener {
  public:
   explicit ai_soldier_producer_t(land_t& land) : ProductionQueue(land) {}
 
@@ -33,6 +35,9 @@ class ai_soldier_producer_t final : public ProductionQueue {
 
  private:
   double timeRatio() const override { return getSealTimeEffectRatio(); }
+  void onSealTimes() override {
+    if (obj()) retimeRestoredHead();
+  }
   void finishOne() override;
   void checkStateForUpgradeEnd() override;
   void refreshDataAndNotice(bool isNewEntry) override;
@@ -41,6 +46,8 @@ class ai_soldier_producer_t final : public ProductionQueue {
   void reduceOneData();
   void saveOneData();
   void reportSpace(int change);
+
+  Subscription sealTimes_;
 };
 
 }  // namespace stockade
