@@ -17,6 +17,7 @@
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
 #include "screens/tutorial/tutorial_presenter.h"
+#include "screens/tutorial/vip_trial.h"
 #include "server/player/heroes.h"
 #include "server/player/village.h"
 #include "session/listeners/tutorial.h"
@@ -498,6 +499,32 @@ TEST(ResearchGuide, TheArrowOnATileShowsWholeAndFollowsTheList) {
   game.play(1);
   EXPECT_TRUE(holder->visible());
   EXPECT_LT(std::abs(holder->toWorld({}).x - before.x), 1);
+}
+
+// The trial is offered once: the card taken, the next login goes back neither to the popup nor to a card the bag no
+// longer holds.
+TEST(HeroGuide, TheVipTrialTakenIsNotOfferedAgain) {
+  constexpr int kHeroTarget = 12;
+  Journey game({.preset = Preset::kLate});
+  game.login("viponce");
+  game.editPlayer([](server::Player& player) {
+    player.tutorial = {1, 0, 0};
+    claimedUpTo(player, kHeroTarget - 1);
+  });
+  game.comeBack("viponce");
+  throughTarget(game, kHeroTarget, "ui_target_button_get");
+  ASSERT_TRUE(guide::IsTargetGuideId(15));
+  ASSERT_TRUE(ui_apply_layer_t::g_layer) << "no trial offered";
+  game.tap("vip/vip_button_experience.png");
+  game.play(1);
+  const std::map<int, int> bag = game.serverPlayer().bag;
+  EXPECT_FALSE(bag.contains(kVipTrialCard) && bag.at(kVipTrialCard) > 0) << "the card is not used";
+  EXPECT_TRUE(guide::IsTargetGuideId(15));  // The guide goes on to the hero station.
+
+  game.comeBack("viponce");
+  game.play(2);
+  EXPECT_FALSE(ui_apply_layer_t::g_layer) << "the trial of a used card is offered again";
+  game.keepShot("vip_trial_taken");
 }
 
 INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::Combine(testing::ValuesIn(kMeetings), testing::Bool()),
