@@ -211,6 +211,25 @@ TEST_F(TargetGuideTest, AnEndThatAsksForItRunsTheFinishActionOnceAndAnyOtherEndD
   EXPECT_EQ(runs, 1);
 }
 
+// The level-ten guide offers the VIP trial card at each login until it is used; then it points at the hero station
+// and is no longer kept for a login, which would offer a card that is gone.
+TEST_F(TargetGuideTest, TheVipTrialIsOfferedUntilItsCardIsUsed) {
+  begin();
+  guide::StartTargetGuide(15, -1);
+  EXPECT_THAT(saved(), ElementsAre(Record{1, 15, -1}));
+  guide::CheckTargetGuide();  // A new login before the card is used offers it again.
+  EXPECT_EQ(seen.vipOffers, 2);
+  report(TARGET_GUIDE_CLICK_USE_BAG, 105);  // A report that the offer does not await leaves it as it is.
+  EXPECT_EQ(seen.vipOffers, 2);
+  saved();
+
+  report(TARGET_GUIDE_APPLY_VIP);
+  EXPECT_EQ(index(), 2);
+  EXPECT_EQ(seen.arrows.back(), "building::29");
+  EXPECT_THAT(saved(), ElementsAre(Record{1, 0, 0}));
+  EXPECT_EQ(seen.vipOffers, 2);
+}
+
 TEST_F(TargetGuideTest, TheStarGuidesHideTheBoothOnceAndGoOnIntoEachOther) {
   begin();
   playerStar star;
