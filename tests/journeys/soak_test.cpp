@@ -9,7 +9,9 @@
 #include "foundation/constants/units.h"
 #include "screens/battle/battle_scene.h"
 #include "server/player/castle.h"
+#include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/vip/vip.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/holdings.h"
 #include "tools/drive/processes.h"
@@ -26,6 +28,25 @@ TEST(Soak, ShortRunsOnEachPresetEndWithTheSameVillage) {
     Journey game({.preset = preset});
     game.login();
     game.soak(3, 200);
+  }
+}
+
+// A refusal whose answer tells the player why is the game at work; any other fails the soak at the move that met it.
+TEST(Soak, ARefusalThatNoAnswerTellsFailsAtItsMove) {
+  constexpr int kNoSuchGift = 999;
+  for (const bool told : {true, false}) {
+    SCOPED_TRACE(told ? "told" : "untold");
+    Journey game({.preset = Preset::kLate});
+    game.login();
+    ASSERT_FALSE(global::g_mainPlayer.VipReward.contains(1));
+    resmng::sendGsData(gamesvr::packGetVipReward(told ? 1 : kNoSuchGift));
+    if (told) {
+      game.soak(1, 1);
+    } else {
+      EXPECT_THAT([&] { game.soak(1, 1); },
+                  ThrowsMessage<ScriptError>(HasSubstr("move 0 of seed 1: the server refused what the client should "
+                                                       "not have asked: request 0x1005 of player")));
+    }
   }
 }
 

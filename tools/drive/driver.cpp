@@ -344,6 +344,11 @@ void Driver::monkey(std::uint32_t seed, int count) {
 
     const std::vector<std::string> missing = takeMissing();
     if (!missing.empty()) fail("move {} of seed {}: missing {}", move, seed, missing.front());
+    if (moveCheck_) {
+      if (const std::optional<std::string> fault = moveCheck_()) {
+        fail("move {} of seed {}: {}; the moves before, the last first: {}", move, seed, *fault, recalled());
+      }
+    }
     if (!engine().input().enabled()) {
       require(
           clock_.steadySeconds() - touchesOnAt < kPatience,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ class Driver {
   // The screen, if one is open, that takes every touch, so that the monkey aims only at what lies in it. The places
   // beside the buttons lie under any such screen.
   void touchesOnlyIn(std::function<const Node*()> front) { front_ = std::move(front); }
+  // Asked after each move of the monkey, until it is set again: a fault that it answers fails the run, with the moves
+  // before it.
+  void checkEachMove(std::function<std::optional<std::string>()> check) { moveCheck_ = std::move(check); }
   // For a scene that is meant to be the only one, such as the gallery: the monkey no longer looks for a way out.
   void allowDeadEnds() { deadEndsAllowed_ = true; }
 
@@ -109,6 +113,7 @@ class Driver {
   std::set<std::string> reached_;
   std::function<std::vector<Place>()> places_;
   std::function<const Node*()> front_;
+  std::function<std::optional<std::string>()> moveCheck_;
   // How often the monkey has touched each button, by screen, name and place, so that it tries the others first; and
   // the buttons in sight after it touched one last.
   std::map<std::string, int> touched_;

@@ -405,7 +405,20 @@ bool GameDriver::isAtHome() const {
          engine().input().enabled();
 }
 
+std::optional<std::string> GameDriver::untoldRefusals() {
+  if (!hasServer()) return std::nullopt;
+  const std::vector<std::string> faults = server().takeRefusals(server::RefusalKind::kFault);
+  if (faults.empty()) return std::nullopt;
+  return fmt::format("the server refused what the client should not have asked: {}", fmt::join(faults, "; "));
+}
+
 void GameDriver::soak(std::uint32_t seed, int count) {
+  // A refusal whose answer tells the player why is the game at work; any other is a fault of one side.
+  checkEachMove([this] { return untoldRefusals(); });
+  struct Unchecked {
+    GameDriver& driver;
+    ~Unchecked() { driver.checkEachMove({}); }
+  } unchecked{*this};
   monkey(seed, count);
   // A window that hides the whole village stops its clock too, so the village must show.
   const auto isHomeInSight = [this] { return isAtHome() && !land_t::homeLand()->isCovered(); };
@@ -427,6 +440,7 @@ void GameDriver::soak(std::uint32_t seed, int count) {
   if (!isOwnAccountChannel()) tap(text("channel_sign_in_button"));
   waitForVillage();
   expectHoldings(fmt::format("seed {}", seed));
+  if (const std::optional<std::string> fault = untoldRefusals()) fail("seed {}: after the monkey, {}", seed, *fault);
 }
 
 bool GameDriver::closeTopWindow() {

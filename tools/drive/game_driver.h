@@ -85,6 +85,8 @@ class GameDriver : private detail::GameGround, public Driver {
   // as the same account and show the same buildings where they stood, the same gems, clan and friends, and every
   // message of the chat once.
   void soak(std::uint32_t seed, int count);
+  // The refusals of its own server since it was asked last that no answer tells the player of, as one text.
+  std::optional<std::string> untoldRefusals();
 
   // What the soak compares: the account, its buildings, gems, clan, friends and chat as the client holds them now.
   void rememberHoldings();

@@ -38,7 +38,7 @@ std::string cutToFit(std::string_view text, const TextStyle& style, double width
   return encodeUtf8(start + std::u32string(kEllipsis));
 }
 
-double linesHeight(const TextLayout& layout) { return layout.lineCount * TextLayout::kLineHeight * layout.textSize; }
+double linesHeight(const TextLayout& layout) { return layout.lineCount * layout.lineHeight * layout.textSize; }
 
 // The longest start of the text that, with the ellipsis, wraps into no more lines than the style's box holds.
 std::string cutToLines(std::string_view text, const TextStyle& style) {
@@ -100,7 +100,7 @@ void drawFrames(Canvas& canvas, const TextLayout& layout, const Transform& toPix
   for (const TextLayout::Character& character : layout.characters) {
     const SpriteFrame* frame = character.glyph.frame;
     if (!frame) continue;
-    const double lift = (TextLayout::kLineHeight * layout.textSize - frame->size.height * scale) / 2;
+    const double lift = (layout.lineHeight * layout.textSize - frame->size.height * scale) / 2;
     canvas.pen.toPixels = toPixels * Transform{{scale, 0}, {0, scale}, character.at + Point{0, lift}};
     canvas.image(*frame->texture, frame->pixels, frame->content);
   }

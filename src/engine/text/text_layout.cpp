@@ -63,8 +63,8 @@ std::vector<Line> breakLines(Characters text, double limit) {
 
 double widest(const std::vector<Line>& lines) { return std::ranges::max(lines, {}, &Line::width).width; }
 
-double heightOf(const std::vector<Line>& lines, double textSize) {
-  return static_cast<double>(lines.size()) * TextLayout::kLineHeight * textSize;
+double heightOf(const std::vector<Line>& lines, double textSize, double lineHeight) {
+  return static_cast<double>(lines.size()) * lineHeight * textSize;
 }
 
 // Breaks the lines, lowering `textSize` as far as a style that shrinks asks.
@@ -77,7 +77,8 @@ std::vector<Line> fitLines(Characters text, const TextStyle& style, double& text
   }
   for (;; textSize -= 0.5) {
     std::vector<Line> lines = breakLines(text, box.width > 0 ? box.width / textSize : kUnbounded);
-    if (!style.shrinks || heightOf(lines, textSize) <= box.height || textSize <= kSmallestSize) return lines;
+    if (!style.shrinks || heightOf(lines, textSize, style.lineHeight) <= box.height || textSize <= kSmallestSize)
+      return lines;
   }
 }
 
@@ -86,7 +87,7 @@ std::vector<Line> fitLines(Characters text, const TextStyle& style, double& text
 TextLayout layOutText(std::string_view text, const TextStyle& style) {
   Fonts& fonts = engine().fonts();
   Fonts::Font& font = fonts.font(style.font);
-  TextLayout layout{.textSize = style.size, .isBitmap = font.isBitmap};
+  TextLayout layout{.textSize = style.size, .lineHeight = style.lineHeight, .isBitmap = font.isBitmap};
   int marks = 0;
   for (const char32_t code : decodeUtf8(text)) {
     marks = isCombiningMark(code) ? marks + 1 : 0;
@@ -97,7 +98,7 @@ TextLayout layOutText(std::string_view text, const TextStyle& style) {
 
   const std::vector<Line> lines = fitLines(layout.characters, style, layout.textSize);
   const double scale = layout.textSize;
-  const double textHeight = heightOf(lines, scale);
+  const double textHeight = heightOf(lines, scale, style.lineHeight);
   layout.lineCount = static_cast<int>(lines.size());
   layout.size = {style.box.width > 0 ? style.box.width : widest(lines) * scale,
                  style.box.height > 0 ? style.box.height : textHeight};
@@ -106,7 +107,7 @@ TextLayout layOutText(std::string_view text, const TextStyle& style) {
   Point pen{0, layout.size.height - (layout.size.height - textHeight) * static_cast<int>(style.verticalAlign) / 2};
   for (const Line& line : lines) {
     pen.x = (layout.size.width - line.width * scale) * static_cast<int>(style.align) / 2;
-    pen.y -= TextLayout::kLineHeight * scale;
+    pen.y -= style.lineHeight * scale;
     for (std::size_t i = line.begin; i < line.end; ++i) {
       layout.characters[i].at = pen;
       pen.x += layout.characters[i].glyph.advance * scale;

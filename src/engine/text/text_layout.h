@@ -10,8 +10,8 @@
 namespace stockade {
 
 struct TextLayout {
-  static constexpr double kLineHeight = 1.2;  // Of the text size.
-  static constexpr double kBaseline = 0.22;   // From the bottom of a line, of the text size.
+  static constexpr double kLineHeight = TextStyle{}.lineHeight;  // Of the text size, unless the style says otherwise.
+  static constexpr double kBaseline = 0.22;                      // From the bottom of a line, of the text size.
 
   struct Character {
     char32_t code;
@@ -23,6 +23,7 @@ struct TextLayout {
   Point end;                          // Where a further character would go.
   Size size;
   double textSize = 0;  // After shrinking.
+  double lineHeight = kLineHeight;
   int lineCount = 1;
   bool isBitmap = false;
 

@@ -15,7 +15,7 @@ enum class VerticalAlign { Top, Middle, Bottom };
 
 //   TextStyle{.size = 22, .outline = COLOR_BLACK, .box = {300, 0}, .align = Align::Center}
 struct TextStyle {
-  double size = 18;  // A line is 1.2 times as high.
+  double size = 18;
   Color color = COLOR_WHITE;
   std::optional<Color> outline;
   // With a width, lines wrap at it and the label is that wide. With a height, the label is that high.
@@ -27,6 +27,8 @@ struct TextStyle {
   // A font file under the resource roots. Any other name, and what that file lacks, gives the standard font.
   // A name ending in ".fnt" is a bitmap font: see BitmapLabel.
   std::string font;
+  // How high a line is, of the size. Marks stacked over capitals, as the regional edition writes them, want more.
+  double lineHeight = 1.2;
 };
 
 // The size of a label with this text. Needs no window, and is the same at any window size.

@@ -18,8 +18,9 @@ constexpr Size kMenuCell{kBoardSize.width * 0.28, kBoardSize.height * 0.12};
 constexpr Size kMenu{kMenuCell.width, kBoardSize.height * 0.83};
 constexpr Size kEntryButton{211, 64};
 constexpr double kTitleSize = 24;
-constexpr double kWrappedTitleSize = 20;  // Two lines of it fit the button, so none has to shrink.
-constexpr double kTitleInset = 6;         // Of a wrapped title's lines, from the button's rims.
+constexpr double kWrappedTitleSize = 19;   // Two lines of it fit the button, so none has to shrink.
+constexpr double kWrappedTitleLine = 1.4;  // Of the size: room for the marks stacked over the capitals.
+constexpr double kTitleInset = 6;          // Of a wrapped title's lines, from the button's rims.
 constexpr Size kPicture{606, 200};
 constexpr Size kPictureCell{606, 216};
 constexpr Size kStrip{kBoardSize.width * 0.66, kBoardSize.height * 0.30};
@@ -72,8 +73,11 @@ class ActivityMenuEntry final : public Node {
     // rather than each shrink on one line to a size of its own.
     if (g_version_vietnam) {
       const Size column{kEntryButton.width * 0.65, kEntryButton.height - kTitleInset};
-      plate->add(paragraph(row_.title, column, {.size = kWrappedTitleSize, .color = COLOR_WHITE, .outlined = true}),
-                 kEntryButton.center());
+      plate->add(
+          paragraph(
+              row_.title, column,
+              {.size = kWrappedTitleSize, .color = COLOR_WHITE, .outlined = true, .lineHeight = kWrappedTitleLine}),
+          kEntryButton.center());
     } else {
       plate->add(label(row_.title, kTitleSize, COLOR_WHITE, kEntryButton.width * 0.9), kEntryButton.center());
     }

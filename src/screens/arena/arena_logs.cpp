@@ -13,6 +13,7 @@
 #include "foundation/time_tools.h"
 #include "screens/arena/arena_look.h"
 #include "session/player/player.h"
+#include "widgets/controls/empty_note.h"
 #include "widgets/kit.h"
 
 namespace stockade {
@@ -194,7 +195,7 @@ MoreBattleLogPopup::MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage 
   TableView& table = add(make<TableView>(view, std::move(options)), {(size_.width - view.width) / 2, 10});
   table.setDragEnabled(static_cast<double>(lines->size()) * cell.height > view.height);
   if (lines->empty()) {
-    add(paragraph(text("ui_arena_t_no_battlelog"), {view.width - 80, 0}, {.size = 24}),
+    add(make<EmptyNote>(empty::kSearch, text("ui_arena_t_no_battlelog"), view.width - 80),
         table.position() + view.center());
   }
 }

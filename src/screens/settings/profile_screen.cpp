@@ -97,6 +97,13 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
     if (found.ready) g_mainPlayer.tMyPhotoInfo_ = {name, true, *found.ready};
   }
 
+  // The slot of the player's own photo while there is none: a figure to fill in, over the words that say whose.
+  static Ref<Node> ownPhotoToCome() {
+    return column({icon("photo/own_photo_empty.png", 46),
+                   paragraph(text("ui_photo_create"), {kSlotPicture, 28}, {.size = 14, .color = theme::kFaintInk})},
+                  0);
+  }
+
   // The avatar, and the five slots with the mark on the chosen one.
   void showPortraits() {
     portraits_->removeChildren();
@@ -109,10 +116,7 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
     for (int tag = 1; tag <= PhotoName::kUploaded; ++tag) {
       const FrameRef picture = tag == PhotoName::kUploaded ? ownPicture : Picture(systemImageInfo[tag - 1]).frame;
       const Ref<Node> slot = sprite("photo/frame_bottom.png");
-      slot->add(picture ? Ref<Node>(icon(picture, kSlotPicture))
-                        : paragraph(text("ui_photo_create"), {kSlotPicture, kSlotPicture},
-                                    {.size = 17, .color = theme::kFaintInk}),
-                slot->size().center());
+      slot->add(picture ? Ref<Node>(icon(picture, kSlotPicture)) : ownPhotoToCome(), slot->size().center());
       if (global::nowPhotoTag == tag) slot->add(sprite("photo/select_photo.png"), slot->size().center());
       slots.push_back(make<Button>(slot, picture ? OnTap([this, tag] { choose(tag); }) : nullptr));
     }

@@ -147,7 +147,9 @@ class ui_vip_understand_t final : public ui_layer_base_t, private VipListener {
     card->add(sprite("vip/vip_unders_frame.png"), middle);
     card->add(fitted("vip/vip_light.png", {110, 110}), middle + Point{0, 10});
     card->add(fitted(look.icon, {72, 72}), middle + Point{0, 18});
-    card->add(label(text(look.nameKey), 20, look.color, kCard.width - 24), middle + Point{0, -46});
+    // The names keep their own colours, which read only on something dark.
+    card->add(darkPlate({kCard.width - 28, 30}), middle + Point{0, -46});
+    card->add(label(text(look.nameKey), 20, look.color, kCard.width - 40), middle + Point{0, -46});
     if (practice.add_exp > 0) {
       card->add(label(text("ui_vip_understand_hero_exp", practice.add_exp), 17, COLOR_WHITE, kCard.width - 16),
                 {middle.x, kExpY});

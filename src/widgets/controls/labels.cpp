@@ -47,7 +47,8 @@ Ref<Label> paragraph(std::string_view text, Size box, ParagraphLook look) {
                                      .align = look.align,
                                      .verticalAlign = look.verticalAlign,
                                      .shrinks = box.height > 0,
-                                     .font = FONT_HANYICUYUANJIAN});
+                                     .font = FONT_HANYICUYUANJIAN,
+                                     .lineHeight = look.lineHeight});
 }
 
 Ref<Label> createLabel(std::string_view text, double size, Color color, bool stroked) {

@@ -21,6 +21,7 @@ struct ParagraphLook {
   Align align = Align::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   bool outlined = false;
+  double lineHeight = TextStyle{}.lineHeight;  // Of the size.
 };
 
 // Wraps at the box's width and shrinks to its height. With a height of 0 it is as tall as its text.
