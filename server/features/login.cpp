@@ -29,6 +29,8 @@ void startCountingAfresh(Exchange& exchange) {
   for (Building& building : player.buildings) {
     const int whole = static_cast<int>(building.yield.since);
     building.yield = {.told = building.yield.told + whole, .since = building.yield.since - whole};
+    // It restores a unit in progress with the seals that hold now, whatever that started with.
+    building.headTime = 0;
   }
   exchange.login().lastIdLoaded = player.maxBuildingId = std::ranges::max(player.buildings, {}, &Building::id).id;
   exchange.login().fractions.clear();

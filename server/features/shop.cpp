@@ -110,10 +110,14 @@ void onDigForGold(Exchange& exchange, const AutoDigMineRequest& request) {
   Player& player = exchange.player();
   const auto answer = [&](int result, int gold) { return AutoDigMineReply{result, player.id, gold, request.number}; };
   const int digs = calc::digsForGold(request.gold, calc::goldOfDig(player.mine.minerLevel, townHallLevel(player)));
-  refuseUnless(request.gold > 0 && digs <= player.vip().worker_power - player.today.digs, "the miner lacks the power",
-               answer(AUTO_DIG_NO_POWER, 0));
+  refuseUnless(request.gold > 0, "no gold is asked for", answer(AUTO_DIG_NO_POWER, 0));
+  // The client offers the digging at the mine's price but looks at neither the miner's power nor the gems: the answer
+  // tells the player which is short.
+  declineUnless(digs <= player.vip().worker_power - player.today.digs, "the miner lacks the power",
+                answer(AUTO_DIG_NO_POWER, 0));
   const int gems = calc::gemsForPower(digs, player.today.digs);
-  refuseUnless(gems <= amountOf(player, COST_GEMS), "the player cannot pay", answer(AUTO_DIG_NO_GEMS, 0));
+  declineUnless(gems <= amountOf(player, COST_GEMS), "the player has too few gems for the digging",
+                answer(AUTO_DIG_NO_GEMS, 0));
   pay(player, {COST_GEMS, gems});
   player.today.digs += digs;
   gain(player, {COST_GOLD, request.gold});

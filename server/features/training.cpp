@@ -71,7 +71,7 @@ void onCancelTraining(Exchange& exchange, const CancelTrainTroopsRequest& reques
   entry->unit_storedcount -= std::max(request.count - entry->unit_count, 0);
   entry->unit_count = std::max(entry->unit_count - request.count, 0);
   if (entry->unit_count + entry->unit_storedcount > 0) return;
-  if (entry == barracks.queue.begin()) barracks.headProgress = 0;
+  if (entry == barracks.queue.begin()) barracks.headProgress = barracks.headTime = 0;
   barracks.queue.erase(entry);
 }
 
@@ -94,7 +94,7 @@ void onCancelBrewing(Exchange& exchange, const CancelTrainSpellRequest& request)
   refund(player, exchange.login().fractions, unitRow(player, request.unitType).training_cost,
          kBrewRefundShare * request.count);
   if ((entry->unit_count -= request.count) > 0) return;
-  if (entry == factory.queue.begin()) factory.headProgress = 0;
+  if (entry == factory.queue.begin()) factory.headProgress = factory.headTime = 0;
   if (entry->unit_storedcount > 0) {
     std::iter_swap(entry, lastBrewing);
   } else {

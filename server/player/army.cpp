@@ -110,7 +110,7 @@ void finishUnit(Player& player, Building& producer) {
   countAchievement(player, ACHIEVEMENT_TYPE_UNIT_PRODUCE, head.unit_type, 1);
   --head.unit_count;
   ++head.unit_storedcount;
-  producer.headProgress = 0;
+  producer.headProgress = producer.headTime = 0;
   if (producer.is(BARRACKS_TYPE)) {
     releaseOne(player, head);
     dropEmptyEntries(producer);

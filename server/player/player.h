@@ -66,6 +66,9 @@ struct Building {
   Yield yield;
   std::vector<UnitEntry> queue;
   double headProgress = 0;  // Production seconds spent on the first queued unit.
+  // Production seconds that it takes, fixed as it starts as on the client, and set afresh when the village is sent; 0
+  // until then.
+  double headTime = 0;
 
   int hiddenGems = 0;  // These two under an obstacle.
   int hiddenExp = 0;

@@ -28,7 +28,9 @@ bool isResearching(const Player& player) {
 }
 
 double headTimeLeft(const Player& player, const Building& producer) {
-  return unitTime(player, producer, producer.queue.front().unit_type) - producer.headProgress;
+  const double whole =
+      producer.headTime > 0 ? producer.headTime : unitTime(player, producer, producer.queue.front().unit_type);
+  return whole - producer.headProgress;
 }
 
 // Until the next end of something that changes the pace of something else.
@@ -63,6 +65,7 @@ void runVillage(Player& player, double seconds) {
   std::vector<int> finished;
   for (Building& building : player.buildings) {
     if (isProducing(building)) {
+      if (building.headTime == 0) building.headTime = unitTime(player, building, building.queue.front().unit_type);
       building.headProgress += seconds * building.speed();
       if (headTimeLeft(player, building) <= kNoTime) finishUnit(player, building);
     }

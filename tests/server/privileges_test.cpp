@@ -220,6 +220,36 @@ TEST_F(Privileges, OpenSealsChangeTrainingResearchAndRevivalOnTheServer) {
   EXPECT_EQ(ann().today.freeRevivals, 0);
 }
 
+// As on the client, a troop keeps the time that it started with when the seal of haste opens or closes, and the next
+// one takes the time that holds as it starts. A village sent anew counts the one in progress with the seals that hold
+// then, as the client restores it.
+TEST_F(Privileges, ATroopInTrainingKeepsItsTimeUntilTheVillageIsSentAgain) {
+  begin(Preset::kLate, [](Player& ann) {
+    ann.purse[COST_GEMS] = 1000;
+    ann.troops.clear();
+  });
+  const int barracks = firstOfType(ann(), BARRACKS_TYPE)->id;
+  const auto toTrain = [&] {
+    const Player now = ann();
+    const std::vector<UnitEntry>& queue = firstOfType(now, BARRACKS_TYPE)->queue;
+    return queue.empty() ? 0 : queue.front().unit_count;
+  };
+  send(gamesvr::packTrainTroops(barracks, ARMY_BARBARIAN, 3));  // 5 s each, or 3.5 s under the seal.
+  game.clock.advance(1);
+  send(gamesvr::packOpenSeal(kHaste, SEAL_OPEN_SHORT));
+  for (const auto& [seconds, left] : {std::pair{3.0, 3}, {1.0, 2}, {3.0, 2}, {0.5, 1}}) {
+    game.clock.advance(seconds);
+    EXPECT_EQ(toTrain(), left) << game.clock.steadySeconds();
+  }
+  server->edit("ann", [](Player& ann) { ann.privileges.seals.erase(kHaste); });
+  game.clock.advance(3);
+  comeHome();
+  for (const auto& [seconds, left] : {std::pair{1.0, 1}, {1.0, 0}}) {
+    game.clock.advance(seconds);
+    EXPECT_EQ(toTrain(), left) << game.clock.steadySeconds();
+  }
+}
+
 // Each seal against the same play with the seal closed: the trophies of a lost raid and of a beaten defender, those of
 // a won revenge, the elixir of a research and that of a campaign battle.
 class SealBonuses : public Privileges {

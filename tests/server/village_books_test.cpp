@@ -2,6 +2,7 @@
 #include "config/gem_prices.h"
 #include "config/tables/goods.h"
 #include "config/tables/vip.h"
+#include "config/text.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/village/building_packets.h"
@@ -323,6 +324,42 @@ TEST_F(Books, GemsBuyGoldShieldsAndTheDailyPackAtThePricesThatTheClientShows) {
   game.clock.advance(86400);
   send(BuyDailyDiscountRequest{});
   EXPECT_EQ(ann().discountPacks, 2);
+}
+
+// The gold offer shows the mine's price, and the client asks for the digging without looking at the gems or the
+// miner's power: the answer tells the player which is short, and nothing is bought.
+TEST_F(Books, DiggingForMissingGoldIsTurnedDownWithTheReasonWhenGemsOrPowerAreShort) {
+  begin(Preset::kStarter);
+  FakeVillage village;
+  struct Case {
+    const char* name;
+    std::function<void(Player&)> shortOf;
+    const char* reason;
+    std::vector<std::string> tips;
+  };
+  const Case cases[] = {
+      {"gems",
+       [](Player& player) { player.purse[COST_GEMS] = mine::calGemByGold(100).gems - 1; },
+       "too few gems",
+       {text("auto_dig_mine_gem_not_enough")}},
+      {"power", [](Player& player) { player.today.digs = player.vip().worker_power; }, "lacks the power", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->edit("ann", c.shortOf);
+    comeHome();
+    const Player before = ann();
+    game.takeTips();
+    bool bought = false;
+    global::BuyGoldByAutoDigMind(100, Lifetime(), [&] { bought = true; });
+    settle();
+    EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(testing::HasSubstr(c.reason)));
+    EXPECT_THAT(server->takeRefusals(), testing::IsEmpty());
+    EXPECT_THAT(game.takeTips(), testing::ElementsAreArray(c.tips));
+    EXPECT_FALSE(bought);
+    EXPECT_TRUE(ann() == before);
+    EXPECT_EQ(g_mainPlayer.gem_, gems());
+  }
 }
 
 TEST_F(Books, ClientAndServerAgreeAfterEveryKindOfGoodsIsUsedOrSold) {
