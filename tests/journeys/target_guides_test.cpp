@@ -515,6 +515,9 @@ TEST(HeroGuide, TheVipTrialTakenIsNotOfferedAgain) {
   throughTarget(game, kHeroTarget, "ui_target_button_get");
   ASSERT_TRUE(guide::IsTargetGuideId(15));
   ASSERT_TRUE(ui_apply_layer_t::g_layer) << "no trial offered";
+  game.comeBack("viponce");  // Not yet taken, it is offered again.
+  game.play(2);
+  ASSERT_TRUE(ui_apply_layer_t::g_layer) << "the trial of a card still held is not offered again";
   game.tap("vip/vip_button_experience.png");
   game.play(1);
   const std::map<int, int> bag = game.serverPlayer().bag;
