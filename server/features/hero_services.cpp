@@ -39,11 +39,13 @@ void onTransform(Exchange& exchange, const TransformHeroRequest& request) {
   Player& player = exchange.player();
   Hero& hero = ownHero(player);
   const std::optional<int> scroll = goodsWithEffect(player, "change_hero");
-  refuseUnless(hero.haloId != 0, "the first hero is still to be chosen",
-               TransformHeroReply{FLAG_S2C_TRANSFORM_HERO_LV_LIMIT});
-  refuseUnless(canBeChosen(request.heroType) && request.heroType != rowOf(hero).type, "that is no other hero",
-               TransformHeroReply{FLAG_S2C_TRANSFORM_HERO_TYPE_LIMIT});
-  refuseUnless(scroll, "the bag holds no scroll", TransformHeroReply{FLAG_S2C_TRANSFORM_HERO_NO_GOODS});
+  // The client sends whichever kind the player picked, without looking at the hero or the bag, and tells the player
+  // each of these answers.
+  declineUnless(hero.haloId != 0, "the first hero is still to be chosen",
+                TransformHeroReply{FLAG_S2C_TRANSFORM_HERO_LV_LIMIT});
+  declineUnless(canBeChosen(request.heroType) && request.heroType != rowOf(hero).type, "that is no other hero",
+                TransformHeroReply{FLAG_S2C_TRANSFORM_HERO_TYPE_LIMIT});
+  declineUnless(scroll, "the bag holds no scroll", TransformHeroReply{FLAG_S2C_TRANSFORM_HERO_NO_GOODS});
   takeFromBag(player, {*scroll, 1});
   hero = makeHero(request.heroType, player.level, config::halo_config().at(hero.haloId).lv, hero.stationId);
   exchange.send(TransformHeroReply{FLAG_S2C_TRANSFORM_HERO_SUCC});

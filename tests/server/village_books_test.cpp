@@ -26,6 +26,7 @@ using global::g_mainPlayer;
 using global::homeData;
 using testing::ElementsAre;
 using testing::Pair;
+using testing::SizeIs;
 
 constexpr int kHall = 37, kMine = 14, kBarracks = 29, kCannon = 41;
 constexpr int kMineOffer = 203, kTreasuryOffer = 204, kWallOffer = 503, kRationsOffer = 604;
@@ -395,6 +396,16 @@ TEST_F(Books, AHeroIsChosenRestsGrowsItsHaloAndGetsCompany) {
   game.clock.advance(600);
   expectRefused(UpgradeHaloRequest{});  // The next takes level 15.
   send(TransformHeroRequest{4});
+  // The client asks without looking at the hero's kind or the bag, and tells the player the answer.
+  for (const auto& [kind, tip] :
+       {std::pair{4, "flag_s2c_transform_hero_type_limit"}, std::pair{3, "flag_s2c_transform_hero_no_goods"}}) {
+    game.takeTips();
+    const Player before = ann();
+    send(TransformHeroRequest{kind});
+    EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), SizeIs(1)) << kind;
+    EXPECT_THAT(game.takeTips(), ElementsAre(text(tip)));
+    EXPECT_TRUE(ann() == before);
+  }
   for (const int x : {14, 16}) send(UseGoodsAddHeroRequest{21, x, 17});
 
   server->edit("ann", [](Player& player) { ownHero(player).hp /= 2; });
