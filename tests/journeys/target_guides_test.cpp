@@ -515,6 +515,7 @@ TEST(HeroGuide, TheVipTrialTakenIsNotOfferedAgain) {
   throughTarget(game, kHeroTarget, "ui_target_button_get");
   ASSERT_TRUE(guide::IsTargetGuideId(15));
   ASSERT_TRUE(ui_apply_layer_t::g_layer) << "no trial offered";
+  EXPECT_FALSE(ui_target_t::g_layer) << "the target screen stays under the trial";
   game.comeBack("viponce");  // Not yet taken, it is offered again.
   game.play(2);
   ASSERT_TRUE(ui_apply_layer_t::g_layer) << "the trial of a card still held is not offered again";

@@ -446,7 +446,11 @@ const GuideParent* TutorialPresenter::shownScreen(TargetObject screen) {
   return shownScreen_.emplace(screenOf(screen)).get();
 }
 
-void TutorialPresenter::openVipTrial() { stockade::openVipTrial(); }
+void TutorialPresenter::openVipTrial() {
+  // The popup stands alone, not over the target screen that led to it.
+  if (ui_target_t::g_layer) ui_target_t::g_layer->close();
+  stockade::openVipTrial();
+}
 
 void TutorialPresenter::showTargetWindowGuide() {
   if (ui_target_window_t* window = ui_target_window_t::g_layer.get()) window->ShowTargetWindowGuide();
