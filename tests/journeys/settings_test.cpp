@@ -105,7 +105,8 @@ TEST_F(Own, TheAccountButtonFollowsTheChannel) {
     game.tap(text("ui_firstlogin_ccLabelAccountStr"));
     game.play(0.6);
     EXPECT_EQ(bridge().calls().back(), call) << channel;
-    if (call.name == "open_login") game.tap(kClose);  // The channel's sign-in form, which stands over the rest.
+    // The channel's sign-in form, which stands over the rest.
+    if (call.name == "open_login" || call.name == "open_user_center") game.tap(kClose);
     if (channel != 13) game.tap(kClose);
   }
   const ScopedPlatformFacts facts({.channel = 18});

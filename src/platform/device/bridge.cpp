@@ -75,7 +75,8 @@ bool access(const std::string& path) {
 }
 
 void androidSDKInit() { bridge().record(__func__); }
-// A desktop has no channel SDK, so the game's own form stands for its login screen, whatever the mode.
+// A desktop has no channel SDK, so the game's own form stands for its login screen, whatever the mode, and for its
+// user centre, where a player signs in as another.
 void open_login() {
   bridge().record(__func__);
   openChannelSignIn();
@@ -84,7 +85,10 @@ void open_login(int mode) {
   bridge().record(__func__, {std::to_string(mode)});
   openChannelSignIn();
 }
-void open_user_center() { bridge().record(__func__); }
+void open_user_center() {
+  bridge().record(__func__);
+  openChannelSignIn();
+}
 void wanReLogin() { bridge().record(__func__); }
 
 void submitExtendData(const std::string& playerId, const std::string& name, const std::string& level,
