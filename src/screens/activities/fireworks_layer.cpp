@@ -105,7 +105,8 @@ ui_daily_shelling_t::ui_daily_shelling_t() : Node(kBoard) {
 }
 
 // Nothing else tells that the rocket is to be dragged: a line under it says so, and a hand slides from it down to
-// where the launchers rise. Both stand on the button, so they hide with it.
+// where the launchers rise. Both stand on the button, so they hide with it, and show only while there is a firework
+// to fire: with none, a drag only asks to buy some, and the cue would stand over the village for nothing.
 void ui_daily_shelling_t::addDragCue() {
   constexpr double kHintSize = 20;
   constexpr double kHintWidth = 320;
@@ -116,18 +117,21 @@ void ui_daily_shelling_t::addDragCue() {
   constexpr double kAboveBand = 40;  // Of the lowest height that a dragged rocket takes.
   constexpr Size kHintMargin{24, 8};
   const Size size = button_->size();
+  Node& cue = button_->add<Node>(size);
+  dragCue_ = &cue;
   // On a plate of its own, so that it reads over the map and the names of its buildings.
-  const Node& hint = button_->add(
-      onDarkPlate(label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth), kHintMargin),
-      {size.width / 2, -kHintGap}, anchor::kTop);
+  const Node& hint =
+      cue.add(onDarkPlate(label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth), kHintMargin),
+              {size.width / 2, -kHintGap}, anchor::kTop);
   // From just under the plate, so that the resting hand hides none of it.
   const Point begin{size.width / 2, -kHintGap - hint.scaledSize().height - kHintGap};
   const Point end = begin + Point{0, minMoveY_ + kAboveBand - kButtonAt.y};
-  Node& hand = button_->add(sprite(kDragHand), begin, anchor::kTop, 1);
+  Node& hand = cue.add(sprite(kDragHand), begin, anchor::kTop, 1);
   hand.setScale(kHandScale);
   hand.setTouchEnabled(false);
   hand.run(forever(sequence(delay(kRest), moveTo(kSlide, end), fadeOut(kFade), placeAt(begin), fadeIn(kFade))));
   dragHand_ = &hand;
+  cue.setVisible(fireworksAmount > 0);
 }
 
 void ui_daily_shelling_t::onCleanup() {
@@ -142,7 +146,10 @@ int ui_daily_shelling_t::rocketsInTheAir() const {
   return static_cast<int>(std::ranges::count(slots_, false, &Slot::isEmissionEnd));
 }
 
-void ui_daily_shelling_t::updateCount() { count_->setText(std::to_string(fireworksAmount)); }
+void ui_daily_shelling_t::updateCount() {
+  count_->setText(std::to_string(fireworksAmount));
+  dragCue_->setVisible(fireworksAmount > 0);
+}
 
 Point ui_daily_shelling_t::muzzleOf(int launcher) const {
   return {kLauncherX[launcher - 1], launcherSize_.height - 30};

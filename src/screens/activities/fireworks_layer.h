@@ -64,7 +64,8 @@ class ui_daily_shelling_t final : public Node {
 
   Sprite* button_;
   Label* count_;
-  Weak<Node> dragHand_;  // Until the rocket is first taken up.
+  Node* dragCue_ = nullptr;  // The line and the hand.
+  Weak<Node> dragHand_;      // Until the rocket is first taken up.
   std::array<Sprite*, 3> launchers_{};
   std::array<Slot, 3> slots_;
   std::array<Sprite*, 3> flares_{};
