@@ -46,6 +46,7 @@
 #include "tests/support/drive/journey.h"
 #include "tests/support/foundation/hostile_texts.h"
 #include "tools/sight/flaws.h"
+#include "widgets/clan/clan_lists.h"
 
 namespace stockade {
 namespace {
@@ -54,8 +55,9 @@ using global::g_mainPlayer;
 
 constexpr const char* kChatButton = "home_icon_2/chat_icon.png";
 constexpr Point kListMiddle{512, 400};
-constexpr double kSmallestReadable = 6;  // In points: a text set smaller than this is as good as gone.
-constexpr int kLeadingCups = 9'000;      // More than any made-up player has, so that they lead the trophies.
+constexpr double kSmallestReadable = 6;   // In points: a text set smaller than this is as good as gone.
+constexpr int kLeadingCups = 9'000;       // More than any made-up player has, so that they lead the trophies.
+constexpr int kLeadingClanCups = 30'000;  // More than any made-up clan has, so that a leader's alone heads the lists.
 // The first row of the cave's list of friends, in the pixels of a shot, and the rows' pitch.
 constexpr Point kFirstFriendRow{872, 188};
 constexpr double kFriendRowHeight = 89;
@@ -178,13 +180,14 @@ class HostilePeers : public testing::TestWithParam<bool> {
   }
 
   // A clan for each text, which is its name and description; the first holds every peer, each of the others only a
-  // leader of the same name. Returns the first.
+  // leader of the same name. They head the list of clans to join. Returns the first.
   int addClans() {
     const std::vector<HostileText> texts = hostileTexts();
     std::vector<int> leaders{peers.front()};
     for (std::size_t index = 1; index < texts.size(); ++index) {
       const std::string account = fmt::format("leader{}", index);
       leaders.push_back(game.server().addAccount(account, Journey::kPassword, Preset::kLate, texts[index].text));
+      game.server().edit(account, [](server::Player& leader) { leader.cups = kLeadingClanCups; });
     }
     int den = 0;
     game.server().editWorld([&](server::Exchange& exchange) {
@@ -408,6 +411,23 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.frames(3);
   ASSERT_TRUE(ui_join_clan_t::g_layer);
   look("the clan list", "clan_list");
+  // Each of their pages, whose banner shows the description beside the figures.
+  for (std::size_t row = 0; row < texts.size(); ++row) {
+    const auto shownRow = [row]() -> const Node* {
+      const TableView* list = ui_join_clan_t::g_layer->listPanel()->table();
+      const Node* cell = list ? list->cellAt(static_cast<int>(row)) : nullptr;
+      return cell && list->worldBounds().contains(cell->worldBounds().center()) ? cell : nullptr;
+    };
+    for (int drag = 0; !shownRow() && drag < 3; ++drag) game.drag(kListMiddle, kListMiddle - Point{0, 200});
+    ASSERT_TRUE(shownRow()) << "the list of clans has no row " << row + 1;
+    const Point middle = shownRow()->worldBounds().center();
+    game.tap(Point{middle.x, kBoard.height - middle.y});
+    game.waitUntil("the clan's page", [] { return ui_join_clan_t::g_layer->listPanel()->showsMembers(); });
+    game.play(1);
+    look(fmt::format("the page of the clan in row {}", row + 1), fmt::format("clan_page_{}", row + 1));
+    game.tap("home_icon_2/comeback.png");
+    game.frames(2);
+  }
   game.tap(text("ui_join_clan_t_searchClans"));
   for (const auto& [what, hostile] : texts) {
     game.fill(1, hostile);
