@@ -11,6 +11,7 @@
 #include "foundation/clock.h"
 #include "foundation/text_tools.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/account/profile_packets.h"
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
@@ -35,6 +36,7 @@
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
+#include "session/account/profile.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_logs.h"
 #include "session/clan/clan.h"
@@ -555,6 +557,31 @@ TEST_P(HostilePeers, TheirHeroesInTheClanStayInTheirBoxes) {
   look("the clan's heroes", "clan_heroes");
   scrollAndLook({800, 400}, {200, 400}, 2, "the clan's heroes, further on", "clan_heroes_on");
   game.server().takeRefusals();
+}
+
+// A signature and a zone reach no other player's screen: each player sees only the own ones, as the server keeps
+// them, which an older or a hostile client may have set. The profile shows each in its box, and its close sends them
+// back cut to their lengths, which the server takes.
+TEST_P(HostilePeers, AServersSignatureAndZoneStayInTheirBoxes) {
+  constexpr std::size_t kLongestSignature = 45, kLongestZone = 30;  // In bytes, as the profile cuts them.
+  logIn();
+  for (const auto& [what, hostile] : hostileTexts()) {
+    game.server().push(FriendInfoListPush{.signature = hostile, .zone = hostile});
+    game.play(0.5);
+    game.tap("home_icon_2/player_border.png");
+    game.waitFor(text("ui_photo_title"));
+    game.play(0.5);
+    look(fmt::format("the profile with {}", what), fmt::format("own_profile_{}", what));
+    game.tap("home_icon_2/close.png");
+    game.waitUntil("the profile to close", [this] { return !game.shows(text("ui_photo_title")); });
+    game.play(1);
+    const server::Profile kept = game.serverPlayer().profile;
+    EXPECT_EQ(kept.signature, global::signature) << what;
+    EXPECT_EQ(kept.zone, global::playerZone) << what;
+    EXPECT_LE(kept.signature.size(), kLongestSignature) << what;
+    EXPECT_LE(kept.zone.size(), kLongestZone) << what;
+    EXPECT_EQ(tools::validUtf8(kept.signature), kept.signature) << what;
+  }
 }
 
 // What the server says in the world chat and in its mails, with their texts quoted in it.
