@@ -33,6 +33,7 @@ class ui_daily_shelling_t final : public Node {
 
  private:
   void addDragCue();
+  void showDragCue();
   struct Slot {
     Sprite* rocket = nullptr;
     bool isEmissionEnd = true;  // Free.
@@ -64,8 +65,8 @@ class ui_daily_shelling_t final : public Node {
 
   Sprite* button_;
   Label* count_;
-  Node* dragCue_ = nullptr;  // The line and the hand.
-  Weak<Node> dragHand_;      // Until the rocket is first taken up.
+  Weak<Node> dragHand_;  // Until the rocket is first taken up.
+  Node* dragHint_ = nullptr;
   std::array<Sprite*, 3> launchers_{};
   std::array<Slot, 3> slots_;
   std::array<Sprite*, 3> flares_{};

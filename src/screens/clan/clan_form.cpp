@@ -90,7 +90,7 @@ void ui_new_clan_t::addControls() {
       inputBox(kDescriptionBox,
                {.fontSize = 21, .placeholder = " ", .maxLength = kDescriptionCharacters, .multiLine = true}),
       {controlX + kDescriptionBox.width / 2, rowY(0.52)});
-  description_->setText(settings_.description);
+  description_->prefill(settings_.description);
 
   caption("ui_new_clan_t_clan_type", 0.33);
   addSelector(rowY(0.33), clanType_, [this](int direction) { stepClanType(direction); });
