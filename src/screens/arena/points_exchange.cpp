@@ -135,7 +135,10 @@ void ui_arena_point_t::createTableNode(Node& cell, int index) {
 }
 
 void ui_arena_point_t::updateFooter() {
-  if (Label* points = points_.get()) points->setText(groupedDigits(arena::score));
+  if (Label* points = points_.get()) {
+    points->setText(groupedDigits(arena::score));
+    if (auto* line = dynamic_cast<Row*>(points->parent())) line->arrange();  // After their caption, as they grow.
+  }
 }
 
 void ui_arena_point_t::upTableview(int itemId) {
