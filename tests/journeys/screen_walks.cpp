@@ -86,10 +86,20 @@ const std::vector<Walk>& hudWalks() {
 
 const std::vector<Walk>& innerWalks() {
   const Step account[] = {{frame("home_icon_2/settings.png"), ""}, {key("ui_firstlogin_ccLabelAccountStr"), ""}};
+  // The week's most powerful player, at the head of the rankings' first list.
+  const Step leader[] = {{frame("home_icon_2/rankingList.png"), ""},
+                         {{"the first row", false,
+                           [](Journey& game) {
+                             game.tap(Point{500, 300});
+                           }},
+                          "player_actions"}};
   static const std::vector<Walk> walks{
       {"arena_rankings",
        {{frame("home_icon_2/arena.png"), ""}, {frame("home_icon_2/rankingList.png"), "arena_rankings"}}},
       {"rank_rewards", {{frame("home_icon_2/rankingList.png"), ""}, {key("rank_reward_word"), "rank_rewards"}}},
+      {"player_actions", {leader[0], leader[1]}},
+      {"player_profile", {leader[0], leader[1], {key("ui_visit_check"), "player_profile"}}},
+      {"other_clan", {leader[0], leader[1], {key("ui_battleLogLayer_ccLabelVisitClan"), "other_clan", true}}},
       // The late account's bag holds ten of its first goods; a new one's may hold none.
       {"bag_use", {{frame("home_icon_2/backpack.png"), ""}, {frame("x10"), "bag_use", true}}},
       // The regional edition's account button opens its channel's sign-in in place of the game's own account.
