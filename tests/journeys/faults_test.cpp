@@ -185,10 +185,17 @@ void playThrough(Journey& game, const Flow& flow) {
   }
 }
 
-// Taps the dialogs that come until the village shows without one, and checks it against the server's.
+// Taps the dialogs that come until the village shows without one, and checks it against the server's. A server that
+// stops answering is tried once more before it answers again.
 void expectRecovery(Journey& game, bool resumes) {
   std::optional<std::string> button = awaitDialog(game, false);
-  if (resumes) game.server().resume();
+  if (resumes) {
+    // A try while it stays silent ends in the dialog again; then it answers once more.
+    game.tap(*button);
+    game.waitUntil("the dialog to go", [&game] { return !dialogButton(game); });
+    button = awaitDialog(game, false);
+    game.server().resume();
+  }
   for (int dialogs = 1; button; ++dialogs) {
     ASSERT_LE(dialogs, kMostDialogs) << "the dialogs do not end; in sight: " << describeScene();
     game.tap(*button);
