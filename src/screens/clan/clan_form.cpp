@@ -3,6 +3,7 @@
 #include "config/tables/social.h"
 #include "engine/controls/edit_box.h"
 #include "foundation/keyword_filter.h"
+#include "foundation/text_format.h"
 #include "foundation/text_tools.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -119,7 +120,7 @@ void ui_new_clan_t::addSelector(double y, Label*& shown, std::function<void(int)
 
 void ui_new_clan_t::showValues() {
   clanType_->setText(clanTypeText(settings_.joinType));
-  joinCup_->setText(std::to_string(settings_.joinCup));
+  joinCup_->setText(groupedDigits(settings_.joinCup));
   icon_->setFrame(clanIconFrame(settings_.clanIcon));
 }
 
