@@ -182,13 +182,15 @@ TEST_F(ClanScreens, TextsThatATabSwitchTookFromTheFieldsAreNotSent) {
   EXPECT_EQ(search.field().text(), "");
   receive(ClanSearchReply{{clanOf(5, 2, 50)}});
   EXPECT_EQ(search.count(), 1);
+  EXPECT_FALSE(shows(text("ui_search_clans_t_nobodyFound")));
 
-  // A search that finds nothing empties the table, under a tip that names the text.
+  // A search that finds nothing empties the table, under a tip that names the text, and says that none was found.
   typeInto(search.field(), "%s zz");
   search.search();
   receive(ClanSearchReply{});
   EXPECT_EQ(search.count(), 0);
   EXPECT_EQ(search.tip(), text("ui_search_clans_t_displaySearchResult", "%s zz"));
+  EXPECT_TRUE(shows(text("ui_search_clans_t_nobodyFound")));
 
   // Results that come while another tab shows wait for the search tab.
   typeInto(search.field(), "oak");
