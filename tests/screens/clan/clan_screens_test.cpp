@@ -255,6 +255,16 @@ TEST_F(ClanScreens, AnotherClanHasNoTabsAndTheEditFormKeepsWhatWasLeftInIt) {
   EXPECT_FALSE(ui_my_clan_t::g_layer);
 }
 
+// The server may keep a description longer than the box takes, from a client that checked nothing: it fills the box
+// only as far as typing could.
+TEST_F(ClanScreens, TheEditFormHoldsALongDescriptionToItsBox) {
+  player.clanId_ = 9;
+  openScreen(to::Clan{});
+  ui_my_clan_t& screen = *ui_my_clan_t::g_layer;
+  screen.onClanEdit({"Clan9", {3, std::string(10'000, 'W'), CLAN_JOIN_CLOSED, 400}});
+  EXPECT_EQ(screen.editForm()->descriptionBox().text(), std::string(ui_new_clan_t::kDescriptionCharacters, 'W'));
+}
+
 TEST_F(ClanScreens, AKickOutSendsTheDefaultReasonOnlyForNothingTyped) {
   for (const auto& [typed, sent] :
        {std::pair{"", text("ui_kick_out_commit_t_kickOut_reason")}, {" ", " "}, {"%s%n", "%s%n"}}) {
