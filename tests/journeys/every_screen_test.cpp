@@ -1,8 +1,8 @@
-// Every screen that a touch reaches from the village, in both editions, for a new account and for one that has played
-// long: each button of the HUD, each button of the action bar of every kind of building, the tabs and pages behind
-// them, and the screens that open from within those. Each must open something, and nothing in sight may look unfinished
-// (see tools/sight/flaws.h). With STOCKADE_SHOTS set to a folder, each leaves a picture there, named for the screen,
-// the account and the edition.
+// Every screen that a touch reaches from the village, in both editions, for a new account, for one that has played
+// long and for one that has led a clan for a year and been raided while away: each button of the HUD, each button of
+// the action bar of every kind of building, the tabs and pages behind them, and the screens that open from within
+// those. Each must open something, and nothing in sight may look unfinished (see tools/sight/flaws.h). With
+// STOCKADE_SHOTS set to a folder, each leaves a picture there, named for the screen, the account and the edition.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -24,6 +24,18 @@ using walking::innerWalks;
 using walking::Touch;
 using walking::Walk;
 
+std::string_view presetName(Preset preset) {
+  switch (preset) {
+    case Preset::kStarter:
+      return "starter";
+    case Preset::kLate:
+      return "late";
+    case Preset::kVeteran:
+      return "veteran";
+  }
+  return "";
+}
+
 // In an edition, the Vietnamese one or not, with an account that starts so.
 class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, public walking::ScreenWalker {
  protected:
@@ -36,9 +48,8 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
   void look(std::string_view name) override {
     game.play(1);
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s_%s.png", name,
-                                                           preset() == Preset::kLate ? "late" : "starter",
-                                                           regional() ? "vi" : "en"));
+      game.shot(std::filesystem::path(folder) /
+                formatText("%s_%s_%s.png", name, presetName(preset()), regional() ? "vi" : "en"));
     }
     EXPECT_NO_THROW(game.inspect()) << "on " << name;
   }
@@ -91,12 +102,13 @@ TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
 }
 
 std::string caseName(const testing::TestParamInfo<EveryScreen::ParamType>& info) {
-  const bool regional = std::get<0>(info.param);
-  return std::string(std::get<1>(info.param) == Preset::kLate ? "late_" : "starter_") + (regional ? "vi" : "en");
+  return std::string(presetName(std::get<1>(info.param))) + (std::get<0>(info.param) ? "_vi" : "_en");
 }
 
 INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreen,
-                         testing::Combine(testing::Bool(), testing::Values(Preset::kStarter, Preset::kLate)), caseName);
+                         testing::Combine(testing::Bool(),
+                                          testing::Values(Preset::kStarter, Preset::kLate, Preset::kVeteran)),
+                         caseName);
 
 }  // namespace
 }  // namespace stockade

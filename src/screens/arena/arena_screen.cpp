@@ -1,5 +1,7 @@
 #include "screens/arena/arena_screen.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "config/tables/rankings.h"
@@ -44,6 +46,12 @@ constexpr Size kGiftPanel{96, 96};
 constexpr double kRowY = 735;
 constexpr Point kCoolingAt{830, 665};
 constexpr Size kCoolingBox{300, 64};
+// The plate of the points and the day's challenges along the top.
+constexpr Size kTopPlate{660, 52};
+constexpr double kTopPlateMargin = 20;
+constexpr double kChallengesX = kTopPlate.width / 2 - 40;
+constexpr double kTopLineGap = 24;
+constexpr double kBuyGap = 28;
 constexpr Size kClearConfirmation{460, 300};
 constexpr int kButtonsZ = 5;
 constexpr int kLogsZ = 4;
@@ -162,22 +170,37 @@ void ui_arena_t::onPageBuilt(ArenaPage page, Node& node) {
 
 void ui_arena_t::createCreditsArenaInfo(Node& page) {
   constexpr double kFont = 24;
-  constexpr Size kPlate{660, 52};
-  Node& plate = page.add(darkPlate(kPlate), {kBoard.width / 2 + 60, kRowY}, 3);
+  Node& plate = page.add(darkPlate(kTopPlate), {kBoard.width / 2 + 60, kRowY}, 3);
   Ref<Label> credits = createIBMLable(arena::score, kFont, arena_look::kGreen);
   ccLabelCreditsNum_ = Weak<Label>(credits.get());
   plate.add(row({label(text("theCurrentIntegral") + ":", kFont, arena_look::kCaption), credits}, 4),
-            {20, kPlate.height / 2}, anchor::kLeft);
+            {kTopPlateMargin, kTopPlate.height / 2}, anchor::kLeft);
   Ref<Label> challenges = createIBMLable(arena::freeTimes, kFont, arena_look::kGreen);
   ccLabelChallengingNum_ = Weak<Label>(challenges.get());
-  Node& line = plate.add(row({label(text("number_challenging_today"), kFont, arena_look::kCaption), challenges,
-                              label(text("number_of_times"), kFont, arena_look::kCaption)},
-                             4),
-                         {kPlate.width / 2 - 40, kPlate.height / 2}, anchor::kLeft);
+  plate.add(row({label(text("number_challenging_today"), kFont, arena_look::kCaption), challenges,
+                 label(text("number_of_times"), kFont, arena_look::kCaption)},
+                4),
+            {kChallengesX, kTopPlate.height / 2}, anchor::kLeft);
   Button& buy = plate.add(iconButton(
                               "home_icon_2/crossAdd.png", [this] { onAddChangingNum(); }, 40),
-                          {line.x() + line.width() + 28, kPlate.height / 2}, anchor::kCenter, 1);
+                          {0, kTopPlate.height / 2}, anchor::kCenter, 1);
   buyButton_ = Weak<Node>(&buy);
+  arrangeTopLine();
+}
+
+// The day's challenges stand after the points, where a long caption or a large sum would reach them, and the button
+// that buys more after the challenges.
+void ui_arena_t::arrangeTopLine() {
+  Label* credits = ccLabelCreditsNum_.get();
+  Label* challenges = ccLabelChallengingNum_.get();
+  if (!credits || !challenges) return;
+  auto* points = dynamic_cast<Row*>(credits->parent());
+  auto* times = dynamic_cast<Row*>(challenges->parent());
+  if (!points || !times) return;
+  points->arrange();
+  times->arrange();
+  times->setX(std::max(kChallengesX, points->x() + points->width() + kTopLineGap));
+  if (Node* buy = buyButton_.get()) buy->setX(times->x() + times->width() + kBuyGap);
 }
 
 void ui_arena_t::createChallengeCoolingTime(Node& page) {
@@ -200,17 +223,14 @@ void ui_arena_t::updateCredits() {
   Label* credits = ccLabelCreditsNum_.get();
   if (!credits) return;
   credits->setText(groupedDigits(arena::score));
-  // The points stand after their caption, however long they grow.
-  if (auto* line = dynamic_cast<Row*>(credits->parent())) line->arrange();
+  arrangeTopLine();
 }
 
 void ui_arena_t::updateChallenges() {
   Label* number = ccLabelChallengingNum_.get();
   if (!number) return;
   number->setText(std::to_string(arena::freeTimes));
-  Node& challenges = *number->parent();
-  if (auto* line = dynamic_cast<Row*>(&challenges)) line->arrange();
-  if (Node* buy = buyButton_.get()) buy->setX(challenges.x() + challenges.width() + 28);
+  arrangeTopLine();
 }
 
 void ui_arena_t::moveGiftBox(ArenaPage page) {

@@ -92,6 +92,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   void createCreditsArenaInfo(Node& page);
   void createChallengeCoolingTime(Node& page);
   void updateCredits();
+  void arrangeTopLine();
   void updateChallenges();
   void onNextRank();
   void onPreRank();
