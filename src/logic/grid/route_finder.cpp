@@ -17,9 +17,6 @@ constexpr int kInsideBlockCost = 60;
 // No building's block reaches farther than this many cells from its middle.
 constexpr int kMaxGoalReach = 12;
 
-// A cell opens at most this many others.
-constexpr std::size_t kNeighbourCount = 8;
-
 // What a way from a cell to a destination that lies so many columns and rows away costs at the least.
 constexpr int octile(int columns, int rows) {
   return kStraightStepCost * std::max(columns, rows) +
@@ -84,14 +81,15 @@ bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
   const CellBox goalBox = goalEntry.box;
 
   if (!isClosed(start)) {
-    bool reachesStart = false;
-    beginSearch({start, start}, goalBox.estimateFrom(start));
-    for (const int index : goalEntry.openings) {
-      const GridCell cell = cellOf_[index];
-      open(index, cell, wallCost(cell, question), kNone);
-      reachesStart = reachesStart || (bound != kNoBound && (!question.rules.blocksClose || layer_.joins(cell, start)));
-    }
-    const int reached = search<false>(question, reachesStart ? bound : kNoBound);
+    const int leastCost = goalBox.estimateFrom(start);
+    const bool bounded = bound != kNoBound && std::ranges::any_of(goalEntry.openings, [&](int index) {
+                           return !question.rules.blocksClose || layer_.joins(cellOf_[index], start);
+                         });
+    // No way costs less than the estimate, so a search bounded at or below it would give up before its first step.
+    if (bounded && bound <= leastCost) return false;
+    beginSearch({start, start}, leastCost);
+    for (const int index : goalEntry.openings) open(index, cellOf_[index], wallCost(cellOf_[index], question), kNone);
+    const int reached = search<false>(question, bounded ? bound : kNoBound);
     if (reached == kGaveUp) return false;
     if (reached == layer_.indexOf(start)) {
       trace(reached, route);
@@ -216,8 +214,7 @@ int RouteFinder::search(const Question& question, int bound) {
   std::size_t totalsInUse = totalsInUse_;
   int* newest = newestByTotal_.data();
   std::size_t openCount = openCount_;
-  OpenEntry* entries = openEntries_.data();
-  std::size_t entriesHeld = openEntries_.size();
+  OpenEntry* const entries = openEntries_.data();
 
   int reached = kNone;
   std::size_t total = 0;
@@ -255,11 +252,6 @@ int RouteFinder::search(const Question& question, int bound) {
         newest = newestByTotal_.data();
       }
     }
-    if (openCount + kNeighbourCount > entriesHeld) [[unlikely]] {
-      openEntries_.resize(2 * openCount + kNeighbourCount);
-      entries = openEntries_.data();
-      entriesHeld = openEntries_.size();
-    }
     // Only a walker's own search leaves a block, through the cells of the block.
     const bool insideBlock = kFromWalker && (marksOf[here.index] & avoided & CellLayer::kBlocked) != 0;
     CellLayer::Steps steps = stepsOf[here.index];
@@ -272,10 +264,13 @@ int RouteFinder::search(const Question& question, int bound) {
     const int* const columnGapsHere = columnGaps + cell.x;
     const int* const rowGapsHere = rowGaps + cell.y;
     const int totalSoFar = costSoFar - leastCost;
-    const auto step = [&](int index, int dx, int dy, std::uint8_t bit, int stepCost) __attribute__((always_inline)) {
-      const Node& next = nodes[index];
+    // The neighbours are addressed from this cell's own node.
+    Node* const nodesHere = nodes + here.index;
+    const auto step = [&](int offset, int dx, int dy, std::uint8_t bit, int stepCost) __attribute__((always_inline)) {
+      Node& next = nodesHere[offset];
       // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already.
       if (next.mark == closedMark) return;
+      const int index = here.index + offset;
       int rise = stepCost;
       if ((steps.marked & bit) != 0) [[unlikely]] {
         // The wall on which the walker stands already is not in its way.
@@ -284,13 +279,13 @@ int RouteFinder::search(const Question& question, int bound) {
       }
       const int cost = costSoFar + rise;
       if (next.mark == openMark && cost >= next.cost) return;
-      nodes[index] = {openMark, cost};
+      next = {openMark, cost};
       parents[index] = here.index;
       const std::size_t entryTotal = totalSoFar + rise + octile(columnGapsHere[dx], rowGapsHere[dy]);
       entries[openCount] = {index, newest[entryTotal]};
       newest[entryTotal] = static_cast<int>(openCount++);
     };
-    forEachStep(steps.open, stride, here.index, step);
+    forEachStep(steps.open, stride, 0, step);
   }
   totalsInUse_ = totalsInUse;
   drainedTotals_ = total;
