@@ -213,6 +213,7 @@ int RouteFinder::search(const Question& question, int bound) {
   // Locals, so that the stores into the open list do not make the compiler read them again.
   std::size_t totalsInUse = totalsInUse_;
   int* newest = newestByTotal_.data();
+  std::size_t totalsHeld = newestByTotal_.size();
   std::size_t openCount = openCount_;
   OpenEntry* const entries = openEntries_.data();
 
@@ -247,9 +248,10 @@ int RouteFinder::search(const Question& question, int bound) {
     // Room for every entry that this cell can open, so that opening one need not look.
     if (const std::size_t ceiling = total + greatestRise + 1; ceiling > totalsInUse) {
       totalsInUse = ceiling;
-      if (totalsInUse > newestByTotal_.size()) [[unlikely]] {
+      if (totalsInUse > totalsHeld) [[unlikely]] {
         newestByTotal_.resize(2 * totalsInUse, kNone);
         newest = newestByTotal_.data();
+        totalsHeld = newestByTotal_.size();
       }
     }
     // Only a walker's own search leaves a block, through the cells of the block.
