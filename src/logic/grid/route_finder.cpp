@@ -45,7 +45,7 @@ int RouteFinder::estimateFrom(GridCell cell) const { return octile(gapsByColumn_
 void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
   nodes_[index] = {openMark_, cost};
   parents_[index] = parent;
-  const std::size_t total = cost + estimateFrom(cell) - leastCost_;
+  const std::size_t total = (cost + estimateFrom(cell) - leastCost_) >> totalShift_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
   totalsInUse_ = std::max(totalsInUse_, total + 1);
   if (openCount_ == openEntries_.size()) openEntries_.resize(2 * openCount_ + kNeighbourCount);
@@ -175,6 +175,7 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
 
 void RouteFinder::beginOpenList(int leastCost) {
   leastCost_ = leastCost;
+  totalShift_ = layer_.weightsEven() ? 1 : 0;
   if (totalsInUse_ > drainedTotals_) {
     std::fill(newestByTotal_.begin() + drainedTotals_, newestByTotal_.begin() + totalsInUse_, kNone);
   }
@@ -187,16 +188,24 @@ void RouteFinder::beginOpenList(int leastCost) {
 // goal box), or kGaveUp when the cheapest estimated total reaches the bound.
 template <bool kFromWalker>
 int RouteFinder::search(const Question& question, int bound) {
+  return totalShift_ == 1 ? searchBy<kFromWalker, 1>(question, bound) : searchBy<kFromWalker, 0>(question, bound);
+}
+
+template <bool kFromWalker, int kTotalShift>
+int RouteFinder::searchBy(const Question& question, int bound) {
+  constexpr std::size_t kTotalsInStack = std::size_t{1} << kTotalShift;
   const int stride = layer_.stride();
   const CellLayer::Marks avoided = question.rules.avoidedMarks();
   const bool wallsWeigh = question.rules.wallsWeigh;
   const GridCell startTile = tileOfCell(question.start);
   const int leastCost = leastCost_;
-  // Totals from here on are at or above the bound.
-  const std::size_t boundTotal = bound <= leastCost ? 0 : static_cast<std::size_t>(bound - leastCost);
+  // The stacks from here on hold totals at or above the bound.
+  const std::size_t boundTotal =
+      bound <= leastCost ? 0 : (static_cast<std::size_t>(bound - leastCost) + kTotalsInStack - 1) >> kTotalShift;
   // A step raises the total by at most twice what it costs, as the estimate falls by no more than that, and by what
   // the cell that it enters weighs.
-  const std::size_t greatestRise = 2 * kDiagonalCost + std::max(layer_.heaviestWeight(), kInsideBlockCost);
+  const std::size_t greatestRise =
+      (2 * kDiagonalCost + std::max(layer_.heaviestWeight(), kInsideBlockCost) + kTotalsInStack - 1) >> kTotalShift;
   const std::uint32_t openMark = openMark_;
   const std::uint32_t closedMark = openMark_ + 1;
   const int* const columnGaps = gapsByColumn_;
@@ -235,7 +244,7 @@ int RouteFinder::search(const Question& question, int bound) {
     node.mark = closedMark;
 
     const int costSoFar = node.cost;
-    const int estimate = leastCost + static_cast<int>(total) - costSoFar;
+    const int estimate = leastCost + (static_cast<int>(total) << kTotalShift) - costSoFar;
     if (estimate == 0) {
       reached = here.index;
       break;
@@ -283,7 +292,7 @@ int RouteFinder::search(const Question& question, int bound) {
       if (next.mark == openMark && cost >= next.cost) return;
       next = {openMark, cost};
       parents[index] = here.index;
-      const std::size_t entryTotal = totalSoFar + rise + octile(columnGapsHere[dx], rowGapsHere[dy]);
+      const std::size_t entryTotal = (totalSoFar + rise + octile(columnGapsHere[dx], rowGapsHere[dy])) >> kTotalShift;
       entries[openCount] = {index, newest[entryTotal]};
       newest[entryTotal] = static_cast<int>(openCount++);
     };

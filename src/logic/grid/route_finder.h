@@ -113,6 +113,8 @@ class RouteFinder {
   // the goal box never enters a block, and gives way to the walker's own when it misses.
   template <bool kFromWalker>
   int search(const Question& question, int bound = kNoBound);
+  template <bool kFromWalker, int kTotalShift>
+  int searchBy(const Question& question, int bound);
   void trace(int index, CellRoute& route) const;
 
   const CellLayer& layer_;
@@ -129,6 +131,9 @@ class RouteFinder {
   const int* gapsByColumn_ = nullptr;  // Of the present destination, by column and row counted from the layer.
   const int* gapsByRow_ = nullptr;
   int leastCost_ = 0;
+  // When every cost is even, so is every total, and a stack holds one even total: no search passes over the empty
+  // stacks of odd ones.
+  int totalShift_ = 0;
   // The open list: one stack of entries for each estimated total, counted from leastCost_. Totals never fall during a
   // search, and taking the newest of equals heads for the destination.
   std::vector<int> newestByTotal_;
