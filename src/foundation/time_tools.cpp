@@ -37,6 +37,9 @@ std::function<std::string(std::string_view)> textLookup;
 
 std::string word(std::string_view key) { return textLookup ? textLookup(key) : std::string(key); }
 
+// No time at all, in the edition's words once the texts are there.
+std::string noTime() { return textLookup ? textLookup("ui_time_none") : "None"; }
+
 // Up to `depth` units such as "3h", from the largest that is not 0 until the next that is.
 std::vector<std::string> leadingUnits(const TimeTable& time, int depth, const UnitKeys& keys, int digits) {
   const std::array amounts{time.d, time.h, time.m, time.s};
@@ -85,7 +88,7 @@ std::string convertTimeElectronicWatch(double seconds, int depth) {
 
 std::string convertTimeToStr(const TimeTable& time) {
   const auto units = leadingUnits(time, 2, timeMap, 1);
-  return units.empty() ? "None" : fmt::to_string(fmt::join(units, " "));
+  return units.empty() ? noTime() : fmt::to_string(fmt::join(units, " "));
 }
 
 std::string convertTimeSecondsToStr(double seconds) { return convertTimeToStr(convertTimeToTable(seconds)); }

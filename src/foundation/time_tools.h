@@ -48,7 +48,7 @@ SignificantTime convertSecToTable(double seconds, bool showAll = false);
 // "25:00:00". Depth 3 leaves out hours that are 0; depth 2 folds the hours into the minutes.
 std::string convertTimeElectronicWatch(double seconds, int depth = 0);
 
-// "1m 30s": the largest unit and, unless it is 0, the next. "None" for no time at all.
+// "1m 30s": the largest unit and, unless it is 0, the next. "None" for no time at all, in the edition's words.
 std::string convertTimeToStr(const TimeTable& time);
 std::string convertTimeSecondsToStr(double seconds);
 

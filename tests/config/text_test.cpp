@@ -59,6 +59,11 @@ TEST(Text, FilesThatDisagreeStopStartUp) {
 TEST(Text, StartUpSuppliesTheTimeWordsAndTheWordFilter) {
   config::prepareForGame();
   EXPECT_EQ(tools::convertTimeSecondsToStr(90), "1m 30s");
+  {
+    const ScopedPlatformFacts regional({.channel = 7});
+    EXPECT_EQ(tools::convertTimeSecondsToStr(90), "1p 30s");
+    EXPECT_EQ(tools::convertTimeSecondsToStr(0), "Không") << "no time at all is said in the edition's words";
+  }
   EXPECT_TRUE(tools::compareAndfilte("you i.d.i.o.t").masked);
   // A word is also found across blanks, so a short one in the list would spoil harmless talk.
   EXPECT_FALSE(tools::compareAndfilte("let's hit the walls, and put more armor on").masked);

@@ -10,8 +10,9 @@ class TimeTexts : public testing::Test {
  protected:
   TimeTexts() {
     setTextLookup([](std::string_view key) {
-      return key == "timeAgo" ? " ago"
-                              : std::string(key.substr(key.rfind('_') + 1, key.starts_with("ui_time") ? 3 : 1));
+      if (key == "timeAgo") return std::string(" ago");
+      if (key == "ui_time_none") return std::string("None");
+      return std::string(key.substr(key.rfind('_') + 1, key.starts_with("ui_time") ? 3 : 1));
     });
   }
   ~TimeTexts() override { setTextLookup({}); }

@@ -105,6 +105,7 @@ TEST_P(Activities, TwentyFiveFireworksFlyFromTheRightLauncher) {
   EXPECT_EQ(server::countInBag(game.serverPlayer(), kFireworks), 0);
   EXPECT_EQ(fireworks::fireworksAmount, 0);
   EXPECT_FALSE(ui_daily_shelling_t::g_layer->isSelfEmissionStart());
+  EXPECT_FALSE(game.shows(text("ui_daily_shelling_t_drag_tip"))) << "no call to drag with nothing left to fire";
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, Activities, testing::Bool());

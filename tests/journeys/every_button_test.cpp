@@ -10,6 +10,7 @@
 #include "engine/nodes.h"
 #include "foundation/text_tools.h"
 #include "protocol/packet_ids.h"
+#include "screens/action_bar/action_bar.h"
 #include "screens/hud/shows/info_panel.h"
 #include "tests/journeys/screen_walks.h"
 #include "widgets/controls/tabs.h"
@@ -35,9 +36,12 @@ using Place = std::tuple<Sighting::Kind, int, int, int, int>;
 // What a player sees, by place: its name and whether it takes a tap.
 using View = std::map<Place, std::pair<std::string, bool>>;
 
-View see() {
+// All that is in sight, or only what lies over the village's ground, where its folk and troops do not come and go.
+View see(bool overVillage = false) {
   View view;
+  const land_t* ground = overVillage ? land_t::homeLand() : nullptr;
   for (const Sighting& each : lookAround()) {
+    if (ground && each.node->isInside(*ground)) continue;
     const Place place{each.kind, static_cast<int>(each.area.x), static_cast<int>(each.area.y),
                       static_cast<int>(each.area.width), static_cast<int>(each.area.height)};
     view[place] = {each.name, each.tappable};
@@ -72,10 +76,11 @@ struct Seen {
   const Node* node;
 };
 
-// The buttons of the window on top, one of each name: rows of one list share their buttons' work.
-std::vector<Seen> buttonsInSight() {
+// The buttons of the window on top, or of the building's action bar, one of each name: rows of one list share their
+// buttons' work.
+std::vector<Seen> buttonsInSight(bool ofBar = false) {
   std::vector<Seen> buttons;
-  const Node* top = topWindow();
+  const Node* top = ofBar ? ui_obj_attr_layer_t::g_layer.get() : topWindow();
   if (!top) return buttons;
   std::set<std::string> names;
   for (const Sighting& each : lookAround()) {
@@ -236,12 +241,14 @@ class EveryButton : public testing::TestWithParam<Preset>, public ScreenWalker {
   };
 
   // Taps the button of this name, once the screen has settled, and answers whether a player or the server could tell.
-  Tapped tap(const Walk& walk, const std::string& name) {
+  // A button of the action bar is judged by the texts and buttons over the village, as the village's own life goes on
+  // beneath and a guide's hand may come to point by itself.
+  Tapped tap(const Walk& walk, const std::string& name, bool ofBar = false) {
     game.play(kSettle);
-    const View settled = see();
+    const View settled = see(ofBar);
     game.play(kSettle);
-    const View idle = see();
-    const std::vector<Seen> buttons = buttonsInSight();
+    const View idle = see(ofBar);
+    const std::vector<Seen> buttons = buttonsInSight(ofBar);
     const auto button = std::ranges::find(buttons, name, &Seen::name);
     if (button == buttons.end()) return {Outcome::Gone};
     if (isCovered(*button)) return {Outcome::Covered};
@@ -257,7 +264,8 @@ class EveryButton : public testing::TestWithParam<Preset>, public ScreenWalker {
     game.tap(flipped(middle));
     game.play(kSettle);
     if (!requestsOf(game).empty() || screensInSight() != screens || openScreens() != windows) return {Outcome::Seen};
-    const bool changed = std::ranges::any_of(differences(idle, see()), [&](const Place& place) {
+    const bool changed = std::ranges::any_of(differences(idle, see(ofBar)), [&](const Place& place) {
+      if (ofBar && std::get<Sighting::Kind>(place) == Sighting::Kind::Picture) return false;
       return !moving.contains(place) && !(tabs && holds(*tabs, areaOf(place)));
     });
     return {changed ? Outcome::Seen : off ? Outcome::Off : Outcome::Dead, inert};
@@ -313,6 +321,11 @@ TEST_P(EveryButton, OfEveryScreenBehindAnActionBarDoesWhatAPlayerSees) {
     for (const std::string& caption : captions) {
       const std::string name = formatText("the bar of %d: %s", kind, caption);
       SCOPED_TRACE(name);
+      // The bar's own button, which may open nothing, as a collect does, but must do something.
+      if (select(kind)) {
+        const Tapped tapped = tap({name, {}}, caption, true);
+        if (tapped.outcome == Outcome::Dead && !tapped.inert) ADD_FAILURE() << name << " does nothing";
+      }
       // What an earlier button started, such as an upgrade, may have changed the bar.
       tapEach({name, {{selection, ""}, {frame(caption), ""}}}, false);
     }

@@ -1,7 +1,8 @@
 // Every screen that a touch reaches from the village, in both editions, for a new account and for one that has played
-// long: each button of the HUD, each button of the action bar of every kind of building, and the tabs and pages behind
-// them. Each must open something, and nothing in sight may look unfinished (see tools/sight/flaws.h). With
-// STOCKADE_SHOTS set to a folder, each leaves a picture there, named for the screen, the account and the edition.
+// long: each button of the HUD, each button of the action bar of every kind of building, the tabs and pages behind
+// them, and the screens that open from within those. Each must open something, and nothing in sight may look unfinished
+// (see tools/sight/flaws.h). With STOCKADE_SHOTS set to a folder, each leaves a picture there, named for the screen,
+// the account and the edition.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -19,6 +20,7 @@ namespace stockade {
 namespace {
 
 using walking::hudWalks;
+using walking::innerWalks;
 using walking::Touch;
 using walking::Walk;
 
@@ -40,22 +42,32 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
     }
     EXPECT_NO_THROW(game.inspect()) << "on " << name;
   }
+
+  void walkEach(const std::vector<Walk>& walks) {
+    for (const Walk& each : walks) {
+      SCOPED_TRACE(each.name);
+      // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
+      // has them all.
+      const Touch& first = each.steps.front().touch;
+      if (first.reach ? preset() == Preset::kStarter : !game.shows(nameOf(first))) {
+        EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for " << each.name;
+        continue;
+      }
+      walk(each);
+    }
+  }
 };
 
 TEST_P(EveryScreen, EveryButtonOfTheHudOpensAFinishedScreen) {
   enter();
   look("home");
-  for (const Walk& each : hudWalks()) {
-    SCOPED_TRACE(each.name);
-    // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long has
-    // them all.
-    const Touch& first = each.steps.front().touch;
-    if (first.reach ? preset() == Preset::kStarter : !game.shows(nameOf(first))) {
-      EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for " << each.name;
-      continue;
-    }
-    walk(each);
-  }
+  walkEach(hudWalks());
+}
+
+TEST_P(EveryScreen, TheScreensWithinOthersAreFinished) {
+  enter();
+  game.play(1);
+  walkEach(innerWalks());
 }
 
 TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {

@@ -14,15 +14,20 @@
 #include "foundation/clock.h"
 #include "foundation/constants/buildings.h"
 #include "foundation/constants/mine.h"
+#include "foundation/constants/rankings.h"
 #include "foundation/constants/units.h"
 #include "protocol/chat/chat_packets.h"
+#include "screens/arena/arena_ladder.h"
 #include "screens/arena/arena_screen.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/chat/donation_popup.h"
 #include "server/game/exchange.h"
+#include "server/player/heroes.h"
 #include "server/player/progress.h"
+#include "server/store/arena_store.h"
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
+#include "session/arena/arena.h"
 #include "session/battle/battle_state.h"
 #include "session/chat/chat_store.h"
 #include "session/mine/mine.h"
@@ -61,6 +66,7 @@ struct Case {
   Preset preset;
   Flow prepare;  // Not counted.
   Flow play;
+  bool fightsBattle = false;  // Which the server settles, when the line goes, from what it last heard of it.
 };
 
 void search(Journey& game) {
@@ -179,10 +185,17 @@ void playThrough(Journey& game, const Flow& flow) {
   }
 }
 
-// Taps the dialogs that come until the village shows without one, and checks it against the server's.
+// Taps the dialogs that come until the village shows without one, and checks it against the server's. A server that
+// stops answering is tried once more before it answers again.
 void expectRecovery(Journey& game, bool resumes) {
   std::optional<std::string> button = awaitDialog(game, false);
-  if (resumes) game.server().resume();
+  if (resumes) {
+    // A try while it stays silent ends in the dialog again; then it answers once more.
+    game.tap(*button);
+    game.waitUntil("the dialog to go", [&game] { return !dialogButton(game); });
+    button = awaitDialog(game, false);
+    game.server().resume();
+  }
   for (int dialogs = 1; button; ++dialogs) {
     ASSERT_LE(dialogs, kMostDialogs) << "the dialogs do not end; in sight: " << describeScene();
     game.tap(*button);
@@ -251,6 +264,54 @@ constexpr std::string_view kWhisper = "Psst, Thorn";
 // Robots call for troops now and then; a minute of play brings a call in most clans.
 constexpr double kLongestCallWait = 600;
 
+constexpr std::string_view kRivalAccount = "rival001";
+constexpr double kBodyAbovePlace = 30;  // Where a figure of the arena's ladder stands above its place, in points.
+constexpr int kChallengeDrops = 12;     // Of the first troops, enough for a lone town hall.
+constexpr double kLongestChallenge = 240;
+
+// The tester stands on the arena's ladder just below a rival whose village is a lone town hall, with no hero to
+// defend it, so that a challenge is won at once.
+void standBelowRival(Journey& game) {
+  const int rival = game.server().addAccount(std::string(kRivalAccount), Journey::kPassword, Preset::kLate, "Rival");
+  game.server().edit(std::string(kRivalAccount), [](server::Player& player) {
+    std::erase_if(player.buildings, [](const server::Building& building) { return !building.is(TOWNHALL_TYPE); });
+    server::ownHero(player).hp = 1;  // Resting, and so out of the fight.
+    player.arena.assessed = true;
+  });
+  game.login();
+  game.editPlayer([](server::Player& tester) { tester.arena.assessed = true; });
+  game.server().editWorld([&](server::Exchange& exchange) {
+    server::ArenaStore ladder(exchange.store().database());
+    ladder.join(rival);
+    ladder.join(g_mainPlayer.playerId_);
+  });
+}
+
+// From the arena's ladder to the challenge of the rival above, and back from its result.
+void challengeTheRivalAbove(Journey& game) {
+  game.tap("home_icon_2/arena.png");
+  game.waitUntil("the ladder", [] { return ui_arena_t::g_layer && !arena::canChallengeList.empty(); });
+  game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
+  const auto& ladder = arena::canChallengeList;
+  const auto own = std::ranges::find(ladder, g_mainPlayer.playerId_, &arenaPlayerData::playerId);
+  if (own == ladder.end()) fail("the tester is not on the ladder");
+  const auto above = std::ranges::find(ladder, own->rank - 1, &arenaPlayerData::rank);
+  if (above == ladder.end()) fail("nobody stands above the tester");
+  const Point place = ArenaLadder::placePoint(kChallengePage, static_cast<int>(above - ladder.begin()) + 1);
+  game.tap(Point{place.x, kBoard.height - place.y - kBodyAbovePlace});
+  game.tap("arena/arena_challenge_button.png");
+  game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
+  for (int drop = 0; drop < kChallengeDrops; ++drop) game.tapTile(kOutside);
+  const std::string back = text("ui_userlogin_ccLabelBackStr");
+  for (double waited = 0; !game.shows(back); waited += 1) {
+    if (waited > kLongestChallenge) fail("the challenge does not end");
+    game.play(1);
+  }
+  game.tap(back);
+  game.waitUntil("the arena again", [] { return ui_arena_t::g_layer != nullptr; });
+  game.play(1);
+}
+
 void openClanScreen(Journey& game) {
   game.selectBuilding(ALLIANCE_CASTLE_TYPE);
   game.tap("home_icon_2/alliance.png");
@@ -312,16 +373,7 @@ const Case kFeatureCases[] = {
        game.waitFor(std::string(kWhisper));
        game.play(1);
      }},
-    {"arenaChallenge", Preset::kLate, [](Journey& game) { game.login(); },
-     [](Journey& game) {
-       game.tap("home_icon_2/arena.png");
-       game.waitFor(text("ui_arena_t_assess"));
-       const Point examiner = ArenaLadder::placePoint(kChallengePage, 3);
-       game.tap(Point{examiner.x, kBoard.height - examiner.y - 30});
-       game.tap("arena/arena_challenge_button.png");
-       game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
-       game.play(2);
-     }},
+    {"arenaChallenge", Preset::kLate, standBelowRival, challengeTheRivalAbove, true},
     {"starMerge", Preset::kLate, [](Journey& game) { game.login(); },
      [](Journey& game) {
        game.tap("home_icon_2/astrology.png");
@@ -416,14 +468,18 @@ struct Ledger {
   int clanId = 0;
   std::size_t digs = 0;
   int whispers = 0;
+  int arenaPoints = 0;
+  int challenges = 0;  // Of the day, used.
+  int arenaRank = 0;   // 0 off the ladder.
   bool operator==(const Ledger&) const = default;
 };
 
 void PrintTo(const Ledger& ledger, std::ostream* out) {
   *out << fmt::format(
-      "{} gems, {} troops, goods {}, {} star points, {} stars, claimed {}, clan {}, {} digs, {} whispers", ledger.gems,
-      ledger.troops, ledger.goods, ledger.starPoints, ledger.stars, ledger.claimed, ledger.clanId, ledger.digs,
-      ledger.whispers);
+      "{} gems, {} troops, goods {}, {} star points, {} stars, claimed {}, clan {}, {} digs, {} whispers, {} arena "
+      "points, {} challenges, rank {}",
+      ledger.gems, ledger.troops, ledger.goods, ledger.starPoints, ledger.stars, ledger.claimed, ledger.clanId,
+      ledger.digs, ledger.whispers, ledger.arenaPoints, ledger.challenges, ledger.arenaRank);
 }
 
 int whispersKeptFor(server::Exchange& exchange, std::string_view account) {
@@ -444,7 +500,9 @@ Ledger ledgerOf(const Journey& game) {
                 .goods = player.bag,
                 .starPoints = player.starPoints,
                 .stars = player.stars.owned.size(),
-                .digs = player.mine.digs.size()};
+                .digs = player.mine.digs.size(),
+                .arenaPoints = player.arena.score,
+                .challenges = player.arena.challengesUsed};
   for (const auto& [type, count] : player.troops) {
     if (isTroopType(type)) ledger.troops += count;
   }
@@ -452,8 +510,27 @@ Ledger ledgerOf(const Journey& game) {
   game.server().editWorld([&](server::Exchange& exchange) {
     ledger.clanId = server::ClanStore(exchange.store().database()).clanOf(player.id).value_or(0);
     ledger.whispers = whispersKeptFor(exchange, kSpeakerAccount);
+    ledger.arenaRank = server::ArenaStore(exchange.store().database()).rankOf(player.id).value_or(0);
   });
   return ledger;
+}
+
+// The server settles a battle whose result does not come from what it last heard of it: the challenge is spent once
+// it begins, and the troops that it knows to be dropped and the points of a win or a loss count once at most.
+void expectSettledOnce(const Ledger& before, const Ledger& done, const Ledger& whole) {
+  EXPECT_THAT(done.challenges, testing::AnyOf(before.challenges, whole.challenges));
+  EXPECT_THAT(done.arenaPoints - before.arenaPoints, testing::AnyOf(0, kArenaDefeatPoints, kArenaVictoryPoints));
+  if (done.arenaPoints != before.arenaPoints) {
+    EXPECT_EQ(done.challenges, whole.challenges) << "points without a challenge";
+  }
+  EXPECT_THAT(done.troops, testing::AllOf(testing::Ge(whole.troops), testing::Le(before.troops)));
+  EXPECT_THAT(done.arenaRank, testing::AnyOf(before.arenaRank, whole.arenaRank));
+  Ledger untouched = done;
+  untouched.challenges = before.challenges;
+  untouched.arenaPoints = before.arenaPoints;
+  untouched.troops = before.troops;
+  untouched.arenaRank = before.arenaRank;
+  EXPECT_EQ(untouched, before) << "the battle changed what it does not touch";
 }
 
 struct CleanRun {
@@ -461,8 +538,7 @@ struct CleanRun {
   Ledger after;
 };
 
-// Without a fault, the flow changes what the player holds or what the server keeps; the arena's challenge only starts
-// a battle.
+// Without a fault, the flow changes what the player holds or what the server keeps.
 CleanRun cleanRunOf(const Case& flow) {
   Journey game({.preset = flow.preset});
   flow.prepare(game);
@@ -471,9 +547,7 @@ CleanRun cleanRunOf(const Case& flow) {
   const Ledger kept = ledgerOf(game);
   flow.play(game);
   const CleanRun run{game.server().packetsPassed() - before, ledgerOf(game)};
-  if (!ui_battle_t::g_layer) {
-    EXPECT_TRUE(held != clientHoldings() || kept != run.after) << flow.name << " changes nothing";
-  }
+  EXPECT_TRUE(held != clientHoldings() || kept != run.after) << flow.name << " changes nothing";
   return run;
 }
 
@@ -511,7 +585,11 @@ TEST_P(FeatureFaults, AfterEachPacketTheDialogLeadsBackToWhatTheServerKeeps) {
       expectRecovery(game, fault == Fault::kStall);
       const Holdings recovered = clientHoldings();
       const Ledger done = ledgerOf(game);
-      EXPECT_THAT(done, testing::AnyOf(before, clean.after)) << "the request was done in part or twice";
+      if (flow.fightsBattle) {
+        expectSettledOnce(before, done, clean.after);
+      } else {
+        EXPECT_THAT(done, testing::AnyOf(before, clean.after)) << "the request was done in part or twice";
+      }
       EXPECT_EQ(recovered.clanId, done.clanId) << "the client's clan is not the server's";
       game.comeBack();
       EXPECT_EQ(recovered, clientHoldings()) << "the client holds what a new login does not bring";

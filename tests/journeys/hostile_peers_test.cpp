@@ -11,6 +11,7 @@
 #include "foundation/clock.h"
 #include "foundation/text_tools.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/account/profile_packets.h"
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
@@ -35,6 +36,7 @@
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
+#include "session/account/profile.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_logs.h"
 #include "session/clan/clan.h"
@@ -46,6 +48,7 @@
 #include "tests/support/drive/journey.h"
 #include "tests/support/foundation/hostile_texts.h"
 #include "tools/sight/flaws.h"
+#include "widgets/clan/clan_lists.h"
 
 namespace stockade {
 namespace {
@@ -54,8 +57,9 @@ using global::g_mainPlayer;
 
 constexpr const char* kChatButton = "home_icon_2/chat_icon.png";
 constexpr Point kListMiddle{512, 400};
-constexpr double kSmallestReadable = 6;  // In points: a text set smaller than this is as good as gone.
-constexpr int kLeadingCups = 9'000;      // More than any made-up player has, so that they lead the trophies.
+constexpr double kSmallestReadable = 6;   // In points: a text set smaller than this is as good as gone.
+constexpr int kLeadingCups = 9'000;       // More than any made-up player has, so that they lead the trophies.
+constexpr int kLeadingClanCups = 30'000;  // More than any made-up clan has, so that a leader's alone heads the lists.
 // The first row of the cave's list of friends, in the pixels of a shot, and the rows' pitch.
 constexpr Point kFirstFriendRow{872, 188};
 constexpr double kFriendRowHeight = 89;
@@ -178,13 +182,14 @@ class HostilePeers : public testing::TestWithParam<bool> {
   }
 
   // A clan for each text, which is its name and description; the first holds every peer, each of the others only a
-  // leader of the same name. Returns the first.
+  // leader of the same name. They head the list of clans to join. Returns the first.
   int addClans() {
     const std::vector<HostileText> texts = hostileTexts();
     std::vector<int> leaders{peers.front()};
     for (std::size_t index = 1; index < texts.size(); ++index) {
       const std::string account = fmt::format("leader{}", index);
       leaders.push_back(game.server().addAccount(account, Journey::kPassword, Preset::kLate, texts[index].text));
+      game.server().edit(account, [](server::Player& leader) { leader.cups = kLeadingClanCups; });
     }
     int den = 0;
     game.server().editWorld([&](server::Exchange& exchange) {
@@ -408,6 +413,23 @@ TEST_P(HostilePeers, TheirClansStayInTheirBoxes) {
   game.frames(3);
   ASSERT_TRUE(ui_join_clan_t::g_layer);
   look("the clan list", "clan_list");
+  // Each of their pages, whose banner shows the description beside the figures.
+  for (std::size_t row = 0; row < texts.size(); ++row) {
+    const auto shownRow = [row]() -> const Node* {
+      const TableView* list = ui_join_clan_t::g_layer->listPanel()->table();
+      const Node* cell = list ? list->cellAt(static_cast<int>(row)) : nullptr;
+      return cell && list->worldBounds().contains(cell->worldBounds().center()) ? cell : nullptr;
+    };
+    for (int drag = 0; !shownRow() && drag < 3; ++drag) game.drag(kListMiddle, kListMiddle - Point{0, 200});
+    ASSERT_TRUE(shownRow()) << "the list of clans has no row " << row + 1;
+    const Point middle = shownRow()->worldBounds().center();
+    game.tap(Point{middle.x, kBoard.height - middle.y});
+    game.waitUntil("the clan's page", [] { return ui_join_clan_t::g_layer->listPanel()->showsMembers(); });
+    game.play(1);
+    look(fmt::format("the page of the clan in row {}", row + 1), fmt::format("clan_page_{}", row + 1));
+    game.tap("home_icon_2/comeback.png");
+    game.frames(2);
+  }
   game.tap(text("ui_join_clan_t_searchClans"));
   for (const auto& [what, hostile] : texts) {
     game.fill(1, hostile);
@@ -535,6 +557,31 @@ TEST_P(HostilePeers, TheirHeroesInTheClanStayInTheirBoxes) {
   look("the clan's heroes", "clan_heroes");
   scrollAndLook({800, 400}, {200, 400}, 2, "the clan's heroes, further on", "clan_heroes_on");
   game.server().takeRefusals();
+}
+
+// A signature and a zone reach no other player's screen: each player sees only the own ones, as the server keeps
+// them, which an older or a hostile client may have set. The profile shows each in its box, and its close sends them
+// back cut to their lengths, which the server takes.
+TEST_P(HostilePeers, AServersSignatureAndZoneStayInTheirBoxes) {
+  constexpr std::size_t kLongestSignature = 45, kLongestZone = 30;  // In bytes, as the profile cuts them.
+  logIn();
+  for (const auto& [what, hostile] : hostileTexts()) {
+    game.server().push(FriendInfoListPush{.signature = hostile, .zone = hostile});
+    game.play(0.5);
+    game.tap("home_icon_2/player_border.png");
+    game.waitFor(text("ui_photo_title"));
+    game.play(0.5);
+    look(fmt::format("the profile with {}", what), fmt::format("own_profile_{}", what));
+    game.tap("home_icon_2/close.png");
+    game.waitUntil("the profile to close", [this] { return !game.shows(text("ui_photo_title")); });
+    game.play(1);
+    const server::Profile kept = game.serverPlayer().profile;
+    EXPECT_EQ(kept.signature, global::signature) << what;
+    EXPECT_EQ(kept.zone, global::playerZone) << what;
+    EXPECT_LE(kept.signature.size(), kLongestSignature) << what;
+    EXPECT_LE(kept.zone.size(), kLongestZone) << what;
+    EXPECT_EQ(tools::validUtf8(kept.signature), kept.signature) << what;
+  }
 }
 
 // What the server says in the world chat and in its mails, with their texts quoted in it.

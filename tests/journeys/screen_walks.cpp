@@ -84,6 +84,42 @@ const std::vector<Walk>& hudWalks() {
   return walks;
 }
 
+const std::vector<Walk>& innerWalks() {
+  const Step account[] = {{frame("home_icon_2/settings.png"), ""}, {key("ui_firstlogin_ccLabelAccountStr"), ""}};
+  // The week's most powerful player, at the head of the rankings' first list.
+  const Step leader[] = {{frame("home_icon_2/rankingList.png"), ""},
+                         {{"the first row", false,
+                           [](Journey& game) {
+                             game.tap(Point{500, 300});
+                           }},
+                          "player_actions"}};
+  static const std::vector<Walk> walks{
+      {"arena_rankings",
+       {{frame("home_icon_2/arena.png"), ""}, {frame("home_icon_2/rankingList.png"), "arena_rankings"}}},
+      {"rank_rewards", {{frame("home_icon_2/rankingList.png"), ""}, {key("rank_reward_word"), "rank_rewards"}}},
+      {"player_actions", {leader[0], leader[1]}},
+      {"player_profile", {leader[0], leader[1], {key("ui_visit_check"), "player_profile"}}},
+      {"other_clan", {leader[0], leader[1], {key("ui_battleLogLayer_ccLabelVisitClan"), "other_clan", true}}},
+      // The late account's bag holds ten of its first goods; a new one's may hold none.
+      {"bag_use", {{frame("home_icon_2/backpack.png"), ""}, {frame("x10"), "bag_use", true}}},
+      // The regional edition's account button opens its channel's sign-in in place of the game's own account.
+      {"registration", {account[0], account[1], {key("ui_userlogin_ccLabelRegisterStr"), "registration", true}}},
+      {"account_details", {account[0], account[1], {link("ui_accinfo_ccLabelTitleStr"), "account_details", true}}},
+      {"change_password",
+       {account[0], account[1], {link("ui_userlogin_ccLabelModifyPasswordStr"), "change_password", true}}},
+      // A building keeps its bar up, which hides the HUD's buttons: these come last.
+      {"unit_info",
+       {{building("the barracks", BARRACKS_TYPE), ""},
+        {frame("home_icon_2/trainTroops.png"), ""},
+        {frame("info_button.png"), "unit_info"}}},
+      {"spell_info",
+       {{building("the spell factory", SPELLFACTORY_TYPE), ""},
+        {frame("home_icon_2/magicka.png"), ""},
+        {frame("info_button.png"), "spell_info"}}},
+  };
+  return walks;
+}
+
 bool atHomeScene() { return dynamic_cast<ui_home_t*>(&engine().scene()) != nullptr; }
 
 namespace {

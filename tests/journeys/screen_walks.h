@@ -26,6 +26,7 @@ struct Touch {
   std::string_view name;
   bool isKey = false;
   std::function<void(Journey&)> reach;
+  std::string_view after;  // What follows the text of the key on the thing.
 };
 
 inline Touch key(std::string_view name) { return {name, true}; }
@@ -33,6 +34,8 @@ inline Touch frame(std::string_view name) { return {name, false}; }
 inline Touch building(std::string_view name, int kind) {
   return {name, false, [kind](Journey& game) { game.selectBuilding(kind); }};
 }
+// A link of the account's screens, whose words end in a pointer.
+inline Touch link(std::string_view key) { return {key, true, {}, ">>"}; }
 // The mine's door lies at the edge of the village, which shows once the map is zoomed out.
 inline Touch mineDoor() {
   return {"the mine's door", false, [](Journey& game) {
@@ -57,6 +60,8 @@ struct Walk {
 
 // The screens behind the HUD's buttons, for an account that has them all.
 const std::vector<Walk>& hudWalks();
+// Screens that open from within the screens of those walks or of an action bar, a level deeper.
+const std::vector<Walk>& innerWalks();
 
 bool atHomeScene();
 
@@ -69,7 +74,9 @@ class ScreenWalker {
   virtual ~ScreenWalker() = default;
 
  protected:
-  static std::string nameOf(const Touch& touch) { return touch.isKey ? text(touch.name) : std::string(touch.name); }
+  static std::string nameOf(const Touch& touch) {
+    return touch.isKey ? text(touch.name) + std::string(touch.after) : std::string(touch.name);
+  }
   void touch(const Touch& touch) {
     if (touch.reach) return touch.reach(game);
     game.tap(nameOf(touch));
@@ -90,6 +97,10 @@ class ScreenWalker {
         game.tap(kCloseButton);
       } else if (game.shows(text("ui_okCancelLayer_cancel"))) {
         game.tap(text("ui_okCancelLayer_cancel"));
+      } else if (game.shows(text("ui_accinfo_ccLabelBackStr"))) {
+        game.tap(text("ui_accinfo_ccLabelBackStr"));  // To the account's page, a scene of its own.
+        game.play(0.5);
+        continue;
       } else {
         game.press(Key::Back);
       }

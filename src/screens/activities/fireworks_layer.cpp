@@ -105,7 +105,8 @@ ui_daily_shelling_t::ui_daily_shelling_t() : Node(kBoard) {
 }
 
 // Nothing else tells that the rocket is to be dragged: a line under it says so, and a hand slides from it down to
-// where the launchers rise. Both stand on the button, so they hide with it.
+// where the launchers rise. Both stand on the button, so they hide with it, and show only while there are fireworks
+// to fire: without any, the badge's 0 says enough, and the line would only crowd the village.
 void ui_daily_shelling_t::addDragCue() {
   constexpr double kHintSize = 20;
   constexpr double kHintWidth = 320;
@@ -117,9 +118,10 @@ void ui_daily_shelling_t::addDragCue() {
   constexpr Size kHintMargin{24, 8};
   const Size size = button_->size();
   // On a plate of its own, so that it reads over the map and the names of its buildings.
-  const Node& hint = button_->add(
+  Node& hint = button_->add(
       onDarkPlate(label(text("ui_daily_shelling_t_drag_tip"), kHintSize, COLOR_WHITE, kHintWidth), kHintMargin),
       {size.width / 2, -kHintGap}, anchor::kTop);
+  dragHint_ = &hint;
   // From just under the plate, so that the resting hand hides none of it.
   const Point begin{size.width / 2, -kHintGap - hint.scaledSize().height - kHintGap};
   const Point end = begin + Point{0, minMoveY_ + kAboveBand - kButtonAt.y};
@@ -128,6 +130,13 @@ void ui_daily_shelling_t::addDragCue() {
   hand.setTouchEnabled(false);
   hand.run(forever(sequence(delay(kRest), moveTo(kSlide, end), fadeOut(kFade), placeAt(begin), fadeIn(kFade))));
   dragHand_ = &hand;
+  showDragCue();
+}
+
+void ui_daily_shelling_t::showDragCue() {
+  const bool any = fireworksAmount > 0;
+  dragHint_->setVisible(any);
+  if (Node* hand = dragHand_.get()) hand->setVisible(any);
 }
 
 void ui_daily_shelling_t::onCleanup() {
@@ -142,7 +151,10 @@ int ui_daily_shelling_t::rocketsInTheAir() const {
   return static_cast<int>(std::ranges::count(slots_, false, &Slot::isEmissionEnd));
 }
 
-void ui_daily_shelling_t::updateCount() { count_->setText(std::to_string(fireworksAmount)); }
+void ui_daily_shelling_t::updateCount() {
+  count_->setText(std::to_string(fireworksAmount));
+  showDragCue();
+}
 
 Point ui_daily_shelling_t::muzzleOf(int launcher) const {
   return {kLauncherX[launcher - 1], launcherSize_.height - 30};

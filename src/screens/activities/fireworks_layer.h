@@ -33,6 +33,7 @@ class ui_daily_shelling_t final : public Node {
 
  private:
   void addDragCue();
+  void showDragCue();
   struct Slot {
     Sprite* rocket = nullptr;
     bool isEmissionEnd = true;  // Free.
@@ -65,6 +66,7 @@ class ui_daily_shelling_t final : public Node {
   Sprite* button_;
   Label* count_;
   Weak<Node> dragHand_;  // Until the rocket is first taken up.
+  Node* dragHint_ = nullptr;
   std::array<Sprite*, 3> launchers_{};
   std::array<Slot, 3> slots_;
   std::array<Sprite*, 3> flares_{};

@@ -5,6 +5,7 @@
 #include "config/tables/goods.h"
 #include "foundation/log.h"
 #include "foundation/script_error.h"
+#include "foundation/text_format.h"
 #include "session/activities/activities.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/navigation/over_home.h"
@@ -51,7 +52,7 @@ Ref<Node> goodsSlot(tGoods goods, double side) {
 Ref<Node> elixirItem(int amount) {
   const Ref<Node> item = make<Node>(Size{kSlot, kSlot}, anchor::kLeft);
   item->add(icon("home_icon_2/elixir.png", kSlot - 5), item->size().center());
-  item->add(label("X" + std::to_string(amount), 22), {kSlot, kSlot / 2}, anchor::kLeft);
+  item->add(label("X" + groupedDigits(amount), 22), {kSlot, kSlot / 2}, anchor::kLeft);
   return item;
 }
 

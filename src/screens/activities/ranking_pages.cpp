@@ -4,6 +4,7 @@
 
 #include "config/tables/activities.h"
 #include "foundation/clock.h"
+#include "foundation/text_format.h"
 #include "foundation/time_tools.h"
 #include "screens/activities/page_builders.h"
 #include "screens/activities/page_registry.h"
@@ -74,7 +75,7 @@ void addRichRanking(ui_notice_activities_t& board, const ActivityRow& row) {
   const std::optional<int> rank = activities::ownRichRank();
   footerLine(background, text("ui_notice_my_rank") + ": " + (rank ? std::to_string(*rank) : text("ui_notice_no_rank")),
              {20, first});
-  Label& spent = footerLine(background, text("ui_notice_my_cost") + std::to_string(global::playerAccGem), {320, first});
+  Label& spent = footerLine(background, text("ui_notice_my_cost") + groupedDigits(global::playerAccGem), {320, first});
   background.add(icon("home_icon_2/jewel.png", 22), {spent.x() + spent.width() + 14, first});
   if (!global::richBeginTime) return;
   Label& caption = footerLine(background, text("ui_notice_left_time"), {20, first - 30});

@@ -5,6 +5,7 @@
 #include "config/tables/rankings.h"
 #include "config/text.h"
 #include "foundation/clock.h"
+#include "foundation/text_format.h"
 #include "foundation/time_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "screens/arena/arena_look.h"
@@ -196,7 +197,11 @@ void ui_arena_t::createChallengeCoolingTime(Node& page) {
 }
 
 void ui_arena_t::updateCredits() {
-  if (Label* credits = ccLabelCreditsNum_.get()) credits->setText(std::to_string(arena::score));
+  Label* credits = ccLabelCreditsNum_.get();
+  if (!credits) return;
+  credits->setText(groupedDigits(arena::score));
+  // The points stand after their caption, however long they grow.
+  if (auto* line = dynamic_cast<Row*>(credits->parent())) line->arrange();
 }
 
 void ui_arena_t::updateChallenges() {

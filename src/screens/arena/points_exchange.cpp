@@ -4,6 +4,7 @@
 #include "config/tables/rankings.h"
 #include "config/text.h"
 #include "foundation/constants/rankings.h"
+#include "foundation/text_format.h"
 #include "screens/arena/arena_look.h"
 #include "screens/arena/arena_screen.h"
 #include "session/player/player.h"
@@ -134,7 +135,10 @@ void ui_arena_point_t::createTableNode(Node& cell, int index) {
 }
 
 void ui_arena_point_t::updateFooter() {
-  if (Label* points = points_.get()) points->setText(std::to_string(arena::score));
+  if (Label* points = points_.get()) {
+    points->setText(groupedDigits(arena::score));
+    if (auto* line = dynamic_cast<Row*>(points->parent())) line->arrange();  // After their caption, as they grow.
+  }
 }
 
 void ui_arena_point_t::upTableview(int itemId) {

@@ -6,6 +6,7 @@
 #include "config/tables/army.h"
 #include "config/tables/heroes.h"
 #include "foundation/keyword_filter.h"
+#include "foundation/text_format.h"
 #include "foundation/text_tools.h"
 #include "foundation/time_tools.h"
 #include "screens/battle_log/enemy_raid.h"
@@ -115,7 +116,7 @@ void ui_battlelog_cell_t::createOppPlayerName() {
     Label& clan = add(label(data_.clanName, 20, theme::kCream, 160), {kLeftEdge + 34, kClanY}, anchor::kLeft);
     cupsAt = kLeftEdge + 34 + clan.scaledSize().width + 50;
   }
-  add(iconWithNumber("home_icon_2/cup.png", std::to_string(data_.opponentCup)), {cupsAt, kClanY}, anchor::kLeft);
+  add(iconWithNumber("home_icon_2/cup.png", groupedDigits(data_.opponentCup)), {cupsAt, kClanY}, anchor::kLeft);
 }
 
 void ui_battlelog_cell_t::addGainResCount() {

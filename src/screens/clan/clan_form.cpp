@@ -3,6 +3,7 @@
 #include "config/tables/social.h"
 #include "engine/controls/edit_box.h"
 #include "foundation/keyword_filter.h"
+#include "foundation/text_format.h"
 #include "foundation/text_tools.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -90,7 +91,7 @@ void ui_new_clan_t::addControls() {
       inputBox(kDescriptionBox,
                {.fontSize = 21, .placeholder = " ", .maxLength = kDescriptionCharacters, .multiLine = true}),
       {controlX + kDescriptionBox.width / 2, rowY(0.52)});
-  description_->setText(settings_.description);
+  description_->prefill(settings_.description);
 
   caption("ui_new_clan_t_clan_type", 0.33);
   addSelector(rowY(0.33), clanType_, [this](int direction) { stepClanType(direction); });
@@ -119,7 +120,7 @@ void ui_new_clan_t::addSelector(double y, Label*& shown, std::function<void(int)
 
 void ui_new_clan_t::showValues() {
   clanType_->setText(clanTypeText(settings_.joinType));
-  joinCup_->setText(std::to_string(settings_.joinCup));
+  joinCup_->setText(groupedDigits(settings_.joinCup));
   icon_->setFrame(clanIconFrame(settings_.clanIcon));
 }
 

@@ -3,6 +3,7 @@
 #include "config/tables/mine.h"
 #include "config/tables/vip.h"
 #include "foundation/constants/units.h"
+#include "foundation/text_format.h"
 #include "screens/mine/mine_heap_layer.h"
 #include "session/player/player.h"
 #include "village/view_model/vm_move_npc.h"
@@ -235,9 +236,9 @@ void ui_mineheap_layer_t::updateMinerState() {
   const MinerLevelRow* level = config::mine_worker_config().find(mine::miner.lv);
   const int needed = level ? level->level_neepexp : 0;
   expProgress_->updateProgress(mine::miner.exp, needed);
-  expProgress_->setText(std::to_string(mine::miner.exp));
+  expProgress_->setText(groupedDigits(mine::miner.exp));
   powProgress_->updateProgress(mine::miner.leftPower, powerMaximum());
-  powProgress_->setText(std::to_string(mine::miner.leftPower));
+  powProgress_->setText(groupedDigits(mine::miner.leftPower));
   lvLabel_->setText(std::to_string(mine::miner.lv));
 }
 

@@ -1,6 +1,7 @@
 #include "screens/profile/profile_screen.h"
 
 #include "config/pictures.h"
+#include "foundation/text_format.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/controls/avatar.h"
 #include "widgets/controls/spinner.h"
@@ -137,7 +138,7 @@ void ui_moreInfo_layer::addBasePage(Node& page) {
 
   const double powerY = size.height * 0.3;
   page.add(row({icon("top/zhanli.png", 36),
-                inkLabel(text("ui_moreInfo_Power") + std::to_string(profile.power), 24, theme::kInk, size.width * 0.5)},
+                inkLabel(text("ui_moreInfo_Power") + groupedDigits(profile.power), 24, theme::kInk, size.width * 0.5)},
                8),
            Point{size.width / 2, powerY});
   page.add(iconButton("more_moreInfo.png", guard([this, &page] { showDetails(page); }), 52),
@@ -175,16 +176,16 @@ void ui_moreInfo_layer::createAvatar(Node& page, Point at) {
 void ui_moreInfo_layer::showDetails(Node& page) {
   if (moreinfoLayer_) return;
   const OtherInfoReply& profile = *data_;
-  const std::string rank = profile.rank == 0 ? text("ui_home_ccLabelShieldNone") : std::to_string(profile.rank);
+  const std::string rank = profile.rank == 0 ? text("ui_home_ccLabelShieldNone") : groupedDigits(profile.rank);
   const std::string lines[] = {
       text("ui_check_cup", profile.cup),
       text("ui_moreInfo_CombatRank") + rank,
       std::string(kDividerLength, '_'),
       text("ui_building_info_attr_army_hitpoint", profile.hp),
-      trimmed(text("ui_hero_attribute_damageSpeed")) + ":" + std::to_string(profile.attack_speed),
+      trimmed(text("ui_hero_attribute_damageSpeed")) + ":" + groupedDigits(profile.attack_speed),
       text("ui_building_info_attr_damage_second", profile.attack_value),
-      text("ui_magic_info_move_speed") + std::to_string(profile.move_speed),
-      trimmed(text("ui_hero_attribute_defenseValue")) + ": " + std::to_string(profile.defence_value)};
+      text("ui_magic_info_move_speed") + groupedDigits(profile.move_speed),
+      trimmed(text("ui_hero_attribute_defenseValue")) + ": " + groupedDigits(profile.defence_value)};
   const Ref<Node> panel = make<Node>(kDetails, anchor::kCenter);
   panel->add(nineSlice("more_equipmentbg.png", kDetails), kDetails.center());
   const double columnWidth = kDetails.width / 2 - 24;

@@ -86,7 +86,7 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
         add(inputBox({kContentWidth, 56}, {.fontSize = 22, .placeholder = text(placeholder), .maxLength = maxLength}),
             {kContentX, y}, anchor::kLeft);
     Node& glow = box.add(nineSlice("photo/frame_editing.png", box.size()), box.size().center()).setVisible(false);
-    return box.setText(value).onBegan([&glow] { glow.setVisible(true); }).onEnded([&glow] { glow.setVisible(false); });
+    return box.prefill(value).onBegan([&glow] { glow.setVisible(true); }).onEnded([&glow] { glow.setVisible(false); });
   }
 
   static void lookUpOwnPhoto() {

@@ -28,8 +28,10 @@ std::string buildTimeText(const BuildingRow& row) {
   return time.empty() ? text("shopLayer_t_builtTimeNone") : time;
 }
 
+// In the words of the count-down that replaces it while the wait runs.
 std::string coolDownText(const ShopRow& offer) {
-  return std::string(trimmed(tools::timeTableToStr(tools::convertTimeToTable(offer.buy_cd.seconds()), kTimeUnits)));
+  const double seconds = offer.buy_cd.seconds();
+  return seconds >= 1 ? tools::convertTimeSecondsToStr(seconds) : "";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "screens/targets/target_screen.h"
 
+#include "foundation/text_format.h"
 #include "screens/targets/target_guidance.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
@@ -47,11 +48,11 @@ std::string_view resourceIcon(CostType resource) {
 
 std::vector<ui_target_t::Slot> ui_target_t::slotsOf(const TargetRow& row) {
   std::vector<Slot> slots;
-  if (row.gem_reward > 0) slots.push_back({"home_icon_2/jewel.png", std::to_string(row.gem_reward), {}});
-  if (row.exp_reward > 0) slots.push_back({"home_icon_2/reward_exp.png", "+" + std::to_string(row.exp_reward), {}});
+  if (row.gem_reward > 0) slots.push_back({"home_icon_2/jewel.png", groupedDigits(row.gem_reward), {}});
+  if (row.exp_reward > 0) slots.push_back({"home_icon_2/reward_exp.png", "+" + groupedDigits(row.exp_reward), {}});
   for (const CostType resource : kRewardResources) {
     if (const auto amount = row.resource_list.amountOf(resource); amount && *amount > 0) {
-      slots.push_back({std::string(resourceIcon(resource)), "x" + std::to_string(*amount), {}});
+      slots.push_back({std::string(resourceIcon(resource)), "x" + groupedDigits(*amount), {}});
     }
   }
   for (const tGoods& goods : row.goods_list) {

@@ -135,8 +135,9 @@ ui_search_clans_t::ui_search_clans_t(Size size, std::function<bool()> isShown)
                {size.width * 0.2 + kField.width + 120, fieldY});
   tip_ = &controls.add(inkLabel(text("ui_search_clans_t_searchTips"), 20, theme::kFaintInk, size.width * 0.9),
                        {size.width / 2, top - size.height * 0.23});
-  // Where the results will stand, until some do.
-  nothingYet_ = &controls.add(icon(Picture(empty::kSearch), 180), {size.width / 2, size.height * 0.45});
+  // Where the results will stand, until some do; after a search that finds none, it says so.
+  nothingFound_ =
+      &controls.add(make<EmptyNote>(empty::kSearch, "", size.width * 0.8), {size.width / 2, size.height * 0.45});
   keep(Listeners<ClanListener>::add(*this));
 }
 
@@ -154,7 +155,8 @@ void ui_search_clans_t::search() {
 // An empty result empties the table, so that the clans of an earlier search do not pose as these.
 void ui_search_clans_t::setSearchResult(const std::vector<ClanDetails>& clans) {
   createClanTable(entriesOf(clans));
-  nothingYet_->setVisible(clans.empty());
+  nothingFound_->setText(text("ui_search_clans_t_nobodyFound"));
+  nothingFound_->setVisible(clans.empty());
   if (isShown_ && !isShown_()) setSearchVisible(false);
 }
 

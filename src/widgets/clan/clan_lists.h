@@ -15,6 +15,7 @@
 namespace stockade {
 
 class EditBox;
+class EmptyNote;
 
 // One clan of a list. A search result carries its members; a joinable clan does not.
 struct ClanEntry {
@@ -90,7 +91,7 @@ class ui_search_clans_t final : public ui_search_base_t, private ClanListener {
   std::optional<std::string> searchLetters_;
   EditBox* field_;
   Label* tip_;
-  Node* nothingYet_;
+  EmptyNote* nothingFound_;
 };
 
 }  // namespace stockade

@@ -15,6 +15,7 @@ constexpr double kChestSide = 96;
 constexpr double kWobbleDegrees = 9;
 constexpr double kWobbleSeconds = 0.12;
 constexpr double kWobbleRest = 1.2;
+constexpr double kEmblemInset = 76;  // From the banner's edge to an emblem's centre, past the cloth's stitching.
 
 Ref<Node> countDown(WeekLeft left) {
   const std::vector<std::string>& words = textList("rank_ends_words");
@@ -60,6 +61,10 @@ bool isDoGiftAction(RewardedRanking ranking) {
 Ref<Node> rankBanner(Size size, const RankBannerLook& look) {
   const Ref<Node> banner = make<Node>(size, anchor::kCenter);
   banner->add(nineSlice(look.frame, size), size.center());
+  if (!look.emblem.empty()) banner->add(sprite(look.emblem), Point{kEmblemInset, size.height / 2});
+  if (!look.rightEmblem.empty()) {
+    banner->add(sprite(look.rightEmblem), Point{size.width - kEmblemInset, size.height / 2});
+  }
   const double middle = size.width * (look.rewards ? 0.45 : 0.5);
   banner->add(countDown(look.left), Point{middle, size.height * (look.ownRank ? 0.64 : 0.5)});
   if (look.ownRank) {

@@ -11,10 +11,12 @@
 namespace stockade {
 
 struct RankBannerLook {
-  std::string_view frame;
+  std::string_view frame;   // The cloth, which stretches to the size.
+  std::string_view emblem;  // What the ranking stands for, at the left, never stretched; empty for none.
   WeekLeft left;
   std::optional<int> ownRank;              // Absent: no line of the own place. 0: not ranked.
   std::optional<RewardedRanking> rewards;  // Absent: no chest.
+  std::string_view rightEmblem = {};       // Where no chest stands, a second emblem may.
 };
 
 // As large as the size, anchored at its centre.

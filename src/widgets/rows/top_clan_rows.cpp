@@ -45,7 +45,10 @@ ui_top_clans_node_t::ui_top_clans_node_t(ClanRowRecord record, int index, Size c
 void ui_top_clans_node_t::createNodeInfo() {
   const double w = width();
   if (index_ == 0) {
-    add(rankBanner(size(), {.frame = "top_logo/clan_banner1.png", .left = clanRankingEndsIn(gameClock().now())}),
+    add(rankBanner(size(), {.frame = "top_logo/clan_banner1.png",
+                            .emblem = "top_logo/emblem_shield.png",
+                            .left = clanRankingEndsIn(gameClock().now()),
+                            .rightEmblem = "top_logo/emblem_crown.png"}),
         size().center());
     return;
   }

@@ -1,5 +1,6 @@
 #include "config/tables/rankings.h"
 #include "foundation/platform_facts.h"
+#include "foundation/text_format.h"
 #include "protocol/arena/arena_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "screens/arena/arena_logs.h"
@@ -9,6 +10,7 @@
 #include "session/battle/battle_state.h"
 #include "session/friends/friends.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
 
 namespace stockade {
@@ -58,6 +60,17 @@ TEST_F(ArenaScreen, TheLadderDropsInThenPagesOverAndAnEmptyTopFiveStillLetsThePl
   play(1.5);
   EXPECT_EQ(ladder().shownPage(), kTopFivePage);
   EXPECT_FALSE(ladder().isLocked());
+}
+
+// Points that come after the arena has opened push nothing over their caption.
+TEST_F(ArenaScreen, ThePointsStandAfterTheirCaptionHoweverLongTheyGrow) {
+  open();
+  receive(ArenaInfoReply{.freeTimes = 3, .score = 26'000, .rivals = ladderWithPlayerAt(120, player.playerId_)});
+  play(1.5);
+  const std::optional<Sighting> caption = lookFor(text("theCurrentIntegral") + ":");
+  const std::optional<Sighting> points = lookFor(groupedDigits(26'000));
+  ASSERT_TRUE(caption && points);
+  EXPECT_GE(points->area.x, caption->area.right());
 }
 
 // The village is not drawn, nor zoomed out of, while the arena covers it.

@@ -182,13 +182,15 @@ TEST_F(ClanScreens, TextsThatATabSwitchTookFromTheFieldsAreNotSent) {
   EXPECT_EQ(search.field().text(), "");
   receive(ClanSearchReply{{clanOf(5, 2, 50)}});
   EXPECT_EQ(search.count(), 1);
+  EXPECT_FALSE(shows(text("ui_search_clans_t_nobodyFound")));
 
-  // A search that finds nothing empties the table, under a tip that names the text.
+  // A search that finds nothing empties the table, under a tip that names the text, and says that none was found.
   typeInto(search.field(), "%s zz");
   search.search();
   receive(ClanSearchReply{});
   EXPECT_EQ(search.count(), 0);
   EXPECT_EQ(search.tip(), text("ui_search_clans_t_displaySearchResult", "%s zz"));
+  EXPECT_TRUE(shows(text("ui_search_clans_t_nobodyFound")));
 
   // Results that come while another tab shows wait for the search tab.
   typeInto(search.field(), "oak");
@@ -251,6 +253,16 @@ TEST_F(ClanScreens, AnotherClanHasNoTabsAndTheEditFormKeepsWhatWasLeftInIt) {
   EXPECT_THAT(takeSent<ModifyClanRequest>(),
               ElementsAre(Field(&ModifyClanRequest::settings, FieldsAre(3, "New", 3, 400))));
   EXPECT_FALSE(ui_my_clan_t::g_layer);
+}
+
+// The server may keep a description longer than the box takes, from a client that checked nothing: it fills the box
+// only as far as typing could.
+TEST_F(ClanScreens, TheEditFormHoldsALongDescriptionToItsBox) {
+  player.clanId_ = 9;
+  openScreen(to::Clan{});
+  ui_my_clan_t& screen = *ui_my_clan_t::g_layer;
+  screen.onClanEdit({"Clan9", {3, std::string(10'000, 'W'), CLAN_JOIN_CLOSED, 400}});
+  EXPECT_EQ(screen.editForm()->descriptionBox().text(), std::string(ui_new_clan_t::kDescriptionCharacters, 'W'));
 }
 
 TEST_F(ClanScreens, AKickOutSendsTheDefaultReasonOnlyForNothingTyped) {

@@ -5,6 +5,7 @@
 
 #include "screens/notices/ticker_text.h"
 #include "session/account/profile.h"
+#include "session/listeners/tutorial.h"
 #include "session/village/home.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/to_social.h"
@@ -142,12 +143,20 @@ TEST_F(ChatTickerScreen, ATapOpensTheChatOnTheMessagesChannel) {
   EXPECT_THAT(chats, ElementsAre(std::optional<int>(PRIVATE_CHAT)));
 }
 
-TEST_F(ChatTickerScreen, NothingShowsOverAnotherVillageOrWithoutTheFlag) {
+TEST_F(ChatTickerScreen, NothingShowsOverAnotherVillageWithoutTheFlagOrDuringTheTutorial) {
   global::homeData.isOther = true;
   say("over a visit");
   global::homeData.isOther = false;
   global::canShowMsg = false;
   say("flag down");
+  global::canShowMsg = true;
+  {
+    struct Running : TutorialListener {
+      bool IsGuideOver() const override { return false; }
+      Subscription registration = Listeners<TutorialListener>::add(*this);
+    } tutorial;
+    say("during the tour");
+  }
   EXPECT_FALSE(ui_msg_t::instance() && ui_msg_t::instance()->showsPanel());
 }
 

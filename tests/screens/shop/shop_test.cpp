@@ -128,6 +128,7 @@ TEST_F(Shop, AShieldClosesTheShopAndCoolsDown) {
   play(2);
   EXPECT_FALSE(card(kNightWard)->isGray());
   EXPECT_TRUE(shows(text("shieldLimitation")));
+  EXPECT_TRUE(shows(tools::convertTimeSecondsToStr(2 * 86'400))) << "the wait is told as the count-down tells it";
 }
 
 // A stalled process runs its timers late; the count-down still shows what the server counts.
