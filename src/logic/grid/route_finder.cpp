@@ -42,13 +42,12 @@ inline int RouteFinder::wallCost(GridCell cell, const Question& question) const 
 
 int RouteFinder::estimateFrom(GridCell cell) const { return octile(gapsByColumn_[cell.x], gapsByRow_[cell.y]); }
 
-void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
+inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
   nodes_[index] = {openMark_, cost};
   parents_[index] = parent;
   const std::size_t total = (cost + estimateFrom(cell) - leastCost_) >> totalShift_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
   totalsInUse_ = std::max(totalsInUse_, total + 1);
-  if (openCount_ == openEntries_.size()) openEntries_.resize(2 * openCount_ + kNeighbourCount);
   openEntries_[openCount_] = {index, newestByTotal_[total]};
   newestByTotal_[total] = static_cast<int>(openCount_++);
 }
