@@ -56,6 +56,7 @@ struct Step {
 struct Walk {
   std::string_view name;
   std::vector<Step> steps;
+  std::vector<Preset> accounts;  // The accounts that it is for; every one when empty.
 };
 
 // The screens behind the HUD's buttons, for an account that has them all.
