@@ -14,6 +14,7 @@
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/battle/battle_scene.h"
+#include "screens/battle_entry/entry_screen.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
 #include "screens/tutorial/tutorial_presenter.h"
@@ -158,6 +159,39 @@ TEST_P(TargetGuides, TheTutorialsGuideLeadsToTheTargetWhoseGuideTrainsTheTroops)
   game.tap("home_icon_2/close.png");
   game.frames(3);
   EXPECT_FALSE(guide::IsTargetGuide());
+}
+
+// The first target asks for a campaign win, the fifth for a raid: each one's guidance opens the attack screen and
+// points at the button that starts it, the campaign's attack or the search for a rival.
+TEST_P(TargetGuides, TheCampaignAndTheRaidTargetsPointAtTheirButtonsOnTheAttackScreen) {
+  Journey game({.regional = regional()});
+  game.login("guided3");
+  game.fill(1, "Wilma");
+  game.tap(text("ui_network_ccLabelConfirmStr"));
+  game.waitFor("Wilma");
+  const auto follow = [&](int target, std::string_view button) {
+    game.tap("home_icon_2/target_button.png");
+    game.play(1);
+    game.tap(config::target_config().at(target).info);
+    game.waitFor(text("ui_target_button_guide"));
+    game.tap(text("ui_target_button_guide"));
+    game.waitFor("home_icon_2/guide_arrow_down.png");
+    ASSERT_TRUE(ui_attack_home_layer_t::g_layer);
+    const Node* pointed = ui_attack_home_layer_t::g_layer->exposed(button);
+    const Node* arrow = ui_attack_home_layer_t::g_layer->oTargetArrow.get();
+    ASSERT_TRUE(pointed && arrow);
+    const Rect place = pointed->worldBounds();
+    const Point tip = arrow->toWorld({arrow->size().width / 2, 0});
+    EXPECT_GT(tip.x, place.x) << button;
+    EXPECT_LT(tip.x, place.right()) << button;
+    EXPECT_GT(tip.y, place.y) << button;
+    EXPECT_LT(tip.y, place.top()) << button;
+    shot(game, button);
+  };
+  follow(1, "m_oAttackItem");
+  game.editPlayer([](server::Player& player) { player.progress.claimedTargets = {1, 2, 3, 4}; });
+  game.comeBack("guided3");
+  follow(5, "m_oSearchItem");
 }
 
 // The guidance selects the town hall that the target wants upgraded, brings it to the middle of the screen, and the

@@ -60,7 +60,9 @@ int CellLayer::groupOf(int index) const {
 
 void CellLayer::setWeight(GridCell cell, int weight) {
   if (!contains(cell)) return;
-  weights_[indexOf(cell)] = weight;
+  int& weighs = weights_[indexOf(cell)];
+  oddWeights_ += (weight & 1) - (weighs & 1);
+  weighs = weight;
   heaviestWeight_ = std::max(heaviestWeight_, weight);
   setMark(cell, kWall, weight > 0);
 }

@@ -69,6 +69,7 @@ class CellLayer {
   const int* allWeights() const { return weights_.data(); }
   // At least what any cell weighs.
   int heaviestWeight() const { return heaviestWeight_; }
+  bool weightsEven() const { return oddWeights_ == 0; }
 
   // The steps out of a cell that a walker may take, one bit each in the order of kCellSteps.
   struct Steps {
@@ -105,6 +106,7 @@ class CellLayer {
   int height_;
   int revision_ = 0;
   int heaviestWeight_ = 0;
+  int oddWeights_ = 0;  // Cells whose weight is odd.
   std::vector<Marks> marks_;
   std::vector<int> weights_;
   // By whether the walker keeps out of blocks and of walls; empty until first asked for, then measured cell by cell

@@ -17,9 +17,6 @@ constexpr int kInsideBlockCost = 60;
 // No building's block reaches farther than this many cells from its middle.
 constexpr int kMaxGoalReach = 12;
 
-// A cell opens at most this many others.
-constexpr std::size_t kNeighbourCount = 8;
-
 // What a way from a cell to a destination that lies so many columns and rows away costs at the least.
 constexpr int octile(int columns, int rows) {
   return kStraightStepCost * std::max(columns, rows) +
@@ -48,7 +45,7 @@ int RouteFinder::estimateFrom(GridCell cell) const { return octile(gapsByColumn_
 void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
   nodes_[index] = {openMark_, cost};
   parents_[index] = parent;
-  const std::size_t total = cost + estimateFrom(cell) - leastCost_;
+  const std::size_t total = (cost + estimateFrom(cell) - leastCost_) >> totalShift_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
   totalsInUse_ = std::max(totalsInUse_, total + 1);
   if (openCount_ == openEntries_.size()) openEntries_.resize(2 * openCount_ + kNeighbourCount);
@@ -84,14 +81,15 @@ bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
   const CellBox goalBox = goalEntry.box;
 
   if (!isClosed(start)) {
-    bool reachesStart = false;
-    beginSearch({start, start}, goalBox.estimateFrom(start));
-    for (const int index : goalEntry.openings) {
-      const GridCell cell = cellOf_[index];
-      open(index, cell, wallCost(cell, question), kNone);
-      reachesStart = reachesStart || (bound != kNoBound && (!question.rules.blocksClose || layer_.joins(cell, start)));
-    }
-    const int reached = search<false>(question, reachesStart ? bound : kNoBound);
+    const int leastCost = goalBox.estimateFrom(start);
+    const bool bounded = bound != kNoBound && std::ranges::any_of(goalEntry.openings, [&](int index) {
+                           return !question.rules.blocksClose || layer_.joins(cellOf_[index], start);
+                         });
+    // No way costs less than the estimate, so a search bounded at or below it would give up before its first step.
+    if (bounded && bound <= leastCost) return false;
+    beginSearch({start, start}, leastCost);
+    for (const int index : goalEntry.openings) open(index, cellOf_[index], wallCost(cellOf_[index], question), kNone);
+    const int reached = search<false>(question, bounded ? bound : kNoBound);
     if (reached == kGaveUp) return false;
     if (reached == layer_.indexOf(start)) {
       trace(reached, route);
@@ -177,6 +175,7 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
 
 void RouteFinder::beginOpenList(int leastCost) {
   leastCost_ = leastCost;
+  totalShift_ = layer_.weightsEven() ? 1 : 0;
   if (totalsInUse_ > drainedTotals_) {
     std::fill(newestByTotal_.begin() + drainedTotals_, newestByTotal_.begin() + totalsInUse_, kNone);
   }
@@ -189,16 +188,24 @@ void RouteFinder::beginOpenList(int leastCost) {
 // goal box), or kGaveUp when the cheapest estimated total reaches the bound.
 template <bool kFromWalker>
 int RouteFinder::search(const Question& question, int bound) {
+  return totalShift_ == 1 ? searchBy<kFromWalker, 1>(question, bound) : searchBy<kFromWalker, 0>(question, bound);
+}
+
+template <bool kFromWalker, int kTotalShift>
+int RouteFinder::searchBy(const Question& question, int bound) {
+  constexpr std::size_t kTotalsInStack = std::size_t{1} << kTotalShift;
   const int stride = layer_.stride();
   const CellLayer::Marks avoided = question.rules.avoidedMarks();
   const bool wallsWeigh = question.rules.wallsWeigh;
   const GridCell startTile = tileOfCell(question.start);
   const int leastCost = leastCost_;
-  // Totals from here on are at or above the bound.
-  const std::size_t boundTotal = bound <= leastCost ? 0 : static_cast<std::size_t>(bound - leastCost);
+  // The stacks from here on hold totals at or above the bound.
+  const std::size_t boundTotal =
+      bound <= leastCost ? 0 : (static_cast<std::size_t>(bound - leastCost) + kTotalsInStack - 1) >> kTotalShift;
   // A step raises the total by at most twice what it costs, as the estimate falls by no more than that, and by what
   // the cell that it enters weighs.
-  const std::size_t greatestRise = 2 * kDiagonalCost + std::max(layer_.heaviestWeight(), kInsideBlockCost);
+  const std::size_t greatestRise =
+      (2 * kDiagonalCost + std::max(layer_.heaviestWeight(), kInsideBlockCost) + kTotalsInStack - 1) >> kTotalShift;
   const std::uint32_t openMark = openMark_;
   const std::uint32_t closedMark = openMark_ + 1;
   const int* const columnGaps = gapsByColumn_;
@@ -215,9 +222,9 @@ int RouteFinder::search(const Question& question, int bound) {
   // Locals, so that the stores into the open list do not make the compiler read them again.
   std::size_t totalsInUse = totalsInUse_;
   int* newest = newestByTotal_.data();
+  std::size_t totalsHeld = newestByTotal_.size();
   std::size_t openCount = openCount_;
-  OpenEntry* entries = openEntries_.data();
-  std::size_t entriesHeld = openEntries_.size();
+  OpenEntry* const entries = openEntries_.data();
 
   int reached = kNone;
   std::size_t total = 0;
@@ -237,7 +244,7 @@ int RouteFinder::search(const Question& question, int bound) {
     node.mark = closedMark;
 
     const int costSoFar = node.cost;
-    const int estimate = leastCost + static_cast<int>(total) - costSoFar;
+    const int estimate = leastCost + (static_cast<int>(total) << kTotalShift) - costSoFar;
     if (estimate == 0) {
       reached = here.index;
       break;
@@ -250,15 +257,11 @@ int RouteFinder::search(const Question& question, int bound) {
     // Room for every entry that this cell can open, so that opening one need not look.
     if (const std::size_t ceiling = total + greatestRise + 1; ceiling > totalsInUse) {
       totalsInUse = ceiling;
-      if (totalsInUse > newestByTotal_.size()) [[unlikely]] {
+      if (totalsInUse > totalsHeld) [[unlikely]] {
         newestByTotal_.resize(2 * totalsInUse, kNone);
         newest = newestByTotal_.data();
+        totalsHeld = newestByTotal_.size();
       }
-    }
-    if (openCount + kNeighbourCount > entriesHeld) [[unlikely]] {
-      openEntries_.resize(2 * openCount + kNeighbourCount);
-      entries = openEntries_.data();
-      entriesHeld = openEntries_.size();
     }
     // Only a walker's own search leaves a block, through the cells of the block.
     const bool insideBlock = kFromWalker && (marksOf[here.index] & avoided & CellLayer::kBlocked) != 0;
@@ -272,10 +275,13 @@ int RouteFinder::search(const Question& question, int bound) {
     const int* const columnGapsHere = columnGaps + cell.x;
     const int* const rowGapsHere = rowGaps + cell.y;
     const int totalSoFar = costSoFar - leastCost;
-    const auto step = [&](int index, int dx, int dy, std::uint8_t bit, int stepCost) __attribute__((always_inline)) {
-      const Node& next = nodes[index];
+    // The neighbours are addressed from this cell's own node.
+    Node* const nodesHere = nodes + here.index;
+    const auto step = [&](int offset, int dx, int dy, std::uint8_t bit, int stepCost) __attribute__((always_inline)) {
+      Node& next = nodesHere[offset];
       // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already.
       if (next.mark == closedMark) return;
+      const int index = here.index + offset;
       int rise = stepCost;
       if ((steps.marked & bit) != 0) [[unlikely]] {
         // The wall on which the walker stands already is not in its way.
@@ -284,13 +290,13 @@ int RouteFinder::search(const Question& question, int bound) {
       }
       const int cost = costSoFar + rise;
       if (next.mark == openMark && cost >= next.cost) return;
-      nodes[index] = {openMark, cost};
+      next = {openMark, cost};
       parents[index] = here.index;
-      const std::size_t entryTotal = totalSoFar + rise + octile(columnGapsHere[dx], rowGapsHere[dy]);
+      const std::size_t entryTotal = (totalSoFar + rise + octile(columnGapsHere[dx], rowGapsHere[dy])) >> kTotalShift;
       entries[openCount] = {index, newest[entryTotal]};
       newest[entryTotal] = static_cast<int>(openCount++);
     };
-    forEachStep(steps.open, stride, here.index, step);
+    forEachStep(steps.open, stride, 0, step);
   }
   totalsInUse_ = totalsInUse;
   drainedTotals_ = total;

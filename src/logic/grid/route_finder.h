@@ -44,7 +44,8 @@ class RouteFinder {
         cellOf_(layer.indexCount()),
         columnGaps_(layer.stride()),
         rowGaps_(layer.indexCount() / layer.stride()),
-        spans_(2 * std::max(columnGaps_.size(), rowGaps_.size()) + 1) {
+        spans_(2 * std::max(columnGaps_.size(), rowGaps_.size()) + 1),
+        openEntries_((kNeighbourCount + 1) * layer.indexCount()) {
     for (std::size_t i = 0; i < spans_.size(); ++i) spans_[i] = std::abs(static_cast<int>(i - spans_.size() / 2));
     for (int index = 0; index < layer.indexCount(); ++index) cellOf_[index] = layer.cellOf(index);
   }
@@ -63,6 +64,9 @@ class RouteFinder {
   CellBox goalBoxAround(Point goal, Rules rules);
 
  private:
+  // A cell opens at most this many others.
+  static constexpr std::size_t kNeighbourCount = 8;
+
   struct Question {
     int layerRevision = -1;
     GridCell start;
@@ -109,6 +113,8 @@ class RouteFinder {
   // the goal box never enters a block, and gives way to the walker's own when it misses.
   template <bool kFromWalker>
   int search(const Question& question, int bound = kNoBound);
+  template <bool kFromWalker, int kTotalShift>
+  int searchBy(const Question& question, int bound);
   void trace(int index, CellRoute& route) const;
 
   const CellLayer& layer_;
@@ -125,12 +131,17 @@ class RouteFinder {
   const int* gapsByColumn_ = nullptr;  // Of the present destination, by column and row counted from the layer.
   const int* gapsByRow_ = nullptr;
   int leastCost_ = 0;
+  // When every cost is even, so is every total, and a stack holds one even total: no search passes over the empty
+  // stacks of odd ones.
+  int totalShift_ = 0;
   // The open list: one stack of entries for each estimated total, counted from leastCost_. Totals never fall during a
   // search, and taking the newest of equals heads for the destination.
   std::vector<int> newestByTotal_;
-  std::size_t totalsInUse_ = 0;         // Stacks beyond it are empty.
-  std::size_t drainedTotals_ = 0;       // And so are those below it, of which a search has taken every entry.
-  std::vector<OpenEntry> openEntries_;  // The first openCount_ are in use.
+  std::size_t totalsInUse_ = 0;    // Stacks beyond it are empty.
+  std::size_t drainedTotals_ = 0;  // And so are those below it, of which a search has taken every entry.
+  // The first openCount_ are in use. A search opens a cell at most once from each neighbour, and once from the goal
+  // box, so the list never runs short.
+  std::vector<OpenEntry> openEntries_;
   std::size_t openCount_ = 0;
   // A unit walks the way that it has just measured, and a crowd asks the same questions.
   std::array<Answer, 16> latest_;

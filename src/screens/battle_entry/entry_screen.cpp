@@ -37,25 +37,25 @@ constexpr double kTitleY = 726;
 constexpr Color kHintColor{159, 218, 242};
 
 const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
-// Opens the screen as its button on the HUD does, which may first wait for the campaign's progress, and points at the
-// levy.
-void pointAtLevy() {
+// Opens the screen as its button on the HUD does, which may first wait for the campaign's progress, and points at one
+// of its buttons. The arrow stands beside the button, so that it goes with the campaign's map when that scrolls.
+void pointAt(std::string_view name) {
   if (!ui_attack_home_layer_t::g_layer) {
     if (HomeHud* hud = homeHud()) hud->onAttack();
   }
   ui_attack_home_layer_t* screen = ui_attack_home_layer_t::g_layer.get();
   if (!screen) {
-    global::playerPveProgress.observer = pointAtLevy;
+    global::playerPveProgress.observer = [name] { pointAt(name); };
     return;
   }
-  Node* levy = screen->exposed("m_oLevyButton");
-  if (!levy) return;
+  Node* button = screen->exposed(name);
+  if (!button || !button->parent()) return;
   screen->oTargetArrow.remove();
-  screen->oTargetArrow = &addArrowOver(*screen, *levy);
+  screen->oTargetArrow = &addArrowOver(*button->parent(), *button);
 }
 
-const Route<to::LevyGuide> kLevyRoute([](const to::LevyGuide&) -> Ref<Node> {
-  pointAtLevy();
+const Route<to::BattleEntryGuide> kGuideRoute([](const to::BattleEntryGuide& to) -> Ref<Node> {
+  pointAt(to.button);
   return nullptr;
 });
 

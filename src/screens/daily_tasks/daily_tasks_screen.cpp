@@ -291,7 +291,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
         return;
       case 15:
         leave();
-        openScreen(to::LevyGuide{});
+        openScreen(to::BattleEntryGuide{});
         return;
       case 17:
         if (!guide::Achieve(GUIDE_CLICKBUTTON, "ARENA") || !isCanClick()) return;

@@ -65,11 +65,15 @@ void DoBuildingAttrGuide(obj_t& building, int guideId, std::function<void()> onF
   if (guideId == kRemoveButtonGuide && onFinish) guide::SetCurTargetGuideFinishFun(std::move(onFinish));
 }
 
-// Points the arrow of the home screen at the first button under the key.
+// Points the arrow of the home screen at the first button under the key; an attack key, at the attack screen's search
+// or campaign attack.
 void ShowUIGuide(std::string_view key) {
   HomeHud* hud = homeHud();
   if (!hud) return;
-  if (key.find("ATTACK") != std::string_view::npos) return hud->onAttack();
+  if (key.find("ATTACK") != std::string_view::npos) {
+    openScreen(to::BattleEntryGuide{key.find("PVP") != std::string_view::npos ? "m_oSearchItem" : "m_oAttackItem"});
+    return;
+  }
   const std::vector<Node*> buttons = hud->buttonsOf(key);
   if (buttons.empty() || !hud->hudNode()) return;
   hud->setTargetArrow(addArrowOver(*hud->hudNode(), *buttons.front()));

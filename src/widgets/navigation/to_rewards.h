@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "widgets/navigation/navigator.h"
@@ -41,8 +42,11 @@ struct Targets {};
 struct TargetGuide {
   int row = 0;
 };
-// The attack screen, with the way to its levy.
-struct LevyGuide {};
+// The attack screen, with an arrow on one of the buttons that it exposes: its levy, its campaign's attack or its
+// search for a rival.
+struct BattleEntryGuide {
+  std::string_view button = "m_oLevyButton";
+};
 // The window of the current target, which the HUD adds to itself.
 struct TargetWindow {};
 
