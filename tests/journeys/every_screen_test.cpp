@@ -6,7 +6,6 @@
 // screens that it had in sight, by class, one a line: tests/journeys/every_screen_walk checks them against the game's.
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,7 +69,7 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
   void walkEach(const std::vector<Walk>& walks) {
     for (const Walk& each : walks) {
       SCOPED_TRACE(each.name);
-      if (!each.accounts.empty() && std::ranges::find(each.accounts, preset()) == each.accounts.end()) continue;
+      if (!each.isFor(preset())) continue;
       // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
       // has them all.
       const Touch& first = each.steps.front().touch;
