@@ -74,13 +74,18 @@ const std::vector<Walk>& hudWalks() {
        {{frame("vip/vip_badge_6.png"), ""}, {key("ui_vip_layer_charge_activity"), "vip_top_up_bonus"}}},
       {"stars_exchange", {{frame("home_icon_2/astrology.png"), ""}, {key("exchangeButton"), "stars_exchange"}}},
       {"arena_rewards", {{frame("home_icon_2/arena.png"), ""}, {key("ui_arena_t_rewards"), "arena_rewards"}}},
-      // A player out of a clan is offered clans to join; its leader finds its own.
       {"clans",
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
         {frame("home_icon_2/alliance.png"), "clans_join"},
-        {key("ui_join_clan_t_createClan"), "clans_found", true},
-        {key("ui_join_clan_t_searchClans"), "clans_search", true},
-        {key("allianceHero"), "clan_heroes", true}}},
+        {key("ui_join_clan_t_createClan"), "clans_found"},
+        {key("ui_join_clan_t_searchClans"), "clans_search"}},
+       {Preset::kStarter, Preset::kLate}},
+      // A veteran leads a clan of its own.
+      {"my_clan",
+       {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
+        {frame("home_icon_2/alliance.png"), "my_clan"},
+        {key("allianceHero"), "clan_heroes"}},
+       {Preset::kVeteran}},
       {"mine", {{mineDoor(), "mine"}}},
   };
   return walks;

@@ -1,8 +1,8 @@
 #include "screens/arena/arena_screen.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "config/tables/rankings.h"
 #include "config/text.h"
@@ -46,12 +46,6 @@ constexpr Size kGiftPanel{96, 96};
 constexpr double kRowY = 735;
 constexpr Point kCoolingAt{830, 665};
 constexpr Size kCoolingBox{300, 64};
-// The plate of the points and the day's challenges along the top.
-constexpr Size kTopPlate{660, 52};
-constexpr double kTopPlateMargin = 20;
-constexpr double kChallengesX = kTopPlate.width / 2 - 40;
-constexpr double kTopLineGap = 24;
-constexpr double kBuyGap = 28;
 constexpr Size kClearConfirmation{460, 300};
 constexpr int kButtonsZ = 5;
 constexpr int kLogsZ = 4;
@@ -168,39 +162,44 @@ void ui_arena_t::onPageBuilt(ArenaPage page, Node& node) {
   createChallengeCoolingTime(node);
 }
 
+namespace {
+constexpr Size kPlate{660, 52};
+constexpr double kChallengesLeast = kPlate.width / 2 - 40;  // Where the day's challenges stand after short points.
+constexpr double kGapAfterPoints = 24;
+}  // namespace
+
 void ui_arena_t::createCreditsArenaInfo(Node& page) {
   constexpr double kFont = 24;
-  Node& plate = page.add(darkPlate(kTopPlate), {kBoard.width / 2 + 60, kRowY}, 3);
+  Node& plate = page.add(darkPlate(kPlate), {kBoard.width / 2 + 60, kRowY}, 3);
   Ref<Label> credits = createIBMLable(arena::score, kFont, arena_look::kGreen);
   ccLabelCreditsNum_ = Weak<Label>(credits.get());
   plate.add(row({label(text("theCurrentIntegral") + ":", kFont, arena_look::kCaption), credits}, 4),
-            {kTopPlateMargin, kTopPlate.height / 2}, anchor::kLeft);
+            {20, kPlate.height / 2}, anchor::kLeft);
   Ref<Label> challenges = createIBMLable(arena::freeTimes, kFont, arena_look::kGreen);
   ccLabelChallengingNum_ = Weak<Label>(challenges.get());
   plate.add(row({label(text("number_challenging_today"), kFont, arena_look::kCaption), challenges,
                  label(text("number_of_times"), kFont, arena_look::kCaption)},
                 4),
-            {kChallengesX, kTopPlate.height / 2}, anchor::kLeft);
+            {kChallengesLeast, kPlate.height / 2}, anchor::kLeft);
   Button& buy = plate.add(iconButton(
                               "home_icon_2/crossAdd.png", [this] { onAddChangingNum(); }, 40),
-                          {0, kTopPlate.height / 2}, anchor::kCenter, 1);
+                          {0, kPlate.height / 2}, anchor::kCenter, 1);
   buyButton_ = Weak<Node>(&buy);
   arrangeTopLine();
 }
 
-// The day's challenges stand after the points, where a long caption or a large sum would reach them, and the button
-// that buys more after the challenges.
+// The points stand after their caption, the day's challenges after the points and the button that buys more after
+// those, however long each grows.
 void ui_arena_t::arrangeTopLine() {
   Label* credits = ccLabelCreditsNum_.get();
-  Label* challenges = ccLabelChallengingNum_.get();
-  if (!credits || !challenges) return;
-  auto* points = dynamic_cast<Row*>(credits->parent());
-  auto* times = dynamic_cast<Row*>(challenges->parent());
-  if (!points || !times) return;
+  Label* number = ccLabelChallengingNum_.get();
+  auto* points = credits ? dynamic_cast<Row*>(credits->parent()) : nullptr;
+  auto* challenges = number ? dynamic_cast<Row*>(number->parent()) : nullptr;
+  if (!points || !challenges) return;
   points->arrange();
-  times->arrange();
-  times->setX(std::max(kChallengesX, points->x() + points->width() + kTopLineGap));
-  if (Node* buy = buyButton_.get()) buy->setX(times->x() + times->width() + kBuyGap);
+  challenges->arrange();
+  challenges->setX(std::max(kChallengesLeast, points->x() + points->width() + kGapAfterPoints));
+  if (Node* buy = buyButton_.get()) buy->setX(challenges->x() + challenges->width() + 28);
 }
 
 void ui_arena_t::createChallengeCoolingTime(Node& page) {

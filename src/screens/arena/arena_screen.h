@@ -92,8 +92,8 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   void createCreditsArenaInfo(Node& page);
   void createChallengeCoolingTime(Node& page);
   void updateCredits();
-  void arrangeTopLine();
   void updateChallenges();
+  void arrangeTopLine();
   void onNextRank();
   void onPreRank();
   void sendChallenge(ChallengeTarget target);

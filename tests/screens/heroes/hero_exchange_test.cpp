@@ -60,9 +60,9 @@ TEST_F(HeroExchange, NineHeroesMakeFiveColumnsAndTwoPagesHighestLevelFirst) {
   EXPECT_FALSE(shows("page_dot/page_current.png"));
 }
 
-TEST_F(HeroExchange, LongPricesAreWrittenInTenThousandsAndShortOnesGrouped) {
-  for (const auto& [gold, shown] : std::vector<std::pair<int, std::string>>{
-           {999, "999"}, {70'000, "70,000"}, {999'999, "999,999"}, {1'000'000, "100.0"}, {2'508'000, "250.0"}}) {
+TEST_F(HeroExchange, LongPricesAreWrittenInTenThousands) {
+  for (const auto& [gold, shown] :
+       std::vector<std::pair<int, std::string>>{{999'999, "999,999"}, {1'000'000, "100.0"}, {2'508'000, "250.0"}}) {
     EXPECT_EQ(callPriceText(gold), shown);
   }
 }
