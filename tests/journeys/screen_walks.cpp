@@ -78,7 +78,14 @@ const std::vector<Walk>& hudWalks() {
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
         {frame("home_icon_2/alliance.png"), "clans_join"},
         {key("ui_join_clan_t_createClan"), "clans_found"},
-        {key("ui_join_clan_t_searchClans"), "clans_search"}}},
+        {key("ui_join_clan_t_searchClans"), "clans_search"}},
+       {Preset::kStarter, Preset::kLate}},
+      // A veteran leads a clan of its own.
+      {"my_clan",
+       {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
+        {frame("home_icon_2/alliance.png"), "my_clan"},
+        {key("allianceHero"), "clan_heroes"}},
+       {Preset::kVeteran}},
       {"mine", {{mineDoor(), "mine"}}},
   };
   return walks;

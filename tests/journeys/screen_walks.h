@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -56,6 +57,9 @@ struct Step {
 struct Walk {
   std::string_view name;
   std::vector<Step> steps;
+  std::vector<Preset> accounts;  // The accounts that it is for; every one when empty.
+
+  bool isFor(Preset preset) const { return accounts.empty() || std::ranges::find(accounts, preset) != accounts.end(); }
 };
 
 // The screens behind the HUD's buttons, for an account that has them all.
