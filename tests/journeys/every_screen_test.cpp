@@ -1,9 +1,10 @@
 // Every screen that a touch reaches from the village, in both editions, for a new account, for one that has played
 // long and for a veteran: each button of the HUD, each button of the action bar of every kind of building, the tabs
-// and pages behind them, and the screens that open from within those. Each must open something, and nothing in sight
-// may look unfinished (see tools/sight/flaws.h). With STOCKADE_SHOTS set to a folder, each leaves a picture there,
-// named for the screen, the account and the edition. With STOCKADE_REACHED set to a file, each case adds to it the
-// screens that it had in sight, by class, one a line: tests/journeys/every_screen_walk checks them against the game's.
+// and pages behind them, the screens that open from within those, and the battles with their results and replays. Each
+// must open something, and nothing in sight may look unfinished (see tools/sight/flaws.h). With STOCKADE_SHOTS set to a
+// folder, each leaves a picture there, named for the screen, the account and the edition. With STOCKADE_REACHED set to
+// a file, each case adds to it the screens that it had in sight, by class, one a line: tests/journeys/every_screen_walk
+// checks them against the game's.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -96,6 +97,13 @@ TEST_P(EveryScreen, TheScreensWithinOthersAreFinished) {
   enter();
   game.play(1);
   walkEach(innerWalks());
+}
+
+TEST_P(EveryScreen, TheScreensOfBattlesAreFinished) {
+  enter();
+  game.play(3);
+  goHome();  // The raids on a veteran's village greet it.
+  walkEach(walking::battleWalks());
 }
 
 TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {

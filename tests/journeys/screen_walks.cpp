@@ -6,8 +6,14 @@
 
 #include "engine/engine.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/arena/arena_ladder.h"
+#include "screens/arena/arena_screen.h"
+#include "screens/battle/battle_scene.h"
+#include "screens/battle/replay/replay_scene.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
+#include "session/arena/arena.h"
+#include "tests/journeys/battle_steps.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
@@ -138,6 +144,193 @@ const std::vector<Walk>& innerWalks() {
        {{building("the spell factory", SPELLFACTORY_TYPE), ""},
         {frame("home_icon_2/magicka.png"), ""},
         {frame("info_button.png"), "spell_info"}}},
+  };
+  return walks;
+}
+
+namespace {
+
+// Where a rival stands on the arena's ladder, in the pixels of a shot.
+Point rivalOnTheLadder(int place) {
+  constexpr double kBodyAbovePlace = 30;
+  const Point board = ArenaLadder::placePoint(kChallengePage, place);
+  return {board.x, kBoard.height - board.y - kBodyAbovePlace};
+}
+
+void waitForBattle(Journey& game) {
+  game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
+  game.play(1);
+}
+
+bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
+
+Touch drop() {
+  return act("a drop of troops", [](Journey& game) {
+    for (int i = 0; i < 3; ++i) game.tapTile(battle_steps::kOpenGround);
+    game.play(2);
+  });
+}
+
+// The battle has ended, and its result is on its way: a bare backdrop takes the touches until then.
+bool battleIsOver() {
+  const std::vector<std::string> screens = screensInSight();
+  return std::ranges::find(screens, "ui_layer_base_t") != screens.end();
+}
+
+// Everything on the bar, and the fight to its end.
+Touch fightToTheEnd() {
+  return act("the fight to its end", [](Journey& game) {
+    battle_steps::deployEverything(game);
+    constexpr double kStep = 0.25;
+    for (double waited = 0; !battleIsOver() && waited < battle_steps::kLongestBattleSeconds; waited += kStep) {
+      game.play(kStep);
+    }
+    EXPECT_TRUE(battleIsOver()) << "the battle goes on";
+  });
+}
+
+// Until the result has counted up.
+Touch result() {
+  return act("the result", [](Journey& game) {
+    battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
+    game.play(3);
+  });
+}
+
+Touch leaveResult() {
+  return act("the result's way back", [](Journey& game) {
+    game.tap(text("ui_userlogin_ccLabelBackStr"));
+    game.play(1);
+  });
+}
+
+Touch replay() {
+  return act("a replay", [](Journey& game) {
+    game.tap(text("ui_battleLogLayer_ccLabelReplay"));
+    game.waitUntil("the replay", [] { return isReplaying(); });
+    game.play(3);
+  });
+}
+
+Touch replayToTheEnd() {
+  return act("the replay to its end", [](Journey& game) {
+    battle_steps::playUntilShown(game, text("ui_home_return_home"));
+    game.play(1);
+  });
+}
+
+Touch homeFromTheReplay() {
+  return act("home from the replay", [](Journey& game) {
+    game.tap(text("ui_home_return_home"));
+    game.waitForVillage();
+  });
+}
+
+}  // namespace
+
+const std::vector<Walk>& battleWalks() {
+  static const std::vector<Walk> walks{
+      // The raids on a veteran's village, summed up, and one of them avenged.
+      {"raid_summary",
+       {{frame("home_icon_2/email.png"), ""},
+        {frame("info_button.png"), "raid_summary"},
+        {key("ui_okCancelLayer_ok"), ""}},
+       {Preset::kVeteran}},
+      {"revenge",
+       {{frame("home_icon_2/email.png"), ""},
+        {act("a revenge",
+             [](Journey& game) {
+               game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
+               waitForBattle(game);
+             }),
+         "revenge"},
+        // Called off before any drop, it goes home without a result.
+        {key("endOfTheFight"), ""},
+        {act("the way home",
+             [](Journey& game) {
+               game.tap(text("ui_okCancelLayer_ok"));
+               game.waitForVillage();
+             }),
+         ""}},
+       {Preset::kVeteran}},
+      {"raid",
+       {{frame("attack.png"), ""},
+        {act("a search",
+             [](Journey& game) {
+               game.tap(text("searchRival"));
+               game.waitFor(text("changeScene"));
+             }),
+         "raid_scouting"},
+        {drop(), "raid"},
+        {key("endOfTheFight"), "raid_surrender"},
+        {act("the surrender",
+             [](Journey& game) {
+               game.tap(text("ui_okCancelLayer_ok"));
+               battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
+               game.play(3);
+             }),
+         "raid_result"},
+        {leaveResult(), ""}},
+       {Preset::kLate, Preset::kVeteran}},
+      {"raid_replay",
+       {{frame("home_icon_2/email.png"), ""},
+        {key("ui_battleLogLayer_ccLabelAttackLog"), ""},
+        {replay(), "raid_replay"},
+        {replayToTheEnd(), "raid_replay_over"},
+        {homeFromTheReplay(), ""}},
+       {Preset::kLate, Preset::kVeteran}},
+      {"stage",
+       {{frame("attack.png"), ""},
+        {act("a stage",
+             [](Journey& game) {
+               game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+               waitForBattle(game);
+             }),
+         "stage"},
+        {fightToTheEnd(), "stage_won"},
+        {result(), "stage_result"},
+        {leaveResult(), ""}},
+       {Preset::kLate, Preset::kVeteran}},
+      // A newcomer to the arena meets its examiner first, in the middle of the ladder; one who stands on it, the
+      // rival above.
+      {"arena_battle",
+       {{frame("home_icon_2/arena.png"), ""},
+        {act("a rival",
+             [](Journey& game) {
+               game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
+               game.play(2);
+               game.tap(rivalOnTheLadder(arena::canChallengeList.empty() ? 3 : 1));
+             }),
+         "arena_rival"},
+        {act("a challenge",
+             [](Journey& game) {
+               game.tap("arena/arena_challenge_button.png");
+               waitForBattle(game);
+             }),
+         "arena_battle"},
+        {fightToTheEnd(), ""},
+        {result(), "arena_result"},
+        {leaveResult(), ""},
+        // The examiner's battle leaves nothing to replay; a challenge from the ladder does.
+        {act("a challenge to replay",
+             [](Journey& game) {
+               game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
+               game.play(3);
+               if (game.shows(text("ui_battleLogLayer_ccLabelReplay"))) return;
+               game.tap(rivalOnTheLadder(1));
+               game.tap("arena/arena_challenge_button.png");
+               waitForBattle(game);
+               battle_steps::deployEverything(game);
+               battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
+               game.tap(text("ui_userlogin_ccLabelBackStr"));
+               game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
+               game.play(3);
+             }),
+         ""},
+        {replay(), "arena_replay"},
+        {replayToTheEnd(), ""},
+        {homeFromTheReplay(), ""}},
+       {Preset::kLate, Preset::kVeteran}},
   };
   return walks;
 }

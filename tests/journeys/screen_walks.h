@@ -36,6 +36,8 @@ inline Touch frame(std::string_view name) { return {name, false}; }
 inline Touch building(std::string_view name, int kind) {
   return {name, false, [kind](Journey& game) { game.selectBuilding(kind); }};
 }
+// What a player does to reach a place that no name in sight leads to, such as a battle played to its end.
+inline Touch act(std::string_view name, std::function<void(Journey&)> reach) { return {name, false, std::move(reach)}; }
 // A link of the account's screens, whose words end in a pointer.
 inline Touch link(std::string_view key) { return {key, true, {}, ">>"}; }
 // The mine's door lies at the edge of the village, which shows once the map is zoomed out.
@@ -80,6 +82,9 @@ struct Walk {
 const std::vector<Walk>& hudWalks();
 // Screens that open from within the screens of those walks or of an action bar, a level deeper.
 const std::vector<Walk>& innerWalks();
+// The screens of battles, in turn, since a walk may need what one before it left: a raid in the log to replay, troops
+// that a surrender kept for the next battle.
+const std::vector<Walk>& battleWalks();
 
 bool atHomeScene();
 
