@@ -120,14 +120,17 @@ const std::vector<Walk>& innerWalks() {
       {"account_details", {account[0], account[1], {link("ui_accinfo_ccLabelTitleStr"), "account_details", true}}},
       {"change_password",
        {account[0], account[1], {link("ui_userlogin_ccLabelModifyPasswordStr"), "change_password", true}}},
-      {"chat_expressions",
-       {{frame("home_icon_2/chat_icon.png"), ""}, {frame("chat/express.png"), "chat_expressions"}}},
+      {"chat_expressions", {{frame("home_icon_2/chat_icon.png"), ""}, {frame("chat/express.png"), "chat_expressions"}}},
       {"targets", {{targetPanel(), "targets"}}, {Preset::kLate, Preset::kVeteran}},
       // A clan's leader may put a member out.
       {"kick_out",
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
         {frame("home_icon_2/alliance.png"), ""},
-        {{"a member's row", false, [](Journey& game) { game.tap(Point{400, 395}); }}, "member_actions"},
+        {{"a member's row", false,
+          [](Journey& game) {
+            game.tap(Point{400, 395});
+          }},
+         "member_actions"},
         {key("ui_top_clans_players_t_clanKickOut"), "kick_out"}},
        {Preset::kVeteran}},
       // The first payment makes a new account a VIP.
