@@ -94,6 +94,9 @@ const std::vector<Walk>& innerWalks();
 // that a surrender kept for the next battle.
 const std::vector<Walk>& battleWalks();
 
+// The pages behind the VIP screen's doors, which the developer's switch opens.
+const std::vector<Walk>& vipDoorWalks();
+
 bool atHomeScene();
 
 // Any open screen or window over the village, or the scene when it is another: the frontmost, which takes the touches.
