@@ -68,8 +68,7 @@ struct Walk {
 const std::vector<Walk>& hudWalks();
 // Screens that open from within the screens of those walks or of an action bar, a level deeper.
 const std::vector<Walk>& innerWalks();
-// The screens of battles, in turn, since a walk may need what one before it left: a raid in the log to replay, troops
-// that a surrender kept for the next battle.
+// The screens of battles, in turn, since a walk may need what one before it left: a raid in the log to replay.
 const std::vector<Walk>& battleWalks();
 
 bool atHomeScene();
