@@ -74,7 +74,8 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
       // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
       // has them all.
       const Touch& first = each.steps.front().touch;
-      if (first.reach ? preset() == Preset::kStarter : !game.shows(nameOf(first))) {
+      const bool onlyNew = each.accounts == std::vector{Preset::kStarter};
+      if (first.reach ? preset() == Preset::kStarter && !onlyNew : !game.shows(nameOf(first))) {
         EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for " << each.name;
         continue;
       }

@@ -81,7 +81,7 @@ const std::vector<Walk>& hudWalks() {
       {"vip_top_up_bonus",
        {{frame("vip/vip_badge_6.png"), ""}, {key("ui_vip_layer_charge_activity"), "vip_top_up_bonus"}}},
       {"stars_exchange", {{frame("home_icon_2/astrology.png"), ""}, {key("exchangeButton"), "stars_exchange"}}},
-      {"arena_rewards", {{frame("home_icon_2/arena.png"), ""}, {key("ui_arena_t_rewards"), "arena_rewards"}}},
+      {"arena_rewards", {{frame("home_icon_2/arena.png"), ""}, {arenaGift(), "arena_rewards"}}},
       {"clans",
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
         {frame("home_icon_2/alliance.png"), "clans_join"},
@@ -122,6 +122,33 @@ const std::vector<Walk>& innerWalks() {
       {"account_details", {account[0], account[1], {link("ui_accinfo_ccLabelTitleStr"), "account_details", true}}},
       {"change_password",
        {account[0], account[1], {link("ui_userlogin_ccLabelModifyPasswordStr"), "change_password", true}}},
+      {"chat_expressions", {{frame("home_icon_2/chat_icon.png"), ""}, {frame("chat/express.png"), "chat_expressions"}}},
+      {"targets", {{targetPanel(), "targets"}}, {Preset::kLate, Preset::kVeteran}},
+      // What one of the goods that the points buy is.
+      {"goods_detail", {{frame("home_icon_2/arena.png"), ""}, {arenaGift(), ""}, {frame("X1"), "goods_detail"}}},
+      // The veteran stands on the arena's ladder with points to spend.
+      {"arena_receipt",
+       {{frame("home_icon_2/arena.png"), ""},
+        {arenaGift(), ""},
+        {key("ui_arena_point_exchange"), "arena_receipt"},
+        {key("ui_arena_point_sure"), ""}},
+       {Preset::kVeteran}},
+      // A clan's leader may put a member out.
+      {"kick_out",
+       {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
+        {frame("home_icon_2/alliance.png"), ""},
+        {{"a member's row", false,
+          [](Journey& game) {
+            game.tap(Point{400, 395});
+          }},
+         "member_actions"},
+        {key("ui_top_clans_players_t_clanKickOut"), "kick_out"}},
+       {Preset::kVeteran}},
+      // The first payment makes a new account a VIP.
+      {"became_vip", {{payment(500), "became_vip"}, {key("ui_arena_point_sure"), ""}}, {Preset::kStarter}},
+      {"donation",
+       {{frame("home_icon_2/chat_icon.png"), ""}, {key("chat_msg_node_t_donateButton"), "donation"}},
+       {Preset::kVeteran}},
       // A building keeps its bar up, which hides the HUD's buttons: these come last.
       {"unit_info",
        {{building("the barracks", BARRACKS_TYPE), ""},

@@ -20,6 +20,8 @@ namespace stockade::walking {
 constexpr int kMostBacks = 6;
 constexpr int kMostTried = 4;  // Buildings of a kind, of which one may stand behind another.
 constexpr std::string_view kCloseButton = "home_icon_2/close.png";
+constexpr Point kTargetPanelAt{116, 421};  // In the pixels of a shot, once the panel has slid out.
+constexpr Point kArenaGiftAt{175, 120};
 
 // A touch on the thing in sight of this frame, or of the text of this key, or what a player does to reach a place
 // that has neither.
@@ -47,6 +49,26 @@ inline Touch mineDoor() {
             game.frames(10);
             game.tap(Point{935, 200});
           }};
+}
+
+// The target panel at the left of the village: its tab slides it out, and a touch on the panel opens the targets.
+inline Touch targetPanel() {
+  return {"the target panel", false, [](Journey& game) {
+            game.tap("home_icon_2/target_button.png");
+            game.play(0.5);
+            game.tap(kTargetPanelAt);
+          }};
+}
+// The arena's gift box, once the figures of its ladder have taken their places and its touches are on.
+inline Touch arenaGift() {
+  return {"the arena's gift", false, [](Journey& game) {
+            game.play(2);
+            game.tap(kArenaGiftAt);
+          }};
+}
+// A payment through the store, as a player makes outside the game, of so many hundredths.
+inline Touch payment(int hundredths) {
+  return {"a payment", false, [hundredths](Journey& game) { game.server().topUp(game.account(), hundredths); }};
 }
 
 // From the village, these touches in turn, and a look at what shows after each that has a name.
