@@ -338,6 +338,20 @@ const std::vector<Walk>& battleWalks() {
         {result(), "stage_result"},
         {leaveResult(), ""}},
        {Preset::kLate, Preset::kVeteran}},
+      // The levies spend the stamina that the stage left, and the next stage asks to be paid for.
+      {"stage_payment",
+       {{frame("attack.png"), ""},
+        {key("pve_levy"), "levy"},
+        {act("the levies",
+             [](Journey& game) {
+               for (int i = 0; i < 10 && global::g_mainPlayer.restCount_ > 0; ++i) {
+                 game.tap(text("pve_levy"));
+                 game.play(1);
+               }
+             }),
+         ""},
+        {key("ui_attack_homePage_pveAttackButtonTitle"), "stage_payment"}},
+       {Preset::kLate, Preset::kVeteran}},
       // The arena's battles are the hero's, with what the others left of the army. A newcomer to the arena meets its
       // examiner first, in the middle of the ladder; one who stands on it, the rival above.
       {"arena_battle",

@@ -119,14 +119,14 @@ class ScreenWalker {
   static std::vector<std::string> openScreens();
   static bool opensSomething() { return !openScreens().empty(); }
 
-  // Back to the village as a player would: by the close button, or by turning a question down, or else by the back
-  // key.
+  // Back to the village as a player would: by turning a question down, which stands in front of the screen that asked
+  // it, or by the close button, or else by the back key.
   void goHome() {
     for (int i = 0; i < kMostBacks && opensSomething(); ++i) {
-      if (game.shows(kCloseButton)) {
-        game.tap(kCloseButton);
-      } else if (game.shows(text("ui_okCancelLayer_cancel"))) {
+      if (game.shows(text("ui_okCancelLayer_cancel"))) {
         game.tap(text("ui_okCancelLayer_cancel"));
+      } else if (game.shows(kCloseButton)) {
+        game.tap(kCloseButton);
       } else if (game.shows(text("ui_accinfo_ccLabelBackStr"))) {
         game.tap(text("ui_accinfo_ccLabelBackStr"));  // To the account's page, a scene of its own.
         game.play(0.5);
