@@ -9,10 +9,12 @@
 #include "screens/arena/arena_ladder.h"
 #include "screens/arena/arena_screen.h"
 #include "screens/battle/battle_scene.h"
+#include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
 #include "session/arena/arena.h"
+#include "session/player/player.h"
 #include "tests/journeys/battle_steps.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
@@ -189,14 +191,32 @@ bool battleIsOver() {
   return std::ranges::find(screens, "ui_layer_base_t") != screens.end();
 }
 
-// Everything on the bar, and the fight to its end.
-Touch fightToTheEnd() {
-  return act("the fight to its end", [](Journey& game) {
-    battle_steps::deployEverything(game);
-    constexpr double kStep = 0.25;
-    for (double waited = 0; !battleIsOver() && waited < battle_steps::kLongestBattleSeconds; waited += kStep) {
-      game.play(kStep);
+bool hasTroopsOrSpells(const ui_choiceSoldierLayer_t& bar) {
+  for (int slot = 1; slot < HERO_START; ++slot) {
+    if (bar.isCanSendSoldier(slot)) return true;
+  }
+  return false;
+}
+
+// The troops and spells on the bar, or everything on it, and the fight to its end. The heroes stay home but in the
+// arena's battles, which they fight whole.
+Touch fightToTheEnd(bool withHeroes = false) {
+  return act("the fight to its end", [withHeroes](Journey& game) {
+    if (withHeroes) battle_steps::deployEverything(game);
+    for (int taps = 0; !withHeroes && taps < battle_steps::kMostTaps; ++taps) {
+      const ui_battle_t* battle = ui_battle_t::g_layer.get();
+      if (!battle || !battle->deployBar() || !hasTroopsOrSpells(*battle->deployBar())) break;
+      game.tapTile(battle_steps::kOpenGround);
     }
+    // A hero left on the bar keeps a campaign's battle, which has no time limit, going: it is called off.
+    constexpr double kStep = 0.25;
+    constexpr double kFightSeconds = 90;
+    for (double waited = 0; !battleIsOver() && waited < kFightSeconds; waited += kStep) game.play(kStep);
+    if (!battleIsOver()) {
+      game.tap(text("endOfTheFight"));
+      game.tap(text("ui_okCancelLayer_ok"));
+    }
+    for (double waited = 0; !battleIsOver() && waited < kFightSeconds; waited += kStep) game.play(kStep);
     EXPECT_TRUE(battleIsOver()) << "the battle goes on";
   });
 }
@@ -275,13 +295,16 @@ const std::vector<Walk>& battleWalks() {
          "raid_scouting"},
         {drop(), "raid"},
         {key("endOfTheFight"), "raid_surrender"},
-        {act("the surrender",
+        {key("ui_okCancelLayer_cancel"), ""},
+        {fightToTheEnd(), "raid_over"},
+        {result(), "raid_result"},
+        // A raid that took loot offers to multiply it for gems.
+        {act("the loot multiplied",
              [](Journey& game) {
-               game.tap(text("ui_okCancelLayer_ok"));
-               battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
-               game.play(3);
+               game.tap(text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem));
+               game.play(2);
              }),
-         "raid_result"},
+         "raid_loot_multiplied"},
         {leaveResult(), ""}},
        {Preset::kLate, Preset::kVeteran}},
       {"raid_replay",
@@ -291,6 +314,18 @@ const std::vector<Walk>& battleWalks() {
         {replayToTheEnd(), "raid_replay_over"},
         {homeFromTheReplay(), ""}},
        {Preset::kLate, Preset::kVeteran}},
+      // The raid spent the army: a few troops for the stage.
+      {"training",
+       {{building("the barracks", BARRACKS_TYPE), ""},
+        {frame("home_icon_2/trainTroops.png"), ""},
+        {act("ten troops",
+             [](Journey& game) {
+               for (int i = 0; i < 10; ++i) game.tap("unit_icon/troop_1.png");
+             }),
+         ""},
+        {frame(kCloseButton), ""},
+        {act("the training's time", [](Journey& game) { game.skip(3600); }), ""}},
+       {Preset::kLate, Preset::kVeteran}},
       {"stage",
        {{frame("attack.png"), ""},
         {act("a stage",
@@ -299,12 +334,26 @@ const std::vector<Walk>& battleWalks() {
                waitForBattle(game);
              }),
          "stage"},
-        {fightToTheEnd(), "stage_won"},
+        {fightToTheEnd(), "stage_over"},
         {result(), "stage_result"},
         {leaveResult(), ""}},
        {Preset::kLate, Preset::kVeteran}},
-      // A newcomer to the arena meets its examiner first, in the middle of the ladder; one who stands on it, the
-      // rival above.
+      // The levies spend the stamina that the stage left, and the next stage asks to be paid for.
+      {"stage_payment",
+       {{frame("attack.png"), ""},
+        {key("pve_levy"), "levy"},
+        {act("the levies",
+             [](Journey& game) {
+               for (int i = 0; i < 10 && global::g_mainPlayer.restCount_ > 0; ++i) {
+                 game.tap(text("pve_levy"));
+                 game.play(1);
+               }
+             }),
+         ""},
+        {key("ui_attack_homePage_pveAttackButtonTitle"), "stage_payment"}},
+       {Preset::kLate, Preset::kVeteran}},
+      // The arena's battles are the hero's, with what the others left of the army. A newcomer to the arena meets its
+      // examiner first, in the middle of the ladder; one who stands on it, the rival above.
       {"arena_battle",
        {{frame("home_icon_2/arena.png"), ""},
         {act("a rival",
@@ -320,7 +369,7 @@ const std::vector<Walk>& battleWalks() {
                waitForBattle(game);
              }),
          "arena_battle"},
-        {fightToTheEnd(), ""},
+        {fightToTheEnd(true), ""},
         {result(), "arena_result"},
         {leaveResult(), ""},
         // The examiner's battle leaves nothing to replay; a challenge from the ladder does.
@@ -329,6 +378,7 @@ const std::vector<Walk>& battleWalks() {
                game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
                game.play(3);
                if (game.shows(text("ui_battleLogLayer_ccLabelReplay"))) return;
+               game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
                game.tap(rivalOnTheLadder(1));
                game.tap("arena/arena_challenge_button.png");
                waitForBattle(game);

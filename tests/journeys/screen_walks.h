@@ -90,8 +90,7 @@ struct Walk {
 const std::vector<Walk>& hudWalks();
 // Screens that open from within the screens of those walks or of an action bar, a level deeper.
 const std::vector<Walk>& innerWalks();
-// The screens of battles, in turn, since a walk may need what one before it left: a raid in the log to replay, troops
-// that a surrender kept for the next battle.
+// The screens of battles, in turn, since a walk may need what one before it left: a raid in the log to replay.
 const std::vector<Walk>& battleWalks();
 
 // The pages behind the VIP screen's doors, which the developer's switch opens.
@@ -123,14 +122,14 @@ class ScreenWalker {
   static std::vector<std::string> openScreens();
   static bool opensSomething() { return !openScreens().empty(); }
 
-  // Back to the village as a player would: by the close button, or by turning a question down, or else by the back
-  // key.
+  // Back to the village as a player would: by turning a question down, which stands in front of the screen that asked
+  // it, or by the close button, or else by the back key.
   void goHome() {
     for (int i = 0; i < kMostBacks && opensSomething(); ++i) {
-      if (game.shows(kCloseButton)) {
-        game.tap(kCloseButton);
-      } else if (game.shows(text("ui_okCancelLayer_cancel"))) {
+      if (game.shows(text("ui_okCancelLayer_cancel"))) {
         game.tap(text("ui_okCancelLayer_cancel"));
+      } else if (game.shows(kCloseButton)) {
+        game.tap(kCloseButton);
       } else if (game.shows(text("ui_accinfo_ccLabelBackStr"))) {
         game.tap(text("ui_accinfo_ccLabelBackStr"));  // To the account's page, a scene of its own.
         game.play(0.5);
