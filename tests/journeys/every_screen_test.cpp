@@ -43,7 +43,8 @@ std::string_view presetName(Preset preset) {
 // In an edition, the Vietnamese one or not, with an account that starts so.
 class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, public walking::ScreenWalker {
  protected:
-  EveryScreen() : ScreenWalker({.preset = preset(), .regional = regional()}) {}
+  explicit EveryScreen(std::vector<std::string> settings = {})
+      : ScreenWalker({.preset = preset(), .regional = regional(), .settings = std::move(settings)}) {}
 
   static bool regional() { return std::get<0>(GetParam()); }
   static Preset preset() { return std::get<1>(GetParam()); }
@@ -126,6 +127,18 @@ TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
   goHome();
 }
 
+// The pages of the VIP screen that only a payment opens in play, through the doors that the developer's switch opens.
+class EveryScreenBehindVipDoors : public EveryScreen {
+ protected:
+  EveryScreenBehindVipDoors() : EveryScreen({"g_vipDoors=true"}) {}
+};
+
+TEST_P(EveryScreenBehindVipDoors, ThePagesOfTheVipScreenAreFinished) {
+  enter();
+  game.play(1);
+  walkEach(walking::vipDoorWalks());
+}
+
 std::string caseName(const testing::TestParamInfo<EveryScreen::ParamType>& info) {
   const bool regional = std::get<0>(info.param);
   return formatText("%s_%s", presetName(std::get<1>(info.param)), regional ? "vi" : "en");
@@ -135,6 +148,9 @@ INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreen,
                          testing::Combine(testing::Bool(),
                                           testing::Values(Preset::kStarter, Preset::kLate, Preset::kVeteran)),
                          caseName);
+
+INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreenBehindVipDoors,
+                         testing::Combine(testing::Bool(), testing::Values(Preset::kLate)), caseName);
 
 }  // namespace
 }  // namespace stockade

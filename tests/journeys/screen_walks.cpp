@@ -397,6 +397,16 @@ const std::vector<Walk>& battleWalks() {
   return walks;
 }
 
+const std::vector<Walk>& vipDoorWalks() {
+  const Step vip{frame("vip/vip_badge_6.png"), ""};
+  static const std::vector<Walk> walks{
+      {"vip_privileges", {vip, {key("ui_vip_door_privileges"), "vip_privileges"}}},
+      {"vip_join_gift", {vip, {key("ui_vip_door_join_gift"), "vip_join_gift"}}},
+      {"vip_charge_reward", {vip, {key("ui_vip_door_charge_reward"), "vip_charge_reward"}}},
+  };
+  return walks;
+}
+
 bool atHomeScene() { return dynamic_cast<ui_home_t*>(&engine().scene()) != nullptr; }
 
 namespace {
