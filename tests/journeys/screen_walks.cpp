@@ -87,7 +87,7 @@ const std::vector<Walk>& hudWalks() {
         {frame("home_icon_2/alliance.png"), "clans_join"},
         {key("ui_join_clan_t_createClan"), "clans_found"},
         {key("ui_join_clan_t_searchClans"), "clans_search"}},
-       {Preset::kStarter, Preset::kLate}},
+       {Preset::kLate}},
       // A veteran leads a clan of its own.
       {"my_clan",
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
