@@ -76,10 +76,10 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
       SCOPED_TRACE(each.name);
       if (!each.isFor(preset())) continue;
       // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
-      // has them all.
+      // has them all. A walk that names new accounts among its own reaches what they have.
       const Touch& first = each.steps.front().touch;
-      const bool onlyNew = each.accounts == std::vector{Preset::kStarter};
-      if (first.reach ? preset() == Preset::kStarter && !onlyNew : !game.shows(nameOf(first))) {
+      const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
+      if (first.reach ? preset() == Preset::kStarter && !namesNew : !game.shows(nameOf(first))) {
         EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for " << each.name;
         continue;
       }
