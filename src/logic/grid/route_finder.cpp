@@ -156,6 +156,8 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
     const int middle = static_cast<int>(spans_.size() / 2);
     gapsByColumn_ = spans_.data() + middle - destination.low.x;
     gapsByRow_ = spans_.data() + middle - destination.low.y;
+    const int centre = static_cast<int>(rowGaps_.size()) * octileStride_ + static_cast<int>(columnGaps_.size());
+    octilesToCell_ = octiles_.data() + centre - (destination.low.y * octileStride_ + destination.low.x);
     return beginOpenList(leastCost);
   }
   // A walker weighs its targets from one place, so the destination is often the last one.
@@ -209,6 +211,9 @@ int RouteFinder::searchBy(const Question& question, int bound) {
   const std::uint32_t closedMark = openMark_ + 1;
   const int* const columnGaps = gapsByColumn_;
   const int* const rowGaps = gapsByRow_;
+  // A search from the goal box heads for the walker's one cell.
+  const int* const octilesToCell = octilesToCell_;
+  const int octileStride = octileStride_;
   const CellLayer::Marks* const marksOf = layer_.allMarks();
   const CellLayer::Steps* const stepsOf = layer_.allSteps(avoided);
   const int* const weights = layer_.allWeights();
@@ -273,6 +278,7 @@ int RouteFinder::searchBy(const Question& question, int bound) {
     const GridCell cell = cellOf[here.index];
     const int* const columnGapsHere = columnGaps + cell.x;
     const int* const rowGapsHere = rowGaps + cell.y;
+    const int* const octilesHere = kFromWalker ? nullptr : octilesToCell + cell.y * octileStride + cell.x;
     const int totalSoFar = costSoFar - leastCost;
     // The neighbours are addressed from this cell's own node.
     Node* const nodesHere = nodes + here.index;
@@ -292,7 +298,9 @@ int RouteFinder::searchBy(const Question& question, int bound) {
       if (next.mark == openMark && cost >= next.cost) return;
       next = {openMark, cost};
       parents[index] = here.index;
-      const std::size_t entryTotal = (totalSoFar + rise + octile(columnGapsHere[dx], rowGapsHere[dy])) >> kTotalShift;
+      const int estimate =
+          kFromWalker ? octile(columnGapsHere[dx], rowGapsHere[dy]) : octilesHere[dy * octileStride + dx];
+      const std::size_t entryTotal = (totalSoFar + rise + estimate) >> kTotalShift;
       entries[openCount] = {index, newest[entryTotal]};
       newest[entryTotal] = static_cast<int>(openCount++);
     };
