@@ -52,6 +52,38 @@ inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
   newestByTotal_[total] = static_cast<int>(openCount_++);
 }
 
+// As open() does for each in turn, with what it looks up at hand: a goal box may open dozens of cells.
+void RouteFinder::openGoalBox(const std::vector<int>& openings, const Question& question) {
+  const int* const weights = layer_.allWeights();
+  const bool wallsWeigh = question.rules.wallsWeigh;
+  const GridCell startTile = tileOfCell(question.start);
+  const std::uint32_t openMark = openMark_;
+  const int* const octiles = octilesToCell_;
+  const int octileStride = octileStride_;
+  const int leastCost = leastCost_;
+  const int totalShift = totalShift_;
+  Node* const nodes = nodes_.data();
+  int* const parents = parents_.data();
+  OpenEntry* const entries = openEntries_.data();
+  std::size_t openCount = openCount_;
+  std::size_t totalsInUse = totalsInUse_;
+  for (const int index : openings) {
+    const GridCell cell = cellOf_[index];
+    // The box lies inside the layer, and the wall on which the walker stands already is not in its way.
+    const int cost = wallsWeigh && tileOfCell(cell) != startTile ? weights[index] : 0;
+    nodes[index] = {openMark, cost};
+    parents[index] = kNone;
+    const std::size_t total = (cost + octiles[cell.y * octileStride + cell.x] - leastCost) >> totalShift;
+    if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
+    totalsInUse = std::max(totalsInUse, total + 1);
+    int& newest = newestByTotal_[total];
+    entries[openCount] = {index, newest};
+    newest = static_cast<int>(openCount++);
+  }
+  openCount_ = openCount;
+  totalsInUse_ = totalsInUse;
+}
+
 const CellRoute* RouteFinder::find(Point from, Point goal, Rules rules, int bound) {
   const Question question{layer_.revision(), layer_.clamp(cellAt(from)), goal, rules};
   if (const auto known = std::ranges::find(latest_, question, &Answer::question); known != latest_.end()) {
@@ -87,7 +119,7 @@ bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
     // No way costs less than the estimate, so a search bounded at or below it would give up before its first step.
     if (bounded && bound <= leastCost) return false;
     beginSearch({start, start}, leastCost);
-    for (const int index : goalEntry.openings) open(index, cellOf_[index], wallCost(cellOf_[index], question), kNone);
+    openGoalBox(goalEntry.openings, question);
     const int reached = search<false>(question, bounded ? bound : kNoBound);
     if (reached == kGaveUp) return false;
     if (reached == layer_.indexOf(start)) {
@@ -232,11 +264,9 @@ int RouteFinder::searchBy(const Question& question, int bound) {
 
   int reached = kNone;
   std::size_t total = 0;
-  for (; total < totalsInUse;) {
-    if (newest[total] == kNone) {
-      ++total;
-      continue;
-    }
+  for (;;) {
+    while (total < totalsInUse && newest[total] == kNone) ++total;
+    if (total == totalsInUse) break;
     if (total >= boundTotal) {
       reached = kGaveUp;
       break;

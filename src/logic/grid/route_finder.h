@@ -117,6 +117,8 @@ class RouteFinder {
   void beginOpenList(int leastCost);
   int estimateFrom(GridCell cell) const;
   void open(int index, GridCell cell, int cost, int parent);
+  // Opens the cells of the goal box for a search toward the walker's single cell.
+  void openGoalBox(const std::vector<int>& openings, const Question& question);
   // Only a search from the walker can start inside a block, and only its nearest cell counts when it misses: one from
   // the goal box never enters a block, and gives way to the walker's own when it misses.
   template <bool kFromWalker>
