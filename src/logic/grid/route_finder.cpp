@@ -96,8 +96,6 @@ const CellRoute* RouteFinder::find(Point from, Point goal, Rules rules, int boun
   answer.question = question;
   CellRoute& route = answer.route;
   route.reachesGoal = route.cells.back() == cellAt(goal);
-  const auto wall = std::ranges::find_if(route.cells, [&](GridCell cell) { return wallCost(cell, question) > 0; });
-  route.firstWall = wall == route.cells.end() ? std::nullopt : std::optional<std::size_t>(wall - route.cells.begin());
   return &route;
 }
 
@@ -123,15 +121,16 @@ bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
     const int reached = search<false>(question, bounded ? bound : kNoBound);
     if (reached == kGaveUp) return false;
     if (reached == layer_.indexOf(start)) {
-      trace(reached, route);
+      trace(reached, question, false, route);
       return true;
     }
   }
 
   beginSearch(goalBox, goalBox.estimateFrom(start));
   open(layer_.indexOf(start), start, 0, kNone);
-  trace(search<true>(question), route);
+  trace(search<true>(question), question, true, route);
   std::ranges::reverse(route.cells);
+  if (route.firstWall) route.firstWall = route.cells.size() - 1 - *route.firstWall;
   return true;
 }
 
@@ -355,11 +354,22 @@ int RouteFinder::searchBy(const Question& question, int bound) {
   return reached == kNone ? nearestIndex : reached;
 }
 
-// The cells from this one back to where the search began.
-void RouteFinder::trace(int index, CellRoute& route) const {
+// The cells from this one back to where the search began, and the first wall in the walker's way: the last one met
+// when the route runs backwards.
+void RouteFinder::trace(int index, const Question& question, bool backwards, CellRoute& route) const {
+  const int* const weights = layer_.allWeights();
+  const bool wallsWeigh = question.rules.wallsWeigh;
+  const GridCell startTile = tileOfCell(question.start);
   route.cost = nodes_[index].cost;
   route.cells.clear();
-  for (; index != kNone; index = parents_[index]) route.cells.push_back(cellOf_[index]);
+  route.firstWall.reset();
+  for (; index != kNone; index = parents_[index]) {
+    const GridCell cell = cellOf_[index];
+    if (wallsWeigh && weights[index] > 0 && tileOfCell(cell) != startTile && (backwards || !route.firstWall)) {
+      route.firstWall = route.cells.size();
+    }
+    route.cells.push_back(cell);
+  }
 }
 
 }  // namespace stockade

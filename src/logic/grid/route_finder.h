@@ -125,7 +125,8 @@ class RouteFinder {
   int search(const Question& question, int bound = kNoBound);
   template <bool kFromWalker, int kTotalShift>
   int searchBy(const Question& question, int bound);
-  void trace(int index, CellRoute& route) const;
+  // Writes the cells from the start of the search to `index`, which the caller turns round for a walker's own.
+  void trace(int index, const Question& question, bool backwards, CellRoute& route) const;
 
   const CellLayer& layer_;
   std::vector<Node> nodes_;
