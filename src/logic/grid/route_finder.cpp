@@ -23,12 +23,6 @@ constexpr int octile(int columns, int rows) {
          (kDiagonalStepCost - kStraightStepCost) * std::min(columns, rows);
 }
 
-void forEachCell(GridCell low, GridCell high, auto visit) {
-  for (int y = low.y; y <= high.y; ++y) {
-    for (int x = low.x; x <= high.x; ++x) visit(GridCell{x, y});
-  }
-}
-
 }  // namespace
 
 CellLayer::Marks RouteFinder::Rules::avoidedMarks() const {
@@ -147,9 +141,16 @@ const RouteFinder::GoalBox& RouteFinder::goalBoxEntry(Point goal, Rules rules) {
   entry.blocksClose = rules.blocksClose;
   entry.box = measureGoalBox(goal, rules);
   entry.openings.clear();
-  forEachCell(entry.box.low, entry.box.high, [&](GridCell cell) {
-    if (!rules.blocksClose || !layer_.isBlocked(cell)) entry.openings.push_back(layer_.indexOf(cell));
-  });
+  // The box lies inside the layer, so its cells are looked at by index, row by row.
+  const CellLayer::Marks* const marks = layer_.allMarks();
+  const CellLayer::Marks closing = rules.blocksClose ? CellLayer::kBlocked : 0;
+  for (int y = entry.box.low.y; y <= entry.box.high.y; ++y) {
+    const int first = layer_.indexOf({entry.box.low.x, y});
+    const int last = first + entry.box.high.x - entry.box.low.x;
+    for (int index = first; index <= last; ++index) {
+      if ((marks[index] & closing) == 0) entry.openings.push_back(index);
+    }
+  }
   return entry;
 }
 
