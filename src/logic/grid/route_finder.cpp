@@ -159,13 +159,16 @@ CellBox RouteFinder::measureGoalBox(Point goal, Rules rules) const {
   const GridCell middle = layer_.clamp(cellAt(goal));
   CellBox box{middle, middle};
   std::optional<CellBox> looked;
+  // Every square is clamped to the layer, so its cells are looked at by index.
+  const CellLayer::Marks* const marks = layer_.allMarks();
   for (int reach = 1; rules.blocksClose && reach <= kMaxGoalReach; ++reach) {
     bool holdsFreeCell = false;
     for (int y = box.low.y; y <= box.high.y && !holdsFreeCell; ++y) {
       const bool crossesLooked = looked && y >= looked->low.y && y <= looked->high.y;
+      const CellLayer::Marks* const row = marks + layer_.indexOf({0, y});
       for (int x = box.low.x; x <= box.high.x; ++x) {
         if (crossesLooked && x == looked->low.x) x = looked->high.x + 1;
-        if (x <= box.high.x && !layer_.isBlocked({x, y})) holdsFreeCell = true;
+        if (x <= box.high.x && (row[x] & CellLayer::kBlocked) == 0) holdsFreeCell = true;
       }
     }
     if (holdsFreeCell) break;
