@@ -102,7 +102,7 @@ std::string residentWords(const std::string& said) {
 }
 
 Resident residentOf(const Player& player) {
-  return {player.id, player.profile.name, player.level, player.cups, powerOf(player)};
+  return {player.id, player.profile.name, player.level, player.cups, powerOf(player), player.vipLevel, photoOf(player)};
 }
 
 std::optional<Resident> robotResident(int id) {
