@@ -148,12 +148,15 @@ void onSearch(Exchange& exchange, const SearchFriendRequest& request) {
                "no search is that long", SearchFriendErrorReply{kFailed});
   std::vector<int> found;
   const auto look = [&](int id, std::string_view name) {
-    if (found.size() < kMostFound && id != self(exchange) && containsFolded(name, request.text)) found.push_back(id);
+    if (containsFolded(name, request.text)) found.push_back(id);
   };
   for (const int id : exchange.store().namedPlayers()) {
+    if (found.size() == kMostFound) break;
+    if (id == self(exchange)) continue;
     if (const std::optional<Player> player = exchange.store().player(id)) look(id, player->profile.name);
   }
   for (const int id : clanRobots()) {
+    if (found.size() == kMostFound) break;
     if (const std::optional<Resident> resident = robotResident(id)) look(id, resident->name);
   }
   exchange.send(SearchFriendReply{rowsOf(exchange, found, true)});

@@ -334,8 +334,9 @@ void onSendFood(Exchange& exchange, const SendFoodRequest& request) {
                SendFoodReply{SEND_FOOD_NOT_MUTUAL});
   const GiftOutcome outcome = giveBread(exchange, giver, *receiver, request.count);
   const int gold = outcome.paid ? outcome.gold : 0;
-  refuseUnless(amountOf(giver, COST_GOLD) + gold <= capacityOf(giver, COST_GOLD), "the vaults are full",
-               SendFoodReply{SEND_FOOD_STORAGE_FULL});
+  // The client cannot reckon the gold of a gift before it asks; the answer's tip tells the player.
+  declineUnless(amountOf(giver, COST_GOLD) + gold <= capacityOf(giver, COST_GOLD), "the vaults are full",
+                SendFoodReply{SEND_FOOD_STORAGE_FULL});
   gain(giver, {COST_GOLD, gold});
   exchange.send(SendFoodReply{outcome.paid ? SEND_FOOD_DONE : SEND_FOOD_REWARD_LIMIT, giver.id, receiver->id, gold});
 }

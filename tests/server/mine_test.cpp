@@ -142,7 +142,7 @@ TEST_F(Mine, FriendsGiveBreadOnceAndTheReceiverDigsForFree) {
 }
 
 // A made-up resident keeps no friends, yet its mine is open to a player who befriended it: it is listed among the
-// mutual friends, shows the same heaps at every look, and takes bread once a day.
+// mutual friends, shows the same heaps at every look, and takes bread once a day, which pays the giver.
 TEST_F(Mine, AResidentsMineIsVisitedAndTakesBread) {
   begin(Preset::kLate);
   const int annId = g_mainPlayer.playerId_;
@@ -167,9 +167,20 @@ TEST_F(Mine, AResidentsMineIsVisitedAndTakesBread) {
   EXPECT_THAT(heaps, SizeIs(8));
   EXPECT_EQ(heapsOfChief(), heaps);
 
+  // Gold that would not fit is no fault of the client's, which cannot reckon a gift's gold: the answer tells.
+  const auto holdGold = [&](bool full) {
+    server->edit("ann", [full](Player& ann) { ann.purse[COST_GOLD] = full ? capacityOf(ann, COST_GOLD) : 0; });
+  };
+  holdGold(true);
+  gamesvr::requestSendFood(annId, chief, FOOD_BREAD, 1);
+  settle();
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(HasSubstr("vaults are full")));
+  EXPECT_FALSE(ann().mine.fedToday.contains(chief));
+  holdGold(false);
   gamesvr::requestSendFood(annId, chief, FOOD_BREAD, 1);
   settle();
   EXPECT_EQ(mine::getFriendInfo(chief)->isSendBread, 0);
+  EXPECT_GT(amountOf(ann(), COST_GOLD), 0);
   EXPECT_TRUE(ann().mine.fedToday.contains(chief));
   gamesvr::requestSendFood(annId, chief, FOOD_BREAD, 1);
   settle();
