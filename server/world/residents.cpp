@@ -123,4 +123,11 @@ std::vector<int> clanRobots() {
   return ids;
 }
 
+bool isResidentName(std::string_view name) {
+  return std::ranges::any_of(clanRobots(), [name](int id) {
+    const std::optional<Resident> resident = robotResident(id);
+    return resident && resident->name == name;
+  });
+}
+
 }  // namespace stockade::server

@@ -28,6 +28,8 @@ inline void befriend(Journey& game, std::string_view name) {
   game.tap(text("ui_friend_t_search"));
   game.fill(kSearchBox, name);
   game.tap(text("ui_search_clans_t_search"));
+  // The results bear no add button; the regional edition words it as the pop-up's.
+  game.waitUntil("the search's results", [&game] { return !game.shows(text("ui_search_friend_t_add_friend")); });
   game.tap(name);
   game.tap(text("ui_friend_t_addFriend"));
   game.waitFor(text("successAddFriend"));

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "config/tables/social.h"
@@ -24,6 +25,7 @@
 #include "session/player/player.h"
 #include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
+#include "tests/support/foundation/temp_folder.h"
 
 namespace stockade::server {
 namespace {
@@ -290,6 +292,21 @@ TEST_F(Friends, TheMadeUpResidentsAreRecommendedFoundAndBefriended) {
   send(HelpCollectRequest{chief.id, 1});
   EXPECT_THAT(server->takeRefusals(), ElementsAre(testing::HasSubstr("not a mutual friend")));
   EXPECT_EQ(tips.said, text("help_collect_not_friend"));
+}
+
+// The names that the server makes up for new chiefs are none of the residents', as the friend search finds both.
+TEST(MadeUpNames, ANewChiefTakesNoResidentsName) {
+  constexpr int kAccounts = 30;
+  TempFolder folder;
+  LocalServer world(ServerOptions::quick(folder.path(), Preset::kLate));
+  for (int account = 0; account < kAccounts; ++account) {
+    const std::string made = fmt::format("g{:010x}", account);  // As a quick account is named.
+    RawClient client(world.port(), [&world] { world.poll(); });
+    ASSERT_GT(client.enter(made), 0);
+    const std::string name = world.player(made).profile.name;
+    EXPECT_FALSE(name.empty());
+    EXPECT_FALSE(isResidentName(name)) << name;
+  }
 }
 
 TEST_F(Friends, AnInvitationCodeIsTakenOnceAndEachRewardPaysOnce) {
