@@ -299,6 +299,7 @@ TEST_P(EveryButton, OfEveryScreenBehindTheHudDoesWhatAPlayerSees) {
   enter();
   for (const Walk& each : hudWalks()) {
     SCOPED_TRACE(each.name);
+    if (!each.isFor(GetParam())) continue;
     backHome();
     const Touch& first = each.steps.front().touch;
     if (first.reach ? GetParam() == Preset::kStarter : !game.shows(nameOf(first))) continue;

@@ -1,12 +1,16 @@
-// Every screen that a touch reaches from the village, in both editions, for a new account and for one that has played
-// long: each button of the HUD, each button of the action bar of every kind of building, the tabs and pages behind
-// them, and the screens that open from within those. Each must open something, and nothing in sight may look unfinished
-// (see tools/sight/flaws.h). With STOCKADE_SHOTS set to a folder, each leaves a picture there, named for the screen,
-// the account and the edition.
+// Every screen that a touch reaches from the village, in both editions, for a new account, for one that has played
+// long and for a veteran: each button of the HUD, each button of the action bar of every kind of building, the tabs
+// and pages behind them, the screens that open from within those, and the battles with their results and replays. Each
+// must open something, and nothing in sight may look unfinished (see tools/sight/flaws.h). With STOCKADE_SHOTS set to a
+// folder, each leaves a picture there, named for the screen, the account and the edition. With STOCKADE_REACHED set to
+// a file, each case adds to it the screens that it had in sight, by class, one a line: tests/journeys/every_screen_walk
+// checks them against the game's.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <tuple>
 #include <typeinfo>
 
@@ -24,6 +28,18 @@ using walking::innerWalks;
 using walking::Touch;
 using walking::Walk;
 
+std::string_view presetName(Preset preset) {
+  switch (preset) {
+    case Preset::kStarter:
+      return "starter";
+    case Preset::kLate:
+      return "late";
+    case Preset::kVeteran:
+      return "veteran";
+  }
+  return "";
+}
+
 // In an edition, the Vietnamese one or not, with an account that starts so.
 class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, public walking::ScreenWalker {
  protected:
@@ -32,30 +48,43 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
   static bool regional() { return std::get<0>(GetParam()); }
   static Preset preset() { return std::get<1>(GetParam()); }
 
+  void TearDown() override {
+    const char* file = std::getenv("STOCKADE_REACHED");
+    if (!file) return;
+    reached_.insert(game.reached().begin(), game.reached().end());
+    std::ofstream out(file, std::ios::app);
+    for (const std::string& each : reached_) out << each << '\n';
+  }
+
   // What shows now is a screen that looks finished.
   void look(std::string_view name) override {
     game.play(1);
     if (const char* folder = std::getenv("STOCKADE_SHOTS")) {
-      game.shot(std::filesystem::path(folder) / formatText("%s_%s_%s.png", name,
-                                                           preset() == Preset::kLate ? "late" : "starter",
-                                                           regional() ? "vi" : "en"));
+      game.shot(std::filesystem::path(folder) /
+                formatText("%s_%s_%s.png", name, presetName(preset()), regional() ? "vi" : "en"));
     }
     EXPECT_NO_THROW(game.inspect()) << "on " << name;
+    for (std::string& each : screensInSight()) reached_.insert(std::move(each));
   }
 
   void walkEach(const std::vector<Walk>& walks) {
     for (const Walk& each : walks) {
       SCOPED_TRACE(each.name);
+      if (!each.isFor(preset())) continue;
       // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
       // has them all.
       const Touch& first = each.steps.front().touch;
-      if (first.reach ? preset() == Preset::kStarter : !game.shows(nameOf(first))) {
+      const bool onlyNew = each.accounts == std::vector{Preset::kStarter};
+      if (first.reach ? preset() == Preset::kStarter && !onlyNew : !game.shows(nameOf(first))) {
         EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for " << each.name;
         continue;
       }
       walk(each);
     }
   }
+
+ private:
+  std::set<std::string> reached_;
 };
 
 TEST_P(EveryScreen, EveryButtonOfTheHudOpensAFinishedScreen) {
@@ -68,6 +97,13 @@ TEST_P(EveryScreen, TheScreensWithinOthersAreFinished) {
   enter();
   game.play(1);
   walkEach(innerWalks());
+}
+
+TEST_P(EveryScreen, TheScreensOfBattlesAreFinished) {
+  enter();
+  game.play(3);
+  goHome();  // The raids on a veteran's village greet it.
+  walkEach(walking::battleWalks());
 }
 
 TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
@@ -92,11 +128,13 @@ TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
 
 std::string caseName(const testing::TestParamInfo<EveryScreen::ParamType>& info) {
   const bool regional = std::get<0>(info.param);
-  return std::string(std::get<1>(info.param) == Preset::kLate ? "late_" : "starter_") + (regional ? "vi" : "en");
+  return formatText("%s_%s", presetName(std::get<1>(info.param)), regional ? "vi" : "en");
 }
 
 INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreen,
-                         testing::Combine(testing::Bool(), testing::Values(Preset::kStarter, Preset::kLate)), caseName);
+                         testing::Combine(testing::Bool(),
+                                          testing::Values(Preset::kStarter, Preset::kLate, Preset::kVeteran)),
+                         caseName);
 
 }  // namespace
 }  // namespace stockade

@@ -4,6 +4,8 @@
 #include <fmt/ranges.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <set>
 
@@ -553,14 +555,22 @@ CleanRun cleanRunOf(const Case& flow) {
 
 // A cut is tried after every packet, and a stall before every packet: at the flow's first request (0) and after
 // each packet but the last. Under the sanitizers a stall is tried only where a request waits for its answer: at the
-// first request, after the first packet and before the last.
+// first request, after the first packet and before the last; and a cut in a long flow (a battle's steps) after each
+// of its first and last few packets and every sixth between.
 std::vector<int> faultPoints(Fault fault, int packets) {
   const auto run = [](int first, int count) {
     std::vector<int> points(std::max(count, 0));
     std::iota(points.begin(), points.end(), first);
     return points;
   };
-  if (fault == Fault::kCut) return run(1, packets);
+  constexpr int kEnds = 6;
+  if (fault == Fault::kCut && (kPacketStep == 1 || packets <= 4 * kEnds)) return run(1, packets);
+  if (fault == Fault::kCut) {
+    std::vector<int> points = run(1, kEnds);
+    for (int after = kEnds + kPacketStep; after <= packets - kEnds; after += kPacketStep) points.push_back(after);
+    std::ranges::copy(run(packets - kEnds + 1, kEnds), std::back_inserter(points));
+    return points;
+  }
   if (kPacketStep == 1) return run(0, packets);
   const std::set<int> points{0, 1, std::max(packets - 1, 0)};
   return {points.begin(), points.end()};

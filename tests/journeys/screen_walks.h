@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -19,6 +20,8 @@ namespace stockade::walking {
 constexpr int kMostBacks = 6;
 constexpr int kMostTried = 4;  // Buildings of a kind, of which one may stand behind another.
 constexpr std::string_view kCloseButton = "home_icon_2/close.png";
+constexpr Point kTargetPanelAt{116, 421};  // In the pixels of a shot, once the panel has slid out.
+constexpr Point kArenaGiftAt{175, 120};
 
 // A touch on the thing in sight of this frame, or of the text of this key, or what a player does to reach a place
 // that has neither.
@@ -34,6 +37,8 @@ inline Touch frame(std::string_view name) { return {name, false}; }
 inline Touch building(std::string_view name, int kind) {
   return {name, false, [kind](Journey& game) { game.selectBuilding(kind); }};
 }
+// What a player does to reach a place that no name in sight leads to, such as a battle played to its end.
+inline Touch act(std::string_view name, std::function<void(Journey&)> reach) { return {name, false, std::move(reach)}; }
 // A link of the account's screens, whose words end in a pointer.
 inline Touch link(std::string_view key) { return {key, true, {}, ">>"}; }
 // The mine's door lies at the edge of the village, which shows once the map is zoomed out.
@@ -46,6 +51,26 @@ inline Touch mineDoor() {
           }};
 }
 
+// The target panel at the left of the village: its tab slides it out, and a touch on the panel opens the targets.
+inline Touch targetPanel() {
+  return {"the target panel", false, [](Journey& game) {
+            game.tap("home_icon_2/target_button.png");
+            game.play(0.5);
+            game.tap(kTargetPanelAt);
+          }};
+}
+// The arena's gift box, once the figures of its ladder have taken their places and its touches are on.
+inline Touch arenaGift() {
+  return {"the arena's gift", false, [](Journey& game) {
+            game.play(2);
+            game.tap(kArenaGiftAt);
+          }};
+}
+// A payment through the store, as a player makes outside the game, of so many hundredths.
+inline Touch payment(int hundredths) {
+  return {"a payment", false, [hundredths](Journey& game) { game.server().topUp(game.account(), hundredths); }};
+}
+
 // From the village, these touches in turn, and a look at what shows after each that has a name.
 struct Step {
   Touch touch;
@@ -56,12 +81,17 @@ struct Step {
 struct Walk {
   std::string_view name;
   std::vector<Step> steps;
+  std::vector<Preset> accounts;  // The accounts that it is for; every one when empty.
+
+  bool isFor(Preset preset) const { return accounts.empty() || std::ranges::find(accounts, preset) != accounts.end(); }
 };
 
 // The screens behind the HUD's buttons, for an account that has them all.
 const std::vector<Walk>& hudWalks();
 // Screens that open from within the screens of those walks or of an action bar, a level deeper.
 const std::vector<Walk>& innerWalks();
+// The screens of battles, in turn, since a walk may need what one before it left: a raid in the log to replay.
+const std::vector<Walk>& battleWalks();
 
 bool atHomeScene();
 
@@ -89,14 +119,14 @@ class ScreenWalker {
   static std::vector<std::string> openScreens();
   static bool opensSomething() { return !openScreens().empty(); }
 
-  // Back to the village as a player would: by the close button, or by turning a question down, or else by the back
-  // key.
+  // Back to the village as a player would: by turning a question down, which stands in front of the screen that asked
+  // it, or by the close button, or else by the back key.
   void goHome() {
     for (int i = 0; i < kMostBacks && opensSomething(); ++i) {
-      if (game.shows(kCloseButton)) {
-        game.tap(kCloseButton);
-      } else if (game.shows(text("ui_okCancelLayer_cancel"))) {
+      if (game.shows(text("ui_okCancelLayer_cancel"))) {
         game.tap(text("ui_okCancelLayer_cancel"));
+      } else if (game.shows(kCloseButton)) {
+        game.tap(kCloseButton);
       } else if (game.shows(text("ui_accinfo_ccLabelBackStr"))) {
         game.tap(text("ui_accinfo_ccLabelBackStr"));  // To the account's page, a scene of its own.
         game.play(0.5);

@@ -42,13 +42,12 @@ inline int RouteFinder::wallCost(GridCell cell, const Question& question) const 
 
 int RouteFinder::estimateFrom(GridCell cell) const { return octile(gapsByColumn_[cell.x], gapsByRow_[cell.y]); }
 
-void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
+inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
   nodes_[index] = {openMark_, cost};
   parents_[index] = parent;
   const std::size_t total = (cost + estimateFrom(cell) - leastCost_) >> totalShift_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
   totalsInUse_ = std::max(totalsInUse_, total + 1);
-  if (openCount_ == openEntries_.size()) openEntries_.resize(2 * openCount_ + kNeighbourCount);
   openEntries_[openCount_] = {index, newestByTotal_[total]};
   newestByTotal_[total] = static_cast<int>(openCount_++);
 }
@@ -277,13 +276,14 @@ int RouteFinder::searchBy(const Question& question, int bound) {
     const int totalSoFar = costSoFar - leastCost;
     // The neighbours are addressed from this cell's own node.
     Node* const nodesHere = nodes + here.index;
-    const auto step = [&](int offset, int dx, int dy, std::uint8_t bit, int stepCost) __attribute__((always_inline)) {
+    const auto step = [&](auto anyMarked, int offset, int dx, int dy, std::uint8_t bit, int stepCost)
+        __attribute__((always_inline)) {
       Node& next = nodesHere[offset];
       // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already.
       if (next.mark == closedMark) return;
       const int index = here.index + offset;
       int rise = stepCost;
-      if ((steps.marked & bit) != 0) [[unlikely]] {
+      if (anyMarked && (steps.marked & bit) != 0) [[unlikely]] {
         // The wall on which the walker stands already is not in its way.
         const bool inBlock = kFromWalker && (marksOf[index] & avoided & CellLayer::kBlocked) != 0;
         rise += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cellOf[index]) != startTile ? weights[index] : 0;
@@ -296,7 +296,20 @@ int RouteFinder::searchBy(const Question& question, int bound) {
       entries[openCount] = {index, newest[entryTotal]};
       newest[entryTotal] = static_cast<int>(openCount++);
     };
-    forEachStep(steps.open, stride, 0, step);
+    // Most cells have no step onto a wall or into a block, and then no step needs to look.
+    if (steps.marked == 0) [[likely]] {
+      const auto plainStep = [&](int offset, int dx, int dy, std::uint8_t bit, int stepCost)
+          __attribute__((always_inline)) {
+        step(std::false_type{}, offset, dx, dy, bit, stepCost);
+      };
+      forEachStep(steps.open, stride, 0, plainStep);
+    } else {
+      const auto markedStep = [&](int offset, int dx, int dy, std::uint8_t bit, int stepCost)
+          __attribute__((always_inline)) {
+        step(std::true_type{}, offset, dx, dy, bit, stepCost);
+      };
+      forEachStep(steps.open, stride, 0, markedStep);
+    }
   }
   totalsInUse_ = totalsInUse;
   drainedTotals_ = total;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "config/tables/rankings.h"
 #include "config/text.h"
 #include "foundation/clock.h"
@@ -160,9 +162,14 @@ void ui_arena_t::onPageBuilt(ArenaPage page, Node& node) {
   createChallengeCoolingTime(node);
 }
 
+namespace {
+constexpr Size kPlate{660, 52};
+constexpr double kChallengesLeast = kPlate.width / 2 - 40;  // Where the day's challenges stand after short points.
+constexpr double kGapAfterPoints = 24;
+}  // namespace
+
 void ui_arena_t::createCreditsArenaInfo(Node& page) {
   constexpr double kFont = 24;
-  constexpr Size kPlate{660, 52};
   Node& plate = page.add(darkPlate(kPlate), {kBoard.width / 2 + 60, kRowY}, 3);
   Ref<Label> credits = createIBMLable(arena::score, kFont, arena_look::kGreen);
   ccLabelCreditsNum_ = Weak<Label>(credits.get());
@@ -170,14 +177,29 @@ void ui_arena_t::createCreditsArenaInfo(Node& page) {
             {20, kPlate.height / 2}, anchor::kLeft);
   Ref<Label> challenges = createIBMLable(arena::freeTimes, kFont, arena_look::kGreen);
   ccLabelChallengingNum_ = Weak<Label>(challenges.get());
-  Node& line = plate.add(row({label(text("number_challenging_today"), kFont, arena_look::kCaption), challenges,
-                              label(text("number_of_times"), kFont, arena_look::kCaption)},
-                             4),
-                         {kPlate.width / 2 - 40, kPlate.height / 2}, anchor::kLeft);
+  plate.add(row({label(text("number_challenging_today"), kFont, arena_look::kCaption), challenges,
+                 label(text("number_of_times"), kFont, arena_look::kCaption)},
+                4),
+            {kChallengesLeast, kPlate.height / 2}, anchor::kLeft);
   Button& buy = plate.add(iconButton(
                               "home_icon_2/crossAdd.png", [this] { onAddChangingNum(); }, 40),
-                          {line.x() + line.width() + 28, kPlate.height / 2}, anchor::kCenter, 1);
+                          {0, kPlate.height / 2}, anchor::kCenter, 1);
   buyButton_ = Weak<Node>(&buy);
+  arrangeTopLine();
+}
+
+// The points stand after their caption, the day's challenges after the points and the button that buys more after
+// those, however long each grows.
+void ui_arena_t::arrangeTopLine() {
+  Label* credits = ccLabelCreditsNum_.get();
+  Label* number = ccLabelChallengingNum_.get();
+  auto* points = credits ? dynamic_cast<Row*>(credits->parent()) : nullptr;
+  auto* challenges = number ? dynamic_cast<Row*>(number->parent()) : nullptr;
+  if (!points || !challenges) return;
+  points->arrange();
+  challenges->arrange();
+  challenges->setX(std::max(kChallengesLeast, points->x() + points->width() + kGapAfterPoints));
+  if (Node* buy = buyButton_.get()) buy->setX(challenges->x() + challenges->width() + 28);
 }
 
 void ui_arena_t::createChallengeCoolingTime(Node& page) {
@@ -200,17 +222,14 @@ void ui_arena_t::updateCredits() {
   Label* credits = ccLabelCreditsNum_.get();
   if (!credits) return;
   credits->setText(groupedDigits(arena::score));
-  // The points stand after their caption, however long they grow.
-  if (auto* line = dynamic_cast<Row*>(credits->parent())) line->arrange();
+  arrangeTopLine();
 }
 
 void ui_arena_t::updateChallenges() {
   Label* number = ccLabelChallengingNum_.get();
   if (!number) return;
   number->setText(std::to_string(arena::freeTimes));
-  Node& challenges = *number->parent();
-  if (auto* line = dynamic_cast<Row*>(&challenges)) line->arrange();
-  if (Node* buy = buyButton_.get()) buy->setX(challenges.x() + challenges.width() + 28);
+  arrangeTopLine();
 }
 
 void ui_arena_t::moveGiftBox(ArenaPage page) {

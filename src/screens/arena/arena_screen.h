@@ -93,6 +93,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   void createChallengeCoolingTime(Node& page);
   void updateCredits();
   void updateChallenges();
+  void arrangeTopLine();
   void onNextRank();
   void onPreRank();
   void sendChallenge(ChallengeTarget target);

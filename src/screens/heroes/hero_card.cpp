@@ -6,6 +6,7 @@
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
 #include "foundation/clock.h"
+#include "foundation/text_format.h"
 #include "logic/village.h"
 #include "screens/heroes/own_hero.h"
 #include "session/net/resmng.h"
@@ -48,7 +49,7 @@ void ClanHeroOffer::endRest() {
 }
 
 std::string callPriceText(int gold) {
-  return gold > kLongPrice ? formatText("%.1f", std::floor(gold / 10000.0)) : std::to_string(gold);
+  return gold > kLongPrice ? formatText("%.1f", std::floor(gold / 10000.0)) : groupedDigits(gold);
 }
 
 CUIHeroItemInExchange::CUIHeroItemInExchange(OfferRef offer, Size size, CUIHeroExchange& list)

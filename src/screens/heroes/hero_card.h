@@ -33,7 +33,7 @@ class CUIHeroItemInExchange final : public Node {
   Timer countDown_;
 };
 
-// "999999", or above six digits the ten thousands with one decimal, which is always 0.
+// "999,999", or above six digits the ten thousands with one decimal, which is always 0.
 std::string callPriceText(int gold);
 
 }  // namespace stockade

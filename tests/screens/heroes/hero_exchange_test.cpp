@@ -62,7 +62,7 @@ TEST_F(HeroExchange, NineHeroesMakeFiveColumnsAndTwoPagesHighestLevelFirst) {
 
 TEST_F(HeroExchange, LongPricesAreWrittenInTenThousands) {
   for (const auto& [gold, shown] :
-       std::vector<std::pair<int, std::string>>{{999'999, "999999"}, {1'000'000, "100.0"}, {2'508'000, "250.0"}}) {
+       std::vector<std::pair<int, std::string>>{{999'999, "999,999"}, {1'000'000, "100.0"}, {2'508'000, "250.0"}}) {
     EXPECT_EQ(callPriceText(gold), shown);
   }
 }
@@ -92,7 +92,7 @@ TEST_F(HeroExchange, TheRestIsCountedFromWhenTheListCameAlsoOnANewCard) {
   EXPECT_EQ(list.offers().front()->restLeft(), 51);
   EXPECT_TRUE(shows(convertSecondToHumanReadableText(51)));
   play(52);
-  EXPECT_TRUE(shows("1000"));
+  EXPECT_TRUE(shows("1,000"));
   EXPECT_FALSE(shows("hero_exchange_heroItem_bg2.png"));
 }
 
