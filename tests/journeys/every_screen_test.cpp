@@ -14,6 +14,7 @@
 #include <tuple>
 #include <typeinfo>
 
+#include "config/tables/activities.h"
 #include "engine/engine.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
@@ -27,6 +28,8 @@ using walking::hudWalks;
 using walking::innerWalks;
 using walking::Touch;
 using walking::Walk;
+
+constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
 
 std::string_view presetName(Preset preset) {
   switch (preset) {
@@ -43,7 +46,8 @@ std::string_view presetName(Preset preset) {
 // In an edition, the Vietnamese one or not, with an account that starts so.
 class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, public walking::ScreenWalker {
  protected:
-  EveryScreen() : ScreenWalker({.preset = preset(), .regional = regional()}) {}
+  explicit EveryScreen(std::vector<std::string> settings = {})
+      : ScreenWalker({.preset = preset(), .regional = regional(), .settings = std::move(settings)}) {}
 
   static bool regional() { return std::get<0>(GetParam()); }
   static Preset preset() { return std::get<1>(GetParam()); }
@@ -72,10 +76,10 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
       SCOPED_TRACE(each.name);
       if (!each.isFor(preset())) continue;
       // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
-      // has them all.
+      // has them all. A walk that names new accounts among its own reaches what they have.
       const Touch& first = each.steps.front().touch;
-      const bool onlyNew = each.accounts == std::vector{Preset::kStarter};
-      if (first.reach ? preset() == Preset::kStarter && !onlyNew : !game.shows(nameOf(first))) {
+      const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
+      if (first.reach ? preset() == Preset::kStarter && !namesNew : !game.shows(nameOf(first))) {
         EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for " << each.name;
         continue;
       }
@@ -97,6 +101,27 @@ TEST_P(EveryScreen, TheScreensWithinOthersAreFinished) {
   enter();
   game.play(1);
   walkEach(innerWalks());
+}
+
+TEST_P(EveryScreen, EveryEventOfTheNoticesOpensAFinishedPage) {
+  enter();
+  game.play(1);
+  if (!game.shows(kEventsButton)) {
+    EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for the events";
+    return;
+  }
+  // Those that the server runs have a button each on the board's first tab.
+  for (const ActivityRow& event : config::activities_config()) {
+    SCOPED_TRACE(event.title);
+    game.tap(kEventsButton);
+    game.play(0.5);
+    if (game.shows(event.title)) {
+      game.tap(event.title);
+      game.play(0.5);
+      look(formatText("event_%d", event.id));
+    }
+    goHome();
+  }
 }
 
 TEST_P(EveryScreen, TheScreensOfBattlesAreFinished) {
@@ -126,6 +151,18 @@ TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
   goHome();
 }
 
+// The pages of the VIP screen that only a payment opens in play, through the doors that the developer's switch opens.
+class EveryScreenBehindVipDoors : public EveryScreen {
+ protected:
+  EveryScreenBehindVipDoors() : EveryScreen({"g_vipDoors=true"}) {}
+};
+
+TEST_P(EveryScreenBehindVipDoors, ThePagesOfTheVipScreenAreFinished) {
+  enter();
+  game.play(1);
+  walkEach(walking::vipDoorWalks());
+}
+
 std::string caseName(const testing::TestParamInfo<EveryScreen::ParamType>& info) {
   const bool regional = std::get<0>(info.param);
   return formatText("%s_%s", presetName(std::get<1>(info.param)), regional ? "vi" : "en");
@@ -135,6 +172,9 @@ INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreen,
                          testing::Combine(testing::Bool(),
                                           testing::Values(Preset::kStarter, Preset::kLate, Preset::kVeteran)),
                          caseName);
+
+INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreenBehindVipDoors,
+                         testing::Combine(testing::Bool(), testing::Values(Preset::kLate)), caseName);
 
 }  // namespace
 }  // namespace stockade

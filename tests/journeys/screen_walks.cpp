@@ -87,7 +87,7 @@ const std::vector<Walk>& hudWalks() {
         {frame("home_icon_2/alliance.png"), "clans_join"},
         {key("ui_join_clan_t_createClan"), "clans_found"},
         {key("ui_join_clan_t_searchClans"), "clans_search"}},
-       {Preset::kStarter, Preset::kLate}},
+       {Preset::kLate}},
       // A veteran leads a clan of its own.
       {"my_clan",
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
@@ -314,7 +314,7 @@ const std::vector<Walk>& battleWalks() {
         {replayToTheEnd(), "raid_replay_over"},
         {homeFromTheReplay(), ""}},
        {Preset::kLate, Preset::kVeteran}},
-      // The raid spent the army: a few troops for the stage.
+      // The raid spent the army: a few troops for the stage. A new account fights its first stage so.
       {"training",
        {{building("the barracks", BARRACKS_TYPE), ""},
         {frame("home_icon_2/trainTroops.png"), ""},
@@ -325,7 +325,7 @@ const std::vector<Walk>& battleWalks() {
          ""},
         {frame(kCloseButton), ""},
         {act("the training's time", [](Journey& game) { game.skip(3600); }), ""}},
-       {Preset::kLate, Preset::kVeteran}},
+       {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
       {"stage",
        {{frame("attack.png"), ""},
         {act("a stage",
@@ -337,7 +337,7 @@ const std::vector<Walk>& battleWalks() {
         {fightToTheEnd(), "stage_over"},
         {result(), "stage_result"},
         {leaveResult(), ""}},
-       {Preset::kLate, Preset::kVeteran}},
+       {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
       // The levies spend the stamina that the stage left, and the next stage asks to be paid for.
       {"stage_payment",
        {{frame("attack.png"), ""},
@@ -393,6 +393,16 @@ const std::vector<Walk>& battleWalks() {
         {replayToTheEnd(), ""},
         {homeFromTheReplay(), ""}},
        {Preset::kLate, Preset::kVeteran}},
+  };
+  return walks;
+}
+
+const std::vector<Walk>& vipDoorWalks() {
+  const Step vip{frame("vip/vip_badge_6.png"), ""};
+  static const std::vector<Walk> walks{
+      {"vip_privileges", {vip, {key("ui_vip_door_privileges"), "vip_privileges"}}},
+      {"vip_join_gift", {vip, {key("ui_vip_door_join_gift"), "vip_join_gift"}}},
+      {"vip_charge_reward", {vip, {key("ui_vip_door_charge_reward"), "vip_charge_reward"}}},
   };
   return walks;
 }

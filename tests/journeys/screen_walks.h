@@ -93,6 +93,9 @@ const std::vector<Walk>& innerWalks();
 // The screens of battles, in turn, since a walk may need what one before it left: a raid in the log to replay.
 const std::vector<Walk>& battleWalks();
 
+// The pages behind the VIP screen's doors, which the developer's switch opens.
+const std::vector<Walk>& vipDoorWalks();
+
 bool atHomeScene();
 
 // Any open screen or window over the village, or the scene when it is another: the frontmost, which takes the touches.

@@ -173,11 +173,11 @@ TEST_P(VipJourney, TheFirstTopUpAndTheNextLevelsGiftLeadToTheShopOrTheirGift) {
 
   game.tap(formatText("vip/vip_badge_%d.png", game.serverPlayer().vipLevel));
   game.tap(text("ui_vip_door_charge_reward"));
-  game.waitFor("activity/firstcost_word2.png");
+  game.waitFor("activity/item_bar_bg.png");  // The gifts of the level, in every channel.
   shot("charge_reward");
   game.tap(text("ui_top_up"));  // Nothing of the next level waits to be claimed.
   expectTreasures();
-  EXPECT_FALSE(game.shows("activity/firstcost_word2.png"));
+  EXPECT_FALSE(game.shows("activity/item_bar_bg.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, VipJourney, testing::Bool());

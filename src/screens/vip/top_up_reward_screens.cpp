@@ -97,9 +97,9 @@ class ui_charge_reward_t final : public TopUpScreen {
 
   ui_charge_reward_t(int vipLevel, int money) : m_nVip(vipLevel), m_nMoney(money) {
     g_layer = this;
-    const int platform = get_game_platform();
-    auto& word = add(sprite("activity/firstcost_word2.png"), {kSize.width / 2, 470});
-    if (platform < 7 || platform > 8) {
+    // The regional channels show no title word: neither its plate nor its text.
+    if (const int platform = get_game_platform(); platform < 7 || platform > 8) {
+      auto& word = add(sprite("activity/firstcost_word2.png"), {kSize.width / 2, 470});
       word.add(label(text("ui_charge_reward_title"), 36, theme::kGold, word.width() - 80), word.size().center());
     }
     add(row({label(text("ui_charge_reward_desc", m_nMoney), 26, COLOR_WHITE, 300), vipLevelMark(m_nVip, 30)}, 10),

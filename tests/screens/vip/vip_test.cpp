@@ -194,6 +194,20 @@ TEST_F(TopUpScreens, TheChargeRewardClaimsTheLevelsGiftOnlyWhenItWaits) {
   EXPECT_EQ(sent[0].rewardId, 3);
 }
 
+TEST_F(TopUpScreens, TheChargeRewardsTitleWordShowsWholeOrNotAtAll) {
+  for (const auto& [channel, titled] :
+       {std::pair{1, true}, std::pair{7, false}, std::pair{8, false}, std::pair{9, true}}) {
+    SCOPED_TRACE(channel);
+    ScopedPlatformFacts edition{{.channel = channel}};
+    showScreen(to::ChargeReward{3, 30});
+    frames(1);
+    EXPECT_EQ(shows("activity/firstcost_word2.png"), titled);
+    EXPECT_EQ(shows(text("ui_charge_reward_title")), titled);
+    tap("home_icon_2/close.png");
+    frames(1);
+  }
+}
+
 TEST_F(TopUpScreens, TheJoinGiftOfIdZeroIsTheFirstAndThePrivilegesLeadBack) {
   showScreen(to::VipJoinGift{.level = 1, .giftId = 0});
   frames(1);
