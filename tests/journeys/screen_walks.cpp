@@ -133,6 +133,20 @@ const std::vector<Walk>& innerWalks() {
         {key("ui_arena_point_exchange"), "arena_receipt"},
         {key("ui_arena_point_sure"), ""}},
        {Preset::kVeteran}},
+      // The question of a veteran's account lets it set a new password; the regional edition signs in elsewhere.
+      {"lost_password",
+       {account[0], account[1], {link("ui_userlogin_ccLabelAccInfoStr"), "lost_password", true}},
+       {Preset::kVeteran}},
+      // Another chief who has joined the world is offered among those to befriend.
+      {"friends_offered",
+       {{{"another chief", false,
+          [](Journey& game) {
+            game.server().addAccount("friend01", Journey::kPassword, Preset::kLate, "Ally");
+            game.tap("home_icon_2/friends.png");
+          }},
+         ""},
+        {key("ui_friend_t_search"), "friends_offered"}},
+       {Preset::kLate, Preset::kVeteran}},
       // A clan's leader may put a member out.
       {"kick_out",
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
