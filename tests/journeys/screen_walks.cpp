@@ -133,6 +133,10 @@ const std::vector<Walk>& innerWalks() {
        {account[0], account[1], {link("ui_userlogin_ccLabelModifyPasswordStr"), "change_password", true}}},
       {"chat_expressions", {{frame("home_icon_2/chat_icon.png"), ""}, {frame("chat/express.png"), "chat_expressions"}}},
       {"targets", {{targetPanel(), "targets"}}, {Preset::kLate, Preset::kVeteran}},
+      // The veteran's reward for reaching level ten holds a VIP trial card, which the guide then offers.
+      {"vip_trial",
+       {{targetPanel(), ""}, {key("ui_target_button_get"), "vip_trial"}, {frame("vip/vip_button_experience.png"), ""}},
+       {Preset::kVeteran}},
       // What one of the goods that the points buy is.
       {"goods_detail", {{frame("home_icon_2/arena.png"), ""}, {arenaGift(), ""}, {frame("X1"), "goods_detail"}}},
       // The veteran stands on the arena's ladder with points to spend.

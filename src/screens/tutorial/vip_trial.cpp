@@ -19,6 +19,9 @@ constexpr double kCorner = 22;
 constexpr double kWordsHeightShare = 0.73;
 constexpr double kWordsSize = 30;
 constexpr double kGap = 5;
+constexpr double kButtonWordSize = 26;
+constexpr double kButtonWordWidth = 100;
+constexpr double kButtonWordMargin = 14;
 constexpr int kOverEverything = 1000;
 constexpr int kBeforeOtherTouches = -255;
 
@@ -33,13 +36,16 @@ Node& openVipTrial() {
            label(text("guidemanager_try_time"), kWordsSize, COLOR_WHITE)},
           kGap),
       Point{kSize.width / 2, kSize.height * kWordsHeightShare});
-  popup->addButton(
+  Button& take = popup->addButton(
       [] {
         guide::AchieveTargetGuide(TARGET_GUIDE_APPLY_VIP);
         global::g_mainPlayer.useBagItem(kVipTrialCard, 1);
         openScreen(to::Vip{});
       },
       "vip/vip_button_experience.png");
+  // The button's picture holds its crown at the left; its word stands to the right, in the edition's words.
+  take.add(label(text("guidemanager_take_trial"), kButtonWordSize, COLOR_WHITE, kButtonWordWidth),
+           {take.width() - kButtonWordWidth / 2 - kButtonWordMargin, take.height() / 2});
   popup->setButtonPriority(kBeforeOtherTouches);
   return nowSceneObj().add(popup, kOverEverything);
 }
