@@ -15,6 +15,7 @@
 #include "server/features/features.h"
 #include "server/store/secrets.h"
 #include "server/world/presets.h"
+#include "server/world/residents.h"
 
 namespace stockade::server {
 namespace {
@@ -55,8 +56,9 @@ bool isQuickAccount(std::string_view name) {
 }
 
 // A late account is named after its account, unless that name was made up by the server or carries a channel's
-// prefix: those take a made-up chief's name, as a new player's naming screen offers. The regional channels' names
-// are spaced as the regional edition writes them.
+// prefix: those take a made-up chief's name, as a new player's naming screen offers, and none that a player or one of
+// the world's residents goes by, as the friend search finds both. The regional channels' names are spaced as the
+// regional edition writes them.
 std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex) {
   const std::size_t mark = account.find(kChannelMark);
   if (mark == std::string::npos && !isQuickAccount(account)) {
@@ -67,7 +69,7 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
   Random random(std::random_device{}());
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string name = config::randomChiefName(sex == kMale, kLongestChiefName, spaced, random);
-    if (!exchange.store().playerNamed(name)) return name;
+    if (!exchange.store().playerNamed(name) && !isResidentName(name)) return name;
   }
   return "";
 }

@@ -1,7 +1,8 @@
 // Friends: the list, the search by name, recommended players, adding and removing; and invitation codes with the
-// rewards that they bring.
+// rewards that they bring. The made-up residents are found, recommended and befriended as players are.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <ranges>
 #include <string_view>
@@ -9,13 +10,13 @@
 #include "config/tables/social.h"
 #include "protocol/friends/friend_packets.h"
 #include "protocol/friends/invitation_packets.h"
-#include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
 #include "server/player/records.h"
 #include "server/store/friend_store.h"
 #include "server/world/presets.h"
+#include "server/world/residents.h"
 
 namespace stockade::server {
 namespace {
@@ -63,35 +64,39 @@ std::optional<int> playerOfCode(std::string_view code) {
 
 constexpr int kClanLeader = 1;
 
-friendData strangerOf(Exchange& exchange, const Player& player) {
-  friendData row{.playerId = player.id,
-                 .playerName = player.profile.name,
-                 .playerLevel = player.level,
-                 .playerCups = player.cups,
-                 .photo = photoOf(player)};
-  const RoleInfo role = withClan(exchange, roleOf(player), player.id);
+// As anybody sees the player. A made-up resident is told of from what is known of it, without making up its village.
+std::optional<friendData> strangerOf(Exchange& exchange, int id) {
+  const Player* stored = exchange.findPlayer(id);
+  const std::optional<Resident> seen = stored ? std::optional(residentOf(*stored)) : robotResident(id);
+  if (!seen) return std::nullopt;
+  friendData row{.playerId = id,
+                 .playerName = seen->name,
+                 .playerLevel = seen->level,
+                 .playerCups = seen->cups,
+                 .photo = seen->photo};
+  const RoleInfo role = withClan(exchange, {}, id);
   if (role.clanId > 0) {
     row.clanId = role.clanId;
     row.clanName = role.clanName;
     row.clanIcon = role.clanIcon;
-    row.position = role.leaderId == player.id ? kClanLeader : 0;
+    row.position = role.leaderId == id ? kClanLeader : 0;
   }
   return row;
 }
 
-friendData friendOf(Exchange& exchange, const Player& player) {
-  friendData row = strangerOf(exchange, player);
-  row.isOnline = exchange.isOnline(player.id) ? 1 : 0;
-  row.isMutualFriend = friendsOf(exchange).isFriend(player.id, self(exchange)) ? 1 : 0;
-  row.isCanHelp = mayHelp(exchange, player.id) ? 1 : 0;
+// A resident never befriends anybody back, so its friends cannot help in its village.
+friendData friendOf(Exchange& exchange, friendData row) {
+  row.isOnline = exchange.isOnline(row.playerId) ? 1 : 0;
+  row.isMutualFriend = friendsOf(exchange).isFriend(row.playerId, self(exchange)) ? 1 : 0;
+  row.isCanHelp = mayHelp(exchange, row.playerId) ? 1 : 0;
   return row;
 }
 
 std::vector<friendData> rowsOf(Exchange& exchange, const std::vector<int>& ids, bool asFriends) {
   std::vector<friendData> rows;
   for (const int id : ids) {
-    if (const std::optional<Player> player = anyPlayer(exchange, id)) {
-      rows.push_back(asFriends ? friendOf(exchange, *player) : strangerOf(exchange, *player));
+    if (std::optional<friendData> row = strangerOf(exchange, id)) {
+      rows.push_back(asFriends ? friendOf(exchange, std::move(*row)) : std::move(*row));
     }
   }
   return rows;
@@ -105,7 +110,9 @@ bool isCandidate(Exchange& exchange, int id) {
   return id != self(exchange) && !friendsOf(exchange).isFriend(self(exchange), id);
 }
 
-// Those online before the others, the newest accounts first among each.
+// Real players first: those online before the others, the newest accounts first among each. The made-up residents
+// fill the room that is left, those nearest the player's level first, so that a new server has chiefs to befriend and
+// a second look shows the same ones.
 void onRecommend(Exchange& exchange) {
   std::vector<int> ids;
   std::ranges::copy_if(exchange.store().namedPlayers(), std::back_inserter(ids),
@@ -113,6 +120,19 @@ void onRecommend(Exchange& exchange) {
   std::ranges::reverse(ids);
   std::ranges::stable_partition(ids, [&](int id) { return exchange.isOnline(id); });
   if (ids.size() > kMostRecommended) ids.resize(kMostRecommended);
+
+  std::vector<Resident> residents;
+  for (const int id : clanRobots()) {
+    const std::optional<Resident> resident = robotResident(id);
+    if (resident && isCandidate(exchange, id)) residents.push_back(*resident);
+  }
+  const int level = exchange.player().level;
+  std::ranges::sort(residents, {}, [level](const Resident& resident) {
+    return std::pair(std::abs(resident.level - level), resident.id);
+  });
+  for (const Resident& resident : residents | std::views::take(kMostRecommended - ids.size())) {
+    ids.push_back(resident.id);
+  }
   exchange.send(RecommendFriendsReply{rowsOf(exchange, ids, false)});
 }
 
@@ -121,32 +141,43 @@ bool containsFolded(std::string_view name, std::string_view part) {
   return !std::ranges::search(name, part, {}, fold, fold).empty();
 }
 
-// Names are compared here, not in SQL, so that what is typed is never part of a query.
+// Names are compared here, not in SQL, so that what is typed is never part of a query. Real players come before the
+// made-up residents.
 void onSearch(Exchange& exchange, const SearchFriendRequest& request) {
   refuseUnless(request.text.size() >= kShortestSearch && request.text.size() <= kLongestSearch,
                "no search is that long", SearchFriendErrorReply{kFailed});
   std::vector<int> found;
+  const auto look = [&](int id, std::string_view name) {
+    if (containsFolded(name, request.text)) found.push_back(id);
+  };
   for (const int id : exchange.store().namedPlayers()) {
     if (found.size() == kMostFound) break;
     if (id == self(exchange)) continue;
-    const std::optional<Player> player = exchange.store().player(id);
-    if (player && containsFolded(player->profile.name, request.text)) found.push_back(id);
+    if (const std::optional<Player> player = exchange.store().player(id)) look(id, player->profile.name);
+  }
+  for (const int id : clanRobots()) {
+    if (found.size() == kMostFound) break;
+    if (const std::optional<Resident> resident = robotResident(id)) look(id, resident->name);
   }
   exchange.send(SearchFriendReply{rowsOf(exchange, found, true)});
 }
 
+// A made-up resident is befriended as anybody else, but hears nothing of it and never befriends back.
 void onAdd(Exchange& exchange, const AddFriendRequest& request) {
   FriendStore store = friendsOf(exchange);
   const auto answer = [&](int result) { exchange.send(AddFriendReply{result, request.playerId}); };
   if (request.playerId == self(exchange)) return answer(ADD_FRIEND_SELF);
-  // Robots are made up afresh for each look, and keep no friends.
-  if (isRobot(request.playerId) || !exchange.store().player(request.playerId)) return answer(ADD_FRIEND_NO_SUCH_PLAYER);
+  const bool isResident = isRobot(request.playerId);
+  const bool exists =
+      isResident ? robotResident(request.playerId).has_value() : exchange.store().player(request.playerId).has_value();
+  if (!exists) return answer(ADD_FRIEND_NO_SUCH_PLAYER);
   if (store.isFriend(self(exchange), request.playerId)) return answer(ADD_FRIEND_ALREADY);
   if (store.friendsOf(self(exchange)).size() >= kMostFriends) return answer(ADD_FRIEND_LIMIT);
   store.befriend(self(exchange), request.playerId, exchange.now());
   countAchievement(exchange.player(), ACHIEVEMENT_TYPE_ADDFRIEND, 0, 1);
   countTarget(exchange.player(), TARGET_TYPE_ADD_FRIENDS, 0);
   answer(ADD_FRIEND_DONE);
+  if (isResident) return;
   const Player& me = exchange.player();
   exchange.tell(request.playerId, FriendInvitesReply{{{me.id, me.profile.name, exchange.now()}}});
 }

@@ -8,6 +8,7 @@
 #include "config/tables/goods.h"
 #include "config/tables/mine.h"
 #include "config/tables/vip.h"
+#include "foundation/random.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/mine/mine_action_packets.h"
 #include "server/features/features.h"
@@ -16,6 +17,8 @@
 #include "server/player/records.h"
 #include "server/player/village.h"
 #include "server/store/friend_store.h"
+#include "server/world/presets.h"
+#include "server/world/residents.h"
 
 namespace stockade::server {
 namespace {
@@ -41,34 +44,48 @@ int self(Exchange& exchange) { return exchange.login().playerId; }
 
 FriendStore friendsOf(Exchange& exchange) { return FriendStore(exchange.store().database()); }
 
-bool areMutualFriends(Exchange& exchange, int one, int other) {
+// Bread goes between mutual friends. A made-up resident befriends nobody, yet its mine is open to those who befriended
+// it, and lists among their mutual friends.
+bool sharesBread(Exchange& exchange, int giver, int receiver) {
   FriendStore store = friendsOf(exchange);
-  return store.isFriend(one, other) && store.isFriend(other, one);
+  return store.isFriend(giver, receiver) && (isRobot(receiver) || store.isFriend(receiver, giver));
 }
 
-int randomKind(Exchange& exchange) {
-  const int roll = exchange.random().between(0, 9);
+int randomKind(Random& random) {
+  const int roll = random.between(0, 9);
   if (roll < kLargeOdds) return MINE_LARGE;
   return roll < kLargeOdds + kMiddleOdds ? MINE_MIDDLE : MINE_SMALL;
 }
 
 // Any empty slot, the dug one included.
-PlacedHeap freshHeap(Exchange& exchange, const MineCave& cave) {
+PlacedHeap freshHeap(Random& random, const MineCave& cave) {
   std::vector<int> empty;
   for (int slot = 1; slot <= kMineSlotCount; ++slot) {
     if (!cave.heaps.contains(slot)) empty.push_back(slot);
   }
   if (empty.empty()) return {};
-  return {randomKind(exchange), empty[exchange.random().between(0, static_cast<int>(empty.size()) - 1)]};
+  const int kind = randomKind(random);
+  return {kind, empty[random.between(0, static_cast<int>(empty.size()) - 1)]};
 }
 
-void layOut(Exchange& exchange, MineCave& cave) {
+void layOut(Random& random, MineCave& cave) {
   if (cave.laidOut) return;
   cave.laidOut = true;
   for (int heap = 0; heap < kFirstHeaps; ++heap) {
-    const PlacedHeap placed = freshHeap(exchange, cave);
+    const PlacedHeap placed = freshHeap(random, cave);
     cave.heaps[placed.slot] = placed.kind;
   }
+}
+
+// The owner of a mine that is looked at: a stored player, or a made-up resident, whose mine is laid out alike at every
+// look and keeps nothing of it.
+Player* ownerOf(Exchange& exchange, int id, std::optional<Player>& resident) {
+  if (Player* stored = exchange.findPlayer(id)) return stored;
+  resident = robotWithId(id);
+  if (!resident) return nullptr;
+  Random random(id);
+  layOut(random, resident->mine);
+  return &*resident;
 }
 
 // Gift counts are kept for one day of the giver's.
@@ -101,7 +118,8 @@ void sendOwner(Exchange& exchange, Player& owner) {
 }
 
 void onOwnerState(Exchange& exchange, const MineOwnerRequest& request) {
-  Player* owner = exchange.findPlayer(request.playerId);
+  std::optional<Player> resident;
+  Player* owner = ownerOf(exchange, request.playerId, resident);
   refuseUnless(owner, "there is no such player", MineOwnerReply{kFailed});
   sendOwner(exchange, *owner);
   // The client takes a free dig only for the owner that it was told of last.
@@ -109,23 +127,26 @@ void onOwnerState(Exchange& exchange, const MineOwnerRequest& request) {
 }
 
 void onMinerState(Exchange& exchange, const MinerRequest& request) {
-  Player* owner = exchange.findPlayer(request.playerId);
+  std::optional<Player> resident;
+  Player* owner = ownerOf(exchange, request.playerId, resident);
   refuseUnless(owner, "there is no such player", MinerReply{kFailed});
   const MineCave& cave = owner->mine;
   exchange.send(MinerReply{0, owner->id, {cave.minerLevel, cave.minerExp, powerLeft(*owner), owner->today.digs}});
 }
 
 void onHeaps(Exchange& exchange, const MineHeapsRequest& request) {
-  Player* owner = exchange.findPlayer(request.playerId);
+  std::optional<Player> resident;
+  Player* owner = ownerOf(exchange, request.playerId, resident);
   refuseUnless(owner, "there is no such player", MineHeapsReply{kFailed});
-  layOut(exchange, owner->mine);
+  layOut(exchange.random(), owner->mine);
   MineHeapsReply reply{0, owner->id, {}};
   for (const auto& [slot, kind] : owner->mine.heaps) reply.heaps.push_back({kind, slot});
   exchange.send(reply);
 }
 
 void onFoods(Exchange& exchange, const MineFoodsRequest& request) {
-  Player* owner = exchange.findPlayer(request.playerId);
+  std::optional<Player> resident;
+  Player* owner = ownerOf(exchange, request.playerId, resident);
   refuseUnless(owner, "there is no such player", MineFoodsReply{kFailed});
   MineFoodsReply reply{0, owner->id, owner->mine.bread, {}};
   for (const MineFoodRow& food : config::mine_food_config()) {
@@ -135,7 +156,8 @@ void onFoods(Exchange& exchange, const MineFoodsRequest& request) {
 }
 
 void onRecords(Exchange& exchange, const MineRecordsRequest& request) {
-  Player* owner = exchange.findPlayer(request.playerId);
+  std::optional<Player> resident;
+  Player* owner = ownerOf(exchange, request.playerId, resident);
   refuseUnless(owner, "there is no such player", MineRecordsReply{kFailed});
   MineRecordsReply reply{0, owner->id, {}, {}};
   for (const ReceivedBread& gift : owner->mine.gifts)
@@ -144,23 +166,29 @@ void onRecords(Exchange& exchange, const MineRecordsRequest& request) {
   exchange.send(reply);
 }
 
+// A made-up resident is told of from what is known of it, without making up its village; it is never seen on line.
+std::optional<mineFriend> friendRowOf(Exchange& exchange, const Player& me, int id) {
+  const Player* other = exchange.findPlayer(id);
+  const std::optional<Resident> seen = other ? std::optional(residentOf(*other)) : robotResident(id);
+  if (!seen) return std::nullopt;
+  return mineFriend{.playerId = id,
+                    .name = seen->name,
+                    .playerLevel = std::min(seen->level, 255),
+                    .isOnline = exchange.isOnline(id) ? 1 : 0,
+                    .isMutualFriend = sharesBread(exchange, me.id, id) ? 1 : 0,
+                    .vipLv = std::min(seen->vipLevel, 255),
+                    .isSendBread = me.mine.fedToday.contains(id) ? 0 : 1,
+                    .isHasData = 0,
+                    .lastOnlineTime = other ? other->mine.lastSeen : 0,
+                    .photo = seen->photo};
+}
+
 void onFriendList(Exchange& exchange) {
   Player& me = exchange.player();
   turnGiftDay(me);
   MineFriendsReply reply;
   for (const int id : friendsOf(exchange).friendsOf(me.id)) {
-    const Player* other = exchange.findPlayer(id);
-    if (!other) continue;
-    reply.friends.push_back({.playerId = id,
-                             .name = other->profile.name,
-                             .playerLevel = std::min(other->level, 255),
-                             .isOnline = exchange.isOnline(id) ? 1 : 0,
-                             .isMutualFriend = areMutualFriends(exchange, me.id, id) ? 1 : 0,
-                             .vipLv = std::min(other->vipLevel, 255),
-                             .isSendBread = me.mine.fedToday.contains(id) ? 0 : 1,
-                             .isHasData = 0,
-                             .lastOnlineTime = other->mine.lastSeen,
-                             .photo = photoOf(*other)});
+    if (std::optional<mineFriend> row = friendRowOf(exchange, me, id)) reply.friends.push_back(std::move(*row));
   }
   exchange.send(reply);
 }
@@ -195,7 +223,7 @@ void onDig(Exchange& exchange, const DigRequest& request) {
     cave.freeDig = false;
   } else {
     cave.heaps.erase(dug.slot);
-    fresh = freshHeap(exchange, cave);
+    fresh = freshHeap(exchange.random(), cave);
     if (fresh.isInMine()) cave.heaps[fresh.slot] = fresh.kind;
   }
   keepLatest(cave.digs, MineDig{exchange.now(), gold, treasures});
@@ -254,24 +282,39 @@ struct GiftOutcome {
   bool paid = false;
 };
 
+// Whom bread is given to: a stored player, or a made-up resident, whose mine keeps nothing of it.
+struct BreadReceiver {
+  int id = 0;
+  int level = 0;
+  Player* stored = nullptr;
+};
+
+std::optional<BreadReceiver> receiverOf(Exchange& exchange, int id) {
+  if (Player* stored = exchange.findPlayer(id)) return BreadReceiver{id, stored->level, stored};
+  if (const std::optional<Resident> resident = robotResident(id)) return BreadReceiver{id, resident->level};
+  return std::nullopt;
+}
+
 // The receiver gets the bread, its record and a free dig; the giver gold, up to the day's number of paid gifts.
-GiftOutcome giveBread(Exchange& exchange, Player& giver, Player& receiver, int count) {
+GiftOutcome giveBread(Exchange& exchange, Player& giver, const BreadReceiver& receiver, int count) {
   MineCave& mine = caveOf(giver);
   mine.fedToday.insert(receiver.id);
-  MineCave& theirs = caveOf(receiver);
-  theirs.bread += count;
-  keepLatest(theirs.gifts, ReceivedBread{giver.id, exchange.now(), giver.profile.name, count});
-  theirs.freeDig = true;
-  exchange.tell(receiver.id, FreeDigPush{0, receiver.id});
+  if (receiver.stored) {
+    MineCave& theirs = caveOf(*receiver.stored);
+    theirs.bread += count;
+    keepLatest(theirs.gifts, ReceivedBread{giver.id, exchange.now(), giver.profile.name, count});
+    theirs.freeDig = true;
+    exchange.tell(receiver.id, FreeDigPush{0, receiver.id});
+  }
   if (mine.giftsPaidToday >= kPaidGiftsADay) return {};
   ++mine.giftsPaidToday;
   const int gold = config::mine_townhall_config().at(townHallLevel(giver)).gold_value / kGiftGoldShare;
   return {gold, true};
 }
 
-bool canReceive(Exchange& exchange, const Player& giver, const Player* receiver) {
+bool canReceive(Exchange& exchange, const Player& giver, const std::optional<BreadReceiver>& receiver) {
   return receiver && receiver->level >= kFriendLevel && !giver.mine.fedToday.contains(receiver->id) &&
-         areMutualFriends(exchange, giver.id, receiver->id);
+         sharesBread(exchange, giver.id, receiver->id);
 }
 
 void onSendFood(Exchange& exchange, const SendFoodRequest& request) {
@@ -282,17 +325,18 @@ void onSendFood(Exchange& exchange, const SendFoodRequest& request) {
                SendFoodReply{SEND_FOOD_NO_FRIEND_DATA});
   refuseUnless(request.receiverId != giver.id && friendsOf(exchange).isFriend(giver.id, request.receiverId),
                "they are not friends", SendFoodReply{SEND_FOOD_NO_SUCH_FRIEND});
-  Player* receiver = exchange.findPlayer(request.receiverId);
+  const std::optional<BreadReceiver> receiver = receiverOf(exchange, request.receiverId);
   refuseUnless(receiver, "the friend has no mine", SendFoodReply{SEND_FOOD_NO_FRIEND_DATA});
   refuseUnless(receiver->level >= kFriendLevel, "the friend is too young", SendFoodReply{SEND_FOOD_FRIEND_LOW_LEVEL});
   refuseUnless(!giver.mine.fedToday.contains(receiver->id), "the friend has had bread",
                SendFoodReply{SEND_FOOD_ALREADY});
-  refuseUnless(areMutualFriends(exchange, giver.id, receiver->id), "they are not mutual friends",
+  refuseUnless(sharesBread(exchange, giver.id, receiver->id), "they are not mutual friends",
                SendFoodReply{SEND_FOOD_NOT_MUTUAL});
   const GiftOutcome outcome = giveBread(exchange, giver, *receiver, request.count);
   const int gold = outcome.paid ? outcome.gold : 0;
-  refuseUnless(amountOf(giver, COST_GOLD) + gold <= capacityOf(giver, COST_GOLD), "the vaults are full",
-               SendFoodReply{SEND_FOOD_STORAGE_FULL});
+  // The client cannot reckon the gold of a gift before it asks; the answer's tip tells the player.
+  declineUnless(amountOf(giver, COST_GOLD) + gold <= capacityOf(giver, COST_GOLD), "the vaults are full",
+                SendFoodReply{SEND_FOOD_STORAGE_FULL});
   gain(giver, {COST_GOLD, gold});
   exchange.send(SendFoodReply{outcome.paid ? SEND_FOOD_DONE : SEND_FOOD_REWARD_LIMIT, giver.id, receiver->id, gold});
 }
@@ -307,7 +351,7 @@ void onOneKeySendFood(Exchange& exchange, const OneKeySendFoodRequest& request) 
   OneKeySendFoodReply reply{ONE_KEY_SEND_DONE, {}, 0};
   bool unpaid = false;
   for (const int id : friendsOf(exchange).friendsOf(giver.id)) {
-    Player* receiver = exchange.findPlayer(id);
+    const std::optional<BreadReceiver> receiver = receiverOf(exchange, id);
     if (!canReceive(exchange, giver, receiver)) continue;
     const GiftOutcome outcome = giveBread(exchange, giver, *receiver, request.count);
     unpaid = unpaid || !outcome.paid;

@@ -102,7 +102,7 @@ std::string residentWords(const std::string& said) {
 }
 
 Resident residentOf(const Player& player) {
-  return {player.id, player.profile.name, player.level, player.cups, powerOf(player)};
+  return {player.id, player.profile.name, player.level, player.cups, powerOf(player), player.vipLevel, photoOf(player)};
 }
 
 std::optional<Resident> robotResident(int id) {
@@ -121,6 +121,13 @@ std::vector<int> clanRobots() {
   for (const MadeUpClan& clan : madeUpClans()) ids.insert(ids.end(), clan.members.begin(), clan.members.end());
   std::ranges::sort(ids);
   return ids;
+}
+
+bool isResidentName(std::string_view name) {
+  return std::ranges::any_of(clanRobots(), [name](int id) {
+    const std::optional<Resident> resident = robotResident(id);
+    return resident && resident->name == name;
+  });
 }
 
 }  // namespace stockade::server

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "protocol/clan/clan_data.h"
+#include "protocol/photo_info.h"
 
 namespace stockade::server {
 
@@ -42,6 +43,8 @@ struct Resident {
   int level = 0;
   int cups = 0;
   int power = 0;  // As the player's profile shows it.
+  int vipLevel = 0;
+  tPhotoInfo photo;
 };
 
 Resident residentOf(const Player& player);
@@ -49,5 +52,7 @@ Resident residentOf(const Player& player);
 std::optional<Resident> robotResident(int id);
 // The robots that belong to made-up clans, by id.
 std::vector<int> clanRobots();
+// Whether one of them goes by the name, as the edition in force writes it.
+bool isResidentName(std::string_view name);
 
 }  // namespace stockade::server

@@ -16,6 +16,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/journeys/clan_steps.h"
+#include "tests/journeys/friend_steps.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/processes.h"
 
@@ -89,10 +90,7 @@ TEST(ClanMates, OneAsksForTroopsTheOtherGivesThemAndTheyBefriendEachOther) {
   bob.run("restart");  // Back to a home with no building chosen.
   bob.run("login bobbyb01");
   bob.run("tap \"home_icon_2/friends.png\"");
-  bob.run("tap " + inQuotes(text("ui_friend_t_search")));
-  bob.run("wait \"annabel1\"");
-  bob.run("tap " + inQuotes(text("ui_search_friend_t_add_friend")));
-  bob.run("wait " + inQuotes(text("successAddFriend")));
+  for (const std::string& step : friend_steps::befriendCommands("annabel1")) bob.run(step);
   bob.run("tap " + inQuotes(text("ui_friend_t_friend")));
   bob.run("wait \"annabel1\"");
 

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <typeinfo>
 
+#include "config/tables/activities.h"
 #include "engine/engine.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
@@ -27,6 +28,8 @@ using walking::hudWalks;
 using walking::innerWalks;
 using walking::Touch;
 using walking::Walk;
+
+constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
 
 std::string_view presetName(Preset preset) {
   switch (preset) {
@@ -98,6 +101,27 @@ TEST_P(EveryScreen, TheScreensWithinOthersAreFinished) {
   enter();
   game.play(1);
   walkEach(innerWalks());
+}
+
+TEST_P(EveryScreen, EveryEventOfTheNoticesOpensAFinishedPage) {
+  enter();
+  game.play(1);
+  if (!game.shows(kEventsButton)) {
+    EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for the events";
+    return;
+  }
+  // Those that the server runs have a button each on the board's first tab.
+  for (const ActivityRow& event : config::activities_config()) {
+    SCOPED_TRACE(event.title);
+    game.tap(kEventsButton);
+    game.play(0.5);
+    if (game.shows(event.title)) {
+      game.tap(event.title);
+      game.play(0.5);
+      look(formatText("event_%d", event.id));
+    }
+    goHome();
+  }
 }
 
 TEST_P(EveryScreen, TheScreensOfBattlesAreFinished) {

@@ -1,6 +1,6 @@
-// Friends by touches: two accounts befriend each other from the recommended players, the list puts a friend who can be
-// helped first, the invitation page shows how far the invitees have come, and an inviter takes the rebate on what an
-// invitee spends.
+// Friends by touches: two accounts befriend each other from the recommended players, a lone player befriends a
+// made-up chief and visits its village and mine, the list puts a friend who can be helped first, the invitation page
+// shows how far the invitees have come, and an inviter takes the rebate on what an invitee spends.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
@@ -16,6 +16,8 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "session/village/visits.h"
+#include "tests/journeys/friend_steps.h"
+#include "tests/journeys/mine_visits.h"
 #include "tests/journeys/shop_steps.h"
 #include "tests/support/drive/journey.h"
 #include "widgets/navigation/to_shop.h"
@@ -38,13 +40,12 @@ class FriendScreen : public testing::TestWithParam<bool> {
     game.waitFor(text("ui_friend_t_friend"));
     game.frames(3);
   }
-  // From the recommended players of the search tab.
+  // By the search, as the recommended players may hold the one wanted out of sight.
   void addFromSearch(const std::string& name) {
     game.tap(text("ui_friend_t_search"));
-    game.waitFor(name);
+    game.waitFor(text("ui_search_friend_t_add_friend"));
     shot("friends_search");
-    game.tap(text("ui_search_friend_t_add_friend"));
-    game.frames(3);
+    friend_steps::befriend(game, name);
     game.tap(text("ui_friend_t_friend"));
     game.waitFor(name);
   }
@@ -147,6 +148,41 @@ TEST_P(FriendScreen, AFriendWhoCanBeHelpedComesFirstAndTheBarsShowTheInvitees) {
   game.tap(text("ui_okCancelLayer_ok"));
   game.waitFor(text("ui_recommended_t_invalidInvitedCode"));
   shot("friends_code");
+}
+
+// Alone on the server, the player befriends one of the made-up chiefs that the search offers, visits that friend's
+// village, and gives bread in that friend's mine; a new login shows the same friend.
+TEST_P(FriendScreen, ALonePlayerBefriendsAResidentAndVisitsItsVillageAndMine) {
+  game.login();
+  open();
+  game.waitUntil("the recommended players", [] { return !global::tRecommendFriends.empty(); });
+  const friendData chief = global::tRecommendFriends.begin()->second;
+  addFromSearch(chief.playerName);
+  EXPECT_FALSE(game.shows(text("ui_friend_help")));
+  shot("friends_resident");
+
+  game.tap(chief.playerName);
+  game.tap(text("ui_battleLogLayer_ccLabelVisit"));
+  game.waitUntil("the visit", [] { return global::homeData.isOther; });
+  game.waitFor(text("theNext"));
+  EXPECT_EQ(global::g_canHelpFriendID, chief.playerId);
+  game.play(3);  // The clouds part.
+  shot("friends_resident_village");
+  game.tap(text("ui_home_return_home"));
+  game.waitForVillage();
+
+  const std::optional<Point> giftAt = mine_visits::visitFriendsMine(game, chief.playerName);
+  ASSERT_TRUE(giftAt) << "no bread to give";
+  shot("friends_resident_mine");
+  game.tap(*giftAt);
+  game.play(1);
+  EXPECT_FALSE(ui_mineheap_layer_t::g_layer->sendFoodButton()) << "the bread was not given";
+  EXPECT_TRUE(game.serverPlayer().mine.fedToday.contains(chief.playerId));
+
+  game.comeBack();
+  open();
+  ASSERT_EQ(global::playerFriendsData.data.size(), 1u);
+  EXPECT_EQ(global::playerFriendsData.data[0].playerId, chief.playerId);
 }
 
 // Only a visit or an attack, which take the player to another scene, keeps the mark that the friend screen was left

@@ -12,6 +12,7 @@
 #include "session/mine/dig_prices.h"
 #include "session/mine/mine.h"
 #include "session/player/player.h"
+#include "tests/journeys/friend_steps.h"
 #include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/processes.h"
@@ -36,15 +37,12 @@ class MineCave : public testing::TestWithParam<bool> {
     game.waitFor(text("ui_mine_help"));
   }
 
-  // Both ways, from the recommended players of the friends' search.
+  // Both ways, from the friends' search.
   void befriend(const std::string& name) {
     game.tap("home_icon_2/friends.png");
     game.waitFor(text("ui_friend_t_friend"));
     game.frames(3);
-    game.tap(text("ui_friend_t_search"));
-    game.waitFor(name);
-    game.tap(text("ui_search_friend_t_add_friend"));
-    game.frames(3);
+    friend_steps::befriend(game, name);
     game.tap("home_icon_2/close.png");
     game.frames(2);
   }
@@ -154,17 +152,12 @@ TEST(MineTwoPlayers, EachGivesTheOtherBreadWhileBothPlay) {
   ann.tap("home_icon_2/friends.png");
   ann.waitFor(text("ui_friend_t_friend"));
   ann.frames(3);
-  ann.tap(text("ui_friend_t_search"));
-  ann.waitFor("bobbyb01");
-  ann.tap(text("ui_search_friend_t_add_friend"));
-  ann.frames(3);
+  friend_steps::befriend(ann, "bobbyb01");
   ann.tap("home_icon_2/close.png");
-  for (const std::string& step : std::vector<std::string>{
-           "tap " + inQuotes("home_icon_2/friends.png"), "frames 3", "tap " + inQuotes(text("ui_friend_t_search")),
-           "wait " + inQuotes("annabel1"), "tap " + inQuotes(text("ui_search_friend_t_add_friend")), "frames 3",
-           "tap " + inQuotes("home_icon_2/close.png"), "frames 2"}) {
-    bob.run(step);
-  }
+  std::vector<std::string> steps{"tap " + inQuotes("home_icon_2/friends.png"), "frames 3"};
+  std::ranges::move(friend_steps::befriendCommands("annabel1"), std::back_inserter(steps));
+  steps.insert(steps.end(), {"tap " + inQuotes("home_icon_2/close.png"), "frames 2"});
+  for (const std::string& step : steps) bob.run(step);
 
   const std::optional<Point> giftAt = mine_visits::visitFriendsMine(ann, "bobbyb01");
   ASSERT_TRUE(giftAt);

@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <typeinfo>
 
 #include "engine/engine.h"
+#include "foundation/constants/stars.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/arena/arena_ladder.h"
 #include "screens/arena/arena_screen.h"
@@ -16,12 +18,19 @@
 #include "session/arena/arena.h"
 #include "session/player/player.h"
 #include "tests/journeys/battle_steps.h"
+#include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
 #include "widgets/bases/modal.h"
 
 namespace stockade::walking {
+namespace {
+
+constexpr std::string_view kCommunion = "blessing/blessing_icon_communication.png";
+constexpr double kCommunionSeconds = 3;  // Long enough for the goddess's light to play out, or a hold to repeat.
+
+}  // namespace
 
 const std::vector<Walk>& hudWalks() {
   static const std::vector<Walk> walks{
@@ -133,6 +142,35 @@ const std::vector<Walk>& innerWalks() {
         {key("ui_arena_point_exchange"), "arena_receipt"},
         {key("ui_arena_point_sure"), ""}},
        {Preset::kVeteran}},
+      // The question of a veteran's account lets it set a new password; the regional edition signs in elsewhere.
+      {"lost_password",
+       {account[0], account[1], {link("ui_userlogin_ccLabelAccInfoStr"), "lost_password", true}},
+       {Preset::kVeteran}},
+      // Another chief who has joined the world is offered among those to befriend.
+      {"friends_offered",
+       {{{"another chief", false,
+          [](Journey& game) {
+            game.server().addAccount("friend01", Journey::kPassword, Preset::kLate, "Ally");
+            game.tap("home_icon_2/friends.png");
+          }},
+         ""},
+        {key("ui_friend_t_search"), "friends_offered"}},
+       {Preset::kLate, Preset::kVeteran}},
+      // Once the day's free communions are spent, a VIP holds the goddess's button to commune many times at once.
+      {"communion",
+       {{frame("home_icon_2/goddess_icon.png"), ""},
+        {{"the communion button, held", false,
+          [](Journey& game) {
+            for (int i = 0; i < DAILY_FREE_WISH_COUNT; ++i) {
+              game.tap(kCommunion);
+              game.play(kCommunionSeconds);
+            }
+            const std::optional<Sighting> button = lookFor(kCommunion);
+            ASSERT_TRUE(button);
+            game.hold(flipped(button->area.center()), kCommunionSeconds);
+          }},
+         "communion"}},
+       {Preset::kLate, Preset::kVeteran}},
       // A clan's leader may put a member out.
       {"kick_out",
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},

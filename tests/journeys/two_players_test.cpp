@@ -26,6 +26,7 @@
 #include "session/village/home.h"
 #include "tests/journeys/battle_steps.h"
 #include "tests/journeys/clan_steps.h"
+#include "tests/journeys/friend_steps.h"
 #include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/processes.h"
@@ -176,10 +177,7 @@ void befriendAnn(Rival& bob) {
   bob.drive.run("restart");  // Back to a home with no building chosen.
   bob.drive.run("login bobbyb01");
   bob.drive.run("tap \"home_icon_2/friends.png\"");
-  bob.drive.run("tap " + inQuotes(text("ui_friend_t_search")));
-  bob.drive.run("wait \"annabel1\"");
-  bob.drive.run("tap " + inQuotes(text("ui_search_friend_t_add_friend")));
-  bob.drive.run("wait " + inQuotes(text("successAddFriend")));
+  for (const std::string& step : friend_steps::befriendCommands("annabel1")) bob.drive.run(step);
   bob.drive.run("tap \"home_icon_2/close.png\"");
   bob.drive.run("wait-village");
 }

@@ -95,6 +95,15 @@ TEST(Grid, LetsAWalkerOutOfABlockOffAWallAndBackOntoTheMap) {
   }
 }
 
+// A walker inside a block is routed from its own end, and the wall in its way is still the near side of a thick one.
+TEST(Grid, AWalkerLetOutOfABlockMeetsTheNearSideOfAThickWall) {
+  GridMap grid(44, 44);
+  fill(grid, {20, 20}, {25, 25});
+  fill(grid, {40, 0}, {43, 87}, 110);
+  EXPECT_EQ(grid.BreakerFindNearTarget({22.5, 22.5}, {50.5, 22.5}, PF_ASTARNEARBY, true), (GridCell{20, 11}));
+  EXPECT_EQ(grid.BreakerFindNearTarget({30.5, 22.5}, {50.5, 22.5}, PF_ASTARNEARBY, true), (GridCell{20, 11}));
+}
+
 TEST(Grid, AJoinerKeepsThePlaceWhereAPathHaltsBeforeItsWall) {
   GridMap grid(44, 44);
   fill(grid, {40, 0}, {41, 87}, 110);

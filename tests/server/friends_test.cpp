@@ -1,6 +1,8 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "config/tables/social.h"
+#include "config/text.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/friends/friend_packets.h"
 #include "protocol/friends/help_packets.h"
@@ -11,21 +13,29 @@
 #include "server/player/village.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
+#include "server/world/presets.h"
+#include "server/world/residents.h"
+#include "server/world/village_layout.h"
 #include "session/friends/friend_messages.h"
 #include "session/friends/friends.h"
 #include "session/friends/invitations.h"
 #include "session/listeners/photos.h"
+#include "session/listeners/tips.h"
 #include "session/mail/inbox.h"
 #include "session/player/player.h"
 #include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
+#include "tests/support/foundation/temp_folder.h"
 
 namespace stockade::server {
 namespace {
 
 using global::g_mainPlayer;
+using testing::Each;
 using testing::ElementsAre;
+using testing::Field;
 using testing::IsEmpty;
+using testing::SizeIs;
 
 std::vector<std::string> namesOf(const std::vector<friendData>& players) {
   std::vector<std::string> names;
@@ -49,7 +59,7 @@ TEST_F(Friends, TwoPlayersBefriendEachOtherAndTheFirstHearsOfIt) {
   send(RecommendFriendsRequest{});
   std::vector<friendData> recommended;
   for (const auto& [id, player] : global::tRecommendFriends) recommended.push_back(player);
-  EXPECT_THAT(namesOf(recommended), testing::UnorderedElementsAre("Bob", "Cat"));
+  EXPECT_THAT(namesOf(recommended), testing::IsSupersetOf({"Bob", "Cat"}));
 
   addFriend(idOf("bob"));
   send(FriendListRequest{});
@@ -208,6 +218,94 @@ TEST_F(Friends, ASearchFindsPartsOfNamesAndNothingMore) {
   for (const auto& [typed, names] : cases) {
     send(SearchFriendRequest{typed});
     EXPECT_EQ(search.found, names) << typed;
+  }
+}
+
+// Alone on a new server, a player is offered the made-up residents nearest in level, the same at every look, finds
+// them by name and befriends them; they neither befriend back nor hear of it.
+TEST_F(Friends, TheMadeUpResidentsAreRecommendedFoundAndBefriended) {
+  begin(Preset::kLate);
+  const int ann = idOf("ann");
+  const int level = server->player("ann").level;
+  struct Heard : Listening<FriendListener> {
+    void setSearchResult(const std::vector<friendData>& players) override { found = players; }
+    std::vector<friendData> found;
+  } heard;
+  const auto recommended = [&] {
+    global::tRecommendFriends.clear();
+    send(RecommendFriendsRequest{});
+    std::vector<int> ids;
+    for (const auto& [id, player] : global::tRecommendFriends) ids.push_back(id);
+    return ids;
+  };
+  const std::vector<int> first = recommended();
+  ASSERT_THAT(first, SizeIs(8));
+  EXPECT_EQ(recommended(), first);
+  const std::vector<int> residents = clanRobots();
+  const auto distance = [&](int id) { return std::abs(robotResident(id)->level - level); };
+  int farthestShown = 0;
+  for (const int id : first) {
+    EXPECT_THAT(residents, testing::Contains(id));
+    farthestShown = std::max(farthestShown, distance(id));
+  }
+  for (const int id : residents) {
+    if (std::ranges::find(first, id) == first.end()) {
+      EXPECT_GE(distance(id), farthestShown) << id;
+    }
+  }
+
+  const Resident chief = *robotResident(first.front());
+  std::string shouted = chief.name;
+  std::ranges::transform(shouted, shouted.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
+  send(SearchFriendRequest{shouted});
+  ASSERT_THAT(heard.found, testing::Contains(Field(&friendData::playerId, chief.id)));
+
+  struct Tips : Listening<TipListener> {
+    void showColorTips(const std::string& shown) override { said = shown; }
+    std::string said;
+  } tips;
+  const int nobody = robotId(kTopHallLevel + 1, 0);
+  for (const auto& [playerId, answer] :
+       std::vector<std::pair<int, std::string_view>>{{chief.id, "successAddFriend"},
+                                                     {chief.id, "alreadyIsYourFriend"},
+                                                     {first.back(), "successAddFriend"},
+                                                     {nobody, "friendIsNotExist"},
+                                                     {ann, "ForbidAddSelf"}}) {
+    tips.said.clear();
+    addFriend(playerId);
+    EXPECT_EQ(tips.said, text(answer)) << playerId;
+  }
+  send(FriendListRequest{});
+  ASSERT_THAT(namesOf(global::playerFriendsData.data),
+              testing::UnorderedElementsAre(chief.name, robotResident(first.back())->name));
+  EXPECT_THAT(global::playerFriendsData.data, Each(Field(&friendData::isMutualFriend, 0)));
+  EXPECT_THAT(global::playerFriendsData.data, Each(Field(&friendData::isCanHelp, 0)));
+  const friendData& shown = *std::ranges::find(global::playerFriendsData.data, chief.id, &friendData::playerId);
+  EXPECT_EQ(shown.playerLevel, chief.level);
+  EXPECT_GT(shown.clanId, 0);
+  send(RecommendFriendsRequest{});
+  EXPECT_FALSE(global::tRecommendFriends.contains(chief.id));
+  server->editWorld([&](Exchange& exchange) {
+    EXPECT_THAT(FriendStore(exchange.store().database()).friendsOf(chief.id), IsEmpty());
+  });
+  // Its village is made up afresh at each look, so nobody can help in it.
+  send(HelpCollectRequest{chief.id, 1});
+  EXPECT_THAT(server->takeRefusals(), ElementsAre(testing::HasSubstr("not a mutual friend")));
+  EXPECT_EQ(tips.said, text("help_collect_not_friend"));
+}
+
+// The names that the server makes up for new chiefs are none of the residents', as the friend search finds both.
+TEST(MadeUpNames, ANewChiefTakesNoResidentsName) {
+  constexpr int kAccounts = 30;
+  TempFolder folder;
+  LocalServer world(ServerOptions::quick(folder.path(), Preset::kLate));
+  for (int account = 0; account < kAccounts; ++account) {
+    const std::string made = fmt::format("g{:010x}", account);  // As a quick account is named.
+    RawClient client(world.port(), [&world] { world.poll(); });
+    ASSERT_GT(client.enter(made), 0);
+    const std::string name = world.player(made).profile.name;
+    EXPECT_FALSE(name.empty());
+    EXPECT_FALSE(isResidentName(name)) << name;
   }
 }
 

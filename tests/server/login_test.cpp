@@ -97,7 +97,7 @@ TEST_F(Entering, TheLatePresetHasEveryKindOfBuildingAndFullCamps) {
   EXPECT_EQ(shownAmount(COST_GOLD), player.purse.at(COST_GOLD));
 }
 
-TEST_F(Entering, ARobotCanBeLookedUpAndTurnedDownClaimsTellWhyAndCostNothing) {
+TEST_F(Entering, ARobotCanBeLookedUpAndBefriendedAndTurnedDownClaimsTellWhyAndCostNothing) {
   struct Profile : Listening<OtherPlayerListener> {
     void getSeriveData(const OtherInfoReply& profile) override { playerId = profile.playerId; }
     int playerId = 0;
@@ -109,7 +109,7 @@ TEST_F(Entering, ARobotCanBeLookedUpAndTurnedDownClaimsTellWhyAndCostNothing) {
 
   g_mainPlayer.handleFriend_[robot] = {robot};
   send(AddFriendRequest{robot});
-  EXPECT_THAT(game.takeTips(), testing::Contains(text("friendIsNotExist")));
+  EXPECT_THAT(game.takeTips(), testing::Contains(text("successAddFriend")));
   expectRefused(FriendRebateRequest{});
   EXPECT_EQ(g_mainPlayer.gem_, 500);
 }

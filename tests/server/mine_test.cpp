@@ -5,6 +5,7 @@
 #include "protocol/friends/friend_packets.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
+#include "server/world/residents.h"
 #include "session/friends/friends.h"
 #include "session/mine/dig_prices.h"
 #include "session/mine/mine.h"
@@ -138,6 +139,52 @@ TEST_F(Mine, FriendsGiveBreadOnceAndTheReceiverDigsForFree) {
   open();
   EXPECT_TRUE(mine::hasFreeDig);
   EXPECT_THAT(mine::sendFoodInfo, ElementsAre(Field(&BreadGift::senderName, "Bob")));
+}
+
+// A made-up resident keeps no friends, yet its mine is open to a player who befriended it: it is listed among the
+// mutual friends, shows the same heaps at every look, and takes bread once a day, which pays the giver.
+TEST_F(Mine, AResidentsMineIsVisitedAndTakesBread) {
+  begin(Preset::kLate);
+  const int annId = g_mainPlayer.playerId_;
+  const std::vector<int> residents = clanRobots();
+  const auto grown = std::ranges::find_if(residents, [](int id) { return robotResident(id)->level >= 20; });
+  ASSERT_NE(grown, residents.end());
+  const int chief = *grown;
+  befriend(chief);
+
+  gamesvr::getMineFriendList();
+  settle();
+  ASSERT_THAT(mine::friendList, ElementsAre(Field(&mineFriend::playerId, chief)));
+  EXPECT_EQ(mine::canSendFriendCount(mine::friendList), 1);
+  const auto heapsOfChief = [&] {
+    mine::curMinePlayerId = chief;
+    mine::mineHeap.clear();
+    gamesvr::getMineHeapState(chief);
+    settle();
+    return mine::mineHeap;
+  };
+  const std::map<int, int> heaps = heapsOfChief();
+  EXPECT_THAT(heaps, SizeIs(8));
+  EXPECT_EQ(heapsOfChief(), heaps);
+
+  // Gold that would not fit is no fault of the client's, which cannot reckon a gift's gold: the answer tells.
+  const auto holdGold = [&](bool full) {
+    server->edit("ann", [full](Player& ann) { ann.purse[COST_GOLD] = full ? capacityOf(ann, COST_GOLD) : 0; });
+  };
+  holdGold(true);
+  gamesvr::requestSendFood(annId, chief, FOOD_BREAD, 1);
+  settle();
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(HasSubstr("vaults are full")));
+  EXPECT_FALSE(ann().mine.fedToday.contains(chief));
+  holdGold(false);
+  gamesvr::requestSendFood(annId, chief, FOOD_BREAD, 1);
+  settle();
+  EXPECT_EQ(mine::getFriendInfo(chief)->isSendBread, 0);
+  EXPECT_GT(amountOf(ann(), COST_GOLD), 0);
+  EXPECT_TRUE(ann().mine.fedToday.contains(chief));
+  gamesvr::requestSendFood(annId, chief, FOOD_BREAD, 1);
+  settle();
+  EXPECT_THAT(server->takeRefusals(), ElementsAre(HasSubstr("had bread")));
 }
 
 }  // namespace

@@ -241,8 +241,9 @@ GameDriver::GameDriver(GameOptions given)
   });
   beforeEachFrame([this] {
     deliver();
-    // The start-up scene passes before any touch, and the news goes at once: they count as reached all the same.
-    if (sceneAs<ui_pre_main_t>()) noteScreens();
+    // The start-up and loading scenes pass before any touch, and the news goes at once: they count as reached all
+    // the same.
+    if (sceneAs<ui_pre_main_t>() || sceneAs<ui_load_res_t>()) noteScreens();
     if (ui_news_t* news = ui_news_t::g_layer.get(); news && !options.keepsNews) {
       noteScreens();
       news->close();

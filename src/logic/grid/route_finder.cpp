@@ -23,12 +23,6 @@ constexpr int octile(int columns, int rows) {
          (kDiagonalStepCost - kStraightStepCost) * std::min(columns, rows);
 }
 
-void forEachCell(GridCell low, GridCell high, auto visit) {
-  for (int y = low.y; y <= high.y; ++y) {
-    for (int x = low.x; x <= high.x; ++x) visit(GridCell{x, y});
-  }
-}
-
 }  // namespace
 
 CellLayer::Marks RouteFinder::Rules::avoidedMarks() const {
@@ -52,6 +46,38 @@ inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
   newestByTotal_[total] = static_cast<int>(openCount_++);
 }
 
+// As open() does for each in turn, with what it looks up at hand: a goal box may open dozens of cells.
+void RouteFinder::openGoalBox(const std::vector<int>& openings, const Question& question) {
+  const int* const weights = layer_.allWeights();
+  const bool wallsWeigh = question.rules.wallsWeigh;
+  const GridCell startTile = tileOfCell(question.start);
+  const std::uint32_t openMark = openMark_;
+  const int* const octiles = octilesToCell_;
+  const int octileStride = octileStride_;
+  const int leastCost = leastCost_;
+  const int totalShift = totalShift_;
+  Node* const nodes = nodes_.data();
+  int* const parents = parents_.data();
+  OpenEntry* const entries = openEntries_.data();
+  std::size_t openCount = openCount_;
+  std::size_t totalsInUse = totalsInUse_;
+  for (const int index : openings) {
+    const GridCell cell = cellOf_[index];
+    // The box lies inside the layer, and the wall on which the walker stands already is not in its way.
+    const int cost = wallsWeigh && tileOfCell(cell) != startTile ? weights[index] : 0;
+    nodes[index] = {openMark, cost};
+    parents[index] = kNone;
+    const std::size_t total = (cost + octiles[cell.y * octileStride + cell.x] - leastCost) >> totalShift;
+    if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
+    totalsInUse = std::max(totalsInUse, total + 1);
+    int& newest = newestByTotal_[total];
+    entries[openCount] = {index, newest};
+    newest = static_cast<int>(openCount++);
+  }
+  openCount_ = openCount;
+  totalsInUse_ = totalsInUse;
+}
+
 const CellRoute* RouteFinder::find(Point from, Point goal, Rules rules, int bound) {
   const Question question{layer_.revision(), layer_.clamp(cellAt(from)), goal, rules};
   if (const auto known = std::ranges::find(latest_, question, &Answer::question); known != latest_.end()) {
@@ -64,8 +90,6 @@ const CellRoute* RouteFinder::find(Point from, Point goal, Rules rules, int boun
   answer.question = question;
   CellRoute& route = answer.route;
   route.reachesGoal = route.cells.back() == cellAt(goal);
-  const auto wall = std::ranges::find_if(route.cells, [&](GridCell cell) { return wallCost(cell, question) > 0; });
-  route.firstWall = wall == route.cells.end() ? std::nullopt : std::optional<std::size_t>(wall - route.cells.begin());
   return &route;
 }
 
@@ -87,19 +111,20 @@ bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
     // No way costs less than the estimate, so a search bounded at or below it would give up before its first step.
     if (bounded && bound <= leastCost) return false;
     beginSearch({start, start}, leastCost);
-    for (const int index : goalEntry.openings) open(index, cellOf_[index], wallCost(cellOf_[index], question), kNone);
+    openGoalBox(goalEntry.openings, question);
     const int reached = search<false>(question, bounded ? bound : kNoBound);
     if (reached == kGaveUp) return false;
     if (reached == layer_.indexOf(start)) {
-      trace(reached, route);
+      trace(reached, question, false, route);
       return true;
     }
   }
 
   beginSearch(goalBox, goalBox.estimateFrom(start));
   open(layer_.indexOf(start), start, 0, kNone);
-  trace(search<true>(question), route);
+  trace(search<true>(question), question, true, route);
   std::ranges::reverse(route.cells);
+  if (route.firstWall) route.firstWall = route.cells.size() - 1 - *route.firstWall;
   return true;
 }
 
@@ -116,9 +141,16 @@ const RouteFinder::GoalBox& RouteFinder::goalBoxEntry(Point goal, Rules rules) {
   entry.blocksClose = rules.blocksClose;
   entry.box = measureGoalBox(goal, rules);
   entry.openings.clear();
-  forEachCell(entry.box.low, entry.box.high, [&](GridCell cell) {
-    if (!rules.blocksClose || !layer_.isBlocked(cell)) entry.openings.push_back(layer_.indexOf(cell));
-  });
+  // The box lies inside the layer, so its cells are looked at by index, row by row.
+  const CellLayer::Marks* const marks = layer_.allMarks();
+  const CellLayer::Marks closing = rules.blocksClose ? CellLayer::kBlocked : 0;
+  for (int y = entry.box.low.y; y <= entry.box.high.y; ++y) {
+    const int first = layer_.indexOf({entry.box.low.x, y});
+    const int last = first + entry.box.high.x - entry.box.low.x;
+    for (int index = first; index <= last; ++index) {
+      if ((marks[index] & closing) == 0) entry.openings.push_back(index);
+    }
+  }
   return entry;
 }
 
@@ -127,13 +159,16 @@ CellBox RouteFinder::measureGoalBox(Point goal, Rules rules) const {
   const GridCell middle = layer_.clamp(cellAt(goal));
   CellBox box{middle, middle};
   std::optional<CellBox> looked;
+  // Every square is clamped to the layer, so its cells are looked at by index.
+  const CellLayer::Marks* const marks = layer_.allMarks();
   for (int reach = 1; rules.blocksClose && reach <= kMaxGoalReach; ++reach) {
     bool holdsFreeCell = false;
     for (int y = box.low.y; y <= box.high.y && !holdsFreeCell; ++y) {
       const bool crossesLooked = looked && y >= looked->low.y && y <= looked->high.y;
+      const CellLayer::Marks* const row = marks + layer_.indexOf({0, y});
       for (int x = box.low.x; x <= box.high.x; ++x) {
         if (crossesLooked && x == looked->low.x) x = looked->high.x + 1;
-        if (x <= box.high.x && !layer_.isBlocked({x, y})) holdsFreeCell = true;
+        if (x <= box.high.x && (row[x] & CellLayer::kBlocked) == 0) holdsFreeCell = true;
       }
     }
     if (holdsFreeCell) break;
@@ -156,6 +191,8 @@ void RouteFinder::beginSearch(CellBox destination, int leastCost) {
     const int middle = static_cast<int>(spans_.size() / 2);
     gapsByColumn_ = spans_.data() + middle - destination.low.x;
     gapsByRow_ = spans_.data() + middle - destination.low.y;
+    const int centre = static_cast<int>(rowGaps_.size()) * octileStride_ + static_cast<int>(columnGaps_.size());
+    octilesToCell_ = octiles_.data() + centre - (destination.low.y * octileStride_ + destination.low.x);
     return beginOpenList(leastCost);
   }
   // A walker weighs its targets from one place, so the destination is often the last one.
@@ -209,6 +246,9 @@ int RouteFinder::searchBy(const Question& question, int bound) {
   const std::uint32_t closedMark = openMark_ + 1;
   const int* const columnGaps = gapsByColumn_;
   const int* const rowGaps = gapsByRow_;
+  // A search from the goal box heads for the walker's one cell.
+  const int* const octilesToCell = octilesToCell_;
+  const int octileStride = octileStride_;
   const CellLayer::Marks* const marksOf = layer_.allMarks();
   const CellLayer::Steps* const stepsOf = layer_.allSteps(avoided);
   const int* const weights = layer_.allWeights();
@@ -227,11 +267,9 @@ int RouteFinder::searchBy(const Question& question, int bound) {
 
   int reached = kNone;
   std::size_t total = 0;
-  for (; total < totalsInUse;) {
-    if (newest[total] == kNone) {
-      ++total;
-      continue;
-    }
+  for (;;) {
+    while (total < totalsInUse && newest[total] == kNone) ++total;
+    if (total == totalsInUse) break;
     if (total >= boundTotal) {
       reached = kGaveUp;
       break;
@@ -273,6 +311,7 @@ int RouteFinder::searchBy(const Question& question, int bound) {
     const GridCell cell = cellOf[here.index];
     const int* const columnGapsHere = columnGaps + cell.x;
     const int* const rowGapsHere = rowGaps + cell.y;
+    const int* const octilesHere = kFromWalker ? nullptr : octilesToCell + cell.y * octileStride + cell.x;
     const int totalSoFar = costSoFar - leastCost;
     // The neighbours are addressed from this cell's own node.
     Node* const nodesHere = nodes + here.index;
@@ -292,7 +331,9 @@ int RouteFinder::searchBy(const Question& question, int bound) {
       if (next.mark == openMark && cost >= next.cost) return;
       next = {openMark, cost};
       parents[index] = here.index;
-      const std::size_t entryTotal = (totalSoFar + rise + octile(columnGapsHere[dx], rowGapsHere[dy])) >> kTotalShift;
+      const int estimate =
+          kFromWalker ? octile(columnGapsHere[dx], rowGapsHere[dy]) : octilesHere[dy * octileStride + dx];
+      const std::size_t entryTotal = (totalSoFar + rise + estimate) >> kTotalShift;
       entries[openCount] = {index, newest[entryTotal]};
       newest[entryTotal] = static_cast<int>(openCount++);
     };
@@ -317,11 +358,22 @@ int RouteFinder::searchBy(const Question& question, int bound) {
   return reached == kNone ? nearestIndex : reached;
 }
 
-// The cells from this one back to where the search began.
-void RouteFinder::trace(int index, CellRoute& route) const {
+// The cells from this one back to where the search began, and the first wall in the walker's way: the last one met
+// when the route runs backwards.
+void RouteFinder::trace(int index, const Question& question, bool backwards, CellRoute& route) const {
+  const int* const weights = layer_.allWeights();
+  const bool wallsWeigh = question.rules.wallsWeigh;
+  const GridCell startTile = tileOfCell(question.start);
   route.cost = nodes_[index].cost;
   route.cells.clear();
-  for (; index != kNone; index = parents_[index]) route.cells.push_back(cellOf_[index]);
+  route.firstWall.reset();
+  for (; index != kNone; index = parents_[index]) {
+    const GridCell cell = cellOf_[index];
+    if (wallsWeigh && weights[index] > 0 && tileOfCell(cell) != startTile && (backwards || !route.firstWall)) {
+      route.firstWall = route.cells.size();
+    }
+    route.cells.push_back(cell);
+  }
 }
 
 }  // namespace stockade

@@ -45,8 +45,16 @@ class RouteFinder {
         columnGaps_(layer.stride()),
         rowGaps_(layer.indexCount() / layer.stride()),
         spans_(2 * std::max(columnGaps_.size(), rowGaps_.size()) + 1),
-        openEntries_((kNeighbourCount + 1) * layer.indexCount()) {
+        openEntries_((kNeighbourCount + 1) * layer.indexCount()),
+        octileStride_(static_cast<int>(2 * columnGaps_.size() + 1)),
+        octiles_(static_cast<std::size_t>(octileStride_) * (2 * rowGaps_.size() + 1)) {
     for (std::size_t i = 0; i < spans_.size(); ++i) spans_[i] = std::abs(static_cast<int>(i - spans_.size() / 2));
+    for (std::size_t i = 0; i < octiles_.size(); ++i) {
+      const int column = static_cast<int>(i) % octileStride_ - static_cast<int>(columnGaps_.size());
+      const int row = static_cast<int>(i) / octileStride_ - static_cast<int>(rowGaps_.size());
+      octiles_[i] = kStraightCost * std::max(std::abs(column), std::abs(row)) +
+                    (kDiagonalCost - kStraightCost) * std::min(std::abs(column), std::abs(row));
+    }
     for (int index = 0; index < layer.indexCount(); ++index) cellOf_[index] = layer.cellOf(index);
   }
 
@@ -109,13 +117,16 @@ class RouteFinder {
   void beginOpenList(int leastCost);
   int estimateFrom(GridCell cell) const;
   void open(int index, GridCell cell, int cost, int parent);
+  // Opens the cells of the goal box for a search toward the walker's single cell.
+  void openGoalBox(const std::vector<int>& openings, const Question& question);
   // Only a search from the walker can start inside a block, and only its nearest cell counts when it misses: one from
   // the goal box never enters a block, and gives way to the walker's own when it misses.
   template <bool kFromWalker>
   int search(const Question& question, int bound = kNoBound);
   template <bool kFromWalker, int kTotalShift>
   int searchBy(const Question& question, int bound);
-  void trace(int index, CellRoute& route) const;
+  // Writes the cells from the start of the search to `index`, which the caller turns round for a walker's own.
+  void trace(int index, const Question& question, bool backwards, CellRoute& route) const;
 
   const CellLayer& layer_;
   std::vector<Node> nodes_;
@@ -143,6 +154,11 @@ class RouteFinder {
   // box, so the list never runs short.
   std::vector<OpenEntry> openEntries_;
   std::size_t openCount_ = 0;
+  // What a way to a single cell costs at the least from each cell, one look instead of two gaps: the middle of the
+  // table lies no columns and rows away, and each row holds octileStride_ columns.
+  int octileStride_;
+  std::vector<int> octiles_;
+  const int* octilesToCell_ = nullptr;  // Of the present single-cell destination, by column and row from the layer.
   // A unit walks the way that it has just measured, and a crowd asks the same questions.
   std::array<Answer, 16> latest_;
   std::size_t nextAnswer_ = 0;
