@@ -30,6 +30,9 @@ using walking::Touch;
 using walking::Walk;
 
 constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
+// The list of the board's events, in the pixels of a shot.
+constexpr Point kEventListBottom{222, 580};
+constexpr Point kEventListTop{222, 180};
 
 std::string_view presetName(Preset preset) {
   switch (preset) {
@@ -115,6 +118,10 @@ TEST_P(EveryScreen, EveryEventOfTheNoticesOpensAFinishedPage) {
     SCOPED_TRACE(event.title);
     game.tap(kEventsButton);
     game.play(0.5);
+    if (!game.shows(event.title)) {
+      game.drag(kEventListBottom, kEventListTop);  // Those below the first seven.
+      game.play(0.5);
+    }
     if (game.shows(event.title)) {
       game.tap(event.title);
       game.play(0.5);

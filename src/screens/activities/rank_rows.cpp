@@ -1,6 +1,7 @@
 #include "screens/activities/rank_rows.h"
 
 #include "config/tables/activities.h"
+#include "foundation/text_tools.h"
 #include "screens/activities/page_builders.h"
 #include "screens/notices/rich_reward_row.h"
 #include "session/activities/activities.h"
@@ -14,6 +15,10 @@ namespace {
 constexpr double kItemStep = 70;
 constexpr double kItemSide = 52;
 constexpr double kHeads = 40;
+constexpr double kRankAt = 52;  // The centre of the rank, which is at most this wide.
+constexpr double kRankWidth = 90;
+constexpr double kNameGap = 6;
+constexpr double kNameWidth = 96;
 
 const GoodsList& rewardOfRank(const Table<RankRewardRow>& table, int rank) {
   static const GoodsList none;
@@ -24,7 +29,7 @@ const GoodsList& rewardOfRank(const Table<RankRewardRow>& table, int rank) {
 void addRowGround(Node& row, int rank) {
   row.add(nineSlice("activity/getgift_bg2.png", row.size(), 5), row.size().center());
   row.add(divider(row.width() - 20), {row.width() / 2, 1});
-  row.add(label(text("rank_amount", rank), 20, theme::kGold, 90), {52, row.height() / 2});
+  row.add(label(text("rank_amount", rank), 20, theme::kGold, kRankWidth), {kRankAt, row.height() / 2});
 }
 
 void addGoods(Node& row, const GoodsList& goods, double x) {
@@ -43,7 +48,9 @@ ui_expeditionary_node_t::ui_expeditionary_node_t(const std::optional<ExpeditionR
     : Node(size, anchor::kBottom), index_(rank) {
   createBackground();
   if (record) {
-    add(label(record->playerName, 18, COLOR_WHITE, 96), {size.width * 0.22, size.height / 2});
+    // From the right edge of the widest rank on, so that a long rank and a long name never run together.
+    add(label(tools::validUtf8(record->playerName), 18, COLOR_WHITE, kNameWidth),
+        {kRankAt + kRankWidth / 2 + kNameGap, size.height / 2}, anchor::kLeft);
     add(createIBMLable(record->progress.gateNum, 20, COLOR_WHITE), {size.width * 0.7, size.height / 2});
     const auto [date, time] = activities::expeditionPassTime(record->progress.passTime);
     add(label(date, 16, COLOR_WHITE, 110), {size.width * 0.88, size.height / 2 + 10});
