@@ -3,6 +3,7 @@
 // shows how far the invitees have come, and an inviter takes the rebate on what an invitee spends.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -158,6 +159,13 @@ TEST_P(FriendScreen, ALonePlayerBefriendsAResidentAndVisitsItsVillageAndMine) {
   game.waitUntil("the recommended players", [] { return !global::tRecommendFriends.empty(); });
   const friendData chief = global::tRecommendFriends.begin()->second;
   addFromSearch(chief.playerName);
+  // Added from the pop-up, which knows only the name, the friend is listed with its level and trophies.
+  game.waitUntil("the friend's row", [&chief] {
+    return std::ranges::any_of(global::playerFriendsData.data, [&chief](const friendData& row) {
+      return row.playerId == chief.playerId && row.playerLevel == chief.playerLevel &&
+             row.playerCups == chief.playerCups;
+    });
+  });
   EXPECT_FALSE(game.shows(text("ui_friend_help")));
   shot("friends_resident");
 

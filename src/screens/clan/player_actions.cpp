@@ -89,6 +89,9 @@ void ui_visit_t::addButtons() {
   if (!g_mainPlayer.isMyFriendById(playerId)) {
     actions.push_back({"ui_friend_t_addFriend", [this, record] {
                          resmng::sendGsData(gamesvr::packAddFriend(record.playerId));
+                         // The pop-up knows only the name and the clan: the list that follows brings the new
+                         // friend's row whole.
+                         resmng::sendGsData(gamesvr::packGetFriendList());
                          g_mainPlayer.handleFriend_[record.playerId] = record;
                          close();
                        }});
