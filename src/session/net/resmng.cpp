@@ -39,8 +39,9 @@ struct Connection {
   int port = 0;
   ConnectionState state = ConnectionState::kIdle;
   bool closeWasAsked = false;
-  // Lost while the player was in the game: what the game goes on sending must not open a connection ahead of the
-  // login that the player's answer to the dialog starts, or the server would end that one too.
+  // Lost while the player was in the game, or closed on purpose: what the game goes on sending must not open a
+  // connection ahead of the login that the player's answer to the dialog, or the next account, starts, or the server
+  // would end that one too.
   bool awaitsLogin = false;
   std::vector<Packet> queue;  // Compressed only when they are written.
   // Runs from the first request of an account screen that has had no word from the server since.
@@ -142,6 +143,7 @@ void awaitLogin() { connection.awaitsLogin = true; }
 
 void closeGs() {
   connection.closeWasAsked = true;
+  connection.awaitsLogin = true;
   goIdle();
 }
 

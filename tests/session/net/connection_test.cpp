@@ -156,6 +156,8 @@ TEST(Connection, RetryAfterAnInconsistencyLogsInOnANewConnection) {
   EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_LOGIN));
 }
 
+// And what the game goes on sending, such as a guide's step as the player turns to another account, opens no
+// connection ahead of that account's login.
 TEST(Connection, ACloseThatWasAskedForIsSilentAndStopsTheHeartbeat) {
   TestSession game;
   game.logIn();
@@ -164,6 +166,8 @@ TEST(Connection, ACloseThatWasAskedForIsSilentAndStopsTheHeartbeat) {
   game.advance(GS_HEART_INTER);
   EXPECT_THAT(game.takeDialogs(), IsEmpty());
   EXPECT_EQ(resmng::gsState(), ConnectionState::kIdle);
+  EXPECT_EQ(resmng::sendGsData(gamesvr::packClearTomb()), SendOutcome::kDropped);
+  EXPECT_EQ(game.socket().attempts.size(), 1u);
 }
 
 struct AccountScreen : Listening<AccountScreenListener> {};
