@@ -312,6 +312,23 @@ TEST_P(EveryButton, OfEveryScreenBehindTheHudDoesWhatAPlayerSees) {
   }
 }
 
+// The screens a level deeper, which open from within those of the HUD or of an action bar.
+TEST_P(EveryButton, OfEveryScreenWithinOthersDoesWhatAPlayerSees) {
+  enter();
+  for (const Walk& each : walking::innerWalks()) {
+    SCOPED_TRACE(each.name);
+    if (!each.isFor(GetParam())) continue;
+    // A new account lacks some buildings and panels, unless the walk names it.
+    const Touch& first = each.steps.front().touch;
+    const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
+    if (first.reach && GetParam() == Preset::kStarter && !namesNew) continue;
+    backHome();
+    if (!first.reach && !game.shows(nameOf(first))) continue;
+    tapEach(each);
+  }
+  backHome();
+}
+
 TEST_P(EveryButton, OfEveryScreenBehindAnActionBarDoesWhatAPlayerSees) {
   enter();
   for (const int kind : kindsWithBars()) {
