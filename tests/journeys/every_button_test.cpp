@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/nodes.h"
 #include "foundation/text_tools.h"
@@ -182,7 +184,8 @@ bool isInertHere(const Walk& walk, const Seen& button) {
 
 class EveryButton : public testing::TestWithParam<Preset>, public ScreenWalker {
  protected:
-  EveryButton() : ScreenWalker({.preset = GetParam()}) {}
+  explicit EveryButton(std::vector<std::string> settings = {})
+      : ScreenWalker({.preset = GetParam(), .settings = std::move(settings)}) {}
 
   // A question whose buttons say more than yes and no is turned down by its left one, as its cancel stands there.
   void turnQuestionsDown() {
@@ -328,6 +331,29 @@ TEST_P(EveryButton, OfEveryScreenWithinOthersDoesWhatAPlayerSees) {
   }
   backHome();
 }
+
+// The pages of the VIP screen that only a payment opens in play, through the doors that the developer's switch opens.
+class EveryButtonBehindVipDoors : public EveryButton {
+ protected:
+  EveryButtonBehindVipDoors() : EveryButton({"g_vipDoors=true"}) {}
+};
+
+TEST_P(EveryButtonBehindVipDoors, OfTheVipScreensPagesDoesWhatAPlayerSees) {
+  enter();
+  for (const Walk& each : walking::vipDoorWalks()) {
+    SCOPED_TRACE(each.name);
+    backHome();
+    tapEach(each);
+  }
+  backHome();
+  // The doors let an account claim gifts of levels that it has not reached, which the server turns down and says why.
+  for (const std::string& refusal : game.server().takeRefusals()) {
+    EXPECT_THAT(refusal, testing::HasSubstr("no such gift waits"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, EveryButtonBehindVipDoors, testing::Values(Preset::kLate),
+                         [](const testing::TestParamInfo<Preset>&) { return "late"; });
 
 TEST_P(EveryButton, OfEveryScreenBehindAnActionBarDoesWhatAPlayerSees) {
   enter();
