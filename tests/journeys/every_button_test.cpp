@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/nodes.h"
 #include "foundation/text_tools.h"
@@ -182,7 +184,8 @@ bool isInertHere(const Walk& walk, const Seen& button) {
 
 class EveryButton : public testing::TestWithParam<Preset>, public ScreenWalker {
  protected:
-  EveryButton() : ScreenWalker({.preset = GetParam()}) {}
+  explicit EveryButton(std::vector<std::string> settings = {})
+      : ScreenWalker({.preset = GetParam(), .settings = std::move(settings)}) {}
 
   // A question whose buttons say more than yes and no is turned down by its left one, as its cancel stands there.
   void turnQuestionsDown() {
@@ -311,6 +314,46 @@ TEST_P(EveryButton, OfEveryScreenBehindTheHudDoesWhatAPlayerSees) {
     EXPECT_THAT(refusal, testing::HasSubstr("too few star points"));
   }
 }
+
+// The screens a level deeper, which open from within those of the HUD or of an action bar.
+TEST_P(EveryButton, OfEveryScreenWithinOthersDoesWhatAPlayerSees) {
+  enter();
+  for (const Walk& each : walking::innerWalks()) {
+    SCOPED_TRACE(each.name);
+    if (!each.isFor(GetParam())) continue;
+    // A new account lacks some buildings and panels, unless the walk names it.
+    const Touch& first = each.steps.front().touch;
+    const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
+    if (first.reach && GetParam() == Preset::kStarter && !namesNew) continue;
+    backHome();
+    if (!first.reach && !game.shows(nameOf(first))) continue;
+    tapEach(each);
+  }
+  backHome();
+}
+
+// The pages of the VIP screen that only a payment opens in play, through the doors that the developer's switch opens.
+class EveryButtonBehindVipDoors : public EveryButton {
+ protected:
+  EveryButtonBehindVipDoors() : EveryButton({"g_vipDoors=true"}) {}
+};
+
+TEST_P(EveryButtonBehindVipDoors, OfTheVipScreensPagesDoesWhatAPlayerSees) {
+  enter();
+  for (const Walk& each : walking::vipDoorWalks()) {
+    SCOPED_TRACE(each.name);
+    backHome();
+    tapEach(each);
+  }
+  backHome();
+  // The doors let an account claim gifts of levels that it has not reached, which the server turns down and says why.
+  for (const std::string& refusal : game.server().takeRefusals()) {
+    EXPECT_THAT(refusal, testing::HasSubstr("no such gift waits"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, EveryButtonBehindVipDoors, testing::Values(Preset::kLate),
+                         [](const testing::TestParamInfo<Preset>&) { return "late"; });
 
 TEST_P(EveryButton, OfEveryScreenBehindAnActionBarDoesWhatAPlayerSees) {
   enter();
