@@ -52,8 +52,8 @@ void RouteFinder::openGoalBox(const std::vector<int>& openings, const Question& 
   const bool wallsWeigh = question.rules.wallsWeigh;
   const GridCell startTile = tileOfCell(question.start);
   const std::uint32_t openMark = openMark_;
-  const int* const octiles = octilesToCell_;
-  const int octileStride = octileStride_;
+  const std::uint16_t* const octiles = octilesToCell_;
+  const int* const octileOffsets = octileOffsets_.data();
   const int leastCost = leastCost_;
   const int totalShift = totalShift_;
   Node* const nodes = nodes_.data();
@@ -67,7 +67,7 @@ void RouteFinder::openGoalBox(const std::vector<int>& openings, const Question& 
     const int cost = wallsWeigh && tileOfCell(cell) != startTile ? weights[index] : 0;
     nodes[index] = {openMark, cost};
     parents[index] = kNone;
-    const std::size_t total = (cost + octiles[cell.y * octileStride + cell.x] - leastCost) >> totalShift;
+    const std::size_t total = (cost + octiles[octileOffsets[index]] - leastCost) >> totalShift;
     if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
     totalsInUse = std::max(totalsInUse, total + 1);
     int& newest = newestByTotal_[total];
@@ -247,8 +247,9 @@ int RouteFinder::searchBy(const Question& question, int bound) {
   const int* const columnGaps = gapsByColumn_;
   const int* const rowGaps = gapsByRow_;
   // A search from the goal box heads for the walker's one cell.
-  const int* const octilesToCell = octilesToCell_;
+  const std::uint16_t* const octilesToCell = octilesToCell_;
   const int octileStride = octileStride_;
+  const int* const octileOffsets = octileOffsets_.data();
   const CellLayer::Marks* const marksOf = layer_.allMarks();
   const CellLayer::Steps* const stepsOf = layer_.allSteps(avoided);
   const int* const weights = layer_.allWeights();
@@ -308,10 +309,11 @@ int RouteFinder::searchBy(const Question& question, int bound) {
     } else if (!steps.measured) [[unlikely]] {
       steps = layer_.stepsAt(here.index, avoided);
     }
-    const GridCell cell = cellOf[here.index];
+    // A walker's own search counts its estimates by columns and rows; one from the goal box looks them up.
+    const GridCell cell = kFromWalker ? cellOf[here.index] : GridCell{};
     const int* const columnGapsHere = columnGaps + cell.x;
     const int* const rowGapsHere = rowGaps + cell.y;
-    const int* const octilesHere = kFromWalker ? nullptr : octilesToCell + cell.y * octileStride + cell.x;
+    const std::uint16_t* const octilesHere = kFromWalker ? nullptr : octilesToCell + octileOffsets[here.index];
     const int totalSoFar = costSoFar - leastCost;
     // The neighbours are addressed from this cell's own node.
     Node* const nodesHere = nodes + here.index;

@@ -42,6 +42,7 @@ class RouteFinder {
         nodes_(layer.indexCount()),
         parents_(layer.indexCount()),
         cellOf_(layer.indexCount()),
+        octileOffsets_(layer.indexCount()),
         columnGaps_(layer.stride()),
         rowGaps_(layer.indexCount() / layer.stride()),
         spans_(2 * std::max(columnGaps_.size(), rowGaps_.size()) + 1),
@@ -52,10 +53,14 @@ class RouteFinder {
     for (std::size_t i = 0; i < octiles_.size(); ++i) {
       const int column = static_cast<int>(i) % octileStride_ - static_cast<int>(columnGaps_.size());
       const int row = static_cast<int>(i) / octileStride_ - static_cast<int>(rowGaps_.size());
-      octiles_[i] = kStraightCost * std::max(std::abs(column), std::abs(row)) +
-                    (kDiagonalCost - kStraightCost) * std::min(std::abs(column), std::abs(row));
+      octiles_[i] =
+          static_cast<std::uint16_t>(kStraightCost * std::max(std::abs(column), std::abs(row)) +
+                                     (kDiagonalCost - kStraightCost) * std::min(std::abs(column), std::abs(row)));
     }
-    for (int index = 0; index < layer.indexCount(); ++index) cellOf_[index] = layer.cellOf(index);
+    for (int index = 0; index < layer.indexCount(); ++index) {
+      cellOf_[index] = layer.cellOf(index);
+      octileOffsets_[index] = cellOf_[index].y * octileStride_ + cellOf_[index].x;
+    }
   }
 
   // A goal inside a block is reached from any side of that block. When the goal cannot be reached at all, the route
@@ -132,7 +137,9 @@ class RouteFinder {
   std::vector<Node> nodes_;
   std::vector<int> parents_;
   std::vector<GridCell> cellOf_;  // By index, so that the open list need not carry the cells.
-  std::uint32_t openMark_ = 0;    // Each search has its own pair of marks: this one and the next, for closed.
+  // The place of each cell's column and row in the table of octiles below, by index.
+  std::vector<int> octileOffsets_;
+  std::uint32_t openMark_ = 0;  // Each search has its own pair of marks: this one and the next, for closed.
   // How many columns or rows lie between each column or row and the destination, counted from the rim.
   std::vector<int> columnGaps_;
   std::vector<int> rowGaps_;
@@ -155,10 +162,12 @@ class RouteFinder {
   std::vector<OpenEntry> openEntries_;
   std::size_t openCount_ = 0;
   // What a way to a single cell costs at the least from each cell, one look instead of two gaps: the middle of the
-  // table lies no columns and rows away, and each row holds octileStride_ columns.
+  // table lies no columns and rows away, and each row holds octileStride_ columns. No cost in it reaches 65,536 on a
+  // layer of fewer than 2,000 columns and rows, and half the room keeps more of a search's other work in the cache.
   int octileStride_;
-  std::vector<int> octiles_;
-  const int* octilesToCell_ = nullptr;  // Of the present single-cell destination, by column and row from the layer.
+  std::vector<std::uint16_t> octiles_;
+  const std::uint16_t* octilesToCell_ =
+      nullptr;  // Of the present single-cell destination, by column and row from the layer.
   // A unit walks the way that it has just measured, and a crowd asks the same questions.
   std::array<Answer, 16> latest_;
   std::size_t nextAnswer_ = 0;
