@@ -104,8 +104,8 @@ class RouteFinder {
 
   // The parent of a node, which only tracing a route reads, is kept apart, so that a node takes eight bytes.
   struct Node {
-    std::uint32_t mark = 0;  // The search's open or closed mark; the cost and the parent hold only while it is one.
-    int cost = 0;
+    std::uint32_t mark = 0;  // The search's mark; the cost and the parent hold only while it is the present one.
+    int cost = 0;            // Once the node is closed, the least int there is.
   };
 
   struct OpenEntry {
@@ -131,7 +131,7 @@ class RouteFinder {
   template <bool kFromWalker, int kTotalShift>
   int searchBy(const Question& question, int bound);
   // Writes the cells from the start of the search to `index`, which the caller turns round for a walker's own.
-  void trace(int index, const Question& question, bool backwards, CellRoute& route) const;
+  void trace(int index, int cost, const Question& question, bool backwards, CellRoute& route) const;
 
   const CellLayer& layer_;
   std::vector<Node> nodes_;
@@ -139,7 +139,8 @@ class RouteFinder {
   std::vector<GridCell> cellOf_;  // By index, so that the open list need not carry the cells.
   // The place of each cell's column and row in the table of octiles below, by index.
   std::vector<int> octileOffsets_;
-  std::uint32_t openMark_ = 0;  // Each search has its own pair of marks: this one and the next, for closed.
+  std::uint32_t openMark_ = 0;  // Each search has its own mark.
+  int reachedCost_ = 0;         // Of the cell that the latest search answered.
   // How many columns or rows lie between each column or row and the destination, counted from the rim.
   std::vector<int> columnGaps_;
   std::vector<int> rowGaps_;
