@@ -16,8 +16,10 @@
 
 #include "config/tables/activities.h"
 #include "engine/engine.h"
+#include "screens/action_bar/action_bar.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
+#include "session/player/player.h"
 #include "tests/journeys/screen_walks.h"
 #include "widgets/bases/modal.h"
 
@@ -33,6 +35,54 @@ constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
 // The list of the board's events, in the pixels of a shot.
 constexpr Point kEventListBottom{222, 580};
 constexpr Point kEventListTop{222, 180};
+
+// What each button of an action bar opens in front: a screen by class, or nothing, as a collect or a tip.
+struct BarDoor {
+  ActionTag tag;
+  std::string_view opens;
+};
+constexpr BarDoor kBarDoors[] = {
+    {TAG_INFO, "ui_buildingInfoLayer_t"},
+    {TAG_UPGRADE, "ui_buildingInfoLayer_t"},
+    {TAG_BOOST, "ui_sureLayer_t"},
+    {TAG_TRAIN, "ui_trainSoldierLayer_t"},
+    {TAG_COLLECT, ""},
+    {TAG_CANCEL, "ui_okCancelLayer_t"},
+    {TAG_FINISHNOW, "ui_sureLayer_t"},
+    {TAG_CLAN, "ui_my_clan_t"},  // Or, outside a clan, the window to join one.
+    {TAG_REQUEST, ""},
+    {TAG_RESEARCH, "ui_laboratory_t"},
+    {TAG_SPELLS, "ui_spell_product_layer_t"},
+    {TAG_SELL, "ui_okCancelLayer_t"},
+    {TAG_REMOVE, "ui_okCancelLayer_t"},
+    {TAG_HERO, "ui_hero_layer_t"},
+    {TAG_ROW_SELECT, ""},
+    {TAG_TRANSFORM, ""},
+    {TAG_RECOVER, ""},
+    {TAG_RECOVER_CANCEL, ""},
+    {TAG_HEROREVIVE, ""},
+    {TAG_HEROREVIVECANCEL, ""},
+};
+
+// The tag of the bar's button of this caption.
+std::optional<ActionTag> tagOf(std::string_view caption) {
+  const ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
+  if (!bar) return std::nullopt;
+  for (const Sighting& each : lookAround()) {
+    if (each.name != caption) continue;
+    for (const ActionTag tag : bar->tags()) {
+      if (const ActionButton* button = bar->button(tag); button && each.node->isInside(*button)) return tag;
+    }
+  }
+  return std::nullopt;
+}
+
+// The screen that the bar's button of this tag must open in front, or empty for none.
+std::string_view doorOf(ActionTag tag) {
+  if (tag == TAG_CLAN && global::g_mainPlayer.clanId_ == 0) return "ui_join_clan_t";
+  const auto door = std::ranges::find(kBarDoors, tag, &BarDoor::tag);
+  return door == std::end(kBarDoors) ? "" : door->opens;
+}
 
 std::string_view presetName(Preset preset) {
   switch (preset) {
@@ -62,6 +112,8 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
     std::ofstream out(file, std::ios::app);
     for (const std::string& each : reached_) out << each << '\n';
   }
+
+  void opened(const Walk& walk, const walking::Step& step, bool wasTab) override { expectOpened(walk, step, wasTab); }
 
   // What shows now is a screen that looks finished.
   void look(std::string_view name) override {
@@ -150,9 +202,20 @@ TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
     look(formatText("bar_%d", kind));
     for (std::size_t i = 0; i < captions.size(); ++i) {
       if (!select(kind) || !game.shows(captions[i])) continue;  // An earlier touch changed the building.
+      const std::optional<ActionTag> tag = tagOf(captions[i]);
+      ASSERT_TRUE(tag) << captions[i] << " is no button of the bar";
       game.tap(captions[i]);
       game.play(0.5);
       look(formatText("bar_%d_%d", kind, static_cast<int>(i)));
+      const std::vector<std::string> front = walking::frontScreens();
+      if (const std::string_view door = doorOf(*tag); door.empty()) {
+        EXPECT_THAT(front, testing::IsEmpty())
+            << "the bar of " << kind << ": " << captions[i] << " opens " << front.front();
+      } else {
+        EXPECT_THAT(front, testing::Contains(std::string(door)))
+            << "the bar of " << kind << ": " << captions[i] << " opens " << (front.empty() ? "nothing" : front.front())
+            << " in place of " << door;
+      }
     }
   }
   goHome();

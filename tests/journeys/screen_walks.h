@@ -75,6 +75,8 @@ inline Touch payment(int hundredths) {
 struct Step {
   Touch touch;
   std::string_view look;  // Empty to look only at the end.
+  std::string_view
+      opens;  // The screen, by class, that a step with a look must then have in front, itself or as a page.
   bool inSomeEditions = false;
 };
 
@@ -100,6 +102,11 @@ bool atHomeScene();
 
 // Any open screen or window over the village, or the scene when it is another: the frontmost, which takes the touches.
 Node* topWindow();
+// The screens, by class, of the frontmost window and the pages within it, or of the whole scene when it is another.
+std::vector<std::string> frontScreens();
+// Whether the button of this text or frame is a tab of a bar of tabs, and whether it is the one chosen.
+bool isTab(std::string_view name);
+bool isChosenTab(std::string_view name);
 
 class ScreenWalker {
  public:
@@ -117,6 +124,24 @@ class ScreenWalker {
 
   // What shows now, once it has settled. A fixture that keeps pictures or checks looks says so here.
   virtual void look(std::string_view name);
+  // After a step of the walk that has a look; `wasTab` tells that its touch went to a tab. A fixture that checks
+  // which screen opened says so here.
+  virtual void opened(const Walk&, const Step&, bool /*wasTab*/) {}
+
+  // The step's screen is in front, and the tab that it touched, if any, is the chosen one.
+  static void expectOpened(const Walk& walk, const Step& step, bool wasTab) {
+    if (step.opens.empty()) {
+      ADD_FAILURE() << walk.name << ": the step to " << step.look << " names no screen";
+      return;
+    }
+    const std::vector<std::string> front = frontScreens();
+    EXPECT_THAT(front, testing::Contains(std::string(step.opens)))
+        << walk.name << ": " << step.touch.name << " opens " << (front.empty() ? "nothing" : front.front())
+        << " in place of " << step.opens;
+    if (wasTab) {
+      EXPECT_TRUE(isChosenTab(nameOf(step.touch))) << walk.name << ": the tab " << step.touch.name << " is not chosen";
+    }
+  }
 
   // The screens and windows that show over the village, or the scene when it is another.
   static std::vector<std::string> openScreens();
@@ -184,11 +209,13 @@ class ScreenWalker {
     for (const Step& step : walk.steps) {
       game.play(0.5);
       if (step.inSomeEditions && !game.shows(nameOf(step.touch))) continue;
+      const bool toTab = !step.touch.reach && isTab(nameOf(step.touch));
       touch(step.touch);
       if (!step.look.empty()) {
         game.play(0.5);
         EXPECT_TRUE(opensSomething()) << walk.name << ": " << step.touch.name << " opens nothing";
         look(step.look);
+        opened(walk, step, toTab);
       }
     }
   }
