@@ -14,7 +14,6 @@
 #include <tuple>
 #include <typeinfo>
 
-#include "config/tables/activities.h"
 #include "engine/engine.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
@@ -26,13 +25,6 @@ namespace {
 
 using walking::hudWalks;
 using walking::innerWalks;
-using walking::Touch;
-using walking::Walk;
-
-constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
-// The list of the board's events, in the pixels of a shot.
-constexpr Point kEventListBottom{222, 580};
-constexpr Point kEventListTop{222, 180};
 
 std::string_view presetName(Preset preset) {
   switch (preset) {
@@ -74,22 +66,6 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
     for (std::string& each : screensInSight()) reached_.insert(std::move(each));
   }
 
-  void walkEach(const std::vector<Walk>& walks) {
-    for (const Walk& each : walks) {
-      SCOPED_TRACE(each.name);
-      if (!each.isFor(preset())) continue;
-      // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
-      // has them all. A walk that names new accounts among its own reaches what they have.
-      const Touch& first = each.steps.front().touch;
-      const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
-      if (first.reach ? preset() == Preset::kStarter && !namesNew : !game.shows(nameOf(first))) {
-        EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for " << each.name;
-        continue;
-      }
-      walk(each);
-    }
-  }
-
  private:
   std::set<std::string> reached_;
 };
@@ -109,26 +85,7 @@ TEST_P(EveryScreen, TheScreensWithinOthersAreFinished) {
 TEST_P(EveryScreen, EveryEventOfTheNoticesOpensAFinishedPage) {
   enter();
   game.play(1);
-  if (!game.shows(kEventsButton)) {
-    EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for the events";
-    return;
-  }
-  // Those that the server runs have a button each on the board's first tab.
-  for (const ActivityRow& event : config::activities_config()) {
-    SCOPED_TRACE(event.title);
-    game.tap(kEventsButton);
-    game.play(0.5);
-    if (!game.shows(event.title)) {
-      game.drag(kEventListBottom, kEventListTop);  // Those below the first seven.
-      game.play(0.5);
-    }
-    if (game.shows(event.title)) {
-      game.tap(event.title);
-      game.play(0.5);
-      look(formatText("event_%d", event.id));
-    }
-    goHome();
-  }
+  walkEvents();
 }
 
 TEST_P(EveryScreen, TheScreensOfBattlesAreFinished) {
@@ -140,22 +97,7 @@ TEST_P(EveryScreen, TheScreensOfBattlesAreFinished) {
 
 TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
   enter();
-  for (const int kind : kindsWithBars()) {
-    SCOPED_TRACE(kind);
-    if (!select(kind)) {
-      look(formatText("tap_%d", kind));
-      continue;
-    }
-    const std::vector<std::string> captions = barCaptions();
-    look(formatText("bar_%d", kind));
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-      if (!select(kind) || !game.shows(captions[i])) continue;  // An earlier touch changed the building.
-      game.tap(captions[i]);
-      game.play(0.5);
-      look(formatText("bar_%d_%d", kind, static_cast<int>(i)));
-    }
-  }
-  goHome();
+  walkActionBars();
 }
 
 // The pages of the VIP screen that only a payment opens in play, through the doors that the developer's switch opens.

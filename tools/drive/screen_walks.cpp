@@ -1,10 +1,12 @@
-#include "tests/journeys/screen_walks.h"
+#include "tools/drive/screen_walks.h"
 
-#include <gmock/gmock.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <optional>
 #include <typeinfo>
 
+#include "config/tables/activities.h"
 #include "engine/engine.h"
 #include "foundation/constants/stars.h"
 #include "screens/action_bar/action_bar.h"
@@ -17,7 +19,7 @@
 #include "screens/hud/shows/info_panel.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
-#include "tests/journeys/battle_steps.h"
+#include "tools/drive/battle_steps.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
@@ -29,6 +31,10 @@ namespace {
 
 constexpr std::string_view kCommunion = "blessing/blessing_icon_communication.png";
 constexpr double kCommunionSeconds = 3;  // Long enough for the goddess's light to play out, or a hold to repeat.
+constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
+// The list of the board's events, in the pixels of a shot.
+constexpr Point kEventListBottom{222, 580};
+constexpr Point kEventListTop{222, 180};
 
 }  // namespace
 
@@ -113,7 +119,7 @@ const std::vector<Walk>& innerWalks() {
   // The week's most powerful player, at the head of the rankings' first list.
   const Step leader[] = {{frame("home_icon_2/rankingList.png"), ""},
                          {{"the first row", false,
-                           [](Journey& game) {
+                           [](GameDriver& game) {
                              game.tap(Point{500, 300});
                            }},
                           "player_actions"}};
@@ -153,8 +159,8 @@ const std::vector<Walk>& innerWalks() {
       // Another chief who has joined the world is offered among those to befriend.
       {"friends_offered",
        {{{"another chief", false,
-          [](Journey& game) {
-            game.server().addAccount("friend01", Journey::kPassword, Preset::kLate, "Ally");
+          [](GameDriver& game) {
+            game.server().addAccount("friend01", GameDriver::kPassword, Preset::kLate, "Ally");
             game.tap("home_icon_2/friends.png");
           }},
          ""},
@@ -164,13 +170,13 @@ const std::vector<Walk>& innerWalks() {
       {"communion",
        {{frame("home_icon_2/goddess_icon.png"), ""},
         {{"the communion button, held", false,
-          [](Journey& game) {
+          [](GameDriver& game) {
             for (int i = 0; i < DAILY_FREE_WISH_COUNT; ++i) {
               game.tap(kCommunion);
               game.play(kCommunionSeconds);
             }
             const std::optional<Sighting> button = lookFor(kCommunion);
-            ASSERT_TRUE(button);
+            require(button, "the communion button is gone");
             game.hold(flipped(button->area.center()), kCommunionSeconds);
           }},
          "communion"}},
@@ -180,7 +186,7 @@ const std::vector<Walk>& innerWalks() {
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
         {frame("home_icon_2/alliance.png"), ""},
         {{"a member's row", false,
-          [](Journey& game) {
+          [](GameDriver& game) {
             game.tap(Point{400, 395});
           }},
          "member_actions"},
@@ -213,7 +219,7 @@ Point rivalOnTheLadder(int place) {
   return {board.x, kBoard.height - board.y - kBodyAbovePlace};
 }
 
-void waitForBattle(Journey& game) {
+void waitForBattle(GameDriver& game) {
   game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
   game.play(1);
 }
@@ -221,7 +227,7 @@ void waitForBattle(Journey& game) {
 bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
 
 Touch drop() {
-  return act("a drop of troops", [](Journey& game) {
+  return act("a drop of troops", [](GameDriver& game) {
     for (int i = 0; i < 3; ++i) game.tapTile(battle_steps::kOpenGround);
     game.play(2);
   });
@@ -243,7 +249,7 @@ bool hasTroopsOrSpells(const ui_choiceSoldierLayer_t& bar) {
 // The troops and spells on the bar, or everything on it, and the fight to its end. The heroes stay home but in the
 // arena's battles, which they fight whole.
 Touch fightToTheEnd(bool withHeroes = false) {
-  return act("the fight to its end", [withHeroes](Journey& game) {
+  return act("the fight to its end", [withHeroes](GameDriver& game) {
     if (withHeroes) battle_steps::deployEverything(game);
     for (int taps = 0; !withHeroes && taps < battle_steps::kMostTaps; ++taps) {
       const ui_battle_t* battle = ui_battle_t::g_layer.get();
@@ -259,27 +265,27 @@ Touch fightToTheEnd(bool withHeroes = false) {
       game.tap(text("ui_okCancelLayer_ok"));
     }
     for (double waited = 0; !battleIsOver() && waited < kFightSeconds; waited += kStep) game.play(kStep);
-    EXPECT_TRUE(battleIsOver()) << "the battle goes on";
+    require(battleIsOver(), "the battle goes on");
   });
 }
 
 // Until the result has counted up.
 Touch result() {
-  return act("the result", [](Journey& game) {
+  return act("the result", [](GameDriver& game) {
     battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
     game.play(3);
   });
 }
 
 Touch leaveResult() {
-  return act("the result's way back", [](Journey& game) {
+  return act("the result's way back", [](GameDriver& game) {
     game.tap(text("ui_userlogin_ccLabelBackStr"));
     game.play(1);
   });
 }
 
 Touch replay() {
-  return act("a replay", [](Journey& game) {
+  return act("a replay", [](GameDriver& game) {
     game.tap(text("ui_battleLogLayer_ccLabelReplay"));
     game.waitUntil("the replay", [] { return isReplaying(); });
     game.play(3);
@@ -287,14 +293,14 @@ Touch replay() {
 }
 
 Touch replayToTheEnd() {
-  return act("the replay to its end", [](Journey& game) {
+  return act("the replay to its end", [](GameDriver& game) {
     battle_steps::playUntilShown(game, text("ui_home_return_home"));
     game.play(1);
   });
 }
 
 Touch homeFromTheReplay() {
-  return act("home from the replay", [](Journey& game) {
+  return act("home from the replay", [](GameDriver& game) {
     game.tap(text("ui_home_return_home"));
     game.waitForVillage();
   });
@@ -313,7 +319,7 @@ const std::vector<Walk>& battleWalks() {
       {"revenge",
        {{frame("home_icon_2/email.png"), ""},
         {act("a revenge",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
                waitForBattle(game);
              }),
@@ -321,7 +327,7 @@ const std::vector<Walk>& battleWalks() {
         // Called off before any drop, it goes home without a result.
         {key("endOfTheFight"), ""},
         {act("the way home",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap(text("ui_okCancelLayer_ok"));
                game.waitForVillage();
              }),
@@ -330,7 +336,7 @@ const std::vector<Walk>& battleWalks() {
       {"raid",
        {{frame("attack.png"), ""},
         {act("a search",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap(text("searchRival"));
                game.waitFor(text("changeScene"));
              }),
@@ -342,7 +348,7 @@ const std::vector<Walk>& battleWalks() {
         {result(), "raid_result"},
         // A raid that took loot offers to multiply it for gems.
         {act("the loot multiplied",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap(text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem));
                game.play(2);
              }),
@@ -361,17 +367,17 @@ const std::vector<Walk>& battleWalks() {
        {{building("the barracks", BARRACKS_TYPE), ""},
         {frame("home_icon_2/trainTroops.png"), ""},
         {act("ten troops",
-             [](Journey& game) {
+             [](GameDriver& game) {
                for (int i = 0; i < 10; ++i) game.tap("unit_icon/troop_1.png");
              }),
          ""},
         {frame(kCloseButton), ""},
-        {act("the training's time", [](Journey& game) { game.skip(3600); }), ""}},
+        {act("the training's time", [](GameDriver& game) { game.skip(3600); }), ""}},
        {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
       {"stage",
        {{frame("attack.png"), ""},
         {act("a stage",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
                waitForBattle(game);
              }),
@@ -385,7 +391,7 @@ const std::vector<Walk>& battleWalks() {
        {{frame("attack.png"), ""},
         {key("pve_levy"), "levy"},
         {act("the levies",
-             [](Journey& game) {
+             [](GameDriver& game) {
                for (int i = 0; i < 10 && global::g_mainPlayer.restCount_ > 0; ++i) {
                  game.tap(text("pve_levy"));
                  game.play(1);
@@ -399,14 +405,14 @@ const std::vector<Walk>& battleWalks() {
       {"arena_battle",
        {{frame("home_icon_2/arena.png"), ""},
         {act("a rival",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
                game.play(2);
                game.tap(rivalOnTheLadder(arena::canChallengeList.empty() ? 3 : 1));
              }),
          "arena_rival"},
         {act("a challenge",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap("arena/arena_challenge_button.png");
                waitForBattle(game);
              }),
@@ -416,7 +422,7 @@ const std::vector<Walk>& battleWalks() {
         {leaveResult(), ""},
         // The examiner's battle leaves nothing to replay; a challenge from the ladder does.
         {act("a challenge to replay",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
                game.play(3);
                if (game.shows(text("ui_battleLogLayer_ccLabelReplay"))) return;
@@ -468,9 +474,142 @@ Node* topWindow() {
   return top;
 }
 
-void ScreenWalker::look(std::string_view) { game.play(1); }
+void Walker::enter() {
+  game_.login();
+  game_.play(1);
+  if (preset_ != Preset::kStarter) return;
+  look("skipped_tutorial");
+  game_.fill(1, "Rowena");
+  game_.tap(text("ui_network_ccLabelConfirmStr"));
+  game_.waitFor("Rowena");
+  game_.play(1);
+}
 
-std::vector<std::string> ScreenWalker::openScreens() {
+void Walker::walkEach(const std::vector<Walk>& walks) {
+  for (const Walk& each : walks) {
+    if (!each.isFor(preset_)) continue;
+    // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
+    // has them all. A walk that names new accounts among its own reaches what they have.
+    const Touch& first = each.steps.front().touch;
+    const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
+    if (first.reach ? preset_ == Preset::kStarter && !namesNew : !game_.shows(nameOf(first))) {
+      if (preset_ != Preset::kStarter) missed(fmt::format("the HUD has no button for {}", each.name));
+      continue;
+    }
+    within(std::string(each.name), [&] { walk(each); });
+  }
+}
+
+void Walker::walkEvents() {
+  if (!game_.shows(kEventsButton)) {
+    if (preset_ != Preset::kStarter) missed("the HUD has no button for the events");
+    return;
+  }
+  // Those that the server runs have a button each on the board's first tab.
+  for (const ActivityRow& event : config::activities_config()) {
+    within(std::string(event.title), [&] {
+      game_.tap(kEventsButton);
+      game_.play(0.5);
+      if (!game_.shows(event.title)) {
+        game_.drag(kEventListBottom, kEventListTop);  // Those below the first seven.
+        game_.play(0.5);
+      }
+      if (game_.shows(event.title)) {
+        game_.tap(event.title);
+        game_.play(0.5);
+        look(fmt::format("event_{}", event.id));
+      }
+      goHome();
+    });
+  }
+}
+
+void Walker::walkActionBars() {
+  for (const int kind : kindsWithBars()) {
+    within(fmt::format("the buildings of sub type {}", kind), [&] {
+      if (!select(kind)) {
+        look(fmt::format("tap_{}", kind));
+        return;
+      }
+      const std::vector<std::string> captions = barCaptions();
+      look(fmt::format("bar_{}", kind));
+      for (std::size_t i = 0; i < captions.size(); ++i) {
+        if (!select(kind) || !game_.shows(captions[i])) continue;  // An earlier touch changed the building.
+        game_.tap(captions[i]);
+        game_.play(0.5);
+        look(fmt::format("bar_{}_{}", kind, i));
+      }
+    });
+  }
+  goHome();
+}
+
+void Walker::look(std::string_view) { game_.play(1); }
+
+void Walker::within(std::string where, const std::function<void()>& walk) {
+  where_.push_back(std::move(where));
+  try {
+    walk();
+  } catch (const ScriptError& error) {
+    const std::string said = fmt::format("{}: {}", where_.back(), error.what());
+    where_.pop_back();
+    fail("{}", said);
+  }
+  where_.pop_back();
+}
+
+void Walker::missed(std::string_view what) {
+  miss(where_.empty() ? std::string(what) : fmt::format("{}: {}", fmt::join(where_, ": "), what));
+}
+
+void Walker::goHome() {
+  for (int i = 0; i < kMostBacks && opensSomething(); ++i) {
+    if (game_.shows(text("ui_okCancelLayer_cancel"))) {
+      game_.tap(text("ui_okCancelLayer_cancel"));
+    } else if (game_.shows(kCloseButton)) {
+      game_.tap(kCloseButton);
+    } else if (game_.shows(text("ui_accinfo_ccLabelBackStr"))) {
+      game_.tap(text("ui_accinfo_ccLabelBackStr"));  // To the account's page, a scene of its own.
+      game_.play(0.5);
+      continue;
+    } else {
+      game_.press(Key::Back);
+    }
+    game_.play(0.5);
+    if (!atHomeScene()) game_.waitForVillage();
+  }
+  if (opensSomething()) missed(fmt::format("nothing leads home from {}", fmt::join(openScreens(), ", ")));
+}
+
+bool Walker::select(int kind) {
+  goHome();
+  const int count = std::min(kMostTried, land_t::homeLand()->objects().countOfBuildingByType(kind));
+  for (int i = 0; i < count; ++i) {
+    try {
+      game_.selectBuilding(kind, i);
+      return true;
+    } catch (const ScriptError& error) {
+      if (opensSomething()) return false;
+      if (i == count - 1) missed(error.what());
+    }
+  }
+  return false;
+}
+
+void Walker::reach(const Walk& walk) {
+  for (const Step& step : walk.steps) {
+    game_.play(0.5);
+    if (step.inSomeEditions && !game_.shows(nameOf(step.touch))) continue;
+    touch(step.touch);
+    if (!step.look.empty()) {
+      game_.play(0.5);
+      if (!opensSomething()) missed(fmt::format("{} opens nothing", step.touch.name));
+      look(step.look);
+    }
+  }
+}
+
+std::vector<std::string> Walker::openScreens() {
   if (!atHomeScene()) return {sceneName()};
   std::vector<std::string> found;
   const std::function<void(const Node&)> search = [&](const Node& node) {
@@ -481,7 +620,7 @@ std::vector<std::string> ScreenWalker::openScreens() {
   return found;
 }
 
-std::set<int> ScreenWalker::kindsWithBars() {
+std::set<int> Walker::kindsWithBars() {
   std::set<int> kinds;
   std::set<int> obstacles;
   for (const auto& [id, building] : land_t::homeLand()->objects().buildings()) {
@@ -492,7 +631,7 @@ std::set<int> ScreenWalker::kindsWithBars() {
   return kinds;
 }
 
-std::vector<std::string> ScreenWalker::barCaptions() {
+std::vector<std::string> Walker::barCaptions() {
   std::vector<std::string> captions;
   for (const Sighting& each : lookAround()) {
     if (each.kind == Sighting::Kind::Button && each.node->isInside(*ui_obj_attr_layer_t::g_layer)) {
