@@ -17,6 +17,7 @@
 #include "screens/battle/replay/replay_scene.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
+#include "server/game/exchange.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
 #include "tools/drive/battle_steps.h"
@@ -160,7 +161,11 @@ const std::vector<Walk>& innerWalks() {
       {"friends_offered",
        {{{"another chief", false,
           [](GameDriver& game) {
-            game.server().addAccount("friend01", GameDriver::kPassword, Preset::kLate, "Ally");
+            // Once: a walk may be taken again from its start.
+            bool joined = false;
+            game.server().editWorld(
+                [&joined](server::Exchange& world) { joined = world.store().account("friend01").has_value(); });
+            if (!joined) game.server().addAccount("friend01", GameDriver::kPassword, Preset::kLate, "Ally");
             game.tap("home_icon_2/friends.png");
           }},
          ""},
