@@ -209,25 +209,6 @@ TEST_F(PictureTest, PagesReadAheadAreSentToTheCardAfterAPictureUnlessTheirHolder
   EXPECT_FALSE(cache.isSendingAhead()) << "nobody waits for it any more";
 }
 
-// Pages that a loading scene preloads go to the card a picture at a time too, rather than all in the first picture of
-// the scene that draws them.
-TEST_F(PictureTest, PreloadedPagesAreSentToTheCardAfterAPicture) {
-  Texture& page = *cache.framesOf("ui/kit").front()->texture;
-  cache.preloadTextures("ui/kit");
-  EXPECT_FALSE(cache.isSendingAhead()) << "off screen, nothing is read before it is drawn";
-
-  cache.setPreloads(true);
-  cache.preloadTextures("ui/kit");
-  EXPECT_TRUE(page.isWaitingForCard());
-  EXPECT_TRUE(cache.isSendingAhead());
-  engine().draw();
-  EXPECT_FALSE(page.isWaitingForCard()) << "on the card";
-  EXPECT_FALSE(cache.isSendingAhead());
-  scene().add<Sprite>("whole one.png").setPosition(20, 20);
-  const Image shot = engine().shot();
-  EXPECT_EQ(shot.at(35, shot.height - 4), COLOR_BLUE);
-}
-
 // A greyed frame is copied alone from its page, which after its first drawing is only on the card: the file is not read
 // again, and only the frame's own pixels, with one around them, are copied.
 TEST_F(PictureTest, AGreyFrameIsCutFromItsPageOnTheCardWithoutReadingTheFileAgain) {

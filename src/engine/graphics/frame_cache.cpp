@@ -134,11 +134,7 @@ void FrameCache::preloadTextures(std::string_view name, bool kept) {
   const Sheet& sheet = read(name);
   if (!sheet.exists) reportMissing("sheet", name);
   for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) {
-    if (preloads_) {
-      page->size();
-      // A scene that preloads them while it loads sends them to the card a page a picture before they are drawn.
-      if (page->isWaitingForCard()) toSend_.push_back(page);
-    }
+    if (preloads_) page->size();
     if (kept) page->keep();
   }
 }
@@ -175,7 +171,7 @@ Texture* FrameCache::nextToSend() {
   // Those drawn meanwhile, or dropped by whoever had them read, need nothing more.
   while (!toSend_.empty()) {
     const std::shared_ptr<Texture> page = toSend_.front().lock();
-    if (page && page->isWaitingForCard()) return page.get();
+    if (page && page->isReadAhead()) return page.get();
     if (page && page->isBeingReadAhead()) return nullptr;
     toSend_.pop_front();
   }

@@ -43,8 +43,6 @@ class Texture {
   // Read ahead, and not on the graphics card yet; or on its way still.
   bool isReadAhead() const;
   bool isBeingReadAhead() const;
-  // Read from its file, ahead or at once, and not on the graphics card yet.
-  bool isWaitingForCard() const { return !onCard_ && (isReadAhead() || (!file_.empty() && !image_.pixels.empty())); }
 
   // Frees what can be made again, and drops a file on its way, unless it is kept.
   void release();
