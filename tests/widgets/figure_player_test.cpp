@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/reading/json.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/widgets/baked_engine.h"
 #include "widgets/effects/graphic_object_manager.h"

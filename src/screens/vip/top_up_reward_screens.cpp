@@ -9,6 +9,7 @@
 #include "session/account/profile.h"
 #include "session/player/player.h"
 #include "widgets/controls/offer_panel.h"
+#include "widgets/controls/vip_mark.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
@@ -39,13 +40,6 @@ Ref<Node> goodsRow(const GoodsList& goods) {
     x += kGoodsGap;
   }
   return frame;
-}
-
-// The level's word, which tells its tier by its metal, and the level itself.
-Ref<Node> vipLevelMark(int vipLevel, double size) {
-  return row({sprite(global::getVipWordPng(vipLevel)),
-              createIBMLable(std::to_string(std::clamp(vipLevel, 0, kMaxVipLevel)), size)},
-             4);
 }
 
 // What both screens are made of; they differ in their words, their gift and their button.

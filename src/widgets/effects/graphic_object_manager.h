@@ -10,7 +10,7 @@
 
 #include "config/descriptors/effect_descriptor.h"
 #include "foundation/listener.h"
-#include "foundation/ticker.h"
+#include "foundation/time/ticker.h"
 #include "widgets/effects/graphic_obj.h"
 
 namespace stockade {
