@@ -16,7 +16,7 @@
 #include "server/store/arena_store.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
-#include "tests/journeys/battle_steps.h"
+#include "tools/drive/battle_steps.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {

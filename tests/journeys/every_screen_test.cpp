@@ -14,12 +14,9 @@
 #include <tuple>
 #include <typeinfo>
 
-#include "config/tables/activities.h"
 #include "engine/engine.h"
-#include "screens/action_bar/action_bar.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
-#include "session/player/player.h"
 #include "tests/journeys/screen_walks.h"
 #include "widgets/bases/modal.h"
 
@@ -28,61 +25,6 @@ namespace {
 
 using walking::hudWalks;
 using walking::innerWalks;
-using walking::Touch;
-using walking::Walk;
-
-constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
-// The list of the board's events, in the pixels of a shot.
-constexpr Point kEventListBottom{222, 580};
-constexpr Point kEventListTop{222, 180};
-
-// What each button of an action bar opens in front: a screen by class, or nothing, as a collect or a tip.
-struct BarDoor {
-  ActionTag tag;
-  std::string_view opens;
-};
-constexpr BarDoor kBarDoors[] = {
-    {TAG_INFO, "ui_buildingInfoLayer_t"},
-    {TAG_UPGRADE, "ui_buildingInfoLayer_t"},
-    {TAG_BOOST, "ui_sureLayer_t"},
-    {TAG_TRAIN, "ui_trainSoldierLayer_t"},
-    {TAG_COLLECT, ""},
-    {TAG_CANCEL, "ui_okCancelLayer_t"},
-    {TAG_FINISHNOW, "ui_sureLayer_t"},
-    {TAG_CLAN, "ui_my_clan_t"},  // Or, outside a clan, the window to join one.
-    {TAG_REQUEST, ""},
-    {TAG_RESEARCH, "ui_laboratory_t"},
-    {TAG_SPELLS, "ui_spell_product_layer_t"},
-    {TAG_SELL, "ui_okCancelLayer_t"},
-    {TAG_REMOVE, "ui_okCancelLayer_t"},
-    {TAG_HERO, "ui_hero_layer_t"},
-    {TAG_ROW_SELECT, ""},
-    {TAG_TRANSFORM, ""},
-    {TAG_RECOVER, ""},
-    {TAG_RECOVER_CANCEL, ""},
-    {TAG_HEROREVIVE, ""},
-    {TAG_HEROREVIVECANCEL, ""},
-};
-
-// The tag of the bar's button of this caption.
-std::optional<ActionTag> tagOf(std::string_view caption) {
-  const ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
-  if (!bar) return std::nullopt;
-  for (const Sighting& each : lookAround()) {
-    if (each.name != caption) continue;
-    for (const ActionTag tag : bar->tags()) {
-      if (const ActionButton* button = bar->button(tag); button && each.node->isInside(*button)) return tag;
-    }
-  }
-  return std::nullopt;
-}
-
-// The screen that the bar's button of this tag must open in front, or empty for none.
-std::string_view doorOf(ActionTag tag) {
-  if (tag == TAG_CLAN && global::g_mainPlayer.clanId_ == 0) return "ui_join_clan_t";
-  const auto door = std::ranges::find(kBarDoors, tag, &BarDoor::tag);
-  return door == std::end(kBarDoors) ? "" : door->opens;
-}
 
 std::string_view presetName(Preset preset) {
   switch (preset) {
@@ -113,7 +55,7 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
     for (const std::string& each : reached_) out << each << '\n';
   }
 
-  void opened(const Walk& walk, const walking::Step& step, bool wasTab) override { expectOpened(walk, step, wasTab); }
+  bool checksDoors() const override { return true; }
 
   // What shows now is a screen that looks finished.
   void look(std::string_view name) override {
@@ -124,22 +66,6 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
     }
     EXPECT_NO_THROW(game.inspect()) << "on " << name;
     for (std::string& each : screensInSight()) reached_.insert(std::move(each));
-  }
-
-  void walkEach(const std::vector<Walk>& walks) {
-    for (const Walk& each : walks) {
-      SCOPED_TRACE(each.name);
-      if (!each.isFor(preset())) continue;
-      // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
-      // has them all. A walk that names new accounts among its own reaches what they have.
-      const Touch& first = each.steps.front().touch;
-      const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
-      if (first.reach ? preset() == Preset::kStarter && !namesNew : !game.shows(nameOf(first))) {
-        EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for " << each.name;
-        continue;
-      }
-      walk(each);
-    }
   }
 
  private:
@@ -161,26 +87,7 @@ TEST_P(EveryScreen, TheScreensWithinOthersAreFinished) {
 TEST_P(EveryScreen, EveryEventOfTheNoticesOpensAFinishedPage) {
   enter();
   game.play(1);
-  if (!game.shows(kEventsButton)) {
-    EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for the events";
-    return;
-  }
-  // Those that the server runs have a button each on the board's first tab.
-  for (const ActivityRow& event : config::activities_config()) {
-    SCOPED_TRACE(event.title);
-    game.tap(kEventsButton);
-    game.play(0.5);
-    if (!game.shows(event.title)) {
-      game.drag(kEventListBottom, kEventListTop);  // Those below the first seven.
-      game.play(0.5);
-    }
-    if (game.shows(event.title)) {
-      game.tap(event.title);
-      game.play(0.5);
-      look(formatText("event_%d", event.id));
-    }
-    goHome();
-  }
+  walkEvents();
 }
 
 TEST_P(EveryScreen, TheScreensOfBattlesAreFinished) {
@@ -192,33 +99,7 @@ TEST_P(EveryScreen, TheScreensOfBattlesAreFinished) {
 
 TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
   enter();
-  for (const int kind : kindsWithBars()) {
-    SCOPED_TRACE(kind);
-    if (!select(kind)) {
-      look(formatText("tap_%d", kind));
-      continue;
-    }
-    const std::vector<std::string> captions = barCaptions();
-    look(formatText("bar_%d", kind));
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-      if (!select(kind) || !game.shows(captions[i])) continue;  // An earlier touch changed the building.
-      const std::optional<ActionTag> tag = tagOf(captions[i]);
-      ASSERT_TRUE(tag) << captions[i] << " is no button of the bar";
-      game.tap(captions[i]);
-      game.play(0.5);
-      look(formatText("bar_%d_%d", kind, static_cast<int>(i)));
-      const std::vector<std::string> front = walking::frontScreens();
-      if (const std::string_view door = doorOf(*tag); door.empty()) {
-        EXPECT_THAT(front, testing::IsEmpty())
-            << "the bar of " << kind << ": " << captions[i] << " opens " << front.front();
-      } else {
-        EXPECT_THAT(front, testing::Contains(std::string(door)))
-            << "the bar of " << kind << ": " << captions[i] << " opens " << (front.empty() ? "nothing" : front.front())
-            << " in place of " << door;
-      }
-    }
-  }
-  goHome();
+  walkActionBars();
 }
 
 // The pages of the VIP screen that only a payment opens in play, through the doors that the developer's switch opens.

@@ -25,7 +25,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
-#include "tests/journeys/battle_steps.h"
+#include "tools/drive/battle_steps.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {

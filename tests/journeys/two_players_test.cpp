@@ -24,7 +24,7 @@
 #include "session/friends/friends.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
-#include "tests/journeys/battle_steps.h"
+#include "tools/drive/battle_steps.h"
 #include "tests/journeys/clan_steps.h"
 #include "tests/journeys/friend_steps.h"
 #include "tests/journeys/mine_visits.h"

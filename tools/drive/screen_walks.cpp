@@ -1,10 +1,12 @@
-#include "tests/journeys/screen_walks.h"
+#include "tools/drive/screen_walks.h"
 
-#include <gmock/gmock.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <optional>
 #include <typeinfo>
 
+#include "config/tables/activities.h"
 #include "engine/engine.h"
 #include "foundation/constants/stars.h"
 #include "screens/action_bar/action_bar.h"
@@ -18,7 +20,7 @@
 #include "server/game/exchange.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
-#include "tests/journeys/battle_steps.h"
+#include "tools/drive/battle_steps.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
@@ -31,6 +33,10 @@ namespace {
 
 constexpr std::string_view kCommunion = "blessing/blessing_icon_communication.png";
 constexpr double kCommunionSeconds = 3;  // Long enough for the goddess's light to play out, or a hold to repeat.
+constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
+// The list of the board's events, in the pixels of a shot.
+constexpr Point kEventListBottom{222, 580};
+constexpr Point kEventListTop{222, 180};
 
 }  // namespace
 
@@ -129,7 +135,7 @@ const std::vector<Walk>& innerWalks() {
   // The week's most powerful player, at the head of the rankings' first list.
   const Step leader[] = {{frame("home_icon_2/rankingList.png"), ""},
                          {{"the first row", false,
-                           [](Journey& game) {
+                           [](GameDriver& game) {
                              game.tap(Point{500, 300});
                            }},
                           "player_actions",
@@ -183,12 +189,12 @@ const std::vector<Walk>& innerWalks() {
       // Another chief who has joined the world is offered among those to befriend.
       {"friends_offered",
        {{{"another chief", false,
-          [](Journey& game) {
+          [](GameDriver& game) {
             // Once: a walk may be taken again from its start.
             bool joined = false;
             game.server().editWorld(
                 [&joined](server::Exchange& world) { joined = world.store().account("friend01").has_value(); });
-            if (!joined) game.server().addAccount("friend01", Journey::kPassword, Preset::kLate, "Ally");
+            if (!joined) game.server().addAccount("friend01", GameDriver::kPassword, Preset::kLate, "Ally");
             game.tap("home_icon_2/friends.png");
           }},
          ""},
@@ -198,13 +204,13 @@ const std::vector<Walk>& innerWalks() {
       {"communion",
        {{frame("home_icon_2/goddess_icon.png"), ""},
         {{"the communion button, held", false,
-          [](Journey& game) {
+          [](GameDriver& game) {
             for (int i = 0; i < DAILY_FREE_WISH_COUNT; ++i) {
               game.tap(kCommunion);
               game.play(kCommunionSeconds);
             }
             const std::optional<Sighting> button = lookFor(kCommunion);
-            ASSERT_TRUE(button);
+            require(button, "the communion button is gone");
             game.hold(flipped(button->area.center()), kCommunionSeconds);
           }},
          "communion",
@@ -215,7 +221,7 @@ const std::vector<Walk>& innerWalks() {
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
         {frame("home_icon_2/alliance.png"), ""},
         {{"a member's row", false,
-          [](Journey& game) {
+          [](GameDriver& game) {
             game.tap(Point{400, 395});
           }},
          "member_actions",
@@ -252,7 +258,7 @@ Point rivalOnTheLadder(int place) {
   return {board.x, kBoard.height - board.y - kBodyAbovePlace};
 }
 
-void waitForBattle(Journey& game) {
+void waitForBattle(GameDriver& game) {
   game.waitUntil("the battle", [] { return ui_battle_t::g_layer != nullptr; });
   game.play(1);
 }
@@ -260,7 +266,7 @@ void waitForBattle(Journey& game) {
 bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
 
 Touch drop() {
-  return act("a drop of troops", [](Journey& game) {
+  return act("a drop of troops", [](GameDriver& game) {
     for (int i = 0; i < 3; ++i) game.tapTile(battle_steps::kOpenGround);
     game.play(2);
   });
@@ -282,7 +288,7 @@ bool hasTroopsOrSpells(const ui_choiceSoldierLayer_t& bar) {
 // The troops and spells on the bar, or everything on it, and the fight to its end. The heroes stay home but in the
 // arena's battles, which they fight whole.
 Touch fightToTheEnd(bool withHeroes = false) {
-  return act("the fight to its end", [withHeroes](Journey& game) {
+  return act("the fight to its end", [withHeroes](GameDriver& game) {
     if (withHeroes) battle_steps::deployEverything(game);
     for (int taps = 0; !withHeroes && taps < battle_steps::kMostTaps; ++taps) {
       const ui_battle_t* battle = ui_battle_t::g_layer.get();
@@ -298,27 +304,27 @@ Touch fightToTheEnd(bool withHeroes = false) {
       game.tap(text("ui_okCancelLayer_ok"));
     }
     for (double waited = 0; !battleIsOver() && waited < kFightSeconds; waited += kStep) game.play(kStep);
-    EXPECT_TRUE(battleIsOver()) << "the battle goes on";
+    require(battleIsOver(), "the battle goes on");
   });
 }
 
 // Until the result has counted up.
 Touch result() {
-  return act("the result", [](Journey& game) {
+  return act("the result", [](GameDriver& game) {
     battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
     game.play(3);
   });
 }
 
 Touch leaveResult() {
-  return act("the result's way back", [](Journey& game) {
+  return act("the result's way back", [](GameDriver& game) {
     game.tap(text("ui_userlogin_ccLabelBackStr"));
     game.play(1);
   });
 }
 
 Touch replay() {
-  return act("a replay", [](Journey& game) {
+  return act("a replay", [](GameDriver& game) {
     game.tap(text("ui_battleLogLayer_ccLabelReplay"));
     game.waitUntil("the replay", [] { return isReplaying(); });
     game.play(3);
@@ -326,14 +332,14 @@ Touch replay() {
 }
 
 Touch replayToTheEnd() {
-  return act("the replay to its end", [](Journey& game) {
+  return act("the replay to its end", [](GameDriver& game) {
     battle_steps::playUntilShown(game, text("ui_home_return_home"));
     game.play(1);
   });
 }
 
 Touch homeFromTheReplay() {
-  return act("home from the replay", [](Journey& game) {
+  return act("home from the replay", [](GameDriver& game) {
     game.tap(text("ui_home_return_home"));
     game.waitForVillage();
   });
@@ -352,7 +358,7 @@ const std::vector<Walk>& battleWalks() {
       {"revenge",
        {{frame("home_icon_2/email.png"), ""},
         {act("a revenge",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
                waitForBattle(game);
              }),
@@ -360,7 +366,7 @@ const std::vector<Walk>& battleWalks() {
         // Called off before any drop, it goes home without a result.
         {key("endOfTheFight"), ""},
         {act("the way home",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap(text("ui_okCancelLayer_ok"));
                game.waitForVillage();
              }),
@@ -369,7 +375,7 @@ const std::vector<Walk>& battleWalks() {
       {"raid",
        {{frame("attack.png"), ""},
         {act("a search",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap(text("searchRival"));
                game.waitFor(text("changeScene"));
              }),
@@ -381,7 +387,7 @@ const std::vector<Walk>& battleWalks() {
         {result(), "raid_result", "ui_settleCountLayer_t"},
         // A raid that took loot offers to multiply it for gems.
         {act("the loot multiplied",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap(text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem));
                game.play(2);
              }),
@@ -400,17 +406,17 @@ const std::vector<Walk>& battleWalks() {
        {{building("the barracks", BARRACKS_TYPE), ""},
         {frame("home_icon_2/trainTroops.png"), ""},
         {act("ten troops",
-             [](Journey& game) {
+             [](GameDriver& game) {
                for (int i = 0; i < 10; ++i) game.tap("unit_icon/troop_1.png");
              }),
          ""},
         {frame(kCloseButton), ""},
-        {act("the training's time", [](Journey& game) { game.skip(3600); }), ""}},
+        {act("the training's time", [](GameDriver& game) { game.skip(3600); }), ""}},
        {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
       {"stage",
        {{frame("attack.png"), ""},
         {act("a stage",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
                waitForBattle(game);
              }),
@@ -424,7 +430,7 @@ const std::vector<Walk>& battleWalks() {
        {{frame("attack.png"), ""},
         {key("pve_levy"), "levy", "ui_attack_home_layer_t"},
         {act("the levies",
-             [](Journey& game) {
+             [](GameDriver& game) {
                for (int i = 0; i < 10 && global::g_mainPlayer.restCount_ > 0; ++i) {
                  game.tap(text("pve_levy"));
                  game.play(1);
@@ -438,14 +444,14 @@ const std::vector<Walk>& battleWalks() {
       {"arena_battle",
        {{frame("home_icon_2/arena.png"), ""},
         {act("a rival",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
                game.play(2);
                game.tap(rivalOnTheLadder(arena::canChallengeList.empty() ? 3 : 1));
              }),
          "arena_rival", "ui_arena_t"},
         {act("a challenge",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.tap("arena/arena_challenge_button.png");
                waitForBattle(game);
              }),
@@ -455,7 +461,7 @@ const std::vector<Walk>& battleWalks() {
         {leaveResult(), ""},
         // The examiner's battle leaves nothing to replay; a challenge from the ladder does.
         {act("a challenge to replay",
-             [](Journey& game) {
+             [](GameDriver& game) {
                game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
                game.play(3);
                if (game.shows(text("ui_battleLogLayer_ccLabelReplay"))) return;
@@ -535,9 +541,219 @@ bool isChosenTab(std::string_view name) {
   return tab && tab->second->isInside(tab->first->tab(tab->first->selected()));
 }
 
-void ScreenWalker::look(std::string_view) { game.play(1); }
+void Walker::enter() {
+  game_.login();
+  game_.play(1);
+  if (preset_ != Preset::kStarter) return;
+  look("skipped_tutorial");
+  game_.fill(1, "Rowena");
+  game_.tap(text("ui_network_ccLabelConfirmStr"));
+  game_.waitFor("Rowena");
+  game_.play(1);
+}
 
-std::vector<std::string> ScreenWalker::openScreens() {
+void Walker::walkEach(const std::vector<Walk>& walks) {
+  for (const Walk& each : walks) {
+    if (!each.isFor(preset_)) continue;
+    // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
+    // has them all. A walk that names new accounts among its own reaches what they have.
+    const Touch& first = each.steps.front().touch;
+    const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
+    if (first.reach ? preset_ == Preset::kStarter && !namesNew : !game_.shows(nameOf(first))) {
+      if (preset_ != Preset::kStarter) missed(fmt::format("the HUD has no button for {}", each.name));
+      continue;
+    }
+    within(std::string(each.name), [&] { walk(each); });
+  }
+}
+
+void Walker::walkEvents() {
+  if (!game_.shows(kEventsButton)) {
+    if (preset_ != Preset::kStarter) missed("the HUD has no button for the events");
+    return;
+  }
+  // Those that the server runs have a button each on the board's first tab.
+  for (const ActivityRow& event : config::activities_config()) {
+    within(std::string(event.title), [&] {
+      game_.tap(kEventsButton);
+      game_.play(0.5);
+      if (!game_.shows(event.title)) {
+        game_.drag(kEventListBottom, kEventListTop);  // Those below the first seven.
+        game_.play(0.5);
+      }
+      if (game_.shows(event.title)) {
+        game_.tap(event.title);
+        game_.play(0.5);
+        look(fmt::format("event_{}", event.id));
+      }
+      goHome();
+    });
+  }
+}
+
+namespace {
+
+// What each button of an action bar opens in front: a screen by class, or nothing, as a collect or a tip does.
+struct BarDoor {
+  ActionTag tag;
+  std::string_view opens;
+};
+constexpr BarDoor kBarDoors[] = {
+    {TAG_INFO, "ui_buildingInfoLayer_t"},
+    {TAG_UPGRADE, "ui_buildingInfoLayer_t"},
+    {TAG_BOOST, "ui_sureLayer_t"},
+    {TAG_TRAIN, "ui_trainSoldierLayer_t"},
+    {TAG_COLLECT, ""},
+    {TAG_CANCEL, "ui_okCancelLayer_t"},
+    {TAG_FINISHNOW, "ui_sureLayer_t"},
+    {TAG_CLAN, "ui_my_clan_t"},  // Or, outside a clan, the window to join one.
+    {TAG_REQUEST, ""},
+    {TAG_RESEARCH, "ui_laboratory_t"},
+    {TAG_SPELLS, "ui_spell_product_layer_t"},
+    {TAG_SELL, "ui_okCancelLayer_t"},
+    {TAG_REMOVE, "ui_okCancelLayer_t"},
+    {TAG_HERO, "ui_hero_layer_t"},
+    {TAG_ROW_SELECT, ""},
+    {TAG_TRANSFORM, ""},
+    {TAG_RECOVER, ""},
+    {TAG_RECOVER_CANCEL, ""},
+    {TAG_HEROREVIVE, ""},
+    {TAG_HEROREVIVECANCEL, ""},
+};
+
+// The tag of the bar's button of this caption.
+std::optional<ActionTag> tagOf(std::string_view caption) {
+  const ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
+  if (!bar) return std::nullopt;
+  for (const Sighting& each : lookAround()) {
+    if (each.name != caption) continue;
+    for (const ActionTag tag : bar->tags()) {
+      if (const ActionButton* button = bar->button(tag); button && each.node->isInside(*button)) return tag;
+    }
+  }
+  return std::nullopt;
+}
+
+// The screen that the bar's button of this tag opens in front, or empty for none.
+std::string_view doorOf(ActionTag tag) {
+  if (tag == TAG_CLAN && global::g_mainPlayer.clanId_ == 0) return "ui_join_clan_t";
+  const auto door = std::ranges::find(kBarDoors, tag, &BarDoor::tag);
+  return door == std::end(kBarDoors) ? "" : door->opens;
+}
+
+std::string oneOf(const std::vector<std::string>& screens) { return screens.empty() ? "nothing" : screens.front(); }
+
+}  // namespace
+
+void Walker::walkActionBars() {
+  for (const int kind : kindsWithBars()) {
+    within(fmt::format("the buildings of sub type {}", kind), [&] {
+      if (!select(kind)) {
+        look(fmt::format("tap_{}", kind));
+        return;
+      }
+      const std::vector<std::string> captions = barCaptions();
+      look(fmt::format("bar_{}", kind));
+      for (std::size_t i = 0; i < captions.size(); ++i) {
+        if (!select(kind) || !game_.shows(captions[i])) continue;  // An earlier touch changed the building.
+        const std::optional<ActionTag> tag = tagOf(captions[i]);
+        if (!tag) {
+          missed(fmt::format("{} is no button of the bar", captions[i]));
+          continue;
+        }
+        game_.tap(captions[i]);
+        game_.play(0.5);
+        look(fmt::format("bar_{}_{}", kind, i));
+        if (!checksDoors()) continue;
+        const std::vector<std::string> front = frontScreens();
+        if (const std::string_view door = doorOf(*tag); door.empty()) {
+          if (!front.empty()) missed(fmt::format("{} opens {}, where it should open nothing", captions[i], oneOf(front)));
+        } else if (std::ranges::find(front, door) == front.end()) {
+          missed(fmt::format("{} opens {} in place of {}", captions[i], oneOf(front), door));
+        }
+      }
+    });
+  }
+  goHome();
+}
+
+void Walker::look(std::string_view) { game_.play(1); }
+
+void Walker::within(std::string where, const std::function<void()>& walk) {
+  where_.push_back(std::move(where));
+  try {
+    walk();
+  } catch (const ScriptError& error) {
+    const std::string said = fmt::format("{}: {}", where_.back(), error.what());
+    where_.pop_back();
+    fail("{}", said);
+  }
+  where_.pop_back();
+}
+
+void Walker::missed(std::string_view what) {
+  miss(where_.empty() ? std::string(what) : fmt::format("{}: {}", fmt::join(where_, ": "), what));
+}
+
+void Walker::goHome() {
+  for (int i = 0; i < kMostBacks && opensSomething(); ++i) {
+    if (game_.shows(text("ui_okCancelLayer_cancel"))) {
+      game_.tap(text("ui_okCancelLayer_cancel"));
+    } else if (game_.shows(kCloseButton)) {
+      game_.tap(kCloseButton);
+    } else if (game_.shows(text("ui_accinfo_ccLabelBackStr"))) {
+      game_.tap(text("ui_accinfo_ccLabelBackStr"));  // To the account's page, a scene of its own.
+      game_.play(0.5);
+      continue;
+    } else {
+      game_.press(Key::Back);
+    }
+    game_.play(0.5);
+    if (!atHomeScene()) game_.waitForVillage();
+  }
+  if (opensSomething()) missed(fmt::format("nothing leads home from {}", fmt::join(openScreens(), ", ")));
+}
+
+bool Walker::select(int kind) {
+  goHome();
+  const int count = std::min(kMostTried, land_t::homeLand()->objects().countOfBuildingByType(kind));
+  for (int i = 0; i < count; ++i) {
+    try {
+      game_.selectBuilding(kind, i);
+      return true;
+    } catch (const ScriptError& error) {
+      if (opensSomething()) return false;
+      if (i == count - 1) missed(error.what());
+    }
+  }
+  return false;
+}
+
+void Walker::reach(const Walk& walk) {
+  for (const Step& step : walk.steps) {
+    game_.play(0.5);
+    if (step.inSomeEditions && !game_.shows(nameOf(step.touch))) continue;
+    const bool toTab = checksDoors() && !step.touch.reach && isTab(nameOf(step.touch));
+    touch(step.touch);
+    if (!step.look.empty()) {
+      game_.play(0.5);
+      if (!opensSomething()) missed(fmt::format("{} opens nothing", step.touch.name));
+      look(step.look);
+      if (checksDoors()) checkOpened(step, toTab);
+    }
+  }
+}
+
+void Walker::checkOpened(const Step& step, bool wasTab) {
+  if (step.opens.empty()) return missed(fmt::format("the step to {} names no screen", step.look));
+  const std::vector<std::string> front = frontScreens();
+  if (std::ranges::find(front, step.opens) == front.end()) {
+    missed(fmt::format("{} opens {} in place of {}", step.touch.name, oneOf(front), step.opens));
+  }
+  if (wasTab && !isChosenTab(nameOf(step.touch))) missed(fmt::format("the tab {} is not chosen", step.touch.name));
+}
+
+std::vector<std::string> Walker::openScreens() {
   if (!atHomeScene()) return {sceneName()};
   std::vector<std::string> found;
   const std::function<void(const Node&)> search = [&](const Node& node) {
@@ -548,7 +764,7 @@ std::vector<std::string> ScreenWalker::openScreens() {
   return found;
 }
 
-std::set<int> ScreenWalker::kindsWithBars() {
+std::set<int> Walker::kindsWithBars() {
   std::set<int> kinds;
   std::set<int> obstacles;
   for (const auto& [id, building] : land_t::homeLand()->objects().buildings()) {
@@ -559,7 +775,7 @@ std::set<int> ScreenWalker::kindsWithBars() {
   return kinds;
 }
 
-std::vector<std::string> ScreenWalker::barCaptions() {
+std::vector<std::string> Walker::barCaptions() {
   std::vector<std::string> captions;
   for (const Sighting& each : lookAround()) {
     if (each.kind == Sighting::Kind::Button && each.node->isInside(*ui_obj_attr_layer_t::g_layer)) {
