@@ -25,6 +25,8 @@
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
+#include "village/presentation/building/game_building.h"
+#include "village/presentation/game_hero.h"
 #include "widgets/bases/modal.h"
 #include "widgets/controls/tabs.h"
 
@@ -58,8 +60,8 @@ const std::vector<Walk>& hudWalks() {
       {"settings", {{frame("home_icon_2/settings.png"), "settings", "ui_settingLayer_t"}}},
       {"friends",
        {{frame("home_icon_2/friends.png"), "friends", "ui_friend_t"},
-        {key("ui_friend_t_search"), "friends_find", "ui_friend_t"},
-        {key("ui_friend_t_FriendInvite"), "friends_invite", "ui_friend_t", true}}},
+        {key("ui_friend_t_search"), "friends_find", "ui_search_friend_t"},
+        {key("ui_friend_t_FriendInvite"), "friends_invite", "ui_recommended_t", true}}},
       {"rankings",
        {{frame("home_icon_2/rankingList.png"), "rankings_power", "ui_top_t"},
         {key("ui_rankingListLayer_ccLabelTopClans"), "rankings_clans", "ui_top_t"},
@@ -102,14 +104,16 @@ const std::vector<Walk>& hudWalks() {
        {{frame("shop.png"), ""}, {frame("shop/defense_sort.png"), "shop_defence", "ui_shop_sub_layer_t"}}},
       {"shop_shields",
        {{frame("shop.png"), ""}, {frame("shop/shield_sort.png"), "shop_shields", "ui_shop_sub_layer_t"}}},
+      // The regional edition's channel signs in by a form of its own, which stands on a desktop for its app's.
       {"settings_account",
        {{frame("home_icon_2/settings.png"), ""},
-        {key("ui_firstlogin_ccLabelAccountStr"), "settings_account", "ui_user_login_t"}}},
+        {key("ui_firstlogin_ccLabelAccountStr"), "settings_account", "ui_user_login_t", false, "ChannelSignInScreen"}}},
       {"settings_help",
        {{frame("home_icon_2/settings.png"), ""}, {key("customer_service"), "settings_help", "ui_customer_service_t"}}},
+      // The top-up activity is an event of the notice board, which opens on it in place of the VIP screen.
       {"vip_top_up_bonus",
        {{frame("vip/vip_badge_6.png"), ""},
-        {key("ui_vip_layer_charge_activity"), "vip_top_up_bonus", "ui_charge_reward_t"}}},
+        {key("ui_vip_layer_charge_activity"), "vip_top_up_bonus", "ui_notice_enemy_raid_t"}}},
       {"stars_exchange",
        {{frame("home_icon_2/astrology.png"), ""}, {key("exchangeButton"), "stars_exchange", "ui_credits_exchange_t"}}},
       {"arena_rewards", {{frame("home_icon_2/arena.png"), ""}, {arenaGift(), "arena_rewards", "ui_arena_point_t"}}},
@@ -139,7 +143,7 @@ const std::vector<Walk>& innerWalks() {
                              game.tap(Point{500, 300});
                            }},
                           "player_actions",
-                          "ui_apply_layer_t"}};
+                          "ui_visit_t"}};
   static const std::vector<Walk> walks{
       {"arena_rankings",
        {{frame("home_icon_2/arena.png"), ""},
@@ -147,7 +151,7 @@ const std::vector<Walk>& innerWalks() {
       {"rank_rewards",
        {{frame("home_icon_2/rankingList.png"), ""}, {key("rank_reward_word"), "rank_rewards", "ui_top_reward_t"}}},
       {"player_actions", {leader[0], leader[1]}},
-      {"player_profile", {leader[0], leader[1], {key("ui_visit_check"), "player_profile", "ui_visit_t"}}},
+      {"player_profile", {leader[0], leader[1], {key("ui_visit_check"), "player_profile", "ui_moreInfo_layer"}}},
       {"other_clan",
        {leader[0],
         leader[1],
@@ -166,11 +170,12 @@ const std::vector<Walk>& innerWalks() {
       {"chat_expressions",
        {{frame("home_icon_2/chat_icon.png"), ""}, {frame("chat/express.png"), "chat_expressions", "ui_expression_t"}}},
       {"targets", {{targetPanel(), "targets", "ui_target_t"}}, {Preset::kLate, Preset::kVeteran}},
-      // The veteran's reward for reaching level ten holds a VIP trial card, which the guide then offers.
+      // The veteran's reward for reaching level ten holds a VIP trial card, which the guide then offers, and its use
+      // shows the VIP screen.
       {"vip_trial",
        {{targetPanel(), ""},
-        {key("ui_target_button_get"), "vip_trial", "ui_vip_layer_t"},
-        {frame("vip/vip_button_experience.png"), ""}},
+        {key("ui_target_button_get"), "vip_trial", "ui_apply_layer_t"},
+        {frame("vip/vip_button_experience.png"), "vip_trial_used", "ui_vip_layer_t"}},
        {Preset::kVeteran}},
       // What one of the goods that the points buy is.
       {"goods_detail",
@@ -198,7 +203,7 @@ const std::vector<Walk>& innerWalks() {
             game.tap("home_icon_2/friends.png");
           }},
          ""},
-        {key("ui_friend_t_search"), "friends_offered", "ui_recommended_t"}},
+        {key("ui_friend_t_search"), "friends_offered", "ui_search_friend_t"}},
        {Preset::kLate, Preset::kVeteran}},
       // Once the day's free communions are spent, a VIP holds the goddess's button to commune many times at once.
       {"communion",
@@ -225,7 +230,7 @@ const std::vector<Walk>& innerWalks() {
             game.tap(Point{400, 395});
           }},
          "member_actions",
-         "ui_apply_layer_t"},
+         "ui_visit_t"},
         {key("ui_top_clans_players_t_clanKickOut"), "kick_out", "ui_kick_out_commit_t"}},
        {Preset::kVeteran}},
       // The first payment makes a new account a VIP.
@@ -516,7 +521,12 @@ Node* topWindow() {
 std::vector<std::string> frontScreens() {
   if (!atHomeScene()) return screensInSight();
   const Node* top = topWindow();
-  return top ? screensWithin(*top) : std::vector<std::string>{};
+  if (!top) return {};
+  // A pop-up that a screen holds, as a page or a question of its own, stands in front with the screen around it.
+  for (const Node* node = top->parent(); node; node = node->parent()) {
+    if (isScreen(*node) && node->shown()) top = node;
+  }
+  return screensWithin(*top);
 }
 
 namespace {
@@ -532,6 +542,10 @@ std::optional<std::pair<const TabBar*, const Node*>> tabNamed(std::string_view n
   return std::nullopt;
 }
 
+std::string screensNamed(const std::vector<std::string>& screens) {
+  return screens.empty() ? "nothing" : fmt::format("{}", fmt::join(screens, " with "));
+}
+
 }  // namespace
 
 bool isTab(std::string_view name) { return tabNamed(name).has_value(); }
@@ -544,7 +558,15 @@ bool isChosenTab(std::string_view name) {
 void Walker::enter() {
   game_.login();
   game_.play(1);
-  if (preset_ != Preset::kStarter) return;
+  if (preset_ != Preset::kStarter) {
+    // The raids made on the village while its chief was away greet the chief on the notice board, in front of
+    // whatever the first touch would open.
+    if (opensSomething()) {
+      look("greeting");
+      goHome();
+    }
+    return;
+  }
   look("skipped_tutorial");
   game_.fill(1, "Rowena");
   game_.tap(text("ui_network_ccLabelConfirmStr"));
@@ -613,6 +635,8 @@ constexpr BarDoor kBarDoors[] = {
     {TAG_SELL, "ui_okCancelLayer_t"},
     {TAG_REMOVE, "ui_okCancelLayer_t"},
     {TAG_HERO, "ui_hero_layer_t"},
+    {TAG_HALO, "ui_hero_layer_t"},  // With the window of the halo's upgrade open in it, for a hero that has a halo.
+    {TAG_RESET_NOW, ""},            // Paid at once, with gems enough.
     {TAG_ROW_SELECT, ""},
     {TAG_TRANSFORM, ""},
     {TAG_RECOVER, ""},
@@ -634,14 +658,17 @@ std::optional<ActionTag> tagOf(std::string_view caption) {
   return std::nullopt;
 }
 
-// The screen that the bar's button of this tag opens in front, or empty for none.
+// The screen that the button of this tag on the bar in sight opens in front, or empty for none.
 std::string_view doorOf(ActionTag tag) {
   if (tag == TAG_CLAN && global::g_mainPlayer.clanId_ == 0) return "ui_join_clan_t";
+  if (tag == TAG_HALO) {
+    const obj_t* station = ui_obj_attr_layer_t::g_layer ? ui_obj_attr_layer_t::g_layer->obj() : nullptr;
+    const CGameHero* hero = station ? station->building().GetLinkHero() : nullptr;
+    if (!hero || hero->GetServerData().configData->halo_type == 0) return "";  // Only a tip says that it has none.
+  }
   const auto door = std::ranges::find(kBarDoors, tag, &BarDoor::tag);
   return door == std::end(kBarDoors) ? "" : door->opens;
 }
-
-std::string oneOf(const std::vector<std::string>& screens) { return screens.empty() ? "nothing" : screens.front(); }
 
 }  // namespace
 
@@ -661,15 +688,18 @@ void Walker::walkActionBars() {
           missed(fmt::format("{} is no button of the bar", captions[i]));
           continue;
         }
+        const std::string_view door = doorOf(*tag);
         game_.tap(captions[i]);
         game_.play(0.5);
         look(fmt::format("bar_{}_{}", kind, i));
         if (!checksDoors()) continue;
         const std::vector<std::string> front = frontScreens();
-        if (const std::string_view door = doorOf(*tag); door.empty()) {
-          if (!front.empty()) missed(fmt::format("{} opens {}, where it should open nothing", captions[i], oneOf(front)));
+        if (door.empty()) {
+          if (!front.empty()) {
+            missed(fmt::format("{} opens {}, where it should open nothing", captions[i], screensNamed(front)));
+          }
         } else if (std::ranges::find(front, door) == front.end()) {
-          missed(fmt::format("{} opens {} in place of {}", captions[i], oneOf(front), door));
+          missed(fmt::format("{} opens {} in place of {}", captions[i], screensNamed(front), door));
         }
       }
     });
@@ -745,10 +775,12 @@ void Walker::reach(const Walk& walk) {
 }
 
 void Walker::checkOpened(const Step& step, bool wasTab) {
-  if (step.opens.empty()) return missed(fmt::format("the step to {} names no screen", step.look));
+  const std::string_view door =
+      game_.regional() && !step.opensInRegional.empty() ? step.opensInRegional : step.opens;
+  if (door.empty()) return missed(fmt::format("the step to {} names no screen", step.look));
   const std::vector<std::string> front = frontScreens();
-  if (std::ranges::find(front, step.opens) == front.end()) {
-    missed(fmt::format("{} opens {} in place of {}", step.touch.name, oneOf(front), step.opens));
+  if (std::ranges::find(front, door) == front.end()) {
+    missed(fmt::format("{} opens {} in place of {}", step.touch.name, screensNamed(front), door));
   }
   if (wasTab && !isChosenTab(nameOf(step.touch))) missed(fmt::format("the tab {} is not chosen", step.touch.name));
 }

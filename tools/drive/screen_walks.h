@@ -80,6 +80,7 @@ struct Step {
   std::string_view look;   // Empty to look only at the end.
   std::string_view opens;  // The screen, by class, that a step with a look then has in front, itself or as a page.
   bool inSomeEditions = false;
+  std::string_view opensInRegional = {};  // Where the regional edition's channel opens another of its own.
 };
 
 struct Walk {

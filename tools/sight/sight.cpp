@@ -134,7 +134,7 @@ std::vector<std::string> screensInSight() {
 }
 
 std::vector<std::string> screensWithin(const Node& root) {
-  std::vector<std::string> screens;
+  std::vector<std::string> screens{classOf(root)};
   addScreensWithin(root, screens);
   return screens;
 }

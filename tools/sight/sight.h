@@ -34,7 +34,7 @@ std::string sceneName();
 
 // The scene and the screens open on it, by class, back to front.
 std::vector<std::string> screensInSight();
-// The screens in sight within this node, itself first, by class, back to front.
+// This screen, by class, whatever its name, and then the screens in sight within it, back to front.
 std::vector<std::string> screensWithin(const Node& root);
 
 // One line of JSON: the scene, and its texts, buttons and edit boxes with their rectangles in the pixels of a shot.
