@@ -775,8 +775,7 @@ void Walker::reach(const Walk& walk) {
 }
 
 void Walker::checkOpened(const Step& step, bool wasTab) {
-  const std::string_view door =
-      game_.regional() && !step.opensInRegional.empty() ? step.opensInRegional : step.opens;
+  const std::string_view door = game_.regional() && !step.opensInRegional.empty() ? step.opensInRegional : step.opens;
   if (door.empty()) return missed(fmt::format("the step to {} names no screen", step.look));
   const std::vector<std::string> front = frontScreens();
   if (std::ranges::find(front, door) == front.end()) {
