@@ -66,6 +66,8 @@ const std::vector<Walk>& hudWalks() {
       {"vip",
        {{frame("vip/vip_badge_6.png"), "vip", "ui_vip_layer_t"},
         {key("ui_vip_layer_next_page"), "vip_next", "ui_vip_layer_t"}}},
+      // Below the first VIP level the button stands among the others, with a face of its own.
+      {"vip_none", {{frame("home_icon_2/vip_open.png"), "vip_none", "ui_vip_layer_t"}}, {Preset::kStarter}},
       {"achievements",
        {{frame("home_icon_2/achievements.png"), "achievements", "ui_achieve_t"},
         {key("ui_achieve_t_challenges"), "challenges", "ui_achieve_t"}}},
