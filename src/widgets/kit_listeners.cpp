@@ -7,10 +7,10 @@
 #include "session/listeners/hud.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/controls/sprites.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/dialogs/tips.h"
+#include "widgets/pictures/sprites.h"
 
 namespace stockade {
 namespace {

@@ -20,7 +20,7 @@
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
-#include "widgets/controls/badges.h"
+#include "widgets/pieces/badges.h"
 
 namespace stockade {
 namespace {

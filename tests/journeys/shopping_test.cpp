@@ -8,8 +8,8 @@
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
 #include "tools/sight/sight.h"
-#include "widgets/controls/badges.h"
 #include "widgets/dialogs/sure_dialog.h"
+#include "widgets/pieces/badges.h"
 
 namespace stockade {
 namespace {

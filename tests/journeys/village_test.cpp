@@ -8,8 +8,8 @@
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
-#include "widgets/controls/badges.h"
 #include "widgets/dialogs/sure_dialog.h"
+#include "widgets/pieces/badges.h"
 
 namespace stockade {
 namespace {

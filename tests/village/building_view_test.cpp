@@ -12,7 +12,7 @@
 #include "village/view_model/sign_room.h"
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/bases/home_hud.h"
-#include "widgets/controls/progress.h"
+#include "widgets/pictures/progress.h"
 
 namespace stockade {
 namespace {

@@ -7,7 +7,7 @@
 #include "village/presentation/game_hero.h"
 #include "village/presentation/game_state_control.h"
 #include "village/presentation/hero/clan_hero_list.h"
-#include "widgets/controls/progress.h"
+#include "widgets/pictures/progress.h"
 
 namespace stockade {
 namespace {

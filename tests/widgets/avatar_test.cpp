@@ -1,4 +1,4 @@
-#include "widgets/controls/avatar.h"
+#include "widgets/pictures/avatar.h"
 
 #include <gtest/gtest.h>
 

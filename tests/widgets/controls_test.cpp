@@ -2,9 +2,9 @@
 
 #include "foundation/time/clock.h"
 #include "tests/support/widgets/test_stage.h"
-#include "widgets/controls/spinner.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/pictures/spinner.h"
 
 namespace stockade {
 namespace {

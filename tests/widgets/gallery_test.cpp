@@ -10,10 +10,10 @@
 #include "foundation/platform_facts.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/animation/reward_shows.h"
-#include "widgets/controls/spinner.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
+#include "widgets/pictures/spinner.h"
 
 namespace stockade {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "foundation/random.h"
 #include "tests/support/engine/test_engine.h"
-#include "widgets/controls/panels.h"
+#include "widgets/layout/panels.h"
 
 namespace stockade {
 namespace {

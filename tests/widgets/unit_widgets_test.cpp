@@ -6,10 +6,10 @@
 #include "foundation/constants/units.h"
 #include "session/village/home.h"
 #include "tests/support/widgets/test_stage.h"
-#include "widgets/controls/attribute_bar.h"
-#include "widgets/controls/badges.h"
-#include "widgets/controls/star_labels.h"
-#include "widgets/controls/unit_grid.h"
+#include "widgets/pieces/attribute_bar.h"
+#include "widgets/pieces/badges.h"
+#include "widgets/pieces/unit_grid.h"
+#include "widgets/stars/star_labels.h"
 
 namespace stockade {
 namespace {

@@ -43,7 +43,7 @@
 #include "village/presentation/building/game_building.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/bases/modal.h"
-#include "widgets/controls/panels.h"
+#include "widgets/layout/panels.h"
 
 namespace stockade {
 namespace {

@@ -18,8 +18,8 @@
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
 #include "village/view_model/vm_building.h"
-#include "widgets/controls/level_title.h"
 #include "widgets/guides/guide_reports.h"
+#include "widgets/text/level_title.h"
 
 namespace stockade {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/controls/button.h"
 #include "screens/action_bar/action_tags.h"
-#include "widgets/controls/numbers.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 

@@ -13,8 +13,8 @@
 #include "foundation/time/time_tools.h"
 #include "screens/arena/arena_look.h"
 #include "session/player/player.h"
-#include "widgets/controls/empty_note.h"
 #include "widgets/kit.h"
+#include "widgets/layout/empty_note.h"
 
 namespace stockade {
 namespace {

@@ -5,10 +5,10 @@
 #include "config/text.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "widgets/controls/avatar.h"
 #include "widgets/controls/tabs.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/pictures/avatar.h"
 
 namespace stockade {
 namespace {

@@ -25,13 +25,13 @@
 #include "village/land/land.h"
 #include "village/presentation/scripted_battles.h"
 #include "widgets/bases/home_hud.h"
-#include "widgets/controls/hud_pieces.h"
-#include "widgets/controls/spinner.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/pictures/spinner.h"
+#include "widgets/pieces/hud_pieces.h"
 
 namespace stockade {
 namespace {

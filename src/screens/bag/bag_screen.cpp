@@ -9,11 +9,11 @@
 #include "session/player/player.h"
 #include "session/progress/targets.h"
 #include "widgets/animation/reward_shows.h"
-#include "widgets/controls/empty_note.h"
-#include "widgets/controls/spinner.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
+#include "widgets/layout/empty_note.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/pictures/spinner.h"
 
 namespace stockade {
 namespace {

@@ -6,8 +6,8 @@
 #include "screens/battle_log/battle_log_row.h"
 #include "screens/battle_log/inbox_row.h"
 #include "session/mail/inbox.h"
-#include "widgets/controls/empty_note.h"
 #include "widgets/kit.h"
+#include "widgets/layout/empty_note.h"
 
 namespace stockade {
 

@@ -15,7 +15,7 @@
 #include "protocol/village/home_data.h"
 #include "session/village/wishes.h"
 #include "widgets/bases/modal.h"
-#include "widgets/controls/progress.h"
+#include "widgets/pictures/progress.h"
 
 namespace stockade {
 

@@ -8,8 +8,8 @@
 #include "foundation/time/time_tools.h"
 #include "session/clan/clan.h"
 #include "session/player/player.h"
-#include "widgets/controls/avatar.h"
 #include "widgets/kit.h"
+#include "widgets/pictures/avatar.h"
 
 namespace stockade {
 namespace {

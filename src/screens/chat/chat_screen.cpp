@@ -16,9 +16,9 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "session/village/repairs.h"
-#include "widgets/controls/empty_note.h"
 #include "widgets/dialogs/tips.h"
 #include "widgets/kit.h"
+#include "widgets/layout/empty_note.h"
 
 namespace stockade {
 namespace {

@@ -6,7 +6,7 @@
 #include "foundation/serializable.h"
 #include "protocol/village/obj_data.h"
 #include "village/view_model/vm_resource_buildings.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
 
 namespace stockade {
 namespace {

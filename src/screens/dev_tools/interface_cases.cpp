@@ -22,15 +22,15 @@
 #include "village/land/placer.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/buttons.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/numbers.h"
-#include "widgets/controls/panels.h"
-#include "widgets/controls/sprites.h"
-#include "widgets/controls/theme.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/dialogs/sure_dialog.h"
+#include "widgets/layout/panels.h"
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
+#include "widgets/text/numbers.h"
+#include "widgets/text/theme.h"
 
 namespace stockade {
 namespace {

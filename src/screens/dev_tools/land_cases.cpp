@@ -7,7 +7,7 @@
 #include "foundation/platform_facts.h"
 #include "village/factory/obj_factory.h"
 #include "village/older/path_search.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
 
 namespace stockade {
 namespace {

@@ -23,7 +23,7 @@
 #include "village/view_model/vm_building.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/buttons.h"
-#include "widgets/controls/panels.h"
+#include "widgets/layout/panels.h"
 #include "widgets/navigation/to_login.h"
 #include "widgets/navigation/to_shop.h"
 #include "widgets/resources/sheets.h"

@@ -3,10 +3,10 @@
 #include "foundation/time/time_tools.h"
 #include "session/bag/offers.h"
 #include "session/player/player.h"
-#include "widgets/controls/offer_panel.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/kit.h"
+#include "widgets/layout/offer_panel.h"
 #include "widgets/navigation/to_shop.h"
 
 namespace stockade {

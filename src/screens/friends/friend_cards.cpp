@@ -5,7 +5,7 @@
 #include "session/friends/friends.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "widgets/controls/avatar.h"
+#include "widgets/pictures/avatar.h"
 #include "widgets/rows/top_rows.h"
 
 namespace stockade {

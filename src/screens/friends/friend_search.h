@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "screens/friends/friend_cards.h"
-#include "widgets/controls/empty_note.h"
 #include "widgets/kit.h"
+#include "widgets/layout/empty_note.h"
 
 namespace stockade {
 

@@ -10,8 +10,8 @@
 #include "session/player/player.h"
 #include "village/presentation/hero/hero_services.h"
 #include "village/presentation/payments.h"
-#include "widgets/controls/star_labels.h"
 #include "widgets/kit.h"
+#include "widgets/stars/star_labels.h"
 
 namespace stockade {
 namespace {

@@ -11,9 +11,9 @@
 #include "village/presentation/building/game_building.h"
 #include "village/presentation/game_hero.h"
 #include "village/presentation/hero/hero_services.h"
-#include "widgets/controls/star_labels.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/stars/star_labels.h"
 
 namespace stockade {
 namespace {

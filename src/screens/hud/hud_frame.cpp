@@ -2,8 +2,8 @@
 
 #include "session/listeners/tutorial.h"
 #include "session/village/home.h"
-#include "widgets/controls/hud_pieces.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/pieces/hud_pieces.h"
 
 namespace stockade {
 namespace {

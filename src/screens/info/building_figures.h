@@ -3,7 +3,7 @@
 
 #include "screens/info/panel_parts.h"
 #include "village/land/obj.h"
-#include "widgets/controls/unit_grid.h"
+#include "widgets/pieces/unit_grid.h"
 
 namespace stockade {
 

@@ -6,8 +6,8 @@
 #include "session/player/player.h"
 #include "village/land/home_building.h"
 #include "widgets/bases/building_screen.h"
-#include "widgets/controls/level_title.h"
 #include "widgets/guides/guide_reports.h"
+#include "widgets/text/level_title.h"
 
 namespace stockade {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "config/tables/vip.h"
-#include "widgets/controls/attribute_bar.h"
-#include "widgets/controls/layout.h"
+#include "widgets/layout/layout.h"
+#include "widgets/pieces/attribute_bar.h"
 
 namespace stockade {
 

@@ -6,9 +6,9 @@
 #include "session/village/purchases.h"
 #include "village/ai/army_upgrade.h"
 #include "widgets/bases/building_screen.h"
-#include "widgets/controls/level_title.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
+#include "widgets/text/level_title.h"
 
 namespace stockade {
 namespace {

@@ -13,10 +13,10 @@
 #include "village/land/land.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/buttons.h"
-#include "widgets/controls/hud_pieces.h"
-#include "widgets/controls/panels.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/layout/panels.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/pieces/hud_pieces.h"
 
 namespace stockade {
 namespace {

@@ -6,13 +6,13 @@
 #include "foundation/time/clock.h"
 #include "session/mine/mine_dump.h"
 #include "session/player/player.h"
-#include "widgets/controls/avatar.h"
-#include "widgets/controls/empty_note.h"
-#include "widgets/controls/spinner.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/kit.h"
+#include "widgets/layout/empty_note.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/pictures/avatar.h"
+#include "widgets/pictures/spinner.h"
 
 namespace stockade {
 namespace {

@@ -15,7 +15,7 @@
 #include "foundation/constants/mine.h"
 #include "session/mine/mine.h"
 #include "widgets/controls/cd_button.h"
-#include "widgets/controls/progress.h"
+#include "widgets/pictures/progress.h"
 
 namespace stockade {
 

@@ -4,10 +4,10 @@
 #include "screens/mine/mine_heap_layer.h"
 #include "session/player/player.h"
 #include "session/village/repairs.h"
-#include "widgets/controls/spinner.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/pictures/spinner.h"
 
 namespace stockade {
 namespace {

@@ -13,7 +13,7 @@
 #include "foundation/time/time_tools.h"
 #include "session/battle/battle_logs.h"
 #include "session/village/repairs.h"
-#include "widgets/controls/avatar.h"
+#include "widgets/pictures/avatar.h"
 
 namespace stockade {
 namespace {

@@ -6,7 +6,7 @@
 #include "screens/notices/notice_board.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "widgets/controls/empty_note.h"
+#include "widgets/layout/empty_note.h"
 #include "widgets/navigation/to_social.h"
 
 namespace stockade {

@@ -7,8 +7,8 @@
 #include "foundation/text/text_tools.h"
 #include "session/village/home.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

@@ -1,7 +1,7 @@
 #include "screens/profile/player_card.h"
 
-#include "widgets/controls/avatar.h"
 #include "widgets/kit.h"
+#include "widgets/pictures/avatar.h"
 #include "widgets/rows/top_rows.h"
 
 namespace stockade {

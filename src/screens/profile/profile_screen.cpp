@@ -4,10 +4,10 @@
 #include "foundation/text/text_format.h"
 #include "foundation/text/text_tools.h"
 #include "widgets/animation/reward_shows.h"
-#include "widgets/controls/avatar.h"
-#include "widgets/controls/spinner.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/pictures/avatar.h"
+#include "widgets/pictures/spinner.h"
 #include "widgets/rows/top_rows.h"
 
 namespace stockade {

@@ -10,11 +10,11 @@
 #include "village/land/home_building.h"
 #include "village/presentation/payments.h"
 #include "widgets/bases/building_screen.h"
-#include "widgets/controls/unit_grid.h"
-#include "widgets/controls/unit_tile.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
+#include "widgets/pieces/unit_grid.h"
+#include "widgets/pieces/unit_tile.h"
 
 namespace stockade {
 namespace {

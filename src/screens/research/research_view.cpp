@@ -4,8 +4,8 @@
 #include "config/tables/army.h"
 #include "foundation/time/time_tools.h"
 #include "session/village/purchases.h"
-#include "widgets/controls/level_title.h"
 #include "widgets/kit.h"
+#include "widgets/text/level_title.h"
 
 namespace stockade {
 namespace {

@@ -11,10 +11,10 @@
 #include "village/land/land.h"
 #include "village/presentation/game_hero.h"
 #include "village/presentation/game_state_control.h"
-#include "widgets/controls/avatar.h"
-#include "widgets/controls/spinner.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/pictures/avatar.h"
+#include "widgets/pictures/spinner.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {

@@ -8,7 +8,7 @@
 #include "village/ai/production_queue.h"
 #include "village/land/obj.h"
 #include "widgets/bases/building_screen.h"
-#include "widgets/controls/unit_tile.h"
+#include "widgets/pieces/unit_tile.h"
 
 namespace stockade {
 

@@ -7,8 +7,8 @@
 
 #include "engine/controls/scroll_view.h"
 #include "widgets/controls/buttons.h"
-#include "widgets/controls/progress.h"
-#include "widgets/controls/unit_grid.h"
+#include "widgets/pictures/progress.h"
+#include "widgets/pieces/unit_grid.h"
 
 namespace stockade {
 

@@ -40,11 +40,11 @@
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/layer_base.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/controls/theme.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/guides/guide_pointers.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/text/theme.h"
 
 namespace stockade {
 namespace {

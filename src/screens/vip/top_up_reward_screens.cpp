@@ -8,12 +8,12 @@
 #include "foundation/platform_facts.h"
 #include "session/account/profile.h"
 #include "session/player/player.h"
-#include "widgets/controls/offer_panel.h"
-#include "widgets/controls/vip_mark.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/kit.h"
+#include "widgets/layout/offer_panel.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/rewards/top_up_button.h"
+#include "widgets/text/vip_mark.h"
 
 namespace stockade {
 namespace {

@@ -12,10 +12,10 @@
 #include "session/player/player.h"
 #include "session/vip/vip.h"
 #include "widgets/animation/animations.h"
-#include "widgets/controls/vip_mark.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/text/vip_mark.h"
 
 namespace stockade {
 namespace {

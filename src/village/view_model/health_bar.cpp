@@ -1,7 +1,7 @@
 #include "village/view_model/health_bar.h"
 
 #include "engine/actions/action.h"
-#include "widgets/controls/progress.h"
+#include "widgets/pictures/progress.h"
 
 namespace stockade {
 

@@ -5,7 +5,7 @@
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/random.h"
 #include "foundation/text/text_format.h"
-#include "widgets/controls/numbers.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade::ani_factory_t {
 namespace {

@@ -10,9 +10,9 @@
 #include "session/village/home.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/controls/badges.h"
-#include "widgets/controls/sprites.h"
 #include "widgets/effects/graphic_object_manager.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/pieces/badges.h"
 
 namespace stockade::ani_factory_t {
 namespace {

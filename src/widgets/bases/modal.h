@@ -6,7 +6,7 @@
 
 #include "session/village/sub_screen.h"
 #include "widgets/bases/layer_base.h"
-#include "widgets/controls/panels.h"
+#include "widgets/layout/panels.h"
 
 namespace stockade {
 

@@ -3,8 +3,8 @@
 #include "engine/controls/edit_box.h"
 #include "session/net/resmng.h"
 #include "widgets/clan/member_list.h"
-#include "widgets/controls/empty_note.h"
 #include "widgets/kit.h"
+#include "widgets/layout/empty_note.h"
 #include "widgets/rows/top_clan_rows.h"
 
 namespace stockade {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "widgets/bases/home_hud.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/layout.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/layout/layout.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

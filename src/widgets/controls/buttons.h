@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/controls/button.h"
-#include "widgets/controls/numbers.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 

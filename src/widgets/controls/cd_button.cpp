@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/actions/action.h"
-#include "widgets/controls/numbers.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 namespace {

@@ -1,8 +1,8 @@
 #include "widgets/controls/tabs.h"
 
 #include "engine/controls/callback.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

@@ -1,7 +1,7 @@
 #include "widgets/dialogs/apply_popup.h"
 
 #include "widgets/controls/buttons.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
 #include "widgets/resources/sheets.h"
 
 namespace stockade {

@@ -3,9 +3,9 @@
 #include "config/text.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/sprites.h"
 #include "widgets/guides/guide_reports.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

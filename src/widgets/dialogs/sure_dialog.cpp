@@ -4,8 +4,8 @@
 #include "foundation/text/text_format.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/controls/labels.h"
 #include "widgets/guides/guide_reports.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 

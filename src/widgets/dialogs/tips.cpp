@@ -6,10 +6,10 @@
 #include "foundation/random.h"
 #include "foundation/text/text_tools.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/layout.h"
-#include "widgets/controls/panels.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/layout/layout.h"
+#include "widgets/layout/panels.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

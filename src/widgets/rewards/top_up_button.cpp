@@ -11,9 +11,9 @@
 #include "session/player/player.h"
 #include "session/vip/vip.h"
 #include "widgets/controls/buttons.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/sprites.h"
 #include "widgets/navigation/over_home.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

@@ -7,10 +7,10 @@
 #include "session/bag/offers.h"
 #include "session/progress/targets.h"
 #include "tests/support/screens/test_home_scene.h"
-#include "widgets/controls/badges.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_shop.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/pieces/badges.h"
 
 namespace stockade {
 namespace {

@@ -6,9 +6,9 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "village/presentation/game_state_control.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/controls/labels.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

@@ -4,8 +4,8 @@
 #include "session/village/repairs.h"
 #include "tests/screens/hud/test_hud.h"
 #include "village/view_model/vm_building.h"
-#include "widgets/controls/hud_pieces.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/pieces/hud_pieces.h"
 
 namespace stockade {
 namespace {

@@ -12,9 +12,9 @@
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "village/view_model/vm_move_npc.h"
-#include "widgets/controls/spinner.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/pictures/spinner.h"
 
 namespace stockade {
 namespace {

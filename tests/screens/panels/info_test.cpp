@@ -2,7 +2,7 @@
 #include "screens/info/building_figures.h"
 #include "screens/info/unit_figures.h"
 #include "tests/screens/panels/test_panels.h"
-#include "widgets/controls/level_title.h"
+#include "widgets/text/level_title.h"
 
 namespace stockade {
 namespace {

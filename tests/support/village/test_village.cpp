@@ -13,7 +13,7 @@
 #include "village/land/home_layout.h"
 #include "village/presentation/building/game_building.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/controls/panels.h"
+#include "widgets/layout/panels.h"
 
 namespace stockade {
 

@@ -10,8 +10,8 @@
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
 #include "village/presentation/game_state_control.h"
-#include "widgets/controls/avatar.h"
-#include "widgets/controls/hud_pieces.h"
+#include "widgets/pictures/avatar.h"
+#include "widgets/pieces/hud_pieces.h"
 
 namespace stockade {
 namespace {

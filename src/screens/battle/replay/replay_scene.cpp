@@ -11,9 +11,9 @@
 #include "session/village/home.h"
 #include "village/land/land.h"
 #include "village/presentation/game_state_control.h"
-#include "widgets/controls/avatar.h"
-#include "widgets/controls/hud_pieces.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/pictures/avatar.h"
+#include "widgets/pieces/hud_pieces.h"
 #include "widgets/resources/sound_player.h"
 
 namespace stockade {

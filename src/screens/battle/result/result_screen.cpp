@@ -9,8 +9,8 @@
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/village/home.h"
-#include "widgets/controls/unit_grid.h"
 #include "widgets/guides/guide_reports.h"
+#include "widgets/pieces/unit_grid.h"
 
 namespace stockade {
 namespace {

@@ -8,7 +8,7 @@
 #include "session/activities/notices.h"
 #include "session/friends/friend_messages.h"
 #include "session/player/player.h"
-#include "widgets/controls/badges.h"
+#include "widgets/pieces/badges.h"
 
 namespace stockade {
 namespace {

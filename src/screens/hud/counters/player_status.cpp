@@ -10,12 +10,12 @@
 #include "foundation/time/time_tools.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
-#include "widgets/controls/avatar.h"
-#include "widgets/controls/hud_pieces.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/pictures/avatar.h"
+#include "widgets/pieces/hud_pieces.h"
 
 namespace stockade {
 namespace {

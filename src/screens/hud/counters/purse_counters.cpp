@@ -4,9 +4,9 @@
 #include "foundation/time/time_tools.h"
 #include "session/activities/activities.h"
 #include "session/player/player.h"
-#include "widgets/controls/hud_pieces.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
+#include "widgets/pieces/hud_pieces.h"
 
 namespace stockade {
 namespace {

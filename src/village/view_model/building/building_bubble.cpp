@@ -6,7 +6,7 @@
 #include "session/village/repairs.h"
 #include "village/view_model/building/building_picture.h"
 #include "village/view_model/sign_room.h"
-#include "widgets/controls/labels.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

@@ -11,7 +11,7 @@
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/text/text_format.h"
 #include "village/view_model/building/frame_set.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
 
 namespace stockade {
 namespace {

@@ -9,8 +9,8 @@
 #include "session/village/repairs.h"
 #include "village/view_model/building/building_handles.h"
 #include "village/view_model/sign_room.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/progress.h"
+#include "widgets/pictures/progress.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

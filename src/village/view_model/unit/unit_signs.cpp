@@ -7,9 +7,9 @@
 #include "foundation/random.h"
 #include "session/listeners/tutorial.h"
 #include "village/view_model/sign_room.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/numbers.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 namespace {

@@ -1,14 +1,14 @@
-#include "widgets/controls/hud_pieces.h"
+#include "widgets/pieces/hud_pieces.h"
 
 #include <algorithm>
 
 #include "config/text.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_tools.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/numbers.h"
-#include "widgets/controls/progress.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/progress.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 namespace {

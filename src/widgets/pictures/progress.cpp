@@ -1,10 +1,10 @@
-#include "widgets/controls/progress.h"
+#include "widgets/pictures/progress.h"
 
 #include <algorithm>
 
 #include "foundation/diagnostics/log.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

@@ -1,9 +1,9 @@
-#include "widgets/controls/spinner.h"
+#include "widgets/pictures/spinner.h"
 
 #include <numbers>
 
 #include "engine/actions/action.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
 
 namespace stockade {
 namespace {

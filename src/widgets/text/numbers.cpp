@@ -1,9 +1,9 @@
-#include "widgets/controls/numbers.h"
+#include "widgets/text/numbers.h"
 
 #include "config/text.h"
 #include "foundation/platform_facts.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

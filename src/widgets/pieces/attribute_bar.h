@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "session/player/star_bonus.h"
-#include "widgets/controls/progress.h"
+#include "widgets/pictures/progress.h"
 
 namespace stockade {
 

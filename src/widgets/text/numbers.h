@@ -8,8 +8,8 @@
 #include "config/resources.h"
 #include "engine/graphics/sprite.h"
 #include "engine/text/label.h"
-#include "widgets/controls/layout.h"
-#include "widgets/controls/theme.h"
+#include "widgets/layout/layout.h"
+#include "widgets/text/theme.h"
 
 namespace stockade {
 

@@ -1,13 +1,13 @@
-#include "widgets/controls/vip_mark.h"
+#include "widgets/text/vip_mark.h"
 
 #include <algorithm>
 #include <string>
 
 #include "config/pictures.h"
 #include "config/tables/vip.h"
-#include "widgets/controls/layout.h"
-#include "widgets/controls/numbers.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/layout/layout.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 

@@ -1,4 +1,4 @@
-#include "widgets/controls/avatar.h"
+#include "widgets/pictures/avatar.h"
 
 #include "platform/storage/key_value_store.h"
 #include "session/account/profile.h"
@@ -6,8 +6,8 @@
 #include "widgets/bases/modal.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/buttons.h"
-#include "widgets/controls/spinner.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/spinner.h"
+#include "widgets/pictures/sprites.h"
 
 namespace stockade {
 namespace {

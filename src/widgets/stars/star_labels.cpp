@@ -1,9 +1,9 @@
-#include "widgets/controls/star_labels.h"
+#include "widgets/stars/star_labels.h"
 
 #include <cmath>
 
 #include "foundation/text/text_format.h"
-#include "widgets/controls/labels.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 

@@ -1,8 +1,8 @@
 // The button of one troop or spell on the training, brewing and research screens.
 #pragma once
 
-#include "widgets/controls/badges.h"
 #include "widgets/controls/buttons.h"
+#include "widgets/pieces/badges.h"
 
 namespace stockade {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/scene/node.h"
-#include "widgets/controls/labels.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 

@@ -1,4 +1,4 @@
-#include "widgets/controls/unit_grid.h"
+#include "widgets/pieces/unit_grid.h"
 
 #include <algorithm>
 
@@ -7,10 +7,10 @@
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
 #include "session/village/home.h"
-#include "widgets/controls/badges.h"
-#include "widgets/controls/numbers.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/pieces/badges.h"
 #include "widgets/resources/sheets.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 namespace {

@@ -1,4 +1,4 @@
-#include "widgets/controls/layout.h"
+#include "widgets/layout/layout.h"
 
 #include <algorithm>
 

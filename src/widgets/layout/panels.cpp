@@ -1,11 +1,11 @@
-#include "widgets/controls/panels.h"
+#include "widgets/layout/panels.h"
 
 #include "engine/graphics/picture_marks.h"
 #include "foundation/platform_facts.h"
 #include "widgets/controls/buttons.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
 #include "widgets/resources/sheets.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

@@ -1,11 +1,11 @@
-#include "widgets/controls/badges.h"
+#include "widgets/pieces/badges.h"
 
 #include <algorithm>
 
 #include "config/tables/goods.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/numbers.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 namespace {

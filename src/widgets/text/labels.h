@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/text/label.h"
-#include "widgets/controls/theme.h"
+#include "widgets/text/theme.h"
 
 namespace stockade {
 

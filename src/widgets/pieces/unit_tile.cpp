@@ -1,11 +1,11 @@
-#include "widgets/controls/unit_tile.h"
+#include "widgets/pieces/unit_tile.h"
 
 #include "config/pictures.h"
 #include "foundation/text/text_format.h"
 #include "session/village/purchases.h"
 #include "widgets/animation/animations.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {

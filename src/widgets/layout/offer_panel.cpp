@@ -1,7 +1,7 @@
-#include "widgets/controls/offer_panel.h"
+#include "widgets/layout/offer_panel.h"
 
 #include "engine/graphics/picture_marks.h"
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
 
 namespace stockade {
 

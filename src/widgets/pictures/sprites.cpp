@@ -1,9 +1,9 @@
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
 
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "widgets/controls/layout.h"
+#include "widgets/layout/layout.h"
 
 namespace stockade {
 

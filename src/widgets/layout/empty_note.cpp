@@ -1,8 +1,8 @@
-#include "widgets/controls/empty_note.h"
+#include "widgets/layout/empty_note.h"
 
 #include <algorithm>
 
-#include "widgets/controls/sprites.h"
+#include "widgets/pictures/sprites.h"
 
 namespace stockade {
 namespace {

@@ -1,8 +1,8 @@
-#include "widgets/controls/labels.h"
+#include "widgets/text/labels.h"
 
 #include "config/text.h"
 #include "foundation/platform_facts.h"
-#include "widgets/controls/numbers.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 namespace {

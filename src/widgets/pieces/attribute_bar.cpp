@@ -1,13 +1,13 @@
-#include "widgets/controls/attribute_bar.h"
+#include "widgets/pieces/attribute_bar.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
 #include "config/text.h"
-#include "widgets/controls/labels.h"
-#include "widgets/controls/sprites.h"
-#include "widgets/controls/star_labels.h"
+#include "widgets/pictures/sprites.h"
+#include "widgets/stars/star_labels.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {
