@@ -117,8 +117,8 @@ TEST_F(Shows, TipsNeverCoverATitleInSight) {
   constexpr int kFaint = 40;
   for (const bool titleFirst : {true, false}) {
     SCOPED_TRACE(titleFirst ? "the pop-up first" : "the tip first");
-    Window& popup = scene().add(make<Window>(Size{520, 300}, "You got 3 x Plunder Crate", [] {}), kBoard.center(),
-                                anchor::kCenter);
+    Window& popup =
+        scene().add(make<Window>(Size{520, 300}, "You got 3 x Plunder Crate", [] {}), kBoard.center(), anchor::kCenter);
     Node& banner = scene().add(ribbon("Your VIP level is active", 400), kBoard.at(0.5, 0.8), anchor::kCenter);
     popup.setVisible(titleFirst);
     banner.setVisible(titleFirst);

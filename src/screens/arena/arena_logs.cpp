@@ -38,7 +38,9 @@ constexpr double kSeparatorInset = 20;
 // Between the parchment's edge and a dark well, and between the well's edge and its rows.
 constexpr double kWellMargin = 10;
 
-Rect inset(const Rect& area, double by) { return {area.x + by, area.y + by, area.width - 2 * by, area.height - 2 * by}; }
+Rect inset(const Rect& area, double by) {
+  return {area.x + by, area.y + by, area.width - 2 * by, area.height - 2 * by};
+}
 
 std::string timeAgo(int time) { return tools::getTimeAgo(time, 1); }
 
