@@ -140,6 +140,7 @@ const std::vector<Walk>& innerWalks() {
        {Preset::kVeteran}},
       // What one of the goods that the points buy is.
       {"goods_detail", {{frame("home_icon_2/arena.png"), ""}, {arenaGift(), ""}, {frame("X1"), "goods_detail"}}},
+      {"arena_daily_rewards", {{frame("home_icon_2/arena.png"), ""}, {arenaDailyRewards(), "arena_daily_rewards"}}},
       // The veteran stands on the arena's ladder with points to spend.
       {"arena_receipt",
        {{frame("home_icon_2/arena.png"), ""},
