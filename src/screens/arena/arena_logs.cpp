@@ -29,8 +29,10 @@ constexpr double kStripAboveBottom = 20;
 constexpr double kStripViewLower = 10;
 constexpr Size kMoreLogs{773, 517};
 constexpr double kMoreLogsRowHeight = 65;
-constexpr Size kRewards{520, 600};
-constexpr double kRewardRowWidth = 428;
+constexpr Size kRewards{580, 600};
+constexpr double kRewardRowWidth = 488;
+// Where, of the row's width, the rewards begin; the ranks have the width before it.
+constexpr double kRewardColumn = 0.42;
 constexpr double kRewardBaseRow = 70;
 constexpr double kRewardFont = 20;
 constexpr double kRankFont = 24;
@@ -272,7 +274,9 @@ RewardListPopup::RewardListPopup(std::function<void()> onClose)
               Node& sticker = cell.add(sprite(title->icon), {0, middle}, anchor::kBottom);
               sticker.setPosition(std::max(5 + rank.width() / 2, sticker.width() / 2 + 2), middle);
             }
-            cell.add(label(rewards, kRewardFont, COLOR_WHITE), {0.42 * kRewardRowWidth, middle}, anchor::kLeft);
+            // A long name of goods is set smaller rather than run past the list's edge.
+            cell.add(label(rewards, kRewardFont, COLOR_WHITE, (1 - kRewardColumn) * kRewardRowWidth - 4),
+                     {kRewardColumn * kRewardRowWidth, middle}, anchor::kLeft);
             if (index + 1 < count)
               cell.add(stretched("reward/huoyuedu_line.png", {kRewardRowWidth, 3}), {kRewardRowWidth / 2, 1});
           }};
