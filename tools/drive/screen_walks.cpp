@@ -40,6 +40,24 @@ constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
 constexpr Point kEventListBottom{222, 580};
 constexpr Point kEventListTop{222, 180};
 
+// The add button beside the counter of the HUD that shows this picture: the builders', the shield's or the gems'.
+Touch plusBeside(std::string_view counter) {
+  return act(counter, [counter](GameDriver& game) {
+    const std::optional<Sighting> plate = lookFor(counter);
+    require(plate, "the HUD shows no {}", counter);
+    std::optional<Sighting> nearest;
+    const auto distance = [&](const Sighting& each) { return (each.area.center() - plate->area.center()).length(); };
+    for (const Sighting& each : lookAround()) {
+      if (each.name == "home_icon_2/crossAdd.png" && each.tappable &&
+          (!nearest || distance(each) < distance(*nearest))) {
+        nearest = each;
+      }
+    }
+    require(nearest, "the HUD has no add button");
+    game.tap(flipped(nearest->area.center()));
+  });
+}
+
 }  // namespace
 
 const std::vector<Walk>& hudWalks() {
@@ -48,6 +66,8 @@ const std::vector<Walk>& hudWalks() {
       {"vip",
        {{frame("vip/vip_badge_6.png"), "vip", "ui_vip_layer_t"},
         {key("ui_vip_layer_next_page"), "vip_next", "ui_vip_layer_t"}}},
+      // Below the first VIP level the button stands among the others, with a face of its own.
+      {"vip_none", {{frame("home_icon_2/vip_open.png"), "vip_none", "ui_vip_layer_t"}}, {Preset::kStarter}},
       {"achievements",
        {{frame("home_icon_2/achievements.png"), "achievements", "ui_achieve_t"},
         {key("ui_achieve_t_challenges"), "challenges", "ui_achieve_t"}}},
@@ -89,7 +109,15 @@ const std::vector<Walk>& hudWalks() {
         {key("ui_arena_t_more_battlelog_1"), "arena_logs", "ui_arena_t"}}},
       {"altar", {{frame("home_icon_2/Altar_2.png"), "altar", "ui_redemption_t"}}},
       {"first_top_up", {{frame("home_icon_2/first_pay.png"), "first_top_up", "ui_first_reward_t"}}},
-      {"gems", {{frame("home_icon_2/crossAdd.png"), "gems", "ui_shop_layer_t"}}},
+      // The add buttons of the counters open the shop on the page of what they count: the treasure, the shields and,
+      // while builders can be hired, the resources.
+      {"gems",
+       {{plusBeside("home_icon_2/jewel_big.png"), "gems", "ui_shop_sub_layer_t"}},
+       {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
+      {"shields",
+       {{plusBeside("home_icon_2/shield_big.png"), "shields", "ui_shop_sub_layer_t"}},
+       {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
+      {"builders", {{plusBeside("home_icon_2/builder.png"), "builders", "ui_shop_sub_layer_t"}}, {Preset::kStarter}},
       {"attack", {{frame("attack.png"), "attack", "ui_attack_home_layer_t"}}},
 
       // Pages a level below.
