@@ -4,7 +4,7 @@
 #include "session/village/home.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
-#include "widgets/controls/theme.h"
+#include "widgets/text/theme.h"
 
 namespace stockade {
 namespace {
