@@ -2,6 +2,11 @@
 // and enters the village once that has arrived.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/frame_cache.h"
 #include "screens/login/loading_steps.h"
 #include "session/account/login.h"
 #include "widgets/bases/title_scene.h"
@@ -20,7 +25,7 @@ class ui_load_res_t final : public TitleScene, private LoginListener {
 
  private:
   void checkStepsLoading();
-  void preloadNext();
+  void readAhead();
   bool hasEverything() const;
   void updateLoadSteps();
   void callEnterGame();
@@ -37,7 +42,9 @@ class ui_load_res_t final : public TitleScene, private LoginListener {
 
   LoadingSteps steps_;
   std::vector<std::string> preloads_;
-  std::size_t preloaded_ = 0;
+  // What the map keeps, and then what the village's first picture shows, read and sent to the card behind the bar.
+  std::optional<FrameCache::PagesAhead> mapAhead_;
+  std::optional<FrameCache::PagesAhead> villageAhead_;
   Label* title_;
   LoadingBar* bar_;
   Node* tipPlace_;
