@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
 #include <tuple>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/engine.h"
 #include "screens/home/home_scene.h"
@@ -55,6 +57,8 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
     for (const std::string& each : reached_) out << each << '\n';
   }
 
+  bool checksDoors() const override { return true; }
+
   // What shows now is a screen that looks finished.
   void look(std::string_view name) override {
     game.play(1);
@@ -91,7 +95,6 @@ TEST_P(EveryScreen, EveryEventOfTheNoticesOpensAFinishedPage) {
 TEST_P(EveryScreen, TheScreensOfBattlesAreFinished) {
   enter();
   game.play(3);
-  goHome();  // The raids on a veteran's village greet it.
   walkEach(walking::battleWalks());
 }
 
@@ -110,6 +113,28 @@ TEST_P(EveryScreenBehindVipDoors, ThePagesOfTheVipScreenAreFinished) {
   enter();
   game.play(1);
   walkEach(walking::vipDoorWalks());
+}
+
+// The walk itself fails where a touch opens another screen than the one that its step names.
+class DoorsOfAWalk : public testing::Test, public walking::ScreenWalker {
+ protected:
+  DoorsOfAWalk() : ScreenWalker({.preset = Preset::kLate}) {}
+
+  bool checksDoors() const override { return true; }
+  void miss(const std::string& what) override { missed_.push_back(what); }
+
+  std::vector<std::string> missed_;
+};
+
+TEST_F(DoorsOfAWalk, FailAtATouchThatOpensAnotherScreen) {
+  enter();
+  walkEach({
+      {"shop", {{walking::frame("shop.png"), "shop", "ui_shop_layer_t"}}},
+      {"settings", {{walking::frame("home_icon_2/settings.png"), "settings", "ui_shop_layer_t"}}},
+  });
+  EXPECT_THAT(missed_, testing::ElementsAre(testing::AllOf(testing::StartsWith("settings: "),
+                                                           testing::HasSubstr("opens ui_settingLayer_t"),
+                                                           testing::EndsWith("in place of ui_shop_layer_t"))));
 }
 
 std::string caseName(const testing::TestParamInfo<EveryScreen::ParamType>& info) {

@@ -150,8 +150,6 @@ class TimedWalker : public walking::Walker {
  public:
   TimedWalker(GameDriver& game, Preset preset) : Walker(game, preset) {}
 
-  using Walker::goHome;
-
  protected:
   void miss(const std::string& what) override { fail("{}", what); }
 };
@@ -172,7 +170,6 @@ std::vector<Part> parts() {
       {"battles",
        [](TimedWalker& walker, GameDriver& game) {
          game.play(3);
-         walker.goHome();  // The raids on a veteran's village greet it.
          walker.walkEach(walking::battleWalks());
        }},
       {"action_bars", [](TimedWalker& walker, GameDriver&) { walker.walkActionBars(); }},

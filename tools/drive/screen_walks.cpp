@@ -25,7 +25,10 @@
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
+#include "village/presentation/building/game_building.h"
+#include "village/presentation/game_hero.h"
 #include "widgets/bases/modal.h"
+#include "widgets/controls/tabs.h"
 
 namespace stockade::walking {
 namespace {
@@ -37,80 +40,124 @@ constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
 constexpr Point kEventListBottom{222, 580};
 constexpr Point kEventListTop{222, 180};
 
+// The add button beside the counter of the HUD that shows this picture: the builders', the shield's or the gems'.
+Touch plusBeside(std::string_view counter) {
+  return act(counter, [counter](GameDriver& game) {
+    const std::optional<Sighting> plate = lookFor(counter);
+    require(plate, "the HUD shows no {}", counter);
+    std::optional<Sighting> nearest;
+    const auto distance = [&](const Sighting& each) { return (each.area.center() - plate->area.center()).length(); };
+    for (const Sighting& each : lookAround()) {
+      if (each.name == "home_icon_2/crossAdd.png" && each.tappable &&
+          (!nearest || distance(each) < distance(*nearest))) {
+        nearest = each;
+      }
+    }
+    require(nearest, "the HUD has no add button");
+    game.tap(flipped(nearest->area.center()));
+  });
+}
+
 }  // namespace
 
 const std::vector<Walk>& hudWalks() {
   static const std::vector<Walk> walks{
-      {"profile", {{frame("home_icon_2/avatar_mount.png"), "profile"}}},
-      {"vip", {{frame("vip/vip_badge_6.png"), "vip"}, {key("ui_vip_layer_next_page"), "vip_next"}}},
+      {"profile", {{frame("home_icon_2/avatar_mount.png"), "profile", "ui_photo_layer_t"}}},
+      {"vip",
+       {{frame("vip/vip_badge_6.png"), "vip", "ui_vip_layer_t"},
+        {key("ui_vip_layer_next_page"), "vip_next", "ui_vip_layer_t"}}},
+      // Below the first VIP level the button stands among the others, with a face of its own.
+      {"vip_none", {{frame("home_icon_2/vip_open.png"), "vip_none", "ui_vip_layer_t"}}, {Preset::kStarter}},
       {"achievements",
-       {{frame("home_icon_2/achievements.png"), "achievements"}, {key("ui_achieve_t_challenges"), "challenges"}}},
-      {"practice", {{frame("home_icon_2/muse.png"), "practice"}}},
-      {"shop", {{frame("shop.png"), "shop"}}},
+       {{frame("home_icon_2/achievements.png"), "achievements", "ui_achieve_t"},
+        {key("ui_achieve_t_challenges"), "challenges", "ui_achieve_t"}}},
+      {"practice", {{frame("home_icon_2/muse.png"), "practice", "ui_vip_understand_t"}}},
+      {"shop", {{frame("shop.png"), "shop", "ui_shop_layer_t"}}},
       {"chat",
-       {{frame("home_icon_2/chat_icon.png"), "chat_world"},
-        {key("ui_chat_t_clan_button"), "chat_clan"},
-        {key("ui_chat_t_privateChat_button"), "chat_private"}}},
-      {"settings", {{frame("home_icon_2/settings.png"), "settings"}}},
+       {{frame("home_icon_2/chat_icon.png"), "chat_world", "ui_chat_t"},
+        {key("ui_chat_t_clan_button"), "chat_clan", "ui_chat_t"},
+        {key("ui_chat_t_privateChat_button"), "chat_private", "ui_chat_t"}}},
+      {"settings", {{frame("home_icon_2/settings.png"), "settings", "ui_settingLayer_t"}}},
       {"friends",
-       {{frame("home_icon_2/friends.png"), "friends"},
-        {key("ui_friend_t_search"), "friends_find"},
-        {key("ui_friend_t_FriendInvite"), "friends_invite", true}}},
+       {{frame("home_icon_2/friends.png"), "friends", "ui_friend_t"},
+        {key("ui_friend_t_search"), "friends_find", "ui_search_friend_t"},
+        {key("ui_friend_t_FriendInvite"), "friends_invite", "ui_recommended_t", true}}},
       {"rankings",
-       {{frame("home_icon_2/rankingList.png"), "rankings_power"},
-        {key("ui_rankingListLayer_ccLabelTopClans"), "rankings_clans"},
-        {key("ui_rankingListLayer_ccLabelTopPillage"), "rankings_plunder"},
-        {key("ui_rankingListLayer_ccLabelTopPlayers"), "rankings_trophies"},
-        {key("ui_rankingListLayer_ccLabelSearchClans"), "rankings_find_clan"}}},
+       {{frame("home_icon_2/rankingList.png"), "rankings_power", "ui_top_t"},
+        {key("ui_rankingListLayer_ccLabelTopClans"), "rankings_clans", "ui_top_t"},
+        {key("ui_rankingListLayer_ccLabelTopPillage"), "rankings_plunder", "ui_top_t"},
+        {key("ui_rankingListLayer_ccLabelTopPlayers"), "rankings_trophies", "ui_top_t"},
+        {key("ui_rankingListLayer_ccLabelSearchClans"), "rankings_find_clan", "ui_search_clans_t"}}},
       {"notices",
-       {{frame("home_icon_2/activities_gift.png"), "notices_events"},
-        {key("ui_notice_gameupdateLayer_ccLabelUpdate"), "notices_news"},
-        {key("ui_notcie_friendsHelpLayer_ccLabelFreinds"), "notices_friends"}}},
-      {"daily_tasks", {{frame("home_icon_2/Reward.png"), "daily_tasks"}}},
+       {{frame("home_icon_2/activities_gift.png"), "notices_events", "ui_notice_enemy_raid_t"},
+        {key("ui_notice_gameupdateLayer_ccLabelUpdate"), "notices_news", "ui_notice_enemy_raid_t"},
+        {key("ui_notcie_friendsHelpLayer_ccLabelFreinds"), "notices_friends", "ui_notice_enemy_raid_t"}}},
+      {"daily_tasks", {{frame("home_icon_2/Reward.png"), "daily_tasks", "ui_reward_t"}}},
       {"battle_log",
-       {{frame("home_icon_2/email.png"), "battle_log_defence"},
-        {key("ui_battleLogLayer_ccLabelAttackLog"), "battle_log_attack"},
-        {key("ui_battleLogLayer_ccLabelInbox"), "battle_log_inbox"}}},
-      {"bag", {{frame("home_icon_2/backpack.png"), "bag"}}},
-      {"blessing", {{frame("home_icon_2/goddess_icon.png"), "blessing"}}},
+       {{frame("home_icon_2/email.png"), "battle_log_defence", "ui_battlelog_t"},
+        {key("ui_battleLogLayer_ccLabelAttackLog"), "battle_log_attack", "ui_battlelog_t"},
+        {key("ui_battleLogLayer_ccLabelInbox"), "battle_log_inbox", "ui_battlelog_t"}}},
+      {"bag", {{frame("home_icon_2/backpack.png"), "bag", "ui_pack_t"}}},
+      {"blessing", {{frame("home_icon_2/goddess_icon.png"), "blessing", "ui_goddess_bless_t"}}},
       {"stars",
-       {{frame("home_icon_2/astrology.png"), "stars_hero"},
-        {key("armOfTheServices"), "stars_troops"},
-        {key("theBuilding"), "stars_buildings"},
-        {key("astrology"), "stars_divination"}}},
-      {"arena", {{frame("home_icon_2/arena.png"), "arena"}, {key("ui_arena_t_more_battlelog_1"), "arena_logs"}}},
-      {"altar", {{frame("home_icon_2/Altar_2.png"), "altar"}}},
-      {"first_top_up", {{frame("home_icon_2/first_pay.png"), "first_top_up"}}},
-      {"gems", {{frame("home_icon_2/crossAdd.png"), "gems"}}},
-      {"attack", {{frame("attack.png"), "attack"}}},
+       {{frame("home_icon_2/astrology.png"), "stars_hero", "ui_star_equipment_t"},
+        {key("armOfTheServices"), "stars_troops", "ui_star_equipment_t"},
+        {key("theBuilding"), "stars_buildings", "ui_star_equipment_t"},
+        {key("astrology"), "stars_divination", "ui_astrology_t"}}},
+      {"arena",
+       {{frame("home_icon_2/arena.png"), "arena", "ui_arena_t"},
+        {key("ui_arena_t_more_battlelog_1"), "arena_logs", "ui_arena_t"}}},
+      {"altar", {{frame("home_icon_2/Altar_2.png"), "altar", "ui_redemption_t"}}},
+      {"first_top_up", {{frame("home_icon_2/first_pay.png"), "first_top_up", "ui_first_reward_t"}}},
+      // The add buttons of the counters open the shop on the page of what they count: the treasure, the shields and,
+      // while builders can be hired, the resources.
+      {"gems",
+       {{plusBeside("home_icon_2/jewel_big.png"), "gems", "ui_shop_sub_layer_t"}},
+       {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
+      {"shields",
+       {{plusBeside("home_icon_2/shield_big.png"), "shields", "ui_shop_sub_layer_t"}},
+       {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
+      {"builders", {{plusBeside("home_icon_2/builder.png"), "builders", "ui_shop_sub_layer_t"}}, {Preset::kStarter}},
+      {"attack", {{frame("attack.png"), "attack", "ui_attack_home_layer_t"}}},
 
       // Pages a level below.
-      {"shop_treasure", {{frame("shop.png"), ""}, {frame("shop/wealth_sort.png"), "shop_treasure"}}},
-      {"shop_resources", {{frame("shop.png"), ""}, {frame("shop/resource_sort.png"), "shop_resources"}}},
-      {"shop_decorations", {{frame("shop.png"), ""}, {frame("shop/decorate_sort.png"), "shop_decorations"}}},
-      {"shop_army", {{frame("shop.png"), ""}, {frame("shop/army_sort.png"), "shop_army"}}},
-      {"shop_defence", {{frame("shop.png"), ""}, {frame("shop/defense_sort.png"), "shop_defence"}}},
-      {"shop_shields", {{frame("shop.png"), ""}, {frame("shop/shield_sort.png"), "shop_shields"}}},
+      {"shop_treasure",
+       {{frame("shop.png"), ""}, {frame("shop/wealth_sort.png"), "shop_treasure", "ui_shop_sub_layer_t"}}},
+      {"shop_resources",
+       {{frame("shop.png"), ""}, {frame("shop/resource_sort.png"), "shop_resources", "ui_shop_sub_layer_t"}}},
+      {"shop_decorations",
+       {{frame("shop.png"), ""}, {frame("shop/decorate_sort.png"), "shop_decorations", "ui_shop_sub_layer_t"}}},
+      {"shop_army", {{frame("shop.png"), ""}, {frame("shop/army_sort.png"), "shop_army", "ui_shop_sub_layer_t"}}},
+      {"shop_defence",
+       {{frame("shop.png"), ""}, {frame("shop/defense_sort.png"), "shop_defence", "ui_shop_sub_layer_t"}}},
+      {"shop_shields",
+       {{frame("shop.png"), ""}, {frame("shop/shield_sort.png"), "shop_shields", "ui_shop_sub_layer_t"}}},
+      // The regional edition's channel signs in by a form of its own, which stands on a desktop for its app's.
       {"settings_account",
-       {{frame("home_icon_2/settings.png"), ""}, {key("ui_firstlogin_ccLabelAccountStr"), "settings_account"}}},
-      {"settings_help", {{frame("home_icon_2/settings.png"), ""}, {key("customer_service"), "settings_help"}}},
+       {{frame("home_icon_2/settings.png"), ""},
+        {key("ui_firstlogin_ccLabelAccountStr"), "settings_account", "ui_user_login_t", false, "ChannelSignInScreen"}}},
+      {"settings_help",
+       {{frame("home_icon_2/settings.png"), ""}, {key("customer_service"), "settings_help", "ui_customer_service_t"}}},
+      // The top-up activity is an event of the notice board, which opens on it in place of the VIP screen.
       {"vip_top_up_bonus",
-       {{frame("vip/vip_badge_6.png"), ""}, {key("ui_vip_layer_charge_activity"), "vip_top_up_bonus"}}},
-      {"stars_exchange", {{frame("home_icon_2/astrology.png"), ""}, {key("exchangeButton"), "stars_exchange"}}},
-      {"arena_rewards", {{frame("home_icon_2/arena.png"), ""}, {arenaGift(), "arena_rewards"}}},
+       {{frame("vip/vip_badge_6.png"), ""},
+        {key("ui_vip_layer_charge_activity"), "vip_top_up_bonus", "ui_notice_enemy_raid_t"}}},
+      {"stars_exchange",
+       {{frame("home_icon_2/astrology.png"), ""}, {key("exchangeButton"), "stars_exchange", "ui_credits_exchange_t"}}},
+      {"arena_rewards", {{frame("home_icon_2/arena.png"), ""}, {arenaGift(), "arena_rewards", "ui_arena_point_t"}}},
       {"clans",
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
-        {frame("home_icon_2/alliance.png"), "clans_join"},
-        {key("ui_join_clan_t_createClan"), "clans_found"},
-        {key("ui_join_clan_t_searchClans"), "clans_search"}},
+        {frame("home_icon_2/alliance.png"), "clans_join", "ui_join_clan_t"},
+        {key("ui_join_clan_t_createClan"), "clans_found", "ui_new_clan_t"},
+        {key("ui_join_clan_t_searchClans"), "clans_search", "ui_search_clans_t"}},
        {Preset::kLate}},
       // A veteran leads a clan of its own.
       {"my_clan",
        {{building("the clan castle", ALLIANCE_CASTLE_TYPE), ""},
-        {frame("home_icon_2/alliance.png"), "my_clan"},
-        {key("allianceHero"), "clan_heroes"}},
+        {frame("home_icon_2/alliance.png"), "my_clan", "ui_my_clan_t"},
+        {key("allianceHero"), "clan_heroes", "ui_my_clan_t"}},
        {Preset::kVeteran}},
-      {"mine", {{mineDoor(), "mine"}}},
+      {"mine", {{mineDoor(), "mine", "ui_mine_layer_t"}}},
   };
   return walks;
 }
@@ -123,39 +170,54 @@ const std::vector<Walk>& innerWalks() {
                            [](GameDriver& game) {
                              game.tap(Point{500, 300});
                            }},
-                          "player_actions"}};
+                          "player_actions",
+                          "ui_visit_t"}};
   static const std::vector<Walk> walks{
       {"arena_rankings",
-       {{frame("home_icon_2/arena.png"), ""}, {frame("home_icon_2/rankingList.png"), "arena_rankings"}}},
-      {"rank_rewards", {{frame("home_icon_2/rankingList.png"), ""}, {key("rank_reward_word"), "rank_rewards"}}},
+       {{frame("home_icon_2/arena.png"), ""},
+        {frame("home_icon_2/rankingList.png"), "arena_rankings", "ui_arena_rank_t"}}},
+      {"rank_rewards",
+       {{frame("home_icon_2/rankingList.png"), ""}, {key("rank_reward_word"), "rank_rewards", "ui_top_reward_t"}}},
       {"player_actions", {leader[0], leader[1]}},
-      {"player_profile", {leader[0], leader[1], {key("ui_visit_check"), "player_profile"}}},
-      {"other_clan", {leader[0], leader[1], {key("ui_battleLogLayer_ccLabelVisitClan"), "other_clan", true}}},
+      {"player_profile", {leader[0], leader[1], {key("ui_visit_check"), "player_profile", "ui_moreInfo_layer"}}},
+      {"other_clan",
+       {leader[0],
+        leader[1],
+        {key("ui_battleLogLayer_ccLabelVisitClan"), "other_clan", "ui_top_clans_players_t", true}}},
       // The late account's bag holds ten of its first goods; a new one's may hold none.
-      {"bag_use", {{frame("home_icon_2/backpack.png"), ""}, {frame("x10"), "bag_use", true}}},
+      {"bag_use", {{frame("home_icon_2/backpack.png"), ""}, {frame("x10"), "bag_use", "ui_use_bag_t", true}}},
       // The regional edition's account button opens its channel's sign-in in place of the game's own account.
-      {"registration", {account[0], account[1], {key("ui_userlogin_ccLabelRegisterStr"), "registration", true}}},
-      {"account_details", {account[0], account[1], {link("ui_accinfo_ccLabelTitleStr"), "account_details", true}}},
+      {"registration",
+       {account[0], account[1], {key("ui_userlogin_ccLabelRegisterStr"), "registration", "ui_user_reg_t", true}}},
+      {"account_details",
+       {account[0], account[1], {link("ui_accinfo_ccLabelTitleStr"), "account_details", "ui_user_accinfo_t", true}}},
       {"change_password",
-       {account[0], account[1], {link("ui_userlogin_ccLabelModifyPasswordStr"), "change_password", true}}},
-      {"chat_expressions", {{frame("home_icon_2/chat_icon.png"), ""}, {frame("chat/express.png"), "chat_expressions"}}},
-      {"targets", {{targetPanel(), "targets"}}, {Preset::kLate, Preset::kVeteran}},
-      // The veteran's reward for reaching level ten holds a VIP trial card, which the guide then offers.
+       {account[0],
+        account[1],
+        {link("ui_userlogin_ccLabelModifyPasswordStr"), "change_password", "ui_modify_pwd_t", true}}},
+      {"chat_expressions",
+       {{frame("home_icon_2/chat_icon.png"), ""}, {frame("chat/express.png"), "chat_expressions", "ui_expression_t"}}},
+      {"targets", {{targetPanel(), "targets", "ui_target_t"}}, {Preset::kLate, Preset::kVeteran}},
+      // The veteran's reward for reaching level ten holds a VIP trial card, which the guide then offers, and its use
+      // shows the VIP screen.
       {"vip_trial",
-       {{targetPanel(), ""}, {key("ui_target_button_get"), "vip_trial"}, {frame("vip/vip_button_experience.png"), ""}},
+       {{targetPanel(), ""},
+        {key("ui_target_button_get"), "vip_trial", "ui_apply_layer_t"},
+        {frame("vip/vip_button_experience.png"), "vip_trial_used", "ui_vip_layer_t"}},
        {Preset::kVeteran}},
       // What one of the goods that the points buy is.
-      {"goods_detail", {{frame("home_icon_2/arena.png"), ""}, {arenaGift(), ""}, {frame("X1"), "goods_detail"}}},
+      {"goods_detail",
+       {{frame("home_icon_2/arena.png"), ""}, {arenaGift(), ""}, {frame("X1"), "goods_detail", "ui_goods_detail_t"}}},
       // The veteran stands on the arena's ladder with points to spend.
       {"arena_receipt",
        {{frame("home_icon_2/arena.png"), ""},
         {arenaGift(), ""},
-        {key("ui_arena_point_exchange"), "arena_receipt"},
+        {key("ui_arena_point_exchange"), "arena_receipt", "ui_arena_point_comfirm_t"},
         {key("ui_arena_point_sure"), ""}},
        {Preset::kVeteran}},
       // The question of a veteran's account lets it set a new password; the regional edition signs in elsewhere.
       {"lost_password",
-       {account[0], account[1], {link("ui_userlogin_ccLabelAccInfoStr"), "lost_password", true}},
+       {account[0], account[1], {link("ui_userlogin_ccLabelAccInfoStr"), "lost_password", "ui_reset_pwd_t", true}},
        {Preset::kVeteran}},
       // Another chief who has joined the world is offered among those to befriend.
       {"friends_offered",
@@ -169,7 +231,7 @@ const std::vector<Walk>& innerWalks() {
             game.tap("home_icon_2/friends.png");
           }},
          ""},
-        {key("ui_friend_t_search"), "friends_offered"}},
+        {key("ui_friend_t_search"), "friends_offered", "ui_search_friend_t"}},
        {Preset::kLate, Preset::kVeteran}},
       // Once the day's free communions are spent, a VIP holds the goddess's button to commune many times at once.
       {"communion",
@@ -184,7 +246,8 @@ const std::vector<Walk>& innerWalks() {
             require(button, "the communion button is gone");
             game.hold(flipped(button->area.center()), kCommunionSeconds);
           }},
-         "communion"}},
+         "communion",
+         "ui_mutil_communicate_t"}},
        {Preset::kLate, Preset::kVeteran}},
       // A clan's leader may put a member out.
       {"kick_out",
@@ -194,23 +257,27 @@ const std::vector<Walk>& innerWalks() {
           [](GameDriver& game) {
             game.tap(Point{400, 395});
           }},
-         "member_actions"},
-        {key("ui_top_clans_players_t_clanKickOut"), "kick_out"}},
+         "member_actions",
+         "ui_visit_t"},
+        {key("ui_top_clans_players_t_clanKickOut"), "kick_out", "ui_kick_out_commit_t"}},
        {Preset::kVeteran}},
       // The first payment makes a new account a VIP.
-      {"became_vip", {{payment(500), "became_vip"}, {key("ui_arena_point_sure"), ""}}, {Preset::kStarter}},
+      {"became_vip",
+       {{payment(500), "became_vip", "ui_become_vip_t"}, {key("ui_arena_point_sure"), ""}},
+       {Preset::kStarter}},
       {"donation",
-       {{frame("home_icon_2/chat_icon.png"), ""}, {key("chat_msg_node_t_donateButton"), "donation"}},
+       {{frame("home_icon_2/chat_icon.png"), ""},
+        {key("chat_msg_node_t_donateButton"), "donation", "ui_donate_layer_t"}},
        {Preset::kVeteran}},
       // A building keeps its bar up, which hides the HUD's buttons: these come last.
       {"unit_info",
        {{building("the barracks", BARRACKS_TYPE), ""},
         {frame("home_icon_2/trainTroops.png"), ""},
-        {frame("info_button.png"), "unit_info"}}},
+        {frame("info_button.png"), "unit_info", "ui_army_info_layer_t"}}},
       {"spell_info",
        {{building("the spell factory", SPELLFACTORY_TYPE), ""},
         {frame("home_icon_2/magicka.png"), ""},
-        {frame("info_button.png"), "spell_info"}}},
+        {frame("info_button.png"), "spell_info", "ui_magic_info_layer_t"}}},
   };
   return walks;
 }
@@ -318,7 +385,7 @@ const std::vector<Walk>& battleWalks() {
       // The raids on a veteran's village, summed up, and one of them avenged.
       {"raid_summary",
        {{frame("home_icon_2/email.png"), ""},
-        {frame("info_button.png"), "raid_summary"},
+        {frame("info_button.png"), "raid_summary", "ui_enemy_raid_t"},
         {key("ui_okCancelLayer_ok"), ""}},
        {Preset::kVeteran}},
       {"revenge",
@@ -328,7 +395,7 @@ const std::vector<Walk>& battleWalks() {
                game.tap(text("ui_battleLogLayer_ccLabelRevenge"));
                waitForBattle(game);
              }),
-         "revenge"},
+         "revenge", "ui_battle_t"},
         // Called off before any drop, it goes home without a result.
         {key("endOfTheFight"), ""},
         {act("the way home",
@@ -345,26 +412,26 @@ const std::vector<Walk>& battleWalks() {
                game.tap(text("searchRival"));
                game.waitFor(text("changeScene"));
              }),
-         "raid_scouting"},
-        {drop(), "raid"},
-        {key("endOfTheFight"), "raid_surrender"},
+         "raid_scouting", "ui_battle_t"},
+        {drop(), "raid", "ui_battle_t"},
+        {key("endOfTheFight"), "raid_surrender", "ui_okCancelLayer_t"},
         {key("ui_okCancelLayer_cancel"), ""},
-        {fightToTheEnd(), "raid_over"},
-        {result(), "raid_result"},
+        {fightToTheEnd(), "raid_over", "ui_battle_t"},
+        {result(), "raid_result", "ui_settleCountLayer_t"},
         // A raid that took loot offers to multiply it for gems.
         {act("the loot multiplied",
              [](GameDriver& game) {
                game.tap(text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem));
                game.play(2);
              }),
-         "raid_loot_multiplied"},
+         "raid_loot_multiplied", "ui_settleCountLayer_t"},
         {leaveResult(), ""}},
        {Preset::kLate, Preset::kVeteran}},
       {"raid_replay",
        {{frame("home_icon_2/email.png"), ""},
         {key("ui_battleLogLayer_ccLabelAttackLog"), ""},
-        {replay(), "raid_replay"},
-        {replayToTheEnd(), "raid_replay_over"},
+        {replay(), "raid_replay", "ui_replay_battle_t"},
+        {replayToTheEnd(), "raid_replay_over", "ui_replay_battle_t"},
         {homeFromTheReplay(), ""}},
        {Preset::kLate, Preset::kVeteran}},
       // The raid spent the army: a few troops for the stage. A new account fights its first stage so.
@@ -386,15 +453,15 @@ const std::vector<Walk>& battleWalks() {
                game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
                waitForBattle(game);
              }),
-         "stage"},
-        {fightToTheEnd(), "stage_over"},
-        {result(), "stage_result"},
+         "stage", "ui_battle_t"},
+        {fightToTheEnd(), "stage_over", "ui_battle_t"},
+        {result(), "stage_result", "ui_settleCountLayer_t"},
         {leaveResult(), ""}},
        {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
       // The levies spend the stamina that the stage left, and the next stage asks to be paid for.
       {"stage_payment",
        {{frame("attack.png"), ""},
-        {key("pve_levy"), "levy"},
+        {key("pve_levy"), "levy", "ui_attack_home_layer_t"},
         {act("the levies",
              [](GameDriver& game) {
                for (int i = 0; i < 10 && global::g_mainPlayer.restCount_ > 0; ++i) {
@@ -403,7 +470,7 @@ const std::vector<Walk>& battleWalks() {
                }
              }),
          ""},
-        {key("ui_attack_homePage_pveAttackButtonTitle"), "stage_payment"}},
+        {key("ui_attack_homePage_pveAttackButtonTitle"), "stage_payment", "ui_okCancelLayer_t"}},
        {Preset::kLate, Preset::kVeteran}},
       // The arena's battles are the hero's, with what the others left of the army. A newcomer to the arena meets its
       // examiner first, in the middle of the ladder; one who stands on it, the rival above.
@@ -415,15 +482,15 @@ const std::vector<Walk>& battleWalks() {
                game.play(2);
                game.tap(rivalOnTheLadder(arena::canChallengeList.empty() ? 3 : 1));
              }),
-         "arena_rival"},
+         "arena_rival", "ui_arena_t"},
         {act("a challenge",
              [](GameDriver& game) {
                game.tap("arena/arena_challenge_button.png");
                waitForBattle(game);
              }),
-         "arena_battle"},
+         "arena_battle", "ui_battle_t"},
         {fightToTheEnd(true), ""},
-        {result(), "arena_result"},
+        {result(), "arena_result", "ui_settleCountLayer_t"},
         {leaveResult(), ""},
         // The examiner's battle leaves nothing to replay; a challenge from the ladder does.
         {act("a challenge to replay",
@@ -442,7 +509,7 @@ const std::vector<Walk>& battleWalks() {
                game.play(3);
              }),
          ""},
-        {replay(), "arena_replay"},
+        {replay(), "arena_replay", "ui_replay_battle_t"},
         {replayToTheEnd(), ""},
         {homeFromTheReplay(), ""}},
        {Preset::kLate, Preset::kVeteran}},
@@ -453,9 +520,9 @@ const std::vector<Walk>& battleWalks() {
 const std::vector<Walk>& vipDoorWalks() {
   const Step vip{frame("vip/vip_badge_6.png"), ""};
   static const std::vector<Walk> walks{
-      {"vip_privileges", {vip, {key("ui_vip_door_privileges"), "vip_privileges"}}},
-      {"vip_join_gift", {vip, {key("ui_vip_door_join_gift"), "vip_join_gift"}}},
-      {"vip_charge_reward", {vip, {key("ui_vip_door_charge_reward"), "vip_charge_reward"}}},
+      {"vip_privileges", {vip, {key("ui_vip_door_privileges"), "vip_privileges", "ui_state_layer_t"}}},
+      {"vip_join_gift", {vip, {key("ui_vip_door_join_gift"), "vip_join_gift", "ui_vip_join_layer_t"}}},
+      {"vip_charge_reward", {vip, {key("ui_vip_door_charge_reward"), "vip_charge_reward", "ui_charge_reward_t"}}},
   };
   return walks;
 }
@@ -479,10 +546,55 @@ Node* topWindow() {
   return top;
 }
 
+std::vector<std::string> frontScreens() {
+  if (!atHomeScene()) return screensInSight();
+  const Node* top = topWindow();
+  if (!top) return {};
+  // A pop-up that a screen holds, as a page or a question of its own, stands in front with the screen around it.
+  for (const Node* node = top->parent(); node; node = node->parent()) {
+    if (isScreen(*node) && node->shown()) top = node;
+  }
+  return screensWithin(*top);
+}
+
+namespace {
+
+// The bar of tabs that holds the thing of this name, and the thing.
+std::optional<std::pair<const TabBar*, const Node*>> tabNamed(std::string_view name) {
+  for (const Sighting& each : lookAround()) {
+    if (each.name != name) continue;
+    for (const Node* node = each.node; node; node = node->parent()) {
+      if (const auto* bar = dynamic_cast<const TabBar*>(node)) return std::pair{bar, each.node};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string screensNamed(const std::vector<std::string>& screens) {
+  return screens.empty() ? "nothing" : fmt::format("{}", fmt::join(screens, " with "));
+}
+
+}  // namespace
+
+bool isTab(std::string_view name) { return tabNamed(name).has_value(); }
+
+bool isChosenTab(std::string_view name) {
+  const auto tab = tabNamed(name);
+  return tab && tab->second->isInside(tab->first->tab(tab->first->selected()));
+}
+
 void Walker::enter() {
   game_.login();
   game_.play(1);
-  if (preset_ != Preset::kStarter) return;
+  if (preset_ != Preset::kStarter) {
+    // The raids made on the village while its chief was away greet the chief on the notice board, in front of
+    // whatever the first touch would open.
+    if (opensSomething()) {
+      look("greeting");
+      goHome();
+    }
+    return;
+  }
   look("skipped_tutorial");
   game_.fill(1, "Rowena");
   game_.tap(text("ui_network_ccLabelConfirmStr"));
@@ -529,6 +641,65 @@ void Walker::walkEvents() {
   }
 }
 
+namespace {
+
+// What each button of an action bar opens in front: a screen by class, or nothing, as a collect or a tip does.
+struct BarDoor {
+  ActionTag tag;
+  std::string_view opens;
+};
+constexpr BarDoor kBarDoors[] = {
+    {TAG_INFO, "ui_buildingInfoLayer_t"},
+    {TAG_UPGRADE, "ui_buildingInfoLayer_t"},
+    {TAG_BOOST, "ui_sureLayer_t"},
+    {TAG_TRAIN, "ui_trainSoldierLayer_t"},
+    {TAG_COLLECT, ""},
+    {TAG_CANCEL, "ui_okCancelLayer_t"},
+    {TAG_FINISHNOW, "ui_sureLayer_t"},
+    {TAG_CLAN, "ui_my_clan_t"},  // Or, outside a clan, the window to join one.
+    {TAG_REQUEST, ""},
+    {TAG_RESEARCH, "ui_laboratory_t"},
+    {TAG_SPELLS, "ui_spell_product_layer_t"},
+    {TAG_SELL, "ui_okCancelLayer_t"},
+    {TAG_REMOVE, "ui_okCancelLayer_t"},
+    {TAG_HERO, "ui_hero_layer_t"},
+    {TAG_HALO, "ui_hero_layer_t"},  // With the window of the halo's upgrade open in it, for a hero that has a halo.
+    {TAG_RESET_NOW, ""},            // Paid at once, with gems enough.
+    {TAG_ROW_SELECT, ""},
+    {TAG_TRANSFORM, ""},
+    {TAG_RECOVER, ""},
+    {TAG_RECOVER_CANCEL, ""},
+    {TAG_HEROREVIVE, ""},
+    {TAG_HEROREVIVECANCEL, ""},
+};
+
+// The tag of the bar's button of this caption.
+std::optional<ActionTag> tagOf(std::string_view caption) {
+  const ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
+  if (!bar) return std::nullopt;
+  for (const Sighting& each : lookAround()) {
+    if (each.name != caption) continue;
+    for (const ActionTag tag : bar->tags()) {
+      if (const ActionButton* button = bar->button(tag); button && each.node->isInside(*button)) return tag;
+    }
+  }
+  return std::nullopt;
+}
+
+// The screen that the button of this tag on the bar in sight opens in front, or empty for none.
+std::string_view doorOf(ActionTag tag) {
+  if (tag == TAG_CLAN && global::g_mainPlayer.clanId_ == 0) return "ui_join_clan_t";
+  if (tag == TAG_HALO) {
+    const obj_t* station = ui_obj_attr_layer_t::g_layer ? ui_obj_attr_layer_t::g_layer->obj() : nullptr;
+    const CGameHero* hero = station ? station->building().GetLinkHero() : nullptr;
+    if (!hero || hero->GetServerData().configData->halo_type == 0) return "";  // Only a tip says that it has none.
+  }
+  const auto door = std::ranges::find(kBarDoors, tag, &BarDoor::tag);
+  return door == std::end(kBarDoors) ? "" : door->opens;
+}
+
+}  // namespace
+
 void Walker::walkActionBars() {
   for (const int kind : kindsWithBars()) {
     within(fmt::format("the buildings of sub type {}", kind), [&] {
@@ -540,9 +711,24 @@ void Walker::walkActionBars() {
       look(fmt::format("bar_{}", kind));
       for (std::size_t i = 0; i < captions.size(); ++i) {
         if (!select(kind) || !game_.shows(captions[i])) continue;  // An earlier touch changed the building.
+        const std::optional<ActionTag> tag = tagOf(captions[i]);
+        if (!tag) {
+          missed(fmt::format("{} is no button of the bar", captions[i]));
+          continue;
+        }
+        const std::string_view door = doorOf(*tag);
         game_.tap(captions[i]);
         game_.play(0.5);
         look(fmt::format("bar_{}_{}", kind, i));
+        if (!checksDoors()) continue;
+        const std::vector<std::string> front = frontScreens();
+        if (door.empty()) {
+          if (!front.empty()) {
+            missed(fmt::format("{} opens {}, where it should open nothing", captions[i], screensNamed(front)));
+          }
+        } else if (std::ranges::find(front, door) == front.end()) {
+          missed(fmt::format("{} opens {} in place of {}", captions[i], screensNamed(front), door));
+        }
       }
     });
   }
@@ -605,13 +791,25 @@ void Walker::reach(const Walk& walk) {
   for (const Step& step : walk.steps) {
     game_.play(0.5);
     if (step.inSomeEditions && !game_.shows(nameOf(step.touch))) continue;
+    const bool toTab = checksDoors() && !step.touch.reach && isTab(nameOf(step.touch));
     touch(step.touch);
     if (!step.look.empty()) {
       game_.play(0.5);
       if (!opensSomething()) missed(fmt::format("{} opens nothing", step.touch.name));
       look(step.look);
+      if (checksDoors()) checkOpened(step, toTab);
     }
   }
+}
+
+void Walker::checkOpened(const Step& step, bool wasTab) {
+  const std::string_view door = game_.regional() && !step.opensInRegional.empty() ? step.opensInRegional : step.opens;
+  if (door.empty()) return missed(fmt::format("the step to {} names no screen", step.look));
+  const std::vector<std::string> front = frontScreens();
+  if (std::ranges::find(front, door) == front.end()) {
+    missed(fmt::format("{} opens {} in place of {}", step.touch.name, screensNamed(front), door));
+  }
+  if (wasTab && !isChosenTab(nameOf(step.touch))) missed(fmt::format("the tab {} is not chosen", step.touch.name));
 }
 
 std::vector<std::string> Walker::openScreens() {

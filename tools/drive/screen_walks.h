@@ -77,8 +77,10 @@ inline Touch payment(int hundredths) {
 // From the village, these touches in turn, and a look at what shows after each that has a name.
 struct Step {
   Touch touch;
-  std::string_view look;  // Empty to look only at the end.
+  std::string_view look;   // Empty to look only at the end.
+  std::string_view opens;  // The screen, by class, that a step with a look then has in front, itself or as a page.
   bool inSomeEditions = false;
+  std::string_view opensInRegional = {};  // Where the regional edition's channel opens another of its own.
 };
 
 struct Walk {
@@ -103,6 +105,11 @@ bool atHomeScene();
 
 // Any open screen or window over the village, or the scene when it is another: the frontmost, which takes the touches.
 Node* topWindow();
+// The screens, by class, of the frontmost window and the pages within it, or of the whole scene when it is another.
+std::vector<std::string> frontScreens();
+// Whether the button of this text or frame is a tab of a bar of tabs, and whether it is the one chosen.
+bool isTab(std::string_view name);
+bool isChosenTab(std::string_view name);
 
 // Plays the walks on a game that it is given. What goes wrong on the way is told to `miss`, and the walk goes on
 // where it can.
@@ -135,6 +142,9 @@ class Walker {
   virtual void look(std::string_view name);
   // Something that a walk expected did not come about.
   virtual void miss(const std::string& what) = 0;
+  // Whether each touch must open the very screen that its step or its button of a bar names, and a tab be chosen
+  // once touched. The walk of every screen checks it; a walker that only times the screens need not.
+  virtual bool checksDoors() const { return false; }
 
   // The screens and windows that show over the village, or the scene when it is another.
   static std::vector<std::string> openScreens();
@@ -168,6 +178,8 @@ class Walker {
   // Runs a walk, an event's page or a building's buttons, whose name then opens the words of what goes wrong in it.
   void within(std::string where, const std::function<void()>& walk);
   void missed(std::string_view what);
+  // The step's screen is in front, and the tab that it touched, if it touched one, is the chosen one.
+  void checkOpened(const Step& step, bool wasTab);
 
   GameDriver& game_;
   Preset preset_;
