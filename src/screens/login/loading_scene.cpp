@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kLimitSeconds = 60;  // It cuts the queue and the wait for a battle short too.
 constexpr double kTipSeconds = 5;
+// Once all else is there, the bar waits for the village's pages so many frames at most.
+constexpr int kMostFramesForPages = 90;
 constexpr std::array kModuleTitles{"loadResource", "loadConfiguration", "loadUserInfo"};
 
 void enterAs(int playerId, std::string name, int level, int sex) {
@@ -79,10 +81,12 @@ void ui_load_res_t::readAhead() {
   villageAhead_ = frames.readAhead(firstPicturePages({.content = VillageScene{}}));
 }
 
-bool ui_load_res_t::hasEverything() const {
+bool ui_load_res_t::hasEverything() {
+  if (!global::isDataReady || !global::isVipReady || !global::isAchieveReady || !villageAhead_) return false;
+  // A window that is not drawn, as when it is minimised, sends nothing: the village then reads the rest itself.
   FrameCache& frames = engine().frames();
-  return global::isDataReady && global::isVipReady && global::isAchieveReady && villageAhead_ &&
-         !frames.isReadingAhead() && !frames.isSendingAhead();
+  const bool busy = frames.isReadingAhead() || frames.isSendingAhead();
+  return !busy || framesForPages_++ >= kMostFramesForPages;
 }
 
 void ui_load_res_t::updateLoadSteps() {
