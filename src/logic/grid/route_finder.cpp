@@ -10,8 +10,6 @@ namespace {
 constexpr int kNone = -1;
 // What a search answers when it gives up at its bound.
 constexpr int kGaveUp = -2;
-// What a closed node holds in place of its cost: no way to it can cost less, so no step reopens it.
-constexpr int kClosed = std::numeric_limits<int>::min();
 
 // Makes a walker that stands inside a block leave it by the nearest side.
 constexpr int kInsideBlockCost = 60;
@@ -39,7 +37,7 @@ inline int RouteFinder::wallCost(GridCell cell, const Question& question) const 
 int RouteFinder::estimateFrom(GridCell cell) const { return octile(gapsByColumn_[cell.x], gapsByRow_[cell.y]); }
 
 inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
-  nodes_[index] = {openMark_, cost};
+  nodes_[index] = Node::opened(openMark_, cost);
   parents_[index] = parent;
   const std::size_t total = (cost + estimateFrom(cell) - leastCost_) >> totalShift_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
@@ -67,7 +65,7 @@ void RouteFinder::openGoalBox(const std::vector<int>& openings, const Question& 
     const GridCell cell = cellOf_[index];
     // The box lies inside the layer, and the wall on which the walker stands already is not in its way.
     const int cost = wallsWeigh && tileOfCell(cell) != startTile ? weights[index] : 0;
-    nodes[index] = {openMark, cost};
+    nodes[index] = Node::opened(openMark, cost);
     parents[index] = kNone;
     const std::size_t total = (cost + octiles[octileOffsets[index]] - leastCost) >> totalShift;
     if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
@@ -281,9 +279,9 @@ int RouteFinder::searchBy(const Question& question, int bound) {
     const OpenEntry here = entries[newest[total]];
     newest[total] = here.next;
     Node& node = nodes[here.index];
-    // Every entry is of this search, so only the cost tells a closed node.
-    if (node.cost == kClosed) continue;
-    const int costSoFar = std::exchange(node.cost, kClosed);
+    if (node.isClosed()) continue;
+    const int costSoFar = node.cost();
+    node = Node::closed(openMark);
     const int estimate = leastCost + (static_cast<int>(total) << kTotalShift) - costSoFar;
     if (estimate == 0) {
       reached = here.index;
@@ -332,10 +330,11 @@ int RouteFinder::searchBy(const Question& question, int bound) {
         rise += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cellOf[index]) != startTile ? weights[index] : 0;
       }
       const int cost = costSoFar + rise;
-      // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already, and as
-      // it holds the least of all costs, one test turns away both it and an open cell that is reached no cheaper.
-      if ((next.mark == openMark) & (cost >= next.cost)) return;
-      next = {openMark, cost};
+      // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already. One test
+      // turns away both it and an open cell that is reached no cheaper.
+      const Node reaching = Node::opened(openMark, cost);
+      if (reaching.key >= next.key) return;
+      next = reaching;
       parents[index] = here.index;
       const int estimate =
           kFromWalker ? octile(columnGapsHere[dx], rowGapsHere[dy]) : octilesHere[dy * octileStride + dx];

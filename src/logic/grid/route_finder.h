@@ -102,10 +102,21 @@ class RouteFinder {
     std::vector<int> openings;  // The indices of the cells in the box that a walker can stand on.
   };
 
-  // The parent of a node, which only tracing a route reads, is kept apart, so that a node takes eight bytes.
+  // The parent of a node, which only tracing a route reads, is kept apart, so that a node takes eight bytes. Its
+  // search's mark and its cost share one word, so that one comparison tells whether a step reaches it more cheaply
+  // than it was reached: the high half holds the mark counted down, so that a node of an earlier search weighs more
+  // than any of this one, and the low half one more than the cost, or nothing once the node is closed.
   struct Node {
-    std::uint32_t mark = 0;  // The search's mark; the cost and the parent hold only while it is the present one.
-    int cost = 0;            // Once the node is closed, the least int there is.
+    static constexpr std::uint64_t kUntouched = ~std::uint64_t{0};
+    std::uint64_t key = kUntouched;
+
+    static Node opened(std::uint32_t mark, int cost) {
+      return {std::uint64_t{~mark} << 32 | static_cast<std::uint32_t>(cost + 1)};
+    }
+    static Node closed(std::uint32_t mark) { return {std::uint64_t{~mark} << 32}; }
+    // Both hold only for a node of the present search.
+    bool isClosed() const { return static_cast<std::uint32_t>(key) == 0; }
+    int cost() const { return static_cast<int>(static_cast<std::uint32_t>(key)) - 1; }
   };
 
   struct OpenEntry {
@@ -139,7 +150,7 @@ class RouteFinder {
   std::vector<GridCell> cellOf_;  // By index, so that the open list need not carry the cells.
   // The place of each cell's column and row in the table of octiles below, by index.
   std::vector<int> octileOffsets_;
-  std::uint32_t openMark_ = 0;  // Each search has its own mark.
+  std::uint32_t openMark_ = 0;  // Each search has its own mark, counted from 1.
   int reachedCost_ = 0;         // Of the cell that the latest search answered.
   // How many columns or rows lie between each column or row and the destination, counted from the rim.
   std::vector<int> columnGaps_;
