@@ -18,6 +18,7 @@
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
 #include "server/game/exchange.h"
+#include "session/account/profile.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
 #include "tools/drive/battle_steps.h"
@@ -55,6 +56,30 @@ Touch plusBeside(std::string_view counter) {
     }
     require(nearest, "the HUD has no add button");
     game.tap(flipped(nearest->area.center()));
+  });
+}
+
+// The first top-up paid through the store, unless it has been, and its gift taken on its screen, which then closes.
+// Once: a walk may be taken again from its start.
+Touch firstTopUpTaken() {
+  return act("the first top-up's gift", [](GameDriver& game) {
+    if (!global::displayActivityInHome) return;
+    if (!global::activitesFinished.contains(ACTIVITY_FIRST_TOP_UP)) {
+      game.server().topUp(game.account(), 100);
+      game.play(2);
+      // A payment that reaches a VIP level says so first.
+      if (game.shows(text("ui_arena_point_sure"))) game.tap(text("ui_arena_point_sure"));
+    }
+    // Its button plays the frames of a gift waiting once the top-up is paid.
+    const std::vector<Sighting> sights = lookAround();
+    const auto found = std::ranges::find_if(sights, [](const Sighting& each) {
+      return each.kind == Sighting::Kind::Button &&
+             (each.name == "home_icon_2/first_pay.png" || each.name.starts_with("activity_icon_"));
+    });
+    require(found != sights.end(), "the HUD has no button for the first top-up");
+    game.tap(flipped(found->area.center()));
+    game.tap(text("ui_claim"));
+    game.play(6);  // The tips of the goods that the gift gave have faded by then.
   });
 }
 
@@ -265,6 +290,10 @@ const std::vector<Walk>& innerWalks() {
       {"became_vip",
        {{payment(500), "became_vip", "ui_become_vip_t"}, {key("ui_arena_point_sure"), ""}},
        {Preset::kStarter}},
+      // The daily pack takes the place of the first top-up's button once that top-up is paid and its gift taken.
+      {"daily_pack",
+       {{firstTopUpTaken(), ""}, {frame("home_icon_2/Preferential.png"), "daily_pack", "daily_buy_t"}},
+       {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
       {"donation",
        {{frame("home_icon_2/chat_icon.png"), ""},
         {key("chat_msg_node_t_donateButton"), "donation", "ui_donate_layer_t"}},
