@@ -148,23 +148,34 @@ FrameCache::PagesAhead FrameCache::readAhead(std::span<const std::string> sheets
 FrameCache::PagesAhead FrameCache::readAhead(std::span<const SheetAhead> sheets) {
   PagesAhead ahead;
   if (!preloads_) return ahead;
-  const auto readPage = [&](const std::shared_ptr<Texture>& page) {
-    if (auto pending = page->readAhead(reader_)) {
-      ahead.push_back(std::move(pending));
-      toSend_.push_back(page);
-    }
-  };
   for (const SheetAhead& wanted : sheets) {
     Sheet& sheet = read(wanted.sheet);
     if (!sheet.exists) reportMissing("sheet", wanted.sheet);
     if (wanted.pages.empty()) {
-      for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) readPage(page);
+      for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) readPageAhead(page, ahead);
     }
     for (const std::size_t page : wanted.pages) {
-      if (page < sheet.pages.size()) readPage(sheet.pages[page]);
+      if (page < sheet.pages.size()) readPageAhead(sheet.pages[page], ahead);
     }
   }
   return ahead;
+}
+
+FrameCache::PagesAhead FrameCache::readAheadPagesOf(std::span<const std::string> frames) {
+  PagesAhead ahead;
+  if (!preloads_) return ahead;
+  for (const std::string& name : frames) {
+    const auto found = frames_.find(name);
+    if (found != frames_.end()) readPageAhead(found->second->texture, ahead);
+  }
+  return ahead;
+}
+
+void FrameCache::readPageAhead(const std::shared_ptr<Texture>& page, PagesAhead& ahead) {
+  if (auto pending = page->readAhead(reader_)) {
+    ahead.push_back(std::move(pending));
+    toSend_.push_back(page);
+  }
 }
 
 Texture* FrameCache::nextToSend() {
