@@ -130,12 +130,6 @@ class ReadyMade {
   std::vector<Call> calls_;
 };
 
-double percentile(std::vector<double> values, double share) {
-  if (values.empty()) return 0;
-  std::ranges::sort(values);
-  return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
-}
-
 // One frame's own work, a function of its own so that a profiler can be told to count only it.
 [[gnu::noinline]] void ownFrame(GameDriver& game, Canvas& canvas) {
   game.frames(1);
@@ -173,6 +167,7 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
   state.counters["bare_ms"] = {bare, benchmark::Counter::kAvgIterations};
   state.counters["p99_ms"] = percentile(frames, 0.99);
   state.counters["own_p99_ms"] = percentile(ownFrames, 0.99);
+  state.counters["own_worst_ms"] = percentile(ownFrames, 1);
   state.counters["bare_p99_ms"] = percentile(bareFrames, 0.99);
   state.counters["quads"] = {static_cast<double>(quads), benchmark::Counter::kAvgIterations};
 }

@@ -65,14 +65,15 @@ void scrollDownAndBack(GameDriver& game, TableView& table, ScrollFigures& figure
       finish(engine().window().renderer());
     });
     figures.own += own;
-    figures.worstOwn = std::max(figures.worstOwn, own);
+    figures.ownFrames.push_back(own);
     ++figures.frames;
   }
 }
 
 void ScrollFigures::report(benchmark::State& state) const {
   state.counters["scroll_own_ms"] = own / std::max(frames, 1);
-  state.counters["scroll_worst_own_ms"] = worstOwn;
+  state.counters["scroll_worst_own_ms"] = percentile(ownFrames, 1);
+  state.counters["scroll_own_p99_ms"] = percentile(ownFrames, 0.99);
   state.counters["scroll_handover_ms"] = handed / std::max(frames, 1);
 }
 
