@@ -153,6 +153,7 @@ void addBuildings(Catalog& catalog, const std::vector<Design>& designs) {
       if (!design.picture.empty()) addLonePicture(catalog, row.level, building);
       if (!row.shopSheet.empty())
         addShopPicture(catalog, row.shopSheet, row.res, [building] { return building->whole(); });
+      if (row.width == 1) addPanelPicture(catalog, row.res, [building] { return building->whole(); });
     }
   }
 }
@@ -180,6 +181,17 @@ void addShopPicture(Catalog& catalog, const std::string& sheet, const std::strin
     // Small things are enlarged, but not until a wall looks as big as a barracks.
     camera.unit = std::min(camera.unit, 100.f);
     return paint(model, camera, {.scale = 2, .outline = 1.1f, .groundShadow = true});
+  });
+}
+
+void addPanelPicture(Catalog& catalog, const std::string& res, std::function<Model()> build) {
+  catalog.sheet(kPanelPictureSheet, kPanelPictureScale).apart(res).add("portrait/" + res + ".png", [build] {
+    const Model model = build();
+    // The map's frame is tight and cuts the end of a tall thing's shadow, which the panel would show large.
+    constexpr Vec2 kShadowRoom{60, 20};
+    Camera camera = frameAround({model});
+    camera.frame = {camera.frame.x + 2 * kShadowRoom.x, camera.frame.y + 2 * kShadowRoom.y};
+    return paint(model, camera, {.scale = kPanelPictureScale, .groundShadow = true});
   });
 }
 

@@ -54,5 +54,8 @@ Camera frameAround(const std::vector<Model>& models);
 Bitmap paintOnMap(const Model& model);
 // The picture of a shop's offer.
 void addShopPicture(Catalog& catalog, const std::string& sheet, const std::string& res, std::function<Model()> build);
+// The picture of a building of one tile for its panel: as the map shows it, but finer, on a page of its own that the
+// game reads only when the panel shows it.
+void addPanelPicture(Catalog& catalog, const std::string& res, std::function<Model()> build);
 
 }  // namespace stockade::art

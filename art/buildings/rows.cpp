@@ -45,7 +45,9 @@ std::vector<BuildingArtRow> readBuildingRows(const Catalog& catalog) {
   forEachRow(catalog, "building_config", [&](const auto& field) {
     const int id = field("id");
     const std::string sheet = field("res_path");
-    rows.push_back({id, field("level"), field("res"), "ui/building/" + sheet, shopSheets[id]});
+    const json width = field("width");
+    rows.push_back({id, field("level"), field("res"), "ui/building/" + sheet, shopSheets[id],
+                    width.is_number() ? width.get<int>() : 0});
   });
   return rows;
 }

@@ -14,6 +14,7 @@ struct BuildingArtRow {
   std::string res;
   std::string sheet;
   std::string shopSheet;  // Empty unless the shop offers this row.
+  int width = 0;          // Of the footprint, in tiles.
 };
 
 std::vector<BuildingArtRow> readBuildingRows(const Catalog& catalog);

@@ -94,6 +94,8 @@ const Recipe kWalls([](Catalog& catalog) {
       });
     }
     if (!row.shopSheet.empty()) addShopPicture(catalog, row.shopSheet, row.res, [level] { return wallCorner(level); });
+    // The post alone, as the first of the layers above.
+    addPanelPicture(catalog, row.res, [level] { return wallPiece(level, false, false); });
   }
   catalog.sheet("ui/buildings/langan", 1).add("langan.png", [] { return paintOnMap(wallCorner(1)); });
 });

@@ -199,6 +199,8 @@ const Recipe kGround([](Catalog& catalog) {
     patches.draw(fmt::format("grass_{0}_{0}.png", n), width, height, drawLawn);
     patches.draw(fmt::format("shadow_square_{0}_{0}.png", n), width, height, drawSquareShadow);
   }
+  catalog.sheet(kPanelPictureSheet, kPanelPictureScale)
+      .draw("portrait/grass_1_1.png", kMapTileWidth / kMapArtScale, kMapTileHeight / kMapArtScale, drawLawn);
   patches.draw("shadow_round_1_1.png", 64, 44, [](Canvas& canvas) {
     canvas.ellipse(canvas.centre(), 23, 14).fill(rgba(0x10301c, 0.4f));
     canvas.blur(4);

@@ -9,6 +9,10 @@ namespace stockade::art {
 inline constexpr double kMapArtScale = 2731.0 / 4096;
 inline constexpr double kMapTileWidth = 56;
 inline constexpr double kMapTileHeight = 42;
+// A building of one tile is drawn again for its panel, where it shows up to this many times its size on the map, and
+// so is the patch of grass that it stands on there.
+inline constexpr double kPanelPictureScale = 3;
+inline constexpr const char* kPanelPictureSheet = "ui/buildings/portraits";
 
 // The part of a frame that a model covers, in points from the frame's centre, y down.
 struct Extent {

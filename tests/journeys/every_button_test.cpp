@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/nodes.h"
 #include "foundation/text_tools.h"
@@ -36,10 +38,9 @@ using Place = std::tuple<Sighting::Kind, int, int, int, int>;
 // What a player sees, by place: its name and whether it takes a tap.
 using View = std::map<Place, std::pair<std::string, bool>>;
 
-// All that is in sight, or only what lies over the village's ground, where its folk and troops do not come and go.
-View see(bool overVillage = false) {
+// All that is in sight, or only what lies over a map's ground, where its folk and troops do not come and go.
+View see(const land_t* ground = nullptr) {
   View view;
-  const land_t* ground = overVillage ? land_t::homeLand() : nullptr;
   for (const Sighting& each : lookAround()) {
     if (ground && each.node->isInside(*ground)) continue;
     const Place place{each.kind, static_cast<int>(each.area.x), static_cast<int>(each.area.y),
@@ -182,7 +183,8 @@ bool isInertHere(const Walk& walk, const Seen& button) {
 
 class EveryButton : public testing::TestWithParam<Preset>, public ScreenWalker {
  protected:
-  EveryButton() : ScreenWalker({.preset = GetParam()}) {}
+  explicit EveryButton(std::vector<std::string> settings = {})
+      : ScreenWalker({.preset = GetParam(), .settings = std::move(settings)}) {}
 
   // A question whose buttons say more than yes and no is turned down by its left one, as its cancel stands there.
   void turnQuestionsDown() {
@@ -234,6 +236,9 @@ class EveryButton : public testing::TestWithParam<Preset>, public ScreenWalker {
     }
   }
 
+  // A battle's screens are judged by what lies over its map, where its troops and defenders come and go.
+  bool overMap_ = false;
+
   enum class Outcome { Gone, Covered, Seen, Off, Dead };
   struct Tapped {
     Outcome outcome;
@@ -244,10 +249,11 @@ class EveryButton : public testing::TestWithParam<Preset>, public ScreenWalker {
   // A button of the action bar is judged by the texts and buttons over the village, as the village's own life goes on
   // beneath and a guide's hand may come to point by itself.
   Tapped tap(const Walk& walk, const std::string& name, bool ofBar = false) {
+    const auto ground = [this, ofBar] { return ofBar ? land_t::homeLand() : overMap_ ? land_t::current() : nullptr; };
     game.play(kSettle);
-    const View settled = see(ofBar);
+    const View settled = see(ground());
     game.play(kSettle);
-    const View idle = see(ofBar);
+    const View idle = see(ground());
     const std::vector<Seen> buttons = buttonsInSight(ofBar);
     const auto button = std::ranges::find(buttons, name, &Seen::name);
     if (button == buttons.end()) return {Outcome::Gone};
@@ -264,7 +270,7 @@ class EveryButton : public testing::TestWithParam<Preset>, public ScreenWalker {
     game.tap(flipped(middle));
     game.play(kSettle);
     if (!requestsOf(game).empty() || screensInSight() != screens || openScreens() != windows) return {Outcome::Seen};
-    const bool changed = std::ranges::any_of(differences(idle, see(ofBar)), [&](const Place& place) {
+    const bool changed = std::ranges::any_of(differences(idle, see(ground())), [&](const Place& place) {
       if (ofBar && std::get<Sighting::Kind>(place) == Sighting::Kind::Picture) return false;
       return !moving.contains(place) && !(tabs && holds(*tabs, areaOf(place)));
     });
@@ -311,6 +317,72 @@ TEST_P(EveryButton, OfEveryScreenBehindTheHudDoesWhatAPlayerSees) {
     EXPECT_THAT(refusal, testing::HasSubstr("too few star points"));
   }
 }
+
+// The screens a level deeper, which open from within those of the HUD or of an action bar.
+TEST_P(EveryButton, OfEveryScreenWithinOthersDoesWhatAPlayerSees) {
+  enter();
+  for (const Walk& each : walking::innerWalks()) {
+    SCOPED_TRACE(each.name);
+    if (!each.isFor(GetParam())) continue;
+    // A new account lacks some buildings and panels, unless the walk names it.
+    const Touch& first = each.steps.front().touch;
+    const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
+    if (first.reach && GetParam() == Preset::kStarter && !namesNew) continue;
+    backHome();
+    if (!first.reach && !game.shows(nameOf(first))) continue;
+    tapEach(each);
+  }
+  backHome();
+}
+
+// The screens of battles that wait for the player: a raid's scouting, a result and a replay. Each is reached afresh
+// for each of its buttons, by the walk of the battle up to it, after troops have been trained for a fight.
+TEST_P(EveryButton, OfEveryScreenOfABattleDoesWhatAPlayerSees) {
+  static const std::set<std::string_view> kWaiting{"raid_scouting", "raid_result", "raid_replay", "stage_result"};
+  const std::vector<Walk>& battles = walking::battleWalks();
+  const auto training = std::ranges::find(battles, "training", &Walk::name);
+  ASSERT_NE(training, battles.end());
+  overMap_ = true;
+  enter();
+  for (const Walk& each : battles) {
+    if (!each.isFor(GetParam())) continue;
+    for (std::size_t step = 0; step < each.steps.size(); ++step) {
+      const std::string_view screen = each.steps[step].look;
+      if (!kWaiting.contains(screen)) continue;
+      SCOPED_TRACE(screen);
+      const bool fights = screen.ends_with("_result");
+      Walk upTo{screen, fights ? training->steps : std::vector<walking::Step>{}};
+      upTo.steps.insert(upTo.steps.end(), each.steps.begin(),
+                        each.steps.begin() + static_cast<std::ptrdiff_t>(step) + 1);
+      backHome();
+      tapEach(upTo);
+    }
+  }
+  backHome();
+}
+
+// The pages of the VIP screen that only a payment opens in play, through the doors that the developer's switch opens.
+class EveryButtonBehindVipDoors : public EveryButton {
+ protected:
+  EveryButtonBehindVipDoors() : EveryButton({"g_vipDoors=true"}) {}
+};
+
+TEST_P(EveryButtonBehindVipDoors, OfTheVipScreensPagesDoesWhatAPlayerSees) {
+  enter();
+  for (const Walk& each : walking::vipDoorWalks()) {
+    SCOPED_TRACE(each.name);
+    backHome();
+    tapEach(each);
+  }
+  backHome();
+  // The doors let an account claim gifts of levels that it has not reached, which the server turns down and says why.
+  for (const std::string& refusal : game.server().takeRefusals()) {
+    EXPECT_THAT(refusal, testing::HasSubstr("no such gift waits"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presets, EveryButtonBehindVipDoors, testing::Values(Preset::kLate),
+                         [](const testing::TestParamInfo<Preset>&) { return "late"; });
 
 TEST_P(EveryButton, OfEveryScreenBehindAnActionBarDoesWhatAPlayerSees) {
   enter();

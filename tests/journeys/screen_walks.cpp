@@ -15,6 +15,7 @@
 #include "screens/battle/replay/replay_scene.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
+#include "server/game/exchange.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
 #include "tests/journeys/battle_steps.h"
@@ -154,7 +155,11 @@ const std::vector<Walk>& innerWalks() {
       {"friends_offered",
        {{{"another chief", false,
           [](Journey& game) {
-            game.server().addAccount("friend01", Journey::kPassword, Preset::kLate, "Ally");
+            // Once: a walk may be taken again from its start.
+            bool joined = false;
+            game.server().editWorld(
+                [&joined](server::Exchange& world) { joined = world.store().account("friend01").has_value(); });
+            if (!joined) game.server().addAccount("friend01", Journey::kPassword, Preset::kLate, "Ally");
             game.tap("home_icon_2/friends.png");
           }},
          ""},

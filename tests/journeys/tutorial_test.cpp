@@ -36,7 +36,8 @@ namespace stockade {
 namespace {
 
 constexpr Point kMiddle{512, 500};
-constexpr Point kHiddenSkip{90, 47};  // The story's top left corner.
+constexpr Point kHiddenSkip{90, 47};     // The story's top left corner.
+constexpr Point kHudSkipCorner{60, 40};  // The same corner at home, over the avatar.
 constexpr std::string_view kDropMarker = "guide_touch.png";
 constexpr std::string_view kArrow = "guide_arrow.png";
 constexpr std::string_view kSteward = "give_name/Adjutant.png";
@@ -313,6 +314,11 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   readDialogue(game, {"town_hall_growth", "farewell"});  // The farewell follows at once.
   game.play(2);
   shot(game, "over");
+  // The skip's hidden corner over the avatar goes with the tutorial: a tap there no longer offers to skip it.
+  game.waitUntil("the news of the bag gone", [&] { return !game.shows(text("info_title_feature")); });
+  game.tap(kHudSkipCorner);
+  game.frames(5);
+  EXPECT_FALSE(game.shows(text("fresh_guide_skip_content")));
 
   EXPECT_TRUE(guide::IsGuideOver());
   EXPECT_EQ(saved(game), std::tuple(1, 10, -1));

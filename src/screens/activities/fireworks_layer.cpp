@@ -6,6 +6,7 @@
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
 #include "foundation/script_error.h"
+#include "foundation/text_format.h"
 #include "screens/activities/page_builders.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -152,7 +153,7 @@ int ui_daily_shelling_t::rocketsInTheAir() const {
 }
 
 void ui_daily_shelling_t::updateCount() {
-  count_->setText(std::to_string(fireworksAmount));
+  count_->setText(groupedDigits(fireworksAmount));
   showDragCue();
 }
 

@@ -73,7 +73,7 @@ void addRichRanking(ui_notice_activities_t& board, const ActivityRow& row) {
   Node& background = board.ccSpriteRightViewBg();
   const double first = list.y() - list.height() / 2 - 24;
   const std::optional<int> rank = activities::ownRichRank();
-  footerLine(background, text("ui_notice_my_rank") + ": " + (rank ? std::to_string(*rank) : text("ui_notice_no_rank")),
+  footerLine(background, text("ui_notice_my_rank") + ": " + (rank ? groupedDigits(*rank) : text("ui_notice_no_rank")),
              {20, first});
   Label& spent = footerLine(background, text("ui_notice_my_cost") + groupedDigits(global::playerAccGem), {320, first});
   background.add(icon("home_icon_2/jewel.png", 22), {spent.x() + spent.width() + 14, first});
@@ -102,7 +102,7 @@ void addExpeditionRanking(ui_notice_activities_t& board, const ActivityRow& row)
   const std::optional<ExpeditionProgress>& mine = global::tMyExpeditionData;
   const bool ranked = mine && mine->gateNum > 0;
   footerLine(background,
-             text("ui_notice_expedition_cnt") + (ranked ? std::to_string(mine->gateNum) : text("not_on_the_ranking")),
+             text("ui_notice_expedition_cnt") + (ranked ? groupedDigits(mine->gateNum) : text("not_on_the_ranking")),
              {20, first});
   std::string passed = text("not_on_the_ranking");
   if (mine && mine->passTime > 0) {
@@ -111,7 +111,7 @@ void addExpeditionRanking(ui_notice_activities_t& board, const ActivityRow& row)
   }
   footerLine(background, text("ui_notice_win_time") + ": " + passed, {320, first});
   const std::optional<int> rank = activities::ownExpeditionRank();
-  footerLine(background, text("ui_notice_my_rank") + ": " + (rank ? std::to_string(*rank) : text("not_on_the_ranking")),
+  footerLine(background, text("ui_notice_my_rank") + ": " + (rank ? groupedDigits(*rank) : text("not_on_the_ranking")),
              {20, first - 30});
   Label& caption = footerLine(background, text("ui_notice_left_time"), {320, first - 30});
   Label& left = background.add(inkLabel("", 20, theme::kInk, 180), {caption.x() + caption.width() + 6, first - 30},
@@ -135,17 +135,16 @@ void addVictories(ui_notice_activities_t& board, const ActivityRow& row) {
                             std::optional<std::string> mark;
                             if (reward.GetTag == REWARD_CLAIMABLE) mark = "activity/signin_1.png";
                             if (reward.GetTag == REWARD_CLAIMED) mark = "activity/signin_2.png";
-                            return RewardRowLook{std::string(kPlainRow), std::to_string(reward.victories), mark};
+                            return RewardRowLook{std::string(kPlainRow), groupedDigits(reward.victories), mark};
                           }));
   addHeads(list, {{"ui_notice_win_count", 0.16}, {"ui_notice_player_reward", 0.6}});
 
   Node& background = board.ccSpriteRightViewBg();
   const double first = list.y() - list.height() / 2 - 24;
-  footerLine(background, text("ui_notice_general_cnt") + std::to_string(global::generalVictoriousCnt), {20, first},
-             400);
+  footerLine(background, text("ui_notice_general_cnt") + groupedDigits(global::generalVictoriousCnt), {20, first}, 400);
   const std::optional<int> needed = activities::victoriesToNextReward();
   footerLine(background,
-             needed ? text("ui_notice_general_next") + std::to_string(*needed) + text("ui_notice_general_next1")
+             needed ? text("ui_notice_general_next") + groupedDigits(*needed) + text("ui_notice_general_next1")
                     : text("ui_notice_no_next_reward"),
              {20, first - 30}, 400);
 

@@ -5,6 +5,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/error_reports.h"
+#include "foundation/text_format.h"
 #include "foundation/time_tools.h"
 #include "screens/activities/page_builders.h"
 #include "screens/activities/page_registry.h"
@@ -188,7 +189,7 @@ void addAresDownToEarth(ui_notice_activities_t& board, const ActivityRow& row) {
   const double upper = page.table->y() - page.table->height() / 2 - 22;
   const double lower = upper - 30;
   const auto rankText = [](std::string_view key, int rank) {
-    return rank > 0 ? createStrNumLabel(inkLabel(text(key), 20, theme::kInk), std::to_string(rank), 20, theme::kInk)
+    return rank > 0 ? createStrNumLabel(inkLabel(text(key), 20, theme::kInk), groupedDigits(rank), 20, theme::kInk)
                     : LabelPair{inkLabel(text(key) + text("not_on_the_ranking"), 20, theme::kInk), nullptr};
   };
   background.add(rankText("last_settlement_rank", ares.lastTimeRank).first, {20, upper}, anchor::kLeft);

@@ -211,6 +211,15 @@ void ui_chat_t::addTable(double height) {
   const bool taller = ccTableView_->content().height() > view.height;
   ccTableView_->setDragEnabled(taller);
   if (taller) ccTableView_->scrollToEnd();
+  noteIfQuiet();
+}
+
+void ui_chat_t::noteIfQuiet() {
+  if (btnIndex_ != CLAN_CHAT || !ccTableView_ || !rows_.empty()) return quietNote_.remove();
+  if (quietNote_) return;
+  const Rect list = ccTableView_->bounds();
+  quietNote_ = &tabNodes_->add(
+      make<EmptyNote>(empty::kTalk, text("ui_chat_t_noClanMessage"), list.width - 80, kNoticeLook), list.center());
 }
 
 // Greyed where the tab has nowhere to lead; a tap on it then says where it does lead.
@@ -249,6 +258,7 @@ void ui_chat_t::tableDataRemoveOne(int place) {
   if (!ccTableView_ || place < 0 || place >= std::ssize(rows_)) return;
   rows_.erase(rows_.begin() + place);
   ccTableView_->removeCell(place);
+  noteIfQuiet();
 }
 
 void ui_chat_t::detect() {
@@ -256,6 +266,7 @@ void ui_chat_t::detect() {
   if (!std::exchange(hasNewMsg_, false) || !ccTableView_) return;
   rows_ = store_.list(btnIndex_);
   ccTableView_->refresh(static_cast<int>(rows_.size()));
+  noteIfQuiet();
   const bool taller = ccTableView_->content().height() > ccTableView_->height();
   ccTableView_->setDragEnabled(taller);
   // The pop-up points at a row, which must stay where it is.

@@ -41,7 +41,12 @@ void HudFrame::showOnly(const std::optional<std::vector<std::string>>& keys, con
     if (node) node->setVisible(true);
   }
   hiddenForTutorial_.clear();
-  if (!keys) return;
+  if (!keys) {
+    // The tutorial is over: its hidden skip would still lie over the avatar and offer to skip what is done.
+    const bool canSkip = Listeners<TutorialListener>::ask(false, &TutorialListener::CanSkip);
+    for (Node* skip : buttonsOf("SKIP")) skip->setVisible(canSkip);
+    return;
+  }
 
   std::set<const Node*> shown{&menu, kept};
   const auto keep = [&](std::string_view key) {

@@ -15,6 +15,9 @@ using global::g_mainPlayer;
 
 constexpr double kCheckSeconds = 0.5;
 constexpr Size kPortrait{236, 220};
+// With no bars beside it the picture has the width of the panel; what it does not fill stays bare around it.
+constexpr Size kLonePortrait{320, 300};
+constexpr double kLonePortraitRoom = 40;
 // The state card stands on the body's floor and is at most this tall; what it leaves goes to the picture and bars.
 constexpr Size kState{kPanelWidth, 246};
 constexpr double kStateBottom = 35;
@@ -63,7 +66,9 @@ BuildingInfoPage::BuildingInfoPage(obj_t& building)
 
   const double upperY = (kStateBottom + stateSize.height + kUpperTop) / 2;
   bars_ = &add(make<AttributeBars>(attributes, stars), {kBarsX, upperY});
-  add(buildingPortrait(row, fillLevel(building, row), kPortrait),
+  const Size lone{kLonePortrait.width,
+                  std::min(kLonePortrait.height, kUpperTop - kStateBottom - stateSize.height - kLonePortraitRoom)};
+  add(buildingPortrait(row, fillLevel(building, row), attributes.empty() ? lone : kPortrait),
       {attributes.empty() ? kBuildingScreenMiddle : kPictureX, upperY});
   every(kCheckSeconds, [this] { refreshAttrBar(); });
 }

@@ -8,6 +8,7 @@
 
 #include "config/tables/shop.h"
 #include "foundation/keyword_filter.h"
+#include "foundation/text_format.h"
 #include "foundation/text_tools.h"
 #include "foundation/time_tools.h"
 #include "session/battle/battle_logs.h"
@@ -52,7 +53,7 @@ int trophyTotal(const std::vector<battleRecord>& records) {
   return total;
 }
 
-std::string trophyText(int total) { return total > 0 ? fmt::format("+{}", total) : std::to_string(total); }
+std::string trophyText(int total) { return total > 0 ? "+" + groupedDigits(total) : groupedDigits(total); }
 
 ui_notice_defence_log_t::ui_notice_defence_log_t(Size area, const std::vector<battleRecord>& records,
                                                  std::function<void()> exit)
@@ -124,8 +125,8 @@ void ui_notice_defence_log_t::addSummary(Node& frame, int trophies) {
   frame.add(label(text("lostTotalRes"), 22, theme::kGold, kFrame.width * 0.3), {headingX, lostY}, anchor::kLeft);
   const double valueWidth = kFrame.width * 0.2;
   const std::array<std::pair<std::string_view, std::string>, 3> values{
-      {{"home_icon_2/gold.png", std::to_string(recovered.gold)},
-       {"home_icon_2/jewel.png", std::to_string(recovered.gem)},
+      {{"home_icon_2/gold.png", groupedDigits(recovered.gold)},
+       {"home_icon_2/jewel.png", groupedDigits(recovered.gem)},
        {"home_icon_2/cup.png", trophyText(trophies)}}};
   for (int index = 0; index < std::ssize(values); ++index) {
     frame.add(iconWithValue(values[index].first, values[index].second, valueWidth),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/tables/activities.h"
+#include "foundation/text_format.h"
 #include "foundation/text_tools.h"
 #include "widgets/dialogs/goods_detail.h"
 
@@ -42,7 +43,7 @@ ui_rich_node_t::ui_rich_node_t(const std::optional<RichRankRow>& entry, int rank
 }
 
 void ui_rich_node_t::addSlot(const tGoods& goods, const GoodsList& list, double x) {
-  const Ref<Node> tile = itemTile(goodsIconFrame(goods.GoodsId), std::to_string(goods.GoodsNum), kSlotSide);
+  const Ref<Node> tile = itemTile(goodsIconFrame(goods.GoodsId), groupedDigits(goods.GoodsNum), kSlotSide);
   Button& slot = add(make<Button>(tile), {x, height() / 2});
   slots_.push_back(&slot);
   const int goodsId = goods.GoodsId;

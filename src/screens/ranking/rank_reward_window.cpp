@@ -2,6 +2,7 @@
 
 #include "config/tables/rankings.h"
 #include "foundation/script_error.h"
+#include "foundation/text_format.h"
 #include "session/net/resmng.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rankings.h"
@@ -114,7 +115,7 @@ Ref<Node> ui_top_reward_t::goodsStrip(const GoodsList& goods) {
   const bool cut = std::ssize(goods) > kShownGoods + 1;
   const int shown = cut ? kShownGoods : static_cast<int>(goods.size());
   for (int at = 0; at < shown; ++at) {
-    tiles.push_back(itemTile(goodsIconFrame(goods[at].GoodsId), formatText("x%d", goods[at].GoodsNum), kTileSide));
+    tiles.push_back(itemTile(goodsIconFrame(goods[at].GoodsId), "x" + groupedDigits(goods[at].GoodsNum), kTileSide));
   }
   if (cut) {
     tiles.push_back(makeScaleBtn(label("...", 40), guard([this, goods] { showAllGoods(goods); })));
@@ -126,7 +127,7 @@ void ui_top_reward_t::showAllGoods(const GoodsList& goods) {
   allGoods_.remove();
   Nodes tiles;
   for (const tGoods& item : goods) {
-    tiles.push_back(itemTile(goodsIconFrame(item.GoodsId), formatText("x%d", item.GoodsNum), kTileSide));
+    tiles.push_back(itemTile(goodsIconFrame(item.GoodsId), "x" + groupedDigits(item.GoodsNum), kTileSide));
   }
   const int lines = (static_cast<int>(goods.size()) + kGoodsPerLine - 1) / kGoodsPerLine;
   const Size cell{kTileSide + 10, kTileSide + 10};
@@ -163,7 +164,7 @@ void ui_top_reward_t::updateGetAwardBtnState() {
   receive_->setEnabled(enabled);
   receive_->setGrey(!enabled);
   const int rank = ownRankOf(rankType_);
-  ownRank_->setText(std::to_string(rank));
+  ownRank_->setText(groupedDigits(rank));
   ownRank_->setVisible(rank > 0);
   noRank_->setVisible(rank <= 0);
 }

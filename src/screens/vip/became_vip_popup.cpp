@@ -2,6 +2,7 @@
 #include "config/pictures.h"
 #include "session/player/player.h"
 #include "session/vip/vip.h"
+#include "widgets/controls/vip_mark.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
 
@@ -25,7 +26,7 @@ class ui_become_vip_t final : public ui_layer_base_t {
     const double middle = body.center().x;
     window.add(fitted("vip/vip_light.png", {110, 110}), {middle, body.top() - 62});
     window.add(fitted(global::getVipIcon(level), {84, 74}), {middle, body.top() - 62});
-    window.add(row({inkLabel(text("ui_becomed_vip"), 22, theme::kInk, 150), sprite(global::getVipWordPng(level))}, 8),
+    window.add(row({inkLabel(text("ui_becomed_vip"), 22, theme::kInk, 150), vipLevelMark(level, 22)}, 8),
                {middle, body.top() - 132});
     const std::vector<std::string>& lines = textList("ui_become_vip");
     if (level >= 1 && level <= std::ssize(lines)) {

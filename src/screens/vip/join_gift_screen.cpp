@@ -6,6 +6,7 @@
 #include "session/player/player.h"
 #include "session/vip/vip.h"
 #include "widgets/animation/animations.h"
+#include "widgets/controls/vip_mark.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
 
@@ -35,7 +36,7 @@ class ui_vip_join_layer_t final : public ui_layer_base_t {
     window.add(stretched("shop/bg_light.png", {body.width * 0.95, body.height * 0.95}), body.center());
     const double middle = body.center().x;
     window.add(row({inkLabel(text("ui_vip_join_layer_content4", global::g_mainPlayer.AccMoney), 22),
-                    sprite(global::getVipWordPng(gift.level)), inkLabel(text("ui_vip_join_layer_content5"), 22)},
+                    vipLevelMark(gift.level, 22), inkLabel(text("ui_vip_join_layer_content5"), 22)},
                    6),
                {middle, body.y + body.height * 0.75});
     window.add(

@@ -43,7 +43,7 @@ Ref<Node> getPrivilegeExplain(const StateCard& look) {
   }
   auto& ribbon = card->add(stretched("interface/ribbon.png", {130, 30}), {kCard.width - 30, kCard.height - 18});
   ribbon.setRotation(45);
-  ribbon.add(label(text(look.ribbonKey), 16, COLOR_WHITE, 100), ribbon.size().center());
+  ribbon.add(label(text(look.ribbonKey), 19, COLOR_WHITE, 104), ribbon.size().center());
   return card;
 }
 

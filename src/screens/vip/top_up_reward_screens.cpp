@@ -9,6 +9,7 @@
 #include "session/account/profile.h"
 #include "session/player/player.h"
 #include "widgets/controls/offer_panel.h"
+#include "widgets/controls/vip_mark.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
@@ -41,19 +42,12 @@ Ref<Node> goodsRow(const GoodsList& goods) {
   return frame;
 }
 
-// The level's word, which tells its tier by its metal, and the level itself.
-Ref<Node> vipLevelMark(int vipLevel, double size) {
-  return row({sprite(global::getVipWordPng(vipLevel)),
-              createIBMLable(std::to_string(std::clamp(vipLevel, 0, kMaxVipLevel)), size)},
-             4);
-}
-
 // What both screens are made of; they differ in their words, their gift and their button.
 class TopUpScreen : public ui_layer_base_t {
  protected:
-  TopUpScreen() : ui_layer_base_t({.actionBar = true}) {
+  explicit TopUpScreen(bool titled) : ui_layer_base_t({.actionBar = true}) {
     centerAs(kSize);
-    add(offerPanel(), kSize.center());
+    add(offerPanel({.ribbon = titled}), kSize.center());
     add(createCloseBtn([this] { close(); }), kCloseAt);
   }
 
@@ -72,7 +66,7 @@ class ui_first_reward_t final : public TopUpScreen {
  public:
   static inline Weak<ui_first_reward_t> g_layer;
 
-  explicit ui_first_reward_t(int activityId) : activityId_(activityId) {
+  explicit ui_first_reward_t(int activityId) : TopUpScreen(true), activityId_(activityId) {
     g_layer = this;
     auto& word = add(sprite("activity/firstcost_word.png"), {kSize.width / 2, 470});
     word.add(label(text("ui_first_reward_title"), 36, theme::kGold, word.width() - 80), word.size().center());
@@ -95,10 +89,9 @@ class ui_charge_reward_t final : public TopUpScreen {
  public:
   static inline Weak<ui_charge_reward_t> g_layer;
 
-  ui_charge_reward_t(int vipLevel, int money) : m_nVip(vipLevel), m_nMoney(money) {
+  ui_charge_reward_t(int vipLevel, int money) : TopUpScreen(titled()), m_nVip(vipLevel), m_nMoney(money) {
     g_layer = this;
-    // The regional channels show no title word: neither its plate nor its text.
-    if (const int platform = get_game_platform(); platform < 7 || platform > 8) {
+    if (titled()) {
       auto& word = add(sprite("activity/firstcost_word2.png"), {kSize.width / 2, 470});
       word.add(label(text("ui_charge_reward_title"), 36, theme::kGold, word.width() - 80), word.size().center());
     }
@@ -118,6 +111,12 @@ class ui_charge_reward_t final : public TopUpScreen {
   }
 
  private:
+  // The regional channels show no title word: neither its plate nor its text, nor the ribbon that would carry them.
+  static bool titled() {
+    const int platform = get_game_platform();
+    return platform < 7 || platform > 8;
+  }
+
   int m_nVip;
   int m_nMoney;
 };

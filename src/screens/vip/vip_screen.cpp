@@ -12,6 +12,7 @@
 #include "session/player/player.h"
 #include "session/vip/vip.h"
 #include "widgets/animation/animations.h"
+#include "widgets/controls/vip_mark.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_rewards.h"
@@ -54,7 +55,7 @@ class PrivilegePane final : public Node {
 
   void show(int level, std::vector<std::string> lines, bool striped) {
     title_->removeChildren();
-    title_->add(row({sprite(global::getVipWordPng(level)), sprite("vip/vip_tequan.png")}, 6), {0, 0});
+    title_->add(row({vipLevelMark(level, 24), sprite("vip/vip_tequan.png")}, 6), {0, 0});
     lines_ = std::move(lines);
     striped_ = striped;
     list_->setDragEnabled(std::ssize(lines_) > kRowsInView);

@@ -5,7 +5,12 @@
 
 namespace stockade {
 
+struct OfferPanelOptions {
+  // The ribbon on its top edge carries the window's title; a window that shows none goes without it.
+  bool ribbon = true;
+};
+
 // At its picture's size, anchored at its centre.
-Ref<Sprite> offerPanel();
+Ref<Sprite> offerPanel(OfferPanelOptions options = {});
 
 }  // namespace stockade

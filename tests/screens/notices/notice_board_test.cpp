@@ -103,8 +103,8 @@ TEST_F(NoticeBoard, TheDefenceLogShowsThreeRowsAndCountsTheTrophiesOfAll) {
   open(1, {0, 1, 2, 3, 4});
   for (const int shown : {1, 2, 3}) EXPECT_TRUE(shows(formatText("Raider%d", shown)));
   for (const int hidden : {4, 5}) EXPECT_FALSE(shows(formatText("Raider%d", hidden)));
-  EXPECT_TRUE(shows("-2"));  // 7 - 12 + 5 - 3 + 1
-  EXPECT_TRUE(shows("1200"));
+  EXPECT_TRUE(shows("-2"));     // 7 - 12 + 5 - 3 + 1
+  EXPECT_TRUE(shows("1,200"));  // Grouped, as every amount of the game is.
   EXPECT_FALSE(shows("fuck you"));
   EXPECT_TRUE(shows("enemy_raid/message_bubble.png"));
   shot("notice_board_defence_log.png");

@@ -126,6 +126,21 @@ TEST_F(InfoPanels, AStoragesPictureFillsInQuarters) {
   }
 }
 
+TEST_F(InfoPanels, AOneTileBuildingShowsItsFinerPictureLargerThanTheMapsArtCouldBe) {
+  const objData& wall = put(WALL_TYPE, 3, {10, 10});
+  const objData& flag = put(WHITE_FLAG, 1, {14, 10});
+  const objData& barracks = put(BARRACKS_TYPE, 1, {18, 10});
+  showHome();
+  for (const auto& [building, frame] : {std::pair{&wall, "portrait/wall_3.png"}, {&flag, "portrait/white_flag.png"}}) {
+    open(to::BuildingInfo{building->id});
+    ASSERT_TRUE(find(frame)) << frame;
+    // The map's art would blur beyond 1.15 times its size.
+    EXPECT_GT(find(frame)->worldBounds().width / find(frame)->width(), 1.5) << frame;
+  }
+  open(to::BuildingInfo{barracks.id});
+  EXPECT_FALSE(shows("portrait/grass_1_1.png"));
+}
+
 TEST_F(InfoPanels, ATroopsFactsNameItsSplashAndWhatStarsAdd) {
   ArmyRow troop = config::getArmyConfig(ARMY_BARBARIAN, 1);
   for (const auto& [radius, key] : {std::pair{std::optional<double>(), "ui_army_info_range_one"},

@@ -57,6 +57,7 @@ TEST_F(VipScreens, ATrialVipGetsNoDailyGiftAndATopUpBringsThePopup) {
   receive(BuyVipReply{.level = 4, .rewardIds = {4}});  // A developer's top-up, as the store's would.
   frames(1);
   EXPECT_TRUE(shows(text("ui_becomed_vip")));
+  EXPECT_TRUE(shows("4"));  // Beside the level's word, which tells only its tier.
   EXPECT_FALSE(shows(text("ui_vip_layer_cur_lv_tips")));
   keepShot("vip_became");
 }
@@ -203,6 +204,7 @@ TEST_F(TopUpScreens, TheChargeRewardsTitleWordShowsWholeOrNotAtAll) {
     frames(1);
     EXPECT_EQ(shows("activity/firstcost_word2.png"), titled);
     EXPECT_EQ(shows(text("ui_charge_reward_title")), titled);
+    EXPECT_EQ(shows("activity/offer_ribbon.png"), titled);  // No empty ribbon where there is no title.
     tap("home_icon_2/close.png");
     frames(1);
   }

@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "config/pictures.h"
+#include "engine/engine.h"
 #include "foundation/script_error.h"
 #include "foundation/text_format.h"
 #include "village/view_model/building/frame_set.h"
@@ -16,6 +19,9 @@ namespace {
 // The map's art blurs beyond this.
 constexpr double kLargestScale = 1.15;
 constexpr int kSmallestPatch = 2;
+// A building of one tile has a picture of its own, this many times finer, which a panel may enlarge as much further.
+constexpr double kPortraitDensity = 3;
+constexpr int kPortraitWidth = 1;
 
 // With the footprint's middle at the origin.
 struct Drawing {
@@ -37,7 +43,23 @@ std::optional<Drawing> drawingOf(const BuildingRow& row, int fillLevel) {
   return plain(formatText(file, row.level));
 }
 
-Ref<Node> fitTogether(const std::vector<Drawing>& drawings, Size box) {
+// Covering only what is drawn: the frame of a model has as much room below its footprint's middle as above.
+Drawing drawn(FrameRef frame) {
+  const Rect content = frame->content;
+  const Ref<Sprite> shown = sprite(std::move(frame));
+  return {shown, shown->toParentTransform().apply(content)};
+}
+
+// As the map shows it, but finer, on its own patch of grass.
+std::optional<std::array<Drawing, 2>> portraitOf(const BuildingRow& row) {
+  if (row.width != kPortraitWidth) return std::nullopt;
+  FrameRef frame = engine().frames().find(fmt::format("portrait/{}.png", row.res));
+  FrameRef grass = engine().frames().find(fmt::format("portrait/grass_{0}_{0}.png", kPortraitWidth));
+  if (!frame || !grass) return std::nullopt;
+  return std::array{drawn(std::move(grass)), drawn(std::move(frame))};
+}
+
+Ref<Node> fitTogether(const std::vector<Drawing>& drawings, Size box, double largest = kLargestScale) {
   Rect all = drawings.front().covered;
   for (const auto& [picture, covered] : drawings) {
     const Point corner{std::min(all.x, covered.x), std::min(all.y, covered.y)};
@@ -46,13 +68,16 @@ Ref<Node> fitTogether(const std::vector<Drawing>& drawings, Size box) {
   }
   const auto group = make<Node>(all.size(), anchor::kCenter);
   for (const Drawing& drawing : drawings) group->add(drawing.picture, drawing.picture->position() - all.origin());
-  group->setScale(std::min({box.width / all.width, box.height / all.height, kLargestScale}));
+  group->setScale(std::min({box.width / all.width, box.height / all.height, largest}));
   return group;
 }
 
 }  // namespace
 
 Ref<Node> buildingPortrait(const BuildingRow& row, int fillLevel, Size box) {
+  if (const auto portrait = portraitOf(row)) {
+    return fitTogether({portrait->begin(), portrait->end()}, box, kLargestScale * kPortraitDensity);
+  }
   const auto drawing = drawingOf(row, fillLevel);
   if (!drawing) throw ScriptError(fmt::format("building row {} ({}) has no picture", row.id, row.res));
   return fitTogether({plain(fmt::format("grass_{0}_{0}.png", std::max(row.width, kSmallestPatch))), *drawing}, box);
