@@ -10,8 +10,8 @@
 #include <tuple>
 #include <utility>
 
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "platform/platform.h"
 #include "protocol/account/login_packets.h"
 #include "server/features/accounts.h"

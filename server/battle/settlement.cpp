@@ -4,7 +4,7 @@
 #include <set>
 
 #include "config/tables/battle.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "logic/battle/spoils.h"
 #include "server/features/features.h"
 #include "server/player/army.h"

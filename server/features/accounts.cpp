@@ -9,7 +9,7 @@
 #include "config/tables/chatter.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/features/features.h"

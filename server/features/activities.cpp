@@ -9,8 +9,8 @@
 
 #include "config/tables/activities.h"
 #include "config/text.h"
-#include "foundation/clock.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"

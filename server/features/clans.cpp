@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "config/tables/social.h"
-#include "foundation/shown_names.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/shown_names.h"
+#include "foundation/text/text_tools.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/features/features.h"
 #include "server/player/purse.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "config/tables/tutorial_steps.h"
-#include "foundation/shown_names.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/shown_names.h"
+#include "foundation/text/text_tools.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/friends/other_player_packets.h"

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "config/tables/rankings.h"
-#include "foundation/clock.h"
 #include "foundation/constants/rankings.h"
+#include "foundation/time/clock.h"
 #include "protocol/ranking/rank_reward_packets.h"
 #include "protocol/ranking/ranking_packets.h"
 #include "server/features/features.h"

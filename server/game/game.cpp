@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "config/edition.h"
-#include "foundation/clock.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/time/clock.h"
 #include "protocol/account/login_packets.h"
 #include "server/battle/settlement.h"
 #include "server/features/accounts.h"

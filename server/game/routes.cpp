@@ -1,6 +1,6 @@
 #include "server/game/routes.h"
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "server/features/features.h"
 
 namespace stockade::server {

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "config/tables/activities.h"
-#include "foundation/file_names.h"
-#include "foundation/log.h"
-#include "foundation/script_error.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/file_names.h"
+#include "foundation/text/text_tools.h"
 #include "platform/device/digest.h"
 #include "platform/services/news_address.h"
 #include "platform/services/version2.h"

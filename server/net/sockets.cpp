@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade::server {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "config/tables/achievements.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 
 namespace stockade::server {
 

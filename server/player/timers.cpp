@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/clock.h"
 #include "foundation/constants/units.h"
+#include "foundation/time/clock.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/village.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "config/text.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "protocol/chat/chat_packets.h"
 #include "server/world/residents.h"
 

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade::server {
 

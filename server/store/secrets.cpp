@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "foundation/script_error.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade::server {
 namespace {

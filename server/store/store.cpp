@@ -1,7 +1,7 @@
 #include "server/store/store.h"
 
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "server/store/activity_store.h"
 #include "server/store/arena_store.h"
 #include "server/store/chat_store.h"

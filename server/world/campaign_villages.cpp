@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "config/tables/battle.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "platform/storage/files.h"
 #include "server/world/village_layout.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "foundation/constants/world.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/random.h"
-#include "foundation/script_error.h"
 
 namespace stockade::server {
 namespace {

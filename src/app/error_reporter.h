@@ -1,9 +1,9 @@
 // Installs the global error handler, and gives it the log file, the error service and the connection.
 #pragma once
 
-#include "foundation/error_reports.h"
+#include "foundation/diagnostics/error_reports.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/listener.h"
-#include "foundation/script_error.h"
 
 namespace stockade {
 

@@ -4,7 +4,7 @@
 
 #include "config/reading/data_files.h"
 #include "config/tables/shop.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade::calc {
 namespace {

@@ -22,8 +22,8 @@
 #include "config/tables/tutorial_steps.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
-#include "foundation/keyword_filter.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/keyword_filter.h"
+#include "foundation/time/time_tools.h"
 
 namespace stockade::config {
 namespace {

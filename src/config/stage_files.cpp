@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade::stage_files {
 namespace {

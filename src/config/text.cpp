@@ -6,7 +6,7 @@
 #include "config/edition.h"
 #include "config/reading/data_files.h"
 #include "config/reading/fields.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 
 namespace stockade {
 

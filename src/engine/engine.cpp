@@ -12,7 +12,7 @@
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/texture.h"
 #include "engine/text/fonts.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

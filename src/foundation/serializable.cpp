@@ -4,9 +4,9 @@
 #include <cmath>
 #include <map>
 
-#include "foundation/script_error.h"
-#include "foundation/text_format.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_format.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade::serializable {
 namespace {

@@ -6,8 +6,8 @@
 #include "foundation/constants/world.h"
 #include "foundation/objects/object_manager.h"
 #include "foundation/random.h"
-#include "foundation/second_ticker.h"
-#include "foundation/ticker.h"
+#include "foundation/time/second_ticker.h"
+#include "foundation/time/ticker.h"
 #include "logic/objects/game_object.h"
 #include "logic/services.h"
 

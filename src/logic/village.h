@@ -11,7 +11,7 @@
 #include "foundation/constants/economy.h"
 #include "foundation/constants/world.h"
 #include "foundation/grid/base_scene.h"
-#include "foundation/ticker.h"
+#include "foundation/time/ticker.h"
 #include "logic/grid/grid_map.h"
 #include "logic/village/roster.h"
 #include "logic/village/stand_points.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "foundation/script_error.h"
-#include "foundation/text_format.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_format.h"
+#include "foundation/text/text_tools.h"
 #include "platform/device/bridge.h"
 #include "platform/device/file_chooser.h"
 #include "platform/device/message_push.h"

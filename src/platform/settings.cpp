@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/script_error.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_tools.h"
 #include "platform/storage/files.h"
 
 namespace stockade {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/file_names.h"
+#include "foundation/text/file_names.h"
 #include "protocol/wire.h"
 
 namespace stockade {

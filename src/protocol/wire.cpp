@@ -1,7 +1,7 @@
 #include "protocol/wire.h"
 
-#include "foundation/script_error.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 
 namespace stockade {
 namespace global {

@@ -3,7 +3,7 @@
 
 #include "config/descriptors/descriptor_check.h"
 #include "config/reading/json.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade::config {
 namespace {

@@ -27,10 +27,10 @@
 #include "config/tables/vip.h"
 #include "config/text.h"
 #include "foundation/constants/stars.h"
-#include "foundation/keyword_filter.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/keyword_filter.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade::config {
 namespace {

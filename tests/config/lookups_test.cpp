@@ -13,8 +13,8 @@
 #include "config/tables/rankings.h"
 #include "config/tables/shop.h"
 #include "config/tables/social.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
-#include "foundation/script_error.h"
 #include "tests/support/config/scoped_data.h"
 
 namespace stockade::config {

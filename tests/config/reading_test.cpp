@@ -19,8 +19,8 @@
 #include "config/tables/heroes.h"
 #include "config/tables/shop.h"
 #include "config/tables/stars.h"
-#include "foundation/clock.h"
 #include "foundation/platform_facts.h"
+#include "foundation/time/clock.h"
 #include "tests/support/config/scoped_data.h"
 
 namespace stockade::config {

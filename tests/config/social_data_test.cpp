@@ -6,7 +6,7 @@
 #include "config/tables/social.h"
 #include "config/text.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade::config {
 namespace {

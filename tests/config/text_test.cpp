@@ -5,10 +5,10 @@
 
 #include "config/prepare.h"
 #include "config/reading/json.h"
-#include "foundation/keyword_filter.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/keyword_filter.h"
+#include "foundation/time/time_tools.h"
 #include "tests/support/config/scoped_data.h"
 
 namespace stockade {

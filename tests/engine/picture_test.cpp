@@ -11,7 +11,7 @@
 #include "engine/graphics/picture_marks.h"
 #include "engine/graphics/read_ahead.h"
 #include "engine/graphics/texture.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "platform/device/window_services.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/foundation/temp_folder.h"

@@ -7,7 +7,7 @@
 #include "foundation/developer/table_dump.h"
 #include "foundation/developer/text_records.h"
 #include "foundation/developer/word_list.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
 

@@ -1,10 +1,10 @@
-#include "foundation/error_reports.h"
+#include "foundation/diagnostics/error_reports.h"
 
 #include <gmock/gmock.h>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/listener.h"
 #include "foundation/platform_facts.h"
-#include "foundation/script_error.h"
 #include "tests/support/foundation/captured_log.h"
 
 namespace stockade {

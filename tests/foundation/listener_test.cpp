@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/grid/cell_geometry.h"
 #include "foundation/grid/path_finder.h"
-#include "foundation/script_error.h"
 #include "tests/support/foundation/captured_log.h"
 
 namespace stockade {

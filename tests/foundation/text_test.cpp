@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 
-#include "foundation/file_names.h"
-#include "foundation/keyword_filter.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
-#include "foundation/script_error.h"
-#include "foundation/text_format.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/file_names.h"
+#include "foundation/text/keyword_filter.h"
+#include "foundation/text/text_format.h"
+#include "foundation/text/text_tools.h"
 #include "tests/support/foundation/captured_log.h"
 
 namespace stockade {

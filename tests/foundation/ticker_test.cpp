@@ -1,10 +1,10 @@
-#include "foundation/ticker.h"
+#include "foundation/time/ticker.h"
 
 #include <gmock/gmock.h>
 
 #include "foundation/constants/world.h"
 #include "foundation/objects/commands.h"
-#include "foundation/second_ticker.h"
+#include "foundation/time/second_ticker.h"
 #include "tests/support/foundation/captured_log.h"
 
 namespace stockade {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "foundation/clock.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 
 namespace stockade::tools {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "config/prepare.h"
 #include "config/tables/heroes.h"
-#include "foundation/clock.h"
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/time/clock.h"
 #include "platform/storage/key_value_store.h"
 #include "session/activities/activity_rewards.h"
 #include "session/bag/goods.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/engine.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"

@@ -7,7 +7,7 @@
 
 #include "config/pictures.h"
 #include "config/tables/army.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/donation_popup.h"
 #include "screens/friends/friend_screen.h"

@@ -7,7 +7,7 @@
 #include "config/tables/army.h"
 #include "foundation/constants/buildings.h"
 #include "foundation/constants/units.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "screens/chat/donation_popup.h"
 #include "session/battle/battle_state.h"
 #include "session/village/home.h"

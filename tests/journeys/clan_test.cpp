@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "screens/clan/clan_screens.h"
 #include "screens/clan/player_actions.h"
 #include "session/mail/inbox.h"

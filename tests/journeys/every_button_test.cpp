@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/nodes.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "protocol/packet_ids.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/hud/shows/info_panel.h"

@@ -4,7 +4,7 @@
 #include <ranges>
 
 #include "config/text.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "logic/objects/hero.h"
 #include "logic/village.h"
 #include "screens/blessing/blessing_screen.h"

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "server/player/records.h"
 #include "server/world/presets.h"
 #include "session/net/connection_events.h"

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/platform_facts.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "platform/device/bridge.h"
 #include "platform/services/version2.h"
 #include "platform/storage/credentials.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "screens/mine/mine_heap_layer.h"
 #include "tests/support/drive/journey.h"
 

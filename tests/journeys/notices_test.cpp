@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "engine/engine.h"
-#include "foundation/clock.h"
 #include "foundation/constants/buildings.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
+#include "foundation/time/clock.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"

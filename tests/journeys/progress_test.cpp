@@ -6,7 +6,7 @@
 
 #include "config/tables/achievements.h"
 #include "config/text.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "server/player/progress.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"

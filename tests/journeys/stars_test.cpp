@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "config/text.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "screens/stars/astrology_screen.h"
 #include "screens/stars/credits_exchange_screen.h"
 #include "screens/stars/star_equipment_screen.h"

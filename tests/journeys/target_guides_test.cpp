@@ -10,7 +10,7 @@
 #include "config/tables/levels.h"
 #include "config/tables/target_guides.h"
 #include "foundation/constants/stars.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/battle/battle_scene.h"

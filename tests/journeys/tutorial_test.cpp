@@ -8,7 +8,7 @@
 #include "config/tables/buildings.h"
 #include "config/tables/tutorial_steps.h"
 #include "engine/engine.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/battle/battle_scene.h"

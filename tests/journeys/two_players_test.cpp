@@ -9,7 +9,7 @@
 #include "config/tables/army.h"
 #include "engine/engine.h"
 #include "foundation/constants/buildings.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "screens/arena/arena_ladder.h"
 #include "screens/arena/arena_screen.h"
 #include "screens/battle/battle_scene.h"

@@ -6,7 +6,7 @@
 #include "config/tables/activities.h"
 #include "config/tables/shop.h"
 #include "config/tables/vip.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "screens/battle_entry/entry_screen.h"
 #include "screens/shop/shop_page.h"
 #include "session/player/player.h"

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "platform/device/bridge.h"
 #include "platform/device/file_chooser.h"
 #include "platform/device/programs.h"

@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "platform/storage/credentials.h"
 #include "platform/storage/files.h"
 #include "platform/storage/key_value_store.h"

@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "platform/device/digest.h"
 #include "platform/services/service_urls.h"
 #include "platform/services/update_package.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "tests/support/protocol/hex_bytes.h"

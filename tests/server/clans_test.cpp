@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "config/text.h"
-#include "foundation/clock.h"
 #include "foundation/platform_facts.h"
+#include "foundation/time/clock.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/clan/clan_packets.h"
 #include "server/player/purse.h"

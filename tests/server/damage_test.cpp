@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "server/local_server.h"

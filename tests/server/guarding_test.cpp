@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/game/attempts.h"

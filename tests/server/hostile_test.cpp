@@ -4,7 +4,7 @@
 
 #include "foundation/constants/units.h"
 #include "foundation/random.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "platform/net/http.h"

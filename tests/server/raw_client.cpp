@@ -7,7 +7,7 @@
 #include <array>
 #include <chrono>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 

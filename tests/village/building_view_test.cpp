@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/text.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "session/player/player.h"
 #include "session/village/home.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/constants/board.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "session/listeners/tutorial.h"
 #include "tests/support/village/test_village.h"
 #include "tools/sight/sight.h"

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/controls/spinner.h"
 #include "widgets/kit.h"

@@ -3,7 +3,7 @@
 
 #include "config/reading/json.h"
 #include "engine/nodes.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/widgets/baked_engine.h"
 #include "widgets/effects/graphic_object_manager.h"

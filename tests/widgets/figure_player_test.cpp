@@ -5,7 +5,7 @@
 #include "config/reading/json.h"
 #include "engine/engine.h"
 #include "engine/graphics/texture.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/widgets/baked_engine.h"
 #include "widgets/effects/graphic_object_manager.h"

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "foundation/clock.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
+#include "foundation/time/clock.h"
 #include "platform/device/bridge.h"
 #include "session/listeners/sounds.h"
 #include "tests/support/platform/test_platform.h"

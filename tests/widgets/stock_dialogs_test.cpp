@@ -5,7 +5,7 @@
 #include "config/gem_prices.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "platform/storage/key_value_store.h"
 #include "session/mine/dig_prices.h"
 #include "session/mine/mine.h"

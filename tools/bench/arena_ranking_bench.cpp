@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/arena/arena_rankings.h"
 #include "session/arena/arena.h"
 #include "tools/bench/list_scroll.h"

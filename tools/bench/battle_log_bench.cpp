@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "session/battle/battle_logs.h"
 #include "tools/bench/list_scroll.h"
 #include "tools/bench/timing.h"

@@ -12,7 +12,7 @@
 #include "engine/device/game_window.h"
 #include "engine/engine.h"
 #include "engine/graphics/canvas.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/chat/chat_row.h"
 #include "tools/bench/list_scroll.h"
 #include "tools/bench/timing.h"

@@ -6,7 +6,7 @@
 
 #include "engine/device/game_window.h"
 #include "engine/engine.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "tools/bench/timing.h"
 
 namespace stockade {

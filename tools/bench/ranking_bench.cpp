@@ -13,7 +13,7 @@
 #include "engine/device/game_window.h"
 #include "engine/engine.h"
 #include "engine/graphics/canvas.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/ranking/ranking_window.h"
 #include "session/ranking/rankings.h"
 #include "tools/bench/list_scroll.h"

@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <sstream>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "tools/drive/driver.h"
 #include "tools/sight/sight.h"
 

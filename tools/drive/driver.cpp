@@ -14,7 +14,7 @@
 #include "engine/controls/table_view.h"
 #include "engine/engine.h"
 #include "engine/graphics/image.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "tools/sight/sight.h"
 
 namespace stockade {

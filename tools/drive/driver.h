@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/input/touch.h"
-#include "foundation/clock.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/time/clock.h"
 #include "tools/sight/flaws.h"
 
 namespace stockade {

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/script_error.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_tools.h"
 
 extern char** environ;
 

@@ -1,8 +1,8 @@
 #include "config/descriptors/descriptor_check.h"
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
-#include "foundation/script_error.h"
 
 namespace stockade::config {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade {
 

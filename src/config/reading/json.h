@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 

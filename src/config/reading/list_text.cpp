@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade::config {
 namespace {

@@ -1,7 +1,7 @@
 #include "config/tables/buildings.h"
 
 #include "config/reading/table_file.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 namespace {

@@ -1,9 +1,9 @@
 #include "config/tables/chatter.h"
 
 #include "config/reading/table_file.h"
-#include "foundation/keyword_filter.h"
 #include "foundation/random.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/keyword_filter.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade {
 

@@ -5,7 +5,7 @@
 #include "config/reading/list_text.h"
 #include "config/reading/table_file.h"
 #include "config/tables/goods.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 
 namespace stockade {
 

@@ -6,8 +6,8 @@
 
 #include "engine/engine.h"
 #include "engine/graphics/sprite.h"
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/scene/node.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

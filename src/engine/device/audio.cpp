@@ -10,7 +10,7 @@
 
 #include "engine/device/sdl_handle.h"
 #include "engine/resource_roots.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/device/game_window.h"
 #include "engine/engine.h"
 #include "engine/graphics/image.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "platform/device/programs.h"
 
 namespace stockade {

@@ -5,7 +5,7 @@
 #include "engine/device/game_window.h"
 #include "engine/device/sdl_handle.h"
 #include "engine/engine.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "platform/device/window_services.h"
 
 namespace stockade {

@@ -9,7 +9,7 @@
 #include "engine/device/sdl_handle.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/texture.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "platform/voice_codec.h"
 
 namespace stockade {

@@ -12,8 +12,8 @@
 
 #include "engine/graphics/texture.h"
 #include "engine/resource_roots.h"
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/texture.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <tuple>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/texture.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 namespace {

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "engine/engine.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

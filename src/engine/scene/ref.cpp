@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/resource_roots.h"
 #include "engine/text/label.h"
 #include "engine/text/unicode.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/text/unicode.h"
-#include "foundation/shown_names.h"
+#include "foundation/text/shown_names.h"
 
 namespace stockade {
 namespace {

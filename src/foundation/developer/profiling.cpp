@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

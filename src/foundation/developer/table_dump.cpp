@@ -4,7 +4,7 @@
 #include <fstream>
 #include <vector>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/serializable.h"
 
 namespace stockade::tools {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "foundation/color.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade::tools {
 

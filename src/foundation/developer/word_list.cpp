@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "foundation/developer/table_dump.h"
-#include "foundation/script_error.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade::KeywordConvert {
 

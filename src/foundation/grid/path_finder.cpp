@@ -5,8 +5,8 @@
 #include <deque>
 #include <functional>
 
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/sorted.h"
 
 namespace stockade {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/ticker.h"
+#include "foundation/time/ticker.h"
 
 namespace stockade {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/objects/base_object.h"
-#include "foundation/ticker.h"
+#include "foundation/time/ticker.h"
 
 namespace stockade {
 

@@ -7,7 +7,7 @@
 
 #include "foundation/constants/buildings.h"
 #include "foundation/constants/world.h"
-#include "foundation/ticker.h"
+#include "foundation/time/ticker.h"
 #include "logic/battle/action_log.h"
 #include "logic/battle/replay_feed.h"
 #include "logic/battle/report_sink.h"

@@ -11,7 +11,7 @@
 #include "config/tables/buildings.h"
 #include "config/tables/heroes.h"
 #include "foundation/constants/units.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

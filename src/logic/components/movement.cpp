@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "logic/avatar.h"
 #include "logic/objects/building.h"
 #include "logic/village.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "config/tables/army.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "foundation/ticker.h"
+#include "foundation/time/ticker.h"
 #include "logic/skills/skill.h"
 
 namespace stockade {

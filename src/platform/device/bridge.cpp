@@ -7,8 +7,8 @@
 #include <iterator>
 #include <random>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/listener.h"
-#include "foundation/script_error.h"
 #include "platform/device/channel_sign_in.h"
 #include "platform/device/window_services.h"
 #include "platform/platform.h"

@@ -1,7 +1,7 @@
 #include "platform/device/channel_sign_in.h"
 
+#include "foundation/diagnostics/log.h"
 #include "foundation/listener.h"
-#include "foundation/log.h"
 #include "platform/device/bridge.h"
 #include "platform/platform.h"
 #include "platform/storage/credentials.h"

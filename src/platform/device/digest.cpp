@@ -4,7 +4,7 @@
 
 #include <openssl/evp.h>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <future>
 
-#include "foundation/clock.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/time/clock.h"
 
 namespace stockade {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 

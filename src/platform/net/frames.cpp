@@ -1,6 +1,6 @@
 #include "platform/net/frames.h"
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

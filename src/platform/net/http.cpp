@@ -5,9 +5,9 @@
 
 #include <curl/curl.h>
 
-#include "foundation/file_names.h"
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/file_names.h"
 #include "platform/platform.h"
 #include "platform/storage/files.h"
 

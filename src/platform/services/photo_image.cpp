@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "foundation/file_names.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/file_names.h"
 #include "platform/device/file_chooser.h"
 #include "platform/net/http.h"
 

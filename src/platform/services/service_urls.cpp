@@ -1,6 +1,6 @@
 #include "platform/services/service_urls.h"
 
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
 

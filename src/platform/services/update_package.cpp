@@ -9,8 +9,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include "foundation/log.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/text/text_tools.h"
 #include "platform/storage/files.h"
 
 namespace stockade {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "foundation/clock.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "platform/device/digest.h"
 #include "platform/net/http.h"
 #include "platform/services/update_package.h"

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 namespace {

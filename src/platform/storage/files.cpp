@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "platform/storage/files.h"
 
 namespace stockade {

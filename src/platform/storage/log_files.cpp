@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "foundation/clock.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 
 namespace stockade {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 

@@ -1,5 +1,5 @@
 // Gives an account its security question, and optionally an e-mail address and a mobile number.
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "screens/account/account_form.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"

@@ -7,7 +7,7 @@
 
 #include "config/text.h"
 #include "foundation/platform_facts.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "screens/action_bar/offered_actions.h"
 #include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/action_bar/action_handlers.h"
 #include "session/listeners/tutorial.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "config/tables/heroes.h"
-#include "foundation/text_format.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/text_format.h"
+#include "foundation/time/time_tools.h"
 #include "screens/action_bar/offered_actions.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"

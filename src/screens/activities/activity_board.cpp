@@ -1,8 +1,8 @@
 #include "screens/activities/activity_board.h"
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "platform/settings.h"
 #include "screens/activities/page_builders.h"
 #include "screens/activities/page_registry.h"

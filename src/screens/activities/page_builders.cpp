@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "config/tables/goods.h"
-#include "foundation/log.h"
-#include "foundation/script_error.h"
-#include "foundation/text_format.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_format.h"
 #include "session/activities/activities.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/navigation/over_home.h"

@@ -1,7 +1,7 @@
 #include "screens/activities/rank_rows.h"
 
 #include "config/tables/activities.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "screens/activities/page_builders.h"
 #include "screens/notices/rich_reward_row.h"
 #include "session/activities/activities.h"

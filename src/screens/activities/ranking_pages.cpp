@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "config/tables/activities.h"
-#include "foundation/clock.h"
-#include "foundation/text_format.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/text_format.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "screens/activities/page_builders.h"
 #include "screens/activities/page_registry.h"
 #include "screens/activities/rank_rows.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "foundation/clock.h"
-#include "foundation/error_reports.h"
-#include "foundation/text_format.h"
-#include "foundation/time_tools.h"
+#include "foundation/diagnostics/error_reports.h"
+#include "foundation/text/text_format.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "screens/activities/page_builders.h"
 #include "screens/activities/page_registry.h"
 #include "session/activities/activity_rewards.h"

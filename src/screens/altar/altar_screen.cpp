@@ -4,8 +4,8 @@
 #include <map>
 
 #include "config/tables/vip.h"
-#include "foundation/script_error.h"
-#include "foundation/time_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/time/time_tools.h"
 #include "protocol/village/seal_packets.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"

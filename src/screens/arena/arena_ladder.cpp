@@ -12,7 +12,7 @@
 #include "engine/actions/action.h"
 #include "engine/controls/button.h"
 #include "foundation/constants/units.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/arena/arena_look.h"
 #include "session/battle/settlement.h"
 #include "session/listeners/tips.h"

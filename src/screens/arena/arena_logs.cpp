@@ -10,7 +10,7 @@
 #include "config/tables/goods.h"
 #include "config/tables/rankings.h"
 #include "config/text.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "screens/arena/arena_look.h"
 #include "session/player/player.h"
 #include "widgets/controls/empty_note.h"

@@ -6,9 +6,9 @@
 
 #include "config/tables/rankings.h"
 #include "config/text.h"
-#include "foundation/clock.h"
-#include "foundation/text_format.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/text_format.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "screens/arena/arena_look.h"
 #include "screens/arena/arena_rankings.h"

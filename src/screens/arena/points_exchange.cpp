@@ -4,7 +4,7 @@
 #include "config/tables/rankings.h"
 #include "config/text.h"
 #include "foundation/constants/rankings.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "screens/arena/arena_look.h"
 #include "screens/arena/arena_screen.h"
 #include "session/player/player.h"

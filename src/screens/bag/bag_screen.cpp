@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/tables/goods.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "screens/bag/use_popup.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"

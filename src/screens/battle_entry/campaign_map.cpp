@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "config/tables/battle.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "session/battle/campaign.h"
 #include "widgets/effects/graphic_object_manager.h"
 

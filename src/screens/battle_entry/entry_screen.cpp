@@ -1,8 +1,8 @@
 #include "screens/battle_entry/entry_screen.h"
 
 #include "config/tables/battle.h"
-#include "foundation/clock.h"
 #include "foundation/constants/battle_entry.h"
+#include "foundation/time/clock.h"
 #include "screens/battle_entry/campaign_map.h"
 #include "screens/battle_entry/payment_prompt.h"
 #include "screens/battle_entry/stamina_bar.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "config/tables/battle.h"
-#include "foundation/clock.h"
 #include "foundation/constants/battle_entry.h"
-#include "foundation/text_tools.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "screens/battle_entry/campaign_map.h"
 #include "screens/battle_entry/payment_prompt.h"
 #include "session/battle/payment.h"

@@ -1,7 +1,7 @@
 // The strip under the campaign map: the stamina left, its recovery, and the buttons that buy more and raise a levy.
 #pragma once
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "session/battle/campaign.h"
 #include "widgets/kit.h"
 

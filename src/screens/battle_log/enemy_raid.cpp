@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "foundation/text_tools.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/time_tools.h"
 
 namespace stockade {
 namespace {

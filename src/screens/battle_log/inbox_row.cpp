@@ -1,9 +1,9 @@
 #include "screens/battle_log/inbox_row.h"
 
 #include "config/resources.h"
-#include "foundation/script_error.h"
-#include "foundation/text_tools.h"
-#include "foundation/time_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/time_tools.h"
 #include "screens/battle_log/battle_log_screen.h"
 #include "session/clan/clan.h"
 #include "session/net/resmng.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "config/tables/heroes.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
-#include "foundation/script_error.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "screens/blessing/communion_dialog.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"

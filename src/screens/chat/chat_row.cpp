@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "config/pictures.h"
-#include "foundation/script_error.h"
-#include "foundation/text_tools.h"
-#include "foundation/time_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/time_tools.h"
 #include "session/clan/clan.h"
 #include "session/player/player.h"
 #include "widgets/controls/avatar.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "foundation/keyword_filter.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/keyword_filter.h"
 #include "screens/chat/chat_module.h"
 #include "screens/chat/chat_voice.h"
 #include "screens/chat/donation_popup.h"

@@ -5,8 +5,8 @@
 
 #include "config/text.h"
 #include "engine/device/voice_device.h"
-#include "foundation/clock.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/time/clock.h"
 #include "platform/device/bridge.h"
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"

@@ -4,8 +4,8 @@
 
 #include "config/pictures.h"
 #include "config/tables/army.h"
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "session/analytics.h"
 #include "session/battle/battle_state.h"
 #include "session/clan/clan.h"

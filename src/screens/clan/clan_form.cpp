@@ -2,9 +2,9 @@
 
 #include "config/tables/social.h"
 #include "engine/controls/edit_box.h"
-#include "foundation/keyword_filter.h"
-#include "foundation/text_format.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/keyword_filter.h"
+#include "foundation/text/text_format.h"
+#include "foundation/text/text_tools.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "widgets/kit.h"

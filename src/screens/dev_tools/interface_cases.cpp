@@ -5,7 +5,7 @@
 #include "config/tables/buildings.h"
 #include "config/tables/shop.h"
 #include "config/text.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/hud/loot_bar.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "config/tables/army.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "village/factory/obj_factory.h"
 #include "village/older/path_search.h"

@@ -2,7 +2,7 @@
 
 #include "config/tables/army.h"
 #include "config/tables/heroes.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "platform/settings.h"
 #include "screens/dev_tools/screen_cases.h"
 #include "screens/map/map_scene.h"

@@ -1,7 +1,7 @@
 #include "screens/dev_tools/screen_cases.h"
 
-#include "foundation/log.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/text/text_tools.h"
 #include "logic/avatar.h"
 #include "logic/battle/recorder.h"
 #include "platform/settings.h"

@@ -1,6 +1,6 @@
 // The window of the pack of goods that can be bought at a discount once a day.
 #include "config/tables/shop.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "session/bag/offers.h"
 #include "session/player/player.h"
 #include "widgets/controls/offer_panel.h"

@@ -1,7 +1,7 @@
 #include "screens/friends/friend_cards.h"
 
-#include "foundation/script_error.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_tools.h"
 #include "session/friends/friends.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"

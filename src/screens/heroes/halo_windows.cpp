@@ -3,8 +3,8 @@
 
 #include "config/pictures.h"
 #include "config/tables/vip.h"
-#include "foundation/text_format.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_format.h"
+#include "foundation/text/text_tools.h"
 #include "screens/heroes/hero_window.h"
 #include "screens/heroes/own_hero.h"
 #include "session/player/player.h"

@@ -4,7 +4,7 @@
 
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "logic/village.h"
 #include "screens/heroes/hero_card.h"
 #include "screens/heroes/hero_window.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "config/pictures.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "screens/heroes/own_hero.h"
 #include "session/player/player.h"
 #include "village/land/land.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "foundation/clock.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
+#include "foundation/time/clock.h"
 #include "screens/action_bar/action_bar_host.h"
 #include "screens/home/arrival.h"
 #include "screens/home/home_listeners.h"

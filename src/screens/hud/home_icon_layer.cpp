@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "logic/avatar.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/action_bar/action_bar_host.h"

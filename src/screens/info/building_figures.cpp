@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "config/text.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "session/player/player.h"
 #include "village/land/land.h"
 

@@ -4,7 +4,7 @@
 
 #include "config/pictures.h"
 #include "config/tables/army.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "session/player/player.h"
 #include "widgets/kit.h"
 

@@ -1,8 +1,8 @@
 #include "screens/info/unit_figures.h"
 
 #include "config/text.h"
-#include "foundation/script_error.h"
-#include "foundation/time_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/time/time_tools.h"
 
 namespace stockade {
 namespace {

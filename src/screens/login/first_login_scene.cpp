@@ -1,7 +1,7 @@
 #include "screens/login/first_login_scene.h"
 
 #include "foundation/platform_facts.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "platform/device/bridge.h"
 #include "screens/login/loading_scene.h"
 #include "screens/login/login_screen.h"

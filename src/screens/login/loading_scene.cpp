@@ -3,9 +3,9 @@
 #include <array>
 
 #include "config/tables/chatter.h"
-#include "foundation/clock.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
+#include "foundation/time/clock.h"
 #include "platform/device/bridge.h"
 #include "screens/login/first_login_scene.h"
 #include "screens/login/login_screen.h"

@@ -1,9 +1,9 @@
 #include "screens/login/login_wait.h"
 
-#include "foundation/clock.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "session/account/login.h"
 #include "session/account/relogin.h"
 #include "session/player/player.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "foundation/clock.h"
 #include "foundation/listener.h"
 #include "foundation/platform_facts.h"
+#include "foundation/time/clock.h"
 #include "screens/home/home_listeners.h"
 #include "session/mine/mine.h"
 #include "session/net/connection_events.h"

@@ -1,7 +1,7 @@
 #include "screens/map/scene_switch.h"
 
 #include "engine/engine.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/map/curtain.h"
 #include "screens/map/map_scene.h"
 #include "session/account/login.h"

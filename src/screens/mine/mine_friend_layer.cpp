@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "foundation/clock.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/time/clock.h"
 #include "session/mine/mine_dump.h"
 #include "session/player/player.h"
 #include "widgets/controls/avatar.h"

@@ -1,6 +1,6 @@
 #include "screens/mine/mine_heap_layer.h"
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "session/player/player.h"
 #include "village/view_model/vm_move_npc.h"
 #include "widgets/kit.h"

@@ -3,7 +3,7 @@
 #include "config/tables/mine.h"
 #include "config/tables/vip.h"
 #include "foundation/constants/units.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "screens/mine/mine_heap_layer.h"
 #include "session/player/player.h"
 #include "village/view_model/vm_move_npc.h"

@@ -1,8 +1,8 @@
 #include "screens/notices/chat_ticker.h"
 
 #include "config/pictures.h"
-#include "foundation/clock.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "screens/notices/ticker_text.h"
 #include "session/account/profile.h"
 #include "session/chat/chat_store.h"

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "config/tables/shop.h"
-#include "foundation/keyword_filter.h"
-#include "foundation/text_format.h"
-#include "foundation/text_tools.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/keyword_filter.h"
+#include "foundation/text/text_format.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/time_tools.h"
 #include "session/battle/battle_logs.h"
 #include "session/village/repairs.h"
 #include "widgets/controls/avatar.h"

@@ -1,8 +1,8 @@
 #include "screens/notices/friend_messages_tab.h"
 
-#include "foundation/clock.h"
-#include "foundation/text_tools.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "screens/notices/notice_board.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"

@@ -4,7 +4,7 @@
 
 #include "config/text.h"
 #include "engine/actions/action.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "session/village/home.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/labels.h"

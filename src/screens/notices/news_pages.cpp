@@ -1,6 +1,6 @@
 #include "screens/notices/news_pages.h"
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "platform/device/window_services.h"
 #include "platform/services/news_address.h"
 #include "platform/services/version2.h"

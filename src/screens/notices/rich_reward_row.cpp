@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "config/tables/activities.h"
-#include "foundation/text_format.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_format.h"
+#include "foundation/text/text_tools.h"
 #include "widgets/dialogs/goods_detail.h"
 
 namespace stockade {

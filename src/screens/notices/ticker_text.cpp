@@ -4,7 +4,7 @@
 #include <array>
 #include <map>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade::ticker {
 

@@ -1,7 +1,7 @@
 #include "screens/profile/profile_screen.h"
 
 #include "config/pictures.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/controls/avatar.h"
 #include "widgets/controls/spinner.h"

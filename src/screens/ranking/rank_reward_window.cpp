@@ -1,8 +1,8 @@
 #include "screens/ranking/rank_reward_window.h"
 
 #include "config/tables/rankings.h"
-#include "foundation/script_error.h"
-#include "foundation/text_format.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_format.h"
 #include "session/net/resmng.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rankings.h"

@@ -2,7 +2,7 @@
 
 #include "config/pictures.h"
 #include "config/tables/army.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "session/village/purchases.h"
 #include "widgets/controls/level_title.h"
 #include "widgets/kit.h"

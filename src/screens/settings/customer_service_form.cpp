@@ -1,6 +1,6 @@
 // Where a player writes a report to customer service. Its delivery is not waited for.
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "session/account/problem_report.h"

@@ -1,10 +1,10 @@
 // Asks a new player for a name. It has no way out but a name that the server accepts.
 #include <algorithm>
 
-#include "foundation/keyword_filter.h"
 #include "foundation/platform_facts.h"
-#include "foundation/shown_names.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/keyword_filter.h"
+#include "foundation/text/shown_names.h"
+#include "foundation/text/text_tools.h"
 #include "platform/settings.h"
 #include "session/account/account.h"
 #include "session/account/photo_store.h"

@@ -1,8 +1,8 @@
 // The player's own profile: the portrait, and the two short texts that others see.
-#include "foundation/file_names.h"
-#include "foundation/keyword_filter.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/file_names.h"
+#include "foundation/text/keyword_filter.h"
+#include "foundation/text/text_tools.h"
 #include "session/account/photo_store.h"
 #include "session/account/profile.h"
 #include "session/listeners/hud.h"

@@ -1,7 +1,7 @@
 #include "screens/shop/buying.h"
 
 #include "config/text.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "screens/shop/offer_list.h"
 #include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "foundation/clock.h"
-#include "foundation/text_tools.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "session/shop/new_buildings.h"
 #include "session/village/purchases.h"
 #include "widgets/kit.h"

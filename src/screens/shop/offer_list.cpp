@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "config/gem_prices.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "session/bag/offers.h"
 #include "session/player/player.h"
 #include "session/village/purchases.h"

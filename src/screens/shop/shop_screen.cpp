@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/shop/buying.h"
 #include "screens/shop/shop_page.h"
 #include "session/listeners/tutorial.h"

@@ -4,9 +4,9 @@
 #include <ranges>
 
 #include "engine/text/text_style.h"
-#include "foundation/error_reports.h"
+#include "foundation/diagnostics/error_reports.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
-#include "foundation/script_error.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
-#include "foundation/script_error.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"

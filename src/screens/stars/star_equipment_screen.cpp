@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "config/pictures.h"
-#include "foundation/error_reports.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/error_reports.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
-#include "foundation/script_error.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"

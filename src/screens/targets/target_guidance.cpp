@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/action_bar/action_tags.h"
 #include "screens/targets/target_screen.h"

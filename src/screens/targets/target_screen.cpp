@@ -1,6 +1,6 @@
 #include "screens/targets/target_screen.h"
 
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "screens/targets/target_guidance.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "session/player/player.h"
 #include "village/view_model/army_buildings.h"
 #include "widgets/dialogs/stock_dialogs.h"

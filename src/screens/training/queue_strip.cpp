@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/pictures.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "session/village/purchases.h"
 #include "village/ai/production_queue.h"
 #include "widgets/kit.h"

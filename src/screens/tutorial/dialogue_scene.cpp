@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "screens/home/home_listeners.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/home_hud.h"

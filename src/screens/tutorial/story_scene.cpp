@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "session/account/profile.h"
 #include "session/analytics.h"
 #include "session/listeners/tutorial.h"

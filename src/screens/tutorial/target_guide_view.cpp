@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/tutorial_presenter.h"

@@ -6,7 +6,7 @@
 #include "config/tables/army.h"
 #include "config/tables/buildings.h"
 #include "config/text.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "logic/avatar.h"
 #include "logic/village.h"
 #include "screens/achievements/achievement_row.h"

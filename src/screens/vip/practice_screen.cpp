@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "config/tables/vip.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "session/listeners/result_tips.h"
 #include "session/listeners/tutorial.h"
 #include "session/listeners/village.h"

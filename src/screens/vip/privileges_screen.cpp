@@ -2,7 +2,7 @@
 #include <array>
 
 #include "foundation/constants/progress.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"

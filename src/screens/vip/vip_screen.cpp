@@ -6,7 +6,7 @@
 
 #include "config/pictures.h"
 #include "config/tables/vip.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "platform/settings.h"
 #include "screens/vip/vip_gift_claim.h"
 #include "session/player/player.h"

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "platform/services/version2.h"
 #include "platform/storage/credentials.h"
 #include "platform/storage/files.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "config/text.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "platform/device/bridge.h"
 #include "session/account/channel_login.h"
 #include "session/listeners/scenes.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "foundation/diagnostics/log.h"
 #include "foundation/listener.h"
-#include "foundation/log.h"
 #include "foundation/platform_facts.h"
 #include "platform/device/bridge.h"
 #include "platform/services/version2.h"

@@ -1,8 +1,8 @@
 #include "session/account/login.h"
 
-#include "foundation/clock.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "platform/device/bridge.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"

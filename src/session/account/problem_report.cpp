@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "foundation/clock.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "platform/device/bridge.h"
 #include "platform/device/digest.h"
 #include "platform/services/version2.h"

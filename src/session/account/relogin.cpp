@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/clock.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
+#include "foundation/time/clock.h"
 #include "platform/device/bridge.h"
 #include "platform/services/version2.h"
 #include "session/account/account.h"

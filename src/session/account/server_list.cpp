@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/clock.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/listener.h"
-#include "foundation/log.h"
 #include "foundation/platform_facts.h"
 #include "foundation/serializable.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "platform/storage/key_value_store.h"

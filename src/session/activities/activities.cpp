@@ -5,8 +5,8 @@
 
 #include "config/tables/activities.h"
 #include "config/text.h"
-#include "foundation/clock.h"
 #include "foundation/saturating.h"
+#include "foundation/time/clock.h"
 #include "session/activities/activity_rewards.h"
 #include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"

@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "config/text.h"
-#include "foundation/clock.h"
-#include "foundation/script_error.h"
-#include "foundation/time_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "session/player/player.h"
 
 namespace stockade::activities {

@@ -4,7 +4,7 @@
 
 #include "config/tables/rankings.h"
 #include "foundation/saturating.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "session/arena/arena.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"

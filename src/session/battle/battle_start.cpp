@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "config/text.h"
-#include "foundation/clock.h"
 #include "foundation/constants/units.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/listener.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
-#include "foundation/script_error.h"
+#include "foundation/time/clock.h"
 #include "logic/battle/unpack_battle.h"
 #include "platform/device/bridge.h"
 #include "protocol/battle/battle_result_packets.h"

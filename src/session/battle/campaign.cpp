@@ -9,8 +9,8 @@
 
 #include "config/tables/battle.h"
 #include "config/text.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/saturating.h"
-#include "foundation/script_error.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "session/analytics.h"
 #include "session/listeners/hud.h"

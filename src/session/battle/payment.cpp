@@ -6,7 +6,7 @@
 #include "config/tables/battle.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "session/battle/battle_state.h"
 #include "session/battle/campaign.h"
 #include "session/listeners/tips.h"

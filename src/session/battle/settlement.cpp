@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/tables/vip.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "logic/battle/recorder.h"
 #include "logic/battle/spoils.h"
 #include "session/battle/battle_logs.h"

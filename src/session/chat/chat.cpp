@@ -1,9 +1,9 @@
 #include "session/chat/chat.h"
 
 #include "config/text.h"
-#include "foundation/file_names.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/file_names.h"
+#include "foundation/text/text_tools.h"
 #include "session/chat/chat_ping.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"

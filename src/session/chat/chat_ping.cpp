@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "foundation/clock.h"
-#include "foundation/text_format.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_format.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 
 namespace stockade {
 

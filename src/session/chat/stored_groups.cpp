@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/file_names.h"
-#include "foundation/log.h"
-#include "foundation/script_error.h"
-#include "foundation/text_tools.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/file_names.h"
+#include "foundation/text/text_tools.h"
 #include "platform/storage/key_value_store.h"
 
 namespace stockade::chat_groups {

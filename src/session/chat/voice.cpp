@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <ctime>
 
-#include "foundation/clock.h"
-#include "foundation/file_names.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/file_names.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "platform/device/digest.h"
 #include "platform/services/service_urls.h"
 #include "platform/services/version2.h"

@@ -2,9 +2,9 @@
 #include "session/clan/donations.h"
 
 #include "config/tables/army.h"
-#include "foundation/clock.h"
 #include "foundation/saturating.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "protocol/clan/donation_packets.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"

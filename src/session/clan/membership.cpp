@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "config/text.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "session/analytics.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "config/text.h"
-#include "foundation/clock.h"
 #include "foundation/constants/economy.h"
 #include "foundation/listener.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <utility>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/random.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/friends/friend_packets.h"

@@ -6,7 +6,7 @@
 
 #include "config/tables/social.h"
 #include "config/text.h"
-#include "foundation/error_reports.h"
+#include "foundation/diagnostics/error_reports.h"
 #include "foundation/platform_facts.h"
 #include "platform/device/bridge.h"
 #include "platform/storage/key_value_store.h"

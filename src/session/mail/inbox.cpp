@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "config/text.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "session/mine/mine.h"
 
 namespace stockade::mine {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "config/text.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/listener.h"
-#include "foundation/log.h"
 #include "foundation/platform_facts.h"
 #include "protocol/account/login_packets.h"
 #include "session/listeners/scenes.h"

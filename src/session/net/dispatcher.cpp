@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 

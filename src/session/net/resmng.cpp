@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/diagnostics/log.h"
 #include "foundation/listener.h"
-#include "foundation/log.h"
 #include "platform/net/client_socket.h"
 #include "platform/settings.h"
 #include "session/listeners/account_screens.h"

@@ -6,9 +6,9 @@
 
 #include "config/tables/buildings.h"
 #include "config/text.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/listener.h"
 #include "foundation/saturating.h"
-#include "foundation/script_error.h"
 #include "session/listeners/tips.h"
 #include "session/whereabouts.h"
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "foundation/clock.h"
 #include "foundation/serializable.h"
+#include "foundation/time/clock.h"
 #include "platform/storage/key_value_store.h"
 
 namespace stockade {

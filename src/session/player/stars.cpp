@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/listener.h"
 #include "foundation/saturating.h"
-#include "foundation/script_error.h"
 #include "session/analytics.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tutorial.h"

@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "foundation/error_reports.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/error_reports.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/saturating.h"
-#include "foundation/text_tools.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/time_tools.h"
 #include "platform/device/bridge.h"
 #include "platform/services/service_urls.h"
 #include "protocol/clan/clan_data.h"

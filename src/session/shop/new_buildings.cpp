@@ -4,8 +4,8 @@
 #include <map>
 
 #include "config/tables/shop.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/saturating.h"
-#include "foundation/script_error.h"
 #include "foundation/serializable.h"
 #include "platform/storage/key_value_store.h"
 #include "session/listeners/hud.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "config/text.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/saturating.h"
-#include "foundation/script_error.h"
 #include "protocol/stars/star_packets.h"
 #include "session/analytics.h"
 #include "session/listeners/any_listener.h"

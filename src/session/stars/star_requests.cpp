@@ -1,6 +1,6 @@
 #include "session/stars/star_requests.h"
 
-#include "foundation/error_reports.h"
+#include "foundation/diagnostics/error_reports.h"
 #include "foundation/listener.h"
 #include "protocol/stars/star_packets.h"
 #include "session/net/resmng.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "session/tutorial/housed_troops.h"
 
 namespace stockade {

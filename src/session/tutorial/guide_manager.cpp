@@ -8,7 +8,7 @@
 #include "config/tables/heroes.h"
 #include "config/tables/tutorial_scenes.h"
 #include "config/text.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "platform/settings.h"
 #include "session/account/account.h"
 #include "session/account/login.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "foundation/diagnostics/log.h"
 #include "foundation/listener.h"
-#include "foundation/log.h"
 #include "session/player/player.h"
 #include "session/progress/target_manager.h"
 #include "session/progress/targets.h"

@@ -1,7 +1,7 @@
 #include "session/village/home.h"
 
 #include "config/tables/buildings.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "protocol/friends/other_player_packets.h"
 #include "protocol/village/village_packets.h"
 #include "session/listeners/scenes.h"

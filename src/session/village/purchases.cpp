@@ -8,7 +8,7 @@
 #include "config/gem_prices.h"
 #include "config/tables/shop.h"
 #include "config/text.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "protocol/village/building_packets.h"
 #include "session/listeners/tips.h"
 #include "session/mine/mine.h"

@@ -1,7 +1,7 @@
 #include "session/village/sub_screen.h"
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/listener.h"
-#include "foundation/script_error.h"
 #include "session/listeners/hud.h"
 #include "session/player/prompts.h"
 #include "session/village/home.h"

@@ -1,7 +1,7 @@
 #include "session/village/upkeep.h"
 
 #include "config/text.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "session/listeners/tips.h"
 #include "session/player/player.h"
 #include "session/village/seals.h"

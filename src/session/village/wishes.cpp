@@ -4,9 +4,9 @@
 
 #include "config/tables/heroes.h"
 #include "config/text.h"
-#include "foundation/clock.h"
 #include "foundation/constants/stars.h"
 #include "foundation/saturating.h"
+#include "foundation/time/clock.h"
 #include "session/analytics.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tips.h"

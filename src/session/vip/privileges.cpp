@@ -3,8 +3,8 @@
 
 #include "config/tables/vip.h"
 #include "config/text.h"
-#include "foundation/clock.h"
 #include "foundation/saturating.h"
+#include "foundation/time/clock.h"
 #include "protocol/vip/privilege_packets.h"
 #include "session/analytics.h"
 #include "session/battle/battle_start.h"

@@ -5,7 +5,7 @@
 
 #include "config/tables/vip.h"
 #include "config/text.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "protocol/vip/vip_packets.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/result_tips.h"

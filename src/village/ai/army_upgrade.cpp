@@ -7,7 +7,7 @@
 #include "config/gem_prices.h"
 #include "config/pictures.h"
 #include "config/text.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "platform/device/message_push.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tips.h"

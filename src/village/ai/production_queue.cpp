@@ -5,7 +5,7 @@
 
 #include "config/pictures.h"
 #include "config/text.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "session/village/home.h"
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"

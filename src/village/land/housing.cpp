@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/text.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/random.h"
 #include "platform/device/message_push.h"
 #include "session/player/player.h"

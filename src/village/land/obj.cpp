@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/random.h"
-#include "foundation/script_error.h"
 #include "logic/objects/game_object.h"
 #include "session/player/player.h"
 #include "session/village/home.h"

@@ -1,6 +1,6 @@
 #include "village/land/pather.h"
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 

@@ -1,6 +1,6 @@
 #include "village/older/touchable_views.h"
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "logic/village.h"
 #include "village/land/land.h"
 #include "village/land/placement.h"

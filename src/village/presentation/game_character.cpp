@@ -2,7 +2,7 @@
 
 #include "config/tables/chatter.h"
 #include "config/tables/heroes.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "logic/components/hitpoints.h"
 #include "logic/components/movement.h"
 #include "logic/objects/building.h"

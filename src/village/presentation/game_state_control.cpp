@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "logic/battle/recorder.h"
 #include "logic/objects/building.h"
 #include "logic/objects/hero.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 
 namespace stockade {
 

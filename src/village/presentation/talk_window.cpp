@@ -1,7 +1,7 @@
 #include "village/presentation/talk_window.h"
 
-#include "foundation/clock.h"
 #include "foundation/random.h"
+#include "foundation/time/clock.h"
 #include "session/village/home.h"
 
 namespace stockade {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "village/land/grids.h"
 #include "widgets/effects/graphic_object_manager.h"

@@ -4,8 +4,8 @@
 
 #include "engine/nodes.h"
 #include "foundation/constants/world.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
-#include "foundation/script_error.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/village/home.h"

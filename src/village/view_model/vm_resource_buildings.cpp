@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/nodes.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
-#include "foundation/script_error.h"
 #include "logic/avatar.h"
 #include "logic/village.h"
 #include "session/listeners/tutorial.h"

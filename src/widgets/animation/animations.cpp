@@ -2,9 +2,9 @@
 
 #include "engine/engine.h"
 #include "foundation/constants/world.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/random.h"
-#include "foundation/script_error.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "widgets/controls/numbers.h"
 
 namespace stockade::ani_factory_t {

@@ -6,7 +6,7 @@
 #include "config/tables/vip.h"
 #include "engine/actions/action.h"
 #include "foundation/random.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "session/village/home.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"

@@ -1,7 +1,7 @@
 #include "widgets/bases/clan_bubble.h"
 
 #include "config/text.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "platform/storage/key_value_store.h"
 #include "session/player/player.h"
 

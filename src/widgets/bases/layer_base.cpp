@@ -1,6 +1,6 @@
 #include "widgets/bases/layer_base.h"
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 
 namespace stockade {
 

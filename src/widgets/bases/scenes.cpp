@@ -1,7 +1,7 @@
 #include "widgets/bases/scenes.h"
 
 #include "engine/engine.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 

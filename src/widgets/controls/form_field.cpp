@@ -1,6 +1,6 @@
 #include "widgets/controls/form_field.h"
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade {
 

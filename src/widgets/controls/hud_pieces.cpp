@@ -4,7 +4,7 @@
 
 #include "config/text.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/numbers.h"
 #include "widgets/controls/progress.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/sprites.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "widgets/controls/labels.h"
 
 namespace stockade {

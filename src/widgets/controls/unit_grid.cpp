@@ -5,7 +5,7 @@
 #include "config/pictures.h"
 #include "foundation/constants/units.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "session/village/home.h"
 #include "widgets/controls/badges.h"
 #include "widgets/controls/numbers.h"

@@ -1,7 +1,7 @@
 #include "widgets/controls/unit_tile.h"
 
 #include "config/pictures.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "session/village/purchases.h"
 #include "widgets/animation/animations.h"
 #include "widgets/controls/labels.h"

@@ -1,7 +1,7 @@
 #include "widgets/dialogs/goods_detail.h"
 
 #include "config/tables/goods.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "widgets/kit.h"
 
 namespace stockade {

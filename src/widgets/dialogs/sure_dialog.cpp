@@ -1,7 +1,7 @@
 #include "widgets/dialogs/sure_dialog.h"
 
-#include "foundation/script_error.h"
-#include "foundation/text_format.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_format.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/labels.h"

@@ -4,7 +4,7 @@
 
 #include "engine/actions/action.h"
 #include "foundation/random.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/labels.h"
 #include "widgets/controls/layout.h"

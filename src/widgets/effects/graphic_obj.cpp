@@ -2,8 +2,8 @@
 
 #include "config/descriptors/descriptor_check.h"
 #include "engine/graphics/sprite_frame.h"
-#include "foundation/log.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "widgets/resources/sound_player.h"
 
 namespace stockade {

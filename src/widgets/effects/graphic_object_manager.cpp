@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "widgets/effects/composite_graphic_obj.h"
 #include "widgets/effects/map_graphic_obj.h"

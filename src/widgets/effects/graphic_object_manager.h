@@ -12,7 +12,7 @@
 #include "config/descriptors/effect_descriptor.h"
 #include "engine/graphics/frame_cache.h"
 #include "foundation/listener.h"
-#include "foundation/ticker.h"
+#include "foundation/time/ticker.h"
 #include "widgets/effects/graphic_obj.h"
 
 namespace stockade {

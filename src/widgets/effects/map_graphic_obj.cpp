@@ -1,6 +1,6 @@
 #include "widgets/effects/map_graphic_obj.h"
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 

@@ -4,7 +4,7 @@
 
 #include "config/tables/buildings.h"
 #include "config/tables/shop.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "widgets/navigation/to_shop.h"
 
 namespace stockade {

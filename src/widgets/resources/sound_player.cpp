@@ -6,9 +6,9 @@
 
 #include "config/tables/sounds.h"
 #include "engine/engine.h"
-#include "foundation/clock.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
+#include "foundation/time/clock.h"
 #include "platform/storage/key_value_store.h"
 #include "session/listeners/sounds.h"
 

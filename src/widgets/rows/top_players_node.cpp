@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "config/tables/buildings.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "session/clan/clan.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"

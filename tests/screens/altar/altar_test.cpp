@@ -1,5 +1,5 @@
 #include "config/tables/vip.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "protocol/village/seal_packets.h"
 #include "session/village/heroes.h"
 #include "session/village/seals.h"

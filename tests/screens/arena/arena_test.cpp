@@ -1,6 +1,6 @@
 #include "config/tables/rankings.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "protocol/arena/arena_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "screens/arena/arena_logs.h"

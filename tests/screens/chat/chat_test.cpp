@@ -1,4 +1,4 @@
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "engine/controls/edit_box.h"
-#include "foundation/keyword_filter.h"
 #include "foundation/platform_facts.h"
+#include "foundation/text/keyword_filter.h"
 #include "protocol/clan/clan_packets.h"
 #include "protocol/vip/privilege_packets.h"
 #include "screens/clan/kick_out_dialog.h"

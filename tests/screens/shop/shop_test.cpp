@@ -1,5 +1,5 @@
 #include "foundation/platform_facts.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/village/building_packets.h"
 #include "screens/shop/offer_card.h"

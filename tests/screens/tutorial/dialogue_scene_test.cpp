@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/clock.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
 #include "session/listeners/tutorial.h"

@@ -4,7 +4,7 @@
 
 #include "config/tables/battle.h"
 #include "config/text.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "platform/device/bridge.h"
 #include "session/battle/campaign.h"
 #include "session/player/player.h"

@@ -1,8 +1,8 @@
 // What the activity board's pages show: their rows, the row that each highlights and claims, and their dates.
 #include "session/activities/activity_pages.h"
 #include "config/tables/activities.h"
-#include "foundation/clock.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "tests/session/features/at_home.h"
 
 namespace stockade {

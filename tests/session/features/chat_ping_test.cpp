@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "session/chat/chat_ping.h"
 
 namespace stockade {

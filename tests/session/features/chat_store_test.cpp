@@ -1,5 +1,5 @@
 #include "session/chat/chat_store.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "session/chat/stored_groups.h"
 #include "session/clan/clan.h"

@@ -3,7 +3,7 @@
 
 #include <gmock/gmock.h>
 
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "platform/device/digest.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"

@@ -8,7 +8,7 @@
 #include "config/tables/goods.h"
 #include "config/tables/heroes.h"
 #include "config/text.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "protocol/bag/bag_packets.h"
 #include "session/player/player.h"
 #include "tests/support/session/stand_ins.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "protocol/account/profile_packets.h"
 #include "session/player/player.h"
 #include "session/village/home.h"

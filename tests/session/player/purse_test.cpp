@@ -6,7 +6,7 @@
 #include "config/tables/buildings.h"
 #include "config/tables/levels.h"
 #include "config/text.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "session/listeners/sounds.h"
 #include "session/player/player.h"
 #include "session/village/home.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "config/data_folder.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "platform/settings.h"
 
 namespace stockade {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/nodes.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 

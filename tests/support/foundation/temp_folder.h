@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
 #include "session/net/heartbeat.h"

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/clock.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/listener.h"
-#include "foundation/script_error.h"
+#include "foundation/time/clock.h"
 #include "protocol/wire.h"
 #include "session/listeners/tips.h"
 #include "session/session.h"

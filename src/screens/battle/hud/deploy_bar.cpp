@@ -6,7 +6,7 @@
 #include "config/tables/army.h"
 #include "config/tables/heroes.h"
 #include "engine/controls/scroll_view.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "logic/battle/recorder.h"
 #include "session/listeners/deploying.h"
 #include "session/listeners/tutorial.h"

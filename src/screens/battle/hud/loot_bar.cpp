@@ -5,7 +5,7 @@
 #include "config/tables/buildings.h"
 #include "foundation/random.h"
 #include "foundation/saturating.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "logic/battle/spoils.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"

@@ -1,7 +1,7 @@
 #include "screens/battle/message/message_screen.h"
 
-#include "foundation/keyword_filter.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/keyword_filter.h"
+#include "foundation/text/text_tools.h"
 #include "session/battle/battle_state.h"
 
 namespace stockade {

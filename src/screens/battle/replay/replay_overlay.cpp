@@ -1,6 +1,6 @@
 #include "screens/battle/replay/replay_overlay.h"
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "screens/battle/replay/replay_scene.h"
 #include "widgets/controls/buttons.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 #include "logic/battle/battlefield.h"
 #include "screens/battle/hud/loot_bar.h"
 #include "screens/map/scene_switch.h"

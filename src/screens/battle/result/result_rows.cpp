@@ -2,8 +2,8 @@
 
 #include "config/pictures.h"
 #include "config/tables/vip.h"
-#include "foundation/clock.h"
 #include "foundation/constants/rankings.h"
+#include "foundation/time/clock.h"
 #include "logic/battle/spoils.h"
 #include "session/player/player.h"
 #include "session/village/seals.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "platform/storage/key_value_store.h"
 #include "session/activities/activity_rewards.h"
 #include "session/activities/notices.h"

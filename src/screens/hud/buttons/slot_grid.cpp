@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/action.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 namespace {

@@ -1,7 +1,7 @@
 #include "screens/hud/counters/gliding_number.h"
 
-#include "foundation/text_format.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_format.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade {
 

@@ -5,9 +5,9 @@
 
 #include "config/pictures.h"
 #include "config/tables/levels.h"
-#include "foundation/clock.h"
 #include "foundation/platform_facts.h"
-#include "foundation/time_tools.h"
+#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "widgets/controls/avatar.h"

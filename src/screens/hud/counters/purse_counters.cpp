@@ -1,7 +1,7 @@
 #include "screens/hud/counters/purse_counters.h"
 
-#include "foundation/text_tools.h"
-#include "foundation/time_tools.h"
+#include "foundation/text/text_tools.h"
+#include "foundation/time/time_tools.h"
 #include "session/activities/activities.h"
 #include "session/player/player.h"
 #include "widgets/controls/hud_pieces.h"

@@ -1,6 +1,6 @@
 #include "screens/hud/shows/info_panel.h"
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/animation/animations.h"
 #include "widgets/kit.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 #include "widgets/animation/animations.h"
 #include "widgets/dialogs/tips.h"
 #include "widgets/effects/graphic_object_manager.h"

@@ -1,7 +1,7 @@
 #include "screens/hud/shows/power_show.h"
 
-#include "foundation/clock.h"
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
+#include "foundation/time/clock.h"
 #include "widgets/animation/animations.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/bases/scenes.h"

@@ -6,7 +6,7 @@
 #include "config/tables/buildings.h"
 #include "config/tables/levels.h"
 #include "foundation/constants/world.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/hud/buttons/feature_buttons.h"
 #include "screens/hud/shows/info_panel.h"
 #include "screens/hud/shows/level_up_show.h"

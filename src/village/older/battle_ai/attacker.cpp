@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "village/older/battle_ai/older_battle.h"
 #include "village/older/map_queries.h"
 #include "village/view_model/vm_move_npc.h"

@@ -3,7 +3,7 @@
 
 #include "config/tables/shop.h"
 #include "config/text.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "session/listeners/progress.h"
 #include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"

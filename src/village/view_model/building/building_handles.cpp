@@ -4,7 +4,7 @@
 
 #include "engine/actions/action.h"
 #include "foundation/constants/world.h"
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 #include "session/village/home.h"
 #include "village/view_model/building/building_picture.h"
 #include "village/view_model/shown_village.h"

@@ -8,8 +8,8 @@
 
 #include "config/pictures.h"
 #include "engine/engine.h"
-#include "foundation/script_error.h"
-#include "foundation/text_format.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_format.h"
 #include "village/view_model/building/frame_set.h"
 #include "widgets/controls/sprites.h"
 

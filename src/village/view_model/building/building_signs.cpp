@@ -4,8 +4,8 @@
 
 #include "config/text.h"
 #include "foundation/constants/world.h"
-#include "foundation/script_error.h"
-#include "foundation/time_tools.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/time/time_tools.h"
 #include "session/village/repairs.h"
 #include "village/view_model/building/building_handles.h"
 #include "village/view_model/sign_room.h"

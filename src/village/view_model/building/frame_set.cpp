@@ -4,8 +4,8 @@
 
 #include "engine/actions/action.h"
 #include "engine/engine.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
-#include "foundation/script_error.h"
 #include "protocol/village/obj_data.h"
 #include "widgets/resources/sheets.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "config/text.h"
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/clan/donation_packets.h"
 #include "session/net/resmng.h"

@@ -1,7 +1,7 @@
 // The clan castle's call for troops: the wait before the next one, and the bubble that invites it.
 #pragma once
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 #include "village/view_model/building/shown_building.h"
 #include "widgets/bases/clan_bubble.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/file_names.h"
+#include "foundation/text/file_names.h"
 
 #include <algorithm>
 

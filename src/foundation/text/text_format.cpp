@@ -1,4 +1,4 @@
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade {
 

@@ -1,4 +1,4 @@
-#include "foundation/log.h"
+#include "foundation/diagnostics/log.h"
 
 #include <algorithm>
 #include <cstdio>

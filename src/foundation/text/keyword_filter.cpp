@@ -1,11 +1,11 @@
-#include "foundation/keyword_filter.h"
+#include "foundation/text/keyword_filter.h"
 
 #include <algorithm>
 #include <optional>
 
 #include <fmt/format.h>
 
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade {
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 #include <execinfo.h>
 
@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/error_reports.h"
-#include "foundation/log.h"
+#include "foundation/diagnostics/error_reports.h"
+#include "foundation/diagnostics/log.h"
 
 namespace stockade {
 namespace {

@@ -1,11 +1,11 @@
-#include "foundation/error_reports.h"
+#include "foundation/diagnostics/error_reports.h"
 
 #include <vector>
 
+#include "foundation/diagnostics/log.h"
 #include "foundation/listener.h"
-#include "foundation/log.h"
 #include "foundation/platform_facts.h"
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade {
 namespace {

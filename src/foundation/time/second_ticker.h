@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/listener.h"
-#include "foundation/ticker.h"
+#include "foundation/time/ticker.h"
 
 namespace stockade {
 

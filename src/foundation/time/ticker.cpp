@@ -1,4 +1,4 @@
-#include "foundation/ticker.h"
+#include "foundation/time/ticker.h"
 
 #include <algorithm>
 #include <utility>

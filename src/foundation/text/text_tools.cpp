@@ -1,6 +1,6 @@
-#include "foundation/text_tools.h"
+#include "foundation/text/text_tools.h"
 
-#include "foundation/text_format.h"
+#include "foundation/text/text_format.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "foundation/script_error.h"
+#include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
 

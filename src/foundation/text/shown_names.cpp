@@ -1,4 +1,4 @@
-#include "foundation/shown_names.h"
+#include "foundation/text/shown_names.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "foundation/second_ticker.h"
+#include "foundation/time/second_ticker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "foundation/time_tools.h"
+#include "foundation/time/time_tools.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/clock.h"
+#include "foundation/time/clock.h"
 
 namespace stockade {
 
