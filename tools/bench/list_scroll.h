@@ -28,6 +28,9 @@ double firstPicture(GameDriver& game);
 struct ScrollFigures {
   double own = 0;
   std::vector<double> ownFrames;  // Whether the worst is one frame of many, or one of every few.
+  // The same frames split by whether another program had the core during them.
+  std::vector<double> ownFramesOnCore;
+  std::vector<double> preempted;
   double handed = 0;
   int frames = 0;
 
