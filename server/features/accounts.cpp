@@ -258,8 +258,14 @@ Player& createRole(Exchange& exchange, Preset preset) {
 }
 
 std::optional<Player> anyPlayer(Exchange& exchange, int id) {
+  if (isRobot(id)) return robotWithId(id);
   const Player* stored = exchange.findPlayer(id);
-  return stored ? *stored : robotWithId(id);
+  return stored ? std::optional(*stored) : std::nullopt;
+}
+
+Resident residentWithId(Exchange& exchange, int id) {
+  if (const Player* player = exchange.findPlayer(id)) return residentOf(*player);
+  return robotResident(id).value_or(Resident{.id = id});
 }
 
 void addAccountRoutes(Routes& routes) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/game/exchange.h"
+#include "server/world/residents.h"
 
 namespace stockade::server {
 
@@ -18,7 +19,10 @@ Player& createRole(Exchange& exchange, Preset preset);
 // What the world holds of a veteran's past, for a role that has just been made.
 void settleVeteran(Exchange& exchange, Account& account, Player& player);
 
-// A copy of the stored player or the robot that has this id, for another player to look at.
+// A copy of the stored player or the robot that has this id, for another player to look at or to raid. Robots are made
+// afresh each time, so that nothing done to them lasts.
 std::optional<Player> anyPlayer(Exchange& exchange, int id);
+// What others see of the stored player or the robot that has this id; of nobody, the id alone.
+Resident residentWithId(Exchange& exchange, int id);
 
 }  // namespace stockade::server

@@ -10,7 +10,7 @@
 #include "config/tables/activities.h"
 #include "config/text.h"
 #include "foundation/text/text_tools.h"
-#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
@@ -63,15 +63,6 @@ GoodsList signInGift(int day) {
   return gift;
 }
 
-// A made-up player's figure follows from who it is, so that it stays put.
-int madeUp(int id, int salt, int most) {
-  unsigned value = static_cast<unsigned>(id) * 2654435761u ^ static_cast<unsigned>(salt) * 40503u;
-  value ^= value >> 13;
-  value *= 0x5bd1e995u;
-  value ^= value >> 15;
-  return static_cast<int>(value % static_cast<unsigned>(most));
-}
-
 struct Standing {
   int id = 0;
   std::string name;
@@ -115,7 +106,7 @@ void onRichRank(Exchange& exchange) {
         return Standing{player.id, player.profile.name, player.activities.gemsSpent};
       },
       [](const Resident& robot) {
-        return Standing{robot.id, robot.name, 200 + madeUp(robot.id, 15, 4000)};
+        return Standing{robot.id, robot.name, 200 + madeUpFigure(robot.id, 15, 4000)};
       });
   RichRankReply reply;
   for (int place = 0; place < std::min<int>(kShownRichRanks, std::ssize(ranking)); ++place) {
@@ -159,8 +150,8 @@ std::vector<Standing> expeditionStandings(Exchange& exchange) {
         return Standing{player.id, player.profile.name, gatesOf(player), player.activities.expeditionTime};
       },
       [activityBegin](const Resident& robot) {
-        return Standing{robot.id, robot.name, 1 + madeUp(robot.id, 19, 30),
-                        activityBegin + madeUp(robot.id, 91, 20 * kDaySeconds)};
+        return Standing{robot.id, robot.name, 1 + madeUpFigure(robot.id, 19, 30),
+                        activityBegin + madeUpFigure(robot.id, 91, 20 * kDaySeconds)};
       });
 }
 
@@ -195,8 +186,6 @@ void onExpeditionInfo(Exchange& exchange) {
 void onTreasureTime(Exchange& exchange) {
   exchange.send(TreasureTimeReply{isActivityOpen(ACTIVITY_LIMITED_BOX, exchange.now()) ? 1 : 0});
 }
-
-int localDay(int now) { return static_cast<int>((now + gameClock().utcOffset(now)) / kDaySeconds); }
 
 void onDayRewardCount(Exchange& exchange) {
   const ActivityWindow window = windowOf(ACTIVITY_SIGN_IN).value_or(ActivityWindow{});
@@ -243,7 +232,7 @@ std::vector<Standing> powerStandings(Exchange& exchange) {
         return Standing{player.id, player.profile.name, powerOf(player)};
       },
       [](const Resident& robot) {
-        return Standing{robot.id, robot.name, 40 * robot.level + madeUp(robot.id, 14, 60)};
+        return Standing{robot.id, robot.name, 40 * robot.level + madeUpFigure(robot.id, 14, 60)};
       });
 }
 

@@ -9,9 +9,11 @@
 #include "config/tables/rankings.h"
 #include "foundation/constants/rankings.h"
 #include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "protocol/arena/arena_packets.h"
 #include "server/battle/line_up.h"
 #include "server/battle/settlement.h"
+#include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/player/heroes.h"
 #include "server/player/privileges_day.h"
@@ -61,7 +63,6 @@ int localTime(Exchange& exchange) {
   return static_cast<int>(now + gameClock().utcOffset(now));
 }
 
-int localDay(Exchange& exchange) { return localTime(exchange) / kSecondsPerDay; }
 bool isSettling(Exchange& exchange) { return localTime(exchange) % kSecondsPerDay >= kSettlementStart; }
 
 int highestTownHall() {
@@ -82,18 +83,11 @@ ArenaStore ladderOf(Exchange& exchange) {
   return ladder;
 }
 
-// Robots are made afresh each time; a raid leaves no mark on them.
-std::optional<Player> arenaPlayer(Exchange& exchange, int id) {
-  if (isRobot(id)) return robotWithId(id);
-  const Player* player = exchange.findPlayer(id);
-  return player ? std::optional(*player) : std::nullopt;
-}
-
 // The counts start afresh each local day, and each day at the player's rank pays its points. The rank's daily reward
 // waits to be taken, for the last day only.
 void turnDay(Exchange& exchange, ArenaStore& ladder) {
   ArenaStanding& standing = exchange.player().arena;
-  const int day = localDay(exchange);
+  const int day = localDay(exchange.now());
   if (standing.day >= day) return;
   if (standing.day != 0 && standing.assessed) {
     const int days = std::min(day - standing.day, kMostDaysOfPoints);
@@ -129,7 +123,7 @@ std::vector<ArenaRival> rivalsOf(Exchange& exchange, ArenaStore& ladder, int fir
   std::vector<ArenaRival> rivals;
   int rank = first;
   for (const int id : ladder.playersOf(first, last)) {
-    if (const auto player = arenaPlayer(exchange, id)) {
+    if (const auto player = anyPlayer(exchange, id)) {
       rivals.push_back({.playerId = id,
                         .playerLevel = player->level,
                         .swordNum = powerOf(*player),
@@ -218,7 +212,7 @@ void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
                ArenaBattleReply{FLAG_YOU_IN_ARENA});
   refuseUnless(!isUnderAttack(exchange, request.playerId), "the rival is being challenged",
                ArenaBattleReply{FLAG_HE_IN_ARENA});
-  const std::optional<Player> rival = arenaPlayer(exchange, request.playerId);
+  const std::optional<Player> rival = anyPlayer(exchange, request.playerId);
   refuseUnless(rival, "there is no such player", ArenaBattleReply{FLAG_OTHER_REASON});
 
   Raid raid = beginRaid(exchange);

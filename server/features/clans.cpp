@@ -7,6 +7,7 @@
 #include "foundation/text/shown_names.h"
 #include "foundation/text/text_tools.h"
 #include "protocol/clan/clan_packets.h"
+#include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
@@ -28,11 +29,6 @@ constexpr int kLeaderPosition = 1;
 constexpr int kMostTallied = 255;
 
 ClanStore clansOf(Exchange& exchange) { return ClanStore(exchange.store().database()); }
-
-Resident residentWithId(Exchange& exchange, int id) {
-  if (const Player* player = exchange.findPlayer(id)) return residentOf(*player);
-  return robotResident(id).value_or(Resident{.id = id});
-}
 
 std::vector<Resident> residentsOf(Exchange& exchange, int clanId) {
   std::vector<Resident> members;

@@ -13,12 +13,6 @@ namespace {
 // The failures of a claim, as the client names them.
 enum ClaimRefusal : int { kClaimFailed = 1, kTooFewPoints = 2, kClaimedBefore = 3 };
 
-Privileges& privilegesOf(Exchange& exchange) {
-  Privileges& privileges = exchange.player().privileges;
-  turnPrivilegesDay(privileges, exchange.now());
-  return privileges;
-}
-
 int pointsOf(const Privileges& privileges) {
   int points = 0;
   for (const DailyTaskRow& task : config::active_value_config()) {
@@ -27,11 +21,11 @@ int pointsOf(const Privileges& privileges) {
   return points;
 }
 
-void onTaskList(Exchange& exchange) { exchange.send(wholeDay(privilegesOf(exchange))); }
+void onTaskList(Exchange& exchange) { exchange.send(wholeDay(todaysPrivileges(exchange))); }
 
 // The client pays the reward itself when the answer comes.
 void onClaim(Exchange& exchange, const DailyTaskRewardRequest& request) {
-  Privileges& privileges = privilegesOf(exchange);
+  Privileges& privileges = todaysPrivileges(exchange);
   const DailyAwardRow* award = config::active_award_config().find(request.rewardId);
   refuseUnless(award, "there is no such reward", DailyTaskRewardReply{request.rewardId, kClaimFailed});
   refuseUnless(!privileges.taskRewards.contains(award->id), "the reward is taken",
@@ -49,8 +43,14 @@ void onClaim(Exchange& exchange, const DailyTaskRewardRequest& request) {
 
 }  // namespace
 
+Privileges& todaysPrivileges(Exchange& exchange) {
+  Privileges& privileges = exchange.player().privileges;
+  turnPrivilegesDay(privileges, exchange.now());
+  return privileges;
+}
+
 void pushDailyTasks(Exchange& exchange) {
-  Privileges& privileges = privilegesOf(exchange);
+  Privileges& privileges = todaysPrivileges(exchange);
   const auto countOnce = [&privileges](DailyTask task) {
     privileges.tasks[task] = std::max(privileges.tasks[task], 1);
   };

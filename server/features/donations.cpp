@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "protocol/clan/donation_packets.h"
+#include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/player/army.h"
 #include "server/player/castle.h"
@@ -26,13 +27,8 @@ constexpr int kRobotGifts[] = {ARMY_BARBARIAN, ARMY_ARCHER, ARMY_GOBLIN};
 ClanStore clansOf(Exchange& exchange) { return ClanStore(exchange.store().database()); }
 DonationStore donationsOf(Exchange& exchange) { return DonationStore(exchange.store().database()); }
 
-Resident someone(Exchange& exchange, int id) {
-  if (const Player* player = exchange.findPlayer(id)) return residentOf(*player);
-  return robotResident(id).value_or(Resident{.id = id});
-}
-
 TroopCall toldCall(Exchange& exchange, const TroopCallRecord& call) {
-  const Resident caller = someone(exchange, call.playerId);
+  const Resident caller = residentWithId(exchange, call.playerId);
   return {call.requestId, call.playerId, caller.name, caller.level, call.present, call.asked, call.time};
 }
 
@@ -56,7 +52,7 @@ TroopDonation give(Exchange& exchange, TroopCallRecord call, int donorId, const 
   const int count = donations.gifts(call.requestId, donorId);
   call.present >= call.asked ? donations.close(call.requestId) : donations.save(call);
   if (Player* receiver = exchange.findPlayer(call.playerId)) ++receiver->castle.troops[unit.id];
-  return {call.requestId, donorId,       someone(exchange, donorId).name, call.playerId, unit.type_id, unit.lv,
+  return {call.requestId, donorId,       residentWithId(exchange, donorId).name, call.playerId, unit.type_id, unit.lv,
           count,          exchange.now()};
 }
 

@@ -111,6 +111,8 @@ void pushSeals(Exchange& exchange);
 
 // The day's counts of the daily tasks (`countTask` in `player/privileges_day.h`), on entering.
 void pushDailyTasks(Exchange& exchange);
+// The player's privileges, with the counts of a new local day begun afresh.
+Privileges& todaysPrivileges(Exchange& exchange);
 
 // An arena challenge ends with the ladder and its log, not with loot and trophies.
 void settleArenaChallenge(Exchange& exchange, const Raid& raid);

@@ -8,6 +8,7 @@
 #include "protocol/vip/privilege_packets.h"
 #include "server/battle/line_up.h"
 #include "server/battle/settlement.h"
+#include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/player/privileges_day.h"
 #include "server/player/purse.h"
@@ -88,12 +89,6 @@ void onSearch(Exchange& exchange) {
   exchange.send(MultiBattleReply{FLAG_REQUEST_BATTLE_SUCC, attack(exchange, raid, findOpponent(exchange))});
 }
 
-std::optional<Player> playerOrRobot(Exchange& exchange, int id) {
-  if (isRobot(id)) return robotWithId(id);
-  const Player* player = exchange.findPlayer(id);
-  return player ? std::optional(*player) : std::nullopt;
-}
-
 void onRaidByName(Exchange& exchange, const TestBattleRequest& request) {
   const Raid raid = beginRaid(exchange);
   const Player* defender = exchange.findPlayer(exchange.store().playerNamed(request.playerName).value_or(0));
@@ -109,7 +104,7 @@ void onRevenge(Exchange& exchange, const RevengeRequest& request) {
                RevengeReply{FLAG_REQUEST_REVENGE_INVALID});
   refuseUnless(entry->isRevenge == REVENGE_OPEN, "it has been avenged", RevengeReply{FLAG_REQUEST_REVENGE_REPEAT});
   // A made-up raider is avenged on as it is met in a search.
-  const std::optional<Player> defender = playerOrRobot(exchange, request.playerId);
+  const std::optional<Player> defender = anyPlayer(exchange, request.playerId);
   refuseUnless(defender.has_value(), "there is no such player");
   const int obstacle = obstacleToRaid(exchange, *defender);
   refuseUnless(obstacle == FLAG_REQUEST_BATTLE_SUCC, "that player cannot be raided", RevengeReply{obstacle});
@@ -163,7 +158,7 @@ void payForChosenAttack(Player& attacker, int costType) {
 void onChosenAttack(Exchange& exchange, const SpecifyAttackRequest& request) {
   Player& attacker = exchange.player();
   attacker.shieldLeft = 0;
-  const std::optional<Player> defender = playerOrRobot(exchange, request.playerId);
+  const std::optional<Player> defender = anyPlayer(exchange, request.playerId);
   if (const int refusal = chosenAttackRefusal(exchange, defender, request.costType);
       refusal != FLAG_S2C_SPECIFY_ATTACK_SUCC)
     return exchange.send(SpecifyAttackReply{refusal});

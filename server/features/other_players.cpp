@@ -8,12 +8,14 @@
 #include "foundation/constants/stars.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/friends/other_player_packets.h"
+#include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/player/heroes_wishes.h"
 #include "server/player/records.h"
 #include "server/player/stars_rules.h"
 #include "server/store/clan_store.h"
 #include "server/world/presets.h"
+#include "server/world/residents.h"
 
 namespace stockade::server {
 namespace {
@@ -25,13 +27,6 @@ const Hero* ownHero(const Player& player) {
   return found == player.heroes.end() ? nullptr : &*found;
 }
 
-// Rows of one kind of table whose ids run from `first`, `count` of them in a block, from which a level is chosen.
-int madeUpRow(int id, int salt, int most) {
-  unsigned value = static_cast<unsigned>(id) * 2246822519u + static_cast<unsigned>(salt) * 3266489917u;
-  value ^= value >> 15;
-  return static_cast<int>(value % static_cast<unsigned>(most));
-}
-
 // A made-up player's blessings: one of each slot, at a level that follows from the player's.
 std::vector<tWish> madeUpWishes(int id, int level) {
   std::vector<tWish> wishes;
@@ -41,7 +36,7 @@ std::vector<tWish> madeUpWishes(int id, int level) {
       if (row.type == slot && row.lv <= std::max(1, level / 3)) rows.push_back(&row);
     }
     if (rows.empty()) continue;
-    const WishRow& row = *rows[madeUpRow(id, slot, static_cast<int>(rows.size()))];
+    const WishRow& row = *rows[madeUpFigure(id, slot, static_cast<int>(rows.size()))];
     wishes.push_back({.ObjId = slot, .WishId = row.id, .Exp = row.up_exp / 2});
   }
   return wishes;
@@ -57,7 +52,7 @@ std::vector<playerStar> madeUpStars(int id, int level) {
   if (equippable.empty()) return stars;
   for (const int kind : {EQUIP_STAR_TYPE_BUILDING, EQUIP_STAR_TYPE_ARMY, EQUIP_STAR_TYPE_HERO}) {
     for (int hole = 1; hole <= openStarHoles(level, kind); ++hole) {
-      const StarRow& row = *equippable[madeUpRow(id, kind * 10 + hole, static_cast<int>(equippable.size()))];
+      const StarRow& row = *equippable[madeUpFigure(id, kind * 10 + hole, static_cast<int>(equippable.size()))];
       stars.push_back({.Id = static_cast<int>(stars.size()) + 1,
                        .StarLuckId = row.id,
                        .Exp = row.up_exp / 3,
@@ -106,20 +101,14 @@ OtherInfoReply profileOf(Exchange& exchange, const Player& player, bool madeUp) 
   return profile;
 }
 
-// Absent for an id that names nobody.
-std::optional<Player> anybody(Exchange& exchange, int id) {
-  if (const Player* player = exchange.findPlayer(id)) return *player;
-  return robotWithId(id);
-}
-
 void onOtherInfo(Exchange& exchange, const OtherInfoRequest& request) {
-  std::optional<Player> player = anybody(exchange, request.playerId);
+  std::optional<Player> player = anyPlayer(exchange, request.playerId);
   refuseUnless(player.has_value(), "nobody has that id", InconsistencyPush{});
   exchange.send(profileOf(exchange, *player, isRobot(player->id)));
 }
 
 void onPlayerCard(Exchange& exchange, const PlayerCardRequest& request) {
-  const std::optional<Player> player = anybody(exchange, request.playerId);
+  const std::optional<Player> player = anyPlayer(exchange, request.playerId);
   if (!player) return exchange.send(PlayerCardReply{});
   const OtherInfoReply profile = profileOf(exchange, *player, false);
   int stars = 0;

@@ -56,15 +56,6 @@ int plunderWeek(int now) { return weekOf(now, kPillageRankEndDay, kRankEndHour);
 int swordWeek(int now) { return weekOf(now, kSwordRankEndDay, kRankEndHour); }
 int calendarWeek(int now) { return weekOf(now, 1, 0); }
 
-// A made-up player's figures follow from who it is and the week, so that they stay put all week.
-int madeUp(int id, int week, int salt, int most) {
-  unsigned value = static_cast<unsigned>(id) * 2654435761u ^ static_cast<unsigned>(week) * 40503u ^ salt * 97u;
-  value ^= value >> 13;
-  value *= 0x5bd1e995u;
-  value ^= value >> 15;
-  return static_cast<int>(value % static_cast<unsigned>(most));
-}
-
 class Populace {
  public:
   explicit Populace(Exchange& exchange) : exchange_(exchange), clans_(exchange.store().database()) {}
@@ -92,9 +83,9 @@ class Populace {
                               .level = robot->level,
                               .cups = robot->cups,
                               .power = robot->power,
-                              .vipLevel = madeUp(id, 0, 1, 5),
-                              .robGold = madeUp(id, week, 2, 300'000),
-                              .calls = madeUp(id, week, 3, 40)}));
+                              .vipLevel = madeUpFigure(id, 1, 5),
+                              .robGold = madeUpFigure(id, 2, 300'000, week),
+                              .calls = madeUpFigure(id, 3, 40, week)}));
     }
     return all;
   }

@@ -78,8 +78,7 @@ void onOpenAll(Exchange& exchange, const OneKeyOpenSealRequest& request) {
 }  // namespace
 
 void pushSeals(Exchange& exchange) {
-  Privileges& privileges = exchange.player().privileges;
-  turnPrivilegesDay(privileges, exchange.now());
+  const Privileges& privileges = todaysPrivileges(exchange);
   SealInfoReply reply;
   for (const int seal : sealIds()) reply.secondsLeft[seal] = secondsLeft(privileges, seal, exchange.now());
   exchange.send(reply);

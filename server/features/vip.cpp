@@ -18,12 +18,6 @@ namespace {
 constexpr std::int64_t kVipLease = 365 * 24 * 3600;
 constexpr int kHundredths = 100;
 
-Privileges& privilegesOf(Exchange& exchange) {
-  Privileges& privileges = exchange.player().privileges;
-  turnPrivilegesDay(privileges, exchange.now());
-  return privileges;
-}
-
 std::vector<int> waitingGifts(const Privileges& privileges) {
   std::vector<int> ids;
   for (const auto& [id, count] : privileges.gifts) ids.insert(ids.end(), std::max(count, 0), id);
@@ -50,7 +44,7 @@ int levelOf(int hundredths) {
 
 // Even without a VIP level the whole record is sent, since it carries the day's counts.
 void sendVipData(Exchange& exchange) {
-  const Privileges& privileges = privilegesOf(exchange);
+  const Privileges& privileges = todaysPrivileges(exchange);
   const Player& player = exchange.player();
   exchange.send(VipDataReply{.levelCode = player.vipLevelCode(),
                              .expireTime = expiryOf(exchange),
@@ -66,7 +60,7 @@ void sendVipData(Exchange& exchange) {
 namespace {
 
 void takeGift(Exchange& exchange, int rewardId) {
-  Privileges& privileges = privilegesOf(exchange);
+  Privileges& privileges = todaysPrivileges(exchange);
   const int level = exchange.player().vipLevel;
   if (rewardId == kDailyVipGiftBase + level && level > 0) {
     refuseUnless(!privileges.dailyGiftTaken, "today's gift is taken", VipRewardReply{FLAG_S2C_GOT_VIP_REWARD});
@@ -94,7 +88,7 @@ void onVipGift(Exchange& exchange, const VipRewardRequest& request) {
 }
 
 PracticeDataReply practiceData(Exchange& exchange) {
-  const Privileges& privileges = privilegesOf(exchange);
+  const Privileges& privileges = todaysPrivileges(exchange);
   const int left = std::max(0, static_cast<int>(privileges.bonusUntil) - exchange.now());
   return {.ratePercent = left > 0 ? privileges.bonusPercent : 0,
           .secondsLeft = left,
@@ -104,7 +98,7 @@ PracticeDataReply practiceData(Exchange& exchange) {
 void onPracticeData(Exchange& exchange) { exchange.send(practiceData(exchange)); }
 
 void onPractice(Exchange& exchange, const PracticeRequest& request) {
-  Privileges& privileges = privilegesOf(exchange);
+  Privileges& privileges = todaysPrivileges(exchange);
   Player& player = exchange.player();
   const PracticeRow* practice = config::practice_config().find(request.level);
   refuseUnless(practice, "there is no such practice", PracticeReply{FLAG_S2C_PRACTICE_FAIL});
@@ -138,7 +132,7 @@ void onPractice(Exchange& exchange, const PracticeRequest& request) {
 void topUp(Exchange& exchange, int hundredths) {
   refuseUnless(hundredths > 0, "a top-up is of more than nothing");
   Player& player = exchange.player();
-  Privileges& privileges = privilegesOf(exchange);
+  Privileges& privileges = todaysPrivileges(exchange);
   privileges.topUpHundredths += hundredths;
   const int before = player.vipLevel;
   const int reached = std::max(before, levelOf(privileges.topUpHundredths));

@@ -4,14 +4,12 @@
 #include <cstdint>
 
 #include "config/tables/achievements.h"
-#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 
 namespace stockade::server {
 
 void turnPrivilegesDay(Privileges& privileges, double now) {
-  constexpr int kSecondsPerDay = 86400;
-  const auto time = static_cast<std::int64_t>(now);
-  const int day = static_cast<int>((time + gameClock().utcOffset(time)) / kSecondsPerDay);
+  const int day = localDay(static_cast<std::int64_t>(now));
   if (day <= privileges.day) return;
   privileges = {.topUpHundredths = privileges.topUpHundredths,
                 .gifts = std::move(privileges.gifts),

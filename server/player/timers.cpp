@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/constants/units.h"
-#include "foundation/time/clock.h"
+#include "foundation/time/time_tools.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/village.h"
@@ -12,7 +12,6 @@ namespace stockade::server {
 namespace {
 
 constexpr double kSecondsPerHour = 3600;
-constexpr int kSecondsPerDay = 86400;
 constexpr double kNoTime = 1e-6;
 
 // Returns whether the timer ran and has ended.
@@ -98,7 +97,7 @@ void refillStamina(Player& player, double seconds) {
 
 void turnDay(Player& player) {
   const auto time = static_cast<std::int64_t>(player.clock);
-  const int day = static_cast<int>((time + gameClock().utcOffset(time)) / kSecondsPerDay);
+  const int day = localDay(time);
   if (day > player.today.day) player.today = {.day = day};
 }
 

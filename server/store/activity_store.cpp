@@ -30,9 +30,7 @@ void ActivityStore::useGiftCode(const std::string& code, int playerId) {
 }
 
 std::optional<int> ActivityStore::lastSettlement() {
-  Rows rows = database_.query("SELECT day FROM power_settlements ORDER BY day DESC LIMIT 1");
-  if (!rows.next()) return std::nullopt;
-  return rows.integer(0);
+  return firstInteger(database_.query("SELECT day FROM power_settlements ORDER BY day DESC LIMIT 1"));
 }
 
 void ActivityStore::settle(int day, const std::vector<std::pair<int, int>>& places) {
@@ -46,9 +44,7 @@ void ActivityStore::settle(int day, const std::vector<std::pair<int, int>>& plac
 }
 
 std::optional<int> ActivityStore::placeAt(int day, int playerId) {
-  Rows rows = database_.query("SELECT place FROM power_places WHERE day = ? AND player_id = ?", day, playerId);
-  if (!rows.next()) return std::nullopt;
-  return rows.integer(0);
+  return firstInteger(database_.query("SELECT place FROM power_places WHERE day = ? AND player_id = ?", day, playerId));
 }
 
 }  // namespace stockade::server

@@ -37,8 +37,6 @@ std::vector<ArenaLine> linesIn(Rows rows) {
   return lines;
 }
 
-std::optional<int> firstInteger(Rows rows) { return rows.next() ? std::optional(rows.integer(0)) : std::nullopt; }
-
 }  // namespace
 
 void createArenaTables(Database& database) { database.runScript(kSchema); }
@@ -54,10 +52,8 @@ std::optional<int> ArenaStore::playerAt(int rank) {
 }
 
 std::vector<int> ArenaStore::playersOf(int first, int last) {
-  Rows rows = database_.query("SELECT player FROM arena_ladder WHERE rank BETWEEN ? AND ? ORDER BY rank", first, last);
-  std::vector<int> players;
-  while (rows.next()) players.push_back(rows.integer(0));
-  return players;
+  return integers(
+      database_.query("SELECT player FROM arena_ladder WHERE rank BETWEEN ? AND ? ORDER BY rank", first, last));
 }
 
 int ArenaStore::join(int playerId) {

@@ -32,12 +32,6 @@ std::vector<ClanRecord> allClans(Rows rows) {
   return clans;
 }
 
-std::vector<int> integers(Rows rows) {
-  std::vector<int> all;
-  while (rows.next()) all.push_back(rows.integer(0));
-  return all;
-}
-
 }  // namespace
 
 void ClanStore::createTables(Database& database) {
@@ -60,8 +54,7 @@ std::optional<ClanRecord> ClanStore::clan(int id) {
 }
 
 std::optional<int> ClanStore::clanNamed(std::string_view name) {
-  Rows rows = database_.query("SELECT id FROM clans WHERE name = ?", name);
-  return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
+  return firstInteger(database_.query("SELECT id FROM clans WHERE name = ?", name));
 }
 
 std::vector<ClanRecord> ClanStore::clans() {
@@ -96,8 +89,7 @@ std::vector<int> ClanStore::members(int clanId) {
 }
 
 std::optional<int> ClanStore::clanOf(int playerId) {
-  Rows rows = database_.query("SELECT clan FROM clan_members WHERE player = ?", playerId);
-  return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
+  return firstInteger(database_.query("SELECT clan FROM clan_members WHERE player = ?", playerId));
 }
 
 std::optional<ClanRecord> ClanStore::clanOfMember(int playerId) {

@@ -43,6 +43,14 @@ std::string Rows::text(int column) const {
   return {content.begin(), content.end()};
 }
 
+std::optional<int> firstInteger(Rows rows) { return rows.next() ? std::optional(rows.integer(0)) : std::nullopt; }
+
+std::vector<int> integers(Rows rows) {
+  std::vector<int> all;
+  while (rows.next()) all.push_back(rows.integer(0));
+  return all;
+}
+
 void Database::Closer::operator()(sqlite3* database) const { sqlite3_close(database); }
 
 Database::Database(const std::filesystem::path& file, bool waitsForDisk) {

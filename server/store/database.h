@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/packet.h"
 
@@ -38,6 +40,11 @@ class Rows {
   std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
   int bound_ = 0;
 };
+
+// The first column of the next row; none when no row is left.
+std::optional<int> firstInteger(Rows rows);
+// The first column of every row that is left.
+std::vector<int> integers(Rows rows);
 
 class Database {
  public:

@@ -72,9 +72,9 @@ void DonationStore::forget(int playerId) {
 }
 
 int DonationStore::gifts(int requestId, int donorId) {
-  Rows rows =
-      database_.query("SELECT count FROM troop_gifts WHERE request_id = ? AND donor_id = ?", requestId, donorId);
-  return rows.next() ? rows.integer(0) : 0;
+  return firstInteger(
+             database_.query("SELECT count FROM troop_gifts WHERE request_id = ? AND donor_id = ?", requestId, donorId))
+      .value_or(0);
 }
 
 void DonationStore::addGift(int requestId, int donorId) {

@@ -11,12 +11,6 @@ constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS invitation_rebates (invitee INTEGER PRIMARY KEY, spent_before INTEGER, paid INTEGER);
 )";
 
-std::vector<int> integers(Rows rows) {
-  std::vector<int> all;
-  while (rows.next()) all.push_back(rows.integer(0));
-  return all;
-}
-
 }  // namespace
 
 void FriendStore::createTables(Database& database) { database.runScript(kSchema); }
@@ -45,8 +39,7 @@ void FriendStore::unfriend(int playerId, int friendId) {
 }
 
 std::optional<int> FriendStore::inviterOf(int playerId) {
-  Rows rows = database_.query("SELECT inviter FROM invitations WHERE invitee = ?", playerId);
-  return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
+  return firstInteger(database_.query("SELECT inviter FROM invitations WHERE invitee = ?", playerId));
 }
 
 std::vector<int> FriendStore::inviteesOf(int playerId) {
@@ -73,9 +66,9 @@ void FriendStore::notePaidRebate(int inviteeId, int gems) {
 }
 
 int FriendStore::claims(int playerId, InvitationClaim kind, int key) {
-  Rows rows = database_.query("SELECT count FROM invitation_claims WHERE player = ? AND kind = ? AND key = ?", playerId,
-                              static_cast<int>(kind), key);
-  return rows.next() ? rows.integer(0) : 0;
+  return firstInteger(database_.query("SELECT count FROM invitation_claims WHERE player = ? AND kind = ? AND key = ?",
+                                      playerId, static_cast<int>(kind), key))
+      .value_or(0);
 }
 
 void FriendStore::noteClaim(int playerId, InvitationClaim kind, int key) {

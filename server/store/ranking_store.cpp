@@ -36,8 +36,7 @@ void RankingStore::setMarks(RankingKind kind, int week, const std::map<int, int>
 }
 
 std::optional<int> RankingStore::settledWeek(RankingKind kind) {
-  Rows rows = database_.query("SELECT settled FROM ranking_weeks WHERE kind = ?", code(kind));
-  return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
+  return firstInteger(database_.query("SELECT settled FROM ranking_weeks WHERE kind = ?", code(kind)));
 }
 
 void RankingStore::settle(RankingKind kind, int week, const std::vector<RankWinnerRecord>& winners) {

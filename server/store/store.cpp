@@ -40,12 +40,6 @@ std::optional<Record> firstRecord(Rows rows) {
   return rows.next() ? decode<Record>(rows.bytes(0)) : std::nullopt;
 }
 
-std::vector<int> integers(Rows rows) {
-  std::vector<int> all;
-  while (rows.next()) all.push_back(rows.integer(0));
-  return all;
-}
-
 int code(LogKind kind) { return static_cast<int>(kind); }
 
 }  // namespace
@@ -118,8 +112,7 @@ std::optional<Player> Store::player(int id) {
 }
 
 std::optional<int> Store::playerNamed(const std::string& name) {
-  Rows rows = database_.query("SELECT id FROM players WHERE name = ? AND name != ''", name);
-  return rows.next() ? std::optional(rows.integer(0)) : std::nullopt;
+  return firstInteger(database_.query("SELECT id FROM players WHERE name = ? AND name != ''", name));
 }
 
 std::vector<int> Store::namedPlayers() {

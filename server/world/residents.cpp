@@ -130,4 +130,13 @@ bool isResidentName(std::string_view name) {
   });
 }
 
+int madeUpFigure(int id, int salt, int most, int week) {
+  unsigned value = static_cast<unsigned>(id) * 2654435761u ^ static_cast<unsigned>(week) * 40503u ^
+                   static_cast<unsigned>(salt) * 97u;
+  value ^= value >> 13;
+  value *= 0x5bd1e995u;
+  value ^= value >> 15;
+  return static_cast<int>(value % static_cast<unsigned>(most));
+}
+
 }  // namespace stockade::server

@@ -55,4 +55,8 @@ std::vector<int> clanRobots();
 // Whether one of them goes by the name, as the edition in force writes it.
 bool isResidentName(std::string_view name);
 
+// A figure from 0 to below `most` of a made-up player's, which follows from its id and the salt alone, so that it stays
+// put; one that is to change each week takes the week too. Each of the player's figures takes a salt of its own.
+int madeUpFigure(int id, int salt, int most, int week = 0);
+
 }  // namespace stockade::server

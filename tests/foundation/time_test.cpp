@@ -47,6 +47,10 @@ TEST_F(TimeTexts, FollowTheGamesClock) {
   EXPECT_EQ(getTimeAgo(clock.now() - 90, 1), "1min ago");
   EXPECT_EQ(getTimeAgo(clock.now() + 90, 2), "1s ago");
   EXPECT_EQ(formatLocalTime(clock.now(), "%Y-%m-%d %H:%M"), "2026-06-01 19:00");
+  // The day turns at local midnight, five hours on, and not at midnight UTC.
+  constexpr int kToMidnight = 5 * 3600;
+  EXPECT_EQ(localDay(clock.now() + kToMidnight - 1), localDay(clock.now()));
+  EXPECT_EQ(localDay(clock.now() + kToMidnight), localDay(clock.now()) + 1);
 }
 
 }  // namespace

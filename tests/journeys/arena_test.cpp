@@ -16,8 +16,8 @@
 #include "server/store/arena_store.h"
 #include "session/arena/arena.h"
 #include "session/player/player.h"
-#include "tests/journeys/battle_steps.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/battle_steps.h"
 
 namespace stockade {
 namespace {

@@ -16,8 +16,8 @@
 #include "session/mail/inbox.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "tests/journeys/battle_steps.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/battle_steps.h"
 
 namespace stockade {
 namespace {

@@ -15,6 +15,7 @@
 #include "screens/action_bar/action_bar.h"
 #include "screens/hud/shows/info_panel.h"
 #include "tests/journeys/screen_walks.h"
+#include "village/land/land.h"
 #include "widgets/controls/tabs.h"
 #include "widgets/dialogs/questions.h"
 
@@ -390,7 +391,7 @@ TEST_P(EveryButton, OfEveryScreenBehindAnActionBarDoesWhatAPlayerSees) {
     backHome();
     if (!select(kind)) continue;  // A question opens in its place, as whether to clear an obstacle.
     const std::vector<std::string> captions = barCaptions();
-    const Touch selection{"the building", false, [this, kind](Journey&) { select(kind); }};
+    const Touch selection{"the building", false, [this, kind](GameDriver&) { select(kind); }};
     for (const std::string& caption : captions) {
       const std::string name = formatText("the bar of %d: %s", kind, caption);
       SCOPED_TRACE(name);

@@ -11,10 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
 #include <tuple>
 #include <typeinfo>
+#include <vector>
 
-#include "config/tables/activities.h"
 #include "engine/engine.h"
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
@@ -26,13 +27,6 @@ namespace {
 
 using walking::hudWalks;
 using walking::innerWalks;
-using walking::Touch;
-using walking::Walk;
-
-constexpr std::string_view kEventsButton = "home_icon_2/activities_gift.png";
-// The list of the board's events, in the pixels of a shot.
-constexpr Point kEventListBottom{222, 580};
-constexpr Point kEventListTop{222, 180};
 
 std::string_view presetName(Preset preset) {
   switch (preset) {
@@ -63,6 +57,8 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
     for (const std::string& each : reached_) out << each << '\n';
   }
 
+  bool checksDoors() const override { return true; }
+
   // What shows now is a screen that looks finished.
   void look(std::string_view name) override {
     game.play(1);
@@ -72,22 +68,6 @@ class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, pub
     }
     EXPECT_NO_THROW(game.inspect()) << "on " << name;
     for (std::string& each : screensInSight()) reached_.insert(std::move(each));
-  }
-
-  void walkEach(const std::vector<Walk>& walks) {
-    for (const Walk& each : walks) {
-      SCOPED_TRACE(each.name);
-      if (!each.isFor(preset())) continue;
-      // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
-      // has them all. A walk that names new accounts among its own reaches what they have.
-      const Touch& first = each.steps.front().touch;
-      const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
-      if (first.reach ? preset() == Preset::kStarter && !namesNew : !game.shows(nameOf(first))) {
-        EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for " << each.name;
-        continue;
-      }
-      walk(each);
-    }
   }
 
  private:
@@ -109,53 +89,18 @@ TEST_P(EveryScreen, TheScreensWithinOthersAreFinished) {
 TEST_P(EveryScreen, EveryEventOfTheNoticesOpensAFinishedPage) {
   enter();
   game.play(1);
-  if (!game.shows(kEventsButton)) {
-    EXPECT_EQ(preset(), Preset::kStarter) << "the HUD has no button for the events";
-    return;
-  }
-  // Those that the server runs have a button each on the board's first tab.
-  for (const ActivityRow& event : config::activities_config()) {
-    SCOPED_TRACE(event.title);
-    game.tap(kEventsButton);
-    game.play(0.5);
-    if (!game.shows(event.title)) {
-      game.drag(kEventListBottom, kEventListTop);  // Those below the first seven.
-      game.play(0.5);
-    }
-    if (game.shows(event.title)) {
-      game.tap(event.title);
-      game.play(0.5);
-      look(formatText("event_%d", event.id));
-    }
-    goHome();
-  }
+  walkEvents();
 }
 
 TEST_P(EveryScreen, TheScreensOfBattlesAreFinished) {
   enter();
   game.play(3);
-  goHome();  // The raids on a veteran's village greet it.
   walkEach(walking::battleWalks());
 }
 
 TEST_P(EveryScreen, EveryButtonOfEveryActionBarOpensAFinishedScreen) {
   enter();
-  for (const int kind : kindsWithBars()) {
-    SCOPED_TRACE(kind);
-    if (!select(kind)) {
-      look(formatText("tap_%d", kind));
-      continue;
-    }
-    const std::vector<std::string> captions = barCaptions();
-    look(formatText("bar_%d", kind));
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-      if (!select(kind) || !game.shows(captions[i])) continue;  // An earlier touch changed the building.
-      game.tap(captions[i]);
-      game.play(0.5);
-      look(formatText("bar_%d_%d", kind, static_cast<int>(i)));
-    }
-  }
-  goHome();
+  walkActionBars();
 }
 
 // The pages of the VIP screen that only a payment opens in play, through the doors that the developer's switch opens.
@@ -168,6 +113,28 @@ TEST_P(EveryScreenBehindVipDoors, ThePagesOfTheVipScreenAreFinished) {
   enter();
   game.play(1);
   walkEach(walking::vipDoorWalks());
+}
+
+// The walk itself fails where a touch opens another screen than the one that its step names.
+class DoorsOfAWalk : public testing::Test, public walking::ScreenWalker {
+ protected:
+  DoorsOfAWalk() : ScreenWalker({.preset = Preset::kLate}) {}
+
+  bool checksDoors() const override { return true; }
+  void miss(const std::string& what) override { missed_.push_back(what); }
+
+  std::vector<std::string> missed_;
+};
+
+TEST_F(DoorsOfAWalk, FailAtATouchThatOpensAnotherScreen) {
+  enter();
+  walkEach({
+      {"shop", {{walking::frame("shop.png"), "shop", "ui_shop_layer_t"}}},
+      {"settings", {{walking::frame("home_icon_2/settings.png"), "settings", "ui_shop_layer_t"}}},
+  });
+  EXPECT_THAT(missed_, testing::ElementsAre(testing::AllOf(testing::StartsWith("settings: "),
+                                                           testing::HasSubstr("opens ui_settingLayer_t"),
+                                                           testing::EndsWith("in place of ui_shop_layer_t"))));
 }
 
 std::string caseName(const testing::TestParamInfo<EveryScreen::ParamType>& info) {

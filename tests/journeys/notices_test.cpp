@@ -20,9 +20,9 @@
 #include "session/battle/battle_logs.h"
 #include "session/chat/chat_store.h"
 #include "session/friends/friend_messages.h"
-#include "tests/journeys/battle_steps.h"
 #include "tests/journeys/clan_steps.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/battle_steps.h"
 
 namespace stockade {
 namespace {

@@ -25,8 +25,8 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
-#include "tests/journeys/battle_steps.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/battle_steps.h"
 
 namespace stockade {
 namespace {

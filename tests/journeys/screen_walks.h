@@ -1,207 +1,30 @@
-// The walks from the village to every screen that a touch reaches, and a fixture that plays them: into the village
-// for either kind of account, along a walk, and back home as a player would.
+// A fixture that plays the walks to every screen on a journey of its own, and fails the test at what goes wrong on the
+// way.
 #pragma once
 
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <set>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "tests/support/drive/journey.h"
-#include "village/land/land.h"
-#include "village/land/map_objects.h"
+#include "tools/drive/screen_walks.h"
 
 namespace stockade::walking {
 
-constexpr int kMostBacks = 6;
-constexpr int kMostTried = 4;  // Buildings of a kind, of which one may stand behind another.
-constexpr std::string_view kCloseButton = "home_icon_2/close.png";
-constexpr Point kTargetPanelAt{116, 421};  // In the pixels of a shot, once the panel has slid out.
-constexpr Point kArenaGiftAt{175, 120};
-
-// A touch on the thing in sight of this frame, or of the text of this key, or what a player does to reach a place
-// that has neither.
-struct Touch {
-  std::string_view name;
-  bool isKey = false;
-  std::function<void(Journey&)> reach;
-  std::string_view after;  // What follows the text of the key on the thing.
+namespace detail {
+// Stands before the walker among the bases, which needs the game.
+struct WalkedJourney {
+  explicit WalkedJourney(const GameOptions& options) : game(options) {}
+  Journey game;
 };
+}  // namespace detail
 
-inline Touch key(std::string_view name) { return {name, true}; }
-inline Touch frame(std::string_view name) { return {name, false}; }
-inline Touch building(std::string_view name, int kind) {
-  return {name, false, [kind](Journey& game) { game.selectBuilding(kind); }};
-}
-// What a player does to reach a place that no name in sight leads to, such as a battle played to its end.
-inline Touch act(std::string_view name, std::function<void(Journey&)> reach) { return {name, false, std::move(reach)}; }
-// A link of the account's screens, whose words end in a pointer.
-inline Touch link(std::string_view key) { return {key, true, {}, ">>"}; }
-// The mine's door lies at the edge of the village, which shows once the map is zoomed out.
-inline Touch mineDoor() {
-  return {"the mine's door", false, [](Journey& game) {
-            game.play(7);  // The stars of a new achievement, which greet a late account, have flown off by then.
-            game.wheel({512, 384}, -30);
-            game.frames(10);
-            game.tap(Point{935, 200});
-          }};
-}
-
-// The target panel at the left of the village: its tab slides it out, and a touch on the panel opens the targets.
-inline Touch targetPanel() {
-  return {"the target panel", false, [](Journey& game) {
-            game.tap("home_icon_2/target_button.png");
-            game.play(0.5);
-            game.tap(kTargetPanelAt);
-          }};
-}
-// The arena's gift box, once the figures of its ladder have taken their places and its touches are on.
-inline Touch arenaGift() {
-  return {"the arena's gift", false, [](Journey& game) {
-            game.play(2);
-            game.tap(kArenaGiftAt);
-          }};
-}
-// A payment through the store, as a player makes outside the game, of so many hundredths.
-inline Touch payment(int hundredths) {
-  return {"a payment", false, [hundredths](Journey& game) { game.server().topUp(game.account(), hundredths); }};
-}
-
-// From the village, these touches in turn, and a look at what shows after each that has a name.
-struct Step {
-  Touch touch;
-  std::string_view look;  // Empty to look only at the end.
-  bool inSomeEditions = false;
-};
-
-struct Walk {
-  std::string_view name;
-  std::vector<Step> steps;
-  std::vector<Preset> accounts;  // The accounts that it is for; every one when empty.
-
-  bool isFor(Preset preset) const { return accounts.empty() || std::ranges::find(accounts, preset) != accounts.end(); }
-};
-
-// The screens behind the HUD's buttons, for an account that has them all.
-const std::vector<Walk>& hudWalks();
-// Screens that open from within the screens of those walks or of an action bar, a level deeper.
-const std::vector<Walk>& innerWalks();
-// The screens of battles, in turn, since a walk may need what one before it left: a raid in the log to replay.
-const std::vector<Walk>& battleWalks();
-
-// The pages behind the VIP screen's doors, which the developer's switch opens.
-const std::vector<Walk>& vipDoorWalks();
-
-bool atHomeScene();
-
-// Any open screen or window over the village, or the scene when it is another: the frontmost, which takes the touches.
-Node* topWindow();
-
-class ScreenWalker {
+class ScreenWalker : public detail::WalkedJourney, public Walker {
  public:
-  explicit ScreenWalker(const GameOptions& options) : game(options), preset_(options.preset) {}
-  virtual ~ScreenWalker() = default;
+  explicit ScreenWalker(const GameOptions& options) : WalkedJourney(options), Walker(game, options.preset) {}
 
  protected:
-  static std::string nameOf(const Touch& touch) {
-    return touch.isKey ? text(touch.name) + std::string(touch.after) : std::string(touch.name);
-  }
-  void touch(const Touch& touch) {
-    if (touch.reach) return touch.reach(game);
-    game.tap(nameOf(touch));
-  }
-
-  // What shows now, once it has settled. A fixture that keeps pictures or checks looks says so here.
-  virtual void look(std::string_view name);
-
-  // The screens and windows that show over the village, or the scene when it is another.
-  static std::vector<std::string> openScreens();
-  static bool opensSomething() { return !openScreens().empty(); }
-
-  // Back to the village as a player would: by turning a question down, which stands in front of the screen that asked
-  // it, or by the close button, or else by the back key.
-  void goHome() {
-    for (int i = 0; i < kMostBacks && opensSomething(); ++i) {
-      if (game.shows(text("ui_okCancelLayer_cancel"))) {
-        game.tap(text("ui_okCancelLayer_cancel"));
-      } else if (game.shows(kCloseButton)) {
-        game.tap(kCloseButton);
-      } else if (game.shows(text("ui_accinfo_ccLabelBackStr"))) {
-        game.tap(text("ui_accinfo_ccLabelBackStr"));  // To the account's page, a scene of its own.
-        game.play(0.5);
-        continue;
-      } else {
-        game.press(Key::Back);
-      }
-      game.play(0.5);
-      if (!atHomeScene()) game.waitForVillage();
-    }
-    ASSERT_THAT(openScreens(), testing::IsEmpty()) << "nothing leads home";
-  }
-
-  // One kind of each building in the village that has an action bar. Obstacles are of many kinds with one bar: the
-  // first stands for them all.
-  static std::set<int> kindsWithBars();
-  // The captions of the buttons on the action bar in sight.
-  static std::vector<std::string> barCaptions();
-
-  // Taps the first building of this kind until its action bar is up, or something else opens, as the question
-  // whether to clear an obstacle does.
-  bool select(int kind) {
-    goHome();
-    const int count = std::min(kMostTried, land_t::homeLand()->objects().countOfBuildingByType(kind));
-    for (int i = 0; i < count; ++i) {
-      try {
-        game.selectBuilding(kind, i);
-        return true;
-      } catch (const ScriptError& error) {
-        if (opensSomething()) return false;
-        if (i == count - 1) ADD_FAILURE() << error.what();
-      }
-    }
-    return false;
-  }
-
-  // Into the village. A new account skips the tutorial from its story, as a player can, and then names its chief
-  // on the screen that asks for it; what the skip leaves in sight is looked at first.
-  void enter() {
-    game.login();
-    game.play(1);
-    if (preset_ != Preset::kStarter) return;
-    look("skipped_tutorial");
-    game.fill(1, "Rowena");
-    game.tap(text("ui_network_ccLabelConfirmStr"));
-    game.waitFor("Rowena");
-    game.play(1);
-  }
-
-  // The touches of the walk, and a look at what shows after each that names one.
-  void reach(const Walk& walk) {
-    for (const Step& step : walk.steps) {
-      game.play(0.5);
-      if (step.inSomeEditions && !game.shows(nameOf(step.touch))) continue;
-      touch(step.touch);
-      if (!step.look.empty()) {
-        game.play(0.5);
-        EXPECT_TRUE(opensSomething()) << walk.name << ": " << step.touch.name << " opens nothing";
-        look(step.look);
-      }
-    }
-  }
-
-  void walk(const Walk& walk) {
-    reach(walk);
-    goHome();
-  }
-
-  Journey game;
-
- private:
-  Preset preset_;
+  void miss(const std::string& what) override { ADD_FAILURE() << what; }
 };
 
 }  // namespace stockade::walking

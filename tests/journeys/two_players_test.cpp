@@ -24,11 +24,11 @@
 #include "session/friends/friends.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
-#include "tests/journeys/battle_steps.h"
 #include "tests/journeys/clan_steps.h"
 #include "tests/journeys/friend_steps.h"
 #include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/battle_steps.h"
 #include "tools/drive/processes.h"
 
 namespace stockade {

@@ -44,6 +44,7 @@
 #include "session/listeners/scenes.h"
 #include "session/whereabouts.h"
 #include "tools/bench/timing.h"
+#include "tools/bench/warm_up.h"
 #include "tools/drive/game_driver.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
@@ -177,21 +178,6 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
   state.counters["preempted_frames"] = static_cast<double>(preemptedFrames.size());
   state.counters["bare_p99_ms"] = percentile(bareFrames, 0.99);
   state.counters["quads"] = {static_cast<double>(quads), benchmark::Counter::kAvgIterations};
-}
-
-// Settles the scene and fills the caches, as a player's first seconds would, and waits for each frame as a window's
-// swap would. A player looks at the village at least that long, while the pages of its screens are read and sent to
-// the graphics card. Gives the seconds of play that took.
-double warmUp(GameDriver& game) {
-  constexpr int kLeastFrames = 30;
-  int played = 0;
-  while (played < kLeastFrames || engine().frames().isReadingAhead() || engine().frames().isSendingAhead()) {
-    game.frames(1);
-    engine().draw();
-    finish(engine().window().renderer());
-    ++played;
-  }
-  return played * kFrameSeconds;
 }
 
 // A late village that has shown, after its first seconds. Pictures are read ahead as they are in a window.

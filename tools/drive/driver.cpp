@@ -103,8 +103,10 @@ void Driver::check() {
 
 void Driver::frames(int count) {
   for (int frame = 0; frame < count; ++frame) {
-    beginFrame();
-    engine().step();
+    handOver(true, [this] {
+      beginFrame();
+      engine().step();
+    });
     check();
   }
 }
@@ -157,33 +159,35 @@ void Driver::noteScreens() {
 }
 
 void Driver::hold(Point at, double seconds) {
-  engine().input().press(flipped(at));
+  handInput([at] { engine().input().press(flipped(at)); });
   play(seconds);
-  engine().input().release(flipped(at));
+  handInput([at] { engine().input().release(flipped(at)); });
   frames(1);
 }
 
 void Driver::drag(Point from, Point to) {
   Input& input = engine().input();
-  input.press(flipped(from));
+  handInput([&] { input.press(flipped(from)); });
   for (int frame = 1; frame <= kDragFrames; ++frame) {
     frames(1);
-    input.move(flipped(frame == kDragFrames ? to : from + (to - from) * frame / kDragFrames));
+    handInput([&] { input.move(flipped(frame == kDragFrames ? to : from + (to - from) * frame / kDragFrames)); });
   }
   frames(kRestFrames);
-  input.move(flipped(to));
-  input.release(flipped(to));
+  handInput([&] {
+    input.move(flipped(to));
+    input.release(flipped(to));
+  });
   frames(1);
 }
 
 void Driver::wheel(Point at, double steps) {
-  engine().input().wheel({flipped(at), steps});
+  handInput([&] { engine().input().wheel({flipped(at), steps}); });
   frames(1);
 }
 
 void Driver::type(std::string_view text) {
   require(engine().input().focus(), "no edit box has the keyboard");
-  engine().input().type(text);
+  handInput([&] { engine().input().type(text); });
   frames(1);
 }
 
@@ -193,13 +197,15 @@ void Driver::fill(int box, std::string_view text) {
   require(box >= 1 && box <= std::ssize(boxes), "there is no edit box {}; in sight: {}", box, describeScene());
   const std::size_t held = static_cast<EditBox*>(boxes[box - 1].node)->text().size();
   tap(flipped(boxes[box - 1].area.center()));
-  engine().input().key(Key::End);
-  for (std::size_t i = 0; i < held; ++i) engine().input().key(Key::Backspace);
+  handInput([&] {
+    engine().input().key(Key::End);
+    for (std::size_t i = 0; i < held; ++i) engine().input().key(Key::Backspace);
+  });
   type(text);
 }
 
 void Driver::press(Key key) {
-  engine().input().key(key);
+  handInput([&] { engine().input().key(key); });
   frames(1);
 }
 

@@ -37,6 +37,10 @@ class Driver {
 
   // Runs before each frame. Frames take no real time, so this is where to wait for the network and deliver it.
   void beforeEachFrame(std::function<void()> hook) { hooks_.push_back(std::move(hook)); }
+  // Each frame, and each touch, turn of the wheel, key and typed text that the driver hands the game, is handed to this
+  // instead, which must run it once: so a benchmark times what the game does, apart from what it looks at between.
+  using Pass = std::function<void(bool isFrame, const std::function<void()>& work)>;
+  void passStepsThrough(Pass pass) { pass_ = std::move(pass); }
   // For tests of the game's own error handling: errors are no longer failures.
   void allowErrors() { errorsAllowed_ = true; }
   // Something beside the buttons that the monkey touches, such as a building of a map, in the pixels of a shot. Places
@@ -100,16 +104,20 @@ class Driver {
  protected:
   // Counts the scenes and screens in sight among those reached.
   void noteScreens();
+  // Hands the game a touch, key or text, through the pass if there is one.
+  void handInput(const std::function<void()>& work) { handOver(false, work); }
 
  private:
   void beginFrame();
   void check();
+  void handOver(bool isFrame, const std::function<void()>& work) { pass_ ? pass_(isFrame, work) : work(); }
   // Tries the back key and then each button in sight, until the screen is another.
   bool leaves(const std::string& screen);
 
   VirtualClock& clock_;
   double skipped_ = 0;
   std::vector<std::function<void()>> hooks_;
+  Pass pass_;
   std::set<std::string> reached_;
   std::function<std::vector<Place>()> places_;
   std::function<const Node*()> front_;

@@ -106,6 +106,7 @@ class GameDriver : private detail::GameGround, public Driver {
   // The name by which the server knows the account that logged in last.
   std::string account() const;
   const std::filesystem::path& home() const { return options.home; }
+  bool regional() const { return options.regional; }
   // From now on the news that shows stays until it is closed, as with GameOptions::keepsNews, or goes at once.
   void keepNews(bool keeps) { options.keepsNews = keeps; }
   VirtualClock& gameTime() { return clock; }

@@ -59,13 +59,13 @@ void GameDriver::dragTile(GridCell from, GridCell to) {
   // The move after the one that leaves the dead zone takes hold, so it must still be on the building.
   const Point gripped = start + Point{0, kDeadZoneStep};
   const Point end = gripped + acrossTiles(toPoint(to) - toPoint(from) + kIntoTile);
-  input.press(start);
+  handInput([&] { input.press(start); });
   for (const Point finger : {gripped, gripped + Point{0, 1}, end}) {
     frames(1);
-    input.move(finger);
+    handInput([&] { input.move(finger); });
   }
   play(kRestSeconds);
-  input.release(end);
+  handInput([&] { input.release(end); });
   frames(1);
 }
 

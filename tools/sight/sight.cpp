@@ -112,8 +112,9 @@ std::string sceneName() {
   return classOf(plain ? *scene.children().front() : scene);
 }
 
-std::vector<std::string> screensInSight() {
-  std::vector<std::string> screens{sceneName()};
+namespace {
+
+void addScreensWithin(const Node& root, std::vector<std::string>& screens) {
   const std::function<void(const Node&)> visit = [&](const Node& node) {
     if (!node.visible()) return;
     if (std::string name = classOf(node); name.starts_with("ui_") && name.ends_with("_t")) {
@@ -121,7 +122,20 @@ std::vector<std::string> screensInSight() {
     }
     for (const auto& child : node.children()) visit(*child);
   };
-  visit(engine().scene());
+  visit(root);
+}
+
+}  // namespace
+
+std::vector<std::string> screensInSight() {
+  std::vector<std::string> screens{sceneName()};
+  addScreensWithin(engine().scene(), screens);
+  return screens;
+}
+
+std::vector<std::string> screensWithin(const Node& root) {
+  std::vector<std::string> screens{classOf(root)};
+  addScreensWithin(root, screens);
   return screens;
 }
 

@@ -34,6 +34,8 @@ std::string sceneName();
 
 // The scene and the screens open on it, by class, back to front.
 std::vector<std::string> screensInSight();
+// This screen, by class, whatever its name, and then the screens in sight within it, back to front.
+std::vector<std::string> screensWithin(const Node& root);
 
 // One line of JSON: the scene, and its texts, buttons and edit boxes with their rectangles in the pixels of a shot.
 std::string describeScene();

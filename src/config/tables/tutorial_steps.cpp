@@ -4,6 +4,13 @@
 
 namespace stockade {
 
+bool isWildcard(const GuideSubject& subject) {
+  const int* number = std::get_if<int>(&subject);
+  return number && *number == kAnyGuideValue;
+}
+
+bool numberMatches(int wanted, std::optional<int> given) { return wanted == kAnyGuideValue || given == wanted; }
+
 static void decode(const Json& json, GuideSubject& subject) {
   subject = json.kind == Json::Kind::Text ? GuideSubject(json.text) : GuideSubject(decoded<int>(json));
 }

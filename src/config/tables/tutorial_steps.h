@@ -22,6 +22,12 @@ inline constexpr int kStewardsGiftGold = 600;
 // What an event is about: an id, or the name of a button or screen.
 using GuideSubject = std::variant<int, std::string>;
 
+// In the rules of the guides, a number or a subject of -1 takes any.
+inline constexpr int kAnyGuideValue = -1;
+bool isWildcard(const GuideSubject& subject);
+// The same number, or any; an absent number never equals one.
+bool numberMatches(int wanted, std::optional<int> given);
+
 // A second event that a step accepts.
 struct GuideShortcut {
   GuideEvent guide_type{};

@@ -23,6 +23,11 @@ std::string formatLocalTime(std::int64_t time, const char* pattern) {
   return {text.data(), std::strftime(text.data(), text.size(), pattern, &fields)};
 }
 
+int localDay(std::int64_t time) {
+  constexpr std::int64_t kSecondsPerDay = 86400;
+  return static_cast<int>((time + gameClock().utcOffset(time)) / kSecondsPerDay);
+}
+
 namespace tools {
 namespace {
 

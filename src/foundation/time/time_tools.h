@@ -14,6 +14,9 @@ namespace stockade {
 std::tm localTime(std::int64_t time);
 // The same through a strftime pattern.
 std::string formatLocalTime(std::int64_t time, const char* pattern);
+// The number of the day of a moment in the game clock's time zone, day 0 being the one of the epoch. Daily counts
+// start afresh when it changes.
+int localDay(std::int64_t time);
 
 namespace tools {
 

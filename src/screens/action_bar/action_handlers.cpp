@@ -9,6 +9,7 @@
 #include "session/listeners/tutorial.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/player/rewards.h"
 #include "session/village/building_requests.h"
 #include "session/village/heroes.h"
 #include "session/village/repairs.h"
@@ -22,6 +23,7 @@
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
+#include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_shop.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/navigation/to_village.h"
@@ -30,13 +32,6 @@ namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
-
-// The bar makes way for the screen, and comes back when it closes.
-Node* openOverBar(const auto& destination) {
-  Node* screen = openScreen(destination);
-  if (screen) setObjAttrBtnHide(true);
-  return screen;
-}
 
 // After OK the bar stays away. A building that has gone meanwhile is left alone.
 ui_okCancelLayer_t& confirm(obj_t& obj, std::string title, std::string content, std::function<void(obj_t&)> act) {
@@ -125,10 +120,8 @@ void objResearchLayer(obj_t& obj) {
 }
 
 std::string resourceName(CostType type) {
-  return text(type == COST_GOLD         ? "ui_buy_tips_gold"
-              : type == COST_ELIXIR     ? "ui_buy_tips_elixir"
-              : type == COST_DARKELIXIR ? "ui_buy_tips_dark_elixir"
-                                        : "ui_buy_tips_gem");
+  const bool stored = type == COST_GOLD || type == COST_ELIXIR || type == COST_DARKELIXIR;
+  return stored ? storedResourceWord(type) : text("ui_buy_tips_gem");
 }
 
 void sellDes(obj_t& obj) {
@@ -155,7 +148,7 @@ void objCancelRemove(obj_t& obj) {
 bool canPayForRevival() {
   const OwnHeroListener* hero = restingHero();
   if (!hero || g_mainPlayer.hasEnoughResource(COST_GEMS, hero->GetRestNowCost())) return true;
-  const auto openShop = [] { openOverBar(to::Shop{.onClose = [] { setObjAttrBtnHide(false); }}); };
+  const auto openShop = [] { openOverBar(to::Shop{.onClose = onCloseWindow}); };
   openLayer<ui_okCancelLayer_t>(
       Question{.title = text("attentionTitle"), .content = text("tipBuyGem"), .onOk = openShop});
   return false;

@@ -2,6 +2,7 @@
 
 #include "config/pictures.h"
 #include "foundation/text/text_format.h"
+#include "foundation/text/text_tools.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/controls/avatar.h"
 #include "widgets/controls/spinner.h"
@@ -29,12 +30,6 @@ const Route<to::PlayerProfile> kPlayerProfile([](const to::PlayerProfile& to) {
   gamesvr::moreInfoHero(to.playerId);
   return screen;
 });
-
-std::string trimmed(std::string text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -182,10 +177,10 @@ void ui_moreInfo_layer::showDetails(Node& page) {
       text("ui_moreInfo_CombatRank") + rank,
       std::string(kDividerLength, '_'),
       text("ui_building_info_attr_army_hitpoint", profile.hp),
-      trimmed(text("ui_hero_attribute_damageSpeed")) + ":" + groupedDigits(profile.attack_speed),
+      std::string(trimmed(text("ui_hero_attribute_damageSpeed"))) + ":" + groupedDigits(profile.attack_speed),
       text("ui_building_info_attr_damage_second", profile.attack_value),
       text("ui_magic_info_move_speed") + groupedDigits(profile.move_speed),
-      trimmed(text("ui_hero_attribute_defenseValue")) + ": " + groupedDigits(profile.defence_value)};
+      std::string(trimmed(text("ui_hero_attribute_defenseValue"))) + ": " + groupedDigits(profile.defence_value)};
   const Ref<Node> panel = make<Node>(kDetails, anchor::kCenter);
   panel->add(nineSlice("more_equipmentbg.png", kDetails), kDetails.center());
   const double columnWidth = kDetails.width / 2 - 24;

@@ -25,14 +25,6 @@ constexpr double kLabelSize = 18;
 constexpr std::string_view kArrowFrame = "home_icon_2/guide_arrow_down.png";
 constexpr std::string_view kHandFrame = "guide_hand.png";
 
-// The screen that a place belongs to, or the place itself when it lies on none.
-Node& screenHolding(Node& place) {
-  for (Node* node = &place; node; node = node->parent()) {
-    if (dynamic_cast<layer_base_t*>(node)) return *node;
-  }
-  return place;
-}
-
 // How far an arrow that stands at `begin` in its parent must go sideways to stand whole on the board.
 double shiftOntoBoard(const Node& arrow, Point begin) {
   constexpr double kMargin = 4;
@@ -86,7 +78,7 @@ bool TargetGuideView::showArrow(const TargetGuideArrow& place, std::optional<int
   } else {
     // A hand shows a drag from its place to another part of the screen, across whatever lies between: it is drawn
     // over the whole screen, and its way is in the board's points, whatever the scale of its place.
-    Node& above = screenHolding(*parent);
+    Node& above = screenAround(*parent);
     const Point from = parent->toWorld(middle);
     const Point begin = above.toLocal(from + beginOffset);
     const Point end = above.toLocal(from + endOffset);

@@ -38,6 +38,7 @@
 #include "village/presentation/game_character.h"
 #include "village/view_model/vm_base.h"
 #include "widgets/bases/home_hud.h"
+#include "widgets/bases/layer_base.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/controls/theme.h"
 #include "widgets/dialogs/sure_dialog.h"
@@ -88,14 +89,6 @@ Rect panelAround(const Node& pointed, const Node* skipped = nullptr) {
 }
 
 Rect captionBoxOf(const Node& arrow) { return panelAround(*arrow.parent(), &arrow); }
-
-// The screen that holds a node, or the node itself when no screen does.
-Node& screenAround(Node& node) {
-  for (Node* up = &node; up; up = up->parent()) {
-    if (dynamic_cast<layer_base_t*>(up)) return *up;
-  }
-  return node;
-}
 
 obj_t* buildingOfType(int subType, std::optional<ObjectState> state = {}) {
   land_t* land = land_t::current();

@@ -13,6 +13,7 @@
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
+#include "session/player/rewards.h"
 #include "session/stored_records.h"
 
 namespace stockade {
@@ -74,23 +75,13 @@ void markHelpMessagesRead() {
   LocalStorage::localStorageSetItem(kLastReadKey, static_cast<double>(global::LastReadFriendMsgTime));
 }
 
-namespace {
-
-std::string resourceName(int resourceType) {
-  if (resourceType == COST_GOLD) return text("ui_buy_tips_gold");
-  if (resourceType == COST_ELIXIR) return text("ui_buy_tips_elixir");
-  return text("ui_buy_tips_dark_elixir");
-}
-
-}  // namespace
-
 std::vector<FriendMessageRow> friendMessageRows() {
   if (global::g_FriendHelpMsgList.empty()) updateFriendHelpMsgLocalStroage();
   if (global::g_FriendInviteMsgList.empty()) updateFriendInviteMsgLocalStroage();
   std::vector<FriendMessageRow> rows;
   for (const FriendHelpMsg& help : global::g_FriendHelpMsgList) {
     std::string info = help.helpType == HELP_FRIEND_TYPE_COLLECT
-                           ? text("friend_help_collect_msg", help.resourceNum, resourceName(help.resourceType))
+                           ? text("friend_help_collect_msg", help.resourceNum, storedResourceWord(help.resourceType))
                            : text("friend_help_remove_msg", help.expNum, help.gemNum);
     rows.push_back({help.playerId, help.playerName, help.timestamp, std::move(info), true});
   }

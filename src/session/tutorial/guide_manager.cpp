@@ -52,11 +52,6 @@ constexpr int kShownAchievementGroup = 103;
 constexpr std::string_view kResearchPress = "OBJ_ATTR_110";
 constexpr std::string_view kAchievementsWindow = "UI_ACHIEVE";
 
-bool isWildcard(const GuideSubject& subject) {
-  const int* number = std::get_if<int>(&subject);
-  return number && *number == -1;
-}
-
 // A step without a sub-type takes only reports without one; -1 takes any.
 bool subjectMatches(const std::optional<GuideSubject>& wanted, const std::optional<GuideSubject>& given) {
   if (!wanted) return !given;
@@ -67,14 +62,11 @@ bool passesThrough(const GuideStepRow& step, const std::optional<GuideSubject>& 
   return subject && std::ranges::find(step.pass_type, *subject) != step.pass_type.end();
 }
 
-// A count of -1 takes any; an absent count never equals a number.
-bool countMatches(int wanted, std::optional<int> given) { return wanted == -1 || (given && *given == wanted); }
-
 bool shortcutTaken(const GuideStepRow& step, const GuideReport& report) {
   if (!step.skip_to || step.skip_to->guide_type != report.event) return false;
   if (!report.subject || !subjectMatches(step.skip_to->type, report.subject)) return false;
   const std::optional<int> wanted = step.skip_to->count;
-  return !wanted || *wanted == -1 || wanted == report.count;
+  return !wanted || numberMatches(*wanted, report.count);
 }
 
 }  // namespace
@@ -192,7 +184,7 @@ bool GuideManager::Achieve(const GuideReport& report) {
 
   const GuideStepRow& step = *step_;
   const bool matches = step.guide_type == report.event && subjectMatches(step.type, report.subject) &&
-                       countMatches(step.count, report.count);
+                       numberMatches(step.count, report.count);
   std::optional<int> nextId;
   if (matches) {
     nextId = step.next_id;

@@ -29,11 +29,6 @@ bool isOwnType(const GuideSubject& subject) {
   return name && *name == kGuideOwnType;
 }
 
-bool isAny(const GuideSubject& subject) {
-  const int* number = std::get_if<int>(&subject);
-  return number && *number == -1;
-}
-
 bool sameNumber(const GuideSubject& subject, std::optional<int> value) {
   const int* number = std::get_if<int>(&subject);
   return number && value && *number == *value;
@@ -111,7 +106,7 @@ void TargetGuide::setFinishAction(std::function<void()> action) {
 
 bool TargetGuide::allows(const GuideSubject& wanted, std::optional<int> type) const {
   if (isOwnType(wanted)) return type_ == -1 || (type && type == type_);
-  return isAny(wanted) || sameNumber(wanted, type);
+  return isWildcard(wanted) || sameNumber(wanted, type);
 }
 
 bool TargetGuide::matches(const TargetGuideStep& step, const TargetGuideReport& report) const {
@@ -119,10 +114,10 @@ bool TargetGuide::matches(const TargetGuideStep& step, const TargetGuideReport& 
 }
 
 bool TargetGuide::ruleMatches(const TargetGuideRule& rule, const TargetGuideReport& report) const {
-  const auto fits = [](int wanted, std::optional<int> given) { return wanted == -1 || given == wanted; };
-  const bool subTypeFits = isAny(rule.subType) || sameNumber(rule.subType, report.subType) ||
+  const bool subTypeFits = isWildcard(rule.subType) || sameNumber(rule.subType, report.subType) ||
                            (isOwnType(rule.subType) && report.subType && report.subType == type_);
-  return fits(rule.event, static_cast<int>(report.event)) && fits(rule.type, report.type) && subTypeFits;
+  return numberMatches(rule.event, static_cast<int>(report.event)) && numberMatches(rule.type, report.type) &&
+         subTypeFits;
 }
 
 void TargetGuide::achieve(const TargetGuideReport& report) {

@@ -30,6 +30,13 @@ Node* layer_base_t::exposed(std::string_view name) const {
   return found == exposed_.end() ? nullptr : found->second.get();
 }
 
+Node& screenAround(Node& node) {
+  for (Node* up = &node; up; up = up->parent()) {
+    if (dynamic_cast<layer_base_t*>(up)) return *up;
+  }
+  return node;
+}
+
 void CUILayerBase::startCountDownWithStartTime(int seconds, std::function<void(int)> ticked) {
   secondsLeft_ = seconds;
   stopCountDownIfExist();

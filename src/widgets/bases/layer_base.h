@@ -54,6 +54,9 @@ class layer_base_t : public Node {
   std::map<std::string, Weak<Node>, std::less<>> exposed_;
 };
 
+// The screen that holds a node: the nearest layer at or above it, or the node itself when none is.
+Node& screenAround(Node& node);
+
 // A widget with a count-down of whole seconds, which runs on below 0 and ends with the widget.
 class CUILayerBase : public layer_base_t {
  public:
