@@ -171,6 +171,7 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
   state.counters["frame_ms"] = {frame, benchmark::Counter::kAvgIterations};
   state.counters["bare_ms"] = {bare, benchmark::Counter::kAvgIterations};
   state.counters["p99_ms"] = percentile(frames, 0.99);
+  state.counters["own_p50_ms"] = percentile(ownFrames, 0.5);
   state.counters["own_p99_ms"] = percentile(ownFrames, 0.99);
   state.counters["own_worst_ms"] = percentile(ownFrames, 1);
   state.counters["own_worst_on_core_ms"] = percentile(ownFramesOnCore, 1);

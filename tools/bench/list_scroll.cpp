@@ -73,6 +73,7 @@ void scrollDownAndBack(GameDriver& game, TableView& table, ScrollFigures& figure
 
 void ScrollFigures::report(benchmark::State& state) const {
   state.counters["scroll_own_ms"] = own / std::max(frames, 1);
+  state.counters["scroll_own_p50_ms"] = percentile(ownFrames, 0.5);
   state.counters["scroll_worst_own_ms"] = percentile(ownFrames, 1);
   state.counters["scroll_own_p99_ms"] = percentile(ownFrames, 0.99);
   state.counters["scroll_worst_own_on_core_ms"] = percentile(ownFramesOnCore, 1);
