@@ -104,48 +104,6 @@ TEST_F(TextTest, ALabelLooksTheSameAfterTheGlyphPagesStartAfresh) {
   EXPECT_TRUE(after.pixels == before.pixels);
 }
 
-// Lines just below a list's view have their glyphs made a few a frame before they scroll in, so that a line of new
-// characters does not make them all in the frame that shows it; and they look as if made then.
-TEST_F(TextTest, GlyphsOfLinesAboutToScrollInAreMadeAheadAFewAFrame) {
-  constexpr double kLine = 25;  // A text of 20 takes about this much a line.
-  auto& view = scene().add<ScrollView>(Size{200, 100}, Size{200, 12 * kLine}, Axis::Vertical);
-  // Twelve lines of letters that come only once: those of the first four show, of the next four come soon and of the
-  // last four come too late to make ahead.
-  const std::u32string letters = U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789#$%&";
-  std::u32string text;
-  for (int line = 0; line < 12; ++line) text += letters.substr(line * 5, 5) + (line < 11 ? U"\n" : U"");
-  const Label& label = view.content().add(make<Label>(encodeUtf8(text), TextStyle{.size = 20}),
-                                          {0, view.content().height()}, anchor::kTopLeft);
-  Fonts& fonts = engine().fonts();
-  Typeface& face = *label.layout().characters.front().glyph.typeface;
-  const auto made = [&](int line) {
-    int count = 0;
-    for (const char32_t letter : letters.substr(line * 5, 5)) count += fonts.holds(face, letter, 20, false);
-    return count;
-  };
-
-  engine().shot();
-  ASSERT_EQ(made(0), 5);
-  const int soonAtFirst = made(6) + made(7);
-  EXPECT_GT(soonAtFirst, 0);
-  EXPECT_LT(soonAtFirst, 10) << "all were made in one frame";
-  for (int frame = 0; frame < 10; ++frame) engine().shot();
-  EXPECT_EQ(made(6) + made(7), 10);
-  EXPECT_EQ(made(11), 0);
-
-  view.setOffset(view.offset() + Point{0, 4 * kLine});
-  const Image ahead = engine().shot();
-  const int generation = fonts.generation();
-  constexpr int kHuge = 500;  // A few of these fill a page, and the pages start afresh.
-  for (char32_t character = U'A'; character <= U'Z'; ++character) {
-    fonts.image(face, character, kHuge, false);
-    fonts.image(face, character, kHuge, true);
-  }
-  const Image atOnce = engine().shot();
-  EXPECT_NE(fonts.generation(), generation) << "the pages were not started afresh";
-  EXPECT_TRUE(atOnce.pixels == ahead.pixels);
-}
-
 TEST_F(TextTest, AnEditBoxEditsByCharactersUpToItsLimit) {
   focusedBox({.maxLength = 4});
   input().compose("mu");

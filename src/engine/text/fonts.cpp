@@ -20,9 +20,6 @@ constexpr const char* kStandardFont = "Noto Sans CJK SC:bold";
 constexpr int kMeasuringSize = 1000;
 constexpr int kPageSide = 1024;
 constexpr std::size_t kMostPages = 6;
-// At some 20 to 50 microseconds a glyph, a frame spends at most about a sixth of a millisecond on glyphs ahead of
-// sight.
-constexpr int kAheadPerFrame = 4;
 
 struct FontFile {
   std::string path;
@@ -198,19 +195,6 @@ const GlyphImage& Fonts::image(Typeface& typeface, char32_t character, int size,
   return found->second = place(ink.image, ink.offset);
 }
 
-const GlyphImage* Fonts::imageAhead(Typeface& typeface, char32_t character, int size, bool outline) {
-  if (const auto found = images_.find({character, size, outline, &typeface}); found != images_.end()) {
-    return &found->second;
-  }
-  if (aheadLeft_ <= 0) return nullptr;
-  --aheadLeft_;
-  return &image(typeface, character, size, outline);
-}
-
-bool Fonts::holds(const Typeface& typeface, char32_t character, int size, bool outline) const {
-  return images_.contains({character, size, outline, &typeface});
-}
-
 GlyphImage Fonts::place(const Image& ink, Point offset) {
   // A clear pixel all round lets the edges of scaled text fade out.
   const int width = ink.width + 2;
@@ -235,7 +219,6 @@ GlyphImage Fonts::place(const Image& ink, Point offset) {
 }
 
 void Fonts::trim() {
-  aheadLeft_ = kAheadPerFrame;
   if (pages_.size() <= kMostPages) return;
   images_.clear();
   pages_.clear();

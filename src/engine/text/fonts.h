@@ -46,14 +46,7 @@ class Fonts {
   const Glyph& glyph(Font& font, char32_t character);
   // The glyph at a size in pixels, or the shape of its outline. Good until the next call of trim.
   const GlyphImage& image(Typeface& typeface, char32_t character, int size, bool outline);
-  // The same for a glyph that is not in sight yet but may come into it, such as the next lines of a list: null when
-  // it has not been rasterised and this frame has rasterised as many ahead as it may. Rasterising a glyph for the
-  // first time is the dearest part of drawing text, and a line that scrolls in brings many at once.
-  const GlyphImage* imageAhead(Typeface& typeface, char32_t character, int size, bool outline);
-  // Whether the glyph has been rasterised.
-  bool holds(const Typeface& typeface, char32_t character, int size, bool outline) const;
-  // Starts the pages afresh once they have piled up, and lets the frame rasterise a few glyphs ahead. Called between
-  // frames.
+  // Starts the pages afresh once they have piled up. Called between frames.
   void trim();
   // Changes whenever the images given before are gone: at a trim that starts afresh, and with other fonts.
   int generation() const { return generation_; }
@@ -86,7 +79,6 @@ class Fonts {
   int shelfY_ = 0;
   int shelfHeight_ = 0;
   int generation_;
-  int aheadLeft_ = 0;  // Glyphs that this frame may still rasterise ahead of sight.
 };
 
 }  // namespace stockade

@@ -55,9 +55,6 @@ std::string cutToLines(std::string_view text, const TextStyle& style) {
   return startOf(fits);
 }
 
-// How far beyond the clip, in its own width and height, text counts as coming into sight soon.
-constexpr double kSoonReach = 0.5;
-
 int rasterSizeFor(double pixels) {
   const double size = pixels <= kFineSizes ? std::round(pixels) : std::ceil(pixels / kCoarseStep) * kCoarseStep;
   return static_cast<int>(std::min(size, kLargestRaster));
@@ -76,9 +73,6 @@ void drawTypeset(Canvas& canvas, const TextLayout& layout, const Transform& toPi
   const double shrink = layout.textSize / raster;
   const Rect& clip = canvas.clip();
   const Rect reach{clip.x - 2 * pixels, clip.y - 2 * pixels, clip.width + 4 * pixels, clip.height + 4 * pixels};
-  // Characters a little further out may come into sight soon: a few of their glyphs are made ready each frame.
-  const Rect soon{reach.x - kSoonReach * clip.width, reach.y - kSoonReach * clip.height,
-                  reach.width + 2 * kSoonReach * clip.width, reach.height + 2 * kSoonReach * clip.height};
 
   Fonts& fonts = engine().fonts();
   TextLayout::Inked& inked = layout.inked;
@@ -90,13 +84,7 @@ void drawTypeset(Canvas& canvas, const TextLayout& layout, const Transform& toPi
   for (std::size_t i = 0; i < layout.characters.size(); ++i) {
     const TextLayout::Character& character = layout.characters[i];
     const Point pen = toPixels.apply(character.at + Point{0, TextLayout::kBaseline * layout.textSize});
-    if (!character.glyph.typeface) continue;
-    if (!reach.contains(pen)) {
-      if (!images[i] && soon.contains(pen)) {
-        images[i] = fonts.imageAhead(*character.glyph.typeface, character.code, raster, outline);
-      }
-      continue;
-    }
+    if (!character.glyph.typeface || !reach.contains(pen)) continue;
     if (!images[i]) images[i] = &fonts.image(*character.glyph.typeface, character.code, raster, outline);
     const GlyphImage& image = *images[i];
     if (!image.texture) continue;
