@@ -10,26 +10,36 @@ void CMessagePort::setHandler(MessageType type, std::function<void(const void*)>
 }
 
 void CMessageDispatcher::AddPort(const CMessagePort& port) {
-  Routes routes = routes_ ? *routes_ : Routes{};
+  Routes routes = table_ ? table_->routes : Routes{};
   std::erase_if(routes, [&](const auto& route) { return route.port == &port; });
   const auto place =
       std::ranges::find_if(routes, [&](const auto& route) { return route.port->ComponentId > port.ComponentId; });
   routes.insert(place, port.routes_.begin(), port.routes_.end());
-  routes_ = std::make_shared<const Routes>(std::move(routes));
+  replace(std::move(routes));
 }
 
 void CMessageDispatcher::RemovePort(const CMessagePort& port) {
-  if (!routes_) return;
-  Routes routes = *routes_;
+  if (!table_) return;
+  Routes routes = table_->routes;
   std::erase_if(routes, [&](const auto& route) { return route.port == &port; });
-  routes_ = std::make_shared<const Routes>(std::move(routes));
+  replace(std::move(routes));
+}
+
+void CMessageDispatcher::replace(Routes routes) {
+  auto table = std::make_shared<Table>();
+  table->types.reserve(routes.size());
+  for (const auto& route : routes) table->types.push_back(route.type);
+  table->routes = std::move(routes);
+  table_ = std::move(table);
 }
 
 void CMessageDispatcher::deliver(CMessagePort::MessageType type, const void* message) const {
-  const auto routes = routes_;
-  if (!routes) return;
-  for (const auto& route : *routes) {
-    if (route.type == type) route.handler(message);
+  const auto table = table_;
+  if (!table) return;
+  const auto first = table->types.begin();
+  const auto end = table->types.end();
+  for (auto each = std::find(first, end, type); each != end; each = std::find(each + 1, end, type)) {
+    table->routes[each - first].handler(message);
   }
 }
 

@@ -75,11 +75,18 @@ class CMessageDispatcher {
 
  private:
   using Routes = std::vector<CMessagePort::Route>;
+  // The routes sorted by port id, with their types apart, so that a delivery looks for its own in a few lines of
+  // memory rather than in every handler's.
+  struct Table {
+    std::vector<CMessagePort::MessageType> types;  // Of the route in the same place.
+    Routes routes;
+  };
 
   void deliver(CMessagePort::MessageType type, const void* message) const;
+  void replace(Routes routes);
 
-  // Sorted by port id. Replaced rather than edited, so a delivery keeps the ports it began with.
-  std::shared_ptr<const Routes> routes_;
+  // Replaced rather than edited, so a delivery keeps the ports it began with.
+  std::shared_ptr<const Table> table_;
 };
 
 }  // namespace stockade

@@ -37,7 +37,7 @@ inline int RouteFinder::wallCost(GridCell cell, const Question& question) const 
 int RouteFinder::estimateFrom(GridCell cell) const { return octile(gapsByColumn_[cell.x], gapsByRow_[cell.y]); }
 
 inline void RouteFinder::open(int index, GridCell cell, int cost, int parent) {
-  nodes_[index] = {openMark_, cost};
+  nodes_[index] = Node::opened(openMark_, cost);
   parents_[index] = parent;
   const std::size_t total = (cost + estimateFrom(cell) - leastCost_) >> totalShift_;
   if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
@@ -52,8 +52,8 @@ void RouteFinder::openGoalBox(const std::vector<int>& openings, const Question& 
   const bool wallsWeigh = question.rules.wallsWeigh;
   const GridCell startTile = tileOfCell(question.start);
   const std::uint32_t openMark = openMark_;
-  const int* const octiles = octilesToCell_;
-  const int octileStride = octileStride_;
+  const std::uint16_t* const octiles = octilesToCell_;
+  const int* const octileOffsets = octileOffsets_.data();
   const int leastCost = leastCost_;
   const int totalShift = totalShift_;
   Node* const nodes = nodes_.data();
@@ -65,9 +65,9 @@ void RouteFinder::openGoalBox(const std::vector<int>& openings, const Question& 
     const GridCell cell = cellOf_[index];
     // The box lies inside the layer, and the wall on which the walker stands already is not in its way.
     const int cost = wallsWeigh && tileOfCell(cell) != startTile ? weights[index] : 0;
-    nodes[index] = {openMark, cost};
+    nodes[index] = Node::opened(openMark, cost);
     parents[index] = kNone;
-    const std::size_t total = (cost + octiles[cell.y * octileStride + cell.x] - leastCost) >> totalShift;
+    const std::size_t total = (cost + octiles[octileOffsets[index]] - leastCost) >> totalShift;
     if (total >= newestByTotal_.size()) newestByTotal_.resize(2 * total + 1, kNone);
     totalsInUse = std::max(totalsInUse, total + 1);
     int& newest = newestByTotal_[total];
@@ -115,14 +115,15 @@ bool RouteFinder::solve(const Question& question, int bound, CellRoute& route) {
     const int reached = search<false>(question, bounded ? bound : kNoBound);
     if (reached == kGaveUp) return false;
     if (reached == layer_.indexOf(start)) {
-      trace(reached, question, false, route);
+      trace(reached, reachedCost_, question, false, route);
       return true;
     }
   }
 
   beginSearch(goalBox, goalBox.estimateFrom(start));
   open(layer_.indexOf(start), start, 0, kNone);
-  trace(search<true>(question), question, true, route);
+  const int reached = search<true>(question);
+  trace(reached, reachedCost_, question, true, route);
   std::ranges::reverse(route.cells);
   if (route.firstWall) route.firstWall = route.cells.size() - 1 - *route.firstWall;
   return true;
@@ -180,11 +181,11 @@ CellBox RouteFinder::measureGoalBox(Point goal, Rules rules) const {
 }
 
 void RouteFinder::beginSearch(CellBox destination, int leastCost) {
-  openMark_ += 2;
+  ++openMark_;
   if (openMark_ == 0) {
     // After four thousand million searches the marks come round again, and no old one may pass for new.
     std::ranges::fill(nodes_, Node{});
-    openMark_ = 2;
+    openMark_ = 1;
   }
   // The gaps along each axis, for every column and row that a search can reach, the rim of outside cells included.
   if (destination.low == destination.high) {
@@ -243,12 +244,12 @@ int RouteFinder::searchBy(const Question& question, int bound) {
   const std::size_t greatestRise =
       (2 * kDiagonalCost + std::max(layer_.heaviestWeight(), kInsideBlockCost) + kTotalsInStack - 1) >> kTotalShift;
   const std::uint32_t openMark = openMark_;
-  const std::uint32_t closedMark = openMark_ + 1;
   const int* const columnGaps = gapsByColumn_;
   const int* const rowGaps = gapsByRow_;
   // A search from the goal box heads for the walker's one cell.
-  const int* const octilesToCell = octilesToCell_;
+  const std::uint16_t* const octilesToCell = octilesToCell_;
   const int octileStride = octileStride_;
+  const int* const octileOffsets = octileOffsets_.data();
   const CellLayer::Marks* const marksOf = layer_.allMarks();
   const CellLayer::Steps* const stepsOf = layer_.allSteps(avoided);
   const int* const weights = layer_.allWeights();
@@ -257,6 +258,7 @@ int RouteFinder::searchBy(const Question& question, int bound) {
   const GridCell* const cellOf = cellOf_.data();
   int nearestIndex = kNone;
   int nearestEstimate = std::numeric_limits<int>::max();
+  int nearestCost = 0;
 
   // Locals, so that the stores into the open list do not make the compiler read them again.
   std::size_t totalsInUse = totalsInUse_;
@@ -277,18 +279,19 @@ int RouteFinder::searchBy(const Question& question, int bound) {
     const OpenEntry here = entries[newest[total]];
     newest[total] = here.next;
     Node& node = nodes[here.index];
-    if (node.mark == closedMark) continue;
-    node.mark = closedMark;
-
-    const int costSoFar = node.cost;
+    if (node.isClosed()) continue;
+    const int costSoFar = node.cost();
+    node = Node::closed(openMark);
     const int estimate = leastCost + (static_cast<int>(total) << kTotalShift) - costSoFar;
     if (estimate == 0) {
       reached = here.index;
+      reachedCost_ = costSoFar;
       break;
     }
     if (kFromWalker && estimate < nearestEstimate) {
       nearestIndex = here.index;
       nearestEstimate = estimate;
+      nearestCost = costSoFar;
     }
 
     // Room for every entry that this cell can open, so that opening one need not look.
@@ -308,18 +311,17 @@ int RouteFinder::searchBy(const Question& question, int bound) {
     } else if (!steps.measured) [[unlikely]] {
       steps = layer_.stepsAt(here.index, avoided);
     }
-    const GridCell cell = cellOf[here.index];
+    // A walker's own search counts its estimates by columns and rows; one from the goal box looks them up.
+    const GridCell cell = kFromWalker ? cellOf[here.index] : GridCell{};
     const int* const columnGapsHere = columnGaps + cell.x;
     const int* const rowGapsHere = rowGaps + cell.y;
-    const int* const octilesHere = kFromWalker ? nullptr : octilesToCell + cell.y * octileStride + cell.x;
+    const std::uint16_t* const octilesHere = kFromWalker ? nullptr : octilesToCell + octileOffsets[here.index];
     const int totalSoFar = costSoFar - leastCost;
     // The neighbours are addressed from this cell's own node.
     Node* const nodesHere = nodes + here.index;
     const auto step = [&](auto anyMarked, int offset, int dx, int dy, std::uint8_t bit, int stepCost)
         __attribute__((always_inline)) {
       Node& next = nodesHere[offset];
-      // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already.
-      if (next.mark == closedMark) return;
       const int index = here.index + offset;
       int rise = stepCost;
       if (anyMarked && (steps.marked & bit) != 0) [[unlikely]] {
@@ -328,8 +330,11 @@ int RouteFinder::searchBy(const Question& question, int bound) {
         rise += inBlock ? kInsideBlockCost : wallsWeigh && tileOfCell(cellOf[index]) != startTile ? weights[index] : 0;
       }
       const int cost = costSoFar + rise;
-      if (next.mark == openMark && cost >= next.cost) return;
-      next = {openMark, cost};
+      // The estimate never falls by more than a step costs, so a closed cell has its cheapest cost already. One test
+      // turns away both it and an open cell that is reached no cheaper.
+      const Node reaching = Node::opened(openMark, cost);
+      if (reaching.key >= next.key) return;
+      next = reaching;
       parents[index] = here.index;
       const int estimate =
           kFromWalker ? octile(columnGapsHere[dx], rowGapsHere[dy]) : octilesHere[dy * octileStride + dx];
@@ -343,7 +348,13 @@ int RouteFinder::searchBy(const Question& question, int bound) {
           __attribute__((always_inline)) {
         step(std::false_type{}, offset, dx, dy, bit, stepCost);
       };
-      forEachStep(steps.open, stride, 0, plainStep);
+      // In the open field every step is free, and then none is tested.
+      constexpr std::uint8_t kEveryStep = (1 << kCellSteps.size()) - 1;
+      if (steps.open == kEveryStep) {
+        forEachStep(kEveryStep, stride, 0, plainStep);
+      } else {
+        forEachStep(steps.open, stride, 0, plainStep);
+      }
     } else {
       const auto markedStep = [&](int offset, int dx, int dy, std::uint8_t bit, int stepCost)
           __attribute__((always_inline)) {
@@ -355,16 +366,17 @@ int RouteFinder::searchBy(const Question& question, int bound) {
   totalsInUse_ = totalsInUse;
   drainedTotals_ = total;
   openCount_ = openCount;
+  if (reached == kNone) reachedCost_ = nearestCost;
   return reached == kNone ? nearestIndex : reached;
 }
 
 // The cells from this one back to where the search began, and the first wall in the walker's way: the last one met
 // when the route runs backwards.
-void RouteFinder::trace(int index, const Question& question, bool backwards, CellRoute& route) const {
+void RouteFinder::trace(int index, int cost, const Question& question, bool backwards, CellRoute& route) const {
   const int* const weights = layer_.allWeights();
   const bool wallsWeigh = question.rules.wallsWeigh;
   const GridCell startTile = tileOfCell(question.start);
-  route.cost = nodes_[index].cost;
+  route.cost = cost;
   route.cells.clear();
   route.firstWall.reset();
   for (; index != kNone; index = parents_[index]) {

@@ -42,6 +42,7 @@ class RouteFinder {
         nodes_(layer.indexCount()),
         parents_(layer.indexCount()),
         cellOf_(layer.indexCount()),
+        octileOffsets_(layer.indexCount()),
         columnGaps_(layer.stride()),
         rowGaps_(layer.indexCount() / layer.stride()),
         spans_(2 * std::max(columnGaps_.size(), rowGaps_.size()) + 1),
@@ -52,10 +53,14 @@ class RouteFinder {
     for (std::size_t i = 0; i < octiles_.size(); ++i) {
       const int column = static_cast<int>(i) % octileStride_ - static_cast<int>(columnGaps_.size());
       const int row = static_cast<int>(i) / octileStride_ - static_cast<int>(rowGaps_.size());
-      octiles_[i] = kStraightCost * std::max(std::abs(column), std::abs(row)) +
-                    (kDiagonalCost - kStraightCost) * std::min(std::abs(column), std::abs(row));
+      octiles_[i] =
+          static_cast<std::uint16_t>(kStraightCost * std::max(std::abs(column), std::abs(row)) +
+                                     (kDiagonalCost - kStraightCost) * std::min(std::abs(column), std::abs(row)));
     }
-    for (int index = 0; index < layer.indexCount(); ++index) cellOf_[index] = layer.cellOf(index);
+    for (int index = 0; index < layer.indexCount(); ++index) {
+      cellOf_[index] = layer.cellOf(index);
+      octileOffsets_[index] = cellOf_[index].y * octileStride_ + cellOf_[index].x;
+    }
   }
 
   // A goal inside a block is reached from any side of that block. When the goal cannot be reached at all, the route
@@ -97,10 +102,21 @@ class RouteFinder {
     std::vector<int> openings;  // The indices of the cells in the box that a walker can stand on.
   };
 
-  // The parent of a node, which only tracing a route reads, is kept apart, so that a node takes eight bytes.
+  // The parent of a node, which only tracing a route reads, is kept apart, so that a node takes eight bytes. Its
+  // search's mark and its cost share one word, so that one comparison tells whether a step reaches it more cheaply
+  // than it was reached: the high half holds the mark counted down, so that a node of an earlier search weighs more
+  // than any of this one, and the low half one more than the cost, or nothing once the node is closed.
   struct Node {
-    std::uint32_t mark = 0;  // The search's open or closed mark; the cost and the parent hold only while it is one.
-    int cost = 0;
+    static constexpr std::uint64_t kUntouched = ~std::uint64_t{0};
+    std::uint64_t key = kUntouched;
+
+    static Node opened(std::uint32_t mark, int cost) {
+      return {std::uint64_t{~mark} << 32 | static_cast<std::uint32_t>(cost + 1)};
+    }
+    static Node closed(std::uint32_t mark) { return {std::uint64_t{~mark} << 32}; }
+    // Both hold only for a node of the present search.
+    bool isClosed() const { return static_cast<std::uint32_t>(key) == 0; }
+    int cost() const { return static_cast<int>(static_cast<std::uint32_t>(key)) - 1; }
   };
 
   struct OpenEntry {
@@ -126,13 +142,16 @@ class RouteFinder {
   template <bool kFromWalker, int kTotalShift>
   int searchBy(const Question& question, int bound);
   // Writes the cells from the start of the search to `index`, which the caller turns round for a walker's own.
-  void trace(int index, const Question& question, bool backwards, CellRoute& route) const;
+  void trace(int index, int cost, const Question& question, bool backwards, CellRoute& route) const;
 
   const CellLayer& layer_;
   std::vector<Node> nodes_;
   std::vector<int> parents_;
   std::vector<GridCell> cellOf_;  // By index, so that the open list need not carry the cells.
-  std::uint32_t openMark_ = 0;    // Each search has its own pair of marks: this one and the next, for closed.
+  // The place of each cell's column and row in the table of octiles below, by index.
+  std::vector<int> octileOffsets_;
+  std::uint32_t openMark_ = 0;  // Each search has its own mark, counted from 1.
+  int reachedCost_ = 0;         // Of the cell that the latest search answered.
   // How many columns or rows lie between each column or row and the destination, counted from the rim.
   std::vector<int> columnGaps_;
   std::vector<int> rowGaps_;
@@ -155,10 +174,12 @@ class RouteFinder {
   std::vector<OpenEntry> openEntries_;
   std::size_t openCount_ = 0;
   // What a way to a single cell costs at the least from each cell, one look instead of two gaps: the middle of the
-  // table lies no columns and rows away, and each row holds octileStride_ columns.
+  // table lies no columns and rows away, and each row holds octileStride_ columns. No cost in it reaches 65,536 on a
+  // layer of fewer than 2,000 columns and rows, and half the room keeps more of a search's other work in the cache.
   int octileStride_;
-  std::vector<int> octiles_;
-  const int* octilesToCell_ = nullptr;  // Of the present single-cell destination, by column and row from the layer.
+  std::vector<std::uint16_t> octiles_;
+  const std::uint16_t* octilesToCell_ =
+      nullptr;  // Of the present single-cell destination, by column and row from the layer.
   // A unit walks the way that it has just measured, and a crowd asks the same questions.
   std::array<Answer, 16> latest_;
   std::size_t nextAnswer_ = 0;
