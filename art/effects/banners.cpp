@@ -35,11 +35,11 @@ void brokenKeep(Canvas& canvas) {
   }
 }
 
-// `number` counts the pictures from 0 to 18; those after 10 show only when the hero gains experience.
+// `number` counts the pictures from 0 to 18; those after 10 show only when the hero gains experience. The star stands
+// alone: the pictures carry no words but the gain, so no empty banner is drawn under it.
 void hallFalls(Canvas& canvas, int number) {
   const double t = (number + 0.7) / 19;
   flourish(canvas, t, 0.24, 0.72, 150, kGold, [&] {
-    at(canvas, {0, 38}, [&] { ribbon(canvas, 128 * (0.4 + 0.6 * slowing(during(t, 0.05, 0.3))), 24, kRed); });
     at(canvas, {0, -8}, [&] { plumpStar(canvas, 88, kGold); });
     at(canvas, {0, -6}, [&] { brokenKeep(canvas); });
     at(canvas, {0, 92}, 0, popping(during(number, 10, 12.5)), [&] { caption(canvas, "+EXP", {}, 42, kMint); });

@@ -111,6 +111,46 @@ TEST_F(Shows, TipsFloatAboveTheBoxThatAsksForIt) {
   EXPECT_LT(find("Back")->worldBounds().y, kBoard.center().y + 200);
 }
 
+// A pop-up whose title lies where tips float keeps it in sight: tips that start before it comes, or after, float
+// under the title for as long as it shows, and take their usual course again once it has gone.
+TEST_F(Shows, TipsNeverCoverATitleInSight) {
+  constexpr int kFaint = 40;
+  for (const bool titleFirst : {true, false}) {
+    SCOPED_TRACE(titleFirst ? "the pop-up first" : "the tip first");
+    Window& popup =
+        scene().add(make<Window>(Size{520, 300}, "You got 3 x Plunder Crate", [] {}), kBoard.center(), anchor::kCenter);
+    Node& banner = scene().add(ribbon("Your VIP level is active", 400), kBoard.at(0.5, 0.8), anchor::kCenter);
+    popup.setVisible(titleFirst);
+    banner.setVisible(titleFirst);
+    // Enough of them that the newest pushes the older ones up past their usual course.
+    for (const char* tip : {"Covering", "<font color=#ffffff size=40px>Taller", "Pushing", "<font size=40px>Last"})
+      showColorTips(tip);
+    const double showsAt = engine().time() + (titleFirst ? 0 : 0.3);
+    // Once a title has come, its tips have a moment to glide under it.
+    const double clearFrom = showsAt + (titleFirst ? 0 : 0.3);
+    for (const double end = engine().time() + 8; engine().time() < end; frames(1)) {
+      if (engine().time() >= showsAt) {
+        popup.setVisible(true);
+        banner.setVisible(true);
+      }
+      if (engine().time() < clearFrom) continue;
+      for (const Ref<Node>& tip : onLayer()) {
+        if (tip->opacity() < kFaint) continue;
+        ASSERT_FALSE(tip->worldBounds().intersects(popup.title().worldBounds())) << "at " << engine().time() << " s";
+        ASSERT_FALSE(tip->worldBounds().intersects(banner.worldBounds())) << "at " << engine().time() << " s";
+      }
+    }
+    popup.remove();
+    banner.remove();
+    play(3);
+    showColorTips("Back");
+    play(0.1);
+    ASSERT_TRUE(find("Back"));
+    EXPECT_NEAR(find("Back")->worldBounds().y, kBoard.height * 0.65, 20);
+    play(3);
+  }
+}
+
 TEST_F(Shows, ATipThatFollowsAChangeOfSceneShowsOnTheNewOne) {
   showColorTips("old");
   ui_tips_layer_t::showTipsWithColor({{"stale"}}, 20);

@@ -97,6 +97,18 @@ TEST_F(Sight, FindsEachFlaw) {
          face.add(label("Much too long a caption"), face.size().center());
        },
        Kind::Overflow},
+      {"a row's words past the side of its list",
+       [](Node& at) {
+         at.add(make<TableView>(Size{200, 100},
+                                TableOptions{.count = 1,
+                                             .cellSize = {200, 50},
+                                             .fill =
+                                                 [](Node& cell, int) {
+                                                   cell.add(label("Far too long for its row"), {10, 25}, anchor::kLeft);
+                                                 }}),
+                {300, 300});
+       },
+       Kind::Overflow},
       {"two texts on each other",
        [](Node& at) {
          at.add(label("Gold"), {500, 400});

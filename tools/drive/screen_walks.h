@@ -69,6 +69,13 @@ inline Touch arenaGift() {
             game.tap(kArenaGiftAt);
           }};
 }
+// The button beside it that lists what each tier of ranks brings a day.
+inline Touch arenaDailyRewards() {
+  return {"the arena's daily rewards", false, [](GameDriver& game) {
+            game.play(2);
+            game.tap("info_button.png");
+          }};
+}
 // A payment through the store, as a player makes outside the game, of so many hundredths.
 inline Touch payment(int hundredths) {
   return {"a payment", false, [hundredths](GameDriver& game) { game.server().topUp(game.account(), hundredths); }};

@@ -70,6 +70,23 @@ const Node* holderOf(const Node& text) {
   return dynamic_cast<const Sprite*>(parent) && parent->width() >= 1 && parent->height() >= 1 ? parent : nullptr;
 }
 
+// The nearest node that cuts what it holds to its box, such as a list.
+const Node* clipperOf(const Node& text) {
+  for (const Node* at = text.parent(); at; at = at->parent()) {
+    if (at->clips()) return at;
+  }
+  return nullptr;
+}
+
+// Letters cut off at a side of the box that clips them, while the text stands in it: a row's words that run past its
+// list's edge. A row cut at the top or the bottom is only scrolled half out of sight.
+bool cutAtASide(const Rect& ink, const Node& text, const Node& clipper) {
+  const Rect box = clipper.worldBounds();
+  const double middle = text.worldBounds().center().x;
+  const bool standsIn = middle > box.x && middle < box.right() && ink.y < box.top() && ink.top() > box.y;
+  return standsIn && (ink.x < box.x - kSlack || ink.right() > box.right() + kSlack);
+}
+
 bool looksLikeKey(std::string_view text, const FlawRules& rules) {
   if (text.find_first_of(" \n") != std::string_view::npos) return false;
   if (text.starts_with("ui_") || text.starts_with("chat_msg_")) return true;
@@ -125,7 +142,9 @@ void lookAtTexts(const std::vector<Sighting>& seen, const FlawRules& rules, std:
     // A caption beside a button or over a plate may be wider than it; one on it may not.
     const Node* holder = holderOf(label);
     const bool onHolder = holder && liesWithin(label.worldBounds().center(), holder->worldBounds());
-    if (reachesOut(*ink, label.worldBounds()) || (onHolder && reachesOut(*ink, holder->worldBounds()))) {
+    const Node* clipper = clipperOf(label);
+    if (reachesOut(*ink, label.worldBounds()) || (onHolder && reachesOut(*ink, holder->worldBounds())) ||
+        (clipper && cutAtASide(*ink, label, *clipper))) {
       flaws.push_back({Kind::Overflow, label.text(), *ink});
     }
     const Rect inSight = intersection(*ink, seen[i].area);

@@ -13,8 +13,8 @@ namespace stockade {
 
 struct Flaw {
   enum class Kind {
-    Overflow,   // A text's letters reach out of its own box, or out of the button, picture or panel
-                // that it lies on.
+    Overflow,   // A text's letters reach out of its own box, out of the button, picture or panel
+                // that it lies on, or past a side of the list that cuts them off.
     Overlap,    // Two texts lie on each other with nothing drawn between them.
     RawKey,     // A key of the texts shows in place of its wording.
     EmptyPane,  // A list, or a panel meant to hold something, with nothing on it: no row and no word saying why.

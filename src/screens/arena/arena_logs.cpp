@@ -29,14 +29,20 @@ constexpr double kStripAboveBottom = 20;
 constexpr double kStripViewLower = 10;
 constexpr Size kMoreLogs{773, 517};
 constexpr double kMoreLogsRowHeight = 65;
-constexpr double kMoreLogsViewLower = 80;
-constexpr Size kRewards{492, 525};
-constexpr double kRewardRowWidth = 428;
+constexpr Size kRewards{580, 600};
+constexpr double kRewardRowWidth = 488;
+// Where, of the row's width, the rewards begin; the ranks have the width before it.
+constexpr double kRewardColumn = 0.42;
 constexpr double kRewardBaseRow = 70;
-constexpr int kRewardBaseRows = 7;
 constexpr double kRewardFont = 20;
 constexpr double kRankFont = 24;
 constexpr double kSeparatorInset = 20;
+// Between the parchment's edge and a dark well, and between the well's edge and its rows.
+constexpr double kWellMargin = 10;
+
+Rect inset(const Rect& area, double by) {
+  return {area.x + by, area.y + by, area.width - 2 * by, area.height - 2 * by};
+}
 
 std::string timeAgo(int time) { return tools::getTimeAgo(time, 1); }
 
@@ -159,11 +165,14 @@ void ArenaLogStrip::updateBattleLogView(const std::vector<arenaLogData>& log, Ar
   table_->setDragEnabled(false);
 }
 
-ArenaPopup::ArenaPopup(Size size, std::function<void()> onDismiss, bool dims)
+ArenaPopup::ArenaPopup(Size size, std::string_view title, std::function<void()> onDismiss, bool dims)
     : ui_layer_base_t({.closesOutside = true}), size_(size), onDismiss_(std::move(onDismiss)) {
   centerAs(size, dims);
-  for (int layer = 0; layer < 2; ++layer) add(nineSlice("boundary.png", size, 24), size.center());
-  add(createCloseBtn([this] { close(); }), {size.width - 20, size.height - 20});
+  body_ = add(make<Window>(size, title, [this] { close(); }), size.center()).body();
+}
+
+Node& ArenaPopup::addDarkWell(const Rect& area) {
+  return add(nineSlice("vip/vip_understand_bg.png", area.size()), area.center());
 }
 
 void ArenaPopup::closeAndRemove() {
@@ -178,11 +187,15 @@ void ArenaPopup::closeAsDone() {
 
 MoreBattleLogPopup::MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage page, std::function<void(int)> replay,
                                        std::function<void()> onClose)
-    : ArenaPopup(kMoreLogs, std::move(onClose), true) {
-  add(label(text("ui_arena_t_more_battlelog_2"), 30, arena_look::kTitleGold, size_.width - 120),
-      {size_.width / 2, size_.height - 25}, anchor::kTop);
-  const Size cell{size_.width - 40, kMoreLogsRowHeight};
-  const Size view{cell.width, size_.height - kMoreLogsViewLower};
+    : ArenaPopup(kMoreLogs, text("ui_arena_t_more_battlelog_2"), std::move(onClose), true) {
+  const Rect well = inset(body_, kWellMargin);
+  const Size cell{well.width - 2 * kWellMargin, kMoreLogsRowHeight};
+  const Size view{cell.width, well.height - 2 * kWellMargin};
+  if (log.empty()) {
+    add(make<EmptyNote>(empty::kSearch, text("ui_arena_t_no_battlelog"), view.width - 80), body_.center());
+    return;
+  }
+  addDarkWell(well);
   auto lines = std::make_shared<std::vector<arenaLogData>>(std::move(log));
   TableOptions options{.order = FillOrder::BottomUp,
                        .count = static_cast<int>(lines->size()),
@@ -192,12 +205,8 @@ MoreBattleLogPopup::MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage 
                          node.add(newBattlelogCellNode(
                              (*lines)[index], page, {.cell = cell, .separator = true, .linkHitScale = {3, 2}}, replay));
                        }};
-  TableView& table = add(make<TableView>(view, std::move(options)), {(size_.width - view.width) / 2, 10});
+  TableView& table = add(make<TableView>(view, std::move(options)), well.center() - view.center());
   table.setDragEnabled(static_cast<double>(lines->size()) * cell.height > view.height);
-  if (lines->empty()) {
-    add(make<EmptyNote>(empty::kSearch, text("ui_arena_t_no_battlelog"), view.width - 80),
-        table.position() + view.center());
-  }
 }
 
 std::pair<std::string, std::string> getArenaRewardStr(int type) {
@@ -209,7 +218,8 @@ std::pair<std::string, std::string> getArenaRewardStr(int type) {
   ranks += ":";
 
   const auto span = [](int best, int worst) {
-    return best == worst ? fmt::format("{}", best) : fmt::format("{}~{}", std::min(best, worst), std::max(best, worst));
+    return best == worst ? groupedDigits(best)
+                         : groupedDigits(std::min(best, worst)) + "~" + groupedDigits(std::max(best, worst));
   };
   std::vector<std::string> lines;
   const int lastGold = last.resources.gold.value_or(0);
@@ -225,8 +235,8 @@ std::pair<std::string, std::string> getArenaRewardStr(int type) {
     for (const auto& [id, count] : counts) {
       const auto [atLast, atFirst] = count;
       const std::string amount = atLast == atFirst || atLast == 0 || atFirst == 0
-                                     ? fmt::format("{}", std::max(atLast, atFirst))
-                                     : fmt::format("{}~{}", atLast, atFirst);
+                                     ? groupedDigits(std::max(atLast, atFirst))
+                                     : groupedDigits(atLast) + "~" + groupedDigits(atFirst);
       const auto& table = config::goods_config();
       lines.push_back(amount + text("ui_arena_t_a_suffix") + (table.contains(id) ? table.at(id).name : ""));
     }
@@ -236,7 +246,8 @@ std::pair<std::string, std::string> getArenaRewardStr(int type) {
   return {ranks, rewards};
 }
 
-RewardListPopup::RewardListPopup(std::function<void()> onClose) : ArenaPopup(kRewards, std::move(onClose), false) {
+RewardListPopup::RewardListPopup(std::function<void()> onClose)
+    : ArenaPopup(kRewards, text("ui_arena_t_reward_list"), std::move(onClose), false) {
   const auto& tiers = global::arenaRankConfig();
   const int count = static_cast<int>(tiers.size());
   auto heights = std::make_shared<std::vector<double>>();
@@ -258,13 +269,21 @@ RewardListPopup::RewardListPopup(std::function<void()> onClose) : ArenaPopup(kRe
             const double middle = cell.height() / 2;
             Node& rank = cell.add(label(ranks, kRankFont, title ? title->color : COLOR_WHITE, 0.4 * kRewardRowWidth),
                                   {5, middle}, anchor::kTopLeft);
-            if (title) cell.add(sprite(title->icon), {5 + rank.width() / 2, middle}, anchor::kBottom);
-            cell.add(label(rewards, kRewardFont, COLOR_WHITE), {0.42 * kRewardRowWidth, middle}, anchor::kLeft);
+            if (title) {
+              // Over the middle of its ranks, and never cut off by the list's left edge.
+              Node& sticker = cell.add(sprite(title->icon), {0, middle}, anchor::kBottom);
+              sticker.setPosition(std::max(5 + rank.width() / 2, sticker.width() / 2 + 2), middle);
+            }
+            // A long name of goods is set smaller rather than run past the list's edge.
+            cell.add(label(rewards, kRewardFont, COLOR_WHITE, (1 - kRewardColumn) * kRewardRowWidth - 4),
+                     {kRewardColumn * kRewardRowWidth, middle}, anchor::kLeft);
             if (index + 1 < count)
               cell.add(stretched("reward/huoyuedu_line.png", {kRewardRowWidth, 3}), {kRewardRowWidth / 2, 1});
           }};
-  const Size view{kRewardRowWidth, kRewardBaseRows * kRewardBaseRow};
-  add(make<TableView>(view, std::move(options)), {(size_.width - view.width) / 2, (size_.height - view.height) / 2});
+  const Rect well = inset(body_, kWellMargin);
+  addDarkWell(well);
+  const Size view{kRewardRowWidth, well.height - 2 * kWellMargin};
+  add(make<TableView>(view, std::move(options)), well.center() - view.center());
 }
 
 }  // namespace stockade

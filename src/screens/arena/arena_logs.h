@@ -50,18 +50,25 @@ class ArenaLogStrip final : public Node {
   TableView* table_ = nullptr;
 };
 
-// The pop-ups of the arena's one slot close on their close button and on a touch that ends outside them.
+// The pop-ups of the arena's one slot: windows that close on their close button and on a touch that ends outside
+// them.
 class ArenaPopup : public ui_layer_base_t {
  public:
   // `onDismiss` runs when the player closes it.
-  ArenaPopup(Size size, std::function<void()> onDismiss, bool dims);
+  ArenaPopup(Size size, std::string_view title, std::function<void()> onDismiss, bool dims);
 
   void closeAndRemove() override;
   // Closes it as done, without what a dismissal does.
   void closeAsDone();
+  // The window's parchment, in the pop-up's space.
+  Rect body() const { return body_; }
 
  protected:
+  // A dark well over the parchment, for the arena's light words, which stand on dark ground as on its strip.
+  Node& addDarkWell(const Rect& area);
+
   Size size_;
+  Rect body_;
 
  private:
   std::function<void()> onDismiss_;

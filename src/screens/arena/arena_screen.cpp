@@ -46,7 +46,7 @@ constexpr Size kGiftPanel{96, 96};
 constexpr double kRowY = 735;
 constexpr Point kCoolingAt{830, 665};
 constexpr Size kCoolingBox{300, 64};
-constexpr Size kClearConfirmation{460, 300};
+constexpr Size kClearConfirmation{480, 340};
 constexpr int kButtonsZ = 5;
 constexpr int kLogsZ = 4;
 constexpr int kPopupZ = 20;
@@ -418,19 +418,19 @@ void ui_arena_t::showCleanCoolintTimeLayer() {
     return;
   }
   auto popup = make<ArenaPopup>(
-      kClearConfirmation,
+      kClearConfirmation, text("challenges_cooling_time"),
       [self = Weak<ui_arena_t>(this)] {
         if (self) self->dropTargets();
       },
       true);
   ArenaPopup& confirmation = *popup;
-  const Size size = kClearConfirmation;
-  confirmation.add(row({label(text("are_you_sure_you_spend"), 24, COLOR_WHITE),
+  const Rect body = confirmation.body();
+  confirmation.add(row({label(text("are_you_sure_you_spend"), 24, theme::kInk),
                         createIBMLable(price, 24, arena_look::kPriceGold), icon("home_icon_2/jewel.png", 32)},
                        6),
-                   {size.width / 2, size.height - 70});
-  confirmation.add(label(text("clear_cooldown_do_battle"), 22, COLOR_WHITE, size.width - 60),
-                   {size.width / 2, size.height - 120});
+                   {body.center().x, body.top() - 35});
+  confirmation.add(label(text("clear_cooldown_do_battle"), 22, theme::kInk, body.width - 40),
+                   {body.center().x, body.top() - 82});
   Ref<Node> box = make<Node>(Size{40, 40});
   Node& tick = *box;
   tick.add(sprite("backpack_cell_bg.png"), tick.size().center()).setScale(0.5);
@@ -442,12 +442,13 @@ void ui_arena_t::showCleanCoolintTimeLayer() {
                                       mark.setVisible(!mark.visible());
                                       LocalStorage::localStorageSetItem(kDoNotAskKey, mark.visible() ? 1.0 : 0.0);
                                     }),
-                       {90, 110}, anchor::kCenter);
+                       {body.x + 70, body.y + 100}, anchor::kCenter);
   check.setHitScale(2, 2);
-  confirmation.add(label(text("do_not_prompt_the_next"), 20, arena_look::kCaption, 260), {120, 110}, anchor::kLeft);
+  confirmation.add(label(text("do_not_prompt_the_next"), 20, theme::kFaintInk, 260), {body.x + 100, body.y + 100},
+                   anchor::kLeft);
   confirmation.add(button(text("ui_okCancelLayer_cancel"), [&confirmation] { confirmation.close(); },
                           {.size = {150, 56}, .face = face::kOrange}),
-                   {size.width / 2 - 95, 45});
+                   {body.center().x - 95, body.y + 42});
   confirmation.add(button(text("ui_okCancelLayer_ok"),
                           [&confirmation, tooFewGems] {
                             if (tooFewGems()) return;
@@ -456,7 +457,7 @@ void ui_arena_t::showCleanCoolintTimeLayer() {
                             confirmation.closeAsDone();
                           },
                           {.size = {150, 56}}),
-                   {size.width / 2 + 95, 45});
+                   {body.center().x + 95, body.y + 42});
   openPopup(std::move(popup));
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Size kWindow{960, 720};
+constexpr Size kWindow{992, 755};  // As the ranking window, leaving the board a thin rim.
 constexpr double kCellGap = 5;
 constexpr double kHeadingsHeight = 40;
 

@@ -39,9 +39,10 @@ struct FoodLook {
   std::string_view eating;
 };
 
-// By FoodKind, from 1: the hot bread at the top, the others in a column at the left edge.
+// By FoodKind, from 1: the hot bread at the top, clear of the end of the experience bar, the others in a column at the
+// left edge.
 constexpr FoodLook kFoods[] = {
-    {"gemstone_mine/bread.png", "", {430, 700}, "eating_food_2"},
+    {"gemstone_mine/bread.png", "", {462, 702}, "eating_food_2"},
     {"gemstone_mine/bread.png", "home_icon_2/smallItemGround.png", {60, 520}, "eating_food_2"},
     {"gemstone_mine/leg.png", "home_icon_2/smallItemGround.png", {60, 420}, "eating_food_3"},
     {"gemstone_mine/meat.png", "home_icon_2/smallItemGround.png", {60, 320}, "eating_food_1"},

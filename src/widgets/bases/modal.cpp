@@ -4,11 +4,13 @@
 #include "session/village/home.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/controls/theme.h"
 
 namespace stockade {
 namespace {
 
 constexpr Color kAttachedBackdropColor{0, 0, 0, 125};
+constexpr Color kBoardWindowRim = theme::kOutline;
 
 // The newest last.
 std::vector<Weak<Node>>& backdrops() {
@@ -50,6 +52,8 @@ Window& ui_layer_base_t::addWindow(Size size, std::string_view title, WindowLook
 Window& ui_layer_base_t::addBoardWindow(Size size, std::string_view title, WindowLook look) {
   centerAs(kBoard, false);
   setOpaque(true);
+  // The rim around the window is a dark wood's shade rather than nothing.
+  add(make<ColorRect>(kBoardWindowRim), kBoard.center(), anchor::kCenter);
   return add(make<Window>(
                  size, title, [this] { onCloseButton(); }, look),
              kBoard.center());

@@ -137,7 +137,8 @@ ui_search_clans_t::ui_search_clans_t(Size size, std::function<bool()> isShown)
                        {size.width / 2, top - size.height * 0.23});
   // Where the results will stand, until some do; after a search that finds none, it says so.
   nothingFound_ =
-      &controls.add(make<EmptyNote>(empty::kSearch, "", size.width * 0.8), {size.width / 2, size.height * 0.45});
+      &controls.add(make<EmptyNote>(empty::kSearch, text("ui_search_clans_t_resultsHere"), size.width * 0.8),
+                    {size.width / 2, size.height * 0.45});
   keep(Listeners<ClanListener>::add(*this));
 }
 

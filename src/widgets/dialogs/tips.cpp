@@ -29,10 +29,12 @@ constexpr std::size_t kMostFloating = 3;
 // The room that a pushed tip leaves above the top of the one that starts below it.
 constexpr double kGapBetweenTips = 6;
 constexpr double kMakeRoomSeconds = 0.15;
-// How often tips that wait for a show ask whether it has ended.
+// How often tips that wait for a show ask whether it has ended, and floating ones whether a title has come under them.
 constexpr double kHoldCheckSeconds = 0.1;
+// Tips that step down under a title go no lower than this.
+constexpr double kLowestStart = kBoard.height * 0.15;
 
-enum ActionTag : int { kRiseTag = 1, kFadeTag, kHoldTag };
+enum ActionTag : int { kRiseTag = 1, kFadeTag, kHoldTag, kPlaceTag, kSettleTag };
 
 struct ColoredTip {
   std::vector<TipSegment> segments;
@@ -65,8 +67,11 @@ class TipsLayer final : public Node {
   void queue(const std::string& text, double offsetY) {
     const bool shown = std::ranges::any_of(floating_, [&](const Floating& tip) { return tip.text == text; });
     if (!shown && std::ranges::find(pending_, text) == pending_.end()) pending_.push_back(text);
-    setPosition(parent()->toLocal({}) + Point{0, offsetY + liftOverFloor()});
+    offsetY_ = offsetY;
     if (floating_.empty()) startNext();
+    stopAction(kSettleTag);
+    settlingTo_ = place();
+    setPosition(settlingTo_);
   }
 
   // Tips wait while the show lasts, and the floating ones make way for it.
@@ -101,13 +106,51 @@ class TipsLayer final : public Node {
     pushUp(plate->height());
 
     Node& tip = add(plate, kStart + Point{kMiddle, 0}, anchor::kBottom).setOpacity(0);
-    floating_.push_back({&tip, std::move(pending_.front())});
+    floating_.push_back({&tip, std::move(pending_.front()), kStart.y + kWholeRise});
     pending_.pop_front();
     tip.run(sequence(moveBy(1, {0, kFirstRise}), delay(0.5), moveBy(1, {0, kWholeRise - kFirstRise}),
                      retire(kMostFloating)),
             kRiseTag);
     tip.run(sequence(fadeIn(1), delay(0.5), fadeOut(1)), kFadeTag);
     tip.run(sequence(delay(kNextTipAfter), call([this] { startNext(); })));
+    settle();
+    if (!hasAction(kPlaceTag)) run(forever(sequence(delay(kHoldCheckSeconds), call([this] { settle(); }))), kPlaceTag);
+  }
+
+  // Where the layer stands: the origin of the board, lifted by the caller's offset and over the box that asks for it,
+  // and lowered so that the course of the floating tips, up to its top, passes under every title in sight. A pop-up
+  // that comes or grows while they float thus never has its title covered; they glide to their new course.
+  Point place() const {
+    const Point origin = parent()->toLocal({}) + Point{0, offsetY_ + liftOverFloor()};
+    double widest = 0, reach = 0;
+    for (const Floating& tip : floating_) {
+      widest = std::max(widest, tip.node->width());
+      reach = std::max(reach, tip.peak + tip.node->height() - kStart.y);
+    }
+    if (floating_.empty()) return origin;
+    const std::vector<Rect> titles = headingsInSight();
+    const double highest = kStart.y + origin.y - parent()->toLocal({}).y;
+    double start = highest;
+    // Each step goes under one more title, so as many steps as there are titles reach a clear course.
+    for (std::size_t step = 0; step <= titles.size(); ++step) {
+      const Rect course{kStart.x + kMiddle - widest / 2, start, widest, reach};
+      const auto title = std::ranges::find_if(titles, [&](const Rect& box) { return box.intersects(course); });
+      if (title == titles.end()) break;
+      start = title->y - kGapBetweenTips - course.height;
+    }
+    return origin - Point{0, highest - std::max(start, std::min(kLowestStart, highest))};
+  }
+
+  void settle() {
+    if (floating_.empty()) {
+      stopAction(kPlaceTag);
+      return;
+    }
+    const Point target = place();
+    if (std::abs(target.x - settlingTo_.x) < 1 && std::abs(target.y - settlingTo_.y) < 1) return;
+    settlingTo_ = target;
+    stopAction(kSettleTag);
+    run(moveTo(kMakeRoomSeconds, target), kSettleTag);
   }
 
   // The floating tips hurry to the top at kPushSpeed, and all but the newest fade on the way. Each first steps clear
@@ -121,6 +164,7 @@ class TipsLayer final : public Node {
       const double seconds = std::max(0.0, kStart.y + kWholeRise - node.y()) / kPushSpeed;
       const double stepSeconds = std::min(kMakeRoomSeconds, seconds);
       const double rest = std::max(0.0, kStart.y + kWholeRise - node.y() - step);
+      tip->peak = node.y() + step + rest;
       node.stopAction(kRiseTag);
       node.run(
           sequence(moveBy(stepSeconds, {0, step}), moveBy(seconds - stepSeconds, {0, rest}), retire(kMostFloating - 1)),
@@ -160,10 +204,13 @@ class TipsLayer final : public Node {
   struct Floating {
     Node* node;
     std::string text;
+    double peak;  // Where its bottom ends its rise.
   };
 
   std::deque<std::string> pending_;
   std::vector<Floating> floating_;  // The oldest first.
+  double offsetY_ = 0;
+  Point settlingTo_;
   std::vector<Weak<Node>> holds_;
   std::deque<ColoredTip> colored_;
   bool coloredRunning_ = false;

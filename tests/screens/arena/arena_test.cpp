@@ -305,8 +305,8 @@ TEST_F(ArenaLogLines, ARewardTextSpansItsTierFromItsLastRow) {
   EXPECT_EQ(ranks, text("the_sword_rank_ext", 4, 5) + ":");
   const ArenaRankRow& first = config::arena_rank_config().at(4);
   const ArenaRankRow& last = config::arena_rank_config().at(5);
-  EXPECT_THAT(rewards,
-              StartsWith(formatText("%d~%d", *last.resources.gold, *first.resources.gold) + text("ui_buy_tips_gold")));
+  EXPECT_THAT(rewards, StartsWith(formatText("%'d~%'d", *last.resources.gold, *first.resources.gold) +
+                                  text("ui_buy_tips_gold")));
   EXPECT_EQ(getArenaRewardStr(1).first, text("the_sword_rank", 1) + ":");
 }
 

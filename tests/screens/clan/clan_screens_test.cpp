@@ -169,6 +169,7 @@ TEST_F(ClanScreens, TextsThatATabSwitchTookFromTheFieldsAreNotSent) {
   typeInto(*form().nameField(), "Wolves");
   join().onButtons(JOIN_TAB_SEARCH);
   ui_search_clans_t& search = *join().searchPanel();
+  EXPECT_TRUE(shows(text("ui_search_clans_t_resultsHere")));
   typeInto(search.field(), "oak");
   join().onButtons(JOIN_TAB_CREATE);
   form().commit();
