@@ -319,8 +319,8 @@ Reply rankPage(Exchange& exchange, int page) {
   const int first = (page - 1) * kRankPageRows + 1;
   int rank = first;
   for (const int id : ladder.playersOf(first, first + kRankPageRows - 1)) {
-    // Robots are told of as residents, without making up their villages.
-    if (const auto robot = robotResident(id)) {
+    // A page of robots tells only what their ids say, without laying out their villages.
+    if (const auto robot = robotNameplate(id)) {
       reply.rows.push_back({.playerId = id,
                             .playerLevel = robot->level,
                             .arenaCredits = config::arenaPointsOfRank(rank) * kRobotPointDays,

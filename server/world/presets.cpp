@@ -212,23 +212,33 @@ int robotId(int townHallLevel, int index) { return kFirstRobotId + (townHallLeve
 
 namespace {
 
-Player madeUpRobot(int id) {
+// What a robot's id draws before its village is laid out, in the order drawn. `random` goes on to the rest.
+RobotNameplate drawNameplate(int id, Random& random) {
   const int hallLevel = (id - kFirstRobotId) / kRobotsPerLevel + 1;
-  Random random(id);
   const int lowestLevel = global::town_level_limit_hero(hallLevel - 1).value_or(1) * 2 / 3 + 1;
-  const int level = random.between(lowestLevel, global::town_level_limit_hero(hallLevel).value() * 2 / 3);
-
-  Player robot = settledPlayer(hallLevel, level, random.between(2, 5), id);
-  robot.id = id;
-  robot.cups += random.between(0, kCupsPerHallLevel);
+  RobotNameplate plate{.hallLevel = hallLevel,
+                       .level = random.between(lowestLevel, global::town_level_limit_hero(hallLevel).value() * 2 / 3)};
+  plate.heroType = random.between(2, 5);
+  plate.extraCups = random.between(0, kCupsPerHallLevel);
   const auto oneOf = [&random](const auto& choices) {
     return std::string(choices[random.between(0, choices.size() - 1)]);
   };
-  robot.profile.photoName = oneOf(systemImageInfo);
+  plate.photoName = oneOf(systemImageInfo);
   // Written as names are in the edition's language: one word where the parts join up, apart where they stand alone.
-  robot.profile.name = oneOf(config::name_config().lastname);
-  if (config::edition() == config::Edition::Regional) robot.profile.name += ' ';
-  robot.profile.name += oneOf(config::name_config().firstNameForMan);
+  plate.name = oneOf(config::name_config().lastname);
+  if (config::edition() == config::Edition::Regional) plate.name += ' ';
+  plate.name += oneOf(config::name_config().firstNameForMan);
+  return plate;
+}
+
+Player madeUpRobot(int id) {
+  Random random(id);
+  const RobotNameplate plate = drawNameplate(id, random);
+  Player robot = settledPlayer(plate.hallLevel, plate.level, plate.heroType, id);
+  robot.id = id;
+  robot.cups += plate.extraCups;
+  robot.profile.photoName = plate.photoName;
+  robot.profile.name = plate.name;
   fillStores(robot, 0.3 + 0.5 * random.real());
   growObstacles(robot, 6, 16, random);
   return robot;
@@ -249,6 +259,12 @@ std::optional<Player> robotWithId(int id) {
   if (found != latest.end()) return found->second;
   if (latest.size() == kKeptRobots) latest.pop_front();
   return latest.emplace_back(key, madeUpRobot(id)).second;
+}
+
+std::optional<RobotNameplate> robotNameplate(int id) {
+  if (!isRobot(id)) return std::nullopt;
+  Random random(id);
+  return drawNameplate(id, random);
 }
 
 Stage freshStage(int stageId) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "server/options.h"
 #include "server/player/player.h"
@@ -18,6 +19,17 @@ int robotId(int townHallLevel, int index);
 bool isRobot(int id);
 // Absent for the id of anybody else.
 std::optional<Player> robotWithId(int id);
+
+// What a robot's id says of it without laying out its village, as its robotWithId has it.
+struct RobotNameplate {
+  int hallLevel = 0;
+  int level = 0;
+  int heroType = 0;
+  int extraCups = 0;  // Over those of its town hall's level.
+  std::string photoName;
+  std::string name;
+};
+std::optional<RobotNameplate> robotNameplate(int id);
 
 // Of a stage that nobody has fought yet.
 Stage freshStage(int stageId);

@@ -124,9 +124,10 @@ std::vector<int> clanRobots() {
 }
 
 bool isResidentName(std::string_view name) {
+  // Their names alone, without laying out their villages: a new account's name is looked for among them.
   return std::ranges::any_of(clanRobots(), [name](int id) {
-    const std::optional<Resident> resident = robotResident(id);
-    return resident && resident->name == name;
+    const std::optional<RobotNameplate> plate = robotNameplate(id);
+    return plate && plate->name == name;
   });
 }
 

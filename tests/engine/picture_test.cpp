@@ -257,6 +257,15 @@ TEST_F(PictureTest, APageOfOneLevelIsReadAheadInPlaceOfTheCommonOnes) {
   const FrameCache::PagesAhead first = cache.readAheadPagesOf(pictures);
   EXPECT_EQ(first.size(), 1U) << "the second page is on its way already";
   EXPECT_TRUE(levels.at(0)->texture->isRead());
+
+  // A level is found by the names of its frames; one read ahead to be kept outlasts the release of the others.
+  EXPECT_EQ(cache.pagesOf("figure", "tw"), (std::vector<std::size_t>{1}));
+  EXPECT_THAT(cache.pagesOf("figure", "three"), testing::IsEmpty());
+  const FrameCache::PagesAhead kept =
+      cache.readAhead(std::vector<FrameCache::SheetAhead>{{.sheet = "figure", .pages = {0}, .kept = true}});
+  cache.releaseTextures();
+  EXPECT_TRUE(levels.at(0)->texture->isRead());
+  EXPECT_FALSE(levels.at(1)->texture->isRead());
 }
 
 TEST_F(PictureTest, ADiamondShowsThePictureBetweenTheMiddlesOfItsEdgesAndNothingOfItsCorners) {

@@ -409,6 +409,20 @@ TEST(Opponents, EveryStageHoldsItsWholeLootAndTheLateOnesAreBetterDefended) {
   for (int level = 1; level <= 9; ++level) EXPECT_EQ(townHallLevel(robotWithId(robotId(level, 99)).value()), level);
 }
 
+// A ladder's page tells of robots without laying out their villages: what it tells is what the robot's village says.
+TEST(Opponents, ARobotsNameplateIsThatOfItsVillage) {
+  for (const auto& [level, index] : {std::pair{1, 0}, {4, 37}, {9, 99}}) {
+    const int id = robotId(level, index);
+    const Player robot = robotWithId(id).value();
+    const RobotNameplate plate = robotNameplate(id).value();
+    EXPECT_EQ(plate.hallLevel, townHallLevel(robot)) << id;
+    EXPECT_EQ(plate.level, robot.level) << id;
+    EXPECT_EQ(plate.name, robot.profile.name) << id;
+    EXPECT_EQ(plate.photoName, robot.profile.photoName) << id;
+  }
+  EXPECT_FALSE(robotNameplate(robotId(1, 0) - 1));
+}
+
 TEST(Opponents, ARaidKeptBeforeTheArenaIndexStillReads) {
   Raid raid;
   raid.startTime = 1234;

@@ -1,14 +1,18 @@
 // Whole villages and raids, with every layer of the map at work. With STOCKADE_SHOTS set to a folder, they leave
 // pictures there.
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include <gmock/gmock.h>
 
+#include "engine/graphics/texture.h"
 #include "logic/battle/battlefield.h"
 #include "logic/battle/recorder.h"
 #include "server/world/sample_raid.h"
 #include "session/village/home.h"
 #include "tests/support/village/test_village.h"
+#include "village/land/home_layout.h"
 #include "village/presentation/building/game_building.h"
 #include "village/presentation/game_state_control.h"
 
@@ -143,6 +147,34 @@ TEST_F(WholeVillage, ShowsHomesAndABattleWithAllTheirPictures) {
   keepShot("battle", {22, 22}, 0.5);
   land().guard().removeGuardArea();
   keepShot("battle_near", land().objects().atkSoldiers().begin()->second->getTilePos(), 1.2);
+}
+
+// What the village is read ahead from is what its first picture draws of its buildings and figures, at their levels.
+TEST_F(WholeVillage, ItsPagesReadAheadAreThoseThatItsFirstPictureDraws) {
+  settle(9);
+  std::set<const Texture*> ahead, sheetsPages;
+  for (const FrameCache::SheetAhead& sheet :
+       pagesOfVillage(global::homeData.buildingsData, global::homeData.tHeros, global::homeData.armyLevel)) {
+    EXPECT_FALSE(sheet.pages.empty()) << sheet.sheet;
+    for (const FrameRef& frame : engine().frames().framesOf(sheet.sheet)) sheetsPages.insert(frame->texture.get());
+    for (const std::size_t page : sheet.pages) {
+      const auto& frames = engine().frames().framesOf(sheet.sheet);
+      const auto on = std::ranges::find_if(frames, [&](const FrameRef& frame) {
+        return engine().frames().pagesOf(sheet.sheet, frame->name) == std::vector{page};
+      });
+      if (on != frames.end()) ahead.insert((*on)->texture.get());
+    }
+  }
+  showHome();
+  lookAt({22, 22}, 0.42);
+  engine().shot();
+  std::set<const Texture*> drawn;
+  for (const Texture* page : sheetsPages) {
+    if (page->isRead()) drawn.insert(page);
+  }
+  EXPECT_FALSE(drawn.empty());
+  EXPECT_TRUE(std::ranges::includes(ahead, drawn)) << "every page drawn of those sheets was read ahead";
+  EXPECT_GE(drawn.size() * 4, ahead.size() * 3) << "and few that were not drawn";
 }
 
 }  // namespace

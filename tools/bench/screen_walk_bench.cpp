@@ -204,6 +204,8 @@ void openScreensByTouches(benchmark::State& state) {
         for (const Preset preset : part.presets) {
           GameDriver game({.preset = preset, .regional = regional, .settings = part.settings});
           engine().frames().setPreloads(true);
+          // A window's game has made it before its first scene, and a process shows its first picture in it.
+          engine().window();
           OpeningClock clock(game, openings);
           clock.setPart(fmt::format("{} {} {}", part.name, nameOf(preset), regional ? "vi" : "en"));
           TimedWalker walker(game, preset);

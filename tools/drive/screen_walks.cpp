@@ -18,7 +18,9 @@
 #include "screens/home/home_scene.h"
 #include "screens/hud/shows/info_panel.h"
 #include "server/game/exchange.h"
+#include "session/account/profile.h"
 #include "session/arena/arena.h"
+#include "session/bag/offers.h"
 #include "session/player/player.h"
 #include "tools/drive/battle_steps.h"
 #include "tools/sight/sight.h"
@@ -55,6 +57,46 @@ Touch plusBeside(std::string_view counter) {
     }
     require(nearest, "the HUD has no add button");
     game.tap(flipped(nearest->area.center()));
+  });
+}
+
+// Puts away the windows that greet a login, such as the raids on a veteran's village.
+void putGreetingsAway(GameDriver& game) {
+  for (int i = 0; i < kMostBacks && game.shows(kCloseButton); ++i) {
+    game.tap(kCloseButton);
+    game.play(1);
+  }
+}
+
+// The first top-up paid through the store, unless it has been, and its gift taken on its screen, which then closes.
+// A pack bought today is offered again the next day, to a new login. A walk may be taken again from its start.
+Touch dailyPackOffered() {
+  return act("the daily pack on offer", [](GameDriver& game) {
+    constexpr double kDay = 24 * 3600;
+    if (daily_buy::todayBuyTimes > 0) {
+      game.skip(kDay);
+      game.restartClient();
+      game.login();
+      game.play(1);
+      putGreetingsAway(game);
+    }
+    if (!global::displayActivityInHome) return;
+    if (!global::activitesFinished.contains(ACTIVITY_FIRST_TOP_UP)) {
+      game.server().topUp(game.account(), 100);
+      game.play(2);
+      // A payment that reaches a VIP level says so first.
+      if (game.shows(text("ui_arena_point_sure"))) game.tap(text("ui_arena_point_sure"));
+    }
+    // Its button plays the frames of a gift waiting once the top-up is paid.
+    const std::vector<Sighting> sights = lookAround();
+    const auto found = std::ranges::find_if(sights, [](const Sighting& each) {
+      return each.kind == Sighting::Kind::Button &&
+             (each.name == "home_icon_2/first_pay.png" || each.name.starts_with("activity_icon_"));
+    });
+    require(found != sights.end(), "the HUD has no button for the first top-up");
+    game.tap(flipped(found->area.center()));
+    game.tap(text("ui_claim"));
+    game.play(6);  // The tips of the goods that the gift gave have faded by then.
   });
 }
 
@@ -268,6 +310,10 @@ const std::vector<Walk>& innerWalks() {
       {"became_vip",
        {{payment(500), "became_vip", "ui_become_vip_t"}, {key("ui_arena_point_sure"), ""}},
        {Preset::kStarter}},
+      // The daily pack takes the place of the first top-up's button once that top-up is paid and its gift taken.
+      {"daily_pack",
+       {{dailyPackOffered(), ""}, {frame("home_icon_2/Preferential.png"), "daily_pack", "daily_buy_t"}},
+       {Preset::kStarter, Preset::kLate, Preset::kVeteran}},
       {"donation",
        {{frame("home_icon_2/chat_icon.png"), ""},
         {key("chat_msg_node_t_donateButton"), "donation", "ui_donate_layer_t"}},
@@ -381,6 +427,35 @@ Touch homeFromTheReplay() {
   });
 }
 
+// Another chief, a newcomer of the same kind who stands just below on the ladder, logs in on this device while the
+// player is away, challenges the player from the arena and fights to the end; then the player logs in again.
+Touch challengeWhileAway() {
+  return act("a challenge while away", [](GameDriver& game) {
+    const int away = global::g_mainPlayer.playerId_;
+    game.restartClient();
+    game.login("challenger");
+    game.play(1);
+    putGreetingsAway(game);
+    game.tap("home_icon_2/arena.png");
+    game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
+    game.play(2);
+    game.waitUntil("the ladder to come to rest", [] { return !ui_arena_t::g_layer->ladder().isLocked(); });
+    const auto place = std::ranges::find(arena::canChallengeList, away, &arenaPlayerData::playerId);
+    require(place != arena::canChallengeList.end(), "the player who is away is not among those to challenge");
+    game.tap(rivalOnTheLadder(static_cast<int>(place - arena::canChallengeList.begin()) + 1));
+    game.tap("arena/arena_challenge_button.png");
+    waitForBattle(game);
+    battle_steps::deployEverything(game);
+    battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
+    game.tap(text("ui_userlogin_ccLabelBackStr"));
+    game.waitUntil("the arena", [] { return ui_arena_t::g_layer != nullptr; });
+    game.restartClient();
+    game.login();
+    game.play(1);
+    putGreetingsAway(game);
+  });
+}
+
 }  // namespace
 
 const std::vector<Walk>& battleWalks() {
@@ -475,6 +550,11 @@ const std::vector<Walk>& battleWalks() {
          ""},
         {key("ui_attack_homePage_pveAttackButtonTitle"), "stage_payment", "ui_okCancelLayer_t"}},
        {Preset::kLate, Preset::kVeteran}},
+      // A player challenged in the arena while away finds a reminder in the village, which opens the arena. It comes
+      // before the player's own challenges, which would take it higher up the ladder than a newcomer can reach.
+      {"arena_reminder",
+       {{challengeWhileAway(), ""}, {frame("home_icon_2/Remind.png"), "arena_reminder", "ui_arena_t"}},
+       {Preset::kVeteran}},
       // The arena's battles are the hero's, with what the others left of the army. A newcomer to the arena meets its
       // examiner first, in the middle of the ladder; one who stands on it, the rival above.
       {"arena_battle",

@@ -147,15 +147,18 @@ FrameCache::PagesAhead FrameCache::readAhead(std::span<const std::string> sheets
 
 FrameCache::PagesAhead FrameCache::readAhead(std::span<const SheetAhead> sheets) {
   PagesAhead ahead;
-  if (!preloads_) return ahead;
+  const auto readPage = [&](const std::shared_ptr<Texture>& page, bool kept) {
+    if (kept) page->keep();
+    if (preloads_) readPageAhead(page, ahead);
+  };
   for (const SheetAhead& wanted : sheets) {
     Sheet& sheet = read(wanted.sheet);
     if (!sheet.exists) reportMissing("sheet", wanted.sheet);
     if (wanted.pages.empty()) {
-      for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) readPageAhead(page, ahead);
+      for (const auto& page : commonPagesOf(sheet.pages, sheet.commonPages)) readPage(page, wanted.kept);
     }
     for (const std::size_t page : wanted.pages) {
-      if (page < sheet.pages.size()) readPageAhead(sheet.pages[page], ahead);
+      if (page < sheet.pages.size()) readPage(sheet.pages[page], wanted.kept);
     }
   }
   return ahead;
@@ -176,6 +179,21 @@ void FrameCache::readPageAhead(const std::shared_ptr<Texture>& page, PagesAhead&
     ahead.push_back(std::move(pending));
     toSend_.push_back(page);
   }
+}
+
+std::vector<std::size_t> FrameCache::pagesOf(std::string_view name, std::string_view framePrefix) {
+  const Sheet& sheet = read(name);
+  std::vector<bool> holds(sheet.pages.size());
+  for (const FrameRef& frame : sheet.frames) {
+    if (!frame->name.starts_with(framePrefix)) continue;
+    const auto page = std::ranges::find(sheet.pages, frame->texture);
+    if (page != sheet.pages.end()) holds[page - sheet.pages.begin()] = true;
+  }
+  std::vector<std::size_t> pages;
+  for (std::size_t page = 0; page < holds.size(); ++page) {
+    if (holds[page]) pages.push_back(page);
+  }
+  return pages;
 }
 
 Texture* FrameCache::nextToSend() {

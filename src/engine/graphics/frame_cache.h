@@ -51,9 +51,14 @@ class FrameCache {
     std::string sheet;
     // In place of the common pages, as for a figure that a screen shows at one level of its many.
     std::vector<std::size_t> pages{};
+    // They survive releaseTextures, as those of preloadTextures(sheet, true) do.
+    bool kept = false;
   };
+  // The pages of a sheet that hold its frames whose names begin so, in order.
+  std::vector<std::size_t> pagesOf(std::string_view sheet, std::string_view framePrefix);
   // Has the common pages of these sheets, of those not in memory yet, read on another thread in this order, so that a
-  // screen that shows them first does not wait for their decoding. Empty where textures are not preloaded.
+  // screen that shows them first does not wait for their decoding. Empty where textures are not preloaded, where the
+  // pages to be kept are marked all the same.
   PagesAhead readAhead(std::span<const std::string> sheets);
   PagesAhead readAhead(std::span<const SheetAhead> sheets);
   // The same for the pages that hold these frames of loaded sheets, such as a figure's that is about to show: a page of

@@ -106,7 +106,7 @@ std::vector<LogPiece> getLabelCfg(const arenaLogData& line, ArenaPage page) {
     }
   } else {
     pieces.push_back({text("defeatInfo")});
-    if (line.rankChange == ARENA_RANK_FELL) pieces.push_back({"," + text("ui_arena_t_need_continue_efforts")});
+    if (line.rankChange == ARENA_RANK_FELL) pieces.back().text += "," + text("ui_arena_t_need_continue_efforts");
   }
   return pieces;
 }
@@ -123,8 +123,11 @@ Ref<Node> newBattlelogCellNode(const arenaLogData& line, ArenaPage page, const L
   const double inset = look.separator ? kSeparatorInset : 0;
   link.setPosition(look.cell.width - linkWidth - inset, middle);
   Nodes pieces;
-  for (const LogPiece& piece : getLabelCfg(line, page)) pieces.push_back(pieceNode(piece));
-  Node& words = node->add(row(pieces, 2), {inset, middle}, anchor::kLeft);
+  for (const LogPiece& piece : getLabelCfg(line, page)) {
+    if (!piece.text.empty()) pieces.push_back(pieceNode(piece));
+  }
+  // The pieces stand a word's space apart, as their texts carry no spaces at their ends.
+  Node& words = node->add(row(pieces), {inset, middle}, anchor::kLeft);
   // The words give way to the link rather than run under it.
   const double room = look.cell.width - 2 * linkWidth - 2 * inset;
   if (words.width() > room) words.setScale(room / words.width());

@@ -10,6 +10,7 @@
 #include "screens/login/first_login_scene.h"
 #include "screens/login/login_screen.h"
 #include "screens/login/login_wait.h"
+#include "screens/map/first_picture.h"
 #include "session/account/channel_login.h"
 #include "session/friends/invitations.h"
 #include "session/listeners/scenes.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr int kLimitSeconds = 60;  // It cuts the queue and the wait for a battle short too.
 constexpr double kTipSeconds = 5;
+// Once all else is there, the bar waits for the village's pages so many frames at most.
+constexpr int kMostFramesForPages = 90;
 constexpr std::array kModuleTitles{"loadResource", "loadConfiguration", "loadUserInfo"};
 
 void enterAs(int playerId, std::string name, int level, int sex) {
@@ -52,7 +55,7 @@ ui_load_res_t::ui_load_res_t(bool afterChannelLogin) : preloads_(resmng::g_prelo
 }
 
 void ui_load_res_t::checkStepsLoading() {
-  preloadNext();
+  readAhead();
   if (steps_.module < LoadingSteps::kModules) {
     updateLoadSteps();
   } else if (hasEverything()) {
@@ -63,15 +66,27 @@ void ui_load_res_t::checkStepsLoading() {
   if (gameClock().now() - openedAt_ >= kLimitSeconds) giveUp();
 }
 
-// One a frame, so that no frame carries them all. What is missing is reported where it is shown.
-void ui_load_res_t::preloadNext() {
-  if (preloaded_ == preloads_.size()) return;
-  const std::string& sheet = preloads_[preloaded_++];
-  if (engine().frames().sheetExists(sheet)) engine().frames().preloadTextures(sheet, true);
+// On the reader's thread, and to the card a page a frame, so that no frame carries them, and the village's first
+// picture neither decodes nor sends a page. What is missing is reported where it is shown.
+void ui_load_res_t::readAhead() {
+  FrameCache& frames = engine().frames();
+  if (!mapAhead_) {
+    std::vector<FrameCache::SheetAhead> kept;
+    for (const std::string& sheet : preloads_) {
+      if (frames.sheetExists(sheet)) kept.push_back({.sheet = sheet, .kept = true});
+    }
+    mapAhead_ = frames.readAhead(kept);
+  }
+  if (villageAhead_ || !global::isDataReady) return;
+  villageAhead_ = frames.readAhead(firstPicturePages({.content = VillageScene{}}));
 }
 
-bool ui_load_res_t::hasEverything() const {
-  return global::isDataReady && global::isVipReady && global::isAchieveReady && preloaded_ == preloads_.size();
+bool ui_load_res_t::hasEverything() {
+  if (!global::isDataReady || !global::isVipReady || !global::isAchieveReady || !villageAhead_) return false;
+  // A window that is not drawn, as when it is minimised, sends nothing: the village then reads the rest itself.
+  FrameCache& frames = engine().frames();
+  const bool busy = frames.isReadingAhead() || frames.isSendingAhead();
+  return !busy || framesForPages_++ >= kMostFramesForPages;
 }
 
 void ui_load_res_t::updateLoadSteps() {

@@ -2,6 +2,11 @@
 // and enters the village once that has arrived.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/frame_cache.h"
 #include "screens/login/loading_steps.h"
 #include "session/account/login.h"
 #include "widgets/bases/title_scene.h"
@@ -20,8 +25,8 @@ class ui_load_res_t final : public TitleScene, private LoginListener {
 
  private:
   void checkStepsLoading();
-  void preloadNext();
-  bool hasEverything() const;
+  void readAhead();
+  bool hasEverything();
   void updateLoadSteps();
   void callEnterGame();
   void giveUp();
@@ -37,7 +42,10 @@ class ui_load_res_t final : public TitleScene, private LoginListener {
 
   LoadingSteps steps_;
   std::vector<std::string> preloads_;
-  std::size_t preloaded_ = 0;
+  // What the map keeps, and then what the village's first picture shows, read and sent to the card behind the bar.
+  std::optional<FrameCache::PagesAhead> mapAhead_;
+  std::optional<FrameCache::PagesAhead> villageAhead_;
+  int framesForPages_ = 0;
   Label* title_;
   LoadingBar* bar_;
   Node* tipPlace_;

@@ -1,7 +1,11 @@
 #include "screens/login/startup_scene.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
 
+#include "engine/engine.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
 #include "platform/device/bridge.h"
@@ -14,6 +18,11 @@ namespace stockade {
 namespace {
 
 constexpr int kReopenPromptZ = 99999;
+// What the login shows first: its forms over the title, and the news over them.
+constexpr std::array kLoginSheets{"ui/login/account_manager", "ui/kit/kit", "ui/interface/interface",
+                                  "ui/notice/notice"};
+// A full bar waits for those pages so many frames at most.
+constexpr int kMostFramesForPages = 60;
 
 Version2& service() { return Version2::getVersionInstance(); }
 
@@ -85,13 +94,27 @@ void ui_pre_main_t::CompleteLoading() {
 }
 
 void ui_pre_main_t::fillOn() {
+  if (!ahead_) {
+    std::vector<std::string> sheets;
+    for (const char* sheet : kLoginSheets) {
+      if (engine().frames().sheetExists(g_res_prefix + sheet)) sheets.push_back(g_res_prefix + sheet);
+    }
+    ahead_ = engine().frames().readAhead(sheets);
+  }
   if (percent_ >= 100) {
+    if (waitsForPages()) return;
     filling_.cancel();
     return isUpdate_ ? exitGame() : callEnterMain();
   }
   percent_ = std::min(percent_ + sharedRandom().between(16, 25), 100.0);
   title_->setText(text("ui_premain_ccLabelTitleEndStr"));
   bar_->setPercent(percent_);
+}
+
+bool ui_pre_main_t::waitsForPages() {
+  FrameCache& frames = engine().frames();
+  const bool busy = !ahead_->empty() && (frames.isReadingAhead() || frames.isSendingAhead());
+  return busy && framesWaited_++ < kMostFramesForPages;
 }
 
 void ui_pre_main_t::callEnterMain() {

@@ -1,6 +1,9 @@
 // The first scene of a run. It waits for the version check, downloads an update if there is one, and hands over.
 #pragma once
 
+#include <optional>
+
+#include "engine/graphics/frame_cache.h"
 #include "session/account/own_account.h"
 #include "widgets/bases/title_scene.h"
 
@@ -19,6 +22,7 @@ class ui_pre_main_t final : public TitleScene, private AccountScreenListener {
   void OnDownloadCall2(bool success, const std::string& fileName);
   void CompleteLoading();
   void fillOn();
+  bool waitsForPages();
   void callEnterMain();
   void exitGame();
   void setLastLoginResult(int) override { CompleteLoading(); }
@@ -31,6 +35,9 @@ class ui_pre_main_t final : public TitleScene, private AccountScreenListener {
   std::int64_t total_size_ = 0;
   int latest_version_ = 0;
   bool isUpdate_ = false;
+  // The pages of the login's first picture, read and sent to the card while the bar fills.
+  std::optional<FrameCache::PagesAhead> ahead_;
+  int framesWaited_ = 0;
 };
 
 }  // namespace stockade

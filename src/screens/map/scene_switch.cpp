@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "foundation/diagnostics/script_error.h"
 #include "screens/map/curtain.h"
+#include "screens/map/first_picture.h"
 #include "screens/map/map_scene.h"
 #include "session/account/login.h"
 #include "session/net/connection_events.h"
@@ -19,6 +20,8 @@ constexpr double kEnterCheckSeconds = 1;
 constexpr double kZoomOutSeconds = 0.3;
 constexpr double kZoomInSeconds = 0.6;
 constexpr double kLeastStartZoom = 0.05;
+// Checks of the curtain that wait for the next scene's pages, at most, before it opens on them all the same.
+constexpr int kMostChecksForPages = 3;
 
 double zoomOutDepth() { return hasSmallScreen() ? 0.7 : 0.6; }
 double zoomInDepth() { return hasSmallScreen() ? 1.2 : 0.9; }
@@ -49,6 +52,7 @@ void scene_switch_land_t::landClose(std::function<void()> send) {
   if (isTimeOut) return;
   if (phase_ == Phase::Idle || phase_ == Phase::Opening) startClosing();
   next_.reset();
+  nextAhead_.reset();
   checkOnEnterFunc_.cancel();
   timeOutFunc.cancel();
   timeOutFunc = engine().scheduler().after(kMaxWaitSeconds, [this] { timeOut(); });
@@ -79,7 +83,19 @@ void scene_switch_land_t::closeEnd() {
   clouds_.reset();  // They go with their scene.
   replaceScene(curtain::waitingScene());
   engine().frames().releaseTextures();
+  if (next_) readNextAhead();
   for (const auto& send : std::exchange(sends_, {})) send();
+}
+
+void scene_switch_land_t::readNextAhead() {
+  nextAhead_ = engine().frames().readAhead(firstPicturePages(*next_));
+  checksWaited_ = 0;
+}
+
+bool scene_switch_land_t::waitsForPages() {
+  FrameCache& frames = engine().frames();
+  const bool busy = nextAhead_ && !nextAhead_->empty() && (frames.isReadingAhead() || frames.isSendingAhead());
+  return busy && checksWaited_++ < kMostChecksForPages;
 }
 
 void scene_switch_land_t::landOpen(NextScene next) {
@@ -90,12 +106,14 @@ void scene_switch_land_t::landOpen(NextScene next) {
     return;
   }
   next_ = std::move(next);
+  if (phase_ == Phase::Closed) readNextAhead();
   if (!checkOnEnterFunc_)
     checkOnEnterFunc_ = engine().scheduler().every(kEnterCheckSeconds, [this] { checkOnEnter(); });
 }
 
 void scene_switch_land_t::checkOnEnter() {
   if (phase_ != Phase::Closed) return;
+  if (waitsForPages()) return;
   if (global::toOwnHome && !std::exchange(global::isAchieveReady, false)) return;
   CloudOpen(*std::exchange(next_, std::nullopt));
 }
@@ -104,6 +122,8 @@ void scene_switch_land_t::CloudOpen(NextScene next) {
   isTimeOut = false;
   stop();
   ui_game_layer_base_t& scene = showScene(next);
+  // What was read ahead is on the card, and what was not yet is read as it is drawn.
+  nextAhead_.reset();
   // What the new scene set off may have closed the curtain again.
   if (phase_ == Phase::Idle && &nowSceneObj() == &scene) startOpening(scene);
 }

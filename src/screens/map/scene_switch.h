@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/graphics/frame_cache.h"
 #include "engine/scene/node.h"
 #include "session/listeners/scenes.h"
 #include "session/state.h"
@@ -61,6 +62,8 @@ class scene_switch_land_t final : public CurtainListener {
   void startClosing();
   void closeEnd();
   void checkOnEnter();
+  void readNextAhead();
+  bool waitsForPages();
   void startOpening(ui_game_layer_base_t& scene);
   void zoom(ui_game_layer_base_t& scene, Point about, double from, double by, double seconds);
   void timeOut();
@@ -70,6 +73,9 @@ class scene_switch_land_t final : public CurtainListener {
   bool isTimeOut = false;
   std::vector<std::function<void()>> sends_;  // They wait for the clouds to meet.
   std::optional<NextScene> next_;
+  // The next scene's pages, read and sent to the card behind the closed curtain; and the checks that waited for them.
+  std::optional<FrameCache::PagesAhead> nextAhead_;
+  int checksWaited_ = 0;
   Weak<Node> clouds_;
   Timer moving_;
   Timer LandSwitchSizeFunc;

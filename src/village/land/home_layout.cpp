@@ -1,5 +1,6 @@
 #include "village/land/home_layout.h"
 
+#include "config/tables/heroes.h"
 #include "logic/objects/building.h"
 #include "logic/village.h"
 #include "session/village/home.h"
@@ -9,7 +10,9 @@
 #include "village/presentation/game_hero.h"
 #include "village/presentation/game_state_control.h"
 #include "village/presentation/hero/hero_services.h"
+#include "village/view_model/building/frame_set.h"
 #include "village/view_model/vm_building.h"
+#include "village/view_model/vm_move_npc.h"
 
 namespace stockade {
 namespace {
@@ -53,6 +56,33 @@ void linkHeroToStation(obj_t& hero) {
   if (station && station->GetBuildingSubType() == HERO_STATION) {
     presentationOf(*station)->obj().building().LinkHero(hero.hero());
   }
+}
+
+std::vector<FrameCache::SheetAhead> pagesOfVillage(std::span<const ObjDataPtr> buildings, std::span<const tHero> heroes,
+                                                   const std::map<int, int>& armyLevels) {
+  std::vector<FrameCache::SheetAhead> pages = buildingPagesOf(buildings);
+  std::vector<const ArmyRow*> figures;
+  for (const tHero& hero : heroes) {
+    const HeroRow* row = config::hero_config().find(hero.HeroConfigId);
+    if (row) figures.push_back(config::army_config().find(row->army_id));
+  }
+  for (const ObjDataPtr& record : buildings) {
+    const BuildingRow* row = record ? config::buildings().find(record->buildingId) : nullptr;
+    if (!row || row->sub_type != ARMYCAMP_TYPE) continue;
+    for (const UnitEntry& housed : record->extra_unit) {
+      const auto researched = armyLevels.find(housed.unit_type);
+      figures.push_back(global::armyConfig(housed.unit_type, researched == armyLevels.end() ? 1 : researched->second));
+    }
+  }
+  std::erase(figures, nullptr);
+  std::ranges::sort(figures, {}, &ArmyRow::id);
+  const auto [end, last] = std::ranges::unique(figures, {}, &ArmyRow::id);
+  figures.erase(end, last);
+  for (const ArmyRow* figure : figures) {
+    const std::vector<FrameCache::SheetAhead> own = figurePagesOf(*figure);
+    pages.insert(pages.end(), own.begin(), own.end());
+  }
+  return pages;
 }
 
 void layOutHome(land_t& land, const homeData& home) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "config/descriptors/model_descriptor.h"
+#include "engine/engine.h"
 #include "engine/nodes.h"
 #include "foundation/constants/world.h"
 #include "foundation/diagnostics/script_error.h"
@@ -26,16 +28,32 @@ constexpr int kClanIcons = 10;
 
 int depthAt(Point pixel) { return static_cast<int>(-pixel.y); }
 
+std::string_view modelOf(const ArmyRow& row) {
+  if (row.type_id == ARMY_ALLIANCE_CASTLE) return "clan_castle_symbol";
+  if (row.res.empty()) return "soldier_1_2";
+  return row.res;
+}
+
 std::shared_ptr<CMapGraphicObj> makePlayer(const ArmyRow& row) {
   CGraphicObjectManager* effects = CGraphicObjectManager::current();
   require(effects, "a figure needs a village to play it");
-  std::string_view model = row.res;
-  if (model.empty()) model = "soldier_1_2";
-  if (row.type_id == ARMY_ALLIANCE_CASTLE) model = "clan_castle_symbol";
-  return effects->CreateObject(config::modelDescriptor(model));
+  return effects->CreateObject(config::modelDescriptor(modelOf(row)));
 }
 
 }  // namespace
+
+std::vector<FrameCache::SheetAhead> figurePagesOf(const ArmyRow& row) {
+  const std::string_view model = modelOf(row);
+  const auto found = config::modelDescriptors().find(model);
+  std::vector<FrameCache::SheetAhead> pages;
+  if (found == config::modelDescriptors().end()) return pages;
+  for (const std::string& sheet : found->second.plist) {
+    const std::string path = g_res_prefix + sheet;
+    if (!engine().frames().sheetExists(path)) continue;
+    pages.push_back({.sheet = path, .pages = engine().frames().pagesOf(path, fmt::format("{}/", model))});
+  }
+  return pages;
+}
 
 vm_move_npc_t::vm_move_npc_t(const ArmyRow& row, bool isHero) : vm_move_npc_t(makePlayer(row), row, isHero) {}
 

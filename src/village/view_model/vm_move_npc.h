@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/graphics/frame_cache.h"
 
 #include "village/view_model/unit/facing.h"
 #include "village/view_model/unit/unit_signs.h"
@@ -15,6 +18,10 @@ namespace stockade {
 
 class CMapGraphicObj;
 class land_t;
+struct ArmyRow;
+
+// The pages that a unit's figure is drawn from, at the row's level, so that they can be read before it shows.
+std::vector<FrameCache::SheetAhead> figurePagesOf(const ArmyRow& row);
 
 enum DeathKind : int {
   DEAD_TOMB = 1,       // It goes, and leaves a tombstone to the map.

@@ -1,6 +1,8 @@
 #include "village/view_model/building/frame_set.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "engine/actions/action.h"
 #include "engine/engine.h"
@@ -75,6 +77,25 @@ FrameRef firstLayerOf(const FrameSet& frames) {
 }
 
 }  // namespace
+
+std::vector<FrameCache::SheetAhead> buildingPagesOf(std::span<const std::shared_ptr<objData>> buildings) {
+  // Many buildings share a level, and a page may hold several levels.
+  std::map<std::string, std::set<std::size_t>> pagesBySheet;
+  std::set<const BuildingRow*> rows;
+  for (const std::shared_ptr<objData>& building : buildings) {
+    const BuildingRow* row = building ? config::buildings().find(building->buildingId) : nullptr;
+    if (!row || row->res.empty() || !rows.insert(row).second) continue;
+    const std::string sheet = fmt::format("{}ui/building/{}", g_res_prefix, row->res_path);
+    if (!engine().frames().sheetExists(sheet)) continue;
+    const std::vector<std::size_t> pages = engine().frames().pagesOf(sheet, row->res + "/");
+    pagesBySheet[sheet].insert(pages.begin(), pages.end());
+  }
+  std::vector<FrameCache::SheetAhead> sheets;
+  for (const auto& [sheet, pages] : pagesBySheet) {
+    if (!pages.empty()) sheets.push_back({.sheet = sheet, .pages = {pages.begin(), pages.end()}});
+  }
+  return sheets;
+}
 
 std::optional<FrameSet> getBuildingNode(std::string_view resPath, std::string_view res, std::optional<int> fillLevel) {
   if (res.empty()) return std::nullopt;

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "config/tables/buildings.h"
+#include "engine/graphics/frame_cache.h"
 #include "engine/graphics/sprite.h"
 
 namespace stockade {
@@ -24,6 +27,9 @@ struct FrameSet {
   std::vector<FrameRef> logic_ani;
   FrameRef underLayer_;  // On the ground, under whoever walks by.
 };
+
+// The pages that the buildings of a village are drawn from, at their levels, so that they can be read ahead of it.
+std::vector<FrameCache::SheetAhead> buildingPagesOf(std::span<const std::shared_ptr<objData>> buildings);
 
 // Absent for a level without art. Without a fill level there is no fill layer.
 std::optional<FrameSet> getBuildingNode(std::string_view resPath, std::string_view res, std::optional<int> fillLevel);

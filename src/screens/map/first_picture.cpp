@@ -1,0 +1,63 @@
+#include "screens/map/first_picture.h"
+
+#include <array>
+#include <string>
+#include <variant>
+
+#include "engine/engine.h"
+#include "foundation/platform_facts.h"
+#include "protocol/battle/battle_data.h"
+#include "session/whereabouts.h"
+#include "village/land/home_layout.h"
+
+namespace stockade {
+namespace {
+
+// Under every map scene: the two halves of the ground and its walkers, and the shadows of the grass.
+constexpr std::array kGroundSheets{"map/map_ground_1", "map/map_ground_2", "map/map_ground_3", "ground/grass_shadow",
+                                   "ground/effect_send_army"};
+// Over the player's own village: the HUD, and what greets the player there.
+constexpr std::array kHomeSheets{"ui/hud/hud",
+                                 "ui/photo/photo",
+                                 "ui/milestones/milestones",
+                                 "ui/guide/new_guide",
+                                 "ui/vip/vip",
+                                 "ui/kit/kit",
+                                 "effects/target_tips",
+                                 "ui/battlelog/enemy_raid",
+                                 "ui/fire_a_gun/fire_a_gun",
+                                 "ui/give_name/give_name",
+                                 "ui/search/search"};
+
+struct VillageOf {
+  std::vector<FrameCache::SheetAhead> operator()(VillageScene) const {
+    const homeData& home = global::homeData;
+    return pagesOfVillage(home.buildingsData, home.tHeros, home.armyLevel);
+  }
+  std::vector<FrameCache::SheetAhead> operator()(const std::shared_ptr<battleData>& battle) const {
+    return battle ? pagesOfVillage(battle->buildingsData, battle->tHeros, {}) : std::vector<FrameCache::SheetAhead>{};
+  }
+  std::vector<FrameCache::SheetAhead> operator()(const std::shared_ptr<replayData>& replay) const {
+    return replay ? pagesOfVillage(replay->buildingsData, {}, {}) : std::vector<FrameCache::SheetAhead>{};
+  }
+};
+
+}  // namespace
+
+std::vector<FrameCache::SheetAhead> firstPicturePages(const NextScene& next) {
+  FrameCache& frames = engine().frames();
+  std::vector<FrameCache::SheetAhead> pages = std::visit(VillageOf{}, next.content);
+  const auto add = [&](const char* sheet, bool wholly) {
+    const std::string path = g_res_prefix + sheet;
+    if (!frames.sheetExists(path)) return;
+    // The ground's walkers lie on pages that are no sheet's common ones.
+    pages.push_back({.sheet = path, .pages = wholly ? frames.pagesOf(path, "") : std::vector<std::size_t>{}});
+  };
+  for (const char* sheet : kGroundSheets) add(sheet, true);
+  if (std::holds_alternative<VillageScene>(next.content)) {
+    for (const char* sheet : kHomeSheets) add(sheet, false);
+  }
+  return pages;
+}
+
+}  // namespace stockade
