@@ -74,6 +74,10 @@ TEST_F(Sight, AFinishedScreenHasNoFlaws) {
   // Figures that are no amounts, and amounts in their groups.
   layer.add(label("2024.01.01 to 23:59, call 555 0100, tester1234"), {600, 720});
   layer.add(label("x1,000 12:30"), {120, 720});
+  // A marquee's words scroll in through one side of its window and out through the other.
+  Node& marquee = layer.add(make<Node>(Size{200, 40}), {800, 400});
+  marquee.setClips(true);
+  marquee.add(label("News that runs through its strip"), {60, 20});
   const auto roams = [](const Node& text) { return dynamic_cast<const Label&>(text).text() == "Walker"; };
   EXPECT_THAT(flawsOf({.isTextKey = isKey, .paneFrames = {std::string(kWellFrame)}, .roams = roams}), IsEmpty());
 }

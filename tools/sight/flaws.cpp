@@ -70,10 +70,11 @@ const Node* holderOf(const Node& text) {
   return dynamic_cast<const Sprite*>(parent) && parent->width() >= 1 && parent->height() >= 1 ? parent : nullptr;
 }
 
-// The nearest node that cuts what it holds to its box, such as a list.
-const Node* clipperOf(const Node& text) {
+// The list that cuts a text to its box, when the nearest node that clips the text is one. A strip that scrolls its
+// words through a window, as a marquee or an edit box does, cuts them at its sides by its nature.
+const Node* clippingListOf(const Node& text) {
   for (const Node* at = text.parent(); at; at = at->parent()) {
-    if (at->clips()) return at;
+    if (at->clips()) return dynamic_cast<const ScrollView*>(at);
   }
   return nullptr;
 }
@@ -142,7 +143,7 @@ void lookAtTexts(const std::vector<Sighting>& seen, const FlawRules& rules, std:
     // A caption beside a button or over a plate may be wider than it; one on it may not.
     const Node* holder = holderOf(label);
     const bool onHolder = holder && liesWithin(label.worldBounds().center(), holder->worldBounds());
-    const Node* clipper = clipperOf(label);
+    const Node* clipper = clippingListOf(label);
     if (reachesOut(*ink, label.worldBounds()) || (onHolder && reachesOut(*ink, holder->worldBounds())) ||
         (clipper && cutAtASide(*ink, label, *clipper))) {
       flaws.push_back({Kind::Overflow, label.text(), *ink});
