@@ -250,6 +250,14 @@ TEST_F(PictureTest, APageOfOneLevelIsReadAheadInPlaceOfTheCommonOnes) {
   EXPECT_FALSE(levels.at(0)->texture->isRead());
   EXPECT_TRUE(levels.at(1)->texture->isRead());
 
+  // A figure about to show names its pictures instead, of a loaded sheet.
+  const std::vector<std::string> pictures{"one.png", "two.png", "nowhere.png"};
+  EXPECT_THAT(cache.readAheadPagesOf(pictures), testing::IsEmpty()) << "the sheet is not loaded";
+  ASSERT_TRUE(cache.loadSheet("figure"));
+  const FrameCache::PagesAhead first = cache.readAheadPagesOf(pictures);
+  EXPECT_EQ(first.size(), 1U) << "the second page is on its way already";
+  EXPECT_TRUE(levels.at(0)->texture->isRead());
+
   // A level is found by the names of its frames; one read ahead to be kept outlasts the release of the others.
   EXPECT_EQ(cache.pagesOf("figure", "tw"), (std::vector<std::size_t>{1}));
   EXPECT_THAT(cache.pagesOf("figure", "three"), testing::IsEmpty());

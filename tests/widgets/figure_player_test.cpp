@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "config/descriptors/model_descriptor.h"
 #include "config/reading/json.h"
+#include "engine/engine.h"
+#include "engine/graphics/texture.h"
 #include "foundation/time/clock.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/widgets/baked_engine.h"
@@ -122,6 +125,18 @@ TEST_F(FigurePlayer, ARemovalHoldsAgainstALaterListAndItsCleanupMayUseTheManager
   manager.Tick();
   EXPECT_THAT(game.scene().children(), IsEmpty());
   EXPECT_EQ(manager.objectCount(), 0);
+}
+
+// A troop that strolls into sight, or out of a barracks, finds the page of its level read already.
+TEST(FigurePages, AreReadAheadWhenTheFirstFigureOfALookIsMade) {
+  BakedEngine game;
+  engine().frames().setPreloads(true);
+  CGraphicObjectManager manager;
+  const ModelDescriptor& look = config::modelDescriptor("thief_5");
+  const std::shared_ptr<CMapGraphicObj> first = manager.CreateObject(look);
+  Texture& page = *first->sprite().frame()->texture;
+  EXPECT_TRUE(page.isRead()) << "before it is drawn";
+  EXPECT_EQ(manager.CreateObject(look)->sprite().frame()->texture.get(), &page);
 }
 
 }  // namespace

@@ -131,12 +131,6 @@ class ReadyMade {
   std::vector<Call> calls_;
 };
 
-double percentile(std::vector<double> values, double share) {
-  if (values.empty()) return 0;
-  std::ranges::sort(values);
-  return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
-}
-
 // One frame's own work, a function of its own so that a profiler can be told to count only it.
 [[gnu::noinline]] void ownFrame(GameDriver& game, Canvas& canvas) {
   game.frames(1);
@@ -151,10 +145,13 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
   std::vector<double> frames;
   std::vector<double> ownFrames;  // Whether the long frames are of our own making, or of drawing.
   std::vector<double> bareFrames;
+  // Split by whether another program had the core during our own work.
+  std::vector<double> ownFramesOnCore;
+  std::vector<double> preemptedFrames;
   double own = 0, frame = 0, bare = 0;
   std::size_t quads = 0;
   for (auto _ : state) {
-    const double ownNow = millisecondsOf([&] { ownFrame(game, canvas); });
+    const auto [ownNow, preempted] = onCore([&] { ownFrame(game, canvas); });
     const double handedOver = millisecondsOf([&] {
       window.draw(canvas);
       finish(window.renderer());
@@ -163,6 +160,7 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
     frame += ownNow + handedOver;
     frames.push_back(ownNow + handedOver);
     ownFrames.push_back(ownNow);
+    (preempted ? preemptedFrames : ownFramesOnCore).push_back(ownNow);
     const ReadyMade ready(window, canvas);
     const double bareNow = millisecondsOf([&] { ready.draw(); });
     bare += bareNow;
@@ -173,7 +171,12 @@ void measureFrames(benchmark::State& state, GameDriver& game) {
   state.counters["frame_ms"] = {frame, benchmark::Counter::kAvgIterations};
   state.counters["bare_ms"] = {bare, benchmark::Counter::kAvgIterations};
   state.counters["p99_ms"] = percentile(frames, 0.99);
+  state.counters["own_p50_ms"] = percentile(ownFrames, 0.5);
   state.counters["own_p99_ms"] = percentile(ownFrames, 0.99);
+  state.counters["own_worst_ms"] = percentile(ownFrames, 1);
+  state.counters["own_worst_on_core_ms"] = percentile(ownFramesOnCore, 1);
+  state.counters["own_p99_on_core_ms"] = percentile(ownFramesOnCore, 0.99);
+  state.counters["preempted_frames"] = static_cast<double>(preemptedFrames.size());
   state.counters["bare_p99_ms"] = percentile(bareFrames, 0.99);
   state.counters["quads"] = {static_cast<double>(quads), benchmark::Counter::kAvgIterations};
 }

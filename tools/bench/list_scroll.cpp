@@ -59,20 +59,27 @@ void scrollDownAndBack(GameDriver& game, TableView& table, ScrollFigures& figure
   Canvas canvas;
   for (int frame = 0; frame < kScrollFrames; ++frame) {
     const double step = frame < kScrollFrames / 2 ? kStepPoints : -kStepPoints;
-    const double own = millisecondsOf([&] { scrolledFrame(game, table, step, canvas); });
+    const auto [own, preempted] = onCore([&] { scrolledFrame(game, table, step, canvas); });
     figures.handed += millisecondsOf([&] {
       engine().window().draw(canvas);
       finish(engine().window().renderer());
     });
     figures.own += own;
-    figures.worstOwn = std::max(figures.worstOwn, own);
+    figures.ownFrames.push_back(own);
+    (preempted ? figures.preempted : figures.ownFramesOnCore).push_back(own);
     ++figures.frames;
   }
 }
 
 void ScrollFigures::report(benchmark::State& state) const {
   state.counters["scroll_own_ms"] = own / std::max(frames, 1);
-  state.counters["scroll_worst_own_ms"] = worstOwn;
+  state.counters["scroll_own_p50_ms"] = percentile(ownFrames, 0.5);
+  state.counters["scroll_worst_own_ms"] = percentile(ownFrames, 1);
+  state.counters["scroll_own_p99_ms"] = percentile(ownFrames, 0.99);
+  state.counters["scroll_worst_own_on_core_ms"] = percentile(ownFramesOnCore, 1);
+  state.counters["scroll_own_p99_on_core_ms"] = percentile(ownFramesOnCore, 0.99);
+  state.counters["scroll_preempted_frames"] = static_cast<double>(preempted.size());
+  state.counters["scroll_worst_preempted_ms"] = percentile(preempted, 1);
   state.counters["scroll_handover_ms"] = handed / std::max(frames, 1);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/controls/table_view.h"
 #include "engine/graphics/canvas.h"
@@ -26,7 +27,10 @@ double firstPicture(GameDriver& game);
 
 struct ScrollFigures {
   double own = 0;
-  double worstOwn = 0;
+  std::vector<double> ownFrames;  // Whether the worst is one frame of many, or one of every few.
+  // The same frames split by whether another program had the core during them.
+  std::vector<double> ownFramesOnCore;
+  std::vector<double> preempted;
   double handed = 0;
   int frames = 0;
 

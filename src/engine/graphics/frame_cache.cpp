@@ -149,11 +149,7 @@ FrameCache::PagesAhead FrameCache::readAhead(std::span<const SheetAhead> sheets)
   PagesAhead ahead;
   const auto readPage = [&](const std::shared_ptr<Texture>& page, bool kept) {
     if (kept) page->keep();
-    if (!preloads_) return;
-    if (auto pending = page->readAhead(reader_)) {
-      ahead.push_back(std::move(pending));
-      toSend_.push_back(page);
-    }
+    if (preloads_) readPageAhead(page, ahead);
   };
   for (const SheetAhead& wanted : sheets) {
     Sheet& sheet = read(wanted.sheet);
@@ -166,6 +162,23 @@ FrameCache::PagesAhead FrameCache::readAhead(std::span<const SheetAhead> sheets)
     }
   }
   return ahead;
+}
+
+FrameCache::PagesAhead FrameCache::readAheadPagesOf(std::span<const std::string> frames) {
+  PagesAhead ahead;
+  if (!preloads_) return ahead;
+  for (const std::string& name : frames) {
+    const auto found = frames_.find(name);
+    if (found != frames_.end()) readPageAhead(found->second->texture, ahead);
+  }
+  return ahead;
+}
+
+void FrameCache::readPageAhead(const std::shared_ptr<Texture>& page, PagesAhead& ahead) {
+  if (auto pending = page->readAhead(reader_)) {
+    ahead.push_back(std::move(pending));
+    toSend_.push_back(page);
+  }
 }
 
 std::vector<std::size_t> FrameCache::pagesOf(std::string_view name, std::string_view framePrefix) {

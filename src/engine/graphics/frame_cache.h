@@ -61,6 +61,9 @@ class FrameCache {
   // pages to be kept are marked all the same.
   PagesAhead readAhead(std::span<const std::string> sheets);
   PagesAhead readAhead(std::span<const SheetAhead> sheets);
+  // The same for the pages that hold these frames of loaded sheets, such as a figure's that is about to show: a page of
+  // one level of a troop is not among its sheet's common ones.
+  PagesAhead readAheadPagesOf(std::span<const std::string> frames);
   bool isReadingAhead() { return reader_.isBusy(); }
   // The next page that has been read ahead and waits to be sent to the graphics card, so that even its upload is done
   // before the screen that shows it first opens. Null when the next in line is still being read, or none is left.
@@ -98,6 +101,7 @@ class FrameCache {
 
   Sheet& read(std::string_view sheet);
   FrameRef findInOtherSheets(std::string_view name);
+  void readPageAhead(const std::shared_ptr<Texture>& page, PagesAhead& ahead);
 
   const ResourceRoots& roots_;
   bool preloads_;

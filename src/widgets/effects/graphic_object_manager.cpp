@@ -1,5 +1,7 @@
 #include "widgets/effects/graphic_object_manager.h"
 
+#include <iterator>
+
 #include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "widgets/effects/composite_graphic_obj.h"
@@ -53,6 +55,8 @@ std::shared_ptr<CGraphicObj> CGraphicObjectManager::CreateObject(const EffectNod
 
 std::shared_ptr<CMapGraphicObj> CGraphicObjectManager::CreateObject(const ModelDescriptor& model, bool registered) {
   loadSheets(model.plist);
+  if (looksAhead_.insert(&model).second)
+    std::ranges::move(resmng::readModelAhead(model), std::back_inserter(pagesAhead_));
   auto player = std::make_shared<CMapGraphicObj>(model);
   if (registered) AddObject(player, model.plist);
   return player;

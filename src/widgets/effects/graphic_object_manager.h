@@ -4,11 +4,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/descriptors/effect_descriptor.h"
+#include "engine/graphics/frame_cache.h"
 #include "foundation/listener.h"
 #include "foundation/time/ticker.h"
 #include "widgets/effects/graphic_obj.h"
@@ -36,6 +38,7 @@ class CGraphicObjectManager final : public CTicker {
   // Loads the node's sheets and makes all its sprites, under `parent` or else on the sky layer. Only a registered
   // player is ticked. Null for a kind that has no creator.
   std::shared_ptr<CGraphicObj> CreateObject(const EffectNode& node, Node* parent = nullptr, bool registered = true);
+  // The pages of a figure's look are read ahead the first time, for a figure that walks into sight later.
   std::shared_ptr<CMapGraphicObj> CreateObject(const ModelDescriptor& model, bool registered = true);
 
   void AddObject(std::shared_ptr<CGraphicObj> player, std::vector<std::string> sheets);
@@ -59,6 +62,8 @@ class CGraphicObjectManager final : public CTicker {
 
   std::map<std::string, Creator, std::less<>> creators_;
   std::map<EffectId, Entry> players_;
+  std::set<const ModelDescriptor*> looksAhead_;
+  FrameCache::PagesAhead pagesAhead_;
   Subscription registration_ = Listeners<CGraphicObjectManager>::add(*this);
 };
 

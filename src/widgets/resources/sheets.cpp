@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "config/descriptors/model_descriptor.h"
 #include "engine/engine.h"
 #include "foundation/platform_facts.h"
 #include "platform/device/bridge.h"
@@ -23,6 +24,13 @@ void loadPlistRes(std::string_view sheet) {
 }
 
 void loadImageRes(std::string_view image) { engine().frames().preloadTextures(image); }
+
+FrameCache::PagesAhead readModelAhead(const ModelDescriptor& model) {
+  // Every list begins with a picture; those of one figure stand on a page or two.
+  std::vector<std::string> firsts;
+  for (const auto& [name, steps] : model.lists) firsts.push_back(steps.front().filename);
+  return engine().frames().readAheadPagesOf(firsts);
+}
 
 int plistCount(std::string_view sheet) {
   const auto found = requestCounts().find(sheet);

@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "config/descriptors/descriptor_check.h"
+#include "engine/graphics/frame_cache.h"
+
+namespace stockade {
+struct ModelDescriptor;
+}
 
 namespace stockade::resmng {
 
@@ -15,6 +20,10 @@ void loadPlistRes(std::string_view sheet);
 inline void unloadPlistRes(std::string_view) {}
 void loadImageRes(std::string_view image);
 inline void unLoadImageRes(std::string_view) {}
+
+// Has the pages that a figure's pictures stand on, of its loaded sheets, read on the reading thread, so that the frame
+// that first shows it does not decode a page of one level of a troop. Dropping what it gives lets them go.
+FrameCache::PagesAhead readModelAhead(const ModelDescriptor& model);
 
 // How often a sheet has been requested.
 int plistCount(std::string_view sheet);
