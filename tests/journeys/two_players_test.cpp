@@ -4,6 +4,10 @@
 // other and give each other bread in their mines. Then both come back to a server that has been restarted, and each
 // finds what it had, the arena's places and log too.
 #include <gmock/gmock.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <ctime>
 
 #include "config/pictures.h"
 #include "config/tables/army.h"
@@ -343,7 +347,40 @@ void giveEachOtherBread(Journey& ann, Rival& bob) {
   ann.waitForVillage();
 }
 
+// The server and both players go by the real clock, and so by the real time of day. For the few minutes of the day
+// together their zone puts it about noon, far from the arena's closing for the night's settlement, when a challenge
+// is refused, and from the turn of the day. Processes started meanwhile take the zone with them.
+class ZoneAtNoon {
+ public:
+  ZoneAtNoon() {
+    constexpr int kMinutesPerDay = 24 * 60;
+    constexpr int kNoon = 12 * 60;
+    if (const char* zone = std::getenv("TZ")) before_ = zone;
+    const auto utcMinute = static_cast<int>(std::time(nullptr) / 60 % kMinutesPerDay);
+    int ahead = ((kNoon - utcMinute) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+    if (ahead > kMinutesPerDay / 2) ahead -= kMinutesPerDay;
+    // A zone's offset counts the hours west of Greenwich.
+    set(fmt::format("NOON{}{:02}:{:02}", ahead > 0 ? '-' : '+', std::abs(ahead) / 60, std::abs(ahead) % 60));
+  }
+  ~ZoneAtNoon() { set(before_); }
+  ZoneAtNoon(const ZoneAtNoon&) = delete;
+  ZoneAtNoon& operator=(const ZoneAtNoon&) = delete;
+
+ private:
+  static void set(const std::optional<std::string>& zone) {
+    if (zone) {
+      setenv("TZ", zone->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+  std::optional<std::string> before_;
+};
+
 TEST(TwoPlayers, ADayTogetherThatBothFindAgainAfterARestart) {
+  const ZoneAtNoon zone;
   ServerProcess server({"--preset", "late"});
   Rival bob(server);
   bob.drive.run("login bobbyb01");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "config/descriptors/model_descriptor.h"
+#include "config/tables/army.h"
 #include "config/reading/json.h"
 #include "engine/engine.h"
 #include "engine/graphics/texture.h"
@@ -137,6 +138,21 @@ TEST(FigurePages, AreReadAheadWhenTheFirstFigureOfALookIsMade) {
   Texture& page = *first->sprite().frame()->texture;
   EXPECT_TRUE(page.isRead()) << "before it is drawn";
   EXPECT_EQ(manager.CreateObject(look)->sprite().frame()->texture.get(), &page);
+}
+
+// A mortar's first shell, its smoke and its blast find their pages read before it fires.
+TEST(EffectPages, AreReadAheadForAWeaponAndAnUnknownEffectIsPassedOver) {
+  BakedEngine game;
+  engine().frames().setPreloads(true);
+  CGraphicObjectManager manager;
+  manager.readEffectAhead("no_such_effect");
+  manager.readEffectAhead("");
+  manager.readEffectAhead(std::string(kEffectKeyPrefix) + "mortar_shell_1");
+  for (const char* picture : {"mortar_effect_bomb__00000.png", "mortar_effect_smoke_00000.png"}) {
+    const FrameRef frame = engine().frames().find(picture);
+    ASSERT_TRUE(frame) << picture;
+    EXPECT_TRUE(frame->texture->isRead()) << picture << " before it is drawn";
+  }
 }
 
 }  // namespace

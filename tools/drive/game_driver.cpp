@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <ostream>
 #include <thread>
 
@@ -176,6 +177,15 @@ std::int64_t startTime(const GameOptions& options) {
   return VirtualClock::kDefaultStart;
 }
 
+// Against a server in another process the time zone is the system's too, as that server's is: both sides then turn
+// the day, and close the arena for its settlement, at the same moment.
+int startUtcOffset(const GameOptions& options) {
+  if (options.services.empty()) return 0;
+  const auto moment = static_cast<std::time_t>(realWallSeconds());
+  std::tm local{};
+  return localtime_r(&moment, &local) ? static_cast<int>(local.tm_gmtoff) : 0;
+}
+
 template <typename Kind>
 Kind* sceneAs() {
   return dynamic_cast<Kind*>(&engine().scene());
@@ -184,7 +194,9 @@ Kind* sceneAs() {
 }  // namespace
 
 detail::GameGround::GameGround(GameOptions given)
-    : options(withHome(given)), isHomeTemporary(given.home.empty()), clock(startTime(options)) {}
+    : options(withHome(given)),
+      isHomeTemporary(given.home.empty()),
+      clock(startTime(options), startUtcOffset(options)) {}
 
 detail::GameGround::~GameGround() {
   std::error_code ignored;

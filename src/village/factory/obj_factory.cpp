@@ -73,6 +73,15 @@ std::unique_ptr<ai_base_t> npcAi(land_t& land, const NpcRecord& npc) {
   return std::make_unique<ai_npc_camp_soldier_t>(land, *npc.home);
 }
 
+// What a weapon on the field fires and what its hits show, read ahead as it takes the field.
+void readWeaponAhead(land_t& land, const ArmyRow* weapon) {
+  if (!weapon) return;
+  CGraphicObjectManager& effects = land.control().GetGraphicObjectManager();
+  for (const std::string* effect : {&weapon->attack_effect, &weapon->hurt_effect, &weapon->spell_effect}) {
+    effects.readEffectAhead(*effect);
+  }
+}
+
 void takePendingLevel(HeroRecord& hero) {
   const int level = *std::exchange(global::firstLv, std::nullopt);
   const HeroRow* row = global::getHeroConfigByTypeAndLevel(hero.configData->type, level);
@@ -96,6 +105,7 @@ obj_t& createBuildingAtHome(land_t& land, const ObjDataPtr& record, bool createL
 obj_t& createBuildingAtBattle(land_t& land, const ObjDataPtr& record) {
   obj_t& obj = shownBuilding(land, record);
   present<CGameBuilding>(obj).CreateLogicObject();
+  readWeaponAhead(land, obj.armyConfig);
   return obj;
 }
 
@@ -107,6 +117,7 @@ obj_t& createSoldierAtBattle(land_t& land, const ArmyRow& row, UnitRecord record
 obj_t& createSoldierAtBattleByLogic(land_t& land, CLogicCharacter& unit) {
   obj_t& obj = shownFigure(std::make_unique<obj_t>(land, unit.GetId(), unit.GetLogicData()));
   present<CGameCharacter>(obj).SetLogicObject(unit);
+  readWeaponAhead(land, &unit.GetLogicData());
   return obj;
 }
 
@@ -127,6 +138,7 @@ obj_t& createHero(land_t& land, const HeroRecordPtr& record) {
 
   obj_t& obj = shownFigure(std::make_unique<obj_t>(land, record));
   present<CGameHero>(obj);
+  if (!land.isOwnHome()) readWeaponAhead(land, obj.armyConfig);
   vm_move_npc_t& view = obj.unitView();
   view.setHp(obj.armyConfig->hp, obj.hp);
   view.ShowNameAndLevel(record->Name, obj.armyConfig->lv);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "config/descriptors/step_reading.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "widgets/effects/composite_graphic_obj.h"
@@ -60,6 +61,14 @@ std::shared_ptr<CMapGraphicObj> CGraphicObjectManager::CreateObject(const ModelD
   auto player = std::make_shared<CMapGraphicObj>(model);
   if (registered) AddObject(player, model.plist);
   return player;
+}
+
+void CGraphicObjectManager::readEffectAhead(std::string_view name) {
+  if (name.empty()) return;
+  const auto& effects = config::effectDescriptors();
+  const auto found = effects.find(config::bareDescriptorName(name));
+  if (found == effects.end() || !effectsAhead_.insert(&found->second).second) return;
+  std::ranges::move(resmng::readEffectAhead(found->second), std::back_inserter(pagesAhead_));
 }
 
 void CGraphicObjectManager::AddObject(std::shared_ptr<CGraphicObj> player, std::vector<std::string> sheets) {

@@ -40,6 +40,10 @@ class CGraphicObjectManager final : public CTicker {
   std::shared_ptr<CGraphicObj> CreateObject(const EffectNode& node, Node* parent = nullptr, bool registered = true);
   // The pages of a figure's look are read ahead the first time, for a figure that walks into sight later.
   std::shared_ptr<CMapGraphicObj> CreateObject(const ModelDescriptor& model, bool registered = true);
+  // Reads ahead, once, the pages of an effect that a weapon on the field may fire, such as its projectile, its blast or
+  // what its hit shows, so that its first shot decodes none in the frame that shows it. A name with no effect is
+  // passed over.
+  void readEffectAhead(std::string_view name);
 
   void AddObject(std::shared_ptr<CGraphicObj> player, std::vector<std::string> sheets);
   void DeleteObject(EffectId id);
@@ -63,6 +67,7 @@ class CGraphicObjectManager final : public CTicker {
   std::map<std::string, Creator, std::less<>> creators_;
   std::map<EffectId, Entry> players_;
   std::set<const ModelDescriptor*> looksAhead_;
+  std::set<const EffectNode*> effectsAhead_;
   FrameCache::PagesAhead pagesAhead_;
   Subscription registration_ = Listeners<CGraphicObjectManager>::add(*this);
 };

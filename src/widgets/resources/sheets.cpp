@@ -1,7 +1,10 @@
 #include "widgets/resources/sheets.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
+#include "config/descriptors/effect_descriptor.h"
 #include "config/descriptors/model_descriptor.h"
 #include "engine/engine.h"
 #include "foundation/platform_facts.h"
@@ -13,6 +16,17 @@ namespace {
 std::map<std::string, int, std::less<>>& requestCounts() {
   static std::map<std::string, int, std::less<>> counts;
   return counts;
+}
+
+// Loads the sheets of an effect's nodes and lists the pictures that their steps show.
+void gatherPictures(const EffectNode& node, std::vector<std::string>& pictures) {
+  for (const std::string& sheet : node.plist) engine().frames().loadSheet(g_res_prefix + sheet);
+  for (const AnimationStep& step : node.steps) {
+    for (const std::string* name : {&step.filename, &step.filename2}) {
+      if (!name->empty()) std::ranges::move(expandFrames(*name), std::back_inserter(pictures));
+    }
+  }
+  for (const EffectNode& child : node.children) gatherPictures(child, pictures);
 }
 
 }  // namespace
@@ -30,6 +44,15 @@ FrameCache::PagesAhead readModelAhead(const ModelDescriptor& model) {
   std::vector<std::string> firsts;
   for (const auto& [name, steps] : model.lists) firsts.push_back(steps.front().filename);
   return engine().frames().readAheadPagesOf(firsts);
+}
+
+FrameCache::PagesAhead readEffectAhead(const EffectNode& effect) {
+  std::vector<std::string> pictures;
+  gatherPictures(effect, pictures);
+  std::ranges::sort(pictures);
+  const auto [end, last] = std::ranges::unique(pictures);
+  pictures.erase(end, last);
+  return engine().frames().readAheadPagesOf(pictures);
 }
 
 int plistCount(std::string_view sheet) {

@@ -10,6 +10,7 @@
 
 namespace stockade {
 struct ModelDescriptor;
+struct EffectNode;
 }
 
 namespace stockade::resmng {
@@ -24,6 +25,8 @@ inline void unLoadImageRes(std::string_view) {}
 // Has the pages that a figure's pictures stand on, of its loaded sheets, read on the reading thread, so that the frame
 // that first shows it does not decode a page of one level of a troop. Dropping what it gives lets them go.
 FrameCache::PagesAhead readModelAhead(const ModelDescriptor& model);
+// The same for every picture of an effect and of the nodes under it, whose sheets it loads.
+FrameCache::PagesAhead readEffectAhead(const EffectNode& effect);
 
 // How often a sheet has been requested.
 int plistCount(std::string_view sheet);
