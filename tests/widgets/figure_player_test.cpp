@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "config/descriptors/model_descriptor.h"
-#include "config/tables/army.h"
 #include "config/reading/json.h"
+#include "config/tables/army.h"
 #include "engine/engine.h"
 #include "engine/graphics/texture.h"
 #include "foundation/time/clock.h"

@@ -11,7 +11,7 @@
 namespace stockade {
 struct ModelDescriptor;
 struct EffectNode;
-}
+}  // namespace stockade
 
 namespace stockade::resmng {
 
