@@ -102,6 +102,7 @@ TEST_F(Books, WhatCannotBeHonouredChangesNothing) {
            packBuyResourceByValue(COST_GOLD, -1000),
            encode(UseGoodsRequest{1, 1}),
            encode(SellGoodsRequest{1, -1}),
+           encode(UseGoodsAddBuildingRequest{1, 14, 17}),
            encode(SelectHeroRequest{2}),
        }) {
     expectRefused(request);
