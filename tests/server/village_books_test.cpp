@@ -1,5 +1,5 @@
 // The server keeps the same books as a client that builds, collects, trains and shops without waiting for answers.
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/goods.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
