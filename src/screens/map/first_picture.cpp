@@ -1,6 +1,7 @@
 #include "screens/map/first_picture.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -29,6 +30,13 @@ constexpr std::array kHomeSheets{"ui/hud/hud",
                                  "ui/give_name/give_name",
                                  "ui/search/search"};
 
+// Over a battle: its bar, the troops' cards, and the loot and stars that it counts; a replay shows the players'
+// pictures in place of the cards.
+constexpr std::array kBattleSheets{"ui/hud/hud", "ui/battle/battle", "ui/army/soldier_ui", "ui/settleCount/settleCount",
+                                   "ui/settleCount/unit_bg"};
+constexpr std::array kReplaySheets{"ui/hud/hud", "ui/settleCount/settleCount", "ui/settleCount/unit_bg",
+                                   "ui/photo/photo"};
+
 struct VillageOf {
   std::vector<FrameCache::SheetAhead> operator()(VillageScene) const {
     const homeData& home = global::homeData;
@@ -54,9 +62,12 @@ std::vector<FrameCache::SheetAhead> firstPicturePages(const NextScene& next) {
     pages.push_back({.sheet = path, .pages = wholly ? frames.pagesOf(path, "") : std::vector<std::size_t>{}});
   };
   for (const char* sheet : kGroundSheets) add(sheet, true);
-  if (std::holds_alternative<VillageScene>(next.content)) {
-    for (const char* sheet : kHomeSheets) add(sheet, false);
-  }
+  const auto addEach = [&](std::span<const char* const> sheets) {
+    for (const char* sheet : sheets) add(sheet, false);
+  };
+  if (std::holds_alternative<VillageScene>(next.content)) addEach(kHomeSheets);
+  if (std::holds_alternative<std::shared_ptr<battleData>>(next.content)) addEach(kBattleSheets);
+  if (std::holds_alternative<std::shared_ptr<replayData>>(next.content)) addEach(kReplaySheets);
   return pages;
 }
 

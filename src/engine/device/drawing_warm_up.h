@@ -1,0 +1,40 @@
+// Has the renderer make its code for each way of drawing that the game uses before a picture needs it. A software
+// renderer compiles a variant of its code the first time it meets a combination of blend, clip, target and kind of
+// picture, which takes as long as a frame or several: a scene's first picture would wait for a few of them at once.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace stockade {
+
+class DrawingWarmUp {
+ public:
+  explicit DrawingWarmUp(const std::shared_ptr<SDL_Renderer>& renderer);
+
+  // Each way draws a clear pixel at the top left of the window, which the clearing of the frame then paints over, or
+  // into a small picture of its own. Afterwards the renderer draws into the window, unclipped, in the usual blend.
+  //
+  // Tries the next of the ways that pictures meet from the first frames on, one a call: on the window, plain or from a
+  // picture whose sides are both powers of two or neither, in each blend, clipped or not.
+  void tryNextEarlyWay();
+  // Tries the ways not tried yet, the early ones among them, for about `milliseconds`, and at least one.
+  void tryWaysFor(double milliseconds);
+  bool isDone() const;
+  std::size_t waysTried() const { return tried_; }
+  static std::size_t wayCount();
+
+ private:
+  void tryWay(std::size_t way);
+
+  SDL_Renderer* renderer_;
+  std::vector<std::shared_ptr<SDL_Texture>> samples_;
+  std::shared_ptr<SDL_Texture> picture_;
+  std::size_t tried_ = 0;
+};
+
+}  // namespace stockade
