@@ -1,6 +1,6 @@
 // Has the renderer make its code for each way of drawing that the game uses before a picture needs it. A software
-// renderer compiles a variant of its code the first time it meets a combination of blend, clip, target and kind of
-// picture, which takes as long as a frame or several: a scene's first picture would wait for a few of them at once.
+// renderer compiles a variant of its code the first time it meets a combination of blend, target and kind of picture,
+// which takes as long as a frame or two: a scene's first picture would wait for several of them at once.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +20,11 @@ class DrawingWarmUp {
   // into a small picture of its own. Afterwards the renderer draws into the window, unclipped, in the usual blend.
   //
   // Tries the next of the ways that pictures meet from the first frames on, one a call: on the window, plain or from a
-  // picture whose sides are both powers of two or neither, in each blend, clipped or not.
+  // picture whose sides are both powers of two or neither, in each blend.
   void tryNextEarlyWay();
   // Tries the ways not tried yet, the early ones among them, for about `milliseconds`, and at least one.
   void tryWaysFor(double milliseconds);
   bool isDone() const;
-  std::size_t waysTried() const { return tried_; }
   static std::size_t wayCount();
 
  private:
