@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/engine.h"
 #include "foundation/platform_facts.h"
@@ -42,8 +43,12 @@ struct VillageOf {
     const homeData& home = global::homeData;
     return pagesOfVillage(home.buildingsData, home.tHeros, home.armyLevel);
   }
+  // The attacker's heroes take the field as the battle shows.
   std::vector<FrameCache::SheetAhead> operator()(const std::shared_ptr<battleData>& battle) const {
-    return battle ? pagesOfVillage(battle->buildingsData, battle->tHeros, {}) : std::vector<FrameCache::SheetAhead>{};
+    if (!battle) return {};
+    std::vector<tHero> heroes = battle->tHeros;
+    heroes.insert(heroes.end(), battle->attHero.begin(), battle->attHero.end());
+    return pagesOfVillage(battle->buildingsData, heroes, {});
   }
   std::vector<FrameCache::SheetAhead> operator()(const std::shared_ptr<replayData>& replay) const {
     return replay ? pagesOfVillage(replay->buildingsData, {}, {}) : std::vector<FrameCache::SheetAhead>{};
