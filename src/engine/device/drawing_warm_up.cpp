@@ -16,7 +16,6 @@ enum class Into { Window, Picture };
 // The renderer tells apart pictures whose width or height is a power of two, so there is a small picture for each mix:
 // both sides, neither, and one of them. Copies, and clipping, take the code of the same batch unclipped.
 constexpr std::array<SDL_Point, 4> kSampleSides{{{2, 2}, {3, 3}, {2, 3}, {3, 2}}};
-constexpr std::size_t kEarlySamples = 2;
 constexpr std::array kBlends{SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE};
 constexpr SDL_Point kPictureSides{4, 4};
 
@@ -26,8 +25,7 @@ struct Way {
   SDL_BlendMode blend;
 };
 
-// In the order in which they are tried: those of the early frames, then those of a village's first picture, then
-// those of the pictures that the window keeps.
+// In the order in which they are tried: those of the window, then those of the pictures that it keeps.
 const std::vector<Way>& ways() {
   static const std::vector<Way> all = [] {
     std::vector<Way> made;
@@ -42,8 +40,6 @@ const std::vector<Way>& ways() {
   }();
   return all;
 }
-
-constexpr std::size_t kEarlyWays = (1 + kEarlySamples) * kBlends.size();
 
 std::shared_ptr<SDL_Texture> texture(const std::shared_ptr<SDL_Renderer>& renderer, SDL_TextureAccess access,
                                      SDL_Point sides) {
@@ -64,10 +60,6 @@ DrawingWarmUp::DrawingWarmUp(const std::shared_ptr<SDL_Renderer>& renderer) : re
 std::size_t DrawingWarmUp::wayCount() { return ways().size(); }
 
 bool DrawingWarmUp::isDone() const { return tried_ == ways().size(); }
-
-void DrawingWarmUp::tryNextEarlyWay() {
-  if (tried_ < kEarlyWays) tryWay(tried_++);
-}
 
 void DrawingWarmUp::tryWaysFor(double milliseconds) {
   using Clock = std::chrono::steady_clock;

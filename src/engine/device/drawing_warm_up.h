@@ -16,13 +16,9 @@ class DrawingWarmUp {
  public:
   explicit DrawingWarmUp(const std::shared_ptr<SDL_Renderer>& renderer);
 
-  // Each way draws a clear pixel at the top left of the window, which the clearing of the frame then paints over, or
-  // into a small picture of its own. Afterwards the renderer draws into the window, unclipped, in the usual blend.
-  //
-  // Tries the next of the ways that pictures meet from the first frames on, one a call: on the window, plain or from a
-  // picture whose sides are both powers of two or neither, in each blend.
-  void tryNextEarlyWay();
-  // Tries the ways not tried yet, the early ones among them, for about `milliseconds`, and at least one.
+  // Tries the ways not tried yet for about `milliseconds`, and at least one. Each draws a clear pixel at the top left
+  // of the window, which the clearing of the frame then paints over, or into a small picture of its own. Afterwards
+  // the renderer draws into the window, unclipped, in the usual blend.
   void tryWaysFor(double milliseconds);
   bool isDone() const;
   static std::size_t wayCount();

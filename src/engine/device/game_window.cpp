@@ -227,11 +227,7 @@ bool GameWindow::hasTriedEveryWay() const { return warmUp_->isDone(); }
 
 void GameWindow::draw(const Canvas& canvas, double warmUpMilliseconds) {
   const SDL_Rect board = wholePixels(boardPixels());
-  if (warmUpMilliseconds > 0) {
-    warmUp_->tryWaysFor(warmUpMilliseconds);
-  } else {
-    warmUp_->tryNextEarlyWay();
-  }
+  if (warmUpMilliseconds > 0) warmUp_->tryWaysFor(warmUpMilliseconds);
   // Grey parts read from the card first, while the frame has drawn nothing yet to wait for.
   for (const Canvas::Batch& batch : canvas.batches()) {
     if (batch.texture && batch.texture->isPart()) upload(*batch.texture);

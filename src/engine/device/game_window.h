@@ -35,8 +35,8 @@ class GameWindow {
   Point toBoard(Point inWindow) const;
   Point fromBoard(Point onBoard) const;
 
-  // Before the picture, tries one of the ways of drawing that the early frames meet, or with warmUp for about
-  // `warmUpMilliseconds` those of the game not tried yet.
+  // Before the picture, has the renderer meet ways of drawing of the game that it has not met yet, for about
+  // `warmUpMilliseconds`.
   void draw(const Canvas& canvas, double warmUpMilliseconds = 0);
   // Whether the renderer has met every way of drawing of the game.
   bool hasTriedEveryWay() const;
