@@ -200,6 +200,8 @@ void openScreensByTouches(benchmark::State& state) {
   std::map<std::string, Opening> openings;
   for (auto _ : state) {
     for (const Part& part : parts()) {
+      // One part alone, such as the battles, which take minutes where the whole walk takes most of an hour.
+      if (const char* only = std::getenv("STOCKADE_BENCH_PART"); only && part.name != only) continue;
       for (const bool regional : {false, true}) {
         for (const Preset preset : part.presets) {
           GameDriver game({.preset = preset, .regional = regional, .settings = part.settings});

@@ -1,16 +1,21 @@
 #include "screens/map/first_picture.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "config/tables/army.h"
 #include "engine/engine.h"
 #include "foundation/platform_facts.h"
 #include "protocol/battle/battle_data.h"
+#include "protocol/packet_ids.h"
 #include "session/whereabouts.h"
 #include "village/land/home_layout.h"
+#include "village/view_model/vm_move_npc.h"
 
 namespace stockade {
 namespace {
@@ -50,8 +55,24 @@ struct VillageOf {
     heroes.insert(heroes.end(), battle->attHero.begin(), battle->attHero.end());
     return pagesOfVillage(battle->buildingsData, heroes, {});
   }
+  // A replay's first drops take the field as it shows.
   std::vector<FrameCache::SheetAhead> operator()(const std::shared_ptr<replayData>& replay) const {
-    return replay ? pagesOfVillage(replay->buildingsData, {}, {}) : std::vector<FrameCache::SheetAhead>{};
+    if (!replay) return {};
+    std::vector<tHero> heroes;
+    std::vector<const ArmyRow*> troops;
+    for (const replayAction& drop : replay->actionsData) {
+      if (drop.type == C2S_SEND_HERO) heroes.push_back({.HeroConfigId = drop.HeroConfigId});
+      if (drop.type != C2S_SEND_ARMY) continue;
+      troops.push_back(drop.armyID != 0 ? config::army_config().find(drop.armyID)
+                                        : global::armyConfig(drop.armyType, drop.armyLevel));
+    }
+    std::erase(troops, nullptr);
+    std::ranges::sort(troops, {}, &ArmyRow::id);
+    const auto [end, last] = std::ranges::unique(troops, {}, &ArmyRow::id);
+    troops.erase(end, last);
+    std::vector<FrameCache::SheetAhead> pages = pagesOfVillage(replay->buildingsData, heroes, {});
+    for (const ArmyRow* troop : troops) std::ranges::move(figurePagesOf(*troop), std::back_inserter(pages));
+    return pages;
   }
 };
 
