@@ -21,14 +21,19 @@ inline constexpr double kZoomOut = -30;
 inline constexpr Point kDoorPixel{935, 200};
 inline constexpr Point kCaveClose{986, 38};
 
-// From the map to the own cave, its list of friends and the mine of the one named. Returns where that mine's bread
-// button stands, from the board's top, or nothing where no bread can be given.
-inline std::optional<Point> visitFriendsMine(Journey& game, const std::string& friendName) {
-  game.play(7);
+// From the map to the own cave.
+inline void openOwnCave(Journey& game) {
   game.wheel(kZoomAt, kZoomOut);
   game.frames(10);
   game.tap(kDoorPixel);
   game.waitFor(text("ui_mine_help"));
+}
+
+// From the map to the own cave, its list of friends and the mine of the one named. Returns where that mine's bread
+// button stands, from the board's top, or nothing where no bread can be given.
+inline std::optional<Point> visitFriendsMine(Journey& game, const std::string& friendName) {
+  game.play(7);
+  openOwnCave(game);
   game.tap("gemstone_mine/friends2.png");
   game.waitFor(friendName);
   game.play(1);
