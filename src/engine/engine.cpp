@@ -137,6 +137,8 @@ GameWindow& Engine::window() {
   return *window_;
 }
 
+bool Engine::isLearningToDraw() const { return window_ && window_->isLearningToDraw(); }
+
 std::string Engine::clipboardText() const {
   if (options_.offScreen) return clipboard_;
   const SdlHandle<char, SDL_free> text(SDL_GetClipboardText());

@@ -82,6 +82,8 @@ class Engine {
   void setResourceRoots(std::vector<std::filesystem::path> folders);
   // Opened on first use when off screen.
   GameWindow& window();
+  // Whether frames still try ways of drawing that the renderer has not compiled, as the first frames of a window do.
+  bool isLearningToDraw() const;
 
   std::string clipboardText() const;
   void setClipboardText(const std::string& text);

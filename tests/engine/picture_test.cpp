@@ -475,6 +475,18 @@ TEST_F(PictureTest, APictureTooLargeForATextureIsRefusedByItsHeader) {
   }
 }
 
+// The renderer compiles its code for a way of drawing in the first frame that meets it, so a frame that meets one of
+// its own tries none besides, and the others are tried one a frame, on a pixel that the picture then covers.
+TEST_F(PictureTest, AWindowTriesTheWaysOfDrawingThatItHasNotMetOneAFrameAfterItsFirstPicture) {
+  cache.loadSheet("ui/kit.plist");
+  scene().add<Sprite>("whole one.png").setPosition(20, 20);
+  const Image first = engine().shot();
+  int frames = 1;
+  for (; engine().isLearningToDraw() && frames < 20; ++frames) EXPECT_EQ(engine().shot().pixels, first.pixels);
+  // Plain colour, and textures whose sides are powers of two or not, each in three blends, but the sprite's own.
+  EXPECT_EQ(frames, 9);
+}
+
 TEST(GameWindowTest, LetterboxesTheBoardAndKeepsAShakyClickATap) {
   Engine wide({.windowSize = {1000, 384}});
   std::vector<Point> touches;

@@ -35,7 +35,7 @@ namespace {
 using server::Preset;
 
 // Off screen nothing waits for the picture; between openings one frame in so many is drawn, and every frame while
-// pages wait for the graphics card, as a window would send them.
+// pages wait for the graphics card or the renderer has ways of drawing left to compile, as a window would draw them.
 constexpr int kFramesPerPicture = 30;
 
 // The last part of a node's class, as the game's screens are named: ui_..._t for a screen.
@@ -120,7 +120,7 @@ class OpeningClock {
   void afterFrame(std::size_t now) {
     ++frames_;
     const bool draws = !waiting_.empty() || !laterOf_.empty() || frames_ % kFramesPerPicture == 0 ||
-                       engine().frames().isSendingAhead();
+                       engine().frames().isSendingAhead() || engine().isLearningToDraw();
     if (!draws) return;
     const double drawing = millisecondsOf(picture);
     for (const std::string& name : laterOf_) openings_[name].later = steps_[now] + drawing;

@@ -39,6 +39,9 @@ class GameWindow {
   Image readBoard() const;
   void present();
 
+  // Whether some way of drawing has not been met yet, nor tried on a frame that met none of its own.
+  bool isLearningToDraw() const;
+
   SDL_Window* handle() const { return window_.get(); }
   SDL_Renderer* renderer() const { return renderer_.get(); }
   // Its copy on the graphics card, made or brought up to date now.
@@ -49,14 +52,16 @@ class GameWindow {
   std::shared_ptr<SDL_Window> window_;
   std::shared_ptr<SDL_Renderer> renderer_;
   std::vector<int> quadIndices_;
-  // Small textures of each kind that frames draw from, and how many ways of drawing have been tried with them.
+  // Small textures of each kind that frames try ways of drawing with, and which ways frames have met or tried.
   std::vector<std::shared_ptr<SDL_Texture>> samples_;
-  std::size_t waysTried_ = 0;
+  std::vector<bool> waysMet_;  // By kind and blend.
 
   // The picture of the last backdrop, and what it was drawn from.
   struct Backdrop;
   std::unique_ptr<Backdrop> backdrop_;
 
+  // Whether the canvas draws in some way that no frame has drawn in yet.
+  bool meetsNewWay(const Canvas& canvas);
   void tryNextWayOfDrawing();
   // Each batch clipped to each of `parts` in turn, or to nothing more where there are none.
   void drawBatches(const Canvas& canvas, std::span<const Canvas::Batch> batches, std::span<const SDL_Rect> parts);

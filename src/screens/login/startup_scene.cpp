@@ -21,7 +21,7 @@ constexpr int kReopenPromptZ = 99999;
 // What the login shows first: its forms over the title, and the news over them.
 constexpr std::array kLoginSheets{"ui/login/account_manager", "ui/kit/kit", "ui/interface/interface",
                                   "ui/notice/notice"};
-// A full bar waits for those pages so many frames at most.
+// A full bar waits for the login's first picture to be prepared so many frames at most.
 constexpr int kMostFramesForPages = 60;
 
 Version2& service() { return Version2::getVersionInstance(); }
@@ -102,7 +102,7 @@ void ui_pre_main_t::fillOn() {
     ahead_ = engine().frames().readAhead(sheets);
   }
   if (percent_ >= 100) {
-    if (waitsForPages()) return;
+    if (preparesLogin()) return;
     filling_.cancel();
     return isUpdate_ ? exitGame() : callEnterMain();
   }
@@ -111,9 +111,10 @@ void ui_pre_main_t::fillOn() {
   bar_->setPercent(percent_);
 }
 
-bool ui_pre_main_t::waitsForPages() {
+bool ui_pre_main_t::preparesLogin() {
   FrameCache& frames = engine().frames();
-  const bool busy = !ahead_->empty() && (frames.isReadingAhead() || frames.isSendingAhead());
+  const bool busy =
+      (!ahead_->empty() && (frames.isReadingAhead() || frames.isSendingAhead())) || engine().isLearningToDraw();
   return busy && framesWaited_++ < kMostFramesForPages;
 }
 
