@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/device/drawing_warm_up.h"
 #include "engine/device/event_pump.h"
 #include "engine/device/game_window.h"
 #include "engine/graphics/canvas.h"
@@ -412,6 +413,31 @@ TEST_F(PictureTest, ABackdropKeptFromFrameToFrameLooksAsDrawnAndFollowsItsChange
   }
 }
 
+TEST_F(PictureTest, ThePictureLooksTheSameOnceTheRendererHasMetEveryWayOfDrawingBetweenFrames) {
+  FrameRef page = makeFrame("odd sides", Image(2, 3, COLOR_RED));
+  scene().add<ColorRect>(COLOR_GREEN, Size{500, 500});
+  scene().add<Sprite>(page).setScale(40).setOpacity(128).setPosition(200, 200);
+  scene().add<BackdropEnd>();
+  scene().add<Sprite>(page).setBlend(Blend::Additive).setScale(30).setPosition(600, 300);
+  Node& window = scene().add<Node>(Size{50, 50}, Point{700, 600}).setClips(true);
+  window.add<ColorRect>(COLOR_BLUE, Size{200, 200});
+  const Image before = engine().shot();
+  engine().shot();  // The window keeps a picture of the backdrop from here on.
+
+  // A window that is not drawn, as a minimised one, has nothing to wait for.
+  for (int frame = 0; frame < 5; ++frame) engine().step();
+  EXPECT_TRUE(engine().isDrawingPrepared());
+  int pictures = 0;
+  do {
+    engine().prepareDrawing();
+    engine().draw();
+    engine().step();
+  } while (!engine().isDrawingPrepared() && ++pictures <= static_cast<int>(DrawingWarmUp::wayCount()));
+  EXPECT_TRUE(engine().isDrawingPrepared());
+  EXPECT_FALSE(engine().isPreparingDrawing());
+  EXPECT_EQ(engine().shot().pixels, before.pixels);
+}
+
 // Beneath a window that paints its middle opaque, the window draws what came before only around it.
 TEST_F(PictureTest, WhatAnOpaqueWindowHidesIsDrawnOnlyAroundItAndLooksTheSame) {
   struct Case {
@@ -473,18 +499,6 @@ TEST_F(PictureTest, APictureTooLargeForATextureIsRefusedByItsHeader) {
     std::filesystem::resize_file(folder / name, 22);
     EXPECT_FALSE(readImageFile(folder / name));
   }
-}
-
-// The renderer compiles its code for a way of drawing in the first frame that meets it, so a frame that meets one of
-// its own tries none besides, and the others are tried one a frame, on a pixel that the picture then covers.
-TEST_F(PictureTest, AWindowTriesTheWaysOfDrawingThatItHasNotMetOneAFrameAfterItsFirstPicture) {
-  cache.loadSheet("ui/kit.plist");
-  scene().add<Sprite>("whole one.png").setPosition(20, 20);
-  const Image first = engine().shot();
-  int frames = 1;
-  for (; engine().isLearningToDraw() && frames < 20; ++frames) EXPECT_EQ(engine().shot().pixels, first.pixels);
-  // Plain colour, and textures whose sides are powers of two or not, each in three blends, but the sprite's own.
-  EXPECT_EQ(frames, 9);
 }
 
 TEST(GameWindowTest, LetterboxesTheBoardAndKeepsAShakyClickATap) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/device/drawing_warm_up.h"
 #include "engine/device/sdl_handle.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/texture.h"
@@ -42,37 +43,6 @@ Rect letterbox(Size room) {
 // Tests open one window after another, and the graphics driver is slow to load and leaks when it is unloaded.
 void keepDriverLoaded() {
   [[maybe_unused]] static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
-}
-
-// The software renderer compiles its code for each way of drawing: plain colour, or a texture, which it tells apart by
-// whether each of its sides is a power of two; in each blend. A clip is not one of them.
-constexpr std::array kBlends{SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE};
-constexpr std::size_t kPlainColour = 0;
-constexpr std::size_t kKindsOfDrawing = 5;
-constexpr std::size_t kWaysOfDrawing = kKindsOfDrawing * kBlends.size();
-
-bool isPowerOfTwo(int side) { return side > 0 && (side & (side - 1)) == 0; }
-
-std::size_t kindOf(Size pixels) {
-  const auto side = [](double length) { return isPowerOfTwo(static_cast<int>(length)) ? 1 : 0; };
-  return 1 + side(pixels.width) + 2 * side(pixels.height);
-}
-
-std::size_t wayFor(std::size_t kind, SDL_BlendMode blend) {
-  return kind * kBlends.size() + static_cast<std::size_t>(std::ranges::find(kBlends, blend) - kBlends.begin());
-}
-
-std::size_t wayOf(const Canvas::Batch& batch) {
-  return wayFor(batch.texture ? kindOf(batch.texture->size()) : kPlainColour, modeOf(batch.blend));
-}
-
-// The sides of the textures that frames try the ways with, after plain colour: those of most pages, and of some.
-constexpr std::array kSampleSides{3, 2};
-
-std::size_t kindOfSample(std::size_t sample) {
-  if (sample == 0) return kPlainColour;
-  const auto side = static_cast<double>(kSampleSides[sample - 1]);
-  return kindOf({side, side});
 }
 
 Size fittedToDesktop(Size size) {
@@ -161,13 +131,7 @@ GameWindow::GameWindow(const std::string& title, Size size, bool offScreen) {
   if (!renderer) fail("cannot draw into the window: {}", SDL_GetError());
   renderer_.reset(renderer, SDL_DestroyRenderer);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  waysMet_.assign(kWaysOfDrawing, false);
-  for (const int side : kSampleSides) {
-    samples_.emplace_back(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side),
-                          [owner = std::weak_ptr<SDL_Renderer>(renderer_)](SDL_Texture* made) {
-                            if (made && !owner.expired()) SDL_DestroyTexture(made);
-                          });
-  }
+  warmUp_ = std::make_unique<DrawingWarmUp>(renderer_);
   if (!offScreen) SDL_SetWindowMinimumSize(window, whole(kSmallestWindow.width), whole(kSmallestWindow.height));
   SDL_StopTextInput();
 }
@@ -259,51 +223,15 @@ void GameWindow::readPartFromCard(Texture& part) {
   part.setPart(placed, {0, 0, static_cast<double>(wanted.w), static_cast<double>(wanted.h)});
 }
 
-bool GameWindow::meetsNewWay(const Canvas& canvas) {
-  return std::ranges::any_of(canvas.batches(), [this](const Canvas::Batch& batch) { return !waysMet_[wayOf(batch)]; });
-}
+bool GameWindow::hasTriedEveryWay() const { return warmUp_->isDone(); }
 
-bool GameWindow::isLearningToDraw() const {
-  for (std::size_t sample = 0; sample <= samples_.size(); ++sample) {
-    for (const SDL_BlendMode blend : kBlends) {
-      if (!waysMet_[wayFor(kindOfSample(sample), blend)]) return true;
-    }
-  }
-  return false;
-}
-
-// The renderer's compiling of a way of drawing takes as long as a few frames: the first screen to show a dimmed
-// village, or a glow, would wait for it. So each frame that meets no new way of its own tries one more, on a pixel that
-// the clearing of the frame then paints over.
-void GameWindow::tryNextWayOfDrawing() {
-  for (std::size_t sample = 0; sample <= samples_.size(); ++sample) {
-    SDL_Texture* texture = sample == 0 ? nullptr : samples_[sample - 1].get();
-    if (sample > 0 && !texture) continue;
-    for (const SDL_BlendMode blend : kBlends) {
-      const std::size_t way = wayFor(kindOfSample(sample), blend);
-      if (waysMet_[way]) continue;
-      waysMet_[way] = true;
-      if (texture) SDL_SetTextureBlendMode(texture, blend);
-      SDL_SetRenderDrawBlendMode(renderer(), blend);
-      SDL_RenderSetClipRect(renderer(), nullptr);
-      constexpr SDL_Color kClear{0, 0, 0, 0};
-      const std::array<SDL_Vertex, 4> corners{SDL_Vertex{{0, 0}, kClear, {0, 0}}, SDL_Vertex{{1, 0}, kClear, {1, 0}},
-                                              SDL_Vertex{{1, 1}, kClear, {1, 1}}, SDL_Vertex{{0, 1}, kClear, {0, 1}}};
-      constexpr std::array kTriangles{0, 1, 2, 0, 2, 3};
-      SDL_RenderGeometry(renderer(), texture, corners.data(), corners.size(), kTriangles.data(), kTriangles.size());
-      SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_BLEND);
-      return;
-    }
-  }
-}
-
-void GameWindow::draw(const Canvas& canvas) {
+void GameWindow::draw(const Canvas& canvas, double warmUpMilliseconds) {
   const SDL_Rect board = wholePixels(boardPixels());
+  if (warmUpMilliseconds > 0) warmUp_->tryWaysFor(warmUpMilliseconds);
   // Grey parts read from the card first, while the frame has drawn nothing yet to wait for.
   for (const Canvas::Batch& batch : canvas.batches()) {
     if (batch.texture && batch.texture->isPart()) upload(*batch.texture);
   }
-  if (!meetsNewWay(canvas)) tryNextWayOfDrawing();
   SDL_SetRenderDrawColor(renderer(), 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderSetClipRect(renderer(), nullptr);
   SDL_RenderClear(renderer());
@@ -351,7 +279,6 @@ void GameWindow::drawBatches(const Canvas& canvas, std::span<const Canvas::Batch
     for (const SDL_Rect& part : parts) {
       SDL_Rect clip{};
       if (!SDL_IntersectRect(&batchClip, &part, &clip)) continue;
-      waysMet_[wayOf(batch)] = true;
       SDL_RenderSetClipRect(renderer(), SDL_RectEquals(&clip, &wholeBoard) ? nullptr : &clip);
       SDL_RenderGeometry(renderer(), texture,
                          reinterpret_cast<const SDL_Vertex*>(&canvas.vertices()[batch.firstVertex]), batch.vertexCount,

@@ -18,6 +18,7 @@ struct SDL_Window;
 
 namespace stockade {
 
+class DrawingWarmUp;
 class Texture;
 
 class GameWindow {
@@ -34,13 +35,14 @@ class GameWindow {
   Point toBoard(Point inWindow) const;
   Point fromBoard(Point onBoard) const;
 
-  void draw(const Canvas& canvas);
+  // Before the picture, has the renderer meet ways of drawing of the game that it has not met yet, for about
+  // `warmUpMilliseconds`.
+  void draw(const Canvas& canvas, double warmUpMilliseconds = 0);
+  // Whether the renderer has met every way of drawing of the game.
+  bool hasTriedEveryWay() const;
   // The board as last drawn; valid until it is presented.
   Image readBoard() const;
   void present();
-
-  // Whether some way of drawing has not been met yet, nor tried on a frame that met none of its own.
-  bool isLearningToDraw() const;
 
   SDL_Window* handle() const { return window_.get(); }
   SDL_Renderer* renderer() const { return renderer_.get(); }
@@ -52,17 +54,12 @@ class GameWindow {
   std::shared_ptr<SDL_Window> window_;
   std::shared_ptr<SDL_Renderer> renderer_;
   std::vector<int> quadIndices_;
-  // Small textures of each kind that frames try ways of drawing with, and which ways frames have met or tried.
-  std::vector<std::shared_ptr<SDL_Texture>> samples_;
-  std::vector<bool> waysMet_;  // By kind and blend.
+  std::unique_ptr<DrawingWarmUp> warmUp_;
 
   // The picture of the last backdrop, and what it was drawn from.
   struct Backdrop;
   std::unique_ptr<Backdrop> backdrop_;
 
-  // Whether the canvas draws in some way that no frame has drawn in yet.
-  bool meetsNewWay(const Canvas& canvas);
-  void tryNextWayOfDrawing();
   // Each batch clipped to each of `parts` in turn, or to nothing more where there are none.
   void drawBatches(const Canvas& canvas, std::span<const Canvas::Batch> batches, std::span<const SDL_Rect> parts);
   // Whether the canvas's backdrop has a picture to be drawn from, which it makes once the backdrop has stayed the same

@@ -21,7 +21,7 @@ constexpr int kReopenPromptZ = 99999;
 // What the login shows first: its forms over the title, and the news over them.
 constexpr std::array kLoginSheets{"ui/login/account_manager", "ui/kit/kit", "ui/interface/interface",
                                   "ui/notice/notice"};
-// A full bar waits for the login's first picture to be prepared so many frames at most.
+// A full bar waits for those pages so many frames at most.
 constexpr int kMostFramesForPages = 60;
 
 Version2& service() { return Version2::getVersionInstance(); }
@@ -94,6 +94,8 @@ void ui_pre_main_t::CompleteLoading() {
 }
 
 void ui_pre_main_t::fillOn() {
+  // While the bar fills, the renderer gets ready for the ways of drawing of the screens that follow.
+  engine().prepareDrawing();
   if (!ahead_) {
     std::vector<std::string> sheets;
     for (const char* sheet : kLoginSheets) {
@@ -102,7 +104,7 @@ void ui_pre_main_t::fillOn() {
     ahead_ = engine().frames().readAhead(sheets);
   }
   if (percent_ >= 100) {
-    if (preparesLogin()) return;
+    if (waitsForPages()) return;
     filling_.cancel();
     return isUpdate_ ? exitGame() : callEnterMain();
   }
@@ -111,10 +113,9 @@ void ui_pre_main_t::fillOn() {
   bar_->setPercent(percent_);
 }
 
-bool ui_pre_main_t::preparesLogin() {
+bool ui_pre_main_t::waitsForPages() {
   FrameCache& frames = engine().frames();
-  const bool busy =
-      (!ahead_->empty() && (frames.isReadingAhead() || frames.isSendingAhead())) || engine().isLearningToDraw();
+  const bool busy = !ahead_->empty() && (frames.isReadingAhead() || frames.isSendingAhead());
   return busy && framesWaited_++ < kMostFramesForPages;
 }
 

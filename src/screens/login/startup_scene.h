@@ -22,9 +22,7 @@ class ui_pre_main_t final : public TitleScene, private AccountScreenListener {
   void OnDownloadCall2(bool success, const std::string& fileName);
   void CompleteLoading();
   void fillOn();
-  // Whether the login's first picture is still being prepared behind the full bar: its pages read and sent to the
-  // card, and the renderer's code for each way of drawing compiled.
-  bool preparesLogin();
+  bool waitsForPages();
   void callEnterMain();
   void exitGame();
   void setLastLoginResult(int) override { CompleteLoading(); }
