@@ -73,7 +73,8 @@ void chatRows(benchmark::State& state) {
     std::map<ChatRecord, double> heights;
     measured.clear();
     openAndScroll(game, state, figures, kRows, "the chat", [&] {
-      auto& window = engine().scene().add(make<Window>(kWindow, "", [] {}, WindowLook{.border = kWindowBorder}),
+      auto& window = engine().scene().add(make<Window>(
+                                              kWindow, "", [] {}, WindowLook{.border = kWindowBorder}),
                                           kBoard.center());
       const Rect body = window.body();
       const Size view{body.width - 2 * kListMargin, body.height - kInputBarHeight - kListMargin};
