@@ -73,9 +73,9 @@ void chatRows(benchmark::State& state) {
     std::map<ChatRecord, double> heights;
     measured.clear();
     openAndScroll(game, state, figures, kRows, "the chat", [&] {
-      auto& window = engine().scene().add(make<Window>(
-                                              kWindow, "", [] {}, WindowLook{.border = kWindowBorder}),
-                                          kBoard.center());
+      const auto closes = [] {};  // The benchmark takes the window away itself.
+      Ref<Window> made = make<Window>(kWindow, "", closes, WindowLook{.border = kWindowBorder});
+      Window& window = engine().scene().add(std::move(made), kBoard.center());
       const Rect body = window.body();
       const Size view{body.width - 2 * kListMargin, body.height - kInputBarHeight - kListMargin};
       TableOptions options{.count = kRows,
