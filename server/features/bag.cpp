@@ -133,14 +133,19 @@ void onSell(Exchange& exchange, const SellGoodsRequest& request) {
   exchange.send(SellGoodsReply{FLAG_S2C_SELL_GOODS_SUCC, goods.id, request.count});
 }
 
+// No goods of the game holds a building, so what the bag holds can only be named in the refusal.
+void onAddBuilding(Exchange& exchange, const UseGoodsAddBuildingRequest& request) {
+  refuseUnless(countInBag(exchange.player(), request.goodsId) > 0, "the bag does not hold that");
+  throw Refusal("the goods hold no building", encode(UseGoodsAddBuildingReply{FLAG_S2C_USE_GOODS_INVALID}));
+}
+
 }  // namespace
 
 void addBagRoutes(Routes& routes) {
   routes.on(C2S_REQUEST_BAG, onList);
   routes.on(onUse).failure = packetOf({FLAG_S2C_USE_GOODS_FAIL});
   routes.on(onSell).orElse(SellGoodsReply{FLAG_S2C_SELL_GOODS_INVALID});
-  // No goods hold a building.
-  routes.answer(C2S_USE_GOODS_ADD_BUILDING, UseGoodsAddBuildingReply{FLAG_S2C_USE_GOODS_INVALID});
+  routes.on(onAddBuilding).orElse(UseGoodsAddBuildingReply{FLAG_S2C_USE_GOODS_FAIL});
 }
 
 }  // namespace stockade::server

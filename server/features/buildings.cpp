@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
+#include "config/formulas/vip_savings.h"
 #include "config/tables/army.h"
 #include "config/tables/shop.h"
-#include "config/vip_savings.h"
 #include "foundation/constants/economy.h"
 #include "logic/components/production_count.h"
 #include "protocol/account/login_packets.h"

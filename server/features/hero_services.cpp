@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/goods.h"
 #include "foundation/constants/units.h"
 #include "protocol/bag/bag_packets.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "config/digging.h"
+#include "config/formulas/digging.h"
 #include "config/tables/goods.h"
 #include "config/tables/mine.h"
 #include "config/tables/vip.h"

@@ -1,7 +1,7 @@
 // After a raid: the repair of ruins, and the recovery of traps that have gone off.
 #include <algorithm>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "protocol/village/repair_packets.h"
 #include "server/features/features.h"
 #include "server/player/purse.h"

@@ -1,7 +1,7 @@
 // The shop's buildings, refills and wares, missing resources, and the daily discount pack.
 #include <algorithm>
 
-#include "config/digging.h"
+#include "config/formulas/digging.h"
 #include "config/tables/shop.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/mine/mine_state_packets.h"

@@ -1,5 +1,5 @@
 #include "server/player/army.h"
-#include "config/vip_savings.h"
+#include "config/formulas/vip_savings.h"
 #include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 

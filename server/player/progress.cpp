@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "config/tables/achievements.h"
 #include "server/battle/raid.h"
@@ -14,6 +15,15 @@ namespace {
 constexpr int kCeiling = 400'000'000;
 // The wire carries a datum in one signed byte.
 constexpr int kHighestDatum = std::numeric_limits<std::int8_t>::max();
+
+// What is recorded under an action and its datum; null for nothing.
+template <typename Record>
+const Record* recordOf(const std::map<int, std::map<int, Record>>& byAction, int action, int datum) {
+  const auto kind = byAction.find(action);
+  if (kind == byAction.end()) return nullptr;
+  const auto found = kind->second.find(datum);
+  return found == kind->second.end() ? nullptr : &found->second;
+}
 
 bool keepsHighest(int kind) {
   switch (kind) {
@@ -109,10 +119,8 @@ bool isReached(const Player& player, int achievementId) {
   const AchievementRow* row = config::achievement_cfg().find(achievementId);
   if (!row) return false;
   const auto counters = achievementCounters(player);
-  const auto kind = counters.find(row->action);
-  if (kind == counters.end()) return false;
-  const auto counter = kind->second.find(row->action_data);
-  return counter != kind->second.end() && counter->second >= row->action_count;
+  const int* counter = recordOf(counters, row->action, row->action_data);
+  return counter && *counter >= row->action_count;
 }
 
 SyncAchievementsPush achievementSyncOf(const Player& player) {
@@ -201,16 +209,13 @@ bool isTargetReached(const Player& player, int targetId) {
   const TargetRow* row = config::target_config().find(targetId);
   if (!row) return false;
   const auto records = targetRecordsOf(player);
-  const auto kind = records.find(row->action);
-  if (kind == records.end()) return false;
-  const auto found = kind->second.find(row->action_data);
-  if (found == kind->second.end()) return false;
-  const TargetProgress& record = found->second;
+  const TargetProgress* record = recordOf(records, row->action, row->action_data);
+  if (!record) return false;
   if (row->action == TARGET_TYPE_BUILDING_LV) {
-    return std::ranges::count_if(record.levels, [&](int level) { return level >= row->action_level; }) >=
+    return std::ranges::count_if(record->levels, [&](int level) { return level >= row->action_level; }) >=
            row->action_count;
   }
-  return record.count >= row->action_count;
+  return record->count >= row->action_count;
 }
 
 }  // namespace stockade::server

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "protocol/activities/achievement_packets.h"
 #include "protocol/village/target_packets.h"
 

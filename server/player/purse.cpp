@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/goods.h"
 #include "config/tables/levels.h"
 #include "protocol/bag/bag_packets.h"

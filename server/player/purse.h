@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "foundation/goods_entry.h"
 #include "server/player/player.h"
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "app/features.h"
-#include "config/data_folder.h"
 #include "config/prepare.h"
+#include "config/reading/data_folder.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/random.h"
 #include "foundation/time/clock.h"

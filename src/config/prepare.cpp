@@ -1,7 +1,7 @@
 #include "config/prepare.h"
 
-#include "config/calc.h"
 #include "config/descriptors/descriptor_check.h"
+#include "config/formulas/calc.h"
 #include "config/tables/achievements.h"
 #include "config/tables/activities.h"
 #include "config/tables/army.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <set>
 
-#include "config/calc.h"
 #include "config/descriptors/model_descriptor.h"
+#include "config/formulas/calc.h"
 #include "config/pictures.h"
 #include "config/prepare.h"
 #include "config/tables/achievements.h"

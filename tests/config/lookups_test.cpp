@@ -5,8 +5,8 @@
 
 #include <climits>
 
-#include "config/calc.h"
-#include "config/gem_prices.h"
+#include "config/formulas/calc.h"
+#include "config/formulas/gem_prices.h"
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
 #include "config/tables/levels.h"

@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "config/data_folder.h"
+#include "config/reading/data_folder.h"
 #include "protocol/activities/activity_reward_packets.h"
 #include "session/net/dispatcher.h"
 #include "session/session.h"

@@ -32,8 +32,6 @@ namespace {
 
 constexpr const char* kChatButton = "home_icon_2/chat_icon.png";
 
-std::string inQuotes(std::string_view text) { return fmt::format("\"{}\"", text); }
-
 // The count in sight on the HUD's chat button itself, not merely somewhere on the board.
 bool chatBadgeShows(std::string_view count) {
   const std::optional<Sighting> icon = lookFor(kChatButton);

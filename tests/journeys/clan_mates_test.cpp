@@ -25,8 +25,6 @@ namespace {
 
 using global::g_mainPlayer;
 
-std::string inQuotes(std::string_view text) { return fmt::format("\"{}\"", text); }
-
 void shot(Journey& game, std::string_view name) {
   if (!Journey::keepsShots()) return;
   game.frames(10);

@@ -309,7 +309,7 @@ TEST_P(EveryButton, OfEveryScreenBehindTheHudDoesWhatAPlayerSees) {
     if (!each.isFor(GetParam())) continue;
     backHome();
     const Touch& first = each.steps.front().touch;
-    if (first.reach ? GetParam() == Preset::kStarter : !game.shows(nameOf(first))) continue;
+    if (first.reach ? !each.findsItsWayOn(GetParam()) : !game.shows(nameOf(first))) continue;
     tapEach(each);
   }
   backHome();
@@ -325,10 +325,8 @@ TEST_P(EveryButton, OfEveryScreenWithinOthersDoesWhatAPlayerSees) {
   for (const Walk& each : walking::innerWalks()) {
     SCOPED_TRACE(each.name);
     if (!each.isFor(GetParam())) continue;
-    // A new account lacks some buildings and panels, unless the walk names it.
     const Touch& first = each.steps.front().touch;
-    const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
-    if (first.reach && GetParam() == Preset::kStarter && !namesNew) continue;
+    if (first.reach && !each.findsItsWayOn(GetParam())) continue;
     backHome();
     if (!first.reach && !game.shows(nameOf(first))) continue;
     tapEach(each);

@@ -36,6 +36,8 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "tests/journeys/clan_steps.h"
+#include "tests/journeys/mine_visits.h"
+#include "tests/journeys/progress_steps.h"
 #include "tests/journeys/shop_steps.h"
 #include "tests/support/drive/journey.h"
 #include "village/land/land.h"
@@ -386,10 +388,7 @@ const Case kFeatureCases[] = {
      }},
     {"mineDig", Preset::kLate, [](Journey& game) { game.login(); },
      [](Journey& game) {
-       game.wheel(Point{512, 384}, -30);  // Zoomed right out, the door shows at the top right.
-       game.frames(10);
-       game.tap(Point{935, 200});
-       game.waitFor(text("ui_mine_help"));
+       mine_visits::openOwnCave(game);
        const auto heap =
            std::ranges::find_if(mine::mineHeap, [](const auto& each) { return each.second == MINE_SMALL; });
        if (heap == mine::mineHeap.end()) fail("no small heap to dig");
@@ -401,19 +400,9 @@ const Case kFeatureCases[] = {
     {"rewardClaim", Preset::kLate,
      [](Journey& game) {
        game.login();
-       game.editPlayer(
-           [](server::Player& player) { server::countAchievement(player, ACHIEVEMENT_TYPE_WIN_PVP_ATTACK, 0, 3); });
-       game.comeBack();
-       game.play(7);  // The star pop-up of the reached level goes.
+       progress_steps::winThreeRaids(game);
      },
-     [](Journey& game) {
-       game.tap("home_icon_2/achievements.png");
-       game.tap("Challenges");
-       game.tap("Achievements");
-       game.tap(config::achievement_group_cfg().at(101).name);
-       game.tap(text("ui_achieve_t_receiveRewards"));
-       game.play(1);
-     }},
+     progress_steps::claimThreeRaidsWon},
 };
 
 // What the player holds that these flows change, as the client has it.

@@ -11,6 +11,7 @@
 
 #include "config/text.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/processes.h"
 
 namespace stockade::friend_steps {
 
@@ -18,10 +19,9 @@ inline constexpr int kSearchBox = 1;
 
 // As commands for a client in another process.
 inline std::vector<std::string> befriendCommands(std::string_view name) {
-  const auto quoted = [](std::string_view words) { return fmt::format("\"{}\"", words); };
-  return {"tap " + quoted(text("ui_friend_t_search")),       fmt::format("fill {} {}", kSearchBox, quoted(name)),
-          "tap " + quoted(text("ui_search_clans_t_search")), "tap " + quoted(name),
-          "tap " + quoted(text("ui_friend_t_addFriend")),    "wait " + quoted(text("successAddFriend"))};
+  return {"tap " + inQuotes(text("ui_friend_t_search")),       fmt::format("fill {} {}", kSearchBox, inQuotes(name)),
+          "tap " + inQuotes(text("ui_search_clans_t_search")), "tap " + inQuotes(name),
+          "tap " + inQuotes(text("ui_friend_t_addFriend")),    "wait " + inQuotes(text("successAddFriend"))};
 }
 
 inline void befriend(Journey& game, std::string_view name) {

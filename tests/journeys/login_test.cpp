@@ -43,6 +43,17 @@ void enterRegistered(Journey& game) {
   game.waitForVillage();
 }
 
+// With the account remembered from before, into the village without typing; its password is then in no log line and
+// in no file of the game's home.
+void enterRemembered(Journey& game) {
+  game.tap(text("enter_game"));
+  game.waitForVillage();
+  EXPECT_EQ(global::g_mainPlayer.playerId_, game.serverPlayer().id);
+  EXPECT_THAT(game.log.text(), Not(HasSubstr(Journey::kPassword)));
+  for (const auto& file : std::filesystem::recursive_directory_iterator(game.home()))
+    EXPECT_THAT(readWholeFile(file.path()).value_or(""), Not(HasSubstr(Journey::kPassword))) << file.path();
+}
+
 int loginsSent(Journey& game) { return static_cast<int>(std::ranges::count(game.server().takeRequests(), C2S_LOGIN)); }
 
 void listServers(Journey& game, std::string list) {
@@ -65,13 +76,7 @@ Kind& onlyInSight() {
 TEST(Login, ARegisteredAccountEntersWithoutTypingAndItsPasswordIsInNoFile) {
   Journey game;
   rememberTester(game);
-  game.tap(text("enter_game"));
-  game.waitForVillage();
-  EXPECT_EQ(global::g_mainPlayer.playerId_, game.serverPlayer().id);
-
-  EXPECT_THAT(game.log.text(), Not(HasSubstr(Journey::kPassword)));
-  for (const auto& file : std::filesystem::recursive_directory_iterator(game.home()))
-    EXPECT_THAT(readWholeFile(file.path()).value_or(""), Not(HasSubstr(Journey::kPassword))) << file.path();
+  enterRemembered(game);
 }
 
 // Runs only on a session bus that offers an unlocked keyring: in_keyring_session makes one.
@@ -83,12 +88,7 @@ TEST(Login, TheDesktopKeyringKeepsThePasswordAcrossRuns) {
 
   Journey game({.keyring = true});
   rememberTester(game);
-  game.tap(text("enter_game"));
-  game.waitForVillage();
-  EXPECT_EQ(global::g_mainPlayer.playerId_, game.serverPlayer().id);
-  EXPECT_THAT(game.log.text(), Not(HasSubstr(Journey::kPassword)));
-  for (const auto& file : std::filesystem::recursive_directory_iterator(game.home()))
-    EXPECT_THAT(readWholeFile(file.path()).value_or(""), Not(HasSubstr(Journey::kPassword))) << file.path();
+  enterRemembered(game);
   credentials().setPassword("");
 }
 

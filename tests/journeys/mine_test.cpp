@@ -139,8 +139,6 @@ TEST_P(MineCave, TwoFriendsVisitEachOthersMinesAndGiveEachOtherBread) {
 
 INSTANTIATE_TEST_SUITE_P(Editions, MineCave, testing::Bool());
 
-std::string inQuotes(std::string_view words) { return fmt::format("\"{}\"", words); }
-
 // Both on line at once, each in a process of its own: the bread given in one mine shows in the other's records.
 TEST(MineTwoPlayers, EachGivesTheOtherBreadWhileBothPlay) {
   ServerProcess server({"--preset", "late"});
@@ -161,22 +159,10 @@ TEST(MineTwoPlayers, EachGivesTheOtherBreadWhileBothPlay) {
 
   const std::optional<Point> giftAt = mine_visits::visitFriendsMine(ann, "bobbyb01");
   ASSERT_TRUE(giftAt);
-  ann.tap(*giftAt);
-  ann.play(1);
-  EXPECT_FALSE(ui_mineheap_layer_t::g_layer->sendFoodButton());
-  ann.tap(text("ui_mine_back_my_mine"));
-  ann.frames(5);
+  mine_visits::giveBread(ann, *giftAt);
 
   // Bob finds Ann's bread in his cave, and gives one back from her mine, first in his list.
-  const Point firstFriend{kBoard.width - 152, 188};
-  for (const std::string& step : std::vector<std::string>{
-           fmt::format("wheel {} {} {}", kZoomAt.x, kZoomAt.y, kZoomOut), std::string("frames 10"),
-           fmt::format("tap {} {}", kDoorPixel.x, kDoorPixel.y), "wait " + inQuotes(text("ui_mine_give_you")),
-           "wait " + inQuotes("annabel1"), "tap " + inQuotes("gemstone_mine/friends2.png"), std::string("frames 40"),
-           fmt::format("tap {} {}", firstFriend.x, firstFriend.y), "wait " + inQuotes(text("ui_mine_back_my_mine")),
-           fmt::format("tap {} {}", giftAt->x, giftAt->y), std::string("frames 30")}) {
-    bob.run(step);
-  }
+  for (const std::string& step : mine_visits::giveBackCommands("annabel1", *giftAt)) bob.run(step);
 
   // Word of a gift comes as a free dig; its record, with the next opening of the cave.
   ann.waitUntil("Bob's bread",

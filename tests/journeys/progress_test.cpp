@@ -9,6 +9,7 @@
 #include "foundation/text/text_format.h"
 #include "server/player/progress.h"
 #include "session/player/player.h"
+#include "tests/journeys/progress_steps.h"
 #include "tests/support/drive/journey.h"
 
 namespace stockade {
@@ -23,17 +24,8 @@ constexpr int kThreeRaidsWon = 10001;
 TEST(Progress, AnAchievementAndATargetAreClaimedByTouchesAndComeBackAfterARestart) {
   Journey game({.preset = Preset::kLate});
   game.login();
-  game.editPlayer(
-      [](server::Player& player) { server::countAchievement(player, ACHIEVEMENT_TYPE_WIN_PVP_ATTACK, 0, 3); });
-  game.comeBack();
-  game.play(7);  // The star pop-up of the reached level goes.
-
-  game.tap("home_icon_2/achievements.png");
-  game.tap("Challenges");
-  game.tap("Achievements");
-  game.tap(config::achievement_group_cfg().at(101).name);
-  game.tap(text("ui_achieve_t_receiveRewards"));
-  game.play(1);
+  progress_steps::winThreeRaids(game);
+  progress_steps::claimThreeRaidsWon(game);
   EXPECT_THAT(game.serverPlayer().progress.claimedAchievements, ElementsAre(kThreeRaidsWon));
   game.tap("home_icon_2/close.png");
   game.play(1);

@@ -56,8 +56,6 @@ constexpr int kFramesPerSecond = 30;
 // Where a figure's body stands above its place on the ladder, in points.
 constexpr double kBodyAbovePlace = 30;
 
-std::string inQuotes(std::string_view text) { return fmt::format("\"{}\"", text); }
-
 // A player in a process of its own, who says who he is.
 struct Rival {
   explicit Rival(const ServerProcess& server) : drive(server.servicesUrl()) {}
@@ -324,23 +322,12 @@ using namespace mine_visits;
 void giveEachOtherBread(Journey& ann, Rival& bob) {
   const std::optional<Point> giftAt = mine_visits::visitFriendsMine(ann, "bobbyb01");
   ASSERT_TRUE(giftAt) << "no bread to give";
-  ann.tap(*giftAt);
-  ann.play(1);
-  EXPECT_FALSE(ui_mineheap_layer_t::g_layer->sendFoodButton()) << "the bread was not given";
-  ann.tap(text("ui_mine_back_my_mine"));
-  ann.frames(5);
+  giveBread(ann, *giftAt);
 
-  const Point firstFriend{kBoard.width - 152, 188};
-  for (const std::string& step : std::vector<std::string>{
-           fmt::format("wheel {} {} {}", kZoomAt.x, kZoomAt.y, kZoomOut), std::string("frames 10"),
-           fmt::format("tap {} {}", kDoorPixel.x, kDoorPixel.y), "wait " + inQuotes(text("ui_mine_give_you")),
-           "tap " + inQuotes("gemstone_mine/friends2.png"), std::string("frames 40"),
-           fmt::format("tap {} {}", firstFriend.x, firstFriend.y), "wait " + inQuotes(text("ui_mine_back_my_mine")),
-           fmt::format("tap {} {}", giftAt->x, giftAt->y), std::string("frames 30"),
-           "tap " + inQuotes(text("ui_mine_back_my_mine")), std::string("frames 5"),
-           fmt::format("tap {} {}", kCaveClose.x, kCaveClose.y), std::string("wait-village")}) {
-    bob.drive.run(step);
-  }
+  std::vector<std::string> steps = giveBackCommands("annabel1", *giftAt);
+  steps.insert(steps.end(), {"tap " + inQuotes(text("ui_mine_back_my_mine")), "frames 5",
+                             fmt::format("tap {} {}", kCaveClose.x, kCaveClose.y), "wait-village"});
+  for (const std::string& step : steps) bob.drive.run(step);
   ann.waitUntil("Bob's bread",
                 [] { return ui_mineheap_layer_t::g_layer && ui_mineheap_layer_t::g_layer->freeDigButton(); });
   ann.tap(kCaveClose);

@@ -1,6 +1,6 @@
 // Clan mates' heroes and the goddess's blessings, between the real session and the local server.
 #include "config/tables/heroes.h"
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/vip/privilege_packets.h"
 #include "server/player/heroes_wishes.h"

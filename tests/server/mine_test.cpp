@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "config/digging.h"
+#include "config/formulas/digging.h"
 #include "config/tables/mine.h"
 #include "protocol/friends/friend_packets.h"
 #include "server/player/purse.h"

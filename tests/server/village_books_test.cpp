@@ -1,5 +1,5 @@
 // The server keeps the same books as a client that builds, collects, trains and shops without waiting for answers.
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/goods.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
@@ -102,6 +102,7 @@ TEST_F(Books, WhatCannotBeHonouredChangesNothing) {
            packBuyResourceByValue(COST_GOLD, -1000),
            encode(UseGoodsRequest{1, 1}),
            encode(SellGoodsRequest{1, -1}),
+           encode(UseGoodsAddBuildingRequest{1, 14, 17}),
            encode(SelectHeroRequest{2}),
        }) {
     expectRefused(request);

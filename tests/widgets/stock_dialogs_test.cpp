@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
 #include "foundation/time/clock.h"

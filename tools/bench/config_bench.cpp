@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "config/data_folder.h"
 #include "config/prepare.h"
+#include "config/reading/data_folder.h"
 
 namespace stockade {
 namespace {

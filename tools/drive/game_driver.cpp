@@ -470,16 +470,22 @@ bool GameDriver::closeTopWindow() {
 
 // A building that is being placed waits for the tick or the cross beside it, which the back key does not give.
 void GameDriver::cancelPlacing() {
-  constexpr double kBeside = 80;
+  // The cross stands on the other side of what is placed from the tick, the farther the larger it is.
+  constexpr double kBeside = 200;
   const std::optional<Sighting> tick = lookFor("dagou.png");
   if (!tick) return;
+  std::optional<Point> cross;
+  double nearest = kBeside;
   for (const Sighting& each : lookAround()) {
     const Point way = each.area.center() - tick->area.center();
-    if (each.tappable && each.name == "home_icon_2/close.png" && std::hypot(way.x, way.y) < kBeside) {
-      tap(flipped(each.area.center()));
-      return frames(30);
+    if (each.tappable && each.name == "home_icon_2/close.png" && std::hypot(way.x, way.y) < nearest) {
+      nearest = std::hypot(way.x, way.y);
+      cross = each.area.center();
     }
   }
+  if (!cross) return;
+  tap(flipped(*cross));
+  frames(30);
 }
 
 void GameDriver::rememberHoldings() {

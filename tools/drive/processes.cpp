@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 
 #include "foundation/diagnostics/script_error.h"
@@ -189,6 +190,12 @@ std::vector<std::string> DriveProcess::run(std::string_view command) {
     fail("the driver fails at \"{}\": {}", command, process_.errors());
   }
   return printed;
+}
+
+std::string inQuotes(std::string_view words) {
+  std::ostringstream quoted;
+  quoted << std::quoted(words);
+  return quoted.str();
 }
 
 }  // namespace stockade

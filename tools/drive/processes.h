@@ -94,4 +94,7 @@ class DriveProcess {
   int commands_ = 0;
 };
 
+// A text or a frame name as the driver's commands take it: `"tap " + inQuotes(name)`.
+std::string inQuotes(std::string_view words);
+
 }  // namespace stockade

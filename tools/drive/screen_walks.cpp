@@ -691,8 +691,7 @@ void Walker::walkEach(const std::vector<Walk>& walks) {
     // A new account has only some of the buttons, and neither a clan castle nor a mine; one that has played long
     // has them all. A walk that names new accounts among its own reaches what they have.
     const Touch& first = each.steps.front().touch;
-    const bool namesNew = std::ranges::find(each.accounts, Preset::kStarter) != each.accounts.end();
-    if (first.reach ? preset_ == Preset::kStarter && !namesNew : !game_.shows(nameOf(first))) {
+    if (first.reach ? !each.findsItsWayOn(preset_) : !game_.shows(nameOf(first))) {
       if (preset_ != Preset::kStarter) missed(fmt::format("the HUD has no button for {}", each.name));
       continue;
     }

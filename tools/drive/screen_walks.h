@@ -96,6 +96,11 @@ struct Walk {
   std::vector<Preset> accounts;  // The accounts that it is for; every one when empty.
 
   bool isFor(Preset preset) const { return accounts.empty() || std::ranges::find(accounts, preset) != accounts.end(); }
+  // Whether a walk whose first touch finds its own way is made on this account: a new one lacks some buildings and
+  // panels, and is walked only where the walk names it.
+  bool findsItsWayOn(Preset preset) const {
+    return preset != Preset::kStarter || std::ranges::find(accounts, Preset::kStarter) != accounts.end();
+  }
 };
 
 // The screens behind the HUD's buttons, for an account that has them all.

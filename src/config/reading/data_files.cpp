@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "config/data_folder.h"
 #include "config/edition.h"
+#include "config/reading/data_folder.h"
 #include "foundation/platform_facts.h"
 
 namespace stockade::config {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "config/resources.h"
 #include "config/table.h"
+#include "config/tables/resources.h"
 #include "foundation/constants/progress.h"
 #include "foundation/goods_entry.h"
 

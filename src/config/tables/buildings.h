@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "config/resources.h"
 #include "config/table.h"
+#include "config/tables/resources.h"
 #include "foundation/constants/buildings.h"
 #include "foundation/geometry.h"
 

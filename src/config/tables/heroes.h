@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "config/resources.h"
 #include "config/table.h"
+#include "config/tables/resources.h"
 
 namespace stockade {
 

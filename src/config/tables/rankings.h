@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/resources.h"
 #include "config/table.h"
+#include "config/tables/resources.h"
 #include "foundation/goods_entry.h"
 
 namespace stockade {

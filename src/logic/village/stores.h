@@ -1,7 +1,7 @@
 // How a village keeps one resource in its town hall and its storages.
 #pragma once
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "foundation/constants/buildings.h"
 
 namespace stockade {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "screens/action_bar/action_tags.h"
 
 namespace stockade {

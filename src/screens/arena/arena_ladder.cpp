@@ -173,35 +173,35 @@ void ArenaLadder::updateItemAction_1(std::optional<int> loserPlace, bool firstCa
   if (firstCall) return updateHeroList(Arrival::kNone, kTopFivePage);
   arena::getRankChange(g_mainPlayer.playerId_);
   if (arena::exchangeData) {
-    heroList_ = {};
-    std::ranges::copy(arena::preChallengeList | std::views::take(kPlaces), heroList_.begin());
+    takePlaces(arena::preChallengeList);
     return updateHeroList(Arrival::kExchange, kTopFivePage);
   }
   updateHeroList(Arrival::kDropIn, kTopFivePage);
 }
 
-bool ArenaLadder::switchToChallengeLayer() {
+void ArenaLadder::takePlaces(const std::vector<arenaPlayerData>& list) {
   heroList_ = {};
-  std::ranges::copy(arena::canChallengeList | std::views::take(kPlaces), heroList_.begin());
+  std::ranges::copy(list | std::views::take(kPlaces), heroList_.begin());
+}
+
+void ArenaLadder::turnTo(ArenaPage which, const std::vector<arenaPlayerData>& list) {
+  takePlaces(list);
   isLockItem_ = true;
   setAllSelectItemEnable(false);
   setTwoItemHide();
-  Node& challengePage = buildPage(kChallengePage);
-  curShowMode_ = kChallengePage;
+  buildPage(which);
+  curShowMode_ = which;
+}
+
+bool ArenaLadder::switchToChallengeLayer() {
+  turnTo(kChallengePage, arena::canChallengeList);
   if (!page(kTopFivePage)) return false;
   slide(kChallengePage, [this] { updateHeroList(Arrival::kDropIn, kTopFivePage); });
-  (void)challengePage;
   return true;
 }
 
 void ArenaLadder::updateTopFiveItem() {
-  heroList_ = {};
-  std::ranges::copy(arena::cannotChallengeList | std::views::take(kPlaces), heroList_.begin());
-  isLockItem_ = true;
-  setAllSelectItemEnable(false);
-  setTwoItemHide();
-  buildPage(kTopFivePage);
-  curShowMode_ = kTopFivePage;
+  turnTo(kTopFivePage, arena::cannotChallengeList);
   if (!page(kChallengePage)) return updateHeroList(Arrival::kDescent, kChallengePage);
   slide(kTopFivePage, [this] { updateHeroList(Arrival::kDescent, kChallengePage); });
 }
@@ -236,8 +236,7 @@ void ArenaLadder::runOff(std::optional<int> loserPlace) {
                               exponentialIn(moveTo(kRunSeconds, {kOffBoardX, area->y()}))};
     if (place == 1)
       steps.push_back(call(whileCurrent([this] {
-        heroList_ = {};
-        std::ranges::copy(arena::canChallengeList | std::views::take(kPlaces), heroList_.begin());
+        takePlaces(arena::canChallengeList);
         updateHeroList(Arrival::kDropIn, kTopFivePage);
       })));
     area->run(sequence(std::move(steps)));
@@ -507,8 +506,7 @@ void ArenaLadder::updateItemAction_2(int loserPlace) {
     std::vector<Action> steps{blink(kBlinkSeconds, kBlinks), delay(kPause), vanish()};
     if (place == kPlaces)
       steps.push_back(call(whileCurrent([this] {
-        heroList_ = {};
-        std::ranges::copy(arena::canChallengeList | std::views::take(kPlaces), heroList_.begin());
+        takePlaces(arena::canChallengeList);
         updateHeroList(Arrival::kPopIn, kTopFivePage);
       })));
     area.run(sequence(std::move(steps)));

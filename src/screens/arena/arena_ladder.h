@@ -79,6 +79,11 @@ class ArenaLadder final : public Node {
   enum class Arrival { kNone, kDropIn, kPopIn, kDescent, kExchange };
 
   Node& buildPage(ArenaPage page);
+  // The first places of `list`, the rest empty.
+  void takePlaces(const std::vector<arenaPlayerData>& list);
+  // Builds that page for `list` and makes it the shown one; its places and the paging stay locked until the figures
+  // have come in.
+  void turnTo(ArenaPage page, const std::vector<arenaPlayerData>& list);
   void removePage(ArenaPage page);
   void updateHeroList(Arrival arrival, std::optional<ArenaPage> pageToRemove);
   void updateItemAction_2(int loserPlace);

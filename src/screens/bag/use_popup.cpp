@@ -4,6 +4,7 @@
 #include "screens/bag/confirmations.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
+#include "widgets/controls/count_stepper.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 
@@ -15,9 +16,7 @@ constexpr double kMiddle = kSize.width / 2;
 constexpr double kCountY = 190;
 constexpr double kPriceY = 126;
 constexpr double kButtonsY = 56;
-constexpr Size kCountBox{140, 50};
 constexpr Size kButton{127, 55};
-constexpr double kStepperSide = 58;
 
 }  // namespace
 
@@ -36,14 +35,9 @@ ui_use_bag_t::ui_use_bag_t(tGoods stack, Point cellAt, double clearance)
 
 void ui_use_bag_t::addCountChooser() {
   const auto hasten = [this](int repeat) { ratio_ = repeat == 0 ? 1 : ratio_ + repeat; };
-  auto& menu = add<Menu>(RepeatPress{.delay = 0.5, .interval = 0.05, .steps = {10, 12, 14}, .onStep = hasten});
-  for (const auto& [frame, direction] : {std::pair{"backpack_sub.png", -1}, {"backpack_add.png", 1}}) {
-    const OnTap step = [this, direction] { stepCount(direction); };
-    menu.add(make<Button>(boxed(icon(frame, 50), {kStepperSide, kStepperSide}), step),
-             {kMiddle + direction * 110, kCountY});
-  }
-  countLabel_ = &add(nineSlice("backpack_editBox_bg.png", kCountBox), {kMiddle, kCountY})
-                     .add(inkLabel("", 28), kCountBox.center());
+  countLabel_ = &addCountStepper(*this, {kMiddle, kCountY},
+                                 RepeatPress{.delay = 0.5, .interval = 0.05, .steps = {10, 12, 14}, .onStep = hasten},
+                                 [this](int direction) { stepCount(direction); });
 }
 
 void ui_use_bag_t::stepCount(int direction) {

@@ -1,6 +1,6 @@
 #include "screens/battle_log/inbox_row.h"
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/time_tools.h"

@@ -5,6 +5,7 @@
 #include "foundation/constants/stars.h"
 #include "session/net/resmng.h"
 #include "session/village/wishes.h"
+#include "widgets/controls/count_stepper.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/kit.h"
 
@@ -16,7 +17,6 @@ constexpr double kMiddle = kSize.width / 2;
 constexpr double kCountY = 168;
 constexpr double kCostY = 112;
 constexpr double kButtonY = 52;
-constexpr Size kCountBox{140, 50};
 constexpr int kLongCost = 999'999;
 
 }  // namespace
@@ -31,13 +31,8 @@ ui_mutil_communicate_t::ui_mutil_communicate_t(CommunionOffer offer) : data_(off
     m_nMaxCount = kMostCommunions / nCountsTimes;
   }
   Window& window = addWindow(kSize, text("ui_bless_double_tittle"), {.border = 60});
-  for (const auto& [frame, direction] : {std::pair{"backpack_sub.png", -1}, {"backpack_add.png", 1}}) {
-    auto& menu = window.add(make<Menu>(RepeatPress{.delay = 0.5, .interval = 0.1}));
-    menu.add(make<Button>(boxed(icon(frame, 50), {58, 58}), [this, direction] { direction > 0 ? plus() : minus(); }),
-             {kMiddle + direction * 110, kCountY});
-  }
-  countLabel_ = &window.add(nineSlice("backpack_editBox_bg.png", kCountBox), {kMiddle, kCountY})
-                     .add(inkLabel("", 28), kCountBox.center());
+  countLabel_ = &addCountStepper(window, {kMiddle, kCountY}, RepeatPress{.delay = 0.5, .interval = 0.1},
+                                 [this](int direction) { direction > 0 ? plus() : minus(); });
   auto& line =
       window.add(make<Row>(Nodes{inkLabel(text("ui_bless_double_cost"), 22), inkLabel("", 24), inkLabel("", 22),
                                  icon(itemMode() ? "home_icon_2/Wishing crystal.png" : "home_icon_2/jewel.png", 30)},

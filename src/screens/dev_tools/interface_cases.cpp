@@ -1,6 +1,6 @@
 #include "screens/dev_tools/interface_cases.h"
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/battle.h"
 #include "config/tables/buildings.h"
 #include "config/tables/shop.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/calc.h"
+#include "config/formulas/calc.h"
 #include "config/tables/buildings.h"
 #include "config/tables/shop.h"
 #include "config/text.h"

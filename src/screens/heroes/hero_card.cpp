@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
 #include "foundation/text/text_format.h"

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "config/calc.h"
+#include "config/formulas/calc.h"
 #include "config/pictures.h"
 #include "screens/info/building_figures.h"
 #include "screens/info/building_pages.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "foundation/time/clock.h"
 #include "session/bag/offers.h"
 #include "session/player/player.h"

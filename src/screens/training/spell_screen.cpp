@@ -1,5 +1,5 @@
 // The screen of a spell factory: spells are brewed one at a time, and stay in it until a battle uses them.
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "screens/training/production_screen.h"
 #include "village/ai/spell_producer.h"
 #include "village/land/home_building.h"

@@ -1,7 +1,7 @@
 // The screen of a barracks: troops are queued and taken back by tapping or holding, and finished for gems.
 #include <fmt/format.h>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "screens/training/production_screen.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"

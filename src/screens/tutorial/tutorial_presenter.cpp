@@ -313,10 +313,11 @@ void TutorialPresenter::SetTouchArea(const GuideStepRow& step) {
 void TutorialPresenter::AddTips(const GuideStepRow& step) {
   if (tip_) tip_->remove();
   if (!step.tip_text || !hasGuideTip(*step.tip_text)) return;
-  // On a plate, so that it reads over the map and stands apart from the names and bars on it.
+  // On a plate, so that it reads over the map and stands apart from the names and bars on it. It stands on that line
+  // rather than around it: an open action bar's title lies just below it.
   tip_ = &homeNode()->add(
       onDarkPlate(label(guideTip(*step.tip_text), kTipSize, COLOR_WHITE, kBoard.width * 0.9), kTipMargin),
-      {kBoard.width / 2, kBoard.height * kTipHeightShare}, {}, kOnTop);
+      {kBoard.width / 2, kBoard.height * kTipHeightShare}, anchor::kBottom, kOnTop);
   // The step's line says where to drop; the deploy bar's own hint would say it twice.
   if (ui_battle_t* battle = ui_battle_t::g_layer.get(); battle && battle->deployBar()) {
     battle->deployBar()->tip().setVisible(false);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "foundation/constants/economy.h"
 #include "foundation/constants/world.h"
 #include "protocol/village/hero.h"

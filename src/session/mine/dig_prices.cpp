@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "config/digging.h"
+#include "config/formulas/digging.h"
 #include "config/tables/mine.h"
 #include "config/tables/vip.h"
 #include "session/mine/mine.h"

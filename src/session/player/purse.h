@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "foundation/constants/buildings.h"
 #include "session/listeners/village.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "protocol/bag/goods_layout.h"
 
 namespace stockade {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "config/calc.h"
+#include "config/formulas/calc.h"
 #include "foundation/constants/economy.h"
 
 namespace stockade::shop {

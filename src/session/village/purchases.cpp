@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/shop.h"
 #include "config/text.h"
 #include "foundation/time/clock.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "foundation/saturating.h"
 #include "session/village/repairs.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/text.h"
 #include "foundation/listener.h"
 #include "protocol/village/seal_packets.h"

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/pictures.h"
 #include "config/text.h"
 #include "foundation/time/time_tools.h"

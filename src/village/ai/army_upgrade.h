@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "village/ai/ai_base.h"
 
 namespace stockade {

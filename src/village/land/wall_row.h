@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "engine/actions/timer.h"
 #include "village/land/obj.h"
 

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "foundation/listener.h"
 #include "widgets/dialogs/stock_dialogs.h"
 

@@ -1,8 +1,8 @@
 // The time that an upgrade or a research takes the player.
 #pragma once
 
+#include "config/formulas/vip_savings.h"
 #include "config/tables/vip.h"
-#include "config/vip_savings.h"
 #include "session/player/player.h"
 
 namespace stockade {

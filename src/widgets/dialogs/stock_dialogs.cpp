@@ -1,6 +1,6 @@
 #include "widgets/dialogs/stock_dialogs.h"
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/goods.h"
 #include "config/text.h"
 #include "engine/controls/callback.h"

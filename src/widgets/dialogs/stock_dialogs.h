@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "foundation/goods_entry.h"
 
 namespace stockade {

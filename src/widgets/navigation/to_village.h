@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "widgets/navigation/navigator.h"
 
 namespace stockade::to {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "engine/graphics/sprite.h"
 #include "engine/text/label.h"
 

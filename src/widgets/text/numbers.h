@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "engine/graphics/sprite.h"
 #include "engine/text/label.h"
 #include "widgets/layout/layout.h"

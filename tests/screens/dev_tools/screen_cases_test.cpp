@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/army.h"
 #include "config/tables/heroes.h"
 #include "config/tables/shop.h"

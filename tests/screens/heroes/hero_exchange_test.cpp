@@ -1,5 +1,5 @@
 #include "screens/heroes/hero_exchange.h"
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "protocol/vip/privilege_packets.h"
 #include "screens/heroes/hero_card.h"
 #include "screens/heroes/hero_window.h"

@@ -1,4 +1,4 @@
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/vip.h"
 #include "protocol/village/building_packets.h"
 #include "session/village/seals.h"

@@ -9,8 +9,10 @@
 #include "config/tables/tutorial_scenes.h"
 #include "foundation/constants/units.h"
 #include "logic/objects/character.h"
+#include "screens/action_bar/action_bar.h"
 #include "screens/shop/shop_page.h"
 #include "screens/shop/shop_screen.h"
+#include "session/tutorial/guide_texts.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "village/land/map_objects.h"
 #include "village/presentation/game_character.h"
@@ -82,6 +84,27 @@ TEST_F(TutorialScreens, AStepRaisesTheActionBarOfItsBuilding) {
   step.type = std::string("OBJ_ATTR_110");
   presenter.present(step);
   EXPECT_THAT(above.takeCalls(), ElementsAre(fmt::format("createObjAttrBtnLayer {}", barracks)));
+}
+
+// The step that asks for a press on the bar of the building just tapped: its line must not hide the bar's title.
+TEST_F(TutorialScreens, ATipLineStandsClearOfAnOpenActionBar) {
+  const objData& barracks = put(BARRACKS_TYPE, 1, {26, 20});
+  enterHome();
+  select(barracks);
+  ASSERT_TRUE(ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->y() == 0);
+  constexpr int kTapTrain = 5;
+  GuideStepRow step = stepOf(5003);
+  step.tip_text = kTapTrain;
+  presenter.present(step);
+  frames(1);
+
+  const Node* tip = find(guideTip(kTapTrain));
+  ASSERT_TRUE(tip && tip->parent());
+  const Rect line = tip->parent()->worldBounds();
+  for (const Ref<Node>& part : ui_obj_attr_layer_t::g_layer->children()) {
+    if (dynamic_cast<const Menu*>(part.get())) continue;
+    EXPECT_FALSE(line.intersects(part->worldBounds()));
+  }
 }
 
 }  // namespace

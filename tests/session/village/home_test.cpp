@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/buildings.h"
 #include "config/tables/shop.h"
 #include "config/text.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "config/data_folder.h"
+#include "config/reading/data_folder.h"
 #include "foundation/diagnostics/script_error.h"
 
 namespace stockade {

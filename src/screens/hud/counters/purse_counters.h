@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "screens/hud/counters/gliding_number.h"
 #include "screens/hud/hud_frame.h"
 

@@ -1,7 +1,7 @@
 // The wide panels for a new town hall, troop, spell or feature. They dim the screen, and close by themselves.
 #include <algorithm>
 
-#include "config/calc.h"
+#include "config/formulas/calc.h"
 #include "config/pictures.h"
 #include "config/tables/buildings.h"
 #include "config/tables/levels.h"

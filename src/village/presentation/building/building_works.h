@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "config/resources.h"
+#include "config/tables/resources.h"
 #include "foundation/constants/buildings.h"
 
 namespace stockade {

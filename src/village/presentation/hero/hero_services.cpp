@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 #include "config/tables/heroes.h"
 #include "config/tables/vip.h"
 #include "config/text.h"

@@ -1,4 +1,4 @@
-#include "config/gem_prices.h"
+#include "config/formulas/gem_prices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "config/digging.h"
+#include "config/formulas/digging.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "config/resources.h"
+#include "config/tables/resources.h"
 
 #include <algorithm>
 #include <array>

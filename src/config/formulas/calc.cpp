@@ -1,4 +1,4 @@
-#include "config/calc.h"
+#include "config/formulas/calc.h"
 
 #include <cmath>
 
