@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/device/drawing_warm_up.h"
 #include "engine/device/event_pump.h"
 #include "engine/device/game_window.h"
 #include "engine/graphics/canvas.h"
@@ -410,6 +411,31 @@ TEST_F(PictureTest, ABackdropKeptFromFrameToFrameLooksAsDrawnAndFollowsItsChange
     EXPECT_TRUE(each.shows(at(engine().shot(), each.at.x, each.at.y))) << each.name;
     EXPECT_TRUE(each.shows(at(engine().shot(), each.at.x, each.at.y))) << each.name << ", a frame later";
   }
+}
+
+TEST_F(PictureTest, ThePictureLooksTheSameOnceTheRendererHasMetEveryWayOfDrawingBetweenFrames) {
+  FrameRef page = makeFrame("odd sides", Image(2, 3, COLOR_RED));
+  scene().add<ColorRect>(COLOR_GREEN, Size{500, 500});
+  scene().add<Sprite>(page).setScale(40).setOpacity(128).setPosition(200, 200);
+  scene().add<BackdropEnd>();
+  scene().add<Sprite>(page).setBlend(Blend::Additive).setScale(30).setPosition(600, 300);
+  Node& window = scene().add<Node>(Size{50, 50}, Point{700, 600}).setClips(true);
+  window.add<ColorRect>(COLOR_BLUE, Size{200, 200});
+  const Image before = engine().shot();
+  engine().shot();  // The window keeps a picture of the backdrop from here on.
+
+  // A window that is not drawn, as a minimised one, has nothing to wait for.
+  for (int frame = 0; frame < 5; ++frame) engine().step();
+  EXPECT_TRUE(engine().isDrawingPrepared());
+  int pictures = 0;
+  do {
+    engine().prepareDrawing();
+    engine().draw();
+    engine().step();
+  } while (!engine().isDrawingPrepared() && ++pictures <= static_cast<int>(DrawingWarmUp::wayCount()));
+  EXPECT_TRUE(engine().isDrawingPrepared());
+  EXPECT_FALSE(engine().isPreparingDrawing());
+  EXPECT_EQ(engine().shot().pixels, before.pixels);
 }
 
 // Beneath a window that paints its middle opaque, the window draws what came before only around it.
