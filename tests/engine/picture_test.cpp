@@ -1,6 +1,7 @@
 // Sheets, particles and sounds from files, and what reaches the pixels.
 #include <SDL.h>
 
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -208,6 +209,35 @@ TEST_F(PictureTest, PagesReadAheadAreSentToTheCardAfterAPictureUnlessTheirHolder
   while (cache.isReadingAhead()) std::this_thread::yield();
   ahead.clear();
   EXPECT_FALSE(cache.isSendingAhead()) << "nobody waits for it any more";
+}
+
+// A page let go and read ahead again takes its new turn on the reader, behind a page large enough to fill the reader's
+// room alone: that one goes to the card first, and the reader goes on.
+TEST_F(PictureTest, APageReadAheadAgainDoesNotHoldUpTheLargePageReadBeforeIt) {
+  constexpr int kSide = 1100;  // 4.6 MB of pixels, more than the reader keeps waiting.
+  static_assert(std::size_t{kSide} * kSide * sizeof(Color) > ReadAhead::kMostWaiting);
+  writeImageFile(Image(kSide, kSide, COLOR_GREEN), folder / "res/big_0.png");
+  write("res/big.json", R"({"pages": ["big_0.png"], "frames": {"big.png": {"rect": [0, 0, 4, 4]}}})");
+  cache.setPreloads(true);
+  const std::vector<std::string> small{"ui/kit"}, large{"big"};
+  FrameCache::PagesAhead dropped = cache.readAhead(small);
+  while (cache.isReadingAhead()) std::this_thread::yield();
+  dropped.clear();
+
+  const FrameCache::PagesAhead big = cache.readAhead(large);
+  const FrameCache::PagesAhead again = cache.readAhead(small);
+  ASSERT_EQ(big.size() + again.size(), 2U);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto waitFor = [&](const auto& done) {
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  };
+  waitFor([&] { return big.front()->isRead(); });
+  for (int frame = 0; frame < 2; ++frame) {
+    engine().draw();
+    waitFor([&] { return !cache.isReadingAhead(); });
+  }
+  EXPECT_FALSE(cache.isReadingAhead());
+  EXPECT_FALSE(cache.isSendingAhead());
 }
 
 // A greyed frame is copied alone from its page, which after its first drawing is only on the card: the file is not read
