@@ -23,7 +23,8 @@ namespace {
 
 constexpr const char* kStandardFont = "Noto Sans CJK SC:bold";
 constexpr int kMeasuringSize = 1000;
-constexpr int kPageSide = 1024;
+// Not a power of two, as the sides of most pages are not: the software renderer compiles its code apart for each.
+constexpr int kPageSide = 1020;
 constexpr std::size_t kMostPages = 6;
 
 struct FontFile {
