@@ -109,6 +109,7 @@ Size Engine::boardPixels() const { return window_ ? window_->boardPixels().size(
 void Engine::paint(Canvas& canvas) {
   fonts_->trim();
   scene_->render(canvas, canvas.begin(boardPixels()), COLOR_WHITE);
+  if (canvas.missedCover()) scene_->render(canvas, canvas.begin(boardPixels()), COLOR_WHITE);
 }
 
 void Engine::render(double warmUpMilliseconds) {
