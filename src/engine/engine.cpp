@@ -110,6 +110,7 @@ void Engine::paint(Canvas& canvas) {
   ++paintCount_;
   fonts_->trim();
   scene_->render(canvas, canvas.begin(boardPixels()), COLOR_WHITE);
+  if (canvas.missedCover()) scene_->render(canvas, canvas.begin(boardPixels()), COLOR_WHITE);
 }
 
 void Engine::render(double warmUpMilliseconds) {

@@ -506,6 +506,53 @@ TEST_F(PictureTest, WhatAnOpaqueWindowHidesIsDrawnOnlyAroundItAndLooksTheSame) {
   }
 }
 
+// What a window hid in one frame is not even turned into quads in the next, while it stays; where it moves, shrinks
+// or goes, the frame is painted again in full, so that every picture is as if nothing had been left out.
+TEST_F(PictureTest, WhatAWindowHidLastFrameIsLeftOutWhileItStaysAndDrawnAgainWhenItGoes) {
+  struct Case {
+    const char* name;
+    std::function<void(Node& window)> change;
+    bool leavesOut;  // The quads beneath the window, in the frame after the change.
+  };
+  const Case cases[] = {
+      {"as it stands", [](Node&) {}, true},
+      {"growing", [](Node& window) { window.setScale(1.2); }, true},
+      {"moved aside", [](Node& window) { window.setPosition(700, 480); }, false},
+      {"shrinking", [](Node& window) { window.setScale(0.5); }, false},
+      {"gone", [](Node& window) { window.setVisible(false); }, false},
+      {"fading", [](Node& window) { window.setOpacity(128); }, false},
+  };
+  // Only the corners of the two squares wholly beneath the window lie there.
+  const auto beneath = [](const Canvas& canvas) {
+    return std::ranges::count_if(canvas.vertices(), [](const Canvas::Vertex& at) { return at.x > 290 && at.x < 420; });
+  };
+  for (const Case& each : cases) {
+    const auto picture = [&](bool occludes, Canvas& canvas) {
+      scene().add<ColorRect>(COLOR_RED);
+      // Beneath the window, on a half pixel's edge, and reaching out of it.
+      scene().add<ColorRect>(COLOR_GREEN, Size{10, 10}).setPosition(400, 400);
+      scene().add<ColorRect>(COLOR_GREEN, Size{10.5, 10.5}).setPosition(300.5, 340.5);
+      scene().add<ColorRect>(COLOR_GREEN, Size{30, 30}).setPosition(560, 460);
+      Node& window = scene().add<ColorRect>(COLOR_BLUE, Size{400, 300}).setAnchor(anchor::kCenter);
+      window.setPosition(380, 480);
+      if (occludes) window.add(make<Occluder>(10), Point{}, -1);
+      window.add<ColorRect>(COLOR_WHITE, Size{20, 20});
+      engine().paint(canvas);
+      each.change(window);
+      engine().paint(canvas);
+      engine().window().draw(canvas);
+      const Image shot = engine().window().readBoard();
+      scene().removeChildren();
+      return shot;
+    };
+    Canvas plain, occluded;
+    const Image expected = picture(false, plain);
+    EXPECT_EQ(picture(true, occluded).pixels, expected.pixels) << each.name;
+    EXPECT_EQ(beneath(occluded) == 0, each.leavesOut) << each.name;
+    EXPECT_FALSE(occluded.missedCover()) << each.name;
+  }
+}
+
 TEST_F(PictureTest, ABitmapFontDrawsItsOwnFrames) {
   write("res/ui/digits.json", R"({"pages": ["page.png"], "frames": {"1": {"rect": [0, 40, 20, 36]}}})");
   auto& label = scene().add(make<BitmapLabel>("111", "ui/digits.fnt", 15), {100, 100});
