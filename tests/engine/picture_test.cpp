@@ -274,7 +274,7 @@ TEST_F(PictureTest, APageOfOneLevelIsReadAheadInPlaceOfTheCommonOnes) {
   write("res/figure.json", R"({"pages": ["figure_0.png", "figure_1.png"], "common": 0,
       "frames": {"one.png": {"page": 0, "rect": [0, 0, 4, 4]}, "two.png": {"page": 1, "rect": [0, 0, 4, 4]}}})");
   EXPECT_THAT(cache.readAhead(std::vector<std::string>{"figure"}), testing::IsEmpty()) << "no page is common";
-  const FrameCache::PagesAhead ahead =
+  FrameCache::PagesAhead ahead =
       cache.readAhead(std::vector<FrameCache::SheetAhead>{{.sheet = "figure", .pages = {1, 7}}});
   EXPECT_EQ(ahead.size(), 1U) << "a page it does not have is passed over";
   const std::vector<FrameRef>& levels = cache.framesOf("figure");
@@ -282,12 +282,16 @@ TEST_F(PictureTest, APageOfOneLevelIsReadAheadInPlaceOfTheCommonOnes) {
   EXPECT_TRUE(levels.at(1)->texture->isRead());
 
   // A figure about to show names its pictures instead, of a loaded sheet.
-  const std::vector<std::string> pictures{"one.png", "two.png", "nowhere.png"};
+  const std::vector<std::string> pictures{"one.png", "two.png", "two.png", "nowhere.png"};
   EXPECT_THAT(cache.readAheadPagesOf(pictures), testing::IsEmpty()) << "the sheet is not loaded";
   ASSERT_TRUE(cache.loadSheet("figure"));
   const FrameCache::PagesAhead first = cache.readAheadPagesOf(pictures);
-  EXPECT_EQ(first.size(), 1U) << "the second page is on its way already";
+  EXPECT_EQ(first.size(), 2U) << "each page once, the one on its way already too";
   EXPECT_TRUE(levels.at(0)->texture->isRead());
+  // The loading scene that asked first for the second page lets its pages go as the village opens; the figure still
+  // wants it.
+  ahead.clear();
+  EXPECT_TRUE(levels.at(1)->texture->isRead()) << "dropped with the first who asked";
 
   // A level is found by the names of its frames; one read ahead to be kept outlasts the release of the others.
   EXPECT_EQ(cache.pagesOf("figure", "tw"), (std::vector<std::size_t>{1}));

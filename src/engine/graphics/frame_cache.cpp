@@ -175,9 +175,11 @@ FrameCache::PagesAhead FrameCache::readAheadPagesOf(std::span<const std::string>
 }
 
 void FrameCache::readPageAhead(const std::shared_ptr<Texture>& page, PagesAhead& ahead) {
+  // One on its way already is in line to be sent, and a list holds it once.
+  const bool inLine = page->isRead();
   if (auto pending = page->readAhead(reader_)) {
-    ahead.push_back(std::move(pending));
-    toSend_.push_back(page);
+    if (!inLine) toSend_.push_back(page);
+    if (std::ranges::find(ahead, pending) == ahead.end()) ahead.push_back(std::move(pending));
   }
 }
 

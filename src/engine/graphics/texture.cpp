@@ -82,7 +82,9 @@ std::pair<std::shared_ptr<Texture>, Rect> Texture::greyPart(const Rect& pixels) 
 }
 
 std::shared_ptr<ReadAhead::Pending> Texture::readAhead(ReadAhead& reader) {
-  if (file_.empty() || isRead()) return nullptr;
+  if (file_.empty() || !image_.pixels.empty() || onCard_) return nullptr;
+  // One on its way for another holder is held for this one too, lest it be dropped with the first.
+  if (std::shared_ptr<ReadAhead::Pending> onItsWay = ahead_.lock()) return onItsWay;
   std::shared_ptr<ReadAhead::Pending> pending = reader.add(file_);
   ahead_ = pending;
   return pending;

@@ -37,8 +37,8 @@ class Texture {
 
   // Whether its pixels are in memory, on the graphics card, or on their way.
   bool isRead() const { return !image_.pixels.empty() || onCard_ || !ahead_.expired(); }
-  // Has `reader` read the file before it is drawn, as long as the caller holds what this returns. Null for one that is
-  // not made from a file, or read already.
+  // Has `reader` read the file before it is drawn, as long as the caller, or another who asked for it, holds what this
+  // returns: one on its way already is shared. Null for one that is not made from a file, or in memory or on the card.
   std::shared_ptr<ReadAhead::Pending> readAhead(ReadAhead& reader);
   // Read ahead, and not on the graphics card yet; or on its way still.
   bool isReadAhead() const;
