@@ -19,6 +19,8 @@ namespace {
 
 // A slow machine steps up to this many frames for each that it draws; beyond that the game slows down.
 constexpr int kMostStepsPerDraw = 4;
+// Of a frame that prepares the renderer for ways of drawing, in which a software renderer compiles about one.
+constexpr double kWarmUpMilliseconds = 15;
 
 Engine* current = nullptr;
 
@@ -74,6 +76,7 @@ void Engine::changeScene() {
   scene_ = nextScene_ ? std::exchange(nextScene_, {}) : Ref<Node>(make<Scene>());
   scene_->revive();
   scene_->enter();
+  sceneDrawn_ = false;
 }
 
 void Engine::step() {
@@ -106,16 +109,20 @@ Size Engine::boardPixels() const { return window_ ? window_->boardPixels().size(
 void Engine::paint(Canvas& canvas) {
   fonts_->trim();
   scene_->render(canvas, canvas.begin(boardPixels()), COLOR_WHITE);
+  if (canvas.missedCover()) scene_->render(canvas, canvas.begin(boardPixels()), COLOR_WHITE);
 }
 
-void Engine::render() {
+void Engine::render(double warmUpMilliseconds) {
   GameWindow& target = window();
   paint(*canvas_);
-  target.draw(*canvas_);
+  target.draw(*canvas_, warmUpMilliseconds);
 }
 
 void Engine::draw() {
-  render();
+  drawnAt_ = frameCount_;
+  const bool firstPicture = !std::exchange(sceneDrawn_, true);
+  const bool prepares = std::exchange(preparesDrawing_, false) && !firstPicture;
+  render(prepares ? kWarmUpMilliseconds : 0);
   window_->present();
   // One page a frame, after the picture: on software rendering a large upload costs a frame tens of milliseconds.
   if (Texture* page = frames_.nextToSend()) window_->upload(*page);
@@ -124,6 +131,10 @@ void Engine::draw() {
 Image Engine::shot() {
   render();
   return window_->readBoard();
+}
+
+bool Engine::isDrawingPrepared() const {
+  return !window_ || window_->hasTriedEveryWay() || frameCount_ > drawnAt_ + kMostStepsPerDraw;
 }
 
 void Engine::setResourceRoots(std::vector<std::filesystem::path> folders) {

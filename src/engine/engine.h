@@ -71,6 +71,15 @@ class Engine {
   void draw();
   // Draws the scene and reads the board back.
   Image shot();
+  // Has the next picture first make the renderer ready for ways of drawing that it has not met yet, for a few
+  // milliseconds: for a scene that stands while the next one is made, such as a loading scene or a closed curtain, so
+  // that the next scene's first picture does not wait for the renderer. Never in a scene's own first picture.
+  void prepareDrawing() { preparesDrawing_ = true; }
+  // Whether the renderer has met every way of drawing of the game, or nothing draws: there is no window yet, or it has
+  // not been drawn lately, as when it is minimised or only shots are taken.
+  bool isDrawingPrepared() const;
+  // Whether the next picture is asked to prepare, and has something left to prepare.
+  bool isPreparingDrawing() const { return preparesDrawing_ && !isDrawingPrepared(); }
 
   Scheduler& scheduler() { return scheduler_; }
   Input& input() { return input_; }
@@ -91,7 +100,7 @@ class Engine {
 
  private:
   void changeScene();
-  void render();
+  void render(double warmUpMilliseconds = 0);
   Size boardPixels() const;
 
   EngineOptions options_;
@@ -109,6 +118,9 @@ class Engine {
   std::string clipboard_;
   std::uint32_t jitterState_ = 1;
   std::uint64_t frameCount_ = 0;
+  std::uint64_t drawnAt_ = 0;  // The frame last drawn.
+  bool preparesDrawing_ = false;
+  bool sceneDrawn_ = false;  // Whether the running scene has had its first picture.
   bool quitting_ = false;
 };
 

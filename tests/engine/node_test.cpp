@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <numeric>
+
 #include "tests/engine/engine_fixture.h"
 
 namespace stockade {
@@ -34,6 +37,36 @@ TEST_F(NodeTest, OrdersChildrenByZAndThenByArrival) {
   std::vector<int> tags;
   for (const auto& child : scene().children()) tags.push_back(child->tag());
   EXPECT_EQ(tags, (std::vector{2, 4, 3, 1}));
+}
+
+// Figures that walk change their depth a few at a time, and a new layer changes all at once: either way the order is
+// by z, and among equals the one given its z last comes last.
+TEST_F(NodeTest, KeepsTheOrderWhenAFewChildrenOrManyMoveForwardOrBack) {
+  constexpr int kChildren = 60;
+  std::vector<Node*> nodes;
+  std::vector<std::pair<int, int>> given;  // Each one's z, and when it was given.
+  int now = 0;
+  std::uint32_t seed = 7;
+  const auto next = [&seed](int below) { return static_cast<int>((seed = seed * 1664525 + 1013904223) >> 8) % below; };
+  for (int i = 0; i < kChildren; ++i) {
+    const int z = next(20);
+    nodes.push_back(&scene().add(make<Node>(), z, i));
+    given.emplace_back(z, ++now);
+  }
+  for (const int moved : {1, 3, 8, 9, kChildren, 2}) {
+    for (int i = 0; i < moved; ++i) {
+      const int which = next(kChildren);
+      const int z = next(20);
+      if (z != given[which].first) given[which] = {z, ++now};
+      nodes[which]->setZ(z);
+    }
+    std::vector<int> expected(kChildren);
+    std::iota(expected.begin(), expected.end(), 0);
+    std::ranges::sort(expected, {}, [&](int tag) { return given[tag]; });
+    std::vector<int> tags;
+    for (const auto& child : scene().children()) tags.push_back(child->tag());
+    EXPECT_EQ(tags, expected) << moved << " moved";
+  }
 }
 
 TEST_F(NodeTest, SendsLifeEventsAtOnceAndFreesAfterTheFrame) {

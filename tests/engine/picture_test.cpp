@@ -1,9 +1,11 @@
 // Sheets, particles and sounds from files, and what reaches the pixels.
 #include <SDL.h>
 
+#include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "engine/device/drawing_warm_up.h"
 #include "engine/device/event_pump.h"
 #include "engine/device/game_window.h"
 #include "engine/graphics/canvas.h"
@@ -209,6 +211,35 @@ TEST_F(PictureTest, PagesReadAheadAreSentToTheCardAfterAPictureUnlessTheirHolder
   EXPECT_FALSE(cache.isSendingAhead()) << "nobody waits for it any more";
 }
 
+// A page let go and read ahead again takes its new turn on the reader, behind a page large enough to fill the reader's
+// room alone: that one goes to the card first, and the reader goes on.
+TEST_F(PictureTest, APageReadAheadAgainDoesNotHoldUpTheLargePageReadBeforeIt) {
+  constexpr int kSide = 1100;  // 4.6 MB of pixels, more than the reader keeps waiting.
+  static_assert(std::size_t{kSide} * kSide * sizeof(Color) > ReadAhead::kMostWaiting);
+  writeImageFile(Image(kSide, kSide, COLOR_GREEN), folder / "res/big_0.png");
+  write("res/big.json", R"({"pages": ["big_0.png"], "frames": {"big.png": {"rect": [0, 0, 4, 4]}}})");
+  cache.setPreloads(true);
+  const std::vector<std::string> small{"ui/kit"}, large{"big"};
+  FrameCache::PagesAhead dropped = cache.readAhead(small);
+  while (cache.isReadingAhead()) std::this_thread::yield();
+  dropped.clear();
+
+  const FrameCache::PagesAhead big = cache.readAhead(large);
+  const FrameCache::PagesAhead again = cache.readAhead(small);
+  ASSERT_EQ(big.size() + again.size(), 2U);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto waitFor = [&](const auto& done) {
+    while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  };
+  waitFor([&] { return big.front()->isRead(); });
+  for (int frame = 0; frame < 2; ++frame) {
+    engine().draw();
+    waitFor([&] { return !cache.isReadingAhead(); });
+  }
+  EXPECT_FALSE(cache.isReadingAhead());
+  EXPECT_FALSE(cache.isSendingAhead());
+}
+
 // A greyed frame is copied alone from its page, which after its first drawing is only on the card: the file is not read
 // again, and only the frame's own pixels, with one around them, are copied.
 TEST_F(PictureTest, AGreyFrameIsCutFromItsPageOnTheCardWithoutReadingTheFileAgain) {
@@ -412,6 +443,31 @@ TEST_F(PictureTest, ABackdropKeptFromFrameToFrameLooksAsDrawnAndFollowsItsChange
   }
 }
 
+TEST_F(PictureTest, ThePictureLooksTheSameOnceTheRendererHasMetEveryWayOfDrawingBetweenFrames) {
+  FrameRef page = makeFrame("odd sides", Image(2, 3, COLOR_RED));
+  scene().add<ColorRect>(COLOR_GREEN, Size{500, 500});
+  scene().add<Sprite>(page).setScale(40).setOpacity(128).setPosition(200, 200);
+  scene().add<BackdropEnd>();
+  scene().add<Sprite>(page).setBlend(Blend::Additive).setScale(30).setPosition(600, 300);
+  Node& window = scene().add<Node>(Size{50, 50}, Point{700, 600}).setClips(true);
+  window.add<ColorRect>(COLOR_BLUE, Size{200, 200});
+  const Image before = engine().shot();
+  engine().shot();  // The window keeps a picture of the backdrop from here on.
+
+  // A window that is not drawn, as a minimised one, has nothing to wait for.
+  for (int frame = 0; frame < 5; ++frame) engine().step();
+  EXPECT_TRUE(engine().isDrawingPrepared());
+  int pictures = 0;
+  do {
+    engine().prepareDrawing();
+    engine().draw();
+    engine().step();
+  } while (!engine().isDrawingPrepared() && ++pictures <= static_cast<int>(DrawingWarmUp::wayCount()));
+  EXPECT_TRUE(engine().isDrawingPrepared());
+  EXPECT_FALSE(engine().isPreparingDrawing());
+  EXPECT_EQ(engine().shot().pixels, before.pixels);
+}
+
 // Beneath a window that paints its middle opaque, the window draws what came before only around it.
 TEST_F(PictureTest, WhatAnOpaqueWindowHidesIsDrawnOnlyAroundItAndLooksTheSame) {
   struct Case {
@@ -447,6 +503,53 @@ TEST_F(PictureTest, WhatAnOpaqueWindowHidesIsDrawnOnlyAroundItAndLooksTheSame) {
     };
     const Image plain = picture(false);
     EXPECT_EQ(picture(true).pixels, plain.pixels) << each.name;
+  }
+}
+
+// What a window hid in one frame is not even turned into quads in the next, while it stays; where it moves, shrinks
+// or goes, the frame is painted again in full, so that every picture is as if nothing had been left out.
+TEST_F(PictureTest, WhatAWindowHidLastFrameIsLeftOutWhileItStaysAndDrawnAgainWhenItGoes) {
+  struct Case {
+    const char* name;
+    std::function<void(Node& window)> change;
+    bool leavesOut;  // The quads beneath the window, in the frame after the change.
+  };
+  const Case cases[] = {
+      {"as it stands", [](Node&) {}, true},
+      {"growing", [](Node& window) { window.setScale(1.2); }, true},
+      {"moved aside", [](Node& window) { window.setPosition(700, 480); }, false},
+      {"shrinking", [](Node& window) { window.setScale(0.5); }, false},
+      {"gone", [](Node& window) { window.setVisible(false); }, false},
+      {"fading", [](Node& window) { window.setOpacity(128); }, false},
+  };
+  // Only the corners of the two squares wholly beneath the window lie there.
+  const auto beneath = [](const Canvas& canvas) {
+    return std::ranges::count_if(canvas.vertices(), [](const Canvas::Vertex& at) { return at.x > 290 && at.x < 420; });
+  };
+  for (const Case& each : cases) {
+    const auto picture = [&](bool occludes, Canvas& canvas) {
+      scene().add<ColorRect>(COLOR_RED);
+      // Beneath the window, on a half pixel's edge, and reaching out of it.
+      scene().add<ColorRect>(COLOR_GREEN, Size{10, 10}).setPosition(400, 400);
+      scene().add<ColorRect>(COLOR_GREEN, Size{10.5, 10.5}).setPosition(300.5, 340.5);
+      scene().add<ColorRect>(COLOR_GREEN, Size{30, 30}).setPosition(560, 460);
+      Node& window = scene().add<ColorRect>(COLOR_BLUE, Size{400, 300}).setAnchor(anchor::kCenter);
+      window.setPosition(380, 480);
+      if (occludes) window.add(make<Occluder>(10), Point{}, -1);
+      window.add<ColorRect>(COLOR_WHITE, Size{20, 20});
+      engine().paint(canvas);
+      each.change(window);
+      engine().paint(canvas);
+      engine().window().draw(canvas);
+      const Image shot = engine().window().readBoard();
+      scene().removeChildren();
+      return shot;
+    };
+    Canvas plain, occluded;
+    const Image expected = picture(false, plain);
+    EXPECT_EQ(picture(true, occluded).pixels, expected.pixels) << each.name;
+    EXPECT_EQ(beneath(occluded) == 0, each.leavesOut) << each.name;
+    EXPECT_FALSE(occluded.missedCover()) << each.name;
   }
 }
 

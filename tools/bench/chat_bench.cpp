@@ -1,6 +1,7 @@
-// The chat's rows on a list of 200 mixed messages (text, voice, pictures, calls for troops and pleas to join): each
-// frame of a steady scroll down the list and back, the game's own work split from handing the picture to SDL. Every
-// row is measured once, as the chat window does, and the bench fails if any is measured again.
+// The chat's rows on a list of 200 mixed messages (text, voice, pictures, calls for troops and pleas to join), in the
+// chat's window over the village, as the game shows them: each frame of a steady scroll down the list and back, the
+// game's own work split from handing the picture to SDL. Every row is measured once, as the chat window does, and the
+// bench fails if any is measured again.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -17,12 +18,17 @@
 #include "tools/bench/list_scroll.h"
 #include "tools/bench/timing.h"
 #include "tools/drive/game_driver.h"
+#include "widgets/layout/panels.h"
 
 namespace stockade {
 namespace {
 
 constexpr int kRows = 200;
-constexpr Size kView{660, 500};
+// The chat window's size, the wood above its parchment, and the bar under its list.
+constexpr Size kWindow{738, 762};
+constexpr double kWindowBorder = 100;
+constexpr double kInputBarHeight = 76;
+constexpr double kListMargin = 10;
 
 ChatRecord messageAt(int place) {
   chatData message{.channel = CLAN_CHAT,
@@ -66,28 +72,33 @@ void chatRows(benchmark::State& state) {
   for (auto _ : state) {
     std::map<ChatRecord, double> heights;
     measured.clear();
-    TableOptions options{.count = kRows,
-                         .sizeAt =
-                             [&](int index) {
-                               const ChatRecord& record = records[index];
-                               if (const auto held = heights.find(record); held != heights.end()) {
-                                 return Size{kView.width, held->second};
-                               }
-                               ++measured[record.get()];
-                               const double height =
-                                   ChatRow(record, index + 1, kView.width, false, nullptr).realHeight();
-                               heights[record] = height;
-                               return Size{kView.width, height};
-                             },
-                         .fill =
-                             [&](Node& cell, int index) {
-                               cell.removeChildren();
-                               cell.add(make<ChatRow>(records[index], index + 1, cell.width(), true, nullptr));
-                             }};
     openAndScroll(game, state, figures, kRows, "the chat", [&] {
-      auto& table = engine().scene().add(make<TableView>(kView, std::move(options)), {180, 130}, anchor::kBottomLeft);
+      const auto closes = [] {};  // The benchmark takes the window away itself.
+      Ref<Window> made = make<Window>(kWindow, "", closes, WindowLook{.border = kWindowBorder});
+      Window& window = engine().scene().add(std::move(made), kBoard.center());
+      const Rect body = window.body();
+      const Size view{body.width - 2 * kListMargin, body.height - kInputBarHeight - kListMargin};
+      TableOptions options{.count = kRows,
+                           .sizeAt =
+                               [&, width = view.width](int index) {
+                                 const ChatRecord& record = records[index];
+                                 if (const auto held = heights.find(record); held != heights.end()) {
+                                   return Size{width, held->second};
+                                 }
+                                 ++measured[record.get()];
+                                 const double height = ChatRow(record, index + 1, width, false, nullptr).realHeight();
+                                 heights[record] = height;
+                                 return Size{width, height};
+                               },
+                           .fill =
+                               [&](Node& cell, int index) {
+                                 cell.removeChildren();
+                                 cell.add(make<ChatRow>(records[index], index + 1, cell.width(), true, nullptr));
+                               }};
+      auto& table = window.add(make<TableView>(view, std::move(options)),
+                               body.origin() + Point{kListMargin, kInputBarHeight}, anchor::kBottomLeft);
       table.refresh(kRows);  // A new message: the heights come from the cache.
-      return &table;
+      return &window;
     });
     for (const auto& [record, times] : measured) require(times == 1, "a row was measured {} times", times);
     require(static_cast<int>(measured.size()) == kRows, "{} rows were measured of {}", measured.size(), kRows);

@@ -35,7 +35,7 @@ namespace {
 using server::Preset;
 
 // Off screen nothing waits for the picture; between openings one frame in so many is drawn, and every frame while
-// pages wait for the graphics card, as a window would send them.
+// pages wait for the graphics card, or a scene has the renderer prepare, as a window would send and prepare them.
 constexpr int kFramesPerPicture = 30;
 
 // The last part of a node's class, as the game's screens are named: ui_..._t for a screen.
@@ -120,7 +120,7 @@ class OpeningClock {
   void afterFrame(std::size_t now) {
     ++frames_;
     const bool draws = !waiting_.empty() || !laterOf_.empty() || frames_ % kFramesPerPicture == 0 ||
-                       engine().frames().isSendingAhead();
+                       engine().frames().isSendingAhead() || engine().isPreparingDrawing();
     if (!draws) return;
     const double drawing = millisecondsOf(picture);
     for (const std::string& name : laterOf_) openings_[name].later = steps_[now] + drawing;
@@ -200,6 +200,8 @@ void openScreensByTouches(benchmark::State& state) {
   std::map<std::string, Opening> openings;
   for (auto _ : state) {
     for (const Part& part : parts()) {
+      // One part alone, such as the battles, which take minutes where the whole walk takes most of an hour.
+      if (const char* only = std::getenv("STOCKADE_BENCH_PART"); only && part.name != only) continue;
       for (const bool regional : {false, true}) {
         for (const Preset preset : part.presets) {
           GameDriver game({.preset = preset, .regional = regional, .settings = part.settings});

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/device/drawing_warm_up.h"
 #include "engine/device/sdl_handle.h"
 #include "engine/graphics/canvas.h"
 #include "engine/graphics/texture.h"
@@ -43,12 +44,6 @@ Rect letterbox(Size room) {
 void keepDriverLoaded() {
   [[maybe_unused]] static const bool kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
 }
-
-// Each way of drawing: plain colour or a texture, whose sides are powers of two or not, in each blend, with the clip on
-// or off.
-constexpr std::array kBlends{SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD, SDL_BLENDMODE_NONE};
-constexpr std::array kSampleSides{2, 3};
-constexpr std::size_t kWaysOfDrawing = (1 + kSampleSides.size()) * kBlends.size() * 2;
 
 Size fittedToDesktop(Size size) {
   SDL_Rect desktop{};
@@ -136,12 +131,7 @@ GameWindow::GameWindow(const std::string& title, Size size, bool offScreen) {
   if (!renderer) fail("cannot draw into the window: {}", SDL_GetError());
   renderer_.reset(renderer, SDL_DestroyRenderer);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  for (const int side : kSampleSides) {
-    samples_.emplace_back(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side),
-                          [owner = std::weak_ptr<SDL_Renderer>(renderer_)](SDL_Texture* made) {
-                            if (made && !owner.expired()) SDL_DestroyTexture(made);
-                          });
-  }
+  warmUp_ = std::make_unique<DrawingWarmUp>(renderer_);
   if (!offScreen) SDL_SetWindowMinimumSize(window, whole(kSmallestWindow.width), whole(kSmallestWindow.height));
   SDL_StopTextInput();
 }
@@ -233,31 +223,11 @@ void GameWindow::readPartFromCard(Texture& part) {
   part.setPart(placed, {0, 0, static_cast<double>(wanted.w), static_cast<double>(wanted.h)});
 }
 
-// A software renderer compiles the code for each way of drawing when it first meets it, which takes as long as several
-// frames; the first screen to show a dimmed village, or a glow, would wait for it. So the first frames each try one
-// way, on a pixel that the clearing of the frame then paints over.
-void GameWindow::tryNextWayOfDrawing() {
-  if (waysTried_ == kWaysOfDrawing) return;
-  const std::size_t way = waysTried_++;
-  const std::size_t sample = way / (kBlends.size() * 2);
-  const SDL_BlendMode blend = kBlends[way / 2 % kBlends.size()];
-  const SDL_Rect clip{0, 0, 1, 1};
-  SDL_RenderSetClipRect(renderer(), way % 2 == 0 ? nullptr : &clip);
-  SDL_Texture* texture = sample == 0 ? nullptr : samples_[sample - 1].get();
-  if (sample > 0 && !texture) return;
-  if (texture) SDL_SetTextureBlendMode(texture, blend);
-  SDL_SetRenderDrawBlendMode(renderer(), blend);
-  constexpr SDL_Color kClear{0, 0, 0, 0};
-  const std::array<SDL_Vertex, 4> corners{SDL_Vertex{{0, 0}, kClear, {0, 0}}, SDL_Vertex{{1, 0}, kClear, {1, 0}},
-                                          SDL_Vertex{{1, 1}, kClear, {1, 1}}, SDL_Vertex{{0, 1}, kClear, {0, 1}}};
-  constexpr std::array kTriangles{0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer(), texture, corners.data(), corners.size(), kTriangles.data(), kTriangles.size());
-  SDL_SetRenderDrawBlendMode(renderer(), SDL_BLENDMODE_BLEND);
-}
+bool GameWindow::hasTriedEveryWay() const { return warmUp_->isDone(); }
 
-void GameWindow::draw(const Canvas& canvas) {
+void GameWindow::draw(const Canvas& canvas, double warmUpMilliseconds) {
   const SDL_Rect board = wholePixels(boardPixels());
-  tryNextWayOfDrawing();
+  if (warmUpMilliseconds > 0) warmUp_->tryWaysFor(warmUpMilliseconds);
   // Grey parts read from the card first, while the frame has drawn nothing yet to wait for.
   for (const Canvas::Batch& batch : canvas.batches()) {
     if (batch.texture && batch.texture->isPart()) upload(*batch.texture);

@@ -18,6 +18,7 @@ struct SDL_Window;
 
 namespace stockade {
 
+class DrawingWarmUp;
 class Texture;
 
 class GameWindow {
@@ -34,7 +35,11 @@ class GameWindow {
   Point toBoard(Point inWindow) const;
   Point fromBoard(Point onBoard) const;
 
-  void draw(const Canvas& canvas);
+  // Before the picture, has the renderer meet ways of drawing of the game that it has not met yet, for about
+  // `warmUpMilliseconds`.
+  void draw(const Canvas& canvas, double warmUpMilliseconds = 0);
+  // Whether the renderer has met every way of drawing of the game.
+  bool hasTriedEveryWay() const;
   // The board as last drawn; valid until it is presented.
   Image readBoard() const;
   void present();
@@ -49,15 +54,12 @@ class GameWindow {
   std::shared_ptr<SDL_Window> window_;
   std::shared_ptr<SDL_Renderer> renderer_;
   std::vector<int> quadIndices_;
-  // Small textures of each kind that frames draw from, and how many ways of drawing have been tried with them.
-  std::vector<std::shared_ptr<SDL_Texture>> samples_;
-  std::size_t waysTried_ = 0;
+  std::unique_ptr<DrawingWarmUp> warmUp_;
 
   // The picture of the last backdrop, and what it was drawn from.
   struct Backdrop;
   std::unique_ptr<Backdrop> backdrop_;
 
-  void tryNextWayOfDrawing();
   // Each batch clipped to each of `parts` in turn, or to nothing more where there are none.
   void drawBatches(const Canvas& canvas, std::span<const Canvas::Batch> batches, std::span<const SDL_Rect> parts);
   // Whether the canvas's backdrop has a picture to be drawn from, which it makes once the backdrop has stayed the same

@@ -1,6 +1,7 @@
 #include "engine/graphics/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/graphics/texture.h"
@@ -12,9 +13,24 @@ std::array<Point, 4> cornersOf(const Rect& area) {
   return {{{area.x, area.y}, {area.right(), area.y}, {area.right(), area.top()}, {area.x, area.top()}}};
 }
 
+// The whole pixels inside an area, as the window leaves them out beneath a cover; empty if there are none.
+Rect wholePixelsIn(const Rect& area) {
+  const double left = std::ceil(area.x), right = std::floor(area.right());
+  const double top = std::ceil(area.y), bottom = std::floor(area.top());
+  if (!(right > left && bottom > top)) return {};
+  return {left, top, right - left, bottom - top};
+}
+
+bool holds(const Rect& outer, const Rect& inner) {
+  return inner.x >= outer.x && inner.right() <= outer.right() && inner.y >= outer.y && inner.top() <= outer.top();
+}
+
 }  // namespace
 
 Transform Canvas::begin(Size pixels) {
+  // After a frame that missed its cover, the next one leaves nothing out.
+  covered_ = missedCover() ? Rect{} : wholePixelsIn(hidden_.pixels);
+  leftOut_ = false;
   vertices_.clear();
   batches_.clear();
   backdropBatches_ = 0;
@@ -31,6 +47,8 @@ void Canvas::endBackdrop() {
 }
 
 void Canvas::hideBelow(const Rect& pixels) {
+  // What follows the cover is drawn over it.
+  if (covered_.width > 0 && holds(wholePixelsIn(pixels), covered_)) covered_ = {};
   const auto area = [](const Rect& rect) { return std::max(0.0, rect.width) * std::max(0.0, rect.height); };
   if (area(pixels) <= area(hidden_.pixels)) return;
   hidden_ = {batches_.size(), pixels};
@@ -62,6 +80,11 @@ void Canvas::addQuad(Texture* texture, Blend blend, const std::array<Point, 4>& 
   // Written so that a place that is not a number is left out as well.
   const bool inSight = right > clip_.x && left < clip_.right() && bottom > clip_.y && top < clip_.top();
   if (!inSight || clip_.width <= 0 || clip_.height <= 0) return;
+  if (covered_.width > 0 && left >= covered_.x && right <= covered_.right() && top >= covered_.y &&
+      bottom <= covered_.top()) {
+    leftOut_ = true;
+    return;
+  }
 
   if (batches_.size() == openBatches_ || batches_.back().texture != texture || batches_.back().blend != blend ||
       batches_.back().clip != clip_) {

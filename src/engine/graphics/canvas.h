@@ -33,8 +33,12 @@ class Canvas {
     Color inherited;  // The share of `color` that comes from the node's ancestors.
   };
 
-  // Starts a frame of this many pixels, and returns the map from the board to them.
+  // Starts a frame of this many pixels, and returns the map from the board to them. Quads that would lie wholly within
+  // the whole pixels that the last frame hid are left out, until this frame hides them again: a village beneath a
+  // window mostly stays beneath it. If it does not, `missedCover` asks for the frame to be painted again from begin,
+  // and that time nothing is left out.
   Transform begin(Size pixels);
+  bool missedCover() const { return leftOut_ && covered_.width > 0; }
 
   // In the pen's space and colour.
   void fill(const Rect& area);
@@ -71,6 +75,9 @@ class Canvas {
 
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
+  // Where quads are left out, in whole pixels; empty once the frame's own cover of it is drawn.
+  Rect covered_;
+  bool leftOut_ = false;
   std::size_t backdropBatches_ = 0;
   bool backdropEnded_ = false;
   Hidden hidden_;

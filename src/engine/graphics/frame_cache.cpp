@@ -197,12 +197,14 @@ std::vector<std::size_t> FrameCache::pagesOf(std::string_view name, std::string_
 }
 
 Texture* FrameCache::nextToSend() {
-  // Those drawn meanwhile, or dropped by whoever had them read, need nothing more.
-  while (!toSend_.empty()) {
-    const std::shared_ptr<Texture> page = toSend_.front().lock();
+  // A page still being read does not hold up those behind it that are read: one that was let go and read ahead again
+  // keeps its first place in line but waits for its new turn on the thread, and the pages read meanwhile, which wait
+  // here, stop the reader once they fill its room. Those drawn meanwhile, or dropped by whoever had them read, need
+  // nothing more.
+  for (auto entry = toSend_.begin(); entry != toSend_.end();) {
+    const std::shared_ptr<Texture> page = entry->lock();
     if (page && page->isReadAhead()) return page.get();
-    if (page && page->isBeingReadAhead()) return nullptr;
-    toSend_.pop_front();
+    entry = page && page->isBeingReadAhead() ? std::next(entry) : toSend_.erase(entry);
   }
   return nullptr;
 }

@@ -66,7 +66,8 @@ class FrameCache {
   PagesAhead readAheadPagesOf(std::span<const std::string> frames);
   bool isReadingAhead() { return reader_.isBusy(); }
   // The next page that has been read ahead and waits to be sent to the graphics card, so that even its upload is done
-  // before the screen that shows it first opens. Null when the next in line is still being read, or none is left.
+  // before the screen that shows it first opens: the first in line that is read. Null when those left are still being
+  // read, or none is left.
   Texture* nextToSend();
   bool isSendingAhead();
   // Off screen, pictures are read only when drawn, unless this turns preloading on, as for a window.

@@ -11,6 +11,8 @@ namespace stockade {
 namespace {
 
 unsigned long long lastArrival = 0;
+// How many passes over its children a list may spend putting moved ones back in place before it is sorted afresh.
+constexpr std::ptrdiff_t kSortPasses = 4;
 
 }  // namespace
 
@@ -92,8 +94,21 @@ void Node::unlink() {
 }
 
 const std::vector<Ref<Node>>& Node::children() const {
-  if (std::exchange(orderStale_, false)) {
-    std::ranges::sort(children_, {}, [](const Ref<Node>& child) { return std::pair(child->z_, child->arrival_); });
+  if (!std::exchange(orderStale_, false)) return children_;
+  const auto order = [](const Ref<Node>& child) { return std::pair(child->z_, child->arrival_); };
+  // A figure that walks changes its depth a little each frame: each child out of place is moved among the sorted ones
+  // before it, which costs about one pass over the list where a sort costs many. Where more has changed than a few
+  // passes would mend, the list is sorted afresh.
+  const std::ptrdiff_t budget = kSortPasses * std::ssize(children_);
+  std::ptrdiff_t moved = 0;
+  for (auto next = children_.begin(); next != children_.end(); ++next) {
+    if (next == children_.begin() || !(order(*next) < order(*std::prev(next)))) continue;
+    const auto place = std::ranges::upper_bound(children_.begin(), next, order(*next), {}, order);
+    if ((moved += next - place) > budget) {
+      std::ranges::sort(children_, {}, order);
+      break;
+    }
+    std::rotate(place, next, std::next(next));
   }
   return children_;
 }

@@ -1,9 +1,14 @@
 #include "engine/text/fonts.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "engine/device/sdl_handle.h"
 #include "engine/graphics/frame_cache.h"
@@ -18,7 +23,8 @@ namespace {
 
 constexpr const char* kStandardFont = "Noto Sans CJK SC:bold";
 constexpr int kMeasuringSize = 1000;
-constexpr int kPageSide = 1024;
+// Not a power of two, as the sides of most pages are not: the software renderer compiles its code apart for each.
+constexpr int kPageSide = 1020;
 constexpr std::size_t kMostPages = 6;
 
 struct FontFile {
@@ -85,6 +91,40 @@ Ink outlineOf(const Ink& ink, int size) {
   return grown;
 }
 
+// A font file's bytes, mapped into memory as the font library maps the files that it opens itself. The library reads a
+// glyph's outline in many small pieces; from the file, each would cost a seek and a read of the system's.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat facts {};
+    if (::fstat(descriptor, &facts) == 0 && facts.st_size > 0 && facts.st_size <= INT_MAX) {
+      const auto size = static_cast<std::size_t>(facts.st_size);
+      if (void* bytes = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0); bytes != MAP_FAILED) {
+        bytes_ = bytes;
+        size_ = size;
+      }
+    }
+    ::close(descriptor);
+  }
+  ~MappedFile() {
+    if (bytes_) ::munmap(bytes_, size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // Opens the font at `index` of the file, from memory where the file could be mapped.
+  TTF_Font* open(const FontFile& file, int size) const {
+    if (!bytes_) return TTF_OpenFontIndex(file.path.c_str(), size, file.index);
+    return TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes_, static_cast<int>(size_)), 1, size, file.index);
+  }
+
+ private:
+  void* bytes_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 }  // namespace
 
 class Typeface {
@@ -92,8 +132,9 @@ class Typeface {
   // Null for a file that is no font.
   static std::unique_ptr<Typeface> open(const FontFile& file) {
     auto typeface = std::make_unique<Typeface>();
-    typeface->measuring_.reset(TTF_OpenFontIndex(file.path.c_str(), kMeasuringSize, file.index));
-    typeface->drawing_.reset(TTF_OpenFontIndex(file.path.c_str(), kMeasuringSize, file.index));
+    typeface->file_ = std::make_unique<MappedFile>(file.path);
+    typeface->measuring_.reset(typeface->file_->open(file, kMeasuringSize));
+    typeface->drawing_.reset(typeface->file_->open(file, kMeasuringSize));
     if (!typeface->measuring_ || !typeface->drawing_) return nullptr;
     TTF_SetFontHinting(typeface->measuring_.get(), TTF_HINTING_NONE);
     TTF_SetFontHinting(typeface->drawing_.get(), TTF_HINTING_LIGHT);
@@ -120,6 +161,8 @@ class Typeface {
   }
 
  private:
+  // Outlives the fonts that read it.
+  std::unique_ptr<MappedFile> file_;
   SdlHandle<TTF_Font, TTF_CloseFont> measuring_;
   SdlHandle<TTF_Font, TTF_CloseFont> drawing_;
   int drawingSize_ = kMeasuringSize;

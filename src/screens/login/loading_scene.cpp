@@ -56,6 +56,7 @@ ui_load_res_t::ui_load_res_t(bool afterChannelLogin) : preloads_(resmng::g_prelo
 
 void ui_load_res_t::checkStepsLoading() {
   readAhead();
+  engine().prepareDrawing();
   if (steps_.module < LoadingSteps::kModules) {
     updateLoadSteps();
   } else if (hasEverything()) {
@@ -83,9 +84,10 @@ void ui_load_res_t::readAhead() {
 
 bool ui_load_res_t::hasEverything() {
   if (!global::isDataReady || !global::isVipReady || !global::isAchieveReady || !villageAhead_) return false;
-  // A window that is not drawn, as when it is minimised, sends nothing: the village then reads the rest itself.
+  // A window that is not drawn, as when it is minimised, sends nothing and prepares nothing: the village then reads
+  // the rest itself, and the renderer meets the ways of drawing in it.
   FrameCache& frames = engine().frames();
-  const bool busy = frames.isReadingAhead() || frames.isSendingAhead();
+  const bool busy = frames.isReadingAhead() || frames.isSendingAhead() || !engine().isDrawingPrepared();
   return !busy || framesForPages_++ >= kMostFramesForPages;
 }
 

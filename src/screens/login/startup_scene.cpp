@@ -94,6 +94,8 @@ void ui_pre_main_t::CompleteLoading() {
 }
 
 void ui_pre_main_t::fillOn() {
+  // While the bar fills, the renderer gets ready for the ways of drawing of the screens that follow.
+  engine().prepareDrawing();
   if (!ahead_) {
     std::vector<std::string> sheets;
     for (const char* sheet : kLoginSheets) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/engine.h"
 #include "widgets/kit.h"
 
 namespace stockade::curtain {
@@ -57,6 +58,8 @@ Ref<Node> waitingScene() {
   Node& board = scene->add(darkPlate(plate), {kBoard.center().x, duck.bounds().y - kCaptionGap}, anchor::kTop);
   // Anchored at the left of its longest text, the word stands still while its dots come and go.
   Label& shown = board.add(caption, {kCaptionMargin.width / 2, board.height() / 2}, anchor::kLeft);
+  // Behind the curtain the renderer gets ready for the next map's ways of drawing.
+  scene->everyFrame([] { engine().prepareDrawing(); });
   scene->every(kDuckStepSeconds, [&duck, &shown, step = 0]() mutable {
     duck.setFrame(duckFrame(++step));
     shown.setText(duckText(step));

@@ -94,7 +94,8 @@ void scene_switch_land_t::readNextAhead() {
 
 bool scene_switch_land_t::waitsForPages() {
   FrameCache& frames = engine().frames();
-  const bool busy = nextAhead_ && !nextAhead_->empty() && (frames.isReadingAhead() || frames.isSendingAhead());
+  const bool busy = (nextAhead_ && !nextAhead_->empty() && (frames.isReadingAhead() || frames.isSendingAhead())) ||
+                    !engine().isDrawingPrepared();
   return busy && checksWaited_++ < kMostChecksForPages;
 }
 

@@ -11,7 +11,9 @@ TitleScene::TitleScene() : Node(kBoard) {
   resmng::loadPlistRes(g_res_prefix + "ui/login/account_manager.plist");
   resmng::loadPlistRes(g_res_prefix + "ui/loading/loading.plist");
   resmng::loadPlistRes(g_res_prefix + "ui/loading/title.plist");
-  add(sprite("loading/loading_bg.png"), kBoard.center()).setBlend(Blend::Opaque);
+  // Drawn as the pictures over it are, though it hides what lies beneath: so the process's first picture, which it is,
+  // waits for the renderer to compile one way of drawing, not two.
+  add(sprite("loading/loading_bg.png"), kBoard.center());
   logo_ = &add(sprite("loading/logo.png"), {kBoard.width / 2, 668});
 }
 
