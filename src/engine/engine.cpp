@@ -107,6 +107,7 @@ void Engine::run(const std::function<void()>& betweenFrames) {
 Size Engine::boardPixels() const { return window_ ? window_->boardPixels().size() : kBoard; }
 
 void Engine::paint(Canvas& canvas) {
+  ++paintCount_;
   fonts_->trim();
   scene_->render(canvas, canvas.begin(boardPixels()), COLOR_WHITE);
   if (canvas.missedCover()) scene_->render(canvas, canvas.begin(boardPixels()), COLOR_WHITE);

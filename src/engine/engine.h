@@ -67,6 +67,8 @@ class Engine {
 
   // Turns the scene into triangles.
   void paint(Canvas& canvas);
+  // How many times the scene has been turned into triangles, so that what is drawn can tell one picture from the next.
+  std::uint64_t paintCount() const { return paintCount_; }
   // Draws the scene and shows it in the window, and then sends the next page read ahead to the graphics card.
   void draw();
   // Draws the scene and reads the board back.
@@ -118,6 +120,7 @@ class Engine {
   std::string clipboard_;
   std::uint32_t jitterState_ = 1;
   std::uint64_t frameCount_ = 0;
+  std::uint64_t paintCount_ = 0;
   std::uint64_t drawnAt_ = 0;  // The frame last drawn.
   bool preparesDrawing_ = false;
   bool sceneDrawn_ = false;  // Whether the running scene has had its first picture.

@@ -104,6 +104,25 @@ TEST_F(TextTest, ALabelLooksTheSameAfterTheGlyphPagesStartAfresh) {
   EXPECT_TRUE(after.pixels == before.pixels);
 }
 
+// A label that shrinks from picture to picture keeps its glyphs down to half their size, and gets those of its size
+// once it keeps it; one that grows gets them at once.
+TEST_F(TextTest, AShrinkingLabelKeepsItsGlyphsUntilItRests) {
+  Label& label = scene().add(make<Label>("Star", TextStyle{.size = 40}), {300, 300});
+  const auto rasterAt = [&](double scale) {
+    label.setScale(scale);
+    engine().shot();
+    return label.layout().inked.raster;
+  };
+  struct Step {
+    double scale;
+    int raster;
+  };
+  for (const auto& [scale, raster] : {Step{1, 40}, Step{0.9, 40}, Step{0.6, 40}, Step{0.6, 24}, Step{0.5, 24},
+                                      Step{0.25, 10}, Step{0.5, 20}, Step{0.5, 20}}) {
+    EXPECT_EQ(rasterAt(scale), raster) << "at scale " << scale;
+  }
+}
+
 TEST_F(TextTest, AnEditBoxEditsByCharactersUpToItsLimit) {
   focusedBox({.maxLength = 4});
   input().compose("mu");

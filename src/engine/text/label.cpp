@@ -60,13 +60,27 @@ int rasterSizeFor(double pixels) {
   return static_cast<int>(std::min(size, kLargestRaster));
 }
 
+// The raster to draw a text from that its size asks `wanted` of. Text that shrinks from one picture to the next, as a
+// label flying off into the distance, keeps the glyphs that it has until it is half their size, where each picture
+// would rasterise all its glyphs anew; once it keeps its size, or grows, it gets the raster of its size.
+int rasterFor(TextLayout::Inked& inked, int wanted) {
+  const std::uint64_t picture = engine().paintCount();
+  if (inked.wanted != wanted) {
+    inked.wanted = wanted;
+    inked.wantedSince = picture;
+  }
+  const bool resting = inked.wantedSince < picture;
+  const bool shrinking = wanted < inked.raster && 2 * wanted >= inked.raster;
+  return shrinking && !resting ? inked.raster : wanted;
+}
+
 // Draws the fills, or the outlines, of the characters that come from a typeface.
 void drawTypeset(Canvas& canvas, const TextLayout& layout, const Transform& toPixels, bool outline) {
   const double pixelsAcross = toPixels.xAxis.length() * layout.textSize;
   const double pixelsUp = toPixels.yAxis.length() * layout.textSize;
   const double pixels = std::max(pixelsAcross, pixelsUp);
   if (!(pixels >= 1)) return;
-  const int raster = rasterSizeFor(pixels);
+  const int raster = rasterFor(layout.inked, rasterSizeFor(pixels));
   // Upright text of the raster's size goes pixel for pixel onto the window.
   const bool crisp = toPixels.xAxis.x > 0 && toPixels.yAxis.y < 0 && toPixels.xAxis.y == 0 &&
                      std::abs(pixelsAcross - raster) <= 0.5 && std::abs(pixelsUp - raster) <= 0.5;
@@ -77,7 +91,10 @@ void drawTypeset(Canvas& canvas, const TextLayout& layout, const Transform& toPi
   Fonts& fonts = engine().fonts();
   TextLayout::Inked& inked = layout.inked;
   if (inked.fontsGeneration != fonts.generation() || inked.raster != raster) {
-    inked = {.fontsGeneration = fonts.generation(), .raster = raster};
+    inked = {.fontsGeneration = fonts.generation(),
+             .raster = raster,
+             .wanted = inked.wanted,
+             .wantedSince = inked.wantedSince};
   }
   std::vector<const GlyphImage*>& images = outline ? inked.outlines : inked.fills;
   images.resize(layout.characters.size());

@@ -1,6 +1,7 @@
 // Where each character of a text goes.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct TextLayout {
   struct Inked {
     int fontsGeneration = 0;
     int raster = 0;
+    // The raster that its size asked for when last drawn, and since which picture.
+    int wanted = 0;
+    std::uint64_t wantedSince = 0;
     std::vector<const GlyphImage*> fills;
     std::vector<const GlyphImage*> outlines;
   };
