@@ -55,6 +55,10 @@ ClanDetails detailsOf(Exchange& exchange, const ClanRecord& clan) {
                                .donateCount = std::min(tally.donated, kMostTallied),
                                .receiveCount = std::min(tally.received, kMostTallied)});
   }
+  // The strongest first, as a clan's window ranks them: a search shows its members in the order sent, numbered.
+  std::ranges::stable_sort(details.members, [](const ClanMember& a, const ClanMember& b) {
+    return a.playerCups != b.playerCups ? a.playerCups > b.playerCups : a.playerId < b.playerId;
+  });
   return details;
 }
 

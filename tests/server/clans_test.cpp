@@ -87,7 +87,9 @@ TEST_F(Clans, ANewServerHasClansToJoinAndToFind) {
   ASSERT_THAT(screens.found, ElementsAre(Field(&ClanDetails::clanName, "Oakshield")));
   const ClanDetails oakshield = screens.found.front();
   EXPECT_EQ(oakshield.members.size(), madeUpClans().front().members.size());
-  EXPECT_EQ(oakshield.leaderId, oakshield.members.front().playerId);
+  EXPECT_THAT(oakshield.members, Contains(Field(&ClanMember::playerId, oakshield.leaderId)));
+  // A search numbers the members in the order sent, so they come ranked.
+  EXPECT_TRUE(std::ranges::is_sorted(oakshield.members, std::ranges::greater{}, &ClanMember::playerCups));
   EXPECT_THAT(oakshield.members, Contains(Field(&ClanMember::playerName, Not(IsEmpty()))));
 
   // Nothing found is an answer too, and the text means only itself.

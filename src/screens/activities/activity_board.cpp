@@ -21,6 +21,7 @@ constexpr double kTitleSize = 24;
 constexpr double kWrappedTitleSize = 19;   // Two lines of it fit the button, so none has to shrink.
 constexpr double kWrappedTitleLine = 1.4;  // Of the size: room for the marks stacked over the capitals.
 constexpr double kTitleInset = 6;          // Of a wrapped title's lines, from the button's rims.
+constexpr double kTitleRim = 18;           // Of a one-line title, from each side: clear of the plate's rounded rim.
 constexpr Size kPicture{606, 200};
 constexpr Size kPictureCell{606, 216};
 constexpr Size kStrip{kBoardSize.width * 0.66, kBoardSize.height * 0.30};
@@ -79,7 +80,7 @@ class ActivityMenuEntry final : public Node {
               {.size = kWrappedTitleSize, .color = COLOR_WHITE, .outlined = true, .lineHeight = kWrappedTitleLine}),
           kEntryButton.center());
     } else {
-      plate->add(label(row_.title, kTitleSize, COLOR_WHITE, kEntryButton.width * 0.9), kEntryButton.center());
+      plate->add(label(row_.title, kTitleSize, COLOR_WHITE, kEntryButton.width - 2 * kTitleRim), kEntryButton.center());
     }
     return plate;
   }

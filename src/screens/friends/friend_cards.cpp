@@ -1,5 +1,7 @@
 #include "screens/friends/friend_cards.h"
 
+#include <algorithm>
+
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/text/text_tools.h"
 #include "session/friends/friends.h"
@@ -19,6 +21,10 @@ constexpr int kSearchScrollFrom = 2;
 constexpr double kAvatarShare = 0.7;
 constexpr int kLeader = 1;
 constexpr int kMember = 0;
+constexpr Size kAddButton{120, 44};
+constexpr double kAddButtonRight = 10;  // Of the card's right side.
+constexpr double kClanTextRoom = 120;
+constexpr double kGapBeforeButton = 6;
 
 int rowsFor(std::size_t players) { return static_cast<int>((players + 1) / 2); }
 
@@ -45,10 +51,15 @@ ui_friend_node_t::ui_friend_node_t(const friendData& player, bool isFriendCard, 
       add(inkLabel(tools::fixPlayerName(player.playerName), 22, theme::kInk, 150), {left, nameY}, anchor::kLeft);
   Weak<Node> marker;
   if (!isOwn) marker = add(icon("chat/tips_icon.png", 24), {left + name.scaledSize().width + 6, nameY}, anchor::kLeft);
+  const bool offered = player.isRecommend == 1;
+  const double addButtonLeft = kSize.width - kAddButtonRight - kAddButton.width;
   if (!player.clanName.empty() && player.clanId > 0) {
+    // The clan's lines lie level with the offer's button, and keep to the room before it.
+    const double clanLeft = left + 32;
+    const double room = offered ? std::min(kClanTextRoom, addButtonLeft - kGapBeforeButton - clanLeft) : kClanTextRoom;
     add(icon(Picture(clanIconFrame(player.clanIcon)), 28), {left + 14, nameY - 34});
-    add(inkLabel(player.clanName, 18, theme::kInk, 120), {left + 32, nameY - 30}, anchor::kLeft);
-    add(inkLabel(positionText(player.position), 16, theme::kFaintInk, 120), {left + 32, nameY - 50}, anchor::kLeft);
+    add(inkLabel(player.clanName, 18, theme::kInk, room), {clanLeft, nameY - 30}, anchor::kLeft);
+    add(inkLabel(positionText(player.position), 16, theme::kFaintInk, room), {clanLeft, nameY - 50}, anchor::kLeft);
   }
   if (isFriendCard && player.friendValue > 0) {
     add(inkLabel(text("ui_friend_t_friendvalue", player.friendValue), 17, theme::kGreenInk, 150), {left, 20},
@@ -61,15 +72,15 @@ ui_friend_node_t::ui_friend_node_t(const friendData& player, bool isFriendCard, 
   cups.add(row({icon("home_icon_2/cup.png", 24), label(groupedDigits(player.playerCups), 18, COLOR_WHITE, 60)}, 4),
            cups.size().center());
 
-  if (player.isRecommend == 1) {
+  if (offered) {
     const friendData asked = player;
     add(button(text("ui_search_friend_t_add_friend"),
                [asked] {
                  g_mainPlayer.handleFriend_[asked.playerId] = asked;
                  resmng::sendGsData(gamesvr::packAddFriend(asked.playerId));
                },
-               {.size = {120, 44}}),
-        {kSize.width - 70, kSize.height / 2 + 6});
+               {.size = kAddButton}),
+        {addButtonLeft + kAddButton.width / 2, kSize.height / 2 + 6});
   }
   if (isOwn || !tapped) return;
   face.onTap([player, tapped, marker] {

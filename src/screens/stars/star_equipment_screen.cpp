@@ -38,7 +38,9 @@ constexpr Point kEquipHoles[] = {{100, 530}, {458, 530}, {100, 310}, {458, 310}}
 constexpr double kBagStarScale = 0.95;
 constexpr double kEquipStarScale = 1.15;
 constexpr double kCaptionSize = 17;
-constexpr double kEquipCaptionWidth = 124;  // The worn stars stand apart.
+constexpr double kRailX = 514;  // The line between the worn stars and the bag.
+// The worn stars stand apart; the captions of the right-hand ones keep clear of the rail.
+constexpr double kEquipCaptionWidth = 2 * (kRailX - kEquipHoles[1].x - 6);
 constexpr Point kLockOnStar{42, 42};
 constexpr double kGlideSeconds = 0.3;
 constexpr int kAndroidIgnoredMoves = 19;
@@ -108,8 +110,8 @@ void ui_star_equipment_t::buildFixedParts() {
   Window& window = *window_;
   expose("closeButton", window.closeButton());
   window.add(nineSlice("non_compressed/astrology_layer_bg.png", {952, 560}, 30), {kSize.width / 2, 400});
-  window.add(sprite("star_equipment_gap_line.png"), {514, 420}).setScaleY(1.3);
-  window.add(sprite("star_equipment_red_arrow.png"), {514, 420}, 2);
+  window.add(sprite("star_equipment_gap_line.png"), {kRailX, 420}).setScaleY(1.3);
+  window.add(sprite("star_equipment_red_arrow.png"), {kRailX, 420}, 2);
 
   const std::pair<int, std::string_view> tabs[] = {{EQUIP_STAR_TYPE_HERO, "ui_hero_choose_title"},
                                                    {EQUIP_STAR_TYPE_ARMY, "armOfTheServices"},

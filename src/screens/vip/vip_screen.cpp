@@ -223,10 +223,11 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
     greyed->setGrey(true);  // Below VIP 1 the gift cannot be opened, and says so by its colour.
     gift_ = &window_->add(makeScaleBtn(
                               sprite(art), [this] { fGetReward(); }, {}, 0.8, greyed),
-                          {kSize.width - 110, 72});
+                          {kSize.width - 110, 80});
     gift_->setScale(0.55);
     gift_->setEnabled(vip);
-    window_->add(label(text("ui_vip_layer_daily_gift"), 18, theme::kGold, 120), {kSize.width - 110, 30});
+    // Clear of the parchment's lower rim.
+    window_->add(label(text("ui_vip_layer_daily_gift"), 18, theme::kGold, 120), {kSize.width - 110, 40});
     upgrade_ = &window_->add(make<Node>(), {60, 62});
     RefreshDownContent();
   }

@@ -25,11 +25,13 @@
 #include "session/state.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/dialogs/questions.h"
+#include "widgets/layout/panels.h"
 #include "widgets/navigation/to_rewards.h"
 
 namespace stockade {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Field;
 using ::testing::IsEmpty;
@@ -110,6 +112,15 @@ TEST_F(ActivityBoard, TheMenuDragsFromSixEntries) {
     EXPECT_EQ(menu->dragEnabled(), count >= 6) << count;
     closeBoard();
   }
+}
+
+// A claim's tips float under a page's banner as under a window's title, which they would otherwise cross.
+TEST_F(ActivityBoard, APagesBannerIsATitleThatTipsKeepClearOf) {
+  listOpen({ACTIVITY_SIGN_IN});
+  open(ACTIVITY_SIGN_IN);
+  const Node* banner = find("activity/signin_word.png");
+  ASSERT_TRUE(banner);
+  EXPECT_THAT(headingsInSight(), Contains(banner->worldBounds()));
 }
 
 TEST_F(ActivityBoard, ABuildersClaimTakesTheSmallestAndItsBadgeFalls) {

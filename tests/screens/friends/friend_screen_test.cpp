@@ -1,9 +1,11 @@
 #include "screens/friends/friend_screen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "protocol/friends/friend_packets.h"
+#include "screens/friends/friend_cards.h"
 #include "screens/friends/friend_search.h"
 #include "session/player/player.h"
 #include "tests/support/screens/test_home_scene.h"
@@ -95,6 +97,26 @@ TEST_F(FriendScreenTest, ACardShowsTheClanPositionAndOnlyOthersCardsLeadOn) {
   frames(1);
   EXPECT_TRUE(ui_friend_t::g_layer);
   if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "friend_cards.png");
+}
+
+// A card that offers its chief keeps the clan's lines, which lie level with the Add button, clear of it.
+TEST_F(FriendScreenTest, AnOfferedCardsClanLinesEndBeforeItsAddButton) {
+  friendData offered{.playerId = 7, .playerName = "Ashgar", .clanId = 2, .clanName = "Emberpack Riders", .clanIcon = 3};
+  offered.isRecommend = 1;
+  const Ref<ui_friend_node_t> card = make<ui_friend_node_t>(offered, false, nullptr);
+  double buttonLeft = card->width();
+  std::vector<Rect> clanLines;
+  for (const Ref<Node>& child : card->children()) {
+    if (dynamic_cast<const Button*>(child.get()) && child->width() < card->width()) {
+      buttonLeft = std::min(buttonLeft, child->bounds().x);
+    } else if (const auto* line = dynamic_cast<const Label*>(child.get());
+               line && (line->text() == offered.clanName || line->text() == text("ui_friend_node_t_clanMember"))) {
+      clanLines.push_back(line->bounds());
+    }
+  }
+  ASSERT_LT(buttonLeft, card->width());
+  ASSERT_THAT(clanLines, SizeIs(2));
+  for (const Rect& line : clanLines) EXPECT_LE(line.x + line.width, buttonLeft);
 }
 
 // The target guide opens on the search, and the daily tasks with a friend who can be helped on top.
