@@ -95,9 +95,8 @@ TEST_F(TextTest, ALabelLooksTheSameAfterTheGlyphPagesStartAfresh) {
   const int generation = fonts.generation();
   Typeface& face = *label.layout().characters.front().glyph.typeface;
   constexpr int kHuge = 500;  // A few of these fill a page.
-  for (char32_t character = U'A'; character <= U'Z'; ++character) {
-    fonts.image(face, character, kHuge, false);
-    fonts.image(face, character, kHuge, true);
+  for (const char32_t first : {U'A', U'a'}) {
+    for (char32_t character = first; character < first + 26; ++character) fonts.image(face, character, kHuge, false);
   }
   const Image after = engine().shot();
   EXPECT_NE(fonts.generation(), generation) << "the pages were not started afresh";

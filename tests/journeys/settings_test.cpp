@@ -10,6 +10,7 @@
 #include "session/battle/battle_logs.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
+#include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
 #include "widgets/resources/sound_player.h"
 
@@ -53,10 +54,16 @@ TEST_F(Own, TheSoundSwitchesAreKeptForEachPlayer) {
   EXPECT_EQ(engine().audio().effectsVolume(), 0.6);
 }
 
+// In a dialog: a floating tip of the whole sentence would be wider than the settings window and cross its rows.
 TEST_F(Own, TheLanguageSwitchSaysWhereTheOtherLanguageIs) {
   game.tap(kSettings);
   game.tap("settings/national_flag.png");
-  EXPECT_TRUE(game.shows(text("language_of_edition")));
+  ASSERT_TRUE(ui_sureLayer_t::g_layer);
+  EXPECT_EQ(ui_sureLayer_t::g_layer->content().text(), text("language_of_edition"));
+  EXPECT_NO_THROW(game.inspect());
+  game.tap(text("ui_okCancelLayer_ok"));
+  EXPECT_FALSE(ui_sureLayer_t::g_layer);
+  EXPECT_TRUE(game.shows(text("soundSwitch")));
 }
 
 TEST_F(Own, AFailedSwitchOfAccountsGoesBackAsTheRememberedOne) {

@@ -8,6 +8,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_login.h"
 #include "widgets/navigation/to_village.h"
@@ -43,12 +44,15 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
     addWindow(kSize, text("ui_setting_ccLabelTitleStr"));
     addRow("musicSwitch", soundSwitch("settings/on_music.png", audio::SwitchBackGround, audio::switchMusic), 340);
     addRow("soundSwitch", soundSwitch("settings/on_sound_effect.png", audio::SwitchEffect, audio::switchEffects), 280);
-    // The language is the edition's, chosen when the game starts: the switch says so rather than change nothing.
+    // The language is the edition's, chosen when the game starts: the switch says so rather than change nothing, in
+    // a dialog of its own, as the sentence is wider than this window.
     addRow("language",
            iconButton("settings/national_flag.png",
                       [] {
                         audio::SwitchLanguage = !audio::SwitchLanguage;
-                        showColorTips(text("language_of_edition"));
+                        tell({.title = text("language"),
+                              .content = text("language_of_edition"),
+                              .button = text("ui_okCancelLayer_ok")});
                       }),
            220);
     addDivider(183);
