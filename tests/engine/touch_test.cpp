@@ -38,6 +38,32 @@ TEST_F(TouchTest, ServesByPriorityThenNewestFirstUntilOneSwallows) {
   EXPECT_EQ(takeLog(), (Log{"sharer", "map", "sharer ended"}));
 }
 
+// A village under a HUD: the map takes only the touches that begin where nothing is drawn over its ground.
+TEST_F(TouchTest, WhatIsDrawnOverASurfaceKeepsItsTouchesFromIt) {
+  Node& ground = scene().add<Node>(Size{1000, 700});
+  ground.add<ColorRect>(COLOR_WHITE, Size{1000, 700});
+  scene().onTouches({.surface = &ground, .began = note("map")});
+  Node& hud = scene().add<Node>();
+  hud.add<ColorRect>(Color{0, 0, 0, 200}, Size{100, 40}).setPosition(0, 600);  // A counter's plate.
+  hud.add<ColorRect>(Color{0, 0, 0, 0}, Size{300, 300});                       // Clear: it draws nothing.
+  hud.add<ColorRect>(COLOR_BLACK, Size{100, 100}).setPosition(200, 0).setVisible(false);
+  hud.add<ColorRect>(COLOR_BLACK, Size{1000, 50}).setPosition(0, 650).setLetsTouchesThrough(true);  // A shade.
+  ground.add<ColorRect>(COLOR_BLACK, Size{50, 50}).setPosition(500, 300).setZ(5);  // The map's own sign.
+
+  const struct {
+    Point at;
+    bool reachesMap;
+  } cases[] = {{{50, 620}, false}, {{150, 620}, true}, {{50, 50}, true},
+               {{250, 50}, true},  {{50, 680}, true},  {{520, 320}, true}};
+  for (const auto& each : cases) {
+    input().tap(each.at);
+    EXPECT_EQ(takeLog(), each.reachesMap ? Log{"map"} : Log{}) << each.at.x << ", " << each.at.y;
+  }
+  scene().add<Node>().add<ColorRect>(COLOR_BLACK, Size{20, 20}).setPosition(500, 300).setZ(-1);
+  input().tap({510, 310});
+  EXPECT_EQ(takeLog(), Log{}) << "drawn after the ground, though behind its own parent";
+}
+
 TEST_F(TouchTest, GivesSeveralFingersTogetherWithTheirPreviousPlaces) {
   std::vector<Touch> moved;
   scene().onTouches({.moved = [&](std::span<const Touch> touches) { moved.assign(touches.begin(), touches.end()); }});

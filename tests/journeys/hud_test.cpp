@@ -7,6 +7,8 @@
 #include "session/village/home.h"
 #include "session/village/visits.h"
 #include "tests/support/drive/journey.h"
+#include "tools/sight/sight.h"
+#include "village/land/land.h"
 
 namespace stockade {
 namespace {
@@ -37,6 +39,26 @@ TEST(Hud, ARaidedVillageIsRepairedForGemsAndAVisitLeadsHomeAgain) {
   game.waitFor("tester");
   game.waitFor("vip/vip_badge_6.png");
   EXPECT_TRUE(global::isOwnHome());
+}
+
+// What the HUD draws over the village takes the touches there: a tap on the trophies, the builders or the bonus badge
+// selects no building behind them.
+TEST(Hud, ItsCountersTakeTheTapsThatWouldSelectABuildingBehind) {
+  Journey game({.preset = Preset::kLate});
+  game.login();
+  game.waitFor("vip/vip_badge_6.png");
+  land_t& land = *land_t::current();
+  for (const std::string& counter :
+       {groupedDigits(game.serverPlayer().cups), text("ui_home_ccLabelBuilder"), std::string("+0%")}) {
+    const std::optional<Sighting> seen = lookFor(counter);
+    ASSERT_TRUE(seen) << counter;
+    const Point at = seen->area.center();
+    for (int i = 0; i < 8 && !land.selection().getTouchObj(at); ++i) game.drag({500, 400}, {540, 350});
+    ASSERT_TRUE(land.selection().getTouchObj(at)) << "no building lies behind " << counter;
+    game.tap(flipped(at));
+    game.play(1);
+    EXPECT_FALSE(land.selection().selectedObj()) << counter;
+  }
 }
 
 TEST(Hud, APlayerWhoTouchesAWindowIsNotTakenForIdle) {

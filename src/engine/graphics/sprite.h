@@ -31,6 +31,7 @@ class Sprite : public Node {
 
  protected:
   void draw(Canvas& canvas) override;
+  bool paintsAt(Point local) const override { return frame_ && localBounds().contains(local); }
   Blend blend() const { return blend_; }
   // Mirrors the pen within `drawn` as the flips ask, and returns the frame to draw: the grey copy of its own while
   // grey. Null without a frame.
@@ -98,6 +99,7 @@ class ColorRect : public Node {
 
  protected:
   void draw(Canvas& canvas) override;
+  bool paintsAt(Point local) const override { return localBounds().contains(local); }
 };
 
 // Holds many sprites of one sheet. Neighbours on one texture are drawn in a single call under any parent; this one

@@ -24,6 +24,15 @@ bool ask(const Function& callback, const Args&... args) {
 
 bool holds(const auto& list, const auto& value) { return std::ranges::find(list, value) != list.end(); }
 
+// Whether nothing is drawn over the surface where a touch begins.
+bool reachesSurface(const MultiTouchHandler& handler, Point at) {
+  if (!handler.surface) return true;
+  const Node* root = handler.surface;
+  while (root->parent()) root = root->parent();
+  const Node* front = root->paintedAt(at, handler.surface);
+  return !front || front == handler.surface;
+}
+
 }  // namespace
 
 int TouchRegistration::askedPriority() const {
@@ -110,7 +119,10 @@ void Input::offer(const Touch& touch) {
 
   if (hiddenFromWatchers) return;
   for (const Registration& registration : handlers) {
-    if (!registration->single() && registration->served) find(touch.id)->watchers.push_back(registration);
+    const auto* watcher = std::get_if<MultiTouchHandler>(&registration->handler);
+    if (watcher && registration->served && reachesSurface(*watcher, touch.at)) {
+      find(touch.id)->watchers.push_back(registration);
+    }
   }
 }
 

@@ -8,6 +8,8 @@
 
 namespace stockade {
 
+class Node;
+
 // Lower numbers are served first. This is the priority of menus and of modal screens.
 inline constexpr int kMenuPriority = -128;
 
@@ -54,6 +56,9 @@ struct TouchHandler {
 // Takes, all together, the touches that no TouchHandler swallowed.
 struct MultiTouchHandler {
   int priority = 0;
+  // With a surface, only the touches that begin where the surface is the frontmost thing drawn, or nothing is: what is
+  // drawn over it takes its touches, buttons or not.
+  const Node* surface = nullptr;
   std::function<void(std::span<const Touch>)> began;
   std::function<void(std::span<const Touch>)> moved;
   std::function<void(std::span<const Touch>)> ended;

@@ -169,6 +169,12 @@ class Node : public Counted {
   // Whether an opaque node after it in the tree covers the whole board, so that drawing leaves it out. Work that only
   // keeps its looks up to date may wait while it is.
   bool isCovered() const;
+  // The frontmost node of the branch whose picture, text or colour lies at a world point in sight, or null. Once the
+  // walk comes to `stop` that answers for its whole branch, which spares walking all of a map.
+  const Node* paintedAt(Point world, const Node* stop = nullptr) const;
+  // The branch is drawn over what lies beneath without taking the touches there: a shade, a note that floats by.
+  Node& setLetsTouchesThrough(bool lets);
+  bool letsTouchesThrough() const { return letsTouchesThrough_; }
 
   // Actions advance while the node is in the running scene.
   Timer run(const Action& action, int tag = kNoTag);
@@ -215,6 +221,8 @@ class Node : public Counted {
   virtual void onResize() {}
   // Draws the node alone, in its own space.
   virtual void draw(Canvas&) {}
+  // Whether what draw() paints covers a point of the node's space. Pictures, texts and colours answer by their box.
+  virtual bool paintsAt(Point /*local*/) const { return false; }
   // Draws the branch scaled about the node's centre, without changing where it is for touches and layout.
   void setDrawScale(double scale) { drawScale_ = scale; }
 
@@ -273,6 +281,7 @@ class Node : public Counted {
   int tag_ = kNoTag;
 
   bool anchorIgnored_ = false;
+  bool letsTouchesThrough_ = false;
   bool touchEnabled_ = true;
   bool running_ = false;
   bool entered_ = false;  // Its enter hook has run, so an exit hook is owed.

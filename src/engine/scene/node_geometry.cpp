@@ -152,6 +152,31 @@ bool Node::isCovered() const {
   return false;
 }
 
+// In the order opposite to render's, and skipping what render skips.
+const Node* Node::paintedAt(Point world, const Node* stop) const {
+  if (!visible_ || letsTouchesThrough_) return nullptr;
+  if (this == stop) return this;
+  const Transform& toParent = toParentTransform();
+  if ((cascadeOpacity_ && color_.a == 0) || toParent.xAxis == Point{} || toParent.yAxis == Point{} || drawScale_ == 0) {
+    return nullptr;
+  }
+  const std::vector<Ref<Node>>& all = children();
+  auto child = all.rbegin();
+  for (; child != all.rend() && (*child)->z_ >= 0; ++child) {
+    if (const Node* found = (*child)->paintedAt(world, stop)) return found;
+  }
+  if (color_.a > 0 && paintsAt(toLocal(world)) && !isClippedAt(world)) return this;
+  for (; child != all.rend(); ++child) {
+    if (const Node* found = (*child)->paintedAt(world, stop)) return found;
+  }
+  return nullptr;
+}
+
+Node& Node::setLetsTouchesThrough(bool lets) {
+  letsTouchesThrough_ = lets;
+  return *this;
+}
+
 namespace {
 
 // How many children ahead drawing asks for the memory of the next ones, so that their loads overlap with the drawing of

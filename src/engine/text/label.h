@@ -36,6 +36,7 @@ class Label : public Node {
 
  protected:
   void draw(Canvas& canvas) override;
+  bool paintsAt(Point local) const override { return !text_.empty() && localBounds().contains(local); }
 
  private:
   void arrange();

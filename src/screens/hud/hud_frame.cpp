@@ -23,7 +23,9 @@ Ref<Node> shaded(Ref<Node> face, const Picture& shade) {
 }  // namespace
 
 HudFrame::HudFrame(Node& hud) : layer(hud), menu(hud.add(make<Menu>(), kMenuZ)), isVisit(global::homeData.isOther) {
-  hud.add(stretched("home_icon_2/top_shade.png", {kBoard.width + 8, 170}), kBoard.at(0.5, 1), anchor::kTop, -2);
+  // Only a shade, under which the map goes on taking touches.
+  hud.add(stretched("home_icon_2/top_shade.png", {kBoard.width + 8, 170}), kBoard.at(0.5, 1), anchor::kTop, -2)
+      .setLetsTouchesThrough(true);
 }
 
 std::vector<Node*> HudFrame::buttonsOf(std::string_view key) const {

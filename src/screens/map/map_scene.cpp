@@ -42,6 +42,8 @@ ui_game_layer_base_t::ui_game_layer_base_t(VillageMode mode, const battleData* b
       land_(ground_.add(make<land_t>(mode, battle), ground_.size().center(), anchor::kCenter, 1)),
       scaleContainer_(ground_) {
   ground_.setPosition(-ground_.width() / 3, -ground_.height() / 3);
+  // The HUD, its counters and whatever else a scene draws over the village take the touches that land on them.
+  touchesOnlyOn(ground_);
   addMineEntrance();
   scaleContainer_.doScale(kBoard.center(), hasSmallScreen() ? kSmallScreenZoom : 1);
   keep(Listeners<MapSceneListener>::add(*this));

@@ -96,8 +96,8 @@ void ui_mine_friend_layer_t::createFriendList() {
   selectBg_->setVisible(false);
   // The raw level counts, so every experience level passes.
   if (g_mainPlayer.VipLevel >= kOneKeyVip) {
+    // Only the tab goes before the dialogs: the gift is a button of the screen, which a question over it holds back.
     auto& oneKey = panel.add(make<Menu>(), 1);
-    oneKey.setTouchPriority(kTabPriority);
     oneKey.add(button(text("ui_mine_one_key_send_food"), [this] { askOneKeyGift(); }, {.size = {130, 52}}),
                {-70, kListPanel.height / 2 + 110});
   }

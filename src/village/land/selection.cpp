@@ -32,6 +32,7 @@ bool collectsOnTap(obj_t& building) {
 }  // namespace
 
 obj_t* Selection::getTouchObj(Point touch) const {
+  if (obj_t* speaker = bubbleAt(touch)) return speaker;
   const Point tile = land_.tileAt(touch);
   obj_t* found = land_.pather().getObjOnTile(cellAt(tile));
   if (!found && !land_.wallRow().isSelected()) found = buildingDrawnAt(touch, tile);
@@ -39,6 +40,14 @@ obj_t* Selection::getTouchObj(Point touch) const {
 
   if (!found || (found->is(BUILDING_TYPE_OBSTACLES) && found->gameObj().IsExpired())) return nullptr;
   return found->configData->hidden && !land_.isOwnHome() ? nullptr : found;
+}
+
+// A bubble floats over the buildings behind its own, and a touch on it is a touch on the building that speaks.
+obj_t* Selection::bubbleAt(Point touch) const {
+  for (const auto& [id, building] : land_.objects().buildings()) {
+    if (!building->isGone() && building->buildingView().bubbleCovers(touch)) return building;
+  }
+  return nullptr;
 }
 
 obj_t* Selection::buildingDrawnAt(Point touch, Point tile) const {

@@ -57,6 +57,7 @@ class Selection {
   bool isConfirmBuy = false;
 
  private:
+  obj_t* bubbleAt(Point touch) const;
   obj_t* buildingDrawnAt(Point touch, Point tile) const;
   Rect selectedArea() const;
   void updateObjMovingCollision();

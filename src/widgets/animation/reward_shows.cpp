@@ -33,7 +33,10 @@ class GiftFlights final : public Node {
   static inline Weak<GiftFlights> shared;
 
   static GiftFlights& ofCurrentScene() {
-    if (!shared || shared->parent() != &nowSceneObj()) shared = nowSceneObj().add(make<GiftFlights>(), kGiftZ);
+    if (!shared || shared->parent() != &nowSceneObj()) {
+      shared = nowSceneObj().add(make<GiftFlights>(), kGiftZ);
+      shared->setLetsTouchesThrough(true);
+    }
     return *shared;
   }
 

@@ -5,24 +5,32 @@
 namespace stockade {
 
 layer_base_t::layer_base_t(Touches touches) : Node(kBoard) {
-  const auto wheel = [this](const Wheel& turn) { return wheelTurned(turn); };
-  const auto back = [this] { return backPressed(); };
   if (touches == Touches::Multi) {
-    onTouches({.began = [this](std::span<const Touch> all) { touchesBegan(all); },
-               .moved = [this](std::span<const Touch> all) { touchesMoved(all); },
-               .ended = [this](std::span<const Touch> all) { touchesEnded(all); },
-               .cancelled = [this](std::span<const Touch> all) { touchesCancelled(all); },
-               .wheel = wheel,
-               .back = back});
+    onTouches(multiTouchHandler());
   } else if (touches != Touches::None) {
     onTouch({.priority = touches == Touches::MaxAuthority ? kMaxAuthorityPriority : kMenuPriority,
              .began = [this](const Touch& touch) { return touchBegan(touch); },
              .moved = [this](const Touch& touch) { touchMoved(touch); },
              .ended = [this](const Touch& touch) { touchEnded(touch); },
              .cancelled = [this](const Touch& touch) { touchCancelled(touch); },
-             .wheel = wheel,
-             .back = back});
+             .wheel = [this](const Wheel& turn) { return wheelTurned(turn); },
+             .back = [this] { return backPressed(); }});
   }
+}
+
+MultiTouchHandler layer_base_t::multiTouchHandler() {
+  return {.began = [this](std::span<const Touch> all) { touchesBegan(all); },
+          .moved = [this](std::span<const Touch> all) { touchesMoved(all); },
+          .ended = [this](std::span<const Touch> all) { touchesEnded(all); },
+          .cancelled = [this](std::span<const Touch> all) { touchesCancelled(all); },
+          .wheel = [this](const Wheel& turn) { return wheelTurned(turn); },
+          .back = [this] { return backPressed(); }};
+}
+
+void layer_base_t::touchesOnlyOn(const Node& surface) {
+  MultiTouchHandler handler = multiTouchHandler();
+  handler.surface = &surface;
+  onTouches(std::move(handler));
 }
 
 Node* layer_base_t::exposed(std::string_view name) const {

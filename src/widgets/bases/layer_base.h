@@ -36,6 +36,9 @@ class layer_base_t : public Node {
   Node* exposed(std::string_view name) const;
 
  protected:
+  // A multi-touch layer takes only the touches that begin where nothing is drawn over `surface`, a part of it.
+  void touchesOnlyOn(const Node& surface);
+
   virtual bool touchBegan(const Touch&) { return false; }
   virtual void touchMoved(const Touch&) {}
   virtual void touchEnded(const Touch&) {}
@@ -51,6 +54,8 @@ class layer_base_t : public Node {
   virtual bool backPressed() { return false; }
 
  private:
+  MultiTouchHandler multiTouchHandler();
+
   std::map<std::string, Weak<Node>, std::less<>> exposed_;
 };
 

@@ -59,7 +59,11 @@ class TipsLayer final : public Node {
   // A scene that is about to be shown gets a layer of its own, so that its tips do not vanish with the old scene.
   static TipsLayer& ins() {
     static Weak<TipsLayer> shared;
-    if (!shared || shared->parent() != &nowSceneObj()) shared = nowSceneObj().add(make<TipsLayer>(), kTipsZ);
+    if (!shared || shared->parent() != &nowSceneObj()) {
+      // A note floats by over the game, which goes on taking its touches.
+      shared = nowSceneObj().add(make<TipsLayer>(), kTipsZ);
+      shared->setLetsTouchesThrough(true);
+    }
     return *shared;
   }
 

@@ -309,6 +309,22 @@ TEST_F(MineScreen, TheOneKeyGiftFetchesTheListFirst) {
   EXPECT_THAT(takeSent<OneKeySendFoodRequest>(), ElementsAre(FieldsAre(FOOD_BREAD, 1)));
 }
 
+// The question takes every touch until it is answered; only the friends' tab goes before the dialogs.
+TEST_F(MineScreen, AnOpenDigQuestionHoldsBackTheGiftButNotTheTab) {
+  player.VipLevel = 3;
+  opened();
+  tapHeap(1);
+  const std::string question = text("ui_dig_mine_tips_title", text("ui_mine_type_small"));
+  ASSERT_TRUE(shows(question));
+  tap(text("ui_mine_one_key_send_food"));
+  EXPECT_TRUE(shows(question));
+  EXPECT_FALSE(shows(text("ui_mine_one_key_send_title")));
+
+  engine().input().tap(ui_mine_friend_layer_t::g_layer->friendListBg()->toWorld({-22, 681.0 / 2}));
+  frames(1);
+  EXPECT_THAT(takeSentIds(), Contains(C2S_GET_FRIEND_LIST_MINE));
+}
+
 // A refused list leaves the list as it was, and the panel's spinner stops.
 TEST_F(MineScreen, ARefusedListStopsItsSpinner) {
   opened();

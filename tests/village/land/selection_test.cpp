@@ -64,6 +64,28 @@ TEST_F(Hands, TapsSelectDeselectAndCollect) {
   EXPECT_EQ(global::g_mainPlayer.GetResource(COST_GOLD).stored, 950);
 }
 
+// The bubble floats over what stands behind its building, and a tap on it is a tap on the building that speaks.
+TEST_F(Hands, ATapOnABubbleSelectsItsOwnBuilding) {
+  const int camp = put(ARMYCAMP_TYPE, 1, {20, 20}).id;
+  // Walls all around, wherever the bubble floats.
+  const auto isFree = [](int x, int y) { return !(x >= 20 && x < 25 && y >= 20 && y < 25) && !(x >= 29 && y >= 29); };
+  for (int x = 12; x < 34; ++x) {
+    for (int y = 12; y < 34; ++y) {
+      if (isFree(x, y)) put(WALL_TYPE, 1, {x, y});
+    }
+  }
+  showHome();
+  obj(camp).buildingView().addFullTips("Full");
+  frames(1);
+  const Node* shown = obj(camp).buildingView().bubbleNode();
+  ASSERT_TRUE(shown);
+  const Point bubble = shown->worldBounds().center();
+  ASSERT_TRUE(obj(camp).buildingView().bubbleCovers(bubble));
+  const obj_t* beneath = land().pather().getObjOnTile(cellAt(land().tileAt(bubble)));
+  ASSERT_TRUE(beneath && beneath != &obj(camp)) << "something else stands under the bubble";
+  EXPECT_EQ(selection().touchAt(bubble), &obj(camp));
+}
+
 TEST_F(Hands, AVisitorNeitherFindsTrapsNorMovesAnything) {
   put(MINE_TYPE, 1, {10, 10});
   showVisit();

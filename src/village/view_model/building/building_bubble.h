@@ -27,6 +27,11 @@ class BuildingBubble {
 
   // The text that is showing; empty without a bubble.
   std::string bubbleText() const { return fullLabel_ ? fullLabel_->text() : ""; }
+  // Whether the bubble is in sight at a world point, where it stands over whatever the map shows beneath it.
+  bool bubbleCovers(Point world) const {
+    return fullLabelBack_ && fullLabelBack_->shown() && fullLabelBack_->contains(world);
+  }
+  Node* bubbleNode() const { return fullLabelBack_.get(); }
 
  protected:
   BuildingBubble(const ShownBuilding& building, const BuildingPicture& picture)
