@@ -9,6 +9,7 @@
 #include "platform/device/digest.h"
 #include "platform/net/http.h"
 #include "platform/services/version2.h"
+#include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
@@ -48,7 +49,7 @@ class Hostile : public ServedGame {
 
 // Of the requests, "C2S", or of the replies and pushes, "S2C".
 std::vector<PacketId> packetIds(const std::string& direction) {
-  const std::string header = readWholeFile("src/protocol/packet_ids.h").value();
+  const std::string header = readWholeFile(gameRoot() / "src/protocol/packet_ids.h").value();
   // The tags of a battle's log, 0x06.., are no requests.
   const std::regex line("\n  " + direction + R"(_\w+ = (0x(?!06)\w+))");
   std::vector<PacketId> ids;
