@@ -3,15 +3,18 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <thread>
 
 #include "foundation/time/clock.h"
+#include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
 #include "tests/server/raw_client.h"
+#include "tests/server/raw_http.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
 
@@ -199,6 +202,27 @@ TEST_F(Guarding, AResetPasswordOnlyFinishesItsOwnReset) {
   clock.advance(PasswordGuard::kLongestWait);
   EXPECT_EQ(logIn("slow12"), FLAG_LOGIN_SUCC);
   server->takeRefusals();
+}
+
+// Clients that send a byte now and then, and so hold every thread of the services, let go of them soon.
+TEST_F(Guarding, SlowHttpClientsLetGoOfTheServicesSoon) {
+  start([](ServerOptions& options) { options.httpRequestWithin = 1s; });
+  const int port = portOf(server->servicesUrl());
+  std::vector<RawHttp> slow;
+  for (int count = 0; count < 3; ++count) slow.emplace_back(port).write("G");
+  std::atomic<bool> isDone = false;
+  std::jthread drip([&] {
+    for (int byte = 0; byte < 40 && !isDone; ++byte) {
+      std::this_thread::sleep_for(250ms);
+      for (RawHttp& client : slow) client.write("E");
+    }
+  });
+  const Settings shared = loadSettings();
+  RawHttp honest(port);
+  honest.write(fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                           versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY)));
+  EXPECT_EQ(honest.status(6s), 200);
+  isDone = true;
 }
 
 TEST_F(Guarding, RequestsBehindAHashWaitForIt) {
