@@ -160,6 +160,10 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   for (const battleRecord& entry : global::battlelog) see(entry.playerName, {entry.playerId, entry.playerLevel, {}});
   for (const auto& help : global::g_FriendHelpMsgList) see(help.playerName, {help.playerId, 0, std::nullopt});
   ASSERT_GT(seen.size(), 150u);
+  // The veteran's made-up mates stand in the rankings as the residents do.
+  for (const int member : holdingsOf("ann").clanMembers) {
+    EXPECT_TRUE(std::ranges::count(global::playerRankData.data, member, &RankedPlayer::playerId)) << member;
+  }
 
   for (const auto& [name, records] : seen) {
     SCOPED_TRACE(name);
