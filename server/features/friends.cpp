@@ -173,11 +173,12 @@ void onAdd(Exchange& exchange, const AddFriendRequest& request) {
   if (!exists) return answer(ADD_FRIEND_NO_SUCH_PLAYER);
   if (store.isFriend(self(exchange), request.playerId)) return answer(ADD_FRIEND_ALREADY);
   if (store.friendsOf(self(exchange)).size() >= kMostFriends) return answer(ADD_FRIEND_LIMIT);
-  store.befriend(self(exchange), request.playerId, exchange.now());
-  countAchievement(exchange.player(), ACHIEVEMENT_TYPE_ADDFRIEND, 0, 1);
+  // The achievements count players befriended, and a friend is told once: a friend added again counts for nothing.
+  const bool isNew = store.befriend(self(exchange), request.playerId, exchange.now());
+  if (isNew) countAchievement(exchange.player(), ACHIEVEMENT_TYPE_ADDFRIEND, 0, 1);
   countTarget(exchange.player(), TARGET_TYPE_ADD_FRIENDS, 0);
   answer(ADD_FRIEND_DONE);
-  if (isResident) return;
+  if (isResident || !isNew) return;
   const Player& me = exchange.player();
   exchange.tell(request.playerId, FriendInvitesReply{{{me.id, me.profile.name, exchange.now()}}});
 }
@@ -205,7 +206,12 @@ void onAddAdmirers(Exchange& exchange) {
   std::vector<int> admirers = store.admirersOf(self(exchange));
   const std::size_t room = kMostFriends - std::min(kMostFriends, store.friendsOf(self(exchange)).size());
   if (admirers.size() > room) admirers.resize(room);
-  for (const int id : admirers) store.befriend(self(exchange), id, exchange.now());
+  // Each of them counts toward the achievements as a friend added one by one does, once.
+  for (const int id : admirers) {
+    if (store.befriend(self(exchange), id, exchange.now()))
+      countAchievement(exchange.player(), ACHIEVEMENT_TYPE_ADDFRIEND, 0, 1);
+  }
+  if (!admirers.empty()) countTarget(exchange.player(), TARGET_TYPE_ADD_FRIENDS, 0);
   exchange.send(AddFriendsFromMsgReply{FLAG_S2C_ADD_FRIENDS_FROM_MSG_SUCC, static_cast<int>(admirers.size())});
 }
 

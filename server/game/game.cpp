@@ -9,6 +9,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/battle/settlement.h"
 #include "server/features/accounts.h"
+#include "server/features/features.h"
 
 namespace stockade::server {
 namespace {
@@ -53,7 +54,10 @@ Outcome Game::serve(Login& login, const Packet& request) {
     outcome = attempt(login, *route, request, now + kClientLead);
   }
   if (login.playerId != 0 && login.channel) world_.channels[login.playerId] = *login.channel;
-  if (login.playerId != 0 && world_.online.insert(login.playerId).second) announce(login, true);
+  if (login.playerId != 0 && world_.online.insert(login.playerId).second) {
+    if (watch_) watch_(login.playerId, login.peerPort, true);
+    announce(login, true);
+  }
   return outcome;
 }
 
@@ -78,7 +82,7 @@ SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
   try {
     Exchange exchange(world_, login, gameClock().wallSeconds());
     SecretWork work = server::secretWorkOf(exchange, request);  // Only reads, and is rolled back.
-    if (AttemptLimit* limit = limitOf(work)) limit->begin(work.account);
+    if (UnderWay* limit = limitOf(work)) limit->begin(work.account);
     return work;
   } catch (const std::exception& error) {
     cclog("server: cannot tell what request {:#06x} will hash: {}", static_cast<int>(request.id), error.what());
@@ -86,14 +90,26 @@ SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
   }
 }
 
-void Game::endWork(const SecretWork& work) {
-  if (AttemptLimit* limit = limitOf(work)) limit->end(work.account);
+std::optional<RefightWork> Game::refightWorkOf(const Login& login, const Packet& request) {
+  if (login.playerId == 0) return std::nullopt;
+  try {
+    Exchange exchange(world_, login, gameClock().wallSeconds());
+    return server::refightWorkOf(exchange, request);  // Only reads, and is rolled back.
+  } catch (const std::exception& error) {
+    cclog("server: cannot tell whether request {:#06x} brings a battle to fight: {}", static_cast<int>(request.id),
+          error.what());
+    return std::nullopt;
+  }
 }
 
-AttemptLimit* Game::limitOf(const SecretWork& work) {
+void Game::endWork(const SecretWork& work) {
+  if (UnderWay* limit = limitOf(work)) limit->end(work.account);
+}
+
+UnderWay* Game::limitOf(const SecretWork& work) {
   switch (work.guess) {
     case SecretWork::Guess::kPassword:
-      return &world_.limits.wrongPasswords;
+      return &world_.limits.passwords;
     case SecretWork::Guess::kAnswer:
       return &world_.limits.wrongAnswers;
     case SecretWork::Guess::kNone:
@@ -103,9 +119,10 @@ AttemptLimit* Game::limitOf(const SecretWork& work) {
 }
 
 void Game::leave(Login& login) {
-  const Login leaving = std::exchange(login, {.tries = login.tries});
+  const Login leaving = std::exchange(login, {.peerPort = login.peerPort, .tries = login.tries});
   if (leaving.playerId == 0) return;
   world_.online.erase(leaving.playerId);
+  if (watch_) watch_(leaving.playerId, leaving.peerPort, false);
   world_.channels.erase(leaving.playerId);
   announce(leaving, false);
   try {

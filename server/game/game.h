@@ -31,9 +31,17 @@ class Game {
   SecretWork secretWorkOf(const Login& login, const Packet& request);
   void endWork(const SecretWork& work);
   void takePrepared(PreparedSecrets prepared) { world_.secrets.take(std::move(prepared)); }
+  // The battle that serving this request will fight again, to be fought ahead on another thread; and how it went, for
+  // the next request that is served.
+  std::optional<RefightWork> refightWorkOf(const Login& login, const Packet& request);
+  void takeRefought(std::optional<Refought> refought) { world_.refought = std::move(refought); }
 
   // The connection has ended, or another has taken its player over.
   void leave(Login& login);
+  // Told of each player who comes online, with the port of that connection's client end, and who goes.
+  void watchPresence(std::function<void(int playerId, int peerPort, bool isOnline)> watch) {
+    watch_ = std::move(watch);
+  }
 
   // Does something outside any request. What it throws is passed on.
   void transact(const Login& login, const std::function<void(Exchange&)>& work);
@@ -46,13 +54,14 @@ class Game {
 
  private:
   Outcome attempt(Login& login, const Route& route, const Packet& request, double now);
-  AttemptLimit* limitOf(const SecretWork& work);
+  UnderWay* limitOf(const SecretWork& work);
   // Runs the features' work for a player who comes or goes.
   void announce(const Login& login, bool online);
 
   World world_;
   std::vector<Told> told_;
   std::vector<double> nextTicks_;
+  std::function<void(int, int, bool)> watch_;
 };
 
 }  // namespace stockade::server

@@ -31,6 +31,7 @@ void seedWorldChat(Database& database) {
              encode(ChatPush{.channel = GLOBAL_CHAT,
                              .playerId = speaker->id,
                              .playerLevel = speaker->level,
+                             .playerVipLevel = speaker->vipLevel,
                              .playerName = speaker->name,
                              .clanId = clan != madeUpClans().end() ? clan->id : 0,
                              .clanName = clan != madeUpClans().end() ? std::string(clan->name) : std::string(),
@@ -69,6 +70,10 @@ std::vector<Packet> chatHistory(Database& database, ChatScope scope) {
   std::vector<Packet> packets;
   while (rows.next()) packets.push_back({static_cast<PacketId>(rows.integer(0)), rows.bytes(1)});
   return packets;
+}
+
+void forgetChat(Database& database, ChatScope scope) {
+  database.run("DELETE FROM chat_history WHERE channel = ? AND scope = ?", scope.channel, scope.scope);
 }
 
 }  // namespace stockade::server

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "config/edition.h"
@@ -20,12 +23,15 @@
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
+#include "server/world/residents.h"
 #include "server/world/village_layout.h"
 
 namespace stockade::server {
 namespace {
 
 constexpr int kFirstRobotId = 1'000'000;
+constexpr int kMostRobotVip = 4;
+constexpr int kVipSalt = 1;
 constexpr int kCupsPerHallLevel = 150;
 constexpr std::uint64_t kLateSeed = 9;
 
@@ -46,6 +52,11 @@ const std::array kStarterBuildings{
     Building{41, buildingRowId(CANNON_TYPE, 1), 18, 24},
     Building{42, buildingRowId(ALLIANCE_CASTLE_TYPE, 0), 28, 28},
 };
+
+// A new chief's bag is not empty: a flask of elixir to begin with, and a charm to ward off the first raids.
+constexpr int kElixirFlask = 2;
+constexpr int kWardCharm = 11;
+const std::array kStarterGoods{std::pair{kElixirFlask, 1}, std::pair{kWardCharm, 1}};
 
 // On a free spot at least so far from the middle, if one turns up.
 Building* scatter(Player& player, const BuildingRow& row, int distance, Random& random) {
@@ -96,6 +107,7 @@ Player starter() {
                 .maxBuildingId = kStarterBuildings.back().id,
                 .troops = {{ARMY_BARBARIAN, 5}},
                 .heroes = {makeHero(kStartingHeroType, 1, 0, kStarterStationId)},
+                .bag = {kStarterGoods.begin(), kStarterGoods.end()},
                 .stages = {freshStage(1)},
                 .tutorial = {0, 0, 0}};
   player.buildings[2].yield.told = 100;
@@ -212,12 +224,15 @@ int robotId(int townHallLevel, int index) { return kFirstRobotId + (townHallLeve
 
 namespace {
 
-// What a robot's id draws before its village is laid out, in the order drawn. `random` goes on to the rest.
+constexpr int kRobots = kTopHallLevel * kRobotsPerLevel;
+
+// What a robot's id draws before its village is laid out, in the order drawn. `random` goes on to the rest. The name
+// is the one drawn, which another robot may have drawn too.
 RobotNameplate drawNameplate(int id, Random& random) {
   const int hallLevel = (id - kFirstRobotId) / kRobotsPerLevel + 1;
-  const int lowestLevel = global::town_level_limit_hero(hallLevel - 1).value_or(1) * 2 / 3 + 1;
-  RobotNameplate plate{.hallLevel = hallLevel,
-                       .level = random.between(lowestLevel, global::town_level_limit_hero(hallLevel).value() * 2 / 3)};
+  RobotNameplate plate{
+      .hallLevel = hallLevel,
+      .level = random.between(lowestRobotLevel(hallLevel), global::town_level_limit_hero(hallLevel).value() * 2 / 3)};
   plate.heroType = random.between(2, 5);
   plate.extraCups = random.between(0, kCupsPerHallLevel);
   const auto oneOf = [&random](const auto& choices) {
@@ -231,6 +246,52 @@ RobotNameplate drawNameplate(int id, Random& random) {
   return plate;
 }
 
+// By robot, from the first id: no two go by one name, so that a name that shows in two lists is one player. Of those
+// that drew one name the strongest keeps it, as the strong are the most often seen; each other takes more given names,
+// the first from its own place on that is nobody's.
+std::vector<std::string> makeUpRobotNames() {
+  std::vector<std::string> names(kRobots);
+  std::set<std::string> taken;
+  std::vector<int> later;
+  for (int ordinal = kRobots - 1; ordinal >= 0; --ordinal) {
+    Random random(kFirstRobotId + ordinal);
+    names[ordinal] = drawNameplate(kFirstRobotId + ordinal, random).name;
+    if (!taken.insert(names[ordinal]).second) later.push_back(ordinal);
+  }
+  std::vector<std::string> parts = config::name_config().firstNameForMan;
+  std::ranges::copy(config::name_config().firstNameForWoman, std::back_inserter(parts));
+  const std::string between = config::edition() == config::Edition::Regional ? " " : "";
+  const auto part = [&parts](std::size_t at) -> const std::string& { return parts[at % parts.size()]; };
+  for (const int ordinal : later) {
+    const std::string drawn = names[ordinal];
+    // Never the same given name twice in a row.
+    const auto tryName = [&](const std::string& first, const std::string& second) {
+      if (drawn.ends_with(first) || first == second) return false;
+      std::string name = drawn + between + first;
+      if (!second.empty()) name += between + second;
+      if (!taken.insert(name).second) return false;
+      names[ordinal] = std::move(name);
+      return true;
+    };
+    bool named = false;
+    for (std::size_t third = 0; third < parts.size() && !named; ++third) named = tryName(part(ordinal + third), "");
+    for (std::size_t third = 0; third < parts.size() * parts.size() && !named; ++third) {
+      named = tryName(part(ordinal + third / parts.size()), part(ordinal + third));
+    }
+  }
+  return names;
+}
+
+// Made up once for each edition, when it is first asked for.
+const std::string& robotName(int id) {
+  static std::mutex guard;
+  static std::map<config::Edition, std::vector<std::string>> names;
+  const std::scoped_lock lock(guard);
+  const auto [edition, isNew] = names.try_emplace(config::edition());
+  if (isNew) edition->second = makeUpRobotNames();
+  return edition->second.at(id - kFirstRobotId);
+}
+
 Player madeUpRobot(int id) {
   Random random(id);
   const RobotNameplate plate = drawNameplate(id, random);
@@ -238,7 +299,8 @@ Player madeUpRobot(int id) {
   robot.id = id;
   robot.cups += plate.extraCups;
   robot.profile.photoName = plate.photoName;
-  robot.profile.name = plate.name;
+  robot.profile.name = robotName(id);
+  robot.vipLevel = madeUpFigure(id, kVipSalt, kMostRobotVip + 1);
   fillStores(robot, 0.3 + 0.5 * random.real());
   growObstacles(robot, 6, 16, random);
   return robot;
@@ -264,7 +326,13 @@ std::optional<Player> robotWithId(int id) {
 std::optional<RobotNameplate> robotNameplate(int id) {
   if (!isRobot(id)) return std::nullopt;
   Random random(id);
-  return drawNameplate(id, random);
+  RobotNameplate plate = drawNameplate(id, random);
+  plate.name = robotName(id);
+  return plate;
+}
+
+int lowestRobotLevel(int townHallLevel) {
+  return global::town_level_limit_hero(townHallLevel - 1).value_or(1) * 2 / 3 + 1;
 }
 
 Stage freshStage(int stageId) {

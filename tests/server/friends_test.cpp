@@ -3,6 +3,7 @@
 
 #include "config/tables/social.h"
 #include "config/text.h"
+#include "protocol/account/login_packets.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/friends/friend_packets.h"
 #include "protocol/friends/help_packets.h"
@@ -116,7 +117,39 @@ TEST_F(Friends, EnteringNamesThePhotosOfFriendsAndClanMates) {
   EXPECT_THAT(fetched, ElementsAre(std::tuple(bob, "bob_1.jpg", 3), std::tuple(cat, "cat_1.jpg", 3)));
 }
 
-// The list holds fifty, whether friends come one by one or as all the admirers at once, the oldest first.
+// A rogue client adds and removes one friend again and again: it is one friend for the achievements, and the other
+// player hears of it once.
+TEST_F(Friends, AFriendAddedAgainAndAgainCountsOnceAndIsToldOnce) {
+  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->addAccount("ann", "secret", Preset::kStarter, "Ann");
+  const auto enter = [this](const std::string& account, int id) {
+    RawClient client(server->port(), [this] { server->poll(); });
+    client.send(LoginRequest{account, "secret"});
+    client.send(EnterRequest{id});
+    EXPECT_TRUE(client.await<EnterReply>());
+    return client;
+  };
+  RawClient bob = enter("bob", bobId);
+  RawClient ann = enter("ann", idOf("ann"));
+  for (int again = 0; again < 300; ++again) {
+    ann.send(AddFriendRequest{bobId});
+    ASSERT_EQ(ann.await<AddFriendReply>()->result, ADD_FRIEND_DONE);
+    ann.send(DelFriendRequest{bobId});
+    ASSERT_EQ(ann.await<DelFriendReply>()->result, DEL_FRIEND_DONE);
+  }
+  // Ann is no longer among his admirers, so the answer to his look is the first empty list.
+  bob.send(FriendInvitesRequest{});
+  int told = 0;
+  for (auto invites = bob.await<FriendInvitesReply>(); invites && !invites->messages.empty();
+       invites = bob.await<FriendInvitesReply>()) {
+    ++told;
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(server->player("ann").progress.achievements[ACHIEVEMENT_TYPE_ADDFRIEND][0], 1);
+}
+
+// The list holds fifty, whether friends come one by one or as all the admirers at once, the oldest first; those taken
+// in at once count toward the achievements as those added one by one.
 TEST_F(Friends, TakingInTheAdmirersStopsAtAFullList) {
   const int bob = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   const int cat = server->addAccount("cat", "secret", Preset::kStarter, "Cat");
@@ -137,8 +170,10 @@ TEST_F(Friends, TakingInTheAdmirersStopsAtAFullList) {
   EXPECT_EQ(friendsOfAnn().size(), 50u);
   EXPECT_THAT(friendsOfAnn(), testing::Contains(bob));
   EXPECT_THAT(friendsOfAnn(), testing::Not(testing::Contains(cat)));
+  EXPECT_EQ(server->player("ann").progress.achievements[ACHIEVEMENT_TYPE_ADDFRIEND][0], 1);
 
   send(AddFriendsFromMsgRequest{});
+  EXPECT_EQ(server->player("ann").progress.achievements[ACHIEVEMENT_TYPE_ADDFRIEND][0], 1);
   g_mainPlayer.handleFriend_[cat] = {cat};
   send(AddFriendRequest{cat});
   EXPECT_EQ(friendsOfAnn().size(), 50u);

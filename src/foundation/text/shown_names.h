@@ -9,14 +9,16 @@ namespace stockade {
 // Whether the name is well-formed UTF-8 with at least one visible character, and holds nothing that hides itself or
 // turns the text around it: no control characters, no zero-width characters, no bidirectional controls such as a
 // right-to-left override, no fillers, and no replacement character, which stands for bytes that were no text. Spaces
-// are allowed between visible characters.
+// are allowed between visible characters. A letter carries at most two combining marks, as a Vietnamese vowel written
+// apart carries its hat and its tone; more would stack up over the names and lines around it.
 bool isShowableName(std::string_view name);
 
 // Whether a character is one of those that such a name may not hold: a control (the line end too), a zero-width or
 // bidirectional control, a filler. Text from elsewhere is laid out without them.
 bool isHiddenCharacter(char32_t character);
 
-// Whether it is a mark that sits on the character before it, such as an accent that is not part of its letter.
+// Whether it is a mark that sits on the character before it, in any script, such as an accent that is not part of its
+// letter or a vowel sign or a tone mark written over or under it.
 bool isCombiningMark(char32_t character);
 
 }  // namespace stockade

@@ -1,0 +1,253 @@
+// The made-up world holds together: what a veteran comes back to takes nothing from anybody else, its raids play what
+// their log rows say, a made-up player is one player in every list that shows it, and a new chief's bag is not empty.
+#include <map>
+#include <set>
+
+#include "config/edition.h"
+#include "config/text.h"
+#include "foundation/text/text_tools.h"
+#include "logic/avatar.h"
+#include "logic/battle/battlefield.h"
+#include "logic/battle/recorder.h"
+#include "server/game/exchange.h"
+#include "server/store/arena_store.h"
+#include "server/store/clan_store.h"
+#include "server/store/friend_store.h"
+#include "server/world/presets.h"
+#include "session/arena/arena.h"
+#include "session/battle/battle_logs.h"
+#include "session/chat/chat.h"
+#include "session/friends/friend_messages.h"
+#include "session/mail/inbox.h"
+#include "session/player/bag.h"
+#include "session/player/player.h"
+#include "session/ranking/rankings.h"
+#include "session/village/repairs.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace gamesvr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr int kLongestClanName = 10;
+
+// What the world keeps of a player beside the player's own record.
+struct Holdings {
+  std::string clanName;
+  std::vector<int> clanMembers;
+  std::vector<int> friends;
+  std::optional<int> ladderRank;
+  std::vector<battleRecord> defences;
+};
+
+class MadeUpWorld : public ServedGame {
+ protected:
+  Holdings holdingsOf(const std::string& account) {
+    Holdings held;
+    server->editWorld([&](Exchange& exchange) {
+      const int id = exchange.store().account(account).value().playerId;
+      ClanStore clans(exchange.store().database());
+      if (const std::optional<ClanRecord> clan = clans.clanOfMember(id)) {
+        held.clanName = clan->name;
+        held.clanMembers = clans.members(clan->id);
+      }
+      held.friends = FriendStore(exchange.store().database()).friendsOf(id);
+      held.ladderRank = ArenaStore(exchange.store().database()).rankOf(id);
+      held.defences = exchange.store().log(id, LogKind::kDefence);
+    });
+    return held;
+  }
+
+  int ladderLength() {
+    int length = 0;
+    server->editWorld([&](Exchange& exchange) { length = ArenaStore(exchange.store().database()).length(); });
+    return length;
+  }
+};
+
+TEST_F(MadeUpWorld, TwoVeteransKeepClansMatesFriendsPlacesAndLogsOfTheirOwn) {
+  begin(Preset::kVeteran);
+  const Holdings ann = holdingsOf("ann");
+  const int ladder = ladderLength();
+  server->addAccount("bob", "secret", Preset::kVeteran, "Bob");
+  const Holdings annAfter = holdingsOf("ann");
+  const Holdings bob = holdingsOf("bob");
+
+  EXPECT_EQ(annAfter.clanMembers, ann.clanMembers);
+  EXPECT_EQ(annAfter.friends, ann.friends);
+  EXPECT_EQ(annAfter.ladderRank, ann.ladderRank);
+  EXPECT_EQ(annAfter.defences.size(), ann.defences.size());
+  EXPECT_EQ(ladderLength(), ladder);
+
+  for (const Holdings* held : {&ann, &bob}) {
+    EXPECT_THAT(held->clanMembers, SizeIs(7));
+    EXPECT_THAT(held->friends, SizeIs(3));
+    ASSERT_TRUE(held->ladderRank);
+    EXPECT_LE(tools::utf8Characters(held->clanName).size(), kLongestClanName) << held->clanName;
+    // The friends who helped are clan mates.
+    for (const int friendId : held->friends) EXPECT_TRUE(std::ranges::count(held->clanMembers, friendId));
+  }
+  EXPECT_NE(ann.clanName, bob.clanName);
+  EXPECT_NE(ann.ladderRank, bob.ladderRank);
+  std::set<int> shared;
+  std::ranges::set_intersection(std::set(ann.clanMembers.begin(), ann.clanMembers.end()),
+                                std::set(bob.clanMembers.begin(), bob.clanMembers.end()),
+                                std::inserter(shared, shared.end()));
+  EXPECT_THAT(shared, IsEmpty());
+}
+
+// The greeting's rows are the defence log's; each replay ends as its row says, and the greeting's summary tells what
+// the rebuilt traps cost, as the veteran's purse has paid it.
+TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidForTheTraps) {
+  begin(Preset::kVeteran);
+  ASSERT_THAT(global::battlelog, SizeIs(3));
+  std::set<int> outcomes;
+  for (const battleRecord& entry : global::battlelog) {
+    SCOPED_TRACE(entry.playerName);
+    ASSERT_EQ(entry.canReplay, 1);
+    outcomes.insert(entry.isVictory);
+    send(packRequestBattleReport(entry.time));
+    const replayData& replay = scenes.replay();
+    EXPECT_EQ(replay.attacker.name, entry.playerName);
+    ASSERT_FALSE(replay.actionsData.empty());
+
+    CLogicAvatar avatar(nullptr, VILLAGEMODE_REPLAY);
+    layOutReplay(avatar, replay);
+    const int end = replay.actionsData.back().time + 3;
+    while (avatar.GetTickMgr().GetTotalTime() < end) avatar.GetTickMgr().TickWithTime();
+    const DamageProgress progress = avatar.GetBattleRecorder().StatisticDamageProgress();
+    EXPECT_EQ(progress.percent(), entry.damagePercent);
+    EXPECT_EQ(progress.stars, entry.star);
+    EXPECT_EQ(avatar.GetBattleRecorder().loot().gold, entry.gold);
+  }
+  // Some raids were beaten off and some were not.
+  EXPECT_THAT(outcomes, SizeIs(2));
+
+  const Player preset = presetPlayer(Preset::kVeteran);
+  const AutoRecoverReportPush& rebuilt = global::battlRecoverBuilding;
+  EXPECT_THAT(rebuilt.buildingList, testing::Not(IsEmpty()));
+  EXPECT_EQ(preset.purse.at(COST_GOLD) - ann().purse.at(COST_GOLD), rebuilt.gold);
+}
+
+// A name in one list is the same player, at the same level and VIP level, in every other.
+TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
+  struct Chat : Listening<ChatListener> {
+    void recvChatMsg(const chatData& message) override {
+      if (message.channel == GLOBAL_CHAT) said.push_back(message);
+    }
+    std::vector<chatData> said;
+  } chat;
+  begin(Preset::kVeteran);
+  struct Seen {
+    int id;
+    int level;
+    std::optional<int> vip;
+  };
+  std::map<std::string, std::vector<Seen>> seen;
+  const auto see = [&](const std::string& name, Seen record) { seen[name].push_back(record); };
+
+  send(packGetArenaBattleInfo());
+  send(packGetTopFiveArenaPlayer());
+  for (const auto* list : {&arena::canChallengeList, &arena::cannotChallengeList}) {
+    for (const arenaPlayerData& place : *list) see(place.playerName, {place.playerId, place.playerLevel, {}});
+  }
+  send(packGetArenaRankPlayer(1));
+  for (const auto& [page, rows] : global::arenaAthletics.pages) {
+    for (const ArenaRankedPlayer& row : rows.data) see(row.playerName, {row.playerId, row.playerLevel, {}});
+  }
+  send(packGetPlayerRank());
+  send(packGetSwordRank());
+  for (const auto* rows : {&global::playerRankData.data, &global::swordRankData.data}) {
+    for (const RankedPlayer& row : *rows) see(row.playerName, {row.playerId, row.playerLevel, {}});
+  }
+  // Only the plunder ranking tells the VIP level, as the world chat does.
+  send(packGetRobRank());
+  for (const RankedPlayer& row : global::g_pillageRankData.data) {
+    see(row.playerName, {row.playerId, row.playerLevel, row.vipLevel});
+  }
+  for (const battleRecord& entry : global::battlelog) see(entry.playerName, {entry.playerId, entry.playerLevel, {}});
+  for (const auto& help : global::g_FriendHelpMsgList) see(help.playerName, {help.playerId, 0, {}});
+  for (int turn = 0; turn < 3; ++turn) {
+    game.clock.advance(300);
+    settle();
+  }
+  ASSERT_THAT(chat.said, testing::Not(IsEmpty()));
+  for (const chatData& said : chat.said) see(said.playerName, {said.playerId, said.playerLevel, said.playerVipLevel});
+  ASSERT_GT(seen.size(), 150u);
+  // The veteran's made-up mates stand in the rankings as the residents do.
+  for (const int member : holdingsOf("ann").clanMembers) {
+    EXPECT_TRUE(std::ranges::count(global::playerRankData.data, member, &RankedPlayer::playerId)) << member;
+  }
+
+  for (const auto& [name, records] : seen) {
+    SCOPED_TRACE(name);
+    std::optional<int> vip;
+    for (const Seen& record : records) {
+      EXPECT_EQ(record.id, records.front().id);
+      if (record.level != 0 && records.front().level != 0) {
+        EXPECT_EQ(record.level, records.front().level);
+      }
+      if (vip && record.vip) {
+        EXPECT_EQ(record.vip, vip);
+      }
+      if (record.vip) vip = record.vip;
+    }
+  }
+}
+
+// The veteran stands among chiefs of its strength, and a newcomer at the bottom among the youngest that the arena
+// takes; their figures are heroes of several kinds.
+TEST_F(MadeUpWorld, TheLadderHoldsChiefsOldEnoughForTheArenaAndTheVeteranAmongItsEquals) {
+  constexpr int kArenaOpensAtLevel = 8;
+  begin(Preset::kVeteran);
+  server->addAccount("bob", "secret", Preset::kLate, "Bob");
+  struct Case {
+    const char* account;
+    bool beatsTheExaminer;
+    int lowestRival;
+  };
+  for (const Case& c : {Case{"ann", false, ann().level / 2}, Case{"bob", true, kArenaOpensAtLevel}}) {
+    SCOPED_TRACE(c.account);
+    ASSERT_EQ(logIn(c.account), FLAG_LOGIN_SUCC);
+    if (c.beatsTheExaminer) send(packFinishNPCChallenge());
+    send(packGetArenaBattleInfo());
+    ASSERT_THAT(arena::canChallengeList, SizeIs(5));
+    std::set<int> heroes;
+    for (const arenaPlayerData& place : arena::canChallengeList) {
+      if (place.playerId == global::g_mainPlayer.playerId_) continue;
+      heroes.insert(place.heroType);
+      EXPECT_GE(place.playerLevel, c.lowestRival) << place.playerName;
+    }
+    EXPECT_GT(heroes.size(), 1u);
+  }
+}
+
+TEST_F(MadeUpWorld, AVeteransMailGreetsAChiefWhoComesBackNotANewcomer) {
+  begin(Preset::kVeteran);
+  std::vector<std::string> mails;
+  for (const inBoxData& mail : global::inBox) mails.push_back(mail.info);
+  EXPECT_THAT(mails, testing::UnorderedElementsAre(text("world_mail_welcome_back"), text("world_mail_clan_gathered")));
+}
+
+TEST_F(MadeUpWorld, ANewChiefFindsGoodsInTheBag) {
+  begin(Preset::kStarter);
+  send(packageRequestBag());
+  EXPECT_THAT(global::g_mainPlayer.bag_, testing::Not(IsEmpty()));
+  for (const auto& [goodsId, count] : ann().bag) EXPECT_EQ(global::g_mainPlayer.getBagItemsFromId(goodsId), count);
+}
+
+TEST(MadeUpNames, NoTwoRobotsGoByOneNameInEitherEdition) {
+  for (const int channel : {1, 7}) {
+    const config::ScopedDataChannel edition(channel);
+    std::set<std::string> names;
+    int robots = 0;
+    for (int id = robotId(1, 0); isRobot(id); ++id, ++robots) names.insert(robotNameplate(id).value().name);
+    EXPECT_EQ(std::ssize(names), robots) << channel;
+  }
+}
+
+}  // namespace
+}  // namespace stockade::server
