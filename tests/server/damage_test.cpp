@@ -27,6 +27,16 @@ class Damage : public testing::Test {
   }
   ServerOptions options() const { return ServerOptions::quick(home.path()); }
 
+  // Ann's login is answered with the damage, and ends.
+  void expectAnnRefused(LocalServer& server) {
+    RawClient ann(server.port(), [&] { server.poll(); });
+    ann.send(LoginRequest{"annabel", "secret"});
+    const std::optional<KickoutPush> kick = ann.await<KickoutPush>();
+    ASSERT_TRUE(kick);
+    EXPECT_EQ(kick->flag, FLAG_RECORD_DAMAGED);
+    EXPECT_TRUE(ann.isClosed());
+  }
+
   CapturedLog log;
   VirtualClock clock;
   TempFolder home;
@@ -38,13 +48,7 @@ TEST_F(Damage, ADamagedRecordIsToldAtStartAndAtLoginAndHarmsNoOtherPlayer) {
   std::optional<LocalServer> running(options());
   LocalServer& server = *running;
   EXPECT_THAT(log.text(), HasSubstr(fmt::format("the record of player {} cannot be read", annId)));
-
-  RawClient ann(server.port(), [&] { server.poll(); });
-  ann.send(LoginRequest{"annabel", "secret"});
-  const std::optional<KickoutPush> kick = ann.await<KickoutPush>();
-  ASSERT_TRUE(kick);
-  EXPECT_EQ(kick->flag, FLAG_RECORD_DAMAGED);
-  EXPECT_TRUE(ann.isClosed());
+  expectAnnRefused(server);
 
   // Bob's search passes Ann by, and her record stays as it was, for its keeper.
   RawClient bob(server.port(), [&] { server.poll(); });
@@ -98,11 +102,7 @@ TEST_F(Damage, ARecordThatLacksWhatTheRulesNeedIsRefusedAsADamagedOne) {
       ASSERT_EQ(ranking->result, FLAG_GET_RANK_SUCC);
       EXPECT_FALSE(std::ranges::any_of(ranking->rows, [&](const RankedPlayer& row) { return row.playerId == annId; }));
 
-      RawClient ann(server.port(), [&] { server.poll(); });
-      ann.send(LoginRequest{"annabel", "secret"});
-      const std::optional<KickoutPush> kick = ann.await<KickoutPush>();
-      ASSERT_TRUE(kick);
-      EXPECT_EQ(kick->flag, FLAG_RECORD_DAMAGED);
+      expectAnnRefused(server);
     }
     Database database(home / "server.db", false);
     database.run("UPDATE players SET state = ? WHERE id = ?", untouched, annId);

@@ -266,6 +266,18 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
     peer.send(CreateClanRequest{name, {.clanIcon = 1}});
     EXPECT_EQ(peer.await<CreateClanReply>()->result == FLAG_CREATE_CLAN_FAIL_NAME_INVALID, name != "%s{}") << name;
   }
+
+  // Marks stacked on a letter spill over the names and lines around it; a Vietnamese name typed with its marks apart
+  // puts two on a vowel, and is a name.
+  for (const auto& [name, isName] : {std::pair{"An\u0301\u0300\u0301\u0300\u0301\u0300\u0301\u0300", false},
+                                     std::pair{"Nguye\u0302\u0303n", true}}) {
+    RawClient peer = stranger();
+    peer.enter(fmt::format("peer{}", index++));
+    peer.send(GiveNameRequest{name, 0});
+    EXPECT_EQ(peer.await<GiveNameReply>()->result, isName ? FLAG_GIVE_NAME_SUCC : FLAG_GIVE_NAME_INVALID_NAME);
+    peer.send(CreateClanRequest{name, {.clanIcon = 1}});
+    EXPECT_EQ(peer.await<CreateClanReply>()->result == FLAG_CREATE_CLAN_FAIL_NAME_INVALID, !isName) << name;
+  }
   server->takeRefusals();
 }
 
