@@ -231,8 +231,7 @@ void ChatVoice::playVoiceRecord(ChatRow& row) {
 
 void ChatVoice::startPlaying(const std::string& path, bool downloaded) {
   const std::optional<std::string> file = readWholeFile(path, kLargestVoiceFile);
-  if (!file) return failToPlay(VoiceError::kUnreadable);
-  std::optional<std::vector<std::int16_t>> samples = voice::decodeAmr(*file);
+  std::optional<std::vector<std::int16_t>> samples = file ? voice::decodeAmr(*file) : std::nullopt;
   if (samples && samples->empty()) samples.reset();
   if (!samples && downloaded) {
     // What came is no voice: it goes, so that the next tap fetches it again.
@@ -240,6 +239,7 @@ void ChatVoice::startPlaying(const std::string& path, bool downloaded) {
     playAudioFinish();
     return deleteFile(path);
   }
+  if (!file) return failToPlay(VoiceError::kUnreadable);
   if (!samples) return failToPlay(VoiceError::kUndecodable);
   switch (voiceDevice().play(*samples)) {
     case VoiceDevice::Playback::kPlaying:
