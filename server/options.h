@@ -40,6 +40,10 @@ struct ServerOptions {
   std::chrono::milliseconds enterWithin{60'000};
   // What those windows are measured by; a test turns it by hand, so that a busy machine cannot close them early.
   std::function<std::chrono::steady_clock::time_point()> netClock = std::chrono::steady_clock::now;
+  // Of real time, for the HTTP services: a client must have sent its whole request this soon after it connected, and
+  // have taken the answer this soon after it began, so that slow ones do not hold the few threads for long.
+  std::chrono::milliseconds httpRequestWithin{10'000};
+  std::chrono::milliseconds httpAnswerWithin{60'000};
 
   // Connections at once. Past it, one that is not in the game makes way for a new one.
   std::size_t mostConnections = 512;

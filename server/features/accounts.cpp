@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <memory>
 #include <random>
 
 #include "config/tables/chatter.h"
@@ -42,11 +44,26 @@ std::string channelAccountName(const LoginRequest& request) {
   return fmt::format("{}{}{}", request.platform, kChannelMark, request.account);
 }
 
+// The owner's side of an account: a device that has logged in to it before, or the connection that is logged in to it.
+bool isOwnersSide(Exchange& exchange, const std::string& name, const std::string& device) {
+  return exchange.login().account == name || exchange.limits().passwords.knows(name, device);
+}
+
 // Whether a password may be tried on this account from this connection now. Nothing is hashed when it may not, so
-// that guessers spend none of the server's time.
-bool mayTry(Exchange& exchange, const std::string& name) {
+// that guessers spend none of the server's time; the owner's side always may, within the connection's own limit.
+bool mayTry(Exchange& exchange, const std::string& name, const std::string& device) {
   return exchange.login().tries->wrongSecrets < Limits::kWrongSecretsPerConnection &&
-         exchange.limits().wrongPasswords.allows(name, exchange.now());
+         (isOwnersSide(exchange, name, device) || exchange.limits().passwords.mayCheck(name, exchange.now()));
+}
+
+// A new account of either kind, within the connection's own share and what all connections together may make.
+bool mayMakeAccount(Exchange& exchange, int madeHere, int mostHere) {
+  return madeHere < mostHere && exchange.limits().newAccounts.allows(kAllConnections, exchange.now());
+}
+
+void countNewAccount(Exchange& exchange, int& madeHere) {
+  ++madeHere;
+  exchange.limits().newAccounts.count(kAllConnections, exchange.now());
 }
 
 // A made-up quick account, as onAutoRegister names it.
@@ -74,33 +91,49 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
   return "";
 }
 
-Account authenticated(Exchange& exchange, const std::string& name, const std::string& password) {
-  refuseUnless(mayTry(exchange, name), "too many wrong passwords");
-  const std::optional<Account> account = exchange.store().account(name);
-  if (account && exchange.secrets().matches(password, account->passwordHash)) return *account;
+// No client can know a password to be wrong, or the account to be guessed at, before it asks; the answer of the
+// request's route tells the player.
+Account authenticated(Exchange& exchange, const std::string& name, const std::string& password,
+                      const std::string& device = "") {
   // A refusal undoes the exchange, but not what it has counted.
-  ++exchange.login().tries->wrongSecrets;
-  if (account) exchange.limits().wrongPasswords.count(name, exchange.now());
-  // No client can know a password to be wrong before it asks; the answer of the request's route tells the player.
+  ConnectionTries& tries = *exchange.login().tries;
+  if (!mayTry(exchange, name, device)) {
+    ++tries.wrongSecrets;
+    throw Refusal("too many wrong passwords of late: a stranger must wait", std::nullopt, RefusalKind::kTold);
+  }
+  const std::optional<Account> account = exchange.store().account(name);
+  PasswordGuard& passwords = exchange.limits().passwords;
+  if (account && exchange.secrets().matches(password, account->passwordHash)) {
+    passwords.right(name, device, exchange.now());
+    return *account;
+  }
+  ++tries.wrongSecrets;
+  if (account) passwords.wrong(name, device, exchange.now());
   throw Refusal("wrong account or password", std::nullopt, RefusalKind::kTold);
 }
 
+bool mayRegister(Exchange& exchange) {
+  return mayMakeAccount(exchange, exchange.login().tries->registrations, Limits::kRegistrationsPerConnection);
+}
+
+bool mayMakeQuickAccount(Exchange& exchange) {
+  return mayMakeAccount(exchange, exchange.login().tries->quickAccounts, Limits::kQuickAccountsPerConnection);
+}
+
 void onRegister(Exchange& exchange, const RegisterRequest& request) {
+  refuseUnless(mayRegister(exchange), "too many new accounts");
   registerAccount(exchange, request.name, request.password, request.email);
+  countNewAccount(exchange, exchange.login().tries->registrations);
   exchange.send(RegisterReply{FLAG_ACC_CREATE_SUCC});
 }
 
 void onAutoRegister(Exchange& exchange) {
-  ConnectionTries& tries = *exchange.login().tries;
-  refuseUnless(tries.quickAccounts < Limits::kQuickAccountsPerConnection &&
-                   exchange.limits().quickAccounts.allows(kAllConnections, exchange.now()),
-               "too many quick accounts");
+  refuseUnless(mayMakeQuickAccount(exchange), "too many quick accounts");
   const auto [password, hash] = exchange.secrets().fresh(kFreshDigits);
   const AutoRegisterReply made{"g" + randomDigits(kGeneratedDigits), password};
   refuseUnless(!exchange.store().account(made.name), "the account exists");
   exchange.store().save(Account{made.name, hash});
-  ++tries.quickAccounts;
-  exchange.limits().quickAccounts.count(kAllConnections, exchange.now());
+  countNewAccount(exchange, exchange.login().tries->quickAccounts);
   exchange.send(made);
 }
 
@@ -113,12 +146,13 @@ Account channelAccount(Exchange& exchange, const LoginRequest& request) {
     exchange.store().save(made);
     return made;
   }
-  return authenticated(exchange, name, request.session);
+  return authenticated(exchange, name, request.session, request.deviceId);
 }
 
 void onLogin(Exchange& exchange, const LoginRequest& request) {
-  const Account account = request.password.empty() ? channelAccount(exchange, request)
-                                                   : authenticated(exchange, request.account, request.password);
+  const Account account = request.password.empty()
+                              ? channelAccount(exchange, request)
+                              : authenticated(exchange, request.account, request.password, request.deviceId);
   // Neither a wrong password nor a village to be founded afresh: the player must hear that the record is damaged.
   if (exchange.store().isDamaged(account.playerId)) {
     exchange.send(KickoutPush{FLAG_RECORD_DAMAGED});
@@ -133,19 +167,33 @@ void onSendAsk(Exchange& exchange, const SendAskRequest& request) {
   exchange.send(SendAskReply{exchange.store().account(request.name).value_or(Account{}).question});
 }
 
-// The reply cannot carry a password, and the client takes the shared one of its settings, so a reset sets that one.
+// The reply cannot carry a password, and the client takes the shared one of its settings as the old password of the
+// change that it asks for next. Were that the account's password, anyone could log in with it, so the account keeps
+// its own and the shared one may stand for it in that change alone (`finishesReset`).
 // Wrong answers are limited by account, so that the question cannot be guessed.
 void onResetPassword(Exchange& exchange, const GetPwdRequest& request) {
-  std::optional<Account> account = exchange.store().account(request.account);
+  const std::optional<Account> account = exchange.store().account(request.account);
   refuseUnless(account && exchange.limits().wrongAnswers.allows(account->name, exchange.now()),
                "wrong account, or too many wrong answers");
   if (!exchange.secrets().matches(request.answer, account->answerHash)) {
     exchange.limits().wrongAnswers.count(account->name, exchange.now());
     throw Refusal("wrong answer");
   }
-  account->passwordHash = hashOf(exchange, exchange.options().shared.RESET_PASSWORD);
-  exchange.store().save(*account);
+  std::map<std::string, PendingReset>& resets = exchange.limits().resets;
+  std::erase_if(resets, [&](const auto& entry) { return entry.second.until <= exchange.now(); });
+  resets[account->name] = {exchange.now() + PendingReset::kResetLasts, exchange.login().tries};
   exchange.send(GetPwdReply{});
+}
+
+// Whether a change of the password names the shared reset password for a reset that this connection may finish now:
+// the one that answered the question, or any once that one has ended, as a player who typed slowly comes back on a
+// new connection.
+bool finishesReset(Exchange& exchange, const std::string& name, const std::string& oldPassword) {
+  const std::map<std::string, PendingReset>& resets = exchange.limits().resets;
+  const auto found = resets.find(name);
+  if (found == resets.end() || oldPassword != exchange.options().shared.RESET_PASSWORD) return false;
+  const std::shared_ptr<ConnectionTries> asker = found->second.asker.lock();
+  return exchange.now() < found->second.until && (!asker || asker == exchange.login().tries);
 }
 
 void onSetDetails(Exchange& exchange, const SetAccInfoRequest& request) {
@@ -159,27 +207,35 @@ void onSetDetails(Exchange& exchange, const SetAccInfoRequest& request) {
 }
 
 void onChangePassword(Exchange& exchange, const ModifyPwdRequest& request) {
-  Account account = authenticated(exchange, request.name, request.oldPassword);
+  const bool isReset = finishesReset(exchange, request.name, request.oldPassword);
+  Account account = isReset ? exchange.store().account(request.name).value()
+                            : authenticated(exchange, request.name, request.oldPassword);
   account.passwordHash = hashOf(exchange, request.newPassword);
   exchange.store().save(account);
+  if (isReset) exchange.limits().resets.erase(request.name);
   exchange.send(ModifyPwdReply{});
 }
 
 // Each adds what its request's handler will check or hash, where the handler will get that far.
-void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name, const std::string& password) {
+// A stranger's check holds the account's one place for strangers until it is answered.
+void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name, const std::string& password,
+                   const std::string& device = "") {
   const std::optional<Account> account = exchange.store().account(name);
-  if (!account || !mayTry(exchange, name)) return;
+  if (!account || !mayTry(exchange, name, device)) return;
   work.checks.emplace_back(password, account->passwordHash);
   work.account = name;
-  work.guess = SecretWork::Guess::kPassword;
-  work.isUrgent =
-      exchange.login().tries->wrongSecrets == 0 && exchange.limits().wrongPasswords.isClear(name, exchange.now());
+  const bool isOwners = isOwnersSide(exchange, name, device);
+  work.guess = isOwners ? SecretWork::Guess::kNone : SecretWork::Guess::kPassword;
+  work.isUrgent = isOwners || (exchange.login().tries->wrongSecrets == 0 &&
+                               exchange.limits().passwords.isClear(name, exchange.now()));
 }
 
 void addLoginWork(Exchange& exchange, SecretWork& work, const LoginRequest& request) {
-  if (!request.password.empty()) return checkPassword(exchange, work, request.account, request.password);
+  if (!request.password.empty()) {
+    return checkPassword(exchange, work, request.account, request.password, request.deviceId);
+  }
   if (exchange.store().account(channelAccountName(request))) {
-    checkPassword(exchange, work, channelAccountName(request), request.session);
+    checkPassword(exchange, work, channelAccountName(request), request.session, request.deviceId);
   } else {
     work.hashes.push_back(request.session);
   }
@@ -189,7 +245,6 @@ void addResetWork(Exchange& exchange, SecretWork& work, const GetPwdRequest& req
   const std::optional<Account> account = exchange.store().account(request.account);
   if (!account || !exchange.limits().wrongAnswers.allows(account->name, exchange.now())) return;
   work.checks.emplace_back(request.answer, account->answerHash);
-  work.hashes.push_back(exchange.options().shared.RESET_PASSWORD);
   work.account = account->name;
   work.guess = SecretWork::Guess::kAnswer;
   work.isUrgent = exchange.limits().wrongAnswers.isClear(account->name, exchange.now());
@@ -209,12 +264,12 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
       addWork<LoginRequest>(exchange, work, request, addLoginWork);
       break;
     case C2S_REGISTER:
-      addWork<RegisterRequest>(exchange, work, request, [](Exchange&, SecretWork& to, const RegisterRequest& given) {
-        to.hashes.push_back(given.password);
+      addWork<RegisterRequest>(exchange, work, request, [](Exchange& at, SecretWork& to, const RegisterRequest& given) {
+        if (mayRegister(at)) to.hashes.push_back(given.password);
       });
       break;
     case C2S_AUTO_REGISTER:
-      work.fresh = 1;
+      work.fresh = mayMakeQuickAccount(exchange) ? 1 : 0;
       break;
     case C2S_GET_PWD:
       addWork<GetPwdRequest>(exchange, work, request, addResetWork);
@@ -229,7 +284,9 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
     case C2S_MODIFY_PWD:
       addWork<ModifyPwdRequest>(exchange, work, request,
                                 [](Exchange& at, SecretWork& to, const ModifyPwdRequest& given) {
-                                  checkPassword(at, to, given.name, given.oldPassword);
+                                  if (!finishesReset(at, given.name, given.oldPassword)) {
+                                    checkPassword(at, to, given.name, given.oldPassword);
+                                  }
                                   to.hashes.push_back(given.newPassword);
                                 });
       break;

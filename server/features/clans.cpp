@@ -89,11 +89,11 @@ void tellAll(Exchange& exchange, const std::vector<int>& players, const Packet& 
   }
 }
 
-// Sent at once, or kept for the next entry.
-void deliver(Exchange& exchange, int playerId, const Packet& packet) {
+// Sent at once, or kept for the next entry: a plea or an invitation sent again waits in the place of the one before.
+void deliver(Exchange& exchange, int playerId, const Packet& packet, HeldNews about) {
   if (isRobot(playerId)) return;
   if (exchange.isOnline(playerId)) return exchange.tell(playerId, packet);
-  clansOf(exchange).hold(playerId, packet);
+  clansOf(exchange).hold(playerId, packet, about);
 }
 
 ClanChange changeOf(Exchange& exchange, ClanChangeKind kind, const ClanRecord& clan, int playerId) {
@@ -251,7 +251,8 @@ void onJoin(Exchange& exchange, const JoinClanRequest& request) {
   if (!invited && clan->settings.joinType == CLAN_JOIN_INVITE) {
     clansOf(exchange).plead(player.id, clan->id);
     const ClanInviteMessage plea{FLAG_INVITE_JOIN_CLAN_REQUIRE, senderOf(exchange, player.id, *clan), exchange.now()};
-    deliver(exchange, clan->leaderId, encode(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_MSG, {plea}}));
+    deliver(exchange, clan->leaderId, encode(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_MSG, {plea}}),
+            {HeldNews::kPlea, clan->id, player.id});
     return exchange.send(ClanChangesPush{});
   }
   admit(exchange, *clan, player.id);
@@ -291,7 +292,8 @@ void onKickOut(Exchange& exchange, const ClanKickOutRequest& request) {
   donations.forget(request.playerId);
   donations.forgetTally(request.playerId);
   deliver(exchange, request.playerId,
-          encode(ClanKickOutPush{senderOf(exchange, clan.leaderId, clan), request.reason, exchange.now()}));
+          encode(ClanKickOutPush{senderOf(exchange, clan.leaderId, clan), request.reason, exchange.now()}),
+          {HeldNews::kNotice, clan.id, clan.leaderId});
   tellAll(exchange, clansOf(exchange).members(clan.id), encode(ClanChangesPush{{change}}));
 }
 
@@ -327,7 +329,8 @@ void onInvite(Exchange& exchange, const ClanInviteRequest& request) {
   clansOf(exchange).invite(request.playerId, clan->id);
   const ClanInviteMessage invitation{FLAG_INVITE_JOIN_CLAN_INVITE, senderOf(exchange, clan->leaderId, *clan),
                                      exchange.now()};
-  deliver(exchange, request.playerId, encode(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_MSG, {invitation}}));
+  deliver(exchange, request.playerId, encode(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_MSG, {invitation}}),
+          {HeldNews::kInvitation, clan->id, clan->leaderId});
   exchange.send(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_MSG});
 }
 

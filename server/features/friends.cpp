@@ -173,11 +173,12 @@ void onAdd(Exchange& exchange, const AddFriendRequest& request) {
   if (!exists) return answer(ADD_FRIEND_NO_SUCH_PLAYER);
   if (store.isFriend(self(exchange), request.playerId)) return answer(ADD_FRIEND_ALREADY);
   if (store.friendsOf(self(exchange)).size() >= kMostFriends) return answer(ADD_FRIEND_LIMIT);
-  store.befriend(self(exchange), request.playerId, exchange.now());
-  countAchievement(exchange.player(), ACHIEVEMENT_TYPE_ADDFRIEND, 0, 1);
+  // The achievements count players befriended, and a friend is told once: a friend added again counts for nothing.
+  const bool isNew = store.befriend(self(exchange), request.playerId, exchange.now());
+  if (isNew) countAchievement(exchange.player(), ACHIEVEMENT_TYPE_ADDFRIEND, 0, 1);
   countTarget(exchange.player(), TARGET_TYPE_ADD_FRIENDS, 0);
   answer(ADD_FRIEND_DONE);
-  if (isResident) return;
+  if (isResident || !isNew) return;
   const Player& me = exchange.player();
   exchange.tell(request.playerId, FriendInvitesReply{{{me.id, me.profile.name, exchange.now()}}});
 }

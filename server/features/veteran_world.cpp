@@ -1,19 +1,33 @@
 // What a veteran's first login finds of the world that it has played in for a year: a clan of its own with made-up
-// members, raids by made-up players while it was away, what its clan mates did for it meanwhile, and the security
-// question that it once set on its account without an answer, and a place on the arena's ladder with the points of
-// the challenges that it has won and not yet spent.
+// members, who are its friends too, raids by made-up players while it was away, fought against its own village and
+// kept with their replays, what its clan mates did for it meanwhile, the security question that it once set on its
+// account without an answer, and a place on the arena's ladder among chiefs of its strength, with the points of the
+// challenges that it has won and not yet spent.
+//
+// Nothing of it is taken from anybody else: the mates are robots that belong to no clan yet, and the place on the
+// ladder is a robot's, which leaves it, so that no other player moves.
 #include <fmt/format.h>
 
 #include <array>
+#include <map>
+#include <mutex>
+#include <string_view>
 
 #include "config/edition.h"
 #include "foundation/constants/buildings.h"
 #include "foundation/constants/units.h"
+#include "logic/battle/spoils.h"
+#include "logic/battle/unpack_battle.h"
+#include "server/battle/line_up.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/player/records.h"
+#include "server/player/village.h"
+#include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
+#include "server/store/friend_store.h"
 #include "server/world/presets.h"
+#include "server/world/sample_raid.h"
 #include "server/world/village_layout.h"
 
 namespace stockade::server {
@@ -22,70 +36,178 @@ namespace {
 constexpr int kHour = 3600;
 constexpr int kClanIcon = 4;
 constexpr int kMates = 6;
-// Robots of indices below those of the made-up clans' members belong to no clan.
-constexpr int kFirstRaiderIndex = kMates / 3 + 1;
+constexpr int kHelpers = kMates / 2;
+// The mates come from the highest town halls first, at indices that neither the made-up clans nor the top of the
+// arena's ladder use; the raiders are robots of the highest town hall that belong to no clan.
+constexpr int kFirstMateIndex = 60;
+constexpr int kMateHalls = 3;
+constexpr int kFirstRaiderIndex = 3;
 // Enough for the cheapest of the points exchange, twice.
 constexpr int kArenaPoints = 26'000;
+// A place among the robots of the highest town hall on a new ladder.
+constexpr int kLadderPlace = 10;
 
-int mateId(int place) { return robotId(kTopHallLevel - place % 3, 1 + place / 3); }
+// A clan's name keeps to ten characters, as the players' own must.
+constexpr std::array<std::string_view, 6> kClanNames{"Hearthwood", "Emberfold", "Oakenhold",
+                                                     "Stonebrook", "Ravenmoor", "Wolfsgate"};
+constexpr std::string_view kNumberedClanName = "Hearth {}";
 
 struct MadeUpDefence {
   int hoursAgo;
-  int stars;
-  int percent;
-  int cups;
-  int gold;
-  int elixir;
-  std::array<UnitStack, 2> army;
+  int troops;
+  std::uint64_t seed;
 };
 
 constexpr std::array kDefences{
-    MadeUpDefence{2, 2, 64, 18, 41'000, 38'500, {{{ARMY_GIANT, 4, 8}, {ARMY_ARCHER, 5, 30}}}},
-    MadeUpDefence{9, 0, 23, 11, 6'200, 5'900, {{{ARMY_BARBARIAN, 5, 40}, {ARMY_WALLBREAKER, 4, 6}}}},
-    MadeUpDefence{27, 1, 51, 9, 22'800, 19'300, {{{ARMY_WIZARD, 4, 10}, {ARMY_BALLOON, 3, 6}}}},
+    MadeUpDefence{2, 120, 11},
+    MadeUpDefence{9, 40, 12},
+    MadeUpDefence{27, 80, 13},
 };
 
-void foundClan(Exchange& exchange, const Player& player) {
+// An even raid: as much at stake on both sides as the opponents' searches put there.
+constexpr BattleStakes kEvenStakes{.winCup = 30, .loseCup = 20, .defenderWinCup = 20, .defenderLoseCup = 30};
+
+std::string freeClanName(ClanStore& clans) {
+  for (const std::string_view name : kClanNames) {
+    if (!clans.clanNamed(name)) return std::string(name);
+  }
+  for (int number = 2;; ++number) {
+    std::string name = fmt::format(fmt::runtime(kNumberedClanName), number);
+    if (!clans.clanNamed(name)) return name;
+  }
+}
+
+// Robots that belong to no clan, the highest town halls first and among them a mix of the three.
+std::vector<int> freeMates(ClanStore& clans) {
+  std::vector<int> mates;
+  const auto take = [&](int highest, int lowest) {
+    for (int index = kFirstMateIndex; index < kRobotsPerLevel; ++index) {
+      for (int hall = highest; hall >= lowest; --hall) {
+        if (std::ssize(mates) == kMates) return;
+        const int id = robotId(hall, index);
+        if (!clans.clanOf(id)) mates.push_back(id);
+      }
+    }
+  };
+  take(kTopHallLevel, kTopHallLevel - kMateHalls + 1);
+  take(kTopHallLevel - kMateHalls, 1);
+  return mates;
+}
+
+std::vector<int> foundClan(Exchange& exchange, const Player& player) {
   const bool regional = config::edition() == config::Edition::Regional;
   ClanStore clans(exchange.store().database());
-  const int clanId = clans.add({.name = fmt::format("Hearthwood {}", player.id),
+  const int clanId = clans.add({.name = freeClanName(clans),
                                 .leaderId = player.id,
                                 .settings = {kClanIcon,
                                              regional ? "Bạn cũ cùng nhau đi cướp. Ai cũng được vào."
                                                       : "Old friends who raid together. Everyone is welcome.",
                                              CLAN_JOIN_ANYONE, 0}});
   clans.join(player.id, clanId, exchange.now() - kDefences.back().hoursAgo * kHour);
-  for (int place = 0; place < kMates; ++place) {
-    clans.join(mateId(place), clanId, exchange.now() - (kMates - place) * kHour);
+  const std::vector<int> mates = freeMates(clans);
+  for (int place = 0; place < std::ssize(mates); ++place) {
+    clans.join(mates[place], clanId, exchange.now() - (kMates - place) * kHour);
+  }
+  return mates;
+}
+
+// A robot's place among those of the highest town halls, which it leaves; at the bottom when none is left.
+void takePlaceOnLadder(Exchange& exchange, Player& player) {
+  joinArena(exchange, player);
+  ArenaStore ladder(exchange.store().database());
+  for (int rank = kLadderPlace; rank < ladder.length(); ++rank) {
+    const std::optional<int> holder = ladder.playerAt(rank);
+    if (!holder || !isRobot(*holder)) continue;
+    ladder.swapPlaces(player.id, *holder);
+    ladder.leaveLast(*holder);
+    return;
   }
 }
 
-// Their replays were not kept, and they are still to be avenged.
-void logDefences(Exchange& exchange, const Player& player) {
+// The village as the raid found it, and the raider's army: fought once for each, as every veteran starts alike.
+FoughtRaid foughtDefence(const OpponentBattle& opponent, int raiderHall, const MadeUpDefence& defence) {
+  static std::mutex guard;
+  static std::map<std::pair<WireBytes, std::uint64_t>, FoughtRaid> fought;
+  OpponentBattle layout = opponent;
+  WireWriter wire;
+  wire.record(layout);
+  std::pair key{std::move(wire).finish(), defence.seed};
+  const std::scoped_lock lock(guard);
+  if (const auto found = fought.find(key); found != fought.end()) return found->second;
+  const SampleRaid raid = makeSampleRaid({.townHallLevel = raiderHall, .troops = defence.troops, .seed = defence.seed},
+                                         unpackOpponentBattle(opponent, BATTLE_MODE_PVP));
+  return fought[std::move(key)] = fightSampleRaid(raid);
+}
+
+// Its mines and big bombs rebuild themselves, and those that the raids set off were paid for as they were rebuilt.
+void rebuildTraps(Player& player, const BattleSummary& summary) {
+  constexpr std::array kSelfRebuilding{MINE_TYPE, SUPER_BOMB_TYPE};
+  for (Building& building : player.buildings) {
+    if (std::ranges::count(kSelfRebuilding, building.row().sub_type) == 0) continue;
+    building.recoversItself = true;
+    if (std::ranges::count(summary.destroyedBuildings, building.id) == 0) continue;
+    if (const std::optional<Cost> paid = recoverTrap(player, building)) {
+      player.recoveries.spent[paid->type] += paid->amount;
+      ++player.recoveries.traps[building.rowId];
+    }
+  }
+}
+
+battleRecord logEntryOf(const Player& raider, int time, const FoughtRaid& fought) {
+  const BattleSummary& summary = fought.summary;
+  battleRecord entry{.isNew = 1,
+                     .playerId = raider.id,
+                     .time = time,
+                     .playerLevel = raider.level,
+                     .playerName = raider.profile.name,
+                     .photoInfo = photoOf(raider),
+                     .opponentCup = raider.cups,
+                     .isVictory = summary.stars == 0,
+                     .gainLossCup = std::abs(cupsOfBattle(kEvenStakes, summary.stars, summary.percent)),
+                     .damagePercent = summary.percent,
+                     .star = summary.stars,
+                     .canReplay = 1};
+  for (const LootTally& loot : summary.loot) {
+    entry.gold += loot.gold;
+    entry.elixir += loot.elixir;
+  }
+  std::map<std::pair<int, int>, int> sent;
+  for (const UnitTally& units : summary.attackerUnits) sent[{units.unit_type, units.unit_lv}] += units.unit_count;
+  for (const auto& [kind, count] : sent) entry.sendArmies.push_back({kind.first, kind.second, count});
+  return entry;
+}
+
+// Still to be avenged. The trophies that they took are among those that the veteran holds now.
+void logDefences(Exchange& exchange, Player& player) {
   for (int index = 0; index < std::ssize(kDefences); ++index) {
     const MadeUpDefence& defence = kDefences[index];
     const Player raider = robotWithId(robotId(kTopHallLevel, kFirstRaiderIndex + index)).value();
-    battleRecord entry{.isNew = 1,
-                       .playerId = raider.id,
-                       .time = exchange.now() - defence.hoursAgo * kHour,
-                       .playerLevel = raider.level,
-                       .playerName = raider.profile.name,
-                       .photoInfo = photoOf(raider),
-                       .opponentCup = raider.cups,
-                       .gold = defence.gold,
-                       .elixir = defence.elixir,
-                       .isVictory = defence.stars == 0,
-                       .gainLossCup = defence.cups,
-                       .damagePercent = defence.percent,
-                       .star = defence.stars,
-                       .sendArmies = {defence.army.begin(), defence.army.end()}};
+    // Without the defending hero, whom a replay brings in later than the raid had it: so each replay ends as its row
+    // says.
+    const OpponentBattle opponent{.village = battleVillageOf(player), .bonuses = bonusesOf(raider, player)};
+    const FoughtRaid fought = foughtDefence(opponent, townHallLevel(raider), defence);
+    const int time = exchange.now() - defence.hoursAgo * kHour;
+    const battleRecord entry = logEntryOf(raider, time, fought);
     exchange.store().save(player.id, LogKind::kDefence, entry);
+    exchange.store().saveReplay(player.id, time,
+                                {.result = FLAG_REQUEST_BATTLE_REPORT_SUCC,
+                                 .RobGold = entry.gold,
+                                 .RobElixir = entry.elixir,
+                                 .battle = {.attacker = sideOf(raider),
+                                            .defender = sideOf(player),
+                                            .village = opponent.village,
+                                            .bonuses = opponent.bonuses,
+                                            .actions = fought.log}});
+    rebuildTraps(player, fought.summary);
   }
 }
 
-void noteHelp(Exchange& exchange, Player& player) {
-  for (int place = 0; place < kMates / 2; ++place) {
-    const Player mate = robotWithId(mateId(place)).value();
+// The helpers are the clan mates that it befriended.
+void noteHelp(Exchange& exchange, Player& player, const std::vector<int>& mates) {
+  FriendStore friends(exchange.store().database());
+  for (int place = 0; place < std::min<int>(kHelpers, std::ssize(mates)); ++place) {
+    const Player mate = robotWithId(mates[place]).value();
+    friends.befriend(player.id, mate.id, exchange.now() - kDefences.back().hoursAgo * kHour);
     HelpNote note{.helperId = mate.id, .helperName = mate.profile.name, .time = exchange.now() - (place + 1) * kHour};
     if (place % 2 == 0) {
       note.resourceType = place == 0 ? COST_GOLD : COST_ELIXIR;
@@ -103,11 +225,11 @@ void noteHelp(Exchange& exchange, Player& player) {
 }  // namespace
 
 void settleVeteran(Exchange& exchange, Account& account, Player& player) {
-  foundClan(exchange, player);
-  joinArena(exchange, player);
+  const std::vector<int> mates = foundClan(exchange, player);
+  takePlaceOnLadder(exchange, player);
   player.arena.score = kArenaPoints;
   logDefences(exchange, player);
-  noteHelp(exchange, player);
+  noteHelp(exchange, player, mates);
   account.question = config::edition() == config::Edition::Regional ? "Tên chú chó săn đầu tiên của tôi?"
                                                                     : "The name of my first war hound?";
 }

@@ -1,16 +1,27 @@
 #include "server/game/attempts.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace stockade::server {
 namespace {
 
-// Keys that an attacker makes up must not grow the table without end.
+// Keys that an attacker makes up must not grow the tables without end.
 constexpr std::size_t kKeysBeforeSweep = 4096;
 
 }  // namespace
 
+void UnderWay::end(const std::string& key) {
+  if (const auto found = counts_.find(key); found != counts_.end() && --found->second <= 0) counts_.erase(found);
+}
+
+int UnderWay::underWay(const std::string& key) const {
+  const auto found = counts_.find(key);
+  return found == counts_.end() ? 0 : found->second;
+}
+
 bool AttemptLimit::allows(const std::string& key, double now) {
-  const auto underWay = underWay_.find(key);
-  std::size_t count = underWay == underWay_.end() ? 0 : static_cast<std::size_t>(underWay->second);
+  std::size_t count = static_cast<std::size_t>(underWay(key));
   if (const auto found = times_.find(key); found != times_.end()) {
     std::deque<double>& times = found->second;
     while (!times.empty() && times.front() <= now - window_) times.pop_front();
@@ -23,10 +34,6 @@ bool AttemptLimit::allows(const std::string& key, double now) {
   return count < static_cast<std::size_t>(most_);
 }
 
-void AttemptLimit::end(const std::string& key) {
-  if (const auto found = underWay_.find(key); found != underWay_.end() && --found->second <= 0) underWay_.erase(found);
-}
-
 void AttemptLimit::count(const std::string& key, double now) {
   if (times_.size() >= kKeysBeforeSweep) forgetBefore(now - window_);
   std::deque<double>& times = times_[key];
@@ -36,6 +43,65 @@ void AttemptLimit::count(const std::string& key, double now) {
 
 void AttemptLimit::forgetBefore(double time) {
   std::erase_if(times_, [time](const auto& entry) { return entry.second.back() <= time; });
+}
+
+const PasswordGuard::Device* PasswordGuard::deviceOf(const std::string& account, const std::string& device) const {
+  const auto found = accounts_.find(account);
+  if (device.empty() || found == accounts_.end()) return nullptr;
+  const auto known = std::ranges::find(found->second.devices, device, &Device::id);
+  return known == found->second.devices.end() ? nullptr : &*known;
+}
+
+bool PasswordGuard::knows(const std::string& account, const std::string& device) const {
+  return deviceOf(account, device) != nullptr;
+}
+
+bool PasswordGuard::mayCheck(const std::string& account, double now) const {
+  if (underWay(account) > 0) return false;
+  const auto found = accounts_.find(account);
+  return found == accounts_.end() || now >= found->second.nextCheck;
+}
+
+bool PasswordGuard::isClear(const std::string& account, double now) const {
+  const auto found = accounts_.find(account);
+  return underWay(account) == 0 &&
+         (found == accounts_.end() || found->second.wrong == 0 || now - found->second.lastWrong > kForgetAfter);
+}
+
+void PasswordGuard::wrong(const std::string& account, const std::string& device, double now) {
+  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  Account& guessed = accounts_[account];
+  if (const auto known = std::ranges::find(guessed.devices, device, &Device::id);
+      !device.empty() && known != guessed.devices.end()) {
+    if (++known->wrongInARow >= kWrongBeforeDistrust) guessed.devices.erase(known);
+    return;
+  }
+  if (now - guessed.lastWrong > kForgetAfter) guessed.wrong = 0;
+  guessed.lastWrong = now;
+  const int beyondFree = ++guessed.wrong - kFreeWrongAnswers;
+  if (beyondFree > 0) {
+    guessed.nextCheck = now + std::min(kLongestWait, kFirstWait * std::exp2(std::min(beyondFree - 1, 30)));
+  }
+}
+
+void PasswordGuard::right(const std::string& account, const std::string& device, double now) {
+  if (device.empty()) return;
+  if (accounts_.size() >= kKeysBeforeSweep) sweep(now);
+  std::vector<Device>& devices = accounts_[account].devices;
+  auto known = std::ranges::find(devices, device, &Device::id);
+  if (known == devices.end()) {
+    if (devices.size() >= kDevicesPerAccount) devices.erase(std::ranges::min_element(devices, {}, &Device::lastUsed));
+    known = devices.insert(devices.end(), Device{device});
+  }
+  known->lastUsed = now;
+  known->wrongInARow = 0;
+}
+
+// Accounts that are neither guessed at of late nor known to any device tell nothing.
+void PasswordGuard::sweep(double now) {
+  std::erase_if(accounts_, [now](const auto& entry) {
+    return entry.second.devices.empty() && now - entry.second.lastWrong > kForgetAfter && now >= entry.second.nextCheck;
+  });
 }
 
 }  // namespace stockade::server

@@ -3,12 +3,25 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace stockade::server {
 
+// Attempts under way by key: checks that are being worked out and have not been answered yet.
+class UnderWay {
+ public:
+  void begin(const std::string& key) { ++counts_[key]; }
+  void end(const std::string& key);
+  int underWay(const std::string& key) const;
+
+ private:
+  std::map<std::string, int> counts_;
+};
+
 // At most so many attempts under one key in any window of so many seconds of the game's clock.
-class AttemptLimit {
+class AttemptLimit : public UnderWay {
  public:
   AttemptLimit(int most, double windowSeconds) : most_(most), window_(windowSeconds) {}
 
@@ -17,11 +30,8 @@ class AttemptLimit {
   void count(const std::string& key, double now);
   // Nothing counted and nothing under way: the key is not being guessed at.
   bool isClear(const std::string& key, double now) {
-    return allows(key, now) && !times_.contains(key) && !underWay_.contains(key);
+    return allows(key, now) && !times_.contains(key) && underWay(key) == 0;
   }
-
-  void begin(const std::string& key) { ++underWay_[key]; }
-  void end(const std::string& key);
 
  private:
   void forgetBefore(double time);
@@ -29,23 +39,77 @@ class AttemptLimit {
   int most_;
   double window_;
   std::map<std::string, std::deque<double>> times_;
-  std::map<std::string, int> underWay_;
+};
+
+// Guesses at the passwords of accounts. A password from a device that has logged in to the account before is the
+// owner's side and is checked at once. Anyone else is a stranger: after a few wrong answers from strangers each one
+// makes the next stranger wait twice as long, up to kLongestWait, and only one stranger's check of an account is under
+// way at a time, so that all guessers together get a few tries a minute and the owner is neither refused nor queued.
+class PasswordGuard : public UnderWay {
+ public:
+  static constexpr int kFreeWrongAnswers = 3;
+  static constexpr double kFirstWait = 1;     // Seconds.
+  static constexpr double kLongestWait = 20;  // Seconds: three tries a minute.
+  static constexpr double kForgetAfter = 15 * 60;
+  static constexpr std::size_t kDevicesPerAccount = 8;
+  // A known device that answers wrong so often in a row is known no longer.
+  static constexpr int kWrongBeforeDistrust = 5;
+
+  bool knows(const std::string& account, const std::string& device) const;
+  // Whether a stranger's password may be checked now.
+  bool mayCheck(const std::string& account, double now) const;
+  // No stranger has answered wrong of late, and none is being checked.
+  bool isClear(const std::string& account, double now) const;
+
+  void wrong(const std::string& account, const std::string& device, double now);
+  void right(const std::string& account, const std::string& device, double now);
+
+ private:
+  struct Device {
+    std::string id;
+    double lastUsed = 0;
+    int wrongInARow = 0;
+  };
+  struct Account {
+    int wrong = 0;  // Of strangers, since the last quiet spell of kForgetAfter.
+    double lastWrong = 0;
+    double nextCheck = 0;
+    std::vector<Device> devices;
+  };
+
+  const Device* deviceOf(const std::string& account, const std::string& device) const;
+  void sweep(double now);
+
+  std::map<std::string, Account> accounts_;
 };
 
 // What one connection has tried, which a new login on it does not wipe.
 struct ConnectionTries {
   int wrongSecrets = 0;
   int quickAccounts = 0;
+  int registrations = 0;
+};
+
+// A password that was reset by the answer to the security question. The shared reset password stands for the account's
+// password only as the old one of the change that follows, within kResetLasts, once, and from the connection that
+// answered while that one lasts.
+struct PendingReset {
+  static constexpr double kResetLasts = 10 * 60;
+
+  double until = 0;
+  std::weak_ptr<ConnectionTries> asker;
 };
 
 // What all connections together may try.
 struct Limits {
   static constexpr int kWrongSecretsPerConnection = 5;
   static constexpr int kQuickAccountsPerConnection = 3;
+  static constexpr int kRegistrationsPerConnection = 3;
 
-  AttemptLimit wrongPasswords{10, 15 * 60};  // By account.
-  AttemptLimit wrongAnswers{5, 60 * 60};     // To the security question, by account.
-  AttemptLimit quickAccounts{20, 60 * 60};   // Of all connections together, under one key.
+  PasswordGuard passwords;                     // By account.
+  AttemptLimit wrongAnswers{5, 60 * 60};       // To the security question, by account.
+  AttemptLimit newAccounts{200, 60 * 60};      // Quick and registered, of all connections together, under one key.
+  std::map<std::string, PendingReset> resets;  // By account.
 };
 
 }  // namespace stockade::server

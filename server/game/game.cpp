@@ -78,7 +78,7 @@ SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
   try {
     Exchange exchange(world_, login, gameClock().wallSeconds());
     SecretWork work = server::secretWorkOf(exchange, request);  // Only reads, and is rolled back.
-    if (AttemptLimit* limit = limitOf(work)) limit->begin(work.account);
+    if (UnderWay* limit = limitOf(work)) limit->begin(work.account);
     return work;
   } catch (const std::exception& error) {
     cclog("server: cannot tell what request {:#06x} will hash: {}", static_cast<int>(request.id), error.what());
@@ -87,13 +87,13 @@ SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
 }
 
 void Game::endWork(const SecretWork& work) {
-  if (AttemptLimit* limit = limitOf(work)) limit->end(work.account);
+  if (UnderWay* limit = limitOf(work)) limit->end(work.account);
 }
 
-AttemptLimit* Game::limitOf(const SecretWork& work) {
+UnderWay* Game::limitOf(const SecretWork& work) {
   switch (work.guess) {
     case SecretWork::Guess::kPassword:
-      return &world_.limits.wrongPasswords;
+      return &world_.limits.passwords;
     case SecretWork::Guess::kAnswer:
       return &world_.limits.wrongAnswers;
     case SecretWork::Guess::kNone:

@@ -46,7 +46,7 @@ class Game {
 
  private:
   Outcome attempt(Login& login, const Route& route, const Packet& request, double now);
-  AttemptLimit* limitOf(const SecretWork& work);
+  UnderWay* limitOf(const SecretWork& work);
   // Runs the features' work for a player who comes or goes.
   void announce(const Login& login, bool online);
 

@@ -1,7 +1,5 @@
 #include "server/http/services.h"
 
-#include <httplib.h>
-
 #include <atomic>
 #include <filesystem>
 #include <limits>
@@ -17,6 +15,7 @@
 #include "platform/services/news_address.h"
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
+#include "server/http/guarded_server.h"
 
 namespace stockade::server {
 namespace {
@@ -94,7 +93,11 @@ const char* dailyRewardList() { return "1,1,2|2,2,2|3,109,1,87,1|4,90,1|5,7,2|6,
 
 class HttpServices::Site {
  public:
-  Site(const ServerOptions& options, int gamePort) : home_(options.home), shared_(options.shared), gamePort_(gamePort) {
+  Site(const ServerOptions& options, int gamePort)
+      : home_(options.home),
+        shared_(options.shared),
+        gamePort_(gamePort),
+        http_(options.httpRequestWithin, options.httpAnswerWithin) {
     addVersionService();
     addFiles();
     addVoiceFiles();
@@ -256,7 +259,7 @@ class HttpServices::Site {
   std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>> rigged_;  // Status and body, by path.
 
-  httplib::Server http_;
+  GuardedServer http_;
   std::atomic<bool> hasEnded_ = false;
   std::thread thread_;
 };

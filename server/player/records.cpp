@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ranges>
 
+#include <fmt/format.h>
+
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/heroes_wishes.h"
@@ -78,6 +80,11 @@ void fillCamps(const Player& player, std::vector<objData>& buildings) {
   }
 }
 
+std::optional<std::string> unitFlaw(int type, int level) {
+  if (global::armyConfig(type, level)) return std::nullopt;
+  return fmt::format("unit type {} has no level {}", type, level);
+}
+
 }  // namespace
 
 RoleInfo roleOf(const Player& player) {
@@ -115,6 +122,36 @@ int powerOf(const Player& player) {
     if (countsInBattle(building.row().type)) hitPoints += config::army_config().at(building.row().army_id).hp;
   }
   return hitPoints / kHitPointsPerPower;
+}
+
+std::optional<std::string> flawOf(const Player& player) {
+  if (std::ranges::find(player.heroes, HERO_SELF, &Hero::belonging) == player.heroes.end()) {
+    return "it has no hero of its own";
+  }
+  for (const Hero& hero : player.heroes) {
+    if (!config::hero_config().contains(hero.rowId)) return fmt::format("hero row {} is unknown", hero.rowId);
+    if (hero.haloId != 0 && !config::halo_config().contains(hero.haloId)) {
+      return fmt::format("halo row {} is unknown", hero.haloId);
+    }
+  }
+  for (const Building& building : player.buildings) {
+    if (!config::buildings().contains(building.rowId)) {
+      return fmt::format("building {} stands on the unknown row {}", building.id, building.rowId);
+    }
+    for (const UnitEntry& entry : building.queue) {
+      if (auto flaw = unitFlaw(entry.unit_type, valueOr(player.unitLevels, entry.unit_type, 1))) return flaw;
+    }
+  }
+  for (const auto& [type, count] : player.troops) {
+    if (auto flaw = unitFlaw(type, valueOr(player.unitLevels, type, 1))) return flaw;
+  }
+  for (const auto& [type, level] : player.unitLevels) {
+    if (auto flaw = unitFlaw(type, level)) return flaw;
+  }
+  if (!config::vip_fun_config().contains(player.vipLevel)) {
+    return fmt::format("privilege level {} is unknown", player.vipLevel);
+  }
+  return std::nullopt;
 }
 
 }  // namespace stockade::server

@@ -73,6 +73,13 @@ void ArenaStore::swapPlaces(int playerA, int playerB) {
   database_.run("UPDATE arena_ladder SET rank = ? WHERE player = ?", *rankB, playerA);
 }
 
+bool ArenaStore::leaveLast(int playerId) {
+  const int last = length();
+  if (last == 0 || playerAt(last) != playerId) return false;
+  database_.run("DELETE FROM arena_ladder WHERE rank = ?", last);
+  return true;
+}
+
 ArenaLine ArenaStore::open(ArenaLine line) {
   database_.run(
       "INSERT INTO arena_log (time, challenger, challenger_name, defender, defender_name, won, challenger_rose,"

@@ -40,6 +40,8 @@ class ArenaStore {
   // At the bottom. Returns the new rank.
   int join(int playerId);
   void swapPlaces(int playerA, int playerB);
+  // Only from the last place, so that the places still run without gaps. False when the player does not hold it.
+  bool leaveLast(int playerId);
 
   // Gives the line its index.
   ArenaLine open(ArenaLine line);

@@ -71,4 +71,8 @@ std::vector<Packet> chatHistory(Database& database, ChatScope scope) {
   return packets;
 }
 
+void forgetChat(Database& database, ChatScope scope) {
+  database.run("DELETE FROM chat_history WHERE channel = ? AND scope = ?", scope.channel, scope.scope);
+}
+
 }  // namespace stockade::server

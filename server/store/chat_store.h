@@ -24,5 +24,7 @@ void createChatTables(Database& database);
 void keepChat(Database& database, ChatScope scope, const Packet& packet);
 // Oldest first.
 std::vector<Packet> chatHistory(Database& database, ChatScope scope);
+// All of a scope, as when its clan ends.
+void forgetChat(Database& database, ChatScope scope);
 
 }  // namespace stockade::server

@@ -1,5 +1,8 @@
 #include "server/store/clan_store.h"
 
+#include "protocol/chat/chat_packets.h"
+#include "server/store/chat_store.h"
+#include "server/store/donation_store.h"
 #include "server/world/residents.h"
 
 namespace stockade::server {
@@ -14,7 +17,11 @@ constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS clan_invitations (player INTEGER, clan INTEGER, plea INTEGER,
     PRIMARY KEY (player, clan, plea));
   CREATE TABLE IF NOT EXISTS clan_news (player INTEGER, id INTEGER, body BLOB);
+  CREATE TABLE IF NOT EXISTS clan_ids (last INTEGER);
 )";
+
+// Columns that the news gained after the first stores were made; older news stands for a notice of no clan.
+constexpr const char* kNewsAbout[] = {"kind", "clan", "sender"};
 
 constexpr const char* kClanColumns = "SELECT id, name, leader, icon, description, join_type, join_cup FROM clans";
 
@@ -36,6 +43,11 @@ std::vector<ClanRecord> allClans(Rows rows) {
 
 void ClanStore::createTables(Database& database) {
   database.runScript(kSchema);
+  for (const char* column : kNewsAbout) {
+    if (!database.query("SELECT 1 FROM pragma_table_info('clan_news') WHERE name = ?", column).next()) {
+      database.runScript((std::string("ALTER TABLE clan_news ADD COLUMN ") + column + " INTEGER DEFAULT 0").c_str());
+    }
+  }
   // A clan that has been settled once keeps whatever became of it.
   for (const MadeUpClan& clan : madeUpClans()) {
     if (database.query("SELECT 1 FROM clans WHERE id = ?", clan.id).next()) continue;
@@ -67,8 +79,14 @@ std::vector<ClanRecord> ClanStore::search(std::string_view text, int most) {
       (std::string(kClanColumns) + " WHERE instr(lower(name), lower(?)) > 0 ORDER BY id LIMIT ?").c_str(), text, most));
 }
 
+// An ended clan's id is never given again, so that nothing kept under it can reach a clan of other players. Stores
+// made before the ids were counted start above the highest clan that is left.
 int ClanStore::add(ClanRecord clan) {
-  clan.id = integers(database_.query("SELECT coalesce(max(id), 0) + 1 FROM clans")).front();
+  clan.id = integers(database_.query("SELECT max(coalesce((SELECT max(last) FROM clan_ids), 0),"
+                                     " coalesce((SELECT max(id) FROM clans), 0)) + 1"))
+                .front();
+  database_.run("DELETE FROM clan_ids");
+  database_.run("INSERT INTO clan_ids VALUES (?)", clan.id);
   save(clan);
   return clan.id;
 }
@@ -82,6 +100,9 @@ void ClanStore::erase(int clanId) {
   database_.run("DELETE FROM clans WHERE id = ?", clanId);
   database_.run("DELETE FROM clan_members WHERE clan = ?", clanId);
   database_.run("DELETE FROM clan_invitations WHERE clan = ?", clanId);
+  database_.run("DELETE FROM clan_news WHERE clan = ?", clanId);
+  DonationStore(database_).forgetClan(clanId);
+  forgetChat(database_, {CLAN_CHAT, clanId});
 }
 
 std::vector<int> ClanStore::members(int clanId) {
@@ -125,8 +146,18 @@ bool ClanStore::hasPleaded(int playerId, int clanId) {
       .next();
 }
 
-void ClanStore::hold(int playerId, const Packet& packet) {
-  database_.run("INSERT INTO clan_news VALUES (?, ?, ?)", playerId, static_cast<int>(packet.id), packet.body);
+void ClanStore::hold(int playerId, const Packet& packet, HeldNews about) {
+  if (about.kind != HeldNews::kNotice) {
+    database_.run("DELETE FROM clan_news WHERE player = ? AND kind = ? AND clan = ? AND sender = ?", playerId,
+                  static_cast<int>(about.kind), about.clanId, about.senderId);
+  }
+  database_.run("INSERT INTO clan_news (player, id, body, kind, clan, sender) VALUES (?, ?, ?, ?, ?, ?)", playerId,
+                static_cast<int>(packet.id), packet.body, static_cast<int>(about.kind), about.clanId, about.senderId);
+  if (about.kind == HeldNews::kNotice) return;
+  database_.run(
+      "DELETE FROM clan_news WHERE rowid IN (SELECT rowid FROM clan_news WHERE player = ? AND kind != ?"
+      " ORDER BY rowid DESC LIMIT -1 OFFSET ?)",
+      playerId, static_cast<int>(HeldNews::kNotice), kMostWaitingAsks);
 }
 
 std::vector<Packet> ClanStore::takeHeld(int playerId) {

@@ -13,6 +13,17 @@
 namespace stockade::server {
 
 inline constexpr int kClanCapacity = 20;
+// The pleas and invitations that wait for one player, newest kept.
+inline constexpr int kMostWaitingAsks = 50;
+
+// What a packet kept for a player who is away stands for. A plea or an invitation that is sent again takes the place of
+// the one that waits from the same sender in the same clan, and all of a clan's go when it ends.
+struct HeldNews {
+  enum Kind { kNotice = 0, kInvitation = 1, kPlea = 2 };
+  Kind kind = kNotice;
+  int clanId = 0;
+  int senderId = 0;
+};
 
 struct ClanRecord {
   int id = 0;
@@ -38,10 +49,10 @@ class ClanStore {
   std::vector<ClanRecord> clans();
   // Those whose name holds the text, regardless of the case of its Latin letters, by id.
   std::vector<ClanRecord> search(std::string_view text, int most);
-  // Gives it the next free id, which it returns.
+  // Gives it an id that no clan has had before, which it returns.
   int add(ClanRecord clan);
   void save(const ClanRecord& clan);
-  // With its members, invitations and pleas.
+  // With its members, invitations, pleas, calls for troops, chat and the news kept about it.
   void erase(int clanId);
 
   // In the order in which they joined.
@@ -60,7 +71,7 @@ class ClanStore {
   bool hasPleaded(int playerId, int clanId);
 
   // Packets for a player who was not online, handed over on the next entry, oldest first.
-  void hold(int playerId, const Packet& packet);
+  void hold(int playerId, const Packet& packet, HeldNews about);
   std::vector<Packet> takeHeld(int playerId);
 
  private:

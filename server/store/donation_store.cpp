@@ -71,6 +71,12 @@ void DonationStore::forget(int playerId) {
   }
 }
 
+void DonationStore::forgetClan(int clanId) {
+  database_.run("DELETE FROM troop_gifts WHERE request_id IN (SELECT request_id FROM troop_calls WHERE clan_id = ?)",
+                clanId);
+  database_.run("DELETE FROM troop_calls WHERE clan_id = ?", clanId);
+}
+
 int DonationStore::gifts(int requestId, int donorId) {
   return firstInteger(
              database_.query("SELECT count FROM troop_gifts WHERE request_id = ? AND donor_id = ?", requestId, donorId))

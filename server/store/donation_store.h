@@ -47,6 +47,8 @@ class DonationStore {
   void close(int requestId);
   // The player's calls go when the player leaves the clan.
   void forget(int playerId);
+  // And all of a clan's when it ends.
+  void forgetClan(int clanId);
 
   int gifts(int requestId, int donorId);
   void addGift(int requestId, int donorId);

@@ -5,6 +5,7 @@ namespace {
 
 constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS friendships (player INTEGER, friend INTEGER, since INTEGER, PRIMARY KEY (player, friend));
+  CREATE TABLE IF NOT EXISTS befriended (player INTEGER, friend INTEGER, PRIMARY KEY (player, friend));
   CREATE TABLE IF NOT EXISTS invitations (invitee INTEGER PRIMARY KEY, inviter INTEGER, time INTEGER);
   CREATE TABLE IF NOT EXISTS invitation_claims (
     player INTEGER, kind INTEGER, key INTEGER, count INTEGER, PRIMARY KEY (player, kind, key));
@@ -13,7 +14,11 @@ constexpr const char* kSchema = R"(
 
 }  // namespace
 
-void FriendStore::createTables(Database& database) { database.runScript(kSchema); }
+void FriendStore::createTables(Database& database) {
+  database.runScript(kSchema);
+  // Stores from before the friendships were remembered know of those that stand.
+  database.run("INSERT OR IGNORE INTO befriended SELECT player, friend FROM friendships");
+}
 
 std::vector<int> FriendStore::friendsOf(int playerId) {
   return integers(database_.query("SELECT friend FROM friendships WHERE player = ? ORDER BY since, friend", playerId));
@@ -30,8 +35,12 @@ bool FriendStore::isFriend(int playerId, int friendId) {
   return database_.query("SELECT 1 FROM friendships WHERE player = ? AND friend = ?", playerId, friendId).next();
 }
 
-void FriendStore::befriend(int playerId, int friendId, int time) {
+bool FriendStore::befriend(int playerId, int friendId, int time) {
   database_.run("INSERT OR IGNORE INTO friendships VALUES (?, ?, ?)", playerId, friendId, time);
+  const bool first =
+      !database_.query("SELECT 1 FROM befriended WHERE player = ? AND friend = ?", playerId, friendId).next();
+  database_.run("INSERT OR IGNORE INTO befriended VALUES (?, ?)", playerId, friendId);
+  return first;
 }
 
 void FriendStore::unfriend(int playerId, int friendId) {

@@ -30,7 +30,9 @@ class FriendStore {
   // Those who have added the player, whom the player has not added back.
   std::vector<int> admirersOf(int playerId);
   bool isFriend(int playerId, int friendId);
-  void befriend(int playerId, int friendId, int time);
+  // Returns whether the player befriends that one for the first time: adding a friend again after removing him is no
+  // new friendship to count or to tell of.
+  bool befriend(int playerId, int friendId, int time);
   void unfriend(int playerId, int friendId);
 
   std::optional<int> inviterOf(int playerId);

@@ -2,6 +2,7 @@
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
+#include "server/player/records.h"
 #include "server/store/activity_store.h"
 #include "server/store/arena_store.h"
 #include "server/store/chat_store.h"
@@ -42,6 +43,15 @@ std::optional<Record> firstRecord(Rows rows) {
 
 int code(LogKind kind) { return static_cast<int>(kind); }
 
+// A record that parses may still lack what the rules take for granted of every player, and that would then fail in
+// the requests of others, such as a ranking that names it: it is refused as one that cannot be parsed is.
+Player readPlayer(int id, const std::string& state) {
+  Player player = playerFromJson(state);
+  if (player.id != id) fail("it is the record of player {}", player.id);
+  if (const std::optional<std::string> flaw = flawOf(player)) fail("{}", *flaw);
+  return player;
+}
+
 }  // namespace
 
 Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(home / "server.db", waitsForDisk) {
@@ -72,7 +82,7 @@ void Store::checkIntegrity(const std::filesystem::path& file) {
 void Store::findDamagedPlayers() {
   for (Rows rows = database_.query("SELECT id, state FROM players"); rows.next();) {
     try {
-      playerFromJson(rows.text(1));
+      readPlayer(rows.integer(0), rows.text(1));
     } catch (const std::exception& error) {
       noteDamaged(rows.integer(0), error.what());
     }
@@ -104,7 +114,7 @@ std::optional<Player> Store::player(int id) {
   Rows rows = database_.query("SELECT state FROM players WHERE id = ?", id);
   if (!rows.next()) return std::nullopt;
   try {
-    return playerFromJson(rows.text(0));
+    return readPlayer(id, rows.text(0));
   } catch (const std::exception& error) {
     noteDamaged(id, error.what());
     return std::nullopt;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <iterator>
+#include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "config/edition.h"
@@ -212,7 +215,10 @@ int robotId(int townHallLevel, int index) { return kFirstRobotId + (townHallLeve
 
 namespace {
 
-// What a robot's id draws before its village is laid out, in the order drawn. `random` goes on to the rest.
+constexpr int kRobots = kTopHallLevel * kRobotsPerLevel;
+
+// What a robot's id draws before its village is laid out, in the order drawn. `random` goes on to the rest. The name
+// is the one drawn, which another robot may have drawn too.
 RobotNameplate drawNameplate(int id, Random& random) {
   const int hallLevel = (id - kFirstRobotId) / kRobotsPerLevel + 1;
   const int lowestLevel = global::town_level_limit_hero(hallLevel - 1).value_or(1) * 2 / 3 + 1;
@@ -231,6 +237,50 @@ RobotNameplate drawNameplate(int id, Random& random) {
   return plate;
 }
 
+// By robot, from the first id: no two go by one name, so that a name that shows in two lists is one player. Of those
+// that drew one name the strongest keeps it, as the strong are the most often seen; each other takes more given names,
+// the first from its own place on that is nobody's.
+std::vector<std::string> makeUpRobotNames() {
+  std::vector<std::string> names(kRobots);
+  std::set<std::string> taken;
+  std::vector<int> later;
+  for (int ordinal = kRobots - 1; ordinal >= 0; --ordinal) {
+    Random random(kFirstRobotId + ordinal);
+    names[ordinal] = drawNameplate(kFirstRobotId + ordinal, random).name;
+    if (!taken.insert(names[ordinal]).second) later.push_back(ordinal);
+  }
+  std::vector<std::string> parts = config::name_config().firstNameForMan;
+  std::ranges::copy(config::name_config().firstNameForWoman, std::back_inserter(parts));
+  const std::string between = config::edition() == config::Edition::Regional ? " " : "";
+  const auto part = [&parts](std::size_t at) -> const std::string& { return parts[at % parts.size()]; };
+  for (const int ordinal : later) {
+    const std::string drawn = names[ordinal];
+    const auto tryName = [&](std::string name) {
+      if (!taken.insert(name).second) return false;
+      names[ordinal] = std::move(name);
+      return true;
+    };
+    bool named = false;
+    for (std::size_t third = 0; third < parts.size() && !named; ++third) {
+      named = tryName(drawn + between + part(ordinal + third));
+    }
+    for (std::size_t third = 0; third < parts.size() * parts.size() && !named; ++third) {
+      named = tryName(drawn + between + part(ordinal + third / parts.size()) + between + part(ordinal + third));
+    }
+  }
+  return names;
+}
+
+// Made up once for each edition, when it is first asked for.
+const std::string& robotName(int id) {
+  static std::mutex guard;
+  static std::map<config::Edition, std::vector<std::string>> names;
+  const std::scoped_lock lock(guard);
+  const auto [edition, isNew] = names.try_emplace(config::edition());
+  if (isNew) edition->second = makeUpRobotNames();
+  return edition->second.at(id - kFirstRobotId);
+}
+
 Player madeUpRobot(int id) {
   Random random(id);
   const RobotNameplate plate = drawNameplate(id, random);
@@ -238,7 +288,7 @@ Player madeUpRobot(int id) {
   robot.id = id;
   robot.cups += plate.extraCups;
   robot.profile.photoName = plate.photoName;
-  robot.profile.name = plate.name;
+  robot.profile.name = robotName(id);
   fillStores(robot, 0.3 + 0.5 * random.real());
   growObstacles(robot, 6, 16, random);
   return robot;
@@ -264,7 +314,9 @@ std::optional<Player> robotWithId(int id) {
 std::optional<RobotNameplate> robotNameplate(int id) {
   if (!isRobot(id)) return std::nullopt;
   Random random(id);
-  return drawNameplate(id, random);
+  RobotNameplate plate = drawNameplate(id, random);
+  plate.name = robotName(id);
+  return plate;
 }
 
 Stage freshStage(int stageId) {

@@ -23,11 +23,12 @@ constexpr std::array kTroopMix{ARMY_GIANT,     ARMY_BARBARIAN, ARMY_ARCHER,    A
 
 class RaidMaker {
  public:
-  explicit RaidMaker(const RaidRecipe& recipe) : recipe_(recipe), random_(recipe.seed) {}
+  RaidMaker(const RaidRecipe& recipe, battleData battle) : recipe_(recipe), random_(recipe.seed) {
+    raid_.battle = std::move(battle);
+  }
 
   SampleRaid make() && {
     raid_.battle.battleMode = BATTLE_MODE_PVP;
-    raid_.battle.buildingsData = battleRecordsOf(layOutVillage(recipe_.townHallLevel, recipe_.seed));
     Point spot;
     for (int sent = 0, next = 0; sent < recipe_.troops; ++next) {
       const UnitType type = kTroopMix[next % kTroopMix.size()];
@@ -115,6 +116,18 @@ class RaidMaker {
   int frame_ = 0;
 };
 
+// Keeps the last of what the raid reports: a building's fall that ends it comes with one more interim report.
+class Reports final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { fought_.summary = summary; }
+  void sendCheck(std::vector<replayAction> log) override { fought_.log = std::move(log); }
+
+  FoughtRaid take() && { return std::move(fought_); }
+
+ private:
+  FoughtRaid fought_;
+};
+
 }  // namespace
 
 std::vector<ObjDataPtr> battleRecordsOf(const std::vector<PlacedBuilding>& village) {
@@ -141,6 +154,27 @@ std::vector<ObjDataPtr> battleRecordsOf(const std::vector<PlacedBuilding>& villa
   return records;
 }
 
-SampleRaid makeSampleRaid(const RaidRecipe& recipe) { return RaidMaker(recipe).make(); }
+SampleRaid makeSampleRaid(const RaidRecipe& recipe) {
+  battleData battle;
+  battle.buildingsData = battleRecordsOf(layOutVillage(recipe.townHallLevel, recipe.seed));
+  return makeSampleRaid(recipe, std::move(battle));
+}
+
+SampleRaid makeSampleRaid(const RaidRecipe& recipe, battleData battle) {
+  return RaidMaker(recipe, std::move(battle)).make();
+}
+
+FoughtRaid fightSampleRaid(const SampleRaid& raid) {
+  // A replay makes its drops at logic ticks counted from its own first one, which falls on its third frame; drops on
+  // the frames of that rhythm, from the third on, come down at the same moments in the raid and in its replay.
+  constexpr int kRhythm = 10;  // Frames, four logic ticks.
+  constexpr int kFirstFrame = 3;
+  std::vector<RaidDrop> drops = raid.drops;
+  const int first = std::ranges::min(drops, {}, &RaidDrop::frame).frame;
+  for (RaidDrop& drop : drops) drop.frame = (drop.frame - first) / kRhythm * kRhythm + kFirstFrame;
+  Reports reports;
+  HeadlessRaid(raid.battle, std::move(drops), &reports).run();
+  return std::move(reports).take();
+}
 
 }  // namespace stockade::server

@@ -21,6 +21,12 @@ struct SampleRaid {
   std::vector<RaidDrop> drops;
 };
 
+// What the client would tell of a raid fought to its end: the result, and the log that its replay plays.
+struct FoughtRaid {
+  BattleSummary summary;
+  std::vector<replayAction> log;
+};
+
 // The village as a raid finds it: half-full stores, of which a fifth can be robbed. Ids count from 1 in the order
 // given.
 std::vector<ObjDataPtr> battleRecordsOf(const std::vector<PlacedBuilding>& village);
@@ -28,5 +34,11 @@ std::vector<ObjDataPtr> battleRecordsOf(const std::vector<PlacedBuilding>& villa
 // The troops come in squads from the map's edge, at the pace of a player who holds a finger down, then picks the next
 // spot.
 SampleRaid makeSampleRaid(const RaidRecipe& recipe);
+// The same against a battle whose village and defence are already laid out; the recipe's town hall sets what the army
+// has unlocked and how far it is researched.
+SampleRaid makeSampleRaid(const RaidRecipe& recipe, battleData battle);
+
+// By the simulation that the client fights with, so that the replay of the log plays the same battle.
+FoughtRaid fightSampleRaid(const SampleRaid& raid);
 
 }  // namespace stockade::server

@@ -32,5 +32,22 @@ TEST(ShownNames, RefuseWhatShowsNothingOrTurnsTheTextAround) {
   for (const auto& [name, isShowable] : kCases) EXPECT_EQ(isShowableName(name), isShowable) << name;
 }
 
+// Vietnamese written with its marks apart puts two on a vowel; a name may not stack more.
+TEST(ShownNames, AllowTwoMarksOnALetterAndNoMore) {
+  const struct {
+    std::string_view name;
+    bool isShowable;
+  } kCases[] = {
+      {"Nguye\u0302\u0303n Thi\u0323 A\u0301nh", true},            // Hat and tone, a dot, an acute.
+      {"Tra\u0306\u0300n Quo\u031B\u0301c Vu\u031B\u0323", true},  // Breve, horn and their tones.
+      {"Nguy\u00EA\u0303n", true},                                 // The hat made one with its letter, the tone apart.
+      {"e\u0323\u0302\u0301", false},                              // Three on one letter.
+      {"An\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301", false},
+      {"A\u0301\u0301n\u0301\u0301", true},  // Two on each of two letters.
+      {"A\u20D7\u20D7\u0301", false},        // Marks of any of their blocks count together.
+  };
+  for (const auto& [name, isShowable] : kCases) EXPECT_EQ(isShowableName(name), isShowable) << name;
+}
+
 }  // namespace
 }  // namespace stockade

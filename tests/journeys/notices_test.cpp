@@ -146,15 +146,14 @@ TEST_P(Notices, TheTickerCarriesTheWorldsChatToTheChatScreen) {
 
 class LoginNews : public testing::TestWithParam<bool> {};
 
-// The news greets the player over the first-login scene, and a touch beside it puts it away.
-TEST_P(LoginNews, TheNewsGreetsEachStartAndATouchBesideItClosesIt) {
+// Off screen the desktop names no browser: no news greets the start, as it could only say that it cannot open, and the
+// login goes on as ever.
+TEST_P(LoginNews, WithoutABrowserNothingGreetsTheStart) {
   Journey greeted({.preset = Preset::kLate, .regional = GetParam(), .keepsNews = true});
-  greeted.waitFor(text("webview_version_support_tips"));
-  ASSERT_TRUE(ui_news_t::g_layer);
-  greeted.keepShot("notices_login_news");
-  greeted.tap(Point{6, 6});
-  greeted.frames(2);
+  greeted.frames(30);
   EXPECT_FALSE(ui_news_t::g_layer);
+  EXPECT_FALSE(greeted.shows(text("webview_version_support_tips")));
+  greeted.keepShot("notices_login_without_news");
   greeted.login();
 }
 

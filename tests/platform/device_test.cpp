@@ -42,7 +42,8 @@ TEST(Bridge, GivesTheDevicesFacts) {
   EXPECT_FALSE(util::access(platform.home / "missing"));
 }
 
-// The news opens with the desktop's browser, and says so only where the desktop names an application for the address.
+// The news opens with the desktop's browser, and says so only where the desktop names an application for the address;
+// whether it names one is asked without starting it.
 TEST(Desktop, OpensAnAddressOnlyWithAnApplicationForItsScheme) {
   TestPlatform platform;
   const std::filesystem::path data = platform.home / "share";
@@ -62,6 +63,9 @@ TEST(Desktop, OpensAnAddressOnlyWithAnApplicationForItsScheme) {
     setenv(name, value.c_str(), 1);
   }
 
+  EXPECT_TRUE(desktopOpens("stockade-news://today"));
+  EXPECT_FALSE(desktopOpens("stockade-rumours://today"));
+  EXPECT_FALSE(desktopOpens("no scheme at all"));
   EXPECT_TRUE(openWithDesktop("stockade-news://today"));
   EXPECT_FALSE(openWithDesktop("stockade-rumours://today"));
 }

@@ -75,7 +75,8 @@ TEST_F(Arena, ANewcomerMeetsTheExaminerFirstAndThenStandsAtTheBottomOfTheLadder)
   EXPECT_EQ(arena::cannotChallengeList.back().rank, 5);
 }
 
-// A veteran has met the examiner long ago, and has won points to spend.
+// A veteran has met the examiner long ago, has won points to spend, and holds a place among the strongest: a made-up
+// player's, who has left the ladder for it.
 TEST_F(Arena, AVeteranStandsOnTheLadderWithPointsToSpend) {
   struct Screen : Listening<ArenaListener> {
     void startAssess() override { ++examiners; }
@@ -84,7 +85,9 @@ TEST_F(Arena, AVeteranStandsOnTheLadderWithPointsToSpend) {
   begin(Preset::kVeteran);
   send(packGetArenaBattleInfo());
   EXPECT_EQ(screen.examiners, 0);
-  EXPECT_EQ(ownPlace().rank, kMadeUpPlaces + 1);
+  EXPECT_LE(ownPlace().rank, kMadeUpPlaces / 10);
+  server->editWorld(
+      [](Exchange& exchange) { EXPECT_EQ(ArenaStore(exchange.store().database()).length(), kMadeUpPlaces); });
   const int points = arena::score;
   EXPECT_GE(points, 2 * config::arena_exch_config().at(1).cost);
   send(ArenaExchangeRequest{1});

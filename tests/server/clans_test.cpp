@@ -5,8 +5,11 @@
 #include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_packets.h"
+#include "server/game/exchange.h"
 #include "server/player/purse.h"
+#include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
 #include "server/world/residents.h"
 #include "session/chat/chat.h"
@@ -21,6 +24,7 @@ using global::g_mainPlayer;
 using testing::Contains;
 using testing::Each;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -71,6 +75,30 @@ class Clans : public ServedGame {
 
   ClanScreens screens;
 };
+
+// Every record of its kind that comes before the answer that `isLast` picks, which the client asked for last.
+template <PacketRecord Record>
+std::vector<Record> recordsUpTo(RawClient& client, const std::function<bool(const Record&)>& isLast) {
+  std::vector<Record> records;
+  for (std::optional<Record> record = client.await<Record>(); record && !isLast(*record);
+       record = client.await<Record>()) {
+    records.push_back(*record);
+  }
+  return records;
+}
+
+// The pleas or invitations that a player hears before the answer to a request sent now, such as those of an entry.
+std::vector<ClanInviteMessage> waitingAsks(RawClient& client, int kind) {
+  client.send(ClanInviteRequest{0});  // Answered with a refusal, after the entry.
+  std::vector<ClanInviteMessage> asks;
+  for (const ClanInviteReply& reply : recordsUpTo<ClanInviteReply>(
+           client, [](const ClanInviteReply& reply) { return reply.result != FLAG_INVITE_JOIN_CLAN_MSG; })) {
+    for (const ClanInviteMessage& message : reply.messages) {
+      if (message.kind == kind) asks.push_back(message);
+    }
+  }
+  return asks;
+}
 
 TEST_F(Clans, ANewServerHasClansToJoinAndToFind) {
   begin(Preset::kStarter, [](Player& ann) { ann.cups = 300; });
@@ -286,6 +314,89 @@ TEST_F(Clans, AnInvitationWaitsForOneWhoIsAwayAndLetsHimIn) {
   EXPECT_THAT(screens.joined, ElementsAre(catId));
   cat.send(ClanAgreeInviteRequest{FLAG_INVITE_JOIN_CLAN_AGREE_INVITE, clanId});
   EXPECT_EQ(cat.await<ClanAgreeInviteReply>()->result, FLAG_INVITE_JOIN_CLAN_NOT_EXIST);
+}
+
+// An ended clan's id is never given again, and what was said or kept in it goes with it.
+TEST_F(Clans, AnEndedClanTakesItsChatAndNewsAlongAndItsIdStaysItsOwn) {
+  begin(Preset::kLate);
+  const int catId = server->addAccount("cat", "secret", Preset::kLate, "Cat");
+  const ClanSettings plain{1, " ", CLAN_JOIN_ANYONE, 0};
+  Other dan = other("dan");
+  dan.client.send(CreateClanRequest{"Owls", plain});
+  const int owls = dan.client.await<CreateClanReply>().value().clanId;
+  dan.client.send(ChatRequest{CLAN_CHAT, "Meet behind the mill"});
+  dan.client.send(ClanInviteRequest{catId});
+  ASSERT_EQ(dan.client.await<ClanInviteReply>()->result, FLAG_INVITE_JOIN_CLAN_MSG);
+  dan.client.send(LeaveClanRequest{});
+  ASSERT_EQ(dan.client.await<LeaveClanReply>()->result, FLAG_LEAVE_CLAN_SUCC);
+
+  Other eve = other("eve");
+  eve.client.send(CreateClanRequest{"Larks", plain});
+  const int larks = eve.client.await<CreateClanReply>().value().clanId;
+  EXPECT_GT(larks, owls);
+
+  // Even where a store from before gave the id again, nothing of the old clan is left under it.
+  server->editWorld([owls](Exchange& world) {
+    EXPECT_THAT(chatHistory(world.store().database(), {CLAN_CHAT, owls}), IsEmpty());
+  });
+  RawClient again(server->port(), [this] { server->poll(); });
+  again.send(LoginRequest{"eve", "secret"});
+  again.send(EnterRequest{eve.id});
+  again.send(ChatRequest{GLOBAL_CHAT, "@@ping=1"});
+  const std::vector<ChatPush> heard =
+      recordsUpTo<ChatPush>(again, [](const ChatPush& push) { return push.content.starts_with("@#@pong"); });
+  EXPECT_THAT(heard, Each(Field(&ChatPush::channel, Not(CLAN_CHAT))));
+
+  RawClient cat(server->port(), [this] { server->poll(); });
+  cat.send(LoginRequest{"cat", "secret"});
+  cat.send(EnterRequest{catId});
+  EXPECT_THAT(waitingAsks(cat, FLAG_INVITE_JOIN_CLAN_INVITE), IsEmpty());
+}
+
+// A rogue client may ask again and again, and many players may ask one who is away: one of each asker waits, the newest
+// of them, up to a bound.
+TEST_F(Clans, PleasAndInvitationsForOneWhoIsAwayWaitOncePerAskerAndAreBounded) {
+  begin(Preset::kLate);
+  const int catId = server->addAccount("cat", "secret", Preset::kLate, "Cat");
+  int danId = 0;
+  int clanId = 0;
+  {
+    Other dan = other("dan");
+    danId = dan.id;
+    dan.client.send(CreateClanRequest{"Owls", {1, " ", CLAN_JOIN_INVITE, 0}});
+    clanId = dan.client.await<CreateClanReply>().value().clanId;
+    for (int again = 0; again < 300; ++again) dan.client.send(ClanInviteRequest{catId});
+    EXPECT_THAT(waitingAsks(dan.client, FLAG_INVITE_JOIN_CLAN_INVITE), IsEmpty());
+  }
+  {
+    Other bob = other("bob");
+    for (int again = 0; again < 300; ++again) {
+      bob.client.send(JoinClanRequest{clanId});
+      ASSERT_TRUE(bob.client.await<ClanChangesPush>());
+    }
+  }
+  std::vector<int> askers;
+  for (int asker = 0; asker < kMostWaitingAsks + 5; ++asker) {
+    Other other = this->other(fmt::format("asker{:02}", asker));
+    askers.push_back(other.id);
+    other.client.send(JoinClanRequest{clanId});
+    ASSERT_TRUE(other.client.await<ClanChangesPush>());
+  }
+
+  RawClient cat(server->port(), [this] { server->poll(); });
+  cat.send(LoginRequest{"cat", "secret"});
+  cat.send(EnterRequest{catId});
+  EXPECT_EQ(waitingAsks(cat, FLAG_INVITE_JOIN_CLAN_INVITE).size(), 1u);
+
+  RawClient dan(server->port(), [this] { server->poll(); });
+  dan.send(LoginRequest{"dan", "secret"});
+  dan.send(EnterRequest{danId});
+  std::vector<int> pleaders;
+  for (const ClanInviteMessage& plea : waitingAsks(dan, FLAG_INVITE_JOIN_CLAN_REQUIRE)) {
+    pleaders.push_back(plea.sender.playerId);
+  }
+  // Bob's plea is the oldest, and made way for the newest.
+  EXPECT_THAT(pleaders, ElementsAreArray(std::vector(askers.end() - kMostWaitingAsks, askers.end())));
 }
 
 TEST_F(Clans, AnswersWhatTheRulesForbidWithItsReason) {

@@ -6,6 +6,7 @@
 #include "foundation/time/clock.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "protocol/ranking/ranking_packets.h"
 #include "server/local_server.h"
 #include "server/store/database.h"
 #include "tests/server/raw_client.h"
@@ -26,6 +27,16 @@ class Damage : public testing::Test {
   }
   ServerOptions options() const { return ServerOptions::quick(home.path()); }
 
+  // Ann's login is answered with the damage, and ends.
+  void expectAnnRefused(LocalServer& server) {
+    RawClient ann(server.port(), [&] { server.poll(); });
+    ann.send(LoginRequest{"annabel", "secret"});
+    const std::optional<KickoutPush> kick = ann.await<KickoutPush>();
+    ASSERT_TRUE(kick);
+    EXPECT_EQ(kick->flag, FLAG_RECORD_DAMAGED);
+    EXPECT_TRUE(ann.isClosed());
+  }
+
   CapturedLog log;
   VirtualClock clock;
   TempFolder home;
@@ -37,13 +48,7 @@ TEST_F(Damage, ADamagedRecordIsToldAtStartAndAtLoginAndHarmsNoOtherPlayer) {
   std::optional<LocalServer> running(options());
   LocalServer& server = *running;
   EXPECT_THAT(log.text(), HasSubstr(fmt::format("the record of player {} cannot be read", annId)));
-
-  RawClient ann(server.port(), [&] { server.poll(); });
-  ann.send(LoginRequest{"annabel", "secret"});
-  const std::optional<KickoutPush> kick = ann.await<KickoutPush>();
-  ASSERT_TRUE(kick);
-  EXPECT_EQ(kick->flag, FLAG_RECORD_DAMAGED);
-  EXPECT_TRUE(ann.isClosed());
+  expectAnnRefused(server);
 
   // Bob's search passes Ann by, and her record stays as it was, for its keeper.
   RawClient bob(server.port(), [&] { server.poll(); });
@@ -58,6 +63,50 @@ TEST_F(Damage, ADamagedRecordIsToldAtStartAndAtLoginAndHarmsNoOtherPlayer) {
   Rows state = database.query("SELECT state FROM players WHERE id = ?", annId);
   ASSERT_TRUE(state.next());
   EXPECT_EQ(state.text(0), "{\"level\": \"high\"");
+}
+
+// Records that parse but lack what every request takes for granted, as a hand edit or an old bug leaves them.
+TEST_F(Damage, ARecordThatLacksWhatTheRulesNeedIsRefusedAsADamagedOne) {
+  const std::string untouched = [&] {
+    Database database(home / "server.db", false);
+    Rows rows = database.query("SELECT state FROM players WHERE id = ?", annId);
+    rows.next();
+    return rows.text(0);
+  }();
+  struct Flaw {
+    const char* edit;
+    const char* told;
+  };
+  for (const auto& [edit, told] : {
+           Flaw{"json_set(state, '$.heroes', json('[]'))", "no hero of its own"},
+           Flaw{"json_set(state, '$.heroes[0].rowId', 999999)", "hero row 999999"},
+           Flaw{"json_set(state, '$.buildings[0].rowId', 999999)", "unknown row 999999"},
+           Flaw{"json_set(state, '$.troops', json('[[999, 4]]'))", "unit type 999"},
+           Flaw{"json_set(state, '$.vipLevel', 77)", "privilege level 77"},
+           Flaw{"json_set(state, '$.id', 424242)", "record of player 424242"},
+       }) {
+    SCOPED_TRACE(edit);
+    const std::string update = fmt::format("UPDATE players SET state = {} WHERE id = ?", edit);
+    Database(home / "server.db", false).run(update.c_str(), annId);
+    {
+      LocalServer server(options());
+      EXPECT_THAT(log.text(), HasSubstr(fmt::format("the record of player {} cannot be read", annId)));
+      EXPECT_THAT(log.text(), HasSubstr(told));
+
+      // Everybody else plays on, and the rankings pass her by.
+      RawClient bob(server.port(), [&] { server.poll(); });
+      ASSERT_NE(bob.enter("bobby01"), 0);
+      bob.send(SwordRankRequest{});
+      const std::optional<SwordRankReply> ranking = bob.await<SwordRankReply>();
+      ASSERT_TRUE(ranking);
+      ASSERT_EQ(ranking->result, FLAG_GET_RANK_SUCC);
+      EXPECT_FALSE(std::ranges::any_of(ranking->rows, [&](const RankedPlayer& row) { return row.playerId == annId; }));
+
+      expectAnnRefused(server);
+    }
+    Database database(home / "server.db", false);
+    database.run("UPDATE players SET state = ? WHERE id = ?", untouched, annId);
+  }
 }
 
 TEST_F(Damage, ADatabaseThatFailsItsCheckStopsTheStartAndSaysWhy) {

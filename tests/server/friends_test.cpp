@@ -3,6 +3,7 @@
 
 #include "config/tables/social.h"
 #include "config/text.h"
+#include "protocol/account/login_packets.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/friends/friend_packets.h"
 #include "protocol/friends/help_packets.h"
@@ -117,6 +118,37 @@ TEST_F(Friends, EnteringNamesThePhotosOfFriendsAndClanMates) {
 }
 
 // The list holds fifty, whether friends come one by one or as all the admirers at once, the oldest first.
+// A rogue client adds and removes one friend again and again: it is one friend for the achievements, and the other
+// player hears of it once.
+TEST_F(Friends, AFriendAddedAgainAndAgainCountsOnceAndIsToldOnce) {
+  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->addAccount("ann", "secret", Preset::kStarter, "Ann");
+  const auto enter = [this](const std::string& account, int id) {
+    RawClient client(server->port(), [this] { server->poll(); });
+    client.send(LoginRequest{account, "secret"});
+    client.send(EnterRequest{id});
+    EXPECT_TRUE(client.await<EnterReply>());
+    return client;
+  };
+  RawClient bob = enter("bob", bobId);
+  RawClient ann = enter("ann", idOf("ann"));
+  for (int again = 0; again < 300; ++again) {
+    ann.send(AddFriendRequest{bobId});
+    ASSERT_EQ(ann.await<AddFriendReply>()->result, ADD_FRIEND_DONE);
+    ann.send(DelFriendRequest{bobId});
+    ASSERT_EQ(ann.await<DelFriendReply>()->result, DEL_FRIEND_DONE);
+  }
+  // Ann is no longer among his admirers, so the answer to his look is the first empty list.
+  bob.send(FriendInvitesRequest{});
+  int told = 0;
+  for (auto invites = bob.await<FriendInvitesReply>(); invites && !invites->messages.empty();
+       invites = bob.await<FriendInvitesReply>()) {
+    ++told;
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(server->player("ann").progress.achievements[ACHIEVEMENT_TYPE_ADDFRIEND][0], 1);
+}
+
 TEST_F(Friends, TakingInTheAdmirersStopsAtAFullList) {
   const int bob = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   const int cat = server->addAccount("cat", "secret", Preset::kStarter, "Cat");

@@ -3,14 +3,18 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <thread>
 
 #include "foundation/time/clock.h"
+#include "platform/services/version2.h"
+#include "platform/settings.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
 #include "tests/server/raw_client.h"
+#include "tests/server/raw_http.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
 
@@ -18,8 +22,6 @@ namespace stockade::server {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int kQuarterHour = 15 * 60;
 
 class Guarding : public testing::Test {
  protected:
@@ -181,34 +183,126 @@ TEST_F(Guarding, WhenAllPlacesAreTakenTheOldestLoginOutsideTheGameMakesWay) {
   EXPECT_TRUE(isServed(playing));
 }
 
-TEST_F(Guarding, WrongPasswordsAreLimitedByConnectionAndByAccountAndNothingIsHashedPastTheLimit) {
+TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtItsFifth) {
   start();
-  std::optional<RawClient> guesser = connect();
-  for (int guess = 0; guess < Limits::kWrongSecretsPerConnection; ++guess) {
-    EXPECT_EQ(logIn("guess" + std::to_string(guess), std::move(guesser)), FLAG_LOGIN_FAIL);
-    if (guess + 1 < Limits::kWrongSecretsPerConnection) guesser.emplace(connect());
+  // A stranger's guess on a connection of its own: answered wrong, told to wait, or let in.
+  const auto guess = [&](const std::string& password) {
+    const int result = logIn(password);
+    const std::vector<std::string> refusals = server->takeRefusals();
+    if (result == FLAG_LOGIN_SUCC) return std::string("in");
+    return refusals.size() == 1 && refusals[0].ends_with("must wait") ? std::string("wait") : std::string("wrong");
+  };
+  // Seconds that the clock moves before each guess: a few come free, and then each wrong answer doubles the wait.
+  const struct {
+    double after;
+    const char* outcome;
+  } kGuesses[] = {{0, "wrong"}, {0, "wrong"}, {0, "wrong"}, {0, "wrong"}, {0, "wait"},  {1, "wrong"}, {1, "wait"},
+                  {1, "wrong"}, {3, "wait"},  {1, "wrong"}, {8, "wrong"}, {15, "wait"}, {1, "wrong"}, {20, "wrong"}};
+  for (const auto& [after, outcome] : kGuesses) {
+    clock.advance(after);
+    EXPECT_EQ(guess("guess"), outcome) << "after " << after;
   }
-  // Above, each guess came on a new connection; on one connection the fifth ends it.
+  EXPECT_EQ(guess("secret"), "wait");  // A stranger who knows it waits like the rest.
+  clock.advance(PasswordGuard::kLongestWait);
+  EXPECT_EQ(guess("secret"), "in");
+
   std::optional<RawClient> one(connect());
   for (int guess = 0; guess < Limits::kWrongSecretsPerConnection; ++guess) {
-    one->send(LoginRequest{"annabel", "wrong"});
+    one->send(LoginRequest{.account = "annabel", .password = "wrong", .deviceId = "phone"});
     EXPECT_EQ(one->await<LoginReply>()->result, FLAG_LOGIN_FAIL);
   }
   EXPECT_TRUE(one->isClosed());
-  // Ten wrong in a quarter of an hour, and the account takes not even its own password.
-  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_FAIL);
-  clock.advance(kQuarterHour + 1);
-  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
-  EXPECT_THAT(server->takeRefusals(), testing::Contains(testing::HasSubstr("too many wrong passwords")));
+  server->takeRefusals();
 }
 
-TEST_F(Guarding, GuessesAtOnceCountBeforeTheyAreHashed) {
+// The owner's device, once it has logged in, is checked at once and first, however many strangers guess; none of
+// them is hashed but the one whose turn it is.
+TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
+  constexpr int kGuessers = 150;
   start();
-  std::vector<RawClient> guessers;
-  for (int guess = 0; guess < 14; ++guess) guessers.emplace_back(connect()).send(LoginRequest{"annabel", "wrong"});
-  for (RawClient& guesser : guessers) EXPECT_EQ(guesser.await<LoginReply>()->result, FLAG_LOGIN_FAIL);
-  const std::vector<std::string> refusals = server->takeRefusals();
-  EXPECT_EQ(std::ranges::count_if(refusals, [](const std::string& line) { return line.ends_with("or password"); }), 10);
+  const auto ownersLogin = [&] {
+    RawClient owner = connect();
+    owner.send(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "ann's phone"});
+    return owner.await<LoginReply>().value_or(LoginReply{-1}).result;
+  };
+  ASSERT_EQ(ownersLogin(), FLAG_LOGIN_SUCC);
+  // Each round checks one guess at least, until those that come free are spent and the wait begins.
+  long checked = 0;
+  for (int round = 0; round <= PasswordGuard::kFreeWrongAnswers + 1; ++round) {
+    std::vector<RawClient> guessers;
+    for (int guess = 0; guess < kGuessers; ++guess) {
+      guessers.emplace_back(connect()).send(
+          LoginRequest{.account = "annabel", .password = "wrong", .deviceId = std::to_string(guess)});
+    }
+    EXPECT_EQ(ownersLogin(), FLAG_LOGIN_SUCC) << round;
+    for (RawClient& guesser : guessers) EXPECT_EQ(guesser.await<LoginReply>()->result, FLAG_LOGIN_FAIL);
+    const std::vector<std::string> refusals = server->takeRefusals();
+    checked += std::ranges::count_if(refusals, [](const std::string& line) { return line.ends_with("or password"); });
+    EXPECT_EQ(refusals.size(), kGuessers);
+  }
+  EXPECT_EQ(checked, PasswordGuard::kFreeWrongAnswers + 1);
+}
+
+// The shared reset password stands for the account's own only in the change that follows the reset: soon, once, and
+// from the connection that answered while it lasts. Nobody logs in with it.
+TEST_F(Guarding, AResetPasswordOnlyFinishesItsOwnReset) {
+  start();
+  const std::string reset = loadSettings().RESET_PASSWORD;
+  RawClient owner = connect();
+  owner.send(SetAccInfoRequest{.account = "annabel", .password = "secret", .question = "Pet?", .answer = "Rex"});
+  ASSERT_EQ(owner.await<SetAccInfoReply>()->result, 0);
+  const auto change = [&](RawClient& client, const std::string& old, const std::string& fresh) {
+    client.send(ModifyPwdRequest{"annabel", old, fresh});
+    return client.await<ModifyPwdReply>()->result;
+  };
+  const auto resetOn = [&](RawClient& client) {
+    client.send(GetPwdRequest{"annabel", "Pet?", "Rex"});
+    return client.await<GetPwdReply>()->result;
+  };
+
+  ASSERT_EQ(resetOn(owner), 0);
+  EXPECT_EQ(logIn(reset), FLAG_LOGIN_FAIL);
+  RawClient stranger = connect();
+  EXPECT_NE(change(stranger, reset, "stolen"), 0);
+  EXPECT_EQ(change(owner, reset, "fresh1"), 0);
+  EXPECT_NE(change(owner, reset, "again1"), 0);
+  EXPECT_EQ(logIn("fresh1"), FLAG_LOGIN_SUCC);
+
+  ASSERT_EQ(resetOn(owner), 0);
+  clock.advance(PendingReset::kResetLasts);
+  EXPECT_NE(change(owner, reset, "late12"), 0);
+
+  // A player who typed slowly comes back on a new connection once the first has ended.
+  std::optional<RawClient> asker(connect());
+  ASSERT_EQ(resetOn(*asker), 0);
+  asker.reset();
+  pollFor(std::chrono::milliseconds(50));
+  RawClient back = connect();
+  EXPECT_EQ(change(back, reset, "slow12"), 0);
+  clock.advance(PasswordGuard::kLongestWait);
+  EXPECT_EQ(logIn("slow12"), FLAG_LOGIN_SUCC);
+  server->takeRefusals();
+}
+
+// Clients that send a byte now and then, and so hold every thread of the services, let go of them soon.
+TEST_F(Guarding, SlowHttpClientsLetGoOfTheServicesSoon) {
+  start([](ServerOptions& options) { options.httpRequestWithin = 1s; });
+  const int port = portOf(server->servicesUrl());
+  std::vector<RawHttp> slow;
+  for (int count = 0; count < 3; ++count) slow.emplace_back(port).write("G");
+  std::atomic<bool> isDone = false;
+  std::jthread drip([&] {
+    for (int byte = 0; byte < 40 && !isDone; ++byte) {
+      std::this_thread::sleep_for(250ms);
+      for (RawHttp& client : slow) client.write("E");
+    }
+  });
+  const Settings shared = loadSettings();
+  RawHttp honest(port);
+  honest.write(fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                           versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY)));
+  EXPECT_EQ(honest.status(6s), 200);
+  isDone = true;
 }
 
 TEST_F(Guarding, RequestsBehindAHashWaitForIt) {
@@ -274,23 +368,33 @@ TEST_F(Guarding, ConnectionsThatDoNotReadLetGoOfTheirAnswersOnce) {
   EXPECT_EQ(linesWith("that all connections hold"), lettingGo);
 }
 
-TEST_F(Guarding, QuickAccountsAreLimitedByConnectionAndByHour) {
+// Every player of this server comes from the same address, so new accounts are limited by connection, and by hour
+// for all together only as far as a flood reaches.
+TEST_F(Guarding, NewAccountsAreLimitedByConnectionAndAFloodByHour) {
   start();
-  // So many tries on a new connection; the answer to the question ends the wait.
-  const auto refusedOf = [&](int tries) {
+  int named = 0;
+  // So many tries of each kind on a new connection; the answer to the question ends the wait.
+  const auto refusedOf = [&](int quick, int registered) {
     RawClient client = connect();
-    for (int made = 0; made < tries; ++made) client.send(AutoRegisterRequest{});
+    for (int made = 0; made < quick; ++made) client.send(AutoRegisterRequest{});
+    for (int made = 0; made < registered; ++made) client.send(RegisterRequest{fmt::format("user{:04}", named++), "pw"});
     client.send(SendAskRequest{"annabel"});
     client.await<SendAskReply>();
-    return std::ranges::count_if(server->takeRefusals(),
-                                 [](const std::string& line) { return line.ends_with("too many quick accounts"); });
+    return std::ranges::count_if(server->takeRefusals(), [](const std::string& line) {
+      return line.ends_with("too many quick accounts") || line.ends_with("too many new accounts");
+    });
   };
-  EXPECT_EQ(refusedOf(5), 2);
-  for (int connection = 1; connection < 6; ++connection) EXPECT_EQ(refusedOf(3), 0);
-  EXPECT_EQ(refusedOf(3), 1);  // Twenty in the hour.
-  EXPECT_EQ(refusedOf(1), 1);
+  EXPECT_EQ(refusedOf(5, 0), 2);
+  EXPECT_EQ(refusedOf(0, 5), 2);
+  for (int connection = 0; connection < 8; ++connection) EXPECT_EQ(refusedOf(3, 0), 0);
+  EXPECT_EQ(refusedOf(1, 0), 0);  // A newcomer after 24 more.
+
+  int flooded = 0;
+  for (int connection = 0; connection < 70; ++connection) flooded += refusedOf(3, 3);
+  EXPECT_EQ(flooded, 70 * 6 - (200 - 31));
+  EXPECT_EQ(refusedOf(1, 1), 2);
   clock.advance(3601);
-  EXPECT_EQ(refusedOf(1), 0);
+  EXPECT_EQ(refusedOf(1, 1), 0);
 }
 
 TEST_F(Guarding, WrongAnswersAreLimitedByAccount) {

@@ -9,6 +9,7 @@
 #include "platform/device/digest.h"
 #include "platform/net/http.h"
 #include "platform/services/version2.h"
+#include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
@@ -48,7 +49,7 @@ class Hostile : public ServedGame {
 
 // Of the requests, "C2S", or of the replies and pushes, "S2C".
 std::vector<PacketId> packetIds(const std::string& direction) {
-  const std::string header = readWholeFile("src/protocol/packet_ids.h").value();
+  const std::string header = readWholeFile(gameRoot() / "src/protocol/packet_ids.h").value();
   // The tags of a battle's log, 0x06.., are no requests.
   const std::regex line("\n  " + direction + R"(_\w+ = (0x(?!06)\w+))");
   std::vector<PacketId> ids;
@@ -264,6 +265,18 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
     peer.enter(fmt::format("peer{}", index++));
     peer.send(CreateClanRequest{name, {.clanIcon = 1}});
     EXPECT_EQ(peer.await<CreateClanReply>()->result == FLAG_CREATE_CLAN_FAIL_NAME_INVALID, name != "%s{}") << name;
+  }
+
+  // Marks stacked on a letter spill over the names and lines around it; a Vietnamese name typed with its marks apart
+  // puts two on a vowel, and is a name.
+  for (const auto& [name, isName] : {std::pair{"An\u0301\u0300\u0301\u0300\u0301\u0300\u0301\u0300", false},
+                                     std::pair{"Nguye\u0302\u0303n", true}}) {
+    RawClient peer = stranger();
+    peer.enter(fmt::format("peer{}", index++));
+    peer.send(GiveNameRequest{name, 0});
+    EXPECT_EQ(peer.await<GiveNameReply>()->result, isName ? FLAG_GIVE_NAME_SUCC : FLAG_GIVE_NAME_INVALID_NAME);
+    peer.send(CreateClanRequest{name, {.clanIcon = 1}});
+    EXPECT_EQ(peer.await<CreateClanReply>()->result == FLAG_CREATE_CLAN_FAIL_NAME_INVALID, !isName) << name;
   }
   server->takeRefusals();
 }

@@ -190,8 +190,10 @@ Answered playUntilCut(RawClient& client, int round, int barracks) {
   client.enter("ann");
   for (int turn = 0; turn < kTurns; ++turn) {
     client.send(RegisterRequest{accountName(round, turn), "secret"});
-    if (!client.await<RegisterReply>()) break;
-    ++answered.accounts;
+    const auto registered = client.await<RegisterReply>();
+    if (!registered) break;
+    // Past its own share of new accounts the connection is turned down.
+    answered.accounts += registered->result == FLAG_ACC_CREATE_SUCC;
 
     client.send(ShoppingRequest{wallOffer().id, turn, 0});
     client.send(TrainTroopsRequest{barracks, ARMY_BARBARIAN, 1});

@@ -3,6 +3,7 @@
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/kit.h"
 #include "widgets/stars/lucky_star.h"
+#include "widgets/stars/star_labels.h"
 
 namespace stockade {
 namespace {
@@ -24,10 +25,24 @@ class LuckyStars : public testing::Test, protected TestStage {
 };
 
 TEST(StarBonusText, IsWholeOrHasOneDecimalAndAlwaysAPlus) {
-  for (const auto& [ratio, shown] : {std::pair{0.07, "+7%"}, std::pair{-0.05, "+5%"}, std::pair{0.025, "+2.5%"},
-                                     std::pair{0.29, "+29%"}, std::pair{0.0075, "+0.8%"}, std::pair{0.0, "+0%"}}) {
+  for (const auto& [ratio, shown] :
+       {std::pair{0.07, "+7%"}, std::pair{-0.05, "+5%"}, std::pair{0.025, "+2.5%"}, std::pair{0.29, "+29%"},
+        std::pair{0.0075, "+0.8%"}, std::pair{0.0, "+0%"}, std::pair{0.0999999, "+10%"}, std::pair{0.1225, "+12.3%"}}) {
     EXPECT_EQ(starBonusText(ratio), shown) << ratio;
   }
+}
+
+// The label beside an attribute reads a raise as the star's own box does, whatever noise its sum carries.
+TEST_F(LuckyStars, TheRaiseBesideAnAttributeReadsAsTheStarsOwnLabel) {
+  for (const auto& [ratio, shown] :
+       {std::pair{0.07, "+7%"}, std::pair{0.1 + 0.2, "+30%"}, std::pair{0.125, "+12.5%"}}) {
+    const StarBonus stars[] = {{STAR_EFFECT_DAMAGE_VALUE, ratio}};
+    Node& attribute = scene().add(make<Node>(Size{80, 20}), {100, 100});
+    const Label* raise = addExtLuckyStarAttrLabel(attribute, stars, STAR_EFFECT_DAMAGE_VALUE);
+    ASSERT_NE(raise, nullptr);
+    EXPECT_EQ(raise->text(), shown) << ratio;
+  }
+  EXPECT_EQ(addExtLuckyStarAttrLabel(scene(), {}, STAR_EFFECT_DAMAGE_VALUE), nullptr);
 }
 
 TEST(StarFrames, ComeFromThePartOfTheIconBeforeItsFirstDot) {

@@ -295,7 +295,9 @@ class Crowd {
   }
 
   bool guess(Member& member) {
-    return say(member, encode(LoginRequest{std::string(kHonestAccount), fmt::format("guess{}", member.guesses++)}));
+    return say(member, encode(LoginRequest{.account = std::string(kHonestAccount),
+                                           .password = fmt::format("guess{}", member.guesses++),
+                                           .deviceId = fmt::format("guesser{}", &member - members_.data())}));
   }
 
   // What a member does when its time comes.
@@ -401,7 +403,8 @@ std::optional<Reply> askWithin(const Descriptor& socket, FrameSplitter& splitter
   return answer ? decode<Reply>(answer->body) : std::nullopt;
 }
 
-// Logs in, finds or makes the role, and enters, as the client does. Gives how it failed, or nothing once it entered.
+// Logs in from the player's own device, finds or makes the role, and enters, as the client does. Gives how it failed,
+// or nothing once it entered.
 std::optional<std::string> enterAsHonest(int port) {
   const Descriptor socket = connectTo(port, true);
   FrameSplitter splitter;
@@ -410,8 +413,11 @@ std::optional<std::string> enterAsHonest(int port) {
     return answer ? fmt::format("{} refused with {}", step, answer->result)
                   : fmt::format("no {} answer {}", step, CrowdClock::now() < deadline ? "before a close" : "in time");
   };
-  const auto login = askWithin<LoginReply>(
-      socket, splitter, encode(LoginRequest{std::string(kHonestAccount), std::string(kHonestPassword)}), deadline);
+  const auto login = askWithin<LoginReply>(socket, splitter,
+                                           encode(LoginRequest{.account = std::string(kHonestAccount),
+                                                               .password = std::string(kHonestPassword),
+                                                               .deviceId = "honest-phone"}),
+                                           deadline);
   if (!login || login->result != FLAG_LOGIN_SUCC) return failure("login", login);
   auto role = askWithin<GetRoleReply>(socket, splitter, encode(GetRoleRequest{}), deadline);
   if (role && role->result != FLAG_GET_ROLE_SUCC) {
@@ -467,6 +473,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     sendOn(socket, encode(RegisterRequest{std::string(kHonestAccount), std::string(kHonestPassword)}));
     awaitOn(socket, S2C_REGISTER);
   }
+  // The player has played on this device before the crowd comes.
+  if (const std::optional<std::string> failure = enterAsHonest(port)) state.SkipWithError(failure->c_str());
 
   const std::filesystem::path log = server.home() / "server.log";
   const std::uintmax_t logBefore = sizeOf(log);

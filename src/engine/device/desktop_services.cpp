@@ -23,6 +23,8 @@ void DesktopServices::showMessageBox(const std::string& text, const std::string&
 // process of its own, and reports success whatever became of it.
 bool DesktopServices::openUrl(const std::string& url) { return !offScreen_ && openWithDesktop(url); }
 
+bool DesktopServices::canOpenUrl(const std::string& url) { return !offScreen_ && desktopOpens(url); }
+
 bool DesktopServices::saveSquarePicture(const std::string& source, const std::string& target, int side) {
   const std::optional<Image> image = readImageFile(source);
   return image && side > 0 && writeImageFile(squareThumbnail(*image, side), target);

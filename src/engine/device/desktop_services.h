@@ -17,6 +17,7 @@ class DesktopServices final : public WindowServices {
   bool isPicture(const std::string& file) override;
   // Off screen there is no desktop, and so no browser; nor is there one where the desktop names none.
   bool openUrl(const std::string& url) override;
+  bool canOpenUrl(const std::string& url) override;
 
  private:
   bool offScreen_;

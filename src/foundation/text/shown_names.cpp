@@ -21,6 +21,7 @@ constexpr std::array kHidden{
 };
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr int kMostMarksOnALetter = 2;
 
 // Spaces may part words, but a name of spaces alone shows nothing.
 constexpr std::array kSpaces{Range{0x0020, 0x0020}, Range{0x00A0, 0x00A0}, Range{0x1680, 0x1680}, Range{0x2000, 0x200A},
@@ -62,10 +63,13 @@ bool isCombiningMark(char32_t character) { return isIn(kMarks, character); }
 
 bool isShowableName(std::string_view name) {
   bool showsSomething = false;
+  int marks = 0;  // On the letter before.
   while (!name.empty()) {
     const std::optional<char32_t> character = nextCharacter(name);
     // A replacement character stands for bytes that were no text on their way here.
     if (!character || isHiddenCharacter(*character) || *character == kReplacement) return false;
+    marks = isCombiningMark(*character) ? marks + 1 : 0;
+    if (marks > kMostMarksOnALetter) return false;
     showsSomething |= !isIn(kSpaces, *character);
   }
   return showsSomething;

@@ -9,7 +9,8 @@ namespace stockade {
 // Whether the name is well-formed UTF-8 with at least one visible character, and holds nothing that hides itself or
 // turns the text around it: no control characters, no zero-width characters, no bidirectional controls such as a
 // right-to-left override, no fillers, and no replacement character, which stands for bytes that were no text. Spaces
-// are allowed between visible characters.
+// are allowed between visible characters. A letter carries at most two combining marks, as a Vietnamese vowel written
+// apart carries its hat and its tone; more would stack up over the names and lines around it.
 bool isShowableName(std::string_view name);
 
 // Whether a character is one of those that such a name may not hold: a control (the line end too), a zero-width or

@@ -17,4 +17,13 @@ bool openWithDesktop(const std::string& address) {
   return opened;
 }
 
+bool desktopOpens(const std::string& address) {
+  const std::string scheme = address.substr(0, address.find(':'));
+  if (scheme.empty() || scheme.size() == address.size()) return false;
+  GAppInfo* application = g_app_info_get_default_for_uri_scheme(scheme.c_str());
+  if (!application) return false;
+  g_object_unref(application);
+  return true;
+}
+
 }  // namespace stockade

@@ -19,6 +19,8 @@ class WindowServices {
   virtual bool isPicture(const std::string& file) = 0;
   // Shows a web page in the desktop's browser. False when no browser answers.
   virtual bool openUrl(const std::string& /*url*/) { return false; }
+  // Whether a browser would take the page, asked without starting one.
+  virtual bool canOpenUrl(const std::string& /*url*/) { return false; }
 };
 
 // The engine tells these listeners of each file that is dropped on the window.

@@ -23,6 +23,7 @@ bool openInBrowser(const std::string& address) {
 }
 
 const Route<to::LoginNews> kLoginNews([](const to::LoginNews& to) -> Ref<Node> {
+  if (!ui_news_t::canShow()) return nullptr;
   return make<ui_news_t>(to.android ? std::optional(kAndroidNewsServer) : std::nullopt);
 });
 
@@ -63,13 +64,30 @@ void ui_notice_webview_t::closeWebView() {
   if (webviewNode.get() == this) webviewNode.reset();
 }
 
-ui_news_t::ui_news_t(std::optional<int> serverId) : ui_layer_base_t({.closesOutside = true}) {
+ui_news_t::ui_news_t(std::optional<int> serverId) : ui_layer_base_t({.closesOutside = true}), serverId_(serverId) {
   const Size size{ui_notice_enemy_raid_t::width, ui_notice_enemy_raid_t::height};
   Window& window = addWindow(size, text("ui_notice_gameupdateLayer_ccLabelUpdate"));
   becomeSubScreen();
   const Rect body = window.body();
-  window.add(make<ui_notice_webview_t>(getURL(serverId), body.size()), {body.x, body.y});
+  const Size page{body.width * kPageWidthShare, body.height * kPageHeightShare};
+  const Point middle{body.x + body.width / 2, body.y + body.height * 0.03 + page.height / 2};
+  window.add(well(page), middle);
+  window.add(icon("notice/news_scroll.png", 150), {middle.x, middle.y + page.height * 0.18});
+  window.add(paragraph(text("news_in_browser_tips"), {page.width * 0.8, 90}),
+             {middle.x, middle.y - page.height * 0.08});
+  window.add(button(text("news_read_in_browser"), [this] { read(); }, {.size = {260, 64}}),
+             {middle.x, middle.y - page.height * 0.3});
   g_layer = this;
+}
+
+bool ui_news_t::canShow() {
+  return Listeners<WindowServices>::ask(false, &WindowServices::canOpenUrl, settings().NEWS_URL);
+}
+
+// The page is signed when it is asked for, so that it carries the moment of the tap.
+void ui_news_t::read() {
+  if (!openInBrowser(getURL(serverId_))) return showColorTips(text("webview_version_support_tips"));
+  close();
 }
 
 void ui_news_t::onCleanup() {

@@ -2,6 +2,7 @@
 #include "config/tables/heroes.h"
 #include "config/tables/stars.h"
 #include "foundation/constants/stars.h"
+#include "foundation/text/text_tools.h"
 #include "screens/profile/profile_screen.h"
 #include "widgets/kit.h"
 #include "widgets/stars/lucky_star.h"
@@ -39,13 +40,6 @@ constexpr SlotLook kSlotLooks[] = {{"ui_hero_attribute_damageValue", "ui_hero_at
                                    {"ui_bless_attr_self_defense", "ui_bless_attr_self_life", true, false},
                                    {"ui_magic_info_move_speed", "ui_moreInfo_EnemySpeed", false, true}};
 
-std::string captionOf(std::string_view key, bool colon) {
-  std::string caption = text(key);
-  const auto first = caption.find_first_not_of(' ');
-  caption = first == std::string::npos ? "" : caption.substr(first, caption.find_last_not_of(' ') - first + 1);
-  return colon ? caption + ":" : caption;
-}
-
 std::string goddessOf(int slot) {
   return slot == 1 ? "blessing_h/blessing_goddess.png" : formatText("blessing_h/blessing_goddess_%d.png", slot);
 }
@@ -58,6 +52,10 @@ Point holeAt(Size page, int hole) {
 }
 
 }  // namespace
+
+std::string captionOf(std::string_view key, bool colon) {
+  return std::string(trimmed(text(key))) + (colon ? ": " : " ");
+}
 
 const tWish* wishInSlot(const OtherInfoReply& profile, int slot) {
   for (const tWish& wish : profile.wishes) {

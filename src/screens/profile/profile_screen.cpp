@@ -177,10 +177,10 @@ void ui_moreInfo_layer::showDetails(Node& page) {
       text("ui_moreInfo_CombatRank") + rank,
       std::string(kDividerLength, '_'),
       text("ui_building_info_attr_army_hitpoint", profile.hp),
-      std::string(trimmed(text("ui_hero_attribute_damageSpeed"))) + ":" + groupedDigits(profile.attack_speed),
+      captionOf("ui_hero_attribute_damageSpeed", true) + groupedDigits(profile.attack_speed),
       text("ui_building_info_attr_damage_second", profile.attack_value),
-      text("ui_magic_info_move_speed") + groupedDigits(profile.move_speed),
-      std::string(trimmed(text("ui_hero_attribute_defenseValue"))) + ": " + groupedDigits(profile.defence_value)};
+      captionOf("ui_magic_info_move_speed", false) + groupedDigits(profile.move_speed),
+      captionOf("ui_hero_attribute_defenseValue", true) + groupedDigits(profile.defence_value)};
   const Ref<Node> panel = make<Node>(kDetails, anchor::kCenter);
   panel->add(nineSlice("more_equipmentbg.png", kDetails), kDetails.center());
   const double columnWidth = kDetails.width / 2 - 24;

@@ -86,5 +86,8 @@ const tWish* wishInSlot(const OtherInfoReply& profile, int slot);
 const playerStar* starInHole(const OtherInfoReply& profile, int equipType, int hole);
 // The level from which a hole of a star page is open; absent for a hole that the page lacks.
 std::optional<int> holeOpensAt(int page, int hole);
+// A caption that a value follows on its line: "Damage: " with a colon, "Move speed " without. The texts differ in
+// whether they hold the space themselves; the line holds exactly one.
+std::string captionOf(std::string_view key, bool colon);
 
 }  // namespace stockade

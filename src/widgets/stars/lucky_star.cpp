@@ -16,8 +16,6 @@ constexpr Size kBox{250, 120};
 constexpr double kPopupSeconds = 5;
 constexpr int kPopupZ = 50;
 constexpr double kLineStart = 0.15;
-// Noise below this in a percentage does not make it fractional.
-constexpr double kPercentNoise = 1e-6;
 
 constexpr Color kLuckyColors[] = {{170, 170, 170}, {255, 0, 240}, COLOR_GREEN, {0, 174, 255},
                                   {255, 0, 240},   {255, 185, 0}, {255, 0, 0}};
@@ -86,12 +84,13 @@ std::string starEffectCaption(int effectType) {
   return text(kCaptions[effectType - 1]);
 }
 
-std::string starBonusText(double effectRatio) {
-  const double percent = std::abs(effectRatio) * 100;
-  const double whole = std::round(percent);
-  if (std::abs(percent - whole) < kPercentNoise) return formatText("+%d%%", static_cast<int>(whole));
-  return formatText("+%.1f%%", percent);
+std::string percentRaiseText(double percent) {
+  const double tenths = std::round(percent * 10);
+  if (std::fmod(tenths, 10) == 0) return formatText("+%d%%", static_cast<int>(tenths / 10));
+  return formatText("+%.1f%%", tenths / 10);
 }
+
+std::string starBonusText(double effectRatio) { return percentRaiseText(std::abs(effectRatio) * 100); }
 
 Ref<Node> starInfoBox(const StarRow& row, const playerStar& star) {
   const Ref<Node> box = make<Node>(kBox, anchor::kCenter);

@@ -31,8 +31,10 @@ Ref<Sprite> createAniByIcon(std::string_view icon);
 
 // The caption of a bonus kind; empty for an unknown one.
 std::string starEffectCaption(int effectType);
-// A bonus as a whole percentage, or with one decimal when it is not whole, always with a plus: 0.07 is "+7%", -0.025
-// "+2.5%".
+// A raise in percent, to a tenth, with a plus; a tenth of 0 is left out, so that 7.000000000000001 reads "+7%" and
+// 12.25 "+12.3%". Every label of what stars add follows it.
+std::string percentRaiseText(double percent);
+// A bonus by that rule, its sign dropped: 0.07 is "+7%", -0.025 "+2.5%".
 std::string starBonusText(double effectRatio);
 
 // Name and level in the quality's colour, the bonus, and the experience within the level over the whole.

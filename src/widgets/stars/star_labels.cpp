@@ -1,8 +1,6 @@
 #include "widgets/stars/star_labels.h"
 
-#include <cmath>
-
-#include "foundation/text/text_format.h"
+#include "widgets/stars/lucky_star.h"
 #include "widgets/text/labels.h"
 
 namespace stockade {
@@ -11,8 +9,8 @@ Label* addExtLuckyStarAttrLabel(Node& parent, StarEffects stars, StarEffect effe
   constexpr double kSize = 20;
   const double percent = addExtLuckyStarAttrLabel1(stars, effect);
   if (percent <= 0) return nullptr;
-  const std::string raise = formatText(percent == std::floor(percent) ? "+%d%%" : "+%.1f%%", percent);
-  return &parent.add(addLabel(raise, kSize, color, outline), parent.size().at(1, 0.5), anchor::kLeft);
+  return &parent.add(addLabel(percentRaiseText(percent), kSize, color, outline), parent.size().at(1, 0.5),
+                     anchor::kLeft);
 }
 
 }  // namespace stockade

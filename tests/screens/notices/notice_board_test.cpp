@@ -45,6 +45,7 @@ class Browser : public Listening<WindowServices> {
     opened.push_back(url);
     return true;
   }
+  bool canOpenUrl(const std::string&) override { return true; }
 
   std::vector<std::string> opened;
 };
@@ -229,18 +230,29 @@ TEST_F(NoticeBoard, EachShowingOfTheNewsCarriesAFreshSignature) {
   EXPECT_EQ(browser.opened[1], signedNewsUrl(settings().NEWS_URL, query, settings().VERSION_CHECK_KEY));
 }
 
-TEST_F(NoticeBoard, TheAndroidStartUpNewsNamesServer57AndSignsIt) {
+// The news that greets a start opens the browser only on a tap, signed at that moment; on the phone whose service lays
+// the page over the game it names server 57.
+TEST_F(NoticeBoard, TheStartUpNewsOpensTheBrowserOnlyWhenAsked) {
   Browser browser;
   const Ref<Node> news = makeScreen(to::LoginNews{.android = true});
   ASSERT_TRUE(news);
   scene().add(news);
   frames(1);
+  shot("login_news.png");
+  EXPECT_TRUE(browser.opened.empty());
+  advance(3);
+  tap(text("news_read_in_browser"));
+  frames(1);
   ASSERT_EQ(browser.opened.size(), 1u);
   const NewsQuery query{.gameId = settings().VERSION_CHECK_GAMEID, .serverId = 57, .time = clock.now()};
   EXPECT_EQ(browser.opened[0], signedNewsUrl(settings().NEWS_URL, query, settings().VERSION_CHECK_KEY));
-  news->remove();
-  frames(1);
+  EXPECT_FALSE(ui_news_t::g_layer);
   EXPECT_FALSE(ui_notice_webview_t::webviewNode);
+}
+
+TEST_F(NoticeBoard, WithoutABrowserNoNewsGreetsTheStart) {
+  EXPECT_FALSE(makeScreen(to::LoginNews{.android = false}));
+  EXPECT_FALSE(makeScreen(to::LoginNews{.android = true}));
 }
 
 TEST_F(NoticeBoard, WithoutABrowserTheNewsTabSaysSo) {

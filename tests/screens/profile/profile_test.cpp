@@ -137,8 +137,19 @@ TEST_F(Profile, ABlessingShowsInItsOwnSlotAndTheOthersShowNoughts) {
   EXPECT_TRUE(shows("blessing_h/blessing_goddess_2.png"));
   tap("blessing/blessing_icon_3.png");
   EXPECT_TRUE(shows(text("ui_moreInfo_HeroLV") + "0"));
-  EXPECT_TRUE(shows(text("ui_magic_info_move_speed") + "0%"));
+  EXPECT_TRUE(shows("Move speed 0%"));
   EXPECT_EQ(screen.goddessSlot(), 3);
+}
+
+// The captions end in a colon or not, and their texts hold a space or not; a value always stands one space apart.
+TEST_F(Profile, ABlessingsValuesStandApartFromTheirCaptions) {
+  open({.playerId = kOther,
+        .level = 20,
+        .wishes = {{.ObjId = 1, .WishId = firstWishOfSlot(3, 14)}, {.ObjId = 2, .WishId = firstWishOfSlot(1, 1)}}});
+  toPage(PAGE_BLESSING);
+  EXPECT_TRUE(shows("Damage: 1%") && shows("Attack speed: 0.5%"));
+  tap("blessing/blessing_icon_3.png");
+  EXPECT_TRUE(shows("Move speed 14%") && shows("Enemy speed -7%"));
 }
 
 TEST_F(Profile, StarHolesOpenByLevelAndAStarShowsEvenInALockedOne) {

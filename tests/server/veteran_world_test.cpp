@@ -1,0 +1,187 @@
+// The made-up world that a veteran comes back to holds together: it takes nothing from anybody else, its raids play
+// what their log rows say, and a made-up player is one player in every list that shows it.
+#include <map>
+#include <set>
+
+#include "foundation/text/text_tools.h"
+#include "logic/avatar.h"
+#include "logic/battle/battlefield.h"
+#include "logic/battle/recorder.h"
+#include "server/game/exchange.h"
+#include "server/store/arena_store.h"
+#include "server/store/clan_store.h"
+#include "server/store/friend_store.h"
+#include "server/world/presets.h"
+#include "session/arena/arena.h"
+#include "session/battle/battle_logs.h"
+#include "session/friends/friend_messages.h"
+#include "session/player/player.h"
+#include "session/ranking/rankings.h"
+#include "session/village/repairs.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace gamesvr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr int kLongestClanName = 10;
+
+// What the world keeps of a player beside the player's own record.
+struct Holdings {
+  std::string clanName;
+  std::vector<int> clanMembers;
+  std::vector<int> friends;
+  std::optional<int> ladderRank;
+  std::vector<battleRecord> defences;
+};
+
+class VeteranWorld : public ServedGame {
+ protected:
+  Holdings holdingsOf(const std::string& account) {
+    Holdings held;
+    server->editWorld([&](Exchange& exchange) {
+      const int id = exchange.store().account(account).value().playerId;
+      ClanStore clans(exchange.store().database());
+      if (const std::optional<ClanRecord> clan = clans.clanOfMember(id)) {
+        held.clanName = clan->name;
+        held.clanMembers = clans.members(clan->id);
+      }
+      held.friends = FriendStore(exchange.store().database()).friendsOf(id);
+      held.ladderRank = ArenaStore(exchange.store().database()).rankOf(id);
+      held.defences = exchange.store().log(id, LogKind::kDefence);
+    });
+    return held;
+  }
+
+  int ladderLength() {
+    int length = 0;
+    server->editWorld([&](Exchange& exchange) { length = ArenaStore(exchange.store().database()).length(); });
+    return length;
+  }
+};
+
+TEST_F(VeteranWorld, TwoVeteransKeepClansMatesFriendsPlacesAndLogsOfTheirOwn) {
+  begin(Preset::kVeteran);
+  const Holdings ann = holdingsOf("ann");
+  const int ladder = ladderLength();
+  server->addAccount("bob", "secret", Preset::kVeteran, "Bob");
+  const Holdings annAfter = holdingsOf("ann");
+  const Holdings bob = holdingsOf("bob");
+
+  EXPECT_EQ(annAfter.clanMembers, ann.clanMembers);
+  EXPECT_EQ(annAfter.friends, ann.friends);
+  EXPECT_EQ(annAfter.ladderRank, ann.ladderRank);
+  EXPECT_EQ(annAfter.defences.size(), ann.defences.size());
+  EXPECT_EQ(ladderLength(), ladder);
+
+  for (const Holdings* held : {&ann, &bob}) {
+    EXPECT_THAT(held->clanMembers, SizeIs(7));
+    EXPECT_THAT(held->friends, SizeIs(3));
+    ASSERT_TRUE(held->ladderRank);
+    EXPECT_LE(tools::utf8Characters(held->clanName).size(), kLongestClanName) << held->clanName;
+    // The friends who helped are clan mates.
+    for (const int friendId : held->friends) EXPECT_TRUE(std::ranges::count(held->clanMembers, friendId));
+  }
+  EXPECT_NE(ann.clanName, bob.clanName);
+  EXPECT_NE(ann.ladderRank, bob.ladderRank);
+  std::set<int> shared;
+  std::ranges::set_intersection(std::set(ann.clanMembers.begin(), ann.clanMembers.end()),
+                                std::set(bob.clanMembers.begin(), bob.clanMembers.end()),
+                                std::inserter(shared, shared.end()));
+  EXPECT_THAT(shared, IsEmpty());
+}
+
+// The greeting's rows are the defence log's; each replay ends as its row says, and the greeting's summary tells what
+// the rebuilt traps cost, as the veteran's purse has paid it.
+TEST_F(VeteranWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidForTheTraps) {
+  begin(Preset::kVeteran);
+  ASSERT_THAT(global::battlelog, SizeIs(3));
+  std::set<int> outcomes;
+  for (const battleRecord& entry : global::battlelog) {
+    SCOPED_TRACE(entry.playerName);
+    ASSERT_EQ(entry.canReplay, 1);
+    outcomes.insert(entry.isVictory);
+    send(packRequestBattleReport(entry.time));
+    const replayData& replay = scenes.replay();
+    EXPECT_EQ(replay.attacker.name, entry.playerName);
+    ASSERT_FALSE(replay.actionsData.empty());
+
+    CLogicAvatar avatar(nullptr, VILLAGEMODE_REPLAY);
+    layOutReplay(avatar, replay);
+    const int end = replay.actionsData.back().time + 3;
+    while (avatar.GetTickMgr().GetTotalTime() < end) avatar.GetTickMgr().TickWithTime();
+    const DamageProgress progress = avatar.GetBattleRecorder().StatisticDamageProgress();
+    EXPECT_EQ(progress.percent(), entry.damagePercent);
+    EXPECT_EQ(progress.stars, entry.star);
+    EXPECT_EQ(avatar.GetBattleRecorder().loot().gold, entry.gold);
+  }
+  // Some raids were beaten off and some were not.
+  EXPECT_THAT(outcomes, SizeIs(2));
+
+  const Player preset = presetPlayer(Preset::kVeteran);
+  const AutoRecoverReportPush& rebuilt = global::battlRecoverBuilding;
+  EXPECT_THAT(rebuilt.buildingList, testing::Not(IsEmpty()));
+  EXPECT_EQ(preset.purse.at(COST_GOLD) - ann().purse.at(COST_GOLD), rebuilt.gold);
+}
+
+// A name in one list is the same player, at the same level and power, in every other.
+TEST_F(VeteranWorld, AMadeUpPlayerIsOneRecordInEveryList) {
+  begin(Preset::kVeteran);
+  struct Seen {
+    int id;
+    int level;
+    std::optional<int> power;
+  };
+  std::map<std::string, std::vector<Seen>> seen;
+  const auto see = [&](const std::string& name, Seen record) { seen[name].push_back(record); };
+
+  send(packGetArenaBattleInfo());
+  send(packGetTopFiveArenaPlayer());
+  for (const auto* list : {&arena::canChallengeList, &arena::cannotChallengeList}) {
+    for (const arenaPlayerData& place : *list)
+      see(place.playerName, {place.playerId, place.playerLevel, place.swordNum});
+  }
+  send(packGetArenaRankPlayer(1));
+  for (const auto& [page, rows] : global::arenaAthletics.pages) {
+    for (const ArenaRankedPlayer& row : rows.data) see(row.playerName, {row.playerId, row.playerLevel, std::nullopt});
+  }
+  send(packGetPlayerRank());
+  send(packGetSwordRank());
+  for (const auto* rows : {&global::playerRankData.data, &global::swordRankData.data}) {
+    for (const RankedPlayer& row : *rows) see(row.playerName, {row.playerId, row.playerLevel, std::nullopt});
+  }
+  for (const battleRecord& entry : global::battlelog) see(entry.playerName, {entry.playerId, entry.playerLevel, {}});
+  for (const auto& help : global::g_FriendHelpMsgList) see(help.playerName, {help.playerId, 0, std::nullopt});
+  ASSERT_GT(seen.size(), 150u);
+
+  for (const auto& [name, records] : seen) {
+    SCOPED_TRACE(name);
+    for (const Seen& record : records) {
+      EXPECT_EQ(record.id, records.front().id);
+      if (record.level != 0 && records.front().level != 0) {
+        EXPECT_EQ(record.level, records.front().level);
+      }
+    }
+  }
+}
+
+// The late preset and the veteran are the same chief, a year on; the veteran stands among the strongest on the ladder,
+// whose figures are heroes of several kinds, not at the bottom below beginners.
+TEST_F(VeteranWorld, AVeteransRivalsOnTheLadderAreChiefsOfItsOwnStrength) {
+  begin(Preset::kVeteran);
+  send(packGetArenaBattleInfo());
+  std::set<int> heroes;
+  for (const arenaPlayerData& place : arena::canChallengeList) {
+    if (place.playerId == ann().id) continue;
+    heroes.insert(place.heroType);
+    EXPECT_GE(place.playerLevel, ann().level / 2) << place.playerName;
+  }
+  EXPECT_THAT(arena::canChallengeList, SizeIs(5));
+  EXPECT_GT(heroes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace stockade::server
