@@ -17,6 +17,7 @@
 #include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/game/game.h"
+#include "server/http/loopback_peers.h"
 #include "server/http/services.h"
 #include "server/net/secret_workers.h"
 #include "server/net/sockets.h"
@@ -38,7 +39,9 @@ using Refusals = std::vector<std::pair<RefusalKind, std::string>>;
 
 struct Client {
   Client(Connection connection, std::uint64_t id, NetClock::time_point now)
-      : connection(std::move(connection)), id(id), heardAt(now) {}
+      : connection(std::move(connection)), id(id), heardAt(now) {
+    login.peerPort = peerPortOf(this->connection.descriptor());
+  }
 
   bool isLoggedIn() const { return !login.account.empty(); }
   bool isInGame() const { return login.playerId != 0; }
@@ -87,7 +90,10 @@ struct LocalServer::Parts {
         enterWithin(options.enterWithin),
         mostConnections(options.mostConnections),
         netClock(options.netClock),
-        workers(hashingThreads()) {}
+        workers(hashingThreads()) {
+    game.watchPresence(
+        [this](int player, int peerPort, bool isOnline) { http.notePresence(player, peerPort, isOnline); });
+  }
 
   void send(Client& client, const Packet& packet) {
     if (client.connection.isEnding()) return;

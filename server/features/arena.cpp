@@ -40,8 +40,10 @@ constexpr int kTopPlaces = 5;
 constexpr int kLogLines = 10;
 constexpr int kRankPageRows = 20;
 constexpr int kStarsToWin = 2;
-// Made-up players stand on the top of a new ladder, the best of them from the highest town halls.
+// Made-up players stand on the top of a new ladder, the best of them from the highest town halls, and none from a town
+// hall whose robots could be too young for the arena, which opens at the level of its button on the home screen.
 constexpr int kRobotsOnLadder = 150;
+constexpr int kArenaOpensAtLevel = 8;
 constexpr int kRobotPointDays = 20;
 
 // The reasons of a refused exchange, as the client lists its texts.
@@ -74,9 +76,12 @@ int highestTownHall() {
 ArenaStore ladderOf(Exchange& exchange) {
   ArenaStore ladder(exchange.store().database());
   if (ladder.length() == 0) {
-    const int halls = highestTownHall();
+    const int highest = highestTownHall();
+    int lowest = 1;
+    while (lowest < highest && lowestRobotLevel(lowest) < kArenaOpensAtLevel) ++lowest;
+    const int halls = highest - lowest + 1;
     for (int rank = 1; rank <= kRobotsOnLadder; ++rank) {
-      const int hall = halls - (rank - 1) * halls / kRobotsOnLadder;
+      const int hall = highest - (rank - 1) * halls / kRobotsOnLadder;
       ladder.join(robotId(hall, rank % kRobotsPerLevel));
     }
   }

@@ -48,8 +48,11 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   refuseUnless(request.playerId == roleIdOf(exchange), "the role is not the account's");
   refuseUnless(!isUnderAttack(exchange, request.playerId), "the village is being raided",
                EnterReply{FLAG_ENTER_IN_BATTLE});
-  exchange.login() = {
-      .account = exchange.login().account, .playerId = request.playerId, .channel = exchange.login().channel};
+  exchange.login() = {.account = exchange.login().account,
+                      .playerId = request.playerId,
+                      .channel = exchange.login().channel,
+                      .peerPort = exchange.login().peerPort,
+                      .tries = exchange.login().tries};
   endRaid(exchange);
   Player& player = exchange.player();
   startCountingAfresh(exchange);

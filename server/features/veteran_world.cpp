@@ -1,8 +1,8 @@
 // What a veteran's first login finds of the world that it has played in for a year: a clan of its own with made-up
 // members, who are its friends too, raids by made-up players while it was away, fought against its own village and
-// kept with their replays, what its clan mates did for it meanwhile, the security question that it once set on its
-// account without an answer, and a place on the arena's ladder among chiefs of its strength, with the points of the
-// challenges that it has won and not yet spent.
+// kept with their replays, what its clan mates did for it meanwhile, a greeting as a chief who comes back, the security
+// question that it once set on its account without an answer, and a place on the arena's ladder among chiefs of its
+// strength, with the points of the challenges that it has won and not yet spent.
 //
 // Nothing of it is taken from anybody else: the mates are robots that belong to no clan yet, and the place on the
 // ladder is a robot's, which leaves it, so that no other player moves.
@@ -18,6 +18,7 @@
 #include "foundation/constants/units.h"
 #include "logic/battle/spoils.h"
 #include "logic/battle/unpack_battle.h"
+#include "protocol/mail/mail_packets.h"
 #include "server/battle/line_up.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
@@ -39,7 +40,7 @@ constexpr int kMates = 6;
 constexpr int kHelpers = kMates / 2;
 // The mates come from the highest town halls first, at indices that neither the made-up clans nor the top of the
 // arena's ladder use; the raiders are robots of the highest town hall that belong to no clan.
-constexpr int kFirstMateIndex = 60;
+constexpr int kFirstMateIndex = 70;
 constexpr int kMateHalls = 3;
 constexpr int kFirstRaiderIndex = 3;
 // Enough for the cheapest of the points exchange, twice.
@@ -222,6 +223,19 @@ void noteHelp(Exchange& exchange, Player& player, const std::vector<int>& mates)
   }
 }
 
+// A chief who comes back is greeted as one, not as a newcomer.
+void writeMails(Exchange& exchange, Player& player) {
+  constexpr int kStardust = 19;
+  const int now = exchange.now();
+  player.mailbox = {.mails = {{.time = now - 1, .mailType = MAIL_TYPE_NOTICE, .wording = "world_mail_welcome_back"},
+                              {.time = now,
+                               .mailType = MAIL_TYPE_REWARD,
+                               .wording = "world_mail_clan_gathered",
+                               .rewards = {{COST_GEMS, 30}},
+                               .goods = {{kStardust, 2}}}},
+                    .welcomed = true};
+}
+
 }  // namespace
 
 void settleVeteran(Exchange& exchange, Account& account, Player& player) {
@@ -230,6 +244,7 @@ void settleVeteran(Exchange& exchange, Account& account, Player& player) {
   player.arena.score = kArenaPoints;
   logDefences(exchange, player);
   noteHelp(exchange, player, mates);
+  writeMails(exchange, player);
   account.question = config::edition() == config::Edition::Regional ? "Tên chú chó săn đầu tiên của tôi?"
                                                                     : "The name of my first war hound?";
 }

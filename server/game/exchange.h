@@ -29,6 +29,7 @@ struct Login {
   std::map<CostType, double> fractions;
   std::set<int> opponentsShown;
   std::optional<int> channel;  // Named by the login: the server answers in that channel's words and by its tables.
+  int peerPort = 0;            // Of the client's end of the connection, by which the services know its uploads.
   // Shared by every copy, so that a refusal, which undoes the rest, does not undo what was tried.
   std::shared_ptr<ConnectionTries> tries = std::make_shared<ConnectionTries>();
 };

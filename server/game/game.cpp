@@ -53,7 +53,10 @@ Outcome Game::serve(Login& login, const Packet& request) {
     outcome = attempt(login, *route, request, now + kClientLead);
   }
   if (login.playerId != 0 && login.channel) world_.channels[login.playerId] = *login.channel;
-  if (login.playerId != 0 && world_.online.insert(login.playerId).second) announce(login, true);
+  if (login.playerId != 0 && world_.online.insert(login.playerId).second) {
+    if (watch_) watch_(login.playerId, login.peerPort, true);
+    announce(login, true);
+  }
   return outcome;
 }
 
@@ -103,9 +106,10 @@ UnderWay* Game::limitOf(const SecretWork& work) {
 }
 
 void Game::leave(Login& login) {
-  const Login leaving = std::exchange(login, {.tries = login.tries});
+  const Login leaving = std::exchange(login, {.peerPort = login.peerPort, .tries = login.tries});
   if (leaving.playerId == 0) return;
   world_.online.erase(leaving.playerId);
+  if (watch_) watch_(leaving.playerId, leaving.peerPort, false);
   world_.channels.erase(leaving.playerId);
   announce(leaving, false);
   try {

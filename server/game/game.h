@@ -34,6 +34,10 @@ class Game {
 
   // The connection has ended, or another has taken its player over.
   void leave(Login& login);
+  // Told of each player who comes online, with the port of that connection's client end, and who goes.
+  void watchPresence(std::function<void(int playerId, int peerPort, bool isOnline)> watch) {
+    watch_ = std::move(watch);
+  }
 
   // Does something outside any request. What it throws is passed on.
   void transact(const Login& login, const std::function<void(Exchange&)>& work);
@@ -53,6 +57,7 @@ class Game {
   World world_;
   std::vector<Told> told_;
   std::vector<double> nextTicks_;
+  std::function<void(int, int, bool)> watch_;
 };
 
 }  // namespace stockade::server

@@ -1,6 +1,7 @@
 #include "server/http/services.h"
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <mutex>
@@ -11,11 +12,14 @@
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/text/file_names.h"
 #include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "platform/device/digest.h"
 #include "platform/services/news_address.h"
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
 #include "server/http/guarded_server.h"
+#include "server/http/loopback_peers.h"
+#include "server/http/uploads.h"
 
 namespace stockade::server {
 namespace {
@@ -31,7 +35,9 @@ constexpr std::size_t kLargestUpdate = 256 << 20;
 constexpr std::size_t kLargestVoice = 64 << 10;  // Half a minute of speech takes 48 KiB.
 constexpr std::size_t kLongestReport = 500;
 constexpr int kStatusRecommended = 2;
-constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kTooLarge = 413, kServerError = 500;
+// Seconds either way of the server's clock in which the time that signs an upload must lie.
+constexpr double kKeyLasts = 5 * 60;
+constexpr int kBadRequest = 400, kForbidden = 403, kNotFound = 404, kTooLarge = 413, kTooMany = 429, kServerError = 500;
 
 void answerText(Response& response, const std::string& text) {
   response.set_content(text, "text/plain; charset=utf-8");
@@ -119,6 +125,15 @@ class HttpServices::Site {
     rigged_[path] = {status, std::move(body)};
   }
 
+  void notePresence(int playerId, int peerPort, bool isOnline) {
+    const std::scoped_lock lock(mutex_);
+    if (isOnline) {
+      gameEnds_[playerId] = peerPort;
+    } else if (const auto found = gameEnds_.find(playerId); found != gameEnds_.end() && found->second == peerPort) {
+      gameEnds_.erase(found);
+    }
+  }
+
  private:
   void start(int port) {
     http_.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
@@ -193,23 +208,53 @@ class HttpServices::Site {
     return request.get_param_value("key") == util::MD5String(shared_.HTTPREQUEST_MD5 + text);
   }
 
-  // An upload signed with its time, under a plain file name, into one of the home's folders.
+  // Signed with a time near now. The clients' key is the same for everyone, so it cannot tell who signed.
+  bool hasFreshKey(const Request& request) const {
+    const std::string time = request.get_param_value("time");
+    const std::optional<int> seconds = toInteger(time);
+    return seconds && std::abs(*seconds - gameClock().wallSeconds()) <= kKeyLasts && hasKeyFor(request, time);
+  }
+
+  // Whether the request comes from the process that holds the owner's game connection, where the owner logged in.
+  bool isFromOwner(const Request& request, int owner) {
+    int ownersPort = 0;
+    {
+      const std::scoped_lock lock(mutex_);
+      const auto found = gameEnds_.find(owner);
+      if (found == gameEnds_.end()) return false;
+      ownersPort = found->second;
+    }
+    return isOneProcessBehind({request.remote_port, port_}, {ownersPort, gamePort_});
+  }
+
+  // An upload of a player's own file, under a plain file name, into one of the home's folders, within the quotas.
   void keepUpload(const Request& request, Response& response, const std::filesystem::path& folder,
-                  const std::string& name, std::size_t largest = std::numeric_limits<std::size_t>::max()) const {
-    if (!hasKeyFor(request, request.get_param_value("time"))) {
+                  const std::string& name, std::optional<int> owner,
+                  std::size_t largest = std::numeric_limits<std::size_t>::max()) {
+    if (!hasFreshKey(request)) {
       response.status = kForbidden;
     } else if (!isPlainFileName(name)) {
       response.status = kBadRequest;
+    } else if (!owner || !isFromOwner(request, *owner)) {
+      response.status = kForbidden;
     } else if (request.body.size() > largest) {
       response.status = kTooLarge;
+    } else if (!takeQuota(*owner, request.body.size())) {
+      response.status = kTooMany;
     } else if (!writeWholeFile(folder / name, request.body)) {
       response.status = kServerError;
     }
   }
 
+  bool takeQuota(int owner, std::size_t bytes) {
+    const std::scoped_lock lock(mutex_);
+    return quota_.take(owner, bytes, gameClock().wallSeconds());
+  }
+
   void addFiles() {
     http_.Post(R"(/-?\d+/(photo)/upload)", [this](const Request& request, Response& response) {
-      keepUpload(request, response, home_ / request.matches[1].str(), request.get_header_value("X-File-Name"));
+      const std::string name = request.get_header_value("X-File-Name");
+      keepUpload(request, response, home_ / request.matches[1].str(), name, ownerOfPhoto(name));
     });
     http_.Get(R"(/-?\d+/(photo)/download)", [this](const Request& request, Response& response) {
       const std::string name = request.get_param_value("imgname");
@@ -224,7 +269,8 @@ class HttpServices::Site {
   // Voice files are named by `fname`, and both ways are signed with the time.
   void addVoiceFiles() {
     http_.Post(R"(/-?\d+/voice/upload)", [this](const Request& request, Response& response) {
-      keepUpload(request, response, home_ / "voice", request.get_param_value("fname"), kLargestVoice);
+      const std::string name = request.get_param_value("fname");
+      keepUpload(request, response, home_ / "voice", name, ownerOfVoice(name), kLargestVoice);
     });
     http_.Get(R"(/-?\d+/voice/download)", [this](const Request& request, Response& response) {
       if (hasKeyFor(request, request.get_param_value("time"))) {
@@ -258,6 +304,8 @@ class HttpServices::Site {
 
   std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>> rigged_;  // Status and body, by path.
+  std::map<int, int> gameEnds_;  // The port of each online player's client end of its game connection.
+  UploadQuota quota_;
 
   GuardedServer http_;
   std::atomic<bool> hasEnded_ = false;
@@ -273,6 +321,10 @@ std::string HttpServices::url() const { return site_->url(); }
 
 void HttpServices::answer(const std::string& path, int status, std::string body) {
   site_->answer(path, status, std::move(body));
+}
+
+void HttpServices::notePresence(int playerId, int peerPort, bool isOnline) {
+  site_->notePresence(playerId, peerPort, isOnline);
 }
 
 }  // namespace stockade::server

@@ -21,6 +21,9 @@ class HttpServices {
 
   std::string url() const;
 
+  // A player's game connection, by the port of its client's end, whose process alone may upload that player's files.
+  void notePresence(int playerId, int peerPort, bool isOnline);
+
   // For tests: answers a path with this in place of the truth. Status 0 takes that back.
   void answer(const std::string& path, int status, std::string body = "");
 

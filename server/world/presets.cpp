@@ -50,6 +50,11 @@ const std::array kStarterBuildings{
     Building{42, buildingRowId(ALLIANCE_CASTLE_TYPE, 0), 28, 28},
 };
 
+// A new chief's bag is not empty: a flask of elixir to begin with, and a charm to ward off the first raids.
+constexpr int kElixirFlask = 2;
+constexpr int kWardCharm = 11;
+const std::array kStarterGoods{std::pair{kElixirFlask, 1}, std::pair{kWardCharm, 1}};
+
 // On a free spot at least so far from the middle, if one turns up.
 Building* scatter(Player& player, const BuildingRow& row, int distance, Random& random) {
   constexpr int kTries = 200;
@@ -99,6 +104,7 @@ Player starter() {
                 .maxBuildingId = kStarterBuildings.back().id,
                 .troops = {{ARMY_BARBARIAN, 5}},
                 .heroes = {makeHero(kStartingHeroType, 1, 0, kStarterStationId)},
+                .bag = {kStarterGoods.begin(), kStarterGoods.end()},
                 .stages = {freshStage(1)},
                 .tutorial = {0, 0, 0}};
   player.buildings[2].yield.told = 100;
@@ -221,9 +227,9 @@ constexpr int kRobots = kTopHallLevel * kRobotsPerLevel;
 // is the one drawn, which another robot may have drawn too.
 RobotNameplate drawNameplate(int id, Random& random) {
   const int hallLevel = (id - kFirstRobotId) / kRobotsPerLevel + 1;
-  const int lowestLevel = global::town_level_limit_hero(hallLevel - 1).value_or(1) * 2 / 3 + 1;
-  RobotNameplate plate{.hallLevel = hallLevel,
-                       .level = random.between(lowestLevel, global::town_level_limit_hero(hallLevel).value() * 2 / 3)};
+  RobotNameplate plate{
+      .hallLevel = hallLevel,
+      .level = random.between(lowestRobotLevel(hallLevel), global::town_level_limit_hero(hallLevel).value() * 2 / 3)};
   plate.heroType = random.between(2, 5);
   plate.extraCups = random.between(0, kCupsPerHallLevel);
   const auto oneOf = [&random](const auto& choices) {
@@ -255,17 +261,19 @@ std::vector<std::string> makeUpRobotNames() {
   const auto part = [&parts](std::size_t at) -> const std::string& { return parts[at % parts.size()]; };
   for (const int ordinal : later) {
     const std::string drawn = names[ordinal];
-    const auto tryName = [&](std::string name) {
+    // Never the same given name twice in a row.
+    const auto tryName = [&](const std::string& first, const std::string& second) {
+      if (drawn.ends_with(first) || first == second) return false;
+      std::string name = drawn + between + first;
+      if (!second.empty()) name += between + second;
       if (!taken.insert(name).second) return false;
       names[ordinal] = std::move(name);
       return true;
     };
     bool named = false;
-    for (std::size_t third = 0; third < parts.size() && !named; ++third) {
-      named = tryName(drawn + between + part(ordinal + third));
-    }
+    for (std::size_t third = 0; third < parts.size() && !named; ++third) named = tryName(part(ordinal + third), "");
     for (std::size_t third = 0; third < parts.size() * parts.size() && !named; ++third) {
-      named = tryName(drawn + between + part(ordinal + third / parts.size()) + between + part(ordinal + third));
+      named = tryName(part(ordinal + third / parts.size()), part(ordinal + third));
     }
   }
   return names;
@@ -317,6 +325,10 @@ std::optional<RobotNameplate> robotNameplate(int id) {
   RobotNameplate plate = drawNameplate(id, random);
   plate.name = robotName(id);
   return plate;
+}
+
+int lowestRobotLevel(int townHallLevel) {
+  return global::town_level_limit_hero(townHallLevel - 1).value_or(1) * 2 / 3 + 1;
 }
 
 Stage freshStage(int stageId) {

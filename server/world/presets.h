@@ -30,6 +30,8 @@ struct RobotNameplate {
   std::string name;
 };
 std::optional<RobotNameplate> robotNameplate(int id);
+// The lowest level of the robots of a town hall's level.
+int lowestRobotLevel(int townHallLevel);
 
 // Of a stage that nobody has fought yet.
 Stage freshStage(int stageId);

@@ -29,10 +29,14 @@ namespace {
 
 using battle_steps::deployEverything;
 using battle_steps::playUntilShown;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::StartsWith;
 
 class Notices : public testing::TestWithParam<bool> {
  protected:
-  Notices() : game({.preset = Preset::kLate, .regional = GetParam()}) {}
+  // The news tab of a desktop that names no browser says so.
+  Notices() : game({.preset = Preset::kLate, .regional = GetParam(), .namesBrowser = false}) {}
 
   void shot(std::string_view name) { game.keepShot(name); }
 
@@ -146,10 +150,28 @@ TEST_P(Notices, TheTickerCarriesTheWorldsChatToTheChatScreen) {
 
 class LoginNews : public testing::TestWithParam<bool> {};
 
-// Off screen the desktop names no browser: no news greets the start, as it could only say that it cannot open, and the
-// login goes on as ever.
-TEST_P(LoginNews, WithoutABrowserNothingGreetsTheStart) {
+// Where the desktop names a browser, the news greets the player over the first-login scene and opens there only on a
+// tap; a touch beside it puts it away.
+TEST_P(LoginNews, TheNewsGreetsEachStartAndOpensInTheBrowserOnlyOnATap) {
   Journey greeted({.preset = Preset::kLate, .regional = GetParam(), .keepsNews = true});
+  greeted.waitFor(text("news_read_in_browser"));
+  ASSERT_TRUE(ui_news_t::g_layer);
+  EXPECT_THAT(greeted.browsed(), IsEmpty());
+  greeted.keepShot("notices_login_news");
+  greeted.tap(text("news_read_in_browser"));
+  greeted.frames(2);
+  ASSERT_THAT(greeted.browsed(), SizeIs(1));
+  EXPECT_THAT(greeted.browsed().front(), StartsWith("http"));
+  greeted.tap(Point{6, 6});
+  greeted.frames(2);
+  EXPECT_FALSE(ui_news_t::g_layer);
+  greeted.login();
+}
+
+// Where it names none, no news greets the start, as it could only say that it cannot open, and the login goes on as
+// ever.
+TEST_P(LoginNews, WithoutABrowserNothingGreetsTheStart) {
+  Journey greeted({.preset = Preset::kLate, .regional = GetParam(), .keepsNews = true, .namesBrowser = false});
   greeted.frames(30);
   EXPECT_FALSE(ui_news_t::g_layer);
   EXPECT_FALSE(greeted.shows(text("webview_version_support_tips")));

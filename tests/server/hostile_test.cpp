@@ -1,4 +1,9 @@
 // Clients that misbehave harm nobody else.
+#include <arpa/inet.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <regex>
 #include <set>
 
@@ -19,10 +24,12 @@
 #include "protocol/clan/clan_packets.h"
 #include "server/game/game.h"
 #include "server/game/routes.h"
+#include "server/http/uploads.h"
 #include "server/store/chat_store.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
 #include "tests/server/raw_client.h"
+#include "tests/server/raw_http.h"
 #include "tests/server/served_game.h"
 #include "tests/support/foundation/hostile_texts.h"
 
@@ -282,16 +289,19 @@ TEST_F(Hostile, APeersTextsAreRefusedOrPassedOnAsValidTextOfTheirLength) {
 }
 
 TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
+  begin(Preset::kStarter);
   const auto key = [](const std::string& text) { return util::MD5String(settings().HTTPREQUEST_MD5 + text); };
-  const std::string upload = "/1/photo/upload?time=5&key=" + key("5");
+  const std::string now = std::to_string(gameClock().now());
+  const std::string photo = fmt::format("IOSPlayerPhotoImage_1_{}_small.png", ann().id);
+  const std::string upload = "/1/photo/upload?time=" + now + "&key=" + key(now);
   const auto download = [&](const std::string& name) {
     return fetch("/1/photo/download?imgname=" + name + "&key=" + key(name));
   };
-  EXPECT_TRUE(fetch(upload, "picture", "7.png").ok());
-  EXPECT_EQ(download("7.png").body, "picture");
-  EXPECT_EQ(download("8.png").status, 404);
-  EXPECT_EQ(fetch("/1/photo/upload?time=5&key=0", "other", "7.png").status, 403);
-  EXPECT_EQ(fetch("/1/photo/download?imgname=7.png&key=0").status, 403);
+  EXPECT_TRUE(fetch(upload, "picture", photo).ok());
+  EXPECT_EQ(download(photo).body, "picture");
+  EXPECT_EQ(download("IOSPlayerPhotoImage_1_9_small.png").status, 404);
+  EXPECT_EQ(fetch("/1/photo/upload?time=" + now + "&key=0", "other", photo).status, 403);
+  EXPECT_EQ(fetch("/1/photo/download?imgname=" + photo + "&key=0").status, 403);
 
   ASSERT_TRUE(writeWholeFile(home / "updates/2.zip", "package"));
   for (const std::string& name : {std::string("../server.db"), (home / "server.db").string()}) {
@@ -301,13 +311,14 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   EXPECT_FALSE(fetch("/updates/..%2Fserver.db").ok());
 
   // Voice files go by `fname`, signed with the time either way, and are held to half a minute of speech.
-  const std::string voiceKey = "time=5&key=" + key("5");
-  EXPECT_TRUE(fetch("/1/voice/upload?fname=v_1&" + voiceKey, "#!AMR\n", "ignored").ok());
-  EXPECT_EQ(fetch("/1/voice/download?fname=v_1&" + voiceKey).body, "#!AMR\n");
-  EXPECT_EQ(fetch("/1/voice/download?fname=v_1&time=6&key=" + key("5")).status, 403);
-  EXPECT_EQ(fetch("/1/voice/upload?fname=v_2&time=5&key=0", "x").status, 403);
-  EXPECT_EQ(fetch("/1/voice/upload?fname=v_2&" + voiceKey, std::string(70'000, 'x')).status, 413);
-  EXPECT_EQ(fetch("/1/voice/download?fname=v_2&" + voiceKey).status, 404);
+  const std::string voice = fmt::format("vemkVoiceChat_1_1_{}_20260601120000", ann().id);
+  const std::string voiceKey = "time=" + now + "&key=" + key(now);
+  EXPECT_TRUE(fetch("/1/voice/upload?fname=" + voice + "&" + voiceKey, "#!AMR\n", "ignored").ok());
+  EXPECT_EQ(fetch("/1/voice/download?fname=" + voice + "&" + voiceKey).body, "#!AMR\n");
+  EXPECT_EQ(fetch("/1/voice/download?fname=" + voice + "&time=6&key=" + key("5")).status, 403);
+  EXPECT_EQ(fetch("/1/voice/upload?fname=" + voice + "&time=" + now + "&key=0", "x").status, 403);
+  EXPECT_EQ(fetch("/1/voice/upload?fname=" + voice + ".amr&" + voiceKey, std::string(70'000, 'x')).status, 413);
+  EXPECT_EQ(fetch("/1/voice/download?fname=" + voice + ".amr&" + voiceKey).status, 404);
   for (const std::string name : {"..%2Fserver.db", "%2Fetc%2Fpasswd", ""}) {
     EXPECT_EQ(fetch("/1/voice/upload?fname=" + name + "&" + voiceKey, "evil").status, 400) << name;
     EXPECT_FALSE(fetch("/1/voice/download?fname=" + name + "&" + voiceKey).ok()) << name;
@@ -319,6 +330,101 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   EXPECT_EQ(fetch("/updates/2.zip").body, "package");
   EXPECT_EQ(fetch("/servers" + signedQuery).body, fmt::format("1,Homestead,127.0.0.1:{},0,2", server->port()));
   EXPECT_EQ(fetch("/servers?time=5&sig=0").status, 403);
+}
+
+// The status of an upload from a process of its own, which holds none of the connections of this one.
+int statusFromAnotherProcess(int port, const std::string& request) {
+  std::array<int, 2> pipe{};
+  if (::pipe(pipe.data()) != 0) return 0;
+  const pid_t child = fork();
+  if (child == 0) {  // Only calls that are safe in a child of a process with threads.
+    ::close_range(3, pipe[1] - 1, 0);
+    ::close_range(pipe[1] + 1, ~0U, 0);
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(1);
+    for (std::size_t sent = 0; sent < request.size();) {
+      const ssize_t count = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (count <= 0) _exit(1);
+      sent += static_cast<std::size_t>(count);
+    }
+    char answer[12];  // "HTTP/1.1 403"
+    std::size_t got = 0;
+    for (ssize_t count = 1; count > 0 && got<sizeof answer; got += count> 0 ? count : 0) {
+      count = ::recv(socket, answer + got, sizeof answer - got, 0);
+    }
+    if (got == sizeof answer && ::write(pipe[1], answer + 9, 3) == 3) _exit(0);
+    _exit(1);
+  }
+  ::close(pipe[1]);
+  char status[3] = {};
+  const bool told = ::read(pipe[0], status, sizeof status) == sizeof status;
+  ::close(pipe[0]);
+  int exit = 0;
+  waitpid(child, &exit, 0);
+  return told ? toInteger(std::string_view(status, sizeof status)).value_or(0) : 0;
+}
+
+// An upload writes its uploader's own files alone, which the name tells and the process that logged in proves, with a
+// key that is signed near now, and only so much in a while.
+TEST_F(Hostile, AnUploadWritesOnlyTheUploadersOwnFilesWithAFreshKeyAndWithinItsQuota) {
+  begin(Preset::kStarter);
+  const int annId = ann().id;
+  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  const auto signedAt = [](std::int64_t time) {
+    const std::string text = std::to_string(time);
+    return "time=" + text + "&key=" + util::MD5String(settings().HTTPREQUEST_MD5 + text);
+  };
+  const auto photoOf = [](int id) { return fmt::format("AndroidPlayerImage_1_{}_big.jpg", id); };
+  const auto voiceOf = [](int id) { return fmt::format("vemkVoiceChat_1_1_{}_20260601120000.amr", id); };
+  const std::int64_t now = gameClock().now();
+  const struct {
+    const char* what;
+    std::string path;
+    std::string name;
+    int status;
+  } kUploads[] = {
+      {"her photo", "/1/photo/upload?" + signedAt(now), photoOf(annId), 200},
+      {"her voice", "/1/voice/upload?fname=" + voiceOf(annId) + "&" + signedAt(now + 60), "", 200},
+      {"a stale key", "/1/photo/upload?" + signedAt(now - 301), photoOf(annId), 403},
+      {"a key ahead", "/1/voice/upload?fname=" + voiceOf(annId) + "&" + signedAt(now + 301), "", 403},
+      {"his photo", "/1/photo/upload?" + signedAt(now), photoOf(bobId), 403},
+      {"his voice", "/1/voice/upload?fname=" + voiceOf(bobId) + "&" + signedAt(now), "", 403},
+      {"nobody's photo", "/1/photo/upload?" + signedAt(now), "picture.png", 403},
+      {"nobody's voice", "/1/voice/upload?fname=v_1&" + signedAt(now), "", 403},
+  };
+  for (const auto& upload : kUploads)
+    EXPECT_EQ(fetch(upload.path, "x", upload.name).status, upload.status) << upload.what;
+
+  const std::string path = "/1/photo/upload?" + signedAt(now);
+  const std::string forged = fmt::format(
+      "POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil", path, photoOf(annId));
+  EXPECT_EQ(statusFromAnotherProcess(portOf(server->servicesUrl()), forged), 403);
+  const std::string photoKey = util::MD5String(settings().HTTPREQUEST_MD5 + photoOf(annId));
+  EXPECT_EQ(fetch("/1/photo/download?imgname=" + photoOf(annId) + "&key=" + photoKey).body, "x");
+
+  const std::string picture(500'000, 'p');
+  std::size_t taken = 0;
+  while (taken < UploadQuota::kBytesPerPlayer && fetch(path, picture, photoOf(annId)).ok()) taken += picture.size();
+  EXPECT_EQ(taken / picture.size(), (UploadQuota::kBytesPerPlayer - 2) / picture.size());
+  EXPECT_EQ(fetch(path, picture, photoOf(annId)).status, 429);
+}
+
+// What all players together upload is bounded too, in files and in bytes.
+TEST(UploadQuota, BoundsEachPlayerAndAllTogether) {
+  UploadQuota files;
+  for (int player = 0; player < UploadQuota::kFilesOfAll / UploadQuota::kFilesPerPlayer; ++player) {
+    for (int file = 0; file < UploadQuota::kFilesPerPlayer; ++file) ASSERT_TRUE(files.take(player, 1, 0));
+    EXPECT_FALSE(files.take(player, 1, 0));
+  }
+  EXPECT_FALSE(files.take(-1, 1, 0));
+  EXPECT_TRUE(files.take(-1, 1, UploadQuota::kWindow));
+
+  UploadQuota bytes;
+  for (int player = 0; player < int{UploadQuota::kBytesOfAll / UploadQuota::kBytesPerPlayer}; ++player) {
+    EXPECT_TRUE(bytes.take(player, UploadQuota::kBytesPerPlayer, 0));
+  }
+  EXPECT_FALSE(bytes.take(-1, 1, 1));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "foundation/diagnostics/log.h"
 #include "foundation/text/text_tools.h"
 #include "platform/device/bridge.h"
+#include "platform/device/window_services.h"
 #include "platform/storage/credentials.h"
 #include "platform/storage/files.h"
 #include "screens/home/home_scene.h"
@@ -47,6 +48,32 @@
 #include "widgets/layout/panels.h"
 
 namespace stockade {
+
+// The browser of a desktop that names one, in place of the desktop's: it keeps the addresses and opens nothing. The
+// desktop's services still serve all the rest.
+class BrowserStandIn final : public WindowServices {
+ public:
+  explicit BrowserStandIn(WindowServices* desktop) : desktop_(desktop) {}
+
+  void copyToClipboard(const std::string& /*text*/) override {}  // The desktop hears it as well.
+  void showMessageBox(const std::string& /*text*/, const std::string& /*title*/) override {}
+  bool saveSquarePicture(const std::string& source, const std::string& target, int side) override {
+    return desktop_ && desktop_->saveSquarePicture(source, target, side);
+  }
+  bool isPicture(const std::string& file) override { return desktop_ && desktop_->isPicture(file); }
+  bool openUrl(const std::string& url) override {
+    browsed.push_back(url);
+    return true;
+  }
+  bool canOpenUrl(const std::string& /*url*/) override { return true; }
+
+  std::vector<std::string> browsed;
+
+ private:
+  WindowServices* desktop_;
+  Subscription subscription_ = Listeners<WindowServices>::add(*this);
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,6 +292,11 @@ GameDriver::GameDriver(GameOptions given)
 
 GameDriver::~GameDriver() = default;
 
+const std::vector<std::string>& GameDriver::browsed() const {
+  static const std::vector<std::string> kNone;
+  return browser_ ? browser_->browsed : kNone;
+}
+
 void GameDriver::restartClient() {
   std::vector<std::string> changes{"services=" + servicesUrl_};
   if (options.regional) changes.push_back(fmt::format("channel={}", kRegionalChannel));
@@ -272,12 +304,14 @@ void GameDriver::restartClient() {
   Settings settings = loadSettings(changes);
   settings.home = options.home / "client";
 
+  browser_.reset();
   client_.reset();
   // A keyring in memory stands for one that survives the program; the desktop's is asked afresh, as by a new run.
   if (options.keyring) keyring_ = makeKeyringStore(UserFolders::make(settings.home).documents);
   client_ = std::make_unique<Client>(std::move(settings),
                                      Devices{.credentials = keyring_, .channelCredentials = channelKeyring_},
                                      options.inWindow ? Client::Display::Window : Client::Display::OffScreen);
+  if (options.namesBrowser) browser_ = std::make_unique<BrowserStandIn>(Listeners<WindowServices>::current());
 }
 
 void GameDriver::startServer() {

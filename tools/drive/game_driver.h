@@ -39,7 +39,12 @@ struct GameOptions {
   bool playsTutorial = false;
   // The news that greets each start stays until it is closed; otherwise the driver puts it away at once.
   bool keepsNews = false;
+  // Whether the desktop names a browser, as a player's usually does. The driver's browser opens nothing: it only keeps
+  // the addresses that it was given (GameDriver::browsed).
+  bool namesBrowser = true;
 };
+
+class BrowserStandIn;
 
 namespace detail {
 // Stands before the Driver among the bases, which needs the clock.
@@ -109,6 +114,8 @@ class GameDriver : private detail::GameGround, public Driver {
   bool regional() const { return options.regional; }
   // From now on the news that shows stays until it is closed, as with GameOptions::keepsNews, or goes at once.
   void keepNews(bool keeps) { options.keepsNews = keeps; }
+  // The addresses that the client gave the desktop's browser, oldest first.
+  const std::vector<std::string>& browsed() const;
   VirtualClock& gameTime() { return clock; }
 
   // Adds "login", "restart" and their like. What they print goes to `out`.
@@ -137,6 +144,7 @@ class GameDriver : private detail::GameGround, public Driver {
   std::shared_ptr<CredentialStore> keyring_;
   std::shared_ptr<CredentialStore> channelKeyring_;
   std::unique_ptr<Client> client_;
+  std::unique_ptr<BrowserStandIn> browser_;
   ClientSocket::Traffic awaited_;
   std::optional<Holdings> remembered_;
   // Clan mates may give to the player's call after the look, while the new login loads, as robots do.

@@ -1,8 +1,10 @@
-// The made-up world that a veteran comes back to holds together: it takes nothing from anybody else, its raids play
-// what their log rows say, and a made-up player is one player in every list that shows it.
+// The made-up world holds together: what a veteran comes back to takes nothing from anybody else, its raids play what
+// their log rows say, a made-up player is one player in every list that shows it, and a new chief's bag is not empty.
 #include <map>
 #include <set>
 
+#include "config/edition.h"
+#include "config/text.h"
 #include "foundation/text/text_tools.h"
 #include "logic/avatar.h"
 #include "logic/battle/battlefield.h"
@@ -15,6 +17,8 @@
 #include "session/arena/arena.h"
 #include "session/battle/battle_logs.h"
 #include "session/friends/friend_messages.h"
+#include "session/mail/inbox.h"
+#include "session/player/bag.h"
 #include "session/player/player.h"
 #include "session/ranking/rankings.h"
 #include "session/village/repairs.h"
@@ -38,7 +42,7 @@ struct Holdings {
   std::vector<battleRecord> defences;
 };
 
-class VeteranWorld : public ServedGame {
+class MadeUpWorld : public ServedGame {
  protected:
   Holdings holdingsOf(const std::string& account) {
     Holdings held;
@@ -63,7 +67,7 @@ class VeteranWorld : public ServedGame {
   }
 };
 
-TEST_F(VeteranWorld, TwoVeteransKeepClansMatesFriendsPlacesAndLogsOfTheirOwn) {
+TEST_F(MadeUpWorld, TwoVeteransKeepClansMatesFriendsPlacesAndLogsOfTheirOwn) {
   begin(Preset::kVeteran);
   const Holdings ann = holdingsOf("ann");
   const int ladder = ladderLength();
@@ -96,7 +100,7 @@ TEST_F(VeteranWorld, TwoVeteransKeepClansMatesFriendsPlacesAndLogsOfTheirOwn) {
 
 // The greeting's rows are the defence log's; each replay ends as its row says, and the greeting's summary tells what
 // the rebuilt traps cost, as the veteran's purse has paid it.
-TEST_F(VeteranWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidForTheTraps) {
+TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidForTheTraps) {
   begin(Preset::kVeteran);
   ASSERT_THAT(global::battlelog, SizeIs(3));
   std::set<int> outcomes;
@@ -128,7 +132,7 @@ TEST_F(VeteranWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidF
 }
 
 // A name in one list is the same player, at the same level and power, in every other.
-TEST_F(VeteranWorld, AMadeUpPlayerIsOneRecordInEveryList) {
+TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   begin(Preset::kVeteran);
   struct Seen {
     int id;
@@ -156,6 +160,10 @@ TEST_F(VeteranWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   for (const battleRecord& entry : global::battlelog) see(entry.playerName, {entry.playerId, entry.playerLevel, {}});
   for (const auto& help : global::g_FriendHelpMsgList) see(help.playerName, {help.playerId, 0, std::nullopt});
   ASSERT_GT(seen.size(), 150u);
+  // The veteran's made-up mates stand in the rankings as the residents do.
+  for (const int member : holdingsOf("ann").clanMembers) {
+    EXPECT_TRUE(std::ranges::count(global::playerRankData.data, member, &RankedPlayer::playerId)) << member;
+  }
 
   for (const auto& [name, records] : seen) {
     SCOPED_TRACE(name);
@@ -168,19 +176,55 @@ TEST_F(VeteranWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   }
 }
 
-// The late preset and the veteran are the same chief, a year on; the veteran stands among the strongest on the ladder,
-// whose figures are heroes of several kinds, not at the bottom below beginners.
-TEST_F(VeteranWorld, AVeteransRivalsOnTheLadderAreChiefsOfItsOwnStrength) {
+// The veteran stands among chiefs of its strength, and a newcomer at the bottom among the youngest that the arena
+// takes; their figures are heroes of several kinds.
+TEST_F(MadeUpWorld, TheLadderHoldsChiefsOldEnoughForTheArenaAndTheVeteranAmongItsEquals) {
+  constexpr int kArenaOpensAtLevel = 8;
   begin(Preset::kVeteran);
-  send(packGetArenaBattleInfo());
-  std::set<int> heroes;
-  for (const arenaPlayerData& place : arena::canChallengeList) {
-    if (place.playerId == ann().id) continue;
-    heroes.insert(place.heroType);
-    EXPECT_GE(place.playerLevel, ann().level / 2) << place.playerName;
+  server->addAccount("bob", "secret", Preset::kLate, "Bob");
+  struct Case {
+    const char* account;
+    bool beatsTheExaminer;
+    int lowestRival;
+  };
+  for (const Case& c : {Case{"ann", false, ann().level / 2}, Case{"bob", true, kArenaOpensAtLevel}}) {
+    SCOPED_TRACE(c.account);
+    ASSERT_EQ(logIn(c.account), FLAG_LOGIN_SUCC);
+    if (c.beatsTheExaminer) send(packFinishNPCChallenge());
+    send(packGetArenaBattleInfo());
+    ASSERT_THAT(arena::canChallengeList, SizeIs(5));
+    std::set<int> heroes;
+    for (const arenaPlayerData& place : arena::canChallengeList) {
+      if (place.playerId == global::g_mainPlayer.playerId_) continue;
+      heroes.insert(place.heroType);
+      EXPECT_GE(place.playerLevel, c.lowestRival) << place.playerName;
+    }
+    EXPECT_GT(heroes.size(), 1u);
   }
-  EXPECT_THAT(arena::canChallengeList, SizeIs(5));
-  EXPECT_GT(heroes.size(), 1u);
+}
+
+TEST_F(MadeUpWorld, AVeteransMailGreetsAChiefWhoComesBackNotANewcomer) {
+  begin(Preset::kVeteran);
+  std::vector<std::string> mails;
+  for (const inBoxData& mail : global::inBox) mails.push_back(mail.info);
+  EXPECT_THAT(mails, testing::UnorderedElementsAre(text("world_mail_welcome_back"), text("world_mail_clan_gathered")));
+}
+
+TEST_F(MadeUpWorld, ANewChiefFindsGoodsInTheBag) {
+  begin(Preset::kStarter);
+  send(packageRequestBag());
+  EXPECT_THAT(global::g_mainPlayer.bag_, testing::Not(IsEmpty()));
+  for (const auto& [goodsId, count] : ann().bag) EXPECT_EQ(global::g_mainPlayer.getBagItemsFromId(goodsId), count);
+}
+
+TEST(MadeUpNames, NoTwoRobotsGoByOneNameInEitherEdition) {
+  for (const int channel : {1, 7}) {
+    const config::ScopedDataChannel edition(channel);
+    std::set<std::string> names;
+    int robots = 0;
+    for (int id = robotId(1, 0); isRobot(id); ++id, ++robots) names.insert(robotNameplate(id).value().name);
+    EXPECT_EQ(std::ssize(names), robots) << channel;
+  }
 }
 
 }  // namespace
