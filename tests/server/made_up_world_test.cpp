@@ -132,7 +132,7 @@ TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidFo
   EXPECT_EQ(preset.purse.at(COST_GOLD) - ann().purse.at(COST_GOLD), rebuilt.gold);
 }
 
-// A name in one list is the same player, at the same level and VIP level, in every other.
+// A name in one list is the same player, at the same level, VIP level and portrait, in every other.
 TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   struct Chat : Listening<ChatListener> {
     void recvChatMsg(const chatData& message) override {
@@ -145,6 +145,7 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
     int id;
     int level;
     std::optional<int> vip;
+    std::optional<std::string> photo;
   };
   std::map<std::string, std::vector<Seen>> seen;
   const auto see = [&](const std::string& name, Seen record) { seen[name].push_back(record); };
@@ -156,7 +157,9 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   }
   send(packGetArenaRankPlayer(1));
   for (const auto& [page, rows] : global::arenaAthletics.pages) {
-    for (const ArenaRankedPlayer& row : rows.data) see(row.playerName, {row.playerId, row.playerLevel, {}});
+    for (const ArenaRankedPlayer& row : rows.data) {
+      see(row.playerName, {row.playerId, row.playerLevel, {}, row.photo.photoName});
+    }
   }
   send(packGetPlayerRank());
   send(packGetSwordRank());
@@ -168,7 +171,9 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   for (const RankedPlayer& row : global::g_pillageRankData.data) {
     see(row.playerName, {row.playerId, row.playerLevel, row.vipLevel});
   }
-  for (const battleRecord& entry : global::battlelog) see(entry.playerName, {entry.playerId, entry.playerLevel, {}});
+  for (const battleRecord& entry : global::battlelog) {
+    see(entry.playerName, {entry.playerId, entry.playerLevel, {}, entry.photoInfo.photoName});
+  }
   for (const auto& help : global::g_FriendHelpMsgList) see(help.playerName, {help.playerId, 0, {}});
   for (int turn = 0; turn < 3; ++turn) {
     game.clock.advance(300);
@@ -185,6 +190,7 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   for (const auto& [name, records] : seen) {
     SCOPED_TRACE(name);
     std::optional<int> vip;
+    std::optional<std::string> photo;
     for (const Seen& record : records) {
       EXPECT_EQ(record.id, records.front().id);
       if (record.level != 0 && records.front().level != 0) {
@@ -194,6 +200,10 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
         EXPECT_EQ(record.vip, vip);
       }
       if (record.vip) vip = record.vip;
+      if (photo && record.photo) {
+        EXPECT_EQ(record.photo, photo);
+      }
+      if (record.photo) photo = record.photo;
     }
   }
 }
