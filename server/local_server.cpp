@@ -14,6 +14,7 @@
 #include "foundation/diagnostics/script_error.h"
 #include "platform/platform.h"
 #include "protocol/account/login_packets.h"
+#include "server/battle/refight_workers.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/game/game.h"
@@ -29,6 +30,7 @@ namespace {
 // Idle connections that have not logged in make way for new ones, so that they cannot lock players out.
 constexpr std::size_t kMostClients = 512;
 constexpr int kMostHashingThreads = 4;
+constexpr int kMostFightingThreads = 2;
 constexpr std::size_t kLongestRecord = 1000;
 // So that one client that never stops sending does not starve the others.
 constexpr int kRequestsPerTurn = 64;
@@ -58,10 +60,18 @@ struct Client {
   std::optional<Packet> awaitingSecrets;
   SecretWork posted;  // What is worked out for it, less the secrets.
   std::deque<Packet> behindSecrets;
+  // The request whose battle is being fought again; those that came after it wait in `behindSecrets` too.
+  std::optional<Packet> awaitingRefight;
+
+  bool isWaiting() const { return awaitingSecrets || awaitingRefight; }
 };
 
 int hashingThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, kMostHashingThreads);
+}
+
+int fightingThreads() {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, kMostFightingThreads);
 }
 
 template <class Entry>
@@ -87,7 +97,8 @@ struct LocalServer::Parts {
         loginWithin(options.loginWithin),
         silenceAllowed(options.silenceAllowed),
         netClock(options.netClock),
-        workers(hashingThreads()) {
+        workers(hashingThreads()),
+        refights(fightingThreads()) {
     game.watchPresence(
         [this](int player, int peerPort, bool isOnline) { http.notePresence(player, peerPort, isOnline); });
   }
@@ -116,7 +127,7 @@ struct LocalServer::Parts {
   }
 
   void wait(int milliseconds) const {
-    std::vector<pollfd> sockets{{workers.wakeDescriptor(), POLLIN}};
+    std::vector<pollfd> sockets{{workers.wakeDescriptor(), POLLIN}, {refights.wakeDescriptor(), POLLIN}};
     if (listener) sockets.push_back({listener->descriptor(), POLLIN});
     for (const Client& client : clients) {
       const Connection& connection = client.connection;
@@ -150,7 +161,7 @@ struct LocalServer::Parts {
   void dropSilent() {
     const NetClock::time_point now = netClock();
     for (Client& client : clients) {
-      if (client.connection.isEnding() || client.awaitingSecrets) continue;
+      if (client.connection.isEnding() || client.isWaiting()) continue;
       const auto allowed = client.isLoggedIn() ? silenceAllowed : loginWithin;
       if (now - client.heardAt <= allowed) continue;
       cclog("server: player {} has been silent too long", client.login.playerId);
@@ -208,7 +219,11 @@ struct LocalServer::Parts {
       client.isQueued = true;
       return send(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead}));
     }
-    if (client.awaitingSecrets) return client.behindSecrets.push_back(request);
+    if (client.isWaiting()) return client.behindSecrets.push_back(request);
+    if (std::optional<RefightWork> battle = game.refightWorkOf(client.login, request)) {
+      client.awaitingRefight = request;
+      return refights.post(client.id, std::move(*battle));
+    }
     SecretWork work = game.secretWorkOf(client.login, request);
     if (work.empty()) return serveAtOnce(client, request);
     client.awaitingSecrets = request;
@@ -228,11 +243,30 @@ struct LocalServer::Parts {
       game.takePrepared(std::move(prepared));
       serveAtOnce(client, request);
       game.takePrepared({});
-      while (!client.awaitingSecrets && !client.behindSecrets.empty()) {
-        const Packet next = std::move(client.behindSecrets.front());
-        client.behindSecrets.pop_front();
-        serve(client, next);
-      }
+      serveBehind(client);
+    }
+  }
+
+  // Serves the requests whose battles have been fought, also for a connection that has ended meanwhile, so that the
+  // battle is settled by its result and not as one that was left.
+  void takeRefights() {
+    for (auto& [id, fought] : refights.takeDone()) {
+      const auto found = std::ranges::find(clients, id, &Client::id);
+      if (found == clients.end() || !found->awaitingRefight) continue;
+      Client& client = *found;
+      const Packet request = *std::exchange(client.awaitingRefight, std::nullopt);
+      game.takeRefought(std::move(fought));
+      serveAtOnce(client, request);
+      game.takeRefought(std::nullopt);
+      if (!client.connection.isEnding()) serveBehind(client);
+    }
+  }
+
+  void serveBehind(Client& client) {
+    while (!client.isWaiting() && !client.behindSecrets.empty()) {
+      const Packet next = std::move(client.behindSecrets.front());
+      client.behindSecrets.pop_front();
+      serve(client, next);
     }
   }
 
@@ -278,12 +312,12 @@ struct LocalServer::Parts {
 
   void writeAndSweep() {
     for (Client& client : clients) {
-      if (client.connection.isEnding()) game.leave(client.login);
+      if (client.connection.isEnding() && !client.awaitingRefight) game.leave(client.login);
     }
     deliverTold();
     for (Client& client : clients) client.connection.flush();
     clients.remove_if([this](const Client& client) {
-      if (!client.connection.isOver()) return false;
+      if (!client.connection.isOver() || client.awaitingRefight) return false;
       if (client.awaitingSecrets) game.endWork(client.posted);
       return true;
     });
@@ -298,6 +332,7 @@ struct LocalServer::Parts {
   const NetClock::duration silenceAllowed;
   const std::function<NetClock::time_point()> netClock;
   SecretWorkers workers;
+  RefightWorkers refights;
   std::list<Client> clients;
   std::uint64_t lastClientId = 0;
   bool hasBacklog = false;
@@ -330,6 +365,7 @@ void LocalServer::poll(int waitMilliseconds) {
   parts_->hasBacklog = false;
   for (Client& client : parts_->clients) parts_->hasBacklog |= parts_->read(client);
   parts_->takeSecrets();
+  parts_->takeRefights();
   parts_->dropSilent();
   parts_->boundWhatIsHeld();
   if (!parts_->isStalled) {
@@ -345,7 +381,7 @@ bool LocalServer::isLevelWith(ClientSocket::Traffic traffic) const {
     return sent == traffic.sent && received == traffic.received && !client.connection.isEnding();
   };
   // Without a connection a client counts nothing.
-  return parts_->workers.pending() == 0 &&
+  return parts_->workers.pending() == 0 && parts_->refights.pending() == 0 &&
          ((traffic.sent == 0 && traffic.received == 0) || std::ranges::any_of(parts_->clients, isIts));
 }
 
@@ -353,7 +389,8 @@ void LocalServer::settleWith(Platform& platform, const ClientSocket& socket) {
   // Headway is a packet that crossed or a hash that the workers took on or handed in, however long a busy machine
   // took over it.
   const auto headway = [&] {
-    return std::tuple{socket.traffic().sent, socket.traffic().received, parts_->workers.pending()};
+    return std::tuple{socket.traffic().sent, socket.traffic().received,
+                      parts_->workers.pending() + parts_->refights.pending()};
   };
   auto deadline = std::chrono::steady_clock::now() + kPatience;
   auto last = headway();

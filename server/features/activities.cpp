@@ -93,7 +93,7 @@ void sendGoods(Exchange& exchange, const GoodsList& goods) {
 void onAllActivityTimes(Exchange& exchange) {
   ActivityTimesReply reply;
   for (const int id : kActivityMenuOrder) {
-    if (std::optional<ActivityWindow> window = windowOf(id)) reply.windows.push_back(*window);
+    if (std::optional<ActivityWindow> window = windowOf(id, exchange.now())) reply.windows.push_back(*window);
   }
   exchange.send(reply);
 }
@@ -143,7 +143,7 @@ int gatesOf(const Player& player) {
 }
 
 std::vector<Standing> expeditionStandings(Exchange& exchange) {
-  const int activityBegin = windowOf(ACTIVITY_EXPEDITION).value_or(ActivityWindow{}).beginTime;
+  const int activityBegin = windowOf(ACTIVITY_EXPEDITION, exchange.now()).value_or(ActivityWindow{}).beginTime;
   return standings(
       exchange,
       [](const Player& player) {
@@ -188,7 +188,7 @@ void onTreasureTime(Exchange& exchange) {
 }
 
 void onDayRewardCount(Exchange& exchange) {
-  const ActivityWindow window = windowOf(ACTIVITY_SIGN_IN).value_or(ActivityWindow{});
+  const ActivityWindow window = windowOf(ACTIVITY_SIGN_IN, exchange.now()).value_or(ActivityWindow{});
   const ActivityProgress& progress = exchange.player().activities;
   exchange.send(DayRewardCountReply{window.beginTime, window.endTime, progress.signIns,
                                     progress.lastSignInDay == localDay(exchange.now()) ? 1 : 0});
@@ -290,7 +290,7 @@ std::vector<int> reachedTiers(const ActivityProgress& progress) {
 }
 
 void pushTopUpActivity(Exchange& exchange) {
-  const std::optional<ActivityWindow> window = windowOf(ACTIVITY_TOP_UP);
+  const std::optional<ActivityWindow> window = windowOf(ACTIVITY_TOP_UP, exchange.now());
   if (!window || !isActivityOpen(ACTIVITY_TOP_UP, exchange.now())) return;
   const ActivityProgress& progress = exchange.player().activities;
   const ActivityRow& row = config::activities_config().at(ACTIVITY_TOP_UP);

@@ -15,11 +15,10 @@ int onWire(std::int64_t seconds) {
 
 }  // namespace
 
-std::optional<ActivityWindow> windowOf(int activityId) {
+std::optional<ActivityWindow> windowOf(int activityId, std::int64_t now) {
   const ActivityRow* row = config::activities_config().find(activityId);
   if (!row) return std::nullopt;
-  const std::int64_t begin = epochSecondsOf(row->begin_time);
-  const std::int64_t end = epochSecondsOf(row->end_time);
+  const auto [begin, end] = activitySpan(*row, now);
   return ActivityWindow{.activityId = activityId,
                         .beginTime = onWire(begin),
                         .endTime = onWire(end),
@@ -28,7 +27,7 @@ std::optional<ActivityWindow> windowOf(int activityId) {
 }
 
 bool isActivityOpen(int activityId, int now) {
-  const std::optional<ActivityWindow> window = windowOf(activityId);
+  const std::optional<ActivityWindow> window = windowOf(activityId, now);
   return window && window->beginTime < now && now < window->rewardEndTime;
 }
 

@@ -1,4 +1,5 @@
-// When each activity is open, by the server's clock: from the begin of its row to the end of its claim window.
+// When each activity is open, by the server's clock: from the begin of its window to the end of its claim window. An
+// activity whose row names no window runs month by month.
 #pragma once
 
 #include <array>
@@ -16,8 +17,8 @@ inline constexpr std::array kActivityMenuOrder{
     ACTIVITY_EXPEDITION,    ACTIVITY_STOCKINGS,   ACTIVITY_SNOWMAN,      ACTIVITY_FIRST_TOP_UP,
     ACTIVITY_GIFT_CODES,    ActivityId{4},        ActivityId{5},         ACTIVITY_FOUNDERS_REBATE};
 
-// Absent for an activity without a row.
-std::optional<ActivityWindow> windowOf(int activityId);
+// The window in force at `now`; absent for an activity without a row.
+std::optional<ActivityWindow> windowOf(int activityId, std::int64_t now);
 bool isActivityOpen(int activityId, int now);
 
 }  // namespace stockade::server

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "config/tables/rankings.h"
 #include "foundation/constants/rankings.h"
@@ -17,6 +18,7 @@
 #include "server/player/records.h"
 #include "server/store/clan_store.h"
 #include "server/store/ranking_store.h"
+#include "server/world/presets.h"
 #include "server/world/residents.h"
 
 namespace stockade::server {
@@ -75,7 +77,7 @@ class Populace {
                       .robGold = player->plunder.week == week ? player->plunder.gold : 0};
       all.push_back(withClan(entrant));
     }
-    for (const int id : clanRobots()) {
+    for (const int id : robotsInClans()) {
       const std::optional<Resident> robot = robotResident(id);
       if (!robot) continue;
       all.push_back(withClan({.id = id,
@@ -83,7 +85,7 @@ class Populace {
                               .level = robot->level,
                               .cups = robot->cups,
                               .power = robot->power,
-                              .vipLevel = madeUpFigure(id, 1, 5),
+                              .vipLevel = robot->vipLevel,
                               .robGold = madeUpFigure(id, 2, 300'000, week),
                               .calls = madeUpFigure(id, 3, 40, week)}));
     }
@@ -105,6 +107,18 @@ class Populace {
   ClanStore& clans() { return clans_; }
 
  private:
+  // The residents, and the robots of the clans that veterans found, whose members the clans' lists show as well.
+  std::set<int> robotsInClans() {
+    const std::vector<int> residents = clanRobots();
+    std::set<int> robots(residents.begin(), residents.end());
+    for (const ClanRecord& clan : clans_.clans()) {
+      for (const int member : clans_.members(clan.id)) {
+        if (isRobot(member)) robots.insert(member);
+      }
+    }
+    return robots;
+  }
+
   Entrant withClan(Entrant entrant) {
     if (const std::optional<ClanRecord> clan = clans_.clanOfMember(entrant.id)) {
       entrant.clanId = clan->id;

@@ -60,6 +60,23 @@ void ClanStore::createTables(Database& database) {
   }
 }
 
+void ClanStore::forgetEndedClans(Database& database) {
+  if (!database.query("SELECT 1 FROM clan_ids").next()) {
+    database.run(
+        "INSERT INTO clan_ids SELECT max(coalesce((SELECT max(id) FROM clans), 0),"
+        " coalesce((SELECT max(scope) FROM chat_history WHERE channel = ?), 0),"
+        " coalesce((SELECT max(clan_id) FROM troop_calls), 0), coalesce((SELECT max(clan) FROM clan_news), 0))",
+        CLAN_CHAT);
+  }
+  database.run("DELETE FROM chat_history WHERE channel = ? AND scope NOT IN (SELECT id FROM clans)", CLAN_CHAT);
+  database.run(
+      "DELETE FROM troop_gifts WHERE request_id IN"
+      " (SELECT request_id FROM troop_calls WHERE clan_id NOT IN (SELECT id FROM clans))");
+  database.run("DELETE FROM troop_calls WHERE clan_id NOT IN (SELECT id FROM clans)");
+  database.run("DELETE FROM clan_invitations WHERE clan NOT IN (SELECT id FROM clans)");
+  database.run("DELETE FROM clan_news WHERE clan != 0 AND clan NOT IN (SELECT id FROM clans)");
+}
+
 std::optional<ClanRecord> ClanStore::clan(int id) {
   Rows rows = database_.query((std::string(kClanColumns) + " WHERE id = ?").c_str(), id);
   return rows.next() ? std::optional(clanAt(rows)) : std::nullopt;

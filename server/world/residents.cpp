@@ -124,11 +124,12 @@ std::vector<int> clanRobots() {
 }
 
 bool isResidentName(std::string_view name) {
-  // Their names alone, without laying out their villages: a new account's name is looked for among them.
-  return std::ranges::any_of(clanRobots(), [name](int id) {
-    const std::optional<RobotNameplate> plate = robotNameplate(id);
-    return plate && plate->name == name;
-  });
+  // Their names alone, without laying out their villages: a new account's name is looked for among them. Every robot
+  // counts, those of the ladder and of the veterans' clans as well as the residents.
+  for (int id = robotId(1, 0); isRobot(id); ++id) {
+    if (robotNameplate(id).value().name == name) return true;
+  }
+  return false;
 }
 
 int madeUpFigure(int id, int salt, int most, int week) {

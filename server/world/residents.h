@@ -52,7 +52,7 @@ Resident residentOf(const Player& player);
 std::optional<Resident> robotResident(int id);
 // The robots that belong to made-up clans, by id.
 std::vector<int> clanRobots();
-// Whether one of them goes by the name, as the edition in force writes it.
+// Whether any robot goes by the name, as the edition in force writes it.
 bool isResidentName(std::string_view name);
 
 // A figure from 0 to below `most` of a made-up player's, which follows from its id and the salt alone, so that it stays

@@ -197,6 +197,31 @@ TEST(ListText, AnActivitysDateIsAMomentInTheClocksZone) {
   }
 }
 
+// A window of our own runs through the month of the clock, as the local calendar has it; a row's own window holds.
+TEST(ActivityRows, AWindowOfNoDatesIsTheMonthOfTheClock) {
+  struct Case {
+    std::int64_t now;
+    int utcOffset;
+    ActivityTime first;
+    ActivityTime last;
+  };
+  constexpr std::int64_t kMay31Late = 1'780'257'600;  // Sunday 31 May 2026, 20:00 UTC.
+  for (const Case& c : {Case{VirtualClock::kDefaultStart, 0, {2026, 6, 1}, {2026, 6, 30, 23, 59}},
+                        Case{kMay31Late, 0, {2026, 5, 1}, {2026, 5, 31, 23, 59}},
+                        Case{kMay31Late, 7 * 3600, {2026, 6, 1}, {2026, 6, 30, 23, 59}},
+                        Case{1'798'761'599, 0, {2026, 12, 1}, {2026, 12, 31, 23, 59}},
+                        Case{1'833'000'000, 0, {2028, 2, 1}, {2028, 2, 29, 23, 59}}}) {
+    const VirtualClock clock(c.now, c.utcOffset);
+    EXPECT_EQ(activitySpan(ActivityRow{}, c.now), (ActivitySpan{epochSecondsOf(c.first), epochSecondsOf(c.last)}))
+        << c.now << " at " << c.utcOffset;
+  }
+  const VirtualClock clock;
+  const ActivityRow own{.begin_time = {2013, 1, 23}, .end_time = {2013, 6, 26, 23, 59}};
+  EXPECT_EQ(activitySpan(own, clock.now()),
+            (ActivitySpan{epochSecondsOf(own.begin_time), epochSecondsOf(own.end_time)}));
+  EXPECT_EQ(config::activities_config().at(ACTIVITY_SIGN_IN).begin_time, ActivityTime{});
+}
+
 TEST(ListText, SideEffectsMustBeThreeNumbers) {
   EXPECT_THAT(parseSideEffects("[{1,1,0.05} {4,-,-0.02}]"),
               ElementsAre(SideEffect{1, 1, 0.05}, SideEffect{4, {}, -0.02}));

@@ -45,6 +45,33 @@ TEST(TextFormat, GroupsTheThousandsOfAnAmountByTheEdition) {
   EXPECT_EQ(tools::insertCharIntoNumStr(2408000), "2.408.000");
 }
 
+// The regional edition groups thousands with a point and so parts the fraction with a comma; what is stored keeps the
+// point in both.
+TEST(TextFormat, RealsTakeTheEditionsDecimalMark) {
+  const struct {
+    std::string (*write)();
+    const char* standard;
+    const char* regional;
+  } cases[] = {
+      {[] { return formatText("%.1f vạn", 240.83); }, "240.8 vạn", "240,8 vạn"},
+      {[] { return formatText("+%.1f%%", 12.24); }, "+12.2%", "+12,2%"},
+      {[] { return formatText("%g h", 1.5); }, "1.5 h", "1,5 h"},
+      {[] { return formatText("%s and %s", 0.5, "3.5"); }, "0.5 and 3.5", "0,5 and 3.5"},  // A text stays as it is.
+      {[] { return formatText("%.2e", 12345.0); }, "1.23e+04", "1,23e+04"},
+      {[] { return formatText("%d of %'d", 2.5, 2408000); }, "2 of 2,408,000", "2 of 2.408.000"},
+      {[] { return percentText(0.125); }, "12.5%", "12,5%"},
+      {[] { return shownNumber(-0.75); }, "-0.75", "-0,75"},
+      {[] { return decimalText(240.8, 1); }, "240.8", "240,8"},
+      {[] { return decimalText(12, 0); }, "12", "12"},
+      {[] { return numberText(240.8); }, "240.8", "240.8"},
+  };
+  for (const auto& [write, standard, regional] : cases) {
+    EXPECT_EQ(write(), standard);
+    const ScopedPlatformFacts facts({.channel = 7});
+    EXPECT_EQ(write(), regional);
+  }
+}
+
 TEST(TextTools, SplitsAndReadsNumbers) {
   EXPECT_THAT(tools::split("a,,b,", ","), ElementsAre("a", "", "b", ""));
   EXPECT_THAT(tools::split("", "--"), ElementsAre(""));

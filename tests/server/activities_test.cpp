@@ -1,5 +1,9 @@
 // The activities between the real session and the local server: their windows, and rewards that are paid once.
 #include "session/activities/activities.h"
+
+#include <tuple>
+
+#include "foundation/time/time_tools.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
@@ -30,7 +34,7 @@ class ServedActivities : public ServedGame {
 TEST_F(ServedActivities, TheOpenActivitiesComeInTheMenusOrder) {
   begin(Preset::kLate);
   send(ActivityTimesRequest{});
-  // The founders' rebate has ended long ago; the rest stand open for years.
+  // The founders' rebate has ended long ago; the rest run month by month.
   EXPECT_THAT(
       global::activities_ids,
       ElementsAre(ACTIVITY_FIREWORKS, ACTIVITY_TOP_UP, ACTIVITY_SIGN_IN, ACTIVITY_BUILDERS, ACTIVITY_POWER_RANKING,
@@ -38,6 +42,23 @@ TEST_F(ServedActivities, TheOpenActivitiesComeInTheMenusOrder) {
                   ACTIVITY_STOCKINGS, ACTIVITY_SNOWMAN, ACTIVITY_FIRST_TOP_UP, ACTIVITY_GIFT_CODES, 4, 5));
   EXPECT_FALSE(global::allAcivityTime.at(ACTIVITY_FOUNDERS_REBATE).isOpen);
   EXPECT_FALSE(fireworks::isActiveClose);  // Told at the entry.
+}
+
+// The activities of our own run through the month of the server's clock, and the next month opens them anew.
+TEST_F(ServedActivities, TheWindowsAreTheMonthsOfTheCalendar) {
+  begin(Preset::kLate);
+  const auto monthOfSignIn = [this] {
+    send(ActivityTimesRequest{});
+    const activityTime& time = global::allAcivityTime.at(ACTIVITY_SIGN_IN);
+    EXPECT_TRUE(time.isOpen);
+    const std::tm first = localTime(time.beginTime);
+    const std::tm last = localTime(time.endTime);
+    return std::tuple{first.tm_year + 1900, first.tm_mon + 1, first.tm_mday, first.tm_hour,
+                      last.tm_mon + 1,      last.tm_mday,     last.tm_hour,  last.tm_min};
+  };
+  EXPECT_EQ(monthOfSignIn(), std::tuple(2026, 6, 1, 0, 6, 30, 23, 59));
+  game.clock.advance(30 * 24 * 3600);
+  EXPECT_EQ(monthOfSignIn(), std::tuple(2026, 7, 1, 0, 7, 31, 23, 59));
 }
 
 TEST_F(ServedActivities, ASignInPaysOnceADay) {

@@ -11,6 +11,7 @@
 #include "server/player/purse.h"
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
+#include "server/store/donation_store.h"
 #include "server/world/residents.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"
@@ -351,6 +352,36 @@ TEST_F(Clans, AnEndedClanTakesItsChatAndNewsAlongAndItsIdStaysItsOwn) {
   cat.send(LoginRequest{"cat", "secret"});
   cat.send(EnterRequest{catId});
   EXPECT_THAT(waitingAsks(cat, FLAG_INVITE_JOIN_CLAN_INVITE), IsEmpty());
+}
+
+// A store from before ended its clans without their chat, their calls for troops and their kept news, and counted no
+// ids: on its next start none of it is left to a clan founded there.
+TEST_F(Clans, AStoreFromBeforeKeepsNothingOfItsEndedClansForTheNext) {
+  begin(Preset::kLate);
+  int owls = 0;
+  {
+    Other dan = other("dan");
+    dan.client.send(CreateClanRequest{"Owls", {1, " ", CLAN_JOIN_ANYONE, 0}});
+    owls = dan.client.await<CreateClanReply>().value().clanId;
+    dan.client.send(ChatRequest{CLAN_CHAT, "Meet behind the mill"});
+    dan.client.send(LeaveClanRequest{});
+    ASSERT_EQ(dan.client.await<LeaveClanReply>()->result, FLAG_LEAVE_CLAN_SUCC);
+  }
+  server->editWorld([owls](Exchange& world) {
+    Database& database = world.store().database();
+    keepChat(database, {CLAN_CHAT, owls}, encode(ChatPush{.channel = CLAN_CHAT, .content = "Meet behind the mill"}));
+    DonationStore(database).open({.playerId = 424242, .clanId = owls, .asked = 5});
+    database.run("DELETE FROM clan_ids");
+  });
+  restartServer();
+
+  Other eve = other("eve");
+  eve.client.send(CreateClanRequest{"Larks", {1, " ", CLAN_JOIN_ANYONE, 0}});
+  EXPECT_GT(eve.client.await<CreateClanReply>().value().clanId, owls);
+  server->editWorld([owls](Exchange& world) {
+    EXPECT_THAT(chatHistory(world.store().database(), {CLAN_CHAT, owls}), IsEmpty());
+    EXPECT_THAT(DonationStore(world.store().database()).callsOf(owls), IsEmpty());
+  });
 }
 
 // A rogue client may ask again and again, and many players may ask one who is away: one of each asker waits, the newest

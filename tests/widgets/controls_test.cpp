@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/kit.h"
@@ -30,6 +31,11 @@ TEST_F(Controls, PricesAreRoundedAndRankingsCutOff) {
     EXPECT_EQ(roundedAmount(amount), rounded) << amount;
     EXPECT_EQ(truncatedAmount(amount), truncated) << amount;
   }
+  // Beside the whole amount's "2.408.000", the regional edition parts the fraction with a comma.
+  const ScopedPlatformFacts regional({.channel = 7});
+  EXPECT_EQ(truncatedAmount(2'408'000).number, "240,8");
+  EXPECT_EQ(roundedAmount(2'408'800).number, "240,9");
+  EXPECT_EQ(roundedAmount(99'999).number, "99.999");
 }
 
 TEST_F(Controls, DurationsShowTheirLargestUnit) {

@@ -17,6 +17,20 @@ std::int64_t epochSecondsOf(const ActivityTime& local) {
   return asIfUtc - gameClock().utcOffset(asIfUtc - gameClock().utcOffset(asIfUtc));
 }
 
+ActivitySpan activitySpan(const ActivityRow& row, std::int64_t now) {
+  if (row.begin_time != ActivityTime{} || row.end_time != ActivityTime{}) {
+    return {epochSecondsOf(row.begin_time), epochSecondsOf(row.end_time)};
+  }
+  using namespace std::chrono;
+  const sys_days today = floor<days>(sys_seconds{seconds{now + gameClock().utcOffset(now)}});
+  const year_month_day date{today};
+  const year_month_day_last last{date.year() / date.month() / std::chrono::last};
+  const int y = static_cast<int>(date.year());
+  const int m = static_cast<int>(static_cast<unsigned>(date.month()));
+  return {epochSecondsOf({y, m, 1, 0, 0, 0}),
+          epochSecondsOf({y, m, static_cast<int>(static_cast<unsigned>(last.day())), 23, 59, 0})};
+}
+
 static std::vector<ResourceReward> parseResourceRewards(std::string_view text) {
   std::vector<ResourceReward> rewards;
   for (const auto [type, amount] : config::parseGoodsList(text)) rewards.push_back({type, amount});

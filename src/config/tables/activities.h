@@ -58,9 +58,21 @@ struct ActivityRow {
   std::string images;       // frames, parted by ","
   std::string time;         // the period in words
   int reward = 0;           // a reward pack; 0 for none
-  ActivityTime begin_time;  // these stand in when the server sends 0
+  ActivityTime begin_time;  // these stand in when the server sends 0; left empty, the activity runs monthly
   ActivityTime end_time;
 };
+
+// An activity's first and last moment, in seconds since the epoch.
+struct ActivitySpan {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+
+  bool operator==(const ActivitySpan&) const = default;
+};
+
+// The window that the row names; a row that names none runs through the calendar month in which `now` stands, in the
+// time zone of the game's clock, from the first day at midnight to the last at 23:59.
+ActivitySpan activitySpan(const ActivityRow& row, std::int64_t now);
 
 struct RewardPackRow {
   int id = 0;

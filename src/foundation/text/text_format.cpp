@@ -50,6 +50,12 @@ void scan(std::string_view pattern, auto onText, auto onPlaceholder) {
   }
 }
 
+// A number written with a point, as printf and fmt write it, with the edition's mark in its place.
+std::string withDecimalMark(std::string written) {
+  if (decimalMark() != ".") std::ranges::replace(written, '.', decimalMark().front());
+  return written;
+}
+
 // "%'d": the whole number with its thousands grouped, in place of any width or other flag.
 bool groupsThousands(std::string_view placeholder) {
   return placeholder.find('\'') != placeholder.npos && (placeholder.back() == 'd' || placeholder.back() == 'i');
@@ -61,7 +67,7 @@ std::optional<std::string> fill(std::string_view placeholder, const FormatArg& a
   std::erase(format, '\'');
   const auto* text = std::get_if<std::string_view>(&arg.value);
   if (format.back() == 's') {
-    const std::string shown = text ? std::string(*text) : numberText(std::get<double>(arg.value));
+    const std::string shown = text ? std::string(*text) : shownNumber(std::get<double>(arg.value));
     try {
       return fmt::sprintf(format, shown);
     } catch (const fmt::format_error&) {  // A flag that only numbers take.
@@ -72,10 +78,10 @@ std::optional<std::string> fill(std::string_view placeholder, const FormatArg& a
   const auto number = text ? toNumber(*text) : std::get<double>(arg.value);
   if (!number) return std::nullopt;
   if (std::string_view("feg").find(format.back()) != std::string_view::npos) {
-    return fmt::sprintf(format, *number);
+    return withDecimalMark(fmt::sprintf(format, *number));
   }
   constexpr double kLargestWhole = 9e18;
-  if (!(std::abs(*number) < kLargestWhole)) return numberText(*number);
+  if (!(std::abs(*number) < kLargestWhole)) return shownNumber(*number);
   if (grouped) return groupedDigits(static_cast<long long>(*number));
   return fmt::sprintf(format.substr(0, format.size() - 1) + "ll" + format.back(), static_cast<long long>(*number));
 }
@@ -104,7 +110,13 @@ std::string placeholdersOf(std::string_view pattern) {
 
 std::string numberText(double number) { return fmt::format("{:.14g}", number); }
 
+std::string shownNumber(double number) { return withDecimalMark(numberText(number)); }
+
+std::string decimalText(double number, int places) { return withDecimalMark(fmt::format("{:.{}f}", number, places)); }
+
 std::string_view thousandsSeparator() { return g_version_vietnam ? "." : ","; }
+
+std::string_view decimalMark() { return g_version_vietnam ? "," : "."; }
 
 std::string groupedDigits(long long number) {
   std::string digits = fmt::format("{}", number < 0 ? -static_cast<unsigned long long>(number) : number);
@@ -114,7 +126,7 @@ std::string groupedDigits(long long number) {
 
 std::string percentText(double share) {
   const double percent = share * 100;
-  return numberText(percent == 0 ? 0.0 : percent) + "%";
+  return shownNumber(percent == 0 ? 0.0 : percent) + "%";
 }
 
 }  // namespace stockade

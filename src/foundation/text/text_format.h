@@ -27,7 +27,8 @@ class FormatArg {
 
 // Fills the placeholders %d %i %x %X %f %e %g %s, with printf's flags (but the blank), width and
 // precision; "%%" is a percent sign, and so is a "%" that begins no placeholder. "%'d" writes an amount with the
-// edition's thousands separator: "12,500", or "12.500" in the regional edition.
+// edition's thousands separator: "12,500", or "12.500" in the regional edition. Reals, by %f %e %g or %s, take the
+// edition's decimal mark: "240.8", or "240,8" in the regional edition.
 //
 // "%d" cuts a real toward zero, "%s" takes numbers too, and spare arguments are ignored. A
 // placeholder without a fitting argument stays as it is and is reported as missing.
@@ -42,13 +43,19 @@ std::string formatText(std::string_view pattern, const Args&... args) {
 // The conversion letters of a pattern's placeholders, in order: "ds" for "%02d of %s".
 std::string placeholdersOf(std::string_view pattern);
 
-// A number as the game writes it: at most 14 significant digits, no trailing zeros.
+// A number as the game writes it: at most 14 significant digits, no trailing zeros. It is also how numbers are
+// stored, so its mark is always the point; shownNumber is the same for the player's eyes.
 std::string numberText(double number);
-// A share in percent, as numberText writes it: 0.07 gives "7%" and 0.125 "12.5%". A zero is never "-0%".
+// numberText with the edition's decimal mark.
+std::string shownNumber(double number);
+// A real with so many places after the edition's decimal mark: 240.83 at one place is "240.8", or "240,8".
+std::string decimalText(double number, int places);
+// A share in percent, as shownNumber writes it: 0.07 gives "7%" and 0.125 "12.5%". A zero is never "-0%".
 std::string percentText(double share);
 
-// The edition's mark between groups of three digits.
+// The edition's mark between groups of three digits, and the one between the whole and its fraction.
 std::string_view thousandsSeparator();
+std::string_view decimalMark();
 // A whole number with its thousands grouped by that mark: "-2,408,000".
 std::string groupedDigits(long long number);
 

@@ -154,7 +154,7 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
     return *words.second;
   };
   pair(text("ui_hero_attribute_favorite_target"), targetsText(body), y);
-  Label& speed = pair(text("ui_hero_attribute_move_speed_title"), numberText(body.speed * 100), y - 46);
+  Label& speed = pair(text("ui_hero_attribute_move_speed_title"), shownNumber(body.speed * 100), y - 46);
   addExtLuckyStarAttrLabel(speed, tLuckyStarEffect_, STAR_EFFECT_MOVE_SPEED, theme::kGreenInk, theme::kCream);
   return block;
 }

@@ -51,7 +51,7 @@ Attribute housingAttribute(const obj_t& building) {
 }
 
 std::string rangeText(const ArmyRow& weapon) {
-  if (weapon.min_attack_range <= 0) return numberText(weapon.attack_range);
+  if (weapon.min_attack_range <= 0) return shownNumber(weapon.attack_range);
   const auto [nearest, furthest] = std::minmax(weapon.min_attack_range, weapon.attack_range);
   return formatText("%d~%d", nearest, furthest);
 }

@@ -49,11 +49,12 @@ constexpr std::array kSnowmanOffers{515, 312};
 
 activityTime timeOf(const ActivityWindow& window) {
   activityTime time{window.activityId, window.beginTime, window.endTime, window.rewardBeginTime, window.rewardEndTime};
-  if (const ActivityRow* row = config::activities_config().find(window.activityId)) {
-    if (time.beginTime == 0) time.beginTime = epochSecondsOf(row->begin_time);
-    if (time.endTime == 0) time.endTime = epochSecondsOf(row->end_time);
-  }
   const std::int64_t now = gameClock().now();
+  if (const ActivityRow* row = config::activities_config().find(window.activityId)) {
+    const ActivitySpan span = activitySpan(*row, now);
+    if (time.beginTime == 0) time.beginTime = span.begin;
+    if (time.endTime == 0) time.endTime = span.end;
+  }
   time.isOpen = time.beginTime < now && now < time.rewardEndTime;
   return time;
 }

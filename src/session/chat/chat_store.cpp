@@ -36,6 +36,28 @@ void makeValid(chatData& message) {
   }
 }
 
+// What the player said carries the time of this device, which need not be the server's.
+bool stampedHere(const chatData& message) {
+  return message.playerId == g_mainPlayer.playerId_ && message.msgType == S2C_CHAT;
+}
+
+// The lists read in the order of the messages' times, whatever the order in which they came: the server's history comes
+// after what was said live, the calls for troops and pleas to join are stored apart from the talk, and a call told
+// again keeps its first moment. Messages of one second keep their order of arrival. The player's own words were the
+// newest when they were said; as their time is the device's, nothing told later passes over them.
+void placeByTime(ChatList& list, ChatRecord record) {
+  auto at = list.end();
+  if (!stampedHere(*record)) {
+    while (at != list.begin() && !stampedHere(**std::prev(at)) && (*std::prev(at))->msgTime > record->msgTime) --at;
+  }
+  list.insert(at, std::move(record));
+}
+
+// The groups of the store keep the order of arrival, each of its own.
+void placeAllByTime(ChatList& list) {
+  for (ChatRecord& record : std::exchange(list, {})) placeByTime(list, std::move(record));
+}
+
 tPhotoInfo ownPhoto() {
   tPhotoInfo photo;
   photo.setName(g_mainPlayer.tMyPhotoInfo_.photoName);
@@ -150,6 +172,7 @@ void ChatStore::initChatData() {
   bool unused = false;
   readOneGroup(kWorld, world_, nullptr, unused);
   readOneGroup(kPrivate, private_, nullptr, unused);
+  for (ChatList* list : {&clan_, &world_, &private_}) placeAllByTime(*list);
 
   privateChatCount_ = toInteger(LocalStorage::localStorageGetItem(kPrivateCountKey).value_or("")).value_or(0);
   otherNoticeCount_ = toInteger(LocalStorage::localStorageGetItem(kNoticeCountKey).value_or("")).value_or(0);
@@ -212,11 +235,12 @@ void ChatStore::recvListMsg(ChatRecord record, int channel) {
     forget(dropped);
     writeChatDB(group, maxMsgCount, *record, false);
   }
-  list.push_back(std::move(record));
+  const int sender = record->playerId;
+  placeByTime(list, std::move(record));
   mark(channel);
   noteArrival(channel);
   // The player's own message is not news, though a voice may go out after the private tab was left.
-  if (channel == PRIVATE_CHAT && !shows(PRIVATE_CHAT) && list.back()->playerId != g_mainPlayer.playerId_) {
+  if (channel == PRIVATE_CHAT && !shows(PRIVATE_CHAT) && sender != g_mainPlayer.playerId_) {
     ++privateChatCount_;
     raiseBadge();
   }
@@ -285,7 +309,7 @@ void ChatStore::handleClanRequestSupportMsg(ChatRecord record) {
   if (std::ssize(clan_) >= maxMsgCount) evictClanFront();
   writeChatDB(kSupport, ++clanRequestSupportLen_, *record, true);
   supportPositions_[requester] = clanRequestSupportLen_;
-  clan_.push_back(std::move(record));
+  placeByTime(clan_, std::move(record));
   if (requester != g_mainPlayer.playerId_ && !toldAgain && !shows(CLAN_CHAT)) {
     ++otherNoticeCount_;
     raiseBadge();
@@ -314,7 +338,7 @@ void ChatStore::handleClanOtherMsg(ChatRecord record) {
   } else {
     writeChatDB(kClanOther, ++clanOtherMsgLen_, *record, true);
   }
-  clan_.push_back(std::move(record));
+  placeByTime(clan_, std::move(record));
 }
 
 bool ChatStore::handleClanDonateMsg(const chatData& donation) {

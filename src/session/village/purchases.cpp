@@ -43,7 +43,7 @@ ShopTips tipsOf(CostType type, std::string_view wordKey, const std::string& what
 ShopTips refillTips(CostType resource, std::string_view wordKey, double share) {
   const auto [stored, capacity] = g_mainPlayer.GetResource(resource);
   const double amount = share == 0 ? static_cast<double>(capacity) - stored : capacity * share;
-  ShopTips tips = tipsOf(resource, wordKey, numberText(amount) + text(wordKey), global::calGemByResource(amount));
+  ShopTips tips = tipsOf(resource, wordKey, shownNumber(amount) + text(wordKey), global::calGemByResource(amount));
   tips.value = amount;
   return tips;
 }

@@ -19,7 +19,7 @@ constexpr double kIconPerTextSize = 1.3;
 
 std::string inUnits(std::int64_t amount, std::int64_t unit) {
   if (amount % unit == 0) return std::to_string(amount / unit);
-  return fmt::format("{:.1f}", static_cast<double>(amount) / static_cast<double>(unit));
+  return decimalText(static_cast<double>(amount) / static_cast<double>(unit), 1);
 }
 
 }  // namespace

@@ -64,7 +64,14 @@ chatData support(int from, int requestId, int present = 0, int asked = 10) {
           .requestAmount = asked};
 }
 
-chatData join(int from) { return {.channel = CLAN_CHAT, .msgType = FLAG_INVITE_JOIN_CLAN_REQUIRE, .playerId = from}; }
+chatData at(chatData message, int time) {
+  message.msgTime = time;
+  return message;
+}
+
+chatData join(int from, int time = 0) {
+  return {.channel = CLAN_CHAT, .msgType = FLAG_INVITE_JOIN_CLAN_REQUIRE, .msgTime = time, .playerId = from};
+}
 
 chatData clanTalk(int time) {
   return {.channel = CLAN_CHAT, .msgTime = time, .content = "c", .playerId = kBob, .clanId = 5};
@@ -143,6 +150,44 @@ TEST_F(ChatStoreTest, WhatArrivesBeforeTheStoreIsReadWaitsAndKeepsTheHistory) {
   EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(1, 2, 3, 4, 5, 5));
 }
 
+// A minute ago reads below half an hour ago, however the messages came: a call for troops is stored apart from the
+// talk, and the server's history may come after what was said since.
+TEST_F(ChatStoreTest, TheListsKeepTheOrderOfTheMessagesTimes) {
+  FakeScreen screen{CLAN_CHAT};
+  store.setScreen(&screen);
+  store.recvChatMsg(clanTalk(1800));
+  chatData call = at(support(kCyd, 1), 60);
+  store.recvChatMsg(call);
+  store.recvChatMsg(clanTalk(3540));  // Live,
+  store.recvChatMsg(clanTalk(1740));  // and then the server's history of what was said while away.
+  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(60, 1740, 1800, 3540));
+  store.recvChatMsg(world(kBob, 20));
+  store.recvChatMsg(world(kCyd, 10));
+  EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(10, 20));
+
+  store.setScreen(nullptr);
+  enterHome();  // Read back from groups that keep the order of arrival.
+  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(60, 1740, 1800, 3540));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->msgType, S2C_CLAN_REQUEST_SUPPORT);
+  EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(10, 20));
+
+  // A call told again keeps its moment, and so its place.
+  call.presentAmount = 4;
+  store.recvChatMsg(call);
+  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(60, 1740, 1800, 3540));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->presentAmount, 4);
+
+  // The player's words bear the device's time, which may run ahead of the server's: what is told after them stays
+  // after them.
+  store.selfInsertMsg(GLOBAL_CHAT, "mine");
+  store.recvChatMsg(world(kCyd, 15, "told after"));
+  ASSERT_THAT(store.list(GLOBAL_CHAT), SizeIs(4));
+  EXPECT_EQ(store.list(GLOBAL_CHAT)[2]->content, "mine");
+  EXPECT_EQ(store.list(GLOBAL_CHAT)[3]->content, "told after");
+  enterHome();
+  EXPECT_EQ(store.list(GLOBAL_CHAT)[3]->content, "told after");
+}
+
 TEST_F(ChatStoreTest, APrivateMessageIsOneRecordInTwoListsAndOnlyTheWorldCopySaysSo) {
   FakeScreen screen;
   store.setScreen(&screen);
@@ -187,7 +232,7 @@ TEST_F(ChatStoreTest, AClanMessageOfAnotherClanIsIgnoredAndOneWithoutAClanIsTake
 TEST_F(ChatStoreTest, ASecondCallForTroopsReplacesTheFirstInTheListAndTheStore) {
   store.recvChatMsg(support(kBob, 1));
   store.recvChatMsg(clanTalk(5));
-  store.recvChatMsg(support(kBob, 2));
+  store.recvChatMsg(at(support(kBob, 2), 9));
   ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(2));
   EXPECT_EQ(store.list(CLAN_CHAT)[1]->requestId, 2);
   EXPECT_FALSE(stored(kSupport, "1"));  // A hole, until the next home entry.
@@ -246,7 +291,7 @@ TEST_F(ChatStoreTest, ANameThatIsNotValidTextIsStoredAsTextWithReplacements) {
 TEST_F(ChatStoreTest, AtFiftyARepeatedPleaToJoinReplacesItsPredecessorAndKeepsTheOldest) {
   store.recvChatMsg(join(kCyd));
   for (int i = 1; i <= 49; ++i) store.recvChatMsg(clanTalk(i));
-  store.recvChatMsg(join(kCyd));
+  store.recvChatMsg(join(kCyd, 100));
   ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(50));
   EXPECT_EQ(store.list(CLAN_CHAT)[0]->msgTime, 1);
   EXPECT_EQ(store.list(CLAN_CHAT)[49]->msgType, FLAG_INVITE_JOIN_CLAN_REQUIRE);
