@@ -9,6 +9,7 @@
 #include "logic/avatar.h"
 #include "logic/battle/battlefield.h"
 #include "logic/battle/recorder.h"
+#include "logic/battle/spoils.h"
 #include "server/game/exchange.h"
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
@@ -123,7 +124,14 @@ TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidFo
     EXPECT_EQ(progress.stars, entry.star);
     EXPECT_EQ(avatar.GetBattleRecorder().loot().gold, entry.gold);
   }
-  // Some raids were beaten off and some were not.
+  // Some raids were beaten off and some were not, and none left a shield that would still run.
+  for (const battleRecord& entry : global::battlelog) {
+    const int shield = entry.damagePercent >= kBadlyDamagedPercent ? 4 * 3600
+                       : entry.damagePercent >= kDamagedPercent    ? 2 * 3600
+                                                                   : 0;
+    EXPECT_LE(entry.time + shield, game.clock.now()) << entry.playerName;
+  }
+  EXPECT_EQ(ann().shieldLeft, 0);
   EXPECT_THAT(outcomes, SizeIs(2));
 
   const Player preset = presetPlayer(Preset::kVeteran);
