@@ -14,6 +14,7 @@
 #include "foundation/diagnostics/script_error.h"
 #include "platform/platform.h"
 #include "protocol/account/login_packets.h"
+#include "server/battle/refight_workers.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/game/game.h"
@@ -26,9 +27,8 @@
 namespace stockade::server {
 namespace {
 
-// Idle connections that have not logged in make way for new ones, so that they cannot lock players out.
-constexpr std::size_t kMostClients = 512;
 constexpr int kMostHashingThreads = 4;
+constexpr int kMostFightingThreads = 2;
 constexpr std::size_t kLongestRecord = 1000;
 // So that one client that never stops sending does not starve the others.
 constexpr int kRequestsPerTurn = 64;
@@ -46,6 +46,7 @@ struct Client {
   }
 
   bool isLoggedIn() const { return !login.account.empty(); }
+  bool isInGame() const { return login.playerId != 0; }
 
   Connection connection;
   std::uint64_t id;
@@ -54,14 +55,24 @@ struct Client {
   bool isQueued = false;
   // Before the login, only requests count; after it, the heartbeat too.
   NetClock::time_point heardAt;
+  // From a login until the game is entered.
+  std::optional<NetClock::time_point> loggedInAt;
   // The request whose hashes are being worked out, and those that came after it.
   std::optional<Packet> awaitingSecrets;
   SecretWork posted;  // What is worked out for it, less the secrets.
   std::deque<Packet> behindSecrets;
+  // The request whose battle is being fought again; those that came after it wait in `behindSecrets` too.
+  std::optional<Packet> awaitingRefight;
+
+  bool isWaiting() const { return awaitingSecrets || awaitingRefight; }
 };
 
 int hashingThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, kMostHashingThreads);
+}
+
+int fightingThreads() {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, kMostFightingThreads);
 }
 
 template <class Entry>
@@ -86,8 +97,11 @@ struct LocalServer::Parts {
         game(options),
         loginWithin(options.loginWithin),
         silenceAllowed(options.silenceAllowed),
+        enterWithin(options.enterWithin),
+        mostConnections(options.mostConnections),
         netClock(options.netClock),
-        workers(hashingThreads()) {
+        workers(hashingThreads()),
+        refights(fightingThreads()) {
     game.watchPresence(
         [this](int player, int peerPort, bool isOnline) { http.notePresence(player, peerPort, isOnline); });
   }
@@ -116,7 +130,7 @@ struct LocalServer::Parts {
   }
 
   void wait(int milliseconds) const {
-    std::vector<pollfd> sockets{{workers.wakeDescriptor(), POLLIN}};
+    std::vector<pollfd> sockets{{workers.wakeDescriptor(), POLLIN}, {refights.wakeDescriptor(), POLLIN}};
     if (listener) sockets.push_back({listener->descriptor(), POLLIN});
     for (const Client& client : clients) {
       const Connection& connection = client.connection;
@@ -128,29 +142,37 @@ struct LocalServer::Parts {
 
   void acceptClients() {
     while (auto connection = listener ? listener->accept() : std::nullopt) {
-      if (clients.size() >= kMostClients && !makeRoom()) continue;
+      if (clients.size() >= mostConnections && !makeRoom()) continue;
       clients.emplace_back(std::move(*connection), ++lastClientId, netClock());
     }
   }
 
-  // Ends the connection without a login that has been quiet longest.
+  // Ends the connection outside the game that has waited longest: without a login, since its last request; with
+  // one, since its login. Players in the game keep their places.
   bool makeRoom() {
-    Client* quietest = nullptr;
+    const auto waitingSince = [](const Client& client) { return client.loggedInAt.value_or(client.heardAt); };
+    Client* oldest = nullptr;
     for (Client& client : clients) {
-      if (client.isLoggedIn() || client.connection.isEnding()) continue;
-      if (!quietest || client.heardAt < quietest->heardAt) quietest = &client;
+      if (client.isInGame() || client.connection.isEnding()) continue;
+      if (!oldest || waitingSince(client) < waitingSince(*oldest)) oldest = &client;
     }
-    if (!quietest) return false;
-    cclog("server: a connection without a login makes way for a new one");
-    quietest->connection.end();
+    if (!oldest) return false;
+    cclog("server: a connection outside the game makes way for a new one");
+    oldest->connection.end();
     return true;
   }
 
-  // A connection must log in soon after it last asked for something, and then must send at least its heartbeat.
+  // A connection must log in soon after it last asked for something, and then must send at least its heartbeat; and
+  // it must enter the game soon after its login.
   void dropSilent() {
     const NetClock::time_point now = netClock();
     for (Client& client : clients) {
-      if (client.connection.isEnding() || client.awaitingSecrets) continue;
+      if (client.connection.isEnding() || client.isWaiting()) continue;
+      if (client.loggedInAt && now - *client.loggedInAt > enterWithin) {
+        cclog("server: a connection that logged in has not entered the game in time");
+        client.connection.end();
+        continue;
+      }
       const auto allowed = client.isLoggedIn() ? silenceAllowed : loginWithin;
       if (now - client.heardAt <= allowed) continue;
       cclog("server: player {} has been silent too long", client.login.playerId);
@@ -158,15 +180,32 @@ struct LocalServer::Parts {
     }
   }
 
+  std::size_t heldByAll() const {
+    std::size_t all = 0;
+    for (const Client& client : clients) all += client.connection.held();
+    return all;
+  }
+
+  // What may still be read before all connections together hold their bound.
+  std::size_t roomLeft() const {
+    return heldNow < LocalServer::kMostHeldByAll ? LocalServer::kMostHeldByAll - heldNow : 0;
+  }
+
+  // Past the bound, or at it with a connection kept waiting for room, the one that holds most lets go of it all. Each
+  // lets go once, and holds nothing after it.
   void boundWhatIsHeld() {
-    for (;;) {
-      std::size_t all = 0;
+    const bool isFull = std::exchange(isShortOfRoom, false);
+    for (std::size_t ended = 0; ended < clients.size(); ++ended) {
+      const std::size_t all = heldByAll();
       Client* most = nullptr;
       for (Client& client : clients) {
-        all += client.connection.held();
-        if (!most || client.connection.held() > most->connection.held()) most = &client;
+        if (client.connection.held() > 0 && (!most || client.connection.held() > most->connection.held())) {
+          most = &client;
+        }
       }
-      if (all <= LocalServer::kMostHeldByAll || !most) return;
+      const bool isOver =
+          isFull ? all + Connection::kReadPiece > LocalServer::kMostHeldByAll : all > LocalServer::kMostHeldByAll;
+      if (!isOver || !most) return;
       cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
             most->connection.held(), all);
       most->connection.end();
@@ -180,9 +219,16 @@ struct LocalServer::Parts {
       serve(client, client.held.front());
       client.held.pop_front();
     }
+    heldNow = heldByAll();
     for (int turn = 0; turn < kRequestsPerTurn; ++turn) {
-      const auto payload = client.connection.receive();
-      if (!payload) return false;
+      const std::size_t before = client.connection.held();
+      const auto payload = client.connection.receive(roomLeft());
+      heldNow = heldNow + client.connection.held() - before;
+      mostHeld = std::max(mostHeld, heldNow);
+      if (!payload) {
+        isShortOfRoom |= client.connection.isShortOfRoom();
+        return false;
+      }
       std::optional<Packet> request = fromPayload(*payload, compression);
       if (!request) {
         cclog("server: a frame does not unpack");
@@ -203,12 +249,27 @@ struct LocalServer::Parts {
     return true;
   }
 
+  // In turn; once one is kept waiting for room, those after it wait too, and go first next time.
+  void readAll() {
+    for (auto client = clients.begin(); client != clients.end(); ++client) {
+      hasBacklog |= read(*client);
+      if (isShortOfRoom) {
+        clients.splice(clients.end(), clients, clients.begin(), client);
+        return;
+      }
+    }
+  }
+
   void serve(Client& client, const Packet& request) {
     if (request.id == C2S_LOGIN && playersAhead) {
       client.isQueued = true;
       return send(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead}));
     }
-    if (client.awaitingSecrets) return client.behindSecrets.push_back(request);
+    if (client.isWaiting()) return client.behindSecrets.push_back(request);
+    if (std::optional<RefightWork> battle = game.refightWorkOf(client.login, request)) {
+      client.awaitingRefight = request;
+      return refights.post(client.id, std::move(*battle));
+    }
     SecretWork work = game.secretWorkOf(client.login, request);
     if (work.empty()) return serveAtOnce(client, request);
     client.awaitingSecrets = request;
@@ -228,11 +289,30 @@ struct LocalServer::Parts {
       game.takePrepared(std::move(prepared));
       serveAtOnce(client, request);
       game.takePrepared({});
-      while (!client.awaitingSecrets && !client.behindSecrets.empty()) {
-        const Packet next = std::move(client.behindSecrets.front());
-        client.behindSecrets.pop_front();
-        serve(client, next);
-      }
+      serveBehind(client);
+    }
+  }
+
+  // Serves the requests whose battles have been fought, also for a connection that has ended meanwhile, so that the
+  // battle is settled by its result and not as one that was left.
+  void takeRefights() {
+    for (auto& [id, fought] : refights.takeDone()) {
+      const auto found = std::ranges::find(clients, id, &Client::id);
+      if (found == clients.end() || !found->awaitingRefight) continue;
+      Client& client = *found;
+      const Packet request = *std::exchange(client.awaitingRefight, std::nullopt);
+      game.takeRefought(std::move(fought));
+      serveAtOnce(client, request);
+      game.takeRefought(std::nullopt);
+      if (!client.connection.isEnding()) serveBehind(client);
+    }
+  }
+
+  void serveBehind(Client& client) {
+    while (!client.isWaiting() && !client.behindSecrets.empty()) {
+      const Packet next = std::move(client.behindSecrets.front());
+      client.behindSecrets.pop_front();
+      serve(client, next);
     }
   }
 
@@ -252,6 +332,13 @@ struct LocalServer::Parts {
       }
     }
     for (const Packet& answer : outcome.answers) send(client, answer);
+    if (client.isInGame()) {
+      client.loggedInAt.reset();
+    } else if (client.isLoggedIn() && !client.loggedInAt) {
+      client.loggedInAt = netClock();
+    }
+    // An account holds one connection: a new login takes over from an older one, whether or not that has entered.
+    if (request.id == C2S_LOGIN && client.isLoggedIn()) kickOthersOf(client);
     // One who keeps guessing must come back on a new connection, and by then the account's own limit holds.
     if (outcome.endsConnection || client.login.tries->wrongSecrets >= Limits::kWrongSecretsPerConnection) {
       client.connection.end();
@@ -268,9 +355,10 @@ struct LocalServer::Parts {
     }
   }
 
-  void kickOthersOf(const Client& entering) {
+  void kickOthersOf(const Client& taking) {
     for (Client& other : clients) {
-      if (&other == &entering || other.login.playerId == 0 || other.login.account != entering.login.account) continue;
+      if (&other == &taking || !other.isLoggedIn() || other.login.account != taking.login.account) continue;
+      if (other.connection.isEnding()) continue;
       game.leave(other.login);
       kick(other, FLAG_RELOGIN);
     }
@@ -278,12 +366,12 @@ struct LocalServer::Parts {
 
   void writeAndSweep() {
     for (Client& client : clients) {
-      if (client.connection.isEnding()) game.leave(client.login);
+      if (client.connection.isEnding() && !client.awaitingRefight) game.leave(client.login);
     }
     deliverTold();
     for (Client& client : clients) client.connection.flush();
     clients.remove_if([this](const Client& client) {
-      if (!client.connection.isOver()) return false;
+      if (!client.connection.isOver() || client.awaitingRefight) return false;
       if (client.awaitingSecrets) game.endWork(client.posted);
       return true;
     });
@@ -296,11 +384,18 @@ struct LocalServer::Parts {
   Game game;
   const NetClock::duration loginWithin;
   const NetClock::duration silenceAllowed;
+  const NetClock::duration enterWithin;
+  const std::size_t mostConnections;
   const std::function<NetClock::time_point()> netClock;
   SecretWorkers workers;
+  RefightWorkers refights;
   std::list<Client> clients;
   std::uint64_t lastClientId = 0;
   bool hasBacklog = false;
+  // Reading stopped this turn at a connection for want of room; the next turn begins with it.
+  bool isShortOfRoom = false;
+  std::size_t heldNow = 0;
+  std::size_t mostHeld = 0;
 
   std::optional<int> playersAhead;
   std::optional<int> packetsBeforeCut;
@@ -328,8 +423,9 @@ void LocalServer::poll(int waitMilliseconds) {
   if (waitMilliseconds > 0 && !parts_->hasBacklog) parts_->wait(waitMilliseconds);
   parts_->acceptClients();
   parts_->hasBacklog = false;
-  for (Client& client : parts_->clients) parts_->hasBacklog |= parts_->read(client);
+  parts_->readAll();
   parts_->takeSecrets();
+  parts_->takeRefights();
   parts_->dropSilent();
   parts_->boundWhatIsHeld();
   if (!parts_->isStalled) {
@@ -345,7 +441,7 @@ bool LocalServer::isLevelWith(ClientSocket::Traffic traffic) const {
     return sent == traffic.sent && received == traffic.received && !client.connection.isEnding();
   };
   // Without a connection a client counts nothing.
-  return parts_->workers.pending() == 0 &&
+  return parts_->workers.pending() == 0 && parts_->refights.pending() == 0 &&
          ((traffic.sent == 0 && traffic.received == 0) || std::ranges::any_of(parts_->clients, isIts));
 }
 
@@ -353,7 +449,8 @@ void LocalServer::settleWith(Platform& platform, const ClientSocket& socket) {
   // Headway is a packet that crossed or a hash that the workers took on or handed in, however long a busy machine
   // took over it.
   const auto headway = [&] {
-    return std::tuple{socket.traffic().sent, socket.traffic().received, parts_->workers.pending()};
+    return std::tuple{socket.traffic().sent, socket.traffic().received,
+                      parts_->workers.pending() + parts_->refights.pending()};
   };
   auto deadline = std::chrono::steady_clock::now() + kPatience;
   auto last = headway();
@@ -488,10 +585,8 @@ std::vector<std::string> LocalServer::takeRefusals(RefusalKind kind) {
   return taken;
 }
 
-std::size_t LocalServer::bytesHeld() const {
-  std::size_t all = 0;
-  for (const Client& client : parts_->clients) all += client.connection.held();
-  return all;
-}
+std::size_t LocalServer::bytesHeld() const { return parts_->heldByAll(); }
+
+std::size_t LocalServer::mostBytesHeld() const { return parts_->mostHeld; }
 
 }  // namespace stockade::server

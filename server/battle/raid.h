@@ -6,6 +6,7 @@
 
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_result_packets.h"
+#include "server/battle/refight.h"
 
 namespace stockade::server {
 
@@ -20,7 +21,9 @@ struct Raid {
   bool hasOwnHero = false;
   StoredBattle battle;
 
-  std::optional<BattleSummary> report;  // The latest.
+  std::optional<HandedOutBattle> handedOut;  // Kept before the battles were fought again, it is absent.
+  std::optional<BattleSummary> report;       // The latest interim report, and then what the server settled by.
+  std::optional<BattleSummary> claimed;      // The result, whose codes hold, until its log has been fought.
   bool isSettled = false;
   int logTime = 0;  // The key of its log entries.
   int gold = 0;     // The loot, once settled.
@@ -43,6 +46,15 @@ struct Raid {
       if (wire.atEnd()) return;
     }
     wire.i32(arenaIndex);
+    // And those kept before the battles were fought again here.
+    if constexpr (isReading<decltype(wire)>) {
+      if (wire.atEnd()) return;
+    }
+    bool hasHandedOut = handedOut.has_value();
+    bool hasClaimed = claimed.has_value();
+    for (bool* flag : {&hasHandedOut, &hasClaimed}) wire.i8(*flag);
+    if (hasHandedOut) wire.record(handedOut);
+    if (hasClaimed) wire.record(claimed);
   }
 };
 

@@ -237,24 +237,17 @@ void bookOpponent(Exchange& exchange, Raid& raid) {
   }
 }
 
-// An interim report counts a troop only once it has been placed, so the first, which goes with the first drop, counts
-// none; the log that comes with it has that drop. A raid that ends without a result spends what either shows.
-void countDropsOfLog(Raid& raid) {
+// The troops and spells that the log shows dropped, clan troops left out.
+std::vector<UnitTally> unitsDroppedIn(const std::vector<replayAction>& log) {
   std::map<std::pair<int, int>, int> dropped;
-  for (const replayAction& action : raid.battle.actions) {
-    if (action.type == C2S_SEND_ARMY && !action.isDonate) ++dropped[{action.armyType, action.armyLevel}];
+  for (const replayAction& action : log) {
+    if (action.type == C2S_SEND_ARMY && action.id > 0 && !action.isDonate && action.armyType != ARMY_ALLIANCE_CASTLE)
+      ++dropped[{action.armyType, action.armyLevel}];
   }
-  std::vector<UnitTally>& units = raid.report->attackerUnits;
-  for (const auto& [unit, count] : dropped) {
-    const auto counted = std::ranges::find_if(units, [&](const UnitTally& tally) {
-      return std::pair{tally.unit_type, tally.unit_lv} == unit;
-    });
-    if (counted == units.end()) {
-      units.push_back({.unit_type = unit.first, .unit_lv = unit.second, .unit_count = count});
-    } else {
-      counted->unit_count = std::max(counted->unit_count, count);
-    }
-  }
+  std::vector<UnitTally> units;
+  for (const auto& [unit, count] : dropped)
+    units.push_back({.unit_type = unit.first, .unit_lv = unit.second, .unit_count = count});
+  return units;
 }
 
 }  // namespace
@@ -311,8 +304,10 @@ void keepReplay(Exchange& exchange, const Raid& raid) {
 void endRaid(Exchange& exchange) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid) return;
-  if (raid->report && !raid->isSettled) {
-    countDropsOfLog(*raid);
+  // What its reports say was never borne out by a fight of its log, so the raid counts only for what it cost: it is
+  // lost, with the troops that the last log shows dropped.
+  if ((raid->report || raid->claimed) && !raid->isSettled) {
+    raid->report = BattleSummary{.attackerUnits = unitsDroppedIn(raid->battle.actions)};
     settle(exchange, *raid);
   }
   exchange.store().eraseRaidOf(raid->attackerId());

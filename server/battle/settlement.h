@@ -14,7 +14,8 @@ void takeLog(Raid& raid, std::vector<replayAction> actions);
 // Puts the raid's actions, as they are now, behind its log entries.
 void keepReplay(Exchange& exchange, const Raid& raid);
 
-// The player has left the battle. A raid without a result is settled from its last interim report, if it has one.
+// The player has left the battle. A raid that was reported but whose result was not settled is lost, with the troops
+// that its last log shows dropped.
 void endRaid(Exchange& exchange);
 
 }  // namespace stockade::server

@@ -234,17 +234,18 @@ void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
                                .defenderId = rival->id,
                                .defenderName = rival->profile.name})
                         .index;
+  const OpponentBattle battle{.playerId = rival->id,
+                              .level = rival->level,
+                              .name = rival->profile.name,
+                              .photo = photoOf(*rival),
+                              .village = raid.battle.village,
+                              .defendingHeroes = heroesOf(*rival, exchange.random()),
+                              .army = armyOf(player),
+                              .attackingHeroes = heroesOf(player, exchange.random()),
+                              .bonuses = raid.battle.bonuses};
+  raid.handedOut = HandedOutBattle{.mode = BATTLE_MODE_ARENA, .opponent = battle};
   openRaid(exchange, raid);
-  exchange.send(ArenaBattleReply{FLAG_REQUEST_BATTLE_SUCC,
-                                 {.playerId = rival->id,
-                                  .level = rival->level,
-                                  .name = rival->profile.name,
-                                  .photo = photoOf(*rival),
-                                  .village = raid.battle.village,
-                                  .defendingHeroes = heroesOf(*rival, exchange.random()),
-                                  .army = armyOf(player),
-                                  .attackingHeroes = heroesOf(player, exchange.random()),
-                                  .bonuses = raid.battle.bonuses}});
+  exchange.send(ArenaBattleReply{FLAG_REQUEST_BATTLE_SUCC, battle});
   countTask(exchange.player(), kArenaTask);
 }
 
@@ -330,7 +331,8 @@ Reply rankPage(Exchange& exchange, int page) {
                             .playerLevel = robot->level,
                             .arenaCredits = config::arenaPointsOfRank(rank) * kRobotPointDays,
                             .rank = wireRank(rank),
-                            .playerName = robot->name});
+                            .playerName = robot->name,
+                            .photo = {.photoName = robot->photoName}});
     } else if (const Player* player = exchange.findPlayer(id)) {
       reply.rows.push_back({.playerId = id,
                             .playerLevel = player->level,

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "logic/battle/report_sink.h"
 #include "logic/battle/spoils.h"
 #include "platform/device/digest.h"
@@ -27,10 +30,10 @@ BattleSigner signerOf(Exchange& exchange, const Raid& raid) {
   return {raid.sign, shared.BATTLE_RESULT_VERIFY_KEY, shared.BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
 }
 
-void takeReport(Raid& raid, const BattleSummary& summary) {
+const BattleSummary& likely(const BattleSummary& summary) {
   refuseUnless(summary.stars >= 0 && summary.stars <= 3 && summary.percent >= 0 && summary.percent <= 100,
                "no battle ends like that");
-  raid.report = summary;
+  return summary;
 }
 
 void onInterim(Exchange& exchange, const BattleTempDataRequest& request) {
@@ -38,32 +41,52 @@ void onInterim(Exchange& exchange, const BattleTempDataRequest& request) {
   if (raid.isSettled) return;  // The blow that ends a raid is reported once more.
   refuseUnless(signerOf(exchange, raid).interim(request.summary, {}).verifyCode == request.verifyCode,
                "the code is wrong");
-  takeReport(raid, request.summary);
+  raid.report = likely(request.summary);
   takeLog(raid, request.actions);
   exchange.store().save(raid);
 }
 
+// The codes show only that the client made the result; it is settled once its log has been fought again.
 void onResult(Exchange& exchange, const BattleResultRequest& request) {
   Raid raid = currentRaid(exchange);
   const BattleResultRequest expected = signerOf(exchange, raid).result(request.summary);
   refuseUnless(expected.verifyCode == request.verifyCode && expected.extraCheckCode == request.extraCheckCode,
                "a code is wrong");
-  refuseUnless(!raid.isSettled, "the battle has its result");
-  takeReport(raid, request.summary);
-  settle(exchange, raid);
+  refuseUnless(!raid.isSettled && !raid.claimed, "the battle has its result");
+  refuseUnless(raid.handedOut, "the battle was handed out before battles were fought again",
+               BattleResultReply{FLAG_CHECK_BATTLE_FAIL});
+  raid.claimed = likely(request.summary);
   exchange.store().save(raid);
-  exchange.send(BattleResultReply{FLAG_CHECK_BATTLE_SUCC});
-  if (raid.stageId == 0 && raid.arenaIndex == 0)
-    announceRaid(exchange, raid.battle.attacker.name, raid.battle.defender.name, raid.report->stars);
 }
 
-// The log is kept for the replay, not fought again. It comes without a result when nothing was dropped.
+// A result is settled by the server's own fight of its log, which must come to the same. The log of a battle without
+// a drop comes without a result, and that of a settled one is only kept for the replay.
 void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
-  if (raid && raid->isSettled) {
-    takeLog(*raid, request.actions);
-    keepReplay(exchange, *raid);
+  if (!raid || !raid->claimed || raid->isSettled) {
+    if (raid && raid->isSettled) {
+      takeLog(*raid, request.actions);
+      keepReplay(exchange, *raid);
+    }
+    return exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
   }
+  const Packet refused = encode(BattleResultReply{FLAG_CHECK_BATTLE_FAIL});
+  const std::optional<Refought>& fought = exchange.refought();
+  if (!fought) throw Refusal("the log has not been fought", refused);
+  if (fought->fault) throw Refusal(fmt::format("the log does not give the result: {}", *fought->fault), refused);
+  const std::vector<std::string> differences = differencesOf(*raid->claimed, fought->summary);
+  if (!differences.empty()) {
+    throw Refusal(fmt::format("the log does not give the result: {}", fmt::join(differences, ", ")), refused);
+  }
+
+  takeLog(*raid, request.actions);
+  raid->report = fought->summary;
+  settle(exchange, *raid);
+  keepReplay(exchange, *raid);
+  exchange.store().save(*raid);
+  exchange.send(BattleResultReply{FLAG_CHECK_BATTLE_SUCC});
+  if (raid->stageId == 0 && raid->arenaIndex == 0)
+    announceRaid(exchange, raid->battle.attacker.name, raid->battle.defender.name, raid->report->stars);
   exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
 }
 
@@ -124,6 +147,15 @@ void onReplay(Exchange& exchange, const BattleReportRequest& request) {
 }
 
 }  // namespace
+
+std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& request) {
+  if (request.id != C2S_BATTLE_CHECK) return std::nullopt;
+  const std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
+  if (!raid || !raid->claimed || raid->isSettled || !raid->handedOut) return std::nullopt;
+  std::optional<BattleCheckRequest> check = decode<BattleCheckRequest>(request.body);
+  if (!check) return std::nullopt;
+  return RefightWork{exchange.login().channel, *raid->handedOut, std::move(check->actions)};
+}
 
 void pushDefenceLog(Exchange& exchange) { exchange.send(DefenceLogPush{readDefenceLog(exchange)}); }
 

@@ -55,10 +55,15 @@ void onStage(Exchange& exchange, const SingleBattleRequest& request) {
                             ? campaignVillage(stageVillage->second, stage.goldLeft, stage.elixirLeft)
                             : campaignVillage(request.stageId, stage.goldLeft, stage.elixirLeft);
   raid.battle.bonuses = {.attackerStars = wornStarsOf(player), .attackerWishes = blessingsOf(player)};
+  const SingleBattleReply battle{FLAG_REQUEST_BATTLE_SUCC,
+                                 raid.battle.village,
+                                 armyOf(player),
+                                 heroesOf(player, exchange.random()),
+                                 raid.battle.bonuses.attackerStars,
+                                 raid.battle.bonuses.attackerWishes};
+  raid.handedOut = HandedOutBattle{.mode = BATTLE_MODE_PVE, .stage = battle};
   openRaid(exchange, raid);
-  exchange.send(SingleBattleReply{FLAG_REQUEST_BATTLE_SUCC, raid.battle.village, armyOf(player),
-                                  heroesOf(player, exchange.random()), raid.battle.bonuses.attackerStars,
-                                  raid.battle.bonuses.attackerWishes});
+  exchange.send(battle);
 }
 
 // The client takes the gems when it reads the reply.

@@ -70,6 +70,8 @@ void pushOffers(Exchange& exchange);
 void pushShieldCoolDowns(Exchange& exchange);
 void pushStamina(Exchange& exchange);
 void pushDefenceLog(Exchange& exchange);
+// The battle that the request's log is to be fought against, when it brings the log of a result that waits for it.
+std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& request);
 void pushAttackLog(Exchange& exchange);
 void pushMails(Exchange& exchange);
 // The counters of the achievements and the records of the targets, with what has been claimed.

@@ -206,7 +206,12 @@ void onAddAdmirers(Exchange& exchange) {
   std::vector<int> admirers = store.admirersOf(self(exchange));
   const std::size_t room = kMostFriends - std::min(kMostFriends, store.friendsOf(self(exchange)).size());
   if (admirers.size() > room) admirers.resize(room);
-  for (const int id : admirers) store.befriend(self(exchange), id, exchange.now());
+  // Each of them counts toward the achievements as a friend added one by one does, once.
+  for (const int id : admirers) {
+    if (store.befriend(self(exchange), id, exchange.now()))
+      countAchievement(exchange.player(), ACHIEVEMENT_TYPE_ADDFRIEND, 0, 1);
+  }
+  if (!admirers.empty()) countTarget(exchange.player(), TARGET_TYPE_ADD_FRIENDS, 0);
   exchange.send(AddFriendsFromMsgReply{FLAG_S2C_ADD_FRIENDS_FROM_MSG_SUCC, static_cast<int>(admirers.size())});
 }
 

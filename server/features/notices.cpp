@@ -15,7 +15,6 @@ namespace {
 
 // Seldom enough to leave the chat to the players.
 constexpr double kChatterSeconds = 300;
-constexpr int kMostVip = 6;
 
 // Each online player is told in the words of its own edition.
 void tellEveryone(Exchange& exchange, const std::function<Packet()>& make) {
@@ -39,7 +38,7 @@ void chatter(Exchange& exchange) {
     return encode(ChatPush{.channel = GLOBAL_CHAT,
                            .playerId = speaker.id,
                            .playerLevel = speaker.level,
-                           .playerVipLevel = static_cast<int>(turn % (kMostVip + 1)),
+                           .playerVipLevel = speaker.vipLevel,
                            .playerName = speaker.name,
                            .msgTime = exchange.now(),
                            .content = words.empty() ? std::string() : words[turn % words.size()]});

@@ -68,19 +68,20 @@ OpponentBattle attack(Exchange& exchange, Raid raid, const Player& defender) {
   raid.battle.defender = sideOf(defender);
   raid.battle.village = battleVillageOf(defender);
   raid.battle.bonuses = bonusesOf(attacker, defender);
+  OpponentBattle battle{.playerId = defender.id,
+                        .level = defender.level,
+                        // Made-up players too, so that the raid shows the name that their logs, clans and ladders show.
+                        .name = defender.profile.name,
+                        .photo = photoOf(defender),
+                        .stakes = raid.stakes,
+                        .village = raid.battle.village,
+                        .defendingHeroes = heroesOf(defender, exchange.random()),
+                        .army = armyOf(attacker),
+                        .attackingHeroes = heroesOf(attacker, exchange.random()),
+                        .bonuses = raid.battle.bonuses};
+  raid.handedOut = HandedOutBattle{.mode = BATTLE_MODE_PVP, .opponent = battle};
   openRaid(exchange, raid);
-
-  return {.playerId = defender.id,
-          .level = defender.level,
-          // Made-up players too, so that the raid shows the name that their logs, clans and ladders show.
-          .name = defender.profile.name,
-          .photo = photoOf(defender),
-          .stakes = raid.stakes,
-          .village = raid.battle.village,
-          .defendingHeroes = heroesOf(defender, exchange.random()),
-          .army = armyOf(attacker),
-          .attackingHeroes = heroesOf(attacker, exchange.random()),
-          .bonuses = raid.battle.bonuses};
+  return battle;
 }
 
 void onSearch(Exchange& exchange) {

@@ -85,7 +85,7 @@ class Populace {
                               .level = robot->level,
                               .cups = robot->cups,
                               .power = robot->power,
-                              .vipLevel = madeUpFigure(id, 1, 5),
+                              .vipLevel = robot->vipLevel,
                               .robGold = madeUpFigure(id, 2, 300'000, week),
                               .calls = madeUpFigure(id, 3, 40, week)}));
     }

@@ -10,6 +10,7 @@
 
 #include "foundation/constants/economy.h"
 #include "foundation/random.h"
+#include "server/battle/refight.h"
 #include "server/game/attempts.h"
 #include "server/game/refusal.h"
 #include "server/options.h"
@@ -52,6 +53,8 @@ struct World {
   std::map<int, int> channels;  // Of the online players whose login named one.
   Secrets secrets;
   Limits limits;
+  // The fight of the log that the request being served brings, fought on another thread before it was served.
+  std::optional<Refought> refought;
 };
 
 class Exchange {
@@ -68,6 +71,7 @@ class Exchange {
   Store& store() { return world_.store; }
   Random& random() { return world_.random; }
   Secrets& secrets() { return world_.secrets; }
+  const std::optional<Refought>& refought() const { return world_.refought; }
   Limits& limits() { return world_.limits; }
   int now() const { return static_cast<int>(now_); }
   bool isOnline(int playerId) const { return world_.online.contains(playerId); }

@@ -9,6 +9,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/battle/settlement.h"
 #include "server/features/accounts.h"
+#include "server/features/features.h"
 
 namespace stockade::server {
 namespace {
@@ -86,6 +87,18 @@ SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
   } catch (const std::exception& error) {
     cclog("server: cannot tell what request {:#06x} will hash: {}", static_cast<int>(request.id), error.what());
     return {};
+  }
+}
+
+std::optional<RefightWork> Game::refightWorkOf(const Login& login, const Packet& request) {
+  if (login.playerId == 0) return std::nullopt;
+  try {
+    Exchange exchange(world_, login, gameClock().wallSeconds());
+    return server::refightWorkOf(exchange, request);  // Only reads, and is rolled back.
+  } catch (const std::exception& error) {
+    cclog("server: cannot tell whether request {:#06x} brings a battle to fight: {}", static_cast<int>(request.id),
+          error.what());
+    return std::nullopt;
   }
 }
 

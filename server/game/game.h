@@ -31,6 +31,10 @@ class Game {
   SecretWork secretWorkOf(const Login& login, const Packet& request);
   void endWork(const SecretWork& work);
   void takePrepared(PreparedSecrets prepared) { world_.secrets.take(std::move(prepared)); }
+  // The battle that serving this request will fight again, to be fought ahead on another thread; and how it went, for
+  // the next request that is served.
+  std::optional<RefightWork> refightWorkOf(const Login& login, const Packet& request);
+  void takeRefought(std::optional<Refought> refought) { world_.refought = std::move(refought); }
 
   // The connection has ended, or another has taken its player over.
   void leave(Login& login);

@@ -142,6 +142,8 @@ std::optional<std::string> flawOf(const Player& player) {
       if (auto flaw = unitFlaw(entry.unit_type, valueOr(player.unitLevels, entry.unit_type, 1))) return flaw;
     }
   }
+  // The loot of a raid and the prices of the shop are reckoned from it.
+  if (!firstOfType(player, TOWNHALL_TYPE)) return "it has no town hall";
   for (const auto& [type, count] : player.troops) {
     if (auto flaw = unitFlaw(type, valueOr(player.unitLevels, type, 1))) return flaw;
   }

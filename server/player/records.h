@@ -18,8 +18,8 @@ VillageRecord villageOf(const Player& player);
 int powerOf(const Player& player);
 
 // What is wrong with a record read back from the store, judged by what the rules take for granted of every player: a
-// hero of its own, and a row of the tables for each building, hero, halo, troop and privilege level that it names.
-// Absent for a sound record.
+// hero of its own, a town hall, and a row of the tables for each building, hero, halo, troop and privilege level that
+// it names. Absent for a sound record.
 std::optional<std::string> flawOf(const Player& player);
 
 }  // namespace stockade::server

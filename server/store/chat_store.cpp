@@ -31,6 +31,7 @@ void seedWorldChat(Database& database) {
              encode(ChatPush{.channel = GLOBAL_CHAT,
                              .playerId = speaker->id,
                              .playerLevel = speaker->level,
+                             .playerVipLevel = speaker->vipLevel,
                              .playerName = speaker->name,
                              .clanId = clan != madeUpClans().end() ? clan->id : 0,
                              .clanName = clan != madeUpClans().end() ? std::string(clan->name) : std::string(),

@@ -23,12 +23,15 @@
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
+#include "server/world/residents.h"
 #include "server/world/village_layout.h"
 
 namespace stockade::server {
 namespace {
 
 constexpr int kFirstRobotId = 1'000'000;
+constexpr int kMostRobotVip = 4;
+constexpr int kVipSalt = 1;
 constexpr int kCupsPerHallLevel = 150;
 constexpr std::uint64_t kLateSeed = 9;
 
@@ -297,6 +300,7 @@ Player madeUpRobot(int id) {
   robot.cups += plate.extraCups;
   robot.profile.photoName = plate.photoName;
   robot.profile.name = robotName(id);
+  robot.vipLevel = madeUpFigure(id, kVipSalt, kMostRobotVip + 1);
   fillStores(robot, 0.3 + 0.5 * random.real());
   growObstacles(robot, 6, 16, random);
   return robot;

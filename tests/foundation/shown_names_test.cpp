@@ -45,6 +45,13 @@ TEST(ShownNames, AllowTwoMarksOnALetterAndNoMore) {
       {"An\u0301\u0301\u0301\u0301\u0301\u0301\u0301\u0301", false},
       {"A\u0301\u0301n\u0301\u0301", true},  // Two on each of two letters.
       {"A\u20D7\u20D7\u0301", false},        // Marks of any of their blocks count together.
+      // Other scripts stack their vowel signs and tone marks alike, and keep to two in their own names.
+      {"\u0E2A\u0E21\u0E28\u0E31\u0E01\u0E14\u0E34\u0E4C", true},     // Thai: a vowel and a silencer on one.
+      {"\u0645\u064F\u062D\u064E\u0645\u0651\u064E\u062F", true},     // Arabic: a doubling and its vowel.
+      {"\u0E01\u0E48\u0E48\u0E48\u0E48\u0E48\u0E48", false},          // Thai tone marks.
+      {"An\u05B0\u05B1\u05B2\u05B3\u05B4\u05B5\u05B6\u05B7", false},  // Hebrew points.
+      {"An\u064B\u064C\u064D\u064E\u064F\u0650\u0651\u0652", false},  // Arabic vowels.
+      {"An\u0901\u0902\u093C\u0941", false},                          // Devanagari signs.
   };
   for (const auto& [name, isShowable] : kCases) EXPECT_EQ(isShowableName(name), isShowable) << name;
 }

@@ -5,6 +5,7 @@
 #include "config/text.h"
 #include "foundation/constants/rankings.h"
 #include "foundation/constants/units.h"
+#include "logic/battle/headless_raid.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "protocol/bag/bag_packets.h"
@@ -13,6 +14,7 @@
 #include "server/player/purse.h"
 #include "server/store/arena_store.h"
 #include "session/battle/battle_state.h"
+#include "session/battle/client_simulation.h"
 #include "tests/server/served_game.h"
 
 namespace stockade::server {
@@ -44,12 +46,11 @@ class Arena : public ServedGame {
     EXPECT_NE(own, arena::canChallengeList.end());
     return *own;
   }
-  // Fights the challenge that the server has just handed out, and keeps its log for the replay.
-  void finishBattle(const BattleSummary& summary) {
-    const BattleSigner signer{global::strBattleSign, settings().BATTLE_RESULT_VERIFY_KEY,
-                              settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
-    send(signer.result(summary));
-    send(BattleCheckRequest{});
+  // Gives up the challenge that the server has just handed out before anything is dropped.
+  void giveUp() {
+    HeadlessRaid raid(scenes.battle(), {}, clientServices(nullptr).reports);
+    raid.avatar().StopCurrentBattle(false, true);
+    settle();
   }
   int secondOfDay() { return static_cast<int>(game.clock.now() % kSecondsPerDay); }
 };
@@ -112,7 +113,7 @@ TEST_F(Arena, TheFirstPlaceStandsAboveFourRivalsAndAWinBelowItChangesNoPlace) {
   const arenaPlayerData below = arena::canChallengeList.at(2);
   send(packRequestArenaBattle(below.playerId, below.rank));
   ASSERT_EQ(scenes.battle().battleMode, BATTLE_MODE_ARENA);
-  finishBattle({.attackerUnits = {{ARMY_BARBARIAN, 1, 3}}, .percent = 100, .stars = 3});
+  fightHandedOut();
   send(packGetArenaBattleInfo());
   EXPECT_EQ(ownPlace().rank, 1);
   EXPECT_EQ(arena::canChallengeList.at(2).playerId, below.playerId);
@@ -125,7 +126,7 @@ TEST_F(Arena, TheFirstPlaceStandsAboveFourRivalsAndAWinBelowItChangesNoPlace) {
 
 // Two registered players: the one who wins with two stars takes the better place, and both logs tell of it.
 TEST_F(Arena, AWonChallengeSwapsTheirPlacesAndItsReplayNeedsTroops) {
-  const int bobId = server->addAccount("bob", "secret", Preset::kLate, "Bob");
+  const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   const int annId = server->addAccount("ann", "secret", Preset::kLate, "Ann");
   const int bobRank = enterArena("bob");
   ASSERT_EQ(enterArena("ann"), bobRank + 1);
@@ -133,7 +134,7 @@ TEST_F(Arena, AWonChallengeSwapsTheirPlacesAndItsReplayNeedsTroops) {
   send(packRequestArenaBattle(bobId, bobRank));
   ASSERT_EQ(scenes.battle().battleMode, BATTLE_MODE_ARENA);
   EXPECT_EQ(scenes.battle().targetPlayerName, "Bob");
-  finishBattle({.attackerUnits = {{ARMY_BARBARIAN, 1, 3}}, .percent = 70, .stars = 2});
+  ASSERT_GE(fightHandedOut().stars, 2);
   send(packGetArenaBattleInfo());
   EXPECT_EQ(ownPlace().rank, bobRank);
   EXPECT_EQ(std::tie(arena::freeTimes, arena::challengeCoolingTime), std::tuple(6, 600));
@@ -157,10 +158,10 @@ TEST_F(Arena, AWonChallengeSwapsTheirPlacesAndItsReplayNeedsTroops) {
   EXPECT_EQ(ownPlace().rank, bobRank + 1);
   EXPECT_EQ(arena::battleLog_1.at(0).againstRank, -(bobRank + 1));
   send(packRequestArenaBattle(annId, bobRank));
-  finishBattle({.percent = 0, .stars = 0});
+  giveUp();
   send(packGetArenaBattleInfo());
   EXPECT_EQ(ownPlace().rank, bobRank + 1);
-  EXPECT_EQ(arena::score, kArenaDefeatPoints);
+  EXPECT_EQ(arena::score, 0);  // A battle without a drop has no result to be settled by.
   const arenaLogData lost = arena::battleLog_1.back();
   EXPECT_EQ(lost.isChallengeWin, 0);
   game.takeTips();
@@ -181,7 +182,7 @@ TEST_F(Arena, ChallengesCostFiveGemsMoreEachTimeTheCoolDownAGemAMinuteAndTheLast
   EXPECT_EQ(ann().purse.at(COST_GEMS), g_mainPlayer.gem_);
 
   send(packRequestArenaBattle(arena::canChallengeList.front().playerId, rank - 4));
-  finishBattle({.percent = 10});
+  ASSERT_LT(fightHandedOut(false).stars, 2);
   game.clock.advance(600 - 61);
   const int gems = g_mainPlayer.gem_;
   send(packCleanChallengeCD());
@@ -211,7 +212,7 @@ TEST_F(Arena, PaymentsWithALaggingGemCountLeaveTheClientWithTheServersTotal) {
   EXPECT_GT(g_mainPlayer.gem_, 0);
 
   send(packRequestArenaBattle(arena::canChallengeList.front().playerId, rank - 4));
-  finishBattle({.percent = 10});
+  ASSERT_LT(fightHandedOut(false).stars, 2);
   g_mainPlayer.gem_ = 1;
   send(packCleanChallengeCD());
   EXPECT_EQ(g_mainPlayer.gem_, ann().purse.at(COST_GEMS));

@@ -81,6 +81,7 @@ TEST_F(Damage, ARecordThatLacksWhatTheRulesNeedIsRefusedAsADamagedOne) {
            Flaw{"json_set(state, '$.heroes', json('[]'))", "no hero of its own"},
            Flaw{"json_set(state, '$.heroes[0].rowId', 999999)", "hero row 999999"},
            Flaw{"json_set(state, '$.buildings[0].rowId', 999999)", "unknown row 999999"},
+           Flaw{"json_set(state, '$.buildings', json('[]'))", "no town hall"},
            Flaw{"json_set(state, '$.troops', json('[[999, 4]]'))", "unit type 999"},
            Flaw{"json_set(state, '$.vipLevel', 77)", "privilege level 77"},
            Flaw{"json_set(state, '$.id', 424242)", "record of player 424242"},

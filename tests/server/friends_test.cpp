@@ -117,7 +117,6 @@ TEST_F(Friends, EnteringNamesThePhotosOfFriendsAndClanMates) {
   EXPECT_THAT(fetched, ElementsAre(std::tuple(bob, "bob_1.jpg", 3), std::tuple(cat, "cat_1.jpg", 3)));
 }
 
-// The list holds fifty, whether friends come one by one or as all the admirers at once, the oldest first.
 // A rogue client adds and removes one friend again and again: it is one friend for the achievements, and the other
 // player hears of it once.
 TEST_F(Friends, AFriendAddedAgainAndAgainCountsOnceAndIsToldOnce) {
@@ -149,6 +148,8 @@ TEST_F(Friends, AFriendAddedAgainAndAgainCountsOnceAndIsToldOnce) {
   EXPECT_EQ(server->player("ann").progress.achievements[ACHIEVEMENT_TYPE_ADDFRIEND][0], 1);
 }
 
+// The list holds fifty, whether friends come one by one or as all the admirers at once, the oldest first; those taken
+// in at once count toward the achievements as those added one by one.
 TEST_F(Friends, TakingInTheAdmirersStopsAtAFullList) {
   const int bob = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   const int cat = server->addAccount("cat", "secret", Preset::kStarter, "Cat");
@@ -169,8 +170,10 @@ TEST_F(Friends, TakingInTheAdmirersStopsAtAFullList) {
   EXPECT_EQ(friendsOfAnn().size(), 50u);
   EXPECT_THAT(friendsOfAnn(), testing::Contains(bob));
   EXPECT_THAT(friendsOfAnn(), testing::Not(testing::Contains(cat)));
+  EXPECT_EQ(server->player("ann").progress.achievements[ACHIEVEMENT_TYPE_ADDFRIEND][0], 1);
 
   send(AddFriendsFromMsgRequest{});
+  EXPECT_EQ(server->player("ann").progress.achievements[ACHIEVEMENT_TYPE_ADDFRIEND][0], 1);
   g_mainPlayer.handleFriend_[cat] = {cat};
   send(AddFriendRequest{cat});
   EXPECT_EQ(friendsOfAnn().size(), 50u);

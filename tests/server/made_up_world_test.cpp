@@ -9,6 +9,7 @@
 #include "logic/avatar.h"
 #include "logic/battle/battlefield.h"
 #include "logic/battle/recorder.h"
+#include "logic/battle/spoils.h"
 #include "server/game/exchange.h"
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
@@ -16,6 +17,7 @@
 #include "server/world/presets.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_logs.h"
+#include "session/chat/chat.h"
 #include "session/friends/friend_messages.h"
 #include "session/mail/inbox.h"
 #include "session/player/bag.h"
@@ -122,7 +124,14 @@ TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidFo
     EXPECT_EQ(progress.stars, entry.star);
     EXPECT_EQ(avatar.GetBattleRecorder().loot().gold, entry.gold);
   }
-  // Some raids were beaten off and some were not.
+  // Some raids were beaten off and some were not, and none left a shield that would still run.
+  for (const battleRecord& entry : global::battlelog) {
+    const int shield = entry.damagePercent >= kBadlyDamagedPercent ? 4 * 3600
+                       : entry.damagePercent >= kDamagedPercent    ? 2 * 3600
+                                                                   : 0;
+    EXPECT_LE(entry.time + shield, game.clock.now()) << entry.playerName;
+  }
+  EXPECT_EQ(ann().shieldLeft, 0);
   EXPECT_THAT(outcomes, SizeIs(2));
 
   const Player preset = presetPlayer(Preset::kVeteran);
@@ -131,13 +140,20 @@ TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidFo
   EXPECT_EQ(preset.purse.at(COST_GOLD) - ann().purse.at(COST_GOLD), rebuilt.gold);
 }
 
-// A name in one list is the same player, at the same level and power, in every other.
+// A name in one list is the same player, at the same level, VIP level and portrait, in every other.
 TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
+  struct Chat : Listening<ChatListener> {
+    void recvChatMsg(const chatData& message) override {
+      if (message.channel == GLOBAL_CHAT) said.push_back(message);
+    }
+    std::vector<chatData> said;
+  } chat;
   begin(Preset::kVeteran);
   struct Seen {
     int id;
     int level;
-    std::optional<int> power;
+    std::optional<int> vip;
+    std::optional<std::string> photo;
   };
   std::map<std::string, std::vector<Seen>> seen;
   const auto see = [&](const std::string& name, Seen record) { seen[name].push_back(record); };
@@ -145,20 +161,34 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   send(packGetArenaBattleInfo());
   send(packGetTopFiveArenaPlayer());
   for (const auto* list : {&arena::canChallengeList, &arena::cannotChallengeList}) {
-    for (const arenaPlayerData& place : *list)
-      see(place.playerName, {place.playerId, place.playerLevel, place.swordNum});
+    for (const arenaPlayerData& place : *list) see(place.playerName, {place.playerId, place.playerLevel, {}});
   }
   send(packGetArenaRankPlayer(1));
   for (const auto& [page, rows] : global::arenaAthletics.pages) {
-    for (const ArenaRankedPlayer& row : rows.data) see(row.playerName, {row.playerId, row.playerLevel, std::nullopt});
+    for (const ArenaRankedPlayer& row : rows.data) {
+      see(row.playerName, {row.playerId, row.playerLevel, {}, row.photo.photoName});
+    }
   }
   send(packGetPlayerRank());
   send(packGetSwordRank());
   for (const auto* rows : {&global::playerRankData.data, &global::swordRankData.data}) {
-    for (const RankedPlayer& row : *rows) see(row.playerName, {row.playerId, row.playerLevel, std::nullopt});
+    for (const RankedPlayer& row : *rows) see(row.playerName, {row.playerId, row.playerLevel, {}});
   }
-  for (const battleRecord& entry : global::battlelog) see(entry.playerName, {entry.playerId, entry.playerLevel, {}});
-  for (const auto& help : global::g_FriendHelpMsgList) see(help.playerName, {help.playerId, 0, std::nullopt});
+  // Only the plunder ranking tells the VIP level, as the world chat does.
+  send(packGetRobRank());
+  for (const RankedPlayer& row : global::g_pillageRankData.data) {
+    see(row.playerName, {row.playerId, row.playerLevel, row.vipLevel});
+  }
+  for (const battleRecord& entry : global::battlelog) {
+    see(entry.playerName, {entry.playerId, entry.playerLevel, {}, entry.photoInfo.photoName});
+  }
+  for (const auto& help : global::g_FriendHelpMsgList) see(help.playerName, {help.playerId, 0, {}});
+  for (int turn = 0; turn < 3; ++turn) {
+    game.clock.advance(300);
+    settle();
+  }
+  ASSERT_THAT(chat.said, testing::Not(IsEmpty()));
+  for (const chatData& said : chat.said) see(said.playerName, {said.playerId, said.playerLevel, said.playerVipLevel});
   ASSERT_GT(seen.size(), 150u);
   // The veteran's made-up mates stand in the rankings as the residents do.
   for (const int member : holdingsOf("ann").clanMembers) {
@@ -167,11 +197,21 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
 
   for (const auto& [name, records] : seen) {
     SCOPED_TRACE(name);
+    std::optional<int> vip;
+    std::optional<std::string> photo;
     for (const Seen& record : records) {
       EXPECT_EQ(record.id, records.front().id);
       if (record.level != 0 && records.front().level != 0) {
         EXPECT_EQ(record.level, records.front().level);
       }
+      if (vip && record.vip) {
+        EXPECT_EQ(record.vip, vip);
+      }
+      if (record.vip) vip = record.vip;
+      if (photo && record.photo) {
+        EXPECT_EQ(record.photo, photo);
+      }
+      if (record.photo) photo = record.photo;
     }
   }
 }

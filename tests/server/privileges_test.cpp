@@ -2,6 +2,7 @@
 #include "config/tables/achievements.h"
 #include "config/tables/vip.h"
 #include "logic/battle/report_sink.h"
+#include "logic/battle/spoils.h"
 #include "platform/device/digest.h"
 #include "platform/settings.h"
 #include "protocol/activities/daily_task_packets.h"
@@ -254,22 +255,23 @@ TEST_F(Privileges, ATroopInTrainingKeepsItsTimeUntilTheVillageIsSentAgain) {
 // a won revenge, the elixir of a research and that of a campaign battle.
 class SealBonuses : public Privileges {
  protected:
-  void report(const BattleSummary& summary) {
-    const BattleSigner signer{global::strBattleSign, settings().BATTLE_RESULT_VERIFY_KEY,
-                              settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
-    send(signer.result(summary));
+  // The whole army wins; a single troop in a corner loses.
+  BattleOutcome report(bool wins) {
+    const BattleOutcome outcome = fightHandedOut(wins);
+    EXPECT_EQ(outcome.stars > 0, wins);
     comeHome();
+    return outcome;
   }
-  void raid(const std::string& name, int stars, int percent) {
+  void raid(const std::string& name, bool wins) {
     send(gamesvr::packRequestTestBattle(name));
-    report({.isWin = stars > 0, .percent = percent, .stars = stars});
+    report(wins);
   }
   int cupsOf(const std::string& account) { return server->player(account).cups; }
   int elixir() { return amountOf(ann(), COST_ELIXIR); }
 };
 
 TEST_F(SealBonuses, EachOpenSealChangesWhatItsRowSays) {
-  server->addAccount("bob", "secret", Preset::kLate, "Bob");
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   begin(Preset::kLate, [](Player& ann) {
     ann.cups = 500;
     ann.purse[COST_ELIXIR] = 0;
@@ -288,7 +290,7 @@ TEST_F(SealBonuses, EachOpenSealChangesWhatItsRowSays) {
       {"a lost raid costs its attacker less", SEAL_TROPHY_LOSS, "ann",
        [&](bool) {
          const int before = cupsOf("ann");
-         raid("Bob", 0, 0);
+         raid("Bob", false);
          return before - cupsOf("ann");
        },
        scaled(SEAL_TROPHY_LOSS)},
@@ -298,20 +300,22 @@ TEST_F(SealBonuses, EachOpenSealChangesWhatItsRowSays) {
          const int annBefore = cupsOf("ann");
          send(gamesvr::packRequestTestBattle("Bob"));
          EXPECT_EQ(scenes.battle().stakes->defenderCupReducePrivilege, open ? 1 : 0);
-         report({.isWin = true, .percent = 30, .stars = 1});
-         EXPECT_EQ(cupsOf("ann") - annBefore, 10);  // The attacker wins it all.
+         const BattleStakes stakes = *scenes.battle().stakes;
+         const BattleOutcome outcome = report(true);
+         // The attacker wins it all.
+         EXPECT_EQ(cupsOf("ann") - annBefore, cupsOfBattle(stakes, outcome.stars, outcome.damagePercent));
          return before - cupsOf("bob");
        },
        scaled(SEAL_TROPHY_LOSS)},
       {"a won revenge brings more trophies", SEAL_REVENGE, "ann",
        [&](bool) {
          logIn("bob");
-         raid("Ann", 1, 30);
+         raid("Ann", false);
          logIn("ann");
          const battleRecord entry = global::battlelog.at(0);
          const int before = cupsOf("ann");
          send(gamesvr::packageRevenge(entry.time, entry.playerId));
-         report({.isWin = true, .percent = 100, .stars = 3});
+         report(true);
          return cupsOf("ann") - before;
        },
        [](int cups) { return cups + config::seal_config().at(SEAL_REVENGE).effect_param1; }},
@@ -328,8 +332,7 @@ TEST_F(SealBonuses, EachOpenSealChangesWhatItsRowSays) {
          server->edit("ann", [](Player& ann) { ann.stages.at(0).elixirLeft = 500; });
          const int before = elixir();
          send(gamesvr::packRequestSingleBattle(1, ENTER_TYPE_STAMINA));
-         const objData& hall = *scenes.battle().buildingsData.at(0);
-         report({.loot = {{hall.id, 0, hall.elixir_stored}}, .isWin = true, .percent = 100, .stars = 3});
+         report(true);
          return elixir() - before;
        },
        scaled(SEAL_CAMPAIGN_ELIXIR)},

@@ -2,6 +2,7 @@
 #include "config/tables/battle.h"
 #include "config/text.h"
 #include "logic/battle/headless_raid.h"
+#include "logic/battle/recorder.h"
 #include "logic/battle/spoils.h"
 #include "logic/battle/unpack_battle.h"
 #include "platform/device/digest.h"
@@ -266,6 +267,7 @@ TEST_F(Raids, AChosenPlayerIsAttackedWithACardOrForGemsThatRiseEachTime) {
   }
 }
 
+// Fought by giants enough to bring the hero down, and to raze its station, which the server's fight lists.
 TEST_F(Raids, AHiredDefenderLeavesOnlyWhenItStayedDown) {
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   int station = 0;
@@ -273,20 +275,23 @@ TEST_F(Raids, AHiredDefenderLeavesOnlyWhenItStayedDown) {
     station = addBuilding(bob, config::getBuildingConfig(HERO_STATION, 0), 14, 16).id;
     bob.heroes.emplace_back(makeHero(2, kHeroChoiceLevel, 1, station)).belonging = HERO_GOODS;
   });
-  begin(Preset::kStarter);
-  const auto heroesAfter = [&](std::vector<int> removed) {
-    send(packRequestTestBattle("Bob"));
-    const BattleSigner signer{global::strBattleSign, settings().BATTLE_RESULT_VERIFY_KEY,
-                              settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
-    send(signer.result({.defenderHeroes = {{HERO_GOODS, 0}}, .removedBuildings = std::move(removed)}));
-    return server->player("bob").heroes.size();
-  };
-  EXPECT_EQ(heroesAfter({}), 2u);
-  EXPECT_EQ(heroesAfter({station}), 1u);
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 12}}; });
+  send(packRequestTestBattle("Bob"));
+  HeadlessRaid raid = startFight();
+  raid.run();
+  settle();
+  const BattleSummary fought = raid.avatar().GetBattleRecorder().tallies().summary();
+  const bool stayedDown = std::ranges::count(fought.removedBuildings, station) > 0;
+  ASSERT_TRUE(stayedDown);
+  EXPECT_EQ(server->player("bob").heroes.size(), 1u);
 }
 
-TEST_F(Raids, ARaidWithoutAResultIsSettledOnceFromItsLastInterimReport) {
-  begin(Preset::kStarter, [](Player& player) { player.troops = {{ARMY_BARBARIAN, 20}}; });
+// Its reports were never borne out by a fight of its log, so it is lost, with the troops that its last log dropped.
+TEST_F(Raids, ARaidWithoutAResultIsLostOnceWithTheTroopsOfItsLastInterimReport) {
+  begin(Preset::kStarter, [](Player& player) {
+    player.troops = {{ARMY_BARBARIAN, 20}};
+    player.cups = 500;
+  });
   send(packRequestMultiBattle(ENTER_TYPE_FREE));
   server->takeRequests();
   HeadlessRaid raid = startFight();
@@ -297,9 +302,11 @@ TEST_F(Raids, ARaidWithoutAResultIsSettledOnceFromItsLastInterimReport) {
   for (int login = 0; login < 2; ++login) {
     logIn("ann");
     ASSERT_THAT(global::g_tAttacklog, SizeIs(1));
-    EXPECT_GT(global::g_tAttacklog[0].damagePercent, 0);
-    EXPECT_EQ(shownAmount(COST_GOLD), 2500 - 10 + global::g_tAttacklog[0].gold);
+    EXPECT_EQ(global::g_tAttacklog[0].damagePercent, 0);
+    EXPECT_EQ(global::g_tAttacklog[0].gold, 0);
+    EXPECT_EQ(shownAmount(COST_GOLD), 2500 - 10);
     EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 0);
+    EXPECT_LT(ann().cups, 500);
   }
 }
 
@@ -334,7 +341,7 @@ TEST_F(Raids, ARaidCutAfterItsFirstDropSpendsWhatTheLogShowsDropped) {
   EXPECT_LT(ann().cups, 500);
 }
 
-TEST_F(Raids, AResultNeedsBothCodesAndGetsNoMoreLootThanThereWas) {
+TEST_F(Raids, AResultNeedsBothCodesAndALogThatGivesIt) {
   begin(Preset::kStarter);
   send(packRequestSingleBattle(1, ENTER_TYPE_STAMINA));
   send(BattleCheckRequest{});
@@ -347,12 +354,16 @@ TEST_F(Raids, AResultNeedsBothCodesAndGetsNoMoreLootThanThereWas) {
     send(packRequestSingleBattle(1, ENTER_TYPE_STAMINA));
     const Settings right = std::exchange(game.platform->mutableSettings(), loadSettings({key + std::string("=true")}));
     clientServices(nullptr).reports->sendResult(greedy);
+    clientServices(nullptr).reports->sendCheck({});
     game.platform->mutableSettings() = right;
     settle();
   }
-  EXPECT_THAT(server->takeRefusals(), SizeIs(2));
-  EXPECT_THAT(game.takeDialogs(), SizeIs(2));
-  EXPECT_EQ(gold(), 2500 + scenes.battle().buildingsData[0]->gold_stored);
+  const std::vector<std::string> refusals = server->takeRefusals();
+  EXPECT_THAT(refusals, SizeIs(3));
+  EXPECT_THAT(refusals.back(), testing::HasSubstr("the log does not give the result"));
+  EXPECT_THAT(game.takeDialogs(), SizeIs(3));
+  logIn("ann");
+  EXPECT_EQ(gold(), 2500);
 }
 
 TEST_F(Raids, TheStarterArmyWinsTheFirstStageWhichOpensTheSecond) {
@@ -431,7 +442,7 @@ TEST(Opponents, ARaidKeptBeforeTheArenaIndexStillReads) {
   WireWriter wire;
   raid.layout(wire);
   WireBytes bytes = std::move(wire).finish();
-  bytes.resize(bytes.size() - 4);  // As a build before the arena wrote it.
+  bytes.resize(bytes.size() - 4 - 2);  // As a build before the arena wrote it.
 
   const std::optional<Raid> read = decode<Raid>(bytes);
   ASSERT_TRUE(read);

@@ -1,8 +1,10 @@
 #include "tests/server/served_game.h"
 
+#include "logic/battle/headless_raid.h"
 #include "platform/platform.h"
 #include "session/account/account.h"
 #include "session/account/login.h"
+#include "session/battle/client_simulation.h"
 #include "session/village/home.h"
 
 namespace stockade::server {
@@ -61,6 +63,19 @@ void ServedGame::expectRefused(const Packet& request) {
   send(request);
   EXPECT_EQ(server->takeRefusals().size(), 1u);
   EXPECT_TRUE(ann() == before);
+}
+
+BattleOutcome ServedGame::fightHandedOut(bool withWholeArmy) {
+  const battleData battle = scenes.battle();
+  std::vector<RaidDrop> drops;
+  for (const auto& [type, entry] : battle.army) {
+    for (int i = 0; i < entry.count && withWholeArmy; ++i)
+      drops.push_back({2 * static_cast<int>(drops.size()), type, {22, 0.5}});
+  }
+  if (!withWholeArmy) drops.push_back({0, battle.army.begin()->first, {0.5, 0.5}});
+  const BattleOutcome outcome = HeadlessRaid(battle, drops, clientServices(nullptr).reports).run();
+  settle();
+  return outcome;
 }
 
 void ServedGame::comeHome() {

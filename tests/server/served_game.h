@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "logic/battle/report_sink.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
 #include "session/net/resmng.h"
@@ -39,6 +40,9 @@ class ServedGame : public testing::Test {
   void expectRefused(const PacketRecord auto& request) { expectRefused(encode(request)); }
   // Asks for the own village again.
   void comeHome();
+  // Fights the battle that the server last handed out, as the client reports it: with the whole army dropped at one
+  // spot on the edge, a troop every two frames, or with a single troop in a far corner.
+  BattleOutcome fightHandedOut(bool withWholeArmy = true);
 
   Player ann() { return server->player("ann"); }
   // Of the village that the client was last sent.

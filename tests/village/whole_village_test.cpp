@@ -74,10 +74,13 @@ class WholeVillage : public testing::Test, public TestVillage {
   }
 };
 
+// Also with the defending heroes, who stroll until the first drop, which comes a while after the battle opens: the
+// server, which fights the raid again, draws their strolls as the drawn raid does.
 TEST_F(WholeVillage, ARaidGivesTheSameLogDrawnAndHeadless) {
+  constexpr int kScoutingFrames = 97;
   for (const server::RaidRecipe& recipe : {server::RaidRecipe{3, 30, 1, false}, {6, 60, 2, true}, {9, 100, 3, true}}) {
     server::SampleRaid raid = server::makeSampleRaid(recipe);
-    raid.battle.tHeros.clear();
+    for (RaidDrop& drop : raid.drops) drop.frame += kScoutingFrames;
     HeadlessRaid headless(raid.battle, raid.drops);
     const BattleOutcome outcome = headless.run();
 

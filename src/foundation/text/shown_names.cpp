@@ -27,10 +27,6 @@ constexpr int kMostMarksOnALetter = 2;
 constexpr std::array kSpaces{Range{0x0020, 0x0020}, Range{0x00A0, 0x00A0}, Range{0x1680, 0x1680}, Range{0x2000, 0x200A},
                              Range{0x202F, 0x202F}, Range{0x205F, 0x205F}, Range{0x3000, 0x3000}};
 
-// The blocks of combining diacritical marks, for Latin and Greek letters, for symbols, and their halves.
-constexpr std::array kMarks{Range{0x0300, 0x036F}, Range{0x0483, 0x0489}, Range{0x1AB0, 0x1AFF},
-                            Range{0x1DC0, 0x1DFF}, Range{0x20D0, 0x20FF}, Range{0xFE20, 0xFE2F}};
-
 bool isIn(const auto& ranges, char32_t character) {
   return std::ranges::any_of(
       ranges, [character](const Range& range) { return character >= range.first && character <= range.second; });
@@ -58,8 +54,6 @@ std::optional<char32_t> nextCharacter(std::string_view& text) {
 }  // namespace
 
 bool isHiddenCharacter(char32_t character) { return isIn(kHidden, character); }
-
-bool isCombiningMark(char32_t character) { return isIn(kMarks, character); }
 
 bool isShowableName(std::string_view name) {
   bool showsSomething = false;

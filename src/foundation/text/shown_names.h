@@ -17,7 +17,8 @@ bool isShowableName(std::string_view name);
 // bidirectional control, a filler. Text from elsewhere is laid out without them.
 bool isHiddenCharacter(char32_t character);
 
-// Whether it is a mark that sits on the character before it, such as an accent that is not part of its letter.
+// Whether it is a mark that sits on the character before it, in any script, such as an accent that is not part of its
+// letter or a vowel sign or a tone mark written over or under it.
 bool isCombiningMark(char32_t character);
 
 }  // namespace stockade

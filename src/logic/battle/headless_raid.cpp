@@ -7,9 +7,11 @@
 
 namespace stockade {
 
-HeadlessRaid::HeadlessRaid(battleData battle, std::vector<RaidDrop> drops, BattleReportSink* reports)
+HeadlessRaid::HeadlessRaid(battleData battle, std::vector<RaidDrop> drops, BattleReportSink* reports,
+                           std::optional<int> lastFrame)
     : battle_(std::move(battle)),
       drops_(std::move(drops)),
+      lastFrame_(lastFrame),
       heroDropped_(battle_.attHero.size()),
       avatar_(&battle_, VILLAGEMODE_BATTLE, {.reports = reports}) {
   std::ranges::stable_sort(drops_, {}, &RaidDrop::frame);
@@ -24,11 +26,16 @@ bool HeadlessRaid::step() {
   CTickerManager& clock = avatar_.GetTickMgr();
   for (; nextDrop_ < drops_.size() && drops_[nextDrop_].frame <= clock.GetTotalTime(); ++nextDrop_)
     drop(drops_[nextDrop_]);
+  if (lastFrame_ && clock.GetTotalTime() >= *lastFrame_) {
+    avatar_.StopCurrentBattle(false, true);
+    isOver_ = true;
+    return false;
+  }
   clock.TickWithTime();
 
   const int firstDropFrame = drops_.empty() ? 0 : drops_.front().frame;
   isOver_ = avatar_.IsBattleEnd();
-  if (!isOver_ && clock.GetTotalTime() - firstDropFrame >= kFightFrames) {
+  if (!lastFrame_ && !isOver_ && clock.GetTotalTime() - firstDropFrame >= kFightFrames) {
     avatar_.StopCurrentBattle(true, false);
     isOver_ = true;
   }

@@ -24,10 +24,13 @@ class HeadlessRaid {
   static constexpr int kFightFrames = 180 * 30;
 
   // Works on its own copy of the village. Drops of one frame are made in the order given. Nothing checks where they
-  // land, but one that the army does not hold is a ScriptError.
-  HeadlessRaid(battleData battle, std::vector<RaidDrop> drops, BattleReportSink* reports = nullptr);
+  // land, but one that the army does not hold is a ScriptError. With a last frame the raid is ended there, after that
+  // frame's drops, as a player who gives up or runs out of time ends it; without one it times out three minutes after
+  // its first drop, also in the campaign.
+  HeadlessRaid(battleData battle, std::vector<RaidDrop> drops, BattleReportSink* reports = nullptr,
+               std::optional<int> lastFrame = std::nullopt);
 
-  // Runs one frame; false once the raid is over. Every raid times out, also one of the campaign.
+  // Runs one frame; false once the raid is over.
   bool step();
   BattleOutcome run();
 
@@ -38,6 +41,7 @@ class HeadlessRaid {
 
   battleData battle_;
   std::vector<RaidDrop> drops_;
+  std::optional<int> lastFrame_;
   std::size_t nextDrop_ = 0;
   std::vector<bool> heroDropped_;
   CLogicAvatar avatar_;

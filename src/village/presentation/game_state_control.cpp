@@ -35,12 +35,20 @@ using MapScene = Listeners<MapSceneListener>;
 
 auto& idleAvatar = perRun<std::unique_ptr<CLogicAvatar>>();
 
+// A raid draws from a generator of its own, seeded alike every time, and not from the one that the screens share: so
+// the defending heroes stroll as the server's fight of the raid has them stroll.
+SimulationServices servicesFor(VillageMode mode, UnitSpawner* spawner) {
+  SimulationServices services = clientServices(spawner);
+  if (mode == VILLAGEMODE_BATTLE) services.random = nullptr;
+  return services;
+}
+
 }  // namespace
 
 CGameStateControl::CGameStateControl(land_t& land, VillageMode mode, const battleData* battle)
     : m_oGameLand(land),
       spawner_(std::make_unique<MapSpawner>(land)),
-      m_oLogicAvatar(battle, mode, clientServices(spawner_.get())),
+      m_oLogicAvatar(battle, mode, servicesFor(mode, spawner_.get())),
       projectiles_(std::make_unique<Projectiles>(*this)),
       m_oClanHeroListMgr(std::make_unique<CGameClanHeroListMgr>()),
       friendHelp_(std::make_unique<FriendHelp>(land)) {

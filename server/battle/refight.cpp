@@ -1,0 +1,292 @@
+#include "server/battle/refight.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <ranges>
+#include <stdexcept>
+
+#include "config/edition.h"
+#include "foundation/constants/world.h"
+#include "logic/battle/headless_raid.h"
+#include "logic/battle/recorder.h"
+#include "logic/battle/unpack_battle.h"
+#include "logic/objects/hero.h"
+#include "logic/village.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+// The scouting, and then the fight, which begins with the first drop at the latest.
+constexpr int kLongestWaitForFirstDrop = (30 + 180) * kFramesPerSecond;
+// The client's count-down runs on timers of a second, so by frames it may end a battle a little late.
+constexpr int kLongestTimedFight = HeadlessRaid::kFightFrames + kFramesPerSecond;
+// A campaign battle has no time limit; one that lasts longer than this is taken for a forgery.
+constexpr int kLongestCampaignFight = 30 * 60 * kFramesPerSecond;
+// Logic ticks fall every two and a half frames, on the frames that are 0 and 3 after a multiple of five.
+constexpr int kFramesPerTickCycle = 5;
+constexpr std::array kTickFramesOfCycle{0, 3};
+constexpr int kMostStartsTried = 8;
+// The log has a hero where it stood at the first drop, cut to hundredths of a half tile.
+constexpr double kHeroPlaceTolerance = 0.01;
+
+class LogFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void check(bool condition, const char* fault) {
+  if (!condition) throw LogFault(fault);
+}
+
+battleData battleOf(const HandedOutBattle& handed) {
+  if (handed.mode == BATTLE_MODE_PVE) return unpackCampaignBattle(handed.stage);
+  return unpackOpponentBattle(handed.opponent, static_cast<BattleMode>(handed.mode));
+}
+
+bool isPlayersDrop(const replayAction& action) {
+  return action.id > 0 && ((action.type == C2S_SEND_ARMY && !action.isDonate) || action.type == C2S_SEND_HERO);
+}
+
+// Entries that only a logic tick writes.
+bool isOfTick(const replayAction& action) {
+  return action.type == C2S_DAMAGE_TARGET || action.type == C2S_REVIVAL || action.type == C2S_SHOW_ONE;
+}
+
+bool isOnMap(Point tile) {
+  return tile.x >= 0 && tile.y >= 0 && tile.x < MAP_WIDTH_IN_GRASS && tile.y < MAP_HEIGHT_IN_GRASS;
+}
+
+// The drops by their frames since the first, each of what the battle handed out.
+std::vector<RaidDrop> dropsOf(const battleData& battle, const std::vector<replayAction>& log, int endTime) {
+  std::vector<RaidDrop> drops;
+  std::vector<bool> heroTaken(battle.attHero.size());
+  int last = 0;
+  for (const replayAction& action : log) {
+    if (!isPlayersDrop(action)) continue;
+    check(action.time >= last && action.time <= endTime, "its drops are out of order or after its end");
+    last = action.time;
+    const Point tile{action.x, action.y};
+    check(isOnMap(tile), "a drop falls off the map");
+    if (action.type == C2S_SEND_ARMY) {
+      const auto entry = battle.army.find(action.armyType);
+      check(entry != battle.army.end() && entry->second.lv == action.armyLevel,
+            "it drops a unit that was not handed out");
+      drops.push_back({action.time, action.armyType, tile});
+      continue;
+    }
+    std::size_t hero = 0;
+    while (hero < heroTaken.size() && (heroTaken[hero] || battle.attHero[hero].BelongType != action.nBelongType ||
+                                       battle.attHero[hero].HeroConfigId != action.HeroConfigId)) {
+      ++hero;
+    }
+    check(hero < heroTaken.size(), "it drops a hero that was not handed out");
+    heroTaken[hero] = true;
+    drops.push_back({action.time, 0, tile, static_cast<int>(hero)});
+  }
+  check(drops.empty() || drops.front().frame == 0, "it does not count from its first drop");
+  return drops;
+}
+
+// The residues of the first drop's frame, by five, that put every entry of a tick on a tick.
+std::vector<int> likelyPhases(const std::vector<replayAction>& log) {
+  std::vector<int> phases;
+  for (int phase = 0; phase < kFramesPerTickCycle; ++phase) {
+    const bool fits = std::ranges::all_of(log, [&](const replayAction& action) {
+      const int frame = (phase + action.time) % kFramesPerTickCycle;
+      return !isOfTick(action) || std::ranges::count(kTickFramesOfCycle, frame) > 0;
+    });
+    if (fits) phases.push_back(phase);
+  }
+  return phases;
+}
+
+// The defending heroes as the log has them at the first drop, by id.
+std::map<int, Point> heroesAtFirstDrop(const std::vector<replayAction>& log) {
+  std::map<int, Point> heroes;
+  for (const replayAction& action : log) {
+    if (action.time > 0) break;
+    if (action.type == C2S_SEND_HERO && action.id < 0) heroes[action.id] = {action.x, action.y};
+  }
+  return heroes;
+}
+
+bool standAsLogged(const CLogicVillage& village, const std::map<int, Point>& logged) {
+  const auto& heroes = village.GetFriendHero();
+  if (heroes.size() != logged.size()) return false;
+  return std::ranges::all_of(heroes, [&](const auto& pair) {
+    const auto found = logged.find(pair.first);
+    if (found == logged.end()) return false;
+    const Point at = pair.second->GetCenterGridPosition();
+    return std::abs(at.x - found->second.x) <= kHeroPlaceTolerance &&
+           std::abs(at.y - found->second.y) <= kHeroPlaceTolerance;
+  });
+}
+
+// Calls `tryStart` with the frames at which the first drop may have come, the likeliest first, until one answers
+// true, and answers whether one did.
+bool tryStarts(const battleData& battle, const std::vector<replayAction>& log,
+               const std::function<bool(int)>& tryStart) {
+  const std::vector<int> phases = likelyPhases(log);
+  const auto isLikely = [&](int frame) { return std::ranges::count(phases, frame % kFramesPerTickCycle) > 0; };
+  std::vector<int> others;
+  int tried = 0;
+  const auto offer = [&](int frame) {
+    if (!isLikely(frame)) {
+      others.push_back(frame);
+      return false;
+    }
+    return ++tried <= kMostStartsTried && tryStart(frame);
+  };
+  if (battle.tHeros.empty()) {
+    // Nothing moves before the first drop, and only the ticks' pace counts.
+    for (int frame = 0; frame < kFramesPerTickCycle; ++frame) {
+      if (offer(frame)) return true;
+    }
+  } else {
+    const std::map<int, Point> logged = heroesAtFirstDrop(log);
+    HeadlessRaid scouting(battle, {});
+    CLogicAvatar& avatar = scouting.avatar();
+    for (int frame = 0; frame <= kLongestWaitForFirstDrop && tried < kMostStartsTried; ++frame) {
+      if (standAsLogged(avatar.GetVillage(), logged) && offer(frame)) return true;
+      avatar.GetTickMgr().TickWithTime();
+      avatar.IsBattleEnd();
+    }
+  }
+  for (const int frame : others) {
+    if (++tried > kMostStartsTried) return false;
+    if (tryStart(frame)) return true;
+  }
+  return false;
+}
+
+bool isSameEntry(const replayAction& mine, const replayAction& theirs) {
+  return mine.type == theirs.type && mine.time == theirs.time && mine.id == theirs.id;
+}
+
+// Keeps the result as the client's recorder sends it, at the very moment of the end.
+class KeptResult final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { result = summary; }
+  std::optional<BattleSummary> result;
+};
+
+// Fights from one start, and gives up at the first entry that the client's log does not have at the same place.
+std::optional<Refought> fightFrom(const battleData& battle, const std::vector<RaidDrop>& drops, int endTime, int start,
+                                  const std::vector<replayAction>& theirs) {
+  std::vector<RaidDrop> shifted = drops;
+  for (RaidDrop& drop : shifted) drop.frame += start;
+  KeptResult kept;
+  HeadlessRaid raid(battle, shifted, &kept, start + endTime);
+  const std::deque<replayAction>& mine = raid.avatar().GetBattleRecorder().log().entries();
+  // The client leaves the latest blows out of a log too long to be reported, and a report sent in the middle of a
+  // tick lacks what that tick logs after it.
+  const bool isCut = theirs.size() + 1 >= ActionLog::kMostReported;
+  std::size_t compared = 0;
+  const auto agrees = [&] {
+    for (; compared < mine.size(); ++compared) {
+      const replayAction& entry = mine[compared];
+      if (entry.type == C2S_BATTLE_END) continue;
+      if (compared < theirs.size() && isSameEntry(entry, theirs[compared])) continue;
+      if (compared >= theirs.size() && (entry.time == endTime || (isCut && entry.type == C2S_DAMAGE_TARGET))) continue;
+      return false;
+    }
+    return true;
+  };
+  for (bool running = true; running;) {
+    running = raid.step();
+    if (!agrees()) return std::nullopt;
+  }
+  if (std::ranges::count_if(mine, [](const replayAction& entry) { return entry.type != C2S_BATTLE_END; }) <
+      std::ssize(theirs)) {
+    return std::nullopt;
+  }
+  return Refought{.summary = kept.result.value_or(BattleSummary{}),
+                  .outcome = raid.avatar().GetBattleRecorder().outcome(),
+                  .firstDropFrame = start};
+}
+
+Refought fight(const battleData& battle, const std::vector<replayAction>& log) {
+  const auto end = std::ranges::find(log | std::views::reverse, C2S_BATTLE_END, &replayAction::type);
+  check(end != log.rend(), "it has no end");
+  const int endTime = end->time;
+  check(endTime >= 0 && endTime <= (battle.battleMode == BATTLE_MODE_PVE ? kLongestCampaignFight : kLongestTimedFight),
+        "it lasts longer than such a battle can");
+  const std::vector<RaidDrop> drops = dropsOf(battle, log, endTime);
+  check(!drops.empty(), "it drops nothing");
+
+  std::vector<replayAction> theirs = log;
+  std::erase_if(theirs, [](const replayAction& action) { return action.type == C2S_BATTLE_END; });
+  std::optional<Refought> fought;
+  const bool found = tryStarts(battle, log, [&](int start) {
+    fought = fightFrom(battle, drops, endTime, start, theirs);
+    return fought.has_value();
+  });
+  check(found, "no fight of its drops logs what it logs");
+  return *fought;
+}
+
+std::vector<std::string> namesOf(std::vector<int> ids) {
+  std::ranges::sort(ids);
+  std::vector<std::string> names;
+  for (const int id : ids) names.push_back(std::to_string(id));
+  return names;
+}
+
+std::vector<std::string> unitsOf(std::vector<UnitTally> units) {
+  std::ranges::sort(units, {}, [](const UnitTally& units) { return std::pair{units.unit_type, units.unit_lv}; });
+  std::vector<std::string> names;
+  for (const UnitTally& tally : units) {
+    names.push_back(fmt::format("{}:{}x{}+{}", tally.unit_type, tally.unit_lv, tally.unit_count, tally.unit_donate));
+  }
+  return names;
+}
+
+std::vector<std::string> lootOf(std::vector<LootTally> loot) {
+  std::ranges::sort(loot, {}, &LootTally::building_id);
+  std::vector<std::string> names;
+  for (const LootTally& tally : loot)
+    names.push_back(fmt::format("{}:{}/{}", tally.building_id, tally.gold, tally.elixir));
+  return names;
+}
+
+}  // namespace
+
+Refought refight(const RefightWork& work) {
+  const config::ScopedDataChannel tables(work.channel);
+  try {
+    return refight(battleOf(work.battle), work.log);
+  } catch (const std::exception& error) {
+    return {.fault = error.what()};
+  }
+}
+
+Refought refight(const battleData& battle, const std::vector<replayAction>& log) {
+  try {
+    return fight(battle, log);
+  } catch (const std::exception& error) {
+    return {.fault = error.what()};
+  }
+}
+
+std::vector<std::string> differencesOf(const BattleSummary& claimed, const BattleSummary& fought) {
+  std::vector<std::string> differences;
+  const auto compare = [&](const char* what, const auto& says, const auto& is) {
+    if (says != is) differences.push_back(fmt::format("{} {} for {}", what, says, is));
+  };
+  compare("stars", claimed.stars, fought.stars);
+  compare("percent", claimed.percent, fought.percent);
+  compare("victory", claimed.isWin, fought.isWin);
+  compare("loot", lootOf(claimed.loot), lootOf(fought.loot));
+  compare("destroyed", namesOf(claimed.destroyedBuildings), namesOf(fought.destroyedBuildings));
+  compare("troops", unitsOf(claimed.attackerUnits), unitsOf(fought.attackerUnits));
+  return differences;
+}
+
+}  // namespace stockade::server

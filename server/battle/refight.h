@@ -1,0 +1,58 @@
+// Fighting a reported battle again from its log, so that it is settled by what the server's own simulation makes of
+// it and not by what the client says.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "logic/battle/report_sink.h"
+#include "protocol/battle/battle_result_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+
+namespace stockade::server {
+
+// What the attacker was handed, from which its battle is laid out again as the client laid it out.
+struct HandedOutBattle {
+  int mode = BATTLE_MODE_PVP;
+  OpponentBattle opponent;  // Of a raid or an arena challenge.
+  SingleBattleReply stage;  // Of a campaign battle.
+
+  void layout(auto& wire) {
+    wire.i8(mode);
+    if (mode == BATTLE_MODE_PVE) {
+      wire.record(stage);
+    } else {
+      wire.record(opponent);
+    }
+  }
+};
+
+// A battle to fight again, and the log that came back with its report. The log's last end entry tells when the
+// battle ended: a battle that has not ended by itself by then was given up or ran out of time there.
+struct RefightWork {
+  std::optional<int> channel;  // Whose tables the client fought by.
+  HandedOutBattle battle;
+  std::vector<replayAction> log;
+};
+
+// The server's own account of the battle, or why the log can have come from no such battle.
+struct Refought {
+  std::optional<std::string> fault;
+  BattleSummary summary;  // As the client's recorder reports it at the end.
+  BattleOutcome outcome;
+  int firstDropFrame = 0;  // Of the fight that gave the log, counted from the battle's first frame.
+};
+
+// The client lets the battle run from the moment it opens, and its first drop may come at any frame of it. Where the
+// defending heroes stroll, the frame is found where they stand as the log places them at the first drop; without
+// them, only where the first drop falls between the logic ticks counts. The start taken is the first whose fight logs
+// the same drops, blows and deaths at the same frames as the client's log.
+Refought refight(const RefightWork& work);
+// The same in the tables in force, for a battle as the client lays it out.
+Refought refight(const battleData& battle, const std::vector<replayAction>& log);
+
+// What of a claimed result differs from the one fought; nothing when they agree.
+std::vector<std::string> differencesOf(const BattleSummary& claimed, const BattleSummary& fought);
+
+}  // namespace stockade::server

@@ -1,0 +1,219 @@
+// The server fights every reported raid and challenge again from its log, settles it by its own outcome, and refuses
+// a result that the log does not bear out.
+#include <fmt/format.h>
+
+#include "config/tables/buildings.h"
+#include "logic/battle/headless_raid.h"
+#include "logic/battle/recorder.h"
+#include "logic/battle/spoils.h"
+#include "platform/device/digest.h"
+#include "protocol/arena/arena_packets.h"
+#include "protocol/battle/battle_log_packets.h"
+#include "protocol/battle/battle_result_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "server/game/exchange.h"
+#include "server/player/army.h"
+#include "server/player/heroes.h"
+#include "server/player/purse.h"
+#include "server/player/village.h"
+#include "server/store/arena_store.h"
+#include "server/world/sample_raid.h"
+#include "session/battle/battle_logs.h"
+#include "session/battle/battle_start.h"
+#include "session/battle/client_simulation.h"
+#include "tests/server/raw_client.h"
+#include "tests/server/served_game.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace gamesvr;
+using testing::Contains;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+// The session's own reports, with the result changed on its way out.
+class AlteredReports final : public BattleReportSink {
+ public:
+  explicit AlteredReports(std::function<void(BattleSummary&)> change) : change_(std::move(change)) {}
+
+  void onLootChanged(const BattleLoot& total) override { client_.onLootChanged(total); }
+  void sendInterim(const BattleSummary& summary, std::vector<replayAction> log) override {
+    client_.sendInterim(summary, std::move(log));
+  }
+  void recordAction(AchievementType action, int data, int value) override { client_.recordAction(action, data, value); }
+  void writeBattleEndDataToGloble(const BattleOutcome& outcome) override {
+    client_.writeBattleEndDataToGloble(outcome);
+  }
+  void sendResult(const BattleSummary& summary) override {
+    BattleSummary changed = summary;
+    if (change_) change_(changed);
+    client_.sendResult(changed);
+  }
+  void sendCheck(std::vector<replayAction> log) override { client_.sendCheck(std::move(log)); }
+
+ private:
+  BattleReportSink& client_ = *clientServices(nullptr).reports;
+  std::function<void(BattleSummary&)> change_;
+};
+
+// The troops one after another at one spot, after the client has let the battle run for a while.
+std::vector<RaidDrop> dropsAfter(int frames, const battleData& battle) {
+  std::vector<RaidDrop> drops;
+  for (const auto& [type, entry] : battle.army) {
+    for (int i = 0; i < entry.count; ++i)
+      drops.push_back({frames + 3 * static_cast<int>(drops.size()), type, {22, 0.5}});
+  }
+  return drops;
+}
+
+// Keeps the result as the client's recorder sends it.
+class KeptResult final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { result = summary; }
+  std::optional<BattleSummary> result;
+};
+
+// Raids of every kind of unit, with heroes and clan troops on both sides, whose first drop comes at any frame.
+TEST(RefightOfSampleRaids, GivesTheClientsOwnResultWhateverFrameItsFirstDropCameAt) {
+  for (const RaidRecipe& recipe : {RaidRecipe{3, 30, 1, false}, {6, 60, 2, true}, {9, 100, 3, true}}) {
+    for (const int wait : {0, 1, 2, 3, 4, 250}) {
+      SCOPED_TRACE(fmt::format("town hall {}, first drop at frame {}", recipe.townHallLevel, wait));
+      SampleRaid raid = makeSampleRaid(recipe);
+      const int first = std::ranges::min(raid.drops, {}, &RaidDrop::frame).frame;
+      for (RaidDrop& drop : raid.drops) drop.frame += wait - first;
+      KeptResult kept;
+      HeadlessRaid client(raid.battle, raid.drops, &kept);
+      client.run();
+      ASSERT_TRUE(kept.result);
+
+      const Refought fought = refight(raid.battle, client.avatar().GetBattleRecorder().log().report());
+      ASSERT_FALSE(fought.fault) << *fought.fault;
+      EXPECT_EQ(fought.summary, *kept.result);
+      EXPECT_EQ(fought.outcome, client.avatar().GetBattleRecorder().outcome());
+      EXPECT_EQ(fought.firstDropFrame % 5, wait % 5);
+    }
+  }
+}
+
+class Refights : public ServedGame {
+ protected:
+  int gold() { return amountOf(ann(), COST_GOLD); }
+};
+
+// Bob's hero strolls about his village until the first drop, which comes after a wait of any length.
+TEST_F(Refights, AnHonestRaidSettlesAsItsClientReckonsItWhenItsFirstDropComesAndAnAlteredResultIsRefused) {
+  struct Case {
+    const char* what;
+    int wait;                                    // In frames.
+    std::function<void(BattleSummary&)> change;  // None for an honest client.
+  };
+  const Case cases[] = {
+      {"at once", 0, {}},
+      {"after two frames", 2, {}},
+      {"late in the scouting", 611, {}},
+      {"with a percent less", 4, [](BattleSummary& result) { --result.percent; }},
+      {"with a star less", 4, [](BattleSummary& result) { --result.stars; }},
+      {"with loot from nowhere", 4,
+       [](BattleSummary& result) {
+         result.loot.push_back({9999, 1, 0});
+       }},
+      {"with a troop fewer", 4, [](BattleSummary& result) { result.attackerUnits.front().unit_count -= 1; }},
+  };
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  int station = 0;
+  server->edit("bob", [&station](Player& bob) {
+    station = addBuilding(bob, config::getBuildingConfig(HERO_STATION, 0), 14, 16).id;
+  });
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server->edit("bob", [station](Player& bob) {
+      bob.shieldLeft = 0;
+      if (std::ranges::count(bob.heroes, HERO_GOODS, &Hero::belonging) == 0)
+        bob.heroes.emplace_back(makeHero(2, kHeroChoiceLevel, 1, station)).belonging = HERO_GOODS;
+    });
+    server->edit("ann", [](Player& ann) { ann.troops = {{ARMY_GIANT, 6}}; });
+    comeHome();
+    const Player before = ann();
+    const Player bobBefore = server->player("bob");
+    send(packRequestTestBattle("Bob"));
+    const battleData battle = scenes.battle();
+    ASSERT_FALSE(battle.tHeros.empty());
+    AlteredReports reports(c.change);
+    const BattleOutcome outcome = HeadlessRaid(battle, dropsAfter(c.wait, battle), &reports).run();
+    settle();
+    ASSERT_GT(outcome.stars, 0);
+
+    const Player after = ann();
+    if (!c.change) {
+      EXPECT_THAT(server->takeRefusals(), IsEmpty());
+      EXPECT_EQ(after.purse.at(COST_GOLD), before.purse.at(COST_GOLD) + outcome.loot.gold);
+      EXPECT_EQ(after.cups, before.cups + cupsOfBattle(*battle.stakes, outcome.stars, outcome.damagePercent));
+      EXPECT_TRUE(std::ranges::none_of(forcesOf(after), [](const auto& units) { return units.second > 0; }));
+    } else {
+      // The client gives up the connection, and the raid is lost as one that was left.
+      EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log does not give the result")));
+      EXPECT_THAT(game.takeDialogs(), testing::SizeIs(1));
+      EXPECT_EQ(after.purse, before.purse);
+      EXPECT_EQ(after.cups, before.cups + cupsOfBattle(*battle.stakes, 0, 0));
+      EXPECT_EQ(server->player("bob").purse, bobBefore.purse);
+      logIn("ann");
+    }
+  }
+}
+
+// A rogue client, with both keys, claims three stars with no troops, for a raid and for a challenge.
+TEST_F(Refights, AForgedResultWithNoTroopsIsRefusedForARaidAndForAChallenge) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  RawClient raider(server->port(), [this] { server->poll(); });
+  const int raiderId = raider.enter("raider");
+  raider.send(FinishNpcChallengeRequest{});
+  const auto forge = [&](const Packet& battle, PacketId reply) {
+    raider.send(battle);
+    const auto sign = raider.await<BattleSignPush>();
+    ASSERT_TRUE(sign);
+    ASSERT_TRUE(raider.await(reply));
+    const BattleSigner signer{sign->sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                              util::MD5String};
+    raider.send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
+    raider.send(BattleCheckRequest{});
+    const auto verdict = raider.await<BattleResultReply>();
+    ASSERT_TRUE(verdict);
+    EXPECT_EQ(verdict->result, FLAG_CHECK_BATTLE_FAIL);
+    EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log does not give the result")));
+  };
+
+  const Player before = server->player("raider");
+  forge(encode(TestBattleRequest{"Bob"}), S2C_TEST_BIT_ONE);
+  EXPECT_EQ(server->player("raider").cups, before.cups);
+  EXPECT_EQ(server->player("raider").purse.at(COST_GOLD), before.purse.at(COST_GOLD));
+
+  raider.send(ArenaInfoRequest{});
+  const auto info = raider.await<ArenaInfoReply>();
+  ASSERT_TRUE(info);
+  int rank = 0;
+  server->editWorld(
+      [&](Exchange& exchange) { rank = ArenaStore(exchange.store().database()).rankOf(raiderId).value(); });
+  const auto above = std::ranges::find(info->rivals, rank - 1, &ArenaRival::rank);
+  ASSERT_NE(above, info->rivals.end());
+  forge(encode(ArenaBattleRequest{above->playerId, above->rank}), S2C_REQUEST_ARENA_BATTLE);
+  server->editWorld(
+      [&](Exchange& exchange) { EXPECT_EQ(ArenaStore(exchange.store().database()).rankOf(raiderId), rank); });
+}
+
+// The requests behind a log wait for its fight, so that what they read has been settled by it.
+TEST_F(Refights, RequestsBehindALogWaitForItsFight) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  send(packRequestTestBattle("Bob"));
+  const battleData battle = scenes.battle();
+  HeadlessRaid(battle, dropsAfter(0, battle), clientServices(nullptr).reports).run();
+  resmng::sendGsData(BattleRecordsRequest{});
+  settle();
+  ASSERT_EQ(global::g_tAttacklog.size(), 1u);
+  EXPECT_GT(global::g_tAttacklog[0].star, 0);
+}
+
+}  // namespace
+}  // namespace stockade::server

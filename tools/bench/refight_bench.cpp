@@ -1,0 +1,245 @@
+// What fighting reported raids again costs the server: the fight of one raid of 200 troops, and an honest login while
+// raiders keep reporting such raids, whose fights the server's workers take off its loop.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "logic/battle/recorder.h"
+#include "logic/battle/unpack_battle.h"
+#include "platform/device/digest.h"
+#include "platform/net/frames.h"
+#include "platform/settings.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "server/battle/refight.h"
+#include "server/local_server.h"
+#include "server/net/sockets.h"
+#include "server/player/player.h"
+#include "server/world/sample_raid.h"
+
+#include <arpa/inet.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace stockade {
+namespace {
+
+using server::Descriptor;
+
+constexpr int kTroops = 200;
+constexpr int kDropsPerFrame = 3;
+constexpr auto kLongestWait = std::chrono::seconds(120);
+constexpr auto kBetweenLogins = std::chrono::milliseconds(20);
+
+// The raid as the client reports it: the whole log, whose last entry is its end.
+std::vector<replayAction> logOf(const battleData& battle, const std::vector<RaidDrop>& drops,
+                                BattleReportSink* reports = nullptr) {
+  HeadlessRaid raid(battle, drops, reports);
+  raid.run();
+  return raid.avatar().GetBattleRecorder().log().report();
+}
+
+// Of mixed troops, spells, heroes and clan troops against a full village of town hall 9, with its heroes and its own
+// clan troops.
+void Refight(benchmark::State& state) {
+  const server::SampleRaid sample =
+      server::makeSampleRaid({.townHallLevel = 9, .troops = kTroops, .seed = 1, .withExtras = true});
+  const std::vector<replayAction> log = logOf(sample.battle, sample.drops);
+  for (auto _ : state) {
+    const server::Refought fought = server::refight(sample.battle, log);
+    if (fought.fault) {
+      state.SkipWithError(fought.fault->c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(fought.summary);
+  }
+  state.counters["entries"] = static_cast<double>(log.size());
+}
+BENCHMARK(Refight)->Unit(benchmark::kMillisecond);
+
+Descriptor connectTo(int port) {
+  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  const int on = 1;
+  setsockopt(socket.number(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  ::connect(socket.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  return socket;
+}
+
+// A blocking connection that speaks in packets.
+class Line {
+ public:
+  explicit Line(int port) : socket_(connectTo(port)) {}
+
+  void send(const PacketRecord auto& record) {
+    WireBytes frame;
+    appendFrame(frame, toPayload(encode(record)));
+    ::send(socket_.number(), frame.data(), frame.size(), MSG_NOSIGNAL);
+  }
+
+  // Skips other packets; absent when the connection ends first.
+  template <PacketRecord Record>
+  std::optional<Record> await() {
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (const auto payload = splitter_.next()) {
+        if (auto packet = fromPayload(*payload); packet && packet->id == Record::kId)
+          return decode<Record>(packet->body);
+      }
+      std::uint8_t bytes[4096];
+      const ssize_t count = ::recv(socket_.number(), bytes, sizeof bytes, 0);
+      if (count <= 0) return std::nullopt;
+      splitter_.feed(std::span(bytes, static_cast<std::size_t>(count)));
+    }
+    return std::nullopt;
+  }
+
+  bool enter(const std::string& account) {
+    send(LoginRequest{account, "secret"});
+    if (await<LoginReply>().value_or(LoginReply{-1}).result != FLAG_LOGIN_SUCC) return false;
+    send(GetRoleRequest{});
+    send(EnterRequest{await<GetRoleReply>().value_or(GetRoleReply{}).playerId});
+    return await<EnterReply>().has_value();
+  }
+
+ private:
+  Descriptor socket_;
+  FrameSplitter splitter_;
+};
+
+// Keeps what the client's recorder would send.
+class KeptReports final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { result = summary; }
+  std::optional<BattleSummary> result;
+};
+
+// Searches, fights what it finds with 200 troops in the client's simulation and reports it, again and again.
+class Raider {
+ public:
+  Raider(int port, std::string account, const Settings& keys)
+      : port_(port), account_(std::move(account)), keys_(keys), thread_([this] { run(); }) {}
+  ~Raider() {
+    isEnding_ = true;
+    thread_.join();
+  }
+  int raids() const { return raids_; }
+
+ private:
+  void run() {
+    Line line(port_);
+    if (!line.enter(account_)) return;
+    while (!isEnding_) {
+      line.send(MultiBattleRequest{});
+      const auto sign = line.await<BattleSignPush>();
+      const auto reply = line.await<MultiBattleReply>();
+      if (!sign || !reply || reply->result != FLAG_REQUEST_BATTLE_SUCC) return;
+      const battleData battle = unpackOpponentBattle(reply->battle, BATTLE_MODE_PVP);
+      std::vector<RaidDrop> drops;
+      const auto& [type, entry] = *battle.army.begin();
+      for (int drop = 0; drop < std::min(entry.count, kTroops); ++drop)
+        drops.push_back({drop / kDropsPerFrame, type, {0.5 + drop % 40, 0.5}});
+      KeptReports kept;
+      std::vector<replayAction> log = logOf(battle, drops, &kept);
+      if (!kept.result) return;
+      const BattleSigner signer{sign->sign, keys_.BATTLE_RESULT_VERIFY_KEY, keys_.BATTLE_RESULT_EXTRA_CHECK_KEY,
+                                util::MD5String};
+      line.send(signer.result(*kept.result));
+      line.send(BattleCheckRequest{std::move(log)});
+      if (line.await<BattleResultReply>().value_or(BattleResultReply{}).result != FLAG_CHECK_BATTLE_SUCC) return;
+      ++raids_;
+    }
+  }
+
+  int port_;
+  std::string account_;
+  const Settings keys_;
+  std::atomic<bool> isEnding_ = false;
+  std::atomic<int> raids_ = 0;
+  std::jthread thread_;
+};
+
+// The server's loop on a thread of its own, as stockade-server runs it.
+class ServerLoop {
+ public:
+  explicit ServerLoop(server::LocalServer& server) : server_(server), thread_([this] { run(); }) {}
+  ~ServerLoop() {
+    isEnding_ = true;
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    while (!isEnding_) server_.poll(5);
+  }
+
+  server::LocalServer& server_;
+  std::atomic<bool> isEnding_ = false;
+  std::jthread thread_;
+};
+
+// Each iteration is one login, on a connection of its own, while so many raiders report raids.
+void LoginWhileRefighting(benchmark::State& state) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "stockade-bench-refight";
+  std::filesystem::remove_all(home);
+  const int raiders = static_cast<int>(state.range(0));
+  {
+    const server::ServerOptions options = server::ServerOptions::quick(home);
+    server::LocalServer server(options);
+    server.addAccount("honest", "secret", server::Preset::kStarter, "Honest");
+    // So that no raider finds the honest player, whose login a raid would hold up.
+    server.edit("honest", [](server::Player& player) { player.shieldLeft = 1e9; });
+    for (int raider = 0; raider < raiders; ++raider) {
+      const std::string account = fmt::format("raider{}", raider);
+      server.addAccount(account, "secret", server::Preset::kLate, fmt::format("Raider{}", raider));
+      // Enough for every raid of the run, of which each spends what it drops.
+      server.edit(account, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
+    }
+    const ServerLoop loop(server);
+    std::vector<std::unique_ptr<Raider>> running;
+    for (int raider = 0; raider < raiders; ++raider)
+      running.push_back(std::make_unique<Raider>(server.port(), fmt::format("raider{}", raider), options.shared));
+    // Until each raider has reported a raid, so that fights are under way.
+    const auto started = std::chrono::steady_clock::now();
+    while (std::ranges::any_of(running, [](const auto& raider) { return raider->raids() == 0; }) &&
+           std::chrono::steady_clock::now() - started < kLongestWait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    const auto raids = [&] {
+      int count = 0;
+      for (const auto& raider : running) count += raider->raids();
+      return count;
+    };
+    const int before = raids();
+    double worst = 0;
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      Line line(server.port());
+      line.send(LoginRequest{"honest", "secret"});
+      const int result = line.await<LoginReply>().value_or(LoginReply{-1}).result;
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      state.SetIterationTime(took);
+      worst = std::max(worst, took);
+      if (result != FLAG_LOGIN_SUCC) {
+        state.SkipWithError("the honest login fails");
+        break;
+      }
+      // So that the logins are spread over many fights.
+      std::this_thread::sleep_for(kBetweenLogins);
+    }
+    state.counters["worst_login_ms"] = worst * 1000;
+    state.counters["raids_fought_meanwhile"] = raids() - before;
+    running.clear();
+  }
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(LoginWhileRefighting)->Arg(0)->Arg(2)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stockade
