@@ -1,6 +1,7 @@
 #include "server/store/clan_store.h"
 
 #include "protocol/chat/chat_packets.h"
+#include "protocol/clan/clan_packets.h"
 #include "server/store/chat_store.h"
 #include "server/store/donation_store.h"
 #include "server/world/residents.h"
@@ -43,10 +44,22 @@ std::vector<ClanRecord> allClans(Rows rows) {
 
 void ClanStore::createTables(Database& database) {
   database.runScript(kSchema);
+  bool isFromBefore = false;
   for (const char* column : kNewsAbout) {
     if (!database.query("SELECT 1 FROM pragma_table_info('clan_news') WHERE name = ?", column).next()) {
       database.runScript((std::string("ALTER TABLE clan_news ADD COLUMN ") + column + " INTEGER DEFAULT 0").c_str());
+      isFromBefore = true;
     }
+  }
+  // The pleas and invitations of such a store waited without bound and name no sender: only the newest that may wait
+  // for one player are kept.
+  if (isFromBefore) {
+    database.run("UPDATE clan_news SET kind = ? WHERE id = ?", static_cast<int>(HeldNews::kInvitation),
+                 static_cast<int>(S2C_CLAN_INVITE));
+    database.run(
+        "DELETE FROM clan_news WHERE rowid IN (SELECT rowid FROM (SELECT rowid, row_number() OVER"
+        " (PARTITION BY player ORDER BY rowid DESC) AS place FROM clan_news WHERE kind != ?) WHERE place > ?)",
+        static_cast<int>(HeldNews::kNotice), kMostWaitingAsks);
   }
   // A clan that has been settled once keeps whatever became of it.
   for (const MadeUpClan& clan : madeUpClans()) {
