@@ -61,8 +61,10 @@ struct Client {
   std::optional<Packet> awaitingSecrets;
   SecretWork posted;  // What is worked out for it, less the secrets.
   std::deque<Packet> behindSecrets;
-  // The request whose battle is being fought again; those that came after it wait in `behindSecrets` too.
+  // The request whose battle is being fought again; those that came after it wait in `behindSecrets` too. When the
+  // connection has ended, the battle that the player left by going, which is settled when it has been fought.
   std::optional<Packet> awaitingRefight;
+  bool isLeaving = false;
 
   bool isWaiting() const { return awaitingSecrets || awaitingRefight; }
 };
@@ -302,7 +304,11 @@ struct LocalServer::Parts {
       Client& client = *found;
       const Packet request = *std::exchange(client.awaitingRefight, std::nullopt);
       game.takeRefought(std::move(fought));
-      serveAtOnce(client, request);
+      if (std::exchange(client.isLeaving, false)) {
+        game.leave(client.login);
+      } else {
+        serveAtOnce(client, request);
+      }
       game.takeRefought(std::nullopt);
       if (!client.connection.isEnding()) serveBehind(client);
     }
@@ -366,7 +372,14 @@ struct LocalServer::Parts {
 
   void writeAndSweep() {
     for (Client& client : clients) {
-      if (client.connection.isEnding() && !client.awaitingRefight) game.leave(client.login);
+      if (!client.connection.isEnding() || client.awaitingRefight) continue;
+      if (std::optional<RefightWork> battle = game.leftBattleOf(client.login)) {
+        client.awaitingRefight.emplace();
+        client.isLeaving = true;
+        refights.post(client.id, std::move(*battle));
+        continue;
+      }
+      game.leave(client.login);
     }
     deliverTold();
     for (Client& client : clients) client.connection.flush();
