@@ -27,8 +27,6 @@
 namespace stockade::server {
 namespace {
 
-// Idle connections that have not logged in make way for new ones, so that they cannot lock players out.
-constexpr std::size_t kMostClients = 512;
 constexpr int kMostHashingThreads = 4;
 constexpr int kMostFightingThreads = 2;
 constexpr std::size_t kLongestRecord = 1000;
@@ -48,6 +46,7 @@ struct Client {
   }
 
   bool isLoggedIn() const { return !login.account.empty(); }
+  bool isInGame() const { return login.playerId != 0; }
 
   Connection connection;
   std::uint64_t id;
@@ -56,12 +55,16 @@ struct Client {
   bool isQueued = false;
   // Before the login, only requests count; after it, the heartbeat too.
   NetClock::time_point heardAt;
+  // From a login until the game is entered.
+  std::optional<NetClock::time_point> loggedInAt;
   // The request whose hashes are being worked out, and those that came after it.
   std::optional<Packet> awaitingSecrets;
   SecretWork posted;  // What is worked out for it, less the secrets.
   std::deque<Packet> behindSecrets;
-  // The request whose battle is being fought again; those that came after it wait in `behindSecrets` too.
+  // The request whose battle is being fought again; those that came after it wait in `behindSecrets` too. When the
+  // connection has ended, the battle that the player left by going, which is settled when it has been fought.
   std::optional<Packet> awaitingRefight;
+  bool isLeaving = false;
 
   bool isWaiting() const { return awaitingSecrets || awaitingRefight; }
 };
@@ -96,6 +99,8 @@ struct LocalServer::Parts {
         game(options),
         loginWithin(options.loginWithin),
         silenceAllowed(options.silenceAllowed),
+        enterWithin(options.enterWithin),
+        mostConnections(options.mostConnections),
         netClock(options.netClock),
         workers(hashingThreads()),
         refights(fightingThreads()) {
@@ -139,29 +144,37 @@ struct LocalServer::Parts {
 
   void acceptClients() {
     while (auto connection = listener ? listener->accept() : std::nullopt) {
-      if (clients.size() >= kMostClients && !makeRoom()) continue;
+      if (clients.size() >= mostConnections && !makeRoom()) continue;
       clients.emplace_back(std::move(*connection), ++lastClientId, netClock());
     }
   }
 
-  // Ends the connection without a login that has been quiet longest.
+  // Ends the connection outside the game that has waited longest: without a login, since its last request; with
+  // one, since its login. Players in the game keep their places.
   bool makeRoom() {
-    Client* quietest = nullptr;
+    const auto waitingSince = [](const Client& client) { return client.loggedInAt.value_or(client.heardAt); };
+    Client* oldest = nullptr;
     for (Client& client : clients) {
-      if (client.isLoggedIn() || client.connection.isEnding()) continue;
-      if (!quietest || client.heardAt < quietest->heardAt) quietest = &client;
+      if (client.isInGame() || client.connection.isEnding()) continue;
+      if (!oldest || waitingSince(client) < waitingSince(*oldest)) oldest = &client;
     }
-    if (!quietest) return false;
-    cclog("server: a connection without a login makes way for a new one");
-    quietest->connection.end();
+    if (!oldest) return false;
+    cclog("server: a connection outside the game makes way for a new one");
+    oldest->connection.end();
     return true;
   }
 
-  // A connection must log in soon after it last asked for something, and then must send at least its heartbeat.
+  // A connection must log in soon after it last asked for something, and then must send at least its heartbeat; and
+  // it must enter the game soon after its login.
   void dropSilent() {
     const NetClock::time_point now = netClock();
     for (Client& client : clients) {
       if (client.connection.isEnding() || client.isWaiting()) continue;
+      if (client.loggedInAt && now - *client.loggedInAt > enterWithin) {
+        cclog("server: a connection that logged in has not entered the game in time");
+        client.connection.end();
+        continue;
+      }
       const auto allowed = client.isLoggedIn() ? silenceAllowed : loginWithin;
       if (now - client.heardAt <= allowed) continue;
       cclog("server: player {} has been silent too long", client.login.playerId);
@@ -169,15 +182,32 @@ struct LocalServer::Parts {
     }
   }
 
+  std::size_t heldByAll() const {
+    std::size_t all = 0;
+    for (const Client& client : clients) all += client.connection.held();
+    return all;
+  }
+
+  // What may still be read before all connections together hold their bound.
+  std::size_t roomLeft() const {
+    return heldNow < LocalServer::kMostHeldByAll ? LocalServer::kMostHeldByAll - heldNow : 0;
+  }
+
+  // Past the bound, or at it with a connection kept waiting for room, the one that holds most lets go of it all. Each
+  // lets go once, and holds nothing after it.
   void boundWhatIsHeld() {
-    for (;;) {
-      std::size_t all = 0;
+    const bool isFull = std::exchange(isShortOfRoom, false);
+    for (std::size_t ended = 0; ended < clients.size(); ++ended) {
+      const std::size_t all = heldByAll();
       Client* most = nullptr;
       for (Client& client : clients) {
-        all += client.connection.held();
-        if (!most || client.connection.held() > most->connection.held()) most = &client;
+        if (client.connection.held() > 0 && (!most || client.connection.held() > most->connection.held())) {
+          most = &client;
+        }
       }
-      if (all <= LocalServer::kMostHeldByAll || !most) return;
+      const bool isOver =
+          isFull ? all + Connection::kReadPiece > LocalServer::kMostHeldByAll : all > LocalServer::kMostHeldByAll;
+      if (!isOver || !most) return;
       cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
             most->connection.held(), all);
       most->connection.end();
@@ -191,9 +221,16 @@ struct LocalServer::Parts {
       serve(client, client.held.front());
       client.held.pop_front();
     }
+    heldNow = heldByAll();
     for (int turn = 0; turn < kRequestsPerTurn; ++turn) {
-      const auto payload = client.connection.receive();
-      if (!payload) return false;
+      const std::size_t before = client.connection.held();
+      const auto payload = client.connection.receive(roomLeft());
+      heldNow = heldNow + client.connection.held() - before;
+      mostHeld = std::max(mostHeld, heldNow);
+      if (!payload) {
+        isShortOfRoom |= client.connection.isShortOfRoom();
+        return false;
+      }
       std::optional<Packet> request = fromPayload(*payload, compression);
       if (!request) {
         cclog("server: a frame does not unpack");
@@ -212,6 +249,17 @@ struct LocalServer::Parts {
       }
     }
     return true;
+  }
+
+  // In turn; once one is kept waiting for room, those after it wait too, and go first next time.
+  void readAll() {
+    for (auto client = clients.begin(); client != clients.end(); ++client) {
+      hasBacklog |= read(*client);
+      if (isShortOfRoom) {
+        clients.splice(clients.end(), clients, clients.begin(), client);
+        return;
+      }
+    }
   }
 
   void serve(Client& client, const Packet& request) {
@@ -256,7 +304,11 @@ struct LocalServer::Parts {
       Client& client = *found;
       const Packet request = *std::exchange(client.awaitingRefight, std::nullopt);
       game.takeRefought(std::move(fought));
-      serveAtOnce(client, request);
+      if (std::exchange(client.isLeaving, false)) {
+        game.leave(client.login);
+      } else {
+        serveAtOnce(client, request);
+      }
       game.takeRefought(std::nullopt);
       if (!client.connection.isEnding()) serveBehind(client);
     }
@@ -286,6 +338,13 @@ struct LocalServer::Parts {
       }
     }
     for (const Packet& answer : outcome.answers) send(client, answer);
+    if (client.isInGame()) {
+      client.loggedInAt.reset();
+    } else if (client.isLoggedIn() && !client.loggedInAt) {
+      client.loggedInAt = netClock();
+    }
+    // An account holds one connection: a new login takes over from an older one, whether or not that has entered.
+    if (request.id == C2S_LOGIN && client.isLoggedIn()) kickOthersOf(client);
     // One who keeps guessing must come back on a new connection, and by then the account's own limit holds.
     if (outcome.endsConnection || client.login.tries->wrongSecrets >= Limits::kWrongSecretsPerConnection) {
       client.connection.end();
@@ -302,9 +361,10 @@ struct LocalServer::Parts {
     }
   }
 
-  void kickOthersOf(const Client& entering) {
+  void kickOthersOf(const Client& taking) {
     for (Client& other : clients) {
-      if (&other == &entering || other.login.playerId == 0 || other.login.account != entering.login.account) continue;
+      if (&other == &taking || !other.isLoggedIn() || other.login.account != taking.login.account) continue;
+      if (other.connection.isEnding()) continue;
       game.leave(other.login);
       kick(other, FLAG_RELOGIN);
     }
@@ -312,7 +372,14 @@ struct LocalServer::Parts {
 
   void writeAndSweep() {
     for (Client& client : clients) {
-      if (client.connection.isEnding() && !client.awaitingRefight) game.leave(client.login);
+      if (!client.connection.isEnding() || client.awaitingRefight) continue;
+      if (std::optional<RefightWork> battle = game.leftBattleOf(client.login)) {
+        client.awaitingRefight.emplace();
+        client.isLeaving = true;
+        refights.post(client.id, std::move(*battle));
+        continue;
+      }
+      game.leave(client.login);
     }
     deliverTold();
     for (Client& client : clients) client.connection.flush();
@@ -330,12 +397,18 @@ struct LocalServer::Parts {
   Game game;
   const NetClock::duration loginWithin;
   const NetClock::duration silenceAllowed;
+  const NetClock::duration enterWithin;
+  const std::size_t mostConnections;
   const std::function<NetClock::time_point()> netClock;
   SecretWorkers workers;
   RefightWorkers refights;
   std::list<Client> clients;
   std::uint64_t lastClientId = 0;
   bool hasBacklog = false;
+  // Reading stopped this turn at a connection for want of room; the next turn begins with it.
+  bool isShortOfRoom = false;
+  std::size_t heldNow = 0;
+  std::size_t mostHeld = 0;
 
   std::optional<int> playersAhead;
   std::optional<int> packetsBeforeCut;
@@ -363,7 +436,7 @@ void LocalServer::poll(int waitMilliseconds) {
   if (waitMilliseconds > 0 && !parts_->hasBacklog) parts_->wait(waitMilliseconds);
   parts_->acceptClients();
   parts_->hasBacklog = false;
-  for (Client& client : parts_->clients) parts_->hasBacklog |= parts_->read(client);
+  parts_->readAll();
   parts_->takeSecrets();
   parts_->takeRefights();
   parts_->dropSilent();
@@ -525,10 +598,8 @@ std::vector<std::string> LocalServer::takeRefusals(RefusalKind kind) {
   return taken;
 }
 
-std::size_t LocalServer::bytesHeld() const {
-  std::size_t all = 0;
-  for (const Client& client : parts_->clients) all += client.connection.held();
-  return all;
-}
+std::size_t LocalServer::bytesHeld() const { return parts_->heldByAll(); }
+
+std::size_t LocalServer::mostBytesHeld() const { return parts_->mostHeld; }
 
 }  // namespace stockade::server

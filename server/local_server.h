@@ -27,8 +27,8 @@ class Exchange;
 // The game runs only inside `poll`, on the caller's thread and by gameClock().
 class LocalServer {
  public:
-  // What all connections together may hold of frames half read and answers unsent. Past it, the one that holds most
-  // is ended.
+  // What all connections together may hold of frames half read and answers unsent. Once it is reached, reading stops,
+  // and the one that holds most is ended.
   static constexpr std::size_t kMostHeldByAll = 64 * 1024 * 1024;
 
   // A port or a folder that cannot be had is a ScriptError that says so.
@@ -91,8 +91,9 @@ class LocalServer {
   std::vector<std::string> takeRefusals();
   // Leaves those of the other kind.
   std::vector<std::string> takeRefusals(RefusalKind kind);
-  // By all connections, as kMostHeldByAll counts it.
+  // By all connections, as kMostHeldByAll counts it: now, and the most at any time while they were read.
   std::size_t bytesHeld() const;
+  std::size_t mostBytesHeld() const;
 
  private:
   struct Parts;

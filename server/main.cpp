@@ -1,5 +1,6 @@
 // stockade-server: the local server as a program of its own.
 #include <fmt/format.h>
+#include <malloc.h>
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -20,10 +21,15 @@ using namespace stockade::server;
 constexpr int kGamePort = 7780;
 constexpr int kHttpPort = 7781;  // Where settings.json looks for the services.
 constexpr int kLongestWaitMs = 200;
+// The buffers of large frames and of password hashes come and go by the megabyte. Taken from the system past this
+// size, each goes back to it when freed, where the heap would raise its own threshold at the first such free and keep
+// the memory of every one after it.
+constexpr int kLeastBytesFromTheSystem = 128 * 1024;
 
 volatile std::sig_atomic_t isAskedToStop = 0;
 
 int run(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, kLeastBytesFromTheSystem);
   ServerOptions options{.port = kGamePort, .httpPort = kHttpPort};
   std::string preset = "starter";
   std::string settingsFile;

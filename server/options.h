@@ -36,12 +36,17 @@ struct ServerOptions {
   // heartbeat, this often: the client beats every ten seconds of play.
   std::chrono::milliseconds loginWithin{30'000};
   std::chrono::milliseconds silenceAllowed{60'000};
+  // And it must enter the game this soon after its login, as the client gives up loading after a minute.
+  std::chrono::milliseconds enterWithin{60'000};
   // What those windows are measured by; a test turns it by hand, so that a busy machine cannot close them early.
   std::function<std::chrono::steady_clock::time_point()> netClock = std::chrono::steady_clock::now;
   // Of real time, for the HTTP services: a client must have sent its whole request this soon after it connected, and
   // have taken the answer this soon after it began, so that slow ones do not hold the few threads for long.
   std::chrono::milliseconds httpRequestWithin{10'000};
   std::chrono::milliseconds httpAnswerWithin{60'000};
+
+  // Connections at once. Past it, one that is not in the game makes way for a new one.
+  std::size_t mostConnections = 512;
 
   std::optional<std::uint64_t> seed;  // Of opponents, boxes and battle signs; absent for a different run each time.
 

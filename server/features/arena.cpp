@@ -331,7 +331,8 @@ Reply rankPage(Exchange& exchange, int page) {
                             .playerLevel = robot->level,
                             .arenaCredits = config::arenaPointsOfRank(rank) * kRobotPointDays,
                             .rank = wireRank(rank),
-                            .playerName = robot->name});
+                            .playerName = robot->name,
+                            .photo = {.photoName = robot->photoName}});
     } else if (const Player* player = exchange.findPlayer(id)) {
       reply.rows.push_back({.playerId = id,
                             .playerLevel = player->level,

@@ -59,10 +59,11 @@ struct MadeUpDefence {
   std::uint64_t seed;
 };
 
+// The raids that did damage enough for a shield came long enough ago for it to have run out, as the veteran has none.
 constexpr std::array kDefences{
-    MadeUpDefence{2, 120, 11},
-    MadeUpDefence{9, 40, 12},
-    MadeUpDefence{27, 80, 13},
+    MadeUpDefence{2, 25, 12},
+    MadeUpDefence{9, 80, 13},
+    MadeUpDefence{27, 120, 11},
 };
 
 // An even raid: as much at stake on both sides as the opponents' searches put there.

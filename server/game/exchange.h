@@ -53,6 +53,7 @@ struct World {
   std::map<int, int> channels;  // Of the online players whose login named one.
   Secrets secrets;
   Limits limits;
+  std::string deviceKey;  // Of the seals by which the known devices of accounts are kept.
   // The fight of the log that the request being served brings, fought on another thread before it was served.
   std::optional<Refought> refought;
 };
@@ -73,6 +74,7 @@ class Exchange {
   Secrets& secrets() { return world_.secrets; }
   const std::optional<Refought>& refought() const { return world_.refought; }
   Limits& limits() { return world_.limits; }
+  const std::string& deviceKey() const { return world_.deviceKey; }
   int now() const { return static_cast<int>(now_); }
   bool isOnline(int playerId) const { return world_.online.contains(playerId); }
   const std::set<int>& onlinePlayers() const { return world_.online; }

@@ -91,13 +91,24 @@ SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
 }
 
 std::optional<RefightWork> Game::refightWorkOf(const Login& login, const Packet& request) {
-  if (login.playerId == 0) return std::nullopt;
+  if (login.account.empty()) return std::nullopt;
   try {
     Exchange exchange(world_, login, gameClock().wallSeconds());
     return server::refightWorkOf(exchange, request);  // Only reads, and is rolled back.
   } catch (const std::exception& error) {
     cclog("server: cannot tell whether request {:#06x} brings a battle to fight: {}", static_cast<int>(request.id),
           error.what());
+    return std::nullopt;
+  }
+}
+
+std::optional<RefightWork> Game::leftBattleOf(const Login& login) {
+  if (login.playerId == 0) return std::nullopt;
+  try {
+    Exchange exchange(world_, login, gameClock().wallSeconds());
+    return leftBattleWork(exchange, login.playerId);  // Only reads, and is rolled back.
+  } catch (const std::exception& error) {
+    cclog("server: cannot tell whether player {} left a battle to fight: {}", login.playerId, error.what());
     return std::nullopt;
   }
 }

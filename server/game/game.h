@@ -35,6 +35,8 @@ class Game {
   // the next request that is served.
   std::optional<RefightWork> refightWorkOf(const Login& login, const Packet& request);
   void takeRefought(std::optional<Refought> refought) { world_.refought = std::move(refought); }
+  // The same for the battle that a player leaves by going, to be fought before `leave`.
+  std::optional<RefightWork> leftBattleOf(const Login& login);
 
   // The connection has ended, or another has taken its player over.
   void leave(Login& login);

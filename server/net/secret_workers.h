@@ -2,46 +2,20 @@
 // every player, and that wake the loop when one is done.
 #pragma once
 
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <utility>
-#include <vector>
-
-#include "server/net/sockets.h"
+#include "server/net/work_threads.h"
 #include "server/store/secrets.h"
 
 namespace stockade::server {
 
-class SecretWorkers {
+class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
  public:
   explicit SecretWorkers(int threads);
-  SecretWorkers(const SecretWorkers&) = delete;
-  ~SecretWorkers();
 
-  // The key names whose work it is, such as a connection. Urgent work goes before the rest.
-  void post(std::uint64_t key, SecretWork work);
-  // What is done, in the order of finishing.
-  std::vector<std::pair<std::uint64_t, PreparedSecrets>> takeDone();
-  // Posted and not yet taken.
-  int pending() const { return pending_; }
-  // Readable while something is done and not taken.
-  int wakeDescriptor() const { return wake_.number(); }
-
- private:
-  void work();
-
-  Descriptor wake_;
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::pair<std::uint64_t, SecretWork>> urgent_;
-  std::deque<std::pair<std::uint64_t, SecretWork>> rest_;
-  std::vector<std::pair<std::uint64_t, PreparedSecrets>> done_;
-  bool isEnding_ = false;
-  int pending_ = 0;  // Only on the loop's thread.
-  std::vector<std::jthread> threads_;
+  // Urgent work goes before the rest.
+  void post(std::uint64_t key, SecretWork work) {
+    const bool isUrgent = work.isUrgent;
+    WorkThreads::post(key, std::move(work), isUrgent);
+  }
 };
 
 }  // namespace stockade::server

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -34,7 +35,8 @@ Descriptor::~Descriptor() {
   if (number_ >= 0) close(number_);
 }
 
-std::optional<std::vector<std::uint8_t>> Connection::receive() {
+std::optional<std::vector<std::uint8_t>> Connection::receive(std::size_t room) {
+  isShortOfRoom_ = false;
   while (!isEnding_) {
     if (auto payload = splitter_.next()) {
       ++traffic_.sent;
@@ -45,10 +47,15 @@ std::optional<std::vector<std::uint8_t>> Connection::receive() {
       abandon();
       break;
     }
-    std::array<std::uint8_t, 16 * 1024> bytes;
-    const ssize_t count = recv(socket_.number(), bytes.data(), bytes.size(), 0);
+    if (room == 0) {
+      isShortOfRoom_ = true;
+      break;
+    }
+    std::array<std::uint8_t, kReadPiece> bytes;
+    const ssize_t count = recv(socket_.number(), bytes.data(), std::min(bytes.size(), room), 0);
     if (count > 0) {
       splitter_.feed(std::span(bytes).first(count));
+      room -= static_cast<std::size_t>(count);
     } else if (count < 0 && mayTryLater()) {
       break;
     } else {
@@ -70,10 +77,10 @@ void Connection::flush() {
   const ssize_t count = ::send(socket_.number(), unsent_.data(), unsent_.size(), MSG_NOSIGNAL);
   if (count >= 0) {
     unsent_.erase(unsent_.begin(), unsent_.begin() + count);
-    if (unsent_.empty() && unsent_.capacity() > kKeptRoom) unsent_ = {};
+    if (unsent_.empty() && unsent_.capacity() > kKeptRoom) release(unsent_);
   } else if (!mayTryLater()) {
     // What the client sent before it went is still to be read.
-    unsent_.clear();
+    release(unsent_);
   }
 }
 
@@ -83,7 +90,7 @@ void Connection::end() {
 }
 
 void Connection::abandon() {
-  unsent_ = {};
+  release(unsent_);
   end();
 }
 

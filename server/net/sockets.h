@@ -34,8 +34,13 @@ class Connection {
  public:
   explicit Connection(Descriptor socket) : socket_(std::move(socket)) {}
 
-  // The next whole payload that has arrived.
-  std::optional<std::vector<std::uint8_t>> receive();
+  // What a read takes from the system at most.
+  static constexpr std::size_t kReadPiece = 16 * 1024;
+
+  // The next whole payload that has arrived, reading no more than `room` bytes from the system for it.
+  std::optional<std::vector<std::uint8_t>> receive(std::size_t room);
+  // The last `receive` stopped for want of room, with more perhaps waiting.
+  bool isShortOfRoom() const { return isShortOfRoom_; }
   void send(std::span<const std::uint8_t> payload);
   // Writes as much as the system takes.
   void flush();
@@ -43,7 +48,7 @@ class Connection {
   // Nothing more is read, and what was not is let go. What was sent still goes out.
   void end();
   // For one that must let go of all it holds at once.
-  void dropUnsent() { unsent_ = {}; }
+  void dropUnsent() { release(unsent_); }
   bool isEnding() const { return isEnding_; }
   bool isOver() const { return isEnding_ && unsent_.empty(); }
 
@@ -62,6 +67,7 @@ class Connection {
   std::vector<std::uint8_t> unsent_;
   ClientSocket::Traffic traffic_;
   bool isEnding_ = false;
+  bool isShortOfRoom_ = false;
 };
 
 class ListeningSocket {

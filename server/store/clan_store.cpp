@@ -1,6 +1,7 @@
 #include "server/store/clan_store.h"
 
 #include "protocol/chat/chat_packets.h"
+#include "protocol/clan/clan_packets.h"
 #include "server/store/chat_store.h"
 #include "server/store/donation_store.h"
 #include "server/world/residents.h"
@@ -43,10 +44,22 @@ std::vector<ClanRecord> allClans(Rows rows) {
 
 void ClanStore::createTables(Database& database) {
   database.runScript(kSchema);
+  bool isFromBefore = false;
   for (const char* column : kNewsAbout) {
     if (!database.query("SELECT 1 FROM pragma_table_info('clan_news') WHERE name = ?", column).next()) {
       database.runScript((std::string("ALTER TABLE clan_news ADD COLUMN ") + column + " INTEGER DEFAULT 0").c_str());
+      isFromBefore = true;
     }
+  }
+  // The pleas and invitations of such a store waited without bound and name no sender: only the newest that may wait
+  // for one player are kept.
+  if (isFromBefore) {
+    database.run("UPDATE clan_news SET kind = ? WHERE id = ?", static_cast<int>(HeldNews::kInvitation),
+                 static_cast<int>(S2C_CLAN_INVITE));
+    database.run(
+        "DELETE FROM clan_news WHERE rowid IN (SELECT rowid FROM (SELECT rowid, row_number() OVER"
+        " (PARTITION BY player ORDER BY rowid DESC) AS place FROM clan_news WHERE kind != ?) WHERE place > ?)",
+        static_cast<int>(HeldNews::kNotice), kMostWaitingAsks);
   }
   // A clan that has been settled once keeps whatever became of it.
   for (const MadeUpClan& clan : madeUpClans()) {
@@ -58,6 +71,23 @@ void ClanStore::createTables(Database& database) {
       database.run("INSERT OR IGNORE INTO clan_members VALUES (?, ?, ?)", member, clan.id, ++since);
     }
   }
+}
+
+void ClanStore::forgetEndedClans(Database& database) {
+  if (!database.query("SELECT 1 FROM clan_ids").next()) {
+    database.run(
+        "INSERT INTO clan_ids SELECT max(coalesce((SELECT max(id) FROM clans), 0),"
+        " coalesce((SELECT max(scope) FROM chat_history WHERE channel = ?), 0),"
+        " coalesce((SELECT max(clan_id) FROM troop_calls), 0), coalesce((SELECT max(clan) FROM clan_news), 0))",
+        CLAN_CHAT);
+  }
+  database.run("DELETE FROM chat_history WHERE channel = ? AND scope NOT IN (SELECT id FROM clans)", CLAN_CHAT);
+  database.run(
+      "DELETE FROM troop_gifts WHERE request_id IN"
+      " (SELECT request_id FROM troop_calls WHERE clan_id NOT IN (SELECT id FROM clans))");
+  database.run("DELETE FROM troop_calls WHERE clan_id NOT IN (SELECT id FROM clans)");
+  database.run("DELETE FROM clan_invitations WHERE clan NOT IN (SELECT id FROM clans)");
+  database.run("DELETE FROM clan_news WHERE clan != 0 AND clan NOT IN (SELECT id FROM clans)");
 }
 
 std::optional<ClanRecord> ClanStore::clan(int id) {

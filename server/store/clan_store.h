@@ -41,6 +41,9 @@ class ClanStore {
 
   // Makes the tables if need be, and settles the made-up clans of the world once.
   static void createTables(Database& database);
+  // Once the chat and the calls for troops have their tables: what a store from before kept of the clans that ended in
+  // it goes, and their ids are not given again.
+  static void forgetEndedClans(Database& database);
 
   std::optional<ClanRecord> clan(int id);
   // Names are unique regardless of the case of their Latin letters.

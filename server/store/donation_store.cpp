@@ -27,14 +27,18 @@ void DonationStore::createTables(Database& database) {
     CREATE TABLE IF NOT EXISTS troop_gifts (
       request_id INTEGER, donor_id INTEGER, count INTEGER, PRIMARY KEY (request_id, donor_id));
     CREATE TABLE IF NOT EXISTS troop_tallies (player_id INTEGER PRIMARY KEY, donated INTEGER, received INTEGER);
+    CREATE TABLE IF NOT EXISTS troop_call_ids (last INTEGER);
   )");
 }
 
 int DonationStore::open(TroopCallRecord call) {
   forget(call.playerId);
-  Rows next = database_.query("SELECT COALESCE(MAX(request_id), 0) + 1 FROM troop_calls");
-  next.next();
-  call.requestId = next.integer(0);
+  // Stores made before the ids were counted start above the highest call that is open.
+  call.requestId = integers(database_.query("SELECT max(coalesce((SELECT max(last) FROM troop_call_ids), 0),"
+                                            " coalesce((SELECT max(request_id) FROM troop_calls), 0)) + 1"))
+                       .front();
+  database_.run("DELETE FROM troop_call_ids");
+  database_.run("INSERT INTO troop_call_ids VALUES (?)", call.requestId);
   save(call);
   return call.requestId;
 }

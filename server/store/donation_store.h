@@ -36,7 +36,8 @@ class DonationStore {
 
   static void createTables(Database& database);
 
-  // A player's new call takes the place of the old one. Returns its id.
+  // A player's new call takes the place of the old one. Returns its id, which no call has had before: the clients keep
+  // what they gave to a call by its id.
   int open(TroopCallRecord call);
   std::optional<TroopCallRecord> call(int requestId);
   std::optional<TroopCallRecord> callOf(int playerId);

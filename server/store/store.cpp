@@ -64,6 +64,7 @@ Store::Store(const std::filesystem::path& home, bool waitsForDisk) : database_(h
   createChatTables(database_);
   DonationStore::createTables(database_);
   ActivityStore::createTables(database_);
+  ClanStore::forgetEndedClans(database_);
   findDamagedPlayers();
 }
 

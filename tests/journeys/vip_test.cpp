@@ -75,6 +75,8 @@ TEST_P(VipJourney, TheAltarTheTasksAndThePracticeOpenFromTheHud) {
   game.waitFor(text("redemption_altar"));
   const SealRow& haste = config::seal_config().at(3);
   game.tap(haste.name);
+  game.waitFor(text("ui_redemption_t_sure_open_seal"));
+  shot("altar_seal");
   game.tap(text("ui_redemption_t_sure_open_seal"));
   game.waitFor(text("ui_redemption_t_time_remaining") + tools::convertSecToStr(30 * 86400, 3));
   shot("altar");

@@ -130,6 +130,25 @@ TEST(LogFiles, TheRunLogTakesEachLineAtOnceAndHandsTheLogBackAtItsEnd) {
   EXPECT_FALSE(RunLog(folder / "missing" / "run.log").isOpen());
 }
 
+// A line that a fault writes over and over takes one line, and a count once the run of it ends.
+TEST(LogFiles, TheRunLogCountsALineThatRepeatsInPlaceOfWritingItAgain) {
+  const TempFolder folder;
+  const std::filesystem::path file = folder / "run.log";
+  {
+    const RunLog log(file);
+    for (int time = 0; time < 100'000; ++time) cclog("the same {}", 1);
+    EXPECT_EQ(readWholeFile(file), "the same 1\n");
+    cclog("another");
+    cclog("another");
+    cclog("the same 1");
+    EXPECT_EQ(readWholeFile(file),
+              "the same 1\n(the line above came 99999 more times)\nanother\n(the line above came 1 more time)\n"
+              "the same 1\n");
+    cclog("the same 1");
+  }
+  EXPECT_THAT(readWholeFile(file).value(), testing::EndsWith("the same 1\n(the line above came 1 more time)\n"));
+}
+
 // With no session bus there is no keyring: the password lives in memory for the run, and the failure is logged once
 // in the run, however many questions reach the keyring.
 TEST(Keyring, WithoutOneThePasswordIsKeptForTheRunOnly) {

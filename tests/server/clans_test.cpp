@@ -11,6 +11,7 @@
 #include "server/player/purse.h"
 #include "server/store/chat_store.h"
 #include "server/store/clan_store.h"
+#include "server/store/donation_store.h"
 #include "server/world/residents.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"
@@ -29,6 +30,7 @@ using testing::Field;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testing::SizeIs;
 
 struct ClanChat : Listening<ChatListener> {
   void recvChatMsg(const chatData& message) override { heard.push_back(message); }
@@ -351,6 +353,67 @@ TEST_F(Clans, AnEndedClanTakesItsChatAndNewsAlongAndItsIdStaysItsOwn) {
   cat.send(LoginRequest{"cat", "secret"});
   cat.send(EnterRequest{catId});
   EXPECT_THAT(waitingAsks(cat, FLAG_INVITE_JOIN_CLAN_INVITE), IsEmpty());
+}
+
+// A store from before ended its clans without their chat, their calls for troops and their kept news, and counted no
+// ids: on its next start none of it is left to a clan founded there.
+TEST_F(Clans, AStoreFromBeforeKeepsNothingOfItsEndedClansForTheNext) {
+  begin(Preset::kLate);
+  int owls = 0;
+  {
+    Other dan = other("dan");
+    dan.client.send(CreateClanRequest{"Owls", {1, " ", CLAN_JOIN_ANYONE, 0}});
+    owls = dan.client.await<CreateClanReply>().value().clanId;
+    dan.client.send(ChatRequest{CLAN_CHAT, "Meet behind the mill"});
+    dan.client.send(LeaveClanRequest{});
+    ASSERT_EQ(dan.client.await<LeaveClanReply>()->result, FLAG_LEAVE_CLAN_SUCC);
+  }
+  server->editWorld([owls](Exchange& world) {
+    Database& database = world.store().database();
+    keepChat(database, {CLAN_CHAT, owls}, encode(ChatPush{.channel = CLAN_CHAT, .content = "Meet behind the mill"}));
+    DonationStore(database).open({.playerId = 424242, .clanId = owls, .asked = 5});
+    database.run("DELETE FROM clan_ids");
+  });
+  restartServer();
+
+  Other eve = other("eve");
+  eve.client.send(CreateClanRequest{"Larks", {1, " ", CLAN_JOIN_ANYONE, 0}});
+  EXPECT_GT(eve.client.await<CreateClanReply>().value().clanId, owls);
+  server->editWorld([owls](Exchange& world) {
+    EXPECT_THAT(chatHistory(world.store().database(), {CLAN_CHAT, owls}), IsEmpty());
+    EXPECT_THAT(DonationStore(world.store().database()).callsOf(owls), IsEmpty());
+  });
+}
+
+// A store from before kept every plea and invitation for one who was away: the newest of them wait, and a kick too.
+TEST_F(Clans, AStoreFromBeforeKeepsTheNewestAsksThatWaitedWithoutBound) {
+  begin(Preset::kLate);
+  const int catId = server->addAccount("cat", "secret", Preset::kLate, "Cat");
+  server->editWorld([catId](Exchange& world) {
+    Database& database = world.store().database();
+    database.run("DROP TABLE clan_news");
+    database.run("CREATE TABLE clan_news (player INTEGER, id INTEGER, body BLOB)");
+    const auto keep = [&](const Packet& packet) {
+      database.run("INSERT INTO clan_news VALUES (?, ?, ?)", catId, static_cast<int>(packet.id), packet.body);
+    };
+    keep(encode(ClanKickOutPush{{.playerId = 7}, "Gone", 1}));
+    for (int asker = 1; asker <= kMostWaitingAsks + 30; ++asker) {
+      keep(
+          encode(ClanInviteReply{FLAG_INVITE_JOIN_CLAN_MSG, {{FLAG_INVITE_JOIN_CLAN_INVITE, {.playerId = asker}, 1}}}));
+    }
+  });
+  restartServer();
+
+  RawClient cat(server->port(), [this] { server->poll(); });
+  cat.send(LoginRequest{"cat", "secret"});
+  cat.send(EnterRequest{catId});
+  ASSERT_TRUE(cat.await<ClanKickOutPush>());
+  std::vector<int> askers;
+  for (const ClanInviteMessage& ask : waitingAsks(cat, FLAG_INVITE_JOIN_CLAN_INVITE)) {
+    askers.push_back(ask.sender.playerId);
+  }
+  EXPECT_THAT(askers, SizeIs(kMostWaitingAsks));
+  EXPECT_EQ(askers.front(), 31);
 }
 
 // A rogue client may ask again and again, and many players may ask one who is away: one of each asker waits, the newest

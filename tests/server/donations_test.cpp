@@ -1,4 +1,6 @@
 // Calls for troops and donations between the members of a clan.
+#include <set>
+
 #include "foundation/constants/units.h"
 #include "protocol/clan/clan_packets.h"
 #include "protocol/clan/donation_packets.h"
@@ -127,6 +129,19 @@ TEST_F(Donating, ACallEndsWhenItsPlayerLeavesTheClan) {
   bob.await<CastleArmyReply>();
   EXPECT_THAT(server->takeRefusals(), SizeIs(1));
   EXPECT_EQ(castleSpace(server->player("ann")), 0);
+}
+
+// A client keeps what it gave to a call by the call's id, so that a call told again at an entry keeps its count: a new
+// call of the same player, after the old one was filled or replaced, must not pass for the old one.
+TEST_F(Donating, ANewCallNeverHasTheIdOfAnOldOne) {
+  RawClient ann = member("ann");
+  RawClient bob = member("bob");
+  std::set<int> ids;
+  for (int call = 0; call < 3; ++call) {
+    ann.send(ClanSupportRequest{});
+    ids.insert(bob.await<ClanSupportPush>().value().calls.at(0).requestId);
+  }
+  EXPECT_THAT(ids, SizeIs(3));
 }
 
 TEST_F(Donating, TheMadeUpMembersGiveNowAndThen) {

@@ -9,6 +9,7 @@
 #include "foundation/time/clock.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
+#include "platform/storage/files.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/game/attempts.h"
@@ -36,8 +37,11 @@ class Guarding : public testing::Test {
   }
   // The result of a login on a connection of its own, or on the one given.
   int logIn(const std::string& password, std::optional<RawClient>&& on = {}) {
+    return logIn(LoginRequest{"annabel", password}, std::move(on));
+  }
+  int logIn(const LoginRequest& request, std::optional<RawClient>&& on = {}) {
     RawClient& client = on ? *on : on.emplace(connect());
-    client.send(LoginRequest{"annabel", password});
+    client.send(request);
     return client.await<LoginReply>().value_or(LoginReply{-1}).result;
   }
   void pollFor(
@@ -48,6 +52,41 @@ class Guarding : public testing::Test {
     }
   }
 
+  // For the windows of a connection: a clock that the test turns, a step at a time after the server has read what came.
+  void onTurnedClock(ServerOptions& options) {
+    options.netClock = [this] { return netNow; };
+  }
+  void turn(std::chrono::milliseconds time, const std::function<void()>& meanwhile) {
+    for (auto left = time; left > 0ms; left -= 50ms) {
+      meanwhile();
+      server->poll(5);
+      netNow += 50ms;
+    }
+    server->poll(5);
+  }
+  // Logs in on a connection of its own and stays there.
+  RawClient loggedIn(const std::string& account) {
+    RawClient client = connect();
+    client.send(LoginRequest{account, "secret"});
+    EXPECT_EQ(client.await<LoginReply>().value_or(LoginReply{-1}).result, FLAG_LOGIN_SUCC) << account;
+    return client;
+  }
+  RawClient entered(const std::string& account) {
+    RawClient client = connect();
+    client.enter(account);
+    EXPECT_EQ(client.await<EnterReply>().value_or(EnterReply{-1}).result, FLAG_ENTER_SUCC) << account;
+    return client;
+  }
+  static bool isServed(RawClient& client) {
+    client.send(GetRoleRequest{});
+    return client.await<GetRoleReply>().has_value();
+  }
+  int linesWith(std::string_view words) const {
+    return static_cast<int>(std::ranges::count_if(
+        log.lines, [&](const std::string& line) { return line.find(words) != std::string::npos; }));
+  }
+
+  std::chrono::steady_clock::time_point netNow;
   CapturedLog log;
   VirtualClock clock;
   TempFolder home;
@@ -101,6 +140,51 @@ TEST_F(Guarding, IdleConnectionsLeaveRoomForAPlayer) {
   for (int count = 0; count < 600; ++count) idle.push_back(connect());
   pollFor(50ms);
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
+}
+
+// So that logins without an entry cannot hold the places: a login takes over the account's older connection, and one
+// that has not entered within the client's own limit is ended.
+TEST_F(Guarding, AnAccountHoldsOneConnectionWhichMustEnterSoonAfterItsLogin) {
+  start([&](ServerOptions& options) {
+    options.enterWithin = 300ms;
+    onTurnedClock(options);
+  });
+  server->addAccount("bobby", "secret", Preset::kStarter, "Bob");
+  RawClient first = loggedIn("annabel");
+  RawClient guesser = connect();
+  guesser.send(LoginRequest{"annabel", "wrong"});
+  ASSERT_EQ(guesser.await<LoginReply>()->result, FLAG_LOGIN_FAIL);
+  EXPECT_TRUE(isServed(first));  // A wrong password takes nothing over.
+
+  RawClient second = loggedIn("annabel");
+  EXPECT_EQ(first.await<KickoutPush>().value_or(KickoutPush{}).flag, FLAG_RELOGIN);
+  EXPECT_TRUE(first.isClosed());
+
+  RawClient bob = entered("bobby");
+  turn(400ms, [&] {
+    second.send(HeartRequest{});
+    bob.send(HeartRequest{});
+  });
+  EXPECT_TRUE(second.isClosed());
+  EXPECT_TRUE(isServed(bob));
+}
+
+TEST_F(Guarding, WhenAllPlacesAreTakenTheOldestLoginOutsideTheGameMakesWay) {
+  start([&](ServerOptions& options) {
+    options.mostConnections = 3;
+    onTurnedClock(options);
+  });
+  for (const std::string account : {"carol", "dave", "erin"}) {
+    server->addAccount(account, "secret", Preset::kStarter, account);
+  }
+  RawClient playing = entered("dave");
+  RawClient older = loggedIn("carol");
+  netNow += 1s;
+  RawClient newer = loggedIn("erin");
+  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
+  EXPECT_TRUE(older.isClosed());
+  EXPECT_TRUE(isServed(newer));
+  EXPECT_TRUE(isServed(playing));
 }
 
 TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtItsFifth) {
@@ -161,6 +245,26 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
     EXPECT_EQ(refusals.size(), kGuessers);
   }
   EXPECT_EQ(checked, PasswordGuard::kFreeWrongAnswers + 1);
+}
+
+// The server starts again at every run of the game: the owner's device is still known, though the store keeps no
+// device's id.
+TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {
+  start();
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's own phone"};
+  EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  server.reset();
+  server.emplace(ServerOptions::quick(home.path()));
+  // Enough wrong guesses that a stranger must wait.
+  for (int guess = 0; guess <= PasswordGuard::kFreeWrongAnswers; ++guess) EXPECT_EQ(logIn("wrong"), FLAG_LOGIN_FAIL);
+  EXPECT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "a new phone"}),
+            FLAG_LOGIN_FAIL);
+  EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  server->takeRefusals();
+  server.reset();
+  const std::optional<std::string> stored = readWholeFile(home.path() / "server.db");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->find("own phone"), std::string::npos);
 }
 
 // The shared reset password stands for the account's own only in the change that follows the reset: soon, once, and
@@ -248,6 +352,44 @@ TEST_F(Guarding, WhatAllConnectionsHoldIsBoundedAndAPlayerStillGetsIn) {
     EXPECT_LE(server->bytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload);
   }
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
+}
+
+// Frames that come in halves stop being read once all connections together hold the bound, rather than after.
+TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
+  start();
+  constexpr int kHoarders = 96;
+  const WireBytes part(1024 * 1024, 0);
+  std::vector<RawClient> hoarders;
+  for (int count = 0; count < kHoarders; ++count) {
+    RawClient& hoarder = hoarders.emplace_back(connect());
+    hoarder.write(WireBytes{0x00, 0x40, 0x00, 0x00});
+    hoarder.write(part);
+  }
+  server->poll();
+  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload);
+  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
+  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload);
+}
+
+// Answers pile up for connections that do not read. Past the bound, the one that holds most lets go of it all, once,
+// and the server goes on serving the rest.
+TEST_F(Guarding, ConnectionsThatDoNotReadLetGoOfTheirAnswersOnce) {
+  start();
+  constexpr int kDeaf = 6;
+  constexpr int kPushes = 3;
+  std::vector<RawClient> deaf;
+  for (int count = 0; count < kDeaf; ++count) deaf.push_back(connect());
+  server->poll();
+  const Packet large{S2C_HEART, WireBytes(kMaxFramePayload - sizeof(PacketId))};
+  for (int push = 0; push < kPushes; ++push) server->push(large);
+  ASSERT_GT(server->bytesHeld(), LocalServer::kMostHeldByAll);
+  server->poll();
+  EXPECT_LE(server->bytesHeld(), LocalServer::kMostHeldByAll);
+  const int lettingGo = linesWith("that all connections hold");
+  EXPECT_GE(lettingGo, 1);
+  EXPECT_LT(lettingGo, kDeaf);
+  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
+  EXPECT_EQ(linesWith("that all connections hold"), lettingGo);
 }
 
 // Every player of this server comes from the same address, so new accounts are limited by connection, and by hour

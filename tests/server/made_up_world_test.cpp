@@ -9,6 +9,7 @@
 #include "logic/avatar.h"
 #include "logic/battle/battlefield.h"
 #include "logic/battle/recorder.h"
+#include "logic/battle/spoils.h"
 #include "server/game/exchange.h"
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
@@ -123,7 +124,14 @@ TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidFo
     EXPECT_EQ(progress.stars, entry.star);
     EXPECT_EQ(avatar.GetBattleRecorder().loot().gold, entry.gold);
   }
-  // Some raids were beaten off and some were not.
+  // Some raids were beaten off and some were not, and none left a shield that would still run.
+  for (const battleRecord& entry : global::battlelog) {
+    const int shield = entry.damagePercent >= kBadlyDamagedPercent ? 4 * 3600
+                       : entry.damagePercent >= kDamagedPercent    ? 2 * 3600
+                                                                   : 0;
+    EXPECT_LE(entry.time + shield, game.clock.now()) << entry.playerName;
+  }
+  EXPECT_EQ(ann().shieldLeft, 0);
   EXPECT_THAT(outcomes, SizeIs(2));
 
   const Player preset = presetPlayer(Preset::kVeteran);
@@ -132,7 +140,7 @@ TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidFo
   EXPECT_EQ(preset.purse.at(COST_GOLD) - ann().purse.at(COST_GOLD), rebuilt.gold);
 }
 
-// A name in one list is the same player, at the same level and VIP level, in every other.
+// A name in one list is the same player, at the same level, VIP level and portrait, in every other.
 TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   struct Chat : Listening<ChatListener> {
     void recvChatMsg(const chatData& message) override {
@@ -145,6 +153,7 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
     int id;
     int level;
     std::optional<int> vip;
+    std::optional<std::string> photo;
   };
   std::map<std::string, std::vector<Seen>> seen;
   const auto see = [&](const std::string& name, Seen record) { seen[name].push_back(record); };
@@ -156,7 +165,9 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   }
   send(packGetArenaRankPlayer(1));
   for (const auto& [page, rows] : global::arenaAthletics.pages) {
-    for (const ArenaRankedPlayer& row : rows.data) see(row.playerName, {row.playerId, row.playerLevel, {}});
+    for (const ArenaRankedPlayer& row : rows.data) {
+      see(row.playerName, {row.playerId, row.playerLevel, {}, row.photo.photoName});
+    }
   }
   send(packGetPlayerRank());
   send(packGetSwordRank());
@@ -168,7 +179,9 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   for (const RankedPlayer& row : global::g_pillageRankData.data) {
     see(row.playerName, {row.playerId, row.playerLevel, row.vipLevel});
   }
-  for (const battleRecord& entry : global::battlelog) see(entry.playerName, {entry.playerId, entry.playerLevel, {}});
+  for (const battleRecord& entry : global::battlelog) {
+    see(entry.playerName, {entry.playerId, entry.playerLevel, {}, entry.photoInfo.photoName});
+  }
   for (const auto& help : global::g_FriendHelpMsgList) see(help.playerName, {help.playerId, 0, {}});
   for (int turn = 0; turn < 3; ++turn) {
     game.clock.advance(300);
@@ -185,6 +198,7 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
   for (const auto& [name, records] : seen) {
     SCOPED_TRACE(name);
     std::optional<int> vip;
+    std::optional<std::string> photo;
     for (const Seen& record : records) {
       EXPECT_EQ(record.id, records.front().id);
       if (record.level != 0 && records.front().level != 0) {
@@ -194,6 +208,10 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
         EXPECT_EQ(record.vip, vip);
       }
       if (record.vip) vip = record.vip;
+      if (photo && record.photo) {
+        EXPECT_EQ(record.photo, photo);
+      }
+      if (record.photo) photo = record.photo;
     }
   }
 }

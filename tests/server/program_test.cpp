@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <thread>
 
 #include "config/tables/shop.h"
@@ -20,6 +22,7 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/battle/battle_log_packets.h"
+#include "protocol/chat/chat_packets.h"
 #include "protocol/village/building_packets.h"
 #include "server/local_server.h"
 #include "server/player/army.h"
@@ -83,6 +86,18 @@ class ServerProcess {
     waitpid(std::exchange(id_, 0), &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // Absent while it runs on.
+  std::optional<int> exitCodeWithin(std::chrono::milliseconds time) {
+    for (const auto end = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < end;) {
+      int status = 0;
+      if (waitpid(id_, &status, WNOHANG) == id_) {
+        id_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
 
  private:
   pid_t id_ = 0;
@@ -109,6 +124,43 @@ TEST(Program, SaysInOneLineWhyItCannotStartAndEndsWhenAsked) {
 
   running.signal(SIGTERM);
   EXPECT_EQ(running.exitCode(), 0);
+}
+
+// The start of a file that may have grown too large to be read whole.
+std::string startOf(const fs::path& file) {
+  std::ifstream in(file);
+  std::string start(1 << 20, '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<std::size_t>(in.gcount()));
+  return start;
+}
+
+// Clients that enter and never read, and chat without pause: what piles up for them is let go once, the log does not
+// fill with it, and the server still ends when asked.
+TEST(Program, EndsWhenAskedWhileAnswersPileUpForClientsThatDoNotRead) {
+  constexpr int kDeaf = 8;
+  constexpr int kChatsAtOnce = 100;
+  constexpr auto kLongestFlood = std::chrono::seconds(60);
+  TempFolder home;
+  ServerProcess running(home.path());
+  const int port = running.awaitPort();
+  std::vector<RawClient> deaf;
+  for (int index = 0; index < kDeaf; ++index) deaf.emplace_back(port).enter(fmt::format("deaf{}", index));
+  const fs::path log = home / "server.log";
+  const auto hasLetGo = [&] { return startOf(log).find("that all connections hold") != std::string::npos; };
+  const Packet chat = encode(ChatRequest{GLOBAL_CHAT, std::string(400, 'x')});
+  for (const auto end = std::chrono::steady_clock::now() + kLongestFlood;
+       !hasLetGo() && std::chrono::steady_clock::now() < end;) {
+    for (RawClient& client : deaf) {
+      bool isTaken = true;
+      for (int count = 0; isTaken && count < kChatsAtOnce; ++count) isTaken = client.sendAtOnce(chat);
+      if (!isTaken) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  EXPECT_TRUE(hasLetGo());
+  running.signal(SIGTERM);
+  EXPECT_EQ(running.exitCodeWithin(std::chrono::seconds(10)), 0);
+  EXPECT_LT(fs::file_size(log), 1 << 20);
 }
 
 constexpr int kGoods = 22;

@@ -30,6 +30,13 @@ void RawClient::send(const Packet& packet) {
   write(frame);
 }
 
+bool RawClient::sendAtOnce(const Packet& packet) {
+  WireBytes frame;
+  appendFrame(frame, toPayload(packet));
+  return ::send(socket_.number(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
+         static_cast<ssize_t>(frame.size());
+}
+
 std::optional<Packet> RawClient::await(PacketId id) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (socket_) {

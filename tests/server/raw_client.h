@@ -18,6 +18,9 @@ class RawClient {
   void write(WireView bytes);
   void send(const Packet& packet);
   void send(const PacketRecord auto& record) { send(encode(record)); }
+  // Without waiting for a server that does not read: false when the system takes less than the whole packet, after
+  // which the stream is cut short.
+  bool sendAtOnce(const Packet& packet);
 
   // Skips other packets. Absent when the connection ends first.
   template <PacketRecord Record>

@@ -1,5 +1,6 @@
 // How long an honest login takes on stockade-server at its default settings while 150 connections guess passwords and
-// 256 more sit idle. The server runs as a program of its own, as a player meets it.
+// 256 more sit idle; and how long an honest entry takes in a whole hostile crowd, with what the crowd costs the server
+// in memory and in log. The server runs as a program of its own, as a player meets it.
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -7,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <list>
 #include <thread>
 
@@ -16,6 +19,8 @@
 #include "platform/net/frames.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/chat/chat_packets.h"
+#include "server/local_server.h"
 #include "tools/drive/processes.h"
 
 namespace stockade {
@@ -183,6 +188,322 @@ BENCHMARK(BM_HonestLoginUnderSiege)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
+
+// The crowd of every kind of hostile client at once, on a thread of its own. Each member comes back on a new
+// connection when the server ends its old one, and none waits for an answer that it does not need.
+struct CrowdShape {
+  int silent = 5;       // Enter, beat, and never read a byte.
+  int chatters = 100;   // Enter and say kChatBytes in the world chat every kChatEvery.
+  int guessers = 150;   // Guess the honest player's password.
+  int loiterers = 512;  // Log in, each with an account of its own, beat, and never enter.
+  int slowHttp = 3;     // Ask the services for a page, one byte every kHttpByteEvery.
+};
+
+using CrowdClock = std::chrono::steady_clock;
+
+constexpr auto kBeat = std::chrono::seconds(20);
+constexpr auto kChatEvery = std::chrono::milliseconds(100);
+constexpr auto kHttpByteEvery = std::chrono::seconds(2);
+constexpr std::size_t kChatBytes = 400;
+constexpr auto kCrowdGathers = std::chrono::seconds(20);
+constexpr auto kHonestWaits = std::chrono::seconds(30);
+constexpr std::string_view kCrowdPassword = "secret";
+constexpr std::string_view kHonestAccount = "honest02";
+constexpr std::string_view kHonestPassword = "secret12";
+constexpr std::string_view kSlowRequest = "GET /servers HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+struct CrowdAccount {
+  std::string name;
+  int playerId = 0;
+};
+
+class Crowd {
+ public:
+  Crowd(int port, int httpPort, const CrowdShape& shape, const std::vector<CrowdAccount>& entering,
+        const std::vector<CrowdAccount>& loitering)
+      : port_(port), httpPort_(httpPort) {
+    const auto add = [this](Kind kind, int count, const std::vector<CrowdAccount>& accounts, std::size_t from) {
+      for (int index = 0; index < count; ++index) {
+        Member& member = members_.emplace_back();
+        member.kind = kind;
+        if (!accounts.empty()) member.account = accounts.at(from + index);
+      }
+    };
+    add(Kind::kSilent, shape.silent, entering, 0);
+    add(Kind::kChatter, shape.chatters, entering, shape.silent);
+    add(Kind::kGuesser, shape.guessers, {}, 0);
+    add(Kind::kLoiterer, shape.loiterers, loitering, 0);
+    add(Kind::kSlowHttp, shape.slowHttp, {}, 0);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~Crowd() {
+    isEnding_ = true;
+    thread_.join();
+  }
+
+  int comebacks() const { return comebacks_; }
+  int chats() const { return chats_; }
+  int guesses() const { return guesses_; }
+
+ private:
+  enum class Kind { kSilent, kChatter, kGuesser, kLoiterer, kSlowHttp };
+  struct Member {
+    Kind kind = Kind::kGuesser;
+    CrowdAccount account;
+    Descriptor socket;
+    FrameSplitter splitter;
+    bool isConnected = false;
+    CrowdClock::time_point nextAt;
+    std::size_t httpSent = 0;
+    int guesses = 0;
+  };
+
+  // Written whole or not at all: a member that the server does not read from loses what it says.
+  static bool say(Member& member, const Packet& packet) {
+    WireBytes frame;
+    appendFrame(frame, toPayload(packet));
+    const ssize_t sent = ::send(member.socket.number(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    return sent >= 0 || errno == EAGAIN;
+  }
+
+  void connect(Member& member) {
+    member.socket = connectTo(member.kind == Kind::kSlowHttp ? httpPort_ : port_, false);
+    member.splitter = {};
+    member.isConnected = false;
+  }
+
+  bool open(Member& member, CrowdClock::time_point now) {
+    member.isConnected = true;
+    const std::string password(kCrowdPassword);
+    switch (member.kind) {
+      case Kind::kSilent:
+      case Kind::kChatter:
+        member.nextAt = now + (member.kind == Kind::kChatter ? kChatEvery : kBeat);
+        return say(member, encode(LoginRequest{member.account.name, password})) &&
+               say(member, encode(EnterRequest{member.account.playerId}));
+      case Kind::kLoiterer:
+        member.nextAt = now + kBeat;
+        return say(member, encode(LoginRequest{member.account.name, password}));
+      case Kind::kGuesser:
+        return guess(member);
+      case Kind::kSlowHttp:
+        member.httpSent = 0;
+        member.nextAt = now;
+        return true;
+    }
+    return false;
+  }
+
+  bool guess(Member& member) {
+    return say(member, encode(LoginRequest{.account = std::string(kHonestAccount),
+                                           .password = fmt::format("guess{}", member.guesses++),
+                                           .deviceId = fmt::format("guesser{}", &member - members_.data())}));
+  }
+
+  // What a member does when its time comes.
+  bool act(Member& member, CrowdClock::time_point now) {
+    switch (member.kind) {
+      case Kind::kSilent:
+      case Kind::kLoiterer:
+        member.nextAt = now + kBeat;
+        return say(member, encode(HeartRequest{}));
+      case Kind::kChatter:
+        member.nextAt = now + kChatEvery;
+        ++chats_;
+        return say(member, encode(ChatRequest{GLOBAL_CHAT, std::string(kChatBytes, 'a' + chats_ % 26)}));
+      case Kind::kSlowHttp: {
+        member.nextAt = now + kHttpByteEvery;
+        const char byte = kSlowRequest[member.httpSent++ % kSlowRequest.size()];
+        return ::send(member.socket.number(), &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0 || errno == EAGAIN;
+      }
+      case Kind::kGuesser:
+        member.nextAt = CrowdClock::time_point::max();
+        return true;
+    }
+    return false;
+  }
+
+  // Reads what has come, and guesses again after each answer.
+  bool hear(Member& member) {
+    std::uint8_t bytes[16 * 1024];
+    const ssize_t count = ::recv(member.socket.number(), bytes, sizeof bytes, MSG_DONTWAIT);
+    if (count == 0 || (count < 0 && errno != EAGAIN)) return false;
+    if (count < 0 || member.kind != Kind::kGuesser) return true;
+    member.splitter.feed(std::span(bytes, static_cast<std::size_t>(count)));
+    while (const auto payload = member.splitter.next()) {
+      ++guesses_;
+      if (!guess(member)) return false;
+    }
+    return true;
+  }
+
+  void run() {
+    for (Member& member : members_) connect(member);
+    std::vector<pollfd> waiting;
+    while (!isEnding_) {
+      waiting.clear();
+      for (const Member& member : members_) {
+        const short events = !member.isConnected ? POLLOUT : member.kind == Kind::kSilent ? POLLRDHUP : POLLIN;
+        waiting.push_back({member.socket.number(), events, 0});
+      }
+      ::poll(waiting.data(), waiting.size(), 10);
+      const auto now = CrowdClock::now();
+      for (std::size_t index = 0; index < members_.size(); ++index) {
+        Member& member = members_[index];
+        const short happened = waiting[index].revents;
+        bool holds = true;
+        if (happened & (POLLERR | POLLHUP | POLLRDHUP)) {
+          holds = false;
+        } else if (!member.isConnected) {
+          if (happened & POLLOUT) holds = open(member, now);
+        } else {
+          if (happened & POLLIN) holds = hear(member);
+          if (holds && now >= member.nextAt) holds = act(member, now);
+        }
+        if (!holds) {
+          ++comebacks_;
+          connect(member);
+        }
+      }
+    }
+  }
+
+  int port_;
+  int httpPort_;
+  std::vector<Member> members_;
+  std::atomic<bool> isEnding_ = false;
+  std::atomic<int> comebacks_ = 0;
+  std::atomic<int> chats_ = 0;
+  std::atomic<int> guesses_ = 0;
+  std::thread thread_;
+};
+
+std::optional<Packet> awaitWithin(const Descriptor& socket, FrameSplitter& splitter, PacketId id,
+                                  CrowdClock::time_point deadline) {
+  for (;;) {
+    while (const auto payload = splitter.next()) {
+      if (auto packet = fromPayload(*payload); packet && packet->id == id) return packet;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - CrowdClock::now()).count();
+    if (left <= 0) return std::nullopt;
+    pollfd readable{socket.number(), POLLIN, 0};
+    if (::poll(&readable, 1, static_cast<int>(left)) <= 0) continue;
+    std::uint8_t bytes[16 * 1024];
+    const ssize_t count = ::recv(socket.number(), bytes, sizeof bytes, 0);
+    if (count <= 0) return std::nullopt;
+    splitter.feed(std::span(bytes, static_cast<std::size_t>(count)));
+  }
+}
+
+template <PacketRecord Reply>
+std::optional<Reply> askWithin(const Descriptor& socket, FrameSplitter& splitter, const Packet& request,
+                               CrowdClock::time_point deadline) {
+  sendOn(socket, request);
+  const std::optional<Packet> answer = awaitWithin(socket, splitter, Reply::kId, deadline);
+  return answer ? decode<Reply>(answer->body) : std::nullopt;
+}
+
+// Logs in from the player's own device, finds or makes the role, and enters, as the client does. Gives how it failed,
+// or nothing once it entered.
+std::optional<std::string> enterAsHonest(int port) {
+  const Descriptor socket = connectTo(port, true);
+  FrameSplitter splitter;
+  const auto deadline = CrowdClock::now() + kHonestWaits;
+  const auto failure = [&](std::string_view step, const auto& answer) {
+    return answer ? fmt::format("{} refused with {}", step, answer->result)
+                  : fmt::format("no {} answer {}", step, CrowdClock::now() < deadline ? "before a close" : "in time");
+  };
+  const auto login = askWithin<LoginReply>(socket, splitter,
+                                           encode(LoginRequest{.account = std::string(kHonestAccount),
+                                                               .password = std::string(kHonestPassword),
+                                                               .deviceId = "honest-phone"}),
+                                           deadline);
+  if (!login || login->result != FLAG_LOGIN_SUCC) return failure("login", login);
+  auto role = askWithin<GetRoleReply>(socket, splitter, encode(GetRoleRequest{}), deadline);
+  if (role && role->result != FLAG_GET_ROLE_SUCC) {
+    const auto made = askWithin<CreateRoleReply>(socket, splitter, encode(CreateRoleRequest{}), deadline);
+    if (!made || made->result != FLAG_CREATE_PLAYER_SUCC) return failure("role", made);
+    role = GetRoleReply{.playerId = made->playerId};
+  }
+  if (!role) return failure("role", role);
+  const auto entered = askWithin<EnterReply>(socket, splitter, encode(EnterRequest{role->playerId}), deadline);
+  if (!entered || entered->result != FLAG_ENTER_SUCC) return failure("entry", entered);
+  return std::nullopt;
+}
+
+// The most that the process has had resident, in MiB.
+double peakResidentMiB(pid_t process) {
+  std::ifstream status(fmt::format("/proc/{}/status", process));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+std::uintmax_t sizeOf(const std::filesystem::path& file) {
+  std::error_code missing;
+  const std::uintmax_t size = std::filesystem::file_size(file, missing);
+  return missing ? 0 : size;
+}
+
+void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
+  rlimit descriptors{};
+  getrlimit(RLIMIT_NOFILE, &descriptors);
+  descriptors.rlim_cur = descriptors.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &descriptors);
+
+  const CrowdShape shape;
+  std::vector<CrowdAccount> entering;
+  std::vector<CrowdAccount> loitering;
+  ServerProcess server({}, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    const auto make = [&](std::vector<CrowdAccount>& into, std::string_view kind, int count) {
+      for (int index = 0; index < count; ++index) {
+        const std::string name = fmt::format("{}{:03}", kind, index);
+        into.push_back({name, made.addAccount(name, std::string(kCrowdPassword), server::Preset::kStarter, name)});
+      }
+    };
+    make(entering, "crowd", shape.silent + shape.chatters);
+    make(loitering, "loiter", shape.loiterers);
+  });
+  const int port = server.port();
+  const int httpPort = std::stoi(server.servicesUrl().substr(server.servicesUrl().rfind(':') + 1));
+  {
+    const Descriptor socket = connectTo(port, true);
+    sendOn(socket, encode(RegisterRequest{std::string(kHonestAccount), std::string(kHonestPassword)}));
+    awaitOn(socket, S2C_REGISTER);
+  }
+  // The player has played on this device before the crowd comes.
+  if (const std::optional<std::string> failure = enterAsHonest(port)) state.SkipWithError(failure->c_str());
+
+  const std::filesystem::path log = server.home() / "server.log";
+  const std::uintmax_t logBefore = sizeOf(log);
+  const auto gathered = CrowdClock::now();
+  Crowd crowd(port, httpPort, shape, entering, loitering);
+  std::this_thread::sleep_for(kCrowdGathers);  // Until the silent ones have let their answers pile up.
+  double slowest = 0;
+  int failed = 0;
+  std::string failures;
+  for (auto _ : state) {
+    const auto start = CrowdClock::now();
+    const std::optional<std::string> failure = enterAsHonest(port);
+    const double took = std::chrono::duration<double>(CrowdClock::now() - start).count();
+    slowest = std::max(slowest, took);
+    state.SetIterationTime(took);
+    if (failure) failures += (failed++ > 0 ? "; " : "") + *failure;
+  }
+  state.SetLabel(failures);
+  const double minutes = std::chrono::duration<double, std::ratio<60>>(CrowdClock::now() - gathered).count();
+  state.counters["slowest_s"] = slowest;
+  state.counters["failed"] = failed;
+  state.counters["peak_resident_MiB"] = peakResidentMiB(server.process().id());
+  state.counters["log_MiB_per_min"] = static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / minutes;
+  state.counters["chats"] = crowd.chats();
+  state.counters["guesses_answered"] = crowd.guesses();
+  state.counters["comebacks"] = crowd.comebacks();
+}
+
+BENCHMARK(BM_HonestEntryInAHostileCrowd)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stockade

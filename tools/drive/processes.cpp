@@ -150,6 +150,13 @@ std::string ChildProcess::errors() const {
 
 ServerProcess::ServerProcess(const std::vector<std::string>& flags) : flags_(flags) { start("0", "0"); }
 
+ServerProcess::ServerProcess(const std::vector<std::string>& flags,
+                             const std::function<void(const std::filesystem::path&)>& prepare)
+    : flags_(flags) {
+  prepare(home_.path);
+  start("0", "0");
+}
+
 void ServerProcess::start(const std::string& port, const std::string& httpPort) {
   std::vector<std::string> words{"--home", home_.path, "--port", port, "--http-port", httpPort};
   words.insert(words.end(), flags_.begin(), flags_.end());

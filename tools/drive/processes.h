@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,7 @@ class ChildProcess {
   int stop();
   // The end of what it has written to its standard error.
   std::string errors() const;
+  pid_t id() const { return id_; }
 
  private:
   TemporaryFolder folder_;
@@ -59,6 +61,11 @@ class ServerProcess {
  public:
   // More flags, such as {"--preset", "late"}; without them it runs at its default settings.
   explicit ServerProcess(const std::vector<std::string>& flags = {});
+  // Lets `prepare` fill the home, with no server on it yet, before it starts.
+  ServerProcess(const std::vector<std::string>& flags,
+                const std::function<void(const std::filesystem::path&)>& prepare);
+
+  const std::filesystem::path& home() const { return home_.path; }
 
   const std::string& servicesUrl() const { return servicesUrl_; }
   int port() const { return port_; }

@@ -37,7 +37,7 @@ std::optional<std::vector<std::uint8_t>> FrameSplitter::next() {
   const auto payload = unread.subspan(kLengthBytes, length);
   std::vector<std::uint8_t> whole(payload.begin(), payload.end());
   if (consumed_ == buffer_.size() && buffer_.capacity() > kKeptRoom) {
-    buffer_ = {};
+    release(buffer_);
     consumed_ = 0;
   }
   return whole;

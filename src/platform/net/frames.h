@@ -12,6 +12,9 @@ namespace stockade {
 inline constexpr std::size_t kMinFramePayload = 2;  // The packet id.
 inline constexpr std::size_t kMaxFramePayload = 4 * 1024 * 1024;
 
+// Empties `bytes` and gives back the memory that it took, which assigning {} or clearing does not.
+inline void release(std::vector<std::uint8_t>& bytes) { std::vector<std::uint8_t>().swap(bytes); }
+
 // Appends the frame of `payload` to `stream`. A payload outside the limits is a ScriptError.
 void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t> payload);
 

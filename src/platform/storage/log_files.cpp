@@ -1,6 +1,7 @@
 #include "platform/storage/log_files.h"
 
 #include <fstream>
+#include <string>
 
 #include "foundation/time/clock.h"
 #include "foundation/time/time_tools.h"
@@ -17,15 +18,40 @@ bool LogFile::append(std::string_view text) const {
   return out.good();
 }
 
+struct RunLog::Lines {
+  void write(std::string_view line) {
+    if (line == last) {
+      ++repeats;
+      return;
+    }
+    writeRepeats();
+    out << line << '\n' << std::flush;
+    last = line;
+  }
+
+  void writeRepeats() {
+    if (repeats == 0) return;
+    out << "(the line above came " << repeats << (repeats == 1 ? " more time)\n" : " more times)\n") << std::flush;
+    repeats = 0;
+  }
+
+  std::ofstream out;
+  std::string last;
+  long long repeats = 0;
+};
+
 RunLog::RunLog(std::filesystem::path file) {
-  auto out = std::make_shared<std::ofstream>(file, std::ios::trunc);
-  if (!*out) return;
-  isOpen_ = true;
-  before_ = setLogSink([out](std::string_view line) { *out << line << '\n' << std::flush; });
+  auto lines = std::make_shared<Lines>();
+  lines->out.open(file, std::ios::trunc);
+  if (!lines->out) return;
+  lines_ = lines;
+  before_ = setLogSink([lines](std::string_view line) { lines->write(line); });
 }
 
 RunLog::~RunLog() {
-  if (isOpen_) setLogSink(std::move(before_));
+  if (!lines_) return;
+  setLogSink(std::move(before_));
+  lines_->writeRepeats();
 }
 
 }  // namespace stockade

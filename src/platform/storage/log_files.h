@@ -23,7 +23,9 @@ class LogFile {
 };
 
 // While it lives, the console log goes to this file in place of the terminal, each line as soon as it is written. The
-// file holds the lines of one run. One that cannot be opened leaves the log where it was.
+// file holds the lines of one run. A line that comes again straight after itself is counted, and the count written
+// once another line comes or the log ends, so that a fault that repeats cannot fill the disk. One that cannot be
+// opened leaves the log where it was.
 class RunLog {
  public:
   explicit RunLog(std::filesystem::path file);
@@ -31,10 +33,12 @@ class RunLog {
   RunLog(const RunLog&) = delete;
   RunLog& operator=(const RunLog&) = delete;
 
-  bool isOpen() const { return isOpen_; }
+  bool isOpen() const { return lines_ != nullptr; }
 
  private:
-  bool isOpen_ = false;
+  struct Lines;
+
+  std::shared_ptr<Lines> lines_;
   LogSink before_;
 };
 

@@ -27,6 +27,8 @@ constexpr Size kRow{296, 98};
 constexpr Point kGoddessAt{270, 300};
 constexpr Size kGoddess{380, 532};
 constexpr Size kChoice{335, 432};
+constexpr double kChoiceWordsTop = 72;  // Below the top of the choice's body.
+constexpr double kChoiceWordsHeight = 160;
 constexpr Size kInfo{343, 236};
 constexpr double kBlink = 0.2;
 constexpr int kBlinks = 3;
@@ -96,9 +98,15 @@ class ChoicePopup final : public SealPopup {
           row({box, inkLabel(formatText("%d%s", days, text("ui_time_day")), 22, theme::kInk, 80)}, 8);
       window.add(makeScaleBtn(option, [this, choice] { choose(choice); }), {x, y});
     }
-    window.add(
-        paragraph(description(row_), {body.width - 30, 150}, {.size = 18, .color = theme::kInk, .align = Align::Left}),
-        {body.center().x, body.top() - 165});
+    // The words stand right under the options, with the space they leave above the price rather than between.
+    const Size words{body.width - 24, kChoiceWordsHeight};
+    window.add(paragraph(description(row_), words,
+                         {.size = 19,
+                          .color = theme::kInk,
+                          .align = Align::Left,
+                          .verticalAlign = VerticalAlign::Top,
+                          .lineHeight = 1.35}),
+               {body.center().x, body.top() - kChoiceWordsTop - words.height / 2});
     auto& bar = window.add(stretched("transparent_bottom.png", {266, 41}), {body.center().x, body.y + 105});
     bar.add(label(text("ui_redemption_t_seal_consumption"), 19, COLOR_WHITE, 150), {80, 20});
     price_ = &bar.add(label("", 22, theme::kGold, 70), {230, 20});

@@ -43,6 +43,11 @@ constexpr Point kGiftOnTopFive{0.10 * kBoard.width, 0.90 * kBoard.height};
 constexpr double kGiftMoveSeconds = 0.8;
 constexpr double kLargerButtonScale = 1.2;
 constexpr Size kGiftPanel{96, 96};
+constexpr Size kRibbon{110, 42};
+constexpr Point kRibbonAt{kGiftPanel.width / 2, 18};
+constexpr double kRibbonEnds = 40;  // Its notched ends, which hold no word.
+constexpr double kLongestRibbon = 170;
+constexpr double kRibbonTextSize = 16;
 constexpr double kRowY = 735;
 constexpr Point kCoolingAt{830, 665};
 constexpr Size kCoolingBox{300, 64};
@@ -119,11 +124,15 @@ void ui_arena_t::createGiftItem() {
   Node& face = *panel;
   face.add(sprite("arena/arena_ground.png"), kGiftPanel.center());
   face.add(sprite("arena/gift_box.png"), kGiftPanel.center() + Point{0, 8}).setScale(0.8);
-  Node& ribbon = face.add(sprite("arena/arena_reward_word.png"), {kGiftPanel.width / 2, 16});
-  ribbon.add(label(text("ui_arena_t_rewards"), 18, COLOR_WHITE, 96), ribbon.size().center());
   gift.add(makeScaleBtn(
                std::move(panel), [this] { show<ui_arena_point_t>(); }, {}, 0.9),
            kGiftPanel.center(), anchor::kCenter);
+  // The ribbon grows with its word, whose marks above and below the letters stay on its band. It lies across the
+  // box, wider than its panel where the word is long, and so over the button rather than on it.
+  Ref<Label> word = label(text("ui_arena_t_rewards"), kRibbonTextSize, COLOR_WHITE, kLongestRibbon - kRibbonEnds);
+  const Size band{std::max(kRibbon.width, word->width() + kRibbonEnds), kRibbon.height};
+  Node& ribbon = gift.add(stretched("arena/arena_reward_word.png", band), kRibbonAt);
+  ribbon.add(std::move(word), ribbon.size().center());
   // What each tier of ranks brings a day.
   gift.add(iconButton(
                "info_button.png", [this] { showGiftList(); }, 36),

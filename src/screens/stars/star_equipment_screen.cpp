@@ -243,8 +243,12 @@ void ui_star_equipment_t::layStar(const playerStar& star, int place, bool inBag)
   if (inBag) {
     shown.add(caption(level, kBagColumnGap - 8), foot);
   } else {
-    shown.add(caption(row.name, kEquipCaptionWidth), foot);
-    shown.add(caption(level, kEquipCaptionWidth), foot - Point{0, kCaptionSize * 1.1 / scale});
+    // A long name takes a second line rather than a smaller type; the level stays under it.
+    const Label& name = shown.add(
+        paragraph(row.name, {kEquipCaptionWidth / scale, 0},
+                  {.size = kCaptionSize / scale, .color = luckyColor(row.color), .outlined = true, .lineHeight = 1.05}),
+        Point{foot.x, 0}, anchor::kTop);
+    shown.add(caption(level, kEquipCaptionWidth), Point{foot.x, foot.y - name.height() - 2 / scale});
   }
   Entry entry{.starId = star.Id, .sprite = &shown};
   starSprite_[place] = entry;

@@ -24,6 +24,7 @@ using namespace ::testing;
 constexpr int kDimBlade = 1;    // Group 1, quality 1.
 constexpr int kDimShield = 11;  // Group 2.
 constexpr int kRadiantBlade = 151;
+constexpr int kBlazingHourglass = 231;  // Of the longest names.
 
 std::vector<int> idsOf(const StarList& stars) {
   std::vector<int> ids;
@@ -157,6 +158,18 @@ TEST_F(StarScreens, DraggingEquipsByTheReplysStarAndSwitchingTabsRedraws) {
   drag(2, 21);
   EXPECT_THAT(takeTips(), Contains(text("star_man_equip_group_limit")));
   EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+// A worn star's long name takes a second line of the caption's type rather than one line of a type half as big.
+TEST_F(StarScreens, AWornStarsLongNameKeepsItsTypeOnTwoLines) {
+  putHero(30);
+  player.star_equip_hero = {{.Id = 1, .StarLuckId = kBlazingHourglass, .HopePos = 1}};
+  enterHome();
+  openEquipment();
+  ASSERT_EQ(starAt(21), 1);
+  const auto* name = dynamic_cast<const Label*>(find(config::star_luck_config().at(kBlazingHourglass).name));
+  ASSERT_NE(name, nullptr);
+  EXPECT_GT(name->worldBounds().height, 30);
 }
 
 TEST_F(StarScreens, ATapTellsOfAStarAndTheLockButtonLocksIt) {

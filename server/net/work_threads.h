@@ -1,0 +1,101 @@
+// Threads that do slow work away from the connections' loop, which the work would hold up for every player, and that
+// wake the loop when a piece of it is done.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "server/net/sockets.h"
+
+namespace stockade::server {
+
+// An event that any thread sets and that the loop's poll sees, until the loop clears it.
+class Wakeup {
+ public:
+  Wakeup();
+  void set();
+  void clear();
+  int descriptor() const { return event_.number(); }
+
+ private:
+  Descriptor event_;
+};
+
+template <class Work, class Done>
+class WorkThreads {
+ public:
+  // `doWork` runs on the threads, and must tell what goes wrong in what it returns rather than throw.
+  WorkThreads(int threads, std::function<Done(Work&)> doWork) : doWork_(std::move(doWork)) {
+    for (int thread = 0; thread < threads; ++thread) threads_.emplace_back([this] { work(); });
+  }
+  WorkThreads(const WorkThreads&) = delete;
+  ~WorkThreads() {
+    {
+      const std::scoped_lock lock(mutex_);
+      isEnding_ = true;
+    }
+    posted_.notify_all();
+    threads_.clear();
+  }
+
+  // The key names whose work it is, such as a connection. Urgent work goes before the rest.
+  void post(std::uint64_t key, Work work, bool isUrgent = false) {
+    {
+      const std::scoped_lock lock(mutex_);
+      (isUrgent ? urgent_ : rest_).emplace_back(key, std::move(work));
+    }
+    ++pending_;
+    posted_.notify_one();
+  }
+  // What is done, in the order of finishing.
+  std::vector<std::pair<std::uint64_t, Done>> takeDone() {
+    wake_.clear();
+    const std::scoped_lock lock(mutex_);
+    pending_ -= static_cast<int>(done_.size());
+    return std::exchange(done_, {});
+  }
+  // Posted and not yet taken.
+  int pending() const { return pending_; }
+  // Readable while something is done and not taken.
+  int wakeDescriptor() const { return wake_.descriptor(); }
+
+ private:
+  void work() {
+    for (;;) {
+      std::pair<std::uint64_t, Work> job;
+      {
+        std::unique_lock lock(mutex_);
+        posted_.wait(lock, [this] { return isEnding_ || !urgent_.empty() || !rest_.empty(); });
+        if (isEnding_) return;
+        auto& queue = urgent_.empty() ? rest_ : urgent_;
+        job = std::move(queue.front());
+        queue.pop_front();
+      }
+      Done done = doWork_(job.second);
+      {
+        const std::scoped_lock lock(mutex_);
+        done_.emplace_back(job.first, std::move(done));
+      }
+      wake_.set();
+    }
+  }
+
+  Wakeup wake_;
+  std::function<Done(Work&)> doWork_;
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::pair<std::uint64_t, Work>> urgent_;
+  std::deque<std::pair<std::uint64_t, Work>> rest_;
+  std::vector<std::pair<std::uint64_t, Done>> done_;
+  bool isEnding_ = false;
+  int pending_ = 0;  // Only on the loop's thread.
+  std::vector<std::jthread> threads_;
+};
+
+}  // namespace stockade::server
