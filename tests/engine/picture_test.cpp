@@ -398,6 +398,26 @@ TEST_F(PictureTest, ABranchFadedOutOrSqueezedFlatDrawsNothingWhileAClearParentSt
   }
 }
 
+// A bubble over a figure stands above the buildings in front of the figure: a lifted branch waits for the rest of the
+// map, and where nothing gathers it, it is drawn in its place.
+TEST_F(PictureTest, ALiftedBranchIsDrawnAfterTheRestOfWhatGathersIt) {
+  const auto colours = [this] {
+    Canvas canvas;
+    engine().paint(canvas);
+    std::vector<Color> drawn;
+    for (std::size_t quad = 0; quad < canvas.vertices().size(); quad += 4)
+      drawn.push_back(canvas.vertices()[quad].color);
+    return drawn;
+  };
+  Node& map = scene().add<Node>();
+  Node& figure = map.add<ColorRect>(COLOR_BLUE, Size{10, 10});
+  figure.add<ColorRect>(COLOR_RED, Size{10, 10}).setLifted(true).add<ColorRect>(COLOR_WHITE, Size{5, 5});
+  map.add<ColorRect>(COLOR_GREEN, Size{10, 10});
+  EXPECT_EQ(colours(), (std::vector<Color>{COLOR_BLUE, COLOR_RED, COLOR_WHITE, COLOR_GREEN}));
+  map.setGathersLifted(true);
+  EXPECT_EQ(colours(), (std::vector<Color>{COLOR_BLUE, COLOR_GREEN, COLOR_RED, COLOR_WHITE}));
+}
+
 // The window draws a backdrop that stays the same from a picture of it, which must look as the backdrop drawn anew
 // would, and follow it as soon as anything in it changes.
 TEST_F(PictureTest, ABackdropKeptFromFrameToFrameLooksAsDrawnAndFollowsItsChanges) {

@@ -495,6 +495,37 @@ TEST(TutorialLeft, ANewLoginAtEveryStepShowsWhatTheClientHeld) {
   EXPECT_NO_THROW(game.expectHoldings("at the end"));
 }
 
+// "Place it, then confirm": the torch that the tour buys follows the finger until it is confirmed.
+TEST(TutorialPurchase, TheBoughtTorchGoesWhereTheFingerTakesIt) {
+  constexpr int kPlacingStep = 1023;
+  constexpr int kMostMoves = 120;
+  Journey game({.playsTutorial = true});
+  game.login("placer001");
+  for (int move = 0; move < kMostMoves && currentStep() != kPlacingStep && !guide::IsGuideOver(); ++move) {
+    game.frames(5);
+    const int step = currentStep();
+    const auto found = stepMoves().find(step);
+    if (step == kPlacingStep || step == 0) continue;
+    if (found != stepMoves().end()) {
+      found->second(game);
+    } else if (DialogueScene::g_layer || config::guide_config().find(step)->dialogue) {
+      readAnyDialogue(game);
+    }
+  }
+  ASSERT_EQ(currentStep(), kPlacingStep);
+  game.play(1);
+  Selection& hands = land_t::current()->selection();
+  const obj_t* torch = hands.selectedObj();
+  ASSERT_TRUE(torch && hands.isBuying());
+  const Point before = torch->buildingView().position();
+  const GridCell from = torch->origin();
+  game.dragTile(from, {from.x - 2, from.y});
+  EXPECT_NE(torch->buildingView().position(), before);
+  game.tap("dagou.png");
+  game.frames(10);
+  EXPECT_NE(currentStep(), kPlacingStep);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, Tutorial, testing::Bool(),
                          [](const auto& info) { return info.param ? "vi" : "en"; });
 

@@ -169,6 +169,12 @@ class Node : public Counted {
   // Whether an opaque node after it in the tree covers the whole board, so that drawing leaves it out. Work that only
   // keeps its looks up to date may wait while it is.
   bool isCovered() const;
+  // A lifted branch is drawn where it stands, but only once everything else of the nearest ancestor that gathers lifted
+  // branches has been drawn: a bubble over a figure stays above the buildings in front of the figure. Without such an
+  // ancestor it is drawn in its place.
+  Node& setLifted(bool lifted);
+  Node& setGathersLifted(bool gathers);
+
   // The frontmost node of the branch whose picture, text or colour lies at a world point in sight, or null. Once the
   // walk comes to `stop` that answers for its whole branch, which spares walking all of a map.
   const Node* paintedAt(Point world, const Node* stop = nullptr) const;
@@ -259,6 +265,8 @@ class Node : public Counted {
   bool visible_ = true;
   mutable bool transformStale_ = true;
   mutable bool orderStale_ = false;
+  bool lifted_ = false;
+  bool gathersLifted_ = false;
   bool cascadeColor_ = false;
   bool cascadeOpacity_ = false;
   bool clips_ = false;

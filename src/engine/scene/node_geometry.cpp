@@ -1,5 +1,8 @@
 // A node's place, size and look, and the drawing of its branch.
 #include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/graphics/canvas.h"
 #include "engine/scene/node.h"
@@ -194,10 +197,50 @@ void loadSoon(const Node* node) {
   __builtin_prefetch(bytes + sizeof(Node));
 }
 
+// A lifted branch that render came to, with what it would have been drawn with there.
+struct LiftedBranch {
+  Node* node;
+  Transform parentToPixels;
+  Color inherited;
+  Rect clip;
+};
+// Of the innermost ancestor being drawn that gathers lifted branches; null outside one.
+std::vector<LiftedBranch>* gLiftedBranches = nullptr;
+// The lifted branch that is being drawn in its turn.
+const Node* gDrawingLifted = nullptr;
+
+// Sets a global for a scope, whatever leaves it.
+template <typename T>
+class Setting {
+ public:
+  Setting(T& global, T value) : global_(global), outer_(std::exchange(global, value)) {}
+  ~Setting() { global_ = outer_; }
+  Setting(const Setting&) = delete;
+  Setting& operator=(const Setting&) = delete;
+
+ private:
+  T& global_;
+  T outer_;
+};
+
 }  // namespace
+
+Node& Node::setLifted(bool lifted) {
+  lifted_ = lifted;
+  return *this;
+}
+
+Node& Node::setGathersLifted(bool gathers) {
+  gathersLifted_ = gathers;
+  return *this;
+}
 
 void Node::render(Canvas& canvas, const Transform& parentToPixels, Color inherited) {
   if (!visible_) return;
+  if (lifted_ && gLiftedBranches && this != gDrawingLifted) {
+    gLiftedBranches->push_back({this, parentToPixels, inherited, canvas.clip()});
+    return;
+  }
   const Color own = inherited == COLOR_WHITE ? color_ : color_ * inherited;
   Color passed = cascadeColor_ ? own : inherited;
   passed.a = cascadeOpacity_ ? own.a : inherited.a;
@@ -213,6 +256,9 @@ void Node::render(Canvas& canvas, const Transform& parentToPixels, Color inherit
   }
   const Rect outerClip = canvas.clip();
   if (clips_) canvas.setClip(intersection(outerClip, toPixels.apply(localBounds())));
+  std::vector<LiftedBranch> lifted;
+  std::optional<Setting<std::vector<LiftedBranch>*>> gathering;
+  if (gathersLifted_) gathering.emplace(gLiftedBranches, &lifted);
 
   const std::vector<Ref<Node>>& all = children();
   const Ref<Node>* const first = all.data();
@@ -232,7 +278,15 @@ void Node::render(Canvas& canvas, const Transform& parentToPixels, Color inherit
   }
   for (; child != end; ++child) renderChild(child);
 
-  if (clips_) canvas.setClip(outerClip);
+  if (gathering) {
+    gathering.reset();
+    for (const LiftedBranch& branch : lifted) {
+      canvas.setClip(branch.clip);
+      const Setting<const Node*> drawing(gDrawingLifted, branch.node);
+      branch.node->render(canvas, branch.parentToPixels, branch.inherited);
+    }
+  }
+  canvas.setClip(outerClip);
 }
 
 }  // namespace stockade

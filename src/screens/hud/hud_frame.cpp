@@ -16,7 +16,8 @@ constexpr double kSmallScale = 0.92;
 constexpr double kLargerScale = 1.2;
 
 Ref<Node> shaded(Ref<Node> face, const Picture& shade) {
-  face->add(stretched(shade, face->size() * 1.38), face->size().center() - Point{0, 2}, -1);
+  // A soft shadow beyond the button's edge, not a part of the HUD that takes the map's touches.
+  face->add(stretched(shade, face->size() * 1.38), face->size().center() - Point{0, 2}, -1).setLetsTouchesThrough(true);
   return face;
 }
 

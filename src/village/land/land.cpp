@@ -34,6 +34,8 @@ land_t::land_t(VillageMode mode, const battleData* battle)
       objsNode_(addLayer()),
       skyNode_(addLayer()),
       infoNode_(addLayer()) {
+  // Speech and bubbles stand above every building and figure of the map, and the HUD above them.
+  setGathersLifted(true);
   if (land_t* last = current()) last->retire();
   for (const std::string_view sheet : kSheets) resmng::loadPlistRes(sheet);
 

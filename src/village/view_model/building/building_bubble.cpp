@@ -36,7 +36,8 @@ void BuildingBubble::makeBubble(const std::string& text) {
   const double roof = std::min(kHighestRoof, picture_.pictureBounds().top() - middle.y);
   auto& bubble = building_.site.add(make<Sprite>(text.size() > kMostNarrowBytes ? "bubble2.png" : "bubble3.png"),
                                     middle + Point{0, roof + kLift}, 1);
-  bubble.setCascadeOpacity(true).setOpacity(0);
+  // Over the buildings that stand in front, which would otherwise cut it off.
+  bubble.setCascadeOpacity(true).setOpacity(0).setLifted(true);
   fullLabelBack_ = bubble;
   // A hero who passes behind the building keeps its name readable: the bubble steps aside until the hero has gone by.
   // Under the HUD a scrap of it would read as part of the HUD, so there it steps aside too. Beneath a window that

@@ -62,7 +62,8 @@ Ref<Node> speechBubble(Ref<Node> words) {
   const Size size = words->scaledSize();
   const Ref<Node> bubble =
       make<Node>(Size{size.width + kBubbleMargin.width, size.height + kBubbleMargin.height + kTail});
-  bubble->setCascadeOpacity(true);
+  // Above the buildings in front of the speaker, which would otherwise cut the words off.
+  bubble->setCascadeOpacity(true).setLifted(true);
   bubble->add(sprite("speech_tail.png"), {bubble->width() / 2, kTail + kTailOverlap}, anchor::kTop);
   bubble->add(nineSlice("speech_bubble.png", {bubble->width(), bubble->height() - kTail}, kBubbleCap),
               {bubble->width() / 2, kTail}, anchor::kBottom);
