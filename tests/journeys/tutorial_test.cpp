@@ -521,6 +521,9 @@ TEST(TutorialPurchase, TheBoughtTorchGoesWhereTheFingerTakesIt) {
   const GridCell from = torch->origin();
   game.dragTile(from, {from.x - 2, from.y});
   EXPECT_NE(torch->buildingView().position(), before);
+  // Back to where the tour put it, which is free, and confirmed there.
+  game.dragTile({from.x - 2, from.y}, from);
+  EXPECT_EQ(torch->buildingView().position(), before);
   game.tap("dagou.png");
   game.frames(10);
   EXPECT_NE(currentStep(), kPlacingStep);
