@@ -115,6 +115,35 @@ TEST_F(Chat, ThePickerAppendsCodesWhileTheWholeTextStaysWithinTheLimit) {
   EXPECT_FALSE(ui_expression_t::g_layer);
 }
 
+// A picture shrinks while pressed and answers a touch beside it; where two touch areas overlap, a touch on a picture
+// itself is that picture's.
+TEST_F(Chat, ThePickersPicturesTakeTouchesAroundThemButEachKeepsItsOwnFace) {
+  open();
+  tap("chat/express.png");
+  ui_expression_t& picker = *ui_expression_t::g_layer;
+  const auto button = [&picker](int number) -> Button& {
+    return *static_cast<Button*>(picker.exposed(formatText("expression/%02d.png", number)));
+  };
+  const auto touch = [this](Point at) {
+    input().tap(at);
+    frames(1);
+  };
+  EXPECT_EQ(button(1).pressScale(), 0.8);
+  input().press(button(1).worldBounds().center());
+  frames(1);
+  EXPECT_TRUE(button(1).pressed());
+  input().release(button(1).worldBounds().center());
+  frames(1);
+  EXPECT_EQ(chat().chatContent(), "【01】");
+
+  const Rect sixth = button(6).worldBounds();  // The end of the first row: nothing lies to its right.
+  touch({sixth.right() + sixth.width * 0.3, sixth.center().y});
+  EXPECT_EQ(chat().chatContent(), "【01】【06】");
+  const Rect second = button(2).worldBounds();  // The eighth lies below it, its area reaching up over its foot.
+  touch({second.center().x, second.y + 3});
+  EXPECT_EQ(chat().chatContent(), "【01】【06】【02】");
+}
+
 TEST_F(Chat, OpeningChoosesTheTabWithNewsAndClearsItsCount) {
   receive({.channel = PRIVATE_CHAT, .msgTime = 1, .content = "psst", .playerId = kBob, .playerName = "Bob"});
   EXPECT_EQ(badge.count, 1);

@@ -27,6 +27,7 @@ namespace {
 // Beside the right column of buttons, which stay in reach.
 constexpr Size kSideBox{250, 220};
 constexpr Point kSideAt{790, 0.4 * kBoard.height};
+constexpr double kResearchFrameSide = 96;  // Fits the small box.
 
 enum ReminderPrompt : int {
   PROMPT_ID_BLESSING = 21,
@@ -102,9 +103,7 @@ void openLaboratory() {
 Reminder researchReminder(const ArmyRow& unit) {
   const std::string_view picture = global::soldierRes(unit.type_id);
   require(!picture.empty(), "armyConfigId:{}, type_id:{}", unit.id, static_cast<int>(unit.type_id));
-  const Ref<Node> frame = nineSlice("tips/unlocked_army_box.png", {96, 96}, 24);
-  frame->add(icon(picture, 80), frame->size().center());
-  return {text("info_title_research"), frame,
+  return {text("info_title_research"), unitOnFrame(unit.id >= kFirstSpellResearchId, picture, kResearchFrameSide),
           formatText("%s(LV%d)%s", unit.name, unit.lv, text("ui_new_clan_t_browse")), openLaboratory, true};
 }
 
