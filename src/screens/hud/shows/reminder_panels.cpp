@@ -27,6 +27,7 @@ namespace {
 // Beside the right column of buttons, which stay in reach.
 constexpr Size kSideBox{250, 220};
 constexpr Point kSideAt{790, 0.4 * kBoard.height};
+constexpr double kResearchFrameSide = 96;  // Fits the small box.
 
 enum ReminderPrompt : int {
   PROMPT_ID_BLESSING = 21,
@@ -102,9 +103,7 @@ void openLaboratory() {
 Reminder researchReminder(const ArmyRow& unit) {
   const std::string_view picture = global::soldierRes(unit.type_id);
   require(!picture.empty(), "armyConfigId:{}, type_id:{}", unit.id, static_cast<int>(unit.type_id));
-  const Ref<Node> frame = nineSlice("tips/unlocked_army_box.png", {96, 96}, 24);
-  frame->add(icon(picture, 80), frame->size().center());
-  return {text("info_title_research"), frame,
+  return {text("info_title_research"), unitOnFrame(unit.id >= kFirstSpellResearchId, picture, kResearchFrameSide),
           formatText("%s(LV%d)%s", unit.name, unit.lv, text("ui_new_clan_t_browse")), openLaboratory, true};
 }
 
@@ -118,7 +117,7 @@ std::optional<Reminder> reminderOf(const PromptRow& row) {
     case PROMPT_ID_STAR_HOLE:
       return round("info_title_star_hole", "home_icon_2/astrology.png", [] { openOverBar(to::StarEquipment{true}); });
     case PROMPT_ID_TRAINING:
-      return round("info_title_training", "tips/train_troops.png", openIdleBarracks);
+      return round("info_title_training", "home_icon_2/trainTroops.png", openIdleBarracks);
     case PROMPT_ID_ARENA_ATTACK:
       return round("info_title_warning", "home_icon_2/arena.png", [] { openOverBar(to::Arena{true}); });
     case PROMPT_ID_CLAN_HERO:

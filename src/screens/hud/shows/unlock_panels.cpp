@@ -18,11 +18,12 @@
 namespace stockade {
 namespace {
 
-constexpr Size kWideBox{920, 264};
+constexpr Size kWideBox{975, 264};
 constexpr Size kNarrowBox{608, 269};
 constexpr double kReadySeconds = 1.5;
 constexpr double kShownSeconds = 5;
 constexpr Point kFromRight{kBoard.width, 0};
+constexpr double kUnitScale = 1.2;  // The unlocked troop or spell is what the panel is about.
 
 constexpr int kLastTroopPrompt = 9;
 constexpr std::array kSpellPrompts{28, 10, 11, 12};
@@ -141,10 +142,9 @@ class UnitPanel final : public UnlockPanel {
     addBuildingObj(isSpell ? SPELLFACTORY_TYPE : BARRACKS_TYPE, level);
     addPromptLine(row);
     if (units.empty()) return;
-    const Ref<Node> frame = nineSlice("tips/unlocked_army_box.png", {140, 140}, 24);
-    frame->add(turningRays(230), frame->size().center(), -1);
-    frame->add(icon(global::soldierRes(units.front()->type_id), 120), frame->size().center());
-    addIcon(frame, kNarrowBox.at(0.5, 0.53));
+    const Ref<Node> frame = unitOnFrame(isSpell, global::soldierRes(units.front()->type_id));
+    frame->add(turningRays(190), frame->size().center(), -1);
+    addIcon(frame, kNarrowBox.at(0.5, 0.53)).setScale(kUnitScale);
   }
 };
 
