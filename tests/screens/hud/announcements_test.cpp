@@ -153,10 +153,10 @@ TEST(Announcements, TheTrainingReminderLeadsToABarracksIfTheTutorialAllows) {
   game.player.onGamePrompt(PROMPT_GAME_CONTENT, 2, 25);
   game.play(1);
   tutorial.allows = false;
-  game.tap("tips/train_troops.png");
+  game.tap("home_icon_2/trainTroops.png");
   EXPECT_TRUE(game.shows(kPanel) && !training.open);
   tutorial.allows = true;
-  game.tap("tips/train_troops.png");
+  game.tap("home_icon_2/trainTroops.png");
   EXPECT_FALSE(game.shows(kPanel));
   EXPECT_EQ(training.asked.buildingId, game.barracks);
 }

@@ -117,7 +117,7 @@ std::optional<Reminder> reminderOf(const PromptRow& row) {
     case PROMPT_ID_STAR_HOLE:
       return round("info_title_star_hole", "home_icon_2/astrology.png", [] { openOverBar(to::StarEquipment{true}); });
     case PROMPT_ID_TRAINING:
-      return round("info_title_training", "tips/train_troops.png", openIdleBarracks);
+      return round("info_title_training", "home_icon_2/trainTroops.png", openIdleBarracks);
     case PROMPT_ID_ARENA_ATTACK:
       return round("info_title_warning", "home_icon_2/arena.png", [] { openOverBar(to::Arena{true}); });
     case PROMPT_ID_CLAN_HERO:

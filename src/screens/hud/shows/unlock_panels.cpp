@@ -18,7 +18,7 @@
 namespace stockade {
 namespace {
 
-constexpr Size kWideBox{920, 264};
+constexpr Size kWideBox{975, 264};
 constexpr Size kNarrowBox{608, 269};
 constexpr double kReadySeconds = 1.5;
 constexpr double kShownSeconds = 5;
