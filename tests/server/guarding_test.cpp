@@ -329,6 +329,25 @@ TEST_F(Guarding, SlowHttpClientsLetGoOfTheServicesSoon) {
   isDone = true;
 }
 
+// A crowd of them waits for its headings without holding the threads, and so does not queue an honest client.
+TEST_F(Guarding, ACrowdOfSlowHttpClientsDoesNotQueueTheRest) {
+  constexpr int kSlow = 60;
+  start([](ServerOptions& options) { options.httpRequestWithin = 30s; });
+  const int port = portOf(server->servicesUrl());
+  std::vector<RawHttp> slow;
+  for (int count = 0; count < kSlow; ++count) slow.emplace_back(port).write("G");
+  const Settings shared = loadSettings();
+  const std::string servers =
+      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+  RawHttp honest(port);
+  honest.write(servers);
+  EXPECT_EQ(honest.status(1s), 200);
+  // A slow one that brings its whole request in time is served.
+  slow[0].write(servers.substr(1));
+  EXPECT_EQ(slow[0].status(1s), 200);
+}
+
 TEST_F(Guarding, RequestsBehindAHashWaitForIt) {
   start([](ServerOptions& options) { options.passwordCost = 12; });
   RawClient client = connect();
