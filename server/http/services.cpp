@@ -103,7 +103,7 @@ class HttpServices::Site {
       : home_(options.home),
         shared_(options.shared),
         gamePort_(gamePort),
-        http_(options.httpRequestWithin, options.httpAnswerWithin) {
+        http_(options.httpRequestWithin, options.httpAnswerWithin, kThreads) {
     addVersionService();
     addFiles();
     addVoiceFiles();
@@ -114,6 +114,7 @@ class HttpServices::Site {
   }
 
   ~Site() {
+    http_.closeWaitingRoom();
     http_.stop();
     thread_.join();
   }
@@ -136,7 +137,6 @@ class HttpServices::Site {
 
  private:
   void start(int port) {
-    http_.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     http_.set_payload_max_length(kLargestUpload);
     http_.set_keep_alive_max_count(1);  // An idle connection would hold a thread, and the end of the run.
     http_.set_tcp_nodelay(true);

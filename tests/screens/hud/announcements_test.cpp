@@ -126,6 +126,32 @@ TEST(Announcements, TheQueuesPlaceGoesWithTheQueueToTheNextPlayer) {
   EXPECT_EQ(global::infoCacheIndex, 0u);
 }
 
+// The level-ups of the three buildings share the wide box; a new feature has a narrower one, and the panels at the side
+// are taller for a research, whose unit stands on its full frame.
+TEST(Announcements, EachKindOfPanelHasItsBox) {
+  TestHud game;
+  const struct {
+    PromptData prompt;
+    Size box;
+  } cases[] = {{{PROMPT_BUILDING, 2}, {975, 264}},
+               {{PROMPT_ARMY, 2, 1}, {975, 264}},
+               {{PROMPT_SPELL, 1, 28}, {975, 264}},
+               {{PROMPT_NEW_FUNCTION, 1, 15}, {608, 269}},
+               {{PROMPT_GAME_CONTENT, 1, 25}, {250, 229}},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}, {250, 270}}};
+  for (const auto& [prompt, box] : cases) {
+    game.enter(30);
+    panels().showPanel(prompt);
+    game.play(1);
+    const Node* background = game.find(kPanel);
+    ASSERT_TRUE(background) << prompt.level;
+    EXPECT_EQ(background->size(), box) << prompt.level;
+    if (prompt.level >= kFirstResearchId) {
+      EXPECT_EQ(game.find("tips/unlocked_army_box.png")->size(), Size(116, 116));
+    }
+  }
+}
+
 // A spell stands on the skills' violet frame and a troop on the army box, after a level-up as after a research.
 TEST(Announcements, ASpellAndATroopStandOnTheirOwnFrames) {
   TestHud game;
