@@ -46,7 +46,7 @@ using Refusals = std::vector<std::pair<RefusalKind, std::string>>;
 struct Client {
   Client(Connection connection, std::uint64_t id, NetClock::time_point now)
       : connection(std::move(connection)), id(id), heardAt(now) {
-    login.peerPort = peerPortOf(this->connection.descriptor());
+    login.ends = endsOf(this->connection.descriptor());
   }
 
   bool isLoggedIn() const { return !login.account.empty(); }
@@ -65,8 +65,10 @@ struct Client {
   std::optional<Packet> awaitingSecrets;
   SecretWork posted;  // What is worked out for it, less the secrets.
   std::deque<Packet> behindSecrets;
-  // The request whose battle is being fought again; those that came after it wait in `behindSecrets` too.
+  // The request whose battle is being fought again; those that came after it wait in `behindSecrets` too. When the
+  // connection has ended, the battle that the player left by going, which is settled when it has been fought.
   std::optional<Packet> awaitingRefight;
+  bool isLeaving = false;
 
   bool isWaiting() const { return awaitingSecrets || awaitingRefight; }
 };
@@ -107,7 +109,7 @@ struct LocalServer::Parts {
         workers(hashingThreads()),
         refights(fightingThreads()) {
     game.watchPresence(
-        [this](int player, int peerPort, bool isOnline) { http.notePresence(player, peerPort, isOnline); });
+        [this](int player, const LoopbackEnds& ends, bool isOnline) { http.notePresence(player, ends, isOnline); });
   }
 
   void send(Client& client, const Packet& packet) {
@@ -342,7 +344,11 @@ struct LocalServer::Parts {
       Client& client = *found;
       const Packet request = *std::exchange(client.awaitingRefight, std::nullopt);
       game.takeRefought(std::move(fought));
-      serveAtOnce(client, request);
+      if (std::exchange(client.isLeaving, false)) {
+        game.leave(client.login);
+      } else {
+        serveAtOnce(client, request);
+      }
       game.takeRefought(std::nullopt);
       if (!client.connection.isEnding()) serveBehind(client);
     }
@@ -412,7 +418,14 @@ struct LocalServer::Parts {
 
   void writeAndSweep() {
     for (Client& client : clients) {
-      if (client.connection.isEnding() && !client.awaitingRefight) game.leave(client.login);
+      if (!client.connection.isEnding() || client.awaitingRefight) continue;
+      if (std::optional<RefightWork> battle = game.leftBattleOf(client.login)) {
+        client.awaitingRefight.emplace();
+        client.isLeaving = true;
+        refights.post(client.id, std::move(*battle));
+        continue;
+      }
+      game.leave(client.login);
     }
     deliverTold();
     for (Client& client : clients) client.connection.flush();

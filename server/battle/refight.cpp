@@ -23,8 +23,8 @@ namespace stockade::server {
 namespace {
 
 constexpr int kFramesPerSecond = 30;
-// The scouting, and then the fight, which begins with the first drop at the latest.
-constexpr int kLongestWaitForFirstDrop = (30 + 180) * kFramesPerSecond;
+// The scouting, and then the fight, which begins with the first drop at the latest; and the curtain's opening.
+constexpr int kLongestWaitForFirstDrop = (30 + 180 + 10) * kFramesPerSecond;
 // The client's count-down runs on timers of a second, so by frames it may end a battle a little late.
 constexpr int kLongestTimedFight = HeadlessRaid::kFightFrames + kFramesPerSecond;
 // A campaign battle has no time limit; one that lasts longer than this is taken for a forgery.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "config/tables/battle.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "logic/battle/spoils.h"
 #include "server/features/features.h"
@@ -301,13 +302,26 @@ void keepReplay(Exchange& exchange, const Raid& raid) {
     exchange.store().saveReplay(playerId, raid.logTime, replay);
 }
 
+std::optional<RefightWork> leftBattleWork(Exchange& exchange, int attackerId) {
+  const std::optional<Raid> raid = exchange.store().raidOf(attackerId);
+  if (!raid || raid->isSettled || !(raid->report || raid->claimed) || !raid->handedOut) return std::nullopt;
+  if (std::ranges::count(raid->battle.actions, C2S_BATTLE_END, &replayAction::type) == 0) return std::nullopt;
+  return RefightWork{exchange.login().channel, *raid->handedOut, raid->battle.actions};
+}
+
 void endRaid(Exchange& exchange) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid) return;
-  // What its reports say was never borne out by a fight of its log, so the raid counts only for what it cost: it is
-  // lost, with the troops that the last log shows dropped.
+  // What its reports say is never taken on trust: without a fight of its log it counts only for what it cost.
   if ((raid->report || raid->claimed) && !raid->isSettled) {
-    raid->report = BattleSummary{.attackerUnits = unitsDroppedIn(raid->battle.actions)};
+    const std::optional<Refought>& fought = exchange.refought();
+    if (fought && !fought->fault) {
+      raid->report = fought->summary;
+    } else {
+      if (fought)
+        cclog("server: the last log of the battle of player {} is not fought: {}", raid->attackerId(), *fought->fault);
+      raid->report = BattleSummary{.attackerUnits = unitsDroppedIn(raid->battle.actions)};
+    }
     settle(exchange, *raid);
   }
   exchange.store().eraseRaidOf(raid->attackerId());

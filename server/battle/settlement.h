@@ -14,8 +14,10 @@ void takeLog(Raid& raid, std::vector<replayAction> actions);
 // Puts the raid's actions, as they are now, behind its log entries.
 void keepReplay(Exchange& exchange, const Raid& raid);
 
-// The player has left the battle. A raid that was reported but whose result was not settled is lost, with the troops
-// that its last log shows dropped.
+// The fight again of the last log of the player's battle, reported but not settled, that `endRaid` would settle.
+std::optional<RefightWork> leftBattleWork(Exchange& exchange, int attackerId);
+// The player has left the battle. One that was reported but whose result was not settled is settled by the fight of
+// its last log, when the exchange has it; else it is lost, with the troops that the log shows dropped.
 void endRaid(Exchange& exchange);
 
 }  // namespace stockade::server

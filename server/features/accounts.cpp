@@ -15,6 +15,7 @@
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/features/features.h"
+#include "server/store/known_devices.h"
 #include "server/store/secrets.h"
 #include "server/world/presets.h"
 #include "server/world/residents.h"
@@ -44,7 +45,24 @@ std::string channelAccountName(const LoginRequest& request) {
   return fmt::format("{}{}{}", request.platform, kChannelMark, request.account);
 }
 
+// Devices are known by a keyed hash of their id and the account, never by the id.
+std::string sealOf(Exchange& exchange, const std::string& name, const std::string& device) {
+  return deviceSeal(exchange.deviceKey(), name, device);
+}
+
+// Known devices are kept in the store too, so that the owner is known after the server starts again.
+void rememberDevice(Exchange& exchange, const std::string& name, const std::string& seal) {
+  PasswordGuard& passwords = exchange.limits().passwords;
+  passwords.right(name, seal, exchange.now());
+  std::vector<KnownDevice> kept;
+  for (const auto& [known, lastUsed] : passwords.devicesOf(name)) {
+    kept.push_back({name, known, static_cast<int>(lastUsed)});
+  }
+  KnownDevices::keep(exchange.store().database(), name, kept);
+}
+
 // The owner's side of an account: a device that has logged in to it before, or the connection that is logged in to it.
+// `device` is the sealed id.
 bool isOwnersSide(Exchange& exchange, const std::string& name, const std::string& device) {
   return exchange.login().account == name || exchange.limits().passwords.knows(name, device);
 }
@@ -94,7 +112,8 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
 // No client can know a password to be wrong, or the account to be guessed at, before it asks; the answer of the
 // request's route tells the player.
 Account authenticated(Exchange& exchange, const std::string& name, const std::string& password,
-                      const std::string& device = "") {
+                      const std::string& deviceId = "") {
+  const std::string device = sealOf(exchange, name, deviceId);
   // A refusal undoes the exchange, but not what it has counted.
   ConnectionTries& tries = *exchange.login().tries;
   if (!mayTry(exchange, name, device)) {
@@ -104,7 +123,7 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   const std::optional<Account> account = exchange.store().account(name);
   PasswordGuard& passwords = exchange.limits().passwords;
   if (account && exchange.secrets().matches(password, account->passwordHash)) {
-    passwords.right(name, device, exchange.now());
+    if (!device.empty()) rememberDevice(exchange, name, device);
     return *account;
   }
   ++tries.wrongSecrets;
@@ -219,7 +238,8 @@ void onChangePassword(Exchange& exchange, const ModifyPwdRequest& request) {
 // Each adds what its request's handler will check or hash, where the handler will get that far.
 // A stranger's check holds the account's one place for strangers until it is answered.
 void checkPassword(Exchange& exchange, SecretWork& work, const std::string& name, const std::string& password,
-                   const std::string& device = "") {
+                   const std::string& deviceId = "") {
+  const std::string device = sealOf(exchange, name, deviceId);
   const std::optional<Account> account = exchange.store().account(name);
   if (!account || !mayTry(exchange, name, device)) return;
   work.checks.emplace_back(password, account->passwordHash);

@@ -1,6 +1,7 @@
 // What the client reports of a raid, what it may do on the result screen, and the logs and replays that remain.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -8,6 +9,7 @@
 #include "logic/battle/report_sink.h"
 #include "logic/battle/spoils.h"
 #include "platform/device/digest.h"
+#include "protocol/account/login_packets.h"
 #include "protocol/vip/privilege_packets.h"
 #include "server/battle/settlement.h"
 #include "server/features/features.h"
@@ -18,6 +20,10 @@ namespace stockade::server {
 namespace {
 
 constexpr std::size_t kLongestMessage = 256;
+// Those that end the player's battle, if one is under way: coming home, entering, and the next battle.
+const std::set<PacketId> kEndsTheBattle{
+    C2S_ENTER,           C2S_BUILDINGS_VISIT, C2S_REQUEST_MULTI_BATTLE, C2S_TEST_BIT_ONE,
+    C2S_REQUEST_REVENGE, C2S_SPECIFY_ATTACK,  C2S_REQUEST_ARENA_BATTLE, C2S_REQUEST_SINGLE_BATTLE};
 
 Raid currentRaid(Exchange& exchange) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
@@ -149,6 +155,16 @@ void onReplay(Exchange& exchange, const BattleReportRequest& request) {
 }  // namespace
 
 std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& request) {
+  if (kEndsTheBattle.contains(request.id)) {
+    int attackerId = exchange.login().playerId;
+    if (request.id == C2S_ENTER) {
+      const std::optional<Account> account = exchange.store().account(exchange.login().account);
+      const std::optional<EnterRequest> enter = decode<EnterRequest>(request.body);
+      if (!account || !enter || enter->playerId != account->playerId) return std::nullopt;
+      attackerId = enter->playerId;
+    }
+    return attackerId != 0 ? leftBattleWork(exchange, attackerId) : std::nullopt;
+  }
   if (request.id != C2S_BATTLE_CHECK) return std::nullopt;
   const std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid || !raid->claimed || raid->isSettled || !raid->handedOut) return std::nullopt;

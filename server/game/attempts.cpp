@@ -97,6 +97,18 @@ void PasswordGuard::right(const std::string& account, const std::string& device,
   known->wrongInARow = 0;
 }
 
+void PasswordGuard::remember(const std::string& account, const std::string& device, double lastUsed) {
+  right(account, device, lastUsed);
+}
+
+std::vector<std::pair<std::string, double>> PasswordGuard::devicesOf(const std::string& account) const {
+  std::vector<std::pair<std::string, double>> known;
+  if (const auto found = accounts_.find(account); found != accounts_.end()) {
+    for (const Device& device : found->second.devices) known.emplace_back(device.id, device.lastUsed);
+  }
+  return known;
+}
+
 // Accounts that are neither guessed at of late nor known to any device tell nothing.
 void PasswordGuard::sweep(double now) {
   std::erase_if(accounts_, [now](const auto& entry) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace stockade::server {
@@ -63,6 +64,11 @@ class PasswordGuard : public UnderWay {
 
   void wrong(const std::string& account, const std::string& device, double now);
   void right(const std::string& account, const std::string& device, double now);
+
+  // A device known from before the server started, as devicesOf told it then.
+  void remember(const std::string& account, const std::string& device, double lastUsed);
+  // The account's known devices, with the time each was last used.
+  std::vector<std::pair<std::string, double>> devicesOf(const std::string& account) const;
 
  private:
   struct Device {

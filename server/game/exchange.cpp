@@ -10,6 +10,7 @@
 #include "server/player/purse.h"
 #include "server/player/records.h"
 #include "server/player/timers.h"
+#include "server/store/known_devices.h"
 
 namespace stockade::server {
 namespace {
@@ -26,7 +27,13 @@ World::World(const ServerOptions& options)
     : options(options),
       store(options.home, options.waitsForDisk),
       random(options.seed.value_or(std::random_device()())),
-      secrets(options.passwordCost) {}
+      secrets(options.passwordCost),
+      deviceKey(deviceKeyIn(options.home)) {
+  KnownDevices::createTable(store.database());
+  for (const KnownDevice& device : KnownDevices::all(store.database())) {
+    limits.passwords.remember(device.account, device.seal, device.lastUsed);
+  }
+}
 
 Exchange::Exchange(World& world, Login login, double now) : world_(world), login_(std::move(login)), now_(now) {
   store().database().begin();

@@ -13,6 +13,7 @@
 #include "server/battle/refight.h"
 #include "server/game/attempts.h"
 #include "server/game/refusal.h"
+#include "server/http/loopback_peers.h"
 #include "server/options.h"
 #include "server/store/secrets.h"
 #include "server/store/store.h"
@@ -30,7 +31,7 @@ struct Login {
   std::map<CostType, double> fractions;
   std::set<int> opponentsShown;
   std::optional<int> channel;  // Named by the login: the server answers in that channel's words and by its tables.
-  int peerPort = 0;            // Of the client's end of the connection, by which the services know its uploads.
+  LoopbackEnds ends;           // Of the connection, by which the services know its uploads.
   // Shared by every copy, so that a refusal, which undoes the rest, does not undo what was tried.
   std::shared_ptr<ConnectionTries> tries = std::make_shared<ConnectionTries>();
 };
@@ -53,6 +54,7 @@ struct World {
   std::map<int, int> channels;  // Of the online players whose login named one.
   Secrets secrets;
   Limits limits;
+  std::string deviceKey;  // Of the seals by which the known devices of accounts are kept.
   // The fight of the log that the request being served brings, fought on another thread before it was served.
   std::optional<Refought> refought;
 };
@@ -73,6 +75,7 @@ class Exchange {
   Secrets& secrets() { return world_.secrets; }
   const std::optional<Refought>& refought() const { return world_.refought; }
   Limits& limits() { return world_.limits; }
+  const std::string& deviceKey() const { return world_.deviceKey; }
   int now() const { return static_cast<int>(now_); }
   bool isOnline(int playerId) const { return world_.online.contains(playerId); }
   const std::set<int>& onlinePlayers() const { return world_.online; }

@@ -93,6 +93,8 @@ TEST_P(BattleLog, TheRaidedWatchesTheRaidAgainAndTakesRevengeOnce) {
   game.tap(text("ui_battleLogLayer_ccLabelReplay"));
   game.waitUntil("the replay", [] { return isReplaying(); });
   EXPECT_EQ(global::replayDefId, raid.playerId);
+  game.play(2);
+  shot("battle_log_replay");
   playUntilShown(game, text("ui_home_return_home"));
   game.tap(text("ui_home_return_home"));
   game.waitForVillage();

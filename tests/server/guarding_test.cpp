@@ -9,6 +9,7 @@
 #include "foundation/time/clock.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
+#include "platform/storage/files.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/game/attempts.h"
@@ -36,8 +37,11 @@ class Guarding : public testing::Test {
   }
   // The result of a login on a connection of its own, or on the one given.
   int logIn(const std::string& password, std::optional<RawClient>&& on = {}) {
+    return logIn(LoginRequest{"annabel", password}, std::move(on));
+  }
+  int logIn(const LoginRequest& request, std::optional<RawClient>&& on = {}) {
     RawClient& client = on ? *on : on.emplace(connect());
-    client.send(LoginRequest{"annabel", password});
+    client.send(request);
     return client.await<LoginReply>().value_or(LoginReply{-1}).result;
   }
   void pollFor(
@@ -251,6 +255,26 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
   EXPECT_EQ(checked, PasswordGuard::kFreeWrongAnswers + 1);
 }
 
+// The server starts again at every run of the game: the owner's device is still known, though the store keeps no
+// device's id.
+TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {
+  start();
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's own phone"};
+  EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  server.reset();
+  server.emplace(ServerOptions::quick(home.path()));
+  // Enough wrong guesses that a stranger must wait.
+  for (int guess = 0; guess <= PasswordGuard::kFreeWrongAnswers; ++guess) EXPECT_EQ(logIn("wrong"), FLAG_LOGIN_FAIL);
+  EXPECT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "a new phone"}),
+            FLAG_LOGIN_FAIL);
+  EXPECT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  server->takeRefusals();
+  server.reset();
+  const std::optional<std::string> stored = readWholeFile(home.path() / "server.db");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->find("own phone"), std::string::npos);
+}
+
 // The shared reset password stands for the account's own only in the change that follows the reset: soon, once, and
 // from the connection that answered while it lasts. Nobody logs in with it.
 TEST_F(Guarding, AResetPasswordOnlyFinishesItsOwnReset) {
@@ -311,6 +335,25 @@ TEST_F(Guarding, SlowHttpClientsLetGoOfTheServicesSoon) {
                            versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY)));
   EXPECT_EQ(honest.status(6s), 200);
   isDone = true;
+}
+
+// A crowd of them waits for its headings without holding the threads, and so does not queue an honest client.
+TEST_F(Guarding, ACrowdOfSlowHttpClientsDoesNotQueueTheRest) {
+  constexpr int kSlow = 60;
+  start([](ServerOptions& options) { options.httpRequestWithin = 30s; });
+  const int port = portOf(server->servicesUrl());
+  std::vector<RawHttp> slow;
+  for (int count = 0; count < kSlow; ++count) slow.emplace_back(port).write("G");
+  const Settings shared = loadSettings();
+  const std::string servers =
+      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+  RawHttp honest(port);
+  honest.write(servers);
+  EXPECT_EQ(honest.status(1s), 200);
+  // A slow one that brings its whole request in time is served.
+  slow[0].write(servers.substr(1));
+  EXPECT_EQ(slow[0].status(1s), 200);
 }
 
 TEST_F(Guarding, RequestsBehindAHashWaitForIt) {

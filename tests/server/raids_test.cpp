@@ -286,27 +286,39 @@ TEST_F(Raids, AHiredDefenderLeavesOnlyWhenItStayedDown) {
   EXPECT_EQ(server->player("bob").heroes.size(), 1u);
 }
 
-// Its reports were never borne out by a fight of its log, so it is lost, with the troops that its last log dropped.
-TEST_F(Raids, ARaidWithoutAResultIsLostOnceWithTheTroopsOfItsLastInterimReport) {
-  begin(Preset::kStarter, [](Player& player) {
-    player.troops = {{ARMY_BARBARIAN, 20}};
-    player.cups = 500;
-  });
-  send(packRequestMultiBattle(ENTER_TYPE_FREE));
-  server->takeRequests();
-  HeadlessRaid raid = startFight();
-  for (int reports = 0; reports < 3 && raid.step(); settle()) {
-    reports += std::ranges::count(server->takeRequests(), C2S_BATTLE_TEMP_DATA);
-  }
-  restartServer();
-  for (int login = 0; login < 2; ++login) {
-    logIn("ann");
-    ASSERT_THAT(global::g_tAttacklog, SizeIs(1));
-    EXPECT_EQ(global::g_tAttacklog[0].damagePercent, 0);
-    EXPECT_EQ(global::g_tAttacklog[0].gold, 0);
-    EXPECT_EQ(shownAmount(COST_GOLD), 2500 - 10);
-    EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 0);
-    EXPECT_LT(ann().cups, 500);
+// A raid without a result is settled by the fight of the log of its last interim report when its attacker goes; when
+// the server starts again, which fights nothing before it serves, it is lost with the troops that the log dropped.
+TEST_F(Raids, ARaidWithoutAResultIsSettledOnceByTheFightOfItsLastInterimReportOrLostAtARestart) {
+  for (const bool restarts : {false, true}) {
+    SCOPED_TRACE(restarts ? "the server starts again" : "the line goes");
+    const std::string account = restarts ? "ann" : "amy";
+    server->addAccount(account, "secret", Preset::kStarter, "A" + account);
+    server->edit(account, [](Player& player) {
+      player.troops = {{ARMY_BARBARIAN, 20}};
+      player.cups = 500;
+    });
+    logIn(account);
+    send(packRequestMultiBattle(ENTER_TYPE_FREE));
+    server->takeRequests();
+    HeadlessRaid raid = startFight();
+    for (int reports = 0; reports < 3 && raid.step(); settle()) {
+      reports += std::ranges::count(server->takeRequests(), C2S_BATTLE_TEMP_DATA);
+    }
+    if (restarts) {
+      restartServer();
+    } else {
+      server->drop();
+      settle();
+    }
+    for (int login = 0; login < 2; ++login) {
+      logIn(account);
+      ASSERT_THAT(global::g_tAttacklog, SizeIs(1));
+      const battleRecord& entry = global::g_tAttacklog[0];
+      EXPECT_EQ(entry.damagePercent > 0, !restarts);
+      EXPECT_EQ(shownAmount(COST_GOLD), 2500 - 10 + entry.gold);
+      EXPECT_EQ(shownOfType(ARMYCAMP_TYPE).space_used, 0);
+      EXPECT_EQ(server->player(account).cups < 500, restarts || entry.star == 0);
+    }
   }
 }
 

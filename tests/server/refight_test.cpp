@@ -101,8 +101,9 @@ class Refights : public ServedGame {
   int gold() { return amountOf(ann(), COST_GOLD); }
 };
 
-// Bob's hero strolls about his village until the first drop, which comes after a wait of any length.
-TEST_F(Refights, AnHonestRaidSettlesAsItsClientReckonsItWhenItsFirstDropComesAndAnAlteredResultIsRefused) {
+// Bob's hero strolls about his village until the first drop, which comes after a wait of any length. A result that
+// the log does not give is refused, and the raid is settled by the server's own fight all the same.
+TEST_F(Refights, ARaidSettlesAsItsClientReckonsItWhenItsFirstDropComesAndAnAlteredResultIsRefused) {
   struct Case {
     const char* what;
     int wait;                                    // In frames.
@@ -145,21 +146,18 @@ TEST_F(Refights, AnHonestRaidSettlesAsItsClientReckonsItWhenItsFirstDropComesAnd
     settle();
     ASSERT_GT(outcome.stars, 0);
 
-    const Player after = ann();
-    if (!c.change) {
-      EXPECT_THAT(server->takeRefusals(), IsEmpty());
-      EXPECT_EQ(after.purse.at(COST_GOLD), before.purse.at(COST_GOLD) + outcome.loot.gold);
-      EXPECT_EQ(after.cups, before.cups + cupsOfBattle(*battle.stakes, outcome.stars, outcome.damagePercent));
-      EXPECT_TRUE(std::ranges::none_of(forcesOf(after), [](const auto& units) { return units.second > 0; }));
-    } else {
-      // The client gives up the connection, and the raid is lost as one that was left.
+    if (c.change) {
+      // The client gives up the connection, and the raid is settled by the fight of the last log that came.
       EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log does not give the result")));
       EXPECT_THAT(game.takeDialogs(), testing::SizeIs(1));
-      EXPECT_EQ(after.purse, before.purse);
-      EXPECT_EQ(after.cups, before.cups + cupsOfBattle(*battle.stakes, 0, 0));
-      EXPECT_EQ(server->player("bob").purse, bobBefore.purse);
       logIn("ann");
     }
+    EXPECT_THAT(server->takeRefusals(), IsEmpty());
+    const Player after = ann();
+    EXPECT_EQ(after.purse.at(COST_GOLD), before.purse.at(COST_GOLD) + outcome.loot.gold);
+    EXPECT_EQ(after.cups, before.cups + cupsOfBattle(*battle.stakes, outcome.stars, outcome.damagePercent));
+    EXPECT_TRUE(std::ranges::none_of(forcesOf(after), [](const auto& units) { return units.second > 0; }));
+    EXPECT_LT(server->player("bob").purse.at(COST_GOLD), bobBefore.purse.at(COST_GOLD));
   }
 }
 

@@ -124,14 +124,16 @@ void ui_arena_t::createGiftItem() {
   Node& face = *panel;
   face.add(sprite("arena/arena_ground.png"), kGiftPanel.center());
   face.add(sprite("arena/gift_box.png"), kGiftPanel.center() + Point{0, 8}).setScale(0.8);
-  // The ribbon grows with its word, whose marks above and below the letters stay on its band.
-  Ref<Label> word = label(text("ui_arena_t_rewards"), kRibbonTextSize, COLOR_WHITE, kLongestRibbon - kRibbonEnds);
-  const Size band{std::max(kRibbon.width, word->width() + kRibbonEnds), kRibbon.height};
-  face.add(stretched("arena/arena_reward_word.png", band), kRibbonAt);
-  face.add(std::move(word), kRibbonAt);
   gift.add(makeScaleBtn(
                std::move(panel), [this] { show<ui_arena_point_t>(); }, {}, 0.9),
            kGiftPanel.center(), anchor::kCenter);
+  // The ribbon grows with its word, whose marks above and below the letters stay on its band. It lies across the
+  // box, wider than its panel where the word is long, and so over the button rather than on it.
+  Ref<Label> word = label(text("ui_arena_t_rewards"), kRibbonTextSize, COLOR_WHITE, kLongestRibbon - kRibbonEnds);
+  const Size band{std::max(kRibbon.width, word->width() + kRibbonEnds), kRibbon.height};
+  // The word stands beside the stretched ribbon, not in it, so that it keeps its own size.
+  gift.add(stretched("arena/arena_reward_word.png", band), kRibbonAt);
+  gift.add(std::move(word), kRibbonAt);
   // What each tier of ranks brings a day.
   gift.add(iconButton(
                "info_button.png", [this] { showGiftList(); }, 36),

@@ -16,7 +16,7 @@ constexpr Rect kReportBox{226, 336, 661, 263};
 constexpr Rect kContactBox{226, 222, 661, 60};
 constexpr int kShortestReport = 8;
 constexpr int kLongestReport = 100;
-constexpr const char* kDefaultServiceNumber = "1800 7862 5233";
+constexpr const char* kDefaultServiceNumber = "1800-7862-5233";
 
 int charactersIn(const EditBox& box) { return tools::utfstrlen(box.text()).value_or(tools::Utf8Length{}).characters; }
 
