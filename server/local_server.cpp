@@ -42,7 +42,7 @@ using Refusals = std::vector<std::pair<RefusalKind, std::string>>;
 struct Client {
   Client(Connection connection, std::uint64_t id, NetClock::time_point now)
       : connection(std::move(connection)), id(id), heardAt(now) {
-    login.peerPort = peerPortOf(this->connection.descriptor());
+    login.ends = endsOf(this->connection.descriptor());
   }
 
   bool isLoggedIn() const { return !login.account.empty(); }
@@ -107,7 +107,7 @@ struct LocalServer::Parts {
         workers(hashingThreads()),
         refights(fightingThreads()) {
     game.watchPresence(
-        [this](int player, int peerPort, bool isOnline) { http.notePresence(player, peerPort, isOnline); });
+        [this](int player, const LoopbackEnds& ends, bool isOnline) { http.notePresence(player, ends, isOnline); });
   }
 
   void send(Client& client, const Packet& packet) {

@@ -116,6 +116,10 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   const std::string device = sealOf(exchange, name, deviceId);
   // A refusal undoes the exchange, but not what it has counted.
   ConnectionTries& tries = *exchange.login().tries;
+  if (exchange.limits().passwords.knows(name, device)) {
+    tries.ownersAccount = name;
+    tries.ownersDevice = device;
+  }
   if (!mayTry(exchange, name, device)) {
     ++tries.wrongSecrets;
     throw Refusal("too many wrong passwords of late: a stranger must wait", std::nullopt, RefusalKind::kTold);
@@ -189,13 +193,31 @@ void onSendAsk(Exchange& exchange, const SendAskRequest& request) {
 // The reply cannot carry a password, and the client takes the shared one of its settings as the old password of the
 // change that it asks for next. Were that the account's password, anyone could log in with it, so the account keeps
 // its own and the shared one may stand for it in that change alone (`finishesReset`).
-// Wrong answers are limited by account, so that the question cannot be guessed.
+// Wrong answers of strangers are limited by account, so that the question cannot be guessed; the owner's side, a
+// connection that is logged in to the account or whose login named a device known to it, is limited by connection
+// alone, so that guessers cannot lock the owner out of the reset.
+bool answersAsOwner(Exchange& exchange, const std::string& name) {
+  const ConnectionTries& tries = *exchange.login().tries;
+  return exchange.login().account == name ||
+         (tries.ownersAccount == name && exchange.limits().passwords.knows(name, tries.ownersDevice));
+}
+
+bool mayAnswer(Exchange& exchange, const std::string& name) {
+  return answersAsOwner(exchange, name) ? exchange.login().tries->wrongSecrets < Limits::kWrongSecretsPerConnection
+                                        : exchange.limits().wrongAnswers.allows(name, exchange.now());
+}
+
 void onResetPassword(Exchange& exchange, const GetPwdRequest& request) {
   const std::optional<Account> account = exchange.store().account(request.account);
-  refuseUnless(account && exchange.limits().wrongAnswers.allows(account->name, exchange.now()),
-               "wrong account, or too many wrong answers");
+  refuseUnless(account && mayAnswer(exchange, account->name), "wrong account, or too many wrong answers");
   if (!exchange.secrets().matches(request.answer, account->answerHash)) {
-    exchange.limits().wrongAnswers.count(account->name, exchange.now());
+    ConnectionTries& tries = *exchange.login().tries;
+    ++tries.wrongSecrets;
+    if (answersAsOwner(exchange, account->name)) {
+      exchange.limits().passwords.wrong(account->name, tries.ownersDevice, exchange.now());
+    } else {
+      exchange.limits().wrongAnswers.count(account->name, exchange.now());
+    }
     throw Refusal("wrong answer");
   }
   std::map<std::string, PendingReset>& resets = exchange.limits().resets;
@@ -263,11 +285,12 @@ void addLoginWork(Exchange& exchange, SecretWork& work, const LoginRequest& requ
 
 void addResetWork(Exchange& exchange, SecretWork& work, const GetPwdRequest& request) {
   const std::optional<Account> account = exchange.store().account(request.account);
-  if (!account || !exchange.limits().wrongAnswers.allows(account->name, exchange.now())) return;
+  if (!account || !mayAnswer(exchange, account->name)) return;
   work.checks.emplace_back(request.answer, account->answerHash);
   work.account = account->name;
-  work.guess = SecretWork::Guess::kAnswer;
-  work.isUrgent = exchange.limits().wrongAnswers.isClear(account->name, exchange.now());
+  const bool isOwners = answersAsOwner(exchange, account->name);
+  work.guess = isOwners ? SecretWork::Guess::kNone : SecretWork::Guess::kAnswer;
+  work.isUrgent = isOwners || exchange.limits().wrongAnswers.isClear(account->name, exchange.now());
 }
 
 template <class Request>

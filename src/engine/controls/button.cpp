@@ -186,15 +186,23 @@ bool Button::isHit(Point world) const {
          !isClippedAt(world);
 }
 
+bool Button::isOnFace(Point world) const {
+  const Point local = toLocal(world);
+  return local.x >= 0 && local.y >= 0 && local.x <= width() && local.y <= height();
+}
+
 Button* Button::buttonAt(Point world) { return !dynamic_cast<Menu*>(parent()) && isHit(world) ? this : nullptr; }
 
 Button* Menu::buttonAt(Point world) {
   const std::vector<Ref<Node>>& all = children();
+  Button* reached = nullptr;
   for (auto child = all.rbegin(); child != all.rend(); ++child) {
     auto* button = dynamic_cast<Button*>(child->get());
-    if (button && button->touchEnabled() && button->isHit(world)) return button;
+    if (!button || !button->touchEnabled() || !button->isHit(world)) continue;
+    if (button->isOnFace(world)) return button;
+    if (!reached) reached = button;
   }
-  return nullptr;
+  return reached;
 }
 
 }  // namespace stockade

@@ -78,6 +78,7 @@ class Button : public PressArea {
   Button& setDisabledFace(Ref<Node> face);
   // While pressed, it is drawn at this scale about its centre. Its own scale and its touch area stay. 1 turns it off.
   Button& setPressScale(double scale);
+  double pressScale() const { return pressScale_; }
 
   bool enabled() const { return enabled_; }
   Button& setEnabled(bool enabled);
@@ -88,6 +89,8 @@ class Button : public PressArea {
   Button& setHitScale(double across, double up);
   // Whether a touch there would press it.
   bool isHit(Point world) const;
+  // Whether the point lies on the button itself, not only in its enlarged touch area.
+  bool isOnFace(Point world) const;
 
  protected:
   Button* buttonAt(Point world) override;
@@ -107,7 +110,8 @@ class Button : public PressArea {
 };
 
 // Serves the buttons among its children, the frontmost first, with one priority and one place in the order of touches.
-// It starts at its parent's origin, with no size. setTouchEnabled(false) turns all of them off.
+// A touch on a button's own face goes to it, though a neighbour's enlarged area reaches over it. It starts at its
+// parent's origin, with no size. setTouchEnabled(false) turns all of them off.
 class Menu : public PressArea {
  public:
   Menu() = default;

@@ -34,7 +34,7 @@ void VoiceDevice::closeSound() {
   capture_ = output_ = 0;
   soundOpen_ = false;
   heard_.clear();
-  level_ = 0;
+  level_ = loudest_ = 0;
 }
 
 bool VoiceDevice::openSound() {
@@ -54,7 +54,7 @@ bool VoiceDevice::startRecording() {
     return false;
   }
   heard_.clear();
-  level_ = 0;
+  level_ = loudest_ = 0;
   SDL_PauseAudioDevice(capture_, 0);
   return true;
 }
@@ -71,7 +71,9 @@ void VoiceDevice::poll() {
     for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(static_cast<int>(part[i])));
     gotAny = true;
   }
-  if (gotAny) level_ = peak * 100 / 32768;
+  if (!gotAny) return;
+  level_ = peak * 100 / 32768;
+  loudest_ = std::max(loudest_, peak);
 }
 
 double VoiceDevice::recordedSeconds() const { return voice::secondsOf(heard_.size()); }
@@ -84,14 +86,23 @@ std::vector<std::int16_t> VoiceDevice::stopRecording() {
   return std::exchange(heard_, {});
 }
 
-void VoiceDevice::play(const std::vector<std::int16_t>& samples) {
+VoiceDevice::Playback VoiceDevice::play(const std::vector<std::int16_t>& samples) {
   stopPlaying();
-  if (!playsSound_ || samples.empty() || !openSound()) return;
+  if (!playsSound_ || samples.empty()) return Playback::kPlaying;
+  if (!openSound()) return Playback::kNoSoundSystem;
   const SDL_AudioSpec wanted = speechSpec();
   output_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (output_ == 0) return;
-  SDL_QueueAudio(output_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+  if (output_ == 0) {
+    cclog("No voice output opens: {}", SDL_GetError());
+    return Playback::kNoOutputDevice;
+  }
+  if (SDL_QueueAudio(output_, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t))) != 0) {
+    cclog("The voice output takes no sound: {}", SDL_GetError());
+    stopPlaying();
+    return Playback::kRefused;
+  }
   SDL_PauseAudioDevice(output_, 0);
+  return Playback::kPlaying;
 }
 
 VoiceDevice& voiceDevice() {

@@ -30,8 +30,14 @@ class VoiceDevice {
   // Ends the recording and hands over what was heard.
   std::vector<std::int16_t> stopRecording();
 
-  // Plays from now on; a playback that runs is replaced.
-  void play(const std::vector<std::int16_t>& samples);
+  // Whether all that the recording has heard so far is digital silence, as a muted microphone gives. A quiet room
+  // still gives noise.
+  bool hearsOnlySilence() const { return !heard_.empty() && loudest_ == 0; }
+
+  // How a playback began. A device that plays no sound always plays.
+  enum class Playback { kPlaying, kNoSoundSystem, kNoOutputDevice, kRefused };
+  // Plays from now on; a playback that runs is replaced, also by one that does not begin.
+  [[nodiscard]] Playback play(const std::vector<std::int16_t>& samples);
   void stopPlaying();
   // Ends a recording and a playback and lets the sound system go; the next use opens it again, with the driver that
   // is chosen by then.
@@ -46,6 +52,7 @@ class VoiceDevice {
   std::uint32_t output_ = 0;
   std::vector<std::int16_t> heard_;
   int level_ = 0;
+  int loudest_ = 0;  // Since the recording began.
 };
 
 // The one of the client, opened on first use.

@@ -26,6 +26,8 @@ constexpr double kButtonScale = 0.8;
 constexpr double kHitAcross = 1.5;
 constexpr double kHitUp = 2;
 constexpr std::size_t kLargestVoiceFile = 64 << 10;
+// A microphone that has given nothing but digital silence for this long is muted.
+constexpr double kMutedAfter = 1;
 
 void deleteFile(const std::string& path) {
   std::error_code ignored;
@@ -139,7 +141,9 @@ void ChatVoice::update() {
     VoiceDevice& device = voiceDevice();
     device.poll();
     if (!isMoveTriggerCancel_) screen_.showVoicePeakAni(1, device.level(), text("ui_chat_t_voice_cancel_recorder1"));
-    if (device.recordedSeconds() >= voice::kLongestRecording) {
+    if (device.recordedSeconds() >= kMutedAfter && device.hearsOnlySilence()) {
+      dropMutedRecording();
+    } else if (device.recordedSeconds() >= voice::kLongestRecording) {
       showColorTips(text("ui_chat_t_voiceRecord_timeLimit"));
       screen_.showVoicePeakAni(0, 0, "");
       handleVoiceRecordEnd();
@@ -147,6 +151,15 @@ void ChatVoice::update() {
   }
   if (playEndsAt_ && steadyNow() >= *playEndsAt_) playAudioFinish();
   deleteWaitingFiles();
+}
+
+void ChatVoice::dropMutedRecording() {
+  showColorTips(text("ui_chat_t_voice_mutedTips"));
+  stopAudioPlayer();
+  isStartRecord_ = false;
+  voiceDevice().stopRecording();
+  screen_.showVoicePeakAni(0, 0, "");
+  screen_.editBox().setEnabled(true);
 }
 
 void ChatVoice::deleteWaitingFiles() {
@@ -201,7 +214,7 @@ void ChatVoice::playVoiceRecord(ChatRow& row) {
   curPlayingTargetObj_ = &row;
   playedSeconds_ = 0;
   setGameBackgroundMusic(false);
-  if (util::access(*path)) return startPlaying(*path);
+  if (util::access(*path)) return startPlaying(*path, false);
 
   Version2::getVersionInstance().downloadVoice(
       voice::generateDestUrl(true, fileName), *path,
@@ -212,21 +225,38 @@ void ChatVoice::playVoiceRecord(ChatRow& row) {
           playAudioFinish();
           return deleteFile(path);
         }
-        startPlaying(path);
+        startPlaying(path, true);
       }));
 }
 
-void ChatVoice::startPlaying(const std::string& path) {
+void ChatVoice::startPlaying(const std::string& path, bool downloaded) {
   const std::optional<std::string> file = readWholeFile(path, kLargestVoiceFile);
-  const auto samples = file ? voice::decodeAmr(*file) : std::nullopt;
-  if (!samples) {
+  std::optional<std::vector<std::int16_t>> samples = file ? voice::decodeAmr(*file) : std::nullopt;
+  if (samples && samples->empty()) samples.reset();
+  if (!samples && downloaded) {
+    // What came is no voice: it goes, so that the next tap fetches it again.
     showColorTips(text("ui_chat_t_voice_convert_amr_to_wav_fail"));
     playAudioFinish();
     return deleteFile(path);
   }
-  voiceDevice().play(*samples);
+  if (!file) return failToPlay(VoiceError::kUnreadable);
+  if (!samples) return failToPlay(VoiceError::kUndecodable);
+  switch (voiceDevice().play(*samples)) {
+    case VoiceDevice::Playback::kPlaying:
+      break;
+    case VoiceDevice::Playback::kNoSoundSystem:
+    case VoiceDevice::Playback::kNoOutputDevice:
+      return failToPlay(VoiceError::kNoOutput);
+    case VoiceDevice::Playback::kRefused:
+      return failToPlay(VoiceError::kOutputRefused);
+  }
   playedSeconds_ = voice::secondsOf(samples->size());
   playEndsAt_ = steadyNow() + playedSeconds_;
+}
+
+void ChatVoice::failToPlay(VoiceError error) {
+  showColorTips(text("ui_chat_t_voice_error", static_cast<int>(error)));
+  playAudioFinish();
 }
 
 void ChatVoice::stopAudioPlayer() {

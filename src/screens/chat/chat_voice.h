@@ -15,6 +15,9 @@ class ui_chat_t;
 
 class ChatVoice {
  public:
+  // Why a voice message on the device does not play. The tip shows the number, for the player to report.
+  enum class VoiceError { kUnreadable = 1, kUndecodable = 2, kNoOutput = 3, kOutputRefused = 4 };
+
   static constexpr double kCancelSlide = 200;
   static constexpr double kPressDelay = 0.1;
 
@@ -49,7 +52,11 @@ class ChatVoice {
   void handleVoiceRecordEnd();
   void updateTouchMoveStatus(Point at);
   void upload(const std::string& fileName, int seconds);
-  void startPlaying(const std::string& path);
+  // A file that has just been fetched and is no voice goes again; one that was here already stays.
+  void startPlaying(const std::string& path, bool downloaded);
+  void failToPlay(VoiceError error);
+  // The microphone gives only silence: the recording goes, and nothing is sent.
+  void dropMutedRecording();
   void deleteWaitingFiles();
 
   ui_chat_t& screen_;

@@ -16,6 +16,8 @@ constexpr double kColumnStep = 82;
 constexpr double kTopGap = 30;
 constexpr double kRowStep = 74;
 constexpr double kButtonSide = 56;
+constexpr double kPressScale = 0.8;
+constexpr double kHitScale = 2;
 constexpr double kTipLowering = -0.3 * 768;
 
 }  // namespace
@@ -38,25 +40,28 @@ int ui_expression_t::pageCount() const {
 
 void ui_expression_t::fillPage(Node& page, int index) {
   page.removeChildren();
+  // One menu, so that the enlarged areas, which overlap, leave each picture its own face.
+  Menu& menu = page.add<Menu>();
   const std::vector<Expression>& all = chatExpressions();
   for (int m = 0; m < kPerPage; ++m) {
     const int expression = index * kPerPage + m;
     if (expression >= std::ssize(all)) break;
     const Point at{kFirstX + (m % kColumns) * kColumnStep, kPage.height - kTopGap - (m / kColumns) * kRowStep};
-    Button& face = page.add(iconButton(
+    Button& face = menu.add(iconButton(
                                 all[expression].frame, [this, expression] { choose(expression); }, kButtonSide),
                             at);
+    face.setPressScale(kPressScale).setHitScale(kHitScale, kHitScale);
     expose(all[expression].frame, face);
   }
 }
 
 void ui_expression_t::choose(int expression) {
-  const std::string next = chat_.chatContent() + chatExpressions().at(expression).code;
-  if (next.size() > ui_chat_t::editBoxMaxLength) {
+  // Only a text already past the limit is refused, so a full box still takes one picture; the next one is refused.
+  if (chat_.chatContent().size() > ui_chat_t::editBoxMaxLength) {
     ui_tips_layer_t::showTips(text("chatMsgTooLong", static_cast<int>(ui_chat_t::editBoxMaxLength)), kTipLowering);
     return;
   }
-  chat_.setChatContent(next);
+  chat_.setChatContent(chat_.chatContent() + chatExpressions().at(expression).code);
 }
 
 void ui_expression_t::onCleanup() {

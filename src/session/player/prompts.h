@@ -33,8 +33,10 @@ class PromptListener {
 
 namespace global {
 
-// Prompts that wait for the home screen to be free.
+// Prompts that wait for the home screen to be free. Those that have been shown stay, where they keep their like out,
+// until all have been; the index counts them. Both belong to one player.
 inline auto& infoCache = perPlayer<std::deque<PromptData>>();
+inline auto& infoCacheIndex = perPlayer<std::size_t>();
 // By prompt type, the levels that the server knows to have been shown.
 inline auto& g_GameTips = perRun<std::map<int, std::set<int>>>();
 

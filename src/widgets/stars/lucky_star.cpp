@@ -90,6 +90,8 @@ std::string percentRaiseText(double percent) {
   return formatText("+%.1f%%", tenths / 10);
 }
 
+int wholePercentRaise(double percent) { return static_cast<int>(std::trunc(std::round(percent * 10) / 10)); }
+
 std::string starBonusText(double effectRatio) { return percentRaiseText(std::abs(effectRatio) * 100); }
 
 Ref<Node> starInfoBox(const StarRow& row, const playerStar& star) {

@@ -34,6 +34,9 @@ std::string starEffectCaption(int effectType);
 // A raise in percent, to a tenth, with a plus; a tenth of 0 is left out, so that 7.000000000000001 reads "+7%" and
 // 12.25 "+12.3%". Every label of what stars add follows it.
 std::string percentRaiseText(double percent);
+// A raise in percent with its fraction dropped, the noise first rounded away at the tenth: 6.999999999999999 is 7,
+// 12.5 is 12.
+int wholePercentRaise(double percent);
 // A bonus by that rule, its sign dropped: 0.07 is "+7%", -0.025 "+2.5%".
 std::string starBonusText(double effectRatio);
 

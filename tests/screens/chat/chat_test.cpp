@@ -95,7 +95,7 @@ TEST_F(Chat, ExpressionCodesShowAsPicturesWhateverTheLettersAroundThem) {
   EXPECT_FALSE(shows("【03】"));
 }
 
-TEST_F(Chat, ThePickerAppendsCodesWhileTheWholeTextStaysWithinTheLimit) {
+TEST_F(Chat, ThePickerAppendsCodesUntilTheTextIsPastTheLimit) {
   open();
   tap("chat/express.png");
   ASSERT_TRUE(ui_expression_t::g_layer);
@@ -105,14 +105,47 @@ TEST_F(Chat, ThePickerAppendsCodesWhileTheWholeTextStaysWithinTheLimit) {
   EXPECT_EQ(chat().chatContent(), "【01】【03】");
   EXPECT_EQ(chat().editBox().text(), "【01】【03】");
 
-  type(std::string(92, 'a'));
-  ui_expression_t::g_layer->choose(0);  // Exactly 100 bytes.
-  EXPECT_EQ(chat().chatContent().size(), 100u);
+  type(std::string(100, 'a'));  // A full box takes one more picture...
   ui_expression_t::g_layer->choose(0);
-  EXPECT_EQ(chat().chatContent().size(), 100u);
+  EXPECT_EQ(chat().chatContent(), std::string(100, 'a') + "【01】");
+  EXPECT_FALSE(shows(text("chatMsgTooLong", 100)));
+  EXPECT_EQ(chat().editBox().text(), chat().chatContent());
+  ui_expression_t::g_layer->choose(0);  // ...and the text past the limit no other.
+  EXPECT_EQ(chat().chatContent().size(), 108u);
+  frames(2);
+  EXPECT_TRUE(shows(text("chatMsgTooLong", 100)));
   EXPECT_THAT(tips.shown, IsEmpty());  // The tip goes to the tips layer, not the session's.
   tap("chat/express.png");
   EXPECT_FALSE(ui_expression_t::g_layer);
+}
+
+// A picture shrinks while pressed and answers a touch beside it; where two touch areas overlap, a touch on a picture
+// itself is that picture's.
+TEST_F(Chat, ThePickersPicturesTakeTouchesAroundThemButEachKeepsItsOwnFace) {
+  open();
+  tap("chat/express.png");
+  ui_expression_t& picker = *ui_expression_t::g_layer;
+  const auto button = [&picker](int number) -> Button& {
+    return *static_cast<Button*>(picker.exposed(formatText("expression/%02d.png", number)));
+  };
+  const auto touch = [this](Point at) {
+    input().tap(at);
+    frames(1);
+  };
+  EXPECT_EQ(button(1).pressScale(), 0.8);
+  input().press(button(1).worldBounds().center());
+  frames(1);
+  EXPECT_TRUE(button(1).pressed());
+  input().release(button(1).worldBounds().center());
+  frames(1);
+  EXPECT_EQ(chat().chatContent(), "【01】");
+
+  const Rect sixth = button(6).worldBounds();  // The end of the first row: nothing lies to its right.
+  touch({sixth.right() + sixth.width * 0.3, sixth.center().y});
+  EXPECT_EQ(chat().chatContent(), "【01】【06】");
+  const Rect second = button(2).worldBounds();  // The eighth lies below it, its area reaching up over its foot.
+  touch({second.center().x, second.y + 3});
+  EXPECT_EQ(chat().chatContent(), "【01】【06】【02】");
 }
 
 TEST_F(Chat, OpeningChoosesTheTabWithNewsAndClearsItsCount) {

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "engine/device/voice_device.h"
@@ -10,6 +12,7 @@
 #include "screens/chat/chat_module.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_voice.h"
+#include "session/chat/voice.h"
 #include "tests/support/engine/disk_microphone.h"
 #include "tests/support/screens/test_home_scene.h"
 
@@ -141,6 +144,114 @@ TEST_F(Voice, AScreenClosedWhileRecordingLeavesTheMicrophoneShut) {
   frames(2);
   EXPECT_THAT(waiting(), IsEmpty());
   EXPECT_FALSE(ui_chat_t::instance);
+}
+
+// A microphone that gives nothing but digital silence is muted: the recording goes, and the player is told.
+TEST_F(Voice, AMutedMicrophoneRecordsNothing) {
+  const DiskMicrophone muted(0);
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  tips.shown.clear();
+  engine().input().press(mic());
+  play(ChatVoice::kPressDelay * 2);
+  ASSERT_TRUE(chat().voice().recording());
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (chat().voice().recording() && std::chrono::steady_clock::now() < patience) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(chat().voice().recording());
+  EXPECT_FALSE(voiceDevice().recording());
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voice_mutedTips")));
+  EXPECT_FALSE(shows("chat/speak_1.png") || shows("chat/speak_2.png"));
+  EXPECT_TRUE(chat().editBox().enabled());
+  engine().input().release(mic());
+  frames(2);
+  EXPECT_THAT(waiting(), IsEmpty());
+}
+
+// The player's own voice row, whose file is, or is not, on the device.
+class VoicePlaying : public Voice {
+ protected:
+  static constexpr std::string_view kName = "vemkVoiceChat_1_0_7_20260101000000";
+
+  std::string path() const { return *voice::voicePath(kName); }
+  static std::string speech() { return voice::encodeAmr(std::vector<std::int16_t>(voice::kSampleRate, 3000)); }
+  // Taps the row's play button, and gives the tips that followed.
+  std::vector<std::string> tapToPlay() {
+    module.store().selfInsertMsg(GLOBAL_CHAT, voice::voiceContent(1, kName));
+    openScreen(to::Chat{.channel = GLOBAL_CHAT});
+    frames(2);
+    tips.shown.clear();
+    tap("chat/play.png");
+    frames(2);
+    return tips.shown;
+  }
+};
+
+TEST_F(VoicePlaying, AMessageThatCannotBePlayedSaysWhy) {
+  const std::string lostFolder = (std::filesystem::path(path()).parent_path() / "gone" / "played.raw").string();
+  const struct {
+    std::string_view cause;
+    std::optional<std::string> onDevice;  // What the file holds, if it is there.
+    std::optional<std::pair<std::string, int>> fetched;
+    bool noOutput;
+    std::string tip;
+    bool fileStays;
+  } causes[] = {
+      {"the fetch fails", {}, std::pair{"", 404}, false, text("ui_chat_t_voice_down_fail"), false},
+      {"what came is no voice",
+       {},
+       std::pair{"not a voice message", 200},
+       false,
+       text("ui_chat_t_voice_convert_amr_to_wav_fail"),
+       false},
+      {"what came is too large to be one",
+       {},
+       std::pair{std::string(80 << 10, 'x'), 200},
+       false,
+       text("ui_chat_t_voice_convert_amr_to_wav_fail"),
+       false},
+      {"the file cannot be read", std::string(80 << 10, 'x'), {}, false, text("ui_chat_t_voice_error", 1), true},
+      {"the file is no voice", "not a voice message", {}, false, text("ui_chat_t_voice_error", 2), true},
+      {"no output opens", speech(), {}, true, text("ui_chat_t_voice_error", 3), true},
+  };
+  for (const auto& cause : causes) {
+    SCOPED_TRACE(cause.cause);
+    std::filesystem::remove(path());
+    if (cause.onDevice) {
+      ASSERT_TRUE(writeWholeFile(path(), *cause.onDevice));
+    }
+    const DiskMicrophone microphone(1);
+    if (cause.noOutput) {
+      setenv("SDL_DISKAUDIOFILE", lostFolder.c_str(), 1);
+      voiceDevice().closeSound();
+    }
+    std::vector<std::string> shown = tapToPlay();
+    if (cause.fetched) {
+      ASSERT_THAT(waiting(), SizeIs(1));
+      EXPECT_THAT(waiting().front().request.url, HasSubstr("/voice/download?fname=vemkVoiceChat"));
+      platform.http->answer(cause.fetched->first, cause.fetched->second);
+      frames(2);
+      shown = tips.shown;
+    }
+    EXPECT_THAT(shown, ElementsAre(cause.tip));
+    EXPECT_TRUE(chat().voice().playing().empty());
+    EXPECT_TRUE(shows("chat/play.png") && !shows("chat/stop.png"));
+    EXPECT_EQ(std::filesystem::exists(path()), cause.fileStays);
+    chat().close();
+    frames(2);
+    module.store().cleanAllChatData();
+    module.store().initChatData();
+  }
+}
+
+TEST_F(VoicePlaying, AFileOnTheDevicePlaysForItsLength) {
+  ASSERT_TRUE(writeWholeFile(path(), speech()));
+  EXPECT_THAT(tapToPlay(), IsEmpty());
+  EXPECT_EQ(chat().voice().playing(), kName);
+  EXPECT_NEAR(chat().voice().playedSeconds(), 1, 0.05);
+  EXPECT_TRUE(shows("chat/stop.png"));
 }
 
 // Another test may have opened the sound system on a driver that hears nothing.

@@ -100,6 +100,77 @@ TEST(Announcements, AWidePanelIgnoresEarlyTouchesAndTheQueueOutlastsTheScene) {
   EXPECT_TRUE(game.shows(text("info_title_spell")));
 }
 
+// Another player logs in while a panel of the queue shows: the new player's queue starts at its own first entry.
+TEST(Announcements, TheQueuesPlaceGoesWithTheQueueToTheNextPlayer) {
+  TestHud game;
+  StandInScreen<to::Settings> settings;
+  game.enter();
+  game.player.onGamePrompt(PROMPT_BUILDING, 3);
+  game.player.onGamePrompt(PROMPT_ARMY, 2, 1);
+  game.play(7);
+  ASSERT_TRUE(game.shows(text("info_title_troop")));
+  EXPECT_EQ(global::infoCacheIndex, 1u);
+
+  game.leave();
+  game.player.setBasicRoleInfo(game.player.playerId_ + 1, "Newcomer", 1, 0);
+  game.enter();
+  openScreen(to::Settings{});
+  game.player.onGamePrompt(PROMPT_GAME_CONTENT, 0, 22);
+  ASSERT_EQ(global::infoCache.size(), 1u);
+  settings.open->close();
+  game.play(1);
+  EXPECT_TRUE(game.shows(text("info_title_star_hole")));
+  game.tap("home_icon_2/close.png");
+  game.play(1);
+  EXPECT_TRUE(global::infoCache.empty());
+  EXPECT_EQ(global::infoCacheIndex, 0u);
+}
+
+// The level-ups of the three buildings share the wide box; a new feature has a narrower one, and the panels at the side
+// are taller for a research, whose unit stands on its full frame.
+TEST(Announcements, EachKindOfPanelHasItsBox) {
+  TestHud game;
+  const struct {
+    PromptData prompt;
+    Size box;
+  } cases[] = {{{PROMPT_BUILDING, 2}, {975, 264}},
+               {{PROMPT_ARMY, 2, 1}, {975, 264}},
+               {{PROMPT_SPELL, 1, 28}, {975, 264}},
+               {{PROMPT_NEW_FUNCTION, 1, 15}, {608, 269}},
+               {{PROMPT_GAME_CONTENT, 1, 25}, {250, 229}},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}, {250, 270}}};
+  for (const auto& [prompt, box] : cases) {
+    game.enter(30);
+    panels().showPanel(prompt);
+    game.play(1);
+    const Node* background = game.find(kPanel);
+    ASSERT_TRUE(background) << prompt.level;
+    EXPECT_EQ(background->size(), box) << prompt.level;
+    if (prompt.level >= kFirstResearchId) {
+      EXPECT_EQ(game.find("tips/unlocked_army_box.png")->size(), Size(116, 116));
+    }
+  }
+}
+
+// A spell stands on the skills' violet frame and a troop on the army box, after a level-up as after a research.
+TEST(Announcements, ASpellAndATroopStandOnTheirOwnFrames) {
+  TestHud game;
+  const struct {
+    PromptData prompt;
+    bool spell;
+  } cases[] = {{{PROMPT_ARMY, 2, 1}, false},
+               {{PROMPT_SPELL, 1, 28}, true},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}, false},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_SPELL_LIGHTNING, 2).id, 24}, true}};
+  for (const auto& [prompt, spell] : cases) {
+    game.enter(30);
+    panels().showPanel(prompt);
+    game.play(1);
+    EXPECT_EQ(game.shows("home_icon_2/hero_skill_bg.png"), spell) << prompt.level;
+    EXPECT_EQ(game.shows("tips/unlocked_army_box.png"), !spell) << prompt.level;
+  }
+}
+
 TEST(Announcements, TheTrainingReminderLeadsToABarracksIfTheTutorialAllows) {
   TestHud game;
   ClickRecorder tutorial;
@@ -108,10 +179,10 @@ TEST(Announcements, TheTrainingReminderLeadsToABarracksIfTheTutorialAllows) {
   game.player.onGamePrompt(PROMPT_GAME_CONTENT, 2, 25);
   game.play(1);
   tutorial.allows = false;
-  game.tap("tips/train_troops.png");
+  game.tap("home_icon_2/trainTroops.png");
   EXPECT_TRUE(game.shows(kPanel) && !training.open);
   tutorial.allows = true;
-  game.tap("tips/train_troops.png");
+  game.tap("home_icon_2/trainTroops.png");
   EXPECT_FALSE(game.shows(kPanel));
   EXPECT_EQ(training.asked.buildingId, game.barracks);
 }
@@ -176,7 +247,9 @@ TEST(Announcements, EveryOneShowsInBothEditions) {
     game.enter(30, true);
     look("visit", 0);
 
-    std::vector<PromptData> prompts{{PROMPT_BUILDING, 2}, {PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}};
+    std::vector<PromptData> prompts{{PROMPT_BUILDING, 2},
+                                    {PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24},
+                                    {PROMPT_ARMY, config::getArmyConfig(ARMY_SPELL_LIGHTNING, 2).id, 24}};
     for (const PromptRow& row : config::game_prompt()) {
       const int level = row.id <= 9 ? row.id + 1 : row.id <= 12 ? row.id - 8 : 1;
       if (row.id != 24) prompts.push_back({PROMPT_GAME_CONTENT, level, row.id});
@@ -185,7 +258,7 @@ TEST(Announcements, EveryOneShowsInBothEditions) {
     for (const PromptData& prompt : prompts) {
       game.enter(30);
       panels().showPanel(prompt);
-      look(std::to_string(prompt.gamePromptId.value_or(0)), 1.6);
+      look(formatText("%d_%d", prompt.gamePromptId.value_or(0), prompt.level), 1.6);
       EXPECT_TRUE(game.shows(kPanel));
     }
 

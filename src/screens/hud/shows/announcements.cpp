@@ -18,8 +18,6 @@ constexpr std::string_view kCelebratedLevelKey = "showUpdateHeroLevelEffect";
 
 // The level whose celebration waits or plays.
 auto& showUpdateHeroLevelCache = perAccount<std::optional<int>>();
-// Prompts that have been shown stay in the queue, where they keep their like out, until all have been.
-auto& infoCacheIndex = perRun<std::size_t>();
 
 }  // namespace
 
@@ -81,9 +79,10 @@ void Announcements::showPanel(const PromptData& prompt) {
 
 void Announcements::showNextInfo() {
   if (hasLeft_ || !global::isOwnHome() || panel_ || global::nowSubLayer) return;
-  if (infoCacheIndex < global::infoCache.size()) return showPanel(global::infoCache[infoCacheIndex++]);
+  std::size_t& taken = global::infoCacheIndex;
+  if (taken < global::infoCache.size()) return showPanel(global::infoCache[taken++]);
   global::infoCache.clear();
-  infoCacheIndex = 0;
+  taken = 0;
   updatePowerProgress();
 }
 

@@ -10,6 +10,8 @@ namespace {
 
 constexpr double kSlideSeconds = 0.5;
 constexpr Point kFromLeft{-kBoard.width, 0};
+constexpr double kUnitFrameBorder = 10;
+constexpr double kUnitShare = 0.8;  // Of the frame's side, for the icon.
 
 }  // namespace
 
@@ -18,6 +20,13 @@ Ref<Node> makeInfoPanel(const PromptData& prompt, HudFrame& frame, FeatureButton
   if (!panel) panel = makeUnlockPanel(prompt, frame, buttons);
   require(static_cast<bool>(panel), "initCfgData, data.id:{}", prompt.gamePromptId.value_or(0));
   return panel;
+}
+
+Ref<Node> unitOnFrame(bool isSpell, std::string_view picture, double side) {
+  const Ref<Node> frame = nineSlice(isSpell ? "home_icon_2/hero_skill_bg.png" : "tips/unlocked_army_box.png",
+                                    {side, side}, kUnitFrameBorder);
+  frame->add(icon(picture, side * kUnitShare), frame->size().center());
+  return frame;
 }
 
 ui_info_panel_t::ui_info_panel_t(PanelKind kind, Touches touches, Size size, Point at)

@@ -42,6 +42,10 @@ class ui_info_panel_t : public layer_base_t {
   bool isShowEnd_ = false;
 };
 
+// A troop's or a spell's icon on its frame, which tells the two apart. The frame is a square of that side.
+inline constexpr double kUnitFrameSide = 116;
+Ref<Node> unitOnFrame(bool isSpell, std::string_view picture, double side = kUnitFrameSide);
+
 // The wide, modal panels and the small ones at the side. Each answers null for a prompt that is not one of its own.
 Ref<Node> makeUnlockPanel(const PromptData& prompt, HudFrame& frame, FeatureButtons& buttons);
 Ref<Node> makeReminderPanel(const PromptData& prompt);

@@ -7,6 +7,8 @@ namespace stockade {
 
 // A prompt whose level is at least this names an army row.
 inline constexpr int kFirstResearchId = 20001;
+// And from this on, a spell's.
+inline constexpr int kFirstSpellResearchId = 30301;
 
 bool checkPromptIdValid(int id);
 
