@@ -267,6 +267,31 @@ TEST_F(Refights, NothingIsReadFromAConnectionWhileItsLogIsFought) {
   server->takeRefusals();
 }
 
+// A settled battle's replay is the log that was fought: a log sent after it changes nothing.
+TEST_F(Refights, ALogSentAfterTheSettlementLeavesTheReplayAsFought) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  send(packRequestTestBattle("Bob"));
+  const battleData battle = scenes.battle();
+  HeadlessRaid(battle, dropsAfter(0, battle), clientServices(nullptr).reports).run();
+  resmng::sendGsData(BattleRecordsRequest{});
+  settle();
+  ASSERT_EQ(global::g_tAttacklog.size(), 1u);
+  const int annId = ann().id;
+  const auto replayed = [&] {
+    std::optional<BattleReportReply> replay;
+    server->editWorld(
+        [&](Exchange& exchange) { replay = exchange.store().replay(annId, global::g_tAttacklog[0].time); });
+    return replay.value().battle.actions.size();
+  };
+  const std::size_t fought = replayed();
+  ASSERT_GT(fought, 1u);
+
+  resmng::sendGsData(BattleCheckRequest{{replayAction{.type = C2S_BATTLE_END}}});
+  settle();
+  EXPECT_EQ(replayed(), fought);
+}
+
 // The requests behind a log wait for its fight, so that what they read has been settled by it.
 TEST_F(Refights, RequestsBehindALogWaitForItsFight) {
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
