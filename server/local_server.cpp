@@ -69,6 +69,8 @@ struct Client {
   // connection has ended, the battle that the player left by going, which is settled when it has been fought.
   std::optional<Packet> awaitingRefight;
   bool isLeaving = false;
+  // The client gives up a connection whose battle log was refused; a rogue that sends logs again gets none fought.
+  bool hasLogRefused = false;
 
   bool isWaiting() const { return awaitingSecrets || awaitingRefight; }
 };
@@ -140,8 +142,9 @@ struct LocalServer::Parts {
     if (listener) sockets.push_back({listener->descriptor(), POLLIN});
     for (const Client& client : clients) {
       const Connection& connection = client.connection;
-      sockets.push_back({connection.descriptor(), static_cast<short>((connection.isEnding() ? 0 : POLLIN) |
-                                                                     (connection.hasUnsent() ? POLLOUT : 0))});
+      const bool reads = !connection.isEnding() && !client.isWaiting();
+      sockets.push_back(
+          {connection.descriptor(), static_cast<short>((reads ? POLLIN : 0) | (connection.hasUnsent() ? POLLOUT : 0))});
     }
     ::poll(sockets.data(), sockets.size(), milliseconds);
   }
@@ -246,6 +249,9 @@ struct LocalServer::Parts {
   // Reads one request, and returns whether it did.
   bool read(Client& client) {
     heldNow = heldByAll();
+    // What comes after a request that waits for its hashes or its fight stays with the socket until then, so that a
+    // client cannot pile up requests here while it waits.
+    if (client.isWaiting()) return false;
     const std::size_t before = client.connection.held();
     const auto payload = client.connection.receive(roomLeft());
     heldNow = heldNow + client.connection.held() - before;
@@ -308,12 +314,16 @@ struct LocalServer::Parts {
       return send(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead}));
     }
     if (client.isWaiting()) return client.behindSecrets.push_back(request);
-    if (std::optional<RefightWork> battle = game.refightWorkOf(client.login, request)) {
+    std::optional<RefightWork> battle = game.refightWorkOf(client.login, request);
+    if (battle && !(client.hasLogRefused && request.id == C2S_BATTLE_CHECK)) {
       client.awaitingRefight = request;
       return refights.post(client.id, std::move(*battle));
     }
     SecretWork work = game.secretWorkOf(client.login, request);
-    if (work.empty()) return serveAtOnce(client, request);
+    if (work.empty()) {
+      serveAtOnce(client, request);
+      return;
+    }
     client.awaitingSecrets = request;
     client.posted = {.account = work.account, .guess = work.guess};
     workers.post(client.id, std::move(work));
@@ -343,11 +353,13 @@ struct LocalServer::Parts {
       if (found == clients.end() || !found->awaitingRefight) continue;
       Client& client = *found;
       const Packet request = *std::exchange(client.awaitingRefight, std::nullopt);
+      // Its heartbeats waited unread behind the fight.
+      client.heardAt = netClock();
       game.takeRefought(std::move(fought));
       if (std::exchange(client.isLeaving, false)) {
         game.leave(client.login);
       } else {
-        serveAtOnce(client, request);
+        client.hasLogRefused |= !serveAtOnce(client, request) && request.id == C2S_BATTLE_CHECK;
       }
       game.takeRefought(std::nullopt);
       if (!client.connection.isEnding()) serveBehind(client);
@@ -362,7 +374,8 @@ struct LocalServer::Parts {
     }
   }
 
-  void serveAtOnce(Client& client, const Packet& request) {
+  // Answers whether the request was honoured.
+  bool serveAtOnce(Client& client, const Packet& request) {
     if (request.id == C2S_ENTER) kickOthersOf(client);
 
     const Outcome outcome = game.serve(client.login, request);
@@ -390,6 +403,7 @@ struct LocalServer::Parts {
       client.connection.end();
     }
     deliverTold();
+    return !outcome.refusal;
   }
 
   // To every connection of the player, which may be the asking one.
