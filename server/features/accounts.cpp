@@ -372,6 +372,7 @@ Player& createRole(Exchange& exchange, Preset preset) {
   Player& player = exchange.addPlayer(presetPlayer(preset));
   if (preset != Preset::kStarter) player.profile.name = chiefNameOf(exchange, account.name, player.profile.sex);
   if (preset == Preset::kVeteran) settleVeteran(exchange, account, player);
+  if (preset == Preset::kLate) settleLate(exchange, player);
   account.playerId = player.id;
   exchange.store().save(account);
   return player;

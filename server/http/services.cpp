@@ -141,12 +141,17 @@ class HttpServices::Site {
     http_.set_keep_alive_max_count(1);  // An idle connection would hold a thread, and the end of the run.
     http_.set_tcp_nodelay(true);
     // The library's own options would let two servers share a port.
-    http_.set_socket_options([](int socket) {
+    int listening = -1;
+    http_.set_socket_options([&listening](int socket) {
       const int on = 1;
       setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+      listening = socket;
     });
     port_ = port == 0 ? http_.bind_to_any_port(kLoopback) : http_.bind_to_port(kLoopback, port) ? port : -1;
     require(port_ > 0, "cannot listen on port {}: it is in use or not allowed", port);
+    // The library keeps only a handful of connections waiting to be taken, and a crowd that comes at once would make
+    // the next client try again seconds later.
+    require(::listen(listening, SOMAXCONN) == 0, "cannot listen on port {}", port_);
 
     thread_ = std::thread([this] {
       http_.listen_after_bind();

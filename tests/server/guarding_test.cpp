@@ -169,22 +169,30 @@ TEST_F(Guarding, AnAccountHoldsOneConnectionWhichMustEnterSoonAfterItsLogin) {
   EXPECT_TRUE(isServed(bob));
 }
 
-TEST_F(Guarding, WhenAllPlacesAreTakenTheOldestLoginOutsideTheGameMakesWay) {
+// Players in the game keep their places; of the others, one without a login goes first, however new, and then the
+// oldest login.
+TEST_F(Guarding, WhenAllPlacesAreTakenOneOutsideTheGameMakesWay) {
   start([&](ServerOptions& options) {
-    options.mostConnections = 3;
+    options.mostConnections = 4;
     onTurnedClock(options);
   });
-  for (const std::string account : {"carol", "dave", "erin"}) {
+  for (const std::string account : {"carol", "dave", "erin", "frank"}) {
     server->addAccount(account, "secret", Preset::kStarter, account);
   }
   RawClient playing = entered("dave");
   RawClient older = loggedIn("carol");
   netNow += 1s;
   RawClient newer = loggedIn("erin");
-  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
+  netNow += 1s;
+  RawClient idle = connect();
+  server->poll();
+
+  RawClient player = loggedIn("annabel");
+  EXPECT_TRUE(idle.isClosed());
+  EXPECT_TRUE(isServed(older));
+  RawClient late = loggedIn("frank");
   EXPECT_TRUE(older.isClosed());
-  EXPECT_TRUE(isServed(newer));
-  EXPECT_TRUE(isServed(playing));
+  for (RawClient* served : {&playing, &newer, &player, &late}) EXPECT_TRUE(isServed(*served));
 }
 
 TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtItsFifth) {
