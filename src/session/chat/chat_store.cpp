@@ -36,6 +36,20 @@ void makeValid(chatData& message) {
   }
 }
 
+// The server tells its history channel by channel, the world's before the private words, but the world list holds
+// both: they go in by their times, among themselves, while the clan's messages keep their places.
+std::vector<chatData> inTimeOrderOfTheWorld(std::vector<chatData> messages) {
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (messages[i].channel != CLAN_CHAT) places.push_back(i);
+  }
+  std::vector<chatData> talk;
+  for (const std::size_t i : places) talk.push_back(std::move(messages[i]));
+  std::ranges::stable_sort(talk, {}, &chatData::msgTime);
+  for (std::size_t k = 0; k < places.size(); ++k) messages[places[k]] = std::move(talk[k]);
+  return messages;
+}
+
 tPhotoInfo ownPhoto() {
   tPhotoInfo photo;
   photo.setName(g_mainPlayer.tMyPhotoInfo_.photoName);
@@ -159,7 +173,7 @@ void ChatStore::initChatData() {
   // what the store holds.
   loaded_ = true;
   replaying_ = true;
-  for (chatData& message : std::exchange(waiting_, {})) recvChatMsg(std::move(message));
+  for (chatData& message : inTimeOrderOfTheWorld(std::exchange(waiting_, {}))) recvChatMsg(std::move(message));
   replaying_ = false;
   raiseBadge();
 }

@@ -194,6 +194,20 @@ TEST_F(ChatStoreTest, TheServersHistoryBringsBackNothingTheListLetGo) {
   EXPECT_EQ(shown.back()->content, "said while away");
 }
 
+// At a login the world's history comes before the private words said meanwhile; the world list, which holds both,
+// reads them in the order of their times.
+TEST_F(ChatStoreTest, TheHistoryOfTheWorldAndOfThePrivateWordsGoInByTheirTimes) {
+  store.onAccountReset();
+  store.recvChatMsg(world(kBob, 100));
+  store.recvChatMsg(world(kBob, 300));
+  store.recvChatMsg({.channel = PRIVATE_CHAT, .msgTime = 200, .content = "psst", .playerId = kCyd});
+  store.recvChatMsg(clanTalk(50));
+  enterHome();
+  EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(100, 200, 300));
+  EXPECT_THAT(times(store.list(PRIVATE_CHAT)), ElementsAre(200));
+  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(50));
+}
+
 TEST_F(ChatStoreTest, APrivateMessageIsOneRecordInTwoListsAndOnlyTheWorldCopySaysSo) {
   FakeScreen screen;
   store.setScreen(&screen);
