@@ -90,23 +90,43 @@ bool isQuickAccount(std::string_view name) {
          std::ranges::all_of(name.substr(1), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-// A late account is named after its account, unless that name was made up by the server or carries a channel's
-// prefix: those take a made-up chief's name, as a new player's naming screen offers, and none that a player or one of
-// the world's residents goes by, as the friend search finds both. The regional channels' names are spaced as the
-// regional edition writes them.
+// A chief's name that the naming screen would allow and that neither a player nor one of the world's residents goes
+// by, as the friend search finds both.
+bool isFreeChiefName(Exchange& exchange, const std::string& name) {
+  return !name.empty() && tools::utf8Characters(name).size() <= kLongestChiefName &&
+         !exchange.store().playerNamed(name) && !isResidentName(name);
+}
+
+// A veteran or late account is named after its account when that name is free; otherwise, and when the account's name
+// was made up by the server or carries a channel's prefix, it takes a made-up chief's name, as a new player's naming
+// screen offers, since it is never asked for one. The regional channels' names are spaced as the regional edition
+// writes them.
 std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex) {
   const std::size_t mark = account.find(kChannelMark);
-  if (mark == std::string::npos && !isQuickAccount(account)) {
-    return isPlainFileName(account) && !exchange.store().playerNamed(account) ? account : "";
+  if (mark == std::string::npos && !isQuickAccount(account) && isPlainFileName(account) &&
+      isFreeChiefName(exchange, account)) {
+    return account;
   }
   const std::string channel = mark == std::string::npos ? "" : account.substr(0, mark);
   const bool spaced = !channel.empty() && isRegionalChannel(toInteger(channel).value_or(0));
   Random random(std::random_device{}());
+  std::string name;
   for (int tries = 0; tries < kNameTries; ++tries) {
-    std::string name = config::randomChiefName(sex == kMale, kLongestChiefName, spaced, random);
-    if (!exchange.store().playerNamed(name) && !isResidentName(name)) return name;
+    name = config::randomChiefName(sex == kMale, kLongestChiefName, spaced, random);
+    if (isFreeChiefName(exchange, name)) return name;
   }
-  return "";
+  // So many chiefs go by the made-up names that the last one takes a number, shortened to leave it room.
+  const std::vector<std::string_view> characters = tools::utf8Characters(name);
+  for (int number = 2;; ++number) {
+    const std::string digits = std::to_string(number);
+    std::string numbered;
+    for (std::size_t at = 0; at < characters.size() && at + digits.size() < kLongestChiefName; ++at) {
+      numbered += characters[at];
+    }
+    if (!numbered.empty() && numbered.back() == ' ') numbered.pop_back();
+    numbered += digits;
+    if (isFreeChiefName(exchange, numbered)) return numbered;
+  }
 }
 
 // No client can know a password to be wrong, or the account to be guessed at, before it asks; the answer of the

@@ -97,13 +97,13 @@ std::string starBonusText(double effectRatio) { return percentRaiseText(std::abs
 Ref<Node> starInfoBox(const StarRow& row, const playerStar& star) {
   const Ref<Node> box = make<Node>(kBox, anchor::kCenter);
   box->add(nineSlice("more_equipmentbg.png", kBox), kBox.center());
-  const Nodes lines{
-      label(row.name + " " + text("ui_moreInfo_lv", row.lv), 20, luckyColor(row.color), kBox.width - 20),
-      label(row.effect ? starEffectCaption(row.effect->effectType) + ": " + starBonusText(row.effect->effectRatio)
-                       : std::string(),
-            18, COLOR_WHITE, kBox.width - 20),
-      label(text("ui_moreInfo_Exp") + std::to_string(star.Exp) + "/" + std::to_string(star.AccExp), 18, COLOR_WHITE,
-            kBox.width - 20)};
+  const Nodes lines{label(row.name + " " + text("ui_moreInfo_lv", row.lv), 20, luckyColor(row.color), kBox.width - 20),
+                    label(row.effect ? formatText("%s: +%.0f%%", starEffectCaption(row.effect->effectType),
+                                                  std::abs(row.effect->effectRatio) * 100)
+                                     : std::string(),
+                          18, COLOR_WHITE, kBox.width - 20),
+                    label(text("ui_moreInfo_Exp") + std::to_string(star.Exp) + "/" + std::to_string(star.AccExp), 18,
+                          COLOR_WHITE, kBox.width - 20)};
   box->add(column(lines, 8), kBox.center());
   return box;
 }

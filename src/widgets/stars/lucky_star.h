@@ -40,7 +40,8 @@ int wholePercentRaise(double percent);
 // A bonus by that rule, its sign dropped: 0.07 is "+7%", -0.025 "+2.5%".
 std::string starBonusText(double effectRatio);
 
-// Name and level in the quality's colour, the bonus, and the experience within the level over the whole.
+// Name and level in the quality's colour, the bonus in whole percent (0.015 is "+2%"), and the experience within the
+// level over the whole.
 Ref<Node> starInfoBox(const StarRow& row, const playerStar& star);
 
 // What the info pop-up tells of one star.

@@ -152,6 +152,35 @@ TEST(Announcements, EachKindOfPanelHasItsBox) {
   }
 }
 
+// An icon stands at half the box's height, a new feature's higher, over its name. Within a frame an icon stands in the
+// middle, but the training reminder's troops stand low enough for their heads to take the middle.
+TEST(Announcements, EachKindOfPanelPlacesItsIcon) {
+  TestHud game;
+  const struct {
+    PromptData prompt;
+    std::string_view picture;
+    double inBox;
+    std::optional<double> inFrame;  // For a picture that is not itself the frame.
+  } cases[] = {{{PROMPT_ARMY, 2, 1}, "tips/unlocked_army_box.png", 0.5, {}},
+               {{PROMPT_SPELL, 1, 28}, "home_icon_2/hero_skill_bg.png", 0.5, {}},
+               {{PROMPT_NEW_FUNCTION, 1, 15}, "home_icon_2/email.png", 0.57, 0.5},
+               {{PROMPT_GAME_CONTENT, 1, 25}, "home_icon_2/trainTroops.png", 0.5, 0.4},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}, "tips/unlocked_army_box.png", 0.5, {}}};
+  const auto share = [](const Rect& inner, const Rect& outer) { return (inner.center().y - outer.y) / outer.height; };
+  for (const auto& [prompt, picture, inBox, inFrame] : cases) {
+    game.enter(3);
+    panels().showPanel(prompt);
+    game.play(1);
+    const Node* shown = game.find(picture);
+    ASSERT_TRUE(shown && game.shows(kPanel)) << picture;
+    const Node& frame = inFrame ? *shown->parent() : *shown;
+    EXPECT_NEAR(share(frame.worldBounds(), game.find(kPanel)->worldBounds()), inBox, 0.005) << picture;
+    if (inFrame) {
+      EXPECT_NEAR(share(shown->worldBounds(), frame.worldBounds()), *inFrame, 0.005) << picture;
+    }
+  }
+}
+
 // A spell stands on the skills' violet frame and a troop on the army box, after a level-up as after a research.
 TEST(Announcements, ASpellAndATroopStandOnTheirOwnFrames) {
   TestHud game;

@@ -29,6 +29,7 @@ constexpr double kSideWidth = 250;
 constexpr Size kReminderBox{kSideWidth, 229};
 constexpr Size kResearchBox{kSideWidth, 270};
 constexpr Point kSideAt{790, 0.4 * kBoard.height};
+constexpr std::string_view kIconFrame = "home_icon_2/smallItemGround.png";
 
 enum ReminderPrompt : int {
   PROMPT_ID_BLESSING = 21,
@@ -61,7 +62,7 @@ class ReminderPanel final : public ui_info_panel_t {
     addTitle(reminder.title, size.width - 24);
     addFootLine(reminder.line, {size.width - 36, 58}, 17);
     const Ref<Node> go = make<Button>(reminder.face, press);
-    slideIn(go, size.at(0.5, 0.58), fromEdge)
+    slideIn(go, size.at(0.5, kIconHeight), fromEdge)
         .run(forever(sequence(sineInOut(scaleTo(0.6, 1.08)), sineInOut(scaleTo(0.6, 1)))));
     slideIn(createCloseBtn([this] { showInfoEndAction(); }), size.at(1, 1) - Point{30, 56}, fromEdge)
         .setScale(0.7)
@@ -110,9 +111,20 @@ Reminder researchReminder(const ArmyRow& unit) {
           formatText("%s(LV%d)%s", unit.name, unit.lv, text("ui_new_clan_t_browse")), openLaboratory, true};
 }
 
+// The clan's own icon has no frame: it fills most of a square of half the box's height.
+Ref<Node> clanIconAlone(int number) {
+  const double side = kReminderBox.height / 2;
+  const Ref<Node> square = make<Node>(Size{side, side}, anchor::kCenter);
+  square->add(icon(formatText("clanIcon/clanIcon%d.png", number), side * 0.7), square->size().center());
+  return square;
+}
+
 std::optional<Reminder> reminderOf(const PromptRow& row) {
-  const auto round = [&row](std::string_view title, const Picture& picture, std::function<void()> follow) {
-    return Reminder{text(title), smallFace(picture), row.prompt, std::move(follow), row.id == PROMPT_ID_TRAINING};
+  const auto round = [&row](std::string_view title, std::string_view picture, std::function<void()> follow) {
+    // The training reminder's troops stand low in their frame, with their heads in the middle.
+    const bool training = row.id == PROMPT_ID_TRAINING;
+    return Reminder{text(title), iconOnFrame(kIconFrame, picture, training ? 0.4 : 0.5), row.prompt, std::move(follow),
+                    training};
   };
   switch (row.id) {
     case PROMPT_ID_BLESSING:
@@ -124,9 +136,8 @@ std::optional<Reminder> reminderOf(const PromptRow& row) {
     case PROMPT_ID_ARENA_ATTACK:
       return round("info_title_warning", "home_icon_2/arena.png", [] { openOverBar(to::Arena{true}); });
     case PROMPT_ID_CLAN_HERO:
-      return Reminder{row.content,
-                      icon(formatText("clanIcon/clanIcon%d.png", std::max(global::g_mainPlayer.clanIcon_, 1)), 84),
-                      row.prompt, [] { openOverBar(to::Clan{.actionBar = true, .heroTab = true}); }};
+      return Reminder{row.content, clanIconAlone(std::max(global::g_mainPlayer.clanIcon_, 1)), row.prompt,
+                      [] { openOverBar(to::Clan{.actionBar = true, .heroTab = true}); }};
     default:
       return std::nullopt;
   }

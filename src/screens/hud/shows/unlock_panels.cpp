@@ -147,7 +147,7 @@ class UnitPanel final : public UnlockPanel {
     if (units.empty()) return;
     const Ref<Node> frame = unitOnFrame(isSpell, global::soldierRes(units.front()->type_id));
     frame->add(turningRays(190), frame->size().center(), -1);
-    addIcon(frame, kWideBox.at(0.5, 0.53)).setScale(kUnitScale);
+    addIcon(frame, kWideBox.at(0.5, kIconHeight)).setScale(kUnitScale);
   }
 };
 
@@ -172,9 +172,9 @@ class FeaturePanel final : public UnlockPanel {
         prompt_(prompt),
         frame_(frame),
         buttons_(buttons) {
-    const Point at = kNarrowBox.at(0.5, 0.61);
+    const Point at = kNarrowBox.at(0.5, kFeatureIconHeight);
     slideIn(turningRays(210), at, kFromRight);
-    icon_ = &addIcon(smallFace(FeatureButtons::iconOf(prompt.feature)), at).setScale(1.35);
+    icon_ = &addIcon(iconOnFrame("home_icon_2/smallItemGround.png", FeatureButtons::iconOf(prompt.feature)), at);
     slideIn(label(row.content, 28, theme::kGold, 400), {at.x, 80}, kFromRight);
     addPromptLine(row);
   }
