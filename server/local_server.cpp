@@ -8,6 +8,7 @@
 #include <list>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "foundation/diagnostics/log.h"
@@ -27,11 +28,14 @@
 namespace stockade::server {
 namespace {
 
+// Once the bound is reached, what all connections may hold after those that hold most have let go of it.
+constexpr std::size_t kHeldAfterLettingGo = LocalServer::kMostHeldByAll / 8 * 7;
 constexpr int kMostHashingThreads = 4;
 constexpr int kMostFightingThreads = 2;
 constexpr std::size_t kLongestRecord = 1000;
-// So that one client that never stops sending does not starve the others.
-constexpr int kRequestsPerTurn = 64;
+// A turn goes round the connections again while it has read fewer than so many requests.
+constexpr int kRequestsPerTurn = 16;
+constexpr int kAcceptsPerTurn = 64;
 // How long client and server may wait without headway, on a machine so busy that another thread of theirs is seldom
 // given a turn, before the wait counts as a hang.
 constexpr std::chrono::seconds kPatience{60};
@@ -42,7 +46,7 @@ using Refusals = std::vector<std::pair<RefusalKind, std::string>>;
 struct Client {
   Client(Connection connection, std::uint64_t id, NetClock::time_point now)
       : connection(std::move(connection)), id(id), heardAt(now) {
-    login.peerPort = peerPortOf(this->connection.descriptor());
+    login.ends = endsOf(this->connection.descriptor());
   }
 
   bool isLoggedIn() const { return !login.account.empty(); }
@@ -65,6 +69,8 @@ struct Client {
   // connection has ended, the battle that the player left by going, which is settled when it has been fought.
   std::optional<Packet> awaitingRefight;
   bool isLeaving = false;
+  // The client gives up a connection whose battle log was refused; a rogue that sends logs again gets none fought.
+  bool hasLogRefused = false;
 
   bool isWaiting() const { return awaitingSecrets || awaitingRefight; }
 };
@@ -105,7 +111,7 @@ struct LocalServer::Parts {
         workers(hashingThreads()),
         refights(fightingThreads()) {
     game.watchPresence(
-        [this](int player, int peerPort, bool isOnline) { http.notePresence(player, peerPort, isOnline); });
+        [this](int player, const LoopbackEnds& ends, bool isOnline) { http.notePresence(player, ends, isOnline); });
   }
 
   void send(Client& client, const Packet& packet) {
@@ -136,27 +142,44 @@ struct LocalServer::Parts {
     if (listener) sockets.push_back({listener->descriptor(), POLLIN});
     for (const Client& client : clients) {
       const Connection& connection = client.connection;
-      sockets.push_back({connection.descriptor(), static_cast<short>((connection.isEnding() ? 0 : POLLIN) |
-                                                                     (connection.hasUnsent() ? POLLOUT : 0))});
+      const bool reads = !connection.isEnding() && !client.isWaiting();
+      sockets.push_back(
+          {connection.descriptor(), static_cast<short>((reads ? POLLIN : 0) | (connection.hasUnsent() ? POLLOUT : 0))});
     }
     ::poll(sockets.data(), sockets.size(), milliseconds);
   }
 
+  // So many a turn, each of which is read before the next are taken, and none of which makes way for another: a crowd
+  // that comes back as soon as it is ended cannot end a newcomer before it has said a word.
   void acceptClients() {
-    while (auto connection = listener ? listener->accept() : std::nullopt) {
-      if (clients.size() >= mostConnections && !makeRoom()) continue;
+    const std::uint64_t takenBefore = lastClientId;
+    std::size_t live =
+        std::ranges::count_if(clients, [](const Client& client) { return !client.connection.isEnding(); });
+    for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
+      std::optional<Connection> connection = listener ? listener->accept() : std::nullopt;
+      if (!connection) return;
+      if (live < mostConnections) {
+        ++live;
+      } else if (!makeRoom(takenBefore)) {
+        continue;
+      }
       clients.emplace_back(std::move(*connection), ++lastClientId, netClock());
     }
+    hasBacklog = true;  // More may wait.
   }
 
-  // Ends the connection outside the game that has waited longest: without a login, since its last request; with
-  // one, since its login. Players in the game keep their places.
-  bool makeRoom() {
-    const auto waitingSince = [](const Client& client) { return client.loggedInAt.value_or(client.heardAt); };
+  // Ends a connection outside the game; players in the game keep their places. First the one without a login that
+  // has been quiet longest, then the one that logged in longest ago, and last one whose login is being checked, which
+  // may be a player's who is about to come in.
+  bool makeRoom(std::uint64_t takenBefore) {
+    const auto order = [](const Client& client) {
+      if (client.isLoggedIn()) return std::pair(1, client.loggedInAt.value_or(client.heardAt));
+      return std::pair(client.isWaiting() ? 2 : 0, client.heardAt);
+    };
     Client* oldest = nullptr;
     for (Client& client : clients) {
-      if (client.isInGame() || client.connection.isEnding()) continue;
-      if (!oldest || waitingSince(client) < waitingSince(*oldest)) oldest = &client;
+      if (client.isInGame() || client.connection.isEnding() || client.id > takenBefore) continue;
+      if (!oldest || order(client) < order(*oldest)) oldest = &client;
     }
     if (!oldest) return false;
     cclog("server: a connection outside the game makes way for a new one");
@@ -193,11 +216,13 @@ struct LocalServer::Parts {
     return heldNow < LocalServer::kMostHeldByAll ? LocalServer::kMostHeldByAll - heldNow : 0;
   }
 
-  // Past the bound, or at it with a connection kept waiting for room, the one that holds most lets go of it all. Each
-  // lets go once, and holds nothing after it.
+  // Past the bound, or at it with a connection kept waiting for room, the one that holds most lets go of it all, and
+  // the next, until there is room for some turns of reading again. Each lets go once, and holds nothing after it.
   void boundWhatIsHeld() {
-    const bool isFull = std::exchange(isShortOfRoom, false);
-    for (std::size_t ended = 0; ended < clients.size(); ++ended) {
+    bool isOver = std::exchange(isShortOfRoom, false)
+                      ? heldByAll() + Connection::kReadPiece > LocalServer::kMostHeldByAll
+                      : heldByAll() > LocalServer::kMostHeldByAll;
+    for (std::size_t ended = 0; isOver && ended < clients.size(); ++ended) {
       const std::size_t all = heldByAll();
       Client* most = nullptr;
       for (Client& client : clients) {
@@ -205,61 +230,82 @@ struct LocalServer::Parts {
           most = &client;
         }
       }
-      const bool isOver =
-          isFull ? all + Connection::kReadPiece > LocalServer::kMostHeldByAll : all > LocalServer::kMostHeldByAll;
-      if (!isOver || !most) return;
+      if (!most) return;
       cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
             most->connection.held(), all);
       most->connection.end();
       most->connection.dropUnsent();
+      isOver = heldByAll() > kHeldAfterLettingGo;
     }
   }
 
-  // Returns whether it stopped with requests still waiting.
-  bool read(Client& client) {
+  void serveHeld(Client& client) {
     while (!isStalled && !client.held.empty()) {
       serve(client, client.held.front());
       client.held.pop_front();
     }
+  }
+
+  // Reads one request, and returns whether it did.
+  bool read(Client& client) {
     heldNow = heldByAll();
-    for (int turn = 0; turn < kRequestsPerTurn; ++turn) {
-      const std::size_t before = client.connection.held();
-      const auto payload = client.connection.receive(roomLeft());
-      heldNow = heldNow + client.connection.held() - before;
-      mostHeld = std::max(mostHeld, heldNow);
-      if (!payload) {
-        isShortOfRoom |= client.connection.isShortOfRoom();
-        return false;
-      }
-      std::optional<Packet> request = fromPayload(*payload, compression);
-      if (!request) {
-        cclog("server: a frame does not unpack");
-        client.connection.end();
-        return false;
-      }
-      note(requests, request->id);
-      if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock();
-      isStalled |= stallsFrom == request->id;
-      const bool holds = isStalled;
-      count(client);
-      if (holds) {
-        client.held.push_back(std::move(*request));
-      } else {
-        serve(client, *request);
-      }
+    // What comes after a request that waits for its hashes or its fight stays with the socket until then, so that a
+    // client cannot pile up requests here while it waits.
+    if (client.isWaiting()) return false;
+    const std::size_t before = client.connection.held();
+    const auto payload = client.connection.receive(roomLeft());
+    heldNow = heldNow + client.connection.held() - before;
+    mostHeld = std::max(mostHeld, heldNow);
+    if (!payload) {
+      isShortOfRoom |= client.connection.isShortOfRoom();
+      return false;
+    }
+    std::optional<Packet> request = fromPayload(*payload, compression);
+    if (!request) {
+      cclog("server: a frame does not unpack");
+      client.connection.end();
+      return false;
+    }
+    note(requests, request->id);
+    if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock();
+    isStalled |= stallsFrom == request->id;
+    const bool holds = isStalled;
+    count(client);
+    if (holds) {
+      client.held.push_back(std::move(*request));
+    } else {
+      serve(client, *request);
     }
     return true;
   }
 
-  // In turn; once one is kept waiting for room, those after it wait too, and go first next time.
+  // One request of each connection in turn, and round again while the turn has read fewer than so many in all. Each
+  // request may wait for the disk, so a crowd that always has more to say keeps a player who seldom speaks waiting for
+  // one request of each, not for all that it has sent. Once one is kept waiting for room, those after it wait too, and
+  // go first next time.
   void readAll() {
+    std::vector<std::list<Client>::iterator> speaking;
     for (auto client = clients.begin(); client != clients.end(); ++client) {
-      hasBacklog |= read(*client);
-      if (isShortOfRoom) {
-        clients.splice(clients.end(), clients, clients.begin(), client);
-        return;
-      }
+      serveHeld(*client);
+      speaking.push_back(client);
     }
+    int taken = 0;
+    for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
+         ++round) {
+      std::vector<std::list<Client>::iterator> more;
+      for (const auto client : speaking) {
+        if (read(*client)) {
+          ++taken;
+          more.push_back(client);
+        } else if (isShortOfRoom) {
+          clients.splice(clients.end(), clients, clients.begin(), client);
+          hasBacklog = true;
+          return;
+        }
+      }
+      speaking = std::move(more);
+    }
+    hasBacklog |= !speaking.empty();
   }
 
   void serve(Client& client, const Packet& request) {
@@ -268,12 +314,16 @@ struct LocalServer::Parts {
       return send(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead}));
     }
     if (client.isWaiting()) return client.behindSecrets.push_back(request);
-    if (std::optional<RefightWork> battle = game.refightWorkOf(client.login, request)) {
+    std::optional<RefightWork> battle = game.refightWorkOf(client.login, request);
+    if (battle && !(client.hasLogRefused && request.id == C2S_BATTLE_CHECK)) {
       client.awaitingRefight = request;
       return refights.post(client.id, std::move(*battle));
     }
     SecretWork work = game.secretWorkOf(client.login, request);
-    if (work.empty()) return serveAtOnce(client, request);
+    if (work.empty()) {
+      serveAtOnce(client, request);
+      return;
+    }
     client.awaitingSecrets = request;
     client.posted = {.account = work.account, .guess = work.guess};
     workers.post(client.id, std::move(work));
@@ -303,11 +353,13 @@ struct LocalServer::Parts {
       if (found == clients.end() || !found->awaitingRefight) continue;
       Client& client = *found;
       const Packet request = *std::exchange(client.awaitingRefight, std::nullopt);
+      // Its heartbeats waited unread behind the fight.
+      client.heardAt = netClock();
       game.takeRefought(std::move(fought));
       if (std::exchange(client.isLeaving, false)) {
         game.leave(client.login);
       } else {
-        serveAtOnce(client, request);
+        client.hasLogRefused |= !serveAtOnce(client, request) && request.id == C2S_BATTLE_CHECK;
       }
       game.takeRefought(std::nullopt);
       if (!client.connection.isEnding()) serveBehind(client);
@@ -322,7 +374,8 @@ struct LocalServer::Parts {
     }
   }
 
-  void serveAtOnce(Client& client, const Packet& request) {
+  // Answers whether the request was honoured.
+  bool serveAtOnce(Client& client, const Packet& request) {
     if (request.id == C2S_ENTER) kickOthersOf(client);
 
     const Outcome outcome = game.serve(client.login, request);
@@ -350,14 +403,21 @@ struct LocalServer::Parts {
       client.connection.end();
     }
     deliverTold();
+    return !outcome.refusal;
   }
 
   // To every connection of the player, which may be the asking one.
   void deliverTold() {
-    for (const Told& told : game.takeTold()) {
-      for (Client& client : clients) {
-        if (client.login.playerId == told.playerId) send(client, told.packet);
-      }
+    const std::vector<Told> tolds = game.takeTold();
+    if (tolds.empty()) return;
+    // A chat is told to every player in the game, so the connections are looked up, not searched.
+    std::unordered_multimap<int, Client*> byPlayer;
+    for (Client& client : clients) {
+      if (client.isInGame()) byPlayer.emplace(client.login.playerId, &client);
+    }
+    for (const Told& told : tolds) {
+      const auto [first, last] = byPlayer.equal_range(told.playerId);
+      for (auto found = first; found != last; ++found) send(*found->second, told.packet);
     }
   }
 
@@ -434,8 +494,8 @@ std::string LocalServer::servicesUrl() const { return parts_->http.url(); }
 
 void LocalServer::poll(int waitMilliseconds) {
   if (waitMilliseconds > 0 && !parts_->hasBacklog) parts_->wait(waitMilliseconds);
-  parts_->acceptClients();
   parts_->hasBacklog = false;
+  parts_->acceptClients();
   parts_->readAll();
   parts_->takeSecrets();
   parts_->takeRefights();

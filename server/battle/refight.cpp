@@ -13,6 +13,7 @@
 
 #include "config/edition.h"
 #include "foundation/constants/world.h"
+#include "logic/battle/guarded_tiles.h"
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/recorder.h"
 #include "logic/battle/unpack_battle.h"
@@ -67,6 +68,7 @@ bool isOnMap(Point tile) {
 std::vector<RaidDrop> dropsOf(const battleData& battle, const std::vector<replayAction>& log, int endTime) {
   std::vector<RaidDrop> drops;
   std::vector<bool> heroTaken(battle.attHero.size());
+  const GuardedTiles guarded(battle.buildingsData);
   int last = 0;
   for (const replayAction& action : log) {
     if (!isPlayersDrop(action)) continue;
@@ -74,6 +76,9 @@ std::vector<RaidDrop> dropsOf(const battleData& battle, const std::vector<replay
     last = action.time;
     const Point tile{action.x, action.y};
     check(isOnMap(tile), "a drop falls off the map");
+    const bool isSpell = action.type == C2S_SEND_ARMY && isSpellType(action.armyType);
+    check(isSpell || !guarded.isGuarded({static_cast<int>(tile.x), static_cast<int>(tile.y)}),
+          "it drops a troop beside a building");
     if (action.type == C2S_SEND_ARMY) {
       const auto entry = battle.army.find(action.armyType);
       check(entry != battle.army.end() && entry->second.lv == action.armyLevel,

@@ -90,23 +90,43 @@ bool isQuickAccount(std::string_view name) {
          std::ranges::all_of(name.substr(1), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
-// A late account is named after its account, unless that name was made up by the server or carries a channel's
-// prefix: those take a made-up chief's name, as a new player's naming screen offers, and none that a player or one of
-// the world's residents goes by, as the friend search finds both. The regional channels' names are spaced as the
-// regional edition writes them.
+// A chief's name that the naming screen would allow and that neither a player nor one of the world's residents goes
+// by, as the friend search finds both.
+bool isFreeChiefName(Exchange& exchange, const std::string& name) {
+  return !name.empty() && tools::utf8Characters(name).size() <= kLongestChiefName &&
+         !exchange.store().playerNamed(name) && !isResidentName(name);
+}
+
+// A veteran or late account is named after its account when that name is free; otherwise, and when the account's name
+// was made up by the server or carries a channel's prefix, it takes a made-up chief's name, as a new player's naming
+// screen offers, since it is never asked for one. The regional channels' names are spaced as the regional edition
+// writes them.
 std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex) {
   const std::size_t mark = account.find(kChannelMark);
-  if (mark == std::string::npos && !isQuickAccount(account)) {
-    return isPlainFileName(account) && !exchange.store().playerNamed(account) ? account : "";
+  if (mark == std::string::npos && !isQuickAccount(account) && isPlainFileName(account) &&
+      isFreeChiefName(exchange, account)) {
+    return account;
   }
   const std::string channel = mark == std::string::npos ? "" : account.substr(0, mark);
   const bool spaced = !channel.empty() && isRegionalChannel(toInteger(channel).value_or(0));
   Random random(std::random_device{}());
+  std::string name;
   for (int tries = 0; tries < kNameTries; ++tries) {
-    std::string name = config::randomChiefName(sex == kMale, kLongestChiefName, spaced, random);
-    if (!exchange.store().playerNamed(name) && !isResidentName(name)) return name;
+    name = config::randomChiefName(sex == kMale, kLongestChiefName, spaced, random);
+    if (isFreeChiefName(exchange, name)) return name;
   }
-  return "";
+  // So many chiefs go by the made-up names that the last one takes a number, shortened to leave it room.
+  const std::vector<std::string_view> characters = tools::utf8Characters(name);
+  for (int number = 2;; ++number) {
+    const std::string digits = std::to_string(number);
+    std::string numbered;
+    for (std::size_t at = 0; at < characters.size() && at + digits.size() < kLongestChiefName; ++at) {
+      numbered += characters[at];
+    }
+    if (!numbered.empty() && numbered.back() == ' ') numbered.pop_back();
+    numbered += digits;
+    if (isFreeChiefName(exchange, numbered)) return numbered;
+  }
 }
 
 // No client can know a password to be wrong, or the account to be guessed at, before it asks; the answer of the
@@ -116,6 +136,10 @@ Account authenticated(Exchange& exchange, const std::string& name, const std::st
   const std::string device = sealOf(exchange, name, deviceId);
   // A refusal undoes the exchange, but not what it has counted.
   ConnectionTries& tries = *exchange.login().tries;
+  if (exchange.limits().passwords.knows(name, device)) {
+    tries.ownersAccount = name;
+    tries.ownersDevice = device;
+  }
   if (!mayTry(exchange, name, device)) {
     ++tries.wrongSecrets;
     throw Refusal("too many wrong passwords of late: a stranger must wait", std::nullopt, RefusalKind::kTold);
@@ -189,13 +213,31 @@ void onSendAsk(Exchange& exchange, const SendAskRequest& request) {
 // The reply cannot carry a password, and the client takes the shared one of its settings as the old password of the
 // change that it asks for next. Were that the account's password, anyone could log in with it, so the account keeps
 // its own and the shared one may stand for it in that change alone (`finishesReset`).
-// Wrong answers are limited by account, so that the question cannot be guessed.
+// Wrong answers of strangers are limited by account, so that the question cannot be guessed; the owner's side, a
+// connection that is logged in to the account or whose login named a device known to it, is limited by connection
+// alone, so that guessers cannot lock the owner out of the reset.
+bool answersAsOwner(Exchange& exchange, const std::string& name) {
+  const ConnectionTries& tries = *exchange.login().tries;
+  return exchange.login().account == name ||
+         (tries.ownersAccount == name && exchange.limits().passwords.knows(name, tries.ownersDevice));
+}
+
+bool mayAnswer(Exchange& exchange, const std::string& name) {
+  return answersAsOwner(exchange, name) ? exchange.login().tries->wrongSecrets < Limits::kWrongSecretsPerConnection
+                                        : exchange.limits().wrongAnswers.allows(name, exchange.now());
+}
+
 void onResetPassword(Exchange& exchange, const GetPwdRequest& request) {
   const std::optional<Account> account = exchange.store().account(request.account);
-  refuseUnless(account && exchange.limits().wrongAnswers.allows(account->name, exchange.now()),
-               "wrong account, or too many wrong answers");
+  refuseUnless(account && mayAnswer(exchange, account->name), "wrong account, or too many wrong answers");
   if (!exchange.secrets().matches(request.answer, account->answerHash)) {
-    exchange.limits().wrongAnswers.count(account->name, exchange.now());
+    ConnectionTries& tries = *exchange.login().tries;
+    ++tries.wrongSecrets;
+    if (answersAsOwner(exchange, account->name)) {
+      exchange.limits().passwords.wrong(account->name, tries.ownersDevice, exchange.now());
+    } else {
+      exchange.limits().wrongAnswers.count(account->name, exchange.now());
+    }
     throw Refusal("wrong answer");
   }
   std::map<std::string, PendingReset>& resets = exchange.limits().resets;
@@ -263,11 +305,12 @@ void addLoginWork(Exchange& exchange, SecretWork& work, const LoginRequest& requ
 
 void addResetWork(Exchange& exchange, SecretWork& work, const GetPwdRequest& request) {
   const std::optional<Account> account = exchange.store().account(request.account);
-  if (!account || !exchange.limits().wrongAnswers.allows(account->name, exchange.now())) return;
+  if (!account || !mayAnswer(exchange, account->name)) return;
   work.checks.emplace_back(request.answer, account->answerHash);
   work.account = account->name;
-  work.guess = SecretWork::Guess::kAnswer;
-  work.isUrgent = exchange.limits().wrongAnswers.isClear(account->name, exchange.now());
+  const bool isOwners = answersAsOwner(exchange, account->name);
+  work.guess = isOwners ? SecretWork::Guess::kNone : SecretWork::Guess::kAnswer;
+  work.isUrgent = isOwners || exchange.limits().wrongAnswers.isClear(account->name, exchange.now());
 }
 
 template <class Request>
@@ -329,6 +372,7 @@ Player& createRole(Exchange& exchange, Preset preset) {
   Player& player = exchange.addPlayer(presetPlayer(preset));
   if (preset != Preset::kStarter) player.profile.name = chiefNameOf(exchange, account.name, player.profile.sex);
   if (preset == Preset::kVeteran) settleVeteran(exchange, account, player);
+  if (preset == Preset::kLate) settleLate(exchange, player);
   account.playerId = player.id;
   exchange.store().save(account);
   return player;

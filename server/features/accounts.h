@@ -18,6 +18,8 @@ SecretWork secretWorkOf(Exchange& exchange, const Packet& request);
 Player& createRole(Exchange& exchange, Preset preset);
 // What the world holds of a veteran's past, for a role that has just been made.
 void settleVeteran(Exchange& exchange, Account& account, Player& player);
+// The same of a chief of a highest town hall who plays alone: only a greeting as one who comes back.
+void settleLate(Exchange& exchange, Player& player);
 
 // A copy of the stored player or the robot that has this id, for another player to look at or to raid. Robots are made
 // afresh each time, so that nothing done to them lasts.

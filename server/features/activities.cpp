@@ -187,23 +187,30 @@ void onTreasureTime(Exchange& exchange) {
   exchange.send(TreasureTimeReply{isActivityOpen(ACTIVITY_LIMITED_BOX, exchange.now()) ? 1 : 0});
 }
 
+// The sign-ins count within their window: a player whose last sign-in came before the month began starts it again
+// from its first day.
+int signInsIn(const ActivityProgress& progress, const ActivityWindow& window) {
+  return progress.lastSignInDay >= localDay(window.beginTime) ? progress.signIns : 0;
+}
+
 void onDayRewardCount(Exchange& exchange) {
   const ActivityWindow window = windowOf(ACTIVITY_SIGN_IN, exchange.now()).value_or(ActivityWindow{});
   const ActivityProgress& progress = exchange.player().activities;
-  exchange.send(DayRewardCountReply{window.beginTime, window.endTime, progress.signIns,
+  exchange.send(DayRewardCountReply{window.beginTime, window.endTime, signInsIn(progress, window),
                                     progress.lastSignInDay == localDay(exchange.now()) ? 1 : 0});
 }
 
 void onDayReward(Exchange& exchange) {
   ActivityProgress& progress = exchange.player().activities;
+  const ActivityWindow window = windowOf(ACTIVITY_SIGN_IN, exchange.now()).value_or(ActivityWindow{});
+  const int signIns = signInsIn(progress, window);
   refuseUnless(isActivityOpen(ACTIVITY_SIGN_IN, exchange.now()), "the sign-in is closed",
-               DayRewardReply{FLAG_DAY_REWARD_NOT_IN_ACTIVITY, progress.signIns});
+               DayRewardReply{FLAG_DAY_REWARD_NOT_IN_ACTIVITY, signIns});
   refuseUnless(progress.lastSignInDay != localDay(exchange.now()), "signed in today",
-               DayRewardReply{FLAG_DAY_REWARD_ALREADY, progress.signIns});
-  const GoodsList gift = signInGift(progress.signIns + 1);
-  refuseUnless(fitsInBag(exchange.player(), gift), "the bag is full",
-               DayRewardReply{FLAG_DAY_REWARD_ALREADY, progress.signIns});
-  ++progress.signIns;
+               DayRewardReply{FLAG_DAY_REWARD_ALREADY, signIns});
+  const GoodsList gift = signInGift(signIns + 1);
+  refuseUnless(fitsInBag(exchange.player(), gift), "the bag is full", DayRewardReply{FLAG_DAY_REWARD_ALREADY, signIns});
+  progress.signIns = signIns + 1;
   progress.lastSignInDay = localDay(exchange.now());
   exchange.send(DayRewardReply{FLAG_DAY_REWARD_SUCC, progress.signIns});
   if (!gift.empty()) sendGoods(exchange, gift);

@@ -66,16 +66,10 @@ void onResult(Exchange& exchange, const BattleResultRequest& request) {
 }
 
 // A result is settled by the server's own fight of its log, which must come to the same. The log of a battle without
-// a drop comes without a result, and that of a settled one is only kept for the replay.
+// a drop comes without a result; a settled battle keeps the log that was fought as its replay, whatever comes after.
 void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
-  if (!raid || !raid->claimed || raid->isSettled) {
-    if (raid && raid->isSettled) {
-      takeLog(*raid, request.actions);
-      keepReplay(exchange, *raid);
-    }
-    return exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
-  }
+  if (!raid || !raid->claimed || raid->isSettled) return exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
   const Packet refused = encode(BattleResultReply{FLAG_CHECK_BATTLE_FAIL});
   const std::optional<Refought>& fought = exchange.refought();
   if (!fought) throw Refusal("the log has not been fought", refused);

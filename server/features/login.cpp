@@ -51,7 +51,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   exchange.login() = {.account = exchange.login().account,
                       .playerId = request.playerId,
                       .channel = exchange.login().channel,
-                      .peerPort = exchange.login().peerPort,
+                      .ends = exchange.login().ends,
                       .tries = exchange.login().tries};
   endRaid(exchange);
   Player& player = exchange.player();

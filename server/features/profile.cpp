@@ -18,6 +18,7 @@
 #include "server/player/records.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
+#include "server/world/residents.h"
 
 namespace stockade::server {
 namespace {
@@ -44,7 +45,8 @@ void onGiveName(Exchange& exchange, const GiveNameRequest& request) {
   refuseUnless(request.name.size() <= kLongestName && isPrintable(request.name) && isShowableName(request.name) &&
                    tools::utfstrlen(request.name)->characters >= kShortestName,
                "no name for a player", GiveNameReply{FLAG_GIVE_NAME_INVALID_NAME});
-  refuseUnless(!exchange.store().playerNamed(request.name), "the name is taken",
+  // A robot's too: a name that shows in a list is one player.
+  refuseUnless(!exchange.store().playerNamed(request.name) && !isResidentName(request.name), "the name is taken",
                GiveNameReply{FLAG_GIVE_NAME_REPEAT_NAME});
   profile.name = request.name;
   profile.sex = request.sex;

@@ -11,7 +11,9 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "config/edition.h"
 #include "foundation/constants/buildings.h"
@@ -35,6 +37,10 @@ namespace stockade::server {
 namespace {
 
 constexpr int kHour = 3600;
+constexpr int kGoldPurse = 1;
+constexpr int kElixirFlask = 2;
+constexpr int kWardCharm = 11;
+constexpr int kStardust = 19;
 constexpr int kClanIcon = 4;
 constexpr int kMates = 6;
 constexpr int kHelpers = kMates / 2;
@@ -184,8 +190,7 @@ void logDefences(Exchange& exchange, Player& player) {
   for (int index = 0; index < std::ssize(kDefences); ++index) {
     const MadeUpDefence& defence = kDefences[index];
     const Player raider = robotWithId(robotId(kTopHallLevel, kFirstRaiderIndex + index)).value();
-    // Without the defending hero, whom a replay brings in later than the raid had it: so each replay ends as its row
-    // says.
+    // Without the defending hero: with one, the client's replay of a made-up raid ends otherwise than the raid did.
     const OpponentBattle opponent{.village = battleVillageOf(player), .bonuses = bonusesOf(raider, player)};
     const FoughtRaid fought = foughtDefence(opponent, townHallLevel(raider), defence);
     const int time = exchange.now() - defence.hoursAgo * kHour;
@@ -224,17 +229,14 @@ void noteHelp(Exchange& exchange, Player& player, const std::vector<int>& mates)
   }
 }
 
-// A chief who comes back is greeted as one, not as a newcomer.
-void writeMails(Exchange& exchange, Player& player) {
-  constexpr int kStardust = 19;
+// A chief who comes back is greeted as one, not as a newcomer: a notice, and a gift put aside for the return.
+void greetReturningChief(Exchange& exchange, Player& player, std::string notice, StoredMail gift) {
   const int now = exchange.now();
-  player.mailbox = {.mails = {{.time = now - 1, .mailType = MAIL_TYPE_NOTICE, .wording = "world_mail_welcome_back"},
-                              {.time = now,
-                               .mailType = MAIL_TYPE_REWARD,
-                               .wording = "world_mail_clan_gathered",
-                               .rewards = {{COST_GEMS, 30}},
-                               .goods = {{kStardust, 2}}}},
-                    .welcomed = true};
+  gift.time = now;
+  gift.mailType = MAIL_TYPE_REWARD;
+  player.mailbox = {
+      .mails = {{.time = now - 1, .mailType = MAIL_TYPE_NOTICE, .wording = std::move(notice)}, std::move(gift)},
+      .welcomed = true};
 }
 
 }  // namespace
@@ -245,9 +247,17 @@ void settleVeteran(Exchange& exchange, Account& account, Player& player) {
   player.arena.score = kArenaPoints;
   logDefences(exchange, player);
   noteHelp(exchange, player, mates);
-  writeMails(exchange, player);
+  greetReturningChief(exchange, player, "world_mail_welcome_back",
+                      {.wording = "world_mail_clan_gathered", .rewards = {{COST_GEMS, 30}}, .goods = {{kStardust, 2}}});
   account.question = config::edition() == config::Edition::Regional ? "Tên chú chó săn đầu tiên của tôi?"
                                                                     : "The name of my first war hound?";
+}
+
+void settleLate(Exchange& exchange, Player& player) {
+  greetReturningChief(exchange, player, "world_mail_walls_stood",
+                      {.wording = "world_mail_elders_gift",
+                       .rewards = {{COST_GEMS, 20}},
+                       .goods = {{kGoldPurse, 1}, {kElixirFlask, 1}, {kWardCharm, 1}, {kStardust, 2}}});
 }
 
 }  // namespace stockade::server

@@ -91,6 +91,10 @@ class PasswordGuard : public UnderWay {
 
 // What one connection has tried, which a new login on it does not wipe.
 struct ConnectionTries {
+  // The account and the sealed id of a device known to it that a login on this connection named, right or wrong: the
+  // owner's side of that account, as long as the device stays known, for the answer to the security question too.
+  std::string ownersAccount;
+  std::string ownersDevice;
   int wrongSecrets = 0;
   int quickAccounts = 0;
   int registrations = 0;

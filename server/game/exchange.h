@@ -13,6 +13,7 @@
 #include "server/battle/refight.h"
 #include "server/game/attempts.h"
 #include "server/game/refusal.h"
+#include "server/http/loopback_peers.h"
 #include "server/options.h"
 #include "server/store/secrets.h"
 #include "server/store/store.h"
@@ -30,7 +31,7 @@ struct Login {
   std::map<CostType, double> fractions;
   std::set<int> opponentsShown;
   std::optional<int> channel;  // Named by the login: the server answers in that channel's words and by its tables.
-  int peerPort = 0;            // Of the client's end of the connection, by which the services know its uploads.
+  LoopbackEnds ends;           // Of the connection, by which the services know its uploads.
   // Shared by every copy, so that a refusal, which undoes the rest, does not undo what was tried.
   std::shared_ptr<ConnectionTries> tries = std::make_shared<ConnectionTries>();
 };

@@ -55,7 +55,7 @@ Outcome Game::serve(Login& login, const Packet& request) {
   }
   if (login.playerId != 0 && login.channel) world_.channels[login.playerId] = *login.channel;
   if (login.playerId != 0 && world_.online.insert(login.playerId).second) {
-    if (watch_) watch_(login.playerId, login.peerPort, true);
+    if (watch_) watch_(login.playerId, login.ends, true);
     announce(login, true);
   }
   return outcome;
@@ -130,10 +130,10 @@ UnderWay* Game::limitOf(const SecretWork& work) {
 }
 
 void Game::leave(Login& login) {
-  const Login leaving = std::exchange(login, {.peerPort = login.peerPort, .tries = login.tries});
+  const Login leaving = std::exchange(login, {.ends = login.ends, .tries = login.tries});
   if (leaving.playerId == 0) return;
   world_.online.erase(leaving.playerId);
-  if (watch_) watch_(leaving.playerId, leaving.peerPort, false);
+  if (watch_) watch_(leaving.playerId, leaving.ends, false);
   world_.channels.erase(leaving.playerId);
   announce(leaving, false);
   try {

@@ -40,8 +40,8 @@ class Game {
 
   // The connection has ended, or another has taken its player over.
   void leave(Login& login);
-  // Told of each player who comes online, with the port of that connection's client end, and who goes.
-  void watchPresence(std::function<void(int playerId, int peerPort, bool isOnline)> watch) {
+  // Told of each player who comes online, with the ends of that connection, and who goes.
+  void watchPresence(std::function<void(int playerId, const LoopbackEnds& ends, bool isOnline)> watch) {
     watch_ = std::move(watch);
   }
 
@@ -63,7 +63,7 @@ class Game {
   World world_;
   std::vector<Told> told_;
   std::vector<double> nextTicks_;
-  std::function<void(int, int, bool)> watch_;
+  std::function<void(int, const LoopbackEnds&, bool)> watch_;
 };
 
 }  // namespace stockade::server

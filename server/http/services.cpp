@@ -103,7 +103,7 @@ class HttpServices::Site {
       : home_(options.home),
         shared_(options.shared),
         gamePort_(gamePort),
-        http_(options.httpRequestWithin, options.httpAnswerWithin) {
+        http_(options.httpRequestWithin, options.httpAnswerWithin, kThreads) {
     addVersionService();
     addFiles();
     addVoiceFiles();
@@ -114,6 +114,7 @@ class HttpServices::Site {
   }
 
   ~Site() {
+    http_.closeWaitingRoom();
     http_.stop();
     thread_.join();
   }
@@ -125,28 +126,32 @@ class HttpServices::Site {
     rigged_[path] = {status, std::move(body)};
   }
 
-  void notePresence(int playerId, int peerPort, bool isOnline) {
+  void notePresence(int playerId, const LoopbackEnds& ends, bool isOnline) {
     const std::scoped_lock lock(mutex_);
     if (isOnline) {
-      gameEnds_[playerId] = peerPort;
-    } else if (const auto found = gameEnds_.find(playerId); found != gameEnds_.end() && found->second == peerPort) {
+      gameEnds_[playerId] = ends;
+    } else if (const auto found = gameEnds_.find(playerId); found != gameEnds_.end() && found->second == ends) {
       gameEnds_.erase(found);
     }
   }
 
  private:
   void start(int port) {
-    http_.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     http_.set_payload_max_length(kLargestUpload);
     http_.set_keep_alive_max_count(1);  // An idle connection would hold a thread, and the end of the run.
     http_.set_tcp_nodelay(true);
     // The library's own options would let two servers share a port.
-    http_.set_socket_options([](int socket) {
+    int listening = -1;
+    http_.set_socket_options([&listening](int socket) {
       const int on = 1;
       setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+      listening = socket;
     });
     port_ = port == 0 ? http_.bind_to_any_port(kLoopback) : http_.bind_to_port(kLoopback, port) ? port : -1;
     require(port_ > 0, "cannot listen on port {}: it is in use or not allowed", port);
+    // The library keeps only a handful of connections waiting to be taken, and a crowd that comes at once would make
+    // the next client try again seconds later.
+    require(::listen(listening, SOMAXCONN) == 0, "cannot listen on port {}", port_);
 
     thread_ = std::thread([this] {
       http_.listen_after_bind();
@@ -217,14 +222,16 @@ class HttpServices::Site {
 
   // Whether the request comes from the process that holds the owner's game connection, where the owner logged in.
   bool isFromOwner(const Request& request, int owner) {
-    int ownersPort = 0;
+    LoopbackEnds owners;
     {
       const std::scoped_lock lock(mutex_);
       const auto found = gameEnds_.find(owner);
       if (found == gameEnds_.end()) return false;
-      ownersPort = found->second;
+      owners = found->second;
     }
-    return isOneProcessBehind({request.remote_port, port_}, {ownersPort, gamePort_});
+    const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
+    const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
+    return client && server && isOneProcessBehind({*client, *server}, owners);
   }
 
   // An upload of a player's own file, under a plain file name, into one of the home's folders, within the quotas.
@@ -304,7 +311,7 @@ class HttpServices::Site {
 
   std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>> rigged_;  // Status and body, by path.
-  std::map<int, int> gameEnds_;  // The port of each online player's client end of its game connection.
+  std::map<int, LoopbackEnds> gameEnds_;                       // Of each online player's game connection.
   UploadQuota quota_;
 
   GuardedServer http_;
@@ -323,8 +330,8 @@ void HttpServices::answer(const std::string& path, int status, std::string body)
   site_->answer(path, status, std::move(body));
 }
 
-void HttpServices::notePresence(int playerId, int peerPort, bool isOnline) {
-  site_->notePresence(playerId, peerPort, isOnline);
+void HttpServices::notePresence(int playerId, const LoopbackEnds& ends, bool isOnline) {
+  site_->notePresence(playerId, ends, isOnline);
 }
 
 }  // namespace stockade::server

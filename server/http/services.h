@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "server/http/loopback_peers.h"
 #include "server/options.h"
 
 namespace stockade::server {
@@ -21,8 +22,8 @@ class HttpServices {
 
   std::string url() const;
 
-  // A player's game connection, by the port of its client's end, whose process alone may upload that player's files.
-  void notePresence(int playerId, int peerPort, bool isOnline);
+  // A player's game connection, whose client's process alone may upload that player's files.
+  void notePresence(int playerId, const LoopbackEnds& ends, bool isOnline);
 
   // For tests: answers a path with this in place of the truth. Status 0 takes that back.
   void answer(const std::string& path, int status, std::string body = "");

@@ -7,6 +7,8 @@
 
 #include "engine/engine.h"
 #include "foundation/time/clock.h"
+#include "logic/avatar.h"
+#include "logic/battle/recorder.h"
 #include "screens/battle/battle_scene.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"
@@ -18,6 +20,7 @@
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/battle_steps.h"
+#include "village/land/land.h"
 
 namespace stockade {
 namespace {
@@ -95,6 +98,12 @@ TEST_P(BattleLog, TheRaidedWatchesTheRaidAgainAndTakesRevengeOnce) {
   EXPECT_EQ(global::replayDefId, raid.playerId);
   game.play(2);
   shot("battle_log_replay");
+  // To its end, where it shows what the row says, the raided village's hero among its defenders.
+  ASSERT_THAT(game.server().player("raided01").heroes, testing::SizeIs(1));
+  game.play(200);
+  const auto* replay = dynamic_cast<ui_replay_battle_t*>(&engine().scene());
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->land().avatar().GetBattleRecorder().StatisticDamageProgress().percent(), raid.damagePercent);
   playUntilShown(game, text("ui_home_return_home"));
   game.tap(text("ui_home_return_home"));
   game.waitForVillage();

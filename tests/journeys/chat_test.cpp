@@ -179,19 +179,18 @@ TEST_P(ChatTabs, TheWorldChatOutlastsARestart) {
   game.login();
   game.play(3);  // The achievement that greets the first login fades.
   const int now = static_cast<int>(gameClock().now());
-  // After what the residents said before anybody came, which the list keeps in the order of its times.
-  game.server().push(WorldNoticePush{now - 9, "The gates close at dusk."});
+  game.server().push(WorldNoticePush{now - 90, "The gates close at dusk."});
   game.server().push(ChatPush{.channel = GLOBAL_CHAT,
                               .playerId = 1'000'003,
                               .playerLevel = 21,
                               .playerName = "Rook\xff\xfe",
-                              .msgTime = now - 6,
+                              .msgTime = now - 60,
                               .content = "Good raid【03】【12】 well done"});
   game.server().push(ChatPush{.channel = GLOBAL_CHAT,
                               .playerId = 1'000'004,
                               .playerLevel = 33,
                               .playerName = "Wren",
-                              .msgTime = now - 3,
+                              .msgTime = now - 30,
                               .content = "<VoiceChatSec=4#>vemkVoiceChat_1_0_1000004_20260101000000"});
   game.tap(kChatButton);
   game.waitFor("Wren:");  // The pictures' message is laid out a character at a time.

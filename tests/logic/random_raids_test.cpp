@@ -114,6 +114,29 @@ TEST(Raids, AReplayOfDropsOnTheTickGivesTheSameResultEachTime) {
   }
 }
 
+// The defender's hero strolls about its station while the attacker looks the village over, and a replay, which brings
+// it in where it stood at the first drop, plays the same battle.
+TEST(Raids, AReplayWithADefendingHeroThatStrolledFirstGivesTheSameResult) {
+  for (const int lookingOver : {0, 100, 200}) {  // Frames before the first drop.
+    for (const std::uint64_t seed : {1, 2, 3, 4, 5, 6, 7}) {
+      SCOPED_TRACE(testing::Message() << lookingOver << " " << seed);
+      auto [battle, drops] = server::makeSampleRaid({6, 40, seed, true});
+      ASSERT_THAT(battle.tHeros, testing::SizeIs(1));
+      const int first = std::ranges::min(drops, {}, &RaidDrop::frame).frame;
+      for (RaidDrop& drop : drops) drop.frame = (drop.frame - first) / 10 * 10 + lookingOver + 3;
+      ReportList reports;
+      const BattleOutcome outcome = HeadlessRaid(battle, drops, &reports).run();
+      const replayData replay{battle, {}, {}, {}, {}, reports.check};
+
+      CLogicAvatar avatar(nullptr, VILLAGEMODE_REPLAY);
+      layOutReplay(avatar, replay);
+      while (avatar.GetTickMgr().GetTotalTime() < reports.check.back().time + 3) avatar.GetTickMgr().TickWithTime();
+      EXPECT_EQ(avatar.GetBattleRecorder().StatisticDamageProgress().share * 100, outcome.damagePercent);
+      EXPECT_EQ(avatar.GetBattleRecorder().loot(), outcome.loot);
+    }
+  }
+}
+
 TEST(Raids, ADropThatTheArmyDoesNotHoldIsRefused) {
   auto [battle, drops] = server::makeSampleRaid({1, 3, 1});
   drops.push_back(drops.front());

@@ -145,8 +145,8 @@ TEST(RecordedRaids, MadeUpRaidsMatchTheirDigests) {
       Case{{9, 200, 3}, "100% 3 stars 2176 entries ca06fd2b3b5f0a92"},
       Case{{9, 200, 4}, "100% 3 stars 2214 entries f5a77f7838e8cb60"},
       Case{{3, 60, 5, true}, "100% 3 stars 962 entries ead35a78bb4b1a0d"},
-      Case{{6, 120, 6, true}, "100% 3 stars 1520 entries 8ab49053982fa796"},
-      Case{{9, 200, 7, true}, "100% 3 stars 2099 entries bea47019c8a3d0d8"},
+      Case{{6, 120, 6, true}, "100% 3 stars 1481 entries 8116507bb1b21d3d"},
+      Case{{9, 200, 7, true}, "100% 3 stars 2269 entries 902b0e972073b622"},
   };
   for (const Case& raid : cases) {
     const auto [battle, drops] = server::makeSampleRaid(raid.recipe);

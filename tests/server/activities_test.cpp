@@ -78,6 +78,24 @@ TEST_F(ServedActivities, ASignInPaysOnceADay) {
   EXPECT_EQ(inBag(2), 2);
 }
 
+// Each month is a sign-in of its own: the days of the last one are not counted again, and its first day's gift comes
+// again.
+TEST_F(ServedActivities, ANewMonthSignsInFromItsFirstDay) {
+  begin(Preset::kLate, [](Player& ann) { ann.activities = {.signIns = 7, .lastSignInDay = localDay(0) + 1}; });
+  send(gamesvr::packGetDayRewardCount());
+  EXPECT_EQ(global::day_reward_current_count, 0);
+  EXPECT_EQ(global::day_reward_isTodaySignIn, 0);
+  send(gamesvr::packDayReward());
+  EXPECT_EQ(global::day_reward_current_count, 1);
+  EXPECT_EQ(ann().activities.signIns, 1);
+  EXPECT_EQ(g_mainPlayer.bag_, (GoodsList{{1, 2}}));
+
+  game.clock.advance(24 * 3600);
+  send(gamesvr::packDayReward());
+  send(gamesvr::packGetDayRewardCount());
+  EXPECT_EQ(global::day_reward_current_count, 2);  // Within the month, the days add up.
+}
+
 TEST_F(ServedActivities, AGiftCodeIsGoodOnce) {
   begin(Preset::kLate);
   const Player before = ann();

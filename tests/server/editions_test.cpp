@@ -1,5 +1,7 @@
 // Players of both editions on one server: each reads the world's own words, the mails, the marquee and the residents'
 // chat, in the language of the channel that its login named.
+#include <tuple>
+
 #include "config/edition.h"
 #include "config/text.h"
 #include "protocol/account/login_packets.h"
@@ -44,12 +46,14 @@ TEST_F(Editions, EachPlayerReadsTheWorldsWordsInTheEditionOfItsLogin) {
   server->takeRefusals();  // Of an account and a role that were there.
   RawClient bao = player("bao", kRegionalChannel);
 
-  for (auto& [client, channel] : {std::pair{&ann, kStandardChannel}, std::pair{&bao, kRegionalChannel}}) {
+  // Ann comes back to her village, Bao is new.
+  for (auto& [client, channel, greeting] : {std::tuple{&ann, kStandardChannel, "world_mail_walls_stood"},
+                                            std::tuple{&bao, kRegionalChannel, "world_mail_welcome"}}) {
     SCOPED_TRACE(channel);
     const std::optional<SysMailPush> mails = client->await<SysMailPush>();
     ASSERT_TRUE(mails);
     ASSERT_FALSE(mails->mails.empty());
-    EXPECT_EQ(mails->mails.front().info, textOf(channel, "world_mail_welcome"));
+    EXPECT_EQ(mails->mails.front().info, textOf(channel, greeting));
     const std::optional<ChatPush> firstWords = client->await<ChatPush>();
     ASSERT_TRUE(firstWords);
     EXPECT_EQ(firstWords->content, residentsFirstWords(channel));

@@ -3,6 +3,7 @@
 
 #include "config/tables/social.h"
 #include "config/text.h"
+#include "foundation/text/text_tools.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/friends/friend_packets.h"
@@ -342,6 +343,28 @@ TEST(MadeUpNames, ANewChiefTakesNoResidentsName) {
     EXPECT_FALSE(name.empty());
     EXPECT_FALSE(isResidentName(name)) << name;
   }
+}
+
+// A veteran is never asked for a name: one whose account's name another chief goes by, or that is too long for a chief,
+// is given a free one that the naming screen would allow.
+TEST(MadeUpNames, AVeteranWhoseOwnNameWillNotDoGetsAFreeOne) {
+  TempFolder folder;
+  LocalServer world(ServerOptions::quick(folder.path(), Preset::kVeteran));
+  world.addAccount("starter", "secret", Preset::kStarter, "Wren");
+  std::set<std::string> names{"Wren"};
+  for (const std::string account : {"Wren", "Wren_two", "Wrenfield9"}) {
+    RawClient client(world.port(), [&world] { world.poll(); });
+    ASSERT_GT(client.enter(account), 0);
+    const std::string name = world.player(account).profile.name;
+    EXPECT_FALSE(name.empty()) << account;
+    EXPECT_LE(tools::utf8Characters(name).size(), 8u) << name;
+    EXPECT_FALSE(isResidentName(name)) << name;
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  EXPECT_EQ(world.player("starter").profile.name, "Wren");
+  RawClient client(world.port(), [&world] { world.poll(); });
+  ASSERT_GT(client.enter("Kestrel"), 0);
+  EXPECT_EQ(world.player("Kestrel").profile.name, "Kestrel");
 }
 
 TEST_F(Friends, AnInvitationCodeIsTakenOnceAndEachRewardPaysOnce) {

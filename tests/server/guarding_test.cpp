@@ -169,22 +169,30 @@ TEST_F(Guarding, AnAccountHoldsOneConnectionWhichMustEnterSoonAfterItsLogin) {
   EXPECT_TRUE(isServed(bob));
 }
 
-TEST_F(Guarding, WhenAllPlacesAreTakenTheOldestLoginOutsideTheGameMakesWay) {
+// Players in the game keep their places; of the others, one without a login goes first, however new, and then the
+// oldest login.
+TEST_F(Guarding, WhenAllPlacesAreTakenOneOutsideTheGameMakesWay) {
   start([&](ServerOptions& options) {
-    options.mostConnections = 3;
+    options.mostConnections = 4;
     onTurnedClock(options);
   });
-  for (const std::string account : {"carol", "dave", "erin"}) {
+  for (const std::string account : {"carol", "dave", "erin", "frank"}) {
     server->addAccount(account, "secret", Preset::kStarter, account);
   }
   RawClient playing = entered("dave");
   RawClient older = loggedIn("carol");
   netNow += 1s;
   RawClient newer = loggedIn("erin");
-  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
+  netNow += 1s;
+  RawClient idle = connect();
+  server->poll();
+
+  RawClient player = loggedIn("annabel");
+  EXPECT_TRUE(idle.isClosed());
+  EXPECT_TRUE(isServed(older));
+  RawClient late = loggedIn("frank");
   EXPECT_TRUE(older.isClosed());
-  EXPECT_TRUE(isServed(newer));
-  EXPECT_TRUE(isServed(playing));
+  for (RawClient* served : {&playing, &newer, &player, &late}) EXPECT_TRUE(isServed(*served));
 }
 
 TEST_F(Guarding, StrangersWaitLongerAfterEachWrongPasswordAndAConnectionEndsAtItsFifth) {
@@ -329,6 +337,25 @@ TEST_F(Guarding, SlowHttpClientsLetGoOfTheServicesSoon) {
   isDone = true;
 }
 
+// A crowd of them waits for its headings without holding the threads, and so does not queue an honest client.
+TEST_F(Guarding, ACrowdOfSlowHttpClientsDoesNotQueueTheRest) {
+  constexpr int kSlow = 60;
+  start([](ServerOptions& options) { options.httpRequestWithin = 30s; });
+  const int port = portOf(server->servicesUrl());
+  std::vector<RawHttp> slow;
+  for (int count = 0; count < kSlow; ++count) slow.emplace_back(port).write("G");
+  const Settings shared = loadSettings();
+  const std::string servers =
+      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+  RawHttp honest(port);
+  honest.write(servers);
+  EXPECT_EQ(honest.status(1s), 200);
+  // A slow one that brings its whole request in time is served.
+  slow[0].write(servers.substr(1));
+  EXPECT_EQ(slow[0].status(1s), 200);
+}
+
 TEST_F(Guarding, RequestsBehindAHashWaitForIt) {
   start([](ServerOptions& options) { options.passwordCost = 12; });
   RawClient client = connect();
@@ -421,7 +448,8 @@ TEST_F(Guarding, NewAccountsAreLimitedByConnectionAndAFloodByHour) {
   EXPECT_EQ(refusedOf(1, 1), 0);
 }
 
-TEST_F(Guarding, WrongAnswersAreLimitedByAccount) {
+// Wrong answers of strangers are limited by account, but do not lock out the owner's known device.
+TEST_F(Guarding, WrongAnswersAreLimitedByAccountButNotForTheOwnersDevice) {
   start();
   RawClient owner = connect();
   owner.send(SetAccInfoRequest{.account = "annabel", .password = "secret", .question = "Pet?", .answer = "Rex"});
@@ -431,8 +459,22 @@ TEST_F(Guarding, WrongAnswersAreLimitedByAccount) {
     client.send(GetPwdRequest{"annabel", "Pet?", given});
     return client.await<GetPwdReply>()->result;
   };
+  const LoginRequest ownersDevice{.account = "annabel", .password = "forgotten", .deviceId = "ann's own phone"};
+  ASSERT_EQ(logIn(LoginRequest{.account = "annabel", .password = "secret", .deviceId = "ann's own phone"}),
+            FLAG_LOGIN_SUCC);
   for (int guess = 0; guess < 5; ++guess) EXPECT_NE(answer("Max"), 0);
   EXPECT_NE(answer("Rex"), 0);
+  // A stranger who names a device that the account does not know is still a stranger.
+  std::optional<RawClient> stranger(connect());
+  logIn(LoginRequest{.account = "annabel", .password = "forgotten", .deviceId = "a new phone"}, std::move(stranger));
+  stranger->send(GetPwdRequest{"annabel", "Pet?", "Rex"});
+  EXPECT_NE(stranger->await<GetPwdReply>()->result, 0);
+  // The owner, whose login on the connection named a device that the account knows, is checked all the same.
+  std::optional<RawClient> back(connect());
+  RawClient& ann = *back;
+  EXPECT_EQ(logIn(ownersDevice, std::move(back)), FLAG_LOGIN_FAIL);
+  ann.send(GetPwdRequest{"annabel", "Pet?", "Rex"});
+  EXPECT_EQ(ann.await<GetPwdReply>()->result, 0);
   clock.advance(3601);
   EXPECT_EQ(answer("Rex"), 0);
   server->takeRefusals();

@@ -338,14 +338,16 @@ TEST_F(Hostile, HttpFilesNeedTheKeyAndStayInTheirFolder) {
   EXPECT_EQ(fetch("/servers?time=5&sig=0").status, 403);
 }
 
-// The status of an upload from a process of its own, which holds none of the connections of this one.
-int statusFromAnotherProcess(int port, const std::string& request) {
+// The status of an upload from a process of its own, which holds none of the connections of this one, and does
+// `beforehand` first.
+int statusFromAnotherProcess(int port, const std::string& request, const std::function<bool()>& beforehand = {}) {
   std::array<int, 2> pipe{};
   if (::pipe(pipe.data()) != 0) return 0;
   const pid_t child = fork();
   if (child == 0) {  // Only calls that are safe in a child of a process with threads.
     ::close_range(3, pipe[1] - 1, 0);
     ::close_range(pipe[1] + 1, ~0U, 0);
+    if (beforehand && !beforehand()) _exit(1);
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
     if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(1);
@@ -414,6 +416,41 @@ TEST_F(Hostile, AnUploadWritesOnlyTheUploadersOwnFilesWithAFreshKeyAndWithinItsQ
   while (taken < UploadQuota::kBytesPerPlayer && fetch(path, picture, photoOf(annId)).ok()) taken += picture.size();
   EXPECT_EQ(taken / picture.size(), (UploadQuota::kBytesPerPlayer - 2) / picture.size());
   EXPECT_EQ(fetch(path, picture, photoOf(annId)).status, 429);
+}
+
+// Every address of 127.0.0.0/8 is this machine's, so another process can hold connections to the game from the very
+// port of a player's own, on other addresses: it is not taken for that player's.
+TEST_F(Hostile, AnUploadIsNotTakenForTheOwnersByThePortOfItsGameConnection) {
+  constexpr int kLookalikes = 250;
+  begin(Preset::kStarter);
+  RawClient bob = stranger();
+  const int bobId = bob.enter("bob");
+  ASSERT_NE(bobId, 0);
+  sockaddr_in bobs{};
+  socklen_t length = sizeof bobs;
+  ASSERT_EQ(::getsockname(bob.descriptor(), reinterpret_cast<sockaddr*>(&bobs), &length), 0);
+  const std::string now = std::to_string(gameClock().now());
+  const std::string path = "/1/photo/upload?time=" + now + "&key=" + util::MD5String(settings().HTTPREQUEST_MD5 + now);
+  const std::string photo = fmt::format("AndroidPlayerImage_1_{}_big.jpg", bobId);
+  EXPECT_EQ(fetch(path, "his", photo).status, 200);  // This process holds his game connection.
+
+  const int gamePort = server->port();
+  const auto lookalikes = [&] {
+    int made = 0;
+    for (int host = 2; host < 2 + kLookalikes; ++host) {
+      const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+      const sockaddr_in own{.sin_family = AF_INET, .sin_port = bobs.sin_port, .sin_addr = {htonl(0x7F000000 | host)}};
+      const sockaddr_in game{.sin_family = AF_INET, .sin_port = htons(gamePort), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+      made += ::bind(socket, reinterpret_cast<const sockaddr*>(&own), sizeof own) == 0 &&
+              ::connect(socket, reinterpret_cast<const sockaddr*>(&game), sizeof game) == 0;
+    }
+    return made == kLookalikes;
+  };
+  const std::string forged =
+      fmt::format("POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil", path, photo);
+  EXPECT_EQ(statusFromAnotherProcess(portOf(server->servicesUrl()), forged, lookalikes), 403);
+  const std::string key = util::MD5String(settings().HTTPREQUEST_MD5 + photo);
+  EXPECT_EQ(fetch("/1/photo/download?imgname=" + photo + "&key=" + key).body, "his");
 }
 
 // What all players together upload is bounded too, in files and in bytes.

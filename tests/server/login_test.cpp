@@ -7,6 +7,7 @@
 #include "server/player/army.h"
 #include "server/player/village.h"
 #include "server/world/presets.h"
+#include "server/world/village_layout.h"
 #include "session/account/account.h"
 #include "session/account/own_account.h"
 #include "session/account/profile.h"
@@ -57,6 +58,7 @@ TEST_F(Entering, ANewcomerRegistersGetsAVillageAndChoosesAName) {
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   for (const char* name : {"Bob", "A", "bad\xFF", "new\nline", "\u200B\u200B\u200B\u200B", "\u202EnnA"})
     expectRefused(gamesvr::packGsGiveName(name, 2));
+  expectRefused(gamesvr::packGsGiveName(robotNameplate(robotId(kTopHallLevel, 0)).value().name, 2));  // A robot's.
   send(gamesvr::packGsGiveName("Ánn", 2));
   logIn("ann");
   EXPECT_EQ(resmng::g_bind_name, "Ánn");

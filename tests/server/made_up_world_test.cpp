@@ -100,8 +100,8 @@ TEST_F(MadeUpWorld, TwoVeteransKeepClansMatesFriendsPlacesAndLogsOfTheirOwn) {
   EXPECT_THAT(shared, IsEmpty());
 }
 
-// The greeting's rows are the defence log's; each replay ends as its row says, and the greeting's summary tells what
-// the rebuilt traps cost, as the veteran's purse has paid it.
+// The greeting's rows are the defence log's; each replay ends as its row says, and the
+// greeting's summary tells what the rebuilt traps cost, as the veteran's purse has paid it.
 TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidForTheTraps) {
   begin(Preset::kVeteran);
   ASSERT_THAT(global::battlelog, SizeIs(3));
@@ -243,11 +243,17 @@ TEST_F(MadeUpWorld, TheLadderHoldsChiefsOldEnoughForTheArenaAndTheVeteranAmongIt
   }
 }
 
-TEST_F(MadeUpWorld, AVeteransMailGreetsAChiefWhoComesBackNotANewcomer) {
-  begin(Preset::kVeteran);
+// A town hall at its highest level is no newcomer's, with or without a clan.
+TEST_F(MadeUpWorld, TheMailOfAChiefOfLongStandingGreetsOneWhoComesBackNotANewcomer) {
+  begin(Preset::kLate);
   std::vector<std::string> mails;
   for (const inBoxData& mail : global::inBox) mails.push_back(mail.info);
-  EXPECT_THAT(mails, testing::UnorderedElementsAre(text("world_mail_welcome_back"), text("world_mail_clan_gathered")));
+  EXPECT_THAT(mails, testing::UnorderedElementsAre(text("world_mail_walls_stood"), text("world_mail_elders_gift")));
+
+  server->addAccount("bob", "secret", Preset::kVeteran, "Bob");
+  std::vector<std::string> wordings;
+  for (const StoredMail& mail : server->player("bob").mailbox.mails) wordings.push_back(mail.wording);
+  EXPECT_THAT(wordings, testing::UnorderedElementsAre("world_mail_welcome_back", "world_mail_clan_gathered"));
 }
 
 TEST_F(MadeUpWorld, ANewChiefFindsGoodsInTheBag) {

@@ -35,6 +35,8 @@ class RawClient {
   // Returns the player's id, or 0.
   int enter(const std::string& account, int channel = 0);
 
+  int descriptor() const { return socket_.number(); }
+
  private:
   Descriptor socket_;
   FrameSplitter splitter_;

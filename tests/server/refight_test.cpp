@@ -7,6 +7,7 @@
 #include "logic/battle/recorder.h"
 #include "logic/battle/spoils.h"
 #include "platform/device/digest.h"
+#include "protocol/account/login_packets.h"
 #include "protocol/arena/arena_packets.h"
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_result_packets.h"
@@ -29,6 +30,7 @@ namespace {
 
 using namespace gamesvr;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
@@ -92,6 +94,43 @@ TEST(RefightOfSampleRaids, GivesTheClientsOwnResultWhateverFrameItsFirstDropCame
       EXPECT_EQ(fought.summary, *kept.result);
       EXPECT_EQ(fought.outcome, client.avatar().GetBattleRecorder().outcome());
       EXPECT_EQ(fought.firstDropFrame % 5, wait % 5);
+    }
+  }
+}
+
+// The battle scene keeps troops, heroes and the clan's bundle a tile away from the buildings that can be hit, but
+// lets a spell fall anywhere; a log that drops otherwise cannot have come from it.
+TEST(RefightOfSampleRaids, RefusesADropBesideABuildingUnlessItIsASpell) {
+  struct Case {
+    const char* what;
+    std::function<bool(const RaidDrop&)> isMoved;  // The first such drop goes beside the town hall.
+    bool isRefused;
+  };
+  const auto isTroop = [](const RaidDrop& drop) {
+    return !drop.hero && drop.unitType != ARMY_ALLIANCE_CASTLE && !isSpellType(drop.unitType);
+  };
+  const Case cases[] = {
+      {"a troop", isTroop, true},
+      {"a hero", [](const RaidDrop& drop) { return drop.hero.has_value(); }, true},
+      {"the clan's bundle", [](const RaidDrop& drop) { return drop.unitType == ARMY_ALLIANCE_CASTLE; }, true},
+      {"a spell", [](const RaidDrop& drop) { return !drop.hero && isSpellType(drop.unitType); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SampleRaid raid = makeSampleRaid({6, 60, 2, true});
+    const ObjDataPtr& hall = raid.battle.buildingsData.front();
+    const auto moved = std::ranges::find_if(raid.drops, c.isMoved);
+    ASSERT_NE(moved, raid.drops.end());
+    moved->tile = {hall->x - 1.0, static_cast<double>(hall->y)};
+    KeptResult kept;
+    HeadlessRaid client(raid.battle, raid.drops, &kept);
+    client.run();
+
+    const Refought fought = refight(raid.battle, client.avatar().GetBattleRecorder().log().report());
+    if (c.isRefused) {
+      EXPECT_EQ(fought.fault, "it drops a troop beside a building");
+    } else {
+      EXPECT_FALSE(fought.fault) << *fought.fault;
     }
   }
 }
@@ -161,43 +200,96 @@ TEST_F(Refights, ARaidSettlesAsItsClientReckonsItWhenItsFirstDropComesAndAnAlter
   }
 }
 
-// A rogue client, with both keys, claims three stars with no troops, for a raid and for a challenge.
+// A rogue client, with both keys, claims three stars with no troops, for a raid and for a challenge. Its connection
+// gets no log fought once one has been refused, however often it sends one.
 TEST_F(Refights, AForgedResultWithNoTroopsIsRefusedForARaidAndForAChallenge) {
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   RawClient raider(server->port(), [this] { server->poll(); });
   const int raiderId = raider.enter("raider");
   raider.send(FinishNpcChallengeRequest{});
-  const auto forge = [&](const Packet& battle, PacketId reply) {
-    raider.send(battle);
-    const auto sign = raider.await<BattleSignPush>();
+  const auto forge = [&](RawClient& client, const Packet& battle, PacketId reply) {
+    client.send(battle);
+    const auto sign = client.await<BattleSignPush>();
     ASSERT_TRUE(sign);
-    ASSERT_TRUE(raider.await(reply));
+    ASSERT_TRUE(client.await(reply));
     const BattleSigner signer{sign->sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
                               util::MD5String};
-    raider.send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
-    raider.send(BattleCheckRequest{});
-    const auto verdict = raider.await<BattleResultReply>();
+    client.send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
+    client.send(BattleCheckRequest{});
+    const auto verdict = client.await<BattleResultReply>();
     ASSERT_TRUE(verdict);
     EXPECT_EQ(verdict->result, FLAG_CHECK_BATTLE_FAIL);
     EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log does not give the result")));
   };
 
   const Player before = server->player("raider");
-  forge(encode(TestBattleRequest{"Bob"}), S2C_TEST_BIT_ONE);
+  forge(raider, encode(TestBattleRequest{"Bob"}), S2C_TEST_BIT_ONE);
+  for (int again = 0; again < 3; ++again) {
+    raider.send(BattleCheckRequest{});
+    ASSERT_EQ(raider.await<BattleResultReply>()->result, FLAG_CHECK_BATTLE_FAIL);
+    EXPECT_THAT(server->takeRefusals(), ElementsAre(HasSubstr("the log has not been fought")));
+  }
   EXPECT_EQ(server->player("raider").cups, before.cups);
   EXPECT_EQ(server->player("raider").purse.at(COST_GOLD), before.purse.at(COST_GOLD));
 
-  raider.send(ArenaInfoRequest{});
-  const auto info = raider.await<ArenaInfoReply>();
+  RawClient challenger(server->port(), [this] { server->poll(); });
+  challenger.enter("raider");
+  challenger.send(ArenaInfoRequest{});
+  const auto info = challenger.await<ArenaInfoReply>();
   ASSERT_TRUE(info);
   int rank = 0;
   server->editWorld(
       [&](Exchange& exchange) { rank = ArenaStore(exchange.store().database()).rankOf(raiderId).value(); });
   const auto above = std::ranges::find(info->rivals, rank - 1, &ArenaRival::rank);
   ASSERT_NE(above, info->rivals.end());
-  forge(encode(ArenaBattleRequest{above->playerId, above->rank}), S2C_REQUEST_ARENA_BATTLE);
+  forge(challenger, encode(ArenaBattleRequest{above->playerId, above->rank}), S2C_REQUEST_ARENA_BATTLE);
   server->editWorld(
       [&](Exchange& exchange) { EXPECT_EQ(ArenaStore(exchange.store().database()).rankOf(raiderId), rank); });
+}
+
+// What a client sends after a log stays unread until its fight is done, so that requests cannot pile up meanwhile.
+TEST_F(Refights, NothingIsReadFromAConnectionWhileItsLogIsFought) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  RawClient raider(server->port(), [this] { server->poll(); });
+  raider.enter("raider");
+  raider.send(TestBattleRequest{"Bob"});
+  const auto sign = raider.await<BattleSignPush>();
+  ASSERT_TRUE(sign && raider.await<TestBattleReply>());
+  const BattleSigner signer{sign->sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                            util::MD5String};
+  raider.send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
+  raider.send(BattleCheckRequest{});
+  for (int beat = 0; beat < 20; ++beat) raider.send(HeartRequest{});
+  server->takeRequests();
+  server->poll();
+  EXPECT_THAT(server->takeRequests(), ElementsAre(C2S_BATTLE_RESULT, C2S_BATTLE_CHECK));
+  ASSERT_EQ(raider.await<BattleResultReply>()->result, FLAG_CHECK_BATTLE_FAIL);
+  server->takeRefusals();
+}
+
+// A settled battle's replay is the log that was fought: a log sent after it changes nothing.
+TEST_F(Refights, ALogSentAfterTheSettlementLeavesTheReplayAsFought) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  send(packRequestTestBattle("Bob"));
+  const battleData battle = scenes.battle();
+  HeadlessRaid(battle, dropsAfter(0, battle), clientServices(nullptr).reports).run();
+  resmng::sendGsData(BattleRecordsRequest{});
+  settle();
+  ASSERT_EQ(global::g_tAttacklog.size(), 1u);
+  const int annId = ann().id;
+  const auto replayed = [&] {
+    std::optional<BattleReportReply> replay;
+    server->editWorld(
+        [&](Exchange& exchange) { replay = exchange.store().replay(annId, global::g_tAttacklog[0].time); });
+    return replay.value().battle.actions.size();
+  };
+  const std::size_t fought = replayed();
+  ASSERT_GT(fought, 1u);
+
+  resmng::sendGsData(BattleCheckRequest{{replayAction{.type = C2S_BATTLE_END}}});
+  settle();
+  EXPECT_EQ(replayed(), fought);
 }
 
 // The requests behind a log wait for its fight, so that what they read has been settled by it.

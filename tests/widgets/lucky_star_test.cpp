@@ -32,6 +32,13 @@ TEST(StarBonusText, IsWholeOrHasOneDecimalAndAlwaysAPlus) {
   }
 }
 
+TEST(WholePercentRaise, DropsTheFractionButNotForNoise) {
+  for (const auto& [percent, whole] : {std::pair{6.999999999999999, 7}, std::pair{12.5, 12}, std::pair{0.5, 0},
+                                       std::pair{10.999999999999998, 11}, std::pair{-3.0000000000000004, -3}}) {
+    EXPECT_EQ(wholePercentRaise(percent), whole) << percent;
+  }
+}
+
 // The label beside an attribute reads a raise as the star's own box does, whatever noise its sum carries.
 TEST_F(LuckyStars, TheRaiseBesideAnAttributeReadsAsTheStarsOwnLabel) {
   for (const auto& [ratio, shown] :

@@ -67,6 +67,8 @@ void CLogicHero::SendToWar() {
   if (m_bIsOnWar) return;
   m_bIsOnWar = true;
   if (IsEnemy() && !IsCreateByRelive()) SendSyncMessage(LogicMessage::StopMove{kEntrancePoseTicks});
+  // A defender breaks off its stroll where it stands: its replay begins there, with no walk under way.
+  if (!IsEnemy()) SendSyncMessage(LogicMessage::StopMove{});
   // The log then holds the very position that a replay starts from.
   const Point position = GetSubGridPosition();
   SetSubGridPosition({cutToHundredths(position.x), cutToHundredths(position.y)});

@@ -131,8 +131,9 @@ void ui_arena_t::createGiftItem() {
   // box, wider than its panel where the word is long, and so over the button rather than on it.
   Ref<Label> word = label(text("ui_arena_t_rewards"), kRibbonTextSize, COLOR_WHITE, kLongestRibbon - kRibbonEnds);
   const Size band{std::max(kRibbon.width, word->width() + kRibbonEnds), kRibbon.height};
-  Node& ribbon = gift.add(stretched("arena/arena_reward_word.png", band), kRibbonAt);
-  ribbon.add(std::move(word), ribbon.size().center());
+  // The word stands beside the stretched ribbon, not in it, so that it keeps its own size.
+  gift.add(stretched("arena/arena_reward_word.png", band), kRibbonAt);
+  gift.add(std::move(word), kRibbonAt);
   // What each tier of ranks brings a day.
   gift.add(iconButton(
                "info_button.png", [this] { showGiftList(); }, 36),

@@ -56,12 +56,12 @@ void ui_expression_t::fillPage(Node& page, int index) {
 }
 
 void ui_expression_t::choose(int expression) {
-  const std::string next = chat_.chatContent() + chatExpressions().at(expression).code;
-  if (next.size() > ui_chat_t::editBoxMaxLength) {
+  // Only a text already past the limit is refused, so a full box still takes one picture; the next one is refused.
+  if (chat_.chatContent().size() > ui_chat_t::editBoxMaxLength) {
     ui_tips_layer_t::showTips(text("chatMsgTooLong", static_cast<int>(ui_chat_t::editBoxMaxLength)), kTipLowering);
     return;
   }
-  chat_.setChatContent(next);
+  chat_.setChatContent(chat_.chatContent() + chatExpressions().at(expression).code);
 }
 
 void ui_expression_t::onCleanup() {

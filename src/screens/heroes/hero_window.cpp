@@ -13,6 +13,7 @@
 #include "village/presentation/hero/hero_services.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/stars/lucky_star.h"
 #include "widgets/stars/star_labels.h"
 
 namespace stockade {
@@ -43,8 +44,9 @@ struct PropertyRow {
 };
 
 std::string propertyText(const PropertyRow& row, double raise) {
-  // The raise is written whole, with its fraction dropped: 12.5 % reads 12.
-  return text(row.key) + (raise == 0 ? formatText(row.plain, row.value) : formatText(row.raised, row.value, raise));
+  // The raise is written whole, with its fraction dropped: 12.5 % reads 12, and 6.999999999999999 % 7.
+  return text(row.key) +
+         (raise == 0 ? formatText(row.plain, row.value) : formatText(row.raised, row.value, wholePercentRaise(raise)));
 }
 
 std::string targetsText(const ArmyRow& body) {

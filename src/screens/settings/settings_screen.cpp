@@ -76,7 +76,9 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
 
  private:
   void addRow(std::string_view caption, Ref<Button> control, double y) {
-    add(inkLabel(text(caption), 24, theme::kInk, 220), {kCaptionX, y}, anchor::kLeft);
+    // A caption too long for its line takes a second one rather than a smaller type.
+    add(paragraph(text(caption), {220, 0}, {.size = 24, .align = Align::Left, .lineHeight = 1.05}), {kCaptionX, y},
+        anchor::kLeft);
     add(std::move(control), {kControlX, y});
   }
 

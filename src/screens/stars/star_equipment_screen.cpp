@@ -508,12 +508,20 @@ StarEquipListener::Move ui_star_equipment_t::moveStar(int starId, int fromPlace,
   if (entry->second.starId != starId || starSprite_.contains(toPlace)) return Move::kNoStar;
   // A star equipped from another tab than the one shown now belongs to none of these holes.
   if (isEquipPlace(toPlace) && equipTab_ != btnIndex_) return Move::kNoStar;
+  const playerStar* star = starAt(fromPlace);
   Entry moved = entry->second;
   starSprite_.erase(entry);
-  moved.sprite->setPosition(getPositionByIndex(toPlace))
-      .setScale(isBagPlace(toPlace) ? kBagStarScale : kEquipStarScale);
-  moved.sprite->setZ(0);
-  starSprite_[toPlace] = moved;
+  if (star && isBagPlace(fromPlace) != isBagPlace(toPlace)) {
+    // A worn star is captioned by its name and level, one in the bag by its level alone, each in the size of its
+    // place: the star is laid anew where it goes.
+    moved.sprite->remove();
+    layStar(*star, toPlace, isBagPlace(toPlace));
+  } else {
+    moved.sprite->setPosition(getPositionByIndex(toPlace))
+        .setScale(isBagPlace(toPlace) ? kBagStarScale : kEquipStarScale);
+    moved.sprite->setZ(0);
+    starSprite_[toPlace] = moved;
+  }
   if (touchedObj_ == fromPlace) touchedObj_ = toPlace;
   return Move::kDone;
 }

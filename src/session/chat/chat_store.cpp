@@ -36,26 +36,18 @@ void makeValid(chatData& message) {
   }
 }
 
-// What the player said carries the time of this device, which need not be the server's.
-bool stampedHere(const chatData& message) {
-  return message.playerId == g_mainPlayer.playerId_ && message.msgType == S2C_CHAT;
-}
-
-// The lists read in the order of the messages' times, whatever the order in which they came: the server's history comes
-// after what was said live, the calls for troops and pleas to join are stored apart from the talk, and a call told
-// again keeps its first moment. Messages of one second keep their order of arrival. The player's own words were the
-// newest when they were said; as their time is the device's, nothing told later passes over them.
-void placeByTime(ChatList& list, ChatRecord record) {
-  auto at = list.end();
-  if (!stampedHere(*record)) {
-    while (at != list.begin() && !stampedHere(**std::prev(at)) && (*std::prev(at))->msgTime > record->msgTime) --at;
+// The server tells its history channel by channel, the world's before the private words, but the world list holds
+// both: they go in by their times, among themselves, while the clan's messages keep their places.
+std::vector<chatData> inTimeOrderOfTheWorld(std::vector<chatData> messages) {
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    if (messages[i].channel != CLAN_CHAT) places.push_back(i);
   }
-  list.insert(at, std::move(record));
-}
-
-// The groups of the store keep the order of arrival, each of its own.
-void placeAllByTime(ChatList& list) {
-  for (ChatRecord& record : std::exchange(list, {})) placeByTime(list, std::move(record));
+  std::vector<chatData> talk;
+  for (const std::size_t i : places) talk.push_back(std::move(messages[i]));
+  std::ranges::stable_sort(talk, {}, &chatData::msgTime);
+  for (std::size_t k = 0; k < places.size(); ++k) messages[places[k]] = std::move(talk[k]);
+  return messages;
 }
 
 tPhotoInfo ownPhoto() {
@@ -172,7 +164,6 @@ void ChatStore::initChatData() {
   bool unused = false;
   readOneGroup(kWorld, world_, nullptr, unused);
   readOneGroup(kPrivate, private_, nullptr, unused);
-  for (ChatList* list : {&clan_, &world_, &private_}) placeAllByTime(*list);
 
   privateChatCount_ = toInteger(LocalStorage::localStorageGetItem(kPrivateCountKey).value_or("")).value_or(0);
   otherNoticeCount_ = toInteger(LocalStorage::localStorageGetItem(kNoticeCountKey).value_or("")).value_or(0);
@@ -182,18 +173,26 @@ void ChatStore::initChatData() {
   // what the store holds.
   loaded_ = true;
   replaying_ = true;
-  for (chatData& message : std::exchange(waiting_, {})) recvChatMsg(std::move(message));
+  for (chatData& message : inTimeOrderOfTheWorld(std::exchange(waiting_, {}))) recvChatMsg(std::move(message));
   replaying_ = false;
   raiseBadge();
 }
 
 // The server tells what it kept at every login, before the store is read; what the store holds already is passed
 // over. Live messages are told once, so two alike within a second are both meant, and so are the player's own.
+// The server keeps as many of one channel's messages as a list holds, but the list shares its room with what the
+// server keeps apart (calls for troops, pleas, private words, the player's own): a told message older than one the
+// list took from the server was let go by the list, and would otherwise come back at its end. The player's own words
+// bear this device's time, not the server's, and set no such bound.
 bool ChatStore::isDuplicate(const ChatList& list, const chatData& message) const {
   if (!replaying_ || message.playerId == g_mainPlayer.playerId_) return false;
-  return std::ranges::any_of(list, [&message](const ChatRecord& held) {
-    return held->msgType == message.msgType && held->playerId == message.playerId && held->msgTime == message.msgTime &&
-           held->content == message.content && held->voice == message.voice;
+  const bool sameKeep = &list != &private_;
+  return std::ranges::any_of(list, [&message, sameKeep](const ChatRecord& held) {
+    if (held->msgType != message.msgType || held->playerId == g_mainPlayer.playerId_) return false;
+    if (sameKeep && held->isPrivate != message.isPrivate) return false;
+    if (held->msgTime > message.msgTime) return true;
+    return held->playerId == message.playerId && held->msgTime == message.msgTime && held->content == message.content &&
+           held->voice == message.voice;
   });
 }
 
@@ -236,7 +235,7 @@ void ChatStore::recvListMsg(ChatRecord record, int channel) {
     writeChatDB(group, maxMsgCount, *record, false);
   }
   const int sender = record->playerId;
-  placeByTime(list, std::move(record));
+  list.push_back(std::move(record));
   mark(channel);
   noteArrival(channel);
   // The player's own message is not news, though a voice may go out after the private tab was left.
@@ -309,7 +308,7 @@ void ChatStore::handleClanRequestSupportMsg(ChatRecord record) {
   if (std::ssize(clan_) >= maxMsgCount) evictClanFront();
   writeChatDB(kSupport, ++clanRequestSupportLen_, *record, true);
   supportPositions_[requester] = clanRequestSupportLen_;
-  placeByTime(clan_, std::move(record));
+  clan_.push_back(std::move(record));
   if (requester != g_mainPlayer.playerId_ && !toldAgain && !shows(CLAN_CHAT)) {
     ++otherNoticeCount_;
     raiseBadge();
@@ -338,7 +337,7 @@ void ChatStore::handleClanOtherMsg(ChatRecord record) {
   } else {
     writeChatDB(kClanOther, ++clanOtherMsgLen_, *record, true);
   }
-  placeByTime(clan_, std::move(record));
+  clan_.push_back(std::move(record));
 }
 
 bool ChatStore::handleClanDonateMsg(const chatData& donation) {

@@ -94,7 +94,7 @@ class ChatStore {
   // A clan member's state has changed: the clan tab shows who is online anew.
   void reloadClanTableView() { mark(CLAN_CHAT); }
 
-  // In the order of the messages' times, oldest first.
+  // Oldest first.
   const ChatList& list(int channel) const;
   int privateChatCount() const { return privateChatCount_; }
   int otherNoticeCount() const { return otherNoticeCount_; }

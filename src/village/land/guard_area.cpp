@@ -39,17 +39,15 @@ GridCell onEdgeOf(const obj_t& building, GridCell tile) {
 }  // namespace
 
 void GuardArea::updateGuardArea(const obj_t* leftOut) {
-  guardArea_ = AreaMap<bool>();
+  guardArea_ = GuardedTiles();
   for (const auto& [id, building] : land_.objects().buildings()) {
-    if (building == leftOut || !building->needGuardArea()) continue;
-    const auto [x, y] = building->origin();
-    guardArea_.fill({x - 1, y - 1}, building->configData->width + 2, building->configData->height + 2, true);
+    if (building != leftOut && building->configData) guardArea_.guard(*building->configData, building->origin());
   }
 }
 
 bool GuardArea::isGuardArea(Point tile, bool skip) const {
   const GridCell cell = truncated(tile);
-  return !guardArea_.contains(cell) || (!skip && guardArea_.at(cell));
+  return !GuardedTiles::isOnMap(cell) || (!skip && guardArea_.isGuarded(cell));
 }
 
 std::optional<GridCell> GuardArea::isTileCanSendArmy(Point tile, bool skip) const {
@@ -58,7 +56,7 @@ std::optional<GridCell> GuardArea::isTileCanSendArmy(Point tile, bool skip) cons
   const obj_t* building = land_.pather().getObjOnTile(cell);
   if (skip || !building) return cell;
   const GridCell edge = onEdgeOf(*building, cell);
-  return guardArea_.at(edge) ? std::nullopt : std::optional(edge);
+  return guardArea_.isGuarded(edge) ? std::nullopt : std::optional(edge);
 }
 
 void GuardArea::showGuardArea(GuardStyle style, double seconds, bool fadeIn, bool fadeOut, bool reload) {
@@ -90,7 +88,7 @@ void GuardArea::draw(GuardStyle style) {
   };
   for (int x = 0; x < land_.grids().width(); ++x) {
     for (int y = 0; y < land_.grids().height(); ++y) {
-      if (!guardArea_.at({x, y})) continue;
+      if (!GuardedTiles::isOnMap({x, y}) || !guardArea_.isGuarded({x, y})) continue;
       const Point tile = toPoint({x, y});
       put("mask", tile);
       for (const auto& [towards, frame] : kBorders) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/actions/timer.h"
+#include "logic/battle/guarded_tiles.h"
 #include "village/land/pather.h"
 
 namespace stockade {
@@ -34,7 +35,7 @@ class GuardArea {
   void draw(GuardStyle style);
 
   land_t& land_;
-  AreaMap<bool> guardArea_;
+  GuardedTiles guardArea_;
   Timer m_oGuardTick;
   bool isShowGuard_ = false;
 };

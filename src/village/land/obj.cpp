@@ -125,10 +125,6 @@ BuildingSubType obj_t::getBuildingType() const {
   return configData->sub_type;
 }
 
-bool obj_t::needGuardArea() const {
-  return is(HERO_STATION) || (isHPBuilding() && armyConfig->type_id != HIDDEN_PYLON_ARMY_TYPE);
-}
-
 bool obj_t::isIdleNpcTarget() const {
   if (!isBuilding() || is(BUILDING_TYPE_TOMB) || is(BUILDING_TYPE_WALL) || is(BUILDING_TYPE_TRAPS)) return false;
   return !ai_ || ai_->state_ != STATE_NOT_START;

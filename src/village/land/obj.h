@@ -89,7 +89,6 @@ class obj_t final : public Counted {
   BuildingSubType getBuildingType() const;
   bool isTargetBuilding() const { return isBuilding() && !is(WALL_TYPE) && isHPBuilding(); }
   bool isHPBuilding() const { return armyConfig && armyConfig->hp > 0; }
-  bool needGuardArea() const;
   bool isIdleNpcTarget() const;
   bool isBuildingCanMove() const;
   bool isBuildNotNeedWorker() const;

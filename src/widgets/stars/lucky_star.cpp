@@ -90,18 +90,20 @@ std::string percentRaiseText(double percent) {
   return formatText("+%.1f%%", tenths / 10);
 }
 
+int wholePercentRaise(double percent) { return static_cast<int>(std::trunc(std::round(percent * 10) / 10)); }
+
 std::string starBonusText(double effectRatio) { return percentRaiseText(std::abs(effectRatio) * 100); }
 
 Ref<Node> starInfoBox(const StarRow& row, const playerStar& star) {
   const Ref<Node> box = make<Node>(kBox, anchor::kCenter);
   box->add(nineSlice("more_equipmentbg.png", kBox), kBox.center());
-  const Nodes lines{
-      label(row.name + " " + text("ui_moreInfo_lv", row.lv), 20, luckyColor(row.color), kBox.width - 20),
-      label(row.effect ? starEffectCaption(row.effect->effectType) + ": " + starBonusText(row.effect->effectRatio)
-                       : std::string(),
-            18, COLOR_WHITE, kBox.width - 20),
-      label(text("ui_moreInfo_Exp") + std::to_string(star.Exp) + "/" + std::to_string(star.AccExp), 18, COLOR_WHITE,
-            kBox.width - 20)};
+  const Nodes lines{label(row.name + " " + text("ui_moreInfo_lv", row.lv), 20, luckyColor(row.color), kBox.width - 20),
+                    label(row.effect ? formatText("%s: +%.0f%%", starEffectCaption(row.effect->effectType),
+                                                  std::abs(row.effect->effectRatio) * 100)
+                                     : std::string(),
+                          18, COLOR_WHITE, kBox.width - 20),
+                    label(text("ui_moreInfo_Exp") + std::to_string(star.Exp) + "/" + std::to_string(star.AccExp), 18,
+                          COLOR_WHITE, kBox.width - 20)};
   box->add(column(lines, 8), kBox.center());
   return box;
 }

@@ -34,10 +34,14 @@ std::string starEffectCaption(int effectType);
 // A raise in percent, to a tenth, with a plus; a tenth of 0 is left out, so that 7.000000000000001 reads "+7%" and
 // 12.25 "+12.3%". Every label of what stars add follows it.
 std::string percentRaiseText(double percent);
+// A raise in percent with its fraction dropped, the noise first rounded away at the tenth: 6.999999999999999 is 7,
+// 12.5 is 12.
+int wholePercentRaise(double percent);
 // A bonus by that rule, its sign dropped: 0.07 is "+7%", -0.025 "+2.5%".
 std::string starBonusText(double effectRatio);
 
-// Name and level in the quality's colour, the bonus, and the experience within the level over the whole.
+// Name and level in the quality's colour, the bonus in whole percent (0.015 is "+2%"), and the experience within the
+// level over the whole.
 Ref<Node> starInfoBox(const StarRow& row, const playerStar& star);
 
 // What the info pop-up tells of one star.

@@ -12,6 +12,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/text/labels.h"
 
 namespace stockade {
 namespace {
@@ -71,6 +72,19 @@ TEST_F(ArenaScreen, ThePointsStandAfterTheirCaptionHoweverLongTheyGrow) {
   const std::optional<Sighting> points = lookFor(groupedDigits(26'000));
   ASSERT_TRUE(caption && points);
   EXPECT_GE(points->area.x, caption->area.right());
+}
+
+// The reward ribbon grows with its word, which keeps the size of its type and stays between the ribbon's notches.
+TEST_F(ArenaScreen, TheRewardWordKeepsItsTypeOnItsRibbon) {
+  open();
+  const std::optional<Sighting> ribbon = lookFor("arena/arena_reward_word.png");
+  const std::optional<Sighting> word = lookFor(text("ui_arena_t_rewards"));
+  ASSERT_TRUE(ribbon && word);
+  EXPECT_NEAR(word->area.height, label(text("ui_arena_t_rewards"), 16)->height(), 1);
+  EXPECT_GE(word->area.x, ribbon->area.x + 14);
+  EXPECT_LE(word->area.right(), ribbon->area.right() - 14);
+  EXPECT_GE(word->area.y, ribbon->area.y);
+  EXPECT_LE(word->area.top(), ribbon->area.top());
 }
 
 // The village is not drawn, nor zoomed out of, while the arena covers it.

@@ -95,7 +95,7 @@ TEST_F(Chat, ExpressionCodesShowAsPicturesWhateverTheLettersAroundThem) {
   EXPECT_FALSE(shows("【03】"));
 }
 
-TEST_F(Chat, ThePickerAppendsCodesWhileTheWholeTextStaysWithinTheLimit) {
+TEST_F(Chat, ThePickerAppendsCodesUntilTheTextIsPastTheLimit) {
   open();
   tap("chat/express.png");
   ASSERT_TRUE(ui_expression_t::g_layer);
@@ -105,11 +105,15 @@ TEST_F(Chat, ThePickerAppendsCodesWhileTheWholeTextStaysWithinTheLimit) {
   EXPECT_EQ(chat().chatContent(), "【01】【03】");
   EXPECT_EQ(chat().editBox().text(), "【01】【03】");
 
-  type(std::string(92, 'a'));
-  ui_expression_t::g_layer->choose(0);  // Exactly 100 bytes.
-  EXPECT_EQ(chat().chatContent().size(), 100u);
+  type(std::string(100, 'a'));  // A full box takes one more picture...
   ui_expression_t::g_layer->choose(0);
-  EXPECT_EQ(chat().chatContent().size(), 100u);
+  EXPECT_EQ(chat().chatContent(), std::string(100, 'a') + "【01】");
+  EXPECT_FALSE(shows(text("chatMsgTooLong", 100)));
+  EXPECT_EQ(chat().editBox().text(), chat().chatContent());
+  ui_expression_t::g_layer->choose(0);  // ...and the text past the limit no other.
+  EXPECT_EQ(chat().chatContent().size(), 108u);
+  frames(2);
+  EXPECT_TRUE(shows(text("chatMsgTooLong", 100)));
   EXPECT_THAT(tips.shown, IsEmpty());  // The tip goes to the tips layer, not the session's.
   tap("chat/express.png");
   EXPECT_FALSE(ui_expression_t::g_layer);

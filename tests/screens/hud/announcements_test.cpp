@@ -126,6 +126,61 @@ TEST(Announcements, TheQueuesPlaceGoesWithTheQueueToTheNextPlayer) {
   EXPECT_EQ(global::infoCacheIndex, 0u);
 }
 
+// The level-ups of the three buildings share the wide box; a new feature has a narrower one, and the panels at the side
+// are taller for a research, whose unit stands on its full frame.
+TEST(Announcements, EachKindOfPanelHasItsBox) {
+  TestHud game;
+  const struct {
+    PromptData prompt;
+    Size box;
+  } cases[] = {{{PROMPT_BUILDING, 2}, {975, 264}},
+               {{PROMPT_ARMY, 2, 1}, {975, 264}},
+               {{PROMPT_SPELL, 1, 28}, {975, 264}},
+               {{PROMPT_NEW_FUNCTION, 1, 15}, {608, 269}},
+               {{PROMPT_GAME_CONTENT, 1, 25}, {250, 229}},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}, {250, 270}}};
+  for (const auto& [prompt, box] : cases) {
+    game.enter(30);
+    panels().showPanel(prompt);
+    game.play(1);
+    const Node* background = game.find(kPanel);
+    ASSERT_TRUE(background) << prompt.level;
+    EXPECT_EQ(background->size(), box) << prompt.level;
+    if (prompt.level >= kFirstResearchId) {
+      EXPECT_EQ(game.find("tips/unlocked_army_box.png")->size(), Size(116, 116));
+    }
+  }
+}
+
+// An icon stands at half the box's height, a new feature's higher, over its name. Within a frame an icon stands in the
+// middle, but the training reminder's troops stand low enough for their heads to take the middle.
+TEST(Announcements, EachKindOfPanelPlacesItsIcon) {
+  TestHud game;
+  const struct {
+    PromptData prompt;
+    std::string_view picture;
+    double inBox;
+    std::optional<double> inFrame;  // For a picture that is not itself the frame.
+  } cases[] = {{{PROMPT_ARMY, 2, 1}, "tips/unlocked_army_box.png", 0.5, {}},
+               {{PROMPT_SPELL, 1, 28}, "home_icon_2/hero_skill_bg.png", 0.5, {}},
+               {{PROMPT_NEW_FUNCTION, 1, 15}, "home_icon_2/email.png", 0.57, 0.5},
+               {{PROMPT_GAME_CONTENT, 1, 25}, "home_icon_2/trainTroops.png", 0.5, 0.4},
+               {{PROMPT_ARMY, config::getArmyConfig(ARMY_ARCHER, 2).id, 24}, "tips/unlocked_army_box.png", 0.5, {}}};
+  const auto share = [](const Rect& inner, const Rect& outer) { return (inner.center().y - outer.y) / outer.height; };
+  for (const auto& [prompt, picture, inBox, inFrame] : cases) {
+    game.enter(3);
+    panels().showPanel(prompt);
+    game.play(1);
+    const Node* shown = game.find(picture);
+    ASSERT_TRUE(shown && game.shows(kPanel)) << picture;
+    const Node& frame = inFrame ? *shown->parent() : *shown;
+    EXPECT_NEAR(share(frame.worldBounds(), game.find(kPanel)->worldBounds()), inBox, 0.005) << picture;
+    if (inFrame) {
+      EXPECT_NEAR(share(shown->worldBounds(), frame.worldBounds()), *inFrame, 0.005) << picture;
+    }
+  }
+}
+
 // A spell stands on the skills' violet frame and a troop on the army box, after a level-up as after a research.
 TEST(Announcements, ASpellAndATroopStandOnTheirOwnFrames) {
   TestHud game;
@@ -153,10 +208,10 @@ TEST(Announcements, TheTrainingReminderLeadsToABarracksIfTheTutorialAllows) {
   game.player.onGamePrompt(PROMPT_GAME_CONTENT, 2, 25);
   game.play(1);
   tutorial.allows = false;
-  game.tap("tips/train_troops.png");
+  game.tap("home_icon_2/trainTroops.png");
   EXPECT_TRUE(game.shows(kPanel) && !training.open);
   tutorial.allows = true;
-  game.tap("tips/train_troops.png");
+  game.tap("home_icon_2/trainTroops.png");
   EXPECT_FALSE(game.shows(kPanel));
   EXPECT_EQ(training.asked.buildingId, game.barracks);
 }

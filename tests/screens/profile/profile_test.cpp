@@ -6,6 +6,7 @@
 #include "screens/profile/profile_screen.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/stars/lucky_star.h"
 
 namespace stockade {
 namespace {
@@ -185,6 +186,29 @@ TEST_F(Profile, StarHolesOpenByLevelAndAStarShowsEvenInALockedOne) {
   const playerStar* star = starInHole(*screen.data(), EQUIP_STAR_TYPE_HERO, 2);
   ASSERT_TRUE(star);
   EXPECT_EQ(star->Exp, 5);
+}
+
+// Unlike the star's own labels, its box in a profile writes the raise in whole percent; a real's noise is still no
+// digit.
+TEST_F(Profile, AStarsBoxWritesItsRaiseInWholePercent) {
+  const auto linesOf = [](const Node& box) {
+    std::vector<std::string> lines;
+    const std::function<void(const Node&)> read = [&](const Node& node) {
+      if (const auto* line = dynamic_cast<const Label*>(&node)) lines.push_back(line->text());
+      for (const Ref<Node>& child : node.children()) read(*child);
+    };
+    read(box);
+    return lines;
+  };
+  const struct {
+    double ratio;
+    std::string_view shown;
+  } cases[] = {{0.015, "+2%"}, {-0.15, "+15%"}, {0.07, "+7%"}, {0.06999999999999999, "+7%"}, {0.123, "+12%"}};
+  for (const auto& [ratio, shown] : cases) {
+    const StarRow row{.name = "Vega", .lv = 3, .effect = StarBonus{STAR_EFFECT_DAMAGE_VALUE, ratio}};
+    const std::string line = starEffectCaption(STAR_EFFECT_DAMAGE_VALUE) + ": " + std::string(shown);
+    EXPECT_THAT(linesOf(*starInfoBox(row, playerStar{.Exp = 1, .AccExp = 2})), testing::Contains(line)) << ratio;
+  }
 }
 
 }  // namespace

@@ -172,6 +172,28 @@ TEST_F(StarScreens, AWornStarsLongNameKeepsItsTypeOnTwoLines) {
   EXPECT_GT(name->worldBounds().height, 30);
 }
 
+// A star carried between the bag and a hole takes the captions of its new place: a worn star's name shows, in the
+// caption's size, and the bag shows the level alone.
+TEST_F(StarScreens, AMovedStarIsCaptionedAsItsNewPlaceIs) {
+  putHero(30);
+  player.star_bag_ = {{.Id = 1, .StarLuckId = kBlazingHourglass}};
+  enterHome();
+  openEquipment();
+  const std::string& name = config::star_luck_config().at(kBlazingHourglass).name;
+  EXPECT_EQ(find(name), nullptr);
+  drag(1, 21);
+  receive(StarEquipReply{FLAG_S2C_STAR_MAN_SUCC, 1, EQUIP_STAR_TYPE_HERO});
+  ASSERT_EQ(starAt(21), 1);
+  const auto* worn = dynamic_cast<const Label*>(find(name));
+  ASSERT_NE(worn, nullptr);
+  EXPECT_GT(worn->worldBounds().height, 30);
+
+  drag(21, 1);
+  receive(StarUnEquipReply{FLAG_S2C_STAR_MAN_SUCC, 1});
+  ASSERT_EQ(starAt(1), 1);
+  EXPECT_EQ(find(name), nullptr);
+}
+
 TEST_F(StarScreens, ATapTellsOfAStarAndTheLockButtonLocksIt) {
   bagOf(2);
   enterHome();

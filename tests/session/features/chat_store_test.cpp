@@ -150,42 +150,62 @@ TEST_F(ChatStoreTest, WhatArrivesBeforeTheStoreIsReadWaitsAndKeepsTheHistory) {
   EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(1, 2, 3, 4, 5, 5));
 }
 
-// A minute ago reads below half an hour ago, however the messages came: a call for troops is stored apart from the
-// talk, and the server's history may come after what was said since.
-TEST_F(ChatStoreTest, TheListsKeepTheOrderOfTheMessagesTimes) {
-  FakeScreen screen{CLAN_CHAT};
-  store.setScreen(&screen);
+// A home entry reads the clan's talk and notices first, then the calls for troops, then the pleas to join, each in
+// the order they came; what comes later goes at the end. So a call of half an hour ago reads below the talk of a
+// minute ago once the player comes home again.
+TEST_F(ChatStoreTest, AHomeEntryReadsTheClanListKindByKind) {
+  store.recvChatMsg(at(join(kCyd), 10));
+  store.recvChatMsg(at(support(kCyd, 1), 60));
   store.recvChatMsg(clanTalk(1800));
-  chatData call = at(support(kCyd, 1), 60);
-  store.recvChatMsg(call);
-  store.recvChatMsg(clanTalk(3540));  // Live,
-  store.recvChatMsg(clanTalk(1740));  // and then the server's history of what was said while away.
-  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(60, 1740, 1800, 3540));
-  store.recvChatMsg(world(kBob, 20));
-  store.recvChatMsg(world(kCyd, 10));
-  EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(10, 20));
+  store.recvChatMsg(clanTalk(3540));
+  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(10, 60, 1800, 3540));
 
-  store.setScreen(nullptr);
-  enterHome();  // Read back from groups that keep the order of arrival.
-  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(60, 1740, 1800, 3540));
-  EXPECT_EQ(store.list(CLAN_CHAT)[0]->msgType, S2C_CLAN_REQUEST_SUPPORT);
-  EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(10, 20));
-
-  // A call told again keeps its moment, and so its place.
-  call.presentAmount = 4;
-  store.recvChatMsg(call);
-  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(60, 1740, 1800, 3540));
-  EXPECT_EQ(store.list(CLAN_CHAT)[0]->presentAmount, 4);
-
-  // The player's words bear the device's time, which may run ahead of the server's: what is told after them stays
-  // after them.
-  store.selfInsertMsg(GLOBAL_CHAT, "mine");
-  store.recvChatMsg(world(kCyd, 15, "told after"));
-  ASSERT_THAT(store.list(GLOBAL_CHAT), SizeIs(4));
-  EXPECT_EQ(store.list(GLOBAL_CHAT)[2]->content, "mine");
-  EXPECT_EQ(store.list(GLOBAL_CHAT)[3]->content, "told after");
   enterHome();
-  EXPECT_EQ(store.list(GLOBAL_CHAT)[3]->content, "told after");
+  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(1800, 3540, 60, 10));
+  EXPECT_EQ(store.list(CLAN_CHAT)[2]->msgType, S2C_CLAN_REQUEST_SUPPORT);
+  EXPECT_EQ(store.list(CLAN_CHAT)[3]->msgType, FLAG_INVITE_JOIN_CLAN_REQUIRE);
+  store.recvChatMsg(clanTalk(3600));
+  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(1800, 3540, 60, 10, 3600));
+}
+
+// The server tells its last fifty messages of a channel at each login, but the list shares its fifty with what the
+// server keeps apart: what the list let go for them comes back neither at its end nor anywhere.
+TEST_F(ChatStoreTest, TheServersHistoryBringsBackNothingTheListLetGo) {
+  for (int i = 1; i <= 40; ++i) store.recvChatMsg(world(kBob, i * 60));
+  for (int i = 41; i <= 50; ++i) {
+    store.recvChatMsg({.channel = PRIVATE_CHAT, .msgTime = i * 60, .content = "psst", .playerId = kCyd});
+  }
+  store.selfInsertMsg(GLOBAL_CHAT, "mine");  // This device's time, which may run ahead of the server's.
+  store.recvChatMsg(world(kBob, 51 * 60));
+  store.recvChatMsg(world(kBob, 52 * 60));
+  ASSERT_THAT(store.list(GLOBAL_CHAT), SizeIs(50));
+  EXPECT_EQ(store.list(GLOBAL_CHAT).front()->msgTime, 4 * 60);
+
+  store.onAccountReset();
+  for (int i = 1; i <= 40; ++i) store.recvChatMsg(world(kBob, i * 60));  // What the server kept,
+  for (int i = 51; i <= 53; ++i) store.recvChatMsg(world(kBob, i * 60));
+  store.recvChatMsg(world(kCyd, 53 * 60, "said while away"));  // and one it kept that the list never had.
+  enterHome();
+  const ChatList& shown = store.list(GLOBAL_CHAT);
+  ASSERT_THAT(shown, SizeIs(50));
+  EXPECT_EQ(shown.front()->msgTime, 6 * 60);
+  EXPECT_EQ(shown[shown.size() - 3]->msgTime, 52 * 60);
+  EXPECT_EQ(shown[shown.size() - 2]->msgTime, 53 * 60);
+  EXPECT_EQ(shown.back()->content, "said while away");
+}
+
+// At a login the world's history comes before the private words said meanwhile; the world list, which holds both,
+// reads them in the order of their times.
+TEST_F(ChatStoreTest, TheHistoryOfTheWorldAndOfThePrivateWordsGoInByTheirTimes) {
+  store.onAccountReset();
+  store.recvChatMsg(world(kBob, 100));
+  store.recvChatMsg(world(kBob, 300));
+  store.recvChatMsg({.channel = PRIVATE_CHAT, .msgTime = 200, .content = "psst", .playerId = kCyd});
+  store.recvChatMsg(clanTalk(50));
+  enterHome();
+  EXPECT_THAT(times(store.list(GLOBAL_CHAT)), ElementsAre(100, 200, 300));
+  EXPECT_THAT(times(store.list(PRIVATE_CHAT)), ElementsAre(200));
+  EXPECT_THAT(times(store.list(CLAN_CHAT)), ElementsAre(50));
 }
 
 TEST_F(ChatStoreTest, APrivateMessageIsOneRecordInTwoListsAndOnlyTheWorldCopySaysSo) {

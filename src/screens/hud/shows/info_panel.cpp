@@ -22,11 +22,14 @@ Ref<Node> makeInfoPanel(const PromptData& prompt, HudFrame& frame, FeatureButton
   return panel;
 }
 
-Ref<Node> unitOnFrame(bool isSpell, std::string_view picture, double side) {
-  const Ref<Node> frame = nineSlice(isSpell ? "home_icon_2/hero_skill_bg.png" : "tips/unlocked_army_box.png",
-                                    {side, side}, kUnitFrameBorder);
-  frame->add(icon(picture, side * kUnitShare), frame->size().center());
-  return frame;
+Ref<Node> iconOnFrame(std::string_view frame, std::string_view picture, double heightShare) {
+  const Ref<Node> ground = nineSlice(frame, {kUnitFrameSide, kUnitFrameSide}, kUnitFrameBorder);
+  ground->add(icon(picture, kUnitFrameSide * kUnitShare), ground->size().at(0.5, heightShare));
+  return ground;
+}
+
+Ref<Node> unitOnFrame(bool isSpell, std::string_view picture) {
+  return iconOnFrame(isSpell ? "home_icon_2/hero_skill_bg.png" : "tips/unlocked_army_box.png", picture);
 }
 
 ui_info_panel_t::ui_info_panel_t(PanelKind kind, Touches touches, Size size, Point at)

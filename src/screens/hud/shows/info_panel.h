@@ -42,9 +42,14 @@ class ui_info_panel_t : public layer_base_t {
   bool isShowEnd_ = false;
 };
 
-// A troop's or a spell's icon on its frame, which tells the two apart. The frame is a square of that side.
+// An icon over the middle of its square frame, or at that share of the frame's height.
 inline constexpr double kUnitFrameSide = 116;
-Ref<Node> unitOnFrame(bool isSpell, std::string_view picture, double side = kUnitFrameSide);
+Ref<Node> iconOnFrame(std::string_view frame, std::string_view picture, double heightShare = 0.5);
+// A troop's or a spell's icon on its frame, which tells the two apart.
+Ref<Node> unitOnFrame(bool isSpell, std::string_view picture);
+// Where an icon stands in its panel, in shares of the box's height: a new feature's is raised over its name.
+inline constexpr double kIconHeight = 0.5;
+inline constexpr double kFeatureIconHeight = 0.57;
 
 // The wide, modal panels and the small ones at the side. Each answers null for a prompt that is not one of its own.
 Ref<Node> makeUnlockPanel(const PromptData& prompt, HudFrame& frame, FeatureButtons& buttons);

@@ -24,10 +24,12 @@
 namespace stockade {
 namespace {
 
-// Beside the right column of buttons, which stay in reach.
-constexpr Size kSideBox{250, 220};
+// Beside the right column of buttons, which stay in reach; a finished research is the taller, for its unit's frame.
+constexpr double kSideWidth = 250;
+constexpr Size kReminderBox{kSideWidth, 229};
+constexpr Size kResearchBox{kSideWidth, 270};
 constexpr Point kSideAt{790, 0.4 * kBoard.height};
-constexpr double kResearchFrameSide = 96;  // Fits the small box.
+constexpr std::string_view kIconFrame = "home_icon_2/smallItemGround.png";
 
 enum ReminderPrompt : int {
   PROMPT_ID_BLESSING = 21,
@@ -47,20 +49,22 @@ struct Reminder {
 
 class ReminderPanel final : public ui_info_panel_t {
  public:
-  ReminderPanel(PanelKind kind, const Reminder& reminder) : ui_info_panel_t(kind, Touches::None, kSideBox, kSideAt) {
-    constexpr Point kFromEdge{kBoard.width - kSideAt.x + kSideBox.width / 2, 0};
+  ReminderPanel(PanelKind kind, const Reminder& reminder)
+      : ui_info_panel_t(kind, Touches::None, kind == PanelKind::kResearch ? kResearchBox : kReminderBox, kSideAt) {
+    const Size size = box().size();
+    const Point fromEdge{kBoard.width - kSideAt.x + size.width / 2, 0};
     const auto press = [this, follow = reminder.follow, asks = reminder.asksTutorial] {
       if (asks && !reportClick("INFO_PANEL")) return;
       follow();
       showInfoEndAction();
     };
     addBackground(true);
-    addTitle(reminder.title, kSideBox.width - 24);
-    addFootLine(reminder.line, {kSideBox.width - 36, 58}, 17);
+    addTitle(reminder.title, size.width - 24);
+    addFootLine(reminder.line, {size.width - 36, 58}, 17);
     const Ref<Node> go = make<Button>(reminder.face, press);
-    slideIn(go, kSideBox.at(0.5, 0.58), kFromEdge)
+    slideIn(go, size.at(0.5, kIconHeight), fromEdge)
         .run(forever(sequence(sineInOut(scaleTo(0.6, 1.08)), sineInOut(scaleTo(0.6, 1)))));
-    slideIn(createCloseBtn([this] { showInfoEndAction(); }), kSideBox.at(1, 1) - Point{30, 56}, kFromEdge)
+    slideIn(createCloseBtn([this] { showInfoEndAction(); }), size.at(1, 1) - Point{30, 56}, fromEdge)
         .setScale(0.7)
         .setZ(2);
     // Neither the answer buttons of a building being placed nor a guide's arrow and what it points at are covered.
@@ -103,13 +107,24 @@ void openLaboratory() {
 Reminder researchReminder(const ArmyRow& unit) {
   const std::string_view picture = global::soldierRes(unit.type_id);
   require(!picture.empty(), "armyConfigId:{}, type_id:{}", unit.id, static_cast<int>(unit.type_id));
-  return {text("info_title_research"), unitOnFrame(unit.id >= kFirstSpellResearchId, picture, kResearchFrameSide),
+  return {text("info_title_research"), unitOnFrame(unit.id >= kFirstSpellResearchId, picture),
           formatText("%s(LV%d)%s", unit.name, unit.lv, text("ui_new_clan_t_browse")), openLaboratory, true};
 }
 
+// The clan's own icon has no frame: it fills most of a square of half the box's height.
+Ref<Node> clanIconAlone(int number) {
+  const double side = kReminderBox.height / 2;
+  const Ref<Node> square = make<Node>(Size{side, side}, anchor::kCenter);
+  square->add(icon(formatText("clanIcon/clanIcon%d.png", number), side * 0.7), square->size().center());
+  return square;
+}
+
 std::optional<Reminder> reminderOf(const PromptRow& row) {
-  const auto round = [&row](std::string_view title, const Picture& picture, std::function<void()> follow) {
-    return Reminder{text(title), smallFace(picture), row.prompt, std::move(follow), row.id == PROMPT_ID_TRAINING};
+  const auto round = [&row](std::string_view title, std::string_view picture, std::function<void()> follow) {
+    // The training reminder's troops stand low in their frame, with their heads in the middle.
+    const bool training = row.id == PROMPT_ID_TRAINING;
+    return Reminder{text(title), iconOnFrame(kIconFrame, picture, training ? 0.4 : 0.5), row.prompt, std::move(follow),
+                    training};
   };
   switch (row.id) {
     case PROMPT_ID_BLESSING:
@@ -117,13 +132,12 @@ std::optional<Reminder> reminderOf(const PromptRow& row) {
     case PROMPT_ID_STAR_HOLE:
       return round("info_title_star_hole", "home_icon_2/astrology.png", [] { openOverBar(to::StarEquipment{true}); });
     case PROMPT_ID_TRAINING:
-      return round("info_title_training", "tips/train_troops.png", openIdleBarracks);
+      return round("info_title_training", "home_icon_2/trainTroops.png", openIdleBarracks);
     case PROMPT_ID_ARENA_ATTACK:
       return round("info_title_warning", "home_icon_2/arena.png", [] { openOverBar(to::Arena{true}); });
     case PROMPT_ID_CLAN_HERO:
-      return Reminder{row.content,
-                      icon(formatText("clanIcon/clanIcon%d.png", std::max(global::g_mainPlayer.clanIcon_, 1)), 84),
-                      row.prompt, [] { openOverBar(to::Clan{.actionBar = true, .heroTab = true}); }};
+      return Reminder{row.content, clanIconAlone(std::max(global::g_mainPlayer.clanIcon_, 1)), row.prompt,
+                      [] { openOverBar(to::Clan{.actionBar = true, .heroTab = true}); }};
     default:
       return std::nullopt;
   }

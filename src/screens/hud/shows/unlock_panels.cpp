@@ -18,12 +18,15 @@
 namespace stockade {
 namespace {
 
-constexpr Size kWideBox{920, 264};
+constexpr Size kWideBox{975, 264};
 constexpr Size kNarrowBox{608, 269};
 constexpr double kReadySeconds = 1.5;
 constexpr double kShownSeconds = 5;
 constexpr Point kFromRight{kBoard.width, 0};
 constexpr double kUnitScale = 1.2;  // The unlocked troop or spell is what the panel is about.
+// Where the barracks and the spell factory stand above the box, in shares of its width.
+constexpr double kBarracksAcross = 0.45;
+constexpr double kSpellFactoryAcross = 0.47;
 
 constexpr int kLastTroopPrompt = 9;
 constexpr std::array kSpellPrompts{28, 10, 11, 12};
@@ -46,13 +49,13 @@ class UnlockPanel : public ui_info_panel_t {
                  call([this] { showInfoEndAction(); })));
   }
 
-  // The building on its patch of grass, above the box.
-  void addBuildingObj(int subType, int level) {
+  // The building on its patch of grass, above the box, at that share of its width.
+  void addBuildingObj(int subType, int level, double across = 0.5) {
     const BuildingRow* row = global::building_level_config(subType, level);
     const Ref<Node> picture = row ? getBuildingSprite(*row) : nullptr;
     if (!picture) return;
     constexpr double kScale = 0.8;
-    const Point ground{box().width() / 2, box().height() + 112};
+    const Point ground{box().width() * across, box().height() + 112};
     box().add(turningRays(460), ground + Point{0, 30}, -1);
     box().add(sprite(formatText("grass_%d_%d.png", row->width, row->height)), ground, -1).setScale(kScale);
     box().add(picture, ground, -1).setScale(kScale).run(sequence(scaleTo(0.1, kScale * 1.2), scaleTo(0.1, kScale)));
@@ -135,16 +138,16 @@ class TownHallPanel final : public UnlockPanel {
 class UnitPanel final : public UnlockPanel {
  public:
   UnitPanel(PanelKind kind, const PromptRow& row, int level)
-      : UnlockPanel(kind, kNarrowBox, text(kind == PanelKind::kSpell ? "info_title_spell" : "info_title_troop")) {
+      : UnlockPanel(kind, kWideBox, text(kind == PanelKind::kSpell ? "info_title_spell" : "info_title_troop")) {
     const bool isSpell = kind == PanelKind::kSpell;
     const auto units = isSpell ? calc::calcNewSpell(level) : calc::calcNewSoldier(level);
     require(units.size() <= 1, "count > 1");
-    addBuildingObj(isSpell ? SPELLFACTORY_TYPE : BARRACKS_TYPE, level);
+    addBuildingObj(isSpell ? SPELLFACTORY_TYPE : BARRACKS_TYPE, level, isSpell ? kSpellFactoryAcross : kBarracksAcross);
     addPromptLine(row);
     if (units.empty()) return;
     const Ref<Node> frame = unitOnFrame(isSpell, global::soldierRes(units.front()->type_id));
     frame->add(turningRays(190), frame->size().center(), -1);
-    addIcon(frame, kNarrowBox.at(0.5, 0.53)).setScale(kUnitScale);
+    addIcon(frame, kWideBox.at(0.5, kIconHeight)).setScale(kUnitScale);
   }
 };
 
@@ -169,9 +172,9 @@ class FeaturePanel final : public UnlockPanel {
         prompt_(prompt),
         frame_(frame),
         buttons_(buttons) {
-    const Point at = kNarrowBox.at(0.5, 0.61);
+    const Point at = kNarrowBox.at(0.5, kFeatureIconHeight);
     slideIn(turningRays(210), at, kFromRight);
-    icon_ = &addIcon(smallFace(FeatureButtons::iconOf(prompt.feature)), at).setScale(1.35);
+    icon_ = &addIcon(iconOnFrame("home_icon_2/smallItemGround.png", FeatureButtons::iconOf(prompt.feature)), at);
     slideIn(label(row.content, 28, theme::kGold, 400), {at.x, 80}, kFromRight);
     addPromptLine(row);
   }
