@@ -149,6 +149,25 @@ TEST(LogFiles, TheRunLogCountsALineThatRepeatsInPlaceOfWritingItAgain) {
   EXPECT_THAT(readWholeFile(file).value(), testing::EndsWith("the same 1\n(the line above came 1 more time)\n"));
 }
 
+// Lines that differ, or two that take turns, fill the file only so far in a minute, and what was left out is counted.
+TEST(LogFiles, TheRunLogTakesOnlySoMuchInAMinute) {
+  const TempFolder folder;
+  const std::filesystem::path file = folder / "run.log";
+  constexpr int kLines = 100'000;
+  {
+    const RunLog log(file);
+    for (int time = 0; time < kLines; ++time) cclog("{}", time % 2 == 0 ? "one of two" : "the other of two");
+    for (int time = 0; time < kLines; ++time) cclog("a line of its own {}", time);
+  }
+  const std::string written = readWholeFile(file).value();
+  EXPECT_LT(written.size(), 300'000U);
+  EXPECT_THAT(written, testing::StartsWith("one of two\nthe other of two\none of two\n"));
+  const std::size_t keptLines = std::ranges::count(written, '\n');
+  EXPECT_THAT(written, testing::EndsWith(fmt::format("({} more lines were left out, as the log had taken all it takes "
+                                                     "in a minute)\n",
+                                                     2 * kLines - keptLines + 1)));
+}
+
 // With no session bus there is no keyring: the password lives in memory for the run, and the failure is logged once
 // in the run, however many questions reach the keyring.
 TEST(Keyring, WithoutOneThePasswordIsKeptForTheRunOnly) {

@@ -1,7 +1,6 @@
 // stockade-server as a process: how it fails to start, and what it keeps when it is killed.
 #include <fcntl.h>
 #include <gmock/gmock.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "foundation/text/text_tools.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
+#include "platform/device/programs.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "protocol/account/account_packets.h"
@@ -51,20 +51,12 @@ class ServerProcess {
                                    "--password-cost",
                                    "2",
                                    "--no-sync"};
-    std::vector<char*> arguments;
-    for (std::string& word : words) arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-
     int ends[2];
     require(pipe2(ends, O_CLOEXEC) == 0, "no pipe");
     output_ = Descriptor(ends[0]);
     const Descriptor writingEnd(ends[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_adddup2(&actions, ends[1], stream);
-    const int error = posix_spawn(&id_, program.c_str(), &actions, nullptr, arguments.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    require(error == 0, "cannot start {}", program);
+    id_ = startChildEndingWithUs(program, words, {-1, ends[1], ends[1]});
+    require(id_ > 0, "cannot start {}", program);
   }
   ServerProcess(const ServerProcess&) = delete;
   ~ServerProcess() {
@@ -81,6 +73,7 @@ class ServerProcess {
   }
   int awaitPort() { return std::stoi(tools::split(nextLine(), " ").at(3)); }
   void signal(int number) { kill(id_, number); }
+  pid_t id() const { return id_; }
   int exitCode() {
     int status = 0;
     waitpid(std::exchange(id_, 0), &status, 0);
@@ -124,6 +117,49 @@ TEST(Program, SaysInOneLineWhyItCannotStartAndEndsWhenAsked) {
 
   running.signal(SIGTERM);
   EXPECT_EQ(running.exitCode(), 0);
+}
+
+// Run by the test below in a process of its own: starts a server, says which process it is, and waits to be killed.
+TEST(Program, DISABLED_StartsAServerAndWaits) {
+  TempFolder home;
+  ServerProcess running(home.path());
+  running.awaitPort();
+  fmt::print("server process {}\n", running.id());
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
+// A test program that is killed midway leaves no server running behind it.
+TEST(Program, EndsWithTheProgramThatStartedIt) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  const Descriptor reading(ends[0]), writing(ends[1]);
+  const std::string self = fs::read_symlink("/proc/self/exe");
+  const pid_t tester = startChildEndingWithUs(
+      self, {self, "--gtest_also_run_disabled_tests", "--gtest_filter=Program.DISABLED_StartsAServerAndWaits"},
+      {-1, ends[1], -1});
+  ASSERT_GT(tester, 0);
+  pid_t server = 0;
+  std::string line;
+  for (char byte; server == 0 && read(reading.number(), &byte, 1) == 1;) {
+    if (byte != '\n') {
+      line += byte;
+    } else if (line.starts_with("server process ")) {
+      server = std::stoi(line.substr(15));
+    } else {
+      line.clear();
+    }
+  }
+  ASSERT_GT(server, 0);
+  kill(tester, SIGKILL);
+  waitpid(tester, nullptr, 0);
+  bool isGone = false;
+  for (int wait = 0; !isGone && wait < 500; ++wait) {
+    isGone = kill(server, 0) != 0;
+    if (!isGone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(isGone);
+  if (!isGone) kill(server, SIGKILL);
 }
 
 // The start of a file that may have grown too large to be read whole.

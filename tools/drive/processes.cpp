@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/text/text_tools.h"
+#include "platform/device/programs.h"
 
 extern char** environ;
 
@@ -61,21 +61,14 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
   const std::string path = besideThisProgram(program);
   std::vector<std::string> words{path};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
 
   auto [inputRead, inputWrite] = makePipe();
   auto [outputRead, outputWrite] = makePipe();
   const std::string errorFile = folder_.path / "stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, inputRead.number(), STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, outputWrite.number(), STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int error = posix_spawn(&id_, path.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  require(error == 0, "cannot start {}", path);
+  const server::Descriptor errorStream(::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  require(static_cast<bool>(errorStream), "cannot write {}", errorFile);
+  id_ = startChildEndingWithUs(path, words, {inputRead.number(), outputWrite.number(), errorStream.number()});
+  require(id_ > 0, "cannot start {}", path);
   input_ = std::move(inputWrite);
   output_ = std::move(outputRead);
 }

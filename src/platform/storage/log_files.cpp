@@ -1,5 +1,8 @@
 #include "platform/storage/log_files.h"
 
+#include <fmt/format.h>
+
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -18,26 +21,62 @@ bool LogFile::append(std::string_view text) const {
   return out.good();
 }
 
+namespace {
+
+// What the run log writes at most in a while. Past it, lines are counted and left out till the while is over, so that
+// lines that differ, or two that take turns, cannot fill the disk either.
+constexpr std::size_t kMostBytesAWhile = 256 * 1024;
+constexpr std::chrono::seconds kWhile{60};
+
+}  // namespace
+
 struct RunLog::Lines {
+  using Clock = std::chrono::steady_clock;
+
   void write(std::string_view line) {
+    if (const Clock::time_point now = Clock::now(); now - whileBegan >= kWhile) {
+      writeLeftOut();
+      whileBegan = now;
+      written = 0;
+    }
+    if (written >= kMostBytesAWhile) {
+      ++leftOut;
+      return;
+    }
     if (line == last) {
       ++repeats;
       return;
     }
     writeRepeats();
-    out << line << '\n' << std::flush;
+    put(line);
     last = line;
   }
 
   void writeRepeats() {
     if (repeats == 0) return;
-    out << "(the line above came " << repeats << (repeats == 1 ? " more time)\n" : " more times)\n") << std::flush;
+    put(fmt::format("(the line above came {} more {})", repeats, repeats == 1 ? "time" : "times"));
     repeats = 0;
+  }
+
+  void writeLeftOut() {
+    writeRepeats();
+    if (leftOut == 0) return;
+    put(fmt::format("({} more {} left out, as the log had taken all it takes in a minute)", leftOut,
+                    leftOut == 1 ? "line was" : "lines were"));
+    leftOut = 0;
+  }
+
+  void put(std::string_view line) {
+    out << line << '\n' << std::flush;
+    written += line.size() + 1;
   }
 
   std::ofstream out;
   std::string last;
   long long repeats = 0;
+  long long leftOut = 0;
+  Clock::time_point whileBegan = Clock::now();
+  std::size_t written = 0;
 };
 
 RunLog::RunLog(std::filesystem::path file) {
@@ -51,7 +90,7 @@ RunLog::RunLog(std::filesystem::path file) {
 RunLog::~RunLog() {
   if (!lines_) return;
   setLogSink(std::move(before_));
-  lines_->writeRepeats();
+  lines_->writeLeftOut();
 }
 
 }  // namespace stockade
