@@ -220,7 +220,7 @@ void bookOpponent(Exchange& exchange, Raid& raid) {
   raid.logTime =
       std::max({exchange.now(), store.newestLogTime(attacker.id) + 1, store.newestLogTime(raid.defenderId()) + 1});
   const int cups = cupsOfBattle(raid.stakes, raid.report->stars, exactPercentOf(raid));
-  if (raid.report->stars > 0) ++attacker.activities.victories;
+  if (raid.report->stars > 0) noteVictory(exchange);
   // A won revenge under the seal of revenge brings its trophies on top, so many times a day; the defender loses only
   // what the raid itself won.
   const bool avenged =

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <span>
 
 #include "config/tables/activities.h"
@@ -117,8 +118,42 @@ void onRichRank(Exchange& exchange) {
   exchange.send(AccGemPush{exchange.player().activities.gemsSpent});
 }
 
+// The local day on which the window of an activity open at `now` began; absent for an activity without a row.
+std::optional<int> windowDay(int activityId, int now) {
+  const std::optional<ActivityWindow> window = windowOf(activityId, now);
+  return window ? std::optional(localDay(window->beginTime)) : std::nullopt;
+}
+
+// The victories and the rebate's tiers count within the window that they were made in: the first look in a later window
+// begins them afresh. A record that names no window counts for the one open now.
+ActivityProgress& victoriesNow(Exchange& exchange) {
+  ActivityProgress& progress = exchange.player().activities;
+  if (const std::optional<int> day = windowDay(ACTIVITY_VICTORIES, exchange.now());
+      day && progress.victoriesWindowDay != *day) {
+    if (progress.victoriesWindowDay != 0) {
+      progress.victories = 0;
+      progress.victoryGifts.clear();
+    }
+    progress.victoriesWindowDay = *day;
+  }
+  return progress;
+}
+
+ActivityProgress& topUpsNow(Exchange& exchange) {
+  ActivityProgress& progress = exchange.player().activities;
+  if (const std::optional<int> day = windowDay(ACTIVITY_TOP_UP, exchange.now());
+      day && progress.topUpWindowDay != *day) {
+    if (progress.topUpWindowDay != 0) {
+      progress.toppedUpBefore = progress.toppedUp;
+      progress.topUpTiersTaken.clear();
+    }
+    progress.topUpWindowDay = *day;
+  }
+  return progress;
+}
+
 void onVictoryCount(Exchange& exchange) {
-  const ActivityProgress& progress = exchange.player().activities;
+  const ActivityProgress& progress = victoriesNow(exchange);
   exchange.send(VictoryCountReply{.result = 0,
                                   .victories = progress.victories,
                                   .claimed = {progress.victoryGifts.begin(), progress.victoryGifts.end()}});
@@ -129,6 +164,7 @@ void onVictoryReward(Exchange& exchange, const VictoryRewardRequest& request) {
   const VictoryRewardRow* row = config::victorious_general_config().find(request.rewardId);
   const VictoryRewardReply refused{.result = 1};
   refuseUnless(isActivityOpen(ACTIVITY_VICTORIES, exchange.now()), "the activity is closed", refused);
+  victoriesNow(exchange);
   refuseUnless(row && player.activities.victories >= row->id, "the victories are too few", refused);
   refuseUnless(!player.activities.victoryGifts.contains(row->key), "the reward has been taken", refused);
   refuseUnless(fitsInBag(player, row->goods_list), "the bag is full", refused);
@@ -289,7 +325,8 @@ void onPowerReward(Exchange& exchange) {
 std::vector<int> reachedTiers(const ActivityProgress& progress) {
   std::vector<int> reached;
   for (const TopUpTier& tier : kTopUpTiers) {
-    if (progress.toppedUp >= tier.amount * kHundredths && !progress.topUpTiersTaken.contains(tier.amount)) {
+    if (progress.toppedUp - progress.toppedUpBefore >= tier.amount * kHundredths &&
+        !progress.topUpTiersTaken.contains(tier.amount)) {
       reached.push_back(tier.amount);
     }
   }
@@ -299,7 +336,7 @@ std::vector<int> reachedTiers(const ActivityProgress& progress) {
 void pushTopUpActivity(Exchange& exchange) {
   const std::optional<ActivityWindow> window = windowOf(ACTIVITY_TOP_UP, exchange.now());
   if (!window || !isActivityOpen(ACTIVITY_TOP_UP, exchange.now())) return;
-  const ActivityProgress& progress = exchange.player().activities;
+  const ActivityProgress& progress = topUpsNow(exchange);
   const ActivityRow& row = config::activities_config().at(ACTIVITY_TOP_UP);
   RechargeActivityPush push{.activeId = ACTIVITY_TOP_UP,
                             .startTime = window->beginTime,
@@ -318,7 +355,7 @@ void onBackGift(Exchange& exchange, const BackGiftRequest& request) {
   refuseUnless(request.activeId == ACTIVITY_TOP_UP && isActivityOpen(ACTIVITY_TOP_UP, exchange.now()),
                "the activity is closed", refused);
   const auto tier = std::ranges::find(kTopUpTiers, request.tier, &TopUpTier::amount);
-  refuseUnless(tier != kTopUpTiers.end() && std::ranges::count(reachedTiers(player.activities), request.tier) > 0,
+  refuseUnless(tier != kTopUpTiers.end() && std::ranges::count(reachedTiers(topUpsNow(exchange)), request.tier) > 0,
                "the tier is not reached, or taken", refused);
   refuseUnless(fitsInBag(player, tier->goods), "the bag is full",
                BackGiftReply{FLAG_GET_BACK_GIFT_REWARD_RESOURCE_SPACE_LIMIT, request.activeId, request.tier});
@@ -370,7 +407,7 @@ void onGetGift(Exchange& exchange, const GetGiftRequest& request) {
 }  // namespace
 
 void noteTopUp(Exchange& exchange, int hundredths) {
-  ActivityProgress& progress = exchange.player().activities;
+  ActivityProgress& progress = topUpsNow(exchange);
   const std::vector<int> before = reachedTiers(progress);
   progress.toppedUp += std::max(hundredths, 0);
   RechargeTiersReachedPush push{.activeId = ACTIVITY_TOP_UP};
@@ -378,6 +415,8 @@ void noteTopUp(Exchange& exchange, int hundredths) {
   if (!push.reached.empty() && isActivityOpen(ACTIVITY_TOP_UP, exchange.now())) exchange.send(push);
   pushTopUpGifts(exchange);
 }
+
+void noteVictory(Exchange& exchange) { ++victoriesNow(exchange).victories; }
 
 void pushActivities(Exchange& exchange) {
   pushTopUpActivity(exchange);

@@ -103,6 +103,8 @@ void pushActivities(Exchange& exchange);
 void pushFireworksState(Exchange& exchange);
 // A top-up of so many hundredths counts towards the top-up tiers, and the tiers that it reaches are pushed.
 void noteTopUp(Exchange& exchange, int hundredths);
+// Counts a raid won towards the victories' activity of the window open now.
+void noteVictory(Exchange& exchange);
 
 // As a store's payment would: the total, a level reached with its gifts, and the activities' tiers and first top-up.
 void topUp(Exchange& exchange, int hundredths);

@@ -7,18 +7,23 @@ namespace stockade::server {
 
 struct ActivityProgress {
   int signIns = 0;
-  int lastSignInDay = 0;       // Local days since the epoch.
-  std::set<int> builderGifts;  // Numbers of builders whose gift has been taken.
-  int gemsSpent = 0;           // For the ranking of spenders.
-  int victories = 0;           // Raids won with at least a star.
-  int expeditionGates = 0;     // Campaign stages won, as last seen,
-  int expeditionTime = 0;      // and when that was first seen.
-  std::set<int> victoryGifts;  // Keys of the victory rewards taken.
-  int powerRewardDay = 0;      // The settlement day whose power-ranking reward was taken.
-  int toppedUp = 0;            // In hundredths.
-  std::set<int> topUpTiersTaken;
+  int lastSignInDay = 0;          // Local days since the epoch.
+  std::set<int> builderGifts;     // Numbers of builders whose gift has been taken.
+  int gemsSpent = 0;              // For the ranking of spenders.
+  int victories = 0;              // Raids won with at least a star, in the window of `victoriesWindowDay`.
+  int expeditionGates = 0;        // Campaign stages won, as last seen,
+  int expeditionTime = 0;         // and when that was first seen.
+  std::set<int> victoryGifts;     // Keys of the victory rewards taken.
+  int powerRewardDay = 0;         // The settlement day whose power-ranking reward was taken.
+  int toppedUp = 0;               // In hundredths, ever; the rebate counts what exceeds `toppedUpBefore`.
+  std::set<int> topUpTiersTaken;  // In the window of `topUpWindowDay`.
   std::set<int> giftCodeRewards;  // A code of each reward may be used once by a player.
   std::set<int> topUpGiftsTaken;  // Activities whose gift for topping up has been claimed.
+  // The local days on which the windows of the rebate and of the victories that the progress above counts for began;
+  // 0 for a record that names none, which counts for the window open now.
+  int topUpWindowDay = 0;
+  int toppedUpBefore = 0;  // What had been topped up when that window began.
+  int victoriesWindowDay = 0;
 
   bool operator==(const ActivityProgress&) const = default;
 };

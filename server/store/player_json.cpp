@@ -45,7 +45,8 @@ KEPT_FIELDS(Mailbox, mails, welcomed)
 KEPT_FIELDS(Castle, troops)
 KEPT_FIELDS(Plunder, week, gold)
 KEPT_FIELDS(ActivityProgress, signIns, lastSignInDay, builderGifts, gemsSpent, victories, expeditionGates,
-            expeditionTime, victoryGifts, powerRewardDay, toppedUp, topUpTiersTaken, giftCodeRewards, topUpGiftsTaken)
+            expeditionTime, victoryGifts, powerRewardDay, toppedUp, topUpTiersTaken, giftCodeRewards, topUpGiftsTaken,
+            topUpWindowDay, toppedUpBefore, victoriesWindowDay)
 KEPT_FIELDS(TargetTally, count, level)
 KEPT_FIELDS(Progress, achievements, claimedAchievements, claimedGroups, targets, claimedTargets)
 KEPT_FIELDS(OwnedStar, id, rowId, exp, accExp, locked, equipType, hole)

@@ -6,10 +6,12 @@
 #include "foundation/time/time_tools.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
+#include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/village/fireworks_packets.h"
 #include "server/player/purse.h"
+#include "server/store/player_json.h"
 #include "session/account/profile.h"
 #include "session/activities/activity_rewards.h"
 #include "session/activities/fireworks.h"
@@ -202,6 +204,56 @@ TEST_F(ServedActivities, TheEntryTellsTheFirstTopUpAsItStands) {
     EXPECT_EQ(told->homeActivityId, ACTIVITY_FIRST_TOP_UP);
     server->takeRefusals();  // The raw client asks to register, as a new player would.
   }
+}
+
+// The rebate's tiers count what was topped up within the month: a record that names no month counts for this one, and
+// the next month opens every tier again from nothing.
+TEST_F(ServedActivities, TheRebatesTiersBeginAfreshEachMonth) {
+  // As kept before the month was kept with the progress.
+  begin(Preset::kLate, [](Player& ann) {
+    ann.activities = playerFromJson(R"({"activities": {"toppedUp": 50000, "topUpTiersTaken": [100]}})").activities;
+  });
+  const auto told = [] { return global::tRechargeRewards.value().getRewardTag; };
+  EXPECT_EQ(told().size(), 2u);  // The tier taken before, and the one reached.
+  expectRefused(BackGiftRequest{ACTIVITY_TOP_UP, 100});
+  send(BackGiftRequest{ACTIVITY_TOP_UP, 500});
+  EXPECT_EQ(ann().activities.topUpTiersTaken, (std::set<int>{100, 500}));
+
+  game.clock.advance(30 * 24 * 3600);
+  restartServer();
+  logIn("ann");
+  EXPECT_THAT(told(), IsEmpty());
+  expectRefused(BackGiftRequest{ACTIVITY_TOP_UP, 100});
+  const ActivityProgress month = ann().activities;
+  EXPECT_EQ(month.toppedUp - month.toppedUpBefore, 0);
+  EXPECT_THAT(month.topUpTiersTaken, IsEmpty());
+  EXPECT_THAT(global::activitesFinished, ElementsAre(ACTIVITY_FIRST_TOP_UP));  // Once ever, whatever the month.
+
+  server->edit("ann", [](Player& ann) { ann.activities.toppedUp += 100 * 100; });
+  restartServer();
+  logIn("ann");
+  EXPECT_EQ(told().size(), 1u);
+  send(BackGiftRequest{ACTIVITY_TOP_UP, 100});
+  EXPECT_EQ(ann().activities.topUpTiersTaken, (std::set<int>{100}));
+}
+
+TEST_F(ServedActivities, TheVictoriesAndTheirRewardsBeginAfreshEachMonth) {
+  const VictoryRewardRow& first = config::victorious_general_config().at(1);
+  begin(Preset::kLate, [&first](Player& ann) { ann.activities = {.victories = first.id}; });
+  send(VictoryCountRequest{});
+  EXPECT_EQ(global::generalVictoriousCnt, first.id);
+  send(VictoryRewardRequest{first.key});
+  EXPECT_EQ(ann().activities.victoryGifts, (std::set<int>{first.key}));
+
+  game.clock.advance(30 * 24 * 3600);
+  send(VictoryCountRequest{});
+  EXPECT_EQ(global::generalVictoriousCnt, 0);
+  expectRefused(VictoryRewardRequest{first.key});
+  EXPECT_THAT(ann().activities.victoryGifts, IsEmpty());
+
+  server->edit("ann", [&first](Player& ann) { ann.activities.victories = first.id; });
+  send(VictoryRewardRequest{first.key});
+  EXPECT_EQ(ann().activities.victoryGifts, (std::set<int>{first.key}));
 }
 
 // Two raw connections: the firer, and another player who sees the fireworks.

@@ -152,8 +152,9 @@ TEST(Announcements, EachKindOfPanelHasItsBox) {
   }
 }
 
-// An icon stands at half the box's height, a new feature's higher, over its name. Within a frame an icon stands in the
-// middle, but the training reminder's troops stand low enough for their heads to take the middle.
+// An icon stands at half the box's height, a new feature's higher, over its name, and a level-up's building above the
+// box. Within a frame an icon stands in the middle, but the training reminder's troops stand low enough for their heads
+// to take the middle.
 TEST(Announcements, EachKindOfPanelPlacesItsIcon) {
   TestHud game;
   const struct {
@@ -178,6 +179,25 @@ TEST(Announcements, EachKindOfPanelPlacesItsIcon) {
     if (inFrame) {
       EXPECT_NEAR(share(shown->worldBounds(), frame.worldBounds()), *inFrame, 0.005) << picture;
     }
+  }
+  // The building of a level-up stands over the box, on its grass.
+  const struct {
+    PromptData prompt;
+    int subType;
+    Point at;  // In shares of the box.
+  } buildings[] = {{{PROMPT_ARMY, 2, 1}, BARRACKS_TYPE, {0.45, 1.5}},
+                   {{PROMPT_SPELL, 1, 28}, SPELLFACTORY_TYPE, {0.47, 1.5}}};
+  for (const auto& [prompt, subType, at] : buildings) {
+    game.enter(3);
+    panels().showPanel(prompt);
+    game.play(1);
+    const BuildingRow& row = *global::building_level_config(subType, prompt.level);
+    const Node* grass = game.find(formatText("grass_%d_%d.png", row.width, row.height));
+    ASSERT_TRUE(grass) << subType;
+    const Rect box = game.find(kPanel)->worldBounds();
+    const Point middle = grass->worldBounds().center();
+    EXPECT_NEAR((middle.x - box.x) / box.width, at.x, 0.005) << subType;
+    EXPECT_NEAR((middle.y - box.y) / box.height, at.y, 0.005) << subType;
   }
 }
 

@@ -27,6 +27,8 @@ constexpr double kUnitScale = 1.2;  // The unlocked troop or spell is what the p
 // Where the barracks and the spell factory stand above the box, in shares of its width.
 constexpr double kBarracksAcross = 0.45;
 constexpr double kSpellFactoryAcross = 0.47;
+// Where the building stands, in shares of the box's height.
+constexpr double kBuildingHeight = 1.5;
 
 constexpr int kLastTroopPrompt = 9;
 constexpr std::array kSpellPrompts{28, 10, 11, 12};
@@ -55,7 +57,7 @@ class UnlockPanel : public ui_info_panel_t {
     const Ref<Node> picture = row ? getBuildingSprite(*row) : nullptr;
     if (!picture) return;
     constexpr double kScale = 0.8;
-    const Point ground{box().width() * across, box().height() + 112};
+    const Point ground = box().size().at(across, kBuildingHeight);
     box().add(turningRays(460), ground + Point{0, 30}, -1);
     box().add(sprite(formatText("grass_%d_%d.png", row->width, row->height)), ground, -1).setScale(kScale);
     box().add(picture, ground, -1).setScale(kScale).run(sequence(scaleTo(0.1, kScale * 1.2), scaleTo(0.1, kScale)));
