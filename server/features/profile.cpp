@@ -45,9 +45,10 @@ void onGiveName(Exchange& exchange, const GiveNameRequest& request) {
   refuseUnless(request.name.size() <= kLongestName && isPrintable(request.name) && isShowableName(request.name) &&
                    tools::utfstrlen(request.name)->characters >= kShortestName,
                "no name for a player", GiveNameReply{FLAG_GIVE_NAME_INVALID_NAME});
-  // A robot's too: a name that shows in a list is one player.
-  refuseUnless(!exchange.store().playerNamed(request.name) && !isResidentName(request.name), "the name is taken",
-               GiveNameReply{FLAG_GIVE_NAME_REPEAT_NAME});
+  // A robot's too: a name that shows in a list is one player. The client cannot know which names are taken, and its
+  // dice draw from the same names as the robots', so it asks and tells the player.
+  declineUnless(!exchange.store().playerNamed(request.name) && !isResidentName(request.name), "the name is taken",
+                GiveNameReply{FLAG_GIVE_NAME_REPEAT_NAME});
   profile.name = request.name;
   profile.sex = request.sex;
   exchange.send(GiveNameReply{FLAG_GIVE_NAME_SUCC});
