@@ -119,26 +119,22 @@ TEST(Program, SaysInOneLineWhyItCannotStartAndEndsWhenAsked) {
   EXPECT_EQ(running.exitCode(), 0);
 }
 
-// Run by the test below in a process of its own: starts a server, says which process it is, and waits to be killed.
-TEST(Program, DISABLED_StartsAServerAndWaits) {
-  TempFolder home;
-  ServerProcess running(home.path());
-  running.awaitPort();
-  fmt::print("server process {}\n", running.id());
-  std::fflush(stdout);
-  for (;;) pause();
-}
-
-// A test program that is killed midway leaves no server running behind it.
+// A test program that is killed midway leaves no server running behind it. The program is played by a child of this
+// one, which starts a server, says which process it is, and waits to be killed.
 TEST(Program, EndsWithTheProgramThatStartedIt) {
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
   const Descriptor reading(ends[0]), writing(ends[1]);
-  const std::string self = fs::read_symlink("/proc/self/exe");
-  const pid_t tester = startChildEndingWithUs(
-      self, {self, "--gtest_also_run_disabled_tests", "--gtest_filter=Program.DISABLED_StartsAServerAndWaits"},
-      {-1, ends[1], -1});
-  ASSERT_GT(tester, 0);
+  const pid_t tester = fork();
+  ASSERT_GE(tester, 0);
+  if (tester == 0) {
+    TempFolder home;
+    ServerProcess running(home.path());
+    running.awaitPort();
+    const std::string said = fmt::format("server process {}\n", running.id());
+    if (write(ends[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) _exit(1);
+    for (;;) pause();
+  }
   pid_t server = 0;
   std::string line;
   for (char byte; server == 0 && read(reading.number(), &byte, 1) == 1;) {
