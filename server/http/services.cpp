@@ -16,8 +16,8 @@
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
 #include "server/http/guarded_server.h"
-#include "server/http/loopback_peers.h"
 #include "server/http/uploads.h"
+#include "server/net/loopback_peers.h"
 
 namespace stockade::server {
 namespace {

@@ -140,19 +140,31 @@ TEST_F(Modals, ConfirmDialogsStackAndWarnOnlyUnderAContent) {
   EXPECT_FALSE(first.closed());
 }
 
-TEST_F(Modals, TheEndOfAnOlderConfirmOrPopUpLeavesTheNewestKnown) {
+// A pop-up keeps its newest known when an older one goes; any confirm dialog that goes forgets the newest, which stays
+// open and answers as before.
+TEST_F(Modals, TheEndOfAnOlderPopUpLeavesTheNewestKnownAndThatOfAnyConfirmForgetsIt) {
   auto& confirm = show<ui_confirm_t>();
   auto& newerConfirm = show<ui_confirm_t>();
+  bool answered = false;
+  newerConfirm.setOkCallback([&answered] { answered = true; });
   auto& popup = show<ui_apply_layer_t>(false, Size{467, 249}, "boundary.png", 22);
   auto& newerPopup = show<ui_apply_layer_t>(false, Size{467, 249}, "boundary.png", 22);
+  EXPECT_EQ(ui_confirm_t::g_layer.get(), &newerConfirm);
   confirm.close();
   popup.close();
-  EXPECT_EQ(ui_confirm_t::g_layer.get(), &newerConfirm);
-  EXPECT_EQ(ui_apply_layer_t::g_layer.get(), &newerPopup);
-  newerConfirm.close();
-  newerPopup.close();
   EXPECT_FALSE(ui_confirm_t::g_layer);
+  EXPECT_FALSE(newerConfirm.closed());
+  EXPECT_EQ(ui_apply_layer_t::g_layer.get(), &newerPopup);
+  newerPopup.close();
   EXPECT_FALSE(ui_apply_layer_t::g_layer);
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(shows(text("ui_okCancelLayer_ok")));
+
+  auto& older = show<ui_confirm_t>();
+  show<ui_confirm_t>().close();
+  EXPECT_FALSE(ui_confirm_t::g_layer);
+  EXPECT_FALSE(older.closed());
 }
 
 TEST_F(Modals, TheTutorialMayRefuseToCloseADialogButNotItsOk) {

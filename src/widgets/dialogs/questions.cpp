@@ -138,9 +138,9 @@ void ui_confirm_t::setButtonLabel(std::string_view caption, bool isOk, std::opti
   cancelButton().caption().setFontSize(*size);
 }
 
-// A later dialog may be open still, and stays known.
+// Whichever of them goes, none is known afterwards, though a later one may be open still.
 void ui_confirm_t::onCleanup() {
-  if (g_layer.get() == this) g_layer.reset();
+  g_layer.reset();
   TwoButtonDialog::onCleanup();
 }
 
