@@ -17,7 +17,7 @@
 #include "foundation/text/text_tools.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
-#include "server/http/loopback_peers.h"
+#include "server/net/loopback_peers.h"
 #include "tools/drive/processes.h"
 
 namespace stockade {
