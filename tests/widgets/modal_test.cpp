@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/platform_facts.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
@@ -9,6 +10,7 @@
 #include "widgets/dialogs/apply_popup.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -143,8 +145,11 @@ TEST_F(Modals, ConfirmDialogsStackAndWarnOnlyUnderAContent) {
 // A pop-up keeps its newest known when an older one goes; any confirm dialog that goes forgets the newest, which stays
 // open and answers as before.
 TEST_F(Modals, TheEndOfAnOlderPopUpLeavesTheNewestKnownAndThatOfAnyConfirmForgetsIt) {
+  const std::string sheet = g_res_prefix + "ui/backpack/backpack.plist";
+  const int asked = resmng::plistCount(sheet);
   auto& confirm = show<ui_confirm_t>();
   auto& newerConfirm = show<ui_confirm_t>();
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 2) << "each asks for the sheet of its background";
   bool answered = false;
   newerConfirm.setOkCallback([&answered] { answered = true; });
   auto& popup = show<ui_apply_layer_t>(false, Size{467, 249}, "boundary.png", 22);
