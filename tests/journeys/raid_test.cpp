@@ -24,6 +24,7 @@
 #include "session/friends/friends.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/progress/target_manager.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/battle_steps.h"
@@ -157,6 +158,8 @@ TEST_P(Raid, TheStarterTrainsTroopsAndWinsTheFirstStage) {
   const int experience = game.serverPlayer().exp;
   game.tap(text("ui_userlogin_ccLabelBackStr"));
   game.waitForVillage();
+  // The first target asks for this very win, and it counts at once, as it does on the server.
+  EXPECT_EQ(target_manager_t::getTargetStatus(1).status, target_manager_t::Status_Reach);
   for (const bool isAfterLogin : {false, true}) {
     SCOPED_TRACE(isAfterLogin ? "after a new login" : "back home");
     EXPECT_EQ(stored(COST_GOLD), gold + shown.gold);
@@ -168,6 +171,12 @@ TEST_P(Raid, TheStarterTrainsTroopsAndWinsTheFirstStage) {
   EXPECT_EQ(game.serverPlayer().exp, experience);
   EXPECT_EQ(g_mainPlayer.playerCurExp_, experience);
   EXPECT_THAT(game.serverPlayer().stages, testing::SizeIs(2));
+
+  game.tap("home_icon_2/target_button.png");
+  game.tap(text("ui_target_window_click_get"));
+  game.tap(text("ui_target_button_get"));
+  game.play(1);
+  EXPECT_THAT(game.serverPlayer().progress.claimedTargets, testing::ElementsAre(1));
 }
 
 TEST_P(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
