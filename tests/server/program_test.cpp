@@ -15,7 +15,6 @@
 #include "foundation/text/text_tools.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
-#include "platform/device/programs.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
@@ -29,9 +28,10 @@
 #include "server/player/army.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/raw_http.h"
 #include "tests/support/foundation/temp_folder.h"
+#include "tools/harness/children.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {
@@ -141,22 +141,30 @@ TEST(Program, SaysInOneLineWhyItCannotStartAndEndsWhenAsked) {
   EXPECT_EQ(running.exitCode(), 0);
 }
 
-// A test program that is killed midway leaves no server running behind it. The program is played by a child of this
-// one, which starts a server, says which process it is, and waits to be killed.
-TEST(Program, EndsWithTheProgramThatStartedIt) {
+// A test program that is killed midway leaves no server running behind it, and a server started by a thread of it
+// outlives that thread. The program is played by a child of this one, which starts a server on a thread that ends,
+// says which process the server is once it has listened for a while, and waits to be killed.
+TEST(Program, EndsWithTheProgramThatStartedItAndOutlivesTheThreadThatDid) {
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-  const Descriptor reading(ends[0]), writing(ends[1]);
+  const Descriptor reading(ends[0]);
+  Descriptor writing(ends[1]);
   const pid_t tester = fork();
   ASSERT_GE(tester, 0);
   if (tester == 0) {
     TempFolder home;
-    ServerProcess running(home.path());
-    running.awaitPort();
-    const std::string said = fmt::format("server process {}\n", running.id());
-    if (write(ends[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) _exit(1);
+    std::optional<ServerProcess> running;
+    std::thread([&] { running.emplace(home.path()); }).join();
+    const std::string port = running->nextLine();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int status = 0;
+    const bool isRunning = waitpid(running->id(), &status, WNOHANG) == 0;
+    const std::string said = isRunning ? fmt::format("server process {}\n", running->id())
+                                       : fmt::format("the server ended with its thread after \"{}\"\n", port);
+    if (write(ends[1], said.data(), said.size()) != static_cast<ssize_t>(said.size()) || !isRunning) _exit(1);
     for (;;) pause();
   }
+  writing = Descriptor();  // So that a tester that ends is the end of what it says.
   pid_t server = 0;
   std::string line;
   for (char byte; server == 0 && read(reading.number(), &byte, 1) == 1;) {
@@ -165,6 +173,7 @@ TEST(Program, EndsWithTheProgramThatStartedIt) {
     } else if (line.starts_with("server process ")) {
       server = std::stoi(line.substr(15));
     } else {
+      ADD_FAILURE() << line;
       line.clear();
     }
   }

@@ -1,5 +1,6 @@
 #include "screens/hud/buttons/hide_toggle.h"
 
+#include "screens/action_bar/action_bar_host.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
@@ -34,7 +35,7 @@ void HideToggle::setBtnHide(bool movesActionBar) {
     sign_->run(sequence(rotateBy(0.3, kTurn), delay(0.3), end));
     guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_CROSS_HIDE);
   }
-  if (movesActionBar) setObjAttrBtnHide(!frame_.slots.isFolded());
+  if (movesActionBar && ActionBarHost::g_layer) ActionBarHost::g_layer->giveWayToButtons(!frame_.slots.isFolded());
 }
 
 }  // namespace stockade
