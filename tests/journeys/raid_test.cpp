@@ -501,6 +501,25 @@ TEST_F(RaidEnd, AMultipliedLootIsWhatTheServerGrants) {
   }
 }
 
+// The storages take what they have room for, and what they cannot hold is lost: the chief is told so. A search costs
+// gold, so the elixir, which a raid takes although it shows only gold, is the one to overflow here.
+TEST_F(RaidEnd, LootThatTheStoragesCannotHoldIsToldOfAndLost) {
+  const ResourceStock full = g_mainPlayer.GetResource(COST_ELIXIR);
+  constexpr int kRoom = 10;
+  game.editPlayer([&](server::Player& player) { player.purse[COST_ELIXIR] = full.capacity - kRoom; });
+  game.comeBack();
+  search();
+  deployEverything(game);
+  battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
+  const int taken = g_mainPlayer.robbedElixir_;
+  ASSERT_GT(taken, kRoom);
+  EXPECT_TRUE(game.shows(text("settlecount_storage_full", taken - kRoom, text("ui_buy_tips_elixir"))));
+  game.keepShot("raid_result_storages_full");
+  goHome();
+  EXPECT_EQ(stored(COST_ELIXIR), full.capacity);
+  EXPECT_EQ(game.serverPlayer().purse.at(COST_ELIXIR), full.capacity);
+}
+
 // The levy brings the whole loot of the highest stage won with three stars; the late account has won 24.
 TEST_F(RaidEnd, ALevyBringsTheLootOfTheBestStageAndWarnsWhenTheStoragesAreFull) {
   const CampaignStageRow& best = config::single_battle_config().at(24);
