@@ -30,6 +30,7 @@ constexpr auto kLongestSleep = std::chrono::seconds(60);
 // the connection before the client has read why.
 constexpr std::size_t kDroppedAtMost = 64 << 10;
 constexpr int kDescriptorsPerWaiting = 4;
+constexpr std::size_t kShedWithoutDescriptors = 8;  // The share of the room that makes way, one in so many.
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -232,19 +233,31 @@ void GuardedServer::watch() {
         }
       }
       if (now >= waiting.readBy) {
-        held_ -= waiting.request.size();
-        closeSocket(waiting.socket);
+        end(waiting);
       } else {
         staying.push_back(std::move(waiting));
       }
     }
     room = std::move(staying);
-    if (watched[1].revents != 0 && !accept(room, now)) restUntil = now + kRestWithoutDescriptors;
+    if (watched[1].revents != 0 && !accept(room, now)) {
+      // The system has no descriptor left for a newcomer. Where the room holds many, its oldest make way, so that it
+      // cannot keep the newcomers out; either way the listener, which stays readable, is left alone for a moment.
+      shedOldest(room, std::max<std::size_t>(1, room.size() / kShedWithoutDescriptors));
+      restUntil = now + kRestWithoutDescriptors;
+    }
   }
-  for (const Waiting& waiting : room) {
-    held_ -= waiting.request.size();
-    closeSocket(waiting.socket);
-  }
+  shedOldest(room, room.size());
+}
+
+void GuardedServer::shedOldest(std::vector<Waiting>& room, std::size_t count) {
+  const auto shed = room.begin() + static_cast<std::ptrdiff_t>(std::min(count, room.size()));
+  std::for_each(room.begin(), shed, [this](const Waiting& waiting) { end(waiting); });
+  room.erase(room.begin(), shed);
+}
+
+void GuardedServer::end(const Waiting& waiting) {
+  held_ -= waiting.request.size();
+  closeSocket(waiting.socket);
 }
 
 // Takes the newcomers, each with its time from now. The room keeps them in the order of their arrival, and the
@@ -259,11 +272,7 @@ bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
     }
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (room.size() >= mostWaiting_) {
-      held_ -= room.front().request.size();
-      closeSocket(room.front().socket);
-      room.erase(room.begin());
-    }
+    if (room.size() >= mostWaiting_) shedOldest(room, 1);
     Waiting waiting{socket, now + limits_.requestWithin, {}, 0};
     switch (readMore(waiting)) {
       case Read::kWaits:
@@ -305,8 +314,7 @@ GuardedServer::Read GuardedServer::readMore(Waiting& waiting) {
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Read::kWaits;
     break;  // The client has gone, or failed.
   }
-  held_ -= waiting.request.size();
-  closeSocket(waiting.socket);
+  end(waiting);
   return Read::kEnded;
 }
 
@@ -322,8 +330,7 @@ GuardedServer::Read GuardedServer::frame(Waiting& waiting) {
       if (count <= 0) break;
       total += static_cast<std::size_t>(count);
     }
-    held_ -= request.size();
-    closeSocket(waiting.socket);
+    end(waiting);
     return Read::kEnded;
   };
   if (headingEnds > kLongestHeading) return refuse(kBadRequest);
