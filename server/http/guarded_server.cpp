@@ -59,27 +59,29 @@ void nameOf(int socket, bool isPeer, std::string& ip, int& port) {
 }
 
 // Hands the library a request that has come whole, and lets it write the answer by a time that starts with its first
-// byte. Should the library read past what came, the rest must come by the request's own time.
-class DeadlineStream final : public httplib::Stream {
+// byte. The request ends where the room found its end: a worker never waits for a client to send, so a heading that
+// the library reads otherwise than the room did makes a short request, not a slow one.
+class AnsweringStream final : public httplib::Stream {
  public:
-  DeadlineStream(int socket, Clock::time_point readBy, std::chrono::milliseconds answerWithin, std::string request)
-      : socket_(socket), readBy_(readBy), answerWithin_(answerWithin), request_(std::move(request)) {}
+  AnsweringStream(int socket, std::chrono::milliseconds answerWithin, std::string request)
+      : socket_(socket), answerWithin_(answerWithin), request_(std::move(request)) {}
 
-  bool is_readable() const override { return readFrom_ < request_.size() || waitFor(POLLIN, readBy_); }
+  bool is_readable() const override { return readFrom_ < request_.size(); }
   bool is_writable() const override { return waitFor(POLLOUT, writeBy()); }
 
   ssize_t read(char* bytes, size_t size) override {
-    if (readFrom_ < request_.size()) {
-      const std::size_t count = std::min(size, request_.size() - readFrom_);
-      std::copy_n(request_.data() + readFrom_, count, bytes);
-      readFrom_ += count;
-      return static_cast<ssize_t>(count);
-    }
-    return transfer(POLLIN, readBy_, [&] { return ::recv(socket_, bytes, size, MSG_DONTWAIT); });
+    const std::size_t count = std::min(size, request_.size() - readFrom_);
+    std::copy_n(request_.data() + readFrom_, count, bytes);
+    readFrom_ += count;
+    return static_cast<ssize_t>(count);
   }
 
   ssize_t write(const char* bytes, size_t size) override {
-    return transfer(POLLOUT, writeBy(), [&] { return ::send(socket_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT); });
+    for (;;) {
+      if (!is_writable()) return -1;
+      const ssize_t count = ::send(socket_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (count >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return count;
+    }
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override { nameOf(socket_, true, ip, port); }
@@ -104,16 +106,7 @@ class DeadlineStream final : public httplib::Stream {
     }
   }
 
-  ssize_t transfer(short event, Clock::time_point by, const auto& once) const {
-    for (;;) {
-      if (!waitFor(event, by)) return -1;
-      const ssize_t count = once();
-      if (count >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return count;
-    }
-  }
-
   int socket_;
-  Clock::time_point readBy_;
   std::chrono::milliseconds answerWithin_;
   mutable std::optional<Clock::time_point> writeBy_;
   std::string request_;
@@ -380,14 +373,15 @@ GuardedServer::Read GuardedServer::frame(Waiting& waiting) {
 }
 
 void GuardedServer::handOver(Waiting&& waiting) {
-  workers_->enqueue([this, socket = waiting.socket, readBy = waiting.readBy,
-                     request = std::move(waiting.request)]() mutable { serve(socket, readBy, std::move(request)); });
+  workers_->enqueue([this, socket = waiting.socket, request = std::move(waiting.request)]() mutable {
+    serve(socket, std::move(request));
+  });
 }
 
-void GuardedServer::serve(int socket, Clock::time_point readBy, std::string request) {
+void GuardedServer::serve(int socket, std::string request) {
   const std::size_t bytes = request.size();
   {
-    DeadlineStream stream(socket, readBy, limits_.answerWithin, std::move(request));
+    AnsweringStream stream(socket, limits_.answerWithin, std::move(request));
     bool isClosed = false;
     process_request(stream, true, isClosed, {});
   }

@@ -72,7 +72,7 @@ class GuardedServer final : private httplib::Server {
   void end(const Waiting& waiting);
   // The room keeps its connections in the order of their arrival.
   void shedOldest(std::vector<Waiting>& room, std::size_t count);
-  void serve(int socket, Clock::time_point readBy, std::string request);
+  void serve(int socket, std::string request);
   void wake();
   bool isShortOfRoom() const;
 
