@@ -165,6 +165,21 @@ TEST(HudButtons, AScreenThatClosesLeavesThemAsTheyWere) {
   EXPECT_TRUE(barIsUp() && !spread());
 }
 
+// A bar that rises while the cross still turns to spread the buttons folds them once it stops, so that the two do not
+// stand over each other.
+TEST(HudButtons, ABarThatRisesWhileTheCrossTurnsFoldsThemOnceItStops) {
+  TestHud game;
+  game.enter(25);
+  game.press("HIDE");
+  game.play(1);
+  ASSERT_FALSE(game.buttonOf("ARENA").visible());
+  game.press("HIDE");
+  ActionBarHost::g_layer->createObjAttrBtnLayer(game.obj(game.hall));
+  game.play(1);
+  EXPECT_FALSE(game.buttonOf("ARENA").visible());
+  EXPECT_EQ(ActionBarHost::g_layer->bar()->y(), 0);
+}
+
 // Name tags and speech on the map go where a button of the HUD lies over them, and only there.
 TEST(HudButtons, TellWhatTheyCover) {
   TestHud game;

@@ -24,7 +24,10 @@ HideToggle::HideToggle(HudFrame& frame)
 
 void HideToggle::setBtnHide(bool movesActionBar) {
   if (!std::exchange(isEndSetBtnHide_, false)) return;
-  const Action end = call([this] { isEndSetBtnHide_ = true; });
+  const Action end = call([this] {
+    isEndSetBtnHide_ = true;
+    if (std::exchange(foldsWhenTurned_, false)) foldForBar();
+  });
   if (frame_.slots.isFolded()) {
     const Action report = call(
         [this] { guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_CROSS_HIDE, {}, &frame_.layer); });
@@ -36,6 +39,14 @@ void HideToggle::setBtnHide(bool movesActionBar) {
     guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_CROSS_HIDE);
   }
   if (movesActionBar && ActionBarHost::g_layer) ActionBarHost::g_layer->giveWayToButtons(!frame_.slots.isFolded());
+}
+
+void HideToggle::foldForBar() {
+  if (!isEndSetBtnHide_) {
+    foldsWhenTurned_ = true;
+  } else if (!frame_.slots.isFolded()) {
+    setBtnHide(false);
+  }
 }
 
 }  // namespace stockade
