@@ -1,6 +1,7 @@
 // stockade-server as a process: how it fails to start, and what it keeps when it is killed.
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,31 +191,41 @@ TEST(Program, EndsWithTheProgramThatStartedItAndOutlivesTheThreadThatDid) {
 }
 
 // With few descriptors to spare, a crowd of slow HTTP clients takes no more of them than the services keep for those
-// that wait, so that the server neither spins on connections that it cannot take nor stops answering.
+// that wait, and where the system runs out all the same, the oldest of those make way: the server neither spins on
+// connections that it cannot take nor stops answering.
 TEST(Program, RunningOutOfDescriptorsNeitherSpinsNorStopsTheServices) {
   constexpr int kDescriptors = 160;
   constexpr int kSlow = 200;
   constexpr auto kWatched = std::chrono::seconds(3);
   constexpr double kMostBusy = 0.5;  // Of the seconds watched, on the processors.
-  TempFolder home;
-  ServerProcess running(home.path(), 0, 0, kDescriptors);
-  const int port = running.awaitServicesPort();
-  ASSERT_GT(port, 0);
-  std::vector<RawHttp> slow;
-  for (int count = 0; count < kSlow; ++count) slow.emplace_back(port).write("G");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const double busyBefore = running.processorSeconds();
-  for (auto end = std::chrono::steady_clock::now() + kWatched; std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (RawHttp& client : slow) client.write("E");
-  }
-  EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
-
   const Settings shared = loadSettings();
-  RawHttp honest(port);
-  honest.write(fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
-                           versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY)));
-  EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
+  const std::string servers =
+      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+  for (const bool isLimitedAtStart : {true, false}) {
+    SCOPED_TRACE(isLimitedAtStart ? "limited from its start" : "limited once it runs");
+    TempFolder home;
+    ServerProcess running(home.path(), 0, 0, isLimitedAtStart ? std::optional(kDescriptors) : std::nullopt);
+    const int port = running.awaitServicesPort();
+    ASSERT_GT(port, 0);
+    if (!isLimitedAtStart) {
+      const rlimit limit{kDescriptors, kDescriptors};
+      ASSERT_EQ(prlimit(running.id(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    }
+    std::vector<RawHttp> slow;
+    for (int count = 0; count < kSlow; ++count) slow.emplace_back(port).write("G");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double busyBefore = running.processorSeconds();
+    for (auto end = std::chrono::steady_clock::now() + kWatched; std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      for (RawHttp& client : slow) client.write("E");
+    }
+    EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
+
+    RawHttp honest(port);
+    honest.write(servers);
+    EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
+  }
 }
 
 // The start of a file that may have grown too large to be read whole.
