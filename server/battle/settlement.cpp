@@ -1,6 +1,7 @@
 #include "server/battle/settlement.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "config/tables/battle.h"
@@ -20,8 +21,14 @@
 namespace stockade::server {
 namespace {
 
-// In seconds. A raid lasts for its scouting and its fight, and a little for the way.
-constexpr int kLongestRaid = 240;
+// In seconds. A raid lasts for its scouting and its fight, and a little for the way. The client reports the first
+// drop at once when it comes in the scouting, so a raid that has reported none by the end of it, and the way back,
+// has dropped nothing in its scouting, and ends there: it holds the village no longer.
+constexpr int kScouting = 30;
+constexpr int kFight = 180;
+constexpr int kWay = 15;
+constexpr int kLongestRaid = kScouting + kFight + 2 * kWay;
+constexpr int kLongestUndroppedRaid = kScouting + kWay;
 constexpr int kShieldWhenDamaged = 2 * 3600;
 constexpr int kShieldWhenBadlyDamaged = 4 * 3600;
 constexpr int kShortestRepair = 30;
@@ -251,10 +258,28 @@ std::vector<UnitTally> unitsDroppedIn(const std::vector<replayAction>& log) {
   return units;
 }
 
+bool hasDropped(const Raid& raid) {
+  return std::ranges::any_of(raid.battle.actions, [](const replayAction& action) {
+    return action.type == C2S_SEND_ARMY || action.type == C2S_SEND_HERO;
+  });
+}
+
 }  // namespace
 
+bool holdsVillage(const Raid& raid, int now) {
+  return !raid.isSettled && now - raid.startTime < (hasDropped(raid) ? kLongestRaid : kLongestUndroppedRaid);
+}
+
 bool isUnderAttack(Exchange& exchange, int playerId) {
-  return exchange.store().isRaidedSince(playerId, exchange.now() - kLongestRaid);
+  return std::ranges::any_of(exchange.store().raidsOn(playerId, exchange.now() - kLongestRaid),
+                             [&](const Raid& raid) { return holdsVillage(raid, exchange.now()); });
+}
+
+void endRaidsThatLetGo(Exchange& exchange, int defenderId) {
+  for (const Raid& raid : exchange.store().raidsOn(defenderId, std::numeric_limits<int>::min())) {
+    if (!holdsVillage(raid, exchange.now()) && !hasDropped(raid) && !raid.claimed)
+      exchange.store().eraseRaidOf(raid.attackerId());
+  }
 }
 
 void settle(Exchange& exchange, Raid& raid) {

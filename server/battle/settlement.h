@@ -5,7 +5,17 @@
 
 namespace stockade::server {
 
+// In seconds. A village is neither offered nor given again to an attacker that had it this recently, so that no one
+// attacker can keep its owner out by raiding it again and again.
+inline constexpr int kRaidedAgainAfter = 10 * 60;
+
+// Whether a raid holds the village: one that has dropped something for as long as a raid can last, one that has
+// dropped nothing only through its scouting.
+bool holdsVillage(const Raid& raid, int now);
 bool isUnderAttack(Exchange& exchange, int playerId);
+// Ends the raids on the village that hold it no longer and have reported no drop and no result, which cost nothing
+// more than they were paid: the village goes to its owner or to another attacker, and their reports come too late.
+void endRaidsThatLetGo(Exchange& exchange, int defenderId);
 
 // Books the raid's latest report. Whatever it claims beyond what the battle held is left out.
 void settle(Exchange& exchange, Raid& raid);

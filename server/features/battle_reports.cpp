@@ -90,6 +90,22 @@ void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
   exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
 }
 
+// A refused log ends its battle at once, so that the defender is not held by a raid whose result will never stand:
+// it is settled by the server's own fight of that log when the fight went through, and else as one that was left.
+void onRefusedCheck(Exchange& exchange, const BattleCheckRequest& request) {
+  std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
+  if (!raid || !raid->claimed || raid->isSettled) return;
+  if (const std::optional<Refought>& fought = exchange.refought(); fought && !fought->fault) {
+    try {
+      takeLog(*raid, request.actions);
+    } catch (const Refusal&) {
+      // The replay keeps the last log that would go back.
+    }
+    exchange.store().save(*raid);
+  }
+  endRaid(exchange);
+}
+
 void onMultiplyLoot(Exchange& exchange) {
   Player& player = exchange.player();
   Raid raid = currentRaid(exchange);
@@ -176,7 +192,7 @@ void pushAttackLog(Exchange& exchange) {
 void addBattleReportRoutes(Routes& routes) {
   routes.on(onInterim);
   routes.on(onResult).orElse(BattleResultReply{FLAG_CHECK_BATTLE_FAIL});
-  routes.on(onCheck).orElse(BattleCheckReply{FLAG_CHECK_BATTLE_FAIL});
+  routes.on(onCheck).orElse(BattleCheckReply{FLAG_CHECK_BATTLE_FAIL}).whenRefused(onRefusedCheck);
   routes.on(C2S_BATTLE_RESOURCE_DOUBLE, onMultiplyLoot)
       .orElse(ResourceDoubleReply{FLAG_S2C_BATTLE_RESOURCE_DOUBLE_FAIL});
   routes.on(onMessage);
