@@ -34,7 +34,8 @@ Raid beginRaid(Exchange& exchange) {
 
 void openRaid(Exchange& exchange, const Raid& raid) {
   // Robots stand for any number of raids at once.
-  if (raid.defenderId() != 0 && !isRobot(raid.defenderId())) endRaidsThatLetGo(exchange, raid.defenderId());
+  if (raid.defenderId() != 0 && !isRobot(raid.defenderId()))
+    endUndroppedRaids(exchange, raid.defenderId(), Comer::kAttacker);
   exchange.store().save(raid);
   exchange.send(BattleSignPush{raid.sign});
   if (raid.stageId == 0) exchange.send(BattleIdReply{raid.startTime});

@@ -258,16 +258,16 @@ std::vector<UnitTally> unitsDroppedIn(const std::vector<replayAction>& log) {
   return units;
 }
 
-bool hasDropped(const Raid& raid) {
-  return std::ranges::any_of(raid.battle.actions, [](const replayAction& action) {
-    return action.type == C2S_SEND_ARMY || action.type == C2S_SEND_HERO;
-  });
-}
-
 }  // namespace
 
+bool dropsAnything(const std::vector<replayAction>& log) {
+  return std::ranges::any_of(
+      log, [](const replayAction& action) { return action.type == C2S_SEND_ARMY || action.type == C2S_SEND_HERO; });
+}
+
 bool holdsVillage(const Raid& raid, int now) {
-  return !raid.isSettled && now - raid.startTime < (hasDropped(raid) ? kLongestRaid : kLongestUndroppedRaid);
+  return !raid.isSettled &&
+         now - raid.startTime < (dropsAnything(raid.battle.actions) ? kLongestRaid : kLongestUndroppedRaid);
 }
 
 bool isUnderAttack(Exchange& exchange, int playerId) {
@@ -275,10 +275,10 @@ bool isUnderAttack(Exchange& exchange, int playerId) {
                              [&](const Raid& raid) { return holdsVillage(raid, exchange.now()); });
 }
 
-void endRaidsThatLetGo(Exchange& exchange, int defenderId) {
+void endUndroppedRaids(Exchange& exchange, int defenderId, Comer comer) {
   for (const Raid& raid : exchange.store().raidsOn(defenderId, std::numeric_limits<int>::min())) {
-    if (!holdsVillage(raid, exchange.now()) && !hasDropped(raid) && !raid.claimed)
-      exchange.store().eraseRaidOf(raid.attackerId());
+    if (dropsAnything(raid.battle.actions)) continue;
+    if (comer == Comer::kOwner || !holdsVillage(raid, exchange.now())) exchange.store().eraseRaidOf(raid.attackerId());
   }
 }
 
@@ -334,7 +334,12 @@ std::optional<RefightWork> leftBattleWork(Exchange& exchange, int attackerId) {
   return RefightWork{exchange.login().channel, *raid->handedOut, raid->battle.actions};
 }
 
-void endRaid(Exchange& exchange) {
+namespace {
+
+// A fault of the fight goes into the log, unless a refusal of its log has said it.
+enum class Fault { kToBeLogged, kTold };
+
+void endRaidWith(Exchange& exchange, Fault fault) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid) return;
   // What its reports say is never taken on trust: without a fight of its log it counts only for what it cost.
@@ -343,7 +348,7 @@ void endRaid(Exchange& exchange) {
     if (fought && !fought->fault) {
       raid->report = fought->summary;
     } else {
-      if (fought)
+      if (fought && fault == Fault::kToBeLogged)
         cclog("server: the last log of the battle of player {} is not fought: {}", raid->attackerId(), *fought->fault);
       raid->report = BattleSummary{.attackerUnits = unitsDroppedIn(raid->battle.actions)};
     }
@@ -351,5 +356,11 @@ void endRaid(Exchange& exchange) {
   }
   exchange.store().eraseRaidOf(raid->attackerId());
 }
+
+}  // namespace
+
+void endRaid(Exchange& exchange) { endRaidWith(exchange, Fault::kToBeLogged); }
+
+void endRaidOfRefusedLog(Exchange& exchange) { endRaidWith(exchange, Fault::kTold); }
 
 }  // namespace stockade::server

@@ -71,6 +71,8 @@ void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid || !raid->claimed || raid->isSettled) return exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
   const Packet refused = encode(BattleResultReply{FLAG_CHECK_BATTLE_FAIL});
+  // The client sends a result only after a drop, so such a log is refused without a fight.
+  if (!dropsAnything(request.actions)) throw Refusal("the log does not give the result: it drops nothing", refused);
   const std::optional<Refought>& fought = exchange.refought();
   if (!fought) throw Refusal("the log has not been fought", refused);
   if (fought->fault) throw Refusal(fmt::format("the log does not give the result: {}", *fought->fault), refused);
@@ -103,7 +105,7 @@ void onRefusedCheck(Exchange& exchange, const BattleCheckRequest& request) {
     }
     exchange.store().save(*raid);
   }
-  endRaid(exchange);
+  endRaidOfRefusedLog(exchange);
 }
 
 void onMultiplyLoot(Exchange& exchange) {
@@ -179,7 +181,7 @@ std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& reque
   const std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid || !raid->claimed || raid->isSettled || !raid->handedOut) return std::nullopt;
   std::optional<BattleCheckRequest> check = decode<BattleCheckRequest>(request.body);
-  if (!check) return std::nullopt;
+  if (!check || !dropsAnything(check->actions)) return std::nullopt;
   return RefightWork{exchange.login().channel, *raid->handedOut, std::move(check->actions)};
 }
 

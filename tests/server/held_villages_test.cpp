@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/constants/units.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "platform/settings.h"
@@ -24,8 +25,9 @@ namespace {
 using testing::Contains;
 using testing::HasSubstr;
 
-// In seconds: a raid's scouting, and the way there and back, as the client has them.
+// In seconds: a raid's scouting with the way, and its scouting, fight and way, as the client has them.
 constexpr int kScoutingAndWay = 45;
+constexpr int kLongestRaid = 240;
 
 class HeldVillages : public ServedGame {
  protected:
@@ -70,39 +72,38 @@ class HeldVillages : public ServedGame {
   }
 };
 
-// One rogue raids by name, holds a raid found by a search with heartbeats, and comes back to raid again: its owner is
-// kept out only through the scouting of the one raid, and the rogue is not given the village again.
-TEST_F(HeldVillages, ARaidThatDropsNothingEndsWithItsScoutingAndTheVillageIsNotGivenAgainToItsAttacker) {
+// A rogue raids by name, holds a raid found by a search with heartbeats, and comes back to raid again. The owner
+// enters whenever it comes, which ends a raid that has dropped nothing; such a raid holds the village from other
+// attackers only through its scouting, and its attacker is not given the village again for some minutes.
+TEST_F(HeldVillages, ARaidThatDropsNothingEndsWithItsScoutingOrTheOwnersEntryAndIsNotGivenAgain) {
   const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
   auto rogue = connect();
   const int rogueId = rogue->enter("rogue");
   ASSERT_EQ(rogue->await<EnterReply>().value().result, FLAG_ENTER_SUCC);
+  auto other = connect();
+  other->enter("other");
 
   rogue->send(TestBattleRequest{"Victim"});
   EXPECT_EQ(rogue->await<TestBattleReply>().value().result, FLAG_REQUEST_BATTLE_FAIL);
   EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("raids by name are for developers' servers")));
-  {
-    auto owner = connect();
-    EXPECT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
-  }
-  waitUntilGone(victimId);
 
   rogue->send(MultiBattleRequest{});
   ASSERT_EQ(rogue->await<MultiBattleReply>().value().battle.playerId, victimId);
-  game.clock.advance(kScoutingAndWay - 10);
+  game.clock.advance(kScoutingAndWay - 1);
   rogue->send(HeartRequest{});
-  {
-    auto owner = connect();
-    EXPECT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_IN_BATTLE);
-  }
-  server->takeRefusals();
-  game.clock.advance(10);
-  rogue->send(HeartRequest{});
+  other->send(MultiBattleRequest{});
+  EXPECT_TRUE(isRobot(other->await<MultiBattleReply>().value().battle.playerId));
+  game.clock.advance(1);
+  other->send(MultiBattleRequest{});
+  EXPECT_EQ(other->await<MultiBattleReply>().value().battle.playerId, victimId);
   {
     auto owner = connect();
     EXPECT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
-    // Entering ended the raid, so a drop reported now comes too late.
-    server->editWorld([&](Exchange& exchange) { EXPECT_FALSE(exchange.store().raidOf(rogueId)); });
+    // Both raids are over, so what they report now comes too late.
+    server->editWorld([&](Exchange& exchange) {
+      EXPECT_FALSE(exchange.store().raidOf(rogueId));
+      EXPECT_TRUE(exchange.store().raidsOn(victimId, 0).empty());
+    });
   }
   waitUntilGone(victimId);
 
@@ -111,16 +112,38 @@ TEST_F(HeldVillages, ARaidThatDropsNothingEndsWithItsScoutingAndTheVillageIsNotG
     ASSERT_EQ(enter(*rogue, "rogue", rogueId), FLAG_ENTER_SUCC);
     rogue->send(MultiBattleRequest{});
     EXPECT_TRUE(isRobot(rogue->await<MultiBattleReply>().value().battle.playerId));
-    auto owner = connect();
-    EXPECT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
-    owner.reset();
-    waitUntilGone(victimId);
     game.clock.advance(3 * 60);
   }
   rogue = connect();
   ASSERT_EQ(enter(*rogue, "rogue", rogueId), FLAG_ENTER_SUCC);
   rogue->send(MultiBattleRequest{});
   EXPECT_EQ(rogue->await<MultiBattleReply>().value().battle.playerId, victimId);
+}
+
+// A raid whose first drop has been reported holds the village, from its owner too, for as long as a raid can last.
+TEST_F(HeldVillages, ARaidThatHasDroppedHoldsTheVillageUntilItCannotLastLonger) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto rogue = connect();
+  rogue->enter("rogue");
+  rogue->send(MultiBattleRequest{});
+  const std::string sign = rogue->await<BattleSignPush>().value().sign;
+  const auto found = rogue->await<MultiBattleReply>().value();
+  ASSERT_EQ(found.battle.playerId, victimId);
+  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                            util::MD5String};
+  rogue->send(
+      signer.interim({}, {replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1},
+                          replayAction{.type = C2S_BATTLE_END}}));
+  const auto ownerEnters = [&] {
+    rogue->send(HeartRequest{});
+    auto owner = connect();
+    return enter(*owner, "victim01", victimId);
+  };
+  game.clock.advance(kScoutingAndWay);
+  EXPECT_EQ(ownerEnters(), FLAG_ENTER_IN_BATTLE);
+  game.clock.advance(kLongestRaid - kScoutingAndWay);
+  EXPECT_EQ(ownerEnters(), FLAG_ENTER_SUCC);
+  server->takeRefusals();
 }
 
 // The battle of a refused log is over at once, lost: its village is neither robbed nor held, and the next searcher

@@ -261,7 +261,9 @@ TEST_F(Refights, NothingIsReadFromAConnectionWhileItsLogIsFought) {
   const BattleSigner signer{sign->sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
                             util::MD5String};
   raider.send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
-  raider.send(BattleCheckRequest{});
+  // A log that drops nothing is refused without a fight.
+  raider.send(BattleCheckRequest{{replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_GIANT, .armyLevel = 1},
+                                  replayAction{.type = C2S_BATTLE_END}}});
   for (int beat = 0; beat < 20; ++beat) raider.send(HeartRequest{});
   server->takeRequests();
   server->poll();
