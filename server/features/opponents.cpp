@@ -42,7 +42,7 @@ BattleStakes stakesOf(const Player& attacker, const Player& defender, double now
           .defenderCupReducePrivilege = defenderHasPoise ? 1 : 0};
 }
 
-// Whether the asking attacker may raid a village that it had lately: only by name, on a developers' server.
+// Whether the asking attacker may raid a village that it had lately: in a revenge, or by name on a developers' server.
 enum class Again { kRefused, kAllowed };
 
 std::set<int> raidedLately(Exchange& exchange) {
@@ -71,7 +71,8 @@ Player findOpponent(Exchange& exchange) {
   }
   // Drawn one by one, each out of those left, until one can be raided; the shield is read only of those drawn.
   while (!fitting.empty()) {
-    std::swap(fitting[exchange.random().between(0, static_cast<int>(fitting.size()) - 1)], fitting.back());
+    if (fitting.size() > 1)
+      std::swap(fitting[exchange.random().between(0, static_cast<int>(fitting.size()) - 1)], fitting.back());
     const int id = fitting.back();
     fitting.pop_back();
     if (obstacleToRaid(exchange, *exchange.findPlayer(id)) != FLAG_REQUEST_BATTLE_SUCC) continue;
@@ -134,7 +135,8 @@ void onRevenge(Exchange& exchange, const RevengeRequest& request) {
   // A made-up raider is avenged on as it is met in a search.
   const std::optional<Player> defender = anyPlayer(exchange, request.playerId);
   refuseUnless(defender.has_value(), "there is no such player");
-  const int obstacle = obstacleToRaid(exchange, *defender);
+  // Each raid is avenged once, so a revenge cannot come again and again: it may follow a raid on the same player.
+  const int obstacle = obstacleToRaid(exchange, *defender, Again::kAllowed);
   refuseUnless(obstacle == FLAG_REQUEST_BATTLE_SUCC, "that player cannot be raided", RevengeReply{obstacle});
   raid.avengedTime = request.time;
   exchange.send(RevengeReply{FLAG_REQUEST_BATTLE_SUCC, attack(exchange, raid, *defender)});

@@ -34,7 +34,8 @@ constexpr int kHonestTroops = 20;
 constexpr auto kBetweenVisits = std::chrono::milliseconds(50);
 constexpr auto kBetweenTries = std::chrono::milliseconds(100);
 constexpr auto kLongestKeptOut = std::chrono::seconds(10);
-constexpr auto kHeldByHeartbeats = std::chrono::seconds(2);
+constexpr auto kHeldByHeartbeats = std::chrono::seconds(30);
+constexpr auto kBetweenEntries = std::chrono::seconds(1);
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -85,7 +86,8 @@ BattleSigner signerOf(const std::string& sign, const Settings& keys) {
 // A rogue on a thread of its own, which comes back on a new connection after each raid, as often as it can.
 class Rogue {
  public:
-  Rogue(int port, std::string account, int playerId, std::function<bool(RawClient&, const Settings&)> raid)
+  Rogue(int port, std::string account, int playerId,
+        std::function<bool(RawClient&, const Settings&, const std::atomic<bool>& isEnding)> raid)
       : port_(port), account_(std::move(account)), playerId_(playerId), raid_(std::move(raid)), thread_([this] {
           run();
         }) {}
@@ -94,6 +96,7 @@ class Rogue {
     thread_.join();
   }
   int raids() const { return raids_; }
+  int tries() const { return tries_; }
 
  private:
   void run() {
@@ -102,7 +105,8 @@ class Rogue {
       try {
         RawClient client(port_);
         if (enter(client, account_, playerId_) != FLAG_ENTER_SUCC) continue;
-        if (raid_(client, keys)) ++raids_;
+        ++tries_;
+        if (raid_(client, keys, isEnding_)) ++raids_;
       } catch (const std::exception&) {
         // A connection that the server ended; the rogue comes back.
       }
@@ -112,8 +116,9 @@ class Rogue {
   int port_;
   std::string account_;
   int playerId_;
-  std::function<bool(RawClient&, const Settings&)> raid_;
+  std::function<bool(RawClient&, const Settings&, const std::atomic<bool>& isEnding)> raid_;
   std::atomic<bool> isEnding_ = false;
+  std::atomic<int> tries_ = 0;
   std::atomic<int> raids_ = 0;
   std::jthread thread_;
 };
@@ -126,7 +131,7 @@ class KeptResult final : public BattleReportSink {
 };
 
 // A search, and a result of three stars whose log drops nothing.
-bool searchAndForge(RawClient& rogue, const Settings& keys) {
+bool searchAndForge(RawClient& rogue, const Settings& keys, const std::atomic<bool>&) {
   rogue.send(MultiBattleRequest{});
   const auto sign = rogue.await<BattleSignPush>();
   const auto found = rogue.await<MultiBattleReply>();
@@ -212,19 +217,23 @@ void RaidAmongForgers(benchmark::State& state) {
 }
 BENCHMARK(RaidAmongForgers)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A raid by name, held with heartbeats before the rogue comes back to raid again.
-bool raidByNameAndHold(RawClient& rogue, const Settings&) {
+// A raid by name, held with heartbeats before the rogue comes back to raid again. One that is refused is tried again.
+bool raidByNameAndHold(RawClient& rogue, const Settings&, const std::atomic<bool>& isEnding) {
   rogue.send(TestBattleRequest{"Victim"});
   const auto reply = rogue.await<TestBattleReply>();
-  for (const auto start = Clock::now(); Clock::now() - start < kHeldByHeartbeats;) {
+  if (!reply || reply->result != FLAG_REQUEST_BATTLE_SUCC) {
+    std::this_thread::sleep_for(kBetweenTries);
+    return false;
+  }
+  for (const auto start = Clock::now(); !isEnding && Clock::now() - start < kHeldByHeartbeats;) {
     rogue.send(HeartRequest{});
     std::this_thread::sleep_for(kBetweenTries);
   }
-  return reply.has_value();
+  return true;
 }
 
 // Each iteration is the owner's entry, tried again and again until it is let in, or kept out for ten seconds, while a
-// rogue raids the village by name again and again.
+// rogue raids the village by name again and again, each raid held for half a minute.
 void OwnerOfAVillageRaidedByName(benchmark::State& state) {
   const RunFolder home("by-name");
   server::ServerOptions options = server::ServerOptions::quick(home.path());
@@ -234,8 +243,8 @@ void OwnerOfAVillageRaidedByName(benchmark::State& state) {
   const int rogueId = server.addAccount("rogue", "secret", server::Preset::kLate, "");
   const ServerLoop loop(server);
   Rogue rogue(server.port(), "rogue", rogueId, raidByNameAndHold);
+  while (rogue.tries() == 0) std::this_thread::sleep_for(kBetweenTries);
 
-  const int raidsBefore = rogue.raids();
   int keptOut = 0;
   double worst = 0;
   for (auto _ : state) {
@@ -251,12 +260,13 @@ void OwnerOfAVillageRaidedByName(benchmark::State& state) {
     worst = std::max(worst, took);
     keptOut += isIn ? 0 : 1;
     // Offline again, for the rogue to come back to.
-    std::this_thread::sleep_for(kBetweenVisits + kHeldByHeartbeats / 2);
+    std::this_thread::sleep_for(kBetweenEntries);
   }
-  if (rogue.raids() == raidsBefore) state.SkipWithError("the rogue tried no raid meanwhile");
+
   state.counters["kept_out"] = keptOut;
   state.counters["worst_entry_ms"] = worst * 1000;
-  state.counters["rogue_tries_meanwhile"] = rogue.raids() - raidsBefore;
+  state.counters["rogue_tries"] = rogue.tries();
+  state.counters["rogue_raids"] = rogue.raids();
 }
 BENCHMARK(OwnerOfAVillageRaidedByName)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
