@@ -1,11 +1,9 @@
 #include "server/http/services.h"
 
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 #include "config/tables/activities.h"
 #include "foundation/diagnostics/log.h"
@@ -18,8 +16,8 @@
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
 #include "server/http/guarded_server.h"
-#include "server/http/loopback_peers.h"
 #include "server/http/uploads.h"
+#include "server/net/loopback_peers.h"
 
 namespace stockade::server {
 namespace {
@@ -103,7 +101,10 @@ class HttpServices::Site {
       : home_(options.home),
         shared_(options.shared),
         gamePort_(gamePort),
-        http_(options.httpRequestWithin, options.httpAnswerWithin, kThreads) {
+        http_({.requestWithin = options.httpRequestWithin,
+               .answerWithin = options.httpAnswerWithin,
+               .threads = kThreads,
+               .largestBody = kLargestUpload}) {
     addVersionService();
     addFiles();
     addVoiceFiles();
@@ -113,11 +114,7 @@ class HttpServices::Site {
     start(options.httpPort);
   }
 
-  ~Site() {
-    http_.closeWaitingRoom();
-    http_.stop();
-    thread_.join();
-  }
+  ~Site() { http_.stop(); }
 
   std::string url() const { return fmt::format("http://{}:{}", kLoopback, port_); }
 
@@ -129,45 +126,25 @@ class HttpServices::Site {
   void notePresence(int playerId, const LoopbackEnds& ends, bool isOnline) {
     const std::scoped_lock lock(mutex_);
     if (isOnline) {
-      gameEnds_[playerId] = ends;
-    } else if (const auto found = gameEnds_.find(playerId); found != gameEnds_.end() && found->second == ends) {
-      gameEnds_.erase(found);
+      presences_[playerId] = {ends};
+    } else if (const auto found = presences_.find(playerId); found != presences_.end() && found->second.ends == ends) {
+      presences_.erase(found);
     }
   }
 
  private:
   void start(int port) {
-    http_.set_payload_max_length(kLargestUpload);
-    http_.set_keep_alive_max_count(1);  // An idle connection would hold a thread, and the end of the run.
-    http_.set_tcp_nodelay(true);
-    // The library's own options would let two servers share a port.
-    int listening = -1;
-    http_.set_socket_options([&listening](int socket) {
-      const int on = 1;
-      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-      listening = socket;
-    });
-    port_ = port == 0 ? http_.bind_to_any_port(kLoopback) : http_.bind_to_port(kLoopback, port) ? port : -1;
+    port_ = http_.start(kLoopback, port);
     require(port_ > 0, "cannot listen on port {}: it is in use or not allowed", port);
-    // The library keeps only a handful of connections waiting to be taken, and a crowd that comes at once would make
-    // the next client try again seconds later.
-    require(::listen(listening, SOMAXCONN) == 0, "cannot listen on port {}", port_);
-
-    thread_ = std::thread([this] {
-      http_.listen_after_bind();
-      hasEnded_ = true;
-    });
-    // Until it runs, it cannot be stopped.
-    while (!http_.is_running() && !hasEnded_) std::this_thread::yield();
   }
 
-  httplib::Server::HandlerResponse rig(const Request& request, Response& response) {
+  GuardedServer::HandlerResponse rig(const Request& request, Response& response) {
     const std::scoped_lock lock(mutex_);
     const auto found = rigged_.find(request.path);
-    if (found == rigged_.end() || found->second.first == 0) return httplib::Server::HandlerResponse::Unhandled;
+    if (found == rigged_.end() || found->second.first == 0) return GuardedServer::HandlerResponse::Unhandled;
     response.status = found->second.first;
     answerText(response, found->second.second);
-    return httplib::Server::HandlerResponse::Handled;
+    return GuardedServer::HandlerResponse::Handled;
   }
 
   void addSigned(const char* path, std::function<std::string()> makeAnswer) {
@@ -221,17 +198,26 @@ class HttpServices::Site {
   }
 
   // Whether the request comes from the process that holds the owner's game connection, where the owner logged in.
+  // That process is looked for once a login, at its first upload, off the game's loop: finding it walks every process.
   bool isFromOwner(const Request& request, int owner) {
-    LoopbackEnds owners;
+    Presence presence;
     {
       const std::scoped_lock lock(mutex_);
-      const auto found = gameEnds_.find(owner);
-      if (found == gameEnds_.end()) return false;
-      owners = found->second;
+      const auto found = presences_.find(owner);
+      if (found == presences_.end()) return false;
+      presence = found->second;
+    }
+    if (!presence.isLookedFor) {
+      presence.client = clientProcessOf(presence.ends);
+      presence.isLookedFor = true;
+      const std::scoped_lock lock(mutex_);
+      if (const auto found = presences_.find(owner); found != presences_.end() && found->second.ends == presence.ends) {
+        found->second = presence;
+      }
     }
     const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
     const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
-    return client && server && isOneProcessBehind({*client, *server}, owners);
+    return presence.client && client && server && holdsClientEnd(*presence.client, {*client, *server});
   }
 
   // An upload of a player's own file, under a plain file name, into one of the home's folders, within the quotas.
@@ -242,15 +228,25 @@ class HttpServices::Site {
       response.status = kForbidden;
     } else if (!isPlainFileName(name)) {
       response.status = kBadRequest;
-    } else if (!owner || !isFromOwner(request, *owner)) {
+    } else if (!owner) {
       response.status = kForbidden;
     } else if (request.body.size() > largest) {
       response.status = kTooLarge;
+    } else if (!hasQuota(*owner, request.body.size())) {
+      response.status = kTooMany;
+    } else if (!isFromOwner(request, *owner)) {
+      response.status = kForbidden;
     } else if (!takeQuota(*owner, request.body.size())) {
       response.status = kTooMany;
     } else if (!writeWholeFile(folder / name, request.body)) {
       response.status = kServerError;
     }
+  }
+
+  // The cheap checks go first, as anyone can sign an upload; only the owner's own spends the quota.
+  bool hasQuota(int owner, std::size_t bytes) {
+    const std::scoped_lock lock(mutex_);
+    return quota_.fits(owner, bytes, gameClock().wallSeconds());
   }
 
   bool takeQuota(int owner, std::size_t bytes) {
@@ -304,6 +300,13 @@ class HttpServices::Site {
     });
   }
 
+  // An online player's game connection, and the process that holds its client's end once it has been looked for.
+  struct Presence {
+    LoopbackEnds ends;
+    bool isLookedFor = false;
+    std::optional<ClientProcess> client;
+  };
+
   const fs::path home_;
   const Settings shared_;
   const int gamePort_;
@@ -311,12 +314,10 @@ class HttpServices::Site {
 
   std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>> rigged_;  // Status and body, by path.
-  std::map<int, LoopbackEnds> gameEnds_;                       // Of each online player's game connection.
+  std::map<int, Presence> presences_;                          // Of each online player.
   UploadQuota quota_;
 
   GuardedServer http_;
-  std::atomic<bool> hasEnded_ = false;
-  std::thread thread_;
 };
 
 HttpServices::HttpServices(const ServerOptions& options, int gamePort)

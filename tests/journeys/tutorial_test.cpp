@@ -9,6 +9,7 @@
 #include "config/tables/tutorial_steps.h"
 #include "engine/engine.h"
 #include "foundation/text/text_format.h"
+#include "screens/achievements/achievement_row.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/battle/battle_scene.h"
@@ -17,10 +18,12 @@
 #include "screens/training/production_screen.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
+#include "server/player/progress.h"
 #include "session/account/account.h"
 #include "session/battle/campaign.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
+#include "session/progress/target_manager.h"
 #include "session/tutorial/guide_manager.h"
 #include "session/tutorial/guide_texts.h"
 #include "session/village/home.h"
@@ -300,6 +303,12 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.frames(10);
   shot(game, "achievements");
   EXPECT_EQ(ui_achieve_t::g_layer->nowGroupId(), kShownAchievementGroup);
+  // The group that the tour opens on counts the campaign stars that it has just told of, so the chief sees them
+  // reached, where a group of what the tour only plays at would read nothing done.
+  ASSERT_FALSE(ui_achieve_t::g_layer->rows().empty());
+  const ui_achieve_node_t& starsRow = *ui_achieve_t::g_layer->rows().front();
+  EXPECT_EQ(starsRow.shownLevel().action, ACHIEVEMENT_TYPE_NPC_STARS);
+  EXPECT_TRUE(starsRow.receiveButton());
   const int goldBefore = global::g_mainPlayer.GetResource(COST_GOLD).stored;
   game.tap("home_icon_2/close.png");
   game.frames(5);
@@ -323,6 +332,10 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   EXPECT_TRUE(guide::IsGuideOver());
   EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
   EXPECT_EQ(shownVillage(), serverVillage(game));
+  // The tour's win was its own make-believe: the first target, to win the campaign's first battle, waits for a real
+  // one on both sides.
+  EXPECT_EQ(target_manager_t::getTargetStatus(1).status, target_manager_t::Status_No_Reach);
+  EXPECT_FALSE(server::isTargetReached(game.serverPlayer(), 1));
   const int goldShown = global::g_mainPlayer.GetResource(COST_GOLD).stored;
   game.comeBack("newcomer1");
   EXPECT_EQ(shownVillage(), serverVillage(game));

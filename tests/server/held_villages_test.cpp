@@ -13,11 +13,11 @@
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
-#include "server/battle/settlement.h"
+#include "server/features/settlement.h"
 #include "server/game/exchange.h"
 #include "server/world/presets.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {

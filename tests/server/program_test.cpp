@@ -1,6 +1,7 @@
 // stockade-server as a process: how it fails to start, and what it keeps when it is killed.
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@
 #include "foundation/text/text_tools.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
-#include "platform/device/programs.h"
+#include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "protocol/account/account_packets.h"
@@ -28,8 +29,10 @@
 #include "server/player/army.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
-#include "tests/server/raw_client.h"
+#include "tests/server/raw_http.h"
 #include "tests/support/foundation/temp_folder.h"
+#include "tools/harness/children.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {
@@ -39,7 +42,8 @@ using testing::HasSubstr;
 
 class ServerProcess {
  public:
-  ServerProcess(const fs::path& home, int port = 0, int httpPort = 0) {
+  // With `descriptors`, it may open no more files than that, as after `ulimit -n`.
+  ServerProcess(const fs::path& home, int port = 0, int httpPort = 0, std::optional<int> descriptors = {}) {
     const std::string program = fs::read_symlink("/proc/self/exe").replace_filename("stockade-server");
     std::vector<std::string> words{program,
                                    "--home",
@@ -56,7 +60,11 @@ class ServerProcess {
     require(pipe2(ends, O_CLOEXEC) == 0, "no pipe");
     output_ = Descriptor(ends[0]);
     const Descriptor writingEnd(ends[1]);
-    id_ = startChildEndingWithUs(program, words, {-1, ends[1], ends[1]});
+    if (descriptors) {
+      // The shell sets the limit and becomes the server, which keeps its process and so ends with us all the same.
+      words.insert(words.begin(), {"sh", "-c", fmt::format("ulimit -n {} && exec \"$0\" \"$@\"", *descriptors)});
+    }
+    id_ = startChildEndingWithUs(descriptors ? "/bin/sh" : program, words, {-1, ends[1], ends[1]});
     require(id_ > 0, "cannot start {}", program);
   }
   ServerProcess(const ServerProcess&) = delete;
@@ -73,6 +81,21 @@ class ServerProcess {
     return line;
   }
   int awaitPort() { return std::stoi(tools::split(nextLine(), " ").at(3)); }
+  // "listening on port 7780, services at http://127.0.0.1:7781"
+  int awaitServicesPort() {
+    const std::string line = nextLine();
+    return toInteger(std::string_view(line).substr(line.rfind(':') + 1)).value_or(0);
+  }
+  // What it has run on the processors, in seconds.
+  double processorSeconds() const {
+    std::ifstream stat(fmt::format("/proc/{}/stat", id_));
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Its name, in parentheses, may hold spaces; user and system time are the 12th and 13th fields after it.
+    const std::vector<std::string> fields = tools::split(line.substr(line.rfind(')') + 2), " ");
+    if (fields.size() < 13) return 0;
+    return static_cast<double>(std::stoll(fields[11]) + std::stoll(fields[12])) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
   void signal(int number) { kill(id_, number); }
   pid_t id() const { return id_; }
   int exitCode() {
@@ -120,22 +143,30 @@ TEST(Program, SaysInOneLineWhyItCannotStartAndEndsWhenAsked) {
   EXPECT_EQ(running.exitCode(), 0);
 }
 
-// A test program that is killed midway leaves no server running behind it. The program is played by a child of this
-// one, which starts a server, says which process it is, and waits to be killed.
-TEST(Program, EndsWithTheProgramThatStartedIt) {
+// A test program that is killed midway leaves no server running behind it, and a server started by a thread of it
+// outlives that thread. The program is played by a child of this one, which starts a server on a thread that ends,
+// says which process the server is once it has listened for a while, and waits to be killed.
+TEST(Program, EndsWithTheProgramThatStartedItAndOutlivesTheThreadThatDid) {
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-  const Descriptor reading(ends[0]), writing(ends[1]);
+  const Descriptor reading(ends[0]);
+  Descriptor writing(ends[1]);
   const pid_t tester = fork();
   ASSERT_GE(tester, 0);
   if (tester == 0) {
     TempFolder home;
-    ServerProcess running(home.path());
-    running.awaitPort();
-    const std::string said = fmt::format("server process {}\n", running.id());
-    if (write(ends[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) _exit(1);
+    std::optional<ServerProcess> running;
+    std::thread([&] { running.emplace(home.path()); }).join();
+    const std::string port = running->nextLine();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int status = 0;
+    const bool isRunning = waitpid(running->id(), &status, WNOHANG) == 0;
+    const std::string said = isRunning ? fmt::format("server process {}\n", running->id())
+                                       : fmt::format("the server ended with its thread after \"{}\"\n", port);
+    if (write(ends[1], said.data(), said.size()) != static_cast<ssize_t>(said.size()) || !isRunning) _exit(1);
     for (;;) pause();
   }
+  writing = Descriptor();  // So that a tester that ends is the end of what it says.
   pid_t server = 0;
   std::string line;
   for (char byte; server == 0 && read(reading.number(), &byte, 1) == 1;) {
@@ -144,6 +175,7 @@ TEST(Program, EndsWithTheProgramThatStartedIt) {
     } else if (line.starts_with("server process ")) {
       server = std::stoi(line.substr(15));
     } else {
+      ADD_FAILURE() << line;
       line.clear();
     }
   }
@@ -157,6 +189,44 @@ TEST(Program, EndsWithTheProgramThatStartedIt) {
   }
   EXPECT_TRUE(isGone);
   if (!isGone) kill(server, SIGKILL);
+}
+
+// With few descriptors to spare, a crowd of slow HTTP clients takes no more of them than the services keep for those
+// that wait, and where the system runs out all the same, the oldest of those make way: the server neither spins on
+// connections that it cannot take nor stops answering.
+TEST(Program, RunningOutOfDescriptorsNeitherSpinsNorStopsTheServices) {
+  constexpr int kDescriptors = 160;
+  constexpr int kSlow = 200;
+  constexpr auto kWatched = std::chrono::seconds(3);
+  constexpr double kMostBusy = 0.5;  // Of the seconds watched, on the processors.
+  const Settings shared = loadSettings();
+  const std::string servers =
+      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+  for (const bool isLimitedAtStart : {true, false}) {
+    SCOPED_TRACE(isLimitedAtStart ? "limited from its start" : "limited once it runs");
+    TempFolder home;
+    ServerProcess running(home.path(), 0, 0, isLimitedAtStart ? std::optional(kDescriptors) : std::nullopt);
+    const int port = running.awaitServicesPort();
+    ASSERT_GT(port, 0);
+    if (!isLimitedAtStart) {
+      const rlimit limit{kDescriptors, kDescriptors};
+      ASSERT_EQ(prlimit(running.id(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    }
+    std::vector<RawHttp> slow;
+    for (int count = 0; count < kSlow; ++count) slow.emplace_back(port).write("G");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double busyBefore = running.processorSeconds();
+    for (auto end = std::chrono::steady_clock::now() + kWatched; std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      for (RawHttp& client : slow) client.write("E");
+    }
+    EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
+
+    RawHttp honest(port);
+    honest.write(servers);
+    EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
+  }
 }
 
 // The start of a file that may have grown too large to be read whole.

@@ -64,6 +64,25 @@ TEST_F(ProjectileFlight, AnArcPeaksHalfWay) {
   EXPECT_NEAR(peak, (450 - 250) / 4.0, 0.1);
 }
 
+TEST_F(ProjectileFlight, AnArcTurnsOnlyWhileItMovesOnBothAxes) {
+  effect.projectileType = PT_PARACURVE;
+  target = Point{1000, 1150};
+  CProjectile straightDown = fire();
+  for (int frame = 0; frame < 2 || !straightDown.IsFinish(); ++frame) {
+    straightDown.Update();
+    if (const Node* picture = find("bullet_1.png"); picture && !straightDown.IsFinish()) {
+      EXPECT_EQ(picture->rotation(), 0) << "frame " << frame;
+    }
+  }
+  straightDown.Release();
+
+  target = Point{1250, 1150};
+  CProjectile across = fire();
+  across.Update();
+  across.Update();
+  EXPECT_NE(find("bullet_1.png")->rotation(), 0);
+}
+
 TEST_F(ProjectileFlight, FollowsItsTargetUnlessItIsAMortarsOrTheTargetIsGone) {
   CProjectile chasing = fire();
   CProjectile lobbed = fire(false);
@@ -109,6 +128,12 @@ TEST(ProjectileGeometry, HeadingsAndMuzzles) {
   const std::pair<Point, Point> muzzles[] = {
       {{5, 0}, {60, 0}}, {{0, 9}, {0, 45}}, {{}, {0, 45}}, {{-4, -3}, {-30, -22.5}}};
   for (const auto& [way, offset] : muzzles) EXPECT_NEAR((muzzleOffset(way, 60) - offset).length(), 0, 1e-9);
+
+  const std::pair<double, Point> angles[] = {
+      {0, {10, 0}}, {90, {0, 10}}, {180, {-10, 0}}, {-60, {5, -10 * std::sqrt(0.75)}}};
+  for (const auto& [degrees, offset] : angles) {
+    EXPECT_NEAR((getOffsetByLenAndAngle(10, degrees) - offset).length(), 0, 1e-9) << degrees;
+  }
 }
 
 }  // namespace

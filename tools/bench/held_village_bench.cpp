@@ -1,11 +1,8 @@
 // Whether rogue raiders keep players out of their villages: an honest player who raids while rogues search and send
 // forged logs, and the owner of a village that a rogue raids again and again by name.
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -20,7 +17,9 @@
 #include "protocol/battle/battle_start_packets.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
-#include "tests/server/raw_client.h"
+#include "tools/bench/server_loop.h"
+#include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade {
 namespace {
@@ -38,39 +37,6 @@ constexpr auto kHeldByHeartbeats = std::chrono::seconds(30);
 constexpr auto kBetweenEntries = std::chrono::seconds(1);
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// A folder of this run's own, gone with it.
-class RunFolder {
- public:
-  explicit RunFolder(std::string_view name)
-      : path_(std::filesystem::temp_directory_path() / fmt::format("stockade-bench-{}-{}", name, getpid())) {
-    std::filesystem::remove_all(path_);
-  }
-  ~RunFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-// The server's loop on a thread of its own, as stockade-server runs it.
-class ServerLoop {
- public:
-  explicit ServerLoop(server::LocalServer& server) : server_(server), thread_([this] { run(); }) {}
-  ~ServerLoop() {
-    isEnding_ = true;
-    thread_.join();
-  }
-
- private:
-  void run() {
-    while (!isEnding_) server_.poll(5);
-  }
-
-  server::LocalServer& server_;
-  std::atomic<bool> isEnding_ = false;
-  std::jthread thread_;
-};
 
 // The result of the entry of an account that has its player.
 int enter(RawClient& client, const std::string& account, int playerId) {
@@ -144,8 +110,8 @@ bool searchAndForge(RawClient& rogue, const Settings& keys, const std::atomic<bo
 // Each iteration is one visit of the honest player: an entry, tried once, and a raid found by a search and fought in
 // the client's simulation, timed from its result until the server has settled it.
 void RaidAmongForgers(benchmark::State& state) {
-  const RunFolder home("forgers");
-  server::LocalServer server(server::ServerOptions::quick(home.path()));
+  const TemporaryFolder home;
+  server::LocalServer server(server::ServerOptions::quick(home.path));
   const int honestId = server.addAccount("honest", "secret", server::Preset::kLate, "Honest");
   server.edit("honest", [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
   for (int village = 0; village < kOtherVillages; ++village)
@@ -235,8 +201,8 @@ bool raidByNameAndHold(RawClient& rogue, const Settings&, const std::atomic<bool
 // Each iteration is the owner's entry, tried again and again until it is let in, or kept out for ten seconds, while a
 // rogue raids the village by name again and again, each raid held for half a minute.
 void OwnerOfAVillageRaidedByName(benchmark::State& state) {
-  const RunFolder home("by-name");
-  server::ServerOptions options = server::ServerOptions::quick(home.path());
+  const TemporaryFolder home;
+  server::ServerOptions options = server::ServerOptions::quick(home.path);
   options.raidsByName = false;
   server::LocalServer server(options);
   const int victimId = server.addAccount("victim01", "secret", server::Preset::kLate, "Victim");

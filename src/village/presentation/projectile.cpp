@@ -50,6 +50,11 @@ Point muzzleOffset(Point heading, double halfWidth) {
   return heading / (std::abs(heading.x) / halfWidth + std::abs(heading.y) / halfHeight);
 }
 
+Point getOffsetByLenAndAngle(double length, double degrees) {
+  const double radians = degrees * std::numbers::pi / 180;
+  return {length * std::cos(radians), length * std::sin(radians)};
+}
+
 CProjectile::CProjectile(CGraphicObjectManager& effects, const EffectDescriptor& effect, Shot shot)
     : effect_(effect), shot_(std::move(shot)), m_oSprite(effects.CreateObject(effect)) {
   require(m_oSprite, "an effect of the kind {} cannot be played", effect.type);
@@ -114,7 +119,12 @@ void CProjectile::moveTo(Point point) {
   } else {
     m_oSprite->SetPosition(point);
   }
-  if (previous && point != *previous) m_oSprite->SetRotation(headingOf(point - *previous));
+  if (!previous) return;
+  // An arc turns only when it moves on both axes, so one fired straight up or down the screen keeps its first
+  // rotation for the whole flight.
+  const Point way = point - *previous;
+  if (effect_.projectileType == PT_PARACURVE && (way.x == 0 || way.y == 0)) return;
+  m_oSprite->SetRotation(headingOf(way));
 }
 
 void CProjectile::arrive() {

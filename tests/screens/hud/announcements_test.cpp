@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "config/formulas/calc.h"
 #include "config/tables/army.h"
 #include "config/tables/levels.h"
 #include "platform/storage/key_value_store.h"
@@ -8,6 +9,7 @@
 #include "screens/hud/shows/research_ids.h"
 #include "session/village/repairs.h"
 #include "tests/screens/hud/test_hud.h"
+#include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/navigation/to_village.h"
@@ -201,6 +203,45 @@ TEST(Announcements, EachKindOfPanelPlacesItsIcon) {
   }
 }
 
+// The new buildings fill the five slots from the left, 0.15 of the box apart, and a level-up's building stands at its
+// kind's scale.
+TEST(Announcements, TheTownHallsCellsFillTheSlotsFromTheLeft) {
+  TestHud game;
+  for (int level = 2; level <= 9; ++level) {
+    const std::size_t count = std::min<std::size_t>(calc::calcNewBuilding(level - 1, level).size(), 5);
+    game.enter(3);
+    panels().showPanel({PROMPT_BUILDING, level});
+    game.play(1);
+    std::vector<double> across;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.name == "tips/unlocked_building_box.png") across.push_back(seen.node->worldBounds().center().x);
+    }
+    std::ranges::sort(across);
+    ASSERT_EQ(across.size(), count) << level;
+    const Rect box = game.find(kPanel)->worldBounds();
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      EXPECT_NEAR(across[slot], box.center().x + (static_cast<double>(slot) - 2) * 0.15 * box.width, 0.5) << level;
+    }
+  }
+
+  const struct {
+    PromptData prompt;
+    int subType;
+    double scale;
+  } previews[] = {{{PROMPT_BUILDING, 4}, TOWNHALL_TYPE, 0.6},
+                  {{PROMPT_ARMY, 2, 1}, BARRACKS_TYPE, 0.64},
+                  {{PROMPT_SPELL, 1, 28}, SPELLFACTORY_TYPE, 0.6}};
+  for (const auto& [prompt, subType, scale] : previews) {
+    game.enter(3);
+    panels().showPanel(prompt);
+    game.play(1);
+    const BuildingRow& row = *global::building_level_config(subType, prompt.level);
+    const Node* grass = game.find(formatText("grass_%d_%d.png", row.width, row.height));
+    ASSERT_TRUE(grass) << subType;
+    EXPECT_DOUBLE_EQ(grass->scaleX(), scale) << subType;
+  }
+}
+
 // A spell stands on the skills' violet frame and a troop on the army box, after a level-up as after a research.
 TEST(Announcements, ASpellAndATroopStandOnTheirOwnFrames) {
   TestHud game;
@@ -278,6 +319,34 @@ TEST(Announcements, SampleIdsWalkTheResearchRanges) {
 }
 
 // Finds missing texts and pictures. With STOCKADE_SHOTS=DIR it leaves a picture of each.
+// A reminder's line stands under its icon, even when the icon has grown at its pulse and the line takes two rows.
+TEST(Announcements, AReminderKeepsItsLineUnderItsIcon) {
+  const struct {
+    int prompt;
+    std::string_view picture;
+  } reminders[] = {
+      {21, "home_icon_2/goddess_icon.png"}, {22, "home_icon_2/astrology.png"}, {27, "home_icon_2/arena.png"}};
+  for (const std::string channel : {"1", "7"}) {
+    TestHud game({"channel=" + channel});
+    for (const auto& [prompt, picture] : reminders) {
+      SCOPED_TRACE(channel + " " + std::to_string(prompt));
+      game.enter(3);
+      panels().showPanel({PROMPT_GAME_CONTENT, 1, prompt});
+      game.play(1);
+      const Node* line = game.find(config::game_prompt().at(prompt).prompt);
+      const Node* shown = game.find(picture);
+      ASSERT_TRUE(line && shown);
+      const Node* pulsing = shown;
+      while (pulsing && !dynamic_cast<const Button*>(pulsing)) pulsing = pulsing->parent();
+      ASSERT_TRUE(pulsing);
+      const Rect icon = pulsing->worldBounds();
+      const double largestHalf = icon.height / pulsing->scaleY() * 1.08 / 2;  // Its pulse grows it about its middle.
+      EXPECT_LT(line->worldBounds().top(), icon.center().y - largestHalf) << "under the icon";
+      EXPECT_GE(dynamic_cast<const Label*>(line)->style().size, 16) << "at a size that reads";
+    }
+  }
+}
+
 TEST(Announcements, EveryOneShowsInBothEditions) {
   for (const std::string channel : {"1", "7"}) {
     TestHud game({"channel=" + channel});

@@ -1,4 +1,4 @@
-#include "server/battle/settlement.h"
+#include "server/features/settlement.h"
 
 #include <algorithm>
 #include <limits>
@@ -100,6 +100,8 @@ void bookStage(Player& player, const Raid& raid) {
   }
 }
 
+}  // namespace
+
 void rob(Player& defender, const std::map<int, LootTally>& loot) {
   for (Building& building : defender.buildings) {
     const auto taken = loot.find(building.id);
@@ -114,6 +116,8 @@ void rob(Player& defender, const std::map<int, LootTally>& loot) {
     }
   }
 }
+
+namespace {
 
 void ruin(Player& defender, const BattleSummary& report) {
   const std::set<int> destroyed(report.destroyedBuildings.begin(), report.destroyedBuildings.end());

@@ -1,0 +1,55 @@
+// Who made a connection to this server. It listens on loopback only, so every client is a process on this machine,
+// and the process that holds a connection's other end is the one that made it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace stockade::server {
+
+// One end of a TCP connection: the address in its IPv6 form, where an IPv4 address is mapped, and the port. Every
+// address of 127.0.0.0/8 is this machine's, so a port alone does not tell two ends apart.
+struct SocketEnd {
+  std::array<std::uint8_t, 16> address{};
+  int port = 0;
+
+  bool operator==(const SocketEnd&) const = default;
+};
+
+// Absent for a text that names no address.
+std::optional<SocketEnd> socketEnd(std::string_view address, int port);
+
+struct LoopbackEnds {
+  SocketEnd client;
+  SocketEnd server;
+
+  bool operator==(const LoopbackEnds&) const = default;
+};
+
+// Of a socket that the server accepted; empty where the system does not tell.
+LoopbackEnds endsOf(int socket);
+
+// The system's number of the client's end of a connection, as its tables of TCP connections give it, which it writes
+// out whole at each reading: some milliseconds where a few thousand connections are open. The system's diagnostics
+// of sockets look a connection up at once, and these are read only where those cannot be asked.
+std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends);
+
+// The process that holds the client's end of a connection, and the socket of that end, by which it is known again.
+struct ClientProcess {
+  pid_t process = 0;
+  unsigned long socket = 0;  // The system's number of the socket, as its descriptors name it.
+};
+
+// Absent while the connection is not there, and where no process that this one may look into holds its client's end.
+// It walks the descriptors of every process of the machine, so a connection's client is looked for once.
+std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends);
+
+// Whether that process still holds the end by which it was found, and the client's end of the other connection too.
+// It reads the descriptors of that one process alone. False where the system does not tell.
+bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other);
+
+}  // namespace stockade::server
