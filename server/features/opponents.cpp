@@ -75,7 +75,7 @@ Player findOpponent(Exchange& exchange) {
       std::swap(fitting[exchange.random().between(0, static_cast<int>(fitting.size()) - 1)], fitting.back());
     const int id = fitting.back();
     fitting.pop_back();
-    if (obstacleToRaid(exchange, *exchange.findPlayer(id)) != FLAG_REQUEST_BATTLE_SUCC) continue;
+    if (obstacleToRaid(exchange, *exchange.findPlayer(id), Again::kAllowed) != FLAG_REQUEST_BATTLE_SUCC) continue;
     shown.insert(id);
     return *exchange.findPlayer(id);
   }

@@ -9,6 +9,7 @@ namespace stockade::server {
 // attacker can keep its owner out by raiding it again and again.
 inline constexpr int kRaidedAgainAfter = 10 * 60;
 
+// Whether the log drops a troop, a spell or a hero.
 bool dropsAnything(const std::vector<replayAction>& log);
 // Whether a raid holds the village from other attackers and from its owner: one that has dropped something for as long
 // as a raid can last; one that has dropped nothing ends with its scouting, and the owner's coming back ends it sooner.
