@@ -20,6 +20,7 @@
 #include "server/local_server.h"
 #include "server/player/player.h"
 #include "server/world/sample_raid.h"
+#include "tools/bench/server_loop.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -138,25 +139,6 @@ class Raider {
   std::atomic<int> raids_ = 0;
   mutable std::mutex mutex_;
   std::string failure_;
-  std::jthread thread_;
-};
-
-// The server's loop on a thread of its own, as stockade-server runs it.
-class ServerLoop {
- public:
-  explicit ServerLoop(server::LocalServer& server) : server_(server), thread_([this] { run(); }) {}
-  ~ServerLoop() {
-    isEnding_ = true;
-    thread_.join();
-  }
-
- private:
-  void run() {
-    while (!isEnding_) server_.poll(5);
-  }
-
-  server::LocalServer& server_;
-  std::atomic<bool> isEnding_ = false;
   std::jthread thread_;
 };
 
