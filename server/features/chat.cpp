@@ -109,8 +109,9 @@ namespace {
 // What a resident said reads in the player's own edition, beside the resident as it is now: a store from before kept
 // its words without a portrait.
 Packet inPlayersWords(Packet packet) {
+  if (packet.id != ChatPush::kId) return packet;
   std::optional<ChatPush> push = decode<ChatPush>(packet.body);
-  if (!push || !isRobot(push->playerId)) return packet;
+  if (!push || push->channel != GLOBAL_CHAT || !isRobot(push->playerId)) return packet;
   const std::optional<ChatPush> now = residentSays(push->playerId, push->msgTime, residentWords(push->content));
   return now ? encode(*now) : packet;
 }
