@@ -139,7 +139,7 @@ struct LocalServer::Parts {
 
   void wait(int milliseconds) const {
     std::vector<pollfd> sockets{{workers.wakeDescriptor(), POLLIN}, {refights.wakeDescriptor(), POLLIN}};
-    if (listener) sockets.push_back({listener->descriptor(), POLLIN});
+    if (listener) sockets.push_back({listener->watched(), POLLIN});
     for (const Client& client : clients) {
       const Connection& connection = client.connection;
       const bool reads = !connection.isEnding() && !client.isWaiting();

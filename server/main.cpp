@@ -11,6 +11,7 @@
 #include "config/prepare.h"
 #include "platform/storage/log_files.h"
 #include "server/local_server.h"
+#include "server/net/sockets.h"
 #include "server/world/campaign_villages.h"
 
 namespace {
@@ -64,6 +65,7 @@ int run(int argc, char** argv) {
   for (const auto& [stageId, file] : stageModules) options.stageVillages[stageId] = readStageModule(file);
 
   for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int) { isAskedToStop = 1; });
+  raiseDescriptorLimit();  // Before the services size their waiting room by it.
   LocalServer server(options);
   // Whoever started the server reads this line to learn that it is ready, and where.
   fmt::print("listening on port {}, services at {}\n", server.port(), server.servicesUrl());

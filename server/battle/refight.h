@@ -18,6 +18,7 @@ struct RefightWork {
   std::optional<int> channel;  // Whose tables the client fought by.
   HandedOutBattle battle;
   std::vector<replayAction> log;
+  std::string sign;  // Of the battle, by which its fight is told from that of another.
 };
 
 // The server's own account of the battle, or why the log can have come from no such battle.
@@ -26,6 +27,7 @@ struct Refought {
   BattleSummary summary;  // As the client's recorder reports it at the end.
   BattleOutcome outcome;
   int firstDropFrame = 0;  // Of the fight that gave the log, counted from the battle's first frame.
+  std::string sign;        // Of the battle fought, as its work named it.
 };
 
 // The client lets the battle run from the moment it opens, and its first drop may come at any frame of it. Where the

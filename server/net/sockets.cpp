@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -107,14 +108,31 @@ ListeningSocket::ListeningSocket(int port) : socket_(socket(AF_INET, SOCK_STREAM
 }
 
 std::optional<Connection> ListeningSocket::accept() {
+  if (Clock::now() < restsUntil_) return std::nullopt;
   // The kernel makes a whole socket for every accept and throws it away when nobody calls, which at a call a frame is
   // a good part of the server's frame; asking first costs a fraction of that.
   pollfd waiting{.fd = socket_.number(), .events = POLLIN};
   if (::poll(&waiting, 1, 0) <= 0 || (waiting.revents & POLLIN) == 0) return std::nullopt;
   Descriptor peer(accept4(socket_.number(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-  if (!peer) return std::nullopt;
+  if (!peer) {
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+      restsUntil_ = Clock::now() + kRestWithoutDescriptors;
+    }
+    return std::nullopt;
+  }
   switchOn(peer, IPPROTO_TCP, TCP_NODELAY);
   return Connection(std::move(peer));
+}
+
+int ListeningSocket::watched() const { return Clock::now() < restsUntil_ ? -1 : socket_.number(); }
+
+void raiseDescriptorLimit() {
+  rlimit descriptors{};
+  if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == descriptors.rlim_max) return;
+  descriptors.rlim_cur = descriptors.rlim_max;
+  if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) {
+    cclog("server: cannot raise the limit of open files: {}", std::strerror(errno));
+  }
 }
 
 }  // namespace stockade::server
