@@ -1,6 +1,7 @@
 // stockade-server: the local server as a program of its own.
 #include <fmt/format.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -28,8 +29,18 @@ constexpr int kLeastBytesFromTheSystem = 128 * 1024;
 
 volatile std::sig_atomic_t isAskedToStop = 0;
 
+// Each connection takes a descriptor, and the soft limit of many systems is far below what a crowd needs: it is
+// raised as far as the hard one lets it.
+void raiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) fmt::print(stderr, "stockade-server: cannot raise the descriptor limit\n");
+}
+
 int run(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, kLeastBytesFromTheSystem);
+  raiseDescriptorLimit();
   ServerOptions options{.port = kGamePort, .httpPort = kHttpPort};
   std::string preset = "starter";
   std::string settingsFile;

@@ -306,7 +306,8 @@ std::optional<RefightWork> leftBattleWork(Exchange& exchange, int attackerId) {
   const std::optional<Raid> raid = exchange.store().raidOf(attackerId);
   if (!raid || raid->isSettled || !(raid->report || raid->claimed) || !raid->handedOut) return std::nullopt;
   if (std::ranges::count(raid->battle.actions, C2S_BATTLE_END, &replayAction::type) == 0) return std::nullopt;
-  return RefightWork{exchange.login().channel, *raid->handedOut, raid->battle.actions};
+  return RefightWork{
+      exchange.login().channel, *raid->handedOut, raid->battle.actions, {raid->attackerId(), raid->startTime}};
 }
 
 void endRaid(Exchange& exchange) {

@@ -164,7 +164,8 @@ std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& reque
   if (!raid || !raid->claimed || raid->isSettled || !raid->handedOut) return std::nullopt;
   std::optional<BattleCheckRequest> check = decode<BattleCheckRequest>(request.body);
   if (!check) return std::nullopt;
-  return RefightWork{exchange.login().channel, *raid->handedOut, std::move(check->actions)};
+  return RefightWork{
+      exchange.login().channel, *raid->handedOut, std::move(check->actions), {raid->attackerId(), raid->startTime}};
 }
 
 void pushDefenceLog(Exchange& exchange) { exchange.send(DefenceLogPush{readDefenceLog(exchange)}); }

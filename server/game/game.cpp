@@ -36,7 +36,7 @@ Game::Game(const ServerOptions& options) : world_(options) {
   }
 }
 
-Outcome Game::serve(Login& login, const Packet& request) {
+Outcome Game::serve(Login& login, const Packet& request, const WorkedOut& worked) {
   const Route* route = allRoutes().find(request.id);
   if (!route) return {.refusal = "no such request"};
   if (!hasAccess(login, route->access)) {
@@ -44,14 +44,15 @@ Outcome Game::serve(Login& login, const Packet& request) {
   }
   if (refusedRequests.contains(request.id)) return refusedWith("as the test asked", route->failure);
 
-  // A new login on the same connection ends the old one, whether or not it succeeds.
-  if (request.id == C2S_LOGIN) leave(login);
+  // A new login on the same connection ends the old one, whether or not it succeeds. The fight was of the battle that
+  // the old one leaves.
+  WorkedOut forRequest = worked;
+  if (request.id == C2S_LOGIN) leave(login, std::exchange(forRequest.fought, std::nullopt));
 
   const double now = gameClock().wallSeconds();
-  Outcome outcome = attempt(login, *route, request, now);
-  world_.secrets.forget();
+  Outcome outcome = attempt(login, *route, request, now, forRequest);
   if (outcome.refusal && !outcome.endsConnection && route->access == Access::kInGame) {
-    outcome = attempt(login, *route, request, now + kClientLead);
+    outcome = attempt(login, *route, request, now + kClientLead, std::move(forRequest));
   }
   if (login.playerId != 0 && login.channel) world_.channels[login.playerId] = *login.channel;
   if (login.playerId != 0 && world_.online.insert(login.playerId).second) {
@@ -61,10 +62,10 @@ Outcome Game::serve(Login& login, const Packet& request) {
   return outcome;
 }
 
-Outcome Game::attempt(Login& login, const Route& route, const Packet& request, double now) {
+Outcome Game::attempt(Login& login, const Route& route, const Packet& request, double now, WorkedOut worked) {
   const config::ScopedDataChannel speaking(login.channel);
   try {
-    Exchange exchange(world_, login, now);
+    Exchange exchange(world_, login, now, std::move(worked));
     if (!route.handle(exchange, request.body)) return {.refusal = "malformed", .endsConnection = true};
     Outcome outcome{exchange.commit()};
     outcome.endsConnection = exchange.endsConnection();
@@ -92,6 +93,7 @@ SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
 
 std::optional<RefightWork> Game::refightWorkOf(const Login& login, const Packet& request) {
   if (login.account.empty()) return std::nullopt;
+  if (request.id == C2S_LOGIN) return leftBattleOf(login);
   try {
     Exchange exchange(world_, login, gameClock().wallSeconds());
     return server::refightWorkOf(exchange, request);  // Only reads, and is rolled back.
@@ -129,7 +131,7 @@ UnderWay* Game::limitOf(const SecretWork& work) {
   return nullptr;
 }
 
-void Game::leave(Login& login) {
+void Game::leave(Login& login, std::optional<Refought> fought) {
   const Login leaving = std::exchange(login, {.ends = login.ends, .tries = login.tries});
   if (leaving.playerId == 0) return;
   world_.online.erase(leaving.playerId);
@@ -137,7 +139,7 @@ void Game::leave(Login& login) {
   world_.channels.erase(leaving.playerId);
   announce(leaving, false);
   try {
-    transact(leaving, endRaid);
+    transact(leaving, endRaid, {.fought = std::move(fought)});
   } catch (const std::exception& error) {
     cclog("server: cannot settle the raid of player {}: {}", leaving.playerId, error.what());
   }
@@ -153,9 +155,9 @@ void Game::announce(const Login& login, bool online) {
   }
 }
 
-void Game::transact(const Login& login, const std::function<void(Exchange&)>& work) {
+void Game::transact(const Login& login, const std::function<void(Exchange&)>& work, WorkedOut worked) {
   const config::ScopedDataChannel speaking(login.channel);
-  Exchange exchange(world_, login, gameClock().wallSeconds());
+  Exchange exchange(world_, login, gameClock().wallSeconds(), std::move(worked));
   work(exchange);
   exchange.commit();
   std::ranges::move(exchange.takeTold(), std::back_inserter(told_));

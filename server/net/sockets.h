@@ -30,14 +30,26 @@ class Descriptor {
   int number_;
 };
 
+// What many connections hold together, kept up to date as each changes, so that nobody walks them all to learn it.
+struct HeldBytes {
+  std::size_t now = 0;
+  std::size_t most = 0;  // At any time since the count began.
+};
+
 class Connection {
  public:
   explicit Connection(Descriptor socket) : socket_(std::move(socket)) {}
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&&) = delete;
+  ~Connection();
+
+  // From now on what it holds counts in the tally, which outlives it.
+  void countIn(HeldBytes& tally);
 
   // What a read takes from the system at most.
   static constexpr std::size_t kReadPiece = 16 * 1024;
 
-  // The next whole payload that has arrived, reading no more than `room` bytes from the system for it.
+  // The next whole payload that has arrived, letting what it holds grow by no more than `room` bytes for it.
   std::optional<std::vector<std::uint8_t>> receive(std::size_t room);
   // The last `receive` stopped for want of room, with more perhaps waiting.
   bool isShortOfRoom() const { return isShortOfRoom_; }
@@ -48,7 +60,7 @@ class Connection {
   // Nothing more is read, and what was not is let go. What was sent still goes out.
   void end();
   // For one that must let go of all it holds at once.
-  void dropUnsent() { release(unsent_); }
+  void dropUnsent();
   bool isEnding() const { return isEnding_; }
   bool isOver() const { return isEnding_ && unsent_.empty(); }
 
@@ -60,9 +72,14 @@ class Connection {
   ClientSocket::Traffic traffic() const { return traffic_; }
 
  private:
+  std::optional<std::vector<std::uint8_t>> take(std::size_t room);
   void abandon();
+  // Brings the tally up to date with what it holds.
+  void recount();
 
   Descriptor socket_;
+  HeldBytes* tally_ = nullptr;
+  std::size_t counted_ = 0;  // In the tally.
   FrameSplitter splitter_;
   std::vector<std::uint8_t> unsent_;
   ClientSocket::Traffic traffic_;
@@ -75,7 +92,11 @@ class ListeningSocket {
   // Port 0 takes a free one. A port that cannot be had is a ScriptError.
   explicit ListeningSocket(int port);
 
+  // The next connection that is waiting, if one is and a descriptor can be had for it.
   std::optional<Connection> accept();
+  // The last accept failed for want of descriptors, of the process or of the system: the caller waiting is still
+  // there, so the listener stays readable until some are given back.
+  bool isOutOfDescriptors() const { return isOutOfDescriptors_; }
 
   int port() const { return port_; }
   int descriptor() const { return socket_.number(); }
@@ -83,6 +104,7 @@ class ListeningSocket {
  private:
   Descriptor socket_;
   int port_;
+  bool isOutOfDescriptors_ = false;
 };
 
 }  // namespace stockade::server

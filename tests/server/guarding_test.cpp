@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "foundation/time/clock.h"
@@ -139,6 +140,37 @@ TEST_F(Guarding, IdleConnectionsLeaveRoomForAPlayer) {
   std::vector<RawClient> idle;
   for (int count = 0; count < 600; ++count) idle.push_back(connect());
   pollFor(50ms);
+  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
+}
+
+// A connection that waits while no descriptor can be had for it keeps the listener readable; the loop does not spin on
+// it, and takes the connection once descriptors are given back.
+TEST_F(Guarding, RunningOutOfDescriptorsDoesNotSpinTheLoop) {
+  start();
+  rlimit before{};
+  getrlimit(RLIMIT_NOFILE, &before);
+  const auto openNow = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+  constexpr int kSpare = 4;
+  rlimit scarce = before;
+  scarce.rlim_cur = openNow + kSpare;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &scarce), 0);
+  std::vector<RawClient> waiting;
+  // The test's own ends take the descriptors that are left, so the server's end of the last one finds none.
+  for (int count = 0; count < kSpare; ++count) waiting.push_back(connect());
+  const auto cpuTime = [] {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+  };
+  const auto cpuBefore = cpuTime();
+  const auto wallBefore = std::chrono::steady_clock::now();
+  for (int turn = 0; turn < 10; ++turn) server->poll(50);
+  const auto cpu = cpuTime() - cpuBefore;
+  const auto wall = std::chrono::steady_clock::now() - wallBefore;
+  setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_LT(cpu, wall / 5) << "the loop spins while it cannot take a connection";
+  EXPECT_GE(linesWith("no descriptor is left"), 1);
+  waiting.clear();
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
 }
 
@@ -381,7 +413,8 @@ TEST_F(Guarding, WhatAllConnectionsHoldIsBoundedAndAPlayerStillGetsIn) {
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
 }
 
-// Frames that come in halves stop being read once all connections together hold the bound, rather than after.
+// Frames that come in halves stop being read once all connections together hold the bound, rather than after: the room
+// that a half-read frame takes counts, not only its bytes.
 TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
   start();
   constexpr int kHoarders = 96;
@@ -393,9 +426,9 @@ TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
     hoarder.write(part);
   }
   server->poll();
-  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload);
+  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
-  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload);
+  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
 }
 
 // Answers pile up for connections that do not read. Past the bound, the one that holds most lets go of it all, once,

@@ -1,6 +1,8 @@
 // stockade-server as a process: how it fails to start, and what it keeps when it is killed.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +123,30 @@ TEST(Program, SaysInOneLineWhyItCannotStartAndEndsWhenAsked) {
 
 // A test program that is killed midway leaves no server running behind it. The program is played by a child of this
 // one, which starts a server, says which process it is, and waits to be killed.
+// A crowd of connections needs more descriptors than many systems give a process at first.
+TEST(Program, RaisesItsDescriptorLimitAsFarAsTheSystemLets) {
+  rlimit ours{};
+  getrlimit(RLIMIT_NOFILE, &ours);
+  if (ours.rlim_max < 512) GTEST_SKIP() << "the hard limit is too low to tell";
+  rlimit low = ours;
+  low.rlim_cur = 256;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  TempFolder home;
+  ServerProcess server(home.path());
+  setrlimit(RLIMIT_NOFILE, &ours);
+  server.awaitPort();
+  std::ifstream limits(fmt::format("/proc/{}/limits", server.id()));
+  std::string line;
+  while (std::getline(limits, line) && !line.starts_with("Max open files")) {
+  }
+  const std::vector<std::string> words = tools::split(line.substr(line.find("files") + 5), " ");
+  std::vector<std::string> numbers;
+  std::ranges::copy_if(words, std::back_inserter(numbers), [](const std::string& word) { return !word.empty(); });
+  ASSERT_GE(numbers.size(), 2u) << line;
+  EXPECT_EQ(numbers[0], numbers[1]) << line;
+  EXPECT_EQ(numbers[1], ours.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(ours.rlim_max));
+}
+
 TEST(Program, EndsWithTheProgramThatStartedIt) {
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);

@@ -30,6 +30,9 @@ class FrameSplitter {
   bool broken() const { return broken_; }
   // The memory that it holds, for a limit on what many streams may hold together.
   std::size_t held() const { return buffer_.capacity(); }
+  // Makes room for up to `bytes` more, letting what it holds grow by at most `growth`, and answers how many may be fed
+  // now without its growing any further.
+  std::size_t makeRoom(std::size_t bytes, std::size_t growth);
 
  private:
   std::vector<std::uint8_t> buffer_;
