@@ -10,7 +10,7 @@
 #include "protocol/account/login_packets.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
-#include "server/game/game.h"
+#include "server/game.h"
 #include "server/http/services.h"
 #include "server/loop/faults.h"
 #include "server/loop/game_loop.h"

@@ -12,8 +12,8 @@
 
 #include "platform/net/client_socket.h"
 #include "protocol/wire.h"
-#include "server/game/refusal.h"
 #include "server/options.h"
+#include "server/refusal.h"
 
 namespace stockade {
 class Platform;

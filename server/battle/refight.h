@@ -8,25 +8,9 @@
 
 #include "logic/battle/report_sink.h"
 #include "protocol/battle/battle_result_packets.h"
-#include "protocol/battle/battle_start_packets.h"
+#include "server/player/raid.h"
 
 namespace stockade::server {
-
-// What the attacker was handed, from which its battle is laid out again as the client laid it out.
-struct HandedOutBattle {
-  int mode = BATTLE_MODE_PVP;
-  OpponentBattle opponent;  // Of a raid or an arena challenge.
-  SingleBattleReply stage;  // Of a campaign battle.
-
-  void layout(auto& wire) {
-    wire.i8(mode);
-    if (mode == BATTLE_MODE_PVE) {
-      wire.record(stage);
-    } else {
-      wire.record(opponent);
-    }
-  }
-};
 
 // A battle by its attacker and its start. It is fought again once at a time, whichever connection asks.
 struct BattleKey {

@@ -11,8 +11,8 @@
 #include "platform/device/digest.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/vip/privilege_packets.h"
-#include "server/battle/settlement.h"
 #include "server/features/features.h"
+#include "server/features/settlement.h"
 #include "server/player/privileges_day.h"
 #include "server/player/purse.h"
 

@@ -57,6 +57,9 @@ inline constexpr std::array kFeatures{
     addNoticeRoutes,   addTutorialRoutes,
 };
 
+// Those of every feature.
+const Routes& allRoutes();
+
 // Runs the news across the screens of everybody online, each in the words of its own edition. Only a raid that took all
 // three stars is told.
 void announceRaid(Exchange& exchange, const std::string& attacker, const std::string& defender, int stars);

@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "protocol/account/login_packets.h"
-#include "server/battle/settlement.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
+#include "server/features/settlement.h"
 #include "server/player/records.h"
 
 namespace stockade::server {

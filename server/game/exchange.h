@@ -12,9 +12,9 @@
 #include "foundation/random.h"
 #include "server/battle/refight.h"
 #include "server/game/attempts.h"
-#include "server/game/refusal.h"
-#include "server/http/loopback_peers.h"
+#include "server/net/loopback_peers.h"
 #include "server/options.h"
+#include "server/refusal.h"
 #include "server/store/secrets.h"
 #include "server/store/store.h"
 

@@ -1,7 +1,6 @@
 #include "server/game/routes.h"
 
 #include "foundation/diagnostics/script_error.h"
-#include "server/features/features.h"
 
 namespace stockade::server {
 
@@ -29,15 +28,6 @@ Route& Routes::ignore(PacketId id) {
 const Route* Routes::find(PacketId id) const {
   const auto found = routes_.find(id);
   return found == routes_.end() ? nullptr : &found->second;
-}
-
-const Routes& allRoutes() {
-  static const Routes routes = [] {
-    Routes filled;
-    for (const auto addRoutes : kFeatures) addRoutes(filled);
-    return filled;
-  }();
-  return routes;
 }
 
 }  // namespace stockade::server

@@ -70,7 +70,4 @@ class Routes {
   std::vector<std::function<void(Exchange&, bool)>> presence_;
 };
 
-// Those of every feature.
-const Routes& allRoutes();
-
 }  // namespace stockade::server

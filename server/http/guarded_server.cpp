@@ -3,15 +3,16 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <iterator>
-#include <optional>
-#include <string_view>
+#include <charconv>
 
 #include "foundation/diagnostics/script_error.h"
 
@@ -20,8 +21,23 @@ namespace {
 
 using Clock = GuardedServer::Clock;
 
+constexpr std::string_view kEndOfLine = "\r\n";
 constexpr std::string_view kEndOfHeading = "\r\n\r\n";
-constexpr std::size_t kReadAtOnce = 4096;
+constexpr std::size_t kReadAtOnce = 16 << 10;
+constexpr int kAcceptAtOnce = 64;  // Before those that wait are read again.
+constexpr auto kLongestSleep = std::chrono::seconds(60);
+// What a refused client may have sent already is read and dropped, up to so much, so that its close does not reset
+// the connection before the client has read why.
+constexpr std::size_t kDroppedAtMost = 64 << 10;
+constexpr int kDescriptorsPerWaiting = 4;
+
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+// Bodies must say their length, as every client of the services does, so that the room knows when one is whole.
+constexpr std::string_view kLengthRequired =
+    "HTTP/1.1 411 Length Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr std::string_view kTooLarge =
+    "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
 void nameOf(int socket, bool isPeer, std::string& ip, int& port) {
   sockaddr_storage address{};
@@ -41,30 +57,28 @@ void nameOf(int socket, bool isPeer, std::string& ip, int& port) {
   ip = text;
 }
 
-// Reads must all be done by one time, and writes by another that starts with the first of them.
-// What was read while the connection waited for its heading is read first.
+// Hands the library a request that has come whole, and lets it write the answer by a time that starts with its first
+// byte. Should the library read past what came, the rest must come by the request's own time.
 class DeadlineStream final : public httplib::Stream {
  public:
-  DeadlineStream(int socket, Clock::time_point readBy, std::chrono::milliseconds answerWithin, std::string readAlready)
-      : socket_(socket), readBy_(readBy), answerWithin_(answerWithin), readAlready_(std::move(readAlready)) {}
+  DeadlineStream(int socket, Clock::time_point readBy, std::chrono::milliseconds answerWithin, std::string request)
+      : socket_(socket), readBy_(readBy), answerWithin_(answerWithin), request_(std::move(request)) {}
 
-  bool is_readable() const override { return readFrom_ < readAlready_.size() || waitFor(POLLIN, readBy_); }
+  bool is_readable() const override { return readFrom_ < request_.size() || waitFor(POLLIN, readBy_); }
   bool is_writable() const override { return waitFor(POLLOUT, writeBy()); }
 
   ssize_t read(char* bytes, size_t size) override {
-    if (readFrom_ < readAlready_.size()) {
-      const std::size_t count = std::min(size, readAlready_.size() - readFrom_);
-      std::copy_n(readAlready_.data() + readFrom_, count, bytes);
+    if (readFrom_ < request_.size()) {
+      const std::size_t count = std::min(size, request_.size() - readFrom_);
+      std::copy_n(request_.data() + readFrom_, count, bytes);
       readFrom_ += count;
       return static_cast<ssize_t>(count);
     }
-    if (!is_readable()) return -1;
-    return retried([&] { return ::recv(socket_, bytes, size, 0); });
+    return transfer(POLLIN, readBy_, [&] { return ::recv(socket_, bytes, size, MSG_DONTWAIT); });
   }
 
   ssize_t write(const char* bytes, size_t size) override {
-    if (!is_writable()) return -1;
-    return retried([&] { return ::send(socket_, bytes, size, MSG_NOSIGNAL); });
+    return transfer(POLLOUT, writeBy(), [&] { return ::send(socket_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT); });
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override { nameOf(socket_, true, ip, port); }
@@ -89,19 +103,19 @@ class DeadlineStream final : public httplib::Stream {
     }
   }
 
-  static ssize_t retried(const auto& transfer) {
-    ssize_t count;
-    do {
-      count = transfer();
-    } while (count < 0 && errno == EINTR);
-    return count;
+  ssize_t transfer(short event, Clock::time_point by, const auto& once) const {
+    for (;;) {
+      if (!waitFor(event, by)) return -1;
+      const ssize_t count = once();
+      if (count >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return count;
+    }
   }
 
   int socket_;
   Clock::time_point readBy_;
   std::chrono::milliseconds answerWithin_;
   mutable std::optional<Clock::time_point> writeBy_;
-  std::string readAlready_;
+  std::string request_;
   std::size_t readFrom_ = 0;
 };
 
@@ -110,122 +124,269 @@ void closeSocket(int socket) {
   ::close(socket);
 }
 
+bool isNamed(std::string_view name, std::string_view wanted) {
+  return std::ranges::equal(
+      name, wanted, [](unsigned char one, unsigned char other) { return std::tolower(one) == std::tolower(other); });
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Leaves room for the descriptors of the game, the database and the answers being written.
+std::size_t mostWaitingByDescriptors() {
+  rlimit descriptors{};
+  if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY) {
+    return GuardedServer::kMostWaiting;
+  }
+  return std::clamp<std::size_t>(descriptors.rlim_cur / kDescriptorsPerWaiting, 1, GuardedServer::kMostWaiting);
+}
+
 }  // namespace
 
-GuardedServer::GuardedServer(std::chrono::milliseconds requestWithin, std::chrono::milliseconds answerWithin,
-                             std::size_t threads)
-    : requestWithin_(requestWithin), answerWithin_(answerWithin) {
-  new_task_queue = [this, threads] { return pool_ = new httplib::ThreadPool(threads); };
+struct GuardedServer::Waiting {
+  int socket = -1;
+  Clock::time_point readBy;
+  std::string request;    // What has come of it so far.
+  std::size_t whole = 0;  // The length of the whole request, once its heading has come.
+};
+
+GuardedServer::GuardedServer(const Limits& limits) : limits_(limits) {
   require(::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) == 0, "cannot make a pipe");
-  room_ = std::thread([this] { watchWaitingRoom(); });
+  set_payload_max_length(limits.largestBody);
 }
 
 GuardedServer::~GuardedServer() {
-  closeWaitingRoom();
+  stop();
   ::close(wake_[0]);
   ::close(wake_[1]);
 }
 
-void GuardedServer::closeWaitingRoom() {
-  {
-    const std::scoped_lock lock(mutex_);
-    if (isClosing_) return;
-    isClosing_ = true;
+int GuardedServer::start(const std::string& host, int port) {
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<std::uint16_t>(port))};
+  if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1) return -1;
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  socklen_t length = sizeof address;
+  // A crowd that comes at once waits to be taken, rather than trying again seconds later.
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, SOMAXCONN) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    return -1;
   }
-  [[maybe_unused]] const ssize_t told = ::write(wake_[1], "x", 1);
-  room_.join();
+  mostWaiting_ = limits_.mostWaiting.value_or(mostWaitingByDescriptors());
+  workers_.emplace(limits_.threads);
+  room_ = std::thread([this] { watch(); });
+  return ntohs(address.sin_port);
 }
 
-// Each connection carries one request, as the services keep none alive. It is served at once where its heading has
-// come already, and waits for it in the waiting room otherwise.
-bool GuardedServer::process_and_close_socket(socket_t socket) {
-  Waiting waiting{socket, Clock::now() + requestWithin_, {}};
-  if (!readMore(waiting)) return true;
-  if (waiting.heading.find(kEndOfHeading) != std::string::npos) {
-    serve(socket, waiting.readBy, std::move(waiting.heading));
-    return true;
-  }
-  {
-    const std::scoped_lock lock(mutex_);
-    if (!isClosing_) {
-      waiting_.push_back(std::move(waiting));
-      [[maybe_unused]] const ssize_t told = ::write(wake_[1], "x", 1);
-      return true;
-    }
-  }
-  serve(socket, waiting.readBy, std::move(waiting.heading));
-  return true;
+void GuardedServer::stop() {
+  if (isStopping_.exchange(true)) return;
+  wake();
+  if (room_.joinable()) room_.join();
+  if (workers_) workers_->shutdown();
+  if (listener_ >= 0) ::close(listener_);
 }
 
-void GuardedServer::serve(int socket, Clock::time_point readBy, std::string heading) {
-  DeadlineStream stream(socket, readBy, answerWithin_, std::move(heading));
-  bool isClosed = false;
-  process_request(stream, true, isClosed, {});
-  closeSocket(socket);
-}
+void GuardedServer::wake() { [[maybe_unused]] const ssize_t told = ::write(wake_[1], "x", 1); }
 
-bool GuardedServer::readMore(Waiting& waiting) {
-  char bytes[kReadAtOnce];
-  for (;;) {
-    const ssize_t count = ::recv(waiting.socket, bytes, sizeof bytes, MSG_DONTWAIT);
-    if (count > 0) {
-      waiting.heading.append(bytes, static_cast<std::size_t>(count));
-      if (waiting.heading.find(kEndOfHeading) != std::string::npos) return true;
-      if (waiting.heading.size() > kLongestHeading) break;
-      continue;
-    }
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-    break;  // The client has gone, or failed.
-  }
-  closeSocket(waiting.socket);
-  return false;
-}
+bool GuardedServer::isShortOfRoom() const { return held_ >= limits_.mostHeld; }
 
-void GuardedServer::watchWaitingRoom() {
+void GuardedServer::watch() {
   std::vector<Waiting> room;
-  for (;;) {
-    {
-      const std::scoped_lock lock(mutex_);
-      std::ranges::move(waiting_, std::back_inserter(room));
-      waiting_.clear();
-      if (isClosing_) break;
-    }
-    std::vector<pollfd> watched{{wake_[0], POLLIN, 0}};
-    Clock::time_point soonest = Clock::now() + std::chrono::seconds(60);
+  std::optional<Clock::time_point> restUntil;
+  std::vector<pollfd> watched;
+  while (!isStopping_) {
+    Clock::time_point now = Clock::now();
+    if (restUntil && now >= *restUntil) restUntil.reset();
+    // Bodies wait while what is held is at its bound; the workers tell of room as they answer.
+    const bool isShort = isShortOfRoom();
+    isReadingHeld_ = isShort;
+    watched.assign({{wake_[0], POLLIN, 0}, {restUntil ? -1 : listener_, POLLIN, 0}});
+    Clock::time_point soonest = restUntil.value_or(now + kLongestSleep);
     for (const Waiting& waiting : room) {
-      watched.push_back({waiting.socket, POLLIN, 0});
+      watched.push_back({waiting.whole != 0 && isShort ? -1 : waiting.socket, POLLIN, 0});
       soonest = std::min(soonest, waiting.readBy);
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(soonest - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(soonest - now).count();
     if (::poll(watched.data(), watched.size(), static_cast<int>(std::max<long long>(left, 0))) < 0 && errno != EINTR) {
       break;
     }
     char drained[64];
     while (::read(wake_[0], drained, sizeof drained) > 0) {
     }
-    const Clock::time_point now = Clock::now();
+    now = Clock::now();
     std::vector<Waiting> staying;
+    staying.reserve(room.size());
     for (std::size_t index = 0; index < room.size(); ++index) {
       Waiting& waiting = room[index];
-      if (watched[index + 1].revents != 0) {
-        if (!readMore(waiting)) continue;
-        if (waiting.heading.find(kEndOfHeading) != std::string::npos) {
-          pool_->enqueue([this, ready = std::move(waiting)]() mutable {
-            serve(ready.socket, ready.readBy, std::move(ready.heading));
-          });
+      if (watched[index + 2].revents != 0) {
+        const Read read = readMore(waiting);
+        if (read == Read::kEnded) continue;
+        if (read == Read::kWhole) {
+          handOver(std::move(waiting));
           continue;
         }
       }
       if (now >= waiting.readBy) {
+        held_ -= waiting.request.size();
         closeSocket(waiting.socket);
       } else {
         staying.push_back(std::move(waiting));
       }
     }
     room = std::move(staying);
+    if (watched[1].revents != 0 && !accept(room, now)) restUntil = now + kRestWithoutDescriptors;
   }
-  for (const Waiting& waiting : room) closeSocket(waiting.socket);
+  for (const Waiting& waiting : room) {
+    held_ -= waiting.request.size();
+    closeSocket(waiting.socket);
+  }
+}
+
+// Takes the newcomers, each with its time from now. The room keeps them in the order of their arrival, and the
+// oldest makes way for a newcomer when it is full. False where the system had no descriptor left for one: the listener
+// stays readable then, and is left alone for a moment rather than asked again at once.
+bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
+  for (int taken = 0; taken < kAcceptAtOnce; ++taken) {
+    const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (socket < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return errno != EMFILE && errno != ENFILE && errno != ENOBUFS && errno != ENOMEM;
+    }
+    const int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (room.size() >= mostWaiting_) {
+      held_ -= room.front().request.size();
+      closeSocket(room.front().socket);
+      room.erase(room.begin());
+    }
+    Waiting waiting{socket, now + limits_.requestWithin, {}, 0};
+    switch (readMore(waiting)) {
+      case Read::kWaits:
+        room.push_back(std::move(waiting));
+        break;
+      case Read::kWhole:
+        handOver(std::move(waiting));
+        break;
+      case Read::kEnded:
+        break;
+    }
+  }
+  return true;
+}
+
+GuardedServer::Read GuardedServer::readMore(Waiting& waiting) {
+  char bytes[kReadAtOnce];
+  for (;;) {
+    std::size_t wanted = sizeof bytes;
+    if (waiting.whole != 0) {
+      if (waiting.request.size() >= waiting.whole) return Read::kWhole;
+      if (isShortOfRoom()) return Read::kWaits;
+      wanted = std::min(wanted, waiting.whole - waiting.request.size());
+    }
+    const ssize_t count = ::recv(waiting.socket, bytes, wanted, MSG_DONTWAIT);
+    if (count > 0) {
+      const std::size_t searchFrom = waiting.request.size() - std::min(waiting.request.size(), kEndOfHeading.size());
+      waiting.request.append(bytes, static_cast<std::size_t>(count));
+      held_ += static_cast<std::size_t>(count);
+      if (waiting.whole != 0) continue;
+      if (waiting.request.find(kEndOfHeading, searchFrom) != std::string::npos) {
+        if (const Read framed = frame(waiting); framed != Read::kWaits) return framed;
+      } else if (waiting.request.size() > kLongestHeading) {
+        break;
+      }
+      continue;
+    }
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Read::kWaits;
+    break;  // The client has gone, or failed.
+  }
+  held_ -= waiting.request.size();
+  closeSocket(waiting.socket);
+  return Read::kEnded;
+}
+
+GuardedServer::Read GuardedServer::frame(Waiting& waiting) {
+  std::string& request = waiting.request;
+  std::size_t headingEnds = request.find(kEndOfHeading) + kEndOfHeading.size();
+  const auto refuse = [&](std::string_view answer) {
+    // Whatever it fits, the refusal goes out at once, as nothing has been written to the socket before.
+    ::send(waiting.socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    char dropped[kReadAtOnce];
+    for (std::size_t total = 0; total < kDroppedAtMost;) {
+      const ssize_t count = ::recv(waiting.socket, dropped, sizeof dropped, MSG_DONTWAIT);
+      if (count <= 0) break;
+      total += static_cast<std::size_t>(count);
+    }
+    held_ -= request.size();
+    closeSocket(waiting.socket);
+    return Read::kEnded;
+  };
+  if (headingEnds > kLongestHeading) return refuse(kBadRequest);
+
+  std::optional<std::size_t> bodyLength;
+  std::optional<std::pair<std::size_t, std::size_t>> expectation;  // Where that line starts, and its length.
+  for (std::size_t at = request.find(kEndOfLine) + kEndOfLine.size(); at + kEndOfLine.size() < headingEnds;) {
+    const std::size_t lineEnds = request.find(kEndOfLine, at);
+    const std::string_view line(request.data() + at, lineEnds - at);
+    const std::size_t colon = line.find(':');
+    const std::string_view name = line.substr(0, colon);
+    const std::string_view value =
+        colon == std::string_view::npos ? std::string_view() : trimmed(line.substr(colon + 1));
+    if (isNamed(name, "Content-Length")) {
+      std::size_t length = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+      if (error == std::errc::result_out_of_range) return refuse(kTooLarge);
+      if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
+          (bodyLength && *bodyLength != length)) {
+        return refuse(kBadRequest);
+      }
+      bodyLength = length;
+    } else if (isNamed(name, "Transfer-Encoding")) {
+      return refuse(kLengthRequired);
+    } else if (isNamed(name, "Expect") && isNamed(value, "100-continue")) {
+      expectation.emplace(at, lineEnds + kEndOfLine.size() - at);
+    }
+    at = lineEnds + kEndOfLine.size();
+  }
+  if (bodyLength.value_or(0) > limits_.largestBody) return refuse(kTooLarge);
+
+  // The client is asked for its body here, and the library must not ask it again once the body has come.
+  if (expectation) {
+    request.erase(expectation->first, expectation->second);
+    held_ -= expectation->second;
+    headingEnds -= expectation->second;
+    if (request.size() < headingEnds + bodyLength.value_or(0)) {
+      ::send(waiting.socket, kContinue.data(), kContinue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+  }
+  waiting.whole = headingEnds + bodyLength.value_or(0);
+  if (request.size() > waiting.whole) {  // Another request after it, which is not served, as none is kept alive.
+    held_ -= request.size() - waiting.whole;
+    request.resize(waiting.whole);
+  }
+  return request.size() == waiting.whole ? Read::kWhole : Read::kWaits;
+}
+
+void GuardedServer::handOver(Waiting&& waiting) {
+  workers_->enqueue([this, socket = waiting.socket, readBy = waiting.readBy,
+                     request = std::move(waiting.request)]() mutable { serve(socket, readBy, std::move(request)); });
+}
+
+void GuardedServer::serve(int socket, Clock::time_point readBy, std::string request) {
+  const std::size_t bytes = request.size();
+  {
+    DeadlineStream stream(socket, readBy, limits_.answerWithin, std::move(request));
+    bool isClosed = false;
+    process_request(stream, true, isClosed, {});
+  }
+  closeSocket(socket);
+  held_ -= bytes;
+  if (isReadingHeld_) wake();
 }
 
 }  // namespace stockade::server

@@ -1,11 +1,9 @@
 #include "server/http/services.h"
 
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <mutex>
-#include <thread>
 
 #include "config/tables/activities.h"
 #include "foundation/diagnostics/log.h"
@@ -18,8 +16,8 @@
 #include "platform/services/version2.h"
 #include "platform/storage/files.h"
 #include "server/http/guarded_server.h"
-#include "server/http/loopback_peers.h"
 #include "server/http/uploads.h"
+#include "server/net/loopback_peers.h"
 
 namespace stockade::server {
 namespace {
@@ -103,7 +101,10 @@ class HttpServices::Site {
       : home_(options.home),
         shared_(options.shared),
         gamePort_(gamePort),
-        http_(options.httpRequestWithin, options.httpAnswerWithin, kThreads) {
+        http_({.requestWithin = options.httpRequestWithin,
+               .answerWithin = options.httpAnswerWithin,
+               .threads = kThreads,
+               .largestBody = kLargestUpload}) {
     addVersionService();
     addFiles();
     addVoiceFiles();
@@ -113,11 +114,7 @@ class HttpServices::Site {
     start(options.httpPort);
   }
 
-  ~Site() {
-    http_.closeWaitingRoom();
-    http_.stop();
-    thread_.join();
-  }
+  ~Site() { http_.stop(); }
 
   std::string url() const { return fmt::format("http://{}:{}", kLoopback, port_); }
 
@@ -137,37 +134,17 @@ class HttpServices::Site {
 
  private:
   void start(int port) {
-    http_.set_payload_max_length(kLargestUpload);
-    http_.set_keep_alive_max_count(1);  // An idle connection would hold a thread, and the end of the run.
-    http_.set_tcp_nodelay(true);
-    // The library's own options would let two servers share a port.
-    int listening = -1;
-    http_.set_socket_options([&listening](int socket) {
-      const int on = 1;
-      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-      listening = socket;
-    });
-    port_ = port == 0 ? http_.bind_to_any_port(kLoopback) : http_.bind_to_port(kLoopback, port) ? port : -1;
+    port_ = http_.start(kLoopback, port);
     require(port_ > 0, "cannot listen on port {}: it is in use or not allowed", port);
-    // The library keeps only a handful of connections waiting to be taken, and a crowd that comes at once would make
-    // the next client try again seconds later.
-    require(::listen(listening, SOMAXCONN) == 0, "cannot listen on port {}", port_);
-
-    thread_ = std::thread([this] {
-      http_.listen_after_bind();
-      hasEnded_ = true;
-    });
-    // Until it runs, it cannot be stopped.
-    while (!http_.is_running() && !hasEnded_) std::this_thread::yield();
   }
 
-  httplib::Server::HandlerResponse rig(const Request& request, Response& response) {
+  GuardedServer::HandlerResponse rig(const Request& request, Response& response) {
     const std::scoped_lock lock(mutex_);
     const auto found = rigged_.find(request.path);
-    if (found == rigged_.end() || found->second.first == 0) return httplib::Server::HandlerResponse::Unhandled;
+    if (found == rigged_.end() || found->second.first == 0) return GuardedServer::HandlerResponse::Unhandled;
     response.status = found->second.first;
     answerText(response, found->second.second);
-    return httplib::Server::HandlerResponse::Handled;
+    return GuardedServer::HandlerResponse::Handled;
   }
 
   void addSigned(const char* path, std::function<std::string()> makeAnswer) {
@@ -315,8 +292,6 @@ class HttpServices::Site {
   UploadQuota quota_;
 
   GuardedServer http_;
-  std::atomic<bool> hasEnded_ = false;
-  std::thread thread_;
 };
 
 HttpServices::HttpServices(const ServerOptions& options, int gamePort)

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "server/http/loopback_peers.h"
+#include "server/net/loopback_peers.h"
 #include "server/options.h"
 
 namespace stockade::server {

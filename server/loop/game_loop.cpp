@@ -8,7 +8,7 @@
 
 #include "foundation/diagnostics/log.h"
 #include "protocol/account/login_packets.h"
-#include "server/http/loopback_peers.h"
+#include "server/net/loopback_peers.h"
 
 namespace stockade::server {
 namespace {

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "server/battle/refight_workers.h"
-#include "server/game/game.h"
+#include "server/game.h"
 #include "server/loop/client.h"
 #include "server/loop/fights.h"
 #include "server/loop/line_watch.h"
 #include "server/net/readiness.h"
+#include "server/net/refight_workers.h"
 #include "server/net/secret_workers.h"
 #include "server/net/sockets.h"
 

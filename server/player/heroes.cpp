@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "config/tables/army.h"
-#include "server/game/refusal.h"
 #include "server/player/village.h"
+#include "server/refusal.h"
 
 namespace stockade::server {
 namespace {

@@ -1,7 +1,7 @@
 #include "server/player/heroes_wishes.h"
 
 #include "config/tables/heroes.h"
-#include "server/game/refusal.h"
+#include "server/refusal.h"
 
 namespace stockade::server {
 namespace {

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "config/tables/achievements.h"
-#include "server/battle/raid.h"
 #include "server/player/player.h"
 #include "server/player/purse.h"
+#include "server/player/raid.h"
 
 namespace stockade::server {
 namespace {

@@ -9,10 +9,10 @@
 #include "config/tables/goods.h"
 #include "config/tables/levels.h"
 #include "protocol/bag/bag_packets.h"
-#include "server/game/refusal.h"
 #include "server/player/heroes.h"
 #include "server/player/privileges_day.h"
 #include "server/player/village.h"
+#include "server/refusal.h"
 
 namespace stockade::server {
 namespace {

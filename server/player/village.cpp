@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/constants/world.h"
-#include "server/game/refusal.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
+#include "server/refusal.h"
 
 namespace stockade::server {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "server/battle/raid.h"
 #include "server/player/player.h"
+#include "server/player/raid.h"
 #include "server/store/database.h"
 
 namespace stockade::server {

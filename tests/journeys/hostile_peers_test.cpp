@@ -30,7 +30,7 @@
 #include "screens/heroes/hero_exchange.h"
 #include "screens/mine/mine_friend_layer.h"
 #include "screens/profile/profile_screen.h"
-#include "server/battle/line_up.h"
+#include "server/features/line_up.h"
 #include "server/game/exchange.h"
 #include "server/player/heroes.h"
 #include "server/store/arena_store.h"

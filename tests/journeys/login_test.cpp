@@ -109,6 +109,7 @@ TEST(Login, WithoutAKeyringThePasswordIsAskedFor) {
 TEST(Login, RegistrationChecksItsBoxesAndRemembersThePairThatWasSent) {
   Journey game;
   game.tap(text("enter_game"));
+  EXPECT_FALSE(game.shows(text("ui_userreg_ccLabelPrompt_regSuccess")));
   game.tap(text("ui_userlogin_ccLabelRegisterStr"));
   for (const auto& [name, password, tip] :
        {std::tuple{"short", "secret12", "ui_userreg_ccLabelPrompt_regInfoIncomplete"},
@@ -130,6 +131,10 @@ TEST(Login, RegistrationChecksItsBoxesAndRemembersThePairThatWasSent) {
   game.server().resume();
   game.waitFor(text("ui_userreg_ccLabelPrompt_regSuccess"));
   EXPECT_EQ(credentials().password(), "secret12");
+  // The form is the login's now: long after the tip has floated away, it still says why.
+  game.play(10);
+  EXPECT_TRUE(game.shows(text("ui_userreg_ccLabelPrompt_regSuccess")));
+  game.inspect();
   game.tap(text("ui_userlogin_ccLabelEnterStr"));
   game.waitForVillage();
 }

@@ -9,6 +9,7 @@
 #include "config/tables/tutorial_steps.h"
 #include "engine/engine.h"
 #include "foundation/text/text_format.h"
+#include "screens/achievements/achievement_row.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/battle/battle_scene.h"
@@ -300,6 +301,12 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   game.frames(10);
   shot(game, "achievements");
   EXPECT_EQ(ui_achieve_t::g_layer->nowGroupId(), kShownAchievementGroup);
+  // The group that the tour opens on counts the campaign stars that it has just told of, so the chief sees them
+  // reached, where a group of what the tour only plays at would read nothing done.
+  ASSERT_FALSE(ui_achieve_t::g_layer->rows().empty());
+  const ui_achieve_node_t& starsRow = *ui_achieve_t::g_layer->rows().front();
+  EXPECT_EQ(starsRow.shownLevel().action, ACHIEVEMENT_TYPE_NPC_STARS);
+  EXPECT_TRUE(starsRow.receiveButton());
   const int goldBefore = global::g_mainPlayer.GetResource(COST_GOLD).stored;
   game.tap("home_icon_2/close.png");
   game.frames(5);

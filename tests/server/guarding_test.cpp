@@ -164,7 +164,7 @@ TEST_F(Guarding, RunningOutOfDescriptorsDoesNotSpinTheLoop) {
   };
   const auto cpuBefore = cpuTime();
   const auto wallBefore = std::chrono::steady_clock::now();
-  for (int turn = 0; turn < 10; ++turn) server->poll(50);
+  pollFor(300ms);
   const auto cpu = cpuTime() - cpuBefore;
   const auto wall = std::chrono::steady_clock::now() - wallBefore;
   setrlimit(RLIMIT_NOFILE, &before);
@@ -386,6 +386,40 @@ TEST_F(Guarding, ACrowdOfSlowHttpClientsDoesNotQueueTheRest) {
   // A slow one that brings its whole request in time is served.
   slow[0].write(servers.substr(1));
   EXPECT_EQ(slow[0].status(1s), 200);
+}
+
+// Uploads that declare the largest body and send a byte of it now and then are read without holding a thread, each
+// within its time from its arrival, so that the small answers do not wait behind them.
+TEST_F(Guarding, SlowBodiesHoldNoThreadAndEndInTimeFromTheirArrival) {
+  constexpr int kSlow = 20;
+  constexpr auto kRequestWithin = 2s;
+  constexpr auto kLeeway = 750ms;
+  start([&](ServerOptions& options) { options.httpRequestWithin = kRequestWithin; });
+  const int port = portOf(server->servicesUrl());
+  const auto arrived = std::chrono::steady_clock::now();
+  std::vector<RawHttp> slow;
+  for (int count = 0; count < kSlow; ++count) {
+    slow.emplace_back(port).write(
+        "POST /1/photo/upload?time=0&key=0 HTTP/1.1\r\nHost: here\r\nContent-Length: 8388608\r\n\r\n");
+  }
+  RawHttp whole(port);  // Brings its body in time, in pieces.
+  whole.write("POST /1/photo/upload?time=0&key=0 HTTP/1.1\r\nHost: here\r\nContent-Length: 10\r\n\r\nhalf ");
+  std::jthread drip([&](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      std::this_thread::sleep_for(250ms);
+      for (RawHttp& client : slow) client.write("p");
+    }
+  });
+  const Settings shared = loadSettings();
+  RawHttp honest(port);
+  honest.write(fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                           versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY)));
+  EXPECT_EQ(honest.status(1s), 200);
+  whole.write("whole");
+  EXPECT_EQ(whole.status(1s), 403);  // Its key is none.
+
+  for (RawHttp& client : slow) client.answer(kRequestWithin + kLeeway);
+  EXPECT_LT(std::chrono::steady_clock::now() - arrived, kRequestWithin + kLeeway);
 }
 
 TEST_F(Guarding, RequestsBehindAHashWaitForIt) {

@@ -18,6 +18,7 @@
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
 #include "platform/device/programs.h"
+#include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
 #include "protocol/account/account_packets.h"
@@ -31,6 +32,7 @@
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "tests/server/raw_client.h"
+#include "tests/server/raw_http.h"
 #include "tests/support/foundation/temp_folder.h"
 
 namespace stockade::server {
@@ -41,7 +43,8 @@ using testing::HasSubstr;
 
 class ServerProcess {
  public:
-  ServerProcess(const fs::path& home, int port = 0, int httpPort = 0) {
+  // With `descriptors`, it may open no more files than that, as after `ulimit -n`.
+  ServerProcess(const fs::path& home, int port = 0, int httpPort = 0, std::optional<int> descriptors = {}) {
     const std::string program = fs::read_symlink("/proc/self/exe").replace_filename("stockade-server");
     std::vector<std::string> words{program,
                                    "--home",
@@ -57,7 +60,11 @@ class ServerProcess {
     require(pipe2(ends, O_CLOEXEC) == 0, "no pipe");
     output_ = Descriptor(ends[0]);
     const Descriptor writingEnd(ends[1]);
-    id_ = startChildEndingWithUs(program, words, {-1, ends[1], ends[1]});
+    if (descriptors) {
+      // The shell sets the limit and becomes the server, which keeps its process and so ends with us all the same.
+      words.insert(words.begin(), {"sh", "-c", fmt::format("ulimit -n {} && exec \"$0\" \"$@\"", *descriptors)});
+    }
+    id_ = startChildEndingWithUs(descriptors ? "/bin/sh" : program, words, {-1, ends[1], ends[1]});
     require(id_ > 0, "cannot start {}", program);
   }
   ServerProcess(const ServerProcess&) = delete;
@@ -74,6 +81,21 @@ class ServerProcess {
     return line;
   }
   int awaitPort() { return std::stoi(tools::split(nextLine(), " ").at(3)); }
+  // "listening on port 7780, services at http://127.0.0.1:7781"
+  int awaitServicesPort() {
+    const std::string line = nextLine();
+    return toInteger(std::string_view(line).substr(line.rfind(':') + 1)).value_or(0);
+  }
+  // What it has run on the processors, in seconds.
+  double processorSeconds() const {
+    std::ifstream stat(fmt::format("/proc/{}/stat", id_));
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Its name, in parentheses, may hold spaces; user and system time are the 12th and 13th fields after it.
+    const std::vector<std::string> fields = tools::split(line.substr(line.rfind(')') + 2), " ");
+    if (fields.size() < 13) return 0;
+    return static_cast<double>(std::stoll(fields[11]) + std::stoll(fields[12])) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
   void signal(int number) { kill(id_, number); }
   pid_t id() const { return id_; }
   int exitCode() {
@@ -182,6 +204,34 @@ TEST(Program, EndsWithTheProgramThatStartedIt) {
   }
   EXPECT_TRUE(isGone);
   if (!isGone) kill(server, SIGKILL);
+}
+
+// With few descriptors to spare, a crowd of slow HTTP clients takes no more of them than the services keep for those
+// that wait, so that the server neither spins on connections that it cannot take nor stops answering.
+TEST(Program, RunningOutOfDescriptorsNeitherSpinsNorStopsTheServices) {
+  constexpr int kDescriptors = 160;
+  constexpr int kSlow = 200;
+  constexpr auto kWatched = std::chrono::seconds(3);
+  constexpr double kMostBusy = 0.5;  // Of the seconds watched, on the processors.
+  TempFolder home;
+  ServerProcess running(home.path(), 0, 0, kDescriptors);
+  const int port = running.awaitServicesPort();
+  ASSERT_GT(port, 0);
+  std::vector<RawHttp> slow;
+  for (int count = 0; count < kSlow; ++count) slow.emplace_back(port).write("G");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const double busyBefore = running.processorSeconds();
+  for (auto end = std::chrono::steady_clock::now() + kWatched; std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (RawHttp& client : slow) client.write("E");
+  }
+  EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
+
+  const Settings shared = loadSettings();
+  RawHttp honest(port);
+  honest.write(fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                           versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY)));
+  EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
 }
 
 // The start of a file that may have grown too large to be read whole.

@@ -64,6 +64,25 @@ TEST_F(ProjectileFlight, AnArcPeaksHalfWay) {
   EXPECT_NEAR(peak, (450 - 250) / 4.0, 0.1);
 }
 
+TEST_F(ProjectileFlight, AnArcTurnsOnlyWhileItMovesOnBothAxes) {
+  effect.projectileType = PT_PARACURVE;
+  target = Point{1000, 1150};
+  CProjectile straightDown = fire();
+  for (int frame = 0; frame < 2 || !straightDown.IsFinish(); ++frame) {
+    straightDown.Update();
+    if (const Node* picture = find("bullet_1.png"); picture && !straightDown.IsFinish()) {
+      EXPECT_EQ(picture->rotation(), 0) << "frame " << frame;
+    }
+  }
+  straightDown.Release();
+
+  target = Point{1250, 1150};
+  CProjectile across = fire();
+  across.Update();
+  across.Update();
+  EXPECT_NE(find("bullet_1.png")->rotation(), 0);
+}
+
 TEST_F(ProjectileFlight, FollowsItsTargetUnlessItIsAMortarsOrTheTargetIsGone) {
   CProjectile chasing = fire();
   CProjectile lobbed = fire(false);

@@ -2,6 +2,7 @@
 
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/stars/lucky_star.h"
 #include "widgets/stars/star_labels.h"
 
@@ -27,7 +28,10 @@ class LuckyStars : public testing::Test, protected TestStage {
 TEST(StarBonusText, IsWholeOrHasOneDecimalAndAlwaysAPlus) {
   for (const auto& [ratio, shown] :
        {std::pair{0.07, "+7%"}, std::pair{-0.05, "+5%"}, std::pair{0.025, "+2.5%"}, std::pair{0.29, "+29%"},
-        std::pair{0.0075, "+0.8%"}, std::pair{0.0, "+0%"}, std::pair{0.0999999, "+10%"}, std::pair{0.1225, "+12.3%"}}) {
+        std::pair{0.0075, "+0.8%"}, std::pair{0.0, "+0%"}, std::pair{0.0999999, "+10%"}, std::pair{0.1225, "+12.2%"},
+        // True halves fall to the even tenth, as "%.1f" writes them; a half that a sum carries over goes up.
+        std::pair{-0.0125, "+1.2%"}, std::pair{-0.0625, "+6.2%"}, std::pair{0.0145, "+1.5%"},
+        std::pair{0.035, "+3.5%"}}) {
     EXPECT_EQ(starBonusText(ratio), shown) << ratio;
   }
 }
@@ -68,11 +72,11 @@ TEST_F(LuckyStars, ThePopupTogglesForOneStarAndIsReplacedForAnother) {
   Node& second = scene().add(make<Node>(Size{80, 80}), {300, 100});
   StarInfoPopup popup;
   popup.show(scene(), info("Dim Blade"), first);
-  EXPECT_TRUE(shows("Dim Blade " + text("vm_building_t_level") + ": 2"));
+  EXPECT_TRUE(shows("Dim Blade " + text("vm_building_t_level") + ":2"));
   EXPECT_TRUE(shows(text("astrologyLuckyStarExperience") + ": 20/120"));
   EXPECT_TRUE(shows(text("ui_hero_attribute_damageValue") + ": +5%"));
   popup.show(scene(), info("Clear Shield"), second);
-  EXPECT_FALSE(shows("Dim Blade " + text("vm_building_t_level") + ": 2"));
+  EXPECT_FALSE(shows("Dim Blade " + text("vm_building_t_level") + ":2"));
   EXPECT_EQ(popup.item(), &second);
   popup.show(scene(), info("Clear Shield"), second);
   EXPECT_FALSE(popup.isOpen());
@@ -124,6 +128,27 @@ TEST_F(LuckyStars, SheetsFollowTheStarsShownAndGoBackOnce) {
   sheets.update({&none});
   EXPECT_THAT(sheets.marks(), ElementsAre(Pair(starSheetOf("lucky_star_1.plist"), false),
                                           Pair(starSheetOf("lucky_star_4.plist"), false)));
+}
+
+// A sheet given back alone is given back only by a screen that holds it, and is asked for again when its star shows
+// again.
+TEST_F(LuckyStars, ASheetGivenBackAloneIsAskedForAgainWhenItsStarShows) {
+  const StarRow& dim = config::star_luck_config().at(1);
+  const std::string sheet = starSheetOf(dim.icon);
+  const int before = resmng::plistCount(sheet);
+  StarSheets sheets;
+  sheets.unload(dim);
+  EXPECT_TRUE(sheets.marks().empty());
+  sheets.add(dim);
+  sheets.add(dim);
+  EXPECT_EQ(resmng::plistCount(sheet), before + 1);
+  sheets.unload(dim);
+  sheets.unload(dim);
+  EXPECT_THAT(sheets.marks(), ElementsAre(Pair(sheet, false)));
+  const std::vector<playerStar> shown{{.Id = 1, .StarLuckId = dim.id}};
+  sheets.update({&shown});
+  EXPECT_TRUE(sheets.holds(sheet));
+  EXPECT_EQ(resmng::plistCount(sheet), before + 2);
 }
 
 }  // namespace

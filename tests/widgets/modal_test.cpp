@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/platform_facts.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
@@ -9,6 +10,7 @@
 #include "widgets/dialogs/apply_popup.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -140,19 +142,34 @@ TEST_F(Modals, ConfirmDialogsStackAndWarnOnlyUnderAContent) {
   EXPECT_FALSE(first.closed());
 }
 
-TEST_F(Modals, TheEndOfAnOlderConfirmOrPopUpLeavesTheNewestKnown) {
+// A pop-up keeps its newest known when an older one goes; any confirm dialog that goes forgets the newest, which stays
+// open and answers as before.
+TEST_F(Modals, TheEndOfAnOlderPopUpLeavesTheNewestKnownAndThatOfAnyConfirmForgetsIt) {
+  const std::string sheet = g_res_prefix + "ui/backpack/backpack.plist";
+  const int asked = resmng::plistCount(sheet);
   auto& confirm = show<ui_confirm_t>();
   auto& newerConfirm = show<ui_confirm_t>();
+  EXPECT_EQ(resmng::plistCount(sheet), asked + 2) << "each asks for the sheet of its background";
+  bool answered = false;
+  newerConfirm.setOkCallback([&answered] { answered = true; });
   auto& popup = show<ui_apply_layer_t>(false, Size{467, 249}, "boundary.png", 22);
   auto& newerPopup = show<ui_apply_layer_t>(false, Size{467, 249}, "boundary.png", 22);
+  EXPECT_EQ(ui_confirm_t::g_layer.get(), &newerConfirm);
   confirm.close();
   popup.close();
-  EXPECT_EQ(ui_confirm_t::g_layer.get(), &newerConfirm);
-  EXPECT_EQ(ui_apply_layer_t::g_layer.get(), &newerPopup);
-  newerConfirm.close();
-  newerPopup.close();
   EXPECT_FALSE(ui_confirm_t::g_layer);
+  EXPECT_FALSE(newerConfirm.closed());
+  EXPECT_EQ(ui_apply_layer_t::g_layer.get(), &newerPopup);
+  newerPopup.close();
   EXPECT_FALSE(ui_apply_layer_t::g_layer);
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(shows(text("ui_okCancelLayer_ok")));
+
+  auto& older = show<ui_confirm_t>();
+  show<ui_confirm_t>().close();
+  EXPECT_FALSE(ui_confirm_t::g_layer);
+  EXPECT_FALSE(older.closed());
 }
 
 TEST_F(Modals, TheTutorialMayRefuseToCloseADialogButNotItsOk) {

@@ -15,6 +15,8 @@ namespace {
 constexpr int kLongestRecordingSamples = voice::kSampleRate * 31;
 constexpr int kBufferSamples = 512;
 
+VoiceDevice* g_inPlace = nullptr;
+
 // A voice message is one channel of 16-bit samples at the codec's own rate. Short buffers let the meter follow the
 // voice and a release end the recording without a tail.
 SDL_AudioSpec speechSpec() {
@@ -106,9 +108,14 @@ VoiceDevice::Playback VoiceDevice::play(const std::vector<std::int16_t>& samples
 }
 
 VoiceDevice& voiceDevice() {
+  if (g_inPlace) return *g_inPlace;
   static VoiceDevice device(true);
   return device;
 }
+
+VoiceDeviceInPlace::VoiceDeviceInPlace(VoiceDevice& device) : before_(std::exchange(g_inPlace, &device)) {}
+
+VoiceDeviceInPlace::~VoiceDeviceInPlace() { g_inPlace = before_; }
 
 void VoiceDevice::stopPlaying() {
   if (output_ != 0) SDL_CloseAudioDevice(output_);

@@ -11,7 +11,7 @@ class VoiceDevice {
  public:
   // Without `playsSound` a playback is silent but lasts as long.
   explicit VoiceDevice(bool playsSound);
-  ~VoiceDevice();
+  virtual ~VoiceDevice();
   VoiceDevice(const VoiceDevice&) = delete;
   VoiceDevice& operator=(const VoiceDevice&) = delete;
 
@@ -37,7 +37,7 @@ class VoiceDevice {
   // How a playback began. A device that plays no sound always plays.
   enum class Playback { kPlaying, kNoSoundSystem, kNoOutputDevice, kRefused };
   // Plays from now on; a playback that runs is replaced, also by one that does not begin.
-  [[nodiscard]] Playback play(const std::vector<std::int16_t>& samples);
+  [[nodiscard]] virtual Playback play(const std::vector<std::int16_t>& samples);
   void stopPlaying();
   // Ends a recording and a playback and lets the sound system go; the next use opens it again, with the driver that
   // is chosen by then.
@@ -55,7 +55,19 @@ class VoiceDevice {
   int loudest_ = 0;  // Since the recording began.
 };
 
-// The one of the client, opened on first use.
+// The one of the client, opened on first use, unless another stands in its place.
 VoiceDevice& voiceDevice();
+
+// While it lives, `voiceDevice()` is the one given: a machine whose sound behaves otherwise.
+class VoiceDeviceInPlace {
+ public:
+  explicit VoiceDeviceInPlace(VoiceDevice& device);
+  ~VoiceDeviceInPlace();
+  VoiceDeviceInPlace(const VoiceDeviceInPlace&) = delete;
+  VoiceDeviceInPlace& operator=(const VoiceDeviceInPlace&) = delete;
+
+ private:
+  VoiceDevice* before_;
+};
 
 }  // namespace stockade

@@ -1,11 +1,14 @@
 #include "screens/action_bar/action_bar_host.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/action_bar/action_handlers.h"
+#include "screens/action_bar/offered_actions.h"
 #include "session/listeners/tutorial.h"
 #include "village/land/land.h"
 #include "widgets/animation/animations.h"
@@ -76,6 +79,9 @@ void ActionBarHost::setObjAttrBtnHide(bool hide) {
   if (hide) {
     move(ani_factory_t::objAttrBtnHideAni(ActionRow::kLoweredY));
     bar()->reportGone();
+  } else if (touchedObj_ && bar()->obj() && !bar()->fitsObject()) {
+    // What changed under the screen, such as work that it started, is not offered by the bar that comes back.
+    createObjAttrBtnLayer(*touchedObj_);
   } else {
     move(ani_factory_t::objAttrBtnShowAni());
     Watchers::notify(&ActionBarWatcher::onBarRaised);
@@ -100,7 +106,10 @@ void ActionBarHost::move(const Action& slide) {
 void ActionBarHost::onTouchBtn(int tag) {
   // A bar that is sliding out may offer what its building no longer allows.
   obj_t* obj = isLeaving() ? nullptr : bar()->obj();
-  if (!obj || !guide::Achieve(GUIDE_CLICKBUTTON, fmt::format("OBJ_ATTR_{}", tag))) return;
+  if (!obj) return;
+  // Work that began since the last poll may have taken the action away, such as the crossbow's second form.
+  if (std::ranges::count(offeredActions(*obj), static_cast<ActionTag>(tag)) == 0) return updateObj();
+  if (!guide::Achieve(GUIDE_CLICKBUTTON, fmt::format("OBJ_ATTR_{}", tag))) return;
   const ActionHandler handler = handlerOf(static_cast<ActionTag>(tag));
   if (!handler) return cclog("no handler for action {}", tag);
   guide::AchieveTargetGuide(TARGET_GUIDE_CLICK_OBJ_ATTR, tag);

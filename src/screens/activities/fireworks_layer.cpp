@@ -78,8 +78,8 @@ ui_daily_shelling_t::ui_daily_shelling_t() : Node(kBoard) {
   const Size buttonSize = button_->size();
   buttonBox_ = {kButtonAt.x - buttonSize.width / 2, kButtonAt.y - buttonSize.height / 2, buttonSize.width,
                 buttonSize.height};
-  Sprite& badge = button_->add(sprite("smallGround.png"), {buttonSize.width, buttonSize.height}, {0.8, 0.8});
-  count_ = &badge.add(createIBMLable(fireworksAmount, 18, COLOR_WHITE), badge.size().center());
+  badge_ = &button_->add(sprite("smallGround.png"), {buttonSize.width, buttonSize.height}, {0.8, 0.8});
+  count_ = &badge_->add(createIBMLable(fireworksAmount, 18, COLOR_WHITE), badge_->size().center());
   addDragCue();
 
   for (int i = 0; i < 3; ++i) {
@@ -107,7 +107,7 @@ ui_daily_shelling_t::ui_daily_shelling_t() : Node(kBoard) {
 
 // Nothing else tells that the rocket is to be dragged: a line under it says so, and a hand slides from it down to
 // where the launchers rise. Both stand on the button, so they hide with it, and show only while there are fireworks
-// to fire: without any, the badge's 0 says enough, and the line would only crowd the village.
+// to fire: without any, the rocket stands alone, as a badge of the game never reads 0, and a drag opens the shop.
 void ui_daily_shelling_t::addDragCue() {
   constexpr double kHintSize = 20;
   constexpr double kHintWidth = 320;
@@ -136,6 +136,7 @@ void ui_daily_shelling_t::addDragCue() {
 
 void ui_daily_shelling_t::showDragCue() {
   const bool any = fireworksAmount > 0;
+  badge_->setVisible(any);
   dragHint_->setVisible(any);
   if (Node* hand = dragHand_.get()) hand->setVisible(any);
 }

@@ -64,6 +64,7 @@ class ui_daily_shelling_t final : public Node {
   bool holdsOthersBack() const;
 
   Sprite* button_;
+  Sprite* badge_;  // Shown only while there are fireworks to count.
   Label* count_;
   Weak<Node> dragHand_;  // Until the rocket is first taken up.
   Node* dragHint_ = nullptr;

@@ -18,7 +18,8 @@ class ui_expression_t final : public ui_layer_base_t {
   explicit ui_expression_t(ui_chat_t& chat);
 
   int pageCount() const;
-  // The code goes in only if the text stays within the chat's limit.
+  // The code goes in unless the text is past the chat's limit already, so one picture may take it past; the next is
+  // refused with a tip.
   void choose(int expression);
 
  private:

@@ -47,6 +47,15 @@ ui_user_login_t::ui_user_login_t(BackType back)
   form_->add(links, {kSize.width / 2, 60});
 }
 
+void ui_user_login_t::tellAccountReady() {
+  constexpr double kBesideTheSwitch = 230;  // The show-password switch and a gap.
+  if (accountReady_) return;
+  const Size box{kRightEdge - kLeftEdge - kBesideTheSwitch, 0};
+  accountReady_ = &form_->add(paragraph(text("ui_userreg_ccLabelPrompt_regSuccess"), box,
+                                        {.size = 19, .color = theme::kGreenInk, .align = Align::Right}),
+                              {kRightEdge, 130}, anchor::kRight);
+}
+
 void ui_user_login_t::submit() {
   if (!readyToSubmit({name_, password_})) return;
   if (CUR_GAME_PLATFORM != 31) {

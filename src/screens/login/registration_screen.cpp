@@ -72,7 +72,9 @@ void ui_user_reg_t::showUnkeptPassword() {
 }
 
 void ui_user_reg_t::welcome() {
-  replaceScene(make<ui_user_login_t>(back_));
+  const Ref<ui_user_login_t> login = make<ui_user_login_t>(back_);
+  login->tellAccountReady();
+  replaceScene(login);
   showColorTips(text("ui_userreg_ccLabelPrompt_regSuccess"));
   util::stat_custom_cpa();
 }

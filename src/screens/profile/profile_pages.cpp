@@ -150,9 +150,12 @@ void ui_moreInfo_layer::addStarPage(Node& page, int index) {
     } else if (profile.level < *opensAt) {
       face->add(icon("star_equipment_lock.png", kLockSide), Point{kRingSide / 2, kRingSide / 2});
     }
-    page.add(
-        makeScaleBtn(face, guard([this, &page, index, hole, at] { addStartInfo(page, index, hole, at); }), {}, 0.95),
-        at);
+    page.add(makeScaleBtn(face, guard([this, &page, index, hole, at] {
+                            addStartInfo(page, index, hole, at);
+                            onPageTapped(index);
+                          }),
+                          {}, 0.95),
+             at);
     const std::string line = row ? row->name + "\n" + text("ui_moreInfo_lv", row->lv) : std::string();
     page.add(
         paragraph(line, {150, 50}, {.size = 18, .color = row ? luckyColor(row->color) : COLOR_WHITE, .outlined = true}),
@@ -165,6 +168,7 @@ void ui_moreInfo_layer::addStartInfo(Node& page, int index, int hole, Point at) 
   const playerStar* star = starInHole(*data_, lookOf(index).equipType, hole);
   const StarRow* row = star ? config::star_luck_config().find(star->StarLuckId) : nullptr;
   if (!row) return;
+  notRemove_ = true;
   if (spMoreInfoBg_ && spMoreInfoBg_->isInside(page)) spMoreInfoBg_.remove();
   const double towardsMiddle = at.x < page.width() / 2 ? 1 : -1;
   spMoreInfoBg_ = &page.add(starInfoBox(*row, *star), Point{page.width() / 2 + towardsMiddle * 20, at.y}, 3);

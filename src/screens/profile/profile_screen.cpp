@@ -1,5 +1,7 @@
 #include "screens/profile/profile_screen.h"
 
+#include <utility>
+
 #include "config/pictures.h"
 #include "foundation/text/text_format.h"
 #include "foundation/text/text_tools.h"
@@ -112,8 +114,10 @@ void ui_moreInfo_layer::horGroupTableCellAtIndex(Node& page, int index) {
   }
 }
 
-// A tap that no hole took closes the box of the star tapped last, on its page or one beside it.
+// Every tap on a page comes here after the page's buttons have had it: a tap other than the one that has just opened a
+// box closes the box of the star tapped last, on its page or one beside it.
 void ui_moreInfo_layer::onPageTapped(int index) {
+  if (std::exchange(notRemove_, false)) return;
   if (index <= PAGE_BLESSING || !spMoreInfoBg_) return;
   if (std::abs(index - starIdx_) <= 1) spMoreInfoBg_.remove();
 }

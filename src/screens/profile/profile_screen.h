@@ -73,6 +73,8 @@ class ui_moreInfo_layer final : public ui_layer_base_t, private OtherPlayerListe
   int goddessSlot_ = 1;
 
   int starIdx_ = 0;  // The page whose hole was tapped last.
+  // Set by the tap that has just opened a box, which the page then hears too and must not take for a tap elsewhere.
+  bool notRemove_ = false;
   Weak<Node> spMoreInfoBg_;
 };
 

@@ -349,7 +349,6 @@ void ui_star_equipment_t::touchEnded(const Touch& touch) {
     starSprite_.at(from).sprite->setPosition(getPositionByIndex(to));
     drop(from, to);
   }
-  touchedObj_ = 0;
   unselect();
 }
 
@@ -489,7 +488,12 @@ void ui_star_equipment_t::select(int place) {
   marker_->setScale(marker_->scaleX() * kHoleCircle / 110);
 }
 
-void ui_star_equipment_t::unselect() { marker_->setVisible(false); }
+// A star stays chosen for the lock only until the next touch starts or the holes are laid anew: after a tab switch or
+// a rebuild the place may hold another star.
+void ui_star_equipment_t::unselect() {
+  touchedObj_ = 0;
+  marker_->setVisible(false);
+}
 
 void ui_star_equipment_t::lockSelected() {
   popup_.clean();

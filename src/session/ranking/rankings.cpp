@@ -1,12 +1,14 @@
 #include "session/ranking/rankings.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "foundation/diagnostics/error_reports.h"
 #include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/saturating.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/time_tools.h"
@@ -59,16 +61,6 @@ using global::g_mainPlayer;
 constexpr int kPodium = 3;
 constexpr int kListedClanRanks = 20;
 
-template <class Row>
-std::vector<Row> inRankOrder(std::vector<Row> rows) {
-  for (Row& row : rows) {
-    row.rank = saturatedSum(row.rank, 1);
-    if (row.change == kRankFell) row.trends = -row.trends;
-  }
-  std::ranges::stable_sort(rows, {}, [](const Row& row) { return std::pair(row.rank, row.clanId); });
-  return rows;
-}
-
 void repairBadge(RankedPlayer& row, const std::string& label) {
   if (row.clanId <= 0 || (row.clanIcon >= 1 && row.clanIcon <= kClanIconCount)) return;
   const std::string report = fmt::format("clanId:{}, clanIcon:{}, clanName:{}, playerName:{}, playerId:{}", row.clanId,
@@ -78,13 +70,31 @@ void repairBadge(RankedPlayer& row, const std::string& label) {
   sendError(report, label);
 }
 
-std::vector<RankedPlayer> playerRows(const std::vector<RankedPlayer>& received, const std::string& label) {
-  std::vector<RankedPlayer> rows = inRankOrder(received);
-  for (RankedPlayer& row : rows) {
-    repairBadge(row, label);
-    const bool isOwn = row.playerId == g_mainPlayer.playerId_;
-    row.playerName = tools::fixPlayerName(isOwn ? g_mainPlayer.playerName_ : row.playerName);
+void readRow(RankedPlayer& row, const std::string& label) {
+  repairBadge(row, label);
+  const bool isOwn = row.playerId == g_mainPlayer.playerId_;
+  row.playerName = tools::fixPlayerName(isOwn ? g_mainPlayer.playerName_ : row.playerName);
+}
+void readRow(RankedClan&, const std::string&) {}
+
+// Rows are read in the order they came; a rank that stands twice throws before anything is stored, so the cache
+// keeps what it held.
+template <class Row>
+std::vector<Row> inRankOrder(std::vector<Row> rows, const std::string& label, std::string_view sameRankPrefix) {
+  std::set<int> seen;
+  for (Row& row : rows) {
+    readRow(row, label);
+    row.rank = saturatedSum(row.rank, 1);
+    require(seen.insert(row.rank).second, "{}same rank:{}", sameRankPrefix, row.rank);
+    if (row.change == kRankFell) row.trends = -row.trends;
   }
+  std::ranges::stable_sort(rows, {}, [](const Row& row) { return std::pair(row.rank, row.clanId); });
+  return rows;
+}
+
+std::vector<RankedPlayer> playerRows(const std::vector<RankedPlayer>& received, const std::string& label,
+                                     std::string_view sameRankPrefix) {
+  std::vector<RankedPlayer> rows = inRankOrder(received, label, sameRankPrefix);
   isStartTopThree(rows, label);
   return rows;
 }
@@ -108,7 +118,7 @@ void storeWithOwnRank(HeadedCache<RankedPlayer, int>& cache, std::vector<RankedP
 
 void onGetPlayerRank(const PlayerRankReply& reply) {
   if (!isGranted(reply.result)) return;
-  std::vector<RankedPlayer> rows = playerRows(reply.rows, "onGetPlayerRank");
+  std::vector<RankedPlayer> rows = playerRows(reply.rows, "onGetPlayerRank", "");
   rows.insert(rows.begin(), ownRow(rows, kUnranked));
   global::playerRankData.update(std::move(rows));
   announce(Ranking::kTrophies);
@@ -116,19 +126,19 @@ void onGetPlayerRank(const PlayerRankReply& reply) {
 
 void onGetRobRank(const RobRankReply& reply) {
   if (!isGranted(reply.result)) return;
-  storeWithOwnRank(global::g_pillageRankData, playerRows(reply.rows, "onGetPlayerRank"));
+  storeWithOwnRank(global::g_pillageRankData, playerRows(reply.rows, "onGetPlayerRank", ""));
   announce(Ranking::kPlunder);
 }
 
 void onGetSwordRank(const SwordRankReply& reply) {
   if (!isGranted(reply.result)) return;
-  storeWithOwnRank(global::swordRankData, playerRows(reply.rows, "onGetSwordRank"));
+  storeWithOwnRank(global::swordRankData, playerRows(reply.rows, "onGetSwordRank", "onGetSwordRank "));
   announce(Ranking::kPower);
 }
 
 void onGetClanRank(const ClanRankReply& reply) {
   if (!isGranted(reply.result)) return;
-  std::vector<RankedClan> rows = inRankOrder(reply.rows);
+  std::vector<RankedClan> rows = inRankOrder(reply.rows, "onGetClanRank", "onGetClanRank ");
   if (const auto found = std::ranges::find(rows, g_mainPlayer.clanId_, &RankedClan::clanId); found != rows.end()) {
     const RankedClan own = *found;
     if (own.rank > kListedClanRanks) rows.erase(found);

@@ -114,7 +114,12 @@ void CProjectile::moveTo(Point point) {
   } else {
     m_oSprite->SetPosition(point);
   }
-  if (previous && point != *previous) m_oSprite->SetRotation(headingOf(point - *previous));
+  if (!previous) return;
+  // An arc turns only when it moves on both axes, so one fired straight up or down the screen keeps its first
+  // rotation for the whole flight.
+  const Point way = point - *previous;
+  if (effect_.projectileType == PT_PARACURVE && (way.x == 0 || way.y == 0)) return;
+  m_oSprite->SetRotation(headingOf(way));
 }
 
 void CProjectile::arrive() {

@@ -1,10 +1,12 @@
 #include "widgets/dialogs/questions.h"
 
 #include "config/text.h"
+#include "foundation/platform_facts.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/pictures/sprites.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/labels.h"
 
 namespace stockade {
@@ -13,6 +15,8 @@ namespace {
 constexpr double kSideShare = 0.1;
 constexpr double kTextGap = 8;
 constexpr double kSheetMargin = 22;
+
+std::string confirmSheet() { return g_res_prefix + "ui/backpack/backpack.plist"; }
 
 }  // namespace
 
@@ -97,6 +101,7 @@ ui_okCancelLayer_t& askInside(Node& from, Question question) {
 
 ui_confirm_t::ui_confirm_t(bool actionBar, Look look)
     : TwoButtonDialog(actionBar, {TARGET_OBJECT_CONFIRM, TARGET_GUIDE_CLOSE_WIN, TARGET_GUIDE_CLOSE_WIN}) {
+  resmng::loadPlistRes(confirmSheet());
   g_layer = this;
   centerAs(look.size);
   add(nineSlice(look.bgResPng, look.size, 25), look.size.center());
@@ -138,10 +143,11 @@ void ui_confirm_t::setButtonLabel(std::string_view caption, bool isOk, std::opti
   cancelButton().caption().setFontSize(*size);
 }
 
-// A later dialog may be open still, and stays known.
+// Whichever of them goes, none is known afterwards, though a later one may be open still.
 void ui_confirm_t::onCleanup() {
-  if (g_layer.get() == this) g_layer.reset();
+  g_layer.reset();
   TwoButtonDialog::onCleanup();
+  resmng::unloadPlistRes(confirmSheet());
 }
 
 }  // namespace stockade

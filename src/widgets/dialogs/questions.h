@@ -96,7 +96,7 @@ class ui_confirm_t final : public TwoButtonDialog {
     std::string_view bgResPng = "backpack_layer_bg2.png";
   };
 
-  // The one opened last, until any of them goes.
+  // The one opened last, until any of them goes: the end of an older one forgets it too.
   static inline Weak<ui_confirm_t> g_layer;
 
   ui_confirm_t(bool actionBar, Look look);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "foundation/platform_facts.h"
+#include "foundation/text/text_format.h"
 #include "widgets/kit.h"
 #include "widgets/resources/sheets.h"
 
@@ -32,7 +33,7 @@ class PopupNode final : public Node {
 };
 
 std::string nameLine(const LuckyStarInfo& info) {
-  return info.name + formatText(" %s: %d", text("vm_building_t_level"), info.level);
+  return info.name + formatText(" %s:%d", text("vm_building_t_level"), info.level);
 }
 
 std::optional<std::string> middleLine(const LuckyStarInfo& info) {
@@ -85,9 +86,10 @@ std::string starEffectCaption(int effectType) {
 }
 
 std::string percentRaiseText(double percent) {
-  const double tenths = std::round(percent * 10);
-  if (std::fmod(tenths, 10) == 0) return formatText("+%d%%", static_cast<int>(tenths / 10));
-  return formatText("+%.1f%%", tenths / 10);
+  // The tenth is written as "%.1f" writes it, so a true half falls to the even digit (1.25 is "1.2"); one that it
+  // writes as 0 is a whole number, however the sum that gave it came out.
+  if (decimalText(percent, 1).back() == '0') return formatText("+%d%%", static_cast<int>(std::round(percent)));
+  return formatText("+%.1f%%", percent);
 }
 
 int wholePercentRaise(double percent) { return static_cast<int>(std::trunc(std::round(percent * 10) / 10)); }
@@ -167,6 +169,13 @@ void StarSheets::take(const std::string& sheet) {
 }
 
 void StarSheets::add(const StarRow& row) { take(starSheetOf(row.icon)); }
+
+void StarSheets::unload(const StarRow& row) {
+  const auto found = marks_.find(starSheetOf(row.icon));
+  if (found == marks_.end() || !found->second) return;
+  resmng::unloadPlistRes(found->first);
+  found->second = false;
+}
 
 void StarSheets::update(const std::vector<const std::vector<playerStar>*>& lists) {
   std::set<std::string> inUse;

@@ -31,8 +31,8 @@ Ref<Sprite> createAniByIcon(std::string_view icon);
 
 // The caption of a bonus kind; empty for an unknown one.
 std::string starEffectCaption(int effectType);
-// A raise in percent, to a tenth, with a plus; a tenth of 0 is left out, so that 7.000000000000001 reads "+7%" and
-// 12.25 "+12.3%". Every label of what stars add follows it.
+// A raise in percent, to a tenth, with a plus; a tenth of 0 is left out, so that 7.000000000000001 reads "+7%", and a
+// true half falls as "%.1f" lets it: 12.25 reads "+12.2%". Every label of what stars add follows it.
 std::string percentRaiseText(double percent);
 // A raise in percent with its fraction dropped, the noise first rounded away at the tenth: 6.999999999999999 is 7,
 // 12.5 is 12.
@@ -77,6 +77,8 @@ class StarInfoPopup {
 class StarSheets {
  public:
   void add(const StarRow& row);
+  // Gives back the star's sheet if this screen holds it.
+  void unload(const StarRow& row);
   // Holds exactly the sheets of these stars.
   void update(const std::vector<const std::vector<playerStar>*>& lists);
   // Gives back every sheet held; the marks stay.

@@ -302,6 +302,19 @@ TEST_F(Fireworks, ADropAsksForItsLaunchersCountOnlyWhenTheBagAllows) {
   }
 }
 
+// The badge counts what there is to fire; with none it goes, as a badge of the game never reads 0.
+TEST_F(Fireworks, TheBadgeCountsTheFireworksAndGoesWithTheLast) {
+  EXPECT_TRUE(shows("25"));
+  receive(BagReply{});
+  frames(1);
+  EXPECT_FALSE(shows("0"));
+  EXPECT_FALSE(shows("smallGround.png"));
+  EXPECT_TRUE(shows("Shell.png"));
+  receive(BagReply{{{kFireworks, 3}}});
+  frames(1);
+  EXPECT_TRUE(shows("3") && shows("smallGround.png"));
+}
+
 TEST_F(Fireworks, TheRightLauncherFiresAllAtMostThreeInTheAir) {
   ASSERT_TRUE(ui_daily_shelling_t::g_layer);
   dropOnTheRight();

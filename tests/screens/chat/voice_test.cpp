@@ -170,6 +170,52 @@ TEST_F(Voice, AMutedMicrophoneRecordsNothing) {
   EXPECT_THAT(waiting(), IsEmpty());
 }
 
+// A microphone that the sound system offers but that does not open records nothing, and says so.
+TEST_F(Voice, AMicrophoneThatDoesNotOpenSaysTheRecordingFailed) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  const TempFolder nowhere;
+  setenv("SDL_DISKAUDIOFILEIN", (nowhere.path() / "gone" / "heard.raw").c_str(), 1);
+  tips.shown.clear();
+  record(std::chrono::milliseconds(300));
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voiceRecord_fail")));
+  EXPECT_FALSE(chat().voice().recording());
+  EXPECT_TRUE(chat().editBox().enabled());
+  EXPECT_THAT(waiting(), IsEmpty());
+}
+
+// A press held past thirty seconds ends the recording by itself, which then goes as thirty seconds; the release that
+// follows sends nothing more. The microphone here hears faster than the clock.
+TEST_F(Voice, ARecordingEndsByItselfAtThirtySeconds) {
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  const DiskMicrophone fast(2);
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  tips.shown.clear();
+  engine().input().press(mic());
+  play(ChatVoice::kPressDelay * 2);
+  ASSERT_TRUE(chat().voice().recording());
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (chat().voice().recording() && std::chrono::steady_clock::now() < patience) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  unsetenv("SDL_DISKAUDIODELAY");
+  EXPECT_FALSE(chat().voice().recording());
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voiceRecord_timeLimit")));
+  EXPECT_FALSE(shows("chat/speak_1.png") || shows("chat/speak_2.png"));
+  EXPECT_TRUE(chat().editBox().enabled());
+  engine().input().release(mic());
+  frames(2);
+  ASSERT_THAT(waiting(), SizeIs(1));
+  platform.http->answer("");
+  frames(2);
+  const auto sent = takeSent<ChatRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_THAT(sent[0].content, StartsWith("<VoiceChatSec=30#>vemkVoiceChat_"));
+  EXPECT_THAT(waiting(), IsEmpty());
+}
+
 // The player's own voice row, whose file is, or is not, on the device.
 class VoicePlaying : public Voice {
  protected:
@@ -252,6 +298,25 @@ TEST_F(VoicePlaying, AFileOnTheDevicePlaysForItsLength) {
   EXPECT_EQ(chat().voice().playing(), kName);
   EXPECT_NEAR(chat().voice().playedSeconds(), 1, 0.05);
   EXPECT_TRUE(shows("chat/stop.png"));
+}
+
+// An output that opens but takes no sound.
+class RefusingOutput final : public VoiceDevice {
+ public:
+  RefusingOutput() : VoiceDevice(true) {}
+  Playback play(const std::vector<std::int16_t>&) override { return Playback::kRefused; }
+};
+
+TEST_F(VoicePlaying, AnOutputThatRefusesTheSoundSaysSoAndTheFileStays) {
+  ASSERT_TRUE(writeWholeFile(path(), speech()));
+  RefusingOutput refusing;
+  const VoiceDeviceInPlace inPlace(refusing);
+  EXPECT_THAT(tapToPlay(), ElementsAre(text("ui_chat_t_voice_error", 4)));
+  EXPECT_TRUE(chat().voice().playing().empty());
+  EXPECT_TRUE(shows("chat/play.png") && !shows("chat/stop.png"));
+  EXPECT_TRUE(std::filesystem::exists(path()));
+  chat().close();
+  frames(2);
 }
 
 // Another test may have opened the sound system on a driver that hears nothing.

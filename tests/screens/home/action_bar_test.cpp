@@ -100,6 +100,31 @@ TEST_F(ActionBar, FinishNowFollowsTheClockAndTheBarIsRebuilt) {
   EXPECT_THAT(actions(), ElementsAre(TAG_INFO, TAG_UPGRADE));
 }
 
+// Work that starts takes the crossbow's second form from the bar at once, before the bar's poll would see it: from the
+// bar that is up, and from the bar that comes back from under the screen that started the work.
+TEST_F(ActionBar, WorkThatStartsTakesTheSecondFormFromTheBarAtOnce) {
+  const objData* bows[] = {&put(BOW_AIR_TYPE, 1, {10, 10}), &put(BOW_ANY_TYPE, 1, {20, 10})};
+  enterHome();
+  for (const bool underAScreen : {false, true}) {
+    const objData& bow = *bows[underAScreen];
+    select(bow);
+    ASSERT_THAT(actions(), Contains(TAG_TRANSFORM)) << underAScreen;
+    const Point transform = ui_obj_attr_layer_t::g_layer->button(TAG_TRANSFORM)->worldBounds().center();
+    if (underAScreen) ActionBarHost::g_layer->setObjAttrBtnHide(true);
+    onMap(bow).data().is_building = STATE_UPGRADING;
+    if (underAScreen) {
+      ActionBarHost::g_layer->setObjAttrBtnHide(false);
+      EXPECT_THAT(actions(), Not(Contains(TAG_TRANSFORM)));
+    }
+    takeSent();
+    engine().input().tap(transform);
+    frames(1);
+    EXPECT_THAT(takeSentIds(), IsEmpty()) << underAScreen;
+    play(0.7);
+    EXPECT_THAT(actions(), Not(Contains(TAG_TRANSFORM))) << underAScreen;
+  }
+}
+
 TEST_F(ActionBar, AnUpgradeAsksBeforeItEndsABoost) {
   std::function<bool(Cost)> upgrade;
   const Route<to::BuildingInfo> panel([&](const to::BuildingInfo& to) {

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "config/formulas/calc.h"
 #include "config/tables/army.h"
 #include "config/tables/levels.h"
 #include "platform/storage/key_value_store.h"
@@ -8,6 +9,7 @@
 #include "screens/hud/shows/research_ids.h"
 #include "session/village/repairs.h"
 #include "tests/screens/hud/test_hud.h"
+#include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/navigation/to_village.h"
@@ -198,6 +200,45 @@ TEST(Announcements, EachKindOfPanelPlacesItsIcon) {
     const Point middle = grass->worldBounds().center();
     EXPECT_NEAR((middle.x - box.x) / box.width, at.x, 0.005) << subType;
     EXPECT_NEAR((middle.y - box.y) / box.height, at.y, 0.005) << subType;
+  }
+}
+
+// The new buildings fill the five slots from the left, 0.15 of the box apart, and a level-up's building stands at its
+// kind's scale.
+TEST(Announcements, TheTownHallsCellsFillTheSlotsFromTheLeft) {
+  TestHud game;
+  for (int level = 2; level <= 9; ++level) {
+    const std::size_t count = std::min<std::size_t>(calc::calcNewBuilding(level - 1, level).size(), 5);
+    game.enter(3);
+    panels().showPanel({PROMPT_BUILDING, level});
+    game.play(1);
+    std::vector<double> across;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.name == "tips/unlocked_building_box.png") across.push_back(seen.node->worldBounds().center().x);
+    }
+    std::ranges::sort(across);
+    ASSERT_EQ(across.size(), count) << level;
+    const Rect box = game.find(kPanel)->worldBounds();
+    for (std::size_t slot = 0; slot < count; ++slot) {
+      EXPECT_NEAR(across[slot], box.center().x + (static_cast<double>(slot) - 2) * 0.15 * box.width, 0.5) << level;
+    }
+  }
+
+  const struct {
+    PromptData prompt;
+    int subType;
+    double scale;
+  } previews[] = {{{PROMPT_BUILDING, 4}, TOWNHALL_TYPE, 0.6},
+                  {{PROMPT_ARMY, 2, 1}, BARRACKS_TYPE, 0.64},
+                  {{PROMPT_SPELL, 1, 28}, SPELLFACTORY_TYPE, 0.6}};
+  for (const auto& [prompt, subType, scale] : previews) {
+    game.enter(3);
+    panels().showPanel(prompt);
+    game.play(1);
+    const BuildingRow& row = *global::building_level_config(subType, prompt.level);
+    const Node* grass = game.find(formatText("grass_%d_%d.png", row.width, row.height));
+    ASSERT_TRUE(grass) << subType;
+    EXPECT_DOUBLE_EQ(grass->scaleX(), scale) << subType;
   }
 }
 

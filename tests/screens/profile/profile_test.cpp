@@ -188,6 +188,38 @@ TEST_F(Profile, StarHolesOpenByLevelAndAStarShowsEvenInALockedOne) {
   EXPECT_EQ(star->Exp, 5);
 }
 
+// Every hole is a button, yet a tap on one that holds no star, open or locked, is a tap elsewhere on the page and
+// closes the box; a tap on a star opens its box anew and keeps it.
+TEST_F(Profile, ATapOnAnEmptyOrALockedHoleClosesTheStarsBox) {
+  const int starId = firstEquippableStar();
+  const StarRow& row = config::star_luck_config().at(starId);
+  ui_moreInfo_layer& screen =
+      open({.playerId = kOther,
+            .level = 30,
+            .equip_star = {{.Id = 1, .StarLuckId = starId, .EquipType = EQUIP_STAR_TYPE_HERO, .HopePos = 2}}});
+  toPage(PAGE_HERO_STARS);
+  const Node* caption = find(row.name + "\n" + text("ui_moreInfo_lv", row.lv));
+  ASSERT_TRUE(caption);
+  const Point withStar = caption->worldBounds().center() + Point{0, 70};
+  const Point empty{2 * screen.pages()->worldBounds().center().x - withStar.x, withStar.y};  // Hole 1, across.
+  const Node* lock = find("star_equipment_lock.png");  // Holes 3 and 4 open at 35 and 45.
+  ASSERT_TRUE(lock);
+  const Point locked = lock->worldBounds().center();
+  const auto tapAt = [this](Point at) {
+    input().tap(at);
+    frames(1);
+  };
+
+  for (const auto& [elsewhere, what] : {std::pair{empty, "an empty hole"}, std::pair{locked, "a locked hole"}}) {
+    tapAt(withStar);
+    ASSERT_TRUE(screen.starBox());
+    tapAt(withStar);
+    EXPECT_TRUE(screen.starBox()) << "a second tap on the star opens its box again";
+    tapAt(elsewhere);
+    EXPECT_FALSE(screen.starBox()) << what;
+  }
+}
+
 // Unlike the star's own labels, its box in a profile writes the raise in whole percent; a real's noise is still no
 // digit.
 TEST_F(Profile, AStarsBoxWritesItsRaiseInWholePercent) {

@@ -21,8 +21,9 @@ namespace {
 
 using namespace ::testing;
 
-constexpr int kDimBlade = 1;    // Group 1, quality 1.
-constexpr int kDimShield = 11;  // Group 2.
+constexpr int kDimBlade = 1;     // Group 1, quality 1.
+constexpr int kDimShield = 11;   // Group 2.
+constexpr int kClearHeart = 71;  // Group 3.
 constexpr int kRadiantBlade = 151;
 constexpr int kBlazingHourglass = 231;  // Of the longest names.
 
@@ -214,6 +215,45 @@ TEST_F(StarScreens, ATapTellsOfAStarAndTheLockButtonLocksIt) {
   EXPECT_EQ(starAt(2), 2);
 }
 
+// The star chosen for the lock belongs to its holes as they were laid: a tab switch or a rebuild lets the choice go, so
+// the lock never reaches the star that the same place holds afterwards.
+TEST_F(StarScreens, ATabSwitchOrARebuildLetsTheChosenStarGo) {
+  putHero(30);
+  player.OpenRow = 2;
+  bagOf(1);
+  player.star_equip_hero = {{.Id = 11, .StarLuckId = kDimShield, .HopePos = 1}};
+  player.star_equip_army = {{.Id = 12, .StarLuckId = kClearHeart, .HopePos = 1}};
+  enterHome();
+  ui_star_equipment_t& screen = openEquipment();
+  const auto chooseAndThen = [&](int place, const std::function<void()>& then) {
+    engine().input().tap(screen.worldOf(place));
+    frames(1);
+    then();
+    takeTips();
+    tap(text("astrologyLock"));
+    EXPECT_THAT(takeTips(), Contains(text("starEquipmentLockTips")));
+    EXPECT_THAT(takeSentIds(), IsEmpty());
+  };
+
+  chooseAndThen(21, [this] { tap(text("armOfTheServices")); });
+  EXPECT_EQ(starAt(21), 12);
+  EXPECT_EQ(player.star_equip_army[0].IsLocked, 0);
+  EXPECT_EQ(player.star_equip_hero[0].IsLocked, 0);
+
+  chooseAndThen(1, [this] { receive(OpenStarRowReply{FLAG_S2C_STAR_MAN_SUCC}); });
+  EXPECT_EQ(player.OpenRow, 3);
+  EXPECT_EQ(player.star_bag_[0].IsLocked, 0);
+
+  // Chosen and left alone, the star keeps its choice: the lock switches it and switches it back.
+  engine().input().tap(screen.worldOf(21));
+  frames(1);
+  tap(text("astrologyLock"));
+  EXPECT_EQ(player.star_equip_army[0].IsLocked, 1);
+  tap(text("astrologyLock"));
+  EXPECT_EQ(player.star_equip_army[0].IsLocked, 0);
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_STAR_LOCK, C2S_STAR_LOCK));
+}
+
 class Divining : public StarScreens {
  protected:
   Divining() {
@@ -267,7 +307,7 @@ TEST_F(Divining, AStarTappedDuringAPickIsFoundByItsId) {
   engine().input().tap(screen.shownStars().at(2).item->worldBounds().center());
   frames(1);
   EXPECT_TRUE(screen.popup().isOpen());
-  EXPECT_TRUE(shows(config::star_luck_config().at(kDimBlade).name + " " + text("vm_building_t_level") + ": 1"));
+  EXPECT_TRUE(shows(config::star_luck_config().at(kDimBlade).name + " " + text("vm_building_t_level") + ":1"));
 }
 
 TEST_F(Divining, ANameWithAWordTooLongForItsLineShrinksRatherThanBreakIt) {

@@ -7,7 +7,7 @@ namespace {
 
 using Rankings = AtHome;
 
-TEST_F(Rankings, TheTrophyListBeginsWithTheOwnRowAndAcceptsTies) {
+TEST_F(Rankings, TheTrophyListBeginsWithTheOwnRowThenTheRowsInRankOrder) {
   g_mainPlayer.playerCups_ = 77;
   game.receive(PlayerRankReply{});
   EXPECT_THAT(column(global::playerRankData.data, &RankedPlayer::rank), ElementsAre(kUnranked));
@@ -15,15 +15,39 @@ TEST_F(Rankings, TheTrophyListBeginsWithTheOwnRowAndAcceptsTies) {
 
   game.receive(
       PlayerRankReply{.rows = {{.playerId = kAnn, .playerName = "old", .change = kRankFell, .trends = 3, .rank = 2},
-                               {.playerId = 1, .clanId = 5, .clanIcon = 11},
+                               {.playerId = 1, .clanId = 5, .clanIcon = 11, .rank = 1},
                                {.playerId = 2, .playerName = "Cy", .trends = 3}}});
   const auto& rows = global::playerRankData.data;
   EXPECT_THAT(column(rows, &RankedPlayer::playerName), ElementsAre("Ann", "Cy", "hero", "Ann"));
-  EXPECT_THAT(column(rows, &RankedPlayer::rank), ElementsAre(3, 1, 1, 3));
+  EXPECT_THAT(column(rows, &RankedPlayer::rank), ElementsAre(3, 1, 2, 3));
   EXPECT_THAT(column(rows, &RankedPlayer::trends), ElementsAre(-3, 3, 0, -3));
   EXPECT_THAT(column(rows, &RankedPlayer::clanIcon), ElementsAre(0, 0, 1, 0));
   EXPECT_TRUE(gamesvr::isStartTopThree(rows, "test"));
   EXPECT_FALSE(gamesvr::isStartTopThree(std::vector<RankedPlayer>{{.rank = 4}}, "test"));
+}
+
+TEST_F(Rankings, ARankThatStandsTwiceIsReportedAndTheReplyIsNotApplied) {
+  game.receive(PlayerRankReply{.rows = {{.playerId = 1}}});
+  game.receive(RobRankReply{.rows = {{.playerId = 1}}});
+  game.receive(SwordRankReply{.rows = {{.playerId = 1}}});
+  game.receive(ClanRankReply{.rows = {{.clanId = 3}}});
+  const auto cached = [] {
+    return std::tuple(column(global::playerRankData.data, &RankedPlayer::playerId),
+                      column(global::g_pillageRankData.data, &RankedPlayer::playerId),
+                      column(global::swordRankData.data, &RankedPlayer::playerId),
+                      column(global::clanRankData.data, &RankedClan::clanId));
+  };
+  const auto before = cached();
+
+  const std::vector<RankedPlayer> twice = {{.playerId = 7, .rank = 4}, {.playerId = 8}, {.playerId = 9, .rank = 4}};
+  game.receive(PlayerRankReply{.rows = twice});
+  game.receive(RobRankReply{.rows = twice});
+  game.receive(SwordRankReply{.rows = twice});
+  game.receive(ClanRankReply{.rows = {{.clanId = 7, .rank = 2}, {.clanId = 8, .rank = 2}}});
+  EXPECT_THAT(game.takeErrors(), ElementsAre(testing::HasSubstr("same rank:5"), testing::HasSubstr("same rank:5"),
+                                             testing::HasSubstr("onGetSwordRank same rank:5"),
+                                             testing::HasSubstr("onGetClanRank same rank:3")));
+  EXPECT_EQ(cached(), before);
 }
 
 TEST_F(Rankings, TheOwnPlunderRankDoesNotOutliveTheAccount) {

@@ -1,5 +1,6 @@
 // The wide panels for a new town hall, troop, spell or feature. They dim the screen, and close by themselves.
 #include <algorithm>
+#include <array>
 
 #include "config/formulas/calc.h"
 #include "config/pictures.h"
@@ -27,6 +28,10 @@ constexpr double kUnitScale = 1.2;  // The unlocked troop or spell is what the p
 // Where the barracks and the spell factory stand above the box, in shares of its width.
 constexpr double kBarracksAcross = 0.45;
 constexpr double kSpellFactoryAcross = 0.47;
+// The building previews' scales, by kind of panel.
+constexpr double kTownHallScale = 0.6;
+constexpr double kTroopScale = 0.64;
+constexpr double kSpellScale = 0.6;
 // Where the building stands, in shares of the box's height.
 constexpr double kBuildingHeight = 1.5;
 
@@ -52,15 +57,19 @@ class UnlockPanel : public ui_info_panel_t {
   }
 
   // The building on its patch of grass, above the box, at that share of its width.
-  void addBuildingObj(int subType, int level, double across = 0.5) {
+  void addBuildingObj(int subType, int level, double across, double scale) {
     const BuildingRow* row = global::building_level_config(subType, level);
     const Ref<Node> picture = row ? getBuildingSprite(*row) : nullptr;
     if (!picture) return;
-    constexpr double kScale = 0.8;
     const Point ground = box().size().at(across, kBuildingHeight);
     box().add(turningRays(460), ground + Point{0, 30}, -1);
-    box().add(sprite(formatText("grass_%d_%d.png", row->width, row->height)), ground, -1).setScale(kScale);
-    box().add(picture, ground, -1).setScale(kScale).run(sequence(scaleTo(0.1, kScale * 1.2), scaleTo(0.1, kScale)));
+    box().add(sprite(formatText("grass_%d_%d.png", row->width, row->height)), ground, -1).setScale(scale);
+    box().add(picture, ground, -1).setScale(scale).run(createTownHallAction(scale));
+  }
+
+  // The preview's pop as it lands.
+  static Action createTownHallAction(double scale) {
+    return sequence(elasticIn(scaleTo(0.1, BUILDING_SCALE_VALUE * 1.2)), elasticIn(scaleTo(0.1, scale)));
   }
 
   Button& addIcon(Ref<Node> face, Point at) {
@@ -86,19 +95,19 @@ class TownHallPanel final : public UnlockPanel {
  public:
   TownHallPanel(int level, Point shopAt)
       : UnlockPanel(PanelKind::kTownHall, kWideBox, text("info_title_town_hall", level)), shopAt_(shopAt) {
-    addBuildingObj(TOWNHALL_TYPE, level);
+    addBuildingObj(TOWNHALL_TYPE, level, 0.5, kTownHallScale);
     std::vector<calc::Allowance> allowed = calc::calcNewBuilding(level - 1, level);
     allowed.resize(std::min(allowed.size(), kMostCells));
 
-    const Point middle = kWideBox.center() - Point{0, 12};
-    const double halfRow = (std::ssize(allowed) - 1) / 2.0;
+    // The cells fill the five slots from the left, so a short row leaves the right ones empty.
+    const Point middle = kWideBox.center();
+    firstSlot_ = middle - Point{2 * kCellGap, 0};
     for (const calc::Allowance& entry : allowed) {
-      const double offset = std::ssize(cells_) - halfRow;
-      const Point slot = middle + Point{offset * kCellPitch, 0};
-      const double seconds = 0.4 - 0.1 * std::abs(offset);
-      if (cells_.empty()) firstSlot_ = slot;
+      const int slot = static_cast<int>(std::ssize(cells_));
+      const Point at = firstSlot_ + Point{slot * kCellGap, 0};
+      const double seconds = kCellSeconds[slot];
       cells_.push_back(&box().add(createNewObjCellNode(entry), middle, 2).setScale(0.01));
-      cells_.back()->run(easeIn(together(moveTo(seconds, slot), scaleTo(seconds, 1)), 2));
+      cells_.back()->run(easeIn(together(moveTo(seconds, at), scaleTo(seconds, 1)), 2));
     }
     box().add(make<Button>(Size{kWideBox.width * 0.6, kWideBox.height}, [this] { showInfoEndAction(); }),
               kWideBox.center());
@@ -106,14 +115,18 @@ class TownHallPanel final : public UnlockPanel {
 
  private:
   static constexpr std::size_t kMostCells = 5;
-  static constexpr double kCellPitch = 168;
+  static constexpr double kCellGap = kWideBox.width * 0.15;
+  static constexpr std::array kCellSeconds{0.2, 0.3, 0.4, 0.3, 0.2};
+  // Narrower than the gap, so that neighbours keep apart.
+  static constexpr Size kCellSize{136, 180};
 
   static Ref<Node> createNewObjCellNode(const calc::Allowance& entry) {
     const BuildingRow& row = config::buildings().at(entry.buildingId);
-    const Ref<Node> cell = nineSlice("tips/unlocked_building_box.png", {156, 180}, 24);
-    cell->add(label(row.name, 18, COLOR_WHITE, 138), {78, 158});
-    cell->add(buildingThumbnail(row, {120, 104}), {78, 88});
-    cell->add(label(formatText("x %d", entry.count), 24, theme::kGold), {78, 25});
+    const Ref<Node> cell = nineSlice("tips/unlocked_building_box.png", kCellSize, 24);
+    const double middle = kCellSize.width / 2;
+    cell->add(label(row.name, 18, COLOR_WHITE, kCellSize.width - 16), {middle, 158});
+    cell->add(buildingThumbnail(row, {112, 104}), {middle, 88});
+    cell->add(label(formatText("x %d", entry.count), 24, theme::kGold), {middle, 25});
     return cell;
   }
 
@@ -144,7 +157,8 @@ class UnitPanel final : public UnlockPanel {
     const bool isSpell = kind == PanelKind::kSpell;
     const auto units = isSpell ? calc::calcNewSpell(level) : calc::calcNewSoldier(level);
     require(units.size() <= 1, "count > 1");
-    addBuildingObj(isSpell ? SPELLFACTORY_TYPE : BARRACKS_TYPE, level, isSpell ? kSpellFactoryAcross : kBarracksAcross);
+    addBuildingObj(isSpell ? SPELLFACTORY_TYPE : BARRACKS_TYPE, level, isSpell ? kSpellFactoryAcross : kBarracksAcross,
+                   isSpell ? kSpellScale : kTroopScale);
     addPromptLine(row);
     if (units.empty()) return;
     const Ref<Node> frame = unitOnFrame(isSpell, global::soldierRes(units.front()->type_id));

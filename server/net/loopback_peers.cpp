@@ -1,4 +1,4 @@
-#include "server/http/loopback_peers.h"
+#include "server/net/loopback_peers.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

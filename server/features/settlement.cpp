@@ -1,4 +1,4 @@
-#include "server/battle/settlement.h"
+#include "server/features/settlement.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "server/game/game.h"
+#include "server/game.h"
 
 #include <algorithm>
 #include <iterator>
@@ -7,9 +7,9 @@
 #include "foundation/diagnostics/log.h"
 #include "foundation/time/clock.h"
 #include "protocol/account/login_packets.h"
-#include "server/battle/settlement.h"
 #include "server/features/accounts.h"
 #include "server/features/features.h"
+#include "server/features/settlement.h"
 
 namespace stockade::server {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "server/game/refusal.h"
 #include "server/game/routes.h"
+#include "server/refusal.h"
 
 namespace stockade::server {
 

@@ -1,9 +1,9 @@
-#include "server/battle/line_up.h"
+#include "server/features/line_up.h"
 
 #include <fmt/format.h>
 
 #include "foundation/constants/stars.h"
-#include "server/battle/settlement.h"
+#include "server/features/settlement.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
 #include "server/player/heroes_wishes.h"

@@ -6,9 +6,25 @@
 
 #include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_result_packets.h"
-#include "server/battle/refight.h"
+#include "protocol/battle/battle_start_packets.h"
 
 namespace stockade::server {
+
+// What the attacker was handed, from which its battle is laid out again as the client laid it out.
+struct HandedOutBattle {
+  int mode = BATTLE_MODE_PVP;
+  OpponentBattle opponent;  // Of a raid or an arena challenge.
+  SingleBattleReply stage;  // Of a campaign battle.
+
+  void layout(auto& wire) {
+    wire.i8(mode);
+    if (mode == BATTLE_MODE_PVE) {
+      wire.record(stage);
+    } else {
+      wire.record(opponent);
+    }
+  }
+};
 
 struct Raid {
   int stageId = 0;      // 0 for a raid on an opponent.

@@ -1,0 +1,135 @@
+// The HTTP server of the services frames each request itself before a worker answers it, so that slow and greedy
+// clients wait in its room and hold no thread.
+#include <gmock/gmock.h>
+
+#include <future>
+#include <string_view>
+
+#include "server/http/guarded_server.h"
+#include "tests/server/raw_http.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr std::size_t kLargestBody = 1024;
+
+class Guarded : public testing::Test {
+ protected:
+  void start(const GuardedServer::Limits& limits) {
+    server.emplace(limits);
+    server->Get("/hello", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("hello", "text/plain");
+    });
+    server->Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+      response.set_content(request.body, "text/plain");
+    });
+    server->Post("/held", [this](const httplib::Request&, httplib::Response&) { released.wait(); });
+    port = server->start("127.0.0.1", 0);
+    ASSERT_GT(port, 0);
+  }
+  void TearDown() override {
+    if (!isReleased) release.set_value();
+  }
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  bool isReleased = false;
+  std::optional<GuardedServer> server;
+  int port = 0;
+};
+
+// It hands the library whole requests through a stream of its own, which another version may read otherwise.
+TEST(GuardedServer, IsWrittenForTheLibraryItIsBuiltWith) {
+  EXPECT_EQ(std::string_view(CPPHTTPLIB_VERSION), GuardedServer::kCheckedLibrary)
+      << "The services' HTTP server (server/http/guarded_server.cpp) frames each request itself, answers 100 Continue "
+         "and strips the Expect line, and hands the whole request to the library's protected process_request through "
+         "its own Stream, with the workers of the library's ThreadPool. Check that this version of the library still "
+         "reads no further than the body, asks for no body a second time, takes the client's address from the stream "
+         "and drains its pool at shutdown; then raise kCheckedLibrary.";
+}
+
+TEST_F(Guarded, FramesEachRequestBeforeAWorkerTakesIt) {
+  start({.largestBody = kLargestBody});
+  const struct {
+    const char* what;
+    std::string request;
+    std::string answer;  // Its start, and a part of it that must show.
+    std::string part;
+  } kRequests[] = {
+      {"a body of its length", "POST /echo HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", "HTTP/1.1 200",
+       "\r\n\r\nhello"},
+      {"a name of any case", "POST /echo HTTP/1.1\r\ncontent-length:  4 \r\n\r\nabcd", "HTTP/1.1 200", "\r\n\r\nabcd"},
+      {"a request after it", "GET /hello HTTP/1.1\r\n\r\nGET /hello HTTP/1.1\r\n\r\n", "HTTP/1.1 200", "hello"},
+      {"a body in chunks", "POST /echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+       "HTTP/1.1 411", ""},
+      {"a body too large", "POST /echo HTTP/1.1\r\nContent-Length: 1025\r\n\r\nhello", "HTTP/1.1 413", ""},
+      {"a length past all", "POST /echo HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", "HTTP/1.1 413",
+       ""},
+      {"two lengths", "POST /echo HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 4\r\n\r\nhello", "HTTP/1.1 400", ""},
+      {"a length in words", "POST /echo HTTP/1.1\r\nContent-Length: five\r\n\r\nhello", "HTTP/1.1 400", ""},
+      {"a length below nothing", "POST /echo HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400", ""},
+  };
+  for (const auto& request : kRequests) {
+    RawHttp client(port);
+    client.write(request.request);
+    const std::string answer = client.answer(2s);
+    EXPECT_THAT(answer, StartsWith(request.answer)) << request.what;
+    EXPECT_THAT(answer, HasSubstr(request.part)) << request.what;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << request.what << ": " << answer;
+  }
+}
+
+// A client that asks whether to send its body is told so once, before it is read.
+TEST_F(Guarded, AsksForABodyOnce) {
+  start({});
+  RawHttp client(port);
+  client.write("POST /echo HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 5\r\n\r\n");
+  EXPECT_EQ(client.answer(300ms), "HTTP/1.1 100 Continue\r\n\r\n");
+  client.write("hello");
+  const std::string answer = client.answer(2s);
+  EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
+  EXPECT_THAT(answer, HasSubstr("\r\n\r\nhello"));
+  EXPECT_EQ(answer.find("100 Continue"), std::string::npos);
+}
+
+TEST_F(Guarded, TheOldestThatWaitsMakesWayWhenTheRoomIsFull) {
+  constexpr std::size_t kRoom = 4;
+  start({.mostWaiting = kRoom});
+  std::vector<RawHttp> slow;
+  for (std::size_t count = 0; count < kRoom; ++count) slow.emplace_back(port).write("GET /hel");
+  std::this_thread::sleep_for(100ms);  // Until the room has taken them, in this order.
+  RawHttp newcomer(port);
+  newcomer.write("GET /hel");
+  const auto closing = std::chrono::steady_clock::now();
+  EXPECT_EQ(slow[0].answer(2s), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, 1s);
+  for (RawHttp* staying : {&slow[1], &newcomer}) {
+    staying->write("lo HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(staying->status(2s), 200);
+  }
+}
+
+// What all requests hold until they are answered is bounded: past it their bodies wait, and are read again as soon
+// as a worker has answered one.
+TEST_F(Guarded, BodiesWaitWhileWhatIsHeldIsAtItsBound) {
+  constexpr std::size_t kBody = 40 << 10;  // More than the room reads at once.
+  start({.threads = 2, .largestBody = 2 * kBody, .mostHeld = kBody});
+  const std::string body(kBody, 'b');
+  RawHttp holding(port);
+  holding.write(fmt::format("POST /held HTTP/1.1\r\nContent-Length: {}\r\n\r\n{}", kBody, body));
+  std::this_thread::sleep_for(100ms);  // Until a worker holds it.
+  RawHttp next(port);
+  next.write(fmt::format("POST /echo HTTP/1.1\r\nContent-Length: {}\r\n\r\n{}", kBody, body));
+  EXPECT_EQ(next.status(300ms), 0);
+  release.set_value();
+  isReleased = true;
+  EXPECT_EQ(holding.status(2s), 200);
+  EXPECT_EQ(next.status(1s), 200);
+}
+
+}  // namespace
+}  // namespace stockade::server

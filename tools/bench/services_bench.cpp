@@ -1,0 +1,192 @@
+// What slow and greedy clients cost the HTTP services: how long the server list takes while twenty uploads declare
+// the largest body and send a byte a second, on stockade-server as a program of its own; and what the check that an
+// upload comes from its owner's process costs, beside every other process of this machine.
+#include <arpa/inet.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "foundation/text/text_tools.h"
+#include "platform/services/version2.h"
+#include "platform/settings.h"
+#include "server/net/loopback_peers.h"
+#include "tools/drive/processes.h"
+
+namespace stockade {
+namespace {
+
+using server::Descriptor;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSlowBodies = 20;
+constexpr std::size_t kDeclaredBody = 8 << 20;  // The largest upload that the services take.
+constexpr auto kByteEvery = std::chrono::seconds(1);
+constexpr auto kBodiesGather = std::chrono::milliseconds(1500);
+constexpr auto kLongestWait = std::chrono::seconds(30);
+
+Descriptor connectTo(int port) {
+  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  const int on = 1;
+  setsockopt(socket.number(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (::connect(socket.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return Descriptor();
+  return socket;
+}
+
+bool sendAll(const Descriptor& socket, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::send(socket.number(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (count <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+// The status of the answer, or 0 when none came in time.
+int statusOf(const Descriptor& socket, Clock::time_point by) {
+  std::string received;
+  while (received.size() < 12) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(by - Clock::now()).count();
+    pollfd readable{socket.number(), POLLIN, 0};
+    if (left <= 0 || ::poll(&readable, 1, static_cast<int>(left)) <= 0) return 0;
+    char bytes[256];
+    const ssize_t count = ::recv(socket.number(), bytes, sizeof bytes, 0);
+    if (count <= 0) return 0;
+    received.append(bytes, static_cast<std::size_t>(count));
+  }
+  return toInteger(std::string_view(received).substr(9, 3)).value_or(0);  // "HTTP/1.1 200"
+}
+
+// Uploads that declare the largest body and send one byte of it a second, each again on a new connection when the
+// server ends its old one, on a thread of their own.
+class SlowBodies {
+ public:
+  SlowBodies(int port, int count) : port_(port), bodies_(static_cast<std::size_t>(count)) {
+    for (Descriptor& body : bodies_) body = begun();
+    thread_ = std::jthread([this](std::stop_token stop) { drip(stop); });
+  }
+  int comebacks() const { return comebacks_; }
+  // That took the last byte sent them, as a body that the server still reads does.
+  int open() const { return open_; }
+
+ private:
+  Descriptor begun() const {
+    Descriptor socket = connectTo(port_);
+    sendAll(socket, fmt::format("POST /1/photo/upload?time=0&key=0 HTTP/1.1\r\nHost: here\r\nX-File-Name: "
+                                "AndroidPlayerImage_1_1_big.jpg\r\nContent-Length: {}\r\n\r\n",
+                                kDeclaredBody));
+    return socket;
+  }
+
+  void drip(const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      for (auto next = Clock::now() + kByteEvery; !stop.stop_requested() && Clock::now() < next;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      int open = 0;
+      for (Descriptor& body : bodies_) {
+        if (sendAll(body, "p")) {
+          ++open;
+          continue;
+        }
+        body = begun();
+        ++comebacks_;
+      }
+      open_ = open;
+    }
+  }
+
+  int port_;
+  std::vector<Descriptor> bodies_;
+  std::atomic<int> comebacks_ = 0;
+  std::atomic<int> open_ = 0;
+  std::jthread thread_;
+};
+
+void BM_ServerListBesideSlowBodies(benchmark::State& state) {
+  ServerProcess server;
+  const std::string& url = server.servicesUrl();
+  const int port = toInteger(std::string_view(url).substr(url.rfind(':') + 1)).value_or(0);
+  const Settings shared = loadSettings();
+  const std::string request =
+      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+  SlowBodies bodies(port, kSlowBodies);
+  std::this_thread::sleep_for(kBodiesGather);
+  double slowest = 0;
+  int unanswered = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const Descriptor socket = connectTo(port);
+    const int status = sendAll(socket, request) ? statusOf(socket, start + kLongestWait) : 0;
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    slowest = std::max(slowest, took);
+    unanswered += status != 200;
+  }
+  state.counters["slowest_s"] = slowest;
+  state.counters["unanswered"] = unanswered;
+  state.counters["bodies_begun_again"] = bodies.comebacks();
+  state.counters["bodies_open"] = bodies.open();
+  if (unanswered > 0) {
+    state.SkipWithError(fmt::format("{} of the lists came with no answer", unanswered).c_str());
+  } else if (bodies.open() < kSlowBodies) {
+    state.SkipWithError(fmt::format("only {} slow bodies were being read", bodies.open()).c_str());
+  }
+}
+
+BENCHMARK(BM_ServerListBesideSlowBodies)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A listening socket on loopback and a connection to it from this process, both of whose ends stay open.
+struct LoopbackPair {
+  LoopbackPair() {
+    const sockaddr_in any{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    ::bind(listening.number(), reinterpret_cast<const sockaddr*>(&any), sizeof any);
+    ::listen(listening.number(), 1);
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(listening.number(), reinterpret_cast<sockaddr*>(&bound), &length);
+    client = connectTo(ntohs(bound.sin_port));
+    accepted = Descriptor(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
+  }
+  server::LoopbackEnds ends() const { return server::endsOf(accepted.number()); }
+
+  Descriptor listening{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+  Descriptor client;
+  Descriptor accepted;
+};
+
+std::size_t processesRunning() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    count += !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+  }
+  return count;
+}
+
+void BM_UploadOwnershipCheck(benchmark::State& state) {
+  const LoopbackPair game, upload;
+  for (auto _ : state) {
+    const bool isOwners = server::isOneProcessBehind(upload.ends(), game.ends());
+    if (!isOwners) {
+      state.SkipWithError("the upload was not taken for its owner's");
+      break;
+    }
+    benchmark::DoNotOptimize(isOwners);
+  }
+  state.counters["processes"] = static_cast<double>(processesRunning());
+}
+
+BENCHMARK(BM_UploadOwnershipCheck)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace stockade
