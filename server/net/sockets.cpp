@@ -81,9 +81,7 @@ std::optional<std::vector<std::uint8_t>> Connection::take(std::size_t room) {
       break;
     }
     // What the splitter grows by to take the piece counts, not only the piece.
-    const std::size_t before = splitter_.held();
-    const std::size_t piece = splitter_.makeRoom(kReadPiece, room);
-    room -= std::min(room, splitter_.held() - before);
+    const std::size_t piece = std::min(kReadPiece, splitter_.spare() + room);
     if (piece == 0) {
       isShortOfRoom_ = true;
       break;
@@ -91,7 +89,9 @@ std::optional<std::vector<std::uint8_t>> Connection::take(std::size_t room) {
     std::array<std::uint8_t, kReadPiece> bytes;
     const ssize_t count = recv(socket_.number(), bytes.data(), piece, 0);
     if (count > 0) {
-      splitter_.feed(std::span(bytes).first(count));
+      const std::size_t before = splitter_.held();
+      splitter_.feed(std::span(bytes).first(count), room);
+      room -= std::min(room, splitter_.held() - before);
     } else if (count < 0 && mayTryLater()) {
       break;
     } else {

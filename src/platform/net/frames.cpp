@@ -21,21 +21,17 @@ void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t
   stream.insert(stream.end(), payload.begin(), payload.end());
 }
 
-void FrameSplitter::feed(std::span<const std::uint8_t> bytes) {
+void FrameSplitter::feed(std::span<const std::uint8_t> bytes, std::size_t growth) {
   if (broken_) return;
   buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(std::exchange(consumed_, 0)));
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-}
-
-std::size_t FrameSplitter::makeRoom(std::size_t bytes, std::size_t growth) {
-  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(std::exchange(consumed_, 0)));
   const std::size_t capacity = buffer_.capacity();
-  if (capacity - buffer_.size() < bytes) {
-    // Doubling, as the buffer would grow by itself, so that a large frame is not copied at every piece.
-    const std::size_t wanted = std::max(buffer_.size() + bytes, 2 * capacity);
-    buffer_.reserve(std::min(wanted, capacity + growth));
+  if (buffer_.size() + bytes.size() > capacity) {
+    // Doubling, as the buffer would by itself, so that a large frame is not copied at every piece; but no further
+    // than it is let.
+    const std::size_t wanted = std::max(buffer_.size() + bytes.size(), 2 * capacity);
+    buffer_.reserve(capacity + std::min(wanted - capacity, growth));
   }
-  return std::min(bytes, buffer_.capacity() - buffer_.size());
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
 
 std::optional<std::vector<std::uint8_t>> FrameSplitter::next() {
