@@ -93,6 +93,8 @@ void bookStage(Player& player, const Raid& raid) {
   }
 }
 
+}  // namespace
+
 void rob(Player& defender, const std::map<int, LootTally>& loot) {
   for (Building& building : defender.buildings) {
     const auto taken = loot.find(building.id);
@@ -107,6 +109,8 @@ void rob(Player& defender, const std::map<int, LootTally>& loot) {
     }
   }
 }
+
+namespace {
 
 void ruin(Player& defender, const BattleSummary& report) {
   const std::set<int> destroyed(report.destroyedBuildings.begin(), report.destroyedBuildings.end());

@@ -7,6 +7,9 @@ namespace stockade::server {
 
 bool isUnderAttack(Exchange& exchange, int playerId);
 
+// Takes the loot of a raid, by building id, out of the defender's storages and collectors.
+void rob(Player& defender, const std::map<int, LootTally>& loot);
+
 // Books the raid's latest report. Whatever it claims beyond what the battle held is left out.
 void settle(Exchange& exchange, Raid& raid);
 // Takes the client's log of the raid's actions. One that would not go back in a replay, with its village, is refused.

@@ -24,6 +24,7 @@
 #include "server/features/accounts.h"
 #include "server/features/features.h"
 #include "server/features/line_up.h"
+#include "server/features/settlement.h"
 #include "server/player/records.h"
 #include "server/player/village.h"
 #include "server/store/arena_store.h"
@@ -185,9 +186,10 @@ battleRecord logEntryOf(const Player& raider, int time, const FoughtRaid& fought
   return entry;
 }
 
-// Still to be avenged. The trophies that they took are among those that the veteran holds now.
+// Still to be avenged. The trophies that they took are among those that the veteran holds now. The oldest came first:
+// each raid found the village as the one before it left it, and its loot went from the storages that it robbed.
 void logDefences(Exchange& exchange, Player& player) {
-  for (int index = 0; index < std::ssize(kDefences); ++index) {
+  for (int index = std::ssize(kDefences) - 1; index >= 0; --index) {
     const MadeUpDefence& defence = kDefences[index];
     const Player raider = robotWithId(robotId(kTopHallLevel, kFirstRaiderIndex + index)).value();
     // Without the defending hero: with one, the client's replay of a made-up raid ends otherwise than the raid did.
@@ -205,6 +207,9 @@ void logDefences(Exchange& exchange, Player& player) {
                                             .village = opponent.village,
                                             .bonuses = opponent.bonuses,
                                             .actions = fought.log}});
+    std::map<int, LootTally> loot;
+    for (const LootTally& taken : fought.summary.loot) loot[taken.building_id] = taken;
+    rob(player, loot);
     rebuildTraps(player, fought.summary);
   }
 }

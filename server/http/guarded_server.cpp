@@ -30,6 +30,7 @@ constexpr auto kLongestSleep = std::chrono::seconds(60);
 // the connection before the client has read why.
 constexpr std::size_t kDroppedAtMost = 64 << 10;
 constexpr int kDescriptorsPerWaiting = 4;
+constexpr std::size_t kShedWithoutDescriptors = 8;  // The share of the room that makes way, one in so many.
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -58,27 +59,29 @@ void nameOf(int socket, bool isPeer, std::string& ip, int& port) {
 }
 
 // Hands the library a request that has come whole, and lets it write the answer by a time that starts with its first
-// byte. Should the library read past what came, the rest must come by the request's own time.
-class DeadlineStream final : public httplib::Stream {
+// byte. The request ends where the room found its end: a worker never waits for a client to send, so a heading that
+// the library reads otherwise than the room did makes a short request, not a slow one.
+class AnsweringStream final : public httplib::Stream {
  public:
-  DeadlineStream(int socket, Clock::time_point readBy, std::chrono::milliseconds answerWithin, std::string request)
-      : socket_(socket), readBy_(readBy), answerWithin_(answerWithin), request_(std::move(request)) {}
+  AnsweringStream(int socket, std::chrono::milliseconds answerWithin, std::string request)
+      : socket_(socket), answerWithin_(answerWithin), request_(std::move(request)) {}
 
-  bool is_readable() const override { return readFrom_ < request_.size() || waitFor(POLLIN, readBy_); }
+  bool is_readable() const override { return readFrom_ < request_.size(); }
   bool is_writable() const override { return waitFor(POLLOUT, writeBy()); }
 
   ssize_t read(char* bytes, size_t size) override {
-    if (readFrom_ < request_.size()) {
-      const std::size_t count = std::min(size, request_.size() - readFrom_);
-      std::copy_n(request_.data() + readFrom_, count, bytes);
-      readFrom_ += count;
-      return static_cast<ssize_t>(count);
-    }
-    return transfer(POLLIN, readBy_, [&] { return ::recv(socket_, bytes, size, MSG_DONTWAIT); });
+    const std::size_t count = std::min(size, request_.size() - readFrom_);
+    std::copy_n(request_.data() + readFrom_, count, bytes);
+    readFrom_ += count;
+    return static_cast<ssize_t>(count);
   }
 
   ssize_t write(const char* bytes, size_t size) override {
-    return transfer(POLLOUT, writeBy(), [&] { return ::send(socket_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT); });
+    for (;;) {
+      if (!is_writable()) return -1;
+      const ssize_t count = ::send(socket_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (count >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return count;
+    }
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override { nameOf(socket_, true, ip, port); }
@@ -103,16 +106,7 @@ class DeadlineStream final : public httplib::Stream {
     }
   }
 
-  ssize_t transfer(short event, Clock::time_point by, const auto& once) const {
-    for (;;) {
-      if (!waitFor(event, by)) return -1;
-      const ssize_t count = once();
-      if (count >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return count;
-    }
-  }
-
   int socket_;
-  Clock::time_point readBy_;
   std::chrono::milliseconds answerWithin_;
   mutable std::optional<Clock::time_point> writeBy_;
   std::string request_;
@@ -232,19 +226,31 @@ void GuardedServer::watch() {
         }
       }
       if (now >= waiting.readBy) {
-        held_ -= waiting.request.size();
-        closeSocket(waiting.socket);
+        end(waiting);
       } else {
         staying.push_back(std::move(waiting));
       }
     }
     room = std::move(staying);
-    if (watched[1].revents != 0 && !accept(room, now)) restUntil = now + kRestWithoutDescriptors;
+    if (watched[1].revents != 0 && !accept(room, now)) {
+      // The system has no descriptor left for a newcomer. Where the room holds many, its oldest make way, so that it
+      // cannot keep the newcomers out; either way the listener, which stays readable, is left alone for a moment.
+      shedOldest(room, std::max<std::size_t>(1, room.size() / kShedWithoutDescriptors));
+      restUntil = now + kRestWithoutDescriptors;
+    }
   }
-  for (const Waiting& waiting : room) {
-    held_ -= waiting.request.size();
-    closeSocket(waiting.socket);
-  }
+  shedOldest(room, room.size());
+}
+
+void GuardedServer::shedOldest(std::vector<Waiting>& room, std::size_t count) {
+  const auto shed = room.begin() + static_cast<std::ptrdiff_t>(std::min(count, room.size()));
+  std::for_each(room.begin(), shed, [this](const Waiting& waiting) { end(waiting); });
+  room.erase(room.begin(), shed);
+}
+
+void GuardedServer::end(const Waiting& waiting) {
+  held_ -= waiting.request.size();
+  closeSocket(waiting.socket);
 }
 
 // Takes the newcomers, each with its time from now. The room keeps them in the order of their arrival, and the
@@ -259,11 +265,7 @@ bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
     }
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (room.size() >= mostWaiting_) {
-      held_ -= room.front().request.size();
-      closeSocket(room.front().socket);
-      room.erase(room.begin());
-    }
+    if (room.size() >= mostWaiting_) shedOldest(room, 1);
     Waiting waiting{socket, now + limits_.requestWithin, {}, 0};
     switch (readMore(waiting)) {
       case Read::kWaits:
@@ -305,8 +307,7 @@ GuardedServer::Read GuardedServer::readMore(Waiting& waiting) {
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Read::kWaits;
     break;  // The client has gone, or failed.
   }
-  held_ -= waiting.request.size();
-  closeSocket(waiting.socket);
+  end(waiting);
   return Read::kEnded;
 }
 
@@ -322,8 +323,7 @@ GuardedServer::Read GuardedServer::frame(Waiting& waiting) {
       if (count <= 0) break;
       total += static_cast<std::size_t>(count);
     }
-    held_ -= request.size();
-    closeSocket(waiting.socket);
+    end(waiting);
     return Read::kEnded;
   };
   if (headingEnds > kLongestHeading) return refuse(kBadRequest);
@@ -373,14 +373,15 @@ GuardedServer::Read GuardedServer::frame(Waiting& waiting) {
 }
 
 void GuardedServer::handOver(Waiting&& waiting) {
-  workers_->enqueue([this, socket = waiting.socket, readBy = waiting.readBy,
-                     request = std::move(waiting.request)]() mutable { serve(socket, readBy, std::move(request)); });
+  workers_->enqueue([this, socket = waiting.socket, request = std::move(waiting.request)]() mutable {
+    serve(socket, std::move(request));
+  });
 }
 
-void GuardedServer::serve(int socket, Clock::time_point readBy, std::string request) {
+void GuardedServer::serve(int socket, std::string request) {
   const std::size_t bytes = request.size();
   {
-    DeadlineStream stream(socket, readBy, limits_.answerWithin, std::move(request));
+    AnsweringStream stream(socket, limits_.answerWithin, std::move(request));
     bool isClosed = false;
     process_request(stream, true, isClosed, {});
   }

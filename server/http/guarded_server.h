@@ -35,7 +35,8 @@ class GuardedServer final : private httplib::Server {
   static constexpr std::size_t kLongestHeading = 16 << 10;
   // Connections that wait for their requests at most, where the system allows four times as many descriptors.
   static constexpr std::size_t kMostWaiting = 256;
-  // How long the listener is left alone once the system has no descriptor left for a newcomer.
+  // How long the listener is left alone once the system has no descriptor left for a newcomer; an eighth of those that
+  // wait make way meanwhile, the oldest first.
   static constexpr std::chrono::milliseconds kRestWithoutDescriptors{100};
 
   struct Limits {
@@ -68,7 +69,10 @@ class GuardedServer final : private httplib::Server {
   // Once the heading has come: how long the whole request is, or an answer of the room's own where it is refused.
   Read frame(Waiting& waiting);
   void handOver(Waiting&& waiting);
-  void serve(int socket, Clock::time_point readBy, std::string request);
+  void end(const Waiting& waiting);
+  // The room keeps its connections in the order of their arrival.
+  void shedOldest(std::vector<Waiting>& room, std::size_t count);
+  void serve(int socket, std::string request);
   void wake();
   bool isShortOfRoom() const;
 

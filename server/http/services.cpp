@@ -126,9 +126,9 @@ class HttpServices::Site {
   void notePresence(int playerId, const LoopbackEnds& ends, bool isOnline) {
     const std::scoped_lock lock(mutex_);
     if (isOnline) {
-      gameEnds_[playerId] = ends;
-    } else if (const auto found = gameEnds_.find(playerId); found != gameEnds_.end() && found->second == ends) {
-      gameEnds_.erase(found);
+      presences_[playerId] = {ends};
+    } else if (const auto found = presences_.find(playerId); found != presences_.end() && found->second.ends == ends) {
+      presences_.erase(found);
     }
   }
 
@@ -198,17 +198,26 @@ class HttpServices::Site {
   }
 
   // Whether the request comes from the process that holds the owner's game connection, where the owner logged in.
+  // That process is looked for once a login, at its first upload, off the game's loop: finding it walks every process.
   bool isFromOwner(const Request& request, int owner) {
-    LoopbackEnds owners;
+    Presence presence;
     {
       const std::scoped_lock lock(mutex_);
-      const auto found = gameEnds_.find(owner);
-      if (found == gameEnds_.end()) return false;
-      owners = found->second;
+      const auto found = presences_.find(owner);
+      if (found == presences_.end()) return false;
+      presence = found->second;
+    }
+    if (!presence.isLookedFor) {
+      presence.client = clientProcessOf(presence.ends);
+      presence.isLookedFor = true;
+      const std::scoped_lock lock(mutex_);
+      if (const auto found = presences_.find(owner); found != presences_.end() && found->second.ends == presence.ends) {
+        found->second = presence;
+      }
     }
     const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
     const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
-    return client && server && isOneProcessBehind({*client, *server}, owners);
+    return presence.client && client && server && holdsClientEnd(*presence.client, {*client, *server});
   }
 
   // An upload of a player's own file, under a plain file name, into one of the home's folders, within the quotas.
@@ -219,15 +228,25 @@ class HttpServices::Site {
       response.status = kForbidden;
     } else if (!isPlainFileName(name)) {
       response.status = kBadRequest;
-    } else if (!owner || !isFromOwner(request, *owner)) {
+    } else if (!owner) {
       response.status = kForbidden;
     } else if (request.body.size() > largest) {
       response.status = kTooLarge;
+    } else if (!hasQuota(*owner, request.body.size())) {
+      response.status = kTooMany;
+    } else if (!isFromOwner(request, *owner)) {
+      response.status = kForbidden;
     } else if (!takeQuota(*owner, request.body.size())) {
       response.status = kTooMany;
     } else if (!writeWholeFile(folder / name, request.body)) {
       response.status = kServerError;
     }
+  }
+
+  // The cheap checks go first, as anyone can sign an upload; only the owner's own spends the quota.
+  bool hasQuota(int owner, std::size_t bytes) {
+    const std::scoped_lock lock(mutex_);
+    return quota_.fits(owner, bytes, gameClock().wallSeconds());
   }
 
   bool takeQuota(int owner, std::size_t bytes) {
@@ -281,6 +300,13 @@ class HttpServices::Site {
     });
   }
 
+  // An online player's game connection, and the process that holds its client's end once it has been looked for.
+  struct Presence {
+    LoopbackEnds ends;
+    bool isLookedFor = false;
+    std::optional<ClientProcess> client;
+  };
+
   const fs::path home_;
   const Settings shared_;
   const int gamePort_;
@@ -288,7 +314,7 @@ class HttpServices::Site {
 
   std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>> rigged_;  // Status and body, by path.
-  std::map<int, LoopbackEnds> gameEnds_;                       // Of each online player's game connection.
+  std::map<int, Presence> presences_;                          // Of each online player.
   UploadQuota quota_;
 
   GuardedServer http_;

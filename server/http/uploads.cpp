@@ -45,18 +45,25 @@ void UploadQuota::Spent::add(std::size_t more, double now) {
   bytes += more;
 }
 
-bool UploadQuota::take(int player, std::size_t bytes, double now) {
-  all_.forgetBefore(now - kWindow);
+void UploadQuota::forgetBefore(double time) {
+  all_.forgetBefore(time);
   for (auto entry = byPlayer_.begin(); entry != byPlayer_.end();) {
-    entry->second.forgetBefore(now - kWindow);
+    entry->second.forgetBefore(time);
     entry = entry->second.uploads.empty() ? byPlayer_.erase(entry) : std::next(entry);
   }
-  Spent& own = byPlayer_[player];
-  if (!own.fits(bytes, kFilesPerPlayer, kBytesPerPlayer) || !all_.fits(bytes, kFilesOfAll, kBytesOfAll)) {
-    if (own.uploads.empty()) byPlayer_.erase(player);
-    return false;
-  }
-  own.add(bytes, now);
+}
+
+bool UploadQuota::fits(int player, std::size_t bytes, double now) {
+  forgetBefore(now - kWindow);
+  static const Spent kNothing;
+  const auto own = byPlayer_.find(player);
+  return (own == byPlayer_.end() ? kNothing : own->second).fits(bytes, kFilesPerPlayer, kBytesPerPlayer) &&
+         all_.fits(bytes, kFilesOfAll, kBytesOfAll);
+}
+
+bool UploadQuota::take(int player, std::size_t bytes, double now) {
+  if (!fits(player, bytes, now)) return false;
+  byPlayer_[player].add(bytes, now);
   all_.add(bytes, now);
   return true;
 }

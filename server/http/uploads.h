@@ -25,6 +25,8 @@ class UploadQuota {
   static constexpr int kFilesOfAll = 400;
   static constexpr std::size_t kBytesOfAll = 64 << 20;
 
+  // Whether the upload would fit now.
+  bool fits(int player, std::size_t bytes, double now);
   // Counts the upload if it fits.
   bool take(int player, std::size_t bytes, double now);
 
@@ -37,6 +39,8 @@ class UploadQuota {
     bool fits(std::size_t more, int mostFiles, std::size_t mostBytes) const;
     void add(std::size_t more, double now);
   };
+
+  void forgetBefore(double time);
 
   std::map<int, Spent> byPlayer_;
   Spent all_;

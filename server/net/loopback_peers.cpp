@@ -1,22 +1,30 @@
 #include "server/net/loopback_peers.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <optional>
-#include <sstream>
+#include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <fmt/format.h>
+
+#include "server/net/sockets.h"
 
 namespace stockade::server {
 namespace {
@@ -64,55 +72,162 @@ std::optional<SocketEnd> endIn(std::string_view text) {
   return end;
 }
 
-// The socket of the client's end, by the system's tables of TCP connections, where both of its ends are as given.
-std::optional<unsigned long> inodeOf(const LoopbackEnds& ends) {
+// The whole of a file of /proc, whose size the system does not tell beforehand.
+std::string wholeOf(const char* path) {
+  std::string content;
+  const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (file < 0) return content;
+  char bytes[64 << 10];
+  for (ssize_t count; (count = ::read(file, bytes, sizeof bytes)) > 0;) {
+    content.append(bytes, static_cast<std::size_t>(count));
+  }
+  ::close(file);
+  return content;
+}
+
+// The next word of a line of a table, which the system lines up with spaces.
+std::string_view nextWord(std::string_view& line) {
+  const std::size_t start = std::min(line.find_first_not_of(' '), line.size());
+  const std::size_t end = std::min(line.find(' ', start), line.size());
+  const std::string_view word = line.substr(start, end - start);
+  line.remove_prefix(end);
+  return word;
+}
+
+bool isMapped(const SocketEnd& end) {
+  return std::all_of(end.address.begin(), end.address.begin() + 10, [](std::uint8_t byte) { return byte == 0; }) &&
+         end.address[10] == 0xFF && end.address[11] == 0xFF;
+}
+
+void copyAddress(const SocketEnd& end, __be32 (&into)[4]) {
+  if (isMapped(end)) {
+    std::memcpy(into, end.address.data() + 12, 4);
+  } else {
+    std::memcpy(into, end.address.data(), end.address.size());
+  }
+}
+
+// The socket of the client's end, as the system's diagnostics of sockets look that one connection up: absent where it
+// is not there, and the system's own failure where they cannot be asked.
+std::variant<std::optional<unsigned long>, int> socketByDiagnostics(const LoopbackEnds& ends) {
+  constexpr int kAnswerWithinMs = 1000;
+  const Descriptor diagnostics(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
+  if (!diagnostics) return errno;
+  struct {
+    nlmsghdr heading;
+    inet_diag_req_v2 request;
+  } question{};
+  question.heading = {.nlmsg_len = sizeof question, .nlmsg_type = SOCK_DIAG_BY_FAMILY, .nlmsg_flags = NLM_F_REQUEST};
+  // A mapped address is looked up among IPv4's connections, where a socket of either family that reaches one lies.
+  question.request.sdiag_family = isMapped(ends.client) ? AF_INET : AF_INET6;
+  question.request.sdiag_protocol = IPPROTO_TCP;
+  question.request.idiag_states = ~0U;
+  question.request.id.idiag_sport = htons(static_cast<std::uint16_t>(ends.client.port));
+  question.request.id.idiag_dport = htons(static_cast<std::uint16_t>(ends.server.port));
+  copyAddress(ends.client, question.request.id.idiag_src);
+  copyAddress(ends.server, question.request.id.idiag_dst);
+  question.request.id.idiag_cookie[0] = question.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  sockaddr_nl kernel{.nl_family = AF_NETLINK};
+  if (::sendto(diagnostics.number(), &question, sizeof question, 0, reinterpret_cast<const sockaddr*>(&kernel),
+               sizeof kernel) != sizeof question) {
+    return errno;
+  }
+  pollfd answered{diagnostics.number(), POLLIN, 0};
+  if (::poll(&answered, 1, kAnswerWithinMs) <= 0) return ETIMEDOUT;
+  alignas(nlmsghdr) std::array<char, 8192> answer{};
+  const ssize_t length = ::recv(diagnostics.number(), answer.data(), answer.size(), 0);
+  if (length < 0) return errno;
+  const auto* heading = reinterpret_cast<const nlmsghdr*>(answer.data());
+  if (!NLMSG_OK(heading, static_cast<std::size_t>(length))) return EBADMSG;
+  if (heading->nlmsg_type == NLMSG_ERROR) {
+    if (heading->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr))) return EBADMSG;
+    const int error = -static_cast<const nlmsgerr*>(NLMSG_DATA(heading))->error;
+    if (error == ENOENT) return std::optional<unsigned long>();
+    return error;
+  }
+  if (heading->nlmsg_type != SOCK_DIAG_BY_FAMILY || heading->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) {
+    return EBADMSG;
+  }
+  const unsigned long socket = static_cast<const inet_diag_msg*>(NLMSG_DATA(heading))->idiag_inode;
+  return socket == 0 ? std::optional<unsigned long>() : socket;
+}
+
+// The socket of the client's end, where both of its ends are as given.
+std::optional<unsigned long> socketOf(const LoopbackEnds& ends) {
+  if (ends.client.port == 0) return std::nullopt;
+  const auto asked = socketByDiagnostics(ends);
+  if (const auto* found = std::get_if<std::optional<unsigned long>>(&asked)) return *found;
+  return clientSocketInTables(ends);
+}
+
+std::string linkTo(unsigned long socket) { return fmt::format("socket:[{}]", socket); }
+
+// Whether the descriptors in this folder of a process name all of the links.
+bool holdsAll(const fs::path& descriptors, std::span<const std::string> links) {
+  std::vector<bool> holds(links.size());
+  std::error_code unreadable;  // Another user's process, or one that has just ended.
+  for (auto file = fs::directory_iterator(descriptors, unreadable); !unreadable && file != fs::directory_iterator();
+       file.increment(unreadable)) {
+    std::array<char, 64> target{};
+    const ssize_t length = ::readlink(file->path().c_str(), target.data(), target.size());
+    if (length <= 0) continue;
+    const std::string_view link(target.data(), static_cast<std::size_t>(length));
+    for (std::size_t index = 0; index < links.size(); ++index) holds[index] = holds[index] || link == links[index];
+    if (std::ranges::all_of(holds, std::identity())) return true;
+  }
+  return false;
+}
+
+std::optional<pid_t> processNamed(const fs::path& folder) {
+  const std::string name = folder.filename().string();
+  pid_t process = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), process);
+  if (error != std::errc() || end != name.data() + name.size()) return std::nullopt;
+  return process;
+}
+
+}  // namespace
+
+std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends) {
+  constexpr int kWordsBeforeSocket = 6;  // State, queues, timer, retries, owner, time-out.
+  if (ends.client.port == 0) return std::nullopt;
   for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
-    std::ifstream lines(table);
-    std::string line;
-    std::getline(lines, line);  // The heading.
-    while (std::getline(lines, line)) {
-      std::istringstream fields(line);
-      std::string slot, local, remote, skipped;
-      unsigned long inode = 0;
-      fields >> slot >> local >> remote;
-      for (int field = 0; field < 6; ++field) fields >> skipped;  // State, queues, timer, retries, owner, time-out.
-      fields >> inode;
-      if (inode != 0 && endIn(local) == ends.client && endIn(remote) == ends.server) return inode;
+    const std::string lines = wholeOf(table);
+    // The first line is the heading.
+    for (std::size_t at = lines.find('\n'); at != std::string::npos && at + 1 < lines.size();) {
+      const std::size_t next = std::min(lines.find('\n', at + 1), lines.size());
+      std::string_view line(lines.data() + at + 1, next - at - 1);
+      at = next;
+      nextWord(line);  // The slot.
+      if (endIn(nextWord(line)) != ends.client || endIn(nextWord(line)) != ends.server) continue;
+      for (int word = 0; word < kWordsBeforeSocket; ++word) nextWord(line);
+      const std::string_view number = nextWord(line);
+      unsigned long socket = 0;
+      std::from_chars(number.data(), number.data() + number.size(), socket);
+      if (socket != 0) return socket;
     }
   }
   return std::nullopt;
 }
 
-bool isProcessFolder(const fs::path& path) {
-  const std::string name = path.filename().string();
-  return !name.empty() && std::ranges::all_of(name, [](unsigned char c) { return std::isdigit(c) != 0; });
+std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends) {
+  const std::optional<unsigned long> socket = socketOf(ends);
+  if (!socket) return std::nullopt;
+  const std::array wanted{linkTo(*socket)};
+  std::error_code error;
+  for (auto entry = fs::directory_iterator("/proc", error); !error && entry != fs::directory_iterator();
+       entry.increment(error)) {
+    const std::optional<pid_t> process = processNamed(entry->path());
+    if (process && holdsAll(entry->path() / "fd", wanted)) return ClientProcess{*process, *socket};
+  }
+  return std::nullopt;
 }
 
-}  // namespace
-
-bool isOneProcessBehind(const LoopbackEnds& one, const LoopbackEnds& other) {
-  if (one.client.port == 0 || other.client.port == 0) return false;
-  const std::optional<unsigned long> first = inodeOf(one);
-  const std::optional<unsigned long> second = inodeOf(other);
-  if (!first || !second) return false;
-  const std::array<std::string, 2> wanted{fmt::format("socket:[{}]", *first), fmt::format("socket:[{}]", *second)};
-  std::error_code error;
-  for (auto process = fs::directory_iterator("/proc", error); !error && process != fs::directory_iterator();
-       process.increment(error)) {
-    if (!isProcessFolder(process->path())) continue;
-    std::array<bool, 2> holds{};
-    std::error_code unreadable;  // Another user's process, or one that has just ended.
-    for (auto file = fs::directory_iterator(process->path() / "fd", unreadable);
-         !unreadable && file != fs::directory_iterator(); file.increment(unreadable)) {
-      std::array<char, 64> target{};
-      const ssize_t length = ::readlink(file->path().c_str(), target.data(), target.size());
-      if (length <= 0) continue;
-      const std::string_view link(target.data(), static_cast<std::size_t>(length));
-      for (std::size_t index = 0; index < wanted.size(); ++index) holds[index] |= link == wanted[index];
-      if (holds[0] && holds[1]) return true;
-    }
-  }
-  return false;
+bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other) {
+  const std::optional<unsigned long> socket = socketOf(other);
+  if (!socket) return false;
+  const std::array wanted{linkTo(client.socket), linkTo(*socket)};
+  return holdsAll(fs::path("/proc") / std::to_string(client.process) / "fd", wanted);
 }
 
 std::optional<SocketEnd> socketEnd(std::string_view address, int port) {

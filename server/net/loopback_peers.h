@@ -2,6 +2,8 @@
 // and the process that holds a connection's other end is the one that made it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,8 +33,23 @@ struct LoopbackEnds {
 // Of a socket that the server accepted; empty where the system does not tell.
 LoopbackEnds endsOf(int socket);
 
-// Whether one process holds the client's end of both connections. False while either is not connected, and where the
-// system does not tell.
-bool isOneProcessBehind(const LoopbackEnds& one, const LoopbackEnds& other);
+// The system's number of the client's end of a connection, as its tables of TCP connections give it, which it writes
+// out whole at each reading: some milliseconds where a few thousand connections are open. The system's diagnostics
+// of sockets look a connection up at once, and these are read only where those cannot be asked.
+std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends);
+
+// The process that holds the client's end of a connection, and the socket of that end, by which it is known again.
+struct ClientProcess {
+  pid_t process = 0;
+  unsigned long socket = 0;  // The system's number of the socket, as its descriptors name it.
+};
+
+// Absent while the connection is not there, and where no process that this one may look into holds its client's end.
+// It walks the descriptors of every process of the machine, so a connection's client is looked for once.
+std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends);
+
+// Whether that process still holds the end by which it was found, and the client's end of the other connection too.
+// It reads the descriptors of that one process alone. False where the system does not tell.
+bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other);
 
 }  // namespace stockade::server

@@ -24,6 +24,7 @@
 #include "session/friends/friends.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/progress/target_manager.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
 #include "tools/drive/battle_steps.h"
@@ -157,6 +158,8 @@ TEST_P(Raid, TheStarterTrainsTroopsAndWinsTheFirstStage) {
   const int experience = game.serverPlayer().exp;
   game.tap(text("ui_userlogin_ccLabelBackStr"));
   game.waitForVillage();
+  // The first target asks for this very win, and it counts at once, as it does on the server.
+  EXPECT_EQ(target_manager_t::getTargetStatus(1).status, target_manager_t::Status_Reach);
   for (const bool isAfterLogin : {false, true}) {
     SCOPED_TRACE(isAfterLogin ? "after a new login" : "back home");
     EXPECT_EQ(stored(COST_GOLD), gold + shown.gold);
@@ -168,6 +171,12 @@ TEST_P(Raid, TheStarterTrainsTroopsAndWinsTheFirstStage) {
   EXPECT_EQ(game.serverPlayer().exp, experience);
   EXPECT_EQ(g_mainPlayer.playerCurExp_, experience);
   EXPECT_THAT(game.serverPlayer().stages, testing::SizeIs(2));
+
+  game.tap("home_icon_2/target_button.png");
+  game.tap(text("ui_target_window_click_get"));
+  game.tap(text("ui_target_button_get"));
+  game.play(1);
+  EXPECT_THAT(game.serverPlayer().progress.claimedTargets, testing::ElementsAre(1));
 }
 
 TEST_P(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
@@ -490,6 +499,25 @@ TEST_F(RaidEnd, AMultipliedLootIsWhatTheServerGrants) {
     EXPECT_EQ(stored(COST_ELIXIR), game.serverPlayer().purse.at(COST_ELIXIR));
     if (!isAfterLogin) game.comeBack();
   }
+}
+
+// The storages take what they have room for, and what they cannot hold is lost: the chief is told so. A search costs
+// gold, so the elixir, which a raid takes although it shows only gold, is the one to overflow here.
+TEST_F(RaidEnd, LootThatTheStoragesCannotHoldIsToldOfAndLost) {
+  const ResourceStock full = g_mainPlayer.GetResource(COST_ELIXIR);
+  constexpr int kRoom = 10;
+  game.editPlayer([&](server::Player& player) { player.purse[COST_ELIXIR] = full.capacity - kRoom; });
+  game.comeBack();
+  search();
+  deployEverything(game);
+  battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
+  const int taken = g_mainPlayer.robbedElixir_;
+  ASSERT_GT(taken, kRoom);
+  EXPECT_TRUE(game.shows(text("settlecount_storage_full", taken - kRoom, text("ui_buy_tips_elixir"))));
+  game.keepShot("raid_result_storages_full");
+  goHome();
+  EXPECT_EQ(stored(COST_ELIXIR), full.capacity);
+  EXPECT_EQ(game.serverPlayer().purse.at(COST_ELIXIR), full.capacity);
 }
 
 // The levy brings the whole loot of the highest stage won with three stars; the late account has won 24.

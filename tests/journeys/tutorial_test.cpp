@@ -18,10 +18,12 @@
 #include "screens/training/production_screen.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "screens/tutorial/story_scene.h"
+#include "server/player/progress.h"
 #include "session/account/account.h"
 #include "session/battle/campaign.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
+#include "session/progress/target_manager.h"
 #include "session/tutorial/guide_manager.h"
 #include "session/tutorial/guide_texts.h"
 #include "session/village/home.h"
@@ -330,6 +332,10 @@ TEST_P(Tutorial, ANewcomerIsLedThroughItsFirstVillageByTouchesAlone) {
   EXPECT_TRUE(guide::IsGuideOver());
   EXPECT_EQ(saved(game), std::tuple(1, 10, -1));
   EXPECT_EQ(shownVillage(), serverVillage(game));
+  // The tour's win was its own make-believe: the first target, to win the campaign's first battle, waits for a real
+  // one on both sides.
+  EXPECT_EQ(target_manager_t::getTargetStatus(1).status, target_manager_t::Status_No_Reach);
+  EXPECT_FALSE(server::isTargetReached(game.serverPlayer(), 1));
   const int goldShown = global::g_mainPlayer.GetResource(COST_GOLD).stored;
   game.comeBack("newcomer1");
   EXPECT_EQ(shownVillage(), serverVillage(game));

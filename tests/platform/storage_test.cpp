@@ -130,7 +130,8 @@ TEST(LogFiles, TheRunLogTakesEachLineAtOnceAndHandsTheLogBackAtItsEnd) {
   EXPECT_FALSE(RunLog(folder / "missing" / "run.log").isOpen());
 }
 
-// A line that a fault writes over and over takes one line, and a count once the run of it ends.
+// A line that a fault writes over and over takes one line, and a count once the run of it ends; so do a few lines that
+// take turns, such as a refusal and the closing of the connection that it ends.
 TEST(LogFiles, TheRunLogCountsALineThatRepeatsInPlaceOfWritingItAgain) {
   const TempFolder folder;
   const std::filesystem::path file = folder / "run.log";
@@ -140,28 +141,36 @@ TEST(LogFiles, TheRunLogCountsALineThatRepeatsInPlaceOfWritingItAgain) {
     EXPECT_EQ(readWholeFile(file), "the same 1\n");
     cclog("another");
     cclog("another");
-    cclog("the same 1");
+    EXPECT_EQ(readWholeFile(file), "the same 1\n(the line above came 99999 more times)\nanother\n");
+    cclog("a third");
     EXPECT_EQ(readWholeFile(file),
               "the same 1\n(the line above came 99999 more times)\nanother\n(the line above came 1 more time)\n"
-              "the same 1\n");
-    cclog("the same 1");
+              "a third\n");
   }
-  EXPECT_THAT(readWholeFile(file).value(), testing::EndsWith("the same 1\n(the line above came 1 more time)\n"));
+
+  {
+    const RunLog log(file);
+    for (int time = 0; time < 3000; ++time) cclog("{}", time / 100 % 2 == 0 ? "refused" : "closed");
+    cclog("new");
+    for (const char* line : {"a", "b", "c", "d", "e", "a"}) cclog("{}", line);
+  }
+  EXPECT_EQ(readWholeFile(file),
+            "refused\n(the line above came 99 more times)\nclosed\n(the last 2 lines, taking turns, came 1400 and "
+            "1499 more times)\nnew\na\nb\nc\nd\ne\na\n");
 }
 
-// Lines that differ, or two that take turns, fill the file only so far in a minute, and what was left out is counted.
+// Lines that differ fill the file only so far in a minute, and what was left out is counted.
 TEST(LogFiles, TheRunLogTakesOnlySoMuchInAMinute) {
   const TempFolder folder;
   const std::filesystem::path file = folder / "run.log";
   constexpr int kLines = 100'000;
   {
     const RunLog log(file);
-    for (int time = 0; time < kLines; ++time) cclog("{}", time % 2 == 0 ? "one of two" : "the other of two");
-    for (int time = 0; time < kLines; ++time) cclog("a line of its own {}", time);
+    for (int time = 0; time < 2 * kLines; ++time) cclog("a line of its own {}", time);
   }
   const std::string written = readWholeFile(file).value();
   EXPECT_LT(written.size(), 300'000U);
-  EXPECT_THAT(written, testing::StartsWith("one of two\nthe other of two\none of two\n"));
+  EXPECT_THAT(written, testing::StartsWith("a line of its own 0\na line of its own 1\n"));
   const std::size_t keptLines = std::ranges::count(written, '\n');
   EXPECT_THAT(written, testing::EndsWith(fmt::format("({} more lines were left out, as the log had taken all it takes "
                                                      "in a minute)\n",

@@ -16,8 +16,8 @@
 #include "session/activities/activity_rewards.h"
 #include "session/activities/fireworks.h"
 #include "session/bag/goods.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {

@@ -2,9 +2,9 @@
 #include "protocol/chat/chat_packets.h"
 #include "server/store/chat_store.h"
 #include "server/world/residents.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
 #include "tests/support/foundation/temp_folder.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {

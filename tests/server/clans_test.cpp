@@ -15,8 +15,8 @@
 #include "server/world/residents.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {

@@ -9,9 +9,9 @@
 #include "protocol/ranking/ranking_packets.h"
 #include "server/local_server.h"
 #include "server/store/database.h"
-#include "tests/server/raw_client.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {

@@ -6,8 +6,8 @@
 #include "protocol/clan/donation_packets.h"
 #include "server/player/castle.h"
 #include "server/world/presets.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {

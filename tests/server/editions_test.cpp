@@ -10,8 +10,8 @@
 #include "protocol/mail/mail_packets.h"
 #include "server/store/chat_store.h"
 #include "server/world/residents.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {

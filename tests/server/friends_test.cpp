@@ -25,9 +25,9 @@
 #include "session/listeners/tips.h"
 #include "session/mail/inbox.h"
 #include "session/player/player.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
 #include "tests/support/foundation/temp_folder.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {

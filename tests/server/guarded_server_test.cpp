@@ -2,10 +2,15 @@
 // clients wait in its room and hold no thread.
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/resource.h>
+
 #include <future>
 #include <string_view>
 
 #include "server/http/guarded_server.h"
+#include "server/net/sockets.h"
 #include "tests/server/raw_http.h"
 
 namespace stockade::server {
@@ -72,6 +77,8 @@ TEST_F(Guarded, FramesEachRequestBeforeAWorkerTakesIt) {
       {"two lengths", "POST /echo HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 4\r\n\r\nhello", "HTTP/1.1 400", ""},
       {"a length in words", "POST /echo HTTP/1.1\r\nContent-Length: five\r\n\r\nhello", "HTTP/1.1 400", ""},
       {"a length below nothing", "POST /echo HTTP/1.1\r\nContent-Length: -1\r\n\r\n", "HTTP/1.1 400", ""},
+      // Whatever the library makes of what the room did not, it reads nothing more, and so keeps no worker waiting.
+      {"a length the room does not see", "POST /echo HTTP/1.1\r\nContent-Length : 5\r\n\r\n", "HTTP/1.1 ", ""},
   };
   for (const auto& request : kRequests) {
     RawHttp client(port);
@@ -111,6 +118,45 @@ TEST_F(Guarded, TheOldestThatWaitsMakesWayWhenTheRoomIsFull) {
     staying->write("lo HTTP/1.1\r\n\r\n");
     EXPECT_EQ(staying->status(2s), 200);
   }
+}
+
+// Where the system has no descriptor left for a newcomer, the listener, which stays readable, is left alone for a
+// moment rather than asked again at once, and the newcomer is taken once one is free.
+TEST_F(Guarded, RestsWhileNoDescriptorIsLeftAndThenTakesTheNewcomer) {
+  constexpr rlim_t kDescriptors = 512;
+  constexpr auto kWatched = 1s;
+  constexpr double kMostBusy = 0.3;  // Of the seconds watched, on the processors.
+  start({});
+  Descriptor newcomer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  ASSERT_GT(before.rlim_cur, kDescriptors);
+  {
+    const rlimit few{kDescriptors, before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    std::vector<Descriptor> taken;
+    for (int copy; (copy = ::dup(newcomer.number())) >= 0;) taken.emplace_back(copy);
+    ASSERT_EQ(errno, EMFILE);
+    const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    ASSERT_EQ(::connect(newcomer.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto busy = [] {
+      rusage used{};
+      getrusage(RUSAGE_SELF, &used);
+      return static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+             static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
+    };
+    const double busyBefore = busy();
+    std::this_thread::sleep_for(kWatched);
+    EXPECT_LT(busy() - busyBefore, kMostBusy);
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+  const std::string_view request = "GET /hello HTTP/1.1\r\n\r\n";
+  ASSERT_EQ(::send(newcomer.number(), request.data(), request.size(), MSG_NOSIGNAL), std::ssize(request));
+  char answer[12] = {};
+  pollfd readable{newcomer.number(), POLLIN, 0};
+  ASSERT_EQ(::poll(&readable, 1, 1000), 1);
+  EXPECT_EQ(::recv(newcomer.number(), answer, sizeof answer, MSG_WAITALL), std::ssize(answer));
+  EXPECT_EQ(std::string_view(answer, sizeof answer), "HTTP/1.1 200");
 }
 
 // What all requests hold until they are answered is bounded: past it their bodies wait, and are read again as soon

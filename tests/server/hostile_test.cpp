@@ -28,10 +28,10 @@
 #include "server/store/chat_store.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/raw_http.h"
 #include "tests/server/served_game.h"
 #include "tests/support/foundation/hostile_texts.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {
@@ -411,11 +411,26 @@ TEST_F(Hostile, AnUploadWritesOnlyTheUploadersOwnFilesWithAFreshKeyAndWithinItsQ
   const std::string photoKey = util::MD5String(settings().HTTPREQUEST_MD5 + photoOf(annId));
   EXPECT_EQ(fetch("/1/photo/download?imgname=" + photoOf(annId) + "&key=" + photoKey).body, "x");
 
+  // Anyone can sign an upload: what it brings is weighed before its sender is looked for, and only the owner's own
+  // spends the owner's quota.
+  const int services = portOf(server->servicesUrl());
+  const std::string longVoice =
+      fmt::format("POST /1/voice/upload?fname={}&{} HTTP/1.1\r\nHost: here\r\nContent-Length: 70000\r\n\r\n{}",
+                  voiceOf(annId), signedAt(now), std::string(70'000, 'v'));
+  EXPECT_EQ(statusFromAnotherProcess(services, longVoice), 413);
   const std::string picture(500'000, 'p');
+  const std::string forgedPicture =
+      fmt::format("POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: {}\r\n\r\n{}", path,
+                  photoOf(annId), picture.size(), picture);
+  for (std::size_t forging = 0; forging <= UploadQuota::kBytesPerPlayer; forging += picture.size()) {
+    ASSERT_EQ(statusFromAnotherProcess(services, forgedPicture), 403);
+  }
+
   std::size_t taken = 0;
   while (taken < UploadQuota::kBytesPerPlayer && fetch(path, picture, photoOf(annId)).ok()) taken += picture.size();
   EXPECT_EQ(taken / picture.size(), (UploadQuota::kBytesPerPlayer - 2) / picture.size());
   EXPECT_EQ(fetch(path, picture, photoOf(annId)).status, 429);
+  EXPECT_EQ(statusFromAnotherProcess(services, forgedPicture), 429);
 }
 
 // Every address of 127.0.0.0/8 is this machine's, so another process can hold connections to the game from the very

@@ -11,6 +11,8 @@
 #include "logic/battle/recorder.h"
 #include "logic/battle/spoils.h"
 #include "server/game/exchange.h"
+#include "server/player/purse.h"
+#include "server/player/village.h"
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
 #include "server/store/friend_store.h"
@@ -100,9 +102,19 @@ TEST_F(MadeUpWorld, TwoVeteransKeepClansMatesFriendsPlacesAndLogsOfTheirOwn) {
   EXPECT_THAT(shared, IsEmpty());
 }
 
-// The greeting's rows are the defence log's; each replay ends as its row says, and the
-// greeting's summary tells what the rebuilt traps cost, as the veteran's purse has paid it.
-TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidForTheTraps) {
+// What a player holds of a resource, in the storages and in the collectors.
+int heldOf(const Player& player, CostType resource) {
+  int held = amountOf(player, resource);
+  for (const Building& building : player.buildings) {
+    if (!building.row().resource_per_hour.empty() && yieldOf(building).type == resource)
+      held += yieldOf(building).amount;
+  }
+  return held;
+}
+
+// The greeting's rows are the defence log's; each replay ends as its row says, and the veteran holds what the raids
+// left it: less by their loot, and by what the rebuilt traps cost, which the greeting's summary tells.
+TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndTheVillageHoldsWhatTheRaidsLeft) {
   begin(Preset::kVeteran);
   ASSERT_THAT(global::battlelog, SizeIs(3));
   std::set<int> outcomes;
@@ -137,7 +149,16 @@ TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndThePurseHasPaidFo
   const Player preset = presetPlayer(Preset::kVeteran);
   const AutoRecoverReportPush& rebuilt = global::battlRecoverBuilding;
   EXPECT_THAT(rebuilt.buildingList, testing::Not(IsEmpty()));
-  EXPECT_EQ(preset.purse.at(COST_GOLD) - ann().purse.at(COST_GOLD), rebuilt.gold);
+  int goldTaken = 0;
+  int elixirTaken = 0;
+  for (const battleRecord& entry : global::battlelog) {
+    goldTaken += entry.gold;
+    elixirTaken += entry.elixir;
+  }
+  EXPECT_GT(goldTaken, 0);
+  EXPECT_GT(elixirTaken, 0);
+  EXPECT_EQ(heldOf(preset, COST_GOLD) - heldOf(ann(), COST_GOLD), goldTaken + rebuilt.gold);
+  EXPECT_EQ(heldOf(preset, COST_ELIXIR) - heldOf(ann(), COST_ELIXIR), elixirTaken + rebuilt.elixir);
 }
 
 // A name in one list is the same player, at the same level, VIP level and portrait, in every other.

@@ -17,7 +17,6 @@
 #include "foundation/text/text_tools.h"
 #include "logic/battle/report_sink.h"
 #include "platform/device/digest.h"
-#include "platform/device/programs.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "platform/storage/files.h"
@@ -31,9 +30,10 @@
 #include "server/player/army.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/raw_http.h"
 #include "tests/support/foundation/temp_folder.h"
+#include "tools/harness/children.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {
@@ -143,8 +143,6 @@ TEST(Program, SaysInOneLineWhyItCannotStartAndEndsWhenAsked) {
   EXPECT_EQ(running.exitCode(), 0);
 }
 
-// A test program that is killed midway leaves no server running behind it. The program is played by a child of this
-// one, which starts a server, says which process it is, and waits to be killed.
 // A crowd of connections needs more descriptors than many systems give a process at first.
 TEST(Program, RaisesItsDescriptorLimitAsFarAsTheSystemLets) {
   rlimit ours{};
@@ -169,20 +167,30 @@ TEST(Program, RaisesItsDescriptorLimitAsFarAsTheSystemLets) {
   EXPECT_EQ(numbers[1], ours.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(ours.rlim_max));
 }
 
-TEST(Program, EndsWithTheProgramThatStartedIt) {
+// A test program that is killed midway leaves no server running behind it, and a server started by a thread of it
+// outlives that thread. The program is played by a child of this one, which starts a server on a thread that ends,
+// says which process the server is once it has listened for a while, and waits to be killed.
+TEST(Program, EndsWithTheProgramThatStartedItAndOutlivesTheThreadThatDid) {
   int ends[2];
   ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-  const Descriptor reading(ends[0]), writing(ends[1]);
+  const Descriptor reading(ends[0]);
+  Descriptor writing(ends[1]);
   const pid_t tester = fork();
   ASSERT_GE(tester, 0);
   if (tester == 0) {
     TempFolder home;
-    ServerProcess running(home.path());
-    running.awaitPort();
-    const std::string said = fmt::format("server process {}\n", running.id());
-    if (write(ends[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) _exit(1);
+    std::optional<ServerProcess> running;
+    std::thread([&] { running.emplace(home.path()); }).join();
+    const std::string port = running->nextLine();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int status = 0;
+    const bool isRunning = waitpid(running->id(), &status, WNOHANG) == 0;
+    const std::string said = isRunning ? fmt::format("server process {}\n", running->id())
+                                       : fmt::format("the server ended with its thread after \"{}\"\n", port);
+    if (write(ends[1], said.data(), said.size()) != static_cast<ssize_t>(said.size()) || !isRunning) _exit(1);
     for (;;) pause();
   }
+  writing = Descriptor();  // So that a tester that ends is the end of what it says.
   pid_t server = 0;
   std::string line;
   for (char byte; server == 0 && read(reading.number(), &byte, 1) == 1;) {
@@ -191,6 +199,7 @@ TEST(Program, EndsWithTheProgramThatStartedIt) {
     } else if (line.starts_with("server process ")) {
       server = std::stoi(line.substr(15));
     } else {
+      ADD_FAILURE() << line;
       line.clear();
     }
   }
@@ -207,31 +216,41 @@ TEST(Program, EndsWithTheProgramThatStartedIt) {
 }
 
 // With few descriptors to spare, a crowd of slow HTTP clients takes no more of them than the services keep for those
-// that wait, so that the server neither spins on connections that it cannot take nor stops answering.
+// that wait, and where the system runs out all the same, the oldest of those make way: the server neither spins on
+// connections that it cannot take nor stops answering.
 TEST(Program, RunningOutOfDescriptorsNeitherSpinsNorStopsTheServices) {
   constexpr int kDescriptors = 160;
   constexpr int kSlow = 200;
   constexpr auto kWatched = std::chrono::seconds(3);
   constexpr double kMostBusy = 0.5;  // Of the seconds watched, on the processors.
-  TempFolder home;
-  ServerProcess running(home.path(), 0, 0, kDescriptors);
-  const int port = running.awaitServicesPort();
-  ASSERT_GT(port, 0);
-  std::vector<RawHttp> slow;
-  for (int count = 0; count < kSlow; ++count) slow.emplace_back(port).write("G");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const double busyBefore = running.processorSeconds();
-  for (auto end = std::chrono::steady_clock::now() + kWatched; std::chrono::steady_clock::now() < end;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (RawHttp& client : slow) client.write("E");
-  }
-  EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
-
   const Settings shared = loadSettings();
-  RawHttp honest(port);
-  honest.write(fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
-                           versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY)));
-  EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
+  const std::string servers =
+      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+  for (const bool isLimitedAtStart : {true, false}) {
+    SCOPED_TRACE(isLimitedAtStart ? "limited from its start" : "limited once it runs");
+    TempFolder home;
+    ServerProcess running(home.path(), 0, 0, isLimitedAtStart ? std::optional(kDescriptors) : std::nullopt);
+    const int port = running.awaitServicesPort();
+    ASSERT_GT(port, 0);
+    if (!isLimitedAtStart) {
+      const rlimit limit{kDescriptors, kDescriptors};
+      ASSERT_EQ(prlimit(running.id(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    }
+    std::vector<RawHttp> slow;
+    for (int count = 0; count < kSlow; ++count) slow.emplace_back(port).write("G");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double busyBefore = running.processorSeconds();
+    for (auto end = std::chrono::steady_clock::now() + kWatched; std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      for (RawHttp& client : slow) client.write("E");
+    }
+    EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
+
+    RawHttp honest(port);
+    honest.write(servers);
+    EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
+  }
 }
 
 // The start of a file that may have grown too large to be read whole.

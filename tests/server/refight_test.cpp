@@ -22,8 +22,8 @@
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_start.h"
 #include "session/battle/client_simulation.h"
-#include "tests/server/raw_client.h"
 #include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 namespace {

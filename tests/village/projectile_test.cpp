@@ -128,6 +128,12 @@ TEST(ProjectileGeometry, HeadingsAndMuzzles) {
   const std::pair<Point, Point> muzzles[] = {
       {{5, 0}, {60, 0}}, {{0, 9}, {0, 45}}, {{}, {0, 45}}, {{-4, -3}, {-30, -22.5}}};
   for (const auto& [way, offset] : muzzles) EXPECT_NEAR((muzzleOffset(way, 60) - offset).length(), 0, 1e-9);
+
+  const std::pair<double, Point> angles[] = {
+      {0, {10, 0}}, {90, {0, 10}}, {180, {-10, 0}}, {-60, {5, -10 * std::sqrt(0.75)}}};
+  for (const auto& [degrees, offset] : angles) {
+    EXPECT_NEAR((getOffsetByLenAndAngle(10, degrees) - offset).length(), 0, 1e-9) << degrees;
+  }
 }
 
 }  // namespace

@@ -46,6 +46,7 @@
 #include "tools/bench/timing.h"
 #include "tools/bench/warm_up.h"
 #include "tools/drive/game_driver.h"
+#include "tools/drive/processes.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
 #include "village/land/obj.h"
@@ -513,7 +514,8 @@ BENCHMARK(openScreens)->Name("Screen/open")->Iterations(3)->UseManualTime()->Uni
 // server was started before, as ./play does. Only a process's first client shows it: the tables and fonts stay loaded
 // after it, so run this alone (--benchmark_filter=Start/).
 void firstPicture(benchmark::State& state) {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / "stockade-bench-start";
+  const TemporaryFolder folder;
+  const std::filesystem::path& home = folder.path;
   const server::LocalServer server(server::ServerOptions::quick(home / "server"));
   std::unique_ptr<GameDriver> game;
   for (auto _ : state) {
@@ -526,7 +528,6 @@ void firstPicture(benchmark::State& state) {
     state.SetIterationTime(took / 1000);
   }
   game.reset();
-  std::filesystem::remove_all(home);
 }
 BENCHMARK(firstPicture)->Name("Start/first_picture")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

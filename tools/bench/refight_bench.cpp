@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -12,24 +13,20 @@
 #include "logic/battle/recorder.h"
 #include "logic/battle/unpack_battle.h"
 #include "platform/device/digest.h"
-#include "platform/net/frames.h"
 #include "platform/settings.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "server/battle/refight.h"
 #include "server/local_server.h"
-#include "server/net/sockets.h"
 #include "server/player/player.h"
 #include "server/world/sample_raid.h"
-
-#include <arpa/inet.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
+#include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade {
 namespace {
 
-using server::Descriptor;
+using server::RawClient;
 
 constexpr int kTroops = 200;
 constexpr int kDropsPerFrame = 3;
@@ -62,56 +59,6 @@ void Refight(benchmark::State& state) {
 }
 BENCHMARK(Refight)->Unit(benchmark::kMillisecond);
 
-Descriptor connectTo(int port) {
-  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  const int on = 1;
-  setsockopt(socket.number(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  ::connect(socket.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  return socket;
-}
-
-// A blocking connection that speaks in packets.
-class Line {
- public:
-  explicit Line(int port) : socket_(connectTo(port)) {}
-
-  void send(const PacketRecord auto& record) {
-    WireBytes frame;
-    appendFrame(frame, toPayload(encode(record)));
-    ::send(socket_.number(), frame.data(), frame.size(), MSG_NOSIGNAL);
-  }
-
-  // Skips other packets; absent when the connection ends first.
-  template <PacketRecord Record>
-  std::optional<Record> await() {
-    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-      while (const auto payload = splitter_.next()) {
-        if (auto packet = fromPayload(*payload); packet && packet->id == Record::kId)
-          return decode<Record>(packet->body);
-      }
-      std::uint8_t bytes[4096];
-      const ssize_t count = ::recv(socket_.number(), bytes, sizeof bytes, 0);
-      if (count <= 0) return std::nullopt;
-      splitter_.feed(std::span(bytes, static_cast<std::size_t>(count)));
-    }
-    return std::nullopt;
-  }
-
-  bool enter(const std::string& account) {
-    send(LoginRequest{account, "secret"});
-    if (await<LoginReply>().value_or(LoginReply{-1}).result != FLAG_LOGIN_SUCC) return false;
-    send(GetRoleRequest{});
-    send(EnterRequest{await<GetRoleReply>().value_or(GetRoleReply{}).playerId});
-    return await<EnterReply>().has_value();
-  }
-
- private:
-  Descriptor socket_;
-  FrameSplitter splitter_;
-};
-
 // Keeps what the client's recorder would send.
 class KeptReports final : public BattleReportSink {
  public:
@@ -119,7 +66,8 @@ class KeptReports final : public BattleReportSink {
   std::optional<BattleSummary> result;
 };
 
-// Searches, fights what it finds with 200 troops in the client's simulation and reports it, again and again.
+// Searches, fights what it finds with 200 troops in the client's simulation and reports it, again and again. A raider
+// that is refused at any step stops, and says where.
 class Raider {
  public:
   Raider(int port, std::string account, const Settings& keys)
@@ -129,16 +77,30 @@ class Raider {
     thread_.join();
   }
   int raids() const { return raids_; }
+  // Why it stopped before it was asked to; empty while it raids.
+  std::string failure() const {
+    const std::scoped_lock lock(mutex_);
+    return failure_;
+  }
 
  private:
   void run() {
-    Line line(port_);
-    if (!line.enter(account_)) return;
+    if (const std::optional<std::string> failure = raid()) {
+      const std::scoped_lock lock(mutex_);
+      failure_ = fmt::format("{} {}", account_, *failure);
+    }
+  }
+
+  // Raids until it is asked to stop, or tells why it could not.
+  std::optional<std::string> raid() {
+    RawClient line(port_);
+    if (line.enterExisting(account_, "secret", deadline()) == 0) return "was refused its entry";
     while (!isEnding_) {
       line.send(MultiBattleRequest{});
-      const auto sign = line.await<BattleSignPush>();
-      const auto reply = line.await<MultiBattleReply>();
-      if (!sign || !reply || reply->result != FLAG_REQUEST_BATTLE_SUCC) return;
+      const auto sign = line.awaitUntil<BattleSignPush>(deadline());
+      const auto reply = line.awaitUntil<MultiBattleReply>(deadline());
+      if (!sign || !reply) return "had no battle handed out";
+      if (reply->result != FLAG_REQUEST_BATTLE_SUCC) return fmt::format("was refused a battle with {}", reply->result);
       const battleData battle = unpackOpponentBattle(reply->battle, BATTLE_MODE_PVP);
       std::vector<RaidDrop> drops;
       const auto& [type, entry] = *battle.army.begin();
@@ -146,21 +108,29 @@ class Raider {
         drops.push_back({drop / kDropsPerFrame, type, {0.5 + drop % 40, 0.5}});
       KeptReports kept;
       std::vector<replayAction> log = logOf(battle, drops, &kept);
-      if (!kept.result) return;
+      if (!kept.result) return "fought a battle that reported no result";
       const BattleSigner signer{sign->sign, keys_.BATTLE_RESULT_VERIFY_KEY, keys_.BATTLE_RESULT_EXTRA_CHECK_KEY,
                                 util::MD5String};
       line.send(signer.result(*kept.result));
       line.send(BattleCheckRequest{std::move(log)});
-      if (line.await<BattleResultReply>().value_or(BattleResultReply{}).result != FLAG_CHECK_BATTLE_SUCC) return;
+      const auto settled = line.awaitUntil<BattleResultReply>(deadline());
+      if (!settled) return "had no answer to its result";
+      if (settled->result != FLAG_CHECK_BATTLE_SUCC)
+        return fmt::format("had its result refused with {}", settled->result);
       ++raids_;
     }
+    return std::nullopt;
   }
+
+  static RawClient::Clock::time_point deadline() { return RawClient::Clock::now() + kLongestWait; }
 
   int port_;
   std::string account_;
   const Settings keys_;
   std::atomic<bool> isEnding_ = false;
   std::atomic<int> raids_ = 0;
+  mutable std::mutex mutex_;
+  std::string failure_;
   std::jthread thread_;
 };
 
@@ -183,61 +153,70 @@ class ServerLoop {
   std::jthread thread_;
 };
 
-// Each iteration is one login, on a connection of its own, while so many raiders report raids.
+// Each iteration is one login, on a connection of its own, while so many raiders report raids. A run in which a raider
+// stopped, or no raid was fought, measured nothing of what it says, and fails.
 void LoginWhileRefighting(benchmark::State& state) {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / "stockade-bench-refight";
-  std::filesystem::remove_all(home);
+  const TemporaryFolder home;
   const int raiders = static_cast<int>(state.range(0));
-  {
-    const server::ServerOptions options = server::ServerOptions::quick(home);
-    server::LocalServer server(options);
-    server.addAccount("honest", "secret", server::Preset::kStarter, "Honest");
-    // So that no raider finds the honest player, whose login a raid would hold up.
-    server.edit("honest", [](server::Player& player) { player.shieldLeft = 1e9; });
-    for (int raider = 0; raider < raiders; ++raider) {
-      const std::string account = fmt::format("raider{}", raider);
-      server.addAccount(account, "secret", server::Preset::kLate, fmt::format("Raider{}", raider));
-      // Enough for every raid of the run, of which each spends what it drops.
-      server.edit(account, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
-    }
-    const ServerLoop loop(server);
-    std::vector<std::unique_ptr<Raider>> running;
-    for (int raider = 0; raider < raiders; ++raider)
-      running.push_back(std::make_unique<Raider>(server.port(), fmt::format("raider{}", raider), options.shared));
-    // Until each raider has reported a raid, so that fights are under way.
-    const auto started = std::chrono::steady_clock::now();
-    while (std::ranges::any_of(running, [](const auto& raider) { return raider->raids() == 0; }) &&
-           std::chrono::steady_clock::now() - started < kLongestWait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-
-    const auto raids = [&] {
-      int count = 0;
-      for (const auto& raider : running) count += raider->raids();
-      return count;
-    };
-    const int before = raids();
-    double worst = 0;
-    for (auto _ : state) {
-      const auto start = std::chrono::steady_clock::now();
-      Line line(server.port());
-      line.send(LoginRequest{"honest", "secret"});
-      const int result = line.await<LoginReply>().value_or(LoginReply{-1}).result;
-      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      state.SetIterationTime(took);
-      worst = std::max(worst, took);
-      if (result != FLAG_LOGIN_SUCC) {
-        state.SkipWithError("the honest login fails");
-        break;
-      }
-      // So that the logins are spread over many fights.
-      std::this_thread::sleep_for(kBetweenLogins);
-    }
-    state.counters["worst_login_ms"] = worst * 1000;
-    state.counters["raids_fought_meanwhile"] = raids() - before;
-    running.clear();
+  const server::ServerOptions options = server::ServerOptions::quick(home.path);
+  server::LocalServer server(options);
+  server.addAccount("honest", "secret", server::Preset::kStarter, "Honest");
+  // So that no raider finds the honest player, whose login a raid would hold up.
+  server.edit("honest", [](server::Player& player) { player.shieldLeft = 1e9; });
+  for (int raider = 0; raider < raiders; ++raider) {
+    const std::string account = fmt::format("raider{}", raider);
+    server.addAccount(account, "secret", server::Preset::kLate, fmt::format("Raider{}", raider));
+    // Enough for every raid of the run, of which each spends what it drops.
+    server.edit(account, [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
   }
-  std::filesystem::remove_all(home);
+  const ServerLoop loop(server);
+  std::vector<std::unique_ptr<Raider>> running;
+  for (int raider = 0; raider < raiders; ++raider)
+    running.push_back(std::make_unique<Raider>(server.port(), fmt::format("raider{}", raider), options.shared));
+  const auto failures = [&] {
+    std::string all;
+    for (const auto& raider : running) {
+      if (const std::string failure = raider->failure(); !failure.empty()) all += (all.empty() ? "" : "; ") + failure;
+    }
+    return all;
+  };
+  // Until each raider has reported a raid, so that fights are under way.
+  const auto started = std::chrono::steady_clock::now();
+  while (std::ranges::any_of(running, [](const auto& raider) { return raider->raids() == 0; }) && failures().empty() &&
+         std::chrono::steady_clock::now() - started < kLongestWait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  const auto raids = [&] {
+    int count = 0;
+    for (const auto& raider : running) count += raider->raids();
+    return count;
+  };
+  const int before = raids();
+  double worst = 0;
+  std::string failure;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    RawClient line(server.port());
+    const int result =
+        line.ask<LoginReply>(LoginRequest{"honest", "secret"}, start + kLongestWait).value_or(LoginReply{-1}).result;
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(took);
+    worst = std::max(worst, took);
+    if (result != FLAG_LOGIN_SUCC) {
+      failure = fmt::format("the honest login fails with {}", result);
+      break;
+    }
+    // So that the logins are spread over many fights.
+    std::this_thread::sleep_for(kBetweenLogins);
+  }
+  const int fought = raids() - before;
+  if (failure.empty()) failure = failures();
+  if (failure.empty() && raiders > 0 && fought == 0) failure = "no raid was fought meanwhile";
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
+  state.counters["worst_login_ms"] = worst * 1000;
+  state.counters["raids_fought_meanwhile"] = fought;
+  running.clear();
 }
 BENCHMARK(LoginWhileRefighting)->Arg(0)->Arg(2)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,11 @@
 // What slow and greedy clients cost the HTTP services: how long the server list takes while twenty uploads declare
 // the largest body and send a byte a second, on stockade-server as a program of its own; and what the check that an
-// upload comes from its owner's process costs, beside every other process of this machine.
+// upload comes from its owner's process costs, beside every other process of this machine, and finding that process
+// once at the login.
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -173,10 +175,28 @@ std::size_t processesRunning() {
   return count;
 }
 
+// Once a login: every process's descriptors are walked for the game connection's client.
+void BM_FindingTheOwnersProcess(benchmark::State& state) {
+  const LoopbackPair game;
+  for (auto _ : state) {
+    const std::optional<server::ClientProcess> found = server::clientProcessOf(game.ends());
+    if (!found || found->process != ::getpid()) {
+      state.SkipWithError("the game connection's client was not found");
+      break;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["processes"] = static_cast<double>(processesRunning());
+}
+
+BENCHMARK(BM_FindingTheOwnersProcess)->Unit(benchmark::kMicrosecond);
+
+// Each upload: only the process found at the login is looked into.
 void BM_UploadOwnershipCheck(benchmark::State& state) {
   const LoopbackPair game, upload;
+  const std::optional<server::ClientProcess> owner = server::clientProcessOf(game.ends());
   for (auto _ : state) {
-    const bool isOwners = server::isOneProcessBehind(upload.ends(), game.ends());
+    const bool isOwners = owner && server::holdsClientEnd(*owner, upload.ends());
     if (!isOwners) {
       state.SkipWithError("the upload was not taken for its owner's");
       break;

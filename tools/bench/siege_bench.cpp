@@ -1,8 +1,6 @@
 // How long an honest login takes on stockade-server at its default settings while 150 connections guess passwords and
 // 256 more sit idle; and how long an honest entry takes in a whole hostile crowd, with what the crowd costs the server
 // in memory and in log. The server runs as a program of its own, as a player meets it.
-#include <arpa/inet.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 
@@ -16,57 +14,31 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "platform/net/frames.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/chat/chat_packets.h"
 #include "server/local_server.h"
 #include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade {
 namespace {
 
-using server::Descriptor;
+using server::RawClient;
 
 constexpr int kGuessedAccounts = 10;
 constexpr auto kLongestWait = std::chrono::seconds(120);
 
-Descriptor connectTo(int port, bool blocking) {
-  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0));
-  const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  const int on = 1;
-  setsockopt(socket.number(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  ::connect(socket.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  return socket;
-}
-
-void sendOn(const Descriptor& socket, const Packet& packet) {
-  WireBytes frame;
-  appendFrame(frame, toPayload(packet));
-  ::send(socket.number(), frame.data(), frame.size(), MSG_NOSIGNAL);
-}
-
-// Blocks until a packet of this id comes, or the connection ends.
-std::optional<Packet> awaitOn(const Descriptor& socket, PacketId id) {
-  FrameSplitter splitter;
-  const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-  while (std::chrono::steady_clock::now() < deadline) {
-    while (const auto payload = splitter.next()) {
-      if (auto packet = fromPayload(*payload); packet && packet->id == id) return packet;
-    }
-    std::uint8_t bytes[4096];
-    const ssize_t count = ::recv(socket.number(), bytes, sizeof bytes, 0);
-    if (count <= 0) return std::nullopt;
-    splitter.feed(std::span(bytes, static_cast<std::size_t>(count)));
-  }
-  return std::nullopt;
-}
-
 int logIn(int port, const std::string& account, const std::string& password) {
-  const Descriptor socket = connectTo(port, true);
-  sendOn(socket, encode(LoginRequest{account, password}));
-  const std::optional<Packet> reply = awaitOn(socket, S2C_LOGIN);
-  return reply ? decode<LoginReply>(reply->body).value_or(LoginReply{-1}).result : -1;
+  RawClient client(port);
+  return client.ask<LoginReply>(LoginRequest{account, password}, RawClient::Clock::now() + kLongestWait)
+      .value_or(LoginReply{-1})
+      .result;
+}
+
+void registerAccount(int port, const std::string& account, const std::string& password) {
+  RawClient client(port);
+  client.ask<RegisterReply>(RegisterRequest{account, password}, RawClient::Clock::now() + kLongestWait);
 }
 
 // Keeps the guessers guessing and the idle ones connected, on a thread of its own, each on a new connection when the
@@ -82,8 +54,7 @@ class Siege {
 
  private:
   struct Guesser {
-    Descriptor socket;
-    FrameSplitter splitter;
+    RawClient client;
     int number = 0;
   };
 
@@ -92,44 +63,40 @@ class Siege {
     // Half guess accounts that exist, and half names that do not.
     const std::string name =
         account < kGuessedAccounts ? fmt::format("guessed{:02}", account) : fmt::format("nobody{}", account);
-    sendOn(guesser.socket, encode(LoginRequest{name, fmt::format("guess{}", guesser.number++)}));
+    guesser.client.send(LoginRequest{name, fmt::format("guess{}", guesser.number++)});
   }
 
   void run() {
-    std::vector<Descriptor> idle;
-    for (int count = 0; count < idle_; ++count) idle.push_back(connectTo(port_, false));
-    std::vector<Guesser> guessers(guessers_);
+    std::vector<RawClient> idle;
+    for (int count = 0; count < idle_; ++count) idle.push_back(RawClient::connecting(port_));
+    std::vector<Guesser> guessers;
     for (int index = 0; index < guessers_; ++index) {
-      guessers[index] = {connectTo(port_, false), {}, index * 1000};
-      guess(guessers[index]);
+      guessers.push_back({RawClient(port_), index * 1000});
+      guess(guessers.back());
     }
     std::vector<pollfd> waiting;
     while (!isEnding_) {
       waiting.clear();
-      for (const Guesser& guesser : guessers) waiting.push_back({guesser.socket.number(), POLLIN, 0});
-      for (const Descriptor& socket : idle) waiting.push_back({socket.number(), POLLIN, 0});
+      for (const Guesser& guesser : guessers) waiting.push_back({guesser.client.descriptor(), POLLIN, 0});
+      for (const RawClient& client : idle) waiting.push_back({client.descriptor(), POLLIN, 0});
       ::poll(waiting.data(), waiting.size(), 10);
       for (std::size_t index = 0; index < waiting.size(); ++index) {
         if (!(waiting[index].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        std::uint8_t bytes[4096];
-        const ssize_t count = ::recv(waiting[index].fd, bytes, sizeof bytes, 0);
         const bool isGuesser = index < guessers.size();
-        if (count <= 0) {
+        RawClient& client = isGuesser ? guessers[index].client : idle[index - guessers.size()];
+        if (!client.readArrived()) {
           if (isGuesser) {
-            guessers[index].socket = connectTo(port_, false);
-            guessers[index].splitter = {};
+            client = RawClient(port_);
             guess(guessers[index]);
           } else {
-            idle[index - guessers.size()] = connectTo(port_, false);
+            client = RawClient::connecting(port_);
           }
           continue;
         }
         if (!isGuesser) continue;
-        Guesser& guesser = guessers[index];
-        guesser.splitter.feed(std::span(bytes, static_cast<std::size_t>(count)));
-        while (const auto payload = guesser.splitter.next()) {
+        while (client.nextArrived()) {
           ++guesses_;
-          guess(guesser);
+          guess(guessers[index]);
         }
       }
     }
@@ -151,16 +118,9 @@ void BM_HonestLoginUnderSiege(benchmark::State& state) {
 
   ServerProcess server;
   const int port = server.port();
-  for (int account = 0; account < kGuessedAccounts; ++account) {
-    const Descriptor socket = connectTo(port, true);
-    sendOn(socket, encode(RegisterRequest{fmt::format("guessed{:02}", account), "unguessable"}));
-    awaitOn(socket, S2C_REGISTER);
-  }
-  {
-    const Descriptor socket = connectTo(port, true);
-    sendOn(socket, encode(RegisterRequest{"honest01", "secret12"}));
-    awaitOn(socket, S2C_REGISTER);
-  }
+  for (int account = 0; account < kGuessedAccounts; ++account)
+    registerAccount(port, fmt::format("guessed{:02}", account), "unguessable");
+  registerAccount(port, "honest01", "secret12");
 
   Siege siege(port, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   std::this_thread::sleep_for(std::chrono::seconds(2));  // Until the guessing is in full swing.
@@ -250,25 +210,21 @@ class Crowd {
   struct Member {
     Kind kind = Kind::kGuesser;
     CrowdAccount account;
-    Descriptor socket;
-    FrameSplitter splitter;
+    RawClient client;
     bool isConnected = false;
     CrowdClock::time_point nextAt;
     std::size_t httpSent = 0;
     int guesses = 0;
   };
 
-  // Written whole or not at all: a member that the server does not read from loses what it says.
+  // Written whole or not at all: a member that the server does not read from loses what it says. One whose packet
+  // the system took only a part of has cut its stream short, and comes back.
   static bool say(Member& member, const Packet& packet) {
-    WireBytes frame;
-    appendFrame(frame, toPayload(packet));
-    const ssize_t sent = ::send(member.socket.number(), frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    return sent >= 0 || errno == EAGAIN;
+    return member.client.sendAtOnce(packet) || member.client.tookNone();
   }
 
   void connect(Member& member) {
-    member.socket = connectTo(member.kind == Kind::kSlowHttp ? httpPort_ : port_, false);
-    member.splitter = {};
+    member.client = RawClient::connecting(member.kind == Kind::kSlowHttp ? httpPort_ : port_);
     member.isConnected = false;
   }
 
@@ -314,7 +270,8 @@ class Crowd {
       case Kind::kSlowHttp: {
         member.nextAt = now + kHttpByteEvery;
         const char byte = kSlowRequest[member.httpSent++ % kSlowRequest.size()];
-        return ::send(member.socket.number(), &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0 || errno == EAGAIN;
+        return member.client.writeAtOnce(WireView(reinterpret_cast<const std::uint8_t*>(&byte), 1)) ||
+               member.client.tookNone();
       }
       case Kind::kGuesser:
         member.nextAt = CrowdClock::time_point::max();
@@ -325,12 +282,9 @@ class Crowd {
 
   // Reads what has come, and guesses again after each answer.
   bool hear(Member& member) {
-    std::uint8_t bytes[16 * 1024];
-    const ssize_t count = ::recv(member.socket.number(), bytes, sizeof bytes, MSG_DONTWAIT);
-    if (count == 0 || (count < 0 && errno != EAGAIN)) return false;
-    if (count < 0 || member.kind != Kind::kGuesser) return true;
-    member.splitter.feed(std::span(bytes, static_cast<std::size_t>(count)));
-    while (const auto payload = member.splitter.next()) {
+    if (!member.client.readArrived()) return false;
+    while (member.client.nextArrived()) {
+      if (member.kind != Kind::kGuesser) continue;
       ++guesses_;
       if (!guess(member)) return false;
     }
@@ -344,7 +298,7 @@ class Crowd {
       waiting.clear();
       for (const Member& member : members_) {
         const short events = !member.isConnected ? POLLOUT : member.kind == Kind::kSilent ? POLLRDHUP : POLLIN;
-        waiting.push_back({member.socket.number(), events, 0});
+        waiting.push_back({member.client.descriptor(), events, 0});
       }
       ::poll(waiting.data(), waiting.size(), 10);
       const auto now = CrowdClock::now();
@@ -378,55 +332,28 @@ class Crowd {
   std::thread thread_;
 };
 
-std::optional<Packet> awaitWithin(const Descriptor& socket, FrameSplitter& splitter, PacketId id,
-                                  CrowdClock::time_point deadline) {
-  for (;;) {
-    while (const auto payload = splitter.next()) {
-      if (auto packet = fromPayload(*payload); packet && packet->id == id) return packet;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - CrowdClock::now()).count();
-    if (left <= 0) return std::nullopt;
-    pollfd readable{socket.number(), POLLIN, 0};
-    if (::poll(&readable, 1, static_cast<int>(left)) <= 0) continue;
-    std::uint8_t bytes[16 * 1024];
-    const ssize_t count = ::recv(socket.number(), bytes, sizeof bytes, 0);
-    if (count <= 0) return std::nullopt;
-    splitter.feed(std::span(bytes, static_cast<std::size_t>(count)));
-  }
-}
-
-template <PacketRecord Reply>
-std::optional<Reply> askWithin(const Descriptor& socket, FrameSplitter& splitter, const Packet& request,
-                               CrowdClock::time_point deadline) {
-  sendOn(socket, request);
-  const std::optional<Packet> answer = awaitWithin(socket, splitter, Reply::kId, deadline);
-  return answer ? decode<Reply>(answer->body) : std::nullopt;
-}
-
 // Logs in from the player's own device, finds or makes the role, and enters, as the client does. Gives how it failed,
 // or nothing once it entered.
 std::optional<std::string> enterAsHonest(int port) {
-  const Descriptor socket = connectTo(port, true);
-  FrameSplitter splitter;
+  RawClient client(port);
   const auto deadline = CrowdClock::now() + kHonestWaits;
   const auto failure = [&](std::string_view step, const auto& answer) {
     return answer ? fmt::format("{} refused with {}", step, answer->result)
                   : fmt::format("no {} answer {}", step, CrowdClock::now() < deadline ? "before a close" : "in time");
   };
-  const auto login = askWithin<LoginReply>(socket, splitter,
-                                           encode(LoginRequest{.account = std::string(kHonestAccount),
-                                                               .password = std::string(kHonestPassword),
-                                                               .deviceId = "honest-phone"}),
-                                           deadline);
+  const auto login = client.ask<LoginReply>(
+      LoginRequest{
+          .account = std::string(kHonestAccount), .password = std::string(kHonestPassword), .deviceId = "honest-phone"},
+      deadline);
   if (!login || login->result != FLAG_LOGIN_SUCC) return failure("login", login);
-  auto role = askWithin<GetRoleReply>(socket, splitter, encode(GetRoleRequest{}), deadline);
+  auto role = client.ask<GetRoleReply>(GetRoleRequest{}, deadline);
   if (role && role->result != FLAG_GET_ROLE_SUCC) {
-    const auto made = askWithin<CreateRoleReply>(socket, splitter, encode(CreateRoleRequest{}), deadline);
+    const auto made = client.ask<CreateRoleReply>(CreateRoleRequest{}, deadline);
     if (!made || made->result != FLAG_CREATE_PLAYER_SUCC) return failure("role", made);
     role = GetRoleReply{.playerId = made->playerId};
   }
   if (!role) return failure("role", role);
-  const auto entered = askWithin<EnterReply>(socket, splitter, encode(EnterRequest{role->playerId}), deadline);
+  const auto entered = client.ask<EnterReply>(EnterRequest{role->playerId}, deadline);
   if (!entered || entered->result != FLAG_ENTER_SUCC) return failure("entry", entered);
   return std::nullopt;
 }
@@ -468,11 +395,7 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
   });
   const int port = server.port();
   const int httpPort = std::stoi(server.servicesUrl().substr(server.servicesUrl().rfind(':') + 1));
-  {
-    const Descriptor socket = connectTo(port, true);
-    sendOn(socket, encode(RegisterRequest{std::string(kHonestAccount), std::string(kHonestPassword)}));
-    awaitOn(socket, S2C_REGISTER);
-  }
+  registerAccount(port, std::string(kHonestAccount), std::string(kHonestPassword));
   // The player has played on this device before the crowd comes.
   if (const std::optional<std::string> failure = enterAsHonest(port)) state.SkipWithError(failure->c_str());
 

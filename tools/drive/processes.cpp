@@ -14,7 +14,7 @@
 
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/text/text_tools.h"
-#include "platform/device/programs.h"
+#include "tools/harness/children.h"
 
 extern char** environ;
 

@@ -30,7 +30,10 @@ int cupsOfBattle(const BattleStakes& stakes, int stars, double damagePercent) {
   return static_cast<int>(std::floor(exactCups(stakes, stars, damagePercent) + 0.5));  // -7.5 gives -7.
 }
 
-int cupsAtRisk(const BattleStakes& stakes) { return -cupsOfBattle(stakes, 0, 0); }
+int cupsAtRisk(const BattleStakes& stakes) {
+  // Nobody has fewer than no trophies, so a chief loses at most those held.
+  return std::min(-cupsOfBattle(stakes, 0, 0), std::max(stakes.attackerCup, 0));
+}
 
 int wholePercent(double rate) { return static_cast<int>(std::lround(rate * 100)); }
 

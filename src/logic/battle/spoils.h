@@ -11,7 +11,7 @@ double experienceOfBattle(int mainHallExp, int stars, bool isHallDestroyed);
 // The attacker's change, negative for a loss. The percentage is not rounded.
 int cupsOfBattle(const BattleStakes& stakes, int stars, double damagePercent);
 
-// What a defeat without any damage costs.
+// What a defeat without any damage costs the attacker, who loses no more than it holds.
 int cupsAtRisk(const BattleStakes& stakes);
 
 // From so much destruction on, the defender gets two hours of shield, and four.

@@ -1,10 +1,13 @@
 #include "platform/storage/log_files.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundation/time/clock.h"
 #include "foundation/time/time_tools.h"
@@ -24,18 +27,27 @@ bool LogFile::append(std::string_view text) const {
 namespace {
 
 // What the run log writes at most in a while. Past it, lines are counted and left out till the while is over, so that
-// lines that differ, or two that take turns, cannot fill the disk either.
+// lines that differ cannot fill the disk either.
 constexpr std::size_t kMostBytesAWhile = 256 * 1024;
 constexpr std::chrono::seconds kWhile{60};
+// A line that is one of the last so many written is counted in place of being written again.
+constexpr std::size_t kTurns = 4;
 
 }  // namespace
 
 struct RunLog::Lines {
   using Clock = std::chrono::steady_clock;
 
+  // One of the last lines written, and how many more times it came since the last count.
+  struct Recent {
+    std::string line;
+    long long repeats = 0;
+  };
+
   void write(std::string_view line) {
     if (const Clock::time_point now = Clock::now(); now - whileBegan >= kWhile) {
       writeLeftOut();
+      recent.clear();
       whileBegan = now;
       written = 0;
     }
@@ -43,19 +55,31 @@ struct RunLog::Lines {
       ++leftOut;
       return;
     }
-    if (line == last) {
-      ++repeats;
+    if (const auto same = std::ranges::find(recent, line, &Recent::line); same != recent.end()) {
+      ++same->repeats;
       return;
     }
     writeRepeats();
     put(line);
-    last = line;
+    recent.push_back({std::string(line)});
+    if (recent.size() > kTurns) recent.erase(recent.begin());
   }
 
+  // How many more times the last lines came, from the first of them that came again. A count is written only before
+  // a line that is none of them, so the line above a count of one line is that line.
   void writeRepeats() {
-    if (repeats == 0) return;
-    put(fmt::format("(the line above came {} more {})", repeats, repeats == 1 ? "time" : "times"));
-    repeats = 0;
+    const auto first = std::ranges::find_if(recent, [](const Recent& line) { return line.repeats > 0; });
+    if (first == recent.end()) return;
+    const auto times = [](long long count) { return count == 1 ? "time" : "times"; };
+    if (first + 1 == recent.end()) {
+      put(fmt::format("(the line above came {} more {})", first->repeats, times(first->repeats)));
+    } else {
+      std::vector<long long> counts;
+      for (auto line = first; line != recent.end(); ++line) counts.push_back(line->repeats);
+      put(fmt::format("(the last {} lines, taking turns, came {} and {} more {})", counts.size(),
+                      fmt::join(counts.begin(), counts.end() - 1, ", "), counts.back(), times(counts.back())));
+    }
+    for (Recent& line : recent) line.repeats = 0;
   }
 
   void writeLeftOut() {
@@ -72,8 +96,7 @@ struct RunLog::Lines {
   }
 
   std::ofstream out;
-  std::string last;
-  long long repeats = 0;
+  std::vector<Recent> recent;
   long long leftOut = 0;
   Clock::time_point whileBegan = Clock::now();
   std::size_t written = 0;

@@ -18,6 +18,7 @@ constexpr double kFlight = 1;
 constexpr double kStanding = 5;
 constexpr double kStarSide = 40;
 constexpr Color kNoteColor{6, 255, 0, 255};
+constexpr double kNoteMargin = 16;  // Between the note and the box's sides, so that it reads as inside it.
 
 void openAchievements() {
   if (!homeHud() || !guide::Achieve(GUIDE_CLICKBUTTON, std::string("ACHIEVEMENT"))) return;
@@ -39,7 +40,8 @@ add_star_ani_t::add_star_ani_t(int newCount, int preCount, const std::string& na
   add(make<Button>(size(), openAchievements), size().center());
   Node& box = add(nineSlice("pg_black.png", kBox, 10), size().center() + Point{0, 5});
   box.add(label(name, 24, COLOR_WHITE, kBox.width - 16), Point{kBox.width / 2, kBox.height - 6}, anchor::kTop);
-  box.add(label(text("achieveWarn"), 18, kNoteColor, kBox.width - 12), Point{kBox.width / 2, 10}, anchor::kBottom);
+  box.add(label(text("achieveWarn"), 18, kNoteColor, kBox.width - 2 * kNoteMargin), Point{kBox.width / 2, 10},
+          anchor::kBottom);
   const Point centre = box.toLocal(nowSceneObj().toWorld(nowSceneObj().size().center()));
   for (int star = 1; star <= newCount; ++star) {
     const Point slot{kBox.width * (0.2 + 0.3 * (star - 1)), kBox.height * 0.54 - 6};

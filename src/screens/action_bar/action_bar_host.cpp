@@ -38,13 +38,21 @@ ui_obj_attr_layer_t* ActionBarHost::bar() const { return objAttrBtnLayer_.get();
 
 obj_t* ActionBarHost::touchedObj() const { return touchedObj_.get(); }
 
-void ActionBarHost::createObjAttrBtnLayer(obj_t& obj) {
+void ActionBarHost::createObjAttrBtnLayer(obj_t& obj) { raise(obj, Away::No); }
+
+void ActionBarHost::raise(obj_t& obj, Away away) {
   obj_t* owner = barOwnerOf(obj);
   if (!owner) return removeObjAttrBtnLayer();
   objAttrBtnLayer_.remove();
   Watchers::notify(&ActionBarWatcher::onBarPresent, true);
   touchedObj_ = obj;
   objAttrBtnLayer_ = add<ui_obj_attr_layer_t>(*owner, [this](ActionTag tag) { onTouchBtn(tag); });
+  away_ = away;
+  if (away != Away::No) {
+    slide_ = Slide::Ended;
+    bar()->setPosition({0, ActionRow::kLoweredY});
+    return bar()->reportGone();
+  }
   slide_ = Slide::In;
   move(ani_factory_t::objAttrBtnShowAni([this] { slide_ = Slide::Ended; }));
   Watchers::notify(&ActionBarWatcher::onBarRaised);
@@ -53,9 +61,11 @@ void ActionBarHost::createObjAttrBtnLayer(obj_t& obj) {
 void ActionBarHost::resetObjAttrBtnLayer(obj_t& obj) {
   if (!bar() || isLeaving()) return;
   if (slide_ == Slide::In) return createObjAttrBtnLayer(obj);
-  slideOut(Slide::OutForSuccessor, [this, next = Weak<obj_t>(obj)] {
+  // A new bar rises, but not over buttons that the player spread.
+  const Away away = away_ == Away::ForTheButtons ? Away::ForTheButtons : Away::No;
+  slideOut(Slide::OutForSuccessor, [this, next = Weak<obj_t>(obj), away] {
     if (next && (next->land().selection().selectedObj() || next->land().selection().selectedHero())) {
-      createObjAttrBtnLayer(*next);
+      raise(*next, away);
     } else {
       touchedObj_.reset();
       Watchers::notify(&ActionBarWatcher::onBarPresent, false);
@@ -74,19 +84,30 @@ void ActionBarHost::updateObj() {
 }
 
 void ActionBarHost::setObjAttrBtnHide(bool hide) {
+  if (!bar() || isLeaving() || away_ == Away::ForTheButtons) return;
+  hide ? putAway(Away::UnderAScreen) : bringBack();
+}
+
+void ActionBarHost::giveWayToButtons(bool giveWay) {
   if (!bar() || isLeaving()) return;
+  giveWay ? putAway(Away::ForTheButtons) : bringBack();
+}
+
+void ActionBarHost::putAway(Away why) {
   slide_ = Slide::Ended;
-  if (hide) {
-    move(ani_factory_t::objAttrBtnHideAni(ActionRow::kLoweredY));
-    bar()->reportGone();
-  } else if (touchedObj_ && bar()->obj() && !bar()->fitsObject()) {
-    // What changed under the screen, such as work that it started, is not offered by the bar that comes back.
-    createObjAttrBtnLayer(*touchedObj_);
-  } else {
-    move(ani_factory_t::objAttrBtnShowAni());
-    Watchers::notify(&ActionBarWatcher::onBarRaised);
-    bar()->reportBack();
-  }
+  away_ = why;
+  move(ani_factory_t::objAttrBtnHideAni(ActionRow::kLoweredY));
+  bar()->reportGone();
+}
+
+void ActionBarHost::bringBack() {
+  // What changed meanwhile, such as work that a screen started, is not offered by the bar that comes back.
+  if (touchedObj_ && bar()->obj() && !bar()->fitsObject()) return createObjAttrBtnLayer(*touchedObj_);
+  slide_ = Slide::Ended;
+  away_ = Away::No;
+  move(ani_factory_t::objAttrBtnShowAni());
+  Watchers::notify(&ActionBarWatcher::onBarRaised);
+  bar()->reportBack();
 }
 
 void ActionBarHost::slideOut(Slide kind, std::function<void()> then) {

@@ -30,8 +30,12 @@ class ActionBarHost final : public Node, public ActionBarListener {
   void resetObjAttrBtnLayer(obj_t& obj) override;
   void removeObjAttrBtnLayer() override;
 
-  // Slides the bar away under a screen, or back.
+  // Slides the bar away under a screen, or back when the screen closes. A bar that had given way to the HUD's buttons
+  // before the screen opened stays away when it closes, so the HUD is as the player left it.
   void setObjAttrBtnHide(bool hide);
+  // The bar and the HUD's folding buttons take turns in their corner: it goes while they are spread, and comes back
+  // when they fold.
+  void giveWayToButtons(bool giveWay);
   // Rebuilds the bar, if there is one.
   void updateObj();
 
@@ -42,7 +46,12 @@ class ActionBarHost final : public Node, public ActionBarListener {
 
  private:
   enum class Slide { In, Ended, OutForGood, OutForSuccessor };
+  enum class Away { No, UnderAScreen, ForTheButtons };
 
+  // A bar that is away starts where it is kept away, and leaves the buttons as they are.
+  void raise(obj_t& obj, Away away);
+  void putAway(Away why);
+  void bringBack();
   void onTouchBtn(int tag);
   void poll();
   void slideOut(Slide kind, std::function<void()> then);
@@ -52,6 +61,7 @@ class ActionBarHost final : public Node, public ActionBarListener {
   Weak<ui_obj_attr_layer_t> objAttrBtnLayer_;
   Weak<obj_t> touchedObj_;
   Slide slide_ = Slide::Ended;
+  Away away_ = Away::No;
 };
 
 }  // namespace stockade

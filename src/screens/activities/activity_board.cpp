@@ -17,11 +17,13 @@ constexpr Size kBoardSize{ui_notice_activities_t::width_ * 0.96, ui_notice_activ
 constexpr Size kMenuCell{kBoardSize.width * 0.28, kBoardSize.height * 0.12};
 constexpr Size kMenu{kMenuCell.width, kBoardSize.height * 0.83};
 constexpr Size kEntryButton{211, 64};
-constexpr double kTitleSize = 24;
-constexpr double kWrappedTitleSize = 19;   // Two lines of it fit the button, so none has to shrink.
-constexpr double kWrappedTitleLine = 1.4;  // Of the size: room for the marks stacked over the capitals.
-constexpr double kTitleInset = 6;          // Of a wrapped title's lines, from the button's rims.
+constexpr double kTitleSize = 20;          // Two lines of it fit the button, so none has to shrink.
+constexpr double kTitleLine = 1.2;         // Of the size.
+constexpr double kWrappedTitleSize = 18;   // The regional edition's, in its narrower column.
+constexpr double kWrappedTitleLine = 1.3;  // Of the size: room for the marks stacked over the capitals.
+constexpr double kTitleInset = 8;          // Of a wrapped title's lines, from each of the button's rims.
 constexpr double kTitleRim = 18;           // Of a one-line title, from each side: clear of the plate's rounded rim.
+constexpr double kTitleWidth = kEntryButton.width - 2 * kTitleRim;
 constexpr Size kPicture{606, 200};
 constexpr Size kPictureCell{606, 216};
 constexpr Size kStrip{kBoardSize.width * 0.66, kBoardSize.height * 0.30};
@@ -70,18 +72,15 @@ class ActivityMenuEntry final : public Node {
   Ref<Node> face(bool active) const {
     const Ref<Node> plate = make<Node>(kEntryButton);
     plate->add(stretched(active ? "actitvity_btn1.png" : "actitvity_btn2.png", kEntryButton), kEntryButton.center());
-    // The regional edition's titles are longer and keep to a narrower column: they wrap there, all at one size,
-    // rather than each shrink on one line to a size of its own.
-    if (g_version_vietnam) {
-      const Size column{kEntryButton.width * 0.65, kEntryButton.height - kTitleInset};
-      plate->add(
-          paragraph(
-              row_.title, column,
-              {.size = kWrappedTitleSize, .color = COLOR_WHITE, .outlined = true, .lineHeight = kWrappedTitleLine}),
-          kEntryButton.center());
-    } else {
-      plate->add(label(row_.title, kTitleSize, COLOR_WHITE, kEntryButton.width - 2 * kTitleRim), kEntryButton.center());
-    }
+    // Every title at one size: one that is too long for a line wraps to a second rather than shrink. The regional
+    // edition's titles keep to a narrower column, and its lines stand further apart for the marks over its capitals.
+    const Size column{g_version_vietnam ? kEntryButton.width * 0.65 : kTitleWidth,
+                      kEntryButton.height - 2 * kTitleInset};
+    const ParagraphLook look{.size = g_version_vietnam ? kWrappedTitleSize : kTitleSize,
+                             .color = COLOR_WHITE,
+                             .outlined = true,
+                             .lineHeight = g_version_vietnam ? kWrappedTitleLine : kTitleLine};
+    plate->add(paragraph(row_.title, column, look), kEntryButton.center());
     return plate;
   }
 

@@ -155,19 +155,32 @@ void CampaignMap::placeName(const StageName& name) const {
   Label& label = *name.label;
   label.setMaxWidth(0);
   const double natural = label.width();
-  // Level with the point first, on either side; then a little above or below it, which still reads as its name.
-  for (const double rise : kNameRises) {
-    for (const bool onLeft : {name.prefersLeft, !name.prefersLeft}) {
-      const double room =
-          std::min(kNameWidth, (onLeft ? name.point.x : width() - name.point.x) - kNameGap - kNameMargin);
-      if (natural * kLeastNameShare > room) continue;
-      label.setMaxWidth(room);
-      label.setAnchor(onLeft ? anchor::kRight : anchor::kLeft);
-      label.setPosition(name.point + Point{onLeft ? -kNameGap : kNameGap, rise});
-      if (isCovered(label)) continue;
-      label.setVisible(true);
-      return;
+  // Level with the point first, on either side; then a little above or below it, which still reads as its name. A
+  // place where it stands whole comes before one where it must shrink, so that names beside the button or the
+  // bubble keep the size of the others wherever they can.
+  for (const double share : {1.0, kLeastNameShare}) {
+    for (const double rise : kNameRises) {
+      for (const bool onLeft : {name.prefersLeft, !name.prefersLeft}) {
+        const double room =
+            std::min(kNameWidth, (onLeft ? name.point.x : width() - name.point.x) - kNameGap - kNameMargin);
+        if (natural * share > room) continue;
+        label.setMaxWidth(room);
+        label.setAnchor(onLeft ? anchor::kRight : anchor::kLeft);
+        label.setPosition(name.point + Point{onLeft ? -kNameGap : kNameGap, rise});
+        if (isCovered(label)) continue;
+        label.setVisible(true);
+        return;
+      }
     }
+    // Else right under the point, kept inside the map, where no stars stand.
+    const double half = natural / 2 + kNameMargin;
+    if (natural * share > std::min(kNameWidth, width() - 2 * kNameMargin)) continue;
+    label.setMaxWidth(kNameWidth);
+    label.setAnchor(anchor::kTop);
+    label.setPosition({std::clamp(name.point.x, half, width() - half), name.point.y - kPointRadius});
+    if (isCovered(label)) continue;
+    label.setVisible(true);
+    return;
   }
   label.setVisible(false);
 }

@@ -133,13 +133,15 @@ void ui_battlelog_cell_t::createGainLossCup() {
   banner.add(label(text(outcome.text), 21, COLOR_WHITE, 200), banner.size().center());
 
   constexpr double kStarsY = 108;
+  constexpr double kStarSide = 34;
+  constexpr double kStarGap = 36;
   for (int star = 0; star < 3; ++star) {
     const Picture frame(star < data_.star ? "battlelog/star_bright.png" : "battlelog/star_gray.png");
-    Node& shown = add(icon(frame, 34), {kDivider + 36 + star * 36, kStarsY});
-    if (star == 1) {
-      shown.add(label(fmt::format("{}%", data_.damagePercent), 16), {shown.width() / 2, -6});
-    }
+    add(icon(frame, kStarSide), {kDivider + kStarGap * (star + 1), kStarsY});
   }
+  // Under the second star, on the row itself: a child of the star would shrink with its picture.
+  add(label(fmt::format("{}%", data_.damagePercent), 18), {kDivider + 2 * kStarGap, kStarsY - kStarSide / 2 - 2},
+      anchor::kTop);
   const int change = outcome.sign * data_.gainLossCup;
   add(iconWithNumber("home_icon_2/cup.png", fmt::format("{:+}", change)), {kDivider + 160, kStarsY}, anchor::kLeft);
 }

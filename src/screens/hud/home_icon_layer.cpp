@@ -96,7 +96,7 @@ class ui_homeIconLayer_t final : public Node,
     if (ActionBarHost::g_layer) ActionBarHost::g_layer->updateObj();
   }
   void onBarRaised() override {
-    if (!frame_.slots.isFolded()) own_->toggle.setBtnHide(false);
+    if (own_) own_->toggle.foldForBar();
   }
   void onBarPresent(bool present) override {
     if (global::canShowMsg) Listeners<ChatTickerListener>::notify(&ChatTickerListener::setMsgLayerHide, present);

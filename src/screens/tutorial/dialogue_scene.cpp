@@ -244,10 +244,22 @@ void DialogueScene::createFlash() {
   const std::vector<Node*> bars = hud ? hud->buttonsOf("ELIXIR") : std::vector<Node*>{};
   if (bars.empty() || !bars.front()) return;
   backdrop_->setOpacity(0);
-  const Rect box = bars.front()->worldBounds();
+  // The bar with what stands over it, its "Max:" caption and capacity, so that the frame cuts through no word.
+  Rect box = bars.front()->worldBounds();
+  for (const Ref<Node>& part : bars.front()->children()) {
+    if (!part->visible()) continue;
+    const Rect drawn = part->worldBounds();
+    const double right = std::max(box.right(), drawn.right());
+    const double top = std::max(box.top(), drawn.top());
+    box.x = std::min(box.x, drawn.x);
+    box.y = std::min(box.y, drawn.y);
+    box.width = right - box.x;
+    box.height = top - box.y;
+  }
   auto& flash = add(nineSlice("guide_flash_frame.png", {box.width + 30, box.height + 20}, 15),
                     Point{box.x + box.width / 2, box.y + box.height / 2});
   flash.run(forever(sequence(fadeOut(kFlashTime), fadeIn(kFlashTime))));
+  flash_ = &flash;
   add(sprite("guide_arrow.png"), Point{box.x - 40, box.y - 30}, anchor::kRight).setRotation(225);
 }
 

@@ -32,6 +32,8 @@ class DialogueScene final : public layer_base_t {
   const std::string& shownText() const;
   bool isLineComplete() const { return lineComplete_; }
   bool hasEnded() const { return hasEnded_; }
+  // The frame that flashes round the HUD's elixir, in the dialogue that shows where it is kept.
+  const Node* flash() const { return flash_.get(); }
 
  private:
   bool touchBegan(const Touch&) override { return true; }
@@ -53,6 +55,7 @@ class DialogueScene final : public layer_base_t {
   std::map<int, Node*> actors_;  // Pictures still on screen, by actor id.
   Node* backdrop_;
   NineSlice* frame_;
+  Weak<Node> flash_;
   NineSlice* frame2_;
   Label* name_;
   Label* text_;

@@ -10,6 +10,7 @@
 #include "session/battle/battle_state.h"
 #include "session/battle/campaign.h"
 #include "session/battle/payment.h"
+#include "session/listeners/progress.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
@@ -27,6 +28,14 @@ bool isSelfHeroJoinBattle(const battleData& battle) {
 // As it was before the battle. Null for any other battle, and for a stage without progress.
 const pveProgressItem* foughtStage(const settleData& result) {
   return result.battleMode == BATTLE_MODE_PVE ? std::get_if<pveProgressItem>(&global::tNowPVEBattleData) : nullptr;
+}
+
+// The stage that was fought, with or without progress of its own.
+std::optional<int> foughtStageId(const settleData& result) {
+  if (result.battleMode != BATTLE_MODE_PVE) return std::nullopt;
+  if (const int* id = std::get_if<int>(&global::tNowPVEBattleData)) return *id;
+  if (const auto* stage = std::get_if<pveProgressItem>(&global::tNowPVEBattleData)) return stage->id;
+  return std::nullopt;
 }
 
 void bookStage(const pveProgressItem& stage, settleData& result) {
@@ -77,6 +86,9 @@ settleData bookResult(settleData result) {
   global::bCheckTrainArmyTips = true;
   stamina::updateExpeditionData();
   updateBattleLog();
+  // The tour's battle is its own make-believe, which the server does not count either.
+  if (const std::optional<int> stageId = foughtStageId(result); stageId && result.victory && guide::IsGuideOver())
+    progress::recordTarget(TARGET_TYPE_PVE, *stageId, 1);
   if (const pveProgressItem* stage = foughtStage(result); stage && stage->pveExp > 0) result.gainExp = 0;
   result.cup = std::max(result.cup, -std::max(g_mainPlayer.playerCups_, 0));
   return result;

@@ -50,6 +50,11 @@ Point muzzleOffset(Point heading, double halfWidth) {
   return heading / (std::abs(heading.x) / halfWidth + std::abs(heading.y) / halfHeight);
 }
 
+Point getOffsetByLenAndAngle(double length, double degrees) {
+  const double radians = degrees * std::numbers::pi / 180;
+  return {length * std::cos(radians), length * std::sin(radians)};
+}
+
 CProjectile::CProjectile(CGraphicObjectManager& effects, const EffectDescriptor& effect, Shot shot)
     : effect_(effect), shot_(std::move(shot)), m_oSprite(effects.CreateObject(effect)) {
   require(m_oSprite, "an effect of the kind {} cannot be played", effect.type);

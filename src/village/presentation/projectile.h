@@ -62,6 +62,8 @@ class CProjectile {
 double headingOf(Point displacement);
 // Where a ray along `heading` leaves the tile-shaped rhombus of this half width.
 Point muzzleOffset(Point heading, double halfWidth);
+// The point at that distance in the direction of `degrees`, counted from the x axis towards the y axis.
+Point getOffsetByLenAndAngle(double length, double degrees);
 
 // The projectiles in flight on one map. Nothing is made when the skill has no picture, or a party has no presentation.
 class Projectiles {

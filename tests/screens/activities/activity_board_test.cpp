@@ -98,6 +98,21 @@ TEST_F(ActivityBoard, KeepsTheServersOrderAndGivesAnActivityWithoutAPageTheDefau
   EXPECT_EQ(board.nowActivityID(), ACTIVITY_BUILDERS);
 }
 
+// A long title wraps on its plate rather than shrink: the menu's titles read at one size.
+TEST_F(ActivityBoard, TheMenusTitlesShareOneSize) {
+  const std::vector<int> ids{ACTIVITY_FIREWORKS, ACTIVITY_TOP_UP, ACTIVITY_SIGN_IN, ACTIVITY_VICTORIES};
+  listOpen(ids);
+  open();
+  std::vector<double> sizes;
+  for (const int id : ids) {
+    const auto* title = dynamic_cast<const Label*>(find(row(id).title));
+    ASSERT_TRUE(title) << row(id).title;
+    sizes.push_back(title->style().size);
+  }
+  EXPECT_EQ(dynamic_cast<const Label*>(find(row(ACTIVITY_FIREWORKS).title))->lineCount(), 2) << "the longest wraps";
+  for (const double size : sizes) EXPECT_DOUBLE_EQ(size, sizes.front());
+}
+
 TEST_F(ActivityBoard, TheMenuDragsFromSixEntries) {
   for (const int count : {5, 6}) {
     const std::vector<int> all{ACTIVITY_TOP_UP,      ACTIVITY_SIGN_IN, ACTIVITY_BUILDERS,

@@ -22,9 +22,9 @@ constexpr int kReached = 3;
 
 class CampaignStages : public testing::Test, protected TestStage {
  protected:
-  CampaignMap& open() {
-    for (int id = 1; id <= kReached; ++id)
-      global::playerPveProgress.data[id] = {.id = id, .starNum = id < kReached ? 3 : 0};
+  CampaignMap& open(int reached = kReached) {
+    for (int id = 1; id <= reached; ++id)
+      global::playerPveProgress.data[id] = {.id = id, .starNum = id < reached ? 3 : 0};
     CampaignMap& map = scene().add(make<CampaignMap>(
         kPanel,
         CampaignMap::Callbacks{[] {}, [this](const CampaignStageRow& stage) { attacked.push_back(stage.id); }}));
@@ -87,6 +87,19 @@ TEST_F(CampaignStages, TheNamesNearTheChosenStageStayInSightBesideTheButtonAndTh
       EXPECT_FALSE(name->worldBounds().intersects(bubble)) << stage.name;
       EXPECT_GE(name->worldBounds().height, 16);
     }
+  }
+}
+
+// A name shrinks only where no place beside its point holds it whole: at 24 stages won, the name of the 24th, near the
+// right edge, stands whole on the left of its point rather than small on the right, beside the button and the bubble.
+TEST_F(CampaignStages, ANameKeepsItsSizeWhereAPlaceHoldsItWhole) {
+  constexpr int kWon = 24;
+  open(kWon + 1);
+  for (int id = kWon - 2; id <= kWon + 2; ++id) {
+    const CampaignStageRow& stage = config::single_battle_config().at(id);
+    const Node* name = find(stage.name);
+    ASSERT_TRUE(name) << stage.name;
+    EXPECT_NEAR(name->worldBounds().width, label(stage.name, 22)->width(), 0.5) << stage.name;
   }
 }
 

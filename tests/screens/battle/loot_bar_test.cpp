@@ -67,11 +67,23 @@ TEST_F(LootBar, ARaidShowsGoldAndTrophiesAndACampaignGoldAndElixir) {
 
   scene().removeChildren();
   frames(1);
-  raid.stakes = BattleStakes{.winCup = 28, .loseCup = 0, .defenderWinCup = 0, .attackerCup = 0};  // Nothing to lose.
+  raid.stakes->attackerCup = 6;  // No more is lost than is held.
   open(raid);
-  EXPECT_TRUE(shows("28"));
-  EXPECT_FALSE(shows("-0"));
-  EXPECT_FALSE(shows(text("defeatInfo")));
+  EXPECT_TRUE(shows("-6"));
+
+  // Nothing at stake, or nothing held: no defeat is foretold.
+  for (const BattleStakes stakes :
+       {BattleStakes{.winCup = 28, .loseCup = 0, .defenderWinCup = 0, .attackerCup = 40},
+        BattleStakes{.winCup = 28, .loseCup = 20, .defenderWinCup = 15, .attackerCup = 0}}) {
+    scene().removeChildren();
+    frames(1);
+    raid.stakes = stakes;
+    open(raid);
+    EXPECT_TRUE(shows("28"));
+    EXPECT_FALSE(shows("-0"));
+    EXPECT_FALSE(shows("-20"));
+    EXPECT_FALSE(shows(text("defeatInfo")));
+  }
 
   scene().removeChildren();
   frames(1);

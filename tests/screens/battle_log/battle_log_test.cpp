@@ -7,6 +7,7 @@
 #include "screens/battle_log/enemy_raid.h"
 #include "session/battle/battle_state.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
 
 namespace stockade {
@@ -95,6 +96,23 @@ TEST_F(BattleLogScreen, TheButtonsFollowTheLogAndTheRecord) {
     EXPECT_TRUE(shows(c.defence ? "+12" : "-12"));
     ui_battlelog_t::g_layer->close();
     frames(1);
+  }
+}
+
+// The share destroyed stands under the middle star at a size that reads, clear of the stars.
+TEST_F(BattleLogScreen, ThePercentReadsUnderTheStars) {
+  battleRecord record = raid(100);
+  record.star = 2;
+  record.damagePercent = 98;
+  global::battlelog = {record};
+  open();
+  const Node* percent = find("98%");
+  ASSERT_TRUE(percent);
+  EXPECT_GE(percent->worldBounds().height, 18);
+  for (const Sighting& seen : lookAround()) {
+    if (seen.name == "battlelog/star_bright.png" || seen.name == "battlelog/star_gray.png") {
+      EXPECT_FALSE(seen.area.intersects(percent->worldBounds()));
+    }
   }
 }
 

@@ -187,7 +187,11 @@ TEST_F(Voice, AMicrophoneThatDoesNotOpenSaysTheRecordingFailed) {
 // A press held past thirty seconds ends the recording by itself, which then goes as thirty seconds; the release that
 // follows sends nothing more. The microphone here hears faster than the clock.
 TEST_F(Voice, ARecordingEndsByItselfAtThirtySeconds) {
-  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  struct FastHearing {
+    FastHearing() { setenv("SDL_DISKAUDIODELAY", "1", 1); }  // Milliseconds between two buffers of the file.
+    ~FastHearing() { unsetenv("SDL_DISKAUDIODELAY"); }
+  };
+  const FastHearing fastHearing;
   const DiskMicrophone fast(2);
   openScreen(to::Chat{.channel = GLOBAL_CHAT});
   frames(2);
@@ -200,7 +204,6 @@ TEST_F(Voice, ARecordingEndsByItselfAtThirtySeconds) {
     frames(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  unsetenv("SDL_DISKAUDIODELAY");
   EXPECT_FALSE(chat().voice().recording());
   EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voiceRecord_timeLimit")));
   EXPECT_FALSE(shows("chat/speak_1.png") || shows("chat/speak_2.png"));

@@ -319,6 +319,34 @@ TEST(Announcements, SampleIdsWalkTheResearchRanges) {
 }
 
 // Finds missing texts and pictures. With STOCKADE_SHOTS=DIR it leaves a picture of each.
+// A reminder's line stands under its icon, even when the icon has grown at its pulse and the line takes two rows.
+TEST(Announcements, AReminderKeepsItsLineUnderItsIcon) {
+  const struct {
+    int prompt;
+    std::string_view picture;
+  } reminders[] = {
+      {21, "home_icon_2/goddess_icon.png"}, {22, "home_icon_2/astrology.png"}, {27, "home_icon_2/arena.png"}};
+  for (const std::string channel : {"1", "7"}) {
+    TestHud game({"channel=" + channel});
+    for (const auto& [prompt, picture] : reminders) {
+      SCOPED_TRACE(channel + " " + std::to_string(prompt));
+      game.enter(3);
+      panels().showPanel({PROMPT_GAME_CONTENT, 1, prompt});
+      game.play(1);
+      const Node* line = game.find(config::game_prompt().at(prompt).prompt);
+      const Node* shown = game.find(picture);
+      ASSERT_TRUE(line && shown);
+      const Node* pulsing = shown;
+      while (pulsing && !dynamic_cast<const Button*>(pulsing)) pulsing = pulsing->parent();
+      ASSERT_TRUE(pulsing);
+      const Rect icon = pulsing->worldBounds();
+      const double largestHalf = icon.height / pulsing->scaleY() * 1.08 / 2;  // Its pulse grows it about its middle.
+      EXPECT_LT(line->worldBounds().top(), icon.center().y - largestHalf) << "under the icon";
+      EXPECT_GE(dynamic_cast<const Label*>(line)->style().size, 16) << "at a size that reads";
+    }
+  }
+}
+
 TEST(Announcements, EveryOneShowsInBothEditions) {
   for (const std::string channel : {"1", "7"}) {
     TestHud game({"channel=" + channel});

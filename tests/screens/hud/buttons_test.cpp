@@ -1,6 +1,7 @@
 #include "config/tables/vip.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/activities/offer_packets.h"
+#include "screens/action_bar/action_bar.h"
 #include "screens/hud/buttons/offer_buttons.h"
 #include "screens/targets/target_window.h"
 #include "session/account/profile.h"
@@ -119,6 +120,64 @@ TEST(HudButtons, TakeTurnsWithTheActionBar) {
   game.play(1);
   EXPECT_TRUE(game.buttonOf("ARENA").visible());
   EXPECT_TRUE(standsAt(game.buttonOf("ARENA"), kBottomRow, 5));
+}
+
+// A screen that closes leaves the HUD as it was when it opened: a bar that the screen put away comes back over the
+// folded buttons, and buttons that the player had spread stay spread, with the bar still giving way to them.
+TEST(HudButtons, AScreenThatClosesLeavesThemAsTheyWere) {
+  TestHud game;
+  game.enter(25);
+  const auto barIsUp = [] {
+    const ui_obj_attr_layer_t* bar = ActionBarHost::g_layer->bar();
+    return bar && bar->y() == 0;
+  };
+  const auto spread = [&] { return game.buttonOf("SETTRING").visible() && game.buttonOf("ARENA").visible(); };
+  obj_t& hall = game.obj(game.hall);
+  hall.land().selection().touchAtObj(&hall);
+  ActionBarHost::g_layer->createObjAttrBtnLayer(hall);
+  game.play(1);
+  ASSERT_TRUE(barIsUp() && !spread());
+
+  game.press("HIDE");
+  game.play(1);
+  ASSERT_TRUE(!barIsUp() && spread());
+  for (const char* opener : {"SETTRING", "SHOP"}) {
+    game.press(opener);
+    game.play(1);
+    game.tap("home_icon_2/close.png");
+    game.play(1);
+    EXPECT_TRUE(!barIsUp() && spread()) << opener;
+    EXPECT_TRUE(standsAt(game.buttonOf("ARENA"), kBottomRow, 5)) << opener;
+  }
+  // Nor does a bar rebuilt for a change of its building rise over them.
+  ActionBarHost::g_layer->updateObj();
+  game.play(1);
+  EXPECT_TRUE(ActionBarHost::g_layer->bar() && !barIsUp() && spread());
+
+  game.press("HIDE");
+  game.play(1);
+  ASSERT_TRUE(barIsUp() && !spread());
+  game.press("SHOP");
+  game.play(1);
+  EXPECT_FALSE(barIsUp());
+  game.tap("home_icon_2/close.png");
+  game.play(1);
+  EXPECT_TRUE(barIsUp() && !spread());
+}
+
+// A bar that rises while the cross still turns to spread the buttons folds them once it stops, so that the two do not
+// stand over each other.
+TEST(HudButtons, ABarThatRisesWhileTheCrossTurnsFoldsThemOnceItStops) {
+  TestHud game;
+  game.enter(25);
+  game.press("HIDE");
+  game.play(1);
+  ASSERT_FALSE(game.buttonOf("ARENA").visible());
+  game.press("HIDE");
+  ActionBarHost::g_layer->createObjAttrBtnLayer(game.obj(game.hall));
+  game.play(1);
+  EXPECT_FALSE(game.buttonOf("ARENA").visible());
+  EXPECT_EQ(ActionBarHost::g_layer->bar()->y(), 0);
 }
 
 // Name tags and speech on the map go where a button of the HUD lies over them, and only there.

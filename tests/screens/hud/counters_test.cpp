@@ -1,4 +1,5 @@
 #include "platform/device/bridge.h"
+#include "screens/tutorial/dialogue_scene.h"
 #include "session/activities/activities.h"
 #include "session/village/repair_clock.h"
 #include "session/village/repairs.h"
@@ -28,6 +29,21 @@ TEST(HudCounters, GoldGlidesUpSlowlyAndDownAtOnce) {
   game.player.addGold(999 - 3'456'789);
   game.play(0.6);
   EXPECT_EQ(gold.amount().text(), "999");
+}
+
+// The dialogue that shows where the elixir is kept frames its counter whole: the caption over the bar as well.
+TEST(HudCounters, TheElixirsFlashingFrameTakesInTheWordsOverItsBar) {
+  TestHud game;
+  game.enter();
+  const auto& elixir = dynamic_cast<ResourceBar&>(game.buttonOf("ELIXIR"));
+  DialogueScene& dialogue = nowSceneObj().add(make<DialogueScene>(1019));
+  game.frames(1);
+  ASSERT_TRUE(dialogue.flash());
+  const Rect frame = dialogue.flash()->worldBounds();
+  for (const Ref<Node>& part : elixir.children()) {
+    const Rect drawn = part->worldBounds();
+    EXPECT_TRUE(frame.contains(drawn.origin()) && frame.contains({drawn.right(), drawn.top()}));
+  }
 }
 
 TEST(HudCounters, SecondsAreCountedInWholeTenths) {

@@ -4,6 +4,7 @@
 #include "session/battle/campaign.h"
 #include "session/battle/settlement.h"
 #include "session/player/player.h"
+#include "session/progress/target_manager.h"
 #include "tests/support/session/test_session.h"
 
 namespace stockade {
@@ -53,6 +54,29 @@ TEST(Settlement, TheResultShowsNoMoreTrophiesLostThanThePlayerHolds) {
     EXPECT_EQ(bookResult({.battleMode = BATTLE_MODE_PVP, .cup = change}).cup, shown) << held << " held";
     EXPECT_EQ(g_mainPlayer.playerCups_, held);
   }
+}
+
+TEST(Settlement, TheHeaderForetellsNoMoreTrophiesLostThanTheAttackerHolds) {
+  for (const auto& [stakes, atRisk] : {std::pair{BattleStakes{.loseCup = 15, .attackerCup = 80}, 15},
+                                       {BattleStakes{.loseCup = 15, .attackerCup = 6}, 6},
+                                       {BattleStakes{.loseCup = 20, .attackerCup = 0}, 0},
+                                       {BattleStakes{.defenderWinCup = 10, .attackerCup = 150}, 10}}) {
+    EXPECT_EQ(cupsAtRisk(stakes), atRisk) << stakes.attackerCup << " held";
+  }
+}
+
+// The first target asks for a win of the campaign's first stage.
+TEST(Settlement, AWonStageCountsForTheTargetsAndNothingElseDoes) {
+  TestSession game;
+  target_manager_t targets;
+  const auto isReached = [] { return target_manager_t::getTargetStatus(1).status == target_manager_t::Status_Reach; };
+  global::tNowPVEBattleData = 1;
+  bookResult({.battleMode = BATTLE_MODE_PVE, .victory = false});
+  bookResult({.battleMode = BATTLE_MODE_PVP, .victory = true});
+  EXPECT_FALSE(isReached());
+  global::tNowPVEBattleData = pveProgressItem{.id = 1};
+  bookResult({.battleMode = BATTLE_MODE_PVE, .victory = true});
+  EXPECT_TRUE(isReached());
 }
 
 TEST(Settlement, AStageWhoseExperienceWasTakenGivesNoneAgain) {

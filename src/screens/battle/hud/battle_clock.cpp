@@ -63,10 +63,10 @@ void BattleClock::showTime() {
 }
 
 void BattleClock::showLargeFigure() {
-  add(sprite(formatText("battle/countdown_%d.png", currentCountDownRest)), kBoard.at(0.5, 1))
-      .setScale(0.01)
-      .run(sequence(together(scaleTo(0.5, 1), moveTo(0.5, kBoard.center())), together(scaleTo(0.2, 2, 1), fadeOut(0.2)),
-                    removeSelf()));
+  largeFigure_.remove();
+  largeFigure_ = &add(sprite(formatText("battle/countdown_%d.png", currentCountDownRest)), kBoard.at(0.5, 1));
+  largeFigure_->setScale(0.01).run(sequence(together(scaleTo(0.5, 1), moveTo(0.5, kBoard.center())),
+                                            together(scaleTo(0.2, 2, 1), fadeOut(0.2)), removeSelf()));
 }
 
 }  // namespace stockade

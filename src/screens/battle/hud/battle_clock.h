@@ -18,7 +18,11 @@ class BattleClock final : public Node {
   // Each takes the place of the count-down that runs.
   void startScouting(std::function<void()> afterFirstSecond, std::function<void()> atZero);
   void startFight(std::function<void()> atZero);
-  void stop() { m_nFuncCountDownHandler.cancel(); }
+  // A large figure still in flight goes with the count-down, so that none stays over what the battle's end brings.
+  void stop() {
+    m_nFuncCountDownHandler.cancel();
+    largeFigure_.remove();
+  }
 
  private:
   void startCountDown(int seconds, std::function<void()> atZero);
@@ -36,6 +40,7 @@ class BattleClock final : public Node {
   std::function<void()> afterFirstSecond_;
   std::function<void()> atZero_;
   Timer m_nFuncCountDownHandler;
+  Weak<Node> largeFigure_;
 };
 
 }  // namespace stockade

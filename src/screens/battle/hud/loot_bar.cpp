@@ -112,7 +112,7 @@ void ui_battleIconLayer_t::addSpoils(const battleData& battle) {
   if (battle.battleMode == BATTLE_MODE_PVE) lines.push_back(lootLine("home_icon_2/elixir.png", elixir_));
   if (const auto& stakes = battle.stakes) {
     lines.push_back(amountLine("home_icon_2/cup.png", createIBMLable(stakes->winCup, 22)));
-    // A chief with no trophies to lose is not told of a defeat that costs nothing ("-0").
+    // A chief with no trophies to lose is not told of a defeat that costs nothing.
     if (const int atRisk = cupsAtRisk(*stakes); atRisk > 0) {
       lines.push_back(spacer(0, 4));
       lines.push_back(heading("defeatInfo"));

@@ -1,6 +1,8 @@
 #include "screens/battle/replay/replay_scene.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "foundation/text/text_format.h"
 #include "logic/battle/battlefield.h"
@@ -9,6 +11,7 @@
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_state.h"
 #include "session/village/home.h"
+#include "village/land/grids.h"
 #include "village/land/land.h"
 #include "village/presentation/game_state_control.h"
 #include "widgets/navigation/navigator.h"
@@ -21,6 +24,10 @@ namespace {
 
 constexpr Point kStarsAt = kBoard.at(0.85, 0.05);
 constexpr double kMargin = 16;
+// The middle of the view, clear of the panels at its edges.
+constexpr Rect kInSight{kBoard.width * 0.2, kBoard.height * 0.2, kBoard.width * 0.6, kBoard.height * 0.6};
+constexpr double kFollowSeconds = 0.5;
+constexpr double kFightRadius = 6;  // In tiles.
 
 const Route<to::ReplayScene> kRoute([](const to::ReplayScene& to) { return make<ui_replay_battle_t>(to.replay); });
 
@@ -107,6 +114,36 @@ void ui_replay_battle_t::robGold(int amount) {
 void ui_replay_battle_t::StartCountDown() {
   Label& clock = add(label("", 28), {kBoard.width / 2, kBoard.height - 40});
   countDownFunc = everyFrame([this, &clock] { countFrame(clock); });
+  followTheFight();
+  followFunc_ = every(kFollowSeconds, [this] { followTheFight(); });
+}
+
+// A raid may be fought in any corner of the map: whenever its thickest part, the attackers with the most of the others
+// about them, leaves the middle of the view, the view goes there.
+void ui_replay_battle_t::followTheFight() {
+  std::vector<Point> attackers;
+  land().avatar().GetVillage().ForEach(ENEMY, [&](CLogicGameObject& unit) {
+    if (unit.kind() == LOGICCHARACTER && unit.hasHitpoints()) attackers.push_back(unit.GetCenterGridPosition());
+  });
+  const auto near = [](Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y) <= kFightRadius; };
+  std::size_t most = 0;
+  Point fight;
+  for (const Point& one : attackers) {
+    Point sum;
+    std::size_t count = 0;
+    for (const Point& other : attackers) {
+      if (!near(one, other)) continue;
+      sum = sum + other;
+      ++count;
+    }
+    if (count > most) {
+      most = count;
+      fight = sum / static_cast<double>(count);
+    }
+  }
+  if (most == 0) return;
+  const Point shown = land().toWorld(kMapGrid.tileToPixelCoords(fight));
+  if (!kInSight.contains(shown)) bringToCentre(shown);
 }
 
 // The clock counts nominal seconds. At zero it waits for the recorded damage, which a replay may never reach.
@@ -122,6 +159,7 @@ void ui_replay_battle_t::countFrame(Label& clock) {
 
 void ui_replay_battle_t::StopReplay() {
   countDownFunc.cancel();
+  followFunc_.cancel();
   land().control().StopCurrentBattle();
 }
 

@@ -31,6 +31,7 @@ class ui_replay_battle_t final : public WarScene {
   void robGold(int amount) override;
   void StartCountDown() override;
   void countFrame(Label& clock);
+  void followTheFight();
   void StopReplay();
   void offerReplay();
   void onCleanup() override;
@@ -43,6 +44,7 @@ class ui_replay_battle_t final : public WarScene {
   Label* m_oAttackGold = nullptr;
   Weak<Node> menuHome_;
   Timer countDownFunc;
+  Timer followFunc_;
 };
 
 }  // namespace stockade

@@ -1,5 +1,6 @@
 #include "screens/hud/buttons/hide_toggle.h"
 
+#include "screens/action_bar/action_bar_host.h"
 #include "session/listeners/tutorial.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
@@ -23,7 +24,10 @@ HideToggle::HideToggle(HudFrame& frame)
 
 void HideToggle::setBtnHide(bool movesActionBar) {
   if (!std::exchange(isEndSetBtnHide_, false)) return;
-  const Action end = call([this] { isEndSetBtnHide_ = true; });
+  const Action end = call([this] {
+    isEndSetBtnHide_ = true;
+    if (std::exchange(foldsWhenTurned_, false)) foldForBar();
+  });
   if (frame_.slots.isFolded()) {
     const Action report = call(
         [this] { guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_CROSS_HIDE, {}, &frame_.layer); });
@@ -34,7 +38,15 @@ void HideToggle::setBtnHide(bool movesActionBar) {
     sign_->run(sequence(rotateBy(0.3, kTurn), delay(0.3), end));
     guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_CROSS_HIDE);
   }
-  if (movesActionBar) setObjAttrBtnHide(!frame_.slots.isFolded());
+  if (movesActionBar && ActionBarHost::g_layer) ActionBarHost::g_layer->giveWayToButtons(!frame_.slots.isFolded());
+}
+
+void HideToggle::foldForBar() {
+  if (!isEndSetBtnHide_) {
+    foldsWhenTurned_ = true;
+  } else if (!frame_.slots.isFolded()) {
+    setBtnHide(false);
+  }
 }
 
 }  // namespace stockade

@@ -12,12 +12,15 @@ class HideToggle {
 
   // Folds or spreads, unless the cross is still turning. With `movesActionBar` the bar goes the other way.
   void setBtnHide(bool movesActionBar);
+  // A bar that rises folds the buttons; while the cross still turns, they fold once it stops.
+  void foldForBar();
 
  private:
   HudFrame& frame_;
   Button& cross_;
   Node* sign_;
   bool isEndSetBtnHide_ = true;
+  bool foldsWhenTurned_ = false;
 };
 
 }  // namespace stockade

@@ -51,9 +51,9 @@ void ui_info_panel_t::addTitle(std::string_view title, double width) {
   banner.add(make<Sprite>(), banner.size().center()).run(sequence(animate(sparkle), removeSelf()));
 }
 
-void ui_info_panel_t::addFootLine(std::string_view line, Size room, double size) {
+void ui_info_panel_t::addFootLine(std::string_view line, Size room, double size, double bottom) {
   const ParagraphLook look{.size = size, .color = theme::kCream, .outlined = true};
-  slideIn(paragraph(line, room, look), {box_.width() / 2, 16 + room.height / 2}, kFromLeft);
+  slideIn(paragraph(line, room, look), {box_.width() / 2, bottom + room.height / 2}, kFromLeft);
 }
 
 void ui_info_panel_t::showInfoEndAction() {

@@ -27,7 +27,8 @@ class ui_info_panel_t : public layer_base_t {
   Node& slideIn(Ref<Node> piece, Point at, Point from);
   void addBackground(bool rises);
   void addTitle(std::string_view title, double width);
-  void addFootLine(std::string_view line, Size room, double size);
+  // Its room stands `bottom` above the box's lower edge.
+  void addFootLine(std::string_view line, Size room, double size, double bottom = 16);
 
   // Only the first call counts.
   void showInfoEndAction();

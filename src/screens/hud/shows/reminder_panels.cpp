@@ -58,12 +58,19 @@ class ReminderPanel final : public ui_info_panel_t {
       follow();
       showInfoEndAction();
     };
+    constexpr double kPulse = 1.08;
+    constexpr double kFootBottom = 8;  // Lower than a wide panel's, for a line of two rows under the icon.
+    constexpr double kFootRoom = 58;
+    constexpr double kUnderIcon = 3;
     addBackground(true);
     addTitle(reminder.title, size.width - 24);
-    addFootLine(reminder.line, {size.width - 36, 58}, 17);
     const Ref<Node> go = make<Button>(reminder.face, press);
+    // The line keeps under the icon at its largest, so that a line of two rows is not covered by it.
+    const double iconBottom = size.height * kIconHeight - go->height() * kPulse / 2;
+    addFootLine(reminder.line, {size.width - 36, std::min(kFootRoom, iconBottom - kUnderIcon - kFootBottom)}, 17,
+                kFootBottom);
     slideIn(go, size.at(0.5, kIconHeight), fromEdge)
-        .run(forever(sequence(sineInOut(scaleTo(0.6, 1.08)), sineInOut(scaleTo(0.6, 1)))));
+        .run(forever(sequence(sineInOut(scaleTo(0.6, kPulse)), sineInOut(scaleTo(0.6, 1)))));
     slideIn(createCloseBtn([this] { showInfoEndAction(); }), size.at(1, 1) - Point{30, 56}, fromEdge)
         .setScale(0.7)
         .setZ(2);
