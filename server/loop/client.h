@@ -41,6 +41,7 @@ struct CheckingSecret {
   Packet request;
   SecretWork posted;  // What is worked out for it, less the secrets: its guess is under way until it is back.
   Standing from;
+  std::optional<Refought> fought;  // Of the battle that it leaves, fought before.
 };
 // A request waits for the fight of a battle: of the log that it brings, of the battle that it leaves, or of one that
 // a connection of the same account has in flight, after which it is served as if it had just come.

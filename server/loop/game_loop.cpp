@@ -334,14 +334,17 @@ void GameLoop::serve(Client& client, const Packet& request) {
   if (battle && !(inGame && inGame->hasLogRefused && request.id == C2S_BATTLE_CHECK)) {
     return fightFor(client, request, std::move(*battle));
   }
+  serveWithSecrets(client, request, std::nullopt);
+}
+
+// Answers whether the request was honoured, or is to be once its hashes are worked out.
+bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std::optional<Refought>& fought) {
   SecretWork work = game_.secretWorkOf(client.login, request);
-  if (work.empty()) {
-    serveAtOnce(client, request);
-    return;
-  }
-  client.phase = CheckingSecret{request, {.account = work.account, .guess = work.guess}, client.standing()};
+  if (work.empty()) return serveAtOnce(client, request, {.fought = fought});
+  client.phase = CheckingSecret{request, {.account = work.account, .guess = work.guess}, client.standing(), fought};
   watch(client);
   workers_.post(client.id, std::move(work));
+  return true;
 }
 
 void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work) {
@@ -416,7 +419,7 @@ void GameLoop::takeSecrets() {
     game_.endWork(was.posted);
     client->rest(was.from);
     if (client->connection.isEnding()) continue;
-    serveAtOnce(*client, was.request, {.secrets = std::move(prepared)});
+    serveAtOnce(*client, was.request, {.secrets = std::move(prepared), .fought = was.fought});
     resume(*client);
   }
 }
@@ -455,9 +458,10 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
   client.heardAt = netClock_();
   if (!fought) {
     serve(client, was.request);
-  } else if (!serveAtOnce(client, was.request, {.fought = fought}) && was.request.id == C2S_BATTLE_CHECK) {
+  } else if (!serveWithSecrets(client, was.request, fought) && was.request.id == C2S_BATTLE_CHECK) {
     if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
   }
+  if (client.isWaiting()) return;  // Now for its hashes.
   if (client.connection.isEnding()) {
     depart(client);
   } else {

@@ -74,6 +74,7 @@ class GameLoop {
   void serve(Client& client, const Packet& request);
   void fightFor(Client& client, const Packet& request, RefightWork work);
   void waitForFight(Client& client, const Packet& request, const BattleKey& battle);
+  bool serveWithSecrets(Client& client, const Packet& request, const std::optional<Refought>& fought);
   bool serveAtOnce(Client& client, const Packet& request, const WorkedOut& worked = {});
   void serveBehind(Client& client);
   void resume(Client& client);

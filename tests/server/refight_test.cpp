@@ -19,6 +19,7 @@
 #include "server/player/village.h"
 #include "server/store/arena_store.h"
 #include "server/world/sample_raid.h"
+#include "session/account/login.h"
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_start.h"
 #include "session/battle/client_simulation.h"
@@ -278,6 +279,22 @@ TEST_F(Refights, ALoginElsewhereWhileARaidIsStillToBeSettledLeavesItToItsFight) 
     }
     EXPECT_THAT(server->takeRefusals(), IsEmpty());
   }
+}
+
+// A login again on the same connection leaves the battle of the one before it, which is settled by the fight of its
+// last interim log, off the loop, before the login is served.
+TEST_F(Refights, ALoginAgainOnTheSameConnectionSettlesTheBattleThatItLeavesByItsFight) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  const Player before = ann();
+  send(packRequestTestBattle("Bob"));
+  const battleData battle = scenes.battle();
+  ReportsWithoutResult interimOnly;
+  ASSERT_GT(HeadlessRaid(battle, dropsAfter(0, battle), &interimOnly).run().loot.gold, 0);
+  settle();
+  send(gamesvr::packLoginGsData("ann", "secret", ""));
+  EXPECT_GT(ann().purse.at(COST_GOLD), before.purse.at(COST_GOLD));
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
 
 // A rogue client, with both keys, claims three stars with no troops, for a raid and for a challenge. Its connection
