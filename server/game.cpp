@@ -54,6 +54,14 @@ Outcome Game::serve(Login& login, const Packet& request, const WorkedOut& worked
   if (outcome.refusal && !outcome.endsConnection && route->access == Access::kInGame) {
     outcome = attempt(login, *route, request, now + kClientLead, std::move(forRequest));
   }
+  if (outcome.refusal && route->afterRefusal) {
+    try {
+      transact(login, [&](Exchange& exchange) { route->afterRefusal(exchange, request.body); },
+               {.fought = worked.fought});
+    } catch (const std::exception& error) {
+      cclog("server: cannot follow up the refusal of request {:#06x}: {}", static_cast<int>(request.id), error.what());
+    }
+  }
   if (login.playerId != 0 && login.channel) world_.channels[login.playerId] = *login.channel;
   if (login.playerId != 0 && world_.online.insert(login.playerId).second) {
     if (watch_) watch_(login.playerId, login.ends, true);

@@ -60,6 +60,8 @@ int run(int argc, char** argv) {
                  "Plays a stage module that the stage editor wrote as the village of a campaign stage")
       ->type_name("STAGE FILE");
   app.add_flag("!--no-sync", options.waitsForDisk, "Does not wait for the disk after each request");
+  app.add_flag("--raids-by-name", options.raidsByName,
+               "Lets the chat's test battle raid the player that it names, for developers");
   CLI11_PARSE(app, argc, argv);
   // What the server notes as it serves is for its log, not for the terminal of whoever plays on it.
   // A home that cannot be made is said below, by the server itself; until then the log stays on the terminal.

@@ -10,7 +10,12 @@ std::optional<Preset> presetNamed(std::string_view name) {
 }
 
 ServerOptions ServerOptions::quick(std::filesystem::path home, Preset preset) {
-  return {.home = std::move(home), .preset = preset, .passwordCost = 2, .waitsForDisk = false, .seed = 1};
+  return {.home = std::move(home),
+          .preset = preset,
+          .passwordCost = 2,
+          .waitsForDisk = false,
+          .raidsByName = true,
+          .seed = 1};
 }
 
 }  // namespace stockade::server

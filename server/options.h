@@ -48,6 +48,10 @@ struct ServerOptions {
   // Connections at once. Past it, one that is not in the game makes way for a new one.
   std::size_t mostConnections = 512;
 
+  // A developers' switch: the chat's test battle raids the village of the player that it names, as a raid found by a
+  // search would, and is refused without it, so that nobody can choose a village to hold from its owner.
+  bool raidsByName = false;
+
   std::optional<std::uint64_t> seed;  // Of opponents, boxes and battle signs; absent for a different run each time.
 
   // Campaign stages whose village is one laid out in the stage editor, in place of the bandits' own, by stage id.
@@ -55,7 +59,7 @@ struct ServerOptions {
 
   Settings shared = loadSettings();  // The keys and the data version that it shares with its clients.
 
-  // For tests and the driver: cheap hashes, no waiting for the disk, and the same luck every time.
+  // For tests and the driver: cheap hashes, no waiting for the disk, the same luck every time, and raids by name.
   static ServerOptions quick(std::filesystem::path home, Preset preset = Preset::kStarter);
 };
 

@@ -71,6 +71,8 @@ void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid || !raid->claimed || raid->isSettled) return exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
   const Packet refused = encode(BattleResultReply{FLAG_CHECK_BATTLE_FAIL});
+  // The client sends a result only after a drop, so such a log is refused without a fight.
+  if (!dropsAnything(request.actions)) throw Refusal("the log does not give the result: it drops nothing", refused);
   const std::optional<Refought>& fought = exchange.refought();
   if (!fought) throw Refusal("the log has not been fought", refused);
   if (fought->fault) throw Refusal(fmt::format("the log does not give the result: {}", *fought->fault), refused);
@@ -88,6 +90,22 @@ void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
   if (raid->stageId == 0 && raid->arenaIndex == 0)
     announceRaid(exchange, raid->battle.attacker.name, raid->battle.defender.name, raid->report->stars);
   exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
+}
+
+// A refused log ends its battle at once, so that the defender is not held by a raid whose result will never stand:
+// it is settled by the server's own fight of that log when the fight went through, and else as one that was left.
+void onRefusedCheck(Exchange& exchange, const BattleCheckRequest& request) {
+  std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
+  if (!raid || !raid->claimed || raid->isSettled) return;
+  if (const std::optional<Refought>& fought = exchange.refought(); fought && !fought->fault) {
+    try {
+      takeLog(*raid, request.actions);
+    } catch (const Refusal&) {
+      // The replay keeps the last log that would go back.
+    }
+    exchange.store().save(*raid);
+  }
+  endRaidOfRefusedLog(exchange);
 }
 
 void onMultiplyLoot(Exchange& exchange) {
@@ -163,7 +181,7 @@ std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& reque
   const std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid || !raid->claimed || raid->isSettled || !raid->handedOut) return std::nullopt;
   std::optional<BattleCheckRequest> check = decode<BattleCheckRequest>(request.body);
-  if (!check) return std::nullopt;
+  if (!check || !dropsAnything(check->actions)) return std::nullopt;
   return RefightWork{
       exchange.login().channel, *raid->handedOut, std::move(check->actions), {raid->attackerId(), raid->startTime}};
 }
@@ -177,7 +195,7 @@ void pushAttackLog(Exchange& exchange) {
 void addBattleReportRoutes(Routes& routes) {
   routes.on(onInterim);
   routes.on(onResult).orElse(BattleResultReply{FLAG_CHECK_BATTLE_FAIL});
-  routes.on(onCheck).orElse(BattleCheckReply{FLAG_CHECK_BATTLE_FAIL});
+  routes.on(onCheck).orElse(BattleCheckReply{FLAG_CHECK_BATTLE_FAIL}).whenRefused(onRefusedCheck);
   routes.on(C2S_BATTLE_RESOURCE_DOUBLE, onMultiplyLoot)
       .orElse(ResourceDoubleReply{FLAG_S2C_BATTLE_RESOURCE_DOUBLE_FAIL});
   routes.on(onMessage);

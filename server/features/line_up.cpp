@@ -9,6 +9,7 @@
 #include "server/player/heroes_wishes.h"
 #include "server/player/records.h"
 #include "server/player/village.h"
+#include "server/world/presets.h"
 
 namespace stockade::server {
 namespace {
@@ -32,6 +33,9 @@ Raid beginRaid(Exchange& exchange) {
 }
 
 void openRaid(Exchange& exchange, const Raid& raid) {
+  // Robots stand for any number of raids at once.
+  if (raid.defenderId() != 0 && !isRobot(raid.defenderId()))
+    endUndroppedRaids(exchange, raid.defenderId(), Comer::kAttacker);
   exchange.store().save(raid);
   exchange.send(BattleSignPush{raid.sign});
   if (raid.stageId == 0) exchange.send(BattleIdReply{raid.startTime});

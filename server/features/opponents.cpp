@@ -1,6 +1,7 @@
 // Finding a village to raid: the search, a revenge, an attack on a chosen player, and the developers' raid by name.
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "config/tables/battle.h"
@@ -41,18 +42,40 @@ BattleStakes stakesOf(const Player& attacker, const Player& defender, double now
           .defenderCupReducePrivilege = defenderHasPoise ? 1 : 0};
 }
 
-// Why a player cannot be raided now, as a revenge's result.
-int obstacleToRaid(Exchange& exchange, const Player& defender) {
+// Whether the asking attacker may raid a village that it had lately: in a revenge, or by name on a developers' server.
+enum class Again { kRefused, kAllowed };
+
+std::set<int> raidedLately(Exchange& exchange) {
+  return exchange.store().raidedBy(exchange.login().playerId, exchange.now() - kRaidedAgainAfter);
+}
+
+// Why a player cannot be raided now, as a revenge's result. A village that the attacker had lately is shielded from it.
+int obstacleToRaid(Exchange& exchange, const Player& defender, Again again = Again::kRefused) {
   if (exchange.isOnline(defender.id)) return FLAG_REQUEST_REVENGE_ENEMY_ONLINE;
   if (defender.shieldLeft > 0) return FLAG_REQUEST_REVENGE_ENEMY_IN_SHIELD;
+  if (again == Again::kRefused && !isRobot(defender.id) && raidedLately(exchange).contains(defender.id))
+    return FLAG_REQUEST_REVENGE_ENEMY_IN_SHIELD;
   return isUnderAttack(exchange, defender.id) ? FLAG_S2C_SPECIFY_ATTACK_IN_BATTLE : FLAG_REQUEST_BATTLE_SUCC;
 }
 
-// Real players come first, each once per login. Then come robots up to two town halls below the attacker.
+// Real players come first, each once per login and none that the attacker had lately. They are drawn from all that
+// fit, so that searchers spread over them rather than fall on the first in the store. Then come robots up to two town
+// halls below the attacker.
 Player findOpponent(Exchange& exchange) {
   std::set<int>& shown = exchange.login().opponentsShown;
+  const std::set<int> lately = raidedLately(exchange);
+  std::vector<int> fitting;
   for (const int id : exchange.store().namedPlayers()) {
-    if (shown.contains(id) || obstacleToRaid(exchange, *exchange.findPlayer(id)) != FLAG_REQUEST_BATTLE_SUCC) continue;
+    if (id != exchange.login().playerId && !shown.contains(id) && !lately.contains(id) && !exchange.isOnline(id))
+      fitting.push_back(id);
+  }
+  // Drawn one by one, each out of those left, until one can be raided; the shield is read only of those drawn.
+  while (!fitting.empty()) {
+    if (fitting.size() > 1)
+      std::swap(fitting[exchange.random().between(0, static_cast<int>(fitting.size()) - 1)], fitting.back());
+    const int id = fitting.back();
+    fitting.pop_back();
+    if (obstacleToRaid(exchange, *exchange.findPlayer(id), Again::kAllowed) != FLAG_REQUEST_BATTLE_SUCC) continue;
     shown.insert(id);
     return *exchange.findPlayer(id);
   }
@@ -81,6 +104,8 @@ OpponentBattle attack(Exchange& exchange, Raid raid, const Player& defender) {
                         .bonuses = raid.battle.bonuses};
   raid.handedOut = HandedOutBattle{.mode = BATTLE_MODE_PVP, .opponent = battle};
   openRaid(exchange, raid);
+  if (!isRobot(defender.id))
+    exchange.store().noteRaidGiven(attacker.id, defender.id, exchange.now(), exchange.now() - kRaidedAgainAfter);
   return battle;
 }
 
@@ -90,10 +115,13 @@ void onSearch(Exchange& exchange) {
   exchange.send(MultiBattleReply{FLAG_REQUEST_BATTLE_SUCC, attack(exchange, raid, findOpponent(exchange))});
 }
 
+// A developers' tool, which only their servers serve: anyone else could hold a village of its choice with it.
 void onRaidByName(Exchange& exchange, const TestBattleRequest& request) {
+  declineUnless(exchange.options().raidsByName, "raids by name are for developers' servers",
+                TestBattleReply{FLAG_REQUEST_BATTLE_FAIL});
   const Raid raid = beginRaid(exchange);
   const Player* defender = exchange.findPlayer(exchange.store().playerNamed(request.playerName).value_or(0));
-  refuseUnless(defender && obstacleToRaid(exchange, *defender) == FLAG_REQUEST_BATTLE_SUCC,
+  refuseUnless(defender && obstacleToRaid(exchange, *defender, Again::kAllowed) == FLAG_REQUEST_BATTLE_SUCC,
                "that player cannot be raided");
   exchange.send(TestBattleReply{FLAG_REQUEST_BATTLE_SUCC, attack(exchange, raid, *defender)});
 }
@@ -107,7 +135,8 @@ void onRevenge(Exchange& exchange, const RevengeRequest& request) {
   // A made-up raider is avenged on as it is met in a search.
   const std::optional<Player> defender = anyPlayer(exchange, request.playerId);
   refuseUnless(defender.has_value(), "there is no such player");
-  const int obstacle = obstacleToRaid(exchange, *defender);
+  // Each raid is avenged once, so a revenge cannot come again and again: it may follow a raid on the same player.
+  const int obstacle = obstacleToRaid(exchange, *defender, Again::kAllowed);
   refuseUnless(obstacle == FLAG_REQUEST_BATTLE_SUCC, "that player cannot be raided", RevengeReply{obstacle});
   raid.avengedTime = request.time;
   exchange.send(RevengeReply{FLAG_REQUEST_BATTLE_SUCC, attack(exchange, raid, *defender)});

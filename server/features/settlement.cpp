@@ -1,6 +1,7 @@
 #include "server/features/settlement.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "config/tables/battle.h"
@@ -20,8 +21,14 @@
 namespace stockade::server {
 namespace {
 
-// In seconds. A raid lasts for its scouting and its fight, and a little for the way.
-constexpr int kLongestRaid = 240;
+// In seconds. A raid lasts for its scouting and its fight, and a little for the way. The client reports the first
+// drop at once when it comes in the scouting, so a raid that has reported none by the end of it, and the way back,
+// has dropped nothing in its scouting, and ends there: it holds the village no longer.
+constexpr int kScouting = 30;
+constexpr int kFight = 180;
+constexpr int kWay = 15;
+constexpr int kLongestRaid = kScouting + kFight + 2 * kWay;
+constexpr int kLongestUndroppedRaid = kScouting + kWay;
 constexpr int kShieldWhenDamaged = 2 * 3600;
 constexpr int kShieldWhenBadlyDamaged = 4 * 3600;
 constexpr int kShortestRepair = 30;
@@ -257,8 +264,26 @@ std::vector<UnitTally> unitsDroppedIn(const std::vector<replayAction>& log) {
 
 }  // namespace
 
+bool dropsAnything(const std::vector<replayAction>& log) {
+  return std::ranges::any_of(
+      log, [](const replayAction& action) { return action.type == C2S_SEND_ARMY || action.type == C2S_SEND_HERO; });
+}
+
+bool holdsVillage(const Raid& raid, int now) {
+  return !raid.isSettled &&
+         now - raid.startTime < (dropsAnything(raid.battle.actions) ? kLongestRaid : kLongestUndroppedRaid);
+}
+
 bool isUnderAttack(Exchange& exchange, int playerId) {
-  return exchange.store().isRaidedSince(playerId, exchange.now() - kLongestRaid);
+  return std::ranges::any_of(exchange.store().raidsOn(playerId, exchange.now() - kLongestRaid),
+                             [&](const Raid& raid) { return holdsVillage(raid, exchange.now()); });
+}
+
+void endUndroppedRaids(Exchange& exchange, int defenderId, Comer comer) {
+  for (const Raid& raid : exchange.store().raidsOn(defenderId, std::numeric_limits<int>::min())) {
+    if (dropsAnything(raid.battle.actions)) continue;
+    if (comer == Comer::kOwner || !holdsVillage(raid, exchange.now())) exchange.store().eraseRaidOf(raid.attackerId());
+  }
 }
 
 void settle(Exchange& exchange, Raid& raid) {
@@ -314,7 +339,12 @@ std::optional<RefightWork> leftBattleWork(Exchange& exchange, int attackerId) {
       exchange.login().channel, *raid->handedOut, raid->battle.actions, {raid->attackerId(), raid->startTime}};
 }
 
-void endRaid(Exchange& exchange) {
+namespace {
+
+// A fault of the fight goes into the log, unless a refusal of its log has said it.
+enum class Fault { kToBeLogged, kTold };
+
+void endRaidWith(Exchange& exchange, Fault fault) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid) return;
   // What its reports say is never taken on trust: without a fight of its log it counts only for what it cost.
@@ -323,7 +353,7 @@ void endRaid(Exchange& exchange) {
     if (fought && !fought->fault) {
       raid->report = fought->summary;
     } else {
-      if (fought)
+      if (fought && fault == Fault::kToBeLogged)
         cclog("server: the last log of the battle of player {} is not fought: {}", raid->attackerId(), *fought->fault);
       raid->report = BattleSummary{.attackerUnits = unitsDroppedIn(raid->battle.actions)};
     }
@@ -331,5 +361,11 @@ void endRaid(Exchange& exchange) {
   }
   exchange.store().eraseRaidOf(raid->attackerId());
 }
+
+}  // namespace
+
+void endRaid(Exchange& exchange) { endRaidWith(exchange, Fault::kToBeLogged); }
+
+void endRaidOfRefusedLog(Exchange& exchange) { endRaidWith(exchange, Fault::kTold); }
 
 }  // namespace stockade::server

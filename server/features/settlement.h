@@ -5,7 +5,21 @@
 
 namespace stockade::server {
 
+// In seconds. A village is neither offered nor given again to an attacker that had it this recently, so that no one
+// attacker can keep its owner out by raiding it again and again.
+inline constexpr int kRaidedAgainAfter = 10 * 60;
+
+// Whether the log drops a troop, a spell or a hero.
+bool dropsAnything(const std::vector<replayAction>& log);
+// Whether a raid holds the village from other attackers and from its owner: one that has dropped something for as long
+// as a raid can last; one that has dropped nothing ends with its scouting, and the owner's coming back ends it sooner.
+bool holdsVillage(const Raid& raid, int now);
 bool isUnderAttack(Exchange& exchange, int playerId);
+// Ends the raids on the village that have dropped nothing, which cost no more than was paid for them: all of them when
+// its owner comes back, and those past their scouting when another attacker is given it. What they report after that
+// comes too late.
+enum class Comer { kOwner, kAttacker };
+void endUndroppedRaids(Exchange& exchange, int defenderId, Comer comer);
 
 // Takes the loot of a raid, by building id, out of the defender's storages and collectors.
 void rob(Player& defender, const std::map<int, LootTally>& loot);
@@ -22,5 +36,7 @@ std::optional<RefightWork> leftBattleWork(Exchange& exchange, int attackerId);
 // The player has left the battle. One that was reported but whose result was not settled is settled by the fight of
 // its last log, when the exchange has it; else it is lost, with the troops that the log shows dropped.
 void endRaid(Exchange& exchange);
+// The same at once for a battle whose log has been refused, by the fight of that log if the fight went through.
+void endRaidOfRefusedLog(Exchange& exchange);
 
 }  // namespace stockade::server

@@ -18,6 +18,8 @@ struct Route {
   std::function<bool(Exchange&, WireView body)> handle;
   Access access = Access::kInGame;
   std::optional<Packet> failure;
+  // Work that a refusal of the request leads to, in an exchange of its own, which the refusal does not undo.
+  std::function<void(Exchange&, WireView body)> afterRefusal;
 
   Route& openTo(Access least) {
     access = least;
@@ -26,6 +28,13 @@ struct Route {
   // The answer to a refusal that brings none of its own. A request that the client waits for needs one.
   Route& orElse(const PacketRecord auto& answer) {
     failure = encode(answer);
+    return *this;
+  }
+  template <PacketRecord Request>
+  Route& whenRefused(void (*work)(Exchange&, const Request&)) {
+    afterRefusal = [work](Exchange& exchange, WireView body) {
+      if (const std::optional<Request> request = decode<Request>(body)) work(exchange, *request);
+    };
     return *this;
   }
 };

@@ -24,6 +24,8 @@ constexpr const char* kSchema = R"(
   CREATE TABLE IF NOT EXISTS players (id INTEGER PRIMARY KEY, name TEXT, state TEXT);
   CREATE TABLE IF NOT EXISTS raids (
     attacker INTEGER PRIMARY KEY, defender INTEGER, start_time INTEGER, is_settled INTEGER, state BLOB);
+  CREATE TABLE IF NOT EXISTS raids_given (
+    attacker INTEGER, defender INTEGER, time INTEGER, PRIMARY KEY (attacker, defender));
   CREATE TABLE IF NOT EXISTS battle_logs (
     player INTEGER, time INTEGER, kind INTEGER, entry BLOB, replay BLOB, PRIMARY KEY (player, time));
 )";
@@ -142,10 +144,25 @@ std::optional<Raid> Store::raidOf(int attackerId) {
 
 std::vector<int> Store::raidingPlayers() { return integers(database_.query("SELECT attacker FROM raids")); }
 
-bool Store::isRaidedSince(int defenderId, int time) {
-  return database_
-      .query("SELECT 1 FROM raids WHERE defender = ? AND start_time > ? AND NOT is_settled", defenderId, time)
-      .next();
+std::vector<Raid> Store::raidsOn(int defenderId, int since) {
+  Rows rows = database_.query("SELECT state FROM raids WHERE defender = ? AND start_time > ? AND NOT is_settled",
+                              defenderId, since);
+  std::vector<Raid> raids;
+  while (rows.next()) {
+    if (std::optional<Raid> raid = decode<Raid>(rows.bytes(0))) raids.push_back(std::move(*raid));
+  }
+  return raids;
+}
+
+void Store::noteRaidGiven(int attackerId, int defenderId, int time, int forgetBefore) {
+  database_.run("DELETE FROM raids_given WHERE time < ?", forgetBefore);
+  database_.run("REPLACE INTO raids_given VALUES (?, ?, ?)", attackerId, defenderId, time);
+}
+
+std::set<int> Store::raidedBy(int attackerId, int since) {
+  const std::vector<int> raided =
+      integers(database_.query("SELECT defender FROM raids_given WHERE attacker = ? AND time > ?", attackerId, since));
+  return {raided.begin(), raided.end()};
 }
 
 void Store::save(const Raid& raid) {

@@ -46,10 +46,13 @@ class Store {
 
   std::optional<Raid> raidOf(int attackerId);
   std::vector<int> raidingPlayers();
-  // Whether a raid on this player that began after `time` is still being fought.
-  bool isRaidedSince(int defenderId, int time);
+  // The raids on this player that began after `since` and are not settled.
+  std::vector<Raid> raidsOn(int defenderId, int since);
   void save(const Raid& raid);
   void eraseRaidOf(int attackerId);
+  // Who was raided by whom, and when, as far back as the rules look: what was given before `forgetBefore` goes.
+  void noteRaidGiven(int attackerId, int defenderId, int time, int forgetBefore);
+  std::set<int> raidedBy(int attackerId, int since);
 
   // Newest first. In the two logs of one player every entry has a time of its own.
   std::vector<battleRecord> log(int playerId, LogKind kind);

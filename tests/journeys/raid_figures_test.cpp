@@ -30,21 +30,58 @@ std::pair<int, int> attackersInView() {
   return {shown, all};
 }
 
-TEST(RaidFigures, AReplayOfADefenceKeepsTheFightInView) {
-  Journey game({.preset = Preset::kVeteran});
+// Where on the board a fixed point of the map stands.
+Point viewOfTheMap() { return land_t::current()->toWorld(kMapGrid.tileToPixelCoords({0, 0})); }
+
+// The newest raid, whose attackers came from a corner that the view does not open on.
+void replayTheNewestRaid(Journey& game) {
   game.login();
   game.waitFor(text("ui_ememy_raid_t_enemyRaid"));
-  // The newest raid, whose attackers came from a corner that the view does not open on.
-  const battleRecord raid = global::battlelog.front();
-  game.waitFor(raid.playerName);
+  game.waitFor(global::battlelog.front().playerName);
   game.tap("enemy_raid/review_button.png");
   game.waitUntil("the replay", isReplaying);
   game.waitUntil("the first drop", [] { return attackersInView().second > 0; });
+}
+
+// The view glides after the fight, never jumping more than a small step in a frame.
+TEST(RaidFigures, AReplayOfADefenceKeepsTheFightInView) {
+  Journey game({.preset = Preset::kVeteran});
+  replayTheNewestRaid(game);
+  constexpr double kLongestStep = 60;  // In points, in one frame.
+  double longest = 0;
+  double travelled = 0;
   for (int look = 0; look < 4; ++look) {
-    game.play(3);
+    for (int frame = 0; frame < 90; ++frame) {
+      const Point before = viewOfTheMap();
+      game.frames(1);
+      const double step = (viewOfTheMap() - before).length();
+      longest = std::max(longest, step);
+      travelled += step;
+    }
     const auto [shown, all] = attackersInView();
     // Squads come from several corners; the view keeps the thickest of them, and the old one showed none.
     EXPECT_GE(4 * shown, all) << "after " << 3 * (look + 1) << " s";
+  }
+  EXPECT_GT(travelled, 0);
+  EXPECT_LT(longest, kLongestStep);
+}
+
+// Once the player moves or zooms the map, the view is theirs for the rest of the replay.
+TEST(RaidFigures, AReplayLeavesTheViewToThePlayerWhoMovesIt) {
+  for (const bool zooms : {false, true}) {
+    SCOPED_TRACE(zooms ? "zoomed" : "dragged");
+    constexpr double kShakes = 20;  // What a blast's shake may move the map by.
+    Journey game({.preset = Preset::kVeteran});
+    replayTheNewestRaid(game);
+    game.play(1);
+    if (zooms) {
+      game.wheel(kBoard.center(), 1);
+    } else {
+      game.drag(kBoard.center(), kBoard.center() + Point{-400, 300});
+    }
+    const Point chosen = viewOfTheMap();
+    game.play(6);
+    EXPECT_LT((viewOfTheMap() - chosen).length(), kShakes) << "from " << chosen.x << " " << chosen.y;
   }
 }
 

@@ -174,7 +174,14 @@ TEST_F(Hostile, ASecondLoginKicksTheFirstAndARaidedPlayerWaits) {
 
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
   again.send(TestBattleRequest{"Bob"});
+  const std::string sign = again.await<BattleSignPush>().value().sign;
   EXPECT_EQ(again.await<TestBattleReply>()->result, FLAG_REQUEST_BATTLE_SUCC);
+  // Once a drop has been reported: a raid that has dropped nothing ends when its defender comes.
+  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                            util::MD5String};
+  again.send(
+      signer.interim({}, {replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1},
+                          replayAction{.type = C2S_BATTLE_END}}));
   EXPECT_EQ(logIn("bob"), FLAG_ENTER_IN_BATTLE);
   server->drop();
   settle();

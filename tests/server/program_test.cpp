@@ -55,7 +55,8 @@ class ServerProcess {
                                    std::to_string(httpPort),
                                    "--password-cost",
                                    "2",
-                                   "--no-sync"};
+                                   "--no-sync",
+                                   "--raids-by-name"};
     int ends[2];
     require(pipe2(ends, O_CLOEXEC) == 0, "no pipe");
     output_ = Descriptor(ends[0]);

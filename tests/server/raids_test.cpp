@@ -9,6 +9,7 @@
 #include "protocol/battle/campaign_packets.h"
 #include "protocol/village/repair_packets.h"
 #include "protocol/vip/privilege_packets.h"
+#include "server/features/settlement.h"
 #include "server/game/exchange.h"
 #include "server/player/army.h"
 #include "server/player/heroes.h"
@@ -215,6 +216,12 @@ TEST_F(Raids, AChosenPlayerIsAttackedWithACardOrForGemsThatRiseEachTime) {
   fight();
   comeHome();
   server->edit("bob", [](Player& bob) { bob.shieldLeft = 0; });
+  // Bob is shielded from the attacker that had him, for some minutes.
+  game.takeTips();
+  send(packSpecifyAttack(bobId, SPECIFY_ATTACK_BY_GEMS));
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("flag_s2c_specify_attack_enemy_in_shield")));
+  EXPECT_EQ(amountOf(ann(), COST_GEMS), gems);
+  game.clock.advance(kRaidedAgainAfter);
 
   // The second of the day costs 10, and the first extra attack 2 more.
   send(packSpecifyAttack(bobId, SPECIFY_ATTACK_BY_GEMS));
@@ -225,6 +232,8 @@ TEST_F(Raids, AChosenPlayerIsAttackedWithACardOrForGemsThatRiseEachTime) {
   fight();
   comeHome();
   game.takeTips();
+  game.clock.advance(kRaidedAgainAfter);
+  server->edit("bob", [](Player& bob) { bob.shieldLeft = 0; });
 
   const auto nothing = [](Player&) {};
   struct Case {

@@ -297,10 +297,11 @@ TEST_F(Refights, ALoginAgainOnTheSameConnectionSettlesTheBattleThatItLeavesByIts
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
 
-// A rogue client, with both keys, claims three stars with no troops, for a raid and for a challenge. Its connection
-// gets no log fought once one has been refused, however often it sends one.
+// A rogue client, with both keys, claims three stars with no troops, for a raid and for a challenge. The refused log
+// ends the battle at once, as a lost one.
 TEST_F(Refights, AForgedResultWithNoTroopsIsRefusedForARaidAndForAChallenge) {
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  const Player bobBefore = server->player("bob");
   RawClient raider(server->port(), [this] { server->poll(); });
   const int raiderId = raider.enter("raider");
   raider.send(FinishNpcChallengeRequest{});
@@ -321,13 +322,15 @@ TEST_F(Refights, AForgedResultWithNoTroopsIsRefusedForARaidAndForAChallenge) {
 
   const Player before = server->player("raider");
   forge(raider, encode(TestBattleRequest{"Bob"}), S2C_TEST_BIT_ONE);
+  // The refused log ended the battle, lost: the logs after it find none.
   for (int again = 0; again < 3; ++again) {
     raider.send(BattleCheckRequest{});
-    ASSERT_EQ(raider.await<BattleResultReply>()->result, FLAG_CHECK_BATTLE_FAIL);
-    EXPECT_THAT(server->takeRefusals(), ElementsAre(HasSubstr("the log has not been fought")));
+    ASSERT_EQ(raider.await<BattleCheckReply>()->result, FLAG_CHECK_BATTLE_SUCC);
   }
-  EXPECT_EQ(server->player("raider").cups, before.cups);
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
+  EXPECT_LE(server->player("raider").cups, before.cups);
   EXPECT_EQ(server->player("raider").purse.at(COST_GOLD), before.purse.at(COST_GOLD));
+  EXPECT_EQ(server->player("bob").purse, bobBefore.purse);
 
   RawClient challenger(server->port(), [this] { server->poll(); });
   challenger.enter("raider");
@@ -355,7 +358,9 @@ TEST_F(Refights, NothingIsReadFromAConnectionWhileItsLogIsFought) {
   const BattleSigner signer{sign->sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
                             util::MD5String};
   raider.send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
-  raider.send(BattleCheckRequest{});
+  // A log that drops nothing is refused without a fight.
+  raider.send(BattleCheckRequest{{replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_GIANT, .armyLevel = 1},
+                                  replayAction{.type = C2S_BATTLE_END}}});
   for (int beat = 0; beat < 20; ++beat) raider.send(HeartRequest{});
   server->takeRequests();
   server->poll();

@@ -20,6 +20,7 @@
 #include "server/local_server.h"
 #include "server/player/player.h"
 #include "server/world/sample_raid.h"
+#include "tools/bench/server_loop.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -66,8 +67,9 @@ class KeptReports final : public BattleReportSink {
   std::optional<BattleSummary> result;
 };
 
-// Searches, fights what it finds with 200 troops in the client's simulation and reports it, again and again. A raider
-// that is refused at any step stops, and says where.
+// Enters, and once told to go, searches, fights what it finds with 200 troops in the client's simulation and reports
+// it, again and again. A raider that is refused at any step stops, and says where. A search finds players offline
+// first, so raiders go only once all have entered, or one could be raided before its entry and refused it.
 class Raider {
  public:
   Raider(int port, std::string account, const Settings& keys)
@@ -77,6 +79,8 @@ class Raider {
     thread_.join();
   }
   int raids() const { return raids_; }
+  bool hasEntered() const { return hasEntered_; }
+  void go() { isGoing_ = true; }
   // Why it stopped before it was asked to; empty while it raids.
   std::string failure() const {
     const std::scoped_lock lock(mutex_);
@@ -95,6 +99,8 @@ class Raider {
   std::optional<std::string> raid() {
     RawClient line(port_);
     if (line.enterExisting(account_, "secret", deadline()) == 0) return "was refused its entry";
+    hasEntered_ = true;
+    while (!isGoing_ && !isEnding_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     while (!isEnding_) {
       line.send(MultiBattleRequest{});
       const auto sign = line.awaitUntil<BattleSignPush>(deadline());
@@ -128,28 +134,11 @@ class Raider {
   std::string account_;
   const Settings keys_;
   std::atomic<bool> isEnding_ = false;
+  std::atomic<bool> hasEntered_ = false;
+  std::atomic<bool> isGoing_ = false;
   std::atomic<int> raids_ = 0;
   mutable std::mutex mutex_;
   std::string failure_;
-  std::jthread thread_;
-};
-
-// The server's loop on a thread of its own, as stockade-server runs it.
-class ServerLoop {
- public:
-  explicit ServerLoop(server::LocalServer& server) : server_(server), thread_([this] { run(); }) {}
-  ~ServerLoop() {
-    isEnding_ = true;
-    thread_.join();
-  }
-
- private:
-  void run() {
-    while (!isEnding_) server_.poll(5);
-  }
-
-  server::LocalServer& server_;
-  std::atomic<bool> isEnding_ = false;
   std::jthread thread_;
 };
 
@@ -180,12 +169,17 @@ void LoginWhileRefighting(benchmark::State& state) {
     }
     return all;
   };
-  // Until each raider has reported a raid, so that fights are under way.
+  // Until each raider has entered, and then has reported a raid, so that fights are under way.
   const auto started = std::chrono::steady_clock::now();
-  while (std::ranges::any_of(running, [](const auto& raider) { return raider->raids() == 0; }) && failures().empty() &&
-         std::chrono::steady_clock::now() - started < kLongestWait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  const auto awaitAll = [&](auto isDone) {
+    while (!std::ranges::all_of(running, isDone) && failures().empty() &&
+           std::chrono::steady_clock::now() - started < kLongestWait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  awaitAll([](const auto& raider) { return raider->hasEntered(); });
+  for (const auto& raider : running) raider->go();
+  awaitAll([](const auto& raider) { return raider->raids() > 0; });
 
   const auto raids = [&] {
     int count = 0;

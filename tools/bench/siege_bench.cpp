@@ -133,6 +133,8 @@ void BM_HonestLoginUnderSiege(benchmark::State& state) {
     slowest = std::max(slowest, took);
     state.SetIterationTime(took);
   }
+  // A siege whose guesses went unanswered measured no siege.
+  if (state.range(0) > 0 && siege.guesses() == 0) state.SkipWithError("no guess was answered");
   state.counters["slowest_s"] = slowest;
   state.counters["failed"] = failed;
   state.counters["guesses_answered"] = siege.guesses();
@@ -416,6 +418,8 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     if (failure) failures += (failed++ > 0 ? "; " : "") + *failure;
   }
   state.SetLabel(failures);
+  // A crowd that neither chatted nor had its guesses answered did not reach the server.
+  if (crowd.chats() == 0 || crowd.guesses() == 0) state.SkipWithError("the crowd did not reach the server");
   const double minutes = std::chrono::duration<double, std::ratio<60>>(CrowdClock::now() - gathered).count();
   state.counters["slowest_s"] = slowest;
   state.counters["failed"] = failed;

@@ -28,6 +28,9 @@ constexpr double kMargin = 16;
 constexpr Rect kInSight{kBoard.width * 0.2, kBoard.height * 0.2, kBoard.width * 0.6, kBoard.height * 0.6};
 constexpr double kFollowSeconds = 0.5;
 constexpr double kFightRadius = 6;  // In tiles.
+// The view eases towards the fight by a share of the way each frame, and no faster than a brisk drag.
+constexpr double kGlideShare = 0.2;
+constexpr double kLongestGlideStep = 40;  // In points, in one frame.
 
 const Route<to::ReplayScene> kRoute([](const to::ReplayScene& to) { return make<ui_replay_battle_t>(to.replay); });
 
@@ -114,13 +117,26 @@ void ui_replay_battle_t::robGold(int amount) {
 void ui_replay_battle_t::StartCountDown() {
   Label& clock = add(label("", 28), {kBoard.width / 2, kBoard.height - 40});
   countDownFunc = everyFrame([this, &clock] { countFrame(clock); });
+  followedScale_ = getScale();
   followTheFight();
   followFunc_ = every(kFollowSeconds, [this] { followTheFight(); });
+}
+
+bool ui_replay_battle_t::viewIsThePlayers() {
+  if (getScale() != followedScale_) viewTaken_ = true;
+  return viewTaken_ || curTouchCount() > 0;
+}
+
+bool ui_replay_battle_t::useTouchMove(Point /*touch*/, Point /*previous*/) {
+  viewTaken_ = true;
+  glideFunc_.cancel();
+  return false;
 }
 
 // A raid may be fought in any corner of the map: whenever its thickest part, the attackers with the most of the others
 // about them, leaves the middle of the view, the view goes there.
 void ui_replay_battle_t::followTheFight() {
+  if (viewIsThePlayers()) return glideFunc_.cancel();
   std::vector<Point> attackers;
   land().avatar().GetVillage().ForEach(ENEMY, [&](CLogicGameObject& unit) {
     if (unit.kind() == LOGICCHARACTER && unit.hasHitpoints()) attackers.push_back(unit.GetCenterGridPosition());
@@ -142,8 +158,22 @@ void ui_replay_battle_t::followTheFight() {
     }
   }
   if (most == 0) return;
-  const Point shown = land().toWorld(kMapGrid.tileToPixelCoords(fight));
-  if (!kInSight.contains(shown)) bringToCentre(shown);
+  const Point onMap = kMapGrid.tileToPixelCoords(fight);
+  if (!kInSight.contains(land().toWorld(onMap))) glideTo(onMap);
+}
+
+// Until the point stands in the middle, or the edge of the map keeps it from coming nearer.
+void ui_replay_battle_t::glideTo(Point onMap) {
+  glideFunc_.cancel();
+  glideFunc_ = everyFrame([this, onMap] {
+    if (viewIsThePlayers()) return glideFunc_.cancel();
+    const Point shown = land().toWorld(onMap);
+    const Point away = kBoard.center() - shown;
+    const double distance = away.length();
+    if (distance < 1) return glideFunc_.cancel();
+    bringToCentre(kBoard.center() - away * (std::min(distance * kGlideShare, kLongestGlideStep) / distance));
+    if ((land().toWorld(onMap) - shown).length() < 0.5) glideFunc_.cancel();
+  });
 }
 
 // The clock counts nominal seconds. At zero it waits for the recorded damage, which a replay may never reach.
@@ -160,6 +190,7 @@ void ui_replay_battle_t::countFrame(Label& clock) {
 void ui_replay_battle_t::StopReplay() {
   countDownFunc.cancel();
   followFunc_.cancel();
+  glideFunc_.cancel();
   land().control().StopCurrentBattle();
 }
 

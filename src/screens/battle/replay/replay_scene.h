@@ -32,6 +32,10 @@ class ui_replay_battle_t final : public WarScene {
   void StartCountDown() override;
   void countFrame(Label& clock);
   void followTheFight();
+  void glideTo(Point onMap);
+  // The player who moves or zooms the map takes the view from the replay, which follows the fight no longer.
+  bool viewIsThePlayers();
+  bool useTouchMove(Point touch, Point previous) override;
   void StopReplay();
   void offerReplay();
   void onCleanup() override;
@@ -45,6 +49,9 @@ class ui_replay_battle_t final : public WarScene {
   Weak<Node> menuHome_;
   Timer countDownFunc;
   Timer followFunc_;
+  Timer glideFunc_;
+  double followedScale_ = 0;
+  bool viewTaken_ = false;
 };
 
 }  // namespace stockade

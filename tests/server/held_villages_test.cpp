@@ -1,0 +1,202 @@
+// No attacker keeps a village from its owner, or from other attackers, for longer than a raid of its can last: rogue
+// clients on raw sockets, on a server without the developers' switch.
+#include <fmt/format.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/constants/units.h"
+#include "logic/battle/report_sink.h"
+#include "platform/device/digest.h"
+#include "platform/settings.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_result_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "server/features/settlement.h"
+#include "server/game/exchange.h"
+#include "server/world/presets.h"
+#include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade::server {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+// In seconds: a raid's scouting with the way, and its scouting, fight and way, as the client has them.
+constexpr int kScoutingAndWay = 45;
+constexpr int kLongestRaid = 240;
+
+class HeldVillages : public ServedGame {
+ protected:
+  HeldVillages() {
+    ServerOptions options = ServerOptions::quick(home.path());
+    options.raidsByName = false;
+    server.emplace(options);
+  }
+
+  std::unique_ptr<RawClient> connect() {
+    return std::make_unique<RawClient>(server->port(), [this] { server->poll(); });
+  }
+
+  // A player who had an account: the result of the entry.
+  int enter(RawClient& client, const std::string& account, int playerId) {
+    client.send(LoginRequest{account, "secret"});
+    client.send(EnterRequest{playerId});
+    return client.await<EnterReply>().value().result;
+  }
+
+  bool isOnline(int playerId) {
+    bool online = false;
+    server->editWorld([&](Exchange& exchange) { online = exchange.isOnline(playerId); });
+    return online;
+  }
+
+  void waitUntilGone(int playerId) {
+    while (isOnline(playerId)) server->poll(1);
+  }
+
+  // A search, whose opponent is returned, and a result with three stars and a log without a drop, which is refused.
+  int searchAndForge(RawClient& rogue) {
+    rogue.send(MultiBattleRequest{});
+    const std::string sign = rogue.await<BattleSignPush>().value().sign;
+    const int opponent = rogue.await<MultiBattleReply>().value().battle.playerId;
+    const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                              util::MD5String};
+    rogue.send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
+    rogue.send(BattleCheckRequest{});
+    EXPECT_EQ(rogue.await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_FAIL);
+    return opponent;
+  }
+};
+
+// A rogue raids by name, holds a raid found by a search with heartbeats, and comes back to raid again. The owner
+// enters whenever it comes, which ends a raid that has dropped nothing; such a raid holds the village from other
+// attackers only through its scouting, and its attacker is not given the village again for some minutes.
+TEST_F(HeldVillages, ARaidThatDropsNothingEndsWithItsScoutingOrTheOwnersEntryAndIsNotGivenAgain) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto rogue = connect();
+  const int rogueId = rogue->enter("rogue");
+  ASSERT_EQ(rogue->await<EnterReply>().value().result, FLAG_ENTER_SUCC);
+  auto other = connect();
+  other->enter("other");
+
+  rogue->send(TestBattleRequest{"Victim"});
+  EXPECT_EQ(rogue->await<TestBattleReply>().value().result, FLAG_REQUEST_BATTLE_FAIL);
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("raids by name are for developers' servers")));
+
+  rogue->send(MultiBattleRequest{});
+  ASSERT_EQ(rogue->await<MultiBattleReply>().value().battle.playerId, victimId);
+  game.clock.advance(kScoutingAndWay - 1);
+  rogue->send(HeartRequest{});
+  other->send(MultiBattleRequest{});
+  EXPECT_TRUE(isRobot(other->await<MultiBattleReply>().value().battle.playerId));
+  game.clock.advance(1);
+  other->send(MultiBattleRequest{});
+  EXPECT_EQ(other->await<MultiBattleReply>().value().battle.playerId, victimId);
+  {
+    auto owner = connect();
+    EXPECT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
+    // Both raids are over, so what they report now comes too late.
+    server->editWorld([&](Exchange& exchange) {
+      EXPECT_FALSE(exchange.store().raidOf(rogueId));
+      EXPECT_TRUE(exchange.store().raidsOn(victimId, 0).empty());
+    });
+  }
+  waitUntilGone(victimId);
+
+  for (int minutes = 0; minutes * 60 < kRaidedAgainAfter; minutes += 3) {
+    rogue = connect();
+    ASSERT_EQ(enter(*rogue, "rogue", rogueId), FLAG_ENTER_SUCC);
+    rogue->send(MultiBattleRequest{});
+    EXPECT_TRUE(isRobot(rogue->await<MultiBattleReply>().value().battle.playerId));
+    game.clock.advance(3 * 60);
+  }
+  rogue = connect();
+  ASSERT_EQ(enter(*rogue, "rogue", rogueId), FLAG_ENTER_SUCC);
+  rogue->send(MultiBattleRequest{});
+  EXPECT_EQ(rogue->await<MultiBattleReply>().value().battle.playerId, victimId);
+}
+
+// A raid whose first drop has been reported holds the village, from its owner too, for as long as a raid can last.
+TEST_F(HeldVillages, ARaidThatHasDroppedHoldsTheVillageUntilItCannotLastLonger) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto rogue = connect();
+  rogue->enter("rogue");
+  rogue->send(MultiBattleRequest{});
+  const std::string sign = rogue->await<BattleSignPush>().value().sign;
+  const auto found = rogue->await<MultiBattleReply>().value();
+  ASSERT_EQ(found.battle.playerId, victimId);
+  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                            util::MD5String};
+  rogue->send(
+      signer.interim({}, {replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1},
+                          replayAction{.type = C2S_BATTLE_END}}));
+  const auto ownerEnters = [&] {
+    rogue->send(HeartRequest{});
+    auto owner = connect();
+    return enter(*owner, "victim01", victimId);
+  };
+  game.clock.advance(kScoutingAndWay);
+  EXPECT_EQ(ownerEnters(), FLAG_ENTER_IN_BATTLE);
+  game.clock.advance(kLongestRaid - kScoutingAndWay);
+  EXPECT_EQ(ownerEnters(), FLAG_ENTER_SUCC);
+  server->takeRefusals();
+}
+
+// The battle of a refused log is over at once, lost: its village is neither robbed nor held, and the next searcher
+// may have it.
+TEST_F(HeldVillages, ARefusedLogEndsItsBattleAtOnceAndFreesTheVillage) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  const Player before = server->player("victim01");
+  auto rogue = connect();
+  rogue->enter("rogue");
+  ASSERT_EQ(searchAndForge(*rogue), victimId);
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log does not give the result")));
+
+  {
+    auto owner = connect();
+    EXPECT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
+  }
+  EXPECT_EQ(server->player("victim01").purse, before.purse);
+  waitUntilGone(victimId);
+  auto next = connect();
+  next->enter("next");
+  EXPECT_EQ(searchAndForge(*next), victimId);
+  server->takeRefusals();
+}
+
+// Twenty rogues on sockets of their own search and forge their logs one after another: they are spread over the
+// villages that fit, seeded, and every owner enters at once afterwards.
+TEST_F(HeldVillages, SearchersAreSpreadOverTheVillagesThatFit) {
+  constexpr int kVillages = 5;
+  constexpr int kRogues = 20;
+  std::vector<int> villages;
+  for (int i = 0; i < kVillages; ++i) {
+    villages.push_back(
+        server->addAccount(fmt::format("victim{:02}", i), "secret", Preset::kLate, fmt::format("Victim {}", i)));
+  }
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  for (int i = 0; i < kRogues; ++i) {
+    rogues.push_back(connect());
+    rogues.back()->enter(fmt::format("rogue{:02}", i));
+  }
+  std::map<int, int> offered;  // Searches by village.
+  for (auto& rogue : rogues) ++offered[searchAndForge(*rogue)];
+  server->takeRefusals();
+
+  ASSERT_EQ(std::ssize(offered), kVillages);
+  for (const auto& [village, searches] : offered) {
+    SCOPED_TRACE(village);
+    EXPECT_LE(searches, kRogues / 2);
+  }
+  for (int i = 0; i < kVillages; ++i) {
+    auto owner = connect();
+    EXPECT_EQ(enter(*owner, fmt::format("victim{:02}", i), villages[i]), FLAG_ENTER_SUCC);
+  }
+}
+
+}  // namespace
+}  // namespace stockade::server
