@@ -44,7 +44,9 @@ constexpr int kStarsToWin = 2;
 // hall whose robots could be too young for the arena, which opens at the level of its button on the home screen.
 constexpr int kRobotsOnLadder = 150;
 constexpr int kArenaOpensAtLevel = 8;
-constexpr int kRobotPointDays = 20;
+// The made-up ladder has stood for about two months: a made-up chief keeps the points of its rank over those days, so
+// that the higher places hold more.
+constexpr int kRobotPointDays = 64;
 
 // The reasons of a refused exchange, as the client lists its texts.
 enum ExchangeRefusal : int {
@@ -329,7 +331,7 @@ Reply rankPage(Exchange& exchange, int page) {
     if (const auto robot = robotNameplate(id)) {
       reply.rows.push_back({.playerId = id,
                             .playerLevel = robot->level,
-                            .arenaCredits = config::arenaPointsOfRank(rank) * kRobotPointDays,
+                            .arenaCredits = madeUpArenaPoints(rank),
                             .rank = wireRank(rank),
                             .playerName = robot->name,
                             .photo = {.photoName = robot->photoName}});
@@ -397,6 +399,8 @@ void pushArenaNews(Exchange& exchange) {
   exchange.send(ServerTimePush{exchange.now()});
   if (std::exchange(exchange.player().arena.challengedWhileAway, false)) exchange.send(ArenaAttackedOfflinePush{});
 }
+
+int madeUpArenaPoints(int rank) { return config::arenaPointsOfRank(rank) * kRobotPointDays; }
 
 void joinArena(Exchange& exchange, Player& player) {
   ArenaStore ladder = ladderOf(exchange);

@@ -106,12 +106,14 @@ void onPrivateChat(Exchange& exchange, const PrivateChatRequest& request) {
 
 namespace {
 
-// What a resident said reads in the player's own edition.
+// What a resident said reads in the player's own edition, beside the resident as it is now: a store from before kept
+// its words without a portrait.
 Packet inPlayersWords(Packet packet) {
+  if (packet.id != ChatPush::kId) return packet;
   std::optional<ChatPush> push = decode<ChatPush>(packet.body);
-  if (!push || !isRobot(push->playerId)) return packet;
-  push->content = residentWords(push->content);
-  return encode(*push);
+  if (!push || push->channel != GLOBAL_CHAT || !isRobot(push->playerId)) return packet;
+  const std::optional<ChatPush> now = residentSays(push->playerId, push->msgTime, residentWords(push->content));
+  return now ? encode(*now) : packet;
 }
 
 }  // namespace

@@ -21,6 +21,10 @@ constexpr int kMostGiftsOfOneDonor = 5;
 constexpr double kClanLifeSeconds = 20;
 constexpr int kLeastRobotCall = 5;
 constexpr int kMostRobotCall = 15;
+// A clan's robots keep at most so many calls open at once, and a robot whose turn it is calls with a chance of one in
+// so many.
+constexpr int kMostOpenRobotCalls = 2;
+constexpr int kRobotCallChance = 6;
 // The troops that robots give: the small ones, at level 1.
 constexpr int kRobotGifts[] = {ARMY_BARBARIAN, ARMY_ARCHER, ARMY_GOBLIN};
 
@@ -107,7 +111,17 @@ std::vector<int> robotsOf(Exchange& exchange, int clanId) {
   return robots;
 }
 
-// For each player online in a clan with robots: a robot gives to the player's open call, or calls for troops itself.
+// A robot's gift, told to the clan's members who are online.
+void robotGives(Exchange& exchange, const TroopCallRecord& call, int robot) {
+  const ArmyRow& unit = config::getArmyConfig(kRobotGifts[exchange.random().between(0, 2)], 1);
+  if (call.present + unit.housing_space > call.asked) return;
+  if (donationsOf(exchange).gifts(call.requestId, robot) >= kMostGiftsOfOneDonor) return;
+  tellClan(exchange, call.clanId, encode(ClanDonatePush{{give(exchange, call, robot, unit)}}), robot);
+}
+
+// For each player online in a clan with robots, one robot's turn: it gives to the player's open call most of the time,
+// else to a call of the other robots, which fill up and close so; now and then it calls for troops itself, while few of
+// the robots' calls are open.
 void liveClans(Exchange& exchange) {
   for (const int playerId : std::set(exchange.onlinePlayers())) {
     const std::optional<int> clanId = clansOf(exchange).clanOf(playerId);
@@ -117,11 +131,19 @@ void liveClans(Exchange& exchange) {
     const int robot = robots[exchange.random().between(0, static_cast<int>(robots.size()) - 1)];
     const std::optional<TroopCallRecord> own = donationsOf(exchange).callOf(playerId);
     if (own && own->clanId == *clanId && exchange.random().between(0, 2) > 0) {
-      const ArmyRow& unit = config::getArmyConfig(kRobotGifts[exchange.random().between(0, 2)], 1);
-      if (own->present + unit.housing_space > own->asked) continue;
-      if (donationsOf(exchange).gifts(own->requestId, robot) >= kMostGiftsOfOneDonor) continue;
-      exchange.tell(playerId, ClanDonatePush{{give(exchange, *own, robot, unit)}});
-    } else if (!donationsOf(exchange).callOf(robot) && exchange.random().between(0, 2) == 0) {
+      robotGives(exchange, *own, robot);
+      continue;
+    }
+    std::vector<TroopCallRecord> robotCalls;
+    for (const TroopCallRecord& call : donationsOf(exchange).callsOf(*clanId)) {
+      if (std::ranges::count(robots, call.playerId) != 0) robotCalls.push_back(call);
+    }
+    const auto other =
+        std::ranges::find_if(robotCalls, [&](const TroopCallRecord& call) { return call.playerId != robot; });
+    if (other != robotCalls.end() && exchange.random().between(0, 1) == 0) {
+      robotGives(exchange, *other, robot);
+    } else if (std::ssize(robotCalls) < kMostOpenRobotCalls && !donationsOf(exchange).callOf(robot) &&
+               exchange.random().between(0, kRobotCallChance - 1) == 0) {
       TroopCallRecord call{.playerId = robot,
                            .clanId = *clanId,
                            .asked = exchange.random().between(kLeastRobotCall, kMostRobotCall),

@@ -128,5 +128,7 @@ void keepArenaReplay(Exchange& exchange, const Raid& raid);
 void pushArenaNews(Exchange& exchange);
 // The examiner is beaten: the player takes the ladder's last place.
 void joinArena(Exchange& exchange, Player& player);
+// The unspent points of one who has held the rank as long as the made-up chiefs of the ladder have held theirs.
+int madeUpArenaPoints(int rank);
 
 }  // namespace stockade::server

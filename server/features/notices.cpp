@@ -32,16 +32,10 @@ void chatter(Exchange& exchange) {
   if (robots.empty()) return;
   const int speakerId = robots[turn % robots.size()];
   if (!robotResident(speakerId)) return;
-  tellEveryone(exchange, [&] {
-    const Resident speaker = robotResident(speakerId).value();  // Named as the player's edition writes names.
+  tellEveryone(exchange, [&] {  // Named as the player's edition writes names.
     const std::vector<std::string>& words = textList(kResidentsChatter);
-    return encode(ChatPush{.channel = GLOBAL_CHAT,
-                           .playerId = speaker.id,
-                           .playerLevel = speaker.level,
-                           .playerVipLevel = speaker.vipLevel,
-                           .playerName = speaker.name,
-                           .msgTime = exchange.now(),
-                           .content = words.empty() ? std::string() : words[turn % words.size()]});
+    return encode(
+        residentSays(speakerId, exchange.now(), words.empty() ? std::string() : words[turn % words.size()]).value());
   });
 }
 

@@ -29,6 +29,7 @@
 #include "server/player/village.h"
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
+#include "server/store/donation_store.h"
 #include "server/store/friend_store.h"
 #include "server/world/presets.h"
 #include "server/world/sample_raid.h"
@@ -42,7 +43,6 @@ constexpr int kGoldPurse = 1;
 constexpr int kElixirFlask = 2;
 constexpr int kWardCharm = 11;
 constexpr int kStardust = 19;
-constexpr int kClanIcon = 4;
 constexpr int kMates = 6;
 constexpr int kHelpers = kMates / 2;
 // The mates come from the highest town halls first, at indices that neither the made-up clans nor the top of the
@@ -50,14 +50,27 @@ constexpr int kHelpers = kMates / 2;
 constexpr int kFirstMateIndex = 70;
 constexpr int kMateHalls = 3;
 constexpr int kFirstRaiderIndex = 3;
-// Enough for the cheapest of the points exchange, twice.
-constexpr int kArenaPoints = 26'000;
 // A place among the robots of the highest town hall on a new ladder.
 constexpr int kLadderPlace = 10;
 
-// A clan's name keeps to ten characters, as the players' own must.
-constexpr std::array<std::string_view, 6> kClanNames{"Hearthwood", "Emberfold", "Oakenhold",
-                                                     "Stonebrook", "Ravenmoor", "Wolfsgate"};
+// A clan's name keeps to ten characters, as the players' own must. Each clan has a crest and a notice of its own, in
+// each edition's language, as its members wrote it, within the 60 bytes that a notice may take.
+struct VeteranClanLook {
+  std::string_view name;
+  int icon;
+  std::string_view notice;
+  std::string_view regionalNotice;
+};
+constexpr std::array<VeteranClanLook, 6> kClanLooks{{
+    {"Hearthwood", 4, "Old friends who raid together. Everyone is welcome.",
+     "Bạn cũ cùng nhau đi cướp. Ai cũng được vào."},
+    {"Emberfold", 9, "War every weekend. Donate before you ask.", "Cuối tuần là đánh. Góp lính rồi hãy xin."},
+    {"Oakenhold", 1, "Builders first. Max your walls, then raid.", "Xây trước đã. Tường cao rồi hãy đi cướp."},
+    {"Stonebrook", 7, "Quiet clan of long standing. Be kind in chat.", "Bang lâu năm, yên tĩnh. Nói chuyện tử tế nhé."},
+    {"Ravenmoor", 2, "Night raiders. Ask for troops any time.", "Cướp đêm. Cần lính cứ xin."},
+    {"Wolfsgate", 10, "We hunt as a pack. Three stars or nothing.", "Đi săn theo bầy. Ba sao hoặc không gì cả."},
+}};
+// Past the named clans, a numbered one, which takes the first look's crest and notice.
 constexpr std::string_view kNumberedClanName = "Hearth {}";
 
 struct MadeUpDefence {
@@ -76,13 +89,18 @@ constexpr std::array kDefences{
 // An even raid: as much at stake on both sides as the opponents' searches put there.
 constexpr BattleStakes kEvenStakes{.winCup = 30, .loseCup = 20, .defenderWinCup = 20, .defenderLoseCup = 30};
 
-std::string freeClanName(ClanStore& clans) {
-  for (const std::string_view name : kClanNames) {
-    if (!clans.clanNamed(name)) return std::string(name);
+struct FreeClan {
+  std::string name;
+  const VeteranClanLook& look;
+};
+
+FreeClan freeClan(ClanStore& clans) {
+  for (const VeteranClanLook& look : kClanLooks) {
+    if (!clans.clanNamed(look.name)) return {std::string(look.name), look};
   }
   for (int number = 2;; ++number) {
     std::string name = fmt::format(fmt::runtime(kNumberedClanName), number);
-    if (!clans.clanNamed(name)) return name;
+    if (!clans.clanNamed(name)) return {std::move(name), kClanLooks.front()};
   }
 }
 
@@ -106,17 +124,21 @@ std::vector<int> freeMates(ClanStore& clans) {
 std::vector<int> foundClan(Exchange& exchange, const Player& player) {
   const bool regional = config::edition() == config::Edition::Regional;
   ClanStore clans(exchange.store().database());
-  const int clanId = clans.add({.name = freeClanName(clans),
-                                .leaderId = player.id,
-                                .settings = {kClanIcon,
-                                             regional ? "Bạn cũ cùng nhau đi cướp. Ai cũng được vào."
-                                                      : "Old friends who raid together. Everyone is welcome.",
-                                             CLAN_JOIN_ANYONE, 0}});
+  const FreeClan clan = freeClan(clans);
+  const int clanId =
+      clans.add({.name = clan.name,
+                 .leaderId = player.id,
+                 .settings = {clan.look.icon, std::string(regional ? clan.look.regionalNotice : clan.look.notice),
+                              CLAN_JOIN_ANYONE, 0}});
   clans.join(player.id, clanId, exchange.now() - kDefences.back().hoursAgo * kHour);
   const std::vector<int> mates = freeMates(clans);
   for (int place = 0; place < std::ssize(mates); ++place) {
     clans.join(mates[place], clanId, exchange.now() - (kMates - place) * kHour);
   }
+  // A year of giving troops to each other.
+  DonationStore donations(exchange.store().database());
+  donations.keepMadeUpTally(player.id);
+  for (const int mate : mates) donations.keepMadeUpTally(mate);
   return mates;
 }
 
@@ -249,7 +271,8 @@ void greetReturningChief(Exchange& exchange, Player& player, std::string notice,
 void settleVeteran(Exchange& exchange, Account& account, Player& player) {
   const std::vector<int> mates = foundClan(exchange, player);
   takePlaceOnLadder(exchange, player);
-  player.arena.score = kArenaPoints;
+  // As much as the made-up chiefs around it hold, enough for the cheapest of the points exchange twice.
+  player.arena.score = madeUpArenaPoints(ArenaStore(exchange.store().database()).rankOf(player.id).value_or(0));
   logDefences(exchange, player);
   noteHelp(exchange, player, mates);
   greetReturningChief(exchange, player, "world_mail_welcome_back",

@@ -21,23 +21,9 @@ void seedWorldChat(Database& database) {
   const auto now = static_cast<int>(gameClock().now());
   const std::vector<std::string>& firstWords = textList(kResidentsFirstWords);
   for (std::size_t turn = 0; turn < std::min(firstWords.size(), kFirstWorldChatLines); ++turn) {
-    const std::optional<Resident> speaker = robotResident(robots[turn * 3 % robots.size()]);
-    if (!speaker) continue;
-    const auto clan = std::ranges::find_if(madeUpClans(), [&](const MadeUpClan& made) {
-      return std::ranges::find(made.members, speaker->id) != made.members.end();
-    });
     const int ago = static_cast<int>(kFirstWorldChatLines - turn) * kSecondsBetweenWords;
-    keepChat(database, {GLOBAL_CHAT, 0},
-             encode(ChatPush{.channel = GLOBAL_CHAT,
-                             .playerId = speaker->id,
-                             .playerLevel = speaker->level,
-                             .playerVipLevel = speaker->vipLevel,
-                             .playerName = speaker->name,
-                             .clanId = clan != madeUpClans().end() ? clan->id : 0,
-                             .clanName = clan != madeUpClans().end() ? std::string(clan->name) : std::string(),
-                             .clanIcon = clan != madeUpClans().end() ? clan->settings.clanIcon : 0,
-                             .msgTime = now - ago,
-                             .content = firstWords[turn]}));
+    const std::optional<ChatPush> said = residentSays(robots[turn * 3 % robots.size()], now - ago, firstWords[turn]);
+    if (said) keepChat(database, {GLOBAL_CHAT, 0}, encode(*said));
   }
 }
 

@@ -1,7 +1,17 @@
 #include "server/store/donation_store.h"
 
+#include "server/world/residents.h"
+
 namespace stockade::server {
 namespace {
+
+// What a made-up member has given and been given in its clan's first year, within what a member list can tell.
+constexpr int kLeastMadeUpDonated = 30;
+constexpr int kMadeUpDonatedSpread = 220;
+constexpr int kLeastMadeUpReceived = 20;
+constexpr int kMadeUpReceivedSpread = 170;
+constexpr int kDonatedSalt = 31;
+constexpr int kReceivedSalt = 32;
 
 constexpr const char* kColumns = "request_id, player_id, clan_id, present, asked, time";
 
@@ -29,6 +39,10 @@ void DonationStore::createTables(Database& database) {
     CREATE TABLE IF NOT EXISTS troop_tallies (player_id INTEGER PRIMARY KEY, donated INTEGER, received INTEGER);
     CREATE TABLE IF NOT EXISTS troop_call_ids (last INTEGER);
   )");
+  DonationStore donations(database);
+  for (const MadeUpClan& clan : madeUpClans()) {
+    for (const int member : clan.members) donations.keepMadeUpTally(member);
+  }
 }
 
 int DonationStore::open(TroopCallRecord call) {
@@ -105,6 +119,12 @@ void DonationStore::tally(int donorId, int receiverId) {
 DonationTally DonationStore::tallyOf(int playerId) {
   Rows rows = database_.query("SELECT donated, received FROM troop_tallies WHERE player_id = ?", playerId);
   return rows.next() ? DonationTally{rows.integer(0), rows.integer(1)} : DonationTally{};
+}
+
+void DonationStore::keepMadeUpTally(int playerId) {
+  database_.run("INSERT OR IGNORE INTO troop_tallies VALUES (?, ?, ?)", playerId,
+                kLeastMadeUpDonated + madeUpFigure(playerId, kDonatedSalt, kMadeUpDonatedSpread),
+                kLeastMadeUpReceived + madeUpFigure(playerId, kReceivedSalt, kMadeUpReceivedSpread));
 }
 
 void DonationStore::forgetTally(int playerId) {

@@ -57,6 +57,9 @@ class DonationStore {
   // One unit given by the donor to the receiver.
   void tally(int donorId, int receiverId);
   DonationTally tallyOf(int playerId);
+  // One who has been in a made-up clan since long before: what it gave and was given there, unless it has a tally.
+  // The members of the made-up clans have theirs from the start.
+  void keepMadeUpTally(int playerId);
   // A member who leaves the clan starts afresh in the next.
   void forgetTally(int playerId);
 

@@ -1,5 +1,7 @@
 #include "server/store/player_json.h"
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 // Fields at their default are left out, which is most of a wall.
@@ -48,7 +50,47 @@ KEPT_FIELDS(ActivityProgress, signIns, lastSignInDay, builderGifts, gemsSpent, v
             expeditionTime, victoryGifts, powerRewardDay, toppedUp, topUpTiersTaken, giftCodeRewards, topUpGiftsTaken,
             topUpWindowDay, toppedUpBefore, victoriesWindowDay)
 KEPT_FIELDS(TargetTally, count, level)
-KEPT_FIELDS(Progress, achievements, claimedAchievements, claimedGroups, targets, claimedTargets)
+
+// The training group and the campaign stars' group have traded numbers. Their claims were kept as "claimedGroups"
+// before, and are kept as "groupsClaimed" since, so that a record of that time is read with the two traded back and
+// neither group is paid twice.
+namespace {
+constexpr const char* kGroupsClaimed = "groupsClaimed";
+constexpr const char* kGroupsClaimedBeforeTheTrade = "claimedGroups";
+constexpr int kTrainingGroupBefore = 103;
+constexpr int kStarsGroupBefore = 105;
+
+std::set<int> tradedGroups(std::set<int> groups) {
+  const bool training = groups.erase(kTrainingGroupBefore) > 0;
+  const bool stars = groups.erase(kStarsGroupBefore) > 0;
+  if (training) groups.insert(kStarsGroupBefore);
+  if (stars) groups.insert(kTrainingGroupBefore);
+  return groups;
+}
+}  // namespace
+
+static void to_json(nlohmann::json& json, const Progress& record) {
+  static const Progress plain;
+  json = nlohmann::json::object();
+  WRITE_FIELD(achievements)
+  WRITE_FIELD(claimedAchievements)
+  if (!record.claimedGroups.empty()) json[kGroupsClaimed] = record.claimedGroups;
+  WRITE_FIELD(targets)
+  WRITE_FIELD(claimedTargets)
+}
+
+static void from_json(const nlohmann::json& json, Progress& record) {
+  READ_FIELD(achievements)
+  READ_FIELD(claimedAchievements)
+  READ_FIELD(targets)
+  READ_FIELD(claimedTargets)
+  if (const auto found = json.find(kGroupsClaimed); found != json.end()) {
+    found->get_to(record.claimedGroups);
+  } else if (const auto before = json.find(kGroupsClaimedBeforeTheTrade); before != json.end()) {
+    record.claimedGroups = tradedGroups(before->get<std::set<int>>());
+  }
+}
+
 KEPT_FIELDS(OwnedStar, id, rowId, exp, accExp, locked, equipType, hole)
 KEPT_FIELDS(Stars, booth, owned, stargazers, openRows, lastId)
 KEPT_FIELDS(Privileges, topUpHundredths, gifts, seals, day, dailyGiftTaken, practised, bonusUntil, bonusPercent, tasks,

@@ -123,6 +123,26 @@ std::vector<int> clanRobots() {
   return ids;
 }
 
+std::optional<ChatPush> residentSays(int robotId, int time, std::string content) {
+  const std::optional<Resident> speaker = robotResident(robotId);
+  if (!speaker) return std::nullopt;
+  ChatPush push{.channel = GLOBAL_CHAT,
+                .playerId = speaker->id,
+                .playerLevel = speaker->level,
+                .playerVipLevel = speaker->vipLevel,
+                .playerName = speaker->name,
+                .msgTime = time,
+                .content = std::move(content),
+                .photo = speaker->photo};
+  for (const MadeUpClan& clan : madeUpClans()) {
+    if (std::ranges::find(clan.members, robotId) == clan.members.end()) continue;
+    push.clanId = clan.id;
+    push.clanName = clan.name;
+    push.clanIcon = clan.settings.clanIcon;
+  }
+  return push;
+}
+
 bool isResidentName(std::string_view name) {
   // Their names alone, without laying out their villages: a new account's name is looked for among them. Every robot
   // counts, those of the ladder and of the veterans' clans as well as the residents.

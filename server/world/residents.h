@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/chat/chat_packets.h"
 #include "protocol/clan/clan_data.h"
 #include "protocol/photo_info.h"
 
@@ -35,6 +36,10 @@ inline constexpr std::string_view kResidentsFirstWords = "world_residents_first_
 
 // A resident's line of chat in the edition in force, whichever edition it was said in; any other words as they stand.
 std::string residentWords(const std::string& said);
+
+// A resident's words in the world chat, as any player's are told: with its portrait, level, VIP level and clan. Absent
+// for the id of anybody but a robot.
+std::optional<ChatPush> residentSays(int robotId, int time, std::string content);
 
 // What other players see of a player, made-up or not.
 struct Resident {

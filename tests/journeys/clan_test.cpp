@@ -4,10 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "foundation/text/text_tools.h"
 #include "screens/clan/clan_screens.h"
 #include "screens/clan/player_actions.h"
+#include "server/game/exchange.h"
+#include "server/store/friend_store.h"
 #include "session/mail/inbox.h"
 #include "session/player/player.h"
 #include "tests/journeys/clan_steps.h"
@@ -160,7 +163,51 @@ TEST_P(Clans, TwoPlayersJoinKickOutAndHandOverTheLeadAcrossRestarts) {
   game.waitUntil("the clan to be left", [] { return g_mainPlayer.clanId_ == 0; });
 }
 
+// The mates who helped a veteran while it was away are its friends: from the login on, their pop-ups offer to end the
+// friendship and the other mates' to begin one, without the friend screen opened first.
+class VeteransClan : public testing::TestWithParam<bool> {
+ protected:
+  VeteransClan() : veteran({.preset = Preset::kVeteran, .regional = GetParam()}) {}
+
+  Journey veteran;
+};
+
+TEST_P(VeteransClan, PopUpsKnowWhichMatesAreFriends) {
+  veteran.login();
+  std::vector<int> friends;
+  veteran.server().editWorld([&](server::Exchange& exchange) {
+    friends = server::FriendStore(exchange.store().database()).friendsOf(g_mainPlayer.playerId_);
+  });
+  ASSERT_FALSE(friends.empty());
+  veteran.tap("home_icon_2/close.png");  // The raids while away greet it first.
+  veteran.frames(2);
+  veteran.selectBuilding(ALLIANCE_CASTLE_TYPE);
+  veteran.tap(kClanButton);
+  veteran.waitUntil("the members",
+                    [] { return ui_top_clans_players_t::g_layer && ui_top_clans_players_t::g_layer->clan(); });
+  // The rows in sight.
+  constexpr int kShownRows = 4;
+  std::vector<ClanMember> members = ui_top_clans_players_t::g_layer->clan()->members;
+  members.resize(std::min<std::size_t>(members.size(), kShownRows));
+  std::set<bool> offered;
+  for (const ClanMember& member : members) {
+    if (member.playerId == g_mainPlayer.playerId_) continue;
+    SCOPED_TRACE(member.playerName);
+    const bool isFriend = std::ranges::count(friends, member.playerId) != 0;
+    veteran.tap(member.playerName);
+    veteran.waitUntil("the pop-up", [] { return static_cast<bool>(ui_visit_t::g_layer); });
+    const std::vector<std::string>& keys = ui_visit_t::g_layer->buttonKeys();
+    EXPECT_EQ(std::ranges::count(keys, "ui_friend_t_delFriend"), isFriend ? 1 : 0);
+    EXPECT_EQ(std::ranges::count(keys, "ui_friend_t_addFriend"), isFriend ? 0 : 1);
+    offered.insert(isFriend);
+    veteran.tap(Point{512, 20});  // Outside, which closes it.
+  }
+  EXPECT_THAT(offered, testing::SizeIs(2));
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, Clans, testing::Bool(),
+                         [](const auto& edition) { return edition.param ? "vi" : "en"; });
+INSTANTIATE_TEST_SUITE_P(Editions, VeteransClan, testing::Bool(),
                          [](const auto& edition) { return edition.param ? "vi" : "en"; });
 
 }  // namespace

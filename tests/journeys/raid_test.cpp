@@ -192,9 +192,11 @@ TEST_P(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
   game.tap(text("hud_attack"));
   game.tap(text("searchRival"));
   game.waitFor(text("changeScene"));
-  EXPECT_TRUE(game.shows("Skipped"));
+  // The search draws among the real players that fit: the one that comes first is skipped, and the other raided.
+  const bool isSkippedFirst = game.shows("Skipped");
+  EXPECT_NE(isSkippedFirst, game.shows("Raided"));
   game.tap(text("changeScene"));
-  game.waitFor("Raided");
+  game.waitFor(isSkippedFirst ? "Raided" : "Skipped");
   game.waitFor(text("changeScene"));
   shot(game, "raid_scouting");
 
@@ -224,7 +226,7 @@ TEST_P(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
   EXPECT_THAT(after.troops, testing::Each(testing::Pair(testing::_, 0)));
 
   if (GetParam()) return;  // The regional channel names its accounts itself, so the raided one is not for it.
-  game.comeBack("raided01");
+  game.comeBack(isSkippedFirst ? "raided01" : "skipped01");
   EXPECT_TRUE(std::ranges::any_of(game.serverPlayer().buildings,
                                   [](const server::Building& building) { return building.repairLeft > 0; }));
   game.waitFor(text("ui_objAttrLayer_repairBuilding_repair"));

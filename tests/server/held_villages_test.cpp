@@ -1,4 +1,4 @@
-// No attacker keeps a village from its owner, or from other attackers, for longer than a raid of its can last: rogue
+// No attacker keeps a village from its owner, or from other attackers, for longer than its raid can last: rogue
 // clients on raw sockets, on a server without the developers' switch.
 #include <fmt/format.h>
 

@@ -1,6 +1,7 @@
 // The made-up world holds together: what a veteran comes back to takes nothing from anybody else, its raids play what
 // their log rows say, a made-up player is one player in every list that shows it, and a new chief's bag is not empty.
 #include <map>
+#include <ranges>
 #include <set>
 
 #include "config/edition.h"
@@ -15,6 +16,7 @@
 #include "server/player/village.h"
 #include "server/store/arena_store.h"
 #include "server/store/clan_store.h"
+#include "server/store/donation_store.h"
 #include "server/store/friend_store.h"
 #include "server/world/presets.h"
 #include "session/arena/arena.h"
@@ -100,6 +102,93 @@ TEST_F(MadeUpWorld, TwoVeteransKeepClansMatesFriendsPlacesAndLogsOfTheirOwn) {
                                 std::set(bob.clanMembers.begin(), bob.clanMembers.end()),
                                 std::inserter(shared, shared.end()));
   EXPECT_THAT(shared, IsEmpty());
+}
+
+// A clan of a year ago, each its own: its members have given and been given troops, and the two veterans' clans wear
+// crests and notices of their own.
+TEST_F(MadeUpWorld, AVeteransClanHasGivenTroopsForAYearAndLooksItsOwn) {
+  begin(Preset::kVeteran);
+  server->addAccount("bob", "secret", Preset::kVeteran, "Bob");
+  std::vector<ClanRecord> clans;
+  server->editWorld([&](Exchange& exchange) {
+    ClanStore store(exchange.store().database());
+    DonationStore donations(exchange.store().database());
+    for (const std::string account : {"ann", "bob"}) {
+      const int id = exchange.store().account(account).value().playerId;
+      clans.push_back(store.clanOfMember(id).value());
+      std::set<std::pair<int, int>> tallies;
+      for (const int member : store.members(clans.back().id)) {
+        const DonationTally tally = donations.tallyOf(member);
+        EXPECT_GT(tally.donated, 0) << account << " " << member;
+        EXPECT_GT(tally.received, 0) << account << " " << member;
+        tallies.insert({tally.donated, tally.received});
+      }
+      EXPECT_GT(tallies.size(), 1u) << account;
+    }
+    // And so do the made-up clans.
+    for (const int member : store.members(1)) EXPECT_GT(donations.tallyOf(member).donated, 0) << member;
+  });
+  ASSERT_THAT(clans, SizeIs(2));
+  EXPECT_NE(clans[0].settings.clanIcon, clans[1].settings.clanIcon);
+  EXPECT_NE(clans[0].settings.description, clans[1].settings.description);
+}
+
+// The made-up mates call for troops now and then, a few calls at a time, and give to each other's calls, which fill
+// and close; a call is not left at nothing for long.
+TEST_F(MadeUpWorld, TheMadeUpMatesCallForTroopsAFewAtATimeAndFillEachOthersCalls) {
+  constexpr int kMostOpen = 2;
+  constexpr int kTicks = 180;  // An hour, a turn every 20 seconds.
+  begin(Preset::kVeteran);
+  const int annId = ann().id;
+  int clanId = 0;
+  server->editWorld([&](Exchange& exchange) { clanId = ClanStore(exchange.store().database()).clanOf(annId).value(); });
+  std::set<int> seen;
+  std::set<int> given;
+  std::size_t mostOpen = 0;
+  for (int tick = 0; tick < kTicks; ++tick) {
+    game.clock.advance(20);
+    settle();
+    server->editWorld([&](Exchange& exchange) {
+      const std::vector<TroopCallRecord> calls = DonationStore(exchange.store().database()).callsOf(clanId);
+      mostOpen = std::max(mostOpen, calls.size());
+      for (const TroopCallRecord& call : calls) {
+        seen.insert(call.requestId);
+        if (call.present > 0) given.insert(call.requestId);
+      }
+    });
+  }
+  std::set<int> open;
+  server->editWorld([&](Exchange& exchange) {
+    for (const TroopCallRecord& call : DonationStore(exchange.store().database()).callsOf(clanId)) {
+      open.insert(call.requestId);
+    }
+  });
+  EXPECT_LE(mostOpen, kMostOpen);
+  EXPECT_GT(seen.size(), open.size());  // Some were filled.
+  EXPECT_FALSE(given.empty());
+}
+
+// The ladder's points fall with the rank, the veteran's among them: a higher place held as long holds more.
+TEST_F(MadeUpWorld, TheLaddersPointsFallWithTheRankTheVeteransToo) {
+  begin(Preset::kVeteran);
+  send(packGetArenaRankPlayer(1));
+  std::map<int, int> points;
+  for (const auto& [page, rows] : global::arenaAthletics.pages) {
+    for (const ArenaRankedPlayer& row : rows.data) points[row.rank] = row.arenaCredits;
+  }
+  ASSERT_GT(points.size(), 10u);
+  EXPECT_TRUE(std::ranges::is_sorted(points | std::views::values, std::greater{}));
+  const std::optional<int> rank = holdingsOf("ann").ladderRank;
+  ASSERT_TRUE(rank);
+  EXPECT_EQ(points.at(*rank), ann().arena.score);
+}
+
+// A friend is known as one from the login on, so that no pop-up offers to add a friend again.
+TEST_F(MadeUpWorld, TheVeteransFriendsAreKnownAsFriendsFromTheLogin) {
+  begin(Preset::kVeteran);
+  const std::vector<int> friends = holdingsOf("ann").friends;
+  ASSERT_THAT(friends, testing::Not(IsEmpty()));
+  for (const int id : friends) EXPECT_TRUE(global::g_mainPlayer.isMyFriendById(id)) << id;
 }
 
 // What a player holds of a resource, in the storages and in the collectors.
@@ -209,7 +298,13 @@ TEST_F(MadeUpWorld, AMadeUpPlayerIsOneRecordInEveryList) {
     settle();
   }
   ASSERT_THAT(chat.said, testing::Not(IsEmpty()));
-  for (const chatData& said : chat.said) see(said.playerName, {said.playerId, said.playerLevel, said.playerVipLevel});
+  std::set<std::string> portraits;
+  for (const chatData& said : chat.said) {
+    see(said.playerName, {said.playerId, said.playerLevel, said.playerVipLevel, said.photo.photoName});
+    portraits.insert(said.photo.photoName);
+  }
+  // The residents who speak show their own faces, not one for all.
+  EXPECT_GT(portraits.size(), 1u);
   ASSERT_GT(seen.size(), 150u);
   // The veteran's made-up mates stand in the rankings as the residents do.
   for (const int member : holdingsOf("ann").clanMembers) {

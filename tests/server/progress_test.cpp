@@ -3,6 +3,7 @@
 #include "server/player/progress.h"
 #include "config/tables/achievements.h"
 #include "server/player/purse.h"
+#include "server/store/player_json.h"
 #include "session/progress/achieve_manager.h"
 #include "session/progress/achievements.h"
 #include "session/progress/target_manager.h"
@@ -53,6 +54,24 @@ TEST_F(Progress, AnAchievementIsPaidOnceAndOnlyWhenReached) {
 
   comeHome();
   EXPECT_THAT(g_mainPlayer.completeAchieve_, ElementsAre(kThreeRaidsWon));
+}
+
+// The training group was numbered 103 and the campaign stars' group 105 before the two traded numbers; a record of that
+// time keeps each claim with its group, so neither is paid twice nor shown claimed unpaid.
+TEST_F(Progress, AGroupClaimedUnderItsFormerNumberStaysClaimedWithItsGroup) {
+  constexpr int kTrainingGroup = 105;
+  begin(Preset::kLate, [](Player& ann) {
+    ann.progress = playerFromJson(R"({"progress": {"claimedAchievements": [10011, 10012, 10013],
+                                                   "claimedGroups": [101, 103]}})")
+                       .progress;
+  });
+  const Player kept = ann();
+  ASSERT_TRUE(std::ranges::all_of(config::achievement_cfg(), [&](const AchievementRow& row) {
+    return row.group_id != kTrainingGroup || kept.progress.claimedAchievements.contains(row.id);
+  }));
+  EXPECT_THAT(g_mainPlayer.completeAchieveGroups_, ElementsAre(101, kTrainingGroup));
+  expectRefused(gamesvr::packDoneAchieveGroup(kTrainingGroup));
+  EXPECT_EQ(playerFromJson(toJson(kept)).progress, kept.progress);
 }
 
 TEST_F(Progress, TargetsAreClaimedInOrderOnceEachAndTheRecordsComeWithTheEntry) {

@@ -50,6 +50,9 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
                 "ui_hero_choose_defenseHeroDesc2", Color{255, 228, 0}, kFront, ARMY_DEF_HERO},
                {"heroAssistant", "hero_assist_big.png", "heroAssistantType", "ui_hero_choose_assistantHeroDesc1",
                 "ui_hero_choose_assistantHeroDesc2", Color{0, 255, 222}, kRightBack, ARMY_ASSIST_HERO}}} {
+  // The confirm dialog opened last would stand hidden under the hall and come back after the choice: it goes
+  // unanswered.
+  ui_confirm_t::g_layer.remove();
   g_layer = this;
   centerAs(kBoard, false);
   setOpaque(true);  // The hall hides the village.

@@ -99,6 +99,31 @@ TEST_F(BattleLogScreen, TheButtonsFollowTheLogAndTheRecord) {
   }
 }
 
+// The server sends each log newest first, and the notice board shows the raids in that order.
+TEST_F(BattleLogScreen, EachLogShowsItsNewestRecordAtTheTop) {
+  for (const bool defence : {true, false}) {
+    SCOPED_TRACE(defence);
+    std::vector<battleRecord> log;
+    for (const int time : {300, 200, 100}) {
+      battleRecord record = raid(time);
+      record.playerName = "Raider " + std::to_string(time);
+      log.push_back(record);
+    }
+    (defence ? global::battlelog : global::g_tAttacklog) = log;
+    open();
+    if (!defence) showTab("ui_battleLogLayer_ccLabelAttackLog");
+    std::vector<std::pair<double, int>> shown;
+    for (ui_battlelog_cell_t* row : rows()) shown.emplace_back(-row->worldBounds().top(), row->record().time);
+    std::ranges::sort(shown);
+    ASSERT_THAT(shown, SizeIs(3));
+    EXPECT_THAT(shown, ElementsAre(Pair(_, 300), Pair(_, 200), Pair(_, 100)));
+    ui_battlelog_t::g_layer->close();
+    frames(1);
+    global::battlelog.clear();
+    global::g_tAttacklog.clear();
+  }
+}
+
 // The share destroyed stands under the middle star at a size that reads, clear of the stars.
 TEST_F(BattleLogScreen, ThePercentReadsUnderTheStars) {
   battleRecord record = raid(100);

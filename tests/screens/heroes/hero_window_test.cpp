@@ -152,6 +152,25 @@ TEST_F(HeroWindow, TheNewChiefChoosesTheHeroInFront) {
   (void)station;
 }
 
+// The choice fills the window: a question still open would stand hidden under it and keep its touches, so it goes
+// unanswered.
+TEST_F(HeroWindow, TheChoiceOfAHeroPutsAwayAQuestionLeftOpen) {
+  putHero(1, 10, 0);
+  enterHome();
+  bool answered = false;
+  ui_confirm_t& question = stockade::show<ui_confirm_t>();
+  question.setOkCallback([&answered] { answered = true; });
+  question.setCancelCallback([&answered] { answered = true; });
+  const Weak<ui_confirm_t> left(&question);
+  play(2.5);
+  ASSERT_TRUE(CUIHeroSelect::g_layer);
+  EXPECT_FALSE(left);
+  EXPECT_FALSE(answered);
+  tap(text("ui_okCancelLayer_ok"));
+  EXPECT_TRUE(ui_confirm_t::g_layer) << "the choice takes its touches and asks its own question";
+  EXPECT_TRUE(shows(text("yourHeroWllBeAdvanced")));
+}
+
 // Drags over the carousel, each from the start (the attack hero left, the defender in front, the assistant right),
 // and the hero that stands in front once it has snapped.
 struct CarouselDrag {

@@ -182,14 +182,16 @@ TEST(Announcements, EachKindOfPanelPlacesItsIcon) {
       EXPECT_NEAR(share(shown->worldBounds(), frame.worldBounds()), *inFrame, 0.005) << picture;
     }
   }
-  // The building of a level-up stands over the box, on its grass.
+  // The building of a level-up stands over the box, on its grass, at its kind's scale.
   const struct {
     PromptData prompt;
     int subType;
     Point at;  // In shares of the box.
-  } buildings[] = {{{PROMPT_ARMY, 2, 1}, BARRACKS_TYPE, {0.45, 1.5}},
-                   {{PROMPT_SPELL, 1, 28}, SPELLFACTORY_TYPE, {0.47, 1.5}}};
-  for (const auto& [prompt, subType, at] : buildings) {
+    double scale;
+  } buildings[] = {{{PROMPT_BUILDING, 4}, TOWNHALL_TYPE, {0.5, 1.5}, 0.6},
+                   {{PROMPT_ARMY, 2, 1}, BARRACKS_TYPE, {0.45, 1.5}, 0.64},
+                   {{PROMPT_SPELL, 1, 28}, SPELLFACTORY_TYPE, {0.47, 1.5}, 0.6}};
+  for (const auto& [prompt, subType, at, scale] : buildings) {
     game.enter(3);
     panels().showPanel(prompt);
     game.play(1);
@@ -200,11 +202,11 @@ TEST(Announcements, EachKindOfPanelPlacesItsIcon) {
     const Point middle = grass->worldBounds().center();
     EXPECT_NEAR((middle.x - box.x) / box.width, at.x, 0.005) << subType;
     EXPECT_NEAR((middle.y - box.y) / box.height, at.y, 0.005) << subType;
+    EXPECT_DOUBLE_EQ(grass->scaleX(), scale) << subType;
   }
 }
 
-// The new buildings fill the five slots from the left, 0.15 of the box apart, and a level-up's building stands at its
-// kind's scale.
+// The new buildings fill the five slots from the left, 0.15 of the box apart.
 TEST(Announcements, TheTownHallsCellsFillTheSlotsFromTheLeft) {
   TestHud game;
   for (int level = 2; level <= 9; ++level) {
@@ -222,23 +224,6 @@ TEST(Announcements, TheTownHallsCellsFillTheSlotsFromTheLeft) {
     for (std::size_t slot = 0; slot < count; ++slot) {
       EXPECT_NEAR(across[slot], box.center().x + (static_cast<double>(slot) - 2) * 0.15 * box.width, 0.5) << level;
     }
-  }
-
-  const struct {
-    PromptData prompt;
-    int subType;
-    double scale;
-  } previews[] = {{{PROMPT_BUILDING, 4}, TOWNHALL_TYPE, 0.6},
-                  {{PROMPT_ARMY, 2, 1}, BARRACKS_TYPE, 0.64},
-                  {{PROMPT_SPELL, 1, 28}, SPELLFACTORY_TYPE, 0.6}};
-  for (const auto& [prompt, subType, scale] : previews) {
-    game.enter(3);
-    panels().showPanel(prompt);
-    game.play(1);
-    const BuildingRow& row = *global::building_level_config(subType, prompt.level);
-    const Node* grass = game.find(formatText("grass_%d_%d.png", row.width, row.height));
-    ASSERT_TRUE(grass) << subType;
-    EXPECT_DOUBLE_EQ(grass->scaleX(), scale) << subType;
   }
 }
 
