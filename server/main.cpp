@@ -1,7 +1,6 @@
 // stockade-server: the local server as a program of its own.
 #include <fmt/format.h>
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -12,6 +11,7 @@
 #include "config/prepare.h"
 #include "platform/storage/log_files.h"
 #include "server/local_server.h"
+#include "server/net/sockets.h"
 #include "server/world/campaign_villages.h"
 
 namespace {
@@ -29,18 +29,8 @@ constexpr int kLeastBytesFromTheSystem = 128 * 1024;
 
 volatile std::sig_atomic_t isAskedToStop = 0;
 
-// Each connection takes a descriptor, and the soft limit of many systems is far below what a crowd needs: it is
-// raised as far as the hard one lets it.
-void raiseDescriptorLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
-  limit.rlim_cur = limit.rlim_max;
-  if (setrlimit(RLIMIT_NOFILE, &limit) != 0) fmt::print(stderr, "stockade-server: cannot raise the descriptor limit\n");
-}
-
 int run(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, kLeastBytesFromTheSystem);
-  raiseDescriptorLimit();
   ServerOptions options{.port = kGamePort, .httpPort = kHttpPort};
   std::string preset = "starter";
   std::string settingsFile;
@@ -75,6 +65,7 @@ int run(int argc, char** argv) {
   for (const auto& [stageId, file] : stageModules) options.stageVillages[stageId] = readStageModule(file);
 
   for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int) { isAskedToStop = 1; });
+  raiseDescriptorLimit();  // Before the services size their waiting room by it.
   LocalServer server(options);
   // Whoever started the server reads this line to learn that it is ready, and where.
   fmt::print("listening on port {}, services at {}\n", server.port(), server.servicesUrl());

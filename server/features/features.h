@@ -97,6 +97,9 @@ std::vector<playerStar> wornStars(const Player& player);
 void pushTroopCalls(Exchange& exchange);
 // What friends did in the village while the player was away.
 void pushHelpNotes(Exchange& exchange);
+// The friend list, after the home village whose data empty the client's friends: without it every player's pop-up
+// would offer to add a friend until the friend screen had asked for the list.
+void pushFriendList(Exchange& exchange);
 // Whether the player may help that friend now: a mutual friend, away, not helped enough today.
 bool mayHelp(Exchange& exchange, int friendId);
 

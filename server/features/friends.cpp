@@ -102,10 +102,6 @@ std::vector<friendData> rowsOf(Exchange& exchange, const std::vector<int>& ids, 
   return rows;
 }
 
-void onFriendList(Exchange& exchange) {
-  exchange.send(FriendListReply{rowsOf(exchange, friendsOf(exchange).friendsOf(self(exchange)), true)});
-}
-
 bool isCandidate(Exchange& exchange, int id) {
   return id != self(exchange) && !friendsOf(exchange).isFriend(self(exchange), id);
 }
@@ -349,8 +345,12 @@ void onRebate(Exchange& exchange, const FriendRebateRequest& request) {
 
 }  // namespace
 
+void pushFriendList(Exchange& exchange) {
+  exchange.send(FriendListReply{rowsOf(exchange, friendsOf(exchange).friendsOf(self(exchange)), true)});
+}
+
 void addFriendRoutes(Routes& routes) {
-  routes.on(C2S_GET_FRIEND_LIST, onFriendList).orElse(FriendListReply{});
+  routes.on(C2S_GET_FRIEND_LIST, pushFriendList).orElse(FriendListReply{});
   routes.on(C2S_GET_RECOMMEND_FRIENDS, onRecommend).orElse(RecommendFriendsReply{});
   routes.on(onSearch).orElse(SearchFriendErrorReply{kFailed});
   routes.on(onAdd);

@@ -63,6 +63,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushTutorial(exchange);  // After the level, which decides whether the tutorial runs.
   pushRepairs(exchange);
   exchange.send(BuildingsDataReply{villageOf(player)});
+  pushFriendList(exchange);
   followOwnVillage(exchange);
   pushTargets(exchange);
   pushMails(exchange);

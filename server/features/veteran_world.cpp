@@ -52,6 +52,10 @@ constexpr int kMateHalls = 3;
 constexpr int kFirstRaiderIndex = 3;
 // A place among the robots of the highest town hall on a new ladder.
 constexpr int kLadderPlace = 10;
+// The call for troops that a mate has open when the veteran comes back: its room, what it holds and its age.
+constexpr int kOpenCallAsked = 15;
+constexpr int kOpenCallGiven = 6;
+constexpr int kOpenCallAge = 25 * 60;
 
 // A clan's name keeps to ten characters, as the players' own must. Each clan has a crest and a notice of its own, in
 // each edition's language, as its members wrote it, within the 60 bytes that a notice may take.
@@ -139,6 +143,14 @@ std::vector<int> foundClan(Exchange& exchange, const Player& player) {
   DonationStore donations(exchange.store().database());
   donations.keepMadeUpTally(player.id);
   for (const int mate : mates) donations.keepMadeUpTally(mate);
+  // And a mate's call of a while ago, which the others have begun to fill, so that the clan's chat has one to answer.
+  if (!mates.empty()) {
+    donations.open({.playerId = mates.front(),
+                    .clanId = clanId,
+                    .present = kOpenCallGiven,
+                    .asked = kOpenCallAsked,
+                    .time = exchange.now() - kOpenCallAge});
+  }
   return mates;
 }
 

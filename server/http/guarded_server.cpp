@@ -196,7 +196,9 @@ void GuardedServer::watch() {
   while (!isStopping_) {
     Clock::time_point now = Clock::now();
     if (restUntil && now >= *restUntil) restUntil.reset();
-    // Bodies wait while what is held is at its bound; the workers tell of room as they answer.
+    // Bodies wait while what is held is at its bound; the workers tell of room as they answer. The room says that it
+    // waits before it looks, so that a worker that answers between the look and the wait wakes it all the same.
+    isReadingHeld_ = true;
     const bool isShort = isShortOfRoom();
     isReadingHeld_ = isShort;
     watched.assign({{wake_[0], POLLIN, 0}, {restUntil ? -1 : listener_, POLLIN, 0}});

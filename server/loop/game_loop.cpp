@@ -19,9 +19,6 @@ constexpr std::size_t kLongestRecord = 1000;
 // A turn goes round the connections again while it has read fewer than so many requests.
 constexpr int kRequestsPerTurn = 16;
 constexpr int kAcceptsPerTurn = 64;
-// A listener that cannot be given a descriptor is not watched for so long, since the caller that waits on it keeps it
-// readable and would have the loop spin.
-constexpr std::chrono::milliseconds kListenerRest{100};
 // The windows of silence are seconds long; looking this often is close enough.
 constexpr std::chrono::milliseconds kSilenceCheckEvery{10};
 
@@ -153,10 +150,10 @@ void GameLoop::acceptClients() {
   for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
     std::optional<Connection> connection = listener_->accept();
     if (!connection) {
-      if (listener_->isOutOfDescriptors()) {
+      if (listener_->watched() < 0) {
         cclog("server: no descriptor is left for a new connection");
         readiness_.forget(listener_->descriptor());
-        listenerRestsUntil_ = std::chrono::steady_clock::now() + kListenerRest;
+        listenerRestsUntil_ = std::chrono::steady_clock::now() + ListeningSocket::kRestWithoutDescriptors;
       }
       return;
     }

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -151,11 +152,27 @@ ListeningSocket::ListeningSocket(int port) : socket_(socket(AF_INET, SOCK_STREAM
 }
 
 std::optional<Connection> ListeningSocket::accept() {
+  if (Clock::now() < restsUntil_) return std::nullopt;
   Descriptor peer(accept4(socket_.number(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-  isOutOfDescriptors_ = !peer && (errno == EMFILE || errno == ENFILE);
-  if (!peer) return std::nullopt;
+  if (!peer) {
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+      restsUntil_ = Clock::now() + kRestWithoutDescriptors;
+    }
+    return std::nullopt;
+  }
   switchOn(peer, IPPROTO_TCP, TCP_NODELAY);
   return Connection(std::move(peer));
+}
+
+int ListeningSocket::watched() const { return Clock::now() < restsUntil_ ? -1 : socket_.number(); }
+
+void raiseDescriptorLimit() {
+  rlimit descriptors{};
+  if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == descriptors.rlim_max) return;
+  descriptors.rlim_cur = descriptors.rlim_max;
+  if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) {
+    cclog("server: cannot raise the limit of open files: {}", std::strerror(errno));
+  }
 }
 
 }  // namespace stockade::server

@@ -1,6 +1,7 @@
 // The server's end of the game connections: loopback sockets that never make their caller wait.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -89,22 +90,31 @@ class Connection {
 
 class ListeningSocket {
  public:
+  // How long the listener is left alone once the system has no descriptor left for a newcomer: it stays readable
+  // then, and a loop that asked it again at once would spin.
+  static constexpr std::chrono::milliseconds kRestWithoutDescriptors{100};
+
   // Port 0 takes a free one. A port that cannot be had is a ScriptError.
   explicit ListeningSocket(int port);
 
-  // The next connection that is waiting, if one is and a descriptor can be had for it.
+  // Absent where nobody waits, and while the listener rests.
   std::optional<Connection> accept();
-  // The last accept failed for want of descriptors, of the process or of the system: the caller waiting is still
-  // there, so the listener stays readable until some are given back.
-  bool isOutOfDescriptors() const { return isOutOfDescriptors_; }
 
   int port() const { return port_; }
   int descriptor() const { return socket_.number(); }
+  // What to watch for newcomers: -1, which poll passes over, while the listener rests.
+  int watched() const;
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   Descriptor socket_;
   int port_;
-  bool isOutOfDescriptors_ = false;
+  Clock::time_point restsUntil_;
 };
+
+// Raises this process's soft limit of open files to its hard one, as a server of many connections needs; a start
+// that leaves the soft limit low otherwise runs out with descriptors to spare.
+void raiseDescriptorLimit();
 
 }  // namespace stockade::server

@@ -172,9 +172,6 @@ TEST_P(Arena, ANewcomerBeatsTheExaminerAndClimbsByAWonChallenge) {
   game.waitFor(text("ui_arena_rank_t_title"));
   game.frames(5);
   shot("arena_rankings");
-  game.tap(text("ui_arena_rank_t_credits_rank"));
-  game.frames(5);
-  shot("arena_rankings_points");
   game.tap("home_icon_2/close.png");
   game.frames(2);
 

@@ -511,9 +511,6 @@ TEST_P(HostilePeers, TheirArenaStandingsStayInTheirBoxes) {
   game.waitFor(text("ui_arena_rank_t_title"));
   game.frames(5);
   look("the arena's rankings", "arena_rankings");
-  game.tap(text("ui_arena_rank_t_credits_rank"));
-  game.frames(5);
-  expectTextsFit("the arena's rankings by points");
   game.tap("home_icon_2/close.png");
   game.frames(2);
 

@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include <atomic>
-#include <filesystem>
 #include <thread>
 
 #include "foundation/time/clock.h"
@@ -140,37 +139,6 @@ TEST_F(Guarding, IdleConnectionsLeaveRoomForAPlayer) {
   std::vector<RawClient> idle;
   for (int count = 0; count < 600; ++count) idle.push_back(connect());
   pollFor(50ms);
-  EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
-}
-
-// A connection that waits while no descriptor can be had for it keeps the listener readable; the loop does not spin on
-// it, and takes the connection once descriptors are given back.
-TEST_F(Guarding, RunningOutOfDescriptorsDoesNotSpinTheLoop) {
-  start();
-  rlimit before{};
-  getrlimit(RLIMIT_NOFILE, &before);
-  const auto openNow = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
-  constexpr int kSpare = 4;
-  rlimit scarce = before;
-  scarce.rlim_cur = openNow + kSpare;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &scarce), 0);
-  std::vector<RawClient> waiting;
-  // The test's own ends take the descriptors that are left, so the server's end of the last one finds none.
-  for (int count = 0; count < kSpare; ++count) waiting.push_back(connect());
-  const auto cpuTime = [] {
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-  };
-  const auto cpuBefore = cpuTime();
-  const auto wallBefore = std::chrono::steady_clock::now();
-  pollFor(300ms);
-  const auto cpu = cpuTime() - cpuBefore;
-  const auto wall = std::chrono::steady_clock::now() - wallBefore;
-  setrlimit(RLIMIT_NOFILE, &before);
-  EXPECT_LT(cpu, wall / 5) << "the loop spins while it cannot take a connection";
-  EXPECT_GE(linesWith("no descriptor is left"), 1);
-  waiting.clear();
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
 }
 

@@ -104,8 +104,8 @@ TEST_F(MadeUpWorld, TwoVeteransKeepClansMatesFriendsPlacesAndLogsOfTheirOwn) {
   EXPECT_THAT(shared, IsEmpty());
 }
 
-// A clan of a year ago, each its own: its members have given and been given troops, and the two veterans' clans wear
-// crests and notices of their own.
+// A clan of a year ago, each its own: its members have given and been given troops, a mate's call is half filled, and
+// the two veterans' clans wear crests and notices of their own.
 TEST_F(MadeUpWorld, AVeteransClanHasGivenTroopsForAYearAndLooksItsOwn) {
   begin(Preset::kVeteran);
   server->addAccount("bob", "secret", Preset::kVeteran, "Bob");
@@ -124,6 +124,12 @@ TEST_F(MadeUpWorld, AVeteransClanHasGivenTroopsForAYearAndLooksItsOwn) {
         tallies.insert({tally.donated, tally.received});
       }
       EXPECT_GT(tallies.size(), 1u) << account;
+      // A mate's call waits, begun but not filled, for the chief who comes back.
+      const std::vector<TroopCallRecord> calls = donations.callsOf(clans.back().id);
+      ASSERT_THAT(calls, SizeIs(1)) << account;
+      EXPECT_NE(calls[0].playerId, id);
+      EXPECT_GT(calls[0].present, 0);
+      EXPECT_LT(calls[0].present, calls[0].asked);
     }
     // And so do the made-up clans.
     for (const int member : store.members(1)) EXPECT_GT(donations.tallyOf(member).donated, 0) << member;

@@ -1,6 +1,5 @@
 // stockade-server as a process: how it fails to start, and what it keeps when it is killed.
 #include <fcntl.h>
-#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,10 +40,16 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
+// A limit of the files that the server may open, as after `ulimit -n`: both the hard and the soft one, or the soft one
+// alone.
+struct FileLimit {
+  int most = 0;
+  bool isSoftOnly = false;
+};
+
 class ServerProcess {
  public:
-  // With `descriptors`, it may open no more files than that, as after `ulimit -n`.
-  ServerProcess(const fs::path& home, int port = 0, int httpPort = 0, std::optional<int> descriptors = {}) {
+  ServerProcess(const fs::path& home, int port = 0, int httpPort = 0, std::optional<FileLimit> descriptors = {}) {
     const std::string program = fs::read_symlink("/proc/self/exe").replace_filename("stockade-server");
     std::vector<std::string> words{program,
                                    "--home",
@@ -63,7 +68,9 @@ class ServerProcess {
     const Descriptor writingEnd(ends[1]);
     if (descriptors) {
       // The shell sets the limit and becomes the server, which keeps its process and so ends with us all the same.
-      words.insert(words.begin(), {"sh", "-c", fmt::format("ulimit -n {} && exec \"$0\" \"$@\"", *descriptors)});
+      words.insert(words.begin(), {"sh", "-c",
+                                   fmt::format("ulimit {}-n {} && exec \"$0\" \"$@\"",
+                                               descriptors->isSoftOnly ? "-S " : "", descriptors->most)});
     }
     id_ = startChildEndingWithUs(descriptors ? "/bin/sh" : program, words, {-1, ends[1], ends[1]});
     require(id_ > 0, "cannot start {}", program);
@@ -144,30 +151,6 @@ TEST(Program, SaysInOneLineWhyItCannotStartAndEndsWhenAsked) {
   EXPECT_EQ(running.exitCode(), 0);
 }
 
-// A crowd of connections needs more descriptors than many systems give a process at first.
-TEST(Program, RaisesItsDescriptorLimitAsFarAsTheSystemLets) {
-  rlimit ours{};
-  getrlimit(RLIMIT_NOFILE, &ours);
-  if (ours.rlim_max < 512) GTEST_SKIP() << "the hard limit is too low to tell";
-  rlimit low = ours;
-  low.rlim_cur = 256;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  TempFolder home;
-  ServerProcess server(home.path());
-  setrlimit(RLIMIT_NOFILE, &ours);
-  server.awaitPort();
-  std::ifstream limits(fmt::format("/proc/{}/limits", server.id()));
-  std::string line;
-  while (std::getline(limits, line) && !line.starts_with("Max open files")) {
-  }
-  const std::vector<std::string> words = tools::split(line.substr(line.find("files") + 5), " ");
-  std::vector<std::string> numbers;
-  std::ranges::copy_if(words, std::back_inserter(numbers), [](const std::string& word) { return !word.empty(); });
-  ASSERT_GE(numbers.size(), 2u) << line;
-  EXPECT_EQ(numbers[0], numbers[1]) << line;
-  EXPECT_EQ(numbers[1], ours.rlim_max == RLIM_INFINITY ? "unlimited" : std::to_string(ours.rlim_max));
-}
-
 // A test program that is killed midway leaves no server running behind it, and a server started by a thread of it
 // outlives that thread. The program is played by a child of this one, which starts a server on a thread that ends,
 // says which process the server is once it has listened for a while, and waits to be killed.
@@ -231,7 +214,7 @@ TEST(Program, RunningOutOfDescriptorsNeitherSpinsNorStopsTheServices) {
   for (const bool isLimitedAtStart : {true, false}) {
     SCOPED_TRACE(isLimitedAtStart ? "limited from its start" : "limited once it runs");
     TempFolder home;
-    ServerProcess running(home.path(), 0, 0, isLimitedAtStart ? std::optional(kDescriptors) : std::nullopt);
+    ServerProcess running(home.path(), 0, 0, isLimitedAtStart ? std::optional(FileLimit{kDescriptors}) : std::nullopt);
     const int port = running.awaitServicesPort();
     ASSERT_GT(port, 0);
     if (!isLimitedAtStart) {
@@ -252,6 +235,39 @@ TEST(Program, RunningOutOfDescriptorsNeitherSpinsNorStopsTheServices) {
     honest.write(servers);
     EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
   }
+}
+
+// A server that is started with a soft limit of open files below its hard one, as a shell's may be, raises it.
+TEST(Program, RaisesItsSoftLimitOfOpenFilesToTheHardOne) {
+  constexpr int kSoftLimit = 160;
+  TempFolder home;
+  ServerProcess running(home.path(), 0, 0, FileLimit{kSoftLimit, true});
+  running.awaitPort();
+  rlimit limit{};
+  ASSERT_EQ(prlimit(running.id(), RLIMIT_NOFILE, nullptr, &limit), 0);
+  ASSERT_GT(limit.rlim_max, static_cast<rlim_t>(kSoftLimit));
+  EXPECT_EQ(limit.rlim_cur, limit.rlim_max);
+}
+
+// Where a crowd at the game's port takes every descriptor, the listener, which stays readable, is left alone for a
+// moment rather than asked again at once, and a player gets in once the crowd has gone.
+TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut) {
+  constexpr int kDescriptors = 160;
+  constexpr int kCrowd = 300;
+  constexpr auto kWatched = std::chrono::seconds(2);
+  constexpr double kMostBusy = 0.5;  // Of the seconds watched, on the processors.
+  TempFolder home;
+  ServerProcess running(home.path(), 0, 0, FileLimit{kDescriptors});
+  const int port = running.awaitPort();
+  std::vector<RawClient> crowd;
+  for (int count = 0; count < kCrowd; ++count) crowd.push_back(RawClient::connecting(port));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // Until the server has taken all it can.
+  const double busyBefore = running.processorSeconds();
+  std::this_thread::sleep_for(kWatched);
+  EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
+
+  crowd.clear();
+  EXPECT_NE(RawClient(port).enter("ann"), 0);
 }
 
 // The start of a file that may have grown too large to be read whole.

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "config/text.h"
-#include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "widgets/controls/tabs.h"
 #include "widgets/kit.h"
@@ -17,10 +16,6 @@ constexpr Size kPanel{992, 700};
 constexpr double kRowHeight = 84;
 constexpr double kRowGap = 8;
 constexpr int kMedalRanks = 3;
-
-PagedCache<ArenaRankedPlayer>& cacheOf(ArenaRanking ranking) {
-  return ranking == ARENA_RANKING_RANK ? global::arenaAthletics : global::arenaCredits;
-}
 
 }  // namespace
 
@@ -38,10 +33,10 @@ std::vector<ArenaRankedPlayer> gnerateArenaRankData(const PagedCache<ArenaRanked
 ui_arena_rank_t::ui_arena_rank_t() {
   g_layer = this;
   Window& window = addWindow(kPanel, text("ui_arena_rank_t_title"), {.border = 115});
-  tabs_ = &window.add(make<TabBar>(std::vector<std::string>{text("ui_arena_rank_t_Athletics_rank"),
-                                                            text("ui_arena_rank_t_credits_rank")},
-                                   [this](int tab) { show(tab == 0 ? ARENA_RANKING_RANK : ARENA_RANKING_POINTS); }),
-                      window.tabsAt());
+  // The ranking by rank is the one list shown: its tab stands selected. The ranking by points is kept as its replies
+  // come, and no control shows it.
+  window.add(make<TabBar>(std::vector<std::string>{text("ui_arena_rank_t_Athletics_rank")}, [](int) {}),
+             window.tabsAt());
   const Rect body = window.body();
   const Size row{body.width * 0.95, kRowHeight + kRowGap};
   const Size view{row.width, body.height - 40};
@@ -52,34 +47,17 @@ ui_arena_rank_t::ui_arena_rank_t() {
   ccTabelView_ =
       &window.add(make<TableView>(view, std::move(options)), {body.center().x - view.width / 2, body.y + 20});
   keep(Listeners<ArenaListener>::add(*this));
-  show(ARENA_RANKING_RANK);
+  arena::requestArenaRankData();
+  onTopArena();
 }
 
-void ui_arena_rank_t::requestPage() const {
-  if (btnIndex_ == ARENA_RANKING_RANK) return arena::requestArenaRankData();
-  if (const auto page = global::arenaCredits.pageToRequest()) {
-    resmng::sendGsData(gamesvr::packGetScoreRankPlayer(*page));
-  }
-}
-
-void ui_arena_rank_t::show(ArenaRanking ranking) {
-  btnIndex_ = ranking;
-  tabs_->select(ranking == ARENA_RANKING_RANK ? 0 : 1);
-  requestPage();
-  PagedCache<ArenaRankedPlayer>& cache = cacheOf(ranking);
-  cache.isDataNew = false;
-  tableData_ = gnerateArenaRankData(cache);
-  ccTabelView_->reload(static_cast<int>(tableData_.size()));
-  ccTabelView_->setDragEnabled(tableData_.size() * (kRowHeight + kRowGap) > ccTabelView_->height());
-}
-
-// The ranking by rank asks for its next page itself; the one by points is asked for here while it shows.
 void ui_arena_rank_t::onRankingPage(ArenaRanking ranking) {
-  if (ranking != btnIndex_) return;
-  if (ranking == ARENA_RANKING_POINTS) requestPage();
-  PagedCache<ArenaRankedPlayer>& cache = cacheOf(ranking);
-  cache.isDataNew = false;
-  tableData_ = gnerateArenaRankData(cache);
+  if (ranking == ARENA_RANKING_RANK) onTopArena();
+}
+
+void ui_arena_rank_t::onTopArena() {
+  global::arenaAthletics.isDataNew = false;
+  tableData_ = gnerateArenaRankData(global::arenaAthletics);
   ccTabelView_->reload(static_cast<int>(tableData_.size()));
   ccTabelView_->setDragEnabled(tableData_.size() * (kRowHeight + kRowGap) > ccTabelView_->height());
 }

@@ -1,5 +1,5 @@
-// The arena's rankings: every ranked player by rank, and the same by arena points, read page by page from caches that
-// keep each page for five minutes.
+// The arena's ranking: every ranked player by rank, read page by page from a cache that keeps each page for five
+// minutes.
 #pragma once
 
 #include <vector>
@@ -9,8 +9,6 @@
 #include "widgets/bases/modal.h"
 
 namespace stockade {
-
-class TabBar;
 
 // The rows to show, from the unbroken run of pages from page 1: its last page first, each page in its stored order,
 // so that a table filled from the bottom shows the best at the top.
@@ -22,19 +20,14 @@ class ui_arena_rank_t final : public ui_layer_base_t, private ArenaListener {
 
   ui_arena_rank_t();
 
-  ArenaRanking shown() const { return btnIndex_; }
-
  private:
   void onRankingPage(ArenaRanking ranking) override;
-  void show(ArenaRanking ranking);
-  void requestPage() const;
+  void onTopArena();
   void createCellNode(Node& cell, int index);
   void tableCellTouched(int index);
 
-  ArenaRanking btnIndex_ = ARENA_RANKING_RANK;
   std::vector<ArenaRankedPlayer> tableData_;
   TableView* ccTabelView_ = nullptr;
-  TabBar* tabs_ = nullptr;
 };
 
 }  // namespace stockade

@@ -9,7 +9,6 @@
 #include "session/account/account.h"
 #include "session/account/profile.h"
 #include "session/activities/activity_rewards.h"
-#include "session/friends/friends.h"
 #include "session/listeners/tips.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
@@ -78,9 +77,6 @@ void enterGame(const EnterReply& reply) {
   resmng::sendGsData(packGetDayRewardCount());
   resmng::sendGsData(packRequestPracticeData());
   resmng::sendGsData(packRequestVipData());
-  // The home data that follows the entry empties the friend map, which only the friend list fills: without it, every
-  // player's pop-up would offer to add a friend until the friend screen had been opened.
-  resmng::sendGsData(packGetFriendList());
   reportAccount(reply.role.level, reply.sex);
 }
 

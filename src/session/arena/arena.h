@@ -111,6 +111,9 @@ void getRankChange(int ownPlayerId);
 
 // Asks for the first page of the ranking by rank that is missing or expired. Each page that arrives does so again.
 void requestArenaRankData();
+// The same for the ranking by points, whose pages are kept as they come; no screen shows that ranking, so nothing in
+// play asks for it.
+void requestArenaCreditsData();
 
 }  // namespace arena
 

@@ -20,6 +20,12 @@ void arena::requestArenaRankData() {
   }
 }
 
+void arena::requestArenaCreditsData() {
+  if (const auto page = global::arenaCredits.pageToRequest()) {
+    resmng::sendGsData(gamesvr::packGetScoreRankPlayer(*page));
+  }
+}
+
 void arena::getRankChange(int ownPlayerId) {
   exchangeData.reset();
   if (canChallengeList.empty() || preChallengeList.empty()) return preChallengeList.clear();

@@ -232,6 +232,26 @@ TEST_F(ArenaScreen, RankingsOpenedAgainWithinFiveMinutesAskForNothing) {
   EXPECT_TRUE(shows("Bob"));
 }
 
+// The ranking by rank is the only one shown, under its one tab: a page of the ranking by points is kept, shows
+// nothing and asks for no more, and nothing on the screen asks for that ranking.
+TEST_F(ArenaScreen, TheRankingsShowTheRankingByRankAloneAndKeepThePointsPagesUnseen) {
+  open();
+  takeSent();
+  tap("home_icon_2/rankingList.png");
+  EXPECT_THAT(takeSent<ScoreRankPageRequest>(), IsEmpty());
+  EXPECT_TRUE(shows(text("ui_arena_rank_t_Athletics_rank")));
+  receive(ArenaRankPageReply{1, 1, {{.playerId = kRival, .rank = 1, .playerName = "Bob"}}});
+  receive(ScoreRankPageReply{1, 2, {{.playerId = kRival + 1, .rank = 1, .playerName = "Cid"}}});
+  EXPECT_TRUE(shows("Bob"));
+  EXPECT_FALSE(shows("Cid"));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+  EXPECT_THAT(global::arenaCredits.pages.at(1).data, ElementsAre(Field(&ArenaRankedPlayer::playerName, "Cid")));
+
+  // Asked for, the ranking by points is fetched as the one by rank is: its first missing page.
+  arena::requestArenaCreditsData();
+  EXPECT_THAT(takeSent<ScoreRankPageRequest>(), ElementsAre(FieldsAre(2)));
+}
+
 TEST_F(ArenaScreen, TheRankingsButtonIsLargerWhereTheHudDrawsLargerButtons) {
   const auto widthOfButton = [this] {
     open();

@@ -3,6 +3,7 @@
 #include "config/formulas/calc.h"
 #include "config/tables/army.h"
 #include "config/tables/levels.h"
+#include "engine/text/text_layout.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/arena/arena_packets.h"
 #include "screens/hud/buttons/slot_grid.h"
@@ -224,6 +225,31 @@ TEST(Announcements, TheTownHallsCellsFillTheSlotsFromTheLeft) {
     for (std::size_t slot = 0; slot < count; ++slot) {
       EXPECT_NEAR(across[slot], box.center().x + (static_cast<double>(slot) - 2) * 0.15 * box.width, 0.5) << level;
     }
+  }
+}
+
+// A long name, such as the laboratory's in the regional edition, takes a second line in its cell rather than a size
+// too small to read.
+TEST(Announcements, TheNewBuildingsNamesReadInsideTheirCells) {
+  for (const std::string channel : {"1", "7"}) {
+    TestHud game({"channel=" + channel});
+    game.enter(3);
+    panels().showPanel({PROMPT_BUILDING, 2});
+    game.play(1);
+    int cells = 0;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.name != "tips/unlocked_building_box.png") continue;
+      ++cells;
+      const Rect cell = seen.node->worldBounds();
+      for (const Ref<Node>& child : seen.node->children()) {
+        const auto* line = dynamic_cast<const Label*>(child.get());
+        if (!line) continue;
+        const Rect bounds = line->worldBounds();
+        EXPECT_GE(line->layout().textSize, 16) << line->text();
+        EXPECT_TRUE(cell.contains(bounds.origin()) && cell.contains({bounds.right(), bounds.top()})) << line->text();
+      }
+    }
+    EXPECT_EQ(cells, 5) << channel;
   }
 }
 

@@ -82,9 +82,8 @@ TEST(Login, TheRoleOutlastsTheVillageThatFollowsIt) {
   game.connect();
   g_mainPlayer.setBasicRoleInfo(42, "Ann", 1, 2);
   game.receive(EnterReply{FLAG_ENTER_SUCC, {"Ann", 2, 10, 500, 3600, 1200, 9, "Oaks", 3, 42}, 2});
-  // The friend list too, whose answer comes after the village that empties the friend map.
   EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_REGISTER_TOKEN, C2S_GET_DAY_REWARD_COUNT, C2S_REQUEST_PRACTICE_DATA,
-                                              C2S_REQUEST_VIP_DATA, C2S_GET_FRIEND_LIST));
+                                              C2S_REQUEST_VIP_DATA));
   EXPECT_THAT(bridge().callsOf("stat_account").at(0).arguments, ElementsAre("apple user", "apple platform", "2", "2"));
 
   game.receive(BuildingsDataReply{});

@@ -119,13 +119,20 @@ class TownHallPanel final : public UnlockPanel {
   static constexpr std::array kCellSeconds{0.2, 0.3, 0.4, 0.3, 0.2};
   // Narrower than the gap, so that neighbours keep apart.
   static constexpr Size kCellSize{136, 180};
+  // Two lines of the name over the picture, clear of the rim, and the count under it.
+  static constexpr Size kNameBox{kCellSize.width - 16, 42};
+  static constexpr double kNameAt = kCellSize.height - 6 - kNameBox.height / 2;
+  static constexpr Size kPictureBox{112, 92};
+  static constexpr double kPictureAt = 84;
 
   static Ref<Node> createNewObjCellNode(const calc::Allowance& entry) {
     const BuildingRow& row = config::buildings().at(entry.buildingId);
     const Ref<Node> cell = nineSlice("tips/unlocked_building_box.png", kCellSize, 24);
     const double middle = kCellSize.width / 2;
-    cell->add(label(row.name, 18, COLOR_WHITE, kCellSize.width - 16), {middle, 158});
-    cell->add(buildingThumbnail(row, {112, 104}), {middle, 88});
+    // A long name takes a second line rather than a size too small to read.
+    cell->add(paragraph(row.name, kNameBox, {.size = 18, .color = COLOR_WHITE, .outlined = true, .lineHeight = 1.1}),
+              {middle, kNameAt});
+    cell->add(buildingThumbnail(row, kPictureBox), {middle, kPictureAt});
     cell->add(label(formatText("x %d", entry.count), 24, theme::kGold), {middle, 25});
     return cell;
   }
