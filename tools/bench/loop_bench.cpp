@@ -80,8 +80,14 @@ void BM_HeartbeatsBesideIdleConnections(benchmark::State& state) {
   state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kIsRate);
 }
 
-// Idle connections beside the one that speaks.
-BENCHMARK(BM_HeartbeatsBesideIdleConnections)->ArgName("idle")->Arg(0)->Arg(500)->Unit(benchmark::kMicrosecond);
+// Idle connections beside the one that speaks. The machine is shared, so the median of a few runs is the figure.
+BENCHMARK(BM_HeartbeatsBesideIdleConnections)
+    ->ArgName("idle")
+    ->Arg(0)
+    ->Arg(500)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace stockade
