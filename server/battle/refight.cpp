@@ -292,11 +292,14 @@ std::vector<std::string> lootOf(std::vector<LootTally> loot) {
 
 Refought refight(const RefightWork& work) {
   const config::ScopedDataChannel tables(work.channel);
+  Refought fought;
   try {
-    return refight(battleOf(work.battle), work.log);
+    fought = refight(battleOf(work.battle), work.log);
   } catch (const std::exception& error) {
-    return {.fault = error.what()};
+    fought = {.fault = error.what()};
   }
+  fought.sign = work.sign;
+  return fought;
 }
 
 Refought refight(const battleData& battle, const std::vector<replayAction>& log, std::optional<int> mostFrames) {

@@ -26,6 +26,7 @@ struct RefightWork {
   std::optional<int> channel;  // Whose tables the client fought by.
   HandedOutBattle battle;
   std::vector<replayAction> log;
+  std::string sign;  // Of the battle, by which its fight is told from that of another.
   BattleKey key;
 };
 
@@ -36,6 +37,7 @@ struct Refought {
   BattleOutcome outcome;
   int firstDropFrame = 0;  // Of the fight that gave the log, counted from the battle's first frame.
   int framesFought = 0;    // Over all the starts tried, the scouting of the defending heroes included.
+  std::string sign;        // Of the battle fought, as its work named it.
 };
 
 // The client lets the battle run from the moment it opens, and its first drop may come at any frame of it. Where the

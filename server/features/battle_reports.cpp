@@ -74,7 +74,7 @@ void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
   // The client sends a result only after a drop, so such a log is refused without a fight.
   if (!dropsAnything(request.actions)) throw Refusal("the log does not give the result: it drops nothing", refused);
   const std::optional<Refought>& fought = exchange.refought();
-  if (!fought) throw Refusal("the log has not been fought", refused);
+  if (!fought || fought->sign != raid->sign) throw Refusal("the log has not been fought", refused);
   if (fought->fault) throw Refusal(fmt::format("the log does not give the result: {}", *fought->fault), refused);
   const std::vector<std::string> differences = differencesOf(*raid->claimed, fought->summary);
   if (!differences.empty()) {
@@ -97,7 +97,8 @@ void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
 void onRefusedCheck(Exchange& exchange, const BattleCheckRequest& request) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid || !raid->claimed || raid->isSettled) return;
-  if (const std::optional<Refought>& fought = exchange.refought(); fought && !fought->fault) {
+  if (const std::optional<Refought>& fought = exchange.refought();
+      fought && !fought->fault && fought->sign == raid->sign) {
     try {
       takeLog(*raid, request.actions);
     } catch (const Refusal&) {
@@ -175,15 +176,22 @@ std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& reque
       if (!account || !enter || enter->playerId != account->playerId) return std::nullopt;
       attackerId = enter->playerId;
     }
-    return attackerId != 0 ? leftBattleWork(exchange, attackerId) : std::nullopt;
+    if (attackerId == 0) return std::nullopt;
+    std::optional<RefightWork> left = leftBattleWork(exchange, attackerId);
+    // The owner's coming settles first a raid on its village that has outlived the longest that a raid can last.
+    if (!left && request.id == C2S_ENTER) left = outlivedRaidWork(exchange, attackerId);
+    return left;
   }
   if (request.id != C2S_BATTLE_CHECK) return std::nullopt;
   const std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid || !raid->claimed || raid->isSettled || !raid->handedOut) return std::nullopt;
   std::optional<BattleCheckRequest> check = decode<BattleCheckRequest>(request.body);
   if (!check || !dropsAnything(check->actions)) return std::nullopt;
-  return RefightWork{
-      exchange.login().channel, *raid->handedOut, std::move(check->actions), {raid->attackerId(), raid->startTime}};
+  return RefightWork{exchange.login().channel,
+                     *raid->handedOut,
+                     std::move(check->actions),
+                     raid->sign,
+                     {raid->attackerId(), raid->startTime}};
 }
 
 void pushDefenceLog(Exchange& exchange) { exchange.send(DefenceLogPush{readDefenceLog(exchange)}); }

@@ -47,6 +47,7 @@ void followOwnVillage(Exchange& exchange) {
 void onEnter(Exchange& exchange, const EnterRequest& request) {
   refuseUnless(request.playerId == roleIdOf(exchange), "the role is not the account's");
   endUndroppedRaids(exchange, request.playerId, Comer::kOwner);
+  endOutlivedRaids(exchange, request.playerId);
   refuseUnless(!isUnderAttack(exchange, request.playerId), "the village is being raided",
                EnterReply{FLAG_ENTER_IN_BATTLE});
   exchange.login() = {.account = exchange.login().account,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <set>
+#include <utility>
 
 #include "config/tables/battle.h"
 #include "foundation/diagnostics/log.h"
@@ -331,12 +332,35 @@ void keepReplay(Exchange& exchange, const Raid& raid) {
     exchange.store().saveReplay(playerId, raid.logTime, replay);
 }
 
+namespace {
+
+// The fight of the raid's last log, in the tables of the attacker's client.
+std::optional<RefightWork> workOf(const Raid& raid, std::optional<int> channel) {
+  if (raid.isSettled || !(raid.report || raid.claimed) || !raid.handedOut) return std::nullopt;
+  if (std::ranges::count(raid.battle.actions, C2S_BATTLE_END, &replayAction::type) == 0) return std::nullopt;
+  return RefightWork{channel, *raid.handedOut, raid.battle.actions, raid.sign, {raid.attackerId(), raid.startTime}};
+}
+
+}  // namespace
+
 std::optional<RefightWork> leftBattleWork(Exchange& exchange, int attackerId) {
   const std::optional<Raid> raid = exchange.store().raidOf(attackerId);
-  if (!raid || raid->isSettled || !(raid->report || raid->claimed) || !raid->handedOut) return std::nullopt;
-  if (std::ranges::count(raid->battle.actions, C2S_BATTLE_END, &replayAction::type) == 0) return std::nullopt;
-  return RefightWork{
-      exchange.login().channel, *raid->handedOut, raid->battle.actions, {raid->attackerId(), raid->startTime}};
+  return raid ? workOf(*raid, exchange.login().channel) : std::nullopt;
+}
+
+std::vector<Raid> outlivedRaids(Exchange& exchange, int defenderId) {
+  std::vector<Raid> raids = exchange.store().raidsOn(defenderId, std::numeric_limits<int>::min());
+  std::erase_if(raids, [&](const Raid& raid) {
+    return holdsVillage(raid, exchange.now()) || !dropsAnything(raid.battle.actions);
+  });
+  std::ranges::sort(raids, {}, &Raid::startTime);
+  return raids;
+}
+
+std::optional<RefightWork> outlivedRaidWork(Exchange& exchange, int defenderId) {
+  const std::vector<Raid> raids = outlivedRaids(exchange, defenderId);
+  if (raids.empty()) return std::nullopt;
+  return workOf(raids.front(), exchange.channelOf(raids.front().attackerId()));
 }
 
 namespace {
@@ -349,7 +373,9 @@ void endRaidWith(Exchange& exchange, Fault fault) {
   if (!raid) return;
   // What its reports say is never taken on trust: without a fight of its log it counts only for what it cost.
   if ((raid->report || raid->claimed) && !raid->isSettled) {
-    const std::optional<Refought>& fought = exchange.refought();
+    std::optional<Refought> fought = exchange.refought();
+    // The fight that the exchange has may be that of another battle.
+    if (fought && fought->sign != raid->sign) fought.reset();
     if (fought && !fought->fault) {
       raid->report = fought->summary;
     } else {
@@ -367,5 +393,16 @@ void endRaidWith(Exchange& exchange, Fault fault) {
 void endRaid(Exchange& exchange) { endRaidWith(exchange, Fault::kToBeLogged); }
 
 void endRaidOfRefusedLog(Exchange& exchange) { endRaidWith(exchange, Fault::kTold); }
+
+void endOutlivedRaids(Exchange& exchange, int defenderId) {
+  for (const Raid& raid : outlivedRaids(exchange, defenderId)) {
+    cclog("server: the raid of player {} on player {} has outlived the longest that a raid can last, and is settled",
+          raid.attackerId(), defenderId);
+    // In the attacker's name, as if it had left the battle, in the exchange of whoever comes.
+    const int comer = std::exchange(exchange.login().playerId, raid.attackerId());
+    endRaid(exchange);
+    exchange.login().playerId = comer;
+  }
+}
 
 }  // namespace stockade::server

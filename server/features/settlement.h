@@ -21,6 +21,15 @@ bool isUnderAttack(Exchange& exchange, int playerId);
 enum class Comer { kOwner, kAttacker };
 void endUndroppedRaids(Exchange& exchange, int defenderId, Comer comer);
 
+// A raid that has dropped something and outlived the longest that a raid can last is over, whatever its attacker
+// does: its village's owner may enter, and it is settled by the fight of its last log before that, so that no owner in
+// the game is robbed behind its client's back. The fight of the first of them, as `outlivedRaids` has them.
+std::vector<Raid> outlivedRaids(Exchange& exchange, int defenderId);
+std::optional<RefightWork> outlivedRaidWork(Exchange& exchange, int defenderId);
+// Settles them in their attackers' names: each by the fight of its last log when the exchange has it, else for what
+// it cost.
+void endOutlivedRaids(Exchange& exchange, int defenderId);
+
 // Takes the loot of a raid, by building id, out of the defender's storages and collectors.
 void rob(Player& defender, const std::map<int, LootTally>& loot);
 

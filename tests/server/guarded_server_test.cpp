@@ -11,7 +11,7 @@
 
 #include "server/http/guarded_server.h"
 #include "server/net/sockets.h"
-#include "tests/server/raw_http.h"
+#include "tools/harness/raw_http.h"
 
 namespace stockade::server {
 namespace {

@@ -14,10 +14,10 @@
 #include "protocol/account/login_packets.h"
 #include "server/game/attempts.h"
 #include "server/local_server.h"
-#include "tests/server/raw_http.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/raw_client.h"
+#include "tools/harness/raw_http.h"
 
 namespace stockade::server {
 namespace {

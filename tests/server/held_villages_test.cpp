@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "foundation/constants/units.h"
+#include "logic/battle/headless_raid.h"
 #include "logic/battle/report_sink.h"
+#include "logic/battle/unpack_battle.h"
 #include "platform/device/digest.h"
 #include "platform/settings.h"
 #include "protocol/account/login_packets.h"
@@ -15,6 +17,7 @@
 #include "protocol/battle/battle_start_packets.h"
 #include "server/features/settlement.h"
 #include "server/game/exchange.h"
+#include "server/player/records.h"
 #include "server/world/presets.h"
 #include "tests/server/served_game.h"
 #include "tools/harness/raw_client.h"
@@ -143,6 +146,69 @@ TEST_F(HeldVillages, ARaidThatHasDroppedHoldsTheVillageUntilItCannotLastLonger) 
   EXPECT_EQ(ownerEnters(), FLAG_ENTER_IN_BATTLE);
   game.clock.advance(kLongestRaid - kScoutingAndWay);
   EXPECT_EQ(ownerEnters(), FLAG_ENTER_SUCC);
+  server->takeRefusals();
+}
+
+// Keeps what the client would report at the end of a raid: its result and its whole log.
+class KeptReports final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { result = summary; }
+  void sendCheck(std::vector<replayAction> sent) override { log = std::move(sent); }
+  BattleSummary result;
+  std::vector<replayAction> log;
+};
+
+// A rogue fights its raid to the end but reports it only once, as a raid still under way, and then sends nothing but
+// heartbeats. Once the raid cannot be going on any longer, the owner enters, and the raid is settled by the server's
+// fight of that log before the owner is given its village: what its client is shown is what the server holds, and
+// the rogue's going later books nothing more.
+TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwnerEnters) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kStarter, "Victim");
+  const int rogueId = server->addAccount("rogue", "secret", Preset::kLate, "Rogue");
+  server->edit("rogue", [](Player& rogue) { rogue.troops = {{ARMY_GIANT, 6}}; });
+  auto rogue = connect();
+  ASSERT_EQ(enter(*rogue, "rogue", rogueId), FLAG_ENTER_SUCC);
+  rogue->send(MultiBattleRequest{});
+  const std::string sign = rogue->await<BattleSignPush>().value().sign;
+  const OpponentBattle found = rogue->await<MultiBattleReply>().value().battle;
+  ASSERT_EQ(found.playerId, victimId);
+  const battleData battle = unpackOpponentBattle(found, BATTLE_MODE_PVP);
+  std::vector<RaidDrop> drops;
+  for (const auto& [type, entry] : battle.army) {
+    for (int i = 0; i < entry.count; ++i) drops.push_back({3 * static_cast<int>(drops.size()), type, {22, 0.5}});
+  }
+  KeptReports fought;
+  const BattleOutcome outcome = HeadlessRaid(battle, drops, &fought).run();
+  ASSERT_GT(outcome.loot.gold, 0);
+  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                            util::MD5String};
+  rogue->send(signer.interim(fought.result, fought.log));
+  const Player before = server->player("victim01");
+
+  for (int second = 0; second <= kLongestRaid; second += 10) {
+    rogue->send(HeartRequest{});
+    game.clock.advance(10);
+  }
+  {
+    auto owner = connect();
+    ASSERT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
+    const BuildingsDataReply shown = owner->await<BuildingsDataReply>().value();
+    const Player entered = server->player("victim01");
+    EXPECT_EQ(encode(shown).body, encode(BuildingsDataReply{villageOf(entered)}).body);
+    EXPECT_LT(entered.purse.at(COST_GOLD), before.purse.at(COST_GOLD));
+    server->editWorld([&](Exchange& exchange) {
+      EXPECT_FALSE(exchange.store().raidOf(rogueId));
+      EXPECT_THAT(exchange.store().log(victimId, LogKind::kDefence), testing::SizeIs(1));
+    });
+
+    rogue.reset();
+    waitUntilGone(rogueId);
+    EXPECT_EQ(server->player("victim01").purse, entered.purse);
+    server->editWorld([&](Exchange& exchange) {
+      EXPECT_THAT(exchange.store().log(victimId, LogKind::kDefence), testing::SizeIs(1));
+      EXPECT_THAT(exchange.store().log(rogueId, LogKind::kAttack), testing::SizeIs(1));
+    });
+  }
   server->takeRefusals();
 }
 

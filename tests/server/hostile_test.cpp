@@ -28,10 +28,10 @@
 #include "server/store/chat_store.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
-#include "tests/server/raw_http.h"
 #include "tests/server/served_game.h"
 #include "tests/support/foundation/hostile_texts.h"
 #include "tools/harness/raw_client.h"
+#include "tools/harness/raw_http.h"
 
 namespace stockade::server {
 namespace {

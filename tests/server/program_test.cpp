@@ -29,10 +29,10 @@
 #include "server/player/army.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
-#include "tests/server/raw_http.h"
 #include "tests/support/foundation/temp_folder.h"
 #include "tools/harness/children.h"
 #include "tools/harness/raw_client.h"
+#include "tools/harness/raw_http.h"
 
 namespace stockade::server {
 namespace {

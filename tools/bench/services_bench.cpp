@@ -3,8 +3,6 @@
 // upload comes from its owner's process costs, beside every other process of this machine, and finding that process
 // once at the login.
 #include <arpa/inet.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,16 +14,18 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "foundation/text/text_tools.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "server/net/loopback_peers.h"
 #include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
+#include "tools/harness/raw_http.h"
 
 namespace stockade {
 namespace {
 
 using server::Descriptor;
+using server::RawHttp;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSlowBodies = 20;
@@ -34,45 +34,12 @@ constexpr auto kByteEvery = std::chrono::seconds(1);
 constexpr auto kBodiesGather = std::chrono::milliseconds(1500);
 constexpr auto kLongestWait = std::chrono::seconds(30);
 
-Descriptor connectTo(int port) {
-  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  const int on = 1;
-  setsockopt(socket.number(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  if (::connect(socket.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return Descriptor();
-  return socket;
-}
-
-bool sendAll(const Descriptor& socket, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::send(socket.number(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (count <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
-
-// The status of the answer, or 0 when none came in time.
-int statusOf(const Descriptor& socket, Clock::time_point by) {
-  std::string received;
-  while (received.size() < 12) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(by - Clock::now()).count();
-    pollfd readable{socket.number(), POLLIN, 0};
-    if (left <= 0 || ::poll(&readable, 1, static_cast<int>(left)) <= 0) return 0;
-    char bytes[256];
-    const ssize_t count = ::recv(socket.number(), bytes, sizeof bytes, 0);
-    if (count <= 0) return 0;
-    received.append(bytes, static_cast<std::size_t>(count));
-  }
-  return toInteger(std::string_view(received).substr(9, 3)).value_or(0);  // "HTTP/1.1 200"
-}
-
 // Uploads that declare the largest body and send one byte of it a second, each again on a new connection when the
 // server ends its old one, on a thread of their own.
 class SlowBodies {
  public:
-  SlowBodies(int port, int count) : port_(port), bodies_(static_cast<std::size_t>(count)) {
-    for (Descriptor& body : bodies_) body = begun();
+  SlowBodies(int port, int count) : port_(port) {
+    for (int body = 0; body < count; ++body) bodies_.push_back(begun());
     thread_ = std::jthread([this](std::stop_token stop) { drip(stop); });
   }
   int comebacks() const { return comebacks_; }
@@ -80,12 +47,13 @@ class SlowBodies {
   int open() const { return open_; }
 
  private:
-  Descriptor begun() const {
-    Descriptor socket = connectTo(port_);
-    sendAll(socket, fmt::format("POST /1/photo/upload?time=0&key=0 HTTP/1.1\r\nHost: here\r\nX-File-Name: "
-                                "AndroidPlayerImage_1_1_big.jpg\r\nContent-Length: {}\r\n\r\n",
-                                kDeclaredBody));
-    return socket;
+  RawHttp begun() const {
+    RawHttp body(port_);
+    body.write(
+        fmt::format("POST /1/photo/upload?time=0&key=0 HTTP/1.1\r\nHost: here\r\nX-File-Name: "
+                    "AndroidPlayerImage_1_1_big.jpg\r\nContent-Length: {}\r\n\r\n",
+                    kDeclaredBody));
+    return body;
   }
 
   void drip(const std::stop_token& stop) {
@@ -94,8 +62,8 @@ class SlowBodies {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       int open = 0;
-      for (Descriptor& body : bodies_) {
-        if (sendAll(body, "p")) {
+      for (RawHttp& body : bodies_) {
+        if (body.write("p")) {
           ++open;
           continue;
         }
@@ -107,7 +75,7 @@ class SlowBodies {
   }
 
   int port_;
-  std::vector<Descriptor> bodies_;
+  std::vector<RawHttp> bodies_;
   std::atomic<int> comebacks_ = 0;
   std::atomic<int> open_ = 0;
   std::jthread thread_;
@@ -115,8 +83,7 @@ class SlowBodies {
 
 void BM_ServerListBesideSlowBodies(benchmark::State& state) {
   ServerProcess server;
-  const std::string& url = server.servicesUrl();
-  const int port = toInteger(std::string_view(url).substr(url.rfind(':') + 1)).value_or(0);
+  const int port = server::portOf(server.servicesUrl());
   const Settings shared = loadSettings();
   const std::string request =
       fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
@@ -127,8 +94,8 @@ void BM_ServerListBesideSlowBodies(benchmark::State& state) {
   int unanswered = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    const Descriptor socket = connectTo(port);
-    const int status = sendAll(socket, request) ? statusOf(socket, start + kLongestWait) : 0;
+    RawHttp client(port);
+    const int status = client.write(request) ? client.status(kLongestWait) : 0;
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(took);
     slowest = std::max(slowest, took);
@@ -156,7 +123,7 @@ struct LoopbackPair {
     sockaddr_in bound{};
     socklen_t length = sizeof bound;
     ::getsockname(listening.number(), reinterpret_cast<sockaddr*>(&bound), &length);
-    client = connectTo(ntohs(bound.sin_port));
+    client = server::connectToLoopback(ntohs(bound.sin_port));
     accepted = Descriptor(::accept4(listening.number(), nullptr, nullptr, SOCK_CLOEXEC));
   }
   server::LoopbackEnds ends() const { return server::endsOf(accepted.number()); }

@@ -14,20 +14,6 @@
 namespace stockade::server {
 namespace {
 
-// Connected, or on its way there without blocking; empty where the system has no socket to give.
-Descriptor connectedTo(int port, bool blocking) {
-  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0));
-  if (!socket) return socket;
-  const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  const int on = 1;
-  setsockopt(socket.number(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  if (::connect(socket.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
-      (blocking || errno != EINPROGRESS)) {
-    return Descriptor();
-  }
-  return socket;
-}
-
 WireBytes frameOf(const Packet& packet) {
   WireBytes frame;
   appendFrame(frame, toPayload(packet));
@@ -36,13 +22,26 @@ WireBytes frameOf(const Packet& packet) {
 
 }  // namespace
 
+Descriptor connectToLoopback(int port, bool isBlocking) {
+  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (isBlocking ? 0 : SOCK_NONBLOCK), 0));
+  if (!socket) return socket;
+  const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  const int on = 1;
+  setsockopt(socket.number(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (::connect(socket.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+      (isBlocking || errno != EINPROGRESS)) {
+    return Descriptor();
+  }
+  return socket;
+}
+
 RawClient::RawClient(int port, std::function<void()> whileWaiting)
-    : RawClient(connectedTo(port, true), std::move(whileWaiting)) {}
+    : RawClient(connectToLoopback(port), std::move(whileWaiting)) {}
 
 RawClient::RawClient(Descriptor socket, std::function<void()> whileWaiting)
     : socket_(std::move(socket)), whileWaiting_(std::move(whileWaiting)) {}
 
-RawClient RawClient::connecting(int port) { return RawClient(connectedTo(port, false), {}); }
+RawClient RawClient::connecting(int port) { return RawClient(connectToLoopback(port, false), {}); }
 
 void RawClient::write(WireView bytes) {
   while (socket_ && !bytes.empty()) {

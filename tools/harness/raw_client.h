@@ -14,6 +14,9 @@
 
 namespace stockade::server {
 
+// A connection to a port of this machine, or one on its way there without blocking; empty where it cannot be had.
+Descriptor connectToLoopback(int port, bool isBlocking = true);
+
 class RawClient {
  public:
   using Clock = std::chrono::steady_clock;

@@ -1,20 +1,26 @@
-#include "tests/server/raw_http.h"
+#include "tools/harness/raw_http.h"
 
-#include <arpa/inet.h>
 #include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include "foundation/text/text_tools.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade::server {
 
-RawHttp::RawHttp(int port) : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  if (::connect(socket_.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    socket_ = Descriptor();
-  }
-}
+RawHttp::RawHttp(int port) : socket_(connectToLoopback(port)) {}
 
-void RawHttp::write(const std::string& bytes) { ::send(socket_.number(), bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+bool RawHttp::write(std::string_view bytes) {
+  while (socket_ && !bytes.empty()) {
+    const ssize_t count = ::send(socket_.number(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return static_cast<bool>(socket_);
+}
 
 std::string RawHttp::answer(std::chrono::milliseconds within) {
   std::string received;

@@ -1,8 +1,9 @@
-// HTTP spoken in bare bytes, as slowly or as wrongly as a test likes, for the services of a server in this process.
+// HTTP spoken in bare bytes, as slowly or as wrongly as a test or a benchmark likes, to the services of a server.
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "server/net/sockets.h"
 
@@ -12,7 +13,8 @@ class RawHttp {
  public:
   explicit RawHttp(int port);
 
-  void write(const std::string& bytes);
+  // Waits until the system has taken all of it: false where the connection has ended, or never was.
+  bool write(std::string_view bytes);
   // What comes back until the server closes, or as much as came within the time.
   std::string answer(std::chrono::milliseconds within = std::chrono::seconds(20));
   // The status of the answer, or 0 when none came within the time.
