@@ -151,6 +151,63 @@ TEST_F(HeldVillages, ARaidThatHasDroppedHoldsTheVillageUntilItCannotLastLonger) 
   server->takeRefusals();
 }
 
+// Three rogues take turns on the one village that a search can find, each holding it with a drop for as long as a
+// raid can last and each coming back once its ten minutes are over. An owner that has been turned away is the next to
+// have its village: no new raid is given on it meanwhile, so its client, which tries again every three minutes, enters
+// once the raid that held it is over.
+TEST_F(HeldVillages, AnOwnerTurnedAwayIsTheNextToHaveItsVillage) {
+  constexpr int kClientWaits = 180;
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  struct Rogue {
+    int id = 0;
+    std::unique_ptr<RawClient> client;
+    int holdsUntil = 0;
+  };
+  std::vector<Rogue> rogues;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = fmt::format("rogue{}", i);
+    rogues.push_back({server->addAccount(name, "secret", Preset::kLate, name)});
+  }
+  const int start = game.clock.now();
+  const auto now = [&] { return static_cast<int>(game.clock.now()) - start; };
+  std::optional<int> turnedAway;
+  std::optional<int> entered;
+  int raidsGiven = 0;
+  while (!entered && now() < 3 * kRaidedAgainAfter) {
+    for (Rogue& rogue : rogues) {
+      if (rogue.holdsUntil > now()) {
+        rogue.client->send(HeartRequest{});
+        continue;
+      }
+      rogue.client = connect();
+      ASSERT_EQ(enter(*rogue.client, fmt::format("rogue{}", &rogue - rogues.data()), rogue.id), FLAG_ENTER_SUCC);
+      rogue.client->send(MultiBattleRequest{});
+      const std::string sign = rogue.client->await<BattleSignPush>().value().sign;
+      if (rogue.client->await<MultiBattleReply>().value().battle.playerId != victimId) continue;
+      ++raidsGiven;
+      const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                                util::MD5String};
+      rogue.client->send(signer.interim(
+          {}, {replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1}}));
+      rogue.client->send(HeartRequest{});
+      rogue.holdsUntil = now() + kLongestRaid;
+    }
+    if (raidsGiven > 0 && (!turnedAway || (now() - *turnedAway) % kClientWaits == 0)) {
+      auto owner = connect();
+      if (enter(*owner, "victim01", victimId) == FLAG_ENTER_SUCC) {
+        entered = now();
+      } else if (!turnedAway) {
+        turnedAway = now();
+      }
+    }
+    game.clock.advance(10);
+  }
+  ASSERT_TRUE(turnedAway);
+  ASSERT_TRUE(entered) << raidsGiven << " raids were given on the village";
+  EXPECT_LE(*entered - *turnedAway, kLongestRaid + kClientWaits);
+  server->takeRefusals();
+}
+
 // A challenge on the ladder fights a copy of the rival's village: it keeps the rival from neither its village nor
 // the raiders, even when a drop has been reported, and the rival's coming back does not end it.
 TEST_F(HeldVillages, AnArenaChallengeHoldsNotTheRivalsVillage) {
