@@ -173,7 +173,7 @@ void Store::save(const Raid& raid) {
 void Store::eraseRaidOf(int attackerId) { database_.run("DELETE FROM raids WHERE attacker = ?", attackerId); }
 
 std::vector<battleRecord> Store::log(int playerId, LogKind kind) {
-  Rows rows = database_.query("SELECT entry FROM battle_logs WHERE player = ? AND kind = ? ORDER BY time DESC",
+  Rows rows = database_.query("SELECT entry FROM battle_logs WHERE player = ? AND kind = ? ORDER BY time",
                               playerId, code(kind));
   std::vector<battleRecord> entries;
   while (rows.next()) entries.push_back(decode<battleRecord>(rows.bytes(0)).value());

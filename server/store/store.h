@@ -54,7 +54,8 @@ class Store {
   void noteRaidGiven(int attackerId, int defenderId, int time, int forgetBefore);
   std::set<int> raidedBy(int attackerId, int since);
 
-  // Newest first. In the two logs of one player every entry has a time of its own.
+  // Oldest first, as the client lists them: its log screen shows the last at the top. In the two logs of one player
+  // every entry has a time of its own.
   std::vector<battleRecord> log(int playerId, LogKind kind);
   std::optional<battleRecord> logEntry(int playerId, LogKind kind, int time);
   int newestLogTime(int playerId);

@@ -37,8 +37,15 @@ Point viewOfTheMap() { return land_t::current()->toWorld(kMapGrid.tileToPixelCoo
 void replayTheNewestRaid(Journey& game) {
   game.login();
   game.waitFor(text("ui_ememy_raid_t_enemyRaid"));
-  game.waitFor(global::battlelog.front().playerName);
-  game.tap("enemy_raid/review_button.png");
+  game.waitFor(global::battlelog.back().playerName);
+  game.play(1);
+  // The notice lists the raids as they came, the newest on the lowest row.
+  std::optional<Rect> lowest;
+  for (const Sighting& seen : lookAround()) {
+    if (seen.name == "enemy_raid/review_button.png" && (!lowest || seen.area.y < lowest->y)) lowest = seen.area;
+  }
+  ASSERT_TRUE(lowest);
+  game.tap(flipped(lowest->center()));
   game.waitUntil("the replay", isReplaying);
   game.waitUntil("the first drop", [] { return attackersInView().second > 0; });
 }

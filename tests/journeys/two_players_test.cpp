@@ -195,7 +195,7 @@ void watchAndAvenge(Journey& ann, Rival& bob, int bobId) {
   ann.tap("home_icon_2/email.png");
   ann.waitFor("bobbyb01");
   ASSERT_FALSE(global::battlelog.empty());
-  EXPECT_EQ(global::battlelog.front().playerId, bobId);
+  EXPECT_EQ(global::battlelog.back().playerId, bobId);
   ann.tap(text("ui_battleLogLayer_ccLabelReplay"));
   ann.waitUntil("the replay", [] { return isReplaying(); });
   playUntilShown(ann, text("ui_home_return_home"));
@@ -213,7 +213,7 @@ void watchAndAvenge(Journey& ann, Rival& bob, int bobId) {
   ann.tap(text("ui_okCancelLayer_ok"));
   ann.tap(text("ui_userlogin_ccLabelBackStr"));
   ann.waitForVillage();
-  EXPECT_EQ(global::battlelog.front().isRevenge, REVENGE_TAKEN);
+  EXPECT_EQ(global::battlelog.back().isRevenge, REVENGE_TAKEN);
 }
 
 // The arena: each beats the examiner, and the one below challenges the one above.

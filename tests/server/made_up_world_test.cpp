@@ -189,6 +189,16 @@ TEST_F(MadeUpWorld, TheLaddersPointsFallWithTheRankTheVeteransToo) {
   EXPECT_EQ(points.at(*rank), ann().arena.score);
 }
 
+// The logs come as the raids came, oldest first: the log screen, which fills from the bottom, shows the newest at the
+// top.
+TEST_F(MadeUpWorld, TheLogsComeOldestFirst) {
+  begin(Preset::kVeteran);
+  ASSERT_GE(global::battlelog.size(), 2u);
+  for (const std::vector<battleRecord>* log : {&global::battlelog, &global::g_tAttacklog}) {
+    EXPECT_TRUE(std::ranges::is_sorted(*log, std::less{}, &battleRecord::time));
+  }
+}
+
 // A friend is known as one from the login on, so that no pop-up offers to add a friend again.
 TEST_F(MadeUpWorld, TheVeteransFriendsAreKnownAsFriendsFromTheLogin) {
   begin(Preset::kVeteran);

@@ -312,7 +312,7 @@ TEST_F(SealBonuses, EachOpenSealChangesWhatItsRowSays) {
          logIn("bob");
          raid("Ann", false);
          logIn("ann");
-         const battleRecord entry = global::battlelog.at(0);
+         const battleRecord entry = global::battlelog.back();  // The raid just made.
          const int before = cupsOf("ann");
          send(gamesvr::packageRevenge(entry.time, entry.playerId));
          report(true);

@@ -99,9 +99,7 @@ void ui_battlelog_t::showLog(LogTab tab) {
     return logTable_->reload(count);
   }
   const Size view{ui_battlelog_cell_t::kSize.width, body.height - kHeadingsHeight - 30};
-  // The logs come newest first, as the notice board shows the raids while away: the first record stands at the top,
-  // where the view opens, so that the newest are seen first.
-  const TableOptions table{.order = FillOrder::TopDown,
+  const TableOptions table{.order = FillOrder::BottomUp,
                            .count = count,
                            .cellSize = {view.width, ui_battlelog_cell_t::kSize.height + kCellGap},
                            .fill = [this](Node& cell, int index) { fillLogCell(cell, index); },

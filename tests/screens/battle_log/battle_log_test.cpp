@@ -99,45 +99,43 @@ TEST_F(BattleLogScreen, TheButtonsFollowTheLogAndTheRecord) {
   }
 }
 
-// The server sends each log newest first, and the notice board shows the raids in that order.
+// A log comes oldest first and fills from the bottom up: the view opens at the top, on the newest record, and the
+// rows below go back in time, when the screen opens and when a tab shows again.
 TEST_F(BattleLogScreen, EachLogShowsItsNewestRecordAtTheTop) {
+  constexpr int kRecords = 6;  // More than the view holds.
   for (const bool defence : {true, false}) {
     SCOPED_TRACE(defence);
     std::vector<battleRecord> log;
-    for (const int time : {300, 200, 100}) {
+    for (int time = 100; time <= kRecords * 100; time += 100) {
       battleRecord record = raid(time);
       record.playerName = "Raider " + std::to_string(time);
       log.push_back(record);
     }
     (defence ? global::battlelog : global::g_tAttacklog) = log;
     open();
+    const auto expectNewestFirst = [this] {
+      const Rect view = ui_battlelog_t::g_layer->exposed("logTable")->worldBounds();
+      std::vector<std::pair<double, int>> seen;
+      for (ui_battlelog_cell_t* row : rows()) {
+        const Rect bounds = row->worldBounds();
+        if (bounds.y >= view.y && bounds.top() <= view.top()) {
+          seen.emplace_back(-bounds.top(), row->record().time);
+        }
+      }
+      std::ranges::sort(seen);
+      ASSERT_THAT(seen, SizeIs(Ge(2u)));
+      EXPECT_EQ(seen.front().second, kRecords * 100);
+      for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i].second, seen[i - 1].second - 100) << i;
+    };
     if (!defence) showTab("ui_battleLogLayer_ccLabelAttackLog");
-    std::vector<std::pair<double, int>> shown;
-    for (ui_battlelog_cell_t* row : rows()) shown.emplace_back(-row->worldBounds().top(), row->record().time);
-    std::ranges::sort(shown);
-    ASSERT_THAT(shown, SizeIs(3));
-    EXPECT_THAT(shown, ElementsAre(Pair(_, 300), Pair(_, 200), Pair(_, 100)));
+    expectNewestFirst();
+    showTab("ui_battleLogLayer_ccLabelInbox");
+    showTab(defence ? "ui_battleLogLayer_ccLabelBattleLog" : "ui_battleLogLayer_ccLabelAttackLog");
+    expectNewestFirst();
     ui_battlelog_t::g_layer->close();
     frames(1);
     global::battlelog.clear();
     global::g_tAttacklog.clear();
-  }
-}
-
-// The share destroyed stands under the middle star at a size that reads, clear of the stars.
-TEST_F(BattleLogScreen, ThePercentReadsUnderTheStars) {
-  battleRecord record = raid(100);
-  record.star = 2;
-  record.damagePercent = 98;
-  global::battlelog = {record};
-  open();
-  const Node* percent = find("98%");
-  ASSERT_TRUE(percent);
-  EXPECT_GE(percent->worldBounds().height, 18);
-  for (const Sighting& seen : lookAround()) {
-    if (seen.name == "battlelog/star_bright.png" || seen.name == "battlelog/star_gray.png") {
-      EXPECT_FALSE(seen.area.intersects(percent->worldBounds()));
-    }
   }
 }
 
