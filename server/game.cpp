@@ -36,7 +36,7 @@ Game::Game(const ServerOptions& options) : world_(options) {
   }
 }
 
-Outcome Game::serve(Login& login, const Packet& request) {
+Outcome Game::serve(Login& login, const Packet& request, const WorkedOut& worked) {
   const Route* route = allRoutes().find(request.id);
   if (!route) return {.refusal = "no such request"};
   if (!hasAccess(login, route->access)) {
@@ -44,18 +44,20 @@ Outcome Game::serve(Login& login, const Packet& request) {
   }
   if (refusedRequests.contains(request.id)) return refusedWith("as the test asked", route->failure);
 
-  // A new login on the same connection ends the old one, whether or not it succeeds.
-  if (request.id == C2S_LOGIN) leave(login);
+  // A new login on the same connection ends the old one, whether or not it succeeds. The fight was of the battle that
+  // the old one leaves.
+  WorkedOut forRequest = worked;
+  if (request.id == C2S_LOGIN) leave(login, std::exchange(forRequest.fought, std::nullopt));
 
   const double now = gameClock().wallSeconds();
-  Outcome outcome = attempt(login, *route, request, now);
-  world_.secrets.forget();
+  Outcome outcome = attempt(login, *route, request, now, forRequest);
   if (outcome.refusal && !outcome.endsConnection && route->access == Access::kInGame) {
-    outcome = attempt(login, *route, request, now + kClientLead);
+    outcome = attempt(login, *route, request, now + kClientLead, std::move(forRequest));
   }
   if (outcome.refusal && route->afterRefusal) {
     try {
-      transact(login, [&](Exchange& exchange) { route->afterRefusal(exchange, request.body); });
+      transact(login, [&](Exchange& exchange) { route->afterRefusal(exchange, request.body); },
+               {.fought = worked.fought});
     } catch (const std::exception& error) {
       cclog("server: cannot follow up the refusal of request {:#06x}: {}", static_cast<int>(request.id), error.what());
     }
@@ -68,10 +70,10 @@ Outcome Game::serve(Login& login, const Packet& request) {
   return outcome;
 }
 
-Outcome Game::attempt(Login& login, const Route& route, const Packet& request, double now) {
+Outcome Game::attempt(Login& login, const Route& route, const Packet& request, double now, WorkedOut worked) {
   const config::ScopedDataChannel speaking(login.channel);
   try {
-    Exchange exchange(world_, login, now);
+    Exchange exchange(world_, login, now, std::move(worked));
     if (!route.handle(exchange, request.body)) return {.refusal = "malformed", .endsConnection = true};
     Outcome outcome{exchange.commit()};
     outcome.endsConnection = exchange.endsConnection();
@@ -99,6 +101,7 @@ SecretWork Game::secretWorkOf(const Login& login, const Packet& request) {
 
 std::optional<RefightWork> Game::refightWorkOf(const Login& login, const Packet& request) {
   if (login.account.empty()) return std::nullopt;
+  if (request.id == C2S_LOGIN) return leftBattleOf(login);
   try {
     Exchange exchange(world_, login, gameClock().wallSeconds());
     return server::refightWorkOf(exchange, request);  // Only reads, and is rolled back.
@@ -136,7 +139,7 @@ UnderWay* Game::limitOf(const SecretWork& work) {
   return nullptr;
 }
 
-void Game::leave(Login& login) {
+void Game::leave(Login& login, std::optional<Refought> fought) {
   const Login leaving = std::exchange(login, {.ends = login.ends, .tries = login.tries});
   if (leaving.playerId == 0) return;
   world_.online.erase(leaving.playerId);
@@ -144,7 +147,7 @@ void Game::leave(Login& login) {
   world_.channels.erase(leaving.playerId);
   announce(leaving, false);
   try {
-    transact(leaving, endRaid);
+    transact(leaving, endRaid, {.fought = std::move(fought)});
   } catch (const std::exception& error) {
     cclog("server: cannot settle the raid of player {}: {}", leaving.playerId, error.what());
   }
@@ -160,9 +163,9 @@ void Game::announce(const Login& login, bool online) {
   }
 }
 
-void Game::transact(const Login& login, const std::function<void(Exchange&)>& work) {
+void Game::transact(const Login& login, const std::function<void(Exchange&)>& work, WorkedOut worked) {
   const config::ScopedDataChannel speaking(login.channel);
-  Exchange exchange(world_, login, gameClock().wallSeconds());
+  Exchange exchange(world_, login, gameClock().wallSeconds(), std::move(worked));
   work(exchange);
   exchange.commit();
   std::ranges::move(exchange.takeTold(), std::back_inserter(told_));

@@ -24,29 +24,27 @@ class Game {
   // Settles the raids that the last run left open.
   explicit Game(const ServerOptions& options);
 
-  Outcome serve(Login& login, const Packet& request);
-  // What serving this request will ask of the hashes, to be worked out ahead on another thread; and what was, for the
-  // next request that is served alone.
-  // Its guess is under way from then until `endWork`.
+  // With what workers worked out ahead for this request alone.
+  Outcome serve(Login& login, const Packet& request, const WorkedOut& worked = {});
+  // What serving this request will ask of the hashes, to be worked out ahead on another thread. Its guess is under
+  // way from then until `endWork`.
   SecretWork secretWorkOf(const Login& login, const Packet& request);
   void endWork(const SecretWork& work);
-  void takePrepared(PreparedSecrets prepared) { world_.secrets.take(std::move(prepared)); }
-  // The battle that serving this request will fight again, to be fought ahead on another thread; and how it went, for
-  // the next request that is served.
+  // The battle that serving this request will fight again, to be fought ahead on another thread: the log that it
+  // brings, or the battle that it leaves, as a new login on the same connection does.
   std::optional<RefightWork> refightWorkOf(const Login& login, const Packet& request);
-  void takeRefought(std::optional<Refought> refought) { world_.refought = std::move(refought); }
   // The same for the battle that a player leaves by going, to be fought before `leave`.
   std::optional<RefightWork> leftBattleOf(const Login& login);
 
-  // The connection has ended, or another has taken its player over.
-  void leave(Login& login);
+  // The connection has ended, or another has taken its player over; with the fight of the battle that it left.
+  void leave(Login& login, std::optional<Refought> fought = std::nullopt);
   // Told of each player who comes online, with the ends of that connection, and who goes.
   void watchPresence(std::function<void(int playerId, const LoopbackEnds& ends, bool isOnline)> watch) {
     watch_ = std::move(watch);
   }
 
   // Does something outside any request. What it throws is passed on.
-  void transact(const Login& login, const std::function<void(Exchange&)>& work);
+  void transact(const Login& login, const std::function<void(Exchange&)>& work, WorkedOut worked = {});
   // Runs the tickers that are due. One that throws is logged and tried again at its next time.
   void tick();
   // What committed exchanges have told other players since the last call, in order.
@@ -55,7 +53,7 @@ class Game {
   std::set<PacketId> refusedRequests;  // For tests.
 
  private:
-  Outcome attempt(Login& login, const Route& route, const Packet& request, double now);
+  Outcome attempt(Login& login, const Route& route, const Packet& request, double now, WorkedOut worked);
   UnderWay* limitOf(const SecretWork& work);
   // Runs the features' work for a player who comes or goes.
   void announce(const Login& login, bool online);

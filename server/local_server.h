@@ -70,6 +70,8 @@ class LocalServer {
   void resume();
   // Holds every request that arrives once so many more packets have passed, both ways, until `resume`.
   void stallAfter(int packets);
+  // Keeps the battles that are being fought again in flight until called with false: what waits for them waits.
+  void holdFights(bool holds = true);
   // Answers an HTTP path ("/servers") with this in place of the truth. Status 0 takes that back.
   void answerHttp(const std::string& path, int status, std::string body = "");
 

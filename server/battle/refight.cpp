@@ -36,6 +36,11 @@ constexpr int kMostStartsTried = 8;
 // The log has a hero where it stood at the first drop, cut to hundredths of a half tile.
 constexpr double kHeroPlaceTolerance = 0.01;
 
+// An honest log's likeliest start is nearly always the first one tried, and the starts that do not fit fall out at
+// their first blow: all the starts of one log together may take the frames of so many whole fights, each with the
+// longest wait before it.
+constexpr int kFightsOfWork = 3;
+
 class LogFault : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -44,6 +49,23 @@ class LogFault : public std::runtime_error {
 void check(bool condition, const char* fault) {
   if (!condition) throw LogFault(fault);
 }
+
+// The frames that the fights of one log may run, over all the starts tried, so that no log costs the workers more
+// than so many battles of its length.
+class FrameBudget {
+ public:
+  explicit FrameBudget(int frames) : left_(frames) {}
+  void spend() {
+    check(left_ > 0, "it takes more work to fight than such a battle can");
+    --left_;
+    ++spent_;
+  }
+  int spent() const { return spent_; }
+
+ private:
+  int left_;
+  int spent_ = 0;
+};
 
 battleData battleOf(const HandedOutBattle& handed) {
   if (handed.mode == BATTLE_MODE_PVE) return unpackCampaignBattle(handed.stage);
@@ -117,7 +139,7 @@ bool standAsLogged(const CLogicVillage& village, const std::map<int, Point>& log
 
 // Calls `tryStart` with the frames at which the first drop may have come, the likeliest first, until one answers
 // true, and answers whether one did.
-bool tryStarts(const battleData& battle, const std::vector<replayAction>& log,
+bool tryStarts(const battleData& battle, const std::vector<replayAction>& log, FrameBudget& budget,
                const std::function<bool(int)>& tryStart) {
   const std::vector<int> phases = likelyPhases(log);
   const auto isLikely = [&](int frame) { return std::ranges::count(phases, frame % kFramesPerTickCycle) > 0; };
@@ -141,6 +163,7 @@ bool tryStarts(const battleData& battle, const std::vector<replayAction>& log,
     CLogicAvatar& avatar = scouting.avatar();
     for (int frame = 0; frame <= kLongestWaitForFirstDrop && tried < kMostStartsTried; ++frame) {
       if (standAsLogged(avatar.GetVillage(), logged) && offer(frame)) return true;
+      budget.spend();
       avatar.GetTickMgr().TickWithTime();
       avatar.IsBattleEnd();
     }
@@ -165,7 +188,7 @@ class KeptResult final : public BattleReportSink {
 
 // Fights from one start, and gives up at the first entry that the client's log does not have at the same place.
 std::optional<Refought> fightFrom(const battleData& battle, const std::vector<RaidDrop>& drops, int endTime, int start,
-                                  const std::vector<replayAction>& theirs) {
+                                  const std::vector<replayAction>& theirs, FrameBudget& budget) {
   std::vector<RaidDrop> shifted = drops;
   for (RaidDrop& drop : shifted) drop.frame += start;
   KeptResult kept;
@@ -186,6 +209,7 @@ std::optional<Refought> fightFrom(const battleData& battle, const std::vector<Ra
     return true;
   };
   for (bool running = true; running;) {
+    budget.spend();
     running = raid.step();
     if (!agrees()) return std::nullopt;
   }
@@ -198,7 +222,7 @@ std::optional<Refought> fightFrom(const battleData& battle, const std::vector<Ra
                   .firstDropFrame = start};
 }
 
-Refought fight(const battleData& battle, const std::vector<replayAction>& log) {
+Refought fight(const battleData& battle, const std::vector<replayAction>& log, std::optional<int> mostFrames) {
   const auto end = std::ranges::find(log | std::views::reverse, C2S_BATTLE_END, &replayAction::type);
   check(end != log.rend(), "it has no end");
   const int endTime = end->time;
@@ -209,12 +233,15 @@ Refought fight(const battleData& battle, const std::vector<replayAction>& log) {
 
   std::vector<replayAction> theirs = log;
   std::erase_if(theirs, [](const replayAction& action) { return action.type == C2S_BATTLE_END; });
+  FrameBudget budget(mostFrames.value_or(kLongestWaitForFirstDrop +
+                                         kFightsOfWork * (kLongestWaitForFirstDrop + endTime + kFramesPerTickCycle)));
   std::optional<Refought> fought;
-  const bool found = tryStarts(battle, log, [&](int start) {
-    fought = fightFrom(battle, drops, endTime, start, theirs);
+  const bool found = tryStarts(battle, log, budget, [&](int start) {
+    fought = fightFrom(battle, drops, endTime, start, theirs, budget);
     return fought.has_value();
   });
   check(found, "no fight of its drops logs what it logs");
+  fought->framesFought = budget.spent();
   return *fought;
 }
 
@@ -256,9 +283,9 @@ Refought refight(const RefightWork& work) {
   return fought;
 }
 
-Refought refight(const battleData& battle, const std::vector<replayAction>& log) {
+Refought refight(const battleData& battle, const std::vector<replayAction>& log, std::optional<int> mostFrames) {
   try {
-    return fight(battle, log);
+    return fight(battle, log, mostFrames);
   } catch (const std::exception& error) {
     return {.fault = error.what()};
   }

@@ -12,6 +12,14 @@
 
 namespace stockade::server {
 
+// A battle by its attacker and its start. It is fought again once at a time, whichever connection asks.
+struct BattleKey {
+  int attackerId = 0;
+  int startTime = 0;
+
+  auto operator<=>(const BattleKey&) const = default;
+};
+
 // A battle to fight again, and the log that came back with its report. The log's last end entry tells when the
 // battle ended: a battle that has not ended by itself by then was given up or ran out of time there.
 struct RefightWork {
@@ -19,6 +27,7 @@ struct RefightWork {
   HandedOutBattle battle;
   std::vector<replayAction> log;
   std::string sign;  // Of the battle, by which its fight is told from that of another.
+  BattleKey key;
 };
 
 // The server's own account of the battle, or why the log can have come from no such battle.
@@ -27,6 +36,7 @@ struct Refought {
   BattleSummary summary;  // As the client's recorder reports it at the end.
   BattleOutcome outcome;
   int firstDropFrame = 0;  // Of the fight that gave the log, counted from the battle's first frame.
+  int framesFought = 0;    // Over all the starts tried, the scouting of the defending heroes included.
   std::string sign;        // Of the battle fought, as its work named it.
 };
 
@@ -35,8 +45,10 @@ struct Refought {
 // them, only where the first drop falls between the logic ticks counts. The start taken is the first whose fight logs
 // the same drops, blows and deaths at the same frames as the client's log.
 Refought refight(const RefightWork& work);
-// The same in the tables in force, for a battle as the client lays it out.
-Refought refight(const battleData& battle, const std::vector<replayAction>& log);
+// The same in the tables in force, for a battle as the client lays it out. All the starts tried together run at most
+// so many frames: by default a few fights of the log's length, each after the longest wait for a first drop.
+Refought refight(const battleData& battle, const std::vector<replayAction>& log,
+                 std::optional<int> mostFrames = std::nullopt);
 
 // What of a claimed result differs from the one fought; nothing when they agree.
 std::vector<std::string> differencesOf(const BattleSummary& claimed, const BattleSummary& fought);

@@ -187,7 +187,11 @@ std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& reque
   if (!raid || !raid->claimed || raid->isSettled || !raid->handedOut) return std::nullopt;
   std::optional<BattleCheckRequest> check = decode<BattleCheckRequest>(request.body);
   if (!check || !dropsAnything(check->actions)) return std::nullopt;
-  return RefightWork{exchange.login().channel, *raid->handedOut, std::move(check->actions), raid->sign};
+  return RefightWork{exchange.login().channel,
+                     *raid->handedOut,
+                     std::move(check->actions),
+                     raid->sign,
+                     {raid->attackerId(), raid->startTime}};
 }
 
 void pushDefenceLog(Exchange& exchange) { exchange.send(DefenceLogPush{readDefenceLog(exchange)}); }

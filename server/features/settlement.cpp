@@ -338,7 +338,7 @@ namespace {
 std::optional<RefightWork> workOf(const Raid& raid, std::optional<int> channel) {
   if (raid.isSettled || !(raid.report || raid.claimed) || !raid.handedOut) return std::nullopt;
   if (std::ranges::count(raid.battle.actions, C2S_BATTLE_END, &replayAction::type) == 0) return std::nullopt;
-  return RefightWork{channel, *raid.handedOut, raid.battle.actions, raid.sign};
+  return RefightWork{channel, *raid.handedOut, raid.battle.actions, raid.sign, {raid.attackerId(), raid.startTime}};
 }
 
 }  // namespace

@@ -27,7 +27,6 @@ World::World(const ServerOptions& options)
     : options(options),
       store(options.home, options.waitsForDisk),
       random(options.seed.value_or(std::random_device()())),
-      secrets(options.passwordCost),
       deviceKey(deviceKeyIn(options.home)) {
   KnownDevices::createTable(store.database());
   for (const KnownDevice& device : KnownDevices::all(store.database())) {
@@ -35,7 +34,12 @@ World::World(const ServerOptions& options)
   }
 }
 
-Exchange::Exchange(World& world, Login login, double now) : world_(world), login_(std::move(login)), now_(now) {
+Exchange::Exchange(World& world, Login login, double now, WorkedOut worked)
+    : world_(world),
+      login_(std::move(login)),
+      now_(now),
+      secrets_(world.options.passwordCost, std::move(worked.secrets)),
+      refought_(std::move(worked.fought)) {
   store().database().begin();
 }
 

@@ -42,6 +42,13 @@ struct Told {
   Packet packet;
 };
 
+// What workers worked out ahead for one request, away from the loop, handed to that request alone.
+struct WorkedOut {
+  PreparedSecrets secrets;
+  // The fight of the log that the request brings, or of the battle that its player leaves.
+  std::optional<Refought> fought;
+};
+
 // What outlasts a request.
 struct World {
   explicit World(const ServerOptions& options);
@@ -52,17 +59,14 @@ struct World {
   std::map<int, Player> players;  // Those that have been read. Their timers may have run further than in the store.
   std::set<int> online;
   std::map<int, int> channels;  // Of the online players whose login named one.
-  Secrets secrets;
   Limits limits;
   std::string deviceKey;  // Of the seals by which the known devices of accounts are kept.
-  // The fight of the log that the request being served brings, fought on another thread before it was served.
-  std::optional<Refought> refought;
 };
 
 class Exchange {
  public:
   // Opens the transaction.
-  Exchange(World& world, Login login, double now);
+  Exchange(World& world, Login login, double now, WorkedOut worked = {});
   Exchange(const Exchange&) = delete;
   Exchange& operator=(const Exchange&) = delete;
   // Rolls back, unless it was committed.
@@ -72,8 +76,8 @@ class Exchange {
   const ServerOptions& options() const { return world_.options; }
   Store& store() { return world_.store; }
   Random& random() { return world_.random; }
-  Secrets& secrets() { return world_.secrets; }
-  const std::optional<Refought>& refought() const { return world_.refought; }
+  Secrets& secrets() { return secrets_; }
+  const std::optional<Refought>& refought() const { return refought_; }
   Limits& limits() { return world_.limits; }
   const std::string& deviceKey() const { return world_.deviceKey; }
   int now() const { return static_cast<int>(now_); }
@@ -120,6 +124,8 @@ class Exchange {
   World& world_;
   Login login_;
   double now_;
+  Secrets secrets_;
+  std::optional<Refought> refought_;
   std::map<int, Loan> loans_;
   std::vector<Packet> answers_;
   std::vector<Told> told_;

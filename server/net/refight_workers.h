@@ -11,6 +11,11 @@ class RefightWorkers : public WorkThreads<RefightWork, Refought> {
  public:
   // A fight tells what went wrong in its fault.
   explicit RefightWorkers(int threads) : WorkThreads(threads, [](RefightWork& work) { return refight(work); }) {}
+
+  // In turns by account, so that one who reports battle after battle keeps nobody else's waiting behind.
+  void post(std::uint64_t key, RefightWork work, const std::string& account) {
+    WorkThreads::post(key, std::move(work), false, account);
+  }
 };
 
 }  // namespace stockade::server

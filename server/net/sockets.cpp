@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,8 +35,42 @@ Descriptor::~Descriptor() {
   if (number_ >= 0) close(number_);
 }
 
+Connection::Connection(Connection&& other) noexcept
+    : socket_(std::move(other.socket_)),
+      tally_(std::exchange(other.tally_, nullptr)),
+      counted_(std::exchange(other.counted_, 0)),
+      splitter_(std::move(other.splitter_)),
+      unsent_(std::move(other.unsent_)),
+      traffic_(other.traffic_),
+      isEnding_(other.isEnding_),
+      isShortOfRoom_(other.isShortOfRoom_) {}
+
+Connection::~Connection() {
+  if (tally_) tally_->now -= counted_;
+}
+
+void Connection::countIn(HeldBytes& tally) {
+  if (tally_) tally_->now -= std::exchange(counted_, 0);
+  tally_ = &tally;
+  recount();
+}
+
+void Connection::recount() {
+  if (!tally_) return;
+  const std::size_t holds = held();
+  tally_->now = tally_->now - counted_ + holds;
+  tally_->most = std::max(tally_->most, tally_->now);
+  counted_ = holds;
+}
+
 std::optional<std::vector<std::uint8_t>> Connection::receive(std::size_t room) {
   isShortOfRoom_ = false;
+  std::optional<std::vector<std::uint8_t>> payload = take(room);
+  recount();
+  return payload;
+}
+
+std::optional<std::vector<std::uint8_t>> Connection::take(std::size_t room) {
   while (!isEnding_) {
     if (auto payload = splitter_.next()) {
       ++traffic_.sent;
@@ -48,15 +81,18 @@ std::optional<std::vector<std::uint8_t>> Connection::receive(std::size_t room) {
       abandon();
       break;
     }
-    if (room == 0) {
+    // What the splitter grows by to take the piece counts, not only the piece.
+    const std::size_t piece = std::min(kReadPiece, splitter_.spare() + room);
+    if (piece == 0) {
       isShortOfRoom_ = true;
       break;
     }
     std::array<std::uint8_t, kReadPiece> bytes;
-    const ssize_t count = recv(socket_.number(), bytes.data(), std::min(bytes.size(), room), 0);
+    const ssize_t count = recv(socket_.number(), bytes.data(), piece, 0);
     if (count > 0) {
-      splitter_.feed(std::span(bytes).first(count));
-      room -= static_cast<std::size_t>(count);
+      const std::size_t before = splitter_.held();
+      splitter_.feed(std::span(bytes).first(count), room);
+      room -= std::min(room, splitter_.held() - before);
     } else if (count < 0 && mayTryLater()) {
       break;
     } else {
@@ -71,6 +107,7 @@ void Connection::send(std::span<const std::uint8_t> payload) {
   appendFrame(unsent_, payload);
   ++traffic_.received;
   if (unsent_.size() > kMostUnsent) abandon();
+  recount();
 }
 
 void Connection::flush() {
@@ -83,11 +120,18 @@ void Connection::flush() {
     // What the client sent before it went is still to be read.
     release(unsent_);
   }
+  recount();
 }
 
 void Connection::end() {
   isEnding_ = true;
   splitter_ = {};
+  recount();
+}
+
+void Connection::dropUnsent() {
+  release(unsent_);
+  recount();
 }
 
 void Connection::abandon() {
@@ -109,10 +153,6 @@ ListeningSocket::ListeningSocket(int port) : socket_(socket(AF_INET, SOCK_STREAM
 
 std::optional<Connection> ListeningSocket::accept() {
   if (Clock::now() < restsUntil_) return std::nullopt;
-  // The kernel makes a whole socket for every accept and throws it away when nobody calls, which at a call a frame is
-  // a good part of the server's frame; asking first costs a fraction of that.
-  pollfd waiting{.fd = socket_.number(), .events = POLLIN};
-  if (::poll(&waiting, 1, 0) <= 0 || (waiting.revents & POLLIN) == 0) return std::nullopt;
   Descriptor peer(accept4(socket_.number(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
   if (!peer) {
     if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {

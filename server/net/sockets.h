@@ -31,14 +31,26 @@ class Descriptor {
   int number_;
 };
 
+// What many connections hold together, kept up to date as each changes, so that nobody walks them all to learn it.
+struct HeldBytes {
+  std::size_t now = 0;
+  std::size_t most = 0;  // At any time since the count began.
+};
+
 class Connection {
  public:
   explicit Connection(Descriptor socket) : socket_(std::move(socket)) {}
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&&) = delete;
+  ~Connection();
+
+  // From now on what it holds counts in the tally, which outlives it.
+  void countIn(HeldBytes& tally);
 
   // What a read takes from the system at most.
   static constexpr std::size_t kReadPiece = 16 * 1024;
 
-  // The next whole payload that has arrived, reading no more than `room` bytes from the system for it.
+  // The next whole payload that has arrived, letting what it holds grow by no more than `room` bytes for it.
   std::optional<std::vector<std::uint8_t>> receive(std::size_t room);
   // The last `receive` stopped for want of room, with more perhaps waiting.
   bool isShortOfRoom() const { return isShortOfRoom_; }
@@ -49,7 +61,7 @@ class Connection {
   // Nothing more is read, and what was not is let go. What was sent still goes out.
   void end();
   // For one that must let go of all it holds at once.
-  void dropUnsent() { release(unsent_); }
+  void dropUnsent();
   bool isEnding() const { return isEnding_; }
   bool isOver() const { return isEnding_ && unsent_.empty(); }
 
@@ -61,9 +73,14 @@ class Connection {
   ClientSocket::Traffic traffic() const { return traffic_; }
 
  private:
+  std::optional<std::vector<std::uint8_t>> take(std::size_t room);
   void abandon();
+  // Brings the tally up to date with what it holds.
+  void recount();
 
   Descriptor socket_;
+  HeldBytes* tally_ = nullptr;
+  std::size_t counted_ = 0;  // In the tally.
   FrameSplitter splitter_;
   std::vector<std::uint8_t> unsent_;
   ClientSocket::Traffic traffic_;
@@ -84,6 +101,7 @@ class ListeningSocket {
   std::optional<Connection> accept();
 
   int port() const { return port_; }
+  int descriptor() const { return socket_.number(); }
   // What to watch for newcomers: -1, which poll passes over, while the listener rests.
   int watched() const;
 

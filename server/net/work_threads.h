@@ -7,11 +7,13 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "server/net/sockets.h"
+#include "server/net/turns.h"
 
 namespace stockade::server {
 
@@ -44,11 +46,16 @@ class WorkThreads {
     threads_.clear();
   }
 
-  // The key names whose work it is, such as a connection. Urgent work goes before the rest.
-  void post(std::uint64_t key, Work work, bool isUrgent = false) {
+  // The key names the work, such as the connection that waits for it, and comes back with what is done. Urgent work
+  // goes before the rest, and the rest is taken in turns by whose it is, such as an account.
+  void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}) {
     {
       const std::scoped_lock lock(mutex_);
-      (isUrgent ? urgent_ : rest_).emplace_back(key, std::move(work));
+      if (isUrgent) {
+        urgent_.emplace_back(key, std::move(work));
+      } else {
+        rest_.push(whose, {key, std::move(work)});
+      }
     }
     ++pending_;
     posted_.notify_one();
@@ -73,9 +80,12 @@ class WorkThreads {
         std::unique_lock lock(mutex_);
         posted_.wait(lock, [this] { return isEnding_ || !urgent_.empty() || !rest_.empty(); });
         if (isEnding_) return;
-        auto& queue = urgent_.empty() ? rest_ : urgent_;
-        job = std::move(queue.front());
-        queue.pop_front();
+        if (urgent_.empty()) {
+          job = rest_.pop();
+        } else {
+          job = std::move(urgent_.front());
+          urgent_.pop_front();
+        }
       }
       Done done = doWork_(job.second);
       {
@@ -91,7 +101,7 @@ class WorkThreads {
   std::mutex mutex_;
   std::condition_variable posted_;
   std::deque<std::pair<std::uint64_t, Work>> urgent_;
-  std::deque<std::pair<std::uint64_t, Work>> rest_;
+  TakingTurns<std::pair<std::uint64_t, Work>> rest_;
   std::vector<std::pair<std::uint64_t, Done>> done_;
   bool isEnding_ = false;
   int pending_ = 0;  // Only on the loop's thread.

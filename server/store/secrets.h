@@ -50,19 +50,15 @@ PreparedSecrets prepare(const SecretWork& work);
 // The digits of a fresh password.
 inline constexpr int kFreshDigits = 10;
 
-// The hashes that requests use: what has been prepared for the request at hand, and otherwise worked out at once.
+// The hashes that one request uses: what was prepared for it, and otherwise worked out at once.
 class Secrets {
  public:
-  explicit Secrets(int cost) : cost_(cost) {}
+  explicit Secrets(int cost, PreparedSecrets prepared = {}) : cost_(cost), prepared_(std::move(prepared)) {}
 
   std::string hash(std::string_view secret);
   bool matches(std::string_view secret, std::string_view hash);
   // A random password of so many digits, and its hash.
   std::pair<std::string, std::string> fresh(int digits);
-
-  // For the next request alone.
-  void take(PreparedSecrets prepared) { prepared_ = std::move(prepared); }
-  void forget() { prepared_ = {}; }
 
  private:
   int cost_;

@@ -415,7 +415,8 @@ TEST_F(Guarding, WhatAllConnectionsHoldIsBoundedAndAPlayerStillGetsIn) {
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
 }
 
-// Frames that come in halves stop being read once all connections together hold the bound, rather than after.
+// Frames that come in halves stop being read once all connections together hold the bound, rather than after: the room
+// that a half-read frame takes counts, not only its bytes.
 TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
   start();
   constexpr int kHoarders = 96;
@@ -427,9 +428,9 @@ TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
     hoarder.write(part);
   }
   server->poll();
-  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload);
+  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
-  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload);
+  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
 }
 
 // Answers pile up for connections that do not read. Past the bound, the one that holds most lets go of it all, once,

@@ -19,6 +19,7 @@
 #include "server/player/village.h"
 #include "server/store/arena_store.h"
 #include "server/world/sample_raid.h"
+#include "session/account/login.h"
 #include "session/battle/battle_logs.h"
 #include "session/battle/battle_start.h"
 #include "session/battle/client_simulation.h"
@@ -57,6 +58,22 @@ class AlteredReports final : public BattleReportSink {
  private:
   BattleReportSink& client_ = *clientServices(nullptr).reports;
   std::function<void(BattleSummary&)> change_;
+};
+
+// The session's own reports, with the result and its log left out when the client goes before it can send them.
+class ReportsWithoutResult final : public BattleReportSink {
+ public:
+  void onLootChanged(const BattleLoot& total) override { client_.onLootChanged(total); }
+  void sendInterim(const BattleSummary& summary, std::vector<replayAction> log) override {
+    client_.sendInterim(summary, std::move(log));
+  }
+  void recordAction(AchievementType action, int data, int value) override { client_.recordAction(action, data, value); }
+  void writeBattleEndDataToGloble(const BattleOutcome& outcome) override {
+    client_.writeBattleEndDataToGloble(outcome);
+  }
+
+ private:
+  BattleReportSink& client_ = *clientServices(nullptr).reports;
 };
 
 // The troops one after another at one spot, after the client has let the battle run for a while.
@@ -135,6 +152,21 @@ TEST(RefightOfSampleRaids, RefusesADropBesideABuildingUnlessItIsASpell) {
   }
 }
 
+// However its log is made, a fight costs the workers at most the frames of a few battles of its length.
+TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
+  SampleRaid raid = makeSampleRaid({6, 60, 2, true});
+  KeptResult kept;
+  HeadlessRaid client(raid.battle, raid.drops, &kept);
+  client.run();
+  const std::vector<replayAction> log = client.avatar().GetBattleRecorder().log().report();
+  const Refought fought = refight(raid.battle, log);
+  ASSERT_FALSE(fought.fault) << *fought.fault;
+  EXPECT_GT(fought.framesFought, 0);
+  EXPECT_FALSE(refight(raid.battle, log, fought.framesFought).fault);
+  EXPECT_EQ(refight(raid.battle, log, fought.framesFought - 1).fault,
+            "it takes more work to fight than such a battle can");
+}
+
 class Refights : public ServedGame {
  protected:
   int gold() { return amountOf(ann(), COST_GOLD); }
@@ -198,6 +230,71 @@ TEST_F(Refights, ARaidSettlesAsItsClientReckonsItWhenItsFirstDropComesAndAnAlter
     EXPECT_TRUE(std::ranges::none_of(forcesOf(after), [](const auto& units) { return units.second > 0; }));
     EXPECT_LT(server->player("bob").purse.at(COST_GOLD), bobBefore.purse.at(COST_GOLD));
   }
+}
+
+// Ann logs in again on another connection while her raid is still to be settled: its result's log is being fought,
+// or only its interim reports came. The old connection leaves once that fight is back, and the raid is settled by
+// it, once, whatever the new connection asks meanwhile.
+TEST_F(Refights, ALoginElsewhereWhileARaidIsStillToBeSettledLeavesItToItsFight) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->addAccount("carl", "secret", Preset::kStarter, "Carl");
+  begin(Preset::kLate);
+  for (const bool withResult : {true, false}) {
+    SCOPED_TRACE(withResult ? "its result's log is being fought" : "only its interim reports came");
+    server->edit("ann", [](Player& ann) { ann.troops = {{ARMY_GIANT, 6}}; });
+    ASSERT_EQ(logIn("ann"), FLAG_LOGIN_SUCC);
+    const Player before = ann();
+    send(packRequestTestBattle(withResult ? "Bob" : "Carl"));
+    const battleData battle = scenes.battle();
+    server->holdFights();
+    ReportsWithoutResult interimOnly;
+    BattleReportSink* reports = withResult ? clientServices(nullptr).reports : &interimOnly;
+    const BattleOutcome outcome = HeadlessRaid(battle, dropsAfter(0, battle), reports).run();
+    ASSERT_GT(outcome.loot.gold, 0);
+    // Until the server has read all that the client sent.
+    server->takeRequests();
+    for (int turn = 0; turn < 100; ++turn) {
+      game.platform->poll();
+      server->poll(1);
+    }
+    ASSERT_EQ(std::ranges::count(server->takeRequests(), C2S_BATTLE_CHECK), withResult ? 1 : 0);
+
+    RawClient again(server->port(), [this] { server->poll(); });
+    again.send(LoginRequest{"ann", "secret"});
+    ASSERT_EQ(again.await<LoginReply>()->result, FLAG_LOGIN_SUCC);
+    again.send(GetRoleRequest{});
+    again.send(EnterRequest{before.id});
+    for (int turn = 0; turn < 20; ++turn) server->poll(1);
+    server->holdFights(false);
+    const auto entered = again.await<EnterReply>();
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(entered->result, FLAG_ENTER_SUCC);
+
+    const Player after = ann();
+    if (withResult) {
+      EXPECT_EQ(after.purse.at(COST_GOLD), before.purse.at(COST_GOLD) + outcome.loot.gold);
+      EXPECT_EQ(after.cups, before.cups + cupsOfBattle(*battle.stakes, outcome.stars, outcome.damagePercent));
+    } else {
+      EXPECT_GT(after.purse.at(COST_GOLD), before.purse.at(COST_GOLD));
+    }
+    EXPECT_THAT(server->takeRefusals(), IsEmpty());
+  }
+}
+
+// A login again on the same connection leaves the battle of the one before it, which is settled by the fight of its
+// last interim log, off the loop, before the login is served.
+TEST_F(Refights, ALoginAgainOnTheSameConnectionSettlesTheBattleThatItLeavesByItsFight) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  const Player before = ann();
+  send(packRequestTestBattle("Bob"));
+  const battleData battle = scenes.battle();
+  ReportsWithoutResult interimOnly;
+  ASSERT_GT(HeadlessRaid(battle, dropsAfter(0, battle), &interimOnly).run().loot.gold, 0);
+  settle();
+  send(gamesvr::packLoginGsData("ann", "secret", ""));
+  EXPECT_GT(ann().purse.at(COST_GOLD), before.purse.at(COST_GOLD));
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
 
 // A rogue client, with both keys, claims three stars with no troops, for a raid and for a challenge. The refused log

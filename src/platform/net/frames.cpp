@@ -1,5 +1,7 @@
 #include "platform/net/frames.h"
 
+#include <algorithm>
+
 #include "foundation/diagnostics/script_error.h"
 
 namespace stockade {
@@ -19,9 +21,16 @@ void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t
   stream.insert(stream.end(), payload.begin(), payload.end());
 }
 
-void FrameSplitter::feed(std::span<const std::uint8_t> bytes) {
+void FrameSplitter::feed(std::span<const std::uint8_t> bytes, std::size_t growth) {
   if (broken_) return;
   buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(std::exchange(consumed_, 0)));
+  const std::size_t capacity = buffer_.capacity();
+  if (buffer_.size() + bytes.size() > capacity) {
+    // Doubling, as the buffer would by itself, so that a large frame is not copied at every piece; but no further
+    // than it is let.
+    const std::size_t wanted = std::max(buffer_.size() + bytes.size(), 2 * capacity);
+    buffer_.reserve(capacity + std::min(wanted - capacity, growth));
+  }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
 

@@ -21,7 +21,8 @@ void appendFrame(std::vector<std::uint8_t>& stream, std::span<const std::uint8_t
 // Cuts a stream, fed in pieces of any size, into payloads.
 class FrameSplitter {
  public:
-  void feed(std::span<const std::uint8_t> bytes);
+  // Lets what it holds grow by at most `growth` for them, which must leave room for them all (see `spare`).
+  void feed(std::span<const std::uint8_t> bytes, std::size_t growth = SIZE_MAX);
 
   // The next whole payload, if there is one.
   std::optional<std::vector<std::uint8_t>> next();
@@ -30,6 +31,8 @@ class FrameSplitter {
   bool broken() const { return broken_; }
   // The memory that it holds, for a limit on what many streams may hold together.
   std::size_t held() const { return buffer_.capacity(); }
+  // What may be fed without its growing.
+  std::size_t spare() const { return buffer_.capacity() - (buffer_.size() - consumed_); }
 
  private:
   std::vector<std::uint8_t> buffer_;

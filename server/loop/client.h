@@ -1,0 +1,119 @@
+// One game connection through its life, as the states that it goes through, each with what it holds:
+//
+//   connected ─login─▶ logged in ─enter─▶ in the game
+//        │                 │                   │
+//        └─ checking a secret, waiting for a fight (a request is away; reading waits with it, then back)
+//   any of them ─▶ leaving (the connection has ended; it leaves the game once the fight of what it left is back)
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+#include "server/game/exchange.h"
+#include "server/net/sockets.h"
+
+namespace stockade::server {
+
+using NetClock = std::chrono::steady_clock;
+
+// No login yet, or none that held.
+struct Connected {
+  bool isQueued = false;  // Told to wait behind other players, and to be told when it may log in.
+};
+// Logged in, and to enter the game soon after.
+struct LoggedIn {
+  NetClock::time_point at;
+};
+// In the game. The client gives up a connection whose log was refused, so a rogue that sends logs again on it gets
+// none of them fought.
+struct InGame {
+  bool hasLogRefused = false;
+};
+// Where a connection rests between requests; what the login alone cannot tell.
+using Standing = std::variant<Connected, LoggedIn, InGame>;
+
+// A request waits for its hashes.
+struct CheckingSecret {
+  Packet request;
+  SecretWork posted;  // What is worked out for it, less the secrets: its guess is under way until it is back.
+  Standing from;
+  std::optional<Refought> fought;  // Of the battle that it leaves, fought before.
+};
+// A request waits for the fight of a battle: of the log that it brings, of the battle that it leaves, or of one that
+// a connection of the same account has in flight, after which it is served as if it had just come.
+struct WaitingForFight {
+  Packet request;
+  BattleKey battle;
+  Standing from;
+};
+// The connection has ended and takes nothing more. What it sent still goes out.
+struct Leaving {
+  std::optional<BattleKey> fight;  // Of the battle that it left, which it leaves the game with.
+};
+
+using Phase = std::variant<Connected, LoggedIn, InGame, CheckingSecret, WaitingForFight, Leaving>;
+
+struct Client {
+  Client(Connection connection, std::uint64_t id, NetClock::time_point now)
+      : connection(std::move(connection)), id(id), heardAt(now) {}
+
+  bool isLoggedIn() const { return !login.account.empty(); }
+  bool isInGame() const { return login.playerId != 0; }
+  bool isWaiting() const {
+    return std::holds_alternative<CheckingSecret>(phase) || std::holds_alternative<WaitingForFight>(phase);
+  }
+  bool hasLeft() const { return std::holds_alternative<Leaving>(phase); }
+  // Where it rests now; only for one that is not waiting and has not left.
+  Standing standing() const {
+    return std::visit(
+        [](const auto& state) -> Standing {
+          using State = std::decay_t<decltype(state)>;
+          if constexpr (std::is_convertible_v<State, Standing>) {
+            return state;
+          } else {
+            return Connected{};
+          }
+        },
+        phase);
+  }
+  void rest(const Standing& standing) {
+    std::visit([this](const auto& state) { phase = state; }, standing);
+  }
+
+  Connection connection;
+  std::uint64_t id;
+  Login login;
+  Phase phase;
+  // Before the login, only requests count; after it, the heartbeat too.
+  NetClock::time_point heardAt;
+  std::deque<Packet> held;    // Read while the line was stalled, and served once it goes on.
+  std::deque<Packet> behind;  // Read while a request waited, and served after it.
+
+  // The loop's own books of it.
+  bool isReady = false;        // Among those to read from this turn.
+  bool isNotedEnding = false;  // Among those ended, to be swept.
+  bool isFlushing = false;     // Among those with answers to write.
+  bool watchesReads = false;
+  bool watchesWrites = false;
+};
+
+// After a request has been served: the login tells where the connection rests, and what its standing held before
+// stays as long as the login does not change it.
+inline Standing standingAfter(const Standing& before, const Login& login, NetClock::time_point now) {
+  if (login.playerId != 0) {
+    if (const auto* inGame = std::get_if<InGame>(&before)) return *inGame;
+    return InGame{};
+  }
+  if (!login.account.empty()) {
+    if (const auto* loggedIn = std::get_if<LoggedIn>(&before)) return *loggedIn;
+    return LoggedIn{now};
+  }
+  if (const auto* connected = std::get_if<Connected>(&before)) return *connected;
+  return Connected{};
+}
+
+}  // namespace stockade::server

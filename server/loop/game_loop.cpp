@@ -1,0 +1,599 @@
+#include "server/loop/game_loop.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <thread>
+#include <unordered_map>
+
+#include "foundation/diagnostics/log.h"
+#include "protocol/account/login_packets.h"
+#include "server/net/loopback_peers.h"
+
+namespace stockade::server {
+namespace {
+
+constexpr int kMostHashingThreads = 4;
+constexpr int kMostFightingThreads = 2;
+constexpr std::size_t kLongestRecord = 1000;
+// A turn goes round the connections again while it has read fewer than so many requests.
+constexpr int kRequestsPerTurn = 16;
+constexpr int kAcceptsPerTurn = 64;
+// The windows of silence are seconds long; looking this often is close enough.
+constexpr std::chrono::milliseconds kSilenceCheckEvery{10};
+
+// The tokens under which the loop's own descriptors are watched. Connections count on from them.
+enum Token : std::uint64_t { kListenerToken = 1, kHashesDone, kFightsDone, kFirstClient };
+
+int hashingThreads() {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, kMostHashingThreads);
+}
+
+int fightingThreads() {
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, kMostFightingThreads);
+}
+
+template <class Entry>
+void note(std::vector<Entry>& record, Entry entry) {
+  if (record.size() < kLongestRecord) record.push_back(std::move(entry));
+}
+
+}  // namespace
+
+GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, LineWatch& line)
+    : compression_(options.shared.g_noSnappy ? Compression::kNone : Compression::kListedIds),
+      line_(line),
+      mostHeld_(mostHeld),
+      loginWithin_(options.loginWithin),
+      silenceAllowed_(options.silenceAllowed),
+      enterWithin_(options.enterWithin),
+      mostConnections_(options.mostConnections),
+      netClock_(options.netClock),
+      listener_(std::in_place, options.port),
+      port_(listener_->port()),
+      game_(options),
+      workers_(hashingThreads()),
+      refights_(fightingThreads()),
+      lastClientId_(kFirstClient) {
+  readiness_.watch(workers_.wakeDescriptor(), kHashesDone, true, false);
+  readiness_.watch(refights_.wakeDescriptor(), kFightsDone, true, false);
+  watchListener();
+}
+
+void GameLoop::turn(int waitMilliseconds) {
+  watchListener();
+  const int wait = waitMilliseconds > 0 && !hasBacklog_ ? waitFor(waitMilliseconds) : 0;
+  hasBacklog_ = false;
+  isListenerReady_ = false;
+  for (const Readiness::Ready& ready : readiness_.wait(wait)) {
+    if (ready.token == kListenerToken) {
+      isListenerReady_ = true;
+    } else if (Client* client = ready.token >= kFirstClient ? find(ready.token) : nullptr) {
+      if (ready.readable) markReady(*client);
+      // What is written is written at the end of the turn, for every connection that has something to write.
+    }
+  }
+  acceptClients();
+  readAll();
+  takeSecrets();
+  takeFights();
+  dropSilent();
+  boundWhatIsHeld();
+  if (!line_.isStalled()) {
+    game_.tick();
+    deliverTold();
+  }
+  writeAndSweep();
+}
+
+// Reads while it can and is not ending or waiting; writes while it has something to write.
+void GameLoop::watch(Client& client) {
+  const bool reads = !client.connection.isEnding() && !client.isWaiting();
+  const bool writes = client.connection.hasUnsent();
+  if (reads == client.watchesReads && writes == client.watchesWrites) return;
+  client.watchesReads = reads;
+  client.watchesWrites = writes;
+  // One watched for nothing is not watched at all: a socket that the peer has reset would still be told of.
+  if (reads || writes) {
+    readiness_.watch(client.connection.descriptor(), client.id, reads, writes);
+  } else {
+    readiness_.forget(client.connection.descriptor());
+  }
+}
+
+void GameLoop::markReady(Client& client) {
+  if (client.isReady || client.connection.isEnding() || client.isWaiting()) return;
+  client.isReady = true;
+  ready_.push_back(client.id);
+}
+
+// Whatever ended it: a read, a write, the line, or the loop itself.
+void GameLoop::noteEnding(Client& client) {
+  if (!client.connection.isEnding() || client.isNotedEnding) return;
+  client.isNotedEnding = true;
+  --live_;
+  ending_.push_back(client.id);
+  watch(client);
+}
+
+void GameLoop::endConnection(Client& client) {
+  client.connection.end();
+  noteEnding(client);
+}
+
+Client* GameLoop::find(std::uint64_t id) {
+  const auto found = byId_.find(id);
+  return found == byId_.end() ? nullptr : &*found->second;
+}
+
+void GameLoop::watchListener() {
+  if (!listener_) return;
+  if (listenerRestsUntil_) {
+    if (std::chrono::steady_clock::now() < *listenerRestsUntil_) return;
+    listenerRestsUntil_.reset();
+  }
+  readiness_.watch(listener_->descriptor(), kListenerToken, true, false);
+}
+
+int GameLoop::waitFor(int milliseconds) const {
+  if (!listenerRestsUntil_) return milliseconds;
+  const auto rest =
+      std::chrono::ceil<std::chrono::milliseconds>(*listenerRestsUntil_ - std::chrono::steady_clock::now());
+  return std::clamp(static_cast<int>(rest.count()), 0, milliseconds);
+}
+
+// So many a turn, each of which is read before the next are taken, and none of which makes way for another: a crowd
+// that comes back as soon as it is ended cannot end a newcomer before it has said a word.
+void GameLoop::acceptClients() {
+  if (!listener_ || !isListenerReady_) return;
+  const std::uint64_t takenBefore = lastClientId_;
+  for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
+    std::optional<Connection> connection = listener_->accept();
+    if (!connection) {
+      if (listener_->watched() < 0) {
+        cclog("server: no descriptor is left for a new connection");
+        readiness_.forget(listener_->descriptor());
+        listenerRestsUntil_ = std::chrono::steady_clock::now() + ListeningSocket::kRestWithoutDescriptors;
+      }
+      return;
+    }
+    if (live_ >= mostConnections_ && !makeRoom(takenBefore)) continue;
+    Client& client = clients_.emplace_back(std::move(*connection), ++lastClientId_, netClock_());
+    byId_.emplace(client.id, std::prev(clients_.end()));
+    client.connection.countIn(held_);
+    client.login.ends = endsOf(client.connection.descriptor());
+    ++live_;
+    watch(client);
+    markReady(client);
+  }
+  hasBacklog_ = true;  // More may wait.
+}
+
+// Ends a connection outside the game; players in the game keep their places. First the one without a login that
+// has been quiet longest, then the one that logged in longest ago, and last one whose login is being checked, which
+// may be a player's who is about to come in.
+bool GameLoop::makeRoom(std::uint64_t takenBefore) {
+  const auto order = [](const Client& client) {
+    if (const auto* loggedIn = std::get_if<LoggedIn>(&client.phase)) return std::pair(1, loggedIn->at);
+    if (client.isLoggedIn()) return std::pair(1, client.heardAt);
+    return std::pair(client.isWaiting() ? 2 : 0, client.heardAt);
+  };
+  Client* oldest = nullptr;
+  for (Client& client : clients_) {
+    if (client.isInGame() || client.connection.isEnding() || client.id > takenBefore) continue;
+    if (!oldest || order(client) < order(*oldest)) oldest = &client;
+  }
+  if (!oldest) return false;
+  cclog("server: a connection outside the game makes way for a new one");
+  endConnection(*oldest);
+  return true;
+}
+
+// A connection must log in soon after it last asked for something, and then must send at least its heartbeat; and
+// it must enter the game soon after its login.
+void GameLoop::dropSilent() {
+  const NetClock::time_point now = netClock_();
+  if (now - lastSilenceCheck_ < kSilenceCheckEvery && now >= lastSilenceCheck_) return;
+  lastSilenceCheck_ = now;
+  for (Client& client : clients_) {
+    if (client.connection.isEnding() || client.isWaiting()) continue;
+    if (const auto* loggedIn = std::get_if<LoggedIn>(&client.phase); loggedIn && now - loggedIn->at > enterWithin_) {
+      cclog("server: a connection that logged in has not entered the game in time");
+      endConnection(client);
+      continue;
+    }
+    const auto allowed = client.isLoggedIn() ? silenceAllowed_ : loginWithin_;
+    if (now - client.heardAt <= allowed) continue;
+    cclog("server: player {} has been silent too long", client.login.playerId);
+    endConnection(client);
+  }
+}
+
+// What may still be read before all connections together hold their bound.
+std::size_t GameLoop::roomLeft() const { return held_.now < mostHeld_ ? mostHeld_ - held_.now : 0; }
+
+// Past the bound, or at it with a connection kept waiting for room, the one that holds most lets go of it all, and
+// the next, until there is room for some turns of reading again. Each lets go once, and holds nothing after it.
+void GameLoop::boundWhatIsHeld() {
+  const std::size_t afterLettingGo = mostHeld_ / 8 * 7;
+  bool isOver =
+      std::exchange(isShortOfRoom_, false) ? held_.now + Connection::kReadPiece > mostHeld_ : held_.now > mostHeld_;
+  for (std::size_t ended = 0; isOver && ended < clients_.size(); ++ended) {
+    Client* most = nullptr;
+    for (Client& client : clients_) {
+      if (client.connection.held() > 0 && (!most || client.connection.held() > most->connection.held())) {
+        most = &client;
+      }
+    }
+    if (!most) return;
+    cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
+          most->connection.held(), held_.now);
+    endConnection(*most);
+    most->connection.dropUnsent();
+    isOver = held_.now > afterLettingGo;
+  }
+}
+
+// One request of each ready connection in turn, and round again while the turn has read fewer than so many in all.
+// Each request may wait for the disk, so a crowd that always has more to say keeps a player who seldom speaks waiting
+// for one request of each, not for all that it has sent. Once one is kept waiting for room, those after it wait too,
+// and go first next time.
+void GameLoop::readAll() {
+  serveHeld();
+  std::vector<Client*> speaking;
+  for (const std::uint64_t id : std::exchange(ready_, {})) {
+    Client* client = find(id);
+    if (!client) continue;
+    client->isReady = false;
+    if (!client->connection.isEnding() && !client->isWaiting()) speaking.push_back(client);
+  }
+  int taken = 0;
+  for (int round = 0; !speaking.empty() && round < kRequestsPerTurn && (round == 0 || taken < kRequestsPerTurn);
+       ++round) {
+    std::vector<Client*> more;
+    for (std::size_t index = 0; index < speaking.size(); ++index) {
+      Client& client = *speaking[index];
+      if (read(client)) {
+        ++taken;
+        more.push_back(&client);
+      } else if (isShortOfRoom_) {
+        for (std::size_t next = index; next < speaking.size(); ++next) markReady(*speaking[next]);
+        for (Client* spoke : more) markReady(*spoke);
+        hasBacklog_ = true;
+        return;
+      }
+    }
+    speaking = std::move(more);
+  }
+  for (Client* client : speaking) markReady(*client);
+  hasBacklog_ |= !ready_.empty();
+}
+
+// Reads one request, and returns whether it did.
+bool GameLoop::read(Client& client) {
+  // What comes after a request that waits for its hashes or its fight stays with the socket until then, so that a
+  // client cannot pile up requests here while it waits.
+  if (client.isWaiting() || client.connection.isEnding()) return false;
+  const auto payload = client.connection.receive(roomLeft());
+  if (!payload) {
+    isShortOfRoom_ |= client.connection.isShortOfRoom();
+    noteEnding(client);
+    return false;
+  }
+  std::optional<Packet> request = fromPayload(*payload, compression_);
+  if (!request) {
+    cclog("server: a frame does not unpack");
+    endConnection(client);
+    return false;
+  }
+  note(requests_, request->id);
+  if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock_();
+  const bool holds = line_.holds(request->id);
+  passed(client);
+  if (holds) {
+    client.held.push_back(std::move(*request));
+    anyHeld_ = true;
+  } else {
+    serve(client, *request);
+  }
+  return true;
+}
+
+void GameLoop::serveHeld() {
+  if (!anyHeld_ || line_.isStalled()) return;
+  anyHeld_ = false;
+  for (Client& client : clients_) {
+    while (!line_.isStalled() && !client.held.empty()) {
+      const Packet request = std::move(client.held.front());
+      client.held.pop_front();
+      serve(client, request);
+    }
+    anyHeld_ |= !client.held.empty();
+  }
+}
+
+void GameLoop::serve(Client& client, const Packet& request) {
+  if (client.hasLeft()) return;
+  if (request.id == C2S_LOGIN && playersAhead_) {
+    if (auto* connected = std::get_if<Connected>(&client.phase)) connected->isQueued = true;
+    return send(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead_}));
+  }
+  if (client.isWaiting()) return client.behind.push_back(request);
+  // What the account does waits for the fight of its battle, whichever of its connections that is for, so that the
+  // battle is settled by its result before anything else can end it.
+  if (client.isLoggedIn()) {
+    if (const std::optional<BattleKey> battle = fights_.ofAccount(client.login.account)) {
+      return waitForFight(client, request, *battle);
+    }
+  }
+  std::optional<RefightWork> battle = game_.refightWorkOf(client.login, request);
+  const auto* inGame = std::get_if<InGame>(&client.phase);
+  if (battle && !(inGame && inGame->hasLogRefused && request.id == C2S_BATTLE_CHECK)) {
+    return fightFor(client, request, std::move(*battle));
+  }
+  serveWithSecrets(client, request, std::nullopt);
+}
+
+// Answers whether the request was honoured, or is to be once its hashes are worked out.
+bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std::optional<Refought>& fought) {
+  SecretWork work = game_.secretWorkOf(client.login, request);
+  if (work.empty()) return serveAtOnce(client, request, {.fought = fought});
+  client.phase = CheckingSecret{request, {.account = work.account, .guess = work.guess}, client.standing(), fought};
+  watch(client);
+  workers_.post(client.id, std::move(work));
+  return true;
+}
+
+void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work) {
+  const BattleKey battle = work.key;
+  if (!fights_.has(battle)) {
+    fights_.begin(battle, client.login.account, client.id);
+    refights_.post(FightsInFlight::tokenOf(battle), std::move(work), client.login.account);
+  } else {
+    fights_.join(battle, client.id);
+  }
+  client.phase = WaitingForFight{request, battle, client.standing()};
+  watch(client);
+}
+
+void GameLoop::waitForFight(Client& client, const Packet& request, const BattleKey& battle) {
+  fights_.join(battle, client.id);
+  client.phase = WaitingForFight{request, battle, client.standing()};
+  watch(client);
+}
+
+// Answers whether the request was honoured.
+bool GameLoop::serveAtOnce(Client& client, const Packet& request, const WorkedOut& worked) {
+  if (request.id == C2S_ENTER) kickOthersOf(client);
+
+  const Standing before = client.standing();
+  const Outcome outcome = game_.serve(client.login, request, worked);
+  if (outcome.refusal) {
+    const std::string line = fmt::format("request {:#06x} of player {} is refused: {}", static_cast<int>(request.id),
+                                         client.login.playerId, *outcome.refusal);
+    const bool told = outcome.refusalKind == RefusalKind::kTold;
+    cclog("server: {}{}", line, told ? ", as its answer tells" : "");
+    // Each kind up to its own limit, so that a run of told ones hides no fault.
+    const auto ofKind = std::ranges::count(refusals_, outcome.refusalKind, &Refusals::value_type::first);
+    if (static_cast<std::size_t>(ofKind) < kLongestRecord) refusals_.emplace_back(outcome.refusalKind, line);
+  }
+  for (const Packet& answer : outcome.answers) send(client, answer);
+  client.rest(standingAfter(before, client.login, netClock_()));
+  // An account holds one connection: a new login takes over from an older one, whether or not that has entered.
+  if (request.id == C2S_LOGIN && client.isLoggedIn()) kickOthersOf(client);
+  // One who keeps guessing must come back on a new connection, and by then the account's own limit holds.
+  if (outcome.endsConnection || client.login.tries->wrongSecrets >= Limits::kWrongSecretsPerConnection) {
+    endConnection(client);
+  }
+  deliverTold();
+  return !outcome.refusal;
+}
+
+void GameLoop::serveBehind(Client& client) {
+  while (!client.isWaiting() && !client.hasLeft() && !client.behind.empty()) {
+    const Packet next = std::move(client.behind.front());
+    client.behind.pop_front();
+    serve(client, next);
+  }
+}
+
+// Back from a wait: what waited behind it is served, and reading goes on with what the socket and the frames already
+// read hold.
+void GameLoop::resume(Client& client) {
+  serveBehind(client);
+  watch(client);
+  markReady(client);
+  hasBacklog_ = true;
+}
+
+// Serves the requests whose hashes are ready, and those that waited behind them.
+void GameLoop::takeSecrets() {
+  for (auto& [id, prepared] : workers_.takeDone()) {
+    Client* client = find(id);
+    auto* checking = client ? std::get_if<CheckingSecret>(&client->phase) : nullptr;
+    if (!checking) continue;  // It has left, and let go of its guess then.
+    const CheckingSecret was = std::move(*checking);
+    game_.endWork(was.posted);
+    client->rest(was.from);
+    if (client->connection.isEnding()) continue;
+    serveAtOnce(*client, was.request, {.secrets = std::move(prepared), .fought = was.fought});
+    resume(*client);
+  }
+}
+
+// Serves the requests whose battles have been fought, also for a connection that has ended meanwhile, so that the
+// battle is settled by its result and not as one that was left.
+void GameLoop::takeFights() {
+  if (line_.holdsFights()) return;
+  for (auto& [token, fought] : refights_.takeDone()) {
+    const BattleKey battle = FightsInFlight::battleOf(token);
+    const FightsInFlight::Fight fight = fights_.end(battle);
+    for (std::size_t index = 0; index < fight.waiting.size(); ++index) {
+      Client* client = find(fight.waiting[index]);
+      if (!client) continue;
+      // The result is for the request that asked for it; the others are served as if they had just come.
+      backFromFight(*client, battle, index == 0 ? std::optional(fought) : std::nullopt);
+    }
+  }
+}
+
+void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought) {
+  if (auto* leaving = std::get_if<Leaving>(&client.phase); leaving && leaving->fight == battle) {
+    leaving->fight.reset();
+    if (fought) {
+      game_.leave(client.login, fought);
+    } else {
+      leaveGame(client);  // Now that the battle is settled, or has a log of its own to be fought.
+    }
+    return;
+  }
+  auto* waiting = std::get_if<WaitingForFight>(&client.phase);
+  if (!waiting || waiting->battle != battle) return;
+  const WaitingForFight was = std::move(*waiting);
+  client.rest(was.from);
+  // Its heartbeats waited unread behind the fight.
+  client.heardAt = netClock_();
+  if (!fought) {
+    serve(client, was.request);
+  } else if (!serveWithSecrets(client, was.request, fought) && was.request.id == C2S_BATTLE_CHECK) {
+    if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
+  }
+  if (client.isWaiting()) return;  // Now for its hashes.
+  if (client.connection.isEnding()) {
+    depart(client);
+  } else {
+    resume(client);
+  }
+}
+
+void GameLoop::send(Client& client, const Packet& packet) {
+  if (client.connection.isEnding()) return;
+  client.connection.send(toPayload(packet, compression_));
+  passed(client);
+  if (!client.isFlushing) {
+    client.isFlushing = true;
+    flushing_.push_back(client.id);
+  }
+  noteEnding(client);
+}
+
+void GameLoop::passed(Client& client) {
+  if (line_.cutsAfterPacket()) endConnection(client);
+}
+
+void GameLoop::kick(Client& client, int flag) {
+  send(client, encode(KickoutPush{flag}));
+  endConnection(client);
+}
+
+void GameLoop::kickOthersOf(const Client& taking) {
+  for (Client& other : clients_) {
+    if (&other == &taking || !other.isLoggedIn() || other.login.account != taking.login.account) continue;
+    if (other.connection.isEnding()) continue;
+    kick(other, FLAG_RELOGIN);
+    depart(other);
+  }
+}
+
+// To every connection of the player, which may be the asking one.
+void GameLoop::deliverTold() {
+  const std::vector<Told> tolds = game_.takeTold();
+  if (tolds.empty()) return;
+  // A chat is told to every player in the game, so the connections are looked up, not searched.
+  std::unordered_multimap<int, Client*> byPlayer;
+  for (Client& client : clients_) {
+    if (client.isInGame()) byPlayer.emplace(client.login.playerId, &client);
+  }
+  for (const Told& told : tolds) {
+    const auto [first, last] = byPlayer.equal_range(told.playerId);
+    for (auto found = first; found != last; ++found) send(*found->second, told.packet);
+  }
+}
+
+// The one way out of the game, whatever ended the connection: a kick, a new login, silence, the bound of what all
+// hold, or the peer. A request that waits for a fight is served when the fight is back, and leaves then; a battle
+// that the player leaves is fought first, and the player leaves with its result.
+void GameLoop::depart(Client& client) {
+  if (!client.connection.isEnding()) client.connection.end();
+  noteEnding(client);
+  if (client.hasLeft() || std::holds_alternative<WaitingForFight>(client.phase)) return;
+  if (const auto* checking = std::get_if<CheckingSecret>(&client.phase)) game_.endWork(checking->posted);
+  leaveGame(client);
+}
+
+void GameLoop::leaveGame(Client& client) {
+  if (std::optional<RefightWork> battle = game_.leftBattleOf(client.login)) {
+    const BattleKey key = battle->key;
+    if (fights_.has(key)) {
+      fights_.join(key, client.id);
+    } else {
+      fights_.begin(key, client.login.account, client.id);
+      refights_.post(FightsInFlight::tokenOf(key), std::move(*battle), client.login.account);
+    }
+    client.phase = Leaving{key};
+    return;
+  }
+  game_.leave(client.login);
+  client.phase = Leaving{};
+}
+
+void GameLoop::writeAndSweep() {
+  for (std::size_t index = 0; index < ending_.size(); ++index) {
+    if (Client* client = find(ending_[index]); client && !client->hasLeft()) depart(*client);
+  }
+  deliverTold();
+  std::vector<std::uint64_t> stillFlushing;
+  for (const std::uint64_t id : std::exchange(flushing_, {})) {
+    Client* client = find(id);
+    if (!client) continue;
+    client->connection.flush();
+    client->isFlushing = client->connection.hasUnsent();
+    if (client->isFlushing) stillFlushing.push_back(id);
+    watch(*client);
+  }
+  flushing_ = std::move(stillFlushing);
+  std::erase_if(ending_, [this](std::uint64_t id) {
+    const auto found = byId_.find(id);
+    if (found == byId_.end()) return true;
+    Client& client = *found->second;
+    const auto* leaving = std::get_if<Leaving>(&client.phase);
+    if (!client.connection.isOver() || !leaving || leaving->fight) return false;
+    readiness_.forget(client.connection.descriptor());
+    clients_.erase(found->second);
+    byId_.erase(found);
+    return true;
+  });
+}
+
+void GameLoop::queueLogins(std::optional<int> playersAhead) {
+  playersAhead_ = playersAhead;
+  if (playersAhead) return;
+  for (Client& client : clients_) {
+    auto* connected = std::get_if<Connected>(&client.phase);
+    if (connected && std::exchange(connected->isQueued, false)) send(client, encode(QueueReadyPush{}));
+  }
+}
+
+void GameLoop::kickAll(int flag) {
+  for (Client& client : clients_) kick(client, flag);
+}
+
+void GameLoop::dropAll() {
+  for (Client& client : clients_) endConnection(client);
+}
+
+void GameLoop::pushToAll(const Packet& packet) {
+  for (Client& client : clients_) send(client, packet);
+}
+
+void GameLoop::refuseConnections(bool refuses) {
+  if (listener_) readiness_.forget(listener_->descriptor());
+  listener_.reset();
+  listenerRestsUntil_.reset();
+  if (!refuses) {
+    listener_.emplace(port_);
+    watchListener();
+  }
+}
+
+}  // namespace stockade::server

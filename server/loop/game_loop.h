@@ -1,0 +1,132 @@
+// The game's connections and the loop that serves them. A turn reads only what the system says is ready, one request
+// of each connection in turn; slow work (hashes, fights) goes to threads of its own and comes back to the request that
+// asked for it, while the loop serves everybody else. Every way that a connection ends goes through `depart`.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <list>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "server/game.h"
+#include "server/loop/client.h"
+#include "server/loop/fights.h"
+#include "server/loop/line_watch.h"
+#include "server/net/readiness.h"
+#include "server/net/refight_workers.h"
+#include "server/net/secret_workers.h"
+#include "server/net/sockets.h"
+
+namespace stockade::server {
+
+class GameLoop {
+ public:
+  using Refusals = std::vector<std::pair<RefusalKind, std::string>>;
+
+  // What all connections together may hold of frames half read and answers unsent.
+  GameLoop(const ServerOptions& options, std::size_t mostHeld, LineWatch& line);
+  GameLoop(const GameLoop&) = delete;
+
+  // Serves what has arrived. With nothing to do it first waits, for up to so much real time.
+  void turn(int waitMilliseconds);
+
+  int port() const { return port_; }
+  Game& game() { return game_; }
+  // Hashes and fights posted and not yet served.
+  int pending() const { return workers_.pending() + refights_.pending(); }
+  const std::list<Client>& clients() const { return clients_; }
+  const HeldBytes& held() const { return held_; }
+
+  // For tests; what they do to connections, they do to all of them.
+  void queueLogins(std::optional<int> playersAhead);
+  void kickAll(int flag);
+  void dropAll();
+  void pushToAll(const Packet& packet);
+  void refuseConnections(bool refuses);
+  std::vector<PacketId> takeRequests() { return std::exchange(requests_, {}); }
+  Refusals& refusals() { return refusals_; }
+
+ private:
+  // Waiting and readiness.
+  void watch(Client& client);
+  void markReady(Client& client);
+  void noteEnding(Client& client);
+  void endConnection(Client& client);
+  Client* find(std::uint64_t id);
+  void watchListener();
+  int waitFor(int milliseconds) const;
+
+  void acceptClients();
+  bool makeRoom(std::uint64_t takenBefore);
+  void dropSilent();
+  std::size_t roomLeft() const;
+  void boundWhatIsHeld();
+
+  void readAll();
+  bool read(Client& client);
+  void serveHeld();
+  void serve(Client& client, const Packet& request);
+  void fightFor(Client& client, const Packet& request, RefightWork work);
+  void waitForFight(Client& client, const Packet& request, const BattleKey& battle);
+  bool serveWithSecrets(Client& client, const Packet& request, const std::optional<Refought>& fought);
+  bool serveAtOnce(Client& client, const Packet& request, const WorkedOut& worked = {});
+  void serveBehind(Client& client);
+  void resume(Client& client);
+  void takeSecrets();
+  void takeFights();
+  void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought);
+
+  void send(Client& client, const Packet& packet);
+  void passed(Client& client);
+  void kick(Client& client, int flag);
+  void kickOthersOf(const Client& taking);
+  void deliverTold();
+  void depart(Client& client);
+  void leaveGame(Client& client);
+  void writeAndSweep();
+
+  const Compression compression_;
+  LineWatch& line_;
+  const std::size_t mostHeld_;
+  const NetClock::duration loginWithin_;
+  const NetClock::duration silenceAllowed_;
+  const NetClock::duration enterWithin_;
+  const std::size_t mostConnections_;
+  const std::function<NetClock::time_point()> netClock_;
+  Readiness readiness_;
+  std::optional<ListeningSocket> listener_;
+  const int port_;
+  Game game_;
+  SecretWorkers workers_;
+  RefightWorkers refights_;
+  FightsInFlight fights_;
+  HeldBytes held_;
+
+  std::list<Client> clients_;
+  std::unordered_map<std::uint64_t, std::list<Client>::iterator> byId_;
+  std::uint64_t lastClientId_;
+  std::size_t live_ = 0;  // Connections that have not ended.
+  std::deque<std::uint64_t> ready_;
+  std::vector<std::uint64_t> ending_;
+  std::vector<std::uint64_t> flushing_;
+  bool anyHeld_ = false;
+
+  bool hasBacklog_ = false;
+  bool isListenerReady_ = false;
+  std::optional<std::chrono::steady_clock::time_point> listenerRestsUntil_;
+  // Reading stopped this turn at a connection for want of room; the next turn begins with it.
+  bool isShortOfRoom_ = false;
+  NetClock::time_point lastSilenceCheck_;
+
+  std::optional<int> playersAhead_;
+  std::vector<PacketId> requests_;
+  Refusals refusals_;
+};
+
+}  // namespace stockade::server

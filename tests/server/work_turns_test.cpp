@@ -1,0 +1,54 @@
+// Slow work is taken in turns by whose it is, so that one who posts again and again keeps nobody else's waiting.
+#include <gmock/gmock.h>
+
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "server/net/turns.h"
+#include "server/net/work_threads.h"
+
+namespace stockade::server {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(TakingTurns, TakesWhoeverWasServedLongestAgoAndAmongEqualsWhatCameFirst) {
+  TakingTurns<int> turns;
+  for (const int job : {1, 2, 3}) turns.push("rogue", job);
+  turns.push("honest", 10);
+  std::vector<int> taken{turns.pop(), turns.pop()};
+  turns.push("honest", 11);
+  turns.push("late", 20);
+  while (!turns.empty()) taken.push_back(turns.pop());
+  EXPECT_THAT(taken, ElementsAre(1, 10, 20, 2, 11, 3));
+}
+
+// With the one thread held at its first job, what a rogue's account posts meanwhile takes turns with another
+// account's single job.
+TEST(WorkThreads, TakeTheWorkThatWaitsInTurnsByWhoseItIs) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex mutex;
+  std::vector<int> order;
+  WorkThreads<int, int> threads(1, [&](int& job) {
+    if (job == 0) released.wait();
+    const std::scoped_lock lock(mutex);
+    order.push_back(job);
+    return job;
+  });
+  // Whether or not the thread has taken the first job yet, it is first in its turn.
+  threads.post(0, 0, false, "first");
+  for (const int job : {1, 2, 3}) threads.post(job, job, false, "rogue");
+  threads.post(10, 10, false, "honest");
+  release.set_value();
+  std::vector<std::uint64_t> done;
+  while (done.size() < 5) {
+    for (const auto& [key, result] : threads.takeDone()) done.push_back(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_THAT(done, ElementsAre(0, 1, 10, 2, 3));
+}
+
+}  // namespace
+}  // namespace stockade::server
