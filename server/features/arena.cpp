@@ -215,9 +215,8 @@ void onChallenge(Exchange& exchange, const ArenaBattleRequest& request) {
       rank && *rank != *ownRank && placesAround(ladder, *ownRank).holds(*rank) &&
       (wireRank(*rank) == request.rank || (wireRank(*rank) == 0 && request.rank >= config::overRank()));
   refuseUnless(isOffered, "the rival is not on that rank", ArenaBattleReply{FLAG_CHALLENGE_RANK_INVILID});
-  refuseUnless(!isUnderAttack(exchange, player.id), "the player is being challenged",
-               ArenaBattleReply{FLAG_YOU_IN_ARENA});
-  refuseUnless(!isUnderAttack(exchange, request.playerId), "the rival is being challenged",
+  refuseUnless(!isFought(exchange, player.id), "the player is being challenged", ArenaBattleReply{FLAG_YOU_IN_ARENA});
+  refuseUnless(!isFought(exchange, request.playerId), "the rival is being challenged",
                ArenaBattleReply{FLAG_HE_IN_ARENA});
   const std::optional<Player> rival = anyPlayer(exchange, request.playerId);
   refuseUnless(rival, "there is no such player", ArenaBattleReply{FLAG_OTHER_REASON});

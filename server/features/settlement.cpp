@@ -275,13 +275,31 @@ bool holdsVillage(const Raid& raid, int now) {
          now - raid.startTime < (dropsAnything(raid.battle.actions) ? kLongestRaid : kLongestUndroppedRaid);
 }
 
+namespace {
+
+// A challenge on the ladder fights a copy of the village, which leaves the village itself to its owner and raiders.
+std::vector<Raid> raidsOnVillage(Exchange& exchange, int defenderId, int since) {
+  std::vector<Raid> raids = exchange.store().raidsOn(defenderId, since);
+  std::erase_if(raids, [](const Raid& raid) { return raid.arenaIndex != 0; });
+  return raids;
+}
+
+bool anyHolds(const std::vector<Raid>& raids, int now) {
+  return std::ranges::any_of(raids, [now](const Raid& raid) { return holdsVillage(raid, now); });
+}
+
+}  // namespace
+
 bool isUnderAttack(Exchange& exchange, int playerId) {
-  return std::ranges::any_of(exchange.store().raidsOn(playerId, exchange.now() - kLongestRaid),
-                             [&](const Raid& raid) { return holdsVillage(raid, exchange.now()); });
+  return anyHolds(raidsOnVillage(exchange, playerId, exchange.now() - kLongestRaid), exchange.now());
+}
+
+bool isFought(Exchange& exchange, int playerId) {
+  return anyHolds(exchange.store().raidsOn(playerId, exchange.now() - kLongestRaid), exchange.now());
 }
 
 void endUndroppedRaids(Exchange& exchange, int defenderId, Comer comer) {
-  for (const Raid& raid : exchange.store().raidsOn(defenderId, std::numeric_limits<int>::min())) {
+  for (const Raid& raid : raidsOnVillage(exchange, defenderId, std::numeric_limits<int>::min())) {
     if (dropsAnything(raid.battle.actions)) continue;
     if (comer == Comer::kOwner || !holdsVillage(raid, exchange.now())) exchange.store().eraseRaidOf(raid.attackerId());
   }
@@ -349,7 +367,7 @@ std::optional<RefightWork> leftBattleWork(Exchange& exchange, int attackerId) {
 }
 
 std::vector<Raid> outlivedRaids(Exchange& exchange, int defenderId) {
-  std::vector<Raid> raids = exchange.store().raidsOn(defenderId, std::numeric_limits<int>::min());
+  std::vector<Raid> raids = raidsOnVillage(exchange, defenderId, std::numeric_limits<int>::min());
   std::erase_if(raids, [&](const Raid& raid) {
     return holdsVillage(raid, exchange.now()) || !dropsAnything(raid.battle.actions);
   });

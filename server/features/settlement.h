@@ -14,7 +14,10 @@ bool dropsAnything(const std::vector<replayAction>& log);
 // Whether a raid holds the village from other attackers and from its owner: one that has dropped something for as long
 // as a raid can last; one that has dropped nothing ends with its scouting, and the owner's coming back ends it sooner.
 bool holdsVillage(const Raid& raid, int now);
+// Whether a raid holds the player's village. A challenge on the ladder fights a copy of it, and holds it not.
 bool isUnderAttack(Exchange& exchange, int playerId);
+// Whether the player is fought at all: in its village, or on the ladder.
+bool isFought(Exchange& exchange, int playerId);
 // Ends the raids on the village that have dropped nothing, which cost no more than was paid for them: all of them when
 // its owner comes back, and those past their scouting when another attacker is given it. What they report after that
 // comes too late.

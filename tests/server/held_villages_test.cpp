@@ -2,6 +2,7 @@
 // clients on raw sockets, on a server without the developers' switch.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/device/digest.h"
 #include "platform/settings.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/arena/arena_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "server/features/settlement.h"
@@ -146,6 +148,44 @@ TEST_F(HeldVillages, ARaidThatHasDroppedHoldsTheVillageUntilItCannotLastLonger) 
   EXPECT_EQ(ownerEnters(), FLAG_ENTER_IN_BATTLE);
   game.clock.advance(kLongestRaid - kScoutingAndWay);
   EXPECT_EQ(ownerEnters(), FLAG_ENTER_SUCC);
+  server->takeRefusals();
+}
+
+// A challenge on the ladder fights a copy of the rival's village: it keeps the rival from neither its village nor
+// the raiders, even when a drop has been reported, and the rival's coming back does not end it.
+TEST_F(HeldVillages, AnArenaChallengeHoldsNotTheRivalsVillage) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  {
+    auto victim = connect();
+    ASSERT_EQ(enter(*victim, "victim01", victimId), FLAG_ENTER_SUCC);
+    victim->send(FinishNpcChallengeRequest{});
+  }
+  waitUntilGone(victimId);
+  auto rogue = connect();
+  const int rogueId = rogue->enter("rogue");
+  rogue->send(FinishNpcChallengeRequest{});
+  rogue->send(ArenaInfoRequest{});
+  const auto rivals = rogue->await<ArenaInfoReply>().value().rivals;
+  const auto rival = std::ranges::find(rivals, victimId, &ArenaRival::playerId);
+  ASSERT_NE(rival, rivals.end());
+  rogue->send(ArenaBattleRequest{victimId, rival->rank});
+  const std::string sign = rogue->await<BattleSignPush>().value().sign;
+  ASSERT_EQ(rogue->await<ArenaBattleReply>().value().result, FLAG_REQUEST_BATTLE_SUCC);
+  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                            util::MD5String};
+  rogue->send(
+      signer.interim({}, {replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1}}));
+  rogue->send(HeartRequest{});
+
+  auto searcher = connect();
+  searcher->enter("searcher");
+  searcher->send(MultiBattleRequest{});
+  EXPECT_EQ(searcher->await<MultiBattleReply>().value().battle.playerId, victimId);
+  {
+    auto owner = connect();
+    EXPECT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
+  }
+  server->editWorld([&](Exchange& exchange) { EXPECT_TRUE(exchange.store().raidOf(rogueId)); });
   server->takeRefusals();
 }
 
