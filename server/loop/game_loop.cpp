@@ -453,6 +453,12 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
   client.rest(was.from);
   // Its heartbeats waited unread behind the fight.
   client.heardAt = netClock_();
+  if (!fought && client.connection.isEnding()) {
+    // Taken over meanwhile: what it asked, such as an entry that would take the game from the login that took over,
+    // is not served. Only the request that carries the fight is, for its battle's sake.
+    depart(client);
+    return;
+  }
   if (!fought) {
     serve(client, was.request);
   } else if (!serveWithSecrets(client, was.request, fought) && was.request.id == C2S_BATTLE_CHECK) {

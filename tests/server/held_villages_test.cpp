@@ -256,9 +256,9 @@ class KeptReports final : public BattleReportSink {
 };
 
 // A rogue fights its raid to the end but reports it only once, as a raid still under way, and then sends nothing but
-// heartbeats. Once the raid cannot be going on any longer, the owner enters, and the raid is settled by the server's
-// fight of that log before the owner is given its village: what its client is shown is what the server holds, and
-// the rogue's going later books nothing more.
+// heartbeats. Once the raid cannot be going on any longer, no other attacker is given the village while it is not
+// settled, and the owner enters, and the raid is settled by the server's fight of that log before the owner is given
+// its village: what its client is shown is what the server holds, and the rogue's going later books nothing more.
 TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwnerEnters) {
   const int victimId = server->addAccount("victim01", "secret", Preset::kStarter, "Victim");
   const int rogueId = server->addAccount("rogue", "secret", Preset::kLate, "Rogue");
@@ -285,6 +285,13 @@ TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwne
   for (int second = 0; second <= kLongestRaid; second += 10) {
     rogue->send(HeartRequest{});
     game.clock.advance(10);
+  }
+  // Until it is settled, no other attacker is given the storages that it has robbed.
+  {
+    auto next = connect();
+    next->enter("next");
+    next->send(MultiBattleRequest{});
+    EXPECT_NE(next->await<MultiBattleReply>().value().battle.playerId, victimId);
   }
   {
     auto owner = connect();

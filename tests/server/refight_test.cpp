@@ -281,6 +281,43 @@ TEST_F(Refights, ALoginElsewhereWhileARaidIsStillToBeSettledLeavesItToItsFight) 
   }
 }
 
+// Ann logs in twice more while her raid's log is fought, and each new login asks at once to enter. The entry of
+// the login in between, which has been taken over meanwhile, is not served when the fight comes back: the last login
+// enters and keeps the game, and the raid is settled by its fight.
+TEST_F(Refights, AThirdLoginWhileARaidIsFoughtKeepsTheGameThatTheSecondAskedFor) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  const Player before = ann();
+  send(packRequestTestBattle("Bob"));
+  const battleData battle = scenes.battle();
+  server->holdFights();
+  const BattleOutcome outcome = HeadlessRaid(battle, dropsAfter(0, battle), clientServices(nullptr).reports).run();
+  ASSERT_GT(outcome.loot.gold, 0);
+  server->takeRequests();
+  for (int turn = 0; turn < 100; ++turn) {
+    game.platform->poll();
+    server->poll(1);
+  }
+  ASSERT_EQ(std::ranges::count(server->takeRequests(), C2S_BATTLE_CHECK), 1);
+
+  std::vector<RawClient> logins;
+  for (int login = 0; login < 2; ++login) {
+    RawClient& next = logins.emplace_back(server->port(), [this] { server->poll(); });
+    next.send(LoginRequest{"ann", "secret"});
+    ASSERT_EQ(next.await<LoginReply>()->result, FLAG_LOGIN_SUCC);
+    next.send(EnterRequest{before.id});
+    for (int turn = 0; turn < 20; ++turn) server->poll(1);
+  }
+  EXPECT_EQ(logins.front().await<KickoutPush>().value_or(KickoutPush{}).flag, FLAG_RELOGIN);
+  server->holdFights(false);
+  const auto entered = logins.back().await<EnterReply>();
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(entered->result, FLAG_ENTER_SUCC);
+  EXPECT_FALSE(logins.back().awaitUntil<KickoutPush>(RawClient::Clock::now() + std::chrono::milliseconds(200)));
+  EXPECT_EQ(ann().purse.at(COST_GOLD), before.purse.at(COST_GOLD) + outcome.loot.gold);
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
+}
+
 // A login again on the same connection leaves the battle of the one before it, which is settled by the fight of its
 // last interim log, off the loop, before the login is served.
 TEST_F(Refights, ALoginAgainOnTheSameConnectionSettlesTheBattleThatItLeavesByItsFight) {
