@@ -338,6 +338,39 @@ TEST_F(HeldVillages, ARefusedLogEndsItsBattleAtOnceAndFreesTheVillage) {
   server->takeRefusals();
 }
 
+// The same for a raid that has reported a drop, which would hold the village for as long as a raid can last: its
+// forged result is refused by the server's fight of its log, which settles it then and there, once.
+TEST_F(HeldVillages, ARefusedLogOfARaidThatHasDroppedFreesTheVillageAtOnce) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto rogue = connect();
+  const int rogueId = rogue->enter("rogue");
+  rogue->send(MultiBattleRequest{});
+  const std::string sign = rogue->await<BattleSignPush>().value().sign;
+  ASSERT_EQ(rogue->await<MultiBattleReply>().value().battle.playerId, victimId);
+  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                            util::MD5String};
+  const std::vector<replayAction> log{
+      replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1},
+      replayAction{.type = C2S_BATTLE_END}};
+  rogue->send(signer.interim({}, log));
+  rogue->send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
+  rogue->send(BattleCheckRequest{log});
+  EXPECT_EQ(rogue->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_FAIL);
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log does not give the result")));
+
+  {
+    auto owner = connect();
+    EXPECT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
+  }
+  rogue.reset();
+  waitUntilGone(rogueId);
+  server->editWorld([&](Exchange& exchange) {
+    EXPECT_THAT(exchange.store().log(rogueId, LogKind::kAttack), testing::SizeIs(1));
+    EXPECT_THAT(exchange.store().log(victimId, LogKind::kDefence), testing::SizeIs(1));
+  });
+  server->takeRefusals();
+}
+
 // Twenty rogues on sockets of their own search and forge their logs one after another: they are spread over the
 // villages that fit, seeded, and every owner enters at once afterwards.
 TEST_F(HeldVillages, SearchersAreSpreadOverTheVillagesThatFit) {
