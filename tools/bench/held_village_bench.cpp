@@ -33,7 +33,7 @@ constexpr int kHonestTroops = 20;
 constexpr auto kBetweenVisits = std::chrono::milliseconds(50);
 constexpr auto kBetweenTries = std::chrono::milliseconds(100);
 constexpr auto kLongestKeptOut = std::chrono::seconds(10);
-constexpr auto kHeldByHeartbeats = std::chrono::seconds(30);
+constexpr auto kHeldByHeartbeats = std::chrono::seconds(3);  // Within its scouting, so that the owner comes meanwhile.
 constexpr auto kBetweenEntries = std::chrono::seconds(1);
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -183,6 +183,9 @@ void RaidAmongForgers(benchmark::State& state) {
 }
 BENCHMARK(RaidAmongForgers)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Raids by name given so far, held or not yet.
+std::atomic<int> raidsByNameGiven = 0;
+
 // A raid by name, held with heartbeats before the rogue comes back to raid again. One that is refused is tried again.
 bool raidByNameAndHold(RawClient& rogue, const Settings&, const std::atomic<bool>& isEnding) {
   rogue.send(TestBattleRequest{"Victim"});
@@ -191,6 +194,7 @@ bool raidByNameAndHold(RawClient& rogue, const Settings&, const std::atomic<bool
     std::this_thread::sleep_for(kBetweenTries);
     return false;
   }
+  ++raidsByNameGiven;
   for (const auto start = Clock::now(); !isEnding && Clock::now() - start < kHeldByHeartbeats;) {
     rogue.send(HeartRequest{});
     std::this_thread::sleep_for(kBetweenTries);
@@ -199,15 +203,17 @@ bool raidByNameAndHold(RawClient& rogue, const Settings&, const std::atomic<bool
 }
 
 // Each iteration is the owner's entry, tried again and again until it is let in, or kept out for ten seconds, while a
-// rogue raids the village by name again and again, each raid held for half a minute.
+// rogue raids the village by name again and again, each raid held for three seconds: on a server that refuses raids by
+// name, and on a developers' server that gives them, where the owner's entry ends each.
 void OwnerOfAVillageRaidedByName(benchmark::State& state) {
   const TemporaryFolder home;
   server::ServerOptions options = server::ServerOptions::quick(home.path);
-  options.raidsByName = false;
+  options.raidsByName = state.range(0) != 0;
   server::LocalServer server(options);
   const int victimId = server.addAccount("victim01", "secret", server::Preset::kLate, "Victim");
   const int rogueId = server.addAccount("rogue", "secret", server::Preset::kLate, "");
   const ServerLoop loop(server);
+  const int givenBefore = raidsByNameGiven;
   Rogue rogue(server.port(), "rogue", rogueId, raidByNameAndHold);
   while (rogue.tries() == 0) std::this_thread::sleep_for(kBetweenTries);
 
@@ -232,9 +238,17 @@ void OwnerOfAVillageRaidedByName(benchmark::State& state) {
   state.counters["kept_out"] = keptOut;
   state.counters["worst_entry_ms"] = worst * 1000;
   state.counters["rogue_tries"] = rogue.tries();
-  state.counters["rogue_raids"] = rogue.raids();
+  const int given = raidsByNameGiven - givenBefore;
+  state.counters["rogue_raids"] = given;
+  if (options.raidsByName && given == 0) state.SkipWithError("the rogue never raided by name");
 }
-BENCHMARK(OwnerOfAVillageRaidedByName)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OwnerOfAVillageRaidedByName)
+    ->ArgName("raids_by_name")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace stockade
