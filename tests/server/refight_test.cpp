@@ -334,6 +334,38 @@ TEST_F(Refights, ALoginAgainOnTheSameConnectionSettlesTheBattleThatItLeavesByIts
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
 
+// The login again waits for the fight of the battle that it leaves, and meanwhile another connection logs in and asks
+// to enter. The old connection leaves with that fight's result, which is not fought a second time, and the entry that
+// waited is served once the battle is settled.
+TEST_F(Refights, ALoginAgainTakenOverWhileItsLeftBattleIsFoughtLeavesWithThatFight) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  const Player before = ann();
+  send(packRequestTestBattle("Bob"));
+  const battleData battle = scenes.battle();
+  ReportsWithoutResult interimOnly;
+  ASSERT_GT(HeadlessRaid(battle, dropsAfter(0, battle), &interimOnly).run().loot.gold, 0);
+  settle();
+  server->holdFights();
+  resmng::sendGsData(gamesvr::packLoginGsData("ann", "secret", ""));
+  for (int turn = 0; turn < 100; ++turn) {
+    game.platform->poll();
+    server->poll(1);
+  }
+  RawClient again(server->port(), [this] { server->poll(); });
+  again.send(LoginRequest{"ann", "secret"});
+  ASSERT_EQ(again.await<LoginReply>()->result, FLAG_LOGIN_SUCC);
+  again.send(EnterRequest{before.id});
+  for (int turn = 0; turn < 20; ++turn) server->poll(1);
+  server->holdFights(false);
+  const auto entered = again.await<EnterReply>();
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(entered->result, FLAG_ENTER_SUCC);
+  EXPECT_GT(ann().purse.at(COST_GOLD), before.purse.at(COST_GOLD));
+  EXPECT_EQ(server->fightsFought(), 1);
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
+}
+
 // A rogue client, with both keys, claims three stars with no troops, for a raid and for a challenge. The refused log
 // ends the battle at once, as a lost one.
 TEST_F(Refights, AForgedResultWithNoTroopsIsRefusedForARaidAndForAChallenge) {
