@@ -16,6 +16,7 @@
 #include "logic/battle/guarded_tiles.h"
 #include "logic/battle/headless_raid.h"
 #include "logic/battle/recorder.h"
+#include "logic/battle/replay_feed.h"
 #include "logic/battle/unpack_battle.h"
 #include "logic/objects/hero.h"
 #include "logic/village.h"
@@ -31,8 +32,6 @@ constexpr int kLongestTimedFight = HeadlessRaid::kFightFrames + kFramesPerSecond
 // A campaign battle has no time limit; one that lasts longer than this is taken for a forgery.
 constexpr int kLongestCampaignFight = 30 * 60 * kFramesPerSecond;
 // Logic ticks fall every two and a half frames, on the frames that are 0 and 3 after a multiple of five.
-constexpr int kFramesPerTickCycle = 5;
-constexpr std::array kTickFramesOfCycle{0, 3};
 constexpr int kMostStartsTried = 8;
 // The log has a hero where it stood at the first drop, cut to hundredths of a half tile.
 constexpr double kHeroPlaceTolerance = 0.01;
@@ -77,11 +76,6 @@ bool isPlayersDrop(const replayAction& action) {
   return action.id > 0 && ((action.type == C2S_SEND_ARMY && !action.isDonate) || action.type == C2S_SEND_HERO);
 }
 
-// Entries that only a logic tick writes.
-bool isOfTick(const replayAction& action) {
-  return action.type == C2S_DAMAGE_TARGET || action.type == C2S_REVIVAL || action.type == C2S_SHOW_ONE;
-}
-
 bool isOnMap(Point tile) {
   return tile.x >= 0 && tile.y >= 0 && tile.x < MAP_WIDTH_IN_GRASS && tile.y < MAP_HEIGHT_IN_GRASS;
 }
@@ -119,19 +113,6 @@ std::vector<RaidDrop> dropsOf(const battleData& battle, const std::vector<replay
   }
   check(drops.empty() || drops.front().frame == 0, "it does not count from its first drop");
   return drops;
-}
-
-// The residues of the first drop's frame, by five, that put every entry of a tick on a tick.
-std::vector<int> likelyPhases(const std::vector<replayAction>& log) {
-  std::vector<int> phases;
-  for (int phase = 0; phase < kFramesPerTickCycle; ++phase) {
-    const bool fits = std::ranges::all_of(log, [&](const replayAction& action) {
-      const int frame = (phase + action.time) % kFramesPerTickCycle;
-      return !isOfTick(action) || std::ranges::count(kTickFramesOfCycle, frame) > 0;
-    });
-    if (fits) phases.push_back(phase);
-  }
-  return phases;
 }
 
 // The defending heroes as the log has them at the first drop, by id.

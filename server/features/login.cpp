@@ -55,6 +55,7 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
                       .channel = exchange.login().channel,
                       .ends = exchange.login().ends,
                       .tries = exchange.login().tries};
+  exchange.store().forgetOwnerTurnedAway(request.playerId);
   endRaid(exchange);
   Player& player = exchange.player();
   startCountingAfresh(exchange);
@@ -79,6 +80,12 @@ void onEnter(Exchange& exchange, const EnterRequest& request) {
   pushTroopCalls(exchange);
   pushDailyTasks(exchange);
   pushActivities(exchange);
+}
+
+// The owner's village is awaited for it from now on: see `isOwnerAwaited`.
+void onRefusedEntry(Exchange& exchange, const EnterRequest& request) {
+  if (request.playerId == roleIdOf(exchange) && isUnderAttack(exchange, request.playerId))
+    exchange.store().noteOwnerTurnedAway(request.playerId, exchange.now());
 }
 
 void sendVillage(Exchange& exchange, const Player& host) {
@@ -106,7 +113,7 @@ void addLoginRoutes(Routes& routes) {
   routes.ignore(C2S_HEART).openTo(Access::kAnyone);
   routes.on(C2S_GET_ROLE, onGetRole).openTo(Access::kLoggedIn).orElse(GetRoleReply{FLAG_GET_ROLE_NONE});
   routes.on(C2S_CREATE_ROLE, onCreateRole).openTo(Access::kLoggedIn).orElse(CreateRoleReply{FLAG_CREATE_PLAYER_FAIL});
-  routes.on(onEnter).openTo(Access::kLoggedIn).orElse(EnterReply{FLAG_ENTER_FAIL});
+  routes.on(onEnter).openTo(Access::kLoggedIn).orElse(EnterReply{FLAG_ENTER_FAIL}).whenRefused(onRefusedEntry);
   routes.on(onVisit);
 }
 

@@ -55,7 +55,10 @@ int obstacleToRaid(Exchange& exchange, const Player& defender, Again again = Aga
   if (defender.shieldLeft > 0) return FLAG_REQUEST_REVENGE_ENEMY_IN_SHIELD;
   if (again == Again::kRefused && !isRobot(defender.id) && raidedLately(exchange).contains(defender.id))
     return FLAG_REQUEST_REVENGE_ENEMY_IN_SHIELD;
-  return isUnderAttack(exchange, defender.id) ? FLAG_S2C_SPECIFY_ATTACK_IN_BATTLE : FLAG_REQUEST_BATTLE_SUCC;
+  // A raid that has outlived its time and is not settled yet still has its loot to take from the storages.
+  const bool isRaided = isUnderAttack(exchange, defender.id) || !outlivedRaids(exchange, defender.id).empty();
+  return isRaided || isOwnerAwaited(exchange, defender.id) ? FLAG_S2C_SPECIFY_ATTACK_IN_BATTLE
+                                                           : FLAG_REQUEST_BATTLE_SUCC;
 }
 
 // Real players come first, each once per login and none that the attacker had lately. They are drawn from all that

@@ -298,6 +298,10 @@ bool isFought(Exchange& exchange, int playerId) {
   return anyHolds(exchange.store().raidsOn(playerId, exchange.now() - kLongestRaid), exchange.now());
 }
 
+bool isOwnerAwaited(Exchange& exchange, int playerId) {
+  return exchange.store().isOwnerTurnedAway(playerId, exchange.now() - kOwnerAwaited);
+}
+
 void endUndroppedRaids(Exchange& exchange, int defenderId, Comer comer) {
   for (const Raid& raid : raidsOnVillage(exchange, defenderId, std::numeric_limits<int>::min())) {
     if (dropsAnything(raid.battle.actions)) continue;

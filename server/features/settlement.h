@@ -9,6 +9,12 @@ namespace stockade::server {
 // attacker can keep its owner out by raiding it again and again.
 inline constexpr int kRaidedAgainAfter = 10 * 60;
 
+// In seconds. An owner that a raid on its village has turned away is awaited this long, which its client's next try
+// falls within: meanwhile no new raid is given on the village, so that the owner is the next to have it, and no
+// attackers taking turns keep it out.
+inline constexpr int kOwnerAwaited = 5 * 60;
+bool isOwnerAwaited(Exchange& exchange, int playerId);
+
 // Whether the log drops a troop, a spell or a hero.
 bool dropsAnything(const std::vector<replayAction>& log);
 // Whether a raid holds the village from other attackers and from its owner: one that has dropped something for as long

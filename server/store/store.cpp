@@ -26,6 +26,7 @@ constexpr const char* kSchema = R"(
     attacker INTEGER PRIMARY KEY, defender INTEGER, start_time INTEGER, is_settled INTEGER, state BLOB);
   CREATE TABLE IF NOT EXISTS raids_given (
     attacker INTEGER, defender INTEGER, time INTEGER, PRIMARY KEY (attacker, defender));
+  CREATE TABLE IF NOT EXISTS owners_turned_away (player INTEGER PRIMARY KEY, time INTEGER);
   CREATE TABLE IF NOT EXISTS battle_logs (
     player INTEGER, time INTEGER, kind INTEGER, entry BLOB, replay BLOB, PRIMARY KEY (player, time));
 )";
@@ -159,6 +160,20 @@ void Store::noteRaidGiven(int attackerId, int defenderId, int time, int forgetBe
   database_.run("REPLACE INTO raids_given VALUES (?, ?, ?)", attackerId, defenderId, time);
 }
 
+void Store::noteOwnerTurnedAway(int playerId, int time) {
+  database_.run("REPLACE INTO owners_turned_away VALUES (?, ?)", playerId, time);
+}
+
+bool Store::isOwnerTurnedAway(int playerId, int since) {
+  return !integers(
+              database_.query("SELECT player FROM owners_turned_away WHERE player = ? AND time > ?", playerId, since))
+              .empty();
+}
+
+void Store::forgetOwnerTurnedAway(int playerId) {
+  database_.run("DELETE FROM owners_turned_away WHERE player = ?", playerId);
+}
+
 std::set<int> Store::raidedBy(int attackerId, int since) {
   const std::vector<int> raided =
       integers(database_.query("SELECT defender FROM raids_given WHERE attacker = ? AND time > ?", attackerId, since));
@@ -173,8 +188,8 @@ void Store::save(const Raid& raid) {
 void Store::eraseRaidOf(int attackerId) { database_.run("DELETE FROM raids WHERE attacker = ?", attackerId); }
 
 std::vector<battleRecord> Store::log(int playerId, LogKind kind) {
-  Rows rows = database_.query("SELECT entry FROM battle_logs WHERE player = ? AND kind = ? ORDER BY time",
-                              playerId, code(kind));
+  Rows rows = database_.query("SELECT entry FROM battle_logs WHERE player = ? AND kind = ? ORDER BY time", playerId,
+                              code(kind));
   std::vector<battleRecord> entries;
   while (rows.next()) entries.push_back(decode<battleRecord>(rows.bytes(0)).value());
   return entries;

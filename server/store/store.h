@@ -53,6 +53,10 @@ class Store {
   // Who was raided by whom, and when, as far back as the rules look: what was given before `forgetBefore` goes.
   void noteRaidGiven(int attackerId, int defenderId, int time, int forgetBefore);
   std::set<int> raidedBy(int attackerId, int since);
+  // Owners that a raid on their village has turned away at their entry, until they enter.
+  void noteOwnerTurnedAway(int playerId, int time);
+  bool isOwnerTurnedAway(int playerId, int since);
+  void forgetOwnerTurnedAway(int playerId);
 
   // Oldest first, as the client lists them: its log screen shows the last at the top. In the two logs of one player
   // every entry has a time of its own.

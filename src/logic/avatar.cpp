@@ -55,6 +55,11 @@ CLogicHero& CLogicAvatar::createHero(const HeroRecordPtr& record) {
 
 bool CLogicAvatar::IsBattleEnd() { return m_oBattleRecorder->isBattleEnd(); }
 
+void CLogicAvatar::StepFrame() {
+  m_oBattleRecorder->PlayReplayDrops();
+  if (!m_oBattleRecorder->IsReplayOver()) m_oTickMgr.TickWithTime();
+}
+
 void CLogicAvatar::StopCurrentBattle(bool timeout, bool userStop) {
   m_oBattleRecorder->StopCurrentBattle(timeout, userStop);
 }

@@ -28,7 +28,7 @@ inline constexpr int kTicksPerSecond = 10;
 
 using LogicObjectManager = CGameObjectManager<CLogicGameObject>;
 
-// Call GetTickMgr().TickWithTime() once a frame. A logic tick then runs the deferred calls, the objects, the skills,
+// Call StepFrame() once a frame. A logic tick then runs the deferred calls, the objects, the skills,
 // the village and, in a raid or replay, the recorder.
 class CLogicAvatar {
  public:
@@ -63,6 +63,9 @@ class CLogicAvatar {
 
   // Ask once a frame, after the clock, and stop the clock at the first yes. Asking can change the recorder's counts.
   bool IsBattleEnd();
+  // Runs one frame: first a replay's drops that are due, as a player makes them between frames, then the frame's
+  // logic ticks, unless a replay has come to where its raid ended.
+  void StepFrame();
   void StopCurrentBattle(bool timeout = false, bool userStop = false);
   bool IsBattleStarted() const;
   bool IsBattleRecordStarted() const;

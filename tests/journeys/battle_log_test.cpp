@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
+#include <vector>
 
 #include "engine/engine.h"
 #include "foundation/time/clock.h"
@@ -13,6 +15,7 @@
 #include "screens/battle/hud/deploy_bar.h"
 #include "screens/battle/replay/replay_scene.h"
 #include "screens/battle_log/battle_log_screen.h"
+#include "server/game/exchange.h"
 #include "server/player/village.h"
 #include "session/battle/battle_logs.h"
 #include "session/mail/inbox.h"
@@ -30,6 +33,17 @@ using global::g_mainPlayer;
 using battle_steps::deployEverything;
 using battle_steps::playUntilShown;
 
+// What the attacker's troops and the defences did, by frame and doer. The defending heroes' going to war and the end
+// are the raid's own, which a replay does not write again.
+std::vector<std::tuple<int, int, int>> blowsOf(const std::vector<replayAction>& log) {
+  std::vector<std::tuple<int, int, int>> blows;
+  for (const replayAction& action : log) {
+    if (action.type == C2S_BATTLE_END || (action.type == C2S_SEND_HERO && action.id < 0)) continue;
+    blows.emplace_back(static_cast<int>(action.type), action.time, action.id);
+  }
+  return blows;
+}
+
 bool isReplaying() { return dynamic_cast<ui_replay_battle_t*>(&engine().scene()) != nullptr; }
 
 void openLog(Journey& game) {
@@ -46,6 +60,8 @@ void closeLog(Journey& game) {
 class BattleLog : public testing::TestWithParam<bool> {
  protected:
   BattleLog() : game({.preset = Preset::kLate, .regional = GetParam()}) {
+    // Two villages fit, so that the search draws before the raid, as it does among players.
+    game.server().addAccount("skipped01", Journey::kPassword, Preset::kLate, "Skipped");
     game.server().addAccount("raided01", Journey::kPassword, Preset::kLate, "Raided");
   }
 
@@ -56,8 +72,12 @@ class BattleLog : public testing::TestWithParam<bool> {
     game.login();
     game.tap(text("hud_attack"));
     game.tap(text("searchRival"));
-    game.waitFor("Raided");
     game.waitFor(text("changeScene"));
+    if (!game.shows("Raided")) {
+      game.tap(text("changeScene"));
+      game.waitFor("Raided");
+      game.waitFor(text("changeScene"));
+    }
     deployEverything(game);
     playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
     game.tap(text("ui_userlogin_ccLabelBackStr"));
@@ -104,6 +124,14 @@ TEST_P(BattleLog, TheRaidedWatchesTheRaidAgainAndTakesRevengeOnce) {
   const auto* replay = dynamic_cast<ui_replay_battle_t*>(&engine().scene());
   ASSERT_TRUE(replay);
   EXPECT_EQ(replay->land().avatar().GetBattleRecorder().StatisticDamageProgress().percent(), raid.damagePercent);
+  // Blow by blow, as the server fought the raid that it settled: the replay starts where the log's ticks say the
+  // raid's first drop came, and stops where it ended.
+  std::vector<replayAction> fought;
+  game.server().editWorld([&](server::Exchange& exchange) {
+    fought = exchange.store().replay(raid.playerId, raid.time).value().battle.actions;
+  });
+  const auto& played = replay->land().avatar().GetBattleRecorder().log().entries();
+  EXPECT_THAT(blowsOf({played.begin(), played.end()}), testing::ElementsAreArray(blowsOf(fought)));
   playUntilShown(game, text("ui_home_return_home"));
   game.tap(text("ui_home_return_home"));
   game.waitForVillage();

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "logic/battle/battlefield.h"
+#include "logic/battle/replay_feed.h"
 #include "logic/components/character_combat.h"
+#include "server/battle/refight.h"
 #include "server/world/sample_raid.h"
 #include "tests/logic/test_field.h"
 
@@ -97,20 +99,34 @@ TEST(Raids, TwoRunSideBySideAndLogTheSame) {
               second.avatar().GetBattleRecorder().log().entries());
 }
 
-TEST(Raids, AReplayOfDropsOnTheTickGivesTheSameResultEachTime) {
-  auto [battle, drops] = server::makeSampleRaid({4, 40, 5});
-  // A replay drops right after its first tick, on frame 3; a raid whose drops keep that rhythm does not drift.
-  for (RaidDrop& drop : drops) drop.frame = drop.frame / 10 * 10 + 3;
-  ReportList reports;
-  const BattleOutcome outcome = HeadlessRaid(battle, drops, &reports).run();
-  const replayData replay{battle, {}, {}, {}, {}, reports.check};
+// Plays the replay of the raid's log to well past its end, which it does not go beyond.
+void playOut(CLogicAvatar& avatar, const std::vector<replayAction>& log) {
+  for (int frame = 0; frame < log.back().time + 20; ++frame) avatar.StepFrame();
+}
 
-  for (int viewing = 0; viewing < 2; ++viewing) {
-    CLogicAvatar avatar(nullptr, VILLAGEMODE_REPLAY);
-    layOutReplay(avatar, replay);
-    while (avatar.GetTickMgr().GetTotalTime() < reports.check.back().time + 3) avatar.GetTickMgr().TickWithTime();
-    EXPECT_EQ(avatar.GetBattleRecorder().StatisticDamageProgress().share * 100, outcome.damagePercent);
-    EXPECT_EQ(avatar.GetBattleRecorder().loot(), outcome.loot);
+// The first drop may come at any frame of the ticks' cycle, and each later one at any frame after it: the replay
+// finds from the log's ticks where the first came, and ends as the server's fight of the log, by which the raid was
+// settled, every time it is viewed.
+TEST(Raids, AReplayEndsAsTheServersFightOfItsLogWhateverFramesItsDropsCameAt) {
+  for (const std::uint64_t seed : {5, 6, 7}) {
+    for (int first = 0; first < kFramesPerTickCycle; ++first) {
+      SCOPED_TRACE(testing::Message() << seed << " " << first);
+      auto [battle, drops] = server::makeSampleRaid({4, 40, seed});
+      for (RaidDrop& drop : drops) drop.frame += first;
+      ReportList reports;
+      HeadlessRaid(battle, drops, &reports).run();
+      const server::Refought fought = server::refight(battle, reports.check);
+      ASSERT_FALSE(fought.fault);
+      const replayData replay{battle, {}, {}, {}, {}, reports.check};
+
+      for (int viewing = 0; viewing < 2; ++viewing) {
+        CLogicAvatar avatar(nullptr, VILLAGEMODE_REPLAY);
+        layOutReplay(avatar, replay);
+        playOut(avatar, reports.check);
+        EXPECT_EQ(avatar.GetBattleRecorder().StatisticDamageProgress().share * 100, fought.outcome.damagePercent);
+        EXPECT_EQ(avatar.GetBattleRecorder().loot(), fought.outcome.loot);
+      }
+    }
   }
 }
 
@@ -130,7 +146,7 @@ TEST(Raids, AReplayWithADefendingHeroThatStrolledFirstGivesTheSameResult) {
 
       CLogicAvatar avatar(nullptr, VILLAGEMODE_REPLAY);
       layOutReplay(avatar, replay);
-      while (avatar.GetTickMgr().GetTotalTime() < reports.check.back().time + 3) avatar.GetTickMgr().TickWithTime();
+      playOut(avatar, reports.check);
       EXPECT_EQ(avatar.GetBattleRecorder().StatisticDamageProgress().share * 100, outcome.damagePercent);
       EXPECT_EQ(avatar.GetBattleRecorder().loot(), outcome.loot);
     }

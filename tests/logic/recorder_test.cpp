@@ -200,7 +200,7 @@ TEST(Signer, ChainsTheExtraCodeOntoTheVerifyCode) {
   EXPECT_EQ(signer.interim(summary, {}).verifyCode, "<sign1571KEY>");
 }
 
-TEST(Replay, PlaysDropsFromItsFirstTickAndEndsOnlyWithoutThem) {
+TEST(Replay, PlaysDropsBeforeTheTicksOfTheirFramesAndEndsOnlyWithoutThem) {
   struct Scene final : BattleEventListener {
     void StartCountDown() override { ++countDowns; }
     int countDowns = 0;
@@ -214,7 +214,8 @@ TEST(Replay, PlaysDropsFromItsFirstTickAndEndsOnlyWithoutThem) {
        {.type = C2S_SHOW_ONE, .id = 1},
        {.type = C2S_SEND_HERO, .time = 3, .id = -16383, .nBelongType = 1, .HeroConfigId = 1, .hp = 9}});
   EXPECT_EQ(field.ticksUntil([&] { return !field.village().GetEnemyMap().empty(); }), 1);
-  EXPECT_EQ(field.ticksUntil([&] { return field.village().GetMyHero() != nullptr; }), 2);
+  // Frame 3 has a tick, which the hero meets.
+  EXPECT_EQ(field.ticksUntil([&] { return field.village().GetMyHero() != nullptr; }), 1);
   EXPECT_TRUE(field.village().GetMyHero()->IsOnWar());
   EXPECT_EQ(scene.countDowns, 1);
 
@@ -222,6 +223,28 @@ TEST(Replay, PlaysDropsFromItsFirstTickAndEndsOnlyWithoutThem) {
   EXPECT_FALSE(field.avatar.IsBattleEnd());
   field.avatar.StopCurrentBattle();
   EXPECT_EQ(field.reports.order, "");
+}
+
+// A blow logged two frames after the first drop puts that drop on the frame before a tick: the replay makes it there,
+// between frames, each later drop the frames after it that the log says, and stops at the log's end.
+TEST(Replay, PlaysEachDropAtItsFrameFromWhereTheTicksPutTheFirstAndStopsAtTheEnd) {
+  TestField field(VILLAGEMODE_REPLAY);
+  buildVillage(field, 2);
+  field.recorder().StartReplay({{.type = C2S_SEND_ARMY, .id = 16385, .armyType = ARMY_GIANT, .armyLevel = 2},
+                                {.type = C2S_SHOW_ONE, .time = 2, .id = 1},
+                                {.type = C2S_SEND_ARMY, .time = 4, .id = 16386, .armyType = ARMY_GIANT, .armyLevel = 2},
+                                {.type = C2S_BATTLE_END, .time = 30}});
+  CTickerManager& clock = field.avatar.GetTickMgr();
+  std::vector<int> dropFrames;
+  for (int frame = 0; frame < 60; ++frame) {
+    const std::size_t before = field.village().GetEnemyMap().size();
+    field.avatar.StepFrame();
+    if (field.village().GetEnemyMap().size() > before) dropFrames.push_back(frame);
+  }
+  // Phase 1 and 3 put frame 2 on a tick; the first of them is taken.
+  EXPECT_THAT(dropFrames, ElementsAre(1, 5));
+  EXPECT_EQ(clock.GetTotalTime(), 1 + 30);
+  EXPECT_TRUE(field.recorder().IsReplayOver());
 }
 
 }  // namespace

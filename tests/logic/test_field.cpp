@@ -99,7 +99,7 @@ CLogicHero& TestField::hero(const ArmyRow& row, Point tile, bool isAttacker, std
 
 void TestField::ticks(int count) {
   CTickerManager& clock = avatar.GetTickMgr();
-  for (const int last = clock.GetPassedTime() + count; clock.GetPassedTime() < last;) clock.TickWithTime();
+  for (const int last = clock.GetPassedTime() + count; clock.GetPassedTime() < last;) avatar.StepFrame();
 }
 
 int TestField::ticksUntil(const std::function<bool()>& condition, int limit) {

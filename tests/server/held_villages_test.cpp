@@ -151,6 +151,63 @@ TEST_F(HeldVillages, ARaidThatHasDroppedHoldsTheVillageUntilItCannotLastLonger) 
   server->takeRefusals();
 }
 
+// Three rogues take turns on the one village that a search can find, each holding it with a drop for as long as a
+// raid can last and each coming back once its ten minutes are over. An owner that has been turned away is the next to
+// have its village: no new raid is given on it meanwhile, so its client, which tries again every three minutes, enters
+// once the raid that held it is over.
+TEST_F(HeldVillages, AnOwnerTurnedAwayIsTheNextToHaveItsVillage) {
+  constexpr int kClientWaits = 180;
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  struct Rogue {
+    int id = 0;
+    std::unique_ptr<RawClient> client;
+    int holdsUntil = 0;
+  };
+  std::vector<Rogue> rogues;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = fmt::format("rogue{}", i);
+    rogues.push_back({server->addAccount(name, "secret", Preset::kLate, name)});
+  }
+  const int start = game.clock.now();
+  const auto now = [&] { return static_cast<int>(game.clock.now()) - start; };
+  std::optional<int> turnedAway;
+  std::optional<int> entered;
+  int raidsGiven = 0;
+  while (!entered && now() < 3 * kRaidedAgainAfter) {
+    for (Rogue& rogue : rogues) {
+      if (rogue.holdsUntil > now()) {
+        rogue.client->send(HeartRequest{});
+        continue;
+      }
+      rogue.client = connect();
+      ASSERT_EQ(enter(*rogue.client, fmt::format("rogue{}", &rogue - rogues.data()), rogue.id), FLAG_ENTER_SUCC);
+      rogue.client->send(MultiBattleRequest{});
+      const std::string sign = rogue.client->await<BattleSignPush>().value().sign;
+      if (rogue.client->await<MultiBattleReply>().value().battle.playerId != victimId) continue;
+      ++raidsGiven;
+      const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                                util::MD5String};
+      rogue.client->send(signer.interim(
+          {}, {replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1}}));
+      rogue.client->send(HeartRequest{});
+      rogue.holdsUntil = now() + kLongestRaid;
+    }
+    if (raidsGiven > 0 && (!turnedAway || (now() - *turnedAway) % kClientWaits == 0)) {
+      auto owner = connect();
+      if (enter(*owner, "victim01", victimId) == FLAG_ENTER_SUCC) {
+        entered = now();
+      } else if (!turnedAway) {
+        turnedAway = now();
+      }
+    }
+    game.clock.advance(10);
+  }
+  ASSERT_TRUE(turnedAway);
+  ASSERT_TRUE(entered) << raidsGiven << " raids were given on the village";
+  EXPECT_LE(*entered - *turnedAway, kLongestRaid + kClientWaits);
+  server->takeRefusals();
+}
+
 // A challenge on the ladder fights a copy of the rival's village: it keeps the rival from neither its village nor
 // the raiders, even when a drop has been reported, and the rival's coming back does not end it.
 TEST_F(HeldVillages, AnArenaChallengeHoldsNotTheRivalsVillage) {
@@ -199,9 +256,9 @@ class KeptReports final : public BattleReportSink {
 };
 
 // A rogue fights its raid to the end but reports it only once, as a raid still under way, and then sends nothing but
-// heartbeats. Once the raid cannot be going on any longer, the owner enters, and the raid is settled by the server's
-// fight of that log before the owner is given its village: what its client is shown is what the server holds, and
-// the rogue's going later books nothing more.
+// heartbeats. Once the raid cannot be going on any longer, no other attacker is given the village while it is not
+// settled, and the owner enters, and the raid is settled by the server's fight of that log before the owner is given
+// its village: what its client is shown is what the server holds, and the rogue's going later books nothing more.
 TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwnerEnters) {
   const int victimId = server->addAccount("victim01", "secret", Preset::kStarter, "Victim");
   const int rogueId = server->addAccount("rogue", "secret", Preset::kLate, "Rogue");
@@ -228,6 +285,13 @@ TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwne
   for (int second = 0; second <= kLongestRaid; second += 10) {
     rogue->send(HeartRequest{});
     game.clock.advance(10);
+  }
+  // Until it is settled, no other attacker is given the storages that it has robbed.
+  {
+    auto next = connect();
+    next->enter("next");
+    next->send(MultiBattleRequest{});
+    EXPECT_NE(next->await<MultiBattleReply>().value().battle.playerId, victimId);
   }
   {
     auto owner = connect();
@@ -271,6 +335,39 @@ TEST_F(HeldVillages, ARefusedLogEndsItsBattleAtOnceAndFreesTheVillage) {
   auto next = connect();
   next->enter("next");
   EXPECT_EQ(searchAndForge(*next), victimId);
+  server->takeRefusals();
+}
+
+// The same for a raid that has reported a drop, which would hold the village for as long as a raid can last: its
+// forged result is refused by the server's fight of its log, which settles it then and there, once.
+TEST_F(HeldVillages, ARefusedLogOfARaidThatHasDroppedFreesTheVillageAtOnce) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto rogue = connect();
+  const int rogueId = rogue->enter("rogue");
+  rogue->send(MultiBattleRequest{});
+  const std::string sign = rogue->await<BattleSignPush>().value().sign;
+  ASSERT_EQ(rogue->await<MultiBattleReply>().value().battle.playerId, victimId);
+  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
+                            util::MD5String};
+  const std::vector<replayAction> log{
+      replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1},
+      replayAction{.type = C2S_BATTLE_END}};
+  rogue->send(signer.interim({}, log));
+  rogue->send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
+  rogue->send(BattleCheckRequest{log});
+  EXPECT_EQ(rogue->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_FAIL);
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log does not give the result")));
+
+  {
+    auto owner = connect();
+    EXPECT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
+  }
+  rogue.reset();
+  waitUntilGone(rogueId);
+  server->editWorld([&](Exchange& exchange) {
+    EXPECT_THAT(exchange.store().log(rogueId, LogKind::kAttack), testing::SizeIs(1));
+    EXPECT_THAT(exchange.store().log(victimId, LogKind::kDefence), testing::SizeIs(1));
+  });
   server->takeRefusals();
 }
 

@@ -234,8 +234,8 @@ TEST_F(MadeUpWorld, EveryRaidWhileAwayIsReplayedAsItsRowSaysAndTheVillageHoldsWh
 
     CLogicAvatar avatar(nullptr, VILLAGEMODE_REPLAY);
     layOutReplay(avatar, replay);
-    const int end = replay.actionsData.back().time + 3;
-    while (avatar.GetTickMgr().GetTotalTime() < end) avatar.GetTickMgr().TickWithTime();
+    const int end = replay.actionsData.back().time + 10;  // Past the end, where the replay stops by itself.
+    for (int frame = 0; frame < end; ++frame) avatar.StepFrame();
     const DamageProgress progress = avatar.GetBattleRecorder().StatisticDamageProgress();
     EXPECT_EQ(progress.percent(), entry.damagePercent);
     EXPECT_EQ(progress.stars, entry.star);

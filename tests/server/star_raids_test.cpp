@@ -74,8 +74,8 @@ TEST_F(StarRaids, WornStarsAndBlessingsCountInTheRaidAndInItsReplay) {
   EXPECT_EQ(replay.tDefWish, battle.tDefWish);
   CLogicAvatar avatar(nullptr, VILLAGEMODE_REPLAY);
   layOutReplay(avatar, replay);
-  const int end = replay.actionsData.back().time + 3;
-  while (avatar.GetTickMgr().GetTotalTime() < end) avatar.GetTickMgr().TickWithTime();
+  const int end = replay.actionsData.back().time + 10;  // Past the end, where the replay stops by itself.
+  for (int frame = 0; frame < end; ++frame) avatar.StepFrame();
   EXPECT_EQ(avatar.GetBattleRecorder().StatisticDamageProgress().share * 100, outcome.damagePercent);
   EXPECT_EQ(avatar.GetBattleRecorder().loot(), outcome.loot);
   EXPECT_EQ(global::battlelog[0].gold, outcome.loot.gold);

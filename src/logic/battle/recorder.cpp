@@ -47,9 +47,9 @@ void CBattleRecorder::Tick() {
   }
 }
 
-void CBattleRecorder::SubTick() {
+void CBattleRecorder::PlayReplayDrops() {
   if (!replay_) return;
-  replay_->ProcessReplayArmy([this] {
+  replay_->playDue([this] {
     if (m_oEventListener) m_oEventListener->StartCountDown();
   });
 }
@@ -159,14 +159,22 @@ DamageProgress CBattleRecorder::progress() const {
 }
 
 bool CBattleRecorder::isBattleEnd() {
-  // A replay ends by its scene's clock.
-  if (replay_ && !replay_->empty()) return false;
+  const bool isReplay = replay_ && !replay_->empty();
+  if (isReplay && !replay_->isOver()) return false;
   CheckInvisibleBuilding();
   if (castalArmyCnt_ != 0) totalCnt = m_nSoldierCountOfTotal += std::exchange(castalArmyCnt_, 0);
 
-  const bool armyIsGone =
-      (m_nSoldierCountOfTotal == 0 && m_nSoldierCountOfBattle == 0) || (soldierDieCnt > 0 && soldierDieCnt == totalCnt);
-  return m_bUserStopTheBattle || m_bBattleTimeout || m_nBuildingDamagedCount == m_nBuildingTotalCount || armyIsGone;
+  // A replay knows of no army but what it has dropped, and by the raid's end it has dropped all that the raid did.
+  const bool armyIsGone = isReplay ? m_nSoldierCountOfBattle == 0
+                                   : (m_nSoldierCountOfTotal == 0 && m_nSoldierCountOfBattle == 0) ||
+                                         (soldierDieCnt > 0 && soldierDieCnt == totalCnt);
+  const bool isOver =
+      m_bUserStopTheBattle || m_bBattleTimeout || m_nBuildingDamagedCount == m_nBuildingTotalCount || armyIsGone;
+  if (!isReplay) return isOver;
+  // A replay ends by its scene's clock; on the frame where its raid ended it only stops where the raid did, so that it
+  // strikes no blow that the raid did not.
+  m_bIsEnded |= isOver;
+  return false;
 }
 
 void CBattleRecorder::StopCurrentBattle(bool timeout, bool userStop) {

@@ -62,9 +62,12 @@ class CBattleRecorder final : public CTicker {
   // The fight's time has begun. A first drop after this sends no interim report.
   void SetBattleStarted() { m_bBattleStarted = true; }
   void StartReplay(const std::vector<replayAction>& log) { replay_.emplace(m_oAvatar, log); }
+  // Makes the replay's drops that are due, between frames as a player makes them: before each frame's ticks.
+  void PlayReplayDrops();
+  // A replay that has come to the frame where its raid ended.
+  bool IsReplayOver() const { return replay_ && replay_->isOver(); }
 
   void Tick() override;
-  void SubTick() override;
 
   // Not a mere query: it may count hidden defences as destroyed, and it counts the attacker's clan troops in.
   bool isBattleEnd();

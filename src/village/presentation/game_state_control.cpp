@@ -74,7 +74,8 @@ void CGameStateControl::Update(double frameTime) {
       coveredSeconds_ += homeClock_.frame(frameTime);
       if (!m_oGameLand.isCovered()) m_oObjectMgr.Tick(std::exchange(coveredSeconds_, 0));
     }
-    m_oLogicAvatar.GetTickMgr().TickWithTime();
+    // A replay stops where its raid ended; its scene's clock tells the end.
+    m_oLogicAvatar.StepFrame();
   }
   projectiles_->Update();
   noticeBattleEnd();
