@@ -34,6 +34,13 @@ using testing::HasSubstr;
 constexpr int kScoutingAndWay = 45;
 constexpr int kLongestRaid = 240;
 
+// A barbarian's drop: what a rogue reports to hold a village, whether or not it has one.
+const replayAction kFirstDrop{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1};
+
+BattleSigner signerOf(const std::string& sign) {
+  return {sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+}
+
 class HeldVillages : public ServedGame {
  protected:
   HeldVillages() {
@@ -68,8 +75,7 @@ class HeldVillages : public ServedGame {
     rogue.send(MultiBattleRequest{});
     const std::string sign = rogue.await<BattleSignPush>().value().sign;
     const int opponent = rogue.await<MultiBattleReply>().value().battle.playerId;
-    const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
-                              util::MD5String};
+    const BattleSigner signer = signerOf(sign);
     rogue.send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
     rogue.send(BattleCheckRequest{});
     EXPECT_EQ(rogue.await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_FAIL);
@@ -134,11 +140,8 @@ TEST_F(HeldVillages, ARaidThatHasDroppedHoldsTheVillageUntilItCannotLastLonger) 
   const std::string sign = rogue->await<BattleSignPush>().value().sign;
   const auto found = rogue->await<MultiBattleReply>().value();
   ASSERT_EQ(found.battle.playerId, victimId);
-  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
-                            util::MD5String};
-  rogue->send(
-      signer.interim({}, {replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1},
-                          replayAction{.type = C2S_BATTLE_END}}));
+  const BattleSigner signer = signerOf(sign);
+  rogue->send(signer.interim({}, {kFirstDrop, replayAction{.type = C2S_BATTLE_END}}));
   const auto ownerEnters = [&] {
     rogue->send(HeartRequest{});
     auto owner = connect();
@@ -185,10 +188,8 @@ TEST_F(HeldVillages, AnOwnerTurnedAwayIsTheNextToHaveItsVillage) {
       const std::string sign = rogue.client->await<BattleSignPush>().value().sign;
       if (rogue.client->await<MultiBattleReply>().value().battle.playerId != victimId) continue;
       ++raidsGiven;
-      const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
-                                util::MD5String};
-      rogue.client->send(signer.interim(
-          {}, {replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1}}));
+      const BattleSigner signer = signerOf(sign);
+      rogue.client->send(signer.interim({}, {kFirstDrop}));
       rogue.client->send(HeartRequest{});
       rogue.holdsUntil = now() + kLongestRaid;
     }
@@ -228,10 +229,8 @@ TEST_F(HeldVillages, AnArenaChallengeHoldsNotTheRivalsVillage) {
   rogue->send(ArenaBattleRequest{victimId, rival->rank});
   const std::string sign = rogue->await<BattleSignPush>().value().sign;
   ASSERT_EQ(rogue->await<ArenaBattleReply>().value().result, FLAG_REQUEST_BATTLE_SUCC);
-  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
-                            util::MD5String};
-  rogue->send(
-      signer.interim({}, {replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1}}));
+  const BattleSigner signer = signerOf(sign);
+  rogue->send(signer.interim({}, {kFirstDrop}));
   rogue->send(HeartRequest{});
 
   auto searcher = connect();
@@ -277,8 +276,7 @@ TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwne
   KeptReports fought;
   const BattleOutcome outcome = HeadlessRaid(battle, drops, &fought).run();
   ASSERT_GT(outcome.loot.gold, 0);
-  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
-                            util::MD5String};
+  const BattleSigner signer = signerOf(sign);
   rogue->send(signer.interim(fought.result, fought.log));
   const Player before = server->player("victim01");
 
@@ -347,11 +345,8 @@ TEST_F(HeldVillages, ARefusedLogOfARaidThatHasDroppedFreesTheVillageAtOnce) {
   rogue->send(MultiBattleRequest{});
   const std::string sign = rogue->await<BattleSignPush>().value().sign;
   ASSERT_EQ(rogue->await<MultiBattleReply>().value().battle.playerId, victimId);
-  const BattleSigner signer{sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY,
-                            util::MD5String};
-  const std::vector<replayAction> log{
-      replayAction{.type = C2S_SEND_ARMY, .id = 1, .armyType = ARMY_BARBARIAN, .armyLevel = 1},
-      replayAction{.type = C2S_BATTLE_END}};
+  const BattleSigner signer = signerOf(sign);
+  const std::vector<replayAction> log{kFirstDrop, replayAction{.type = C2S_BATTLE_END}};
   rogue->send(signer.interim({}, log));
   rogue->send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
   rogue->send(BattleCheckRequest{log});
