@@ -131,6 +131,8 @@ void LocalServer::resume() { parts_->faults.resume(); }
 
 void LocalServer::holdFights(bool holds) { parts_->faults.holdFights(holds); }
 
+int LocalServer::fightsFought() const { return parts_->loop.fightsPosted(); }
+
 void LocalServer::answerHttp(const std::string& path, int status, std::string body) {
   parts_->http.answer(path, status, std::move(body));
 }

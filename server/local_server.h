@@ -72,6 +72,8 @@ class LocalServer {
   void stallAfter(int packets);
   // Keeps the battles that are being fought again in flight until called with false: what waits for them waits.
   void holdFights(bool holds = true);
+  // The battles that have been set to be fought again since the start.
+  int fightsFought() const;
   // Answers an HTTP path ("/servers") with this in place of the truth. Status 0 takes that back.
   void answerHttp(const std::string& path, int status, std::string body = "");
 

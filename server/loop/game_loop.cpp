@@ -346,14 +346,17 @@ bool GameLoop::serveWithSecrets(Client& client, const Packet& request, const std
 
 void GameLoop::fightFor(Client& client, const Packet& request, RefightWork work) {
   const BattleKey battle = work.key;
-  if (!fights_.has(battle)) {
-    fights_.begin(battle, client.login.account, client.id);
-    refights_.post(FightsInFlight::tokenOf(battle), std::move(work), client.login.account);
-  } else {
-    fights_.join(battle, client.id);
-  }
+  fightOrJoin(client, std::move(work));
   client.phase = WaitingForFight{request, battle, client.standing()};
   watch(client);
+}
+
+void GameLoop::fightOrJoin(const Client& client, RefightWork work) {
+  const BattleKey battle = work.key;
+  if (fights_.has(battle)) return fights_.join(battle, client.id);
+  fights_.begin(battle, client.login.account, client.id);
+  ++fightsPosted_;
+  refights_.post(FightsInFlight::tokenOf(battle), std::move(work), client.login.account);
 }
 
 void GameLoop::waitForFight(Client& client, const Packet& request, const BattleKey& battle) {
@@ -412,10 +415,13 @@ void GameLoop::takeSecrets() {
     Client* client = find(id);
     auto* checking = client ? std::get_if<CheckingSecret>(&client->phase) : nullptr;
     if (!checking) continue;  // It has left, and let go of its guess then.
+    if (client->connection.isEnding()) {
+      depart(*client);
+      continue;
+    }
     const CheckingSecret was = std::move(*checking);
     game_.endWork(was.posted);
     client->rest(was.from);
-    if (client->connection.isEnding()) continue;
     serveAtOnce(*client, was.request, {.secrets = std::move(prepared), .fought = was.fought});
     resume(*client);
   }
@@ -464,10 +470,9 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
   } else if (!serveWithSecrets(client, was.request, fought) && was.request.id == C2S_BATTLE_CHECK) {
     if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
   }
-  if (client.isWaiting()) return;  // Now for its hashes.
   if (client.connection.isEnding()) {
-    depart(client);
-  } else {
+    depart(client);                  // At once, with the fight, before anyone else of the account is served.
+  } else if (!client.isWaiting()) {  // Or now for its hashes.
     resume(client);
   }
 }
@@ -523,19 +528,23 @@ void GameLoop::depart(Client& client) {
   if (!client.connection.isEnding()) client.connection.end();
   noteEnding(client);
   if (client.hasLeft() || std::holds_alternative<WaitingForFight>(client.phase)) return;
-  if (const auto* checking = std::get_if<CheckingSecret>(&client.phase)) game_.endWork(checking->posted);
+  if (auto* checking = std::get_if<CheckingSecret>(&client.phase)) {
+    game_.endWork(checking->posted);
+    // The battle that the request leaves has been fought already: it is not fought again.
+    if (checking->fought) {
+      const std::optional<Refought> fought = std::move(checking->fought);
+      game_.leave(client.login, fought);
+      client.phase = Leaving{};
+      return;
+    }
+  }
   leaveGame(client);
 }
 
 void GameLoop::leaveGame(Client& client) {
   if (std::optional<RefightWork> battle = game_.leftBattleOf(client.login)) {
     const BattleKey key = battle->key;
-    if (fights_.has(key)) {
-      fights_.join(key, client.id);
-    } else {
-      fights_.begin(key, client.login.account, client.id);
-      refights_.post(FightsInFlight::tokenOf(key), std::move(*battle), client.login.account);
-    }
+    fightOrJoin(client, std::move(*battle));
     client.phase = Leaving{key};
     return;
   }

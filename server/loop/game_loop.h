@@ -40,6 +40,8 @@ class GameLoop {
   Game& game() { return game_; }
   // Hashes and fights posted and not yet served.
   int pending() const { return workers_.pending() + refights_.pending(); }
+  // Fights set to work since the start; each battle once however many wait for it.
+  int fightsPosted() const { return fightsPosted_; }
   const std::list<Client>& clients() const { return clients_; }
   const HeldBytes& held() const { return held_; }
 
@@ -73,6 +75,8 @@ class GameLoop {
   void serveHeld();
   void serve(Client& client, const Packet& request);
   void fightFor(Client& client, const Packet& request, RefightWork work);
+  // Fights the battle for the client, or has it wait for the fight already under way.
+  void fightOrJoin(const Client& client, RefightWork work);
   void waitForFight(Client& client, const Packet& request, const BattleKey& battle);
   bool serveWithSecrets(Client& client, const Packet& request, const std::optional<Refought>& fought);
   bool serveAtOnce(Client& client, const Packet& request, const WorkedOut& worked = {});
@@ -106,6 +110,7 @@ class GameLoop {
   SecretWorkers workers_;
   RefightWorkers refights_;
   FightsInFlight fights_;
+  int fightsPosted_ = 0;
   HeldBytes held_;
 
   std::list<Client> clients_;

@@ -170,6 +170,23 @@ TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
 class Refights : public ServedGame {
  protected:
   int gold() { return amountOf(ann(), COST_GOLD); }
+  // Until the server has read all that the client sent, while its fights may be held.
+  void readAllSent() {
+    for (int turn = 0; turn < 100; ++turn) {
+      game.platform->poll();
+      server->poll(1);
+    }
+  }
+  // Ann logs in on a new connection and asks to enter, after her role if so.
+  RawClient enterElsewhere(int playerId, bool asksRole) {
+    RawClient client(server->port(), [this] { server->poll(); });
+    client.send(LoginRequest{"ann", "secret"});
+    EXPECT_EQ(client.await<LoginReply>().value_or(LoginReply{}).result, FLAG_LOGIN_SUCC);
+    if (asksRole) client.send(GetRoleRequest{});
+    client.send(EnterRequest{playerId});
+    for (int turn = 0; turn < 20; ++turn) server->poll(1);
+    return client;
+  }
 };
 
 // Bob's hero strolls about his village until the first drop, which comes after a wait of any length. A result that
@@ -251,20 +268,11 @@ TEST_F(Refights, ALoginElsewhereWhileARaidIsStillToBeSettledLeavesItToItsFight) 
     BattleReportSink* reports = withResult ? clientServices(nullptr).reports : &interimOnly;
     const BattleOutcome outcome = HeadlessRaid(battle, dropsAfter(0, battle), reports).run();
     ASSERT_GT(outcome.loot.gold, 0);
-    // Until the server has read all that the client sent.
     server->takeRequests();
-    for (int turn = 0; turn < 100; ++turn) {
-      game.platform->poll();
-      server->poll(1);
-    }
+    readAllSent();
     ASSERT_EQ(std::ranges::count(server->takeRequests(), C2S_BATTLE_CHECK), withResult ? 1 : 0);
 
-    RawClient again(server->port(), [this] { server->poll(); });
-    again.send(LoginRequest{"ann", "secret"});
-    ASSERT_EQ(again.await<LoginReply>()->result, FLAG_LOGIN_SUCC);
-    again.send(GetRoleRequest{});
-    again.send(EnterRequest{before.id});
-    for (int turn = 0; turn < 20; ++turn) server->poll(1);
+    RawClient again = enterElsewhere(before.id, true);
     server->holdFights(false);
     const auto entered = again.await<EnterReply>();
     ASSERT_TRUE(entered);
@@ -294,20 +302,11 @@ TEST_F(Refights, AThirdLoginWhileARaidIsFoughtKeepsTheGameThatTheSecondAskedFor)
   const BattleOutcome outcome = HeadlessRaid(battle, dropsAfter(0, battle), clientServices(nullptr).reports).run();
   ASSERT_GT(outcome.loot.gold, 0);
   server->takeRequests();
-  for (int turn = 0; turn < 100; ++turn) {
-    game.platform->poll();
-    server->poll(1);
-  }
+  readAllSent();
   ASSERT_EQ(std::ranges::count(server->takeRequests(), C2S_BATTLE_CHECK), 1);
 
   std::vector<RawClient> logins;
-  for (int login = 0; login < 2; ++login) {
-    RawClient& next = logins.emplace_back(server->port(), [this] { server->poll(); });
-    next.send(LoginRequest{"ann", "secret"});
-    ASSERT_EQ(next.await<LoginReply>()->result, FLAG_LOGIN_SUCC);
-    next.send(EnterRequest{before.id});
-    for (int turn = 0; turn < 20; ++turn) server->poll(1);
-  }
+  for (int login = 0; login < 2; ++login) logins.push_back(enterElsewhere(before.id, false));
   EXPECT_EQ(logins.front().await<KickoutPush>().value_or(KickoutPush{}).flag, FLAG_RELOGIN);
   server->holdFights(false);
   const auto entered = logins.back().await<EnterReply>();
@@ -331,6 +330,31 @@ TEST_F(Refights, ALoginAgainOnTheSameConnectionSettlesTheBattleThatItLeavesByIts
   settle();
   send(gamesvr::packLoginGsData("ann", "secret", ""));
   EXPECT_GT(ann().purse.at(COST_GOLD), before.purse.at(COST_GOLD));
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
+}
+
+// The login again waits for the fight of the battle that it leaves, and meanwhile another connection logs in and asks
+// to enter. The old connection leaves with that fight's result, which is not fought a second time, and the entry that
+// waited is served once the battle is settled.
+TEST_F(Refights, ALoginAgainTakenOverWhileItsLeftBattleIsFoughtLeavesWithThatFight) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+  const Player before = ann();
+  send(packRequestTestBattle("Bob"));
+  const battleData battle = scenes.battle();
+  ReportsWithoutResult interimOnly;
+  ASSERT_GT(HeadlessRaid(battle, dropsAfter(0, battle), &interimOnly).run().loot.gold, 0);
+  settle();
+  server->holdFights();
+  resmng::sendGsData(gamesvr::packLoginGsData("ann", "secret", ""));
+  readAllSent();
+  RawClient again = enterElsewhere(before.id, false);
+  server->holdFights(false);
+  const auto entered = again.await<EnterReply>();
+  ASSERT_TRUE(entered);
+  EXPECT_EQ(entered->result, FLAG_ENTER_SUCC);
+  EXPECT_GT(ann().purse.at(COST_GOLD), before.purse.at(COST_GOLD));
+  EXPECT_EQ(server->fightsFought(), 1);
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
 
