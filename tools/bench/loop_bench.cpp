@@ -1,22 +1,20 @@
 // How many requests the game loop reads in a second from one connection that sends its heartbeat without pause, alone
 // and beside connections that say nothing. A turn costs what is ready, not what is connected, so the idle ones should
 // cost next to nothing.
-#include <arpa/inet.h>
-#include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "platform/net/frames.h"
 #include "protocol/account/login_packets.h"
 #include "server/local_server.h"
 #include "server/net/sockets.h"
+#include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
 
 namespace stockade {
 namespace {
@@ -25,45 +23,17 @@ using server::Descriptor;
 
 constexpr int kBeatsAtOnce = 256;
 
-Descriptor connectTo(int port) {
-  Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-  const int on = 1;
-  setsockopt(socket.number(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  ::connect(socket.number(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  return socket;
-}
-
-// A folder of this run's own, gone with it.
-class RunFolder {
- public:
-  RunFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "stockade-bench-loop-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  RunFolder(const RunFolder&) = delete;
-  ~RunFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 void BM_HeartbeatsBesideIdleConnections(benchmark::State& state) {
   rlimit descriptors{};
   getrlimit(RLIMIT_NOFILE, &descriptors);
   descriptors.rlim_cur = descriptors.rlim_max;  // Both ends of each connection are in this process.
   setrlimit(RLIMIT_NOFILE, &descriptors);
-  const RunFolder home;
-  if (home.path().empty()) return state.SkipWithError("no folder for the server");
-  server::LocalServer server(server::ServerOptions::quick(home.path()));
+  const TemporaryFolder home;
+  server::LocalServer server(server::ServerOptions::quick(home.path));
 
   std::vector<Descriptor> idle;
-  for (int count = 0; count < state.range(0); ++count) idle.push_back(connectTo(server.port()));
-  const Descriptor speaker = connectTo(server.port());
+  for (int count = 0; count < state.range(0); ++count) idle.push_back(server::connectToLoopback(server.port()));
+  const Descriptor speaker = server::connectToLoopback(server.port());
   for (int turn = 0; turn < 100; ++turn) server.poll(1);
 
   WireBytes beats;
