@@ -252,6 +252,11 @@ TEST(Program, RaisesItsSoftLimitOfOpenFilesToTheHardOne) {
 // Where a crowd at the game's port takes every descriptor, the listener, which stays readable, is left alone for a
 // moment rather than asked again at once, and a player gets in once the crowd has gone.
 TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' runtime opens a pipe of its own to check that a pointer may be read, and with no descriptor left
+  // it takes a sound one for a bad one and ends the server.
+  GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
   constexpr int kDescriptors = 160;
   constexpr int kCrowd = 300;
   constexpr auto kWatched = std::chrono::seconds(2);
