@@ -169,6 +169,18 @@ TEST(RefightOfSampleRaids, RunsNoMoreFramesThanItsBound) {
 
 class Refights : public ServedGame {
  protected:
+  // Ann, of the late preset with six giants, raids Bob and reports the raid only by interim logs; `before` is Ann as
+  // the raid began.
+  void raidReportingOnlyInterimLogs(Player& before) {
+    server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+    begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+    before = ann();
+    send(packRequestTestBattle("Bob"));
+    const battleData battle = scenes.battle();
+    ReportsWithoutResult interimOnly;
+    ASSERT_GT(HeadlessRaid(battle, dropsAfter(0, battle), &interimOnly).run().loot.gold, 0);
+    settle();
+  }
   int gold() { return amountOf(ann(), COST_GOLD); }
   // Until the server has read all that the client sent, while its fights may be held.
   void readAllSent() {
@@ -320,14 +332,8 @@ TEST_F(Refights, AThirdLoginWhileARaidIsFoughtKeepsTheGameThatTheSecondAskedFor)
 // A login again on the same connection leaves the battle of the one before it, which is settled by the fight of its
 // last interim log, off the loop, before the login is served.
 TEST_F(Refights, ALoginAgainOnTheSameConnectionSettlesTheBattleThatItLeavesByItsFight) {
-  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
-  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
-  const Player before = ann();
-  send(packRequestTestBattle("Bob"));
-  const battleData battle = scenes.battle();
-  ReportsWithoutResult interimOnly;
-  ASSERT_GT(HeadlessRaid(battle, dropsAfter(0, battle), &interimOnly).run().loot.gold, 0);
-  settle();
+  Player before;
+  raidReportingOnlyInterimLogs(before);
   send(gamesvr::packLoginGsData("ann", "secret", ""));
   EXPECT_GT(ann().purse.at(COST_GOLD), before.purse.at(COST_GOLD));
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
@@ -337,14 +343,8 @@ TEST_F(Refights, ALoginAgainOnTheSameConnectionSettlesTheBattleThatItLeavesByIts
 // to enter. The old connection leaves with that fight's result, which is not fought a second time, and the entry that
 // waited is served once the battle is settled.
 TEST_F(Refights, ALoginAgainTakenOverWhileItsLeftBattleIsFoughtLeavesWithThatFight) {
-  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
-  begin(Preset::kLate, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
-  const Player before = ann();
-  send(packRequestTestBattle("Bob"));
-  const battleData battle = scenes.battle();
-  ReportsWithoutResult interimOnly;
-  ASSERT_GT(HeadlessRaid(battle, dropsAfter(0, battle), &interimOnly).run().loot.gold, 0);
-  settle();
+  Player before;
+  raidReportingOnlyInterimLogs(before);
   server->holdFights();
   resmng::sendGsData(gamesvr::packLoginGsData("ann", "secret", ""));
   readAllSent();

@@ -52,6 +52,20 @@ class Voice : public TestHomeScene {
     frames(1);
   }
 
+  // Presses the microphone and keeps it pressed until the recording ends by itself, looking at most so long on the
+  // wall clock, a frame at each pause.
+  void holdUntilTheRecordingEnds(std::chrono::seconds patience, std::chrono::milliseconds pause) {
+    engine().input().press(mic());
+    play(ChatVoice::kPressDelay * 2);
+    ASSERT_TRUE(chat().voice().recording());
+    const auto until = std::chrono::steady_clock::now() + patience;
+    while (chat().voice().recording() && std::chrono::steady_clock::now() < until) {
+      frames(1);
+      std::this_thread::sleep_for(pause);
+    }
+    EXPECT_FALSE(chat().voice().recording());
+  }
+
   DiskMicrophone microphone{10};
   ChatModule module;
   Tips tips;
@@ -151,16 +165,7 @@ TEST_F(Voice, AMutedMicrophoneRecordsNothing) {
   const DiskMicrophone muted(0);
   openScreen(to::Chat{.channel = GLOBAL_CHAT});
   frames(2);
-  tips.shown.clear();
-  engine().input().press(mic());
-  play(ChatVoice::kPressDelay * 2);
-  ASSERT_TRUE(chat().voice().recording());
-  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (chat().voice().recording() && std::chrono::steady_clock::now() < patience) {
-    frames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_FALSE(chat().voice().recording());
+  holdUntilTheRecordingEnds(std::chrono::seconds(20), std::chrono::milliseconds(20));
   EXPECT_FALSE(voiceDevice().recording());
   EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voice_mutedTips")));
   EXPECT_FALSE(shows("chat/speak_1.png") || shows("chat/speak_2.png"));
@@ -195,16 +200,7 @@ TEST_F(Voice, ARecordingEndsByItselfAtThirtySeconds) {
   const DiskMicrophone fast(2);
   openScreen(to::Chat{.channel = GLOBAL_CHAT});
   frames(2);
-  tips.shown.clear();
-  engine().input().press(mic());
-  play(ChatVoice::kPressDelay * 2);
-  ASSERT_TRUE(chat().voice().recording());
-  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (chat().voice().recording() && std::chrono::steady_clock::now() < patience) {
-    frames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_FALSE(chat().voice().recording());
+  holdUntilTheRecordingEnds(std::chrono::seconds(30), std::chrono::milliseconds(10));
   EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voiceRecord_timeLimit")));
   EXPECT_FALSE(shows("chat/speak_1.png") || shows("chat/speak_2.png"));
   EXPECT_TRUE(chat().editBox().enabled());
