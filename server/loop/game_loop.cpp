@@ -19,6 +19,10 @@ constexpr std::size_t kLongestRecord = 1000;
 // A turn goes round the connections again while it has read fewer than so many requests.
 constexpr int kRequestsPerTurn = 16;
 constexpr int kAcceptsPerTurn = 64;
+// The connections take at most half of the descriptors that the system allows, and the services' waiting room a
+// quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
+// client some to work with.
+constexpr std::size_t kDescriptorsPerConnection = 2;
 // The windows of silence are seconds long; looking this often is close enough.
 constexpr std::chrono::milliseconds kSilenceCheckEvery{10};
 
@@ -47,7 +51,7 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, LineWatch
       loginWithin_(options.loginWithin),
       silenceAllowed_(options.silenceAllowed),
       enterWithin_(options.enterWithin),
-      mostConnections_(options.mostConnections),
+      mostConnections_(std::min(options.mostConnections, openFilesAllowed() / kDescriptorsPerConnection)),
       netClock_(options.netClock),
       listener_(std::in_place, options.port),
       port_(listener_->port()),

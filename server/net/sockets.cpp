@@ -11,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
@@ -189,6 +190,14 @@ void raiseDescriptorLimit() {
   if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) {
     cclog("server: cannot raise the limit of open files: {}", std::strerror(errno));
   }
+}
+
+std::size_t openFilesAllowed() {
+  rlimit descriptors{};
+  if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY) {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  return descriptors.rlim_cur;
 }
 
 }  // namespace stockade::server

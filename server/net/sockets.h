@@ -121,5 +121,7 @@ class ListeningSocket {
 // Raises this process's soft limit of open files to its hard one, as a server of many connections needs; a start
 // that leaves the soft limit low otherwise runs out with descriptors to spare.
 void raiseDescriptorLimit();
+// The soft limit of open files, and the most a size can hold where there is none.
+std::size_t openFilesAllowed();
 
 }  // namespace stockade::server
