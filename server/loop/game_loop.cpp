@@ -147,7 +147,6 @@ void GameLoop::acceptClients() {
     std::optional<Connection> connection = listener_->accept();
     if (!connection) {
       if (listener_->watched() < 0) {
-        cclog("server: no descriptor is left for a new connection");
         readiness_.forget(listener_->descriptor());
         listenerRestsUntil_ = std::chrono::steady_clock::now() + ListeningSocket::kRestWithoutDescriptors;
       }

@@ -8,6 +8,7 @@
 #include "foundation/constants/buildings.h"
 #include "foundation/constants/units.h"
 #include "screens/battle/battle_scene.h"
+#include "server/player/army.h"
 #include "server/player/castle.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -181,6 +182,50 @@ TEST(Soak, TroopsGivenAfterTheLastLookCountBesideThoseThatTheClientHeld) {
   }
   ASSERT_GT(server::castleSpace(game.serverPlayer()), held) << "no robot gave to the call";
   game.expectHoldings("the player");
+}
+
+// A unit that is made while a new login loads stays in its producer: a troop for which the camps have no room waits
+// in the barracks, and a brewed spell stands in its factory. Either is still the army that the client held. Such a
+// troop once failed the soak of two players.
+TEST(Soak, AUnitMadeWhileANewLoginLoadsCountsAsTheClientHeldIt) {
+  const struct {
+    const char* unit;
+    int producer;
+    int type;
+  } cases[] = {
+      {"a troop that waits for room in the camps", BARRACKS_TYPE, ARMY_DRAGON},
+      {"a brewed spell", SPELLFACTORY_TYPE, ARMY_SPELL_LIGHTNING},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.unit);
+    Journey game({.preset = Preset::kLate});
+    game.login();
+    // The camps are full, and the producer's whole queue is a single unit that takes minutes, just begun.
+    game.editPlayer([&each](server::Player& player) {
+      player.troops[ARMY_BARBARIAN] += server::freeHousing(player);
+      for (server::Building& building : player.buildings) {
+        if (!building.is(BARRACKS_TYPE) && !building.is(SPELLFACTORY_TYPE)) continue;
+        building.queue.clear();
+        building.headProgress = 0;
+      }
+      const auto producer = std::ranges::find_if(
+          player.buildings, [&each](const server::Building& building) { return building.is(each.producer); });
+      ASSERT_NE(producer, player.buildings.end());
+      producer->queue = {{.unit_type = each.type, .unit_count = 1}};
+    });
+    game.comeBack();
+    game.rememberHoldings();
+    game.editPlayer([&each](server::Player& player) {
+      const auto producer = std::ranges::find_if(player.buildings, [&each](const server::Building& building) {
+        return building.is(each.producer) && !building.queue.empty();
+      });
+      ASSERT_NE(producer, player.buildings.end());
+      server::finishUnit(player, *producer);
+      ASSERT_EQ(producer->queue.front().unit_storedcount, 1) << "the unit left its producer";
+    });
+    game.comeBack();
+    game.expectHoldings("the player");
+  }
 }
 
 // Of the chat, a new login may drop the oldest of a full list, but nothing newer, and show nothing twice.

@@ -249,14 +249,19 @@ TEST(Program, RaisesItsSoftLimitOfOpenFilesToTheHardOne) {
   EXPECT_EQ(limit.rlim_cur, limit.rlim_max);
 }
 
+// The start of a file that may have grown too large to be read whole.
+std::string startOf(const fs::path& file) {
+  std::ifstream in(file);
+  std::string start(1 << 20, '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<std::size_t>(in.gcount()));
+  return start;
+}
+
 // Where a crowd at the game's port takes every descriptor, the listener, which stays readable, is left alone for a
-// moment rather than asked again at once, and a player gets in once the crowd has gone.
+// moment rather than asked again at once, the server says so in its log without falling over for want of a
+// descriptor, and a player gets in once the crowd has gone.
 TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut) {
-#ifdef __SANITIZE_ADDRESS__
-  // The sanitizers' runtime opens a pipe of its own to check that a pointer may be read, and with no descriptor left
-  // it takes a sound one for a bad one and ends the server.
-  GTEST_SKIP() << "the sanitizers need descriptors of their own";
-#endif
   constexpr int kDescriptors = 160;
   constexpr int kCrowd = 300;
   constexpr auto kWatched = std::chrono::seconds(2);
@@ -270,18 +275,10 @@ TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut
   const double busyBefore = running.processorSeconds();
   std::this_thread::sleep_for(kWatched);
   EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
+  EXPECT_THAT(startOf(home / "server.log"), HasSubstr("no descriptor is left for a new connection"));
 
   crowd.clear();
   EXPECT_NE(RawClient(port).enter("ann"), 0);
-}
-
-// The start of a file that may have grown too large to be read whole.
-std::string startOf(const fs::path& file) {
-  std::ifstream in(file);
-  std::string start(1 << 20, '\0');
-  in.read(start.data(), static_cast<std::streamsize>(start.size()));
-  start.resize(static_cast<std::size_t>(in.gcount()));
-  return start;
 }
 
 // Clients that enter and never read, and chat without pause: what piles up for them is let go once, the log does not

@@ -116,8 +116,10 @@ Holdings holdings(land_t& land) {
     if (&*object == placing) continue;
     const objData& data = object->data();
     held.buildings.emplace_back(id, data.buildingId, data.x, data.y);
+    // A producer holds back what it has made and not handed on, a brewed spell or a troop that the camps have no room
+    // for, as the stored count of the unit's entry.
     for (const std::vector<UnitEntry>* units : {&data.unit, &data.extra_unit}) {
-      for (const UnitEntry& entry : *units) held.army[entry.unit_type] += entry.unit_count;
+      for (const UnitEntry& entry : *units) held.army[entry.unit_type] += entry.unit_count + entry.unit_storedcount;
     }
   }
   std::erase_if(held.army, [](const auto& entry) { return entry.second == 0; });

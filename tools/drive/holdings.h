@@ -21,7 +21,7 @@ struct Holdings {
   std::array<int, 3> resources{};  // Gold, elixir and dark elixir in the storages.
   int trophies = 0;
   // Unit or spell type to how many there are, made or still queued, so that training on between two looks moves
-  // nothing. The clan castle's by type and level.
+  // nothing: a made one is housed, or held back in its producer. The clan castle's by type and level.
   std::map<int, int> army;
   std::map<int, std::map<int, int>> castleArmy;
   std::map<int, int> bag;                       // Goods id to the count.
