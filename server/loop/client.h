@@ -90,7 +90,6 @@ struct Client {
   Phase phase;
   // Before the login, only requests count; after it, the heartbeat too.
   NetClock::time_point heardAt;
-  std::deque<Packet> held;    // Read while the line was stalled, and served once it goes on.
   std::deque<Packet> behind;  // Read while a request waited, and served after it.
 
   // The loop's own books of it.

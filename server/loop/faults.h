@@ -1,19 +1,28 @@
-// The faults that tests turn on the game's line: a cut or a stall once so many packets have passed, requests held from
-// one of an id on, and fights held in flight.
+// The faults that tests turn on the game's line, wrapped around the loop: a cut or a stall once so many packets have
+// passed, requests held from one of an id on, and fights held in flight. What is held waits here, in the order in
+// which it was read, and goes on to the loop once the line goes on.
 #pragma once
 
+#include <deque>
 #include <optional>
+#include <utility>
 
-#include "server/loop/line_watch.h"
+#include "server/loop/line.h"
 
 namespace stockade::server {
 
-class Faults final : public LineWatch {
+class Faults final : public Line {
  public:
-  bool cutsAfterPacket() override;
-  bool holds(PacketId request) override;
-  bool isStalled() const override { return isStalled_; }
-  bool holdsFights() const override { return holdsFights_; }
+  // Around the loop's own line.
+  explicit Faults(Line& loop) : loop_(loop) {}
+
+  // Serves what was held once the line has gone on, before anything new is read.
+  void readAll() override;
+  void take(ClientId client, const Packet& request) override;
+  void sent(ClientId client) override;
+  void cut(ClientId client) override { loop_.cut(client); }
+  void takeFights() override;
+  void tick() override;
 
   // Both ways, since the server started.
   int passed() const { return passed_; }
@@ -25,12 +34,17 @@ class Faults final : public LineWatch {
   void holdFights(bool holds) { holdsFights_ = holds; }
 
  private:
+  // A packet has passed the connection, either way.
+  void pass(ClientId client);
+
+  Line& loop_;
   std::optional<int> beforeCut_;
   std::optional<int> beforeStall_;
   std::optional<PacketId> stallsFrom_;
   bool isStalled_ = false;
   bool holdsFights_ = false;
   int passed_ = 0;
+  std::deque<std::pair<ClientId, Packet>> held_;  // Read while the line was stalled.
 };
 
 }  // namespace stockade::server

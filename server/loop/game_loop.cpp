@@ -44,9 +44,8 @@ void note(std::vector<Entry>& record, Entry entry) {
 
 }  // namespace
 
-GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, LineWatch& line)
+GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
     : compression_(options.shared.g_noSnappy ? Compression::kNone : Compression::kListedIds),
-      line_(line),
       mostHeld_(mostHeld),
       loginWithin_(options.loginWithin),
       silenceAllowed_(options.silenceAllowed),
@@ -78,15 +77,12 @@ void GameLoop::turn(int waitMilliseconds) {
     }
   }
   acceptClients();
-  readAll();
+  line_->readAll();
   takeSecrets();
-  takeFights();
+  line_->takeFights();
   dropSilent();
   boundWhatIsHeld();
-  if (!line_.isStalled()) {
-    game_.tick();
-    deliverTold();
-  }
+  line_->tick();
   writeAndSweep();
 }
 
@@ -242,7 +238,6 @@ void GameLoop::boundWhatIsHeld() {
 // for one request of each, not for all that it has sent. Once one is kept waiting for room, those after it wait too,
 // and go first next time.
 void GameLoop::readAll() {
-  serveHeld();
   std::vector<Client*> speaking;
   for (const std::uint64_t id : std::exchange(ready_, {})) {
     Client* client = find(id);
@@ -291,28 +286,16 @@ bool GameLoop::read(Client& client) {
   }
   note(requests_, request->id);
   if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock_();
-  const bool holds = line_.holds(request->id);
-  passed(client);
-  if (holds) {
-    client.held.push_back(std::move(*request));
-    anyHeld_ = true;
-  } else {
-    serve(client, *request);
-  }
+  line_->take(client.id, *request);
   return true;
 }
 
-void GameLoop::serveHeld() {
-  if (!anyHeld_ || line_.isStalled()) return;
-  anyHeld_ = false;
-  for (Client& client : clients_) {
-    while (!line_.isStalled() && !client.held.empty()) {
-      const Packet request = std::move(client.held.front());
-      client.held.pop_front();
-      serve(client, request);
-    }
-    anyHeld_ |= !client.held.empty();
-  }
+void GameLoop::take(ClientId client, const Packet& request) {
+  if (Client* taking = find(client)) serve(*taking, request);
+}
+
+void GameLoop::cut(ClientId client) {
+  if (Client* cutting = find(client)) endConnection(*cutting);
 }
 
 void GameLoop::serve(Client& client, const Packet& request) {
@@ -433,7 +416,6 @@ void GameLoop::takeSecrets() {
 // Serves the requests whose battles have been fought, also for a connection that has ended meanwhile, so that the
 // battle is settled by its result and not as one that was left.
 void GameLoop::takeFights() {
-  if (line_.holdsFights()) return;
   for (auto& [token, fought] : refights_.takeDone()) {
     const BattleKey battle = FightsInFlight::battleOf(token);
     const FightsInFlight::Fight fight = fights_.end(battle);
@@ -483,16 +465,12 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
 void GameLoop::send(Client& client, const Packet& packet) {
   if (client.connection.isEnding()) return;
   client.connection.send(toPayload(packet, compression_));
-  passed(client);
+  line_->sent(client.id);
   if (!client.isFlushing) {
     client.isFlushing = true;
     flushing_.push_back(client.id);
   }
   noteEnding(client);
-}
-
-void GameLoop::passed(Client& client) {
-  if (line_.cutsAfterPacket()) endConnection(client);
 }
 
 void GameLoop::kick(Client& client, int flag) {
@@ -553,6 +531,11 @@ void GameLoop::leaveGame(Client& client) {
   }
   game_.leave(client.login);
   client.phase = Leaving{};
+}
+
+void GameLoop::tick() {
+  game_.tick();
+  deliverTold();
 }
 
 void GameLoop::writeAndSweep() {
