@@ -172,7 +172,7 @@ void LocalServer::topUp(const std::string& account, int hundredths) {
   });
 }
 
-std::vector<PacketId> LocalServer::takeRequests() { return parts_->loop.takeRequests(); }
+std::vector<PacketId> LocalServer::takeRequests() { return parts_->faults.takeRequests(); }
 
 std::vector<std::string> LocalServer::takeRefusals() {
   std::vector<std::string> taken;

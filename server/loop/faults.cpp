@@ -1,6 +1,11 @@
 #include "server/loop/faults.h"
 
 namespace stockade::server {
+namespace {
+
+constexpr std::size_t kMostRequestsKept = 1000;
+
+}  // namespace
 
 void Faults::readAll() {
   // A request served may pass the packet that the line stalls after again.
@@ -15,6 +20,7 @@ void Faults::readAll() {
 // The request that the stall begins with is held too; the one whose passing stalls the line is not, as it was read
 // before. One read behind requests that are held waits behind them, so that none overtakes another.
 void Faults::take(ClientId client, const Packet& request) {
+  if (requests_.size() < kMostRequestsKept) requests_.push_back(request.id);
   isStalled_ |= stallsFrom_ == request.id;
   const bool holds = isStalled_ || !held_.empty();
   pass(client);

@@ -1,11 +1,13 @@
 // The faults that tests turn on the game's line, wrapped around the loop: a cut or a stall once so many packets have
 // passed, requests held from one of an id on, and fights held in flight. What is held waits here, in the order in
-// which it was read, and goes on to the loop once the line goes on.
+// which it was read, and goes on to the loop once the line goes on. It keeps the ids of the requests read too, for
+// tests that look at what the client sent.
 #pragma once
 
 #include <deque>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "server/loop/line.h"
 
@@ -26,6 +28,8 @@ class Faults final : public Line {
 
   // Both ways, since the server started.
   int passed() const { return passed_; }
+  // Of the requests read since the last look, in the order read, up to a bound.
+  std::vector<PacketId> takeRequests() { return std::exchange(requests_, {}); }
   void cutAfter(int packets) { beforeCut_ = packets; }
   void stallAfter(int packets) { beforeStall_ = packets; }
   // Without an id, the very next.
@@ -45,6 +49,7 @@ class Faults final : public Line {
   bool holdsFights_ = false;
   int passed_ = 0;
   std::deque<std::pair<ClientId, Packet>> held_;  // Read while the line was stalled.
+  std::vector<PacketId> requests_;
 };
 
 }  // namespace stockade::server

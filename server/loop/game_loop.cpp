@@ -37,11 +37,6 @@ int fightingThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, kMostFightingThreads);
 }
 
-template <class Entry>
-void note(std::vector<Entry>& record, Entry entry) {
-  if (record.size() < kLongestRecord) record.push_back(std::move(entry));
-}
-
 }  // namespace
 
 GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
@@ -285,7 +280,6 @@ bool GameLoop::read(Client& client) {
     endConnection(client);
     return false;
   }
-  note(requests_, request->id);
   if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock_();
   line_->take(client.id, *request);
   return true;

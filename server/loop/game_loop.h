@@ -62,7 +62,6 @@ class GameLoop final : private Line {
   void dropAll();
   void pushToAll(const Packet& packet);
   void refuseConnections(bool refuses);
-  std::vector<PacketId> takeRequests() { return std::exchange(requests_, {}); }
   Refusals& refusals() { return refusals_; }
 
  private:
@@ -145,7 +144,6 @@ class GameLoop final : private Line {
   NetClock::time_point lastSilenceCheck_;
 
   std::optional<int> playersAhead_;
-  std::vector<PacketId> requests_;
   Refusals refusals_;
 };
 

@@ -74,6 +74,7 @@ TEST(Faults, CountEveryPacketAndCutTheConnectionOfTheLastOfSoMany) {
 
 // A stall holds the request that it begins with and all after it, of every connection, and nothing of the world's
 // own work is done meanwhile; once it ends, the held ones are served in the order read before anything new is read.
+// What was read is listed as it was read, held or not.
 TEST(Faults, AStallHoldsFromItsRequestOnAndServesInTheOrderReadOnceItEnds) {
   Told loop;
   Faults faults(loop);
@@ -86,12 +87,14 @@ TEST(Faults, AStallHoldsFromItsRequestOnAndServesInTheOrderReadOnceItEnds) {
   faults.takeFights();
   faults.readAll();
   EXPECT_THAT(loop.take(), ElementsAre("take 1 login", "fights", "read all"));
+  EXPECT_THAT(faults.takeRequests(), ElementsAre(C2S_LOGIN, C2S_ENTER, C2S_LOGIN, C2S_HEART));
 
   faults.resume();
   faults.readAll();
   faults.tick();
   EXPECT_THAT(loop.take(), ElementsAre("take 1 enter", "take 2 login", "take 1 heart", "read all", "tick"));
   EXPECT_EQ(faults.passed(), 4);
+  EXPECT_THAT(faults.takeRequests(), IsEmpty());
 }
 
 // The packet that a stall comes after is served, as it was read before; so are the answers that pass it. A stall that
