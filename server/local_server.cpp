@@ -194,4 +194,8 @@ std::size_t LocalServer::bytesHeld() const { return parts_->loop.held().now; }
 
 std::size_t LocalServer::mostBytesHeld() const { return parts_->loop.held().most; }
 
+std::size_t LocalServer::connections() const { return parts_->loop.live(); }
+
+std::uint64_t LocalServer::connectionReads() const { return parts_->loop.readsAsked(); }
+
 }  // namespace stockade::server

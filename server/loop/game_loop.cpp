@@ -267,6 +267,7 @@ bool GameLoop::read(Client& client) {
   // What comes after a request that waits for its hashes or its fight stays with the socket until then, so that a
   // client cannot pile up requests here while it waits.
   if (client.isWaiting() || client.connection.isEnding()) return false;
+  ++readsAsked_;
   const auto payload = client.connection.receive(roomLeft());
   if (!payload) {
     isShortOfRoom_ |= client.connection.isShortOfRoom();

@@ -50,6 +50,10 @@ class GameLoop final : private Line {
   // Fights set to work since the start; each battle once however many wait for it.
   int fightsPosted() const { return fightsPosted_; }
   const std::list<Client>& clients() const { return clients_; }
+  // Connections taken that have not ended.
+  std::size_t live() const { return live_; }
+  // Reads of a connection asked of the system since the start; a turn asks only those that it was told are ready.
+  std::uint64_t readsAsked() const { return readsAsked_; }
   const HeldBytes& held() const { return held_; }
 
   // For tests; what they do to connections, they do to all of them.
@@ -127,6 +131,7 @@ class GameLoop final : private Line {
   std::unordered_map<std::uint64_t, std::list<Client>::iterator> byId_;
   std::uint64_t lastClientId_;
   std::size_t live_ = 0;  // Connections that have not ended.
+  std::uint64_t readsAsked_ = 0;
   std::deque<std::uint64_t> ready_;
   std::vector<std::uint64_t> ending_;
   std::vector<std::uint64_t> flushing_;
