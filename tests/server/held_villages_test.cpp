@@ -314,6 +314,46 @@ TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwne
   server->takeRefusals();
 }
 
+// A raider reports its result and its log and no interim report, as a client whose first drop came after the scouting
+// and whose raid ended before a building fell, and logs in and enters on another connection while that log is fought.
+// The entry waits for the fight, though the raid has no log of its own to fight for it, and the raid is settled by the
+// fight, not lost for what it cost.
+TEST_F(HeldVillages, AnEntryElsewhereWaitsForTheFightOfAResultThatCameWithoutAnInterimLog) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kStarter, "Victim");
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  server->edit("raider", [](Player& raider) { raider.troops = {{ARMY_GIANT, 6}}; });
+  auto raider = connect();
+  ASSERT_EQ(enter(*raider, "raider", raiderId), FLAG_ENTER_SUCC);
+  raider->send(MultiBattleRequest{});
+  const std::string sign = raider->await<BattleSignPush>().value().sign;
+  const OpponentBattle found = raider->await<MultiBattleReply>().value().battle;
+  ASSERT_EQ(found.playerId, victimId);
+  const battleData battle = unpackOpponentBattle(found, BATTLE_MODE_PVP);
+  std::vector<RaidDrop> drops;
+  for (const auto& [type, entry] : battle.army) {
+    for (int i = 0; i < entry.count; ++i) drops.push_back({3 * static_cast<int>(drops.size()), type, {22, 0.5}});
+  }
+  KeptReports fought;
+  const BattleOutcome outcome = HeadlessRaid(battle, drops, &fought).run();
+  ASSERT_GT(outcome.loot.gold, 0);
+  const int goldBefore = server->player("raider").purse.at(COST_GOLD);
+
+  server->holdFights();
+  raider->send(signerOf(sign).result(fought.result));
+  raider->send(BattleCheckRequest{fought.log});
+  for (int turn = 0; turn < 200 && server->fightsFought() == 0; ++turn) server->poll(1);
+  ASSERT_EQ(server->fightsFought(), 1);
+  auto again = connect();
+  again->send(LoginRequest{"raider", "secret"});
+  again->send(EnterRequest{raiderId});
+  for (int turn = 0; turn < 50; ++turn) server->poll(1);
+  server->holdFights(false);
+  ASSERT_EQ(again->await<EnterReply>().value().result, FLAG_ENTER_SUCC);
+  EXPECT_EQ(server->player("raider").purse.at(COST_GOLD), goldBefore + outcome.loot.gold);
+  EXPECT_EQ(server->fightsFought(), 1);
+  EXPECT_THAT(server->takeRefusals(), testing::IsEmpty());
+}
+
 // The battle of a refused log is over at once, lost: its village is neither robbed nor held, and the next searcher
 // may have it.
 TEST_F(HeldVillages, ARefusedLogEndsItsBattleAtOnceAndFreesTheVillage) {
