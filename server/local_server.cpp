@@ -33,13 +33,14 @@ Login loginOf(Exchange& exchange, const std::string& account) {
 
 struct LocalServer::Parts {
   explicit Parts(const ServerOptions& options)
-      : loop(options, LocalServer::kMostHeldByAll, faults), http(options, loop.port()) {
+      : loop(options, LocalServer::kMostHeldByAll), faults(loop.line()), http(options, loop.port()) {
+    loop.serveThrough(faults);
     loop.game().watchPresence(
         [this](int player, const LoopbackEnds& ends, bool isOnline) { http.notePresence(player, ends, isOnline); });
   }
 
-  Faults faults;
   GameLoop loop;
+  Faults faults;
   HttpServices http;
 };
 
@@ -93,9 +94,9 @@ void LocalServer::settleWith(Platform& platform, const ClientSocket& socket) {
   }
 }
 
-void LocalServer::queueLogins(int playersAhead) { parts_->loop.queueLogins(playersAhead); }
+void LocalServer::queueLogins(int playersAhead) { parts_->faults.queueLogins(playersAhead); }
 
-void LocalServer::openQueue() { parts_->loop.queueLogins(std::nullopt); }
+void LocalServer::openQueue() { parts_->faults.queueLogins(std::nullopt); }
 
 void LocalServer::kick(int flag) { parts_->loop.kickAll(flag); }
 
@@ -171,7 +172,7 @@ void LocalServer::topUp(const std::string& account, int hundredths) {
   });
 }
 
-std::vector<PacketId> LocalServer::takeRequests() { return parts_->loop.takeRequests(); }
+std::vector<PacketId> LocalServer::takeRequests() { return parts_->faults.takeRequests(); }
 
 std::vector<std::string> LocalServer::takeRefusals() {
   std::vector<std::string> taken;
@@ -192,5 +193,9 @@ std::vector<std::string> LocalServer::takeRefusals(RefusalKind kind) {
 std::size_t LocalServer::bytesHeld() const { return parts_->loop.held().now; }
 
 std::size_t LocalServer::mostBytesHeld() const { return parts_->loop.held().most; }
+
+std::size_t LocalServer::connections() const { return parts_->loop.live(); }
+
+std::uint64_t LocalServer::connectionReads() const { return parts_->loop.readsAsked(); }
 
 }  // namespace stockade::server

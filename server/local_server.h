@@ -5,6 +5,7 @@
 //   server.settleWith(platform, clientSock::getGsInstance());  // Before each frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,10 @@ class LocalServer {
   // By all connections, as kMostHeldByAll counts it: now, and the most at any time while they were read.
   std::size_t bytesHeld() const;
   std::size_t mostBytesHeld() const;
+  // Game connections taken that have not ended.
+  std::size_t connections() const;
+  // Reads of a game connection since the start: only of those that the system says are ready.
+  std::uint64_t connectionReads() const;
 
  private:
   struct Parts;

@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <charconv>
 
 #include "foundation/diagnostics/script_error.h"
+#include "server/net/sockets.h"
 
 namespace stockade::server {
 namespace {
@@ -131,11 +131,7 @@ std::string_view trimmed(std::string_view text) {
 
 // Leaves room for the descriptors of the game, the database and the answers being written.
 std::size_t mostWaitingByDescriptors() {
-  rlimit descriptors{};
-  if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY) {
-    return GuardedServer::kMostWaiting;
-  }
-  return std::clamp<std::size_t>(descriptors.rlim_cur / kDescriptorsPerWaiting, 1, GuardedServer::kMostWaiting);
+  return std::clamp<std::size_t>(openFilesAllowed() / kDescriptorsPerWaiting, 1, GuardedServer::kMostWaiting);
 }
 
 }  // namespace

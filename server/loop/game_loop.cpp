@@ -19,6 +19,10 @@ constexpr std::size_t kLongestRecord = 1000;
 // A turn goes round the connections again while it has read fewer than so many requests.
 constexpr int kRequestsPerTurn = 16;
 constexpr int kAcceptsPerTurn = 64;
+// The connections take at most half of the descriptors that the system allows, and the services' waiting room a
+// quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
+// client some to work with.
+constexpr std::size_t kDescriptorsPerConnection = 2;
 // The windows of silence are seconds long; looking this often is close enough.
 constexpr std::chrono::milliseconds kSilenceCheckEvery{10};
 
@@ -33,21 +37,15 @@ int fightingThreads() {
   return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, kMostFightingThreads);
 }
 
-template <class Entry>
-void note(std::vector<Entry>& record, Entry entry) {
-  if (record.size() < kLongestRecord) record.push_back(std::move(entry));
-}
-
 }  // namespace
 
-GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld, LineWatch& line)
+GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
     : compression_(options.shared.g_noSnappy ? Compression::kNone : Compression::kListedIds),
-      line_(line),
       mostHeld_(mostHeld),
       loginWithin_(options.loginWithin),
       silenceAllowed_(options.silenceAllowed),
       enterWithin_(options.enterWithin),
-      mostConnections_(options.mostConnections),
+      mostConnections_(std::min(options.mostConnections, openFilesAllowed() / kDescriptorsPerConnection)),
       netClock_(options.netClock),
       listener_(std::in_place, options.port),
       port_(listener_->port()),
@@ -74,15 +72,12 @@ void GameLoop::turn(int waitMilliseconds) {
     }
   }
   acceptClients();
-  readAll();
+  line_->readAll();
   takeSecrets();
-  takeFights();
+  line_->takeFights();
   dropSilent();
   boundWhatIsHeld();
-  if (!line_.isStalled()) {
-    game_.tick();
-    deliverTold();
-  }
+  line_->tick();
   writeAndSweep();
 }
 
@@ -151,7 +146,6 @@ void GameLoop::acceptClients() {
     std::optional<Connection> connection = listener_->accept();
     if (!connection) {
       if (listener_->watched() < 0) {
-        cclog("server: no descriptor is left for a new connection");
         readiness_.forget(listener_->descriptor());
         listenerRestsUntil_ = std::chrono::steady_clock::now() + ListeningSocket::kRestWithoutDescriptors;
       }
@@ -239,7 +233,6 @@ void GameLoop::boundWhatIsHeld() {
 // for one request of each, not for all that it has sent. Once one is kept waiting for room, those after it wait too,
 // and go first next time.
 void GameLoop::readAll() {
-  serveHeld();
   std::vector<Client*> speaking;
   for (const std::uint64_t id : std::exchange(ready_, {})) {
     Client* client = find(id);
@@ -274,6 +267,7 @@ bool GameLoop::read(Client& client) {
   // What comes after a request that waits for its hashes or its fight stays with the socket until then, so that a
   // client cannot pile up requests here while it waits.
   if (client.isWaiting() || client.connection.isEnding()) return false;
+  ++readsAsked_;
   const auto payload = client.connection.receive(roomLeft());
   if (!payload) {
     isShortOfRoom_ |= client.connection.isShortOfRoom();
@@ -286,38 +280,25 @@ bool GameLoop::read(Client& client) {
     endConnection(client);
     return false;
   }
-  note(requests_, request->id);
   if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock_();
-  const bool holds = line_.holds(request->id);
-  passed(client);
-  if (holds) {
-    client.held.push_back(std::move(*request));
-    anyHeld_ = true;
-  } else {
-    serve(client, *request);
-  }
+  line_->take(client.id, *request);
   return true;
 }
 
-void GameLoop::serveHeld() {
-  if (!anyHeld_ || line_.isStalled()) return;
-  anyHeld_ = false;
-  for (Client& client : clients_) {
-    while (!line_.isStalled() && !client.held.empty()) {
-      const Packet request = std::move(client.held.front());
-      client.held.pop_front();
-      serve(client, request);
-    }
-    anyHeld_ |= !client.held.empty();
-  }
+void GameLoop::take(ClientId client, const Packet& request) {
+  if (Client* taking = find(client)) serve(*taking, request);
+}
+
+void GameLoop::answer(ClientId client, const Packet& packet) {
+  if (Client* answering = find(client)) send(*answering, packet);
+}
+
+void GameLoop::cut(ClientId client) {
+  if (Client* cutting = find(client)) endConnection(*cutting);
 }
 
 void GameLoop::serve(Client& client, const Packet& request) {
   if (client.hasLeft()) return;
-  if (request.id == C2S_LOGIN && playersAhead_) {
-    if (auto* connected = std::get_if<Connected>(&client.phase)) connected->isQueued = true;
-    return send(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead_}));
-  }
   if (client.isWaiting()) return client.behind.push_back(request);
   // What the account does waits for the fight of its battle, whichever of its connections that is for, so that the
   // battle is settled by its result before anything else can end it.
@@ -430,7 +411,6 @@ void GameLoop::takeSecrets() {
 // Serves the requests whose battles have been fought, also for a connection that has ended meanwhile, so that the
 // battle is settled by its result and not as one that was left.
 void GameLoop::takeFights() {
-  if (line_.holdsFights()) return;
   for (auto& [token, fought] : refights_.takeDone()) {
     const BattleKey battle = FightsInFlight::battleOf(token);
     const FightsInFlight::Fight fight = fights_.end(battle);
@@ -480,16 +460,12 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
 void GameLoop::send(Client& client, const Packet& packet) {
   if (client.connection.isEnding()) return;
   client.connection.send(toPayload(packet, compression_));
-  passed(client);
+  line_->sent(client.id);
   if (!client.isFlushing) {
     client.isFlushing = true;
     flushing_.push_back(client.id);
   }
   noteEnding(client);
-}
-
-void GameLoop::passed(Client& client) {
-  if (line_.cutsAfterPacket()) endConnection(client);
 }
 
 void GameLoop::kick(Client& client, int flag) {
@@ -552,6 +528,11 @@ void GameLoop::leaveGame(Client& client) {
   client.phase = Leaving{};
 }
 
+void GameLoop::tick() {
+  game_.tick();
+  deliverTold();
+}
+
 void GameLoop::writeAndSweep() {
   for (std::size_t index = 0; index < ending_.size(); ++index) {
     if (Client* client = find(ending_[index]); client && !client->hasLeft()) depart(*client);
@@ -578,15 +559,6 @@ void GameLoop::writeAndSweep() {
     byId_.erase(found);
     return true;
   });
-}
-
-void GameLoop::queueLogins(std::optional<int> playersAhead) {
-  playersAhead_ = playersAhead;
-  if (playersAhead) return;
-  for (Client& client : clients_) {
-    auto* connected = std::get_if<Connected>(&client.phase);
-    if (connected && std::exchange(connected->isQueued, false)) send(client, encode(QueueReadyPush{}));
-  }
 }
 
 void GameLoop::kickAll(int flag) {

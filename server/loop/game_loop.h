@@ -1,6 +1,8 @@
 // The game's connections and the loop that serves them. A turn reads only what the system says is ready, one request
 // of each connection in turn; slow work (hashes, fights) goes to threads of its own and comes back to the request that
-// asked for it, while the loop serves everybody else. Every way that a connection ends goes through `depart`.
+// asked for it, while the loop serves everybody else. Every way that a connection ends goes through `depart`. A turn's
+// reading, each request and packet, the fights' hand-back and the world's tick go through its line, which what tests
+// turn on the line can wrap.
 #pragma once
 
 #include <chrono>
@@ -17,7 +19,7 @@
 #include "server/game.h"
 #include "server/loop/client.h"
 #include "server/loop/fights.h"
-#include "server/loop/line_watch.h"
+#include "server/loop/line.h"
 #include "server/net/readiness.h"
 #include "server/net/refight_workers.h"
 #include "server/net/secret_workers.h"
@@ -25,13 +27,18 @@
 
 namespace stockade::server {
 
-class GameLoop {
+class GameLoop final : private Line {
  public:
   using Refusals = std::vector<std::pair<RefusalKind, std::string>>;
 
   // What all connections together may hold of frames half read and answers unsent.
-  GameLoop(const ServerOptions& options, std::size_t mostHeld, LineWatch& line);
+  GameLoop(const ServerOptions& options, std::size_t mostHeld);
   GameLoop(const GameLoop&) = delete;
+
+  // The loop's own line, which serves everything as it comes.
+  Line& line() { return *this; }
+  // From now on a turn goes through this line, which wraps the loop's own.
+  void serveThrough(Line& line) { line_ = &line; }
 
   // Serves what has arrived. With nothing to do it first waits, for up to so much real time.
   void turn(int waitMilliseconds);
@@ -43,15 +50,17 @@ class GameLoop {
   // Fights set to work since the start; each battle once however many wait for it.
   int fightsPosted() const { return fightsPosted_; }
   const std::list<Client>& clients() const { return clients_; }
+  // Connections taken that have not ended.
+  std::size_t live() const { return live_; }
+  // Reads of a connection asked of the system since the start; a turn asks only those that it was told are ready.
+  std::uint64_t readsAsked() const { return readsAsked_; }
   const HeldBytes& held() const { return held_; }
 
   // For tests; what they do to connections, they do to all of them.
-  void queueLogins(std::optional<int> playersAhead);
   void kickAll(int flag);
   void dropAll();
   void pushToAll(const Packet& packet);
   void refuseConnections(bool refuses);
-  std::vector<PacketId> takeRequests() { return std::exchange(requests_, {}); }
   Refusals& refusals() { return refusals_; }
 
  private:
@@ -70,9 +79,16 @@ class GameLoop {
   std::size_t roomLeft() const;
   void boundWhatIsHeld();
 
-  void readAll();
+  // The loop's own line.
+  void readAll() override;
+  void take(ClientId client, const Packet& request) override;
+  void answer(ClientId client, const Packet& packet) override;
+  void sent(ClientId /*client*/) override {}
+  void cut(ClientId client) override;
+  void takeFights() override;
+  void tick() override;
+
   bool read(Client& client);
-  void serveHeld();
   void serve(Client& client, const Packet& request);
   void fightFor(Client& client, const Packet& request, RefightWork work);
   // Fights the battle for the client, or has it wait for the fight already under way.
@@ -83,11 +99,9 @@ class GameLoop {
   void serveBehind(Client& client);
   void resume(Client& client);
   void takeSecrets();
-  void takeFights();
   void backFromFight(Client& client, const BattleKey& battle, const std::optional<Refought>& fought);
 
   void send(Client& client, const Packet& packet);
-  void passed(Client& client);
   void kick(Client& client, int flag);
   void kickOthersOf(const Client& taking);
   void deliverTold();
@@ -96,7 +110,7 @@ class GameLoop {
   void writeAndSweep();
 
   const Compression compression_;
-  LineWatch& line_;
+  Line* line_ = this;
   const std::size_t mostHeld_;
   const NetClock::duration loginWithin_;
   const NetClock::duration silenceAllowed_;
@@ -117,10 +131,10 @@ class GameLoop {
   std::unordered_map<std::uint64_t, std::list<Client>::iterator> byId_;
   std::uint64_t lastClientId_;
   std::size_t live_ = 0;  // Connections that have not ended.
+  std::uint64_t readsAsked_ = 0;
   std::deque<std::uint64_t> ready_;
   std::vector<std::uint64_t> ending_;
   std::vector<std::uint64_t> flushing_;
-  bool anyHeld_ = false;
 
   bool hasBacklog_ = false;
   bool isListenerReady_ = false;
@@ -129,8 +143,6 @@ class GameLoop {
   bool isShortOfRoom_ = false;
   NetClock::time_point lastSilenceCheck_;
 
-  std::optional<int> playersAhead_;
-  std::vector<PacketId> requests_;
   Refusals refusals_;
 };
 

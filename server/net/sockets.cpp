@@ -1,6 +1,7 @@
 #include "server/net/sockets.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
@@ -28,6 +30,15 @@ void switchOn(const Descriptor& socket, int level, int option) {
 }
 
 bool mayTryLater() { return errno == EAGAIN || errno == EINTR; }
+
+bool isShortOfDescriptors() { return errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM; }
+
+// Absent where the system has none to give.
+std::optional<std::array<Descriptor, 2>> takeSpare() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  return std::array{Descriptor(ends[0]), Descriptor(ends[1])};
+}
 
 }  // namespace
 
@@ -139,7 +150,8 @@ void Connection::abandon() {
   end();
 }
 
-ListeningSocket::ListeningSocket(int port) : socket_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {
+ListeningSocket::ListeningSocket(int port)
+    : socket_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)), spare_(takeSpare()) {
   sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
   auto* generic = reinterpret_cast<sockaddr*>(&address);
   socklen_t size = sizeof address;
@@ -153,10 +165,15 @@ ListeningSocket::ListeningSocket(int port) : socket_(socket(AF_INET, SOCK_STREAM
 
 std::optional<Connection> ListeningSocket::accept() {
   if (Clock::now() < restsUntil_) return std::nullopt;
+  // Taken back before any newcomer, which could otherwise keep it from coming back for as long as the shortage lasts.
+  if (!spare_) spare_ = takeSpare();
   Descriptor peer(accept4(socket_.number(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
   if (!peer) {
-    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+    if (isShortOfDescriptors()) {
       restsUntil_ = Clock::now() + kRestWithoutDescriptors;
+      spare_.reset();
+      cclog("server: no descriptor is left for a new connection");
+      spare_ = takeSpare();
     }
     return std::nullopt;
   }
@@ -173,6 +190,14 @@ void raiseDescriptorLimit() {
   if (setrlimit(RLIMIT_NOFILE, &descriptors) != 0) {
     cclog("server: cannot raise the limit of open files: {}", std::strerror(errno));
   }
+}
+
+std::size_t openFilesAllowed() {
+  rlimit descriptors{};
+  if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY) {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  return descriptors.rlim_cur;
 }
 
 }  // namespace stockade::server

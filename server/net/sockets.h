@@ -1,6 +1,7 @@
 // The server's end of the game connections: loopback sockets that never make their caller wait.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -97,7 +98,8 @@ class ListeningSocket {
   // Port 0 takes a free one. A port that cannot be had is a ScriptError.
   explicit ListeningSocket(int port);
 
-  // Absent where nobody waits, and while the listener rests.
+  // Absent where nobody waits, and while the listener rests. Where the system has no descriptor left, it says so in
+  // the log.
   std::optional<Connection> accept();
 
   int port() const { return port_; }
@@ -111,10 +113,15 @@ class ListeningSocket {
   Descriptor socket_;
   int port_;
   Clock::time_point restsUntil_;
+  // Kept for the moment the system has no descriptor left, and let go then, so that the work of that moment, such as
+  // saying so, has some to do it with: a pipe takes two, and a checked build probes memory through one of its own.
+  std::optional<std::array<Descriptor, 2>> spare_;
 };
 
 // Raises this process's soft limit of open files to its hard one, as a server of many connections needs; a start
 // that leaves the soft limit low otherwise runs out with descriptors to spare.
 void raiseDescriptorLimit();
+// The soft limit of open files, and the most a size can hold where there is none.
+std::size_t openFilesAllowed();
 
 }  // namespace stockade::server

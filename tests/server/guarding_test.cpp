@@ -428,9 +428,47 @@ TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
     hoarder.write(part);
   }
   server->poll();
+  // The hoarders send more than the bound, so what is counted reaches it.
+  EXPECT_GE(server->mostBytesHeld(), LocalServer::kMostHeldByAll / 8 * 7);
   EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
   EXPECT_EQ(logIn("secret"), FLAG_LOGIN_SUCC);
   EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll);
+}
+
+// A turn reads only the connections that the system says have something to read, so that idle ones cost nothing;
+// and what all hold is counted as each changes, and comes back to nothing once they have gone.
+TEST_F(Guarding, IdleConnectionsAreNotReadAndWhatAllHoldIsCountedAsItChanges) {
+  start();
+  constexpr std::size_t kIdle = 300;
+  constexpr int kHoarders = 8;
+  constexpr int kBeats = 50;
+  std::vector<Descriptor> idle;
+  for (std::size_t count = 0; count < kIdle; ++count) idle.push_back(connectToLoopback(server->port()));
+  std::optional<RawClient> speaker = connect();
+  std::vector<RawClient> hoarders;
+  for (int count = 0; count < kHoarders; ++count) {
+    RawClient& hoarder = hoarders.emplace_back(connect());
+    hoarder.write(WireBytes{0x00, 0x10, 0x00, 0x00});  // A frame of 1 MiB, of which a part comes.
+    hoarder.write(WireBytes(64 * 1024, 0));
+  }
+  for (int turn = 0; turn < 1000 && server->connections() < kIdle + 1 + kHoarders; ++turn) server->poll(1);
+  ASSERT_EQ(server->connections(), kIdle + 1 + kHoarders);
+  EXPECT_GE(server->bytesHeld(), kHoarders * 64 * 1024);
+
+  const std::uint64_t readsBefore = server->connectionReads();
+  for (int beat = 0; beat < kBeats; ++beat) {
+    const int passed = server->packetsPassed();
+    speaker->send(HeartRequest{});
+    for (int turn = 0; turn < 1000 && server->packetsPassed() == passed; ++turn) server->poll(1);
+  }
+  EXPECT_LE(server->connectionReads() - readsBefore, 3u * kBeats);
+
+  idle.clear();
+  hoarders.clear();
+  speaker.reset();
+  for (int turn = 0; turn < 1000 && (server->connections() > 0 || server->bytesHeld() > 0); ++turn) server->poll(1);
+  EXPECT_EQ(server->connections(), 0u);
+  EXPECT_EQ(server->bytesHeld(), 0u);
 }
 
 // Answers pile up for connections that do not read. Past the bound, the one that holds most lets go of it all, once,

@@ -366,6 +366,32 @@ TEST_F(HeldVillages, ARefusedLogOfARaidThatHasDroppedFreesTheVillageAtOnce) {
   server->takeRefusals();
 }
 
+// A raider whose first drop came after the scouting has reported none when the owner comes home, which ends its raid,
+// while the log that its result awaits is being fought. The result did not stand, and the raider is told so.
+TEST_F(HeldVillages, AResultWhoseRaidTheOwnerEndedWhileItsLogWasFoughtIsToldThatItDidNotStand) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto raider = connect();
+  raider->enter("raider");
+  raider->send(MultiBattleRequest{});
+  const std::string sign = raider->await<BattleSignPush>().value().sign;
+  ASSERT_EQ(raider->await<MultiBattleReply>().value().battle.playerId, victimId);
+  game.clock.advance(kScoutingAndWay + 15);
+  const BattleSigner signer = signerOf(sign);
+  raider->send(signer.result({.isWin = true, .percent = 50, .stars = 1}));
+  server->holdFights();
+  raider->send(BattleCheckRequest{{kFirstDrop, replayAction{.type = C2S_BATTLE_END}}});
+  {
+    auto owner = connect();
+    ASSERT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
+  }
+  ASSERT_EQ(server->fightsFought(), 1);
+  server->holdFights(false);
+  const auto told = raider->awaitUntil<BattleResultReply>(RawClient::Clock::now() + std::chrono::seconds(2));
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->result, FLAG_CHECK_BATTLE_FAIL);
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the player is in no battle")));
+}
+
 // Twenty rogues on sockets of their own search and forge their logs one after another: they are spread over the
 // villages that fit, seeded, and every owner enters at once afterwards.
 TEST_F(HeldVillages, SearchersAreSpreadOverTheVillagesThatFit) {

@@ -88,12 +88,18 @@ class ServerProcess {
     for (char byte; read(output_.number(), &byte, 1) == 1 && byte != '\n';) line += byte;
     return line;
   }
-  int awaitPort() { return std::stoi(tools::split(nextLine(), " ").at(3)); }
+  struct Ports {
+    int game = 0;
+    int services = 0;
+  };
   // "listening on port 7780, services at http://127.0.0.1:7781"
-  int awaitServicesPort() {
+  Ports awaitPorts() {
     const std::string line = nextLine();
-    return toInteger(std::string_view(line).substr(line.rfind(':') + 1)).value_or(0);
+    return {std::stoi(tools::split(line, " ").at(3)),
+            toInteger(std::string_view(line).substr(line.rfind(':') + 1)).value_or(0)};
   }
+  int awaitPort() { return awaitPorts().game; }
+  int awaitServicesPort() { return awaitPorts().services; }
   // What it has run on the processors, in seconds.
   double processorSeconds() const {
     std::ifstream stat(fmt::format("/proc/{}/stat", id_));
@@ -249,32 +255,6 @@ TEST(Program, RaisesItsSoftLimitOfOpenFilesToTheHardOne) {
   EXPECT_EQ(limit.rlim_cur, limit.rlim_max);
 }
 
-// Where a crowd at the game's port takes every descriptor, the listener, which stays readable, is left alone for a
-// moment rather than asked again at once, and a player gets in once the crowd has gone.
-TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut) {
-#ifdef __SANITIZE_ADDRESS__
-  // The sanitizers' runtime opens a pipe of its own to check that a pointer may be read, and with no descriptor left
-  // it takes a sound one for a bad one and ends the server.
-  GTEST_SKIP() << "the sanitizers need descriptors of their own";
-#endif
-  constexpr int kDescriptors = 160;
-  constexpr int kCrowd = 300;
-  constexpr auto kWatched = std::chrono::seconds(2);
-  constexpr double kMostBusy = 0.5;  // Of the seconds watched, on the processors.
-  TempFolder home;
-  ServerProcess running(home.path(), 0, 0, FileLimit{kDescriptors});
-  const int port = running.awaitPort();
-  std::vector<RawClient> crowd;
-  for (int count = 0; count < kCrowd; ++count) crowd.push_back(RawClient::connecting(port));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // Until the server has taken all it can.
-  const double busyBefore = running.processorSeconds();
-  std::this_thread::sleep_for(kWatched);
-  EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
-
-  crowd.clear();
-  EXPECT_NE(RawClient(port).enter("ann"), 0);
-}
-
 // The start of a file that may have grown too large to be read whole.
 std::string startOf(const fs::path& file) {
   std::ifstream in(file);
@@ -282,6 +262,49 @@ std::string startOf(const fs::path& file) {
   in.read(start.data(), static_cast<std::streamsize>(start.size()));
   start.resize(static_cast<std::size_t>(in.gcount()));
   return start;
+}
+
+// A crowd at the game's port, where few descriptors are to be had, takes no more of them than the game keeps for its
+// connections, the oldest of which outside the game make way: while the crowd stays, a player gets in and the
+// services answer. Where the system runs out all the same, as where the limit falls while the server runs, the
+// listener, which stays readable, is left alone for a moment rather than asked again at once, the server says so in
+// its log without falling over for want of a descriptor, and a player gets in once the crowd has gone.
+TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut) {
+  constexpr int kDescriptors = 160;
+  constexpr int kCrowd = 300;
+  constexpr auto kWatched = std::chrono::seconds(2);
+  constexpr double kMostBusy = 0.5;  // Of the seconds watched, on the processors.
+  const Settings shared = loadSettings();
+  const std::string servers =
+      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+  for (const bool isLimitedAtStart : {true, false}) {
+    SCOPED_TRACE(isLimitedAtStart ? "limited from its start" : "limited once it runs");
+    TempFolder home;
+    ServerProcess running(home.path(), 0, 0, isLimitedAtStart ? std::optional(FileLimit{kDescriptors}) : std::nullopt);
+    const auto [port, servicesPort] = running.awaitPorts();
+    if (!isLimitedAtStart) {
+      const rlimit limit{kDescriptors, kDescriptors};
+      ASSERT_EQ(prlimit(running.id(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    }
+    std::vector<RawClient> crowd;
+    for (int count = 0; count < kCrowd; ++count) crowd.push_back(RawClient::connecting(port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // Until the server has taken all it can.
+    const double busyBefore = running.processorSeconds();
+    std::this_thread::sleep_for(kWatched);
+    EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
+    if (isLimitedAtStart) {
+      RawHttp honest(servicesPort);
+      honest.write(servers);
+      EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
+      EXPECT_NE(RawClient(port).enter("ann"), 0);
+    } else {
+      EXPECT_THAT(startOf(home / "server.log"), HasSubstr("no descriptor is left for a new connection"));
+    }
+
+    crowd.clear();
+    EXPECT_NE(RawClient(port).enter("bob"), 0);
+  }
 }
 
 // Clients that enter and never read, and chat without pause: what piles up for them is let go once, the log does not

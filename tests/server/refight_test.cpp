@@ -339,6 +339,32 @@ TEST_F(Refights, ALoginAgainOnTheSameConnectionSettlesTheBattleThatItLeavesByIts
   EXPECT_THAT(server->takeRefusals(), IsEmpty());
 }
 
+// Ann's connection drops while the line is stalled, with a request of hers held and her raid still to be settled. The
+// connection waits for the fight of the battle that it leaves, and the request that was held is not served for it
+// when the line goes on; the raid is settled by that fight.
+TEST_F(Refights, ARequestHeldOnAConnectionThatLeftMeanwhileIsNotServed) {
+  Player before;
+  raidReportingOnlyInterimLogs(before);
+  server->holdFights();
+  server->stall();
+  server->refuse(C2S_GET_ROLE);  // So that serving it would show.
+  const int passed = server->packetsPassed();
+  resmng::sendGsData(GetRoleRequest{});
+  // The server alone, so that the client does not come back meanwhile.
+  for (int turn = 0; turn < 200 && server->packetsPassed() == passed; ++turn) server->poll(1);
+  ASSERT_EQ(server->packetsPassed(), passed + 1);
+  server->drop();
+  for (int turn = 0; turn < 20; ++turn) server->poll(1);
+  EXPECT_EQ(server->fightsFought(), 1);
+
+  server->resume();
+  for (int turn = 0; turn < 20; ++turn) server->poll(1);
+  server->holdFights(false);
+  for (int turn = 0; turn < 2000 && gold() == amountOf(before, COST_GOLD); ++turn) server->poll(1);
+  EXPECT_GT(gold(), amountOf(before, COST_GOLD));
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
+}
+
 // The login again waits for the fight of the battle that it leaves, and meanwhile another connection logs in and asks
 // to enter. The old connection leaves with that fight's result, which is not fought a second time, and the entry that
 // waited is served once the battle is settled.

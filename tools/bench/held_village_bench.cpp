@@ -176,7 +176,12 @@ void RaidAmongForgers(benchmark::State& state) {
   }
   const int forgedMeanwhile = forged() - forgedBefore;
   rogues.clear();
-  if (forgedMeanwhile == 0) state.SkipWithError("no rogue forged a log meanwhile");
+  // A refused entry counts no time, and is no raid settled: a run with one measured fewer raids than it says.
+  if (refused > 0) {
+    state.SkipWithError(fmt::format("{} of the honest entries were refused", refused).c_str());
+  } else if (forgedMeanwhile == 0) {
+    state.SkipWithError("no rogue forged a log meanwhile");
+  }
   state.counters["entries_refused"] = refused;
   state.counters["worst_settlement_ms"] = worst * 1000;
   state.counters["forged_logs_meanwhile"] = forgedMeanwhile;
@@ -240,7 +245,11 @@ void OwnerOfAVillageRaidedByName(benchmark::State& state) {
   state.counters["rogue_tries"] = rogue.tries();
   const int given = raidsByNameGiven - givenBefore;
   state.counters["rogue_raids"] = given;
-  if (options.raidsByName && given == 0) state.SkipWithError("the rogue never raided by name");
+  if (keptOut > 0) {
+    state.SkipWithError(fmt::format("the owner was kept out {} times of {}", keptOut, state.iterations()).c_str());
+  } else if (options.raidsByName && given == 0) {
+    state.SkipWithError("the rogue never raided by name");
+  }
 }
 BENCHMARK(OwnerOfAVillageRaidedByName)
     ->ArgName("raids_by_name")

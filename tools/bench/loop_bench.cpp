@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <chrono>
 #include <memory>
@@ -29,15 +30,20 @@ using server::Descriptor;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBeatsAtOnce = 256;
+constexpr int kTurnsToTakeAll = 1000;
 
 // A server with its speaker and as many silent connections as asked.
 struct Line {
   explicit Line(int idleCount) : server(server::ServerOptions::quick(home.path)) {
     for (int count = 0; count < idleCount; ++count) idle.push_back(server::connectToLoopback(server.port()));
     speaker = server::connectToLoopback(server.port());
-    for (int turn = 0; turn < 100; ++turn) server.poll(1);
+    for (int turn = 0; turn < kTurnsToTakeAll && !holdsAll(); ++turn) server.poll(1);
     passedBefore = server.packetsPassed();
   }
+
+  // The server has taken every connection and ended none: beside idle ones that it never took or has let go, the
+  // loop would measure nothing of what they cost.
+  bool holdsAll() const { return server.connections() == idle.size() + 1; }
 
   // Sends one burst of heartbeats and turns the loop until all are read: how long that took.
   Clock::duration burst(const WireBytes& beats) {
@@ -80,6 +86,11 @@ void BM_HeartbeatsBesideIdleConnections(benchmark::State& state) {
   const std::int64_t expected = state.iterations() * kBeatsAtOnce;
   if (alone.read() != expected || besideIdle.read() != expected) {
     return state.SkipWithError("the heartbeats were not all read");
+  }
+  if (!alone.holdsAll() || !besideIdle.holdsAll()) {
+    return state.SkipWithError(fmt::format("the server held {} connections beside {} idle ones and its speaker",
+                                           besideIdle.server.connections(), besideIdle.idle.size())
+                                   .c_str());
   }
   state.SetItemsProcessed(2 * expected);
   const double aloneRate = perSecond(expected, aloneTook);

@@ -133,8 +133,12 @@ void BM_HonestLoginUnderSiege(benchmark::State& state) {
     slowest = std::max(slowest, took);
     state.SetIterationTime(took);
   }
-  // A siege whose guesses went unanswered measured no siege.
-  if (state.range(0) > 0 && siege.guesses() == 0) state.SkipWithError("no guess was answered");
+  // A siege whose guesses went unanswered measured no siege, and a login refused is no login measured.
+  if (failed > 0) {
+    state.SkipWithError(fmt::format("{} of the honest logins failed", failed).c_str());
+  } else if (state.range(0) > 0 && siege.guesses() == 0) {
+    state.SkipWithError("no guess was answered");
+  }
   state.counters["slowest_s"] = slowest;
   state.counters["failed"] = failed;
   state.counters["guesses_answered"] = siege.guesses();
@@ -418,8 +422,13 @@ void BM_HonestEntryInAHostileCrowd(benchmark::State& state) {
     if (failure) failures += (failed++ > 0 ? "; " : "") + *failure;
   }
   state.SetLabel(failures);
-  // A crowd that neither chatted nor had its guesses answered did not reach the server.
-  if (crowd.chats() == 0 || crowd.guesses() == 0) state.SkipWithError("the crowd did not reach the server");
+  // An entry that failed is no entry measured, and a crowd that neither chatted nor had its guesses answered did not
+  // reach the server.
+  if (failed > 0) {
+    state.SkipWithError(fmt::format("{} of the honest entries failed: {}", failed, failures).c_str());
+  } else if (crowd.chats() == 0 || crowd.guesses() == 0) {
+    state.SkipWithError("the crowd did not reach the server");
+  }
   const double minutes = std::chrono::duration<double, std::ratio<60>>(CrowdClock::now() - gathered).count();
   state.counters["slowest_s"] = slowest;
   state.counters["failed"] = failed;
