@@ -432,6 +432,25 @@ TEST_F(HeldVillages, AResultWhoseRaidTheOwnerEndedWhileItsLogWasFoughtIsToldThat
   EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the player is in no battle")));
 }
 
+// A rogue that goes on after its forged log was refused, on the same connection, gets none of its next logs fought:
+// each is refused unfought and ends its battle as lost.
+TEST_F(HeldVillages, AConnectionWhoseLogWasRefusedGetsNoMoreLogsFought) {
+  server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto rogue = connect();
+  rogue->enter("rogue");
+  for (int raid = 0; raid < 3; ++raid) {
+    SCOPED_TRACE(raid);
+    rogue->send(MultiBattleRequest{});
+    const BattleSigner signer = signerOf(rogue->await<BattleSignPush>().value().sign);
+    rogue->await<MultiBattleReply>().value();
+    rogue->send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
+    rogue->send(BattleCheckRequest{{kFirstDrop, replayAction{.type = C2S_BATTLE_END}}});
+    EXPECT_EQ(rogue->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_FAIL);
+    EXPECT_EQ(server->fightsFought(), 1);
+  }
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log has not been fought")));
+}
+
 // Twenty rogues on sockets of their own search and forge their logs one after another: they are spread over the
 // villages that fit, seeded, and every owner enters at once afterwards.
 TEST_F(HeldVillages, SearchersAreSpreadOverTheVillagesThatFit) {
