@@ -94,9 +94,9 @@ void LocalServer::settleWith(Platform& platform, const ClientSocket& socket) {
   }
 }
 
-void LocalServer::queueLogins(int playersAhead) { parts_->loop.queueLogins(playersAhead); }
+void LocalServer::queueLogins(int playersAhead) { parts_->faults.queueLogins(playersAhead); }
 
-void LocalServer::openQueue() { parts_->loop.queueLogins(std::nullopt); }
+void LocalServer::openQueue() { parts_->faults.queueLogins(std::nullopt); }
 
 void LocalServer::kick(int flag) { parts_->loop.kickAll(flag); }
 

@@ -67,10 +67,13 @@ void onResult(Exchange& exchange, const BattleResultRequest& request) {
 
 // A result is settled by the server's own fight of its log, which must come to the same. The log of a battle without
 // a drop comes without a result; a settled battle keeps the log that was fought as its replay, whatever comes after.
+// A log with a drop whose battle has ended meanwhile, as one whose first drop came after its scouting ends with its
+// owner's entry, is told that its result did not stand.
 void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
-  if (!raid || !raid->claimed || raid->isSettled) return exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
   const Packet refused = encode(BattleResultReply{FLAG_CHECK_BATTLE_FAIL});
+  if (!raid && dropsAnything(request.actions)) throw Refusal("the player is in no battle", refused);
+  if (!raid || !raid->claimed || raid->isSettled) return exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
   // The client sends a result only after a drop, so such a log is refused without a fight.
   if (!dropsAnything(request.actions)) throw Refusal("the log does not give the result: it drops nothing", refused);
   const std::optional<Refought>& fought = exchange.refought();

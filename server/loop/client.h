@@ -21,9 +21,7 @@ namespace stockade::server {
 using NetClock = std::chrono::steady_clock;
 
 // No login yet, or none that held.
-struct Connected {
-  bool isQueued = false;  // Told to wait behind other players, and to be told when it may log in.
-};
+struct Connected {};
 // Logged in, and to enter the game soon after.
 struct LoggedIn {
   NetClock::time_point at;
@@ -111,7 +109,6 @@ inline Standing standingAfter(const Standing& before, const Login& login, NetClo
     if (const auto* loggedIn = std::get_if<LoggedIn>(&before)) return *loggedIn;
     return LoggedIn{now};
   }
-  if (const auto* connected = std::get_if<Connected>(&before)) return *connected;
   return Connected{};
 }
 

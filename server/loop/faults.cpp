@@ -1,5 +1,7 @@
 #include "server/loop/faults.h"
 
+#include "protocol/account/login_packets.h"
+
 namespace stockade::server {
 namespace {
 
@@ -12,7 +14,7 @@ void Faults::readAll() {
   while (!isStalled_ && !held_.empty()) {
     const auto [client, request] = std::move(held_.front());
     held_.pop_front();
-    loop_.take(client, request);
+    handOn(client, request);
   }
   loop_.readAll();
 }
@@ -27,7 +29,7 @@ void Faults::take(ClientId client, const Packet& request) {
   if (holds) {
     held_.emplace_back(client, request);
   } else {
-    loop_.take(client, request);
+    handOn(client, request);
   }
 }
 
@@ -54,6 +56,18 @@ void Faults::resume() {
   beforeStall_.reset();
   stallsFrom_.reset();
   isStalled_ = false;
+}
+
+void Faults::queueLogins(std::optional<int> playersAhead) {
+  playersAhead_ = playersAhead;
+  if (playersAhead) return;
+  for (const ClientId client : std::exchange(queued_, {})) loop_.answer(client, encode(QueueReadyPush{}));
+}
+
+void Faults::handOn(ClientId client, const Packet& request) {
+  if (request.id != C2S_LOGIN || !playersAhead_) return loop_.take(client, request);
+  queued_.insert(client);
+  loop_.answer(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead_}));
 }
 
 void Faults::pass(ClientId client) {

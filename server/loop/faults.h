@@ -1,11 +1,12 @@
 // The faults that tests turn on the game's line, wrapped around the loop: a cut or a stall once so many packets have
-// passed, requests held from one of an id on, and fights held in flight. What is held waits here, in the order in
-// which it was read, and goes on to the loop once the line goes on. It keeps the ids of the requests read too, for
-// tests that look at what the client sent.
+// passed, requests held from one of an id on, fights held in flight, and logins told to wait in a queue. What is held
+// waits here, in the order in which it was read, and goes on to the loop once the line goes on. It keeps the ids of the
+// requests read too, for tests that look at what the client sent.
 #pragma once
 
 #include <deque>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@ class Faults final : public Line {
   // Serves what was held once the line has gone on, before anything new is read.
   void readAll() override;
   void take(ClientId client, const Packet& request) override;
+  void answer(ClientId client, const Packet& packet) override { loop_.answer(client, packet); }
   void sent(ClientId client) override;
   void cut(ClientId client) override { loop_.cut(client); }
   void takeFights() override;
@@ -36,10 +38,14 @@ class Faults final : public Line {
   void stall(std::optional<PacketId> from);
   void resume();
   void holdFights(bool holds) { holdsFights_ = holds; }
+  // Logins are told to wait behind so many players; without a number, those told are told that they may log in.
+  void queueLogins(std::optional<int> playersAhead);
 
  private:
   // A packet has passed the connection, either way.
   void pass(ClientId client);
+  // On to the loop, or told to wait in the queue.
+  void handOn(ClientId client, const Packet& request);
 
   Line& loop_;
   std::optional<int> beforeCut_;
@@ -50,6 +56,8 @@ class Faults final : public Line {
   int passed_ = 0;
   std::deque<std::pair<ClientId, Packet>> held_;  // Read while the line was stalled.
   std::vector<PacketId> requests_;
+  std::optional<int> playersAhead_;
+  std::set<ClientId> queued_;
 };
 
 }  // namespace stockade::server

@@ -289,16 +289,16 @@ void GameLoop::take(ClientId client, const Packet& request) {
   if (Client* taking = find(client)) serve(*taking, request);
 }
 
+void GameLoop::answer(ClientId client, const Packet& packet) {
+  if (Client* answering = find(client)) send(*answering, packet);
+}
+
 void GameLoop::cut(ClientId client) {
   if (Client* cutting = find(client)) endConnection(*cutting);
 }
 
 void GameLoop::serve(Client& client, const Packet& request) {
   if (client.hasLeft()) return;
-  if (request.id == C2S_LOGIN && playersAhead_) {
-    if (auto* connected = std::get_if<Connected>(&client.phase)) connected->isQueued = true;
-    return send(client, encode(LoginReply{FLAG_ACC_IN_QUEUE, *playersAhead_}));
-  }
   if (client.isWaiting()) return client.behind.push_back(request);
   // What the account does waits for the fight of its battle, whichever of its connections that is for, so that the
   // battle is settled by its result before anything else can end it.
@@ -559,15 +559,6 @@ void GameLoop::writeAndSweep() {
     byId_.erase(found);
     return true;
   });
-}
-
-void GameLoop::queueLogins(std::optional<int> playersAhead) {
-  playersAhead_ = playersAhead;
-  if (playersAhead) return;
-  for (Client& client : clients_) {
-    auto* connected = std::get_if<Connected>(&client.phase);
-    if (connected && std::exchange(connected->isQueued, false)) send(client, encode(QueueReadyPush{}));
-  }
 }
 
 void GameLoop::kickAll(int flag) {

@@ -57,7 +57,6 @@ class GameLoop final : private Line {
   const HeldBytes& held() const { return held_; }
 
   // For tests; what they do to connections, they do to all of them.
-  void queueLogins(std::optional<int> playersAhead);
   void kickAll(int flag);
   void dropAll();
   void pushToAll(const Packet& packet);
@@ -83,6 +82,7 @@ class GameLoop final : private Line {
   // The loop's own line.
   void readAll() override;
   void take(ClientId client, const Packet& request) override;
+  void answer(ClientId client, const Packet& packet) override;
   void sent(ClientId /*client*/) override {}
   void cut(ClientId client) override;
   void takeFights() override;
@@ -143,7 +143,6 @@ class GameLoop final : private Line {
   bool isShortOfRoom_ = false;
   NetClock::time_point lastSilenceCheck_;
 
-  std::optional<int> playersAhead_;
   Refusals refusals_;
 };
 

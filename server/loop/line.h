@@ -1,6 +1,7 @@
 // What a turn of the game loop does with the traffic of its connections and with the world, by one interface, so
 // that what stands between the connections and the loop can wrap it: the faults that tests turn on the line
-// (`loop/faults.h`) hold requests, cut connections and keep the world waiting around the loop, not inside it. With
+// (`loop/faults.h`) hold requests, cut connections, queue logins and keep the world waiting around the loop, not inside
+// it. With
 // nothing around it the loop is its own line, and serves each request as it is read.
 #pragma once
 
@@ -20,6 +21,8 @@ class Line {
   virtual void readAll() = 0;
   // A request has been read from the connection, and is served; not once the connection has left.
   virtual void take(ClientId client, const Packet& request) = 0;
+  // Sends a packet on the connection, as the server's answer to what it read; not once the connection has ended.
+  virtual void answer(ClientId client, const Packet& packet) = 0;
   // A packet has been sent on the connection.
   virtual void sent(ClientId client) = 0;
   // Ends the connection without a word, as when the line goes down: a request read on it is served still, and its

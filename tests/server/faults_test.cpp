@@ -34,6 +34,10 @@ std::string nameOf(PacketId id) {
       return "enter";
     case C2S_HEART:
       return "heart";
+    case S2C_LOGIN:
+      return "login reply";
+    case S2C_QUEUE_REDAY:
+      return "queue ready";
     default:
       return fmt::format("{:#06x}", static_cast<int>(id));
   }
@@ -44,7 +48,10 @@ struct Told final : Line {
   void readAll() override { calls.push_back("read all"); }
   void take(ClientId client, const Packet& request) override {
     calls.push_back(fmt::format("take {} {}", client, nameOf(request.id)));
-    if (answer) answer(client);
+    if (onTake) onTake(client);
+  }
+  void answer(ClientId client, const Packet& packet) override {
+    calls.push_back(fmt::format("answer {} {}", client, nameOf(packet.id)));
   }
   void sent(ClientId client) override { calls.push_back(fmt::format("sent {}", client)); }
   void cut(ClientId client) override { calls.push_back(fmt::format("cut {}", client)); }
@@ -54,7 +61,7 @@ struct Told final : Line {
   std::vector<std::string> take() { return std::exchange(calls, {}); }
 
   std::vector<std::string> calls;
-  std::function<void(ClientId)> answer;  // Called for each request taken.
+  std::function<void(ClientId)> onTake;  // Called for each request taken.
 };
 
 Packet request(PacketId id) { return Packet{id, {}}; }
@@ -111,14 +118,36 @@ TEST(Faults, AStallAfterSoManyPacketsHoldsWhatComesAfterAndComesBackMidway) {
 
   faults.resume();
   faults.stallAfter(2);  // The answers to the first two that go on.
-  loop.answer = [&](Line::ClientId client) { faults.sent(client); };
+  loop.onTake = [&](Line::ClientId client) { faults.sent(client); };
   faults.readAll();
   EXPECT_THAT(loop.take(), ElementsAre("take 1 role", "sent 1", "take 1 enter", "sent 1", "read all"));
-  loop.answer = {};
+  loop.onTake = {};
   faults.take(2, request(C2S_HEART));
   faults.resume();
   faults.readAll();
   EXPECT_THAT(loop.take(), ElementsAre("take 2 login", "take 2 heart", "read all"));
+}
+
+// While logins are queued, each is answered that it waits, also one that a stall held, and nothing else is held back;
+// once the queue opens, each connection that was told to wait is told once that it may log in.
+TEST(Faults, QueuedLoginsAreToldToWaitAndThenThatTheyMayLogIn) {
+  Told loop;
+  Faults faults(loop);
+  faults.queueLogins(3);
+  faults.take(1, request(C2S_LOGIN));
+  faults.take(1, request(C2S_LOGIN));
+  faults.take(2, request(C2S_HEART));
+  faults.stall(C2S_LOGIN);
+  faults.take(3, request(C2S_LOGIN));
+  faults.resume();
+  faults.readAll();
+  EXPECT_THAT(loop.take(), ElementsAre("answer 1 login reply", "answer 1 login reply", "take 2 heart",
+                                       "answer 3 login reply", "read all"));
+
+  faults.queueLogins(std::nullopt);
+  faults.take(2, request(C2S_LOGIN));
+  faults.queueLogins(std::nullopt);
+  EXPECT_THAT(loop.take(), ElementsAre("answer 1 queue ready", "answer 3 queue ready", "take 2 login"));
 }
 
 TEST(Faults, HeldFightsStayInFlightUntilLetGo) {

@@ -314,6 +314,46 @@ TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwne
   server->takeRefusals();
 }
 
+// A raider reports its result and its log and no interim report, as a client whose first drop came after the scouting
+// and whose raid ended before a building fell, and logs in and enters on another connection while that log is fought.
+// The entry waits for the fight, though the raid has no log of its own to fight for it, and the raid is settled by the
+// fight, not lost for what it cost.
+TEST_F(HeldVillages, AnEntryElsewhereWaitsForTheFightOfAResultThatCameWithoutAnInterimLog) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kStarter, "Victim");
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  server->edit("raider", [](Player& raider) { raider.troops = {{ARMY_GIANT, 6}}; });
+  auto raider = connect();
+  ASSERT_EQ(enter(*raider, "raider", raiderId), FLAG_ENTER_SUCC);
+  raider->send(MultiBattleRequest{});
+  const std::string sign = raider->await<BattleSignPush>().value().sign;
+  const OpponentBattle found = raider->await<MultiBattleReply>().value().battle;
+  ASSERT_EQ(found.playerId, victimId);
+  const battleData battle = unpackOpponentBattle(found, BATTLE_MODE_PVP);
+  std::vector<RaidDrop> drops;
+  for (const auto& [type, entry] : battle.army) {
+    for (int i = 0; i < entry.count; ++i) drops.push_back({3 * static_cast<int>(drops.size()), type, {22, 0.5}});
+  }
+  KeptReports fought;
+  const BattleOutcome outcome = HeadlessRaid(battle, drops, &fought).run();
+  ASSERT_GT(outcome.loot.gold, 0);
+  const int goldBefore = server->player("raider").purse.at(COST_GOLD);
+
+  server->holdFights();
+  raider->send(signerOf(sign).result(fought.result));
+  raider->send(BattleCheckRequest{fought.log});
+  for (int turn = 0; turn < 200 && server->fightsFought() == 0; ++turn) server->poll(1);
+  ASSERT_EQ(server->fightsFought(), 1);
+  auto again = connect();
+  again->send(LoginRequest{"raider", "secret"});
+  again->send(EnterRequest{raiderId});
+  for (int turn = 0; turn < 50; ++turn) server->poll(1);
+  server->holdFights(false);
+  ASSERT_EQ(again->await<EnterReply>().value().result, FLAG_ENTER_SUCC);
+  EXPECT_EQ(server->player("raider").purse.at(COST_GOLD), goldBefore + outcome.loot.gold);
+  EXPECT_EQ(server->fightsFought(), 1);
+  EXPECT_THAT(server->takeRefusals(), testing::IsEmpty());
+}
+
 // The battle of a refused log is over at once, lost: its village is neither robbed nor held, and the next searcher
 // may have it.
 TEST_F(HeldVillages, ARefusedLogEndsItsBattleAtOnceAndFreesTheVillage) {
@@ -364,6 +404,51 @@ TEST_F(HeldVillages, ARefusedLogOfARaidThatHasDroppedFreesTheVillageAtOnce) {
     EXPECT_THAT(exchange.store().log(victimId, LogKind::kDefence), testing::SizeIs(1));
   });
   server->takeRefusals();
+}
+
+// A raider whose first drop came after the scouting has reported none when the owner comes home, which ends its raid,
+// while the log that its result awaits is being fought. The result did not stand, and the raider is told so.
+TEST_F(HeldVillages, AResultWhoseRaidTheOwnerEndedWhileItsLogWasFoughtIsToldThatItDidNotStand) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto raider = connect();
+  raider->enter("raider");
+  raider->send(MultiBattleRequest{});
+  const std::string sign = raider->await<BattleSignPush>().value().sign;
+  ASSERT_EQ(raider->await<MultiBattleReply>().value().battle.playerId, victimId);
+  game.clock.advance(kScoutingAndWay + 15);
+  const BattleSigner signer = signerOf(sign);
+  raider->send(signer.result({.isWin = true, .percent = 50, .stars = 1}));
+  server->holdFights();
+  raider->send(BattleCheckRequest{{kFirstDrop, replayAction{.type = C2S_BATTLE_END}}});
+  {
+    auto owner = connect();
+    ASSERT_EQ(enter(*owner, "victim01", victimId), FLAG_ENTER_SUCC);
+  }
+  ASSERT_EQ(server->fightsFought(), 1);
+  server->holdFights(false);
+  const auto told = raider->awaitUntil<BattleResultReply>(RawClient::Clock::now() + std::chrono::seconds(2));
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->result, FLAG_CHECK_BATTLE_FAIL);
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the player is in no battle")));
+}
+
+// A rogue that goes on after its forged log was refused, on the same connection, gets none of its next logs fought:
+// each is refused unfought and ends its battle as lost.
+TEST_F(HeldVillages, AConnectionWhoseLogWasRefusedGetsNoMoreLogsFought) {
+  server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto rogue = connect();
+  rogue->enter("rogue");
+  for (int raid = 0; raid < 3; ++raid) {
+    SCOPED_TRACE(raid);
+    rogue->send(MultiBattleRequest{});
+    const BattleSigner signer = signerOf(rogue->await<BattleSignPush>().value().sign);
+    rogue->await<MultiBattleReply>().value();
+    rogue->send(signer.result({.isWin = true, .percent = 100, .stars = 3}));
+    rogue->send(BattleCheckRequest{{kFirstDrop, replayAction{.type = C2S_BATTLE_END}}});
+    EXPECT_EQ(rogue->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_FAIL);
+    EXPECT_EQ(server->fightsFought(), 1);
+  }
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log has not been fought")));
 }
 
 // Twenty rogues on sockets of their own search and forge their logs one after another: they are spread over the
