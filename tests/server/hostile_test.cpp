@@ -365,8 +365,10 @@ int statusFromAnotherProcess(int port, const std::string& request, const std::fu
     }
     char answer[12];  // "HTTP/1.1 403"
     std::size_t got = 0;
-    for (ssize_t count = 1; count > 0 && got<sizeof answer; got += count> 0 ? count : 0) {
-      count = ::recv(socket, answer + got, sizeof answer - got, 0);
+    while (got < sizeof answer) {
+      const ssize_t count = ::recv(socket, answer + got, sizeof answer - got, 0);
+      if (count <= 0) break;
+      got += static_cast<std::size_t>(count);
     }
     if (got == sizeof answer && ::write(pipe[1], answer + 9, 3) == 3) _exit(0);
     _exit(1);
