@@ -198,4 +198,6 @@ std::size_t LocalServer::connections() const { return parts_->loop.live(); }
 
 std::uint64_t LocalServer::connectionReads() const { return parts_->loop.readsAsked(); }
 
+std::uint64_t LocalServer::connectionWrites() const { return parts_->loop.writesAsked(); }
+
 }  // namespace stockade::server

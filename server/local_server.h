@@ -101,8 +101,10 @@ class LocalServer {
   std::size_t mostBytesHeld() const;
   // Game connections taken that have not ended.
   std::size_t connections() const;
-  // Reads of a game connection since the start: only of those that the system says are ready.
+  // Reads and writes of a game connection since the start: only of those that the system says are ready, and writes of
+  // those that have something new to write.
   std::uint64_t connectionReads() const;
+  std::uint64_t connectionWrites() const;
 
  private:
   struct Parts;

@@ -93,7 +93,7 @@ struct Client {
   // The loop's own books of it.
   bool isReady = false;        // Among those to read from this turn.
   bool isNotedEnding = false;  // Among those ended, to be swept.
-  bool isFlushing = false;     // Among those with answers to write.
+  bool isFlushing = false;     // Has answers to write, now or once the system takes them.
   bool watchesReads = false;
   bool watchesWrites = false;
 };

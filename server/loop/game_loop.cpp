@@ -68,7 +68,9 @@ void GameLoop::turn(int waitMilliseconds) {
       isListenerReady_ = true;
     } else if (Client* client = ready.token >= kFirstClient ? find(ready.token) : nullptr) {
       if (ready.readable) markReady(*client);
-      // What is written is written at the end of the turn, for every connection that has something to write.
+      // What is written is written at the end of the turn: what was sent this turn, and what the system now takes of
+      // what it would not take before, or tells of a peer that has gone.
+      if ((ready.writable || ready.readable) && client->isFlushing) flushing_.push_back(client->id);
     }
   }
   acceptClients();
@@ -538,16 +540,15 @@ void GameLoop::writeAndSweep() {
     if (Client* client = find(ending_[index]); client && !client->hasLeft()) depart(*client);
   }
   deliverTold();
-  std::vector<std::uint64_t> stillFlushing;
+  // One that the system takes no more of is watched for writing, and written again once it is ready for it.
   for (const std::uint64_t id : std::exchange(flushing_, {})) {
     Client* client = find(id);
     if (!client) continue;
+    ++writesAsked_;
     client->connection.flush();
     client->isFlushing = client->connection.hasUnsent();
-    if (client->isFlushing) stillFlushing.push_back(id);
     watch(*client);
   }
-  flushing_ = std::move(stillFlushing);
   std::erase_if(ending_, [this](std::uint64_t id) {
     const auto found = byId_.find(id);
     if (found == byId_.end()) return true;

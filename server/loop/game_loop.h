@@ -52,8 +52,10 @@ class GameLoop final : private Line {
   const std::list<Client>& clients() const { return clients_; }
   // Connections taken that have not ended.
   std::size_t live() const { return live_; }
-  // Reads of a connection asked of the system since the start; a turn asks only those that it was told are ready.
+  // Reads and writes of a connection asked of the system since the start; a turn asks only those that it was told are
+  // ready, and writes those that have something new to write too.
   std::uint64_t readsAsked() const { return readsAsked_; }
+  std::uint64_t writesAsked() const { return writesAsked_; }
   const HeldBytes& held() const { return held_; }
 
   // For tests; what they do to connections, they do to all of them.
@@ -132,6 +134,7 @@ class GameLoop final : private Line {
   std::uint64_t lastClientId_;
   std::size_t live_ = 0;  // Connections that have not ended.
   std::uint64_t readsAsked_ = 0;
+  std::uint64_t writesAsked_ = 0;
   std::deque<std::uint64_t> ready_;
   std::vector<std::uint64_t> ending_;
   std::vector<std::uint64_t> flushing_;

@@ -471,6 +471,31 @@ TEST_F(Guarding, IdleConnectionsAreNotReadAndWhatAllHoldIsCountedAsItChanges) {
   EXPECT_EQ(server->bytesHeld(), 0u);
 }
 
+// A connection whose answers the system takes no more of is written to again once it is ready for more, not at every
+// turn, so that those that do not read cost the others nothing.
+TEST_F(Guarding, ConnectionsThatTakeNothingAreNotWrittenToUntilTheyDo) {
+  start();
+  constexpr int kDeaf = 4;
+  constexpr int kBeats = 50;
+  std::vector<RawClient> deaf;
+  for (int count = 0; count < kDeaf; ++count) deaf.push_back(connect());
+  for (int turn = 0; turn < 1000 && server->connections() < kDeaf; ++turn) server->poll(1);
+  const Packet large{S2C_HEART, WireBytes(kMaxFramePayload - sizeof(PacketId))};
+  for (int push = 0; push < 2; ++push) server->push(large);
+  server->poll();
+  ASSERT_GT(server->bytesHeld(), kMaxFramePayload);  // What the system would not take yet.
+
+  const std::uint64_t writesBefore = server->connectionWrites();
+  RawClient beating = connect();
+  for (int beat = 0; beat < kBeats; ++beat) {
+    const int passed = server->packetsPassed();
+    beating.send(HeartRequest{});
+    for (int turn = 0; turn < 1000 && server->packetsPassed() == passed; ++turn) server->poll(1);
+  }
+  EXPECT_LE(server->connectionWrites() - writesBefore, 2u * kBeats);
+  EXPECT_EQ(server->connections(), kDeaf + 1u);
+}
+
 // Answers pile up for connections that do not read. Past the bound, the one that holds most lets go of it all, once,
 // and the server goes on serving the rest.
 TEST_F(Guarding, ConnectionsThatDoNotReadLetGoOfTheirAnswersOnce) {
