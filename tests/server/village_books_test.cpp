@@ -148,8 +148,8 @@ TEST_F(Books, ABoostJustBeforeACollectSpeedsOnlyTheSecondsThatItSped) {
     int seconds;  // As the client names them.
     int units;
   } cases[] = {
-      {1.35, 1.2, 2, 5 + 6},  // Two plain seconds, then a boosted one.
-      {39, 0.2, 46, 130},     // Forty-seven plain seconds on the client's faster clock.
+      {1.35, 1.2, 3, 5 + 6},  // Two plain seconds, then a boosted one: 2.88 seconds spent.
+      {39, 0.2, 47, 130},     // Forty-seven plain seconds on the client's faster clock: 46.8 spent.
   };
   begin(Preset::kStarter);
   for (const auto& each : cases) {
