@@ -31,6 +31,10 @@ constexpr auto kLongestSleep = std::chrono::seconds(60);
 constexpr std::size_t kDroppedAtMost = 64 << 10;
 constexpr int kDescriptorsPerWaiting = 4;
 constexpr std::size_t kShedWithoutDescriptors = 8;  // The share of the room that makes way, one in so many.
+// Once the server stops, what is still to be written of the answers has so long.
+constexpr auto kAnswerWhileStopping = std::chrono::seconds(1);
+// An answer whose client has taken nothing for so long makes way where what is held is at its bound.
+constexpr auto kTakingNothing = std::chrono::milliseconds(500);
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -58,16 +62,15 @@ void nameOf(int socket, bool isPeer, std::string& ip, int& port) {
   ip = text;
 }
 
-// Hands the library a request that has come whole, and lets it write the answer by a time that starts with its first
-// byte. The request ends where the room found its end: a worker never waits for a client to send, so a heading that
+// Hands the library a request that has come whole, and keeps the answer that it writes, for the room to write. The
+// request ends where the room found its end: a worker never waits for a client, to send or to take, so a heading that
 // the library reads otherwise than the room did makes a short request, not a slow one.
 class AnsweringStream final : public httplib::Stream {
  public:
-  AnsweringStream(int socket, std::chrono::milliseconds answerWithin, std::string request)
-      : socket_(socket), answerWithin_(answerWithin), request_(std::move(request)) {}
+  AnsweringStream(int socket, const std::string& request) : socket_(socket), request_(request) {}
 
   bool is_readable() const override { return readFrom_ < request_.size(); }
-  bool is_writable() const override { return waitFor(POLLOUT, writeBy()); }
+  bool is_writable() const override { return true; }
 
   ssize_t read(char* bytes, size_t size) override {
     const std::size_t count = std::min(size, request_.size() - readFrom_);
@@ -77,40 +80,21 @@ class AnsweringStream final : public httplib::Stream {
   }
 
   ssize_t write(const char* bytes, size_t size) override {
-    for (;;) {
-      if (!is_writable()) return -1;
-      const ssize_t count = ::send(socket_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (count >= 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) return count;
-    }
+    answer_.append(bytes, size);
+    return static_cast<ssize_t>(size);
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override { nameOf(socket_, true, ip, port); }
   void get_local_ip_and_port(std::string& ip, int& port) const override { nameOf(socket_, false, ip, port); }
   socket_t socket() const override { return socket_; }
 
+  std::string takeAnswer() { return std::move(answer_); }
+
  private:
-  Clock::time_point writeBy() const {
-    if (!writeBy_) writeBy_ = Clock::now() + answerWithin_;
-    return *writeBy_;
-  }
-
-  // Whether the socket is ready for this before the time is up.
-  bool waitFor(short event, Clock::time_point by) const {
-    for (;;) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(by - Clock::now()).count();
-      if (left <= 0) return false;
-      pollfd watched{socket_, event, 0};
-      const int ready = ::poll(&watched, 1, static_cast<int>(std::min<long long>(left, 1'000'000)));
-      if (ready > 0) return true;
-      if (ready == 0 || errno != EINTR) return false;
-    }
-  }
-
   int socket_;
-  std::chrono::milliseconds answerWithin_;
-  mutable std::optional<Clock::time_point> writeBy_;
-  std::string request_;
+  const std::string& request_;
   std::size_t readFrom_ = 0;
+  std::string answer_;
 };
 
 void closeSocket(int socket) {
@@ -141,6 +125,20 @@ struct GuardedServer::Waiting {
   Clock::time_point readBy;
   std::string request;    // What has come of it so far.
   std::size_t whole = 0;  // The length of the whole request, once its heading has come.
+};
+
+bool GuardedServer::isWhole(const Waiting& waiting) {
+  return waiting.whole != 0 && waiting.request.size() == waiting.whole;
+}
+
+struct GuardedServer::Answer {
+  int socket = -1;
+  std::string bytes;
+  std::size_t written = 0;
+  Clock::time_point writtenBy;
+  Clock::time_point takenAt;  // When its client last took some of it, or it came.
+
+  std::size_t left() const { return bytes.size() - written; }
 };
 
 GuardedServer::GuardedServer(const Limits& limits) : limits_(limits) {
@@ -174,10 +172,17 @@ int GuardedServer::start(const std::string& host, int port) {
 }
 
 void GuardedServer::stop() {
-  if (isStopping_.exchange(true)) return;
+  {
+    // No request is handed to the workers once they are told to stop.
+    const std::scoped_lock lock(answersGuard_);
+    if (isStopping_.exchange(true)) return;
+  }
+  wake();
+  // The room writes what the workers answer until they have answered all that was whole.
+  if (workers_) workers_->shutdown();
+  isAnswered_ = true;
   wake();
   if (room_.joinable()) room_.join();
-  if (workers_) workers_->shutdown();
   if (listener_ >= 0) ::close(listener_);
 }
 
@@ -185,22 +190,62 @@ void GuardedServer::wake() { [[maybe_unused]] const ssize_t told = ::write(wake_
 
 bool GuardedServer::isShortOfRoom() const { return held_ >= limits_.mostHeld; }
 
+// A whole request waits here, with its time running, while every worker is at work, so that what they answer is read
+// by a time and bounded as the rest is; and while what the others hold is at the bound, as its answer would add to it.
+bool GuardedServer::mayHandOver(const Waiting& waiting) const {
+  return isWhole(waiting) && atWork_ < limits_.threads && held_ - waiting.request.size() < limits_.mostHeld;
+}
+
 void GuardedServer::watch() {
   std::vector<Waiting> room;
+  std::vector<Answer> answers;
   std::optional<Clock::time_point> restUntil;
   std::vector<pollfd> watched;
-  while (!isStopping_) {
+  for (;;) {
     Clock::time_point now = Clock::now();
+    if (isStopping_) {
+      shedOldest(room, room.size());
+      restUntil.reset();
+    }
+    takeAnswers(answers, now);
+    if (isAnswered_ && answers.empty()) break;
     if (restUntil && now >= *restUntil) restUntil.reset();
-    // Bodies wait while what is held is at its bound; the workers tell of room as they answer. The room says that it
-    // waits before it looks, so that a worker that answers between the look and the wait wakes it all the same.
-    isReadingHeld_ = true;
+    // The answers whose clients have taken nothing for a while make way where what is held is at its bound, those
+    // with most left first, until it is below.
+    if (isShortOfRoom()) {
+      std::ranges::sort(answers, std::ranges::greater{}, &Answer::left);
+      std::vector<Answer> kept;
+      for (Answer& answer : answers) {
+        if (isShortOfRoom() && now - answer.takenAt >= kTakingNothing) {
+          end(answer);
+        } else {
+          kept.push_back(std::move(answer));
+        }
+      }
+      answers = std::move(kept);
+    }
+    // Whole requests go to the workers in the order of their arrival, as far as they may.
+    std::vector<Waiting> notYet;
+    for (Waiting& waiting : room) {
+      if (mayHandOver(waiting)) {
+        handOver(std::move(waiting));
+      } else {
+        notYet.push_back(std::move(waiting));
+      }
+    }
+    room = std::move(notYet);
+    // Bodies wait while what is held is at its bound; the workers tell of room as they hand their answers back.
     const bool isShort = isShortOfRoom();
-    isReadingHeld_ = isShort;
-    watched.assign({{wake_[0], POLLIN, 0}, {restUntil ? -1 : listener_, POLLIN, 0}});
+    watched.assign({{wake_[0], POLLIN, 0}, {restUntil || isStopping_ ? -1 : listener_, POLLIN, 0}});
     Clock::time_point soonest = restUntil.value_or(now + kLongestSleep);
+    for (const Answer& answer : answers) {
+      watched.push_back({answer.socket, POLLOUT, 0});
+      soonest =
+          std::min(soonest, isShort ? std::min(answer.writtenBy, answer.takenAt + kTakingNothing) : answer.writtenBy);
+    }
     for (const Waiting& waiting : room) {
-      watched.push_back({waiting.whole != 0 && isShort ? -1 : waiting.socket, POLLIN, 0});
+      // A whole request is read no further, and a body no further while what is held is at its bound.
+      watched.push_back({isWhole(waiting) || (waiting.whole != 0 && isShort) ? -1 : waiting.socket, POLLIN, 0});
       soonest = std::min(soonest, waiting.readBy);
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(soonest - now).count();
@@ -211,18 +256,23 @@ void GuardedServer::watch() {
     while (::read(wake_[0], drained, sizeof drained) > 0) {
     }
     now = Clock::now();
+    std::vector<Answer> writing;
+    writing.reserve(answers.size());
+    for (std::size_t index = 0; index < answers.size(); ++index) {
+      Answer& answer = answers[index];
+      if ((watched[index + 2].revents != 0 && writeMore(answer, now)) || now >= answer.writtenBy) {
+        end(answer);
+      } else {
+        writing.push_back(std::move(answer));
+      }
+    }
+    const std::size_t firstWaiting = answers.size() + 2;
+    answers = std::move(writing);
     std::vector<Waiting> staying;
     staying.reserve(room.size());
     for (std::size_t index = 0; index < room.size(); ++index) {
       Waiting& waiting = room[index];
-      if (watched[index + 2].revents != 0) {
-        const Read read = readMore(waiting);
-        if (read == Read::kEnded) continue;
-        if (read == Read::kWhole) {
-          handOver(std::move(waiting));
-          continue;
-        }
-      }
+      if (watched[firstWaiting + index].revents != 0 && readMore(waiting) == Read::kEnded) continue;
       if (now >= waiting.readBy) {
         end(waiting);
       } else {
@@ -238,6 +288,51 @@ void GuardedServer::watch() {
     }
   }
   shedOldest(room, room.size());
+  for (const Answer& answer : answers) end(answer);
+}
+
+void GuardedServer::takeAnswers(std::vector<Answer>& answers, Clock::time_point now) {
+  std::vector<Answer> taken;
+  {
+    const std::scoped_lock lock(answersGuard_);
+    taken = std::exchange(answered_, {});
+  }
+  const Clock::time_point stopsBy = now + kAnswerWhileStopping;
+  for (Answer& answer : taken) {
+    answer.writtenBy = now + limits_.answerWithin;
+    answer.takenAt = now;
+    if (isStopping_) answer.writtenBy = std::min(answer.writtenBy, stopsBy);
+    // Most answers are small, and go at once.
+    if (writeMore(answer, now)) {
+      end(answer);
+    } else {
+      answers.push_back(std::move(answer));
+    }
+  }
+  if (isStopping_) {
+    for (Answer& answer : answers) answer.writtenBy = std::min(answer.writtenBy, stopsBy);
+  }
+}
+
+bool GuardedServer::writeMore(Answer& answer, Clock::time_point now) {
+  while (answer.left() > 0) {
+    const ssize_t count =
+        ::send(answer.socket, answer.bytes.data() + answer.written, answer.left(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (count > 0) {
+      answer.written += static_cast<std::size_t>(count);
+      answer.takenAt = now;
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return count < 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+    }
+  }
+  return true;
+}
+
+void GuardedServer::end(const Answer& answer) {
+  held_ -= answer.bytes.size();
+  closeSocket(answer.socket);
 }
 
 void GuardedServer::shedOldest(std::vector<Waiting>& room, std::size_t count) {
@@ -265,15 +360,11 @@ bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (room.size() >= mostWaiting_) shedOldest(room, 1);
     Waiting waiting{socket, now + limits_.requestWithin, {}, 0};
-    switch (readMore(waiting)) {
-      case Read::kWaits:
-        room.push_back(std::move(waiting));
-        break;
-      case Read::kWhole:
-        handOver(std::move(waiting));
-        break;
-      case Read::kEnded:
-        break;
+    if (readMore(waiting) == Read::kEnded) continue;
+    if (mayHandOver(waiting)) {
+      handOver(std::move(waiting));
+    } else {
+      room.push_back(std::move(waiting));
     }
   }
   return true;
@@ -371,21 +462,27 @@ GuardedServer::Read GuardedServer::frame(Waiting& waiting) {
 }
 
 void GuardedServer::handOver(Waiting&& waiting) {
+  const std::scoped_lock lock(answersGuard_);
+  if (isStopping_) return end(waiting);
+  ++atWork_;
   workers_->enqueue([this, socket = waiting.socket, request = std::move(waiting.request)]() mutable {
     serve(socket, std::move(request));
   });
 }
 
 void GuardedServer::serve(int socket, std::string request) {
-  const std::size_t bytes = request.size();
+  AnsweringStream stream(socket, request);
+  bool isClosed = false;
+  process_request(stream, true, isClosed, {});
+  Answer answer{.socket = socket, .bytes = stream.takeAnswer()};
+  held_ += answer.bytes.size();
+  held_ -= request.size();
   {
-    AnsweringStream stream(socket, limits_.answerWithin, std::move(request));
-    bool isClosed = false;
-    process_request(stream, true, isClosed, {});
+    const std::scoped_lock lock(answersGuard_);
+    answered_.push_back(std::move(answer));
   }
-  closeSocket(socket);
-  held_ -= bytes;
-  if (isReadingHeld_) wake();
+  --atWork_;
+  wake();
 }
 
 }  // namespace stockade::server

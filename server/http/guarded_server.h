@@ -1,8 +1,9 @@
 // An HTTP server that slow and greedy clients cannot hold up. One thread takes the connections and reads each whole
 // request, heading and body, without waiting on any of them, within a time that runs from the connection's arrival;
-// only a whole request goes to one of the few workers, and its client must take the answer within another time. What
-// waits to be read is bounded in connections, the oldest making way, and in bytes. Only the services include it, as
-// the library's header is large.
+// only a whole request goes to one of the few workers, which makes the whole answer and hands it back, and the same
+// thread writes it, without waiting either, within another time that runs from the answer's first byte. What waits to
+// be read is bounded in connections, the oldest making way, and what is read and not yet written in bytes. Only the
+// services include it, as the library's header is large.
 #pragma once
 
 #include <httplib.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +46,8 @@ class GuardedServer final : private httplib::Server {
     std::chrono::milliseconds answerWithin{60'000};   // From the first byte of the answer, for all of it.
     std::size_t threads = 3;
     std::size_t largestBody = 8 << 20;
-    // Of requests that have not been answered yet: past it, bodies are read no further until some are.
+    // Of requests and answers not yet written: past it, bodies are read no further until some are, and of the answers
+    // whose clients take nothing, the one with most left to write is let go.
     std::size_t mostHeld = 64 << 20;
     // Absent: by the descriptors that the system allows when it starts.
     std::optional<std::size_t> mostWaiting;
@@ -56,16 +59,20 @@ class GuardedServer final : private httplib::Server {
 
   // Listens on the host's port, 0 for any free one, and starts; gives the port, or -1 where it cannot be had.
   int start(const std::string& host, int port);
-  // Closes the listener and those that wait, and returns once the requests that were whole are answered.
+  // Closes the listener and those that wait, and returns once the requests that were whole are answered, each answer
+  // written within a second from then.
   void stop();
 
  private:
   struct Waiting;
+  struct Answer;
   enum class Read { kWaits, kWhole, kEnded };
 
   void watch();
   bool accept(std::vector<Waiting>& room, Clock::time_point now);
   Read readMore(Waiting& waiting);
+  static bool isWhole(const Waiting& waiting);
+  bool mayHandOver(const Waiting& waiting) const;
   // Once the heading has come: how long the whole request is, or an answer of the room's own where it is refused.
   Read frame(Waiting& waiting);
   void handOver(Waiting&& waiting);
@@ -73,16 +80,24 @@ class GuardedServer final : private httplib::Server {
   // The room keeps its connections in the order of their arrival.
   void shedOldest(std::vector<Waiting>& room, std::size_t count);
   void serve(int socket, std::string request);
+  // Takes the answers that the workers have made, each with its time from now.
+  void takeAnswers(std::vector<Answer>& answers, Clock::time_point now);
+  // Writes what the client takes; true once the answer has all gone or cannot go.
+  bool writeMore(Answer& answer, Clock::time_point now);
+  void end(const Answer& answer);
   void wake();
   bool isShortOfRoom() const;
 
   Limits limits_;
   std::size_t mostWaiting_ = kMostWaiting;
   int listener_ = -1;
-  int wake_[2] = {-1, -1};  // A pipe that tells the room of its end, or of room made for more bodies.
+  int wake_[2] = {-1, -1};  // A pipe that tells the room of its end, or of an answer made.
   std::atomic<bool> isStopping_ = false;
-  std::atomic<std::size_t> held_ = 0;  // Bytes of requests read and not yet answered.
-  std::atomic<bool> isReadingHeld_ = false;
+  std::atomic<bool> isAnswered_ = false;  // The workers have stopped, once the server stops.
+  std::atomic<std::size_t> held_ = 0;     // Bytes of requests read and of answers not yet written.
+  std::atomic<std::size_t> atWork_ = 0;   // Requests handed to the workers and not yet answered.
+  std::mutex answersGuard_;       // Of the answers handed back, and of handing requests over while the server stops.
+  std::vector<Answer> answered_;  // By the workers, for the room to write.
   std::optional<httplib::ThreadPool> workers_;
   std::thread room_;
 };

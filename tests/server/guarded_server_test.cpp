@@ -21,6 +21,8 @@ using testing::HasSubstr;
 using testing::StartsWith;
 
 constexpr std::size_t kLargestBody = 1024;
+// More than the system takes of an answer that its client does not read.
+constexpr std::size_t kLargeAnswer = 16 << 20;
 
 class Guarded : public testing::Test {
  protected:
@@ -33,6 +35,9 @@ class Guarded : public testing::Test {
       response.set_content(request.body, "text/plain");
     });
     server->Post("/held", [this](const httplib::Request&, httplib::Response&) { released.wait(); });
+    server->Get("/large", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(std::string(kLargeAnswer, 'l'), "text/plain");
+    });
     port = server->start("127.0.0.1", 0);
     ASSERT_GT(port, 0);
   }
@@ -157,6 +162,21 @@ TEST_F(Guarded, RestsWhileNoDescriptorIsLeftAndThenTakesTheNewcomer) {
   ASSERT_EQ(::poll(&readable, 1, 1000), 1);
   EXPECT_EQ(::recv(newcomer.number(), answer, sizeof answer, MSG_WAITALL), std::ssize(answer));
   EXPECT_EQ(std::string_view(answer, sizeof answer), "HTTP/1.1 200");
+}
+
+// A client that asks for a large answer and takes none of it holds no worker, so that the next is answered at once;
+// and where such answers hold the bound, those that nobody takes make way for the requests that wait.
+TEST_F(Guarded, AnswersThatNobodyTakesHoldNoWorkerAndMakeWayAtTheBound) {
+  start({.threads = 1, .mostHeld = kLargeAnswer + kLargeAnswer / 4});
+  std::vector<RawHttp> deaf;
+  for (int count = 0; count < 3; ++count) deaf.emplace_back(port).write("GET /large HTTP/1.1\r\n\r\n");
+  std::this_thread::sleep_for(100ms);  // Until the first two are answered and hold the bound.
+  RawHttp next(port);
+  next.write("GET /hello HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(next.status(3s), 200);
+  const std::string answer = deaf[0].answer(3s);  // Let go of before it was all written.
+  EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
+  EXPECT_LT(answer.size(), kLargeAnswer);
 }
 
 // What all requests hold until they are answered is bounded: past it their bodies wait, and are read again as soon

@@ -205,6 +205,24 @@ TEST(Program, EndsWithTheProgramThatStartedItAndOutlivesTheThreadThatDid) {
   if (!isGone) kill(server, SIGKILL);
 }
 
+std::string serversRequest() {
+  const Settings shared = loadSettings();
+  return fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                     versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+}
+
+// Starts a server limited to so many open files, from its start or once it listens, and gives its ports.
+ServerProcess::Ports startWithFewFiles(std::optional<ServerProcess>& running, const fs::path& home, int descriptors,
+                                       bool isLimitedAtStart) {
+  running.emplace(home, 0, 0, isLimitedAtStart ? std::optional(FileLimit{descriptors}) : std::nullopt);
+  const ServerProcess::Ports ports = running->awaitPorts();
+  if (!isLimitedAtStart) {
+    const rlimit limit{static_cast<rlim_t>(descriptors), static_cast<rlim_t>(descriptors)};
+    EXPECT_EQ(prlimit(running->id(), RLIMIT_NOFILE, &limit, nullptr), 0);
+  }
+  return ports;
+}
+
 // With few descriptors to spare, a crowd of slow HTTP clients takes no more of them than the services keep for those
 // that wait, and where the system runs out all the same, the oldest of those make way: the server neither spins on
 // connections that it cannot take nor stops answering.
@@ -213,20 +231,13 @@ TEST(Program, RunningOutOfDescriptorsNeitherSpinsNorStopsTheServices) {
   constexpr int kSlow = 200;
   constexpr auto kWatched = std::chrono::seconds(3);
   constexpr double kMostBusy = 0.5;  // Of the seconds watched, on the processors.
-  const Settings shared = loadSettings();
-  const std::string servers =
-      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
-                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
   for (const bool isLimitedAtStart : {true, false}) {
     SCOPED_TRACE(isLimitedAtStart ? "limited from its start" : "limited once it runs");
     TempFolder home;
-    ServerProcess running(home.path(), 0, 0, isLimitedAtStart ? std::optional(FileLimit{kDescriptors}) : std::nullopt);
-    const int port = running.awaitServicesPort();
+    std::optional<ServerProcess> process;
+    const int port = startWithFewFiles(process, home.path(), kDescriptors, isLimitedAtStart).services;
+    ServerProcess& running = *process;
     ASSERT_GT(port, 0);
-    if (!isLimitedAtStart) {
-      const rlimit limit{kDescriptors, kDescriptors};
-      ASSERT_EQ(prlimit(running.id(), RLIMIT_NOFILE, &limit, nullptr), 0);
-    }
     std::vector<RawHttp> slow;
     for (int count = 0; count < kSlow; ++count) slow.emplace_back(port).write("G");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -238,7 +249,7 @@ TEST(Program, RunningOutOfDescriptorsNeitherSpinsNorStopsTheServices) {
     EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
 
     RawHttp honest(port);
-    honest.write(servers);
+    honest.write(serversRequest());
     EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
   }
 }
@@ -274,19 +285,12 @@ TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut
   constexpr int kCrowd = 300;
   constexpr auto kWatched = std::chrono::seconds(2);
   constexpr double kMostBusy = 0.5;  // Of the seconds watched, on the processors.
-  const Settings shared = loadSettings();
-  const std::string servers =
-      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
-                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
   for (const bool isLimitedAtStart : {true, false}) {
     SCOPED_TRACE(isLimitedAtStart ? "limited from its start" : "limited once it runs");
     TempFolder home;
-    ServerProcess running(home.path(), 0, 0, isLimitedAtStart ? std::optional(FileLimit{kDescriptors}) : std::nullopt);
-    const auto [port, servicesPort] = running.awaitPorts();
-    if (!isLimitedAtStart) {
-      const rlimit limit{kDescriptors, kDescriptors};
-      ASSERT_EQ(prlimit(running.id(), RLIMIT_NOFILE, &limit, nullptr), 0);
-    }
+    std::optional<ServerProcess> process;
+    const auto [port, servicesPort] = startWithFewFiles(process, home.path(), kDescriptors, isLimitedAtStart);
+    ServerProcess& running = *process;
     std::vector<RawClient> crowd;
     for (int count = 0; count < kCrowd; ++count) crowd.push_back(RawClient::connecting(port));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // Until the server has taken all it can.
@@ -295,7 +299,7 @@ TEST(Program, RunningOutOfDescriptorsAtTheGamePortNeitherSpinsNorKeepsAPlayerOut
     EXPECT_LT(running.processorSeconds() - busyBefore, kMostBusy);
     if (isLimitedAtStart) {
       RawHttp honest(servicesPort);
-      honest.write(servers);
+      honest.write(serversRequest());
       EXPECT_EQ(honest.status(std::chrono::seconds(2)), 200);
       EXPECT_NE(RawClient(port).enter("ann"), 0);
     } else {
