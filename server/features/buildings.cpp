@@ -175,17 +175,20 @@ struct ClientSeconds {
   }
 };
 
-// The client names the seconds of the units made, cut to whole ones. Where a unit takes a second or more, those seconds
-// tell the count of units; where a second makes more than one, two counts a second apart can end on the same whole
-// second, and the server books the smaller. The client may run faster than the server, but not further.
+// The client names the seconds of the units made, to the nearest whole one. Where a unit takes a second or more, those
+// seconds tell the count of units, and where it takes half a second or less, the count of the client's seconds. Between
+// the two, two counts a second apart can still name the same second with a unit between them, and the server books the
+// smaller. The client may run faster than the server, but not further.
 ClientYield producedOnClient(const Building& collector, int seconds) {
+  // The nearest whole second lies up to half a second above the spent ones.
+  constexpr double kRoundedUp = 0.5;
   const Yield& yield = collector.yield;
   const double elapsed = yield.plainSeconds + yield.boostedSeconds;
   const int perHour = config::getCostTypeAndVal(collector.row().resource_per_hour).amount;
   if (elapsed <= 0 || seconds <= 0 || perHour <= 0) return {0, yield.clientUnspent};
   const double plainUnitTime = unitTimeOf(perHour, 1);
   const int believed =
-      static_cast<int>(std::min<double>(seconds, std::floor(elapsed * kClientPace + 1 + plainUnitTime)));
+      static_cast<int>(std::min<double>(seconds, std::floor(elapsed * kClientPace + 1 + plainUnitTime + kRoundedUp)));
 
   // The units take at most the seconds counted and what was carried, and leave less than one unit's time unspent.
   const ClientSeconds client{collector, perHour, yieldCapacityOf(collector) - yield.told};

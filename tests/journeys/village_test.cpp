@@ -166,7 +166,9 @@ TEST(Village, ANewcomerNamesItselfBuildsCollectsUpgradesClearsAndTrains) {
 }
 
 // The server counts again what a collector made from the seconds of production that the client names, and so books
-// what the client shows to the unit, though the client's sums of unit times can fall a hair short of a whole second.
+// what the client shows to the unit: where a unit takes more than a second, and where a second makes two or three, whose
+// collects after the first start from a part of a unit carried over, so that two of the client's counts a second apart
+// could name the same whole second.
 TEST(Village, CollectingBooksWhatTheClientShowsToTheUnit) {
   const struct {
     BuildingSubType type;
@@ -175,6 +177,8 @@ TEST(Village, CollectingBooksWhatTheClientShowsToTheUnit) {
   } cases[] = {
       {ELIXIRCOLLECTOR_TYPE, 6, COST_ELIXIR},  // 2,100 an hour.
       {GOLDMINE_TYPE, 3, COST_GOLD},           // 3,000 an hour.
+      {GOLDMINE_TYPE, 9, COST_GOLD},           // 8,700 an hour.
+      {GOLDMINE_TYPE, 10, COST_GOLD},          // 10,000 an hour.
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.level);

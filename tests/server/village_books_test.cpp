@@ -1,8 +1,11 @@
 // The server keeps the same books as a client that builds, collects, trains and shops without waiting for answers.
+#include <utility>
+
 #include "config/formulas/gem_prices.h"
 #include "config/tables/goods.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
+#include "logic/components/production_count.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "protocol/village/building_packets.h"
@@ -148,8 +151,8 @@ TEST_F(Books, ABoostJustBeforeACollectSpeedsOnlyTheSecondsThatItSped) {
     int seconds;  // As the client names them.
     int units;
   } cases[] = {
-      {1.35, 1.2, 2, 5 + 6},  // Two plain seconds, then a boosted one.
-      {39, 0.2, 46, 130},     // Forty-seven plain seconds on the client's faster clock.
+      {1.35, 1.2, 3, 5 + 6},  // Two plain seconds, then a boosted one: 2.88 seconds spent.
+      {39, 0.2, 47, 130},     // Forty-seven plain seconds on the client's faster clock: 46.8 spent.
   };
   begin(Preset::kStarter);
   for (const auto& each : cases) {
@@ -166,6 +169,31 @@ TEST_F(Books, ABoostJustBeforeACollectSpeedsOnlyTheSecondsThatItSped) {
     game.clock.advance(each.boosted);
     send(packCollectResource(kMine, each.seconds));
     EXPECT_EQ(gold(), each.units);
+  }
+}
+
+// The mines of the two top levels make two or three coins a second, and each collect after the first starts from a part
+// of a coin that the client carried over. Whatever the count of seconds since the last collect, the second that the
+// client names books the coins that its count made.
+TEST_F(Books, EachCollectOfAMineThatMakesCoinsFasterThanSecondsBooksTheClientsCount) {
+  begin(Preset::kStarter);
+  for (const int level : {9, 10}) {
+    SCOPED_TRACE(level);
+    server->edit("ann", [level](Player& player) {
+      Building& mine = buildingOf(player, kMine);
+      mine.rowId = buildingRowId(GOLDMINE_TYPE, level);
+      mine.yield = {};
+      player.purse[COST_GOLD] = 0;
+    });
+    const int perHour = config::getBuildingConfig(GOLDMINE_TYPE, level).resource_per_hour.amountOf(COST_GOLD).value();
+    ProductionCount client;
+    int made = 0;
+    for (int seconds = 3; seconds <= 40; ++seconds) {
+      for (int second = 0; second < seconds; ++second) made += countOneSecond(client, unitTimeOf(perHour, 1));
+      game.clock.advance(seconds);
+      send(packCollectResource(kMine, reportedSeconds(std::exchange(client.spent, 0))));
+      ASSERT_EQ(gold(), made) << "after a collect of " << seconds << " seconds";
+    }
   }
 }
 

@@ -6,9 +6,6 @@ namespace stockade {
 namespace {
 
 constexpr double kSecondsPerHour = 3600;
-// Far below the smallest fraction of a second that a sum of unit times can end on, which is one in 3600 × a rate of
-// some thousands an hour, and far above the rounding error of such a sum.
-constexpr double kRoundingError = 1e-6;
 
 }  // namespace
 
@@ -24,6 +21,6 @@ int countOneSecond(ProductionCount& count, double unitTime) {
   return units;
 }
 
-int reportedSeconds(double spent) { return static_cast<int>(std::floor(spent + kRoundingError)); }
+int reportedSeconds(double spent) { return static_cast<int>(std::lround(spent)); }
 
 }  // namespace stockade

@@ -15,8 +15,10 @@ double unitTimeOf(int perHour, double speed);
 // Counts one more second and answers the whole units that it completes.
 int countOneSecond(ProductionCount& count, double unitTime);
 
-// The spent seconds as a collect request names them. They are a sum of unit times, which may fall short of a whole
-// second by a rounding error where the exact sum reaches it; such an error must not cost the second.
+// The spent seconds as a collect request names them: the nearest whole second. The server counts the seconds again
+// from the time that the client carried over its last collect, less than one unit's; where a unit takes at most half a
+// second, the nearest whole second then tells how many seconds the client counted, which cutting the fraction off does
+// not, since two counts a second apart could end on the same whole second with units between them.
 int reportedSeconds(double spent);
 
 }  // namespace stockade
