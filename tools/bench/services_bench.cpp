@@ -8,12 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "platform/device/digest.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "server/net/loopback_peers.h"
@@ -113,6 +115,55 @@ void BM_ServerListBesideSlowBodies(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ServerListBesideSlowBodies)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+constexpr int kDeafDownloads = 20;
+constexpr std::size_t kLargePhoto = 8 << 20;  // The largest upload, as anyone may make of their own photo.
+constexpr std::string_view kPhotoName = "AndroidPlayerImage_1_7_big.jpg";
+
+// The same beside twenty downloads of the largest photo whose clients never read a byte of it, each on a connection
+// of its own.
+void BM_ServerListBesideDeafDownloads(benchmark::State& state) {
+  ServerProcess server({}, [](const std::filesystem::path& home) {
+    std::filesystem::create_directories(home / "photo");
+    std::ofstream(home / "photo" / kPhotoName, std::ios::binary) << std::string(kLargePhoto, 'p');
+  });
+  const int port = server::portOf(server.servicesUrl());
+  const Settings shared = loadSettings();
+  const std::string request =
+      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+  std::vector<RawHttp> deaf;
+  for (int download = 0; download < kDeafDownloads; ++download) {
+    deaf.emplace_back(port).write(fmt::format("GET /1/photo/download?imgname={}&key={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                                              kPhotoName,
+                                              util::MD5String(shared.HTTPREQUEST_MD5 + std::string(kPhotoName))));
+  }
+  std::this_thread::sleep_for(kBodiesGather);
+  double slowest = 0;
+  int unanswered = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    RawHttp client(port);
+    const int status = client.write(request) ? client.status(kLongestWait) : 0;
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    slowest = std::max(slowest, took);
+    unanswered += status != 200;
+  }
+  // Downloads that were refused measured nothing of what this says; those read only now were answered, in part.
+  int begun = 0;
+  for (RawHttp& download : deaf) begun += download.answer(std::chrono::milliseconds(100)).starts_with("HTTP/1.1 200");
+  state.counters["slowest_s"] = slowest;
+  state.counters["unanswered"] = unanswered;
+  state.counters["downloads_begun"] = begun;
+  if (unanswered > 0) {
+    state.SkipWithError(fmt::format("{} of the lists came with no answer", unanswered).c_str());
+  } else if (begun == 0) {
+    state.SkipWithError("no download was answered");
+  }
+}
+
+BENCHMARK(BM_ServerListBesideDeafDownloads)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A listening socket on loopback and a connection to it from this process, both of whose ends stay open.
 struct LoopbackPair {
