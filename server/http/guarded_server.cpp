@@ -191,9 +191,12 @@ void GuardedServer::wake() { [[maybe_unused]] const ssize_t told = ::write(wake_
 bool GuardedServer::isShortOfRoom() const { return held_ >= limits_.mostHeld; }
 
 // A whole request waits here, with its time running, while every worker is at work, so that what they answer is read
-// by a time and bounded as the rest is; and while what the others hold is at the bound, as its answer would add to it.
+// by a time and bounded as the rest is; and while what the others hold is at the bound, as its answer would add to it,
+// unless fewer answers are being made and written than there are workers: a large answer that its client takes, such
+// as an update, keeps nobody waiting, and answers that nobody takes make way at the bound.
 bool GuardedServer::mayHandOver(const Waiting& waiting) const {
-  return isWhole(waiting) && atWork_ < limits_.threads && held_ - waiting.request.size() < limits_.mostHeld;
+  return isWhole(waiting) && atWork_ < limits_.threads &&
+         (held_ - waiting.request.size() < limits_.mostHeld || atWork_ + answersWritten_ < limits_.threads);
 }
 
 void GuardedServer::watch() {
@@ -224,6 +227,7 @@ void GuardedServer::watch() {
       }
       answers = std::move(kept);
     }
+    answersWritten_ = answers.size();
     // Whole requests go to the workers in the order of their arrival, as far as they may.
     std::vector<Waiting> notYet;
     for (Waiting& waiting : room) {
@@ -268,6 +272,7 @@ void GuardedServer::watch() {
     }
     const std::size_t firstWaiting = answers.size() + 2;
     answers = std::move(writing);
+    answersWritten_ = answers.size();
     std::vector<Waiting> staying;
     staying.reserve(room.size());
     for (std::size_t index = 0; index < room.size(); ++index) {

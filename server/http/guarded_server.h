@@ -96,6 +96,7 @@ class GuardedServer final : private httplib::Server {
   std::atomic<bool> isAnswered_ = false;  // The workers have stopped, once the server stops.
   std::atomic<std::size_t> held_ = 0;     // Bytes of requests read and of answers not yet written.
   std::atomic<std::size_t> atWork_ = 0;   // Requests handed to the workers and not yet answered.
+  std::size_t answersWritten_ = 0;        // By the room, which alone reads it.
   std::mutex answersGuard_;       // Of the answers handed back, and of handing requests over while the server stops.
   std::vector<Answer> answered_;  // By the workers, for the room to write.
   std::optional<httplib::ThreadPool> workers_;

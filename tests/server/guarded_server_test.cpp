@@ -11,6 +11,7 @@
 
 #include "server/http/guarded_server.h"
 #include "server/net/sockets.h"
+#include "tools/harness/raw_client.h"
 #include "tools/harness/raw_http.h"
 
 namespace stockade::server {
@@ -177,6 +178,30 @@ TEST_F(Guarded, AnswersThatNobodyTakesHoldNoWorkerAndMakeWayAtTheBound) {
   const std::string answer = deaf[0].answer(3s);  // Let go of before it was all written.
   EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
   EXPECT_LT(answer.size(), kLargeAnswer);
+}
+
+// An answer larger than the bound, which its client takes, steadily but slowly, keeps no other request waiting.
+TEST_F(Guarded, ALargeAnswerThatItsClientTakesKeepsNobodyWaiting) {
+  start({.mostHeld = kLargeAnswer / 4});
+  const Descriptor taking = connectToLoopback(port);
+  const std::string_view large = "GET /large HTTP/1.1\r\n\r\n";
+  ASSERT_EQ(::send(taking.number(), large.data(), large.size(), MSG_NOSIGNAL), std::ssize(large));
+  std::size_t taken = 0;
+  const auto take = [&] {
+    char bytes[64 << 10];
+    const ssize_t count = ::recv(taking.number(), bytes, sizeof bytes, MSG_DONTWAIT);
+    taken += count > 0 ? static_cast<std::size_t>(count) : 0;
+  };
+  for (const auto end = std::chrono::steady_clock::now() + 200ms; std::chrono::steady_clock::now() < end;) {
+    take();
+    std::this_thread::sleep_for(10ms);
+  }
+  RawHttp next(port);
+  next.write("GET /hello HTTP/1.1\r\n\r\n");
+  std::future<int> status = std::async(std::launch::async, [&] { return next.status(1s); });
+  while (status.wait_for(10ms) != std::future_status::ready) take();
+  EXPECT_EQ(status.get(), 200);
+  EXPECT_LT(taken, kLargeAnswer);  // It was still being taken.
 }
 
 // What all requests hold until they are answered is bounded: past it their bodies wait, and are read again as soon
