@@ -35,6 +35,9 @@ constexpr std::size_t kShedWithoutDescriptors = 8;  // The share of the room tha
 constexpr auto kAnswerWhileStopping = std::chrono::seconds(1);
 // An answer whose client has taken nothing for so long makes way where what is held is at its bound.
 constexpr auto kTakingNothing = std::chrono::milliseconds(500);
+// Once an answer has all gone, what its client sends is read and dropped for so long at most, until it closes: a close
+// that finds such bytes unread resets the connection, and the end of the answer, still on its way, is lost with it.
+constexpr auto kLingering = std::chrono::seconds(2);
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::string_view kBadRequest = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -137,9 +140,27 @@ struct GuardedServer::Answer {
   std::size_t written = 0;
   Clock::time_point writtenBy;
   Clock::time_point takenAt;  // When its client last took some of it, or it came.
+  bool isLingering = false;   // It has all gone, and the connection waits for its client to close.
 
   std::size_t left() const { return bytes.size() - written; }
 };
+
+namespace {
+
+// Reads and drops what has come; true once the client has closed or failed.
+bool drainedToItsEnd(int socket) {
+  char dropped[kReadAtOnce];
+  for (std::size_t total = 0; total < kDroppedAtMost;) {
+    const ssize_t count = ::recv(socket, dropped, sizeof dropped, MSG_DONTWAIT);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+    if (count <= 0) return true;
+    total += static_cast<std::size_t>(count);
+  }
+  return false;
+}
+
+}  // namespace
 
 GuardedServer::GuardedServer(const Limits& limits) : limits_(limits) {
   require(::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) == 0, "cannot make a pipe");
@@ -211,6 +232,7 @@ void GuardedServer::watch() {
       restUntil.reset();
     }
     takeAnswers(answers, now);
+    boundLingering(answers);
     if (isAnswered_ && answers.empty()) break;
     if (restUntil && now >= *restUntil) restUntil.reset();
     // The answers whose clients have taken nothing for a while make way where what is held is at its bound, those
@@ -219,7 +241,7 @@ void GuardedServer::watch() {
       std::ranges::sort(answers, std::ranges::greater{}, &Answer::left);
       std::vector<Answer> kept;
       for (Answer& answer : answers) {
-        if (isShortOfRoom() && now - answer.takenAt >= kTakingNothing) {
+        if (isShortOfRoom() && !answer.isLingering && now - answer.takenAt >= kTakingNothing) {
           end(answer);
         } else {
           kept.push_back(std::move(answer));
@@ -227,7 +249,7 @@ void GuardedServer::watch() {
       }
       answers = std::move(kept);
     }
-    answersWritten_ = answers.size();
+    answersWritten_ = static_cast<std::size_t>(std::ranges::count(answers, false, &Answer::isLingering));
     // Whole requests go to the workers in the order of their arrival, as far as they may.
     std::vector<Waiting> notYet;
     for (Waiting& waiting : room) {
@@ -243,9 +265,10 @@ void GuardedServer::watch() {
     watched.assign({{wake_[0], POLLIN, 0}, {restUntil || isStopping_ ? -1 : listener_, POLLIN, 0}});
     Clock::time_point soonest = restUntil.value_or(now + kLongestSleep);
     for (const Answer& answer : answers) {
-      watched.push_back({answer.socket, POLLOUT, 0});
+      watched.push_back({answer.socket, static_cast<short>(answer.isLingering ? POLLIN : POLLOUT), 0});
       soonest =
-          std::min(soonest, isShort ? std::min(answer.writtenBy, answer.takenAt + kTakingNothing) : answer.writtenBy);
+          std::min(soonest, isShort && !answer.isLingering ? std::min(answer.writtenBy, answer.takenAt + kTakingNothing)
+                                                           : answer.writtenBy);
     }
     for (const Waiting& waiting : room) {
       // A whole request is read no further, and a body no further while what is held is at its bound.
@@ -264,7 +287,9 @@ void GuardedServer::watch() {
     writing.reserve(answers.size());
     for (std::size_t index = 0; index < answers.size(); ++index) {
       Answer& answer = answers[index];
-      if ((watched[index + 2].revents != 0 && writeMore(answer, now)) || now >= answer.writtenBy) {
+      if ((watched[index + 2].revents != 0 &&
+           (answer.isLingering ? drainedToItsEnd(answer.socket) : writeMore(answer, now) && !linger(answer, now))) ||
+          now >= answer.writtenBy) {
         end(answer);
       } else {
         writing.push_back(std::move(answer));
@@ -272,7 +297,8 @@ void GuardedServer::watch() {
     }
     const std::size_t firstWaiting = answers.size() + 2;
     answers = std::move(writing);
-    answersWritten_ = answers.size();
+    boundLingering(answers);
+    answersWritten_ = static_cast<std::size_t>(std::ranges::count(answers, false, &Answer::isLingering));
     std::vector<Waiting> staying;
     staying.reserve(room.size());
     for (std::size_t index = 0; index < room.size(); ++index) {
@@ -308,7 +334,7 @@ void GuardedServer::takeAnswers(std::vector<Answer>& answers, Clock::time_point 
     answer.takenAt = now;
     if (isStopping_) answer.writtenBy = std::min(answer.writtenBy, stopsBy);
     // Most answers are small, and go at once.
-    if (writeMore(answer, now)) {
+    if (writeMore(answer, now) && !linger(answer, now)) {
       end(answer);
     } else {
       answers.push_back(std::move(answer));
@@ -333,6 +359,34 @@ bool GuardedServer::writeMore(Answer& answer, Clock::time_point now) {
     }
   }
   return true;
+}
+
+bool GuardedServer::linger(Answer& answer, Clock::time_point now) {
+  if (answer.left() != 0) return false;
+  ::shutdown(answer.socket, SHUT_WR);
+  held_ -= answer.bytes.size();
+  answer.bytes = {};
+  answer.written = 0;
+  answer.isLingering = true;
+  answer.writtenBy = std::min(answer.writtenBy, now + kLingering);
+  return !drainedToItsEnd(answer.socket);
+}
+
+// Those that wait for their clients to close are no more than may wait to be read, the oldest making way, so that
+// clients that never close hold no more descriptors than the room allows.
+void GuardedServer::boundLingering(std::vector<Answer>& answers) {
+  std::vector<Answer*> lingering;
+  for (Answer& answer : answers) {
+    if (answer.isLingering) lingering.push_back(&answer);
+  }
+  if (lingering.size() <= mostWaiting_) return;
+  const auto excess = lingering.begin() + static_cast<std::ptrdiff_t>(lingering.size() - mostWaiting_);
+  std::ranges::nth_element(lingering, excess, std::ranges::less{}, &Answer::writtenBy);
+  for (auto letGo = lingering.begin(); letGo != excess; ++letGo) {
+    end(**letGo);
+    (*letGo)->socket = -1;
+  }
+  std::erase_if(answers, [](const Answer& answer) { return answer.socket < 0; });
 }
 
 void GuardedServer::end(const Answer& answer) {

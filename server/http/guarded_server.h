@@ -84,6 +84,10 @@ class GuardedServer final : private httplib::Server {
   void takeAnswers(std::vector<Answer>& answers, Clock::time_point now);
   // Writes what the client takes; true once the answer has all gone or cannot go.
   bool writeMore(Answer& answer, Clock::time_point now);
+  // Once the answer has all gone: gives back what it held and waits for its client to close; false where it cannot
+  // go, or its client has closed already.
+  bool linger(Answer& answer, Clock::time_point now);
+  void boundLingering(std::vector<Answer>& answers);
   void end(const Answer& answer);
   void wake();
   bool isShortOfRoom() const;

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <future>
 #include <string_view>
 
@@ -220,6 +221,34 @@ TEST_F(Guarded, BodiesWaitWhileWhatIsHeldIsAtItsBound) {
   isReleased = true;
   EXPECT_EQ(holding.status(2s), 200);
   EXPECT_EQ(next.status(1s), 200);
+}
+
+// A client may send its next request before it has read the answer; none is kept alive, but the answer that was
+// written is not cut short by a close that finds the next request unread.
+TEST_F(Guarded, AnAnswerWrittenWholeReachesAClientThatSentMoreMeanwhile) {
+  start({});
+  RawHttp pipelining(port);
+  ASSERT_TRUE(pipelining.write("GET /large HTTP/1.1\r\n\r\n"));
+  std::this_thread::sleep_for(100ms);  // Until it is whole and answered, and no longer read.
+  ASSERT_TRUE(pipelining.write("GET /hello HTTP/1.1\r\n\r\n"));
+  const std::string answer = pipelining.answer(5s);
+  EXPECT_THAT(answer, StartsWith("HTTP/1.1 200"));
+  EXPECT_EQ(answer.size() - (answer.find("\r\n\r\n") + 4), kLargeAnswer);
+}
+
+// Clients that have their answers and never close hold no more of the server's descriptors than the room allows.
+TEST_F(Guarded, ClientsThatNeverCloseHoldNoMoreDescriptorsThanTheRoomAllows) {
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  start({.mostWaiting = 2});
+  const auto before = openDescriptors();
+  std::vector<RawHttp> answered;
+  for (int count = 0; count < 6; ++count) {
+    answered.emplace_back(port).write("GET /hello HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(answered.back().status(1s), 200);
+  }
+  EXPECT_LE(openDescriptors() - before, 6 + 2);
 }
 
 }  // namespace
