@@ -231,9 +231,11 @@ void GuardedServer::watch() {
       shedOldest(room, room.size());
       restUntil.reset();
     }
+    // Read before the answers are taken: once it is set, every worker has handed back all that it answered.
+    const bool isAllAnswered = isAnswered_;
     takeAnswers(answers, now);
     boundLingering(answers);
-    if (isAnswered_ && answers.empty()) break;
+    if (isAllAnswered && answers.empty()) break;
     if (restUntil && now >= *restUntil) restUntil.reset();
     // The answers whose clients have taken nothing for a while make way where what is held is at its bound, those
     // with most left first, until it is below.
