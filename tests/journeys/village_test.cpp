@@ -166,9 +166,9 @@ TEST(Village, ANewcomerNamesItselfBuildsCollectsUpgradesClearsAndTrains) {
 }
 
 // The server counts again what a collector made from the seconds of production that the client names, and so books
-// what the client shows to the unit: where a unit takes more than a second, and where a second makes two or three, whose
-// collects after the first start from a part of a unit carried over, so that two of the client's counts a second apart
-// could name the same whole second.
+// what the client shows to the unit: where a unit takes more than a second, and where a second makes two or three,
+// whose collects after the first start from a part of a unit carried over, so that two of the client's counts a second
+// apart could name the same whole second.
 TEST(Village, CollectingBooksWhatTheClientShowsToTheUnit) {
   const struct {
     BuildingSubType type;
