@@ -41,6 +41,15 @@ BattleSigner signerOf(const std::string& sign) {
   return {sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
 }
 
+// Keeps what the client would report at the end of a raid: its result and its whole log.
+class KeptReports final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { result = summary; }
+  void sendCheck(std::vector<replayAction> sent) override { log = std::move(sent); }
+  BattleSummary result;
+  std::vector<replayAction> log;
+};
+
 class HeldVillages : public ServedGame {
  protected:
   HeldVillages() {
@@ -68,6 +77,28 @@ class HeldVillages : public ServedGame {
 
   void waitUntilGone(int playerId) {
     while (isOnline(playerId)) server->poll(1);
+  }
+
+  // A search that must find the victim, and its raid fought to the end as the client fights it, every troop dropped:
+  // what the client would report, the battle's sign and what the raid took.
+  struct FoughtRaid {
+    std::string sign;
+    KeptReports reports;
+    BattleOutcome outcome;
+  };
+  FoughtRaid searchAndFight(RawClient& raider, int victimId) {
+    raider.send(MultiBattleRequest{});
+    FoughtRaid raid{.sign = raider.await<BattleSignPush>().value().sign};
+    const OpponentBattle found = raider.await<MultiBattleReply>().value().battle;
+    EXPECT_EQ(found.playerId, victimId);
+    const battleData battle = unpackOpponentBattle(found, BATTLE_MODE_PVP);
+    std::vector<RaidDrop> drops;
+    for (const auto& [type, entry] : battle.army) {
+      for (int i = 0; i < entry.count; ++i) drops.push_back({3 * static_cast<int>(drops.size()), type, {22, 0.5}});
+    }
+    raid.outcome = HeadlessRaid(battle, drops, &raid.reports).run();
+    EXPECT_GT(raid.outcome.loot.gold, 0);
+    return raid;
   }
 
   // A search, whose opponent is returned, and a result with three stars and a log without a drop, which is refused.
@@ -245,15 +276,6 @@ TEST_F(HeldVillages, AnArenaChallengeHoldsNotTheRivalsVillage) {
   server->takeRefusals();
 }
 
-// Keeps what the client would report at the end of a raid: its result and its whole log.
-class KeptReports final : public BattleReportSink {
- public:
-  void sendResult(const BattleSummary& summary) override { result = summary; }
-  void sendCheck(std::vector<replayAction> sent) override { log = std::move(sent); }
-  BattleSummary result;
-  std::vector<replayAction> log;
-};
-
 // A rogue fights its raid to the end but reports it only once, as a raid still under way, and then sends nothing but
 // heartbeats. Once the raid cannot be going on any longer, no other attacker is given the village while it is not
 // settled, and the owner enters, and the raid is settled by the server's fight of that log before the owner is given
@@ -264,18 +286,10 @@ TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwne
   server->edit("rogue", [](Player& rogue) { rogue.troops = {{ARMY_GIANT, 6}}; });
   auto rogue = connect();
   ASSERT_EQ(enter(*rogue, "rogue", rogueId), FLAG_ENTER_SUCC);
-  rogue->send(MultiBattleRequest{});
-  const std::string sign = rogue->await<BattleSignPush>().value().sign;
-  const OpponentBattle found = rogue->await<MultiBattleReply>().value().battle;
-  ASSERT_EQ(found.playerId, victimId);
-  const battleData battle = unpackOpponentBattle(found, BATTLE_MODE_PVP);
-  std::vector<RaidDrop> drops;
-  for (const auto& [type, entry] : battle.army) {
-    for (int i = 0; i < entry.count; ++i) drops.push_back({3 * static_cast<int>(drops.size()), type, {22, 0.5}});
-  }
-  KeptReports fought;
-  const BattleOutcome outcome = HeadlessRaid(battle, drops, &fought).run();
-  ASSERT_GT(outcome.loot.gold, 0);
+  const FoughtRaid raid = searchAndFight(*rogue, victimId);
+  ASSERT_FALSE(HasFailure());
+  const std::string& sign = raid.sign;
+  const KeptReports& fought = raid.reports;
   const BattleSigner signer = signerOf(sign);
   rogue->send(signer.interim(fought.result, fought.log));
   const Player before = server->player("victim01");
@@ -324,18 +338,11 @@ TEST_F(HeldVillages, AnEntryElsewhereWaitsForTheFightOfAResultThatCameWithoutAnI
   server->edit("raider", [](Player& raider) { raider.troops = {{ARMY_GIANT, 6}}; });
   auto raider = connect();
   ASSERT_EQ(enter(*raider, "raider", raiderId), FLAG_ENTER_SUCC);
-  raider->send(MultiBattleRequest{});
-  const std::string sign = raider->await<BattleSignPush>().value().sign;
-  const OpponentBattle found = raider->await<MultiBattleReply>().value().battle;
-  ASSERT_EQ(found.playerId, victimId);
-  const battleData battle = unpackOpponentBattle(found, BATTLE_MODE_PVP);
-  std::vector<RaidDrop> drops;
-  for (const auto& [type, entry] : battle.army) {
-    for (int i = 0; i < entry.count; ++i) drops.push_back({3 * static_cast<int>(drops.size()), type, {22, 0.5}});
-  }
-  KeptReports fought;
-  const BattleOutcome outcome = HeadlessRaid(battle, drops, &fought).run();
-  ASSERT_GT(outcome.loot.gold, 0);
+  const FoughtRaid raid = searchAndFight(*raider, victimId);
+  ASSERT_FALSE(HasFailure());
+  const std::string& sign = raid.sign;
+  const KeptReports& fought = raid.reports;
+  const BattleOutcome& outcome = raid.outcome;
   const int goldBefore = server->player("raider").purse.at(COST_GOLD);
 
   server->holdFights();
