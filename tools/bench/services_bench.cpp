@@ -83,26 +83,38 @@ class SlowBodies {
   std::jthread thread_;
 };
 
-void BM_ServerListBesideSlowBodies(benchmark::State& state) {
-  ServerProcess server;
-  const int port = server::portOf(server.servicesUrl());
+struct ListsTimed {
+  double slowest = 0;
+  int unanswered = 0;
+};
+
+// Asks for the server list on a connection of its own at each iteration, each timed from its connection to its answer.
+ListsTimed timeServerLists(benchmark::State& state, int port) {
   const Settings shared = loadSettings();
   const std::string request =
       fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
                   versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
-  SlowBodies bodies(port, kSlowBodies);
-  std::this_thread::sleep_for(kBodiesGather);
-  double slowest = 0;
-  int unanswered = 0;
+  ListsTimed lists;
   for (auto _ : state) {
     const auto start = Clock::now();
     RawHttp client(port);
     const int status = client.write(request) ? client.status(kLongestWait) : 0;
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(took);
-    slowest = std::max(slowest, took);
-    unanswered += status != 200;
+    lists.slowest = std::max(lists.slowest, took);
+    lists.unanswered += status != 200;
   }
+  return lists;
+}
+
+void BM_ServerListBesideSlowBodies(benchmark::State& state) {
+  ServerProcess server;
+  const int port = server::portOf(server.servicesUrl());
+  SlowBodies bodies(port, kSlowBodies);
+  std::this_thread::sleep_for(kBodiesGather);
+  const ListsTimed lists = timeServerLists(state, port);
+  const double slowest = lists.slowest;
+  const int unanswered = lists.unanswered;
   state.counters["slowest_s"] = slowest;
   state.counters["unanswered"] = unanswered;
   state.counters["bodies_begun_again"] = bodies.comebacks();
@@ -129,9 +141,6 @@ void BM_ServerListBesideDeafDownloads(benchmark::State& state) {
   });
   const int port = server::portOf(server.servicesUrl());
   const Settings shared = loadSettings();
-  const std::string request =
-      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
-                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
   std::vector<RawHttp> deaf;
   for (int download = 0; download < kDeafDownloads; ++download) {
     deaf.emplace_back(port).write(fmt::format("GET /1/photo/download?imgname={}&key={} HTTP/1.1\r\nHost: here\r\n\r\n",
@@ -139,17 +148,9 @@ void BM_ServerListBesideDeafDownloads(benchmark::State& state) {
                                               util::MD5String(shared.HTTPREQUEST_MD5 + std::string(kPhotoName))));
   }
   std::this_thread::sleep_for(kBodiesGather);
-  double slowest = 0;
-  int unanswered = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    RawHttp client(port);
-    const int status = client.write(request) ? client.status(kLongestWait) : 0;
-    const double took = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(took);
-    slowest = std::max(slowest, took);
-    unanswered += status != 200;
-  }
+  const ListsTimed lists = timeServerLists(state, port);
+  const double slowest = lists.slowest;
+  const int unanswered = lists.unanswered;
   // Downloads that were refused measured nothing of what this says; those read only now were answered, in part.
   int begun = 0;
   for (RawHttp& download : deaf) begun += download.answer(std::chrono::milliseconds(100)).starts_with("HTTP/1.1 200");
