@@ -86,6 +86,24 @@ class HeldVillages : public ServedGame {
     KeptReports reports;
     BattleOutcome outcome;
   };
+
+  // A starter's village, and an attacker with six giants who has entered, searched and fought a raid on it.
+  struct RaidOnAStarter {
+    int victimId = 0;
+    int attackerId = 0;
+    std::unique_ptr<RawClient> attacker;
+    FoughtRaid raid;
+  };
+  RaidOnAStarter raidAStarter(const std::string& attacker) {
+    RaidOnAStarter raid;
+    raid.victimId = server->addAccount("victim01", "secret", Preset::kStarter, "Victim");
+    raid.attackerId = server->addAccount(attacker, "secret", Preset::kLate, "Attacker");
+    server->edit(attacker, [](Player& player) { player.troops = {{ARMY_GIANT, 6}}; });
+    raid.attacker = connect();
+    EXPECT_EQ(enter(*raid.attacker, attacker, raid.attackerId), FLAG_ENTER_SUCC);
+    raid.raid = searchAndFight(*raid.attacker, raid.victimId);
+    return raid;
+  }
   FoughtRaid searchAndFight(RawClient& raider, int victimId) {
     raider.send(MultiBattleRequest{});
     FoughtRaid raid{.sign = raider.await<BattleSignPush>().value().sign};
@@ -281,16 +299,13 @@ TEST_F(HeldVillages, AnArenaChallengeHoldsNotTheRivalsVillage) {
 // settled, and the owner enters, and the raid is settled by the server's fight of that log before the owner is given
 // its village: what its client is shown is what the server holds, and the rogue's going later books nothing more.
 TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwnerEnters) {
-  const int victimId = server->addAccount("victim01", "secret", Preset::kStarter, "Victim");
-  const int rogueId = server->addAccount("rogue", "secret", Preset::kLate, "Rogue");
-  server->edit("rogue", [](Player& rogue) { rogue.troops = {{ARMY_GIANT, 6}}; });
-  auto rogue = connect();
-  ASSERT_EQ(enter(*rogue, "rogue", rogueId), FLAG_ENTER_SUCC);
-  const FoughtRaid raid = searchAndFight(*rogue, victimId);
+  RaidOnAStarter raided = raidAStarter("rogue");
   ASSERT_FALSE(HasFailure());
-  const std::string& sign = raid.sign;
-  const KeptReports& fought = raid.reports;
-  const BattleSigner signer = signerOf(sign);
+  const int victimId = raided.victimId;
+  const int rogueId = raided.attackerId;
+  std::unique_ptr<RawClient>& rogue = raided.attacker;
+  const KeptReports& fought = raided.raid.reports;
+  const BattleSigner signer = signerOf(raided.raid.sign);
   rogue->send(signer.interim(fought.result, fought.log));
   const Player before = server->player("victim01");
 
@@ -333,16 +348,13 @@ TEST_F(HeldVillages, ARaidThatOutlivesTheLongestARaidLastsIsSettledBeforeItsOwne
 // The entry waits for the fight, though the raid has no log of its own to fight for it, and the raid is settled by the
 // fight, not lost for what it cost.
 TEST_F(HeldVillages, AnEntryElsewhereWaitsForTheFightOfAResultThatCameWithoutAnInterimLog) {
-  const int victimId = server->addAccount("victim01", "secret", Preset::kStarter, "Victim");
-  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
-  server->edit("raider", [](Player& raider) { raider.troops = {{ARMY_GIANT, 6}}; });
-  auto raider = connect();
-  ASSERT_EQ(enter(*raider, "raider", raiderId), FLAG_ENTER_SUCC);
-  const FoughtRaid raid = searchAndFight(*raider, victimId);
+  RaidOnAStarter raided = raidAStarter("raider");
   ASSERT_FALSE(HasFailure());
-  const std::string& sign = raid.sign;
-  const KeptReports& fought = raid.reports;
-  const BattleOutcome& outcome = raid.outcome;
+  const int raiderId = raided.attackerId;
+  std::unique_ptr<RawClient>& raider = raided.attacker;
+  const std::string& sign = raided.raid.sign;
+  const KeptReports& fought = raided.raid.reports;
+  const BattleOutcome& outcome = raided.raid.outcome;
   const int goldBefore = server->player("raider").purse.at(COST_GOLD);
 
   server->holdFights();
