@@ -36,6 +36,8 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
   // The point beside the heap, on the line towards the miner's start, where he stands to dig it.
   static Point calMinerAttackPoint(int kind, int slot);
   static int calGemCost(int kind);
+  // The VIP level, short of the trial levels, from which a heap of the kind may be dug.
+  static int getMineVipLevel(int kind);
   void removeAllMineHeap();
   void refreshAllMineHeap() override;
   void updateSingleMineHeap(int kind, int slot);
