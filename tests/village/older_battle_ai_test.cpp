@@ -8,6 +8,7 @@
 #include "village/older/battle_ai/older_battle.h"
 #include "village/older/battle_ai/troops.h"
 #include "village/older/battle_ai/wall_breaker.h"
+#include "village/older/map_queries.h"
 #include "village/view_model/vm_move_npc.h"
 
 namespace stockade {
@@ -15,7 +16,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// Units jump from one waypoint to the next, one a frame.
+// Units jump from one waypoint to the next, one a frame, and their views stand on each tile as a walk in play leaves
+// them: a view that is stopped stays where it came to.
 class OlderBattleAi : public TestHome, public BattleWorld {
  protected:
   Favours favoursOf(const ArmyRow&) const override { return favours; }
@@ -40,22 +42,30 @@ class OlderBattleAi : public TestHome, public BattleWorld {
     obj.armyConfig = &rows_.emplace_back(*obj.armyConfig);
     return rows_.back();
   }
+  // Its figure stands on the tile itself, where a view would keep it a little off the tile that it is given.
   obj_t& drop(UnitType type, Point tile) {
     obj_t& unit = obj_factory::createSoldierAtBattle(land(), config::getArmyConfig(type, 1));
     land().objects().addSoldierAtTile(unit, tile);
-    unit.unitView().setPixelPosition(land().grids().tileToPixelCoords(tile));
+    vm_move_npc_t& view = unit.unitView();
+    view.setPosition(tile);
+    const Point offTile = land().grids().pixelToTileCoords(view.getSpriteNode().position()) - tile;
+    view.setPosition(tile - offTile);
     return unit;
+  }
+  // One frame of the loop, `seconds` long, after every walk has gone on by a waypoint.
+  void step(double seconds = kFrameSeconds) {
+    for (auto& [id, walk] : walks_) {
+      const auto unit = land().objects().objs().find(id);
+      if (walk.empty() || unit == land().objects().objs().end()) continue;
+      unit->second->unitView().setPosition(land().grids().pixelToTileCoords(walk.back().location));
+      walk.pop_back();
+    }
+    battle->update(seconds);
   }
   bool fightUntil(const std::function<bool()>& condition, double seconds = 120) {
     return playUntil(
         [&] {
-          for (auto& [id, walk] : walks_) {
-            const auto unit = land().objects().objs().find(id);
-            if (walk.empty() || unit == land().objects().objs().end()) continue;
-            unit->second->unitView().setPixelPosition(walk.back().location);
-            walk.pop_back();
-          }
-          battle->update(kFrameSeconds);
+          step();
           return condition();
         },
         seconds);
@@ -185,6 +195,21 @@ TEST_F(OlderBattleAi, ADefencePassesOverWhatIsTooNear) {
   const obj_t& far = drop(ARMY_BARBARIAN, {18, 11});
   mortar.findTarget();
   EXPECT_EQ(mortar.target(), &far);
+}
+
+// The figure of a melee troop stays where its walk ended while it strikes, within its reach.
+TEST_F(OlderBattleAi, ATroopStrikesFromWhereItsWalkEnded) {
+  plan(TOWNHALL_TYPE, 20, 20);
+  begin();
+  obj_t& townHall = at(21, 21);
+  obj_t& unit = drop(ARMY_BARBARIAN, {10, 21.5});
+  battle->enlist<ai_barbarian_t>(unit);
+  const auto blows = [&] {
+    return std::ranges::count(battle->recorder().actionsData(), C2S_ATTACK_OUT, &replayAction::type);
+  };
+  ASSERT_TRUE(fightUntil([&] { return blows() == 3; }, 20));
+  EXPECT_LE(distanceToObj(townHall, unit), unit.armyConfig->attack_range);
+  EXPECT_EQ(std::ranges::count(battle->recorder().actionsData(), C2S_ATTACK_TARGET, &replayAction::type), 3);
 }
 
 }  // namespace
