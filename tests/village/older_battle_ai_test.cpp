@@ -70,6 +70,15 @@ class OlderBattleAi : public TestHome, public BattleWorld {
         },
         seconds);
   }
+  // The steps, counted from 1, on which the unit's records of this kind were written.
+  std::vector<int> stepsOf(PacketId kind, const obj_t& unit, const std::vector<int>& recordSteps) {
+    std::vector<int> steps;
+    const auto& actions = battle->recorder().actionsData();
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      if (actions[i].type == kind && actions[i].id == unit.id()) steps.push_back(recordSteps[i]);
+    }
+    return steps;
+  }
 
   Favours favours;
   const obj_t* enclosed = nullptr;
@@ -197,6 +206,35 @@ TEST_F(OlderBattleAi, ADefencePassesOverWhatIsTooNear) {
   EXPECT_EQ(mortar.target(), &far);
 }
 
+// Stepped at a quarter of its attack speed T, a cycle takes four steps from the one that begins it: the blow goes out
+// at T / 2, and the next attack begins on the step after the cycle's end. A unit that loses its target at the start of
+// a cycle takes what it has gathered of it to the next.
+TEST_F(OlderBattleAi, AnAttackCycleLastsItsSpeedAndGoesOnToTheNextTarget) {
+  plan(GOLDMINE_TYPE, 17, 20);
+  plan(TOWNHALL_TYPE, 20, 20);
+  begin();
+  obj_t& mine = at(18, 21);
+  obj_t& townHall = at(21, 21);
+  favours = {{typeOf(mine), {.favor_weight = 2}}, {typeOf(townHall), {}}};
+  mine.hp = 1;
+  obj_t& unit = drop(ARMY_BARBARIAN, {20, 21.5});
+  rowOf(unit).attack_range = 1.5;  // Wherever its figure stands by the mine.
+  const auto& ai = battle->enlist<ai_barbarian_t>(unit);
+
+  std::vector<int> stepOfRecord;
+  std::map<int, ObjectState> states;
+  for (int step = 1; step <= 23; ++step) {
+    this->step(unit.armyConfig->attack_speed / 1000 / 4);
+    stepOfRecord.resize(battle->recorder().actionsData().size(), step);
+    states[step] = ai.state_;
+  }
+  EXPECT_THAT(stepsOf(C2S_ATTACK_TARGET, unit, stepOfRecord), ElementsAre(2, 9, 13, 17, 21));
+  EXPECT_THAT(stepsOf(C2S_ATTACK_OUT, unit, stepOfRecord), ElementsAre(4, 11, 15, 19, 23));
+  EXPECT_TRUE(mine.isGone());
+  EXPECT_EQ(states[7], STATE_NORMAL);
+  EXPECT_EQ(ai.target(), &townHall);
+}
+
 // The figure of a melee troop stays where its walk ended while it strikes, within its reach.
 TEST_F(OlderBattleAi, ATroopStrikesFromWhereItsWalkEnded) {
   plan(TOWNHALL_TYPE, 20, 20);
@@ -210,6 +248,35 @@ TEST_F(OlderBattleAi, ATroopStrikesFromWhereItsWalkEnded) {
   ASSERT_TRUE(fightUntil([&] { return blows() == 3; }, 20));
   EXPECT_LE(distanceToObj(townHall, unit), unit.armyConfig->attack_range);
   EXPECT_EQ(std::ranges::count(battle->recorder().actionsData(), C2S_ATTACK_TARGET, &replayAction::type), 3);
+}
+
+// A defence that turns to a nearer unit strikes it within the cycle under way, not at once again.
+TEST_F(OlderBattleAi, ADefenceThatChangesItsTargetKeepsToItsCycle) {
+  plan(CANNON_TYPE, 10, 10);
+  begin();
+  obj_t& cannon = at(11, 11);
+  rowOf(cannon).attack_out_ratio = 0.5;
+  auto& ai = battle->enlist<ai_battle_building_t>(cannon);
+  const double quarter = cannon.armyConfig->attack_speed / 1000 / 4;
+  const auto blows = [&] {
+    return std::ranges::count(battle->recorder().actionsData(), C2S_ATTACK_OUT, &replayAction::type);
+  };
+  obj_t& far = drop(ARMY_GIANT, {16, 11});
+  ai.findTarget();
+  step(quarter);
+  step(quarter);
+  EXPECT_EQ(blows(), 1);
+  obj_t& near = drop(ARMY_GIANT, {14, 11});
+  ai.findTarget();
+  ASSERT_EQ(ai.target(), &near);
+  step(quarter);
+  step(quarter);
+  EXPECT_EQ(blows(), 1);
+  step(quarter);
+  step(quarter);
+  step(quarter);
+  EXPECT_EQ(blows(), 2);
+  EXPECT_EQ(far.hp, far.armyConfig->hp - cannon.armyConfig->damage);
 }
 
 }  // namespace

@@ -128,12 +128,12 @@ bool ai_attacker_t::doMoving() {
 void ai_attacker_t::beginAttack() {
   self_.vm().attackWithTargetTileCoordinate(target_->getTilePos());
   attackedTime = 0;
-  isAttackedOut = false;
   setState(STATE_ATTACKING);
 }
 
 void ai_attacker_t::doAttacking(double interval) {
   require(target_, "Target ID is nil!");
+  coolDownTime += interval;
   if (!attackedTime) {
     if (!isWorthAttacking() || !isInReach()) return changeTarget();
     beginAttack();
@@ -147,7 +147,11 @@ void ai_attacker_t::doAttacking(double interval) {
     battle_.recorder().attackOut(self_);
     row().is_long ? battle_.launch(*this, *target_) : battle_.hits().objAtk(*this, *target_);
   }
-  if (*attackedTime >= cycle) attackedTime.reset();
+  if (coolDownTime >= cycle) {
+    isAttackedOut = false;
+    attackedTime.reset();
+    coolDownTime = 0;
+  }
 }
 
 }  // namespace stockade

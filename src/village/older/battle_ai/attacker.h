@@ -63,6 +63,7 @@ class ai_attacker_t : public ai_base_t {
   void walk(WayPath path);
   // The handler of STATE_MOVING: attacks once the target is within reach, and answers whether it has begun to.
   bool doMoving();
+  // Aims at the target and swings; the cycle under way goes on.
   void beginAttack();
 
   OlderBattle& battle_;
@@ -78,9 +79,13 @@ class ai_attacker_t : public ai_base_t {
   Favours favours_;
   std::optional<Point> curPosInPoints_;
 
-  // Seconds. Without an attack under way the unit is ready for the next.
-  std::optional<double> attackedTime;
-  bool isAttackedOut = false;
+  // Seconds since the attack under way began; without one the unit is ready for the next. A defence starts with its
+  // first attack under way, so that it strikes as soon as it has a target.
+  std::optional<double> attackedTime = 0;
+  // Seconds gathered toward the end of the cycle, the step that begins an attack included. It goes on when the target
+  // changes, so that no target is struck sooner than the cycle allows.
+  double coolDownTime = 0;
+  bool isAttackedOut = false;  // The blow of this cycle has gone out.
 };
 
 }  // namespace stockade
