@@ -174,6 +174,15 @@ TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
   EXPECT_EQ(second.target(), &at(15, 20));
 }
 
+// The tiles are those of the line's slope and offset as worked out, where the line runs through a corner of a tile.
+TEST_F(OlderBattleAi, AWallBreakersLineGoesByItsSlopeAndOffset) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(WALL_TYPE, 14, 16);
+  begin();
+  const auto& breaker = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {10.1, 18.7}));
+  EXPECT_THAT(breaker.getExtendPosList(at(14, 16), 2), ElementsAre(Point{15.5, 16}, Point{16.5, 15}));
+}
+
 TEST_F(OlderBattleAi, AHiddenTrapShowsItselfThenFlingsTheSmallestUnits) {
   plan(TOWNHALL_TYPE, 30, 30);
   plan(EJECTOR_TYPE, 10, 10);

@@ -99,13 +99,16 @@ obj_t* ai_wall_breaker_t::getExtendWall(const obj_t& fallen, const TargetGroups&
 std::vector<Point> ai_wall_breaker_t::getExtendPosList(const obj_t& wall, int count) const {
   const Point from = self().getTilePos();
   const Point way = wall.getTilePos() - from;
+  // The line y = slope * x + offset, worked out in that order, which decides the tiles that it only touches.
+  const double slope = way.y / way.x;
+  const double offset = from.y - slope * from.x;
   std::vector<Point> tiles;
   for (int i = 1; i <= count; ++i) {
     Point tile = wall.getTilePos() + stepAlong(way) * i;
     if (!isSteep(way)) {
-      tile.y = std::trunc(from.y + (tile.x - from.x) * way.y / way.x);
+      tile.y = std::trunc(slope * tile.x + offset);
     } else if (way.x != 0) {
-      tile.x = std::trunc(from.x + (tile.y - from.y) * way.x / way.y);
+      tile.x = std::trunc((tile.y - offset) / slope);
     }
     tiles.push_back(tile);
   }
