@@ -183,6 +183,20 @@ TEST_F(OlderBattleAi, AWallBreakersLineGoesByItsSlopeAndOffset) {
   EXPECT_THAT(breaker.getExtendPosList(at(14, 16), 2), ElementsAre(Point{15.5, 16}, Point{16.5, 15}));
 }
 
+// Among lone walls, a group whose first choice has fallen is passed over for the next.
+TEST_F(OlderBattleAi, AWallBreakerPassesOverAGroupWhoseChoiceHasFallen) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(WALL_TYPE, 8, 19);
+  plan(WALL_TYPE, 8, 22);
+  plan(WALL_TYPE, 12, 21);
+  begin();
+  favours = {{typeOf(at(8, 19)), {}}};
+  land().objects().onObjDead(at(8, 19));
+  auto& breaker = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 21}));
+  breaker.findTarget();
+  EXPECT_EQ(breaker.target(), &at(12, 21));
+}
+
 TEST_F(OlderBattleAi, AHiddenTrapShowsItselfThenFlingsTheSmallestUnits) {
   plan(TOWNHALL_TYPE, 30, 30);
   plan(EJECTOR_TYPE, 10, 10);

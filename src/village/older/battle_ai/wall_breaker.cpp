@@ -69,9 +69,12 @@ obj_t* ai_wall_breaker_t::findNearestNotFragmentWall(const TargetGroups& walls, 
   return nullptr;
 }
 
+// A group whose most favoured is a fallen wall is passed over. With every group passed over there is nothing to aim
+// at, where the last fallen wall would have the breaker walk to it for good.
 obj_t* ai_wall_breaker_t::findNearestObj(const TargetGroups& groups) const {
   for (const TargetList& group : groups) {
-    if (obj_t* best = getHighWieghtObj(group, [](const obj_t& obj) { return !obj.isGone(); })) return best;
+    obj_t* best = getHighWieghtObj(group, [](const obj_t&) { return true; });
+    if (best && !best->isGone()) return best;
   }
   return nullptr;
 }
