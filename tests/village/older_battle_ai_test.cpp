@@ -302,5 +302,19 @@ TEST_F(OlderBattleAi, ADefenceThatChangesItsTargetKeepsToItsCycle) {
   EXPECT_EQ(far.hp, far.armyConfig->hp - cannon.armyConfig->damage);
 }
 
+// A defence that is told to search between frames has its turn in the next one.
+TEST_F(OlderBattleAi, ADefenceToldToSearchDoesSoInTheNextFrame) {
+  plan(CANNON_TYPE, 10, 10);
+  begin();
+  auto& cannon = battle->enlist<ai_battle_building_t>(at(11, 11));
+  const obj_t& unit = drop(ARMY_GIANT, {14, 11});
+  step();
+  EXPECT_FALSE(cannon.target());
+  cannon.doFree();
+  step();
+  EXPECT_EQ(cannon.target(), &unit);
+  EXPECT_EQ(cannon.state_, STATE_ATTACKING);
+}
+
 }  // namespace
 }  // namespace stockade
