@@ -1,5 +1,6 @@
 #include <list>
 
+#include "foundation/diagnostics/log.h"
 #include "server/world/sample_raid.h"
 #include "session/battle/battle_state.h"
 #include "tests/support/village/test_home.h"
@@ -314,6 +315,20 @@ TEST_F(OlderBattleAi, ADefenceToldToSearchDoesSoInTheNextFrame) {
   step();
   EXPECT_EQ(cannon.target(), &unit);
   EXPECT_EQ(cannon.state_, STATE_ATTACKING);
+}
+
+// The debugging list of a search names each target with its distance, a line for each group.
+TEST_F(OlderBattleAi, ASearchsGroupsCanBeLogged) {
+  plan(GOLDMINE_TYPE, 13, 20);
+  plan(CANNON_TYPE, 4, 20);
+  begin();
+  const auto& unit = battle->enlist<ai_barbarian_t>(drop(ARMY_BARBARIAN, {10.4, 21.5}));
+  std::vector<std::string> lines;
+  const LogSink before = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  unit.print_table(unit.getGatherTargetList({&at(5, 21), &at(14, 21)}, AI_DIS_TOLERATE));
+  setLogSink(before);
+  EXPECT_THAT(lines, ElementsAre(fmt::format("group 1 of {}: {} at 3.10", unit.self().id(), at(14, 21).id()),
+                                 fmt::format("group 2 of {}: {} at 3.90", unit.self().id(), at(5, 21).id())));
 }
 
 }  // namespace

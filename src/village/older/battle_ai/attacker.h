@@ -39,6 +39,8 @@ class ai_attacker_t : public ai_base_t {
   obj_t* target() const { return target_; }
   bool is_favor_type(int type) const { return favours_.empty() || favours_.contains(type); }
   Favour favourFor(const obj_t& target) const;
+  // Of the targets of a unit type: that of its favour, or 1.
+  double get_favor_weight(int type) const;
 
   // Both list buildings before units. Favoured buildings count even for a unit that attacks nothing on the ground.
   TargetList getFavorFindTargetList(const TargetList& candidates) const;
@@ -47,6 +49,8 @@ class ai_attacker_t : public ai_base_t {
   TargetGroups getGatherTargetList(TargetList targets, double tolerance) const;
   // The first of the most favoured among those that are `eligible`; or null.
   obj_t* getHighWieghtObj(const TargetList& group, const std::function<bool(const obj_t&)>& eligible) const;
+  // For debugging: logs the targets of each group, nearest first, with their distances in tiles.
+  void print_table(const TargetGroups& groups) const;
 
  protected:
   ai_attacker_t(OlderBattle& battle, obj_t& obj);
