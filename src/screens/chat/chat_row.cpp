@@ -391,6 +391,10 @@ void ChatRow::setAudioPlayFinish() {
   playingDot_->setVisible(false);
 }
 
+void ChatRow::setPlayIcon(bool stop) {
+  if (playIcon_) playIcon_->setFrame(stop ? "chat/stop.png" : "chat/play.png");
+}
+
 void ChatRow::onCleanup() {
   if (host_) host_->rowGone(*this);
   Node::onCleanup();

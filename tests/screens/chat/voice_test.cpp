@@ -8,6 +8,7 @@
 
 #include "engine/device/voice_device.h"
 #include "engine/engine.h"
+#include "foundation/platform_facts.h"
 #include "protocol/chat/chat_packets.h"
 #include "screens/chat/chat_module.h"
 #include "screens/chat/chat_screen.h"
@@ -213,6 +214,127 @@ TEST_F(Voice, ARecordingEndsByItselfAtThirtySeconds) {
   ASSERT_THAT(sent, SizeIs(1));
   EXPECT_THAT(sent[0].content, StartsWith("<VoiceChatSec=30#>vemkVoiceChat_"));
   EXPECT_THAT(waiting(), IsEmpty());
+}
+
+// The developers' desktop is no phone: it records nothing, whatever microphone it has.
+TEST_F(Voice, TheDesktopHasNoMicrophoneButton) {
+  const ScopedPlatformFacts desktop({.windows = true});
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  EXPECT_FALSE(chat().exposed("voiceButton"));
+}
+
+// The phone whose recorder writes a file of its own: a second's ticks count the recording down, its upload waits a
+// second, and its length runs to the upload's answer.
+class VoiceOnTheOnePhone : public Voice {
+ protected:
+  static std::string uploadedName(const std::string& url) {
+    const std::size_t from = url.find("fname=") + 6;
+    return url.substr(from, url.find('&', from) - from);
+  }
+
+  const ScopedPlatformFacts android_{{.android = true}};
+};
+
+TEST_F(VoiceOnTheOnePhone, ARecordingGoesASecondLaterWithItsLengthToTheAnswerAndPlaysForThatLong) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  const double pressed = gameClock().wallSeconds();
+  record(std::chrono::milliseconds(1300));
+  EXPECT_FALSE(chat().voice().recording());
+  EXPECT_THAT(waiting(), IsEmpty());
+  play(ChatVoice::kUploadDelay - 0.1);
+  EXPECT_THAT(waiting(), IsEmpty());
+  play(0.2);
+  ASSERT_THAT(waiting(), SizeIs(1));
+  EXPECT_THAT(uploadedName(waiting().front().request.url), MatchesRegex("vemkVoiceChat%5F.*%2Eamr"));
+  play(3);
+  const double answered = gameClock().wallSeconds();
+  platform.http->answer("");
+  frames(2);
+  const auto sent = takeSent<ChatRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_THAT(sent[0].content, MatchesRegex("<VoiceChatSec=[0-9]+#>vemkVoiceChat_-?[0-9]+_0_[0-9]+_[0-9]{14}"));
+  const int seconds = parseVoiceContent(sent[0].content)->seconds;
+  EXPECT_LE(seconds, static_cast<int>(answered - pressed));
+  EXPECT_GE(seconds, static_cast<int>(answered - pressed) - 1);
+
+  // The own row names the file as it was written, and plays it for the seconds sent while the list holds still.
+  ASSERT_TRUE(module.store().list(GLOBAL_CHAT).back()->voice);
+  EXPECT_THAT(module.store().list(GLOBAL_CHAT).back()->voice->fileName, EndsWith(".amr"));
+  frames(4);
+  tips.shown.clear();
+  tap("chat/play.png");
+  frames(2);
+  EXPECT_THAT(tips.shown, IsEmpty());
+  EXPECT_TRUE(chat().voice().playingForAndroid());
+  EXPECT_TRUE(shows("chat/stop.png") && !shows("chat/play.png"));
+  EXPECT_FALSE(chat().table()->touchEnabled());
+  play(seconds - 0.3);
+  EXPECT_TRUE(shows("chat/stop.png"));
+  play(0.4);
+  EXPECT_FALSE(chat().voice().playingForAndroid());
+  EXPECT_TRUE(shows("chat/play.png") && !shows("chat/stop.png"));
+  EXPECT_TRUE(chat().table()->touchEnabled());
+  EXPECT_THAT(tips.shown, IsEmpty());
+}
+
+TEST_F(VoiceOnTheOnePhone, ACancelledReleaseSaysTheMessageDidNotGoAndUploadsNothing) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  tips.shown.clear();
+  record(std::chrono::milliseconds(600), 250);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voice_send_fail")));
+  play(ChatVoice::kUploadDelay + 1);
+  EXPECT_THAT(waiting(), IsEmpty());
+  EXPECT_TRUE(chat().editBox().enabled());
+}
+
+// Thirty ticks end a press that is still held; the release that follows does nothing more.
+TEST_F(VoiceOnTheOnePhone, ThirtyTicksEndTheRecordingWhichGoesAsThirtySeconds) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  engine().input().press(mic());
+  play(ChatVoice::kPressDelay * 2);
+  ASSERT_TRUE(chat().voice().recording());
+  for (int tick = 1; tick < voice::kLongestRecording; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    play(ChatVoice::kTickSeconds);
+  }
+  ASSERT_TRUE(chat().voice().recording());
+  EXPECT_THAT(tips.shown, IsEmpty());
+  play(ChatVoice::kTickSeconds);
+  EXPECT_FALSE(chat().voice().recording());
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voiceRecord_timeLimit")));
+  EXPECT_FALSE(shows("chat/speak_1.png") || shows("chat/speak_2.png"));
+  engine().input().release(mic());
+  play(ChatVoice::kUploadDelay + 0.1);
+  ASSERT_THAT(waiting(), SizeIs(1));
+  play(2);
+  platform.http->answer("");
+  frames(2);
+  const auto sent = takeSent<ChatRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_THAT(sent[0].content, StartsWith("<VoiceChatSec=30#>vemkVoiceChat_"));
+  EXPECT_THAT(waiting(), IsEmpty());
+}
+
+// A closed window sends nothing of a recording that waited for its upload, and the one phone keeps its files.
+TEST_F(VoiceOnTheOnePhone, ClosingDuringTheWaitUploadsNothing) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  record(std::chrono::milliseconds(1300));
+  EXPECT_TRUE(chat().voice().uploadWaiting());
+  chat().close();
+  play(ChatVoice::kUploadDelay + 1);
+  EXPECT_THAT(waiting(), IsEmpty());
+
+  const std::string kept = *voice::voicePath("vemkVoiceChat_1_0_7_20260101000000.amr");
+  ASSERT_TRUE(writeWholeFile(kept, "#!AMR\n"));
+  chatData dropped;
+  dropped.voice = VoiceContent{"vemkVoiceChat_1_0_7_20260101000000.amr", 1};
+  delVoiceAudioFile(dropped);
+  EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 // The player's own voice row, whose file is, or is not, on the device.
