@@ -298,6 +298,7 @@ void ui_chat_t::createInputBar() {
 }
 
 void ui_chat_t::toggleExpressions() {
+  if (recording()) return;
   if (expressions_) {
     expressions_.remove();
     return;

@@ -13,6 +13,7 @@
 #include "screens/chat/chat_module.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_voice.h"
+#include "screens/chat/expression_picker.h"
 #include "session/chat/voice.h"
 #include "tests/support/engine/disk_microphone.h"
 #include "tests/support/screens/test_home_scene.h"
@@ -97,6 +98,10 @@ TEST_F(Voice, ASlideOfMoreThanTwoHundredCancelsAndBackDisarms) {
     engine().input().move(mic() + Point{0, up});
     frames(1);
   };
+  // Nor do the pictures open while it records.
+  static_cast<Button*>(chat().exposed("expressionButton"))->tap();
+  frames(1);
+  EXPECT_FALSE(ui_expression_t::g_layer);
   slide(200);
   EXPECT_FALSE(shows("chat/cancel_1.png"));
   slide(201);
