@@ -87,6 +87,17 @@ TEST_F(Chat, OwnBubblesSitRightOthersLeftAndOnlyTheServerSpeaksAsTheSystem) {
   EXPECT_TRUE(shows("chat/Official_chat_01.png"));
 }
 
+TEST_F(Chat, ARowOfAKindWithoutABuilderIsAFault) {
+  const auto rowOf = [](chatData message) {
+    return [message] { ChatRow(std::make_shared<chatData>(message), 1, 600, false, nullptr); };
+  };
+  EXPECT_THAT(rowOf({.msgType = SYS_MSG, .msgSubClass = 7}),
+              ThrowsMessage<ScriptError>(HasSubstr("消息的类型未匹配，msgSubClass-->[7]")));
+  EXPECT_THAT(rowOf({.msgType = 999}), ThrowsMessage<ScriptError>(HasSubstr("消息的类型未匹配，msgType-->[999]")));
+  EXPECT_THAT([] { ChatRow(nullptr, 3, 600, false, nullptr); },
+              ThrowsMessage<ScriptError>(HasSubstr("invalid self.data_, _index:3")));
+}
+
 TEST_F(Chat, ExpressionCodesShowAsPicturesWhateverTheLettersAroundThem) {
   open();
   receive(fromBob("Xin chào 【03】 và 😀【12】"));
