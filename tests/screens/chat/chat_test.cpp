@@ -324,6 +324,12 @@ class Donations : public Chat {
   objData* camp_;
 };
 
+// What the popup showed came from the same camps, so only a fault can ask for more than they hold.
+TEST_F(Donations, TakingMoreThanTheCampsHoldIsAFault) {
+  EXPECT_THAT([] { useArmyAtCamps(ARMY_GIANT, 7, 5); },
+              ThrowsMessage<ScriptError>(HasSubstr("useArmyAtCamps data miscalculation ！")));
+}
+
 TEST_F(Donations, EachPressTakesOneUnitAndTheFifthClosesThePopUp) {
   callForTroops(20);
   open({.channel = CLAN_CHAT});
