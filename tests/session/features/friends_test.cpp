@@ -172,6 +172,22 @@ TEST_F(Invitations, ClaimsChangeTheStateOnlyWhenTheySucceed) {
   EXPECT_EQ(invitations::beInvitedCode, "ZZ99ZZ");
 }
 
+// Each reply says what it meant, and one the page does not know names its hook and its number.
+TEST_F(Invitations, RepliesTellTheirOutcome) {
+  receiveData();
+  game.takeTips();
+  game.receive(InvitationSuccPush{""});
+  EXPECT_THAT(game.takeTips(), IsEmpty());
+  game.receive(InvitationSuccPush{"Bob"});
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("ui_recommended_t_newInvitedOneSucc", "Bob")));
+  game.receive(FillInvitationCodeReply{7});
+  game.receive(InviteeLevelRewardReply{2, 25});
+  game.receive(InviteeLevelRewardReply{9, 25});
+  EXPECT_THAT(game.takeTips(),
+              ElementsAre("setFillInvitationCodeResult error:7", text("ui_recommended_t_getInvitedAwardsFail"),
+                          "setGetInvitedLevelupRewardResult ret:9"));
+}
+
 TEST_F(Invitations, ShakingSharesTheCodeUnlessItWasSwitchedOff) {
   receiveData();
   LocalStorage::localStorageSetItem("audio.SiwtchShake", 0.0);
