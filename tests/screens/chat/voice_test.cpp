@@ -324,6 +324,32 @@ TEST_F(VoiceOnTheOnePhone, ThirtyTicksEndTheRecordingWhichGoesAsThirtySeconds) {
   EXPECT_THAT(waiting(), IsEmpty());
 }
 
+// A playback holds the list still: a second tap does nothing, and a tab or the send button ends it.
+TEST_F(VoiceOnTheOnePhone, ATapDuringAPlaybackDoesNothingAndATabEndsIt) {
+  constexpr std::string_view kName = "vemkVoiceChat_1_0_7_20260101000000";
+  ASSERT_TRUE(writeWholeFile(*voice::voicePath(std::string(kName) + ".amr"),
+                             voice::encodeAmr(std::vector<std::int16_t>(voice::kSampleRate, 3000))));
+  module.store().selfInsertMsg(GLOBAL_CHAT, voice::voiceContent(5, kName));
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  for (const std::string_view control : {"tab1", "sendButton"}) {
+    SCOPED_TRACE(control);
+    static_cast<Button*>(chat().exposed("tab0"))->tap();
+    frames(2);
+    tap("chat/play.png");
+    frames(2);
+    ASSERT_TRUE(chat().voice().playingForAndroid());
+    tap("chat/stop.png");
+    play(1);
+    EXPECT_TRUE(chat().voice().playingForAndroid());
+    EXPECT_TRUE(shows("chat/stop.png"));
+    static_cast<Button*>(chat().exposed(control))->tap();
+    frames(2);
+    EXPECT_FALSE(chat().voice().playingForAndroid());
+    EXPECT_FALSE(shows("chat/stop.png"));
+  }
+}
+
 // A closed window sends nothing of a recording that waited for its upload, and the one phone keeps its files.
 TEST_F(VoiceOnTheOnePhone, ClosingDuringTheWaitUploadsNothing) {
   openScreen(to::Chat{.channel = GLOBAL_CHAT});
