@@ -98,6 +98,17 @@ TEST_F(ActivityBoard, KeepsTheServersOrderAndGivesAnActivityWithoutAPageTheDefau
   EXPECT_EQ(board.nowActivityID(), ACTIVITY_BUILDERS);
 }
 
+// On Android the entry's own button chooses it, where elsewhere the menu's cell does: both choose the same.
+TEST_F(ActivityBoard, OnAndroidTheEntrysButtonChoosesIt) {
+  const ScopedPlatformFacts facts({.android = true});
+  listOpen({ACTIVITY_BUILDERS, 4});
+  ui_notice_activities_t& board = open();
+  choose(4);
+  EXPECT_EQ(board.nowActivityID(), 4);
+  choose(ACTIVITY_BUILDERS);
+  EXPECT_EQ(board.nowActivityID(), ACTIVITY_BUILDERS);
+}
+
 // A long title wraps on its plate rather than shrink: the menu's titles read at one size.
 TEST_F(ActivityBoard, TheMenusTitlesShareOneSize) {
   const std::vector<int> ids{ACTIVITY_FIREWORKS, ACTIVITY_TOP_UP, ACTIVITY_SIGN_IN, ACTIVITY_VICTORIES};
