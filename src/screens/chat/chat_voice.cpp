@@ -208,25 +208,25 @@ void ChatVoice::handleVoiceRecordEndForAndroid() {
     if (heard.empty() || !path || !writeWholeFile(*path, voice::encodeAmr(heard))) {
       showColorTips(text("ui_chat_t_voiceRecord_fail"));
     } else {
-      refreshScheduler_ = screen_.after(kUploadDelay, [this] { uploadForAndroid(); });
+      // What goes is fixed now: another recording may start and end during the wait.
+      refreshScheduler_ =
+          screen_.after(kUploadDelay, [this, upload = AndroidUpload{fileName_, startRecordTime_, allRecordTime_ <= 0,
+                                                                    channel_, partner_}] { uploadForAndroid(upload); });
     }
   }
   setGameBackgroundMusic(true);
 }
 
 // The length sent runs from the recording's start to the upload's answer, the wait and the upload included.
-void ChatVoice::uploadForAndroid() {
-  const std::string path = *voice::voicePath(fileName_);
-  const bool reachedLimit = allRecordTime_ <= 0;
+void ChatVoice::uploadForAndroid(const AndroidUpload& upload) {
+  const std::string path = *voice::voicePath(upload.fileName);
   Version2::getVersionInstance().upload(
-      voice::generateDestUrl(false, path), path,
-      screen_.guard([this, fileName = fileName_, started = startRecordTime_, reachedLimit, channel = channel_,
-                     partner = partner_](bool ok, const std::string&) {
+      voice::generateDestUrl(false, path), path, screen_.guard([this, upload](bool ok, const std::string&) {
         allRecordTime_ = voice::kLongestRecording;
         if (!ok) return showColorTips(text("ui_chat_t_voice_send_fail"));
-        allTime_ = reachedLimit ? voice::kLongestRecording
-                                : std::max(1, static_cast<int>(gameClock().wallSeconds() - started));
-        doSendVoiceMsg(fileName, 0, channel, partner);
+        const double took = gameClock().wallSeconds() - upload.started;
+        allTime_ = upload.reachedLimit ? voice::kLongestRecording : std::max(1, static_cast<int>(took));
+        doSendVoiceMsg(upload.fileName, 0, upload.channel, upload.partner);
       }));
 }
 

@@ -74,7 +74,15 @@ class ChatVoice {
   void handleVoiceRecordEndForAndroid();
   void updateTouchMoveStatus(Point at);
   void upload(const std::string& fileName, int seconds);
-  void uploadForAndroid();
+  // A recording of the one phone on its way: where it goes and when it began.
+  struct AndroidUpload {
+    std::string fileName;
+    double started = 0;  // Wall seconds.
+    bool reachedLimit = false;
+    int channel = 0;
+    std::optional<to::Chat::Partner> partner;
+  };
+  void uploadForAndroid(const AndroidUpload& upload);
   // `seconds` is the other phone's measure; the one phone sends what its upload measured.
   void doSendVoiceMsg(const std::string& fileName, int seconds, int channel,
                       const std::optional<to::Chat::Partner>& partner);

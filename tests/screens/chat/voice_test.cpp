@@ -284,6 +284,26 @@ TEST_F(VoiceOnTheOnePhone, ARecordingGoesASecondLaterWithItsLengthToTheAnswerAnd
   EXPECT_THAT(tips.shown, IsEmpty());
 }
 
+// A recording made during the wait of the one before goes as itself, after that one.
+TEST_F(VoiceOnTheOnePhone, TwoRecordingsInOneWaitGoEachAsItself) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  record(std::chrono::milliseconds(1300));
+  record(std::chrono::milliseconds(400));
+  ASSERT_TRUE(chat().voice().uploadWaiting());
+  play(ChatVoice::kUploadDelay + 0.2);
+  ASSERT_THAT(waiting(), SizeIs(2));
+  const std::string first = uploadedName(waiting()[0].request.url);
+  const std::string second = uploadedName(waiting()[1].request.url);
+  EXPECT_NE(first, second);
+  platform.http->answer("");
+  platform.http->answer("");
+  frames(2);
+  const auto sent = takeSent<ChatRequest>();
+  ASSERT_THAT(sent, SizeIs(2));
+  EXPECT_NE(sent[0].content, sent[1].content);
+}
+
 TEST_F(VoiceOnTheOnePhone, ACancelledReleaseSaysTheMessageDidNotGoAndUploadsNothing) {
   openScreen(to::Chat{.channel = GLOBAL_CHAT});
   frames(2);
