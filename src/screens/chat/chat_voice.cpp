@@ -342,6 +342,9 @@ void ChatVoice::playForAndroid(ChatRow& row) {
   const std::string fileName = row.record()->voice->fileName;
   const std::optional<std::string> path = voice::voicePath(fileName);
   if (!path) return;
+  // A row whose file was still on its way gives way to this one.
+  if (ChatRow* waiting = androidPlayingRow_.get(); waiting && waiting != &row) waiting->setAudioPlayFinish();
+  androidFetching_.clear();
   row.setPlayIcon(true);
   androidPlayingRow_ = &row;
   const double seconds = row.record()->voice->seconds;
@@ -352,9 +355,12 @@ void ChatVoice::playForAndroid(ChatRow& row) {
     if (TableView* table = screen_.table()) table->setTouchEnabled(false);
     return startPlayCheck(seconds);
   }
+  androidFetching_ = fileName;
   Version2::getVersionInstance().downloadVoice(
       voice::generateDestUrl(true, fileName), *path,
       screen_.guard([this, fileName, path = *path, seconds](bool ok, const std::string&) {
+        if (androidFetching_ != fileName) return;
+        androidFetching_.clear();
         ChatRow* shown = androidPlayingRow_.get();
         if (!ok) {
           // The row would keep its stop icon until the next stop; it says what went wrong instead.
@@ -404,6 +410,7 @@ void ChatVoice::stopPlayRecordForAndroid() {
   voiceDevice().stopPlaying();
   if (ChatRow* row = androidPlayingRow_.get()) row->setAudioPlayFinish();
   androidPlayingRow_ = nullptr;
+  androidFetching_.clear();
 }
 
 void ChatVoice::startPlaying(const std::string& path, bool downloaded) {

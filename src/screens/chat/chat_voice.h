@@ -120,6 +120,7 @@ class ChatVoice {
   Timer refreshScheduler_;       // The wait before the upload.
   Timer refreshVoiceScheduler_;  // The check that ends a playback.
   Weak<ChatRow> androidPlayingRow_;
+  std::string androidFetching_;                   // The file whose download the playing row waits for.
   double startRecordTime_ = 0;                    // Wall seconds.
   int allRecordTime_ = voice::kLongestRecording;  // Seconds left.
   int allTime_ = 0;                               // To send; 0 before the upload's answer.

@@ -17,6 +17,7 @@
 #include "session/chat/voice.h"
 #include "tests/support/engine/disk_microphone.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "tools/sight/sight.h"
 
 namespace stockade {
 namespace {
@@ -368,6 +369,38 @@ TEST_F(VoiceOnTheOnePhone, ATapDuringAPlaybackDoesNothingAndATabEndsIt) {
     EXPECT_FALSE(chat().voice().playingForAndroid());
     EXPECT_FALSE(shows("chat/stop.png"));
   }
+}
+
+// While a file is fetched, another row's tap takes over: the first row goes idle and its file's answer plays nothing.
+TEST_F(VoiceOnTheOnePhone, ARowTappedWhileAnotherFetchesTakesOver) {
+  for (const std::string_view name : {"vemkVoiceChat_1_0_7_20260101000000", "vemkVoiceChat_1_0_7_20260101000001"}) {
+    module.store().selfInsertMsg(GLOBAL_CHAT, voice::voiceContent(2, name));
+  }
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  const auto playButtons = [] {
+    std::vector<Point> found;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.name == "chat/play.png") found.push_back(seen.area.center());
+    }
+    return found;
+  };
+  const std::vector<Point> rows = playButtons();
+  ASSERT_THAT(rows, SizeIs(2));
+  for (const Point at : rows) {
+    engine().input().tap(at);
+    frames(2);
+  }
+  EXPECT_THAT(playButtons(), SizeIs(1));
+  ASSERT_THAT(waiting(), SizeIs(2));
+  const std::string speech = voice::encodeAmr(std::vector<std::int16_t>(voice::kSampleRate, 3000));
+  platform.http->answer(speech);
+  frames(2);
+  EXPECT_FALSE(chat().voice().playingForAndroid());
+  platform.http->answer(speech);
+  frames(2);
+  EXPECT_TRUE(chat().voice().playingForAndroid());
+  EXPECT_THAT(playButtons(), SizeIs(1));
 }
 
 // A closed window sends nothing of a recording that waited for its upload, and the one phone keeps its files.
