@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kWordDigits = 8;
+
+std::atomic<std::uint64_t> walks = 0;
 
 SocketEnd endOf(const sockaddr_storage& address) {
   SocketEnd end;
@@ -210,15 +213,23 @@ std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends) {
   return std::nullopt;
 }
 
-std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends) {
+std::uint64_t processWalks() { return walks; }
+
+std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely) {
   const std::optional<unsigned long> socket = socketOf(ends);
   if (!socket) return std::nullopt;
   const std::array wanted{linkTo(*socket)};
+  for (const pid_t process : likely) {
+    if (holdsAll(fs::path("/proc") / std::to_string(process) / "fd", wanted)) return ClientProcess{process, *socket};
+  }
+  ++walks;
   std::error_code error;
   for (auto entry = fs::directory_iterator("/proc", error); !error && entry != fs::directory_iterator();
        entry.increment(error)) {
     const std::optional<pid_t> process = processNamed(entry->path());
-    if (process && holdsAll(entry->path() / "fd", wanted)) return ClientProcess{*process, *socket};
+    if (process && std::ranges::find(likely, *process) == likely.end() && holdsAll(entry->path() / "fd", wanted)) {
+      return ClientProcess{*process, *socket};
+    }
   }
   return std::nullopt;
 }
