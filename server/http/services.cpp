@@ -239,7 +239,7 @@ class HttpServices::Site {
   // comes back from the same one, and a client that holds many accounts' connections makes one walk of every process.
   void lookForClients(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
-    while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); })) {
+    while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); }) && !stop.stop_requested()) {
       const int player = toLookFor_.front();
       toLookFor_.pop_front();
       const auto found = presences_.find(player);
