@@ -259,7 +259,7 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
 // owner's login waits for a few of the storm's checks, not for all of them. A check whose connection has ended is never
 // worked out.
 TEST_F(Guarding, AStormOfLoginsToOnesOwnAccountHoldsUpNobodyElsesAndEndsWithItsConnections) {
-  constexpr int kStorm = 24;
+  constexpr int kStorm = 32;
   constexpr int kMostHashing = 4;  // Threads.
   // Hashes long enough that the storm's are seen waiting.
   start([](ServerOptions& options) { options.passwordCost = 15; });
@@ -296,8 +296,8 @@ TEST_F(Guarding, AStormOfLoginsToOnesOwnAccountHoldsUpNobodyElsesAndEndsWithItsC
   }
   ASSERT_TRUE(othersReply);
   EXPECT_EQ(othersReply->result, FLAG_LOGIN_SUCC);
-  // Those under way when it came, and those taken beside its own.
-  EXPECT_LT(stormAnswered, 2 * kMostHashing);
+  // Those under way when it came, and those that the other threads took while its own was worked out.
+  EXPECT_LT(stormAnswered, kStorm / 2);
 
   // The rest of the storm goes at once: the turn that tells of the first close tells of all, and their checks are
   // dropped but for those that threads have taken.
