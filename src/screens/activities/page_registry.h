@@ -28,6 +28,10 @@ void add_bully_general_robber(ui_notice_activities_t& board, const ActivityRow& 
 void addLimitedTimeChristmasStockings(ui_notice_activities_t& board, const ActivityRow& row);  // 17, 18
 void addDailyShelling(ui_notice_activities_t& board, const ActivityRow& row);                  // 20
 
+// The victories' reward rows for their page, for its id alone; and that page again after a claim.
+void initRewardDataById(ui_notice_activities_t& board, int activityId);
+void refreshGeneral(ui_notice_activities_t& board);
+
 // Stops the power ranking page's count-down, when there is one.
 void cleanCountDownDetect(ui_notice_activities_t& board);
 

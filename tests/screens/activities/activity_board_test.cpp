@@ -212,6 +212,24 @@ TEST_F(ActivityBoard, TheRewardBarsGoodsOpenOneDetailAtATime) {
   EXPECT_TRUE(!ui_goods_detail_t::g_layer || ui_goods_detail_t::g_layer.get() == shown);
 }
 
+// The victories' claim takes the smallest claimable reward, and hides only once nothing is left to claim.
+TEST_F(ActivityBoard, TheVictoriesClaimButtonStaysWhileARewardWaits) {
+  const auto& rewards = config::victorious_general_config();
+  ASSERT_GE(rewards.size(), 3);
+  listOpen({ACTIVITY_VICTORIES});
+  receive(VictoryCountReply{0, rewards.at(3).id, {2}});
+  open();
+  ASSERT_TRUE(shows(text("get_button_tips")));
+  for (const int key : {1, 3}) {
+    tap(text("get_button_tips"));
+    frames(1);
+    EXPECT_THAT(takeSent<VictoryRewardRequest>(), ElementsAre(Field(&VictoryRewardRequest::rewardId, key)));
+    receive(VictoryRewardReply{kVictoryRewardGranted, key});
+    frames(1);
+    EXPECT_EQ(shows(text("get_button_tips")), key == 1) << key;
+  }
+}
+
 TEST_F(ActivityBoard, TheStripOfAllGoodsGoesAtTheNextTouchAnywhere) {
   listOpen({ACTIVITY_GIFT_CODES});
   ui_notice_activities_t& board = open();
