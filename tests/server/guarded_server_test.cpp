@@ -269,6 +269,12 @@ TEST_F(Guarded, ClientsThatNeverCloseHoldNoMoreDescriptorsThanTheRoomAllows) {
     answered.emplace_back(port).write("GET /hello HTTP/1.1\r\n\r\n");
     EXPECT_EQ(answered.back().status(1s), 200);
   }
+  // The client sees the end of its answer as soon as the room closes it for sending, a moment before the room lets
+  // the oldest that linger go.
+  for (const auto until = std::chrono::steady_clock::now() + 1s;
+       openDescriptors() - before > 6 + 2 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(1ms);
+  }
   EXPECT_LE(openDescriptors() - before, 6 + 2);
 }
 
