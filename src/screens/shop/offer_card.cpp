@@ -143,8 +143,9 @@ ui_shop_button_one_t::ui_shop_button_one_t(const shop::ListedOffer& offer, Size 
   }
   const auto [resource, amount, gems] = *offer.refill;
   const std::string word = text(resource == COST_GOLD ? "ui_buy_tips_gold" : "ui_buy_tips_elixir");
-  setDetails(row({createIBMLable(static_cast<std::int64_t>(std::floor(amount)), typeSize(32), theme::kGold),
-                  label(word, typeSize(26))},
+  // The amount before the resource's word, the two centred together; in whole coins, as the purchase adds them.
+  setDetails(row({createIBMLable(static_cast<std::int64_t>(std::floor(amount)), typeSize(30), theme::kGold),
+                  label(word, typeSize(30))},
                  0));
   addPrice({COST_GEMS, gems}, false);
 }
