@@ -122,6 +122,13 @@ TEST_F(Bag, WarnsOfWhatTheStoragesCannotHold) {
   confirm();
   EXPECT_THAT(takeSent<SellGoodsRequest>(), ElementsAre(FieldsAre(kPurse, 7)));
 
+  hall.gold_stored = 12'000;
+  open({{kPurse, 7}});
+  pick(kPurse);
+  tap(text("ui_objAttrLayer_sellButton"));
+  EXPECT_THAT(texts(), Contains(HasSubstr(text("storageIsFull") + "; 7000")));
+  tap(text("iThinkAgain"));
+
   pick(kPurse);
   player.removeBagItemById({kPurse, 1});
   tap(text("stringUse"));
