@@ -100,6 +100,17 @@ TEST_F(ActionBar, FinishNowFollowsTheClockAndTheBarIsRebuilt) {
   EXPECT_THAT(actions(), ElementsAre(TAG_INFO, TAG_UPGRADE));
 }
 
+TEST_F(ActionBar, FinishNowShortOfGemsOffersTheShopAndPutsTheBarAway) {
+  const objData& site = putAtWork(CANNON_TYPE, 1, {10, 10}, STATE_CONSTRUCTION, 90'000);
+  enterHome();
+  select(site);
+  ASSERT_GT(seals::finishNowPrice(90'000), player.gem_);
+  press(TAG_FINISHNOW);
+  play(0.2);
+  EXPECT_TRUE(shows(text("ui_buy_gem_tips_title")));
+  EXPECT_FALSE(isBarUp());
+}
+
 // Work that starts takes the crossbow's second form from the bar at once, before the bar's poll would see it: from the
 // bar that is up, and from the bar that comes back from under the screen that started the work.
 TEST_F(ActionBar, WorkThatStartsTakesTheSecondFormFromTheBarAtOnce) {

@@ -227,6 +227,8 @@ TEST(HudSlots, MakeRoomCloseUpAndRememberPlacesWhileFolded) {
 
   d.remove();
   EXPECT_TRUE(standsAt(place(SlotGrid::kQueue), kBottomRow, 2));
+  EXPECT_THAT([&] { slots.removeActionButton(a, kTopRow); },
+              testing::ThrowsMessage<ScriptError>(testing::HasSubstr("not found")));
 }
 
 TEST(HudOffers, ComeAndGoInTheTopRow) {
