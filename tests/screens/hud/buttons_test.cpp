@@ -91,6 +91,16 @@ TEST(HudButtons, TheShopOpensOnWhatIsAskedFor) {
   EXPECT_THROW(openShopBySubType(TOWNHALL_TYPE), ScriptError);
 }
 
+TEST(HudButtons, TheProfileIsTheTopLeftCornersEightyPoints) {
+  TestHud game;
+  StandInScreen<to::OwnProfile> profile;
+  game.enter();
+  game.tapAt({90, kBoard.height - 6});
+  EXPECT_FALSE(profile.open);
+  game.tapAt({6, kBoard.height - 76});
+  EXPECT_TRUE(profile.open);
+}
+
 TEST(HudButtons, AttackAsksForTheCampaignOnlyWhenItIsOld) {
   TestHud game;
   StandInScreen<to::BattleEntry> entry;
