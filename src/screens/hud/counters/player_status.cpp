@@ -104,9 +104,11 @@ void PlayerStatus::createBonusBadge() {
     showColorTips(text("notHeroAddExpAndRatioTips"));
   };
   const Ref<Node> plate = counterPlate({84, 30});
-  plate->add(sprite("home_icon_2/exp_add.png"), {2, 16});
+  const Size mark = plate->add(sprite("home_icon_2/exp_add.png"), {2, 16}).size();
   bonusLabel_ = &plate->add(createIBMLable("", 17, theme::kGreen), {50, 15}).setMaxWidth(54);
-  bonus_ = &frame_.addButton(plate, explain, kBonusAt).setHitScale(1.4, 1.6);
+  // It takes touches four times as wide as its mark, and twice as high.
+  bonus_ = &frame_.addButton(plate, explain, kBonusAt)
+                .setHitScale(4 * mark.width / plate->width(), 2 * mark.height / plate->height());
   updateExpAddRateInfo();
 }
 
