@@ -338,10 +338,14 @@ TEST(HudVisit, LeadsRoundTheFriendsAndHome) {
 
   game.takeSent();
   game.tap(text("theNext"));
-  game.tap(text("theNext"));
+  game.tap(text("theNext"));  // The friend after the one on his way is the one being helped.
   EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_BUILDINGS_VISIT));
   EXPECT_EQ(global::otherPlayerId, 30);
+  EXPECT_THAT(game.takeTips(), Contains(text("friend_visit_repeat")));
+  global::playerFriendsData.update({{.playerId = 31}, {.playerId = 30}, {.playerId = 32}});
+  game.tap(text("theNext"));
   EXPECT_THAT(game.takeTips(), Contains(text("has_been_requested_please_wait")));
+  EXPECT_EQ(global::otherPlayerId, 30);
 
   game.press("HOME");
   EXPECT_TRUE(global::toOwnHome);

@@ -24,6 +24,7 @@ void addFindNextBtn(HudFrame& frame) {
     friends::g_is_visit_friend = true;
     const std::optional<int> next = visits::nextFriend();
     if (!next) return showColorTips(text("no_data_next_friends"));
+    if (*next == global::g_canHelpFriendID) return showColorTips(text("friend_visit_repeat"));
     if (*hasSetOut) return showColorTips(text("has_been_requested_please_wait"));
     *hasSetOut = visits::onVisitFriend(*next);
   };
