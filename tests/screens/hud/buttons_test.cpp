@@ -255,6 +255,7 @@ TEST(HudOffers, ComeAndGoInTheTopRow) {
   EXPECT_FALSE(game.has("ACTIVITY") || game.has("DAILYBUY"));
   game.receive(DailyDiscountPush{.curTime = 1000});
   EXPECT_TRUE(standsAt(game.buttonOf("DAILYBUY"), kTopRow, 1));
+  EXPECT_EQ(dynamic_cast<Button&>(game.buttonOf("DAILYBUY")).pressScale(), 1) << "a picture alone does not shrink";
 
   game.player.VipLevel = 3;
   Listeners<DiscountListener>::notify(&DiscountListener::onDailyPackBought);
@@ -337,6 +338,8 @@ TEST(HudVisit, LeadsRoundTheFriendsAndHome) {
   EXPECT_FALSE(game.has("SHOP") || game.has("BUILDER") || game.has("HIDE"));
 
   game.takeSent();
+  ASSERT_TRUE(game.find(text("theNext")));
+  EXPECT_EQ(dynamic_cast<Button*>(game.find(text("theNext"))->parent())->pressScale(), 0.8);
   game.tap(text("theNext"));
   game.tap(text("theNext"));  // The friend after the one on his way is the one being helped.
   EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_BUILDINGS_VISIT));

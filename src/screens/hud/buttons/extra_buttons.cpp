@@ -15,6 +15,7 @@ namespace stockade {
 namespace {
 
 constexpr Size kSkipArea{120, 48};
+constexpr double kNextPressScale = 0.8;
 
 // The profile asks for its player itself.
 void callMoreInfo() { openScreen(to::PlayerProfile{.playerId = global::g_canHelpFriendID}); }
@@ -30,6 +31,7 @@ void addFindNextBtn(HudFrame& frame) {
   };
   const auto next = button(text("theNext"), onFindNext, {.size = {156, 86}, .face = face::kBlue, .fontSize = 26});
   frame.menu.add(next, {kBoard.width - 10, 10}, anchor::kBottomRight)
+      .setPressScale(kNextPressScale)
       .setVisible(std::exchange(friends::g_is_visit_friend, false));
 }
 

@@ -79,6 +79,7 @@ Button& OfferButtons::addOffer(const Picture& picture, int slot, std::function<v
   Button& offer = frame_.addButton(sprite(picture), [open = std::move(open)] {
     if (isCanClick()) open();
   });
+  offer.setPressScale(1);  // A picture alone, which stays as it is under the finger.
   frame_.slots.setAnctionButonPosition(SlotLine::kTopRow, slot, offer);
   return offer;
 }
