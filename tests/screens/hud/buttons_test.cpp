@@ -211,6 +211,20 @@ TEST(HudButtons, TellWhatTheyCover) {
   EXPECT_TRUE(isUnderHud({panel.center().x - 20, panel.center().y - 10, 40, 20}));
 }
 
+// On the large phones' screens a count's upper right corner lies on its button's; elsewhere a point inside the count.
+TEST(HudBadges, StandOnTheirButtonsCorner) {
+  for (const bool android : {false, true}) {
+    TestHud game({android ? "android=true" : "android=false"});
+    game.player.newAchieveCount = 7;
+    game.enter();
+    const Rect button = game.buttonOf("ACHIEVEMENT").worldBounds();
+    const Rect badge = game.find("7")->parent()->worldBounds();
+    const double share = android ? 0.7 : 1;
+    EXPECT_NEAR(badge.x + share * badge.width, button.right(), 0.01) << android;
+    EXPECT_NEAR(badge.y + share * badge.height, button.top(), 0.01) << android;
+  }
+}
+
 TEST(HudSlots, MakeRoomCloseUpAndRememberPlacesWhileFolded) {
   TestStage stage;
   SlotGrid slots;
