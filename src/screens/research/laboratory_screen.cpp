@@ -122,15 +122,14 @@ class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
   void intoUpgradeLayer(int type) {
     if (!guide::Achieve(GUIDE_CLICKBUTTON, formatText("ARMY_UPGRADE_LAYER_%d", type))) return;
     const int level = researchedLevel(type).value_or(1);
-    const ArmyRow* found = config::army_config().find(config::getArmyConfig(type, level).next_lv_id);
-    if (!found) return showColorTips(text("ui_laboratory_upgrade_max_level_tips"));
-    if (found->lab_lv > obj_->configData->level) {
-      return showColorTips(text("ui_laboratory_upgrade_need_lab_lv_format", found->lab_lv));
+    const ArmyRow* next = config::army_config().find(config::getArmyConfig(type, level).next_lv_id);
+    if (!next) return showColorTips(text("ui_laboratory_upgrade_max_level_tips"));
+    if (next->lab_lv > obj_->configData->level) {
+      return showColorTips(text("ui_laboratory_upgrade_need_lab_lv_format", next->lab_lv));
     }
-    const ArmyRow& next = *found;
     showUnitPanel({.unitType = type,
                    .level = level,
-                   .onUpgrade = [this, &next](Cost) { doUpgrade(next); },
+                   .onUpgrade = [this, next](Cost) { doUpgrade(*next); },
                    .unableTips = ai_.research() ? text("being_upgraded") : ""});
   }
 

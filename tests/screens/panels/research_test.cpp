@@ -101,6 +101,16 @@ TEST_F(Laboratory, OneResearchViewServesEachResearchInTurn) {
   EXPECT_TRUE(shows(levelTitle(config::getArmyConfig(ARMY_ARCHER, 2).name, 2)));
 }
 
+// A tile that was open when it was made tells why, should its type have reached what the laboratory allows since.
+TEST_F(Laboratory, ATileThatIsNoLongerOpenTellsWhyAndOpensNothing) {
+  openLaboratory();
+  global::homeData.armyLevel[ARMY_BARBARIAN] = 2;
+  press("tile_1");
+  frames(1);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_laboratory_upgrade_need_lab_lv_format", 2)));
+  EXPECT_THAT(tutor.heard, ElementsAre("ARMY_UPGRADE_LAYER_1"));  // No panel said that it opened.
+}
+
 TEST_F(Laboratory, TheSealedPriceIsShownAndPaidAndShortElixirSuggestsARaid) {
   seals::g_tOpenSealTime[SEAL_RESEARCH_PRICE] = 100;
   const int price = static_cast<int>(std::ceil(800 * config::seal_config().at(SEAL_RESEARCH_PRICE).effect_param2));
