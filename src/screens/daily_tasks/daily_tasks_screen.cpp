@@ -1,6 +1,7 @@
 // The day's tasks with their counts and points, the rewards that the points unlock, and the ways to where each task is
 // done.
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 
@@ -15,6 +16,8 @@
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "village/land/land.h"
+#include "village/land/obj.h"
 #include "village/view_model/army_buildings.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/kit.h"
@@ -23,6 +26,7 @@
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -32,16 +36,27 @@ using global::g_mainPlayer;
 constexpr Size kSize{970, 765};
 constexpr Size kTasksPanel{500, 540};
 constexpr Size kRewardsPanel{400, 540};
-constexpr double kTaskRow = kTasksPanel.height * 0.085;
-constexpr double kTaskNameWidth = 220;
-constexpr double kRewardRow = kTasksPanel.height * 0.1;
+// The rows and the task list's view are parts of the whole window's height: a little over eight rows are in view.
+constexpr double kTaskRow = kSize.height * 0.085;
+constexpr double kTaskView = kSize.height * 0.7 - 10;
+constexpr double kRewardRow = kSize.height * 0.1;
+// A name that is too long for one line wraps onto a second before it shrinks, short of the count.
+constexpr double kTaskNameWidth = 205;
+constexpr double kCountX = 258;
+constexpr double kPointsX = 318;
 constexpr Size kBar{455, 25};
 constexpr double kGoodsGap = 75;
+constexpr double kGoodsFrame = 58;
+constexpr Size kGoButton{110, 46};
 constexpr int kRowsInFirstView = 8;
 constexpr Color kGreen{60, 200, 40};
 constexpr Color kGrey{150, 150, 150};
-constexpr int kStarTask = 18;
-constexpr int kTrainingTask = 10;  // The target guide that leads to the hero's station.
+constexpr int kHeroStationGuide = 18;  // The target guide that leads to the hero's station.
+constexpr int kTrainingTask = 10;      // The table has no such task; the developer's door shows its go-to.
+
+constexpr std::array kSheets{"ui/reward/reward.plist",        "ui/activity/activity.plist", "ui/backpack/goods.plist",
+                             "ui/achieve/achieve.plist",      "ui/loading/loading.plist",   "ui/search/search.plist",
+                             "ui/milestones/milestones.plist"};
 
 // The tasks that are done where the player is anyway.
 constexpr int kWithoutGoTo[] = {1, 6, 16};
@@ -76,6 +91,20 @@ std::string encouragement(int points, int total) {
   return text(formatText("ui_reward_warmming%d", line));
 }
 
+// The goods' icon in its frame, and how many at the frame's lower right, where the icon leaves room for them.
+Ref<Node> goodsInFrame(tGoods goods) {
+  constexpr double kIconShare = 0.66;
+  constexpr double kCountSize = 16;
+  const Size box{kGoodsFrame, kGoodsFrame};
+  const Ref<Node> tile = make<Node>(box);
+  tile->setCascadeOpacity(true);
+  tile->add(stretched("milestones/milestones_icon_bg.png", box), box.center());
+  tile->add(icon(goodsIconFrame(goods.GoodsId), kGoodsFrame * kIconShare), box.at(0.42, 0.58));
+  tile->add(createIBMLable("X" + std::to_string(goods.GoodsNum), kCountSize), {kGoodsFrame - 2, 1},
+            anchor::kBottomRight);
+  return tile;
+}
+
 bool anyoneToHelp() {
   return std::ranges::any_of(global::playerFriendsData.data,
                              [](const friendData& friendRow) { return friendRow.isCanHelp != 0; });
@@ -86,6 +115,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
   static inline Weak<ui_reward_t> g_layer;
 
   ui_reward_t() {
+    for (const char* sheet : kSheets) resmng::loadPlistRes(g_res_prefix + sheet);
     g_layer = this;
     window_ = &addWindow(kSize, text("ui_reward_tittle"));
     const Rect body = window_->body();
@@ -102,6 +132,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     if (tasks_) tasks_->refresh();
     completed_->setText(text("ui_reward_complete", completedCount(), taskCount()));
     point_ = daily_tasks::points();
+    totalPoint_ = totalPoints();
     points_->setText(text("ui_reward_value", point_));
     updateBar();
   }
@@ -122,9 +153,8 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     completed_ =
         &window_->add(inkLabel(text("ui_reward_complete", completedCount(), taskCount()), 22, theme::kInk, 220),
                       {body.x + 30, top}, anchor::kLeft);
-    bar_ = &window_->add(
-        progressBar(kBar, {.fill = "reward/points_bar_fill.png", .background = "reward/points_bar_groove.png"}),
-        {body.x + 270 + kBar.width / 2, top});
+    bar_ = &window_->add(progressBar(kBar, {.fill = "loading/loading_01.png", .background = "loading/loading_02.png"}),
+                         {body.x + 270 + kBar.width / 2, top});
     points_ = &window_->add(label(text("ui_reward_value", point_), 24, kGreen, 80), {body.right() - 60, top});
     window_->add(icon("reward/huoyuedu_word.png", 34), {body.right() - 110, top});
     window_->add(inkLabel(encouragement(point_, totalPoint_), 20, theme::kBlueInk, body.width - 60),
@@ -137,12 +167,12 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
   void buildTasks() {
     const Rect body = window_->body();
     const int count = taskCount() + (settings().g_vipDoors ? 1 : 0);
-    const Size view{kTasksPanel.width - 20, kTasksPanel.height * 0.7 - 10};
+    const Size view{kTasksPanel.width - 20, kTaskView};
     tasks_ = &window_->add(
         make<TableView>(view, TableOptions{.count = count,
                                            .cellSize = {view.width, kTaskRow},
                                            .fill = [this](Node& cell, int index) { fillTask(cell, index); }}),
-        {body.x + 30, body.y + 20 + kTasksPanel.height - 20 - view.height});
+        {body.x + 30, body.y + 20 + (kTasksPanel.height - view.height) / 2});
     tasks_->setDragEnabled(count >= 9);
     if (firstNoncomplete_ && *firstNoncomplete_ > kRowsInFirstView) tasks_->scrollToCell(count - 1);
   }
@@ -162,8 +192,8 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     cell.add(paragraph(task.taskContent, {kTaskNameWidth, kTaskRow - 4},
                        {.size = 20, .color = words, .align = Align::Left, .outlined = true}),
              {12, middle}, anchor::kLeft);
-    cell.add(label(formatText("%d/%d", countOf(task), task.num), 20, words, 60), {255, middle});
-    cell.add(label("+" + std::to_string(task.value), 20, complete ? kGrey : kGreen, 50), {315, middle});
+    cell.add(label(formatText("%d/%d", countOf(task), task.num), 20, words, 60), {kCountX, middle});
+    cell.add(label("+" + std::to_string(task.value), 20, complete ? kGrey : kGreen, 50), {kPointsX, middle});
     if (complete) {
       cell.add(label(text("ui_reward_already_complete"), 20, kGrey, 110), {cell.width() - 66, middle});
       return;
@@ -171,18 +201,16 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     if (!firstNoncomplete_ || *firstNoncomplete_ > rowNumber) firstNoncomplete_ = rowNumber;
     if (std::ranges::count(kWithoutGoTo, task.id) > 0) return;
     const int id = task.id;
-    cell.add(
-        button(text("ui_reward_goto"), [this, id] { handlerGoto(id); }, {.size = {110, kTaskRow - 8}, .fontSize = 20}),
-        {cell.width() - 66, middle});
+    cell.add(button(text("ui_reward_goto"), [this, id] { handlerGoto(id); }, {.size = kGoButton, .fontSize = 20}),
+             {cell.width() - 66, middle});
   }
 
-  // The table has no training task; the developer's door shows its go-to.
   void fillTrainingDoor(Node& cell) {
     const double middle = cell.height() / 2;
     cell.add(label(text("ui_reward_task_ten"), 20, COLOR_WHITE, 200), {12, middle}, anchor::kLeft);
-    cell.add(button(text("ui_reward_goto"), [this] { handlerGoto(kTrainingTask); },
-                    {.size = {110, kTaskRow - 8}, .fontSize = 20}),
-             {cell.width() - 66, middle});
+    cell.add(
+        button(text("ui_reward_goto"), [this] { handlerGoto(kTrainingTask); }, {.size = kGoButton, .fontSize = 20}),
+        {cell.width() - 66, middle});
   }
 
   void buildRewards() {
@@ -201,10 +229,10 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     if (index >= rewardCount()) return;
     const DailyAwardRow& reward = rewardData()[index];
     const double middle = cell.height() / 2;
-    const double tileSide = cell.height() - 10;
+    const double tileSide = kGoodsFrame;
     double x = 10 + tileSide / 2;
     for (const tGoods goods : reward.goods_list) {
-      const Ref<Button> tile = make<Button>(goodsTile(goods, tileSide));
+      const Ref<Button> tile = make<Button>(goodsInFrame(goods));
       tile->onTap([goods, &icon = *tile] { showGoodsDetail(goods, icon); });
       cell.add(tile, {x, middle});
       x += kGoodsGap;
@@ -228,7 +256,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     } else {
       const int id = reward.id;
       cell.add(button(text("ui_reward_get_reward"), [id] { gamesvr::getReward(id); },
-                      {.size = {110, cell.height() - 10}, .face = "search/button.png"}),
+                      {.size = kGoButton, .face = "search/button.png"}),
                claimAt);
     }
     cell.add(stretched("reward/huoyuedu_line.png", {cell.width(), 3}), {cell.width() / 2, 1});
@@ -266,8 +294,9 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
         openScreen(to::Clan{.actionBar = true, .heroTab = true});
         return;
       case 8:
+        return goToFriends(true);
       case 9:
-        return goToFriends();
+        return goToFriends(false);
       case kTrainingTask:
         return goToTraining();
       case 11:
@@ -313,12 +342,13 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     setObjAttrBtnHide(true);
   }
 
-  void goToFriends() {
+  // To clear a friend's obstacles, a friend who can be helped now comes first.
+  void goToFriends(bool helpFirst) {
     if (!guide::Achieve(GUIDE_CLICKBUTTON, "FRIEND") || !isCanClick()) return;
     const bool helps = anyoneToHelp();
     leave();
     setObjAttrBtnHide(true);
-    openScreen(to::Friends{.actionBar = true});
+    openScreen(to::Friends{.actionBar = true, .helpFirst = helpFirst});
     if (!helps) showColorTips(text("ui_reward_no_friend"));
   }
 
@@ -327,9 +357,16 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     const auto& heroes = global::homeData.tHeros;
     const auto own = std::ranges::find(heroes, HERO_SELF, &tHero::BelongType);
     if (own == heroes.end()) return showColorTips(text("ui_reward_no_hero"));
-    const int station = own->HeroBuildingId;
     leave();
-    guide::StartTargetGuide(kStarTask, station, kNoGuideParent, true);
+    guide::StartTargetGuide(kHeroStationGuide, stationOf(*own), kNoGuideParent, true);
+  }
+
+  // The building where the hero stands, or the town hall where that building is not on the map.
+  static int stationOf(const tHero& hero) {
+    land_t* home = land_t::homeLand();
+    const obj_t* station = home ? home->objects().getBuildingById(hero.HeroBuildingId) : nullptr;
+    if (!station && home) station = home->objects().getTownHall();
+    return station ? station->id() : hero.HeroBuildingId;
   }
 
   static std::string randomChatLine() {
@@ -342,6 +379,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
 
   void onCleanup() override {
     firstNoncomplete_.reset();
+    for (const char* sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + sheet);
     ui_layer_base_t::onCleanup();
   }
 
