@@ -59,20 +59,18 @@ class ReminderPanel final : public ui_info_panel_t {
       showInfoEndAction();
     };
     constexpr double kPulse = 1.08;
-    // Inside the frame's border, which is 14 points deep, for a line of two rows under the icon; the icon stands a
-    // little above the middle to leave them room.
-    constexpr double kFootBottom = 15;
+    // Inside the frame's border, which is 12 points deep, for a line of two rows under the icon.
+    constexpr double kFootBottom = 12;
     constexpr double kFootRoom = 58;
-    constexpr double kUnderIcon = 2;
-    constexpr double kIconAt = 0.55;
+    constexpr double kUnderIcon = 1;
     addBackground(true);
     addTitle(reminder.title, size.width - 24);
     const Ref<Node> go = make<Button>(reminder.face, press);
     // The line keeps under the icon at its largest, so that a line of two rows is not covered by it.
-    const double iconBottom = size.height * kIconAt - go->height() * kPulse / 2;
+    const double iconBottom = size.height * kIconHeight - go->height() * kPulse / 2;
     addFootLine(reminder.line, {size.width - 36, std::min(kFootRoom, iconBottom - kUnderIcon - kFootBottom)}, 17,
                 kFootBottom);
-    slideIn(go, size.at(0.5, kIconAt), fromEdge)
+    slideIn(go, size.at(0.5, kIconHeight), fromEdge)
         .run(forever(sequence(sineInOut(scaleTo(0.6, kPulse)), sineInOut(scaleTo(0.6, 1)))));
     slideIn(createCloseBtn([this] { showInfoEndAction(); }), size.at(1, 1) - Point{30, 56}, fromEdge)
         .setScale(0.7)
