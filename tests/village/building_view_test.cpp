@@ -160,13 +160,17 @@ TEST_F(BuildingView, BarsFitTheirBuildingShowTheirStartAndKeepClearOfTheHud) {
     EXPECT_LE(sign->worldBounds().top(), hudBottomAt(sign->worldBounds().center().x) + 0.5);
   }
 
-  // Under a button of the HUD the name and the level go; the bar stays.
-  struct CoveringHud : HomeHud {
-    bool covers(const Rect&) const override { return true; }
-    Subscription registration = Listeners<HomeHud>::add(*this);
-  } hud;
+  // Under a button of the HUD the name, the level and the bar go, and come back once it has moved out.
+  {
+    struct CoveringHud : HomeHud {
+      bool covers(const Rect&) const override { return true; }
+      Subscription registration = Listeners<HomeHud>::add(*this);
+    } hud;
+    play(0.1);
+    EXPECT_THAT(cannon.shownSigns(), IsEmpty());
+  }
   play(0.1);
-  EXPECT_EQ(cannon.shownSigns().size(), 1u);
+  EXPECT_EQ(cannon.shownSigns().size(), 3u);
 }
 
 // Ruins stand side by side after a raid: their repair bars must not cover each other, in the open or where the HUD's

@@ -13,7 +13,7 @@ bool isUnderHudButton(const Rect& box) {
   return hud && hud->covers(box);
 }
 
-bool isUnderHud(const Rect& box) { return box.center().y > hudBottomAt(box.center().x) || isUnderHudButton(box); }
+bool isUnderHud(const Rect& box) { return box.top() > hudBottomOver(box.x, box.right()) || isUnderHudButton(box); }
 
 namespace {
 

@@ -2,6 +2,8 @@
 // the bubbles of buildings make way for.
 #pragma once
 
+#include <algorithm>
+
 #include "engine/scene/node.h"
 #include "foundation/constants/board.h"
 #include "foundation/geometry.h"
@@ -26,9 +28,12 @@ inline double hudBottomAt(double x) {
   return kArtBoard.height - (isBare ? kCountersBand : kBannerBand);
 }
 
+// The lowest that the top band reaches over a stretch of the board: a sign that spans two parts of it meets the lower.
+inline double hudBottomOver(double left, double right) { return std::min(hudBottomAt(left), hudBottomAt(right)); }
+
 // For a box on the board: whether a button of the HUD in sight lies over it.
 bool isUnderHudButton(const Rect& box);
-// Whether its middle lies under the HUD's top band, or a button of the HUD covers it.
+// Whether its top reaches under the HUD's top band anywhere along it, or a button of the HUD covers it.
 bool isUnderHud(const Rect& box);
 
 // Marks a hero's name, a child of its figure.
