@@ -170,7 +170,11 @@ bool ui_daily_shelling_t::touchBegan(const Touch& touch) {
     return false;
   }
   const Point at = touch.at;
-  if (at.x < buttonBox_.x || at.x > buttonBox_.right() || at.y < buttonBox_.y || at.y > buttonBox_.top()) return false;
+  if (at.x < buttonBox_.x || at.x > buttonBox_.right() || at.y < buttonBox_.y || at.y > buttonBox_.top()) {
+    // The line that calls for the drag stands over the map as the rocket does: a touch on it takes nothing up, and
+    // selects nothing behind it either.
+    return dragHint_->visible() && button_->visible() && dragHint_->worldBounds().contains(at);
+  }
   isTouchedFlameFlower_ = true;
   dragHand_.remove();
   button_->setVisible(false);
