@@ -34,12 +34,15 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Size kSize{970, 765};
-constexpr Size kTasksPanel{500, 540};
-constexpr Size kRewardsPanel{400, 540};
+constexpr double kTabsBorder = 115;
+constexpr Size kTab{220, 50};
+constexpr double kWellsBottom = 8;  // Of the body.
 // The rows and the task list's view are parts of the whole window's height: a little over eight rows are in view.
 constexpr double kTaskRow = kSize.height * 0.085;
 constexpr double kTaskView = kSize.height * 0.7 - 10;
 constexpr double kRewardRow = kSize.height * 0.1;
+constexpr Size kTasksPanel{500, kTaskView + 10};
+constexpr Size kRewardsPanel{400, kTaskView + 10};
 // A name that is too long for one line wraps onto a second before it shrinks, short of the count.
 constexpr double kTaskNameWidth = 205;
 constexpr double kCountX = 258;
@@ -117,10 +120,15 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
   ui_reward_t() {
     for (const char* sheet : kSheets) resmng::loadPlistRes(g_res_prefix + sheet);
     g_layer = this;
-    window_ = &addWindow(kSize, text("ui_reward_tittle"));
+    // The day's tasks are the one page: its tab stands selected.
+    window_ = &addWindow(kSize, {}, {.border = kTabsBorder});
+    window_->add(make<TabBar>(
+                     std::vector<std::string>{text("ui_reward_tittle")}, [](int) {}, kTab),
+                 window_->tabsAt());
     const Rect body = window_->body();
-    window_->add(well(kTasksPanel), {body.x + 20, body.y + 20}, anchor::kBottomLeft);
-    window_->add(well(kRewardsPanel), {body.right() - 20 - kRewardsPanel.width, body.y + 20}, anchor::kBottomLeft);
+    window_->add(well(kTasksPanel), {body.x + 20, body.y + kWellsBottom}, anchor::kBottomLeft);
+    window_->add(well(kRewardsPanel), {body.right() - 20 - kRewardsPanel.width, body.y + kWellsBottom},
+                 anchor::kBottomLeft);
     buildHeader();
     buildTasks();
     buildRewards();
@@ -147,7 +155,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
 
   void buildHeader() {
     const Rect body = window_->body();
-    const double top = body.top() - 28;
+    const double top = body.top() - 20;
     point_ = daily_tasks::points();
     totalPoint_ = totalPoints();
     completed_ =
@@ -158,7 +166,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
     points_ = &window_->add(label(text("ui_reward_value", point_), 24, kGreen, 80), {body.right() - 60, top});
     window_->add(icon("reward/huoyuedu_word.png", 34), {body.right() - 110, top});
     window_->add(inkLabel(encouragement(point_, totalPoint_), 20, theme::kBlueInk, body.width - 60),
-                 {body.center().x, top - 42});
+                 {body.center().x, top - 34});
     updateBar();
   }
 
@@ -172,7 +180,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
         make<TableView>(view, TableOptions{.count = count,
                                            .cellSize = {view.width, kTaskRow},
                                            .fill = [this](Node& cell, int index) { fillTask(cell, index); }}),
-        {body.x + 30, body.y + 20 + (kTasksPanel.height - view.height) / 2});
+        {body.x + 30, body.y + kWellsBottom + (kTasksPanel.height - view.height) / 2});
     tasks_->setDragEnabled(count >= 9);
     if (firstNoncomplete_ && *firstNoncomplete_ > kRowsInFirstView) tasks_->scrollToCell(count - 1);
   }
@@ -221,7 +229,7 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
         make<TableView>(view, TableOptions{.count = count,
                                            .cellSize = {view.width, kRewardRow},
                                            .fill = [this](Node& cell, int index) { fillReward(cell, index); }}),
-        {body.right() - 10 - kRewardsPanel.width, body.y + 30});
+        {body.right() - 10 - kRewardsPanel.width, body.y + kWellsBottom + 10});
     rewards_->setDragEnabled(count > static_cast<int>(view.height / kRewardRow));
   }
 
