@@ -171,9 +171,10 @@ bool ui_daily_shelling_t::touchBegan(const Touch& touch) {
   }
   const Point at = touch.at;
   if (at.x < buttonBox_.x || at.x > buttonBox_.right() || at.y < buttonBox_.y || at.y > buttonBox_.top()) {
-    // The line that calls for the drag stands over the map as the rocket does: a touch on it takes nothing up, and
-    // selects nothing behind it either.
-    return dragHint_->visible() && button_->visible() && dragHint_->worldBounds().contains(at);
+    // The count's badge, which reaches past the rocket's corner, and the line that calls for the drag stand over the
+    // map as the rocket does: a touch on them takes nothing up, and selects nothing behind them either.
+    const auto covers = [&at](const Node& piece) { return piece.visible() && piece.worldBounds().contains(at); };
+    return button_->visible() && (covers(*badge_) || covers(*dragHint_));
   }
   isTouchedFlameFlower_ = true;
   dragHand_.remove();
