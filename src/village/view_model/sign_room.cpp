@@ -17,6 +17,40 @@ bool isUnderHud(const Rect& box) { return box.top() > hudBottomOver(box.x, box.r
 
 namespace {
 
+std::vector<Weak<Node>>& overMap() {
+  static std::vector<Weak<Node>> nodes;
+  return nodes;
+}
+
+// Shown, and so are all that hold it.
+bool isShown(const Node& node) {
+  for (const Node* each = &node; each; each = each->parent()) {
+    if (!each->visible()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void markOverMap(Node& node) {
+  std::vector<Weak<Node>>& nodes = overMap();
+  std::erase_if(nodes, [](const Weak<Node>& each) { return !each; });
+  nodes.emplace_back(&node);
+}
+
+double hudBottomOver(double left, double right) {
+  double bottom = std::min(hudBottomAt(left), hudBottomAt(right));
+  for (const Weak<Node>& marked : overMap()) {
+    const Node* node = marked.get();
+    if (!node || !isShown(*node)) continue;
+    const Rect box = node->worldBounds();
+    if (box.x < right && left < box.right()) bottom = std::min(bottom, box.y);
+  }
+  return bottom;
+}
+
+namespace {
+
 // Every bubble asks every frame, and a layer holds hundreds of figures but a hero or two, so the heroes' names are kept
 // apart as they are made, in place of looking for them among the figures.
 std::vector<Weak<Node>>& heroNames() {

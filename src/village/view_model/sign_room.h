@@ -1,8 +1,6 @@
-// Room for what floats over the map: where the HUD's top counters and banners end, and the heroes' name tags, which
-// the bubbles of buildings make way for.
+// Room for what floats over the map: where the HUD's top counters and banners end, what else stands over the top of
+// the map, and the heroes' name tags, which the bubbles of buildings make way for.
 #pragma once
-
-#include <algorithm>
 
 #include "engine/scene/node.h"
 #include "foundation/constants/board.h"
@@ -28,8 +26,13 @@ inline double hudBottomAt(double x) {
   return kArtBoard.height - (isBare ? kCountersBand : kBannerBand);
 }
 
-// The lowest that the top band reaches over a stretch of the board: a sign that spans two parts of it meets the lower.
-inline double hudBottomOver(double left, double right) { return std::min(hudBottomAt(left), hudBottomAt(right)); }
+// Marks a node that stands over the top of the map as the HUD's counters do, such as the fireworks' rocket, for as long
+// as it lives: what floats over the map below it keeps under it while it shows.
+void markOverMap(Node& node);
+
+// The lowest that the top band reaches over a stretch of the board: a sign that spans two parts of it meets the lower,
+// and one under a marked node meets that node's foot.
+double hudBottomOver(double left, double right);
 
 // For a box on the board: whether a button of the HUD in sight lies over it.
 bool isUnderHudButton(const Rect& box);
