@@ -2,6 +2,7 @@
 // done.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -113,9 +114,45 @@ bool anyoneToHelp() {
                              [](const friendData& friendRow) { return friendRow.isCanHelp != 0; });
 }
 
+// The building where the hero stands, or the town hall where that building is not on the map.
+int stationOf(const tHero& hero) {
+  land_t* home = land_t::homeLand();
+  const obj_t* station = home ? home->objects().getBuildingById(hero.HeroBuildingId) : nullptr;
+  if (!station && home) station = home->objects().getTownHall();
+  return station ? station->id() : hero.HeroBuildingId;
+}
+
+std::string randomChatLine() {
+  const auto& lines = config::randomChatContent();
+  return (lines.begin() + sharedRandom().between(0, lines.size() - 1))->tip;
+}
+
+// One task: its name, its count against its target, its points, and either the word that it is done or the way to
+// where it is done.
+class ui_reward_left_node_t final : public Node {
+ public:
+  ui_reward_left_node_t(const DailyTaskRow& task, int rowNumber, Size size, std::function<void()> close);
+
+  // Leads to where the task is done; `close` takes the day's tasks away where the way leaves them.
+  static void handlerGoto(int taskId, const std::function<void()>& close);
+
+ private:
+  static void goToTraining(const std::function<void()>& close);
+  static void goToFriends(bool helpFirst, const std::function<void()>& close);
+  static void goToHero(const std::function<void()>& close);
+};
+
+// One reward: its goods and resources, and whether it is claimed, out of reach or to be claimed.
+class ui_reward_right_node_t final : public Node {
+ public:
+  ui_reward_right_node_t(const DailyAwardRow& reward, int rowNumber, Size size, int points);
+};
+
 class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
  public:
   static inline Weak<ui_reward_t> g_layer;
+  // The lowest row of an incomplete task among the rows built since the screen opened.
+  static inline std::optional<int> firstNoncomplete;
 
   ui_reward_t() {
     for (const char* sheet : kSheets) resmng::loadPlistRes(g_res_prefix + sheet);
@@ -182,42 +219,29 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
                                            .fill = [this](Node& cell, int index) { fillTask(cell, index); }}),
         {body.x + 30, body.y + kWellsBottom + (kTasksPanel.height - view.height) / 2});
     tasks_->setDragEnabled(count >= 9);
-    if (firstNoncomplete_ && *firstNoncomplete_ > kRowsInFirstView) tasks_->scrollToCell(count - 1);
+    if (firstNoncomplete && *firstNoncomplete > kRowsInFirstView) tasks_->scrollToCell(count - 1);
+  }
+
+  // A closed screen is freed only after the frame, so a go-to goes on after closing it.
+  std::function<void()> closer() {
+    return [screen = Weak<ui_reward_t>(this)] {
+      if (ui_reward_t* open = screen.get()) open->close();
+    };
   }
 
   void fillTask(Node& cell, int index) {
     if (index == taskCount() && settings().g_vipDoors) return fillTrainingDoor(cell);
     if (index >= taskCount()) return;
-    const DailyTaskRow& task = taskData()[index];
-    const int rowNumber = index + 1;
-    const double middle = cell.height() / 2;
-    const Ref<Node> stripe = stretched("activity/box_bg3.png", cell.size());
-    if (rowNumber % 2 == 0) stripe->setOpacity(0);
-    cell.add(stripe, cell.size().center());
-    const bool complete = isComplete(task);
-    const Color words = complete ? kGrey : COLOR_WHITE;
-    // A long task wraps onto a second line before it shrinks.
-    cell.add(paragraph(task.taskContent, {kTaskNameWidth, kTaskRow - 4},
-                       {.size = 20, .color = words, .align = Align::Left, .outlined = true}),
-             {12, middle}, anchor::kLeft);
-    cell.add(label(formatText("%d/%d", countOf(task), task.num), 20, words, 60), {kCountX, middle});
-    cell.add(label("+" + std::to_string(task.value), 20, complete ? kGrey : kGreen, 50), {kPointsX, middle});
-    if (complete) {
-      cell.add(label(text("ui_reward_already_complete"), 20, kGrey, 110), {cell.width() - 66, middle});
-      return;
-    }
-    if (!firstNoncomplete_ || *firstNoncomplete_ > rowNumber) firstNoncomplete_ = rowNumber;
-    if (std::ranges::count(kWithoutGoTo, task.id) > 0) return;
-    const int id = task.id;
-    cell.add(button(text("ui_reward_goto"), [this, id] { handlerGoto(id); }, {.size = kGoButton, .fontSize = 20}),
-             {cell.width() - 66, middle});
+    cell.add(make<ui_reward_left_node_t>(taskData()[index], index + 1, cell.size(), closer()), Point{},
+             anchor::kBottomLeft);
   }
 
   void fillTrainingDoor(Node& cell) {
     const double middle = cell.height() / 2;
     cell.add(label(text("ui_reward_task_ten"), 20, COLOR_WHITE, 200), {12, middle}, anchor::kLeft);
     cell.add(
-        button(text("ui_reward_goto"), [this] { handlerGoto(kTrainingTask); }, {.size = kGoButton, .fontSize = 20}),
+        button(text("ui_reward_goto"), [close = closer()] { ui_reward_left_node_t::handlerGoto(kTrainingTask, close); },
+               {.size = kGoButton, .fontSize = 20}),
         {cell.width() - 66, middle});
   }
 
@@ -235,158 +259,15 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
 
   void fillReward(Node& cell, int index) {
     if (index >= rewardCount()) return;
-    const DailyAwardRow& reward = rewardData()[index];
-    const double middle = cell.height() / 2;
-    const double tileSide = kGoodsFrame;
-    double x = 10 + tileSide / 2;
-    for (const tGoods goods : reward.goods_list) {
-      const Ref<Button> tile = make<Button>(goodsInFrame(goods));
-      tile->onTap([goods, &icon = *tile] { showGoodsDetail(goods, icon); });
-      cell.add(tile, {x, middle});
-      x += kGoodsGap;
-    }
-    x += 10 - tileSide / 2;
-    for (const CostType resource : {COST_GOLD, COST_ELIXIR}) {
-      if (const std::optional<int> amount = reward.award.amountOf(resource)) {
-        const Ref<Node> pair =
-            row({createIBMLable(std::int64_t{*amount}, 22),
-                 icon(resource == COST_GOLD ? "home_icon_2/gold.png" : "home_icon_2/elixir.png", 30)},
-                4);
-        cell.add(pair, {x + pair->width() / 2, middle});
-        x += pair->width() + 10;
-      }
-    }
-    const Point claimAt{cell.width() - 62, middle};
-    if (daily_tasks::rewardID.contains(reward.id)) {
-      cell.add(fitted("activity/getgift_2.png", {100, cell.height() - 8}), claimAt);
-    } else if (point_ < reward.need_num) {
-      cell.add(label(text("ui_reward_value_reach", reward.need_num), 17, COLOR_WHITE, 115), claimAt);
-    } else {
-      const int id = reward.id;
-      cell.add(button(text("ui_reward_get_reward"), [id] { gamesvr::getReward(id); },
-                      {.size = kGoButton, .face = "search/button.png"}),
-               claimAt);
-    }
-    cell.add(stretched("reward/huoyuedu_line.png", {cell.width(), 3}), {cell.width() / 2, 1});
-  }
-
-  // A closed screen is freed only after the frame, so a go-to goes on after closing it.
-  void leave() { close(); }
-
-  void handlerGoto(int id) {
-    const DailyTaskRow* task = config::active_value_config().find(id);
-    if (task && task->need_lv > g_mainPlayer.getPlayerLevel()) return showColorTips(task->tips);
-    if (!homeHud() || (!task && id != kTrainingTask)) return;
-    switch (id) {
-      case 2:
-        leave();
-        setObjAttrBtnHide(true);
-        openScreen(to::Divination{.actionBar = true});
-        return;
-      case 3:
-      case 18:
-        leave();
-        openScreen(to::TargetGuide{5});
-        return;
-      case 4:
-        leave();
-        openScreen(to::TargetGuide{1});
-        return;
-      case 5:
-        leave();
-        openOverBar(to::Blessing{});
-        return;
-      case 7:
-        if (g_mainPlayer.clanId_ == 0) return showColorTips(text("noClanJoinFirst"));
-        leave();
-        openScreen(to::Clan{.actionBar = true, .heroTab = true});
-        return;
-      case 8:
-        return goToFriends(true);
-      case 9:
-        return goToFriends(false);
-      case kTrainingTask:
-        return goToTraining();
-      case 11:
-      case 19:
-        if (!isCanClick()) return;
-        leave();
-        setObjAttrBtnHide(true);
-        openScreen(to::Chat{.channel = GLOBAL_CHAT, .presetText = id == 11 ? randomChatLine() : ""});
-        return;
-      case 12:
-        return goToHero();
-      case 13:
-        leave();
-        setObjAttrBtnHide(true);
-        openScreen(to::Chat{.channel = CLAN_CHAT});
-        return;
-      case 14:
-        if (!isCanClick() || !guide::Achieve(GUIDE_CLICKBUTTON, "Mars")) return;
-        leave();
-        openOverBar(to::VipPractice{});
-        return;
-      case 15:
-        leave();
-        openScreen(to::BattleEntryGuide{});
-        return;
-      case 17:
-        if (!guide::Achieve(GUIDE_CLICKBUTTON, "ARENA") || !isCanClick()) return;
-        setObjAttrBtnHide(true);
-        openScreen(to::Arena{.actionBar = true});
-        return;
-      default:
-        return;
-    }
-  }
-
-  // At one of the camps, drawn at random.
-  void goToTraining() {
-    const std::vector<int>& camps = army_buildings::soldiersBuildingId;
-    if (camps.empty()) return;
-    const int camp = camps[sharedRandom().between(0, static_cast<int>(camps.size()) - 1)];
-    leave();
-    openScreen(to::Training{.buildingId = camp});
-    setObjAttrBtnHide(true);
-  }
-
-  // To clear a friend's obstacles, a friend who can be helped now comes first.
-  void goToFriends(bool helpFirst) {
-    if (!guide::Achieve(GUIDE_CLICKBUTTON, "FRIEND") || !isCanClick()) return;
-    const bool helps = anyoneToHelp();
-    leave();
-    setObjAttrBtnHide(true);
-    openScreen(to::Friends{.actionBar = true, .helpFirst = helpFirst});
-    if (!helps) showColorTips(text("ui_reward_no_friend"));
-  }
-
-  // The hero must be at home before the screen goes.
-  void goToHero() {
-    const auto& heroes = global::homeData.tHeros;
-    const auto own = std::ranges::find(heroes, HERO_SELF, &tHero::BelongType);
-    if (own == heroes.end()) return showColorTips(text("ui_reward_no_hero"));
-    leave();
-    guide::StartTargetGuide(kHeroStationGuide, stationOf(*own), kNoGuideParent, true);
-  }
-
-  // The building where the hero stands, or the town hall where that building is not on the map.
-  static int stationOf(const tHero& hero) {
-    land_t* home = land_t::homeLand();
-    const obj_t* station = home ? home->objects().getBuildingById(hero.HeroBuildingId) : nullptr;
-    if (!station && home) station = home->objects().getTownHall();
-    return station ? station->id() : hero.HeroBuildingId;
-  }
-
-  static std::string randomChatLine() {
-    const auto& lines = config::randomChatContent();
-    return (lines.begin() + sharedRandom().between(0, lines.size() - 1))->tip;
+    cell.add(make<ui_reward_right_node_t>(rewardData()[index], index + 1, cell.size(), point_), Point{},
+             anchor::kBottomLeft);
   }
 
   void onTasksChanged() override { updateLeftTableview(); }
   void onTaskRewardsChanged() override { updateRightTableview(); }
 
   void onCleanup() override {
-    firstNoncomplete_.reset();
+    firstNoncomplete.reset();
     for (const char* sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + sheet);
     ui_layer_base_t::onCleanup();
   }
@@ -399,8 +280,164 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
   ProgressBar* bar_ = nullptr;
   int point_ = 0;
   int totalPoint_ = 0;
-  std::optional<int> firstNoncomplete_;
 };
+
+ui_reward_left_node_t::ui_reward_left_node_t(const DailyTaskRow& task, int rowNumber, Size size,
+                                             std::function<void()> close)
+    : Node(size) {
+  const double middle = size.height / 2;
+  const Ref<Node> stripe = stretched("activity/box_bg3.png", size);
+  if (rowNumber % 2 == 0) stripe->setOpacity(0);
+  add(stripe, size.center());
+  const bool complete = isComplete(task);
+  const Color words = complete ? kGrey : COLOR_WHITE;
+  // A long task wraps onto a second line before it shrinks.
+  add(paragraph(task.taskContent, {kTaskNameWidth, kTaskRow - 4},
+                {.size = 20, .color = words, .align = Align::Left, .outlined = true}),
+      {12, middle}, anchor::kLeft);
+  add(label(formatText("%d/%d", countOf(task), task.num), 20, words, 60), {kCountX, middle});
+  add(label("+" + std::to_string(task.value), 20, complete ? kGrey : kGreen, 50), {kPointsX, middle});
+  if (complete) {
+    add(label(text("ui_reward_already_complete"), 20, kGrey, 110), {size.width - 66, middle});
+    return;
+  }
+  std::optional<int>& first = ui_reward_t::firstNoncomplete;
+  if (!first || *first > rowNumber) first = rowNumber;
+  if (std::ranges::count(kWithoutGoTo, task.id) > 0) return;
+  add(button(text("ui_reward_goto"), [id = task.id, close = std::move(close)] { handlerGoto(id, close); },
+             {.size = kGoButton, .fontSize = 20}),
+      {size.width - 66, middle});
+}
+
+void ui_reward_left_node_t::handlerGoto(int id, const std::function<void()>& close) {
+  const DailyTaskRow* task = config::active_value_config().find(id);
+  if (task && task->need_lv > g_mainPlayer.getPlayerLevel()) return showColorTips(task->tips);
+  if (!homeHud() || (!task && id != kTrainingTask)) return;
+  switch (id) {
+    case 2:
+      close();
+      setObjAttrBtnHide(true);
+      openScreen(to::Divination{.actionBar = true});
+      return;
+    case 3:
+    case 18:
+      close();
+      openScreen(to::TargetGuide{5});
+      return;
+    case 4:
+      close();
+      openScreen(to::TargetGuide{1});
+      return;
+    case 5:
+      close();
+      openOverBar(to::Blessing{});
+      return;
+    case 7:
+      if (g_mainPlayer.clanId_ == 0) return showColorTips(text("noClanJoinFirst"));
+      close();
+      openScreen(to::Clan{.actionBar = true, .heroTab = true});
+      return;
+    case 8:
+      return goToFriends(true, close);
+    case 9:
+      return goToFriends(false, close);
+    case kTrainingTask:
+      return goToTraining(close);
+    case 11:
+    case 19:
+      if (!isCanClick()) return;
+      close();
+      setObjAttrBtnHide(true);
+      openScreen(to::Chat{.channel = GLOBAL_CHAT, .presetText = id == 11 ? randomChatLine() : ""});
+      return;
+    case 12:
+      return goToHero(close);
+    case 13:
+      close();
+      setObjAttrBtnHide(true);
+      openScreen(to::Chat{.channel = CLAN_CHAT});
+      return;
+    case 14:
+      if (!isCanClick() || !guide::Achieve(GUIDE_CLICKBUTTON, "Mars")) return;
+      close();
+      openOverBar(to::VipPractice{});
+      return;
+    case 15:
+      close();
+      openScreen(to::BattleEntryGuide{});
+      return;
+    case 17:
+      // The arena takes the day's tasks' place through the HUD.
+      if (!guide::Achieve(GUIDE_CLICKBUTTON, "ARENA") || !isCanClick()) return;
+      setObjAttrBtnHide(true);
+      openScreen(to::Arena{.actionBar = true});
+      return;
+    default:
+      return;
+  }
+}
+
+// At one of the camps, drawn at random.
+void ui_reward_left_node_t::goToTraining(const std::function<void()>& close) {
+  const std::vector<int>& camps = army_buildings::soldiersBuildingId;
+  if (camps.empty()) return;
+  const int camp = camps[sharedRandom().between(0, static_cast<int>(camps.size()) - 1)];
+  close();
+  openScreen(to::Training{.buildingId = camp});
+  setObjAttrBtnHide(true);
+}
+
+// To clear a friend's obstacles, a friend who can be helped now comes first.
+void ui_reward_left_node_t::goToFriends(bool helpFirst, const std::function<void()>& close) {
+  if (!guide::Achieve(GUIDE_CLICKBUTTON, "FRIEND") || !isCanClick()) return;
+  const bool helps = anyoneToHelp();
+  close();
+  setObjAttrBtnHide(true);
+  openScreen(to::Friends{.actionBar = true, .helpFirst = helpFirst});
+  if (!helps) showColorTips(text("ui_reward_no_friend"));
+}
+
+// The hero must be at home before the screen goes.
+void ui_reward_left_node_t::goToHero(const std::function<void()>& close) {
+  const auto& heroes = global::homeData.tHeros;
+  const auto own = std::ranges::find(heroes, HERO_SELF, &tHero::BelongType);
+  if (own == heroes.end()) return showColorTips(text("ui_reward_no_hero"));
+  close();
+  guide::StartTargetGuide(kHeroStationGuide, stationOf(*own), kNoGuideParent, true);
+}
+
+ui_reward_right_node_t::ui_reward_right_node_t(const DailyAwardRow& reward, int /*rowNumber*/, Size size, int points)
+    : Node(size) {
+  const double middle = size.height / 2;
+  double x = 10 + kGoodsFrame / 2;
+  for (const tGoods goods : reward.goods_list) {
+    const Ref<Button> tile = make<Button>(goodsInFrame(goods));
+    tile->onTap([goods, &icon = *tile] { showGoodsDetail(goods, icon); });
+    add(tile, {x, middle});
+    x += kGoodsGap;
+  }
+  x += 10 - kGoodsFrame / 2;
+  for (const CostType resource : {COST_GOLD, COST_ELIXIR}) {
+    if (const std::optional<int> amount = reward.award.amountOf(resource)) {
+      const Ref<Node> pair = row({createIBMLable(std::int64_t{*amount}, 22),
+                                  icon(resource == COST_GOLD ? "home_icon_2/gold.png" : "home_icon_2/elixir.png", 30)},
+                                 4);
+      add(pair, {x + pair->width() / 2, middle});
+      x += pair->width() + 10;
+    }
+  }
+  const Point claimAt{size.width - 62, middle};
+  if (daily_tasks::rewardID.contains(reward.id)) {
+    add(fitted("activity/getgift_2.png", {100, size.height - 8}), claimAt);
+  } else if (points < reward.need_num) {
+    add(label(text("ui_reward_value_reach", reward.need_num), 17, COLOR_WHITE, 115), claimAt);
+  } else {
+    add(button(text("ui_reward_get_reward"), [id = reward.id] { gamesvr::getReward(id); },
+               {.size = kGoButton, .face = "search/button.png"}),
+        claimAt);
+  }
+  add(stretched("reward/huoyuedu_line.png", {size.width, 3}), {size.width / 2, 1});
+}
 
 const Route<to::DailyTasks> kDailyTasks([](const to::DailyTasks&) { return make<ui_reward_t>(); });
 
