@@ -14,6 +14,9 @@
 namespace stockade {
 namespace {
 
+// A card is laid out on our frames: its name on the name plate at the top, the price on a bar of at most 56 at the
+// foot, and the details of the offer between the picture and the bar, each part and its type scaled with the card's
+// height. The page hands each card its size, as it lays out a phone's column or a tablet's two rows.
 constexpr double kLargestHeight = 430;
 constexpr double kSmallestType = 16;
 constexpr double kRim = 14;
