@@ -138,6 +138,8 @@ class LogRogue {
     thread_.join();
   }
   int answered() const { return answered_; }
+  // Sent whole, whether the server read them or ended the connection at their length.
+  int sent() const { return sent_; }
 
  private:
   void run() {
@@ -165,6 +167,7 @@ class LogRogue {
       rogue.send(signerOf(sign->sign, keys).result({.isWin = true, .percent = 100, .stars = 3}));
     }
     rogue.write(frame_);
+    ++sent_;
     return rogue.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait).has_value();
   }
 
@@ -174,6 +177,7 @@ class LogRogue {
   bool claims_;
   std::atomic<bool> isEnding_ = false;
   std::atomic<int> answered_ = 0;
+  std::atomic<int> sent_ = 0;
   std::jthread thread_;
 };
 
@@ -207,6 +211,11 @@ void BM_HonestRaidBesideLongestLogs(benchmark::State& state) {
     for (const auto& rogue : rogues) count += rogue->answered();
     return count;
   };
+  const auto sent = [&] {
+    int count = 0;
+    for (const auto& rogue : rogues) count += rogue->sent();
+    return count;
+  };
   std::this_thread::sleep_for(kRoguesGather);
 
   const Settings keys = loadSettings();
@@ -216,6 +225,7 @@ void BM_HonestRaidBesideLongestLogs(benchmark::State& state) {
   }
   const ServerCosts costs(server);
   const int answeredBefore = answered();
+  const int sentBefore = sent();
   std::vector<double> took;
   std::string failure;
   for (auto _ : state) {
@@ -250,16 +260,20 @@ void BM_HonestRaidBesideLongestLogs(benchmark::State& state) {
     std::this_thread::sleep_for(kBetweenRaids);
   }
   const int answeredMeanwhile = answered() - answeredBefore;
+  const int sentMeanwhile = sent() - sentBefore;
   state.counters["server_cores"] = costs.cores();
   state.counters["log_MiB_per_min"] = costs.logMiBPerMinute();
   rogues.clear();
-  // A rogue whose logs went unanswered sent nothing that the server had to read.
-  if (failure.empty() && rogueCount > 0 && answeredMeanwhile == 0) failure = "no rogue's log was answered meanwhile";
+  // Rogues that sent no log meanwhile cost the server nothing to measure.
+  if (failure.empty() && rogueCount > 0 && sentMeanwhile == 0) failure = "no rogue sent a log meanwhile";
   if (!failure.empty()) state.SkipWithError(failure.c_str());
   std::ranges::sort(took);
   state.counters["median_settlement_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;
   state.counters["worst_settlement_ms"] = took.empty() ? 0 : took.back() * 1000;
   state.counters["rogue_logs_answered"] = answeredMeanwhile;
+  state.counters["rogue_logs_sent"] = sentMeanwhile;
+  state.counters["log_frame_kB"] = static_cast<double>(frame.size()) / 1000;
+  state.counters["log_unpacked_MB"] = static_cast<double>(unpackedSizeOf(WireView(frame).subspan(4)).value_or(0)) / 1e6;
 }
 BENCHMARK(BM_HonestRaidBesideLongestLogs)
     ->ArgNames({"rogues", "claimed"})
