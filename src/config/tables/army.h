@@ -61,7 +61,7 @@ struct ArmyRow {
   double sing_speed = 0;            // the wind-up
   double attack_speed = 0;          // the rest of the cycle; written as the whole cycle
   double projectile_speed_new = 0;  // tiles per second; 0 hits at once; below 0, minus the flight time in seconds
-  int projectile_h_speed_new = 0;   // the height of the arc
+  std::optional<int> projectile_h_speed_new;  // the height of the arc; every row whose blows fly has one
   std::string projectile_res = "null";
 
   // Areas and spell pulses; written together as the record `damage_range`.

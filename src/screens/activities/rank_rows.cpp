@@ -65,26 +65,29 @@ void ui_expeditionary_node_t::createResourceGoodsList(const GoodsList& goods, do
 
 namespace pages {
 
+// The row of one rank, with its player when one holds it.
+void richTableCellAtIndex(Node& row, int index, int activityId, Size cell) {
+  const int rank = index + 1;
+  if (activityId == ACTIVITY_RICH_RANKING) {
+    const auto found = global::tBullyRank.find(rank);
+    const std::optional<RichRankRow> record =
+        found == global::tBullyRank.end() ? std::nullopt : std::optional(found->second);
+    row.add(make<ui_rich_node_t>(record, rank, cell), {cell.width / 2, 0});
+    return;
+  }
+  const auto found = global::tExpeditionData.find(rank);
+  const std::optional<ExpeditionRankRow> record =
+      found == global::tExpeditionData.end() ? std::nullopt : std::optional(found->second);
+  row.add(make<ui_expeditionary_node_t>(record, rank, cell), {cell.width / 2, 0});
+}
+
 Node& createRichTableView(ui_notice_activities_t& board, int activityId, Size size) {
   const bool rich = activityId == ACTIVITY_RICH_RANKING;
   const Size cell{595, (320.0 - 10) / 4};
-  const TableOptions options{.count = rich ? activities::richRankRows() : activities::expeditionRankRows(),
-                             .cellSize = cell,
-                             .fill = [rich, cell](Node& row, int index) {
-                               const int rank = index + 1;
-                               if (rich) {
-                                 const auto found = global::tBullyRank.find(rank);
-                                 const std::optional<RichRankRow> record =
-                                     found == global::tBullyRank.end() ? std::nullopt : std::optional(found->second);
-                                 row.add(make<ui_rich_node_t>(record, rank, cell), {cell.width / 2, 0});
-                               } else {
-                                 const auto found = global::tExpeditionData.find(rank);
-                                 const std::optional<ExpeditionRankRow> record = found == global::tExpeditionData.end()
-                                                                                     ? std::nullopt
-                                                                                     : std::optional(found->second);
-                                 row.add(make<ui_expeditionary_node_t>(record, rank, cell), {cell.width / 2, 0});
-                               }
-                             }};
+  const TableOptions options{
+      .count = rich ? activities::richRankRows() : activities::expeditionRankRows(),
+      .cellSize = cell,
+      .fill = [activityId, cell](Node& row, int index) { richTableCellAtIndex(row, index, activityId, cell); }};
   const Ref<NineSlice> frame = nineSlice("activity/getgift_bg.png", size, 10);
   auto& table =
       frame->add(make<TableView>(Size{cell.width, size.height - kHeads - 6}, options), {5, 5}, anchor::kBottomLeft);
