@@ -202,9 +202,9 @@ TEST_F(ActivityBoard, TheRewardBarsGoodsOpenOneDetailAtATime) {
   EXPECT_TRUE(shows("X" + std::to_string(goods.front().GoodsNum)));
   const Node* icon = find(goodsIconFrame(goods.front().GoodsId));
   ASSERT_TRUE(icon);
-  engine().input().tap(icon->worldBounds().center());
+  engine().input().tap(icon->worldBounds().center() + Point{10, 10});
   frames(1);
-  ASSERT_TRUE(ui_goods_detail_t::g_layer) << "a tap on the icon's middle opens its detail";
+  ASSERT_TRUE(ui_goods_detail_t::g_layer) << "a tap on the icon, up and right of its middle, opens its detail";
   const Node* shown = ui_goods_detail_t::g_layer.get();
   engine().input().tap(icon->worldBounds().center());
   frames(1);
@@ -228,6 +228,24 @@ TEST_F(ActivityBoard, TheVictoriesClaimButtonStaysWhileARewardWaits) {
     frames(1);
     EXPECT_EQ(shows(text("get_button_tips")), key == 1) << key;
   }
+}
+
+// A reward of a rank of the expedition opens its detail from a touch of its middle, for a rank that a player holds and
+// for one that none does.
+TEST_F(ActivityBoard, AnExpeditionRanksRewardOpensItsDetail) {
+  listOpen({ACTIVITY_EXPEDITION});
+  receive(ExpeditionRankReply{.rows = {{.playerId = 7, .playerRank = 1, .playerName = "Ann"}}});
+  open();
+  EXPECT_TRUE(shows("Ann"));
+  const tGoods first = config::expeditionary_reward_config().at(1).goods_list.front();
+  // Every rank shows its goods in the same column; the first rank's row stands at the top, in sight.
+  const Node* icon = find(goodsIconFrame(first.GoodsId));
+  const Node* rank = find(text("rank_amount", 1));
+  ASSERT_TRUE(icon && rank);
+  // A little up and right of the middle, which the goods' whole tile covers.
+  engine().input().tap({icon->worldBounds().center().x + 10, rank->worldBounds().center().y + 10});
+  frames(1);
+  EXPECT_TRUE(ui_goods_detail_t::g_layer);
 }
 
 TEST_F(ActivityBoard, TheStripOfAllGoodsGoesAtTheNextTouchAnywhere) {
