@@ -10,7 +10,6 @@ namespace stockade {
 namespace {
 
 using testing::ElementsAre;
-using testing::StartsWith;
 
 std::vector<CppLine> legsOf(CPath path) {
   std::vector<CppLine> legs;
@@ -128,8 +127,8 @@ TEST(PathFinder, ReportsWhatCannotBeReached) {
   EXPECT_FALSE(finder.CreatePath({1, 0}, {2, 0}, PF_ASTARNEARBY, MOVEBLOCK, false));
   EXPECT_FALSE(finder.CreatePath({0, 0}, {3, 0}, PF_ASTAR, MOVEBLOCK, false));
   finder.PrintBlock();
-  EXPECT_THAT(log.lines, ElementsAre(StartsWith("CPathFinder:CreatePath2"), StartsWith("CPathFinder:CreatePath3"),
-                                     "0010", "0010"));
+  EXPECT_THAT(log.lines, ElementsAre(fmt::format("CPathFinder:CreatePath2: 1, 0, 2, 0, 3, {}, false", +MOVEBLOCK),
+                                     "CPathFinder:CreatePath3: 0, 0, 3, 0,false", "0010", "0010"));
 
   EXPECT_THROW(finder.CreatePath({0, 0}, {4, 0}, PF_ASTAR, MOVEBLOCK, false), ScriptError);
   EXPECT_THROW(finder.CreatePath({0, 0}, {2, 0}, PF_ASTAR, MOVEBLOCK, false), ScriptError);
