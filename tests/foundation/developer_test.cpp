@@ -25,15 +25,18 @@ TEST(Profiling, ReportsAtItsPeriodAndListsOnlyBusyFunctions) {
   EXPECT_THROW(CreateBenchmark("search"), ScriptError);
   EXPECT_THROW(BenchmarkBegin("other"), ScriptError);
   OpenFuncTrack();
+  const auto busy = std::source_location::current();
   for (int run = 1; run <= 11; ++run) {
     BenchmarkBegin("search");
-    TrackCall();
+    TrackCall(busy);
     if (run <= 10) TrackCall();
     BenchmarkEnd("search", 5);
   }
   LogFuncTrack(true);
   ClearBenchmarks();
-  EXPECT_THAT(log.lines, ElementsAre(HasSubstr("\t5\t"), HasSubstr("\t10\t"), testing::EndsWith(")\t11")));
+  EXPECT_THAT(log.lines, ElementsAre(testing::StartsWith("\t函数\tsearch\t运行总次数\t5\t平均耗时:\t"),
+                                     HasSubstr("\t10\t"), getname(busy) + "\t11"));
+  EXPECT_THAT(getname(busy), testing::MatchesRegex(R"(\[.*developer_test.cpp\]:[0-9]+ \(.*\))"));
 }
 
 TEST(TableDump, ShowsNestedTables) {
