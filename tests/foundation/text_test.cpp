@@ -158,6 +158,9 @@ TEST(KeywordFilter, MasksWordsEvenWhenTheyAreSpreadOut) {
   EXPECT_TRUE(KeywordFilter::HasFilteStr("bbad"));
   EXPECT_TRUE(tools::compareAndfilte("bad").masked);
   EXPECT_FALSE(tools::compareAndfilte("b a").masked);
+  EXPECT_EQ(tools::compareAndfilte("").text, "");
+  EXPECT_THAT(KeywordFilter::getTableByString("坏a\xC3\xA9"), ElementsAre("坏", "a", "\xC3\xA9"));
+  EXPECT_THAT(KeywordFilter::getTableByString(""), testing::IsEmpty());
   KeywordFilter::LoadDictionay({});
 }
 
