@@ -55,6 +55,14 @@ TEST(TextRecords, CarryTheStyleOfTheirTag) {
   EXPECT_EQ(tools::getStringConfigHandle(records, 1), nullptr);
   EXPECT_EQ(tools::getStringConfigHandle(records, 2)->color, COLOR_RED);
   EXPECT_EQ(serializable::unserialize(tools::serializeTextRecords(records))["warning"]["str"], "[#strId=2#]Look out");
+  EXPECT_THAT(log.lines, ElementsAre("Leading underscore does not deal--->\t_hidden"));
+
+  const TempFolder folder;
+  std::ofstream(folder / "localizable_c") << "old";
+  tools::saveTextRecords(records, folder / "localizable_c");
+  std::ifstream saved(folder / "localizable_c");
+  EXPECT_EQ(std::string(std::istreambuf_iterator(saved), {}), tools::serializeTextRecords(records));
+  EXPECT_THROW(tools::saveTextRecords(records, folder / "none" / "localizable_c"), ScriptError);
 
   for (const auto acquaint : {tools::mapLocalizableConfig, tools::setParseStringHandler}) {
     tools::ParseString parser;
@@ -69,7 +77,7 @@ TEST(WordList, BecomesATableBesideItself) {
   const TempFolder folder;
   std::ofstream(folder / "v1.words.txt") << "坏\r\n\n \"bad\" \n";
   KeywordConvert::Load(folder / "v1.words.txt");
-  std::ifstream table(folder / "v1.words.json");
+  std::ifstream table(folder / "v1.json");
   EXPECT_EQ(std::string(std::istreambuf_iterator(table), {}), "[\n  \"坏\",\n  \"\\u0022bad\\u0022\"\n]\n");
   EXPECT_THROW(KeywordConvert::Load(folder / "none.txt"), ScriptError);
 }

@@ -138,6 +138,12 @@ TEST(TextTools, ReadsTheFontTagOfATip) {
   EXPECT_FALSE(tools::parseFontString("<font #00ff00>size=3px").size);
   EXPECT_FALSE(tools::parseFontString("<font #0>x").color);
   EXPECT_EQ(tools::parseFontString("<font #00ff00").content, "<font #00ff00");
+
+  const auto record = tools::parseFontString2("<font color=#ff4E00 size=14px>Hi");
+  EXPECT_EQ(record.content, "Hi");
+  EXPECT_EQ(record.color, "{255, 78, 0}");
+  EXPECT_EQ(record.size, 14);
+  EXPECT_FALSE(tools::parseFontString2("plain").color);
 }
 
 TEST(FileNames, APhotoNameCannotLeaveItsFolder) {

@@ -89,6 +89,14 @@ struct StyledText {
 // Drops the tag and whatever stands before it. A text with no whole tag is returned as it is.
 StyledText parseFontString(std::string_view text);
 
+// The same, with the colour written out as "{255, 78, 0}", as the records of tagged texts keep it.
+struct StyledTextRecord {
+  std::string content;
+  std::optional<std::string> color;
+  std::optional<double> size;
+};
+StyledTextRecord parseFontString2(std::string_view text);
+
 }  // namespace tools
 
 }  // namespace stockade
