@@ -347,7 +347,7 @@ void ui_astrology_t::onStargazer(int level) {
 
 void ui_astrology_t::onAdvanced() {
   if (const auto refusal = divination::refuseAdvanced()) {
-    return showColorTips(*refusal == "star_divine_advanced" ? text(*refusal, vip::levelWord(divination::kAdvancedVip))
+    return showColorTips(*refusal == "star_divine_advanced" ? text(*refusal, vip::levelWord(s_nAdvanceAstrologyLimitVip))
                                                             : text(*refusal));
   }
   divination::divineAdvanced();
