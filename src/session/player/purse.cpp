@@ -48,6 +48,8 @@ void PlayerPurse::AddResource(CostType resource, int amount, bool showTip) {
     stock.stored = std::min(saturatedSum(stock.stored, amount), stock.capacity);
     return;
   }
+  // The gain is measured against the village as it stands, not against the pair last kept: that may be a raid's or a
+  // visit's, and the tip would name what the raid changed as well.
   const int before = village->GetResource(resource).stored;
   village->AddResource(resource, amount);
   stock = village->GetResource(resource);
