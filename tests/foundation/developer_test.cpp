@@ -47,6 +47,12 @@ TEST(TableDump, ShowsNestedTables) {
   EXPECT_THAT(log.lines, ElementsAre("\t[1] = {", "\t\ton = true,", "\t},", "\tsay = \"hi\",", HasSubstr("title"),
                                      " --\t1\ttable", " --\tsay\t\"hi\"", HasSubstr("==")));
   EXPECT_EQ(tools::convertTableToJSON(table), R"({"root":{"1":{"on":true},"say":"\u0022hi\u0022"}})");
+
+  const Table deep{{"a", Table{{"b", Table{{"c", Table{{"d", 1}}}}}}}};
+  const std::size_t before = log.lines.size();
+  printTable3Level(deep, "deep");
+  EXPECT_THAT(std::vector(log.lines.begin() + static_cast<std::ptrdiff_t>(before), log.lines.end()),
+              ElementsAre(HasSubstr("deep"), " --\ta\ttable", "  |-\tb\ttable", "     |-\tc\ttable", HasSubstr("==")));
 }
 
 TEST(TextRecords, CarryTheStyleOfTheirTag) {
