@@ -266,9 +266,8 @@ TEST(ArmyRows, WindUpRoundingKeepsTheRemainderWhenItRoundsUp) {
 TEST(ArmyRows, StartUpMarksTheTroopsThatShootFromAfar) {
   const ScopedData fresh("tables/fresh.json", "{}");
   const auto marked = [](int unitType) {
-    return std::ranges::count_if(army_config(), [&](const ArmyRow& row) {
-      return row.type_id == unitType && row.projectile_res == "1";
-    });
+    return std::ranges::count_if(
+        army_config(), [&](const ArmyRow& row) { return row.type_id == unitType && row.projectile_res == "1"; });
   };
   const auto levels = [](int unitType) { return std::ranges::count(army_config(), unitType, &ArmyRow::type_id); };
   EXPECT_EQ(marked(ARMY_ARCHER), 0) << "the rows as the data writes them";

@@ -12,7 +12,6 @@ namespace stockade {
 // Grey while the hero rests. A tap runs the checks in order, and hands a hero that may be called to the list.
 class CUIHeroItemInExchange final : public Node {
  public:
-
   CUIHeroItemInExchange(OfferRef offer, Size size, CUIHeroExchange& list);
 
  private:
