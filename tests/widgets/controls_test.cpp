@@ -97,6 +97,19 @@ TEST_F(Controls, AnIconCarriesItsCountToItsRight) {
   EXPECT_EQ(words.count->position(), (Point{44.8 + 35, 48.3 / 2}));
 }
 
+TEST_F(Controls, ASpriteFitsItsBoxWholeAndCentred) {
+  const auto wide = make<Node>(Size{200, 100});
+  EXPECT_EQ(tools::getSpriteScaleForFitSize(*wide, {100, 100}), 0.5);
+
+  const Ref<Node> packed = tools::packStretchSpriteToSize(wide, {100, 100});
+  EXPECT_EQ(packed->size(), (Size{100, 100}));
+  EXPECT_EQ(wide->scaleX(), 0.5);
+  EXPECT_EQ(wide->scaleY(), 0.5);
+  EXPECT_EQ(wide->bounds().center(), (Point{50, 50}));
+
+  EXPECT_FALSE(tools::createFrameFromPng("no/such/photo.png"));
+}
+
 TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
   auto& bar = scene().add(progressBar({206, 30}, {.isRight = true}));
   for (const double fraction : {0.0, 0.05, 0.5, 1.2}) {
