@@ -19,7 +19,8 @@ constexpr std::array kStoredResources{COST_GOLD, COST_ELIXIR, COST_DARKELIXIR};
 
 bool isStored(CostType type) { return std::ranges::count(kStoredResources, type) > 0; }
 
-// Null on a visit, in a battle, in a replay and between scenes.
+// Null on a visit, in a battle, in a replay and between scenes. A replay's village is a battle's past and no home: its
+// storages read as the player's would show another's amounts, and a credit given to them would be lost with it.
 VillageListener* ownVillage() { return global::homeData.isOther ? nullptr : homeSceneVillage(); }
 
 std::string gainText(CostType resource, int gain) {
