@@ -67,7 +67,11 @@ void GameLoop::turn(int waitMilliseconds) {
     if (ready.token == kListenerToken) {
       isListenerReady_ = true;
     } else if (Client* client = ready.token >= kFirstClient ? find(ready.token) : nullptr) {
-      if (ready.readable) markReady(*client);
+      if (ready.readable && std::holds_alternative<CheckingSecret>(client->phase)) {
+        hungUp(*client);
+      } else if (ready.readable) {
+        markReady(*client);
+      }
       // What is written is written at the end of the turn: what was sent this turn, and what the system now takes of
       // what it would not take before, or tells of a peer that has gone.
       if ((ready.writable || ready.readable) && client->isFlushing) flushing_.push_back(client->id);
@@ -83,19 +87,28 @@ void GameLoop::turn(int waitMilliseconds) {
   writeAndSweep();
 }
 
-// Reads while it can and is not ending or waiting; writes while it has something to write.
+// Reads while it can and is not ending or waiting; writes while it has something to write. One whose secret is being
+// checked is told of when its peer goes, so that the check is dropped.
 void GameLoop::watch(Client& client) {
   const bool reads = !client.connection.isEnding() && !client.isWaiting();
   const bool writes = client.connection.hasUnsent();
-  if (reads == client.watchesReads && writes == client.watchesWrites) return;
+  const bool hangUps = !client.connection.isEnding() && std::holds_alternative<CheckingSecret>(client.phase);
+  if (reads == client.watchesReads && writes == client.watchesWrites && hangUps == client.watchesHangUps) return;
   client.watchesReads = reads;
   client.watchesWrites = writes;
+  client.watchesHangUps = hangUps;
   // One watched for nothing is not watched at all: a socket that the peer has reset would still be told of.
-  if (reads || writes) {
-    readiness_.watch(client.connection.descriptor(), client.id, reads, writes);
+  if (reads || writes || hangUps) {
+    readiness_.watch(client.connection.descriptor(), client.id, reads, writes, hangUps);
   } else {
     readiness_.forget(client.connection.descriptor());
   }
+}
+
+// Its peer has gone while its check waits, which is then never worked out, as nobody is left for the answer.
+void GameLoop::hungUp(Client& client) {
+  cclog("server: a connection has gone while its secret waits to be checked");
+  endConnection(client);
 }
 
 void GameLoop::markReady(Client& client) {
@@ -507,6 +520,8 @@ void GameLoop::depart(Client& client) {
   noteEnding(client);
   if (client.hasLeft() || std::holds_alternative<WaitingForFight>(client.phase)) return;
   if (auto* checking = std::get_if<CheckingSecret>(&client.phase)) {
+    // Nobody is left to answer: a check that no thread has taken yet is not worked out at all.
+    workers_.drop(client.id);
     game_.endWork(checking->posted);
     // The battle that the request leaves has been fought already: it is not fought again.
     if (checking->fought) {

@@ -47,6 +47,8 @@ class GameLoop final : private Line {
   Game& game() { return game_; }
   // Hashes and fights posted and not yet served.
   int pending() const { return workers_.pending() + refights_.pending(); }
+  // Hashes alone.
+  int secretsPending() const { return workers_.pending(); }
   // Fights set to work since the start; each battle once however many wait for it.
   int fightsPosted() const { return fightsPosted_; }
   const std::list<Client>& clients() const { return clients_; }
@@ -69,6 +71,7 @@ class GameLoop final : private Line {
   // Waiting and readiness.
   void watch(Client& client);
   void markReady(Client& client);
+  void hungUp(Client& client);
   void noteEnding(Client& client);
   void endConnection(Client& client);
   Client* find(std::uint64_t id);

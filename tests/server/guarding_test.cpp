@@ -255,6 +255,63 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
   EXPECT_EQ(checked, PasswordGuard::kFreeWrongAnswers + 1);
 }
 
+// The owner's side is checked at once, but a storm of it on one account takes turns with every other account: another
+// owner's login waits for a few of the storm's checks, not for all of them. A check whose connection has ended is never
+// worked out.
+TEST_F(Guarding, AStormOfLoginsToOnesOwnAccountHoldsUpNobodyElsesAndEndsWithItsConnections) {
+  constexpr int kStorm = 32;
+  constexpr int kMostHashing = 4;  // Threads.
+  // Hashes long enough that the storm's are seen waiting.
+  start([](ServerOptions& options) { options.passwordCost = 15; });
+  server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  const auto pollUntilRead = [&](long logins) {
+    for (long read = 0; read < logins;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_LOGIN);
+    }
+  };
+  server->takeRequests();
+  std::vector<RawClient> storm;
+  for (int login = 0; login < kStorm; ++login) storm.emplace_back(connect()).send(owners);
+  pollUntilRead(kStorm);
+  RawClient other = connect();
+  other.send(LoginRequest{"bertram", "secret"});
+  pollUntilRead(1);
+
+  int stormAnswered = 0;
+  const auto hearStorm = [&] {
+    for (RawClient& client : storm) {
+      client.readArrived();
+      while (const std::optional<Packet> answer = client.nextArrived()) stormAnswered += answer->id == LoginReply::kId;
+    }
+  };
+  std::optional<LoginReply> othersReply;
+  while (!othersReply) {
+    server->poll(1);
+    hearStorm();
+    if (!other.readArrived()) break;
+    if (const std::optional<Packet> answer = other.nextArrived()) othersReply = decode<LoginReply>(answer->body);
+  }
+  ASSERT_TRUE(othersReply);
+  EXPECT_EQ(othersReply->result, FLAG_LOGIN_SUCC);
+  // Those under way when it came, and those that the other threads took while its own was worked out.
+  EXPECT_LT(stormAnswered, kStorm / 2);
+
+  // The rest of the storm goes at once: the turn that tells of the first close tells of all, and their checks are
+  // dropped but for those that threads have taken.
+  ASSERT_GT(server->secretsPending(), 2 * kMostHashing);
+  const std::size_t before = server->connections();
+  storm.clear();
+  while (server->connections() == before) server->poll(1);
+  server->poll();
+  EXPECT_LE(server->secretsPending(), kMostHashing);
+  while (server->secretsPending() > 0) server->poll(1);
+  EXPECT_EQ(server->connections(), 1);
+  server->takeRefusals();
+}
+
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no
 // device's id.
 TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {

@@ -57,12 +57,12 @@ struct ArmyRow {
   double min_attack_range_new = 0;  // what the simulation reads; 0 for none
   double min_attack_range = 0;      // what the panels show; written in hundredths
   double min_attack_range_square = 0;
-  double attack_out_ratio = 0;          // the share of a cycle before the hit; written in percent
-  double sing_speed = 0;                // the wind-up
-  double attack_speed = 0;              // the rest of the cycle; written as the whole cycle
-  double projectile_speed_new = 0;      // tiles per second; 0 hits at once; below 0, minus the flight time in seconds
-  int projectile_h_speed_new = 0;       // the height of the arc
-  std::string projectile_res = "null";  // "1" for a troop that shoots from afar, as start-up marks it
+  double attack_out_ratio = 0;      // the share of a cycle before the hit; written in percent
+  double sing_speed = 0;            // the wind-up
+  double attack_speed = 0;          // the rest of the cycle; written as the whole cycle
+  double projectile_speed_new = 0;  // tiles per second; 0 hits at once; below 0, minus the flight time in seconds
+  std::optional<int> projectile_h_speed_new;  // the height of the arc; every row whose blows fly has one
+  std::string projectile_res = "null";        // "1" for a troop that shoots from afar, as start-up marks it
 
   // Areas and spell pulses; written together as the record `damage_range`.
   std::optional<double> damage_range;

@@ -224,6 +224,7 @@ ui_notice_activities_imgnode_t::ui_notice_activities_imgnode_t(const std::string
 
 void ui_notice_activities_t::onCleanup() {
   refreshBullyScheduler_.cancel();
+  pages::cleanCountDownDetect(*this);
   if (g_layer.get() == this) g_layer = nullptr;
   menuActivitiesNodes_.clear();
   Node::onCleanup();
