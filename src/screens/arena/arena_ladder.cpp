@@ -13,6 +13,7 @@
 #include "engine/controls/button.h"
 #include "foundation/constants/units.h"
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_format.h"
 #include "screens/arena/arena_look.h"
 #include "session/battle/settlement.h"
 #include "session/listeners/tips.h"
@@ -401,7 +402,7 @@ void ArenaLadder::createHeroDownInfo(int place, const arenaPlayerData& entry) {
                     at);
   }
   const int points = unranked ? 0 : config::arenaPointsOfRank(entry.rank);
-  labelNode_->add(createIBMLable(fmt::format("+{}", points), kFontSize, arena_look::kOrange), at - Point{0, 24});
+  labelNode_->add(createIBMLable("+" + groupedDigits(points), kFontSize, arena_look::kOrange), at - Point{0, 24});
   if (isOwn(entry)) {
     myRank_ = entry.rank;
     host_.onOwnRank(entry.rank);

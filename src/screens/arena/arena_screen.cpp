@@ -362,7 +362,7 @@ void ui_arena_t::sendChallenge(ChallengeTarget target) {
   resmng::sendGsData(gamesvr::packRequestArenaBattle(target.playerId, target.rank));
 }
 
-void ui_arena_t::visit() {
+void ui_arena_t::doRequestVisit() {
   if (!global::toOwnHome) return;
   const arenaPlayerData* entry = ladder_->selected();
   if (!entry) return;
@@ -422,7 +422,7 @@ void ui_arena_t::showCleanCoolintTimeLayer() {
     ui_factory_t::createIntoShopTips();
     return true;
   };
-  const bool asksNot = LocalStorage::localStorageGetItem(kDoNotAskKey).value_or("0") == "1";
+  const bool asksNot = LocalStorage::localStorageGetNumber(kDoNotAskKey) == 1.0;
   if (asksNot) {
     if (!tooFewGems()) resmng::sendGsData(gamesvr::packCleanChallengeCD());
     return;
@@ -547,7 +547,7 @@ void ui_arena_t::onCloseButton() { close(); }
 void ui_arena_t::onCleanup() {
   guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_ARENA);
   g_layer.reset();
-  updateTimeFunc_.cancel();
+  stopCountdown();
   loadingAction::cleanLoadingAction();
   if (Node* map = hiddenMap_.get()) map->setVisible(true);
   ui_layer_base_t::onCleanup();

@@ -1,6 +1,7 @@
 #include "config/tables/rankings.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
+#include "platform/storage/key_value_store.h"
 #include "protocol/arena/arena_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "screens/arena/arena_logs.h"
@@ -178,6 +179,42 @@ TEST_F(ArenaScreen, AChallengeWaitsForItsPurchaseAndItsClearedCoolDown) {
   EXPECT_THAT(takeSent<ArenaBattleRequest>(), ElementsAre(FieldsAre(116, 116)));
 }
 
+// The wait is ended without a question once the player has said so; the tick of the box is stored at once.
+TEST_F(ArenaScreen, TheQuestionThatEndsTheWaitIsAskedUntilThePlayerTicksItsBox) {
+  constexpr const char* kKey = "arenaChallengeCleanCoolintTimeDoNotPromptTheNext";
+  player.gem_ = 100;
+  LocalStorage::localStorageRemoveItem(kKey);
+  open();
+  receive(
+      ArenaInfoReply{.freeTimes = 3, .challengeCoolingTime = 61, .rivals = ladderWithPlayerAt(120, player.playerId_)});
+  play(1.5);
+  takeSent();
+  tap(text("clearCooling"));
+  ASSERT_TRUE(shows(text("clear_cooldown_do_battle")));
+  EXPECT_FALSE(shows("interface/tick.png"));
+  tap("backpack_cell_bg.png");
+  EXPECT_TRUE(shows("interface/tick.png"));
+  EXPECT_EQ(LocalStorage::localStorageGetNumber(kKey), 1);
+  tap(text("ui_okCancelLayer_cancel"));
+  EXPECT_FALSE(shows(text("clear_cooldown_do_battle")));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+
+  tap(text("clearCooling"));
+  EXPECT_FALSE(shows(text("clear_cooldown_do_battle")));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLEAR_CHALLENGE_CD));
+  LocalStorage::localStorageRemoveItem(kKey);
+}
+
+// The points that a rank brings a day are an amount, grouped as the others are.
+TEST_F(ArenaScreen, TheDailyPointsUnderAPlaceAreGrouped) {
+  open();
+  std::vector<ArenaRival> rivals = ladderWithPlayerAt(120, player.playerId_);
+  rivals.front().rank = 1;
+  arrive(rivals);
+  EXPECT_TRUE(shows("+" + groupedDigits(config::arenaPointsOfRank(1))));
+  EXPECT_GE(config::arenaPointsOfRank(1), 1000);
+}
+
 TEST_F(ArenaScreen, FromTheSettlementToMidnightChallengesAreRefused) {
   constexpr int kToTenSecondsToMidnight = (11 * 60 + 59) * 60 + 50;  // From noon.
   global::timeError = kToTenSecondsToMidnight;
@@ -285,11 +322,19 @@ TEST_F(ArenaScreen, AVisitRefusedOnTheSpotLeavesNoWayBackToTheArena) {
   EXPECT_TRUE(global::isReopenArenaLayer);
 }
 
-TEST(RequestLock, EachRequestGetsItsFullEightSeconds) {
+// The count runs only while a request is pending and is not set back by the next one.
+TEST(RequestLock, ARequestRefusedAfterThreeSecondsLeavesFiveForTheNext) {
   RequestLock lock;
   lock.set();
   for (int second = 0; second < 3; ++second) lock.tick();
   lock.clear();  // Refused after three seconds.
+  lock.tick();   // Nothing pending: the count stands.
+  lock.set();
+  for (int second = 0; second < 4; ++second) lock.tick();
+  EXPECT_TRUE(lock.isSet());
+  lock.tick();
+  EXPECT_FALSE(lock.isSet());
+  // Run out, it starts again from the full count.
   lock.set();
   for (int second = 0; second < RequestLock::kSeconds - 1; ++second) lock.tick();
   EXPECT_TRUE(lock.isSet());
