@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,5 +90,9 @@ class RewardListPopup final : public ArenaPopup {
 
 // Of tier `type`: the ranks that it spans, then what they bring, one line each.
 std::pair<std::string, std::string> getArenaRewardStr(int type);
+// The height of tier `type`'s row, at least a base row: measured once and kept in arenaRankNodeHeight.
+double getCellHeight(int type);
+// By tier. The texts of the tables and the edition stand for the life of the program.
+inline std::map<int, double> arenaRankNodeHeight;
 
 }  // namespace stockade

@@ -484,13 +484,10 @@ void ui_arena_t::onCoolDownCleared(bool success) {
 void ui_arena_t::doRequestReplay(int challengeIndex) {
   if (isAssessing()) return;
   if (isRequest_.isSet()) return showColorTips(text("has_been_requested_please_wait"));
-  for (const auto* log : {&arena::battleLog_1, &arena::battleLog_2}) {
-    const auto line = std::ranges::find(*log, challengeIndex, &arenaLogData::challengeIndex);
-    if (line == log->end()) continue;
-    isRequest_.set();
-    resmng::sendGsData(gamesvr::packGetVideoReply(challengeIndex, line->challengerId, line->againstId));
-    return;
-  }
+  const arenaLogData* line = arena::getBattleLogByIndex(challengeIndex);
+  if (!line) return;  // The logs have been refreshed since the link was shown.
+  isRequest_.set();
+  resmng::sendGsData(gamesvr::packGetVideoReply(challengeIndex, line->challengerId, line->againstId));
 }
 
 void ui_arena_t::showMoreBattlelogLayer() {

@@ -105,6 +105,10 @@ inline constexpr int kSettlementStart = (23 * 60 + 55) * 60;
 // Seconds from the given local time of day to the next settlement; 0 during it.
 int settlementCountdown(int hour, int minute, int second);
 
+// The line of a log with that replay key: the first of the player's log, else the first of the top five's. Null when
+// neither holds it any more.
+const arenaLogData* getBattleLogByIndex(int challengeIndex);
+
 // Compares the ladder with the one from before the last challenge, and fills exchangeData when the player has risen.
 // An empty list on either side ends the comparison and forgets the old ladder.
 void getRankChange(int ownPlayerId);

@@ -389,6 +389,30 @@ TEST_F(ArenaLogLines, ARewardTextSpansItsTierFromItsLastRow) {
   EXPECT_EQ(getArenaRewardStr(1).first, text("the_sword_rank", 1) + ":");
 }
 
+// In the whole log the line between two lines lies as far below the middle line as the words are high.
+TEST_F(ArenaLogLines, TheLineUnderALogLineLiesTheWordsHeightBelowItsMiddle) {
+  constexpr Size kCell{700, 65};
+  const Ref<Node> node = newBattlelogCellNode({.challengerId = kRival, .challengerName = "Bob", .againstName = "Cid"},
+                                              kChallengePage, {.cell = kCell, .separator = true}, [](int) {});
+  const auto& parts = node->children();
+  ASSERT_EQ(parts.size(), 3u);  // The link, the words and the line.
+  const Node& words = *parts[1];
+  EXPECT_NEAR(parts[2]->y(), kCell.height / 2 - words.scaledSize().height, 0.01);
+  EXPECT_NEAR(words.x(), 20, 0.01);
+}
+
+// A tier's row is at least a base row high, taller for more lines, and measured once.
+TEST_F(ArenaLogLines, ARewardRowIsAtLeastSeventyHighAndKeepsItsHeight) {
+  arenaRankNodeHeight.clear();
+  // The best tier brings gold, elixir and three goods: six lines of words.
+  const double first = getCellHeight(1);
+  EXPECT_GT(first, 70);
+  EXPECT_NEAR(first, measureText(getArenaRewardStr(1).second, {.size = 20}).height + 20, 0.01);
+  arenaRankNodeHeight[1] = 123;
+  EXPECT_EQ(getCellHeight(1), 123);
+  arenaRankNodeHeight.clear();
+}
+
 TEST(PointsExchange, RowsNeedTheirRankTheirLevelOrTheirPoints) {
   const ArenaExchangeRow priced{.id = 1, .cost = 100};
   const ArenaExchangeRow forRank{.id = 3, .need_rank = 500};
