@@ -73,6 +73,8 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   void doAskUpdateAllData() override;
   void onChallengeBought(bool success) override;
   void onCoolDownCleared(bool success) override;
+  // An exchange has spent points: the challenge page, when built, shows what is left.
+  void upTableview(int /*itemId*/) override { updateCredits(); }
 
   // The ladder's.
   void onPageBuilt(ArenaPage page, Node& node) override;

@@ -99,6 +99,9 @@ void onCleanChallengeCD(const ClearChallengeCdReply& reply) {
 
 void onGetYesterdayAward(const YesterdayAwardReply&) {}
 
+// The server has booked the exchange: the points, the mark and the goods are booked here too, with the list open or
+// not, rather than only by the receipt's button, which would leave the bag and the points behind the server's until
+// the next login.
 void onArenaScoreExchange(const ArenaExchangeReply& reply) {
   if (reply.result != 0) return showListedTip(reply.result, "ui_arena_point_exchange_result");
   const ArenaExchangeRow& item = config::arena_exch_config().at(reply.itemId);

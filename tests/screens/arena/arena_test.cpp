@@ -205,6 +205,19 @@ TEST_F(ArenaScreen, TheQuestionThatEndsTheWaitIsAskedUntilThePlayerTicksItsBox) 
   LocalStorage::localStorageRemoveItem(kKey);
 }
 
+// The arena under the exchange shows the points that an exchange has left.
+TEST_F(ArenaScreen, AnExchangeLowersThePointsThatTheArenaShows) {
+  const ArenaExchangeRow& item = config::arena_exch_config().at(1);
+  open();
+  receive(
+      ArenaInfoReply{.freeTimes = 3, .score = item.cost + 2'500, .rivals = ladderWithPlayerAt(120, player.playerId_)});
+  play(1.5);
+  EXPECT_TRUE(shows(groupedDigits(item.cost + 2'500)));
+  receive(ArenaExchangeReply{0, item.id});
+  EXPECT_TRUE(shows(groupedDigits(2'500)));
+  EXPECT_FALSE(shows(groupedDigits(item.cost + 2'500)));
+}
+
 // The points that a rank brings a day are an amount, grouped as the others are.
 TEST_F(ArenaScreen, TheDailyPointsUnderAPlaceAreGrouped) {
   open();
