@@ -2,6 +2,7 @@
 // minutes.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "engine/controls/table_view.h"
@@ -28,6 +29,9 @@ class ui_arena_rank_t final : public ui_layer_base_t, private ArenaListener {
 
   std::vector<ArenaRankedPlayer> tableData_;
   TableView* ccTabelView_ = nullptr;
+  // By shown index: where, in its cell, the row's name ends, once the row has been made.
+  std::map<int, double> tCellNode_;
+  double cardLeft_ = 0;  // Of the rows, in the window.
 };
 
 }  // namespace stockade

@@ -13,6 +13,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_social.h"
 #include "widgets/text/labels.h"
 
 namespace stockade {
@@ -300,6 +301,30 @@ TEST_F(ArenaScreen, TheRankingsShowTheRankingByRankAloneAndKeepThePointsPagesUns
   // Asked for, the ranking by points is fetched as the one by rank is: its first missing page.
   arena::requestArenaCreditsData();
   EXPECT_THAT(takeSent<ScoreRankPageRequest>(), ElementsAre(FieldsAre(2)));
+}
+
+// The player's actions open at the end of another player's name; his own row opens nothing.
+TEST_F(ArenaScreen, ARankingRowOpensThePlayersActionsAtTheEndOfHisName) {
+  std::optional<to::PlayerActions> asked;
+  const Route<to::PlayerActions> popup([&](const to::PlayerActions& to) {
+    asked = to;
+    return Ref<Node>();
+  });
+  open();
+  tap("home_icon_2/rankingList.png");
+  receive(ArenaRankPageReply{1,
+                             1,
+                             {{.playerId = kRival, .playerLevel = 20, .rank = 2, .playerName = "Bob"},
+                              {.playerId = player.playerId_, .playerLevel = 30, .rank = 1, .playerName = "Ann"}}});
+  frames(1);
+  tap("Ann");
+  EXPECT_FALSE(asked);
+  const Rect name = find("Bob")->worldBounds();
+  tap("Bob");
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->playerId, kRival);
+  EXPECT_NEAR(asked->at.x, name.right(), 0.5);
+  EXPECT_NEAR(asked->at.y, name.center().y, 2);
 }
 
 TEST_F(ArenaScreen, TheRankingsButtonIsLargerWhereTheHudDrawsLargerButtons) {
