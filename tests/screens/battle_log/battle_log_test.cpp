@@ -158,7 +158,11 @@ TEST_F(BattleLogScreen, ARowShowsNineUnitsAtMostAndMasksItsMessage) {
   EXPECT_EQ(slots, 9);
 }
 
-TEST_F(BattleLogScreen, ReplayAndRevengeSendOnceUntilTheyAreRefused) {
+// Each button of a row works once while the screen is open, a refusal notwithstanding; the screen opened again makes
+// the row anew.
+TEST_F(BattleLogScreen, ReplayAndRevengeSendOnceForTheRowWhateverTheAnswer) {
+  objData& camp = put(ARMYCAMP_TYPE, 1, {10, 10});
+  camp.extra_unit = {{ARMY_BARBARIAN, 6}};
   global::battlelog = {raid(100)};
   open();
   takeSentIds();
@@ -168,9 +172,21 @@ TEST_F(BattleLogScreen, ReplayAndRevengeSendOnceUntilTheyAreRefused) {
   receive(BattleReportReply{FLAG_REQUEST_BATTLE_REPORT_FAIL});
   frames(1);
   tap(text("ui_battleLogLayer_ccLabelReplay"));
-  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_REQUEST_BATTLE_REPORT));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
 
-  global::armyData_.clear();
+  tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_REQUEST_REVENGE));
+  receive(RevengeReply{FLAG_REQUEST_REVENGE_REPEAT});
+  frames(1);
+  tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+
+  ui_battlelog_t::g_layer->close();
+  frames(1);
+  open();
+  tap(text("ui_battleLogLayer_ccLabelReplay"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_REQUEST_BATTLE_REPORT));
+  camp.extra_unit.clear();
   tap(text("ui_battleLogLayer_ccLabelRevenge"));
   EXPECT_THAT(tips.shown, Contains(text("ui_battlelog_cell_noUnit")));
   EXPECT_THAT(takeSentIds(), IsEmpty());
