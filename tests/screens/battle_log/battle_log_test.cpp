@@ -11,6 +11,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_social.h"
 #include "widgets/pieces/badges.h"
 
 namespace stockade {
@@ -140,6 +141,41 @@ TEST_F(BattleLogScreen, EachLogShowsItsNewestRecordAtTheTop) {
     global::battlelog.clear();
     global::g_tAttacklog.clear();
   }
+}
+
+// The player's actions open at a row's marker, and so only while the marker is in sight.
+TEST_F(BattleLogScreen, ARowScrolledHalfOutOfSightOpensNothing) {
+  std::optional<to::PlayerActions> asked;
+  const Route<to::PlayerActions> popup([&](const to::PlayerActions& to) {
+    asked = to;
+    return Ref<Node>();
+  });
+  for (int time = 100; time <= 600; time += 100) {
+    battleRecord record = raid(time);
+    record.playerName = "Raider " + std::to_string(time);
+    global::battlelog.push_back(record);
+  }
+  open();
+  const Rect view = ui_battlelog_t::g_layer->exposed("logTable")->worldBounds();
+  drag(view.center(), view.center() + Point{0, 90});
+  play(1);
+  ui_battlelog_cell_t* newest = nullptr;
+  for (ui_battlelog_cell_t* row : rows()) {
+    if (row->record().time == 600) newest = row;
+  }
+  ASSERT_TRUE(newest);
+  const Rect bounds = newest->worldBounds();
+  const Node& marker = *newest->visitMarker();
+  ASSERT_FALSE(view.contains(marker.toWorld(marker.size().center())));
+  ASSERT_GT(bounds.top(), view.top());
+  ASSERT_LT(bounds.y + 20, view.top());
+  // The lower part of the row is still in the list.
+  input().tap({bounds.x + 120, bounds.y + 20});
+  frames(2);
+  EXPECT_FALSE(asked);
+  tap("Raider 500");
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->playerName, "Raider 500");
 }
 
 TEST_F(BattleLogScreen, ARowShowsNineUnitsAtMostAndMasksItsMessage) {
