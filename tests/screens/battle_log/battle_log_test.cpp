@@ -349,6 +349,9 @@ TEST(RaidSummary, TheTotalCountsEveryRaidWithItsSign) {
   EXPECT_EQ(raidScoreText({record(1, 5), record(0, 5)}), "0");
   EXPECT_EQ(raidScoreText({record(0, 12)}), "-12");
   EXPECT_EQ(raidScoreText({record(1, 2), record(1, 1), record(1, 1), record(1, 1), record(1, 1), record(0, 1)}), "+ 5");
+  // Amounts, grouped as the others are.
+  EXPECT_EQ(raidScoreText({record(1, 1'200)}), "+ " + groupedDigits(1'200));
+  EXPECT_EQ(raidScoreText({record(0, 1'200)}), groupedDigits(-1'200));
 }
 
 TEST_F(BattleLogScreen, TheSummaryShowsFourLinesOfSixRaids) {
