@@ -155,6 +155,7 @@ ui_arena_point_comfirm_t::ui_arena_point_comfirm_t(int itemId) {
   Node& panel = add(make<Node>(kReceipt), kReceipt.center(), anchor::kCenter);
   panel.add(stretched("arena_points_exchange/exchange_bg04.png", kReceipt), kReceipt.center());
   panel.add(ribbon(text("ui_arena_point_rev"), kReceipt.width - 40), {kReceipt.width / 2, kReceipt.height - 30});
+  // At 0.7 of the height rather than three quarters, where the icon's top would run under our title ribbon.
   const Point iconAt{kReceipt.width / 2, kReceipt.height * 0.7};
   if (!row.goods_list.empty()) {
     panel.add(goodsIcon({row.goods_list.front().GoodsId, 0}, 101.0 / 72), iconAt, anchor::kCenter);
