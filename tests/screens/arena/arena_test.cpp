@@ -219,6 +219,20 @@ TEST_F(ArenaScreen, AnExchangeLowersThePointsThatTheArenaShows) {
   EXPECT_FALSE(shows(groupedDigits(item.cost + 2'500)));
 }
 
+// While a popup is open, a tap outside it only closes it, also on one of the screen's buttons.
+TEST_F(ArenaScreen, ATapOutsideAPopupOnlyClosesIt) {
+  open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  takeSent();
+  tap(text("ui_arena_t_more_battlelog_1"));
+  ASSERT_TRUE(shows(text("ui_arena_t_more_battlelog_2")));
+  tap("home_icon_2/rankingList.png");
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_arena_t_more_battlelog_2")));
+  EXPECT_FALSE(ui_arena_rank_t::g_layer);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
 // The points that a rank brings a day are an amount, grouped as the others are.
 TEST_F(ArenaScreen, TheDailyPointsUnderAPlaceAreGrouped) {
   open();
