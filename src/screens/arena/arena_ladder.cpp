@@ -246,7 +246,7 @@ void ArenaLadder::runOff(std::optional<int> loserPlace) {
 
 void ArenaLadder::updateHeroList(Arrival arrival, std::optional<ArenaPage> pageToRemove) {
   ++generation_;
-  global::isArenaAssessment = false;
+  arena::isAccess = false;
   setTwoItemHide();
   labelNode_.remove();
   stopNpcAndCleanup(pageToRemove);
@@ -331,7 +331,7 @@ void ArenaLadder::doSelectHero(int place) {
   shown.setPosition(optionAt).setVisible(true);
   (challenges ? *itemVisit_ : *itemChallenge_).setVisible(false);
   if (Button* area = tSelectItem_[place - 1].item.get()) area->setEnabled(false);
-  const bool examines = global::isArenaAssessment;
+  const bool examines = arena::isAccess;
   delaySec_[place - 1] = kSkippedIdleSteps;
   if (examines) {
     setStatus(place, "attack", 90);
@@ -389,7 +389,7 @@ void ArenaLadder::createHeroTopInfo(int place, const arenaPlayerData& entry) {
 
 void ArenaLadder::createHeroDownInfo(int place, const arenaPlayerData& entry) {
   constexpr double kFontSize = 20;
-  if (curShowMode_ != kChallengePage || global::isArenaAssessment) return;
+  if (curShowMode_ != kChallengePage || arena::isAccess) return;
   const Point at = placePoint(curShowMode_, place) - Point{0, kLabelsBelow};
   const bool unranked = entry.rank >= config::overRank();
   if (unranked) {
@@ -525,7 +525,7 @@ void ArenaLadder::createAssessHero(const arenaPlayerData& examiner) {
   heroList_[kExaminerPlace - 1] = examiner;
   createSelectItem();
   labelNode_ = Weak<Node>(&challengePage.add(make<Node>(kBoard), kLabelZ).setCascadeOpacity(true));
-  global::isArenaAssessment = true;
+  arena::isAccess = true;
   addFigure(kExaminerPlace, examiner, 1);
   createAniSprite(kExaminerPlace, examiner);
   createHeroTopInfo(kExaminerPlace, examiner);

@@ -74,7 +74,7 @@ arenaPlayerData examiner() {
           .canChallenge = 1};
 }
 
-bool isAssessing() { return global::isArenaAssessment; }
+bool isAssessing() { return arena::isAccess; }
 
 const Route<to::Arena> kArena([](const to::Arena& to) { return make<ui_arena_t>(to.actionBar, to.afterBattle); });
 
@@ -86,7 +86,7 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   arena::canChallengeList.clear();
   arena::battleLog_1.clear();
   arena::battleLog_2.clear();
-  global::isArenaAssessment = true;
+  arena::isAccess = true;
   setOpaque(true);
   hideScene();
 
@@ -265,7 +265,7 @@ void ui_arena_t::onFiguresShown() {
   loadingAction::cleanLoadingAction();
   // The arena's guide leads a newcomer to the examiner, who stands only once the ladder has come: it is told again.
   Button* examiner = ladder_->placeButton(ArenaLadder::kExaminerPlace);
-  if (!global::isArenaAssessment || !examiner) return;
+  if (!arena::isAccess || !examiner) return;
   expose("examiner", *examiner);
   guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARENA, {}, this);
 }

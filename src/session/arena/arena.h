@@ -74,6 +74,8 @@ inline int& freeTimes = perAccount(kDailyChallenges);  // Challenges left today.
 inline int& purchasesNumberToday = perAccount(0);
 inline int& score = perAccount(0);                 // Arena points.
 inline int& challengeCoolingTime = perAccount(0);  // Seconds; the screen counts it down.
+// The first assessment is pending: the examiner stands in place of a ladder, and his battle earns no credits.
+inline bool& isAccess = perAccount(false);
 
 // By rank.
 inline auto& canChallengeList = perAccount<std::vector<arenaPlayerData>>();
