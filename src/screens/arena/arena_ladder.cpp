@@ -53,7 +53,7 @@ constexpr int kAreasZ = 2;
 constexpr int kOptionsZ = 10;
 
 // Eight times in ten a figure only waits.
-constexpr std::array kStatusProbability{"wait", "wait", "wait", "wait",   "wait",
+constexpr std::array statusProbability{"wait", "wait", "wait", "wait",   "wait",
                                         "wait", "wait", "wait", "attack", "win"};
 
 // Facings fixed where they are used.
@@ -61,14 +61,16 @@ constexpr int kFacingRunOff = 225;
 constexpr int kFacingCheer = 90;
 constexpr int kFacingLoser = 135;
 
-constexpr std::array<Point, ArenaLadder::kPlaces> kChallengePlaces{{
+// Where the figures' feet stand on the challenge page, the best place at the top right; and on the top-five page, a
+// pyramid with the best at the top.
+constexpr std::array<Point, ArenaLadder::kPlaces> heroRankPos{{
     {kCx + 2.2 * kGx, kCy - 10},
     {kCx + 1.2 * kGx, kCy - kGy},
     {kCx + 5, kCy - 1.5 * kGy},
     {kCx - kGx - 20, kCy - 2.1 * kGy},
     {kCx - 2.3 * kGx, kCy - 2.5 * kGy},
 }};
-constexpr std::array<Point, ArenaLadder::kPlaces> kTopFivePlaces{{
+constexpr std::array<Point, ArenaLadder::kPlaces> heroRankPos2{{
     {kCx, kTopFiveTop},
     {kCx - kTopFiveGx, kTopFiveTop - kTopFiveGy},
     {kCx + kTopFiveGx, kTopFiveTop - kTopFiveGy},
@@ -108,7 +110,7 @@ Action newAnimation(std::string_view ring) {
 }
 
 Point ArenaLadder::placePoint(ArenaPage page, int place) {
-  return (page == kChallengePage ? kChallengePlaces : kTopFivePlaces).at(place - 1);
+  return (page == kChallengePage ? heroRankPos : heroRankPos2).at(place - 1);
 }
 
 int ArenaLadder::getHeroTurnTowards(ArenaPage page, int place, int kind) {
@@ -544,7 +546,7 @@ void ArenaLadder::startNpcShow() {
         --delaySec_[place - 1];
         continue;
       }
-      const char* status = kStatusProbability[random_.between(0, kStatusProbability.size() - 1)];
+      const char* status = statusProbability[random_.between(0, statusProbability.size() - 1)];
       setStatus(place, status, getHeroTurnTowards(curShowMode_, place, 1));
     }
   });
