@@ -382,6 +382,8 @@ void ArenaLadder::createHeroTopInfo(int place, const arenaPlayerData& entry) {
   Node& name =
       normal.add(label(entry.playerName, kFontSize, nameColor, kNameWidth), top + Point{30, 30}, anchor::kLeft);
   heroInfoNode_.emplace_back(&name);
+  // A title stands above the name, which stays on the badge's middle line rather than hang from it: hanging, it would
+  // run into the power row below.
   if (const auto title = arena_look::getHonorName(entry.rank)) {
     Node& titleIcon = normal.add(sprite(title->icon), top + Point{30 + 55, 62});
     titleIcon.setScale(0.8);
