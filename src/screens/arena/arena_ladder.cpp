@@ -53,8 +53,7 @@ constexpr int kAreasZ = 2;
 constexpr int kOptionsZ = 10;
 
 // Eight times in ten a figure only waits.
-constexpr std::array statusProbability{"wait", "wait", "wait", "wait",   "wait",
-                                        "wait", "wait", "wait", "attack", "win"};
+constexpr std::array statusProbability{"wait", "wait", "wait", "wait", "wait", "wait", "wait", "wait", "attack", "win"};
 
 // Facings fixed where they are used.
 constexpr int kFacingRunOff = 225;
@@ -222,7 +221,7 @@ void ArenaLadder::slide(ArenaPage to, std::function<void()> then) {
   incoming.setPosition(side * kBoard.width, 0);
   outgoing.run(easeOut(moveTo(kSlideSeconds, {-side * kBoard.width, 0}), kSlideRate));
   incoming.run(sequence(easeOut(moveTo(kSlideSeconds, {0, 0}), kSlideRate), call(whileCurrent(std::move(then)))));
-  after(kGiftBoxDelay, [this, to] { host_.moveGiftBox(to); });
+  after(kGiftBoxDelay, [this, to] { host_.updateGiftItemPos(to); });
 }
 
 void ArenaLadder::runOff(std::optional<int> loserPlace) {
@@ -313,7 +312,7 @@ void ArenaLadder::setTwoItemHide() {
   }
   if (Button* challenge = itemChallenge_.get()) challenge->setVisible(false);
   if (Button* visit = itemVisit_.get()) visit->setVisible(false);
-  host_.onSelectionChanged();
+  host_.setRankItemCondition();
 }
 
 void ArenaLadder::doSelectHero(int place) {
@@ -340,7 +339,7 @@ void ArenaLadder::doSelectHero(int place) {
   } else {
     setStatus(place, challenges ? "attack" : "win", getHeroTurnTowards(curShowMode_, place, challenges ? 1 : 2));
   }
-  host_.onSelectionChanged();
+  host_.setRankItemCondition();
 }
 
 void ArenaLadder::addFigure(int place, const arenaPlayerData& entry, int level) {

@@ -242,7 +242,7 @@ void ui_arena_t::updateChallenges() {
   arrangeTopLine();
 }
 
-void ui_arena_t::moveGiftBox(ArenaPage page) {
+void ui_arena_t::updateGiftItemPos(ArenaPage page) {
   Node* gift = giftItem_.get();
   const Point to = page == kChallengePage ? kGiftOnChallengePage : kGiftOnTopFive;
   if (!gift || gift->position() == to) return;
@@ -271,7 +271,7 @@ void ui_arena_t::onFiguresShown() {
 }
 
 // The rankings would cover the button of the place below them.
-void ui_arena_t::onSelectionChanged() {
+void ui_arena_t::setRankItemCondition() {
   constexpr int kLowestPlace = 5;
   if (Button* rankings = rankItem_.get()) {
     rankings->setEnabled(!(ladder_->shownPage() == kChallengePage && ladder_->touchedTag() == kLowestPlace &&
@@ -303,7 +303,7 @@ void ui_arena_t::startAssess() {
   arena::canChallengeList.clear();
   if (Button* next = nextArrow_.get()) next->setVisible(true);
   if (Button* previous = preArrow_.get()) previous->setVisible(false);
-  moveGiftBox(kChallengePage);
+  updateGiftItemPos(kChallengePage);
   loadingAction::cleanLoadingAction();
   ladder_->createAssessHero(examiner());
 }

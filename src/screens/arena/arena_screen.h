@@ -78,8 +78,8 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
 
   // The ladder's.
   void onPageBuilt(ArenaPage page, Node& node) override;
-  void moveGiftBox(ArenaPage page) override;
-  void onSelectionChanged() override;
+  void updateGiftItemPos(ArenaPage page) override;
+  void setRankItemCondition() override;
   void onOwnRank(int rank) override;
   void onFiguresShown() override;
   void challenge() override { doRequestChallenge(); }
