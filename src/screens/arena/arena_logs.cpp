@@ -195,6 +195,11 @@ void ArenaPopup::closeAsDone() {
 MoreBattleLogPopup::MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage page, std::function<void(int)> replay,
                                        std::function<void()> onClose)
     : ArenaPopup(kMoreLogs, text("ui_arena_t_more_battlelog_2"), std::move(onClose), true) {
+  createMoreBattleTable(std::move(log), page, std::move(replay));
+}
+
+void MoreBattleLogPopup::createMoreBattleTable(std::vector<arenaLogData> log, ArenaPage page,
+                                               std::function<void(int)> replay) {
   // The lines fill the window's parchment, which stands within its wooden rim and under its title.
   const Rect well = inset(body_, kWellMargin);
   const Size cell{well.width - 2 * kWellMargin, kMoreLogsRowHeight};
@@ -265,6 +270,10 @@ double getCellHeight(int type) {
 
 RewardListPopup::RewardListPopup(std::function<void()> onClose)
     : ArenaPopup(kRewards, text("ui_arena_t_reward_list"), std::move(onClose), false) {
+  createGiftListTable();
+}
+
+void RewardListPopup::createGiftListTable() {
   const auto& tiers = global::arenaRankConfig();
   const int count = static_cast<int>(tiers.size());
   TableOptions options{

@@ -80,12 +80,19 @@ class MoreBattleLogPopup final : public ArenaPopup {
  public:
   MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage page, std::function<void(int)> replay,
                      std::function<void()> onClose);
+
+ private:
+  // The lines of the log as it stands at the opening; each link asks for its replay.
+  void createMoreBattleTable(std::vector<arenaLogData> log, ArenaPage page, std::function<void(int)> replay);
 };
 
 // What holding each tier of ranks brings a day, best tier first.
 class RewardListPopup final : public ArenaPopup {
  public:
   explicit RewardListPopup(std::function<void()> onClose);
+
+ private:
+  void createGiftListTable();
 };
 
 // Of tier `type`: the ranks that it spans, then what they bring, one line each.

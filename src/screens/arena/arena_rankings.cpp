@@ -65,6 +65,11 @@ void ui_arena_rank_t::onRankingPage(ArenaRanking ranking) {
 void ui_arena_rank_t::onTopArena() {
   global::arenaAthletics.isDataNew = false;
   tableData_ = gnerateArenaRankData(global::arenaAthletics);
+  updateTableView();
+}
+
+// The list at its top, rank 1 in sight, draggable only when it does not fit.
+void ui_arena_rank_t::updateTableView() {
   tCellNode_.clear();
   ccTabelView_->reload(static_cast<int>(tableData_.size()));
   ccTabelView_->setDragEnabled(tableData_.size() * (rowHeight() + kRowGap) > ccTabelView_->height());

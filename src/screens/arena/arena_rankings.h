@@ -24,6 +24,7 @@ class ui_arena_rank_t final : public ui_layer_base_t, private ArenaListener {
  private:
   void onRankingPage(ArenaRanking ranking) override;
   void onTopArena();
+  void updateTableView();
   void createCellNode(Node& cell, int index);
   void tableCellTouched(int index);
 
