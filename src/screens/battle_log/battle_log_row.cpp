@@ -81,7 +81,9 @@ ui_battlelog_cell_t::ui_battlelog_cell_t(const battleRecord& record, LogTab tab)
   addGainResCount();
   createTime();
   createGainLossCup();
-  createButtons();
+  createReplayButton();
+  createRevengeButton();
+  createOtherRevengeMark();
   if (tab == LogTab::kDefence) addSummaryButton();
   // The army is the costly part: it is drawn a frame later, by a timer that ends with the row.
   after(0, [this] { createOppTroops(); });
@@ -148,17 +150,23 @@ void ui_battlelog_cell_t::createGainLossCup() {
   add(iconWithNumber("home_icon_2/cup.png", fmt::format("{:+}", change)), {kDivider + 160, kStarsY}, anchor::kLeft);
 }
 
-void ui_battlelog_cell_t::createButtons() {
-  if (data_.canReplay == 1) {
-    add(button(text("ui_battleLogLayer_ccLabelReplay"), guard([this] { onReplay(); }), {.size = kButton}), kReplayAt);
-  }
-  if (logMode_ == LogTab::kDefence && data_.isRevenge == REVENGE_OPEN) {
-    revengeButton_ = add(button(text("ui_battleLogLayer_ccLabelRevenge"), guard([this] { onRevenge(); }),
-                                {.size = kButton, .face = face::kRed}),
-                         kRevengeAt);
-  } else if (data_.isRevenge == REVENGE_BY_OTHER) {
-    add(label(text("ui_battleLogLayer_ccLabelOtherRevenge"), 18, theme::kGold, kButton.width + 20), kRevengeAt);
-  }
+void ui_battlelog_cell_t::createReplayButton() {
+  if (data_.canReplay != 1) return;
+  add(button(text("ui_battleLogLayer_ccLabelReplay"), guard([this] { onReplay(); }), {.size = kButton}), kReplayAt);
+}
+
+// The defence log's, while the revenge is open.
+void ui_battlelog_cell_t::createRevengeButton() {
+  if (logMode_ != LogTab::kDefence || data_.isRevenge != REVENGE_OPEN) return;
+  revengeButton_ = add(button(text("ui_battleLogLayer_ccLabelRevenge"), guard([this] { onRevenge(); }),
+                              {.size = kButton, .face = face::kRed}),
+                       kRevengeAt);
+}
+
+// On either log.
+void ui_battlelog_cell_t::createOtherRevengeMark() {
+  if (data_.isRevenge != REVENGE_BY_OTHER) return;
+  add(label(text("ui_battleLogLayer_ccLabelOtherRevenge"), 18, theme::kGold, kButton.width + 20), kRevengeAt);
 }
 
 void ui_battlelog_cell_t::addSummaryButton() {

@@ -27,7 +27,9 @@ class ui_battlelog_cell_t final : public Node {
   void addGainResCount();
   void createTime();
   void createGainLossCup();
-  void createButtons();
+  void createReplayButton();
+  void createRevengeButton();
+  void createOtherRevengeMark();
   void createOppTroops();
   void addSummaryButton();
 
