@@ -36,6 +36,7 @@ constexpr Size kBar{290, 21};
 constexpr Point kBarAt{kGoddessAt.x, 100};
 constexpr Point kButtonAt{612, 96};
 constexpr int kEffectsZ = 20;
+constexpr int kButtonFlashZ = 100;  // Over the stars too.
 constexpr double kStarDelay = 1;
 constexpr Color kValueGreen{40, 140, 30};
 
@@ -403,7 +404,7 @@ void ui_goddess_bless_t::tellGain(int slot, int gained, const std::optional<Comm
 
 void ui_goddess_bless_t::playButtonEffect(int slot) {
   buttonEffectNode_.remove();
-  Node& holder = window_->add(make<Node>(Size{100, 100}, anchor::kCenter), wishLightAt(slot), kEffectsZ + 1);
+  Node& holder = window_->add(make<Node>(Size{100, 100}, anchor::kCenter), wishLightAt(slot), kButtonFlashZ);
   buttonEffectNode_ = holder;
   playEffect("click_button_effects", &holder, holder.size().center());
 }
