@@ -106,6 +106,34 @@ TEST_F(Blessing, TheGainTellsHowLuckyTheCommunionWas) {
   EXPECT_THAT(tips.shown, ElementsAre(_, text("ui_bless_mutil_seccess_tips", 20, 290)));
 }
 
+TEST_F(Blessing, OnlyALuckySingleCommunionFlashesSmallOrBigByItsGain) {
+  open();
+  struct Case {
+    int gained;
+    bool small;
+    bool big;
+  };
+  for (const Case& each :
+       {Case{49, false, false}, Case{50, true, false}, Case{299, true, false}, Case{300, false, true}}) {
+    receive(LadyCommReply{0, {LADY_COMM_TYPE_1, {1, wishId(1, 2), 0}, each.gained}});
+    EXPECT_EQ(shows("Small_crit_0000.png"), each.small) << each.gained;
+    EXPECT_EQ(shows("Big_crit_0000.png"), each.big) << each.gained;
+    play(1);  // The flash is over.
+  }
+
+  receive(MultiLadyCommReply{
+      0, {LADY_COMM_TYPE_3, {1, wishId(1, 3), 0}, 900}, {.bigCriticals = 2, .smallCriticals = 3, .times = 20}});
+  EXPECT_FALSE(shows("Small_crit_0000.png"));
+  EXPECT_FALSE(shows("Big_crit_0000.png"));
+}
+
+TEST(BlessingLight, AWishOtherThanTheThreeFlashesWhereTheFirstDoes) {
+  EXPECT_EQ(wishLightAt(0), wishLightAt(1));
+  EXPECT_EQ(wishLightAt(4), wishLightAt(1));
+  EXPECT_NE(wishLightAt(2), wishLightAt(1));
+  EXPECT_NE(wishLightAt(3), wishLightAt(1));
+}
+
 TEST_F(Blessing, AWishAtItsTopLevelKeepsTheNameOfItsSecondAttribute) {
   const WishRow& top = *std::ranges::max_element(config::wish_config(), {},
                                                  [](const WishRow& row) { return row.type == 2 ? row.lv : 0; });
