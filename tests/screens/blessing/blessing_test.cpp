@@ -145,5 +145,31 @@ TEST_F(Blessing, ManyCommunionsGoInTensAndNeverPastWhatTheRequestCarries) {
   EXPECT_EQ(sent.front().kind, LADY_COMM_TYPE_4);
 }
 
+// From a million on the cost is written in ten thousands; it is red once it passes what is held.
+TEST_F(Blessing, TheCostOfManyCommunionsIsWrittenShortFromAMillionAndRedPastWhatIsHeld) {
+  const struct {
+    int cost;
+    int pluses;
+    std::string shown;
+    bool suffix;
+    bool red;
+  } cases[] = {{10, 0, "100", false, false},
+               {10, 1, "200", false, true},
+               {40, 2499, "100", true, true},
+               {40, 2498, "999600", false, true}};
+  for (const auto& [price, pluses, shown, suffix, red] : cases) {
+    auto& dialog = stockade::show<ui_mutil_communicate_t>(
+        CommunionOffer{.CommType = LADY_COMM_TYPE_3, .id = 1, .resCount = 100, .cost = price});
+    for (int plus = 0; plus < pluses; ++plus) dialog.plus();
+    frames(1);
+    const auto* cost = dynamic_cast<const Label*>(find(shown));
+    ASSERT_TRUE(cost) << price << " " << pluses;
+    EXPECT_EQ(shows(text("ten_thousand")), suffix) << pluses;
+    EXPECT_EQ(cost->style().color == theme::kRedInk, red) << pluses;
+    dialog.close();
+    frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace stockade
