@@ -62,7 +62,8 @@ struct Client {
   bool isLoggedIn() const { return !login.account.empty(); }
   bool isInGame() const { return login.playerId != 0; }
   bool isWaiting() const {
-    return std::holds_alternative<CheckingSecret>(phase) || std::holds_alternative<WaitingForFight>(phase);
+    return isHoldingLog || std::holds_alternative<CheckingSecret>(phase) ||
+           std::holds_alternative<WaitingForFight>(phase);
   }
   bool hasLeft() const { return std::holds_alternative<Leaving>(phase); }
   // Where it rests now; only for one that is not waiting and has not left.
@@ -89,6 +90,7 @@ struct Client {
   // Before the login, only requests count; after it, the heartbeat too.
   NetClock::time_point heardAt;
   std::deque<Packet> behind;  // Read while a request waited, and served after it.
+  bool isHoldingLog = false;  // A long interim report of its waits for its turn to be read on the loop.
 
   // The loop's own books of it.
   bool isReady = false;        // Among those to read from this turn.

@@ -105,6 +105,7 @@ void GameLoop::turn(int waitMilliseconds) {
   line_->readAll();
   takeSecrets();
   line_->takeFights();
+  readHeldLog();
   dropSilent();
   boundWhatIsHeld();
   line_->tick();
@@ -412,16 +413,35 @@ void GameLoop::serveLog(Client& client, const Packet& carried) {
       standing.fight->compression = compression_;
       return fightFor(client, carried, std::move(*standing.fight));
     } else if (!isCheck) {
-      if (std::optional<Packet> request = fromPayload(carried.body, compression_)) {
-        serveWithSecrets(client, *request, std::nullopt);
-        return;
-      }
-      cclog("server: a frame does not unpack");
-      return endConnection(client);
+      // Its connection waits, and the loop reads one such report a turn, so that others' requests wait for one at most.
+      client.isHoldingLog = true;
+      heldLogs_.push(client.login.account, {client.id, carried});
+      watch(client);
+      return;
     }
     // Else a check of a battle that waits for no log: it is answered as the battle stands, unread.
   }
   serveAtOnce(client, withoutLog(carried.id), {.unreadLog = unread});
+}
+
+// Of a connection that has ended meanwhile, the report is let go of unread, as nobody is left to send it again.
+void GameLoop::readHeldLog() {
+  while (!heldLogs_.empty()) {
+    const auto [id, carried] = heldLogs_.pop();
+    Client* client = find(id);
+    if (!client || !std::exchange(client->isHoldingLog, false) || client->hasLeft() || client->connection.isEnding()) {
+      continue;
+    }
+    if (std::optional<Packet> request = fromPayload(carried.body, compression_)) {
+      serveWithSecrets(*client, *request, std::nullopt);
+      if (!client->isWaiting()) resume(*client);
+    } else {
+      cclog("server: a frame does not unpack");
+      endConnection(*client);
+    }
+    break;
+  }
+  hasBacklog_ |= !heldLogs_.empty();
 }
 
 // The request as read, with what it came as: a request that waits for a fight waits as it came.

@@ -25,6 +25,7 @@
 #include "server/net/refight_workers.h"
 #include "server/net/secret_workers.h"
 #include "server/net/sockets.h"
+#include "server/net/turns.h"
 
 namespace stockade::server {
 
@@ -101,6 +102,8 @@ class GameLoop final : private Line {
   // A log, as its frame carried it: read here only where it is small, and else refused unread or read on the workers.
   void serveLog(Client& client, const Packet& carried);
   void serveRead(Client& client, const Packet& carried, const Packet& request);
+  // One long interim report a turn, of the accounts in turns.
+  void readHeldLog();
   Allowance& allowanceOf(PacketId log) { return log == C2S_BATTLE_CHECK ? checkBytes_ : interimBytes_; }
   void fightFor(Client& client, const Packet& request, RefightWork work);
   // Fights the battle for the client, or has it wait for the fight already under way.
@@ -140,6 +143,8 @@ class GameLoop final : private Line {
   // What the logs of each account have cost, by account, in bytes read and unpacked.
   Allowance checkBytes_;
   Allowance interimBytes_;
+  // Long interim reports that wait to be read, with their connections.
+  TakingTurns<std::pair<std::uint64_t, Packet>> heldLogs_;
   HeldBytes held_;
 
   std::list<Client> clients_;

@@ -34,6 +34,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Contains;
 using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
 
 constexpr std::size_t kLongestLog = 65'535;  // Entries: all that a log's count can say.
 constexpr std::size_t kPathSteps = 6;
@@ -295,6 +297,39 @@ TEST_F(LongFrames, AConnectionEndedAtTheBoundWinsNoLongFrameAgainAtOnce) {
   auto again = reentered(ended.front());
   write(*again, headOfLongest(C2S_BATTLE_CHECK));
   EXPECT_TRUE(isEnded(*again));
+}
+
+// The longest interim reports of players in their battles are read on the loop one a turn, in turns by account, so
+// that another player's request waits for one of them at most; each is still read whole, and refused for its code.
+TEST_F(LongFrames, LongInterimReportsAreReadOneATurn) {
+  constexpr int kRogues = 3;
+  std::vector<replayAction> actions = decode<BattleCheckRequest>(longestCheck().body).value().actions;
+  actions.pop_back();
+  const WireBytes longest = frameOf(toPayload(encode(signerOf("").interim({.percent = 10}, actions))));
+  std::vector<std::unique_ptr<RawClient>> rogues;
+  for (int index = 0; index < kRogues; ++index) {
+    auto rogue = entered(fmt::format("rogue{}", index));
+    rogue->send(MultiBattleRequest{});
+    ASSERT_TRUE(rogue->await<BattleSignPush>());
+    ASSERT_EQ(rogue->await<MultiBattleReply>().value().result, FLAG_REQUEST_BATTLE_SUCC);
+    write(*rogue, WireView(longest).first(longest.size() - 1));
+    rogues.push_back(std::move(rogue));
+  }
+  auto ann = entered("ann");
+  for (int turn = 0; turn < 20; ++turn) server->poll(1);
+  ASSERT_THAT(refusalsWith("the code is wrong"), IsEmpty());
+
+  for (auto& rogue : rogues) ASSERT_EQ(::send(rogue->descriptor(), &longest.back(), 1, MSG_NOSIGNAL), 1);
+  ann->send(GetRoleRequest{});
+  server->poll(100);
+  EXPECT_THAT(refusalsWith("the code is wrong"), SizeIs(1));
+  EXPECT_TRUE(ann->await<GetRoleReply>());
+  for (int turn = 0; turn < 10; ++turn) server->poll(1);
+  EXPECT_THAT(refusalsWith("the code is wrong"), SizeIs(kRogues - 1));
+  for (auto& rogue : rogues) {
+    rogue->send(GetRoleRequest{});
+    EXPECT_TRUE(rogue->await<GetRoleReply>());
+  }
 }
 
 }  // namespace
