@@ -37,6 +37,10 @@ constexpr std::size_t kCheckBytesPerMinute = 16 * 1024 * 1024;
 constexpr std::size_t kLeastCheckCost = 512 * 1024;
 constexpr std::size_t kInterimBytesPerMinute = 8 * 1024 * 1024;
 constexpr std::chrono::minutes kLogAllowanceWindow{1};
+// After a long interim report the loop reads none for so many times as long as that one took, so that such reports
+// take at most a quarter of its time however many accounts send them; those that wait hold at most a quarter of what
+// all connections may hold, and past it one is read as it comes.
+constexpr int kRestAfterHeldLog = 3;
 
 bool isLog(PacketId id) { return id == C2S_BATTLE_CHECK || id == C2S_BATTLE_TEMP_DATA; }
 
@@ -171,10 +175,12 @@ void GameLoop::watchListener() {
 }
 
 int GameLoop::waitFor(int milliseconds) const {
-  if (!listenerRestsUntil_) return milliseconds;
-  const auto rest =
-      std::chrono::ceil<std::chrono::milliseconds>(*listenerRestsUntil_ - std::chrono::steady_clock::now());
-  return std::clamp(static_cast<int>(rest.count()), 0, milliseconds);
+  const auto until = [&](std::chrono::steady_clock::time_point end) {
+    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    return std::clamp(static_cast<int>(rest.count()), 0, milliseconds);
+  };
+  if (!heldLogs_.empty()) milliseconds = until(heldLogsRestUntil_);
+  return listenerRestsUntil_ ? until(*listenerRestsUntil_) : milliseconds;
 }
 
 // So many a turn, each of which is read before the next are taken, and none of which makes way for another: a crowd
@@ -412,12 +418,21 @@ void GameLoop::serveLog(Client& client, const Packet& carried) {
       standing.fight->carried = carried.body;
       standing.fight->compression = compression_;
       return fightFor(client, carried, std::move(*standing.fight));
-    } else if (!isCheck) {
-      // Its connection waits, and the loop reads one such report a turn, so that others' requests wait for one at most.
+    } else if (!isCheck && heldLogBytes_ + carried.body.size() <= mostHeld_ / 4) {
+      // Its connection waits, and the loop reads such reports one at a time, resting after each, so that another's
+      // request waits for one at most.
       client.isHoldingLog = true;
+      heldLogBytes_ += carried.body.size();
       heldLogs_.push(client.login.account, {client.id, carried});
       watch(client);
       return;
+    } else if (!isCheck) {
+      if (std::optional<Packet> request = fromPayload(carried.body, compression_)) {
+        serveWithSecrets(client, *request, std::nullopt);
+        return;
+      }
+      cclog("server: a frame does not unpack");
+      return endConnection(client);
     }
     // Else a check of a battle that waits for no log: it is answered as the battle stands, unread.
   }
@@ -426,8 +441,11 @@ void GameLoop::serveLog(Client& client, const Packet& carried) {
 
 // Of a connection that has ended meanwhile, the report is let go of unread, as nobody is left to send it again.
 void GameLoop::readHeldLog() {
+  const auto start = std::chrono::steady_clock::now();
+  if (start < heldLogsRestUntil_) return;
   while (!heldLogs_.empty()) {
     const auto [id, carried] = heldLogs_.pop();
+    heldLogBytes_ -= carried.body.size();
     Client* client = find(id);
     if (!client || !std::exchange(client->isHoldingLog, false) || client->hasLeft() || client->connection.isEnding()) {
       continue;
@@ -439,9 +457,9 @@ void GameLoop::readHeldLog() {
       cclog("server: a frame does not unpack");
       endConnection(*client);
     }
+    heldLogsRestUntil_ = start + (std::chrono::steady_clock::now() - start) * kRestAfterHeldLog;
     break;
   }
-  hasBacklog_ |= !heldLogs_.empty();
 }
 
 // The request as read, with what it came as: a request that waits for a fight waits as it came.

@@ -102,7 +102,7 @@ class GameLoop final : private Line {
   // A log, as its frame carried it: read here only where it is small, and else refused unread or read on the workers.
   void serveLog(Client& client, const Packet& carried);
   void serveRead(Client& client, const Packet& carried, const Packet& request);
-  // One long interim report a turn, of the accounts in turns.
+  // One long interim report, of the accounts in turns, unless the loop rests from them.
   void readHeldLog();
   Allowance& allowanceOf(PacketId log) { return log == C2S_BATTLE_CHECK ? checkBytes_ : interimBytes_; }
   void fightFor(Client& client, const Packet& request, RefightWork work);
@@ -143,8 +143,11 @@ class GameLoop final : private Line {
   // What the logs of each account have cost, by account, in bytes read and unpacked.
   Allowance checkBytes_;
   Allowance interimBytes_;
-  // Long interim reports that wait to be read, with their connections.
+  // Long interim reports that wait to be read, with their connections; the bytes that they hold; and until when the
+  // loop rests from them after the last.
   TakingTurns<std::pair<std::uint64_t, Packet>> heldLogs_;
+  std::size_t heldLogBytes_ = 0;
+  std::chrono::steady_clock::time_point heldLogsRestUntil_;
   HeldBytes held_;
 
   std::list<Client> clients_;

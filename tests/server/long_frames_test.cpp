@@ -299,9 +299,9 @@ TEST_F(LongFrames, AConnectionEndedAtTheBoundWinsNoLongFrameAgainAtOnce) {
   EXPECT_TRUE(isEnded(*again));
 }
 
-// The longest interim reports of players in their battles are read on the loop one a turn, in turns by account, so
-// that another player's request waits for one of them at most; each is still read whole, and refused for its code.
-TEST_F(LongFrames, LongInterimReportsAreReadOneATurn) {
+// The longest interim reports of players in their battles are read on the loop one at a time, in turns by account,
+// so that another player's request waits for one of them at most; each is still read whole, and refused for its code.
+TEST_F(LongFrames, LongInterimReportsAreReadOneAtATime) {
   constexpr int kRogues = 3;
   std::vector<replayAction> actions = decode<BattleCheckRequest>(longestCheck().body).value().actions;
   actions.pop_back();
@@ -324,8 +324,12 @@ TEST_F(LongFrames, LongInterimReportsAreReadOneATurn) {
   server->poll(100);
   EXPECT_THAT(refusalsWith("the code is wrong"), SizeIs(1));
   EXPECT_TRUE(ann->await<GetRoleReply>());
-  for (int turn = 0; turn < 10; ++turn) server->poll(1);
-  EXPECT_THAT(refusalsWith("the code is wrong"), SizeIs(kRogues - 1));
+  std::size_t refused = 0;
+  for (int turn = 0; turn < 1000 && refused < kRogues - 1; ++turn) {
+    server->poll(10);
+    refused += refusalsWith("the code is wrong").size();
+  }
+  EXPECT_EQ(refused, kRogues - 1);
   for (auto& rogue : rogues) {
     rogue->send(GetRoleRequest{});
     EXPECT_TRUE(rogue->await<GetRoleReply>());
