@@ -1,7 +1,8 @@
 // What rogues that send the heaviest frames cost everybody else on stockade-server, which runs as a program of its
 // own: an honest raider's result while 50 rogues send the longest log that a frame holds, again and again, in no
-// battle or in one that they have claimed a result of; and an entered player's round trips while 60 connections each
-// send all but the end of a frame of the largest size, and come back as soon as they are ended.
+// battle, in one that they have claimed a result of, or as the interim report of a battle under way; and an entered
+// player's round trips while 60 connections each send all but the end of a frame of the largest size, and come back as
+// soon as they are ended.
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -118,6 +119,18 @@ WireBytes longestLogFrame() {
   return frame;
 }
 
+// The same log, less its end, as an interim report of the battle that the sign names, signed rightly, so that the
+// server keeps it.
+WireBytes longestInterimFrame(const std::string& sign, const Settings& keys) {
+  WireBytes frame = longestLogFrame();
+  std::vector<replayAction> actions =
+      decode<BattleCheckRequest>(fromPayload(WireView(frame).subspan(4)).value().body).value().actions;
+  actions.pop_back();
+  frame.clear();
+  appendFrame(frame, toPayload(encode(signerOf(sign, keys).interim({.percent = 10}, std::move(actions)))));
+  return frame;
+}
+
 // What the client's recorder would send as the result.
 class KeptResult final : public BattleReportSink {
  public:
@@ -125,14 +138,19 @@ class KeptResult final : public BattleReportSink {
   std::optional<BattleSummary> result;
 };
 
+// How a rogue sends its log: in no battle; as the check of a battle whose result it has claimed; or as the interim
+// report of a battle that it has found.
+enum class RogueLog { kPlain, kClaimed, kInterim };
+
 // A rogue on a thread of its own that sends the longest log again and again, each time once the last has been
 // answered. One that claims has searched and sent a result first, so that its battle waits for that log, and comes
-// back on a new connection each time, as its log is refused; one that does not sends from the same connection, in no
-// battle. A connection that the server ends, it makes again.
+// back on a new connection each time, as its log is refused; one that sends interim reports searches once a connection
+// and then reports its battle again and again, each time once a request after it has been answered; one that does
+// neither sends from the same connection, in no battle. A connection that the server ends, it makes again.
 class LogRogue {
  public:
-  LogRogue(int port, std::string account, const WireBytes& frame, bool claims)
-      : port_(port), account_(std::move(account)), frame_(frame), claims_(claims), thread_([this] { run(); }) {}
+  LogRogue(int port, std::string account, const WireBytes& frame, RogueLog kind)
+      : port_(port), account_(std::move(account)), frame_(frame), kind_(kind), thread_([this] { run(); }) {}
   ~LogRogue() {
     isEnding_ = true;
     thread_.join();
@@ -148,9 +166,16 @@ class LogRogue {
       try {
         RawClient rogue(port_);
         if (rogue.enterExisting(account_, "secret", Clock::now() + kLongestWait) == 0) continue;
+        if (kind_ == RogueLog::kInterim) {
+          const std::optional<std::string> sign = search(rogue);
+          if (!sign) continue;
+          const WireBytes interim = longestInterimFrame(*sign, keys);
+          while (!isEnding_ && sendInterim(rogue, interim)) ++answered_;
+          continue;
+        }
         while (!isEnding_ && sendLog(rogue, keys)) {
           ++answered_;
-          if (claims_) break;
+          if (kind_ == RogueLog::kClaimed) break;
         }
       } catch (const std::exception&) {
         // A connection that the server ended; the rogue comes back.
@@ -158,23 +183,38 @@ class LogRogue {
     }
   }
 
+  // The sign of the battle that a search has found.
+  static std::optional<std::string> search(RawClient& rogue) {
+    rogue.send(MultiBattleRequest{});
+    const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+    const auto found = rogue.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
+    if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return std::nullopt;
+    return sign->sign;
+  }
+
   bool sendLog(RawClient& rogue, const Settings& keys) {
-    if (claims_) {
-      rogue.send(MultiBattleRequest{});
-      const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
-      const auto found = rogue.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
-      if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return false;
-      rogue.send(signerOf(sign->sign, keys).result({.isWin = true, .percent = 100, .stars = 3}));
+    if (kind_ == RogueLog::kClaimed) {
+      const std::optional<std::string> sign = search(rogue);
+      if (!sign) return false;
+      rogue.send(signerOf(*sign, keys).result({.isWin = true, .percent = 100, .stars = 3}));
     }
     rogue.write(frame_);
     ++sent_;
     return rogue.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait).has_value();
   }
 
+  // An interim report has no answer: the one to the request after it says that it has been served.
+  bool sendInterim(RawClient& rogue, const WireBytes& interim) {
+    rogue.write(interim);
+    ++sent_;
+    rogue.send(GetRoleRequest{});
+    return rogue.awaitUntil<GetRoleReply>(Clock::now() + kLongestWait).has_value();
+  }
+
   int port_;
   std::string account_;
   const WireBytes& frame_;
-  bool claims_;
+  RogueLog kind_;
   std::atomic<bool> isEnding_ = false;
   std::atomic<int> answered_ = 0;
   std::atomic<int> sent_ = 0;
@@ -186,14 +226,16 @@ class LogRogue {
 void BM_HonestRaidBesideLongestLogs(benchmark::State& state) {
   raiseDescriptorLimit();
   const int rogueCount = static_cast<int>(state.range(0));
-  const bool claims = state.range(1) != 0;
+  const auto kind = static_cast<RogueLog>(state.range(1));
   std::vector<std::string> rogueAccounts;
   int honestId = 0;
   ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
     honestId = made.addAccount("honest", "secret", server::Preset::kLate, "Honest");
     made.edit("honest", [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
-    for (int village = 0; village < kOtherVillages; ++village)
+    // Rogues that report a battle hold its village as long as they report it; each needs one of its own.
+    const int villages = kOtherVillages + (kind == RogueLog::kInterim ? rogueCount : 0);
+    for (int village = 0; village < villages; ++village)
       made.addAccount(fmt::format("village{}", village), "secret", server::Preset::kLate,
                       fmt::format("Home {}", village));
     for (int rogue = 0; rogue < rogueCount; ++rogue) {
@@ -203,9 +245,15 @@ void BM_HonestRaidBesideLongestLogs(benchmark::State& state) {
     }
   });
   const WireBytes frame = longestLogFrame();
+  // In the game before the rogues come, so that no rogue's search finds the honest raider's village.
+  const Settings keys = loadSettings();
+  RawClient honest(server.port());
+  if (honest.enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
+    return state.SkipWithError("the honest entry fails");
+  }
   std::vector<std::unique_ptr<LogRogue>> rogues;
   for (const std::string& account : rogueAccounts)
-    rogues.push_back(std::make_unique<LogRogue>(server.port(), account, frame, claims));
+    rogues.push_back(std::make_unique<LogRogue>(server.port(), account, frame, kind));
   const auto answered = [&] {
     int count = 0;
     for (const auto& rogue : rogues) count += rogue->answered();
@@ -218,11 +266,6 @@ void BM_HonestRaidBesideLongestLogs(benchmark::State& state) {
   };
   std::this_thread::sleep_for(kRoguesGather);
 
-  const Settings keys = loadSettings();
-  RawClient honest(server.port());
-  if (honest.enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
-    return state.SkipWithError("the honest entry fails");
-  }
   const ServerCosts costs(server);
   const int answeredBefore = answered();
   const int sentBefore = sent();
@@ -266,6 +309,9 @@ void BM_HonestRaidBesideLongestLogs(benchmark::State& state) {
   rogues.clear();
   // Rogues that sent no log meanwhile cost the server nothing to measure.
   if (failure.empty() && rogueCount > 0 && sentMeanwhile == 0) failure = "no rogue sent a log meanwhile";
+  if (failure.empty() && kind == RogueLog::kInterim && rogueCount > 0 && answeredMeanwhile == 0) {
+    failure = "no rogue's interim report was served meanwhile";
+  }
   if (!failure.empty()) state.SkipWithError(failure.c_str());
   std::ranges::sort(took);
   state.counters["median_settlement_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;
@@ -276,10 +322,11 @@ void BM_HonestRaidBesideLongestLogs(benchmark::State& state) {
   state.counters["log_unpacked_MB"] = static_cast<double>(unpackedSizeOf(WireView(frame).subspan(4)).value_or(0)) / 1e6;
 }
 BENCHMARK(BM_HonestRaidBesideLongestLogs)
-    ->ArgNames({"rogues", "claimed"})
+    ->ArgNames({"rogues", "log"})  // In no battle, claimed, interim.
     ->Args({0, 0})
     ->Args({50, 0})
     ->Args({50, 1})
+    ->Args({50, 2})
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
