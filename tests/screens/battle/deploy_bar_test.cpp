@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/constants/units.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
@@ -78,6 +79,13 @@ TEST_F(DeployBar, MoreThanNineSlotsScrollAndSayHow) {
   auto& bar = addBar(army, {});
   EXPECT_EQ(bar.tip().text(), text("chooseSoldierDraggingTips"));
   EXPECT_EQ(countShown("battle/dashed_bg.png"), 0);
+}
+
+TEST_F(DeployBar, AUnitWithoutAnIconIsAnError) {
+  static constexpr int kUnknownType = 50;
+  EXPECT_THAT([this] { addBar({{kUnknownType, {.type = kUnknownType, .lv = 3, .count = 1}}}, {}); },
+              testing::ThrowsMessage<ScriptError>(
+                  testing::HasSubstr("createItemNode error, _type:50, _lv:3, _isGray:false, _heroIcon:nil")));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "config/tables/army.h"
 #include "config/tables/heroes.h"
 #include "engine/controls/scroll_view.h"
+#include "engine/engine.h"
 #include "foundation/diagnostics/log.h"
 #include "logic/battle/recorder.h"
 #include "session/listeners/deploying.h"
@@ -99,7 +100,8 @@ ui_choiceSoldierLayer_t::Look ui_choiceSoldierLayer_t::lookOf(const tHero& hero)
 }
 
 void ui_choiceSoldierLayer_t::addSlot(int index, int count, const Look& look) {
-  require(!look.icon.empty(), "createItemNode error, _type:{}, _lv:{}", index, look.level);
+  require(engine().frames().find(look.icon) != nullptr, "createItemNode error, _type:{}, _lv:{}, _isGray:{}, _heroIcon:{}",
+          index, look.level, false, look.isHero ? look.icon : "nil");
   const auto choose = [this, index] {
     if (guide::Achieve(GUIDE_CLICKBUTTON, formatText("choice_%d", index))) select(index);
   };
