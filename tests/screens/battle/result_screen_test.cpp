@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "config/text.h"
+#include "screens/battle/message/message_screen.h"
 #include "screens/battle/result/result_screen.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
@@ -61,6 +62,20 @@ TEST_F(ResultScreen, OffersToMultiplyTheLootOfARaidOnlyWhenItTookSome) {
     open({.battleMode = BATTLE_MODE_PVP, .starCount = 0, .loot = loot});
     EXPECT_EQ(shows(offer), offered) << loot.gold << " " << loot.elixir << " " << loot.darkElixir;
   }
+}
+
+TEST_F(ResultScreen, TheWindowOfPartingWordsOpensOverTheResultInPlaceOfTheOneBefore) {
+  auto& result = scene().add(make<ui_settleCountLayer_t>(settleData{.battleMode = BATTLE_MODE_PVP}));
+  frames(1);
+  result.openBattleMessage();
+  frames(1);
+  const ui_message_layer_t* first = ui_message_layer_t::g_layer.get();
+  ASSERT_TRUE(first);
+  result.openBattleMessage();
+  frames(1);
+  EXPECT_NE(ui_message_layer_t::g_layer.get(), first);
+  EXPECT_EQ(std::ranges::count(texts(), text("battle_msg_title")), 1);
+  EXPECT_TRUE(shows("settleCount/victory.png") || shows("settleCount/lose.png"));
 }
 
 }  // namespace
