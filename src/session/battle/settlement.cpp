@@ -21,6 +21,8 @@ namespace {
 
 using global::g_mainPlayer;
 
+constexpr int kArenaWinningStars = 2;
+
 bool isSelfHeroJoinBattle(const battleData& battle) {
   return std::ranges::find(battle.attHero, HERO_SELF, &tHero::BelongType) != battle.attHero.end();
 }
@@ -83,6 +85,7 @@ settleData settleBattle(const battleData& battle, const CBattleRecorder& recorde
 }
 
 settleData bookResult(settleData result) {
+  if (result.battleMode == BATTLE_MODE_ARENA) result.victory = result.starCount >= kArenaWinningStars;
   global::bCheckTrainArmyTips = true;
   stamina::updateExpeditionData();
   updateBattleLog();

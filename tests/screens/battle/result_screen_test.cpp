@@ -33,6 +33,14 @@ TEST_F(ResultScreen, TheArenaCountsItsCreditsByTheStars) {
   EXPECT_TRUE(shows("+760"));
   EXPECT_FALSE(shows(text("settlecount_word_gold")));
 
+  // The stars decide in the arena, whatever the battle said.
+  open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 1});
+  EXPECT_TRUE(shows("settleCount/lose.png"));
+  EXPECT_TRUE(shows("+380"));
+  open({.battleMode = BATTLE_MODE_ARENA, .victory = false, .starCount = 2});
+  EXPECT_TRUE(shows("settleCount/victory.png"));
+  EXPECT_TRUE(shows("+760"));
+
   global::isArenaAssessment = true;
   open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 3});
   EXPECT_FALSE(shows("+760"));
