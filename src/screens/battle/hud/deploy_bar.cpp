@@ -22,6 +22,9 @@ constexpr Size kSlotSize{kBoard.width * 0.1, kBoard.height * 0.18};
 constexpr double kGap = 10;
 constexpr double kCorner = 15;
 constexpr int kBoxesInView = 9;
+constexpr double kTipSize = 26;
+constexpr double kTipRise = 1.1;  // Of its lower edge, in bar heights.
+constexpr Point kBadgeInset{8, kSlotSize.height * 0.1};  // Of its lower right corner, from the slot's.
 
 Point slotCentre(int position) {
   return {kGap + position * (kSlotSize.width + kGap) + kSlotSize.width / 2, kBarSize.height / 2};
@@ -43,6 +46,8 @@ int countClanTroops(const ui_choiceSoldierLayer_t::Army& army) {
 
 }  // namespace
 
+// Our slot cards have a window for the unit and a rim along their top: the icon fills the window, and the count stands
+// on the rim, inside the card, so that neither covers the frame; the selection rings the whole card.
 struct ui_choiceSoldierLayer_t::Look {
   std::string icon;
   int level = 1;
@@ -52,7 +57,8 @@ struct ui_choiceSoldierLayer_t::Look {
     const Ref<NineSlice> box = nineSlice(isHero ? "battle/hero_slot.png" : "battle/unit_slot.png", kSlotSize, kCorner);
     box->setGrey(grey);
     box->add(fitted(icon, {kSlotSize.width - 12, kSlotSize.height * 0.8}), kSlotSize.at(0.5, 0.41)).setGrey(grey);
-    box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level), {kSlotSize.width - 5, 8}, anchor::kBottomRight)
+    box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level), Point{kSlotSize.width, 0} + Point{-kBadgeInset.x, kBadgeInset.y},
+              anchor::kBottomRight)
         .setGrey(grey);
     return box;
   }
@@ -65,8 +71,10 @@ ui_choiceSoldierLayer_t::ui_choiceSoldierLayer_t(const Army& army, const std::ve
   onTouch({.began = [](const Touch& touch) { return touch.at.y < kBarSize.height; }});
 
   const int slotCount = static_cast<int>(army.size() + heroes.size());
+  // The strip reaches down to the foot of the screen, where nothing else would show.
   add(nineSlice("battle/gray_background.png", kBarSize, kCorner), kBarSize.center());
-  m_oSendArmyTips = &add(label(text(tipKey(slotCount)), 24, COLOR_WHITE, 680), kBarSize.at(0.5, 1.06), anchor::kBottom);
+  m_oSendArmyTips =
+      &add(label(text(tipKey(slotCount)), kTipSize, COLOR_WHITE, 680), kBarSize.at(0.5, kTipRise), anchor::kBottom);
   row_ = this;
   if (slotCount > kBoxesInView) {
     const Size content{kGap + slotCount * (kSlotSize.width + kGap), kBarSize.height};
