@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "engine/actions/action.h"
+#include "engine/controls/button.h"
 #include "foundation/constants/units.h"
 #include "foundation/diagnostics/script_error.h"
 #include "screens/battle/hud/deploy_bar.h"
@@ -41,7 +43,11 @@ TEST_F(DeployBar, TroopsHeroesAndSpellsFillSixSlotsAndAnEmptiedOneGreys) {
   EXPECT_LT(bar.slotButton(ARMY_GIANT)->x(), bar.slotButton(HERO_START + 1)->x());
   EXPECT_LT(bar.slotButton(HERO_START + 2)->x(), bar.slotButton(ARMY_SPELL_LIGHTNING)->x());
 
+  Button& barbarians = *bar.slotButton(ARMY_BARBARIAN);
+  barbarians.run(forever(rotateBy(1, 10)));
+  barbarians.children().back()->run(forever(rotateBy(1, 10)));
   const auto sent = bar.sendSoldier(ARMY_BARBARIAN, 1);
+  EXPECT_EQ(barbarians.actionCount() + barbarians.children().back()->actionCount(), 0) << "it stops as it empties";
   EXPECT_TRUE(sent.ok);
   EXPECT_EQ(sent.left, 0);
   EXPECT_TRUE(shows("0x"));

@@ -36,6 +36,12 @@ std::string_view tipKey(int slotCount) {
   return slotCount > kBoxesInView ? "chooseSoldierDraggingTips" : "chooseSoldierTips";
 }
 
+// As the slot's cleanup would: whatever moved it, or what it holds, when it emptied, stops where it is.
+void stopEveryAction(Node& node) {
+  node.stopActions();
+  for (const Ref<Node>& child : node.children()) stopEveryAction(*child);
+}
+
 int countClanTroops(const ui_choiceSoldierLayer_t::Army& army) {
   int count = 0;
   for (const auto& [type, entry] : army) {
@@ -138,6 +144,7 @@ ui_choiceSoldierLayer_t::Sent ui_choiceSoldierLayer_t::sendSoldier(int index, in
   slot.count->setText(formatText("%dx", slot.left));
   if (slot.left == 0) {
     slot.button->setEnabled(false);
+    stopEveryAction(*slot.button);
     // With nothing left to drop, a line that asks for a drop only puzzles.
     if (isNoSoldier()) m_oSendArmyTips->setVisible(false);
     Listeners<DeployListener>::notify(&DeployListener::onSlotEmptied, index);
