@@ -61,6 +61,13 @@ TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
   frames(1);
   EXPECT_TRUE(shows(groupedDigits(first.init_gold)));
   const Point underFirst = map.attackButton().worldBounds().center();
+  const Node* bubble = find("search/pve_income_bg1.png");
+  map.TouchPVEItemWithTag(2);
+  frames(1);
+  EXPECT_EQ(find("search/pve_income_bg1.png"), bubble) << "one bubble, moved from stage to stage";
+  EXPECT_TRUE(shows(groupedDigits(config::single_battle_config().at(2).init_gold)));
+  map.TouchPVEItemWithTag(1);
+  frames(1);
   tap("interface/lock.png");
   frames(1);
   EXPECT_EQ(map.attackButton().worldBounds().center(), underFirst);
