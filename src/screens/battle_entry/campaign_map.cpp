@@ -27,6 +27,7 @@ constexpr Size kBubbleSize{140, 66};
 constexpr Point kStarPlaces[kMostStars]{{-23, 27}, {0, 35}, {23, 27}};
 constexpr double kStarSide = 28;
 constexpr double kPointRadius = 29;
+// Of the button's middle. Hung 35 under the point's middle, as high as it is, it would cover the point's lower half.
 constexpr Point kAttackOffset{0, -50};
 constexpr Size kAttackSize{124, 48};
 constexpr double kBubbleRise = 52;   // Of its lower edge; its pointer hangs below that.
@@ -37,7 +38,7 @@ constexpr double kClearance = 4;     // Between the button or the bubble and a p
 constexpr double kBubbleLeans[]{0.5, 0.17, 0.83};  // The share of the width left of the point; the middle first.
 constexpr double kNameGap =
     36;  // From the middle of the point: clear of its disc, and of its stars, which stand higher.
-constexpr double kNameSize = 22;
+constexpr double kNameSize = 24;
 constexpr double kNameWidth = 205;
 constexpr double kNameMargin = 6;                    // From the edge of the map.
 constexpr double kLeastNameShare = 16 / kNameSize;   // Smaller than 16 points a name does not shrink.
@@ -102,7 +103,7 @@ CampaignMap::CampaignMap(Size view, Callbacks callbacks)
   menu_ = &content().add<Menu>();
   const auto attack = [this] { callbacks_.onAttack(config::single_battle_config().at(m_nSelectedFbTag)); };
   m_oAttackItem = &menu_->add(button(text("ui_attack_homePage_pveAttackButtonTitle"), attack,
-                                     {.size = kAttackSize, .face = "search/button.png", .fontSize = 24}),
+                                     {.size = kAttackSize, .face = "search/button.png", .fontSize = 26}),
                               kAttackZ);
   addRing(0);
   showSelection();

@@ -106,7 +106,7 @@ TEST_F(CampaignStages, ANameKeepsItsSizeWhereAPlaceHoldsItWhole) {
     const CampaignStageRow& stage = config::single_battle_config().at(id);
     const Node* name = find(stage.name);
     ASSERT_TRUE(name) << stage.name;
-    EXPECT_NEAR(name->worldBounds().width, label(stage.name, 22)->width(), 0.5) << stage.name;
+    EXPECT_NEAR(name->worldBounds().width, label(stage.name, 24)->width(), 0.5) << stage.name;
   }
 }
 
