@@ -54,6 +54,15 @@ TEST_F(CampaignStages, TheLatestStageIsChosenAndOnlyTheNextLockIsInColour) {
   EXPECT_THAT(attacked, testing::ElementsAre(kReached));
 }
 
+// The map opens with the latest stages in view: at its foot up to the fourth, and from there one stage higher for each.
+TEST_F(CampaignStages, TheMapOpensOnTheLatestStages) {
+  const auto stages = static_cast<int>(config::single_battle_config().size());
+  const double strip = (stages + 6) * 80.0;
+  EXPECT_EQ(open(kReached).offset().y, -(strip - kPanel.height));
+  scene().removeChildren();
+  EXPECT_EQ(open(stages).offset().y, -32);
+}
+
 TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
   CampaignMap& map = open();
   const CampaignStageRow& first = config::single_battle_config().at(1);
