@@ -13,6 +13,7 @@
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
 #include "village/presentation/game_state_control.h"
+#include "widgets/effects/graphic_object_manager.h"
 
 namespace stockade {
 namespace {
@@ -61,6 +62,18 @@ TEST_F(CampaignStages, TheMapOpensOnTheLatestStages) {
   EXPECT_EQ(open(kReached).offset().y, -(strip - kPanel.height));
   scene().removeChildren();
   EXPECT_EQ(open(stages).offset().y, -32);
+}
+
+// After a levy, on the highest stage with three stars.
+TEST_F(CampaignStages, TheHarvestPlaysOnTheStageOfTheLevy) {
+  CGraphicObjectManager effects;
+  CampaignMap& map = open();
+  Node* point = find(std::to_string(map.levyStage()))->parent();
+  const std::size_t before = point->children().size();
+  map.addHarvestEffect();
+  frames(1);
+  ASSERT_GT(point->children().size(), before);
+  EXPECT_EQ(point->children().back()->worldBounds().center(), point->worldBounds().center());
 }
 
 TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
