@@ -5,6 +5,8 @@
 #include "screens/battle/result/result_screen.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
+#include "tests/support/session/stand_ins.h"
+#include "session/whereabouts.h"
 #include "tests/support/widgets/test_stage.h"
 
 namespace stockade {
@@ -70,6 +72,23 @@ TEST_F(ResultScreen, OffersToMultiplyTheLootOfARaidOnlyWhenItTookSome) {
     open({.battleMode = BATTLE_MODE_PVP, .starCount = 0, .loot = loot});
     EXPECT_EQ(shows(offer), offered) << loot.gold << " " << loot.elixir << " " << loot.darkElixir;
   }
+}
+
+TEST_F(ResultScreen, TheWayHomeIsTakenOnceAndForgetsTheRaidedPlayer) {
+  FakeScenes scenes;
+  global::targetPlayerId = 1'000'001;
+  global::battleStamp = 5000;
+  global::battleMsg = "Well fought";
+  open({.battleMode = BATTLE_MODE_PVP, .victory = true, .starCount = 1});
+  for (int press = 0; press < 2; ++press) {
+    tap(text("ui_userlogin_ccLabelBackStr"));
+    frames(1);
+  }
+  EXPECT_EQ(std::ranges::count(scenes.steps, "close"), 1);
+  EXPECT_FALSE(global::targetPlayerId);
+  EXPECT_FALSE(global::battleStamp);
+  EXPECT_FALSE(global::battleMsg);
+  EXPECT_TRUE(global::toOwnHome);
 }
 
 TEST_F(ResultScreen, TheWindowOfPartingWordsOpensOverTheResultInPlaceOfTheOneBefore) {
