@@ -74,6 +74,44 @@ TEST_F(ResultScreen, OffersToMultiplyTheLootOfARaidOnlyWhenItTookSome) {
   }
 }
 
+TEST_F(ResultScreen, TheOfferTakesTheGemsItNamesAndMultipliesTheGoldOnce) {
+  player_t& player = global::g_mainPlayer;
+  global::targetPlayerId = 1'000'001;
+  global::battleStamp = 5000;
+  player.VipLevel = 3;  // Half as much again.
+  player.LastDoubleCostGem = 20;
+  const std::string offer = text("vip_resource_double_gem", 20);
+  const auto tapOffer = [&] {
+    play(kCountingSeconds);  // For the tip before to go.
+    tap(offer);
+    frames(2);
+  };
+
+  player.gem_ = 19;
+  open({.battleMode = BATTLE_MODE_PVP, .starCount = 1, .loot = {.gold = 1234}});
+  EXPECT_TRUE(shows("1,234"));
+  EXPECT_EQ(find(offer)->color(), UPGRADE_NO_RESOURCE_COLOR);
+  tapOffer();
+  EXPECT_TRUE(shows(text("flag_s2c_battle_resource_double_gem_limit")));
+  EXPECT_TRUE(shows("1,234"));
+  EXPECT_EQ(player.LastDoubleCostGem, 20);
+
+  player.gem_ = 20;
+  open({.battleMode = BATTLE_MODE_PVP, .starCount = 1, .loot = {.gold = 1234}});
+  EXPECT_EQ(find(offer)->color(), COLOR_WHITE);
+  tapOffer();
+  play(kCountingSeconds);
+  EXPECT_TRUE(shows("1,851"));
+  EXPECT_EQ(player.LastDoubleCostGem, 27);  // Five times the rate more.
+  EXPECT_EQ(find(offer)->color(), UPGRADE_NO_RESOURCE_COLOR) << "it keeps its old price, and the new one is too dear";
+  tapOffer();
+  EXPECT_TRUE(shows(text("flag_s2c_battle_resource_double_gem_limit")));
+  player.gem_ = 27;
+  tapOffer();
+  EXPECT_TRUE(shows(text("vip_resource_double_limit")));
+  EXPECT_TRUE(shows("1,851"));
+}
+
 TEST_F(ResultScreen, TheWayHomeIsTakenOnceAndForgetsTheRaidedPlayer) {
   FakeScenes scenes;
   global::targetPlayerId = 1'000'001;
