@@ -130,6 +130,7 @@ ui_attack_home_layer_t::ui_attack_home_layer_t() {
   g_layer = this;
 }
 
+// The panel's picture ends in a wooden edge, which lies over the campaign's map rather than under it.
 void ui_attack_home_layer_t::initPVPUI() {
   add(sprite("search/bg.png"), Point{}, anchor::kBottomLeft);
   add(label(text("ui_attack_homePage_pvpTitle"), kTitleSize, COLOR_WHITE, 310), {kLeftMiddle, kTitleY});

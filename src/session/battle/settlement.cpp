@@ -89,7 +89,8 @@ settleData bookResult(settleData result) {
   global::bCheckTrainArmyTips = true;
   stamina::updateExpeditionData();
   updateBattleLog();
-  // The tour's battle is its own make-believe, which the server does not count either.
+  // A won stage counts for the targets, as every raid does on the result screen. The tour's battle is its own
+  // make-believe, which the server does not count either.
   if (const std::optional<int> stageId = foughtStageId(result); stageId && result.victory && guide::IsGuideOver())
     progress::recordTarget(TARGET_TYPE_PVE, *stageId, 1);
   if (const pveProgressItem* stage = foughtStage(result); stage && stage->pveExp > 0) result.gainExp = 0;
