@@ -155,6 +155,7 @@ void ui_attack_home_layer_t::initPVEUI() {
   beam.onTouch({.began = [&beam](const Touch& touch) { return beam.contains(touch.at); }});
   add(label(text("ui_attack_homePage_pveTitle"), kTitleSize, COLOR_WHITE, 220), {kPanel.width + 24, kTitleY + 4},
       anchor::kLeft);
+  // Narrower than the trophies' box, which would run under the close button here.
   add(scoreBox("home_icon_2/star.png", formatText("%d/150", countStars()), 170), {856, kTitleY + 4});
   expose("m_oLevyButton", add(make<StaminaBar>(map), {kRightMiddle, 38}).levyButton());
 }
