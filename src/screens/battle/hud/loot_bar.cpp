@@ -28,8 +28,6 @@ constexpr double kMargin = 16;
 constexpr double kSpoilsSize = 20;
 constexpr double kWinCupSize = 18;
 constexpr double kLossCupSize = 25;
-constexpr double kClanIconSide = 30;
-constexpr double kClanNameSize = 25;
 
 Point ownRowAt(int row) { return {kBoard.width - kMargin, kBoard.height - 66 - row * 62}; }
 
@@ -61,10 +59,10 @@ BattleLoot getEmemyResFormBuilding(const battleData& battle) {
   return loot;
 }
 
+// At the sizes of the replay's players, which show it; the bar itself leaves the opponent's clan out.
 Ref<Node> clanRow(int clanId, int clanIcon, const std::string& clanName) {
   if (clanId <= 0) return nullptr;
-  return row({icon(formatText("clanIcon/clanIcon%d.png", clanIcon), kClanIconSide),
-              label(clanName, kClanNameSize, COLOR_WHITE, 200)});
+  return row({icon(formatText("clanIcon/clanIcon%d.png", clanIcon), 28), label(clanName, 20, COLOR_WHITE, 200)});
 }
 
 ui_battleIconLayer_t::ui_battleIconLayer_t(const battleData& battle) {
