@@ -87,6 +87,13 @@ TEST_F(DeployBar, MoreThanNineSlotsScrollAndSayHow) {
   EXPECT_EQ(countShown("battle/dashed_bg.png"), 0);
 }
 
+TEST_F(DeployBar, AChoiceWithNobodyToTellIsAnError) {
+  const ui_choiceSoldierLayer_t::Army army{{ARMY_ARCHER, {.type = ARMY_ARCHER, .lv = 1, .count = 1}}};
+  const std::vector<tHero> heroes;
+  EXPECT_THAT([&] { make<ui_choiceSoldierLayer_t>(army, heroes, nullptr); },
+              testing::ThrowsMessage<ScriptError>(testing::HasSubstr("self.callbackMethod_ should not be nil")));
+}
+
 TEST_F(DeployBar, AUnitWithoutAnIconIsAnError) {
   static constexpr int kUnknownType = 50;
   EXPECT_THAT([this] { addBar({{kUnknownType, {.type = kUnknownType, .lv = 3, .count = 1}}}, {}); },

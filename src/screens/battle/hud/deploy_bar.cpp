@@ -126,7 +126,7 @@ void ui_choiceSoldierLayer_t::addSlot(int index, int count, const Look& look) {
 }
 
 void ui_choiceSoldierLayer_t::select(int index) {
-  require(callbackMethod_ != nullptr, "the deploy bar has nobody to tell of a choice");
+  require(callbackMethod_ != nullptr, "self.callbackMethod_ should not be nil");
   selection_->setPosition(slots_.at(index).button->position());
   callbackMethod_(index);
 }
