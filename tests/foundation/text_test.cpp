@@ -101,7 +101,9 @@ TEST(TextTools, CountsAndCutsWholeCharacters) {
   EXPECT_EQ(count(""), 0U);
   EXPECT_EQ(count("ab\xC3\xA9\xE6\x9D\x91\xF0\x9F\x8F\xB0"), 5U);
   EXPECT_EQ(count("\x80\xBF"), 2U);
-  EXPECT_EQ(count("\xFC\x80\x80\x80\x80\x80" "a"), 2U);
+  EXPECT_EQ(count("\xFC\x80\x80\x80\x80\x80"
+                  "a"),
+            2U);
   EXPECT_EQ(count("a\xE6\x9D"), 2U);  // Cut short at its end.
 
   const std::string_view village = "村庄";

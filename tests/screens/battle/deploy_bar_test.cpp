@@ -96,9 +96,12 @@ TEST_F(DeployBar, AChoiceWithNobodyToTellIsAnError) {
 
 TEST_F(DeployBar, AUnitWithoutAnIconIsAnError) {
   static constexpr int kUnknownType = 50;
-  EXPECT_THAT([this] { addBar({{kUnknownType, {.type = kUnknownType, .lv = 3, .count = 1}}}, {}); },
-              testing::ThrowsMessage<ScriptError>(
-                  testing::HasSubstr("createItemNode error, _type:50, _lv:3, _isGray:false, _heroIcon:nil")));
+  EXPECT_THAT(
+      [this] {
+        addBar({{kUnknownType, {.type = kUnknownType, .lv = 3, .count = 1}}}, {});
+      },
+      testing::ThrowsMessage<ScriptError>(
+          testing::HasSubstr("createItemNode error, _type:50, _lv:3, _isGray:false, _heroIcon:nil")));
 }
 
 }  // namespace

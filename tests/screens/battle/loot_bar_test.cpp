@@ -117,7 +117,9 @@ TEST_F(LootBar, HaloIconsStandInACountedColumnAtTheRightEdge) {
   auto& bar = scene().add(make<ui_battleIconLayer_t>(village(BATTLE_MODE_PVP)));
   const std::string attack(global::haloIconOf(1));
   const std::string defence(global::haloIconOf(2));
-  const auto icons = [this](const std::string& frame) { return std::ranges::count(lookAround(), frame, &Sighting::name); };
+  const auto icons = [this](const std::string& frame) {
+    return std::ranges::count(lookAround(), frame, &Sighting::name);
+  };
   bar.addHaloIcon(attack);
   bar.addHaloIcon(attack);
   bar.addHaloIcon(defence);

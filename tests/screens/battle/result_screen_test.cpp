@@ -5,8 +5,8 @@
 #include "screens/battle/result/result_screen.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
-#include "tests/support/session/stand_ins.h"
 #include "session/whereabouts.h"
+#include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
 
 namespace stockade {

@@ -23,7 +23,7 @@ constexpr double kGap = 10;
 constexpr double kCorner = 15;
 constexpr int kBoxesInView = 9;
 constexpr double kTipSize = 26;
-constexpr double kTipRise = 1.1;  // Of its lower edge, in bar heights.
+constexpr double kTipRise = 1.1;                         // Of its lower edge, in bar heights.
 constexpr Point kBadgeInset{8, kSlotSize.height * 0.1};  // Of its lower right corner, from the slot's.
 
 Point slotCentre(int position) {
@@ -63,8 +63,8 @@ struct ui_choiceSoldierLayer_t::Look {
     const Ref<NineSlice> box = nineSlice(isHero ? "battle/hero_slot.png" : "battle/unit_slot.png", kSlotSize, kCorner);
     box->setGrey(grey);
     box->add(fitted(icon, {kSlotSize.width - 12, kSlotSize.height * 0.8}), kSlotSize.at(0.5, 0.41)).setGrey(grey);
-    box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level), Point{kSlotSize.width, 0} + Point{-kBadgeInset.x, kBadgeInset.y},
-              anchor::kBottomRight)
+    box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level), {kSlotSize.width - kBadgeInset.x, kBadgeInset.y},
+             anchor::kBottomRight)
         .setGrey(grey);
     return box;
   }
@@ -114,8 +114,9 @@ ui_choiceSoldierLayer_t::Look ui_choiceSoldierLayer_t::lookOf(const tHero& hero)
 }
 
 void ui_choiceSoldierLayer_t::addSlot(int index, int count, const Look& look) {
-  require(engine().frames().find(look.icon) != nullptr, "createItemNode error, _type:{}, _lv:{}, _isGray:{}, _heroIcon:{}",
-          index, look.level, false, look.isHero ? look.icon : "nil");
+  require(engine().frames().find(look.icon) != nullptr,
+          "createItemNode error, _type:{}, _lv:{}, _isGray:{}, _heroIcon:{}", index, look.level, false,
+          look.isHero ? look.icon : "nil");
   const auto choose = [this, index] {
     if (guide::Achieve(GUIDE_CLICKBUTTON, formatText("choice_%d", index))) select(index);
   };

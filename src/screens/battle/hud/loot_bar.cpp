@@ -120,7 +120,8 @@ void ui_battleIconLayer_t::addSpoils(const battleData& battle) {
     if (const int atRisk = cupsAtRisk(*stakes); atRisk > 0) {
       lines.push_back(spacer(0, 4));
       lines.push_back(heading("defeatInfo"));
-      lines.push_back(amountLine("home_icon_2/cup.png", createIBMLable(formatText("-%d", atRisk), kLossCupSize, theme::kRed)));
+      lines.push_back(
+          amountLine("home_icon_2/cup.png", createIBMLable(formatText("-%d", atRisk), kLossCupSize, theme::kRed)));
     }
   }
   add(column(lines, 3, Align::Left), {kMargin, kBoard.height - 88}, anchor::kTopLeft);

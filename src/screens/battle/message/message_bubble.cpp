@@ -34,8 +34,9 @@ ui_message_t::ui_message_t(std::string_view message, Point onBoard, Point inPare
   const double outward = opensLeft ? 1 : -1;
   const Point joint{opensLeft ? 1.0 : 0.0, heightBelow(onBoard.y, height())};
   setAnchor(joint).setPosition(inParent - Point{outward * arrow.width(), 0});
-  arrow.setFlipX(opensLeft).setPosition(size().at(joint.x, joint.y) +
-                                        Point{outward * (arrow.width() / 2 - (opensLeft ? kArrowOverlapRight : kArrowOverlapLeft)), 0});
+  arrow.setFlipX(opensLeft).setPosition(
+      size().at(joint.x, joint.y) +
+      Point{outward * (arrow.width() / 2 - (opensLeft ? kArrowOverlapRight : kArrowOverlapLeft)), 0});
   after(kShowSeconds, [this] { remove(); });
 }
 

@@ -26,15 +26,15 @@ std::size_t utf8len(std::string_view message) { return tools::utf8Characters(mes
 ui_message_layer_t::ui_message_layer_t() {
   g_layer = this;
   Window& window = addWindow(kSize, text("battle_msg_title"));
-  ccTextField_ = &window.add(
-      inputBox(kFieldSize, {.fontSize = kFontSize,
-                            .color = {20, 68, 108},
-                            .placeholder = text("battle_msg_place_holder"),
-                            .multiLine = true,
-                            .padding = kFieldInset}),
-      {kSize.width / 2, 400});
+  ccTextField_ = &window.add(inputBox(kFieldSize, {.fontSize = kFontSize,
+                                                   .color = {20, 68, 108},
+                                                   .placeholder = text("battle_msg_place_holder"),
+                                                   .multiLine = true,
+                                                   .padding = kFieldInset}),
+                             {kSize.width / 2, 400});
   for (const std::string& preset : textList("battle_msg_table")) addPreset(window, preset);
-  window.add(button(text("battle_message"), [this] { keepMessage(); }, {.size = kSendSize, .fontSize = kFontSize}), {kSize.width / 2, 76});
+  window.add(button(text("battle_message"), [this] { keepMessage(); }, {.size = kSendSize, .fontSize = kFontSize}),
+             {kSize.width / 2, 76});
 }
 
 // On our parchment the presets are written in ink, and chosen with a tick: the photo screen's ring is for portraits.
