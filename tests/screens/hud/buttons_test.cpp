@@ -198,10 +198,22 @@ TEST(HudButtons, TellWhatTheyCover) {
   EXPECT_TRUE(isUnderHud({arena.center().x - 20, arena.center().y - 10, 40, 20}));
   EXPECT_TRUE(isUnderHud(game.buttonOf("SHOP").worldBounds()));
   EXPECT_FALSE(isUnderHud({kBoard.width / 2 - 20, kBoard.height / 2 - 10, 40, 20}));
+  // A line in the open middle whose right end runs under the purse on the right, which reaches further down.
+  EXPECT_TRUE(isUnderHud({640, kBoard.height - 170, 160, 20}));
+  EXPECT_FALSE(isUnderHud({500, kBoard.height - 170, 160, 20}));
 
   game.press("HIDE");
   game.play(1);
   EXPECT_FALSE(homeHud()->covers(arena));
+
+  // The action bar's buttons, which stand in a menu of no size of its own.
+  ActionBarHost::g_layer->createObjAttrBtnLayer(game.obj(game.hall));
+  game.play(1);
+  ASSERT_TRUE(ui_obj_attr_layer_t::g_layer);
+  const Rect info = ui_obj_attr_layer_t::g_layer->button(ui_obj_attr_layer_t::g_layer->tags().front())->worldBounds();
+  EXPECT_TRUE(isUnderHud({info.center().x - 20, info.center().y - 10, 40, 20}));
+  ActionBarHost::g_layer->removeObjAttrBtnLayer();
+  game.play(1);
 
   // The target's window at the side stands over the map as the buttons do.
   ASSERT_TRUE(ui_target_window_t::g_layer);
