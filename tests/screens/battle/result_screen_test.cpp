@@ -3,6 +3,7 @@
 #include "config/text.h"
 #include "screens/battle/message/message_screen.h"
 #include "screens/battle/result/result_screen.h"
+#include "session/arena/arena.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
 #include "session/whereabouts.h"
@@ -43,7 +44,7 @@ TEST_F(ResultScreen, TheArenaCountsItsCreditsByTheStars) {
   EXPECT_TRUE(shows("settleCount/victory.png"));
   EXPECT_TRUE(shows("+760"));
 
-  global::isArenaAssessment = true;
+  arena::isAccess = true;
   open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 3});
   EXPECT_FALSE(shows("+760"));
 }
