@@ -22,7 +22,7 @@ std::size_t utf8len(std::string_view message) { return tools::utf8Characters(mes
 
 }  // namespace
 
-// Its title is its own: the profile's, which names the photo screen it grew from, would puzzle here.
+// Its title is its own: the profile's, which the photo screen shows, would puzzle here.
 ui_message_layer_t::ui_message_layer_t() {
   g_layer = this;
   Window& window = addWindow(kSize, text("battle_msg_title"));
