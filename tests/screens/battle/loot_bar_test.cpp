@@ -156,6 +156,27 @@ TEST_F(LootBar, ADarkElixirBarNeedsRoomForDarkElixir) {
   EXPECT_LT(dark.center().y, gems.y);
 }
 
+// Nor does it show the opponent's clan.
+TEST_F(LootBar, TheOpponentsClanIsAddedOnlyWhereItIsAskedForAndExists) {
+  battleData raid = village(BATTLE_MODE_PVP);
+  raid.targetClanId = 12;
+  raid.targetClanIcon = 3;
+  raid.targetClanName = "Iron Wolves";
+  auto& bar = scene().add(make<ui_battleIconLayer_t>(raid));
+  frames(1);
+  EXPECT_FALSE(shows("Iron Wolves"));
+  Node& holder = scene().add(make<Node>(), {300, 400});
+  EXPECT_TRUE(bar.createTargetClanInfo(holder));
+  frames(1);
+  EXPECT_TRUE(shows("Iron Wolves"));
+  EXPECT_TRUE(shows("clanIcon/clanIcon3.png"));
+
+  auto& clanless = scene().add(make<ui_battleIconLayer_t>(village(BATTLE_MODE_PVP)));
+  Node& empty = scene().add(make<Node>());
+  EXPECT_FALSE(clanless.createTargetClanInfo(empty));
+  EXPECT_TRUE(empty.children().empty());
+}
+
 TEST_F(LootBar, ARobotsPortraitTakesOneDrawAndACampaignNone) {
   global::g_isRobotObj = true;
   for (const auto& [mode, draws] : {std::pair{BATTLE_MODE_PVP, 1}, {BATTLE_MODE_PVE, 0}}) {

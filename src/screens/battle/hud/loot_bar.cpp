@@ -65,7 +65,10 @@ Ref<Node> clanRow(int clanId, int clanIcon, const std::string& clanName) {
   return row({icon(formatText("clanIcon/clanIcon%d.png", clanIcon), 28), label(clanName, 20, COLOR_WHITE, 200)});
 }
 
-ui_battleIconLayer_t::ui_battleIconLayer_t(const battleData& battle) {
+ui_battleIconLayer_t::ui_battleIconLayer_t(const battleData& battle)
+    : targetClanId_(battle.targetClanId),
+      targetClanIcon_(battle.targetClanIcon),
+      targetClanName_(battle.targetClanName) {
   addOpponent(battle);
   if (battle.battleMode == BATTLE_MODE_ARENA) return;
 
@@ -148,6 +151,12 @@ void ui_battleIconLayer_t::createDarkElixirIcon(ResourceStock stock) {
   if (stock.capacity == 0) return;
   dark_.ownBar = &add(addResProgress(COST_DARKELIXIR, stock), ownRowAt(2));
   if (jewelNode_) jewelNode_->setPosition(ownRowAt(3));
+}
+
+bool ui_battleIconLayer_t::createTargetClanInfo(Node& parent) const {
+  const Ref<Node> clan = clanRow(targetClanId_, targetClanIcon_, targetClanName_);
+  if (clan) parent.add(clan);
+  return clan != nullptr;
 }
 
 void ui_battleIconLayer_t::refresh(Resource& resource, int taken) {
