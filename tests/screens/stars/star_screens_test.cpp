@@ -93,6 +93,21 @@ TEST_F(StarScreens, TwoOpenRowsShowTenStarsAndLockTheRest) {
   EXPECT_THAT(takeSentIds(), Not(Contains(C2S_OPEN_STAR_ROW)));
 }
 
+TEST_F(StarScreens, APlaceOutOfRangeOrRowsBeyondTheBagAreFaultsAndWornStarsStandLarger) {
+  EXPECT_THAT([] { ui_star_equipment_t::getPositionByIndex(25); },
+              ThrowsMessage<ScriptError>(HasSubstr("invalid _idx, out of range")));
+  Node worn, bagged;
+  updateSpriteScale(worn, 21);
+  updateSpriteScale(bagged, 20);
+  EXPECT_GT(worn.scaleX(), bagged.scaleX());
+  enterHome();
+  openEquipment();
+  player.OpenRow = 5;
+  EXPECT_THAT([] { ui_star_equipment_t::g_layer->updatedBatchNode(); },
+              ThrowsMessage<ScriptError>(HasSubstr("invalid config, global.g_mainPlayer.OpenRow-->5")));
+  player.OpenRow = 0;
+}
+
 TEST_F(StarScreens, MergeAllTakesTheShownOrderAndKeepsTheUnshownStarsEvenOnCancel) {
   player.OpenRow = 2;
   bagOf(12);
