@@ -508,6 +508,47 @@ TEST(TutorialLeft, ANewLoginAtEveryStepShowsWhatTheClientHeld) {
   EXPECT_NO_THROW(game.expectHoldings("at the end"));
 }
 
+constexpr int kBanditsStep = 10062;
+
+// Walks the tour by its usual moves until the step named, which it leaves to the test.
+void walkTourTo(Journey& game, int wanted) {
+  constexpr int kMostMoves = 120;
+  for (int move = 0; move < kMostMoves && currentStep() != wanted && !guide::IsGuideOver(); ++move) {
+    game.frames(5);
+    const int step = currentStep();
+    if (step == wanted || step == 0) continue;
+    const auto found = stepMoves().find(step);
+    if (found != stepMoves().end()) {
+      found->second(game);
+    } else if (DialogueScene::g_layer || config::guide_config().find(step)->dialogue) {
+      readAnyDialogue(game);
+    }
+  }
+  ASSERT_EQ(currentStep(), wanted);
+}
+
+// A battle given up before its first drop goes home with no result to lead on from: the tour tells of the bandits
+// again and sends the chief back to them, where it would otherwise wait at home for drops, refusing every touch.
+TEST(TutorialBattle, TheBanditsGivenUpBeforeAnyDropAreMetAgain) {
+  Journey game({.playsTutorial = true});
+  game.login("quitter01");
+  walkTourTo(game, kBanditsStep);
+  game.waitUntil("the battle",
+                 [] { return dynamic_cast<ui_battle_t*>(&engine().scene()) && engine().input().enabled(); });
+  game.tap(text("endOfTheFight"));
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.waitForVillage();
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  EXPECT_FALSE(game.shows("home_icon_2/first_pay.png")) << "the tour hides the doors that lead away from it";
+  readAnyDialogue(game);
+  game.waitUntil("the bandits again", [] { return currentStep() == kBanditsStep; });
+  fightTheBandits(game);
+  game.tap(text("ui_userlogin_ccLabelBackStr"));
+  game.waitForVillage();
+  EXPECT_TRUE(game.serverPlayer().tutorial.raidRewardTaken);
+  game.waitUntil("the next step", [] { return currentStep() > 1014 || DialogueScene::g_layer; });
+}
+
 // "Place it, then confirm": the torch that the tour buys follows the finger until it is confirmed.
 TEST(TutorialPurchase, TheBoughtTorchGoesWhereTheFingerTakesIt) {
   constexpr int kPlacingStep = 1023;

@@ -51,6 +51,8 @@ constexpr int kScriptedTownHallId = 17;
 constexpr int kShownAchievementGroup = 103;
 constexpr std::string_view kResearchPress = "OBJ_ATTR_110";
 constexpr std::string_view kAchievementsWindow = "UI_ACHIEVE";
+constexpr std::string_view kHomeScene = "ui_home";
+constexpr std::string_view kBattleResult = "SETTLE_COUNT";
 
 // A step without a sub-type takes only reports without one; -1 takes any.
 bool subjectMatches(const std::optional<GuideSubject>& wanted, const std::optional<GuideSubject>& given) {
@@ -67,6 +69,20 @@ bool shortcutTaken(const GuideStepRow& step, const GuideReport& report) {
   if (!report.subject || !subjectMatches(step.skip_to->type, report.subject)) return false;
   const std::optional<int> wanted = step.skip_to->count;
   return !wanted || numberMatches(*wanted, report.count);
+}
+
+// A step that only a scripted battle's scene can answer: its drops, its deaths, its start and its result.
+bool waitsInBattle(const GuideStepRow& step) {
+  switch (step.guide_type) {
+    case GUIDE_SENDARMY:
+    case GUIDE_OBJ_DIE:
+    case GUIDE_SIMULATE_BATTLE:
+      return true;
+    case GUIDE_ADDSCENE:
+      return step.type == GuideSubject(std::string(kBattleResult));
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -181,6 +197,15 @@ void GuideManager::MakeStarDivineData() {
 bool GuideManager::Achieve(const GuideReport& report) {
   guidePresenter().removeBattleHint();
   if (!step_) return true;
+  // A battle given up before its first drop goes home with no result, and a step of that battle would wait there for
+  // what can never come, refusing every touch: the group starts again, as the next login would start it.
+  if (report.event == GUIDE_ADDSCENE && report.subject == GuideSubject(std::string(kHomeScene)) &&
+      waitsInBattle(*step_)) {
+    gathering_.reset();
+    touchArea_.reset();
+    DoCur();
+    return true;
+  }
 
   const GuideStepRow& step = *step_;
   const bool matches = step.guide_type == report.event && subjectMatches(step.type, report.subject) &&
