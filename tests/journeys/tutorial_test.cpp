@@ -29,6 +29,7 @@
 #include "session/village/home.h"
 #include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/battle_steps.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
@@ -508,8 +509,6 @@ TEST(TutorialLeft, ANewLoginAtEveryStepShowsWhatTheClientHeld) {
   EXPECT_NO_THROW(game.expectHoldings("at the end"));
 }
 
-constexpr int kBanditsStep = 10062;
-
 // Walks the tour by its usual moves until the step named, which it leaves to the test.
 void walkTourTo(Journey& game, int wanted) {
   constexpr int kMostMoves = 120;
@@ -532,7 +531,7 @@ void walkTourTo(Journey& game, int wanted) {
 TEST(TutorialBattle, TheBanditsGivenUpBeforeAnyDropAreMetAgain) {
   Journey game({.playsTutorial = true});
   game.login("quitter01");
-  walkTourTo(game, kBanditsStep);
+  walkTourTo(game, kDropStep);
   game.waitUntil("the battle",
                  [] { return dynamic_cast<ui_battle_t*>(&engine().scene()) && engine().input().enabled(); });
   game.tap(text("endOfTheFight"));
@@ -541,12 +540,51 @@ TEST(TutorialBattle, TheBanditsGivenUpBeforeAnyDropAreMetAgain) {
   game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
   EXPECT_FALSE(game.shows("home_icon_2/first_pay.png")) << "the tour hides the doors that lead away from it";
   readAnyDialogue(game);
-  game.waitUntil("the bandits again", [] { return currentStep() == kBanditsStep; });
+  game.waitUntil("the bandits again", [] { return currentStep() == kDropStep; });
   fightTheBandits(game);
   game.tap(text("ui_userlogin_ccLabelBackStr"));
   game.waitForVillage();
   EXPECT_TRUE(game.serverPlayer().tutorial.raidRewardTaken);
   game.waitUntil("the next step", [] { return currentStep() > 1014 || DialogueScene::g_layer; });
+}
+
+// The tour's gold, the Bandit Camp's loot and the reward of the first target, which asks for that win, fit together in
+// the storages of a newcomer who has followed the tour and spent nothing since.
+TEST(TutorialThenTarget, TheFirstTargetsRewardFitsWhereTheTourLeavesTheNewcomer) {
+  constexpr int kMostMoves = 200;
+  Journey game({.playsTutorial = true});
+  game.login("follower1");
+  for (int move = 0; move < kMostMoves && !guide::IsGuideOver(); ++move) {
+    game.frames(5);
+    const auto found = stepMoves().find(currentStep());
+    if (found != stepMoves().end()) {
+      found->second(game);
+    } else if (DialogueScene::g_layer || (currentStep() && config::guide_config().find(currentStep())->dialogue)) {
+      readAnyDialogue(game);
+    }
+  }
+  ASSERT_TRUE(guide::IsGuideOver()) << "stuck at step " << currentStep();
+  game.waitForVillage();
+  game.waitFor(text("info_title_feature"));
+  game.waitUntil("the news of the bag gone", [&] { return !game.shows(text("info_title_feature")); });
+
+  game.tap(text("hud_attack"));
+  game.play(1);
+  game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+  game.waitUntil("the battle", [] { return ui_battle_t::g_layer && ui_battle_t::g_layer->deployBar(); });
+  battle_steps::deployEverything(game);
+  battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
+  ASSERT_TRUE(game.shows(text("settlecount_victory")));
+  game.tap(text("ui_userlogin_ccLabelBackStr"));
+  game.waitForVillage();
+  ASSERT_EQ(target_manager_t::getTargetStatus(1).status, target_manager_t::Status_Reach);
+
+  game.tap("home_icon_2/target_button.png");
+  game.tap(text("ui_target_window_click_get"));
+  game.tap(text("ui_target_button_get"));
+  game.play(1);
+  EXPECT_THAT(game.server().takeRefusals(), testing::IsEmpty());
+  EXPECT_THAT(game.serverPlayer().progress.claimedTargets, testing::ElementsAre(1));
 }
 
 // "Place it, then confirm": the torch that the tour buys follows the finger until it is confirmed.
