@@ -47,6 +47,7 @@ constexpr std::string_view kArrow = "guide_arrow.png";
 constexpr std::string_view kSteward = "give_name/Adjutant.png";
 constexpr int kDropStep = 10062;
 constexpr int kShownAchievementGroup = 103;
+constexpr int kAchievementsCloseStep = 1059;
 // The deploy bar's slots: the fighters trained at the barracks, then the castle's bundle.
 constexpr Point kTroopSlot{61, 687};
 constexpr Point kBundleSlot{173, 687};
@@ -509,9 +510,9 @@ TEST(TutorialLeft, ANewLoginAtEveryStepShowsWhatTheClientHeld) {
   EXPECT_NO_THROW(game.expectHoldings("at the end"));
 }
 
-// Walks the tour by its usual moves until the step named, which it leaves to the test.
-void walkTourTo(Journey& game, int wanted) {
-  constexpr int kMostMoves = 120;
+// Walks the tour by its usual moves until the step named, which it leaves to the test, or to its end.
+void walkTourTo(Journey& game, std::optional<int> wanted = {}) {
+  constexpr int kMostMoves = 200;
   for (int move = 0; move < kMostMoves && currentStep() != wanted && !guide::IsGuideOver(); ++move) {
     game.frames(5);
     const int step = currentStep();
@@ -523,7 +524,14 @@ void walkTourTo(Journey& game, int wanted) {
       readAnyDialogue(game);
     }
   }
-  ASSERT_EQ(currentStep(), wanted);
+  if (wanted) {
+    ASSERT_EQ(currentStep(), *wanted);
+    return;
+  }
+  ASSERT_TRUE(guide::IsGuideOver()) << "stuck at step " << currentStep();
+  game.waitForVillage();
+  game.waitFor(text("info_title_feature"));
+  game.waitUntil("the news of the bag gone", [&] { return !game.shows(text("info_title_feature")); });
 }
 
 // A battle given up before its first drop goes home with no result to lead on from: the tour tells of the bandits
@@ -548,25 +556,37 @@ TEST(TutorialBattle, TheBanditsGivenUpBeforeAnyDropAreMetAgain) {
   game.waitUntil("the next step", [] { return currentStep() > 1014 || DialogueScene::g_layer; });
 }
 
+// The achievements window that the tour opens counts the campaign stars of its own battle, and the first of them is
+// claimable there, though not while the arrow points elsewhere; the tour's stars go with it, so that what is offered
+// after it is what the server counts.
+TEST(TutorialAchievements, TheToursCampaignStarsAreMadeBelieveAndGoWithIt) {
+  Journey game({.playsTutorial = true});
+  game.login("claimer01");
+  walkTourTo(game, kAchievementsCloseStep);
+  game.frames(10);
+  const auto starsRow = [] { return ui_achieve_t::g_layer->rows().front(); };
+  ASSERT_TRUE(starsRow()->receiveButton());
+  game.tap(flipped(starsRow()->receiveButton()->worldBounds().center()));
+  game.frames(3);
+  EXPECT_TRUE(game.shows(guideTip(kWrongMoveTip))) << "the claim tells why it waits";
+  EXPECT_THAT(global::g_mainPlayer.completeAchieve_, testing::IsEmpty());
+
+  walkTourTo(game);
+  game.tap("home_icon_2/achievements.png");
+  game.play(1);
+  game.tap(config::achievement_group_cfg().at(kShownAchievementGroup).name);
+  game.play(1);
+  EXPECT_EQ(starsRow()->shownLevel().action, ACHIEVEMENT_TYPE_NPC_STARS);
+  EXPECT_FALSE(starsRow()->receiveButton()) << "no campaign star has been won yet";
+  EXPECT_EQ(global::g_mainPlayer.achieveRecords_[ACHIEVEMENT_TYPE_NPC_STARS][0].action_count, 0);
+}
+
 // The tour's gold, the Bandit Camp's loot and the reward of the first target, which asks for that win, fit together in
 // the storages of a newcomer who has followed the tour and spent nothing since.
 TEST(TutorialThenTarget, TheFirstTargetsRewardFitsWhereTheTourLeavesTheNewcomer) {
-  constexpr int kMostMoves = 200;
   Journey game({.playsTutorial = true});
   game.login("follower1");
-  for (int move = 0; move < kMostMoves && !guide::IsGuideOver(); ++move) {
-    game.frames(5);
-    const auto found = stepMoves().find(currentStep());
-    if (found != stepMoves().end()) {
-      found->second(game);
-    } else if (DialogueScene::g_layer || (currentStep() && config::guide_config().find(currentStep())->dialogue)) {
-      readAnyDialogue(game);
-    }
-  }
-  ASSERT_TRUE(guide::IsGuideOver()) << "stuck at step " << currentStep();
-  game.waitForVillage();
-  game.waitFor(text("info_title_feature"));
-  game.waitUntil("the news of the bag gone", [&] { return !game.shows(text("info_title_feature")); });
+  walkTourTo(game);
 
   game.tap(text("hud_attack"));
   game.play(1);

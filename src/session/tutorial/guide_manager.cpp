@@ -105,6 +105,8 @@ void GuideManager::NewInstance(int finishType, int guideId, int buildId) {
   touchArea_.reset();
   onSkip_ = false;
   isUpGrade_ = false;
+  // A login brings the server's own counts.
+  heldAchievements_.reset();
 
   if (finishType == 1) {
     targets_.setPending(guideId, buildId);
@@ -123,6 +125,7 @@ void GuideManager::DoCur() {
     CheckTargetGuide();
     return;
   }
+  holdAchievements();
   groups_ = groupChain(chain_);
   const auto group = groups_.find(*savedGroup_);
   if (group == groups_.end()) {
@@ -154,6 +157,7 @@ void GuideManager::SkipFreshGuide() {
   step_.reset();
   touchArea_.reset();
   guidePresenter().restoreHome();
+  giveBackAchievements();
   SaveGuideData(1, 0, 0);
   StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
   scenes::landClose([] {
@@ -166,9 +170,25 @@ void GuideManager::FinishAllGuide() {
   step_.reset();
   touchArea_.reset();
   guidePresenter().restoreHome();
+  giveBackAchievements();
   SaveGuideData(1, 0, 0);
   global::g_mainPlayer.onGamePrompt(PROMPT_NEW_FUNCTION, global::g_mainPlayer.getPlayerLevel(), kNewFunctionPrompt);
   StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
+}
+
+void GuideManager::holdAchievements() {
+  if (heldAchievements_) return;
+  heldAchievements_ = HeldAchievements{global::g_mainPlayer.achieveRecords_, global::g_mainPlayer.completeAchieve_};
+}
+
+// What the tour counted and claimed was its own make-believe, such as its campaign stars: once it is over, the
+// achievements show what the server counts, so that none is offered that the server would refuse.
+void GuideManager::giveBackAchievements() {
+  if (!heldAchievements_) return;
+  global::g_mainPlayer.achieveRecords_ = std::move(heldAchievements_->records);
+  global::g_mainPlayer.completeAchieve_ = std::move(heldAchievements_->claimed);
+  heldAchievements_.reset();
+  Listeners<AchievementListener>::notify(&AchievementListener::RefreshAchieve);
 }
 
 void GuideManager::SaveGuideData(int finishType, int guideId, int buildId) {
