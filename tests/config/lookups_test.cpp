@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "config/formulas/calc.h"
+#include "config/formulas/digging.h"
 #include "config/formulas/gem_prices.h"
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
@@ -144,6 +145,27 @@ TEST(Calc, ForecastContinuesTheLastStep) {
   for (const auto& [earlier, next] : cases) {
     EXPECT_EQ(calc::forecastNextPos({5, 5}, {5, 5}, earlier, {2, 3}), next) << earlier.x << "," << earlier.y;
   }
+}
+
+// A point of the miner's power costs five gems more for every five spent, with the first step two points long; a dig
+// for missing gold earns whole coins, and one dig more than the gold divides into.
+TEST(Digging, PowerGetsDearerAsItIsSpentAndGoldNeedsWholeDigs) {
+  struct Price {
+    int points;
+    long long spent;
+    int gems;
+  };
+  for (const Price price : {Price{1, 0, 5}, Price{10, 0, 105}, Price{30, 0, 615}, Price{1, 2, 10}, Price{2, 0, 10}}) {
+    EXPECT_EQ(calc::gemsForPower(price.points, price.spent), price.gems) << price.points << " after " << price.spent;
+  }
+  const double firstHall = calc::goldOfDig(1, 1);
+  EXPECT_EQ(firstHall, 8080);
+  for (const auto& [gold, digs] : {std::pair{10'000, 2}, {8080, 2}, {8079, 1}, {0, 1}}) {
+    EXPECT_EQ(calc::digsForGold(gold, firstHall), digs) << gold;
+  }
+  // Just below 10,880 in doubles, so a dig earns 10,879.
+  EXPECT_EQ(calc::digsForGold(10'879, calc::goldOfDig(36, 1)), 2);
+  EXPECT_EQ(calc::digsForGold(10'878, calc::goldOfDig(36, 1)), 1);
 }
 
 }  // namespace

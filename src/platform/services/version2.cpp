@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "foundation/diagnostics/log.h"
+#include "foundation/listener.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/clock.h"
 #include "platform/device/digest.h"
+#include "platform/device/window_services.h"
 #include "platform/net/http.h"
 #include "platform/services/update_package.h"
 #include "platform/storage/key_value_store.h"
@@ -108,6 +110,11 @@ void Version2::update_version(int version) {
 int Version2::get_last_server() const { return toInteger(state_.get(kLastServerKey).value_or("")).value_or(kNoServer); }
 
 void Version2::update_last_server(int serverId) { state_.set(kLastServerKey, std::to_string(serverId)); }
+
+bool Version2::openWebView(const std::string& url, double width, double height, double x, double y) {
+  webView_ = WebView{.url = url, .width = width, .height = height, .x = x, .y = y};
+  return Listeners<WindowServices>::ask(false, &WindowServices::openUrl, url);
+}
 
 void Version2::commitbug(const std::string& url) { http().send({.url = url}, {}); }
 

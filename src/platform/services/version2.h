@@ -66,6 +66,21 @@ class Version2 {
   void upload(const std::string& url, const std::string& path, TransferCallback done);
   void downloadVoice(const std::string& url, const std::string& path, TransferCallback done);
 
+  // The web page that the service lays over the game on the phone that has it, with the size and place that the
+  // caller gives. The desktop has no such view: it hands the page to the desktop's browser, and keeps the view's
+  // account until it is removed; false when no browser took the page. At most one is open; a second removal does
+  // nothing.
+  struct WebView {
+    std::string url;
+    double width = 0;
+    double height = 0;
+    double x = 0;
+    double y = 0;
+  };
+  bool openWebView(const std::string& url, double width, double height, double x, double y);
+  void removeWebView() { webView_.reset(); }
+  const std::optional<WebView>& webView() const { return webView_; }
+
   // Starts a retry that has come due.
   void poll();
 
@@ -95,6 +110,7 @@ class Version2 {
   std::optional<Download> download_;
   std::optional<int> downloadedVersion_;
   int attempts_ = 0;
+  std::optional<WebView> webView_;
 
   CheckCallback onCheck_;
   DownloadCallback onDownload_;

@@ -25,7 +25,9 @@ constexpr double kTitleInset = 8;          // Of a wrapped title's lines, from e
 constexpr double kTitleRim = 18;           // Of a one-line title, from each side: clear of the plate's rounded rim.
 constexpr double kTitleWidth = kEntryButton.width - 2 * kTitleRim;
 constexpr Size kPicture{606, 200};
-constexpr Size kPictureCell{606, 216};
+constexpr Size kPictureCell = ui_notice_activities_imgnode_t::kSize;
+constexpr double kPictureRight = 7;  // Of the picture's middle, from the node's.
+constexpr double kGirlScale = 0.93;
 constexpr Size kStrip{kBoardSize.width * 0.66, kBoardSize.height * 0.30};
 constexpr int kDraggableFrom = 6;
 constexpr std::size_t kShortestImages = 3;
@@ -41,9 +43,7 @@ class ActivityMenuEntry final : public Node {
     if (g_is_android) {
       auto& button = add(make<Button>(face(false)), size().center(), anchor::kCenter);
       button.onTap([position] {
-        if (ui_notice_activities_t* board = ui_notice_activities_t::g_layer.get()) {
-          board->activitiesMenuTableCellTouched(position);
-        }
+        if (ui_notice_activities_t* board = ui_notice_activities_t::g_layer.get()) board->btnCallBackByNode(position);
       });
       button_ = &button;
     }
@@ -132,7 +132,7 @@ void ui_notice_activities_t::fillMenuCell(Node& cell, int index) {
   cell.add(entry, cell.size().center());
 }
 
-void ui_notice_activities_t::activitiesMenuTableCellTouched(int position) {
+void ui_notice_activities_t::choose(int position) {
   if (position < 1 || position > std::ssize(leftMenuData_)) return;
   index_ = position;
   if (position == oldIndex_) return;
@@ -149,7 +149,7 @@ void ui_notice_activities_t::activitiesMenuTableCellTouched(int position) {
 void ui_notice_activities_t::ToActivityByConfigId(int id) {
   for (std::size_t i = 0; i < leftMenuData_.size(); ++i) {
     if (leftMenuData_[i]->id != id) continue;
-    activitiesMenuTableCellTouched(static_cast<int>(i) + 1);
+    choose(static_cast<int>(i) + 1);
     if (TableView* menu = menu_.get()) menu->scrollToCell(static_cast<int>(i));
     return;
   }
@@ -173,18 +173,16 @@ void ui_notice_activities_t::createRightImageView(const ActivityRow& row) {
   isAddImageTableView_ = true;
   const std::vector<std::string> frames = pictures->second;
   const int activityId = row.id;
-  const TableOptions options{
-      .axis = Axis::Horizontal,
-      .count = static_cast<int>(frames.size()),
-      .cellSize = kPictureCell,
-      .fill =
-          [frames, activityId](Node& cell, int index) {
-            cell.add(nineSlice(frames[index], kPicture, 20), {kPictureCell.width / 2 + 7, kPicture.height / 2});
-            if (activityId == ACTIVITY_FIRST_TOP_UP) {
-              cell.add(sprite("activity_girl_head.png"), {0, 0}, anchor::kBottomLeft).setScale(0.93);
-            }
-          },
-      .paged = true};
+  const TableOptions options{.axis = Axis::Horizontal,
+                             .count = static_cast<int>(frames.size()),
+                             .cellSize = kPictureCell,
+                             .fill =
+                                 [frames, activityId](Node& cell, int index) {
+                                   cell.add(
+                                       make<ui_notice_activities_imgnode_t>(frames[index], cell.size(), activityId),
+                                       {0, 0}, anchor::kBottomLeft);
+                                 },
+                             .paged = true};
   auto& strip = rightNode().add(make<TableView>(kStrip, options),
                                 {kPaneBackground.width / 2, kPaneBackground.height - 12}, anchor::kTop);
   strip.setClips(true);
@@ -206,8 +204,22 @@ void ui_notice_activities_t::updateMenuTipsNum() {
 
 // The notice board and the HUD count again when told so, and so does the board.
 void ui_notice_activities_t::onActivityRewardClaimed(ActivityId activity) {
+  if (activity == ACTIVITY_SIGN_IN) return updateDayReward();
   if (onRewardClaimed_ && activity == nowActivityID_) onRewardClaimed_(activity);
   Listeners<ActivityListener>::notify(&ActivityListener::updateNoticeBadge);
+}
+
+void ui_notice_activities_t::updateDayReward() {
+  if (onRewardClaimed_ && nowActivityID_ == ACTIVITY_SIGN_IN) onRewardClaimed_(ACTIVITY_SIGN_IN);
+  Listeners<ActivityListener>::notify(&ActivityListener::updateNoticeBadge);
+}
+
+ui_notice_activities_imgnode_t::ui_notice_activities_imgnode_t(const std::string& frame, Size, int activityId)
+    : Node(kSize) {
+  add(nineSlice(frame, kPicture, 20), {kSize.width / 2 + kPictureRight, kPicture.height / 2});
+  if (activityId == ACTIVITY_FIRST_TOP_UP) {
+    add(sprite("activity_girl_head.png"), {0, 0}, anchor::kBottomLeft).setScale(kGirlScale);
+  }
 }
 
 void ui_notice_activities_t::onCleanup() {

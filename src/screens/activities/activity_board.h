@@ -29,8 +29,11 @@ class ui_notice_activities_t final : public Node, private ActivityListener {
 
   // Chooses the entry of that activity, when it is open.
   void ToActivityByConfigId(int id);
-  // The entry at a position from 1, as a touch chooses it.
-  void activitiesMenuTableCellTouched(int position);
+  // The entry at a position from 1: as the menu's cell chooses it, and on Android as the entry's own button does.
+  void activitiesMenuTableCellTouched(int position) { choose(position); }
+  void btnCallBackByNode(int position) { choose(position); }
+  // After a sign-in: the shown sign-in page counts and tags its days again, and every badge is counted again.
+  void updateDayReward();
   void updateMenuTipsNum();
   int nowActivityID() const { return nowActivityID_; }
 
@@ -49,6 +52,7 @@ class ui_notice_activities_t final : public Node, private ActivityListener {
   void onCleanup() override;
 
  private:
+  void choose(int position);
   void createMenuView();
   void fillMenuCell(Node& cell, int index);
   void createRightView(const ActivityRow& row);
@@ -68,6 +72,15 @@ class ui_notice_activities_t final : public Node, private ActivityListener {
   Weak<TableView> menu_;
   Weak<Node> rightNode_;
   Weak<Node> ccSpriteRightViewBg_;
+};
+
+// One picture of a page's strip, over its cell; the first top-up's carries the girl's head in its corner.
+class ui_notice_activities_imgnode_t final : public Node {
+ public:
+  static constexpr Size kSize{606, 216};
+
+  // The cell's size does not count: every picture is of one size.
+  ui_notice_activities_imgnode_t(const std::string& frame, Size cell, int activityId);
 };
 
 // Closes the notice board that holds the board, or the board's own window.

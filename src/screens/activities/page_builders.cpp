@@ -15,6 +15,8 @@ namespace stockade::pages {
 namespace {
 
 constexpr Size kButton{145, 54};
+constexpr double kButtonFontSize = 30;
+constexpr double kSubContentSize = 24;
 constexpr double kSlot = 58;
 constexpr double kSlotGap = 12;
 constexpr int kShownGoods = 5;
@@ -27,6 +29,9 @@ constexpr double kBarStep = 67;
 constexpr double kBarFirst = 40;
 constexpr double kBarHeight = 90;
 constexpr double kBarPerGoods = 70;
+constexpr double kBarIconInset = 5;
+constexpr double kBarCountSize = 16;
+constexpr Point kBarCountAt{0.94, 0.04};  // Of the slot, for the count's lower right corner.
 constexpr double kStripStep = 67;
 constexpr int kAnyTouchPriority = -128;
 
@@ -40,12 +45,38 @@ Ref<Node> goodsSlot(tGoods goods, double side) {
   slot->add(icon(goodsIconFrame(goods.GoodsId), side * 0.78), slot->size().center());
   slot->add(createIBMLable(std::int64_t{goods.GoodsNum}, 18, COLOR_WHITE), {side - 5, 5}, anchor::kBottomRight);
   Node* place = slot.get();
-  slot->add(make<Button>(Size{side, side}, [goods, place] {
-    // A row scrolled out of the table's view is clipped away, and its goods take no touch.
-    if (place->isClippedAt(place->toWorld(place->size().center()))) return;
-    require(goods.GoodsNum > 0, "error");
-    showGoodsDetail(goods, *place);
-  }));
+  slot->add(make<Button>(Size{side, side},
+                         [goods, place] {
+                           // A row scrolled out of the table's view is clipped away, and its goods take no touch.
+                           if (place->isClippedAt(place->toWorld(place->size().center()))) return;
+                           require(goods.GoodsNum > 0, "error");
+                           showGoodsDetail(goods, *place);
+                         }),
+            slot->size().center(), anchor::kCenter);
+  return slot;
+}
+
+// A goods of an activity's reward bar: the icon as wide as its slot less five, "X" and the count in the corner, and a
+// touch that opens the goods' detail over the scene unless one is open, with the count of the goods' first entry.
+Ref<Node> barSlot(tGoods goods, const GoodsList& list) {
+  const GoodsRow* row = config::goods_config().find(goods.GoodsId);
+  require(row != nullptr, "invalid, v.GoodsId-->{}", goods.GoodsId);
+  const Ref<Node> slot = make<Node>(Size{kBarSlot, kBarSlot});
+  // Our slot's frame is a filled tile, not a ring, so the icon lies on it rather than under it.
+  slot->add(nineSlice("activity/item_bg.png", {kBarSlot, kBarSlot}, 14), slot->size().center());
+  slot->add(icon(goodsIconFrame(goods.GoodsId), kBarSlot - kBarIconInset), slot->size().center());
+  slot->add(label("X" + std::to_string(goods.GoodsNum), kBarCountSize),
+            {kBarSlot * kBarCountAt.x, kBarSlot * kBarCountAt.y}, anchor::kBottomRight);
+  Node* place = slot.get();
+  const int goodsId = goods.GoodsId;
+  slot->add(make<Button>(Size{kBarSlot, kBarSlot},
+                         [goodsId, list, place] {
+                           if (ui_goods_detail_t::g_layer) return;
+                           const auto first = std::ranges::find(list, goodsId, &tGoods::GoodsId);
+                           require(first->GoodsNum > 0, "error");
+                           showGoodsDetail(*first, *place);
+                         }),
+            slot->size().center(), anchor::kCenter);
   return slot;
 }
 
@@ -80,7 +111,7 @@ Label& createActiveContent(ui_notice_activities_t& board, std::string_view text,
 PlateButton& createActiveButton(ui_notice_activities_t& board, std::string_view face, std::string_view caption,
                                 Point at, std::function<void()> onTap) {
   return board.ccSpriteRightViewBg().add(
-      button(caption, std::move(onTap), {.size = kButton, .face = face, .fontSize = 26}), at);
+      button(caption, std::move(onTap), {.size = kButton, .face = face, .fontSize = kButtonFontSize}), at);
 }
 
 Label& createActiveLabelTitle(ui_notice_activities_t& board, const ActivityRow& row, Point at, Color color,
@@ -96,7 +127,7 @@ Label& createSubContentTitle(ui_notice_activities_t& board, std::string_view tex
 double createSubContentLabel(ui_notice_activities_t& board, std::string_view title, std::string_view text, double x1,
                              double x2, double y, double width, bool scrolled) {
   createSubContentTitle(board, title, {x1, y});
-  Ref<Label> body = paragraph(text, {width, 0}, {.size = 22, .color = theme::kInk, .align = Align::Left});
+  Ref<Label> body = paragraph(text, {width, 0}, {.size = kSubContentSize, .color = theme::kInk, .align = Align::Left});
   if (!scrolled) {
     board.rightNode().add(body, {x2, y}, anchor::kTopLeft);
     return body->height();
@@ -169,11 +200,10 @@ void addGiftCabinet2(ui_notice_activities_t& board, const ActivityRow& row, Poin
   }
   const GoodsList& goods = reward->goods_list;
   auto& bar = board.rightNode().add(
-      nineSlice("activity/item_bar_bg.png", {kBarPerGoods * static_cast<double>(goods.size()) + 10, kBarHeight}, 14),
-      at, anchor::kTopLeft);
+      nineSlice("activity/item_bar_bg.png", {kBarPerGoods * static_cast<double>(goods.size()), kBarHeight}, 14), at,
+      anchor::kTopLeft);
   for (std::size_t i = 0; i < goods.size(); ++i) {
-    bar.add(goodsSlot(goods[i], kBarSlot), {kBarFirst + kBarStep * static_cast<double>(i), kBarHeight / 2},
-            anchor::kCenter);
+    bar.add(barSlot(goods[i], goods), {kBarFirst + kBarStep * static_cast<double>(i), kBarHeight / 2}, anchor::kCenter);
   }
 }
 

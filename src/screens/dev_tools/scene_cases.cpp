@@ -162,32 +162,56 @@ homeData createHomeTestData() {
   return home;
 }
 
+void sendSoldier(std::vector<replayAction>& actions, double seconds, int unitId, int armyId, double x, double y) {
+  replayAction& drop = actions.emplace_back(action(C2S_SEND_ARMY, seconds, unitId));
+  drop.armyID = armyId;
+  if (const ArmyRow* row = config::army_config().find(armyId)) {
+    drop.armyType = row->type_id;
+    drop.armyLevel = row->lv;
+  }
+  drop.x = x;
+  drop.y = y;
+}
+
+void changedTarget(std::vector<replayAction>& actions, double seconds, int unitId, int targetId,
+                   std::vector<Point> path) {
+  replayAction& change = actions.emplace_back(action(C2S_UPDATE_TARGET, seconds, unitId));
+  change.targetID = targetId;
+  change.path = std::move(path);
+}
+
+void show(std::vector<replayAction>& actions, double seconds, int objectId) {
+  actions.push_back(action(C2S_SHOW_ONE, seconds, objectId));
+}
+
+void startAttack(std::vector<replayAction>& actions, double seconds, int unitId, double x, double y) {
+  replayAction& attack = actions.emplace_back(action(C2S_ATTACK_TARGET, seconds, unitId));
+  attack.x = x;
+  attack.y = y;
+}
+
+void attackOut(std::vector<replayAction>& actions, double seconds, int unitId) {
+  actions.push_back(action(C2S_ATTACK_OUT, seconds, unitId));
+}
+
+void damage(std::vector<replayAction>& actions, double seconds, int unitId, std::map<int, TargetEffect> targetsEffect) {
+  actions.emplace_back(action(C2S_DAMAGE_TARGET, seconds, unitId)).targetsEffect = std::move(targetsEffect);
+}
+
 replayData createReplayTestData() {
   replayData replay;
   replay.buildingsData = {homeEntry(101, 10001, 5, 5), homeEntry(102, 10203, 10, 10), homeEntry(103, 11801, 10, 15)};
   constexpr int kUnit = 1;
-  replayAction drop = action(C2S_SEND_ARMY, 1.0, kUnit);
-  drop.armyID = 20101;
-  if (const ArmyRow* row = config::army_config().find(drop.armyID)) {
-    drop.armyType = row->type_id;
-    drop.armyLevel = row->lv;
-  }
-  drop.x = drop.y = 13;
-  replayAction target = action(C2S_UPDATE_TARGET, 2.0, kUnit);
-  target.targetID = 101;
-  target.path = {{14, 14}, {15, 15}, {15, 16}};
-  replayAction attack = action(C2S_ATTACK_TARGET, 4.0, kUnit);
-  attack.x = attack.y = 14;
-  replayAction damage = action(C2S_DAMAGE_TARGET, 5.0, kUnit);
-  damage.targetsEffect[101] = {.hp = -1000};
+  constexpr int kHall = 101;
+  std::vector<replayAction>& log = replay.actionsData;
+  sendSoldier(log, 1.0, kUnit, 20101, 13, 13);
+  changedTarget(log, 2.0, kUnit, kHall, {{14, 14}, {15, 15}, {15, 16}});
+  show(log, 2.0, 103);
+  startAttack(log, 4.0, kUnit, 14, 14);
+  attackOut(log, 4.5, kUnit);
+  damage(log, 5.0, kUnit, {{kHall, {.hp = -1000}}});
   // The end gives the replay its length; without it the scene would be over before the drop.
-  replay.actionsData = {drop,
-                        target,
-                        action(C2S_SHOW_ONE, 2.0, 103),
-                        attack,
-                        action(C2S_ATTACK_OUT, 4.5, kUnit),
-                        damage,
-                        action(C2S_BATTLE_END, kReplaySeconds, 0)};
+  log.push_back(action(C2S_BATTLE_END, kReplaySeconds, 0));
   return replay;
 }
 

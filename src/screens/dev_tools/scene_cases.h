@@ -2,6 +2,7 @@
 // screen with no server and no login.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,15 @@ battleData createEffectTestData(const EffectLists& lists);
 homeData createHomeTestData();
 // Three buildings and six actions, then the end of the battle.
 replayData createReplayTestData();
+
+// The replay case's log is written by these, each of which appends one action; `seconds` count from the first drop.
+void sendSoldier(std::vector<replayAction>& actions, double seconds, int unitId, int armyId, double x, double y);
+void changedTarget(std::vector<replayAction>& actions, double seconds, int unitId, int targetId,
+                   std::vector<Point> path);
+void show(std::vector<replayAction>& actions, double seconds, int objectId);
+void startAttack(std::vector<replayAction>& actions, double seconds, int unitId, double x, double y);
+void attackOut(std::vector<replayAction>& actions, double seconds, int unitId);
+void damage(std::vector<replayAction>& actions, double seconds, int unitId, std::map<int, TargetEffect> targetsEffect);
 
 // Pieces that nothing in the cases places, for a developer to call.
 ClanDetails sampleClan();

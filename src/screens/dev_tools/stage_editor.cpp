@@ -1,5 +1,6 @@
 #include "screens/dev_tools/stage_editor.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 
 #include "config/formulas/calc.h"
@@ -55,6 +56,8 @@ constexpr Point kZoomInAt{kBoard.width - 48, kBoard.height / 2 + 40};
 constexpr Point kZoomOutAt{kBoard.width - 48, kBoard.height / 2 - 40};
 constexpr Point kPathAt{kBoard.width / 2, kBoard.height - 34};
 constexpr Size kPathSize{760, 48};
+constexpr int kConvertedStages = 50;
+constexpr int kConvertShift = 2;
 
 void tell(const std::string& message) { util::showMessageBox(message, ""); }
 
@@ -336,6 +339,24 @@ void ui_editor_t::onOpen() {
   preferences().set(kPathKey, *path);
   preferences().flush();
   replaceScene(make<ui_editor_t>(std::move(stage)));
+}
+
+void ui_editor_t::convert(std::string_view fromFolder, std::string_view toFolder) {
+  for (int number = 1; number <= kConvertedStages; ++number) {
+    const std::string name = fmt::format("stage{:03}", number);
+    const std::optional<std::string> content = readWholeFile(std::string(fromFolder) + name);
+    const std::optional<StageRecord> stage = content ? stage_files::readClientText(*content) : std::nullopt;
+    if (!stage) continue;
+    std::vector<StageEntry> list;
+    for (const auto& [id, entry] : *stage) {
+      list.push_back(entry);
+      list.back().x += kConvertShift;
+      list.back().y += kConvertShift;
+    }
+    const std::string target = std::string(toFolder) + name;
+    writeWholeFile(target + std::string(stage_files::kServerExtension), stage_files::formatToServer(name, list));
+    writeWholeFile(target + std::string(stage_files::kClientExtension), stage_files::clientText(list));
+  }
 }
 
 void ui_editor_t::onZoomIn() {

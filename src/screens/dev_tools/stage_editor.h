@@ -38,6 +38,11 @@ class ui_editor_t final : public ui_game_layer_base_t, public Placer, public Hom
   void onZoomIn();
   void onZoomOut();
 
+  // Moves the numbered stages `stage001` to `stage050` of one folder by two tiles down and right, and writes each under
+  // its name into another, both files, keeping their ids. A stage that cannot be read is skipped, and a failed write
+  // is not shown: it is a developer's one-off. Each folder is a prefix, ending in its separator.
+  static void convert(std::string_view fromFolder, std::string_view toFolder);
+
   // Placer: the shop in its editor mode, and the repeat placement.
   void createNewBuilding(int goodsId, std::optional<GridCell> tile = {},
                          std::function<void(GridCell)> delegate = {}) override;

@@ -45,6 +45,8 @@ constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
 constexpr int kSecondsPerDay = 86400;
 constexpr int kExperienceVip = 100;
+constexpr double kFriendNameSize = 28;
+constexpr double kFriendNameWidth = 134;  // A long name shrinks short of the bread mark.
 constexpr int kTopBadge = 5;
 
 Ref<Label> recordLabel(std::string_view words, Color color = COLOR_WHITE) { return label(words, kRecordSize, color); }
@@ -61,6 +63,7 @@ std::vector<MineRecordRef> getTenLatestRecord(const std::vector<BreadGift>& gift
 }
 
 std::string giftTimeText(int sendedTime, int now) {
+  // A gift stamped by a clock ahead of the device's was given just now, not in some seconds to come.
   const double ago = std::max(static_cast<double>(now) - sendedTime, 0.0);
   if (ago < kSecondsPerMinute) return text("ui_mine_send_food_time_sec", ago);
   if (ago < kSecondsPerHour) return text("ui_mine_send_food_time_min", ago / kSecondsPerMinute);
@@ -215,7 +218,7 @@ Ref<Node> ui_mine_friend_layer_t::createFriendRow(mineFriend& row, Size size) {
     face->add(sprite(fmt::format("home_icon_2/VIP-badge-{}.png", badge)), {98, size.height - 20}, anchor::kCenter)
         .setScale(0.5);
   }
-  face->add(label(row.name, 24, COLOR_WHITE, 140), {96, size.height / 2}, anchor::kLeft);
+  face->add(label(row.name, kFriendNameSize, COLOR_WHITE, kFriendNameWidth), {96, size.height / 2}, anchor::kLeft);
   if (row.playerLevel >= MINE_FRIEND_LIMITATION_LV) {
     auto& mark = face->add(sprite("gemstone_mine/bread.png"), {size.width - 28, size.height / 2}, anchor::kCenter);
     mark.setScale(0.45).setVisible(row.isSendBread != 0);
@@ -270,7 +273,8 @@ void ui_mine_friend_layer_t::askOneKeyGift() {
          if (!g_mainPlayer.hasEnoughResource(COST_GEMS, ONE_KEY_SEND_GEM_COST)) {
            return ui_factory_t::createIntoShopTips();
          }
-         // Who can be given bread is known only once the list has come.
+         // Who can be given bread is known only once the list has come: before the player has opened the list, an
+         // empty one would tell a player with friends that nobody can be given bread.
          if (!mine::friendListLoaded) {
            giftWaitsForList_ = true;
            return gamesvr::getMineFriendList();

@@ -36,6 +36,8 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
   // The point beside the heap, on the line towards the miner's start, where he stands to dig it.
   static Point calMinerAttackPoint(int kind, int slot);
   static int calGemCost(int kind);
+  // The VIP level, short of the trial levels, from which a heap of the kind may be dug.
+  static int getMineVipLevel(int kind);
   void removeAllMineHeap();
   void refreshAllMineHeap() override;
   void updateSingleMineHeap(int kind, int slot);
@@ -47,6 +49,8 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
 
   // The miner and the foods.
   static double cdTime(int food);
+  // Whether the server last reported the food cooling down.
+  static bool isInCD(int food);
   void updateMinerState() override;
   ui_cd_button_t* foodButton(int food) const;
   void setBreadVisible(bool visible);
@@ -64,8 +68,8 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
   static Ref<Button> getInsideButton(std::string_view icon, std::string_view background, std::function<void()> onTap,
                                      std::string_view caption = {});
   bool isInGCD() const { return gcd_.active(); }
-  void drumstickBtnCDCheck() { setDrumstickBtnCD(isFoodCooling(FOOD_DRUMSTICK)); }
-  void meatBtnCDCheck() { setMeatBtnCD(isFoodCooling(FOOD_MEAT)); }
+  void drumstickBtnCDCheck() { setDrumstickBtnCD(isInCD(FOOD_DRUMSTICK)); }
+  void meatBtnCDCheck() { setMeatBtnCD(isInCD(FOOD_MEAT)); }
   void setHotBreadBtnCD(bool cooling) { greyFood(FOOD_HOT_BREAD, cooling); }
   void setBreadBtnCD(bool cooling) { greyFood(FOOD_BREAD, cooling); }
   void setDrumstickBtnCD(bool cooling) { greyFood(FOOD_DRUMSTICK, cooling); }
@@ -102,6 +106,10 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
   void setBtnCD(int food);
   void updateFoodState();
   void createMinerAvatar();
+  void createExpProgressTo(Node& parent);
+  void createPowProgressTo(Node& parent);
+  void updateExpProgress();
+  void updatePowProgress();
   void onFoodEaten(int kind, bool levelUp) override;
   void eatFoodAnimation(int kind);
   void minerLevelUp();
@@ -111,7 +119,6 @@ class ui_mineheap_layer_t final : public Node, private MineHeapListener {
   void onFriendServed(int playerId) override;
 
   void onCleanup() override;
-  static bool isFoodCooling(int food);
   void greyFood(int food, bool grey);
 
   Node* mineheapArea_ = nullptr;

@@ -71,6 +71,8 @@ Point ui_mineheap_layer_t::calMinerAttackPoint(int kind, int slot) {
   return {heap.x + look.offset - look.step, heap.y - slope * look.step};
 }
 
+int ui_mineheap_layer_t::getMineVipLevel(int kind) { return config::mineHeapVipLevel(kind); }
+
 int ui_mineheap_layer_t::calGemCost(int kind) {
   const MineHeapRow* row = config::mine_info_config().find(kind);
   return row ? mine::calGemWithCount(row->expend_power) : 0;
@@ -160,7 +162,7 @@ void ui_mineheap_layer_t::tapHeap(int kind, int slot) {
 
 // In the order of the checks that the server makes; the first that fails says why.
 void ui_mineheap_layer_t::digWithChecks(int kind, int slot, double goldBefore, int capacity) {
-  if (g_mainPlayer.VipLevel < config::mineHeapVipLevel(kind)) return showVipTips(kind);
+  if (g_mainPlayer.VipLevel < getMineVipLevel(kind)) return showVipTips(kind);
   if (!g_mainPlayer.hasEnoughResource(COST_GEMS, calGemCost(kind))) return ui_factory_t::createIntoShopTips();
   if (mine::miner.leftPower < config::mine_info_config().at(kind).expend_power) return ui_factory_t::showPowerTips();
   if (goldBefore + mine::calProductGold(static_cast<HeapKind>(kind)) > capacity) return showGoldOverflow(kind, slot);
@@ -169,7 +171,7 @@ void ui_mineheap_layer_t::digWithChecks(int kind, int slot, double goldBefore, i
 
 void ui_mineheap_layer_t::showVipTips(int kind) {
   ask({.title = text("ui_mine_vip_tips_title"),
-       .content = text("ui_mine_vip_tips_content", kindName(kind), config::mineHeapVipLevel(kind)),
+       .content = text("ui_mine_vip_tips_content", kindName(kind), getMineVipLevel(kind)),
        .onOk = [] { openScreen(to::Vip{}); },
        .ok = text("ui_mine_upgrade_vip_lv"),
        .cancel = text("iThinkAgain")});

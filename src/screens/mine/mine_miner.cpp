@@ -60,11 +60,6 @@ const MineFood* foodState(int food) {
   return found == mine::foods.end() ? nullptr : &found->second;
 }
 
-bool isInCD(int food) {
-  const MineFood* state = foodState(food);
-  return state && state->cd > 0;
-}
-
 int countOf(int food) {
   const MineFood* state = foodState(food);
   return state ? state->num : 0;
@@ -169,7 +164,10 @@ void ui_mineheap_layer_t::setGCD() {
   gcd_ = after(kGcdSeconds, [] {});
 }
 
-bool ui_mineheap_layer_t::isFoodCooling(int food) { return isInCD(food); }
+bool ui_mineheap_layer_t::isInCD(int food) {
+  const MineFood* state = foodState(food);
+  return state && state->cd > 0;
+}
 
 void ui_mineheap_layer_t::greyFood(int food, bool grey) {
   if (ui_cd_button_t* button = foodButton(food)) button->setBtnEnabled(!grey);
@@ -215,31 +213,42 @@ void ui_mineheap_layer_t::createMinerAvatar() {
   minerAvatar_ = &avatar;
   avatar.add(sprite("gemstone_mine/worker.png"), kAvatarAt, anchor::kCenter);
   lvLabel_ = &avatar.add(createIBMLable(mine::miner.lv, 22), kAvatarAt + Point{0, -36}, anchor::kCenter);
-
-  expProgress_ = &avatar.add(
-      progressBar(kExpBar, {.fill = "gemstone_mine/exp.png", .background = "gemstone_mine/exp2.png", .inset = {4, 4}}),
-      kExpBarAt);
-  avatar.add(label(text("ui_mine_exp"), 20, theme::kGold, 60), kExpBarAt - Point{kExpBar.width / 2 + kBarWordGap, 0},
-             anchor::kRight);
-  expValueLabel_ = &expProgress_->caption();
-
-  powProgress_ = &avatar.add(
-      progressBar(kPowerBar,
-                  {.fill = "gemstone_mine/energy.png", .background = "gemstone_mine/energy2.png", .inset = {4, 4}}),
-      kPowerBarAt);
-  avatar.add(label(text("ui_mine_power"), 20, theme::kGold, 80),
-             kPowerBarAt - Point{kPowerBar.width / 2 + kBarWordGap, 0}, anchor::kRight);
-  powValueLabel_ = &powProgress_->caption();
+  createExpProgressTo(avatar);
+  createPowProgressTo(avatar);
   updateMinerState();
 }
 
-void ui_mineheap_layer_t::updateMinerState() {
+void ui_mineheap_layer_t::createExpProgressTo(Node& parent) {
+  expProgress_ = &parent.add(
+      progressBar(kExpBar, {.fill = "gemstone_mine/exp.png", .background = "gemstone_mine/exp2.png", .inset = {4, 4}}),
+      kExpBarAt);
+  parent.add(label(text("ui_mine_exp"), 20, theme::kGold, 60), kExpBarAt - Point{kExpBar.width / 2 + kBarWordGap, 0},
+             anchor::kRight);
+  expValueLabel_ = &expProgress_->caption();
+}
+
+void ui_mineheap_layer_t::createPowProgressTo(Node& parent) {
+  powProgress_ = &parent.add(
+      progressBar(kPowerBar,
+                  {.fill = "gemstone_mine/energy.png", .background = "gemstone_mine/energy2.png", .inset = {4, 4}}),
+      kPowerBarAt);
+  parent.add(label(text("ui_mine_power"), 20, theme::kGold, 80),
+             kPowerBarAt - Point{kPowerBar.width / 2 + kBarWordGap, 0}, anchor::kRight);
+  powValueLabel_ = &powProgress_->caption();
+}
+
+void ui_mineheap_layer_t::updateExpProgress() {
   const MinerLevelRow* level = config::mine_worker_config().find(mine::miner.lv);
-  const int needed = level ? level->level_neepexp : 0;
-  expProgress_->updateProgress(mine::miner.exp, needed);
-  expProgress_->setText(groupedDigits(mine::miner.exp));
-  powProgress_->updateProgress(mine::miner.leftPower, powerMaximum());
-  powProgress_->setText(groupedDigits(mine::miner.leftPower));
+  expProgress_->updateProgress(mine::miner.exp, level ? level->level_neepexp : 0);
+}
+
+void ui_mineheap_layer_t::updatePowProgress() { powProgress_->updateProgress(mine::miner.leftPower, powerMaximum()); }
+
+void ui_mineheap_layer_t::updateMinerState() {
+  updateExpProgress();
+  expValueLabel_->setText(groupedDigits(mine::miner.exp));
+  updatePowProgress();
+  powValueLabel_->setText(groupedDigits(mine::miner.leftPower));
   lvLabel_->setText(std::to_string(mine::miner.lv));
 }
 

@@ -3,6 +3,7 @@
 #include "config/pictures.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/clock.h"
+#include "platform/device/bridge.h"
 #include "screens/notices/ticker_text.h"
 #include "session/account/profile.h"
 #include "session/chat/chat_store.h"
@@ -16,7 +17,10 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr Point kShownAt{0.15, 0.16};  // Of the board, for the layer's left middle, just above the lowest buttons.
+// Of the board, for the layer's left middle: just above the HUD's lowest row of buttons, which the height of the
+// older layout would cover; further right on the older phone system, whose corner held its own control.
+constexpr Point kShownAt{0.15, 0.16};
+constexpr double kShownXOnIos7 = 0.347;
 constexpr double kHiddenBelow = 100;
 constexpr Size kPanel{ui_msg_t::kSize.width * 0.8, ui_msg_t::kSize.height * 0.95};
 constexpr Point kPanelAt{ui_msg_t::kSize.width * 0.58, ui_msg_t::kSize.height * 0.6};
@@ -25,8 +29,10 @@ constexpr Size kWindow{kPanel.width - 16, kPanel.height - 10};
 constexpr double kLine = kWindow.height / 2;
 constexpr double kLeft = 6;
 constexpr double kFontSize = 20;
+// A badge of 40 would stand higher than one of the window's two lines; the parts of a line are laid end to end as
+// drawn, and in dark ink, since our panel is light parchment.
 constexpr double kBadgeSide = 26;
-constexpr double kPictureSide = 22;
+constexpr double kPictureSide = 24;
 constexpr double kPartGap = 3;
 constexpr double kDisplayTick = 0.05;
 constexpr double kFadeSeconds = 1;
@@ -40,6 +46,11 @@ const std::vector<std::string>& expressionCodes() { return textList("ui_chat_exp
 
 std::string expressionFrame(int entry) { return formatText("expression/%02d.png", entry + 1); }
 
+Point shownPosition() {
+  const double x = util::is_ios7() ? kShownXOnIos7 : kShownAt.x;
+  return {kBoard.width * x, kBoard.height * kShownAt.y};
+}
+
 }  // namespace
 
 ui_msg_t* ui_msg_t::ins() {
@@ -49,7 +60,7 @@ ui_msg_t* ui_msg_t::ins() {
   if (!parent) return nullptr;
   const Ref<ui_msg_t> made = make<ui_msg_t>();
   instance_ = made.get();
-  parent->add(made, {kBoard.width * kShownAt.x, kBoard.height * kShownAt.y}, anchor::kLeft);
+  parent->add(made, shownPosition(), anchor::kLeft);
   return instance_.get();
 }
 
@@ -187,8 +198,8 @@ void ui_msg_t::allIconAndLabRunAction() {
 }
 
 void ui_msg_t::setMsgLayerHide(bool hide) {
-  const Point shown{kBoard.width * kShownAt.x, kBoard.height * kShownAt.y};
-  setPosition(hide ? Point{shown.x, -kHiddenBelow} : shown);
+  const Point shown = shownPosition();
+  setPosition(hide ? Point{kBoard.width * kShownAt.x, -kHiddenBelow} : shown);
 }
 
 void ui_msg_t::onTap() {

@@ -17,6 +17,9 @@ constexpr int kNewsMessageType = 1;
 constexpr int kAndroidNewsServer = 57;
 constexpr double kPageWidthShare = 0.92;
 constexpr double kPageHeightShare = 0.85;
+constexpr double kViewHeightShare = 0.9;
+constexpr double kViewYShare = 0.1;
+constexpr double kAndroidLift = 20;
 
 bool openInBrowser(const std::string& address) {
   return Listeners<WindowServices>::ask(false, &WindowServices::openUrl, address);
@@ -24,8 +27,31 @@ bool openInBrowser(const std::string& address) {
 
 const Route<to::LoginNews> kLoginNews([](const to::LoginNews& to) -> Ref<Node> {
   if (!ui_news_t::canShow()) return nullptr;
-  return make<ui_news_t>(to.android ? std::optional(kAndroidNewsServer) : std::nullopt);
+  if (to.android) return make<ui_android_news_t>();
+  return make<ui_news_t>();
 });
+
+// A greeting's pane: the scroll, a word on the browser, and the button that opens the page there.
+void addReadOffer(Window& window, std::function<void()> read) {
+  const Rect body = window.body();
+  const Size page{body.width * kPageWidthShare, body.height * kPageHeightShare};
+  const Point middle{body.x + body.width / 2, body.y + body.height * 0.03 + page.height / 2};
+  window.add(well(page), middle);
+  window.add(icon("notice/news_scroll.png", 150), {middle.x, middle.y + page.height * 0.18});
+  window.add(paragraph(text("news_in_browser_tips"), {page.width * 0.8, 90}),
+             {middle.x, middle.y - page.height * 0.08});
+  window.add(button(text("news_read_in_browser"), std::move(read), {.size = {260, 64}}),
+             {middle.x, middle.y - page.height * 0.3});
+}
+
+// The well of a news pane with the scroll and a line under it.
+void addNewsWell(Node& owner, Rect body, std::string_view words, double wordsBox) {
+  const Size page{body.width * kPageWidthShare, body.height * kPageHeightShare};
+  const Point middle{body.x + body.width / 2, body.y + body.height * 0.03 + page.height / 2};
+  owner.add(well(page), middle);
+  owner.add(icon("notice/news_scroll.png", 150), {middle.x, middle.y + page.height * 0.14});
+  owner.add(paragraph(words, {page.width * 0.8, wordsBox}), {middle.x, middle.y - page.height * 0.2});
+}
 
 }  // namespace
 
@@ -40,13 +66,9 @@ std::string getURL(std::optional<int> serverId) {
 
 ui_notice_webview_t::ui_notice_webview_t(const std::string& address, Size size) : Node(size), address_(address) {
   global::emphasizeAnnouncements = false;
-  const Size page{size.width * kPageWidthShare, size.height * kPageHeightShare};
-  const Point middle{size.width / 2, size.height * 0.03 + page.height / 2};
   isIos_ = openInBrowser(address_);
-  add(well(page), middle);
-  add(icon("notice/news_scroll.png", 150), {middle.x, middle.y + page.height * 0.14});
-  add(paragraph(text(isIos_ ? "webview_opened_in_browser" : "webview_version_support_tips"), {page.width * 0.8, 110}),
-      {middle.x, middle.y - page.height * 0.2});
+  addNewsWell(*this, {0, 0, size.width, size.height},
+              text(isIos_ ? "webview_opened_in_browser" : "webview_version_support_tips"), 110);
   if (isIos_) {
     webviewNode = this;
     keep(Listeners<WebViewListener>::add(*this));
@@ -64,19 +86,11 @@ void ui_notice_webview_t::closeWebView() {
   if (webviewNode.get() == this) webviewNode.reset();
 }
 
-ui_news_t::ui_news_t(std::optional<int> serverId) : ui_layer_base_t({.closesOutside = true}), serverId_(serverId) {
+ui_news_t::ui_news_t() : ui_layer_base_t({.closesOutside = true}) {
   const Size size{ui_notice_enemy_raid_t::width, ui_notice_enemy_raid_t::height};
   Window& window = addWindow(size, text("ui_notice_gameupdateLayer_ccLabelUpdate"));
   becomeSubScreen();
-  const Rect body = window.body();
-  const Size page{body.width * kPageWidthShare, body.height * kPageHeightShare};
-  const Point middle{body.x + body.width / 2, body.y + body.height * 0.03 + page.height / 2};
-  window.add(well(page), middle);
-  window.add(icon("notice/news_scroll.png", 150), {middle.x, middle.y + page.height * 0.18});
-  window.add(paragraph(text("news_in_browser_tips"), {page.width * 0.8, 90}),
-             {middle.x, middle.y - page.height * 0.08});
-  window.add(button(text("news_read_in_browser"), [this] { read(); }, {.size = {260, 64}}),
-             {middle.x, middle.y - page.height * 0.3});
+  addReadOffer(window, [this] { read(); });
   g_layer = this;
 }
 
@@ -86,8 +100,39 @@ bool ui_news_t::canShow() {
 
 // The page is signed when it is asked for, so that it carries the moment of the tap.
 void ui_news_t::read() {
-  if (!openInBrowser(getURL(serverId_))) return showColorTips(text("webview_version_support_tips"));
+  if (!openInBrowser(getURL())) return showColorTips(text("webview_version_support_tips"));
   close();
+}
+
+ui_android_news_t::ui_android_news_t() : ui_layer_base_t({.closesOutside = true}) {
+  const Size size{ui_notice_enemy_raid_t::width, ui_notice_enemy_raid_t::height};
+  Window& window = addWindow(size, text("ui_notice_gameupdateLayer_ccLabelUpdate"));
+  setY(y() + kAndroidLift);
+  addReadOffer(window, [this] { read(); });
+  g_layer = this;
+  becomeSubScreen();
+}
+
+void ui_android_news_t::read() {
+  openView_ = true;
+  if (!openNewsView(getURL(kAndroidNewsServer), size())) return showColorTips(text("webview_version_support_tips"));
+  close();
+}
+
+void ui_android_news_t::onCleanup() {
+  if (std::exchange(openView_, false)) Version2::getVersionInstance().removeWebView();
+  ui_layer_base_t::onCleanup();
+}
+
+Ref<Node> androidNewsPane(Size size) {
+  auto pane = make<Node>(size);
+  addNewsWell(*pane, {0, 0, size.width, size.height}, text("webview_opened_in_browser"), 110);
+  return pane;
+}
+
+bool openNewsView(const std::string& address, Size owner) {
+  return Version2::getVersionInstance().openWebView(address, owner.width, owner.height * kViewHeightShare,
+                                                    owner.width / 2, owner.height * kViewYShare);
 }
 
 void ui_news_t::onCleanup() {

@@ -44,7 +44,7 @@ class ui_news_t final : public ui_layer_base_t {
  public:
   static inline Weak<ui_news_t> g_layer;
 
-  explicit ui_news_t(std::optional<int> serverId = {});
+  ui_news_t();
 
   // Whether the desktop would show the news at all: where it names no browser, nothing greets the player.
   static bool canShow();
@@ -52,8 +52,32 @@ class ui_news_t final : public ui_layer_base_t {
  private:
   void onCleanup() override;
   void read();
-
-  std::optional<int> serverId_;
 };
+
+// The news that greets a start on the phone whose version service lays the page over the game, always for server 57,
+// a little above the middle. The desktop has no such view: the service hands the page to the browser, which opens
+// only when the player asks, as for the other greeting; the view is given back when the popup closes.
+class ui_android_news_t final : public ui_layer_base_t {
+ public:
+  static inline Weak<ui_android_news_t> g_layer;
+
+  ui_android_news_t();
+
+  bool viewOpen() const { return openView_; }
+
+ private:
+  void read();
+  void onCleanup() override;
+
+  bool openView_ = false;
+};
+
+// What stands in the notice board's news pane on that phone, under the service's view: on the desktop, a note that
+// the page went to the browser.
+Ref<Node> androidNewsPane(Size size);
+
+// The place of the service's view for an owner of the given size: its full width, nine tenths of its height, from
+// half its width and a tenth of its height.
+bool openNewsView(const std::string& address, Size owner);
 
 }  // namespace stockade

@@ -1,6 +1,7 @@
 #include "screens/notices/notice_board.h"
 
 #include "foundation/platform_facts.h"
+#include "platform/services/version2.h"
 #include "screens/notices/defence_log.h"
 #include "screens/notices/friend_messages_tab.h"
 #include "screens/notices/news_pages.h"
@@ -91,9 +92,11 @@ ui_notice_enemy_raid_t::TabEntry* ui_notice_enemy_raid_t::entryOf(NoticeTab tab)
 }
 
 void ui_notice_enemy_raid_t::showTab(NoticeTab tab) {
+  if (g_is_android) closeWebForAndroid();
   TabEntry* chosen = entryOf(tab);
   if (!chosen) return;
   selected_ = tab;
+  if (tab == NoticeTab::kNews && g_is_android) createWebForAndroid();
   if (chosen->pane) {
     chosen->pane->setVisible(true);
     if (tab == NoticeTab::kNews && news_ && news_->isIos()) {
@@ -124,6 +127,7 @@ Ref<Node> ui_notice_enemy_raid_t::makePane(NoticeTab tab) {
       if (Ref<Node> page = makeScreen(to::NoticeActivities{.size = area, .activityId = activityId_})) return page;
       break;
     case NoticeTab::kNews: {
+      if (g_is_android) return androidNewsPane(area);
       const auto page = make<ui_notice_webview_t>(getURL(), area);
       news_ = page.get();
       return page;
@@ -158,7 +162,18 @@ void ui_notice_enemy_raid_t::layerExit() {
   Listeners<ActivityListener>::notify(&ActivityListener::updateNoticeBadge);
 }
 
+void ui_notice_enemy_raid_t::createWebForAndroid() {
+  openNewsView(getURL(), {width, height});
+  openView_ = true;
+}
+
+void ui_notice_enemy_raid_t::closeWebForAndroid() {
+  if (!std::exchange(openView_, false)) return;
+  Version2::getVersionInstance().removeWebView();
+}
+
 void ui_notice_enemy_raid_t::onCleanup() {
+  if (g_is_android) closeWebForAndroid();
   if (news_) news_->clearWebView();
   ui_notice_webview_t::webviewNode.reset();
   global::battlRecoverBuilding = {};

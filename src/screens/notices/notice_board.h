@@ -40,6 +40,8 @@ class ui_notice_enemy_raid_t final : public ui_layer_base_t, private ActivityLis
   std::optional<NoticeTab> selectedTab() const { return selected_; }
   // The area that the pages fill, in the board's space.
   Rect pageArea() const { return window_->body(); }
+  // On the phone whose version service lays the news over the game: whether the board holds such a view now.
+  bool hasNewsView() const { return openView_; }
 
  private:
   struct TabEntry {
@@ -56,6 +58,10 @@ class ui_notice_enemy_raid_t final : public ui_layer_base_t, private ActivityLis
   Ref<Node> makePane(NoticeTab tab);
   TabEntry* entryOf(NoticeTab tab);
   void updateTipsNum(NoticeTab tab, int count);
+  // The version service's view of the news, opened anew at each showing of the tab and given back before anything
+  // else the board does.
+  void createWebForAndroid();
+  void closeWebForAndroid();
 
   std::vector<battleRecord> data_;
   std::optional<int> activityId_;
@@ -64,6 +70,7 @@ class ui_notice_enemy_raid_t final : public ui_layer_base_t, private ActivityLis
   std::vector<TabEntry> entries_;  // In the order of the tab buttons.
   std::optional<NoticeTab> selected_;
   Weak<ui_notice_webview_t> news_;
+  bool openView_ = false;
 };
 
 }  // namespace stockade

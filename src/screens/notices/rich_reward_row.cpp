@@ -10,7 +10,11 @@
 namespace stockade {
 namespace {
 
+// Our slot frame is 80 wide at its own size, more than a slot's step and the row's height, so it is drawn smaller.
 constexpr double kSlotSide = 64;
+constexpr double kIconInset = 5;  // The icon is as wide as the slot less this.
+constexpr double kCountSize = 18;
+constexpr Point kCountInset{5, 5};
 
 const RichRewardRow& rewardsOf(int rank) {
   const auto& table = config::rich_reward_config();
@@ -21,11 +25,12 @@ const RichRewardRow& rewardsOf(int rank) {
 
 ui_rich_node_t::ui_rich_node_t(const std::optional<RichRankRow>& entry, int rank, Size size)
     : Node(size, anchor::kBottom) {
-  add(card(size), size.center());
+  // Words in outlined light ink, as on the other rank rows of this wood.
+  add(nineSlice("activity/getgift_bg2.png", size, 5), size.center());
   add(stretched("interface/split_line.png", {size.width, 2}), {size.width / 2, 1});
-  add(inkLabel(text("rank_amount", rank), 22, theme::kInk, size.width * 0.16), {10, size.height / 2}, anchor::kLeft);
+  add(label(text("rank_amount", rank), 22, theme::kGold, size.width * 0.16), {10, size.height / 2}, anchor::kLeft);
   if (entry) {
-    add(inkLabel(tools::validUtf8(entry->playerName), 22, theme::kInk, size.width * 0.2),
+    add(label(tools::validUtf8(entry->playerName), 22, COLOR_WHITE, size.width * 0.2),
         {size.width * 0.25, size.height / 2});
     Nodes gems;
     gems.push_back(createIBMLable(std::int64_t{entry->playerAccGem}, 22));
@@ -43,7 +48,10 @@ ui_rich_node_t::ui_rich_node_t(const std::optional<RichRankRow>& entry, int rank
 }
 
 void ui_rich_node_t::addSlot(const tGoods& goods, const GoodsList& list, double x) {
-  const Ref<Node> tile = itemTile(goodsIconFrame(goods.GoodsId), groupedDigits(goods.GoodsNum), kSlotSide);
+  const Ref<Node> tile = nineSlice("activity/item_bg.png", {kSlotSide, kSlotSide}, 10);
+  tile->add(icon(goodsIconFrame(goods.GoodsId), kSlotSide - kIconInset), tile->size().center());
+  tile->add(createIBMLable(groupedDigits(goods.GoodsNum), kCountSize), {kSlotSide - kCountInset.x, kCountInset.y},
+            anchor::kBottomRight);
   Button& slot = add(make<Button>(tile), {x, height() / 2});
   slots_.push_back(&slot);
   const int goodsId = goods.GoodsId;

@@ -9,17 +9,25 @@ constexpr double kRowShare = 0.95;
 constexpr double kTitleSize = 24;
 constexpr double kContentSize = 20;
 constexpr double kPadding = 50;
+constexpr double kNodeSpacing = 40;
 
 const UpdateNoteRow& noteAt(int index) { return config::updates().at(global::updates_ids.at(index)); }
 
 }  // namespace
 
-ui_notice_update_cell_t::ui_notice_update_cell_t(const UpdateNoteRow& note, double width) {
+ui_notice_update_cell_t::ui_notice_update_cell_t(const UpdateNoteRow& note, double width)
+    : ui_notice_update_cell_t(note, width, {.title = theme::kRedInk, .content = theme::kInk, .spacing = kPadding}) {}
+
+ui_notice_update_node_t::ui_notice_update_node_t(const UpdateNoteRow& note, double width)
+    : ui_notice_update_cell_t(note, width, {.title = COLOR_WHITE, .content = COLOR_WHITE, .spacing = kNodeSpacing}) {}
+
+ui_notice_update_cell_t::ui_notice_update_cell_t(const UpdateNoteRow& note, double width, const Look& look) {
   const double inner = width * kRowShare;
-  const Ref<Label> title = inkLabel(note.title, kTitleSize, theme::kRedInk, inner);
+  const Ref<Label> title = inkLabel(note.title, kTitleSize, look.title, inner);
   const Ref<Label> content = paragraph(
-      note.content, {inner, 0}, {.size = kContentSize, .align = Align::Left, .verticalAlign = VerticalAlign::Top});
-  realHeight_ = title->height() + content->height() + kPadding;
+      note.content, {inner, 0},
+      {.size = kContentSize, .color = look.content, .align = Align::Left, .verticalAlign = VerticalAlign::Top});
+  realHeight_ = title->height() + content->height() + look.spacing;
   setSize({width, realHeight_});
   const double left = (width - inner) / 2;
   add(title, {left, realHeight_ - 10}, anchor::kTopLeft);

@@ -10,11 +10,25 @@
 
 namespace stockade {
 
-class ui_notice_update_cell_t final : public Node {
+class ui_notice_update_cell_t : public Node {
  public:
   ui_notice_update_cell_t(const UpdateNoteRow& note, double width);
 
   double realHeight_ = 0;
+
+ protected:
+  struct Look {
+    Color title;
+    Color content;
+    double spacing = 0;  // Added to the heights of the title and the wrapped text.
+  };
+  ui_notice_update_cell_t(const UpdateNoteRow& note, double width, const Look& look);
+};
+
+// A row of an earlier look, in white over a dark pane with closer spacing; the tab does not use it.
+class ui_notice_update_node_t final : public ui_notice_update_cell_t {
+ public:
+  ui_notice_update_node_t(const UpdateNoteRow& note, double width);
 };
 
 class ui_notice_update_t final : public Node {

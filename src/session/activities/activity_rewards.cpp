@@ -39,7 +39,6 @@ int activities::getActiveiesTipsCount() {
   return total;
 }
 
-namespace gamesvr {
 namespace {
 
 using Board = Listeners<ActivityListener>;
@@ -80,6 +79,45 @@ void showClaimResult(int result, std::span<const ResultTip> tips, std::string_vi
 
 void announceClaim(ActivityId activity) { Board::notify(&ActivityListener::onActivityRewardClaimed, activity); }
 
+}  // namespace
+
+namespace activities {
+
+void setGetRechargeRewardResult(int result, int tierAmount) {
+  if (result != FLAG_GET_BACK_GIFT_REWARD_SUCC) return showResultTip(result, kTierResults);
+  std::optional<RechargeRewards>& rewards = global::tRechargeRewards;
+  require(rewards.has_value(), "invalid getRewardTag");
+  const auto tier = std::ranges::find(rewards->rechargeList, tierAmount, &RechargeTier::rmbRecharge);
+  require(tier != rewards->rechargeList.end(), "not found");
+  require(global::g_mainPlayer.canTake(tier->goodsList), "the bag cannot take the goods of tier {}", tierAmount);
+  rewards->getRewardTag[tierAmount] = REWARD_CLAIMED;
+  showResultTip(result, kTierResults);
+  global::g_mainPlayer.addBagItems(tier->goodsList);
+  announceClaim(ACTIVITY_TOP_UP);
+}
+
+void setAresDownToEarthResult(int result) {
+  showClaimResult(result, kPowerRankResults, "setAresDownToEarthResult");
+  if (result != FLAG_SWORD_RANK_REWARD_SUCC) return;
+  global::tAresDownToEarthData.isGetReward = true;
+  announceClaim(ACTIVITY_POWER_RANKING);
+}
+
+void setGetWorkerRewardResult(int result) {
+  require(resultTipKey(result, kBuilderResults).has_value(), "setGetWorkerRewardResult:{}", result);
+  if (result == FLAG_WORKER_REWARD_SUCC) {
+    require(nowSendGetWorkerNum > 0, "now nowSendGetWorkerNum --->{}", nowSendGetWorkerNum);
+    global::tWorkerAlreadyReward.insert(std::exchange(nowSendGetWorkerNum, 0));
+    announceClaim(ACTIVITY_BUILDERS);
+  }
+  showResultTip(result, kBuilderResults);
+}
+
+}  // namespace activities
+
+namespace gamesvr {
+namespace {
+
 void onGetDayRewardCount(const DayRewardCountReply& reply) {
   global::day_reward_start_time = reply.startTime;
   global::day_reward_end_time = reply.endTime;
@@ -118,36 +156,23 @@ void onSendFinishedBackGift(const RechargeTiersReachedPush& push) {
   Board::notify(&ActivityListener::updateNoticeBadge);
 }
 
+// The server pushes none of the goods of a tier: the client books them itself.
 void onGetBackGift(const BackGiftReply& reply) {
-  std::optional<RechargeRewards>& rewards = global::tRechargeRewards;
-  if (!rewards || rewards->activeId != reply.activeId) {
-    sendError(fmt::format("global.tRechargeRewards.activeId:{}, activeId:{}", rewards ? rewards->activeId : 0,
-                          reply.activeId),
+  const std::optional<RechargeRewards>& rewards = global::tRechargeRewards;
+  // A tier of another round of the rebate than the one the client holds cannot be booked against it.
+  if (reply.result == FLAG_GET_BACK_GIFT_REWARD_SUCC && rewards && rewards->activeId != reply.activeId) {
+    sendError(fmt::format("global.tRechargeRewards.activeId:{}, activeId:{}", rewards->activeId, reply.activeId),
               "onGetBackGift");
     return showColorTips(text("data_error"));
   }
-  if (reply.result != FLAG_GET_BACK_GIFT_REWARD_SUCC) return showResultTip(reply.result, kTierResults);
-  const auto tier = std::ranges::find(rewards->rechargeList, reply.tier, &RechargeTier::rmbRecharge);
-  require(tier != rewards->rechargeList.end(), "not found");
-  require(global::g_mainPlayer.canTake(tier->goodsList), "the bag cannot take the goods of tier {}", reply.tier);
-  rewards->getRewardTag[reply.tier] = REWARD_CLAIMED;
-  showResultTip(reply.result, kTierResults);
-  global::g_mainPlayer.addBagItems(tier->goodsList);
-  announceClaim(ACTIVITY_TOP_UP);
+  activities::setGetRechargeRewardResult(reply.result, reply.tier);
 }
 
 void onWorkerAlreadyReward(const WorkerRewardsTakenPush& push) {
   global::tWorkerAlreadyReward = {push.builderCounts.begin(), push.builderCounts.end()};
 }
 
-void onWorkerReward(const WorkerRewardReply& reply) {
-  if (reply.result == FLAG_WORKER_REWARD_SUCC) {
-    require(nowSendGetWorkerNum > 0, "now nowSendGetWorkerNum --->{}", nowSendGetWorkerNum);
-    global::tWorkerAlreadyReward.insert(std::exchange(nowSendGetWorkerNum, 0));
-    announceClaim(ACTIVITY_BUILDERS);
-  }
-  showClaimResult(reply.result, kBuilderResults, "setGetWorkerRewardResult");
-}
+void onWorkerReward(const WorkerRewardReply& reply) { activities::setGetWorkerRewardResult(reply.result); }
 
 void onGetSwordActivityRank(const SwordActivityRankReply& reply) {
   PowerRankingActivity& activity = global::tAresDownToEarthData;
@@ -165,10 +190,7 @@ void onGetSwordActivityRank(const SwordActivityRankReply& reply) {
 }
 
 void onGetSwordActivityReward(const SwordActivityRewardReply& reply) {
-  showClaimResult(reply.result, kPowerRankResults, "setAresDownToEarthResult");
-  if (reply.result != FLAG_SWORD_RANK_REWARD_SUCC) return;
-  global::tAresDownToEarthData.isGetReward = true;
-  announceClaim(ACTIVITY_POWER_RANKING);
+  activities::setAresDownToEarthResult(reply.result);
 }
 
 }  // namespace

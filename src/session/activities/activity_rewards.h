@@ -56,6 +56,12 @@ namespace activities {
 // How many rewards can be claimed now, over all open activities.
 int getActiveiesTipsCount();
 
+// What the replies to the claims of the top-up tiers, the power ranking and the builders' rewards do: the books,
+// the tips, and a word to the activity board, whether or not it is open.
+void setGetRechargeRewardResult(int result, int tierAmount);
+void setAresDownToEarthResult(int result);
+void setGetWorkerRewardResult(int result);
+
 }  // namespace activities
 
 namespace gamesvr {

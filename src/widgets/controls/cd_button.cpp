@@ -62,7 +62,9 @@ void ui_cd_button_t::startCd(double seconds, double percent) {
   onCd_ = true;
   setBtnEnabled(false);
   const double from = std::clamp(percent, 0.0, 100.0);
-  // Only what is left of the cool-down is swept: a button that had 75 % behind it comes live after a quarter.
+  // Only what is left of the cool-down is swept: a button that had 75 % behind it comes live after a quarter, when
+  // the server's cool-down ends. Sweeping the whole time from there would keep a food that the server already allows
+  // greyed for up to a whole cool-down longer.
   const double left = std::max(seconds, 0.0) * (100 - from) / 100;
   if (background_) {
     auto& bg = static_cast<ProgressSprite&>(addOverlay(*background_));
@@ -106,6 +108,7 @@ void ui_cd_button_t::updateCount(int count) {
     count_->setText(std::to_string(count));
   }
   if (auto* plate = countPlate_.get()) plate->remove();
+  // Our plate is a ring: the number keeps clear of its rim, and a single digit keeps it round.
   const double width = std::max(count_->width() + kCountPadding, kCountPlateHeight);
   countPlate_ = &item_->add(nineSlice("numItemGround.png", {width, kCountPlateHeight}, kCountPlateCap), corner,
                             anchor::kCenter, kCountPlateZ);

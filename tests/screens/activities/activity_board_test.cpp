@@ -24,6 +24,7 @@
 #include "session/account/profile.h"
 #include "session/state.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/dialogs/goods_detail.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/layout/panels.h"
 #include "widgets/navigation/to_rewards.h"
@@ -95,6 +96,17 @@ TEST_F(ActivityBoard, KeepsTheServersOrderAndGivesAnActivityWithoutAPageTheDefau
   board.ToActivityByConfigId(ACTIVITY_SIGN_IN);  // Not open.
   EXPECT_EQ(board.nowActivityID(), 4);
   board.ToActivityByConfigId(ACTIVITY_BUILDERS);
+  EXPECT_EQ(board.nowActivityID(), ACTIVITY_BUILDERS);
+}
+
+// On Android the entry's own button chooses it, where elsewhere the menu's cell does: both choose the same.
+TEST_F(ActivityBoard, OnAndroidTheEntrysButtonChoosesIt) {
+  const ScopedPlatformFacts facts({.android = true});
+  listOpen({ACTIVITY_BUILDERS, 4});
+  ui_notice_activities_t& board = open();
+  choose(4);
+  EXPECT_EQ(board.nowActivityID(), 4);
+  choose(ACTIVITY_BUILDERS);
   EXPECT_EQ(board.nowActivityID(), ACTIVITY_BUILDERS);
 }
 
@@ -179,6 +191,25 @@ TEST_F(ActivityBoard, TheFirstTopUpGiftIsClaimedOnce) {
   EXPECT_THAT(takeSent<GetGiftRequest>(), ElementsAre(Field(&GetGiftRequest::activityId, ACTIVITY_FIRST_TOP_UP)));
   EXPECT_EQ(player.bag_.size(), config::reward_config().at(1).goods_list.size());
   EXPECT_FALSE(shows(text("ui_claim")));
+}
+
+// The reward bar names each goods' count after an "X", and a goods opens its detail only while none is open.
+TEST_F(ActivityBoard, TheRewardBarsGoodsOpenOneDetailAtATime) {
+  listOpen({ACTIVITY_FIRST_TOP_UP});
+  open();
+  const GoodsList& goods = config::reward_config().at(1).goods_list;
+  ASSERT_FALSE(goods.empty());
+  EXPECT_TRUE(shows("X" + std::to_string(goods.front().GoodsNum)));
+  const Node* icon = find(goodsIconFrame(goods.front().GoodsId));
+  ASSERT_TRUE(icon);
+  engine().input().tap(icon->worldBounds().center());
+  frames(1);
+  ASSERT_TRUE(ui_goods_detail_t::g_layer) << "a tap on the icon's middle opens its detail";
+  const Node* shown = ui_goods_detail_t::g_layer.get();
+  engine().input().tap(icon->worldBounds().center());
+  frames(1);
+  // The touch beside the detail may put it away; it never opens a second one over it.
+  EXPECT_TRUE(!ui_goods_detail_t::g_layer || ui_goods_detail_t::g_layer.get() == shown);
 }
 
 TEST_F(ActivityBoard, TheStripOfAllGoodsGoesAtTheNextTouchAnywhere) {

@@ -86,8 +86,15 @@ TEST(CaseData, TheReplayCaseKeepsItsBuildingsAndActionsInOrder) {
   for (const replayAction& action : replay.actionsData) kinds.push_back(action.type);
   EXPECT_THAT(kinds, ElementsAre(C2S_SEND_ARMY, C2S_UPDATE_TARGET, C2S_SHOW_ONE, C2S_ATTACK_TARGET, C2S_ATTACK_OUT,
                                  C2S_DAMAGE_TARGET, C2S_BATTLE_END));
-  EXPECT_EQ(replay.actionsData[0].time, 30);
-  EXPECT_EQ(replay.actionsData[5].targetsEffect.at(101).hp, -1000);
+  const std::vector<replayAction>& log = replay.actionsData;
+  EXPECT_EQ(log[0].time, 30);
+  EXPECT_EQ(std::tie(log[0].id, log[0].armyID, log[0].x, log[0].y), std::tuple(1, 20101, 13.0, 13.0));
+  EXPECT_EQ(log[1].targetID, 101);
+  EXPECT_THAT(log[1].path, ElementsAre(Point{14, 14}, Point{15, 15}, Point{15, 16}));
+  EXPECT_EQ(log[2].id, 103);
+  EXPECT_EQ(std::tie(log[3].time, log[3].x, log[3].y), std::tuple(120, 14.0, 14.0));
+  EXPECT_EQ(log[4].time, 135);
+  EXPECT_EQ(log[5].targetsEffect.at(101).hp, -1000);
 }
 
 TEST(CaseData, TheSettingsChooseTheCase) {

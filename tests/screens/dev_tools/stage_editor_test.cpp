@@ -172,6 +172,25 @@ TEST_F(StageEditor, DeletesOnlyWhatATapSelected) {
   EXPECT_THAT(messages(), ElementsAre("No selected building"));
 }
 
+TEST_F(StageEditor, ConvertsNumberedStagesTwoTilesOnKeepingTheirIds) {
+  const std::string from = path("from") + "/";
+  const std::string to = path("to") + "/";
+  ASSERT_TRUE(writeWholeFile(from + "stage001", stage_files::clientText({{4, kHall, 20, 20}, {9, kWall, 3, 5}})));
+  ASSERT_TRUE(writeWholeFile(from + "stage050", stage_files::clientText({{1, kCannon, 0, 7}})));
+  ASSERT_TRUE(writeWholeFile(from + "stage002", "not a stage"));
+  ASSERT_TRUE(writeWholeFile(from + "stage051", stage_files::clientText({{1, kCannon, 0, 7}})));
+
+  ui_editor_t::convert(from, to);
+
+  const std::vector<StageEntry> first{{4, kHall, 22, 22}, {9, kWall, 5, 7}};
+  EXPECT_EQ(readWholeFile(to + "stage001.json"), stage_files::clientText(first));
+  EXPECT_EQ(readWholeFile(to + "stage001.erl"), stage_files::formatToServer("stage001", first));
+  EXPECT_EQ(readWholeFile(to + "stage050.json"), stage_files::clientText({{1, kCannon, 2, 9}}));
+  for (const char* skipped : {"stage002.json", "stage002.erl", "stage051.json", "stage003.json"}) {
+    EXPECT_FALSE(std::filesystem::exists(to + skipped)) << skipped;
+  }
+}
+
 TEST_F(StageEditor, TheZoomCounterStepsByATenthWithinItsLimits) {
   ui_editor_t& scene = open();
   for (int i = 0; i < 20; ++i) scene.onZoomIn();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/device/bridge.h"
 #include "screens/notices/ticker_text.h"
 #include "session/account/profile.h"
 #include "session/listeners/tutorial.h"
@@ -115,6 +116,25 @@ TEST_F(ChatTickerScreen, AMessageStaysSevenToEightSecondsThenFades) {
   play(1.2);
   play(1.1);
   EXPECT_FALSE(ui_msg_t::instance()->showsPanel());
+}
+
+TEST_F(ChatTickerScreen, StandsFurtherRightOnTheOlderPhoneSystemAndHidesBelowTheScreen) {
+  const std::string system = bridge().device.system;
+  for (const auto& [name, x] : {std::pair{"linux", 0.15}, {"ios7", 0.347}}) {
+    bridge().device.system = name;
+    global::canShowMsg = true;  // As a new HUD sets it after the last ticker's cleanup.
+    say("hello");
+    ASSERT_TRUE(ui_msg_t::instance()) << name;
+    ui_msg_t& ticker = *ui_msg_t::instance();
+    EXPECT_DOUBLE_EQ(ticker.x(), kBoard.width * x) << name;
+    ticker.setMsgLayerHide(true);
+    EXPECT_EQ(ticker.position(), (Point{kBoard.width * 0.15, -100})) << name;
+    ticker.setMsgLayerHide(false);
+    EXPECT_DOUBLE_EQ(ticker.x(), kBoard.width * x) << name;
+    ticker.remove();
+    frames(1);
+  }
+  bridge().device.system = system;
 }
 
 TEST_F(ChatTickerScreen, CommandsAreNotShownAndOnlyTheFourNewestAreKept) {

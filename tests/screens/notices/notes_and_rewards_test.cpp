@@ -32,6 +32,9 @@ TEST_F(NoticePages, ALongNoteMakesAHigherRow) {
   const UpdateNoteRow shortNote{.title = "T", .content = "Short."};
   const UpdateNoteRow longNote{.title = "T", .content = std::string(40, 'w') + " " + std::string(600, 'x')};
   EXPECT_GT(ui_notice_update_cell_t(longNote, 600).realHeight_, ui_notice_update_cell_t(shortNote, 600).realHeight_);
+  // The earlier row keeps ten units less between its notes.
+  EXPECT_EQ(ui_notice_update_node_t(longNote, 600).realHeight_,
+            ui_notice_update_cell_t(longNote, 600).realHeight_ - 10);
 }
 
 TEST_F(NoticePages, ARichRowShowsItsRanksRewardsAndTheLastRowBeyondTheTable) {

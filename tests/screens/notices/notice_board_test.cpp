@@ -2,8 +2,10 @@
 #include <filesystem>
 
 #include "config/tables/shop.h"
+#include "foundation/platform_facts.h"
 #include "platform/device/window_services.h"
 #include "platform/services/news_address.h"
+#include "platform/services/version2.h"
 #include "platform/settings.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/battle/battle_log_packets.h"
@@ -230,6 +232,36 @@ TEST_F(NoticeBoard, EachShowingOfTheNewsCarriesAFreshSignature) {
   EXPECT_EQ(browser.opened[1], signedNewsUrl(settings().NEWS_URL, query, settings().VERSION_CHECK_KEY));
 }
 
+// On the phone whose version service lays the page over the game, each showing of the tab opens a view of the board's
+// width and nine tenths of its height, and every other tab, and the board's end, give it back.
+TEST_F(NoticeBoard, OnThePhoneWithTheServicesViewTheNewsTabOpensAndGivesBackItsView) {
+  const ScopedPlatformFacts facts({.android = true});
+  Browser browser;
+  Version2& service = Version2::getVersionInstance();
+  ui_notice_enemy_raid_t& board = open(3);
+  ASSERT_TRUE(service.webView());
+  EXPECT_EQ(std::tie(service.webView()->width, service.webView()->height, service.webView()->x, service.webView()->y),
+            std::tuple(943.0, 713 * 0.9, 943 / 2.0, 71.3));
+  EXPECT_TRUE(board.hasNewsView());
+  const std::string first = service.webView()->url;
+  EXPECT_THAT(browser.opened, ElementsAre(first));
+  EXPECT_TRUE(shows(text("webview_opened_in_browser")));
+
+  tap(text("ui_notcie_friendsHelpLayer_ccLabelFreinds"));
+  EXPECT_FALSE(service.webView());
+  advance(1);
+  tap(text("ui_notice_gameupdateLayer_ccLabelUpdate"));
+  frames(1);
+  ASSERT_TRUE(service.webView());
+  EXPECT_NE(service.webView()->url, first);
+  const NewsQuery query{.gameId = settings().VERSION_CHECK_GAMEID, .serverId = -1, .time = clock.now()};
+  EXPECT_EQ(service.webView()->url, signedNewsUrl(settings().NEWS_URL, query, settings().VERSION_CHECK_KEY));
+
+  board.layerExit();
+  frames(2);
+  EXPECT_FALSE(service.webView());
+}
+
 // The news that greets a start opens the browser only on a tap, signed at that moment; on the phone whose service lays
 // the page over the game it names server 57.
 TEST_F(NoticeBoard, TheStartUpNewsOpensTheBrowserOnlyWhenAsked) {
@@ -246,8 +278,8 @@ TEST_F(NoticeBoard, TheStartUpNewsOpensTheBrowserOnlyWhenAsked) {
   ASSERT_EQ(browser.opened.size(), 1u);
   const NewsQuery query{.gameId = settings().VERSION_CHECK_GAMEID, .serverId = 57, .time = clock.now()};
   EXPECT_EQ(browser.opened[0], signedNewsUrl(settings().NEWS_URL, query, settings().VERSION_CHECK_KEY));
-  EXPECT_FALSE(ui_news_t::g_layer);
-  EXPECT_FALSE(ui_notice_webview_t::webviewNode);
+  EXPECT_FALSE(ui_android_news_t::g_layer);
+  EXPECT_FALSE(Version2::getVersionInstance().webView()) << "closing the greeting gives its view back";
 }
 
 TEST_F(NoticeBoard, WithoutABrowserNoNewsGreetsTheStart) {

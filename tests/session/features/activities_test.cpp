@@ -57,6 +57,22 @@ TEST_F(Activities, TopUpTiersAreReachedAndClaimedOnce) {
   EXPECT_EQ(rewards.activeId, 3);
 }
 
+// A success for tiers that the client never heard of, and a builders' result that it does not know, are faults of the
+// server, reported as such; a refusal of either only says so.
+TEST_F(Activities, ClaimResultsThatCannotBeBookedAreReported) {
+  game.receive(BackGiftReply{FLAG_GET_BACK_GIFT_REWARD_FAIL, 3, 500});
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("get_failure")));
+  game.receive(BackGiftReply{FLAG_GET_BACK_GIFT_REWARD_SUCC, 3, 500});
+  EXPECT_THAT(game.takeErrors(), ElementsAre("invalid getRewardTag"));
+
+  gamesvr::packWorkerReward(2);
+  game.receive(WorkerRewardReply{FLAG_WORKER_REWARD_FAIL});
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("get_failure")));
+  game.receive(WorkerRewardReply{77});
+  EXPECT_THAT(game.takeErrors(), ElementsAre("setGetWorkerRewardResult:77"));
+  EXPECT_TRUE(global::tWorkerAlreadyReward.empty());
+}
+
 TEST_F(Activities, TheBadgeCountsWhatOpenActivitiesHaveToClaim) {
   g_mainPlayer.builderAmount_ = config::worker_reward().front().id;
   game.receive(RechargeActivityPush{.reached = {1, 2}});
