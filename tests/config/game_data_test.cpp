@@ -175,6 +175,8 @@ TEST_P(GameData, WeaponsHaveWhatTheirSkillsNeed) {
     if (row.die_sound_id != 0) sound_effect().at(row.die_sound_id);
     if (row.transform_building_id != 0) buildings().at(row.transform_building_id);
     if (!row.res.empty()) modelDescriptor(row.res);
+    // The picture of a blow that flies needs the speed of its arc.
+    EXPECT_TRUE(row.projectile_speed_new == 0 || row.projectile_h_speed_new);
     if (row.damage == 0 && !isSpellType(row.type_id)) continue;
 
     EXPECT_TRUE(row.damage_type >= 1 && row.damage_type <= 7 && row.attack_speed > 0);

@@ -43,8 +43,9 @@ std::string_view presetName(Preset preset) {
 // In an edition, the Vietnamese one or not, with an account that starts so.
 class EveryScreen : public testing::TestWithParam<std::tuple<bool, Preset>>, public walking::ScreenWalker {
  protected:
-  explicit EveryScreen(std::vector<std::string> settings = {})
-      : ScreenWalker({.preset = preset(), .regional = regional(), .settings = std::move(settings)}) {}
+  explicit EveryScreen(std::vector<std::string> settings = {}, bool keepsNews = false)
+      : ScreenWalker(
+            {.preset = preset(), .regional = regional(), .settings = std::move(settings), .keepsNews = keepsNews}) {}
 
   static bool regional() { return std::get<0>(GetParam()); }
   static Preset preset() { return std::get<1>(GetParam()); }
@@ -115,6 +116,18 @@ TEST_P(EveryScreenBehindVipDoors, ThePagesOfTheVipScreenAreFinished) {
   walkEach(walking::vipDoorWalks());
 }
 
+// The start's greeting with the news on the phone whose version service lays the page over the game, where the
+// desktop names a browser.
+class EveryScreenOfTheOtherPhonesStart : public EveryScreen {
+ protected:
+  EveryScreenOfTheOtherPhonesStart() : EveryScreen({"android=true"}, true) {}
+};
+
+TEST_P(EveryScreenOfTheOtherPhonesStart, TheNewsGreetingIsFinished) {
+  game.waitFor(text("news_read_in_browser"));
+  look("android_news");
+}
+
 // The walk itself fails where a touch opens another screen than the one that its step names.
 class DoorsOfAWalk : public testing::Test, public walking::ScreenWalker {
  protected:
@@ -146,6 +159,9 @@ INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreen,
                          testing::Combine(testing::Bool(),
                                           testing::Values(Preset::kStarter, Preset::kLate, Preset::kVeteran)),
                          caseName);
+
+INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreenOfTheOtherPhonesStart,
+                         testing::Combine(testing::Bool(), testing::Values(Preset::kStarter)), caseName);
 
 INSTANTIATE_TEST_SUITE_P(EditionsAndPresets, EveryScreenBehindVipDoors,
                          testing::Combine(testing::Bool(), testing::Values(Preset::kLate)), caseName);

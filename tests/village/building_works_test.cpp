@@ -172,6 +172,33 @@ TEST_F(Works, AConstructionSettlesItsPurchaseAndCountsOnceItStands) {
   EXPECT_FALSE(camp.building().startConstruction());
 }
 
+// A building without an AI of its own has its AI take the state of its works, from the record or at the first step of
+// the works, and keep it once they have ended.
+TEST_F(Works, APlainBuildingsAiTakesTheStateOfItsWorksAndKeepsIt) {
+  objData& mine = put(GOLDMINE_TYPE, 1, {10, 10});
+  mine.is_building = STATE_UPGRADING;
+  mine.left_build_time = 500;
+  put(HUTOFBUILDER_TYPE, 1, {20, 24});
+  put(HUTOFBUILDER_TYPE, 1, {24, 24});
+  showHome();
+  EXPECT_EQ(obj(mine).ai()->state_, STATE_UPGRADING);
+  EXPECT_EQ(obj(cannon).ai()->state_, STATE_NORMAL);
+
+  priceUpgrade({.gold = 1}, 2);
+  ASSERT_TRUE(building(cannon).startUpgrade());
+  building(cannon).Tick(1);
+  EXPECT_EQ(obj(cannon).ai()->state_, STATE_UPGRADING);
+  building(cannon).Tick(1);
+  ASSERT_FALSE(building(cannon).isBuilding());
+  EXPECT_EQ(obj(cannon).ai()->state_, STATE_UPGRADING);
+
+  obj_t& camp = buy(ARMYCAMP_TYPE, 1, {16, 10}, kCampOffer);
+  EXPECT_EQ(camp.ai()->state_, STATE_NOT_START);
+  ASSERT_TRUE(camp.building().startConstruction());
+  camp.building().Tick(1);
+  EXPECT_EQ(camp.ai()->state_, STATE_CONSTRUCTION);
+}
+
 // A construction takes the time of the level that it builds, whatever the next level takes.
 TEST_F(Works, AConstructionIsTimedByItsOwnLevel) {
   showHome();

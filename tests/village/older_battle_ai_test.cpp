@@ -1,5 +1,6 @@
 #include <list>
 
+#include "foundation/diagnostics/log.h"
 #include "server/world/sample_raid.h"
 #include "session/battle/battle_state.h"
 #include "tests/support/village/test_home.h"
@@ -8,6 +9,7 @@
 #include "village/older/battle_ai/older_battle.h"
 #include "village/older/battle_ai/troops.h"
 #include "village/older/battle_ai/wall_breaker.h"
+#include "village/older/map_queries.h"
 #include "village/view_model/vm_move_npc.h"
 
 namespace stockade {
@@ -15,7 +17,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-// Units jump from one waypoint to the next, one a frame.
+// Units jump from one waypoint to the next, one a frame, and their views stand on each tile as a walk in play leaves
+// them: a view that is stopped stays where it came to.
 class OlderBattleAi : public TestHome, public BattleWorld {
  protected:
   Favours favoursOf(const ArmyRow&) const override { return favours; }
@@ -40,25 +43,42 @@ class OlderBattleAi : public TestHome, public BattleWorld {
     obj.armyConfig = &rows_.emplace_back(*obj.armyConfig);
     return rows_.back();
   }
+  // Its figure stands on the tile itself, where a view would keep it a little off the tile that it is given.
   obj_t& drop(UnitType type, Point tile) {
     obj_t& unit = obj_factory::createSoldierAtBattle(land(), config::getArmyConfig(type, 1));
     land().objects().addSoldierAtTile(unit, tile);
-    unit.unitView().setPixelPosition(land().grids().tileToPixelCoords(tile));
+    vm_move_npc_t& view = unit.unitView();
+    view.setPosition(tile);
+    const Point offTile = land().grids().pixelToTileCoords(view.getSpriteNode().position()) - tile;
+    view.setPosition(tile - offTile);
     return unit;
+  }
+  // One frame of the loop, `seconds` long, after every walk has gone on by a waypoint.
+  void step(double seconds = kFrameSeconds) {
+    for (auto& [id, walk] : walks_) {
+      const auto unit = land().objects().objs().find(id);
+      if (walk.empty() || unit == land().objects().objs().end()) continue;
+      unit->second->unitView().setPosition(land().grids().pixelToTileCoords(walk.back().location));
+      walk.pop_back();
+    }
+    battle->update(seconds);
   }
   bool fightUntil(const std::function<bool()>& condition, double seconds = 120) {
     return playUntil(
         [&] {
-          for (auto& [id, walk] : walks_) {
-            const auto unit = land().objects().objs().find(id);
-            if (walk.empty() || unit == land().objects().objs().end()) continue;
-            unit->second->unitView().setPixelPosition(walk.back().location);
-            walk.pop_back();
-          }
-          battle->update(kFrameSeconds);
+          step();
           return condition();
         },
         seconds);
+  }
+  // The steps, counted from 1, on which the unit's records of this kind were written.
+  std::vector<int> stepsOf(PacketId kind, const obj_t& unit, const std::vector<int>& recordSteps) {
+    std::vector<int> steps;
+    const auto& actions = battle->recorder().actionsData();
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      if (actions[i].type == kind && actions[i].id == unit.id()) steps.push_back(recordSteps[i]);
+    }
+    return steps;
   }
 
   Favours favours;
@@ -155,6 +175,29 @@ TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
   EXPECT_EQ(second.target(), &at(15, 20));
 }
 
+// The tiles are those of the line's slope and offset as worked out, where the line runs through a corner of a tile.
+TEST_F(OlderBattleAi, AWallBreakersLineGoesByItsSlopeAndOffset) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(WALL_TYPE, 14, 16);
+  begin();
+  const auto& breaker = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {10.1, 18.7}));
+  EXPECT_THAT(breaker.getExtendPosList(at(14, 16), 2), ElementsAre(Point{15.5, 16}, Point{16.5, 15}));
+}
+
+// Among lone walls, a group whose first choice has fallen is passed over for the next.
+TEST_F(OlderBattleAi, AWallBreakerPassesOverAGroupWhoseChoiceHasFallen) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  plan(WALL_TYPE, 8, 19);
+  plan(WALL_TYPE, 8, 22);
+  plan(WALL_TYPE, 12, 21);
+  begin();
+  favours = {{typeOf(at(8, 19)), {}}};
+  land().objects().onObjDead(at(8, 19));
+  auto& breaker = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 21}));
+  breaker.findTarget();
+  EXPECT_EQ(breaker.target(), &at(12, 21));
+}
+
 TEST_F(OlderBattleAi, AHiddenTrapShowsItselfThenFlingsTheSmallestUnits) {
   plan(TOWNHALL_TYPE, 30, 30);
   plan(EJECTOR_TYPE, 10, 10);
@@ -185,6 +228,107 @@ TEST_F(OlderBattleAi, ADefencePassesOverWhatIsTooNear) {
   const obj_t& far = drop(ARMY_BARBARIAN, {18, 11});
   mortar.findTarget();
   EXPECT_EQ(mortar.target(), &far);
+}
+
+// Stepped at a quarter of its attack speed T, a cycle takes four steps from the one that begins it: the blow goes out
+// at T / 2, and the next attack begins on the step after the cycle's end. A unit that loses its target at the start of
+// a cycle takes what it has gathered of it to the next.
+TEST_F(OlderBattleAi, AnAttackCycleLastsItsSpeedAndGoesOnToTheNextTarget) {
+  plan(GOLDMINE_TYPE, 17, 20);
+  plan(TOWNHALL_TYPE, 20, 20);
+  begin();
+  obj_t& mine = at(18, 21);
+  obj_t& townHall = at(21, 21);
+  favours = {{typeOf(mine), {.favor_weight = 2}}, {typeOf(townHall), {}}};
+  mine.hp = 1;
+  obj_t& unit = drop(ARMY_BARBARIAN, {20, 21.5});
+  rowOf(unit).attack_range = 1.5;  // Wherever its figure stands by the mine.
+  const auto& ai = battle->enlist<ai_barbarian_t>(unit);
+
+  std::vector<int> stepOfRecord;
+  std::map<int, ObjectState> states;
+  for (int step = 1; step <= 23; ++step) {
+    this->step(unit.armyConfig->attack_speed / 1000 / 4);
+    stepOfRecord.resize(battle->recorder().actionsData().size(), step);
+    states[step] = ai.state_;
+  }
+  EXPECT_THAT(stepsOf(C2S_ATTACK_TARGET, unit, stepOfRecord), ElementsAre(2, 9, 13, 17, 21));
+  EXPECT_THAT(stepsOf(C2S_ATTACK_OUT, unit, stepOfRecord), ElementsAre(4, 11, 15, 19, 23));
+  EXPECT_TRUE(mine.isGone());
+  EXPECT_EQ(states[7], STATE_NORMAL);
+  EXPECT_EQ(ai.target(), &townHall);
+}
+
+// The figure of a melee troop stays where its walk ended while it strikes, within its reach.
+TEST_F(OlderBattleAi, ATroopStrikesFromWhereItsWalkEnded) {
+  plan(TOWNHALL_TYPE, 20, 20);
+  begin();
+  obj_t& townHall = at(21, 21);
+  obj_t& unit = drop(ARMY_BARBARIAN, {10, 21.5});
+  battle->enlist<ai_barbarian_t>(unit);
+  const auto blows = [&] {
+    return std::ranges::count(battle->recorder().actionsData(), C2S_ATTACK_OUT, &replayAction::type);
+  };
+  ASSERT_TRUE(fightUntil([&] { return blows() == 3; }, 20));
+  EXPECT_LE(distanceToObj(townHall, unit), unit.armyConfig->attack_range);
+  EXPECT_EQ(std::ranges::count(battle->recorder().actionsData(), C2S_ATTACK_TARGET, &replayAction::type), 3);
+}
+
+// A defence that turns to a nearer unit strikes it within the cycle under way, not at once again.
+TEST_F(OlderBattleAi, ADefenceThatChangesItsTargetKeepsToItsCycle) {
+  plan(CANNON_TYPE, 10, 10);
+  begin();
+  obj_t& cannon = at(11, 11);
+  rowOf(cannon).attack_out_ratio = 0.5;
+  auto& ai = battle->enlist<ai_battle_building_t>(cannon);
+  const double quarter = cannon.armyConfig->attack_speed / 1000 / 4;
+  const auto blows = [&] {
+    return std::ranges::count(battle->recorder().actionsData(), C2S_ATTACK_OUT, &replayAction::type);
+  };
+  obj_t& far = drop(ARMY_GIANT, {16, 11});
+  ai.findTarget();
+  step(quarter);
+  step(quarter);
+  EXPECT_EQ(blows(), 1);
+  obj_t& near = drop(ARMY_GIANT, {14, 11});
+  ai.findTarget();
+  ASSERT_EQ(ai.target(), &near);
+  step(quarter);
+  step(quarter);
+  EXPECT_EQ(blows(), 1);
+  step(quarter);
+  step(quarter);
+  step(quarter);
+  EXPECT_EQ(blows(), 2);
+  EXPECT_EQ(far.hp, far.armyConfig->hp - cannon.armyConfig->damage);
+}
+
+// A defence that is told to search between frames has its turn in the next one.
+TEST_F(OlderBattleAi, ADefenceToldToSearchDoesSoInTheNextFrame) {
+  plan(CANNON_TYPE, 10, 10);
+  begin();
+  auto& cannon = battle->enlist<ai_battle_building_t>(at(11, 11));
+  const obj_t& unit = drop(ARMY_GIANT, {14, 11});
+  step();
+  EXPECT_FALSE(cannon.target());
+  cannon.doFree();
+  step();
+  EXPECT_EQ(cannon.target(), &unit);
+  EXPECT_EQ(cannon.state_, STATE_ATTACKING);
+}
+
+// The debugging list of a search names each target with its distance, a line for each group.
+TEST_F(OlderBattleAi, ASearchsGroupsCanBeLogged) {
+  plan(GOLDMINE_TYPE, 13, 20);
+  plan(CANNON_TYPE, 4, 20);
+  begin();
+  const auto& unit = battle->enlist<ai_barbarian_t>(drop(ARMY_BARBARIAN, {10.4, 21.5}));
+  std::vector<std::string> lines;
+  const LogSink before = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+  unit.print_table(unit.getGatherTargetList({&at(5, 21), &at(14, 21)}, AI_DIS_TOLERATE));
+  setLogSink(before);
+  EXPECT_THAT(lines, ElementsAre(fmt::format("group 1 of {}: {} at 3.10", unit.self().id(), at(14, 21).id()),
+                                 fmt::format("group 2 of {}: {} at 3.90", unit.self().id(), at(5, 21).id())));
 }
 
 }  // namespace

@@ -53,6 +53,12 @@ TEST_F(ProjectileFlight, ArrivesOnTimeAndEndsItsPicture) {
   }
 }
 
+TEST_F(ProjectileFlight, NeedsTheSpeedOfItsArc) {
+  EXPECT_THROW(CProjectile(land().control().GetGraphicObjectManager(), effect,
+                           {.caster = [this] { return caster; }, .target = [this] { return target; }, .flightTime = 1}),
+               ScriptError);
+}
+
 TEST_F(ProjectileFlight, AnArcPeaksHalfWay) {
   effect.projectileType = PT_PARACURVE;
   CProjectile shot = fire();

@@ -285,7 +285,10 @@ GameDriver::GameDriver(GameOptions given)
     // The start-up and loading scenes pass before any touch, and the news goes at once: they count as reached all
     // the same.
     if (sceneAs<ui_pre_main_t>() || sceneAs<ui_load_res_t>()) noteScreens();
-    if (ui_news_t* news = ui_news_t::g_layer.get(); news && !options.keepsNews) {
+    if (options.keepsNews) return;
+    ui_layer_base_t* news = ui_news_t::g_layer.get();
+    if (!news) news = ui_android_news_t::g_layer.get();
+    if (news) {
       noteScreens();
       news->close();
     }

@@ -49,7 +49,7 @@ struct SkillData {
 
   struct Display {
     std::string attack_res;
-    double m_nHSpeed = 0;  // Of the projectile's arc.
+    std::optional<double> m_nHSpeed;  // Of the projectile's arc. A blow that flies needs it.
   } m_tExtInfo;
 
   // A weapon without preferences, as a defending hero's.

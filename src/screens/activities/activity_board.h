@@ -45,6 +45,10 @@ class ui_notice_activities_t final : public Node, private ActivityListener {
   Weak<TableView> ccTableViewAttendanceRebate_;
   RewardChoice choice_;
   Timer refreshBullyScheduler_;
+  // The victories' page's claim button.
+  Weak<Node> buttonReceiveRewards_;
+  // The power ranking page's count-down to its settlement.
+  Timer detectScript_;
   // What the shown page does when a reward of this board has been claimed.
   std::function<void(ActivityId)> onRewardClaimed_;
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "config/tables/activities.h"
+#include "foundation/geometry.h"
 
 namespace stockade {
 
@@ -26,6 +27,13 @@ void addAresDownToEarth(ui_notice_activities_t& board, const ActivityRow& row); 
 void add_bully_general_robber(ui_notice_activities_t& board, const ActivityRow& row);          // 15, 16, 19
 void addLimitedTimeChristmasStockings(ui_notice_activities_t& board, const ActivityRow& row);  // 17, 18
 void addDailyShelling(ui_notice_activities_t& board, const ActivityRow& row);                  // 20
+
+// The victories' reward rows for their page, for its id alone; and that page again after a claim.
+void initRewardDataById(ui_notice_activities_t& board, int activityId);
+void refreshGeneral(ui_notice_activities_t& board);
+
+// Stops the power ranking page's count-down, when there is one.
+void cleanCountDownDetect(ui_notice_activities_t& board);
 
 }  // namespace pages
 }  // namespace stockade

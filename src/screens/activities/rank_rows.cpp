@@ -19,6 +19,7 @@ constexpr double kRankAt = 52;  // The centre of the rank, which is at most this
 constexpr double kRankWidth = 90;
 constexpr double kNameGap = 6;
 constexpr double kNameWidth = 96;
+constexpr double kGoodsStart = 0.38;  // Of the row's width, for the first goods' middle.
 
 const GoodsList& rewardOfRank(const Table<RankRewardRow>& table, int rank) {
   static const GoodsList none;
@@ -36,9 +37,11 @@ void addGoods(Node& row, const GoodsList& goods, double x) {
   for (std::size_t i = 0; i < goods.size(); ++i) {
     Node& tile = row.add(goodsTile(goods[i], kItemSide), {x + kItemStep * static_cast<double>(i), row.height() / 2});
     const tGoods shown = goods[i];
-    tile.add(make<Button>(tile.size(), [shown, &tile] {
-      if (!tile.isClippedAt(tile.toWorld(tile.size().center()))) showGoodsDetail(shown, tile);
-    }));
+    tile.add(make<Button>(tile.size(),
+                          [shown, &tile] {
+                            if (!tile.isClippedAt(tile.toWorld(tile.size().center()))) showGoodsDetail(shown, tile);
+                          }),
+             tile.size().center());
   }
 }
 
@@ -56,7 +59,8 @@ ui_expeditionary_node_t::ui_expeditionary_node_t(const std::optional<ExpeditionR
     add(label(date, 16, COLOR_WHITE, 110), {size.width * 0.88, size.height / 2 + 10});
     add(label(time, 16, COLOR_WHITE, 110), {size.width * 0.88, size.height / 2 - 10});
   }
-  createResourceGoodsList(rewardOfRank(config::expeditionary_reward_config(), rank), size.width * 0.38);
+  // The goods begin a little further right than a third of the row, so that the first clears the longest name.
+  createResourceGoodsList(rewardOfRank(config::expeditionary_reward_config(), rank), size.width * kGoodsStart);
 }
 
 void ui_expeditionary_node_t::createBackground() { addRowGround(*this, index_); }
@@ -65,26 +69,29 @@ void ui_expeditionary_node_t::createResourceGoodsList(const GoodsList& goods, do
 
 namespace pages {
 
+// The row of one rank, with its player when one holds it.
+void richTableCellAtIndex(Node& row, int index, int activityId, Size cell) {
+  const int rank = index + 1;
+  if (activityId == ACTIVITY_RICH_RANKING) {
+    const auto found = global::tBullyRank.find(rank);
+    const std::optional<RichRankRow> record =
+        found == global::tBullyRank.end() ? std::nullopt : std::optional(found->second);
+    row.add(make<ui_rich_node_t>(record, rank, cell), {cell.width / 2, 0});
+    return;
+  }
+  const auto found = global::tExpeditionData.find(rank);
+  const std::optional<ExpeditionRankRow> record =
+      found == global::tExpeditionData.end() ? std::nullopt : std::optional(found->second);
+  row.add(make<ui_expeditionary_node_t>(record, rank, cell), {cell.width / 2, 0});
+}
+
 Node& createRichTableView(ui_notice_activities_t& board, int activityId, Size size) {
   const bool rich = activityId == ACTIVITY_RICH_RANKING;
   const Size cell{595, (320.0 - 10) / 4};
-  const TableOptions options{.count = rich ? activities::richRankRows() : activities::expeditionRankRows(),
-                             .cellSize = cell,
-                             .fill = [rich, cell](Node& row, int index) {
-                               const int rank = index + 1;
-                               if (rich) {
-                                 const auto found = global::tBullyRank.find(rank);
-                                 const std::optional<RichRankRow> record =
-                                     found == global::tBullyRank.end() ? std::nullopt : std::optional(found->second);
-                                 row.add(make<ui_rich_node_t>(record, rank, cell), {cell.width / 2, 0});
-                               } else {
-                                 const auto found = global::tExpeditionData.find(rank);
-                                 const std::optional<ExpeditionRankRow> record = found == global::tExpeditionData.end()
-                                                                                     ? std::nullopt
-                                                                                     : std::optional(found->second);
-                                 row.add(make<ui_expeditionary_node_t>(record, rank, cell), {cell.width / 2, 0});
-                               }
-                             }};
+  const TableOptions options{
+      .count = rich ? activities::richRankRows() : activities::expeditionRankRows(),
+      .cellSize = cell,
+      .fill = [activityId, cell](Node& row, int index) { richTableCellAtIndex(row, index, activityId, cell); }};
   const Ref<NineSlice> frame = nineSlice("activity/getgift_bg.png", size, 10);
   auto& table =
       frame->add(make<TableView>(Size{cell.width, size.height - kHeads - 6}, options), {5, 5}, anchor::kBottomLeft);

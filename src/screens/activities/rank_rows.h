@@ -25,6 +25,7 @@ namespace pages {
 
 // The framed list of page 15 or 19, one row a rank, rank 1 on top; shorter than its frame by the column heads.
 Node& createRichTableView(ui_notice_activities_t& board, int activityId, Size size);
+void richTableCellAtIndex(Node& row, int index, int activityId, Size cell);
 
 }  // namespace pages
 }  // namespace stockade

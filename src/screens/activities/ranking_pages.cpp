@@ -126,7 +126,7 @@ void addExpeditionRanking(ui_notice_activities_t& board, const ActivityRow& row)
 }
 
 void addVictories(ui_notice_activities_t& board, const ActivityRow& row) {
-  board.goodsRewardList_ = activities::initGeneralRewardData();
+  initRewardDataById(board, row.id);
   createPageTitle(board, "activity/general_word.png", row.title);
   Label& content = createContent(board, row, windowOf(global::generalBeginTime, global::generalEndTime));
   ui_notice_activities_t* owner = &board;
@@ -154,19 +154,12 @@ void addVictories(ui_notice_activities_t& board, const ActivityRow& row) {
     gamesvr::getGeneralReward(key);
   });
   claim.setVisible(activities::firstClaimableVictoryReward() != 0);
-  const Weak<PlateButton> shownClaim = &claim;
-  // refreshGeneral: a claim that leaves nothing to claim hides the button, which only the next build shows again.
-  board.onRewardClaimed_ = [owner, shownClaim](ActivityId) {
-    owner->goodsRewardList_ = activities::initGeneralRewardData();
-    if (TableView* table = owner->ccTableViewAttendanceRebate_.get())
-      table->reload(std::ssize(owner->goodsRewardList_));
-    if (PlateButton* button = shownClaim.get(); button && activities::firstClaimableVictoryReward() == 0) {
-      button->setVisible(false);
-    }
-  };
+  owner->buttonReceiveRewards_ = &claim;
+  board.onRewardClaimed_ = [owner](ActivityId) { refreshGeneral(*owner); };
 }
 
-Ref<Node> boxRow(const LimitedBoxRow& box, int index) {
+// One limited-time box of the list, the odd ones on stripes.
+Ref<Node> boxTableCellAtIndex(const LimitedBoxRow& box, int index) {
   const Ref<Node> row = make<Node>(kBoxRow);
   if (index % 2 == 0) row->add(nineSlice("activity/getgift_bg2.png", kBoxRow, 5), kBoxRow.center());
   row->add(itemTile(box.pic + ".png", {}, 70), {50, kBoxRow.height / 2});
@@ -187,7 +180,7 @@ void createLimitedTimeBox(ui_notice_activities_t& board, const ActivityRow& row)
   const Ref<NineSlice> frame = nineSlice("activity/getgift_bg.png", kList, 10);
   const TableOptions options{
       .count = config::limited_box().size(), .cellSize = kBoxRow, .fill = [](Node& cell, int index) {
-        cell.add(boxRow(*(config::limited_box().begin() + index), index), {0, 0}, anchor::kBottomLeft);
+        cell.add(boxTableCellAtIndex(*(config::limited_box().begin() + index), index), {0, 0}, anchor::kBottomLeft);
       }};
   frame->add(make<TableView>(Size{kBoxRow.width, kList.height - kHeads - 6}, options), {5, 5}, anchor::kBottomLeft);
   Node& list = placeUnder(content, board.ccSpriteRightViewBg().add(frame));
@@ -198,6 +191,21 @@ void createLimitedTimeBox(ui_notice_activities_t& board, const ActivityRow& row)
   });
   shop.setEnabled(activities::isShowlimitedBox);
   shop.setGrey(!activities::isShowlimitedBox);
+}
+
+void initRewardDataById(ui_notice_activities_t& board, int activityId) {
+  if (activityId == ACTIVITY_VICTORIES) board.goodsRewardList_ = activities::initGeneralRewardData();
+}
+
+// Only while the victories' page shows: a claim that leaves nothing to claim hides the button, which only the next
+// build shows again.
+void refreshGeneral(ui_notice_activities_t& board) {
+  if (board.nowActivityID() != ACTIVITY_VICTORIES) return;
+  initRewardDataById(board, ACTIVITY_VICTORIES);
+  if (TableView* table = board.ccTableViewAttendanceRebate_.get()) table->reload(std::ssize(board.goodsRewardList_));
+  if (Node* button = board.buttonReceiveRewards_.get(); button && activities::firstClaimableVictoryReward() == 0) {
+    button->setVisible(false);
+  }
 }
 
 void add_bully_general_robber(ui_notice_activities_t& board, const ActivityRow& row) {

@@ -20,6 +20,10 @@ constexpr double kContentTop = 0.92;  // Of the background, less 10.
 constexpr Size kTable{605, 330};
 constexpr Size kLowTable{605, 300};
 constexpr Point kButtonAt{310, 42};
+constexpr Point kRankButtonAt{60, 48};
+constexpr double kLabelsBelowTable = 22;
+constexpr double kLabelRows = 30;
+constexpr double kRightColumn = 330;
 
 struct TierPage {
   Label* content;
@@ -68,12 +72,14 @@ void autoOffsetToRewardCell(ui_notice_activities_t& board) {
   table->scrollToCell(static_cast<int>(found - board.goodsRewardList_.begin()));
 }
 
-// Page 14's count-down, which belongs to its label: it stops when the label goes.
-void startSettlementCountdown(Label& number) {
+// Page 14's count-down, which belongs to its label: it stops when the label goes, and the board keeps it to stop it
+// before another is made.
+void startSettlementCountdown(ui_notice_activities_t& board, Label& number) {
+  cleanCountDownDetect(board);
   const Weak<Label> shown = &number;
   auto left = std::make_shared<int>(activities::secondsToSettlement(gameClock().now()));
   number.setText(tools::convertTimeElectronicWatch(*left, 3));
-  number.every(1, [shown, left] {
+  board.detectScript_ = number.every(1, [shown, left] {
     if (--*left <= 0) {
       *left = activities::secondsToSettlement(gameClock().now());
       resmng::sendGsData(gamesvr::packGetSwordActivityRank());
@@ -83,6 +89,34 @@ void startSettlementCountdown(Label& number) {
 }
 
 }  // namespace
+
+void cleanCountDownDetect(ui_notice_activities_t& board) { board.detectScript_.cancel(); }
+
+// The home's ranking button: the ranking window over the scene.
+void createRankButton(ui_notice_activities_t& board, Point at) {
+  board.ccSpriteRightViewBg().add(roundButton("home_icon_2/rankingList.png", [] { showScreen(to::Rankings{}); }), at);
+}
+
+// The ranks on the left, the reward's state and the count-down on the right, in two rows under `top`. Returns the
+// reward's state, which a claim writes again.
+Label& createAresDownToEarthLabel(ui_notice_activities_t& board, double top) {
+  Node& background = board.ccSpriteRightViewBg();
+  const PowerRankingActivity& ares = global::tAresDownToEarthData;
+  const double upper = top - kLabelsBelowTable;
+  const double lower = upper - kLabelRows;
+  const auto rankText = [](std::string_view key, int rank) {
+    return rank > 0 ? createStrNumLabel(inkLabel(text(key), 20, theme::kInk), groupedDigits(rank), 20, theme::kInk)
+                    : LabelPair{inkLabel(text(key) + text("not_on_the_ranking"), 20, theme::kInk), nullptr};
+  };
+  background.add(rankText("last_settlement_rank", ares.lastTimeRank).first, {20, upper}, anchor::kLeft);
+  background.add(rankText("current_ranking", ares.currentRank).first, {20, lower}, anchor::kLeft);
+  Label& state = background.add(inkLabel(activities::getAresDownToEarthRewardTagStr(), 20, theme::kInk, 260),
+                                {kRightColumn, upper}, anchor::kLeft);
+  LabelPair countdown = createStrNumLabel(inkLabel(text("settlement_countdown"), 20, theme::kInk), "", 20, theme::kInk);
+  background.add(countdown.first, {kRightColumn, lower}, anchor::kLeft);
+  startSettlementCountdown(board, *countdown.second);
+  return state;
+}
 
 void addRechargeRebate(ui_notice_activities_t& board, const ActivityRow& row) {
   activities::checkRechargeRebateData();
@@ -120,7 +154,7 @@ void addSignGifts(ui_notice_activities_t& board, const ActivityRow& row) {
   Label& count = board.ccSpriteRightViewBg().add(
       inkLabel(text("already_sign_in_count", global::day_reward_current_count), 20, theme::kInk, 280),
       {20, page.table->y() - page.table->height() / 2 - 14}, anchor::kTopLeft);
-  auto& claim = createActiveButton(board, face::kOrange, text("sign_in_daily"), {470, kButtonAt.y}, {});
+  auto& claim = createActiveButton(board, face::kOrange, text("sign_in_daily"), kButtonAt, {});
   const bool signedToday = global::day_reward_isTodaySignIn == 1;
   claim.setEnabled(!signedToday);
   claim.setGrey(signedToday);
@@ -182,25 +216,10 @@ void addAresDownToEarth(ui_notice_activities_t& board, const ActivityRow& row) {
     table->scrollToCell(static_cast<int>(board.goodsRewardList_.size()) - rewarded);
   }
 
-  Node& background = board.ccSpriteRightViewBg();
-  background.add(roundButton("home_icon_2/rankingList.png", [] { showScreen(to::Rankings{}); }), {60, 48});
+  createRankButton(board, kRankButtonAt);
+  Label& state = createAresDownToEarthLabel(board, page.table->y() - page.table->height() / 2);
 
-  // The ranks on the left, the reward's state and the count-down on the right.
-  const double upper = page.table->y() - page.table->height() / 2 - 22;
-  const double lower = upper - 30;
-  const auto rankText = [](std::string_view key, int rank) {
-    return rank > 0 ? createStrNumLabel(inkLabel(text(key), 20, theme::kInk), groupedDigits(rank), 20, theme::kInk)
-                    : LabelPair{inkLabel(text(key) + text("not_on_the_ranking"), 20, theme::kInk), nullptr};
-  };
-  background.add(rankText("last_settlement_rank", ares.lastTimeRank).first, {20, upper}, anchor::kLeft);
-  background.add(rankText("current_ranking", ares.currentRank).first, {20, lower}, anchor::kLeft);
-  Label& state = background.add(inkLabel(activities::getAresDownToEarthRewardTagStr(), 20, theme::kInk, 260),
-                                {330, upper}, anchor::kLeft);
-  LabelPair countdown = createStrNumLabel(inkLabel(text("settlement_countdown"), 20, theme::kInk), "", 20, theme::kInk);
-  background.add(countdown.first, {330, lower}, anchor::kLeft);
-  startSettlementCountdown(*countdown.second);
-
-  auto& claim = createActiveButton(board, face::kGreen, text("get_button_tips"), {450, kButtonAt.y}, {});
+  auto& claim = createActiveButton(board, face::kGreen, text("get_button_tips"), kButtonAt, {});
   const bool nothingWaits = ares.isGetReward || ares.rewardId <= 0;
   claim.setEnabled(!nothingWaits);
   claim.setGrey(nothingWaits);

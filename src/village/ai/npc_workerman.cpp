@@ -86,7 +86,9 @@ void ai_npc_workerman_t::doMoving() {
 }
 
 void ai_npc_workerman_t::doBuilding(double interval) {
-  if (checkDestIsMove() || checkBuildingIsCancel()) return;
+  if (checkDestIsMove()) return;
+  removeSleep();
+  if (checkBuildingIsCancel()) return;
   const obj_t& site = *destination_->building;
   if (!strikeTimeLeft_) return startStrike(site);
   if ((*strikeTimeLeft_ -= interval) > 0) return;

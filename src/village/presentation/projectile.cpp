@@ -57,6 +57,7 @@ Point getOffsetByLenAndAngle(double length, double degrees) {
 
 CProjectile::CProjectile(CGraphicObjectManager& effects, const EffectDescriptor& effect, Shot shot)
     : effect_(effect), shot_(std::move(shot)), m_oSprite(effects.CreateObject(effect)) {
+  require(shot_.arcSpeed.has_value(), "a projectile needs the speed of its arc");
   require(m_oSprite, "an effect of the kind {} cannot be played", effect.type);
   m_oSprite->SetVisible(false);
 }
@@ -108,7 +109,7 @@ Point CProjectile::pointAt(double flown, double duration) const {
   const Point way = aim_ - source_;
   const Point straight = source_ + way * (flown / duration);
   if (effect_.projectileType != PT_PARACURVE) return straight;
-  const double liftSpeed = shot_.arcSpeed - m_fSpeed + way.y;
+  const double liftSpeed = *shot_.arcSpeed - m_fSpeed + way.y;
   return straight + Point{0, liftSpeed * flown * (1 - flown / duration)};
 }
 

@@ -28,8 +28,8 @@ class CProjectile {
     Point firstAim;  // Where the target stood when it was fired.
     Point heading;   // In which the muzzle points.
     double flightTime = 0;
-    double arcSpeed = 0;
-    bool follows = true;  // Otherwise it lands where the target stood.
+    std::optional<double> arcSpeed;  // Every shot has one, flying in an arc or not.
+    bool follows = true;             // Otherwise it lands where the target stood.
   };
 
   CProjectile(CGraphicObjectManager& effects, const EffectDescriptor& effect, Shot shot);

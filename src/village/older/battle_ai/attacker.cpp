@@ -1,7 +1,9 @@
 #include "village/older/battle_ai/attacker.h"
 
 #include <algorithm>
+#include <string>
 
+#include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "village/older/battle_ai/older_battle.h"
 #include "village/older/map_queries.h"
@@ -49,6 +51,11 @@ Favour ai_attacker_t::favourFor(const obj_t& target) const {
   return favour == favours_.end() ? Favour{} : favour->second;
 }
 
+double ai_attacker_t::get_favor_weight(int type) const {
+  const auto favour = favours_.find(type);
+  return favour == favours_.end() ? Favour{}.favor_weight : favour->second.favor_weight;
+}
+
 bool ai_attacker_t::canReach(const obj_t& unit) const {
   return unit.armyConfig->is_flying ? row().air_targets : row().ground_targets;
 }
@@ -87,9 +94,20 @@ obj_t* ai_attacker_t::getHighWieghtObj(const TargetList& group,
                                        const std::function<bool(const obj_t&)>& eligible) const {
   obj_t* best = nullptr;
   for (obj_t* obj : group) {
-    if (eligible(*obj) && (!best || favourFor(*obj).favor_weight > favourFor(*best).favor_weight)) best = obj;
+    if (!eligible(*obj)) continue;
+    if (!best || get_favor_weight(obj->armyConfig->type_id) > get_favor_weight(best->armyConfig->type_id)) best = obj;
   }
   return best;
+}
+
+void ai_attacker_t::print_table(const TargetGroups& groups) const {
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    std::string line;
+    for (const obj_t* target : groups[group]) {
+      line += fmt::format("{}{} at {:.2f}", line.empty() ? "" : ", ", target->id(), distanceToObj(*target, self_));
+    }
+    cclog("group {} of {}: {}", group + 1, self_.id(), line);
+  }
 }
 
 void ai_attacker_t::changeTarget() {
@@ -128,12 +146,12 @@ bool ai_attacker_t::doMoving() {
 void ai_attacker_t::beginAttack() {
   self_.vm().attackWithTargetTileCoordinate(target_->getTilePos());
   attackedTime = 0;
-  isAttackedOut = false;
   setState(STATE_ATTACKING);
 }
 
 void ai_attacker_t::doAttacking(double interval) {
   require(target_, "Target ID is nil!");
+  coolDownTime += interval;
   if (!attackedTime) {
     if (!isWorthAttacking() || !isInReach()) return changeTarget();
     beginAttack();
@@ -147,7 +165,11 @@ void ai_attacker_t::doAttacking(double interval) {
     battle_.recorder().attackOut(self_);
     row().is_long ? battle_.launch(*this, *target_) : battle_.hits().objAtk(*this, *target_);
   }
-  if (*attackedTime >= cycle) attackedTime.reset();
+  if (coolDownTime >= cycle) {
+    isAttackedOut = false;
+    attackedTime.reset();
+    coolDownTime = 0;
+  }
 }
 
 }  // namespace stockade

@@ -39,6 +39,8 @@ class ai_attacker_t : public ai_base_t {
   obj_t* target() const { return target_; }
   bool is_favor_type(int type) const { return favours_.empty() || favours_.contains(type); }
   Favour favourFor(const obj_t& target) const;
+  // Of the targets of a unit type: that of its favour, or 1.
+  double get_favor_weight(int type) const;
 
   // Both list buildings before units. Favoured buildings count even for a unit that attacks nothing on the ground.
   TargetList getFavorFindTargetList(const TargetList& candidates) const;
@@ -47,6 +49,8 @@ class ai_attacker_t : public ai_base_t {
   TargetGroups getGatherTargetList(TargetList targets, double tolerance) const;
   // The first of the most favoured among those that are `eligible`; or null.
   obj_t* getHighWieghtObj(const TargetList& group, const std::function<bool(const obj_t&)>& eligible) const;
+  // For debugging: logs the targets of each group, nearest first, with their distances in tiles.
+  void print_table(const TargetGroups& groups) const;
 
  protected:
   ai_attacker_t(OlderBattle& battle, obj_t& obj);
@@ -63,6 +67,7 @@ class ai_attacker_t : public ai_base_t {
   void walk(WayPath path);
   // The handler of STATE_MOVING: attacks once the target is within reach, and answers whether it has begun to.
   bool doMoving();
+  // Aims at the target and swings; the cycle under way goes on.
   void beginAttack();
 
   OlderBattle& battle_;
@@ -78,9 +83,13 @@ class ai_attacker_t : public ai_base_t {
   Favours favours_;
   std::optional<Point> curPosInPoints_;
 
-  // Seconds. Without an attack under way the unit is ready for the next.
-  std::optional<double> attackedTime;
-  bool isAttackedOut = false;
+  // Seconds since the attack under way began; without one the unit is ready for the next. A defence starts with its
+  // first attack under way, so that it strikes as soon as it has a target.
+  std::optional<double> attackedTime = 0;
+  // Seconds gathered toward the end of the cycle, the step that begins an attack included. It goes on when the target
+  // changes, so that no target is struck sooner than the cycle allows.
+  double coolDownTime = 0;
+  bool isAttackedOut = false;  // The blow of this cycle has gone out.
 };
 
 }  // namespace stockade

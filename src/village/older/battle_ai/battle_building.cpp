@@ -18,8 +18,9 @@ void ai_battle_building_t::findTarget() {
   picture.setVisible(true);
   battle_.recorder().show(self());
   if (!chosen || chosen == target_) return;
+  // The cycle under way goes on with the new target.
   target_ = chosen;
-  beginAttack();
+  setState(STATE_ATTACKING);
   battle_.recorder().changedTarget(self(), *target_);
   battle_.recorder().startAttack(self(), *target_);
 }

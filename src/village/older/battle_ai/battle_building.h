@@ -12,6 +12,8 @@ class ai_battle_building_t final : public ai_attacker_t {
   // One that has a trigger radius hides until an attacker comes that near.
   void doInit() override;
   void findTarget() override;
+  // Asks the loop for a search of its own. No state runs it: a defence searches when everyone does.
+  void doFree() { isFindingTarget_ = true; }
 
  private:
   obj_t* getAtkTarget(const TargetList& nearestFirst) const;

@@ -17,13 +17,16 @@ void OlderBattle::update(double seconds) {
 
   for (const auto& [id, obj] : ObjTable(land_.objects().objs())) {
     auto* ai = obj->aiAs<ai_attacker_t>();
-    if (!ai || obj->isGone() || ai->isFindingTarget_) continue;
-    if (refinds && ai->searches()) {
-      ai->isFindingTarget_ = true;
-    } else {
-      ai->thinkAndDo(seconds);
+    if (!ai || obj->isGone()) continue;
+    if (!ai->isFindingTarget_) {
+      if (refinds && ai->searches()) {
+        ai->isFindingTarget_ = true;
+      } else {
+        ai->thinkAndDo(seconds);
+      }
     }
-    if (ai->isFindingTarget_) waiting_.push_back(ai);
+    // Also one that asked between frames, as a defence told to search does.
+    if (ai->isFindingTarget_ && std::ranges::find(waiting_, ai) == waiting_.end()) waiting_.push_back(ai);
   }
   flyItems_.remove_if([](ai_fly_item_t& item) { return item.doMoving(); });
   serveOneSearch();

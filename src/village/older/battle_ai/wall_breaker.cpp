@@ -69,9 +69,12 @@ obj_t* ai_wall_breaker_t::findNearestNotFragmentWall(const TargetGroups& walls, 
   return nullptr;
 }
 
+// A group whose most favoured is a fallen wall is passed over. With every group passed over there is nothing to aim
+// at, where the last fallen wall would have the breaker walk to it for good.
 obj_t* ai_wall_breaker_t::findNearestObj(const TargetGroups& groups) const {
   for (const TargetList& group : groups) {
-    if (obj_t* best = getHighWieghtObj(group, [](const obj_t& obj) { return !obj.isGone(); })) return best;
+    obj_t* best = getHighWieghtObj(group, [](const obj_t&) { return true; });
+    if (best && !best->isGone()) return best;
   }
   return nullptr;
 }
@@ -99,13 +102,16 @@ obj_t* ai_wall_breaker_t::getExtendWall(const obj_t& fallen, const TargetGroups&
 std::vector<Point> ai_wall_breaker_t::getExtendPosList(const obj_t& wall, int count) const {
   const Point from = self().getTilePos();
   const Point way = wall.getTilePos() - from;
+  // The line y = slope * x + offset, worked out in that order, which decides the tiles that it only touches.
+  const double slope = way.y / way.x;
+  const double offset = from.y - slope * from.x;
   std::vector<Point> tiles;
   for (int i = 1; i <= count; ++i) {
     Point tile = wall.getTilePos() + stepAlong(way) * i;
     if (!isSteep(way)) {
-      tile.y = std::trunc(from.y + (tile.x - from.x) * way.y / way.x);
+      tile.y = std::trunc(slope * tile.x + offset);
     } else if (way.x != 0) {
-      tile.x = std::trunc(from.x + (tile.y - from.y) * way.x / way.y);
+      tile.x = std::trunc((tile.y - offset) / slope);
     }
     tiles.push_back(tile);
   }
