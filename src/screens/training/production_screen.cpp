@@ -20,7 +20,8 @@ constexpr double kRefreshSeconds = 0.1;
 constexpr double kDoublePressSeconds = 0.4;
 constexpr Point kStripAt{33, 398};
 constexpr double kTilePitch = 149;
-constexpr Size kWarningBar{732, 44};
+// Of the frame's width and height.
+constexpr Size kWarningBar{0.89 * kBuildingScreenSize.width, 0.085 * kBuildingScreenSize.height};
 constexpr double kArrowMargin = 50;
 
 std::vector<ArmyBuilding> workingBuildings() {

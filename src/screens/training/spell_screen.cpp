@@ -18,7 +18,11 @@ constexpr ProductionWords kSpellWords{.title = "ui_spell_product_trainTitle",
 
 constexpr int kSpellTypes = ARMY_SPELL_JUMP - ARMY_SPELL_LIGHTNING + 1;
 constexpr int kShelfSlots = 7;
-constexpr UnitSlotLook kShelfLook{.emptyFrame = "interface/train_box.png", .size = {100, 120}, .gap = 5};
+constexpr UnitSlotLook kShelfLook{.emptyFrame = "interface/train_box.png",
+                                  .filledFrame = "interface/train_box.png",
+                                  .size = {100, 120},
+                                  .gap = 5,
+                                  .greysEmpty = true};
 constexpr Point kShelfAt{34, 90};
 
 class ui_spell_product_layer_t final : public ProductionScreen {

@@ -27,6 +27,7 @@ constexpr int kTroopTypes = ARMY_IRONCLAD - ARMY_BARBARIAN + 1;
 constexpr int kFinishPriceFactor = 2;
 constexpr double kTileRepeatSeconds = 0.05;
 constexpr double kSlotRepeatSeconds = 0.1;
+constexpr double kLowTitle = 0.08;  // Of the frame's height, where the tabs take the top.
 
 bool trainsAtOnce() { return g_mainPlayer.VipLevel >= s_nFastTrainSoldierLv; }
 
@@ -70,7 +71,7 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     const std::vector titles{text(kTroopWords.title), text("ui_hero_callHero_Title")};
     const auto choose = [this](int tab) { showHeroExchange(tab == 1); };
     content().add(make<TabBar>(titles, choose, Size{200, 50}), window().tabsAt());
-    moveTitleTo(page().add(inkLabel("", 22), {kBuildingScreenMiddle, 45}));
+    moveTitleTo(page().add(inkLabel("", 22), {kBuildingScreenMiddle, kLowTitle * height()}));
   }
 
   void showHeroExchange(bool shown) {
