@@ -12,22 +12,21 @@ namespace stockade {
 namespace {
 
 constexpr Size kBar{kBarsWidth, 50};
-constexpr double kFactSize = 18;
 constexpr double kFactGap = 8;
 constexpr double kValueGap = 4;  // Between a value, the stars' bonus to it and its icon.
 constexpr double kColumnGap = 30;
 constexpr double kTimeBoxWidth = 220;
 
 // The name at the left and the value at the right; the name gives way first.
-void addFact(Node& table, const Fact& fact, const Rect& cell) {
-  const Ref<Row> value = row({inkLabel(fact.value, kFactSize),
-                              fact.bonus.empty() ? nullptr : inkLabel(fact.bonus, kFactSize, theme::kGreenInk),
-                              fact.icon.empty() ? nullptr : icon(fact.icon, 24)},
-                             kValueGap);
+void addFact(Node& table, const Fact& fact, const Rect& cell, double textSize) {
+  const Ref<Row> value = row(
+      {inkLabel(fact.value, textSize), fact.bonus.empty() ? nullptr : inkLabel(fact.bonus, textSize, theme::kGreenInk),
+       fact.icon.empty() ? nullptr : icon(fact.icon, 24)},
+      kValueGap);
   value->setMaxWidth(cell.width * 0.6);
   table.add(value, {cell.right(), cell.center().y}, anchor::kRight);
   const double room = cell.width - value->scaledSize().width - kFactGap;
-  table.add(inkLabel(fact.name, kFactSize, theme::kBlueInk, room), {cell.x, cell.center().y}, anchor::kLeft);
+  table.add(inkLabel(fact.name, textSize, theme::kBlueInk, room), {cell.x, cell.center().y}, anchor::kLeft);
 }
 
 Ref<Node> vipSavingLine(int seconds, double VipRow::*saving) {
@@ -53,7 +52,7 @@ void AttributeBars::show(const std::vector<Attribute>& attributes) {
   for (std::size_t i = 0; i < std::min(bars_.size(), attributes.size()); ++i) bars_[i]->show(attributes[i]);
 }
 
-Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize) {
+Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize, double textSize) {
   const double cellWidth = (rowSize.width - (columns - 1) * kColumnGap) / columns;
   Nodes lines;
   for (const FactRow& facts : rows) {
@@ -61,7 +60,7 @@ Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize)
     const auto line = make<Node>(rowSize);
     double left = 0;
     for (const Fact& fact : facts) {
-      addFact(*line, fact, {left, 0, cellWidth, rowSize.height});
+      addFact(*line, fact, {left, 0, cellWidth, rowSize.height}, textSize);
       left += cellWidth + kColumnGap;
     }
     line->add(divider(rowSize.width), rowSize.at(0.5, 0));

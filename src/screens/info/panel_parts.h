@@ -40,7 +40,7 @@ struct Fact {
 using FactRow = std::vector<Fact>;
 
 // Rows with a rule under each. An empty row is left out, and the table is null when all are.
-Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize);
+Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize, double textSize = 18);
 
 // How long an upgrade takes. With `saving`, also what that rate of the player's VIP level takes off.
 Ref<Node> timeBox(int seconds, double VipRow::*saving = nullptr);

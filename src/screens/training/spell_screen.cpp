@@ -22,7 +22,8 @@ constexpr UnitSlotLook kShelfLook{.emptyFrame = "interface/train_box.png",
                                   .filledFrame = "interface/train_box.png",
                                   .size = {100, 120},
                                   .gap = 5,
-                                  .greysEmpty = true};
+                                  .greysEmpty = true,
+                                  .picture = {0.9, 0.9}};
 constexpr Point kShelfAt{34, 90};
 
 class ui_spell_product_layer_t final : public ProductionScreen {

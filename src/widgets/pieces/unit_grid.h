@@ -25,6 +25,8 @@ struct UnitSlotLook {
   bool greysEmpty = false;
   bool showsLosses = false;  // The count stands above the picture, in red.
   std::string_view countFormat = "x%d";
+  Size picture{0.9, 0.7};    // Of the slot's width and height.
+  bool badgeAtFoot = false;  // At the picture's lower left, in place of the slot's lower right corner.
 };
 
 inline constexpr UnitSlotLook kBattleSlots{.emptyFrame = "unit_bg/unit_white_bg.png",
