@@ -4,6 +4,7 @@
 
 #include "config/pictures.h"
 #include "config/tables/army.h"
+#include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "session/player/player.h"
 #include "widgets/kit.h"
@@ -17,12 +18,18 @@ constexpr double kValueGap = 4;  // Between a value, the stars' bonus to it and 
 constexpr double kColumnGap = 30;
 constexpr double kTimeBoxWidth = 220;
 
+// What stars add stands out from the value in white.
+Ref<Label> bonusLabel(std::string_view bonus, double size) {
+  return g_version_vietnam ? addVietnamLabel(bonus, size, COLOR_WHITE, COLOR_BLACK)
+                           : addLabel(bonus, size, COLOR_WHITE, COLOR_BLACK);
+}
+
 // The name at the left and the value at the right; the name gives way first.
 void addFact(Node& table, const Fact& fact, const Rect& cell, double textSize) {
-  const Ref<Row> value = row(
-      {inkLabel(fact.value, textSize), fact.bonus.empty() ? nullptr : inkLabel(fact.bonus, textSize, theme::kGreenInk),
-       fact.icon.empty() ? nullptr : icon(fact.icon, 24)},
-      kValueGap);
+  const Ref<Row> value =
+      row({inkLabel(fact.value, textSize), fact.bonus.empty() ? nullptr : bonusLabel(fact.bonus, textSize),
+           fact.icon.empty() ? nullptr : icon(fact.icon, 24)},
+          kValueGap);
   value->setMaxWidth(cell.width * 0.6);
   table.add(value, {cell.right(), cell.center().y}, anchor::kRight);
   const double room = cell.width - value->scaledSize().width - kFactGap;
