@@ -34,7 +34,7 @@ TEST(StarBonus, BlessingsCountByTheirPlaceAndOnlyBesideStarData) {
 TEST(AttributeBar, ShowsAGainOrWhatStarsAdd) {
   TestStage stage;
   const auto add = [&](const Attribute& attribute) -> AttributeBar& {
-    return stage.scene().add<AttributeBar>(Size{470, 50}, attribute);
+    return stage.scene().add(getAttrBar(Size{470, 50}, attribute));
   };
   add({ARMY_ATTR_BAR_HITPOINT, 100, 200, 140});
   add({BUILDING_ATTR_BAR_WILD, 0.29 * 100, 100, 0.35 * 100});

@@ -49,7 +49,7 @@ Ref<Node> vipSavingLine(int seconds, double VipRow::*saving) {
 
 AttributeBars::AttributeBars(const std::vector<Attribute>& attributes, StarEffects stars) {
   for (const Attribute& attribute : attributes) {
-    bars_.push_back(&add<AttributeBar>(kBar, attribute));
+    bars_.push_back(&add(getAttrBar(kBar, attribute)));
     bars_.back()->addStarAttrLabel(stars);
   }
   arrange();
