@@ -131,7 +131,7 @@ std::vector<Attribute> upgradeAttributes(const BuildingRow& row, const BuildingR
   return bars;
 }
 
-Ref<Node> defenceFacts(const BuildingRow& row) {
+Ref<Node> addDefenceObjInfo(const BuildingRow& row) {
   const ArmyRow* weapon = bodyOf(row);
   if (!weapon || row.sub_type == ALLIANCE_CASTLE_TYPE) return nullptr;
   FactRow reach;

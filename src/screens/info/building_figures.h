@@ -21,7 +21,7 @@ std::vector<Attribute> presentAttributes(const obj_t& building);
 std::vector<Attribute> upgradeAttributes(const BuildingRow& row, const BuildingRow& next);
 
 // Null for a building without a weapon.
-Ref<Node> defenceFacts(const BuildingRow& row);
+Ref<Node> addDefenceObjInfo(const BuildingRow& row);
 
 // The troops of all army camps, or the spells of all spell factories.
 std::vector<ShownUnits> getAllUnits(const obj_t& building);

@@ -48,15 +48,21 @@ Ref<Node> scrolling(Ref<Node> list, const UnitSlotLook& look = {}, double room =
   return view;
 }
 
-Ref<Node> castleTroops() {
+// One entry for each type and level of the castle's troops, as the server told them.
+std::vector<ShownUnits> getCastleArmyData() {
   std::vector<ShownUnits> troops;
   for (const auto& [type, levels] : g_mainPlayer.tCastleArmy_) {
     for (const auto& [level, count] : levels) {
       if (count > 0) troops.push_back({type, count, level});
     }
   }
-  return scrolling(make<ui_soldier_list_layer_t>(troops, UnitGridOptions{.columns = kCastleSlots, .look = kCastleCell}),
-                   kCastleCell, kCastleTableWidth);
+  return troops;
+}
+
+Ref<Node> castleTroops() {
+  return scrolling(
+      make<ui_soldier_list_layer_t>(getCastleArmyData(), UnitGridOptions{.columns = kCastleSlots, .look = kCastleCell}),
+      kCastleCell, kCastleTableWidth);
 }
 
 }  // namespace
@@ -69,7 +75,7 @@ BuildingInfoPage::BuildingInfoPage(obj_t& building)
 
   // A card as tall as what it holds, so that a short description does not sit in a wide empty pane.
   const Ref<Node> units = housedUnits();
-  const Ref<Node> facts = defenceFacts(row);
+  const Ref<Node> facts = addDefenceObjInfo(row);
   const double share = row.sub_type == HERO_STATION ? kHeroStationDescription
                        : facts                      ? kDescriptionUnderFacts
                                                     : kDescriptionShare;

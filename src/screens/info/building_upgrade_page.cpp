@@ -76,7 +76,7 @@ Ref<Node> details(const BuildingRow& row) {
     case SPELLFACTORY_TYPE:
       return titled("unlockSpellInfo", unlockedUnits(calc::calcNewSpell(row.level + 1)));
     default:
-      return defenceFacts(row);
+      return addDefenceObjInfo(row);
   }
 }
 
