@@ -32,8 +32,15 @@ constexpr Color kSpellDescription{100, 100, 100};
 class UnitPanel : public layer_base_t {
  public:
   void setIsAbleUpgrade(bool able, std::string_view reason) {
-    upgradeButton_->setEnabled(able);
+    able_ = able;
     unableTips_->setText(able ? "" : reason);
+    refreshButtonShow();
+  }
+
+  // The price red when the player is short of it, as at opening, and the button enabled while it may be pressed.
+  void refreshButtonShow() {
+    upgradeButton_->setEnabled(able_);
+    upgradeButton_->setPriceColor(priceColor_);
   }
 
  protected:
@@ -86,7 +93,9 @@ class UnitPanel : public layer_base_t {
     upgradeButton_ = &foot.add(costButton(
                                    price, [this] { onUpgradeButton(); }, priceLook),
                                {kFoot.width - 20, kFoot.height / 2}, anchor::kRight);
-    expose("upgradeButton_", *upgradeButton_).setPriceColor(global::getColor3ByCost(price.type, price.amount));
+    expose("upgradeButton_", *upgradeButton_);
+    priceColor_ = global::getColor3ByCost(price.type, price.amount);
+    refreshButtonShow();
   }
 
   void close() {
@@ -99,6 +108,8 @@ class UnitPanel : public layer_base_t {
   std::function<void()> closeCallback_;
   CostButton* upgradeButton_ = nullptr;
   Label* unableTips_ = nullptr;
+  bool able_ = true;
+  Color priceColor_ = COLOR_WHITE;
 };
 
 class ui_army_info_layer_t final : public UnitPanel {

@@ -112,10 +112,12 @@ void ProductionScreen::start() {
 void ProductionScreen::onRefresh() {
   strip_->showTimes(queue_);
   const std::pair stock{g_mainPlayer.GetResource(COST_GOLD).stored, g_mainPlayer.GetResource(COST_ELIXIR).stored};
-  if (std::exchange(shownStock_, stock) != stock) {
-    for (const auto& [type, tile] : tiles_) tile->recolorPrice();
-  }
+  if (std::exchange(shownStock_, stock) != stock) checkResourceIsEnought();
   if (headOf(queue_) != shownHead_) redraw();
+}
+
+void ProductionScreen::checkResourceIsEnought() {
+  for (const auto& [type, tile] : tiles_) tile->recolorPrice();
 }
 
 void ProductionScreen::redraw() {

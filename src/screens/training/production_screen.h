@@ -63,6 +63,8 @@ class ProductionScreen : public BuildingScreen {
   void moveTitleTo(Label& title) { title_ = &title; }
 
  private:
+  // Recolours the prices, when the stock has changed.
+  void checkResourceIsEnought();
   void onTile(int type);
   void onSlot(int position);
   void immediaFinish();

@@ -55,10 +55,12 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
  private:
   // The longer a press is held, the more units each repeat moves: 1, 3, 5, 7 and then 9.
   RepeatPress growingHold(double interval) {
-    return {.interval = interval, .steps = {10, 12, 14, 16}, .onStep = [this](int repeat) {
-              addTrainRatio_ = repeat == 0 ? 1 : addTrainRatio_ + 2;
-            }};
+    return {
+        .interval = interval, .steps = {10, 12, 14, 16}, .onStep = [this](int repeat) { updateChangeRatio(repeat); }};
   }
+
+  // Each repeat number that a held press reaches adds 2 to the step; 0, the end of the press, sets it back to 1.
+  void updateChangeRatio(int repeat) { addTrainRatio_ = repeat == 0 ? 1 : addTrainRatio_ + 2; }
 
   void addHousingLabel() {
     constexpr double kWidth = 260;
@@ -76,7 +78,7 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
 
   void showHeroExchange(bool shown) {
     if (shown && !exchangeHero_) {
-      if (const Ref<Node> made = makeScreen(to::HeroExchange{size(), guard([this] { close(); })})) {
+      if (const Ref<Node> made = makeScreen(to::HeroExchange{size(), guard([this] { closeWindow(); })})) {
         exchangeHero_ = add(made);
       }
     }
@@ -85,14 +87,20 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     setArrowState(!shown);
   }
 
-  void addUnit(int type, int level) override {
+  // The hero exchange closes its owner once a hero has been called.
+  void closeWindow() { close(); }
+
+  void addUnit(int type, int level) override { trainSoldiers(type, level); }
+  void takeBack(const UnitEntry& entry, int level) override { cancelTrainSoldiers(entry, level); }
+
+  void trainSoldiers(int type, int level) {
     const GatherAnswer answer = guide::GatherAchieve(GUIDE_BUY_SOLDIER, type, addTrainRatio_);
     if (!answer) return;
     const int added = ai_.addOneToTrain(type, level, answer.stillNeeded.value_or(addTrainRatio_));
     guide::GatherTargetGuide(TARGET_GUIDE_TRAIN_ARMY, type, added);
   }
 
-  void takeBack(const UnitEntry& entry, int level) override {
+  void cancelTrainSoldiers(const UnitEntry& entry, int level) {
     ai_.cancelOneFromTrain(entry.unit_type, level, addTrainRatio_);
   }
 
@@ -109,7 +117,7 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
   void onRefresh() override {
     ProductionScreen::onRefresh();
     if (std::exchange(ai_.m_bNeedRefresh, false)) redraw();
-    showHousing();
+    checkSpaceIsChange();
   }
 
   void redraw() override {
@@ -121,7 +129,7 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     const Size bar = warningBar().size();
     warningText().setAnchor(producing ? anchor::kRight : anchor::kCenter);
     warningText().setX(producing ? bar.width - 16 : bar.width / 2);
-    showHousing();
+    checkSpaceIsChange();
   }
 
   int spaceOfWaitingUnits() const {
@@ -132,7 +140,7 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     return space;
   }
 
-  void showHousing() {
+  void checkSpaceIsChange() {
     const std::pair housing{g_mainPlayer.trainPopulation_ + g_mainPlayer.usedPopulation_, g_mainPlayer.maxPopulation_};
     if (std::exchange(shownHousing_, housing) == housing) return;
     housing_->setText(text("ui_trainTroopsLayer_t_place_format", housing.first, housing.second));
