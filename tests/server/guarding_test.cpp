@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "foundation/time/clock.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
@@ -457,14 +459,17 @@ TEST_F(Guarding, RequestsBehindAHashWaitForIt) {
   EXPECT_EQ(role->result, FLAG_GET_ROLE_SUCC);  // Served after the login that it waited behind.
 }
 
+// The opening of a check's frame of 4 MiB: none but a player in the game sends so long a frame, and that only of a log.
+const WireBytes kLongLogHead{0x00, 0x40, 0x00, 0x00, C2S_BATTLE_CHECK >> 8, C2S_BATTLE_CHECK & 0xFF};
+
 TEST_F(Guarding, WhatAllConnectionsHoldIsBoundedAndAPlayerStillGetsIn) {
   start();
   constexpr std::size_t kPart = 1024 * 1024;
   const WireBytes part(kPart, 0);
   std::vector<RawClient> hoarders;
   for (int count = 0; count < 96; ++count) {
-    RawClient& hoarder = hoarders.emplace_back(connect());
-    hoarder.write(WireBytes{0x00, 0x40, 0x00, 0x00});  // A frame of 4 MiB, of which a quarter comes.
+    RawClient& hoarder = hoarders.emplace_back(entered(fmt::format("hoarder{:02}", count)));
+    hoarder.write(kLongLogHead);  // A frame of 4 MiB, of which a quarter comes.
     hoarder.write(part);
     server->poll();
     EXPECT_LE(server->bytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload);
@@ -479,9 +484,9 @@ TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
   constexpr int kHoarders = 96;
   const WireBytes part(1024 * 1024, 0);
   std::vector<RawClient> hoarders;
-  for (int count = 0; count < kHoarders; ++count) {
-    RawClient& hoarder = hoarders.emplace_back(connect());
-    hoarder.write(WireBytes{0x00, 0x40, 0x00, 0x00});
+  for (int count = 0; count < kHoarders; ++count) hoarders.push_back(entered(fmt::format("hoarder{:02}", count)));
+  for (RawClient& hoarder : hoarders) {
+    hoarder.write(kLongLogHead);
     hoarder.write(part);
   }
   server->poll();
@@ -505,7 +510,7 @@ TEST_F(Guarding, IdleConnectionsAreNotReadAndWhatAllHoldIsCountedAsItChanges) {
   std::vector<RawClient> hoarders;
   for (int count = 0; count < kHoarders; ++count) {
     RawClient& hoarder = hoarders.emplace_back(connect());
-    hoarder.write(WireBytes{0x00, 0x10, 0x00, 0x00});  // A frame of 1 MiB, of which a part comes.
+    hoarder.write(WireBytes{0x00, 0x01, 0x80, 0x00});  // A frame of 96 KiB, of which a part comes.
     hoarder.write(WireBytes(64 * 1024, 0));
   }
   for (int turn = 0; turn < 1000 && server->connections() < kIdle + 1 + kHoarders; ++turn) server->poll(1);

@@ -397,6 +397,28 @@ TEST_F(Fireworks, TheBadgeCountsTheFireworksAndGoesWithTheLast) {
   EXPECT_TRUE(shows("3") && shows("smallGround.png"));
 }
 
+// The line under the rocket that calls for the drag, and the count's badge at its corner, stand over the map as the
+// rocket does: a touch on them goes no further, and takes nothing up.
+TEST_F(Fireworks, ATouchOnTheCallToDragOrTheBadgeGoesNoFurther) {
+  int reached = 0;
+  Node& map = nowSceneObj().add<Node>(kBoard);
+  map.onTouch({.priority = 0, .began = [&reached](const Touch&) { return ++reached > 0; }});
+  const Node* call = find(text("ui_daily_shelling_t_drag_tip"));
+  const Node* badge = find("smallGround.png");
+  ASSERT_TRUE(call && badge);
+  const Rect box = badge->worldBounds();
+  for (const Point at : {call->worldBounds().center(), Point{box.right() - 3, box.top() - 3}}) {
+    engine().input().tap(at);
+    frames(1);
+  }
+  EXPECT_EQ(reached, 0);
+  EXPECT_THAT(takeSent<FireGunsRequest>(), IsEmpty());
+  engine().input().tap(kBoard.center());
+  frames(1);
+  EXPECT_EQ(reached, 1);
+  map.remove();
+}
+
 TEST_F(Fireworks, TheRightLauncherFiresAllAtMostThreeInTheAir) {
   ASSERT_TRUE(ui_daily_shelling_t::g_layer);
   dropOnTheRight();
