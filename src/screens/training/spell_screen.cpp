@@ -55,8 +55,8 @@ class ui_spell_product_layer_t final : public ProductionScreen {
     if (std::exchange(ai_.m_bFreshStored, false)) refreshStoreInfo();
   }
 
-  void redraw() override {
-    ProductionScreen::redraw();
+  void refreshTitle() override {
+    ProductionScreen::refreshTitle();
     showFull(isFull());
   }
 

@@ -120,8 +120,8 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     checkSpaceIsChange();
   }
 
-  void redraw() override {
-    ProductionScreen::redraw();
+  void refreshIsShow() override {
+    ProductionScreen::refreshIsShow();
     const bool producing = ai_.state_ == STATE_PRODUCING;
     strip().setProgressShown(producing || ai_.state_ == STATE_FULL);
     strip().finishButton().setEnabled(g_mainPlayer.hasFreePlace(spaceOfWaitingUnits()));
