@@ -62,10 +62,12 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
   // Each repeat number that a held press reaches adds 2 to the step; 0, the end of the press, sets it back to 1.
   void updateChangeRatio(int repeat) { addTrainRatio_ = repeat == 0 ? 1 : addTrainRatio_ + 2; }
 
+  // At the bar's left end, with the warning at its right end, in both editions (see docs/panels.md).
   void addHousingLabel() {
     constexpr double kWidth = 260;
-    housing_ =
-        &warningBar().add(inkLabel("", 19, theme::kGreenInk, kWidth), {16, warningBar().height() / 2}, anchor::kLeft);
+    constexpr double kSize = 24;
+    housing_ = &warningBar().add(inkLabel("", kSize, theme::kGreenInk, kWidth), {16, warningBar().height() / 2},
+                                 anchor::kLeft);
     warningText().setMaxWidth(warningBar().width() - kWidth - 46);
   }
 
