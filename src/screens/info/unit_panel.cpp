@@ -78,7 +78,7 @@ class UnitPanel : public layer_base_t {
 
   virtual void onBack() { close(); }
   virtual void onUpgradeButton() {
-    onUpgrade_(ai_army_upgrade_t::researchPrice(*next_));
+    onUpgrade_(price_);
     close();
   }
 
@@ -89,7 +89,8 @@ class UnitPanel : public layer_base_t {
     Node& foot = add(nineSlice("interface/level_up_box.png", kFoot, 14), kFootAt);
     foot.add(timeBox(next_->upgrade_time, vipSaving), {16, kFoot.height / 2}, anchor::kLeft);
     unableTips_ = &foot.add(paragraph("", {250, 90}, {.size = 20, .color = theme::kRedInk}), kFoot.at(0.515, 0.5));
-    const Cost price = ai_army_upgrade_t::researchPrice(*next_);
+    // The price that shows is the one handed over, whatever the seals do meanwhile.
+    const Cost price = price_ = ai_army_upgrade_t::researchPrice(*next_);
     upgradeButton_ = &foot.add(costButton(
                                    price, [this] { onUpgradeButton(); }, priceLook),
                                {kFoot.width - 20, kFoot.height / 2}, anchor::kRight);
@@ -108,6 +109,7 @@ class UnitPanel : public layer_base_t {
   std::function<void()> closeCallback_;
   CostButton* upgradeButton_ = nullptr;
   Label* unableTips_ = nullptr;
+  Cost price_;
   bool able_ = true;
   Color priceColor_ = COLOR_WHITE;
 };

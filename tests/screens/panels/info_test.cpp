@@ -1,6 +1,7 @@
 #include "protocol/clan/donation_packets.h"
 #include "screens/info/building_figures.h"
 #include "screens/info/unit_figures.h"
+#include "session/village/seals.h"
 #include "tests/screens/panels/test_panels.h"
 #include "widgets/text/level_title.h"
 
@@ -183,6 +184,15 @@ TEST_F(InfoPanels, ATroopsFactsNameItsSplashAndWhatStarsAdd) {
   const std::vector<FactRow> facts = troopFacts(troop, stars);
   EXPECT_EQ(facts[1][1].value + facts[1][1].bonus, "1,000+100");  // Grouped, as amounts are everywhere.
   EXPECT_EQ(facts[2][1].value + facts[2][1].bonus, "150+20%");
+}
+
+TEST_F(InfoPanels, AUnitsUpgradeHandsOverThePriceThatItShowed) {
+  showHome();
+  std::vector<Cost> handed;
+  open(to::UnitInfo{.unitType = ARMY_BARBARIAN, .level = 1, .onUpgrade = [&](Cost cost) { handed.push_back(cost); }});
+  seals::g_tOpenSealTime[SEAL_RESEARCH_PRICE] = 100;
+  press("upgradeButton_");
+  EXPECT_THAT(handed, ElementsAre(config::getCostTypeAndVal(config::getArmyConfig(ARMY_BARBARIAN, 2).upgrade_cost)));
 }
 
 TEST_F(InfoPanels, EachSpellHasTheBarsOfItsEffect) {
