@@ -76,6 +76,22 @@ Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize,
   return lines.empty() ? nullptr : column(lines, 0);
 }
 
+Ref<Node> getAttackItem(Size size, std::string_view name, std::string_view value) {
+  constexpr double kDivide = 0.48;
+  constexpr double kNameEnd = 70;     // Left of the dividing line.
+  constexpr double kValueStart = 12;  // Right of it.
+  constexpr double kNameWidth = 200;
+  constexpr double kRuleWidth = 400;
+  constexpr double kSize = 18;
+  const double line = kDivide * size.width;
+  const auto item = make<Node>(size);
+  item->add(inkLabel(name, kSize, theme::kBlueInk, kNameWidth), {line - kNameEnd, size.height / 2}, anchor::kRight);
+  item->add(inkLabel(value, kSize, theme::kInk, size.width - line - kValueStart), {line + kValueStart, size.height / 2},
+            anchor::kLeft);
+  item->add(divider(kRuleWidth), {line, 0});
+  return item;
+}
+
 Ref<Node> timeBox(int seconds, double VipRow::*saving) {
   const double inside = kTimeBoxWidth - 20;
   const auto lines = column({inkLabel(text("ui_buildingUpgradeLayer_t_upgradeCostTime"), 16, theme::kInk, inside),

@@ -141,8 +141,10 @@ class ui_army_info_layer_t final : public UnitPanel {
 class ui_magic_info_layer_t final : public UnitPanel {
  public:
   explicit ui_magic_info_layer_t(const to::UnitInfo& info) : UnitPanel(info) {
-    fill({"interface/spell_bg.png", kSpellDescription, kSpellPrice}, factTable(spellFacts(unit_), 1, kSpellFactRow), {},
-         nullptr);
+    Nodes rows;
+    for (const FactRow& fact : spellFacts(unit_))
+      rows.emplace_back(getAttackItem(kSpellFactRow, fact[0].name, fact[0].value));
+    fill({"interface/spell_bg.png", kSpellDescription, kSpellPrice}, column(rows, 0), {}, nullptr);
   }
 };
 
