@@ -38,6 +38,19 @@ TEST_F(Controls, PricesAreRoundedAndRankingsCutOff) {
   EXPECT_EQ(roundedAmount(99'999).number, "99.999");
 }
 
+TEST_F(Controls, ALargeAmountSetsItsUnitAtTheSizeOfItsNumber) {
+  const Ref<AmountLabel> rounded = addBigNumLabel(234'567, 28, COLOR_WHITE, {theme::kGold, theme::kOutline});
+  const Ref<AmountLabel> truncated = createMaxNumNode(123'456'789, 22, "home_icon_2/gold.png", 0.8);
+  for (const AmountLabel* shown : {rounded.get(), truncated.get()}) {
+    EXPECT_TRUE(shown->unit().visible());
+    EXPECT_EQ(shown->unit().style().size, shown->number().style().size);
+  }
+  EXPECT_EQ(rounded->unit().color(), theme::kGold);
+  EXPECT_EQ(rounded->unit().style().outline, theme::kOutline);
+  EXPECT_EQ(addBigNumLabel(234'567, 28)->unit().style().outline, std::nullopt);
+  EXPECT_DOUBLE_EQ(truncated->icon()->scaleX(), 0.8);
+}
+
 TEST_F(Controls, DurationsShowTheirLargestUnit) {
   const std::pair<int, const char*> cases[] = {{59, "59s"},  {60, "1m0s"},   {3599, "59m59s"},
                                                {3600, "1h"}, {86399, "23h"}, {180000, "2d"}};
@@ -58,6 +71,49 @@ TEST_F(Controls, LongCaptionsAndPricesStayOnTheirButton) {
   EXPECT_EQ(dear.price().unit().color(), COLOR_RED);
   EXPECT_TRUE(shows("home_icon_2/jewel.png"));
   EXPECT_FALSE(shows("home_icon_2/gold.png"));
+}
+
+TEST_F(Controls, ACostButtonEndsItsPriceWhereItsIconStarts) {
+  const struct {
+    Cost price;
+    const char* number;
+    bool unit;
+  } cases[] = {{{COST_GOLD, 99'999}, "99,999", false},
+               {{COST_GEMS, 123'456}, "12.3", true},
+               {{COST_ELIXIR, 100'000}, "10", true}};
+  for (const auto& [price, number, unit] : cases) {
+    auto& priced = scene().add(costButton(price, {}, {.size = {200, 60}, .fontSize = 26}), {300, 300});
+    const double end = priced.worldBounds().x + 200 * CostButton::kPriceEnd;
+    EXPECT_EQ(priced.price().number().text(), number);
+    EXPECT_EQ(priced.price().unit().visible(), unit);
+    EXPECT_NEAR(priced.price().worldBounds().right(), end, 0.01) << number;
+    ASSERT_TRUE(priced.icon());
+    EXPECT_NEAR(priced.icon()->worldBounds().x, end, 0.01) << number;
+    EXPECT_NEAR(priced.icon()->scaleX(), 0.8, 1e-9);
+    EXPECT_EQ(priced.price().unit().style().size, priced.price().number().style().size);
+    priced.remove();
+  }
+}
+
+TEST_F(Controls, ButtonsCanTakeTouchesBeyondTheirFaces) {
+  int taps = 0;
+  const auto count = [&] { ++taps; };
+  auto& priced = scene().add(addCostBtnExt({COST_GOLD, 500}, count, {240, 120}, {.size = {160, 60}}), {300, 300});
+  auto [tab, caption] = addMenuItemAndLabel2({600, 300}, "Tab", count, "page_unselected.png", "page_selected.png",
+                                             {160, 50}, {.enlarged = true});
+  scene().add(std::move(tab));
+  EXPECT_EQ(caption->style().size, 30);
+  EXPECT_NEAR(caption->worldBounds().center().y, find("page_unselected.png")->worldBounds().center().y, 0.01);
+  EXPECT_EQ(priced.size(), (Size{160, 60}));
+  for (const Point at : {Point{300 + 110, 300}, Point{300, 300 + 55}, Point{600, 300 + 40}}) input().tap(at);
+  EXPECT_EQ(taps, 3);
+  for (const Point at : {Point{300 + 125, 300}, Point{600, 300 + 50}}) input().tap(at);
+  EXPECT_EQ(taps, 3);
+
+  auto& back = scene().add(createBackBtn({}, {109, 48}), {100, 100});
+  EXPECT_EQ(back.size(), (Size{109, 48}));
+  EXPECT_EQ(scene().add(createCloseBtn({}, kEnlargedSide, "home_icon_2/close.png", {40, 40})).size(),
+            (Size{kEnlargedSide, kEnlargedSide}));
 }
 
 TEST_F(Controls, LayoutsPlaceItemsWhateverTheirAnchorAndScale) {
