@@ -5,7 +5,9 @@
 #include "session/listeners/tutorial.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/guides/guide_reports.h"
+#include "widgets/pictures/sprites.h"
 #include "widgets/text/labels.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 
@@ -41,20 +43,31 @@ void ui_sureLayer_t::setOkCallback(std::function<void()> callback) {
   };
 }
 
-void ui_sureLayer_t::setCostAndType(int price, CostType type) {
-  constexpr double kPriceSize = 28;
-  okButton_->setContent(type == COST_GEMS ? priceLabel({type, price}, kPriceSize) : addBigNumLabel(price, kPriceSize));
+Node& ui_sureLayer_t::setCostAndType(PlateButton& target, double fontSize, int price, CostType type,
+                                     std::optional<double> iconScale) {
+  Ref<Sprite> gem;
+  if (type == COST_GEMS) {
+    gem = sprite("home_icon_2/jewel.png");
+    if (iconScale) gem->setScale(*iconScale);
+  }
+  const auto group = make<AmountLabel>(roundedAmount(price), fontSize, std::move(gem));
+  target.setContent(group);
+  return *group;
 }
 
-void ui_sureLayer_t::setCostAndTypeForTime(std::function<int()> price, CostType type) {
+Node& ui_sureLayer_t::setCostAndType(int price, CostType type, std::optional<double> iconScale) {
+  return setCostAndType(*okButton_, fontSize_, price, type, iconScale);
+}
+
+void ui_sureLayer_t::setCostAndTypeForTime(std::function<int()> price, CostType type, std::optional<double> iconScale) {
   require(!priceTimer_, "error");
   const int first = price();
-  setCostAndType(first, type);
-  priceTimer_ = every(1, [this, price = std::move(price), type, shown = first]() mutable {
+  setCostAndType(first, type, iconScale);
+  priceTimer_ = every(1, [this, price = std::move(price), type, iconScale, shown = first]() mutable {
     const int now = price();
     if (std::exchange(shown, now) == now) return;
     if (!contentTemplate_.empty()) setContent(formatText(contentTemplate_, now));
-    setCostAndType(now, type);
+    setCostAndType(now, type, iconScale);
   });
 }
 
