@@ -116,6 +116,22 @@ TEST_F(Controls, ButtonsCanTakeTouchesBeyondTheirFaces) {
             (Size{kEnlargedSide, kEnlargedSide}));
 }
 
+TEST_F(Controls, AButtonMadeWithItsMenuStandsAtTheMenusOriginAndShrinksOnlyAPressedFaceOfItsOwn) {
+  int taps = 0;
+  const Ref<Node> face = sprite("home_icon_2/green_button.png");
+  auto& plain = scene().add(createButton([&] { ++taps; }, face, face, {}, 7), {200, 200});
+  auto& item = dynamic_cast<Button&>(*plain.children().at(0));
+  EXPECT_EQ(item.tag(), 7);
+  EXPECT_EQ(item.pressedFace(), nullptr);
+  input().tap({200, 200});
+  EXPECT_EQ(taps, 1);
+
+  auto& scaled = scene().add(createButton({}, sprite(face::kGreen), sprite(face::kOrange)), {600, 200});
+  const Node* pressed = dynamic_cast<Button&>(*scaled.children().at(0)).pressedFace();
+  ASSERT_TRUE(pressed);
+  EXPECT_NEAR(pressed->children().at(0)->scaleX(), 0.8, 1e-9);
+}
+
 TEST_F(Controls, LayoutsPlaceItemsWhateverTheirAnchorAndScale) {
   const auto small = spacer(10, 10);
   const auto doubled = make<Node>(Size{20, 15}, anchor::kTopRight);

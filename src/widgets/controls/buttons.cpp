@@ -167,6 +167,21 @@ Ref<Button> makeScaleBtn(Ref<Node> normal, OnTap onTap, Ref<Node> selected, doub
   return made;
 }
 
+Ref<Menu> createButton(OnTap onTap, Ref<Node> normal, Ref<Node> selected, Ref<Node> disabled, std::optional<int> tag) {
+  constexpr double kSelectedScale = 0.8;
+  Ref<Button> item;
+  if (selected && selected != normal) {
+    item = makeScaleBtn(std::move(normal), std::move(onTap), std::move(selected), kSelectedScale, std::move(disabled));
+  } else {
+    item = make<Button>(std::move(normal), std::move(onTap));
+    item->setDisabledFace(std::move(disabled));
+  }
+  const auto menu = make<Menu>();
+  Button& placed = menu->add(std::move(item), Point{});
+  if (tag) placed.setTag(*tag);
+  return menu;
+}
+
 Ref<Button> createMenuItemWithSpriteFrameName(OnTap onTap, const Picture& normal, const Picture& selected,
                                               const Picture& disabled) {
   const auto faceOf = [](const Picture& picture) { return picture.frame ? sprite(picture) : nullptr; };

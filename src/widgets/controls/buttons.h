@@ -100,6 +100,9 @@ Ref<Button> roundButton(const Picture& picture, OnTap onTap);
 // Any node as a button. The pressed face is shrunk about the centre by `selectedScale`.
 Ref<Button> makeScaleBtn(Ref<Node> normal, OnTap onTap, Ref<Node> selected = {}, double selectedScale = 0.8,
                          Ref<Node> disabled = {});
+// A menu of its own, at whose origin the button stands. A pressed face that is not the face itself shrinks by 0.8.
+Ref<Menu> createButton(OnTap onTap, Ref<Node> normal, Ref<Node> selected = {}, Ref<Node> disabled = {},
+                       std::optional<int> tag = {});
 Ref<Button> createMenuItemWithSpriteFrameName(OnTap onTap, const Picture& normal, const Picture& selected = {},
                                               const Picture& disabled = {});
 
