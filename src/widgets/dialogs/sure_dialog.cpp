@@ -1,5 +1,7 @@
 #include "widgets/dialogs/sure_dialog.h"
 
+#include <algorithm>
+
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/text/text_format.h"
 #include "session/listeners/tutorial.h"
@@ -17,10 +19,18 @@ ui_sureLayer_t::ui_sureLayer_t(SureOptions options)
   g_layer = this;
   window_ = &addWindow(options.size, options.title, {.border = options.border, .closeButton = options.closeButton});
   const Rect sheet = window_->body();
+  // The button's foot stands at a tenth of the height, but never below the parchment's edge, which the wood of a
+  // low dialog raises above that.
+  constexpr double kButtonFoot = 0.1;
+  constexpr double kOnSheet = 6;
   okButton_ = &add(make<PlateButton>([this] { onHandleOk(); }, ButtonLook{.size = options.buttonSize}),
-                   {width() / 2, sheet.y + std::min(14.0, sheet.height / 15)}, anchor::kBottom);
+                   {width() / 2, std::max(height() * kButtonFoot, sheet.y + kOnSheet)}, anchor::kBottom);
+  // The content wraps and shrinks within the room between the button and the parchment's top, not within a box of 90 %
+  // by 40 % whose top edge is at 60 % of the height: that box reaches below the top of the button, so that a text of
+  // four lines would run over it.
+  constexpr double kContentSize = 22;
   const Rect area = dialogTextArea(sheet, *okButton_);
-  content_ = &add(paragraph(options.content, area.size(), {.size = 24}), area.center());
+  content_ = &add(paragraph(options.content, area.size(), {.size = kContentSize}), area.center());
   if (!options.button.empty()) setButtonContent(options.button);
   setOkCallback(std::move(options.onOk));
   expose("okButton", *okButton_);

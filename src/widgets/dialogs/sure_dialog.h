@@ -18,7 +18,7 @@ struct SureOptions {
   bool closeButton = true;
   bool actionBar = false;
   Size size = kDialogSize;
-  Size buttonSize{180, 60};
+  Size buttonSize{150, 60};  // The green face's own size.
   double border = WindowLook().border;
 };
 
@@ -31,7 +31,8 @@ class ui_sureLayer_t final : public ui_layer_base_t {
 
   void setTitle(std::string_view title) { window_->title().setText(title); }
   void setContent(std::string_view content) { content_->setText(content); }
-  // Sets the content anew in another style.
+  // Sets the content anew in another style. An outlined content wraps as a plain one does, where it would otherwise run
+  // out of the dialog's sides.
   void createContent(std::string_view content, double size, Color color, bool outlined);
   void setButtonContent(std::string_view caption);
   void setButtonPriority(int priority) { okButton_->setTouchPriority(priority); }
