@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
 #include "tests/support/widgets/test_stage.h"
@@ -130,6 +131,39 @@ TEST_F(Controls, AButtonMadeWithItsMenuStandsAtTheMenusOriginAndShrinksOnlyAPres
   const Node* pressed = dynamic_cast<Button&>(*scaled.children().at(0)).pressedFace();
   ASSERT_TRUE(pressed);
   EXPECT_NEAR(pressed->children().at(0)->scaleX(), 0.8, 1e-9);
+}
+
+TEST_F(Controls, FacesComeFromFramesWithTheirCaptionsInTheMiddle) {
+  const auto [white, whiteCaption] = addSpriteAndLabel2("page_unselected.png", "A", {200, 60});
+  const auto [yellow, yellowCaption] = addSpriteAndLabel2("page_unselected.png", "B", {}, {.color = theme::kGold});
+  EXPECT_EQ(white->size(), (Size{200, 60}));
+  EXPECT_EQ(whiteCaption->style().outline, theme::kOutline);
+  EXPECT_EQ(whiteCaption->style().size, 30);
+  EXPECT_EQ(whiteCaption->z(), 1);
+  EXPECT_EQ(yellowCaption->style().outline, std::nullopt);
+  EXPECT_EQ(yellow->size(), Picture("page_unselected.png").size());
+
+  const GreyFace grey = addCCGraySpriteAndLabel("home_icon_2/green_button.png");
+  EXPECT_EQ(grey.node->size(), Picture("home_icon_2/green_button.png").size());
+  EXPECT_EQ(grey.caption, nullptr);
+  EXPECT_EQ(addCCGraySpriteAndLabel(face::kGreen, {90, 30}, "Go").face->scaledSize(), (Size{90, 30}));
+  EXPECT_THROW(createSpriteWithBackgroundAndTitle(face::kGreen, ""), ScriptError);
+  EXPECT_THROW(createButtonAndLabelByFrameName(face::kGreen, "", 20, COLOR_WHITE), ScriptError);
+  EXPECT_EQ(createSpriteWithBackgroundAndTitle(face::kGreen, "T")->children().size(), 1U);
+  EXPECT_EQ(newCCScale9WithSpriteFrameName(face::kGreen, {10, 20}, {300, 90})->size(), (Size{300, 90}));
+
+  // From the board's top left, y down, into the node space of a parent, y up.
+  auto& parent = scene().add(make<Node>(Size{400, 300}), Point{100, 50});
+  const struct {
+    Point anchor;
+    Point at;
+  } cases[] = {
+      {anchor::kTopLeft, {96, 256}}, {anchor::kCenter, {96 + 311.5, 256 - 24.5}}, {anchor::kBottomLeft, {96, 207}}};
+  for (const auto& [anchorAt, expected] : cases) {
+    const Point at = convertW2N(parent, Size{623, 49}, {196, 462}, anchorAt);
+    EXPECT_NEAR(at.x, expected.x, 1e-9);
+    EXPECT_NEAR(at.y, expected.y, 1e-9);
+  }
 }
 
 TEST_F(Controls, LayoutsPlaceItemsWhateverTheirAnchorAndScale) {
