@@ -133,6 +133,13 @@ TEST_F(Controls, AButtonMadeWithItsMenuStandsAtTheMenusOriginAndShrinksOnlyAPres
   EXPECT_NEAR(pressed->children().at(0)->scaleX(), 0.8, 1e-9);
 }
 
+TEST_F(Controls, AStandWindowStandsByItsLowerLeftCornerAndMayHideItsCloseButton) {
+  auto& window = scene().add(createStandWindow({500, 300}, {}, "", true), Point{40, 60});
+  EXPECT_EQ(window.bounds().origin(), (Point{40, 60}));
+  EXPECT_FALSE(window.closeButton().visible());
+  EXPECT_TRUE(scene().add(createStandWindow({500, 300}, {})).closeButton().visible());
+}
+
 TEST_F(Controls, FacesComeFromFramesWithTheirCaptionsInTheMiddle) {
   const auto [white, whiteCaption] = addSpriteAndLabel2("page_unselected.png", "A", {200, 60});
   const auto [yellow, yellowCaption] = addSpriteAndLabel2("page_unselected.png", "B", {}, {.color = theme::kGold});
@@ -197,6 +204,21 @@ TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
     EXPECT_EQ(bar.fill().scaleX() == 1, fraction >= 0.5);
   }
   EXPECT_EQ(bar.updateProgress(5, 0).fraction(), 0);
+
+  Node& panel = scene().add(make<Node>(Size{600, 400}), Point{100, 100});
+  ProgressBar& kept = addProgress(panel, {20, 30}, {300, 32}, {.inset = {0, 0}});
+  EXPECT_EQ(kept.bounds().origin(), (Point{20, 30}));
+  upgradeProgressByPercent(kept, 0.5, 20);
+  EXPECT_EQ(kept.fill().size(), (Size{150, 20}));
+  upgradeProgressByPercent(kept, 1);
+  EXPECT_EQ(kept.fill().size(), (Size{300, 32}));
+  addProgress(panel, {580, 30}, {100, 32}, {.inset = {0, 0}, .isRight = true}).setFraction(1);
+  upgradeProgressByPercent(kept, 0.8);
+  EXPECT_NEAR(kept.fill().bounds().width, 240, 1e-9) << "a later bar does not lend its sizes";
+
+  ProgressBar& compared = add2Progress(panel, {20, 200}, {206, 30}, 30, 100, 60);
+  EXPECT_NEAR(compared.bounds().x, 20, 1e-9);
+  EXPECT_NEAR(compared.fill().bounds().width, 60, 1e-9);
 }
 
 TEST_F(Controls, TheHeroBarIsCutWhenShort) {

@@ -30,16 +30,17 @@ NineSlice& ProgressBar::addFill(std::string_view frame, const BarLook& look) {
   return fill;
 }
 
-// A fill no wider than its picture is squeezed, so that its caps shrink with it and never overlap.
-void ProgressBar::resize(NineSlice& fill, double fraction) const {
+// A fill no wider than its picture is squeezed, so that its caps shrink with it and never overlap. Its border is the
+// widest that the frame allows: the fills are 30 points high, so a border of 15 would leave no middle row to stretch.
+void ProgressBar::resize(NineSlice& fill, double fraction, std::optional<double> height) const {
   const double shown = full_.width * std::max(fraction, 0.0);
   const double drawn = std::max(shown, fill.frame() ? fill.frame()->size.width : 1);
-  fill.setSize({drawn, full_.height}).setScaleX(shown / drawn);
+  fill.setSize({drawn, height.value_or(full_.height)}).setScaleX(shown / drawn);
 }
 
-ProgressBar& ProgressBar::setFraction(double fraction) {
+ProgressBar& ProgressBar::setFraction(double fraction, std::optional<double> barHeight) {
   fraction_ = fraction;
-  resize(*fill_, fraction);
+  resize(*fill_, fraction, barHeight.value_or(full_.height));
   return *this;
 }
 
@@ -55,8 +56,20 @@ ProgressBar& ProgressBar::setText(std::string_view text) {
   return *this;
 }
 
-Ref<ProgressSprite> createProgress(Picture picture, Size size) {
-  const auto bar = make<ProgressSprite>(std::move(picture));
+ProgressBar& addProgress(Node& parent, Point at, Size size, const BarLook& look) {
+  return parent.add(progressBar(size, look), at, look.isRight ? anchor::kBottomRight : anchor::kBottomLeft);
+}
+
+ProgressBar& add2Progress(Node& parent, Point at, Size size, double value, double maximum, std::optional<double> next,
+                          const BarLook& look) {
+  ProgressBar& bar = parent.add(progressBar(size, look), at, look.isRight ? anchor::kRight : anchor::kLeft);
+  if (next) bar.setNext(*next, maximum);
+  bar.updateProgress(value, maximum);
+  return bar;
+}
+
+Ref<ProgressSprite> createProgress(Picture picture, Size size, ProgressSprite::Fill fill) {
+  const auto bar = make<ProgressSprite>(std::move(picture), fill);
   bar->setAnchor(anchor::kLeft);
   bar->stretchTo({size.width > 0 ? size.width : bar->width(), size.height > 0 ? size.height : bar->height()});
   return bar;
