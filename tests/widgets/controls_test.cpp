@@ -232,6 +232,9 @@ TEST_F(Controls, TheHeroBarIsCutWhenShort) {
   hero.SetBarProgress(1, -1);
   hero.SetBarProgress(2, 0.5);
   EXPECT_EQ(find(bar::kGreen)->width(), 480);
+  EXPECT_EQ(find(bar::kGreen)->bounds().x, 3);
+  EXPECT_EQ(hero.GetLabel().style().size, 26);
+  EXPECT_EQ(hero.GetLabel().position(), (Point{200, 3}));
 }
 
 TEST_F(Controls, TabsReportANewChoiceUnlessRefused) {

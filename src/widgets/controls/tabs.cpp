@@ -65,6 +65,8 @@ void TabBar::select(int tab) {
   }
 }
 
+// The dots stand in the middle of their cells, so that the row is centred where the control is put: at 10 from each
+// cell's left and on its lower edge, our 16-point dots would stand 8 left of that and half a dot below.
 CUIPageControl::CUIPageControl(int pageCount) : Node({}, anchor::kCenter) {
   const Size dot = getArtOriginalSize(kOtherDot);
   const Size cell{dot.width + kDotGap, dot.height};

@@ -75,18 +75,27 @@ Ref<ProgressSprite> createProgress(Picture picture, Size size, ProgressSprite::F
   return bar;
 }
 
-CUIProgressBar::CUIProgressBar(const Picture& background, Size size, const Picture& bar1, const Picture& bar2)
+CUIProgressBar::CUIProgressBar(const Picture& background, Size size, const Picture& bar1, const Picture& bar2,
+                               std::optional<double> bar1Cap, std::optional<double> bar2Cap)
     : Node(size == Size{} ? background.size() : size, anchor::kLeft) {
-  add(nineSlice(background, this->size()), this->size().center());
-  const Point left{0, height() / 2};
-  for (const Picture* picture : {&bar1, &bar2}) {
+  // The background stretches only at the one point at half its frame's width and three fifths of its height.
+  constexpr double kStretchX = 0.5, kStretchY = 0.6;
+  constexpr double kStretchedBarX = 3;
+  constexpr double kLabelSize = 26, kLabelHeightShare = 0.1;
+  const Size drawn = background.size();
+  add(make<NineSlice>(background, Rect{drawn.width * kStretchX, drawn.height * kStretchY, 1, 1}, this->size()),
+      this->size().center());
+  const std::pair<const Picture*, std::optional<double>> bars[] = {{&bar1, bar1Cap}, {&bar2, bar2Cap}};
+  for (const auto& [picture, cap] : bars) {
     if (!picture->frame) continue;
-    bars_.push_back({&add(nineSlice(*picture, {}), left, anchor::kLeft), &add(createProgress(*picture), left)});
+    Ref<NineSlice> stretched = cap ? nineSlice(*picture, {}, *cap) : nineSlice(*picture, {});
+    bars_.push_back({&add(std::move(stretched), {kStretchedBarX, height() / 2}, anchor::kLeft),
+                     &add(createProgress(*picture), {0, height() / 2})});
     bars_.back().cut->setVisible(false);
     // The second shows at its own width until it is first set.
     bars_.back().stretched->setVisible(bars_.size() == 2);
   }
-  label_ = &add(label("", std::min(26.0, height() * 0.7), COLOR_WHITE, width()), this->size().center());
+  label_ = &add(createLabel("", kLabelSize, COLOR_WHITE), this->size().at(0.5, kLabelHeightShare));
 }
 
 void CUIProgressBar::SetBarProgress(int number, double fraction) {

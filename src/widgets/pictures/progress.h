@@ -79,7 +79,9 @@ Ref<ProgressSprite> createProgress(Picture picture, Size size = {},
 class CUIProgressBar : public Node {
  public:
   // A size of nothing is the background's own.
-  CUIProgressBar(const Picture& background, Size size, const Picture& bar1, const Picture& bar2 = {});
+  // Without a cap, a bar keeps the widest border its frame allows.
+  CUIProgressBar(const Picture& background, Size size, const Picture& bar1, const Picture& bar2 = {},
+                 std::optional<double> bar1Cap = {}, std::optional<double> bar2Cap = {});
 
   // Bars count from 1, and the second lies over the first. A negative fraction changes nothing.
   void SetBarProgress(int number, double fraction);
