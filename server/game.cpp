@@ -112,6 +112,17 @@ std::optional<RefightWork> Game::refightWorkOf(const Login& login, const Packet&
   }
 }
 
+LogStanding Game::logStandingOf(const Login& login, PacketId id) {
+  if (login.playerId == 0) return {};
+  try {
+    Exchange exchange(world_, login, gameClock().wallSeconds());
+    return server::logStandingOf(exchange, id);  // Only reads, and is rolled back.
+  } catch (const std::exception& error) {
+    cclog("server: cannot tell where the battle of player {} stands for its log: {}", login.playerId, error.what());
+    return {};
+  }
+}
+
 std::optional<RefightWork> Game::leftBattleOf(const Login& login) {
   if (login.playerId == 0) return std::nullopt;
   try {

@@ -33,6 +33,8 @@ class Game {
   // The battle that serving this request will fight again, to be fought ahead on another thread: the log that it
   // brings, or the battle that it leaves, as a new login on the same connection does.
   std::optional<RefightWork> refightWorkOf(const Login& login, const Packet& request);
+  // Where the player's battle stands for a log of that id that has come, before it is read.
+  LogStanding logStandingOf(const Login& login, PacketId id);
   // The same for the battle that a player leaves by going, to be fought before `leave`.
   std::optional<RefightWork> leftBattleOf(const Login& login);
 

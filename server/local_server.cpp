@@ -196,6 +196,8 @@ std::size_t LocalServer::mostBytesHeld() const { return parts_->loop.held().most
 
 std::size_t LocalServer::connections() const { return parts_->loop.live(); }
 
+int LocalServer::secretsPending() const { return parts_->loop.secretsPending(); }
+
 std::uint64_t LocalServer::connectionReads() const { return parts_->loop.readsAsked(); }
 
 std::uint64_t LocalServer::connectionWrites() const { return parts_->loop.writesAsked(); }

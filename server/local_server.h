@@ -101,6 +101,8 @@ class LocalServer {
   std::size_t mostBytesHeld() const;
   // Game connections taken that have not ended.
   std::size_t connections() const;
+  // Checks of passwords and answers, and hashes of new ones, that have been set to work and not yet served.
+  int secretsPending() const;
   // Reads and writes of a game connection since the start: only of those that the system says are ready, and writes of
   // those that have something new to write.
   std::uint64_t connectionReads() const;

@@ -20,6 +20,7 @@
 #include "logic/battle/unpack_battle.h"
 #include "logic/objects/hero.h"
 #include "logic/village.h"
+#include "protocol/packet.h"
 
 namespace stockade::server {
 namespace {
@@ -271,7 +272,13 @@ std::vector<std::string> lootOf(std::vector<LootTally> loot) {
 
 }  // namespace
 
-Refought refight(const RefightWork& work) {
+Refought refight(RefightWork& work) {
+  if (!work.carried.empty()) {
+    const std::optional<Packet> request = fromPayload(std::exchange(work.carried, {}), work.compression);
+    std::optional<BattleCheckRequest> check = request ? decode<BattleCheckRequest>(request->body) : std::nullopt;
+    if (!check) return {.fault = "it does not read", .isUnreadable = true, .sign = work.sign};
+    work.log = std::move(check->actions);
+  }
   const config::ScopedDataChannel tables(work.channel);
   Refought fought;
   try {
@@ -280,6 +287,7 @@ Refought refight(const RefightWork& work) {
     fought = {.fault = error.what()};
   }
   fought.sign = work.sign;
+  if (!fought.fault) fought.log = std::make_shared<const std::vector<replayAction>>(std::move(work.log));
   return fought;
 }
 

@@ -2,6 +2,7 @@
 // it and not by what the client says.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,13 +27,27 @@ struct RefightWork {
   std::optional<int> channel;  // Whose tables the client fought by.
   HandedOutBattle battle;
   std::vector<replayAction> log;
+  // The payload of a check as its frame carried it, id and all, where the log is still to be read from it: on the
+  // fight workers, not on the connections' loop, and only for a battle that waits for its log.
+  WireBytes carried;
+  Compression compression = Compression::kListedIds;
   std::string sign;  // Of the battle, by which its fight is told from that of another.
   BattleKey key;
+};
+
+// Where a player's battle stands for a log that has come, told before the log is read.
+struct LogStanding {
+  bool isInBattle = false;  // A log of no battle is refused unread.
+  // Of a battle whose result waits for the log: all of it but the log.
+  std::optional<RefightWork> fight;
 };
 
 // The server's own account of the battle, or why the log can have come from no such battle.
 struct Refought {
   std::optional<std::string> fault;
+  bool isUnreadable = false;  // The log that its work carried does not unpack, or holds no whole check.
+  // That was fought, where the fight went through; shared, as the request that it settles is tried more than once.
+  std::shared_ptr<const std::vector<replayAction>> log;
   BattleSummary summary;  // As the client's recorder reports it at the end.
   BattleOutcome outcome;
   int firstDropFrame = 0;  // Of the fight that gave the log, counted from the battle's first frame.
@@ -44,7 +59,7 @@ struct Refought {
 // defending heroes stroll, the frame is found where they stand as the log places them at the first drop; without
 // them, only where the first drop falls between the logic ticks counts. The start taken is the first whose fight logs
 // the same drops, blows and deaths at the same frames as the client's log.
-Refought refight(const RefightWork& work);
+Refought refight(RefightWork& work);
 // The same in the tables in force, for a battle as the client lays it out. All the starts tried together run at most
 // so many frames: by default a few fights of the log's length, each after the longest wait for a first drop.
 Refought refight(const battleData& battle, const std::vector<replayAction>& log,

@@ -43,6 +43,7 @@ const BattleSummary& likely(const BattleSummary& summary) {
 }
 
 void onInterim(Exchange& exchange, const BattleTempDataRequest& request) {
+  if (const std::optional<std::string>& unread = exchange.unreadLog()) throw Refusal(*unread);
   Raid raid = currentRaid(exchange);
   if (raid.isSettled) return;  // The blow that ends a raid is reported once more.
   refuseUnless(signerOf(exchange, raid).interim(request.summary, {}).verifyCode == request.verifyCode,
@@ -68,15 +69,19 @@ void onResult(Exchange& exchange, const BattleResultRequest& request) {
 // A result is settled by the server's own fight of its log, which must come to the same. The log of a battle without
 // a drop comes without a result; a settled battle keeps the log that was fought as its replay, whatever comes after.
 // A log with a drop whose battle has ended meanwhile, as one whose first drop came after its scouting ends with its
-// owner's entry, is told that its result did not stand.
+// owner's entry, is told that its result did not stand. A log that was fought comes with its fight, which read it on
+// the workers, and the request that brought it holds none; one that was not read is refused.
 void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
-  std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   const Packet refused = encode(BattleResultReply{FLAG_CHECK_BATTLE_FAIL});
-  if (!raid && dropsAnything(request.actions)) throw Refusal("the player is in no battle", refused);
+  if (const std::optional<std::string>& unread = exchange.unreadLog()) throw Refusal(*unread, refused);
+  std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
+  const std::optional<Refought>& fought = exchange.refought();
+  // Only a log that drops something is fought.
+  const bool drops = fought || dropsAnything(request.actions);
+  if (!raid && drops) throw Refusal("the player is in no battle", refused);
   if (!raid || !raid->claimed || raid->isSettled) return exchange.send(BattleCheckReply{FLAG_CHECK_BATTLE_SUCC});
   // The client sends a result only after a drop, so such a log is refused without a fight.
-  if (!dropsAnything(request.actions)) throw Refusal("the log does not give the result: it drops nothing", refused);
-  const std::optional<Refought>& fought = exchange.refought();
+  if (!drops) throw Refusal("the log does not give the result: it drops nothing", refused);
   if (!fought || fought->sign != raid->sign) throw Refusal("the log has not been fought", refused);
   if (fought->fault) throw Refusal(fmt::format("the log does not give the result: {}", *fought->fault), refused);
   const std::vector<std::string> differences = differencesOf(*raid->claimed, fought->summary);
@@ -84,7 +89,7 @@ void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
     throw Refusal(fmt::format("the log does not give the result: {}", fmt::join(differences, ", ")), refused);
   }
 
-  takeLog(*raid, request.actions);
+  takeLog(*raid, *fought->log);
   raid->report = fought->summary;
   settle(exchange, *raid);
   keepReplay(exchange, *raid);
@@ -97,13 +102,13 @@ void onCheck(Exchange& exchange, const BattleCheckRequest& request) {
 
 // A refused log ends its battle at once, so that the defender is not held by a raid whose result will never stand:
 // it is settled by the server's own fight of that log when the fight went through, and else as one that was left.
-void onRefusedCheck(Exchange& exchange, const BattleCheckRequest& request) {
+void onRefusedCheck(Exchange& exchange, const BattleCheckRequest&) {
   std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
   if (!raid || !raid->claimed || raid->isSettled) return;
   if (const std::optional<Refought>& fought = exchange.refought();
-      fought && !fought->fault && fought->sign == raid->sign) {
+      fought && fought->log && fought->sign == raid->sign) {
     try {
-      takeLog(*raid, request.actions);
+      takeLog(*raid, *fought->log);
     } catch (const Refusal&) {
       // The replay keeps the last log that would go back.
     }
@@ -190,11 +195,22 @@ std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& reque
   if (!raid || !raid->claimed || raid->isSettled || !raid->handedOut) return std::nullopt;
   std::optional<BattleCheckRequest> check = decode<BattleCheckRequest>(request.body);
   if (!check || !dropsAnything(check->actions)) return std::nullopt;
-  return RefightWork{exchange.login().channel,
-                     *raid->handedOut,
-                     std::move(check->actions),
-                     raid->sign,
-                     {raid->attackerId(), raid->startTime}};
+  return RefightWork{.channel = exchange.login().channel,
+                     .battle = *raid->handedOut,
+                     .log = std::move(check->actions),
+                     .sign = raid->sign,
+                     .key = {raid->attackerId(), raid->startTime}};
+}
+
+LogStanding logStandingOf(Exchange& exchange, PacketId id) {
+  const std::optional<Raid> raid = exchange.store().raidOf(exchange.login().playerId);
+  if (!raid || (id == C2S_BATTLE_TEMP_DATA && raid->isSettled)) return {};
+  if (id != C2S_BATTLE_CHECK || !raid->claimed || raid->isSettled || !raid->handedOut) return {.isInBattle = true};
+  return {.isInBattle = true,
+          .fight = RefightWork{.channel = exchange.login().channel,
+                               .battle = *raid->handedOut,
+                               .sign = raid->sign,
+                               .key = {raid->attackerId(), raid->startTime}}};
 }
 
 void pushDefenceLog(Exchange& exchange) { exchange.send(DefenceLogPush{readDefenceLog(exchange)}); }

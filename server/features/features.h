@@ -75,6 +75,9 @@ void pushStamina(Exchange& exchange);
 void pushDefenceLog(Exchange& exchange);
 // The battle that the request's log is to be fought against, when it brings the log of a result that waits for it.
 std::optional<RefightWork> refightWorkOf(Exchange& exchange, const Packet& request);
+// Where the player's battle stands for a log of that id, told before the log is read: a check is fought only for a
+// battle whose result waits for it, and its work then lacks the log.
+LogStanding logStandingOf(Exchange& exchange, PacketId id);
 void pushAttackLog(Exchange& exchange);
 void pushMails(Exchange& exchange);
 // The counters of the achievements and the records of the targets, with what has been claimed.

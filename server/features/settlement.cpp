@@ -360,7 +360,11 @@ namespace {
 std::optional<RefightWork> workOf(const Raid& raid, std::optional<int> channel) {
   if (raid.isSettled || !(raid.report || raid.claimed) || !raid.handedOut) return std::nullopt;
   if (std::ranges::count(raid.battle.actions, C2S_BATTLE_END, &replayAction::type) == 0) return std::nullopt;
-  return RefightWork{channel, *raid.handedOut, raid.battle.actions, raid.sign, {raid.attackerId(), raid.startTime}};
+  return RefightWork{.channel = channel,
+                     .battle = *raid.handedOut,
+                     .log = raid.battle.actions,
+                     .sign = raid.sign,
+                     .key = {raid.attackerId(), raid.startTime}};
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ Exchange::Exchange(World& world, Login login, double now, WorkedOut worked)
       login_(std::move(login)),
       now_(now),
       secrets_(world.options.passwordCost, std::move(worked.secrets)),
-      refought_(std::move(worked.fought)) {
+      refought_(std::move(worked.fought)),
+      unreadLog_(std::move(worked.unreadLog)) {
   store().database().begin();
 }
 

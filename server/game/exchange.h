@@ -47,6 +47,8 @@ struct WorkedOut {
   PreparedSecrets secrets;
   // The fight of the log that the request brings, or of the battle that its player leaves.
   std::optional<Refought> fought;
+  // Why the log that the request brings was not read, which refuses it.
+  std::optional<std::string> unreadLog;
 };
 
 // What outlasts a request.
@@ -78,6 +80,7 @@ class Exchange {
   Random& random() { return world_.random; }
   Secrets& secrets() { return secrets_; }
   const std::optional<Refought>& refought() const { return refought_; }
+  const std::optional<std::string>& unreadLog() const { return unreadLog_; }
   Limits& limits() { return world_.limits; }
   const std::string& deviceKey() const { return world_.deviceKey; }
   int now() const { return static_cast<int>(now_); }
@@ -126,6 +129,7 @@ class Exchange {
   double now_;
   Secrets secrets_;
   std::optional<Refought> refought_;
+  std::optional<std::string> unreadLog_;
   std::map<int, Loan> loans_;
   std::vector<Packet> answers_;
   std::vector<Told> told_;

@@ -228,7 +228,7 @@ void GuardedServer::watch() {
   for (;;) {
     Clock::time_point now = Clock::now();
     if (isStopping_) {
-      shedOldest(room, room.size());
+      shed(room, room.size());
       restUntil.reset();
     }
     // Read before the answers are taken: once it is set, every worker has handed back all that it answered.
@@ -314,13 +314,13 @@ void GuardedServer::watch() {
     }
     room = std::move(staying);
     if (watched[1].revents != 0 && !accept(room, now)) {
-      // The system has no descriptor left for a newcomer. Where the room holds many, its oldest make way, so that it
-      // cannot keep the newcomers out; either way the listener, which stays readable, is left alone for a moment.
-      shedOldest(room, std::max<std::size_t>(1, room.size() / kShedWithoutDescriptors));
+      // The system has no descriptor left for a newcomer. Where the room holds many, some make way, so that it cannot
+      // keep the newcomers out; either way the listener, which stays readable, is left alone for a moment.
+      shed(room, std::max<std::size_t>(1, room.size() / kShedWithoutDescriptors));
       restUntil = now + kRestWithoutDescriptors;
     }
   }
-  shedOldest(room, room.size());
+  shed(room, room.size());
   for (const Answer& answer : answers) end(answer);
 }
 
@@ -396,10 +396,23 @@ void GuardedServer::end(const Answer& answer) {
   closeSocket(answer.socket);
 }
 
-void GuardedServer::shedOldest(std::vector<Waiting>& room, std::size_t count) {
-  const auto shed = room.begin() + static_cast<std::ptrdiff_t>(std::min(count, room.size()));
-  std::for_each(room.begin(), shed, [this](const Waiting& waiting) { end(waiting); });
-  room.erase(room.begin(), shed);
+void GuardedServer::shed(std::vector<Waiting>& room, std::size_t count) {
+  const std::size_t silent = static_cast<std::size_t>(
+      std::ranges::count_if(room, [](const Waiting& waiting) { return waiting.request.empty(); }));
+  std::size_t silentLeft = std::min(count, silent);
+  std::size_t speakingLeft = std::min(count, room.size()) - silentLeft;
+  std::vector<Waiting> kept;
+  kept.reserve(room.size());
+  for (Waiting& waiting : room) {
+    std::size_t& left = waiting.request.empty() ? silentLeft : speakingLeft;
+    if (left > 0) {
+      --left;
+      end(waiting);
+    } else {
+      kept.push_back(std::move(waiting));
+    }
+  }
+  room = std::move(kept);
 }
 
 void GuardedServer::end(const Waiting& waiting) {
@@ -407,8 +420,8 @@ void GuardedServer::end(const Waiting& waiting) {
   closeSocket(waiting.socket);
 }
 
-// Takes the newcomers, each with its time from now. The room keeps them in the order of their arrival, and the
-// oldest makes way for a newcomer when it is full. False where the system had no descriptor left for one: the listener
+// Takes the newcomers, each with its time from now. The room keeps them in the order of their arrival, and one makes
+// way for a newcomer when it is full. False where the system had no descriptor left for one: the listener
 // stays readable then, and is left alone for a moment rather than asked again at once.
 bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
   for (int taken = 0; taken < kAcceptAtOnce; ++taken) {
@@ -419,7 +432,7 @@ bool GuardedServer::accept(std::vector<Waiting>& room, Clock::time_point now) {
     }
     const int on = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (room.size() >= mostWaiting_) shedOldest(room, 1);
+    if (room.size() >= mostWaiting_) shed(room, 1);
     Waiting waiting{socket, now + limits_.requestWithin, {}, 0};
     if (readMore(waiting) == Read::kEnded) continue;
     if (mayHandOver(waiting)) {

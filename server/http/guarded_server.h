@@ -2,8 +2,8 @@
 // request, heading and body, without waiting on any of them, within a time that runs from the connection's arrival;
 // only a whole request goes to one of the few workers, which makes the whole answer and hands it back, and the same
 // thread writes it, without waiting either, within another time that runs from the answer's first byte. What waits to
-// be read is bounded in connections, the oldest making way, and what is read and not yet written in bytes. Only the
-// services include it, as the library's header is large.
+// be read is bounded in connections, those that have sent nothing making way first and then the oldest, and what is
+// read and not yet written in bytes. Only the services include it, as the library's header is large.
 #pragma once
 
 #include <httplib.h>
@@ -38,7 +38,7 @@ class GuardedServer final : private httplib::Server {
   // Connections that wait for their requests at most, where the system allows four times as many descriptors.
   static constexpr std::size_t kMostWaiting = 256;
   // How long the listener is left alone once the system has no descriptor left for a newcomer; an eighth of those that
-  // wait make way meanwhile, the oldest first.
+  // wait make way meanwhile, in the order in which they make way for a newcomer.
   static constexpr std::chrono::milliseconds kRestWithoutDescriptors{100};
 
   struct Limits {
@@ -77,8 +77,10 @@ class GuardedServer final : private httplib::Server {
   Read frame(Waiting& waiting);
   void handOver(Waiting&& waiting);
   void end(const Waiting& waiting);
-  // The room keeps its connections in the order of their arrival.
-  void shedOldest(std::vector<Waiting>& room, std::size_t count);
+  // Ends so many of those that wait, which the room keeps in the order of their arrival: those that have sent nothing
+  // first, the oldest first, and then the oldest of the rest, so that a flood of connections that say nothing cannot
+  // push out a client that is part-way through its request.
+  void shed(std::vector<Waiting>& room, std::size_t count);
   void serve(int socket, std::string request);
   // Takes the answers that the workers have made, each with its time from now.
   void takeAnswers(std::vector<Answer>& answers, Clock::time_point now);

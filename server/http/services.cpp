@@ -1,9 +1,15 @@
 #include "server/http/services.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
 
 #include "config/tables/activities.h"
 #include "foundation/diagnostics/log.h"
@@ -123,12 +129,23 @@ class HttpServices::Site {
     rigged_[path] = {status, std::move(body)};
   }
 
+  // An entry has its client's process looked for at once, on the looker's thread; a player waits there once however
+  // often it enters meanwhile.
   void notePresence(int playerId, const LoopbackEnds& ends, bool isOnline) {
-    const std::scoped_lock lock(mutex_);
+    {
+      const std::scoped_lock lock(mutex_);
+      if (isOnline) {
+        presences_[playerId] = {ends};
+        if (std::ranges::find(toLookFor_, playerId) == toLookFor_.end()) toLookFor_.push_back(playerId);
+      } else if (const auto found = presences_.find(playerId);
+                 found != presences_.end() && found->second.ends == ends) {
+        presences_.erase(found);
+      }
+    }
     if (isOnline) {
-      presences_[playerId] = {ends};
-    } else if (const auto found = presences_.find(playerId); found != presences_.end() && found->second.ends == ends) {
-      presences_.erase(found);
+      toLook_.notify_one();
+    } else {
+      looked_.notify_all();
     }
   }
 
@@ -197,27 +214,52 @@ class HttpServices::Site {
     return seconds && std::abs(*seconds - gameClock().wallSeconds()) <= kKeyLasts && hasKeyFor(request, time);
   }
 
-  // Whether the request comes from the process that holds the owner's game connection, where the owner logged in.
-  // That process is looked for once a login, at its first upload, off the game's loop: finding it walks every process.
+  // Whether the request comes from the process that holds the owner's game connection, where the owner entered. That
+  // process was looked for at the entry, and only it is looked into here, so that an upload costs what one process's
+  // descriptors cost to read whoever sends it; an upload that comes before the look is done waits for it.
   bool isFromOwner(const Request& request, int owner) {
-    Presence presence;
+    std::optional<ClientProcess> process;
     {
-      const std::scoped_lock lock(mutex_);
+      std::unique_lock lock(mutex_);
+      const auto isSettled = [&] {
+        const auto found = presences_.find(owner);
+        return found == presences_.end() || found->second.isLookedFor;
+      };
+      looked_.wait_for(lock, kLongestLook, isSettled);
       const auto found = presences_.find(owner);
       if (found == presences_.end()) return false;
-      presence = found->second;
-    }
-    if (!presence.isLookedFor) {
-      presence.client = clientProcessOf(presence.ends);
-      presence.isLookedFor = true;
-      const std::scoped_lock lock(mutex_);
-      if (const auto found = presences_.find(owner); found != presences_.end() && found->second.ends == presence.ends) {
-        found->second = presence;
-      }
+      process = found->second.client;
     }
     const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
     const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
-    return presence.client && client && server && holdsClientEnd(*presence.client, {*client, *server});
+    return process && client && server && holdsClientEnd(*process, {*client, *server});
+  }
+
+  // One entry after another, each looked for first among the processes that the last entries came from, as a player
+  // comes back from the same one, and a client that holds many accounts' connections makes one walk of every process.
+  void lookForClients(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); }) && !stop.stop_requested()) {
+      const int player = toLookFor_.front();
+      toLookFor_.pop_front();
+      const auto found = presences_.find(player);
+      if (found == presences_.end() || found->second.isLookedFor) continue;
+      const LoopbackEnds ends = found->second.ends;
+      const std::vector<pid_t> likely(lastClients_.begin(), lastClients_.end());
+      lock.unlock();
+      const std::optional<ClientProcess> client = clientProcessOf(ends, likely);
+      lock.lock();
+      if (client) {
+        std::erase(lastClients_, client->process);
+        lastClients_.push_front(client->process);
+        if (lastClients_.size() > kLastClients) lastClients_.pop_back();
+      }
+      if (const auto again = presences_.find(player); again != presences_.end() && again->second.ends == ends) {
+        again->second.client = client;
+        again->second.isLookedFor = true;
+      }
+      looked_.notify_all();
+    }
   }
 
   // An upload of a player's own file, under a plain file name, into one of the home's folders, within the quotas.
@@ -307,6 +349,10 @@ class HttpServices::Site {
     std::optional<ClientProcess> client;
   };
 
+  // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
+  static constexpr std::chrono::seconds kLongestLook{2};
+  static constexpr std::size_t kLastClients = 8;
+
   const fs::path home_;
   const Settings shared_;
   const int gamePort_;
@@ -315,9 +361,14 @@ class HttpServices::Site {
   std::mutex mutex_;
   std::map<std::string, std::pair<int, std::string>> rigged_;  // Status and body, by path.
   std::map<int, Presence> presences_;                          // Of each online player.
+  std::deque<int> toLookFor_;                                  // Players whose entries' processes are to be found.
+  std::deque<pid_t> lastClients_;                              // The processes found last, the latest first.
+  std::condition_variable_any toLook_;
+  std::condition_variable looked_;
   UploadQuota quota_;
 
   GuardedServer http_;
+  std::jthread looker_{[this](const std::stop_token& stop) { lookForClients(stop); }};
 };
 
 HttpServices::HttpServices(const ServerOptions& options, int gamePort)

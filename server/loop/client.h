@@ -96,6 +96,7 @@ struct Client {
   bool isFlushing = false;     // Has answers to write, now or once the system takes them.
   bool watchesReads = false;
   bool watchesWrites = false;
+  bool watchesHangUps = false;
 };
 
 // After a request has been served: the login tells where the connection rests, and what its standing held before

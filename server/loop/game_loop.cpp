@@ -8,6 +8,7 @@
 
 #include "foundation/diagnostics/log.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_result_packets.h"
 #include "server/net/loopback_peers.h"
 
 namespace stockade::server {
@@ -23,6 +24,27 @@ constexpr int kAcceptsPerTurn = 64;
 // quarter, so that a crowd at either port leaves the other, the database, the uploads and the look-up of a login's
 // client some to work with.
 constexpr std::size_t kDescriptorsPerConnection = 2;
+// No request but a log needs a frame longer than this, and only a connection in the game sends a log: a longer one from
+// any other is ended once its length and id have come, before the rest is read.
+constexpr std::size_t kMostPlainFrame = 128 * 1024;
+// A log that unpacks to no more than this is read on the loop, as other requests are; a longer one is read only where
+// the connection's state lets it be read at all, and a check's on the fight workers.
+constexpr std::size_t kMostReadOnTheLoop = 64 * 1024;
+// What the logs of one account may cost in a minute, in bytes read or unpacked, whichever is more: a check counts at
+// least so much, as its fight costs the workers whatever its size, and the interim reports are read on the loop. An
+// honest client sends one check a battle and ten or so interim reports, each at most half of a frame.
+constexpr std::size_t kCheckBytesPerMinute = 16 * 1024 * 1024;
+constexpr std::size_t kLeastCheckCost = 512 * 1024;
+constexpr std::size_t kInterimBytesPerMinute = 8 * 1024 * 1024;
+constexpr std::chrono::minutes kLogAllowanceWindow{1};
+
+bool isLog(PacketId id) { return id == C2S_BATTLE_CHECK || id == C2S_BATTLE_TEMP_DATA; }
+
+// What a log's request is served with where its log has been read elsewhere, or is not read.
+Packet withoutLog(PacketId id) {
+  return id == C2S_BATTLE_CHECK ? encode(BattleCheckRequest{}) : encode(BattleTempDataRequest{});
+}
+
 // The windows of silence are seconds long; looking this often is close enough.
 constexpr std::chrono::milliseconds kSilenceCheckEvery{10};
 
@@ -52,6 +74,8 @@ GameLoop::GameLoop(const ServerOptions& options, std::size_t mostHeld)
       game_(options),
       workers_(hashingThreads()),
       refights_(fightingThreads()),
+      checkBytes_(kCheckBytesPerMinute, kLogAllowanceWindow),
+      interimBytes_(kInterimBytesPerMinute, kLogAllowanceWindow),
       lastClientId_(kFirstClient) {
   readiness_.watch(workers_.wakeDescriptor(), kHashesDone, true, false);
   readiness_.watch(refights_.wakeDescriptor(), kFightsDone, true, false);
@@ -67,7 +91,11 @@ void GameLoop::turn(int waitMilliseconds) {
     if (ready.token == kListenerToken) {
       isListenerReady_ = true;
     } else if (Client* client = ready.token >= kFirstClient ? find(ready.token) : nullptr) {
-      if (ready.readable) markReady(*client);
+      if (ready.readable && std::holds_alternative<CheckingSecret>(client->phase)) {
+        hungUp(*client);
+      } else if (ready.readable) {
+        markReady(*client);
+      }
       // What is written is written at the end of the turn: what was sent this turn, and what the system now takes of
       // what it would not take before, or tells of a peer that has gone.
       if ((ready.writable || ready.readable) && client->isFlushing) flushing_.push_back(client->id);
@@ -83,19 +111,28 @@ void GameLoop::turn(int waitMilliseconds) {
   writeAndSweep();
 }
 
-// Reads while it can and is not ending or waiting; writes while it has something to write.
+// Reads while it can and is not ending or waiting; writes while it has something to write. One whose secret is being
+// checked is told of when its peer goes, so that the check is dropped.
 void GameLoop::watch(Client& client) {
   const bool reads = !client.connection.isEnding() && !client.isWaiting();
   const bool writes = client.connection.hasUnsent();
-  if (reads == client.watchesReads && writes == client.watchesWrites) return;
+  const bool hangUps = !client.connection.isEnding() && std::holds_alternative<CheckingSecret>(client.phase);
+  if (reads == client.watchesReads && writes == client.watchesWrites && hangUps == client.watchesHangUps) return;
   client.watchesReads = reads;
   client.watchesWrites = writes;
+  client.watchesHangUps = hangUps;
   // One watched for nothing is not watched at all: a socket that the peer has reset would still be told of.
-  if (reads || writes) {
-    readiness_.watch(client.connection.descriptor(), client.id, reads, writes);
+  if (reads || writes || hangUps) {
+    readiness_.watch(client.connection.descriptor(), client.id, reads, writes, hangUps);
   } else {
     readiness_.forget(client.connection.descriptor());
   }
+}
+
+// Its peer has gone while its check waits, which is then never worked out, as nobody is left for the answer.
+void GameLoop::hungUp(Client& client) {
+  cclog("server: a connection has gone while its secret waits to be checked");
+  endConnection(client);
 }
 
 void GameLoop::markReady(Client& client) {
@@ -224,6 +261,11 @@ void GameLoop::boundWhatIsHeld() {
     if (!most) return;
     cclog("server: player {} holds {} bytes of {} that all connections hold", most->login.playerId,
           most->connection.held(), held_.now);
+    // Its account wins no long frame again for a while: none but a log is long, and it has spent what its logs may.
+    if (most->isLoggedIn()) {
+      checkBytes_.spendAll(most->login.account, netClock_());
+      interimBytes_.spendAll(most->login.account, netClock_());
+    }
     endConnection(*most);
     most->connection.dropUnsent();
     isOver = held_.now > afterLettingGo;
@@ -270,11 +312,18 @@ bool GameLoop::read(Client& client) {
   // client cannot pile up requests here while it waits.
   if (client.isWaiting() || client.connection.isEnding()) return false;
   ++readsAsked_;
-  const auto payload = client.connection.receive(roomLeft());
+  const auto payload = client.connection.receive(
+      roomLeft(), [&](std::uint16_t id) { return mostFrameOf(client, static_cast<PacketId>(id)); });
   if (!payload) {
     isShortOfRoom_ |= client.connection.isShortOfRoom();
     noteEnding(client);
     return false;
+  }
+  // A log stays as it came, id and all, until it is known to be worth reading.
+  if (const auto id = static_cast<PacketId>((*payload)[0] << 8 | (*payload)[1]); isLog(id)) {
+    client.heardAt = netClock_();
+    line_->take(client.id, Packet{id, std::move(*payload)});
+    return true;
   }
   std::optional<Packet> request = fromPayload(*payload, compression_);
   if (!request) {
@@ -285,6 +334,14 @@ bool GameLoop::read(Client& client) {
   if (client.isLoggedIn() || request->id != C2S_HEART) client.heardAt = netClock_();
   line_->take(client.id, *request);
   return true;
+}
+
+// A long frame is a log's, from a connection in the game whose log has not been refused, up to what the logs of its
+// account may still cost this minute.
+std::size_t GameLoop::mostFrameOf(const Client& client, PacketId id) {
+  const auto* inGame = std::get_if<InGame>(&client.phase);
+  if (!isLog(id) || !inGame || (id == C2S_BATTLE_CHECK && inGame->hasLogRefused)) return kMostPlainFrame;
+  return std::max(kMostPlainFrame, allowanceOf(id).room(client.login.account, netClock_()));
 }
 
 void GameLoop::take(ClientId client, const Packet& request) {
@@ -309,10 +366,68 @@ void GameLoop::serve(Client& client, const Packet& request) {
       return waitForFight(client, request, *battle);
     }
   }
-  std::optional<RefightWork> battle = game_.refightWorkOf(client.login, request);
+  if (isLog(request.id)) return serveLog(client, request);
+  serveRead(client, request, request);
+}
+
+// What the connection's state refuses is refused before the log is unpacked: one of no battle, one from a connection
+// whose log was refused, and one past what the account's logs may cost this minute. A check whose battle waits for it
+// is unpacked and read on the fight workers, in turns by account; an interim report on the loop, within its allowance.
+void GameLoop::serveLog(Client& client, const Packet& carried) {
+  const std::optional<std::size_t> size = unpackedSizeOf(carried.body, compression_);
+  if (!size) {
+    cclog("server: a frame does not unpack");
+    return endConnection(client);
+  }
   const auto* inGame = std::get_if<InGame>(&client.phase);
-  if (battle && !(inGame && inGame->hasLogRefused && request.id == C2S_BATTLE_CHECK)) {
-    return fightFor(client, request, std::move(*battle));
+  if (!inGame) {
+    serveAtOnce(client, withoutLog(carried.id));  // Which is not for a connection outside the game.
+    return;
+  }
+  const NetClock::time_point now = netClock_();
+  Allowance& allowance = allowanceOf(carried.id);
+  const bool isCheck = carried.id == C2S_BATTLE_CHECK;
+  const std::size_t cost = std::max({carried.body.size(), *size, isCheck ? kLeastCheckCost : 0});
+  std::optional<std::string> unread;
+  if (isCheck && inGame->hasLogRefused) {
+    unread = "the log has not been fought: the connection's log was refused before";
+  } else if (cost > allowance.room(client.login.account, now)) {
+    unread = "the account's logs have cost all that they may this minute";
+  }
+  allowance.spend(client.login.account, unread ? carried.body.size() : cost, now);
+  if (!unread && *size <= kMostReadOnTheLoop) {
+    std::optional<Packet> request = fromPayload(carried.body, compression_);
+    if (!request) {
+      cclog("server: a frame does not unpack");
+      return endConnection(client);
+    }
+    return serveRead(client, carried, *request);
+  }
+  if (!unread) {
+    LogStanding standing = game_.logStandingOf(client.login, carried.id);
+    if (!standing.isInBattle) {
+      unread = "the player is in no battle";
+    } else if (standing.fight) {
+      standing.fight->carried = carried.body;
+      standing.fight->compression = compression_;
+      return fightFor(client, carried, std::move(*standing.fight));
+    } else if (!isCheck) {
+      if (std::optional<Packet> request = fromPayload(carried.body, compression_)) {
+        serveWithSecrets(client, *request, std::nullopt);
+        return;
+      }
+      cclog("server: a frame does not unpack");
+      return endConnection(client);
+    }
+    // Else a check of a battle that waits for no log: it is answered as the battle stands, unread.
+  }
+  serveAtOnce(client, withoutLog(carried.id), {.unreadLog = unread});
+}
+
+// The request as read, with what it came as: a request that waits for a fight waits as it came.
+void GameLoop::serveRead(Client& client, const Packet& carried, const Packet& request) {
+  if (std::optional<RefightWork> battle = game_.refightWorkOf(client.login, request)) {
+    return fightFor(client, carried, std::move(*battle));
   }
   serveWithSecrets(client, request, std::nullopt);
 }
@@ -449,7 +564,11 @@ void GameLoop::backFromFight(Client& client, const BattleKey& battle, const std:
   }
   if (!fought) {
     serve(client, was.request);
-  } else if (!serveWithSecrets(client, was.request, fought) && was.request.id == C2S_BATTLE_CHECK) {
+  } else if (fought->isUnreadable) {
+    cclog("server: a frame does not unpack");
+    endConnection(client);
+  } else if (!serveWithSecrets(client, isLog(was.request.id) ? withoutLog(was.request.id) : was.request, fought) &&
+             was.request.id == C2S_BATTLE_CHECK) {
     if (auto* inGame = std::get_if<InGame>(&client.phase)) inGame->hasLogRefused = true;
   }
   if (client.connection.isEnding()) {
@@ -507,6 +626,8 @@ void GameLoop::depart(Client& client) {
   noteEnding(client);
   if (client.hasLeft() || std::holds_alternative<WaitingForFight>(client.phase)) return;
   if (auto* checking = std::get_if<CheckingSecret>(&client.phase)) {
+    // Nobody is left to answer: a check that no thread has taken yet is not worked out at all.
+    workers_.drop(client.id);
     game_.endWork(checking->posted);
     // The battle that the request leaves has been fought already: it is not fought again.
     if (checking->fought) {

@@ -20,6 +20,7 @@
 #include "server/loop/client.h"
 #include "server/loop/fights.h"
 #include "server/loop/line.h"
+#include "server/net/allowance.h"
 #include "server/net/readiness.h"
 #include "server/net/refight_workers.h"
 #include "server/net/secret_workers.h"
@@ -47,6 +48,8 @@ class GameLoop final : private Line {
   Game& game() { return game_; }
   // Hashes and fights posted and not yet served.
   int pending() const { return workers_.pending() + refights_.pending(); }
+  // Hashes alone.
+  int secretsPending() const { return workers_.pending(); }
   // Fights set to work since the start; each battle once however many wait for it.
   int fightsPosted() const { return fightsPosted_; }
   const std::list<Client>& clients() const { return clients_; }
@@ -69,6 +72,7 @@ class GameLoop final : private Line {
   // Waiting and readiness.
   void watch(Client& client);
   void markReady(Client& client);
+  void hungUp(Client& client);
   void noteEnding(Client& client);
   void endConnection(Client& client);
   Client* find(std::uint64_t id);
@@ -91,7 +95,13 @@ class GameLoop final : private Line {
   void tick() override;
 
   bool read(Client& client);
+  // The most that the next frame of the connection may hold, by the request that it opens with.
+  std::size_t mostFrameOf(const Client& client, PacketId id);
   void serve(Client& client, const Packet& request);
+  // A log, as its frame carried it: read here only where it is small, and else refused unread or read on the workers.
+  void serveLog(Client& client, const Packet& carried);
+  void serveRead(Client& client, const Packet& carried, const Packet& request);
+  Allowance& allowanceOf(PacketId log) { return log == C2S_BATTLE_CHECK ? checkBytes_ : interimBytes_; }
   void fightFor(Client& client, const Packet& request, RefightWork work);
   // Fights the battle for the client, or has it wait for the fight already under way.
   void fightOrJoin(const Client& client, RefightWork work);
@@ -127,6 +137,9 @@ class GameLoop final : private Line {
   RefightWorkers refights_;
   FightsInFlight fights_;
   int fightsPosted_ = 0;
+  // What the logs of each account have cost, by account, in bytes read and unpacked.
+  Allowance checkBytes_;
+  Allowance interimBytes_;
   HeldBytes held_;
 
   std::list<Client> clients_;

@@ -19,7 +19,8 @@ class Line {
 
   // A turn's reading of what its connections have sent, each request handed to `take` as it is read.
   virtual void readAll() = 0;
-  // A request has been read from the connection, and is served; not once the connection has left.
+  // A request has been read from the connection, and is served; not once the connection has left. A battle log's
+  // comes as its frame carried it, its payload whole and still packed, as it is read only where it is worth reading.
   virtual void take(ClientId client, const Packet& request) = 0;
   // Sends a packet on the connection, as the server's answer to what it read; not once the connection has ended.
   virtual void answer(ClientId client, const Packet& packet) = 0;

@@ -1,6 +1,7 @@
 #include "server/net/loopback_peers.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
@@ -12,10 +13,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kWordDigits = 8;
+
+std::atomic<std::uint64_t> walks = 0;
 
 SocketEnd endOf(const sockaddr_storage& address) {
   SocketEnd end;
@@ -162,14 +167,17 @@ std::optional<unsigned long> socketOf(const LoopbackEnds& ends) {
 
 std::string linkTo(unsigned long socket) { return fmt::format("socket:[{}]", socket); }
 
-// Whether the descriptors in this folder of a process name all of the links.
+// Whether the descriptors in this folder of a process name all of the links. Each is read by its name in the folder
+// that is open, not by a path from the root, which an upload's check would otherwise spend most of its time walking.
 bool holdsAll(const fs::path& descriptors, std::span<const std::string> links) {
+  // Another user's process, or one that has just ended, cannot be opened.
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(descriptors.c_str()), ::closedir);
+  if (!folder) return false;
   std::vector<bool> holds(links.size());
-  std::error_code unreadable;  // Another user's process, or one that has just ended.
-  for (auto file = fs::directory_iterator(descriptors, unreadable); !unreadable && file != fs::directory_iterator();
-       file.increment(unreadable)) {
+  while (const dirent* file = ::readdir(folder.get())) {
+    if (file->d_name[0] == '.') continue;
     std::array<char, 64> target{};
-    const ssize_t length = ::readlink(file->path().c_str(), target.data(), target.size());
+    const ssize_t length = ::readlinkat(::dirfd(folder.get()), file->d_name, target.data(), target.size());
     if (length <= 0) continue;
     const std::string_view link(target.data(), static_cast<std::size_t>(length));
     for (std::size_t index = 0; index < links.size(); ++index) holds[index] = holds[index] || link == links[index];
@@ -210,15 +218,23 @@ std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends) {
   return std::nullopt;
 }
 
-std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends) {
+std::uint64_t processWalks() { return walks; }
+
+std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely) {
   const std::optional<unsigned long> socket = socketOf(ends);
   if (!socket) return std::nullopt;
   const std::array wanted{linkTo(*socket)};
+  for (const pid_t process : likely) {
+    if (holdsAll(fs::path("/proc") / std::to_string(process) / "fd", wanted)) return ClientProcess{process, *socket};
+  }
+  ++walks;
   std::error_code error;
   for (auto entry = fs::directory_iterator("/proc", error); !error && entry != fs::directory_iterator();
        entry.increment(error)) {
     const std::optional<pid_t> process = processNamed(entry->path());
-    if (process && holdsAll(entry->path() / "fd", wanted)) return ClientProcess{*process, *socket};
+    if (process && std::ranges::find(likely, *process) == likely.end() && holdsAll(entry->path() / "fd", wanted)) {
+      return ClientProcess{*process, *socket};
+    }
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace stockade::server {
@@ -45,8 +46,12 @@ struct ClientProcess {
 };
 
 // Absent while the connection is not there, and where no process that this one may look into holds its client's end.
-// It walks the descriptors of every process of the machine, so a connection's client is looked for once.
-std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends);
+// The likely processes are looked into first, each alone; where none of them holds it, the descriptors of every
+// process of the machine are walked, some milliseconds' work, so a connection's client is looked for once.
+std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span<const pid_t> likely = {});
+
+// How often the descriptors of every process have been walked since the start, as tests and benchmarks bound it.
+std::uint64_t processWalks();
 
 // Whether that process still holds the end by which it was found, and the client's end of the other connection too.
 // It reads the descriptors of that one process alone. False where the system does not tell.

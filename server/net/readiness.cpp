@@ -21,8 +21,9 @@ Readiness::Readiness() : poller_(epoll_create1(EPOLL_CLOEXEC)) {
   require(static_cast<bool>(poller_), "cannot watch the sockets: {}", std::strerror(errno));
 }
 
-void Readiness::watch(int descriptor, std::uint64_t token, bool reads, bool writes) {
-  epoll_event event{.events = (reads ? EPOLLIN : 0u) | (writes ? EPOLLOUT : 0u), .data = {.u64 = token}};
+void Readiness::watch(int descriptor, std::uint64_t token, bool reads, bool writes, bool hangUps) {
+  epoll_event event{.events = (reads ? EPOLLIN : 0u) | (writes ? EPOLLOUT : 0u) | (hangUps ? EPOLLRDHUP : 0u),
+                    .data = {.u64 = token}};
   if (epoll_ctl(poller_.number(), EPOLL_CTL_MOD, descriptor, &event) == 0) return;
   if (errno == ENOENT && epoll_ctl(poller_.number(), EPOLL_CTL_ADD, descriptor, &event) == 0) return;
   cclog("server: cannot watch descriptor {}: {}", descriptor, std::strerror(errno));

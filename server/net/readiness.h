@@ -20,8 +20,9 @@ class Readiness {
 
   Readiness();
 
-  // Watches the descriptor for reading, writing, both or neither, under the token; again for a change.
-  void watch(int descriptor, std::uint64_t token, bool reads, bool writes);
+  // Watches the descriptor for reading, writing, both or neither, under the token; again for a change. One watched for
+  // hang-ups is ready too once its peer has closed, whether or not it is watched for reading.
+  void watch(int descriptor, std::uint64_t token, bool reads, bool writes, bool hangUps = false);
   // Before the descriptor is closed.
   void forget(int descriptor);
 

@@ -11,10 +11,12 @@ class SecretWorkers : public WorkThreads<SecretWork, PreparedSecrets> {
  public:
   explicit SecretWorkers(int threads);
 
-  // Urgent work goes before the rest.
+  // Urgent work goes before the rest, and each takes turns by the account whose secret it checks, so that a storm of
+  // logins to one account, even its owner's, keeps every other account's waiting for one check of it at most.
   void post(std::uint64_t key, SecretWork work) {
     const bool isUrgent = work.isUrgent;
-    WorkThreads::post(key, std::move(work), isUrgent);
+    const std::string account = work.account;
+    WorkThreads::post(key, std::move(work), isUrgent, account);
   }
 };
 

@@ -74,15 +74,21 @@ void Connection::recount() {
   counted_ = holds;
 }
 
-std::optional<std::vector<std::uint8_t>> Connection::receive(std::size_t room) {
+std::optional<std::vector<std::uint8_t>> Connection::receive(std::size_t room, const FrameBound& most) {
   isShortOfRoom_ = false;
-  std::optional<std::vector<std::uint8_t>> payload = take(room);
+  std::optional<std::vector<std::uint8_t>> payload = take(room, most);
   recount();
   return payload;
 }
 
-std::optional<std::vector<std::uint8_t>> Connection::take(std::size_t room) {
+std::optional<std::vector<std::uint8_t>> Connection::take(std::size_t room, const FrameBound& most) {
   while (!isEnding_) {
+    if (const auto head = splitter_.head(); head && most && head->length > most(head->id)) {
+      cclog("server: a frame of {} bytes is more than request {:#06x} may hold from this connection now", head->length,
+            head->id);
+      abandon();
+      break;
+    }
     if (auto payload = splitter_.next()) {
       ++traffic_.sent;
       return payload;

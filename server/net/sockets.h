@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <utility>
@@ -51,8 +52,12 @@ class Connection {
   // What a read takes from the system at most.
   static constexpr std::size_t kReadPiece = 16 * 1024;
 
-  // The next whole payload that has arrived, letting what it holds grow by no more than `room` bytes for it.
-  std::optional<std::vector<std::uint8_t>> receive(std::size_t room);
+  // The most that a frame may hold, by the packet id that opens it.
+  using FrameBound = std::function<std::size_t(std::uint16_t id)>;
+
+  // The next whole payload that has arrived, letting what it holds grow by no more than `room` bytes for it. A frame
+  // longer than its bound ends the connection as soon as its length and id have arrived, before the rest is read.
+  std::optional<std::vector<std::uint8_t>> receive(std::size_t room, const FrameBound& most = {});
   // The last `receive` stopped for want of room, with more perhaps waiting.
   bool isShortOfRoom() const { return isShortOfRoom_; }
   void send(std::span<const std::uint8_t> payload);
@@ -74,7 +79,7 @@ class Connection {
   ClientSocket::Traffic traffic() const { return traffic_; }
 
  private:
-  std::optional<std::vector<std::uint8_t>> take(std::size_t room);
+  std::optional<std::vector<std::uint8_t>> take(std::size_t room, const FrameBound& most);
   void abandon();
   // Brings the tally up to date with what it holds.
   void recount();

@@ -24,6 +24,17 @@ class TakingTurns {
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
 
+  // Forgets the jobs that wait and match, and tells how many it forgot; their owners keep their places in the turns.
+  template <class Matches>
+  std::size_t eraseIf(Matches matches) {
+    std::size_t erased = 0;
+    for (auto& [whose, turn] : turns_) {
+      erased += std::erase_if(turn.jobs, [&](const auto& job) { return matches(job.second); });
+    }
+    waiting_ -= erased;
+    return erased;
+  }
+
   // Only when not empty.
   Job pop() {
     auto next = turns_.end();

@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -47,18 +46,27 @@ class WorkThreads {
   }
 
   // The key names the work, such as the connection that waits for it, and comes back with what is done. Urgent work
-  // goes before the rest, and the rest is taken in turns by whose it is, such as an account.
+  // goes before the rest, and each is taken in turns by whose it is, such as an account, so that one who posts
+  // urgent work again and again keeps nobody else's urgent work waiting behind it either.
   void post(std::uint64_t key, Work work, bool isUrgent = false, const std::string& whose = {}) {
     {
       const std::scoped_lock lock(mutex_);
-      if (isUrgent) {
-        urgent_.emplace_back(key, std::move(work));
-      } else {
-        rest_.push(whose, {key, std::move(work)});
-      }
+      (isUrgent ? urgent_ : rest_).push(whose, {key, std::move(work)});
     }
     ++pending_;
     posted_.notify_one();
+  }
+  // Forgets the work of that key that no thread has taken yet, as that of a connection that has ended: it is never
+  // done, and nothing comes back of it. Tells whether there was such work.
+  bool drop(std::uint64_t key) {
+    std::size_t dropped = 0;
+    {
+      const std::scoped_lock lock(mutex_);
+      const auto isKeys = [key](const std::pair<std::uint64_t, Work>& job) { return job.first == key; };
+      dropped = urgent_.eraseIf(isKeys) + rest_.eraseIf(isKeys);
+    }
+    pending_ -= static_cast<int>(dropped);
+    return dropped > 0;
   }
   // What is done, in the order of finishing.
   std::vector<std::pair<std::uint64_t, Done>> takeDone() {
@@ -80,12 +88,7 @@ class WorkThreads {
         std::unique_lock lock(mutex_);
         posted_.wait(lock, [this] { return isEnding_ || !urgent_.empty() || !rest_.empty(); });
         if (isEnding_) return;
-        if (urgent_.empty()) {
-          job = rest_.pop();
-        } else {
-          job = std::move(urgent_.front());
-          urgent_.pop_front();
-        }
+        job = urgent_.empty() ? rest_.pop() : urgent_.pop();
       }
       Done done = doWork_(job.second);
       {
@@ -100,7 +103,7 @@ class WorkThreads {
   std::function<Done(Work&)> doWork_;
   std::mutex mutex_;
   std::condition_variable posted_;
-  std::deque<std::pair<std::uint64_t, Work>> urgent_;
+  TakingTurns<std::pair<std::uint64_t, Work>> urgent_;
   TakingTurns<std::pair<std::uint64_t, Work>> rest_;
   std::vector<std::pair<std::uint64_t, Done>> done_;
   bool isEnding_ = false;

@@ -48,6 +48,19 @@ std::optional<WireBytes> unpack(WireView packed) {
 
 }  // namespace
 
+std::optional<std::size_t> unpackedSizeOf(WireView payload, Compression compression) {
+  if (payload.size() < kIdSize || payload.size() > kMaxPayloadSize) return std::nullopt;
+  const auto id = static_cast<PacketId>(payload[0] << 8 | payload[1]);
+  const WireView rest = payload.subspan(kIdSize);
+  if (!travelsPacked(id, compression)) return rest.size();
+  std::size_t size = 0;
+  if (!snappy::GetUncompressedLength(reinterpret_cast<const char*>(rest.data()), rest.size(), &size) ||
+      size > kMaxBodySize) {
+    return std::nullopt;
+  }
+  return size;
+}
+
 bool is_compress_pt(PacketId id) { return std::ranges::find(COMPRESS_PT_LIST, id) != COMPRESS_PT_LIST.end(); }
 
 WireBytes toPayload(const Packet& packet, Compression compression) {

@@ -35,5 +35,8 @@ WireBytes toPayload(const Packet& packet, Compression compression = Compression:
 
 // Nothing when the payload is too short, too large, or does not unpack.
 std::optional<Packet> fromPayload(WireView payload, Compression compression = Compression::kListedIds);
+// The size of the body that the payload will unpack to, as its packing says, told without unpacking it; nothing where
+// that cannot be told, or is too large.
+std::optional<std::size_t> unpackedSizeOf(WireView payload, Compression compression = Compression::kListedIds);
 
 }  // namespace stockade

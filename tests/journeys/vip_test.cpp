@@ -109,7 +109,7 @@ TEST_P(VipJourney, TheLevyTaskPointsAtTheLevy) {
   game.tap("home_icon_2/Reward.png");
   game.waitFor(text("ui_reward_tittle"));
   const std::string levy = config::active_value_config().at(kLevyTask).taskContent;
-  game.drag({300, 500}, {300, 200});  // Its row is below those in view.
+  game.drag({300, 650}, {300, 200});  // Its row is below those in view.
   game.waitFor(levy);
   const Rect row = lookFor(levy)->area;
   std::optional<Point> go;

@@ -16,6 +16,16 @@
 namespace stockade {
 namespace {
 
+// A number in letters, a for 0, b for 1 and so on to z, then ba: a line that differs from the next by letters.
+std::string lettersOf(int number) {
+  std::string letters;
+  do {
+    letters.insert(letters.begin(), static_cast<char>('a' + number % 26));
+    number /= 26;
+  } while (number > 0);
+  return letters;
+}
+
 using namespace std::string_literals;
 using namespace LocalStorage;
 using testing::HasSubstr;
@@ -159,6 +169,30 @@ TEST(LogFiles, TheRunLogCountsALineThatRepeatsInPlaceOfWritingItAgain) {
             "1499 more times)\nnew\na\nb\nc\nd\ne\na\n");
 }
 
+// Lines that differ only by their numbers, such as the ids and bytes of connections that a rogue opens again and
+// again, are one line that repeats: the first is written, and the count says that the numbers differed.
+TEST(LogFiles, TheRunLogCountsLinesThatDifferOnlyByTheirNumbersAsRepeats) {
+  const TempFolder folder;
+  const std::filesystem::path file = folder / "run.log";
+  {
+    const RunLog log(file);
+    for (int player = 0; player < 3000; ++player)
+      cclog("player {} holds {} bytes of {} that all connections hold", player, 4195840 + player, 67108864);
+    cclog("refused 7");
+    cclog("refused 7");
+    for (int frame = 0; frame < 10; ++frame) {
+      cclog("a frame of {} bytes is more than request {:#06x} may hold", 4194304 + frame, 0x0502);
+      cclog("closed {}", frame);
+    }
+    cclog("new");
+  }
+  EXPECT_EQ(readWholeFile(file),
+            "player 0 holds 4195840 bytes of 67108864 that all connections hold\n"
+            "(the line above came 2999 more times, with other numbers)\nrefused 7\n(the line above came 1 more time)\n"
+            "a frame of 4194304 bytes is more than request 0x0502 may hold\nclosed 0\n"
+            "(the last 2 lines, taking turns, came 9 and 9 more times, with other numbers)\nnew\n");
+}
+
 // Lines that differ fill the file only so far in a minute, and what was left out is counted.
 TEST(LogFiles, TheRunLogTakesOnlySoMuchInAMinute) {
   const TempFolder folder;
@@ -166,11 +200,12 @@ TEST(LogFiles, TheRunLogTakesOnlySoMuchInAMinute) {
   constexpr int kLines = 100'000;
   {
     const RunLog log(file);
-    for (int time = 0; time < 2 * kLines; ++time) cclog("a line of its own {}", time);
+    // Each by letters of its own, as lines that differ only by their numbers are counted as one.
+    for (int time = 0; time < 2 * kLines; ++time) cclog("a line of its own {}", lettersOf(time));
   }
   const std::string written = readWholeFile(file).value();
   EXPECT_LT(written.size(), 300'000U);
-  EXPECT_THAT(written, testing::StartsWith("a line of its own 0\na line of its own 1\n"));
+  EXPECT_THAT(written, testing::StartsWith("a line of its own a\na line of its own b\n"));
   const std::size_t keptLines = std::ranges::count(written, '\n');
   EXPECT_THAT(written, testing::EndsWith(fmt::format("({} more lines were left out, as the log had taken all it takes "
                                                      "in a minute)\n",

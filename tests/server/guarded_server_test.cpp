@@ -127,6 +127,27 @@ TEST_F(Guarded, TheOldestThatWaitsMakesWayWhenTheRoomIsFull) {
   }
 }
 
+// A flood of connections that say nothing cannot push out one that is part-way through its request, however long
+// ago it came: those that have sent nothing make way first, the oldest of them first.
+TEST_F(Guarded, ThoseThatHaveSentNothingMakeWayBeforeOnePartWayThroughItsRequest) {
+  constexpr std::size_t kRoom = 4;
+  start({.mostWaiting = kRoom});
+  RawHttp speaking(port);
+  speaking.write("GET /hel");
+  std::vector<RawHttp> silent;
+  for (std::size_t count = 0; count < 2 * kRoom; ++count) {
+    std::this_thread::sleep_for(20ms);  // Until the room has taken the one before, in this order.
+    silent.emplace_back(port);
+  }
+  const auto closing = std::chrono::steady_clock::now();
+  for (std::size_t shed = 0; shed < kRoom + 1; ++shed) EXPECT_EQ(silent[shed].answer(2s), "") << shed;
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, 1s);
+  speaking.write("lo HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(speaking.status(2s), 200);
+  silent.back().write("GET /hello HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(silent.back().status(2s), 200);
+}
+
 // Where the system has no descriptor left for a newcomer, the listener, which stays readable, is left alone for a
 // moment rather than asked again at once, and the newcomer is taken once one is free.
 TEST_F(Guarded, RestsWhileNoDescriptorIsLeftAndThenTakesTheNewcomer) {
@@ -247,6 +268,12 @@ TEST_F(Guarded, ClientsThatNeverCloseHoldNoMoreDescriptorsThanTheRoomAllows) {
   for (int count = 0; count < 6; ++count) {
     answered.emplace_back(port).write("GET /hello HTTP/1.1\r\n\r\n");
     EXPECT_EQ(answered.back().status(1s), 200);
+  }
+  // The client sees the end of its answer as soon as the room closes it for sending, a moment before the room lets
+  // the oldest that linger go.
+  for (const auto until = std::chrono::steady_clock::now() + 1s;
+       openDescriptors() - before > 6 + 2 && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(1ms);
   }
   EXPECT_LE(openDescriptors() - before, 6 + 2);
 }

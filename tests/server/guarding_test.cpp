@@ -6,6 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "foundation/time/clock.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
@@ -255,6 +257,63 @@ TEST_F(Guarding, TheOwnersDeviceGetsInWhileACrowdGuessesAtOnce) {
   EXPECT_EQ(checked, PasswordGuard::kFreeWrongAnswers + 1);
 }
 
+// The owner's side is checked at once, but a storm of it on one account takes turns with every other account: another
+// owner's login waits for a few of the storm's checks, not for all of them. A check whose connection has ended is never
+// worked out.
+TEST_F(Guarding, AStormOfLoginsToOnesOwnAccountHoldsUpNobodyElsesAndEndsWithItsConnections) {
+  constexpr int kStorm = 32;
+  constexpr int kMostHashing = 4;  // Threads.
+  // Hashes long enough that the storm's are seen waiting.
+  start([](ServerOptions& options) { options.passwordCost = 15; });
+  server->addAccount("bertram", "secret", Preset::kStarter, "Bert");
+  const LoginRequest owners{.account = "annabel", .password = "secret", .deviceId = "ann's phone"};
+  ASSERT_EQ(logIn(owners), FLAG_LOGIN_SUCC);
+  const auto pollUntilRead = [&](long logins) {
+    for (long read = 0; read < logins;) {
+      server->poll(1);
+      read += std::ranges::count(server->takeRequests(), C2S_LOGIN);
+    }
+  };
+  server->takeRequests();
+  std::vector<RawClient> storm;
+  for (int login = 0; login < kStorm; ++login) storm.emplace_back(connect()).send(owners);
+  pollUntilRead(kStorm);
+  RawClient other = connect();
+  other.send(LoginRequest{"bertram", "secret"});
+  pollUntilRead(1);
+
+  int stormAnswered = 0;
+  const auto hearStorm = [&] {
+    for (RawClient& client : storm) {
+      client.readArrived();
+      while (const std::optional<Packet> answer = client.nextArrived()) stormAnswered += answer->id == LoginReply::kId;
+    }
+  };
+  std::optional<LoginReply> othersReply;
+  while (!othersReply) {
+    server->poll(1);
+    hearStorm();
+    if (!other.readArrived()) break;
+    if (const std::optional<Packet> answer = other.nextArrived()) othersReply = decode<LoginReply>(answer->body);
+  }
+  ASSERT_TRUE(othersReply);
+  EXPECT_EQ(othersReply->result, FLAG_LOGIN_SUCC);
+  // Those under way when it came, and those that the other threads took while its own was worked out.
+  EXPECT_LT(stormAnswered, kStorm / 2);
+
+  // The rest of the storm goes at once: the turn that tells of the first close tells of all, and their checks are
+  // dropped but for those that threads have taken.
+  ASSERT_GT(server->secretsPending(), 2 * kMostHashing);
+  const std::size_t before = server->connections();
+  storm.clear();
+  while (server->connections() == before) server->poll(1);
+  server->poll();
+  EXPECT_LE(server->secretsPending(), kMostHashing);
+  while (server->secretsPending() > 0) server->poll(1);
+  EXPECT_EQ(server->connections(), 1);
+  server->takeRefusals();
+}
+
 // The server starts again at every run of the game: the owner's device is still known, though the store keeps no
 // device's id.
 TEST_F(Guarding, TheOwnersDeviceIsKnownAfterARestart) {
@@ -400,14 +459,17 @@ TEST_F(Guarding, RequestsBehindAHashWaitForIt) {
   EXPECT_EQ(role->result, FLAG_GET_ROLE_SUCC);  // Served after the login that it waited behind.
 }
 
+// The opening of a check's frame of 4 MiB: none but a player in the game sends so long a frame, and that only of a log.
+const WireBytes kLongLogHead{0x00, 0x40, 0x00, 0x00, C2S_BATTLE_CHECK >> 8, C2S_BATTLE_CHECK & 0xFF};
+
 TEST_F(Guarding, WhatAllConnectionsHoldIsBoundedAndAPlayerStillGetsIn) {
   start();
   constexpr std::size_t kPart = 1024 * 1024;
   const WireBytes part(kPart, 0);
   std::vector<RawClient> hoarders;
   for (int count = 0; count < 96; ++count) {
-    RawClient& hoarder = hoarders.emplace_back(connect());
-    hoarder.write(WireBytes{0x00, 0x40, 0x00, 0x00});  // A frame of 4 MiB, of which a quarter comes.
+    RawClient& hoarder = hoarders.emplace_back(entered(fmt::format("hoarder{:02}", count)));
+    hoarder.write(kLongLogHead);  // A frame of 4 MiB, of which a quarter comes.
     hoarder.write(part);
     server->poll();
     EXPECT_LE(server->bytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload);
@@ -422,9 +484,9 @@ TEST_F(Guarding, ReadingStopsAtTheBoundOfWhatAllConnectionsHold) {
   constexpr int kHoarders = 96;
   const WireBytes part(1024 * 1024, 0);
   std::vector<RawClient> hoarders;
-  for (int count = 0; count < kHoarders; ++count) {
-    RawClient& hoarder = hoarders.emplace_back(connect());
-    hoarder.write(WireBytes{0x00, 0x40, 0x00, 0x00});
+  for (int count = 0; count < kHoarders; ++count) hoarders.push_back(entered(fmt::format("hoarder{:02}", count)));
+  for (RawClient& hoarder : hoarders) {
+    hoarder.write(kLongLogHead);
     hoarder.write(part);
   }
   server->poll();
@@ -448,7 +510,7 @@ TEST_F(Guarding, IdleConnectionsAreNotReadAndWhatAllHoldIsCountedAsItChanges) {
   std::vector<RawClient> hoarders;
   for (int count = 0; count < kHoarders; ++count) {
     RawClient& hoarder = hoarders.emplace_back(connect());
-    hoarder.write(WireBytes{0x00, 0x10, 0x00, 0x00});  // A frame of 1 MiB, of which a part comes.
+    hoarder.write(WireBytes{0x00, 0x01, 0x80, 0x00});  // A frame of 96 KiB, of which a part comes.
     hoarder.write(WireBytes(64 * 1024, 0));
   }
   for (int turn = 0; turn < 1000 && server->connections() < kIdle + 1 + kHoarders; ++turn) server->poll(1);

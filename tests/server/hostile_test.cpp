@@ -25,6 +25,7 @@
 #include "server/features/features.h"
 #include "server/game.h"
 #include "server/http/uploads.h"
+#include "server/net/loopback_peers.h"
 #include "server/store/chat_store.h"
 #include "session/net/connection_events.h"
 #include "session/village/home.h"
@@ -382,17 +383,20 @@ int statusFromAnotherProcess(int port, const std::string& request, const std::fu
   return told ? toInteger(std::string_view(status, sizeof status)).value_or(0) : 0;
 }
 
+// The query of an upload signed with that time.
+std::string signedAt(std::int64_t time) {
+  const std::string text = std::to_string(time);
+  return "time=" + text + "&key=" + util::MD5String(settings().HTTPREQUEST_MD5 + text);
+}
+
+std::string photoOf(int playerId) { return fmt::format("AndroidPlayerImage_1_{}_big.jpg", playerId); }
+
 // An upload writes its uploader's own files alone, which the name tells and the process that logged in proves, with a
 // key that is signed near now, and only so much in a while.
 TEST_F(Hostile, AnUploadWritesOnlyTheUploadersOwnFilesWithAFreshKeyAndWithinItsQuota) {
   begin(Preset::kStarter);
   const int annId = ann().id;
   const int bobId = server->addAccount("bob", "secret", Preset::kStarter, "Bob");
-  const auto signedAt = [](std::int64_t time) {
-    const std::string text = std::to_string(time);
-    return "time=" + text + "&key=" + util::MD5String(settings().HTTPREQUEST_MD5 + text);
-  };
-  const auto photoOf = [](int id) { return fmt::format("AndroidPlayerImage_1_{}_big.jpg", id); };
   const auto voiceOf = [](int id) { return fmt::format("vemkVoiceChat_1_1_{}_20260601120000.amr", id); };
   const std::int64_t now = gameClock().now();
   const struct {
@@ -440,6 +444,32 @@ TEST_F(Hostile, AnUploadWritesOnlyTheUploadersOwnFilesWithAFreshKeyAndWithinItsQ
   EXPECT_EQ(taken / picture.size(), (UploadQuota::kBytesPerPlayer - 2) / picture.size());
   EXPECT_EQ(fetch(path, picture, photoOf(annId)).status, 429);
   EXPECT_EQ(statusFromAnotherProcess(services, forgedPicture), 429);
+}
+
+// The process behind a game connection is looked for at its entry, among those found before first, so that players
+// who enter from one process cost one walk of every process in all; an upload looks into its owner's process alone,
+// and a foreign process that names every online player makes no walk either.
+TEST_F(Hostile, EntriesFindTheirProcessesAndNoUploadWalksEveryProcess) {
+  constexpr int kPlayers = 3;
+  const std::uint64_t walksBefore = processWalks();
+  begin(Preset::kStarter);
+  std::vector<RawClient> players;
+  std::vector<int> ids{ann().id};
+  for (int player = 0; player < kPlayers; ++player) {
+    ids.push_back(players.emplace_back(stranger()).enter(fmt::format("player{}", player)));
+    ASSERT_NE(ids.back(), 0);
+  }
+  settle();
+  const std::string path = "/1/photo/upload?" + signedAt(gameClock().now());
+  const int services = portOf(server->servicesUrl());
+  for (const int id : ids) {
+    const std::string forged = fmt::format(
+        "POST {} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: 4\r\n\r\nevil", path, photoOf(id));
+    EXPECT_EQ(statusFromAnotherProcess(services, forged), 403) << id;
+  }
+  EXPECT_EQ(processWalks() - walksBefore, 1);
+  for (const int id : ids) EXPECT_EQ(fetch(path, "own", photoOf(id)).status, 200) << id;
+  EXPECT_EQ(processWalks() - walksBefore, 1);
 }
 
 // Every address of 127.0.0.0/8 is this machine's, so another process can hold connections to the game from the very

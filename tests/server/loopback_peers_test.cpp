@@ -4,6 +4,8 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <array>
+
 #include "server/net/loopback_peers.h"
 #include "server/net/sockets.h"
 
@@ -37,6 +39,13 @@ TEST(LoopbackPeers, TheClientsProcessIsFoundOnceAndKnowsItsOtherConnections) {
   // The system's tables, which are read where its diagnostics cannot be asked, name the same socket.
   EXPECT_EQ(clientSocketInTables(game.ends()), found->socket);
   EXPECT_TRUE(holdsClientEnd(*found, uploadEnds));
+  // A likely process is looked into alone, and only where it holds nothing is every process walked.
+  const std::uint64_t walks = processWalks();
+  const std::array<pid_t, 2> likely{::getppid(), ::getpid()};
+  EXPECT_EQ(clientProcessOf(upload.ends(), likely).value_or(ClientProcess{}).process, ::getpid());
+  EXPECT_EQ(processWalks(), walks);
+  EXPECT_EQ(clientProcessOf(upload.ends(), std::span(likely).first(1)).value_or(ClientProcess{}).process, ::getpid());
+  EXPECT_EQ(processWalks(), walks + 1);
 
   upload.client = Descriptor();
   EXPECT_FALSE(holdsClientEnd(*found, uploadEnds));

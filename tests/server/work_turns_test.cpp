@@ -50,5 +50,39 @@ TEST(WorkThreads, TakeTheWorkThatWaitsInTurnsByWhoseItIs) {
   EXPECT_THAT(done, ElementsAre(0, 1, 10, 2, 3));
 }
 
+// Urgent work goes before the rest and takes turns by whose it is too, so that an owner who logs in again and again
+// keeps another owner's login waiting for one of its checks, not for all of them; and work that nobody waits for any
+// longer, such as the check of a connection that has ended, is dropped before a thread takes it.
+TEST(WorkThreads, TakeUrgentWorkInTurnsTooAndDropWhatNobodyWaitsFor) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex mutex;
+  std::vector<int> order;
+  WorkThreads<int, int> threads(1, [&](int& job) {
+    if (job == 0) released.wait();
+    const std::scoped_lock lock(mutex);
+    order.push_back(job);
+    return job;
+  });
+  threads.post(0, 0, true, "storm");
+  for (const int job : {1, 2, 3}) threads.post(job, job, true, "storm");
+  threads.post(20, 20, false, "stranger");
+  threads.post(10, 10, true, "owner");
+  EXPECT_TRUE(threads.drop(2));
+  EXPECT_FALSE(threads.drop(2));
+  EXPECT_FALSE(threads.drop(99));
+  EXPECT_EQ(threads.pending(), 5);
+  release.set_value();
+  std::vector<std::uint64_t> done;
+  while (done.size() < 5) {
+    for (const auto& [key, result] : threads.takeDone()) done.push_back(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_THAT(done, ElementsAre(0, 10, 1, 3, 20));
+  EXPECT_EQ(threads.pending(), 0);
+  const std::scoped_lock lock(mutex);
+  EXPECT_THAT(order, ElementsAre(0, 10, 1, 3, 20));
+}
+
 }  // namespace
 }  // namespace stockade::server

@@ -12,6 +12,7 @@
 #include "village/view_model/sign_room.h"
 #include "village/view_model/vm_resource_buildings.h"
 #include "widgets/bases/home_hud.h"
+#include "widgets/bases/scenes.h"
 #include "widgets/pictures/progress.h"
 
 namespace stockade {
@@ -160,13 +161,45 @@ TEST_F(BuildingView, BarsFitTheirBuildingShowTheirStartAndKeepClearOfTheHud) {
     EXPECT_LE(sign->worldBounds().top(), hudBottomAt(sign->worldBounds().center().x) + 0.5);
   }
 
-  // Under a button of the HUD the name and the level go; the bar stays.
-  struct CoveringHud : HomeHud {
-    bool covers(const Rect&) const override { return true; }
-    Subscription registration = Listeners<HomeHud>::add(*this);
-  } hud;
+  // Under a button of the HUD the name, the level and the bar go, and come back once it has moved out.
+  {
+    struct CoveringHud : HomeHud {
+      bool covers(const Rect&) const override { return true; }
+      Subscription registration = Listeners<HomeHud>::add(*this);
+    } hud;
+    play(0.1);
+    EXPECT_THAT(cannon.shownSigns(), IsEmpty());
+  }
   play(0.1);
-  EXPECT_EQ(cannon.shownSigns().size(), 1u);
+  EXPECT_EQ(cannon.shownSigns().size(), 3u);
+}
+
+// What stands over the top of the map as the counters do, such as the fireworks' rocket, keeps a building's signs
+// below its foot while it shows.
+TEST_F(BuildingView, SignsComeDownBelowWhatStandsOverTheMap) {
+  const int cannonId = put(CANNON_TYPE, 1, {21, 21}).id;
+  showHome();
+  vm_building_t& cannon = obj(cannonId).buildingView();
+  ASSERT_TRUE(cannon.createProgressAndTime(45, 0));
+  cannon.setSelected(true);
+  play(0.1);
+  const auto highest = [&] {
+    double top = 0;
+    for (const Node* sign : cannon.shownSigns()) top = std::max(top, sign->worldBounds().top());
+    return top;
+  };
+  const Rect bar = cannon.progressBar()->worldBounds();
+  const double resting = highest();
+  // Over the bar and the name above it, from the middle of the bar up.
+  Node& rocket = nowSceneObj().add<Node>(Size{bar.width, 120});
+  rocket.setPosition({bar.x, bar.center().y});
+  markOverMap(rocket);
+  cannon.resetTipsPosition();
+  EXPECT_LE(highest(), bar.center().y + 0.5);
+  rocket.setVisible(false);
+  cannon.resetTipsPosition();
+  EXPECT_DOUBLE_EQ(highest(), resting);
+  rocket.remove();
 }
 
 // Ruins stand side by side after a raid: their repair bars must not cover each other, in the open or where the HUD's

@@ -71,14 +71,14 @@ TEST_F(LuckyStars, ThePopupTogglesForOneStarAndIsReplacedForAnother) {
   Node& first = scene().add(make<Node>(Size{80, 80}), {100, 100});
   Node& second = scene().add(make<Node>(Size{80, 80}), {300, 100});
   StarInfoPopup popup;
-  popup.show(scene(), info("Dim Blade"), first);
+  popup.showLuckyStarInfo(scene(), info("Dim Blade"), first);
   EXPECT_TRUE(shows("Dim Blade " + text("vm_building_t_level") + ":2"));
   EXPECT_TRUE(shows(text("astrologyLuckyStarExperience") + ": 20/120"));
   EXPECT_TRUE(shows(text("ui_hero_attribute_damageValue") + ": +5%"));
-  popup.show(scene(), info("Clear Shield"), second);
+  popup.showLuckyStarInfo(scene(), info("Clear Shield"), second);
   EXPECT_FALSE(shows("Dim Blade " + text("vm_building_t_level") + ":2"));
   EXPECT_EQ(popup.item(), &second);
-  popup.show(scene(), info("Clear Shield"), second);
+  popup.showLuckyStarInfo(scene(), info("Clear Shield"), second);
   EXPECT_FALSE(popup.isOpen());
   EXPECT_EQ(popup.item(), nullptr);
 }
@@ -88,13 +88,13 @@ TEST_F(LuckyStars, ThePopupGoesAfterFiveSecondsOrAtAnyTouchWhichGoesOnBeneath) {
   scene().add(make<Button>(kBoard, [&tapped] { ++tapped; }), kBoard.center());
   Node& star = scene().add(make<Node>(Size{80, 80}), {100, 100});
   StarInfoPopup popup;
-  popup.show(scene(), info("Dim Blade"), star);
+  popup.showLuckyStarInfo(scene(), info("Dim Blade"), star);
   play(4.9);
   EXPECT_TRUE(popup.isOpen());
   play(0.2);
   EXPECT_FALSE(popup.isOpen());
 
-  popup.show(scene(), info("Dim Blade"), star);
+  popup.showLuckyStarInfo(scene(), info("Dim Blade"), star);
   engine().input().tap(kBoard.center());
   frames(1);
   EXPECT_FALSE(popup.isOpen());
@@ -108,7 +108,7 @@ TEST_F(LuckyStars, TheExperienceStarTellsWhatItGivesAndAStarWithoutBonusNoBonus)
   wisdom.AccExp = 30;
   wisdom.effectType.reset();
   wisdom.effectRatio.reset();
-  popup.show(scene(), wisdom, star);
+  popup.showLuckyStarInfo(scene(), wisdom, star);
   const int gives = config::star_luck_config().at(kExperienceStarId).init_exp + 30;
   EXPECT_TRUE(shows(text("mergeLuckyStarGetExp", gives)));
   EXPECT_FALSE(shows(text("astrologyLuckyStarExperience") + ": 20/120"));
@@ -119,13 +119,13 @@ TEST_F(LuckyStars, SheetsFollowTheStarsShownAndGoBackOnce) {
   StarSheets sheets;
   const std::vector<playerStar> dim{{.Id = 1, .StarLuckId = 1}, {.Id = 2, .StarLuckId = 2}};
   const std::vector<playerStar> radiant{{.Id = 3, .StarLuckId = 151}};
-  sheets.update({&dim, &radiant});
+  sheets.updateEffectRes({&dim, &radiant});
   EXPECT_EQ(sheets.marks().size(), 2u);
-  sheets.update({&radiant});
+  sheets.updateEffectRes({&radiant});
   EXPECT_FALSE(sheets.holds(starSheetOf("lucky_star_1.plist")));
   EXPECT_TRUE(sheets.holds(starSheetOf("lucky_star_4.plist")));
   const std::vector<playerStar> none;
-  sheets.update({&none});
+  sheets.updateEffectRes({&none});
   EXPECT_THAT(sheets.marks(), ElementsAre(Pair(starSheetOf("lucky_star_1.plist"), false),
                                           Pair(starSheetOf("lucky_star_4.plist"), false)));
 }
@@ -137,16 +137,16 @@ TEST_F(LuckyStars, ASheetGivenBackAloneIsAskedForAgainWhenItsStarShows) {
   const std::string sheet = starSheetOf(dim.icon);
   const int before = resmng::plistCount(sheet);
   StarSheets sheets;
-  sheets.unload(dim);
+  sheets.unloadEffectRes(dim);
   EXPECT_TRUE(sheets.marks().empty());
-  sheets.add(dim);
-  sheets.add(dim);
+  sheets.addEffectRes(dim);
+  sheets.addEffectRes(dim);
   EXPECT_EQ(resmng::plistCount(sheet), before + 1);
-  sheets.unload(dim);
-  sheets.unload(dim);
+  sheets.unloadEffectRes(dim);
+  sheets.unloadEffectRes(dim);
   EXPECT_THAT(sheets.marks(), ElementsAre(Pair(sheet, false)));
   const std::vector<playerStar> shown{{.Id = 1, .StarLuckId = dim.id}};
-  sheets.update({&shown});
+  sheets.updateEffectRes({&shown});
   EXPECT_TRUE(sheets.holds(sheet));
   EXPECT_EQ(resmng::plistCount(sheet), before + 2);
 }

@@ -1,14 +1,21 @@
 // What slow and greedy clients cost the HTTP services: how long the server list takes while twenty uploads declare
-// the largest body and send a byte a second, on stockade-server as a program of its own; and what the check that an
-// upload comes from its owner's process costs, beside every other process of this machine, and finding that process
-// once at the login.
+// the largest body and send a byte a second, on stockade-server as a program of its own, and a request sent in two
+// halves beside a flood of connections that send nothing; and what the check that an upload comes from its owner's
+// process costs, beside every other process of this machine, what the server spends on uploads that a foreign
+// process makes in the names of a hundred online players, and finding that process once at the entry.
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -18,6 +25,7 @@
 #include "platform/device/digest.h"
 #include "platform/services/version2.h"
 #include "platform/settings.h"
+#include "server/local_server.h"
 #include "server/net/loopback_peers.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
@@ -128,6 +136,114 @@ void BM_ServerListBesideSlowBodies(benchmark::State& state) {
 
 BENCHMARK(BM_ServerListBesideSlowBodies)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+constexpr int kFloodPerSecond = 10'000;
+constexpr std::size_t kFloodKeptOpen = 2048;  // Many more than the waiting room holds.
+constexpr int kFloodHosts = 250;
+constexpr auto kBetweenHalves = std::chrono::milliseconds(50);
+
+// Connections that send nothing, so many a second, on a thread of its own, each from an address of 127.1.0.0/24 so
+// that the ports of one address do not run out. Each is kept open until so many newer ones are, and is found then to
+// have been shed by the server or not.
+class EmptyFlood {
+ public:
+  explicit EmptyFlood(int port) : port_(port), thread_([this](std::stop_token stop) { run(stop); }) {}
+  int opened() const { return opened_; }
+  int shed() const { return shed_; }
+
+ private:
+  void run(const std::stop_token& stop) {
+    std::deque<Descriptor> open;
+    const sockaddr_in services{.sin_family = AF_INET,
+                               .sin_port = htons(static_cast<std::uint16_t>(port_)),
+                               .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    auto next = Clock::now();
+    for (std::uint32_t made = 0; !stop.stop_requested();) {
+      for (int count = 0; count < kFloodPerSecond / 1000; ++count, ++made) {
+        Descriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        const int on = 1;
+        ::setsockopt(socket.number(), IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
+        const sockaddr_in own{
+            .sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(0x7F010000 | (made % kFloodHosts + 1))}};
+        if (::bind(socket.number(), reinterpret_cast<const sockaddr*>(&own), sizeof own) != 0 ||
+            (::connect(socket.number(), reinterpret_cast<const sockaddr*>(&services), sizeof services) != 0 &&
+             errno != EINPROGRESS)) {
+          continue;
+        }
+        ++opened_;
+        open.push_back(std::move(socket));
+        if (open.size() <= kFloodKeptOpen) continue;
+        char byte = 0;
+        const ssize_t read = ::recv(open.front().number(), &byte, 1, MSG_DONTWAIT);
+        shed_ += read == 0 || (read < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        open.pop_front();
+      }
+      next += std::chrono::milliseconds(1);
+      std::this_thread::sleep_until(next);
+    }
+  }
+
+  int port_;
+  std::atomic<int> opened_ = 0;
+  std::atomic<int> shed_ = 0;
+  std::jthread thread_;
+};
+
+// A request for the server list sent in two halves some way apart, as a slow line sends it, while connections that
+// send nothing flood the waiting room: each halved request is to be answered, from its connection to its answer.
+void BM_TwoPartRequestBesideAFloodOfEmptyConnections(benchmark::State& state) {
+  rlimit descriptors{};
+  getrlimit(RLIMIT_NOFILE, &descriptors);
+  descriptors.rlim_cur = descriptors.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &descriptors);
+
+  ServerProcess server;
+  const int port = server::portOf(server.servicesUrl());
+  const Settings shared = loadSettings();
+  const std::string request =
+      fmt::format("GET /servers?time=5&sig={} HTTP/1.1\r\nHost: here\r\n\r\n",
+                  versionServiceSignature(shared.VERSION_CHECK_GAMEID, 5, shared.VERSION_CHECK_KEY));
+  const std::string_view first = std::string_view(request).substr(0, request.size() / 2);
+  const std::string_view second = std::string_view(request).substr(first.size());
+  const auto flooded = Clock::now();
+  EmptyFlood flood(port);
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // Until the room is full and sheds.
+  const int shedBefore = flood.shed();
+  double slowest = 0;
+  int unanswered = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    RawHttp client(port);
+    bool sent = client.write(first);
+    std::this_thread::sleep_for(kBetweenHalves);
+    sent = sent && client.write(second);
+    const int status = sent ? client.status(kLongestWait) : 0;
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    slowest = std::max(slowest, took);
+    unanswered += status != 200;
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - flooded).count();
+  const int shed = flood.shed() - shedBefore;
+  state.counters["slowest_s"] = slowest;
+  state.counters["unanswered"] = unanswered;
+  state.counters["flood_per_s"] = flood.opened() / seconds;
+  state.counters["flood_shed_meanwhile"] = shed;
+  // A flood that the server did not shed meanwhile did not fill its room.
+  if (unanswered > 0) {
+    state.SkipWithError(
+        fmt::format("{} of {} two-part requests came with no answer, beside {:.0f} connections a second", unanswered,
+                    state.iterations(), flood.opened() / seconds)
+            .c_str());
+  } else if (shed == 0) {
+    state.SkipWithError("the flood was not shed while the requests were timed");
+  }
+}
+
+BENCHMARK(BM_TwoPartRequestBesideAFloodOfEmptyConnections)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
 constexpr int kDeafDownloads = 20;
 constexpr std::size_t kLargePhoto = 8 << 20;  // The largest upload, as anyone may make of their own photo.
 constexpr std::string_view kPhotoName = "AndroidPlayerImage_1_7_big.jpg";
@@ -166,6 +282,151 @@ void BM_ServerListBesideDeafDownloads(benchmark::State& state) {
 
 BENCHMARK(BM_ServerListBesideDeafDownloads)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+constexpr int kOnlinePlayers = 100;
+constexpr auto kSettling = std::chrono::seconds(1);
+constexpr std::string_view kPlayersPassword = "secret";
+
+struct OnlinePlayer {
+  std::string name;
+  int playerId = 0;
+};
+
+std::size_t processesRunning() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    count += !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
+  }
+  return count;
+}
+
+// The seconds that the process has spent on the processors, all its threads together, to the nanosecond as the
+// system's scheduler counts them.
+double processorSeconds(pid_t process) {
+  std::uint64_t nanoseconds = 0;
+  std::error_code gone;
+  for (const auto& task : std::filesystem::directory_iterator(fmt::format("/proc/{}/task", process), gone)) {
+    std::ifstream counts(task.path() / "schedstat");
+    std::uint64_t onProcessor = 0;
+    if (counts >> onProcessor) nanoseconds += onProcessor;
+  }
+  return static_cast<double>(nanoseconds) / 1e9;
+}
+
+// How many of the requests, each on a connection of its own from a process of its own, were refused as not the
+// uploader's own. Only calls that are safe in the child of a process with threads are made there.
+int refusedFromAnotherProcess(int port, const std::vector<std::string>& requests) {
+  std::array<int, 2> pipe{};
+  if (::pipe(pipe.data()) != 0) return 0;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int refused = 0;
+    for (const std::string& request : requests) {
+      const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const sockaddr_in address{.sin_family = AF_INET,
+                                .sin_port = htons(static_cast<std::uint16_t>(port)),
+                                .sin_addr = {htonl(INADDR_LOOPBACK)}};
+      if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(1);
+      if (::send(socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        _exit(1);
+      }
+      char answer[12] = {};  // "HTTP/1.1 403"
+      std::size_t got = 0;
+      for (ssize_t count = 1; got < sizeof answer && count > 0; got += static_cast<std::size_t>(std::max(count, 0L))) {
+        count = ::recv(socket, answer + got, sizeof answer - got, 0);
+      }
+      refused += got == sizeof answer && std::string_view(answer, sizeof answer) == "HTTP/1.1 403";
+      ::close(socket);
+    }
+    _exit(::write(pipe[1], &refused, sizeof refused) == sizeof refused ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  int refused = 0;
+  if (::read(pipe[0], &refused, sizeof refused) != sizeof refused) refused = 0;
+  ::close(pipe[0]);
+  ::waitpid(child, nullptr, 0);
+  return refused;
+}
+
+std::string signedUpload(const Settings& shared, const std::string& name, std::string_view body) {
+  const std::string time = std::to_string(std::time(nullptr));
+  return fmt::format(
+      "POST /1/photo/upload?time={}&key={} HTTP/1.1\r\nHost: here\r\nX-File-Name: {}\r\nContent-Length: {}\r\n\r\n{}",
+      time, util::MD5String(shared.HTTPREQUEST_MD5 + time), name, body.size(), body);
+}
+
+// A process of its own uploads a photo for each of a hundred players who have just entered from this one: what the
+// server spends on each, all its threads together, to find that the upload is not its owner's. Each round the players
+// enter again on new connections, whose processes are to be found afresh. The owner's own upload is taken after it.
+void BM_ForeignUploadsNamingOnlinePlayers(benchmark::State& state) {
+  std::vector<OnlinePlayer> players;
+  ServerProcess server({}, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int index = 0; index < kOnlinePlayers; ++index) {
+      const std::string name = fmt::format("online{:03}", index);
+      players.push_back({name, made.addAccount(name, std::string(kPlayersPassword), server::Preset::kStarter, name)});
+    }
+  });
+  const int gamePort = server.port();
+  const int port = server::portOf(server.servicesUrl());
+  const Settings shared = loadSettings();
+  const pid_t serverProcess = server.process().id();
+  double slowest = 0;
+  double entries = 0;
+  double idle = 0;
+  int refused = 0, taken = 0, entered = 0;
+  std::vector<server::RawClient> online;
+  for (auto _ : state) {
+    online.clear();
+    const double beforeEntries = processorSeconds(serverProcess);
+    for (const OnlinePlayer& player : players) {
+      server::RawClient& client = online.emplace_back(gamePort);
+      entered += client.enterExisting(player.name, std::string(kPlayersPassword), Clock::now() + kLongestWait) != 0;
+    }
+    std::this_thread::sleep_for(kSettling);  // Until all that the entries set going is done.
+    entries += processorSeconds(serverProcess) - beforeEntries;
+    // What the server does meanwhile by itself, for a hundred players online, is not the uploads' work.
+    const auto idleFrom = Clock::now();
+    const double beforeIdle = processorSeconds(serverProcess);
+    std::this_thread::sleep_for(kSettling);
+    const double idlePerSecond =
+        (processorSeconds(serverProcess) - beforeIdle) / std::chrono::duration<double>(Clock::now() - idleFrom).count();
+    std::vector<std::string> forged;
+    for (const OnlinePlayer& player : players) {
+      forged.push_back(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", player.playerId), "evil"));
+    }
+    const auto uploadsFrom = Clock::now();
+    const double before = processorSeconds(serverProcess);
+    refused += refusedFromAnotherProcess(port, forged);
+    const double spent = processorSeconds(serverProcess) - before;
+    const double uploading = std::chrono::duration<double>(Clock::now() - uploadsFrom).count();
+    const double each = std::max(0.0, spent - idlePerSecond * uploading) / kOnlinePlayers;
+    idle = std::max(idle, idlePerSecond);
+    state.SetIterationTime(each);
+    slowest = std::max(slowest, each);
+    RawHttp own(port);
+    taken +=
+        own.write(signedUpload(shared, fmt::format("AndroidPlayerImage_1_{}_big.jpg", players[0].playerId), "own")) &&
+        own.status(kLongestWait) == 200;
+  }
+  const int rounds = static_cast<int>(state.iterations());
+  state.counters["slowest_ms_per_upload"] = slowest * 1000;
+  state.counters["server_ms_per_entry"] = entries * 1000 / (rounds * kOnlinePlayers);
+  state.counters["server_idle_ms_per_s"] = idle * 1000;
+  state.counters["refused"] = refused;
+  state.counters["processes"] = static_cast<double>(processesRunning());
+  // Uploads refused for any other reason, or players who were not online, measured no check of an owner.
+  if (entered < rounds * kOnlinePlayers) {
+    state.SkipWithError(fmt::format("only {} of the entries got in", entered).c_str());
+  } else if (refused < rounds * kOnlinePlayers) {
+    state.SkipWithError(fmt::format("only {} of the foreign uploads were refused", refused).c_str());
+  } else if (taken < rounds) {
+    state.SkipWithError("the owner's own upload was not taken");
+  }
+}
+
+BENCHMARK(BM_ForeignUploadsNamingOnlinePlayers)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // A listening socket on loopback and a connection to it from this process, both of whose ends stay open.
 struct LoopbackPair {
   LoopbackPair() {
@@ -185,16 +446,8 @@ struct LoopbackPair {
   Descriptor accepted;
 };
 
-std::size_t processesRunning() {
-  std::size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    count += !name.empty() && name.find_first_not_of("0123456789") == std::string::npos;
-  }
-  return count;
-}
-
-// Once a login: every process's descriptors are walked for the game connection's client.
+// Once an entry, where none of the processes found last holds it: every process's descriptors are walked for the game
+// connection's client.
 void BM_FindingTheOwnersProcess(benchmark::State& state) {
   const LoopbackPair game;
   for (auto _ : state) {
@@ -210,7 +463,7 @@ void BM_FindingTheOwnersProcess(benchmark::State& state) {
 
 BENCHMARK(BM_FindingTheOwnersProcess)->Unit(benchmark::kMicrosecond);
 
-// Each upload: only the process found at the login is looked into.
+// Each upload: only the process found at the entry is looked into.
 void BM_UploadOwnershipCheck(benchmark::State& state) {
   const LoopbackPair game, upload;
   const std::optional<server::ClientProcess> owner = server::clientProcessOf(game.ends());

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <thread>
 
@@ -41,11 +42,23 @@ void registerAccount(int port, const std::string& account, const std::string& pa
   client.ask<RegisterReply>(RegisterRequest{account, password}, RawClient::Clock::now() + kLongestWait);
 }
 
+// The next login of a connection that logs in again and again, by the number of its logins so far.
+using NextLogin = std::function<LoginRequest(int number)>;
+
+// Half guess accounts that exist, and half names that do not.
+LoginRequest nextGuess(int number) {
+  const int account = number % (2 * kGuessedAccounts);
+  const std::string name =
+      account < kGuessedAccounts ? fmt::format("guessed{:02}", account) : fmt::format("nobody{}", account);
+  return LoginRequest{name, fmt::format("guess{}", number)};
+}
+
 // Keeps the guessers guessing and the idle ones connected, on a thread of its own, each on a new connection when the
-// server ends its old one.
+// server ends its old one. A guesser logs in again as soon as it is answered.
 class Siege {
  public:
-  Siege(int port, int guessers, int idle) : port_(port), guessers_(guessers), idle_(idle), thread_([this] { run(); }) {}
+  Siege(int port, int guessers, int idle, NextLogin next = nextGuess)
+      : port_(port), guessers_(guessers), idle_(idle), next_(std::move(next)), thread_([this] { run(); }) {}
   ~Siege() {
     isEnding_ = true;
     thread_.join();
@@ -58,13 +71,7 @@ class Siege {
     int number = 0;
   };
 
-  void guess(Guesser& guesser) {
-    const int account = guesser.number % (2 * kGuessedAccounts);
-    // Half guess accounts that exist, and half names that do not.
-    const std::string name =
-        account < kGuessedAccounts ? fmt::format("guessed{:02}", account) : fmt::format("nobody{}", account);
-    guesser.client.send(LoginRequest{name, fmt::format("guess{}", guesser.number++)});
-  }
+  void guess(Guesser& guesser) { guesser.client.send(next_(guesser.number++)); }
 
   void run() {
     std::vector<RawClient> idle;
@@ -94,7 +101,9 @@ class Siege {
           continue;
         }
         if (!isGuesser) continue;
-        while (client.nextArrived()) {
+        // A login that takes the account over kicks the one before, which then waits for its close.
+        while (const std::optional<Packet> answer = client.nextArrived()) {
+          if (answer->id != LoginReply::kId) continue;
           ++guesses_;
           guess(guessers[index]);
         }
@@ -105,6 +114,7 @@ class Siege {
   int port_;
   int guessers_;
   int idle_;
+  NextLogin next_;
   std::atomic<bool> isEnding_ = false;
   std::atomic<int> guesses_ = 0;
   std::thread thread_;
@@ -153,6 +163,67 @@ BENCHMARK(BM_HonestLoginUnderSiege)
     ->Args({150, 256})
     ->UseManualTime()
     ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+constexpr std::string_view kStormedPassword = "stormed12";
+constexpr std::string_view kStormedDevice = "stormer's phone";
+
+// How long another account's login takes while so many connections log in to one account again and again, each with
+// its right password from the device that the account knows: an owner's side that is checked at once, which must not
+// keep every other owner waiting behind it. Each login takes the account over from the one before, whose connection
+// is kicked and comes back.
+void BM_LoginBesideAStormOnOneAccount(benchmark::State& state) {
+  rlimit descriptors{};
+  getrlimit(RLIMIT_NOFILE, &descriptors);
+  descriptors.rlim_cur = descriptors.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &descriptors);
+
+  ServerProcess server;
+  const int port = server.port();
+  registerAccount(port, "stormed", std::string(kStormedPassword));
+  registerAccount(port, "honest01", "secret12");
+  const LoginRequest stormer{
+      .account = "stormed", .password = std::string(kStormedPassword), .deviceId = std::string(kStormedDevice)};
+  // The device logs in once before the storm, and is known to the account from then on.
+  if (RawClient first(port);
+      first.ask<LoginReply>(stormer, RawClient::Clock::now() + kLongestWait).value_or(LoginReply{-1}).result !=
+      FLAG_LOGIN_SUCC) {
+    state.SkipWithError("the stormed account's own device did not get in");
+    return;
+  }
+
+  Siege storm(port, static_cast<int>(state.range(0)), 0, [&](int) { return stormer; });
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // Until the storm is in full swing.
+  const int answeredBefore = storm.guesses();
+  double slowest = 0;
+  int failed = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    failed += logIn(port, "honest01", "secret12") != FLAG_LOGIN_SUCC;
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    slowest = std::max(slowest, took);
+    state.SetIterationTime(took);
+  }
+  const int answered = storm.guesses() - answeredBefore;
+  // A storm whose logins went unanswered while the honest ones were timed measured no storm.
+  if (failed > 0) {
+    state.SkipWithError(fmt::format("{} of the honest logins failed", failed).c_str());
+  } else if (state.range(0) > 0 && answered == 0) {
+    state.SkipWithError("no login of the storm was answered meanwhile");
+  }
+  state.counters["slowest_s"] = slowest;
+  state.counters["failed"] = failed;
+  state.counters["storm_logins_answered"] = answered;
+}
+
+BENCHMARK(BM_LoginBesideAStormOnOneAccount)
+    ->ArgNames({"stormers"})
+    ->Args({0})
+    ->Args({20})
+    ->Args({50})
+    ->Args({300})
+    ->UseManualTime()
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 // The crowd of every kind of hostile client at once, on a thread of its own. Each member comes back on a new

@@ -34,6 +34,17 @@ void FrameSplitter::feed(std::span<const std::uint8_t> bytes, std::size_t growth
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
 
+std::optional<FrameSplitter::Head> FrameSplitter::head() const {
+  constexpr std::size_t kIdBytes = 2;
+  const auto unread = std::span(buffer_).subspan(consumed_);
+  if (unread.size() < kLengthBytes + kIdBytes) return std::nullopt;
+  Head head;
+  for (const std::uint8_t byte : unread.first(kLengthBytes)) head.length = head.length << 8 | byte;
+  if (head.length < kIdBytes) return std::nullopt;
+  head.id = static_cast<std::uint16_t>(unread[kLengthBytes] << 8 | unread[kLengthBytes + 1]);
+  return head;
+}
+
 std::optional<std::vector<std::uint8_t>> FrameSplitter::next() {
   const auto unread = std::span(buffer_).subspan(consumed_);
   if (unread.size() < kLengthBytes) return std::nullopt;

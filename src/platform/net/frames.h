@@ -27,6 +27,14 @@ class FrameSplitter {
   // The next whole payload, if there is one.
   std::optional<std::vector<std::uint8_t>> next();
 
+  // The length of the next frame and the packet id that opens its payload, once both have arrived: the most that the
+  // frame will take is known before the rest of it is read.
+  struct Head {
+    std::size_t length = 0;
+    std::uint16_t id = 0;
+  };
+  std::optional<Head> head() const;
+
   // `next` met a length outside the limits. Nothing more can be read, and the connection should be closed.
   bool broken() const { return broken_; }
   // The memory that it holds, for a limit on what many streams may hold together.

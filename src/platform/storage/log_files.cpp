@@ -33,15 +33,34 @@ constexpr std::chrono::seconds kWhile{60};
 // A line that is one of the last so many written is counted in place of being written again.
 constexpr std::size_t kTurns = 4;
 
+// A line with each run of digits made one mark: lines that differ only by their numbers, such as a player's id or
+// a count of bytes, are the same line come again.
+std::string shapeOf(std::string_view line) {
+  std::string shape;
+  shape.reserve(line.size());
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    const bool isDigit = line[at] >= '0' && line[at] <= '9';
+    if (!isDigit) {
+      shape.push_back(line[at]);
+    } else if (at == 0 || line[at - 1] < '0' || line[at - 1] > '9') {
+      shape.push_back('#');
+    }
+  }
+  return shape;
+}
+
 }  // namespace
 
 struct RunLog::Lines {
   using Clock = std::chrono::steady_clock;
 
-  // One of the last lines written, and how many more times it came since the last count.
+  // One of the last lines written, and how many more times it came since the last count, and whether with other
+  // numbers.
   struct Recent {
-    std::string line;
+    std::string shape;
     long long repeats = 0;
+    bool hasOtherNumbers = false;
+    std::string line;
   };
 
   void write(std::string_view line) {
@@ -55,13 +74,15 @@ struct RunLog::Lines {
       ++leftOut;
       return;
     }
-    if (const auto same = std::ranges::find(recent, line, &Recent::line); same != recent.end()) {
+    std::string shape = shapeOf(line);
+    if (const auto same = std::ranges::find(recent, shape, &Recent::shape); same != recent.end()) {
       ++same->repeats;
+      same->hasOtherNumbers |= same->line != line;
       return;
     }
     writeRepeats();
     put(line);
-    recent.push_back({std::string(line)});
+    recent.push_back({std::move(shape), 0, false, std::string(line)});
     if (recent.size() > kTurns) recent.erase(recent.begin());
   }
 
@@ -71,15 +92,21 @@ struct RunLog::Lines {
     const auto first = std::ranges::find_if(recent, [](const Recent& line) { return line.repeats > 0; });
     if (first == recent.end()) return;
     const auto times = [](long long count) { return count == 1 ? "time" : "times"; };
+    const bool hasOtherNumbers =
+        std::any_of(first, recent.end(), [](const Recent& line) { return line.hasOtherNumbers; });
+    const char* numbers = hasOtherNumbers ? ", with other numbers" : "";
     if (first + 1 == recent.end()) {
-      put(fmt::format("(the line above came {} more {})", first->repeats, times(first->repeats)));
+      put(fmt::format("(the line above came {} more {}{})", first->repeats, times(first->repeats), numbers));
     } else {
       std::vector<long long> counts;
       for (auto line = first; line != recent.end(); ++line) counts.push_back(line->repeats);
-      put(fmt::format("(the last {} lines, taking turns, came {} and {} more {})", counts.size(),
-                      fmt::join(counts.begin(), counts.end() - 1, ", "), counts.back(), times(counts.back())));
+      put(fmt::format("(the last {} lines, taking turns, came {} and {} more {}{})", counts.size(),
+                      fmt::join(counts.begin(), counts.end() - 1, ", "), counts.back(), times(counts.back()), numbers));
     }
-    for (Recent& line : recent) line.repeats = 0;
+    for (Recent& line : recent) {
+      line.repeats = 0;
+      line.hasOtherNumbers = false;
+    }
   }
 
   void writeLeftOut() {

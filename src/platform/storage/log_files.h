@@ -24,7 +24,8 @@ class LogFile {
 
 // While it lives, the console log goes to this file in place of the terminal, each line as soon as it is written. The
 // file holds the lines of one run. A line that is one of the last few written, such as one that comes again straight
-// after itself or a few that take turns, is counted, and the counts written once another line comes, the minute is
+// after itself or a few that take turns, is counted, and so is one that differs from one of them only by its numbers;
+// the counts are written, saying so where the numbers differed, once another line comes, the minute is
 // over or the log ends, so that a fault that repeats cannot fill the disk; and past so much in a minute, the lines are
 // counted and left out till the minute is over. One that cannot be opened leaves the log where it was.
 class RunLog {

@@ -24,6 +24,8 @@ constexpr Size kWindow{960, 720};
 constexpr int kColumns = 5;
 constexpr double kStripHeight = 178;
 constexpr double kGroupSide = 120;
+constexpr double kNameBarWidth = kGroupSide + 34;  // And so the group's button.
+constexpr double kAboveLockCaption = 12;           // The buttons of a page stand so far above its middle.
 constexpr Size kRow{600, 112};
 constexpr int kMostRows = 3;
 constexpr int kMostChallengeCells = 5;
@@ -45,12 +47,16 @@ Action loopFrames(std::string_view format) {
   return forever(animate(ani_factory_t::framesWhilePresent(format, 0, 6, kFrameSeconds)));
 }
 
-Ref<Node> groupPicture(const AchievementGroupRow& group) {
-  const Ref<Node> box = make<Node>(Size{kGroupSide, kGroupSide + 14}, anchor::kCenter);
-  box->add(icon("achieve/achieve_bg1.png", kGroupSide), Point{kGroupSide / 2, kGroupSide / 2 + 14});
-  box->add(icon("achieve_category/" + group.icon_open, kGroupSide * 0.72), Point{kGroupSide / 2, kGroupSide / 2 + 18});
-  box->add(stretched("achieve/achieve_name_bg.png", {kGroupSide + 6, 32}), Point{kGroupSide / 2, 18});
-  box->add(label(group.name, 17, COLOR_WHITE, kGroupSide - 14), Point{kGroupSide / 2, 19});
+// A lock veils the picture but not the name, which stands on a bar wider than the box so that names of two words keep
+// their size; the columns of a page are wider still.
+Ref<Node> groupPicture(const AchievementGroupRow& group, bool locked = false) {
+  const Ref<Node> box = make<Node>(Size{kNameBarWidth, kGroupSide + 14}, anchor::kCenter);
+  const double middle = kNameBarWidth / 2;
+  box->add(icon("achieve/achieve_bg1.png", kGroupSide), Point{middle, kGroupSide / 2 + 14});
+  box->add(icon("achieve_category/" + group.icon_open, kGroupSide * 0.72), Point{middle, kGroupSide / 2 + 18});
+  if (locked) box->add(icon("achieve/achieve_lock.png", kGroupSide), Point{middle, kGroupSide / 2 + 14});
+  box->add(stretched("achieve/achieve_name_bg.png", {kNameBarWidth, 32}), Point{middle, 18});
+  box->add(label(group.name, 17, COLOR_WHITE, kNameBarWidth - 22), Point{middle, 19});
   return box;
 }
 
@@ -210,7 +216,7 @@ void ui_achieve_t::fillPage(Node& page, int index) {
   for (std::size_t place = 0; place < groups->second.size() && place < kColumns; ++place) {
     const int group = groups->second[place];
     page.add(groupButton(state, group, locked, g_mainPlayer.m_tAchieveGroupGet.contains(group)),
-             Point{column * (place + 0.5), page.size().height / 2 + 6});
+             Point{column * (place + 0.5), page.size().height / 2 + kAboveLockCaption});
   }
   if (locked) {
     page.add(label(text("ui_achieve_t_lockTips"), 20, theme::kGold, page.size().width - 40),
@@ -230,14 +236,14 @@ void ui_achieve_t::fillChallenge(Node& cell, int index) {
 Ref<Node> ui_achieve_t::groupButton(TabState& state, int groupId, bool locked, bool highlighted) {
   const AchievementGroupRow& group = config::achievement_group_cfg().at(groupId);
   const bool challenge = groupId >= achieve_manager_t::kFirstChallengeGroup;
-  const Ref<Button> button = make<Button>(groupPicture(group));
+  const Ref<Button> button = make<Button>(groupPicture(group, locked));
   button->onTap(guard([this, groupId, challenge] { onGroupTouched(groupId, challenge); }));
   expose(challenge ? "CHALLENGE_" + std::to_string(groupId) : "BIG_ACHIEVE_" + std::to_string(groupId), *button);
   if (locked) {
     button->setEnabled(false);
-    button->add(icon("achieve/achieve_lock.png", kGroupSide), Point{kGroupSide / 2, kGroupSide / 2 + 14}, kFrameZ);
   } else if (highlighted) {
-    Node& frame = button->add(sprite("effect_cupframe_001.png"), Point{kGroupSide / 2, kGroupSide / 2 + 14}, kFrameZ);
+    Node& frame =
+        button->add(sprite("effect_cupframe_001.png"), Point{kNameBarWidth / 2, kGroupSide / 2 + 14}, kFrameZ);
     frame.setScale(kGroupSide / std::max(frame.size().width, 1.0));
     frame.run(loopFrames("effect_cupframe_%03d.png"));
     m_tTipsGet[groupId] = frame;
@@ -291,7 +297,7 @@ void ui_achieve_t::placeMarker() {
   const auto found = tab().buttons.find(tab().nowGroupId);
   if (found == tab().buttons.end() || !found->second) return;
   marker_->remove();
-  found->second->add(marker_, Point{kGroupSide / 2, kGroupSide / 2 + 24}, kMarkerZ);
+  found->second->add(marker_, Point{kNameBarWidth / 2, kGroupSide / 2 + 24}, kMarkerZ);
 }
 
 void ui_achieve_t::checkHighlights() {

@@ -26,6 +26,10 @@ namespace {
 
 using global::g_mainPlayer;
 
+constexpr double kFinishNowPriceSeconds = 1;
+// The last hour of work, which an open seal makes free to finish.
+constexpr double kFreeFinishSeconds = 3600;
+
 struct Face {
   std::string_view icon;
   std::string name;
@@ -85,8 +89,6 @@ std::optional<Cost> priceOf(ActionTag tag, const obj_t& obj) {
       return obj.nextConfig ? std::optional(config::getCostTypeAndVal(obj.nextConfig->build_cost)) : std::nullopt;
     case TAG_ROW_UPGRADE:
       return obj.land().wallRow().getWholeRowUpgradeCost();
-    case TAG_FINISHNOW:
-      return Cost{COST_GEMS, seals::finishNowPrice(obj.building().upgradeLeftTime())};
     case TAG_RECOVER:
       return recoveryCost(obj);
     case TAG_REMOVE:
@@ -99,7 +101,7 @@ std::optional<Cost> priceOf(ActionTag tag, const obj_t& obj) {
 std::string titleOf(const obj_t& obj) {
   const BuildingRow& row = *obj.configData;
   std::string title = obj.data().isBreaken ? text("ui_objAttrLayer_repairBuilding_titleinfo") + row.name : row.name;
-  return row.max_level > 1 ? levelTitle(title, row.level) : title;
+  return levelTitle(title, row.level);
 }
 
 }  // namespace
@@ -113,6 +115,7 @@ ui_obj_attr_layer_t::ui_obj_attr_layer_t(obj_t& building, OnAction onAction)
   g_layer = this;
   for (const ActionTag tag : offeredActions(building)) addAction(tag);
   updateFaces();
+  followFinishNowPrice();
 
   if (remembered_.isUnderRepair && building.is(BUILDING_TYPE_OBSTACLES)) {
     showColorTips(text("ui_objAttrLayer_repairBuilding_repair_busy_stock"));
@@ -158,6 +161,18 @@ void ui_obj_attr_layer_t::addRevival() {
   const char* name = free > 0 ? "freeRecovery" : showsRevivalPrice_ ? "ui_hero_resetNow" : "ui_hero_noRevivalLeft";
   ActionButton& revive = addButton(TAG_RESET_NOW, "building_command/revive.png", text(name));
   if (free > 0) revive.setCorner(fmt::format("{}{}", free, text("number_of_times")));
+}
+
+void ui_obj_attr_layer_t::followFinishNowPrice() {
+  if (!button(TAG_FINISHNOW)) return;
+  showFinishNowPrice();
+  const bool isFreeBySeal = seals::isOpen(SEAL_FREE_FINISH) && obj_->building().upgradeLeftTime() <= kFreeFinishSeconds;
+  if (!isFreeBySeal) every(kFinishNowPriceSeconds, [this] { showFinishNowPrice(); });
+}
+
+void ui_obj_attr_layer_t::showFinishNowPrice() {
+  ActionButton* finish = button(TAG_FINISHNOW);
+  if (finish && obj_) finish->setPrice({COST_GEMS, seals::finishNowPrice(obj_->building().upgradeLeftTime())});
 }
 
 void ui_obj_attr_layer_t::updateFaces() {

@@ -54,6 +54,9 @@ class ui_obj_attr_layer_t final : public ActionRow {
   void addAction(ActionTag tag);
   void addRepairNow();
   void addRevival();
+  // Once a second, unless the seal made it free when the bar was made: then it stays so.
+  void followFinishNowPrice();
+  void showFinishNowPrice();
 
   Weak<obj_t> obj_;
   int id_;

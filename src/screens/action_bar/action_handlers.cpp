@@ -98,7 +98,10 @@ void objCancelLayer(obj_t& obj) {
 void objFinishNowLayer(obj_t& obj) {
   const Weak<obj_t> site(obj);
   const auto price = [site] { return site ? seals::finishNowPrice(site->building().upgradeLeftTime()) : 0; };
-  if (price() > g_mainPlayer.gem_) return ui_factory_t::createIntoShopTips();
+  if (price() > g_mainPlayer.gem_) {
+    setObjAttrBtnHide(true);
+    return ui_factory_t::createIntoShopTips();
+  }
 
   ui_sureLayer_t& dialog = offer(text("ui_finish_now_title"), text("ui_finish_now_content_format", price()));
   dialog.setContentTemplate(text("ui_finish_now_content_format"));

@@ -19,9 +19,8 @@ constexpr Size kMenu{kMenuCell.width, kBoardSize.height * 0.83};
 constexpr Size kEntryButton{211, 64};
 constexpr double kTitleSize = 20;          // Two lines of it fit the button, so none has to shrink.
 constexpr double kTitleLine = 1.2;         // Of the size.
-constexpr double kWrappedTitleSize = 18;   // The regional edition's, in its narrower column.
-constexpr double kWrappedTitleLine = 1.3;  // Of the size: room for the marks stacked over the capitals.
-constexpr double kTitleInset = 8;          // Of a wrapped title's lines, from each of the button's rims.
+constexpr double kWrappedTitleLine = 1.3;  // Of the size: room for the marks stacked over the regional capitals.
+constexpr double kTitleInset = 6;          // Of a wrapped title's lines, from each of the button's rims.
 constexpr double kTitleRim = 18;           // Of a one-line title, from each side: clear of the plate's rounded rim.
 constexpr double kTitleWidth = kEntryButton.width - 2 * kTitleRim;
 constexpr Size kPicture{606, 200};
@@ -72,11 +71,12 @@ class ActivityMenuEntry final : public Node {
   Ref<Node> face(bool active) const {
     const Ref<Node> plate = make<Node>(kEntryButton);
     plate->add(stretched(active ? "actitvity_btn1.png" : "actitvity_btn2.png", kEntryButton), kEntryButton.center());
-    // Every title at one size: one that is too long for a line wraps to a second rather than shrink. The regional
-    // edition's titles keep to a narrower column, and its lines stand further apart for the marks over its capitals.
+    // Every title at one size, in both editions: one that is too long for a line wraps to a second rather than
+    // shrink. The regional edition's titles keep to a narrower column, and its lines stand further apart for the marks
+    // over its capitals.
     const Size column{g_version_vietnam ? kEntryButton.width * 0.65 : kTitleWidth,
                       kEntryButton.height - 2 * kTitleInset};
-    const ParagraphLook look{.size = g_version_vietnam ? kWrappedTitleSize : kTitleSize,
+    const ParagraphLook look{.size = kTitleSize,
                              .color = COLOR_WHITE,
                              .outlined = true,
                              .lineHeight = g_version_vietnam ? kWrappedTitleLine : kTitleLine};

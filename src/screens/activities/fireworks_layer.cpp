@@ -12,6 +12,7 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "session/village/sub_screen.h"
+#include "village/view_model/sign_room.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/kit.h"
 #include "widgets/resources/sheets.h"
@@ -81,6 +82,8 @@ ui_daily_shelling_t::ui_daily_shelling_t() : Node(kBoard) {
   badge_ = &button_->add(sprite("smallGround.png"), {buttonSize.width, buttonSize.height}, {0.8, 0.8});
   count_ = &badge_->add(createIBMLable(fireworksAmount, 18, COLOR_WHITE), badge_->size().center());
   addDragCue();
+  // The names and bars of the buildings under them come down below them, as below the HUD's counters.
+  for (Node* piece : {static_cast<Node*>(button_), static_cast<Node*>(badge_), dragHint_}) markOverMap(*piece);
 
   for (int i = 0; i < 3; ++i) {
     launchers_[i] = &add(sprite("barrel0" + std::to_string(i + 1) + ".png"), {kLauncherX[i], -h / 2});
@@ -170,7 +173,12 @@ bool ui_daily_shelling_t::touchBegan(const Touch& touch) {
     return false;
   }
   const Point at = touch.at;
-  if (at.x < buttonBox_.x || at.x > buttonBox_.right() || at.y < buttonBox_.y || at.y > buttonBox_.top()) return false;
+  if (at.x < buttonBox_.x || at.x > buttonBox_.right() || at.y < buttonBox_.y || at.y > buttonBox_.top()) {
+    // The count's badge, which reaches past the rocket's corner, and the line that calls for the drag stand over the
+    // map as the rocket does: a touch on them takes nothing up, and selects nothing behind them either.
+    const auto covers = [&at](const Node& piece) { return piece.visible() && piece.worldBounds().contains(at); };
+    return button_->visible() && (covers(*badge_) || covers(*dragHint_));
+  }
   isTouchedFlameFlower_ = true;
   dragHand_.remove();
   button_->setVisible(false);

@@ -10,6 +10,7 @@
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/layout/panels.h"
 #include "widgets/navigation/over_home.h"
+#include "widgets/rewards/reward_bar.h"
 
 namespace stockade::pages {
 namespace {
@@ -24,14 +25,9 @@ constexpr double kGoodsStart = 0.25;  // Of the cell's width.
 constexpr double kVictoryGoodsShift = 40;
 constexpr double kVictoryHeads = 50;
 constexpr double kResourceStep = 75;
-constexpr double kBarSlot = 60;
-constexpr double kBarStep = 67;
 constexpr double kBarFirst = 40;
 constexpr double kBarHeight = 90;
 constexpr double kBarPerGoods = 70;
-constexpr double kBarIconInset = 5;
-constexpr double kBarCountSize = 16;
-constexpr Point kBarCountAt{0.94, 0.04};  // Of the slot, for the count's lower right corner.
 constexpr double kStripStep = 67;
 constexpr int kAnyTouchPriority = -128;
 
@@ -51,30 +47,6 @@ Ref<Node> goodsSlot(tGoods goods, double side) {
                            if (place->isClippedAt(place->toWorld(place->size().center()))) return;
                            require(goods.GoodsNum > 0, "error");
                            showGoodsDetail(goods, *place);
-                         }),
-            slot->size().center(), anchor::kCenter);
-  return slot;
-}
-
-// A goods of an activity's reward bar: the icon as wide as its slot less five, "X" and the count in the corner, and a
-// touch that opens the goods' detail over the scene unless one is open, with the count of the goods' first entry.
-Ref<Node> barSlot(tGoods goods, const GoodsList& list) {
-  const GoodsRow* row = config::goods_config().find(goods.GoodsId);
-  require(row != nullptr, "invalid, v.GoodsId-->{}", goods.GoodsId);
-  const Ref<Node> slot = make<Node>(Size{kBarSlot, kBarSlot});
-  // Our slot's frame is a filled tile, not a ring, so the icon lies on it rather than under it.
-  slot->add(nineSlice("activity/item_bg.png", {kBarSlot, kBarSlot}, 14), slot->size().center());
-  slot->add(icon(goodsIconFrame(goods.GoodsId), kBarSlot - kBarIconInset), slot->size().center());
-  slot->add(label("X" + std::to_string(goods.GoodsNum), kBarCountSize),
-            {kBarSlot * kBarCountAt.x, kBarSlot * kBarCountAt.y}, anchor::kBottomRight);
-  Node* place = slot.get();
-  const int goodsId = goods.GoodsId;
-  slot->add(make<Button>(Size{kBarSlot, kBarSlot},
-                         [goodsId, list, place] {
-                           if (ui_goods_detail_t::g_layer) return;
-                           const auto first = std::ranges::find(list, goodsId, &tGoods::GoodsId);
-                           require(first->GoodsNum > 0, "error");
-                           showGoodsDetail(*first, *place);
                          }),
             slot->size().center(), anchor::kCenter);
   return slot;
@@ -198,13 +170,7 @@ void addGiftCabinet2(ui_notice_activities_t& board, const ActivityRow& row, Poin
     if (heading) heading->setVisible(false);
     return;
   }
-  const GoodsList& goods = reward->goods_list;
-  auto& bar = board.rightNode().add(
-      nineSlice("activity/item_bar_bg.png", {kBarPerGoods * static_cast<double>(goods.size()), kBarHeight}, 14), at,
-      anchor::kTopLeft);
-  for (std::size_t i = 0; i < goods.size(); ++i) {
-    bar.add(barSlot(goods[i], goods), {kBarFirst + kBarStep * static_cast<double>(i), kBarHeight / 2}, anchor::kCenter);
-  }
+  board.rightNode().add(rewardBar(reward->goods_list), at, anchor::kTopLeft);
 }
 
 void createAllGoodsDetailed(Node& parent, const GoodsList& goods) {

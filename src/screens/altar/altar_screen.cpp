@@ -264,23 +264,20 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
     chain_->setVisible(!allOpen);
   }
 
-  // Grey and back three times, then the seal's picture goes.
-  void showOpening(int seal) {
+  // Opening (visible false): grey and back three times, then the seal's picture goes. Returning (visible true): the
+  // picture fades in, then darkens and comes back three times.
+  void showSealAni(int seal, bool visible) {
     if (seal < 1 || seal > kMostSeals) return;
     Sprite& picture = *pictures_[seal - 1];
     picture.stopActions();
-    picture.run(
-        sequence(repeat(sequence(tintTo(kBlink, kGrey), tintTo(kBlink, COLOR_WHITE)), kBlinks), call([this, &picture] {
-                   picture.setVisible(false);
-                   checkSealCount();
-                 })));
-  }
-
-  // The picture fades in, then darkens and comes back three times.
-  void showReturning(int seal) {
-    if (seal < 1 || seal > kMostSeals) return;
-    Sprite& picture = *pictures_[seal - 1];
-    picture.stopActions();
+    if (!visible) {
+      picture.run(sequence(repeat(sequence(tintTo(kBlink, kGrey), tintTo(kBlink, COLOR_WHITE)), kBlinks),
+                           call([this, &picture] {
+                             picture.setVisible(false);
+                             checkSealCount();
+                           })));
+      return;
+    }
     picture.setVisible(true);
     picture.run(sequence(fadeIn(kBlink),
                          repeat(sequence(tintTo(kBlink, COLOR_BLACK), tintTo(kBlink, COLOR_WHITE)), kBlinks),
@@ -291,7 +288,7 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
 
   void onSealOpened(int seal) override {
     closePopup();
-    showOpening(seal);
+    showSealAni(seal, false);
     if (const auto found = rows_.find(seal); found != rows_.end()) found->second->refresh();
   }
 
@@ -299,7 +296,7 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
 
   void onSealTick(int seal, int secondsLeft) override {
     if (const auto found = rows_.find(seal); found != rows_.end()) found->second->refresh();
-    if (secondsLeft == 0) showReturning(seal);
+    if (secondsLeft == 0) showSealAni(seal, true);
   }
 
   void onCleanup() override {

@@ -4,6 +4,7 @@
 
 #include "config/tables/goods.h"
 #include "foundation/diagnostics/log.h"
+#include "foundation/platform_facts.h"
 #include "screens/bag/use_popup.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
@@ -31,6 +32,8 @@ constexpr Point kPageAt{(kWindow.width - kPage.width) / 2, 98};
 constexpr double kCellSide = 118;
 constexpr Point kCellAt{kPlace.width / 2, 108};
 constexpr Size kNameBox{132, 46};
+constexpr double kNameSize = 20;
+constexpr double kAndroidNameSize = 30;
 constexpr Point kNameAt{kPlace.width / 2, 24};
 constexpr double kFooterY = 56;
 constexpr int kSpinnerZ = 1;
@@ -70,6 +73,7 @@ ui_pack_t::ui_pack_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar})
 
 void ui_pack_t::readBag() {
   GoodsList& bag = g_mainPlayer.bag_;
+  // A bag beyond its capacity is the server's fault; the screen shows its first two pages and says so in the log.
   if (std::ssize(bag) > kPages * kPerPage) cclog("invalid bag count {}", bag.size());
   std::ranges::stable_partition(bag, [](tGoods stack) { return stack.GoodsId == global::nTargetFirstGoodId; });
   data_ = bag;
@@ -102,9 +106,11 @@ Ref<Node> ui_pack_t::makePlace(int place) {
       node->add(make<Button>(itemTile(goodsIconFrame(goodsId), formatText("x%d", count), kCellSide)), kCellAt);
   cell.onTap([place, &cell] { onCellTouched(place, cell); });
   expose(std::to_string(place + 1), cell);
-  node->add(
-      paragraph(config::goods_config().at(goodsId).name, kNameBox, {.size = 17, .verticalAlign = VerticalAlign::Top}),
-      kNameAt);
+  // One line on the phones, where the names are short; ours may take two lines, and shrink to the box.
+  const double nameSize = g_is_android ? kAndroidNameSize : kNameSize;
+  node->add(paragraph(config::goods_config().at(goodsId).name, kNameBox,
+                      {.size = nameSize, .verticalAlign = VerticalAlign::Top}),
+            kNameAt);
   return node;
 }
 

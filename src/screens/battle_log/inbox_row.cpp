@@ -2,6 +2,7 @@
 
 #include "config/tables/resources.h"
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/serializable.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/time_tools.h"
 #include "screens/battle_log/battle_log_screen.h"
@@ -15,19 +16,26 @@ namespace {
 
 using global::g_mainPlayer;
 
-constexpr double kTile = 95;
+constexpr Size kTile{95, 96};
 constexpr double kTileGap = 5;
+constexpr double kGoodsIconScale = 0.85;
+constexpr double kGoodsIconDrop = 10;  // Below the tile's top.
+constexpr double kRewardIconScale = 0.6;
 constexpr int kTilesInRow = 3;
 constexpr int kPopupColumns = 4;
+constexpr double kPopupRow = 116 + 10;  // Each row of the popup's tiles.
 constexpr Size kAnswerButton{141, 52};
 constexpr Size kClaimButton{111, 52};
-constexpr double kHeadSide = 56;
+constexpr double kClanIconScale = 0.3;
+constexpr double kTimeBottom = 10;
 
-Ref<Node> goodsNode(const tGoods& goods) {
-  const Ref<Node> tile = make<Node>(Size{kTile, kTile}, anchor::kBottomLeft);
-  tile->add(stretched("backpack_cell_bg.png", {kTile, kTile}), tile->size().center());
-  tile->add(icon(Picture(goodsIconFrame(goods.GoodsId)), kTile * 0.7), {kTile / 2, kTile / 2 + 6});
-  tile->add(label(formatText("x%d", goods.GoodsNum), 18), {kTile - 15, 15}, anchor::kBottomRight);
+Ref<Node> newGoodsNode(const tGoods& goods) {
+  const Ref<Node> tile = make<Node>(kTile, anchor::kBottomLeft);
+  tile->add(stretched("backpack_cell_bg.png", kTile), kTile.center());
+  Ref<Sprite> picture = sprite(Picture(goodsIconFrame(goods.GoodsId)));
+  picture->setScale(kGoodsIconScale);
+  tile->add(std::move(picture), {kTile.width / 2, kTile.height - kGoodsIconDrop}, anchor::kTop);
+  tile->add(label(formatText("x%d", goods.GoodsNum), 18), {kTile.width - 15, 15}, anchor::kBottomRight);
   return tile;
 }
 
@@ -40,15 +48,18 @@ class GoodsPopup final : public Node {
     g_open.remove();
     g_open = this;
     const int rows = (static_cast<int>(goods.size()) + kPopupColumns - 1) / kPopupColumns;
-    const Size size{kPopupColumns * (kTile + kTileGap) + 30, rows * (kTile + kTileGap) + 25};
+    const Size size{kPopupColumns * kTile.width + 30, rows * kPopupRow - 5};
     setSize(size);
     setAnchor(anchor::kCenter);
     add(nineSlice("activity/item_bar_bg.png", size, 14), size.center());
+    // The tiles stand as a block in the middle of the frame, the first in the upper left.
+    const double left = (size.width - kPopupColumns * kTile.width - (kPopupColumns - 1) * kTileGap) / 2;
+    const double top = (size.height - ((rows - 1) * kPopupRow + kTile.height)) / 2;
     for (int place = 0; place < std::ssize(goods); ++place) {
       const int column = place % kPopupColumns;
       const int line = place / kPopupColumns;
-      add(goodsNode(goods[place]),
-          {15 + column * (kTile + kTileGap), size.height - 12 - (line + 1) * (kTile + kTileGap)});
+      add(newGoodsNode(goods[place]),
+          {left + column * (kTile.width + kTileGap), size.height - top - line * kPopupRow - kTile.height});
     }
     onTouch({.priority = kMenuPriority, .swallows = false, .began = [this](const Touch&) {
                remove();
@@ -109,15 +120,20 @@ void ui_inbox_node_t::addSender() {
       add(label(tools::fixPlayerName(data_.sender.playerName), 22, COLOR_WHITE, 220), {nameX, nameY}, anchor::kLeft);
   ccSprVisit_ = add(icon("chat/tips_icon.png", 24), {nameX + name.scaledSize().width + 6, nameY}, anchor::kLeft);
   const double clanY = nameY - 36;
-  add(icon(Picture(clanIconFrame(data_.sender.clanIcon)), 30), {nameX + 15, clanY});
-  add(label(data_.sender.clanName, 20, theme::kCream, 200), {nameX + 36, clanY}, anchor::kLeft);
+  Node& clan = add(sprite(Picture(clanIconFrame(data_.sender.clanIcon))), {nameX, clanY}, anchor::kLeft);
+  clan.setScale(kClanIconScale);
+  add(label(data_.sender.clanName, 20, theme::kCream, 200), {nameX + clan.scaledSize().width + 6, clanY},
+      anchor::kLeft);
 }
 
+// Light, where the rows are dark.
 void ui_inbox_node_t::addMsgTime(double right) {
-  add(label(tools::getTimeAgo(data_.msgTime, 2), 17, Color::hex(0xd8d0c0), 220), {right, 10}, anchor::kBottomRight);
+  add(label(tools::getTimeAgo(data_.msgTime, 2), 17, Color::hex(0xd8d0c0), 220), {right, kTimeBottom},
+      anchor::kBottomRight);
 }
 
 void ui_inbox_node_t::addMiddleLine() {
+  // Within the row's frame, whose border a line of the whole height would cut.
   add(stretched("battlelog/vertical_line.png", {4, height() - 16}), {width() / 2, height() / 2});
 }
 
@@ -126,7 +142,7 @@ void ui_inbox_node_t::createInviteJoinClan() {
   addMsgTime(width() * 0.49);
   add(paragraph(text("ui_inbox_node_t_invitation"), {width() * 0.45, 50},
                 {.size = 20, .color = COLOR_WHITE, .outlined = true}),
-      {width() * 0.75, height() * 0.72});
+      {width() * 0.75, height() * 0.75});
   const double y = 15 + kAnswerButton.height / 2;
   add(button(text("ui_inbox_node_t_accept"), guard([this] { onAccept(); }), {.size = kAnswerButton}),
       {width() * 0.875, y});
@@ -158,7 +174,7 @@ void ui_inbox_node_t::createKickOutClan() {
                 {.size = 20, .color = COLOR_WHITE, .outlined = true}),
       {width() * 0.75, height() * 0.8});
   add(paragraph(data_.reason, {width() * 0.45, 50}, {.size = 18, .color = theme::kCream}),
-      {width() * 0.75, height() * 0.45});
+      {width() * 0.75, height() * 0.5});
 }
 
 void ui_inbox_node_t::createSysMail() {
@@ -172,13 +188,14 @@ void ui_inbox_node_t::createSysMail() {
 
 void ui_inbox_node_t::addSystemHead(double wrapWidth) {
   const Point at{10, height() - 15};
-  add(stretched("email/system_head.png", {kHeadSide, kHeadSide}), at, anchor::kTopLeft);
-  add(label(text("ui_inbox_node_t_system"), 20, COLOR_WHITE, 160), {at.x + kHeadSide + 6, at.y - 10}, anchor::kLeft);
-  // A mail's text is the server's, shown as it stands.
-  const double textTop = at.y - kHeadSide / 2 - 6;
-  add(paragraph(data_.info, {wrapWidth - kHeadSide, textTop - 34},
+  const Node& head = add(sprite("email/system_head.png"), at, anchor::kTopLeft);
+  const Size side = head.scaledSize();
+  add(label(text("ui_inbox_node_t_system"), 20, COLOR_WHITE, 160), {at.x + side.width + 6, at.y - 10}, anchor::kLeft);
+  // A mail's text is the server's, shown as it stands. It grows down to the time's line, and shrinks to stay above it.
+  const double textTop = at.y - side.height / 2;
+  add(paragraph(data_.info, {wrapWidth, textTop - kTimeBottom - 24},
                 {.size = 18, .color = COLOR_WHITE, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
-      {at.x + kHeadSide, textTop}, anchor::kTopLeft);
+      {at.x + side.width, textTop}, anchor::kTopLeft);
 }
 
 void ui_inbox_node_t::createWinAward() {
@@ -217,34 +234,37 @@ void ui_inbox_node_t::createSystemNotice() {
   addMsgTime(width() * 0.98);
 }
 
-// Four places: two columns of two lines.
+// Two columns of two lines: the first two amounts on the first line, every later one on the second.
 void ui_inbox_node_t::addResources(Point first, Point second, double firstY, double secondY) {
   const double xs[] = {first.x, second.x};
-  const double ys[] = {firstY, secondY};
-  for (int place = 0; place < std::ssize(data_.reward_list) && place < 4; ++place) {
+  for (int place = 0; place < std::ssize(data_.reward_list); ++place) {
     const RewardEntry& reward = data_.reward_list[place];
     const std::string_view picture = config::imagesForCost(static_cast<CostType>(reward.rewardType));
-    require(!picture.empty(), "no icon for reward type {}", reward.rewardType);
-    add(row({icon(Picture(picture), 34), label(groupedDigits(reward.count), 20, COLOR_WHITE, 120)}, 4),
-        {xs[place % 2], ys[place / 2]});
+    require(
+        !picture.empty(), "addAllAward invalid png:rewardType:{}\n{}", reward.rewardType,
+        serializable::serialize(serializable::Table{{"count", reward.count}, {"rewardType", reward.rewardType}}, 2));
+    Ref<Sprite> mark = sprite(Picture(picture));
+    mark->setScale(kRewardIconScale);
+    add(row({label(groupedDigits(reward.count), 20, COLOR_WHITE, 120), std::move(mark)}, 4),
+        {xs[place % 2], place < 2 ? firstY : secondY});
   }
 }
 
 void ui_inbox_node_t::createGoodsReward(Point start) {
   const GoodsList& goods = data_.goods_list;
   for (int place = 0; place < std::ssize(goods) && place < kTilesInRow; ++place) {
-    add(goodsNode(goods[place]), {start.x + place * (kTile + kTileGap), start.y}, anchor::kLeft);
+    add(newGoodsNode(goods[place]), {start.x + place * (kTile.width + kTileGap), start.y}, anchor::kLeft);
   }
   if (goods.size() > kTilesInRow) {
     const auto showAll = [goods] { show<GoodsPopup>(goods).setPosition(nowSceneObj().size().center()); };
     add(make<Button>(label("...", 40), showAll),
-        {start.x + kTilesInRow * (kTile + kTileGap) + 20, start.y - kTile * 0.2});
+        {start.x + kTilesInRow * (kTile.width + kTileGap) + 20, start.y - kTile.height / 2 + kTile.height * 0.8});
   }
 }
 
 void ui_inbox_node_t::addGotRewardLabel() {
   recRewMenu_.remove();
-  add(label(text("ui_inbox_node_t_hasGotReward"), 20, theme::kGreen, 160), {width() - 10, 22}, anchor::kRight);
+  add(label(text("ui_inbox_node_t_hasGotReward"), 20, theme::kGreen, 160), {width() - 10, 10}, anchor::kBottomRight);
 }
 
 }  // namespace stockade

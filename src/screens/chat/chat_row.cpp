@@ -133,8 +133,7 @@ ChatRow::ChatRow(ChatRecord record, int index, double width, bool shown, ChatRow
   require(data_ != nullptr, "invalid self.data_, _index:{}", index);
   const chatData& data = *data_;
   if (data.msgType == SYS_MSG) {
-    require(data.msgSubClass == MSG_SUB_CLASS_1, "the message kind does not match, msgSubClass-->[{}]",
-            data.msgSubClass);
+    require(data.msgSubClass == MSG_SUB_CLASS_1, "消息的类型未匹配，msgSubClass-->[{}]", data.msgSubClass);
     createSysMsg_1();
   } else {
     createHeadTimeLevel();
@@ -146,7 +145,7 @@ ChatRow::ChatRow(ChatRecord record, int index, double width, bool shown, ChatRow
     } else if (data.msgType == FLAG_INVITE_JOIN_CLAN_REQUIRE) {
       createAgreeInvate();
     } else {
-      fail("the message kind does not match, msgType-->[{}]", data.msgType);
+      fail("消息的类型未匹配，msgType-->[{}]", data.msgType);
     }
   }
   msgSettle();
@@ -389,6 +388,10 @@ void ChatRow::setAudioPlayFinish() {
   if (!playIcon_ || !playingDot_) return;
   playIcon_->setFrame("chat/play.png");
   playingDot_->setVisible(false);
+}
+
+void ChatRow::setPlayIcon(bool stop) {
+  if (playIcon_) playIcon_->setFrame(stop ? "chat/stop.png" : "chat/play.png");
 }
 
 void ChatRow::onCleanup() {

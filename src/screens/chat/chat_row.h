@@ -50,6 +50,8 @@ class ChatRow final : public Node {
   // The playing and the idle look of a voice row; nothing on another.
   void setAudionPlayStart();
   void setAudioPlayFinish();
+  // The icon alone, before the playing look.
+  void setPlayIcon(bool stop);
 
  private:
   struct Item {

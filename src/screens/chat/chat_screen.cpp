@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/platform_facts.h"
 #include "foundation/text/keyword_filter.h"
 #include "screens/chat/chat_module.h"
 #include "screens/chat/chat_voice.h"
@@ -111,6 +112,7 @@ bool ui_chat_t::mayChooseTab(int tab) {
     showColorTips(text("ui_objAttrLayer_repairBuilding_repair_clan"));
     return false;
   }
+  if (g_is_android) voice_->stopPlayRecordForAndroid();
   if (tryStopAudioPlayer()) return false;
   if (!randomContent_.empty()) {
     randomContent_.clear();
@@ -262,6 +264,8 @@ void ui_chat_t::tableDataRemoveOne(int place) {
 }
 
 void ui_chat_t::detect() {
+  // The playing row must stay as it is until its seconds are over.
+  if (voice_->playingForAndroid()) return;
   voice_->update();
   if (!std::exchange(hasNewMsg_, false) || !ccTableView_) return;
   rows_ = store_.list(btnIndex_);
@@ -281,7 +285,8 @@ void ui_chat_t::createInputBar() {
   Button& expression =
       inputBar_->add(iconButton("chat/express.png", [this] { toggleExpressions(); }), {kExpressionX, y});
   expose("expressionButton", expression);
-  voice_->createVoiceBtn(*inputBar_, kVoiceButtonX);
+  g_is_android ? voice_->createVoiceBtnForAndroid(*inputBar_, kVoiceButtonX)
+               : voice_->createVoiceBtn(*inputBar_, kVoiceButtonX);
   Ref<EditBox> box = inputBox(kEditBox, {.placeholder = text("ui_chat_t_placeholder")});
   ccEditBoxMsg_ = &inputBar_->add(std::move(box), {kEditBoxLeft + kEditBox.width / 2, y});
   ccEditBoxMsg_->onChanged([this](const std::string& typed) { onTextChanged(typed); });
@@ -293,6 +298,7 @@ void ui_chat_t::createInputBar() {
 }
 
 void ui_chat_t::toggleExpressions() {
+  if (recording()) return;
   if (expressions_) {
     expressions_.remove();
     return;
@@ -321,6 +327,7 @@ void ui_chat_t::onTextChanged(const std::string& typed) {
 }
 
 void ui_chat_t::send() {
+  if (g_is_android) voice_->stopPlayRecordForAndroid();
   if (tryStopAudioPlayer()) return;
   const std::string content = tools::compareAndfilte(chatContent_).text;
   randomContent_.clear();
@@ -438,7 +445,7 @@ void ui_chat_t::onCloseButton() {
 }
 
 void ui_chat_t::onCleanup() {
-  voice_->purgeVoiceChat();
+  voice_->closeVoice();
   playerActions_.remove();
   // When the client ends, the store may have gone before the scene's screens.
   if (ChatStore::running() == &store_) {

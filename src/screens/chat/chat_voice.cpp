@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "config/text.h"
+#include "engine/controls/table_view.h"
 #include "engine/device/voice_device.h"
 #include "foundation/diagnostics/log.h"
+#include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
 #include "platform/device/bridge.h"
 #include "platform/services/version2.h"
@@ -41,8 +43,9 @@ std::vector<std::string> g_delVoiceFileCache;
 
 }  // namespace
 
+// The one phone keeps its voice files.
 void delVoiceAudioFile(const chatData& message) {
-  if (!message.voice) return;
+  if (!message.voice || g_is_android) return;
   const std::optional<std::string> path = voice::voicePath(message.voice->fileName);
   if (!path) return;
   const ui_chat_t* chat = ui_chat_t::instance.get();
@@ -68,7 +71,17 @@ ChatVoice::ChatVoice(ui_chat_t& screen) : screen_(screen) {}
 ChatVoice::~ChatVoice() = default;
 
 void ChatVoice::createVoiceBtn(Node& inputBar, double x) {
-  if (!voiceDevice().hasMicrophone()) return;
+  if (g_is_windows || !voiceDevice().hasMicrophone()) return;
+  makeButton(inputBar, x);
+}
+
+void ChatVoice::createVoiceBtnForAndroid(Node& inputBar, double x) {
+  inputBar_ = &inputBar;
+  if (voiceBtn_) voiceBtn_->remove();
+  makeButton(inputBar, x);
+}
+
+void ChatVoice::makeButton(Node& inputBar, double x) {
   Ref<Sprite> face = sprite("chat/mic.png");
   face->setScale(kButtonScale);
   Node& button = inputBar.add(std::move(face), {x, inputBar.height() / 2});
@@ -97,7 +110,7 @@ void ChatVoice::voiceTouchBegan(Point at) {
   isMoveTriggerCancel_ = false;
   if (voiceBtn_) voiceBtn_->setScale(kButtonScale * kButtonScale);
   // The press records once the finger has rested on the button for a moment.
-  pressTimer_ = screen_.after(kPressDelay, [this] { startRecording(); });
+  pressTimer_ = screen_.after(kPressDelay, [this] { g_is_android ? startRecordingForAndroid() : startRecording(); });
 }
 
 void ChatVoice::voiceTouchMoved(Point at) { updateTouchMoveStatus(at); }
@@ -106,6 +119,7 @@ void ChatVoice::voiceTouchEnded(Point at) {
   pressTimer_.cancel();
   if (voiceBtn_) voiceBtn_->setScale(kButtonScale);
   updateTouchMoveStatus(at);
+  if (g_is_android) return handleVoiceRecordEndForAndroid();
   screen_.showVoicePeakAni(0, 0, "");
   handleVoiceRecordEnd();
 }
@@ -136,8 +150,101 @@ void ChatVoice::startRecording() {
   screen_.showVoicePeakAni(1, 0, text("ui_chat_t_voice_cancel_recorder1"));
 }
 
+std::optional<std::string> ChatVoice::getVoiceNameForAndroid() {
+  const int channel = screen_.shownChannel();
+  if (channel == PRIVATE_CHAT && !screen_.partner()) {
+    showColorTips(text("ui_chat_t_noPrivateChatObject"));
+    return std::nullopt;
+  }
+  if (channel == CLAN_CHAT && global::g_mainPlayer.clanId_ == 0) {
+    showColorTips(text("noClanIdNoClanChat_tips"));
+    return std::nullopt;
+  }
+  return voice::generateVoiceChatFileName(channel) + std::string(voice::kAndroidSuffix);
+}
+
+void ChatVoice::startRecordingForAndroid() {
+  if (isStartRecord_ || playingForAndroid()) return;
+  std::optional<std::string> name = getVoiceNameForAndroid();
+  if (!name) return;
+  // Without a microphone there is no recorder, and nothing starts.
+  if (!voiceDevice().startRecording()) return;
+  channel_ = screen_.shownChannel();
+  partner_ = channel_ == PRIVATE_CHAT ? screen_.partner() : std::nullopt;
+  fileName_ = std::move(*name);
+  isStartRecord_ = true;
+  setGameBackgroundMusic(false);
+  screen_.editBox().setEnabled(false);
+  startRecordTime_ = gameClock().wallSeconds();
+  screen_.showVoicePeakAni(1, 0, text("ui_chat_t_voice_cancel_recorder1"));
+  allRecordTime_ = voice::kLongestRecording;
+  recordTicks_ = inputBar_->run(forever(sequence(delay(kTickSeconds), call([this] { recordTick(); }))));
+}
+
+void ChatVoice::recordTick() {
+  --allRecordTime_;
+  const int level = voiceDevice().level();
+  if (!isMoveTriggerCancel_) screen_.showVoicePeakAni(1, level, text("ui_chat_t_voice_cancel_recorder1"));
+  if (allRecordTime_ > 0) return;
+  showColorTips(text("ui_chat_t_voiceRecord_timeLimit"));
+  recordTicks_.cancel();
+  screen_.showVoicePeakAni(0, 0, "");
+  handleVoiceRecordEndForAndroid();
+}
+
+void ChatVoice::handleVoiceRecordEndForAndroid() {
+  recordTicks_.cancel();
+  screen_.showVoicePeakAni(0, 0, "");
+  screen_.editBox().setEnabled(true);
+  std::vector<std::int16_t> heard = voiceDevice().stopRecording();
+  if (!isStartRecord_) return;
+  isStartRecord_ = false;
+  if (isMoveTriggerCancel_) {
+    showColorTips(text("ui_chat_t_voice_send_fail"));
+  } else {
+    // The recorder writes what it heard into the file as it ends, up to the limit.
+    heard.resize(std::min(heard.size(), static_cast<std::size_t>(voice::kLongestRecording * voice::kSampleRate)));
+    const std::optional<std::string> path = voice::voicePath(fileName_);
+    if (heard.empty() || !path || !writeWholeFile(*path, voice::encodeAmr(heard))) {
+      showColorTips(text("ui_chat_t_voiceRecord_fail"));
+    } else {
+      // What goes is fixed now: another recording may start and end during the wait.
+      refreshScheduler_ =
+          screen_.after(kUploadDelay, [this, upload = AndroidUpload{fileName_, startRecordTime_, allRecordTime_ <= 0,
+                                                                    channel_, partner_}] { uploadForAndroid(upload); });
+    }
+  }
+  setGameBackgroundMusic(true);
+}
+
+// The length sent runs from the recording's start to the upload's answer, the wait and the upload included.
+void ChatVoice::uploadForAndroid(const AndroidUpload& upload) {
+  const std::string path = *voice::voicePath(upload.fileName);
+  Version2::getVersionInstance().upload(
+      voice::generateDestUrl(false, path), path, screen_.guard([this, upload](bool ok, const std::string&) {
+        allRecordTime_ = voice::kLongestRecording;
+        if (!ok) return showColorTips(text("ui_chat_t_voice_send_fail"));
+        const double took = gameClock().wallSeconds() - upload.started;
+        allTime_ = upload.reachedLimit ? voice::kLongestRecording : std::max(1, static_cast<int>(took));
+        doSendVoiceMsg(upload.fileName, 0, upload.channel, upload.partner);
+      }));
+}
+
+void ChatVoice::doSendVoiceMsg(const std::string& fileName, int seconds, int channel,
+                               const std::optional<to::Chat::Partner>& partner) {
+  if (!g_is_android) return screen_.sendContent(voice::voiceContent(seconds, fileName), channel, partner);
+  const std::string name = fileName.substr(0, fileName.find('.'));
+  if (name.empty()) return;
+  const int measured = allTime_ > 0 ? allTime_ : 1;
+  allTime_ = 0;
+  screen_.sendContent(voice::voiceContent(measured, name), channel, partner);
+}
+
 void ChatVoice::update() {
-  if (isStartRecord_) {
+  if (isStartRecord_ && g_is_android) {
+    // Its own ticks end it; the microphone is only heard here.
+    voiceDevice().poll();
+  } else if (isStartRecord_) {
     VoiceDevice& device = voiceDevice();
     device.poll();
     if (!isMoveTriggerCancel_) screen_.showVoicePeakAni(1, device.level(), text("ui_chat_t_voice_cancel_recorder1"));
@@ -195,12 +302,13 @@ void ChatVoice::upload(const std::string& fileName, int seconds) {
                                             showColorTips(text("ui_chat_t_voice_send_fail"));
                                             return deleteFile(sent);
                                           }
-                                          screen_.sendContent(voice::voiceContent(seconds, fileName), channel, partner);
+                                          doSendVoiceMsg(fileName, seconds, channel, partner);
                                         }));
 }
 
 void ChatVoice::playVoiceRecord(ChatRow& row) {
   if (isStartRecord_ || !row.record()->voice) return;
+  if (g_is_android) return playForAndroid(row);
   const std::string fileName = row.record()->voice->fileName;
   if (!curPlayingVoiceContent_.empty()) {
     const bool same = curPlayingVoiceContent_ == fileName;
@@ -227,6 +335,82 @@ void ChatVoice::playVoiceRecord(ChatRow& row) {
         }
         startPlaying(path, true);
       }));
+}
+
+void ChatVoice::playForAndroid(ChatRow& row) {
+  if (playingForAndroid()) return;
+  const std::string fileName = row.record()->voice->fileName;
+  const std::optional<std::string> path = voice::voicePath(fileName);
+  if (!path) return;
+  // A row whose file was still on its way gives way to this one.
+  if (ChatRow* waiting = androidPlayingRow_.get(); waiting && waiting != &row) waiting->setAudioPlayFinish();
+  androidFetching_.clear();
+  row.setPlayIcon(true);
+  androidPlayingRow_ = &row;
+  const double seconds = row.record()->voice->seconds;
+  if (util::access(*path)) {
+    setGameBackgroundMusic(false);
+    startPlayRecord(*path);
+    row.setAudionPlayStart();
+    if (TableView* table = screen_.table()) table->setTouchEnabled(false);
+    return startPlayCheck(seconds);
+  }
+  androidFetching_ = fileName;
+  Version2::getVersionInstance().downloadVoice(
+      voice::generateDestUrl(true, fileName), *path,
+      screen_.guard([this, fileName, path = *path, seconds](bool ok, const std::string&) {
+        if (androidFetching_ != fileName) return;
+        androidFetching_.clear();
+        ChatRow* shown = androidPlayingRow_.get();
+        if (!ok) {
+          // The row would keep its stop icon until the next stop; it says what went wrong instead.
+          showColorTips(text("ui_chat_t_voice_down_fail"));
+          if (shown) shown->setAudioPlayFinish();
+          androidPlayingRow_ = nullptr;
+          return;
+        }
+        if (shown) shown->setAudionPlayStart();
+        setGameBackgroundMusic(false);
+        startPlayCheck(seconds);
+        if (!util::access(path)) return cclog("找不到，resPath，{},  voiceContent: {}", path, fileName);
+        startPlayRecord(path);
+        if (TableView* table = screen_.table()) table->setTouchEnabled(false);
+      }));
+}
+
+void ChatVoice::startPlayRecord(const std::string& path) {
+  const std::optional<std::string> file = readWholeFile(path, kLargestVoiceFile);
+  const std::optional<std::vector<std::int16_t>> samples = file ? voice::decodeAmr(*file) : std::nullopt;
+  if (!samples || samples->empty() || voiceDevice().play(*samples) != VoiceDevice::Playback::kPlaying) {
+    cclog("voice: {} does not play", path);
+  }
+}
+
+// The playback lasts the message's seconds by the clock, whatever the sound does.
+void ChatVoice::startPlayCheck(double seconds) {
+  refreshVoiceScheduler_.cancel();
+  const double started = steadyNow();
+  refreshVoiceScheduler_ = screen_.every(kPlayCheckSeconds, [this, started, seconds] {
+    if (steadyNow() - started + kTimeSlack < seconds) return;
+    if (ChatRow* row = androidPlayingRow_.get()) row->setAudioPlayFinish();
+    setGameBackgroundMusic(true);
+    if (TableView* table = screen_.table()) table->setTouchEnabled(true);
+    refreshVoiceScheduler_.cancel();
+    stopPlayRecordForAndroid();
+  });
+}
+
+void ChatVoice::stopPlayRecordForAndroid() {
+  // A press is refused while a playback runs, so a recording has none to stop: it is left to its release.
+  if (isStartRecord_) return;
+  setGameBackgroundMusic(true);
+  if (TableView* table = screen_.table()) table->setTouchEnabled(true);
+  screen_.editBox().setEnabled(true);
+  refreshVoiceScheduler_.cancel();
+  voiceDevice().stopPlaying();
+  if (ChatRow* row = androidPlayingRow_.get()) row->setAudioPlayFinish();
+  androidPlayingRow_ = nullptr;
+  androidFetching_.clear();
 }
 
 void ChatVoice::startPlaying(const std::string& path, bool downloaded) {
@@ -281,6 +465,18 @@ void ChatVoice::playAudioFinish() {
 
 void ChatVoice::cellNodeCleanup(ChatRow& row) {
   if (curPlayingTargetObj_.get() == &row) curPlayingTargetObj_ = nullptr;
+}
+
+void ChatVoice::closeVoice() {
+  refreshScheduler_.cancel();
+  if (!g_is_android) return purgeVoiceChat();
+  pressTimer_.cancel();
+  recordTicks_.cancel();
+  if (isStartRecord_) {
+    isStartRecord_ = false;
+    voiceDevice().stopRecording();
+  }
+  stopPlayRecordForAndroid();
 }
 
 void ChatVoice::purgeVoiceChat() {

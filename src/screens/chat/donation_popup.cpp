@@ -134,14 +134,7 @@ void ui_donate_layer_t::onCallDonate(int unitType) {
   checkAllBtnEnabled();
 
   resmng::sendGsData(gamesvr::packClanDonate(request.requestId, request.playerId, unitType));
-  if (ChatStore* store = ChatStore::running()) {
-    store->recvChatMsg(ownDonationMessage({.requestId = request.requestId,
-                                           .receiverId = request.playerId,
-                                           .unit = unitType,
-                                           .unitLevel = level,
-                                           .donateCount = request.myDonateCount,
-                                           .space = space}));
-  }
+  recvDonateData(request.requestId, request.playerId, unitType, level, request.myDonateCount, space);
   if (land_t* land = land_t::homeLand()) land->housing().addPopulation(-space);
   if (request.myDonateCount >= kMostDonations || request.presentAmount >= request.requestAmount) {
     showColorTips(text("help_succ"));
@@ -169,6 +162,17 @@ void ui_donate_layer_t::onCleanup() {
   ui_layer_base_t::onCleanup();
 }
 
+void recvDonateData(int requestId, int playerId, int unitType, int unitLevel, int donateCount, int space) {
+  ChatStore* store = ChatStore::running();
+  if (!store) return;
+  store->recvChatMsg(ownDonationMessage({.requestId = requestId,
+                                         .receiverId = playerId,
+                                         .unit = unitType,
+                                         .unitLevel = unitLevel,
+                                         .donateCount = donateCount,
+                                         .space = space}));
+}
+
 void useArmyAtCamps(int unitType, int count, int space) {
   land_t* land = land_t::homeLand();
   int wanted = count;
@@ -193,7 +197,7 @@ void useArmyAtCamps(int unitType, int count, int space) {
   }
   if (wanted > 0) {
     cclog("_unit_type:{}, _count={}", unitType, wanted);
-    fail("useArmyAtCamps data miscalculation !");
+    fail("useArmyAtCamps data miscalculation ！");
   }
 }
 

@@ -51,6 +51,9 @@ class ui_donate_layer_t final : public ui_layer_base_t {
 
 void showDonationPopup(const ChatRecord& request, Point at);
 
+// The player's own donation as a message of the clan's, for the chat store to count on its call at once.
+void recvDonateData(int requestId, int playerId, int unitType, int unitLevel, int donateCount, int space);
+
 // Takes `count` units of the type out of the camps, in their order, and sends as many of their figures off the map.
 void useArmyAtCamps(int unitType, int count, int space);
 

@@ -66,7 +66,7 @@ void ui_search_friend_t::updateRecommendFriends() {
   if (isCalledSearch_) return;
   if (updateAllRecommend_) {
     if (!global::tRecommendFriends.empty()) updateAllRecommend_ = false;
-    recommendData_ = friends::drawRecommended(global::tRecommendFriends);
+    recommendData_ = friends::getRandomData(global::tRecommendFriends);
   } else {
     std::erase_if(recommendData_,
                   [](const friendData& player) { return global::g_mainPlayer.isMyFriendById(player.playerId); });

@@ -41,6 +41,16 @@ using global::g_mainPlayer;
 
 constexpr int kTenthsPerCheck = 3;
 
+// Whether a visible member lies over the box. A group with no size of its own, such as the menu that holds the
+// action bar's buttons, covers what its members cover.
+bool anyMemberCovers(const Node& parent, const Rect& box) {
+  return std::ranges::any_of(parent.children(), [&box](const Ref<Node>& member) {
+    if (!member->visible()) return false;
+    if (member->width() <= 0 || member->height() <= 0) return anyMemberCovers(*member, box);
+    return member->worldBounds().intersects(box);
+  });
+}
+
 // What only the player's own village has.
 struct OwnHomePieces {
   OwnHomePieces(HudFrame& frame, PlayerStatus& status, FeatureButtons& buttons)
@@ -112,11 +122,7 @@ class ui_homeIconLayer_t final : public Node,
   }
   // The HUD's buttons, and the action bar of what is selected, which rises over the map in their place.
   bool covers(const Rect& box) const override {
-    const auto anyCovers = [&box](const Node& parent) {
-      return std::ranges::any_of(parent.children(), [&box](const Ref<Node>& button) {
-        return button->visible() && button->worldBounds().intersects(box);
-      });
-    };
+    const auto anyCovers = [&box](const Node& parent) { return anyMemberCovers(parent, box); };
     if (const ui_obj_attr_layer_t* bar = ActionBarHost::g_layer ? ActionBarHost::g_layer->bar() : nullptr;
         bar && bar->visible() && anyCovers(*bar)) {
       return true;

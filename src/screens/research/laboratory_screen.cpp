@@ -5,6 +5,7 @@
 #include <map>
 
 #include "screens/research/research_view.h"
+#include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "village/land/home_building.h"
@@ -28,11 +29,12 @@ constexpr std::array tLaboratoryTypes{ARMY_BARBARIAN,   ARMY_ARCHER,    ARMY_GOB
                                       ARMY_SPELL_WILD,  ARMY_SPELL_JUMP};
 constexpr int kRows = 2;
 constexpr int kColumns = tLaboratoryTypes.size() / kRows;
-constexpr Size kCell{138, 142};
-constexpr Rect kList{33, 54, 732, kRows* kCell.height};
-// Whole columns fill the list's width, so that none is cut at its edge before the list is scrolled.
-constexpr int kColumnsInSight = 5;
-constexpr double kColumnPitch = (kList.width - kCell.width) / (kColumnsInSight - 1);
+constexpr Size kCell = UnitTile::kSize;
+// Between two tiles, across and down: a share of the screen's width.
+constexpr double kGap = 0.012 * kBoard.width;
+constexpr Size kPitch{kCell.width + kGap, kCell.height + kGap};
+constexpr Rect kList{33, 54, 732, kRows* kCell.height + (kRows - 1) * kGap};
+static_assert(5 * kCell.width + 4 * kGap <= kList.width, "five whole columns are in sight before the list is scrolled");
 constexpr Point kViewAt{33, 346};
 constexpr double kSecondPageFrom = 200;
 constexpr double kRefreshSeconds = 0.2;
@@ -53,7 +55,7 @@ class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
 
  private:
   void addList() {
-    const Size all{(kColumns - 1) * kColumnPitch + kCell.width, kList.height};
+    const Size all{(kColumns - 1) * kPitch.width + kCell.width, kList.height};
     scrollView_ = &content().add(make<ScrollView>(kList.size(), all, Axis::Horizontal), kList.origin());
     expose("scrollView_", *scrollView_).setDragEnabled(guide::IsGuideOver());
     for (const int type : tLaboratoryTypes) placeTile(type);
@@ -66,7 +68,7 @@ class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
     const int index = static_cast<int>(std::ranges::find(tLaboratoryTypes, type) - tLaboratoryTypes.begin());
     const int column = index / kRows;
     const int rowFromBottom = kRows - 1 - index % kRows;
-    const Point at = Point{column * kColumnPitch, rowFromBottom * kCell.height} + kCell.center();
+    const Point at = Point{column * kPitch.width, rowFromBottom * kPitch.height} + kCell.center();
     upgradeIcons_[type].remove();
     upgradeIcons_[type] = expose(fmt::format("tile_{}", type), scrollView_->content().add(getUpgradeButton(type), at));
   }
@@ -84,7 +86,7 @@ class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
       return make<UnitTile>(type, level, text("ui_laboratory_upgrade_need_lab_lv_format", next->lab_lv));
     }
     return make<UnitTile>(type, *level, ai_army_upgrade_t::researchPrice(*next),
-                          [this, next] { intoUpgradeLayer(*next); });
+                          [this, type] { intoUpgradeLayer(type); });
   }
 
   void endUpgradeByType(int type) override { placeTile(type); }
@@ -105,19 +107,29 @@ class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
   }
 
   void showResearch(const std::optional<Research>& research) {
-    view_.remove();
     intro_->setVisible(!research);
+    if (view_) view_->setVisible(static_cast<bool>(research));
     if (!research) return;
-    view_ = content().add(make<ResearchView>(*research, [this] { requestCost(); }), kViewAt);
-    expose("finishButton_", view_->finishButton());
+    if (!view_) {
+      view_ = &content().add(make<ResearchView>([this] { requestCost(); }), kViewAt);
+      expose("finishButton_", view_->finishButton());
+    }
+    view_->showResearch(*research);
     upgradeIcons_.at(research->type)->showBusy(text("ui_laboratory_upgrade"));
   }
 
-  void intoUpgradeLayer(const ArmyRow& next) {
-    if (!guide::Achieve(GUIDE_CLICKBUTTON, formatText("ARMY_UPGRADE_LAYER_%d", next.type_id))) return;
-    showUnitPanel({.unitType = next.type_id,
-                   .level = next.lv - 1,
-                   .onUpgrade = [this, &next](Cost) { doUpgrade(next); },
+  // Only an open tile takes taps; should another reach here, the tile's reason is told and nothing opens.
+  void intoUpgradeLayer(int type) {
+    if (!guide::Achieve(GUIDE_CLICKBUTTON, formatText("ARMY_UPGRADE_LAYER_%d", type))) return;
+    const int level = researchedLevel(type).value_or(1);
+    const ArmyRow* next = config::army_config().find(config::getArmyConfig(type, level).next_lv_id);
+    if (!next) return showColorTips(text("ui_laboratory_upgrade_max_level_tips"));
+    if (next->lab_lv > obj_->configData->level) {
+      return showColorTips(text("ui_laboratory_upgrade_need_lab_lv_format", next->lab_lv));
+    }
+    showUnitPanel({.unitType = type,
+                   .level = level,
+                   .onUpgrade = [this, next](Cost) { doUpgrade(*next); },
                    .unableTips = ai_.research() ? text("being_upgraded") : ""});
   }
 
@@ -146,7 +158,7 @@ class ui_laboratory_t final : public BuildingScreen, private ResearchListener {
   Weak<obj_t> obj_;
   ai_army_upgrade_t& ai_;
   Node* intro_;
-  Weak<ResearchView> view_;
+  ResearchView* view_ = nullptr;  // Made for the first research that it shows.
   ScrollView* scrollView_ = nullptr;
   std::map<int, Weak<UnitTile>> upgradeIcons_;
   std::optional<std::pair<int, int>> shownResearch_;  // Its type and level.

@@ -14,6 +14,9 @@
 namespace stockade {
 namespace {
 
+// A card is laid out on our frames: its name on the name plate at the top, the price on a bar of at most 56 at the
+// foot, and the details of the offer between the picture and the bar, each part and its type scaled with the card's
+// height. The page hands each card its size, as it lays out a phone's column or a tablet's two rows.
 constexpr double kLargestHeight = 430;
 constexpr double kSmallestType = 16;
 constexpr double kRim = 14;
@@ -140,8 +143,9 @@ ui_shop_button_one_t::ui_shop_button_one_t(const shop::ListedOffer& offer, Size 
   }
   const auto [resource, amount, gems] = *offer.refill;
   const std::string word = text(resource == COST_GOLD ? "ui_buy_tips_gold" : "ui_buy_tips_elixir");
-  setDetails(row({createIBMLable(static_cast<std::int64_t>(std::floor(amount)), typeSize(32), theme::kGold),
-                  label(word, typeSize(26))},
+  // The amount before the resource's word, the two centred together; in whole coins, as the purchase adds them.
+  setDetails(row({createIBMLable(static_cast<std::int64_t>(std::floor(amount)), typeSize(30), theme::kGold),
+                  label(word, typeSize(30))},
                  0));
   addPrice({COST_GEMS, gems}, false);
 }

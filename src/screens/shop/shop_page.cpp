@@ -15,6 +15,9 @@ constexpr Rect kPage{0, 108, 1024, 540};  // Between the counter and the awning.
 constexpr int kColumns = 3;
 constexpr double kColumnWidth = kPage.width / kColumns;
 constexpr double kRowGap = 10;
+// A card of a phone is seven tenths of a page of four fifths of the window, as our page's would be; a tablet's and the
+// editor's keep the height that a card's picture, price and counts need, which half our shorter page less 50 or 150
+// would not give them.
 constexpr Size kTallCard{kColumnWidth - 20, 430};
 constexpr Size kTabletCard{kColumnWidth - 20, 252};
 constexpr Size kEditorCard{kColumnWidth - 50, 252};

@@ -127,6 +127,7 @@ ui_shop_layer_t::ui_shop_layer_t(std::function<void()> onClose, bool editor)
   addSixTypeBtn();
   becomeSubScreen();
   g_layer = this;
+  keep(Listeners<OpenShop>::add(*this));
   guide::Achieve(GUIDE_ADDSCENE, "SHOP_SUP", {}, this);
   guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_SHOP_LAYER, {}, this);
 }

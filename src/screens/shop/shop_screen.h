@@ -5,11 +5,12 @@
 
 #include "foundation/constants/economy.h"
 #include "widgets/bases/modal.h"
+#include "widgets/navigation/to_shop.h"
 
 namespace stockade {
 
 // It exposes its category buttons as "SHOP_1" to "SHOP_6".
-class ui_shop_layer_t final : public ui_layer_base_t {
+class ui_shop_layer_t final : public ui_layer_base_t, private OpenShop {
  public:
   static inline Weak<ui_shop_layer_t> g_layer;
 
@@ -21,6 +22,7 @@ class ui_shop_layer_t final : public ui_layer_base_t {
 
  private:
   void onCloseButton() override;
+  void makeWay() override { remove(); }
   void showContent(Ref<Node> content, std::string_view titleKey);
 
   bool editor_;

@@ -208,7 +208,7 @@ void ui_astrology_t::refreshPoints() {
 void ui_astrology_t::updateAstrologyStarBox() {
   starMenu_.remove();
   scheduleScript_.cancel();
-  tEffectMgr_.update({&g_mainPlayer.star_booth_});
+  tEffectMgr_.updateEffectRes({&g_mainPlayer.star_booth_});
   Node& menu = box_->add(make<Node>(kBox));
   starMenu_ = Weak<Node>(&menu);
   if (!packagePosNs_) {
@@ -227,7 +227,7 @@ void ui_astrology_t::updateAstrologyStarBox() {
 
 void ui_astrology_t::addStarItem(const playerStar& star, int slot) {
   const StarRow& row = config::star_luck_config().at(star.StarLuckId);
-  tEffectMgr_.add(row);
+  tEffectMgr_.addEffectRes(row);
   require(engine().frames().find(starStillFrame(row.icon)), "not found png res:{}", row.icon);
   Ref<Sprite> picture = createAniByIcon(row.icon);
   picture->setScale(1.1);
@@ -265,7 +265,7 @@ void ui_astrology_t::onTouchStar(int starId, Button& item) {
     return sendError(fmt::format("config not found, _id:{}, StarLuckId:{}", starId, star->StarLuckId),
                      "ui_astrology_t.onTouchStar");
   }
-  popup_.show(*panel_, luckyStarInfoOf(*row, *star), item);
+  popup_.showLuckyStarInfo(*panel_, luckyStarInfoOf(*row, *star), item);
 }
 
 void ui_astrology_t::pickStarAnimation(const std::vector<int>& pickedIds, const std::vector<int>& misfortuneIds) {
@@ -406,12 +406,12 @@ void ui_astrology_t::onCloseButton() {
 
 void ui_astrology_t::onCleanup() {
   ui_layer_base_t::onCleanup();
-  tEffectMgr_.clean();
+  tEffectMgr_.cleanEffectRes();
   for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
   scheduleScript_.cancel();
   checkFunc_.cancel();
   AKeyToAstrologyStart = false;
-  popup_.clean();
+  popup_.cleanLuckyStarInfo();
 }
 
 }  // namespace stockade

@@ -99,7 +99,7 @@ Ref<Node> ui_credits_exchange_t::createCellNode(const StarRow& star) {
   cell->add(label(star.name, 28, luckyColor(star.color), 190), {130, 106}, anchor::kLeft);
   if (star.effect) {
     const int percent = static_cast<int>(std::abs(star.effect->effectRatio) * 100 + 1e-9);
-    cell->add(label(formatText("%s %d%%", starEffectCaption(star.effect->effectType), percent), 20, COLOR_GREEN, 190),
+    cell->add(label(formatText("%s %d%%", tEffectType(star.effect->effectType), percent), 20, COLOR_GREEN, 190),
               {130, 70}, anchor::kLeft);
   }
   cell->add(label(formatText("%d  %s", star.worth_point, text("ui_credits_exchange_t_Integral")), 22, COLOR_WHITE, 190),

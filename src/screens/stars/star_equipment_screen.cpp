@@ -168,14 +168,14 @@ const StarList& ui_star_equipment_t::tabStars() const {
 }
 
 void ui_star_equipment_t::switchTab(int equipType) {
-  popup_.clean();
+  popup_.cleanLuckyStarInfo();
   btnIndex_ = equipType;
   updatedBatchNode();
   reportCount(equipType);
 }
 
 void ui_star_equipment_t::updatedBatchNode() {
-  popup_.clean();
+  popup_.cleanLuckyStarInfo();
   if (dynamic_) dynamic_->remove();
   unselect();
   starSprite_.clear();
@@ -204,7 +204,7 @@ void ui_star_equipment_t::updatedBatchNode() {
     lock.setVisible(place != kLastEquipPlace || circle24_->visible());
   }
 
-  tEffectMgr_.update({&g_mainPlayer.star_bag_, &equipped});
+  tEffectMgr_.updateEffectRes({&g_mainPlayer.star_bag_, &equipped});
   int place = 0;
   for (playerStar& star : g_mainPlayer.star_bag_) {
     require(star.HopePos <= kStarBagPlaces, "star_bag_ error, invalid k = {}", star.HopePos);
@@ -228,7 +228,7 @@ void ui_star_equipment_t::layStar(const playerStar& star, int place, bool inBag)
     if (const auto old = starSprite_.find(place); old != starSprite_.end()) old->second.sprite->remove();
   }
   const StarRow& row = rowOf(star);
-  if (!engine().frames().find(starStillFrame(row.icon))) tEffectMgr_.add(row);
+  if (!engine().frames().find(starStillFrame(row.icon))) tEffectMgr_.addEffectRes(row);
   Ref<Sprite> picture = createAniByIcon(row.icon);
   Sprite& shown = dynamic_->add(picture, getPositionByIndex(place));
   shown.setScale(inBag ? kBagStarScale : kEquipStarScale);
@@ -308,7 +308,7 @@ void ui_star_equipment_t::pickAt(Point inWindow) {
 }
 
 void ui_star_equipment_t::offerRow() {
-  popup_.clean();
+  popup_.cleanLuckyStarInfo();
   const int price = starRowPrice(g_mainPlayer.OpenRow);
   ask({.title = text("starEquipmentunLockTitle"),
        .content = text("starEquipmentunLockContent", price),
@@ -438,7 +438,7 @@ void ui_star_equipment_t::askMerge(std::string_view third, std::string_view last
 }
 
 void ui_star_equipment_t::confirmMerge(int target, int dragged) {
-  popup_.clean();
+  popup_.cleanLuckyStarInfo();
   const playerStar* there = starAt(target);
   const playerStar* moved = starAt(dragged);
   if (!there || !moved) return glideBack(dragged, false);
@@ -458,7 +458,7 @@ void ui_star_equipment_t::confirmMerge(int target, int dragged) {
 }
 
 void ui_star_equipment_t::mergeAll() {
-  popup_.clean();
+  popup_.cleanLuckyStarInfo();
   if (!g_mainPlayer.canMergeAllStar()) return showColorTips(text("CannotstarMergeAll"));
   std::vector<int> shown;
   for (int place = 1; place <= kStarBagPlaces; ++place) {
@@ -478,7 +478,7 @@ void ui_star_equipment_t::tapStar(int place) {
   const playerStar* star = starAt(place);
   if (!star) return;
   Entry& entry = starSprite_.at(place);
-  popup_.show(*this, luckyStarInfoOf(rowOf(*star), *star), *entry.sprite);
+  popup_.showLuckyStarInfo(*this, luckyStarInfoOf(rowOf(*star), *star), *entry.sprite);
   select(place);
 }
 
@@ -496,7 +496,7 @@ void ui_star_equipment_t::unselect() {
 }
 
 void ui_star_equipment_t::lockSelected() {
-  popup_.clean();
+  popup_.cleanLuckyStarInfo();
   const auto entry = starSprite_.find(touchedObj_);
   playerStar* star = starAt(touchedObj_);
   if (entry == starSprite_.end() || !star) return showColorTips(text("starEquipmentLockTips"));
@@ -550,8 +550,8 @@ void ui_star_equipment_t::onCloseButton() {
 
 void ui_star_equipment_t::onCleanup() {
   ui_layer_base_t::onCleanup();
-  popup_.clean();
-  tEffectMgr_.clean();
+  popup_.cleanLuckyStarInfo();
+  tEffectMgr_.cleanEffectRes();
   for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
 }
 

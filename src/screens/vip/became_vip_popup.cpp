@@ -10,6 +10,7 @@ namespace stockade {
 namespace {
 
 constexpr Size kSize{366, 394};
+constexpr Size kGlow{110, 110};
 
 class ui_become_vip_t final : public ui_layer_base_t {
  public:
@@ -24,13 +25,17 @@ class ui_become_vip_t final : public ui_layer_base_t {
     becomeSubScreen();
     const Rect body = window.body();
     const double middle = body.center().x;
-    window.add(fitted("vip/vip_light.png", {110, 110}), {middle, body.top() - 62});
-    window.add(fitted(global::getVipIcon(level), {84, 74}), {middle, body.top() - 62});
-    window.add(row({inkLabel(text("ui_becomed_vip"), 22, theme::kInk, 150), vipLevelMark(level, 22)}, 8),
-               {middle, body.top() - 132});
+    // The badge on its glow, with the words on its left and the level's name on its right.
+    const Ref<Node> badge = make<Node>(kGlow);
+    badge->add(fitted("vip/vip_light.png", kGlow), kGlow.center());
+    badge->add(fitted(global::getVipIcon(level), {84, 74}), kGlow.center());
+    const Ref<Row> line =
+        row({inkLabel(text("ui_becomed_vip"), 22, theme::kInk, 110), badge, vipLevelMark(level, 22)}, 4);
+    line->setMaxWidth(body.width - 24);
+    window.add(line, {middle, body.top() - 80});
     const std::vector<std::string>& lines = textList("ui_become_vip");
     if (level >= 1 && level <= std::ssize(lines)) {
-      window.add(paragraph(lines[level - 1], {body.width - 40, 56}, {.size = 19}), {middle, body.top() - 190});
+      window.add(paragraph(lines[level - 1], {body.width - 40, 56}, {.size = 19}), {middle, body.top() - 170});
     }
     window.add(button(text("ui_arena_point_sure"), [this] { close(); }, {.size = {150, 56}}), {middle, body.y + 42});
   }

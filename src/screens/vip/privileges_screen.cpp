@@ -97,7 +97,7 @@ class ui_state_layer_t final : public ui_layer_base_t {
     }
     m_nSelectedTag = tab;
     Node*& page = m_tTabContent[tab];
-    if (!page) page = &add(tab == 1 ? createPrivilegeNode() : make<Node>(size()));
+    if (!page) page = &add((this->*m_tTabCreateFunc.at(tab))());
     page->setVisible(true);
   }
 
@@ -126,6 +126,9 @@ class ui_state_layer_t final : public ui_layer_base_t {
     return page;
   }
 
+  // A page that no tab leads to yet.
+  Ref<Node> createStateNode() { return make<Node>(size()); }
+
   void onBack() {
     if (!guide::Achieve(GUIDE_CLICKBUTTON, "CLOSE")) return;
     guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_ARMY_INFO);
@@ -134,6 +137,8 @@ class ui_state_layer_t final : public ui_layer_base_t {
   }
 
   std::function<void()> m_fBackFunc;
+  const std::map<int, Ref<Node> (ui_state_layer_t::*)()> m_tTabCreateFunc{{1, &ui_state_layer_t::createPrivilegeNode},
+                                                                          {2, &ui_state_layer_t::createStateNode}};
   std::map<int, Node*> m_tTabs;
   std::map<int, Node*> m_tTabContent;
   std::optional<int> m_nSelectedTag;

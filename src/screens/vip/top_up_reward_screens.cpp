@@ -12,6 +12,7 @@
 #include "widgets/kit.h"
 #include "widgets/layout/offer_panel.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/rewards/reward_bar.h"
 #include "widgets/rewards/top_up_button.h"
 #include "widgets/text/vip_mark.h"
 
@@ -22,25 +23,11 @@ constexpr Size kSize{907, 571};
 constexpr Point kButtonAt{640, 130};
 constexpr double kRightHalf = 640;  // The gift picture fills the left of the board.
 constexpr Point kCloseAt{868, 506};
-constexpr double kGoodsGap = 67;
-constexpr double kTileSide = 60;
 
 // The gift words of the levels 1 to 5; a higher level shows the last.
 constexpr std::string_view kGiftWords[] = {"activity/firstcost_5.png", "activity/firstcost_4.png",
                                            "activity/firstcost_3.png", "activity/firstcost_2.png",
                                            "activity/firstcost_1.png"};
-
-Ref<Node> goodsRow(const GoodsList& goods) {
-  const Ref<Node> frame = nineSlice("activity/item_bar_bg.png", {70.0 * std::max<int>(goods.size(), 1) + 20, 90});
-  double x = 10 + 35;
-  for (const tGoods entry : goods) {
-    const Ref<Button> tile = make<Button>(goodsTile(entry, kTileSide));
-    tile->onTap([entry, &icon = *tile] { showGoodsDetail(entry, icon); });
-    frame->add(tile, {x, 45}, anchor::kCenter);
-    x += kGoodsGap;
-  }
-  return frame;
-}
 
 // What both screens are made of; they differ in their words, their gift and their button.
 class TopUpScreen : public ui_layer_base_t {
@@ -51,7 +38,7 @@ class TopUpScreen : public ui_layer_base_t {
     add(createCloseBtn([this] { close(); }), kCloseAt);
   }
 
-  void addGifts(const GoodsList& goods) { add(goodsRow(goods), {kRightHalf, 250}); }
+  void addGifts(const GoodsList& goods) { add(rewardBar(goods), {kRightHalf, 250}); }
 
   TopUpButtonOptions closing() {
     const Weak<TopUpScreen> self(this);

@@ -54,6 +54,7 @@ class PrivilegePane final : public Node {
   }
 
   void show(int level, std::vector<std::string> lines, bool striped) {
+    level_ = level;
     title_->removeChildren();
     title_->add(row({vipLevelMark(level, 24), sprite("vip/vip_tequan.png")}, 6), {0, 0});
     lines_ = std::move(lines);
@@ -64,7 +65,11 @@ class PrivilegePane final : public Node {
 
  private:
   void fill(Node& cell, int index) {
-    require(index < std::ssize(lines_), "createCurScrollView, s_tVipPrivilegeList, idx:{}", index);
+    if (striped_) {
+      require(index < std::ssize(lines_), "createCurScrollView, s_tVipPrivilegeList, Lv:{}, idx:{}", level_, index);
+    } else {
+      require(index < std::ssize(lines_), "createCurScrollView, t_NotVipTips, idx:{}", index);
+    }
     if (striped_ && index % 2 == 1) cell.add(stretched("vip/vip_bg.png", kPrivilegeRow), kPrivilegeRow.center());
     cell.add(label(lines_[index], 18, COLOR_WHITE, kPrivilegeRow.width - 16), {8, kPrivilegeRow.height / 2},
              anchor::kLeft);
@@ -73,7 +78,8 @@ class PrivilegePane final : public Node {
   Node* title_;
   TableView* list_;
   std::vector<std::string> lines_;
-  bool striped_ = true;
+  bool striped_ = true;  // The lines of a level; the lines that say what a VIP is stand without stripes.
+  int level_ = 0;
 };
 
 class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {

@@ -30,12 +30,14 @@ void open(int goodsId, int count) {
   useBox();
 }
 
+// A full bag is told of at every call, whether or not boxes are being opened: after the bag's arrival, a use or a
+// sale too.
 void useBox() {
-  if (!isOpening()) return stopOpening();
   if (std::ssize(g_mainPlayer.bag_) >= g_mainPlayer.bag_max_) {
     showColorTips(text("ui_use_no_room"));
     return stopOpening();
   }
+  if (!isOpening()) return stopOpening();
   Screen::notify(&BagScreenListener::RefreshWaiting, true);
   --useBoxCnt;
   g_mainPlayer.useBagItem(useGoodsId, 1);

@@ -5,6 +5,7 @@
 #include "foundation/text/file_names.h"
 #include "foundation/text/text_tools.h"
 #include "session/chat/chat_ping.h"
+#include "session/chat/voice.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
@@ -28,9 +29,14 @@ std::optional<VoiceContent> parseVoiceContent(std::string_view content) {
   if (closing == content.npos) return std::nullopt;
 
   const std::optional<int> seconds = toInteger(content.substr(0, closing));
-  const std::string_view name = content.substr(closing + kClosing.size());
+  std::string name(content.substr(closing + kClosing.size()));
+  if (g_is_android) {
+    std::erase(name, '/');
+    name += voice::kAndroidSuffix;
+  }
+  // The other phone takes the name as it stands; one that would lead out of the voice folder is no voice file.
   if (!seconds || *seconds < 0 || !isPlainFileName(name)) return std::nullopt;
-  return VoiceContent{std::string(name) + (g_is_android ? ".amr" : ""), *seconds};
+  return VoiceContent{std::move(name), *seconds};
 }
 
 void chatData::setContent(const std::string& sent) {

@@ -147,7 +147,9 @@ void ChatStore::cleanAllChatData() {
   clanOtherMsgLen_ = clanRequestSupportLen_ = inviteJoinClanRequireLen_ = 0;
   privateChatCount_ = otherNoticeCount_ = 0;
   removalTicker_.reset();
-  stopDonationRetry();
+  // Donations that came after the last retry had stopped wait for the retry that this entry starts.
+  retry_.reset();
+  scheduleCount_ = 0;
 }
 
 void ChatStore::initChatData() {
@@ -217,7 +219,7 @@ void ChatStore::recvChatMsg(chatData message) {
       return recvListMsg(record, GLOBAL_CHAT);
     }
     default:
-      fail("a chat message of the unknown channel {}", message.channel);
+      fail("_msg.channel 未知类型的消息........ {}", message.channel);
   }
 }
 

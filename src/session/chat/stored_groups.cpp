@@ -110,7 +110,8 @@ std::optional<Value> readChatDB(std::string_view key) {
 }
 
 void writeChatDB(std::string_view group, int position, const chatData& message, bool withLength) {
-  require(position > 0, "writeChatDB invalid _name:{}, _index:{}", group, position);
+  require(position > 0, "writeChatDB invalid _name:{}, _index:{}, _table:{}, _lenKey:{}", group, position,
+          serializable::serialize_2(storedForm(message)), withLength ? std::string(group) + "Len" : "nil");
   std::optional<int> base = baseOf(group);
   if (!base) {
     setNumber(keyOf(group, "Start"), 0);
@@ -173,7 +174,8 @@ int readOneGroup(std::string_view group, ChatList& list, std::map<int, int>* pos
   const std::optional<int> length = lengthOf(group);
   if (isReadError || !length) return 0;
   const std::optional<int> base = baseOf(group);
-  require(base.has_value(), "readOneGroup, invalid startIndex, name:{}, count:{}", group, *length);
+  require(base.has_value(), "readOneGroup, invalid startIndex, name:{}, group:{}, count:{}", group, list.size(),
+          *length);
   int read = 0;
   for (int p = 1; p <= *length; ++p) {
     const std::optional<Value> stored = readChatDB(keyOf(group, *base + p));

@@ -10,6 +10,8 @@
 namespace stockade::voice {
 
 inline constexpr int kLongestRecording = 30;  // Seconds.
+// What the one phone's recordings end in, on the device and on the voice service; their messages name them without it.
+inline constexpr std::string_view kAndroidSuffix = ".amr";
 
 // "vemkVoiceChat_<server>_<tab>_<player>_<local time as %Y%m%d%H%M%S>".
 std::string recordingName(int serverId, int channel, int playerId, std::int64_t time, int utcOffset);

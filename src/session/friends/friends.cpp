@@ -37,7 +37,7 @@ void friends::moveFirstHelpableToFront(std::vector<friendData>& friends) {
 }
 
 // Numbers are drawn with repeats, at most thirty of them, and the distinct ones pick the players.
-std::vector<friendData> friends::drawRecommended(const std::map<int, friendData>& pool) {
+std::vector<friendData> friends::getRandomData(const std::map<int, friendData>& pool) {
   constexpr int kMostDraws = 30;
   std::vector<friendData> all;
   for (const auto& [id, player] : pool) all.push_back(player);

@@ -50,7 +50,7 @@ void moveFirstHelpableToFront(std::vector<friendData>& friends);
 
 inline constexpr std::size_t kMostRecommendedShown = 8;
 // Up to eight players of the pool, drawn with the shared generator when there are more.
-std::vector<friendData> drawRecommended(const std::map<int, friendData>& pool);
+std::vector<friendData> getRandomData(const std::map<int, friendData>& pool);
 
 }  // namespace friends
 

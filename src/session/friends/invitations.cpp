@@ -122,7 +122,7 @@ void onFillInvitationCode(const FillInvitationCodeReply& reply) {
 }
 
 void onInvitationSucc(const InvitationSuccPush& push) {
-  showColorTips(text("ui_recommended_t_newInvitedOneSucc", push.playerName));
+  if (!push.playerName.empty()) showColorTips(text("ui_recommended_t_newInvitedOneSucc", push.playerName));
 }
 
 void payGems(int gems) {

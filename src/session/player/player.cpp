@@ -27,7 +27,8 @@ namespace {
 // The player and the server whose store is open. A plain reconnection keeps them.
 auto& storeOwner = perRun<std::optional<std::pair<int, int>>>();
 
-void openPlayerStore(int playerId) {
+// The one store of the player on this server, which the chat and every other feature keep their keys in.
+void openChatDB(int playerId) {
   const std::pair owner{playerId, Version2::getVersionInstance().get_last_server()};
   // What was kept over reconnections was another player's.
   if (storeOwner != owner) cleanPlayerState();
@@ -54,7 +55,7 @@ void player_t::setBasicRoleInfo(int playerId, std::string name, int level, int s
   playerSex_ = sex;
 
   // The photo is looked up after the switch of stores, since the store holds the version of the file.
-  openPlayerStore(playerId);
+  openChatDB(playerId);
   Listeners<PhotoListener>::notify(&PhotoListener::checkLocalStorageSetCache);
   tMyPhotoInfo_ = Listeners<PhotoListener>::ask({}, &PhotoListener::findOwnPhoto);
 

@@ -63,17 +63,9 @@ void onShowSealInfo(const SealInfoReply& reply) {
   Listeners<SealListener>::notify(&SealListener::onSealTimes);
 }
 
-void onOpenSeal(const OpenSealReply& reply) {
-  showColorTips(text(resultTipKey(reply.result, kOpenResults).value_or(kNotOpenedKey)));
-  if (reply.result != FLAG_OPEN_SEAL_SUCC) return;
-  seals::g_tOpenSealTime[reply.seal] = reply.secondsLeft;
-  Listeners<SealListener>::notify(&SealListener::onSealOpened, reply.seal);
-}
+void onOpenSeal(const OpenSealReply& reply) { seals::setOpenSealResult(reply.result, reply.seal, reply.secondsLeft); }
 
-void onOneKeyOpenSeal(const OneKeyOpenSealReply& reply) {
-  showColorTips(text(resultTipKey(reply.result, kOpenAllResults).value_or(kNotOpenedKey)));
-  if (reply.result == FLAG_ONE_KEY_OPEN_SEAL_SUCC) Listeners<SealListener>::notify(&SealListener::onAllSealsOpened);
-}
+void onOneKeyOpenSeal(const OneKeyOpenSealReply& reply) { seals::setOneKeyOpenSealResult(reply.result); }
 
 void onSealExtraInfo(const SealExtraInfoPush& push) {
   seals::g_tOpenSealEffect[SEAL_HERO_REVIVAL] = push.revivalsUsed;
@@ -81,6 +73,25 @@ void onSealExtraInfo(const SealExtraInfoPush& push) {
 }
 
 }  // namespace
+}  // namespace gamesvr
+
+namespace seals {
+
+void setOpenSealResult(int result, int seal, int secondsLeft) {
+  showColorTips(text(resultTipKey(result, gamesvr::kOpenResults).value_or(gamesvr::kNotOpenedKey)));
+  if (result != FLAG_OPEN_SEAL_SUCC) return;
+  g_tOpenSealTime[seal] = secondsLeft;
+  Listeners<SealListener>::notify(&SealListener::onSealOpened, seal);
+}
+
+void setOneKeyOpenSealResult(int result) {
+  showColorTips(text(resultTipKey(result, gamesvr::kOpenAllResults).value_or(gamesvr::kNotOpenedKey)));
+  if (result == FLAG_ONE_KEY_OPEN_SEAL_SUCC) Listeners<SealListener>::notify(&SealListener::onAllSealsOpened);
+}
+
+}  // namespace seals
+
+namespace gamesvr {
 
 Packet packAskSealInfo() { return encode(SealInfoRequest{}); }
 Packet packOpenSeal(int seal, int openKind) { return encode(OpenSealRequest{seal, openKind}); }

@@ -38,6 +38,11 @@ int finishNowPrice(double secondsLeft);
 // The home HUD calls it once a second. Elsewhere the times stand still, and are asked for again at home.
 void tickSecTimer();
 
+// What the replies to opening one seal, or all of them, do: the tip of the result, the time of an opened seal, and a
+// word to the altar when it is open.
+void setOpenSealResult(int result, int seal, int secondsLeft);
+void setOneKeyOpenSealResult(int result);
+
 }  // namespace seals
 
 namespace gamesvr {

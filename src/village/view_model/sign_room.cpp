@@ -13,7 +13,41 @@ bool isUnderHudButton(const Rect& box) {
   return hud && hud->covers(box);
 }
 
-bool isUnderHud(const Rect& box) { return box.center().y > hudBottomAt(box.center().x) || isUnderHudButton(box); }
+bool isUnderHud(const Rect& box) { return box.top() > hudBottomOver(box.x, box.right()) || isUnderHudButton(box); }
+
+namespace {
+
+std::vector<Weak<Node>>& overMap() {
+  static std::vector<Weak<Node>> nodes;
+  return nodes;
+}
+
+// Shown, and so are all that hold it.
+bool isShown(const Node& node) {
+  for (const Node* each = &node; each; each = each->parent()) {
+    if (!each->visible()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void markOverMap(Node& node) {
+  std::vector<Weak<Node>>& nodes = overMap();
+  std::erase_if(nodes, [](const Weak<Node>& each) { return !each; });
+  nodes.emplace_back(&node);
+}
+
+double hudBottomOver(double left, double right) {
+  double bottom = std::min(hudBottomAt(left), hudBottomAt(right));
+  for (const Weak<Node>& marked : overMap()) {
+    const Node* node = marked.get();
+    if (!node || !isShown(*node)) continue;
+    const Rect box = node->worldBounds();
+    if (box.x < right && left < box.right()) bottom = std::min(bottom, box.y);
+  }
+  return bottom;
+}
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Room for what floats over the map: where the HUD's top counters and banners end, and the heroes' name tags, which
-// the bubbles of buildings make way for.
+// Room for what floats over the map: where the HUD's top counters and banners end, what else stands over the top of
+// the map, and the heroes' name tags, which the bubbles of buildings make way for.
 #pragma once
 
 #include "engine/scene/node.h"
@@ -26,9 +26,17 @@ inline double hudBottomAt(double x) {
   return kArtBoard.height - (isBare ? kCountersBand : kBannerBand);
 }
 
+// Marks a node that stands over the top of the map as the HUD's counters do, such as the fireworks' rocket, for as long
+// as it lives: what floats over the map below it keeps under it while it shows.
+void markOverMap(Node& node);
+
+// The lowest that the top band reaches over a stretch of the board: a sign that spans two parts of it meets the lower,
+// and one under a marked node meets that node's foot.
+double hudBottomOver(double left, double right);
+
 // For a box on the board: whether a button of the HUD in sight lies over it.
 bool isUnderHudButton(const Rect& box);
-// Whether its middle lies under the HUD's top band, or a button of the HUD covers it.
+// Whether its top reaches under the HUD's top band anywhere along it, or a button of the HUD covers it.
 bool isUnderHud(const Rect& box);
 
 // Marks a hero's name, a child of its figure.

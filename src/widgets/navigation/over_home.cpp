@@ -11,6 +11,7 @@ namespace stockade {
 namespace {
 
 void openShopAt(ShopCategory category, int subType, std::function<bool(int)> filter) {
+  Listeners<OpenShop>::notify(&OpenShop::makeWay);
   if (!homeHud() || !homeHud()->canOpenShop()) return;
   openOverBar(
       to::Shop{.category = category, .subType = subType, .filter = std::move(filter), .onClose = onCloseWindow});

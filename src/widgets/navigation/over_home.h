@@ -21,7 +21,8 @@ Node* openOverBar(const Destination& destination) {
 // The close callback of a screen that does not bring the action bar back itself.
 inline void onCloseWindow() { setObjAttrBtnHide(false); }
 
-// The shop on one category's page, in place of any open screen. That of the resources opens on the builder's hut.
+// The shop on one category's page, in place of any open screen. That of the resources opens on the builder's hut. An
+// open shop goes even when the HUD takes no touches now and none opens.
 void openShopByType(ShopCategory category, std::function<bool(int offerId)> filter = {});
 // The shop on the page that sells this kind of building. A ScriptError when none does.
 void openShopBySubType(int subType);

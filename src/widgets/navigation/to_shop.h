@@ -24,3 +24,15 @@ struct Bag {
 struct DailyPack {};
 
 }  // namespace stockade::to
+
+namespace stockade {
+
+// The shop while it is open. An opener on a category takes it away first, even when it then opens none.
+class OpenShop {
+ public:
+  virtual ~OpenShop() = default;
+  // Without its close callback.
+  virtual void makeWay() = 0;
+};
+
+}  // namespace stockade

@@ -51,9 +51,10 @@ Ref<Node> playerLevelBadge(int level, double side) {
   return badge;
 }
 
-CountBadge::CountBadge(int count) : Node({kCountDotSide, kCountDotSide}, anchor::kCenter) {
-  setCascadeOpacity(true).add(icon("numItemGround.png", kCountDotSide), size().center());
-  number_ = &add(createIBMLable("", 16), size().center()).setMaxWidth(kCountDotSide - 4);
+CountBadge::CountBadge(int count, double fontSize, double dotScale)
+    : Node({kCountDotSide * dotScale, kCountDotSide * dotScale}, anchor::kCenter) {
+  setCascadeOpacity(true).add(icon("numItemGround.png", width()), size().center());
+  number_ = &add(createIBMLable("", fontSize), size().center()).setMaxWidth(width() - 4);
   setCount(count);
 }
 

@@ -33,7 +33,8 @@ Ref<Node> playerLevelBadge(int level, double side = 40);
 // A red dot with the number of things that wait. It hides itself at 0.
 class CountBadge : public Node {
  public:
-  explicit CountBadge(int count = 0);
+  // The dot may be drawn larger than its number needs.
+  explicit CountBadge(int count = 0, double fontSize = 16, double dotScale = 1);
 
   void setCount(int count);
   // A sign such as "!" in place of the number.

@@ -77,7 +77,7 @@ Ref<Sprite> createAniByIcon(std::string_view icon) {
   return star;
 }
 
-std::string starEffectCaption(int effectType) {
+std::string tEffectType(int effectType) {
   static constexpr std::string_view kCaptions[] = {"ui_hero_attribute_damageValue", "ui_hero_attribute_defenseValue",
                                                    "ui_hero_attribute_healthPoint", "ui_hero_attribute_damageSpeed",
                                                    "ui_hero_attribute_moveSpeed"};
@@ -100,7 +100,7 @@ Ref<Node> starInfoBox(const StarRow& row, const playerStar& star) {
   const Ref<Node> box = make<Node>(kBox, anchor::kCenter);
   box->add(nineSlice("more_equipmentbg.png", kBox), kBox.center());
   const Nodes lines{label(row.name + " " + text("ui_moreInfo_lv", row.lv), 20, luckyColor(row.color), kBox.width - 20),
-                    label(row.effect ? formatText("%s: +%.0f%%", starEffectCaption(row.effect->effectType),
+                    label(row.effect ? formatText("%s: +%.0f%%", tEffectType(row.effect->effectType),
                                                   std::abs(row.effect->effectRatio) * 100)
                                      : std::string(),
                           18, COLOR_WHITE, kBox.width - 20),
@@ -125,17 +125,19 @@ LuckyStarInfo luckyStarInfoOf(const StarRow& row, const playerStar& star) {
   return info;
 }
 
-void StarInfoPopup::show(Node& parent, const LuckyStarInfo& info, const Node& item) {
-  if (node_) {
-    const bool same = item_.get() == &item;
-    clean();
+void StarInfoPopup::showLuckyStarInfo(Node& parent, const LuckyStarInfo& info, const Node& item) {
+  if (luckyStarInfoNode_) {
+    const bool same = starInfoTouchedItem_.get() == &item;
+    cleanLuckyStarInfo();
     if (same) return;
   }
-  item_ = Weak<Node>(const_cast<Node*>(&item));
+  starInfoTouchedItem_ = Weak<Node>(const_cast<Node*>(&item));
+  // The box's sheet goes straight into the frame cache, past the counts of the screens' sheets.
+  engine().frames().loadSheet(g_res_prefix + "otherImage/otherImage.plist");
   const Picture box("luckyStarAttrBox.png");
   const Size size = box.size();
-  auto& popup = parent.add(make<PopupNode>(size, [this] { clean(); }), parent.size().center(), kPopupZ);
-  node_ = Weak<Node>(&popup);
+  auto& popup = parent.add(make<PopupNode>(size, [this] { cleanLuckyStarInfo(); }), parent.size().center(), kPopupZ);
+  luckyStarInfoNode_ = Weak<Node>(&popup);
   popup.add(sprite(box), size.center());
   const double left = size.width * kLineStart;
   const double width = size.width * (1 - 2 * kLineStart);
@@ -146,17 +148,16 @@ void StarInfoPopup::show(Node& parent, const LuckyStarInfo& info, const Node& it
               {left, size.height * 0.5}, anchor::kLeft);
   }
   if (info.effectType && info.effectRatio) {
-    popup.add(
-        label(starEffectCaption(*info.effectType) + ": " + starBonusText(*info.effectRatio), 18, COLOR_WHITE, width),
-        {left, size.height * 0.3}, anchor::kLeft);
+    popup.add(label(tEffectType(*info.effectType) + ": " + starBonusText(*info.effectRatio), 18, COLOR_WHITE, width),
+              {left, size.height * 0.3}, anchor::kLeft);
   }
-  popup.after(kPopupSeconds, [this] { clean(); });
+  popup.after(kPopupSeconds, [this] { cleanLuckyStarInfo(); });
 }
 
-void StarInfoPopup::clean() {
-  item_ = {};
-  if (Node* node = node_.get()) {
-    node_ = {};
+void StarInfoPopup::cleanLuckyStarInfo() {
+  starInfoTouchedItem_ = {};
+  if (Node* node = luckyStarInfoNode_.get()) {
+    luckyStarInfoNode_ = {};
     node->remove();
   }
 }
@@ -168,16 +169,16 @@ void StarSheets::take(const std::string& sheet) {
   held = true;
 }
 
-void StarSheets::add(const StarRow& row) { take(starSheetOf(row.icon)); }
+void StarSheets::addEffectRes(const StarRow& row) { take(starSheetOf(row.icon)); }
 
-void StarSheets::unload(const StarRow& row) {
+void StarSheets::unloadEffectRes(const StarRow& row) {
   const auto found = marks_.find(starSheetOf(row.icon));
   if (found == marks_.end() || !found->second) return;
   resmng::unloadPlistRes(found->first);
   found->second = false;
 }
 
-void StarSheets::update(const std::vector<const std::vector<playerStar>*>& lists) {
+void StarSheets::updateEffectRes(const std::vector<const std::vector<playerStar>*>& lists) {
   std::set<std::string> inUse;
   for (const std::vector<playerStar>* stars : lists) {
     for (const playerStar& star : *stars) {
@@ -195,7 +196,7 @@ void StarSheets::update(const std::vector<const std::vector<playerStar>*>& lists
   }
 }
 
-void StarSheets::clean() {
+void StarSheets::cleanEffectRes() {
   for (const auto& [sheet, held] : marks_) {
     if (held) resmng::unloadPlistRes(sheet);
   }

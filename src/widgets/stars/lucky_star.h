@@ -29,8 +29,8 @@ std::string starStillFrame(std::string_view icon);
 Animation luckyStarFrames(std::string_view icon);
 Ref<Sprite> createAniByIcon(std::string_view icon);
 
-// The caption of a bonus kind; empty for an unknown one.
-std::string starEffectCaption(int effectType);
+// The caption of a bonus kind, 1 to 5; empty for an unknown one.
+std::string tEffectType(int effectType);
 // A raise in percent, to a tenth, with a plus; a tenth of 0 is left out, so that 7.000000000000001 reads "+7%", and a
 // true half falls as "%.1f" lets it: 12.25 reads "+12.2%". Every label of what stars add follows it.
 std::string percentRaiseText(double percent);
@@ -62,27 +62,27 @@ LuckyStarInfo luckyStarInfoOf(const StarRow& row, const playerStar& star);
 // touch (which then goes on to what lies beneath) and five seconds close it; another star's replaces it.
 class StarInfoPopup {
  public:
-  void show(Node& parent, const LuckyStarInfo& info, const Node& item);
-  void clean();
-  bool isOpen() const { return static_cast<bool>(node_); }
-  const Node* item() const { return item_.get(); }
-  Node* node() const { return node_.get(); }
+  void showLuckyStarInfo(Node& parent, const LuckyStarInfo& info, const Node& item);
+  void cleanLuckyStarInfo();
+  bool isOpen() const { return static_cast<bool>(luckyStarInfoNode_); }
+  const Node* item() const { return starInfoTouchedItem_.get(); }
+  Node* node() const { return luckyStarInfoNode_.get(); }
 
  private:
-  Weak<Node> node_;
-  Weak<Node> item_;
+  Weak<Node> luckyStarInfoNode_;
+  Weak<Node> starInfoTouchedItem_;
 };
 
 // The star sheets that a screen has asked for, so that it gives each back once.
 class StarSheets {
  public:
-  void add(const StarRow& row);
+  void addEffectRes(const StarRow& row);
   // Gives back the star's sheet if this screen holds it.
-  void unload(const StarRow& row);
+  void unloadEffectRes(const StarRow& row);
   // Holds exactly the sheets of these stars.
-  void update(const std::vector<const std::vector<playerStar>*>& lists);
+  void updateEffectRes(const std::vector<const std::vector<playerStar>*>& lists);
   // Gives back every sheet held; the marks stay.
-  void clean();
+  void cleanEffectRes();
   bool holds(const std::string& sheet) const;
   const std::map<std::string, bool>& marks() const { return marks_; }
 

@@ -202,9 +202,9 @@ TEST_F(ActivityBoard, TheRewardBarsGoodsOpenOneDetailAtATime) {
   EXPECT_TRUE(shows("X" + std::to_string(goods.front().GoodsNum)));
   const Node* icon = find(goodsIconFrame(goods.front().GoodsId));
   ASSERT_TRUE(icon);
-  engine().input().tap(icon->worldBounds().center());
+  engine().input().tap(icon->worldBounds().center() + Point{10, 10});
   frames(1);
-  ASSERT_TRUE(ui_goods_detail_t::g_layer) << "a tap on the icon's middle opens its detail";
+  ASSERT_TRUE(ui_goods_detail_t::g_layer) << "a tap on the icon, up and right of its middle, opens its detail";
   const Node* shown = ui_goods_detail_t::g_layer.get();
   engine().input().tap(icon->worldBounds().center());
   frames(1);
@@ -228,6 +228,24 @@ TEST_F(ActivityBoard, TheVictoriesClaimButtonStaysWhileARewardWaits) {
     frames(1);
     EXPECT_EQ(shows(text("get_button_tips")), key == 1) << key;
   }
+}
+
+// A reward of a rank of the expedition opens its detail from a touch of its middle, for a rank that a player holds and
+// for one that none does.
+TEST_F(ActivityBoard, AnExpeditionRanksRewardOpensItsDetail) {
+  listOpen({ACTIVITY_EXPEDITION});
+  receive(ExpeditionRankReply{.rows = {{.playerId = 7, .playerRank = 1, .playerName = "Ann"}}});
+  open();
+  EXPECT_TRUE(shows("Ann"));
+  const tGoods first = config::expeditionary_reward_config().at(1).goods_list.front();
+  // Every rank shows its goods in the same column; the first rank's row stands at the top, in sight.
+  const Node* icon = find(goodsIconFrame(first.GoodsId));
+  const Node* rank = find(text("rank_amount", 1));
+  ASSERT_TRUE(icon && rank);
+  // A little up and right of the middle, which the goods' whole tile covers.
+  engine().input().tap({icon->worldBounds().center().x + 10, rank->worldBounds().center().y + 10});
+  frames(1);
+  EXPECT_TRUE(ui_goods_detail_t::g_layer);
 }
 
 TEST_F(ActivityBoard, TheStripOfAllGoodsGoesAtTheNextTouchAnywhere) {
@@ -377,6 +395,28 @@ TEST_F(Fireworks, TheBadgeCountsTheFireworksAndGoesWithTheLast) {
   receive(BagReply{{{kFireworks, 3}}});
   frames(1);
   EXPECT_TRUE(shows("3") && shows("smallGround.png"));
+}
+
+// The line under the rocket that calls for the drag, and the count's badge at its corner, stand over the map as the
+// rocket does: a touch on them goes no further, and takes nothing up.
+TEST_F(Fireworks, ATouchOnTheCallToDragOrTheBadgeGoesNoFurther) {
+  int reached = 0;
+  Node& map = nowSceneObj().add<Node>(kBoard);
+  map.onTouch({.priority = 0, .began = [&reached](const Touch&) { return ++reached > 0; }});
+  const Node* call = find(text("ui_daily_shelling_t_drag_tip"));
+  const Node* badge = find("smallGround.png");
+  ASSERT_TRUE(call && badge);
+  const Rect box = badge->worldBounds();
+  for (const Point at : {call->worldBounds().center(), Point{box.right() - 3, box.top() - 3}}) {
+    engine().input().tap(at);
+    frames(1);
+  }
+  EXPECT_EQ(reached, 0);
+  EXPECT_THAT(takeSent<FireGunsRequest>(), IsEmpty());
+  engine().input().tap(kBoard.center());
+  frames(1);
+  EXPECT_EQ(reached, 1);
+  map.remove();
 }
 
 TEST_F(Fireworks, TheRightLauncherFiresAllAtMostThreeInTheAir) {

@@ -1,4 +1,5 @@
 #include "config/tables/goods.h"
+#include "foundation/platform_facts.h"
 #include "protocol/bag/bag_packets.h"
 #include "screens/bag/bag_screen.h"
 #include "screens/bag/hero_goods.h"
@@ -63,6 +64,22 @@ TEST_F(Bag, ShowsTheTargetsGoodsFirstAndSurvivesTooManyStacks) {
   pick(kCrate);
   EXPECT_FALSE(ui_use_bag_t::g_layer);
   EXPECT_TRUE(ui_pack_t::g_layer);
+}
+
+// The names under the cells are larger on the phone whose names are short.
+TEST_F(Bag, NamesAreLargerOnTheOtherPhone) {
+  const auto nameSize = [this] {
+    const auto* name = dynamic_cast<const Label*>(find(config::goods_config().at(kPurse).name));
+    return name ? name->style().size : 0.0;
+  };
+  open({{kPurse, 1}});
+  const double here = nameSize();
+  ui_pack_t::g_layer->close();
+  frames(1);
+  const ScopedPlatformFacts facts({.android = true});
+  open({{kPurse, 1}});
+  EXPECT_GT(nameSize(), here);
+  EXPECT_GT(here, 0);
 }
 
 // A new chief's bag is empty: it says where goods come from, and says no more of it once some have come.

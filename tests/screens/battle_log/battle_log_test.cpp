@@ -1,7 +1,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "config/tables/goods.h"
 #include "foundation/constants/units.h"
+#include "foundation/serializable.h"
 #include "platform/storage/key_value_store.h"
 #include "screens/battle_log/battle_log_screen.h"
 #include "screens/battle_log/enemy_raid.h"
@@ -9,6 +11,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/pieces/badges.h"
 
 namespace stockade {
 namespace {
@@ -200,6 +203,92 @@ TEST_F(BattleLogScreen, AnInboxRowAnswersAnInvitationAndClaimsAMail) {
   EXPECT_THAT(global::inBox, SizeIs(2));
   EXPECT_FALSE(LocalStorage::localStorageGetItem("invitedJoinClan"));
   EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+// The goods of a mail: three tiles on its row and "..." for the rest, whose popup holds every one, four to a row.
+TEST_F(BattleLogScreen, AMailShowsThreeGoodsAndItsPopupEveryOne) {
+  GoodsList goods;
+  for (const GoodsRow& row : config::goods_config()) {
+    if (goods.size() < 6) goods.push_back({row.id, static_cast<int>(goods.size()) + 1});
+  }
+  ASSERT_THAT(goods, SizeIs(6));
+  global::inBox = {{{.msgTime = 5, .mailType = MAIL_TYPE_REWARD, .info = "gift", .goods_list = goods}}};
+  open();
+  showTab("ui_battleLogLayer_ccLabelInbox");
+  const auto tiles = [] {
+    std::vector<Node*> found;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.name == "backpack_cell_bg.png") found.push_back(seen.node->parent());
+    }
+    return found;
+  };
+  ASSERT_THAT(tiles(), SizeIs(3));
+  const Node& tile = *tiles()[0];
+  EXPECT_EQ(tile.size(), (Size{95, 96}));
+  const Node* goodsIcon = find(goodsIconFrame(goods[0].GoodsId));
+  ASSERT_TRUE(goodsIcon);
+  EXPECT_DOUBLE_EQ(goodsIcon->scaleX(), 0.85);
+  EXPECT_NEAR(tile.worldBounds().top() - goodsIcon->worldBounds().top(), 10, 0.01);
+  EXPECT_NEAR(tiles()[1]->worldBounds().x - tile.worldBounds().right(), 5, 0.01);
+
+  tap("...");
+  frames(1);
+  const Node* frame = find("activity/item_bar_bg.png");
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->size(), (Size{4 * 95 + 30, 2 * (116 + 10) - 5}));
+  std::vector<Rect> inPopup;
+  for (const Node* each : tiles()) {
+    if (each->parent() == frame->parent()) inPopup.push_back(each->worldBounds());
+  }
+  ASSERT_THAT(inPopup, SizeIs(6));
+  std::ranges::sort(inPopup, [](Rect a, Rect b) { return std::pair(-a.top(), a.x) < std::pair(-b.top(), b.x); });
+  EXPECT_NEAR(inPopup[1].x - inPopup[0].right(), 5, 0.01);
+  EXPECT_NEAR(inPopup[0].top() - inPopup[4].top(), 116 + 10, 0.01);
+  EXPECT_NEAR(inPopup[4].x, inPopup[0].x, 0.01);
+  const Rect bounds = frame->worldBounds();
+  EXPECT_NEAR(inPopup[0].x - bounds.x, bounds.right() - inPopup[3].right(), 0.01);
+  EXPECT_NEAR(bounds.top() - inPopup[0].top(), inPopup[4].y - bounds.y, 0.01);
+
+  engine().input().tap({5, 5});
+  frames(1);
+  EXPECT_FALSE(shows("activity/item_bar_bg.png"));
+}
+
+// Every amount of a mail has its place, the number first and its icon after it; the fifth goes back to the first
+// column of the second line.
+TEST_F(BattleLogScreen, EveryAmountOfAMailShowsNumberThenIcon) {
+  global::inBox = {
+      {{.msgTime = 5,
+        .mailType = MAIL_TYPE_REWARD,
+        .info = "gift",
+        .reward_list = {
+            {COST_GOLD, 1001}, {COST_ELIXIR, 1002}, {COST_GEMS, 1003}, {COST_EXP, 1004}, {COST_DARKELIXIR, 1005}}}}};
+  open();
+  showTab("ui_battleLogLayer_ccLabelInbox");
+  std::vector<Rect> amounts;
+  for (const std::string number : {"1,001", "1,002", "1,003", "1,004", "1,005"}) {
+    const Node* shown = find(number);
+    ASSERT_TRUE(shown) << number;
+    amounts.push_back(shown->worldBounds());
+  }
+  EXPECT_NEAR(amounts[4].center().x, amounts[2].center().x, 40);
+  EXPECT_NEAR(amounts[4].center().y, amounts[2].center().y, 0.01);
+  EXPECT_NEAR(amounts[0].center().y, amounts[1].center().y, 0.01);
+  EXPECT_GT(amounts[0].center().y, amounts[2].center().y);
+  const Node* gold = find("home_icon_2/gold.png");
+  ASSERT_TRUE(gold);
+  EXPECT_DOUBLE_EQ(gold->scaleX(), 0.6);
+  EXPECT_GT(gold->worldBounds().x, amounts[0].right());
+}
+
+TEST_F(BattleLogScreen, ARewardWithoutAnIconIsAFault) {
+  global::inBox = {{{.msgTime = 5, .mailType = MAIL_TYPE_REWARD, .info = "gift", .reward_list = {{999, 4}}}}};
+  open();
+  tap(text("ui_battleLogLayer_ccLabelInbox"));
+  frames(2);
+  EXPECT_THAT(takeErrors(),
+              Contains(HasSubstr("addAllAward invalid png:rewardType:999\n" +
+                                 serializable::serialize(serializable::Table{{"count", 4}, {"rewardType", 999}}, 2))));
 }
 
 TEST(RaidSummary, TheTotalCountsEveryRaidWithItsSign) {

@@ -87,6 +87,17 @@ TEST_F(Chat, OwnBubblesSitRightOthersLeftAndOnlyTheServerSpeaksAsTheSystem) {
   EXPECT_TRUE(shows("chat/Official_chat_01.png"));
 }
 
+TEST_F(Chat, ARowOfAKindWithoutABuilderIsAFault) {
+  const auto rowOf = [](chatData message) {
+    return [message] { ChatRow(std::make_shared<chatData>(message), 1, 600, false, nullptr); };
+  };
+  EXPECT_THAT(rowOf({.msgType = SYS_MSG, .msgSubClass = 7}),
+              ThrowsMessage<ScriptError>(HasSubstr("消息的类型未匹配，msgSubClass-->[7]")));
+  EXPECT_THAT(rowOf({.msgType = 999}), ThrowsMessage<ScriptError>(HasSubstr("消息的类型未匹配，msgType-->[999]")));
+  EXPECT_THAT([] { ChatRow(nullptr, 3, 600, false, nullptr); },
+              ThrowsMessage<ScriptError>(HasSubstr("invalid self.data_, _index:3")));
+}
+
 TEST_F(Chat, ExpressionCodesShowAsPicturesWhateverTheLettersAroundThem) {
   open();
   receive(fromBob("Xin chào 【03】 và 😀【12】"));
@@ -312,6 +323,12 @@ class Donations : public Chat {
 
   objData* camp_;
 };
+
+// What the popup showed came from the same camps, so only a fault can ask for more than they hold.
+TEST_F(Donations, TakingMoreThanTheCampsHoldIsAFault) {
+  EXPECT_THAT([] { useArmyAtCamps(ARMY_GIANT, 7, 5); },
+              ThrowsMessage<ScriptError>(HasSubstr("useArmyAtCamps data miscalculation ！")));
+}
 
 TEST_F(Donations, EachPressTakesOneUnitAndTheFifthClosesThePopUp) {
   callForTroops(20);

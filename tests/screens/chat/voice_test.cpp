@@ -8,13 +8,16 @@
 
 #include "engine/device/voice_device.h"
 #include "engine/engine.h"
+#include "foundation/platform_facts.h"
 #include "protocol/chat/chat_packets.h"
 #include "screens/chat/chat_module.h"
 #include "screens/chat/chat_screen.h"
 #include "screens/chat/chat_voice.h"
+#include "screens/chat/expression_picker.h"
 #include "session/chat/voice.h"
 #include "tests/support/engine/disk_microphone.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "tools/sight/sight.h"
 
 namespace stockade {
 namespace {
@@ -96,6 +99,10 @@ TEST_F(Voice, ASlideOfMoreThanTwoHundredCancelsAndBackDisarms) {
     engine().input().move(mic() + Point{0, up});
     frames(1);
   };
+  // Nor do the pictures open while it records.
+  static_cast<Button*>(chat().exposed("expressionButton"))->tap();
+  frames(1);
+  EXPECT_FALSE(ui_expression_t::g_layer);
   slide(200);
   EXPECT_FALSE(shows("chat/cancel_1.png"));
   slide(201);
@@ -213,6 +220,205 @@ TEST_F(Voice, ARecordingEndsByItselfAtThirtySeconds) {
   ASSERT_THAT(sent, SizeIs(1));
   EXPECT_THAT(sent[0].content, StartsWith("<VoiceChatSec=30#>vemkVoiceChat_"));
   EXPECT_THAT(waiting(), IsEmpty());
+}
+
+// The developers' desktop is no phone: it records nothing, whatever microphone it has.
+TEST_F(Voice, TheDesktopHasNoMicrophoneButton) {
+  const ScopedPlatformFacts desktop({.windows = true});
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  EXPECT_FALSE(chat().exposed("voiceButton"));
+}
+
+// The phone whose recorder writes a file of its own: a second's ticks count the recording down, its upload waits a
+// second, and its length runs to the upload's answer.
+class VoiceOnTheOnePhone : public Voice {
+ protected:
+  static std::string uploadedName(const std::string& url) {
+    const std::size_t from = url.find("fname=") + 6;
+    return url.substr(from, url.find('&', from) - from);
+  }
+
+  const ScopedPlatformFacts android_{{.android = true}};
+};
+
+TEST_F(VoiceOnTheOnePhone, ARecordingGoesASecondLaterWithItsLengthToTheAnswerAndPlaysForThatLong) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  const double pressed = gameClock().wallSeconds();
+  record(std::chrono::milliseconds(1300));
+  EXPECT_FALSE(chat().voice().recording());
+  EXPECT_THAT(waiting(), IsEmpty());
+  play(ChatVoice::kUploadDelay - 0.1);
+  EXPECT_THAT(waiting(), IsEmpty());
+  play(0.2);
+  ASSERT_THAT(waiting(), SizeIs(1));
+  EXPECT_THAT(uploadedName(waiting().front().request.url), MatchesRegex("vemkVoiceChat%5F.*%2Eamr"));
+  play(3);
+  const double answered = gameClock().wallSeconds();
+  platform.http->answer("");
+  frames(2);
+  const auto sent = takeSent<ChatRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_THAT(sent[0].content, MatchesRegex("<VoiceChatSec=[0-9]+#>vemkVoiceChat_-?[0-9]+_0_[0-9]+_[0-9]{14}"));
+  const int seconds = parseVoiceContent(sent[0].content)->seconds;
+  EXPECT_LE(seconds, static_cast<int>(answered - pressed));
+  EXPECT_GE(seconds, static_cast<int>(answered - pressed) - 1);
+
+  // The own row names the file as it was written, and plays it for the seconds sent while the list holds still.
+  ASSERT_TRUE(module.store().list(GLOBAL_CHAT).back()->voice);
+  EXPECT_THAT(module.store().list(GLOBAL_CHAT).back()->voice->fileName, EndsWith(".amr"));
+  frames(4);
+  tips.shown.clear();
+  tap("chat/play.png");
+  frames(2);
+  EXPECT_THAT(tips.shown, IsEmpty());
+  EXPECT_TRUE(chat().voice().playingForAndroid());
+  EXPECT_TRUE(shows("chat/stop.png") && !shows("chat/play.png"));
+  EXPECT_FALSE(chat().table()->touchEnabled());
+  play(seconds - 0.3);
+  EXPECT_TRUE(shows("chat/stop.png"));
+  play(0.4);
+  EXPECT_FALSE(chat().voice().playingForAndroid());
+  EXPECT_TRUE(shows("chat/play.png") && !shows("chat/stop.png"));
+  EXPECT_TRUE(chat().table()->touchEnabled());
+  EXPECT_THAT(tips.shown, IsEmpty());
+}
+
+// A recording made during the wait of the one before goes as itself, after that one.
+TEST_F(VoiceOnTheOnePhone, TwoRecordingsInOneWaitGoEachAsItself) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  record(std::chrono::milliseconds(1300));
+  record(std::chrono::milliseconds(400));
+  ASSERT_TRUE(chat().voice().uploadWaiting());
+  play(ChatVoice::kUploadDelay + 0.2);
+  ASSERT_THAT(waiting(), SizeIs(2));
+  const std::string first = uploadedName(waiting()[0].request.url);
+  const std::string second = uploadedName(waiting()[1].request.url);
+  EXPECT_NE(first, second);
+  platform.http->answer("");
+  platform.http->answer("");
+  frames(2);
+  const auto sent = takeSent<ChatRequest>();
+  ASSERT_THAT(sent, SizeIs(2));
+  EXPECT_NE(sent[0].content, sent[1].content);
+}
+
+TEST_F(VoiceOnTheOnePhone, ACancelledReleaseSaysTheMessageDidNotGoAndUploadsNothing) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  tips.shown.clear();
+  record(std::chrono::milliseconds(600), 250);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voice_send_fail")));
+  play(ChatVoice::kUploadDelay + 1);
+  EXPECT_THAT(waiting(), IsEmpty());
+  EXPECT_TRUE(chat().editBox().enabled());
+}
+
+// Thirty ticks end a press that is still held; the release that follows does nothing more.
+TEST_F(VoiceOnTheOnePhone, ThirtyTicksEndTheRecordingWhichGoesAsThirtySeconds) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  engine().input().press(mic());
+  play(ChatVoice::kPressDelay * 2);
+  ASSERT_TRUE(chat().voice().recording());
+  for (int tick = 1; tick < voice::kLongestRecording; ++tick) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    play(ChatVoice::kTickSeconds);
+  }
+  ASSERT_TRUE(chat().voice().recording());
+  EXPECT_THAT(tips.shown, IsEmpty());
+  play(ChatVoice::kTickSeconds);
+  EXPECT_FALSE(chat().voice().recording());
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_chat_t_voiceRecord_timeLimit")));
+  EXPECT_FALSE(shows("chat/speak_1.png") || shows("chat/speak_2.png"));
+  engine().input().release(mic());
+  play(ChatVoice::kUploadDelay + 0.1);
+  ASSERT_THAT(waiting(), SizeIs(1));
+  play(2);
+  platform.http->answer("");
+  frames(2);
+  const auto sent = takeSent<ChatRequest>();
+  ASSERT_THAT(sent, SizeIs(1));
+  EXPECT_THAT(sent[0].content, StartsWith("<VoiceChatSec=30#>vemkVoiceChat_"));
+  EXPECT_THAT(waiting(), IsEmpty());
+}
+
+// A playback holds the list still: a second tap does nothing, and a tab or the send button ends it.
+TEST_F(VoiceOnTheOnePhone, ATapDuringAPlaybackDoesNothingAndATabEndsIt) {
+  constexpr std::string_view kName = "vemkVoiceChat_1_0_7_20260101000000";
+  ASSERT_TRUE(writeWholeFile(*voice::voicePath(std::string(kName) + ".amr"),
+                             voice::encodeAmr(std::vector<std::int16_t>(voice::kSampleRate, 3000))));
+  module.store().selfInsertMsg(GLOBAL_CHAT, voice::voiceContent(5, kName));
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  for (const std::string_view control : {"tab1", "sendButton"}) {
+    SCOPED_TRACE(control);
+    static_cast<Button*>(chat().exposed("tab0"))->tap();
+    frames(2);
+    tap("chat/play.png");
+    frames(2);
+    ASSERT_TRUE(chat().voice().playingForAndroid());
+    tap("chat/stop.png");
+    play(1);
+    EXPECT_TRUE(chat().voice().playingForAndroid());
+    EXPECT_TRUE(shows("chat/stop.png"));
+    static_cast<Button*>(chat().exposed(control))->tap();
+    frames(2);
+    EXPECT_FALSE(chat().voice().playingForAndroid());
+    EXPECT_FALSE(shows("chat/stop.png"));
+  }
+}
+
+// While a file is fetched, another row's tap takes over: the first row goes idle and its file's answer plays nothing.
+TEST_F(VoiceOnTheOnePhone, ARowTappedWhileAnotherFetchesTakesOver) {
+  for (const std::string_view name : {"vemkVoiceChat_1_0_7_20260101000000", "vemkVoiceChat_1_0_7_20260101000001"}) {
+    module.store().selfInsertMsg(GLOBAL_CHAT, voice::voiceContent(2, name));
+  }
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  const auto playButtons = [] {
+    std::vector<Point> found;
+    for (const Sighting& seen : lookAround()) {
+      if (seen.name == "chat/play.png") found.push_back(seen.area.center());
+    }
+    return found;
+  };
+  const std::vector<Point> rows = playButtons();
+  ASSERT_THAT(rows, SizeIs(2));
+  for (const Point at : rows) {
+    engine().input().tap(at);
+    frames(2);
+  }
+  EXPECT_THAT(playButtons(), SizeIs(1));
+  ASSERT_THAT(waiting(), SizeIs(2));
+  const std::string speech = voice::encodeAmr(std::vector<std::int16_t>(voice::kSampleRate, 3000));
+  platform.http->answer(speech);
+  frames(2);
+  EXPECT_FALSE(chat().voice().playingForAndroid());
+  platform.http->answer(speech);
+  frames(2);
+  EXPECT_TRUE(chat().voice().playingForAndroid());
+  EXPECT_THAT(playButtons(), SizeIs(1));
+}
+
+// A closed window sends nothing of a recording that waited for its upload, and the one phone keeps its files.
+TEST_F(VoiceOnTheOnePhone, ClosingDuringTheWaitUploadsNothing) {
+  openScreen(to::Chat{.channel = GLOBAL_CHAT});
+  frames(2);
+  record(std::chrono::milliseconds(1300));
+  EXPECT_TRUE(chat().voice().uploadWaiting());
+  chat().close();
+  play(ChatVoice::kUploadDelay + 1);
+  EXPECT_THAT(waiting(), IsEmpty());
+
+  const std::string kept = *voice::voicePath("vemkVoiceChat_1_0_7_20260101000000.amr");
+  ASSERT_TRUE(writeWholeFile(kept, "#!AMR\n"));
+  chatData dropped;
+  dropped.voice = VoiceContent{"vemkVoiceChat_1_0_7_20260101000000.amr", 1};
+  delVoiceAudioFile(dropped);
+  EXPECT_TRUE(std::filesystem::exists(kept));
 }
 
 // The player's own voice row, whose file is, or is not, on the device.

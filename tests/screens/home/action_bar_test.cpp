@@ -8,6 +8,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "village/presentation/hero/hero_services.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/text/level_title.h"
 
 namespace stockade {
 namespace {
@@ -33,6 +34,18 @@ class ActionBar : public TestHomeScene {
                                        .hp = static_cast<int>(config::heroFullHp(row) * healthShare),
                                        .HeroBuildingId = station.id});
     return station;
+  }
+
+  // The texts of the labels on a button of the bar.
+  static std::vector<std::string> textsOn(ActionTag tag) {
+    std::vector<std::string> found;
+    const std::function<void(const Node&)> collect = [&](const Node& node) {
+      if (const auto* label = dynamic_cast<const Label*>(&node); label && !label->text().empty())
+        found.push_back(std::string(label->text()));
+      for (const Ref<Node>& child : node.children()) collect(*child);
+    };
+    collect(*ui_obj_attr_layer_t::g_layer->button(tag));
+    return found;
   }
 
   void confirm() {
@@ -98,6 +111,38 @@ TEST_F(ActionBar, FinishNowFollowsTheClockAndTheBarIsRebuilt) {
   EXPECT_EQ(player.gem_, 100);
   EXPECT_TRUE(isBarUp());
   EXPECT_THAT(actions(), ElementsAre(TAG_INFO, TAG_UPGRADE));
+}
+
+TEST_F(ActionBar, NamesTheLevelOfAnythingAboveLevelZero) {
+  const objData& flag = put(WHITE_FLAG, 1, {30, 22});
+  const objData& castle = put(ALLIANCE_CASTLE_TYPE, 0, {22, 4});
+  enterHome();
+  select(flag);
+  EXPECT_TRUE(shows(levelTitle(onMap(flag).configData->name, 1)));
+  select(castle);
+  EXPECT_TRUE(shows(onMap(castle).configData->name));
+}
+
+TEST_F(ActionBar, AFinishThatTheSealMadeFreeStaysFreeOnTheBar) {
+  const objData& site = putAtWork(CANNON_TYPE, 1, {10, 10}, STATE_CONSTRUCTION, 3000);
+  seals::g_tOpenSealTime[SEAL_FREE_FINISH] = 1000;
+  enterHome();
+  select(site);
+  EXPECT_THAT(textsOn(TAG_FINISHNOW), Contains("0"));
+  seals::g_tOpenSealTime[SEAL_FREE_FINISH] = 0;
+  play(2.5);
+  EXPECT_THAT(textsOn(TAG_FINISHNOW), Contains("0"));
+}
+
+TEST_F(ActionBar, FinishNowShortOfGemsOffersTheShopAndPutsTheBarAway) {
+  const objData& site = putAtWork(CANNON_TYPE, 1, {10, 10}, STATE_CONSTRUCTION, 90'000);
+  enterHome();
+  select(site);
+  ASSERT_GT(seals::finishNowPrice(90'000), player.gem_);
+  press(TAG_FINISHNOW);
+  play(0.2);
+  EXPECT_TRUE(shows(text("ui_buy_gem_tips_title")));
+  EXPECT_FALSE(isBarUp());
 }
 
 // Work that starts takes the crossbow's second form from the bar at once, before the bar's poll would see it: from the

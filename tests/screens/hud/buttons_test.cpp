@@ -91,6 +91,16 @@ TEST(HudButtons, TheShopOpensOnWhatIsAskedFor) {
   EXPECT_THROW(openShopBySubType(TOWNHALL_TYPE), ScriptError);
 }
 
+TEST(HudButtons, TheProfileIsTheTopLeftCornersEightyPoints) {
+  TestHud game;
+  StandInScreen<to::OwnProfile> profile;
+  game.enter();
+  game.tapAt({90, kBoard.height - 6});
+  EXPECT_FALSE(profile.open);
+  game.tapAt({6, kBoard.height - 76});
+  EXPECT_TRUE(profile.open);
+}
+
 TEST(HudButtons, AttackAsksForTheCampaignOnlyWhenItIsOld) {
   TestHud game;
   StandInScreen<to::BattleEntry> entry;
@@ -188,10 +198,22 @@ TEST(HudButtons, TellWhatTheyCover) {
   EXPECT_TRUE(isUnderHud({arena.center().x - 20, arena.center().y - 10, 40, 20}));
   EXPECT_TRUE(isUnderHud(game.buttonOf("SHOP").worldBounds()));
   EXPECT_FALSE(isUnderHud({kBoard.width / 2 - 20, kBoard.height / 2 - 10, 40, 20}));
+  // A line in the open middle whose right end runs under the purse on the right, which reaches further down.
+  EXPECT_TRUE(isUnderHud({640, kBoard.height - 170, 160, 20}));
+  EXPECT_FALSE(isUnderHud({500, kBoard.height - 170, 160, 20}));
 
   game.press("HIDE");
   game.play(1);
   EXPECT_FALSE(homeHud()->covers(arena));
+
+  // The action bar's buttons, which stand in a menu of no size of its own.
+  ActionBarHost::g_layer->createObjAttrBtnLayer(game.obj(game.hall));
+  game.play(1);
+  ASSERT_TRUE(ui_obj_attr_layer_t::g_layer);
+  const Rect info = ui_obj_attr_layer_t::g_layer->button(ui_obj_attr_layer_t::g_layer->tags().front())->worldBounds();
+  EXPECT_TRUE(isUnderHud({info.center().x - 20, info.center().y - 10, 40, 20}));
+  ActionBarHost::g_layer->removeObjAttrBtnLayer();
+  game.play(1);
 
   // The target's window at the side stands over the map as the buttons do.
   ASSERT_TRUE(ui_target_window_t::g_layer);
@@ -199,6 +221,20 @@ TEST(HudButtons, TellWhatTheyCover) {
   game.play(1);
   const Rect panel = ui_target_window_t::g_layer->panel()->worldBounds();
   EXPECT_TRUE(isUnderHud({panel.center().x - 20, panel.center().y - 10, 40, 20}));
+}
+
+// On the large phones' screens a count's upper right corner lies on its button's; elsewhere a point inside the count.
+TEST(HudBadges, StandOnTheirButtonsCorner) {
+  for (const bool android : {false, true}) {
+    TestHud game({android ? "android=true" : "android=false"});
+    game.player.newAchieveCount = 7;
+    game.enter();
+    const Rect button = game.buttonOf("ACHIEVEMENT").worldBounds();
+    const Rect badge = game.find("7")->parent()->worldBounds();
+    const double share = android ? 0.7 : 1;
+    EXPECT_NEAR(badge.x + share * badge.width, button.right(), 0.01) << android;
+    EXPECT_NEAR(badge.y + share * badge.height, button.top(), 0.01) << android;
+  }
 }
 
 TEST(HudSlots, MakeRoomCloseUpAndRememberPlacesWhileFolded) {
@@ -227,6 +263,8 @@ TEST(HudSlots, MakeRoomCloseUpAndRememberPlacesWhileFolded) {
 
   d.remove();
   EXPECT_TRUE(standsAt(place(SlotGrid::kQueue), kBottomRow, 2));
+  EXPECT_THAT([&] { slots.removeActionButton(a, kTopRow); },
+              testing::ThrowsMessage<ScriptError>(testing::HasSubstr("not found")));
 }
 
 TEST(HudOffers, ComeAndGoInTheTopRow) {
@@ -243,6 +281,7 @@ TEST(HudOffers, ComeAndGoInTheTopRow) {
   EXPECT_FALSE(game.has("ACTIVITY") || game.has("DAILYBUY"));
   game.receive(DailyDiscountPush{.curTime = 1000});
   EXPECT_TRUE(standsAt(game.buttonOf("DAILYBUY"), kTopRow, 1));
+  EXPECT_EQ(dynamic_cast<Button&>(game.buttonOf("DAILYBUY")).pressScale(), 1) << "a picture alone does not shrink";
 
   game.player.VipLevel = 3;
   Listeners<DiscountListener>::notify(&DiscountListener::onDailyPackBought);
@@ -325,11 +364,17 @@ TEST(HudVisit, LeadsRoundTheFriendsAndHome) {
   EXPECT_FALSE(game.has("SHOP") || game.has("BUILDER") || game.has("HIDE"));
 
   game.takeSent();
+  ASSERT_TRUE(game.find(text("theNext")));
+  EXPECT_EQ(dynamic_cast<Button*>(game.find(text("theNext"))->parent())->pressScale(), 0.8);
   game.tap(text("theNext"));
-  game.tap(text("theNext"));
+  game.tap(text("theNext"));  // The friend after the one on his way is the one being helped.
   EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_BUILDINGS_VISIT));
   EXPECT_EQ(global::otherPlayerId, 30);
+  EXPECT_THAT(game.takeTips(), Contains(text("friend_visit_repeat")));
+  global::playerFriendsData.update({{.playerId = 31}, {.playerId = 30}, {.playerId = 32}});
+  game.tap(text("theNext"));
   EXPECT_THAT(game.takeTips(), Contains(text("has_been_requested_please_wait")));
+  EXPECT_EQ(global::otherPlayerId, 30);
 
   game.press("HOME");
   EXPECT_TRUE(global::toOwnHome);

@@ -1,3 +1,4 @@
+#include "foundation/time/time_tools.h"
 #include "platform/device/bridge.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "session/activities/activities.h"
@@ -60,6 +61,20 @@ TEST(HudCounters, SecondsAreCountedInWholeTenths) {
   EXPECT_EQ(game.player.shieldTime_, 90);
   EXPECT_TRUE(game.shows("+0%"));
   EXPECT_THAT(game.takeTips(), ElementsAre(text("heroAddExpAndRatioTimeOutTips")));
+}
+
+TEST(HudCounters, TheBonusTakesTouchesFourTimesAsWideAsItsMarkAndTwiceAsHigh) {
+  TestHud game;
+  game.player.ExpAddRate = 0.2;
+  game.player.ExpAddExpireTimestamp = gameClock().now() + 600;
+  game.enter(12);
+  const Point middle = game.find("+20%")->parent()->worldBounds().center();
+  const double mark = game.find("home_icon_2/exp_add.png")->worldBounds().width;
+  for (const Point off : {Point{1.9 * mark, 0}, Point{-1.9 * mark, 0}, Point{0, 0.9 * mark}}) {
+    game.tapAt(middle + off);
+    EXPECT_THAT(game.takeTips(),
+                ElementsAre(text("heroAddExpAndRatioTimeExpireTips", 20, tools::convertTimeSecondsToStr(600))));
+  }
 }
 
 TEST(HudCounters, SpentGemsCountWhileTheRichRankingRuns) {

@@ -1,7 +1,9 @@
 #include "config/tables/vip.h"
+#include "session/net/connection_events.h"
 #include "session/village/seals.h"
 #include "tests/screens/panels/test_panels.h"
 #include "village/ai/army_upgrade.h"
+#include "widgets/text/level_title.h"
 
 namespace stockade {
 namespace {
@@ -17,12 +19,14 @@ class Laboratory : public TestPanels {
     showHome();
     open(to::Laboratory{laboratory.id});
   }
-  void orderSwordhands(int price = 800) {
-    press("tile_1");
+  void orderSwordhands(int price = 800) { order(ARMY_BARBARIAN, price); }
+  void order(int type, int price) {
+    press(fmt::format("tile_{}", type));
     frames(1);
-    tap(std::to_string(price));
+    tap(groupedDigits(price));
     play(0.25);
   }
+  Rect boundsOf(std::string_view word) const { return find(text(word) + " ")->worldBounds(); }
   const std::optional<Research>& research() const { return obj(laboratory).aiAs<ai_army_upgrade_t>()->research(); }
 
   objData& laboratory = put(LABORATORY_TYPE, 1, {28, 10});
@@ -54,6 +58,57 @@ TEST_F(Laboratory, AResearchTakesElixirBlocksASecondAndRenewsItsTile) {
   ASSERT_TRUE(playUntil([&] { return shows(text("ui_laboratory_normal_tips_big")); }));
   EXPECT_FALSE(shows(text("ui_laboratory_upgrade")));
   EXPECT_FALSE(part("tile_1").enabled());  // Its third level needs a better laboratory.
+}
+
+TEST_F(Laboratory, TheCountDownIsLaidOutAgainOnlyWhenItsMinutesChange) {
+  global::homeData.armyLevel[ARMY_BARBARIAN] = 4;
+  global::homeData.armyUpgradeType = ARMY_BARBARIAN;
+  global::homeData.armyUpgradeTime = 10'800 - 3'610;
+  openLaboratory();
+  ASSERT_TRUE(research());
+  ASSERT_EQ(research()->leftTime, 3'610);
+  EXPECT_TRUE(shows("10"));
+  const Rect hours = boundsOf("ui_time_hour");
+  const Rect seconds = boundsOf("ui_time_sec");
+
+  play(1);  // A narrower number of seconds moves nothing else.
+  EXPECT_TRUE(shows("9"));
+  EXPECT_EQ(boundsOf("ui_time_hour"), hours);
+  EXPECT_EQ(boundsOf("ui_time_sec"), seconds);
+
+  play(10);
+  EXPECT_FALSE(shows(text("ui_time_hour") + " "));
+  EXPECT_TRUE(shows(text("ui_time_min") + " "));
+}
+
+TEST_F(Laboratory, OneResearchViewServesEachResearchInTurn) {
+  global::homeData.armyLevel[ARMY_ARCHER] = 1;
+  openLaboratory();
+  orderSwordhands();
+  const Weak<Node> view = part("finishButton_").parent();
+  for (int i = 0; i < 3; ++i) {
+    play(150);
+    global::lastOperateTime = 0;  // Not an idle player.
+  }
+  ASSERT_TRUE(playUntil([&] { return shows(text("ui_laboratory_normal_tips_big")); }));
+  EXPECT_FALSE(view->visible());
+
+  order(ARMY_ARCHER, ai_army_upgrade_t::researchPrice(*global::armyConfig(ARMY_ARCHER, 2)).amount);
+  ASSERT_TRUE(research());
+  EXPECT_EQ(research()->type, ARMY_ARCHER);
+  EXPECT_EQ(part("finishButton_").parent(), view.get());
+  EXPECT_TRUE(view->visible());
+  EXPECT_TRUE(shows(levelTitle(config::getArmyConfig(ARMY_ARCHER, 2).name, 2)));
+}
+
+// A tile that was open when it was made tells why, should its type have reached what the laboratory allows since.
+TEST_F(Laboratory, ATileThatIsNoLongerOpenTellsWhyAndOpensNothing) {
+  openLaboratory();
+  global::homeData.armyLevel[ARMY_BARBARIAN] = 2;
+  press("tile_1");
+  frames(1);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_laboratory_upgrade_need_lab_lv_format", 2)));
+  EXPECT_THAT(tutor.heard, ElementsAre("ARMY_UPGRADE_LAYER_1"));  // No panel said that it opened.
 }
 
 TEST_F(Laboratory, TheSealedPriceIsShownAndPaidAndShortElixirSuggestsARaid) {

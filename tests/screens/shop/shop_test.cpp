@@ -9,6 +9,7 @@
 #include "session/listeners/tutorial.h"
 #include "session/village/purchases.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_shop.h"
 
 namespace stockade {
@@ -98,6 +99,28 @@ TEST_F(Shop, AGreyBuildingSaysWhatStandsInItsWay) {
     tapOffer(offerId);
     EXPECT_THAT(std::exchange(tips.shown, {}), ElementsAre(tip));
     EXPECT_TRUE(ui_shop_layer_t::g_layer);
+  }
+}
+
+TEST_F(Shop, AnOpenerOnACategoryTakesTheOpenShopAwayEvenWhenItOpensNone) {
+  enterHome();
+  openOn(kCannon);
+  const Weak<ui_shop_layer_t> first = ui_shop_layer_t::g_layer;
+  openShopByType(GOODS_TYPE_TREASURE);
+  EXPECT_TRUE(ui_shop_layer_t::g_layer);
+  EXPECT_FALSE(first);
+
+  struct Busy final : HomeHud {
+    bool isCanClick() const override { return false; }
+    bool canOpenShop() const override { return false; }
+  } busy;
+  const Subscription busyNow = Listeners<HomeHud>::add(busy);
+  for (const auto& open : std::initializer_list<std::function<void()>>{[] { openShopByType(GOODS_TYPE_SHIELD); },
+                                                                       [] { openShopBySubType(BARRACKS_TYPE); }}) {
+    openScreen(to::Shop{.category = GOODS_TYPE_ARMY});
+    ASSERT_TRUE(ui_shop_layer_t::g_layer);
+    open();
+    EXPECT_FALSE(ui_shop_layer_t::g_layer);
   }
 }
 

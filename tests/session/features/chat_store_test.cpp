@@ -13,6 +13,9 @@ using chat_groups::kClanOther;
 using chat_groups::kJoin;
 using chat_groups::kSupport;
 using chat_groups::kWorld;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 constexpr int kBob = 31;
 constexpr int kCyd = 32;
@@ -395,6 +398,38 @@ TEST_F(ChatStoreTest, RetriesStopAfterThirtyRunsAndDropWhatIsLeft) {
   map.run(2);
   EXPECT_FALSE(store.retryingDonations());
   EXPECT_EQ(store.cachedDonations(), 0u);
+}
+
+// One that comes once the retry has stopped waits for the retry of the next home entry.
+TEST_F(ChatStoreTest, ADonationAfterTheRetryStoppedWaitsForTheNextEntry) {
+  for (int i = 0; i <= ChatStore::kMostDonationRetries; ++i) map.run(2);
+  ASSERT_FALSE(store.retryingDonations());
+  store.recvChatMsg(ownDonationMessage({.requestId = 4, .receiverId = kBob, .donateCount = 1, .space = 2}));
+  EXPECT_EQ(store.cachedDonations(), 1u);
+  enterHome();
+  EXPECT_EQ(store.cachedDonations(), 1u);
+  EXPECT_TRUE(store.retryingDonations());
+  store.recvChatMsg(support(kBob, 4));
+  map.run(2);
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->presentAmount, 2);
+  EXPECT_EQ(store.cachedDonations(), 0u);
+}
+
+TEST_F(ChatStoreTest, FaultsNameWhatWentWrong) {
+  chatData lost = world(kBob, 1);
+  lost.channel = 3;
+  EXPECT_THAT([&] { store.recvChatMsg(lost); },
+              ThrowsMessage<ScriptError>(HasSubstr("_msg.channel 未知类型的消息........")));
+  EXPECT_THAT([] { chat_groups::writeChatDB(kWorld, 0, world(kBob, 1), true); },
+              ThrowsMessage<ScriptError>(AllOf(HasSubstr("writeChatDB invalid _name:tGlobalMsgBox, _index:0, _table:{"),
+                                               HasSubstr("_lenKey:tGlobalMsgBoxLen"))));
+  LocalStorage::localStorageSetItem(std::string(kWorld) + "Len", "3");
+  LocalStorage::localStorageRemoveItem(std::string(kWorld) + "Start");
+  ChatList list;
+  bool isReadError = false;
+  EXPECT_THAT(
+      [&] { chat_groups::readOneGroup(kWorld, list, nullptr, isReadError); },
+      ThrowsMessage<ScriptError>(HasSubstr("readOneGroup, invalid startIndex, name:tGlobalMsgBox, group:0, count:3")));
 }
 
 TEST_F(ChatStoreTest, LeavingTheClanEmptiesItsGroupsAndTurnsTheScreenToTheWorld) {

@@ -60,10 +60,10 @@ TEST_F(Friends, AtMostEightDistinctRecommendedPlayersAreDrawnAndShownByName) {
   // Names that run against the ids, so that the order of the cards shows which of the two it follows.
   const auto nameOf = [](int id) { return fmt::format("chief{:02}", 50 - id); };
   for (int id = 1; id <= 5; ++id) pool[id] = {.playerId = id, .playerName = nameOf(id)};
-  EXPECT_THAT(column(friends::drawRecommended(pool), &friendData::playerId), ElementsAre(5, 4, 3, 2, 1));
+  EXPECT_THAT(column(friends::getRandomData(pool), &friendData::playerId), ElementsAre(5, 4, 3, 2, 1));
   for (int id = 6; id <= 40; ++id) pool[id] = {.playerId = id, .playerName = nameOf(id)};
   for (int draw = 0; draw < 20; ++draw) {
-    const std::vector<friendData> shown = friends::drawRecommended(pool);
+    const std::vector<friendData> shown = friends::getRandomData(pool);
     const std::vector<int> ids = column(shown, &friendData::playerId);
     EXPECT_THAT(ids, testing::AllOf(SizeIs(testing::Le(8u)), SizeIs(testing::Ge(1u))));
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
@@ -170,6 +170,22 @@ TEST_F(Invitations, ClaimsChangeTheStateOnlyWhenTheySucceed) {
   EXPECT_EQ(invitations::beInvitedCode, "");
   game.receive(FillInvitationCodeReply{0});
   EXPECT_EQ(invitations::beInvitedCode, "ZZ99ZZ");
+}
+
+// Each reply says what it meant, and one the page does not know names its hook and its number.
+TEST_F(Invitations, RepliesTellTheirOutcome) {
+  receiveData();
+  game.takeTips();
+  game.receive(InvitationSuccPush{""});
+  EXPECT_THAT(game.takeTips(), IsEmpty());
+  game.receive(InvitationSuccPush{"Bob"});
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("ui_recommended_t_newInvitedOneSucc", "Bob")));
+  game.receive(FillInvitationCodeReply{7});
+  game.receive(InviteeLevelRewardReply{2, 25});
+  game.receive(InviteeLevelRewardReply{9, 25});
+  EXPECT_THAT(game.takeTips(),
+              ElementsAre("setFillInvitationCodeResult error:7", text("ui_recommended_t_getInvitedAwardsFail"),
+                          "setGetInvitedLevelupRewardResult ret:9"));
 }
 
 TEST_F(Invitations, ShakingSharesTheCodeUnlessItWasSwitchedOff) {

@@ -127,7 +127,8 @@ TEST_F(Goods, BoxesAreRequestedOneForEachReply) {
   EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kCrate), 2);
 }
 
-TEST_F(Goods, AFullBagIsMentionedOnlyWhenItStopsAnOpening) {
+// A full bag stops an opening, and is told of whenever the bag is looked at again, opening or not.
+TEST_F(Goods, AFullBagStopsAnOpeningAndIsToldOfAtEveryArrival) {
   g_mainPlayer.setBagItems({{kGoldPouch, 34 * 99}, {kCrate, 5}});
   boxes::open(kCrate, 5);
   answerCrate();
@@ -137,6 +138,8 @@ TEST_F(Goods, AFullBagIsMentionedOnlyWhenItStopsAnOpening) {
   EXPECT_FALSE(boxes::isOpening());
 
   game.receive(BagReply{{{kGoldPouch, 36 * 99}}});
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("ui_use_no_room")));
+  game.receive(BagReply{{{kGoldPouch, 35 * 99}}});
   EXPECT_THAT(game.takeTips(), IsEmpty());
 }
 

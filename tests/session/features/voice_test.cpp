@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
 #include "platform/device/digest.h"
 #include "platform/services/version2.h"
@@ -56,6 +57,27 @@ TEST_F(VoiceUrls, APeersHostileFileNameIsNoVoiceMessage) {
   for (const auto& [what, hostile] : hostileTexts()) {
     EXPECT_FALSE(voicePath(hostile)) << what;
     EXPECT_FALSE(parseVoiceContent("<VoiceChatSec=3#>" + hostile)) << what;
+  }
+}
+
+// The one phone's recordings end in ".amr" and its messages name them without it, and without any folder.
+TEST(VoiceContents, OnTheOnePhoneANameTakesItsEndingAndLosesItsSlashes) {
+  const struct {
+    bool android;
+    std::string_view content;
+    std::optional<std::string> file;
+  } cases[] = {
+      {true, "<VoiceChatSec=7#>vemkVoiceChat_1_0_7_20260101000000", "vemkVoiceChat_1_0_7_20260101000000.amr"},
+      {true, "<VoiceChatSec=3#>a/b/c", "abc.amr"},
+      {true, "<VoiceChatSec=3#>../../x", std::nullopt},
+      {false, "<VoiceChatSec=7#>vemkVoiceChat_1", "vemkVoiceChat_1"},
+      {false, "<VoiceChatSec=3#>a/b/c", std::nullopt},
+      {true, "<VoiceChatSec=x#>abc", std::nullopt},
+  };
+  for (const auto& [android, content, file] : cases) {
+    const ScopedPlatformFacts facts({.android = android});
+    const std::optional<VoiceContent> parsed = parseVoiceContent(content);
+    EXPECT_EQ(parsed ? std::optional(parsed->fileName) : std::nullopt, file) << content;
   }
 }
 

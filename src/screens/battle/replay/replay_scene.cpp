@@ -24,6 +24,7 @@ namespace {
 
 constexpr Point kStarsAt = kBoard.at(0.85, 0.05);
 constexpr double kMargin = 16;
+constexpr double kErrorPromptSize = 30;
 // The middle of the view, clear of the panels at its edges.
 constexpr Rect kInSight{kBoard.width * 0.2, kBoard.height * 0.2, kBoard.width * 0.6, kBoard.height * 0.6};
 constexpr double kFollowSeconds = 0.5;
@@ -51,7 +52,7 @@ ui_replay_battle_t::ui_replay_battle_t(std::shared_ptr<replayData> replay)
   g_layer = this;
   layOutReplay(land().avatar(), *replayData_);
   addReturnHomeButton();
-  add(label(text("ui_replay_battle_t_error_prompt"), 24, COLOR_WHITE, 680), {kBoard.width / 2, 40});
+  add(label(text("ui_replay_battle_t_error_prompt"), kErrorPromptSize, COLOR_WHITE, 680), {kBoard.width / 2, 40});
   addPlayers();
   audio::playBackgroundMusic(audio::BackGroundBattle);
 }

@@ -18,6 +18,7 @@ constexpr double kTop = 500;
 constexpr double kRowHeight = 56;
 constexpr int kRowCount = 4;
 constexpr double kNameEnd = 440;
+constexpr double kNameWidth = 215;
 constexpr double kSymbolX = 484;
 constexpr double kNumberX = 528;
 constexpr double kBadgeX = 716;
@@ -109,7 +110,7 @@ void ResultRows::addExperience(const settleData& result) {
 
 void ResultRows::beginRow(std::string_view nameKey, Ref<Node> symbol) {
   rowY_ -= kRowHeight;
-  add(label(text(nameKey), 26, theme::kCream, 190), {kNameEnd, rowY_}, anchor::kRight);
+  add(label(text(nameKey), 26, theme::kCream, kNameWidth), {kNameEnd, rowY_}, anchor::kRight);
   add(std::move(symbol), {kSymbolX, rowY_});
 }
 

@@ -9,6 +9,7 @@
 #include "session/friends/friend_messages.h"
 #include "session/player/player.h"
 #include "widgets/pieces/badges.h"
+#include "widgets/pieces/hud_pieces.h"
 
 namespace stockade {
 namespace {
@@ -16,14 +17,18 @@ namespace {
 constexpr std::string_view kMailCountKey = "updateNewSysMailCountLabel";
 constexpr std::string_view kChatCountKey = "updateNewPrivateChatLabel";
 constexpr int kBadgeTag = 100;
+constexpr BadgeLook kAchievementsLook{.fontSize = 24};
+constexpr BadgeLook kShopLook{.dotScale = 1.4, .anchor = {0.8, 0.8}, .cornerOnLargerScreens = false};
 
 using global::g_mainPlayer;
 
 }  // namespace
 
-CountBadge& badgeOn(Node& button) {
+CountBadge& badgeOn(Node& button, const BadgeLook& look) {
   if (CountBadge* badge = button.child<CountBadge>(kBadgeTag)) return *badge;
-  return button.add(make<CountBadge>(), button.size().at(1, 1) - Point{12, 12}, 1, kBadgeTag);
+  const Point anchor = look.cornerOnLargerScreens && IsNeedLarger() ? anchor::kTopRight : look.anchor;
+  return button.add(make<CountBadge>(0, look.fontSize, look.dotScale), button.size().at(look.at.x, look.at.y), anchor,
+                    1, kBadgeTag);
 }
 
 ButtonBadges::ButtonBadges(HudFrame& frame, const FeatureButtons& buttons) : buttons_(buttons) {
@@ -36,24 +41,23 @@ ButtonBadges::ButtonBadges(HudFrame& frame, const FeatureButtons& buttons) : but
   updateNoticeBadge();
 }
 
-CountBadge* ButtonBadges::show(Feature feature, int count) {
+CountBadge* ButtonBadges::show(Feature feature, int count, const BadgeLook& look) {
   Button* button = buttons_.find(feature);
   if (!button) return nullptr;
-  badgeOn(*button).setCount(count);
-  return &badgeOn(*button);
+  CountBadge& badge = badgeOn(*button, look);
+  badge.setCount(count);
+  return &badge;
 }
 
 void ButtonBadges::updateNewAchieveCountLabel() {
-  show(Feature::kAchievements, g_mainPlayer.newAchieveCount + g_mainPlayer.newAchieveGroupCount);
+  show(Feature::kAchievements, g_mainPlayer.newAchieveCount + g_mainPlayer.newAchieveGroupCount, kAchievementsLook);
 }
 
 void ButtonBadges::updateNewPrivateChatLabel(int unread) {
   if (show(Feature::kChat, unread)) LocalStorage::localStorageSetItem(kChatCountKey, std::max(unread, 0));
 }
 
-void ButtonBadges::updateShopIconCountLabel(int newBuildings) {
-  if (CountBadge* badge = show(Feature::kShop, newBuildings)) badge->setScale(1.3);
-}
+void ButtonBadges::updateShopIconCountLabel(int newBuildings) { show(Feature::kShop, newBuildings, kShopLook); }
 
 void ButtonBadges::updateNewSysMailCountLabel() {
   const int unread = std::max(g_mainPlayer.newSysMailCount_, 0);

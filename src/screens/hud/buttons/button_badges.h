@@ -10,6 +10,16 @@ namespace stockade {
 
 class CountBadge;
 
+// How a badge stands on its button: its own point `anchor` lies at `at` of the button's size.
+struct BadgeLook {
+  double fontSize = 20;
+  double dotScale = 1;
+  Point at{1, 1};
+  Point anchor{0.7, 0.7};
+  // On the large phones' screens its upper right corner lies on the button's.
+  bool cornerOnLargerScreens = true;
+};
+
 // A count for a button that has not been made is neither shown nor stored.
 class ButtonBadges final : public BadgeListener, public InboxListener, public ActivityListener {
  public:
@@ -23,12 +33,12 @@ class ButtonBadges final : public BadgeListener, public InboxListener, public Ac
   void onActivityRewardClaimed(ActivityId) override { updateNoticeBadge(); }
 
  private:
-  CountBadge* show(Feature feature, int count);
+  CountBadge* show(Feature feature, int count, const BadgeLook& look = {});
 
   const FeatureButtons& buttons_;
 };
 
-// The one on the button's upper right corner, which is made at the first call.
-CountBadge& badgeOn(Node& button);
+// The one on the button, which is made at the first call.
+CountBadge& badgeOn(Node& button, const BadgeLook& look = {});
 
 }  // namespace stockade

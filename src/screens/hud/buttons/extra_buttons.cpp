@@ -15,6 +15,7 @@ namespace stockade {
 namespace {
 
 constexpr Size kSkipArea{120, 48};
+constexpr double kNextPressScale = 0.8;
 
 // The profile asks for its player itself.
 void callMoreInfo() { openScreen(to::PlayerProfile{.playerId = global::g_canHelpFriendID}); }
@@ -24,11 +25,13 @@ void addFindNextBtn(HudFrame& frame) {
     friends::g_is_visit_friend = true;
     const std::optional<int> next = visits::nextFriend();
     if (!next) return showColorTips(text("no_data_next_friends"));
+    if (*next == global::g_canHelpFriendID) return showColorTips(text("friend_visit_repeat"));
     if (*hasSetOut) return showColorTips(text("has_been_requested_please_wait"));
     *hasSetOut = visits::onVisitFriend(*next);
   };
   const auto next = button(text("theNext"), onFindNext, {.size = {156, 86}, .face = face::kBlue, .fontSize = 26});
   frame.menu.add(next, {kBoard.width - 10, 10}, anchor::kBottomRight)
+      .setPressScale(kNextPressScale)
       .setVisible(std::exchange(friends::g_is_visit_friend, false));
 }
 

@@ -23,7 +23,9 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Point kReminderAt = kBoard.at(0.5, 0.3);
-constexpr Point kGiftAt{770, 596};
+// Where the gift's upper right corner lies, and how large its box is drawn.
+constexpr Point kGiftCorner = kBoard.at(0.78, 0.9);
+constexpr double kGiftScale = 0.7;
 constexpr int kLastGiftId = 2 * kMaxVipLevel;
 
 // The boxes of the first VIP levels; every other gift comes in the plain one.
@@ -79,6 +81,7 @@ Button& OfferButtons::addOffer(const Picture& picture, int slot, std::function<v
   Button& offer = frame_.addButton(sprite(picture), [open = std::move(open)] {
     if (isCanClick()) open();
   });
+  offer.setPressScale(1);  // A picture alone, which stays as it is under the finger.
   frame_.slots.setAnctionButonPosition(SlotLine::kTopRow, slot, offer);
   return offer;
 }
@@ -147,9 +150,13 @@ void OfferButtons::checkNewDailyGiftBag() {
     first = giftId;
   }
   if (total == 0) return;
+  const Ref<Sprite> box = sprite(giftFrame(first));
+  const Ref<Node> face = make<Node>(Size{box->width() * kGiftScale, box->height() * kGiftScale});
+  face->add(box, face->size().center()).setScale(kGiftScale);
   dailyGiftMenu_ = frame_.addButton(
-      icon(giftFrame(first), 68), [first] { onGetGift(first); }, kGiftAt);
-  badgeOn(*dailyGiftMenu_).setCount(total);
+      face, [first] { onGetGift(first); }, kGiftCorner);
+  dailyGiftMenu_->setAnchor(anchor::kTopRight);
+  badgeOn(*dailyGiftMenu_, {.at = {0.85, 0.85}, .cornerOnLargerScreens = false}).setCount(total);
 }
 
 }  // namespace stockade

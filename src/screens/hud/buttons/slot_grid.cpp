@@ -76,7 +76,7 @@ void SlotGrid::makeRoom(SlotLine line, int slot) {
 
 void SlotGrid::takeOut(const Node& button, SlotLine line) {
   const std::optional<int> slot = getIndexByButton(button, line);
-  require(slot.has_value(), "the button is not in that line");
+  require(slot.has_value(), "not found");
   std::exchange(at(line, *slot), {})->stopAction(kMoveTag);
   for (int to = *slot; to < maxActionBtnCount_; ++to) shift(line, to + 1, to, 0.5);
 }

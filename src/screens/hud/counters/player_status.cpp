@@ -30,6 +30,7 @@ constexpr double kExpY = 731;
 constexpr Point kVipAt{320, 728};
 constexpr Point kBonusAt{226, 644};
 constexpr int kBonusLevel = 12;
+constexpr Size kProfileCorner{80, 80};
 
 int bonusPercent() { return static_cast<int>(std::clamp(std::round(g_mainPlayer.ExpAddRate * 100), 0.0, 1e6)); }
 
@@ -70,7 +71,7 @@ void PlayerStatus::createExpLvIcon() {
   ccLevelSprite_->add(sprite("home_icon_2/avatar_mount.png"), kAvatarSize.center());
   refreshAvatar();
   if (!frame_.isVisit && !g_is_windows)
-    frame_.menu.add(make<Button>(Size{100, 100}, [] { openOverBar(to::OwnProfile{}); }), kBoard.at(0, 1),
+    frame_.menu.add(make<Button>(kProfileCorner, [] { openOverBar(to::OwnProfile{}); }), kBoard.at(0, 1),
                     anchor::kTopLeft);
 }
 
@@ -103,9 +104,11 @@ void PlayerStatus::createBonusBadge() {
     showColorTips(text("notHeroAddExpAndRatioTips"));
   };
   const Ref<Node> plate = counterPlate({84, 30});
-  plate->add(sprite("home_icon_2/exp_add.png"), {2, 16});
+  const Size mark = plate->add(sprite("home_icon_2/exp_add.png"), {2, 16}).size();
   bonusLabel_ = &plate->add(createIBMLable("", 17, theme::kGreen), {50, 15}).setMaxWidth(54);
-  bonus_ = &frame_.addButton(plate, explain, kBonusAt).setHitScale(1.4, 1.6);
+  // It takes touches four times as wide as its mark, and twice as high.
+  bonus_ = &frame_.addButton(plate, explain, kBonusAt)
+                .setHitScale(4 * mark.width / plate->width(), 2 * mark.height / plate->height());
   updateExpAddRateInfo();
 }
 

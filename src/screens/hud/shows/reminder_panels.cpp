@@ -59,9 +59,10 @@ class ReminderPanel final : public ui_info_panel_t {
       showInfoEndAction();
     };
     constexpr double kPulse = 1.08;
-    constexpr double kFootBottom = 8;  // Lower than a wide panel's, for a line of two rows under the icon.
+    // Inside the frame's border, which is 12 points deep, for a line of two rows under the icon.
+    constexpr double kFootBottom = 12;
     constexpr double kFootRoom = 58;
-    constexpr double kUnderIcon = 3;
+    constexpr double kUnderIcon = 1;
     addBackground(true);
     addTitle(reminder.title, size.width - 24);
     const Ref<Node> go = make<Button>(reminder.face, press);

@@ -150,9 +150,14 @@ Point BuildingSigns::restingBase() const {
 double BuildingSigns::hudDrop() const {
   const double stack =
       (progressNode_ ? kProgressSize.height : 0) + (ccLabelLevel_ ? 2 * kTipSize : 0) + (ccLabelName_ ? kTipSize : 0);
+  double halfWidth = 0;
+  for (const Node* sign : {static_cast<const Node*>(progressNode_.get()), static_cast<const Node*>(ccLabelName_.get()),
+                           static_cast<const Node*>(ccLabelLevel_.get())}) {
+    if (sign) halfWidth = std::max(halfWidth, sign->width() / 2);
+  }
   const Point top = infoNode_->toWorld(restingBase() + Point{0, stack});
   const double scale = infoNode_->toWorld({0, 1}).y - infoNode_->toWorld({0, 0}).y;
-  const double under = top.y - hudBottomAt(top.x);
+  const double under = top.y - hudBottomOver(top.x - halfWidth * scale, top.x + halfWidth * scale);
   return under > 0 && scale > 0 ? std::min(under / scale, building_.site.height()) : 0;
 }
 
@@ -239,9 +244,10 @@ void BuildingSigns::resetTipsPosition() {
     next.y += 2 * kTipSize;
   }
   if (ccLabelName_) ccLabelName_->setPosition(next);
-  // Under the HUD's buttons the name and the level would show as scraps between them; the action bar names the
-  // building as well.
-  for (Label* sign : {ccLabelName_.get(), ccLabelLevel_.get()}) {
+  // Under the HUD's buttons the name, the level and a bar would show as scraps between them; the action bar names the
+  // building as well, and the bar comes back as the map moves it out.
+  for (Node* sign : {static_cast<Node*>(ccLabelName_.get()), static_cast<Node*>(ccLabelLevel_.get()),
+                     static_cast<Node*>(progressNode_.get())}) {
     if (sign) sign->setVisible(!isUnderHudButton(sign->worldBounds()));
   }
 }

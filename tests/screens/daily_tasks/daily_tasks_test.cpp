@@ -1,0 +1,89 @@
+// The day's tasks under the real HUD: what the header counts as the server tells the day, how the rewards show their
+// goods, and where the friends' tasks lead.
+#include "session/activities/daily_tasks.h"
+#include "config/tables/achievements.h"
+#include "protocol/activities/daily_task_packets.h"
+#include "session/friends/friends.h"
+#include "tests/screens/hud/test_hud.h"
+#include "widgets/navigation/to_rewards.h"
+#include "widgets/navigation/to_social.h"
+#include "widgets/pictures/progress.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kClearForFriends = 8;
+constexpr int kGoldForFriends = 9;
+
+// Every task done but those named.
+DailyTasksPush allDoneBut(std::initializer_list<int> open) {
+  DailyTasksPush push{.isZeroUpdate = 1};
+  for (const DailyTaskRow& task : config::active_value_config()) {
+    const bool isOpen = std::ranges::find(open, task.id) != open.end();
+    push.tasks.push_back({task.id, isOpen ? 0 : task.num});
+  }
+  return push;
+}
+
+class DailyTasks : public testing::Test {
+ protected:
+  DailyTasks() { game.enter(20); }
+
+  void open() {
+    game.press("REWARD");
+    game.frames(1);
+    ASSERT_TRUE(game.shows(text("ui_reward_tittle")));
+  }
+  const ProgressBar& bar() const {
+    const Node* groove = game.find("loading/loading_02.png");
+    const auto* points = groove ? dynamic_cast<const ProgressBar*>(groove->parent()) : nullptr;
+    if (!points) throw std::runtime_error("no bar of points");
+    return *points;
+  }
+
+  TestHud game;
+};
+
+// The tasks, and so the points that they give, arrive with the first packet, which may come after the screen opened.
+TEST_F(DailyTasks, TheBarCountsThePointsOfTasksThatArriveWhileItIsOpen) {
+  open();
+  EXPECT_DOUBLE_EQ(bar().fraction(), 0);
+  DailyTasksPush push{.isZeroUpdate = 1, .tasks = {{1, 1}, {3, 3}}};
+  game.receive(push);
+  game.frames(1);
+  EXPECT_TRUE(game.shows(text("ui_reward_value", 4)));
+  EXPECT_TRUE(game.shows(text("ui_reward_complete", 2, 18)));
+  EXPECT_DOUBLE_EQ(bar().fraction(), 4.0 / 27);
+  EXPECT_TRUE(game.shows(text("ui_reward_warmming1")));  // Chosen once, at opening.
+}
+
+TEST_F(DailyTasks, ARewardsGoodsShowTheirCountsInTheirFrames) {
+  game.receive(allDoneBut({}));
+  open();
+  EXPECT_TRUE(game.shows("milestones/milestones_icon_bg.png"));
+  for (const char* count : {"X15", "X5", "X3", "X1"}) EXPECT_TRUE(game.shows(count)) << count;
+  EXPECT_FALSE(game.shows("backpack_cell_bg.png"));
+}
+
+// Clearing a friend's obstacles puts one who can be helped on top; collecting a friend's gold leaves the list as it is.
+TEST_F(DailyTasks, TheFriendsTasksOpenTheFriendsAndOnlyClearingPutsAHelpableOneFirst) {
+  StandInScreen<to::Friends> friends;
+  global::playerFriendsData.data = {friendData{.playerId = 7, .isCanHelp = 1}};
+  for (const int task : {kClearForFriends, kGoldForFriends}) {
+    game.receive(allDoneBut({task}));
+    open();
+    // The ninth row is the first that is not done, so the list opens at its end, past it.
+    if (task == kGoldForFriends) game.drag({300, 400}, {300, 300});
+    game.frames(30);
+    game.tap(text("ui_reward_goto"));
+    game.frames(1);
+    ASSERT_TRUE(friends.open) << task;
+    EXPECT_EQ(friends.asked.helpFirst, task == kClearForFriends) << task;
+    EXPECT_TRUE(friends.asked.actionBar);
+    friends.open->close();
+    game.frames(1);
+  }
+}
+
+}  // namespace
+}  // namespace stockade

@@ -1,0 +1,301 @@
+// What rogues that send the longest frames can make the server do, on raw sockets: a log is read only where the
+// connection's state lets it be, a check's on the fight workers, and an account's logs only so far in a minute; a
+// long frame is a log's from a player in the game, and one ended at the bound of what all connections hold does not
+// win the same again at once.
+#include <gmock/gmock.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "foundation/constants/units.h"
+#include "logic/battle/headless_raid.h"
+#include "logic/battle/report_sink.h"
+#include "logic/battle/unpack_battle.h"
+#include "platform/device/digest.h"
+#include "platform/net/frames.h"
+#include "platform/settings.h"
+#include "protocol/account/account_packets.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_result_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "server/game/exchange.h"
+#include "server/player/raid.h"
+#include "tests/server/served_game.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade::server {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Contains;
+using testing::HasSubstr;
+
+constexpr std::size_t kLongestLog = 65'535;  // Entries: all that a log's count can say.
+constexpr std::size_t kPathSteps = 6;
+constexpr int kHonestTroops = 600;
+
+BattleSigner signerOf(const std::string& sign) {
+  return {sign, settings().BATTLE_RESULT_VERIFY_KEY, settings().BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+}
+
+// A drop, then a troop's change of target again and again, each along a path of some steps, which pack well, and the
+// end: all that a log's count can say, and nearly all that a frame holds unpacked.
+const Packet& longestCheck() {
+  static const Packet check = [] {
+    BattleCheckRequest request;
+    request.actions.push_back(
+        {.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = ARMY_BARBARIAN, .armyLevel = 1});
+    const std::vector<Point> path(kPathSteps, Point{0.5, 0.5});
+    while (request.actions.size() + 1 < kLongestLog) {
+      request.actions.push_back({.type = C2S_UPDATE_TARGET, .id = 1, .targetID = 2, .path = path});
+    }
+    request.actions.push_back({.type = C2S_BATTLE_END});
+    return encode(request);
+  }();
+  return check;
+}
+
+WireBytes frameOf(const WireBytes& payload) {
+  WireBytes frame;
+  appendFrame(frame, payload);
+  return frame;
+}
+
+// The longest check as its packing says, with all that follows the stated length spoiled: none of it unpacks, so only
+// a server that unpacks it can tell.
+WireBytes spoiledLongestCheck() {
+  WireBytes payload = toPayload(longestCheck());
+  std::size_t lengthEnd = 2;
+  while (payload[lengthEnd] & 0x80) ++lengthEnd;
+  std::fill(payload.begin() + static_cast<std::ptrdiff_t>(lengthEnd) + 1, payload.end(), 0xFF);
+  return frameOf(payload);
+}
+
+// The opening of a frame of the largest size, of a request with this id.
+WireBytes headOfLongest(PacketId id) {
+  const std::size_t length = kMaxFramePayload;
+  return {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+          static_cast<std::uint8_t>(length >> 8),  static_cast<std::uint8_t>(length),
+          static_cast<std::uint8_t>(id >> 8),      static_cast<std::uint8_t>(id & 0xFF)};
+}
+
+class LongFrames : public ServedGame {
+ protected:
+  LongFrames() {
+    ServerOptions options = ServerOptions::quick(home.path());
+    options.netClock = [this] { return netNow; };
+    server.emplace(options);
+  }
+
+  std::unique_ptr<RawClient> connect() {
+    return std::make_unique<RawClient>(server->port(), [this] { server->poll(); });
+  }
+  std::unique_ptr<RawClient> entered(const std::string& account) {
+    auto client = connect();
+    client->enter(account);
+    EXPECT_EQ(client->await<EnterReply>().value_or(EnterReply{-1}).result, FLAG_ENTER_SUCC) << account;
+    return client;
+  }
+  // Logs in to an account that has its player, and enters.
+  std::unique_ptr<RawClient> reentered(const std::string& account) {
+    auto client = connect();
+    EXPECT_NE(client->enterExisting(account, "secret", RawClient::Clock::now() + 20s), 0) << account;
+    return client;
+  }
+  // Writes what the system takes, the server reading meanwhile, until all is written or the connection has ended.
+  void write(RawClient& client, WireView bytes) {
+    while (!bytes.empty()) {
+      const ssize_t sent = ::send(client.descriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (sent > 0) {
+        bytes = bytes.subspan(static_cast<std::size_t>(sent));
+      } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+        return;
+      }
+      server->poll();
+    }
+  }
+  // Whether the server ends the connection within some turns.
+  bool isEnded(RawClient& client) {
+    for (int turn = 0; turn < 50; ++turn) {
+      server->poll(1);
+      if (!client.readArrived()) return true;
+    }
+    return false;
+  }
+  // Claims a result of a battle found by a search, so that the battle waits for its log.
+  void claim(RawClient& rogue) {
+    rogue.send(MultiBattleRequest{});
+    const std::string sign = rogue.await<BattleSignPush>().value().sign;
+    ASSERT_EQ(rogue.await<MultiBattleReply>().value().result, FLAG_REQUEST_BATTLE_SUCC);
+    rogue.send(signerOf(sign).result({.isWin = true, .percent = 100, .stars = 3}));
+  }
+  std::vector<std::string> refusalsWith(std::string_view words) {
+    std::vector<std::string> found;
+    for (std::string& refusal : server->takeRefusals()) {
+      if (refusal.find(words) != std::string::npos) found.push_back(std::move(refusal));
+    }
+    return found;
+  }
+
+  std::chrono::steady_clock::time_point netNow = std::chrono::steady_clock::now();
+};
+
+// Of a player in no battle, the longest log is refused as it stands, unpacked and unread: a log that does not even
+// unpack is refused for its battle, and the connection goes on.
+TEST_F(LongFrames, ALogOfNoBattleIsRefusedBeforeItIsUnpacked) {
+  auto rogue = entered("rogue");
+  write(*rogue, spoiledLongestCheck());
+  const auto refused = rogue->await<BattleResultReply>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->result, FLAG_CHECK_BATTLE_FAIL);
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the player is in no battle")));
+  rogue->send(GetRoleRequest{});
+  EXPECT_TRUE(rogue->await<GetRoleReply>());
+  EXPECT_EQ(server->fightsFought(), 0);
+}
+
+// The log of a battle whose result waits for it goes to the fight workers as it came, and is unpacked and read there:
+// one that does not unpack is found so there and ends its connection, as a frame that does not unpack does; the
+// longest log that does is fought and refused for what its fight finds.
+TEST_F(LongFrames, AClaimedBattlesLogIsUnpackedAndReadOnTheFightWorkers) {
+  server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  auto spoiler = entered("spoiler");
+  claim(*spoiler);
+  server->holdFights();
+  write(*spoiler, spoiledLongestCheck());
+  for (int turn = 0; turn < 20; ++turn) server->poll(1);
+  EXPECT_EQ(server->fightsFought(), 1);  // Posted before anything of it was unpacked.
+  server->holdFights(false);
+  EXPECT_TRUE(isEnded(*spoiler));
+
+  auto forger = entered("forger");
+  claim(*forger);
+  write(*forger, frameOf(toPayload(longestCheck())));
+  const auto refused = forger->await<BattleResultReply>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->result, FLAG_CHECK_BATTLE_FAIL);
+  EXPECT_EQ(server->fightsFought(), 2);
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the log does not give the result: ")));
+}
+
+// Keeps what the client would report at the end of a raid: its result and its whole log.
+class KeptReports final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { result = summary; }
+  void sendCheck(std::vector<replayAction> sent) override { log = std::move(sent); }
+  BattleSummary result;
+  std::vector<replayAction> log;
+};
+
+// An honest raid whose log is too long to be read on the loop is settled by the fight that read it on the workers, and
+// keeps that log as its replay.
+TEST_F(LongFrames, AnHonestRaidWithALongLogIsSettledByItsFightOnTheWorkers) {
+  const int victimId = server->addAccount("victim01", "secret", Preset::kLate, "Victim");
+  const int raiderId = server->addAccount("raider", "secret", Preset::kLate, "Raider");
+  server->edit("raider", [](Player& player) { player.troops = {{ARMY_BARBARIAN, kHonestTroops}}; });
+  auto raider = connect();
+  ASSERT_EQ(raider->enterExisting("raider", "secret", RawClient::Clock::now() + 20s), raiderId);
+  raider->send(MultiBattleRequest{});
+  const std::string sign = raider->await<BattleSignPush>().value().sign;
+  const OpponentBattle found = raider->await<MultiBattleReply>().value().battle;
+  ASSERT_EQ(found.playerId, victimId);
+  const battleData battle = unpackOpponentBattle(found, BATTLE_MODE_PVP);
+  std::vector<RaidDrop> drops;
+  for (int drop = 0; drop < kHonestTroops; ++drop) drops.push_back({2 * drop, ARMY_BARBARIAN, {0.5 + drop % 40, 0.5}});
+  KeptReports reports;
+  HeadlessRaid(battle, drops, &reports).run();
+  const BattleCheckRequest check{reports.log};
+  ASSERT_GT(encode(check).body.size(), 64u * 1024);  // More than the loop reads itself.
+  raider->send(signerOf(sign).result(reports.result));
+  raider->send(check);
+  ASSERT_EQ(raider->await<BattleResultReply>().value().result, FLAG_CHECK_BATTLE_SUCC);
+  EXPECT_EQ(server->fightsFought(), 1);
+  server->editWorld([&](Exchange& exchange) {
+    const std::optional<Raid> raid = exchange.store().raidOf(raiderId);
+    ASSERT_TRUE(raid);
+    EXPECT_TRUE(raid->isSettled);
+    EXPECT_EQ(raid->battle.actions.size(), reports.log.size());
+  });
+}
+
+// What an account's logs cost is bounded by the minute: past it a log is refused unread, and a long frame ends its
+// connection before it is read, on any connection of the account, until the minute is over.
+TEST_F(LongFrames, AnAccountsLogsAreReadOnlySoFarInAMinute) {
+  auto rogue = entered("rogue");
+  const WireBytes longest = frameOf(toPayload(longestCheck()));
+  int sent = 0;
+  while (sent < 10 && refusalsWith("all that they may this minute").empty()) {
+    write(*rogue, longest);
+    ASSERT_TRUE(rogue->await<BattleResultReply>());
+    ++sent;
+  }
+  EXPECT_LT(sent, 10);
+  write(*rogue, headOfLongest(C2S_BATTLE_CHECK));
+  EXPECT_TRUE(isEnded(*rogue));
+  rogue = reentered("rogue");
+  write(*rogue, headOfLongest(C2S_BATTLE_CHECK));
+  EXPECT_TRUE(isEnded(*rogue));
+
+  netNow += 61s;
+  rogue = reentered("rogue");
+  write(*rogue, longest);
+  ASSERT_TRUE(rogue->await<BattleResultReply>());
+  EXPECT_THAT(server->takeRefusals(), Contains(HasSubstr("the player is in no battle")));
+}
+
+// Only a log from a player in the game may be longer than any other request needs; any other long frame ends its
+// connection as soon as its length and id have come, with next to nothing of it read.
+TEST_F(LongFrames, OnlyALogFromAPlayerInTheGameMayBeLong) {
+  const WireBytes some(1024, 0);
+  auto anonymous = connect();
+  write(*anonymous, headOfLongest(C2S_BATTLE_CHECK));
+  write(*anonymous, some);
+  EXPECT_TRUE(isEnded(*anonymous));
+
+  auto loggedIn = connect();
+  loggedIn->send(RegisterRequest{"loiterer", "secret"});
+  loggedIn->send(LoginRequest{"loiterer", "secret"});
+  ASSERT_EQ(loggedIn->await<LoginReply>().value().result, FLAG_LOGIN_SUCC);
+  write(*loggedIn, headOfLongest(C2S_BATTLE_CHECK));
+  EXPECT_TRUE(isEnded(*loggedIn));
+
+  auto player = entered("player");
+  write(*player, headOfLongest(C2S_HEART));
+  EXPECT_TRUE(isEnded(*player));
+  player = reentered("player");
+  write(*player, headOfLongest(C2S_BATTLE_CHECK));
+  write(*player, some);
+  EXPECT_FALSE(isEnded(*player));
+  EXPECT_GE(server->bytesHeld(), some.size());
+}
+
+// Players in the game that send all but the end of the longest frames reach the bound of what all connections hold;
+// the one that holds most is ended, and its account wins no long frame again at once: its next is ended unread.
+TEST_F(LongFrames, AConnectionEndedAtTheBoundWinsNoLongFrameAgainAtOnce) {
+  constexpr int kHoarders = 20;
+  WireBytes unended = headOfLongest(C2S_BATTLE_CHECK);
+  unended.resize(kMaxFramePayload - 100, 0);
+  std::vector<std::unique_ptr<RawClient>> hoarders;
+  for (int hoarder = 0; hoarder < kHoarders; ++hoarder) {
+    hoarders.push_back(entered(fmt::format("hoarder{:02}", hoarder)));
+    write(*hoarders.back(), unended);
+  }
+  for (int turn = 0; turn < 20; ++turn) server->poll(1);
+  EXPECT_LE(server->mostBytesHeld(), LocalServer::kMostHeldByAll + kMaxFramePayload);
+  std::vector<std::string> ended;
+  for (int hoarder = 0; hoarder < kHoarders; ++hoarder) {
+    if (!hoarders[hoarder]->readArrived()) ended.push_back(fmt::format("hoarder{:02}", hoarder));
+  }
+  ASSERT_FALSE(ended.empty());
+  auto again = reentered(ended.front());
+  write(*again, headOfLongest(C2S_BATTLE_CHECK));
+  EXPECT_TRUE(isEnded(*again));
+}
+
+}  // namespace
+}  // namespace stockade::server

@@ -1,0 +1,428 @@
+// What rogues that send the heaviest frames cost everybody else on stockade-server, which runs as a program of its
+// own: an honest raider's result while 50 rogues send the longest log that a frame holds, again and again, in no
+// battle or in one that they have claimed a result of; and an entered player's round trips while 60 connections each
+// send all but the end of a frame of the largest size, and come back as soon as they are ended.
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <sstream>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "logic/battle/headless_raid.h"
+#include "logic/battle/recorder.h"
+#include "logic/battle/unpack_battle.h"
+#include "platform/device/digest.h"
+#include "platform/net/frames.h"
+#include "platform/settings.h"
+#include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_result_packets.h"
+#include "protocol/battle/battle_start_packets.h"
+#include "server/local_server.h"
+#include "server/player/player.h"
+#include "tools/drive/processes.h"
+#include "tools/harness/raw_client.h"
+
+namespace stockade {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using server::RawClient;
+
+constexpr auto kLongestWait = std::chrono::seconds(60);
+constexpr std::size_t kLongestLog = 65'535;  // Entries.
+constexpr std::size_t kPathSteps = 6;
+constexpr int kHonestTroops = 20;
+constexpr int kOtherVillages = 5;  // Offline, for the searches to spread over.
+constexpr auto kRoguesGather = std::chrono::seconds(3);
+constexpr auto kBetweenRaids = std::chrono::milliseconds(50);
+const std::vector<std::string> kServerFlags{"--password-cost", "2"};
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void raiseDescriptorLimit() {
+  rlimit descriptors{};
+  getrlimit(RLIMIT_NOFILE, &descriptors);
+  descriptors.rlim_cur = descriptors.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &descriptors);
+}
+
+// The seconds of processor time that the process has had, by the system's count.
+double cpuSecondsOf(pid_t process) {
+  std::ifstream stat(fmt::format("/proc/{}/stat", process));
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int index = 0; fields >> field && index < 13; ++index) {
+    if (index >= 11) ticks += std::stod(field);  // utime and stime.
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::uintmax_t sizeOf(const std::filesystem::path& file) {
+  std::error_code missing;
+  const std::uintmax_t size = std::filesystem::file_size(file, missing);
+  return missing ? 0 : size;
+}
+
+// What the server spent and wrote from a moment on.
+struct ServerCosts {
+  explicit ServerCosts(ServerProcess& server)
+      : server(server),
+        log(server.home() / "server.log"),
+        start(Clock::now()),
+        cpuBefore(cpuSecondsOf(server.process().id())),
+        logBefore(sizeOf(log)) {}
+  double cores() const { return (cpuSecondsOf(server.process().id()) - cpuBefore) / secondsSince(start); }
+  double logMiBPerMinute() const {
+    return static_cast<double>(sizeOf(log) - logBefore) / (1024 * 1024) / (secondsSince(start) / 60);
+  }
+
+  ServerProcess& server;
+  std::filesystem::path log;
+  Clock::time_point start;
+  double cpuBefore;
+  std::uintmax_t logBefore;
+};
+
+BattleSigner signerOf(const std::string& sign, const Settings& keys) {
+  return {sign, keys.BATTLE_RESULT_VERIFY_KEY, keys.BATTLE_RESULT_EXTRA_CHECK_KEY, util::MD5String};
+}
+
+// The longest log that a check can carry, as bytes on the wire: a drop, then a troop's change of target again and
+// again, each along a path of some steps, which pack well, and the end. Its 65,535 entries, all that its count can
+// say, unpack to nearly all that a frame holds.
+WireBytes longestLogFrame() {
+  BattleCheckRequest check;
+  check.actions.push_back(
+      {.type = C2S_SEND_ARMY, .id = 1, .x = 0.5, .y = 0.5, .armyType = ARMY_BARBARIAN, .armyLevel = 1});
+  const std::vector<Point> path(kPathSteps, Point{0.5, 0.5});
+  while (check.actions.size() + 1 < kLongestLog) {
+    check.actions.push_back({.type = C2S_UPDATE_TARGET, .id = 1, .targetID = 2, .path = path});
+  }
+  check.actions.push_back({.type = C2S_BATTLE_END});
+  WireBytes frame;
+  appendFrame(frame, toPayload(encode(check)));
+  return frame;
+}
+
+// What the client's recorder would send as the result.
+class KeptResult final : public BattleReportSink {
+ public:
+  void sendResult(const BattleSummary& summary) override { result = summary; }
+  std::optional<BattleSummary> result;
+};
+
+// A rogue on a thread of its own that sends the longest log again and again, each time once the last has been
+// answered. One that claims has searched and sent a result first, so that its battle waits for that log, and comes
+// back on a new connection each time, as its log is refused; one that does not sends from the same connection, in no
+// battle. A connection that the server ends, it makes again.
+class LogRogue {
+ public:
+  LogRogue(int port, std::string account, const WireBytes& frame, bool claims)
+      : port_(port), account_(std::move(account)), frame_(frame), claims_(claims), thread_([this] { run(); }) {}
+  ~LogRogue() {
+    isEnding_ = true;
+    thread_.join();
+  }
+  int answered() const { return answered_; }
+  // Sent whole, whether the server read them or ended the connection at their length.
+  int sent() const { return sent_; }
+
+ private:
+  void run() {
+    const Settings keys = loadSettings();
+    while (!isEnding_) {
+      try {
+        RawClient rogue(port_);
+        if (rogue.enterExisting(account_, "secret", Clock::now() + kLongestWait) == 0) continue;
+        while (!isEnding_ && sendLog(rogue, keys)) {
+          ++answered_;
+          if (claims_) break;
+        }
+      } catch (const std::exception&) {
+        // A connection that the server ended; the rogue comes back.
+      }
+    }
+  }
+
+  bool sendLog(RawClient& rogue, const Settings& keys) {
+    if (claims_) {
+      rogue.send(MultiBattleRequest{});
+      const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+      const auto found = rogue.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
+      if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) return false;
+      rogue.send(signerOf(sign->sign, keys).result({.isWin = true, .percent = 100, .stars = 3}));
+    }
+    rogue.write(frame_);
+    ++sent_;
+    return rogue.awaitUntil<BattleResultReply>(Clock::now() + kLongestWait).has_value();
+  }
+
+  int port_;
+  std::string account_;
+  const WireBytes& frame_;
+  bool claims_;
+  std::atomic<bool> isEnding_ = false;
+  std::atomic<int> answered_ = 0;
+  std::atomic<int> sent_ = 0;
+  std::jthread thread_;
+};
+
+// Each iteration is one raid of the honest player, found by a search and fought in the client's simulation, timed
+// from its result until the server has settled it, while the rogues send their logs.
+void BM_HonestRaidBesideLongestLogs(benchmark::State& state) {
+  raiseDescriptorLimit();
+  const int rogueCount = static_cast<int>(state.range(0));
+  const bool claims = state.range(1) != 0;
+  std::vector<std::string> rogueAccounts;
+  int honestId = 0;
+  ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    honestId = made.addAccount("honest", "secret", server::Preset::kLate, "Honest");
+    made.edit("honest", [](server::Player& player) { player.troops = {{ARMY_BARBARIAN, 30'000}}; });
+    for (int village = 0; village < kOtherVillages; ++village)
+      made.addAccount(fmt::format("village{}", village), "secret", server::Preset::kLate,
+                      fmt::format("Home {}", village));
+    for (int rogue = 0; rogue < rogueCount; ++rogue) {
+      rogueAccounts.push_back(fmt::format("rogue{:02}", rogue));
+      // Nameless, so that no search offers the honest raider a rogue's village, whose owner comes back at once.
+      made.addAccount(rogueAccounts.back(), "secret", server::Preset::kLate, "");
+    }
+  });
+  const WireBytes frame = longestLogFrame();
+  std::vector<std::unique_ptr<LogRogue>> rogues;
+  for (const std::string& account : rogueAccounts)
+    rogues.push_back(std::make_unique<LogRogue>(server.port(), account, frame, claims));
+  const auto answered = [&] {
+    int count = 0;
+    for (const auto& rogue : rogues) count += rogue->answered();
+    return count;
+  };
+  const auto sent = [&] {
+    int count = 0;
+    for (const auto& rogue : rogues) count += rogue->sent();
+    return count;
+  };
+  std::this_thread::sleep_for(kRoguesGather);
+
+  const Settings keys = loadSettings();
+  RawClient honest(server.port());
+  if (honest.enterExisting("honest", "secret", Clock::now() + kLongestWait) != honestId) {
+    return state.SkipWithError("the honest entry fails");
+  }
+  const ServerCosts costs(server);
+  const int answeredBefore = answered();
+  const int sentBefore = sent();
+  std::vector<double> took;
+  std::string failure;
+  for (auto _ : state) {
+    honest.send(MultiBattleRequest{});
+    const auto sign = honest.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+    const auto found = honest.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
+    if (!sign || !found || found->result != FLAG_REQUEST_BATTLE_SUCC) {
+      failure = "the honest search fails";
+      break;
+    }
+    const battleData battle = unpackOpponentBattle(found->battle, BATTLE_MODE_PVP);
+    std::vector<RaidDrop> drops;
+    for (int drop = 0; drop < kHonestTroops; ++drop) drops.push_back({drop, ARMY_BARBARIAN, {0.5 + drop, 0.5}});
+    KeptResult kept;
+    HeadlessRaid raid(battle, drops, &kept);
+    raid.run();
+    if (!kept.result) {
+      failure = "the honest raid has no result";
+      break;
+    }
+    const auto start = Clock::now();
+    honest.send(signerOf(sign->sign, keys).result(*kept.result));
+    honest.send(BattleCheckRequest{raid.avatar().GetBattleRecorder().log().report()});
+    const int result =
+        honest.awaitUntil<BattleResultReply>(start + kLongestWait).value_or(BattleResultReply{-1}).result;
+    took.push_back(secondsSince(start));
+    state.SetIterationTime(took.back());
+    if (result != FLAG_CHECK_BATTLE_SUCC) {
+      failure = fmt::format("the honest raid is not settled: {}", result);
+      break;
+    }
+    std::this_thread::sleep_for(kBetweenRaids);
+  }
+  const int answeredMeanwhile = answered() - answeredBefore;
+  const int sentMeanwhile = sent() - sentBefore;
+  state.counters["server_cores"] = costs.cores();
+  state.counters["log_MiB_per_min"] = costs.logMiBPerMinute();
+  rogues.clear();
+  // Rogues that sent no log meanwhile cost the server nothing to measure.
+  if (failure.empty() && rogueCount > 0 && sentMeanwhile == 0) failure = "no rogue sent a log meanwhile";
+  if (!failure.empty()) state.SkipWithError(failure.c_str());
+  std::ranges::sort(took);
+  state.counters["median_settlement_ms"] = took.empty() ? 0 : took[took.size() / 2] * 1000;
+  state.counters["worst_settlement_ms"] = took.empty() ? 0 : took.back() * 1000;
+  state.counters["rogue_logs_answered"] = answeredMeanwhile;
+  state.counters["rogue_logs_sent"] = sentMeanwhile;
+  state.counters["log_frame_kB"] = static_cast<double>(frame.size()) / 1000;
+  state.counters["log_unpacked_MB"] = static_cast<double>(unpackedSizeOf(WireView(frame).subspan(4)).value_or(0)) / 1e6;
+}
+BENCHMARK(BM_HonestRaidBesideLongestLogs)
+    ->ArgNames({"rogues", "claimed"})
+    ->Args({0, 0})
+    ->Args({50, 0})
+    ->Args({50, 1})
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Connections that each send all but the last bytes of a frame of the largest size, as a log's, on a thread of their
+// own, and make a new connection as soon as the server has ended the old one.
+class UnendingFrames {
+ public:
+  static constexpr std::size_t kLeftUnsent = 100;
+
+  UnendingFrames(int port, int senders) : port_(port), senders_(senders), thread_([this] { run(); }) {}
+  ~UnendingFrames() {
+    isEnding_ = true;
+    thread_.join();
+  }
+  int comebacks() const { return comebacks_; }
+  // Bytes that the server took, over all connections.
+  std::uint64_t taken() const { return taken_; }
+
+ private:
+  struct Sender {
+    RawClient client;
+    std::size_t sent = 0;
+  };
+
+  void run() {
+    WireBytes frame{0, 0, 0, 0};
+    const std::size_t length = kMaxFramePayload;
+    for (int byte = 0; byte < 4; ++byte) frame[byte] = static_cast<std::uint8_t>(length >> (24 - 8 * byte));
+    frame.push_back(static_cast<std::uint8_t>(C2S_BATTLE_CHECK >> 8));
+    frame.push_back(static_cast<std::uint8_t>(C2S_BATTLE_CHECK & 0xFF));
+    frame.resize(4 + length - kLeftUnsent, 0);
+    std::vector<Sender> senders(senders_);
+    for (Sender& sender : senders) sender.client = RawClient::connecting(port_);
+    std::vector<pollfd> waiting;
+    while (!isEnding_) {
+      waiting.clear();
+      for (const Sender& sender : senders) {
+        const short writes = sender.sent < frame.size() ? POLLOUT : 0;
+        waiting.push_back({sender.client.descriptor(), static_cast<short>(writes | POLLRDHUP), 0});
+      }
+      ::poll(waiting.data(), waiting.size(), 10);
+      for (std::size_t index = 0; index < senders.size(); ++index) {
+        Sender& sender = senders[index];
+        const short happened = waiting[index].revents;
+        bool holds = !(happened & (POLLERR | POLLHUP | POLLRDHUP));
+        if (holds && (happened & POLLOUT)) {
+          const ssize_t count = ::send(sender.client.descriptor(), frame.data() + sender.sent,
+                                       frame.size() - sender.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+          if (count > 0) {
+            sender.sent += static_cast<std::size_t>(count);
+            taken_ += static_cast<std::uint64_t>(count);
+          } else if (count < 0 && errno != EAGAIN && errno != EINTR) {
+            holds = false;
+          }
+        }
+        if (!holds) {
+          ++comebacks_;
+          sender = {RawClient::connecting(port_), 0};
+        }
+      }
+    }
+  }
+
+  int port_;
+  int senders_;
+  std::atomic<bool> isEnding_ = false;
+  std::atomic<int> comebacks_ = 0;
+  std::atomic<std::uint64_t> taken_ = 0;
+  std::thread thread_;
+};
+
+constexpr int kRoundTripsAtOnce = 200;
+constexpr auto kBesideFor = std::chrono::seconds(20);
+
+// The mean of so many asks for the role, a request that reads little,, each sent once the last was answered; absent
+// when one is not.
+std::optional<double> meanRoundTripMs(RawClient& player) {
+  const auto start = Clock::now();
+  for (int trip = 0; trip < kRoundTripsAtOnce; ++trip) {
+    if (!player.ask<GetRoleReply>(GetRoleRequest{}, Clock::now() + kLongestWait)) return std::nullopt;
+  }
+  return secondsSince(start) * 1000 / kRoundTripsAtOnce;
+}
+
+// Each iteration is a run of round trips of an entered player, first alone and then beside the senders, which keep
+// sending for some seconds of the iteration; the ratio of the two is the figure, with what the server spent and logged
+// meanwhile.
+void BM_RoundTripsBesideUnendingFrames(benchmark::State& state) {
+  raiseDescriptorLimit();
+  const int senderCount = static_cast<int>(state.range(0));
+  int playerId = 0;
+  ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    playerId = made.addAccount("player", "secret", server::Preset::kStarter, "Player");
+  });
+  RawClient player(server.port());
+  if (player.enterExisting("player", "secret", Clock::now() + kLongestWait) != playerId) {
+    return state.SkipWithError("the player's entry fails");
+  }
+  std::vector<double> alone;
+  std::vector<double> beside;
+  double cores = 0;
+  double logPerMinute = 0;
+  int comebacks = 0;
+  std::uint64_t taken = 0;
+  for (auto _ : state) {
+    const std::optional<double> aloneMs = meanRoundTripMs(player);
+    if (!aloneMs) return state.SkipWithError("a request alone is not answered");
+    alone.push_back(*aloneMs);
+    const ServerCosts costs(server);
+    UnendingFrames senders(server.port(), senderCount);
+    const auto start = Clock::now();
+    while (Clock::now() - start < kBesideFor) {
+      const std::optional<double> besideMs = meanRoundTripMs(player);
+      if (!besideMs) return state.SkipWithError("a request beside the senders is not answered");
+      beside.push_back(*besideMs);
+    }
+    cores = costs.cores();
+    logPerMinute = costs.logMiBPerMinute();
+    comebacks += senders.comebacks();
+    taken += senders.taken();
+    state.SetIterationTime(secondsSince(start));
+  }
+  // Senders that the server never read from cost it nothing to measure.
+  if (senderCount > 0 && taken == 0) return state.SkipWithError("the server took nothing of the senders");
+  const double aloneMean = std::accumulate(alone.begin(), alone.end(), 0.0) / static_cast<double>(alone.size());
+  const double besideMean = std::accumulate(beside.begin(), beside.end(), 0.0) / static_cast<double>(beside.size());
+  state.counters["alone_round_trip_ms"] = aloneMean;
+  state.counters["beside_round_trip_ms"] = besideMean;
+  state.counters["beside_to_alone"] = besideMean / aloneMean;
+  state.counters["server_cores"] = cores;
+  state.counters["log_MiB_per_min"] = logPerMinute;
+  state.counters["comebacks"] = comebacks;
+  state.counters["MiB_taken_of_senders"] = static_cast<double>(taken) / (1024 * 1024);
+}
+BENCHMARK(BM_RoundTripsBesideUnendingFrames)
+    ->ArgName("senders")
+    ->Arg(20)
+    ->Arg(60)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace stockade
