@@ -88,6 +88,7 @@ void loadAllTables() {
 }
 
 void prepareForGame() {
+  setSoldierFarAttack(ARMY_ARCHER);
   loadAllTables();
   resolveDescriptors();
   tools::setTextLookup([](std::string_view key) { return text(key); });

@@ -43,6 +43,9 @@ class Table {
   const Row& back() const { return rows_.back(); }
   auto begin() const { return rows_.begin(); }
   auto end() const { return rows_.end(); }
+  // Only for what start-up writes into a loaded table before play begins.
+  auto begin() { return rows_.begin(); }
+  auto end() { return rows_.end(); }
 
  private:
   TableKeys keys_;

@@ -262,6 +262,26 @@ TEST(ArmyRows, WindUpRoundingKeepsTheRemainderWhenItRoundsUp) {
   for (const auto& [time, rounded] : cases) EXPECT_EQ(GetSingTimeRounding(time), rounded) << time;
 }
 
+// Start-up marks the archers, and a mark reaches every level of its unit type and no other.
+TEST(ArmyRows, StartUpMarksTheTroopsThatShootFromAfar) {
+  const ScopedData fresh("tables/fresh.json", "{}");
+  const auto marked = [](int unitType) {
+    return std::ranges::count_if(
+        army_config(), [&](const ArmyRow& row) { return row.type_id == unitType && row.projectile_res == "1"; });
+  };
+  const auto levels = [](int unitType) { return std::ranges::count(army_config(), unitType, &ArmyRow::type_id); };
+  EXPECT_EQ(marked(ARMY_ARCHER), 0) << "the rows as the data writes them";
+
+  prepareForGame();
+  EXPECT_GT(levels(ARMY_ARCHER), 1);
+  EXPECT_EQ(marked(ARMY_ARCHER), levels(ARMY_ARCHER));
+  EXPECT_EQ(marked(ARMY_BARBARIAN), 0);
+
+  setSoldierFarAttack(ARMY_BARBARIAN);
+  EXPECT_EQ(marked(ARMY_BARBARIAN), levels(ARMY_BARBARIAN));
+  EXPECT_EQ(marked(ARMY_GIANT), 0);
+}
+
 TEST(ArmyRows, AHerosModelIsLoadedWhateverItsName) {
   EXPECT_TRUE((ArmyRow{.type_id = ARMY_SPD_HERO, .res = "Ranger"}.preloadsModel()));
   EXPECT_FALSE(army_config().at(kBuilderArmyId).preloadsModel());

@@ -25,15 +25,18 @@ TEST(Profiling, ReportsAtItsPeriodAndListsOnlyBusyFunctions) {
   EXPECT_THROW(CreateBenchmark("search"), ScriptError);
   EXPECT_THROW(BenchmarkBegin("other"), ScriptError);
   OpenFuncTrack();
+  const auto busy = std::source_location::current();
   for (int run = 1; run <= 11; ++run) {
     BenchmarkBegin("search");
-    TrackCall();
+    TrackCall(busy);
     if (run <= 10) TrackCall();
     BenchmarkEnd("search", 5);
   }
   LogFuncTrack(true);
   ClearBenchmarks();
-  EXPECT_THAT(log.lines, ElementsAre(HasSubstr("\t5\t"), HasSubstr("\t10\t"), testing::EndsWith(")\t11")));
+  EXPECT_THAT(log.lines, ElementsAre(testing::StartsWith("\t函数\tsearch\t运行总次数\t5\t平均耗时:\t"),
+                                     HasSubstr("\t10\t"), getname(busy) + "\t11"));
+  EXPECT_THAT(getname(busy), testing::MatchesRegex(R"(\[.*developer_test.cpp\]:[0-9]+ \(.*\))"));
 }
 
 TEST(TableDump, ShowsNestedTables) {
@@ -44,6 +47,12 @@ TEST(TableDump, ShowsNestedTables) {
   EXPECT_THAT(log.lines, ElementsAre("\t[1] = {", "\t\ton = true,", "\t},", "\tsay = \"hi\",", HasSubstr("title"),
                                      " --\t1\ttable", " --\tsay\t\"hi\"", HasSubstr("==")));
   EXPECT_EQ(tools::convertTableToJSON(table), R"({"root":{"1":{"on":true},"say":"\u0022hi\u0022"}})");
+
+  const Table deep{{"a", Table{{"b", Table{{"c", Table{{"d", 1}}}}}}}};
+  const std::size_t before = log.lines.size();
+  printTable3Level(deep, "deep");
+  EXPECT_THAT(std::vector(log.lines.begin() + static_cast<std::ptrdiff_t>(before), log.lines.end()),
+              ElementsAre(HasSubstr("deep"), " --\ta\ttable", "  |-\tb\ttable", "     |-\tc\ttable", HasSubstr("==")));
 }
 
 TEST(TextRecords, CarryTheStyleOfTheirTag) {
@@ -52,6 +61,14 @@ TEST(TextRecords, CarryTheStyleOfTheirTag) {
   EXPECT_EQ(tools::getStringConfigHandle(records, 1), nullptr);
   EXPECT_EQ(tools::getStringConfigHandle(records, 2)->color, COLOR_RED);
   EXPECT_EQ(serializable::unserialize(tools::serializeTextRecords(records))["warning"]["str"], "[#strId=2#]Look out");
+  EXPECT_THAT(log.lines, ElementsAre("Leading underscore does not deal--->\t_hidden"));
+
+  const TempFolder folder;
+  std::ofstream(folder / "localizable_c") << "old";
+  tools::saveTextRecords(records, folder / "localizable_c");
+  std::ifstream saved(folder / "localizable_c");
+  EXPECT_EQ(std::string(std::istreambuf_iterator(saved), {}), tools::serializeTextRecords(records));
+  EXPECT_THROW(tools::saveTextRecords(records, folder / "none" / "localizable_c"), ScriptError);
 
   for (const auto acquaint : {tools::mapLocalizableConfig, tools::setParseStringHandler}) {
     tools::ParseString parser;
@@ -66,7 +83,7 @@ TEST(WordList, BecomesATableBesideItself) {
   const TempFolder folder;
   std::ofstream(folder / "v1.words.txt") << "坏\r\n\n \"bad\" \n";
   KeywordConvert::Load(folder / "v1.words.txt");
-  std::ifstream table(folder / "v1.words.json");
+  std::ifstream table(folder / "v1.json");
   EXPECT_EQ(std::string(std::istreambuf_iterator(table), {}), "[\n  \"坏\",\n  \"\\u0022bad\\u0022\"\n]\n");
   EXPECT_THROW(KeywordConvert::Load(folder / "none.txt"), ScriptError);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/grid/cell_geometry.h"
+#include "foundation/grid/line.h"
 #include "foundation/grid/path_finder.h"
 #include "tests/support/foundation/captured_log.h"
 
@@ -9,7 +10,6 @@ namespace stockade {
 namespace {
 
 using testing::ElementsAre;
-using testing::StartsWith;
 
 std::vector<CppLine> legsOf(CPath path) {
   std::vector<CppLine> legs;
@@ -22,8 +22,61 @@ TEST(Path, GivesFacingsJustPastTheirBoundaries) {
   EXPECT_EQ(GetEulerAngleByDir({-1, 0}, true), 180.00000000000534);
   EXPECT_EQ(GetEulerAngleByDir({0, 1}, true), 90.00000000000267);
   EXPECT_EQ(GetEulerAngleByDir({0, 1}, false), 269.9999999999973);
+  EXPECT_EQ(GetEulerAngleByDir({0, -1}, true), 269.9999999999973);
+  EXPECT_EQ(GetEulerAngleByDir({1, 0}, false), 0);
   EXPECT_EQ(CppLine({2, 2}, {2, 2}).GetDir(), (Point{1, 0}));
   EXPECT_EQ(CppLine({0, 0}, {6, 8}).At(5), (Point{3, 4}));
+}
+
+TEST(Path, HandsOutTheLegsFromTheStartThatWasAddedLast) {
+  CPath path;
+  for (const Point point : {Point{10, 10}, {4, 6}, {0, 0}}) path.AddPoint(point);
+  EXPECT_FALSE(path.HasWall());
+  path.SetFirstWallSubPos({7, 12});
+  EXPECT_TRUE(path.HasWall());
+  EXPECT_EQ(path.GetFirstWallPos(), (Point{3, 6}));
+  EXPECT_THAT(legsOf(path), ElementsAre(CppLine({0, 0}, {4, 6}), CppLine({4, 6}, {10, 10})));
+
+  CPath single;
+  single.AddPoint({3, 3});
+  EXPECT_FALSE(single.GetLine());
+  EXPECT_THROW(single.GetFirstWallPos(), ScriptError);
+}
+
+TEST(Line, KeepsItsLengthUntilTheStartMovesAndLogsEachAnswerBesideTheNativeOne) {
+  const CapturedLog log;
+  CLine line({0, 0}, {3, 4});
+  EXPECT_EQ(line.GetLen(), 5);
+  EXPECT_EQ(line.GetDir(), (Point{0.6, 0.8}));
+  EXPECT_EQ(line.At(2.5), (Point{1.5, 2}));
+  EXPECT_THAT(log.lines, ElementsAre("CLine:GetLen native 5", "CLine:GetLen own 5", "CLine:GetDir native 0.6, 0.8",
+                                     "CLine:GetDir own 0.6, 0.8", "CLine:At native 1.5, 2", "CLine:At own 1.5, 2"));
+
+  // The native leg keeps the start that it was made with, and the two answers part.
+  line.SetStart({3, 0});
+  EXPECT_EQ(line.GetLen(), 4);
+  EXPECT_EQ(line.GetStart(), (Point{3, 0}));
+  EXPECT_THAT(std::vector(log.lines.end() - 4, log.lines.end()),
+              ElementsAre("CLine:GetLen native 5", "CLine:GetLen own 4", "CLine:GetStart native 0, 0",
+                          "CLine:GetStart own 3, 0"));
+
+  // A clone's native leg is made with the new start.
+  const CLine copy = line.Clone();
+  EXPECT_EQ(copy.GetStart(), (Point{3, 0}));
+  EXPECT_EQ(copy.GetEnd(), (Point{3, 4}));
+  EXPECT_THAT(std::vector(log.lines.end() - 4, log.lines.end()),
+              ElementsAre("CLine:GetStart native 3, 0", "CLine:GetStart own 3, 0", "CLine:GetEnd native 3, 4",
+                          "CLine:GetEnd own 3, 4"));
+}
+
+// Of no length, a leg points along x and has its start for every point along it, where a division by 0 would answer
+// no point at all.
+TEST(Line, OfNoLengthAnswersItsStart) {
+  const CapturedLog log;
+  const CLine line({2, 2}, {2, 2});
+  EXPECT_EQ(line.GetDir(), (Point{1, 0}));
+  EXPECT_EQ(line.At(1), (Point{2, 2}));
+  EXPECT_EQ(CppLine({2, 2}, {2, 2}).At(1), (Point{2, 2}));
 }
 
 // '#' is blocked and 'W' a wall. With a wall, what lies left of it is area 1 and what lies right of it area 2.
@@ -74,8 +127,8 @@ TEST(PathFinder, ReportsWhatCannotBeReached) {
   EXPECT_FALSE(finder.CreatePath({1, 0}, {2, 0}, PF_ASTARNEARBY, MOVEBLOCK, false));
   EXPECT_FALSE(finder.CreatePath({0, 0}, {3, 0}, PF_ASTAR, MOVEBLOCK, false));
   finder.PrintBlock();
-  EXPECT_THAT(log.lines, ElementsAre(StartsWith("CPathFinder:CreatePath2"), StartsWith("CPathFinder:CreatePath3"),
-                                     "0010", "0010"));
+  EXPECT_THAT(log.lines, ElementsAre(fmt::format("CPathFinder:CreatePath2: 1, 0, 2, 0, 3, {}, false", +MOVEBLOCK),
+                                     "CPathFinder:CreatePath3: 0, 0, 3, 0,false", "0010", "0010"));
 
   EXPECT_THROW(finder.CreatePath({0, 0}, {4, 0}, PF_ASTAR, MOVEBLOCK, false), ScriptError);
   EXPECT_THROW(finder.CreatePath({0, 0}, {2, 0}, PF_ASTAR, MOVEBLOCK, false), ScriptError);

@@ -138,6 +138,12 @@ TEST(TextTools, ReadsTheFontTagOfATip) {
   EXPECT_FALSE(tools::parseFontString("<font #00ff00>size=3px").size);
   EXPECT_FALSE(tools::parseFontString("<font #0>x").color);
   EXPECT_EQ(tools::parseFontString("<font #00ff00").content, "<font #00ff00");
+
+  const auto record = tools::parseFontString2("<font color=#ff4E00 size=14px>Hi");
+  EXPECT_EQ(record.content, "Hi");
+  EXPECT_EQ(record.color, "{255, 78, 0}");
+  EXPECT_EQ(record.size, 14);
+  EXPECT_FALSE(tools::parseFontString2("plain").color);
 }
 
 TEST(FileNames, APhotoNameCannotLeaveItsFolder) {
@@ -158,6 +164,9 @@ TEST(KeywordFilter, MasksWordsEvenWhenTheyAreSpreadOut) {
   EXPECT_TRUE(KeywordFilter::HasFilteStr("bbad"));
   EXPECT_TRUE(tools::compareAndfilte("bad").masked);
   EXPECT_FALSE(tools::compareAndfilte("b a").masked);
+  EXPECT_EQ(tools::compareAndfilte("").text, "");
+  EXPECT_THAT(KeywordFilter::getTableByString("坏a\xC3\xA9"), ElementsAre("坏", "a", "\xC3\xA9"));
+  EXPECT_THAT(KeywordFilter::getTableByString(""), testing::IsEmpty());
   KeywordFilter::LoadDictionay({});
 }
 

@@ -71,6 +71,13 @@ TEST(TickerManager, WalksTheLiveListAndHonoursTickNext) {
   skipped.SetTickNext(true);
   runFrames(clock, 2);
   EXPECT_EQ(order, "assa");
+
+  // Frame 8 runs a logic tick as well: the flagged ticker is ticked twice in it.
+  runFrames(clock, 2);
+  skipped.SetTickNext(true);
+  runFrames(clock, 1);
+  EXPECT_EQ(order, "assassa");
+  EXPECT_FALSE(skipped.IsTickNext());
 }
 
 TEST(SecondTicker, CallsEachCountDownAtItsPeriod) {

@@ -3,6 +3,7 @@
 #include <limits>
 #include <set>
 
+#include "logic/grid/cpp_path.h"
 #include "tests/logic/test_field.h"
 
 namespace stockade {
@@ -114,6 +115,21 @@ TEST(Grid, AJoinerKeepsThePlaceWhereAPathHaltsBeforeItsWall) {
   GridPath open = pathOn(grid, {10, 10}, {30, 10});
   open.SetStart(grid, {11, 11});
   EXPECT_THAT(legsOf(open), ElementsAre(CppLine({11, 11}, {30, 10})));
+}
+
+TEST(Grid, AWrappedPathAnswersForItsNativePathAndMustHaveOne) {
+  GridMap grid(44, 44);
+  fill(grid, {40, 0}, {41, 87}, 110);
+  CppPath path(grid.CreatePath({30.5, 41.5}, {50.5, 41.5}, PF_ASTARNEARBY, MOVEBLOCK, true));
+  EXPECT_TRUE(path.HasWall());
+  EXPECT_EQ(path.GetFirstWallPos(), (GridCell{20, 20}));
+
+  CppPath clone = path.Clone();
+  path.SetStart(grid, {29, 41});
+  EXPECT_EQ(path.GetLine(), CppLine({29, 41}, {39.5, 41.5}));
+  EXPECT_EQ(clone.GetLine(), CppLine({30.5, 41.5}, {39.5, 41.5})) << "the clone went its own way";
+
+  EXPECT_THROW(CppPath(std::nullopt), ScriptError);
 }
 
 TEST(Grid, LegsJoinUpAndKeepClearOfBlocksAndUnmarkedWalls) {

@@ -195,6 +195,34 @@ TEST_F(Controls, LayoutsPlaceItemsWhateverTheirAnchorAndScale) {
   EXPECT_EQ(convertW2N(parent, {600, 50}, {196, 462}, anchor::kBottomLeft), (Point{96, 156}));
 }
 
+// A count is set in the numbers' bitmap font, unless it holds a character that the font cannot have.
+TEST_F(Controls, AnIconCarriesItsCountToItsRight) {
+  const IconWithCount figures = addResSpriteAndLabel("home_icon_2/cup.png", "2400");
+  EXPECT_TRUE(dynamic_cast<BitmapLabel*>(figures.count));
+  EXPECT_EQ(figures.icon->scaleX(), 0.8);
+  EXPECT_EQ(figures.count->position(), figures.icon->size().at(1, 0.5));
+
+  const IconWithCount words = addResSpriteAndLabel("home_icon_2/cup.png", "两千", 24, COLOR_RED, 1, true);
+  EXPECT_FALSE(dynamic_cast<BitmapLabel*>(words.count));
+  EXPECT_EQ(words.count->style().size, 24);
+  EXPECT_EQ(words.count->style().color, COLOR_RED);
+  EXPECT_EQ(words.icon->size(), (Size{44.8, 48.3}));
+  EXPECT_EQ(words.count->position(), (Point{44.8 + 35, 48.3 / 2}));
+}
+
+TEST_F(Controls, ASpriteFitsItsBoxWholeAndCentred) {
+  const auto wide = make<Node>(Size{200, 100});
+  EXPECT_EQ(tools::getSpriteScaleForFitSize(*wide, {100, 100}), 0.5);
+
+  const Ref<Node> packed = tools::packStretchSpriteToSize(wide, {100, 100});
+  EXPECT_EQ(packed->size(), (Size{100, 100}));
+  EXPECT_EQ(wide->scaleX(), 0.5);
+  EXPECT_EQ(wide->scaleY(), 0.5);
+  EXPECT_EQ(wide->bounds().center(), (Point{50, 50}));
+
+  EXPECT_FALSE(tools::createFrameFromPng("no/such/photo.png"));
+}
+
 TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
   auto& bar = scene().add(progressBar({206, 30}, {.isRight = true}));
   for (const double fraction : {0.0, 0.05, 0.5, 1.2}) {

@@ -17,7 +17,6 @@ static void readArea(const Json& record, ArmyRow& row) {
 
 // From the units that the data is written in to those of the simulation.
 static void normalise(ArmyRow& row) {
-  if (row.type_id == ARMY_ARCHER) row.projectile_res = "1";
   row.speed *= 2;
   row.min_attack_range /= BASE_GRID_PIXELS;
   row.min_attack_range_square = row.min_attack_range * row.min_attack_range;
@@ -73,6 +72,14 @@ bool ArmyRow::preloadsModel() const {
 
 const Table<ArmyRow>& config::army_config() {
   return cached([] { return readTable<ArmyRow>("army_config"); });
+}
+
+void config::setSoldierFarAttack(int unitType) {
+  // The cache made the table writable and hands it out read-only. Start-up writes this one field before play, and
+  // nothing reads it on another thread.
+  for (ArmyRow& row : const_cast<Table<ArmyRow>&>(army_config())) {
+    if (row.type_id == unitType) row.projectile_res = "1";
+  }
 }
 
 const ArmyRow* global::armyConfig(int unitType, int level) {

@@ -62,7 +62,7 @@ struct ArmyRow {
   double attack_speed = 0;          // the rest of the cycle; written as the whole cycle
   double projectile_speed_new = 0;  // tiles per second; 0 hits at once; below 0, minus the flight time in seconds
   std::optional<int> projectile_h_speed_new;  // the height of the arc; every row whose blows fly has one
-  std::string projectile_res = "null";
+  std::string projectile_res = "null";        // "1" for a troop that shoots from afar, as start-up marks it
 
   // Areas and spell pulses; written together as the record `damage_range`.
   std::optional<double> damage_range;
@@ -98,6 +98,9 @@ struct ArmyRow {
 namespace config {
 
 const Table<ArmyRow>& army_config();
+
+// Marks every row of the unit type as one that shoots from afar. Start-up marks the archers, before play begins.
+void setSoldierFarAttack(int unitType);
 
 // A ScriptError when there is no such row.
 const ArmyRow& getArmyConfig(int unitType, int level);

@@ -73,7 +73,9 @@ const Table<DailyDiscountRow>& daily_discount_config();
 std::vector<const ShopRow*> getGoodsList1(int category);
 std::vector<const ShopRow*> getGoodsList(int category);
 
-// A ScriptError when there is no such offer, or it is no building.
+// A ScriptError when there is no such offer, or it is no building. The offer comes back beside the row, and is not
+// written into the row, which every village shares: two offers of one building bought one after the other each keep
+// their own price.
 OfferedBuilding getBuildingConfingByGoodsID(int goodsId);
 
 // Reads "[{gold,0.5}]", "[{d,1},{h,12}]" or "[{18,1}]".

@@ -29,11 +29,11 @@ TimingUnit& timingUnit(const std::string& name) {
   return found->second;
 }
 
+}  // namespace
+
 std::string getname(std::source_location function) {
   return fmt::format("[{}]:{} ({})", function.file_name(), function.line(), function.function_name());
 }
-
-}  // namespace
 
 void CreateBenchmark(const std::string& name) {
   require(timingUnits.try_emplace(name).second, "the timing unit {} exists already", name);

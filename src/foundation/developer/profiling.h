@@ -14,6 +14,9 @@ void BenchmarkBegin(const std::string& name);
 void BenchmarkEnd(const std::string& name, int period, std::string_view notice = {});
 void ClearBenchmarks();
 
+// "[file]:line (function)", as the list of the busiest names a function.
+std::string getname(std::source_location function);
+
 // Counts a call of the function that it stands in, while counting is on.
 void TrackCall(std::source_location function = std::source_location::current());
 void OpenFuncTrack();

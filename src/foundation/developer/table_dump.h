@@ -20,6 +20,7 @@ void printTable(const serializable::Table& table, const std::optional<DumpFile>&
 
 // Logs the table as a tree of up to four levels.
 void printTable2(const serializable::Table& table, std::string_view title, int levels = 4);
+inline void printTable3Level(const serializable::Table& table, std::string_view title) { printTable2(table, title, 3); }
 
 namespace tools {
 

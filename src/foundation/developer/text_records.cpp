@@ -1,8 +1,10 @@
 #include "foundation/developer/text_records.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "foundation/diagnostics/log.h"
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/serializable.h"
 
 namespace stockade::tools {
@@ -39,6 +41,14 @@ std::string serializeTextRecords(const TextRecords& records) {
     table.set(key, std::move(fields));
   }
   return serializable::serialize(std::move(table));
+}
+
+void saveTextRecords(const TextRecords& records, const std::filesystem::path& file) {
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  std::ofstream out(file);
+  out << serializeTextRecords(records) << std::flush;
+  require(out, "cannot write {}", file.string());
 }
 
 const TextRecord* getStringConfigHandle(const TextRecords& records, int strId) {

@@ -1,6 +1,7 @@
 // Turns tagged texts into numbered records, for a text renderer that looks styles up by number.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -26,6 +27,8 @@ TextRecords convertLocalizable(const std::map<std::string, std::string>& texts);
 
 // The records as a stored table, ready to be written to a file.
 std::string serializeTextRecords(const TextRecords& records);
+// Puts them in place of the file's old records. A file that cannot be written is a ScriptError.
+void saveTextRecords(const TextRecords& records, const std::filesystem::path& file);
 
 // The record with this number, or null.
 const TextRecord* getStringConfigHandle(const TextRecords& records, int strId);

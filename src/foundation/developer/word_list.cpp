@@ -19,7 +19,9 @@ void Load(const std::filesystem::path& list) {
 }
 
 void Save(const std::filesystem::path& list, const std::vector<std::string>& words) {
-  const auto table = std::filesystem::path(list).replace_extension(".json");
+  // Everything from the first dot of the name goes, so that "forbidWords.v2.txt" gives "forbidWords.json".
+  const std::string name = list.filename().string();
+  const auto table = list.parent_path() / (name.substr(0, name.find('.')) + ".json");
   std::ofstream out(table);
   out << '[';
   for (std::size_t i = 0; i < words.size(); ++i) out << (i == 0 ? "\n  " : ",\n  ") << tools::jsonOf(words[i]);

@@ -10,6 +10,7 @@ namespace stockade {
 double GetEulerAngleByDir(Point direction, bool yUp) {
   // A little short of pi, which nudges angles such as 90 to just past the boundary between two facings.
   constexpr double kPi = 3.1415926535897;
+  // A direction made unit by a division can be a rounding past 1, where the arccos has no answer.
   const double angle = std::acos(std::clamp(direction.x, -1.0, 1.0));
   const bool downwards = yUp ? direction.y < 0 : direction.y > 0;
   return (downwards ? 2 * kPi - angle : angle) * 180 / kPi;

@@ -52,6 +52,8 @@ class CPath {
   bool HasWall() const { return firstWall_.has_value(); }
   // In whole tiles. The path must have a wall.
   Point GetFirstWallPos() const;
+  // A path of straight legs has nothing worth showing, so it prints nothing.
+  void Print() const {}
 
  private:
   std::vector<Point> points_;

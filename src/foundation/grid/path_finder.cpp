@@ -118,9 +118,11 @@ class Search {
     return path;
   }
 
-  std::optional<CPath> pathToGoal(bool weights) {
+  // The two searches tell of no way in lines that differ by a space.
+  std::optional<CPath> pathToGoal(bool weights, bool byAreas) {
     if (reachedGoal()) return pathFrom(goal_);
-    cclog("CPathFinder:CreatePath3: {}, {}, {}, {}, {}", begin_.x, begin_.y, goal_.x, goal_.y, weights);
+    cclog("CPathFinder:CreatePath3: {}, {}, {}, {},{}{}", begin_.x, begin_.y, goal_.x, goal_.y, byAreas ? " " : "",
+          weights);
     return std::nullopt;
   }
 
@@ -202,7 +204,7 @@ CPathFinder::Outcome CPathFinder::AStartNormal_(Point begin, Point goal, int blo
       for (const Cell part : kCellsOfTile) search.offer(next.tile() + next.tile() + part, best, cost, squared + cost);
     });
   } while (!search.reachedGoal() && !search.exhausted());
-  return {search.pathToGoal(weights), steps};
+  return {search.pathToGoal(weights, false), steps};
 }
 
 std::optional<CPath> CPathFinder::AStartArea_(Point begin, Point goal, int blockFlag,
@@ -227,9 +229,10 @@ std::optional<CPath> CPathFinder::AStartArea_(Point begin, Point goal, int block
       search.close(next);
     });
   }
-  return breach ? search.pathFrom(*breach) : search.pathToGoal(true);
+  return breach ? search.pathFrom(*breach) : search.pathToGoal(true, true);
 }
 
+// Row by row down the grid's own height, which need not be its width: a square walk would read past the grid.
 void CPathFinder::PrintBlock() const {
   for (int y = 0; y < scene_.GetPathFinderGridHeight(); ++y) {
     std::string row;

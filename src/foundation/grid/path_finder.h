@@ -1,4 +1,5 @@
-// A plain path search over any CBaseScene, kept as a reference. Battles use the grid service instead.
+// A plain path search over any CBaseScene, kept as a reference. Battles use the grid service instead, so nothing in
+// play makes one, and it prints nothing as it searches.
 #pragma once
 
 #include <optional>

@@ -90,6 +90,11 @@ bool KeywordFilter::HasFilteStr(std::string_view text) {
   return std::ranges::any_of(dictionary, [&](const Pattern& pattern) { return pattern.findIn(text, 0).has_value(); });
 }
 
+std::vector<std::string> KeywordFilter::getTableByString(std::string_view text) {
+  const std::vector<std::string_view> characters = tools::utf8Characters(text);
+  return {characters.begin(), characters.end()};
+}
+
 tools::FilteredText tools::compareAndfilte(std::string_view text) {
   std::string filtered = KeywordFilter::Filte(text);
   return {filtered != text, std::move(filtered)};

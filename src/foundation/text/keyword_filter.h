@@ -23,6 +23,8 @@ void LoadDictionay(const std::vector<std::string>& patterns);
 // The text with each match replaced by up to three asterisks, pattern after pattern.
 std::string Filte(std::string_view text);
 bool HasFilteStr(std::string_view text);
+// The characters of a text, each as long as its first byte says.
+std::vector<std::string> getTableByString(std::string_view text);
 
 }  // namespace KeywordFilter
 

@@ -244,6 +244,13 @@ StyledText parseFontString(std::string_view text) {
   return styled;
 }
 
+StyledTextRecord parseFontString2(std::string_view text) {
+  StyledText styled = parseFontString(text);
+  std::optional<std::string> color;
+  if (styled.color) color = fmt::format("{{{}, {}, {}}}", styled.color->r, styled.color->g, styled.color->b);
+  return {std::move(styled.content), std::move(color), styled.size};
+}
+
 }  // namespace tools
 
 }  // namespace stockade

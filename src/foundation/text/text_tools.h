@@ -75,6 +75,9 @@ TextCharacters convertStringToTable(std::string_view text);
 
 // Whether the text holds ASCII letters and digits only.
 bool checkAccPwdValid(std::string_view text);
+// A name, "@", a host and a domain, or a host and two parts of which the last is of letters: "a_b@host.com",
+// "x@mail-1.co.uk". Each is of ASCII letters, digits, "_" and "-". The name may be several such words joined by dots,
+// as many players' addresses are, so that a lost password can be sent to them.
 bool isEmailRegular(std::string_view text);
 
 // A tip text, and what its tag such as "<font color=#ff0000 size=14px>" asks for.
@@ -85,6 +88,14 @@ struct StyledText {
 };
 // Drops the tag and whatever stands before it. A text with no whole tag is returned as it is.
 StyledText parseFontString(std::string_view text);
+
+// The same, with the colour written out as "{255, 78, 0}", as the records of tagged texts keep it.
+struct StyledTextRecord {
+  std::string content;
+  std::optional<std::string> color;
+  std::optional<double> size;
+};
+StyledTextRecord parseFontString2(std::string_view text);
 
 }  // namespace tools
 

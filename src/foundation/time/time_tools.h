@@ -45,7 +45,8 @@ struct SignificantTime {
   bool operator==(const SignificantTime&) const = default;
 };
 
-// The largest unit and, unless it is 0, the next; with `showAll`, every unit from the largest down.
+// The largest unit and, unless it is 0, the next; with `showAll`, every unit from the largest down. A time before 0
+// is no time left, 0 seconds: a count-down past its end would otherwise show the seconds of a new minute.
 SignificantTime convertSecToTable(double seconds, bool showAll = false);
 
 // "25:00:00". Depth 3 leaves out hours that are 0; depth 2 folds the hours into the minutes.

@@ -15,6 +15,8 @@
 namespace stockade {
 namespace {
 
+constexpr double kQuestionSize = 25;
+
 void closeBag() {
   if (ui_pack_t::g_layer) ui_pack_t::g_layer->close();
 }
@@ -39,7 +41,7 @@ void HeroGoods::placeGoodsHero(int goodsId, const HeroRow& hero) {
   const land_t* land = land_t::homeLand();
   if (!land || !land->village().GetHeroByBelongType(HERO_GOODS)) return startPlacing(goodsId, hero);
   auto& dialog = show<ui_confirm_t>();
-  dialog.setContent(text("use_add_hero_replace_old"));
+  dialog.setContent(text("use_add_hero_replace_old"), kQuestionSize, COLOR_WHITE);
   dialog.setCancelContent(text("iThinkAgain"));
   dialog.setOkCallback([goodsId, &hero] { startPlacing(goodsId, hero); });
 }

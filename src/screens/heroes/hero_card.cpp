@@ -5,6 +5,7 @@
 #include "config/formulas/gem_prices.h"
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
+#include "foundation/constants/economy.h"
 #include "foundation/text/text_format.h"
 #include "foundation/time/clock.h"
 #include "logic/village.h"

@@ -12,8 +12,6 @@ namespace stockade {
 // Grey while the hero rests. A tap runs the checks in order, and hands a hero that may be called to the list.
 class CUIHeroItemInExchange final : public Node {
  public:
-  static constexpr int s_nCleanCallHeroCD = 4;  // The VIP level from which a rest can be ended for gems.
-
   CUIHeroItemInExchange(OfferRef offer, Size size, CUIHeroExchange& list);
 
  private:

@@ -347,8 +347,9 @@ void ui_astrology_t::onStargazer(int level) {
 
 void ui_astrology_t::onAdvanced() {
   if (const auto refusal = divination::refuseAdvanced()) {
-    return showColorTips(*refusal == "star_divine_advanced" ? text(*refusal, vip::levelWord(divination::kAdvancedVip))
-                                                            : text(*refusal));
+    return showColorTips(*refusal == "star_divine_advanced"
+                             ? text(*refusal, vip::levelWord(s_nAdvanceAstrologyLimitVip))
+                             : text(*refusal));
   }
   divination::divineAdvanced();
   gemLabel_->setText(formatText("%'d", g_mainPlayer.gem_));

@@ -8,6 +8,8 @@
 
 namespace stockade {
 
+// Timed by the steady clock, not by the processor time that the client has used: that hardly moves while the client
+// waits for the answer, so the way there and back would come out near nothing.
 std::optional<std::string> PackPing(std::string_view text) {
   if (text != "@@ping") return std::nullopt;
   return "@@ping=" + numberText(std::floor(gameClock().steadySeconds() * 1000));

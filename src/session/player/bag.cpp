@@ -24,7 +24,8 @@ constexpr std::int64_t kMostStacks = 10'000;
 
 using GoodsTotals = std::map<int, std::int64_t>;
 
-// Goods of which nothing is left are not listed.
+// Goods of which nothing is left are not listed: a stack of none would take a place in the bag, and show the player an
+// item that he does not have.
 GoodsTotals totalsOf(const GoodsList& held, const GoodsList& added = {}) {
   GoodsTotals totals;
   for (const GoodsList* list : {&held, &added}) {

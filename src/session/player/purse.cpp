@@ -19,7 +19,8 @@ constexpr std::array kStoredResources{COST_GOLD, COST_ELIXIR, COST_DARKELIXIR};
 
 bool isStored(CostType type) { return std::ranges::count(kStoredResources, type) > 0; }
 
-// Null on a visit, in a battle, in a replay and between scenes.
+// Null on a visit, in a battle, in a replay and between scenes. A replay's village is a battle's past and no home: its
+// storages read as the player's would show another's amounts, and a credit given to them would be lost with it.
 VillageListener* ownVillage() { return global::homeData.isOther ? nullptr : homeSceneVillage(); }
 
 std::string gainText(CostType resource, int gain) {
@@ -48,6 +49,8 @@ void PlayerPurse::AddResource(CostType resource, int amount, bool showTip) {
     stock.stored = std::min(saturatedSum(stock.stored, amount), stock.capacity);
     return;
   }
+  // The gain is measured against the village as it stands, not against the pair last kept: that may be a raid's or a
+  // visit's, and the tip would name what the raid changed as well.
   const int before = village->GetResource(resource).stored;
   village->AddResource(resource, amount);
   stock = village->GetResource(resource);

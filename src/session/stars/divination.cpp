@@ -75,7 +75,7 @@ std::optional<std::string_view> refuseStargazer(int stargazer) {
 }
 
 std::optional<std::string_view> refuseAdvanced() {
-  if (g_mainPlayer.VipLevel < kAdvancedVip) return "star_divine_advanced";
+  if (g_mainPlayer.VipLevel < s_nAdvanceAstrologyLimitVip) return "star_divine_advanced";
   if (boothFull()) return "star_divine_cell_limit";
   if (g_mainPlayer.gem_ < kAdvancedPrice) return "star_divine_gem_limit";
   if (g_mainPlayer.isBusy()) return "star_divine_already";
@@ -83,7 +83,7 @@ std::optional<std::string_view> refuseAdvanced() {
 }
 
 std::optional<std::string_view> refuseOneKey() {
-  if (g_mainPlayer.VipLevel < kOneKeyVip && g_mainPlayer.getPlayerLevel() < kOneKeyPlayerLevel) {
+  if (g_mainPlayer.VipLevel < s_nAKeyAstrologyLimitVip && g_mainPlayer.getPlayerLevel() < kOneKeyPlayerLevel) {
     return "star_divine_a_key_astrology";
   }
   if (boothFull()) return "star_divine_cell_limit";

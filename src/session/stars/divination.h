@@ -6,14 +6,13 @@
 #include <string_view>
 
 #include "config/tables/stars.h"
+#include "foundation/constants/economy.h"
 
 namespace stockade::divination {
 
 inline constexpr int kBoothPlaces = 16;
 inline constexpr int kAdvancedPrice = 20;  // Gems.
 inline constexpr int kAdvancedLevel = 4;   // The stargazer whom it stands for.
-inline constexpr int kAdvancedVip = 3;
-inline constexpr int kOneKeyVip = 1;
 inline constexpr int kOneKeyPlayerLevel = 50;
 inline constexpr int kTopStargazer = 5;  // The one who adds a star point.
 

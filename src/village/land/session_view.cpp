@@ -23,6 +23,9 @@ std::vector<int> SessionView::startedBuildings() const {
   std::vector<int> rowIds;
   for (const auto& [id, obj] : land_.objects().buildings()) {
     const bool isBeingBought = land_.selection().isBuying() && land_.selection().selectedObj() == obj;
+    // A camp under its first construction houses nothing yet: the server houses troops only in camps that stand, as
+    // the village's load counts them, so counting it here would let the player train troops that the server has no
+    // room for, and the count would hang on whether a building had changed since the load.
     const bool stands = !isBeingBought && obj->building().GetBuildingState() != STATE_CONSTRUCTION;
     if (stands) rowIds.push_back(obj->configData->id);
   }

@@ -23,6 +23,8 @@ void checkRequestCoolDown(ClanCastleListener& castle) {
 void tools::noteTroopRequest() { LocalStorage::localStorageSetItem(kRequestTimeKey, gameClock().now()); }
 
 bool tools::checkClanObjSpace(bool checksRequest) {
+  // A village holds one castle, as the town hall allows. The newest castle that listens is the one on show: while a
+  // new home scene is built the castle of the old one may listen still, which is no fault of the village.
   ClanCastleListener* castle = Listeners<ClanCastleListener>::current();
   if (!castle) return false;
 

@@ -2,6 +2,7 @@
 
 #include "config/text.h"
 #include "foundation/platform_facts.h"
+#include "foundation/text/text_tools.h"
 #include "widgets/pictures/sprites.h"
 #include "widgets/text/labels.h"
 
@@ -97,7 +98,10 @@ IconWithCount addResSpriteAndLabel(Picture icon, std::string_view count, double 
   const Ref<Sprite> mark = boxed ? Ref<Sprite>(nineSlice(icon, kBoxedSize, 1)) : sprite(std::move(icon));
   mark->setScale(boxed ? 1 : iconScale).setAnchor(anchor::kRight);
   const Point at = mark->size().at(1, 0.5) + Point{boxed ? kBoxedGap : 0, 0};
-  return {mark, &mark->add(createIBMLable(count, size, color), at, anchor::kLeft)};
+  // The numbers' font has no Chinese characters: such a count is plain text.
+  const Ref<Label> countLabel = tools::convertStringToTable(count).hasWide ? createLabel(count, size, color, false)
+                                                                           : createIBMLable(count, size, color);
+  return {mark, &mark->add(countLabel, at, anchor::kLeft)};
 }
 
 }  // namespace stockade

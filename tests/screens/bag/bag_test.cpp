@@ -1,4 +1,5 @@
 #include "config/tables/goods.h"
+#include "config/tables/heroes.h"
 #include "foundation/platform_facts.h"
 #include "protocol/bag/bag_packets.h"
 #include "screens/bag/bag_screen.h"
@@ -183,6 +184,33 @@ TEST_F(Bag, StaysOpenUntilTheOpeningOfBoxesHasEnded) {
   receive(encode(UseGoodsReply{FLAG_S2C_USE_GOODS_FAIL, kCrate, 1}, [](int) { return true; }));
   tap("home_icon_2/close.png");
   EXPECT_FALSE(ui_pack_t::g_layer);
+}
+
+class GoodsHero : public TestHomeScene {
+ protected:
+  HeroGoods heroGoods;
+};
+
+// The question comes only over a hero from goods that stands already, in white at 25 points.
+TEST_F(GoodsHero, TheQuestionOfItsReplacementIsWhite) {
+  const objData& station = put(HERO_STATION, 1, {10, 10});
+  const HeroRow& row = *global::getHeroConfigByTypeAndLevel(2, 10);
+  global::homeData.tHeros.push_back({.Name = "Ann",
+                                     .BelongType = HERO_GOODS,
+                                     .HeroConfigId = row.id,
+                                     .hp = config::heroFullHp(row.id),
+                                     .HeroBuildingId = station.id});
+  enterHome();
+  player.playerLv_ = 30;
+  player.addBagItem(kHeroGoodsId, 1);
+  player.useBagItem(kHeroGoodsId, 1);
+  frames(1);
+  const auto* question = dynamic_cast<const Label*>(find(text("use_add_hero_replace_old")));
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question->style().size, 25);
+  EXPECT_EQ(question->style().color, COLOR_WHITE);
+  EXPECT_TRUE(question->style().outline);
+  EXPECT_TRUE(shows(text("iThinkAgain")));
 }
 
 using DailyPack = Bag;

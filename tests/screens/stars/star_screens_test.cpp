@@ -327,13 +327,13 @@ TEST_F(Divining, ANameWithAWordTooLongForItsLineShrinksRatherThanBreakIt) {
 
 // The refusal names the level that opens the advanced divination, and the counters group their thousands.
 TEST_F(Divining, AdvancedDivinationBelowItsLevelNamesThatLevel) {
-  player.VipLevel = divination::kAdvancedVip - 1;
+  player.VipLevel = s_nAdvanceAstrologyLimitVip - 1;
   player.gem_ = 12345;
   ui_astrology_t& screen = open();
   EXPECT_TRUE(shows("12,345"));
   static_cast<Button*>(screen.exposed("advancedAstrology"))->tap();
   frames(1);
-  EXPECT_TRUE(shows(text("star_divine_advanced", std::to_string(divination::kAdvancedVip))));
+  EXPECT_TRUE(shows(text("star_divine_advanced", std::to_string(s_nAdvanceAstrologyLimitVip))));
   EXPECT_THAT(takeSentIds(), IsEmpty());
 }
 

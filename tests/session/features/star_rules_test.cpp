@@ -106,7 +106,7 @@ TEST_F(StarRules, ADivinationPaysBeforeTheReplyFreeUsesFirst) {
   g_mainPlayer.DivineLock = false;
   g_mainPlayer.free_divine_count = 2;
   g_mainPlayer.gem_ = 25;
-  g_mainPlayer.VipLevel = divination::kAdvancedVip;
+  g_mainPlayer.VipLevel = s_nAdvanceAstrologyLimitVip;
   ASSERT_EQ(divination::refuseAdvanced(), std::nullopt);
   divination::divineAdvanced();
   EXPECT_EQ(g_mainPlayer.gem_, 5);
