@@ -7,7 +7,6 @@
 namespace stockade {
 namespace {
 
-constexpr double kTabGap = 4;
 constexpr double kTitleSize = 22;
 constexpr double kTitleMargin = 10;
 constexpr double kDotGap = 20;
@@ -33,11 +32,11 @@ CaptionedTab addMenuItemAndLabel2(Point at, std::string_view caption, std::funct
   return {made, &placed};
 }
 
-TabBar::TabBar(const std::vector<std::string>& titles, std::function<void(int)> onChosen, Size tabSize)
+TabBar::TabBar(const std::vector<std::string>& titles, std::function<void(int)> onChosen, Size tabSize, double gap)
     : onChosen_(std::move(onChosen)) {
   for (const std::string& title : titles) {
     const int index = static_cast<int>(tabs_.size());
-    const Point at{index * (tabSize.width + kTabGap), 0};
+    const Point at{index * (tabSize.width + gap), 0};
     auto [item, caption] = addMenuItemAndLabel2(at, title, [this, index] { choose(index); }, "page_unselected.png",
                                                 "page_selected.png", tabSize, {.size = kTitleSize});
     caption->setMaxWidth(tabSize.width - 2 * kTitleMargin);
