@@ -47,8 +47,8 @@ class GameLoop final : private Line {
 
   int port() const { return port_; }
   Game& game() { return game_; }
-  // Hashes and fights posted and not yet served.
-  int pending() const { return workers_.pending() + refights_.pending(); }
+  // Hashes and fights posted, and long interim reports held, not yet served.
+  int pending() const { return workers_.pending() + refights_.pending() + static_cast<int>(heldLogs_.size()); }
   // Hashes alone.
   int secretsPending() const { return workers_.pending(); }
   // Fights set to work since the start; each battle once however many wait for it.
