@@ -35,10 +35,10 @@ constexpr double kPaneGap = 12;
 }  // namespace
 
 // One activity of the menu: its title on a plate, and the count of what can be claimed there.
-class ActivityMenuEntry final : public Node {
+class ui_notice_activities_menu_node_t final : public Node {
  public:
   // On Android the entry's button chooses it; elsewhere the menu's cell does, and the entry is only its face.
-  ActivityMenuEntry(const ActivityRow& row, int position) : Node(kMenuCell, anchor::kCenter), row_(row) {
+  ui_notice_activities_menu_node_t(const ActivityRow& row, int position) : Node(kMenuCell, anchor::kCenter), row_(row) {
     if (g_is_android) {
       auto& button = add(make<Button>(face(false)), size().center(), anchor::kCenter);
       button.onTap([position] {
@@ -125,8 +125,8 @@ void ui_notice_activities_t::createMenuView() {
 
 void ui_notice_activities_t::fillMenuCell(Node& cell, int index) {
   const int position = index + 1;
-  Ref<ActivityMenuEntry>& entry = menuActivitiesNodes_[position];
-  if (!entry) entry = make<ActivityMenuEntry>(*leftMenuData_[index], position);
+  Ref<ui_notice_activities_menu_node_t>& entry = menuActivitiesNodes_[position];
+  if (!entry) entry = make<ui_notice_activities_menu_node_t>(*leftMenuData_[index], position);
   if (entry->parent()) entry->detach();
   entry->setButtonActive(position == index_);
   cell.add(entry, cell.size().center());

@@ -12,7 +12,7 @@
 
 namespace stockade {
 
-class ActivityMenuEntry;
+class ui_notice_activities_menu_node_t;
 
 class ui_notice_activities_t final : public Node, private ActivityListener {
  public:
@@ -71,7 +71,7 @@ class ui_notice_activities_t final : public Node, private ActivityListener {
   int nowActivityID_ = 0;
   std::vector<const ActivityRow*> leftMenuData_;
   // Made on first display of a position and kept, so that an entry outlives the recycling of its cell.
-  std::map<int, Ref<ActivityMenuEntry>> menuActivitiesNodes_;
+  std::map<int, Ref<ui_notice_activities_menu_node_t>> menuActivitiesNodes_;
   std::map<int, std::vector<std::string>> images_;
   Weak<TableView> menu_;
   Weak<Node> rightNode_;

@@ -313,6 +313,8 @@ void ui_daily_shelling_t::_emissionCannon() {
                                })));
     return;
   }
+  // The end waits for the last shot in the air: begun by the first that lands with the queue empty, it would stop
+  // the others' flights, and their bursts would never come.
   if (fireworksEnding_ || !isSelfEmissionStart_ || rocketsInTheAir() > 0) return;
   fireworksEnding_ = true;
   after(kOwnEnd, [this] { endOwnFiring(); });
@@ -333,6 +335,8 @@ void ui_daily_shelling_t::endOwnFiring() {
   for (int i = 0; i < std::clamp(fireworksOthers, 1, kMostStartedAtOnce); ++i) _othersFireWorks();
 }
 
+// Others' fireworks forbid touches and hide the rocket: started while the player holds the rocket, or waits for the
+// answer to a drop, they would take it out of the finger or the air. They wait for the rest that follows.
 bool ui_daily_shelling_t::holdsOthersBack() const {
   return isSelfEmissionStart_ || isOthersFireStart_ || isTouchedFlameFlower_ || waitsForReply_ ||
          startAutoResetActionTag_ > 0;

@@ -13,6 +13,7 @@
 #include "engine/controls/button.h"
 #include "foundation/constants/units.h"
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_format.h"
 #include "screens/arena/arena_look.h"
 #include "session/battle/settlement.h"
 #include "session/listeners/tips.h"
@@ -52,22 +53,23 @@ constexpr int kAreasZ = 2;
 constexpr int kOptionsZ = 10;
 
 // Eight times in ten a figure only waits.
-constexpr std::array kStatusProbability{"wait", "wait", "wait", "wait",   "wait",
-                                        "wait", "wait", "wait", "attack", "win"};
+constexpr std::array statusProbability{"wait", "wait", "wait", "wait", "wait", "wait", "wait", "wait", "attack", "win"};
 
 // Facings fixed where they are used.
 constexpr int kFacingRunOff = 225;
 constexpr int kFacingCheer = 90;
 constexpr int kFacingLoser = 135;
 
-constexpr std::array<Point, ArenaLadder::kPlaces> kChallengePlaces{{
+// Where the figures' feet stand on the challenge page, the best place at the top right; and on the top-five page, a
+// pyramid with the best at the top.
+constexpr std::array<Point, ArenaLadder::kPlaces> heroRankPos{{
     {kCx + 2.2 * kGx, kCy - 10},
     {kCx + 1.2 * kGx, kCy - kGy},
     {kCx + 5, kCy - 1.5 * kGy},
     {kCx - kGx - 20, kCy - 2.1 * kGy},
     {kCx - 2.3 * kGx, kCy - 2.5 * kGy},
 }};
-constexpr std::array<Point, ArenaLadder::kPlaces> kTopFivePlaces{{
+constexpr std::array<Point, ArenaLadder::kPlaces> heroRankPos2{{
     {kCx, kTopFiveTop},
     {kCx - kTopFiveGx, kTopFiveTop - kTopFiveGy},
     {kCx + kTopFiveGx, kTopFiveTop - kTopFiveGy},
@@ -107,7 +109,7 @@ Action newAnimation(std::string_view ring) {
 }
 
 Point ArenaLadder::placePoint(ArenaPage page, int place) {
-  return (page == kChallengePage ? kChallengePlaces : kTopFivePlaces).at(place - 1);
+  return (page == kChallengePage ? heroRankPos : heroRankPos2).at(place - 1);
 }
 
 int ArenaLadder::getHeroTurnTowards(ArenaPage page, int place, int kind) {
@@ -219,7 +221,7 @@ void ArenaLadder::slide(ArenaPage to, std::function<void()> then) {
   incoming.setPosition(side * kBoard.width, 0);
   outgoing.run(easeOut(moveTo(kSlideSeconds, {-side * kBoard.width, 0}), kSlideRate));
   incoming.run(sequence(easeOut(moveTo(kSlideSeconds, {0, 0}), kSlideRate), call(whileCurrent(std::move(then)))));
-  after(kGiftBoxDelay, [this, to] { host_.moveGiftBox(to); });
+  after(kGiftBoxDelay, [this, to] { host_.updateGiftItemPos(to); });
 }
 
 void ArenaLadder::runOff(std::optional<int> loserPlace) {
@@ -245,7 +247,7 @@ void ArenaLadder::runOff(std::optional<int> loserPlace) {
 
 void ArenaLadder::updateHeroList(Arrival arrival, std::optional<ArenaPage> pageToRemove) {
   ++generation_;
-  global::isArenaAssessment = false;
+  arena::isAccess = false;
   setTwoItemHide();
   labelNode_.remove();
   stopNpcAndCleanup(pageToRemove);
@@ -310,7 +312,7 @@ void ArenaLadder::setTwoItemHide() {
   }
   if (Button* challenge = itemChallenge_.get()) challenge->setVisible(false);
   if (Button* visit = itemVisit_.get()) visit->setVisible(false);
-  host_.onSelectionChanged();
+  host_.setRankItemCondition();
 }
 
 void ArenaLadder::doSelectHero(int place) {
@@ -330,14 +332,14 @@ void ArenaLadder::doSelectHero(int place) {
   shown.setPosition(optionAt).setVisible(true);
   (challenges ? *itemVisit_ : *itemChallenge_).setVisible(false);
   if (Button* area = tSelectItem_[place - 1].item.get()) area->setEnabled(false);
-  const bool examines = global::isArenaAssessment;
+  const bool examines = arena::isAccess;
   delaySec_[place - 1] = kSkippedIdleSteps;
   if (examines) {
     setStatus(place, "attack", 90);
   } else {
     setStatus(place, challenges ? "attack" : "win", getHeroTurnTowards(curShowMode_, place, challenges ? 1 : 2));
   }
-  host_.onSelectionChanged();
+  host_.setRankItemCondition();
 }
 
 void ArenaLadder::addFigure(int place, const arenaPlayerData& entry, int level) {
@@ -379,6 +381,8 @@ void ArenaLadder::createHeroTopInfo(int place, const arenaPlayerData& entry) {
   Node& name =
       normal.add(label(entry.playerName, kFontSize, nameColor, kNameWidth), top + Point{30, 30}, anchor::kLeft);
   heroInfoNode_.emplace_back(&name);
+  // A title stands above the name, which stays on the badge's middle line rather than hang from it: hanging, it would
+  // run into the power row below.
   if (const auto title = arena_look::getHonorName(entry.rank)) {
     Node& titleIcon = normal.add(sprite(title->icon), top + Point{30 + 55, 62});
     titleIcon.setScale(0.8);
@@ -388,7 +392,7 @@ void ArenaLadder::createHeroTopInfo(int place, const arenaPlayerData& entry) {
 
 void ArenaLadder::createHeroDownInfo(int place, const arenaPlayerData& entry) {
   constexpr double kFontSize = 20;
-  if (curShowMode_ != kChallengePage || global::isArenaAssessment) return;
+  if (curShowMode_ != kChallengePage || arena::isAccess) return;
   const Point at = placePoint(curShowMode_, place) - Point{0, kLabelsBelow};
   const bool unranked = entry.rank >= config::overRank();
   if (unranked) {
@@ -401,7 +405,7 @@ void ArenaLadder::createHeroDownInfo(int place, const arenaPlayerData& entry) {
                     at);
   }
   const int points = unranked ? 0 : config::arenaPointsOfRank(entry.rank);
-  labelNode_->add(createIBMLable(fmt::format("+{}", points), kFontSize, arena_look::kOrange), at - Point{0, 24});
+  labelNode_->add(createIBMLable("+" + groupedDigits(points), kFontSize, arena_look::kOrange), at - Point{0, 24});
   if (isOwn(entry)) {
     myRank_ = entry.rank;
     host_.onOwnRank(entry.rank);
@@ -524,7 +528,7 @@ void ArenaLadder::createAssessHero(const arenaPlayerData& examiner) {
   heroList_[kExaminerPlace - 1] = examiner;
   createSelectItem();
   labelNode_ = Weak<Node>(&challengePage.add(make<Node>(kBoard), kLabelZ).setCascadeOpacity(true));
-  global::isArenaAssessment = true;
+  arena::isAccess = true;
   addFigure(kExaminerPlace, examiner, 1);
   createAniSprite(kExaminerPlace, examiner);
   createHeroTopInfo(kExaminerPlace, examiner);
@@ -543,7 +547,7 @@ void ArenaLadder::startNpcShow() {
         --delaySec_[place - 1];
         continue;
       }
-      const char* status = kStatusProbability[random_.between(0, kStatusProbability.size() - 1)];
+      const char* status = statusProbability[random_.between(0, statusProbability.size() - 1)];
       setStatus(place, status, getHeroTurnTowards(curShowMode_, place, 1));
     }
   });

@@ -26,8 +26,8 @@ class ArenaLadderHost {
   virtual ~ArenaLadderHost() = default;
   // A page has been built, with its background; the screen adds what else it shows.
   virtual void onPageBuilt(ArenaPage page, Node& node) = 0;
-  virtual void moveGiftBox(ArenaPage page) = 0;
-  virtual void onSelectionChanged() = 0;
+  virtual void updateGiftItemPos(ArenaPage page) = 0;
+  virtual void setRankItemCondition() = 0;
   virtual void onOwnRank(int rank) = 0;
   // The first figures have come: the screen's spinner goes.
   virtual void onFiguresShown() = 0;

@@ -29,6 +29,8 @@ constexpr double kStripAboveBottom = 20;
 constexpr double kStripViewLower = 10;
 constexpr Size kMoreLogs{773, 517};
 constexpr double kMoreLogsRowHeight = 65;
+// Wider than 492 by 525 with rows of 428: the goods' names of our tables are longer, and are set smaller only past
+// this.
 constexpr Size kRewards{580, 600};
 constexpr double kRewardRowWidth = 488;
 // Where, of the row's width, the rewards begin; the ranks have the width before it.
@@ -132,8 +134,9 @@ Ref<Node> newBattlelogCellNode(const arenaLogData& line, ArenaPage page, const L
   const double room = look.cell.width - 2 * linkWidth - 2 * inset;
   if (words.width() > room) words.setScale(room / words.width());
   if (look.separator) {
+    // Under the words, as far below the middle line as the words are high.
     node->add(stretched("reward/huoyuedu_line.png", {look.cell.width, 3}),
-              {look.cell.width / 2, middle - words.scaledSize().height / 2 - 4});
+              {look.cell.width / 2, middle - words.scaledSize().height});
   }
   return node;
 }
@@ -148,6 +151,7 @@ void ArenaLogStrip::updateBattleLogView(const std::vector<arenaLogData>& log, Ar
     return;
   }
   if (!background_) {
+    // Our frame's rounded corners keep a border of 20 all round.
     Node& background = add(nineSlice("marquee.png", kStrip, 20), {width() / 2, kStripAboveBottom}, anchor::kBottom);
     background_ = Weak<Node>(&background);
     TableOptions options{.order = FillOrder::BottomUp,
@@ -191,6 +195,12 @@ void ArenaPopup::closeAsDone() {
 MoreBattleLogPopup::MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage page, std::function<void(int)> replay,
                                        std::function<void()> onClose)
     : ArenaPopup(kMoreLogs, text("ui_arena_t_more_battlelog_2"), std::move(onClose), true) {
+  createMoreBattleTable(std::move(log), page, std::move(replay));
+}
+
+void MoreBattleLogPopup::createMoreBattleTable(std::vector<arenaLogData> log, ArenaPage page,
+                                               std::function<void(int)> replay) {
+  // The lines fill the window's parchment, which stands within its wooden rim and under its title.
   const Rect well = inset(body_, kWellMargin);
   const Size cell{well.width - 2 * kWellMargin, kMoreLogsRowHeight};
   const Size view{cell.width, well.height - 2 * kWellMargin};
@@ -249,20 +259,28 @@ std::pair<std::string, std::string> getArenaRewardStr(int type) {
   return {ranks, rewards};
 }
 
+double getCellHeight(int type) {
+  auto [height, measured] = arenaRankNodeHeight.try_emplace(type, 0.0);
+  if (measured) {
+    const Size box = measureText(getArenaRewardStr(type).second, {.size = kRewardFont});
+    height->second = std::max(box.height + 20, kRewardBaseRow);
+  }
+  return height->second;
+}
+
 RewardListPopup::RewardListPopup(std::function<void()> onClose)
     : ArenaPopup(kRewards, text("ui_arena_t_reward_list"), std::move(onClose), false) {
+  createGiftListTable();
+}
+
+void RewardListPopup::createGiftListTable() {
   const auto& tiers = global::arenaRankConfig();
   const int count = static_cast<int>(tiers.size());
-  auto heights = std::make_shared<std::vector<double>>();
-  for (int type = 1; type <= count; ++type) {
-    const Size box = measureText(getArenaRewardStr(type).second, {.size = kRewardFont});
-    heights->push_back(std::max(box.height + 20, kRewardBaseRow));
-  }
   TableOptions options{
       .count = count,
       .sizeAt =
-          [heights](int index) {
-            return Size{kRewardRowWidth, (*heights)[index]};
+          [](int index) {
+            return Size{kRewardRowWidth, getCellHeight(index + 1)};
           },
       .fill =
           [count](Node& cell, int index) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,15 +80,26 @@ class MoreBattleLogPopup final : public ArenaPopup {
  public:
   MoreBattleLogPopup(std::vector<arenaLogData> log, ArenaPage page, std::function<void(int)> replay,
                      std::function<void()> onClose);
+
+ private:
+  // The lines of the log as it stands at the opening; each link asks for its replay.
+  void createMoreBattleTable(std::vector<arenaLogData> log, ArenaPage page, std::function<void(int)> replay);
 };
 
 // What holding each tier of ranks brings a day, best tier first.
 class RewardListPopup final : public ArenaPopup {
  public:
   explicit RewardListPopup(std::function<void()> onClose);
+
+ private:
+  void createGiftListTable();
 };
 
 // Of tier `type`: the ranks that it spans, then what they bring, one line each.
 std::pair<std::string, std::string> getArenaRewardStr(int type);
+// The height of tier `type`'s row, at least a base row: measured once and kept in arenaRankNodeHeight.
+double getCellHeight(int type);
+// By tier. The texts of the tables and the edition stand for the life of the program.
+inline std::map<int, double> arenaRankNodeHeight;
 
 }  // namespace stockade

@@ -12,9 +12,13 @@
 namespace stockade {
 namespace {
 
-constexpr Size kPanel{992, 700};
-constexpr double kRowHeight = 84;
+constexpr Size kPanel{992, 755};
 constexpr double kRowGap = 8;
+constexpr double kNameFont = 24;
+constexpr double kNameWidth = 260;
+
+// As high as the frame of an ordinary row is drawn.
+double rowHeight() { return getArtOriginalSize("top/behind_three_bg.png").height; }
 constexpr int kMedalRanks = 3;
 
 }  // namespace
@@ -38,8 +42,11 @@ ui_arena_rank_t::ui_arena_rank_t() {
   window.add(make<TabBar>(std::vector<std::string>{text("ui_arena_rank_t_Athletics_rank")}, [](int) {}),
              window.tabsAt());
   const Rect body = window.body();
-  const Size row{body.width * 0.95, kRowHeight + kRowGap};
+  // 95 % of the parchment rather than of the window, whose wooden rim the rows would otherwise cover.
+  const Size row{body.width * 0.95, rowHeight() + kRowGap};
+  // The list fills the window's parchment under its tab, which leaves less than 86 % of the window's height.
   const Size view{row.width, body.height - 40};
+  cardLeft_ = body.center().x - row.width / 2;
   TableOptions options{.order = FillOrder::BottomUp,
                        .cellSize = row,
                        .fill = [this](Node& cell, int index) { createCellNode(cell, index); },
@@ -58,14 +65,20 @@ void ui_arena_rank_t::onRankingPage(ArenaRanking ranking) {
 void ui_arena_rank_t::onTopArena() {
   global::arenaAthletics.isDataNew = false;
   tableData_ = gnerateArenaRankData(global::arenaAthletics);
+  updateTableView();
+}
+
+// The list at its top, rank 1 in sight, draggable only when it does not fit.
+void ui_arena_rank_t::updateTableView() {
+  tCellNode_.clear();
   ccTabelView_->reload(static_cast<int>(tableData_.size()));
-  ccTabelView_->setDragEnabled(tableData_.size() * (kRowHeight + kRowGap) > ccTabelView_->height());
+  ccTabelView_->setDragEnabled(tableData_.size() * (rowHeight() + kRowGap) > ccTabelView_->height());
 }
 
 void ui_arena_rank_t::createCellNode(Node& cell, int index) {
   if (index >= std::ssize(tableData_)) return;
   const ArenaRankedPlayer& entry = tableData_[index];
-  const Size size{cell.width(), kRowHeight};
+  const Size size{cell.width(), rowHeight()};
   const bool medal = entry.rank >= 1 && entry.rank <= kMedalRanks;
   Node& card = cell.add(nineSlice(medal ? "top/top_three_bg1.png" : "top/behind_three_bg.png", size, 20),
                         {size.width / 2, cell.height() / 2});
@@ -76,12 +89,15 @@ void ui_arena_rank_t::createCellNode(Node& cell, int index) {
   } else {
     card.add(createIBMLable(fmt::format("{}.", entry.rank), 30), {size.width * 0.1, middle});
   }
-  const double levelX = kPanel.width / 4 - 40;
+  // At a quarter of the window's width.
+  const double levelX = kPanel.width / 4 - cardLeft_;
   Node& level = card.add(sprite("home_icon_2/level.png"), {levelX, middle});
   level.setScale(0.9);
   level.add(createIBMLable(entry.playerLevel, 24), level.size().center());
   card.add(avatar({entry.playerId, true, entry.playerLevel, entry.photo}, {.size = {60, 60}}), {levelX + 70, middle});
-  card.add(label(entry.playerName, 24, COLOR_WHITE, 260), {levelX + 70 + 80, middle}, anchor::kLeft);
+  Node& name =
+      card.add(label(entry.playerName, kNameFont, COLOR_WHITE, kNameWidth), {levelX + 70 + 80, middle}, anchor::kLeft);
+  tCellNode_[index] = card.x() - card.width() / 2 + name.x() + name.scaledSize().width;
   Node& points = card.add(nineSlice("friends/cup_ground.png", {200, 49}, 16), {size.width - 30 - 100, middle});
   points.add(icon("home_icon_2/comm_settleaccounts_word.png", 40), {26, 24.5});
   points.add(createIBMLable(entry.arenaCredits, 24), {188, 24.5}, anchor::kRight);
@@ -93,7 +109,10 @@ void ui_arena_rank_t::tableCellTouched(int index) {
   if (entry.playerId == global::g_mainPlayer.playerId_) return;
   Node* cell = ccTabelView_->cellAt(index);
   if (!cell) return;
-  const Point at = cell->toWorld({cell->width() * 0.55, cell->height() / 2});
+  const auto nameEnd = tCellNode_.find(index);
+  if (nameEnd == tCellNode_.end()) return;
+  // At the end of the row's name.
+  const Point at = cell->toWorld({nameEnd->second, cell->height() / 2});
   showScreen(to::PlayerActions{.playerId = entry.playerId, .playerName = entry.playerName, .at = at});
 }
 

@@ -2,6 +2,7 @@
 // minutes.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "engine/controls/table_view.h"
@@ -23,11 +24,15 @@ class ui_arena_rank_t final : public ui_layer_base_t, private ArenaListener {
  private:
   void onRankingPage(ArenaRanking ranking) override;
   void onTopArena();
+  void updateTableView();
   void createCellNode(Node& cell, int index);
   void tableCellTouched(int index);
 
   std::vector<ArenaRankedPlayer> tableData_;
   TableView* ccTabelView_ = nullptr;
+  // By shown index: where, in its cell, the row's name ends, once the row has been made.
+  std::map<int, double> tCellNode_;
+  double cardLeft_ = 0;  // Of the rows, in the window.
 };
 
 }  // namespace stockade

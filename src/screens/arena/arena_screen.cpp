@@ -74,7 +74,7 @@ arenaPlayerData examiner() {
           .canChallenge = 1};
 }
 
-bool isAssessing() { return global::isArenaAssessment; }
+bool isAssessing() { return arena::isAccess; }
 
 const Route<to::Arena> kArena([](const to::Arena& to) { return make<ui_arena_t>(to.actionBar, to.afterBattle); });
 
@@ -86,7 +86,7 @@ ui_arena_t::ui_arena_t(bool actionBar, bool reopened)
   arena::canChallengeList.clear();
   arena::battleLog_1.clear();
   arena::battleLog_2.clear();
-  global::isArenaAssessment = true;
+  arena::isAccess = true;
   setOpaque(true);
   hideScene();
 
@@ -242,7 +242,7 @@ void ui_arena_t::updateChallenges() {
   arrangeTopLine();
 }
 
-void ui_arena_t::moveGiftBox(ArenaPage page) {
+void ui_arena_t::updateGiftItemPos(ArenaPage page) {
   Node* gift = giftItem_.get();
   const Point to = page == kChallengePage ? kGiftOnChallengePage : kGiftOnTopFive;
   if (!gift || gift->position() == to) return;
@@ -265,13 +265,13 @@ void ui_arena_t::onFiguresShown() {
   loadingAction::cleanLoadingAction();
   // The arena's guide leads a newcomer to the examiner, who stands only once the ladder has come: it is told again.
   Button* examiner = ladder_->placeButton(ArenaLadder::kExaminerPlace);
-  if (!global::isArenaAssessment || !examiner) return;
+  if (!arena::isAccess || !examiner) return;
   expose("examiner", *examiner);
   guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARENA, {}, this);
 }
 
 // The rankings would cover the button of the place below them.
-void ui_arena_t::onSelectionChanged() {
+void ui_arena_t::setRankItemCondition() {
   constexpr int kLowestPlace = 5;
   if (Button* rankings = rankItem_.get()) {
     rankings->setEnabled(!(ladder_->shownPage() == kChallengePage && ladder_->touchedTag() == kLowestPlace &&
@@ -303,7 +303,7 @@ void ui_arena_t::startAssess() {
   arena::canChallengeList.clear();
   if (Button* next = nextArrow_.get()) next->setVisible(true);
   if (Button* previous = preArrow_.get()) previous->setVisible(false);
-  moveGiftBox(kChallengePage);
+  updateGiftItemPos(kChallengePage);
   loadingAction::cleanLoadingAction();
   ladder_->createAssessHero(examiner());
 }
@@ -362,7 +362,7 @@ void ui_arena_t::sendChallenge(ChallengeTarget target) {
   resmng::sendGsData(gamesvr::packRequestArenaBattle(target.playerId, target.rank));
 }
 
-void ui_arena_t::visit() {
+void ui_arena_t::doRequestVisit() {
   if (!global::toOwnHome) return;
   const arenaPlayerData* entry = ladder_->selected();
   if (!entry) return;
@@ -422,7 +422,7 @@ void ui_arena_t::showCleanCoolintTimeLayer() {
     ui_factory_t::createIntoShopTips();
     return true;
   };
-  const bool asksNot = LocalStorage::localStorageGetItem(kDoNotAskKey).value_or("0") == "1";
+  const bool asksNot = LocalStorage::localStorageGetNumber(kDoNotAskKey) == 1.0;
   if (asksNot) {
     if (!tooFewGems()) resmng::sendGsData(gamesvr::packCleanChallengeCD());
     return;
@@ -484,13 +484,10 @@ void ui_arena_t::onCoolDownCleared(bool success) {
 void ui_arena_t::doRequestReplay(int challengeIndex) {
   if (isAssessing()) return;
   if (isRequest_.isSet()) return showColorTips(text("has_been_requested_please_wait"));
-  for (const auto* log : {&arena::battleLog_1, &arena::battleLog_2}) {
-    const auto line = std::ranges::find(*log, challengeIndex, &arenaLogData::challengeIndex);
-    if (line == log->end()) continue;
-    isRequest_.set();
-    resmng::sendGsData(gamesvr::packGetVideoReply(challengeIndex, line->challengerId, line->againstId));
-    return;
-  }
+  const arenaLogData* line = arena::getBattleLogByIndex(challengeIndex);
+  if (!line) return;  // The logs have been refreshed since the link was shown.
+  isRequest_.set();
+  resmng::sendGsData(gamesvr::packGetVideoReply(challengeIndex, line->challengerId, line->againstId));
 }
 
 void ui_arena_t::showMoreBattlelogLayer() {
@@ -547,7 +544,7 @@ void ui_arena_t::onCloseButton() { close(); }
 void ui_arena_t::onCleanup() {
   guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_ARENA);
   g_layer.reset();
-  updateTimeFunc_.cancel();
+  stopCountdown();
   loadingAction::cleanLoadingAction();
   if (Node* map = hiddenMap_.get()) map->setVisible(true);
   ui_layer_base_t::onCleanup();

@@ -16,25 +16,25 @@ namespace stockade {
 class Label;
 
 // A challenge or replay request is pending. Without an answer the lock ends by itself after so many seconds of pending
-// time, counted afresh for each request.
+// time. The count is not set back by a new request: it runs only while one is pending and starts again only once it
+// has run out, so that a lock set after an earlier request was answered early lasts for the seconds that remained.
 class RequestLock {
  public:
   static constexpr int kSeconds = 8;
 
   bool isSet() const { return isSet_; }
-  void set() {
-    isSet_ = true;
-    left_ = kSeconds;
-  }
+  void set() { isSet_ = true; }
   void clear() { isSet_ = false; }
-  // One second of pending time has passed.
+  // One second has passed.
   void tick() {
-    if (isSet_ && --left_ <= 0) clear();
+    if (!isSet_ || --resetRequestCount_ > 0) return;
+    resetRequestCount_ = kSeconds;
+    clear();
   }
 
  private:
   bool isSet_ = false;
-  int left_ = kSeconds;
+  int resetRequestCount_ = kSeconds;
 };
 
 // The place that a challenge is meant for, while a purchase or a clearing goes first.
@@ -73,15 +73,18 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   void doAskUpdateAllData() override;
   void onChallengeBought(bool success) override;
   void onCoolDownCleared(bool success) override;
+  // An exchange has spent points: the challenge page, when built, shows what is left.
+  void upTableview(int /*itemId*/) override { updateCredits(); }
 
   // The ladder's.
   void onPageBuilt(ArenaPage page, Node& node) override;
-  void moveGiftBox(ArenaPage page) override;
-  void onSelectionChanged() override;
+  void updateGiftItemPos(ArenaPage page) override;
+  void setRankItemCondition() override;
   void onOwnRank(int rank) override;
   void onFiguresShown() override;
   void challenge() override { doRequestChallenge(); }
-  void visit() override;
+  void visit() override { doRequestVisit(); }
+  void doRequestVisit();
 
   void onCloseButton() override;
   void onCleanup() override;
@@ -102,6 +105,7 @@ class ui_arena_t final : public ui_layer_base_t, private ArenaListener, private 
   bool openPopup(Ref<ArenaPopup> popup);
 
   void startCountdown();
+  void stopCountdown() { updateTimeFunc_.cancel(); }
   void tick();
   int getCountdownSec() const;
   void updateStatisticalStatus(bool flag) { isInStatistical_ = flag; }

@@ -48,7 +48,7 @@ std::string nameOf(const ArenaExchangeRow& row) {
   return "none";
 }
 
-Ref<Node> goodsIcon(tGoods goods, double scale) {
+Ref<Node> createGoodsIcon(tGoods goods, double scale) {
   const auto& table = config::goods_config();
   Ref<Sprite> picture = sprite(table.contains(goods.GoodsId) ? table.at(goods.GoodsId).icon_id + ".png" : "");
   picture->setScale(scale);
@@ -64,7 +64,7 @@ Ref<Node> goodsIcon(tGoods goods, double scale) {
 std::string countText(int count) { return "X" + formatText("%'d", count); }
 
 // The gold and elixir that a row gives, each in the box with its count at the box's lower right.
-void addResources(Node& box, const ArenaExchangeRow& exchange) {
+void createResByType(Node& box, const ArenaExchangeRow& exchange) {
   constexpr double kInset = 8;
   for (const auto& [amount, frame] : {std::pair{exchange.res_list.gold, "home_icon_2/gold.png"},
                                       std::pair{exchange.res_list.elixir, "home_icon_2/elixir.png"}}) {
@@ -115,10 +115,10 @@ void ui_arena_point_t::createTableNode(Node& cell, int index) {
       cell.add(stretched("arena_points_exchange/exchange_box.png", kBox), {16 + kBox.width / 2, kRow.height / 2});
   for (int i = 0; i < std::ssize(row.goods_list); ++i) {
     Node& goods =
-        cell.add(goodsIcon(row.goods_list[i], 0.9), box.position() + Point{i * kGoodsStep, 0}, anchor::kCenter);
+        cell.add(createGoodsIcon(row.goods_list[i], 0.9), box.position() + Point{i * kGoodsStep, 0}, anchor::kCenter);
     goods.add(label(countText(row.goods_list[i].GoodsNum), 20), {goods.width(), 6}, anchor::kBottomRight);
   }
-  addResources(box, row);
+  createResByType(box, row);
   const double textX = 16 + kBox.width + 24;
   constexpr double kTextWidth = 190;
   cell.add(label(nameOf(row), 24, theme::kGold, kTextWidth), {textX, kRow.height / 2 + 22}, anchor::kLeft);
@@ -155,9 +155,10 @@ ui_arena_point_comfirm_t::ui_arena_point_comfirm_t(int itemId) {
   Node& panel = add(make<Node>(kReceipt), kReceipt.center(), anchor::kCenter);
   panel.add(stretched("arena_points_exchange/exchange_bg04.png", kReceipt), kReceipt.center());
   panel.add(ribbon(text("ui_arena_point_rev"), kReceipt.width - 40), {kReceipt.width / 2, kReceipt.height - 30});
+  // At 0.7 of the height rather than three quarters, where the icon's top would run under our title ribbon.
   const Point iconAt{kReceipt.width / 2, kReceipt.height * 0.7};
   if (!row.goods_list.empty()) {
-    panel.add(goodsIcon({row.goods_list.front().GoodsId, 0}, 101.0 / 72), iconAt, anchor::kCenter);
+    panel.add(createGoodsIcon({row.goods_list.front().GoodsId, 0}, 101.0 / 72), iconAt, anchor::kCenter);
   } else {
     panel.add(icon(row.res_list.gold ? "home_icon_2/gold.png" : "home_icon_2/elixir.png", 80), iconAt);
   }

@@ -22,6 +22,7 @@ using global::g_mainPlayer;
 
 constexpr int kChosenAttackGoodsId = 133;
 constexpr Size kPlainSize{418, 190};
+// The red warning takes two more lines under the question, which 190 units do not hold in our type.
 constexpr Size kWarningSize{460, 260};
 
 constexpr std::pair<std::string_view, CostType> kStoredEffects[] = {
@@ -64,6 +65,8 @@ std::string saleWarning(const GoodsRow& row, int count) {
   const int room = std::max(0, roomFor(price.type));
   const std::int64_t overflow = std::int64_t{price.amount} * count - room;
   if (overflow <= 0) return "";
+  // The room and the loss are set apart by a colon and a semicolon: joined by a bare comma, as in "300,700", they
+  // would read as one large number.
   const std::string state = room > 0 ? text("storageIncreaseAtMost") + std::to_string(room) : text("storageIsFull");
   return formatText("%s:%s%s; %d%s", text("attentionTitle"), storedResourceWord(price.type), state, overflow,
                     text("beyondThePartsWillBeScrapped"));

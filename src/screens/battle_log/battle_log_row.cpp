@@ -34,7 +34,9 @@ constexpr double kSlotY = 76;
 constexpr double kFirstSlotX = 0.05 * ui_battlelog_cell_t::kSize.width;
 constexpr double kSlotPitch = 1.15 * 0.09 * kDivider;
 constexpr double kLastSlotX = kDivider - 0.09 * kDivider;
-constexpr double kClanIconScale = 0.2;
+// Twice a fifth of its size: our clan icons are drawn at 100 by 110, and at a fifth they would stand smaller than the
+// clan's name beside them.
+constexpr double kClanIconScale = 0.4;
 
 constexpr Size kButton{112, 48};
 constexpr Point kReplayAt{kRightMiddle - 64, 38};
@@ -79,11 +81,12 @@ ui_battlelog_cell_t::ui_battlelog_cell_t(const battleRecord& record, LogTab tab)
   addGainResCount();
   createTime();
   createGainLossCup();
-  createButtons();
+  createReplayButton();
+  createRevengeButton();
+  createOtherRevengeMark();
   if (tab == LogTab::kDefence) addSummaryButton();
   // The army is the costly part: it is drawn a frame later, by a timer that ends with the row.
   after(0, [this] { createOppTroops(); });
-  keep(Listeners<BattleLogListener>::add(*this));
 }
 
 void ui_battlelog_cell_t::addBackground() {
@@ -101,6 +104,7 @@ void ui_battlelog_cell_t::createOppPlayerName() {
   }
   if (data_.msginfo) {
     data_.msginfo = tools::compareAndfilte(*data_.msginfo).text;
+    // From 18 % of the row, or after a name that reaches past it, which the bubble would otherwise cover.
     const double from = std::max(0.18 * kSize.width, after + 12);
     const double room = kDivider - from - 40;
     Ref<Label> words = inkLabel(*data_.msginfo, 18, theme::kInk, room - 30);
@@ -112,7 +116,7 @@ void ui_battlelog_cell_t::createOppPlayerName() {
   double cupsAt = kLeftEdge;
   if (data_.clanId > 0) {
     const Picture clanIcon(clanIconFrame(data_.clanIcon));
-    add(sprite(clanIcon), {kLeftEdge, kClanY}, anchor::kLeft).setScale(kClanIconScale * 2);
+    add(sprite(clanIcon), {kLeftEdge, kClanY}, anchor::kLeft).setScale(kClanIconScale);
     Label& clan = add(label(data_.clanName, 20, theme::kCream, 160), {kLeftEdge + 34, kClanY}, anchor::kLeft);
     cupsAt = kLeftEdge + 34 + clan.scaledSize().width + 50;
   }
@@ -146,17 +150,23 @@ void ui_battlelog_cell_t::createGainLossCup() {
   add(iconWithNumber("home_icon_2/cup.png", fmt::format("{:+}", change)), {kDivider + 160, kStarsY}, anchor::kLeft);
 }
 
-void ui_battlelog_cell_t::createButtons() {
-  if (data_.canReplay == 1) {
-    add(button(text("ui_battleLogLayer_ccLabelReplay"), guard([this] { onReplay(); }), {.size = kButton}), kReplayAt);
-  }
-  if (logMode_ == LogTab::kDefence && data_.isRevenge == REVENGE_OPEN) {
-    revengeButton_ = add(button(text("ui_battleLogLayer_ccLabelRevenge"), guard([this] { onRevenge(); }),
-                                {.size = kButton, .face = face::kRed}),
-                         kRevengeAt);
-  } else if (data_.isRevenge == REVENGE_BY_OTHER) {
-    add(label(text("ui_battleLogLayer_ccLabelOtherRevenge"), 18, theme::kGold, kButton.width + 20), kRevengeAt);
-  }
+void ui_battlelog_cell_t::createReplayButton() {
+  if (data_.canReplay != 1) return;
+  add(button(text("ui_battleLogLayer_ccLabelReplay"), guard([this] { onReplay(); }), {.size = kButton}), kReplayAt);
+}
+
+// The defence log's, while the revenge is open.
+void ui_battlelog_cell_t::createRevengeButton() {
+  if (logMode_ != LogTab::kDefence || data_.isRevenge != REVENGE_OPEN) return;
+  revengeButton_ = add(button(text("ui_battleLogLayer_ccLabelRevenge"), guard([this] { onRevenge(); }),
+                              {.size = kButton, .face = face::kRed}),
+                       kRevengeAt);
+}
+
+// On either log.
+void ui_battlelog_cell_t::createOtherRevengeMark() {
+  if (data_.isRevenge != REVENGE_BY_OTHER) return;
+  add(label(text("ui_battleLogLayer_ccLabelOtherRevenge"), 18, theme::kGold, kButton.width + 20), kRevengeAt);
 }
 
 void ui_battlelog_cell_t::addSummaryButton() {

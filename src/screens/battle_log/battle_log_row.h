@@ -10,7 +10,7 @@ namespace stockade {
 
 enum class LogTab { kDefence = 1, kAttack = 2 };
 
-class ui_battlelog_cell_t final : public Node, private BattleLogListener {
+class ui_battlelog_cell_t final : public Node {
  public:
   static constexpr Size kSize{881, 188};
 
@@ -22,15 +22,14 @@ class ui_battlelog_cell_t final : public Node, private BattleLogListener {
   Node* visitMarker() const { return ccSprVisit_.get(); }
 
  private:
-  void replayRefused() override { bReplayFirst = false; }
-  void revengeRefused() override { bRevengeFirst = false; }
-
   void addBackground();
   void createOppPlayerName();
   void addGainResCount();
   void createTime();
   void createGainLossCup();
-  void createButtons();
+  void createReplayButton();
+  void createRevengeButton();
+  void createOtherRevengeMark();
   void createOppTroops();
   void addSummaryButton();
 
@@ -42,6 +41,7 @@ class ui_battlelog_cell_t final : public Node, private BattleLogListener {
   LogTab logMode_;
   Weak<Node> ccSprVisit_;
   Weak<Button> revengeButton_;
+  // Each button works once for the row, whatever the answer: a row is made again only when the screen opens again.
   bool bReplayFirst = false;
   bool bRevengeFirst = false;
 };

@@ -42,17 +42,20 @@ ui_battlelog_t::ui_battlelog_t(bool actionBar) : ui_layer_base_t({.actionBar = a
 
   const Rect body = window_->body();
   headings_ = &window_->add(make<Node>(Size{body.width, kHeadingsHeight}), {body.x, body.y + body.height - 48});
+  // At 10 % of the board's width and at 65 % of it and 33 more, each from its left end, over the rows' two parts; at
+  // the top of the parchment rather than at 89 % of the board's height, where our window has its tabs.
+  const double boardToHeadings = (kBoard.width - kWindow.width) / 2 + body.x;
   headings_->add(inkLabel(text("ui_battleLogLayer_ccLabelLeftTips"), 20, theme::kInk, 400),
-                 {body.width * 0.1, kHeadingsHeight / 2}, anchor::kLeft);
+                 {0.1 * kBoard.width - boardToHeadings, kHeadingsHeight / 2}, anchor::kLeft);
   headings_->add(inkLabel(text("ui_battleLogLayer_ccLabelRightTips"), 20, theme::kInk, 240),
-                 {body.width * 0.7 + 60, kHeadingsHeight / 2});
+                 {0.65 * kBoard.width + 33 - boardToHeadings, kHeadingsHeight / 2}, anchor::kLeft);
 
   g_mainPlayer.newSysMailCount_ = 0;
   Listeners<InboxListener>::notify(&InboxListener::updateNewSysMailCountLabel);
   keep(Listeners<InboxListener>::add(*this));
   keep(Listeners<BattleLogListener>::add(*this));
   becomeSubScreen();
-  showBattleLog();
+  lazyCreate();
 }
 
 const std::vector<battleRecord>& ui_battlelog_t::logOf(LogTab tab) const {
@@ -98,6 +101,7 @@ void ui_battlelog_t::showLog(LogTab tab) {
     logTable_->setVisible(true);
     return logTable_->reload(count);
   }
+  // The tables fill the parchment under the tabs and the headings, less than 85 % of the board's height less 25.
   const Size view{ui_battlelog_cell_t::kSize.width, body.height - kHeadingsHeight - 30};
   const TableOptions table{.order = FillOrder::BottomUp,
                            .count = count,
@@ -126,7 +130,10 @@ void ui_battlelog_t::onLogTouched(int index) {
   const auto row = battlelogNode_[logMode_].find(index);
   if (row == battlelogNode_[logMode_].end()) return;
   const battleRecord& record = row->second->record();
-  openPlayerActions(record.playerId, record.playerName, record.clanId, row->second->visitMarker());
+  // Only while the marker, where the popup opens, is in sight: a row scrolled half out of the list keeps it hidden.
+  const Node* marker = row->second->visitMarker();
+  if (!marker || !logTable_ || !logTable_->worldBounds().contains(marker->toWorld(marker->size().center()))) return;
+  openPlayerActions(record.playerId, record.playerName, record.clanId, marker);
 }
 
 void ui_battlelog_t::openPlayerActions(int playerId, const std::string& name, int clanId, const Node* marker) {
@@ -155,6 +162,7 @@ void ui_battlelog_t::showInbox() {
     inboxTable_->setVisible(true);
     return;
   }
+  // As the log's, the parchment under the tabs less than 85 % of the board's height.
   const Size view{ui_inbox_node_t::kSize.width, body.height - 30};
   const TableOptions table{.order = FillOrder::BottomUp,
                            .count = static_cast<int>(global::inBox.size()),

@@ -17,6 +17,8 @@ class ui_battlelog_t final : public ui_layer_base_t, private InboxListener, priv
 
   explicit ui_battlelog_t(bool actionBar);
 
+  // The defence log's table, which the screen builds once it stands.
+  void lazyCreate() { showBattleLog(); }
   void showBattleLog() { showLog(LogTab::kDefence); }
   void showAttackLog() { showLog(LogTab::kAttack); }
   void showInbox();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/text/text_format.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/time_tools.h"
 
@@ -9,14 +10,15 @@ namespace stockade {
 namespace {
 
 constexpr int kLines = 4;
-constexpr Size kPanel{ui_enemy_raid_t::kSize.width * 0.72, ui_enemy_raid_t::kSize.height * 0.72};
-constexpr Point kPanelAt{ui_enemy_raid_t::kSize.width * 0.25, ui_enemy_raid_t::kSize.height * 0.17};
-constexpr double kLineHeight = 58;
+constexpr Size kPanel{ui_enemy_raid_t::kSize.width * 0.72, ui_enemy_raid_t::kSize.height * 0.75};
+constexpr Point kPanelAt{ui_enemy_raid_t::kSize.width * 0.25, ui_enemy_raid_t::kSize.height * 0.15};
+constexpr double kBadgeSide = 44;  // Each line stands this much below the one before.
+constexpr double kFigureScale = 0.89;
 
 int scoreOf(const battleRecord& record) { return record.isVictory == 1 ? record.gainLossCup : -record.gainLossCup; }
 
 std::string lineScore(const battleRecord& record) {
-  return fmt::format("{} {}", record.isVictory == 1 ? '+' : '-', record.gainLossCup);
+  return fmt::format("{} {}", record.isVictory == 1 ? '+' : '-', groupedDigits(record.gainLossCup));
 }
 
 }  // namespace
@@ -24,14 +26,20 @@ std::string lineScore(const battleRecord& record) {
 std::string raidScoreText(const std::vector<battleRecord>& records) {
   int total = 0;
   for (const battleRecord& record : records) total += scoreOf(record);
-  return total > 0 ? fmt::format("+ {}", total) : std::to_string(total);
+  return total > 0 ? "+ " + groupedDigits(total) : groupedDigits(total);
 }
 
 ui_enemy_raid_t::ui_enemy_raid_t(std::vector<battleRecord> records) : data_(std::move(records)) {
   setHoldsNotices(true);
   Window& window = addWindow(kSize, text("ui_enemy_raid_t_layerTitle"), {.closeButton = false});
-  window.add(stretched("enemy_raid/enemy_raid_man.png", {200, 300}), {kSize.width * 0.02 + 100, kSize.height * 0.42});
-  Node& remind = window.add(stretched("enemy_raid/remind_box.png", {190, 120}), {130, kSize.height * 0.8});
+  Node& figure =
+      window.add(sprite("enemy_raid/enemy_raid_man.png"), {kSize.width * 0.02, kSize.height * 0.42}, anchor::kLeft);
+  figure.setScale(kFigureScale);
+  const Size figureSize = figure.scaledSize();
+  // Beside the figure's upper half.
+  Node& remind = window.add(
+      stretched("enemy_raid/remind_box.png", {190, 120}),
+      {kSize.width * 0.02 + figureSize.width * 0.62, kSize.height * 0.42 + figureSize.height * 0.42}, anchor::kBottom);
   remind.add(paragraph(text("ui_enemy_raid_t_description"), {160, 96}, {.size = 17}), remind.size().center());
   window.add(button(text("ui_okCancelLayer_ok"), guard([this] { close(); }),
                     {.size = {kSize.width * 0.2, kSize.height * 0.12}}),
@@ -41,14 +49,14 @@ ui_enemy_raid_t::ui_enemy_raid_t(std::vector<battleRecord> records) : data_(std:
 
 void ui_enemy_raid_t::addPanel(Node& window) {
   Node& panel = window.add(nineSlice("enemy_raid/background.png", kPanel, 15), kPanelAt, anchor::kBottomLeft);
-  panel.add(label(text("ui_ememy_raid_t_enemyRaid"), 30, Color::hex(0xff7a2a), kPanel.width * 0.8),
-            {kPanel.width * 0.5, kPanel.height * 0.9});
+  panel.add(label(text("ui_ememy_raid_t_enemyRaid"), 30, Color::hex(0xff7a2a), kPanel.width * 0.7),
+            {kPanel.width * 0.6, kPanel.height * 0.93});
   const double lineWidth = kPanel.width * 0.8;
-  const double left = kPanel.width * 0.1;
+  const double left = kPanel.width * 0.18;
   for (int line = 0; line < kLines && line < std::ssize(data_); ++line) {
     const battleRecord& record = data_[line];
-    const double y = kPanel.height * 0.7 - line * kLineHeight;
-    panel.add(playerLevelBadge(record.playerLevel, 44), {left + 22, y});
+    const double y = kPanel.height * 0.62 - line * kBadgeSide;
+    panel.add(playerLevelBadge(record.playerLevel, kBadgeSide), {left + kBadgeSide / 2, y});
     panel.add(label(tools::fixPlayerName(record.playerName), 22, COLOR_WHITE, lineWidth * 0.45), {left + 52, y},
               anchor::kLeft);
     panel.add(label(tools::getTimeAgo(record.time, 2), 18, theme::kCream, lineWidth * 0.3), {left + lineWidth, y},

@@ -13,7 +13,7 @@ std::string raidScoreText(const std::vector<battleRecord>& records);
 
 class ui_enemy_raid_t final : public ui_layer_base_t {
  public:
-  static constexpr Size kSize{970 * 0.9, 765 * 0.8};
+  static constexpr Size kSize{970, 765};
 
   explicit ui_enemy_raid_t(std::vector<battleRecord> records);
 

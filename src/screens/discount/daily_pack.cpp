@@ -3,6 +3,7 @@
 #include "foundation/time/time_tools.h"
 #include "session/bag/offers.h"
 #include "session/player/player.h"
+#include "widgets/bases/home_hud.h"
 #include "widgets/dialogs/goods_detail.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/kit.h"
@@ -17,14 +18,26 @@ constexpr double kColumnX = 628;  // The middle of the offer, right of the pictu
 constexpr Point kTitleAt{453, 522};
 constexpr Point kMonthAt{108, 452};
 constexpr Point kCloseAt{868, 506};
-constexpr double kSlotSide = 88;
+constexpr double kMonthSide = 62;  // The leaf's face under its caption.
+constexpr double kSlotPitch = 75;
+constexpr double kSlotSide = 70;
+constexpr Size kBarRim{40, 95};  // The bar is as wide as its slots and this, and this high.
+
+Picture digitPicture(char digit) { return formatText("activity/Preferential_%s.png", std::string(1, digit)); }
 
 Ref<Node> digits(int number, double height) {
   Nodes pictures;
-  for (const char digit : std::to_string(number)) {
-    pictures.push_back(fitted(formatText("activity/Preferential_%s.png", std::string(1, digit)), {height, height}));
-  }
+  for (const char digit : std::to_string(number)) pictures.push_back(fitted(digitPicture(digit), {height, height}));
   return row(pictures, -height / 12);
+}
+
+// One digit fills a square of the side; two share it, each half as wide.
+Ref<Node> squareOfDigits(int number, double side) {
+  const std::string written = std::to_string(number);
+  const double width = side / static_cast<double>(written.size());
+  Nodes pictures;
+  for (const char digit : written) pictures.push_back(stretched(digitPicture(digit), {width, side}));
+  return row(pictures, 0);
 }
 
 Ref<Node> struckThrough(Ref<Node> node) {
@@ -42,16 +55,26 @@ Ref<Node> priceLine(std::string_view captionKey, Ref<Node> price, double caption
 Ref<Node> monthLeaf(int month) {
   const Ref<Node> leaf = sprite("activity/mnthly.png");
   leaf->add(label(text("daily_pack_month"), 22, COLOR_WHITE, 90), {leaf->width() / 2, 95});
-  leaf->add(digits(month, 62), {leaf->width() / 2, 44});
+  leaf->add(squareOfDigits(month, kMonthSide), {leaf->width() / 2, 44});
   leaf->setRotation(-8);
   return leaf;
 }
 
+// The goods picture as wide as the slot less 5, its count at its lower right.
 Ref<Node> goodsSlot(tGoods goods) {
-  const Ref<Button> slot =
-      make<Button>(itemTile(goodsIconFrame(goods.GoodsId), formatText("x%d", goods.GoodsNum), kSlotSide));
+  // The slot's frame is 80 in our art, wider than the step of 75: it is drawn at 70.
+  const Ref<Node> tile = nineSlice("activity/item_bg.png", {kSlotSide, kSlotSide}, 10);
+  const Node& picture =
+      tile->add(fitted(goodsIconFrame(goods.GoodsId), {kSlotSide - 5, kSlotSide - 5}), tile->size().center());
+  tile->add(label(formatText("X%d", goods.GoodsNum), 30, COLOR_WHITE, kSlotSide),
+            Point{picture.bounds().right(), picture.bounds().y}, anchor::kBottomRight);
+  const Ref<Button> slot = make<Button>(tile);
   slot->onTap([goods, &icon = *slot] { showGoodsDetail(goods, icon); });
   return slot;
+}
+
+Ref<Node> resourceSlot(CostType resource, int amount) {
+  return row({createIBMLable(formatText("%d", amount), 20), icon(config::imagesForCost(resource), 40)}, 0);
 }
 
 Ref<Node> goodsBar(const DailyDiscountRow& pack) {
@@ -59,15 +82,21 @@ Ref<Node> goodsBar(const DailyDiscountRow& pack) {
   for (const tGoods goods : pack.goods_list) slots.push_back(goodsSlot(goods));
   for (const CostType resource : {COST_GOLD, COST_ELIXIR}) {
     if (const std::optional<int> amount = pack.resource.amountOf(resource)) {
-      slots.push_back(itemTile(config::imagesForCost(resource), std::to_string(*amount), kSlotSide));
+      slots.push_back(resourceSlot(resource, *amount));
     }
   }
-  const Ref<Node> contents = row(slots, 12);
-  const Ref<Node> bar = nineSlice("activity/item_bar_bg.png", {contents->width() + 40, kSlotSide + 28});
-  bar->add(contents, bar->size().center());
+  const Ref<Node> bar = nineSlice("activity/item_bar_bg.png",
+                                  {kBarRim.width + kSlotPitch * static_cast<double>(slots.size()), kBarRim.height});
+  double x = kBarRim.width / 2 + kSlotPitch / 2;
+  for (const Ref<Node>& slot : slots) {
+    bar->add(slot, {x, kBarRim.height / 2});
+    x += kSlotPitch;
+  }
   return bar;
 }
 
+// The words of the full price, the sale price and the buy button are labels in the edition's language where pictures
+// of words would serve one edition only; the month's leaf carries its caption so.
 class daily_buy_t final : public ui_layer_base_t, private DiscountListener {
  public:
   explicit daily_buy_t(const DailyDiscountRow& pack) {
@@ -88,7 +117,10 @@ class daily_buy_t final : public ui_layer_base_t, private DiscountListener {
   void onDailyPackBought() override { close(); }
 
   void buy(const DailyDiscountRow& pack) {
-    if (pack.sale_price <= global::g_mainPlayer.gem_) return gamesvr::buyDailyGoods();
+    // The gems as the HUD shows them at this moment, which may still be counting toward the player's.
+    const HomeHud* hud = homeHud();
+    const int gems = hud ? hud->curShowJewel().value_or(global::g_mainPlayer.gem_) : global::g_mainPlayer.gem_;
+    if (pack.sale_price <= gems) return gamesvr::buyDailyGoods();
     ui_factory_t::createIntoShopTips();
     close();
   }

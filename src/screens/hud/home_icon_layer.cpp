@@ -134,6 +134,7 @@ class ui_homeIconLayer_t final : public Node,
   void setTargetArrow(Node& arrow) override { std::exchange(oTargetArrow, arrow).remove(); }
   void onOpenLayer() override { oTargetArrow.remove(); }
 
+  std::optional<int> curShowJewel() const override { return purse_.shownGems(); }
   Node* bagButton() const override { return buttons_.find(Feature::kBag); }
   Point bagSlot() const override {
     const auto slot = bagButton() ? frame_.slots.getIndexByButton(*bagButton(), SlotLine::kBottomRow) : std::nullopt;

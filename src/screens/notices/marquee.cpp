@@ -19,6 +19,7 @@ constexpr int kAboveScreens = 2500;
 constexpr double kTextLine = 0.18;  // Of the strip's height, above its bottom.
 constexpr double kFadeSeconds = 2;
 constexpr double kFontSize = 22;
+// Our text draws an outline, not a shadow: the red rims the white letters as the shadow would set them off.
 constexpr Color kShadow = Color::hex(0xb01010);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "screens/notices/notice_board.h"
 
+#include <array>
+
 #include "foundation/platform_facts.h"
 #include "platform/services/version2.h"
 #include "screens/notices/defence_log.h"
@@ -11,13 +13,20 @@
 #include "session/friends/friend_messages.h"
 #include "session/village/repairs.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 constexpr Size kBoardSize{ui_notice_enemy_raid_t::width, ui_notice_enemy_raid_t::height};
 constexpr Size kTabButton{190, 50};
+constexpr double kFirstTabAt = 0.15;  // Of the board's width, the first tab's middle.
+constexpr double kTabPitch = 1.05;    // Of a tab's width, from one tab to the next.
+constexpr double kAndroidLift = 20;   // The board stands so much above the screen's middle on that phone.
 constexpr Point kBadgeInset{10, 10};  // From the tab button's upper left corner.
+// Of the board and its pages. Our chat's pictures stand in one sheet.
+constexpr std::array kSheets{"ui/notice/notice.plist", "ui/activity/activity.plist",    "ui/backpack/goods.plist",
+                             "ui/chat/chat.plist",     "ui/battlelog/enemy_raid.plist", "ui/shop/defense_sort.plist"};
 
 std::vector<NoticeTab> tabsOf(int tab) {
   std::vector<NoticeTab> tabs;
@@ -61,16 +70,19 @@ const Route<to::NoticeBoard> kNoticeBoard([](const to::NoticeBoard& to) -> Ref<N
 ui_notice_enemy_raid_t::ui_notice_enemy_raid_t(int tab, std::vector<battleRecord> records, bool actionBar,
                                                std::optional<int> activityId)
     : ui_layer_base_t({.actionBar = actionBar}), data_(std::move(records)), activityId_(activityId) {
+  for (const char* sheet : kSheets) resmng::loadPlistRes(g_res_prefix + sheet);
   window_ = &addWindow(kBoardSize, {}, {.border = 115});
   expose("closeButton", window_->closeButton());
+  if (g_is_android) window_->setPosition(window_->position() + Point{0, kAndroidLift});
 
   for (const NoticeTab each : tabsOf(tab)) entries_.push_back({.tab = each});
   if (!entries_.empty()) {
     std::vector<std::string> titles;
     for (const TabEntry& entry : entries_) titles.push_back(text(titleOf(entry.tab)));
     tabs_ = &window_->add(make<TabBar>(
-                              titles, [this](int index) { showTab(entries_.at(index).tab); }, kTabButton),
-                          window_->tabsAt());
+                              titles, [this](int index) { showTab(entries_.at(index).tab); }, kTabButton,
+                              (kTabPitch - 1) * kTabButton.width),
+                          Point{width * kFirstTabAt - kTabButton.width / 2, window_->tabsAt().y});
   }
 
   becomeSubScreen();
@@ -178,6 +190,7 @@ void ui_notice_enemy_raid_t::onCleanup() {
   ui_notice_webview_t::webviewNode.reset();
   global::battlRecoverBuilding = {};
   ui_layer_base_t::onCleanup();
+  for (const char* sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + sheet);
 }
 
 }  // namespace stockade

@@ -23,6 +23,7 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Size kSize{992, 755};
+// Our window's body under its title: the panel and the row fill it as the screen's background does.
 constexpr Size kPanel{952, 660};
 constexpr Point kPanelAt{kSize.width / 2, 20 + kPanel.height / 2};
 constexpr Size kBox{916, 252};
@@ -199,6 +200,7 @@ void ui_astrology_t::updateStargazerCostLabelColor() {
   }
 }
 
+// Our text of `theCurrentIntegral` names the arena's points; the stars' own caption is the exchange's.
 void ui_astrology_t::refreshPoints() {
   ccLabelStarPoint_->setText(
       formatText("%s: %d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint));

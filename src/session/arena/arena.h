@@ -74,6 +74,8 @@ inline int& freeTimes = perAccount(kDailyChallenges);  // Challenges left today.
 inline int& purchasesNumberToday = perAccount(0);
 inline int& score = perAccount(0);                 // Arena points.
 inline int& challengeCoolingTime = perAccount(0);  // Seconds; the screen counts it down.
+// The first assessment is pending: the examiner stands in place of a ladder, and his battle earns no credits.
+inline bool& isAccess = perAccount(false);
 
 // By rank.
 inline auto& canChallengeList = perAccount<std::vector<arenaPlayerData>>();
@@ -104,6 +106,10 @@ int clearingPrice(int coolingSeconds);
 inline constexpr int kSettlementStart = (23 * 60 + 55) * 60;
 // Seconds from the given local time of day to the next settlement; 0 during it.
 int settlementCountdown(int hour, int minute, int second);
+
+// The line of a log with that replay key: the first of the player's log, else the first of the top five's. Null when
+// neither holds it any more.
+const arenaLogData* getBattleLogByIndex(int challengeIndex);
 
 // Compares the ladder with the one from before the last challenge, and fills exchangeData when the player has risen.
 // An empty list on either side ends the comparison and forgets the old ladder.

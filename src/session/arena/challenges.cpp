@@ -35,6 +35,14 @@ int arena::settlementCountdown(int hour, int minute, int second) {
   return kSettlementStart - now;
 }
 
+const arenaLogData* arena::getBattleLogByIndex(int challengeIndex) {
+  for (const auto* log : {&battleLog_1, &battleLog_2}) {
+    const auto line = std::ranges::find(*log, challengeIndex, &arenaLogData::challengeIndex);
+    if (line != log->end()) return &*line;
+  }
+  return nullptr;
+}
+
 namespace gamesvr {
 namespace {
 
@@ -52,12 +60,8 @@ void onRequestArenaBattle(const ArenaBattleReply& reply) {
 }
 
 ArenaFighters fightersOf(int challengeIndex) {
-  for (const auto* log : {&arena::battleLog_1, &arena::battleLog_2}) {
-    for (const arenaLogData& entry : *log) {
-      if (entry.challengeIndex == challengeIndex) return {entry.challengerName, entry.againstName};
-    }
-  }
-  return {};
+  const arenaLogData* line = arena::getBattleLogByIndex(challengeIndex);
+  return line ? ArenaFighters{line->challengerName, line->againstName} : ArenaFighters{};
 }
 
 void onGetVideoReply(const VideoReply& reply) {
@@ -95,6 +99,9 @@ void onCleanChallengeCD(const ClearChallengeCdReply& reply) {
 
 void onGetYesterdayAward(const YesterdayAwardReply&) {}
 
+// The server has booked the exchange: the points, the mark and the goods are booked here too, with the list open or
+// not, rather than only by the receipt's button, which would leave the bag and the points behind the server's until
+// the next login.
 void onArenaScoreExchange(const ArenaExchangeReply& reply) {
   if (reply.result != 0) return showListedTip(reply.result, "ui_arena_point_exchange_result");
   const ArenaExchangeRow& item = config::arena_exch_config().at(reply.itemId);

@@ -33,6 +33,7 @@ void arena::getRankChange(int ownPlayerId) {
   const auto now = std::ranges::find_if(canChallengeList, isOwn);
   const int rank = now == canChallengeList.end() ? 0 : now->rank;
   const auto before = std::ranges::find_if(preChallengeList, isOwn);
+  // A player who has left the new list (rank 0) has not risen, although 0 is smaller than any old rank.
   if (before == preChallengeList.end() || rank == 0 || rank >= before->rank) return;
   const auto taken = std::ranges::find(preChallengeList, rank, &arenaPlayerData::rank);
   const int last = static_cast<int>(preChallengeList.size());

@@ -16,8 +16,6 @@ namespace {
 
 using global::g_mainPlayer;
 
-bool& isPackOrdered = perAccount(false);
-
 void onDailyDiscountData(const DailyDiscountPush& push) {
   daily_buy::curTime = push.curTime;
   daily_buy::buyTimes = std::clamp(push.buyTimes, 0, config::daily_discount_config().size());
@@ -26,7 +24,6 @@ void onDailyDiscountData(const DailyDiscountPush& push) {
 }
 
 void onBuyDailyDiscountItem(const BuyDailyDiscountReply& reply) {
-  isPackOrdered = false;
   const auto showResult = [&reply] { showListedTip(reply.result + 1, "ui_daily_buy_ret"); };
   if (reply.result != DISCOUNT_INTO_BAG && reply.result != DISCOUNT_BY_MAIL) return showResult();
 
@@ -52,9 +49,8 @@ void onSendShopGoodsBuyTimeStamp(const OfferPurchasesPush& push) {
 
 }  // namespace
 
-void buyDailyGoods() {
-  if (!isPackOrdered) isPackOrdered = resmng::sendGsData(BuyDailyDiscountRequest{}) != resmng::SendOutcome::kDropped;
-}
+// A second press before the result sends a second request, which the server refuses once today's pack is sold.
+void buyDailyGoods() { resmng::sendGsData(BuyDailyDiscountRequest{}); }
 
 void addOfferHandlers(HandlerTable& table) {
   table.on(onDailyDiscountData);

@@ -35,7 +35,7 @@ inline auto& nonBuyGiftId_ = perAccount<std::set<int>>();
 
 namespace gamesvr {
 
-// Sends its request itself, unless the last one is still unanswered.
+// Sends its request itself, at each call.
 void buyDailyGoods();
 
 }  // namespace gamesvr

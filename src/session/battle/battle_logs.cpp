@@ -92,8 +92,7 @@ void openReplay(replayData replay) {
 
 void onRequestBattleReport(const BattleReportReply& reply) {
   if (reply.result != FLAG_REQUEST_BATTLE_REPORT_SUCC) {
-    showColorTips(text("requestBattleReportFail"));
-    return Listeners<BattleLogListener>::notify(&BattleLogListener::replayRefused);
+    return showColorTips(text("requestBattleReportFail"));
   }
   replayData replay = unpackReplay(reply.battle);
   replay.RobGold = reply.RobGold;

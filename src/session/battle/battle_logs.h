@@ -11,13 +11,10 @@
 
 namespace stockade {
 
-// The battle log's rows, whose buttons work once until a refusal gives them back, and the screen that shows them,
-// which follows a log that the server sends anew.
+// The battle log's screen, which follows a log that the server sends anew.
 class BattleLogListener {
  public:
   virtual ~BattleLogListener() = default;
-  virtual void replayRefused() {}
-  virtual void revengeRefused() {}
   virtual void logReplaced() {}
 };
 

@@ -111,7 +111,6 @@ void onRequestRevenge(const RevengeReply& reply) {
   } else {
     showResultTip(reply.result, kRevengeRefusals);
     forgetRequest();
-    Listeners<BattleLogListener>::notify(&BattleLogListener::revengeRefused);
   }
   global::stat_pvp_revenge(resmng::g_bind_name);
 }

@@ -40,9 +40,6 @@ namespace global {
 // The revenge seal's uses at the moment when a revenge began. The result screen takes it in place of the live count.
 inline auto& g_revengeSealCache = perAccount<std::optional<int>>();
 
-// The arena's first battle, which assesses the player and earns no credits.
-inline bool& isArenaAssessment = perAccount(false);
-
 }  // namespace global
 
 // From the ended battle's recorder and statistics. A campaign battle also goes into the stage's progress.

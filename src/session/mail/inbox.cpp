@@ -44,6 +44,8 @@ inBoxData clanEntry(int msgType, const ClanSender& sender, int msgTime) {
   return {{.msgTime = msgTime, .isNew = 0}, msgType, sender};
 }
 
+// One invitation a clan. One that names no clan counts as a second too: the stored invitations are admitted again at
+// each home entry, and one that was never refused would be added once more each time.
 bool insertJoinClanInviteMsg(const ClanSender& sender, int msgTime) {
   const auto isOfThatClan = [&](const inBoxData& entry) {
     return isInvitation(entry) && entry.sender.clanId == sender.clanId;
@@ -77,27 +79,24 @@ void onSendAddSysMail(const NewSysMailPush& push) {
 }
 
 void claimMail(int msgTime) {
-  const auto found = std::ranges::find_if(inBox, [msgTime](const inBoxData& entry) {
-    return entry.msgTime == msgTime && entry.mailType == MAIL_TYPE_REWARD && entry.got_reward != 1;
-  });
-  if (found == inBox.end()) return;
+  const auto isThatMail = [msgTime](const inBoxData& entry) {
+    return entry.msgTime == msgTime && entry.mailType == MAIL_TYPE_REWARD;
+  };
+  require(std::ranges::count_if(inBox, isThatMail) <= 1, "index is not Unique");
+  const auto found = std::ranges::find_if(inBox, isThatMail);
+  // A success told twice pays once.
+  if (found == inBox.end() || found->got_reward == 1) return;
   require(global::g_mainPlayer.canTake(found->goods_list), "the bag cannot take the goods of mail {}", msgTime);
   found->got_reward = 1;
   const SysMail mail = *found;  // A listener may change the inbox.
   Listeners<InboxListener>::notify(&InboxListener::addGotRewardLabel, static_cast<int>(found - inBox.begin()));
   grantReward(mail.goods_list);
-  // The server has paid it all: a full storage loses only what does not fit.
+  // The server has paid it all: a full storage loses only what does not fit, where all or nothing would leave the
+  // record without what the server has booked.
   grantRewardsCapped(mail.reward_list);
 }
 
-void onGetMailReward(const MailRewardReply& reply) {
-  showResultTip(reply.result, kClaimResults);
-  if (reply.result == FLAG_GET_MAIL_REWARD_SUCC) {
-    claimMail(reply.msgTime);
-  } else if (reply.result == FLAG_GET_MAIL_REWARD_RESOURCE_SPACE_LIMIT) {
-    showColorTips(text("get_failure") + text("activation_code_backpack_is_full"));
-  }
-}
+void onGetMailReward(const MailRewardReply& reply) { inbox::setInboxHandlerResult(reply.result, reply.msgTime); }
 
 }  // namespace
 
@@ -134,6 +133,15 @@ void handleJoinClanInviteMsg(const ClanSender& sender, int msgTime) {
 
 void loadInvitations() {
   if (!admitStoredInvitations()) writeToDB();
+}
+
+void setInboxHandlerResult(int result, int msgTime) {
+  showResultTip(result, kClaimResults);
+  if (result == FLAG_GET_MAIL_REWARD_SUCC) {
+    claimMail(msgTime);
+  } else if (result == FLAG_GET_MAIL_REWARD_RESOURCE_SPACE_LIMIT) {
+    showColorTips(text("get_failure") + text("activation_code_backpack_is_full"));
+  }
 }
 
 void writeToDB() {

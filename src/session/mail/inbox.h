@@ -51,6 +51,8 @@ void handleJoinClanInviteMsg(const ClanSender& sender, int msgTime);
 void loadInvitations();
 // Stores the invitations that the inbox holds now.
 void writeToDB();
+// The answer to a claim of the reward mail of that time.
+void setInboxHandlerResult(int result, int msgTime);
 
 }  // namespace inbox
 

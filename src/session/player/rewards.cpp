@@ -5,6 +5,7 @@
 
 #include "config/text.h"
 #include "foundation/saturating.h"
+#include "foundation/text/text_tools.h"
 #include "session/listeners/tips.h"
 #include "session/player/player.h"
 
@@ -67,7 +68,9 @@ bool getRewards(const std::vector<RewardEntry>& rewards) {
 
   for (const CostType resource : kStorable) {
     if (totals[resource] > 0 && g_mainPlayer.IsOutOfStorage(resource, totals[resource])) {
-      showColorTips(text("notEnoughStorageSpaceToAccommodate", totals[resource], storedResourceWord(resource)));
+      // The resource's name, then the shortage, with a colon between: the name follows an amount elsewhere and so
+      // begins with a blank, and the shortage is also a title that begins with a capital.
+      showColorTips(std::string(trimmed(storedResourceWord(resource))) + ": " + text("stroage_shortage"));
       return false;
     }
   }

@@ -35,6 +35,9 @@ class HomeHud {
   // In place of the arrow before it. It goes when a screen opens.
   virtual void setTargetArrow(Node& /*arrow*/) {}
 
+  // The gems as its counter shows them, which glides toward the player's after a change. None without the counter.
+  virtual std::optional<int> curShowJewel() const { return std::nullopt; }
+
   // Null until the player has one.
   virtual Node* bagButton() const { return nullptr; }
   // Where the bag button stands while the buttons are spread, on the board.

@@ -7,7 +7,6 @@
 namespace stockade {
 namespace {
 
-constexpr double kTabGap = 4;
 constexpr double kDotGap = 20;
 constexpr std::string_view kCurrentDot = "page_dot/page_current.png";
 constexpr std::string_view kOtherDot = "page_dot/page_other.png";
@@ -21,13 +20,13 @@ Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, con
   return made;
 }
 
-TabBar::TabBar(const std::vector<std::string>& titles, std::function<void(int)> onChosen, Size tabSize)
+TabBar::TabBar(const std::vector<std::string>& titles, std::function<void(int)> onChosen, Size tabSize, double gap)
     : onChosen_(std::move(onChosen)) {
   for (const std::string& title : titles) {
     const int index = static_cast<int>(tabs_.size());
     Button& tab =
         add(addMenuItem2([this, index] { choose(index); }, "page_unselected.png", "page_selected.png", tabSize),
-            {index * (tabSize.width + kTabGap), 0}, anchor::kBottomLeft);
+            {index * (tabSize.width + gap), 0}, anchor::kBottomLeft);
     tabs_.push_back(&tab);
     titles_.push_back(&tab.add(label(title, 22, COLOR_WHITE, tabSize.width - 20), tabSize.at(0.5, 0.48)));
     setSize({tab.bounds().right(), tabSize.height});

@@ -18,7 +18,9 @@ Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, con
 // Window::tabsAt(), where the chosen tab joins the parchment.
 class TabBar : public Node {
  public:
-  TabBar(const std::vector<std::string>& titles, std::function<void(int tab)> onChosen, Size tabSize = {160, 50});
+  // `gap` lies between one tab and the next.
+  TabBar(const std::vector<std::string>& titles, std::function<void(int tab)> onChosen, Size tabSize = {160, 50},
+         double gap = 4);
 
   int selected() const { return selected_; }
   // As a tap does; `select` only changes the look.

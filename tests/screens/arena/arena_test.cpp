@@ -1,6 +1,7 @@
 #include "config/tables/rankings.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
+#include "platform/storage/key_value_store.h"
 #include "protocol/arena/arena_packets.h"
 #include "protocol/battle/battle_start_packets.h"
 #include "screens/arena/arena_logs.h"
@@ -12,6 +13,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_social.h"
 #include "widgets/text/labels.h"
 
 namespace stockade {
@@ -178,6 +180,69 @@ TEST_F(ArenaScreen, AChallengeWaitsForItsPurchaseAndItsClearedCoolDown) {
   EXPECT_THAT(takeSent<ArenaBattleRequest>(), ElementsAre(FieldsAre(116, 116)));
 }
 
+// The wait is ended without a question once the player has said so; the tick of the box is stored at once.
+TEST_F(ArenaScreen, TheQuestionThatEndsTheWaitIsAskedUntilThePlayerTicksItsBox) {
+  constexpr const char* kKey = "arenaChallengeCleanCoolintTimeDoNotPromptTheNext";
+  player.gem_ = 100;
+  LocalStorage::localStorageRemoveItem(kKey);
+  open();
+  receive(
+      ArenaInfoReply{.freeTimes = 3, .challengeCoolingTime = 61, .rivals = ladderWithPlayerAt(120, player.playerId_)});
+  play(1.5);
+  takeSent();
+  tap(text("clearCooling"));
+  ASSERT_TRUE(shows(text("clear_cooldown_do_battle")));
+  EXPECT_FALSE(shows("interface/tick.png"));
+  tap("backpack_cell_bg.png");
+  EXPECT_TRUE(shows("interface/tick.png"));
+  EXPECT_EQ(LocalStorage::localStorageGetNumber(kKey), 1);
+  tap(text("ui_okCancelLayer_cancel"));
+  EXPECT_FALSE(shows(text("clear_cooldown_do_battle")));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+
+  tap(text("clearCooling"));
+  EXPECT_FALSE(shows(text("clear_cooldown_do_battle")));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_CLEAR_CHALLENGE_CD));
+  LocalStorage::localStorageRemoveItem(kKey);
+}
+
+// The arena under the exchange shows the points that an exchange has left.
+TEST_F(ArenaScreen, AnExchangeLowersThePointsThatTheArenaShows) {
+  const ArenaExchangeRow& item = config::arena_exch_config().at(1);
+  open();
+  receive(
+      ArenaInfoReply{.freeTimes = 3, .score = item.cost + 2'500, .rivals = ladderWithPlayerAt(120, player.playerId_)});
+  play(1.5);
+  EXPECT_TRUE(shows(groupedDigits(item.cost + 2'500)));
+  receive(ArenaExchangeReply{0, item.id});
+  EXPECT_TRUE(shows(groupedDigits(2'500)));
+  EXPECT_FALSE(shows(groupedDigits(item.cost + 2'500)));
+}
+
+// While a popup is open, a tap outside it only closes it, also on one of the screen's buttons.
+TEST_F(ArenaScreen, ATapOutsideAPopupOnlyClosesIt) {
+  open();
+  arrive(ladderWithPlayerAt(120, player.playerId_));
+  takeSent();
+  tap(text("ui_arena_t_more_battlelog_1"));
+  ASSERT_TRUE(shows(text("ui_arena_t_more_battlelog_2")));
+  tap("home_icon_2/rankingList.png");
+  frames(1);
+  EXPECT_FALSE(shows(text("ui_arena_t_more_battlelog_2")));
+  EXPECT_FALSE(ui_arena_rank_t::g_layer);
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+// The points that a rank brings a day are an amount, grouped as the others are.
+TEST_F(ArenaScreen, TheDailyPointsUnderAPlaceAreGrouped) {
+  open();
+  std::vector<ArenaRival> rivals = ladderWithPlayerAt(120, player.playerId_);
+  rivals.front().rank = 1;
+  arrive(rivals);
+  EXPECT_TRUE(shows("+" + groupedDigits(config::arenaPointsOfRank(1))));
+  EXPECT_GE(config::arenaPointsOfRank(1), 1000);
+}
+
 TEST_F(ArenaScreen, FromTheSettlementToMidnightChallengesAreRefused) {
   constexpr int kToTenSecondsToMidnight = (11 * 60 + 59) * 60 + 50;  // From noon.
   global::timeError = kToTenSecondsToMidnight;
@@ -252,6 +317,30 @@ TEST_F(ArenaScreen, TheRankingsShowTheRankingByRankAloneAndKeepThePointsPagesUns
   EXPECT_THAT(takeSent<ScoreRankPageRequest>(), ElementsAre(FieldsAre(2)));
 }
 
+// The player's actions open at the end of another player's name; his own row opens nothing.
+TEST_F(ArenaScreen, ARankingRowOpensThePlayersActionsAtTheEndOfHisName) {
+  std::optional<to::PlayerActions> asked;
+  const Route<to::PlayerActions> popup([&](const to::PlayerActions& to) {
+    asked = to;
+    return Ref<Node>();
+  });
+  open();
+  tap("home_icon_2/rankingList.png");
+  receive(ArenaRankPageReply{1,
+                             1,
+                             {{.playerId = kRival, .playerLevel = 20, .rank = 2, .playerName = "Bob"},
+                              {.playerId = player.playerId_, .playerLevel = 30, .rank = 1, .playerName = "Ann"}}});
+  frames(1);
+  tap("Ann");
+  EXPECT_FALSE(asked);
+  const Rect name = find("Bob")->worldBounds();
+  tap("Bob");
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->playerId, kRival);
+  EXPECT_NEAR(asked->at.x, name.right(), 0.5);
+  EXPECT_NEAR(asked->at.y, name.center().y, 2);
+}
+
 TEST_F(ArenaScreen, TheRankingsButtonIsLargerWhereTheHudDrawsLargerButtons) {
   const auto widthOfButton = [this] {
     open();
@@ -285,11 +374,19 @@ TEST_F(ArenaScreen, AVisitRefusedOnTheSpotLeavesNoWayBackToTheArena) {
   EXPECT_TRUE(global::isReopenArenaLayer);
 }
 
-TEST(RequestLock, EachRequestGetsItsFullEightSeconds) {
+// The count runs only while a request is pending and is not set back by the next one.
+TEST(RequestLock, ARequestRefusedAfterThreeSecondsLeavesFiveForTheNext) {
   RequestLock lock;
   lock.set();
   for (int second = 0; second < 3; ++second) lock.tick();
   lock.clear();  // Refused after three seconds.
+  lock.tick();   // Nothing pending: the count stands.
+  lock.set();
+  for (int second = 0; second < 4; ++second) lock.tick();
+  EXPECT_TRUE(lock.isSet());
+  lock.tick();
+  EXPECT_FALSE(lock.isSet());
+  // Run out, it starts again from the full count.
   lock.set();
   for (int second = 0; second < RequestLock::kSeconds - 1; ++second) lock.tick();
   EXPECT_TRUE(lock.isSet());
@@ -342,6 +439,30 @@ TEST_F(ArenaLogLines, ARewardTextSpansItsTierFromItsLastRow) {
   EXPECT_THAT(rewards, StartsWith(formatText("%'d~%'d", *last.resources.gold, *first.resources.gold) +
                                   text("ui_buy_tips_gold")));
   EXPECT_EQ(getArenaRewardStr(1).first, text("the_sword_rank", 1) + ":");
+}
+
+// In the whole log the line between two lines lies as far below the middle line as the words are high.
+TEST_F(ArenaLogLines, TheLineUnderALogLineLiesTheWordsHeightBelowItsMiddle) {
+  constexpr Size kCell{700, 65};
+  const Ref<Node> node = newBattlelogCellNode({.challengerId = kRival, .challengerName = "Bob", .againstName = "Cid"},
+                                              kChallengePage, {.cell = kCell, .separator = true}, [](int) {});
+  const auto& parts = node->children();
+  ASSERT_EQ(parts.size(), 3u);  // The link, the words and the line.
+  const Node& words = *parts[1];
+  EXPECT_NEAR(parts[2]->y(), kCell.height / 2 - words.scaledSize().height, 0.01);
+  EXPECT_NEAR(words.x(), 20, 0.01);
+}
+
+// A tier's row is at least a base row high, taller for more lines, and measured once.
+TEST_F(ArenaLogLines, ARewardRowIsAtLeastSeventyHighAndKeepsItsHeight) {
+  arenaRankNodeHeight.clear();
+  // The best tier brings gold, elixir and three goods: six lines of words.
+  const double first = getCellHeight(1);
+  EXPECT_GT(first, 70);
+  EXPECT_NEAR(first, measureText(getArenaRewardStr(1).second, {.size = 20}).height + 20, 0.01);
+  arenaRankNodeHeight[1] = 123;
+  EXPECT_EQ(getCellHeight(1), 123);
+  arenaRankNodeHeight.clear();
 }
 
 TEST(PointsExchange, RowsNeedTheirRankTheirLevelOrTheirPoints) {

@@ -1,3 +1,5 @@
+#include <ctime>
+
 #include "config/tables/goods.h"
 #include "config/tables/heroes.h"
 #include "foundation/platform_facts.h"
@@ -123,6 +125,13 @@ TEST_F(Bag, WarnsOfWhatTheStoragesCannotHold) {
   confirm();
   EXPECT_THAT(takeSent<SellGoodsRequest>(), ElementsAre(FieldsAre(kPurse, 7)));
 
+  hall.gold_stored = 12'000;
+  open({{kPurse, 7}});
+  pick(kPurse);
+  tap(text("ui_objAttrLayer_sellButton"));
+  EXPECT_THAT(texts(), Contains(HasSubstr(text("storageIsFull") + "; 7000")));
+  tap(text("iThinkAgain"));
+
   pick(kPurse);
   player.removeBagItemById({kPurse, 1});
   tap(text("stringUse"));
@@ -221,12 +230,50 @@ TEST_F(DailyPack, WaitsForItsCountsAndCostsTheNextPriceOfTheLadder) {
   daily_buy::buyTimes = 7;
   for (const int gems : {180, 179}) {
     player.gem_ = gems;
+    frames(60);  // The HUD's counter has caught up.
     openScreen(to::DailyPack{});
     tap(text("daily_pack_buy"));
     EXPECT_EQ(shows(text("daily_pack_buy")), gems == 180);
     EXPECT_EQ(takeSentIds().size(), gems == 180);
   }
   EXPECT_TRUE(shows(text("ui_buy_gem_tips_title")));
+}
+
+// The digit pictures in drawing order, the month's before the prices', with their widths in their rows.
+void collectDigits(const Node& node, std::vector<std::pair<std::string, double>>& found) {
+  if (const auto* sprite = dynamic_cast<const Sprite*>(&node);
+      sprite && sprite->frame() && sprite->frame()->name.starts_with("activity/Preferential_")) {
+    found.emplace_back(sprite->frame()->name, sprite->bounds().width);
+  }
+  for (const Ref<Node>& child : node.children()) collectDigits(*child, found);
+}
+
+TEST_F(DailyPack, ShowsTheMonthInOneSquareAndThePacksGoodsInABarOfTheirCount) {
+  const struct {
+    int month;
+    std::vector<std::string> digits;
+  } cases[] = {{3, {"activity/Preferential_3.png"}},
+               {11, {"activity/Preferential_1.png", "activity/Preferential_1.png"}}};
+  for (const auto& [month, digits] : cases) {
+    std::tm date{.tm_mday = 15, .tm_mon = month - 1, .tm_year = 126, .tm_isdst = -1};
+    daily_buy::curTime = static_cast<int>(std::mktime(&date));
+    daily_buy::buyTimes = 0;
+    Node* screen = openScreen(to::DailyPack{});
+    ASSERT_TRUE(screen);
+    frames(1);
+    std::vector<std::pair<std::string, double>> found;
+    collectDigits(*screen, found);
+    ASSERT_GE(found.size(), digits.size());
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      EXPECT_EQ(found[i].first, digits[i]) << month;
+      EXPECT_NEAR(found[i].second * static_cast<double>(digits.size()), 62, 1) << month;
+    }
+    const Node* bar = find("activity/item_bar_bg.png");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->size(), (Size{40 + 75 * 3, 95}));
+    EXPECT_TRUE(shows("X10"));
+    tap("home_icon_2/close.png");
+  }
 }
 
 }  // namespace

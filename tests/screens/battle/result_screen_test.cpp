@@ -2,6 +2,7 @@
 
 #include "config/text.h"
 #include "screens/battle/result/result_screen.h"
+#include "session/arena/arena.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
 #include "tests/support/widgets/test_stage.h"
@@ -32,7 +33,7 @@ TEST_F(ResultScreen, TheArenaCountsItsCreditsByTheStars) {
   EXPECT_TRUE(shows("+760"));
   EXPECT_FALSE(shows(text("settlecount_word_gold")));
 
-  global::isArenaAssessment = true;
+  arena::isAccess = true;
   open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 3});
   EXPECT_FALSE(shows("+760"));
 }

@@ -11,6 +11,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "tools/sight/sight.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_social.h"
 #include "widgets/pieces/badges.h"
 
 namespace stockade {
@@ -142,6 +143,41 @@ TEST_F(BattleLogScreen, EachLogShowsItsNewestRecordAtTheTop) {
   }
 }
 
+// The player's actions open at a row's marker, and so only while the marker is in sight.
+TEST_F(BattleLogScreen, ARowScrolledHalfOutOfSightOpensNothing) {
+  std::optional<to::PlayerActions> asked;
+  const Route<to::PlayerActions> popup([&](const to::PlayerActions& to) {
+    asked = to;
+    return Ref<Node>();
+  });
+  for (int time = 100; time <= 600; time += 100) {
+    battleRecord record = raid(time);
+    record.playerName = "Raider " + std::to_string(time);
+    global::battlelog.push_back(record);
+  }
+  open();
+  const Rect view = ui_battlelog_t::g_layer->exposed("logTable")->worldBounds();
+  drag(view.center(), view.center() + Point{0, 90});
+  play(1);
+  ui_battlelog_cell_t* newest = nullptr;
+  for (ui_battlelog_cell_t* row : rows()) {
+    if (row->record().time == 600) newest = row;
+  }
+  ASSERT_TRUE(newest);
+  const Rect bounds = newest->worldBounds();
+  const Node& marker = *newest->visitMarker();
+  ASSERT_FALSE(view.contains(marker.toWorld(marker.size().center())));
+  ASSERT_GT(bounds.top(), view.top());
+  ASSERT_LT(bounds.y + 20, view.top());
+  // The lower part of the row is still in the list.
+  input().tap({bounds.x + 120, bounds.y + 20});
+  frames(2);
+  EXPECT_FALSE(asked);
+  tap("Raider 500");
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->playerName, "Raider 500");
+}
+
 TEST_F(BattleLogScreen, ARowShowsNineUnitsAtMostAndMasksItsMessage) {
   battleRecord record = raid(100);
   for (int type = ARMY_BARBARIAN; type <= ARMY_IRONCLAD; ++type) record.sendArmies.push_back({type, 1, 2});
@@ -158,7 +194,11 @@ TEST_F(BattleLogScreen, ARowShowsNineUnitsAtMostAndMasksItsMessage) {
   EXPECT_EQ(slots, 9);
 }
 
-TEST_F(BattleLogScreen, ReplayAndRevengeSendOnceUntilTheyAreRefused) {
+// Each button of a row works once while the screen is open, a refusal notwithstanding; the screen opened again makes
+// the row anew.
+TEST_F(BattleLogScreen, ReplayAndRevengeSendOnceForTheRowWhateverTheAnswer) {
+  objData& camp = put(ARMYCAMP_TYPE, 1, {10, 10});
+  camp.extra_unit = {{ARMY_BARBARIAN, 6}};
   global::battlelog = {raid(100)};
   open();
   takeSentIds();
@@ -168,9 +208,21 @@ TEST_F(BattleLogScreen, ReplayAndRevengeSendOnceUntilTheyAreRefused) {
   receive(BattleReportReply{FLAG_REQUEST_BATTLE_REPORT_FAIL});
   frames(1);
   tap(text("ui_battleLogLayer_ccLabelReplay"));
-  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_REQUEST_BATTLE_REPORT));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
 
-  global::armyData_.clear();
+  tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_REQUEST_REVENGE));
+  receive(RevengeReply{FLAG_REQUEST_REVENGE_REPEAT});
+  frames(1);
+  tap(text("ui_battleLogLayer_ccLabelRevenge"));
+  EXPECT_THAT(takeSentIds(), IsEmpty());
+
+  ui_battlelog_t::g_layer->close();
+  frames(1);
+  open();
+  tap(text("ui_battleLogLayer_ccLabelReplay"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_REQUEST_BATTLE_REPORT));
+  camp.extra_unit.clear();
   tap(text("ui_battleLogLayer_ccLabelRevenge"));
   EXPECT_THAT(tips.shown, Contains(text("ui_battlelog_cell_noUnit")));
   EXPECT_THAT(takeSentIds(), IsEmpty());
@@ -297,6 +349,9 @@ TEST(RaidSummary, TheTotalCountsEveryRaidWithItsSign) {
   EXPECT_EQ(raidScoreText({record(1, 5), record(0, 5)}), "0");
   EXPECT_EQ(raidScoreText({record(0, 12)}), "-12");
   EXPECT_EQ(raidScoreText({record(1, 2), record(1, 1), record(1, 1), record(1, 1), record(1, 1), record(0, 1)}), "+ 5");
+  // Amounts, grouped as the others are.
+  EXPECT_EQ(raidScoreText({record(1, 1'200)}), "+ " + groupedDigits(1'200));
+  EXPECT_EQ(raidScoreText({record(0, 1'200)}), groupedDigits(-1'200));
 }
 
 TEST_F(BattleLogScreen, TheSummaryShowsFourLinesOfSixRaids) {

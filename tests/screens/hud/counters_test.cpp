@@ -2,11 +2,13 @@
 #include "platform/device/bridge.h"
 #include "screens/tutorial/dialogue_scene.h"
 #include "session/activities/activities.h"
+#include "session/bag/offers.h"
 #include "session/village/repair_clock.h"
 #include "session/village/repairs.h"
 #include "tests/screens/hud/test_hud.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/navigation/to_battle.h"
+#include "widgets/navigation/to_shop.h"
 #include "widgets/pieces/hud_pieces.h"
 
 namespace stockade {
@@ -30,6 +32,31 @@ TEST(HudCounters, GoldGlidesUpSlowlyAndDownAtOnce) {
   game.player.addGold(999 - 3'456'789);
   game.play(0.6);
   EXPECT_EQ(gold.amount().text(), "999");
+}
+
+// The daily pack weighs its price against the gems as the counter shows them, which may still be gliding.
+TEST(HudCounters, TheGemsAsShownLagBehindThePlayersUntilTheirGlideEnds) {
+  TestHud game;
+  game.enter();
+  game.player.gem_ = 20;
+  game.play(1.5);
+  EXPECT_EQ(homeHud()->curShowJewel(), 20);
+  daily_buy::curTime = 1000;
+  daily_buy::buyTimes = 0;
+  game.player.gem_ = 500;  // Taken up at the counter's next look.
+  openScreen(to::DailyPack{});
+  game.frames(1);
+  game.tap(text("daily_pack_buy"));
+  EXPECT_THAT(game.takeSentIds(), testing::Not(Contains(C2S_BUY_DAILY_DISCOUNT_ITEM)));
+  EXPECT_TRUE(game.shows(text("ui_buy_gem_tips_title")));
+
+  game.tap("home_icon_2/close.png");
+  game.play(1.5);
+  EXPECT_EQ(homeHud()->curShowJewel(), 500);
+  openScreen(to::DailyPack{});
+  game.frames(1);
+  game.tap(text("daily_pack_buy"));
+  EXPECT_THAT(game.takeSentIds(), Contains(C2S_BUY_DAILY_DISCOUNT_ITEM));
 }
 
 // The dialogue that shows where the elixir is kept frames its counter whole: the caption over the bar as well.

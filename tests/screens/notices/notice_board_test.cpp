@@ -21,6 +21,7 @@
 #include "tests/support/session/stand_ins.h"
 #include "widgets/navigation/to_login.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -97,6 +98,32 @@ TEST_F(NoticeBoard, TheTabNumberChoosesTheTabsAndTheFirstOne) {
     board.layerExit();
     frames(2);
   }
+}
+
+// The first tab's middle at 15 % of the board's width, each next one 1.05 tabs further; a little higher on Android.
+TEST_F(NoticeBoard, TabsStandAlongTheTopAndTheBoardRisesOnTheOtherPhone) {
+  resmng::resetPlistCounts();
+  double closeY = 0;
+  for (const bool android : {false, true}) {
+    const ScopedPlatformFacts facts({.android = android});
+    ui_notice_enemy_raid_t& board = open(1);
+    const double left = board.worldBounds().x;
+    const Node* first = find(text("ui_notice_battleLogLayer_ccLabelBattleLog"));
+    const Node* second = find(text("ui_notice_promotionLayer_ccLabelsales"));
+    ASSERT_TRUE(first && second);
+    EXPECT_NEAR(first->worldBounds().center().x - left, 943 * 0.15, 0.5) << android;
+    EXPECT_NEAR(second->worldBounds().center().x - first->worldBounds().center().x, 190 * 1.05, 0.5) << android;
+    const Node* close = find("home_icon_2/close.png");
+    ASSERT_TRUE(close);
+    if (android) {
+      EXPECT_NEAR(close->worldBounds().center().y - closeY, 20, 0.5);
+    } else {
+      closeY = close->worldBounds().center().y;
+    }
+    board.layerExit();
+    frames(2);
+  }
+  EXPECT_EQ(resmng::plistCount(g_res_prefix + "ui/battlelog/enemy_raid.plist"), 2) << "once a board";
 }
 
 TEST_F(NoticeBoard, TheDefenceLogShowsThreeRowsAndCountsTheTrophiesOfAll) {

@@ -142,18 +142,8 @@ TEST_F(Battles, ARevengeClosesTheCurtainItselfAndKeepsTrackOfItsLogEntry) {
   EXPECT_EQ(bridge().callsOf("stat_send_custom_event").size(), 3u);
 }
 
-// A refused replay or revenge gives the log's buttons back, and a revenge keeps the time of its record.
-TEST_F(Battles, ARefusalGivesTheLogsButtonsBackAndARevengeFindsItsRecordByTime) {
-  struct Rows : Listening<BattleLogListener> {
-    void replayRefused() override { ++replays; }
-    void revengeRefused() override { ++revenges; }
-    int replays = 0;
-    int revenges = 0;
-  } rows;
-  game.receive(BattleReportReply{FLAG_REQUEST_BATTLE_REPORT_FAIL});
-  game.receive(RevengeReply{FLAG_REQUEST_REVENGE_REPEAT});
-  EXPECT_EQ(std::tie(rows.replays, rows.revenges), std::tuple(1, 1));
-
+// A revenge keeps the time of its record.
+TEST_F(Battles, ARevengeFindsItsRecordByTime) {
   const battleRecord raid{.playerId = 9, .time = 500};
   global::battlelog = {{.playerId = 9, .time = 100}, raid};
   battle_logs::sendRevenge(raid);

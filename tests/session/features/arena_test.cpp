@@ -120,5 +120,18 @@ TEST_F(Arena, TheRankComparisonFindsThePlacesOfARiseOnly) {
   EXPECT_THAT(arena::preChallengeList, IsEmpty());
 }
 
+// A replay's line is looked up in the player's log first; a key that neither log holds any more finds nothing.
+TEST_F(Arena, AReplayKeyFindsItsLineInThePlayersLogFirst) {
+  arena::battleLog_1 = {{.challengerName = "Ann", .challengeIndex = 4}, {.challengerName = "Bob", .challengeIndex = 5}};
+  arena::battleLog_2 = {{.challengerName = "Cid", .challengeIndex = 5}, {.challengerName = "Dan", .challengeIndex = 6}};
+  const auto challengerOf = [](int index) {
+    const arenaLogData* line = arena::getBattleLogByIndex(index);
+    return line ? line->challengerName : "none";
+  };
+  EXPECT_EQ(challengerOf(5), "Bob");
+  EXPECT_EQ(challengerOf(6), "Dan");
+  EXPECT_EQ(challengerOf(7), "none");
+}
+
 }  // namespace
 }  // namespace stockade

@@ -162,10 +162,8 @@ TEST_F(Goods, ARefusalAnIgnoredReplyAndALoginEachEndAnOpening) {
   EXPECT_FALSE(boxes::isOpening());
 }
 
-TEST_F(Goods, TheDailyPackIsOrderedOnceUntilItsReplyWhichMayComeBeforeTheCounts) {
+TEST_F(Goods, TheDailyPackIsOrderedAtEachPressAndItsReplyMayComeBeforeTheCounts) {
   gamesvr::buyDailyGoods();
-  gamesvr::buyDailyGoods();
-  game.receive(BuyDailyDiscountReply{DISCOUNT_FAILED});
   gamesvr::buyDailyGoods();
   EXPECT_THAT(game.takeSentIds(), SizeIs(2));
   game.receive(BuyDailyDiscountReply{DISCOUNT_INTO_BAG});

@@ -1,4 +1,5 @@
 #include "session/mail/inbox.h"
+#include "session/player/rewards.h"
 #include "tests/session/features/at_home.h"
 
 namespace stockade {
@@ -56,13 +57,27 @@ TEST_F(Messages, AMailIsPaidOnceAndAFullStorageLosesOnlyWhatDoesNotFit) {
   EXPECT_THAT(claimed(), ElementsAre(1, 1));
 }
 
-// Two mails of one time are claimed one after the other, the first unclaimed each time.
-TEST_F(Messages, MailsOfOneTimeAreClaimedInTurn) {
+// A time names one reward mail: two of one time are a fault, and neither is paid.
+TEST_F(Messages, TwoRewardMailsOfOneTimeAreAFault) {
   game.receive(SysMailPush{{{7, MAIL_TYPE_REWARD, "", {{COST_GEMS, 1}}}, {7, MAIL_TYPE_REWARD, "", {{COST_GEMS, 2}}}}});
   game.receive(MailRewardReply{FLAG_GET_MAIL_REWARD_SUCC, 7});
-  EXPECT_THAT(claimed(), ElementsAre(1, 0));
-  game.receive(MailRewardReply{FLAG_GET_MAIL_REWARD_SUCC, 7});
-  EXPECT_EQ(g_mainPlayer.gem_, 103);
+  EXPECT_THAT(game.takeErrors(), ElementsAre(testing::HasSubstr("index is not Unique")));
+  EXPECT_THAT(claimed(), ElementsAre(0, 0));
+  EXPECT_EQ(g_mainPlayer.gem_, 100);
+}
+
+// A list of rewards is booked whole, to the last piece of room, or not at all.
+TEST_F(Messages, ARewardListFitsToTheLastPieceOrIsRefusedWhole) {
+  const int room = village.GetResource(COST_GOLD).capacity - gold();
+  ASSERT_GT(room, 0);
+  game.takeTips();
+  EXPECT_FALSE(getRewards({{COST_GEMS, 5}, {COST_GOLD, room + 1}}));
+  EXPECT_THAT(game.takeTips(), ElementsAre("gold: " + text("stroage_shortage")));
+  EXPECT_EQ(g_mainPlayer.gem_, 100);
+  const int before = gold();
+  EXPECT_TRUE(getRewards({{COST_GEMS, 5}, {COST_GOLD, room}, {99, 3}}));
+  EXPECT_EQ(gold(), before + room);
+  EXPECT_EQ(g_mainPlayer.gem_, 105);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "foundation/constants/rankings.h"
 #include "foundation/time/clock.h"
 #include "logic/battle/spoils.h"
+#include "session/arena/arena.h"
 #include "session/player/player.h"
 #include "session/village/seals.h"
 #include "widgets/animation/animations.h"
@@ -56,7 +57,7 @@ ResultRows::ResultRows(const settleData& result)
 }
 
 void ResultRows::createCreditsCount(bool victory) {
-  if (global::isArenaAssessment) {
+  if (arena::isAccess) {
     // The examiner pays no points: the row says what the battle was for.
     rowY_ -= kRowHeight;
     add(label(text(victory ? "settlecount_examiner_passed" : "settlecount_examiner_failed"), 26, theme::kCream,

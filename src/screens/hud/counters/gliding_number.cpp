@@ -1,5 +1,7 @@
 #include "screens/hud/counters/gliding_number.h"
 
+#include <cmath>
+
 #include "foundation/text/text_format.h"
 #include "foundation/text/text_tools.h"
 
@@ -26,6 +28,10 @@ void GlidingNumber::step(double seconds) {
     secondsLeft_ -= seconds;
   }
   write();
+}
+
+int GlidingNumber::shown() const {
+  return static_cast<int>(form_ == Form::kGrouped ? std::ceil(shown_) : std::trunc(shown_));
 }
 
 void GlidingNumber::write() {

@@ -18,6 +18,8 @@ class GlidingNumber {
   GlidingNumber& operator=(const GlidingNumber&) = delete;
 
   int target() const { return target_; }
+  // As the label writes it at this moment.
+  int shown() const;
   // False when that is the target already.
   bool glideTo(int value);
 

@@ -19,6 +19,8 @@ class PurseCounters {
   void addBuildersAndShield();
   // Takes up what has changed in the player record.
   void follow();
+  // None on a visit, which shows no gems.
+  std::optional<int> shownGems() const { return gems_ ? std::optional(gems_->shown()) : std::nullopt; }
 
  private:
   struct Store {
