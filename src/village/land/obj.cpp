@@ -182,6 +182,8 @@ Point obj_t::getRandomFreeTile() const {
   return corner + randomPointIn(strips[sharedRandom().between(0, static_cast<int>(strips.size()) - 1)]);
 }
 
+// At the top level there is no next row, so the next attack profile is cleared too: a building upgraded to its top
+// level holds what one loaded at that level holds, and nothing offers a profile for a level that does not exist.
 void obj_t::takeRow(const BuildingRow& row) {
   data_->buildingId = row.id;
   configData = &row;
@@ -210,6 +212,8 @@ void obj_t::Transform() {
 void obj_t::refreshGlobalBuildingData() {
   global::g_mainPlayer.refreshNewCapacity();
   unlockUnits();
+  // The camps' "full" bubbles are worked out again rather than only taken down: a camp that grew has room, so they go,
+  // and one that changed form without growing leaves the camps as full as they were.
   if (is(ARMYCAMP_TYPE) && land_.isOwnHome()) land_.housing().refreshFullTips();
 }
 
@@ -226,6 +230,9 @@ void obj_t::refreshNpcToNewLevel() {
   unitView().refreshNewLevel(level->first, level->second);
 }
 
+// One VIP level gives both the art and the grand base: the player's own for the stations of their own heroes at home,
+// and otherwise the linked hero's, which is the level of the village's owner or of the clan member who lent the hero.
+// A station thus looks the same to its owner and to a visitor.
 void obj_t::refreshHeroStation(std::optional<int> vipLevel) {
   constexpr int kLowestGrandVipLevel = 5;
   if (!HeroBelongType) return;
