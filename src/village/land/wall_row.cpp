@@ -38,7 +38,8 @@ Cost upgradeCostOf(const std::vector<obj_t*>& walls) {
   return total;
 }
 
-// Answers what is missing of the price; 0 when the walls have been upgraded. Each pays for itself.
+// Answers what is missing of the price; 0 when the walls have been upgraded. Each pays for itself. The first wall that
+// refuses has made its own offer, of a builder say, and the walls after it would only make it again.
 int tryToUpgrade(const std::vector<obj_t*>& walls) {
   const Cost cost = upgradeCostOf(walls);
   const AmountResult enough = global::g_mainPlayer.hasEnoughResource(cost.type, cost.amount);
