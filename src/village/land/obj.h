@@ -161,4 +161,8 @@ class obj_t final : public Counted {
 // By ascending id.
 using ObjTable = std::map<int, obj_t*>;
 
+// The same as a map object's own, for a building's record alone, at the level and on the tile that it holds.
+Point getBuildingCenterInTilesWithData(const objData& record);
+Point getRandomFreeTileWithData(const objData& record);
+
 }  // namespace stockade
