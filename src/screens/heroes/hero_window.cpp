@@ -23,14 +23,17 @@ using global::g_mainPlayer;
 
 constexpr Point kPortraitAt{190, 330};
 constexpr double kPortraitScale = 0.9;
-constexpr double kBlockLeft = 385;
+// The property block starts where the portrait's circle ends, so that bars of half the window's width fit beside it.
+constexpr double kBlockLeft = 335;
+constexpr double kBarLeft = 50;
 constexpr double kRowPitch = 56;
 constexpr double kFirstRowY = 455;
 constexpr double kBarHeightShare = 0.045;
-constexpr double kBarWidthShare = 0.38;
+constexpr double kBarWidthShare = 0.48;
+constexpr double kWindowLift = 94;  // From the bottom of the board to the window's.
 constexpr double kDescriptionY = 58;
 constexpr Size kHaloBox{157, 156};
-constexpr double kTalentWidthShare = 0.28;
+constexpr double kTalentWidthShare = 0.35;
 constexpr Color kDarkGrey{70, 70, 70};
 
 struct PropertyRow {
@@ -111,6 +114,7 @@ void ui_hero_layer_t::build() {
     tLuckyStarEffect_.assign(stars.begin(), stars.end());
   }
   window_ = &addWindow(size_, name_ + " " + text("ui_hero_attribute_heroLevel") + std::to_string(heroRow_->lv));
+  setAnchor(anchor::kBottom).setPosition({kBoard.width / 2, kWindowLift});
   const ArmyRow& body = config::army_config().at(heroRow_->army_id);
 
   window_->add(nineSlice("interface/hero_circle.png", {280, 280}, 10), kPortraitAt);
@@ -132,9 +136,9 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
                           STAR_EFFECT_DAMAGE_VALUE, -static_cast<double>(body.damage), std::abs(top.damage * 1.0)}
             : PropertyRow{"hero_info_property_damage.png", "ui_hero_attribute_damagePerSecond", "%'d", "%'d + %d%%",
                           STAR_EFFECT_DAMAGE_VALUE, static_cast<double>(body.damage), top.damage * 1.0},
-      {"home_icon_2/HP.png", "ui_hero_attribute_lifeValue", "%'d", "%'d + %d%%", STAR_EFFECT_HEALTH_POINT,
+      {"home_icon_2/HP.png", "ui_hero_attribute_lifeValue", "%'d", "%'d+%d%%", STAR_EFFECT_HEALTH_POINT,
        static_cast<double>(body.hp), top.hp * 1.0},
-      {"home_icon_2/shield.png", "ui_hero_attribute_defenseValue", ": %'d", ": %'d + %d%%", STAR_EFFECT_DEFENSE_VALUE,
+      {"home_icon_2/shield.png", "ui_hero_attribute_defenseValue", ":%'d", ":%'d+%d%%", STAR_EFFECT_DEFENSE_VALUE,
        static_cast<double>(body.defense), top.defense * 1.0},
   };
   const Size bar{size_.width * kBarWidthShare, std::max(24.0, size_.height * kBarHeightShare)};
@@ -142,7 +146,7 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
   for (const PropertyRow& row : rows) {
     const double raise = addExtLuckyStarAttrLabel1(tLuckyStarEffect_, row.effect);
     block->add(icon(row.icon, 40), {24, y});
-    auto& shown = block->add(progressBar(bar, {.background = "black_pg.png"}), {60 + bar.width / 2, y});
+    auto& shown = block->add(progressBar(bar, {.background = "black_pg.png"}), {kBarLeft + bar.width / 2, y});
     shown.setFraction(row.maximum > 0 ? std::max(0.0, row.value / row.maximum) : 0);
     shown.setText(propertyText(row, raise));
     shown.caption().setFontSize(18);
@@ -152,7 +156,7 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
   const auto pair = [&](std::string_view title, std::string_view content, double at) -> Label& {
     LabelPair words = createWordItemControl(title, content);
     block->add(words.first, {10, at}, anchor::kLeft);
-    block->add(divider(bar.width + 50), {(bar.width + 60) / 2, at - 20});
+    block->add(divider(kBarLeft + bar.width - 10), {(kBarLeft + bar.width) / 2, at - 20});
     return *words.second;
   };
   pair(text("ui_hero_attribute_favorite_target"), targetsText(body), y);

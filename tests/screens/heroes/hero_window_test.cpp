@@ -60,7 +60,28 @@ TEST_F(HeroWindow, TheOwnHeroShowsWhatStarsAndBlessingsAddInWholePercent) {
   ASSERT_TRUE(shows(text("ui_hero_attribute_move_speed_title")));
   const ArmyRow& body = config::army_config().at(global::getHeroConfigByTypeAndLevel(kAttack, 30)->army_id);
   EXPECT_THAT(barTexts()[0], EndsWith(formatText("%d + 12%%", body.damage)));
-  EXPECT_THAT(barTexts()[2], EndsWith(formatText(": %d", body.defense)));  // No raise: the short form.
+  EXPECT_THAT(barTexts()[2], EndsWith(formatText(":%d", body.defense)));  // No raise: the short form.
+}
+
+// The hit-point and defence rows join the raise without blanks, the damage row with them; the window stands a fixed
+// height above the bottom of the board, whatever its size.
+TEST_F(HeroWindow, EachRowKeepsItsOwnFormAndTheWindowItsPlace) {
+  enterHome();
+  const HeroRow& row = *global::getHeroConfigByTypeAndLevel(kAttack, 30);
+  const ArmyRow& body = config::army_config().at(row.army_id);
+  player.star_equip_hero = {{.Id = 1, .StarLuckId = kStrongStar, .EquipType = EQUIP_STAR_TYPE_HERO, .HopePos = 1}};
+  global::homeData.tWish[2] = {2, global::getWishConfigByTypeAndLv(2, 10)->id, 0};  // 10 % more of both.
+  for (const Size size : {ui_hero_layer_t::kSize, Size{700, 500}}) {
+    auto& screen = stockade::show<ui_hero_layer_t>(HeroCard{"Me", row.id, 1, kPlayerId}, size);
+    EXPECT_EQ(barTexts(), (std::vector<std::string>{
+                              text("ui_hero_attribute_damagePerSecond") + formatText("%'d + 2%%", body.damage),
+                              text("ui_hero_attribute_lifeValue") + formatText("%'d+10%%", body.hp),
+                              text("ui_hero_attribute_defenseValue") + formatText(":%'d+10%%", body.defense)}));
+    const Rect shown = screen.worldBounds();
+    EXPECT_EQ(std::tuple(shown.x + shown.width / 2, shown.y, shown.width, shown.height),
+              std::tuple(kBoard.width / 2, 94.0, size.width, size.height));
+    tap("home_icon_2/close.png");
+  }
 }
 
 TEST_F(HeroWindow, AnotherPlayersHeroAndTheCandidatesNeverShowARaise) {
