@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "config/pictures.h"
+#include "engine/engine.h"
+#include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
 #include "screens/heroes/own_hero.h"
 #include "session/player/player.h"
@@ -13,6 +15,7 @@
 #include "village/presentation/hero/hero_services.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/stars/lucky_star.h"
 #include "widgets/stars/star_labels.h"
 
@@ -35,6 +38,10 @@ constexpr double kDescriptionY = 58;
 constexpr Size kHaloBox{157, 156};
 constexpr double kTalentWidthShare = 0.35;
 constexpr Color kDarkGrey{70, 70, 70};
+constexpr std::string_view kSheets[] = {"ui/hero/hero_info.plist", "ui/interface/interface.plist"};
+constexpr std::string_view kPictureSheet = "ui/army/soldier_ui.plist";
+
+std::string sheetPath(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
 
 struct PropertyRow {
   std::string_view icon;
@@ -108,7 +115,12 @@ HeroServices* ui_hero_layer_t::services() const {
 }
 
 void ui_hero_layer_t::build() {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(sheetPath(sheet));
   require(heroRow_, "the hero has no row");
+  if (!engine().frames().has(global::hero_icon_res(heroRow_->type))) {
+    resmng::loadPlistRes(sheetPath(kPictureSheet));
+    isLoadRes_ = true;
+  }
   if (m_bIsSelfHero || PlayerId_ == g_mainPlayer.playerId_) {
     const auto stars = player_t::addLuckyStarAttr(g_mainPlayer.star_equip_hero);
     tLuckyStarEffect_.assign(stars.begin(), stars.end());
@@ -141,7 +153,7 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
       {"home_icon_2/shield.png", "ui_hero_attribute_defenseValue", ":%'d", ":%'d+%d%%", STAR_EFFECT_DEFENSE_VALUE,
        static_cast<double>(body.defense), top.defense * 1.0},
   };
-  const Size bar{size_.width * kBarWidthShare, std::max(24.0, size_.height * kBarHeightShare)};
+  const Size bar{size_.width * kBarWidthShare, size_.height * kBarHeightShare};
   double y = kFirstRowY;
   for (const PropertyRow& row : rows) {
     const double raise = addExtLuckyStarAttrLabel1(tLuckyStarEffect_, row.effect);
@@ -183,6 +195,12 @@ void ui_hero_layer_t::refreshHaloBaseInfo() {
   m_oHaloBaseInfoLayer.remove();
   if (!haloConfig) return;
   m_oHaloBaseInfoLayer = window_->add(createHaloBaseInfo(), {kBlockLeft - 10, 78});
+}
+
+void ui_hero_layer_t::onCleanup() {
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(sheetPath(sheet));
+  if (isLoadRes_) resmng::unloadPlistRes(sheetPath(kPictureSheet));
+  ui_layer_base_t::onCleanup();
 }
 
 void ui_hero_layer_t::AddLeftBackButton() {

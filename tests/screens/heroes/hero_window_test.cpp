@@ -1,5 +1,7 @@
 #include "screens/heroes/hero_window.h"
+#include "config/pictures.h"
 #include "config/tables/heroes.h"
+#include "engine/engine.h"
 #include "screens/action_bar/action_tags.h"
 #include "screens/heroes/hero_selection.h"
 #include "tests/support/screens/test_home_scene.h"
@@ -7,6 +9,7 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -96,6 +99,25 @@ TEST_F(HeroWindow, AnotherPlayersHeroAndTheCandidatesNeverShowARaise) {
   }
   stockade::show<ui_hero_layer_t>(HeroCard{"Me", row.id, 1, kPlayerId});
   EXPECT_THAT(barTexts()[0], EndsWith(formatText("%d + 10%%", body.damage)));
+}
+
+// Each window asks for its own sheets, and for the unit pictures' only while their frames are missing.
+TEST_F(HeroWindow, AsksForItsSheetsAndForTheUnitPicturesOnlyWhenMissing) {
+  enterHome();
+  const HeroRow& row = *global::getHeroConfigByTypeAndLevel(kAttack, 30);
+  const auto count = [](std::string_view sheet) { return resmng::plistCount(g_res_prefix + std::string(sheet)); };
+  const int pictures = count("ui/army/soldier_ui.plist");
+  const bool missing = !engine().frames().has(global::hero_icon_res(kAttack));
+  for (int opened = 1; opened <= 2; ++opened) {
+    const int info = count("ui/hero/hero_info.plist");
+    const int kit = count("ui/interface/interface.plist");
+    stockade::show<ui_hero_layer_t>(HeroCard{"Bob", row.id, 1, std::nullopt});
+    EXPECT_EQ(std::pair(count("ui/hero/hero_info.plist"), count("ui/interface/interface.plist")),
+              std::pair(info + 1, kit + 1));
+    EXPECT_EQ(count("ui/army/soldier_ui.plist"), pictures + (missing ? 1 : 0)) << opened;
+    EXPECT_TRUE(engine().frames().has(global::hero_icon_res(kAttack)));
+    tap("home_icon_2/close.png");
+  }
 }
 
 TEST_F(HeroWindow, AHalosEffectReadsAsWordsWithABlankBetweenEach) {
