@@ -119,6 +119,8 @@ void ui_hero_layer_t::addHaloEffectRows(Node& window, double top, bool upgrade) 
       shown.setText(words({text(own ? "ui_hero_update_addProperty" : "ui_hero_update_reduceProperty"), text(kind.key),
                            percentText(value)}));
     }
+    // The caption keeps the middle of the bar in both windows: raised above it, an outlined caption would straddle the
+    // bar's top edge and the parchment behind it.
     shown.caption().setFontSize(17).setMaxWidth(bar.width - 10);
     if (!upgrade) addExtLuckyStarAttrLabel(shown, tLuckyStarEffect_, kind.starEffect, theme::kGreenInk, theme::kCream);
     y -= kEffectPitch;
