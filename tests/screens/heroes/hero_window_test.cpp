@@ -168,8 +168,10 @@ TEST_F(HeroWindow, AtLevelFifteenOneRequestGoesAndTheButtonBlinks) {
 TEST_F(HeroWindow, TheNewChiefChoosesTheHeroInFront) {
   const objData& station = putHero(1, 10, 0);
   enterHome();
+  const int halls = resmng::plistCount(g_res_prefix + "ui/hero/hero_select.plist");
   play(2.5);  // The map offers the choice two seconds after the hero is made.
   ASSERT_TRUE(CUIHeroSelect::g_layer);
+  EXPECT_EQ(resmng::plistCount(g_res_prefix + "ui/hero/hero_select.plist"), halls + 1);
   CUIHeroSelect& screen = *CUIHeroSelect::g_layer;
   EXPECT_EQ(screen.selectedType(), 1);
   EXPECT_TRUE(shows(text("heroDefense")) && shows(text("heroDefenseType")));
