@@ -30,9 +30,10 @@ constexpr std::size_t kMostPlainFrame = 128 * 1024;
 // A log that unpacks to no more than this is read on the loop, as other requests are; a longer one is read only where
 // the connection's state lets it be read at all, and a check's on the fight workers.
 constexpr std::size_t kMostReadOnTheLoop = 64 * 1024;
-// What the logs of one account may cost in a minute, in bytes read or unpacked, whichever is more: a check counts at
-// least so much, as its fight costs the workers whatever its size, and the interim reports are read on the loop. An
-// honest client sends one check a battle and ten or so interim reports, each at most half of a frame.
+// What the logs of one account may cost in a minute, in bytes read or unpacked, whichever is more: a check longer than
+// what the loop reads counts at least so much, as its fight costs the workers whatever its size, and the interim
+// reports are read on the loop. An honest client sends one check a battle and ten or so interim reports, each at most
+// half of a frame; its checks are short, and many battles a minute spend little of it.
 constexpr std::size_t kCheckBytesPerMinute = 16 * 1024 * 1024;
 constexpr std::size_t kLeastCheckCost = 512 * 1024;
 constexpr std::size_t kInterimBytesPerMinute = 8 * 1024 * 1024;
@@ -387,7 +388,8 @@ void GameLoop::serveLog(Client& client, const Packet& carried) {
   const NetClock::time_point now = netClock_();
   Allowance& allowance = allowanceOf(carried.id);
   const bool isCheck = carried.id == C2S_BATTLE_CHECK;
-  const std::size_t cost = std::max({carried.body.size(), *size, isCheck ? kLeastCheckCost : 0});
+  const bool isLong = *size > kMostReadOnTheLoop;
+  const std::size_t cost = std::max({carried.body.size(), *size, isCheck && isLong ? kLeastCheckCost : 0});
   std::optional<std::string> unread;
   if (isCheck && inGame->hasLogRefused) {
     unread = "the log has not been fought: the connection's log was refused before";
@@ -395,7 +397,7 @@ void GameLoop::serveLog(Client& client, const Packet& carried) {
     unread = "the account's logs have cost all that they may this minute";
   }
   allowance.spend(client.login.account, unread ? carried.body.size() : cost, now);
-  if (!unread && *size <= kMostReadOnTheLoop) {
+  if (!unread && !isLong) {
     std::optional<Packet> request = fromPayload(carried.body, compression_);
     if (!request) {
       cclog("server: a frame does not unpack");

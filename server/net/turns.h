@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,12 +25,17 @@ class TakingTurns {
   bool empty() const { return waiting_ == 0; }
   std::size_t size() const { return waiting_; }
 
-  // Forgets the jobs that wait and match, and tells how many it forgot; their owners keep their places in the turns.
+  // Those whose places in the turns are kept, whether or not they wait.
+  std::size_t remembered() const { return turns_.size(); }
+
+  // Forgets the jobs that wait and match, and tells how many it forgot; their owners keep their places in the turns,
+  // as far as so many are remembered.
   template <class Matches>
   std::size_t eraseIf(Matches matches) {
     std::size_t erased = 0;
-    for (auto& [whose, turn] : turns_) {
-      erased += std::erase_if(turn.jobs, [&](const auto& job) { return matches(job.second); });
+    for (auto turn = turns_.begin(); turn != turns_.end();) {
+      erased += std::erase_if(turn->second.jobs, [&](const auto& job) { return matches(job.second); });
+      turn = turn->second.jobs.empty() && turns_.size() > kRemembered ? turns_.erase(turn) : std::next(turn);
     }
     waiting_ -= erased;
     return erased;

@@ -3,6 +3,7 @@
 
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "server/net/turns.h"
@@ -22,6 +23,20 @@ TEST(TakingTurns, TakesWhoeverWasServedLongestAgoAndAmongEqualsWhatCameFirst) {
   turns.push("late", 20);
   while (!turns.empty()) taken.push_back(turns.pop());
   EXPECT_THAT(taken, ElementsAre(1, 10, 20, 2, 11, 3));
+}
+
+// Those whose work is dropped before it is taken, such as the checks of connections that have ended, let go of their
+// places in the turns once so many are remembered, as those whose work is done do: a crowd of them neither fills the
+// memory nor slows the taking of the next job.
+TEST(TakingTurns, ForgetsThoseWhoseWorkIsDroppedAsThoseWhoseWorkIsDone) {
+  TakingTurns<int> turns;
+  constexpr int kOwners = 3 * static_cast<int>(TakingTurns<int>::kRemembered);
+  for (int owner = 0; owner < kOwners; ++owner) turns.push(std::to_string(owner), owner);
+  turns.push("honest", -1);
+  EXPECT_EQ(turns.eraseIf([](int job) { return job >= 0; }), static_cast<std::size_t>(kOwners));
+  EXPECT_LE(turns.remembered(), TakingTurns<int>::kRemembered);
+  ASSERT_EQ(turns.size(), 1U);
+  EXPECT_EQ(turns.pop(), -1);
 }
 
 // With the one thread held at its first job, what a rogue's account posts meanwhile takes turns with another

@@ -1,12 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/graphics/sprite.h"
 #include "foundation/constants/board.h"
 #include "logic/battle/battlefield.h"
 #include "logic/objects/logic_message.h"
 #include "server/world/sample_raid.h"
 #include "session/village/home.h"
 #include "tests/support/village/test_village.h"
+#include "village/presentation/building/game_building.h"
 #include "village/presentation/game_character.h"
 #include "village/presentation/game_hero.h"
 #include "village/presentation/game_state_control.h"
@@ -119,6 +121,30 @@ TEST_F(FigurePresentation, AHaloOrAShieldShowsOnceHoweverOftenItIsAdded) {
   hero.RemoveUnmatched();
   play(2);
   EXPECT_EQ(effectCount(), before);
+}
+
+TEST_F(FigurePresentation, AHurtEffectStandsAtItsOffsetOnATroopAndAboutTheMiddleOfABuilding) {
+  constexpr std::string_view kHurt = "ReriDer/Game/Graphic/effects/effect_buildbreaked_1";  // Drawn 20 points up.
+  const auto pictureOn = [](const Node& node) -> const Node* {
+    for (const auto& child : node.children()) {
+      const auto* picture = dynamic_cast<const Sprite*>(child.get());
+      if (picture && picture->frame() && picture->frame()->name == "effect_buildbreaked_a_00001.png") return picture;
+    }
+    return nullptr;
+  };
+  showRaid();
+  CGameCharacter& soldier = drop(ARMY_BARBARIAN, {12, 22});
+  soldier.OnTakenDamage(1, 0, kHurt);
+  const Node* onTroop = pictureOn(soldier.view().getSpriteNode());
+  ASSERT_TRUE(onTroop);
+  EXPECT_EQ(onTroop->position(), (Point{0, 20}));
+
+  obj_t& hall = *land().objects().getBuildingsByType(TOWNHALL_TYPE).front();
+  hall.building().OnTakenDamage(1, 0, kHurt);
+  const Node& site = hall.vm().getSpriteNode();
+  const Node* onHall = pictureOn(site);
+  ASSERT_TRUE(onHall);
+  EXPECT_EQ(onHall->position(), (site.size().center() + Point{0, 20}));
 }
 
 TEST_F(FigurePresentation, AHeroIsRevivedUnderItsOwnIdAndStaysWhenItFallsForGood) {

@@ -44,6 +44,7 @@ constexpr std::string_view kSheets[] = {"ui/blessing/blessing.plist", "ui/blessi
 constexpr Point kBarAt{kGoddessAt.x, 100};
 constexpr Point kButtonAt{612, 96};
 constexpr int kEffectsZ = 20;
+constexpr int kButtonFlashZ = 100;  // Over the stars too.
 constexpr double kStarDelay = 1;
 constexpr Color kValueGreen{40, 140, 30};
 
@@ -102,7 +103,10 @@ bool showsZero(const std::optional<std::string>& value) {
   return shown == "0%" || shown == "-0%";
 }
 
-std::string tabName(int slot) { return text(fmt::format("ui_bless_tab{}", slot >= 1 && slot <= 3 ? slot : 1)); }
+// A wish that is not one of the three is taken for the first, in its name as in where its effects play.
+int knownWish(int slot) { return slot >= 1 && slot <= 3 ? slot : 1; }
+
+std::string tabName(int slot) { return text(fmt::format("ui_bless_tab{}", knownWish(slot))); }
 
 // The highest level that the player's level allows.
 int highestAllowed() {
@@ -131,6 +135,8 @@ int communionGemPrice() {
 const Route<to::Blessing> kBlessing([](const to::Blessing&) { return make<ui_goddess_bless_t>(); });
 
 }  // namespace
+
+Point wishLightAt(int slot) { return kGoddessAt + kLightOf[knownWish(slot) - 1]; }
 
 tWish& ui_goddess_bless_t::GetGlobalWishData(int slot) {
   auto found = global::homeData.tWish.find(slot);
@@ -385,7 +391,7 @@ void ui_goddess_bless_t::ReceiveLadyComm(const Communion& communion, const std::
 void ui_goddess_bless_t::ReceiveWishData(const std::vector<tWish>&, int) { refreshPrice(); }
 
 void ui_goddess_bless_t::tellGain(int slot, int gained, const std::optional<CommunionRun>& run) {
-  const Point light = kGoddessAt + kLightOf[std::clamp(slot, 1, 3) - 1];
+  const Point light = wishLightAt(slot);
   if (run) {
     tipsToShow_.clear();
     if (run->smallCriticals > 0) {
@@ -412,15 +418,14 @@ void ui_goddess_bless_t::tellGain(int slot, int gained, const std::optional<Comm
 
 void ui_goddess_bless_t::playButtonEffect(int slot) {
   buttonEffectNode_.remove();
-  Node& holder = window_->add(make<Node>(Size{100, 100}, anchor::kCenter),
-                              kGoddessAt + kLightOf[std::clamp(slot, 1, 3) - 1], kEffectsZ + 1);
+  Node& holder = window_->add(make<Node>(Size{100, 100}, anchor::kCenter), wishLightAt(slot), kButtonFlashZ);
   buttonEffectNode_ = holder;
   playEffect("click_button_effects", &holder, holder.size().center());
 }
 
 void ui_goddess_bless_t::createStarEffect(int slot) {
   starNode_->removeChildren();
-  const Point start = kGoddessAt + kLightOf[std::clamp(slot, 1, 3) - 1];
+  const Point start = wishLightAt(slot);
   const Point target{kBarAt.x - kBar.width / 2 + kBar.width * std::clamp(GetExpPercent(), 0.0, 1.0), kBarAt.y};
   const auto impact = std::make_shared<bool>(false);
   Random& random = sharedRandom();

@@ -42,6 +42,10 @@ enum BlessItem : int {
   kBlessItems,
 };
 
+// Where the goddess of a wish holds her light in the window, and the flashes of its communions play; a wish other
+// than the three stands for the first.
+Point wishLightAt(int slot);
+
 // What a tab shows; an absent field shows nothing.
 using BlessData = std::array<std::optional<std::string>, kBlessItems>;
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "foundation/constants/stars.h"
+#include "foundation/platform_facts.h"
 #include "session/net/resmng.h"
 #include "session/village/wishes.h"
 #include "widgets/controls/count_stepper.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -18,10 +20,12 @@ constexpr double kCountY = 168;
 constexpr double kCostY = 112;
 constexpr double kButtonY = 52;
 constexpr int kLongCost = 999'999;
+constexpr const char* kSheet = "ui/backpack/backpack.plist";
 
 }  // namespace
 
 ui_mutil_communicate_t::ui_mutil_communicate_t(CommunionOffer offer) : data_(offer) {
+  resmng::loadPlistRes(g_res_prefix + kSheet);
   if (itemMode()) {
     data_.CommType = LADY_COMM_TYPE_4;
     data_.cost = 1;
@@ -76,6 +80,11 @@ void ui_mutil_communicate_t::showCount() {
   costLabel_->setColor(color);
   suffix_->setColor(color);
   dynamic_cast<Row*>(costLabel_->parent())->arrange();
+}
+
+void ui_mutil_communicate_t::onCleanup() {
+  resmng::unloadPlistRes(g_res_prefix + kSheet);
+  ui_layer_base_t::onCleanup();
 }
 
 void ui_mutil_communicate_t::confirm() {

@@ -33,6 +33,7 @@ class ui_mutil_communicate_t final : public ui_layer_base_t {
 
  private:
   void showCount();
+  void onCleanup() override;
   int held() const;
   bool itemMode() const { return data_.leftTimes > 0; }
 

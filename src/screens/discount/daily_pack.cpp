@@ -62,7 +62,8 @@ Ref<Node> monthLeaf(int month) {
 
 // The goods picture as wide as the slot less 5, its count at its lower right.
 Ref<Node> goodsSlot(tGoods goods) {
-  const Ref<Node> tile = nineSlice("backpack_cell_bg.png", {kSlotSide, kSlotSide}, 18);
+  // The slot's frame is 80 in our art, wider than the step of 75: it is drawn at 70.
+  const Ref<Node> tile = nineSlice("activity/item_bg.png", {kSlotSide, kSlotSide}, 10);
   const Node& picture =
       tile->add(fitted(goodsIconFrame(goods.GoodsId), {kSlotSide - 5, kSlotSide - 5}), tile->size().center());
   tile->add(label(formatText("X%d", goods.GoodsNum), 30, COLOR_WHITE, kSlotSide),

@@ -110,6 +110,8 @@ void ui_top_reward_t::fillRow(Node& cell, int index) {
   if (rank < tableLen_) cell.add(divider(size.width - 20), Point{size.width / 2, 1});
 }
 
+// Goods show in the kit's item tile, with its count, as they do everywhere else; the mark of more goods is sized to
+// stand within a tile's height.
 Ref<Node> ui_top_reward_t::goodsStrip(const GoodsList& goods) {
   Nodes tiles;
   const bool cut = std::ssize(goods) > kShownGoods + 1;

@@ -10,6 +10,8 @@ namespace {
 
 constexpr Size kWindow{992, 755};
 constexpr double kTabsBorder = 115;
+// One width and title size serve both editions: five tabs of the width that the regional titles would want run past
+// the window, and each title shrinks to its tab instead.
 constexpr Size kTab{172, 50};
 constexpr double kInset = 14;
 

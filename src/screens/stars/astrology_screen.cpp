@@ -23,6 +23,7 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Size kSize{992, 755};
+// Our window's body under its title: the panel and the row fill it as the screen's background does.
 constexpr Size kPanel{952, 660};
 constexpr Point kPanelAt{kSize.width / 2, 20 + kPanel.height / 2};
 constexpr Size kBox{916, 252};
@@ -199,6 +200,7 @@ void ui_astrology_t::updateStargazerCostLabelColor() {
   }
 }
 
+// Our text of `theCurrentIntegral` names the arena's points; the stars' own caption is the exchange's.
 void ui_astrology_t::refreshPoints() {
   ccLabelStarPoint_->setText(
       formatText("%s: %d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint));
@@ -234,6 +236,7 @@ void ui_astrology_t::addStarItem(const playerStar& star, int slot) {
   Ref<Node> face = make<Node>(Size{kStarSide + 16, kStarSide + 16}, anchor::kCenter);
   face->add(picture, face->size().center());
   // Names wrap rather than shrink, so that neighbours keep a gap between them; a word too long for a line shrinks.
+  // They are 18, not 22: our names are longer than a slot of 107 holds at 22 in two lines.
   face->add(paragraph(row.name, {kNameWidth, 0},
                       {.size = nameSize(row.name), .color = luckyColor(row.color), .outlined = true}),
             Point{(kStarSide + 16) / 2, 0}, anchor::kTop);
@@ -257,13 +260,14 @@ void ui_astrology_t::addNewAstrologyStar(const playerStar& star) {
 void ui_astrology_t::onTouchStar(int starId, Button& item) {
   const auto star = std::ranges::find(g_mainPlayer.star_booth_, starId, &playerStar::Id);
   if (star == g_mainPlayer.star_booth_.end()) {
-    return sendError(fmt::format("itemData not found, _id:{}, _tag:{}", starId, item.tag()),
+    return sendError(fmt::format("itemData not found, _tag:{}, _item:{}", item.tag(), starId),
                      "ui_astrology_t.onTouchStar");
   }
   const StarRow* row = config::star_luck_config().find(star->StarLuckId);
   if (!row) {
-    return sendError(fmt::format("config not found, _id:{}, StarLuckId:{}", starId, star->StarLuckId),
-                     "ui_astrology_t.onTouchStar");
+    return sendError(
+        fmt::format("config not found, _tag:{}, _item:{}, StarLuckId:{}", item.tag(), starId, star->StarLuckId),
+        "ui_astrology_t.onTouchStar");
   }
   popup_.showLuckyStarInfo(*panel_, luckyStarInfoOf(*row, *star), item);
 }

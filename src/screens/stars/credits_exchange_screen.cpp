@@ -57,13 +57,14 @@ ui_credits_exchange_t::ui_credits_exchange_t(bool actionBar) : ui_layer_base_t({
 
   Node& counter = window.add(nineSlice("credits_exchange_count_bg.png", {330, 52}, 18),
                              {kSize.width / 2, body.y + body.height - 40});
-  counter.add(label(text("ui_credits_exchange_t_Integral"), 26, COLOR_WHITE, 130), Point{80, 26});
-  ccLabelPlayerStarPoint_ = &counter.add(createIBMLable(g_mainPlayer.PlayerStarPoint, 28), Point{210, 26});
+  counter.add(label(text("ui_credits_exchange_t_Integral"), 30, COLOR_WHITE, 130), Point{80, 26});
+  ccLabelPlayerStarPoint_ = &counter.add(createIBMLable(g_mainPlayer.PlayerStarPoint, 30), Point{210, 26});
   expose("addButton", counter.add(makeScaleBtn(icon("home_icon_2/crossAdd.png", 48), [this] { handlerAdd(); }),
                                   Point{330 - 26, 26}));
 
   const int count = rows();
   const Size rowSize{kSize.width - 70, kCell.height + kRowGap};
+  // Under the header, which stands in our window's body: a view of 0.87 of the window's height would run under it.
   const Size view{rowSize.width, std::min(body.height - 110, rowSize.height * 4)};
   auto& table =
       window.add(make<TableView>(view, TableOptions{.count = count,
@@ -96,13 +97,13 @@ Ref<Node> ui_credits_exchange_t::createCellNode(const StarRow& star) {
   Sprite& picture = cell->add(createAniByIcon(star.icon), Point{66, kCell.height / 2});
   picture.setScale(1.25);
   picture.on(NodeEvent::Cleanup, guard([this, sheet] { returnSheet(sheet); }));
-  cell->add(label(star.name, 28, luckyColor(star.color), 190), {130, 106}, anchor::kLeft);
+  cell->add(label(star.name, 30, luckyColor(star.color), 190), {130, 106}, anchor::kLeft);
   if (star.effect) {
     const int percent = static_cast<int>(std::abs(star.effect->effectRatio) * 100 + 1e-9);
-    cell->add(label(formatText("%s %d%%", tEffectType(star.effect->effectType), percent), 20, COLOR_GREEN, 190),
+    cell->add(label(formatText("%s %d%%", tEffectType(star.effect->effectType), percent), 22, COLOR_GREEN, 180),
               {130, 70}, anchor::kLeft);
   }
-  cell->add(label(formatText("%d  %s", star.worth_point, text("ui_credits_exchange_t_Integral")), 22, COLOR_WHITE, 190),
+  cell->add(label(formatText("%d  %s", star.worth_point, text("ui_credits_exchange_t_Integral")), 26, COLOR_WHITE, 190),
             {130, 34}, anchor::kLeft);
   const int id = star.id;
   auto& exchange = cell->add(button(text("exchangeButton"), [id] { resmng::sendGsData(gamesvr::packStarExchange(id)); },
@@ -112,6 +113,8 @@ Ref<Node> ui_credits_exchange_t::createCellNode(const StarRow& star) {
   return cell;
 }
 
+// The header shows the record's points when the use's reply has added them, not the sum at OK: a use that is refused
+// would leave it showing points that never came.
 void ui_credits_exchange_t::handlerAdd() {
   const GoodsList stacks = g_mainPlayer.getBagItemsFromType(kStarPointEffect);
   const int count = stacks.empty() ? 0 : stacks.front().GoodsNum;

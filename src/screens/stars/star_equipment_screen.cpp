@@ -35,6 +35,8 @@ constexpr double kBagRowGap = 108;
 // Between the captions of two stars side by side in the bag, in the board's pixels.
 constexpr Point kBlockAt{280, 420};
 constexpr Point kEquipHoles[] = {{100, 530}, {458, 530}, {100, 310}, {458, 310}};
+// Our star pictures are drawn larger than the holes' circles of 80: these scales fit them there, a worn star larger
+// than one in the bag.
 constexpr double kBagStarScale = 0.95;
 constexpr double kEquipStarScale = 1.15;
 constexpr double kCaptionSize = 17;
@@ -51,6 +53,8 @@ constexpr int kMarkerZ = 5;
 constexpr int kSixSheets = 6;
 constexpr int kGlideTag = 7;
 
+// Where our pictures of the screen lie: the hole's backdrop is in the hero's sheet, the rest of the game's in the
+// shared one.
 const std::string_view kSheets[kSixSheets] = {
     "ui/astrology/star_equipment1.plist",     "ui/astrology/star_equipment2.plist", "ui/astrology/astrology.plist",
     "ui/non_compressed/non_compressed.plist", "otherImage/otherImage.plist",        "ui/hero/hero_info.plist"};
@@ -78,8 +82,12 @@ const StarRow& rowOf(const playerStar& star) { return config::star_luck_config()
 
 }  // namespace
 
+void updateSpriteScale(Node& sprite, int place) {
+  sprite.setScale(isEquipPlace(place) ? kEquipStarScale : kBagStarScale);
+}
+
 Point ui_star_equipment_t::getPositionByIndex(int place) {
-  require(place >= 1 && place <= kLastEquipPlace, "invalid hole index {}", place);
+  require(place >= 1 && place <= kLastEquipPlace, "invalid _idx, out of range");
   if (isEquipPlace(place)) return kEquipHoles[place - kFirstEquipPlace];
   const int row = (place - 1) / kStarsPerBagRow;
   const int column = (place - 1) % kStarsPerBagRow;
@@ -120,7 +128,7 @@ void ui_star_equipment_t::buildFixedParts() {
   for (const auto& [equipType, key] : tabs) {
     Ref<Button> tab = addMenuItem2([this, equipType] { switchTab(equipType); }, "page_unselected.png",
                                    "astrology_page_1.png", {150, 50});
-    tab->add(label(text(key), 24, COLOR_WHITE, 130), Point{75, 25});
+    tab->add(label(text(key), 34, COLOR_WHITE, 130), Point{75, 25});
     tabs_[equipType] = &window.add(tab, {x, 650});
     expose(fmt::format("tab{}", equipType), *tabs_[equipType]);
     x += 165;
@@ -134,12 +142,13 @@ void ui_star_equipment_t::buildFixedParts() {
   marker_ = &window.add(icon("star_equipment_select.png", kHoleCircle), {0, 0}, kMarkerZ);
   marker_->setVisible(false);
 
+  // Our text of `theCurrentIntegral` names the arena's points; the stars' own is the exchange's.
   points_ =
       &window.add(label(formatText("%s: %d", text("ui_credits_exchange_t_Integral"), g_mainPlayer.PlayerStarPoint), 24,
                         theme::kGold, 300),
                   {60, 180}, anchor::kLeft);
   window.add(paragraph(text("dragTheEnergyToTheCorrespondingPosition"), {400, 56},
-                       {.size = g_version_vietnam ? 18.0 : 20.0, .color = theme::kCream}),
+                       {.size = g_version_vietnam ? 26.0 : 30.0, .color = theme::kCream}),
              {745, 180});
 
   const auto bottom = [&](std::string_view key, std::string_view face, OnTap onTap, Point at, std::string name) {
@@ -181,7 +190,8 @@ void ui_star_equipment_t::updatedBatchNode() {
   starSprite_.clear();
   closed_.clear();
   const int openRows = g_mainPlayer.OpenRow;
-  require(openRows >= 0 && openRows <= kStarBagPlaces / kStarsPerBagRow, "invalid config, OpenRow-->{}", openRows);
+  require(openRows >= 0 && openRows <= kStarBagPlaces / kStarsPerBagRow,
+          "invalid config, global.g_mainPlayer.OpenRow-->{}", openRows);
   const StarList& equipped = tabStars();
 
   dynamic_ = &window_->add(make<Node>(kSize));
@@ -231,7 +241,7 @@ void ui_star_equipment_t::layStar(const playerStar& star, int place, bool inBag)
   if (!engine().frames().find(starStillFrame(row.icon))) tEffectMgr_.addEffectRes(row);
   Ref<Sprite> picture = createAniByIcon(row.icon);
   Sprite& shown = dynamic_->add(picture, getPositionByIndex(place));
-  shown.setScale(inBag ? kBagStarScale : kEquipStarScale);
+  updateSpriteScale(shown, place);
   // The captions keep their size whatever the star's scale. In the bag the stars stand close together, so only the
   // level stays under each; its name shows when it is tapped.
   const double scale = shown.scaleX();
@@ -385,7 +395,8 @@ void ui_star_equipment_t::drop(int from, int to) {
     case DropOutcome::kMove: {
       Entry entry = starSprite_.at(from);
       starSprite_.erase(from);
-      entry.sprite->setScale(kBagStarScale).setZ(0);
+      updateSpriteScale(*entry.sprite, to);
+      entry.sprite->setZ(0);
       starSprite_[to] = entry;
       dragged->HopePos = to;
       return;
@@ -521,9 +532,8 @@ StarEquipListener::Move ui_star_equipment_t::moveStar(int starId, int fromPlace,
     moved.sprite->remove();
     layStar(*star, toPlace, isBagPlace(toPlace));
   } else {
-    moved.sprite->setPosition(getPositionByIndex(toPlace))
-        .setScale(isBagPlace(toPlace) ? kBagStarScale : kEquipStarScale);
-    moved.sprite->setZ(0);
+    moved.sprite->setPosition(getPositionByIndex(toPlace)).setZ(0);
+    updateSpriteScale(*moved.sprite, toPlace);
     starSprite_[toPlace] = moved;
   }
   if (touchedObj_ == fromPlace) touchedObj_ = toPlace;

@@ -18,6 +18,9 @@ class Button;
 class Label;
 class Window;
 
+// A star or lock at a place takes the size of its place: worn ones larger than those in the bag.
+void updateSpriteScale(Node& sprite, int place);
+
 class ui_star_equipment_t final : public ui_layer_base_t, private StarEquipListener {
  public:
   static inline Weak<ui_star_equipment_t> g_layer;

@@ -267,6 +267,9 @@ void onClanTransfer(const ClanTransferReply& reply) {
 
 }  // namespace
 
+// The change is kept only once it goes out: a commit that the form refuses leaves a pending result to apply what was
+// sent. The founder's clan name likewise waits for a successful result, so that a refused founding leaves no name of a
+// clan that does not exist in the player record.
 Packet packCreateClan(const std::string& name, const ClanSettings& settings) {
   global::tModifyCache = ClanEdit{name, settings};
   return encode(CreateClanRequest{name, settings});

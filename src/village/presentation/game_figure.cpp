@@ -75,7 +75,8 @@ void CGameFigure::OnPreUseSkill(int, int, int targetId, const SkillData&) {
 }
 
 void CGameFigure::OnTakenDamage(double damage, int, std::string_view hurtEffect) {
-  if (!hurtEffect.empty()) view_.AddEffectToNode(hurtEffect);
+  // A troop's hurt effect is not placed on its picture, unlike a building's, which plays at its centre.
+  if (!hurtEffect.empty()) view_.AddEffectUnplaced(hurtEffect);
   view_.beHurt(damage, GetLogicObject()->IsEnemy());
 }
 

@@ -120,9 +120,11 @@ void CProjectile::moveTo(Point point) {
   } else {
     m_oSprite->SetPosition(point);
   }
+  // The first update is not shown and has no way behind it, so it turns nothing: the heading of the point's own
+  // place on the map would say nothing of the flight, and an arc that never turns after it would keep that heading.
   if (!previous) return;
-  // An arc turns only when it moves on both axes, so one fired straight up or down the screen keeps its first
-  // rotation for the whole flight.
+  // An arc turns only when it moves on both axes, so one fired straight up or down the screen keeps the rotation that
+  // it was made with, pointing down, for the whole flight.
   const Point way = point - *previous;
   if (effect_.projectileType == PT_PARACURVE && (way.x == 0 || way.y == 0)) return;
   m_oSprite->SetRotation(headingOf(way));

@@ -47,6 +47,14 @@ EffectId vm_base_t::AddEffectToNode(std::string_view effect, int z) {
   return id;
 }
 
+EffectId vm_base_t::AddEffectUnplaced(std::string_view effect) {
+  if (released_) return kNoEffect;
+  // A first placement at the origin leaves every picture at its offset, as if none were given.
+  const EffectId id = playEffect(effect, node_.get(), Point{});
+  AddEffect(id);
+  return id;
+}
+
 void vm_base_t::RemoveEffectById(EffectId id) { releaseEffect(id); }
 
 void vm_base_t::RemoveFromParentAndCleanup() {

@@ -50,6 +50,9 @@ class vm_base_t {
   void AddEffect(EffectId id);
   // Plays an effect centred on the node, which ends with the view at the latest.
   EffectId AddEffectToNode(std::string_view effect, int z = 0);
+  // Plays an effect that is not placed: each of its pictures stands at its own offset from the node's lower left
+  // corner. It too ends with the view at the latest.
+  EffectId AddEffectUnplaced(std::string_view effect);
   void RemoveEffectById(EffectId id);
 
   virtual void RemoveFromParentAndCleanup();

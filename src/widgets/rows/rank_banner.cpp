@@ -17,6 +17,7 @@ constexpr double kWobbleSeconds = 0.12;
 constexpr double kWobbleRest = 1.2;
 constexpr double kEmblemInset = 76;  // From the banner's edge to an emblem's centre, past the cloth's stitching.
 
+// Words are never drawn into the banner's picture, so they stand as text around the two bare numbers.
 Ref<Node> countDown(WeekLeft left) {
   const std::vector<std::string>& words = textList("rank_ends_words");
   auto word = [&](std::size_t at) { return label(at < words.size() ? words[at] : "", kWordSize); };

@@ -97,6 +97,45 @@ TEST_F(Blessing, TapsSpendFreeCommunionsThenCrystalsThenGems) {
   EXPECT_DOUBLE_EQ(screen.GetExpPercent(), 20.0 / config::wish_config().at(wishId(1, 1)).up_exp);
 }
 
+// From VIP level 1 a held button repeats its tap each second, and opens the dialog of many only with no free
+// communion left and none or ten and more crystals; below it a press is one tap, and no hint says otherwise.
+TEST_F(Blessing, AHeldButtonRepeatsItsTapAndOpensTheDialogOfManyFromTheFirstVipLevel) {
+  const struct {
+    int vip;
+    int free;
+    int crystals;
+    bool dialog;
+    int leastSent;  // Over a hold of 2.5 s.
+    int mostSent;
+  } cases[] = {{0, 2, 0, false, 0, 1},
+               {1, 3, 0, false, 3, 4},
+               {1, 0, 5, false, 3, 4},
+               {1, 0, 12, true, 0, 0},
+               {1, 0, 0, true, 0, 0}};
+  for (const auto& [vip, free, crystals, dialog, leastSent, mostSent] : cases) {
+    player.VipLevel = vip;
+    player.gem_ = 1000;
+    global::nFreeWishCnt = DAILY_FREE_WISH_COUNT - free;
+    player.setBagItems(crystals > 0 ? GoodsList{{kCrystal, crystals}} : GoodsList{});
+    ui_goddess_bless_t& screen = open();
+    EXPECT_EQ(shows(text("ui_bless_try")), vip >= 1) << vip;
+    const Point at = find("blessing/blessing_icon_communication.png")->worldBounds().center();
+    input().press(at);
+    play(2.5);
+    input().release(at);
+    frames(1);
+    const auto sent = static_cast<int>(takeSent<LadyCommRequest>().size());
+    EXPECT_TRUE(sent >= leastSent && sent <= mostSent) << vip << " " << free << " " << crystals << ": " << sent;
+    EXPECT_EQ(ui_mutil_communicate_t::g_layer != nullptr, dialog) << vip << " " << free << " " << crystals;
+    if (dialog) {
+      EXPECT_EQ(ui_mutil_communicate_t::g_layer->times(), crystals > 0 ? crystals : 10);
+      ui_mutil_communicate_t::g_layer->close();
+    }
+    screen.close();
+    frames(2);
+  }
+}
+
 TEST_F(Blessing, TheGainTellsHowLuckyTheCommunionWas) {
   open();
   const std::string name = text("ui_bless_tab1");
@@ -118,6 +157,34 @@ TEST_F(Blessing, TheGainTellsHowLuckyTheCommunionWas) {
   EXPECT_THAT(tips.shown, ElementsAre(text("gs_building_onGetLadyComm_mutil_small_crit", 3)));
   play(2);
   EXPECT_THAT(tips.shown, ElementsAre(_, text("ui_bless_mutil_seccess_tips", 20, 290)));
+}
+
+TEST_F(Blessing, OnlyALuckySingleCommunionFlashesSmallOrBigByItsGain) {
+  open();
+  struct Case {
+    int gained;
+    bool small;
+    bool big;
+  };
+  for (const Case& each :
+       {Case{49, false, false}, Case{50, true, false}, Case{299, true, false}, Case{300, false, true}}) {
+    receive(LadyCommReply{0, {LADY_COMM_TYPE_1, {1, wishId(1, 2), 0}, each.gained}});
+    EXPECT_EQ(shows("Small_crit_0000.png"), each.small) << each.gained;
+    EXPECT_EQ(shows("Big_crit_0000.png"), each.big) << each.gained;
+    play(1);  // The flash is over.
+  }
+
+  receive(MultiLadyCommReply{
+      0, {LADY_COMM_TYPE_3, {1, wishId(1, 3), 0}, 900}, {.bigCriticals = 2, .smallCriticals = 3, .times = 20}});
+  EXPECT_FALSE(shows("Small_crit_0000.png"));
+  EXPECT_FALSE(shows("Big_crit_0000.png"));
+}
+
+TEST(BlessingLight, AWishOtherThanTheThreeFlashesWhereTheFirstDoes) {
+  EXPECT_EQ(wishLightAt(0), wishLightAt(1));
+  EXPECT_EQ(wishLightAt(4), wishLightAt(1));
+  EXPECT_NE(wishLightAt(2), wishLightAt(1));
+  EXPECT_NE(wishLightAt(3), wishLightAt(1));
 }
 
 TEST_F(Blessing, AWishAtItsTopLevelKeepsTheNameOfItsSecondAttribute) {
@@ -157,6 +224,32 @@ TEST_F(Blessing, ManyCommunionsGoInTensAndNeverPastWhatTheRequestCarries) {
   const std::vector<MultiLadyCommRequest> sent = takeSent<MultiLadyCommRequest>();
   ASSERT_EQ(sent.size(), 4u);  // The last two cost more gems than there are.
   EXPECT_EQ(sent.front().kind, LADY_COMM_TYPE_4);
+}
+
+// From a million on the cost is written in ten thousands; it is red once it passes what is held.
+TEST_F(Blessing, TheCostOfManyCommunionsIsWrittenShortFromAMillionAndRedPastWhatIsHeld) {
+  const struct {
+    int cost;
+    int pluses;
+    std::string shown;
+    bool suffix;
+    bool red;
+  } cases[] = {{10, 0, "100", false, false},
+               {10, 1, "200", false, true},
+               {40, 2499, "100", true, true},
+               {40, 2498, "999600", false, true}};
+  for (const auto& [price, pluses, shown, suffix, red] : cases) {
+    auto& dialog = stockade::show<ui_mutil_communicate_t>(
+        CommunionOffer{.CommType = LADY_COMM_TYPE_3, .id = 1, .resCount = 100, .cost = price});
+    for (int plus = 0; plus < pluses; ++plus) dialog.plus();
+    frames(1);
+    const auto* cost = dynamic_cast<const Label*>(find(shown));
+    ASSERT_TRUE(cost) << price << " " << pluses;
+    EXPECT_EQ(shows(text("ten_thousand")), suffix) << pluses;
+    EXPECT_EQ(cost->style().color == theme::kRedInk, red) << pluses;
+    dialog.close();
+    frames(1);
+  }
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "config/formulas/calc.h"
 #include "config/tables/army.h"
 #include "config/tables/levels.h"
+#include "engine/graphics/sprite.h"
 #include "engine/text/text_layout.h"
 #include "platform/storage/key_value_store.h"
 #include "protocol/arena/arena_packets.h"
 #include "screens/hud/buttons/slot_grid.h"
+#include "screens/hud/shows/level_up_show.h"
 #include "screens/hud/shows/research_ids.h"
 #include "session/village/repairs.h"
 #include "tests/screens/hud/test_hud.h"
@@ -56,6 +58,35 @@ TEST(Announcements, ALevelIsCelebratedOnceAfterTheOpenScreenAndThenItsFeatureOpe
   game.player.playerLv_ = 8;
   game.play(1);
   EXPECT_FALSE(celebrates(game));
+}
+
+TEST(Announcements, ALevelIsCelebratedWithThreeWavesOfTwoFireworksOfTheThreeKindsInTurn) {
+  TestHud game;
+  game.enter();
+  playLevelUp(nowSceneObj(), 8, [] {});
+  // Each firework as it bursts: the kind, by its first picture, and where.
+  std::vector<std::pair<std::string, Point>> bursts;
+  for (int frame = 0; frame < 75; ++frame) {
+    game.frames(1);
+    for (const auto& child : nowSceneObj().children()) {
+      const auto* picture = dynamic_cast<const Sprite*>(child.get());
+      if (!picture || !picture->frame() || !picture->frame()->name.starts_with("effect_fireworks")) continue;
+      const std::pair<std::string, Point> burst{picture->frame()->name, picture->position()};
+      if (picture->frame()->name.ends_with("_001.png") && std::ranges::count(bursts, burst) == 0) {
+        bursts.push_back(burst);
+      }
+    }
+  }
+  const Point c = kBoard.center();
+  const double gx = 0.15 * kBoard.width;
+  const double gy = 0.1 * kBoard.height;
+  EXPECT_THAT(bursts,
+              testing::ElementsAre(std::pair{std::string("effect_fireworks1_001.png"), c + Point{-2 * gx, gy}},
+                                   std::pair{std::string("effect_fireworks2_001.png"), c + Point{2 * gx, gy}},
+                                   std::pair{std::string("effect_fireworks3_001.png"), c + Point{-gx, 2 * gy}},
+                                   std::pair{std::string("effect_fireworks1_001.png"), c + Point{gx, 2 * gy}},
+                                   std::pair{std::string("effect_fireworks2_001.png"), c + Point{0, 2.5 * gy}},
+                                   std::pair{std::string("effect_fireworks3_001.png"), c + Point{0, 1.5 * gy}}));
 }
 
 TEST(Announcements, APowerWaitsForThePanelsAndALevelForThePower) {

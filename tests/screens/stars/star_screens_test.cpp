@@ -93,6 +93,21 @@ TEST_F(StarScreens, TwoOpenRowsShowTenStarsAndLockTheRest) {
   EXPECT_THAT(takeSentIds(), Not(Contains(C2S_OPEN_STAR_ROW)));
 }
 
+TEST_F(StarScreens, APlaceOutOfRangeOrRowsBeyondTheBagAreFaultsAndWornStarsStandLarger) {
+  EXPECT_THAT([] { ui_star_equipment_t::getPositionByIndex(25); },
+              ThrowsMessage<ScriptError>(HasSubstr("invalid _idx, out of range")));
+  Node worn, bagged;
+  updateSpriteScale(worn, 21);
+  updateSpriteScale(bagged, 20);
+  EXPECT_GT(worn.scaleX(), bagged.scaleX());
+  enterHome();
+  openEquipment();
+  player.OpenRow = 5;
+  EXPECT_THAT([] { ui_star_equipment_t::g_layer->updatedBatchNode(); },
+              ThrowsMessage<ScriptError>(HasSubstr("invalid config, global.g_mainPlayer.OpenRow-->5")));
+  player.OpenRow = 0;
+}
+
 TEST_F(StarScreens, MergeAllTakesTheShownOrderAndKeepsTheUnshownStarsEvenOnCancel) {
   player.OpenRow = 2;
   bagOf(12);
@@ -335,6 +350,44 @@ TEST_F(Divining, AdvancedDivinationBelowItsLevelNamesThatLevel) {
   frames(1);
   EXPECT_TRUE(shows(text("star_divine_advanced", std::to_string(s_nAdvanceAstrologyLimitVip))));
   EXPECT_THAT(takeSentIds(), IsEmpty());
+}
+
+// A free divination costs nothing however short the purse; the advanced one takes its gems all the same; a stargazer
+// not yet open shows its price in white; a full booth refuses; the pick goes out with an empty booth.
+TEST_F(Divining, FreeDivinationsAdvancedOnesFullBoothsAndClosedStargazers) {
+  player.VipLevel = s_nAdvanceAstrologyLimitVip;
+  player.gem_ = 25;
+  player.Stargazers = {true, false, false, false, false};
+  player.gem_ = 0;  // No open stargazer is short of it: stargazer 1 is free, and the closed ones are white.
+  ui_astrology_t& screen = open();
+  const std::function<int(const Node&)> reds = [&reds](const Node& node) {
+    const auto* shown = dynamic_cast<const Label*>(&node);
+    int count = shown && shown->style().color == COLOR_RED ? 1 : 0;
+    for (const Ref<Node>& child : node.children()) count += reds(*child);
+    return count;
+  };
+  const Node& row = *screen.exposed("stargazer5")->parent();
+  EXPECT_EQ(reds(row), 2) << "the advanced button's two price labels alone";
+  player.gem_ = 25;
+  screen.updateStargazerCostLabelColor();
+  EXPECT_EQ(reds(row), 0);
+
+  tap("astrology_warrior.png");
+  EXPECT_EQ(player.free_divine_count, 19);
+  divined(1, kDimBlade);
+  static_cast<Button*>(screen.exposed("advancedAstrology"))->tap();
+  EXPECT_EQ(player.gem_, 5);
+  EXPECT_EQ(player.free_divine_count, 19);
+  EXPECT_THAT(takeSent<DivineRequest>(), ElementsAre(FieldsAre(1, false), FieldsAre(4, true)));
+  divined(2, kDimBlade);
+
+  player.star_booth_.assign(16, {.StarLuckId = kDimBlade});
+  takeTips();
+  tap("astrology_warrior.png");
+  EXPECT_THAT(takeTips(), ElementsAre(text("star_divine_cell_limit")));
+  player.star_booth_.clear();
+  tap(text("pickAstrologyStar"));
+  EXPECT_THAT(takeSentIds(), ElementsAre(C2S_ONE_KEY_PICKUP));
 }
 
 TEST_F(Divining, OneKeyRepeatsEveryHalfSecondAndStopsSilentlyAtSixteen) {

@@ -1,5 +1,8 @@
-#include "session/ranking/rankings.h"
+#include <variant>
+
+#include "config/tables/goods.h"
 #include "session/ranking/rank_rewards.h"
+#include "session/ranking/rankings.h"
 #include "tests/session/features/at_home.h"
 
 namespace stockade {
@@ -101,6 +104,34 @@ TEST_F(Rankings, AnyAnswerToAClaimEndsItUntilTheNextPush) {
   EXPECT_EQ(g_mainPlayer.getBagItemsFromId(prize.GoodsId), prize.GoodsNum);
   EXPECT_TRUE(rank_rewards::getRewardList(RANK_TYPE_ROB, 201).empty());
   EXPECT_FALSE(rank_rewards::getRewardList(RANK_TYPE_ROB, 200).empty());
+}
+
+// With no reward window open: the tips tell what became of the claim.
+TEST_F(Rankings, EachAnswerToAClaimSaysWhatBecameOfIt) {
+  std::vector<std::string> intoBag;
+  for (const auto& [goodsId, count] : rank_rewards::getRewardList(RANK_TYPE_ROB, 1)) {
+    intoBag.push_back(text("get_reward_tips_format", count, config::goods_config().at(goodsId).name));
+  }
+  intoBag.push_back(text("get_success"));
+  const struct {
+    std::variant<RobRankRewardReply, SwordRankRewardReply> reply;
+    std::vector<std::string> tips;
+  } cases[] = {
+      {SwordRankRewardReply{RANK_CLAIM_DONE, 1, RANK_CLAIM_BY_MAIL},
+       {text("bag_full_sent_via_email"), text("get_success")}},
+      {SwordRankRewardReply{RANK_CLAIM_DONE, 1, 7},
+       {"setGetSwordRankRewardResult error, mode-->7", text("get_success")}},
+      {SwordRankRewardReply{.result = RANK_CLAIM_ALREADY_TAKEN}, {text("defeatInfo")}},
+      {RobRankRewardReply{RANK_CLAIM_DONE, 1, RANK_CLAIM_INTO_BAG}, intoBag},
+      {RobRankRewardReply{RANK_CLAIM_DONE, 1, 0}, {"setGetRobRankRewardResult error, mode-->0", text("get_success")}},
+      {RobRankRewardReply{.result = RANK_CLAIM_ALREADY_TAKEN}, {text("ui_reward_already_got_reward")}},
+      {RobRankRewardReply{.result = RANK_CLAIM_NO_RANK}, {text("ui_notice_no_rank")}},
+      {RobRankRewardReply{.result = 9}, {text("defeatInfo")}},
+  };
+  for (const auto& [reply, tips] : cases) {
+    std::visit([&](const auto& answer) { game.receive(answer); }, reply);
+    EXPECT_EQ(game.takeTips(), tips) << reply.index();
+  }
 }
 
 }  // namespace
