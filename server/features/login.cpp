@@ -1,5 +1,6 @@
 // From the role to the village: entering the game, visiting, and coming home.
 #include <algorithm>
+#include <cmath>
 
 #include "protocol/account/login_packets.h"
 #include "server/features/accounts.h"
@@ -29,8 +30,10 @@ void startCountingAfresh(Exchange& exchange) {
   for (Building& building : player.buildings) {
     const int whole = static_cast<int>(building.yield.since);
     building.yield = {.told = building.yield.told + whole, .since = building.yield.since - whole};
-    // It restores a unit in progress with the seals that hold now, whatever that started with.
+    // It restores a unit in progress with the seals that hold now, whatever that started with, and from the whole
+    // seconds spent on it that the village tells.
     building.headTime = 0;
+    building.headProgress = std::floor(building.headProgress / building.speed()) * building.speed();
   }
   exchange.login().lastIdLoaded = player.maxBuildingId = std::ranges::max(player.buildings, {}, &Building::id).id;
   exchange.login().fractions.clear();

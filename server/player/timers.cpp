@@ -1,6 +1,7 @@
 #include "server/player/timers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/constants/units.h"
 #include "foundation/time/time_tools.h"
@@ -26,9 +27,14 @@ bool isResearching(const Player& player) {
   return laboratory && !laboratory->isUnderWork();
 }
 
+// The client makes a unit a whole second of production at a time, so that one of 5.6 s is made in its sixth second; a
+// unit made sooner here could be cancelled there, where it is still in the making.
+double steppedUnitTime(const Player& player, const Building& producer) {
+  return std::ceil(unitTime(player, producer, producer.queue.front().unit_type) - kNoTime);
+}
+
 double headTimeLeft(const Player& player, const Building& producer) {
-  const double whole =
-      producer.headTime > 0 ? producer.headTime : unitTime(player, producer, producer.queue.front().unit_type);
+  const double whole = producer.headTime > 0 ? producer.headTime : steppedUnitTime(player, producer);
   return whole - producer.headProgress;
 }
 
@@ -64,7 +70,7 @@ void runVillage(Player& player, double seconds) {
   std::vector<int> finished;
   for (Building& building : player.buildings) {
     if (isProducing(building)) {
-      if (building.headTime == 0) building.headTime = unitTime(player, building, building.queue.front().unit_type);
+      if (building.headTime == 0) building.headTime = steppedUnitTime(player, building);
       building.headProgress += seconds * building.speed();
       if (headTimeLeft(player, building) <= kNoTime) finishUnit(player, building);
     }

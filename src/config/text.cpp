@@ -75,6 +75,12 @@ std::string text(std::string_view key) {
   return lines ? lines->front() : std::string(key);
 }
 
+std::string countedKey(std::string_view key, int count) {
+  constexpr std::string_view kSingular = "_one";
+  std::string singular = std::string(key) + std::string(kSingular);
+  return count == 1 && localizable().contains(singular) ? singular : std::string(key);
+}
+
 const std::vector<std::string>& textList(std::string_view key) {
   static const std::vector<std::string> kNone;
   const auto* lines = linesOf(key, true);

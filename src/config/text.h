@@ -19,6 +19,16 @@ std::string text(std::string_view key, const Args&... args) {
   return formatText(text(key), args...);
 }
 
+// The key of the text for a count: the key's singular form, the key followed by "_one", where the count is 1 and the
+// tables give such a form; else the key itself. The other edition may give the same words in both forms.
+std::string countedKey(std::string_view key, int count);
+
+// The text for a count, by `countedKey`, with its placeholders filled.
+template <class... Args>
+std::string countedText(std::string_view key, int count, const Args&... args) {
+  return text(countedKey(key, count), args...);
+}
+
 // The entries of a key that holds a list; none for an unknown key.
 const std::vector<std::string>& textList(std::string_view key);
 

@@ -31,6 +31,20 @@ TEST(Text, ComesInTheRunningEditionsWording) {
   EXPECT_THAT(textList("sample_list"), ElementsAre("một", "hai %d"));
 }
 
+TEST(Text, ACountOfOneTakesTheSingularWhereThereIsOne) {
+  const ScopedData data("texts/sample.json", R"({
+    "sample_gems": {"en": "%'d exp and %'d gems", "vi": "%'d kn và %'d ngọc"},
+    "sample_gems_one": {"en": "%'d exp and %'d gem", "vi": "%'d kn và %'d ngọc"}})");
+  takeMissing();
+  EXPECT_EQ(countedText("sample_gems", 1, 16, 1), "16 exp and 1 gem");
+  EXPECT_EQ(countedText("sample_gems", 0, 16, 0), "16 exp and 0 gems");
+  EXPECT_EQ(countedText("sample_gems", 2, 1, 2), "1 exp and 2 gems");
+  EXPECT_EQ(countedKey("timeAgo", 1), "timeAgo") << "a text without a singular keeps its one form";
+  EXPECT_THAT(takeMissing(), testing::IsEmpty());
+  // The game's own tip of a reward of experience and one gem.
+  EXPECT_EQ(countedText("ui_achievementsLayer_getRewards", 1, 16, 1), "You got 16 experience and 1 gem");
+}
+
 TEST(Text, WhatIsMissingIsReportedAndSurvived) {
   const ScopedData data("texts/sample.json", kSample);
   takeMissing();

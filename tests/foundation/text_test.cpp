@@ -95,6 +95,26 @@ TEST(TextTools, CountsCharactersByTheirFirstByte) {
   EXPECT_EQ(table.characters[1].type, 1);
 }
 
+// A character is as long as its first byte says, and a stray continuation byte is one; a cut splits none.
+TEST(TextTools, CountsAndCutsWholeCharacters) {
+  const auto count = [](std::string_view text) { return tools::utf8Characters(text).size(); };
+  EXPECT_EQ(count(""), 0U);
+  EXPECT_EQ(count("ab\xC3\xA9\xE6\x9D\x91\xF0\x9F\x8F\xB0"), 5U);
+  EXPECT_EQ(count("\x80\xBF"), 2U);
+  EXPECT_EQ(count("\xFC\x80\x80\x80\x80\x80"
+                  "a"),
+            2U);
+  EXPECT_EQ(count("a\xE6\x9D"), 2U);  // Cut short at its end.
+
+  const std::string_view village = "村庄";
+  EXPECT_EQ(tools::utf8cut(village, 4), "村");
+  EXPECT_EQ(tools::utf8cut(village, 5), "村");
+  EXPECT_EQ(tools::utf8cut(village, 6), village);
+  EXPECT_EQ(tools::utf8cut(village, 60), village);
+  EXPECT_EQ(tools::utf8cut(village, 2), "");
+  EXPECT_EQ(tools::utf8cut("ab", 1), "a");
+}
+
 TEST(TextTools, ChecksWhatPlayersType) {
   for (const char* good : {"a_b@host.com", "first.last@mail-1.co.uk"}) EXPECT_TRUE(tools::isEmailRegular(good)) << good;
   for (const char* bad : {"", "a@host", "a@b.c.d.e", "a@b.c.d1", ".a@b.c", "a@@b.c", "a b@c.d"}) {

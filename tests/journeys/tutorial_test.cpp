@@ -29,6 +29,7 @@
 #include "session/village/home.h"
 #include "tests/journeys/mine_visits.h"
 #include "tests/support/drive/journey.h"
+#include "tools/drive/battle_steps.h"
 #include "tools/sight/sight.h"
 #include "village/land/land.h"
 #include "village/land/map_objects.h"
@@ -46,6 +47,7 @@ constexpr std::string_view kArrow = "guide_arrow.png";
 constexpr std::string_view kSteward = "give_name/Adjutant.png";
 constexpr int kDropStep = 10062;
 constexpr int kShownAchievementGroup = 103;
+constexpr int kAchievementsCloseStep = 1059;
 // The deploy bar's slots: the fighters trained at the barracks, then the castle's bundle.
 constexpr Point kTroopSlot{61, 687};
 constexpr Point kBundleSlot{173, 687};
@@ -506,6 +508,103 @@ TEST(TutorialLeft, ANewLoginAtEveryStepShowsWhatTheClientHeld) {
   game.rememberHoldings();
   game.comeBack("leaver001");
   EXPECT_NO_THROW(game.expectHoldings("at the end"));
+}
+
+// Walks the tour by its usual moves until the step named, which it leaves to the test, or to its end.
+void walkTourTo(Journey& game, std::optional<int> wanted = {}) {
+  constexpr int kMostMoves = 200;
+  for (int move = 0; move < kMostMoves && currentStep() != wanted && !guide::IsGuideOver(); ++move) {
+    game.frames(5);
+    const int step = currentStep();
+    if (step == wanted || step == 0) continue;
+    const auto found = stepMoves().find(step);
+    if (found != stepMoves().end()) {
+      found->second(game);
+    } else if (DialogueScene::g_layer || config::guide_config().find(step)->dialogue) {
+      readAnyDialogue(game);
+    }
+  }
+  if (wanted) {
+    ASSERT_EQ(currentStep(), *wanted);
+    return;
+  }
+  ASSERT_TRUE(guide::IsGuideOver()) << "stuck at step " << currentStep();
+  game.waitForVillage();
+  game.waitFor(text("info_title_feature"));
+  game.waitUntil("the news of the bag gone", [&] { return !game.shows(text("info_title_feature")); });
+}
+
+// A battle given up before its first drop goes home with no result to lead on from: the tour tells of the bandits
+// again and sends the chief back to them, where it would otherwise wait at home for drops, refusing every touch.
+TEST(TutorialBattle, TheBanditsGivenUpBeforeAnyDropAreMetAgain) {
+  Journey game({.playsTutorial = true});
+  game.login("quitter01");
+  walkTourTo(game, kDropStep);
+  game.waitUntil("the battle",
+                 [] { return dynamic_cast<ui_battle_t*>(&engine().scene()) && engine().input().enabled(); });
+  game.tap(text("endOfTheFight"));
+  game.tap(text("ui_okCancelLayer_ok"));
+  game.waitForVillage();
+  game.waitUntil("a dialogue", [] { return static_cast<bool>(DialogueScene::g_layer); });
+  EXPECT_FALSE(game.shows("home_icon_2/first_pay.png")) << "the tour hides the doors that lead away from it";
+  readAnyDialogue(game);
+  game.waitUntil("the bandits again", [] { return currentStep() == kDropStep; });
+  fightTheBandits(game);
+  game.tap(text("ui_userlogin_ccLabelBackStr"));
+  game.waitForVillage();
+  EXPECT_TRUE(game.serverPlayer().tutorial.raidRewardTaken);
+  game.waitUntil("the next step", [] { return currentStep() > 1014 || DialogueScene::g_layer; });
+}
+
+// The achievements window that the tour opens counts the campaign stars of its own battle, and the first of them is
+// claimable there, though not while the arrow points elsewhere; the tour's stars go with it, so that what is offered
+// after it is what the server counts.
+TEST(TutorialAchievements, TheToursCampaignStarsAreMadeBelieveAndGoWithIt) {
+  Journey game({.playsTutorial = true});
+  game.login("claimer01");
+  walkTourTo(game, kAchievementsCloseStep);
+  game.frames(10);
+  const auto starsRow = [] { return ui_achieve_t::g_layer->rows().front(); };
+  ASSERT_TRUE(starsRow()->receiveButton());
+  game.tap(flipped(starsRow()->receiveButton()->worldBounds().center()));
+  game.frames(3);
+  EXPECT_TRUE(game.shows(guideTip(kWrongMoveTip))) << "the claim tells why it waits";
+  EXPECT_THAT(global::g_mainPlayer.completeAchieve_, testing::IsEmpty());
+
+  walkTourTo(game);
+  game.tap("home_icon_2/achievements.png");
+  game.play(1);
+  game.tap(config::achievement_group_cfg().at(kShownAchievementGroup).name);
+  game.play(1);
+  EXPECT_EQ(starsRow()->shownLevel().action, ACHIEVEMENT_TYPE_NPC_STARS);
+  EXPECT_FALSE(starsRow()->receiveButton()) << "no campaign star has been won yet";
+  EXPECT_EQ(global::g_mainPlayer.achieveRecords_[ACHIEVEMENT_TYPE_NPC_STARS][0].action_count, 0);
+}
+
+// The tour's gold, the Bandit Camp's loot and the reward of the first target, which asks for that win, fit together in
+// the storages of a newcomer who has followed the tour and spent nothing since.
+TEST(TutorialThenTarget, TheFirstTargetsRewardFitsWhereTheTourLeavesTheNewcomer) {
+  Journey game({.playsTutorial = true});
+  game.login("follower1");
+  walkTourTo(game);
+
+  game.tap(text("hud_attack"));
+  game.play(1);
+  game.tap(text("ui_attack_homePage_pveAttackButtonTitle"));
+  game.waitUntil("the battle", [] { return ui_battle_t::g_layer && ui_battle_t::g_layer->deployBar(); });
+  battle_steps::deployEverything(game);
+  battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
+  ASSERT_TRUE(game.shows(text("settlecount_victory")));
+  game.tap(text("ui_userlogin_ccLabelBackStr"));
+  game.waitForVillage();
+  ASSERT_EQ(target_manager_t::getTargetStatus(1).status, target_manager_t::Status_Reach);
+
+  game.tap("home_icon_2/target_button.png");
+  game.tap(text("ui_target_window_click_get"));
+  game.tap(text("ui_target_button_get"));
+  game.play(1);
+  EXPECT_THAT(game.server().takeRefusals(), testing::IsEmpty());
+  EXPECT_THAT(game.serverPlayer().progress.claimedTargets, testing::ElementsAre(1));
 }
 
 // "Place it, then confirm": the torch that the tour buys follows the finger until it is confirmed.

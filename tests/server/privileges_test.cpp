@@ -235,10 +235,11 @@ TEST_F(Privileges, ATroopInTrainingKeepsItsTimeUntilTheVillageIsSentAgain) {
     const std::vector<UnitEntry>& queue = firstOfType(now, BARRACKS_TYPE)->queue;
     return queue.empty() ? 0 : queue.front().unit_count;
   };
-  send(gamesvr::packTrainTroops(barracks, ARMY_BARBARIAN, 3));  // 5 s each, or 3.5 s under the seal.
+  // 5 s each, or 3.5 s under the seal, which the client makes in 4, a whole second of production at a time.
+  send(gamesvr::packTrainTroops(barracks, ARMY_BARBARIAN, 3));
   game.clock.advance(1);
   send(gamesvr::packOpenSeal(kHaste, SEAL_OPEN_SHORT));
-  for (const auto& [seconds, left] : {std::pair{3.0, 3}, {1.0, 2}, {3.0, 2}, {0.5, 1}}) {
+  for (const auto& [seconds, left] : {std::pair{3.0, 3}, {1.0, 2}, {3.0, 2}, {0.5, 2}, {0.5, 1}}) {
     game.clock.advance(seconds);
     EXPECT_EQ(toTrain(), left) << game.clock.steadySeconds();
   }
@@ -249,6 +250,20 @@ TEST_F(Privileges, ATroopInTrainingKeepsItsTimeUntilTheVillageIsSentAgain) {
     game.clock.advance(seconds);
     EXPECT_EQ(toTrain(), left) << game.clock.steadySeconds();
   }
+}
+
+// A troop of 3.5 s is made in the client's fourth second, so the client may still cancel it after 3.5 s.
+TEST_F(Privileges, ATroopIsInTheMakingUntilTheWholeSecondThatTheClientMakesItIn) {
+  begin(Preset::kLate, [](Player& ann) {
+    ann.privileges.seals[kHaste] = 4e9;
+    ann.troops.clear();
+  });
+  const int barracks = firstOfType(ann(), BARRACKS_TYPE)->id;
+  send(gamesvr::packTrainTroops(barracks, ARMY_BARBARIAN, 1));
+  game.clock.advance(3.6);
+  send(gamesvr::packCancelTrainTroops(barracks, ARMY_BARBARIAN, 1));
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
+  EXPECT_THAT(firstOfType(ann(), BARRACKS_TYPE)->queue, IsEmpty());
 }
 
 // Each seal against the same play with the seal closed: the trophies of a lost raid and of a beaten defender, those of

@@ -88,18 +88,18 @@ TEST_F(Progress, TargetsAreClaimedInOrderOnceEachAndTheRecordsComeWithTheEntry) 
   // The client claims without looking for room, and the answer tells the player that there is none.
   server->edit("ann", [](Player& ann) {
     countTarget(ann, TARGET_TYPE_PVE, 1);
-    ann.purse[COST_GOLD] = capacityOf(ann, COST_GOLD);
+    ann.purse[COST_ELIXIR] = capacityOf(ann, COST_ELIXIR);
   });
   global::DoneTargetId = 1;
   send(gamesvr::packDoneTarget(1));
   EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(testing::HasSubstr("the storages are full")));
   EXPECT_THAT(ann().progress.claimedTargets, IsEmpty());
 
-  server->edit("ann", [](Player& ann) { ann.purse[COST_GOLD] = 0; });
-  const int gold = amountOf(ann(), COST_GOLD);
+  server->edit("ann", [](Player& ann) { ann.purse[COST_ELIXIR] = 0; });
+  const int elixir = amountOf(ann(), COST_ELIXIR);
   send(gamesvr::packDoneTarget(1));
   EXPECT_THAT(ann().progress.claimedTargets, ElementsAre(1));
-  EXPECT_EQ(amountOf(ann(), COST_GOLD), std::min(gold + 500, capacityOf(ann(), COST_GOLD)));
+  EXPECT_EQ(amountOf(ann(), COST_ELIXIR), std::min(elixir + 500, capacityOf(ann(), COST_ELIXIR)));
 
   send(gamesvr::packDoneTarget(1));  // A double tap.
   EXPECT_THAT(server->takeRefusals(), testing::SizeIs(1));

@@ -27,6 +27,7 @@ constexpr Size kBubbleSize{140, 66};
 constexpr Point kStarPlaces[kMostStars]{{-23, 27}, {0, 35}, {23, 27}};
 constexpr double kStarSide = 28;
 constexpr double kPointRadius = 29;
+// Of the button's middle. Hung 35 under the point's middle, as high as it is, it would cover the point's lower half.
 constexpr Point kAttackOffset{0, -50};
 constexpr Size kAttackSize{124, 48};
 constexpr double kBubbleRise = 52;   // Of its lower edge; its pointer hangs below that.
@@ -37,7 +38,7 @@ constexpr double kClearance = 4;     // Between the button or the bubble and a p
 constexpr double kBubbleLeans[]{0.5, 0.17, 0.83};  // The share of the width left of the point; the middle first.
 constexpr double kNameGap =
     36;  // From the middle of the point: clear of its disc, and of its stars, which stand higher.
-constexpr double kNameSize = 22;
+constexpr double kNameSize = 24;
 constexpr double kNameWidth = 205;
 constexpr double kNameMargin = 6;                    // From the edge of the map.
 constexpr double kLeastNameShare = 16 / kNameSize;   // Smaller than 16 points a name does not shrink.
@@ -102,7 +103,7 @@ CampaignMap::CampaignMap(Size view, Callbacks callbacks)
   menu_ = &content().add<Menu>();
   const auto attack = [this] { callbacks_.onAttack(config::single_battle_config().at(m_nSelectedFbTag)); };
   m_oAttackItem = &menu_->add(button(text("ui_attack_homePage_pveAttackButtonTitle"), attack,
-                                     {.size = kAttackSize, .face = "search/button.png", .fontSize = 24}),
+                                     {.size = kAttackSize, .face = "search/button.png", .fontSize = 26}),
                               kAttackZ);
   addRing(0);
   showSelection();
@@ -188,7 +189,7 @@ void CampaignMap::placeName(const StageName& name) const {
 bool CampaignMap::isCovered(const Node& name) const {
   const Rect place = name.worldBounds();
   return (m_oAttackItem->visible() && m_oAttackItem->worldBounds().intersects(place)) ||
-         (bubble_ && bubble_->worldBounds().intersects(place));
+         (bubble_ && bubble_->frame->worldBounds().intersects(place));
 }
 
 Point CampaignMap::placeOf(const CampaignStageRow& stage) const {
@@ -216,10 +217,10 @@ void CampaignMap::showLoot(const CampaignStageRow& stage) {
   const CampaignStageRow* above = config::single_battle_config().find(stage.id - 1);
   const std::optional<double> lean =
       bubbleLean(stage.ui_pos.x, width(), above ? std::optional(above->ui_pos.x) : std::nullopt);
-  bubble_.remove();
-  Node& bubble = content().add(nineSlice("search/pve_income_bg1.png", kBubbleSize), kBubbleZ);
-  Node& pointer = bubble.add(sprite("search/pve_income_bg2.png"));
-  pointer.setAnchor(anchor::kTop);
+  if (!bubble_) makeBubble();
+  Node& bubble = *bubble_->frame;
+  Node& pointer = *bubble_->pointer;
+  pointer.setRotation(0);
   if (lean) {
     // Its pointer stays clear of the stars that the stage has won.
     const auto progress = global::playerPveProgress.data.find(stage.id);
@@ -238,14 +239,22 @@ void CampaignMap::showLoot(const CampaignStageRow& stage) {
     pointer.setPosition({onLeft ? kBubbleSize.width - kPointerInset : kPointerInset, -lowerEdge - kPointerBelow});
     pointer.setRotation(onLeft ? -90 : 90);
   }
-  const auto addLine = [&](const char* picture, int amount, double y) {
-    bubble.add(icon(picture, 26), {23, y});
-    bubble.add(inkLabel(groupedDigits(amount), 20, theme::kInk, 88), {kBubbleSize.width - 12, y}, anchor::kRight);
-  };
-  addLine("home_icon_2/gold.png", stage.init_gold, 46);
-  addLine("home_icon_2/elixir.png", stage.init_elixir, 20);
-  bubble_ = &bubble;
+  bubble_->gold->setText(groupedDigits(stage.init_gold));
+  bubble_->elixir->setText(groupedDigits(stage.init_elixir));
   for (const StageName& name : names_) placeName(name);
+}
+
+// Once, and moved from stage to stage.
+void CampaignMap::makeBubble() {
+  Node& frame = content().add(nineSlice("search/pve_income_bg1.png", kBubbleSize), kBubbleZ);
+  const auto addLine = [&frame](const char* picture, double y) -> Label& {
+    frame.add(icon(picture, 26), {23, y});
+    return frame.add(inkLabel("", 20, theme::kInk, 88), {kBubbleSize.width - 12, y}, anchor::kRight);
+  };
+  bubble_ = LootBubble{.frame = &frame,
+                       .pointer = &frame.add(sprite("search/pve_income_bg2.png")).setAnchor(anchor::kTop),
+                       .gold = &addLine("home_icon_2/gold.png", 46),
+                       .elixir = &addLine("home_icon_2/elixir.png", 20)};
 }
 
 void CampaignMap::addHarvestEffect() {

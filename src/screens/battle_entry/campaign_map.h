@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/controls/scroll_view.h"
@@ -37,7 +38,16 @@ class CampaignMap final : public ScrollView {
   void addPoint(const CampaignStageRow& stage);
   void showSelection();
   void showLoot(const CampaignStageRow& stage);
+  void makeBubble();
   Point placeOf(const CampaignStageRow& stage) const;
+
+  // What the chosen stage holds to take.
+  struct LootBubble {
+    Node* frame;
+    Node* pointer;
+    Label* gold;
+    Label* elixir;
+  };
 
   struct StageName {
     Label* label;
@@ -59,7 +69,7 @@ class CampaignMap final : public ScrollView {
   std::vector<StageName> names_;
   Menu* menu_;
   Button* m_oAttackItem;
-  Weak<Node> bubble_;
+  std::optional<LootBubble> bubble_;
   Timer updateFunc_;
 };
 

@@ -35,6 +35,9 @@ constexpr double kLeftMiddle = kPanel.width / 2;
 constexpr double kRightMiddle = kBoard.width - kLeftMiddle;
 constexpr double kTitleY = 726;
 constexpr Color kHintColor{159, 218, 242};
+constexpr double kTitleSize = 24;
+constexpr Size kSearchSize{212, 79};
+constexpr Size kHintBox{410, 50};
 
 const Route<to::BattleEntry> kRoute([](const to::BattleEntry&) { return make<ui_attack_home_layer_t>(); });
 // Opens the screen as its button on the HUD does, which may first wait for the campaign's progress, and points at one
@@ -127,9 +130,10 @@ ui_attack_home_layer_t::ui_attack_home_layer_t() {
   g_layer = this;
 }
 
+// The panel's picture ends in a wooden edge, which lies over the campaign's map rather than under it.
 void ui_attack_home_layer_t::initPVPUI() {
   add(sprite("search/bg.png"), Point{}, anchor::kBottomLeft);
-  add(label(text("ui_attack_homePage_pvpTitle"), 32, COLOR_WHITE, 310), {kLeftMiddle, kTitleY});
+  add(label(text("ui_attack_homePage_pvpTitle"), kTitleSize, COLOR_WHITE, 310), {kLeftMiddle, kTitleY});
   add(roundButton("home_icon_2/rankingList.png", OnViewWorldLeaderBoard), {52, kTitleY});
   add(scoreBox("home_icon_2/cup.png", groupedDigits(g_mainPlayer.playerCups_), 209), {kLeftMiddle, 636});
   add(sprite("search/emblem.png"), {kLeftMiddle, 456});
@@ -137,8 +141,8 @@ void ui_attack_home_layer_t::initPVPUI() {
   add(label(text("ui_attack_homePage_pvp_cost"), 24, theme::kCream, 400), {kLeftMiddle, 290});
   add(row({createIBMLable(currentSearchPrice(), 30), icon("home_icon_2/gold.png", 38)}), {kLeftMiddle, 250});
   expose("m_oSearchItem",
-         add(button(text("searchRival"), [this] { onClickSearch(); }, {.size = {232, 79}}), {kLeftMiddle, 176}));
-  add(paragraph(text("ui_attack_homePage_pvpSearchTips"), {410, 80}, {.color = kHintColor}), {kLeftMiddle, 82});
+         add(button(text("searchRival"), [this] { onClickSearch(); }, {.size = kSearchSize}), {kLeftMiddle, 176}));
+  add(paragraph(text("ui_attack_homePage_pvpSearchTips"), kHintBox, {.color = kHintColor}), {kLeftMiddle, 82});
 }
 
 void ui_attack_home_layer_t::initPVEUI() {
@@ -149,8 +153,9 @@ void ui_attack_home_layer_t::initPVEUI() {
 
   Node& beam = add(sprite("search/title_beam.png"), {kRightMiddle, kBoard.height}, anchor::kTop);
   beam.onTouch({.began = [&beam](const Touch& touch) { return beam.contains(touch.at); }});
-  add(label(text("ui_attack_homePage_pveTitle"), 32, COLOR_WHITE, 220), {kPanel.width + 24, kTitleY + 4},
+  add(label(text("ui_attack_homePage_pveTitle"), kTitleSize, COLOR_WHITE, 220), {kPanel.width + 24, kTitleY + 4},
       anchor::kLeft);
+  // Narrower than the trophies' box, which would run under the close button here.
   add(scoreBox("home_icon_2/star.png", formatText("%d/150", countStars()), 170), {856, kTitleY + 4});
   expose("m_oLevyButton", add(make<StaminaBar>(map), {kRightMiddle, 38}).levyButton());
 }

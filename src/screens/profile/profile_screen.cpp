@@ -72,15 +72,9 @@ void ui_moreInfo_layer::getSeriveData(const OtherInfoReply& profile) {
 
 void ui_moreInfo_layer::createHorGroupTableView() {
   if (ccTableViewHor_) ccTableViewHor_->remove();
-  for (Sprite* dot : pageDot_) {
-    if (dot) dot->remove();
-  }
+  addSliderDot();
   const Rect body = window_->body();
-  const double dotsY = body.y + kDotsHeight / 2;
-  for (int index = 0; index < horTableLen_; ++index) {
-    pageDot_[index] = &window_->add(sprite(index == 0 ? "more_point_g.png" : "more_point.png"),
-                                    Point{body.center().x + (index - 2) * kDotGap, dotsY});
-  }
+  // The pages fill our window's body under its title, above the dots.
   const Size page{body.width - 20, body.height - kDotsHeight - 10};
   ccTableViewHor_ = &window_->add(
       make<TableView>(page,
@@ -95,6 +89,18 @@ void ui_moreInfo_layer::createHorGroupTableView() {
   showPage(0);
 }
 
+void ui_moreInfo_layer::addSliderDot() {
+  for (Sprite* dot : pageDot_) {
+    if (dot) dot->remove();
+  }
+  const Rect body = window_->body();
+  const double dotsY = body.y + kDotsHeight / 2;
+  for (int index = 0; index < horTableLen_; ++index) {
+    pageDot_[index] = &window_->add(sprite(index == 0 ? "more_point_g.png" : "more_point.png"),
+                                    Point{body.center().x + (index - 2) * kDotGap, dotsY});
+  }
+}
+
 void ui_moreInfo_layer::showPage(int index) {
   for (int dot = 0; dot < horTableLen_; ++dot)
     pageDot_[dot]->setFrame(dot == index ? "more_point_g.png" : "more_point.png");
@@ -104,7 +110,10 @@ void ui_moreInfo_layer::showPage(int index) {
 
 void ui_moreInfo_layer::horGroupTableCellAtIndex(Node& page, int index) {
   page.removeChildren();
-  if (!data_) return;
+  if (data_) addButtonArrary(page, index);
+}
+
+void ui_moreInfo_layer::addButtonArrary(Node& page, int index) {
   if (index == PAGE_BASE) {
     addBasePage(page);
   } else if (index == PAGE_BLESSING) {
@@ -199,21 +208,26 @@ void ui_moreInfo_layer::showDetails(Node& page) {
   const Point place{page.width() / 2, page.height() * 0.3 + kDetails.height / 2 + 30};
   Node& shown = page.add(panel, place - Point{0, kDetailsRise}, kDetailsZ);
   moreinfoLayer_ = &shown;
-  shown.run(sequence(moveTo(kSlideSeconds, place),
-                     call(std::function<void()>(guard([this, &shown] { awaitTouchToHide(shown); })))));
+  shown.run(sequence(moveTo(kSlideSeconds, place), call(std::function<void()>(guard([this, &shown] {
+                       // The page that holds the panel may have gone with it, as another page takes its place.
+                       registerTouch(*this, [panel = Weak<Node>(&shown)] {
+                         if (Node* still = panel.get()) {
+                           still->run(sequence(moveBy(kSlideSeconds, {0, -kDetailsRise}), removeSelf()));
+                         }
+                       });
+                     })))));
 }
 
-void ui_moreInfo_layer::awaitTouchToHide(Node& panel) {
+void ui_moreInfo_layer::registerTouch(Node& node, std::function<void()> callback) {
   const Ref<Node> catcher = make<Node>(kBoard);
-  catcher->onTouch({.priority = kMenuPriority - 2,
-                    // The page that holds the panel may have gone with it, as another tab takes its place.
-                    .began = [panel = Weak<Node>(&panel), catcher = Weak<Node>(catcher.get())](const Touch&) mutable {
-                      catcher.remove();
-                      if (Node* shown = panel.get())
-                        shown->run(sequence(moveBy(kSlideSeconds, {0, -kDetailsRise}), removeSelf()));
-                      return true;
-                    }});
-  add(catcher, toLocal({0, 0}), kDetailsZ);
+  catcher->onTouch(
+      {.priority = kMenuPriority - 2,
+       .began = [callback = std::move(callback), catcher = Weak<Node>(catcher.get())](const Touch&) mutable {
+         catcher.remove();
+         callback();
+         return true;
+       }});
+  node.add(catcher, node.toLocal({0, 0}), kDetailsZ);
 }
 
 void ui_moreInfo_layer::onCleanup() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "engine/controls/table_view.h"
@@ -42,14 +43,18 @@ class ui_moreInfo_layer final : public ui_layer_base_t, private OtherPlayerListe
   void onCleanup() override;
 
   void createHorGroupTableView();
+  void addSliderDot();
   void showPage(int index);
   void horGroupTableCellAtIndex(Node& page, int index);
+  // Builds the page of that index into its container.
+  void addButtonArrary(Node& page, int index);
   void onPageTapped(int index);
 
   void addBasePage(Node& page);
   void createAvatar(Node& page, Point at);
   void showDetails(Node& page);
-  void awaitTouchToHide(Node& panel);
+  // The first touch that begins anywhere is the node's, which runs the callback once and swallows the touch.
+  static void registerTouch(Node& node, std::function<void()> callback);
 
   void addBlessingPage(Node& page);
   void setGoddsInfo(int slot);

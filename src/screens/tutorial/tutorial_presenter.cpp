@@ -240,7 +240,8 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
   const GuideArrow& place = *step.arrow_pos;
   Node* parent = GetParentWithType(place.parent, place.type, place.tag.value_or(""));
   if (!parent) {
-    cclog("tutorial: step {} finds no {} to point at", step.id, place.parent);
+    // The bar of the building whose touch led here rises only after this step shows; the arrow comes with it.
+    if (place.parent != kActionBarParent) cclog("tutorial: step {} finds no {} to point at", step.id, place.parent);
     return;
   }
   // An arrow on a building stands over the whole village, its neighbours and their bubbles included.

@@ -21,6 +21,8 @@ namespace {
 
 using global::g_mainPlayer;
 
+constexpr int kArenaWinningStars = 2;
+
 bool isSelfHeroJoinBattle(const battleData& battle) {
   return std::ranges::find(battle.attHero, HERO_SELF, &tHero::BelongType) != battle.attHero.end();
 }
@@ -83,10 +85,12 @@ settleData settleBattle(const battleData& battle, const CBattleRecorder& recorde
 }
 
 settleData bookResult(settleData result) {
+  if (result.battleMode == BATTLE_MODE_ARENA) result.victory = result.starCount >= kArenaWinningStars;
   global::bCheckTrainArmyTips = true;
   stamina::updateExpeditionData();
   updateBattleLog();
-  // The tour's battle is its own make-believe, which the server does not count either.
+  // A won stage counts for the targets, as every raid does on the result screen. The tour's battle is its own
+  // make-believe, which the server does not count either.
   if (const std::optional<int> stageId = foughtStageId(result); stageId && result.victory && guide::IsGuideOver())
     progress::recordTarget(TARGET_TYPE_PVE, *stageId, 1);
   if (const pveProgressItem* stage = foughtStage(result); stage && stage->pveExp > 0) result.gainExp = 0;

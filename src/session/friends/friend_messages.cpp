@@ -82,7 +82,7 @@ std::vector<FriendMessageRow> friendMessageRows() {
   for (const FriendHelpMsg& help : global::g_FriendHelpMsgList) {
     std::string info = help.helpType == HELP_FRIEND_TYPE_COLLECT
                            ? text("friend_help_collect_msg", help.resourceNum, storedResourceWord(help.resourceType))
-                           : text("friend_help_remove_msg", help.expNum, help.gemNum);
+                           : countedText("friend_help_remove_msg", help.gemNum, help.expNum, help.gemNum);
     rows.push_back({help.playerId, help.playerName, help.timestamp, std::move(info), true});
   }
   for (const FriendInviteMsg& invite : global::g_FriendInviteMsgList) {

@@ -127,7 +127,7 @@ void onInvitationSucc(const InvitationSuccPush& push) {
 
 void payGems(int gems) {
   g_mainPlayer.addGems(gems);
-  showColorTips(text("get_a_lot_of_gem", gems));
+  showColorTips(countedText("get_a_lot_of_gem", gems, gems));
 }
 
 // Pays the row of a reward that the server has granted.

@@ -33,11 +33,11 @@ void announceGains(int exp, int gems) {
 
 void showGainsTip(int exp, int gems) {
   if (exp > 0 && gems > 0) {
-    showColorTips(text("ui_achievementsLayer_getRewards", exp, gems));
+    showColorTips(countedText("ui_achievementsLayer_getRewards", gems, exp, gems));
   } else if (exp > 0) {
     showColorTips(text("starMergeTipsEnd1", exp));
   } else if (gems > 0) {
-    showColorTips(text("GAMEBUILDING_REMOVE_GET_GEM", gems));
+    showColorTips(countedText("GAMEBUILDING_REMOVE_GET_GEM", gems, gems));
   }
 }
 

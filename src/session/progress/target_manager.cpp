@@ -154,7 +154,7 @@ void target_manager_t::onReceiveDoneTargets(int result, const std::string& tip) 
     progress::recordTarget(TARGET_TYPE_HERO_LV, 0, g_mainPlayer.getPlayerLevel());
   }
   if (row->gem_reward > 0) {
-    showColorTips(text("ui_target_reward_get_gem", row->gem_reward));
+    showColorTips(countedText("ui_target_reward_get_gem", row->gem_reward, row->gem_reward));
     g_mainPlayer.addGems(row->gem_reward);
   }
   if (!row->goods_list.empty()) g_mainPlayer.addBagItems(row->goods_list);

@@ -51,6 +51,8 @@ constexpr int kScriptedTownHallId = 17;
 constexpr int kShownAchievementGroup = 103;
 constexpr std::string_view kResearchPress = "OBJ_ATTR_110";
 constexpr std::string_view kAchievementsWindow = "UI_ACHIEVE";
+constexpr std::string_view kHomeScene = "ui_home";
+constexpr std::string_view kBattleResult = "SETTLE_COUNT";
 
 // A step without a sub-type takes only reports without one; -1 takes any.
 bool subjectMatches(const std::optional<GuideSubject>& wanted, const std::optional<GuideSubject>& given) {
@@ -67,6 +69,20 @@ bool shortcutTaken(const GuideStepRow& step, const GuideReport& report) {
   if (!report.subject || !subjectMatches(step.skip_to->type, report.subject)) return false;
   const std::optional<int> wanted = step.skip_to->count;
   return !wanted || numberMatches(*wanted, report.count);
+}
+
+// A step that only a scripted battle's scene can answer: its drops, its deaths, its start and its result.
+bool waitsInBattle(const GuideStepRow& step) {
+  switch (step.guide_type) {
+    case GUIDE_SENDARMY:
+    case GUIDE_OBJ_DIE:
+    case GUIDE_SIMULATE_BATTLE:
+      return true;
+    case GUIDE_ADDSCENE:
+      return step.type == GuideSubject(std::string(kBattleResult));
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -89,6 +105,8 @@ void GuideManager::NewInstance(int finishType, int guideId, int buildId) {
   touchArea_.reset();
   onSkip_ = false;
   isUpGrade_ = false;
+  // A login brings the server's own counts.
+  heldAchievements_.reset();
 
   if (finishType == 1) {
     targets_.setPending(guideId, buildId);
@@ -107,6 +125,7 @@ void GuideManager::DoCur() {
     CheckTargetGuide();
     return;
   }
+  holdAchievements();
   groups_ = groupChain(chain_);
   const auto group = groups_.find(*savedGroup_);
   if (group == groups_.end()) {
@@ -138,6 +157,7 @@ void GuideManager::SkipFreshGuide() {
   step_.reset();
   touchArea_.reset();
   guidePresenter().restoreHome();
+  giveBackAchievements();
   SaveGuideData(1, 0, 0);
   StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
   scenes::landClose([] {
@@ -150,9 +170,25 @@ void GuideManager::FinishAllGuide() {
   step_.reset();
   touchArea_.reset();
   guidePresenter().restoreHome();
+  giveBackAchievements();
   SaveGuideData(1, 0, 0);
   global::g_mainPlayer.onGamePrompt(PROMPT_NEW_FUNCTION, global::g_mainPlayer.getPlayerLevel(), kNewFunctionPrompt);
   StartTargetGuide(kFirstTargetGuide, -1, nullptr, false);
+}
+
+void GuideManager::holdAchievements() {
+  if (heldAchievements_) return;
+  heldAchievements_ = HeldAchievements{global::g_mainPlayer.achieveRecords_, global::g_mainPlayer.completeAchieve_};
+}
+
+// What the tour counted and claimed was its own make-believe, such as its campaign stars: once it is over, the
+// achievements show what the server counts, so that none is offered that the server would refuse.
+void GuideManager::giveBackAchievements() {
+  if (!heldAchievements_) return;
+  global::g_mainPlayer.achieveRecords_ = std::move(heldAchievements_->records);
+  global::g_mainPlayer.completeAchieve_ = std::move(heldAchievements_->claimed);
+  heldAchievements_.reset();
+  Listeners<AchievementListener>::notify(&AchievementListener::RefreshAchieve);
 }
 
 void GuideManager::SaveGuideData(int finishType, int guideId, int buildId) {
@@ -181,6 +217,15 @@ void GuideManager::MakeStarDivineData() {
 bool GuideManager::Achieve(const GuideReport& report) {
   guidePresenter().removeBattleHint();
   if (!step_) return true;
+  // A battle given up before its first drop goes home with no result, and a step of that battle would wait there for
+  // what can never come, refusing every touch: the group starts again, as the next login would start it.
+  if (report.event == GUIDE_ADDSCENE && report.subject == GuideSubject(std::string(kHomeScene)) &&
+      waitsInBattle(*step_)) {
+    gathering_.reset();
+    touchArea_.reset();
+    DoCur();
+    return true;
+  }
 
   const GuideStepRow& step = *step_;
   const bool matches = step.guide_type == report.event && subjectMatches(step.type, report.subject) &&

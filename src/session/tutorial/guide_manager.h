@@ -10,6 +10,7 @@
 #include "config/tables/tutorial_steps.h"
 #include "foundation/listener.h"
 #include "session/listeners/tutorial.h"
+#include "session/player/records.h"
 #include "session/tutorial/guide_chain.h"
 #include "session/tutorial/target_guide.h"
 
@@ -54,6 +55,12 @@ class GuideManager final : public TutorialListener {
   const TargetGuide& targetGuide() const { return targets_; }
 
  private:
+  // The achievements as the server counts them, held while the tour plays at its own.
+  struct HeldAchievements {
+    std::map<int, std::map<int, AchieveRecord>> records;
+    std::set<int> claimed;
+  };
+
   struct Gathering {
     GuideEvent event{};
     std::optional<GuideSubject> subject;
@@ -64,6 +71,8 @@ class GuideManager final : public TutorialListener {
   // Shows the step: the part that needs the screens goes to the presenter.
   bool CheckBuyArmy(const GuideStepRow& step);
   void FinishAllGuide();
+  void holdAchievements();
+  void giveBackAchievements();
   void SaveGuideData(int finishType, int guideId, int buildId);
   void SendRequestPVEProgress();
   void moveTo(const GuideStepRow* next, const GuideParent* parent);
@@ -78,6 +87,7 @@ class GuideManager final : public TutorialListener {
   bool onSkip_ = false;
   bool isUpGrade_ = false;
   bool raisingPrompt_ = false;
+  std::optional<HeldAchievements> heldAchievements_;
 
   const Table<GuideStepRow>& chain_;
   TargetGuide targets_;

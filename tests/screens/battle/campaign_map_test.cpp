@@ -13,6 +13,7 @@
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
 #include "village/presentation/game_state_control.h"
+#include "widgets/effects/graphic_object_manager.h"
 
 namespace stockade {
 namespace {
@@ -54,6 +55,27 @@ TEST_F(CampaignStages, TheLatestStageIsChosenAndOnlyTheNextLockIsInColour) {
   EXPECT_THAT(attacked, testing::ElementsAre(kReached));
 }
 
+// The map opens with the latest stages in view: at its foot up to the fourth, and from there one stage higher for each.
+TEST_F(CampaignStages, TheMapOpensOnTheLatestStages) {
+  const auto stages = static_cast<int>(config::single_battle_config().size());
+  const double strip = (stages + 6) * 80.0;
+  EXPECT_EQ(open(kReached).offset().y, -(strip - kPanel.height));
+  scene().removeChildren();
+  EXPECT_EQ(open(stages).offset().y, -32);
+}
+
+// After a levy, on the highest stage with three stars.
+TEST_F(CampaignStages, TheHarvestPlaysOnTheStageOfTheLevy) {
+  CGraphicObjectManager effects;
+  CampaignMap& map = open();
+  Node* point = find(std::to_string(map.levyStage()))->parent();
+  const std::size_t before = point->children().size();
+  map.addHarvestEffect();
+  frames(1);
+  ASSERT_GT(point->children().size(), before);
+  EXPECT_EQ(point->children().back()->worldBounds().center(), point->worldBounds().center());
+}
+
 TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
   CampaignMap& map = open();
   const CampaignStageRow& first = config::single_battle_config().at(1);
@@ -61,6 +83,13 @@ TEST_F(CampaignStages, AnOpenStageTakesTheSelectionAndALockedOneDoesNot) {
   frames(1);
   EXPECT_TRUE(shows(groupedDigits(first.init_gold)));
   const Point underFirst = map.attackButton().worldBounds().center();
+  const Node* bubble = find("search/pve_income_bg1.png");
+  map.TouchPVEItemWithTag(2);
+  frames(1);
+  EXPECT_EQ(find("search/pve_income_bg1.png"), bubble) << "one bubble, moved from stage to stage";
+  EXPECT_TRUE(shows(groupedDigits(config::single_battle_config().at(2).init_gold)));
+  map.TouchPVEItemWithTag(1);
+  frames(1);
   tap("interface/lock.png");
   frames(1);
   EXPECT_EQ(map.attackButton().worldBounds().center(), underFirst);
@@ -99,7 +128,7 @@ TEST_F(CampaignStages, ANameKeepsItsSizeWhereAPlaceHoldsItWhole) {
     const CampaignStageRow& stage = config::single_battle_config().at(id);
     const Node* name = find(stage.name);
     ASSERT_TRUE(name) << stage.name;
-    EXPECT_NEAR(name->worldBounds().width, label(stage.name, 22)->width(), 0.5) << stage.name;
+    EXPECT_NEAR(name->worldBounds().width, label(stage.name, 24)->width(), 0.5) << stage.name;
   }
 }
 

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "engine/actions/action.h"
+#include "engine/controls/button.h"
 #include "foundation/constants/units.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/battle/hud/deploy_bar.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
@@ -40,7 +43,11 @@ TEST_F(DeployBar, TroopsHeroesAndSpellsFillSixSlotsAndAnEmptiedOneGreys) {
   EXPECT_LT(bar.slotButton(ARMY_GIANT)->x(), bar.slotButton(HERO_START + 1)->x());
   EXPECT_LT(bar.slotButton(HERO_START + 2)->x(), bar.slotButton(ARMY_SPELL_LIGHTNING)->x());
 
+  Button& barbarians = *bar.slotButton(ARMY_BARBARIAN);
+  barbarians.run(forever(rotateBy(1, 10)));
+  barbarians.children().back()->run(forever(rotateBy(1, 10)));
   const auto sent = bar.sendSoldier(ARMY_BARBARIAN, 1);
+  EXPECT_EQ(barbarians.actionCount() + barbarians.children().back()->actionCount(), 0) << "it stops as it empties";
   EXPECT_TRUE(sent.ok);
   EXPECT_EQ(sent.left, 0);
   EXPECT_TRUE(shows("0x"));
@@ -78,6 +85,23 @@ TEST_F(DeployBar, MoreThanNineSlotsScrollAndSayHow) {
   auto& bar = addBar(army, {});
   EXPECT_EQ(bar.tip().text(), text("chooseSoldierDraggingTips"));
   EXPECT_EQ(countShown("battle/dashed_bg.png"), 0);
+}
+
+TEST_F(DeployBar, AChoiceWithNobodyToTellIsAnError) {
+  const ui_choiceSoldierLayer_t::Army army{{ARMY_ARCHER, {.type = ARMY_ARCHER, .lv = 1, .count = 1}}};
+  const std::vector<tHero> heroes;
+  EXPECT_THAT([&] { make<ui_choiceSoldierLayer_t>(army, heroes, nullptr); },
+              testing::ThrowsMessage<ScriptError>(testing::HasSubstr("self.callbackMethod_ should not be nil")));
+}
+
+TEST_F(DeployBar, AUnitWithoutAnIconIsAnError) {
+  static constexpr int kUnknownType = 50;
+  EXPECT_THAT(
+      [this] {
+        addBar({{kUnknownType, {.type = kUnknownType, .lv = 3, .count = 1}}}, {});
+      },
+      testing::ThrowsMessage<ScriptError>(
+          testing::HasSubstr("createItemNode error, _type:50, _lv:3, _isGray:false, _heroIcon:nil")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "config/pictures.h"
 #include "config/tables/buildings.h"
 #include "foundation/random.h"
 #include "screens/battle/hud/loot_bar.h"
@@ -7,6 +8,7 @@
 #include "session/player/player.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
+#include "tools/sight/sight.h"
 #include "village/presentation/game_state_control.h"
 
 namespace stockade {
@@ -108,6 +110,71 @@ TEST_F(LootBar, WhatIsTakenGlidesOverAndNeverLeavesLessThanNothing) {
   EXPECT_TRUE(shows("0"));
   EXPECT_FALSE(shows("-500"));
   EXPECT_TRUE(shows("1,000"));  // No more than the storages hold.
+}
+
+// Nothing in a battle adds them yet.
+TEST_F(LootBar, HaloIconsStandInACountedColumnAtTheRightEdge) {
+  auto& bar = scene().add(make<ui_battleIconLayer_t>(village(BATTLE_MODE_PVP)));
+  const std::string attack(global::haloIconOf(1));
+  const std::string defence(global::haloIconOf(2));
+  const auto icons = [this](const std::string& frame) {
+    return std::ranges::count(lookAround(), frame, &Sighting::name);
+  };
+  bar.addHaloIcon(attack);
+  bar.addHaloIcon(attack);
+  bar.addHaloIcon(defence);
+  frames(1);
+  EXPECT_EQ(icons(attack), 1);
+  const Rect first = find(attack)->worldBounds();
+  const Rect second = find(defence)->worldBounds();
+  EXPECT_EQ(std::tuple(first.x + first.width, first.y), std::tuple(kBoard.width * 0.98, kBoard.height * 0.25));
+  EXPECT_EQ(std::tuple(second.x + second.width, second.y),
+            std::tuple(kBoard.width * 0.98, first.y + first.height + kBoard.height * 0.025));
+
+  bar.removeHaloIcon(attack);
+  bar.removeHaloIcon("nothing.png");
+  frames(1);
+  EXPECT_EQ(icons(attack), 1) << "it was added twice";
+  bar.removeHaloIcon(attack);
+  frames(1);
+  EXPECT_EQ(icons(attack), 0);
+  EXPECT_EQ(find(defence)->worldBounds().y, kBoard.height * 0.25);
+}
+
+// Nor a dark elixir bar: a third row, under which the gems then stand.
+TEST_F(LootBar, ADarkElixirBarNeedsRoomForDarkElixir) {
+  auto& bar = scene().add(make<ui_battleIconLayer_t>(village(BATTLE_MODE_PVP)));
+  frames(1);
+  const Point gems = find("home_icon_2/jewel.png")->worldBounds().center();
+  bar.createDarkElixirIcon({10, 0});
+  frames(1);
+  EXPECT_EQ(find("home_icon_2/jewel.png")->worldBounds().center(), gems);
+  bar.createDarkElixirIcon({10, 200});
+  frames(1);
+  const Rect dark = find("home_icon_2/dark_elixir_big.png")->worldBounds();
+  EXPECT_LT(find("home_icon_2/jewel.png")->worldBounds().center().y, dark.y);
+  EXPECT_LT(dark.center().y, gems.y);
+}
+
+// Nor does it show the opponent's clan.
+TEST_F(LootBar, TheOpponentsClanIsAddedOnlyWhereItIsAskedForAndExists) {
+  battleData raid = village(BATTLE_MODE_PVP);
+  raid.targetClanId = 12;
+  raid.targetClanIcon = 3;
+  raid.targetClanName = "Iron Wolves";
+  auto& bar = scene().add(make<ui_battleIconLayer_t>(raid));
+  frames(1);
+  EXPECT_FALSE(shows("Iron Wolves"));
+  Node& holder = scene().add(make<Node>(), {300, 400});
+  EXPECT_TRUE(bar.createTargetClanInfo(holder));
+  frames(1);
+  EXPECT_TRUE(shows("Iron Wolves"));
+  EXPECT_TRUE(shows("clanIcon/clanIcon3.png"));
+
+  auto& clanless = scene().add(make<ui_battleIconLayer_t>(village(BATTLE_MODE_PVP)));
+  Node& empty = scene().add(make<Node>());
+  EXPECT_FALSE(clanless.createTargetClanInfo(empty));
+  EXPECT_TRUE(empty.children().empty());
 }
 
 TEST_F(LootBar, ARobotsPortraitTakesOneDrawAndACampaignNone) {

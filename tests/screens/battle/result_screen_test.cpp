@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "config/text.h"
+#include "screens/battle/message/message_screen.h"
 #include "screens/battle/result/result_screen.h"
 #include "session/arena/arena.h"
 #include "session/battle/battle_state.h"
 #include "session/player/player.h"
+#include "session/whereabouts.h"
+#include "tests/support/session/stand_ins.h"
 #include "tests/support/widgets/test_stage.h"
 
 namespace stockade {
@@ -32,6 +35,14 @@ TEST_F(ResultScreen, TheArenaCountsItsCreditsByTheStars) {
   EXPECT_TRUE(shows("settleCount/light.png"));
   EXPECT_TRUE(shows("+760"));
   EXPECT_FALSE(shows(text("settlecount_word_gold")));
+
+  // The stars decide in the arena, whatever the battle said.
+  open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 1});
+  EXPECT_TRUE(shows("settleCount/lose.png"));
+  EXPECT_TRUE(shows("+380"));
+  open({.battleMode = BATTLE_MODE_ARENA, .victory = false, .starCount = 2});
+  EXPECT_TRUE(shows("settleCount/victory.png"));
+  EXPECT_TRUE(shows("+760"));
 
   arena::isAccess = true;
   open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 3});
@@ -62,6 +73,75 @@ TEST_F(ResultScreen, OffersToMultiplyTheLootOfARaidOnlyWhenItTookSome) {
     open({.battleMode = BATTLE_MODE_PVP, .starCount = 0, .loot = loot});
     EXPECT_EQ(shows(offer), offered) << loot.gold << " " << loot.elixir << " " << loot.darkElixir;
   }
+}
+
+TEST_F(ResultScreen, TheOfferTakesTheGemsItNamesAndMultipliesTheGoldOnce) {
+  player_t& player = global::g_mainPlayer;
+  global::targetPlayerId = 1'000'001;
+  global::battleStamp = 5000;
+  player.VipLevel = 3;  // Half as much again.
+  player.LastDoubleCostGem = 20;
+  const std::string offer = text("vip_resource_double_gem", 20);
+  const auto tapOffer = [&] {
+    play(kCountingSeconds);  // For the tip before to go.
+    tap(offer);
+    frames(2);
+  };
+
+  player.gem_ = 19;
+  open({.battleMode = BATTLE_MODE_PVP, .starCount = 1, .loot = {.gold = 1234}});
+  EXPECT_TRUE(shows("1,234"));
+  EXPECT_EQ(find(offer)->color(), UPGRADE_NO_RESOURCE_COLOR);
+  tapOffer();
+  EXPECT_TRUE(shows(text("flag_s2c_battle_resource_double_gem_limit")));
+  EXPECT_TRUE(shows("1,234"));
+  EXPECT_EQ(player.LastDoubleCostGem, 20);
+
+  player.gem_ = 20;
+  open({.battleMode = BATTLE_MODE_PVP, .starCount = 1, .loot = {.gold = 1234}});
+  EXPECT_EQ(find(offer)->color(), COLOR_WHITE);
+  tapOffer();
+  play(kCountingSeconds);
+  EXPECT_TRUE(shows("1,851"));
+  EXPECT_EQ(player.LastDoubleCostGem, 27);  // Five times the rate more.
+  EXPECT_EQ(find(offer)->color(), UPGRADE_NO_RESOURCE_COLOR) << "it keeps its old price, and the new one is too dear";
+  tapOffer();
+  EXPECT_TRUE(shows(text("flag_s2c_battle_resource_double_gem_limit")));
+  player.gem_ = 27;
+  tapOffer();
+  EXPECT_TRUE(shows(text("vip_resource_double_limit")));
+  EXPECT_TRUE(shows("1,851"));
+}
+
+TEST_F(ResultScreen, TheWayHomeIsTakenOnceAndForgetsTheRaidedPlayer) {
+  FakeScenes scenes;
+  global::targetPlayerId = 1'000'001;
+  global::battleStamp = 5000;
+  global::battleMsg = "Well fought";
+  open({.battleMode = BATTLE_MODE_PVP, .victory = true, .starCount = 1});
+  for (int press = 0; press < 2; ++press) {
+    tap(text("ui_userlogin_ccLabelBackStr"));
+    frames(1);
+  }
+  EXPECT_EQ(std::ranges::count(scenes.steps, "close"), 1);
+  EXPECT_FALSE(global::targetPlayerId);
+  EXPECT_FALSE(global::battleStamp);
+  EXPECT_FALSE(global::battleMsg);
+  EXPECT_TRUE(global::toOwnHome);
+}
+
+TEST_F(ResultScreen, TheWindowOfPartingWordsOpensOverTheResultInPlaceOfTheOneBefore) {
+  auto& result = scene().add(make<ui_settleCountLayer_t>(settleData{.battleMode = BATTLE_MODE_PVP}));
+  frames(1);
+  result.openBattleMessage();
+  frames(1);
+  const ui_message_layer_t* first = ui_message_layer_t::g_layer.get();
+  ASSERT_TRUE(first);
+  result.openBattleMessage();
+  frames(1);
+  EXPECT_NE(ui_message_layer_t::g_layer.get(), first);
+  EXPECT_EQ(std::ranges::count(texts(), text("battle_msg_title")), 1);
+  EXPECT_TRUE(shows("settleCount/victory.png") || shows("settleCount/lose.png"));
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include "foundation/constants/stars.h"
 #include "screens/profile/player_card.h"
 #include "screens/profile/profile_screen.h"
+#include "session/friends/other_players.h"
+#include "session/net/resmng.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/rows/top_rows.h"
 #include "widgets/stars/lucky_star.h"
 
 namespace stockade {
@@ -241,6 +244,47 @@ TEST_F(Profile, AStarsBoxWritesItsRaiseInWholePercent) {
     const std::string line = tEffectType(STAR_EFFECT_DAMAGE_VALUE) + ": " + std::string(shown);
     EXPECT_THAT(linesOf(*starInfoBox(row, playerStar{.Exp = 1, .AccExp = 2})), testing::Contains(line)) << ratio;
   }
+}
+
+// The short card that only the server's answer opens: a refusal opens none, a new answer replaces the card, and a
+// touch outside leaves it.
+TEST_F(Profile, ThePlayerCardShowsWhatTheAnswerHoldsAndOnlyItsCloseButtonClosesIt) {
+  PlayerCards cards;
+  receive(PlayerCardReply{});
+  EXPECT_FALSE(ui_check_t::g_layer);
+
+  const struct {
+    int sex;
+    int heroType;
+    int clanIcon;
+    std::string_view sexWord;
+    bool badge;
+  } cases[] = {
+      {1, 0, 0, "ui_givename_man", false}, {0, 2, 11, "ui_givename_man", false}, {2, 1, 3, "ui_givename_woman", true}};
+  for (const auto& [sex, heroType, clanIcon, sexWord, badge] : cases) {
+    resmng::sendGsData(gamesvr::packFriendId(kOther, clanIcon, ""));
+    receive(PlayerCardReply{.found = true,
+                            .playerName = "100% Ann",
+                            .playerSex = sex,
+                            .playerLv = 31,
+                            .CupNum = 1200,
+                            .ClanName = "Oaks",
+                            .HeroType = heroType,
+                            .PveStarNum = 45,
+                            .PlayerRank = 7});
+    frames(1);
+    ASSERT_TRUE(ui_check_t::g_layer);
+    EXPECT_TRUE(shows("100% Ann"));
+    EXPECT_TRUE(shows(text("ui_check_sex", text(sexWord)))) << sex;
+    EXPECT_TRUE(shows(text("ui_check_job", textAt("ui_check_job_name", heroType > 0 ? heroType : 1)))) << heroType;
+    EXPECT_EQ(shows(clanIconFrame(3)), badge) << clanIcon;
+    EXPECT_TRUE(shows(text("ui_check_cup", 1200)) && shows("home_icon_2/cup.png"));
+  }
+  engine().input().tap({20, 20});
+  frames(1);
+  EXPECT_TRUE(ui_check_t::g_layer);
+  tap("home_icon_2/close.png");
+  EXPECT_FALSE(ui_check_t::g_layer);
 }
 
 }  // namespace

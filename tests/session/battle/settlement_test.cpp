@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "logic/battle/spoils.h"
+#include "session/battle/battle_logs.h"
+#include "session/battle/battle_state.h"
 #include "session/battle/campaign.h"
 #include "session/battle/settlement.h"
 #include "session/player/player.h"
@@ -85,6 +87,31 @@ TEST(Settlement, AStageWhoseExperienceWasTakenGivesNoneAgain) {
   EXPECT_EQ(bookResult({.battleMode = BATTLE_MODE_PVE, .gainExp = 14}).gainExp, 0);
   global::tNowPVEBattleData = 1;  // A stage that was never fought.
   EXPECT_EQ(bookResult({.battleMode = BATTLE_MODE_PVE, .gainExp = 14}).gainExp, 14);
+}
+
+// Won or lost, once: by the player's first entry when the revenge names no entry, else by the one it names.
+TEST(Settlement, ARevengeMarksItsEntryOfTheDefenceLogEvenWhenLost) {
+  TestSession game;
+  const auto raidBy = [](int playerId) { return battleRecord{.playerId = playerId, .isRevenge = REVENGE_OPEN}; };
+  const auto marks = [] {
+    std::vector<int> marks;
+    for (const battleRecord& entry : global::battlelog) marks.push_back(entry.isRevenge);
+    return marks;
+  };
+  global::battlelog = {raidBy(7), raidBy(9), raidBy(9)};
+  global::curRevengeCache = PendingRevenge{.playerId = 9};
+  bookResult({.battleMode = BATTLE_MODE_PVP, .victory = false});
+  EXPECT_THAT(marks(), testing::ElementsAre(REVENGE_OPEN, REVENGE_TAKEN, REVENGE_OPEN));
+  EXPECT_FALSE(global::curRevengeCache);
+
+  global::curRevengeCache = PendingRevenge{.playerId = 9, .index = 2};
+  bookResult({.battleMode = BATTLE_MODE_PVP, .victory = true});
+  EXPECT_THAT(marks(), testing::ElementsAre(REVENGE_OPEN, REVENGE_TAKEN, REVENGE_TAKEN));
+
+  global::curRevengeCache = PendingRevenge{.playerId = 4};  // Gone from the log meanwhile.
+  bookResult({.battleMode = BATTLE_MODE_PVP});
+  EXPECT_THAT(marks(), testing::ElementsAre(REVENGE_OPEN, REVENGE_TAKEN, REVENGE_TAKEN));
+  EXPECT_FALSE(global::curRevengeCache);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "config/tables/army.h"
 #include "config/tables/heroes.h"
 #include "engine/controls/scroll_view.h"
+#include "engine/engine.h"
 #include "foundation/diagnostics/log.h"
 #include "logic/battle/recorder.h"
 #include "session/listeners/deploying.h"
@@ -21,6 +22,9 @@ constexpr Size kSlotSize{kBoard.width * 0.1, kBoard.height * 0.18};
 constexpr double kGap = 10;
 constexpr double kCorner = 15;
 constexpr int kBoxesInView = 9;
+constexpr double kTipSize = 26;
+constexpr double kTipRise = 1.1;                         // Of its lower edge, in bar heights.
+constexpr Point kBadgeInset{8, kSlotSize.height * 0.1};  // Of its lower right corner, from the slot's.
 
 Point slotCentre(int position) {
   return {kGap + position * (kSlotSize.width + kGap) + kSlotSize.width / 2, kBarSize.height / 2};
@@ -30,6 +34,12 @@ std::string_view tipKey(int slotCount) {
   if (CClientAvatar::Instance().GetBattleRecorder().GetBattleMode() == BATTLE_MODE_ARENA)
     return "ui_arena_t_battle_tips";
   return slotCount > kBoxesInView ? "chooseSoldierDraggingTips" : "chooseSoldierTips";
+}
+
+// As the slot's cleanup would: whatever moved it, or what it holds, when it emptied, stops where it is.
+void stopEveryAction(Node& node) {
+  node.stopActions();
+  for (const Ref<Node>& child : node.children()) stopEveryAction(*child);
 }
 
 int countClanTroops(const ui_choiceSoldierLayer_t::Army& army) {
@@ -42,6 +52,8 @@ int countClanTroops(const ui_choiceSoldierLayer_t::Army& army) {
 
 }  // namespace
 
+// Our slot cards have a window for the unit and a rim along their top: the icon fills the window, and the count stands
+// on the rim, inside the card, so that neither covers the frame; the selection rings the whole card.
 struct ui_choiceSoldierLayer_t::Look {
   std::string icon;
   int level = 1;
@@ -51,7 +63,8 @@ struct ui_choiceSoldierLayer_t::Look {
     const Ref<NineSlice> box = nineSlice(isHero ? "battle/hero_slot.png" : "battle/unit_slot.png", kSlotSize, kCorner);
     box->setGrey(grey);
     box->add(fitted(icon, {kSlotSize.width - 12, kSlotSize.height * 0.8}), kSlotSize.at(0.5, 0.41)).setGrey(grey);
-    box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level), {kSlotSize.width - 5, 8}, anchor::kBottomRight)
+    box->add(isHero ? getHeroLevelNode(level) : getLevelNode(level), {kSlotSize.width - kBadgeInset.x, kBadgeInset.y},
+             anchor::kBottomRight)
         .setGrey(grey);
     return box;
   }
@@ -64,8 +77,10 @@ ui_choiceSoldierLayer_t::ui_choiceSoldierLayer_t(const Army& army, const std::ve
   onTouch({.began = [](const Touch& touch) { return touch.at.y < kBarSize.height; }});
 
   const int slotCount = static_cast<int>(army.size() + heroes.size());
+  // The strip reaches down to the foot of the screen, where nothing else would show.
   add(nineSlice("battle/gray_background.png", kBarSize, kCorner), kBarSize.center());
-  m_oSendArmyTips = &add(label(text(tipKey(slotCount)), 24, COLOR_WHITE, 680), kBarSize.at(0.5, 1.06), anchor::kBottom);
+  m_oSendArmyTips =
+      &add(label(text(tipKey(slotCount)), kTipSize, COLOR_WHITE, 680), kBarSize.at(0.5, kTipRise), anchor::kBottom);
   row_ = this;
   if (slotCount > kBoxesInView) {
     const Size content{kGap + slotCount * (kSlotSize.width + kGap), kBarSize.height};
@@ -99,7 +114,9 @@ ui_choiceSoldierLayer_t::Look ui_choiceSoldierLayer_t::lookOf(const tHero& hero)
 }
 
 void ui_choiceSoldierLayer_t::addSlot(int index, int count, const Look& look) {
-  require(!look.icon.empty(), "createItemNode error, _type:{}, _lv:{}", index, look.level);
+  require(engine().frames().find(look.icon) != nullptr,
+          "createItemNode error, _type:{}, _lv:{}, _isGray:{}, _heroIcon:{}", index, look.level, false,
+          look.isHero ? look.icon : "nil");
   const auto choose = [this, index] {
     if (guide::Achieve(GUIDE_CLICKBUTTON, formatText("choice_%d", index))) select(index);
   };
@@ -110,7 +127,7 @@ void ui_choiceSoldierLayer_t::addSlot(int index, int count, const Look& look) {
 }
 
 void ui_choiceSoldierLayer_t::select(int index) {
-  require(callbackMethod_ != nullptr, "the deploy bar has nobody to tell of a choice");
+  require(callbackMethod_ != nullptr, "self.callbackMethod_ should not be nil");
   selection_->setPosition(slots_.at(index).button->position());
   callbackMethod_(index);
 }
@@ -128,6 +145,7 @@ ui_choiceSoldierLayer_t::Sent ui_choiceSoldierLayer_t::sendSoldier(int index, in
   slot.count->setText(formatText("%dx", slot.left));
   if (slot.left == 0) {
     slot.button->setEnabled(false);
+    stopEveryAction(*slot.button);
     // With nothing left to drop, a line that asks for a drop only puzzles.
     if (isNoSoldier()) m_oSendArmyTips->setVisible(false);
     Listeners<DeployListener>::notify(&DeployListener::onSlotEmptied, index);

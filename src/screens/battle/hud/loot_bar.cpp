@@ -25,6 +25,9 @@ constexpr int kFirstRobotThumb = 2;
 constexpr int kLastRobotThumb = 32;
 constexpr double kPortraitSide = 64;
 constexpr double kMargin = 16;
+constexpr double kSpoilsSize = 20;
+constexpr double kWinCupSize = 18;
+constexpr double kLossCupSize = 25;
 
 Point ownRowAt(int row) { return {kBoard.width - kMargin, kBoard.height - 66 - row * 62}; }
 
@@ -56,12 +59,16 @@ BattleLoot getEmemyResFormBuilding(const battleData& battle) {
   return loot;
 }
 
+// At the sizes of the replay's players, which show it; the bar itself leaves the opponent's clan out.
 Ref<Node> clanRow(int clanId, int clanIcon, const std::string& clanName) {
   if (clanId <= 0) return nullptr;
   return row({icon(formatText("clanIcon/clanIcon%d.png", clanIcon), 28), label(clanName, 20, COLOR_WHITE, 200)});
 }
 
-ui_battleIconLayer_t::ui_battleIconLayer_t(const battleData& battle) {
+ui_battleIconLayer_t::ui_battleIconLayer_t(const battleData& battle)
+    : targetClanId_(battle.targetClanId),
+      targetClanIcon_(battle.targetClanIcon),
+      targetClanName_(battle.targetClanName) {
   addOpponent(battle);
   if (battle.battleMode == BATTLE_MODE_ARENA) return;
 
@@ -103,7 +110,7 @@ void ui_battleIconLayer_t::addOpponent(const battleData& battle) {
 void ui_battleIconLayer_t::addSpoils(const battleData& battle) {
   const auto heading = [](std::string_view key) { return label(text(key), 20, theme::kCream, 200); };
   const auto lootLine = [](const Picture& picture, Resource& resource) {
-    const Ref<Label> amount = createIBMLable(resource.available, 22);
+    const Ref<Label> amount = createIBMLable(resource.available, kSpoilsSize);
     resource.leftLabel = amount.get();
     return amountLine(picture, amount);
   };
@@ -111,12 +118,13 @@ void ui_battleIconLayer_t::addSpoils(const battleData& battle) {
   Nodes lines{heading("forTheSpoils"), lootLine("home_icon_2/gold.png", gold_)};
   if (battle.battleMode == BATTLE_MODE_PVE) lines.push_back(lootLine("home_icon_2/elixir.png", elixir_));
   if (const auto& stakes = battle.stakes) {
-    lines.push_back(amountLine("home_icon_2/cup.png", createIBMLable(stakes->winCup, 22)));
+    lines.push_back(amountLine("home_icon_2/cup.png", createIBMLable(formatText("%d", stakes->winCup), kWinCupSize)));
     // A chief with no trophies to lose is not told of a defeat that costs nothing.
     if (const int atRisk = cupsAtRisk(*stakes); atRisk > 0) {
       lines.push_back(spacer(0, 4));
       lines.push_back(heading("defeatInfo"));
-      lines.push_back(amountLine("home_icon_2/cup.png", createIBMLable(formatText("-%d", atRisk), 22, theme::kRed)));
+      lines.push_back(
+          amountLine("home_icon_2/cup.png", createIBMLable(formatText("-%d", atRisk), kLossCupSize, theme::kRed)));
     }
   }
   add(column(lines, 3, Align::Left), {kMargin, kBoard.height - 88}, anchor::kTopLeft);
@@ -127,10 +135,11 @@ void ui_battleIconLayer_t::addOwnBar(Resource& resource, int row) {
       &add(addResProgress(resource.type, {static_cast<int>(resource.own.shown), resource.capacity}), ownRowAt(row));
 }
 
+// On the resource bars' own trough, so that the column reads as one.
 void ui_battleIconLayer_t::addGemBox(int row) {
-  constexpr Size kSize{150, 37};
+  constexpr Size kSize{179, 35};
   jewelNode_ = &add(make<Node>(kSize, anchor::kBottomRight), ownRowAt(row) + Point{0, 12});
-  jewelNode_->add(counterPlate({kSize.width - 26, 33}), {0, kSize.height / 2}, anchor::kLeft);
+  jewelNode_->add(counterPlate({kSize.width - 26, kSize.height - 2}), {0, kSize.height / 2}, anchor::kLeft);
   jewelNode_->add(sprite("home_icon_2/jewel.png"), {kSize.width - 20, kSize.height / 2});
   jewelNode_
       ->add(createIBMLable(tools::insertCharIntoNumStr(g_mainPlayer.gem_), 22), {kSize.width - 50, kSize.height / 2},
@@ -142,6 +151,12 @@ void ui_battleIconLayer_t::createDarkElixirIcon(ResourceStock stock) {
   if (stock.capacity == 0) return;
   dark_.ownBar = &add(addResProgress(COST_DARKELIXIR, stock), ownRowAt(2));
   if (jewelNode_) jewelNode_->setPosition(ownRowAt(3));
+}
+
+bool ui_battleIconLayer_t::createTargetClanInfo(Node& parent) const {
+  const Ref<Node> clan = clanRow(targetClanId_, targetClanIcon_, targetClanName_);
+  if (clan) parent.add(clan);
+  return clan != nullptr;
 }
 
 void ui_battleIconLayer_t::refresh(Resource& resource, int taken) {

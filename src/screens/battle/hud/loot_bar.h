@@ -30,6 +30,9 @@ class ui_battleIconLayer_t final : public layer_base_t {
 
   // A third bar for the attacker's stores, unless there is no room for dark elixir.
   void createDarkElixirIcon(ResourceStock stock);
+  // Adds the opponent's clan to the node and answers true; false, and nothing added, when the opponent has none. The
+  // bar shows no clan of its own accord.
+  bool createTargetClanInfo(Node& parent) const;
 
  private:
   struct Gliding {
@@ -68,6 +71,9 @@ class ui_battleIconLayer_t final : public layer_base_t {
   Resource elixir_;
   Resource dark_;
   Node* jewelNode_ = nullptr;
+  int targetClanId_;
+  int targetClanIcon_;
+  std::string targetClanName_;
   Timer updateScript_;
   std::map<std::string, Halo> m_tHaloIcons;
 };

@@ -6,7 +6,10 @@ namespace stockade {
 namespace {
 
 constexpr double kShowSeconds = 5;
-constexpr double kArrowOverlap = 6;  // Hides the rim where the arrow joins.
+// How far the arrow reaches into the bubble, which hides the rim where it joins; the rim is a little thinner on the
+// right.
+constexpr double kArrowOverlapLeft = 6;
+constexpr double kArrowOverlapRight = 5;
 
 // The share of the bubble's height that lies below the point: near the board's edge it grows away from that.
 double heightBelow(double y, double height) {
@@ -31,8 +34,9 @@ ui_message_t::ui_message_t(std::string_view message, Point onBoard, Point inPare
   const double outward = opensLeft ? 1 : -1;
   const Point joint{opensLeft ? 1.0 : 0.0, heightBelow(onBoard.y, height())};
   setAnchor(joint).setPosition(inParent - Point{outward * arrow.width(), 0});
-  arrow.setFlipX(opensLeft).setPosition(size().at(joint.x, joint.y) +
-                                        Point{outward * (arrow.width() / 2 - kArrowOverlap), 0});
+  arrow.setFlipX(opensLeft).setPosition(
+      size().at(joint.x, joint.y) +
+      Point{outward * (arrow.width() / 2 - (opensLeft ? kArrowOverlapRight : kArrowOverlapLeft)), 0});
   after(kShowSeconds, [this] { remove(); });
 }
 

@@ -9,29 +9,40 @@ namespace {
 
 constexpr Size kSize{721, 569};
 constexpr Size kFieldSize{457, 148};
-constexpr Point kLowestPresetAt{(kSize.width - kFieldSize.width) / 2, 156};
-constexpr double kPresetSpacing = 56;
+constexpr Point kLowestPresetAt{(kSize.width - kFieldSize.width) / 2, 180};  // Midway between the field and the button.
+constexpr double kPresetSpacing = 40;
+constexpr double kBoxSide = 24;
+constexpr double kPresetTextAt = 40;  // From the box's left edge.
+constexpr double kFontSize = 20;
+constexpr double kFieldInset = 5;
+constexpr Size kSendSize{kBoard.width * 0.23, kBoard.height * 0.1};
 constexpr std::size_t kMostCharacters = 15;
 
 std::size_t utf8len(std::string_view message) { return tools::utf8Characters(message).size(); }
 
 }  // namespace
 
+// Its title is its own: the profile's, which the photo screen shows, would puzzle here.
 ui_message_layer_t::ui_message_layer_t() {
   g_layer = this;
   Window& window = addWindow(kSize, text("battle_msg_title"));
-  ccTextField_ = &window.add(
-      inputBox(kFieldSize, {.color = {20, 68, 108}, .placeholder = text("battle_msg_place_holder"), .multiLine = true}),
-      {kSize.width / 2, 400});
+  ccTextField_ = &window.add(inputBox(kFieldSize, {.fontSize = kFontSize,
+                                                   .color = {20, 68, 108},
+                                                   .placeholder = text("battle_msg_place_holder"),
+                                                   .multiLine = true,
+                                                   .padding = kFieldInset}),
+                             {kSize.width / 2, 400});
   for (const std::string& preset : textList("battle_msg_table")) addPreset(window, preset);
-  window.add(button(text("battle_message"), [this] { keepMessage(); }, {.size = {180, 60}}), {kSize.width / 2, 76});
+  window.add(button(text("battle_message"), [this] { keepMessage(); }, {.size = kSendSize, .fontSize = kFontSize}),
+             {kSize.width / 2, 76});
 }
 
+// On our parchment the presets are written in ink, and chosen with a tick: the photo screen's ring is for portraits.
 void ui_message_layer_t::addPreset(Window& window, const std::string& preset) {
-  const Ref<Node> box = well({38, 38});
-  Node& mark = box->add(icon("interface/tick.png", 38), box->size().center()).setVisible(false);
+  const Ref<Node> box = well({kBoxSide, kBoxSide});
+  Node& mark = box->add(icon("interface/tick.png", kBoxSide), box->size().center()).setVisible(false);
   const auto toggle = [this, &mark, preset] { togglePreset(mark, preset); };
-  window.add(make<Button>(row({box, inkLabel(preset)}, 16), toggle),
+  window.add(make<Button>(row({box, inkLabel(preset, kFontSize)}, kPresetTextAt - kBoxSide), toggle),
              kLowestPresetAt + Point{0, kPresetSpacing * marks_.size()}, anchor::kLeft);
   marks_.push_back(&mark);
 }

@@ -103,6 +103,8 @@ void ResultRows::addExperience(const settleData& result) {
   }
   if (result.starCount <= 0) return;
 
+  // Its number stands in the column of the other rows' numbers, rather than on the last star, where it would be read
+  // as a count of stars.
   Nodes stars;
   for (int i = 0; i < result.starCount; ++i) stars.push_back(icon("home_icon_2/star.png", kSymbolSide));
   beginRow("settlecount_word_star_bonus", row(stars, -kSymbolSide * 2 / 3));

@@ -1,5 +1,6 @@
 #include "screens/battle/result/result_screen.h"
 
+#include "screens/battle/message/message_screen.h"
 #include "screens/battle/result/loot_offer.h"
 #include "screens/battle/result/result_rows.h"
 #include "session/battle/battle_start.h"
@@ -98,6 +99,13 @@ void ui_settleCountLayer_t::createButton(ResultRows& rows) {
   const auto home = button(text("ui_userlogin_ccLabelBackStr"), [this] { returnHome(); }, {.size = {220, 66}});
   expose("RETURN", *home);
   add(row({home, hasOffer ? make<LootOffer>(rows, settleData_.loot.gold) : nullptr}, 40), {kMiddle, kButtonsY});
+}
+
+void ui_settleCountLayer_t::openBattleMessage() {
+  messageHolder_.remove();
+  Node& holder = nowSceneObj().add(make<Node>());
+  holder.add(make<ui_message_layer_t>());
+  messageHolder_ = &holder;
 }
 
 void ui_settleCountLayer_t::returnHome() {

@@ -13,6 +13,10 @@ class ui_settleCountLayer_t final : public ui_layer_base_t {
  public:
   explicit ui_settleCountLayer_t(settleData result);
 
+  // Where the attacker may leave a few words for the defender, over the battle, in place of the one opened before. No
+  // button asks for it yet: the way home sends whatever it keeps.
+  void openBattleMessage();
+
  private:
   void addTitle();
   void addStars();
@@ -23,6 +27,7 @@ class ui_settleCountLayer_t final : public ui_layer_base_t {
 
   settleData settleData_;
   bool m_bSendReturnHome = false;
+  Weak<Node> messageHolder_;
 };
 
 }  // namespace stockade

@@ -95,15 +95,15 @@ void rewardForClearing(const obj_t& obstacle) {
   if (gems <= 0) {
     showColorTips(text("GAMEBUILDING_REMOVE_GET_EXP", exp));
   } else if (reached.capped) {
-    showColorTips(text("GAMEBUILDING_REMOVE_GET_GEM", gems));
+    showColorTips(countedText("GAMEBUILDING_REMOVE_GET_GEM", gems, gems));
   } else {
-    showColorTips(text("GAMEBUILDING_REMOVE_GET_EXP_GEM", exp, gems));
+    showColorTips(countedText("GAMEBUILDING_REMOVE_GET_EXP_GEM", gems, exp, gems));
   }
 }
 
 void thankForHelp(const obj_t& obstacle) {
   if (auto& replies = global::g_helpRemoveReply; !replies.empty()) {
-    showColorTips(text("help_remove_succ", replies.back().exp, replies.back().gem));
+    showColorTips(countedText("help_remove_succ", replies.back().gem, replies.back().exp, replies.back().gem));
     replies.pop_back();
   }
   levelAfterClearing(obstacle);

@@ -1,0 +1,76 @@
+#include "screens/battle_entry/entry_screen.h"
+
+#include <gmock/gmock.h>
+
+#include "config/tables/buildings.h"
+#include "config/text.h"
+#include "foundation/constants/units.h"
+#include "session/battle/battle_state.h"
+#include "session/player/player.h"
+#include "session/whereabouts.h"
+#include "tests/support/session/stand_ins.h"
+#include "tests/support/widgets/test_stage.h"
+#include "widgets/dialogs/sure_dialog.h"
+
+namespace stockade {
+namespace {
+
+constexpr int kSearchPrice = 10;  // At a first town hall.
+
+class BattleEntry : public testing::Test, protected TestStage {
+ protected:
+  BattleEntry() {
+    objData camp{.buildingId = config::getBuildingConfig(ARMYCAMP_TYPE, 1).id,
+                 .extra_unit = {{.unit_type = ARMY_BARBARIAN, .unit_count = 5}}};
+    global::homeData.buildingsData = {std::make_shared<objData>(std::move(camp))};
+  }
+
+  void openAndSearch(int gold, int level, int shield) {
+    village.stocks[COST_GOLD].stored = gold;
+    global::g_mainPlayer.playerLv_ = level;
+    global::g_mainPlayer.shieldTime_ = shield;
+    global::g_request_battle_lock = false;
+    scenes.steps.clear();
+    scene().removeChildren();
+    scene().add(make<ui_attack_home_layer_t>());
+    frames(2);
+    tap(text("searchRival"));
+    frames(1);
+  }
+  int curtains() const { return static_cast<int>(std::ranges::count(scenes.steps, "close")); }
+
+  FakeVillage village;
+  FakeScenes scenes;
+};
+
+TEST_F(BattleEntry, ASearchIsPaidOnceAndOnlyWithTheGoldForIt) {
+  openAndSearch(kSearchPrice - 1, 9, 3600);  // A shield below level 10 is kept without asking.
+  EXPECT_FALSE(ui_okCancelLayer_t::g_layer);
+  EXPECT_TRUE(shows(text("ui_attack_homePage_pvpSearchLackCost")));
+  EXPECT_EQ(curtains(), 0);
+  EXPECT_EQ(village.stocks[COST_GOLD].stored, kSearchPrice - 1);
+
+  // From level 10 the shield is asked about first, and the gold counted only then.
+  openAndSearch(kSearchPrice - 1, 10, 3600);
+  ASSERT_TRUE(ui_okCancelLayer_t::g_layer);
+  EXPECT_TRUE(shows(text("request_battle_clean_shield_warning")));
+  tap(text("ui_okCancelLayer_ok"));
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_attack_homePage_pvpSearchLackCost")));
+  EXPECT_EQ(curtains(), 0);
+
+  openAndSearch(kSearchPrice, 10, 0);
+  EXPECT_EQ(curtains(), 1);
+  EXPECT_EQ(village.stocks[COST_GOLD].stored, 0);
+  EXPECT_TRUE(global::g_request_battle_lock);
+  EXPECT_TRUE(global::isSkipCheckPhysicalPower);
+  EXPECT_EQ(global::sendRequestTypeCache, ENTER_TYPE_FREE);
+  village.stocks[COST_GOLD].stored = 500;
+  tap(text("searchRival"));  // While the first is on its way.
+  frames(1);
+  EXPECT_EQ(curtains(), 1);
+  EXPECT_EQ(village.stocks[COST_GOLD].stored, 500);
+}
+
+}  // namespace
+}  // namespace stockade

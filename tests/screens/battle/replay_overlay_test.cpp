@@ -1,0 +1,54 @@
+#include "screens/battle/replay/replay_overlay.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/controls/button.h"
+#include "screens/battle/replay/replay_scene.h"
+#include "screens/dev_tools/screen_cases.h"
+#include "tests/support/foundation/captured_log.h"
+#include "tests/support/widgets/test_stage.h"
+#include "tools/sight/sight.h"
+#include "widgets/bases/scenes.h"
+
+namespace stockade {
+namespace {
+
+using testing::Contains;
+
+class ReplayOverlay : public testing::Test, protected TestStage {};
+
+// Nothing in play adds the cover; a replay's end shows the scene's own buttons instead. Added, it still works.
+TEST_F(ReplayOverlay, DimsTheBoardAndItsOneBareButtonPlaysTheSameReplayAgainAtOnce) {
+  screen_cases::startTestCase("replay");
+  frames(2);
+  auto* first = dynamic_cast<ui_replay_battle_t*>(&engine().scene());
+  ASSERT_TRUE(first);
+  const std::shared_ptr<replayData> replay = first->replay();
+
+  const ui_replay_layer_t& cover = nowSceneObj().add(make<ui_replay_layer_t>(replay));
+  frames(1);
+  EXPECT_EQ(cover.size(), kBoard);
+  EXPECT_EQ(cover.worldBounds().origin(), (Point{0, 0}));
+  EXPECT_EQ(cover.color(), COLOR_BLACK);
+  EXPECT_EQ(cover.opacity(), 100);
+
+  std::vector<Sighting> buttons;
+  for (const Sighting& seen : lookAround()) {
+    if (seen.kind == Sighting::Kind::Button && seen.node->isInside(cover)) buttons.push_back(seen);
+  }
+  ASSERT_THAT(buttons, testing::SizeIs(1));
+  EXPECT_EQ(buttons.front().name, "home_icon_2/green_button.png") << "a caption would be its name";
+  EXPECT_EQ(buttons.front().area.center(), kBoard.center());
+
+  CapturedLog log;
+  engine().input().tap(kBoard.center());
+  frames(1);
+  auto* again = dynamic_cast<ui_replay_battle_t*>(&engine().scene());
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, first);
+  EXPECT_EQ(again->replay(), replay);
+  EXPECT_THAT(log.lines, Contains("onReplay"));
+}
+
+}  // namespace
+}  // namespace stockade
