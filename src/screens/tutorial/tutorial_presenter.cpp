@@ -7,6 +7,7 @@
 #include "config/tables/buildings.h"
 #include "config/text.h"
 #include "foundation/diagnostics/log.h"
+#include "foundation/platform_facts.h"
 #include "logic/avatar.h"
 #include "logic/village.h"
 #include "screens/achievements/achievement_row.h"
@@ -247,9 +248,12 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
   // An arrow on a building stands over the whole village, its neighbours and their bubbles included.
   land_t* land = land_t::current();
   const bool onMap = land && (place.parent == "building" || place.parent == "building_id");
-  Node& arrow =
-      onMap ? addPointerOver(land->infoNode(), *parent, sprite(step.arrow_res), place.pos_begin, place.pos_end, kOnTop)
-            : addPointerOver(*parent, *parent, sprite(step.arrow_res), place.pos_begin, place.pos_end, kOnTop);
+  // A tablet's screen has its own points, when the step gives them.
+  const bool tablet = platformFacts().tablet && place.ipad_pos_begin;
+  const Point begin = tablet ? *place.ipad_pos_begin : place.pos_begin;
+  const Point end = tablet ? place.ipad_pos_end.value_or(place.pos_end) : place.pos_end;
+  Node& arrow = onMap ? addPointerOver(land->infoNode(), *parent, sprite(step.arrow_res), begin, end, kOnTop)
+                      : addPointerOver(*parent, *parent, sprite(step.arrow_res), begin, end, kOnTop);
   arrow.setRotation(place.rotate);
   arrow_ = &arrow;
 

@@ -8,6 +8,7 @@
 
 #include "config/tables/tutorial_scenes.h"
 #include "foundation/constants/units.h"
+#include "foundation/platform_facts.h"
 #include "logic/objects/character.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/shop/shop_page.h"
@@ -34,7 +35,7 @@ class TutorialScreens : public TestHomeScene {
 // A step's troops land in a column on the battlefield, each leaving no tomb; a level already researched stays.
 TEST_F(TutorialScreens, ATroopStepLandsItsTroopsInAColumn) {
   global::homeData.armyLevel = {{ARMY_ARCHER, 4}};
-  showBattle(scriptedBattleOf(config::guide_battle_config().at(1), BATTLE_MODE_PVE));
+  showBattle(MakeBattleData(config::guide_battle_config().at(1), BATTLE_MODE_PVE));
   GuideStepRow step = stepOf(5000);
   step.send_army = GuideArmy{.type = ARMY_BARBARIAN, .lv = 2, .count = 3};
   presenter.present(step);
@@ -104,6 +105,31 @@ TEST_F(TutorialScreens, ATipLineStandsClearOfAnOpenActionBar) {
   for (const Ref<Node>& part : ui_obj_attr_layer_t::g_layer->children()) {
     if (dynamic_cast<const Menu*>(part.get())) continue;
     EXPECT_FALSE(line.intersects(part->worldBounds()));
+  }
+}
+
+// The arrow starts from the tablet's own point on a tablet, and from the common one elsewhere or when none is given.
+TEST_F(TutorialScreens, AnArrowTakesTheTabletsPointsOnATablet) {
+  enterHome();
+  constexpr int kTapTrain = 5;
+  GuideStepRow step = stepOf(5004);
+  step.arrow_res = "guide_arrow.png";
+  step.arrow_text = kTapTrain;
+  step.arrow_pos = GuideArrow{.parent = "home", .pos_begin = {300, 200}, .pos_end = {300, 240}};
+  struct Case {
+    bool tablet;
+    std::optional<Point> ipadBegin;
+    Point start;
+  };
+  for (const Case& c : {Case{false, Point{500, 400}, {300, 200}}, Case{true, Point{500, 400}, {500, 400}},
+                        Case{true, std::nullopt, {300, 200}}}) {
+    const ScopedPlatformFacts facts({.tablet = c.tablet});
+    step.arrow_pos->ipad_pos_begin = c.ipadBegin;
+    step.arrow_pos->ipad_pos_end = c.ipadBegin ? std::optional(Point{500, 440}) : std::nullopt;
+    presenter.present(step);
+    const Node* caption = find(guideTip(kTapTrain, 0));
+    ASSERT_TRUE(caption && caption->parent()) << c.tablet;
+    EXPECT_EQ(caption->parent()->position(), c.start) << c.tablet << c.ipadBegin.has_value();
   }
 }
 
