@@ -344,6 +344,7 @@ void GuideManager::SendRequestPVEProgress() {
 }
 
 void GuideManager::GetBuildingsData() {
+  // A visited player's village is shown as the server sends it; only the player's own becomes the scripted one.
   if (!savedGroup_ || savedBuildId_ <= 0 || !global::toOwnHome) return;
   const ScriptedVillage village = scriptedVillage(config::guide_building_config(), savedBuildId_);
   layScriptedVillage(village, global::homeData);
