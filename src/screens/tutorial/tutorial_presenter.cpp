@@ -6,6 +6,7 @@
 #include "config/tables/army.h"
 #include "config/tables/buildings.h"
 #include "config/text.h"
+#include "engine/controls/scroll_view.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "logic/avatar.h"
@@ -256,6 +257,12 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
                       : addPointerOver(*parent, *parent, sprite(step.arrow_res), begin, end, kOnTop);
   arrow.setRotation(place.rotate);
   arrow_ = &arrow;
+  // A list that the arrow points into is first scrolled to the place that the step names.
+  if (auto* list = dynamic_cast<ScrollView*>(parent)) {
+    const std::optional<Point> offset =
+        platformFacts().tablet && place.ipad_scroll_to ? place.ipad_scroll_to : place.scroll_to;
+    if (offset) list->setOffset(*offset);
+  }
 
   if (!step.arrow_text || !hasGuideTip(*step.arrow_text)) return;
   if (*step.arrow_text == kTrainingCountTip) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/tables/tutorial_scenes.h"
+#include "engine/controls/scroll_view.h"
 #include "foundation/constants/units.h"
 #include "foundation/platform_facts.h"
 #include "logic/objects/character.h"
@@ -18,6 +19,9 @@
 #include "village/land/map_objects.h"
 #include "village/presentation/game_character.h"
 #include "village/presentation/scripted_battles.h"
+#include "widgets/bases/layer_base.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/navigation/to_shop.h"
 
 namespace stockade {
@@ -130,6 +134,27 @@ TEST_F(TutorialScreens, AnArrowTakesTheTabletsPointsOnATablet) {
     const Node* caption = find(guideTip(kTapTrain, 0));
     ASSERT_TRUE(caption && caption->parent()) << c.tablet;
     EXPECT_EQ(caption->parent()->position(), c.start) << c.tablet << c.ipadBegin.has_value();
+  }
+}
+
+// A list that an arrow points into scrolls to the step's place, to the tablet's own on a tablet.
+TEST_F(TutorialScreens, AnArrowIntoAListScrollsItToTheStepsPlace) {
+  enterHome();
+  layer_base_t& screen = nowSceneObj().add(make<layer_base_t>());
+  ScrollView& list = screen.expose("scrollView_", screen.add(make<ScrollView>(Size{200, 200}, Size{200, 1000})));
+  const NodeParent given(&screen);
+  presenter.setGivenParent(given.get());
+  GuideStepRow step = stepOf(5005);
+  step.arrow_res = "guide_arrow.png";
+  step.arrow_pos = GuideArrow{.parent = "parent_key", .tag = "scrollView_", .scroll_to = Point{0, -300}};
+  for (const auto& [tablet, ipad, offset] : {std::tuple{false, std::optional(Point{0, -500}), Point{0, -300}},
+                                             std::tuple{true, std::optional(Point{0, -500}), Point{0, -500}},
+                                             std::tuple{true, std::optional<Point>(), Point{0, -300}}}) {
+    const ScopedPlatformFacts facts({.tablet = tablet});
+    list.setOffset({0, 0});
+    step.arrow_pos->ipad_scroll_to = ipad;
+    presenter.present(step);
+    EXPECT_EQ(list.offset(), offset) << tablet << ipad.has_value();
   }
 }
 
