@@ -223,7 +223,7 @@ Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<
     ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
     return bar && value ? bar->button(static_cast<ActionTag>(*value)) : nullptr;
   }
-  if (kind == "target_window") {
+  if (kind == "target_window" || kind == "TARGET_WINDOW") {
     ui_target_window_t* window = ui_target_window_t::g_layer.get();
     if (!window) return nullptr;
     // While the window is slid away, only its tab is there to point at.
@@ -232,6 +232,13 @@ Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<
   if (kind == "achievement_receive") {
     auto* row = dynamic_cast<ui_achieve_node_t*>(givenParent_.get());
     return row ? row->receiveButton() : nullptr;
+  }
+  // A scrolling kind names the list of the given screen rather than the screen.
+  if (kind.find("scroll") != std::string_view::npos || kind.find("SCROLL") != std::string_view::npos) {
+    const auto* screen = dynamic_cast<const layer_base_t*>(givenParent_.get());
+    if (!screen) return nullptr;
+    Node* list = screen->exposed("scrollView_");
+    return list ? list : screen->exposed("ccTableViewShop_");
   }
   return givenParent_.get();
 }

@@ -158,5 +158,23 @@ TEST_F(TutorialScreens, AnArrowIntoAListScrollsItToTheStepsPlace) {
   }
 }
 
+// A scrolling kind points into the given screen's list, whichever of its two names the list bears.
+TEST_F(TutorialScreens, AScrollingKindFindsTheGivenScreensList) {
+  enterHome();
+  for (const char* name : {"scrollView_", "ccTableViewShop_"}) {
+    layer_base_t& screen = nowSceneObj().add(make<layer_base_t>());
+    ScrollView& list = screen.expose(name, screen.add(make<ScrollView>(Size{200, 200}, Size{200, 1000})));
+    const NodeParent given(&screen);
+    presenter.setGivenParent(given.get());
+    GuideStepRow step = stepOf(5006);
+    step.arrow_res = "guide_arrow.png";
+    step.arrow_pos = GuideArrow{.parent = "shop_sub_scroll", .scroll_to = Point{0, -200}};
+    presenter.present(step);
+    EXPECT_EQ(list.offset(), (Point{0, -200})) << name;
+    EXPECT_EQ(presenter.GetParentWithType("shop_sub_scroll", std::nullopt, ""), &list) << name;
+    screen.remove();
+  }
+}
+
 }  // namespace
 }  // namespace stockade
