@@ -60,5 +60,21 @@ TEST_F(ScriptedBattles, HeroesTakeThePlayersNameAndNeedADais) {
   EXPECT_EQ(defended.tHeros.front().HeroBuildingId, 2);
 }
 
+// The examiner meets the player's troops and every hero at full health; with no troops, the heroes fight alone.
+TEST_F(ScriptedBattles, TheExaminerMeetsThePlayersHeroesAtFullHealth) {
+  tHero hurt{.Name = "Ann", .BelongType = HERO_SELF, .HeroConfigId = kStartingHero, .hp = 1};
+  const battleData alone = examinerBattleOf({{}, {hurt}});
+  EXPECT_TRUE(alone.army.empty());
+  ASSERT_THAT(alone.attHero, SizeIs(1));
+  EXPECT_EQ(alone.attHero.front().Name, "Ann");
+  EXPECT_EQ(alone.attHero.front().HeroConfigId, kStartingHero);
+  EXPECT_EQ(alone.attHero.front().hp, fullHp(kStartingHero));
+
+  const battleData armed = examinerBattleOf({{{1, {1, 2, 7, {}}}}, {}});
+  ASSERT_EQ(armed.army.count(1), 1u);
+  EXPECT_EQ(armed.army.at(1).count, 7);
+  EXPECT_TRUE(armed.attHero.empty());
+}
+
 }  // namespace
 }  // namespace stockade

@@ -60,13 +60,20 @@ battleData MakeBattleData(const GuideBattleRow& row, BattleMode mode) {
   return unpackOpponentBattle(battle, mode);
 }
 
+battleData examinerBattleOf(AttackForces forces) {
+  battleData data = MakeBattleData(config::guide_battle_config().at(kExaminerBattle), BATTLE_MODE_ARENA);
+  data.army = std::move(forces.army);
+  // The examiner meets the player's heroes as they are meant to be, at full health, hurt or not.
+  for (const tHero& hero : forces.heroes) {
+    data.attHero.push_back(
+        MakeAHeroData({.config_id = hero.HeroConfigId, .belong_type = hero.BelongType, .name = hero.Name}, 0));
+  }
+  data.targetPlayerLv = 1;
+  return data;
+}
+
 void guide::ToArenaBattle() {
-  AttackForces forces = global::getArmyFromHomeData(true);
-  auto data = std::make_shared<battleData>(
-      MakeBattleData(config::guide_battle_config().at(kExaminerBattle), BATTLE_MODE_ARENA));
-  data->army = std::move(forces.army);
-  data->attHero.insert(data->attHero.end(), forces.heroes.begin(), forces.heroes.end());
-  data->targetPlayerLv = 1;
+  auto data = std::make_shared<battleData>(examinerBattleOf(global::getArmyFromHomeData(true)));
   scenes::landClose();
   global::toOwnHome = false;
   scenes::landOpen({data, [] { global::homeData.isOther = true; },

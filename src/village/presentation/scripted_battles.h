@@ -3,6 +3,7 @@
 #pragma once
 
 #include "protocol/battle/battle_data.h"
+#include "session/battle/battle_state.h"
 
 namespace stockade {
 
@@ -14,6 +15,9 @@ struct GuideBattleRow;
 // them, and their stored gold and elixir are what can be looted. No request ever names those numbers, since a
 // scripted battle reports nothing of its own.
 battleData MakeBattleData(const GuideBattleRow& row, BattleMode mode);
+
+// The arena examiner's battle against the player's army and heroes.
+battleData examinerBattleOf(AttackForces forces);
 
 namespace guide {
 
