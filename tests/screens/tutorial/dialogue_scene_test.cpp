@@ -149,5 +149,16 @@ TEST_F(DialogueTest, LeftAloneTheStoryReportsOnceItHasRisen) {
   EXPECT_THAT(reports.heard, ElementsAre(StoryScene::kStoryId));
 }
 
+// The taps that hurry the story are those on the lower screen, where its lines rise; higher up they do nothing.
+TEST_F(DialogueTest, OnlyTapsOnTheLowerScreenHurryTheStory) {
+  StoryScene& story = scene().add(make<StoryScene>());
+  live(1.2);
+  ASSERT_TRUE(story.showsLines());
+  for (int i = 0; i < 3; ++i) input().tap({kBoard.width / 2, kBoard.height - 150});
+  EXPECT_TRUE(reports.heard.empty());
+  for (int i = 0; i < 3; ++i) input().tap({kBoard.width / 2, 60});
+  EXPECT_THAT(reports.heard, ElementsAre(StoryScene::kStoryId));
+}
+
 }  // namespace
 }  // namespace stockade
