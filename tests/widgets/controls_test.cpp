@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
 #include "tests/support/widgets/test_stage.h"
@@ -38,6 +39,19 @@ TEST_F(Controls, PricesAreRoundedAndRankingsCutOff) {
   EXPECT_EQ(roundedAmount(99'999).number, "99.999");
 }
 
+TEST_F(Controls, ALargeAmountSetsItsUnitAtTheSizeOfItsNumber) {
+  const Ref<AmountLabel> rounded = addBigNumLabel(234'567, 28, COLOR_WHITE, {theme::kGold, theme::kOutline});
+  const Ref<AmountLabel> truncated = createMaxNumNode(123'456'789, 22, "home_icon_2/gold.png", 0.8);
+  for (const AmountLabel* shown : {rounded.get(), truncated.get()}) {
+    EXPECT_TRUE(shown->unit().visible());
+    EXPECT_EQ(shown->unit().style().size, shown->number().style().size);
+  }
+  EXPECT_EQ(rounded->unit().color(), theme::kGold);
+  EXPECT_EQ(rounded->unit().style().outline, theme::kOutline);
+  EXPECT_EQ(addBigNumLabel(234'567, 28)->unit().style().outline, std::nullopt);
+  EXPECT_DOUBLE_EQ(truncated->icon()->scaleX(), 0.8);
+}
+
 TEST_F(Controls, DurationsShowTheirLargestUnit) {
   const std::pair<int, const char*> cases[] = {{59, "59s"},  {60, "1m0s"},   {3599, "59m59s"},
                                                {3600, "1h"}, {86399, "23h"}, {180000, "2d"}};
@@ -58,6 +72,105 @@ TEST_F(Controls, LongCaptionsAndPricesStayOnTheirButton) {
   EXPECT_EQ(dear.price().unit().color(), COLOR_RED);
   EXPECT_TRUE(shows("home_icon_2/jewel.png"));
   EXPECT_FALSE(shows("home_icon_2/gold.png"));
+}
+
+TEST_F(Controls, ACostButtonEndsItsPriceWhereItsIconStarts) {
+  const struct {
+    Cost price;
+    const char* number;
+    bool unit;
+  } cases[] = {{{COST_GOLD, 99'999}, "99,999", false},
+               {{COST_GEMS, 123'456}, "12.3", true},
+               {{COST_ELIXIR, 100'000}, "10", true}};
+  for (const auto& [price, number, unit] : cases) {
+    auto& priced = scene().add(costButton(price, {}, {.size = {200, 60}, .fontSize = 26}), {300, 300});
+    const double end = priced.worldBounds().x + 200 * CostButton::kPriceEnd;
+    EXPECT_EQ(priced.price().number().text(), number);
+    EXPECT_EQ(priced.price().unit().visible(), unit);
+    EXPECT_NEAR(priced.price().worldBounds().right(), end, 0.01) << number;
+    ASSERT_TRUE(priced.icon());
+    EXPECT_NEAR(priced.icon()->worldBounds().x, end, 0.01) << number;
+    EXPECT_NEAR(priced.icon()->scaleX(), 0.8, 1e-9);
+    EXPECT_EQ(priced.price().unit().style().size, priced.price().number().style().size);
+    priced.remove();
+  }
+}
+
+TEST_F(Controls, ButtonsCanTakeTouchesBeyondTheirFaces) {
+  int taps = 0;
+  const auto count = [&] { ++taps; };
+  auto& priced = scene().add(addCostBtnExt({COST_GOLD, 500}, count, {240, 120}, {.size = {160, 60}}), {300, 300});
+  auto [tab, caption] = addMenuItemAndLabel2({600, 300}, "Tab", count, "page_unselected.png", "page_selected.png",
+                                             {160, 50}, {.enlarged = true});
+  scene().add(std::move(tab));
+  EXPECT_EQ(caption->style().size, 30);
+  EXPECT_NEAR(caption->worldBounds().center().y, find("page_unselected.png")->worldBounds().center().y, 0.01);
+  EXPECT_EQ(priced.size(), (Size{160, 60}));
+  for (const Point at : {Point{300 + 110, 300}, Point{300, 300 + 55}, Point{600, 300 + 40}}) input().tap(at);
+  EXPECT_EQ(taps, 3);
+  for (const Point at : {Point{300 + 125, 300}, Point{600, 300 + 50}}) input().tap(at);
+  EXPECT_EQ(taps, 3);
+
+  auto& back = scene().add(createBackBtn({}, {109, 48}), {100, 100});
+  EXPECT_EQ(back.size(), (Size{109, 48}));
+  EXPECT_EQ(scene().add(createCloseBtn({}, kEnlargedSide, "home_icon_2/close.png", {40, 40})).size(),
+            (Size{kEnlargedSide, kEnlargedSide}));
+}
+
+TEST_F(Controls, AButtonMadeWithItsMenuStandsAtTheMenusOriginAndShrinksOnlyAPressedFaceOfItsOwn) {
+  int taps = 0;
+  const Ref<Node> face = sprite("home_icon_2/green_button.png");
+  auto& plain = scene().add(createButton([&] { ++taps; }, face, face, {}, 7), {200, 200});
+  auto& item = dynamic_cast<Button&>(*plain.children().at(0));
+  EXPECT_EQ(item.tag(), 7);
+  EXPECT_EQ(item.pressedFace(), nullptr);
+  input().tap({200, 200});
+  EXPECT_EQ(taps, 1);
+
+  auto& scaled = scene().add(createButton({}, sprite(face::kGreen), sprite(face::kOrange)), {600, 200});
+  const Node* pressed = dynamic_cast<Button&>(*scaled.children().at(0)).pressedFace();
+  ASSERT_TRUE(pressed);
+  EXPECT_NEAR(pressed->children().at(0)->scaleX(), 0.8, 1e-9);
+}
+
+TEST_F(Controls, AStandWindowStandsByItsLowerLeftCornerAndMayHideItsCloseButton) {
+  auto& window = scene().add(createStandWindow({500, 300}, {}, "", true), Point{40, 60});
+  EXPECT_EQ(window.bounds().origin(), (Point{40, 60}));
+  EXPECT_FALSE(window.closeButton().visible());
+  EXPECT_TRUE(scene().add(createStandWindow({500, 300}, {})).closeButton().visible());
+}
+
+TEST_F(Controls, FacesComeFromFramesWithTheirCaptionsInTheMiddle) {
+  const auto [white, whiteCaption] = addSpriteAndLabel2("page_unselected.png", "A", {200, 60});
+  const auto [yellow, yellowCaption] = addSpriteAndLabel2("page_unselected.png", "B", {}, {.color = theme::kGold});
+  EXPECT_EQ(white->size(), (Size{200, 60}));
+  EXPECT_EQ(whiteCaption->style().outline, theme::kOutline);
+  EXPECT_EQ(whiteCaption->style().size, 30);
+  EXPECT_EQ(whiteCaption->z(), 1);
+  EXPECT_EQ(yellowCaption->style().outline, std::nullopt);
+  EXPECT_EQ(yellow->size(), Picture("page_unselected.png").size());
+
+  const GreyFace grey = addCCGraySpriteAndLabel("home_icon_2/green_button.png");
+  EXPECT_EQ(grey.node->size(), Picture("home_icon_2/green_button.png").size());
+  EXPECT_EQ(grey.caption, nullptr);
+  EXPECT_EQ(addCCGraySpriteAndLabel(face::kGreen, {90, 30}, "Go").face->scaledSize(), (Size{90, 30}));
+  EXPECT_THROW(createSpriteWithBackgroundAndTitle(face::kGreen, ""), ScriptError);
+  EXPECT_THROW(createButtonAndLabelByFrameName(face::kGreen, "", 20, COLOR_WHITE), ScriptError);
+  EXPECT_EQ(createSpriteWithBackgroundAndTitle(face::kGreen, "T")->children().size(), 1U);
+  EXPECT_EQ(newCCScale9WithSpriteFrameName(face::kGreen, {10, 20}, {300, 90})->size(), (Size{300, 90}));
+
+  // From the board's top left, y down, into the node space of a parent, y up.
+  auto& parent = scene().add(make<Node>(Size{400, 300}), Point{100, 50});
+  const struct {
+    Point anchor;
+    Point at;
+  } cases[] = {
+      {anchor::kTopLeft, {96, 256}}, {anchor::kCenter, {96 + 311.5, 256 - 24.5}}, {anchor::kBottomLeft, {96, 207}}};
+  for (const auto& [anchorAt, expected] : cases) {
+    const Point at = convertW2N(parent, Size{623, 49}, {196, 462}, anchorAt);
+    EXPECT_NEAR(at.x, expected.x, 1e-9);
+    EXPECT_NEAR(at.y, expected.y, 1e-9);
+  }
 }
 
 TEST_F(Controls, LayoutsPlaceItemsWhateverTheirAnchorAndScale) {
@@ -119,6 +232,21 @@ TEST_F(Controls, ABarIsSqueezedWhenShortAndStretchedWhenLong) {
     EXPECT_EQ(bar.fill().scaleX() == 1, fraction >= 0.5);
   }
   EXPECT_EQ(bar.updateProgress(5, 0).fraction(), 0);
+
+  Node& panel = scene().add(make<Node>(Size{600, 400}), Point{100, 100});
+  ProgressBar& kept = addProgress(panel, {20, 30}, {300, 32}, {.inset = {0, 0}});
+  EXPECT_EQ(kept.bounds().origin(), (Point{20, 30}));
+  upgradeProgressByPercent(kept, 0.5, 20);
+  EXPECT_EQ(kept.fill().size(), (Size{150, 20}));
+  upgradeProgressByPercent(kept, 1);
+  EXPECT_EQ(kept.fill().size(), (Size{300, 32}));
+  addProgress(panel, {580, 30}, {100, 32}, {.inset = {0, 0}, .isRight = true}).setFraction(1);
+  upgradeProgressByPercent(kept, 0.8);
+  EXPECT_NEAR(kept.fill().bounds().width, 240, 1e-9) << "a later bar does not lend its sizes";
+
+  ProgressBar& compared = add2Progress(panel, {20, 200}, {206, 30}, 30, 100, 60);
+  EXPECT_NEAR(compared.bounds().x, 20, 1e-9);
+  EXPECT_NEAR(compared.fill().bounds().width, 60, 1e-9);
 }
 
 TEST_F(Controls, TheHeroBarIsCutWhenShort) {
@@ -132,6 +260,9 @@ TEST_F(Controls, TheHeroBarIsCutWhenShort) {
   hero.SetBarProgress(1, -1);
   hero.SetBarProgress(2, 0.5);
   EXPECT_EQ(find(bar::kGreen)->width(), 480);
+  EXPECT_EQ(find(bar::kGreen)->bounds().x, 3);
+  EXPECT_EQ(hero.GetLabel().style().size, 26);
+  EXPECT_EQ(hero.GetLabel().position(), (Point{200, 3}));
 }
 
 TEST_F(Controls, TabsReportANewChoiceUnlessRefused) {

@@ -192,6 +192,7 @@ TEST_F(Modals, APriceIsRedrawnWhenItChanges) {
   dialog.setCostAndTypeForTime([&] { return price; });
   play(1);
   EXPECT_THAT(texts(), ElementsAre("23.5", "×10k", "first"));
+  for (const char* shown : {"23.5", "×10k"}) EXPECT_EQ(dynamic_cast<Label&>(*find(shown)).style().size, 30) << shown;
   price = 90;
   play(1);
   EXPECT_THAT(texts(), ElementsAre("90", "now 90"));

@@ -34,7 +34,7 @@ TEST(StarBonus, BlessingsCountByTheirPlaceAndOnlyBesideStarData) {
 TEST(AttributeBar, ShowsAGainOrWhatStarsAdd) {
   TestStage stage;
   const auto add = [&](const Attribute& attribute) -> AttributeBar& {
-    return stage.scene().add<AttributeBar>(Size{470, 50}, attribute);
+    return stage.scene().add(getAttrBar(Size{470, 50}, attribute));
   };
   add({ARMY_ATTR_BAR_HITPOINT, 100, 200, 140});
   add({BUILDING_ATTR_BAR_WILD, 0.29 * 100, 100, 0.35 * 100});
@@ -78,12 +78,12 @@ TEST(UnitGrid, SortsFillsUpWithHeroesAndRedrawsOnlyWhatChanges) {
   const std::vector<ShownUnits> heroes{{ARMY_ATK_HERO, 1, 40}, {ARMY_DEF_HERO, 1, 50}};
   auto& grid = stage.scene().add<ui_soldier_list_layer_t>(std::vector<ShownUnits>{{ARMY_GIANT, 5}, {ARMY_ARCHER, 7}},
                                                           UnitGridOptions{3, true, kBattleSlots, heroes});
-  EXPECT_THAT(stage.texts(), ElementsAre("1", "x7", "3", "x5", "40", "x1"));
+  EXPECT_THAT(stage.texts(), ElementsAre("x7", "1", "x5", "3", "x1", "40"));
 
   const Weak<Node> archers = stage.find("x7");
   grid.resetList({{ARMY_GIANT, 4}, {ARMY_ARCHER, 7}});
   EXPECT_TRUE(archers);
-  EXPECT_THAT(stage.texts(), ElementsAre("1", "x7", "3", "x4"));
+  EXPECT_THAT(stage.texts(), ElementsAre("x7", "1", "x4", "3"));
   EXPECT_EQ(grid.children().size(), 3);
 }
 

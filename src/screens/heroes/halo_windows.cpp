@@ -82,7 +82,9 @@ bool holds(const HaloCost& cost) { return g_mainPlayer.GetResource(cost.type).st
 
 Window& ui_hero_layer_t::addSubWindow(std::string title, bool alone, std::function<void()> back) {
   subWindow.remove();
-  auto& window = add(make<Window>(size_, title, [this] { onCloseButton(); }), window_->position(), kSubWindowZ);
+  auto& window = add(createStandWindow(
+                         size_, [this] { onCloseButton(); }, title),
+                     window_->bounds().origin(), kSubWindowZ);
   subWindow = window;
   window_->setVisible(false);
   if (!alone) window.add(createBackBtn(std::move(back)), {70, size_.height - 36});

@@ -77,10 +77,19 @@ std::string preferredTargetText(const ArmyRow& weapon) {
 
 }  // namespace
 
+const BuildingRow* lastLevelRow(const std::function<const BuildingRow*(int level)>& rowAt) {
+  constexpr int kLevelsLookedAt = 100;
+  const BuildingRow* last = nullptr;
+  for (int level = 1; level <= kLevelsLookedAt; ++level) {
+    const BuildingRow* row = rowAt(level);
+    if (!row) return last;
+    last = row;
+  }
+  return nullptr;
+}
+
 const BuildingRow* getMaxLevelConfig(int subType) {
-  int level = 1;
-  while (global::building_level_config(subType, level + 1)) ++level;
-  return global::building_level_config(subType, level);
+  return lastLevelRow([subType](int level) { return global::building_level_config(subType, level); });
 }
 
 std::vector<Attribute> presentAttributes(const obj_t& building) {
@@ -93,8 +102,9 @@ std::vector<Attribute> presentAttributes(const obj_t& building) {
   if (goldOf(row.resource_max) != 0) {
     bars.push_back(
         {BUILDING_ATTR_BAR_GOLD_CAPACITY, static_cast<double>(record.producted_resource), goldOf(row.resource_max)});
+    const BuildingRow* top = getMaxLevelConfig(row.sub_type);
     bars.push_back({BUILDING_ATTR_BAR_GOLD_PRODUCTION, goldOf(row.resource_per_hour),
-                    goldOf(getMaxLevelConfig(row.sub_type)->resource_per_hour)});
+                    goldOf((top ? *top : row).resource_per_hour)});
   }
   if (row.housing_space != 0) bars.push_back(housingAttribute(building));
   for (const auto& [type, figure] : kCombatBars) {
@@ -121,7 +131,7 @@ std::vector<Attribute> upgradeAttributes(const BuildingRow& row, const BuildingR
   return bars;
 }
 
-Ref<Node> defenceFacts(const BuildingRow& row) {
+Ref<Node> addDefenceObjInfo(const BuildingRow& row) {
   const ArmyRow* weapon = bodyOf(row);
   if (!weapon || row.sub_type == ALLIANCE_CASTLE_TYPE) return nullptr;
   FactRow reach;
@@ -136,7 +146,8 @@ Ref<Node> defenceFacts(const BuildingRow& row) {
     aims.push_back({text("ui_getBuildingInfoLayer_t_attackInfo_targets"), *targets});
   }
   if (weapon->attack_range > 0) aims.push_back({text("preferedTarget"), preferredTargetText(*weapon)});
-  return factTable({reach, aims}, 2, {kPanelWidth - 60, 44});
+  constexpr double kFactText = 20;
+  return factTable({reach, aims}, 2, {kPanelWidth - 60, 44}, kFactText);
 }
 
 std::vector<ShownUnits> getAllUnits(const obj_t& building) {

@@ -1,13 +1,18 @@
 // What the building panel tells about a building, now and at its next level.
 #pragma once
 
+#include <functional>
+
 #include "screens/info/panel_parts.h"
 #include "village/land/obj.h"
 #include "widgets/pieces/unit_grid.h"
 
 namespace stockade {
 
-// The row before the sub type's first missing level; null for one without a first level.
+// The row before the first of the levels 1 to 100 that `rowAt` does not find: null when it finds no first level, and
+// null too when it finds all hundred, which no table of ours has and which is taken for a broken one.
+const BuildingRow* lastLevelRow(const std::function<const BuildingRow*(int level)>& rowAt);
+// The highest level of a sub type, so found.
 const BuildingRow* getMaxLevelConfig(int subType);
 
 // What it holds and can take at this moment.
@@ -16,7 +21,7 @@ std::vector<Attribute> presentAttributes(const obj_t& building);
 std::vector<Attribute> upgradeAttributes(const BuildingRow& row, const BuildingRow& next);
 
 // Null for a building without a weapon.
-Ref<Node> defenceFacts(const BuildingRow& row);
+Ref<Node> addDefenceObjInfo(const BuildingRow& row);
 
 // The troops of all army camps, or the spells of all spell factories.
 std::vector<ShownUnits> getAllUnits(const obj_t& building);

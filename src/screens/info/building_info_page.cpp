@@ -23,29 +23,46 @@ constexpr Size kState{kPanelWidth, 246};
 constexpr double kStateBottom = 35;
 constexpr double kStatePadding = 24;
 constexpr double kUpperTop = 527;
-constexpr Size kDescription{kPanelWidth - 60, 96};  // A longer one shrinks into it.
+constexpr double kDescriptionHeight = 96;  // A longer one shrinks into it.
+// Of the state card's width: narrower under the facts of a weapon, and narrower still for the hero station.
+constexpr double kDescriptionShare = 0.95;
+constexpr double kDescriptionUnderFacts = 0.85;
+constexpr double kHeroStationDescription = 0.7;
 constexpr double kListWidth = kPanelWidth - 28;
 constexpr int kHousedSlots = 10;
 constexpr int kCastleSlots = 15;
+// Six cells of the castle's table in sight, each a little narrower than its place.
+constexpr double kCastleTableWidth = 0.893 * kBuildingScreenSize.width;
+constexpr UnitSlotLook kCastleCell{.size = {kCastleTableWidth / 6 - 17, 0.22 * kBuildingScreenSize.height},
+                                   .gap = 8,
+                                   .countFormat = "%d x",
+                                   .picture = {1, 0.8},
+                                   .badgeAtFoot = true};
 
 // As many whole slots as the card has room for, so that the last one in sight is not cut at the edge.
-Ref<Node> scrolling(Ref<Node> list, const UnitSlotLook& look = {}) {
+Ref<Node> scrolling(Ref<Node> list, const UnitSlotLook& look = {}, double room = kListWidth) {
   const double step = look.size.width + look.gap;
-  const double shown = std::min(list->width(), std::floor((kListWidth + look.gap) / step) * step - look.gap);
+  const double shown = std::min(list->width(), std::floor((room + look.gap) / step) * step - look.gap);
   const auto view = make<ScrollView>(Size{shown, list->height()}, list->size(), Axis::Horizontal);
   view->content().add(std::move(list));
   return view;
 }
 
-Ref<Node> castleTroops() {
+// One entry for each type and level of the castle's troops, as the server told them.
+std::vector<ShownUnits> getCastleArmyData() {
   std::vector<ShownUnits> troops;
   for (const auto& [type, levels] : g_mainPlayer.tCastleArmy_) {
     for (const auto& [level, count] : levels) {
       if (count > 0) troops.push_back({type, count, level});
     }
   }
+  return troops;
+}
+
+Ref<Node> castleTroops() {
   return scrolling(
-      make<ui_soldier_list_layer_t>(troops, UnitGridOptions{.columns = kCastleSlots, .look = {.countFormat = "%d x"}}));
+      make<ui_soldier_list_layer_t>(getCastleArmyData(), UnitGridOptions{.columns = kCastleSlots, .look = kCastleCell}),
+      kCastleCell, kCastleTableWidth);
 }
 
 }  // namespace
@@ -58,9 +75,14 @@ BuildingInfoPage::BuildingInfoPage(obj_t& building)
 
   // A card as tall as what it holds, so that a short description does not sit in a wide empty pane.
   const Ref<Node> units = housedUnits();
-  Ref<Node> description = paragraph(row.description, {kDescription.width, 0});
-  if (description->height() > kDescription.height) description = paragraph(row.description, kDescription);
-  const Ref<Node> state = column({units, defenceFacts(row), description}, 10);
+  const Ref<Node> facts = addDefenceObjInfo(row);
+  const double share = row.sub_type == HERO_STATION ? kHeroStationDescription
+                       : facts                      ? kDescriptionUnderFacts
+                                                    : kDescriptionShare;
+  const Size box{share * kState.width, kDescriptionHeight};
+  Ref<Node> description = paragraph(row.description, {box.width, 0});
+  if (description->height() > box.height) description = paragraph(row.description, box);
+  const Ref<Node> state = column({units, facts, description}, 10);
   const Size stateSize{kState.width, std::min(kState.height, state->height() + 2 * kStatePadding)};
   add(card(stateSize), {kBuildingScreenMiddle, kStateBottom + stateSize.height / 2}).add(state, stateSize.center());
 

@@ -13,18 +13,26 @@ namespace stockade {
 namespace {
 
 constexpr double kTop = 524;
-constexpr Size kStrip{kPanelWidth, 96};
-constexpr Point kStripAt{kBuildingScreenMiddle, 81};
-constexpr double kStripTop = 135;
-constexpr ButtonLook kUpgradeButton{.size = {193, 78}, .fontSize = 30};
-constexpr Size kUnlockCell{104, 104};
-constexpr double kUnlockPitch = 112;
+constexpr Size kStrip{713, 101};
+constexpr Point kStripAt{kBuildingScreenMiddle, 0.15 * kBuildingScreenSize.height};
+constexpr double kStripTop = kStripAt.y + kStrip.height / 2;
+constexpr ButtonLook kUpgradeButton{.size = {193, 85}, .fontSize = 30};
+constexpr double kWarningAt = 0.78;  // Of the strip's width.
+constexpr double kWarningWidth = 200;
+// The town hall's cells, six in sight, a little narrower than their places; the units' boxes, six in a row.
+constexpr double kUnlockTableWidth = 0.893 * kBuildingScreenSize.width;
+constexpr Size kUnlockCell{kUnlockTableWidth / 6 - 17, 0.22 * kBuildingScreenSize.height};
+constexpr double kUnlockPitch = kUnlockCell.width + 8;
+constexpr Size kUnitBox{0.93 * kBuildingScreenSize.width / 6, 0.21 * kBuildingScreenSize.height};
+constexpr double kUnitPicture = 0.8;  // Of the box.
 constexpr int kFewestUnlockCells = 6;
 
 Ref<Node> createNewObjCellNode(const calc::Allowance* entry) {
-  const Ref<Node> cell = entry ? card(kUnlockCell) : well(kUnlockCell);
+  const Ref<Node> cell = nineSlice("interface/building_box.png", kUnlockCell, 14);
   if (!entry) return cell;
-  cell->add(buildingThumbnail(config::buildings().at(entry->buildingId), {88, 84}), kUnlockCell.at(0.5, 0.54));
+  cell->add(
+      buildingThumbnail(config::buildings().at(entry->buildingId), {kUnlockCell.width - 16, kUnlockCell.height - 28}),
+      kUnlockCell.at(0.5, 0.56));
   cell->add(createIBMLable(formatText("x %d", entry->count), 20), {kUnlockCell.width - 6, 4}, anchor::kBottomRight);
   if (entry->isNew) {
     cell->add(captioned(nineSlice("numItemGround.png", {50, 28}), label(text("newBuildingInfo"), 16)), {28, 19});
@@ -38,7 +46,7 @@ Ref<Node> unlockedBuildings(const BuildingRow& hall) {
   const auto fill = [entries](Node& cell, int index) {
     cell.add(createNewObjCellNode(index < std::ssize(entries) ? &entries[index] : nullptr), cell.size().center());
   };
-  const Size view{std::min(count * kUnlockPitch, kPanelWidth), kUnlockCell.height};
+  const Size view{std::min(count * kUnlockPitch, kUnlockTableWidth), kUnlockCell.height};
   return make<TableView>(
       view,
       TableOptions{.axis = Axis::Horizontal, .count = count, .cellSize = {kUnlockPitch, view.height}, .fill = fill});
@@ -46,10 +54,13 @@ Ref<Node> unlockedBuildings(const BuildingRow& hall) {
 
 Ref<Node> unlockedUnits(const std::vector<const ArmyRow*>& units) {
   Nodes cells;
-  for (const ArmyRow* unit : units)
-    cells.emplace_back(itemTile(global::soldierRes(unit->type_id), {}, kUnlockCell.height));
-  if (cells.empty()) cells.emplace_back(well(kUnlockCell));
-  return row(cells, kUnlockPitch - kUnlockCell.width);
+  for (const ArmyRow* unit : units) {
+    const Ref<Node> box = nineSlice("interface/train_box.png", kUnitBox, 14);
+    box->add(fitted(global::soldierRes(unit->type_id), kUnitBox * kUnitPicture), kUnitBox.center());
+    cells.emplace_back(box);
+  }
+  if (cells.empty()) cells.emplace_back(well(kUnitBox));
+  return row(cells, 0);
 }
 
 // What the next level unlocks, or else the facts of a defence. Null when there is neither.
@@ -65,7 +76,7 @@ Ref<Node> details(const BuildingRow& row) {
     case SPELLFACTORY_TYPE:
       return titled("unlockSpellInfo", unlockedUnits(calc::calcNewSpell(row.level + 1)));
     default:
-      return defenceFacts(row);
+      return addDefenceObjInfo(row);
   }
 }
 
@@ -119,8 +130,9 @@ void BuildingUpgradePage::addCostButton(const obj_t& building, std::function<voi
   }
   upgradeButton_->setEnabled(info.result != INFO_UPGRADE_NO_TOWN_LEVEL);
   if (!warns) return;
-  strip.add(label(text("attentionTitle"), 22, theme::kRed, 240), kStrip.at(0.815, 0.74));
-  strip.add(paragraph(warningOf(info, next), {244, 50}, {.size = 19, .color = theme::kRedInk}), kStrip.at(0.815, 0.35));
+  strip.add(label(text("attentionTitle"), 22, theme::kRed, kWarningWidth), kStrip.at(kWarningAt, 0.74));
+  strip.add(paragraph(warningOf(info, next), {kWarningWidth, 50}, {.size = 19, .color = theme::kRedInk}),
+            kStrip.at(kWarningAt, 0.35));
 }
 
 }  // namespace stockade

@@ -4,6 +4,7 @@
 
 #include "config/pictures.h"
 #include "config/tables/army.h"
+#include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "session/player/player.h"
 #include "widgets/kit.h"
@@ -12,22 +13,27 @@ namespace stockade {
 namespace {
 
 constexpr Size kBar{kBarsWidth, 50};
-constexpr double kFactSize = 18;
 constexpr double kFactGap = 8;
 constexpr double kValueGap = 4;  // Between a value, the stars' bonus to it and its icon.
 constexpr double kColumnGap = 30;
 constexpr double kTimeBoxWidth = 220;
 
+// What stars add stands out from the value in white.
+Ref<Label> bonusLabel(std::string_view bonus, double size) {
+  return g_version_vietnam ? addVietnamLabel(bonus, size, COLOR_WHITE, COLOR_BLACK)
+                           : addLabel(bonus, size, COLOR_WHITE, COLOR_BLACK);
+}
+
 // The name at the left and the value at the right; the name gives way first.
-void addFact(Node& table, const Fact& fact, const Rect& cell) {
-  const Ref<Row> value = row({inkLabel(fact.value, kFactSize),
-                              fact.bonus.empty() ? nullptr : inkLabel(fact.bonus, kFactSize, theme::kGreenInk),
-                              fact.icon.empty() ? nullptr : icon(fact.icon, 24)},
-                             kValueGap);
+void addFact(Node& table, const Fact& fact, const Rect& cell, double textSize) {
+  const Ref<Row> value =
+      row({inkLabel(fact.value, textSize), fact.bonus.empty() ? nullptr : bonusLabel(fact.bonus, textSize),
+           fact.icon.empty() ? nullptr : icon(fact.icon, 24)},
+          kValueGap);
   value->setMaxWidth(cell.width * 0.6);
   table.add(value, {cell.right(), cell.center().y}, anchor::kRight);
   const double room = cell.width - value->scaledSize().width - kFactGap;
-  table.add(inkLabel(fact.name, kFactSize, theme::kBlueInk, room), {cell.x, cell.center().y}, anchor::kLeft);
+  table.add(inkLabel(fact.name, textSize, theme::kBlueInk, room), {cell.x, cell.center().y}, anchor::kLeft);
 }
 
 Ref<Node> vipSavingLine(int seconds, double VipRow::*saving) {
@@ -43,7 +49,7 @@ Ref<Node> vipSavingLine(int seconds, double VipRow::*saving) {
 
 AttributeBars::AttributeBars(const std::vector<Attribute>& attributes, StarEffects stars) {
   for (const Attribute& attribute : attributes) {
-    bars_.push_back(&add<AttributeBar>(kBar, attribute));
+    bars_.push_back(&add(getAttrBar(kBar, attribute)));
     bars_.back()->addStarAttrLabel(stars);
   }
   arrange();
@@ -53,7 +59,7 @@ void AttributeBars::show(const std::vector<Attribute>& attributes) {
   for (std::size_t i = 0; i < std::min(bars_.size(), attributes.size()); ++i) bars_[i]->show(attributes[i]);
 }
 
-Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize) {
+Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize, double textSize) {
   const double cellWidth = (rowSize.width - (columns - 1) * kColumnGap) / columns;
   Nodes lines;
   for (const FactRow& facts : rows) {
@@ -61,13 +67,29 @@ Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize)
     const auto line = make<Node>(rowSize);
     double left = 0;
     for (const Fact& fact : facts) {
-      addFact(*line, fact, {left, 0, cellWidth, rowSize.height});
+      addFact(*line, fact, {left, 0, cellWidth, rowSize.height}, textSize);
       left += cellWidth + kColumnGap;
     }
     line->add(divider(rowSize.width), rowSize.at(0.5, 0));
     lines.emplace_back(line);
   }
   return lines.empty() ? nullptr : column(lines, 0);
+}
+
+Ref<Node> getAttackItem(Size size, std::string_view name, std::string_view value) {
+  constexpr double kDivide = 0.48;
+  constexpr double kNameEnd = 70;     // Left of the dividing line.
+  constexpr double kValueStart = 12;  // Right of it.
+  constexpr double kNameWidth = 200;
+  constexpr double kRuleWidth = 400;
+  constexpr double kSize = 18;
+  const double line = kDivide * size.width;
+  const auto item = make<Node>(size);
+  item->add(inkLabel(name, kSize, theme::kBlueInk, kNameWidth), {line - kNameEnd, size.height / 2}, anchor::kRight);
+  item->add(inkLabel(value, kSize, theme::kInk, size.width - line - kValueStart), {line + kValueStart, size.height / 2},
+            anchor::kLeft);
+  item->add(divider(kRuleWidth), {line, 0});
+  return item;
 }
 
 Ref<Node> timeBox(int seconds, double VipRow::*saving) {

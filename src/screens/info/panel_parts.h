@@ -40,7 +40,11 @@ struct Fact {
 using FactRow = std::vector<Fact>;
 
 // Rows with a rule under each. An empty row is left out, and the table is null when all are.
-Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize);
+Ref<Node> factTable(const std::vector<FactRow>& rows, int columns, Size rowSize, double textSize = 18);
+
+// One row of a spell's figures, of `size`: a line at 0.48 of its width divides the name, which ends short of it, from
+// the value just after it, with a rule along the foot.
+Ref<Node> getAttackItem(Size size, std::string_view name, std::string_view value);
 
 // How long an upgrade takes. With `saving`, also what that rate of the player's VIP level takes off.
 Ref<Node> timeBox(int seconds, double VipRow::*saving = nullptr);

@@ -14,8 +14,9 @@ std::string whole(double number) { return formatText("%'d", number); }
 }  // namespace
 
 const ArmyRow& getArmyMaxLevelConfig(int unitType) {
+  constexpr int kLevelsLookedAt = 100;
   int level = 1;
-  while (global::armyConfig(unitType, level + 1)) ++level;
+  while (level < kLevelsLookedAt && global::armyConfig(unitType, level + 1)) ++level;
   return config::getArmyConfig(unitType, level);
 }
 
@@ -57,6 +58,7 @@ std::vector<Attribute> unitAttributes(const ArmyRow& unit, const ArmyRow* next) 
 }
 
 std::vector<FactRow> troopFacts(const ArmyRow& troop, StarEffects stars) {
+  // Our rows write the radius of a splash, and leave it out, or at 0, for a blow that hits one.
   const bool splashes = troop.damage_range.value_or(0) > 0;
   const auto targets = targetsText(troop, {"ui_army_info_air", "ui_army_info_ground", "ui_army_info_anyone"});
   const double attackSpeed = troop.attack_speed > 0 ? 1e6 / troop.attack_speed : 0;

@@ -6,7 +6,7 @@
 
 namespace stockade {
 
-// The row before the type's first missing level.
+// The row before the type's first missing level, among the first hundred.
 const ArmyRow& getArmyMaxLevelConfig(int unitType);
 
 // With `next`, they show the gains.

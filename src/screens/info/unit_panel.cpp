@@ -19,13 +19,28 @@ constexpr Size kPortrait{230, 260};
 constexpr Point kFiguresAt{kBarsX, 346};
 constexpr Size kFoot{kPanelWidth, 124};
 constexpr Point kFootAt{kBuildingScreenMiddle, 97};
+constexpr double kDescriptionSize = 18;
+// A troop's figures stand in rows 50 apart; a spell's are shorter and narrower, in one column.
+constexpr Size kTroopFactRow{408, 50};
+constexpr Size kSpellFactRow{0.4 * kBuildingScreenSize.width, 0.06 * kBuildingScreenSize.height};
+constexpr ButtonLook kTroopPrice{.size = {0.2 * kBuildingScreenSize.width, 0.12 * kBuildingScreenSize.height},
+                                 .fontSize = 24};
+constexpr ButtonLook kSpellPrice{.size = {150, 60}, .fontSize = 30};  // The face's own size.
+constexpr Color kSpellDescription{100, 100, 100};
 
 // It covers its host's window, and is built once: only its button's state changes later.
 class UnitPanel : public layer_base_t {
  public:
   void setIsAbleUpgrade(bool able, std::string_view reason) {
-    upgradeButton_->setEnabled(able);
+    able_ = able;
     unableTips_->setText(able ? "" : reason);
+    refreshButtonShow();
+  }
+
+  // The price red when the player is short of it, as at opening, and the button enabled while it may be pressed.
+  void refreshButtonShow() {
+    upgradeButton_->setEnabled(able_);
+    upgradeButton_->setPriceColor(priceColor_);
   }
 
  protected:
@@ -43,32 +58,45 @@ class UnitPanel : public layer_base_t {
   const ArmyRow& shownRow() const { return next_ ? *next_ : unit_; }
 
   // `stars` show beside the bars only where these do not show gains.
-  void fill(std::string_view backdrop, Ref<Node> facts, StarEffects stars, double VipRow::*vipSaving) {
-    add(sprite(backdrop), kPortraitAt);
+  struct Look {
+    std::string_view backdrop;
+    Color description;
+    ButtonLook price;
+  };
+
+  void fill(const Look& look, Ref<Node> facts, StarEffects stars, double VipRow::*vipSaving) {
+    add(sprite(look.backdrop), kPortraitAt);
     add(fitted(global::army_info_png(unit_.type_id), kPortrait), kPortraitAt);
     add(column({make<AttributeBars>(unitAttributes(unit_, next_), next_ ? StarEffects() : stars), std::move(facts)}),
         kFiguresAt);
-    if (next_) return addOffer(vipSaving);
-    add(card(kFoot), kFootAt).add(paragraph(unit_.description, {kFoot.width - 50, kFoot.height - 20}), kFoot.center());
+    if (next_) return addOffer(look.price, vipSaving);
+    add(card(kFoot), kFootAt)
+        .add(paragraph(unit_.description, {kFoot.width - 50, kFoot.height - 20},
+                       {.size = kDescriptionSize, .color = look.description}),
+             kFoot.center());
   }
 
   virtual void onBack() { close(); }
   virtual void onUpgradeButton() {
-    onUpgrade_(ai_army_upgrade_t::researchPrice(*next_));
+    onUpgrade_(price_);
     close();
   }
 
   const ArmyRow& unit_;
 
  private:
-  void addOffer(double VipRow::*vipSaving) {
+  void addOffer(const ButtonLook& priceLook, double VipRow::*vipSaving) {
     Node& foot = add(nineSlice("interface/level_up_box.png", kFoot, 14), kFootAt);
     foot.add(timeBox(next_->upgrade_time, vipSaving), {16, kFoot.height / 2}, anchor::kLeft);
     unableTips_ = &foot.add(paragraph("", {250, 90}, {.size = 20, .color = theme::kRedInk}), kFoot.at(0.515, 0.5));
-    const Cost price = ai_army_upgrade_t::researchPrice(*next_);
-    upgradeButton_ = &foot.add(costButton(price, [this] { onUpgradeButton(); }, {.size = {193, 80}, .fontSize = 30}),
+    // The price that shows is the one handed over, whatever the seals do meanwhile.
+    const Cost price = price_ = ai_army_upgrade_t::researchPrice(*next_);
+    upgradeButton_ = &foot.add(costButton(
+                                   price, [this] { onUpgradeButton(); }, priceLook),
                                {kFoot.width - 20, kFoot.height / 2}, anchor::kRight);
-    expose("upgradeButton_", *upgradeButton_).setPriceColor(global::getColor3ByCost(price.type, price.amount));
+    expose("upgradeButton_", *upgradeButton_);
+    priceColor_ = global::getColor3ByCost(price.type, price.amount);
+    refreshButtonShow();
   }
 
   void close() {
@@ -81,14 +109,17 @@ class UnitPanel : public layer_base_t {
   std::function<void()> closeCallback_;
   CostButton* upgradeButton_ = nullptr;
   Label* unableTips_ = nullptr;
+  Cost price_;
+  bool able_ = true;
+  Color priceColor_ = COLOR_WHITE;
 };
 
 class ui_army_info_layer_t final : public UnitPanel {
  public:
   explicit ui_army_info_layer_t(const to::UnitInfo& info) : UnitPanel(info) {
     const auto stars = player_t::addLuckyStarAttr(global::g_mainPlayer.star_equip_army);
-    fill("friends/bg_light.png", factTable(troopFacts(shownRow(), stars), 2, {kBarsWidth, 42}), stars,
-         &VipRow::army_reduce_upgrade_rate);
+    fill({"friends/bg_light.png", theme::kInk, kTroopPrice}, factTable(troopFacts(shownRow(), stars), 2, kTroopFactRow),
+         stars, &VipRow::army_reduce_upgrade_rate);
     guide::Achieve(GUIDE_ADDSCENE, "UI_ARMY_INFO", {}, this);
     guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARMY_INFO, {}, this);
   }
@@ -110,7 +141,10 @@ class ui_army_info_layer_t final : public UnitPanel {
 class ui_magic_info_layer_t final : public UnitPanel {
  public:
   explicit ui_magic_info_layer_t(const to::UnitInfo& info) : UnitPanel(info) {
-    fill("interface/spell_bg.png", factTable(spellFacts(unit_), 1, {kBarsWidth, 36}), {}, nullptr);
+    Nodes rows;
+    for (const FactRow& fact : spellFacts(unit_))
+      rows.emplace_back(getAttackItem(kSpellFactRow, fact[0].name, fact[0].value));
+    fill({"interface/spell_bg.png", kSpellDescription, kSpellPrice}, column(rows, 0), {}, nullptr);
   }
 };
 

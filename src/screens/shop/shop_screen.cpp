@@ -81,7 +81,8 @@ class PurseCounter final : public Node {
   explicit PurseCounter(CostType currency) : Node(kSize, anchor::kCenter), currency_(currency), shown_(held()) {
     add(nineSlice("shop/res_ground.png", kSize, 14), kSize.center());
     add(icon(config::imagesForCost(currency), 52), {12, kSize.height / 2});
-    amount_ = &add(addBigNumLabel(shown_, 28), {kSize.width / 2 + 14, kSize.height / 2});
+    amount_ = &add(addBigNumLabel(shown_, 28, COLOR_WHITE, {COLOR_WHITE, theme::kOutline}),
+                   {kSize.width / 2 + 14, kSize.height / 2});
     every(kLookSeconds, [this] { follow(); });
   }
 

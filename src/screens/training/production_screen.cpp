@@ -20,7 +20,8 @@ constexpr double kRefreshSeconds = 0.1;
 constexpr double kDoublePressSeconds = 0.4;
 constexpr Point kStripAt{33, 398};
 constexpr double kTilePitch = 149;
-constexpr Size kWarningBar{732, 44};
+// Of the frame's width and height.
+constexpr Size kWarningBar{0.89 * kBuildingScreenSize.width, 0.085 * kBuildingScreenSize.height};
 constexpr double kArrowMargin = 50;
 
 std::vector<ArmyBuilding> workingBuildings() {
@@ -32,7 +33,7 @@ std::vector<ArmyBuilding> workingBuildings() {
   return buildings;
 }
 
-std::optional<UnitEntry> headOf(const ProductionQueue& queue) {
+std::optional<UnitEntry> getCurTypeAndCount(const ProductionQueue& queue) {
   if (queue.queue().empty()) return std::nullopt;
   return queue.queue().front();
 }
@@ -111,14 +112,23 @@ void ProductionScreen::start() {
 void ProductionScreen::onRefresh() {
   strip_->showTimes(queue_);
   const std::pair stock{g_mainPlayer.GetResource(COST_GOLD).stored, g_mainPlayer.GetResource(COST_ELIXIR).stored};
-  if (std::exchange(shownStock_, stock) != stock) {
-    for (const auto& [type, tile] : tiles_) tile->recolorPrice();
-  }
-  if (headOf(queue_) != shownHead_) redraw();
+  if (std::exchange(shownStock_, stock) != stock) checkResourceIsEnought();
+  if (getCurTypeAndCount(queue_) != shownHead_) redraw();
+}
+
+void ProductionScreen::checkResourceIsEnought() {
+  for (const auto& [type, tile] : tiles_) tile->recolorPrice();
 }
 
 void ProductionScreen::redraw() {
-  shownHead_ = headOf(queue_);
+  shownHead_ = getCurTypeAndCount(queue_);
+  refreshIsShow();
+  refreshTranningIcons();
+  refreshSoldierIcons();
+  refreshTitle();
+}
+
+void ProductionScreen::refreshIsShow() {
   const bool producing = queue_.state_ == STATE_PRODUCING;
   strip_->setTimeBlockShown(producing);
   strip_->setProgressShown(producing);
@@ -127,18 +137,33 @@ void ProductionScreen::redraw() {
     finishAllGem_ = finishPrice();
     strip_->showFinishPrice(finishAllGem_);
   }
+}
 
+std::vector<ShownUnits> ProductionScreen::queuedUnits() const {
   std::vector<ShownUnits> queued;
   for (const UnitEntry& entry : queue_.queue()) {
     if (queuedCount(entry) > 0) queued.push_back({entry.unit_type, queuedCount(entry)});
   }
-  strip_->showEntries(queued);
+  return queued;
+}
+
+void ProductionScreen::refreshTranningIcons() { strip_->showEntries(queuedUnits()); }
+
+void ProductionScreen::refreshSoldierIcons() {
+  const std::vector<ShownUnits> queued = queuedUnits();
   for (const auto& [type, tile] : tiles_) {
     const auto stack = std::ranges::find(queued, type, &ShownUnits::unit_type);
     tile->setCount(stack == queued.end() ? 0 : stack->unit_count);
-    tile->setAvailable(hasRoomFor(researchedRow(type)));
   }
+}
+
+void ProductionScreen::refreshTitle() {
   title_->setText(formatText("%s %d/%d", text(words_.title), queue_.useSpace(), queue_.capacity()));
+  checkAllBtnsEnabled();
+}
+
+void ProductionScreen::checkAllBtnsEnabled() {
+  for (const auto& [type, tile] : tiles_) tile->setAvailable(hasRoomFor(researchedRow(type)));
 }
 
 void ProductionScreen::showFull(bool full) {

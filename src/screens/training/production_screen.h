@@ -50,7 +50,14 @@ class ProductionScreen : public BuildingScreen {
   // Ten times a second; it redraws when the queue's head has changed.
   virtual void onRefresh();
   // The queue, the counts, the price of finishing, the title and which tiles are enabled.
-  virtual void redraw();
+  void redraw();
+  // The pieces of a redraw, in its order. The time block and the price of finishing show while units are made.
+  virtual void refreshIsShow();
+  void refreshTranningIcons();
+  void refreshSoldierIcons();
+  // The title, then which tiles are enabled.
+  virtual void refreshTitle();
+  void checkAllBtnsEnabled();
 
   // All but the tabs and the arrows.
   Node& page() const { return *page_; }
@@ -63,11 +70,14 @@ class ProductionScreen : public BuildingScreen {
   void moveTitleTo(Label& title) { title_ = &title; }
 
  private:
+  // Recolours the prices, when the stock has changed.
+  void checkResourceIsEnought();
   void onTile(int type);
   void onSlot(int position);
   void immediaFinish();
   void showInfo(int type);
   void addArrow(int direction);
+  std::vector<ShownUnits> queuedUnits() const;
   void turnTo(int direction);
 
   Weak<obj_t> obj_;

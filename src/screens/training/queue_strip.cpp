@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kSlotsInSight = 4;
 constexpr double kSlotSide = 80;
-constexpr double kSlotPitch = 86;
+constexpr double kSlotPitch = kSlotSide + 0.005 * kBoard.width;
+constexpr double kProgressWidth = 0.9 * kSlotSide;
 constexpr Rect kQueue{14, 34, 368, 86};  // A part of a fifth slot shows that the row goes on.
 constexpr Size kFinishButton{150, 58};
 constexpr double kTimeX = 496;
@@ -24,7 +25,7 @@ constexpr double kFinishX = 646;
 QueueStrip::QueueStrip(const QueueStripOptions& options) : Node(kSize) {
   add(well(kSize), kSize.center());
   addSlots(options);
-  progress_ = &add(progressBar({kSlotPitch + 14, 24}), {kQueue.right() - kSlotPitch / 2, 20});
+  progress_ = &add(progressBar({kProgressWidth, 24}), {kQueue.right() - kSlotPitch / 2, 20});
   addTimeBlock(options);
 }
 

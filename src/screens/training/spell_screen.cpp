@@ -18,7 +18,12 @@ constexpr ProductionWords kSpellWords{.title = "ui_spell_product_trainTitle",
 
 constexpr int kSpellTypes = ARMY_SPELL_JUMP - ARMY_SPELL_LIGHTNING + 1;
 constexpr int kShelfSlots = 7;
-constexpr UnitSlotLook kShelfLook{.emptyFrame = "interface/train_box.png", .size = {100, 120}, .gap = 5};
+constexpr UnitSlotLook kShelfLook{.emptyFrame = "interface/train_box.png",
+                                  .filledFrame = "interface/train_box.png",
+                                  .size = {100, 120},
+                                  .gap = 5,
+                                  .greysEmpty = true,
+                                  .picture = {0.9, 0.9}};
 constexpr Point kShelfAt{34, 90};
 
 class ui_spell_product_layer_t final : public ProductionScreen {
@@ -50,8 +55,8 @@ class ui_spell_product_layer_t final : public ProductionScreen {
     if (std::exchange(ai_.m_bFreshStored, false)) refreshStoreInfo();
   }
 
-  void redraw() override {
-    ProductionScreen::redraw();
+  void refreshTitle() override {
+    ProductionScreen::refreshTitle();
     showFull(isFull());
   }
 

@@ -27,6 +27,7 @@ constexpr int kTroopTypes = ARMY_IRONCLAD - ARMY_BARBARIAN + 1;
 constexpr int kFinishPriceFactor = 2;
 constexpr double kTileRepeatSeconds = 0.05;
 constexpr double kSlotRepeatSeconds = 0.1;
+constexpr double kLowTitle = 0.08;  // Of the frame's height, where the tabs take the top.
 
 bool trainsAtOnce() { return g_mainPlayer.VipLevel >= s_nFastTrainSoldierLv; }
 
@@ -54,15 +55,19 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
  private:
   // The longer a press is held, the more units each repeat moves: 1, 3, 5, 7 and then 9.
   RepeatPress growingHold(double interval) {
-    return {.interval = interval, .steps = {10, 12, 14, 16}, .onStep = [this](int repeat) {
-              addTrainRatio_ = repeat == 0 ? 1 : addTrainRatio_ + 2;
-            }};
+    return {
+        .interval = interval, .steps = {10, 12, 14, 16}, .onStep = [this](int repeat) { updateChangeRatio(repeat); }};
   }
 
+  // Each repeat number that a held press reaches adds 2 to the step; 0, the end of the press, sets it back to 1.
+  void updateChangeRatio(int repeat) { addTrainRatio_ = repeat == 0 ? 1 : addTrainRatio_ + 2; }
+
+  // At the bar's left end, with the warning at its right end, in both editions (see docs/panels.md).
   void addHousingLabel() {
     constexpr double kWidth = 260;
-    housing_ =
-        &warningBar().add(inkLabel("", 19, theme::kGreenInk, kWidth), {16, warningBar().height() / 2}, anchor::kLeft);
+    constexpr double kSize = 24;
+    housing_ = &warningBar().add(inkLabel("", kSize, theme::kGreenInk, kWidth), {16, warningBar().height() / 2},
+                                 anchor::kLeft);
     warningText().setMaxWidth(warningBar().width() - kWidth - 46);
   }
 
@@ -70,12 +75,12 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     const std::vector titles{text(kTroopWords.title), text("ui_hero_callHero_Title")};
     const auto choose = [this](int tab) { showHeroExchange(tab == 1); };
     content().add(make<TabBar>(titles, choose, Size{200, 50}), window().tabsAt());
-    moveTitleTo(page().add(inkLabel("", 22), {kBuildingScreenMiddle, 45}));
+    moveTitleTo(page().add(inkLabel("", 22), {kBuildingScreenMiddle, kLowTitle * height()}));
   }
 
   void showHeroExchange(bool shown) {
     if (shown && !exchangeHero_) {
-      if (const Ref<Node> made = makeScreen(to::HeroExchange{size(), guard([this] { close(); })})) {
+      if (const Ref<Node> made = makeScreen(to::HeroExchange{size(), guard([this] { closeWindow(); })})) {
         exchangeHero_ = add(made);
       }
     }
@@ -84,14 +89,20 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     setArrowState(!shown);
   }
 
-  void addUnit(int type, int level) override {
+  // The hero exchange closes its owner once a hero has been called.
+  void closeWindow() { close(); }
+
+  void addUnit(int type, int level) override { trainSoldiers(type, level); }
+  void takeBack(const UnitEntry& entry, int level) override { cancelTrainSoldiers(entry, level); }
+
+  void trainSoldiers(int type, int level) {
     const GatherAnswer answer = guide::GatherAchieve(GUIDE_BUY_SOLDIER, type, addTrainRatio_);
     if (!answer) return;
     const int added = ai_.addOneToTrain(type, level, answer.stillNeeded.value_or(addTrainRatio_));
     guide::GatherTargetGuide(TARGET_GUIDE_TRAIN_ARMY, type, added);
   }
 
-  void takeBack(const UnitEntry& entry, int level) override {
+  void cancelTrainSoldiers(const UnitEntry& entry, int level) {
     ai_.cancelOneFromTrain(entry.unit_type, level, addTrainRatio_);
   }
 
@@ -108,11 +119,11 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
   void onRefresh() override {
     ProductionScreen::onRefresh();
     if (std::exchange(ai_.m_bNeedRefresh, false)) redraw();
-    showHousing();
+    checkSpaceIsChange();
   }
 
-  void redraw() override {
-    ProductionScreen::redraw();
+  void refreshIsShow() override {
+    ProductionScreen::refreshIsShow();
     const bool producing = ai_.state_ == STATE_PRODUCING;
     strip().setProgressShown(producing || ai_.state_ == STATE_FULL);
     strip().finishButton().setEnabled(g_mainPlayer.hasFreePlace(spaceOfWaitingUnits()));
@@ -120,7 +131,7 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     const Size bar = warningBar().size();
     warningText().setAnchor(producing ? anchor::kRight : anchor::kCenter);
     warningText().setX(producing ? bar.width - 16 : bar.width / 2);
-    showHousing();
+    checkSpaceIsChange();
   }
 
   int spaceOfWaitingUnits() const {
@@ -131,7 +142,7 @@ class ui_trainSoldierLayer_t final : public ProductionScreen {
     return space;
   }
 
-  void showHousing() {
+  void checkSpaceIsChange() {
     const std::pair housing{g_mainPlayer.trainPopulation_ + g_mainPlayer.usedPopulation_, g_mainPlayer.maxPopulation_};
     if (std::exchange(shownHousing_, housing) == housing) return;
     housing_->setText(text("ui_trainTroopsLayer_t_place_format", housing.first, housing.second));

@@ -19,15 +19,17 @@ namespace {
 
 // Over the screens that give the goods, under the tips.
 constexpr int kGiftZ = 900;
-constexpr double kGiftSide = 56;
 
 constexpr int kMostDigitSteps = 10;
+// Until more than five whole seconds have passed since the start.
 constexpr double kDigitsStaySeconds = 6;
 
 // Each star's detour, from the middle of the board.
 constexpr Point kStarDetours[] = {{-30, 40}, {-50, -30}, {40, 60}, {46, -20}, {-34, 45}, {-45, -40}};
 
-// The queue lives in the scene, so a flight that a change of scene cuts short cannot block later ones.
+// The queue lives in the scene, so a flight that a change of scene cuts short cannot block later ones. The goods'
+// icons are pictures of the kit's sheet, which stays loaded, so a flight has no sheet to ask for or to give back, and
+// needs no count of the flights that have not ended to know when to give it back.
 class GiftFlights final : public Node {
  public:
   static inline Weak<GiftFlights> shared;
@@ -59,8 +61,7 @@ class GiftFlights final : public Node {
     homeHud()->unfoldButtons();
     const Point start = kBoard.center();
     const Point end = homeHud()->bagSlot();
-    Node& gift =
-        add(tools::packStretchSpriteToSize(sprite(goodsIconFrame(waiting_.front())), {kGiftSide, kGiftSide}), start);
+    Node& gift = add(sprite(goodsIconFrame(waiting_.front())), start);
     waiting_.pop_front();
     gift.run(sequence(scaleTo(0.1, 3), scaleTo(0.1, 1.5), delay(0.2), call([this] { flyNext(); }),
                       together(bezierTo(0.5, start + Point{200, 500}, end + Point{100, 150}, end), scaleTo(0.5, 1)),
@@ -111,6 +112,8 @@ void createAnimation(double seconds, int newValue, int oldValue, Node& parent) {
   showDigits(digits, 1);
   std::vector<Action> roll;
   for (int step = 1; step < steps; ++step) {
+    // The steps of a tenth of the gain, rounded up, would pass the gain before the last step shows it, so that a gain
+    // of 11 rolled on to 19 and back to 11: the roll stops at the gain instead.
     const std::int64_t value = step == steps - 1 ? gain : std::min(1 + step * stride, gain);
     roll.push_back(sequence(delay(seconds / steps), call([value](Node& holder) { showDigits(holder, value); })));
   }

@@ -40,6 +40,8 @@ void scale_container_t::doScale(Point about, double scale) {
   const Rect shown = map.worldBounds();
   if (scale < map.scaleY() && (shown.width <= kBoard.width || shown.height <= kBoard.height)) return;
 
+  // The anchor moves to the zoom point and the position follows it by the map's own scale on each axis, so that the
+  // map stays where it was; shifting both axes by the vertical scale would make a map narrowed for a wide screen jump.
   const Point pivot = map.toLocal(about);
   const Point target = map.toParentTransform().apply(pivot);
   map.setAnchor({pivot.x / map.width(), pivot.y / map.height()}).setPosition(target);

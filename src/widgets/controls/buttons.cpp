@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/tables/resources.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/layout/layout.h"
 #include "widgets/pictures/sprites.h"
@@ -30,9 +31,21 @@ void dress(Button& button, const std::function<Ref<Sprite>()>& makeFace) {
   button.setFace(makeFace()).setPressedFace(darkened(makeFace())).setDisabledFace(greyed(makeFace()));
 }
 
-Ref<Button> enlarged(const Picture& picture, OnTap onTap, double touchSide) {
-  if (touchSide <= 0) return iconButton(picture, std::move(onTap));
-  return make<Button>(boxed(sprite(picture), {touchSide, touchSide}), std::move(onTap));
+// The faces of the close, back and yes buttons, stretched to a size, keep this border.
+constexpr double kRoundFaceCap = 8;
+
+Ref<Sprite> roundFace(const Picture& picture, Size size) {
+  if (size.width <= 0 && size.height <= 0) return sprite(picture);
+  return nineSlice(picture, size, kRoundFaceCap);
+}
+
+Ref<Button> enlarged(const Picture& picture, OnTap onTap, double touchSide, Size size) {
+  if (touchSide <= 0) {
+    const auto made = make<Button>(Size{}, std::move(onTap));
+    dress(*made, [&] { return roundFace(picture, size); });
+    return made;
+  }
+  return make<Button>(boxed(roundFace(picture, size), {touchSide, touchSide}), std::move(onTap));
 }
 
 }  // namespace
@@ -56,9 +69,13 @@ void PlateButton::setGrey(bool grey) {
 double PlateButton::contentWidth() const { return std::max(width() - 2 * kSideMargin, width() / 2); }
 
 void PlateButton::setContent(Ref<Node> content) {
-  content_.remove();
   if (content->scaledSize().width > contentWidth()) content->setScale(contentWidth() / content->width());
-  content_ = add(std::move(content), size().at(0.5, kFaceMiddle), anchor::kCenter);
+  setContent(std::move(content), size().at(0.5, kFaceMiddle), anchor::kCenter);
+}
+
+void PlateButton::setContent(Ref<Node> content, Point at, Point anchor) {
+  content_.remove();
+  content_ = add(std::move(content), at, anchor);
 }
 
 TextButton::TextButton(std::string_view caption, OnTap onTap, const ButtonLook& look)
@@ -69,18 +86,33 @@ TextButton::TextButton(std::string_view caption, OnTap onTap, const ButtonLook& 
 }
 
 CostButton::CostButton(Cost price, OnTap onTap, const ButtonLook& look, std::string caption)
-    : PlateButton(std::move(onTap), look), caption_(std::move(caption)) {
+    : PlateButton(std::move(onTap), look), caption_(std::move(caption)), iconScale_(look.iconScale) {
   setPrice(price);
 }
 
 void CostButton::setPrice(Cost price) {
-  const Ref<AmountLabel> shown = priceLabel(price, fontSize(), priceColor_);
+  // The icon keeps to the plate's face, which a small button's height or the room right of the price may not give it.
+  constexpr double kIconHeightShare = 0.7;
+  const Ref<AmountLabel> shown = make<AmountLabel>(roundedAmount(price.amount), fontSize());
+  shown->setTextColor(priceColor_);
   price_ = shown.get();
-  if (caption_.empty()) {
-    shown->setMaxWidth(contentWidth());
-    return setContent(shown);
+  Ref<Sprite> mark;
+  if (const std::string_view frame = config::imagesForCost(price.type); !frame.empty()) {
+    mark = sprite(frame);
+    const double room = std::min(height() * kIconHeightShare / mark->height(),
+                                 (width() * (1 - kPriceEnd) - kSideMargin) / mark->width());
+    mark->setScale(std::min(iconScale_, room));
   }
-  setContent(row({label(caption_, fontSize(), COLOR_WHITE), shown}, fontSize() / 2));
+  icon_ = mark.get();
+  shown_.remove();
+  if (!caption_.empty()) {
+    return setContent(row({label(caption_, fontSize(), COLOR_WHITE), shown, mark}, fontSize() / 2));
+  }
+  // The price ends where the icon starts, and shrinks rather than run past the plate's left side.
+  const Point end = size().at(kPriceEnd, kFaceMiddle);
+  shown->setMaxWidth(end.x - kSideMargin);
+  setContent(shown, end, anchor::kRight);
+  if (mark) shown_ = &add(std::move(mark), end, anchor::kLeft);
 }
 
 void CostButton::setPriceColor(Color color) {
@@ -91,7 +123,7 @@ void CostButton::setPriceColor(Color color) {
 // The button is drawn before its content, so the icon follows however the button came to be grey.
 void CostButton::draw(Canvas&) {
   const auto* plate = dynamic_cast<const Sprite*>(face());
-  if (price_->icon()) price_->icon()->setGrey(!enabled() || (plate && plate->grey()));
+  if (Sprite* mark = icon_.get()) mark->setGrey(!enabled() || (plate && plate->grey()));
 }
 
 Ref<TextButton> button(std::string_view caption, OnTap onTap, const ButtonLook& look) {
@@ -104,6 +136,12 @@ Ref<CostButton> costButton(Cost price, OnTap onTap, const ButtonLook& look) {
 
 Ref<CostButton> costButton(std::string caption, Cost price, OnTap onTap, const ButtonLook& look) {
   return make<CostButton>(price, std::move(onTap), look, std::move(caption));
+}
+
+Ref<CostButton> addCostBtnExt(Cost price, OnTap onTap, Size touchArea, const ButtonLook& look) {
+  const auto made = costButton(price, std::move(onTap), look);
+  made->setHitScale(touchArea.width / look.size.width, touchArea.height / look.size.height);
+  return made;
 }
 
 Ref<Button> iconButton(const Picture& picture, OnTap onTap, double side) {
@@ -129,21 +167,38 @@ Ref<Button> makeScaleBtn(Ref<Node> normal, OnTap onTap, Ref<Node> selected, doub
   return made;
 }
 
+Ref<Menu> createButton(OnTap onTap, Ref<Node> normal, Ref<Node> selected, Ref<Node> disabled, std::optional<int> tag) {
+  constexpr double kSelectedScale = 0.8;
+  Ref<Button> item;
+  if (selected && selected != normal) {
+    item = makeScaleBtn(std::move(normal), std::move(onTap), std::move(selected), kSelectedScale, std::move(disabled));
+  } else {
+    item = make<Button>(std::move(normal), std::move(onTap));
+    item->setDisabledFace(std::move(disabled));
+  }
+  const auto menu = make<Menu>();
+  Button& placed = menu->add(std::move(item), Point{});
+  if (tag) placed.setTag(*tag);
+  return menu;
+}
+
 Ref<Button> createMenuItemWithSpriteFrameName(OnTap onTap, const Picture& normal, const Picture& selected,
                                               const Picture& disabled) {
   const auto faceOf = [](const Picture& picture) { return picture.frame ? sprite(picture) : nullptr; };
   return makeScaleBtn(sprite(normal), std::move(onTap), faceOf(selected), 0.8, faceOf(disabled));
 }
 
-Ref<Button> createCloseBtn(OnTap onTap, double touchSide, const Picture& picture) {
-  return enlarged(picture, std::move(onTap), touchSide);
+Ref<Button> createCloseBtn(OnTap onTap, double touchSide, const Picture& picture, Size size) {
+  return enlarged(picture, std::move(onTap), touchSide, size);
 }
 
-Ref<Button> createBackBtn(OnTap onTap) { return iconButton("home_icon_2/comeback.png", std::move(onTap)); }
+Ref<Button> createBackBtn(OnTap onTap, Size size) {
+  return enlarged("home_icon_2/comeback.png", std::move(onTap), 0, size);
+}
 
-Ref<Button> createYesBtn(OnTap onTap, double touchSide) {
+Ref<Button> createYesBtn(OnTap onTap, double touchSide, Size size) {
   Listeners<TargetWindowListener>::notify(&TargetWindowListener::hideIfShown);
-  return enlarged("dagou.png", std::move(onTap), touchSide);
+  return enlarged("dagou.png", std::move(onTap), touchSide, size);
 }
 
 Ref<Menu> createRepeatPressMenu() { return make<Menu>(RepeatPress{}); }

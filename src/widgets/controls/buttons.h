@@ -24,7 +24,8 @@ inline constexpr std::string_view kBlue = "blue_btn_bg.png";
 struct ButtonLook {
   Size size{160, 60};
   std::string_view face = face::kGreen;
-  double fontSize = 0;  // 0 suits it to the height.
+  double fontSize = 0;     // 0 suits it to the height.
+  double iconScale = 0.8;  // Of a price's currency icon.
 };
 
 // A face stretched to its size, with anything on it.
@@ -34,6 +35,8 @@ class PlateButton : public Button {
 
   // In place of what it showed before; centred, and scaled down if it would not fit.
   void setContent(Ref<Node> content);
+  // The same, placed by its anchor and left at its scale.
+  void setContent(Ref<Node> content, Point at, Point anchor);
   // Looks disabled, but still takes taps.
   void setGrey(bool grey);
   void setPlate(std::string_view face);
@@ -57,21 +60,29 @@ class TextButton : public PlateButton {
   Label* caption_;
 };
 
-// A price in its rounded short form, and the icon of its currency; after the name of what it buys, if it has one.
+// A price in its rounded short form, and the icon of its currency. Alone, the price ends and the icon starts at 60 % of
+// the width; after the name of what it buys, the name, the price and the icon are centred together.
 class CostButton : public PlateButton {
  public:
+  static constexpr double kPriceEnd = 0.6;
+
   CostButton(Cost price, OnTap onTap, const ButtonLook& look, std::string caption = {});
 
   void setPrice(Cost price);
   void setPriceColor(Color color);
   AmountLabel& price() const { return *price_; }
+  // Null for a price without a currency.
+  Sprite* icon() const { return icon_.get(); }
 
  protected:
   void draw(Canvas& canvas) override;
 
  private:
   std::string caption_;
+  double iconScale_;
   AmountLabel* price_ = nullptr;
+  Weak<Node> shown_;
+  Weak<Sprite> icon_;
   Color priceColor_ = COLOR_WHITE;
 };
 
@@ -79,6 +90,8 @@ Ref<TextButton> button(std::string_view caption, OnTap onTap, const ButtonLook& 
 Ref<CostButton> costButton(Cost price, OnTap onTap, const ButtonLook& look = {});
 // An action with its price, such as "Found 20,000".
 Ref<CostButton> costButton(std::string caption, Cost price, OnTap onTap, const ButtonLook& look = {});
+// A cost button drawn at the look's size that takes touches over `touchArea`, around its middle.
+Ref<CostButton> addCostBtnExt(Cost price, OnTap onTap, Size touchArea, const ButtonLook& look = {});
 // A picture, fitted to a square if given its side.
 Ref<Button> iconButton(const Picture& picture, OnTap onTap, double side = 0);
 // An icon on the small round ground of the HUD's buttons.
@@ -87,16 +100,20 @@ Ref<Button> roundButton(const Picture& picture, OnTap onTap);
 // Any node as a button. The pressed face is shrunk about the centre by `selectedScale`.
 Ref<Button> makeScaleBtn(Ref<Node> normal, OnTap onTap, Ref<Node> selected = {}, double selectedScale = 0.8,
                          Ref<Node> disabled = {});
+// A menu of its own, at whose origin the button stands. A pressed face that is not the face itself shrinks by 0.8.
+Ref<Menu> createButton(OnTap onTap, Ref<Node> normal, Ref<Node> selected = {}, Ref<Node> disabled = {},
+                       std::optional<int> tag = {});
 Ref<Button> createMenuItemWithSpriteFrameName(OnTap onTap, const Picture& normal, const Picture& selected = {},
                                               const Picture& disabled = {});
 
-// With a `touchSide`, the button is a square of that side around its picture.
+// With a `touchSide`, the button is a square of that side around its picture. Given a `size`, the picture is stretched
+// to it, keeping a border of 8 points; else it has its own size.
 inline constexpr double kEnlargedSide = 80;
 Ref<Button> createCloseBtn(OnTap onTap, double touchSide = kEnlargedSide,
-                           const Picture& picture = "home_icon_2/close.png");
-Ref<Button> createBackBtn(OnTap onTap);
+                           const Picture& picture = "home_icon_2/close.png", Size size = {});
+Ref<Button> createBackBtn(OnTap onTap, Size size = {});
 // Making one slides the target window out of the way.
-Ref<Button> createYesBtn(OnTap onTap, double touchSide = 0);
+Ref<Button> createYesBtn(OnTap onTap, double touchSide = 0, Size size = {});
 
 // Menus whose buttons tap again and again while they are held; the second lets drags through to a list.
 Ref<Menu> createRepeatPressMenu();

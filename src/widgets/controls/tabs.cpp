@@ -7,28 +7,42 @@
 namespace stockade {
 namespace {
 
+constexpr double kTitleSize = 22;
+constexpr double kTitleMargin = 10;
 constexpr double kDotGap = 20;
 constexpr std::string_view kCurrentDot = "page_dot/page_current.png";
 constexpr std::string_view kOtherDot = "page_dot/page_other.png";
 
 }  // namespace
 
-Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, const Picture& disabled, Size size) {
-  const auto made = make<Button>(nineSlice(normal, size), std::move(onTap));
+Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, const Picture& disabled, Size size,
+                         double cap) {
+  const auto made = make<Button>(nineSlice(normal, size, cap), std::move(onTap));
   made->setPressScale(1);
-  if (disabled.frame) made->setDisabledFace(nineSlice(disabled, size));
+  if (disabled.frame) made->setDisabledFace(nineSlice(disabled, size, cap));
   return made;
+}
+
+CaptionedTab addMenuItemAndLabel2(Point at, std::string_view caption, std::function<void()> onTap,
+                                  const Picture& normal, const Picture& disabled, Size size, const CaptionLook& look) {
+  const Ref<Button> made = addMenuItem2(std::move(onTap), normal, disabled, size);
+  made->setPosition(at);
+  Label& placed = made->add(createLabel(caption, look.size, look.color), made->size().center());
+  if (look.enlarged) made->setSize({made->width(), made->height() + kTabEnlargement});
+  return {made, &placed};
 }
 
 TabBar::TabBar(const std::vector<std::string>& titles, std::function<void(int)> onChosen, Size tabSize, double gap)
     : onChosen_(std::move(onChosen)) {
   for (const std::string& title : titles) {
     const int index = static_cast<int>(tabs_.size());
-    Button& tab =
-        add(addMenuItem2([this, index] { choose(index); }, "page_unselected.png", "page_selected.png", tabSize),
-            {index * (tabSize.width + gap), 0}, anchor::kBottomLeft);
-    tabs_.push_back(&tab);
-    titles_.push_back(&tab.add(label(title, 22, COLOR_WHITE, tabSize.width - 20), tabSize.at(0.5, 0.48)));
+    const Point at{index * (tabSize.width + gap), 0};
+    auto [item, caption] = addMenuItemAndLabel2(at, title, [this, index] { choose(index); }, "page_unselected.png",
+                                                "page_selected.png", tabSize, {.size = kTitleSize});
+    caption->setMaxWidth(tabSize.width - 2 * kTitleMargin);
+    tabs_.push_back(&add(std::move(item), at, anchor::kBottomLeft));
+    titles_.push_back(caption);
+    Button& tab = *tabs_.back();
     setSize({tab.bounds().right(), tabSize.height});
   }
   select(0);
@@ -50,6 +64,8 @@ void TabBar::select(int tab) {
   }
 }
 
+// The dots stand in the middle of their cells, so that the row is centred where the control is put: at 10 from each
+// cell's left and on its lower edge, our 16-point dots would stand 8 left of that and half a dot below.
 CUIPageControl::CUIPageControl(int pageCount) : Node({}, anchor::kCenter) {
   const Size dot = getArtOriginalSize(kOtherDot);
   const Size cell{dot.width + kDotGap, dot.height};

@@ -11,8 +11,28 @@
 
 namespace stockade {
 
-// A stretched face that does not shrink while pressed. A chosen tab is disabled, and shows the second picture.
-Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, const Picture& disabled, Size size);
+// A stretched face that does not shrink while pressed, and has no pressed face of its own. A chosen tab is disabled,
+// and shows the second picture.
+inline constexpr double kTabCap = 15;
+Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, const Picture& disabled, Size size,
+                         double cap = kTabCap);
+
+struct CaptionedTab {
+  Ref<Button> item;
+  Label* caption;
+};
+// In the edition's font, which every font name of the factory's labels gives.
+struct CaptionLook {
+  double size = 30;
+  Color color = COLOR_WHITE;  // White is outlined.
+  // Makes the touch area this much taller, up from the face, which keeps its size and place.
+  bool enlarged = false;
+};
+inline constexpr double kTabEnlargement = 40;
+// Such a tab at `at`, with its caption on the middle of its face.
+CaptionedTab addMenuItemAndLabel2(Point at, std::string_view caption, std::function<void()> onTap,
+                                  const Picture& normal, const Picture& disabled, Size size,
+                                  const CaptionLook& look = {});
 
 // Tabs count from 0, and the first is chosen at the start, without a call. Anchored at its lower left: put it at
 // Window::tabsAt(), where the chosen tab joins the parchment.

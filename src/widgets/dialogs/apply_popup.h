@@ -23,7 +23,8 @@ class ui_apply_layer_t final : public ui_layer_base_t {
   // The button runs the callback and closes the pop-up.
   Button& addButton(std::function<void()> onTap, const Picture& face, std::optional<Point> at = {},
                     Point anchor = anchor::kCenter);
-  // Of the newest button.
+  // Of the newest button. A button is served at least as early as the screen that holds it, so it takes taps at once,
+  // where a pop-up before every ordinary screen would otherwise keep its own button's taps until this raised it.
   void setButtonPriority(int priority);
 
  private:

@@ -1,5 +1,7 @@
 #include "widgets/dialogs/questions.h"
 
+#include <algorithm>
+
 #include "config/text.h"
 #include "foundation/platform_facts.h"
 #include "session/listeners/tutorial.h"
@@ -15,6 +17,9 @@ namespace {
 constexpr double kSideShare = 0.1;
 constexpr double kTextGap = 8;
 constexpr double kSheetMargin = 22;
+// Body text, as on every sheet. It wraps and shrinks within the room between the buttons and the parchment's top, not
+// within a box of 90 % by 40 % whose top edge is at 60 % of the height, which reaches below the buttons' top.
+constexpr double kContentSize = 22;
 
 std::string confirmSheet() { return g_res_prefix + "ui/backpack/backpack.plist"; }
 
@@ -28,11 +33,11 @@ Rect dialogTextArea(const Rect& sheet, const Node& button) {
 TwoButtonDialog::TwoButtonDialog(bool actionBar, Reports reports)
     : ui_layer_base_t({.actionBar = actionBar}), reports_(reports) {}
 
-void TwoButtonDialog::addButtons(Size buttonSize, double bottom) {
+void TwoButtonDialog::addButtons(Size buttonSize, double bottom, double fontSize) {
   menu_ = &add<Menu>();
   const auto addButton = [&](bool ok) -> TextButton& {
     const auto made = button(text(ok ? "ui_okCancelLayer_ok" : "ui_okCancelLayer_cancel"), [this, ok] { answer(ok); },
-                             {.size = buttonSize, .face = ok ? face::kGreen : face::kOrange});
+                             {.size = buttonSize, .face = ok ? face::kGreen : face::kOrange, .fontSize = fontSize});
     return menu_->add(made, {width() * (ok ? 1 - kSideShare : kSideShare), bottom},
                       ok ? anchor::kBottomRight : anchor::kBottomLeft);
   };
@@ -58,7 +63,15 @@ ui_okCancelLayer_t::ui_okCancelLayer_t(Question question)
   g_layer.remove();
   g_layer = this;
   window_ = &addWindow(question.size, question.title, {.closeButton = false});
-  addButtons({std::min(180.0, 0.37 * width()), 60}, window_->body().y + 14);
+  // The buttons have the green face's own size, unless the dialog is too narrow for two of them side by side, and
+  // their foot stands at a tenth of the height, but never below the parchment's edge.
+  constexpr Size kButton{150, 60};
+  constexpr double kWidestShare = 0.37;
+  constexpr double kButtonFoot = 0.1;
+  constexpr double kOnSheet = 6;
+  constexpr double kCaptionSize = 30;
+  addButtons({std::min(kButton.width, kWidestShare * width()), kButton.height},
+             std::max(kButtonFoot * height(), window_->body().y + kOnSheet), kCaptionSize);
   setContent(question.content);
   if (!question.ok.empty()) setOkContent(question.ok);
   if (!question.cancel.empty()) setCancelContent(question.cancel);
@@ -72,7 +85,7 @@ void ui_okCancelLayer_t::setTitle(std::string_view title) { window_->title().set
 void ui_okCancelLayer_t::setContent(std::string_view content) {
   const Rect area = dialogTextArea(window_->body(), okButton());
   content_.remove();
-  content_ = add(paragraph(content, area.size(), {.size = 24}), area.center());
+  content_ = add(paragraph(content, area.size(), {.size = kContentSize}), area.center());
 }
 
 void ui_okCancelLayer_t::setContentWithColor(const std::array<std::string, 4>& parts, Color color, Color accent,

@@ -39,7 +39,7 @@ class TwoButtonDialog : public ui_layer_base_t {
   };
 
   TwoButtonDialog(bool actionBar, Reports reports);
-  void addButtons(Size buttonSize, double bottom);
+  void addButtons(Size buttonSize, double bottom, double fontSize = 0);
   void reportOpening();
 
  private:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "widgets/dialogs/questions.h"
@@ -17,7 +18,7 @@ struct SureOptions {
   bool closeButton = true;
   bool actionBar = false;
   Size size = kDialogSize;
-  Size buttonSize{180, 60};
+  Size buttonSize{150, 60};  // The green face's own size.
   double border = WindowLook().border;
 };
 
@@ -30,7 +31,8 @@ class ui_sureLayer_t final : public ui_layer_base_t {
 
   void setTitle(std::string_view title) { window_->title().setText(title); }
   void setContent(std::string_view content) { content_->setText(content); }
-  // Sets the content anew in another style.
+  // Sets the content anew in another style. An outlined content wraps as a plain one does, where it would otherwise run
+  // out of the dialog's sides.
   void createContent(std::string_view content, double size, Color color, bool outlined);
   void setButtonContent(std::string_view caption);
   void setButtonPriority(int priority) { okButton_->setTouchPriority(priority); }
@@ -41,10 +43,17 @@ class ui_sureLayer_t final : public ui_layer_base_t {
   // Runs when the dialog closes other than by OK.
   void setCloseCallback(std::function<void()> callback) { onClose_ = std::move(callback); }
 
-  // Only gems get an icon.
-  void setCostAndType(int price, CostType type = COST_GEMS);
+  // The digits and the ten-thousand word are always of this size.
+  static constexpr double fontSize_ = 30;
+
+  // Draws a price on any plate button, centred, in place of what it showed, and returns it. Only gems get an icon,
+  // scaled when given a scale.
+  static Node& setCostAndType(PlateButton& target, double fontSize, int price, CostType type = COST_GEMS,
+                              std::optional<double> iconScale = {});
+  Node& setCostAndType(int price, CostType type = COST_GEMS, std::optional<double> iconScale = {});
   // Asks for the price now and every second. When it changes, a content template is filled with it. Only once.
-  void setCostAndTypeForTime(std::function<int()> price, CostType type = COST_GEMS);
+  void setCostAndTypeForTime(std::function<int()> price, CostType type = COST_GEMS,
+                             std::optional<double> iconScale = {});
   void setContentTemplate(std::string format) { contentTemplate_ = std::move(format); }
 
   void onHandleOk();

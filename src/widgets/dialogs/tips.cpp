@@ -20,6 +20,12 @@ constexpr Point kStart = kBoard.at(0.35, 0.65);
 constexpr double kMiddle = 150;
 constexpr double kWidestText = kBoard.width - 90;
 constexpr double kTextSize = 28;
+// By which a tip's plate is wider and taller than its text.
+constexpr Size kPlainPlateMargin{35, 4};
+constexpr Size kColoredPlateMargin{20, 0};
+// The experience badge is drawn at 44 points, which 40 % of would make a speck; it flies at the size that share gives
+// a badge drawn twice as large.
+constexpr double kExpIconSide = 32;
 
 constexpr double kFirstRise = 15;
 constexpr double kWholeRise = 80;
@@ -106,7 +112,7 @@ class TipsLayer final : public Node {
     const tools::StyledText styled = tools::parseFontString(pending_.front());
     const auto line =
         inkLabel(styled.content, styled.size.value_or(kTextSize), styled.color.value_or(COLOR_WHITE), kWidestText);
-    const Ref<Node> plate = onDarkPlate(line, {35, 8});
+    const Ref<Node> plate = onDarkPlate(line, kPlainPlateMargin);
     pushUp(plate->height());
 
     Node& tip = add(plate, kStart + Point{kMiddle, 0}, anchor::kBottom).setOpacity(0);
@@ -200,7 +206,7 @@ class TipsLayer final : public Node {
       words.push_back(inkLabel(segment.tipsStr, next.size, segment.color));
     const Ref<Row> line = row(words, 0);
     line->setMaxWidth(kWidestText);
-    add(onDarkPlate(line, {20, 4}), next.at, next.anchor)
+    add(onDarkPlate(line, kColoredPlateMargin), next.at, next.anchor)
         .run(sequence(moveBy(0.3, {0, 20}), delay(0.3), call([this] { startNextColored(); }), delay(0.3),
                       together(moveBy(1, {0, 80}), fadeOut(1)), removeSelf()));
   }
@@ -240,7 +246,7 @@ void ui_tips_layer_t::showAddHeroExp(std::function<void()> done) {
   const std::vector<Point> path{
       {}, kBoard.at(-0.15, 0.12 + bend), kBoard.at(-0.30, 0.24 + bend), kBoard.at(-0.45, 0.35)};
   TipsLayer::ins()
-      .add(icon("home_icon_2/level.png", 32), kBoard.at(0.5, 0.6))
+      .add(icon("home_icon_2/level.png", kExpIconSide), kBoard.at(0.5, 0.6))
       .run(sequence(splineBy(1.5, path), done ? call(std::move(done)) : Action(), removeSelf()));
 }
 

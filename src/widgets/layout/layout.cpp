@@ -101,4 +101,8 @@ Point convertW2N(const Node& parent, Size box, Point fromTopLeft, Point anchor) 
   return parent.toLocal({anchored.x, kBoard.height - anchored.y});
 }
 
+Point convertW2N(const Node& parent, const Picture& frame, Point fromTopLeft, Point anchor) {
+  return convertW2N(parent, frame.size(), fromTopLeft, anchor);
+}
+
 }  // namespace stockade

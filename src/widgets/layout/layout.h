@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/graphics/sprite_frame.h"
 #include "engine/scene/node.h"
 #include "engine/text/text_style.h"
 
@@ -52,5 +53,7 @@ inline Ref<Node> spacer(double width, double height = 0) { return make<Node>(Siz
 
 // Where, in `parent`, the anchor of a box lies whose top left corner is given from the board's top left.
 Point convertW2N(const Node& parent, Size box, Point fromTopLeft, Point anchor);
+// The same for a box of the frame's size.
+Point convertW2N(const Node& parent, const Picture& frame, Point fromTopLeft, Point anchor);
 
 }  // namespace stockade

@@ -17,7 +17,8 @@ constexpr double kWoodRim = 6;
 constexpr double kSheetCap = 18;
 // A window below this height gives up some of its wood for the parchment.
 constexpr double kLowWindow = 200;
-// From the top edge to the middle of the title and of the close button.
+// From the top edge to the middle of the title and of the close button, which share one line in the middle of the
+// wood above the parchment, whatever the title's height.
 constexpr double kHeadline = 37;
 
 Rect parchmentIn(Size size, double border) {
@@ -50,6 +51,12 @@ Window::Window(Size size, std::string_view title, std::function<void()> onClose,
   markHeading(*title_);
   closeButton_ = &add(createCloseBtn(std::move(onClose)), {size.width - kEnlargedSide / 2, headline}, 1);
   closeButton_->setVisible(look.closeButton);
+}
+
+Ref<Window> createStandWindow(Size size, std::function<void()> onClose, std::string_view title, bool hideClose) {
+  const auto window = make<Window>(size, title, std::move(onClose), WindowLook{.closeButton = !hideClose});
+  window->setAnchor(anchor::kBottomLeft);
+  return window;
 }
 
 // The tabs reach over the parchment's outline.

@@ -36,6 +36,10 @@ class Window : public Node {
   Button* closeButton_;
 };
 
+// A window anchored at its lower left, for a screen that places it by its corner.
+Ref<Window> createStandWindow(Size size, std::function<void()> onClose, std::string_view title = {},
+                              bool hideClose = false);
+
 Ref<NineSlice> woodPanel(Size size);
 Ref<NineSlice> parchment(Size size);
 // On parchment: a raised light card for a row or an item, and a sunken darker well for a list or a picture. Neither is

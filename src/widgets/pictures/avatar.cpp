@@ -8,6 +8,8 @@
 #include "widgets/controls/buttons.h"
 #include "widgets/pictures/spinner.h"
 #include "widgets/pictures/sprites.h"
+#include "widgets/text/labels.h"
+#include "widgets/text/numbers.h"
 
 namespace stockade {
 namespace {
@@ -16,6 +18,7 @@ namespace {
 constexpr double kBorder = 10;
 constexpr int kFaceZ = 1;
 constexpr int kOverFaceZ = 2;
+constexpr double kFrameCap = 10;
 
 void replaceAll(std::string& name, std::string_view from, std::string_view to) {
   for (std::size_t at = name.find(from); at != std::string::npos; at = name.find(from, at + to.size())) {
@@ -43,7 +46,7 @@ ui_avatar_node_t::ui_avatar_node_t(avatarData data, AvatarOptions options, Form 
     actAsViewer();
   } else {
     replaceAll(data_.photo.photoName, "big", "small");
-    add(nineSlice("home_icon_2/player_border.png", size(), 14), size().center(), kOverFaceZ);
+    add(nineSlice("home_icon_2/player_border.png", size(), kFrameCap), size().center(), kOverFaceZ);
     if (data_.playerLevel && !options_.notShowLv) addBadge();
   }
 
@@ -108,14 +111,21 @@ void ui_avatar_node_t::showFace(const Picture& picture, Size viewerBox) {
 
 void ui_avatar_node_t::showDefaultFace() { showFace(form_ == Form::Big ? "cow_2.png" : "cow.png", kBoard * 0.5); }
 
+// The badge stands at the top left corner, 7 below the top, for a portrait of any size: at a fixed height of 55 a
+// portrait taller than the usual 70 would have it halfway down its side.
 void ui_avatar_node_t::addBadge() {
+  constexpr Size kBadge{32, 35}, kLargeBadge{46, 46};
+  constexpr double kBadgeCap = 1;
+  constexpr double kFromTop = 7;
+  constexpr double kNumberShare = 0.72;
   const bool large = options_.isMineAvatar;
-  const double side = large ? 46 : 32;
-  const Point at{large ? 4.0 : 7.0, height() - 7};
-  add(icon("home_icon_2/level.png", side), at, kOverFaceZ);
-  level_ = &add(createIBMLable(*data_.playerLevel, large ? 22 : 15, large ? COLOR_WHITE : Color{255, 255, 150}), at,
-                kOverFaceZ);
-  level_->setMaxWidth(side * 0.72);
+  const Size badge = large ? kLargeBadge : kBadge;
+  const Point at{large ? 4.0 : 10.0, height() - kFromTop};
+  add(nineSlice("home_icon_2/level.png", badge, kBadgeCap), at, anchor::kCenter, kOverFaceZ);
+  const std::string number = std::to_string(*data_.playerLevel);
+  level_ = &add(large ? label(number, 24, COLOR_WHITE) : createIBMLable(number, 15, Color{255, 255, 150}), at,
+                anchor::kCenter, kOverFaceZ);
+  level_->setMaxWidth(badge.width * kNumberShare);
 }
 
 void ui_avatar_node_t::setPlayerLevel(int level) {

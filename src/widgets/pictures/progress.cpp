@@ -30,16 +30,17 @@ NineSlice& ProgressBar::addFill(std::string_view frame, const BarLook& look) {
   return fill;
 }
 
-// A fill no wider than its picture is squeezed, so that its caps shrink with it and never overlap.
-void ProgressBar::resize(NineSlice& fill, double fraction) const {
+// A fill no wider than its picture is squeezed, so that its caps shrink with it and never overlap. Its border is the
+// widest that the frame allows: the fills are 30 points high, so a border of 15 would leave no middle row to stretch.
+void ProgressBar::resize(NineSlice& fill, double fraction, std::optional<double> height) const {
   const double shown = full_.width * std::max(fraction, 0.0);
   const double drawn = std::max(shown, fill.frame() ? fill.frame()->size.width : 1);
-  fill.setSize({drawn, full_.height}).setScaleX(shown / drawn);
+  fill.setSize({drawn, height.value_or(full_.height)}).setScaleX(shown / drawn);
 }
 
-ProgressBar& ProgressBar::setFraction(double fraction) {
+ProgressBar& ProgressBar::setFraction(double fraction, std::optional<double> barHeight) {
   fraction_ = fraction;
-  resize(*fill_, fraction);
+  resize(*fill_, fraction, barHeight.value_or(full_.height));
   return *this;
 }
 
@@ -55,25 +56,46 @@ ProgressBar& ProgressBar::setText(std::string_view text) {
   return *this;
 }
 
-Ref<ProgressSprite> createProgress(Picture picture, Size size) {
-  const auto bar = make<ProgressSprite>(std::move(picture));
+ProgressBar& addProgress(Node& parent, Point at, Size size, const BarLook& look) {
+  return parent.add(progressBar(size, look), at, look.isRight ? anchor::kBottomRight : anchor::kBottomLeft);
+}
+
+ProgressBar& add2Progress(Node& parent, Point at, Size size, double value, double maximum, std::optional<double> next,
+                          const BarLook& look) {
+  ProgressBar& bar = parent.add(progressBar(size, look), at, look.isRight ? anchor::kRight : anchor::kLeft);
+  if (next) bar.setNext(*next, maximum);
+  bar.updateProgress(value, maximum);
+  return bar;
+}
+
+Ref<ProgressSprite> createProgress(Picture picture, Size size, ProgressSprite::Fill fill) {
+  const auto bar = make<ProgressSprite>(std::move(picture), fill);
   bar->setAnchor(anchor::kLeft);
   bar->stretchTo({size.width > 0 ? size.width : bar->width(), size.height > 0 ? size.height : bar->height()});
   return bar;
 }
 
-CUIProgressBar::CUIProgressBar(const Picture& background, Size size, const Picture& bar1, const Picture& bar2)
+CUIProgressBar::CUIProgressBar(const Picture& background, Size size, const Picture& bar1, const Picture& bar2,
+                               std::optional<double> bar1Cap, std::optional<double> bar2Cap)
     : Node(size == Size{} ? background.size() : size, anchor::kLeft) {
-  add(nineSlice(background, this->size()), this->size().center());
-  const Point left{0, height() / 2};
-  for (const Picture* picture : {&bar1, &bar2}) {
+  // The background stretches only at the one point at half its frame's width and three fifths of its height.
+  constexpr double kStretchX = 0.5, kStretchY = 0.6;
+  constexpr double kStretchedBarX = 3;
+  constexpr double kLabelSize = 26, kLabelHeightShare = 0.1;
+  const Size drawn = background.size();
+  add(make<NineSlice>(background, Rect{drawn.width * kStretchX, drawn.height * kStretchY, 1, 1}, this->size()),
+      this->size().center());
+  const std::pair<const Picture*, std::optional<double>> bars[] = {{&bar1, bar1Cap}, {&bar2, bar2Cap}};
+  for (const auto& [picture, cap] : bars) {
     if (!picture->frame) continue;
-    bars_.push_back({&add(nineSlice(*picture, {}), left, anchor::kLeft), &add(createProgress(*picture), left)});
+    Ref<NineSlice> stretched = cap ? nineSlice(*picture, {}, *cap) : nineSlice(*picture, {});
+    bars_.push_back({&add(std::move(stretched), {kStretchedBarX, height() / 2}, anchor::kLeft),
+                     &add(createProgress(*picture), {0, height() / 2})});
     bars_.back().cut->setVisible(false);
     // The second shows at its own width until it is first set.
     bars_.back().stretched->setVisible(bars_.size() == 2);
   }
-  label_ = &add(label("", std::min(26.0, height() * 0.7), COLOR_WHITE, width()), this->size().center());
+  label_ = &add(createLabel("", kLabelSize, COLOR_WHITE), this->size().at(0.5, kLabelHeightShare));
 }
 
 void CUIProgressBar::SetBarProgress(int number, double fraction) {

@@ -24,7 +24,8 @@ struct BarLook {
   std::string_view fill = bar::kGreen;
   std::string_view background = "progress_bg.png";
   std::string_view nextFill = bar::kLightGreen;
-  Size inset{6, 6};         // By which the fill is smaller than the background.
+  // By which the fill is smaller than the background; by default it leaves the trough's rim of 3 points clear.
+  Size inset{6, 6};
   bool isRight = false;     // Grows from the right end.
   double addExtHeight = 0;  // Lifts the fill.
 };
@@ -34,7 +35,8 @@ class ProgressBar : public Node {
  public:
   explicit ProgressBar(Size size, const BarLook& look = {});
 
-  ProgressBar& setFraction(double fraction);
+  // With a bar height, the fill is that high this time.
+  ProgressBar& setFraction(double fraction, std::optional<double> barHeight = {});
   ProgressBar& updateProgress(double value, double maximum);
   // A paler fill behind the first, for what the next level brings.
   ProgressBar& setNext(double value, double maximum);
@@ -47,7 +49,7 @@ class ProgressBar : public Node {
 
  private:
   NineSlice& addFill(std::string_view frame, const BarLook& look);
-  void resize(NineSlice& fill, double fraction) const;
+  void resize(NineSlice& fill, double fraction, std::optional<double> height = {}) const;
 
   Size full_;
   double fraction_ = 0;
@@ -58,14 +60,28 @@ class ProgressBar : public Node {
 
 inline Ref<ProgressBar> progressBar(Size size, const BarLook& look = {}) { return make<ProgressBar>(size, look); }
 
+// Such a bar added to `parent` with its lower left corner at `at`, or its lower right with `isRight`. Each bar keeps
+// its own sizes: two bars never share them, as they would if one were known by the other's name.
+ProgressBar& addProgress(Node& parent, Point at, Size size, const BarLook& look = {});
+inline void upgradeProgressByPercent(ProgressBar& bar, double fraction, std::optional<double> barHeight = {}) {
+  bar.setFraction(fraction, barHeight);
+}
+// A bar of a value and, paler behind it, the next level's value, against one maximum. At `at` by the middle of its
+// left end, or of its right end with `isRight`.
+ProgressBar& add2Progress(Node& parent, Point at, Size size, double value, double maximum,
+                          std::optional<double> next = {}, const BarLook& look = {});
+
 // A picture that is uncovered from its left, stretched to a size if given one, and anchored at its left.
-Ref<ProgressSprite> createProgress(Picture picture, Size size = {});
+Ref<ProgressSprite> createProgress(Picture picture, Size size = {},
+                                   ProgressSprite::Fill fill = ProgressSprite::Fill::FromLeft);
 
 // One or two bars that keep their own height, and are cut rather than squeezed when short. Anchored at its left.
 class CUIProgressBar : public Node {
  public:
   // A size of nothing is the background's own.
-  CUIProgressBar(const Picture& background, Size size, const Picture& bar1, const Picture& bar2 = {});
+  // Without a cap, a bar keeps the widest border its frame allows.
+  CUIProgressBar(const Picture& background, Size size, const Picture& bar1, const Picture& bar2 = {},
+                 std::optional<double> bar1Cap = {}, std::optional<double> bar2Cap = {});
 
   // Bars count from 1, and the second lies over the first. A negative fraction changes nothing.
   void SetBarProgress(int number, double fraction);

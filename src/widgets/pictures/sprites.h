@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "engine/graphics/sprite.h"
 #include "engine/text/label.h"
@@ -24,6 +26,47 @@ inline Size getArtOriginalSize(const Picture& picture) { return picture.size(); 
 
 // Puts a caption in the middle of a face, shrinking it to the face's width, and returns the face.
 Ref<Node> captioned(Ref<Node> face, Ref<Label> caption);
+
+// The factory's makers of faces, under the names that screens know. A size of 0 is the frame's own. A bar keeps its
+// own sizes (widgets/pictures/progress.h), so a 9-slice records none under a key for the bars made after it.
+Ref<NineSlice> addCCScale9WithSpriteFrameName(const Picture& frame, double cap, Size size = {});
+// With its own border on each side: `cap` is the top left corner of the part that stretches, which is `centre` large,
+// or else as large as the frame less twice the corner.
+Ref<NineSlice> newCCScale9WithSpriteFrameName(const Picture& frame, Point cap, Size size,
+                                              std::optional<Size> centre = {});
+// Of a picture that is not in a sheet, such as a loose image file: its size is found once and then remembered.
+Ref<NineSlice> addCCScale9Sprite(std::string_view image, double cap, Size size);
+Ref<Sprite> addCCGraySpriteWithFrameName(const Picture& frame, Size size);
+
+// A caption's look; white is outlined unless `stroke` says otherwise.
+struct CaptionStyle {
+  double size = 30;
+  Color color = COLOR_WHITE;
+  std::optional<Color> stroke;
+};
+struct FaceWithCaption {
+  Ref<Sprite> face;
+  Label* caption;
+};
+// Each requires a caption.
+Ref<Sprite> createSpriteWithBackgroundAndTitle(const Picture& frame, std::string_view title,
+                                               std::optional<CaptionStyle> style = {});
+Ref<Sprite> createSpriteWithTitle(const Picture& frame, std::string_view title, double size, Color color, bool shadow);
+Ref<Sprite> createButtonNode(std::string_view image, std::string_view text, double size, Color color);
+Ref<Sprite> createButtonAndLabelByFrameName(const Picture& frame, std::string_view text, double size, Color color,
+                                            std::optional<Color> stroke = {});
+FaceWithCaption addSpriteAndLabel(const Picture& frame, std::string_view text, const CaptionStyle& style = {});
+// Stretched with a border of 15; a white caption without a stroke colour is outlined, any other is plain.
+FaceWithCaption addSpriteAndLabel2(const Picture& frame, std::string_view text, Size size = {},
+                                   const CaptionStyle& style = {});
+struct GreyFace {
+  Ref<Node> node;
+  Sprite* face;
+  Label* caption;  // Null without a text.
+};
+// The face fills a node of `size`, by default the frame's own size.
+GreyFace addCCGraySpriteAndLabel(const Picture& frame, Size size = {}, std::string_view text = {}, double fontSize = 18,
+                                 Color color = COLOR_BLACK);
 
 namespace tools {
 

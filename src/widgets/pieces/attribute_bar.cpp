@@ -69,6 +69,8 @@ void AttributeBar::redraw() {
   if (bonus_) bonus_->setX(text_->width() + kTextInset / 2);
 }
 
+Ref<AttributeBar> getAttrBar(Size size, const Attribute& attribute) { return make<AttributeBar>(size, attribute); }
+
 Label* AttributeBar::addStarAttrLabel(StarEffects stars) {
   if (const auto effect = lookOf(shown_.type).star) {
     bonus_ = addExtLuckyStarAttrLabel(*text_, stars, *effect);

@@ -54,4 +54,7 @@ class AttributeBar final : public Node {
   Label* bonus_ = nullptr;
 };
 
+// One bar of `size`: its fills follow `updateProgress` when it is shown again with other values.
+Ref<AttributeBar> getAttrBar(Size size, const Attribute& attribute);
+
 }  // namespace stockade

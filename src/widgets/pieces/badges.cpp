@@ -37,6 +37,8 @@ void LevelBadge::setGrey(bool grey) {
   if (plate_) plate_->setGrey(grey);
 }
 
+Rect LevelBadge::plateBounds() const { return plate_ ? plate_->bounds() : localBounds(); }
+
 Ref<LevelBadge> getLevelNode(int level) {
   return make<LevelBadge>("home_icon_2/star_bg.png", std::max(level, 1), kSquareShare);
 }

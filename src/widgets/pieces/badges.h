@@ -17,6 +17,8 @@ class LevelBadge : public Node {
   LevelBadge(const Picture& picture, int level, double numberShare);
 
   void setGrey(bool grey);
+  // What is drawn, in the badge's own space.
+  Rect plateBounds() const;
 
  private:
   Sprite* plate_ = nullptr;

@@ -16,7 +16,10 @@ namespace stockade {
 namespace {
 
 constexpr double kSlotCap = 14;
-constexpr double kMargin = 5;
+constexpr double kPictureTop = 8;    // Below the slot's top edge.
+constexpr double kStripShare = 0.2;  // Of the slot's height.
+constexpr double kStripInset = 2;    // From the edge that it lies along.
+constexpr double kStripCap = 5;
 
 Ref<LevelBadge> badgeOf(const ShownUnits& stack) {
   if (isHeroType(stack.unit_type)) return getHeroLevelNode(stack.unit_level.value_or(1));
@@ -36,19 +39,31 @@ Ref<Node> unitSlot(const ShownUnits* stack, const UnitSlotLook& look) {
   slot->setGrey(!stack && look.greysEmpty).setAnchor(anchor::kBottomLeft);
   if (!stack) return slot;
 
+  // At home the picture hangs from the top, over the count along the foot; in a battle's report it stands on the foot,
+  // under the losses along the top.
   const auto [width, height] = look.size;
-  const Size strip{width - 2 * kMargin, height * 0.2};
-  const double side = std::min(strip.width, height - strip.height - 2 * kMargin);
-  const double pictureBottom = look.showsLosses ? kMargin : height - kMargin - side;
-  slot->add(icon(global::soldierRes(stack->unit_type), side), {width / 2, pictureBottom}, anchor::kBottom);
-  slot->add(badgeOf(*stack), {width - 38, pictureBottom + 20});
+  Sprite& picture = slot->add(
+      fitted(global::soldierRes(stack->unit_type), {width * look.picture.width, height * look.picture.height}),
+      look.showsLosses ? Point{width / 2, 0} : Point{width / 2, height - kPictureTop},
+      look.showsLosses ? anchor::kBottom : anchor::kTop);
 
-  const Point countAt{width / 2, look.showsLosses ? height - 3 - strip.height / 2 : 4 + strip.height / 2};
-  if (!look.showsLosses) slot->add(nineSlice("unit_bg/count_bg.png", strip), countAt);
+  const Size strip{width, height * kStripShare};
+  const Point countAt{width / 2,
+                      look.showsLosses ? height - kStripInset - strip.height / 2 : kStripInset + strip.height / 2};
+  if (!look.showsLosses) slot->add(nineSlice("unit_bg/count_bg.png", strip, kStripCap), countAt);
   slot->add(createIBMLable(formatText(look.countFormat, stack->unit_count), 20,
                            look.showsLosses ? COLOR_RED : COLOR_WHITE),
             countAt)
       .setMaxWidth(strip.width);
+
+  // In the corner, over the end of the count's strip, which would hide it.
+  LevelBadge& badge = slot->add(badgeOf(*stack), {0, 0});
+  const Rect plate = badge.toParentTransform().apply(badge.plateBounds());
+  const Size half = plate.size() * 0.5;
+  const Rect drawn = picture.bounds();
+  const Point middle =
+      look.badgeAtFoot ? Point{drawn.x + half.width, drawn.y + half.height} : Point{width - half.width, half.height};
+  badge.setPosition(middle - plate.center());
   return slot;
 }
 

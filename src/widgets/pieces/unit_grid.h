@@ -25,8 +25,11 @@ struct UnitSlotLook {
   bool greysEmpty = false;
   bool showsLosses = false;  // The count stands above the picture, in red.
   std::string_view countFormat = "x%d";
+  Size picture{0.9, 0.7};    // Of the slot's width and height.
+  bool badgeAtFoot = false;  // At the picture's lower left, in place of the slot's lower right corner.
 };
 
+// Smaller than its frames' art, so that ten slots fit within the middle of a battle's result.
 inline constexpr UnitSlotLook kBattleSlots{.emptyFrame = "unit_bg/unit_white_bg.png",
                                            .filledFrame = "unit_bg/unit_gray_bg.png",
                                            .size = {70, 92},

@@ -70,7 +70,9 @@ LabelPair createStrNumLabel(Ref<Label> caption, std::string_view number, double 
 
 LabelPair createWordItemControl(std::string_view title, std::string_view content) {
   const auto makeTitle = g_version_vietnam ? addVietnamLabel : addLabel;
-  return joined(makeTitle(title, kDefaultFontSize, theme::kBlueInk, {}), inkLabel(content, kDefaultFontSize));
+  Ref<Label> shownTitle = makeTitle(title, kDefaultFontSize, theme::kBlueInk, {});
+  Label& value = shownTitle->add(inkLabel(content, kDefaultFontSize), {shownTitle->width(), 0}, anchor::kBottomLeft);
+  return {std::move(shownTitle), &value};
 }
 
 std::string convertSecondToText(int seconds) { return durationText(seconds, " "); }

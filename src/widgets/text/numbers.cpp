@@ -14,9 +14,9 @@ constexpr std::int64_t kTenMillion = 10'000'000;
 // The forms go by the length of the decimal text, a sign included.
 constexpr std::size_t kTenThousandsFrom = 6;
 constexpr std::size_t kTenMillionsFrom = 8;
-// The unit is a word of several letters, so it is set smaller than the number.
-constexpr double kUnitScale = 0.7;
 constexpr double kIconPerTextSize = 1.3;
+// Beside its currency's icon in the narrow strips of tiles and bars, a price's unit is set smaller than its number.
+constexpr double kPriceUnitScale = 0.7;
 
 std::string inUnits(std::int64_t amount, std::int64_t unit) {
   if (amount % unit == 0) return std::to_string(amount / unit);
@@ -49,8 +49,8 @@ ShortAmount truncatedAmount(std::int64_t amount) {
   return {inUnits(amount - amount % (unit / 10), unit), text(huge ? "tens_of_millions_of_units" : "ten_thousand")};
 }
 
-AmountLabel::AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> icon)
-    : Row({}, 2), number_(&add(createIBMLable("", size))), unit_(&add(label("", size * kUnitScale))) {
+AmountLabel::AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> icon, double unitScale)
+    : Row({}, 2), number_(&add(createIBMLable("", size))), unit_(&add(label("", size * unitScale))) {
   if (icon) icon_ = &add(std::move(icon));
   setAmount(amount);
 }
@@ -66,9 +66,11 @@ void AmountLabel::setTextColor(Color color) {
   unit_->setColor(color);
 }
 
-Ref<AmountLabel> addBigNumLabel(std::int64_t amount, double size, Color color) {
+Ref<AmountLabel> addBigNumLabel(std::int64_t amount, double size, Color color, AmountWord word) {
   const auto shown = make<AmountLabel>(roundedAmount(amount), size);
-  shown->setTextColor(color);
+  shown->number().setColor(color);
+  shown->unit().setColor(word.color);
+  shown->unit().setOutline(word.stroke);
   return shown;
 }
 
@@ -84,7 +86,7 @@ Ref<AmountLabel> createMaxNumNode(std::int64_t amount, double size, Picture icon
 Ref<AmountLabel> priceLabel(Cost price, double size, Color color) {
   const std::string_view frame = config::imagesForCost(price.type);
   const auto shown = make<AmountLabel>(roundedAmount(price.amount), size,
-                                       frame.empty() ? nullptr : icon(frame, size * kIconPerTextSize));
+                                       frame.empty() ? nullptr : icon(frame, size * kIconPerTextSize), kPriceUnitScale);
   shown->setTextColor(color);
   return shown;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,8 @@ ShortAmount truncatedAmount(std::int64_t amount);
 // A number, its unit if it has one, and an icon if given one, side by side.
 class AmountLabel : public Row {
  public:
-  AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> icon = {});
+  // The unit is set at the number's size unless given a share of it.
+  AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> icon = {}, double unitScale = 1);
 
   void setAmount(const ShortAmount& amount);
   // Of the number and the unit.
@@ -50,7 +52,12 @@ class AmountLabel : public Row {
 };
 
 // The rounded form, the truncated form with an optional icon, and a price with its currency's icon.
-Ref<AmountLabel> addBigNumLabel(std::int64_t amount, double size, Color color = COLOR_WHITE);
+// The unit's colour, and its outline if it has one.
+struct AmountWord {
+  Color color = COLOR_BLACK;
+  std::optional<Color> stroke;
+};
+Ref<AmountLabel> addBigNumLabel(std::int64_t amount, double size, Color color = COLOR_WHITE, AmountWord word = {});
 Ref<AmountLabel> createMaxNumNode(std::int64_t amount, double size, Picture icon = {}, double iconScale = 1);
 Ref<AmountLabel> priceLabel(Cost price, double size = 24, Color color = COLOR_WHITE);
 

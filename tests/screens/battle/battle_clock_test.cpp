@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "config/text.h"
+#include "foundation/diagnostics/script_error.h"
 #include "screens/battle/hud/battle_clock.h"
+#include "screens/battle/hud/battle_stars.h"
 #include "tests/support/widgets/test_stage.h"
 
 namespace stockade {
@@ -29,6 +32,40 @@ TEST_F(Clock, TheLargeFiguresGoWhenTheCountDownStops) {
   EXPECT_FALSE(shows("battle/countdown_2.png"));
   playFrames(3);
   EXPECT_FALSE(shows("battle/countdown_1.png"));
+}
+
+// Counts of 0, 1, 1 and 3: the first star flies at the second report, the third changes nothing, and the fourth sends
+// stars 2 and 3 one after the other, 1.2 s each. A count that falls is a fault.
+TEST_F(Clock, StarsOfTheBattleFlyInOneAtATimeAndThePercentageFollows) {
+  BattleStars& stars = scene().add(make<BattleStars>(), Point{10, 176});
+  frames(1);
+  EXPECT_TRUE(shows("0%"));
+  const auto earned = [this] {
+    return static_cast<int>(std::ranges::count(texts(), text("ui_battle_add_star_tips_1")) +
+                            std::ranges::count(texts(), text("ui_battle_add_star_tips_2")) +
+                            std::ranges::count(texts(), text("ui_battle_add_star_tips_3")));
+  };
+  stars.updateNewStar(0);
+  stars.updatePercentage(57);
+  frames(1);
+  EXPECT_TRUE(shows("57%"));
+  EXPECT_EQ(earned(), 0);
+  stars.updateNewStar(1);
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_battle_add_star_tips_1")));
+  stars.updateNewStar(1);
+  playFrames(1.3);
+  EXPECT_EQ(earned(), 0);
+  stars.updateNewStar(3);
+  frames(1);
+  EXPECT_TRUE(shows(text("ui_battle_add_star_tips_2")));
+  EXPECT_FALSE(shows(text("ui_battle_add_star_tips_3")));
+  playFrames(1.25);
+  EXPECT_TRUE(shows(text("ui_battle_add_star_tips_3")));
+  playFrames(1.25);
+  EXPECT_EQ(earned(), 0);
+  EXPECT_THAT([&stars] { stars.updateNewStar(2); },
+              testing::ThrowsMessage<ScriptError>(testing::HasSubstr("invalid _count star")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "protocol/clan/donation_packets.h"
 #include "screens/info/building_figures.h"
 #include "screens/info/unit_figures.h"
+#include "session/village/seals.h"
 #include "tests/screens/panels/test_panels.h"
 #include "widgets/text/level_title.h"
 
@@ -95,6 +96,33 @@ TEST_F(InfoPanels, TheStateCardFitsAShortDescriptionWithoutAnEmptyPane) {
   EXPECT_GT(campDescription->parent()->parent()->worldBounds().height, 200);
 }
 
+TEST_F(InfoPanels, TheDescriptionNarrowsUnderAWeaponsFactsAndMoreForTheHeroStation) {
+  const objData& collector = put(ELIXIRCOLLECTOR_TYPE, 1, {10, 10});
+  const objData& cannon = put(CANNON_TYPE, 1, {16, 10});
+  const objData& station = put(HERO_STATION, 1, {22, 10});
+  showHome();
+  for (const auto& [building, share] : {std::pair{&collector, 0.95}, {&cannon, 0.85}, {&station, 0.7}}) {
+    open(to::BuildingInfo{building->id});
+    const Node* description = find(obj(*building).configData->description);
+    ASSERT_TRUE(description) << share;
+    const double card = description->parent()->parent()->worldBounds().width;
+    EXPECT_NEAR(description->worldBounds().width / card, share, 0.03) << share;
+  }
+}
+
+TEST_F(InfoPanels, TheHighestLevelIsTheLastBeforeAGapAmongAHundred) {
+  std::vector<BuildingRow> rows(101);
+  for (int level = 0; level < 101; ++level) rows[level].level = level;
+  const auto upTo = [&](int top) {
+    return lastLevelRow([&rows, top](int level) { return level <= top ? &rows[level] : nullptr; });
+  };
+  EXPECT_EQ(upTo(0), nullptr);
+  EXPECT_EQ(upTo(1), &rows[1]);
+  EXPECT_EQ(upTo(99), &rows[99]);
+  EXPECT_EQ(upTo(100), nullptr);  // A table as long is taken for a broken one.
+  EXPECT_EQ(getMaxLevelConfig(GOLDMINE_TYPE)->level, config::getBuildingConfig(GOLDMINE_TYPE, 1).max_level);
+}
+
 TEST_F(InfoPanels, TheCastleWaitsForItsTroopsAndASecondAnswerReplacesTheFirst) {
   const objData& castle = put(ALLIANCE_CASTLE_TYPE, 1, {10, 10});
   showHome();
@@ -156,6 +184,15 @@ TEST_F(InfoPanels, ATroopsFactsNameItsSplashAndWhatStarsAdd) {
   const std::vector<FactRow> facts = troopFacts(troop, stars);
   EXPECT_EQ(facts[1][1].value + facts[1][1].bonus, "1,000+100");  // Grouped, as amounts are everywhere.
   EXPECT_EQ(facts[2][1].value + facts[2][1].bonus, "150+20%");
+}
+
+TEST_F(InfoPanels, AUnitsUpgradeHandsOverThePriceThatItShowed) {
+  showHome();
+  std::vector<Cost> handed;
+  open(to::UnitInfo{.unitType = ARMY_BARBARIAN, .level = 1, .onUpgrade = [&](Cost cost) { handed.push_back(cost); }});
+  seals::g_tOpenSealTime[SEAL_RESEARCH_PRICE] = 100;
+  press("upgradeButton_");
+  EXPECT_THAT(handed, ElementsAre(config::getCostTypeAndVal(config::getArmyConfig(ARMY_BARBARIAN, 2).upgrade_cost)));
 }
 
 TEST_F(InfoPanels, EachSpellHasTheBarsOfItsEffect) {

@@ -8,6 +8,8 @@
 namespace stockade {
 namespace {
 
+// One plate holds the three slots and the percentage: our plate is drawn to frame them together, where slots spread
+// over a fifth of the board would stand off it.
 constexpr Size kSize{136, 92};
 constexpr double kSlotScale = 0.22;
 constexpr double kSlotSpacing = 39;

@@ -79,7 +79,10 @@ Ref<Node> buildingPortrait(const BuildingRow& row, int fillLevel, Size box) {
     return fitTogether({portrait->begin(), portrait->end()}, box, kLargestScale * kPortraitDensity);
   }
   const auto drawing = drawingOf(row, fillLevel);
-  if (!drawing) throw ScriptError(fmt::format("building row {} ({}) has no picture", row.id, row.res));
+  if (!drawing) {
+    throw ScriptError(fmt::format("building row {} (sub type {}, level {}, {}{}) has no picture", row.id, row.sub_type,
+                                  row.level, row.res_path, row.res));
+  }
   return fitTogether({plain(fmt::format("grass_{0}_{0}.png", std::max(row.width, kSmallestPatch))), *drawing}, box);
 }
 
