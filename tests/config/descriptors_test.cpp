@@ -161,5 +161,15 @@ TEST(DescriptorCheck, WalksOnlyTheCommonActionsOfAModel) {
   EXPECT_THAT(check.events, ElementsAre(testing::_, "缺少keep_time.类型是:frame", "下层错误，类型：map"));
 }
 
+// The text is searched anywhere in the key, so a longer number after the facing still counts.
+TEST(DescriptorCheck, WalksTheListsOfTheFourActionsInTheThreeFacings) {
+  for (const std::string_view key : {"wait_270", "win_225", "move_180", "attack_2700", "big_attack_180"}) {
+    EXPECT_TRUE(isMapData(key)) << key;
+  }
+  for (const std::string_view key : {"attack_45", "move_90", "run_180", "attack180", "1", ""}) {
+    EXPECT_FALSE(isMapData(key)) << key;
+  }
+}
+
 }  // namespace
 }  // namespace stockade::config

@@ -16,7 +16,9 @@
 #include "config/tables/social.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
+#include "foundation/serializable.h"
 #include "tests/support/config/scoped_data.h"
+#include "tests/support/foundation/captured_log.h"
 
 namespace stockade::config {
 namespace {
@@ -137,6 +139,36 @@ TEST(Calc, ListsTheBuildingsThatATownHallLevelAdds) {
   for (const Point levels : {Point{0, 1}, Point{3, 2}, Point{9, 10}}) {
     EXPECT_THAT([&] { calc::calcNewBuilding(levels.x, levels.y); }, ThrowsMessage<ScriptError>("error"));
   }
+  static_assert(calc::calcAAtkB(ArmyRow{}, ArmyRow{}).gold == 10);
+}
+
+// What a refused unlock list logs can be loaded back: the allowances of a known level and the limit rows that clash.
+TEST(Calc, ARefusedUnlockListLogsWhatItFound) {
+  const ScopedData data("tables/town_limit_config.json", R"({"defaults": {"$repeat": 3}, "rows": [
+    {"id": {"$from": 400015, "$plus": 100000}, "limit_value": {"$each": [2, 4, 3]}}]})");
+  const auto logged = [](auto call) {
+    CapturedLog log;
+    EXPECT_THROW(call(), ScriptError);
+    return log.lines;
+  };
+
+  EXPECT_THAT(logged([] { calc::calcNewBuilding(0, 1); }),
+              ElementsAre("calcNewBuilding1 invalid _level:0, _nextlevel:1"));
+
+  const std::vector<std::string> absent = logged([] { calc::calcNewBuilding(5, 10); });
+  ASSERT_EQ(absent.size(), 1U);
+  const std::string_view prefix = "calcNewBuilding2 invalid _level:5, _nextlevel:10, countConfig:";
+  const std::string_view suffix = ", countNextConfig:nil";
+  ASSERT_TRUE(absent[0].starts_with(prefix) && absent[0].ends_with(suffix)) << absent[0];
+  const serializable::Value levelFive = serializable::unserialize(
+      std::string_view(absent[0]).substr(prefix.size(), absent[0].size() - prefix.size() - suffix.size()));
+  EXPECT_EQ(levelFive[CANNON_TYPE]["count"], 4);
+  EXPECT_EQ(levelFive[CANNON_TYPE]["isNew"], true);
+
+  const std::vector<std::string> fewer = logged([] { calc::calcNewBuilding(5, 6); });
+  ASSERT_EQ(fewer.size(), 2U);
+  EXPECT_EQ(serializable::unserialize(fewer[0]), (serializable::Table{{"id", 500015}, {"limit_value", 4}}));
+  EXPECT_EQ(serializable::unserialize(fewer[1]), (serializable::Table{{"id", 600015}, {"limit_value", 3}}));
 }
 
 TEST(Calc, ForecastContinuesTheLastStep) {

@@ -5,6 +5,7 @@
 #include "config/reading/data_files.h"
 #include "config/tables/shop.h"
 #include "foundation/diagnostics/log.h"
+#include "foundation/serializable.h"
 
 namespace stockade::calc {
 namespace {
@@ -27,9 +28,25 @@ Allowances allowancesAt(int townHallLevel) {
   return allowances;
 }
 
+// A level's allowances in the stored table form, or "nil" when the level has none.
 std::string describeLevel(int townHallLevel) {
   const auto found = townHallLimitBuilding().find(townHallLevel);
-  return found == townHallLimitBuilding().end() ? "nil" : fmt::format("{} sub types", found->second.size());
+  if (found == townHallLimitBuilding().end()) return "nil";
+  serializable::Table allowances;
+  for (const auto& [subType, allowance] : found->second) {
+    allowances.set(subType, serializable::Table{{"count", allowance.count},
+                                                {"maxBuy", allowance.maxBuy},
+                                                {"buildingId", allowance.buildingId},
+                                                {"isNew", allowance.isNew},
+                                                {"shopCfgId", allowance.shopCfgId}});
+  }
+  return serializable::serialize(allowances);
+}
+
+// The limit table's row for that level and sub type, in the loadable form.
+std::string limitRow(int townHallLevel, int subType) {
+  const int id = config::buildingLimitId(townHallLevel, subType);
+  return serializable::serialize(serializable::Table{{"id", id}, {"limit_value", config::getBuildingLimitNum(id)}});
 }
 
 std::vector<const ArmyRow*> unlockedAt(int level, int firstType, int lastType) {
@@ -69,8 +86,8 @@ std::vector<Allowance> calcNewBuilding(int level, int nextLevel) {
   for (const auto& [subType, next] : levels.at(nextLevel)) {
     const int before = levels.at(level).at(subType).count;
     if (next.count < before) {
-      cclog("{{id={},limit_value={}}} {{id={},limit_value={}}}", config::buildingLimitId(level, subType), before,
-            config::buildingLimitId(nextLevel, subType), next.count);
+      cclog("{}", limitRow(level, subType));
+      cclog("{}", limitRow(nextLevel, subType));
       fail("invalid config");
     }
     if (next.count > before) unlocks.push_back({next.count - before, next.count, next.buildingId, next.shopCfgId});

@@ -16,6 +16,7 @@
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -30,9 +31,16 @@ constexpr int kBigCrit = 300;
 constexpr double kTipSeconds = 2;
 constexpr Size kPanel{330, 380};
 constexpr Point kPanelAt{612, 345};
+// Each goddess of our art is drawn to stand in the same box, so all three stand at one place, fitted into it.
 constexpr Point kGoddessAt{298, 345};
 constexpr Size kGoddess{280, 360};
-constexpr Size kBar{290, 21};
+// The bar lies inside the goddess's dark panel, which is narrower than the bar of 379 that a bare window would take;
+// its height is the frame's 16, stretched by 1.3.
+constexpr Size kBar{290, 16 * 1.3};
+constexpr Size kFillInset{2, 2};  // The fill lies one unit inside the frame on every side.
+// The question over the screen is drawn with the kit's frames, so there is no sheet of its own to ask for beside these.
+constexpr std::string_view kSheets[] = {"ui/blessing/blessing.plist", "ui/blessing_h/blessing_h.plist",
+                                        "effects/star_effects.plist", "ui/non_compressed/non_compressed.plist"};
 constexpr Point kBarAt{kGoddessAt.x, 100};
 constexpr Point kButtonAt{612, 96};
 constexpr int kEffectsZ = 20;
@@ -54,7 +62,9 @@ struct ItemLook {
   Color color = theme::kInk;
 };
 
-// By BlessItem; places in the attribute panel, but the goddess, who stands in the window.
+// By BlessItem; places in the attribute panel, but the goddess, who stands in the window. One table serves both
+// editions: the values stand right-aligned at the panel's edge, which leaves the longer names of the regional edition
+// all the room between, so the names need not move left nor the values right.
 constexpr std::array<ItemLook, kBlessItems> kItems{{
     {true, true, {165, 360}},
     {false, true, {165, 318}, anchor::kCenter, 22, theme::kInk},
@@ -139,6 +149,7 @@ tWish& ui_goddess_bless_t::GetGlobalWishData(int slot) {
 }
 
 ui_goddess_bless_t::ui_goddess_bless_t() : ui_layer_base_t({.actionBar = true}) {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   g_layer = this;
   refreshWishCount();
   window_ = &addWindow(kSize, text("ui_bless_title"));
@@ -163,11 +174,13 @@ ui_goddess_bless_t::ui_goddess_bless_t() : ui_layer_base_t({.actionBar = true}) 
   if (holds) window_->add(inkLabel(text("ui_bless_try"), 16, theme::kFaintInk, 220), kButtonAt + Point{0, -58});
 
   m_oFreeLady = &window_->add(label("", 20, theme::kCream, kBar.width), kBarAt + Point{0, 34});
+  // The price is the table's, whatever it is set to, rather than a figure written into the screen.
   gemPrice_ = &window_->add(
       row({label(groupedDigits(communionGemPrice()), 24, theme::kGold), icon("home_icon_2/jewel.png", 26)}, 4),
       kBarAt + Point{0, 34});
   expBar_ = &window_->add(
-      progressBar(kBar, {.fill = "blessing/loading_02.png", .background = "blessing/loading_03.png", .inset = {2, 2}}),
+      progressBar(kBar,
+                  {.fill = "blessing/loading_02.png", .background = "blessing/loading_03.png", .inset = kFillInset}),
       kBarAt);
   for (int mark = 1; mark < 10; ++mark) {
     expBar_->add(sprite("blessing/loading_01.png"), {kBar.width * mark / 10, kBar.height / 2});
@@ -278,7 +291,8 @@ void ui_goddess_bless_t::RefreshBlessInfo(const BlessData& data) {
       }
     }
   }
-  // A second attribute whose value is nothing loses its name too.
+  // A second attribute whose value is nothing loses its name too. Only its own value counts: a wish at its top level,
+  // which has no next level to show, keeps the name beside the value that it still gives.
   if (showsZero(data[CurAttrValue2])) items_[CurAttr2].remove();
   // The banner carries the blessing's name, which the level line beneath it does not repeat.
   if (Node* banner = items_[BlessName].get()) {
@@ -433,6 +447,7 @@ void ui_goddess_bless_t::createStarEffect(int slot) {
 void ui_goddess_bless_t::onCleanup() {
   refrehsTipsShedule_.cancel();
   if (g_layer.get() == this) g_layer = {};
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
   ui_layer_base_t::onCleanup();
 }
 

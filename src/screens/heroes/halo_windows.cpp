@@ -21,7 +21,7 @@ using global::g_mainPlayer;
 constexpr int kSubWindowZ = 100;
 constexpr Point kHaloIconAt{120, 420};
 constexpr double kEffectPitch = 60;
-constexpr double kEffectLeft = 360;
+constexpr double kEffectLeft = 330;    // Bars of nearly half the window's width fit to its right.
 constexpr double kPreviewStep = 0.02;  // What the light fill adds ahead of the present value.
 constexpr Size kUpgradeButton{180, 70};
 constexpr Color kDarkGrey{70, 70, 70};
@@ -100,7 +100,7 @@ void ui_hero_layer_t::backToDetails() {
 
 void ui_hero_layer_t::addHaloEffectRows(Node& window, double top, bool upgrade) const {
   const std::vector<SideEffect> strongest = _GetHaloMaxEffectWithType(haloConfig->type);
-  const Size bar{size_.width * 0.42, 28};
+  const Size bar{size_.width * 0.48, size_.height * 0.045};
   double y = top;
   for (std::size_t k = 0; k < haloConfig->effect.size(); ++k) {
     const SideEffect& effect = haloConfig->effect[k];
@@ -121,6 +121,8 @@ void ui_hero_layer_t::addHaloEffectRows(Node& window, double top, bool upgrade) 
       shown.setText(words({text(own ? "ui_hero_update_addProperty" : "ui_hero_update_reduceProperty"), text(kind.key),
                            percentText(value)}));
     }
+    // The caption keeps the middle of the bar in both windows: raised above it, an outlined caption would straddle the
+    // bar's top edge and the parchment behind it.
     shown.caption().setFontSize(17).setMaxWidth(bar.width - 10);
     if (!upgrade) addExtLuckyStarAttrLabel(shown, tLuckyStarEffect_, kind.starEffect, theme::kGreenInk, theme::kCream);
     y -= kEffectPitch;
@@ -148,18 +150,18 @@ void ui_hero_layer_t::createHaloUpdateWindow(bool alone) {
 
   // The player's VIP rate shows in the box beside the time, which stays as configured.
   const int vip = g_mainPlayer.VipLevel;
-  const Size timeBox{size_.width * 0.24, size_.height * (vip > 0 ? 0.2 : 0.15)};
+  const Size timeBox{size_.width * 0.2, size_.height * 0.123};
   auto& time = window.add(nineSlice("interface/level_up_time_box.png", timeBox, 10), {kHaloIconAt.x + 20, 300});
-  time.add(inkLabel(text("ui_hero_halo_update_costTime"), 16, kDarkGrey, timeBox.width - 12),
-           {timeBox.width / 2, timeBox.height - 18});
+  time.add(inkLabel(text("ui_hero_halo_update_costTime"), 14, kDarkGrey, timeBox.width - 12),
+           {timeBox.width / 2, timeBox.height - 12});
   time.add(label(convertSecondToHumanReadableText(haloConfig->upgrade_time), 20, COLOR_WHITE, timeBox.width - 12),
-           {timeBox.width / 2, timeBox.height - 45});
+           {timeBox.width / 2, timeBox.height - (vip > 0 ? 33 : 45)});
   if (vip > 0) {
     const VipRow* row = config::vip_fun_config().find(vip);
     const double rate = row ? row->building_reduce_upgrade_rate : 0;
     time.add(
-        stockade::row({icon(global::getVipIcon(vip), 30), label(formatText("(-%d%%)", rate * 100), 18, kVipBlue)}, 4),
-        {timeBox.width / 2, 22});
+        stockade::row({icon(global::getVipIcon(vip), 26), label(formatText("(-%d%%)", rate * 100), 18, kVipBlue)}, 4),
+        {timeBox.width / 2, 15});
   }
   addHaloEffectRows(window, 330, true);
   addUpgradeButton(window, alone);

@@ -69,7 +69,7 @@ CUIHeroItemInExchange::CUIHeroItemInExchange(OfferRef offer, Size size, CUIHeroE
   auto& picture = add(fitted(global::hero_icon_res(row.type), {size.width, size.height * 0.8}), size.center());
   auto& badge = add(sprite("home_icon_2/level.png"), {22, size.height - 22});
   badge.setScale(0.7);
-  badge.add(addLabel(std::to_string(row.lv), 26, COLOR_WHITE, COLOR_BLACK), badge.size().center());
+  badge.add(addLabel(std::to_string(row.lv), 30, COLOR_WHITE, COLOR_BLACK), badge.size().center());
   const Ref<Sprite> infoFace = sprite("hero_exchange_heroItem_infoBtn.png");
   Sprite& infoSprite = *infoFace;
   auto& info = menu.add(make<Button>(infoFace, [this] { list_.showHeroInfo(offer_->data); }));
@@ -79,10 +79,10 @@ CUIHeroItemInExchange::CUIHeroItemInExchange(OfferRef offer, Size size, CUIHeroE
 
   auto& calls = add(sprite("hero_exchange_heroItem_calledCount_bg.png"), {30, size.height * 0.45});
   calls
-      .add(addLabel(text("ui_hero_exchange_heroCalledCount"), 16, COLOR_WHITE, COLOR_BLACK),
+      .add(addLabel(text("ui_hero_exchange_heroCalledCount"), 20, COLOR_WHITE, COLOR_BLACK),
            {calls.width() / 2, calls.height() * 0.7})
       .setMaxWidth(calls.width() - 4);
-  calls.add(label(formatText("%d", entry.CalledCount), 22, kCountRed), {calls.width() / 2, calls.height() * 0.32});
+  calls.add(label(formatText("%d", entry.CalledCount), 24, kCountRed), {calls.width() / 2, calls.height() * 0.32});
   m_tCouldGraySprites = {&picture, &badge, &calls, &infoSprite};
 
   createCallHeroButton();
@@ -106,6 +106,8 @@ void CUIHeroItemInExchange::createCallHeroButton() {
     startCountDown();
   } else {
     const Color color = g_mainPlayer.hasEnoughResource(COST_GOLD, entry.Gold) ? COLOR_WHITE : kShort;
+    // Our word for ten thousand is wider than the room between a long price and the icon, so the price, that word
+    // and the icon stand as one row in the middle of the plate.
     Nodes price{label(callPriceText(entry.Gold), 26, color)};
     if (entry.Gold > kLongPrice) price.push_back(label(text("ten_thousand"), 26, color));
     price.push_back(icon("home_icon_2/gold.png", 32));
@@ -152,6 +154,7 @@ void CUIHeroItemInExchange::offerToEndRest() {
         if (price() > g_mainPlayer.gem_) return ui_factory_t::createIntoShopTips();
         resmng::sendGsData(gamesvr::packClearCallHeroCD(offer->data.PlayerId));
         offer->endRest();
+        // The price shows at once, rather than a second later at the next tick, as the rest is over for the player.
         if (card) card->showReady();
         if (list) list->shouldCallHero(offer->data);
       });

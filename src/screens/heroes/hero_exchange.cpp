@@ -4,6 +4,7 @@
 
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
+#include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
 #include "logic/village.h"
 #include "screens/heroes/hero_card.h"
@@ -16,6 +17,7 @@
 #include "widgets/dialogs/questions.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -26,6 +28,9 @@ constexpr int kPages = 7;  // Pages past these are never shown as current.
 constexpr int kDetailZ = 500;
 constexpr double kMargin = 14;
 constexpr double kTitleRoom = 63;
+// The cards, the hero pictures that the station placement carries, and the unit pictures of the detail window.
+constexpr std::string_view kSheets[] = {"ui/hero/hero_exchange.plist", "ui/hero/hero_model.plist",
+                                        "ui/army/soldier_ui.plist"};
 
 int levelOf(const clanHeroData& entry) {
   const HeroRow* row = config::hero_config().find(entry.HeroConfigId);
@@ -40,6 +45,8 @@ CGameClanHeroListMgr* manager() {
 // The outcome of a call comes after the list and its owner have closed, so it is told by one that stays.
 class CallOutcome final : public ClanHeroListListener {
   void getClanHeroListFinished(const std::map<int, clanHeroData>&) override {}
+  // The player is told why in the words of the edition, which the reply handler chose for the code, rather than
+  // handed the bare code in one language.
   void callHeroResult(bool succeeded, int, const std::string& tip) override {
     if (!succeeded) showColorTips(text("ui_hero_exchange_callFailed", tip));
   }
@@ -59,6 +66,7 @@ CUIHeroExchange::CUIHeroExchange(const HeroExchangeLook& look, std::function<voi
       windowSize_{look.window.width - 3 * kMargin, look.window.height - kTitleRoom - 2 * kMargin},
       cellSize_{look.card.width + look.gap.width, 0.96 * windowSize_.height},
       closeWindow_(std::move(closeWindow)) {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   g_layer = this;
   // On the owner's parchment, under its tabs.
   setSize(windowSize_).setAnchor(anchor::kCenter);
@@ -119,6 +127,8 @@ void CUIHeroExchange::fillColumn(Node& cell, int column) {
   for (int place = 0; place < kCardsInColumn; ++place) {
     const std::size_t index = static_cast<std::size_t>(column * kCardsInColumn + place);
     if (index >= offers_.size()) break;
+    // Each card keeps half a gap on either side of its column, so that the narrow columns of the barracks do not
+    // run into each other.
     cell.add(make<CUIHeroItemInExchange>(offers_[index], look_.card, *this),
              {look_.gap.width / 2, cell.height() - (place + 1) * pitch + look_.gap.height / 2});
   }
@@ -180,6 +190,7 @@ void CUIHeroExchange::CallHero(const clanHeroData& entry) {
 
 void CUIHeroExchange::onCleanup() {
   lifetime_.end();
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
   layer_base_t::onCleanup();
 }
 

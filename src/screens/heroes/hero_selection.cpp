@@ -12,6 +12,7 @@
 #include "widgets/dialogs/questions.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -23,8 +24,12 @@ constexpr double kPreviewInterval = 1;
 constexpr double kPreviewScale = 1.5;
 constexpr Color kYellowTip{255, 243, 54};
 constexpr Color kDescriptionBlue{156, 194, 236};
+constexpr double kTextsLeft = 0.57;  // Share of the width where the type name and the description start.
 constexpr std::string_view kStatuses[] = {"wait", "move", "attack", "win"};
 constexpr Facing kFacings[] = {east_north, east, east_south, west_south, west, west_north};
+constexpr std::string_view kSheets[] = {"ui/hero/hero_select.plist", "ui/army/soldier_ui.plist"};
+// The green face of our kit stands for the name plate's button of the hall: no face of that name is drawn.
+constexpr ButtonLook kOkLook{.size = {220, 73}, .fontSize = 34};
 
 // A hero type at level 10, with its halo at level 1: what a candidate is shown as.
 HeroCard candidate(int heroType) {
@@ -54,6 +59,7 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
   // unanswered.
   ui_confirm_t::g_layer.remove();
   g_layer = this;
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   centerAs(kBoard, false);
   setOpaque(true);  // The hall hides the village.
   initEllipse();
@@ -62,25 +68,28 @@ CUIHeroSelect::CUIHeroSelect(bool transform)
   add(stretched("hero_select_layer_bg.png", window), window.center());
   add(sprite("hero_select_magic_circle.png"), {window.width * 0.38, window.height * 0.25});
 
+  // Our name plate is a banner of one line in both editions, so the name keeps one line on it, at the largest size
+  // that leaves the banner's ends clear, rather than wrapping or turning the plate on its side.
   auto& plate = add(sprite("hero_select_name_bg.png"), {window.width * 0.17, window.height * 0.86});
   ccLabelHeroName_ =
       &plate.add(label("", g_version_vietnam ? 40 : 48, COLOR_WHITE, plate.width() - 40), plate.size().center());
   add(label(text("selectHeroTips"), 26, kYellowTip, window.width * 0.6), {window.width * 0.38, 40});
-  ccLabelHeroType_ = &add(label("", 32), {window.width * 0.59, window.height * 0.86}, anchor::kLeft);
-  const double descriptionWidth = window.width * 0.37;
+  ccLabelHeroType_ = &add(label("", 32), {window.width * kTextsLeft, window.height * 0.86}, anchor::kLeft);
+  const double descriptionWidth = window.width * 0.4;
   ccLabelHeroDesription1_ =
       &add(paragraph("", {descriptionWidth, 60},
                      {.size = 24, .color = kDescriptionBlue, .align = Align::Left, .outlined = true}),
-           {window.width * 0.59 + descriptionWidth / 2, window.height * 0.77});
+           {window.width * kTextsLeft + descriptionWidth / 2, window.height * 0.77});
   ccLabelHeroDesription2_ =
       &add(paragraph("", {descriptionWidth, 60},
                      {.size = 24, .color = kDescriptionBlue, .align = Align::Left, .outlined = true}),
-           {window.width * 0.59 + descriptionWidth / 2, window.height * 0.68});
+           {window.width * kTextsLeft + descriptionWidth / 2, window.height * 0.68});
 
-  expose("okButton", add(button(text("ui_okCancelLayer_ok"), [this] { selectHero(); }, {.size = {170, 64}}),
+  expose("okButton", add(button(
+                             text("ui_okCancelLayer_ok"), [this] { selectHero(); }, kOkLook),
                          {window.width * 0.85, window.height * 0.5}));
 
-  ccSpriteViewBg_ = &add(sprite("hero_select_effect_bg.png"), {window.width * 0.82, window.height * 0.24});
+  ccSpriteViewBg_ = &add(sprite("hero_select_effect_bg.png"), {window.width * 0.82, window.height * 0.22});
   ccSpriteViewBg_->add(sprite("hero_select_role_view.png"), {ccSpriteViewBg_->width() / 2, ccSpriteViewBg_->height()});
 
   heroMenu_ = &add<Menu>();
@@ -161,6 +170,7 @@ void CUIHeroSelect::onCleanup() {
   scheduleScript_.cancel();
   scheduleNpc_.cancel();
   npcViewObj_.reset();
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
   ui_layer_base_t::onCleanup();
 }
 

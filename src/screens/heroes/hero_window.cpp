@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "config/pictures.h"
+#include "engine/engine.h"
+#include "foundation/platform_facts.h"
 #include "foundation/text/text_format.h"
 #include "screens/heroes/own_hero.h"
 #include "session/player/player.h"
@@ -13,6 +15,7 @@
 #include "village/presentation/hero/hero_services.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/stars/lucky_star.h"
 #include "widgets/stars/star_labels.h"
 
@@ -23,15 +26,22 @@ using global::g_mainPlayer;
 
 constexpr Point kPortraitAt{190, 330};
 constexpr double kPortraitScale = 0.9;
-constexpr double kBlockLeft = 385;
+// The property block starts where the portrait's circle ends, so that bars of half the window's width fit beside it.
+constexpr double kBlockLeft = 335;
+constexpr double kBarLeft = 50;
 constexpr double kRowPitch = 56;
 constexpr double kFirstRowY = 455;
 constexpr double kBarHeightShare = 0.045;
-constexpr double kBarWidthShare = 0.38;
+constexpr double kBarWidthShare = 0.48;
+constexpr double kWindowLift = 94;  // From the bottom of the board to the window's.
 constexpr double kDescriptionY = 58;
 constexpr Size kHaloBox{157, 156};
-constexpr double kTalentWidthShare = 0.28;
+constexpr double kTalentWidthShare = 0.35;
 constexpr Color kDarkGrey{70, 70, 70};
+constexpr std::string_view kSheets[] = {"ui/hero/hero_info.plist", "ui/interface/interface.plist"};
+constexpr std::string_view kPictureSheet = "ui/army/soldier_ui.plist";
+
+std::string sheetPath(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
 
 struct PropertyRow {
   std::string_view icon;
@@ -105,12 +115,18 @@ HeroServices* ui_hero_layer_t::services() const {
 }
 
 void ui_hero_layer_t::build() {
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(sheetPath(sheet));
   require(heroRow_, "the hero has no row");
+  if (!engine().frames().has(global::hero_icon_res(heroRow_->type))) {
+    resmng::loadPlistRes(sheetPath(kPictureSheet));
+    isLoadRes_ = true;
+  }
   if (m_bIsSelfHero || PlayerId_ == g_mainPlayer.playerId_) {
     const auto stars = player_t::addLuckyStarAttr(g_mainPlayer.star_equip_hero);
     tLuckyStarEffect_.assign(stars.begin(), stars.end());
   }
   window_ = &addWindow(size_, name_ + " " + text("ui_hero_attribute_heroLevel") + std::to_string(heroRow_->lv));
+  setAnchor(anchor::kBottom).setPosition({kBoard.width / 2, kWindowLift});
   const ArmyRow& body = config::army_config().at(heroRow_->army_id);
 
   window_->add(nineSlice("interface/hero_circle.png", {280, 280}, 10), kPortraitAt);
@@ -132,17 +148,17 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
                           STAR_EFFECT_DAMAGE_VALUE, -static_cast<double>(body.damage), std::abs(top.damage * 1.0)}
             : PropertyRow{"hero_info_property_damage.png", "ui_hero_attribute_damagePerSecond", "%'d", "%'d + %d%%",
                           STAR_EFFECT_DAMAGE_VALUE, static_cast<double>(body.damage), top.damage * 1.0},
-      {"home_icon_2/HP.png", "ui_hero_attribute_lifeValue", "%'d", "%'d + %d%%", STAR_EFFECT_HEALTH_POINT,
+      {"home_icon_2/HP.png", "ui_hero_attribute_lifeValue", "%'d", "%'d+%d%%", STAR_EFFECT_HEALTH_POINT,
        static_cast<double>(body.hp), top.hp * 1.0},
-      {"home_icon_2/shield.png", "ui_hero_attribute_defenseValue", ": %'d", ": %'d + %d%%", STAR_EFFECT_DEFENSE_VALUE,
+      {"home_icon_2/shield.png", "ui_hero_attribute_defenseValue", ":%'d", ":%'d+%d%%", STAR_EFFECT_DEFENSE_VALUE,
        static_cast<double>(body.defense), top.defense * 1.0},
   };
-  const Size bar{size_.width * kBarWidthShare, std::max(24.0, size_.height * kBarHeightShare)};
+  const Size bar{size_.width * kBarWidthShare, size_.height * kBarHeightShare};
   double y = kFirstRowY;
   for (const PropertyRow& row : rows) {
     const double raise = addExtLuckyStarAttrLabel1(tLuckyStarEffect_, row.effect);
     block->add(icon(row.icon, 40), {24, y});
-    auto& shown = block->add(progressBar(bar, {.background = "black_pg.png"}), {60 + bar.width / 2, y});
+    auto& shown = block->add(progressBar(bar, {.background = "black_pg.png"}), {kBarLeft + bar.width / 2, y});
     shown.setFraction(row.maximum > 0 ? std::max(0.0, row.value / row.maximum) : 0);
     shown.setText(propertyText(row, raise));
     shown.caption().setFontSize(18);
@@ -152,7 +168,7 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
   const auto pair = [&](std::string_view title, std::string_view content, double at) -> Label& {
     LabelPair words = createWordItemControl(title, content);
     block->add(words.first, {10, at}, anchor::kLeft);
-    block->add(divider(bar.width + 50), {(bar.width + 60) / 2, at - 20});
+    block->add(divider(kBarLeft + bar.width - 10), {(kBarLeft + bar.width) / 2, at - 20});
     return *words.second;
   };
   pair(text("ui_hero_attribute_favorite_target"), targetsText(body), y);
@@ -179,6 +195,12 @@ void ui_hero_layer_t::refreshHaloBaseInfo() {
   m_oHaloBaseInfoLayer.remove();
   if (!haloConfig) return;
   m_oHaloBaseInfoLayer = window_->add(createHaloBaseInfo(), {kBlockLeft - 10, 78});
+}
+
+void ui_hero_layer_t::onCleanup() {
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(sheetPath(sheet));
+  if (isLoadRes_) resmng::unloadPlistRes(sheetPath(kPictureSheet));
+  ui_layer_base_t::onCleanup();
 }
 
 void ui_hero_layer_t::AddLeftBackButton() {

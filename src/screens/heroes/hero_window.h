@@ -47,6 +47,7 @@ class ui_hero_layer_t final : public ui_layer_base_t {
 
  private:
   void onCloseButton() override;
+  void onCleanup() override;
 
   void build();
   Ref<Node> propertyBlock();
@@ -77,6 +78,7 @@ class ui_hero_layer_t final : public ui_layer_base_t {
   Weak<Node> m_oHaloBaseInfoLayer;
   PlateButton* m_oSubButtonBg = nullptr;
   std::function<void()> willClose_;
+  bool isLoadRes_ = false;  // The unit pictures' sheet was asked for by this screen.
 };
 
 // The strongest effects that a halo type reaches, by which its bars are measured.

@@ -36,7 +36,7 @@ bool isBeyondLimit(land_t& land, int subType) {
 
 }  // namespace
 
-Purchase::Purchase(land_t& land) : land_(land), lastOfRow_(truncated(land.tileAt(kBoard.center()))) {
+Purchase::Purchase(land_t& land) : land_(land) {
   listening_.push_back(Listeners<Placer>::add(*this));
   listening_.push_back(Listeners<HomeSceneListener>::add(*this));
   listening_.push_back(Listeners<BagListener>::add(*this));
@@ -69,7 +69,13 @@ void Purchase::putOnMap(obj_t& obj, std::function<void()> confirm, std::function
   view.removeFullTips();
 }
 
+// A purchase starts a row: its first step is judged from the middle of the screen as it is now.
 void Purchase::createNewBuilding(int goodsId, std::optional<GridCell> tile, std::function<void(GridCell)> delegate) {
+  lastOfRow_ = truncated(land_.tileAt(kBoard.center()));
+  offerBuilding(goodsId, tile, std::move(delegate));
+}
+
+void Purchase::offerBuilding(int goodsId, std::optional<GridCell> tile, std::function<void(GridCell)> delegate) {
   if (!global::g_repairBuildingData.empty()) return showColorTips(text("ui_objAttrLayer_repairBuilding_repair_busy"));
   obj_t& building = makeUnconfirmed(config::getBuildingConfingByGoodsID(goodsId).building, tile);
   goodsId_ = goodsId;
@@ -127,7 +133,7 @@ void Purchase::multipleBuy(const BuildingRow& row, int goodsId, GridCell placed)
   if (isBeyondLimit(land_, row.sub_type)) return showColorTips(text("ui_home_beyond_limit"));
   const Point before = toPoint(std::exchange(lastOfRow_, placed));
   const Point next = calc::forecastNextPos(toPoint(placed), toPoint(placed), before, toPoint({row.width, row.height}));
-  createNewBuilding(goodsId, truncated(next), {});
+  offerBuilding(goodsId, truncated(next), {});
 }
 
 void Purchase::cancelBuyBuilding() {

@@ -33,6 +33,8 @@ class Purchase final : public Placer, public HomeSceneListener, private BagListe
   void onGoodsHeroPlaced(const tHero& hero, const GoodsHeroPlacement& placement) override;
   void onGoodsHeroRefused() override { cancelBuyBuilding(); }
 
+  // The next piece of a row, or the first.
+  void offerBuilding(int goodsId, std::optional<GridCell> tile, std::function<void(GridCell)> delegate);
   obj_t& makeUnconfirmed(const BuildingRow& row, std::optional<GridCell> tile);
   void putOnMap(obj_t& obj, std::function<void()> confirm, std::function<void()> cancel);
   void confirmBuilding(obj_t& building, int goodsId, const std::function<void(GridCell)>& delegate);

@@ -249,7 +249,10 @@ void ui_astrology_t::addStarItem(const playerStar& star, int slot) {
   ++nAstrologyStarCount_;
 }
 
+// The divination that brought the star has closed its stargazer, unless it was the first, and may have opened the next.
+// While a pick plays the stargazers stay off; its end turns them on.
 void ui_astrology_t::addNewAstrologyStar(const playerStar& star) {
+  updateStargazerItemStatus(!nowPickStatus_);
   if (nAstrologyStarCount_ != std::ssize(g_mainPlayer.star_booth_) - 1 || nAstrologyStarCount_ >= kBoothSlots) {
     return updateAstrologyStarBox();
   }

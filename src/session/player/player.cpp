@@ -74,9 +74,12 @@ void player_t::setRoleInfo(const RoleInfo& role, const tPhotoInfo& photo) {
   if (global::toOwnHome || !global::gem_) global::gem_ = role.gems;
   gem_ = *global::gem_;
 
+  // The reminder is of the player's own shield: a visited village's shield time would move it.
   shieldTime_ = role.shieldTime;
   if (global::toOwnHome && shieldTime_ > 0) remindOfShield(shieldTime_);
 
+  // Without a clan the name and badge go, and leadership follows each reply, so that a clan that was left, lost or
+  // handed on, or another account's, does not linger until the next village reply clears it.
   const bool inClan = role.clanId > 0;
   playerCups_ = role.cups;
   clanId_ = role.clanId;

@@ -107,6 +107,9 @@ void PlayerPrompts::insertInfoPanelCache(const PromptData& prompt) {
     global::infoCache.push_back(prompt);
 }
 
+// The levels between are stored at once: nothing reads the stored level while the prompts below are raised, so the
+// store ends as a walk through each level would leave it.
+// A store that has never held the star hole's level counts as level 0, so that the first hole's prompt can ever show.
 void PlayerPrompts::noticeGamePrompt(int level) {
   const std::int64_t handled = player_level_for_prompt.get();
   if (!global::isOwnHome() || level <= handled) return;

@@ -45,9 +45,10 @@ const friendData* PlayerFriends::isMyFriendById(int playerId) const {
   return found == isMyFriend_.end() ? nullptr : &found->second;
 }
 
-bool PlayerFriends::canHelpFriendById(int playerId) const {
+std::optional<bool> PlayerFriends::canHelpFriendById(int playerId) const {
   const friendData* found = isMyFriendById(playerId);
-  return found && found->isCanHelp > 0;
+  if (!found) return std::nullopt;
+  return found->isCanHelp > 0;
 }
 
 void PlayerFriends::setMyFriendData(const std::vector<friendData>& friends) {

@@ -74,7 +74,8 @@ struct PlayerFriends {
 
   // Null for a stranger.
   const friendData* isMyFriendById(int playerId) const;
-  bool canHelpFriendById(int playerId) const;
+  // Whether a friend's village can still be helped; none for a stranger.
+  std::optional<bool> canHelpFriendById(int playerId) const;
   void setMyFriendData(const std::vector<friendData>& friends);
 };
 

@@ -79,7 +79,8 @@ class PlayerStars {
   // These two only work the merge out; FinalMerge applies it. The result takes the target's place.
   void mergeTwoStar(const playerStar& target, const playerStar& moved);
   void mergeAllStar();
-  // Two unlocked stars in the bag, and no request under way.
+  // Two unlocked stars in the bag, and no request under way: a merge worked out while another waits for its reply
+  // would put its own list in place of the one that the reply is about.
   bool canMergeAllStar() const;
   void FinalMerge(bool success);
 

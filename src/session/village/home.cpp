@@ -55,7 +55,7 @@ void onBuildingsVisit(const BuildingsVisitReply& reply) {
 
   global::g_canHelpFriendID = reply.playerId;
   global::g_canHelpFriendIDPower = reply.power;
-  global::g_canHelpFriend = g_mainPlayer.canHelpFriendById(reply.playerId);
+  global::g_canHelpFriend = g_mainPlayer.canHelpFriendById(reply.playerId).value_or(false);
   global::g_helpRemoveReply.clear();
 
   global::gem_ = g_mainPlayer.gem_;  // With what has been spent and won since the server last told them.

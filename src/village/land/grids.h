@@ -45,7 +45,8 @@ class grids_t {
                  bool differColor = false) const;
   void fillAllTiles(const Sprite* sprite, Node& parent, bool differColor = false) const;
   // The sprite must have the block's size already. A block is known by the tile nearest to `first` and by its
-  // layer, from 1.
+  // layer, from 1; `first` may be fractional, as a shadow's offset is. A block's width would only name it, playing no
+  // part in the tag or the placement, so this one entry takes none and serves every block fill.
   void setTileSpriteByBlock(Ref<Sprite> sprite, Node& parent, Point first, int height, int layer) const;
 
  private:

@@ -140,6 +140,8 @@ void MapObjects::removeBuilding(obj_t& building, bool isBuy) {
   if (!isBuy) {
     land_.pather().occupy(building, false);
     land_.ground().setBuildingGrass(building, false);
+    // A wall that is taken away, as one whose building is cancelled or in the stage editor, leaves its neighbours
+    // without a joint toward the empty tile, as a fallen one does.
     updateWallFigure(building, false);
   }
   if (building.isTargetBuilding()) --targetBuildingCount_;

@@ -36,6 +36,36 @@ Point randomPointIn(const Rect& area) {
   return {x, tools::getRanDecimal(area.y, area.top())};
 }
 
+Rect footprintOf(const BuildingRow& row, GridCell origin) {
+  const Point corner = toPoint(origin);
+  return {corner.x, corner.y, 1.0 * row.width, 1.0 * row.height};
+}
+
+Rect occupiedAreaOf(const BuildingRow& row, GridCell origin) {
+  const Rect whole = footprintOf(row, origin);
+  if (!row.place) return {whole.center().x, whole.center().y, 0, 0};
+  return {whole.x + row.place->x, whole.y + row.place->y, row.place->w, row.place->h};
+}
+
+Point randomFreeTileOf(const BuildingRow& row, GridCell origin) {
+  const Point corner = toPoint(origin);
+  const Rect range{0, 0, row.width - 1.0, row.height - 1.0};
+  const Point first = randomPointIn(range);
+  if (!row.place) return corner + first;
+
+  const auto [x, y, w, h] = *row.place;
+  const Rect blocked{x - kClearance, y - kClearance, w + 2 * kClearance, h + 2 * kClearance};
+  if (!blocked.contains(first)) return corner + first;
+
+  std::vector<Rect> strips{{0, 0, blocked.x, range.height},
+                           {0, 0, range.width, blocked.y},
+                           {blocked.right(), 0, range.width - blocked.right(), range.height},
+                           {0, blocked.top(), range.width, range.height - blocked.top()}};
+  std::erase_if(strips, [](const Rect& strip) { return strip.width < 0 || strip.height < 0; });
+  if (strips.empty()) return corner + Point{blocked.right(), first.y};
+  return corner + randomPointIn(strips[sharedRandom().between(0, static_cast<int>(strips.size()) - 1)]);
+}
+
 void unlockTypes(int firstType, int lastType, int buildingLevel) {
   for (int type = firstType; type <= lastType; ++type) {
     const ArmyRow* row = global::armyConfig(type, 1);
@@ -145,17 +175,9 @@ bool obj_t::isBuildNeedTime(ObjectState work) const {
   return row && row->build_time > 0;
 }
 
-Rect obj_t::footprint() const {
-  const Point corner = toPoint(origin());
-  return {corner.x, corner.y, 1.0 * configData->width, 1.0 * configData->height};
-}
+Rect obj_t::footprint() const { return footprintOf(*configData, origin()); }
 
-Rect obj_t::getOccupiedAera() const {
-  const Rect whole = footprint();
-  const auto& place = configData->place;
-  if (!place) return {whole.center().x, whole.center().y, 0, 0};
-  return {whole.x + place->x, whole.y + place->y, place->w, place->h};
-}
+Rect obj_t::getOccupiedAera() const { return occupiedAreaOf(*configData, origin()); }
 
 bool obj_t::pixelPointInOccupiedAera(Point pixel) const {
   return configData && configData->place && getOccupiedAera().contains(land_.grids().pixelToTileCoords(pixel));
@@ -163,25 +185,18 @@ bool obj_t::pixelPointInOccupiedAera(Point pixel) const {
 
 Point obj_t::getSoldierPosInTiles() const { return vm().getTilePosition(); }
 
-Point obj_t::getRandomFreeTile() const {
-  const Point corner = toPoint(origin());
-  const Rect range{0, 0, configData->width - 1.0, configData->height - 1.0};
-  const Point first = randomPointIn(range);
-  if (!configData->place) return corner + first;
+Point obj_t::getRandomFreeTile() const { return randomFreeTileOf(*configData, origin()); }
 
-  const auto [x, y, w, h] = *configData->place;
-  const Rect blocked{x - kClearance, y - kClearance, w + 2 * kClearance, h + 2 * kClearance};
-  if (!blocked.contains(first)) return corner + first;
-
-  std::vector<Rect> strips{{0, 0, blocked.x, range.height},
-                           {0, 0, range.width, blocked.y},
-                           {blocked.right(), 0, range.width - blocked.right(), range.height},
-                           {0, blocked.top(), range.width, range.height - blocked.top()}};
-  std::erase_if(strips, [](const Rect& strip) { return strip.width < 0 || strip.height < 0; });
-  if (strips.empty()) return corner + Point{blocked.right(), first.y};
-  return corner + randomPointIn(strips[sharedRandom().between(0, static_cast<int>(strips.size()) - 1)]);
+Point getBuildingCenterInTilesWithData(const objData& record) {
+  return occupiedAreaOf(config::buildings().at(record.buildingId), {record.x, record.y}).center();
 }
 
+Point getRandomFreeTileWithData(const objData& record) {
+  return randomFreeTileOf(config::buildings().at(record.buildingId), {record.x, record.y});
+}
+
+// At the top level there is no next row, so the next attack profile is cleared too: a building upgraded to its top
+// level holds what one loaded at that level holds, and nothing offers a profile for a level that does not exist.
 void obj_t::takeRow(const BuildingRow& row) {
   data_->buildingId = row.id;
   configData = &row;
@@ -210,6 +225,8 @@ void obj_t::Transform() {
 void obj_t::refreshGlobalBuildingData() {
   global::g_mainPlayer.refreshNewCapacity();
   unlockUnits();
+  // The camps' "full" bubbles are worked out again rather than only taken down: a camp that grew has room, so they go,
+  // and one that changed form without growing leaves the camps as full as they were.
   if (is(ARMYCAMP_TYPE) && land_.isOwnHome()) land_.housing().refreshFullTips();
 }
 
@@ -226,6 +243,9 @@ void obj_t::refreshNpcToNewLevel() {
   unitView().refreshNewLevel(level->first, level->second);
 }
 
+// One VIP level gives both the art and the grand base: the player's own for the stations of their own heroes at home,
+// and otherwise the linked hero's, which is the level of the village's owner or of the clan member who lent the hero.
+// A station thus looks the same to its owner and to a visitor.
 void obj_t::refreshHeroStation(std::optional<int> vipLevel) {
   constexpr int kLowestGrandVipLevel = 5;
   if (!HeroBelongType) return;

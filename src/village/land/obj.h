@@ -89,6 +89,8 @@ class obj_t final : public Counted {
   BuildingSubType getBuildingType() const;
   bool isTargetBuilding() const { return isBuilding() && !is(WALL_TYPE) && isHPBuilding(); }
   bool isHPBuilding() const { return armyConfig && armyConfig->hp > 0; }
+  // Whether it guards the tiles around it is a question of its row alone, which the simulation asks as well, so it is
+  // needsGuardArea of the guarded tiles rather than a question of the map object.
   bool isIdleNpcTarget() const;
   bool isBuildingCanMove() const;
   bool isBuildNotNeedWorker() const;
@@ -160,5 +162,9 @@ class obj_t final : public Counted {
 
 // By ascending id.
 using ObjTable = std::map<int, obj_t*>;
+
+// The same as a map object's own, for a building's record alone, at the level and on the tile that it holds.
+Point getBuildingCenterInTilesWithData(const objData& record);
+Point getRandomFreeTileWithData(const objData& record);
 
 }  // namespace stockade

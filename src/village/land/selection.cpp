@@ -144,6 +144,8 @@ bool Selection::beginDragAt(Point touch) {
   return true;
 }
 
+// Only the order counts: every value is above the ground's buildings, which stand at or below zero, and a row rises
+// from its lowest wall, at MOVING_BUILDING_Z, to its highest, one step a wall.
 void Selection::touchMoveBegin() {
   require(selectedObj_, "No selected obj!");
   selectedObj_->vm().getSpriteNode().setZ(MOVING_BUILDING_Z);

@@ -38,7 +38,8 @@ Cost upgradeCostOf(const std::vector<obj_t*>& walls) {
   return total;
 }
 
-// Answers what is missing of the price; 0 when the walls have been upgraded. Each pays for itself.
+// Answers what is missing of the price; 0 when the walls have been upgraded. Each pays for itself. The first wall that
+// refuses has made its own offer, of a builder say, and the walls after it would only make it again.
 int tryToUpgrade(const std::vector<obj_t*>& walls) {
   const Cost cost = upgradeCostOf(walls);
   const AmountResult enough = global::g_mainPlayer.hasEnoughResource(cost.type, cost.amount);
@@ -109,6 +110,8 @@ void WallRow::addArrows() const {
   walls_.back()->buildingView().addArrowsBySide(false, !x, false, x);
 }
 
+// A grey that falls from white by 120 in half a second and rises again, worked out from the time alone: a long frame
+// lands where the pulse then is rather than on one of its ends.
 void WallRow::startPulse() {
   tint(kWhite);
   m_oTintRowWalls = land_.everyFrame([this, time = 0.0](double elapsed) mutable {
@@ -179,6 +182,8 @@ void WallRow::doRowSelectedWallsUpgrade() {
   const int missing = tryToUpgrade(walls_);
   if (missing == 0) return;
 
+  // A wall's price is read from its row and may name another resource than gold; the offer is then for what is
+  // missing of that, as for any building's upgrade, since gold that is dug would not pay. Gold is offered as digging.
   if (cost.type == COST_GEMS) return ui_factory_t::createIntoShopTips();
   // The retry is for the row as it was, also when it is no longer selected by then.
   payments::offerMissing(

@@ -1,10 +1,12 @@
 #include "config/tables/heroes.h"
+#include "foundation/platform_facts.h"
 #include "protocol/village/wish_packets.h"
 #include "screens/blessing/blessing_screen.h"
 #include "screens/blessing/communion_dialog.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -34,6 +36,18 @@ class Blessing : public TestHomeScene {
   void commune() { tap("blessing/blessing_icon_communication.png"); }
   static int wishId(int type, int level) { return global::getWishConfigByTypeAndLv(type, level)->id; }
 };
+
+TEST_F(Blessing, AsksForItsSheetsWhileItIsOpen) {
+  const auto count = [](std::string_view sheet) { return resmng::plistCount(g_res_prefix + std::string(sheet)); };
+  const std::vector<std::string_view> sheets{"ui/blessing/blessing.plist", "ui/blessing_h/blessing_h.plist",
+                                             "effects/star_effects.plist", "ui/non_compressed/non_compressed.plist"};
+  std::vector<int> expected;
+  for (const std::string_view sheet : sheets) expected.push_back(count(sheet) + 1);
+  open();
+  std::vector<int> asked;
+  for (const std::string_view sheet : sheets) asked.push_back(count(sheet));
+  EXPECT_EQ(asked, expected);
+}
 
 TEST_F(Blessing, LevelTwelveOpensTheFirstTwoTabs) {
   global::homeData.tWish.clear();

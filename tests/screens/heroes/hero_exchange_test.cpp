@@ -1,5 +1,6 @@
 #include "screens/heroes/hero_exchange.h"
 #include "config/formulas/gem_prices.h"
+#include "foundation/platform_facts.h"
 #include "protocol/vip/privilege_packets.h"
 #include "screens/heroes/hero_card.h"
 #include "screens/heroes/hero_window.h"
@@ -8,6 +9,7 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 #include "widgets/text/labels.h"
 
 namespace stockade {
@@ -48,7 +50,16 @@ class HeroExchange : public TestHomeScene {
 };
 
 TEST_F(HeroExchange, NineHeroesMakeFiveColumnsAndTwoPagesHighestLevelFirst) {
+  const auto asked = [] {
+    std::vector<int> counts;
+    for (const std::string_view sheet : {"ui/hero/hero_exchange.plist", "ui/hero/hero_model.plist"}) {
+      counts.push_back(resmng::plistCount(g_res_prefix + std::string(sheet)));
+    }
+    return counts;
+  };
+  const std::vector<int> before = asked();
   CUIHeroExchange& list = open(heroes(9));
+  EXPECT_EQ(asked(), (std::vector<int>{before[0] + 1, before[1] + 1}));
   EXPECT_EQ(list.columnCount(), 5);
   EXPECT_EQ(list.pageCount(), 2);
   EXPECT_TRUE(shows("page_dot/page_current.png") && shows("page_dot/page_other.png"));

@@ -1,5 +1,7 @@
 #include "screens/heroes/hero_window.h"
+#include "config/pictures.h"
 #include "config/tables/heroes.h"
+#include "engine/engine.h"
 #include "screens/action_bar/action_tags.h"
 #include "screens/heroes/hero_selection.h"
 #include "tests/support/screens/test_home_scene.h"
@@ -7,6 +9,7 @@
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -60,7 +63,28 @@ TEST_F(HeroWindow, TheOwnHeroShowsWhatStarsAndBlessingsAddInWholePercent) {
   ASSERT_TRUE(shows(text("ui_hero_attribute_move_speed_title")));
   const ArmyRow& body = config::army_config().at(global::getHeroConfigByTypeAndLevel(kAttack, 30)->army_id);
   EXPECT_THAT(barTexts()[0], EndsWith(formatText("%d + 12%%", body.damage)));
-  EXPECT_THAT(barTexts()[2], EndsWith(formatText(": %d", body.defense)));  // No raise: the short form.
+  EXPECT_THAT(barTexts()[2], EndsWith(formatText(":%d", body.defense)));  // No raise: the short form.
+}
+
+// The hit-point and defence rows join the raise without blanks, the damage row with them; the window stands a fixed
+// height above the bottom of the board, whatever its size.
+TEST_F(HeroWindow, EachRowKeepsItsOwnFormAndTheWindowItsPlace) {
+  enterHome();
+  const HeroRow& row = *global::getHeroConfigByTypeAndLevel(kAttack, 30);
+  const ArmyRow& body = config::army_config().at(row.army_id);
+  player.star_equip_hero = {{.Id = 1, .StarLuckId = kStrongStar, .EquipType = EQUIP_STAR_TYPE_HERO, .HopePos = 1}};
+  global::homeData.tWish[2] = {2, global::getWishConfigByTypeAndLv(2, 10)->id, 0};  // 10 % more of both.
+  for (const Size size : {ui_hero_layer_t::kSize, Size{700, 500}}) {
+    auto& screen = stockade::show<ui_hero_layer_t>(HeroCard{"Me", row.id, 1, kPlayerId}, size);
+    EXPECT_EQ(barTexts(), (std::vector<std::string>{
+                              text("ui_hero_attribute_damagePerSecond") + formatText("%'d + 2%%", body.damage),
+                              text("ui_hero_attribute_lifeValue") + formatText("%'d+10%%", body.hp),
+                              text("ui_hero_attribute_defenseValue") + formatText(":%'d+10%%", body.defense)}));
+    const Rect shown = screen.worldBounds();
+    EXPECT_EQ(std::tuple(shown.x + shown.width / 2, shown.y, shown.width, shown.height),
+              std::tuple(kBoard.width / 2, 94.0, size.width, size.height));
+    tap("home_icon_2/close.png");
+  }
 }
 
 TEST_F(HeroWindow, AnotherPlayersHeroAndTheCandidatesNeverShowARaise) {
@@ -75,6 +99,25 @@ TEST_F(HeroWindow, AnotherPlayersHeroAndTheCandidatesNeverShowARaise) {
   }
   stockade::show<ui_hero_layer_t>(HeroCard{"Me", row.id, 1, kPlayerId});
   EXPECT_THAT(barTexts()[0], EndsWith(formatText("%d + 10%%", body.damage)));
+}
+
+// Each window asks for its own sheets, and for the unit pictures' only while their frames are missing.
+TEST_F(HeroWindow, AsksForItsSheetsAndForTheUnitPicturesOnlyWhenMissing) {
+  enterHome();
+  const HeroRow& row = *global::getHeroConfigByTypeAndLevel(kAttack, 30);
+  const auto count = [](std::string_view sheet) { return resmng::plistCount(g_res_prefix + std::string(sheet)); };
+  const int pictures = count("ui/army/soldier_ui.plist");
+  const bool missing = !engine().frames().has(global::hero_icon_res(kAttack));
+  for (int opened = 1; opened <= 2; ++opened) {
+    const int info = count("ui/hero/hero_info.plist");
+    const int kit = count("ui/interface/interface.plist");
+    stockade::show<ui_hero_layer_t>(HeroCard{"Bob", row.id, 1, std::nullopt});
+    EXPECT_EQ(std::pair(count("ui/hero/hero_info.plist"), count("ui/interface/interface.plist")),
+              std::pair(info + 1, kit + 1));
+    EXPECT_EQ(count("ui/army/soldier_ui.plist"), pictures + (missing ? 1 : 0)) << opened;
+    EXPECT_TRUE(engine().frames().has(global::hero_icon_res(kAttack)));
+    tap("home_icon_2/close.png");
+  }
 }
 
 TEST_F(HeroWindow, AHalosEffectReadsAsWordsWithABlankBetweenEach) {
@@ -125,8 +168,10 @@ TEST_F(HeroWindow, AtLevelFifteenOneRequestGoesAndTheButtonBlinks) {
 TEST_F(HeroWindow, TheNewChiefChoosesTheHeroInFront) {
   const objData& station = putHero(1, 10, 0);
   enterHome();
+  const int halls = resmng::plistCount(g_res_prefix + "ui/hero/hero_select.plist");
   play(2.5);  // The map offers the choice two seconds after the hero is made.
   ASSERT_TRUE(CUIHeroSelect::g_layer);
+  EXPECT_EQ(resmng::plistCount(g_res_prefix + "ui/hero/hero_select.plist"), halls + 1);
   CUIHeroSelect& screen = *CUIHeroSelect::g_layer;
   EXPECT_EQ(screen.selectedType(), 1);
   EXPECT_TRUE(shows(text("heroDefense")) && shows(text("heroDefenseType")));

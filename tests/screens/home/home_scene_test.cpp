@@ -131,6 +131,23 @@ TEST_F(Buying, WallsFollowInLineUpToTheLimit) {
   EXPECT_THAT(actions(), IsEmpty());
 }
 
+// A row starts from the middle of the screen as it is when the offer is taken, wherever the map was before.
+TEST_F(Buying, ARowFollowsItsFirstStepFromTheMiddleOfTheScreen) {
+  enterHome();
+  const GridCell opened = truncated(map().tileAt(kBoard.center()));
+  bringToMiddle(toPoint({opened.x + 12, opened.y}));
+  frames(1);
+  const GridCell middle = truncated(map().tileAt(kBoard.center()));
+  const GridCell first{middle.x, middle.y + 3};
+  placer()->createNewBuilding(offerOf(WALL_TYPE), first);
+  answer(TAG_YES);
+  answer(TAG_YES);
+
+  std::vector<GridCell> bought;
+  for (const auto& request : takeSent<ShoppingRequest>()) bought.push_back({request.x, request.y});
+  EXPECT_THAT(bought, ElementsAre(first, GridCell{first.x, first.y + 1}));
+}
+
 TEST_F(Buying, WhatIsGivenUpGivesItsIdBack) {
   enterHome();
   placer()->createNewBuilding(offerOf(CANNON_TYPE), GridCell{20, 20});

@@ -2,6 +2,7 @@
 #include "screens/notices/rich_reward_row.h"
 #include "screens/notices/update_notes.h"
 #include "session/activities/notices.h"
+#include "tests/support/config/scoped_data.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/dialogs/goods_detail.h"
 
@@ -47,16 +48,19 @@ TEST_F(NoticePages, ARichRowShowsItsRanksRewardsAndTheLastRowBeyondTheTable) {
     EXPECT_TRUE(shows(text("rank_amount", rank)));
     row.remove();
   }
-  // A row without goods starts its resources at the first place.
-  const auto noGoods = std::ranges::find_if(table, [](const RichRewardRow& row) { return row.goods_list.empty(); });
-  ASSERT_NE(noGoods, table.end());
-  auto& row = scene().add(
-      make<ui_rich_node_t>(RichRankRow{.playerName = "Midas", .playerAccGem = 4200}, noGoods->id, Size{595, 77.5}),
-      kBoard.center());
+}
+
+TEST_F(NoticePages, ARichRowWithoutGoodsStartsItsResourcesAtTheFirstPlace) {
+  const ScopedData data("tables/rich_reward_config.json", R"({"rows": [
+    {"id": 1, "goods_list": "[{19,100}]", "resource_list": "[]"},
+    {"id": 2, "goods_list": "[]", "resource_list": "[{1,5}]"}]})");
+  auto& row =
+      scene().add(make<ui_rich_node_t>(RichRankRow{.playerName = "Midas", .playerAccGem = 4200}, 2, Size{595, 77.5}),
+                  kBoard.center());
   frames(1);
   EXPECT_TRUE(shows("Midas"));
   EXPECT_TRUE(shows("4,200"));
-  ASSERT_FALSE(row.slots().empty());
+  ASSERT_EQ(row.slots().size(), 1U);
   EXPECT_DOUBLE_EQ(row.slots().front()->x(), 595 * ui_rich_node_t::kFirstSlot);
 }
 

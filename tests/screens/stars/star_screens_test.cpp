@@ -297,6 +297,22 @@ TEST_F(Divining, AStargazerSendsAndItsStarJoinsTheBooth) {
   EXPECT_TRUE(screen.popup().isOpen());
 }
 
+// A divination closes the stargazer that was used, unless it is the first, and may open the next one.
+TEST_F(Divining, AStarFromAStargazerShowsWhichStargazersAreNowOpen) {
+  player.Stargazers = {true, true, false, false, false};
+  ui_astrology_t& screen = open();
+  const auto isOpen = [&](int level) {
+    return static_cast<Button*>(screen.exposed(fmt::format("stargazer{}", level)))->enabled();
+  };
+  ASSERT_TRUE(isOpen(2));
+  ASSERT_FALSE(isOpen(3));
+  player.Divine = 2;  // As the request to the second stargazer leaves it.
+  divined(7, kRadiantBlade, 3);
+  EXPECT_FALSE(isOpen(2));
+  EXPECT_TRUE(isOpen(3));
+  EXPECT_TRUE(isOpen(1));
+}
+
 TEST_F(Divining, PickingFliesStarsIntoTheBagAndFadesMisfortunesUnderTheirGold) {
   player.star_booth_ = {{.Id = 1, .StarLuckId = kDimBlade}, {.Id = 2, .StarLuckId = kMisfortuneStarId}};
   ui_astrology_t& screen = open();

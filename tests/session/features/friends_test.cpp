@@ -31,7 +31,9 @@ TEST_F(Friends, AddingARecommendedPlayerRefillsTheRecommendationsOnce) {
   g_mainPlayer.handleFriend_ = global::tRecommendFriends;
   game.receive(AddFriendReply{ADD_FRIEND_DONE, 2, 1});
   game.receive(AddFriendReply{ADD_FRIEND_LIMIT, 3});
-  EXPECT_TRUE(g_mainPlayer.canHelpFriendById(2));
+  EXPECT_EQ(g_mainPlayer.canHelpFriendById(2), true);
+  EXPECT_EQ(g_mainPlayer.canHelpFriendById(1), false);         // A friend whose village needs no help.
+  EXPECT_EQ(g_mainPlayer.canHelpFriendById(3), std::nullopt);  // Not a friend.
   EXPECT_THAT(global::tRecommendFriends, ElementsAre(testing::Key(3)));
   EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_GET_RECOMMEND_FRIENDS));
 

@@ -34,7 +34,8 @@ TEST(Grids, KeepsOneSpriteForEachTileAndEachLayerOfABlock) {
 
   kGrid.fillAllTiles(make<Sprite>().get(), parent, true);
   EXPECT_EQ(parent.children().size(), 102u);
-  EXPECT_NE(parent.child(0)->color(), parent.child(1)->color());
+  EXPECT_EQ(parent.child(0)->color(), (Color{200, 200, 255})) << "an even tile";
+  EXPECT_EQ(parent.child(1)->color(), (Color{255, 200, 200})) << "an odd tile";
   kGrid.fillTiles(nullptr, parent, {2, 3}, 2, 3);
   EXPECT_EQ(parent.children().size(), 96u);
 }

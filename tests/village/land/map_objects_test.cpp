@@ -48,9 +48,11 @@ TEST_F(HomeMap, AFreeSpotIsNeverInsideTheBuilding) {
     Rect near = building->footprint();
     near.width += 0.02;
     for (int draw = 0; draw < 200; ++draw) {
-      const Point spot = building->getRandomFreeTile();
-      ASSERT_TRUE(near.contains(spot) && !building->getOccupiedAera().contains(spot)) << id;
+      for (const Point spot : {building->getRandomFreeTile(), getRandomFreeTileWithData(building->data())}) {
+        ASSERT_TRUE(near.contains(spot) && !building->getOccupiedAera().contains(spot)) << id;
+      }
     }
+    EXPECT_EQ(getBuildingCenterInTilesWithData(building->data()), building->getBuildingCenterInTiles()) << id;
   }
 }
 
