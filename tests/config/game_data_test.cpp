@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "config/descriptors/model_descriptor.h"
 #include "config/formulas/calc.h"
@@ -341,6 +344,21 @@ TEST_P(GameData, ChainsLeadSomewhere) {
     for (const GuideBattleHero& hero : battle.atkHeros) hero_config().at(hero.config_id);
     for (const GuideBattleHero& hero : battle.heros) hero_config().at(hero.config_id);
   }
+  // The first scripted battle is fought with the army that its steps count on: five level-two troops of type 1 and a
+  // clan castle's bundle.
+  const auto armyOf = [](const GuideBattleRow& battle) {
+    std::vector<std::tuple<int, int, int, std::vector<std::pair<int, int>>>> army;
+    for (const GuideArmy& entry : battle.armys) {
+      std::vector<std::pair<int, int>> units;
+      for (const GuideUnit& unit : entry.unit) units.emplace_back(unit.unit_type, unit.unit_count);
+      army.emplace_back(entry.type, entry.lv, entry.count, units);
+    }
+    return army;
+  };
+  EXPECT_THAT(
+      armyOf(guide_battle_config().at(1)),
+      testing::ElementsAre(std::tuple(1, 2, 5, std::vector<std::pair<int, int>>{}),
+                           std::tuple(99, 2, 1, std::vector<std::pair<int, int>>{{20101, 5}, {20301, 2}, {20501, 1}})));
 }
 
 // What the simulation and the screens take for granted about the content.

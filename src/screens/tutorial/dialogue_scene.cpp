@@ -27,6 +27,8 @@ constexpr double kRowHeight = 30;
 constexpr double kBoxPadding = 32;
 constexpr double kSecondFrameShift = 50;
 constexpr double kLabelShift = 20;
+constexpr double kRightWordsShare = 0.4;
+constexpr double kRightWordsInset = 15;
 constexpr double kNameBelowTop = 30;
 constexpr double kTextBelowTop = 50;
 constexpr double kBoxBelowCentre = 20;
@@ -149,8 +151,10 @@ void DialogueScene::showLine() {
   frame2_->setOpacity(right ? 255 : 0);
   frame_->setOpacity(right ? 0 : 255);
   frame_->setCascadeOpacity(false);
-  // The words keep clear of the speaker's side.
-  const double labelCentre = box.width / 2 + (right ? -kLabelShift : kLabelShift);
+  // The words keep clear of the speaker's side. A right speaker's box is the second frame, drawn a shift to the left
+  // of the first that holds the words, so they stand at 0.4 of the width less 15, well inside it. A left speaker's
+  // words stand 20 right of the middle: at 0.6 of the width less 15 a wrapped line would reach the frame's border.
+  const double labelCentre = right ? box.width * kRightWordsShare - kRightWordsInset : box.width / 2 + kLabelShift;
   name_->setPosition({labelCentre - kTextWidth / 2, box.height - kNameBelowTop});
   text_->setPosition({labelCentre, box.height - kTextBelowTop});
 

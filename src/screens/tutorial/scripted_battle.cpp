@@ -24,7 +24,7 @@ std::map<int, ArmyEntry> scriptedArmyOf(const GuideBattleRow& row) {
 
 void guide::ToSimulateBattle(int battleId) {
   const GuideBattleRow& row = config::guide_battle_config().at(battleId);
-  auto data = std::make_shared<battleData>(scriptedBattleOf(row, BATTLE_MODE_PVE));
+  auto data = std::make_shared<battleData>(MakeBattleData(row, BATTLE_MODE_PVE));
   data->army = scriptedArmyOf(row);
   data->targetPlayerLv = 1;
   scenes::landClose();

@@ -17,7 +17,8 @@ constexpr double kLineSize = 25;
 constexpr double kBandShare = 0.3;
 constexpr Size kSkipArea{120, 48};
 constexpr Size kTapArea{1050, 700};
-constexpr double kTapAreaRaise = 200;
+// The tap area covers the lower screen, where the lines rise, and stays clear of the skip in the top corner.
+constexpr double kTapAreaHeight = 200;
 constexpr int kTapsBeforeHurry = 2;
 constexpr int kDialogZ = 100;
 constexpr int kScrollTag = 1;
@@ -73,8 +74,8 @@ void StoryScene::showLines() {
   lines_->run(sequence(moveTo(kScrollTime, {0, kBoard.height / 2}), delay(kReadTime), call(reportStory)), kScrollTag);
 
   auto& menu = add<Menu>();
-  menu.add(make<Button>(kTapArea, [this] { onTapArea(); }), {kBoard.width / 2, kBoard.height / 2 + kTapAreaRaise});
-  // The skip stays out of sight, in front of the tap area: only who knows of it finds it.
+  menu.add(make<Button>(kTapArea, [this] { onTapArea(); }), {kBoard.width / 2, kTapAreaHeight});
+  // The skip stays out of sight: only who knows of it finds it.
   menu.add(make<Button>(kSkipArea, [this] { askToSkip(*this); }), kBoard.at(0.03, 0.97), anchor::kTopLeft);
 }
 

@@ -6,7 +6,9 @@
 #include "config/tables/army.h"
 #include "config/tables/buildings.h"
 #include "config/text.h"
+#include "engine/controls/scroll_view.h"
 #include "foundation/diagnostics/log.h"
+#include "foundation/platform_facts.h"
 #include "logic/avatar.h"
 #include "logic/village.h"
 #include "screens/achievements/achievement_row.h"
@@ -221,7 +223,7 @@ Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<
     ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
     return bar && value ? bar->button(static_cast<ActionTag>(*value)) : nullptr;
   }
-  if (kind == "target_window") {
+  if (kind == "target_window" || kind == "TARGET_WINDOW") {
     ui_target_window_t* window = ui_target_window_t::g_layer.get();
     if (!window) return nullptr;
     // While the window is slid away, only its tab is there to point at.
@@ -230,6 +232,13 @@ Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<
   if (kind == "achievement_receive") {
     auto* row = dynamic_cast<ui_achieve_node_t*>(givenParent_.get());
     return row ? row->receiveButton() : nullptr;
+  }
+  // A scrolling kind names the list of the given screen rather than the screen.
+  if (kind.find("scroll") != std::string_view::npos || kind.find("SCROLL") != std::string_view::npos) {
+    const auto* screen = dynamic_cast<const layer_base_t*>(givenParent_.get());
+    if (!screen) return nullptr;
+    Node* list = screen->exposed("scrollView_");
+    return list ? list : screen->exposed("ccTableViewShop_");
   }
   return givenParent_.get();
 }
@@ -247,11 +256,20 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
   // An arrow on a building stands over the whole village, its neighbours and their bubbles included.
   land_t* land = land_t::current();
   const bool onMap = land && (place.parent == "building" || place.parent == "building_id");
-  Node& arrow =
-      onMap ? addPointerOver(land->infoNode(), *parent, sprite(step.arrow_res), place.pos_begin, place.pos_end, kOnTop)
-            : addPointerOver(*parent, *parent, sprite(step.arrow_res), place.pos_begin, place.pos_end, kOnTop);
+  // A tablet's screen has its own points, when the step gives them.
+  const bool tablet = platformFacts().tablet && place.ipad_pos_begin;
+  const Point begin = tablet ? *place.ipad_pos_begin : place.pos_begin;
+  const Point end = tablet ? place.ipad_pos_end.value_or(place.pos_end) : place.pos_end;
+  Node& arrow = onMap ? addPointerOver(land->infoNode(), *parent, sprite(step.arrow_res), begin, end, kOnTop)
+                      : addPointerOver(*parent, *parent, sprite(step.arrow_res), begin, end, kOnTop);
   arrow.setRotation(place.rotate);
   arrow_ = &arrow;
+  // A list that the arrow points into is first scrolled to the place that the step names.
+  if (auto* list = dynamic_cast<ScrollView*>(parent)) {
+    const std::optional<Point> offset =
+        platformFacts().tablet && place.ipad_scroll_to ? place.ipad_scroll_to : place.scroll_to;
+    if (offset) list->setOffset(*offset);
+  }
 
   if (!step.arrow_text || !hasGuideTip(*step.arrow_text)) return;
   if (*step.arrow_text == kTrainingCountTip) {

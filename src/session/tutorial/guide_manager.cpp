@@ -217,6 +217,8 @@ void GuideManager::MakeStarDivineData() {
 bool GuideManager::Achieve(const GuideReport& report) {
   guidePresenter().removeBattleHint();
   if (!step_) return true;
+  // The army of the first scripted battle needs no putting back here: tables never change at run time, and each
+  // scripted battle takes its own copy of its row's army (scriptedArmyOf), so row 1 always holds the army it ships.
   // A battle given up before its first drop goes home with no result, and a step of that battle would wait there for
   // what can never come, refusing every touch: the group starts again, as the next login would start it.
   if (report.event == GUIDE_ADDSCENE && report.subject == GuideSubject(std::string(kHomeScene)) &&
@@ -242,6 +244,7 @@ bool GuideManager::Achieve(const GuideReport& report) {
   }
 
   const bool answer = !step.lock_pass;
+  // Selecting the group neither reports nor reads the tutorial, so it may come before the step changes.
   if (report.subject == GuideSubject(std::string(kAchievementsWindow))) {
     guidePresenter().selectAchievementGroup(kShownAchievementGroup);
   }
@@ -341,6 +344,7 @@ void GuideManager::SendRequestPVEProgress() {
 }
 
 void GuideManager::GetBuildingsData() {
+  // A visited player's village is shown as the server sends it; only the player's own becomes the scripted one.
   if (!savedGroup_ || savedBuildId_ <= 0 || !global::toOwnHome) return;
   const ScriptedVillage village = scriptedVillage(config::guide_building_config(), savedBuildId_);
   layScriptedVillage(village, global::homeData);

@@ -188,6 +188,8 @@ void TargetGuide::execute(bool show, bool back) {
   if (here.data_count && *here.data_count > 0) {
     count_ = 0;
     if (here.guide_type == TARGET_GUIDE_TRAIN_ARMY) {
+      // The troops that the step itself counts: the guide's type for a step of the guide's own type, else the one
+      // that the step names, which a guide of any type still counts by.
       const int* troop = std::get_if<int>(&here.data_type);
       const int type = isOwnType(here.data_type) ? type_.value_or(-1) : (troop ? *troop : -1);
       count_ = troopsAtHome(type);

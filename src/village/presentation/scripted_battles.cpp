@@ -25,7 +25,7 @@ constexpr int kExaminerBattle = 4;
 constexpr int kStarsThatPass = 2;
 
 // Unnamed, a hero bears the player's name.
-tHero scriptedHero(const GuideBattleHero& entry, int station) {
+tHero MakeAHeroData(const GuideBattleHero& entry, int station) {
   const HeroRow& config = config::hero_config().at(entry.config_id);
   return {.Name = entry.name.value_or(resmng::g_bind_name),
           .BelongType = entry.belong_type,
@@ -37,7 +37,7 @@ tHero scriptedHero(const GuideBattleHero& entry, int station) {
 
 }  // namespace
 
-battleData scriptedBattleOf(const GuideBattleRow& row, BattleMode mode) {
+battleData MakeBattleData(const GuideBattleRow& row, BattleMode mode) {
   OpponentBattle battle{.name = row.target_name};
   int id = 0;
   int station = 0;  // The first hero's dais, where the defending heroes stand.
@@ -52,21 +52,28 @@ battleData scriptedBattleOf(const GuideBattleRow& row, BattleMode mode) {
           {config.sub_type, config.level, id, building.x, building.y, 0, building.gold + building.elixir, 0, id});
     }
   }
-  for (const GuideBattleHero& hero : row.atkHeros) battle.attackingHeroes.push_back(scriptedHero(hero, 0));
+  for (const GuideBattleHero& hero : row.atkHeros) battle.attackingHeroes.push_back(MakeAHeroData(hero, 0));
   // A defender needs a dais to stand on.
   if (station != 0) {
-    for (const GuideBattleHero& hero : row.heros) battle.defendingHeroes.push_back(scriptedHero(hero, station));
+    for (const GuideBattleHero& hero : row.heros) battle.defendingHeroes.push_back(MakeAHeroData(hero, station));
   }
   return unpackOpponentBattle(battle, mode);
 }
 
+battleData examinerBattleOf(AttackForces forces) {
+  battleData data = MakeBattleData(config::guide_battle_config().at(kExaminerBattle), BATTLE_MODE_ARENA);
+  data.army = std::move(forces.army);
+  // The examiner meets the player's heroes as they are meant to be, at full health, hurt or not.
+  for (const tHero& hero : forces.heroes) {
+    data.attHero.push_back(
+        MakeAHeroData({.config_id = hero.HeroConfigId, .belong_type = hero.BelongType, .name = hero.Name}, 0));
+  }
+  data.targetPlayerLv = 1;
+  return data;
+}
+
 void guide::ToArenaBattle() {
-  AttackForces forces = global::getArmyFromHomeData(true);
-  auto data = std::make_shared<battleData>(
-      scriptedBattleOf(config::guide_battle_config().at(kExaminerBattle), BATTLE_MODE_ARENA));
-  data->army = std::move(forces.army);
-  data->attHero.insert(data->attHero.end(), forces.heroes.begin(), forces.heroes.end());
-  data->targetPlayerLv = 1;
+  auto data = std::make_shared<battleData>(examinerBattleOf(global::getArmyFromHomeData(true)));
   scenes::landClose();
   global::toOwnHome = false;
   scenes::landOpen({data, [] { global::homeData.isOther = true; },

@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/sprite.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/clock.h"
 #include "screens/tutorial/dialogue_scene.h"
@@ -147,6 +150,37 @@ TEST_F(DialogueTest, LeftAloneTheStoryReportsOnceItHasRisen) {
   EXPECT_TRUE(reports.heard.empty());
   live(1);
   EXPECT_THAT(reports.heard, ElementsAre(StoryScene::kStoryId));
+}
+
+// The taps that hurry the story are those on the lower screen, where its lines rise; higher up they do nothing.
+TEST_F(DialogueTest, OnlyTapsOnTheLowerScreenHurryTheStory) {
+  StoryScene& story = scene().add(make<StoryScene>());
+  live(1.2);
+  ASSERT_TRUE(story.showsLines());
+  for (int i = 0; i < 3; ++i) input().tap({kBoard.width / 2, kBoard.height - 150});
+  EXPECT_TRUE(reports.heard.empty());
+  for (int i = 0; i < 3; ++i) input().tap({kBoard.width / 2, 60});
+  EXPECT_THAT(reports.heard, ElementsAre(StoryScene::kStoryId));
+}
+
+// A right speaker's words stand inside the box that is drawn for it, the second frame, clear of its borders.
+TEST_F(DialogueTest, ARightSpeakersWordsStandInsideItsBox) {
+  DialogueRow row = rowOf({"Osric speaks from the right side of the screen, at some length, so that the line wraps."});
+  row.camera.front().actor_id = 2;
+  DialogueScene& dialogue = open(row);
+  tap();
+  for (int i = 0; i < 60 && !dialogue.isLineComplete(); ++i) frames(1);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "dialogue_right.png");
+  const Node* words = find(row.camera.front().dialogue);
+  ASSERT_TRUE(words);
+  const Node* box = nullptr;
+  for (const Ref<Node>& part : DialogueScene::g_layer->children()) {
+    if (part->opacity() == 255 && part->visible() && dynamic_cast<const NineSlice*>(part.get())) box = part.get();
+  }
+  ASSERT_TRUE(box);
+  constexpr double kBorder = 20;
+  EXPECT_GE(words->worldBounds().x, box->worldBounds().x + kBorder);
+  EXPECT_LE(words->worldBounds().right(), box->worldBounds().right() - kBorder);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "config/tables/tutorial_scenes.h"
+#include "engine/controls/scroll_view.h"
 #include "foundation/constants/units.h"
+#include "foundation/platform_facts.h"
 #include "logic/objects/character.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/shop/shop_page.h"
@@ -17,6 +19,9 @@
 #include "village/land/map_objects.h"
 #include "village/presentation/game_character.h"
 #include "village/presentation/scripted_battles.h"
+#include "widgets/bases/layer_base.h"
+#include "widgets/bases/scenes.h"
+#include "widgets/guides/guide_reports.h"
 #include "widgets/navigation/to_shop.h"
 
 namespace stockade {
@@ -34,7 +39,7 @@ class TutorialScreens : public TestHomeScene {
 // A step's troops land in a column on the battlefield, each leaving no tomb; a level already researched stays.
 TEST_F(TutorialScreens, ATroopStepLandsItsTroopsInAColumn) {
   global::homeData.armyLevel = {{ARMY_ARCHER, 4}};
-  showBattle(scriptedBattleOf(config::guide_battle_config().at(1), BATTLE_MODE_PVE));
+  showBattle(MakeBattleData(config::guide_battle_config().at(1), BATTLE_MODE_PVE));
   GuideStepRow step = stepOf(5000);
   step.send_army = GuideArmy{.type = ARMY_BARBARIAN, .lv = 2, .count = 3};
   presenter.present(step);
@@ -104,6 +109,70 @@ TEST_F(TutorialScreens, ATipLineStandsClearOfAnOpenActionBar) {
   for (const Ref<Node>& part : ui_obj_attr_layer_t::g_layer->children()) {
     if (dynamic_cast<const Menu*>(part.get())) continue;
     EXPECT_FALSE(line.intersects(part->worldBounds()));
+  }
+}
+
+// The arrow starts from the tablet's own point on a tablet, and from the common one elsewhere or when none is given.
+TEST_F(TutorialScreens, AnArrowTakesTheTabletsPointsOnATablet) {
+  enterHome();
+  constexpr int kTapTrain = 5;
+  GuideStepRow step = stepOf(5004);
+  step.arrow_res = "guide_arrow.png";
+  step.arrow_text = kTapTrain;
+  step.arrow_pos = GuideArrow{.parent = "home", .pos_begin = {300, 200}, .pos_end = {300, 240}};
+  struct Case {
+    bool tablet;
+    std::optional<Point> ipadBegin;
+    Point start;
+  };
+  for (const Case& c : {Case{false, Point{500, 400}, {300, 200}}, Case{true, Point{500, 400}, {500, 400}},
+                        Case{true, std::nullopt, {300, 200}}}) {
+    const ScopedPlatformFacts facts({.tablet = c.tablet});
+    step.arrow_pos->ipad_pos_begin = c.ipadBegin;
+    step.arrow_pos->ipad_pos_end = c.ipadBegin ? std::optional(Point{500, 440}) : std::nullopt;
+    presenter.present(step);
+    const Node* caption = find(guideTip(kTapTrain, 0));
+    ASSERT_TRUE(caption && caption->parent()) << c.tablet;
+    EXPECT_EQ(caption->parent()->position(), c.start) << c.tablet << c.ipadBegin.has_value();
+  }
+}
+
+// A list that an arrow points into scrolls to the step's place, to the tablet's own on a tablet.
+TEST_F(TutorialScreens, AnArrowIntoAListScrollsItToTheStepsPlace) {
+  enterHome();
+  layer_base_t& screen = nowSceneObj().add(make<layer_base_t>());
+  ScrollView& list = screen.expose("scrollView_", screen.add(make<ScrollView>(Size{200, 200}, Size{200, 1000})));
+  const NodeParent given(&screen);
+  presenter.setGivenParent(given.get());
+  GuideStepRow step = stepOf(5005);
+  step.arrow_res = "guide_arrow.png";
+  step.arrow_pos = GuideArrow{.parent = "parent_key", .tag = "scrollView_", .scroll_to = Point{0, -300}};
+  for (const auto& [tablet, ipad, offset] : {std::tuple{false, std::optional(Point{0, -500}), Point{0, -300}},
+                                             std::tuple{true, std::optional(Point{0, -500}), Point{0, -500}},
+                                             std::tuple{true, std::optional<Point>(), Point{0, -300}}}) {
+    const ScopedPlatformFacts facts({.tablet = tablet});
+    list.setOffset({0, 0});
+    step.arrow_pos->ipad_scroll_to = ipad;
+    presenter.present(step);
+    EXPECT_EQ(list.offset(), offset) << tablet << ipad.has_value();
+  }
+}
+
+// A scrolling kind points into the given screen's list, whichever of its two names the list bears.
+TEST_F(TutorialScreens, AScrollingKindFindsTheGivenScreensList) {
+  enterHome();
+  for (const char* name : {"scrollView_", "ccTableViewShop_"}) {
+    layer_base_t& screen = nowSceneObj().add(make<layer_base_t>());
+    ScrollView& list = screen.expose(name, screen.add(make<ScrollView>(Size{200, 200}, Size{200, 1000})));
+    const NodeParent given(&screen);
+    presenter.setGivenParent(given.get());
+    GuideStepRow step = stepOf(5006);
+    step.arrow_res = "guide_arrow.png";
+    step.arrow_pos = GuideArrow{.parent = "shop_sub_scroll", .scroll_to = Point{0, -200}};
+    presenter.present(step);
+    EXPECT_EQ(list.offset(), (Point{0, -200})) << name;
+    EXPECT_EQ(presenter.GetParentWithType("shop_sub_scroll", std::nullopt, ""), &list) << name;
+    screen.remove();
   }
 }
 
