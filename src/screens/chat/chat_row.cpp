@@ -270,7 +270,8 @@ void ChatRow::createRequestSupport() {
   placeInBubble(std::move(holder));
   bubble_.width += 40;
 
-  const bool mayDonate = !own() && data.myDonateCount < kMostOwnDonations && data.presentAmount < data.requestAmount;
+  const bool mayDonate =
+      !own() && data.confirmed && data.myDonateCount < kMostOwnDonations && data.presentAmount < data.requestAmount;
   if (mayDonate) {
     cursor_ += kDonateButton.height + kRowGap;
     afterSettle_.push_back([this](Node& bubble) {

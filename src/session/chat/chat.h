@@ -24,6 +24,8 @@ struct chatData {
   int channel = GLOBAL_CHAT;
   // S2C_CHAT, SYS_MSG, S2C_CLAN_REQUEST_SUPPORT, S2C_CLAN_DONATE or FLAG_INVITE_JOIN_CLAN_REQUIRE.
   int msgType = S2C_CHAT;
+  // A call for troops read back from the device is offered again only once the server tells it open at the entry.
+  bool confirmed = true;
   int msgSubClass = 0;
   int msgTime = 0;
   std::string content;  // Unfiltered.

@@ -160,7 +160,10 @@ void ChatStore::initChatData() {
   private_.clear();
   bool isReadError = false;
   clanOtherMsgLen_ = readOneGroup(kClanOther, clan_, nullptr, isReadError);
+  const std::size_t beforeCalls = clan_.size();
   clanRequestSupportLen_ = readOneGroup(kSupport, clan_, &supportPositions_, isReadError);
+  // A call may have filled and closed while the player was away; the server tells the open ones again.
+  for (std::size_t at = beforeCalls; at < clan_.size(); ++at) clan_[at]->confirmed = false;
   inviteJoinClanRequireLen_ = readOneGroup(kJoin, clan_, &joinPositions_, isReadError);
   if (isReadError) onLeaveClan();
   bool unused = false;

@@ -130,6 +130,20 @@ TEST_F(ChatStoreTest, TheFiftyFirstWorldMessageMovesTheBaseAndAHomeEntryCompacts
   EXPECT_EQ(times(next.list(GLOBAL_CHAT)).back(), 60);
 }
 
+// A call read back from the device may have filled and closed meanwhile: it is offered again only once the server
+// tells it open at the entry.
+TEST_F(ChatStoreTest, ACallReadBackFromTheDeviceWaitsForTheServerToTellItOpen) {
+  store.recvChatMsg(support(kBob, 1, 8, 15));
+  ChatStore next{map};
+  next.cleanAllChatData();
+  next.initChatData();
+  ASSERT_THAT(next.list(CLAN_CHAT), SizeIs(1));
+  EXPECT_FALSE(next.list(CLAN_CHAT).front()->confirmed);
+  next.recvChatMsg(support(kBob, 1, 8, 15));
+  ASSERT_THAT(next.list(CLAN_CHAT), SizeIs(1));
+  EXPECT_TRUE(next.list(CLAN_CHAT).front()->confirmed);
+}
+
 TEST_F(ChatStoreTest, WhatArrivesBeforeTheStoreIsReadWaitsAndKeepsTheHistory) {
   for (int i = 1; i <= 3; ++i) store.recvChatMsg(world(kBob, i));
   store.recvChatMsg(support(kBob, 1));
