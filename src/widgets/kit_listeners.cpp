@@ -15,7 +15,7 @@
 namespace stockade {
 namespace {
 
-constexpr int kConnectionDialogZ = 10000;
+constexpr int kConnectionDialogZ = 99999;
 constexpr Size kOfflineSize{427, 193};
 constexpr Size kOfflineButton{145, 53};
 constexpr double kOfflineBorder = 28;  // It has no title.
