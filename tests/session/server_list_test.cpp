@@ -65,8 +65,8 @@ TEST(StartUp, AsksForTheServerListAndForAVersionOnlyWithHotUpdate) {
     const auto& waiting = game.platform.http->waiting;
     ASSERT_EQ(waiting.size(), given.paths.size());
     for (std::size_t at = 0; at < waiting.size(); ++at) {
-      EXPECT_THAT(waiting[at].request.url, testing::AllOf(testing::HasSubstr(given.paths[at]),
-                                                          testing::HasSubstr("&" + given.type + "&")));
+      EXPECT_THAT(waiting[at].request.url,
+                  testing::AllOf(testing::HasSubstr(given.paths[at]), testing::HasSubstr("&" + given.type + "&")));
     }
   }
 }
