@@ -6,7 +6,7 @@
 namespace stockade {
 namespace {
 
-struct HeroView final : CObjectStateListener, CLogicVillageListener {
+struct HeroView final : QuietView, CLogicVillageListener {
   void AddUnmatched() override { shielded = true; }
   void RemoveUnmatched() override { shielded = false; }
   void Release() override { released = true; }
