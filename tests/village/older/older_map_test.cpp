@@ -114,6 +114,35 @@ TEST_F(OlderMap, AHeroViewIsDraggedAndAnswered) {
   EXPECT_EQ(getPreUncertainOjsNode(land()), nullptr);
 }
 
+// On a map zoomed out to a half the view keeps the box of its picture at full size, laid from its lower left corner.
+TEST_F(OlderMap, AViewIsTakenHoldOfWithinItsUnzoomedBox) {
+  lookAt({18.5, 18.5}, 0.5);
+  int began = 0, moved = 0;
+  const auto view =
+      make<CGameBaseView>(make<Sprite>("hero_station_1/wait/layer1_0_0001.png"),
+                          ViewTouchDelegate{.TouchBeganOnChild = [&](CGameBaseView&, Point) { ++began; },
+                                            .TouchMovedOnChild = [&](CGameBaseView&, Point) { ++moved; }});
+  addChildToCurrentVisibleRegion(land(), view, 2, 2);
+  const Rect shown = view->GetSprite()->worldBounds();
+  const Point beyondThePicture = shown.origin() + Point{1.5 * shown.width, 1.5 * shown.height};
+  ASSERT_FALSE(view->GetSprite()->contains(beyondThePicture));
+  drag(beyondThePicture, beyondThePicture + Point{40, 0});
+  EXPECT_EQ(began, 1);
+  EXPECT_GT(moved, 0);
+
+  moved = 0;
+  for (const Point outside :
+       {shown.origin() + Point{2.5 * shown.width, shown.height / 2}, shown.origin() - Point{1, 1}}) {
+    drag(outside, outside + Point{40, 0});
+  }
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(moved, 0);
+
+  const auto silent = make<CGameBaseView>(make<Sprite>("hero_station_1/wait/layer1_0_0001.png"));
+  land().objsNode().add(silent, view->position());
+  EXPECT_TRUE(silent->TouchBegan(shown.center()));
+}
+
 TEST_F(OlderMap, ASkillsBulletFliesAndHides) {
   auto& skills = land().skyNode().add<SkillLayer>();
   SkillLayer::createSkillAnimations();
