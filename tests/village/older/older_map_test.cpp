@@ -163,15 +163,22 @@ TEST_F(OlderMap, TheOrganiserRecordsAndConverts) {
   organiser.sendSoldier(unit);
   organiser.changedTarget(unit, obj(kHall), {{{15.5, 20.5}}});
   organiser.damage(unit, {{kHall, {2, 3}}});
+  organiser.show(unit);
   organiser.battleEnded(true);
 
   std::vector actions = organiser.actionsData();
-  ASSERT_EQ(actions.size(), 4u);
+  ASSERT_EQ(actions.size(), 5u);
+  EXPECT_EQ(actions[0].armyID, unit.armyConfig->id);
+  EXPECT_FALSE(actions[0].isDonate);
+  EXPECT_EQ(actions[4].type, C2S_BATTLE_END);
+  EXPECT_TRUE(std::ranges::all_of(actions, [](const replayAction& action) { return action.time == 0; }));
+  const replayAction shown = actions[3];
   replay_data_orgnizer_t::changeActionsC2S(actions);
   EXPECT_EQ(actions[1].path[0], (Point{15.5e7, 20.5e7}));
   EXPECT_EQ(actions[2].targetsEffect[kHall].y, 3e7);
   replay_data_orgnizer_t::changeActionsS2C(actions);
   EXPECT_EQ((Point{actions[0].x, actions[0].y}), (Point{-0.25, 1}));
+  EXPECT_EQ(actions[3], shown);
 
   std::vector<replay_data_orgnizer_t::MovedUnit> moved;
   for (const double x : {1, 1, 2}) {
