@@ -12,6 +12,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Pair;
 
 // A town hall at (20, 20), a trap at (5, 30), a lone wall at (30, 5), and a line of walls along x = 10.
 class OlderMap : public testing::Test, public TestVillage {
@@ -73,6 +74,10 @@ TEST_F(OlderMap, FindsWhatIsNear) {
   obj_t& near = drop(ARMY_ARCHER, {18.5, 21.5});
   obj_t& far = drop(ARMY_ARCHER, {5.5, 28.5});
   EXPECT_DOUBLE_EQ(distanceSquareFromPointToObj({18.5, 21}, obj(kHall)), 4);
+  EXPECT_DOUBLE_EQ(distanceSquareFromPointToBuilding({22, 23.5}, obj(kHall)), 0);
+  EXPECT_DOUBLE_EQ(distanceToBuilding(obj(kHall), near), distanceToObj(obj(kHall), near));
+  EXPECT_THAT(getAtkSoldiersInCircle(pather, {18, 21}, 3), ElementsAre(Pair(near.id(), &near)));
+  EXPECT_THAT(getDefSoldiersInCircle(pather, {18, 21}, 3), IsEmpty());
   EXPECT_THAT(getObjsInCircle(land(), {18, 21}, 3, land().objects().atkSoldiers()), ElementsAre(&near));
   EXPECT_THAT(getObjsInCircle(land(), {18, 21}, 3, land().objects().buildings()), ElementsAre(&obj(kHall)));
   EXPECT_THAT(getBuildingsInCircle(pather, {18, 21}, 2.4), IsEmpty());
