@@ -216,6 +216,18 @@ TEST(Buffs, ReachTheirSideAndKindAlsoLaterAndDamageStaysWithTheDead) {
   EXPECT_THROW(buffs.CreateBuff(STAR_EFFECT_MOVE_SPEED, ALL, 0.1, EQUIP_STAR_TYPE_NONE), ScriptError);
 }
 
+TEST(Buffs, CountTheirIdsOnFromTheBattleBefore) {
+  int last = 0;
+  for (int battle = 0; battle < 2; ++battle) {
+    TestField field;
+    CLogicGlobalBuffManager& buffs = field.avatar.GetLogicGlobalBuffManager();
+    const int first = buffs.CreateBuff(STAR_EFFECT_DAMAGE_VALUE, ENEMY, 0.1);
+    EXPECT_GT(first, last);
+    last = buffs.CreateBuff(STAR_EFFECT_MOVE_SPEED, ENEMY, 0.1);
+    EXPECT_EQ(last, first + 1);
+  }
+}
+
 TEST(Buffs, AWishServesWhoeverMadeIt) {
   const auto wish = std::ranges::find_if(config::wish_config(), [](const WishRow& row) {
     return !row.effect.empty() && row.effect[0].nType == STAR_EFFECT_DAMAGE_VALUE && row.effect[0].nDstType == 1 &&
