@@ -15,6 +15,7 @@
 namespace stockade {
 namespace {
 
+constexpr Point kFormAt = kBoard.center() - Point{0, 8};
 constexpr Size kBox{410, 56};
 constexpr double kNameY = 262;
 constexpr double kPasswordY = 192;
@@ -25,7 +26,7 @@ constexpr Size kSubmit{172, 128};
 EntryForm::EntryForm(BackType back, Tab tab, FieldRule name, FieldRule password) : back_(back) {
   form_ = &add(make<Window>(
                    kSize, "", [this] { onBack(); }, WindowLook{.border = 68}),
-               kBoard.center() - Point{0, 8});
+               kFormAt);
   form_->closeButton().setVisible(back != BackType::FailedLogin);
   ui_tips_layer_t::floatTipsAbove(*form_);  // Over the tabs a tip would hide which form this is.
 
@@ -49,7 +50,7 @@ EntryForm::EntryForm(BackType back, Tab tab, FieldRule name, FieldRule password)
 
   if (global::showSvrList) {
     settleServerChoice();
-    add<ServerBar>(*form_);
+    add<ServerBar>(*form_, kFormAt);
   }
   keep(Listeners<AccountScreenListener>::add(*this));
   keep(Listeners<LoginListener>::add(*this));
