@@ -15,7 +15,7 @@
 namespace stockade {
 namespace {
 
-constexpr Point kFormAt = kBoard.center() - Point{0, 8};
+constexpr Point kFormAt = kBoard.center();
 constexpr Size kBox{410, 56};
 constexpr double kNameY = 262;
 constexpr double kPasswordY = 192;
