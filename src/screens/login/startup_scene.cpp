@@ -103,6 +103,8 @@ void ui_pre_main_t::fillOn() {
     }
     ahead_ = engine().frames().readAhead(sheets);
   }
+  // The frames that wait at 100 % and the one that hands over draw no step: nothing but the bar reads these draws, and
+  // the home and each battle seed the shared generator anew.
   if (percent_ >= 100) {
     if (waitsForPages()) return;
     filling_.cancel();
