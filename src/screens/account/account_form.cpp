@@ -20,8 +20,7 @@ AccountForm::AccountForm(BackType back, const Layout& layout) : back_(back) {
   form_ = &add(make<Window>(size, text(layout.title), nullptr, WindowLook{.closeButton = false}),
                kBoard.center() - Point{0, leavesRoom ? 4.0 : 0.0});
   form_->add(button(text(layout.submit), [this] { submit(); }, {.size = {180, 60}}), {kWidth / 2 - 115, kButtonsY});
-  form_->add(button(text(layout.back), [this] { onBack(); }, {.size = {180, 60}}),
-             {kWidth / 2 + 115, kButtonsY});
+  form_->add(button(text(layout.back), [this] { onBack(); }, {.size = {180, 60}}), {kWidth / 2 + 115, kButtonsY});
   keep(Listeners<AccountScreenListener>::add(*this));
 }
 
