@@ -57,6 +57,26 @@ TEST_F(ProgressScreens, TheWindowOpensOnThePreferredTabAndLocksTheLaterPages) {
   EXPECT_EQ(challenge.nowGroupId(), 201);
 }
 
+TEST_F(ProgressScreens, ATabOpensOnItsClaimableGroupUnlessALaterGroupHasALevelToClaim) {
+  struct Case {
+    std::optional<int> levels, challengeLevels, group;
+    bool challenges;
+    int expected;
+  };
+  for (const auto& [levels, challengeLevels, group, challenges, expected] :
+       {Case{102, {}, 104, false, 104}, Case{104, {}, 102, false, 104}, Case{{}, {}, {}, false, 101},
+        Case{{}, {}, 104, true, 201}, Case{{}, 203, 104, true, 203}, Case{{}, 202, 204, true, 204}}) {
+    achievements.preferGroupId = levels;
+    achievements.perferGroupIdChallenge = challengeLevels;
+    achievements.prefer_page = group;
+    EXPECT_EQ(ui_achieve_t::getPerferGroupId(challenges), expected) << expected;
+  }
+  // Asked for, the challenges show although none waits.
+  ui_achieve_t& window = openAchievements(ui_achieve_t::kChallenges);
+  EXPECT_EQ(window.shownTab(), ui_achieve_t::kChallenges);
+  EXPECT_EQ(window.nowGroupId(), 201);
+}
+
 TEST_F(ProgressScreens, AClaimInARowIsBookedSentAndMovesToTheNextLevel) {
   player.achieveRecords_[ACHIEVEMENT_TYPE_WIN_PVP_ATTACK][0].action_count = 12;
   const int gems = player.gem_;
