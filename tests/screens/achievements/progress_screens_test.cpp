@@ -134,6 +134,28 @@ TEST_F(ProgressScreens, AClaimedTargetShowsTheNextAndTheLastRemovesTheSideWindow
   EXPECT_FALSE(ui_target_window_t::g_layer);
 }
 
+// Four slots at most, gems first, then experience, the resources and the goods.
+TEST_F(ProgressScreens, TheRewardsOfATargetFillFourSlotsInTheirOrder) {
+  const TargetRow row{
+      .exp_reward = 10, .gem_reward = 5, .goods_list = {{87, 1}}, .resource_list = {.gold = 1200, .elixir = 200}};
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const ui_target_t::Slot& slot : ui_target_t::slotsOf(row)) {
+    shown.emplace_back(slot.icon, slot.count);
+    EXPECT_FALSE(slot.goods);
+  }
+  EXPECT_THAT(shown, ElementsAre(Pair("home_icon_2/jewel.png", "5"), Pair("home_icon_2/reward_exp.png", "+10"),
+                                 Pair("home_icon_2/gold.png", "x1,200"), Pair("home_icon_2/elixir.png", "x200")));
+
+  // With every target claimed, the list holds them all, the last is chosen and neither button shows.
+  for (int id = 1; id <= config::target_config().size(); ++id) player.tDoneTargetList.insert(id);
+  openScreen(to::Targets{});
+  frames(1);
+  ASSERT_TRUE(ui_target_t::g_layer);
+  EXPECT_EQ(ui_target_t::g_layer->selected(), config::target_config().size());
+  EXPECT_FALSE(shows(text("ui_target_button_get")));
+  EXPECT_FALSE(shows(text("ui_target_button_guide")));
+}
+
 TEST_F(ProgressScreens, TheSideWindowSlidesOnceAtATime) {
   const Ref<ui_target_window_t> window = make<ui_target_window_t>();
   home().add(window);
