@@ -277,7 +277,7 @@ void ui_achieve_t::ClickHorTableCell(int groupId) {
 
 void ui_achieve_t::guideTo(int achievementId) {
   const AchievementRow& achievement = config::achievement_cfg().at(achievementId);
-  if (achievement.group_id >= achieve_manager_t::kFirstChallengeGroup) {
+  if (achievement.group_id >= kGuidedChallengesFrom) {
     ClickHorTableCell(achievement.group_id);
   } else {
     ClickGroupButton(achievement.group_id);
