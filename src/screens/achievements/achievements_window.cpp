@@ -264,6 +264,7 @@ void ui_achieve_t::onGroupTouched(int groupId, bool challenge) {
 
 void ui_achieve_t::ClickGroupButton(int groupId) {
   if (!config::achievement_group_cfg().contains(groupId)) return;
+  // On its own tab: a group of the pages is never shown under the challenges' strip.
   SwitchToAchieve();
   makeCurrent(groupId);
 }
@@ -395,7 +396,8 @@ void ui_achieve_t::onGroupReward() {
   g_mainPlayer.completeAchieveGroups_.insert(group.id);
   state.groupButton.remove();
   lockIndex_ = records().getPageLockIndex();
-  // After the last group the index is the page count, which names no page.
+  // Only the pages have locks, whichever tab shows. After the last group the index is the page count, which names no
+  // page.
   TableView* pages = tabs_[kAchievements].pages;
   if (pages && lockIndex_ < pages->count()) pages->refreshCell(lockIndex_);
   state.twinkle.remove();
@@ -418,6 +420,7 @@ void ui_achieve_t::onCleanup() {
   guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_ACHIEVEMENT);
   marker_->remove();
   g_layer = nullptr;
+  // The base leaves the sub-screen slot, which nothing reads in between, and may show a held star notice.
   ui_layer_base_t::onCleanup();
   // The client may be ending, and the records gone first.
   if (achieve_manager_t* manager = achieve_manager_t::instance()) manager->RefreshAchieve();
