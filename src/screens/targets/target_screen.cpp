@@ -24,6 +24,7 @@ constexpr double kRowPitch = 102;
 constexpr int kMostRowsWithoutBounce = 5;
 constexpr double kSlotSide = 80;
 constexpr double kSlotPitch = 88;
+constexpr int kFirstSlotTag = 1001;
 constexpr Size kActionButton{200, 74};
 constexpr Color kOrangeText = Color::hex(0xd0671a);
 
@@ -82,6 +83,7 @@ ui_target_t::ui_target_t() {
     const Point at{centreX + kSlotPitch * (slot - (kMostRewards - 1) / 2.0), top - 378};
     window_->add(icon("milestones/milestones_icon_bg.png", kSlotSide), at);
     auto& holder = window_->add(make<Button>(Size{kSlotSide, kSlotSide}), at);
+    holder.setTag(kFirstSlotTag + slot);
     holder.setPressScale(1);
     holder.onTap(guard([this, slot] {
       if (!slotGoods_.at(slot) || ui_goods_detail_t::g_layer) return;

@@ -123,14 +123,13 @@ layer_base_t* screenOf(TargetObject screen) {
 // The kinds whose arrow stands on a button of the building's action bar, which rises after the step shows.
 bool pointsIntoActionBar(std::string_view kind) { return kind == kActionBarParent || kind == kObjAttrParent; }
 
-// The button numbered `tag` in a menu of the screen: its own menus first, then those of its parts.
-Node* menuItemOf(const Node& screen, int tag) {
+// The button numbered `tag` among the screen's parts, in a menu or alone: those nearest the screen first.
+Node* buttonTagged(const Node& screen, int tag) {
   for (const Ref<Node>& part : screen.children()) {
-    if (!dynamic_cast<const Menu*>(part.get())) continue;
-    if (Node* item = part->child(tag)) return item;
+    if (part->tag() == tag && dynamic_cast<const Button*>(part.get())) return part.get();
   }
   for (const Ref<Node>& part : screen.children()) {
-    if (Node* item = menuItemOf(*part, tag)) return item;
+    if (Node* button = buttonTagged(*part, tag)) return button;
   }
   return nullptr;
 }
@@ -242,12 +241,12 @@ Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<
     return bar && value ? bar->button(static_cast<ActionTag>(*value)) : nullptr;
   }
   if (kind == kObjAttrParent) {
-    // The tag numbers a button: the bar's, or failing that one of the given screen's own menus.
+    // The tag numbers a button: the bar's, or failing that one of the given screen's.
     const std::optional<int> number = toInteger(tag);
     if (!number) return nullptr;
     ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
     if (Node* button = bar ? bar->button(static_cast<ActionTag>(*number)) : nullptr) return button;
-    return givenParent_ ? menuItemOf(*givenParent_, *number) : nullptr;
+    return givenParent_ ? buttonTagged(*givenParent_, *number) : nullptr;
   }
   if (kind == "target_window" || kind == "TARGET_WINDOW") {
     ui_target_window_t* window = ui_target_window_t::g_layer.get();

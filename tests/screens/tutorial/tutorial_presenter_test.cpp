@@ -176,7 +176,7 @@ TEST_F(TutorialScreens, AScrollingKindFindsTheGivenScreensList) {
   }
 }
 
-// A numbered button is looked for on the action bar first, then in a menu of the screen that the step was given.
+// A numbered button is looked for on the action bar first, then among the parts of the screen that the step was given.
 TEST_F(TutorialScreens, AnActionButtonKindFindsTheBarsButtonOrTheGivenScreens) {
   const objData& barracks = put(BARRACKS_TYPE, 1, {26, 20});
   enterHome();
@@ -186,6 +186,8 @@ TEST_F(TutorialScreens, AnActionButtonKindFindsTheBarsButtonOrTheGivenScreens) {
   Button& research = menu.add(make<Button>(Size{80, 80}));
   research.setTag(TAG_RESEARCH);
   menu.add(make<Button>(Size{80, 80})).setTag(TAG_TRAIN);
+  Node& alone = window.add(make<Button>(Size{80, 80}));  // In no menu.
+  alone.setTag(TAG_REMOVE);
   const NodeParent given(&screen);
   const auto find = [&](std::string_view tag) { return presenter.GetParentWithType("obj_attr", std::nullopt, tag); };
 
@@ -196,7 +198,8 @@ TEST_F(TutorialScreens, AnActionButtonKindFindsTheBarsButtonOrTheGivenScreens) {
   ASSERT_TRUE(ui_obj_attr_layer_t::g_layer);
   EXPECT_EQ(find("104"), ui_obj_attr_layer_t::g_layer->button(TAG_TRAIN));
   EXPECT_EQ(find("110"), &research);  // the barracks' bar has no research button
-  EXPECT_EQ(find("113"), nullptr);
+  EXPECT_EQ(find("113"), &alone);
+  EXPECT_EQ(find("999"), nullptr);
   EXPECT_EQ(find("research"), nullptr);
 
   // The step's arrow stands on that button.
