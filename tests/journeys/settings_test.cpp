@@ -125,6 +125,11 @@ TEST_F(Own, TheAccountButtonFollowsTheChannel) {
 TEST_F(Own, AReportIsCheckedAndReachesTheService) {
   game.tap(kSettings);
   game.tap(text("customer_service"));
+  // The hint of the contact goes with the first change, and does not come back.
+  EXPECT_TRUE(game.shows(text("customer_service_player_qq_normal")));
+  game.fill(2, "1");
+  game.fill(2, "");
+  EXPECT_FALSE(game.shows(text("customer_service_player_qq_normal")));
   const std::string report = "木 said \"hi\\\"";
   for (const auto& [typed, contact, tip] :
        {std::tuple<std::string, const char*, const char*>{"1234567", "", "customer_service_num_small"},
