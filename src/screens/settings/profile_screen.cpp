@@ -1,4 +1,5 @@
 // The player's own profile: the portrait, and the two short texts that others see.
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/file_names.h"
 #include "foundation/text/keyword_filter.h"
@@ -108,7 +109,7 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
   void showPortraits() {
     portraits_->removeChildren();
     portraits_->add(avatar({.playerId = g_mainPlayer.playerId_, .isOnline = true},
-                           {.size = {kAvatarSide + 24, kAvatarSide + 24}, .listenDown = true}),
+                           {.size = {kAvatarSide, kAvatarSide}, .listenDown = true}),
                     {kLeft, kHeadY}, anchor::kLeft);
     const OwnPhoto& own = g_mainPlayer.tMyPhotoInfo_;
     const FrameRef ownPicture = own.isExist ? tools::createFrameFromPng(own.filePath) : nullptr;
@@ -139,7 +140,8 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
     if (g_is_android) return PhotoImage::instance().loadCropImage(names.small, names.big);
     picker_ = PhotoImage::instance().pickAlbumImage(names.small, names.big, kAvatarSide,
                                                     [](PhotoEvent code, const std::string& paths) {
-                                                      if (code == PhotoEvent::Picked) uploadOwnPhoto(paths);
+                                                      if (code == PhotoEvent::Picked) return uploadOwnPhoto(paths);
+                                                      cclog("photo pick {}: {}", static_cast<int>(code), paths);
                                                     });
   }
 
