@@ -107,6 +107,8 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
       shareOnShake(!audio::SiwtchShake);
       tick.setVisible(audio::SiwtchShake);
     });
+    // Three times as wide, but only half as high again: three times as high would reach the language switch above
+    // and the account button below.
     control->setPressScale(1).setHitScale(3, 1.5);
     return control;
   }
