@@ -9,7 +9,7 @@ namespace {
 using testing::ElementsAre;
 
 // The caster stands still and uses its skill only when a test says so.
-class Skills : public testing::Test, public CObjectStateListener, public CLogicVillageListener {
+class Skills : public testing::Test, public QuietView, public CLogicVillageListener {
  protected:
   Skills() {
     field.house({38, 30});  // Keeps the raid from ending.

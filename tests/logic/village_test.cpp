@@ -110,6 +110,27 @@ TEST(Village, TheFirstAttackerSendsTheDefendingHeroesToWar) {
   EXPECT_THAT(field.logged(C2S_SEND_HERO), ElementsAre(testing::Field(&replayAction::x, 20.12)));
 }
 
+TEST(Camp, AttacksTheOtherSideAndHealsItsOwnWithinReach) {
+  const CLogicUnitCamp groundFriend{.m_bGroundTarget = true};
+  const CLogicUnitCamp flyingFriend{.m_bFlying = true, .m_bAirTarget = true};
+  const CLogicUnitCamp groundFoe{.m_bEnemy = true, .m_bAirTarget = true, .m_bGroundTarget = true};
+  const CLogicUnitCamp reachesNothing{};
+  const struct {
+    const CLogicUnitCamp& actor;
+    const CLogicUnitCamp& target;
+    CampAction action;
+    bool suits;
+  } cases[] = {{groundFriend, groundFoe, CA_ATTACK, true},     {groundFriend, groundFriend, CA_ATTACK, false},
+               {groundFriend, flyingFriend, CA_HEALTH, false}, {groundFriend, groundFriend, CA_HEALTH, true},
+               {groundFoe, flyingFriend, CA_ATTACK, true},     {groundFoe, groundFriend, CA_HEALTH, false},
+               {reachesNothing, groundFoe, CA_ATTACK, false},  {reachesNothing, reachesNothing, CA_HEALTH, false},
+               {flyingFriend, groundFoe, CA_ATTACK, false}};
+  for (const auto& each : cases) {
+    EXPECT_EQ(CLogicUnitCamp::IsCampSuitForAction(each.actor, each.target, each.action), each.suits);
+  }
+  EXPECT_THROW(CLogicUnitCamp::IsCampSuitForAction(groundFriend, groundFoe, CampAction{3}), ScriptError);
+}
+
 TEST(Groups, TakeSixFromNearbyAndPreferTheHighestTarget) {
   TestField field;
   CLogicGroupManager& groups = field.avatar.GetGroupMgr();
