@@ -16,6 +16,7 @@
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
+#include "session/village/building_requests.h"
 
 namespace stockade {
 namespace {
@@ -116,7 +117,7 @@ std::optional<ShopTips> getTipsInfoForShop(int goodsId) {
 void BuyGoldByAutoDigMind(int gold, const Lifetime& owner, std::function<void()> then) {
   const int number = goldPurchases.lastNumber = goldPurchases.lastNumber % kGoldRequestNumbers + 1;
   goldPurchases.waiting[number] = owner.guard(std::move(then));
-  resmng::sendGsData(AutoDigMineRequest{gold, number});
+  resmng::sendGsData(gamesvr::packAutoDigMind(gold, number));
 }
 
 }  // namespace global

@@ -45,6 +45,7 @@ TEST(BuildingRequests, EachIsItsIdAndItsFieldsInOrder) {
       {packTrainSoldierFinishNow(9), C2S_BUILDINGS_TRAIN_FINISH_NOW, {0, 0, 0, 9}},
       {packBuildingsVisit(7), C2S_BUILDINGS_VISIT, {0, 0, 0, 7}},
       {packClearTomb(), C2S_BUILDINGS_CLEAN_TOMB, {}},
+      {packAutoDigMind(70000, 64), C2S_AUTO_DIG_MINE, {0, 1, 0x11, 0x70, 64}},
   };
   for (const Sent& sent : cases) {
     EXPECT_EQ(sent.packet.id, sent.id);
