@@ -67,6 +67,7 @@ void onGetBuyShieldInfo(const BuyShieldInfoPush& push) {
 }
 
 void onReceiveAutoDigMind(const AutoDigMineReply& reply) {
+  // Gold bought for another player is not this one's.
   if (reply.playerId != g_mainPlayer.playerId_) return;
   // Taken out first, since the step may well start another purchase.
   const auto purchase = goldPurchases.waiting.extract(reply.number);
