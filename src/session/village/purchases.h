@@ -12,6 +12,7 @@
 #include "foundation/constants/economy.h"
 #include "foundation/goods_entry.h"
 #include "foundation/listener.h"
+#include "protocol/packet.h"
 #include "session/state.h"
 
 namespace stockade {
@@ -45,4 +46,11 @@ std::optional<ShopTips> getTipsInfoForShop(int goodsId);
 void BuyGoldByAutoDigMind(int gold, const Lifetime& owner, std::function<void()> then);
 
 }  // namespace global
+
+namespace gamesvr {
+
+// The request of BuyGoldByAutoDigMind, whose number comes back in the reply.
+Packet packAutoDigMind(int gold, int number);
+
+}  // namespace gamesvr
 }  // namespace stockade
