@@ -54,6 +54,7 @@ Outcome Game::serve(Login& login, const Packet& request, const WorkedOut& worked
   if (outcome.refusal && !outcome.endsConnection && route->access == Access::kInGame) {
     outcome = attempt(login, *route, request, now + kClientLead, std::move(forRequest));
   }
+  if (request.id != C2S_BUILDINGS_COLLECT_RESOURCE) login.collectedLast.reset();
   if (outcome.refusal && route->afterRefusal) {
     try {
       transact(login, [&](Exchange& exchange) { route->afterRefusal(exchange, request.body); },

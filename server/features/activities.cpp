@@ -367,16 +367,19 @@ void onBackGift(Exchange& exchange, const BackGiftRequest& request) {
 void onGiftCode(Exchange& exchange, const ActiveCodeRequest& request) {
   ActivityStore codes(exchange.store().database());
   Player& player = exchange.player();
-  const std::optional<GiftCode> code =
-      request.code.size() == kCodeBytes ? codes.giftCode(request.code) : std::optional<GiftCode>();
-  refuseUnless(code && isActivityOpen(ACTIVITY_GIFT_CODES, exchange.now()), "no such code",
+  // The client sends only a code of the right length; whether it names a gift, and whether that gift is still to be
+  // had, only the answer can tell the player.
+  refuseUnless(request.code.size() == kCodeBytes, "a code is of ten bytes",
                ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_NOT_EXIST});
-  refuseUnless(!code->usedBy, "the code has been used", ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_ALREADY_USE});
-  refuseUnless(!player.activities.giftCodeRewards.contains(code->reward), "a code of this gift has been used",
-               ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_GOOD_FOR_ONETIME});
+  const std::optional<GiftCode> code = codes.giftCode(request.code);
+  declineUnless(code && isActivityOpen(ACTIVITY_GIFT_CODES, exchange.now()), "no such code",
+                ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_NOT_EXIST});
+  declineUnless(!code->usedBy, "the code has been used", ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_ALREADY_USE});
+  declineUnless(!player.activities.giftCodeRewards.contains(code->reward), "a code of this gift has been used",
+                ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_GOOD_FOR_ONETIME});
   const RewardPackRow& pack = config::reward_config().at(code->reward);
-  refuseUnless(fitsInBag(player, pack.goods_list), "the bag is full",
-               ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_BAG_LIMIT});
+  declineUnless(fitsInBag(player, pack.goods_list), "the bag is full",
+                ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_BAG_LIMIT});
   codes.useGiftCode(request.code, player.id);
   player.activities.giftCodeRewards.insert(code->reward);
   exchange.send(ActiveCodeReply{FLAG_S2C_USE_ACTIVECODE_SUCC});

@@ -37,6 +37,14 @@ const BuildingRow& nextRowOf(const Building& building) {
 }
 
 // An obstacle's removal is asked for as an upgrade.
+// Books into the storages what a collect left in its collector for want of room, as far as there is room now.
+void takeWhatWasLeft(Player& player, Building& collector) {
+  const CostType resource = yieldOf(collector).type;
+  const int taken = gain(player, {resource, collector.yield.told});
+  countAchievement(player, ACHIEVEMENT_TYPE_COLLECT_RESOURCE, resource, taken);
+  collector.yield.told -= taken;
+}
+
 void onUpgrade(Exchange& exchange, const UpgradeRequest& request) {
   Player& player = exchange.player();
   Building& building = namedBy(exchange, request);
@@ -44,6 +52,9 @@ void onUpgrade(Exchange& exchange, const UpgradeRequest& request) {
   const BuildingRow& goal = isObstacle(building) ? building.row() : nextRowOf(building);
   refuseUnless(goal.townhall_level <= townHallLevel(player), "the town hall is too low");
   payPrice(player, goal.build_cost);
+  // The client pays for an upgrade before it collects what the collector holds, and sends the collect first: what the
+  // storages had no room for until the price was paid goes in now.
+  if (exchange.login().collectedLast == building.id) takeWhatWasLeft(player, building);
   const double saved = isObstacle(building) ? 0 : player.vip().building_reduce_upgrade_rate;
   building.boostLeft = 0;
   startWork(player, building, STATE_UPGRADING, config::shortenedBy(goal.build_time, saved));
@@ -216,6 +227,7 @@ void onCollect(Exchange& exchange, const CollectResourceRequest& request) {
   collector.yield = {.told = held - taken,
                      .since = std::max(collector.yield.since - produced.units, 0.0),
                      .clientUnspent = produced.unspent};
+  exchange.login().collectedLast = collector.id;
 }
 
 void onClearTombs(Exchange& exchange) {

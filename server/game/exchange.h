@@ -29,6 +29,8 @@ struct Login {
   int lastIdLoaded = 0;  // Objects with higher ids were bought after the client was last sent its village.
   // What is not whole of the amounts paid and paid back since then, by resource, as the client keeps it.
   std::map<CostType, double> fractions;
+  // The collector that the last request collected, if the last request was a collect.
+  std::optional<int> collectedLast;
   std::set<int> opponentsShown;
   std::optional<int> channel;  // Named by the login: the server answers in that channel's words and by its tables.
   LoopbackEnds ends;           // Of the connection, by which the services know its uploads.

@@ -50,7 +50,8 @@ class CLogicVillage final : public CBaseScene, public CTicker {
  public:
   explicit CLogicVillage(CLogicAvatar& avatar) : m_oAvatar(avatar) {}
 
-  // Starts on empty ground of this many tiles.
+  // Starts on empty ground of this many tiles. The ground lives as long as the village, with no release of its own:
+  // what showed a village may still take its buildings off the ground after the simulation has been cleared.
   void InitVillage(int width, int height, VillageMode mode = VILLAGEMODE_HOME);
   // Empties the village without telling anyone.
   void ClearVillage();

@@ -6,7 +6,7 @@
 namespace stockade {
 namespace {
 
-struct HeroView final : CObjectStateListener, CLogicVillageListener {
+struct HeroView final : QuietView, CLogicVillageListener {
   void AddUnmatched() override { shielded = true; }
   void RemoveUnmatched() override { shielded = false; }
   void Release() override { released = true; }
@@ -52,6 +52,7 @@ TEST(Hero, TurnsInvulnerableAtTheHitAfterItCrossedTheLine) {
   hit(hero, 100, &foe);
   EXPECT_EQ(hero.GetHp(), 300);
   EXPECT_NE(foe.random().getUniform(), nextDraw);
+  EXPECT_EQ(field.logged(C2S_DAMAGE_TARGET).back().targetsEffect.at(hero.GetId()).hp, 0) << "logged as no change";
   EXPECT_EQ(field.ticksUntil([&] { return !view.shielded; }), 3);
   hit(hero, 100);
   hit(hero, 100);

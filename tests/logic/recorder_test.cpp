@@ -104,6 +104,10 @@ TEST(Recorder, AVillageOfHiddenDefencesOrNothingWaitsForTheFirstDrop) {
     EXPECT_EQ(field.reports.order, "");
 
     field.drop(dummyRow(), {1, 1});
+    // The first drop's report already counts the hidden tower as fallen, as every later look does.
+    ASSERT_EQ(field.reports.order, "i");
+    EXPECT_EQ(field.reports.interims[0].summary.stars, hasHiddenTower ? 2 : 0);
+    EXPECT_EQ(field.reports.interims[0].actions.back().destroyedRate, hasHiddenTower ? 100 : 0);
     EXPECT_TRUE(field.avatar.IsBattleEnd());
     field.avatar.StopCurrentBattle();
     EXPECT_EQ(field.recorder().outcome().damagePercent, hasHiddenTower ? 100 : 0);
@@ -158,6 +162,18 @@ TEST(Recorder, EndsWhenTheLastAttackerAndClanTroopHaveFallen) {
   EXPECT_EQ(reports.order, "irc");
   EXPECT_THAT(reports.result.attackerUnits, ElementsAre(UnitTally{ARMY_ARCHER, 1, 1, 2}));
   EXPECT_THAT(reports.result.tombs, ElementsAre(TombTally{31, 30, 1}, TombTally{40, 40, 2}));
+}
+
+TEST(Recorder, LootIsToldPerBuildingInGoldAndElixirOnly) {
+  TestField field;
+  CLogicBuilding& store = field.house({10, 10}, 100, BUILDING_TYPE_RESOURCE);
+  field.recorder().tallies().CalRobBuildingRes(store, COST_DARKELIXIR, 30);
+  EXPECT_THAT(field.recorder().tallies().summary().loot, ElementsAre(LootTally{101, 0, 0}));
+
+  field.recorder().tallies().CalRobBuildingRes(store, COST_GOLD, 5);
+  field.recorder().tallies().CalRobBuildingRes(store, COST_ELIXIR, 7);
+  field.recorder().tallies().CalRobBuildingRes(store, COST_GOLD, 2);
+  EXPECT_THAT(field.recorder().tallies().summary().loot, ElementsAre(LootTally{101, 7, 7}));
 }
 
 TEST(Recorder, TombstonesPileUpOnceFiftyHaveBeenRepeated) {

@@ -25,7 +25,7 @@ struct Circumstances final : PlayerCircumstances {
   bool helping = false;
 };
 
-struct CollectorView final : CObjectStateListener {
+struct CollectorView final : QuietView {
   void OnSetCollectIconVisible(bool visible) override { iconAllowed = visible; }
   void OnCollectRefusedForRepair() override { ++refusals; }
   void removeBoostEffect() override { boostEnded = true; }

@@ -9,7 +9,7 @@ namespace {
 using testing::ElementsAre;
 
 // The caster stands still and uses its skill only when a test says so.
-class Skills : public testing::Test, public CObjectStateListener, public CLogicVillageListener {
+class Skills : public testing::Test, public QuietView, public CLogicVillageListener {
  protected:
   Skills() {
     field.house({38, 30});  // Keeps the raid from ending.
@@ -211,6 +211,27 @@ TEST_F(Skills, StrengthSpellsAddUpAndEachUndoesItsOwnAlsoOnTheDead) {
   row.spell_speed_mod.reset();
   field.drop(row, {30, 30});
   EXPECT_THROW(field.ticks(1), ScriptError);
+}
+
+// Each jump spell grants its own permission at a pulse that finds the unit and takes it back at the next that does not,
+// or one tick after its last pulse.
+TEST_F(Skills, JumpSpellsEachGrantTheirOwnPermissionAndTakeItBack) {
+  ArmyRow row = spellRow(kJumpSkill, 1);
+  CLogicCharacter& troop = field.drop(dummyRow(), {20, 20});
+  field.drop(row, {20, 20});
+  row.spell_tick = 3;
+  field.drop(row, {20, 20});
+  EXPECT_FALSE(troop.IsCanJump());
+  field.ticks(1);
+  EXPECT_TRUE(troop.IsCanJump());
+  field.ticks(1);
+  EXPECT_TRUE(troop.IsCanJump()) << "the longer spell still holds it";
+  troop.SetGridPosition({40, 40});
+  field.ticks(1);
+  EXPECT_TRUE(troop.IsCanJump()) << "until its next pulse";
+  field.ticks(1);
+  EXPECT_FALSE(troop.IsCanJump());
+  EXPECT_TRUE(field.logged(C2S_DAMAGE_TARGET).empty());
 }
 
 }  // namespace

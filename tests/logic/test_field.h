@@ -23,6 +23,19 @@ ArmyRow dummyRow(int hp = 1000, int space = 1);
 // Three tiles wide around a block of two.
 BuildingRow houseRow(BuildingKind kind = BUILDING_TYPE_ARMY, BuildingSubType subType = BARRACKS_TYPE);
 
+// Hears what every object reports and does nothing with it; a test's view takes what it watches.
+struct QuietView : CObjectStateListener {
+  void OnStateChanged(LogicState, bool) override {}
+  void OnPreUseSkill(int, int, int, const SkillData&) override {}
+  void OnTakenDamage(double, int, std::string_view) override {}
+  void OnUseSkill(int, int, int, const SkillData&, double) override {}
+  void OnResourceChange(CostType, int, int) override {}
+  void OnSetTarget(int) override {}
+  void OnAddEffect(EffectHandle, std::string_view) override {}
+  void OnRemoveEffect(EffectHandle, std::string_view) override {}
+  void OnSetHp(double, double) override {}
+};
+
 // Keeps every report, and the order in which they came.
 class ReportList final : public BattleReportSink {
  public:

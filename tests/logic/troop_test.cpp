@@ -62,6 +62,16 @@ TEST(Troop, HandsItsLegsOverToThePresentation) {
   EXPECT_TRUE(stopped && line->GetEnd() == (Point{10.4, 30}));
   troop.SendSyncMessage(LogicMessage::MoveTo{{10.4, 10}});
   EXPECT_EQ(troop.GetState(), OS_ATTACK);
+
+  // A leg that is walked to its end within one tick is handed over as it was begun, so that the picture walks it too.
+  ArmyRow flyer = meleeRow();
+  flyer.is_flying = true;
+  CLogicCharacter& bird = field.drop(flyer, {20, 20});
+  auto& wings = *bird.GetComponent<CLogicMovementComponent>();
+  bird.SendSyncMessage(LogicMessage::MoveTo{{40.3, 40}});
+  wings.Tick();
+  EXPECT_EQ(bird.GetSubGridPosition(), (Point{40.3, 40}));
+  EXPECT_EQ(wings.GetNewLine().line, CppLine({40, 40}, {40.3, 40}));
 }
 
 TEST(Troop, ChoosesByPreferenceThenDistanceThenWalk) {

@@ -25,6 +25,7 @@ namespace {
 using global::g_mainPlayer;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::SizeIs;
 
 constexpr int kFireworks = 121;
 
@@ -98,16 +99,27 @@ TEST_F(ServedActivities, ANewMonthSignsInFromItsFirstDay) {
   EXPECT_EQ(global::day_reward_current_count, 2);  // Within the month, the days add up.
 }
 
+// A code of the wrong length the client never sends; whether one of the right length names a gift still to be had, only
+// the answer tells the player.
 TEST_F(ServedActivities, AGiftCodeIsGoodOnce) {
   begin(Preset::kLate);
   const Player before = ann();
-  expectRefused(gamesvr::packUseActiveCode("STOCKADE0"));
+  const auto expectTurnedDown = [&](const std::string& code, RefusalKind kind) {
+    SCOPED_TRACE(code);
+    const Player held = ann();
+    send(gamesvr::packUseActiveCode(code));
+    EXPECT_THAT(server->takeRefusals(kind), SizeIs(1));
+    EXPECT_THAT(server->takeRefusals(), IsEmpty());
+    EXPECT_TRUE(ann() == held);
+  };
+  expectTurnedDown("STOCKADE0", RefusalKind::kFault);
+  expectTurnedDown("%s%d<font>", RefusalKind::kTold);
   send(gamesvr::packUseActiveCode("STOCKADE01"));
   const GoodsList gift = config::reward_config().at(2).goods_list;
   for (const tGoods& goods : gift) EXPECT_EQ(inBag(goods.GoodsId), goods.GoodsNum);
   // Another code of the same gift, and the same code again.
-  expectRefused(gamesvr::packUseActiveCode("STOCKADE02"));
-  expectRefused(gamesvr::packUseActiveCode("STOCKADE01"));
+  expectTurnedDown("STOCKADE02", RefusalKind::kTold);
+  expectTurnedDown("STOCKADE01", RefusalKind::kTold);
   for (const tGoods& goods : gift) {
     EXPECT_EQ(countInBag(ann(), goods.GoodsId), countInBag(before, goods.GoodsId) + goods.GoodsNum);
   }

@@ -16,6 +16,7 @@
 #include "server/player/purse.h"
 #include "server/player/village.h"
 #include "session/mine/dig_prices.h"
+#include "session/net/heartbeat.h"
 #include "session/village/building_requests.h"
 #include "session/village/home.h"
 #include "session/village/purchases.h"
@@ -140,6 +141,35 @@ TEST_F(Books, CollectingFollowsTheClientsFasterClockButNoFurther) {
   EXPECT_EQ(shownAmount(COST_GOLD), 4000);
   EXPECT_EQ(shown(kMine).producted_resource, 1500 - room);
   EXPECT_THAT(homeData.boostBuildings, ElementsAre(Pair(kMine, 2000)));
+}
+
+// An upgrade pays first and then collects, and the client sends the collect before the upgrade: what the full storages
+// had no room for at the collect goes in once the price is paid, so long as nothing came between the two.
+TEST_F(Books, AnUpgradeTakesInWhatItsCollectJustBeforeHadNoRoomFor) {
+  const int price = config::getBuildingConfig(GOLDMINE_TYPE, 2).build_cost.amountOf(COST_GOLD).value();
+  begin(Preset::kStarter);
+  for (const bool isStraightAfter : {true, false}) {
+    SCOPED_TRACE(isStraightAfter);
+    server->edit("ann", [](Player& player) {
+      player.purse[COST_GOLD] = capacityOf(player, COST_GOLD);
+      player.progress.achievements.clear();
+      Building& mine = buildingOf(player, kMine);
+      mine.rowId = buildingRowId(GOLDMINE_TYPE, 1);
+      mine.state = STATE_NORMAL;
+      mine.workLeft = 0;
+      mine.yield = {.told = 500};
+    });
+    const int full = gold();
+    send(packCollectResource(kMine, 0));
+    EXPECT_EQ(gold(), full);
+    if (!isStraightAfter) send(packGsHeart());
+    send(packUpgrade(BUILDING_TYPE_RESOURCE, kMine));
+    const int taken = isStraightAfter ? price : 0;
+    EXPECT_EQ(gold(), full - price + taken);
+    Player player = ann();
+    EXPECT_EQ(buildingOf(player, kMine).yield.told, 500 - taken);
+    EXPECT_EQ(player.progress.achievements[ACHIEVEMENT_TYPE_COLLECT_RESOURCE][COST_GOLD], taken);
+  }
 }
 
 // A boost bought just before a collect sped the client's last second or none, and the server books what the client's

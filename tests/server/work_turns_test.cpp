@@ -39,64 +39,65 @@ TEST(TakingTurns, ForgetsThoseWhoseWorkIsDroppedAsThoseWhoseWorkIsDone) {
   EXPECT_EQ(turns.pop(), -1);
 }
 
+// One work thread, held at job 0 until released, that notes the order in which it takes its jobs.
+class HeldThread : public testing::Test {
+ protected:
+  HeldThread()
+      : threads_(1, [this](int& job) {
+          if (job == 0) released_.wait();
+          const std::scoped_lock lock(mutex_);
+          order_.push_back(job);
+          return job;
+        }) {}
+
+  // Lets the first job go and answers the keys of the first `count` jobs done, in the order that they were done.
+  std::vector<std::uint64_t> releaseAndAwait(std::size_t count) {
+    release_.set_value();
+    std::vector<std::uint64_t> done;
+    while (done.size() < count) {
+      for (const auto& [key, result] : threads_.takeDone()) done.push_back(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done;
+  }
+
+  std::vector<int> order() {
+    const std::scoped_lock lock(mutex_);
+    return order_;
+  }
+
+  std::promise<void> release_;
+  std::shared_future<void> released_ = release_.get_future().share();
+  std::mutex mutex_;
+  std::vector<int> order_;
+  WorkThreads<int, int> threads_;
+};
+
 // With the one thread held at its first job, what a rogue's account posts meanwhile takes turns with another
 // account's single job.
-TEST(WorkThreads, TakeTheWorkThatWaitsInTurnsByWhoseItIs) {
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::mutex mutex;
-  std::vector<int> order;
-  WorkThreads<int, int> threads(1, [&](int& job) {
-    if (job == 0) released.wait();
-    const std::scoped_lock lock(mutex);
-    order.push_back(job);
-    return job;
-  });
+TEST_F(HeldThread, TakesTheWorkThatWaitsInTurnsByWhoseItIs) {
   // Whether or not the thread has taken the first job yet, it is first in its turn.
-  threads.post(0, 0, false, "first");
-  for (const int job : {1, 2, 3}) threads.post(job, job, false, "rogue");
-  threads.post(10, 10, false, "honest");
-  release.set_value();
-  std::vector<std::uint64_t> done;
-  while (done.size() < 5) {
-    for (const auto& [key, result] : threads.takeDone()) done.push_back(key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_THAT(done, ElementsAre(0, 1, 10, 2, 3));
+  threads_.post(0, 0, false, "first");
+  for (const int job : {1, 2, 3}) threads_.post(job, job, false, "rogue");
+  threads_.post(10, 10, false, "honest");
+  EXPECT_THAT(releaseAndAwait(5), ElementsAre(0, 1, 10, 2, 3));
 }
 
 // Urgent work goes before the rest and takes turns by whose it is too, so that an owner who logs in again and again
 // keeps another owner's login waiting for one of its checks, not for all of them; and work that nobody waits for any
 // longer, such as the check of a connection that has ended, is dropped before a thread takes it.
-TEST(WorkThreads, TakeUrgentWorkInTurnsTooAndDropWhatNobodyWaitsFor) {
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::mutex mutex;
-  std::vector<int> order;
-  WorkThreads<int, int> threads(1, [&](int& job) {
-    if (job == 0) released.wait();
-    const std::scoped_lock lock(mutex);
-    order.push_back(job);
-    return job;
-  });
-  threads.post(0, 0, true, "storm");
-  for (const int job : {1, 2, 3}) threads.post(job, job, true, "storm");
-  threads.post(20, 20, false, "stranger");
-  threads.post(10, 10, true, "owner");
-  EXPECT_TRUE(threads.drop(2));
-  EXPECT_FALSE(threads.drop(2));
-  EXPECT_FALSE(threads.drop(99));
-  EXPECT_EQ(threads.pending(), 5);
-  release.set_value();
-  std::vector<std::uint64_t> done;
-  while (done.size() < 5) {
-    for (const auto& [key, result] : threads.takeDone()) done.push_back(key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_THAT(done, ElementsAre(0, 10, 1, 3, 20));
-  EXPECT_EQ(threads.pending(), 0);
-  const std::scoped_lock lock(mutex);
-  EXPECT_THAT(order, ElementsAre(0, 10, 1, 3, 20));
+TEST_F(HeldThread, TakesUrgentWorkInTurnsTooAndDropsWhatNobodyWaitsFor) {
+  threads_.post(0, 0, true, "storm");
+  for (const int job : {1, 2, 3}) threads_.post(job, job, true, "storm");
+  threads_.post(20, 20, false, "stranger");
+  threads_.post(10, 10, true, "owner");
+  EXPECT_TRUE(threads_.drop(2));
+  EXPECT_FALSE(threads_.drop(2));
+  EXPECT_FALSE(threads_.drop(99));
+  EXPECT_EQ(threads_.pending(), 5);
+  EXPECT_THAT(releaseAndAwait(5), ElementsAre(0, 10, 1, 3, 20));
+  EXPECT_EQ(threads_.pending(), 0);
+  EXPECT_THAT(order(), ElementsAre(0, 10, 1, 3, 20));
 }
 
 }  // namespace

@@ -133,6 +133,24 @@ TEST_F(FigureView, TheFallenLeaveWhatTheirKindOfDeathSays) {
   EXPECT_EQ(land().control().GetGraphicObjectManager().objectCount(), 0);
 }
 
+// Up from a spring trap by whole pixels: the drift and the height are drawn as whole numbers.
+TEST_F(FigureView, AThrownFigureRisesByWholePixels) {
+  for (int throwNumber = 0; throwNumber < 3; ++throwNumber) {
+    vm_move_npc_t& thrown = place(ARMY_BARBARIAN);
+    const Point start = thrown.getSpriteNode().position();
+    thrown.die(DEAD_TOMB, true);
+    play(0.45);
+    const Point way = thrown.getSpriteNode().position() - start;
+    EXPECT_DOUBLE_EQ(way.x, std::round(way.x));
+    EXPECT_DOUBLE_EQ(way.y, std::round(way.y));
+    EXPECT_GE(way.x, 0);
+    EXPECT_LE(way.x, 100);
+    EXPECT_GE(way.y, 400);
+    EXPECT_LE(way.y, 500);
+    play(1);
+  }
+}
+
 TEST_F(FigureView, OnlyAVillagerGivesTipsForNineSecondsAtATime) {
   vm_move_npc_t& villager = place(config::army_config().at(kVillagerArmyId));
   place(ARMY_BARBARIAN).showVillagerDlg(31);

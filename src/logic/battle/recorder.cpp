@@ -22,6 +22,8 @@ CBattleRecorder::CBattleRecorder(CLogicAvatar& avatar, const battleData* battle,
                                  BattleReportSink* sink)
     : m_oAvatar(avatar), m_iVillageMode(mode), sink_(sink) {
   if (!battle || mode != VILLAGEMODE_BATTLE) return;
+  // The clan troops are counted from the battle's own army, as the deploy bar counts them for the player's record:
+  // the server fights the raid again without that record and must end it where the client did.
   m_nSoldierCountOfTotal = static_cast<int>(battle->attHero.size());
   for (const auto& [type, entry] : battle->army) {
     if (entry.type < ARMY_ALLIANCE_CASTLE) m_nSoldierCountOfTotal += entry.count;
@@ -239,11 +241,15 @@ bool CBattleRecorder::CanCommitData() const {
   return m_nBuildingDamagedCount == m_nBuildingTotalCount || step == 0 || m_nBuildingDamagedCount % step == 0;
 }
 
+// A scripted battle of the tutorial is the client's own: the server has handed out no battle for it and would refuse
+// its reports as coming from a player in none, so the no-report mode holds back these as well as the result.
 void CBattleRecorder::BattleCommitTempData() {
   if (m_iVillageMode != VILLAGEMODE_BATTLE || !sink_ || m_bNotSendReport || !CanCommitData()) return;
+  // Looked at afresh, as the stars are: at the first drop hidden defences may be all that is left.
+  const DamageProgress now = StatisticDamageProgress();
   std::vector<replayAction> log = log_.report();
-  log.push_back(endActionOf(progress()));
-  sink_->sendInterim(summaryOf(progress()), std::move(log));
+  log.push_back(endActionOf(now));
+  sink_->sendInterim(summaryOf(now), std::move(log));
 }
 
 }  // namespace stockade

@@ -38,6 +38,8 @@ void BattleTallies::CalRobBuildingRes(const CLogicBuilding& building, CostType r
   const std::optional<int> id = building.GetServerData().PlayerBuildingId;
   if (!id) return;
   LootTally& tally = tResBuilding.try_emplace(*id, LootTally{*id}).first->second;
+  // The report tells a building's loot in gold and elixir only, so dark elixir leaves the entry as it is. That is
+  // said in no log line: the server fights every raid again, and a line for each blow on a store would bury its log.
   if (resource == COST_GOLD) tally.gold += amount;
   if (resource == COST_ELIXIR) tally.elixir += amount;
 }

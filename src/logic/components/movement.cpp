@@ -33,11 +33,13 @@ void CLogicMovementComponent::Tick() {
     const double length = m_oCurLine->GetLen();
     const Point next = length < distance ? m_oCurLine->GetEnd() : m_oCurLine->GetStart() + direction_ * distance;
     distance = length < distance ? distance - length : 0;
-    if (handOver_.line) handOver_.line->SetStart(next);
+    // The leg handed over is shortened with the walk, but one walked to its end keeps its last start: the picture then
+    // walks it too, where it would otherwise jump to its end.
     if (isSamePlace(next, m_oCurLine->GetEnd())) {
       m_oCurLine.reset();
     } else {
       m_oCurLine->SetStart(next);
+      if (handOver_.line) handOver_.line->SetStart(next);
     }
     m_oOwner.SetSubGridPosition(next);
   }

@@ -19,7 +19,7 @@ class CLogicMovementComponent final : public CComponent {
  public:
   // What has happened since the presentation last asked. It draws the unit between ticks from this.
   struct HandOver {
-    std::optional<CppLine> line;  // The latest leg begun, from where the unit stands on it.
+    std::optional<CppLine> line;  // The latest leg begun, from where the unit stands on it while it walks it.
     bool stopped = false;
   };
 

@@ -86,6 +86,7 @@ CollectResult CLogicResProductionComponent::Collect() {
 
   CLogicVillage& village = m_oOwner.GetAvatar().GetVillage();
   const ResourceStock stock = village.GetResource(GetResType());
+  // Stores that held more than they take would leave a room below 0, and a collect must never add to the yield.
   const int amount = std::clamp(stock.capacity - stock.stored, 0, record_.producted_resource);
   village.AddResource(GetResType(), record_.producted_resource);
   record_.producted_resource -= amount;

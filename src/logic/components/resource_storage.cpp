@@ -55,7 +55,9 @@ void CLogicResStorageComponent::HandleTakenDamage(const LogicMessage::TakenDamag
       stored(resource) = base - robbed;
       continue;
     }
-    // From here on the stored amount only sets the fill level that is shown; the loot comes from `robbable`.
+    // From here on the stored amount only sets the fill level that is shown; the loot comes from `robbable`. The
+    // record keeps whole amounts, as the server sends them, so the fraction is cut off, and the fill never goes below
+    // 0.
     *robbable -= robbed;
     const double shownLoss = trueAmount_ == 0 ? 0 : static_cast<double>(robbed) * *robbable / trueAmount_;
     stored(resource) = static_cast<int>(std::max(base - shownLoss, 0.0));

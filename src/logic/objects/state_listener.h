@@ -21,24 +21,26 @@ enum LogicState : int {
 using EffectHandle = const CAttackAction*;
 
 // Calls arrive in the middle of a logic tick. Effects are named by the key of their descriptor; an empty key is none.
+// The first nine are what every object reports, so whoever shows an object must take each of them, if only to do
+// nothing; the rest come from particular kinds of object and may be left alone.
 class CObjectStateListener {
  public:
   // Every object.
-  virtual void OnStateChanged(LogicState /*state*/, bool /*killedByEjector*/) {}
-  virtual void OnSetTarget(int /*targetId*/) {}
+  virtual void OnStateChanged(LogicState state, bool killedByEjector) = 0;
   // The wind-up of an attack begins.
-  virtual void OnPreUseSkill(int /*skillId*/, int /*casterId*/, int /*targetId*/, const SkillData&) {}
-  // The blow is struck. A flight time of 0 nominal seconds means that there is no projectile.
-  virtual void OnUseSkill(int /*skillId*/, int /*casterId*/, int /*targetId*/, const SkillData&,
-                          double /*flightTime*/) {}
+  virtual void OnPreUseSkill(int skillId, int casterId, int targetId, const SkillData& skill) = 0;
   // A hit that did not kill; negative for a heal. The object still has the hit points from before it.
-  virtual void OnTakenDamage(double /*damage*/, int /*casterId*/, std::string_view /*hurtEffect*/) {}
-  virtual void OnSetHp(double /*maxHp*/, double /*hp*/) {}
-  virtual void OnAddEffect(EffectHandle, std::string_view /*effect*/) {}
-  virtual void OnRemoveEffect(EffectHandle, std::string_view /*effect*/) {}
+  virtual void OnTakenDamage(double damage, int casterId, std::string_view hurtEffect) = 0;
+  // The blow is struck. A flight time of 0 nominal seconds means that there is no projectile.
+  virtual void OnUseSkill(int skillId, int casterId, int targetId, const SkillData& skill, double flightTime) = 0;
+  // A storage's content changed.
+  virtual void OnResourceChange(CostType resource, int capacity, int stored) = 0;
+  virtual void OnSetTarget(int targetId) = 0;
+  virtual void OnAddEffect(EffectHandle handle, std::string_view effect) = 0;
+  virtual void OnRemoveEffect(EffectHandle handle, std::string_view effect) = 0;
+  virtual void OnSetHp(double maxHp, double hp) = 0;
 
   // Storages and collectors.
-  virtual void OnResourceChange(CostType, int /*capacity*/, int /*stored*/) {}
   virtual void OnRobbedResource(CostType, int /*amount*/) {}
   // Whether the collect icon may show at all, and that there is enough to show it for.
   virtual void OnSetCollectIconVisible(bool /*visible*/) {}

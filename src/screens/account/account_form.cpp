@@ -17,11 +17,9 @@ AccountForm::AccountForm(BackType back, const Layout& layout) : back_(back) {
   const Size size{kWidth, kAboveRows + layout.rows * kRowPitch + layout.footnote + kBelowRows};
   const bool leavesRoom = size.height <= kTallestUnderLogo;
   logo().setVisible(leavesRoom);
-  form_ = &add(make<Window>(size, text(layout.title), nullptr, WindowLook{.closeButton = false}),
-               kBoard.center() - Point{0, leavesRoom ? 4.0 : 0.0});
+  form_ = &add(make<Window>(size, text(layout.title), nullptr, WindowLook{.closeButton = false}), kBoard.center());
   form_->add(button(text(layout.submit), [this] { submit(); }, {.size = {180, 60}}), {kWidth / 2 - 115, kButtonsY});
-  form_->add(button(text(layout.back), [this] { onBack(); }, {.size = {180, 60}, .face = face::kOrange}),
-             {kWidth / 2 + 115, kButtonsY});
+  form_->add(button(text(layout.back), [this] { onBack(); }, {.size = {180, 60}}), {kWidth / 2 + 115, kButtonsY});
   keep(Listeners<AccountScreenListener>::add(*this));
 }
 

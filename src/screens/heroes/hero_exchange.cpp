@@ -12,6 +12,7 @@
 #include "session/player/player.h"
 #include "village/land/land.h"
 #include "village/land/placer.h"
+#include "village/older/touchable_views.h"
 #include "village/presentation/game_state_control.h"
 #include "village/presentation/payments.h"
 #include "widgets/dialogs/questions.h"
@@ -180,6 +181,10 @@ void CUIHeroExchange::CallHero(const clanHeroData& entry) {
   Placer* map = placer();
   const HeroRow* row = config::hero_config().find(entry.HeroConfigId);
   if (!map || !row) return;
+  // A view of a hero still waiting on the map for its spot would stand beside the station.
+  if (land_t* home = land_t::homeLand()) {
+    if (CGameBaseView* pending = getPreUncertainOjsNode(*home)) pending->remove();
+  }
   // The list is closed before the station is placed: the placement keeps only the caller's id.
   const int playerId = entry.PlayerId;
   map->createHeroStation(0, sprite(global::hero_model_res(row->type)), {}, [playerId](GridCell tile, obj_t&) {

@@ -88,6 +88,7 @@ void takePendingLevel(HeroRecord& hero) {
   require(row, "no hero of type {} has level {}", hero.configData->type, level);
   const double health = 1.0 * hero.hp / hero.armyConfig->hp;
   hero.setHeroConfig(row->id);
+  // The record's hit points are whole, as the server keeps and sends them, so the share is rounded to the nearest.
   hero.hp = static_cast<int>(std::lround(hero.armyConfig->hp * health));
 }
 

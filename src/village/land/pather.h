@@ -9,7 +9,9 @@
 
 namespace stockade {
 
-// One value for each square of a grid. Squares off the grid hold the empty value and cannot be changed.
+// One value for each square of a grid. Squares off the grid hold the empty value and cannot be changed. A whole map of
+// half-tile cells is a few thousand pointers, so the cells are all kept, and an unmarked one is as free as a missing
+// one.
 template <class Value>
 class AreaMap {
  public:

@@ -38,10 +38,21 @@ std::vector<obj_t*> append(std::vector<obj_t*> list, const ObjTable& objs) {
 
 }  // namespace
 
-double distanceSquareFromPointToObj(Point from, const obj_t& obj) {
-  if (!obj.isBuilding()) return FastLen(from, obj.getSoldierPosInTiles());
-  const Rect area = obj.getOccupiedAera();
+double distanceSquareFromPointToBuilding(Point from, const obj_t& building) {
+  const Rect area = building.getOccupiedAera();
   return FastLen(from, {std::clamp(from.x, area.x, area.right()), std::clamp(from.y, area.y, area.top())});
+}
+
+double distanceSquareToBuilding(const obj_t& building, const obj_t& from) {
+  return distanceSquareFromPointToBuilding(from.getTilePos(), building);
+}
+
+double distanceToBuilding(const obj_t& building, const obj_t& from) {
+  return std::sqrt(distanceSquareToBuilding(building, from));
+}
+
+double distanceSquareFromPointToObj(Point from, const obj_t& obj) {
+  return obj.isBuilding() ? distanceSquareFromPointToBuilding(from, obj) : FastLen(from, obj.getSoldierPosInTiles());
 }
 
 double distanceSquareToObj(const obj_t& obj, const obj_t& from) {
@@ -65,21 +76,29 @@ ObjTable getBuildingsInCircle(const pather_t& pather, Point centre, double radiu
   });
 }
 
-ObjTable getUnitsInCircle(const UnitMap& units, Point centre, double radius) {
+ObjTable getObjsInCircleWithMap(const UnitMap& units, Point centre, double radius) {
   return inCircle(centre, radius, [&](GridCell tile) {
     const ObjTable* list = pather_t::getObjListInTile(tile, units);
     return list ? *list : ObjTable{};
   });
 }
 
+ObjTable getAtkSoldiersInCircle(const pather_t& pather, Point centre, double radius) {
+  return getObjsInCircleWithMap(pather.atkSoldiersMap_, centre, radius);
+}
+
+ObjTable getDefSoldiersInCircle(const pather_t& pather, Point centre, double radius) {
+  return getObjsInCircleWithMap(pather.defSoldiersMap_, centre, radius);
+}
+
 std::vector<obj_t*> getDefObjsInCircle(const pather_t& pather, Point centre, double radius) {
   return append(append({}, getBuildingsInCircle(pather, centre, radius)),
-                getUnitsInCircle(pather.defSoldiersMap_, centre, radius));
+                getDefSoldiersInCircle(pather, centre, radius));
 }
 
 std::vector<obj_t*> getObjsInCircle(land_t& land, Point centre, double radius, const ObjTable& side) {
   if (&side != &land.objects().atkSoldiers()) return getDefObjsInCircle(land.pather(), centre, radius);
-  return append({}, getUnitsInCircle(land.pather().atkSoldiersMap_, centre, radius));
+  return append({}, getAtkSoldiersInCircle(land.pather(), centre, radius));
 }
 
 bool isFragmentWall(const pather_t& pather, const obj_t& wall) {

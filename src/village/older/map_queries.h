@@ -11,11 +11,17 @@ namespace stockade {
 double distanceSquareFromPointToObj(Point from, const obj_t& obj);
 double distanceSquareToObj(const obj_t& obj, const obj_t& from);
 double distanceToObj(const obj_t& obj, const obj_t& from);
+// Nought inside that part or on its edge.
+double distanceSquareFromPointToBuilding(Point from, const obj_t& building);
+double distanceSquareToBuilding(const obj_t& building, const obj_t& from);
+double distanceToBuilding(const obj_t& building, const obj_t& from);
 std::vector<obj_t*> sortObjsFromNearToFar(const ObjTable& objs, const obj_t& from);
 
 // Whatever stands on a tile well inside the circle is taken unmeasured.
 ObjTable getBuildingsInCircle(const pather_t& pather, Point centre, double radius);
-ObjTable getUnitsInCircle(const UnitMap& units, Point centre, double radius);
+ObjTable getObjsInCircleWithMap(const UnitMap& units, Point centre, double radius);
+ObjTable getAtkSoldiersInCircle(const pather_t& pather, Point centre, double radius);
+ObjTable getDefSoldiersInCircle(const pather_t& pather, Point centre, double radius);
 // The buildings, then the defending units.
 std::vector<obj_t*> getDefObjsInCircle(const pather_t& pather, Point centre, double radius);
 // The attackers when `side` is the map's table of them, and else the defender's objects.

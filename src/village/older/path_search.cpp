@@ -12,7 +12,8 @@ namespace {
 
 constexpr GridCell kNeighbours[]{{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
 
-// The ground as one walker sees it. A diagonal step costs the same as a straight one.
+// The ground as one walker sees it. A diagonal step costs the same as a straight one. Each search has a ground of its
+// own, which holds its walker, so no search can find the walker of another still set up on a shared one.
 class WalkersGround final : public AStarHandler {
  public:
   WalkersGround(const pather_t& pather, const obj_t* unit, const obj_t* openBuilding = nullptr)

@@ -46,7 +46,13 @@ void replay_data_orgnizer_t::sendSoldier(const obj_t& unit) {
 void replay_data_orgnizer_t::changedTarget(const obj_t& unit, const obj_t& target, const WayPath& path) {
   replayAction& change = record(C2S_UPDATE_TARGET, unit.id());
   change.targetID = target.id();
-  for (const Waypoint& point : path) change.path.push_back(point.location);
+  change.path = convertPathToReplayPath(path);
+}
+
+std::vector<Point> replay_data_orgnizer_t::convertPathToReplayPath(const WayPath& path) {
+  std::vector<Point> nodes;
+  for (const Waypoint& point : path) nodes.push_back(point.location);
+  return nodes;
 }
 
 void replay_data_orgnizer_t::startAttack(const obj_t& unit, const obj_t& target) {

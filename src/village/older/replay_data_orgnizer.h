@@ -39,6 +39,8 @@ class replay_data_orgnizer_t {
   // Nothing for a battle in which nothing has happened.
   void battleEnded(bool won);
 
+  // The nodes of a way, where the log keeps them.
+  static std::vector<Point> convertPathToReplayPath(const WayPath& path);
   // Appends the units that are new, or have moved since the last call.
   void updateMoveUnitList(const ObjTable& units, std::vector<MovedUnit>& moved);
 

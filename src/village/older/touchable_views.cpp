@@ -35,15 +35,21 @@ CGameBaseView::CGameBaseView(Ref<Sprite> sprite, ViewTouchDelegate delegate)
     };
   };
   onTouch({.priority = kViewTouchPriority,
-           .began =
-               [this, report = reporting(m_oTouchEventDelegate.TouchBeganOnChild)](const Touch& touch) {
-                 const bool hit = m_oViewSprite->contains(touch.at);
-                 if (hit) report(touch);
-                 return hit;
-               },
+           .began = [this](const Touch& touch) { return TouchBegan(touch.at); },
            .moved = reporting(m_oTouchEventDelegate.TouchMovedOnChild),
            .ended = reporting(m_oTouchEventDelegate.TouchEndedOnChild),
            .cancelled = reporting(m_oTouchEventDelegate.TouchCancelledOnChild)});
+}
+
+// The sprite's box in the view, laid from where its corner shows on the board but at the view's own size: on a map
+// zoomed out it reaches beyond the picture, which is then easier to take hold of.
+bool CGameBaseView::TouchBegan(Point touch) {
+  if (!m_oViewSprite) return false;
+  const Rect box = m_oViewSprite->bounds();
+  const Point corner = toWorld(box.origin());
+  const bool hit = Rect{corner.x, corner.y, box.width, box.height}.contains(touch);
+  if (hit && m_oTouchEventDelegate.TouchBeganOnChild) m_oTouchEventDelegate.TouchBeganOnChild(*this, touch);
+  return hit;
 }
 
 void CGameBaseView::SetSprite(Ref<Sprite> sprite) {

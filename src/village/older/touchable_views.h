@@ -29,6 +29,9 @@ class CGameBaseView : public Node {
   // Null after the cleanup.
   Sprite* GetSprite() const { return m_oViewSprite.get(); }
 
+  // Whether a touch that begins there is the view's, which the delegate then hears of.
+  bool TouchBegan(Point touch);
+
  private:
   ViewTouchDelegate m_oTouchEventDelegate;
   Weak<Sprite> m_oViewSprite;

@@ -12,7 +12,8 @@ class vm_fly_item_t final : public vm_base_t {
 
   // In its parent's pixels.
   void setPosition(Point position);
-  // From where it is, in place of any flight under way.
+  // From where it is, in place of any flight under way. A bullet keeps the way up of its picture, so no angle is worked
+  // out for the flight and the bullet is never turned.
   void runTo(Point target);
 };
 

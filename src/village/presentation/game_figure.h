@@ -24,6 +24,8 @@ class CGameFigure : public CGameObject {
   void OnSetTarget(int targetId) override;
   void OnPreUseSkill(int skillId, int casterId, int targetId, const SkillData& skill) override;
   void OnTakenDamage(double damage, int casterId, std::string_view hurtEffect) override;
+  // Units and heroes store nothing.
+  void OnResourceChange(CostType, int, int) override {}
 
  protected:
   CGameFigure(obj_t& obj, LineWalk::TakeOff takeOff);

@@ -273,6 +273,8 @@ void vm_building_t::die() {
   site.run(sequence(delay(kCollapseSeconds), call([this] { layRuin(); })));
 }
 
+// The laboratory, the spell factory and the cannon look and behave as any building does: the kinds that they once had
+// added only hooks without effect, which nothing calls, so they get the common view (docs/village.md).
 std::unique_ptr<vm_building_t> makeBuildingView(ObjDataPtr record, Node& infoNode, Node& floorNode) {
   switch (config::buildings().at(record->buildingId).sub_type) {
     case TOWNHALL_TYPE:

@@ -1,6 +1,7 @@
 #include "village/view_model/vm_move_npc.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "config/descriptors/model_descriptor.h"
 #include "engine/engine.h"
@@ -196,7 +197,8 @@ Node* vm_move_npc_t::layTombstone(Point at, int z) {
 
 // Up from the spring trap, spinning, and down off to one side.
 void vm_move_npc_t::flyAway() {
-  const auto between = [](double least, double most) { return engine().jitter(least, most); };
+  // Whole numbers from `least` to `most`, both included.
+  const auto between = [](int least, int most) { return std::floor(engine().jitter(least, most + 1)); };
   const auto spin = [&](int turns) { return repeat(rotateBy(0.1, between(45, 180)), turns); };
   Node& figure = getSpriteNode();
   const Point start = figure.position();

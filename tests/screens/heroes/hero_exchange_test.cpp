@@ -5,6 +5,7 @@
 #include "screens/heroes/hero_card.h"
 #include "screens/heroes/hero_window.h"
 #include "tests/support/screens/test_home_scene.h"
+#include "village/older/touchable_views.h"
 #include "village/presentation/game_state_control.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/sure_dialog.h"
@@ -110,8 +111,12 @@ TEST_F(HeroExchange, TheRestIsCountedFromWhenTheListCameAlsoOnANewCard) {
 TEST_F(HeroExchange, ACallPlacesAStationAndARefusalIsToldInWords) {
   put(HERO_STATION, 1, {4, 30});
   CUIHeroExchange& list = open(heroes(2));
+  const auto waiting = make<CGameHeroView>(make<Sprite>("hero_station_1/wait/layer1_0_0001.png"));
+  addChildToCurrentVisibleRegion(*land_t::homeLand(), waiting, 2, 2);
   tap("Mate1");
   EXPECT_EQ(closed, 1);
+  EXPECT_EQ(getPreUncertainOjsNode(*land_t::homeLand()), nullptr);
+  EXPECT_EQ(waiting->parent(), nullptr);
   (void)list;
   // The station waits on the map for its confirmation, which calls the hero.
   CGameStateControl::Instance().GetClanHeroListMgr().CallHero(101, {4, 4});

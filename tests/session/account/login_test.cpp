@@ -70,6 +70,15 @@ TEST(Login, OnlyTheNewestScreenIsToldEachStep) {
   EXPECT_EQ(game.platform.http->waiting.size(), 1u) << "the daily rewards are asked for even after a failure";
 }
 
+TEST(Login, ASecondSuccessKeepsTheOneHeartbeat) {
+  TestSession game;
+  game.logIn();
+  game.receive(LoginReply{FLAG_LOGIN_SUCC});
+  game.takeSent();
+  game.advance(GS_HEART_INTER);
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_HEART));
+}
+
 TEST(Login, WithoutAnAccountNothingIsSent) {
   TestSession game;
   global::loginGs();

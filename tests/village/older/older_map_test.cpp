@@ -12,6 +12,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Pair;
 
 // A town hall at (20, 20), a trap at (5, 30), a lone wall at (30, 5), and a line of walls along x = 10.
 class OlderMap : public testing::Test, public TestVillage {
@@ -73,6 +74,10 @@ TEST_F(OlderMap, FindsWhatIsNear) {
   obj_t& near = drop(ARMY_ARCHER, {18.5, 21.5});
   obj_t& far = drop(ARMY_ARCHER, {5.5, 28.5});
   EXPECT_DOUBLE_EQ(distanceSquareFromPointToObj({18.5, 21}, obj(kHall)), 4);
+  EXPECT_DOUBLE_EQ(distanceSquareFromPointToBuilding({22, 23.5}, obj(kHall)), 0);
+  EXPECT_DOUBLE_EQ(distanceToBuilding(obj(kHall), near), distanceToObj(obj(kHall), near));
+  EXPECT_THAT(getAtkSoldiersInCircle(pather, {18, 21}, 3), ElementsAre(Pair(near.id(), &near)));
+  EXPECT_THAT(getDefSoldiersInCircle(pather, {18, 21}, 3), IsEmpty());
   EXPECT_THAT(getObjsInCircle(land(), {18, 21}, 3, land().objects().atkSoldiers()), ElementsAre(&near));
   EXPECT_THAT(getObjsInCircle(land(), {18, 21}, 3, land().objects().buildings()), ElementsAre(&obj(kHall)));
   EXPECT_THAT(getBuildingsInCircle(pather, {18, 21}, 2.4), IsEmpty());
@@ -114,6 +119,35 @@ TEST_F(OlderMap, AHeroViewIsDraggedAndAnswered) {
   EXPECT_EQ(getPreUncertainOjsNode(land()), nullptr);
 }
 
+// On a map zoomed out to a half the view keeps the box of its picture at full size, laid from its lower left corner.
+TEST_F(OlderMap, AViewIsTakenHoldOfWithinItsUnzoomedBox) {
+  lookAt({18.5, 18.5}, 0.5);
+  int began = 0, moved = 0;
+  const auto view =
+      make<CGameBaseView>(make<Sprite>("hero_station_1/wait/layer1_0_0001.png"),
+                          ViewTouchDelegate{.TouchBeganOnChild = [&](CGameBaseView&, Point) { ++began; },
+                                            .TouchMovedOnChild = [&](CGameBaseView&, Point) { ++moved; }});
+  addChildToCurrentVisibleRegion(land(), view, 2, 2);
+  const Rect shown = view->GetSprite()->worldBounds();
+  const Point beyondThePicture = shown.origin() + Point{1.5 * shown.width, 1.5 * shown.height};
+  ASSERT_FALSE(view->GetSprite()->contains(beyondThePicture));
+  drag(beyondThePicture, beyondThePicture + Point{40, 0});
+  EXPECT_EQ(began, 1);
+  EXPECT_GT(moved, 0);
+
+  moved = 0;
+  for (const Point outside :
+       {shown.origin() + Point{2.5 * shown.width, shown.height / 2}, shown.origin() - Point{1, 1}}) {
+    drag(outside, outside + Point{40, 0});
+  }
+  EXPECT_EQ(began, 1);
+  EXPECT_EQ(moved, 0);
+
+  const auto silent = make<CGameBaseView>(make<Sprite>("hero_station_1/wait/layer1_0_0001.png"));
+  land().objsNode().add(silent, view->position());
+  EXPECT_TRUE(silent->TouchBegan(shown.center()));
+}
+
 TEST_F(OlderMap, ASkillsBulletFliesAndHides) {
   auto& skills = land().skyNode().add<SkillLayer>();
   SkillLayer::createSkillAnimations();
@@ -134,15 +168,22 @@ TEST_F(OlderMap, TheOrganiserRecordsAndConverts) {
   organiser.sendSoldier(unit);
   organiser.changedTarget(unit, obj(kHall), {{{15.5, 20.5}}});
   organiser.damage(unit, {{kHall, {2, 3}}});
+  organiser.show(unit);
   organiser.battleEnded(true);
 
   std::vector actions = organiser.actionsData();
-  ASSERT_EQ(actions.size(), 4u);
+  ASSERT_EQ(actions.size(), 5u);
+  EXPECT_EQ(actions[0].armyID, unit.armyConfig->id);
+  EXPECT_FALSE(actions[0].isDonate);
+  EXPECT_EQ(actions[4].type, C2S_BATTLE_END);
+  EXPECT_TRUE(std::ranges::all_of(actions, [](const replayAction& action) { return action.time == 0; }));
+  const replayAction shown = actions[3];
   replay_data_orgnizer_t::changeActionsC2S(actions);
   EXPECT_EQ(actions[1].path[0], (Point{15.5e7, 20.5e7}));
   EXPECT_EQ(actions[2].targetsEffect[kHall].y, 3e7);
   replay_data_orgnizer_t::changeActionsS2C(actions);
   EXPECT_EQ((Point{actions[0].x, actions[0].y}), (Point{-0.25, 1}));
+  EXPECT_EQ(actions[3], shown);
 
   std::vector<replay_data_orgnizer_t::MovedUnit> moved;
   for (const double x : {1, 1, 2}) {

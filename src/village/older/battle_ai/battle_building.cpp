@@ -10,7 +10,7 @@ void ai_battle_building_t::doInit() { self().vm().getSpriteNode().setVisible(row
 void ai_battle_building_t::findTarget() {
   Node& picture = self().vm().getSpriteNode();
   const double radius = picture.visible() ? row().attack_range : row().trigger_radius;
-  ObjTable near = getUnitsInCircle(land_->pather().atkSoldiersMap_, self().getTilePos(), radius);
+  ObjTable near = getAtkSoldiersInCircle(land_->pather(), self().getTilePos(), radius);
   std::erase_if(near, [](const auto& entry) { return entry.second->isGone(); });
   if (near.empty()) return changeTarget();
 

@@ -58,6 +58,8 @@ class CGameBuilding final : public CGameObject, public BuildingWorks {
   void OnSetTarget(int targetId) override;
   void OnPreUseSkill(int skillId, int casterId, int targetId, const SkillData& skill) override;
   void OnTakenDamage(double damage, int casterId, std::string_view hurtEffect) override;
+  // The fill levels follow the village's stock instead, through the map, since one store's change moves the others.
+  void OnResourceChange(CostType, int, int) override {}
   void OnRobbedResource(CostType resource, int amount) override;
   void OnSetCollectIconVisible(bool visible) override;
   void OnShowCollectIcon() override;

@@ -30,6 +30,7 @@ constexpr double kRingTiles = 5;  // The radius of the ring's picture.
 constexpr Color kBlindRingColor{255, 10, 10};
 constexpr double kBuyingMargin = 70;
 constexpr double kWorksMargin = 20;
+// Over the guards, at 99, that stand on some defences even while one is being placed, and would cover the buttons.
 constexpr int kButtonsZ = 100;
 
 // By how much things are easier to hit on a map that is zoomed out.
@@ -46,6 +47,7 @@ BuildingHandles::BuildingHandles(const ShownBuilding& building, const BuildingPi
   arrowsNode_ = building.site.add(make<Node>(), -2);
 }
 
+// The grass is coloured again even when the flag holds: a wall row colours its members' grass by itself.
 void BuildingHandles::setCollision(bool colliding) {
   isCollision_ = colliding;
   setGrassNodeColor(colliding ? COLLISION_COLOR : NORMAL_COLOR);

@@ -242,6 +242,8 @@ void BuildingPicture::placeGround() {
   if (underSprite_) underSprite_->setPosition(middleOnMap());
 }
 
+// The carried ground is centred on the picture, as it lies under a building that stands: our ground frames are not of
+// the building's size, so a corner laid on the picture's corner would slip aside.
 void BuildingPicture::carryGround(bool carried) {
   m_oMoveUnder.remove();
   if (!carried || !underSprite_) return;

@@ -30,7 +30,8 @@ constexpr double kHeadShare = 0.68;  // Of the frame's height: where the health 
 constexpr double kOverBar = 32;
 constexpr double kOverName = 66;
 
-// A wall breaker is short, so what floats over it comes down.
+// A wall breaker is short, so what floats over it comes down. Its bar and line are laid there when they are made,
+// rather than moved down on the frame after, when they would first show at the height of the others.
 constexpr double kShortBarDrop = 25;
 constexpr double kShortTalkDrop = 35;
 constexpr double kShortCampTalkDrop = 60;
