@@ -122,6 +122,8 @@ void BuyGoldByAutoDigMind(int gold, const Lifetime& owner, std::function<void()>
 
 }  // namespace global
 
+Packet gamesvr::packAutoDigMind(int gold, int number) { return encode(AutoDigMineRequest{gold, number}); }
+
 void gamesvr::addPurchaseHandlers(HandlerTable& table) {
   table.on(onGetBuyShieldInfo);
   table.on(onReceiveAutoDigMind);
