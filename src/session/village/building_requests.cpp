@@ -12,7 +12,6 @@ Packet packBuildingBoost(int id) { return encode(BoostRequest{id}); }
 Packet packCollectResource(int id, int seconds) { return encode(CollectResourceRequest{id, seconds}); }
 Packet packBuyResourceByValue(int costType, int amount) { return encode(BuyResourceRequest{costType, amount}); }
 Packet packClearTomb() { return encode(ClearTombRequest{}); }
-Packet packAutoDigMind(int gold, int number) { return encode(AutoDigMineRequest{gold, number}); }
 
 Packet packUpgrade(int kind, int id) { return encode(UpgradeRequest{kind, id}); }
 Packet packCancelUpgrade(int kind, int id) { return encode(CancelUpgradeRequest{kind, id}); }

@@ -13,8 +13,6 @@ Packet packBuildingBoost(int id);
 Packet packCollectResource(int id, int seconds);
 Packet packBuyResourceByValue(int costType, int amount);
 Packet packClearTomb();
-// Asks the miner to dig the missing gold; the number comes back with the answer (global::BuyGoldByAutoDigMind).
-Packet packAutoDigMind(int gold, int number);
 
 // An obstacle's removal counts as its upgrade.
 Packet packUpgrade(int kind, int id);

@@ -16,7 +16,6 @@
 #include "session/net/handlers.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
-#include "session/village/building_requests.h"
 
 namespace stockade {
 namespace {

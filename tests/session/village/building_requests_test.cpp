@@ -6,6 +6,7 @@
 #include "session/player/player.h"
 #include "session/village/building_requests.h"
 #include "session/village/home.h"
+#include "session/village/purchases.h"
 #include "tests/support/session/test_session.h"
 
 namespace stockade {
