@@ -328,6 +328,31 @@ TEST_F(BuildingView, AttacksMoveTheControlledLayerAsOftenAsItsRowSays) {
   EXPECT_EQ(attacksMoving(ANI_STATS_WAR, {}, true), "xxxxx");
 }
 
+// No row of ours hides its working layer at rest, so the rule is tried on a copy of the laboratory's.
+TEST_F(BuildingView, AWorkingLayerThatHidesAtRestStaysHiddenThroughARedraw) {
+  vm_building_t& view = show(LABORATORY_TYPE);
+  BuildingRow row = view.config();
+  row.control_ani->hide = ANI_STATS_NORMAL;
+  view.refreshToNextLevel(row);
+  view.setAniStatus(ANI_STATS_NORMAL);
+  Sprite& working = *view.layer(row.control_ani->layer);
+  const FrameRef still = working.frame();
+  EXPECT_FALSE(working.visible());
+
+  view.setAniStatus(ANI_STATS_WORK);
+  EXPECT_TRUE(working.visible());
+  EXPECT_EQ(working.actionCount(), 1);
+  play(1);
+  view.setAniStatus(ANI_STATS_NORMAL);
+  EXPECT_FALSE(working.visible());
+  EXPECT_EQ(working.actionCount(), 0);
+  EXPECT_EQ(working.frame(), still);
+
+  view.setStatusNormal(true);
+  play(2.1);
+  EXPECT_FALSE(view.layer(row.control_ani->layer)->visible());
+}
+
 TEST_F(BuildingView, AGunKicksBackAgainstItsShotOnlyWhereItsRowSaysSo) {
   vm_building_t& cannon = show(CANNON_TYPE);
   const int gunLayer = cannon.config().control_ani->layer;

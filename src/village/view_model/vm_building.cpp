@@ -66,6 +66,7 @@ void vm_building_t::onNodeCleanup() {
   if (owner() && !owner()->land().isCleanedUp()) army_buildings::strikeOff(record->id);
 }
 
+// The record is the view's own and never missing; a level that the table lacks is the table's own ScriptError.
 void vm_building_t::refreshToNextLevel() { refreshToNextLevel(config::buildings().at(record->buildingId)); }
 
 void vm_building_t::refreshToNextLevel(const BuildingRow& newRow) {
