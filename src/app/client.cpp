@@ -23,6 +23,8 @@
 namespace stockade {
 namespace {
 
+// They stay loaded for the whole run. Our art draws the chat's expressions on the chat's own sheet, so that
+// "ui/expression" has none; a sheet that our art does not have is passed over rather than reported missing.
 constexpr std::array kSharedSheets{"map/map_ground_3.plist", "otherImage/otherImage.plist",
                                    "ui/building/battle_dead.plist", "ui/tips/tips_num.plist",
                                    "ui/expression/expression.plist"};
@@ -73,6 +75,7 @@ void prepareTables() {
 
 void showFirstScene() {
   if (settings().g_isForTest) return replaceScene(makeScreen(to::ScreenCases{}));
+  // Our stage editor shows nothing of the chat, and our art has no second sheet of it, so none is loaded for it.
   if (settings().g_uiEditor) return replaceScene(makeScreen(to::StageEditor{}));
   scenes::showFirstLogin();
 }

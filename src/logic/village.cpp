@@ -80,6 +80,7 @@ CLogicBuilding* CLogicVillage::wallAt(GridCell tile) const {
 }
 
 void CLogicVillage::MoveObjectTo(CLogicGameObject& object, GridCell oldTile, GridCell newTile, bool initial) {
+  // What was removed stays off the grid wherever it is put, so that nothing that asks the grid finds it again.
   if (object.isRemoved() || (!initial && oldTile == newTile)) return;
   if (initial) enter(object);
 

@@ -32,6 +32,9 @@ Devices completed(Devices devices) {
   return devices;
 }
 
+constexpr const char* kErrorLogName = "vudezoz.log";
+constexpr const char* kPacketLogName = "test_pack.log";
+
 Bridge bridgeOf(DeviceFacts device) {
   Bridge bridge;
   bridge.device = std::move(device);
@@ -47,8 +50,8 @@ struct Platform::Parts {
   Devices devices;
   ScopedPlatformFacts facts{settings.facts};
   UserFolders folders = UserFolders::make(settings.home);
-  LogFile errorLog{folders.writable + "vudezoz.log"};
-  LogFile packetLog{folders.writable + "test_pack.log"};
+  LogFile errorLog{folders.writable + kErrorLogName};
+  LogFile packetLog{folders.writable + kPacketLogName};
   KeyValueStore preferences{folders.documents + "preferences.db"};
   std::optional<KeyValueStore> playerStore;
   Bridge bridge = bridgeOf(DeviceFacts::detect(preferences));
@@ -83,6 +86,8 @@ Platform::Platform(Settings settings, Devices devices) {
   require(!living, "only one Platform may live at a time");
   parts_ = std::make_unique<Parts>(std::move(settings), std::move(devices));
   living = parts_.get();
+  cclog("The error reports go to {}{}, the packet log to {}{}", parts_->folders.writable, kErrorLogName,
+        parts_->folders.writable, kPacketLogName);
 }
 
 Platform::~Platform() { living = nullptr; }

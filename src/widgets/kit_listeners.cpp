@@ -15,16 +15,21 @@
 namespace stockade {
 namespace {
 
-constexpr int kConnectionDialogZ = 10000;
+constexpr int kConnectionDialogZ = 99999;
 constexpr Size kOfflineSize{427, 193};
 constexpr Size kOfflineButton{145, 53};
 constexpr double kOfflineBorder = 28;  // It has no title.
+// Our picture of her is drawn at this size, so she needs no slicing to fill it.
 constexpr Size kAdjutantSize{275, 512};
+constexpr double kAdjutantX = 10;
+constexpr double kAdjutantHeight = 0.45;  // Of the dialog's.
 
-// The adjutant stands over the dialog's left edge, so the text and the button keep to the right of her.
+// The adjutant stands over the dialog's left edge, so the text and the button keep to the right of her. Our dialog is
+// light parchment, where every text of the kit is dark ink, and the text wraps in the room beside her, so that neither
+// edition's runs over her or out of the frame; one line of 30 points would do both.
 void addAdjutant(ui_sureLayer_t& dialog, std::string_view content) {
-  constexpr Rect kBesideHer{128, 82, 266, 88};
-  dialog.add(fitted("give_name/Adjutant.png", kAdjutantSize), {-10, 0.45 * dialog.height()});
+  constexpr Rect kBesideHer{148, 82, 251, 88};
+  dialog.add(fitted("give_name/Adjutant.png", kAdjutantSize), {kAdjutantX, kAdjutantHeight * dialog.height()});
   dialog.createContent(content, 22, theme::kInk, false);
   dialog.content().setBox(kBesideHer.size(), Align::Center, VerticalAlign::Middle).setPosition(kBesideHer.center());
   dialog.okButton().setX(kBesideHer.center().x);

@@ -213,5 +213,26 @@ TEST_F(Skills, StrengthSpellsAddUpAndEachUndoesItsOwnAlsoOnTheDead) {
   EXPECT_THROW(field.ticks(1), ScriptError);
 }
 
+// Each jump spell grants its own permission at a pulse that finds the unit and takes it back at the next that does not,
+// or one tick after its last pulse.
+TEST_F(Skills, JumpSpellsEachGrantTheirOwnPermissionAndTakeItBack) {
+  ArmyRow row = spellRow(kJumpSkill, 1);
+  CLogicCharacter& troop = field.drop(dummyRow(), {20, 20});
+  field.drop(row, {20, 20});
+  row.spell_tick = 3;
+  field.drop(row, {20, 20});
+  EXPECT_FALSE(troop.IsCanJump());
+  field.ticks(1);
+  EXPECT_TRUE(troop.IsCanJump());
+  field.ticks(1);
+  EXPECT_TRUE(troop.IsCanJump()) << "the longer spell still holds it";
+  troop.SetGridPosition({40, 40});
+  field.ticks(1);
+  EXPECT_TRUE(troop.IsCanJump()) << "until its next pulse";
+  field.ticks(1);
+  EXPECT_FALSE(troop.IsCanJump());
+  EXPECT_TRUE(field.logged(C2S_DAMAGE_TARGET).empty());
+}
+
 }  // namespace
 }  // namespace stockade

@@ -110,6 +110,47 @@ TEST(Village, TheFirstAttackerSendsTheDefendingHeroesToWar) {
   EXPECT_THAT(field.logged(C2S_SEND_HERO), ElementsAre(testing::Field(&replayAction::x, 20.12)));
 }
 
+// What has no hit points is walked with the village's own side, after it, and counts for nothing when it goes.
+TEST(Village, ObjectsWithoutHitPointsComeAfterTheFriendsAndAFallenWallIsNoShare) {
+  TestField field;
+  CLogicVillage& village = field.village();
+  const auto visited = [&](CampSelector camp) {
+    std::vector<int> ids;
+    village.ForEach(camp, [&](CLogicGameObject& object) { ids.push_back(object.GetId()); });
+    return ids;
+  };
+  field.house({10, 10});
+  CLogicBuilding& ornament = field.house({20, 20}, 0, BUILDING_TYPE_DECOS);
+  field.house({30, 10});
+  CLogicBuilding& wall = field.wall({40, 40});
+  EXPECT_EQ(village.GetBuildingsOf(BUILDING_TYPE_ARMY).size(), 2);
+  EXPECT_THAT(visited(FRIEND), ElementsAre(1, 3, 4, 2));
+  EXPECT_THAT(visited(ENEMY), ElementsAre());
+
+  const int troop = field.drop(dummyRow(), {1, 1}).GetId();
+  EXPECT_THAT(visited(ALL), ElementsAre(1, 3, 4, troop, 2));
+  EXPECT_THAT(visited(FRIEND_HIDE), ElementsAre(2));
+
+  kill(wall);
+  village.RemoveObject(ornament);
+  EXPECT_THAT(field.recorder().tallies().summary().destroyedBuildings, ElementsAre(104));
+  EXPECT_EQ(field.recorder().StatisticDamageProgress().share, 0);
+  EXPECT_THAT(visited(FRIEND), ElementsAre(1, 3));
+}
+
+// A step within its tile leaves the village as it was.
+TEST(Village, AMoveWithinATileChangesNothing) {
+  TestField field;
+  CLogicCharacter& troop = field.drop(dummyRow(), {5.2, 5.2});
+  const int reference = troop.GetRefId();
+  troop.SetSubGridPosition({11.9, 11.9});
+  EXPECT_EQ(troop.GetRefId(), reference);
+  troop.SetSubGridPosition({12, 11.9});
+  EXPECT_NE(troop.GetRefId(), reference);
+  EXPECT_THAT(*field.village().QueryGridGameObjects({6, 5}), ElementsAre(&troop));
+  EXPECT_THAT(*field.village().QueryGridGameObjects({5, 5}), ElementsAre());
+}
+
 TEST(Camp, AttacksTheOtherSideAndHealsItsOwnWithinReach) {
   const CLogicUnitCamp groundFriend{.m_bGroundTarget = true};
   const CLogicUnitCamp flyingFriend{.m_bFlying = true, .m_bAirTarget = true};
@@ -194,6 +235,18 @@ TEST(Buffs, ReachTheirSideAndKindAlsoLaterAndDamageStaysWithTheDead) {
 
   EXPECT_THROW(buffs.CreateBuff(6, ALL, 0.1), ScriptError);
   EXPECT_THROW(buffs.CreateBuff(STAR_EFFECT_MOVE_SPEED, ALL, 0.1, EQUIP_STAR_TYPE_NONE), ScriptError);
+}
+
+TEST(Buffs, CountTheirIdsOnFromTheBattleBefore) {
+  int last = 0;
+  for (int battle = 0; battle < 2; ++battle) {
+    TestField field;
+    CLogicGlobalBuffManager& buffs = field.avatar.GetLogicGlobalBuffManager();
+    const int first = buffs.CreateBuff(STAR_EFFECT_DAMAGE_VALUE, ENEMY, 0.1);
+    EXPECT_GT(first, last);
+    last = buffs.CreateBuff(STAR_EFFECT_MOVE_SPEED, ENEMY, 0.1);
+    EXPECT_EQ(last, first + 1);
+  }
 }
 
 TEST(Buffs, AWishServesWhoeverMadeIt) {

@@ -106,7 +106,10 @@ TEST(KeyValueStore, AFlushWipesReplacedValuesFromTheDisk) {
 
 TEST(LogFiles, KeepTheLinesOfEarlierRuns) {
   const VirtualClock clock;
+  const CapturedLog log;
   TestPlatform platform;
+  EXPECT_THAT(log.text(), testing::AllOf(testing::HasSubstr((platform.home / "vudezoz.log").string()),
+                                         testing::HasSubstr((platform.home / "test_pack.log").string())));
   EXPECT_TRUE(writeFile("one"));
   platform.restart();
   writeFile("two");

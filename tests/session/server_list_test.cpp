@@ -43,6 +43,34 @@ TEST(ServerList, TheReviewServerReplacesEveryAnswerAndIsNotStored) {
   EXPECT_FALSE(preferences().get("global.g_server_list"));
 }
 
+// Only the server list is asked for, unless hot update is on; the type of list is 1 on the first channel and on
+// Android, else 2.
+TEST(StartUp, AsksForTheServerListAndForAVersionOnlyWithHotUpdate) {
+  struct Case {
+    std::vector<std::string> overrides;
+    std::vector<std::string> paths;
+    std::string type;
+  };
+  const std::vector<Case> cases{
+      {{"g_hotfix=false"}, {"/servers?"}, "type=1"},
+      {{"g_hotfix=false", "channel=5"}, {"/servers?"}, "type=2"},
+      {{"g_hotfix=false", "channel=5", "android=true"}, {"/servers?"}, "type=1"},
+      {{"android=true", "g_hotfix=true"}, {"/servers?", "/version?"}, "type=1"},
+      {{"channel=27", "g_hotfix=true"}, {"/servers?", "/version?"}, "type=2"},
+  };
+  for (const Case& given : cases) {
+    SCOPED_TRACE(testing::PrintToString(given.overrides));
+    TestSession game(given.overrides);
+    verifyResource2();
+    const auto& waiting = game.platform.http->waiting;
+    ASSERT_EQ(waiting.size(), given.paths.size());
+    for (std::size_t at = 0; at < waiting.size(); ++at) {
+      EXPECT_THAT(waiting[at].request.url,
+                  testing::AllOf(testing::HasSubstr(given.paths[at]), testing::HasSubstr("&" + given.type + "&")));
+    }
+  }
+}
+
 TEST(DayRewards, SkipWhatIsUnpairedOrHasNoDayAndOutlastAFailure) {
   const CapturedLog log;
   TestSession game;

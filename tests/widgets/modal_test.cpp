@@ -210,6 +210,16 @@ TEST_F(Modals, APopUpComesBeforeLaterScreensAndAConnectionDialogBeforeIt) {
   EXPECT_THAT(notes, ElementsAre("retried", "applied"));
 }
 
+// The connection dialogs stand over everything a screen or a pop-up may add to the scene.
+TEST_F(Modals, AConnectionDialogStandsAboveAllAtTheTopmostPriority) {
+  Listeners<DialogListener>::notify(&DialogListener::showConnectionDialog, ConnectionDialog{.button = "Retry"});
+  Node* dialog = find("Retry");
+  while (dialog && !dynamic_cast<ui_sureLayer_t*>(dialog)) dialog = dialog->parent();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->z(), 99999);
+  EXPECT_EQ(static_cast<ui_sureLayer_t*>(dialog)->okButton().touchPriority(), kTopmostPriority);
+}
+
 TEST_F(Modals, AConnectionDialogComesBackOverTheNextSceneAndAnyDialogUntilItIsAnswered) {
   Listeners<DialogListener>::notify(&DialogListener::showConnectionDialog,
                                     ConnectionDialog{.button = "Retry", .action = note("retried")});

@@ -1,6 +1,7 @@
 // Blessings and lucky stars at work: each scales one attribute of a whole side, also of those who come later.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,12 +65,13 @@ class CLogicGlobalBuffManager {
   void OnObjectOut(CLogicGameObject& object);
 
  private:
-  int GenBuffId() { return ++lastId_; }
+  // Ids run on over every simulation of the run, the server's on its workers too, and are never given twice.
+  static int GenBuffId() { return ++sId; }
 
   const CLogicVillage& village_;
   std::map<int, CreateFunction> m_tBuffFuns;
   std::map<int, std::unique_ptr<CLogicGlobalBuff>> m_tBuffs;
-  int lastId_ = 0;
+  static inline std::atomic<int> sId = 0;
 };
 
 }  // namespace stockade

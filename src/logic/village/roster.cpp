@@ -25,6 +25,7 @@ void VillageRoster::add(CLogicGameObject& object) {
   campOf(object)[object.GetId()] = &object;
   if (CLogicBuilding* building = object.asBuilding()) {
     if (building->GetBuildingType() == BUILDING_TYPE_TOWN_HALL) m_oTownHall = building;
+    // Filed in every mode, though only a raid or a replay looks a building up by it (GenBuildingPointById).
     if (const auto id = building->GetServerData().PlayerBuildingId) m_tBattleBuildingIdMap[*id] = building;
     if (building->hasHitpoints()) m_tBuildingMap[building->GetBuildingType()][object.GetId()] = building;
   } else if (CLogicHero* hero = object.asHero()) {
@@ -40,6 +41,7 @@ void VillageRoster::remove(CLogicGameObject& object) {
   eraseEntry(campOf(object), object.GetId(), object);
   if (const CLogicBuilding* building = object.asBuilding()) {
     if (building == m_oTownHall) m_oTownHall = nullptr;
+    // Also when its kind was never counted: a lookup by id must not find a building that is gone.
     if (const auto id = building->GetServerData().PlayerBuildingId) eraseEntry(m_tBattleBuildingIdMap, *id, object);
     if (everHeld(building->GetBuildingType())) {
       eraseEntry(m_tBuildingMap[building->GetBuildingType()], object.GetId(), object);

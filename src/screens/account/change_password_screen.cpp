@@ -26,9 +26,13 @@ ui_modify_pwd_t::ui_modify_pwd_t(BackType back, const std::optional<Credentials>
       prompt_(form_->add(inkLabel("", 20, theme::kRedInk, kWidth - 90), {kWidth / 2, kFootnoteY})) {
   name_.prefill(reset ? reset->name : global::g_mainPlayer.userName_);
   old_.prefill(reset ? reset->password : global::g_mainPlayer.userPwd_);
-  old_.setValid(true);  // One that is left as it is goes unchecked, even empty.
+  // One that is left as it is goes unchecked, even empty. What is sent is what the box holds: a remembered password of
+  // two bytes or less, which no account can have, is not sent unseen.
+  old_.setValid(true);
   if (reset) prompt_.setText(text("ui_userlogin_ccLabel_GetPwdSucc"));
 
+  // The old password keeps a mark of its own, apart from the new pair's: a new pair typed after an old password that
+  // fails would otherwise send an earlier old password, one that the box no longer shows.
   promptOnFailure(name_, "ui_modifypwd_ccLabelPrompt_userNameError");
   promptOnFailure(old_, "ui_modifypwd_ccLabelPrompt_oldPwdError");
   new_.onChecked([this] { checkPair(false); });

@@ -32,6 +32,8 @@ class ui_reset_pwd_t final : public AccountForm {
 
   void setGetPwdResult(int result) override {
     if (result != 0) return showColorTips(text("ui_userlogin_ccLabel_askOranswerError"));
+    // A reply to what an earlier screen sent names no account that this one knows: the name in its box may be
+    // another, which the reset did not touch.
     if (!sentName_) return;
     const Credentials reset{*sentName_, settings().RESET_PASSWORD};
     notePassword(reset);

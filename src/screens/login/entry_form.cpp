@@ -1,7 +1,6 @@
 #include "screens/login/entry_form.h"
 
-#include "widgets/dialogs/tips.h"
-
+#include "foundation/platform_facts.h"
 #include "screens/login/first_login_scene.h"
 #include "screens/login/loading_scene.h"
 #include "screens/login/login_screen.h"
@@ -11,10 +10,12 @@
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "widgets/dialogs/tips.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
+constexpr Point kFormAt = kBoard.center();
 constexpr Size kBox{410, 56};
 constexpr double kNameY = 262;
 constexpr double kPasswordY = 192;
@@ -23,9 +24,10 @@ constexpr Size kSubmit{172, 128};
 }  // namespace
 
 EntryForm::EntryForm(BackType back, Tab tab, FieldRule name, FieldRule password) : back_(back) {
+  resmng::loadPlistRes(g_res_prefix + "ui/blessing/blessing.plist");  // The show-password switch's tick.
   form_ = &add(make<Window>(
                    kSize, "", [this] { onBack(); }, WindowLook{.border = 68}),
-               kBoard.center() - Point{0, 8});
+               kFormAt);
   form_->closeButton().setVisible(back != BackType::FailedLogin);
   ui_tips_layer_t::floatTipsAbove(*form_);  // Over the tabs a tip would hide which form this is.
 
@@ -49,7 +51,7 @@ EntryForm::EntryForm(BackType back, Tab tab, FieldRule name, FieldRule password)
 
   if (global::showSvrList) {
     settleServerChoice();
-    add<ServerBar>(*form_);
+    add<ServerBar>(*form_, kFormAt);
   }
   keep(Listeners<AccountScreenListener>::add(*this));
   keep(Listeners<LoginListener>::add(*this));
@@ -57,11 +59,13 @@ EntryForm::EntryForm(BackType back, Tab tab, FieldRule name, FieldRule password)
 
 void EntryForm::addShowPasswordSwitch(Point left) {
   const Ref<Node> box = nineSlice("account_manager/editbox_bg.png", {34, 34});
-  Node& tick = box->add(sprite("account_manager/tick.png"), box->size().center()).setVisible(false);
+  Node& tick = box->add(sprite("blessing/tick.png"), box->size().center()).setVisible(false);
   const auto flip = [this, &tick] {
     tick.setVisible(!tick.visible());
     password_->box().setMasked(!tick.visible());
   };
+  // The words beside the box answer a touch as the box does, which makes the switch wider than three boxes; it is not
+  // made three boxes tall, as that would reach into the password's box above it.
   form_->add(make<Button>(row({box, inkLabel(text("showPwd"), 20, theme::kInk, 240)}, 10), flip), left, anchor::kLeft)
       .setPressScale(1)
       .setHitScale(1.1, 1.4);

@@ -71,7 +71,7 @@ ui_first_login_t::ui_first_login_t(bool returns) {
   buttons.add(enterButton(), kBoard.at(0.5, 0.175));
   if (returns) return;
 
-  serverBar_ = &add<ServerBar>(buttons);
+  serverBar_ = &add<ServerBar>(buttons, kBoard.center());
   if (isOwnAccountChannel()) {
     buttons.add(stripButton(label(text("ui_firstlogin_ccLabelAccountStr"), 20, theme::kGreen, 170), 194,
                             [] { onOpenServer(CallLoginLayer); }),

@@ -6,10 +6,26 @@ namespace stockade {
 namespace {
 
 constexpr double kStripHeight = 38;
-constexpr double kStripPadding = 16;
+// The bar is its three texts wide and this much more: its left text stands kLeftInset in, the right one ends
+// kRightInset inside, and the server's name keeps the middle.
+constexpr double kFixedWidth = 50;
+constexpr double kLeftInset = 10;
+constexpr double kRightInset = 5;
+constexpr double kLongestName = 300;
 constexpr Size kPanel{574, 428};
 constexpr Size kRow{493, 56};
 constexpr double kRowGap = 10;
+constexpr double kRowInset = 10;
+// Heights in the panel, as shares of its own. The chosen server's row stands on its line, so that the separator
+// beneath it does not cut it.
+constexpr double kChosenHeadingAt = 0.9;
+constexpr double kChosenRowAt = 0.68;
+constexpr double kSeparatorAt = 0.65;
+constexpr double kSeparatorMargin = 30;
+constexpr double kAllHeadingAt = 0.58;
+constexpr double kTableShare = 0.45;
+constexpr double kTableBottom = 20;
+// With no more rows than this the list does not drag.
 constexpr int kRowsInSight = 3;
 
 Ref<Label> statusLabel(int status) {
@@ -30,18 +46,23 @@ Ref<Button> stripButton(Ref<Node> content, double width, OnTap onTap) {
   return button;
 }
 
-ServerBar::ServerBar(Node& covered) : Node(kBoard), covered_(covered) { refresh(); }
+ServerBar::ServerBar(Node& covered, Point panelAt) : Node(kBoard), covered_(covered), panelAt_(panelAt) { refresh(); }
 
 void ServerBar::refresh() {
   serverList_ = serversInOrder();
   const ServerEntry* chosen = lastChosenServer();
-  const Ref<Row> words = row({label(formatText("%s:", text("current_regional_services")), 20, theme::kCream),
-                              label(chosen ? chosen->name : text("morvo_platform"), 20, theme::kGold, 300), spacer(4),
-                              label(text("switching_regional_server"), 20, theme::kGreen)},
-                             8);
+  const Ref<Label> place = label(formatText("%s:", text("current_regional_services")), 20, theme::kCream);
+  const Ref<Label> name = label(chosen ? chosen->name : text("morvo_platform"), 20, theme::kGold, kLongestName);
+  const Ref<Label> change = label(text("switching_regional_server"), 20, theme::kGreen);
+  const Size size{kFixedWidth + place->width() + change->width() + name->width(), kStripHeight};
+  const Ref<Node> strip = nineSlice("account_manager/login_word_bg.png", size);
+  strip->add(place, {kLeftInset, size.height / 2}, anchor::kLeft);
+  strip->add(name, size.center());
+  strip->add(change, {size.width - kRightInset, size.height / 2}, anchor::kRight);
+  const auto bar = make<Button>(strip, [this] { createSwitchLayer(); });
+  bar->setHitScale(1, 2);
   bar_.remove();
-  bar_ = add(stripButton(words, words->width() + 2 * kStripPadding, [this] { createSwitchLayer(); }), {10, 15},
-             anchor::kBottomLeft);
+  bar_ = add(bar, {10, 15}, anchor::kBottomLeft);
   bar_->setVisible(!panel_);
   if (!table_) return;
   table_->reload(static_cast<int>(serverList_.size()));
@@ -51,26 +72,28 @@ void ServerBar::refresh() {
 void ServerBar::createSwitchLayer() {
   if (panel_) return;
   covered_.setVisible(false);
-  Node& panel = add(nineSlice("account_manager/server_login_bg.png", kPanel), kBoard.center() - Point{0, 20});
+  Node& panel = add(nineSlice("account_manager/server_login_bg.png", kPanel), panelAt_);
   panel_ = panel;
 
   const auto addHeading = [&](std::string_view key, double height) {
     panel.add(inkLabel(text(key), 24, theme::kInk, 400), kPanel.at(0.5, height));
   };
-  addHeading("recently_login_server", 0.89);
+  addHeading("recently_login_server", kChosenHeadingAt);
   if (const ServerEntry* chosen = lastChosenServer())
-    panel.add(newServerBtn("account_manager/server_login_greenbutton.png", *chosen), kPanel.at(0.5, 0.76));
-  panel.add(stretched("account_manager/server_login_line.png", {kPanel.width - 70, 4}), kPanel.at(0.5, 0.66));
-  addHeading("all_of_the_server", 0.595);
+    panel.add(newServerBtn("account_manager/server_login_greenbutton.png", *chosen), kPanel.at(0.5, kChosenRowAt),
+              anchor::kBottom);
+  panel.add(stretched("account_manager/server_login_line.png", {kPanel.width - kSeparatorMargin, 4}),
+            kPanel.at(0.5, kSeparatorAt));
+  addHeading("all_of_the_server", kAllHeadingAt);
 
   const Size cell{kRow.width, kRow.height + kRowGap};
   const auto fill = [this](Node& place, int index) {
     place.add(newServerBtn("account_manager/server_login_redbutton.png", serverList_.at(index)), place.size().center());
   };
-  table_ = panel.add(make<TableView>(Size{cell.width, kRowsInSight * cell.height + kRowGap},
-                                     TableOptions{.cellSize = cell, .fill = fill}),
-                     {(kPanel.width - cell.width) / 2, 24});
-  panel.add(createCloseBtn([this] { closePanel(); }), kPanel.at(1, 1) - Point{22, 22});
+  table_ = panel.add(
+      make<TableView>(Size{cell.width, kPanel.height * kTableShare}, TableOptions{.cellSize = cell, .fill = fill}),
+      {(kPanel.width - cell.width) / 2, kTableBottom});
+  panel.add(createCloseBtn([this] { closePanel(); }), kPanel.at(1, 1), anchor::kTopRight);
   refresh();
 }
 
@@ -82,8 +105,8 @@ void ServerBar::closePanel() {
 
 Ref<Node> ServerBar::newServerBtn(std::string_view frame, const ServerEntry& server) {
   const Ref<Node> plate = nineSlice(frame, kRow, 20);
-  plate->add(label(server.name, 24, COLOR_WHITE, 280), {20, kRow.height / 2 + 2}, anchor::kLeft);
-  plate->add(statusLabel(server.status), {kRow.width - 20, kRow.height / 2 + 2}, anchor::kRight);
+  plate->add(label(server.name, 24, COLOR_WHITE, 280), {kRowInset, kRow.height / 2 + 2}, anchor::kLeft);
+  plate->add(statusLabel(server.status), {kRow.width - kRowInset, kRow.height / 2 + 2}, anchor::kRight);
   const auto button = make<Button>(plate, [this, id = server.id] {
     // The row may be older than the list.
     if (global::g_server_list.contains(id)) chooseServer(global::g_server_list.at(id));

@@ -9,10 +9,10 @@ namespace stockade {
 // A line of text on the dark strip that the buttons along the title picture's lower edge are made of.
 Ref<Button> stripButton(Ref<Node> content, double width, OnTap onTap);
 
-// Covers the board. It hides `covered` while its panel is open.
+// Covers the board. It hides `covered` while its panel is open, and opens the panel with its middle at `panelAt`.
 class ServerBar final : public Node {
  public:
-  explicit ServerBar(Node& covered);
+  ServerBar(Node& covered, Point panelAt);
 
   // Follows a new server list.
   void refresh();
@@ -23,6 +23,7 @@ class ServerBar final : public Node {
   Ref<Node> newServerBtn(std::string_view frame, const ServerEntry& server);
 
   Node& covered_;
+  Point panelAt_;
   Weak<Node> bar_;
   Weak<Node> panel_;
   Weak<TableView> table_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
 #include "platform/device/bridge.h"
@@ -71,10 +72,13 @@ void ui_pre_main_t::refuseOldClient() {
 // Once the attempts are used up, the game goes on without the update.
 void ui_pre_main_t::download(const std::string& url) {
   percent_ = 0;
+  total_download_ = 0;
   if (!service().download(url)) CompleteLoading();
 }
 
 void ui_pre_main_t::OnDownProcess(std::size_t bytes) {
+  total_download_ += static_cast<std::int64_t>(bytes);
+  cclog("update: {} of {} bytes", total_download_, total_size_);
   const double share = total_size_ > 0 ? 100.0 * static_cast<double>(bytes) / static_cast<double>(total_size_) : 100;
   percent_ = std::min(percent_ + share, 100.0);
   title_->setText(formatText("%s%d%%", text("ui_premain_ccLabelTitleStr"), percent_));
@@ -103,6 +107,8 @@ void ui_pre_main_t::fillOn() {
     }
     ahead_ = engine().frames().readAhead(sheets);
   }
+  // The frames that wait at 100 % and the one that hands over draw no step: nothing but the bar reads these draws, and
+  // the home and each battle seed the shared generator anew.
   if (percent_ >= 100) {
     if (waitsForPages()) return;
     filling_.cancel();

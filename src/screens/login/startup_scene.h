@@ -33,6 +33,7 @@ class ui_pre_main_t final : public TitleScene, private AccountScreenListener {
   Timer filling_;
   double percent_ = 0;
   std::int64_t total_size_ = 0;
+  std::int64_t total_download_ = 0;  // Of this attempt; only logged.
   int latest_version_ = 0;
   bool isUpdate_ = false;
   // The pages of the login's first picture, read and sent to the card while the bar fills.

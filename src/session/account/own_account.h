@@ -19,7 +19,8 @@ struct Credentials {
 
 namespace global {
 // What was sent with the last typed login and the last registration. A success remembers these, whatever the boxes
-// hold by then; the loading scene forgets them.
+// hold by then, and whichever account screen is current when it arrives: the server has accepted what was sent, and
+// what has been typed since may be another account or none. The loading scene forgets them.
 inline auto& loginSent = perRun<std::optional<Credentials>>();
 inline auto& registrationSent = perRun<std::optional<Credentials>>();
 }  // namespace global

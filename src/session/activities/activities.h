@@ -41,8 +41,8 @@ inline auto& allAcivityTime = perAccount<std::map<int, activityTime>>();
 // The open ones, in the server's order.
 inline auto& activities_ids = perAccount<std::vector<int>>();
 
-// The rich ranking, by rank from 1.
-// The windows of the rich and the victories rankings, as the activity board last copied them.
+// The windows of the rich and the victories rankings, as the activity board last copied them. Until it has, they read
+// as closed: a window not known yet offers nothing more than a closed one.
 inline bool& isBullyOpen = perAccount(false);
 inline auto& richBeginTime = perAccount<std::optional<std::int64_t>>();
 inline auto& richEndTime = perAccount<std::optional<std::int64_t>>();
@@ -50,6 +50,7 @@ inline bool& isGeneralOpen = perAccount(false);
 inline auto& generalBeginTime = perAccount<std::optional<std::int64_t>>();
 inline auto& generalEndTime = perAccount<std::optional<std::int64_t>>();
 
+// The rich ranking, by rank from 1.
 inline auto& tBullyRank = perAccount<std::map<int, RichRankRow>>();
 inline int& playerAccGem = perAccount(0);
 

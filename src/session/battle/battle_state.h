@@ -50,6 +50,8 @@ inline double& battleDamagePercent_ = perRun(0.0);  // 0 to 100, not rounded.
 inline int& battleStarCount_ = perRun(0);
 inline auto& battleLostArmy_ = perRun<std::map<int, int>>();  // Units dropped, by type.
 
+// The rest of a battle's tallies (units and heroes by side, tombstones, loot by building) belong to its simulation
+// (logic/battle/tallies.h), which is made afresh for each battle and which the server fights again.
 void restBattleCalcData();
 
 // What getArmyFromHomeData last gathered.

@@ -28,6 +28,7 @@ std::string_view lossTextKey(LossCause cause) {
       return "ui_network_ccLabelGMKick";
     case FLAG_NOT_LOGIN:
       return "ui_network_NotLgoin";
+    // Our server also ends the connection of a player whose stored village it cannot read, and says so.
     case FLAG_RECORD_DAMAGED:
       return "ui_network_RecordDamaged";
     default:

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "platform/net/client_socket.h"
 #include "platform/settings.h"
@@ -39,6 +40,7 @@ void onGateLost() { gate = account = {}; }
 void onGtRecvHandler(const SocketEvent& event) {
   switch (event.type) {
     case SocketEvent::Type::Data:
+      if (event.payload.size() >= 2) cclog(" onGateData ptid:{:#010x}", event.payload[0] << 8 | event.payload[1]);
       gatesvr::gtNetHandler().dispatch(event.payload, Compression::kNone);
       return;
     case SocketEvent::Type::Connected:
@@ -96,6 +98,8 @@ void closeGt() {
 
 namespace gatesvr {
 
+// Nothing calls it, as nothing opens the gate. Whatever the gate answers to it, the client reads nothing of it, so no
+// handler takes the answer.
 void gtHeartSchedule() { resmng::sendGtData(encode(GateHeartRequest{})); }
 
 const HandlerTable& gtNetHandler() {

@@ -35,9 +35,8 @@ std::vector<int> SessionView::startedBuildings() const {
 std::vector<StandingHero> SessionView::friendHeroes() const {
   std::vector<StandingHero> heroes;
   for (const auto& [id, hero] : land_.village().GetFriendHero()) {
-    tHero record = hero->GetServerData();
-    record.hp = static_cast<int>(hero->GetHp());
-    heroes.push_back({record, hero->GetHp() >= hero->GetServerData().armyConfig->hp});
+    // The record's hit points follow the hero's as it rests (HeroServices::setHp).
+    heroes.push_back({hero->GetServerData(), hero->GetHp() >= hero->GetMaxHp()->GetValue()});
   }
   return heroes;
 }

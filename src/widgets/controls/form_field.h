@@ -26,7 +26,8 @@ struct FieldRule {
   std::string_view invalidTip;
 };
 
-// Anchored at its centre. It starts valid if its rule accepts the empty text.
+// Anchored at its centre. It starts valid if its rule accepts the empty text. Its box's Enter is what a phone's
+// keyboard labels Done; no keyboard shows on the screen here, so there is no label to set.
 class FormField final : public Node {
  public:
   FormField(Size size, std::string_view frame, FieldRule rule);

@@ -70,6 +70,15 @@ TEST(Login, OnlyTheNewestScreenIsToldEachStep) {
   EXPECT_EQ(game.platform.http->waiting.size(), 1u) << "the daily rewards are asked for even after a failure";
 }
 
+TEST(Login, ASecondSuccessKeepsTheOneHeartbeat) {
+  TestSession game;
+  game.logIn();
+  game.receive(LoginReply{FLAG_LOGIN_SUCC});
+  game.takeSent();
+  game.advance(GS_HEART_INTER);
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_HEART));
+}
+
 TEST(Login, WithoutAnAccountNothingIsSent) {
   TestSession game;
   global::loginGs();
@@ -119,6 +128,17 @@ TEST(Login, EveryReplyForgetsThePreviousAccount) {
   EXPECT_FALSE(global::cache_achieve);
   EXPECT_FALSE(seals::isAnyOpen());
   EXPECT_EQ(g_mainPlayer.userName_, "ann");
+}
+
+// Some start otherwise than a login reply leaves them, and the reply still forgets the rest of the previous account.
+TEST(Login, BeforeTheFirstReplyTheSharedStateHoldsItsStartValues) {
+  TestSession game;
+  const auto startValues = [] {
+    return std::tuple(global::cache_achieve, global::bCheckTrainArmyTips, global::g_repairBuildMaxTime);
+  };
+  EXPECT_EQ(startValues(), std::tuple(true, false, 600));
+  game.logIn();
+  EXPECT_EQ(startValues(), std::tuple(false, true, 0));
 }
 
 TEST(Login, EachPlayerHasAStoreOfTheirOwn) {

@@ -6,6 +6,7 @@
 #include "session/account/login.h"
 #include "session/net/gate.h"
 #include "session/player/player.h"
+#include "tests/support/foundation/captured_log.h"
 #include "tests/support/session/test_session.h"
 
 namespace stockade {
@@ -47,11 +48,14 @@ TEST(Gate, AFailureDropsTheQueuesAndOffersAnotherAttempt) {
 
 TEST(Gate, ItsRepliesNameTheAccountAndLeadToTheGameServer) {
   TestSession game({"channel=5"});
+  const CapturedLog log;
   resmng::gateInit();
   game.platform.gateSocket->emit(Event::Connected);
 
   receiveFromGate(game, GateLastLoginReply{FLAG_LAST_LOGIN_SUCC, "bound", "last", "pw"});
   EXPECT_EQ(resmng::g_bind_acc + resmng::g_last_acc + resmng::g_last_pwd, "boundlastpw");
+  EXPECT_THAT(log.lines, testing::Contains(fmt::format(" onGateData ptid:0x{:08x}", int{GT_S2C_LAST_LOGIN})));
+  EXPECT_THAT(log.text(), testing::Not(testing::HasSubstr("pw")));
 
   receiveFromGate(game, GateChannelLoginReply{{FLAG_LOGIN_SUCC, "host", 40000}, "user5"});
   EXPECT_EQ(global::g_lastGameServerPort, 40000);

@@ -97,6 +97,23 @@ TEST_F(Prompts, OneSubScreenTakesThePlaceOfAnother) {
   EXPECT_EQ(panels.askedForNext, 1);
 }
 
+TEST_F(Prompts, TheLastSubScreenToCloseAtHomePlaysAHeldLevelUpFirst) {
+  hud.holdsLevelUp = true;
+  global::subLayerExit(*std::make_unique<Screen>());
+  EXPECT_THAT(hud.calls, ElementsAre("playHeldLevelUpEffect"));
+  EXPECT_EQ(panels.askedForNext, 0);
+}
+
+// Without a HUD the scene is being switched, and the screens go in whatever order their nodes do.
+TEST(SubScreens, GoInAnyOrderWhileTheSceneIsSwitched) {
+  TestSession game;
+  game.logIn();
+  Screen first;
+  Screen second;
+  EXPECT_NO_THROW(global::subLayerExit(first));
+  EXPECT_EQ(global::nowSubLayer, nullptr);
+}
+
 // Waiting prompts are the player's on one server: a reconnection keeps them, another player's login does not.
 TEST_F(Prompts, TheQueueIsKeptForTheSamePlayerAndDroppedForAnother) {
   PlayerPrompts::insertInfoPanelCache({PROMPT_NEW_FUNCTION, 6, 16});
