@@ -556,6 +556,19 @@ TEST(TutorialBattle, TheBanditsGivenUpBeforeAnyDropAreMetAgain) {
   game.waitUntil("the next step", [] { return currentStep() > 1014 || DialogueScene::g_layer; });
 }
 
+// The number on the badge of the HUD's achievements button, empty when it shows none.
+std::string achievementsBadge() {
+  const auto button = lookFor("home_icon_2/achievements.png");
+  if (!button) return "?";
+  for (const Sighting& seen : lookAround()) {
+    if (seen.kind == Sighting::Kind::Text && seen.area.intersects(button->area) &&
+        seen.name.find_first_not_of("0123456789") == std::string::npos) {
+      return seen.name;
+    }
+  }
+  return "";
+}
+
 // The achievements window that the tour opens counts the campaign stars of its own battle, and the first of them is
 // claimable there, though not while the arrow points elsewhere; the tour's stars go with it, so that what is offered
 // after it is what the server counts.
@@ -572,6 +585,7 @@ TEST(TutorialAchievements, TheToursCampaignStarsAreMadeBelieveAndGoWithIt) {
   EXPECT_THAT(global::g_mainPlayer.completeAchieve_, testing::IsEmpty());
 
   walkTourTo(game);
+  EXPECT_EQ(achievementsBadge(), "") << "the HUD counts none to claim";
   game.tap("home_icon_2/achievements.png");
   game.play(1);
   game.tap(config::achievement_group_cfg().at(kShownAchievementGroup).name);

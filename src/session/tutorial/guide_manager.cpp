@@ -189,6 +189,8 @@ void GuideManager::giveBackAchievements() {
   global::g_mainPlayer.completeAchieve_ = std::move(heldAchievements_->claimed);
   heldAchievements_.reset();
   Listeners<AchievementListener>::notify(&AchievementListener::RefreshAchieve);
+  // The HUD's count of claims went up with the tour's stars and comes down with them.
+  if (Listeners<BadgeListener>::current()) Listeners<BadgeListener>::notify(&BadgeListener::updateNewAchieveCountLabel);
 }
 
 void GuideManager::SaveGuideData(int finishType, int guideId, int buildId) {
