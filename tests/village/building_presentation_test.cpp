@@ -32,6 +32,10 @@ TEST(AirTrapFlight, RisesWithinASecondAndStopsAtTheEndOfItsLine) {
   EXPECT_EQ(last->tile, (Point{2.5, 0}));
   EXPECT_EQ(last->height, AIR_OFFSET);
   EXPECT_FALSE(flight.advance({}, 4, 0.5));
+
+  // A point within a hair of the end has arrived.
+  EXPECT_EQ(flight.advance(CppLine({0, 0}, {2.000001, 0}), 4, 0.5)->tile, (Point{1, 0}));
+  EXPECT_FALSE(flight.advance({}, 4, 0.5));
 }
 
 class PresentationVillage : public TestHome {
