@@ -142,6 +142,8 @@ void BuildingWorks::begin(ObjectState state) {
   if (CLogicBuilding* logic = building_.GetLogicObject()) logic->StartConstruction(state == STATE_CONSTRUCTION);
 }
 
+// The end of a work that ran out, without its timer: a storage built at once holds its stock at once, and the AI
+// learns of the new level as after any work.
 void BuildingWorks::completeAtOnce(ObjectState state) {
   takeEffect(state);
   if (state == STATE_UPGRADING && site_.is(WALL_TYPE)) audio::playCommonEffect(audio::WallFinishUpgradeEffect);
