@@ -8,6 +8,7 @@
 
 #include "config/prepare.h"
 #include "config/reading/curves.h"
+#include "config/reading/fields.h"
 #include "config/reading/json.h"
 #include "config/reading/list_text.h"
 #include "config/tables/achievements.h"
@@ -19,6 +20,8 @@
 #include "config/tables/heroes.h"
 #include "config/tables/shop.h"
 #include "config/tables/stars.h"
+#include "config/tables/target_guides.h"
+#include "config/tables/tutorial_steps.h"
 #include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
 #include "tests/support/config/scoped_data.h"
@@ -220,6 +223,19 @@ TEST(ActivityRows, AWindowOfNoDatesIsTheMonthOfTheClock) {
   EXPECT_EQ(activitySpan(own, clock.now()),
             (ActivitySpan{epochSecondsOf(own.begin_time), epochSecondsOf(own.end_time)}));
   EXPECT_EQ(config::activities_config().at(ACTIVITY_SIGN_IN).begin_time, ActivityTime{});
+}
+
+// An arrow's tag names a part of a screen, or numbers a button of a menu.
+TEST(GuideRows, AnArrowsTagIsANameOrAButtonsNumber) {
+  const auto arrow = [](const char* tag) {
+    return Json::parse(fmt::format(R"({{"parent": "obj_attr", "tag": {}, "pos_begin": {{"x": 0, "y": 0}},
+                                       "pos_end": {{"x": 0, "y": 9}}}})",
+                                   tag));
+  };
+  EXPECT_EQ(decoded<GuideArrow>(arrow("110")).tag, "110");
+  EXPECT_EQ(decoded<TargetGuideArrow>(arrow("110")).tag, "110");
+  EXPECT_EQ(decoded<GuideArrow>(arrow(R"("scrollView_")")).tag, "scrollView_");
+  EXPECT_THAT([&] { decoded<TargetGuideArrow>(arrow("1.5")); }, ThrowsMessage<DataError>(testing::HasSubstr("tag")));
 }
 
 TEST(ListText, SideEffectsMustBeThreeNumbers) {

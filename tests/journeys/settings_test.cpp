@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/graphics/image.h"
+#include "foundation/platform_facts.h"
 #include "platform/device/bridge.h"
 #include "platform/device/message_push.h"
 #include "platform/device/window_services.h"
@@ -10,6 +11,7 @@
 #include "session/battle/battle_logs.h"
 #include "session/player/player.h"
 #include "tests/support/drive/journey.h"
+#include "tools/sight/sight.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/kit.h"
 #include "widgets/resources/sound_player.h"
@@ -122,9 +124,32 @@ TEST_F(Own, TheAccountButtonFollowsTheChannel) {
   EXPECT_FALSE(game.shows(text("ui_firstlogin_ccLabelAccountStr")));
 }
 
+// The row of a channel that keeps it out of sight still takes its room; one that does without it raises the buttons.
+TEST_F(Own, TheShakeRowIsLeftOutOrHiddenByChannel) {
+  const auto look = [&](int channel) {
+    const ScopedPlatformFacts facts({.channel = channel});
+    game.tap(kSettings);
+    game.waitFor(text("musicSwitch"));
+    const std::pair seen{game.shows(text("shakeShot")), lookFor(text("customer_service"))->area.y};
+    game.tap(kClose);
+    return seen;
+  };
+  const auto [shown, buttonsY] = look(1);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(look(15), std::pair(false, buttonsY));
+  const auto [left, raisedY] = look(3);
+  EXPECT_FALSE(left);
+  EXPECT_EQ(raisedY, buttonsY + 30);
+}
+
 TEST_F(Own, AReportIsCheckedAndReachesTheService) {
   game.tap(kSettings);
   game.tap(text("customer_service"));
+  // The hint of the contact goes with the first change, and does not come back.
+  EXPECT_TRUE(game.shows(text("customer_service_player_qq_normal")));
+  game.fill(2, "1");
+  game.fill(2, "");
+  EXPECT_FALSE(game.shows(text("customer_service_player_qq_normal")));
   const std::string report = "木 said \"hi\\\"";
   for (const auto& [typed, contact, tip] :
        {std::tuple<std::string, const char*, const char*>{"1234567", "", "customer_service_num_small"},

@@ -55,6 +55,9 @@ TEST(Recorder, ReportsAtTheFirstDropAtEachTenthAndOnceMoreAfterTheEnd) {
   EXPECT_TRUE(field.reports.interims[0].summary.attackerUnits.empty());
   EXPECT_THAT(field.reports.result.attackerUnits, ElementsAre(UnitTally{ARMY_BARBARIAN, 1, 1, 0}));
   EXPECT_EQ(field.reports.result.destroyedBuildings.size(), 26u);
+  int fallen = 0;  // The same buildings, by sub type.
+  for (const auto& [subType, count] : field.recorder().tallies().destroyedBySubType()) fallen += count;
+  EXPECT_EQ(fallen, 26);
 
   std::vector<replayAction> twoEnds = field.reports.check;
   twoEnds.push_back(twoEnds.back());

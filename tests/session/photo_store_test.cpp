@@ -6,6 +6,7 @@
 #include "platform/device/digest.h"
 #include "platform/storage/files.h"
 #include "platform/storage/key_value_store.h"
+#include "session/account/profile.h"
 #include "tests/support/session/test_session.h"
 
 namespace stockade {
@@ -69,6 +70,20 @@ TEST_F(Photos, ANameThatLeadsElsewhereTouchesNothing) {
   for (const char* name : {"", "../keep.png", "a&key=b.png"}) EXPECT_FALSE(lookUp(9, true, name).pending) << name;
   EXPECT_TRUE(waiting().empty());
   EXPECT_EQ(readWholeFile(outside), "mine");
+}
+
+TEST_F(Photos, OnlyAPortraitOfOneToFiveIsRestoredAtEntry) {
+  for (const auto& [stored, restored] : {std::pair<const char*, std::optional<int>>{"2", 2},
+                                         {"5", 5},
+                                         {"0", std::nullopt},
+                                         {"6", std::nullopt},
+                                         {"cow", std::nullopt},
+                                         {"", std::nullopt}}) {
+    global::nowPhotoTag.reset();
+    LocalStorage::localStorageSetItem(kPhotoTagKey, stored);
+    Listeners<PhotoListener>::notify(&PhotoListener::initPlayerPhotoInfo);
+    EXPECT_EQ(global::nowPhotoTag, restored) << stored;
+  }
 }
 
 }  // namespace

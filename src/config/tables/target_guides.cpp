@@ -21,8 +21,9 @@ static void decode(const Json& json, TargetGuideRule& rule) {
   rule.quiet = values.size() == kLongest;
 }
 
-static void readFields(Fields& in, TargetGuideArrow& row) {
-  in.need("parent", row.parent).maybe("type", row.type).maybe("tag", row.tag);
+void readFields(Fields& in, TargetGuideArrow& row) {
+  in.need("parent", row.parent).maybe("type", row.type);
+  readGuideTag(in, row.tag);
   in.need("pos_begin", row.pos_begin).need("pos_end", row.pos_end);
   in.maybe("ipad_pos_begin", row.ipad_pos_begin).maybe("ipad_pos_end", row.ipad_pos_end);
   in.maybe("rotate", row.rotate).maybe("way", row.way).maybe("move_map_to", row.move_map_to);

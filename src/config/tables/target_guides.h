@@ -31,6 +31,8 @@ struct TargetGuideArrow {
   bool move_map_to = false;  // drags the home map so that the parent comes to the middle
 };
 
+void readFields(Fields& in, TargetGuideArrow& row);
+
 // Tried, in order, on an event that the step does not await.
 struct TargetGuideRule {
   int event = -1;  // -1 for any

@@ -11,6 +11,13 @@ bool isWildcard(const GuideSubject& subject) {
 
 bool numberMatches(int wanted, std::optional<int> given) { return wanted == kAnyGuideValue || given == wanted; }
 
+void readGuideTag(Fields& in, std::optional<std::string>& tag) {
+  const Json* member = in.take("tag");
+  if (!member) return;
+  tag = within(member->key,
+               [&] { return member->kind == Json::Kind::Text ? member->text : std::to_string(decoded<int>(*member)); });
+}
+
 static void decode(const Json& json, GuideSubject& subject) {
   subject = json.kind == Json::Kind::Text ? GuideSubject(json.text) : GuideSubject(decoded<int>(json));
 }
@@ -27,12 +34,10 @@ static void readFields(Fields& in, GuideSelection& row) {
   in.need("build_type", row.build_type).maybe("status", row.status);
 }
 
-static void readFields(Fields& in, GuideArrow& row) {
-  in.need("parent", row.parent)
-      .maybe("type", row.type)
-      .maybe("tag", row.tag)
-      .need("pos_begin", row.pos_begin)
-      .need("pos_end", row.pos_end);
+void readFields(Fields& in, GuideArrow& row) {
+  in.need("parent", row.parent).maybe("type", row.type);
+  readGuideTag(in, row.tag);
+  in.need("pos_begin", row.pos_begin).need("pos_end", row.pos_end);
   in.maybe("ipad_pos_begin", row.ipad_pos_begin).maybe("ipad_pos_end", row.ipad_pos_end).maybe("rotate", row.rotate);
   in.maybe("scroll_to", row.scroll_to).maybe("ipad_scroll_to", row.ipad_scroll_to);
 }

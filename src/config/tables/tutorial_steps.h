@@ -28,6 +28,11 @@ bool isWildcard(const GuideSubject& subject);
 // The same number, or any; an absent number never equals one.
 bool numberMatches(int wanted, std::optional<int> given);
 
+class Fields;
+// An arrow's tag, which the data write as a name or, for a button of a menu, as its number; a number is kept as its
+// digits.
+void readGuideTag(Fields& in, std::optional<std::string>& tag);
+
 // A second event that a step accepts.
 struct GuideShortcut {
   GuideEvent guide_type{};
@@ -52,7 +57,8 @@ struct GuideSelection {
 struct GuideArrow {
   std::string parent;
   std::optional<int> type;         // a sub type or object id, for the building parents
-  std::optional<std::string> tag;  // a key of the home screen's buttons, or a named part of the given screen
+  std::optional<std::string> tag;  // a key of the home screen's buttons, a named part of the given screen, or a
+                                   // button's number in a menu
   Point pos_begin;
   Point pos_end;
   std::optional<Point> ipad_pos_begin;
@@ -61,6 +67,8 @@ struct GuideArrow {
   std::optional<Point> scroll_to;
   std::optional<Point> ipad_scroll_to;
 };
+
+void readFields(Fields& in, GuideArrow& row);
 
 struct GuideTouchArea {
   Point pos;

@@ -94,6 +94,7 @@ class CBattleRecorder final : public CTicker {
   bool BattleIsWin() const { return BattleIsWinWithStar(final_.stars); }
 
   BattleTallies& tallies() { return tallies_; }
+  const BattleTallies& tallies() const { return tallies_; }
   const ActionLog& log() const { return log_; }
   // The simulation's clock, in frames and in logic ticks.
   int getTime() const;

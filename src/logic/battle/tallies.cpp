@@ -28,6 +28,7 @@ void BattleTallies::CalBattleHero(bool isAttacker, const CLogicHero& hero) {
 }
 
 void BattleTallies::CalDestroyBuilding(const CLogicBuilding& building) {
+  ++destroyedBySubType_[building.GetBuildingSubType()];
   const std::optional<int> id = building.GetServerData().PlayerBuildingId;
   if (!id) return;
   m_tDestroyBuildings.push_back(*id);

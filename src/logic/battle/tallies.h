@@ -24,6 +24,8 @@ class BattleTallies {
 
   // A trap is also gone for good.
   void CalDestroyBuilding(const CLogicBuilding& building);
+  // Every building that fell, traps among them, by sub type.
+  const std::map<int, int>& destroyedBySubType() const { return destroyedBySubType_; }
   // Notes a building that is gone for good.
   void CalDestroyBuildingById(int playerBuildingId) { m_tRemoveBuildings.push_back(playerBuildingId); }
   // Dark elixir makes the building's entry but adds nothing to it.
@@ -47,6 +49,7 @@ class BattleTallies {
   Side attacker_;
   Side defender_;
   std::vector<int> m_tDestroyBuildings;
+  std::map<int, int> destroyedBySubType_;
   std::vector<int> m_tRemoveBuildings;
   std::map<GridCell, TombTally> tBattleTombs;
   int tTombsCount = 0;

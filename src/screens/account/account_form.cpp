@@ -4,8 +4,9 @@ namespace stockade {
 namespace {
 
 constexpr double kRowPitch = 58;
-constexpr Size kBox{370, 46};
+constexpr double kBoxHeight = 46;
 constexpr double kBoxLeft = 232;
+constexpr double kMarkRoom = 98;  // Right of the boxes, for the required marks and the validity marks.
 constexpr double kAboveRows = 100;
 constexpr double kBelowRows = 112;
 constexpr double kButtonsY = 72;
@@ -14,20 +15,22 @@ constexpr double kTallestUnderLogo = 440;
 }  // namespace
 
 AccountForm::AccountForm(BackType back, const Layout& layout) : back_(back) {
-  const Size size{kWidth, kAboveRows + layout.rows * kRowPitch + layout.footnote + kBelowRows};
+  const Size size =
+      layout.board.value_or(Size{kWidth, kAboveRows + layout.rows * kRowPitch + layout.footnote + kBelowRows});
   const bool leavesRoom = size.height <= kTallestUnderLogo;
   logo().setVisible(leavesRoom);
   form_ = &add(make<Window>(size, text(layout.title), nullptr, WindowLook{.closeButton = false}), kBoard.center());
-  form_->add(button(text(layout.submit), [this] { submit(); }, {.size = {180, 60}}), {kWidth / 2 - 115, kButtonsY});
-  form_->add(button(text(layout.back), [this] { onBack(); }, {.size = {180, 60}}), {kWidth / 2 + 115, kButtonsY});
+  form_->add(button(text(layout.submit), [this] { submit(); }, {.size = {180, 60}}), {size.width / 2 - 115, kButtonsY});
+  form_->add(button(text(layout.back), [this] { onBack(); }, {.size = {180, 60}}), {size.width / 2 + 115, kButtonsY});
   keep(Listeners<AccountScreenListener>::add(*this));
 }
 
 FormField& AccountForm::addRow(std::string_view caption, FieldRule rule) {
   const double y = lastRow_ ? lastRow_->y() - kRowPitch : form_->height() - kAboveRows - kRowPitch / 2;
   form_->add(inkLabel(text(caption), 22, theme::kInk, kBoxLeft - 56), {kBoxLeft - 14, y}, anchor::kRight);
-  FormField& field = form_->add(make<FormField>(kBox, "account_manager/editbox_bg.png", std::move(rule)), {kBoxLeft, y},
-                                anchor::kLeft);
+  const Size box{form_->width() - kBoxLeft - kMarkRoom, kBoxHeight};
+  FormField& field =
+      form_->add(make<FormField>(box, "account_manager/editbox_bg.png", std::move(rule)), {kBoxLeft, y}, anchor::kLeft);
   field.onChecked([&field] { field.showMark(field.valid()); });
   if (lastRow_) lastRow_->box().onReturn([&field] { field.box().beginEditing(); });
   lastRow_ = &field;

@@ -1,6 +1,8 @@
 // The board of the screens that look after an account: labelled rows with their marks, and two buttons.
 #pragma once
 
+#include <optional>
+
 #include "session/account/own_account.h"
 #include "widgets/bases/title_scene.h"
 #include "widgets/controls/form_field.h"
@@ -17,6 +19,8 @@ class AccountForm : public TitleScene, private AccountScreenListener {
     std::string_view back;
     int rows = 0;
     double footnote = 0;  // Between the rows and the buttons.
+    // A board of its own size, rather than one that the rows and the footnote fill.
+    std::optional<Size> board;
   };
 
   static constexpr double kWidth = 700;

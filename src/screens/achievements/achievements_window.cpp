@@ -34,6 +34,7 @@ constexpr double kFrameSeconds = 0.2;
 constexpr int kMarkerZ = 3;
 constexpr int kFrameZ = 2;
 constexpr int kAchievementRowGuide = 20;
+constexpr double kRewardIconScale = 0.5;
 
 const Route<to::Achievements> kAchievements([](const to::Achievements& to) -> Ref<Node> {
   Ref<ui_achieve_t> window = make<ui_achieve_t>(to.onClose, to.tab);
@@ -113,6 +114,7 @@ ui_achieve_t::ui_achieve_t(std::function<void()> onClose, std::optional<int> tab
     : ui_layer_base_t({.onClose = std::move(onClose)}) {
   window_ = &addWindow(kWindow, {}, {.border = 115});
   expose("closeButton", window_->closeButton());
+  // The challenges' caption has a key of its own: "ui_achieve_t_challenge" is the verb of the arena's log lines.
   tabBar_ = &window_->add(make<TabBar>(
                               std::vector{text("ui_achieve_t_achieve"), text("ui_achieve_t_challenges")},
                               [this](int index) { switchTo(index + 1); }, Size{200, 50}),
@@ -129,6 +131,8 @@ ui_achieve_t::ui_achieve_t(std::function<void()> onClose, std::optional<int> tab
                           : (*tab == kAchievements ? kAchievements : kChallenges);
   if (chosen == kChallenges) tabBar_->select(1);
   switchTo(chosen);
+  // The map scenes' hook to hide themselves under a full screen does nothing, so the scene is not asked. The checker
+  // runs from the opening: until the pages are built it has no frame to take away.
   every(kCheckerSeconds, [this](double) { checkHighlights(); });
 }
 
@@ -260,6 +264,7 @@ void ui_achieve_t::onGroupTouched(int groupId, bool challenge) {
 
 void ui_achieve_t::ClickGroupButton(int groupId) {
   if (!config::achievement_group_cfg().contains(groupId)) return;
+  // On its own tab: a group of the pages is never shown under the challenges' strip.
   SwitchToAchieve();
   makeCurrent(groupId);
 }
@@ -273,7 +278,7 @@ void ui_achieve_t::ClickHorTableCell(int groupId) {
 
 void ui_achieve_t::guideTo(int achievementId) {
   const AchievementRow& achievement = config::achievement_cfg().at(achievementId);
-  if (achievement.group_id >= achieve_manager_t::kFirstChallengeGroup) {
+  if (achievement.group_id >= kGuidedChallengesFrom) {
     ClickHorTableCell(achievement.group_id);
   } else {
     ClickGroupButton(achievement.group_id);
@@ -329,11 +334,14 @@ void ui_achieve_t::createCombination() {
   const double left = 140;
   view.add(card({250, height - 10}), Point{left, height / 2});
   view.add(groupPicture(group), Point{left, height - 90});
+  // The rows take the width beside the picture, so its description stands under it, in the picture's own card.
   view.add(paragraph(group.info, {220, 64}, {.size = 18}), Point{left, height - 190});
   const std::vector<RewardEntry> rewards = groupRewardsOf(group);
   for (std::size_t place = 0; place < rewards.size() && place < 4; ++place) {
     const Point at{left - 55 + 110.0 * (place % 2), height - 245 - 38.0 * (place / 2)};
-    view.add(row({icon(iconOf(rewards[place].rewardType), 26), inkLabel(groupedDigits(rewards[place].count), 20)}), at);
+    Ref<Sprite> picture = sprite(iconOf(rewards[place].rewardType));
+    picture->setScale(kRewardIconScale);
+    view.add(row({std::move(picture), inkLabel(groupedDigits(rewards[place].count), 20)}), at);
   }
   if (g_mainPlayer.completeAchieveGroups_.contains(group.id)) {
     view.add(icon("achieve/complete.png", 96), Point{left, 60});
@@ -388,7 +396,8 @@ void ui_achieve_t::onGroupReward() {
   g_mainPlayer.completeAchieveGroups_.insert(group.id);
   state.groupButton.remove();
   lockIndex_ = records().getPageLockIndex();
-  // After the last group the index is the page count, which names no page.
+  // Only the pages have locks, whichever tab shows. After the last group the index is the page count, which names no
+  // page.
   TableView* pages = tabs_[kAchievements].pages;
   if (pages && lockIndex_ < pages->count()) pages->refreshCell(lockIndex_);
   state.twinkle.remove();
@@ -411,6 +420,7 @@ void ui_achieve_t::onCleanup() {
   guide::AchieveTargetGuide(TARGET_GUIDE_CLOSE_WIN, TARGET_OBJECT_ACHIEVEMENT);
   marker_->remove();
   g_layer = nullptr;
+  // The base leaves the sub-screen slot, which nothing reads in between, and may show a held star notice.
   ui_layer_base_t::onCleanup();
   // The client may be ending, and the records gone first.
   if (achieve_manager_t* manager = achieve_manager_t::instance()) manager->RefreshAchieve();

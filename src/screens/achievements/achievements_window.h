@@ -18,6 +18,8 @@ class ui_achieve_t final : public ui_layer_base_t {
  public:
   static inline Weak<ui_achieve_t> g_layer;
   enum Tab : int { kAchievements = 1, kChallenges = 2 };
+  // A target guide opens the challenges for an achievement of a group from this one on.
+  static constexpr int kGuidedChallengesFrom = 200;
 
   // Without a tab, the challenges show when one waits to be claimed.
   ui_achieve_t(std::function<void()> onClose, std::optional<int> tab);

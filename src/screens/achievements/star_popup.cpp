@@ -70,6 +70,7 @@ void AchievementNotices::showHeldNotice(int achievementId) {
   const AchievementRow* row = config::achievement_cfg().find(achievementId);
   if (!manager || !row) return;
   const auto [stars, claimed] = manager->checkStarCount(*row);
+  // The popup is made here rather than by the records, which stand in the session below the screens.
   if (stars > claimed) nowSceneObj().add(make<add_star_ani_t>(stars, claimed, row->name));
 }
 

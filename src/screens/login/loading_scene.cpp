@@ -25,10 +25,19 @@ namespace stockade {
 namespace {
 
 constexpr int kLimitSeconds = 60;  // It cuts the queue and the wait for a battle short too.
+// Of the engine's clock, which, like the processor's time, stands still while the process is held up; never of the
+// wall clock.
 constexpr double kTipSeconds = 5;
 // Once all else is there, the bar waits for the village's pages so many frames at most.
 constexpr int kMostFramesForPages = 90;
 constexpr std::array kModuleTitles{"loadResource", "loadConfiguration", "loadUserInfo"};
+constexpr int kTitleSize = 18;
+constexpr double kTitleHeight = 0.257;  // Of the board.
+// The tip's plate is lower and flatter than one 90 points high at 16.2 % of the board, which would reach over the bar
+// at 20 %.
+constexpr double kTipHeight = 0.115;
+constexpr double kTipPlateHeight = 60;
+constexpr double kTipPlateMargin = 70;  // Beside the tip's width.
 
 void enterAs(int playerId, std::string name, int level, int sex) {
   global::g_mainPlayer.setBasicRoleInfo(playerId, std::move(name), level, sex);
@@ -44,7 +53,7 @@ ui_load_res_t::ui_load_res_t(bool afterChannelLogin) : preloads_(resmng::g_prelo
   audio::stopBackgroundMusic();
 
   tipPlace_ = &add<Node>();
-  title_ = &add(label(text("ui_resourceloading_ccLabelTitleStr"), 22), kBoard.at(0.5, 0.245));
+  title_ = &add(label(text("ui_resourceloading_ccLabelTitleStr"), kTitleSize), kBoard.at(0.5, kTitleHeight));
   bar_ = &add(make<LoadingBar>(10), LoadingBar::kPlace);
   showTip(config::tips().size());
   wait_ = &add<LoginWait>([this] { changeTip(); });
@@ -123,7 +132,8 @@ void ui_load_res_t::showTip(int among) {
   const TipRow& drawn = *(config::tips().begin() + (sharedRandom().between(1, among) - 1));
   const Ref<Label> line = label(drawn.tip, 24, Color{242, 237, 153}, kBoard.width - 130);
   tipPlace_->removeChildren();
-  Node& plate = tipPlace_->add(nineSlice("loading/loading_03.png", {line->width() + 70, 60}), kBoard.at(0.5, 0.115));
+  Node& plate = tipPlace_->add(nineSlice("loading/loading_03.png", {line->width() + kTipPlateMargin, kTipPlateHeight}),
+                               kBoard.at(0.5, kTipHeight));
   plate.add(line, plate.size().center());
   tipShownAt_ = engine().time();
 }

@@ -76,6 +76,7 @@ void LoginWait::waitForBattle() {
   showTimeRemaining();
 }
 
+// Never less than a second: a wait whose time is up ends at the tick that follows, and says nothing of its overrun.
 void LoginWait::showTimeRemaining() {
   const std::string left = tools::convertSecToStr(static_cast<double>(std::max<std::int64_t>(timeRemaining_, 1)));
   if (dialog_) dialog_->setContent(text("ui_userlogin_ccLabelPrompt_user_in_battle", trimmed(left)));

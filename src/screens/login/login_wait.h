@@ -22,7 +22,8 @@ class LoginWait final : public Node {
   void noticeTimeOut();
   void end();
 
-  // The account has got in, so its next battle is waited for in full.
+  // The account has got in, so its next battle is waited for in full: a stamp kept from the last one would cut that
+  // wait to nothing, and the login would be sent again every second until the battle ends.
   static void forgetBattle();
 
  private:

@@ -1,4 +1,5 @@
 // The player's own profile: the portrait, and the two short texts that others see.
+#include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
 #include "foundation/text/file_names.h"
 #include "foundation/text/keyword_filter.h"
@@ -104,11 +105,12 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
                   0);
   }
 
-  // The avatar, and the five slots with the mark on the chosen one.
-  void showPortraits() {
+  // The avatar, and the five slots with the mark on the chosen one. An avatar made for a photo that has just come
+  // waits for no download.
+  void showPortraits(bool listens = true) {
     portraits_->removeChildren();
     portraits_->add(avatar({.playerId = g_mainPlayer.playerId_, .isOnline = true},
-                           {.size = {kAvatarSide + 24, kAvatarSide + 24}, .listenDown = true}),
+                           {.size = {kAvatarSide, kAvatarSide}, .listenDown = listens}),
                     {kLeft, kHeadY}, anchor::kLeft);
     const OwnPhoto& own = g_mainPlayer.tMyPhotoInfo_;
     const FrameRef ownPicture = own.isExist ? tools::createFrameFromPng(own.filePath) : nullptr;
@@ -135,11 +137,13 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
   void pickPhoto() {
     if (g_is_windows) return;
     const OwnPhotoNames names = initPhotoName();
+    // The desktop's chooser takes a picture dropped on the window, which no player would guess.
     showColorTips(text("ui_photo_pick_hint"));
     if (g_is_android) return PhotoImage::instance().loadCropImage(names.small, names.big);
     picker_ = PhotoImage::instance().pickAlbumImage(names.small, names.big, kAvatarSide,
                                                     [](PhotoEvent code, const std::string& paths) {
-                                                      if (code == PhotoEvent::Picked) uploadOwnPhoto(paths);
+                                                      if (code == PhotoEvent::Picked) return uploadOwnPhoto(paths);
+                                                      cclog("photo pick {}: {}", static_cast<int>(code), paths);
                                                     });
   }
 
@@ -158,7 +162,7 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
     if (std::exchange(isBlocking_, blocks) != blocks) engine().input().setEnabled(!blocks);
   }
 
-  void onOwnPhotoArrived() override { showPortraits(); }
+  void onOwnPhotoArrived() override { showPortraits(false); }
 
   // Only this way out sends the texts.
   void onCloseButton() override {

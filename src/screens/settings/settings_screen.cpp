@@ -21,7 +21,11 @@ namespace {
 constexpr Size kSize{384, 460};
 constexpr double kCaptionX = 44;
 constexpr double kControlX = 306;
-constexpr ButtonLook kButton{.size = {152, 61}, .face = face::kBlue, .fontSize = 22};
+constexpr ButtonLook kButton{.size = {145, 61}, .face = face::kBlue, .fontSize = 22};
+// As wide as the parchment leaves room for: nine tenths of the panel would run over it onto the wood.
+constexpr double kDividerWidth = kSize.width - 70;
+constexpr double kButtonsY = 72;
+constexpr double kRaisedButtonsY = kButtonsY + 30;  // Where the shake row is not built.
 
 // Of works, research, troops and the shield. Their keys begin with the player's id.
 void cancelReminders() {
@@ -56,9 +60,10 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
                       }),
            220);
     addDivider(183);
-    const bool hasShakeRow = !channelIsOneOf({3, 15, 23});
-    if (hasShakeRow) {
-      addRow("shakeShot", shakeSwitch(), 152);
+    // Some channels build the row but keep it out of sight, and one does without it.
+    const bool buildsShakeRow = CUR_GAME_PLATFORM != 3;
+    if (buildsShakeRow) {
+      addRow("shakeShot", shakeSwitch(), 152, !channelIsOneOf({15, 23}));
       addDivider(120);
     }
 
@@ -69,20 +74,21 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
              button(
                  text("customer_service"), [this] { openHelp(); }, kButton)},
             10),
-        {kSize.width / 2, hasShakeRow ? 72.0 : 102.0});
+        {kSize.width / 2, buildsShakeRow ? kButtonsY : kRaisedButtonsY});
     keep(Listeners<SameAccountListener>::add(*this));
     becomeSubScreen();
   }
 
  private:
-  void addRow(std::string_view caption, Ref<Button> control, double y) {
+  void addRow(std::string_view caption, Ref<Button> control, double y, bool visible = true) {
     // A caption too long for its line takes a second one rather than a smaller type.
     add(paragraph(text(caption), {220, 0}, {.size = 24, .align = Align::Left, .lineHeight = 1.05}), {kCaptionX, y},
-        anchor::kLeft);
-    add(std::move(control), {kControlX, y});
+        anchor::kLeft)
+        .setVisible(visible);
+    add(std::move(control), {kControlX, y}).setVisible(visible);
   }
 
-  void addDivider(double y) { add(stretched("settings/gap_line.png", {kSize.width - 70, 4}), {kSize.width / 2, y}); }
+  void addDivider(double y) { add(stretched("settings/gap_line.png", {kDividerWidth, 4}), {kSize.width / 2, y}); }
 
   // Grey while off.
   static Ref<Button> soundSwitch(const char* frame, const bool& isOn, void (*turn)(bool)) {
@@ -101,6 +107,8 @@ class ui_settingLayer_t final : public ui_layer_base_t, private SameAccountListe
       shareOnShake(!audio::SiwtchShake);
       tick.setVisible(audio::SiwtchShake);
     });
+    // Three times as wide, but only half as high again: three times as high would reach the language switch above
+    // and the account button below.
     control->setPressScale(1).setHitScale(3, 1.5);
     return control;
   }

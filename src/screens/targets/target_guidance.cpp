@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/diagnostics/log.h"
+#include "screens/achievements/achievements_window.h"
 #include "screens/action_bar/action_bar.h"
 #include "screens/action_bar/action_tags.h"
 #include "screens/targets/target_screen.h"
@@ -41,7 +42,7 @@ void unfoldHome() {
 }
 
 // Selects the building and opens its bar, brings it to the middle of the screen, and points at its button: upgrade,
-// or finish now while it is under work, or remove. The remove guide may take an action for its end.
+// or finish now while it is under work, or remove. The guide may take an action for its end.
 void DoBuildingAttrGuide(obj_t& building, int guideId, std::function<void()> onFinish = {}) {
   land_t* land = land_t::homeLand();
   if (!land) return;
@@ -61,8 +62,8 @@ void DoBuildingAttrGuide(obj_t& building, int guideId, std::function<void()> onF
     cclog("target guidance: the bar of building {} has no button {}", building.data().id, static_cast<int>(wanted));
     return;
   }
-  guide::StartTargetGuide(guideId, building.configData->sub_type);
-  if (guideId == kRemoveButtonGuide && onFinish) guide::SetCurTargetGuideFinishFun(std::move(onFinish));
+  guide::StartTargetGuide(guideId, building.configData->sub_type, kNoGuideParent, true);
+  if (onFinish) guide::SetCurTargetGuideFinishFun(std::move(onFinish));
 }
 
 // Points the arrow of the home screen at the first button under the key; an attack key, at the attack screen's search
@@ -97,7 +98,7 @@ void ShowAchieveStar(const TargetRow& row) {
     return;
   }
   // The window chooses the group and starts the guide on the achievement's row.
-  const bool challenge = achievement->group_id >= achieve_manager_t::kFirstChallengeGroup;
+  const bool challenge = achievement->group_id >= ui_achieve_t::kGuidedChallengesFrom;
   openOverBar(to::Achievements{.onClose = onCloseWindow, .tab = challenge ? 2 : 1, .guided = achievement->id});
 }
 
@@ -163,11 +164,12 @@ void ShowCrossGuide(const TargetRow& row) {
 
 void CleanGuide() {
   if (HomeHud* hud = homeHud()) hud->onOpenLayer();
+  if (ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get()) bar->oTargetArrow.remove();
 }
 
 }  // namespace
 
-obj_t* GetBuildingByType(int subType, BuildingChoice choice, std::optional<int> belowLevel) {
+obj_t* GetBuildingByType(int subType, std::optional<BuildingChoice> choice, std::optional<int> belowLevel) {
   land_t* land = land_t::homeLand();
   if (!land) return nullptr;
   obj_t* highest = nullptr;
@@ -181,7 +183,7 @@ obj_t* GetBuildingByType(int subType, BuildingChoice choice, std::optional<int> 
       highest = building;
     }
   }
-  if (choice == BuildingChoice::kLowest) return lowest;
+  if (choice == BuildingChoice::kLowest || (!choice && !highest)) return lowest;
   return highest;
 }
 

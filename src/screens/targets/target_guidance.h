@@ -29,8 +29,9 @@ void doTargetGuide(int targetId);
 
 enum class BuildingChoice { kHighest, kLowest };
 // Of the map's buildings of the sub type, in the map's order. The highest of one level is the first, or a later one
-// that is upgrading; with a bound, only buildings below it count.
-obj_t* GetBuildingByType(int subType, BuildingChoice choice, std::optional<int> belowLevel = {});
+// that is upgrading; with a bound, only buildings below it count. The lowest is the first of the lowest level. Without
+// a choice, the highest, or the lowest when none counts as highest.
+obj_t* GetBuildingByType(int subType, std::optional<BuildingChoice> choice, std::optional<int> belowLevel = {});
 
 // Lasts the run: makes the home screen ready for the guide that follows a claim.
 class TargetScreens final : private TargetGuideHost {

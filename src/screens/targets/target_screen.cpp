@@ -17,12 +17,14 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr Size kWindow{943, 713};
+// The window's frame and title leave its body under 620 high, so the list is as high as the body allows.
 constexpr Size kList{405, 560};
 constexpr Size kRow{405, 90};
 constexpr double kRowPitch = 102;
 constexpr int kMostRowsWithoutBounce = 5;
 constexpr double kSlotSide = 80;
 constexpr double kSlotPitch = 88;
+constexpr int kFirstSlotTag = 1001;
 constexpr Size kActionButton{200, 74};
 constexpr Color kOrangeText = Color::hex(0xd0671a);
 
@@ -81,6 +83,7 @@ ui_target_t::ui_target_t() {
     const Point at{centreX + kSlotPitch * (slot - (kMostRewards - 1) / 2.0), top - 378};
     window_->add(icon("milestones/milestones_icon_bg.png", kSlotSide), at);
     auto& holder = window_->add(make<Button>(Size{kSlotSide, kSlotSide}), at);
+    holder.setTag(kFirstSlotTag + slot);
     holder.setPressScale(1);
     holder.onTap(guard([this, slot] {
       if (!slotGoods_.at(slot) || ui_goods_detail_t::g_layer) return;
@@ -129,6 +132,7 @@ void ui_target_t::fillRow(Node& cell, int index) {
   rowButton.setPressScale(1);
   rowButton.onTap(guard([this, id] { onRowTouched(id); }));
   rowButton.setEnabled(id != m_nCurSelectedId);
+  // A box of 300 by 100 would stand out of the 90-high row and under its status text: this one keeps clear of both.
   rowButton.add(paragraph(row.info, {280, 80}, {.size = 22, .align = Align::Left}), Point{20, kRow.height / 2},
                 anchor::kLeft);
   const auto status = target_manager_t::getTargetStatus(id).status;
@@ -166,6 +170,7 @@ void ui_target_t::onShowInfo(int targetId) {
     slotGoods_[place].reset();
     if (place >= std::ssize(slots)) continue;
     const Slot& slot = slots[place];
+    // Our icons are drawn to the edges of their frames: at the slot's width they would hide its rim and the count.
     holder.add(icon(slot.icon, kSlotSide * (slot.goods ? 0.8 : 0.6)), Point{kSlotSide / 2, kSlotSide / 2 + 6});
     holder.add(label(slot.count, 18, COLOR_WHITE, kSlotSide), Point{kSlotSide / 2, 10});
     slotGoods_[place] = slot.goods;

@@ -6,9 +6,11 @@
 #include "config/tables/army.h"
 #include "config/tables/buildings.h"
 #include "config/text.h"
+#include "engine/controls/button.h"
 #include "engine/controls/scroll_view.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
+#include "foundation/text/text_tools.h"
 #include "logic/avatar.h"
 #include "logic/village.h"
 #include "screens/achievements/achievement_row.h"
@@ -65,6 +67,7 @@ constexpr Color kMarkerDim{125, 125, 125};
 // The drop step whose hand and arrow go once its slot is empty.
 constexpr int kDropStep = 10062;
 constexpr std::string_view kActionBarParent = "action_bar";
+constexpr std::string_view kObjAttrParent = "obj_attr";
 constexpr std::string_view kResearchPress = "OBJ_ATTR_110";
 // The tile column of the troops that a step puts on the battlefield, and the row before the first of them.
 constexpr double kArmyColumn = 11;
@@ -115,6 +118,20 @@ layer_base_t* screenOf(TargetObject screen) {
     default:
       return nullptr;
   }
+}
+
+// The kinds whose arrow stands on a button of the building's action bar, which rises after the step shows.
+bool pointsIntoActionBar(std::string_view kind) { return kind == kActionBarParent || kind == kObjAttrParent; }
+
+// The button numbered `tag` among the screen's parts, in a menu or alone: those nearest the screen first.
+Node* buttonTagged(const Node& screen, int tag) {
+  for (const Ref<Node>& part : screen.children()) {
+    if (part->tag() == tag && dynamic_cast<const Button*>(part.get())) return part.get();
+  }
+  for (const Ref<Node>& part : screen.children()) {
+    if (Node* button = buttonTagged(*part, tag)) return button;
+  }
+  return nullptr;
 }
 
 Node* homeNode() {
@@ -223,6 +240,14 @@ Node* TutorialPresenter::GetParentWithType(std::string_view kind, std::optional<
     ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
     return bar && value ? bar->button(static_cast<ActionTag>(*value)) : nullptr;
   }
+  if (kind == kObjAttrParent) {
+    // The tag numbers a button: the bar's, or failing that one of the given screen's.
+    const std::optional<int> number = toInteger(tag);
+    if (!number) return nullptr;
+    ui_obj_attr_layer_t* bar = ui_obj_attr_layer_t::g_layer.get();
+    if (Node* button = bar ? bar->button(static_cast<ActionTag>(*number)) : nullptr) return button;
+    return givenParent_ ? buttonTagged(*givenParent_, *number) : nullptr;
+  }
   if (kind == "target_window" || kind == "TARGET_WINDOW") {
     ui_target_window_t* window = ui_target_window_t::g_layer.get();
     if (!window) return nullptr;
@@ -250,7 +275,7 @@ void TutorialPresenter::AddArrow(const GuideStepRow& step) {
   Node* parent = GetParentWithType(place.parent, place.type, place.tag.value_or(""));
   if (!parent) {
     // The bar of the building whose touch led here rises only after this step shows; the arrow comes with it.
-    if (place.parent != kActionBarParent) cclog("tutorial: step {} finds no {} to point at", step.id, place.parent);
+    if (!pointsIntoActionBar(place.parent)) cclog("tutorial: step {} finds no {} to point at", step.id, place.parent);
     return;
   }
   // An arrow on a building stands over the whole village, its neighbours and their bubbles included.
@@ -408,7 +433,7 @@ void TutorialPresenter::MoveMap(const GuideStepRow& step) {
 }
 
 void TutorialPresenter::onBarRaised() {
-  if (shown_ && shown_->arrow_pos && shown_->arrow_pos->parent == kActionBarParent) AddArrow(*shown_);
+  if (shown_ && shown_->arrow_pos && pointsIntoActionBar(shown_->arrow_pos->parent)) AddArrow(*shown_);
 }
 
 void TutorialPresenter::onSlotEmptied(int /*index*/) {

@@ -171,6 +171,8 @@ void PhotoStore::onDownFileResult(bool succeeded, const std::string& path) {
 void PhotoStore::onUploadFileResult(bool succeeded, const std::string& path) {
   tPhotoFileInfo[path] = {.isExist = succeeded, .photoVersion = myPhotoVersion};
   recordVersion(path, succeeded ? myPhotoVersion : kFailedVersion);
+  // The small file is the one that avatars show and the server is told of; the big one beside it, whose result may
+  // come last, leaves the own photo as the small one's result set it.
   if (!isBigFile(path)) {
     global::g_mainPlayer.tMyPhotoInfo_.isExist = succeeded;
     global::g_mainPlayer.tMyPhotoInfo_.filePath = path;

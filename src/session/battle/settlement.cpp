@@ -64,6 +64,49 @@ void updateBattleLog() {
   if (index < log.size()) log[index].isRevenge = REVENGE_TAKEN;
 }
 
+// The data of a looted resource in the achievements: 1 gold, 2 elixir.
+struct LootKind {
+  CostType resource;
+  int datum;
+  int BattleLoot::*amount;
+};
+constexpr LootKind kLootKinds[] = {{COST_GOLD, 1, &BattleLoot::gold}, {COST_ELIXIR, 2, &BattleLoot::elixir}};
+
+// What the storages leave out of a loot, by the amounts last seen at home.
+int wasted(CostType resource, int amount) {
+  const ResourceStock stock = g_mainPlayer.GetResource(resource);
+  return std::max(0, amount - std::max(0, stock.capacity - stock.stored));
+}
+
+// The tutorial's battles are its own make-believe, which the server does not count either.
+void recordAchievements(const settleData& result) {
+  if (!guide::IsGuideOver()) return;
+  progress::recordAction(ACHIEVEMENT_TYPE_VICTORY_POINTS, 0, result.cup);
+  for (const auto& [type, count] : result.soldiers) progress::recordAction(ACHIEVEMENT_TYPE_COST_UNITS, type, count);
+  for (const LootKind& kind : kLootKinds) {
+    if (const int left = wasted(kind.resource, result.loot.*kind.amount); left > 0)
+      progress::recordAction(ACHIEVEMENT_TYPE_WASTE_RESOURCE, kind.datum, left);
+  }
+  if (result.battleMode == BATTLE_MODE_PVP) {
+    for (const LootKind& kind : kLootKinds) {
+      progress::recordAction(ACHIEVEMENT_TYPE_LOOT, kind.datum, result.loot.*kind.amount);
+      progress::recordAction(ACHIEVEMENT_TYPE_LOOT_MAX, kind.datum, result.loot.*kind.amount);
+    }
+    if (result.victory) progress::recordAction(ACHIEVEMENT_TYPE_WIN_PVP_ATTACK, 0, 1);
+    for (const auto& [subType, count] : result.destroyed)
+      progress::recordAction(ACHIEVEMENT_TYPE_DESTROY_BUILDING, subType, count);
+    return;
+  }
+  const std::optional<int> stageId = foughtStageId(result);
+  if (!stageId) return;
+  const pveProgressItem* before = foughtStage(result);
+  if (const int gained = result.starCount - (before ? before->starNum : 0); gained > 0)
+    progress::recordAction(ACHIEVEMENT_TYPE_NPC_STARS, *stageId, gained);
+  if (result.victory) progress::recordAction(ACHIEVEMENT_TYPE_WIN_PVE, *stageId, 1);
+  for (const auto& [subType, count] : result.destroyed)
+    progress::recordAction(ACHIEVEMENT_TYPE_DESTORY_NPC_BUILDING, subType, count);
+}
+
 }  // namespace
 
 settleData settleBattle(const battleData& battle, const CBattleRecorder& recorder, bool won, bool recordStarted) {
@@ -74,6 +117,7 @@ settleData settleBattle(const battleData& battle, const CBattleRecorder& recorde
                     .loot = {g_mainPlayer.robbedGold_, g_mainPlayer.robbedElixir_, g_mainPlayer.robbedDark_},
                     .MainHallExp = recorder.getMainHallExp(),
                     .soldiers = global::battleLostArmy_,
+                    .destroyed = recorder.tallies().destroyedBySubType(),
                     .isRevenge = battle.isRevenge,
                     .defenderCupReducePrivilege = battle.stakes && battle.stakes->defenderCupReducePrivilege == 1};
   if (battle.battleMode == BATTLE_MODE_PVE || isSelfHeroJoinBattle(battle))
@@ -93,6 +137,7 @@ settleData bookResult(settleData result) {
   // make-believe, which the server does not count either.
   if (const std::optional<int> stageId = foughtStageId(result); stageId && result.victory && guide::IsGuideOver())
     progress::recordTarget(TARGET_TYPE_PVE, *stageId, 1);
+  recordAchievements(result);
   if (const pveProgressItem* stage = foughtStage(result); stage && stage->pveExp > 0) result.gainExp = 0;
   result.cup = std::max(result.cup, -std::max(g_mainPlayer.playerCups_, 0));
   return result;

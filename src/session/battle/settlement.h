@@ -29,7 +29,8 @@ struct settleData {
   int MainHallExp = 0;
   double gainExp = 0;  // Not rounded.
   int cup = 0;
-  std::map<int, int> soldiers;  // Dropped, by type.
+  std::map<int, int> soldiers;   // Dropped, by type.
+  std::map<int, int> destroyed;  // Buildings that fell, by sub type.
   std::vector<LostHero> heroes;
   bool isRevenge = false;
   bool defenderCupReducePrivilege = false;
@@ -45,8 +46,9 @@ inline auto& g_revengeSealCache = perAccount<std::optional<int>>();
 // From the ended battle's recorder and statistics. A campaign battle also goes into the stage's progress.
 settleData settleBattle(const battleData& battle, const CBattleRecorder& recorder, bool won, bool recordStarted);
 
-// As the result shows: books the payment and a revenge. Answers the record as it is to be shown, with no experience
-// that a stage gave before and no more trophies lost than the player holds.
+// As the result shows: books the payment and a revenge, and counts the battle for the targets and the achievements.
+// Answers the record as it is to be shown, with no experience that a stage gave before and no more trophies lost than
+// the player holds.
 settleData bookResult(settleData result);
 
 // What an open seal added to a result, such as " + 5"; nothing when it did not apply.

@@ -1,4 +1,5 @@
-// What the loading scene waits for before it shows the village; it clears them when it goes on.
+// What the loading scene waits for before it shows the village; it clears them when it goes on. A login reply clears
+// them too, so that a village that came for a loading scene which gave up is not taken for the next login's.
 #pragma once
 
 #include "session/state.h"

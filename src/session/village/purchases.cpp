@@ -67,6 +67,7 @@ void onGetBuyShieldInfo(const BuyShieldInfoPush& push) {
 }
 
 void onReceiveAutoDigMind(const AutoDigMineReply& reply) {
+  // Gold bought for another player is not this one's.
   if (reply.playerId != g_mainPlayer.playerId_) return;
   // Taken out first, since the step may well start another purchase.
   const auto purchase = goldPurchases.waiting.extract(reply.number);
@@ -114,10 +115,12 @@ std::optional<ShopTips> getTipsInfoForShop(int goodsId) {
 void BuyGoldByAutoDigMind(int gold, const Lifetime& owner, std::function<void()> then) {
   const int number = goldPurchases.lastNumber = goldPurchases.lastNumber % kGoldRequestNumbers + 1;
   goldPurchases.waiting[number] = owner.guard(std::move(then));
-  resmng::sendGsData(AutoDigMineRequest{gold, number});
+  resmng::sendGsData(gamesvr::packAutoDigMind(gold, number));
 }
 
 }  // namespace global
+
+Packet gamesvr::packAutoDigMind(int gold, int number) { return encode(AutoDigMineRequest{gold, number}); }
 
 void gamesvr::addPurchaseHandlers(HandlerTable& table) {
   table.on(onGetBuyShieldInfo);

@@ -1,6 +1,7 @@
 #include "protocol/village/target_packets.h"
 #include "screens/achievements/achievements_window.h"
 #include "screens/achievements/star_popup.h"
+#include "screens/targets/target_guidance.h"
 #include "screens/targets/target_screen.h"
 #include "screens/targets/target_window.h"
 #include "session/progress/targets.h"
@@ -55,6 +56,26 @@ TEST_F(ProgressScreens, TheWindowOpensOnThePreferredTabAndLocksTheLaterPages) {
   challenge.SwitchToAchieve();
   challenge.SwitchToChallenge();
   EXPECT_EQ(challenge.nowGroupId(), 201);
+}
+
+TEST_F(ProgressScreens, ATabOpensOnItsClaimableGroupUnlessALaterGroupHasALevelToClaim) {
+  struct Case {
+    std::optional<int> levels, challengeLevels, group;
+    bool challenges;
+    int expected;
+  };
+  for (const auto& [levels, challengeLevels, group, challenges, expected] :
+       {Case{102, {}, 104, false, 104}, Case{104, {}, 102, false, 104}, Case{{}, {}, {}, false, 101},
+        Case{{}, {}, 104, true, 201}, Case{{}, 203, 104, true, 203}, Case{{}, 202, 204, true, 204}}) {
+    achievements.preferGroupId = levels;
+    achievements.perferGroupIdChallenge = challengeLevels;
+    achievements.prefer_page = group;
+    EXPECT_EQ(ui_achieve_t::getPerferGroupId(challenges), expected) << expected;
+  }
+  // Asked for, the challenges show although none waits.
+  ui_achieve_t& window = openAchievements(ui_achieve_t::kChallenges);
+  EXPECT_EQ(window.shownTab(), ui_achieve_t::kChallenges);
+  EXPECT_EQ(window.nowGroupId(), 201);
 }
 
 TEST_F(ProgressScreens, AClaimInARowIsBookedSentAndMovesToTheNextLevel) {
@@ -114,6 +135,28 @@ TEST_F(ProgressScreens, AClaimedTargetShowsTheNextAndTheLastRemovesTheSideWindow
   EXPECT_FALSE(ui_target_window_t::g_layer);
 }
 
+// Four slots at most, gems first, then experience, the resources and the goods.
+TEST_F(ProgressScreens, TheRewardsOfATargetFillFourSlotsInTheirOrder) {
+  const TargetRow row{
+      .exp_reward = 10, .gem_reward = 5, .goods_list = {{87, 1}}, .resource_list = {.gold = 1200, .elixir = 200}};
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const ui_target_t::Slot& slot : ui_target_t::slotsOf(row)) {
+    shown.emplace_back(slot.icon, slot.count);
+    EXPECT_FALSE(slot.goods);
+  }
+  EXPECT_THAT(shown, ElementsAre(Pair("home_icon_2/jewel.png", "5"), Pair("home_icon_2/reward_exp.png", "+10"),
+                                 Pair("home_icon_2/gold.png", "x1,200"), Pair("home_icon_2/elixir.png", "x200")));
+
+  // With every target claimed, the list holds them all, the last is chosen and neither button shows.
+  for (int id = 1; id <= config::target_config().size(); ++id) player.tDoneTargetList.insert(id);
+  openScreen(to::Targets{});
+  frames(1);
+  ASSERT_TRUE(ui_target_t::g_layer);
+  EXPECT_EQ(ui_target_t::g_layer->selected(), config::target_config().size());
+  EXPECT_FALSE(shows(text("ui_target_button_get")));
+  EXPECT_FALSE(shows(text("ui_target_button_guide")));
+}
+
 TEST_F(ProgressScreens, TheSideWindowSlidesOnceAtATime) {
   const Ref<ui_target_window_t> window = make<ui_target_window_t>();
   home().add(window);
@@ -139,6 +182,57 @@ TEST_F(ProgressScreens, TheStarsOfANewLevelLieUnderAScreenOpenedAfterThem) {
   ASSERT_LT(popup, std::ssize(nowSceneObj().children()));
   openAchievements();
   EXPECT_LT(popup, placeOf([](const Ref<Node>& child) { return child.get() == ui_achieve_t::g_layer.get(); }));
+}
+
+struct StartedGuides : Listening<TutorialListener> {
+  void StartTargetGuide(int guideId, std::optional<int> type, const GuideParent*, bool notSaved) override {
+    started.emplace_back(guideId, type.value_or(-1), notSaved);
+  }
+  std::vector<std::tuple<int, int, bool>> started;
+};
+
+class TargetGuidance : public TestHomeScene {};
+
+// The highest of a level is the first, unless a later one is upgrading; a bound leaves out those at or above it.
+TEST_F(TargetGuidance, TheBuildingToWorkOnIsTheHighestAndAnUpgradingOneAmongItsEquals) {
+  put(CANNON_TYPE, 3, {10, 30});
+  objData& second = put(CANNON_TYPE, 3, {14, 30});
+  second.is_building = STATE_UPGRADING;
+  const int low = put(CANNON_TYPE, 1, {18, 30}).id;
+  put(CANNON_TYPE, 1, {22, 30});
+  const int secondId = second.id;
+  enterHome();
+  const auto chosen = [](std::optional<BuildingChoice> choice, std::optional<int> below = {}) {
+    const obj_t* building = GetBuildingByType(CANNON_TYPE, choice, below);
+    return building ? building->data().id : 0;
+  };
+  EXPECT_EQ(chosen(BuildingChoice::kHighest), secondId);
+  EXPECT_EQ(chosen(BuildingChoice::kHighest, 3), low);
+  EXPECT_EQ(chosen(BuildingChoice::kLowest), low);
+  EXPECT_EQ(chosen(BuildingChoice::kHighest, 1), 0);
+  EXPECT_EQ(chosen(std::nullopt, 1), low);  // None counts as highest.
+  EXPECT_EQ(chosen(std::nullopt), secondId);
+}
+
+// Target 4 asks for a town hall of level 2: with one, the hall's upgrade is pointed at, by a guide that is not saved.
+// The arrow that an earlier guidance left on the bar goes first.
+TEST_F(TargetGuidance, AGuideToABuildingsButtonIsNotSavedAndTheBarsOldArrowGoes) {
+  enterHome();
+  const StartedGuides guides;
+  player.tTargetRecords[TARGET_TYPE_BUILDING_LV][TOWNHALL_TYPE] = {.action_count = 1, .action_level = {1}};
+  doTargetGuide(4);
+  ASSERT_THAT(guides.started, SizeIs(1));
+  const auto [guide, type, notSaved] = guides.started.front();
+  EXPECT_THAT(guide, AnyOf(kUpgradeButtonGuide, kFinishButtonGuide));
+  EXPECT_EQ(type, TOWNHALL_TYPE);
+  EXPECT_TRUE(notSaved);
+
+  ASSERT_TRUE(ui_obj_attr_layer_t::g_layer);
+  Node& old = ui_obj_attr_layer_t::g_layer->add(make<Node>());
+  ui_obj_attr_layer_t::g_layer->oTargetArrow = &old;
+  doTargetGuide(12);  // To a home button.
+  frames(1);
+  EXPECT_FALSE(ui_obj_attr_layer_t::g_layer && ui_obj_attr_layer_t::g_layer->oTargetArrow);
 }
 
 }  // namespace

@@ -176,5 +176,40 @@ TEST_F(TutorialScreens, AScrollingKindFindsTheGivenScreensList) {
   }
 }
 
+// A numbered button is looked for on the action bar first, then among the parts of the screen that the step was given.
+TEST_F(TutorialScreens, AnActionButtonKindFindsTheBarsButtonOrTheGivenScreens) {
+  const objData& barracks = put(BARRACKS_TYPE, 1, {26, 20});
+  enterHome();
+  layer_base_t& screen = nowSceneObj().add(make<layer_base_t>());
+  Node& window = screen.add(make<Node>());
+  Menu& menu = window.add(make<Menu>());
+  Button& research = menu.add(make<Button>(Size{80, 80}));
+  research.setTag(TAG_RESEARCH);
+  menu.add(make<Button>(Size{80, 80})).setTag(TAG_TRAIN);
+  Node& alone = window.add(make<Button>(Size{80, 80}));  // In no menu.
+  alone.setTag(TAG_REMOVE);
+  const NodeParent given(&screen);
+  const auto find = [&](std::string_view tag) { return presenter.GetParentWithType("obj_attr", std::nullopt, tag); };
+
+  EXPECT_EQ(find("110"), nullptr);  // no bar up, and no screen given
+  presenter.setGivenParent(given.get());
+  EXPECT_EQ(find("110"), &research);
+  select(barracks);
+  ASSERT_TRUE(ui_obj_attr_layer_t::g_layer);
+  EXPECT_EQ(find("104"), ui_obj_attr_layer_t::g_layer->button(TAG_TRAIN));
+  EXPECT_EQ(find("110"), &research);  // the barracks' bar has no research button
+  EXPECT_EQ(find("113"), &alone);
+  EXPECT_EQ(find("999"), nullptr);
+  EXPECT_EQ(find("research"), nullptr);
+
+  // The step's arrow stands on that button.
+  GuideStepRow step = stepOf(5007);
+  step.arrow_res = "guide_arrow.png";
+  step.arrow_pos = GuideArrow{.parent = "obj_attr", .tag = "110"};
+  const std::size_t parts = research.children().size();
+  presenter.present(step);
+  EXPECT_EQ(research.children().size(), parts + 1);
+}
+
 }  // namespace
 }  // namespace stockade

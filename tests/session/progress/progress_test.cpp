@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "foundation/constants/units.h"
 #include "protocol/activities/achievement_packets.h"
 #include "protocol/village/target_packets.h"
+#include "session/battle/battle_state.h"
+#include "session/battle/campaign.h"
+#include "session/battle/settlement.h"
 #include "session/progress/achieve_manager.h"
 #include "session/progress/target_manager.h"
 #include "session/progress/targets.h"
@@ -135,6 +139,37 @@ TEST_F(Progress, StarsFollowALevelsPlaceInItsRecord) {
   const auto [stars, claimed] = achievements.checkStarCount(config::achievement_cfg().at(kRaidsWon + 1));
   EXPECT_EQ(stars, 2);
   EXPECT_EQ(claimed, 1);
+}
+
+// As its result shows, a raid counts its loot, its win and what fell; a stage its stars beyond its best before and its
+// win; every battle its trophies, its troops and the loot that found no room.
+TEST_F(Progress, ABattleCountsForTheAchievementsAsItsResultShows) {
+  const int room = village.GetResource(COST_GOLD).capacity - gold();
+  ASSERT_GE(room, 0);
+  bookResult({.battleMode = BATTLE_MODE_PVP,
+              .victory = true,
+              .loot = {room + 30, 0, 0},
+              .cup = 18,
+              .soldiers = {{ARMY_BARBARIAN, 12}},
+              .destroyed = {{CANNON_TYPE, 2}}});
+  bookResult({.battleMode = BATTLE_MODE_PVP, .loot = {room + 40, 0, 0}, .cup = -9, .destroyed = {{CANNON_TYPE, 1}}});
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_LOOT, 1), 2 * room + 70);
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_LOOT_MAX, 1), room + 40);
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_WASTE_RESOURCE, 1), 70);
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_WIN_PVP_ATTACK), 1);
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_DESTROY_BUILDING, CANNON_TYPE), 3);
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_VICTORY_POINTS), 18);
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_COST_UNITS, ARMY_BARBARIAN), 12);
+
+  global::tNowPVEBattleData = pveProgressItem{.id = 3, .starNum = 1};
+  bookResult({.battleMode = BATTLE_MODE_PVE, .victory = true, .starCount = 3, .destroyed = {{CANNON_TYPE, 4}}});
+  global::tNowPVEBattleData = pveProgressItem{.id = 4, .starNum = 2};
+  bookResult({.battleMode = BATTLE_MODE_PVE, .starCount = 0});
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_NPC_STARS, 3), 2);
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_WIN_PVE, 3), 1);
+  EXPECT_FALSE(g_mainPlayer.achieveRecords_[ACHIEVEMENT_TYPE_WIN_PVE].contains(4));
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_DESTORY_NPC_BUILDING, CANNON_TYPE), 4);
+  EXPECT_EQ(counter(ACHIEVEMENT_TYPE_DESTROY_BUILDING, CANNON_TYPE), 3);
 }
 
 TEST_F(Progress, TargetRecordsFollowTheirActionsRules) {
