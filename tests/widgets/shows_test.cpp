@@ -1,8 +1,11 @@
 // Tips, counter rolls and reward flights.
 #include <gmock/gmock.h>
 
+#include "config/tables/stars.h"
+#include "session/listeners/any_listener.h"
 #include "session/listeners/hud.h"
 #include "session/player/player.h"
+#include "session/stars/star_requests.h"
 #include "session/village/home.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
@@ -11,6 +14,7 @@
 #include "widgets/dialogs/tips.h"
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/kit.h"
+#include "widgets/stars/star_labels.h"
 
 namespace stockade {
 namespace {
@@ -163,6 +167,26 @@ TEST_F(Shows, ATipThatFollowsAChangeOfSceneShowsOnTheNewOne) {
   EXPECT_THAT(texts(), ElementsAre("new", "first"));
   play(0.2);
   EXPECT_THAT(texts(), ElementsAre("new", "first", "second", "!"));
+}
+
+TEST_F(Shows, ADivinedStarIsToldInTheColourOfItsGradeBetweenGreenWords) {
+  const StarRow& star = config::star_luck_config().at(kMisfortuneStarId);
+  for (const std::string after : {"", " and a new stargazer"}) {
+    EXPECT_TRUE(anyListener(&DivinationListener::showDivinedStar, std::string("You gained "), star, after));
+    play(1);
+    std::vector<std::pair<std::string, Color>> pieces;
+    for (const Sighting& seen : lookAround()) {
+      if (const auto* words = dynamic_cast<const Label*>(seen.node)) {
+        pieces.emplace_back(seen.name, words->style().color);
+        EXPECT_EQ(words->style().size, 30);
+      }
+    }
+    std::vector<std::pair<std::string, Color>> expected{{"You gained ", COLOR_GREEN},
+                                                        {star.name, tLuckyColor.at(star.color)}};
+    if (!after.empty()) expected.emplace_back(after, COLOR_GREEN);
+    EXPECT_THAT(pieces, testing::IsSupersetOf(expected)) << after;
+    play(5);
+  }
 }
 
 TEST_F(Shows, ACounterRollsToItsEndAndANewRollReplacesIt) {
