@@ -169,6 +169,21 @@ TEST_F(Shows, ATipThatFollowsAChangeOfSceneShowsOnTheNewOne) {
   EXPECT_THAT(texts(), ElementsAre("new", "first", "second", "!"));
 }
 
+// Each kind has its queue, and neither covers the other: a plain tip waits for a coloured one to go, and a coloured one
+// starts above the plain ones in sight.
+TEST_F(Shows, ColouredAndPlainTipsNeverCoverEachOther) {
+  const auto area = [](std::string_view name) { return lookFor(name).value().area; };
+  ui_tips_layer_t::showTipsWithColor({{"pieces"}}, 30);
+  showColorTips("plain");
+  play(1);
+  EXPECT_THAT(texts(), ElementsAre("pieces"));
+  play(1.5);
+  EXPECT_THAT(texts(), ElementsAre("plain"));
+  ui_tips_layer_t::showTipsWithColor({{"more pieces"}}, 30);
+  play(0.1);
+  EXPECT_FALSE(area("more pieces").intersects(area("plain")));
+}
+
 TEST_F(Shows, ADivinedStarIsToldInTheColourOfItsGradeBetweenGreenWords) {
   const StarRow& star = config::star_luck_config().at(kMisfortuneStarId);
   for (const std::string after : {"", " and a new stargazer"}) {
