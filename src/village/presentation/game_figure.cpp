@@ -45,6 +45,7 @@ void CGameFigure::followLogic(double seconds, bool heedsStops) {
   if (moves && line) {
     walk_.begin(*line, logic.IsCanJump(), seconds);
   } else if (heedsStops && stopped) {
+    // A stop ends the line as well: stepping on along it would take the view away from where the logic stands.
     walk_.end();
     view_.setPosition(logic.GetCenterGridPosition());
   } else if (double distance = movement->GetMoveSpeed() * seconds; walk_.hasLine() && distance > 0) {
@@ -80,6 +81,8 @@ void CGameFigure::OnTakenDamage(double damage, int, std::string_view hurtEffect)
   view_.beHurt(damage, GetLogicObject()->IsEnemy());
 }
 
+// Our figures' pictures are square, with the feet at the middle, where the ring of a halo belongs; so it is centred as
+// other effects are, rather than set at the shadow's height from the picture's corner.
 EffectId CGameFigure::playHalo(std::string_view effect) { return view_.AddEffectToNode(effect, -1); }
 
 }  // namespace stockade
