@@ -67,7 +67,8 @@ void onGetBuyShieldInfo(const BuyShieldInfoPush& push) {
 }
 
 void onReceiveAutoDigMind(const AutoDigMineReply& reply) {
-  // Gold bought for another player is not this one's.
+  // The server names whose purse the gold went into; gold booked to somebody else is not ours to show, nor is the
+  // step that waits for it ours to run.
   if (reply.playerId != g_mainPlayer.playerId_) return;
   // Taken out first, since the step may well start another purchase.
   const auto purchase = goldPurchases.waiting.extract(reply.number);
