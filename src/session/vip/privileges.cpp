@@ -13,6 +13,7 @@
 #include "session/listeners/progress.h"
 #include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
+#include "session/listeners/village.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/identity.h"
@@ -79,6 +80,7 @@ void setExpBonus(double rate, int seconds) {
 // The new level and the gems come in pushes of their own.
 void practise(const PracticeRow& practice, const VillageListener& village) {
   g_mainPlayer.DailyPracticeCount = saturatedSum(g_mainPlayer.DailyPracticeCount, 1);
+  // The level is used for the day, as the next practice data will say; the practice screen refuses it until then.
   global::marsIds.insert(practice.lv);
   setExpBonus(practice.exp_add_rate, practice.exp_add_time);
   if (const auto townHallLevel = village.townHallLevel()) {
@@ -128,6 +130,8 @@ void onBattleResourceDouble(const ResourceDoubleReply& reply) {
     ++g_mainPlayer.DailyResourceAddFreeCount;
     return;
   }
+  // The server doubled nothing, so the result screen takes back the loot and the price that it booked at the press:
+  // the storages stay as the server keeps them.
   Listeners<LootOfferListener>::notify(&LootOfferListener::onLootOfferRefused);
   showResultTip(reply.result, kDoublingRefusals);
 }
@@ -135,7 +139,9 @@ void onBattleResourceDouble(const ResourceDoubleReply& reply) {
 void onTransformHero(const TransformHeroReply& reply) {
   showResultTip(reply.result, kTransformResults);
   if (reply.result != FLAG_S2C_TRANSFORM_HERO_SUCC) return;
-  if (auto* hero = Listeners<OwnHeroListener>::current()) hero->OnSelectHeroReturn(SELECT_HERO_DONE, "");
+  // On a visit the hero on the map is the host's; the player's own is made anew with the next home.
+  auto* hero = Listeners<OwnHeroListener>::current();
+  if (hero && isOwnVillageShown()) hero->OnSelectHeroReturn(SELECT_HERO_DONE, "");
   g_mainPlayer.removeBagItemById({kHeroSelectionGoodsId, 1});
 }
 
