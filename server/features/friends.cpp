@@ -186,11 +186,13 @@ void onDelete(Exchange& exchange, const DelFriendRequest& request) {
   exchange.send(DelFriendReply{was ? DEL_FRIEND_DONE : DEL_FRIEND_NOT_FRIEND, request.playerId});
 }
 
+// Each with the time of its add: the notice board keeps one message a time and a player, and asks every half minute.
 void onAdmirers(Exchange& exchange) {
+  FriendStore store = friendsOf(exchange);
   FriendInvitesReply reply;
-  for (const int id : friendsOf(exchange).admirersOf(self(exchange))) {
+  for (const int id : store.admirersOf(self(exchange))) {
     if (const std::optional<Player> player = exchange.store().player(id)) {
-      reply.messages.push_back({id, player->profile.name, exchange.now()});
+      reply.messages.push_back({id, player->profile.name, store.since(id, self(exchange)).value_or(exchange.now())});
     }
   }
   exchange.send(reply);

@@ -35,6 +35,13 @@ bool FriendStore::isFriend(int playerId, int friendId) {
   return database_.query("SELECT 1 FROM friendships WHERE player = ? AND friend = ?", playerId, friendId).next();
 }
 
+std::optional<int> FriendStore::since(int playerId, int friendId) {
+  const std::vector<int> times =
+      integers(database_.query("SELECT since FROM friendships WHERE player = ? AND friend = ?", playerId, friendId));
+  if (times.empty()) return std::nullopt;
+  return times.front();
+}
+
 bool FriendStore::befriend(int playerId, int friendId, int time) {
   database_.run("INSERT OR IGNORE INTO friendships VALUES (?, ?, ?)", playerId, friendId, time);
   const bool first =

@@ -30,6 +30,8 @@ class FriendStore {
   // Those who have added the player, whom the player has not added back.
   std::vector<int> admirersOf(int playerId);
   bool isFriend(int playerId, int friendId);
+  // When the player added that one, in seconds since the epoch; absent while the player has not.
+  std::optional<int> since(int playerId, int friendId);
   // Returns whether the player befriends that one for the first time: adding a friend again after removing him is no
   // new friendship to count or to tell of.
   bool befriend(int playerId, int friendId, int time);

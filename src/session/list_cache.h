@@ -65,7 +65,8 @@ struct PagedCache {
     isDataNew = true;
   }
 
-  // The first page that is missing or expired. A page that has arrived is fresh even when it is empty.
+  // The first page that is missing or expired. A page that has arrived is fresh even when it is empty, and so is a
+  // first page that came with a total of 0: asking for it again as each arrives would ask without end.
   std::optional<int> pageToRequest() const {
     for (int page = 1; page <= std::max(sumPage, 1); ++page) {
       const auto found = pages.find(page);

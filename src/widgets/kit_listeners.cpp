@@ -1,16 +1,21 @@
 #include "widgets/kit_listeners.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "config/tables/stars.h"
 #include "engine/engine.h"
 #include "session/listeners/hud.h"
+#include "session/stars/star_requests.h"
 #include "widgets/animation/reward_shows.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/dialogs/sure_dialog.h"
 #include "widgets/dialogs/tips.h"
 #include "widgets/pictures/sprites.h"
+#include "widgets/stars/star_labels.h"
 
 namespace stockade {
 namespace {
@@ -37,7 +42,7 @@ void addAdjutant(ui_sureLayer_t& dialog, std::string_view content) {
 
 }  // namespace
 
-class KitListeners::Answers final : TipListener, DialogListener, GainListener {
+class KitListeners::Answers final : TipListener, DialogListener, GainListener, DivinationListener {
  public:
   ~Answers() override { watch_.cancel(); }
 
@@ -92,12 +97,24 @@ class KitListeners::Answers final : TipListener, DialogListener, GainListener {
     ui_tips_layer_t::showAddHeroExp(std::move(done));
   }
 
+  // A divined star is told in pieces: its name in the colour of its grade between green words, whichever screen is
+  // open.
+  bool showDivinedStar(const std::string& before, const StarRow& star, const std::string& after) override {
+    constexpr double kDivinedStarSize = 30;
+    const auto grade = static_cast<std::size_t>(std::clamp<int>(star.color, 0, std::ssize(tLuckyColor) - 1));
+    std::vector<TipSegment> pieces{{before, COLOR_GREEN}, {star.name, tLuckyColor[grade]}};
+    if (!after.empty()) pieces.push_back({after, COLOR_GREEN});
+    ui_tips_layer_t::showTipsWithColor(std::move(pieces), kDivinedStarSize);
+    return true;
+  }
+
   std::optional<ConnectionDialog> pending_;
   Weak<ui_sureLayer_t> shown_;
   Timer watch_;
   Subscription tips_ = Listeners<TipListener>::add(*this);
   Subscription dialogs_ = Listeners<DialogListener>::add(*this);
   Subscription gains_ = Listeners<GainListener>::add(*this);
+  Subscription divination_ = Listeners<DivinationListener>::add(*this);
 };
 
 KitListeners::KitListeners() : answers_(std::make_unique<Answers>()) {}

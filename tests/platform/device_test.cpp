@@ -42,6 +42,21 @@ TEST(Bridge, GivesTheDevicesFacts) {
   EXPECT_FALSE(util::access(platform.home / "missing"));
 }
 
+TEST(Bridge, TellsTheNetworkByNameAndItsChangesByNumberInTheNextPoll) {
+  TestPlatform platform;
+  std::vector<int> told;
+  util::set_NetStauts_cbfun([&](int status) { told.push_back(status); });
+  std::vector<std::string> names;
+  for (const NetworkStatus status : {NetworkStatus::Offline, NetworkStatus::Wifi, NetworkStatus::Wwan}) {
+    bridge().setNetwork(status);
+    names.push_back(util::get_network());
+  }
+  EXPECT_THAT(names, ElementsAre("none", "wifi", "3g/gprs"));
+  EXPECT_TRUE(told.empty());
+  platform->poll();
+  EXPECT_THAT(told, ElementsAre(1, 2, 3));
+}
+
 // The news opens with the desktop's browser, and says so only where the desktop names an application for the address;
 // whether it names one is asked without starting it.
 TEST(Desktop, OpensAnAddressOnlyWithAnApplicationForItsScheme) {

@@ -224,6 +224,25 @@ TEST_F(Clans, KeepsAKickForOneWhoIsAway) {
   EXPECT_EQ(bob.await<ClanKickOutPush>()->sender.clanId, clanId);
 }
 
+// The kick's dialog takes sixty characters; a peer that sends more gets the kick refused, so no inbox holds a page.
+TEST_F(Clans, AKicksReasonIsAtMostSixtyCharacters) {
+  begin(Preset::kLate);
+  const int clanId = createClan("Wolves");
+  Other bob = other("bob");
+  bob.client.send(JoinClanRequest{clanId});
+  ASSERT_TRUE(bob.client.await<ClanChangesPush>());
+  settle();
+  server->takeRefusals();
+
+  std::string sixty;
+  for (int character = 0; character < kKickReasonCharacters; ++character) sixty += "\u1EA1";
+  send(gamesvr::packClanKickOut(bob.id, sixty + "a"));
+  EXPECT_EQ(server->takeRefusals().size(), 1u);
+  send(gamesvr::packClanKickOut(bob.id, sixty));
+  EXPECT_EQ(bob.client.await<ClanKickOutPush>()->reason, sixty);
+  EXPECT_THAT(server->takeRefusals(), IsEmpty());
+}
+
 TEST_F(Clans, TellsTheClanWhenAMemberComesAndGoes) {
   begin(Preset::kLate);
   const int clanId = createClan("Wolves");

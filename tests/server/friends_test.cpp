@@ -4,6 +4,7 @@
 #include "config/tables/social.h"
 #include "config/text.h"
 #include "foundation/text/text_tools.h"
+#include "foundation/time/clock.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/friends/friend_packets.h"
@@ -53,6 +54,22 @@ class Friends : public ServedGame {
   }
   int idOf(const std::string& account) { return server->player(account).id; }
 };
+
+// The notice board keeps one message a time and a player, and asks again every half minute.
+TEST_F(Friends, AnAddTellsTheTimeItWasMadeHoweverOftenItIsAskedFor) {
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  begin(Preset::kStarter);
+  const int addedAt = static_cast<int>(gameClock().wallSeconds());
+  addFriend(idOf("bob"));
+
+  logIn("bob");
+  for (int ask = 0; ask < 2; ++ask) {
+    game.clock.advance(60);
+    send(FriendInvitesRequest{});
+  }
+  ASSERT_THAT(global::g_FriendInviteMsgList, SizeIs(1));
+  EXPECT_EQ(global::g_FriendInviteMsgList[0].timestamp, addedAt);
+}
 
 TEST_F(Friends, TwoPlayersBefriendEachOtherAndTheFirstHearsOfIt) {
   server->addAccount("bob", "secret", Preset::kStarter, "Bob");

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "logic/battle/battlefield.h"
 #include "logic/battle/recorder.h"
 #include "logic/objects/logic_message.h"
@@ -30,6 +32,51 @@ TEST(AirTrapFlight, RisesWithinASecondAndStopsAtTheEndOfItsLine) {
   EXPECT_EQ(last->tile, (Point{2.5, 0}));
   EXPECT_EQ(last->height, AIR_OFFSET);
   EXPECT_FALSE(flight.advance({}, 4, 0.5));
+
+  // A point within a hair of the end has arrived.
+  EXPECT_EQ(flight.advance(CppLine({0, 0}, {2.000001, 0}), 4, 0.5)->tile, (Point{1, 0}));
+  EXPECT_FALSE(flight.advance({}, 4, 0.5));
+}
+
+class PresentationVillage : public TestHome {
+ protected:
+  CGameVillage& village() { return land().control().GetGameVillage(); }
+  static std::vector<int> idsOf(const std::optional<CGameVillage::Buildings>& found) {
+    std::vector<int> ids;
+    for (const CGameBuilding* building : found.value()) ids.push_back(building->GetId());
+    return ids;
+  }
+};
+
+TEST_F(PresentationVillage, KeepsEachBuildingInTheSectionOfItsTile) {
+  const int corner = put(WALL_TYPE, 1, {2, 2}).id;
+  const int middle = put(CANNON_TYPE, 1, {10, 10}).id;
+  showHome();
+
+  EXPECT_THAT(idsOf(village().QueryGameBuildings(-5, -5, 2, 2)), testing::ElementsAre(corner));
+  EXPECT_THAT(idsOf(village().QueryGameBuildings(0, 0, 99, 99)), testing::IsSupersetOf({corner, middle}));
+  for (const auto& [top, left, right, bottom] : {std::tuple{0, 0, -1, 10}, {0, 0, 10, -1}, {99, 0, 10, 10}}) {
+    EXPECT_FALSE(village().QueryGameBuildings(top, left, right, bottom)) << top << left << right << bottom;
+  }
+  EXPECT_THAT(idsOf(village().QueryGridBuildings({10, 10})), testing::ElementsAre(middle));
+  EXPECT_FALSE(village().QueryGridBuildings({-1, 10}));
+  EXPECT_FALSE(village().QueryGridBuildings({10, MAP_HEIGHT_IN_GRASS}));
+  EXPECT_FALSE(village().GetBuildingsOf(BUILDING_TYPE_TOMB));
+
+  // Put down again on its own tile, it stays in its section once.
+  CGameBuilding& cannon = obj(middle).building();
+  cannon.position.Set({{10.5, 10.5}, false});
+  cannon.position.Set({{10, 10}, true});
+  EXPECT_THAT(idsOf(village().QueryGridBuildings({10, 10})), testing::ElementsAre(middle));
+  EXPECT_THAT(idsOf(village().GetBuildingsOf(cannon.GetBuildingType())), testing::ElementsAre(middle));
+
+  cannon.position.Set({{12, 10}, false});
+  EXPECT_THAT(idsOf(village().QueryGridBuildings({10, 10})), testing::IsEmpty());
+  EXPECT_THAT(idsOf(village().QueryGridBuildings({12, 10})), testing::ElementsAre(middle));
+
+  village().ClearVillage();
+  EXPECT_FALSE(village().GetBuildingsOf(cannon.GetBuildingType()));
+  EXPECT_THAT(idsOf(village().QueryGridBuildings({2, 2})), testing::IsEmpty());
 }
 
 class BuildingPresentation : public TestHome {

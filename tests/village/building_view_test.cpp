@@ -4,6 +4,7 @@
 #include "config/text.h"
 #include "foundation/time/time_tools.h"
 #include "platform/storage/key_value_store.h"
+#include "server/world/sample_raid.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
 #include "session/village/repairs.h"
@@ -276,6 +277,108 @@ TEST_F(BuildingView, GunsWallsAndWorkshopsShowTheRightPicture) {
   EXPECT_EQ(workshop.layer(2)->actionCount(), 0);
 }
 
+// No row of ours limits its guards to war or to peace, so the rule is tried on a copy of the archer tower's.
+TEST_F(BuildingView, GuardsStandOnlyWhereTheirRowLetsThem) {
+  const BuildingRow& tower = config::getBuildingConfig(ARCHER_TOWER_TYPE, 1);
+  const BuildingRow& guarded = config::getBuildingConfig(ARCHER_TOWER_TYPE, tower.max_level);
+  ASSERT_TRUE(guarded.defender);
+  const auto guardsWith = [&](vm_building_t& view, int limit) {
+    BuildingRow row = guarded;
+    row.defender->limit_env = limit;
+    view.refreshToNextLevel(row);
+    return view.guards().size();
+  };
+  const std::size_t all = static_cast<std::size_t>(guarded.defender->count);
+
+  vm_building_t& atHome = show(ARCHER_TOWER_TYPE, tower.max_level);
+  EXPECT_EQ(guardsWith(atHome, 0), all);
+  EXPECT_EQ(guardsWith(atHome, 1), 0u);
+  EXPECT_EQ(guardsWith(atHome, 2), all);
+
+  battleData raid;
+  raid.buildingsData =
+      server::battleRecordsOf({{&config::getBuildingConfig(TOWNHALL_TYPE, 5), 20, 20}, {&guarded, 10, 10}});
+  showBattle(raid);
+  vm_building_t& inWar = land().objects().getBuildingsByType(ARCHER_TOWER_TYPE).at(0)->buildingView();
+  EXPECT_EQ(guardsWith(inWar, 0), all);
+  EXPECT_EQ(guardsWith(inWar, 1), all);
+  EXPECT_EQ(guardsWith(inWar, 2), 0u);
+}
+
+// The laboratory's working layer stands in for a layer that moves as the building fights.
+TEST_F(BuildingView, AttacksMoveTheControlledLayerAsOftenAsItsRowSays) {
+  vm_building_t& view = show(LABORATORY_TYPE);
+  const auto attacksMoving = [&](int stats, std::optional<int> time, bool keepAttacking) {
+    BuildingRow row = view.config();
+    row.control_ani->stats = stats;
+    row.control_ani->time = time;
+    view.refreshToNextLevel(row);
+    play(2.1);
+    std::string moved;
+    for (int attack = 0; attack < 4; ++attack) {
+      view.attack({}, keepAttacking);
+      moved += view.layer(row.control_ani->layer)->actionCount() > 0 ? 'x' : '.';
+      play(3);
+    }
+    return moved + (view.layer(row.control_ani->layer)->actionCount() > 0 ? "x" : ".");
+  };
+  EXPECT_EQ(attacksMoving(ANI_STATS_WAR, 3, false), "xxx..");
+  EXPECT_EQ(attacksMoving(ANI_STATS_WORK, {}, false), ".....");
+  EXPECT_EQ(attacksMoving(ANI_STATS_WAR, {}, false), "xxxx.");
+  EXPECT_EQ(attacksMoving(ANI_STATS_WAR, {}, true), "xxxxx");
+}
+
+// No row of ours hides its working layer at rest, so the rule is tried on a copy of the laboratory's.
+TEST_F(BuildingView, AWorkingLayerThatHidesAtRestStaysHiddenThroughARedraw) {
+  vm_building_t& view = show(LABORATORY_TYPE);
+  BuildingRow row = view.config();
+  row.control_ani->hide = ANI_STATS_NORMAL;
+  view.refreshToNextLevel(row);
+  view.setAniStatus(ANI_STATS_NORMAL);
+  Sprite& working = *view.layer(row.control_ani->layer);
+  const FrameRef still = working.frame();
+  EXPECT_FALSE(working.visible());
+
+  view.setAniStatus(ANI_STATS_WORK);
+  EXPECT_TRUE(working.visible());
+  EXPECT_EQ(working.actionCount(), 1);
+  play(1);
+  view.setAniStatus(ANI_STATS_NORMAL);
+  EXPECT_FALSE(working.visible());
+  EXPECT_EQ(working.actionCount(), 0);
+  EXPECT_EQ(working.frame(), still);
+
+  view.setStatusNormal(true);
+  play(2.1);
+  EXPECT_FALSE(view.layer(row.control_ani->layer)->visible());
+}
+
+TEST_F(BuildingView, AGunKicksBackAgainstItsShotOnlyWhereItsRowSaysSo) {
+  vm_building_t& cannon = show(CANNON_TYPE);
+  const int gunLayer = cannon.config().control_ani->layer;
+  ASSERT_TRUE(cannon.config().control_ani->shake);
+  Sprite& gun = *cannon.layer(gunLayer);
+  // Ten pixels in 0.06 s, and back as fast.
+  cannon.offsetGun(0);
+  frames(1);
+  EXPECT_NEAR(gun.x(), -10 * kFrameSeconds / 0.06, 1e-9);
+  EXPECT_NEAR(gun.y(), 0, 1e-9);
+  frames(5);
+  EXPECT_EQ(gun.position(), Point{});
+  cannon.offsetGun(90);
+  frames(1);
+  EXPECT_NEAR(gun.x(), 0, 1e-9);
+  EXPECT_NEAR(gun.y(), -10 * kFrameSeconds / 0.06, 1e-9);
+  frames(4);
+  EXPECT_EQ(gun.position(), Point{});
+
+  BuildingRow still = cannon.config();
+  still.control_ani->shake = false;
+  cannon.refreshToNextLevel(still);
+  cannon.offsetGun(90);
+  EXPECT_EQ(cannon.layer(gunLayer)->actionCount(), 0);
+}
+
 TEST_F(BuildingView, AStorageFillsByQuartersAndSaysFullOnlyWhenAllAre) {
   objData& hall = put(TOWNHALL_TYPE, 1, {10, 10});
   vm_building_t& storage = show(GOLDSTROAGE_TYPE);
@@ -309,6 +412,28 @@ TEST_F(BuildingView, TheCollectBubbleIsRedWhileTheStoresAreFullAndATapCollects) 
   EXPECT_GE(hall.gold_stored, 100);
   EXPECT_FALSE(mine.collectIcon());
   EXPECT_TRUE(shows(std::to_string(hall.gold_stored)));
+}
+
+// Allowing the bubble does not bring it; being full does, and only where the player may collect.
+TEST_F(BuildingView, ACollectorsBubbleComesWithTheNextShowOrWhenItIsFull) {
+  const int mineId = put(GOLDMINE_TYPE, 1, {21, 21}).id;
+  showHome();
+  auto& mine = dynamic_cast<vm_res_maker_t&>(obj(mineId).buildingView());
+  mine.setCollectIconVisible(false);
+  mine.setShow();
+  mine.setCollectIconVisible(true);
+  EXPECT_FALSE(mine.collectIcon());
+  mine.setShow();
+  EXPECT_TRUE(mine.collectIcon());
+
+  mine.setCollectIconVisible(false);
+  mine.setFull();
+  EXPECT_TRUE(mine.collectIcon());
+
+  showVisit();
+  auto& theirs = dynamic_cast<vm_res_maker_t&>(obj(mineId).buildingView());
+  theirs.setFull();
+  EXPECT_FALSE(theirs.collectIcon());
 }
 
 TEST_F(BuildingView, WhatIsRobbedDuringABurstFeedsTheNext) {

@@ -107,6 +107,17 @@ TEST_F(FigurePresentation, OneTroopTalksAtATimeAndItsBubbleOutlastsNoPause) {
   EXPECT_THAT(texts(), IsEmpty());
 }
 
+// The turn to talk belongs to the game, not to one map: a raid and the way home keep the window that was open.
+TEST_F(FigurePresentation, TheTurnToTalkOutlivesTheMap) {
+  showHome();
+  const std::int64_t opened = land().control().talkWindow().GetDlgRandomTime();
+  land().control().talkWindow().SetDlgLeftTalk(0);
+  showRaid();
+  showHome();
+  EXPECT_EQ(land().control().talkWindow().GetDlgRandomTime(), opened);
+  EXPECT_EQ(land().control().talkWindow().GetDlgLeftTalk(), 0);
+}
+
 TEST_F(FigurePresentation, AHaloOrAShieldShowsOnceHoweverOftenItIsAdded) {
   showRaid();
   CGameCharacter& soldier = drop(ARMY_BARBARIAN, {3, 3});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "logic/skills/skill_data.h"
 #include "tests/support/village/test_village.h"
 #include "village/presentation/game_state_control.h"
 
@@ -125,6 +126,25 @@ TEST_F(ProjectileFlight, AFlashStaysAtTheMuzzleAndABeamAtItsSource) {
   const Node& picture = *find("bullet_1.png");
   EXPECT_EQ(picture.position(), *caster);
   EXPECT_NEAR(picture.scaleY() * std::hypot(picture.width(), picture.height()), 100, 1e-6);
+}
+
+class MapClear : public ::testing::Test, public TestVillage {};
+
+TEST_F(MapClear, LeavesNoShotObjectOrEffectBehind) {
+  const int cannon = put(CANNON_TYPE, 1, {10, 10}).id;
+  const int wall = put(WALL_TYPE, 1, {20, 20}).id;
+  showHome();
+  CGameStateControl& control = land().control();
+  const SkillData shell{.m_tExtInfo = {.attack_res = "cannon_effect_attack_1_2", .m_nHSpeed = 450}};
+  ASSERT_NE(control.CreateProjectile(1, cannon, wall, shell, 1), nullptr);
+  frames(2);
+  ASSERT_GT(control.GetGraphicObjectManager().objectCount(), 0);
+
+  control.Clear();
+  frames(30);
+  EXPECT_EQ(control.GetGraphicObjectManager().objectCount(), 0);
+  EXPECT_EQ(control.GetGameObjectManager().GetObjectById(cannon), nullptr);
+  EXPECT_EQ(control.GetGameObjectManager().GetObjectById(wall), nullptr);
 }
 
 TEST(ProjectileGeometry, HeadingsAndMuzzles) {

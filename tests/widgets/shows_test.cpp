@@ -1,8 +1,11 @@
 // Tips, counter rolls and reward flights.
 #include <gmock/gmock.h>
 
+#include "config/tables/stars.h"
+#include "session/listeners/any_listener.h"
 #include "session/listeners/hud.h"
 #include "session/player/player.h"
+#include "session/stars/star_requests.h"
 #include "session/village/home.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
@@ -11,6 +14,7 @@
 #include "widgets/dialogs/tips.h"
 #include "widgets/effects/graphic_object_manager.h"
 #include "widgets/kit.h"
+#include "widgets/stars/star_labels.h"
 
 namespace stockade {
 namespace {
@@ -163,6 +167,41 @@ TEST_F(Shows, ATipThatFollowsAChangeOfSceneShowsOnTheNewOne) {
   EXPECT_THAT(texts(), ElementsAre("new", "first"));
   play(0.2);
   EXPECT_THAT(texts(), ElementsAre("new", "first", "second", "!"));
+}
+
+// Each kind has its queue, and neither covers the other: a plain tip waits for a coloured one to go, and a coloured one
+// starts above the plain ones in sight.
+TEST_F(Shows, ColouredAndPlainTipsNeverCoverEachOther) {
+  const auto area = [](std::string_view name) { return lookFor(name).value().area; };
+  ui_tips_layer_t::showTipsWithColor({{"pieces"}}, 30);
+  showColorTips("plain");
+  play(1);
+  EXPECT_THAT(texts(), ElementsAre("pieces"));
+  play(1.5);
+  EXPECT_THAT(texts(), ElementsAre("plain"));
+  ui_tips_layer_t::showTipsWithColor({{"more pieces"}}, 30);
+  play(0.1);
+  EXPECT_FALSE(area("more pieces").intersects(area("plain")));
+}
+
+TEST_F(Shows, ADivinedStarIsToldInTheColourOfItsGradeBetweenGreenWords) {
+  const StarRow& star = config::star_luck_config().at(kMisfortuneStarId);
+  for (const std::string after : {"", " and a new stargazer"}) {
+    EXPECT_TRUE(anyListener(&DivinationListener::showDivinedStar, std::string("You gained "), star, after));
+    play(1);
+    std::vector<std::pair<std::string, Color>> pieces;
+    for (const Sighting& seen : lookAround()) {
+      if (const auto* words = dynamic_cast<const Label*>(seen.node)) {
+        pieces.emplace_back(seen.name, words->style().color);
+        EXPECT_EQ(words->style().size, 30);
+      }
+    }
+    std::vector<std::pair<std::string, Color>> expected{{"You gained ", COLOR_GREEN},
+                                                        {star.name, tLuckyColor.at(star.color)}};
+    if (!after.empty()) expected.emplace_back(after, COLOR_GREEN);
+    EXPECT_THAT(pieces, testing::IsSupersetOf(expected)) << after;
+    play(5);
+  }
 }
 
 TEST_F(Shows, ACounterRollsToItsEndAndANewRollReplacesIt) {

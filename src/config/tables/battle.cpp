@@ -1,13 +1,25 @@
 #include "config/tables/battle.h"
 
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "config/reading/list_text.h"
 #include "config/reading/table_file.h"
 
 namespace stockade {
 
+// "[5,6]" between its brackets. The stages count up to the first part that is no id, as a win opens them in turn.
 static std::vector<int> parseStageIds(std::string_view text) {
-  const std::vector<double> ids = config::readNumberList(text);
-  return {ids.begin(), ids.end()};
+  std::vector<int> ids;
+  if (text.size() < 2) return ids;
+  const config::ListGroup parts(text.substr(1, text.size() - 2));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::optional<int> id = parts.integer(i);
+    if (!id) break;
+    ids.push_back(*id);
+  }
+  return ids;
 }
 
 static void readFields(Fields& in, AttackCostRow& row) { in.need("hall_lv", row.hall_lv).need("cost", row.cost); }

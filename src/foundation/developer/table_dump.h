@@ -27,7 +27,8 @@ namespace tools {
 // A table becomes an object; absent gives an empty text.
 std::string jsonOf(const serializable::Value& value);
 
-// A JSON object whose one member, `key`, holds the value.
+// A JSON object whose one member, `key`, holds the value. A table here has no class whose fields it would look up, so
+// no second member is made for one. There is no dictionary of engine values to print beside it: printTable prints ours.
 std::string convertTableToJSON(const serializable::Value& value, const std::string& key = "root");
 
 }  // namespace tools

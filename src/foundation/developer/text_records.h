@@ -22,7 +22,10 @@ struct TextRecord {
 
 using TextRecords = std::map<std::string, TextRecord>;
 
-// Numbers the texts from 1 in key order. Keys that begin with "_" are logged and left out.
+// Numbers the texts from 1 in key order. Keys that begin with "_" are logged and left out. A colour is kept as its
+// three numbers, which the stored table writes as the list that the text of parseFontString2 would give. No script is
+// written beside the records to put them in place of the texts in the sources: the sources ask for a text by its key,
+// never by its wording, so such a script would find nothing to replace.
 TextRecords convertLocalizable(const std::map<std::string, std::string>& texts);
 
 // The records as a stored table, ready to be written to a file.

@@ -87,6 +87,8 @@ std::map<int, ArmyEntry> unpackAttackArmyList(const std::vector<AttackUnit>& uni
   std::vector<UnitEntry> called;
   for (const AttackUnit& unit : units) {
     if (unit.ownCount == 0 && unit.calledCount == 0) continue;
+    // A called troop's id must name a row as well as an own troop's: the battle spawns it from that row, and a troop
+    // that cannot be spawned is better refused here, before any scene opens, than in the middle of the battle.
     const ArmyRow* row = config::army_config().find(unit.armyId);
     require(row, "invalid nArmyId:{}", unit.armyId);
     if (unit.ownCount != 0) army[row->type_id] = {row->type_id, row->lv, unit.ownCount};

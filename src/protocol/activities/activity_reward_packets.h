@@ -105,7 +105,7 @@ struct BackGiftReply {
   void layout(auto& wire) {
     wire.i8(result);
     wire.i16(activeId);
-    wire.i32(tier);
+    wire.i32(tier);  // Sent with every answer, so it is read before the round is compared.
   }
 };
 

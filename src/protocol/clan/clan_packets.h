@@ -123,6 +123,9 @@ struct ClanChangesPush {
 using LeaveClanRequest = EmptyPacket<C2S_CLAN_LEAVE>;
 using LeaveClanReply = ResultReply<S2C_CLAN_LEAVE>;
 
+// The most characters that a kick's reason may have: the leader's dialog takes no more, and the server lets no more by.
+inline constexpr int kKickReasonCharacters = 60;
+
 struct ClanKickOutRequest {
   static constexpr PacketId kId = C2S_CLAN_KICK_OUT;
   int playerId = 0;

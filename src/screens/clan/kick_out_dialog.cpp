@@ -11,7 +11,6 @@ namespace {
 
 constexpr Size kSize{kBoard.width / 2, kBoard.height / 2};
 constexpr Size kReasonBox{400, 130};
-constexpr int kReasonCharacters = 60;
 constexpr Size kButton{170, 60};
 
 }  // namespace
@@ -29,7 +28,7 @@ ui_kick_out_commit_t::ui_kick_out_commit_t(KickOutMember member) : member_(std::
                                                         .color = theme::kInk,
                                                         .placeholder = text("ui_kick_out_commit_t_kickOut_reason"),
                                                         .placeholderColor = theme::kFaintInk,
-                                                        .maxLength = kReasonCharacters,
+                                                        .maxLength = kKickReasonCharacters,
                                                         .multiLine = true,
                                                         .padding = 12}),
                   boxAt);

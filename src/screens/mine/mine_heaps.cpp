@@ -201,7 +201,8 @@ void ui_mineheap_layer_t::setFreeDigVisible(bool visible) {
   if (Node* button = freeDigBtn_.get()) button->setVisible(visible);
 }
 
-// The books have changed already. The miner digs for kDigSeconds, and only then the field shows the fresh heap.
+// The books have changed already. The miner digs for kDigSeconds, and only then the field shows the fresh heap. A dig
+// still being shown is finished at once rather than dropped, so that the field never keeps a heap the books have not.
 void ui_mineheap_layer_t::onDigBooked(const DigReply& dig) {
   endShownDig();
   shownDig_ = dig;

@@ -520,13 +520,14 @@ void ui_star_equipment_t::lockSelected() {
 StarEquipListener::Move ui_star_equipment_t::moveStar(int starId, int fromPlace, int toPlace) {
   const auto entry = starSprite_.find(fromPlace);
   if (entry == starSprite_.end()) return Move::kNoEntry;
-  if (entry->second.starId != starId || starSprite_.contains(toPlace)) return Move::kNoStar;
-  // A star equipped from another tab than the one shown now belongs to none of these holes.
-  if (isEquipPlace(toPlace) && equipTab_ != btnIndex_) return Move::kNoStar;
   const playerStar* star = starAt(fromPlace);
+  if (!star) return Move::kNoStar;
+  if (entry->second.starId != starId || starSprite_.contains(toPlace)) return Move::kRedraw;
+  // A star equipped from another tab than the one shown now belongs to none of these holes.
+  if (isEquipPlace(toPlace) && equipTab_ != btnIndex_) return Move::kRedraw;
   Entry moved = entry->second;
   starSprite_.erase(entry);
-  if (star && isBagPlace(fromPlace) != isBagPlace(toPlace)) {
+  if (isBagPlace(fromPlace) != isBagPlace(toPlace)) {
     // A worn star is captioned by its name and level, one in the bag by its level alone, each in the size of its
     // place: the star is laid anew where it goes.
     moved.sprite->remove();

@@ -16,6 +16,7 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "session/village/repairs.h"
 #include "session/vip/vip.h"
 
 namespace stockade {
@@ -120,7 +121,10 @@ void addLoginHandlers(HandlerTable& table) {
 
 void cleanPlayerData() {
   detail::resetState(StateScope::kAccount);
+  // These start otherwise when the program starts.
   global::cache_achieve = false;
+  global::bCheckTrainArmyTips = true;
+  global::g_repairBuildMaxTime = 0;
   global::g_mainPlayer.tNewAchieveNoticeCache_.reset();
   global::g_mainPlayer.tMyPhotoInfo_ = {};
   Listeners<AccountResetListener>::notify(&AccountResetListener::onAccountReset);

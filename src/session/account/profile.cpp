@@ -36,7 +36,8 @@ void onGsPhotoInfo(const FriendInfoListPush& push) {
   global::playerZone = push.zone;
 }
 
-// It comes at every login before any marquee text, which must wait for the home scene.
+// It comes at every login before any marquee text, which must wait for the home scene. Its time stamp and digest are
+// not kept, since nothing reads them.
 void getPhotoMd5Info(const PhotoMd5InfoPush&) { global::ishomeLoaded = false; }
 
 void onReceiveGuide(const NewPlayerGuidePush& push) {

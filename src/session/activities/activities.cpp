@@ -105,6 +105,7 @@ void onMineVictorioursCnt(const VictoryCountReply& reply) {
   for (const int key : reply.claimed) global::tGeneralData[key] = REWARD_CLAIMED;
 }
 
+// A refusal whose number has no words shows no tip at all: an empty one would float up as a bare box.
 void onGetGeneralState(const VictoryRewardReply& reply) {
   if (reply.result != kVictoryRewardGranted) return showListedTip(reply.result, "ui_notice_general_failed");
   global::tGeneralData[reply.rewardId] = REWARD_CLAIMED;

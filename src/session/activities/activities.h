@@ -37,6 +37,8 @@ class ActivityListener {
 
 namespace global {
 
+// Made anew at each login, as the sale of the limited boxes is, rather than kept until the next answer: the home's HUD
+// asks for both as it opens, before anything can read them, and a login to another server must not show this one's.
 inline auto& allAcivityTime = perAccount<std::map<int, activityTime>>();
 // The open ones, in the server's order.
 inline auto& activities_ids = perAccount<std::vector<int>>();
@@ -69,6 +71,7 @@ std::optional<std::pair<std::int64_t, std::int64_t>> getActivityTimeById(int act
 
 namespace activities {
 
+// See global::allAcivityTime.
 inline bool& isShowlimitedBox = perAccount(true);
 
 // Whether it is open.

@@ -159,8 +159,9 @@ void onSendFinishedBackGift(const RechargeTiersReachedPush& push) {
 // The server pushes none of the goods of a tier: the client books them itself.
 void onGetBackGift(const BackGiftReply& reply) {
   const std::optional<RechargeRewards>& rewards = global::tRechargeRewards;
-  // A tier of another round of the rebate than the one the client holds cannot be booked against it.
-  if (reply.result == FLAG_GET_BACK_GIFT_REWARD_SUCC && rewards && rewards->activeId != reply.activeId) {
+  // An answer about another round of the rebate than the one the client holds is the server's fault, whatever it
+  // says: no tier of it can be booked, nor told of, against this round.
+  if (rewards && rewards->activeId != reply.activeId) {
     sendError(fmt::format("global.tRechargeRewards.activeId:{}, activeId:{}", rewards->activeId, reply.activeId),
               "onGetBackGift");
     return showColorTips(text("data_error"));

@@ -59,6 +59,9 @@ void onRequestArenaBattle(const ArenaBattleReply& reply) {
   if (reply.result == FLAG_CHALLENGE_RANK_INVILID) Arena::notify(&ArenaListener::doAskUpdateAllData);
 }
 
+// The arena's log may have been fetched again while the replay was on its way, and lost the line that asked for it.
+// The replay itself is whole, so it is shown without names rather than refused, and the connection is kept: an error
+// here would end the session over a list that was merely newer than the request.
 ArenaFighters fightersOf(int challengeIndex) {
   const arenaLogData* line = arena::getBattleLogByIndex(challengeIndex);
   return line ? ArenaFighters{line->challengerName, line->againstName} : ArenaFighters{};

@@ -46,7 +46,8 @@ void gainAmount(int type, int amount) {
       return announce(amount, text("ui_buy_tips_star_point"));
     case RESOURCE_TYPE_SHIELD_NUM:
       g_mainPlayer.addShieldTime(amount);
-      return showColorTips(text("get_success") + ", " + tools::convertTimeSecondsToStr(amount) +
+      // Joined as they stand: the texts carry whatever spacing their edition wants.
+      return showColorTips(text("get_success") + "," + tools::convertTimeSecondsToStr(amount) +
                            text("ui_buy_tips_shield_time"));
   }
 }

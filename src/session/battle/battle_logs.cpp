@@ -72,6 +72,8 @@ std::vector<battleRecord> withArmyRows(std::vector<battleRecord> records) {
   return records;
 }
 
+// An open log screen is told, beyond what it reads when it next draws: its rows would otherwise go on offering the
+// replay and revenge of entries that the server has just taken away or changed.
 template <class Log>
 void onRequestBattleRecords(const Log& log) {
   global::battlelog = withArmyRows(log.records);

@@ -57,6 +57,8 @@ void goHomeRefused(std::string_view tipKey) {
   requestOwnVillage();
 }
 
+// The player record is not cleared before a battle's village is read, nor before a replay's: it keeps the own
+// village's counters, which the battle goes on using, and no part of it describes the village under attack.
 void prepareForBattle(const battleData& data) {
   Listeners<SoundListener>::notify(&SoundListener::unloadCommonEffect);
   if (!util::is_low_memory() && !g_is_android) Listeners<SoundListener>::notify(&SoundListener::loadBattleEffect);

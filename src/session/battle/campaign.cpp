@@ -115,6 +115,9 @@ std::optional<std::string_view> creditLevy(const LevyAmount& paid) {
 
 void onRequestLevy(const LevyReply& reply) {
   const bool granted = reply.result == FLAG_REQUEST_LEVY_SUCC;
+  // The client paid when it asked, and the server takes nothing for a levy that it refuses: keeping that payment
+  // would leave the player short until the next village, so it is given back, and the tip says why the stamina or
+  // the gems came back.
   stamina::settleLevy(granted);
   if (!granted) return showColorTips(text("pve_levy_fail"));
   std::string tip = text("pve_levy_success");

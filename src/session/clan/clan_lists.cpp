@@ -1,6 +1,7 @@
 // Listing, searching and viewing clans, and who of the own clan is online.
 #include <algorithm>
 
+#include "foundation/diagnostics/log.h"
 #include "foundation/listener.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"
@@ -19,7 +20,10 @@ void onRequestClanList(const ClanListReply& reply) {
 }
 
 // An empty answer is told too, so that the results of an earlier search do not pose as those of this one.
-void onClanSearch(const ClanSearchReply& reply) { Clan::notify(&ClanListener::setSearchResult, reply.clans); }
+void onClanSearch(const ClanSearchReply& reply) {
+  if (reply.clans.empty()) cclog("the clan search found nothing");
+  Clan::notify(&ClanListener::setSearchResult, reply.clans);
+}
 
 void showMembers(ClanDetails clan, bool isMyClan) {
   std::ranges::stable_sort(clan.members, [](const ClanMember& a, const ClanMember& b) {

@@ -30,6 +30,7 @@ constexpr ResultTip kOneKeyResults[] = {
     {ONE_KEY_SEND_REWARD_LIMIT, "ui_mine_send_reward_reach_limit_tips"},
 };
 
+// Booked at once, screen or none, as the server has booked it: the heap layer only shows it later.
 void onGetMiningRet(const DigReply& dig) {
   if (dig.result != DIG_DONE) return;
   g_mainPlayer.AddResource(COST_GOLD, dig.gold);
@@ -62,6 +63,8 @@ void onEatFood(const EatFoodReply& reply) {
   const MineFoodRow& food = config::mine_food_config().at(reply.food.kind);
   mine::foods[FOOD_BREAD].num = reply.breadCount;
   mine::foods[food.food_style].cd = reply.food.secondsLeft;
+  // The server charges a paid food whether or not the mine is on screen and pushes no gems after it, so the price is
+  // taken here too, screen or none, for both to count the same gems.
   if (food.food_style == FOOD_DRUMSTICK || food.food_style == FOOD_MEAT) g_mainPlayer.addGems(-food.gem_cost);
   const bool levelUp = feedMiner(reply.exp);
 

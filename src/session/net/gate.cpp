@@ -98,9 +98,11 @@ void closeGt() {
 
 namespace gatesvr {
 
-// Nothing calls it, as nothing opens the gate. Whatever the gate answers to it, the client reads nothing of it, so no
-// handler takes the answer.
+// Nothing calls it, as nothing opens the gate. Whatever the gate answers to it, the client reads nothing of it, so the
+// gate's table has no entry for the answer.
 void gtHeartSchedule() { resmng::sendGtData(encode(GateHeartRequest{})); }
+
+void onGtHeart() { cclog("onGtHeart recv "); }
 
 const HandlerTable& gtNetHandler() {
   static const HandlerTable table = [] {

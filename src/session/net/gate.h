@@ -22,6 +22,9 @@ void closeGt();
 namespace gatesvr {
 
 void gtHeartSchedule();
+// Notes that the gate answered a heartbeat, and does nothing else. The gate's table has no entry for that answer, so
+// nothing calls it.
+void onGtHeart();
 
 const HandlerTable& gtNetHandler();
 

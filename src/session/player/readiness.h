@@ -1,6 +1,5 @@
-// What the loading scene waits for before it shows the village; it clears them when it goes on. They last until the
-// next login reply, as the data of a login that was given up must not count for the next: the village would show
-// what the last attempt brought, maybe another account's, before the new one has come.
+// What the loading scene waits for before it shows the village; it clears them when it goes on. A login reply clears
+// them too, so that a village that came for a loading scene which gave up is not taken for the next login's.
 #pragma once
 
 #include "session/state.h"

@@ -48,7 +48,8 @@ WeekLeft clanRankingEndsIn(std::int64_t now) {
 void global::leaveClanUpdateRankData() {
   std::vector<RankedClan>& rows = clanRankData.data;
   if (rows.empty()) return;
-  // A clan that is ranked first cannot be told from the top row, but then it stands twice.
+  // A clan that is ranked first cannot be told from the top row, but then it stands twice. No other rank can: a reply
+  // that gives one rank twice is refused.
   if (rows.front().rank != 1 || (rows.size() > 1 && rows[1].clanId == rows.front().clanId)) rows.erase(rows.begin());
   clanRankData.count = static_cast<int>(rows.size()) + 1;
 }

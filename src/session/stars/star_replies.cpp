@@ -1,7 +1,10 @@
 // What the server's answers do to the player's stars.
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "config/text.h"
 #include "foundation/diagnostics/script_error.h"
@@ -130,6 +133,7 @@ void onOneKeyPickup(const StarPickupReply& reply) {
   g_mainPlayer.removeStarFromBooth(reply.starIds);
   if (reply.greyCount <= 0) return;
   showColorTips(text("onekeypickup", reply.greyCount, reply.gold));
+  // The server has paid the misfortunes in any case and pushes no gold, so the storages take it screen or none.
   g_mainPlayer.addGold(reply.gold);
   Divination::notify(&DivinationListener::updateStargazerCostLabelColor);
 }
@@ -144,12 +148,17 @@ void onStarMerge(const StarMergeReply& reply) {
 
 bool holds(const StarList& stars, int id) { return std::ranges::count(stars, id, &playerStar::Id) > 0; }
 
-// The record follows the reply's star; a screen that shows something else at the place is drawn afresh.
-void moveOnScreen(int starId, int fromPlace, int toPlace) {
+// False once the recovery has begun: an open screen that shows nothing of the record where the request came from is out
+// of step, and the record is left for the booth and the bag that the recovery asks for. A screen that only shows
+// another star there, or not the target's tab, is drawn afresh from the record, which follows the reply's star.
+bool moveOnScreen(int starId, int fromPlace, int toPlace, std::string_view verb) {
   using Move = StarEquipListener::Move;
-  if (Equipment::ask(Move::kDone, &StarEquipListener::moveStar, starId, fromPlace, toPlace) != Move::kDone) {
-    Equipment::notify(&StarEquipListener::updatedBatchNode);
-  }
+  const Move move = Equipment::ask(Move::kDone, &StarEquipListener::moveStar, starId, fromPlace, toPlace);
+  if (move == Move::kRedraw) Equipment::notify(&StarEquipListener::updatedBatchNode);
+  if (move == Move::kDone || move == Move::kRedraw) return true;
+  starHandleError(fmt::format("starObj{} is nil, {}Index:{}", move == Move::kNoStar ? ".data" : "", verb, fromPlace),
+                  fmt::format("gs_star_handler function onStar{}", verb));
+  return false;
 }
 
 void onStarEquip(const StarEquipReply& reply) {
@@ -165,8 +174,8 @@ void onStarEquip(const StarEquipReply& reply) {
     resmng::sendGsData(packRequestStarBag());
     return Equipment::notify(&StarEquipListener::updatedBatchNode);
   }
-  moveOnScreen(reply.starId, stars.EquipIndex, stars.EquipNewIndex);
-  stars.equipStar(reply.starId, reply.equipType, hole);
+  if (moveOnScreen(reply.starId, stars.EquipIndex, stars.EquipNewIndex, "Equip"))
+    stars.equipStar(reply.starId, reply.equipType, hole);
 }
 
 void onStarUnEquip(const StarUnEquipReply& reply) {
@@ -176,11 +185,11 @@ void onStarUnEquip(const StarUnEquipReply& reply) {
     Equipment::notify(&StarEquipListener::slideBack, stars.UnEquipIndex, stars.UnEquipType);
     return showResultTip(reply.result, kStarRefusals);
   }
-  moveOnScreen(reply.starId, stars.UnEquipIndex, stars.UnEquipNewIndex);
-  stars.unequipStar(reply.starId);
+  if (moveOnScreen(reply.starId, stars.UnEquipIndex, stars.UnEquipNewIndex, "UnEquip")) stars.unequipStar(reply.starId);
 }
 
-// The screen switched the lock when it asked; a refusal switches it back.
+// The screen switched the lock when it asked; a refusal switches it back, since the server kept the star as it was and
+// a lock that only the client holds would put the star into merges that the server turns down, or keep it out of them.
 void onStarLock(const StarLockReply& reply) {
   if (reply.result == FLAG_S2C_STAR_MAN_SUCC) return;
   if (playerStar* star = g_mainPlayer.findStar(reply.starId)) {

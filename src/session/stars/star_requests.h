@@ -34,13 +34,14 @@ class DivinationListener {
 // The equipment screen.
 class StarEquipListener {
  public:
-  enum class Move { kDone, kNoEntry, kNoStar };
+  // kNoEntry: nothing shows at the place the star left; kNoStar: what shows there is no star of the record; kRedraw:
+  // the place shows another star, or the target is not in view, so the screen is drawn afresh.
+  enum class Move { kDone, kRedraw, kNoEntry, kNoStar };
 
   virtual ~StarEquipListener() = default;
   // Redraws every place from the player record.
   virtual void updatedBatchNode() = 0;
-  // Moves the star from a place to another, just before the record follows; or says why the screen cannot, as when
-  // that place no longer shows this star. The screen is then drawn afresh from the record.
+  // Moves the star from a place to another, just before the record follows; or says why the screen cannot.
   virtual Move moveStar(int starId, int fromPlace, int toPlace) = 0;
   // A move was refused: the dragged star goes back, if that kind of target is still shown.
   virtual void slideBack(int place, int equipType) = 0;

@@ -21,6 +21,9 @@ Packet packCancelUpgrade(int kind, int id);
 Packet packUpgradeComplete(int kind, int id);
 // A removal's time has run out.
 Packet packRemoveComplete(int kind, int id);
+// Nothing sends this or packArmyUpgradeNoResource: a missing resource is bought first (gold through the miner's
+// digging, the rest through C2S_BUY_RESOURCE), and the laboratory buys no elixir for gems at all, but suggests a raid.
+// The server still answers both, for peers that ask that way.
 Packet packBuildingUpgradeNoResource(int kind, int id, int goodsId);
 
 Packet packTrainTroops(int barracksId, int unitType, int count);

@@ -38,6 +38,9 @@ void unpackHomeData(const VillageRecord& village) {
 
 void onGsBuildingsData(const BuildingsDataReply& reply) {
   checkBuildings(reply.village);
+  // Only what the village itself brings again is forgotten. The gems, shield, trophies and clan came with the entry
+  // reply just before, and this record carries none of them: clearing them here would show an empty purse and no clan
+  // until the next push.
   g_mainPlayer.cleanVillageData();
   g_mainPlayer.isMyFriend_.clear();
   global::ishomeLoaded = false;

@@ -26,8 +26,8 @@ inline bool& ishomeLoaded = perRun(false);
 inline auto& townHallLevel_ = perRun<std::optional<int>>();
 // Fallen units whose tombs found no free tile.
 inline int& hideTombCount = perRun(0);
-// The home scene should check whether troops can be trained.
-inline bool& bCheckTrainArmyTips = perAccount(true);
+// The home scene should check whether troops can be trained: from each login reply on, and after a battle.
+inline bool& bCheckTrainArmyTips = perRun(false);
 // A screen that must not be interrupted holds achievement notices back.
 inline bool& cache_achieve = perRun(true);
 

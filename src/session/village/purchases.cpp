@@ -67,6 +67,8 @@ void onGetBuyShieldInfo(const BuyShieldInfoPush& push) {
 }
 
 void onReceiveAutoDigMind(const AutoDigMineReply& reply) {
+  // The server names whose purse the gold went into; gold booked to somebody else is not ours to show, nor is the
+  // step that waits for it ours to run.
   if (reply.playerId != g_mainPlayer.playerId_) return;
   // Taken out first, since the step may well start another purchase.
   const auto purchase = goldPurchases.waiting.extract(reply.number);
@@ -114,10 +116,12 @@ std::optional<ShopTips> getTipsInfoForShop(int goodsId) {
 void BuyGoldByAutoDigMind(int gold, const Lifetime& owner, std::function<void()> then) {
   const int number = goldPurchases.lastNumber = goldPurchases.lastNumber % kGoldRequestNumbers + 1;
   goldPurchases.waiting[number] = owner.guard(std::move(then));
-  resmng::sendGsData(AutoDigMineRequest{gold, number});
+  resmng::sendGsData(gamesvr::packAutoDigMind(gold, number));
 }
 
 }  // namespace global
+
+Packet gamesvr::packAutoDigMind(int gold, int number) { return encode(AutoDigMineRequest{gold, number}); }
 
 void gamesvr::addPurchaseHandlers(HandlerTable& table) {
   table.on(onGetBuyShieldInfo);

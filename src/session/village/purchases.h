@@ -12,6 +12,7 @@
 #include "foundation/constants/economy.h"
 #include "foundation/goods_entry.h"
 #include "foundation/listener.h"
+#include "protocol/packet.h"
 #include "session/state.h"
 
 namespace stockade {
@@ -40,8 +41,16 @@ Color getColor3ByCost(CostType type, int amount, Color affordable = COLOR_WHITE,
 // Absent for an offer that is not bought through that dialog.
 std::optional<ShopTips> getTipsInfoForShop(int goodsId);
 
-// `then` runs when the gold is there, unless its owner has gone or the player has logged in again meanwhile.
+// `then` runs when the gold is there, unless its owner has gone or the player has logged in again meanwhile: it retries
+// an order given in a village that the new login has laid out anew. The gold of the reply is booked all the same.
 void BuyGoldByAutoDigMind(int gold, const Lifetime& owner, std::function<void()> then);
 
 }  // namespace global
+
+namespace gamesvr {
+
+// The request of BuyGoldByAutoDigMind, whose number comes back in the reply.
+Packet packAutoDigMind(int gold, int number);
+
+}  // namespace gamesvr
 }  // namespace stockade

@@ -19,7 +19,8 @@ class AutoRecoverListener {
 
 namespace global {
 
-inline int& g_repairBuildMaxTime = perAccount(0);
+// The longest repair left, in seconds: 600 until the first login reply, which sets it to 0.
+inline int& g_repairBuildMaxTime = perRun(600);
 inline int& g_repairBuildNeedGem = perAccount(0);
 inline bool& g_repairBuildIsFinish = perAccount(false);
 // Counts g_repairBuildMaxTime down until the HUD's banner takes over.

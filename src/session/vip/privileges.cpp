@@ -79,6 +79,7 @@ void setExpBonus(double rate, int seconds) {
 // The new level and the gems come in pushes of their own.
 void practise(const PracticeRow& practice, const VillageListener& village) {
   g_mainPlayer.DailyPracticeCount = saturatedSum(g_mainPlayer.DailyPracticeCount, 1);
+  // The level is used for the day, as the next practice data will say; the practice screen refuses it until then.
   global::marsIds.insert(practice.lv);
   setExpBonus(practice.exp_add_rate, practice.exp_add_time);
   if (const auto townHallLevel = village.townHallLevel()) {
@@ -128,6 +129,8 @@ void onBattleResourceDouble(const ResourceDoubleReply& reply) {
     ++g_mainPlayer.DailyResourceAddFreeCount;
     return;
   }
+  // The server doubled nothing, so the result screen takes back the loot and the price that it booked at the press:
+  // the storages stay as the server keeps them.
   Listeners<LootOfferListener>::notify(&LootOfferListener::onLootOfferRefused);
   showResultTip(reply.result, kDoublingRefusals);
 }

@@ -146,6 +146,8 @@ void onRequestVIPData(const VipDataReply& reply) {
   showNewLevel();
 }
 
+// A bought level is a real one: it ends a trial that ran before it, and its stamp is read unsigned as that of the
+// VIP data is, so that one past 2038 does not fall back to 1901 and end the level at once.
 void becomeVip(const BuyVipReply& reply) {
   PlayerVip& vip = g_mainPlayer;
   const int level = vip::ownedLevel(reply.level);

@@ -37,7 +37,8 @@ inline constexpr int kDailyGiftType = 2;
 
 // The highest level: one for each entry of the privilege lists.
 int s_nVipLvMax();
-// A level as the server sends it, with a trial's code brought down to its level, within 0 and the highest.
+// A level as the server sends it, with a trial's code brought down to its level, within 0 and the highest, so that
+// it always names a row of the VIP tables.
 int ownedLevel(int levelCode);
 // What a level gives, a line each; none for a level without a list.
 std::vector<std::string> privilegeLines(int level);

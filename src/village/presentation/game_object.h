@@ -29,7 +29,8 @@ class CGameObject : public CBaseObject, public CObjectStateListener {
   land_t& land() const;
   CGameStateControl& GetAvatar() const;
 
-  // Null for a figure at home, and for a building that has not been paid for.
+  // Null for a figure at home, and for a building that has not been paid for. Every kind must answer, so the compiler
+  // refuses one that does not; each makes its logic object in its own way, so there is no common operation for that.
   virtual CLogicGameObject* GetLogicObject() const = 0;
   virtual bool IsFly() const { return false; }
   // Its view has been cleaned up.

@@ -34,6 +34,7 @@ constexpr int kKillBannerZ = 100;
 using MapScene = Listeners<MapSceneListener>;
 
 auto& idleAvatar = perRun<std::unique_ptr<CLogicAvatar>>();
+auto& turnToTalk = perRun<TalkWindow>();
 
 // A raid draws from a generator of its own, seeded alike every time, and not from the one that the screens share: so
 // the defending heroes stroll as the server's fight of the raid has them stroll.
@@ -134,6 +135,8 @@ void CGameStateControl::ReleaseHeroByType(int belongType) {
   station->gameObj().Release();
 }
 
+TalkWindow& CGameStateControl::talkWindow() { return turnToTalk; }
+
 Node* CGameStateControl::skyNode() { return &m_oGameLand.skyNode(); }
 
 void CGameStateControl::ShakeScreen() {
@@ -151,6 +154,7 @@ void CGameStateControl::stepShake() {
   }
 }
 
+// The simulation cannot reach the map, so the tips of the storages that show the change are refreshed from here.
 void CGameStateControl::OnResourceChange(CostType resource, int, int) {
   m_oGameLand.housing().changeCapacityTipsByType(CLogicVillage::GetResourceSubType(resource));
 }

@@ -46,7 +46,8 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   CGameVillage& GetGameVillage() { return m_oGameVillage; }
   CGameClanHeroListMgr& GetClanHeroListMgr() { return *m_oClanHeroListMgr; }
   FriendHelp& friendHelp() { return *friendHelp_; }
-  TalkWindow& talkWindow() { return talkWindow_; }
+  // Shared by the maps of one run: a new map keeps the turn that was open.
+  static TalkWindow& talkWindow();
 
   // Null when there is nothing to show. The flight time is in nominal seconds.
   CProjectile* CreateProjectile(int skillId, int casterId, int targetId, const SkillData& skill, double flightTime);
@@ -66,6 +67,7 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   void OnCreateGraphiObj(CLogicCharacter& unit, Point tile, bool isEnemy) override;
   void addAimAtTile(Point tile) override;
   void OnKillDefHero() override;
+  // Only a failure is logged: a line for every command that starts, ticks or ends would bury the log.
   void OnCommandFailed(int commandId, const std::string& error) override;
 
  private:
@@ -81,14 +83,14 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   std::unique_ptr<Projectiles> projectiles_;
   std::unique_ptr<CGameClanHeroListMgr> m_oClanHeroListMgr;
   std::unique_ptr<FriendHelp> friendHelp_;
-  TalkWindow talkWindow_;
   HomeClock homeClock_;
   double coveredSeconds_ = 0;  // Home time that went by under a window that hides the whole board.
 
   bool m_bStopAIRunloop = false;
   bool m_bBattleHasEnd = false;
   int m_nKillDefHero = 0;
-  std::optional<int> shakeFrame_;  // Absent at rest.
+  // Absent at rest. A shake belongs to its map: the next one opens at rest, which its scene's curtain hides anyway.
+  std::optional<int> shakeFrame_;
 };
 
 // The simulation of the map that is shown, for screens and handlers.

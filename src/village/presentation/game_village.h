@@ -12,7 +12,7 @@ namespace stockade {
 
 class CGameBuilding;
 
-// Lists are in the order of arrival.
+// Lists are in the order of arrival. Paths are asked of the logic village, which holds the grid they run on.
 class CGameVillage {
  public:
   using Buildings = std::vector<CGameBuilding*>;

@@ -1,4 +1,6 @@
-// The player's training buildings, in the order in which their views were made. The training screens page through them.
+// The player's training buildings, in the order in which their views were made. The training screens page through them,
+// and the daily task opens the training of one of `soldiersBuildingId`, so these are the barracks, where troops are
+// trained, and not the camps, where they wait.
 #pragma once
 
 #include <optional>

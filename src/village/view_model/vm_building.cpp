@@ -56,6 +56,7 @@ vm_building_t::vm_building_t(ObjDataPtr shown, Node& infoNode, Node& floorNode)
 
 vm_building_t::~vm_building_t() { releaseSilently(); }
 
+// What it has put on the map's layers goes with it; its ground too, or a sold building's would stay behind.
 void vm_building_t::onNodeCleanup() {
   removeTips();
   removeProgress();
@@ -65,6 +66,7 @@ void vm_building_t::onNodeCleanup() {
   if (owner() && !owner()->land().isCleanedUp()) army_buildings::strikeOff(record->id);
 }
 
+// The record is the view's own and never missing; a level that the table lacks is the table's own ScriptError.
 void vm_building_t::refreshToNextLevel() { refreshToNextLevel(config::buildings().at(record->buildingId)); }
 
 void vm_building_t::refreshToNextLevel(const BuildingRow& newRow) {
@@ -139,6 +141,7 @@ void vm_building_t::addBoostEffect() {
   if (m_nBoostEffId == kNoEffect) m_nBoostEffId = playOnSite("effect_hardworking", site.size().at(0.5, 1), 2);
 }
 
+// The id goes even when its effect has ended already, so that the next boost shows its own.
 void vm_building_t::removeBoostEffect() { releaseEffect(std::exchange(m_nBoostEffId, kNoEffect)); }
 
 void vm_building_t::enterState(ObjectState newState) {
@@ -162,6 +165,7 @@ void vm_building_t::showNormal() {
   resumeRequest();
 }
 
+// A castle under any work stops its wait for troops, as only one that stands may ask for them.
 bool vm_building_t::startWorks(ObjectState works) {
   if (state == works || isRemoved()) return false;
   enterState(works);
@@ -201,6 +205,7 @@ void vm_building_t::setSide(bool towardsX, bool towardsY) {
   m_nWallSideX = towardsX;
   m_nWallSideY = towardsY;
   chooseWallSide(towardsX, towardsY);
+  // Only the picture: a piece under work stays under work when its neighbour comes or goes.
   if (hasArt() && state != STATE_CONSTRUCTION && !isRemoved()) drawNormal();
 }
 

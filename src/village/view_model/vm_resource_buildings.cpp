@@ -30,6 +30,7 @@ const Spill kSpills[] = {{COST_GOLD, ROB_GOLD_PARTICLE_TAG, {"gainGoldEff1", "ga
                          {COST_DARKELIXIR, ROB_DARK_ELIXIR_PARTICLE_TAG, {"gainEnergyEff"}}};
 
 constexpr int kAmountPerParticle = 5;
+// Over the picture: bursts start at the top corner of the footprint, which the art of most buildings covers.
 constexpr int kFrontZ = 2;
 
 Node& burst(Node& building, std::string_view file, const Spill& spill, int amount, int least, int most) {
@@ -73,11 +74,15 @@ void vm_res_maker_t::setCollectIconVisible(bool visible) {
 
 void vm_res_maker_t::setShow() {
   if (!collectIconVisible_ || isRemoved()) return;
-  if (!collectIcon_ && (showsOwnVillage() || global::g_canHelpFriend)) createResIcon();
-  if (collectIcon_) changeCollectIcon(storageIsFull());
+  collectIcon_ ? showResIcon() : createResIcon();
+}
+
+void vm_res_maker_t::setFull() {
+  if (!collectIcon_ && !isRemoved()) createResIcon();
 }
 
 void vm_res_maker_t::createResIcon() {
+  if (!showsOwnVillage() && !global::g_canHelpFriend) return;
   auto bubble = make<Sprite>("home_icon_2/bubble1.png");
   bubble->add(make<Sprite>(product_.icon), bubble->size().center() + Point{0, 5});
   Node& building = getSpriteNode();
@@ -86,6 +91,7 @@ void vm_res_maker_t::createResIcon() {
   // It may appear at any time, and must not then take the touches of the HUD or a screen that lies over it.
   button.setTouchPriority(kMenuPriority + 1);
   collectIcon_ = button;
+  showResIcon();
 }
 
 bool vm_res_maker_t::storageIsFull() const {

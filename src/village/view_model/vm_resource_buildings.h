@@ -35,6 +35,8 @@ class vm_res_maker_t final : public vm_res_storage_t {
   // Allowing the bubble does not show it; the next setShow does.
   void setCollectIconVisible(bool visible) override;
   void setShow() override;
+  // Makes the bubble when there is none, allowed or not.
+  void setFull();
   // Removes the bubble.
   void doCollect(bool showAnimation, int amount) override;
 
@@ -44,7 +46,9 @@ class vm_res_maker_t final : public vm_res_storage_t {
   Node* collectIcon() const { return collectIcon_.get(); }
 
  private:
+  // Only where the player may collect: at home, or in a friend's village that may be helped.
   void createResIcon();
+  void showResIcon() { changeCollectIcon(storageIsFull()); }
   bool storageIsFull() const;
   void collect();
 

@@ -86,12 +86,11 @@ class TipsLayer final : public Node {
 
   // Tips wait while the show lasts, and the floating ones make way for it.
   void holdWhile(Node& show) {
-    holds_.emplace_back(&show);
+    waitFor(show);
     for (const Floating& tip : floating_) {
       tip.node->stopAction(kFadeTag);
       tip.node->run(fadeTo(kMakeRoomSeconds, 0), kFadeTag);
     }
-    if (holds_.size() == 1) run(forever(sequence(delay(kHoldCheckSeconds), call([this] { checkHolds(); }))), kHoldTag);
   }
 
   void queue(ColoredTip tip) {
@@ -100,6 +99,12 @@ class TipsLayer final : public Node {
   }
 
  private:
+  // No plain tip starts while the node lasts.
+  void waitFor(Node& node) {
+    holds_.emplace_back(&node);
+    if (holds_.size() == 1) run(forever(sequence(delay(kHoldCheckSeconds), call([this] { checkHolds(); }))), kHoldTag);
+  }
+
   void checkHolds() {
     std::erase_if(holds_, [](const Weak<Node>& show) { return !show; });
     if (!holds_.empty()) return;
@@ -206,9 +211,17 @@ class TipsLayer final : public Node {
       words.push_back(inkLabel(segment.tipsStr, next.size, segment.color));
     const Ref<Row> line = row(words, 0);
     line->setMaxWidth(kWidestText);
-    add(onDarkPlate(line, kColoredPlateMargin), next.at, next.anchor)
-        .run(sequence(moveBy(0.3, {0, 20}), delay(0.3), call([this] { startNextColored(); }), delay(0.3),
-                      together(moveBy(1, {0, 80}), fadeOut(1)), removeSelf()));
+    Ref<Node> plate = onDarkPlate(line, kColoredPlateMargin);
+    // The two kinds keep queues of their own. So that neither covers the other, a coloured tip starts above where the
+    // plain ones in sight end their rise, and no plain one starts under it while it floats.
+    Point at = next.at;
+    for (const Floating& tip : floating_) {
+      at.y = std::max(at.y, tip.peak + tip.node->height() + kGapBetweenTips + next.anchor.y * plate->height());
+    }
+    Node& shown = add(std::move(plate), at, next.anchor);
+    waitFor(shown);
+    shown.run(sequence(moveBy(0.3, {0, 20}), delay(0.3), call([this] { startNextColored(); }), delay(0.3),
+                       together(moveBy(1, {0, 80}), fadeOut(1)), removeSelf()));
   }
 
   struct Floating {

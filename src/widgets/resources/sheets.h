@@ -32,7 +32,8 @@ FrameCache::PagesAhead readEffectAhead(const EffectNode& effect);
 int plistCount(std::string_view sheet);
 void resetPlistCounts();
 
-// The large textures that the loading scene brings in, one a frame, for this edition and device.
+// The large textures that the loading scene brings in, one a frame, for this edition and device. It is worked out from
+// facts that hold for the whole run, so each call gives the same list.
 std::vector<std::string> g_preloadRes();
 
 // While one lives, the descriptors that army rows name are checked against the engine's frames.

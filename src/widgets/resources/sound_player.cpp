@@ -43,7 +43,8 @@ const SoundRow* audibleRow(int id) {
   return row && !row->name.empty() ? row : nullptr;
 }
 
-// Records the start when it is allowed.
+// Records the start when it is allowed. Starts are timed by the steady clock, as the sounds themselves run: processor
+// time, which stands still while the game waits for its next frame, would let a crowd start one sound many times over.
 bool admit(const SoundRow& row) {
   if (row.sametime <= 0) return true;
   const double now = gameClock().steadySeconds();
@@ -93,6 +94,8 @@ void switchShake(bool on) {
   LocalStorage::localStorageSetItem(kShakeKey, on);
 }
 
+// The shake switch follows its key here too: the invitation data's reply, in the session, opens or closes the sharing
+// from the same key but does not reach the switches.
 void restoreSwitches() {
   if (LocalStorage::localStorageGetNumber(kMusicKey) == 0) switchMusic(false);
   if (LocalStorage::localStorageGetNumber(kEffectsKey) == 0) switchEffects(false);

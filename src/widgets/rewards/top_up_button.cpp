@@ -3,7 +3,6 @@
 #include "config/tables/activities.h"
 #include "config/tables/vip.h"
 #include "config/text.h"
-#include "protocol/account/profile_packets.h"
 #include "session/account/profile.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/tips.h"
@@ -56,7 +55,7 @@ void claimGift(int activityId, Node& button, const std::function<void()>& claime
   if (activityId <= 0) return;
   const int reward = rewardOf(activityId);
   if (tellsRoomMissing(g_mainPlayer.CanPutRewardToBag(reward))) return;
-  resmng::sendGsData(GetGiftRequest{activityId});
+  resmng::sendGsData(gamesvr::packGetGift(activityId));
   if (const RewardPackRow* pack = config::reward_config().find(reward)) g_mainPlayer.addBagItems(pack->goods_list);
   global::activitesGetReward.insert(activityId);
   global::isActivityAnimation = false;

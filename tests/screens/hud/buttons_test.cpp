@@ -22,6 +22,7 @@
 #include "widgets/navigation/to_shop.h"
 #include "widgets/navigation/to_social.h"
 #include "widgets/navigation/to_village.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -273,10 +274,13 @@ TEST(HudSlots, MakeRoomCloseUpAndRememberPlacesWhileFolded) {
 TEST(HudOffers, ComeAndGoInTheTopRow) {
   TestHud game;
   global::displayActivityInHome = global::isActivityAnimation = true;
+  const std::string animationSheet = g_res_prefix + "effects/activity_icon.plist";
+  const int sheetAskedFor = resmng::plistCount(animationSheet);
   game.enter();
   game.play(1.1);
   Node& vip = game.buttonOf("EXP");
   EXPECT_TRUE(standsAt(game.buttonOf("ACTIVITY"), kTopRow, 1) && standsAt(vip, kTopRow, 2));
+  EXPECT_EQ(resmng::plistCount(animationSheet), sheetAskedFor + 1) << "the animated button asks for its sheet";
 
   // The daily pack waits for its state, and then takes the gap.
   global::displayActivityInHome = false;

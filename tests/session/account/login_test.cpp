@@ -130,6 +130,17 @@ TEST(Login, EveryReplyForgetsThePreviousAccount) {
   EXPECT_EQ(g_mainPlayer.userName_, "ann");
 }
 
+// Some start otherwise than a login reply leaves them, and the reply still forgets the rest of the previous account.
+TEST(Login, BeforeTheFirstReplyTheSharedStateHoldsItsStartValues) {
+  TestSession game;
+  const auto startValues = [] {
+    return std::tuple(global::cache_achieve, global::bCheckTrainArmyTips, global::g_repairBuildMaxTime);
+  };
+  EXPECT_EQ(startValues(), std::tuple(true, false, 600));
+  game.logIn();
+  EXPECT_EQ(startValues(), std::tuple(false, true, 0));
+}
+
 TEST(Login, EachPlayerHasAStoreOfTheirOwn) {
   TestSession game;
   g_mainPlayer.setBasicRoleInfo(1, "Ann", 1, 2);

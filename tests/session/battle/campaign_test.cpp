@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <string_view>
+#include <vector>
 
 #include "config/tables/battle.h"
 #include "config/text.h"
@@ -8,6 +10,7 @@
 #include "platform/device/bridge.h"
 #include "session/battle/campaign.h"
 #include "session/player/player.h"
+#include "tests/support/config/scoped_data.h"
 #include "tests/support/session/stand_ins.h"
 #include "tests/support/session/test_session.h"
 
@@ -80,6 +83,36 @@ TEST(Campaign, BattlesAreBookedAndAWinOpensTheNextStageOnce) {
   global::updatePlayerPveProgressItem(next.id, {.gold = 1});
   global::addPlayerPveProgressItem(1);
   EXPECT_EQ(playerPveProgress.data.at(next.id).restGold, next.init_gold - 1);
+}
+
+// A stage's list of the stages that it opens is read up to its first part that is no stage id.
+TEST(Campaign, AWinOpensTheListedStagesUpToTheFirstThatIsOpenOrNoId) {
+  const auto stage = [](int id, std::string_view next) {
+    return fmt::format(R"({{"id": {}, "name": "s{}", "init_gold": {}, "init_elixir": 7, "init_dark_elixir": 3,
+                          "ui_pos": {{"x": 1, "y": 1}}, "next_id": "{}"}})",
+                       id, id, 100 * id, next);
+  };
+  const ScopedData data("tables/single_battle_config.json",
+                        fmt::format(R"({{"rows": [{}, {}, {}, {}, {}]}})", stage(1, "[2,none,3]"), stage(2, "[3,4]"),
+                                    stage(3, "[]"), stage(4, "[3,5]"), stage(5, "[]")));
+  TestSession game;
+  const auto opened = [] {
+    std::vector<int> ids;
+    for (const auto& [id, progress] : playerPveProgress.data) ids.push_back(id);
+    return ids;
+  };
+  global::updatePlayerPveProgress({{1}});
+  global::addPlayerPveProgressItem(1);
+  EXPECT_THAT(opened(), ElementsAre(1, 2));
+  const pveProgressItem& second = playerPveProgress.data.at(2);
+  EXPECT_THAT((std::array{second.starNum, second.restGold, second.restElixir, second.restDarkElixir, second.pveTimes}),
+              ElementsAre(0, 200, 7, 3, 0));
+
+  global::addPlayerPveProgressItem(2);
+  global::addPlayerPveProgressItem(3);
+  EXPECT_THAT(opened(), ElementsAre(1, 2, 3, 4));
+  global::addPlayerPveProgressItem(4);
+  EXPECT_THAT(opened(), ElementsAre(1, 2, 3, 4)) << "an open stage ends the list";
 }
 
 TEST(Campaign, StaminaIsBoughtAtARisingPrice) {

@@ -1,5 +1,6 @@
 #include "config/tables/activities.h"
 #include "config/tables/achievements.h"
+#include "foundation/diagnostics/error_reports.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/time_tools.h"
 #include "protocol/activities/achievement_packets.h"
@@ -55,6 +56,30 @@ TEST_F(Activities, TopUpTiersAreReachedAndClaimedOnce) {
   game.receive(RechargeActivityPush{.activeId = 8, .reached = {1}, .taken = {1}});
   EXPECT_THAT(game.takeErrors(), ElementsAre("invald server data:1"));
   EXPECT_EQ(rewards.activeId, 3);
+}
+
+struct FakeReportService : Listening<ErrorReportHost> {
+  Identity identity() const override { return {}; }
+  void appendToErrorLog(const std::string&) override {}
+  void uploadErrorReport(const std::string& report, const std::string& label) override {
+    reports.push_back(label + ": " + report.substr(report.find("errorInfo:")));
+  }
+  void loseConnection() override {}
+
+  std::vector<std::string> reports;
+};
+
+TEST_F(Activities, AClaimAnswerForAnotherRoundIsReportedWhateverItsResult) {
+  FakeReportService service;
+  game.receive(RechargeActivityPush{.activeId = 3, .tiers = {{500}}, .reached = {500}});
+  for (const int result : {FLAG_GET_BACK_GIFT_REWARD_SUCC, FLAG_GET_BACK_GIFT_REWARD_FAIL}) {
+    game.receive(BackGiftReply{result, 4, 500});
+    EXPECT_THAT(game.takeTips(), ElementsAre(text("data_error"))) << result;
+    EXPECT_THAT(std::exchange(service.reports, {}),
+                ElementsAre("onGetBackGift: errorInfo:global.tRechargeRewards.activeId:3, activeId:4\n"))
+        << result;
+  }
+  EXPECT_THAT(global::tRechargeRewards->getRewardTag, ElementsAre(Pair(500, REWARD_CLAIMABLE)));
 }
 
 // A success for tiers that the client never heard of, and a builders' result that it does not know, are faults of the

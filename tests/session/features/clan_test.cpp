@@ -3,6 +3,7 @@
 #include "protocol/clan/donation_packets.h"
 #include "session/mail/inbox.h"
 #include "tests/session/features/at_home.h"
+#include "tests/support/foundation/captured_log.h"
 
 namespace stockade {
 namespace {
@@ -44,6 +45,20 @@ TEST_F(Clan, MembersAreShownByTrophiesThenById) {
   FakeMyClanScreen screen;
   game.receive(MyClanReply{{.members = {{3, "", 1, 10}, {2, "", 1, 10}, {9, "", 1, 50}}}});
   EXPECT_THAT(screen.members, ElementsAre(9, 2, 3));
+}
+
+TEST_F(Clan, ASearchThatFindsNothingIsLoggedAndEmptiesTheShownResults) {
+  struct FakeSearchScreen : Listening<ClanListener> {
+    void setSearchResult(const std::vector<ClanDetails>& clans) override { found = clans.size(); }
+    std::optional<std::size_t> found;
+  } screen;
+  CapturedLog log;
+  game.receive(ClanSearchReply{{{.clanId = 5, .members = {{3}, {2}}}}});
+  EXPECT_EQ(screen.found, 1);
+  EXPECT_THAT(log.lines, IsEmpty());
+  game.receive(ClanSearchReply{});
+  EXPECT_EQ(screen.found, 0);
+  EXPECT_THAT(log.lines, ElementsAre("the clan search found nothing"));
 }
 
 TEST_F(Clan, ChangesGoToTheChatAndAnUnknownOneIsPassedOver) {

@@ -1,7 +1,9 @@
 #include "session/bag/goods.h"
 #include "config/tables/army.h"
+#include "config/tables/goods.h"
 #include "config/tables/heroes.h"
 #include "config/tables/shop.h"
+#include "foundation/time/time_tools.h"
 #include "protocol/activities/offer_packets.h"
 #include "protocol/bag/bag_packets.h"
 #include "session/account/login.h"
@@ -80,6 +82,40 @@ TEST_F(Goods, ARandomBoxAppliesWhatWasDrawnAndOnlyAnnouncesGems) {
   EXPECT_EQ(g_mainPlayer.shieldTime_, 60);
   EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kStarPoints), 3);
   EXPECT_THAT(game.takeTips(), SizeIs(4));
+}
+
+TEST_F(Goods, AShieldIsToldAsOneTextWithItsDuration) {
+  use({FLAG_S2C_USE_GOODS_SUCC, kRandomBox, 1, 1, {{DRAW_AMOUNT, RESOURCE_TYPE_SHIELD_NUM, 0, 3600}}});
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("get_success") + "," + tools::convertTimeSecondsToStr(3600) +
+                                           text("ui_buy_tips_shield_time")));
+}
+
+TEST_F(Goods, EachRefusalHasItsTipAndALevelLimitOnlyWhenTheLevelIsShort) {
+  const int needed = config::goods_config().at(kStarPoints).use_limit_lv;
+  const struct {
+    int result;
+    int playerLv;
+    std::vector<std::string> tips;
+  } cases[] = {
+      {FLAG_S2C_USE_GOODS_INVALID, 1, {text("bag_use_invalid")}},
+      {FLAG_S2C_USE_GOODS_POS_INVALID, 1, {text("bag_use_pos_invalid")}},
+      {FLAG_S2C_USE_GOODS_FAIL, 1, {text("bag_use_fail")}},
+      {FLAG_S2C_USE_GOODS_ARMY_SPACE_LIMIT, 1, {text("bag_use_no_space")}},
+      {FLAG_S2C_USE_GOODS_BUILDER_LIMIT, 1, {text("bag_use_builder_limit")}},
+      {FLAG_S2C_USE_GOODS_STAR_BAG_SPACE_LIMIT, 1, {text("bag_use_no_space")}},
+      {FLAG_S2C_USE_GOODS_STORAGE_SPACE_LIMIT, 1, {text("bag_use_no_space")}},
+      {FLAG_S2C_USE_GOODS_BAG_SPACE_LIMIT, 1, {text("bag_space_limit")}},
+      {FLAG_S2C_USE_GOODS_PLAYER_LV_LIMIT, needed - 1, {text("bag_use_lv_limit", needed)}},
+      {FLAG_S2C_USE_GOODS_PLAYER_LV_LIMIT, needed, {}},
+      {99, 1, {}},
+  };
+  g_mainPlayer.addBagItem(kStarPoints, 1);
+  for (const auto& [result, playerLv, tips] : cases) {
+    g_mainPlayer.playerLv_ = playerLv;
+    use({result, kStarPoints, 1, 1});
+    EXPECT_EQ(game.takeTips(), tips) << result << " at level " << playerLv;
+  }
+  EXPECT_EQ(g_mainPlayer.getBagItemsFromId(kStarPoints), 1);
 }
 
 TEST_F(Goods, FixedEffectsCountForEachItemAndOnlyAtHome) {

@@ -1,3 +1,4 @@
+#include "foundation/diagnostics/error_reports.h"
 #include "protocol/stars/star_packets.h"
 #include "session/stars/star_requests.h"
 #include "tests/session/features/at_home.h"
@@ -7,15 +8,27 @@ namespace {
 
 using StarReplies = AtHome;
 
-// Shows other stars than the record at every place.
+// Shows other stars than the record at every place, or, told so, nothing of the record at all.
 struct OutOfStepScreen : Listening<StarEquipListener> {
   void updatedBatchNode() override { ++redrawn; }
-  Move moveStar(int, int, int) override { return Move::kNoStar; }
+  Move moveStar(int, int, int) override { return answer; }
   void slideBack(int, int) override {}
   void closeStarEquipment() override { closed = true; }
 
+  Move answer = Move::kRedraw;
   int redrawn = 0;
   bool closed = false;
+};
+
+struct FakeReportService : Listening<ErrorReportHost> {
+  Identity identity() const override { return {}; }
+  void appendToErrorLog(const std::string&) override {}
+  void uploadErrorReport(const std::string& report, const std::string& label) override {
+    reports.push_back(label + ": " + report.substr(report.find("errorInfo:")));
+  }
+  void loseConnection() override {}
+
+  std::vector<std::string> reports;
 };
 
 TEST_F(StarReplies, ADivinationUsesUpItsStargazerBeforeItOpensOne) {
@@ -73,6 +86,45 @@ TEST_F(StarReplies, EquippingFollowsTheRepliedStarAndRedrawsAScreenOutOfStep) {
   game.receive(StarUnEquipReply{FLAG_S2C_STAR_MAN_SUCC, 5});
   EXPECT_THAT(column(g_mainPlayer.star_bag_, &playerStar::Id), ElementsAre(6, 5));
   EXPECT_THAT(g_mainPlayer.star_equip_army, IsEmpty());
+}
+
+// The record is left for the booth and the bag that are asked for again, and the screen closes.
+TEST_F(StarReplies, AScreenWithNothingWhereTheStarLeftIsReportedAndClosed) {
+  using Move = StarEquipListener::Move;
+  const struct {
+    Move answer;
+    bool equips;
+    std::string report;
+  } cases[] = {
+      {Move::kNoEntry, true, "gs_star_handler function onStarEquip: errorInfo:starObj is nil, EquipIndex:3\n"},
+      {Move::kNoStar, true, "gs_star_handler function onStarEquip: errorInfo:starObj.data is nil, EquipIndex:3\n"},
+      {Move::kNoEntry, false, "gs_star_handler function onStarUnEquip: errorInfo:starObj is nil, UnEquipIndex:21\n"},
+      {Move::kNoStar, false,
+       "gs_star_handler function onStarUnEquip: errorInfo:starObj.data is nil, UnEquipIndex:21\n"},
+  };
+  FakeReportService service;
+  for (const auto& [answer, equips, report] : cases) {
+    game.receive(StarBagReply{2,
+                              0,
+                              {{.Id = 5, .StarLuckId = 1, .EquipType = EQUIP_STAR_TYPE_ARMY, .HopePos = 1}},
+                              {{.Id = 6, .StarLuckId = 11}}});
+    OutOfStepScreen screen;
+    screen.answer = answer;
+    g_mainPlayer.EquipIndex = 3;
+    g_mainPlayer.EquipNewIndex = kStarBagPlaces + 2;
+    g_mainPlayer.UnEquipIndex = kStarBagPlaces + 1;
+    g_mainPlayer.UnEquipNewIndex = 2;
+    if (equips) {
+      game.receive(StarEquipReply{FLAG_S2C_STAR_MAN_SUCC, 6, EQUIP_STAR_TYPE_HERO});
+    } else {
+      game.receive(StarUnEquipReply{FLAG_S2C_STAR_MAN_SUCC, 5});
+    }
+    EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_REQUEST_STAR_BOOTH, C2S_REQUEST_STAR_BAG)) << report;
+    EXPECT_THAT(std::exchange(service.reports, {}), ElementsAre(report));
+    EXPECT_TRUE(screen.closed) << report;
+    EXPECT_THAT(column(g_mainPlayer.star_bag_, &playerStar::Id), ElementsAre(6)) << report;
+    EXPECT_THAT(column(g_mainPlayer.star_equip_army, &playerStar::Id), ElementsAre(5)) << report;
+  }
 }
 
 TEST_F(StarReplies, ARefusedLockSwitchesTheReplyStarBack) {

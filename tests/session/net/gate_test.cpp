@@ -46,6 +46,14 @@ TEST(Gate, AFailureDropsTheQueuesAndOffersAnotherAttempt) {
   EXPECT_THAT(socket.sent, testing::IsEmpty());
 }
 
+TEST(Gate, AnAnswerToItsHeartbeatIsOnlyNoted) {
+  TestSession game;
+  const CapturedLog log;
+  gatesvr::onGtHeart();
+  EXPECT_THAT(log.lines, testing::ElementsAre("onGtHeart recv "));
+  EXPECT_THAT(game.takeDialogs(), testing::IsEmpty());
+}
+
 TEST(Gate, ItsRepliesNameTheAccountAndLeadToTheGameServer) {
   TestSession game({"channel=5"});
   const CapturedLog log;

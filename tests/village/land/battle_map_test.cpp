@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/constants/board.h"
 #include "logic/battle/battlefield.h"
 #include "logic/battle/recorder.h"
 #include "logic/objects/building.h"
@@ -121,6 +122,21 @@ TEST_F(BattleMap, AShakeTakesEightFramesAndStartsAfresh) {
   EXPECT_EQ(above.shakes[0], (Point{4, 3}));
   EXPECT_EQ(above.shakes[5], above.shakes[0]);
   EXPECT_EQ(above.shakes[8], Point{});
+}
+
+TEST_F(BattleMap, TheFirstFallenHeroHasABannerOfItsOwnAndEveryLaterOneTheSecond) {
+  CGameStateControl& control = show({}).control();
+  control.OnKillDefHero();
+  const Node* first = find("killhero_1_001.png");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->position(), kBoard.at(0.5, 0.7));
+  play(3);
+  for (int kill = 2; kill <= 3; ++kill) {
+    control.OnKillDefHero();
+    EXPECT_TRUE(shows("killhero_2_000.png")) << kill;
+    EXPECT_FALSE(shows("killhero_1_001.png")) << kill;
+    play(3);
+  }
 }
 
 TEST_F(BattleMap, OneAimMarksATileAtATime) {

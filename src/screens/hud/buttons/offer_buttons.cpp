@@ -1,8 +1,11 @@
 #include "screens/hud/buttons/offer_buttons.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "config/tables/vip.h"
+#include "foundation/platform_facts.h"
 #include "foundation/saturating.h"
 #include "screens/hud/buttons/button_badges.h"
 #include "session/account/profile.h"
@@ -16,6 +19,7 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -27,6 +31,7 @@ constexpr Point kReminderAt = kBoard.at(0.5, 0.3);
 constexpr Point kGiftCorner = kBoard.at(0.78, 0.9);
 constexpr double kGiftScale = 0.7;
 constexpr int kLastGiftId = 2 * kMaxVipLevel;
+constexpr std::string_view kActivityIconSheet = "effects/activity_icon.plist";
 
 // The boxes of the first VIP levels; every other gift comes in the plain one.
 constexpr std::array<std::string_view, 5> s_tHomeIconGiftRes{"vip/vip_Copper_box.png", "vip/vip_silver_box.png",
@@ -86,17 +91,22 @@ Button& OfferButtons::addOffer(const Picture& picture, int slot, std::function<v
   return offer;
 }
 
+// A button that is to show stands also where the server's word comes while the HUD shows none, so that the activity
+// is not left without its door until the next login.
 void OfferButtons::updateActivityIcon() {
+  const std::string sheet = g_res_prefix + std::string(kActivityIconSheet);
   if (!global::displayActivityInHome) {
     if (!firstPayItem_) return;
     // The others stay where they are, and the daily pack takes the gap.
     firstPayItem_.remove();
+    resmng::unloadPlistRes(sheet);
     return createDailyBuyIcon();
   }
   if (!firstPayItem_)
     firstPayItem_ =
         frame_.file("ACTIVITY", addOffer("home_icon_2/first_pay.png", 1, [] { openOverBar(to::FirstTopUp{}); }));
   if (!global::isActivityAnimation) return;
+  resmng::loadPlistRes(sheet);
   pictureOf(*firstPayItem_).stopActions();
   pictureOf(*firstPayItem_)
       .run(forever(animate(ani_factory_t::framesWhilePresent("activity_icon_%03d.png", 0, 5, 0.1))));

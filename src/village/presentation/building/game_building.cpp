@@ -78,6 +78,8 @@ void CGameBuilding::CreateLogicObject() {
   if (!land().isOnWar()) {
     if (isBuilding()) m_oLogicObject->StartConstruction(GetBuildingState() == STATE_CONSTRUCTION);
   } else if (IsBigGun() || IsAirTrap()) {
+    // In a raid only what turns or flies has a step: the simulation runs the works there, and nothing else of a
+    // building moves. Made with the logic building, which is made once, the callback is never made twice.
     m_oTick = obj().vm().getSpriteNode().everyFrame([this](double frameTime) { Tick(frameTime); });
   }
 }

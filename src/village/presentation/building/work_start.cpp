@@ -50,6 +50,7 @@ void giveUp(ObjectState state) {
 bool BuildingWorks::isHelping() const { return site_.land().mode() == VILLAGEMODE_VISIT && global::g_canHelpFriend; }
 
 std::optional<Cost> BuildingWorks::priceOf(ObjectState state) const {
+  // A station comes with a called or bought hero, whose price pays for it; no offer of the shop sells one.
   if (state == STATE_CONSTRUCTION && site_.is(HERO_STATION)) return Cost{};
   const ResourceMap* price = nullptr;
   if (state == STATE_REMOVE) {
@@ -141,6 +142,8 @@ void BuildingWorks::begin(ObjectState state) {
   if (CLogicBuilding* logic = building_.GetLogicObject()) logic->StartConstruction(state == STATE_CONSTRUCTION);
 }
 
+// The end of a work that ran out, without its timer: a storage built at once holds its stock at once, and the AI
+// learns of the new level as after any work.
 void BuildingWorks::completeAtOnce(ObjectState state) {
   takeEffect(state);
   if (state == STATE_UPGRADING && site_.is(WALL_TYPE)) audio::playCommonEffect(audio::WallFinishUpgradeEffect);
@@ -167,6 +170,8 @@ void BuildingWorks::announceStart(ObjectState state) {
     return;
   }
   resmng::sendGsData(gamesvr::packUpgrade(row.type, site_.id()));
+  // At the work's end, which a VIP has brought nearer than its row's build time: a reminder after the row's time would
+  // come when the building has long stood at its new level.
   if (GetBuildingState() == STATE_UPGRADING) work_reports::remindIn(work_->allTime, site_, site_.nextConfig->level);
 }
 

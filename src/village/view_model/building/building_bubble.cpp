@@ -50,6 +50,7 @@ void BuildingBubble::makeBubble(const std::string& text) {
       bubble.setVisible(!coversHeroName(box, *layer) && !isUnderHud(box));
     }
   });
+  // Outlined, as every text on the map is.
   fullLabel_ = bubble.add(label(text, kTextSize, COLOR_WHITE, bubble.width() - kTextMargin), bubble.size().center());
 }
 

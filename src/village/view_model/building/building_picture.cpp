@@ -84,11 +84,15 @@ void BuildingPicture::drawNormal() {
   for (std::size_t i = count; i < layer_.size(); ++i) layer_[i].remove();
   layer_.resize(count);
   drawGround();
+  // The blank stands in for art that a level lacks. Like any missing picture it would be logged and survived, not
+  // thrown over, but it is part of the tree's art.
   if (!hasArt()) {
     sprite_->setFrame(formatText(global::getBuildingResFormat(building_.row.sub_type), building_.row.level));
     return;
   }
 
+  // A layer that its row hides in the present status stays hidden through a redraw, such as the end of an upgrade;
+  // else it would stand there until the status next changed.
   const auto& control = building_.row.control_ani;
   const bool hidesControlled = control && control->hide == m_nAniStatus.value_or(ANI_STATS_NORMAL);
   for (std::size_t i = 0; i < count; ++i) {

@@ -15,6 +15,8 @@
 namespace stockade {
 namespace {
 
+// The time stands in the middle of the bar, which is made tall enough to hold it in the time font, rather than on the
+// bar's upper edge: over the map, a text half on the bar and half on the ground reads as neither.
 constexpr Size kProgressSize{140, 30};
 constexpr double kBarHeight = 24;
 constexpr double kLeastBarWidth = 84;  // Still holds a time such as "59m 59s".

@@ -21,6 +21,7 @@ class BuildingSigns {
  public:
   // False too for a negative total.
   bool createProgressAndTime(double total, double done, bool ofRepair = false);
+  // A repair's own progress makes its bar as well, as the repairs let it.
   bool setTimePercent(double done, double total, bool ofRepair = false);
   // Also updates an existing bar during repairs.
   bool setTimeAndPercent(double secondsLeft, double fraction);

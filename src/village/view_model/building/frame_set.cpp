@@ -6,6 +6,7 @@
 
 #include "engine/actions/action.h"
 #include "engine/engine.h"
+#include "foundation/diagnostics/log.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "protocol/village/obj_data.h"
@@ -157,7 +158,10 @@ Rect BuildingSprite::drawnBounds() const {
 Ref<BuildingSprite> getBuildingSprite(std::string_view resPath, std::string_view res, int fillLevel,
                                       const BuildingRow* row) {
   const auto frames = getBuildingNode(resPath, res, fillLevel);
-  return frames ? make<BuildingSprite>(*frames, row) : nullptr;
+  if (!frames) return nullptr;
+  // Named by its sheet and art, which say more than a set with nothing in it would.
+  if (frames->layer_.empty()) cclog("the sheet {} has no picture of {}", resPath, res);
+  return make<BuildingSprite>(*frames, row);
 }
 
 Rect coveredBy(const std::vector<FrameRef>& frames) {

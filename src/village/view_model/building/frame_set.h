@@ -16,7 +16,8 @@ namespace stockade {
 
 struct objData;
 
-// Layers count from 1. A fill level is 0, 25, 50, 75 or 100.
+// Layers count from 1. A fill level is 0, 25, 50, 75 or 100. A set owns its animations, and the sheets that it is
+// gathered from stay for the run (widgets/resources/sheets.h), so letting a set go is all there is to releasing it.
 struct FrameSet {
   std::vector<FrameRef> layer_;   // Each layer's still picture.
   std::map<int, Animation> ani_;  // Of the layers that have several.

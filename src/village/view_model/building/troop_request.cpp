@@ -5,7 +5,7 @@
 #include "config/text.h"
 #include "foundation/time/clock.h"
 #include "platform/storage/key_value_store.h"
-#include "protocol/clan/donation_packets.h"
+#include "session/clan/clan.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "village/view_model/building/building_bubble.h"
@@ -30,7 +30,7 @@ TroopRequest::TroopRequest(const ShownBuilding& building, BuildingSigns& signs, 
 
 bool TroopRequest::startRequest(double seconds, bool send) {
   if (!showsOwnVillage() || !isInClan() || building_.underWork() || isRequest()) return false;
-  if (send) resmng::sendGsData(ClanSupportRequest{});
+  if (send) resmng::sendGsData(gamesvr::packRequestSupport());
   requestPassedTime_ = send ? 0 : seconds;
   requestIntervalTime_ = send ? seconds : config::requestDonateCoolingTime;
   untilNextRequest_ = SecondsCountDown(static_cast<int>(std::ceil(requestIntervalTime_ - requestPassedTime_)));
