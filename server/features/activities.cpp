@@ -16,9 +16,9 @@
 #include "protocol/activities/activity_packets.h"
 #include "protocol/activities/activity_reward_packets.h"
 #include "protocol/bag/bag_packets.h"
-#include "server/features/activity_windows.h"
 #include "server/features/features.h"
 #include "server/http/services.h"
+#include "server/player/activity_windows.h"
 #include "server/player/purse.h"
 #include "server/player/records.h"
 #include "server/player/village.h"
@@ -99,12 +99,13 @@ void onAllActivityTimes(Exchange& exchange) {
   exchange.send(reply);
 }
 
-// Ranked by the gems spent.
+// Ranked by the gems spent within the window open now.
 void onRichRank(Exchange& exchange) {
+  const int now = exchange.now();
   const std::vector<Standing> ranking = standings(
       exchange,
-      [](const Player& player) {
-        return Standing{player.id, player.profile.name, player.activities.gemsSpent};
+      [now](const Player& player) {
+        return Standing{player.id, player.profile.name, gemsSpentInWindow(player.activities, now)};
       },
       [](const Resident& robot) {
         return Standing{robot.id, robot.name, 200 + madeUpFigure(robot.id, 15, 4000)};
@@ -115,7 +116,7 @@ void onRichRank(Exchange& exchange) {
     reply.rows.push_back({ranking[place].id, ranking[place].name, ranking[place].score, place});
   }
   exchange.send(reply);
-  exchange.send(AccGemPush{exchange.player().activities.gemsSpent});
+  exchange.send(AccGemPush{gemsSpentInWindow(exchange.player().activities, now)});
 }
 
 // The local day on which the window of an activity open at `now` began; absent for an activity without a row.

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "protocol/village/fireworks_packets.h"
-#include "server/features/activity_windows.h"
 #include "server/features/features.h"
+#include "server/player/activity_windows.h"
 #include "server/player/purse.h"
 
 namespace stockade::server {

@@ -88,7 +88,8 @@ void onCommune(Exchange& exchange, const LadyCommRequest& request) {
 void onCommuneMany(Exchange& exchange, const MultiLadyCommRequest& request) {
   refuseUnless(request.kind == LADY_COMM_TYPE_3 || request.kind == LADY_COMM_TYPE_4, "only gems and crystals go many");
   const Outcome outcome = commune(exchange, request.kind, request.slot, request.times);
-  countTarget(exchange.player(), TARGET_TYPE_GOD_WISH, 0, request.times);
+  // A run counts once toward the goddess's target, however many times it communes, as the client counts it.
+  countTarget(exchange.player(), TARGET_TYPE_GOD_WISH, 0);
   exchange.send(MultiLadyCommReply{0, outcome.communion, outcome.run});
   if (request.kind == LADY_COMM_TYPE_3) exchange.sendGems();
   countTask(exchange.player(), kBlessingTask);

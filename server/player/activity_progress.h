@@ -1,6 +1,7 @@
 // What a player has done towards the time-limited activities, and which of their rewards have been taken.
 #pragma once
 
+#include <cstdint>
 #include <set>
 
 namespace stockade::server {
@@ -9,7 +10,7 @@ struct ActivityProgress {
   int signIns = 0;
   int lastSignInDay = 0;          // Local days since the epoch.
   std::set<int> builderGifts;     // Numbers of builders whose gift has been taken.
-  int gemsSpent = 0;              // For the ranking of spenders.
+  int gemsSpent = 0;              // Ever; an inviter's rebate counts from it.
   int victories = 0;              // Raids won with at least a star, in the window of `victoriesWindowDay`.
   int expeditionGates = 0;        // Campaign stages won, as last seen,
   int expeditionTime = 0;         // and when that was first seen.
@@ -24,8 +25,17 @@ struct ActivityProgress {
   int topUpWindowDay = 0;
   int toppedUpBefore = 0;  // What had been topped up when that window began.
   int victoriesWindowDay = 0;
+  // The gems spent while the window of the spenders' ranking that began on `gemsWindowDay` ran. A record that names
+  // no window counts all of `gemsSpent` for the one open now.
+  int gemsWindowDay = 0;
+  int windowGemsSpent = 0;
 
   bool operator==(const ActivityProgress&) const = default;
 };
+
+// Gems spent count towards the spenders' ranking only while its window runs, each within the window that it was spent
+// in. Times are seconds since the epoch.
+void noteGemsSpent(ActivityProgress& progress, int gems, std::int64_t now);
+int gemsSpentInWindow(const ActivityProgress& progress, std::int64_t now);
 
 }  // namespace stockade::server

@@ -45,7 +45,7 @@ int capacityOf(const Player& player, CostType resource) {
 void pay(Player& player, Cost cost) {
   refuseUnless(cost.amount >= 0 && cost.amount <= amountOf(player, cost.type), "the player cannot pay");
   player.purse[cost.type] -= cost.amount;
-  if (cost.type == COST_GEMS) player.activities.gemsSpent += cost.amount;
+  if (cost.type == COST_GEMS) noteGemsSpent(player.activities, cost.amount, static_cast<std::int64_t>(player.clock));
   if (cost.type == COST_GEMS && cost.amount > 0) countTask(player, kGemSpendingTask);
 }
 

@@ -48,7 +48,7 @@ KEPT_FIELDS(Castle, troops)
 KEPT_FIELDS(Plunder, week, gold)
 KEPT_FIELDS(ActivityProgress, signIns, lastSignInDay, builderGifts, gemsSpent, victories, expeditionGates,
             expeditionTime, victoryGifts, powerRewardDay, toppedUp, topUpTiersTaken, giftCodeRewards, topUpGiftsTaken,
-            topUpWindowDay, toppedUpBefore, victoriesWindowDay)
+            topUpWindowDay, toppedUpBefore, victoriesWindowDay, gemsWindowDay, windowGemsSpent)
 KEPT_FIELDS(TargetTally, count, level)
 
 // The training group and the campaign stars' group have traded numbers. Their claims were kept as "claimedGroups"

@@ -144,7 +144,7 @@ TEST(Soak, AClearingThatTheClientSawEndIsOverOnAServerInAnotherProcess) {
 }
 
 // The home's works go on under a window that hides the whole board, as the server's do: a clearing that ends while
-// the battle log is open is over once it closes, and a new login shows the same.
+// the battle log is open is over then, and a new login shows the same.
 TEST(Soak, AClearingThatEndsUnderAWindowIsOverWhenItCloses) {
   Journey game({.preset = Preset::kLate});
   game.login();
@@ -157,6 +157,8 @@ TEST(Soak, AClearingThatEndsUnderAWindowIsOverWhenItCloses) {
   game.play(1);
   ASSERT_TRUE(land_t::homeLand()->isCovered()) << "the battle log leaves the home in sight";
   game.play(clearing.seconds + 1);
+  // Already under the window, as what it offers is priced by what the works have done.
+  EXPECT_EQ(std::ranges::count(obstacleIds(), clearing.id), 0) << "the clearing waited for the battle log to close";
   game.tap("home_icon_2/close.png");
   game.play(1);
   EXPECT_EQ(std::ranges::count(obstacleIds(), clearing.id), 0) << "the clearing stood still under the battle log";

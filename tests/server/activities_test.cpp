@@ -16,6 +16,7 @@
 #include "session/activities/activity_rewards.h"
 #include "session/activities/fireworks.h"
 #include "session/bag/goods.h"
+#include "session/village/building_requests.h"
 #include "tests/server/served_game.h"
 #include "tools/harness/raw_client.h"
 
@@ -266,6 +267,65 @@ TEST_F(ServedActivities, TheVictoriesAndTheirRewardsBeginAfreshEachMonth) {
   server->edit("ann", [&first](Player& ann) { ann.activities.victories = first.id; });
   send(VictoryRewardRequest{first.key});
   EXPECT_EQ(ann().activities.victoryGifts, (std::set<int>{first.key}));
+}
+
+// The spenders' ranking counts the gems spent within the month: a record that names no month counts all it has spent
+// for this one, spending of an earlier month counts for nobody, and the next month begins from nothing. The count of
+// all spending, from which an inviter's rebate is reckoned, goes on.
+TEST_F(ServedActivities, TheSpendersRankingCountsTheGemsOfItsMonth) {
+  const auto asKept = [](const char* json) { return playerFromJson(json).activities; };
+  server->addAccount("bob", "secret", Preset::kStarter, "Bob");
+  server->edit("bob", [&](Player& bob) {
+    bob.activities = asKept(R"({"activities": {"gemsSpent": 9000, "gemsWindowDay": 1, "windowGemsSpent": 9000}})");
+  });
+  begin(Preset::kLate, [&](Player& ann) { ann.activities = asKept(R"({"activities": {"gemsSpent": 8000}})"); });
+  const auto standings = [this] {
+    send(RichRankRequest{});
+    std::map<int, int> gems;
+    for (const auto& [rank, row] : global::tBullyRank) gems[row.playerId] = row.playerAccGem;
+    return gems;
+  };
+  // Fills the storages of gold with gems, from empty.
+  const auto spend = [this] {
+    server->edit("ann", [](Player& ann) { ann.purse[COST_GOLD] = 0; });
+    const int before = amountOf(ann(), COST_GEMS);
+    send(gamesvr::packBuyResourceByValue(COST_GOLD, capacityOf(ann(), COST_GOLD)));
+    const int spent = before - amountOf(ann(), COST_GEMS);
+    EXPECT_GT(spent, 0);
+    return spent;
+  };
+  const int annId = ann().id;
+  const int bobId = server->player("bob").id;
+
+  EXPECT_EQ(standings()[annId], 8000);
+  EXPECT_EQ(global::playerAccGem, 8000);
+  EXPECT_FALSE(standings().contains(bobId));
+  const int first = spend();
+  EXPECT_EQ(standings()[annId], 8000 + first);
+  EXPECT_EQ(global::playerAccGem, 8000 + first);
+
+  game.clock.advance(30 * 24 * 3600);
+  EXPECT_FALSE(standings().contains(annId));
+  EXPECT_EQ(global::playerAccGem, 0);
+  int second = 0;
+  for (int i = 0; i < 4; ++i) second += spend();  // Enough to stand among the made-up spenders.
+  EXPECT_EQ(standings()[annId], second);
+  EXPECT_EQ(global::playerAccGem, second);
+  EXPECT_EQ(ann().activities.gemsSpent, 8000 + first + second);
+}
+
+// A month's window shuts a minute before its end: what is spent in that minute counts for no month.
+TEST(SpentGems, WhatIsSpentAfterTheWindowShutsCountsForNoMonth) {
+  const std::int64_t shut = epochSecondsOf({2026, 6, 30, 23, 59, 30});
+  const std::int64_t next = epochSecondsOf({2026, 7, 1, 0, 0, 30});
+  ActivityProgress progress;
+  noteGemsSpent(progress, 7, shut - 60);
+  noteGemsSpent(progress, 10, shut);
+  EXPECT_EQ(gemsSpentInWindow(progress, shut), 7);
+  EXPECT_EQ(gemsSpentInWindow(progress, next), 0);
+  noteGemsSpent(progress, 5, next);
+  EXPECT_EQ(gemsSpentInWindow(progress, next), 5);
+  EXPECT_EQ(progress.gemsSpent, 22);
 }
 
 // Two raw connections: the firer, and another player who sees the fireworks.

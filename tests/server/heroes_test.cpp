@@ -154,7 +154,10 @@ TEST_F(Blessings, AWishStopsFullWhereThePlayersLevelEnds) {
 TEST_F(Blessings, GemCommunionsAreToldInGemsAndCountTheirStrokesOfLuck) {
   begin(Preset::kLate, [](Player& ann) { ann.level = 90; });
   const int gems = g_mainPlayer.gem_;
+  const int wishes = ann().progress.targets[TARGET_TYPE_GOD_WISH][0].count;
   send(gamesvr::packMultiLadyComm(LADY_COMM_TYPE_3, 3, 200));
+  // The goddess's target counts a run of communions once, as the client does.
+  EXPECT_EQ(ann().progress.targets[TARGET_TYPE_GOD_WISH][0].count, wishes + 1);
   ASSERT_EQ(replies.runs.size(), 1u);
   const CommunionRun& run = *replies.runs.back();
   EXPECT_EQ(run.times, 200);

@@ -79,6 +79,22 @@ TEST_F(PresentationVillage, KeepsEachBuildingInTheSectionOfItsTile) {
   EXPECT_THAT(idsOf(village().QueryGridBuildings({2, 2})), testing::IsEmpty());
 }
 
+// Its paths are those of the map shown: here round a cannon that stands in the straight way.
+TEST_F(PresentationVillage, AsksThePathsOfTheMapShown) {
+  put(CANNON_TYPE, 1, {10, 10});
+  showHome();
+  const auto legsOf = [](std::optional<GridPath> path) {
+    std::vector<CppLine> legs;
+    while (const auto leg = path.value().GetLine()) legs.push_back(*leg);
+    return legs;
+  };
+  const Point from{16, 24}, to{28, 24};
+  const auto shown = legsOf(CGameVillage::CreatePath(from, to, PF_ASTARNEARBY, MOVEBLOCK, false));
+  EXPECT_GT(shown.size(), 1u);
+  EXPECT_EQ(shown, legsOf(land().village().CreatePath(from, to, PF_ASTARNEARBY, MOVEBLOCK, false)));
+  EXPECT_FALSE(CGameVillage::CreatePath(from, {23, 23}, PF_ASTAR, MOVEBLOCK, false));
+}
+
 class BuildingPresentation : public TestHome {
  protected:
   // A raid on a far town hall and one more building at (10, 10).

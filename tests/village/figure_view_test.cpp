@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "foundation/constants/board.h"
 #include "foundation/diagnostics/log.h"
 #include "session/listeners/tutorial.h"
@@ -45,6 +47,12 @@ TEST(Facings, FollowTheAimAndTheHeading) {
                                                 {104.4, west}, {180, west_north}, {232.2, east_north},
                                                 {270, east}};
   for (const auto& [degrees, facing] : headings) EXPECT_EQ(getRobotDirectionByAngle(degrees), facing) << degrees;
+
+  // The sine of the way up the screen, and whether the aim lies to the right, the same x counting as right.
+  const std::tuple<double, double, Facing> sines[] = {{0.4, 5, east_north},  {0.39, 5, east},   {-0.4, 5, east_south},
+                                                      {0.4, -5, west_north}, {-0.39, -5, west}, {-0.4, -5, west_south},
+                                                      {-1, 0, east_south}};
+  for (const auto& [sine, toX, facing] : sines) EXPECT_EQ(getRobotDirection(sine, 0, toX), facing) << sine << toX;
 }
 
 TEST_F(FigureView, ThreeFacingsAreMirroredAndABalloonAttacksInOnlyOne) {
@@ -55,6 +63,12 @@ TEST_F(FigureView, ThreeFacingsAreMirroredAndABalloonAttacksInOnlyOne) {
   soldier.attack(soldier.getSpriteNode().position() + Point{-10, 50});
   EXPECT_EQ(soldier.shownList(), "attack_270");
   EXPECT_FALSE(isMirrored(soldier));
+
+  const std::pair<Facing, int> drawn[] = {{east_north, 270}, {east, 225}, {east_south, 180}, {west, 225}};
+  for (const auto& [facing, frames] : drawn) {
+    EXPECT_EQ(soldier.faceDirection(facing), frames);
+    EXPECT_EQ(isMirrored(soldier), facing < west_south) << facing;
+  }
 
   vm_move_npc_t& balloon = place(ARMY_BALLOON);
   balloon.setStatus("attack", east_north);

@@ -2,6 +2,8 @@
 
 #include "config/tables/heroes.h"
 #include "config/tables/vip.h"
+#include "foundation/time/time_tools.h"
+#include "protocol/vip/privilege_packets.h"
 #include "session/village/seals.h"
 #include "tests/support/village/test_home.h"
 #include "village/presentation/game_hero.h"
@@ -47,7 +49,12 @@ TEST_F(Hero, RestsUntilItIsWhole) {
   ASSERT_TRUE(view(station).progressBar());
   // Of the whole rest, what the hit points already have.
   EXPECT_NEAR(view(station).progressBar()->fraction(), 0.4, 1e-9);
-  rest(576 - 81);
+  // Half a second into the second second, the count shows what is left of that one too.
+  for (int half = 0; half < 3; ++half) services().Tick(0.5);
+  ASSERT_TRUE(view(station).progressLabel());
+  EXPECT_EQ(view(station).progressLabel()->text(), tools::convertSecToStr(574));
+  services().Tick(0.5);
+  rest(576 - 81 - 2);
   EXPECT_EQ(services().GetRestNowCost(), 2);
   rest(1);
   EXPECT_EQ(services().GetRestNowCost(), 1);
@@ -100,6 +107,20 @@ TEST_F(Hero, IsReplacedByTheKindThatItChoosesAtLevelTen) {
   EXPECT_EQ(hero().GetServerData().HeroConfigId, GetHeroLevelConfigId(kAttackHero, 10));
   EXPECT_FALSE(services().IsOnRest());
   EXPECT_EQ(building(station).GetLinkHero(), &hero());
+}
+
+// On a visit the hero on the map is the host's, which a late answer to the player's own choice leaves as it is.
+TEST_F(Hero, AChoiceAnsweredOnAVisitChangesNoHero) {
+  showHero(kStartingHero, 10);
+  services().SelectHero(kAttackHero, false);
+  showVisit();
+  const CGameHero* host = land().control().GetMyHero();
+  ASSERT_TRUE(host);
+  receive(SelectHeroReply{SELECT_HERO_DONE});
+  receive(TransformHeroReply{FLAG_S2C_TRANSFORM_HERO_SUCC});
+  frames(2);
+  EXPECT_EQ(land().control().GetMyHero(), host);
+  EXPECT_FALSE(host->obj().isGone());
 }
 
 TEST_F(Hero, KeepsItsHaloLevelThroughATransformation) {

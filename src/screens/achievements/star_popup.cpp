@@ -3,6 +3,7 @@
 #include "session/listeners/tutorial.h"
 #include "session/player/player.h"
 #include "session/village/home.h"
+#include "village/view_model/sign_room.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/kit.h"
@@ -35,10 +36,15 @@ void openAchievements() {
 
 add_star_ani_t::add_star_ani_t(int newCount, int preCount, const std::string& name)
     : Node(Size{kBoard.width * 0.25, kBoard.height * 0.15}) {
-  // Under the counters in the middle of the top, where no button of the HUD lies.
+  // Under the counters in the middle of the top. At a tenth of the width and 65 % of the height it would lie over the
+  // round buttons that our HUD stands under the player's plates; here no button of the HUD lies.
   setPosition(Point{kBoard.width * 0.375, kBoard.height * 0.72});
   add(make<Button>(size(), openAchievements), size().center());
   Node& box = add(nineSlice("pg_black.png", kBox, 10), size().center() + Point{0, 5});
+  // Over the map wherever it stands: the name and level of a building selected under it come down below it, as
+  // below the counters, while it shows.
+  markOverMap(box);
+  box_ = &box;
   box.add(label(name, 24, COLOR_WHITE, kBox.width - 16), Point{kBox.width / 2, kBox.height - 6}, anchor::kTop);
   box.add(label(text("achieveWarn"), 18, kNoteColor, kBox.width - 2 * kNoteMargin), Point{kBox.width / 2, 10},
           anchor::kBottom);

@@ -14,6 +14,12 @@ namespace stockade {
 class add_star_ani_t final : public Node {
  public:
   add_star_ani_t(int newCount, int preCount, const std::string& name);
+
+  // The black box with the name and the stars.
+  const Node& box() const { return *box_; }
+
+ private:
+  Node* box_ = nullptr;
 };
 
 // Lasts the run.

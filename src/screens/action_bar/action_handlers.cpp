@@ -171,7 +171,8 @@ void HeroAutoReviveCallBack(obj_t&) {
   if (OwnHeroListener* hero = restingHero()) hero->ResetNow();
 }
 
-// A trap that was armed again ahead of the server's answer. It lies on the map until that comes.
+// A trap that was armed again ahead of the server's answer. It lies on the map until that comes. A refusal gives the
+// price back and leaves the trap in its ruin: the server takes the price only with its yes.
 class PaidRecovery final : public Node, private AutoRecoverListener {
  public:
   PaidRecovery(obj_t& trap, Cost paid) : trap_(trap), paid_(paid) { keep(Listeners<AutoRecoverListener>::add(*this)); }

@@ -100,8 +100,8 @@ class ui_photo_layer_t final : public ui_layer_base_t, private OwnPhotoListener 
 
   // The slot of the player's own photo while there is none: a figure to fill in, over the words that say whose.
   static Ref<Node> ownPhotoToCome() {
-    return column({icon("photo/own_photo_empty.png", 46),
-                   paragraph(text("ui_photo_create"), {kSlotPicture, 28}, {.size = 14, .color = theme::kFaintInk})},
+    return column({icon("photo/own_photo_empty.png", 34),
+                   paragraph(text("ui_photo_create"), {kSlotPicture, 38}, {.size = 16, .color = theme::kFaintInk})},
                   0);
   }
 

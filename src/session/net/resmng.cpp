@@ -33,6 +33,8 @@ constexpr std::array kAwaitAnswer{C2S_LOGIN,       C2S_REGISTER,   C2S_AUTO_REGI
 constexpr double kAnswerLimit = 60;
 
 bool needsNoLogin(PacketId id) { return std::ranges::find(kNeedNoLogin, id) != kNeedNoLogin.end(); }
+// Those of them after which the server takes the game's requests, once it has answered.
+bool opensGame(PacketId id) { return id == C2S_LOGIN || id == C2S_REGISTER || id == C2S_AUTO_REGISTER; }
 
 struct Connection {
   std::string address;
@@ -106,12 +108,14 @@ void gsInit() {
 
 SendOutcome sendGsData(std::optional<Packet> request, Asker asker) {
   if (!request || !guide::SendProtocal(request->id)) return SendOutcome::kDropped;
-  if (connection.awaitsLogin && connection.state == ConnectionState::kIdle) {
+  // An account screen's request, such as a lost password's, may open a connection before the login; what the game
+  // goes on sending meanwhile still waits for the login, or the server would end that connection.
+  if (connection.awaitsLogin) {
     if (!needsNoLogin(request->id)) {
       cclog("request {:#06x} is dropped: it waits for a login", static_cast<int>(request->id));
       return SendOutcome::kDropped;
     }
-    connection.awaitsLogin = false;
+    if (opensGame(request->id)) connection.awaitsLogin = false;
   }
   if (request->id != C2S_HEART && asker == Asker::kPlayer) global::lastOperateTime = 0;
   awaitAnswer(request->id);

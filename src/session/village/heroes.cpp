@@ -67,7 +67,9 @@ void onGetClanHeroList(const ClanHeroListReply& reply) {
   Listeners<ClanHeroListener>::notify(&ClanHeroListener::OnClanHeroListRet, heroes);
 }
 
+// On a visit the hero on the map is the host's, and the answer has no hero of the player's to change.
 void onSelectHeroReturn(const SelectHeroReply& reply) {
+  if (!isOwnVillageShown()) return;
   if (auto* hero = Listeners<OwnHeroListener>::current())
     hero->OnSelectHeroReturn(reply.result, refusalText(reply.result, SELECT_HERO_DONE, kSelectionRefusals));
 }

@@ -33,6 +33,8 @@ void countDownUntilBannerShows() {
 }
 
 void onGsRepairBuildingInfo(const RepairBuildingInfoPush& push) {
+  // Any new list ends the count of the last, also one too short to be counted: left running, that count would take its
+  // three seconds off the new list's time.
   global::ScriptFuncIdBuild.reset();
   global::g_repairBuildingData.clear();
   global::g_repairBuildMaxTime = 0;

@@ -45,6 +45,8 @@ void applyCommunion(int result, const Communion& communion, const std::optional<
   pay(communion.kind, run ? run->times : 1);
   // Only single communions are counted as promised.
   if (communion.kind == LADY_COMM_TYPE_4 && !run && global::ladyComm4count > 0) --global::ladyComm4count;
+  // The blessing follows the reply even when her screen has closed meanwhile, so that it opens on the blessing as it
+  // is.
   if (!global::homeData.isOther) global::homeData.tWish[communion.wish.ObjId] = communion.wish;
   Listeners<BlessListener>::notify(&BlessListener::ReceiveLadyComm, communion, run);
   progress::recordTarget(TARGET_TYPE_GOD_WISH, 0, 1);

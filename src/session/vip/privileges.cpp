@@ -13,6 +13,7 @@
 #include "session/listeners/progress.h"
 #include "session/listeners/result_tips.h"
 #include "session/listeners/tips.h"
+#include "session/listeners/village.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/identity.h"
@@ -138,7 +139,9 @@ void onBattleResourceDouble(const ResourceDoubleReply& reply) {
 void onTransformHero(const TransformHeroReply& reply) {
   showResultTip(reply.result, kTransformResults);
   if (reply.result != FLAG_S2C_TRANSFORM_HERO_SUCC) return;
-  if (auto* hero = Listeners<OwnHeroListener>::current()) hero->OnSelectHeroReturn(SELECT_HERO_DONE, "");
+  // On a visit the hero on the map is the host's; the player's own is made anew with the next home.
+  auto* hero = Listeners<OwnHeroListener>::current();
+  if (hero && isOwnVillageShown()) hero->OnSelectHeroReturn(SELECT_HERO_DONE, "");
   g_mainPlayer.removeBagItemById({kHeroSelectionGoodsId, 1});
 }
 

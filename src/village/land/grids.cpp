@@ -44,6 +44,11 @@ void grids_t::setTileSpriteByBlock(Ref<Sprite> sprite, Node& parent, Point first
   if (sprite) parent.add(std::move(sprite), tileToPixelCoords({first.x, first.y + height}), anchor::kLeft).setTag(tag);
 }
 
+void grids_t::fillTilesByBlock(Ref<Sprite> sprite, Node& parent, GridCell first, [[maybe_unused]] int width, int height,
+                               int layer) const {
+  setTileSpriteByBlock(std::move(sprite), parent, {1.0 * first.x, 1.0 * first.y}, height, layer);
+}
+
 int grids_t::tagOf(GridCell tile, int layer) const { return width_ * tile.y + tile.x + kTagsPerLayer * layer; }
 
 }  // namespace stockade

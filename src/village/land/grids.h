@@ -46,8 +46,11 @@ class grids_t {
   void fillAllTiles(const Sprite* sprite, Node& parent, bool differColor = false) const;
   // The sprite must have the block's size already. A block is known by the tile nearest to `first` and by its
   // layer, from 1; `first` may be fractional, as a shadow's offset is. A block's width would only name it, playing no
-  // part in the tag or the placement, so this one entry takes none and serves every block fill.
+  // part in the tag or the placement, so this entry takes none.
   void setTileSpriteByBlock(Ref<Sprite> sprite, Node& parent, Point first, int height, int layer) const;
+  // One sprite, itself and not a copy, over the block of tiles from `first`, such as a building's footprint; the
+  // width only names the block.
+  void fillTilesByBlock(Ref<Sprite> sprite, Node& parent, GridCell first, int width, int height, int layer) const;
 
  private:
   int tagOf(GridCell tile, int layer) const;

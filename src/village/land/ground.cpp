@@ -41,8 +41,8 @@ Animation markFrames(std::string_view name, int count) {
 void Ground::setBuildingGrass(const obj_t& building, bool add, bool broken, bool selected) {
   if (selected || building.is(BUILDING_TYPE_TOMB)) return;
   const BuildingRow& row = *building.configData;
-  land_.grids().setTileSpriteByBlock(add ? patch("grass", row.width, row.height, kGrass) : nullptr, land_.grassNode(),
-                                     building.footprint().origin(), row.height, kGrass);
+  land_.grids().fillTilesByBlock(add ? patch("grass", row.width, row.height, kGrass) : nullptr, land_.grassNode(),
+                                 building.origin(), row.width, row.height, kGrass);
   setShadow(land_, building, add && !broken);
 }
 

@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/actions/action.h"
 #include "logic/objects/game_object.h"
 #include "village/land/land.h"
 
@@ -100,7 +99,11 @@ void GuardArea::draw(GuardStyle style) {
 
 void GuardArea::resetGuardArea(double seconds) {
   land_.guardNode().stopActions();
-  land_.guardNode().run(sequence(delay(std::max(0.0, seconds)), call([this] { removeGuardArea(); })));
+  land_.guardNode().run(getGuardAction(seconds));
+}
+
+Action GuardArea::getGuardAction(double seconds) {
+  return sequence(delay(std::max(0.0, seconds)), call([this] { removeGuardArea(); }));
 }
 
 void GuardArea::removeGuardArea() {

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "engine/actions/action.h"
 #include "engine/actions/timer.h"
 #include "logic/battle/guarded_tiles.h"
 #include "village/land/pather.h"
@@ -26,8 +27,10 @@ class GuardArea {
   // happens while it shows already.
   void showGuardArea(GuardStyle style, double seconds = 0, bool fadeIn = true, bool fadeOut = true,
                      bool reload = false);
-  // Removes it after so many seconds.
+  // Removes it after so many seconds, in place of what the layer was running.
   void resetGuardArea(double seconds);
+  // The wait of so many seconds and the removal that follows it. The fades of the display play no part in it.
+  Action getGuardAction(double seconds);
   void removeGuardArea();
   bool isShowGuard() const { return isShowGuard_; }
 

@@ -61,6 +61,9 @@ Point randomFreeTileOf(const BuildingRow& row, GridCell origin) {
                            {0, 0, range.width, blocked.y},
                            {blocked.right(), 0, range.width - blocked.right(), range.height},
                            {0, blocked.top(), range.width, range.height - blocked.top()}};
+  // A strip that the occupied rectangle leaves no room for, where it reaches the footprint's edge, would be drawn from
+  // an upper end below its lower one, which the draw does not allow; the draw is among the others. A building that
+  // occupies its whole footprint leaves none, and its walker stands just beyond the far side.
   std::erase_if(strips, [](const Rect& strip) { return strip.width < 0 || strip.height < 0; });
   if (strips.empty()) return corner + Point{blocked.right(), first.y};
   return corner + randomPointIn(strips[sharedRandom().between(0, static_cast<int>(strips.size()) - 1)]);

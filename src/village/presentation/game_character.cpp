@@ -59,6 +59,7 @@ void CGameCharacter::Tick(double frameTime) {
   tickTalk(seconds);
   if (m_oLogicObject) {
     followLogic(seconds, true);
+    // Every frame, whatever the logic does: shots aim at where the logic object stands, which only it moves.
     RefPos();
   } else if (auto* ai = obj().aiAs<VillagerAi>()) {
     TickLogicGraphics(*ai, seconds);
@@ -136,6 +137,8 @@ void CGameCharacter::endWalk() {
   if (ai && !obj().isGone() && ai->doWithMoveEnd()) Release();
 }
 
+// The view lays out its bar for the kind of unit when it makes it, lowered for a wall breaker, so a frame has no bar to
+// move.
 void CGameCharacter::tickTalk(double seconds) {
   view().showVillagerDlg(seconds);
 

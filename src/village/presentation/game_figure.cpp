@@ -45,6 +45,7 @@ void CGameFigure::followLogic(double seconds, bool heedsStops) {
   if (moves && line) {
     walk_.begin(*line, logic.IsCanJump(), seconds);
   } else if (heedsStops && stopped) {
+    // A stop ends the line as well: stepping on along it would take the view away from where the logic stands.
     walk_.end();
     view_.setPosition(logic.GetCenterGridPosition());
   } else if (double distance = movement->GetMoveSpeed() * seconds; walk_.hasLine() && distance > 0) {
@@ -55,6 +56,8 @@ void CGameFigure::followLogic(double seconds, bool heedsStops) {
 void CGameFigure::OnStateChanged(LogicState state, bool killedByEjector) {
   // Between two targets a fighter keeps its pose.
   if (state == OS_ATTACK || (state == OS_IDLE && m_nPreLogicState != OS_ATTACK)) view_.stop();
+  // A new state ends a jump with the line, as a stop does, which puts the view on the ground: a jump kept would have the
+  // next line begin at a height that the view no longer shows.
   if (state != OS_MOVETO) walk_.end();
   m_nPreLogicState = state;
   showState(state, killedByEjector);
@@ -80,6 +83,8 @@ void CGameFigure::OnTakenDamage(double damage, int, std::string_view hurtEffect)
   view_.beHurt(damage, GetLogicObject()->IsEnemy());
 }
 
+// Our figures' pictures are square, with the feet at the middle, where the ring of a halo belongs; so it is centred as
+// other effects are, rather than set at the shadow's height from the picture's corner.
 EffectId CGameFigure::playHalo(std::string_view effect) { return view_.AddEffectToNode(effect, -1); }
 
 }  // namespace stockade

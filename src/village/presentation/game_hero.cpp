@@ -73,6 +73,7 @@ void CGameHero::AddHalo(std::string_view effect) {
 
 void CGameHero::RemoveHalo() { releaseEffect(std::exchange(m_nHaloEffId, kNoEffect)); }
 
+// The sleep and the shield are registered with the view as well, so that they go with it whoever releases it first.
 void CGameHero::AddSleep() {
   if (m_nSleepEffId == kNoEffect) m_nSleepEffId = view().AddEffectToNode("hero_cure");
 }
@@ -90,6 +91,7 @@ void CGameHero::AddRescue() { view().AddEffectToNode("effects_rescue"); }
 void CGameHero::createHeroDlg() {
   const TalkLines& lines = config::talk();
   const UnitType type = GetServerData().armyConfig->type_id;
+  if (!isHeroType(type)) return;
   if (const std::string* line = drawTalkLine(land().isOnWar() ? lines.hero_atk : lines.hero_home, type)) {
     view().createNpcDlg(*line);
     talk_.leftTime = kTalkSeconds;
@@ -102,6 +104,7 @@ void CGameHero::tickTalk(double seconds) {
   if (!talk_.randomTime) {
     talk_.randomTime = global::homeData.isOther ? sharedRandom().between(5, 15) : sharedRandom().between(10, 30);
   }
+  // A line that a touch brought ends when its three seconds are up, as one of the hero's own turn does.
   if (talk_.leftTime) {
     if ((*talk_.leftTime -= seconds) <= 0) endTalk();
   } else if (talk_.enterTime >= *talk_.randomTime) {

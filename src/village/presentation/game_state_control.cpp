@@ -30,6 +30,8 @@ constexpr double kShakeFrames = 0.3 * ONE_SECOND_FRAMES;
 constexpr int kKillBanners = 2;
 constexpr Point kKillBannerAt = kBoard.at(0.5, 0.7);
 constexpr int kKillBannerZ = 100;
+// How long the home's objects wait under a window that hides the whole board.
+constexpr double kCoveredStep = 0.5;
 
 using MapScene = Listeners<MapSceneListener>;
 
@@ -67,13 +69,15 @@ CGameStateControl& CGameStateControl::Instance() {
 
 void CGameStateControl::Update(double frameTime) {
   if (!m_bStopAIRunloop) {
-    // While a window hides the home, its objects are not stepped; the time they miss is theirs when it closes, so
-    // that works, queues and yields keep the server's clock.
+    // While a window hides the home, its objects are stepped only now and then, with the time they missed, so that
+    // works, queues and yields keep the server's clock: what the window offers, such as storages to fill, is priced
+    // by the works that have ended meanwhile, as they have on the server.
     if (m_oGameLand.isOnWar()) {
       m_oObjectMgr.Tick(frameTime);
     } else {
       coveredSeconds_ += homeClock_.frame(frameTime);
-      if (!m_oGameLand.isCovered()) m_oObjectMgr.Tick(std::exchange(coveredSeconds_, 0));
+      if (!m_oGameLand.isCovered() || coveredSeconds_ >= kCoveredStep)
+        m_oObjectMgr.Tick(std::exchange(coveredSeconds_, 0));
     }
     // A replay stops where its raid ended; its scene's clock tells the end.
     m_oLogicAvatar.StepFrame();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "logic/village.h"
 #include "village/presentation/building/game_building.h"
+#include "village/presentation/game_state_control.h"
 
 namespace stockade {
 namespace {
@@ -21,6 +23,10 @@ void CGameVillage::InitVillage(int width, int height) {
 void CGameVillage::ClearVillage() {
   m_tBuildingMap.clear();
   m_tSectionTable.clear();
+}
+
+std::optional<GridPath> CGameVillage::CreatePath(Point from, Point to, FindType type, int blockFlag, bool useWeights) {
+  return CClientAvatar::Instance().GetVillage().CreatePath(from, to, type, blockFlag, useWeights);
 }
 
 void CGameVillage::AddBuilding(CGameBuilding& building) { enter(m_tBuildingMap[building.GetBuildingType()], building); }

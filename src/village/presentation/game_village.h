@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "foundation/constants/buildings.h"
+#include "foundation/grid/base_scene.h"
 #include "logic/grid/cell_layer.h"
+#include "logic/grid/grid_path.h"
 
 namespace stockade {
 
 class CGameBuilding;
 
-// Lists are in the order of arrival. Paths are asked of the logic village, which holds the grid they run on.
+// Lists are in the order of arrival.
 class CGameVillage {
  public:
   using Buildings = std::vector<CGameBuilding*>;
@@ -31,6 +33,8 @@ class CGameVillage {
   std::optional<Buildings> QueryGameBuildings(int top, int left, int right, int bottom) const;
   std::optional<Buildings> QueryGridBuildings(GridCell tile) const;
   bool IndexError(GridCell tile) const;
+  // Asked of the logic village of the map shown, which holds the grid that paths run on.
+  static std::optional<GridPath> CreatePath(Point from, Point to, FindType type, int blockFlag, bool useWeights);
 
  private:
   void leaveSection(CGameBuilding& building);

@@ -29,6 +29,8 @@ constexpr int kClanIcons = 10;
 
 int depthAt(Point pixel) { return static_cast<int>(-pixel.y); }
 
+// Our tables read a row that names no model as one that names an empty one, so it takes the stand-in too rather
+// than failing: the spell rows name none, and a spell's figure is made hidden.
 std::string_view modelOf(const ArmyRow& row) {
   if (row.type_id == ARMY_ALLIANCE_CASTLE) return "clan_castle_symbol";
   if (row.res.empty()) return "soldier_1_2";
@@ -134,14 +136,19 @@ void vm_move_npc_t::setStatus(std::string_view status, std::optional<Facing> fac
   statusType_ = status;
   direction_ = facing.value_or(direction_);
 
-  const DrawnFacing drawn = drawnFacing(direction_);
-  const int degrees = attacks && config_->type_id == ARMY_BALLOON ? west_south : drawn.degrees;
-  player_->SetFlipX(drawn.mirrored);
+  const int drawn = faceDirection(direction_);
+  const int degrees = attacks && config_->type_id == ARMY_BALLOON ? west_south : drawn;
   const std::string list = fmt::format("{}_{}", statusType_, degrees);
   // Only heroes have pictures for resting, and not every figure has some for cheering: the others just turn.
   if (status == "rest" && !isHeroType(config_->type_id)) return;
   if (status == "win" && !player_->hasList(list)) return;
   player_->SetShowByName(list, attacks);
+}
+
+int vm_move_npc_t::faceDirection(Facing facing) {
+  const DrawnFacing drawn = drawnFacing(facing);
+  player_->SetFlipX(drawn.mirrored);
+  return drawn.degrees;
 }
 
 std::string_view vm_move_npc_t::shownList() const { return player_->statusKey(); }

@@ -59,6 +59,8 @@ class vm_move_npc_t final : public vm_base_t, public UnitSigns {
   Facing facing() const { return direction_; }
   // The list of the model that is playing, such as "move_225".
   std::string_view shownList() const;
+  // Mirrors the picture as the facing asks, and answers which of the three drawn facings shows it.
+  int faceDirection(Facing facing);
   // The present facing for two equal points.
   Facing calDirection(Point from, Point to) const { return from == to ? direction_ : getDirection(from, to); }
 

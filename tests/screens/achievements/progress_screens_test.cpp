@@ -184,6 +184,51 @@ TEST_F(ProgressScreens, TheStarsOfANewLevelLieUnderAScreenOpenedAfterThem) {
   EXPECT_LT(popup, placeOf([](const Ref<Node>& child) { return child.get() == ui_achieve_t::g_layer.get(); }));
 }
 
+// The stars stand over the map wherever a selected building may be: its name and level come down below them while they
+// show, and go back up once they have gone.
+TEST_F(ProgressScreens, TheNameOfABuildingSelectedUnderTheStarsComesDownBelowThem) {
+  const objData& mine = put(GOLDMINE_TYPE, 3, {20, 20});
+  enterHome();
+  select(mine);
+  const vm_building_t& view = onMap(mine).buildingView();
+  const auto signs = [&] {
+    double left = kBoard.width, right = 0, bottom = kBoard.height, top = 0;
+    for (const Node* sign : view.shownSigns()) {
+      const Rect box = sign->worldBounds();
+      left = std::min(left, box.x), right = std::max(right, box.right());
+      bottom = std::min(bottom, box.y), top = std::max(top, box.top());
+    }
+    return Rect{left, bottom, right - left, top - bottom};
+  };
+  ASSERT_EQ(view.shownSigns().size(), 2u);  // The name and the level.
+
+  const AchievementNotices notices;
+  achievements.RefreshAchieve();
+  Listeners<AchievementNoticeListener>::notify(&AchievementNoticeListener::showHeldNotice, kRaidsWon);
+  const auto popup = [] {
+    for (const Ref<Node>& child : nowSceneObj().children()) {
+      if (const auto* found = dynamic_cast<const add_star_ani_t*>(child.get())) return found;
+    }
+    return static_cast<const add_star_ani_t*>(nullptr);
+  };
+  ASSERT_TRUE(popup());
+  const Rect box = popup()->box().worldBounds();
+  // The top of the name halfway up the box, under its middle.
+  const Rect resting = signs();
+  home().scaleContainer().doDrag(
+      Point{box.center().x, box.center().y} - Point{resting.center().x, resting.top()} + kBoard.center(),
+      kBoard.center());
+  frames(1);
+  const Rect shifted = signs();
+  ASSERT_LT(std::abs(shifted.center().x - box.center().x), 1);
+  EXPECT_FALSE(shifted.intersects(box)) << shifted.top() << " over " << box.y;
+  EXPECT_GE(shifted.top(), box.y - 60);  // Just below, not far down.
+
+  play(7);
+  ASSERT_FALSE(popup());
+  EXPECT_NEAR(signs().top(), box.center().y, 1);
+}
+
 struct StartedGuides : Listening<TutorialListener> {
   void StartTargetGuide(int guideId, std::optional<int> type, const GuideParent*, bool notSaved) override {
     started.emplace_back(guideId, type.value_or(-1), notSaved);

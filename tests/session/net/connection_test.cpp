@@ -169,6 +169,15 @@ TEST(Connection, ACloseThatWasAskedForIsSilentAndStopsTheHeartbeat) {
   EXPECT_EQ(resmng::gsState(), ConnectionState::kIdle);
   EXPECT_EQ(resmng::sendGsData(gamesvr::packClearTomb()), SendOutcome::kDropped);
   EXPECT_EQ(game.socket().attempts.size(), 1u);
+
+  // A lost password's request opens a connection with no login, on which the game's requests still wait for one.
+  resmng::sendGsData(gamesvr::packGetPwd("tester", "q", "a"));
+  game.connect();
+  EXPECT_EQ(resmng::sendGsData(gamesvr::packClearTomb()), SendOutcome::kDropped);
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_GET_PWD));
+  resmng::sendGsData(gamesvr::packLoginGsData("tester", "secret", ""));
+  EXPECT_EQ(resmng::sendGsData(gamesvr::packClearTomb()), SendOutcome::kSent);
+  EXPECT_THAT(game.takeSentIds(), ElementsAre(C2S_LOGIN, C2S_BUILDINGS_CLEAN_TOMB));
 }
 
 struct AccountScreen : Listening<AccountScreenListener> {};

@@ -66,6 +66,14 @@ TEST_F(BattleMap, TheGuardAreaFadesOrStaysUntilItIsReset) {
   EXPECT_NEAR(layer.opacity(), 64, 5);
   play(1.1);
   EXPECT_FALSE(guard.isShowGuard());
+
+  guard.showGuardArea(GuardStyle::Battle, 0, false);
+  land().guardNode().run(guard.getGuardAction(2));
+  play(1.9);
+  EXPECT_TRUE(guard.isShowGuard()) << "the wait of the action";
+  play(0.2);
+  EXPECT_FALSE(guard.isShowGuard());
+  EXPECT_THAT(layer.children(), IsEmpty());
 }
 
 TEST_F(BattleMap, AFallenWallKeepsItsTileAndAnyOtherBuildingGivesItUp) {

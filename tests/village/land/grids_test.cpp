@@ -40,5 +40,22 @@ TEST(Grids, KeepsOneSpriteForEachTileAndEachLayerOfABlock) {
   EXPECT_EQ(parent.children().size(), 96u);
 }
 
+// A building's footprint takes one sprite, the one given, which the next fill of its layer replaces.
+TEST(Grids, FillsABlockWithTheSpriteItself) {
+  TestEngine game;
+  Node& parent = game.scene().add<Node>();
+  kGrid.setParentToFitGrids(parent);
+  const Ref<Sprite> grass = make<Sprite>();
+  kGrid.fillTilesByBlock(grass, parent, {2, 3}, 2, 2, 1);
+  kGrid.fillTilesByBlock(make<Sprite>(), parent, {2, 3}, 2, 2, 2);
+  ASSERT_EQ(parent.child(65535 + 32), grass.get());
+  EXPECT_EQ(grass->position(), (Point{196, 272}));
+  EXPECT_EQ(grass->anchor(), anchor::kLeft);
+
+  kGrid.fillTilesByBlock(nullptr, parent, {2, 3}, 2, 2, 1);
+  EXPECT_EQ(parent.child(65535 + 32), nullptr);
+  EXPECT_EQ(parent.children().size(), 1u) << "the other layer's block stays";
+}
+
 }  // namespace
 }  // namespace stockade

@@ -18,6 +18,8 @@ using global::g_mainPlayer;
 
 void CGameClanHeroListMgr::GetClanHeroList() { resmng::sendGsData(gamesvr::packageGetClanHeroList()); }
 
+// Each list is passed on as it came: its cool-downs are the server's of this moment, and taking off the time since the
+// list before would show a hero free to be called before it is. The exchange screen counts them down from here.
 void CGameClanHeroListMgr::OnClanHeroListRet(const std::map<int, clanHeroData>& heroes) {
   if (!isShown()) return;
   m_tClanHeroList = heroes;

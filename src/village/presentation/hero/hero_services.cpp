@@ -145,6 +145,7 @@ void HeroServices::StartRest() {
   hero_.AddSleep();
   hero_.obj().unitView().rest();
   hero_.obj().unitView().RemoveHeroClickArea();
+  // The bar counts what is done of a whole rest, as every later refresh does, and looks like every other work's bar.
   if (vm_building_t* station = stationViewOf(hero_)) {
     station->createProgressAndTime(kHeroFullRestSeconds, kHeroFullRestSeconds - seconds);
   }
@@ -153,21 +154,28 @@ void HeroServices::StartRest() {
 void HeroServices::OnReset(double seconds) {
   Rest& rest = *rest_;
   rest.escapeTime += seconds;
-  if (rest.escapeTime + kTimeSlack < 1) return;
-  rest.escapeTime = std::max(0.0, rest.escapeTime - 1);
-  --rest.remainingTime;
-  rest.gatheredHp += rest.perSecond;
-  if (hp() + rest.gatheredHp + kHpSlack >= maxHp()) {
-    setHp(maxHp());
-    OnResetOk();
-    return;
+  if (rest.escapeTime + kTimeSlack >= 1) {
+    rest.escapeTime = std::max(0.0, rest.escapeTime - 1);
+    rest.gatheredHp += rest.perSecond;
+    if (hp() + rest.gatheredHp + kHpSlack >= maxHp()) {
+      setHp(maxHp());
+      OnResetOk();
+      return;
+    }
+    const double whole = std::floor(rest.gatheredHp + kHpSlack);
+    rest.gatheredHp -= whole;
+    setHp(hp() + whole);
+    hero_.obj().unitView().showBloodAndAutoFadeOut(100 * hp() / maxHp());
+    --rest.remainingTime;
   }
 
-  const double whole = std::floor(rest.gatheredHp + kHpSlack);
-  rest.gatheredHp -= whole;
-  setHp(hp() + whole);
-  hero_.obj().unitView().showBloodAndAutoFadeOut(100 * hp() / maxHp());
-  if (vm_building_t* station = stationViewOf(hero_)) station->setTimeAndPercent(rest.remainingTime, hp() / maxHp());
+  // The station's count runs on a clock of its own, and shows what is left of the second under way too.
+  rest.refreshTime += seconds;
+  if (rest.refreshTime <= 1) return;
+  rest.refreshTime -= 1;
+  if (vm_building_t* station = stationViewOf(hero_)) {
+    station->setTimeAndPercent(std::floor(rest.remainingTime - rest.escapeTime), hp() / maxHp());
+  }
 }
 
 void HeroServices::OnResetOk() {
@@ -185,12 +193,14 @@ int HeroServices::GetRestNowCost() const {
   return global::calGemByRest(GetRemainingRestTime(), vipRow().hero_renew_reduce_rate);
 }
 
+// A hero that is not resting has nothing to end: the server would refuse it, and no revival of the day is spent.
 void HeroServices::ResetNow() {
   if (!rest_ || !g_mainPlayer.addGems(-GetRestNowCost())) return;
   setHp(maxHp());
   OnResetOk();
   resmng::sendGsData(gamesvr::packageHeroRestNow());
 
+  // The seal's uses are counted against what its row grants (three), as the server counts them.
   const Revivals left = revivalsLeft();
   if (left.bySeal > 0) {
     ++seals::g_tOpenSealEffect[SEAL_HERO_REVIVAL];

@@ -43,10 +43,11 @@ class HeroServices final : public OwnHeroListener {
 
  private:
   struct Rest {
-    double perSecond;       // Hit points.
-    int remainingTime;      // Seconds.
-    double gatheredHp = 0;  // Below 1, not yet given.
-    double escapeTime = 0;  // Towards the next second of rest.
+    double perSecond;        // Hit points.
+    int remainingTime;       // Seconds.
+    double gatheredHp = 0;   // Below 1, not yet given.
+    double escapeTime = 0;   // Towards the next second of rest.
+    double refreshTime = 0;  // Towards the next refresh of the station's bar.
   };
 
   double hp() const;

@@ -59,6 +59,7 @@ void BuildingBubble::removeFullTips() {
   fullContent_.reset();
 }
 
+// A bubble already in sight is left as it stands: it shows whole, and fading it in once more would only make it blink.
 void BuildingBubble::showFullTips() {
   if (!busy() && !fullLabelBack_ && fullContent_) addFullTips(std::string(*fullContent_));
 }

@@ -3,10 +3,13 @@
 namespace stockade {
 
 Facing getDirection(Point from, Point to) {
-  constexpr double kSteep = 0.4;  // The sine from which a figure looks up or down.
   const Point way = to - from;
-  const double sine = way.y / way.length();
-  const bool rightwards = way.x >= 0;
+  return getRobotDirection(way.y / way.length(), from.x, to.x);
+}
+
+Facing getRobotDirection(double sine, double fromX, double toX) {
+  constexpr double kSteep = 0.4;  // The sine from which a figure looks up or down.
+  const bool rightwards = toX >= fromX;
   if (sine >= kSteep) return rightwards ? east_north : west_north;
   if (sine > -kSteep) return rightwards ? east : west;
   return rightwards ? east_south : west_south;

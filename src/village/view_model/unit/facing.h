@@ -17,6 +17,8 @@ enum Facing : int {
 
 // From one pixel point towards another, which must differ.
 Facing getDirection(Point from, Point to);
+// From the sine of the way up the screen and the two ends across it.
+Facing getRobotDirection(double sine, double fromX, double toX);
 // Of a walk whose heading on the tile grid is so many degrees.
 Facing getRobotDirectionByAngle(double degrees);
 

@@ -74,6 +74,7 @@ Ref<Node> speechBubble(Ref<Node> words) {
 
 }  // namespace
 
+// A kind whose list is empty says nothing, rather than show the player a placeholder of the tables.
 const std::string* drawTalkLine(const std::map<int, std::vector<std::string>>& linesByType, int unitType) {
   const auto found = linesByType.find(unitType);
   if (found == linesByType.end() || found->second.empty()) return nullptr;

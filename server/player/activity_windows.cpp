@@ -1,4 +1,4 @@
-#include "server/features/activity_windows.h"
+#include "server/player/activity_windows.h"
 
 #include <algorithm>
 #include <limits>
