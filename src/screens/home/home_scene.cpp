@@ -122,6 +122,7 @@ ui_home_t::ui_home_t() : ui_game_layer_base_t(global::homeData.isOther ? VILLAGE
   if (land().isOwnHome()) purchase_ = std::make_unique<Purchase>(land());
   layOutHome(land(), global::homeData);
   if (land().isOwnHome()) {
+    purchase_->initGoodsPos();
     trainQueue_.emplace(land());
     everyFrame([this] { trainQueue_->update(); });
   }

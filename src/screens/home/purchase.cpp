@@ -69,16 +69,14 @@ void Purchase::putOnMap(obj_t& obj, std::function<void()> confirm, std::function
   view.removeFullTips();
 }
 
-// A purchase starts a row: its first step is judged from the middle of the screen as it is now, rather than from the
-// middle as it was when the village was built, with the line of an earlier row kept on. That older way would send the
-// second piece of a row off in a direction that the player never gave, once the map has been moved or a row was bought
-// before; the line within a row goes on as it would.
-void Purchase::createNewBuilding(int goodsId, std::optional<GridCell> tile, std::function<void(GridCell)> delegate) {
-  lastOfRow_ = truncated(land_.tileAt(kBoard.center()));
-  offerBuilding(goodsId, tile, std::move(delegate));
+// Taken once, as the village is built, and kept across purchases: each placement of a row shifts it on, so a later
+// purchase continues the last row's line. When it is taken is the scene's to say; the formula only continues a line.
+void Purchase::initGoodsPos() {
+  const GridCell centre = truncated(land_.tileAt(kBoard.center()));
+  preGoodzPos_ = {centre, centre};
 }
 
-void Purchase::offerBuilding(int goodsId, std::optional<GridCell> tile, std::function<void(GridCell)> delegate) {
+void Purchase::createNewBuilding(int goodsId, std::optional<GridCell> tile, std::function<void(GridCell)> delegate) {
   if (!global::g_repairBuildingData.empty()) return showColorTips(text("ui_objAttrLayer_repairBuilding_repair_busy"));
   obj_t& building = makeUnconfirmed(config::getBuildingConfingByGoodsID(goodsId).building, tile);
   goodsId_ = goodsId;
@@ -134,9 +132,10 @@ void Purchase::sureBuyBuilding() {
 
 void Purchase::multipleBuy(const BuildingRow& row, int goodsId, GridCell placed) {
   if (isBeyondLimit(land_, row.sub_type)) return showColorTips(text("ui_home_beyond_limit"));
-  const Point before = toPoint(std::exchange(lastOfRow_, placed));
-  const Point next = calc::forecastNextPos(toPoint(placed), toPoint(placed), before, toPoint({row.width, row.height}));
-  offerBuilding(goodsId, truncated(next), {});
+  preGoodzPos_[1] = std::exchange(preGoodzPos_[0], placed);
+  const Point next = calc::forecastNextPos(toPoint(placed), toPoint(preGoodzPos_[0]), toPoint(preGoodzPos_[1]),
+                                           toPoint({row.width, row.height}));
+  createNewBuilding(goodsId, truncated(next), {});
 }
 
 void Purchase::cancelBuyBuilding() {

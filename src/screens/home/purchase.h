@@ -2,6 +2,7 @@
 // it is confirmed or given up, and the troops and heroes that come out of the bag.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "screens/home/home_listeners.h"
@@ -17,6 +18,8 @@ class Purchase final : public Placer, public HomeSceneListener, private BagListe
  public:
   explicit Purchase(land_t& land);
   void stopListening() { listening_.clear(); }
+  // Once, when the village is built: a row's first step is judged from the middle of the screen as it was then.
+  void initGoodsPos();
 
   void createNewBuilding(int goodsId, std::optional<GridCell> tile, std::function<void(GridCell)> delegate) override;
   void createHeroStation(int vipLevel, Ref<Node> heroSprite, std::optional<GridCell> tile,
@@ -33,8 +36,6 @@ class Purchase final : public Placer, public HomeSceneListener, private BagListe
   void onGoodsHeroPlaced(const tHero& hero, const GoodsHeroPlacement& placement) override;
   void onGoodsHeroRefused() override { cancelBuyBuilding(); }
 
-  // The next piece of a row, or the first.
-  void offerBuilding(int goodsId, std::optional<GridCell> tile, std::function<void(GridCell)> delegate);
   obj_t& makeUnconfirmed(const BuildingRow& row, std::optional<GridCell> tile);
   void putOnMap(obj_t& obj, std::function<void()> confirm, std::function<void()> cancel);
   void confirmBuilding(obj_t& building, int goodsId, const std::function<void(GridCell)>& delegate);
@@ -45,7 +46,8 @@ class Purchase final : public Placer, public HomeSceneListener, private BagListe
   Weak<obj_t> newObj_;
   int goodsId_ = 0;
   Weak<Node> newHeroSprite;
-  GridCell lastOfRow_;  // Where the last wall or trap went; the next continues the line from there.
+  // Where the last two walls or traps went, the latest first; the next continues the line, across purchases.
+  std::array<GridCell, 2> preGoodzPos_;
   std::vector<Subscription> listening_;
 };
 

@@ -131,21 +131,40 @@ TEST_F(Buying, WallsFollowInLineUpToTheLimit) {
   EXPECT_THAT(actions(), IsEmpty());
 }
 
-// A row starts from the middle of the screen as it is when the offer is taken, wherever the map was before.
-TEST_F(Buying, ARowFollowsItsFirstStepFromTheMiddleOfTheScreen) {
-  enterHome();
-  const GridCell opened = truncated(map().tileAt(kBoard.center()));
-  bringToMiddle(toPoint({opened.x + 12, opened.y}));
-  frames(1);
-  const GridCell middle = truncated(map().tileAt(kBoard.center()));
-  const GridCell first{middle.x, middle.y + 3};
-  placer()->createNewBuilding(offerOf(WALL_TYPE), first);
-  answer(TAG_YES);
-  answer(TAG_YES);
+// A row's first step is judged from the middle of the screen as the village was built, however the map moved since,
+// and a later purchase goes on from where the last row ended. Tiles are counted from that first middle; the map is
+// brought to `looking` before each purchase, which the middle as it is then must not decide.
+TEST_F(Buying, ARowGoesOnFromTheMiddleAsTheVillageWasBuiltAndFromTheRowBefore) {
+  struct Row {
+    const char* what;
+    GridCell looking;
+    std::vector<GridCell> firsts;  // One purchase each, its next piece given up after `pieces`.
+    int pieces;
+    std::vector<GridCell> bought;
+  };
+  const Row rows[] = {
+      {"on the middle itself", {12, 0}, {{0, 0}}, 2, {{0, 0}, {0, -1}}},
+      {"east of the middle", {0, 12}, {{6, 0}}, 3, {{6, 0}, {7, 0}, {8, 0}}},
+      {"a second purchase", {4, -20}, {{0, -6}, {4, -7}}, 2, {{0, -6}, {0, -7}, {4, -7}, {5, -7}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    enterHome();
+    const GridCell middle = truncated(map().tileAt(kBoard.center()));
+    const auto from = [&](GridCell offset) { return GridCell{middle.x + offset.x, middle.y + offset.y}; };
+    for (const GridCell first : row.firsts) {
+      bringToMiddle(toPoint(from(row.looking)));
+      frames(1);
+      placer()->createNewBuilding(offerOf(WALL_TYPE), from(first));
+      for (int i = 0; i < row.pieces; ++i) answer(TAG_YES);
+      answer(TAG_NO);
+    }
 
-  std::vector<GridCell> bought;
-  for (const auto& request : takeSent<ShoppingRequest>()) bought.push_back({request.x, request.y});
-  EXPECT_THAT(bought, ElementsAre(first, GridCell{first.x, first.y + 1}));
+    std::vector<GridCell> bought;
+    for (const auto& request : takeSent<ShoppingRequest>())
+      bought.push_back({request.x - middle.x, request.y - middle.y});
+    EXPECT_THAT(bought, ElementsAreArray(row.bought));
+  }
 }
 
 TEST_F(Buying, WhatIsGivenUpGivesItsIdBack) {
