@@ -360,8 +360,9 @@ void onReplay(Exchange& exchange, const VideoRequest& request) {
   const auto line = ladder.line(request.challengeIndex);
   refuseUnless(line && line->challengerId == request.challengerId && line->defenderId == request.againstId,
                "the arena's log has no such challenge");
-  const auto replay = line->troopsSent ? ladder.replay(line->index) : std::nullopt;
+  auto replay = line->troopsSent ? ladder.replay(line->index) : std::nullopt;
   if (!replay) return exchange.send(VideoReply{FLAG_REQUEST_BATTLE_REPORT_SUCC, line->damagePercent, false});
+  replay->isOnline = exchange.isOnline(replay->attacker.playerId);
   exchange.send(VideoReply{FLAG_REQUEST_BATTLE_REPORT_SUCC, line->damagePercent, true, line->index, *replay});
 }
 

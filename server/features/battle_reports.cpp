@@ -168,8 +168,9 @@ void onLogs(Exchange& exchange) {
 }
 
 void onReplay(Exchange& exchange, const BattleReportRequest& request) {
-  const auto replay = exchange.store().replay(exchange.login().playerId, request.time);
+  auto replay = exchange.store().replay(exchange.login().playerId, request.time);
   refuseUnless(replay, "the player's logs have no such battle");
+  replay->battle.isOnline = exchange.isOnline(replay->battle.attacker.playerId);
   exchange.send(*replay);
 }
 

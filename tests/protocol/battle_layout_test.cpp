@@ -111,14 +111,15 @@ TEST(BattleLayout, AReplayKeepsOnlyWhatItPlays) {
       "00000005 06 0001'X' 00000007 08 0001'Y' 0003'aaa' 0003'bbb' 00000009 0000000a" +
       kVillage + "0000 0000 0000 0000  0003" + tag(C2S_SEND_ARMY) + "00000000 02 0001 0003 07735940 11e1a300 01" +
       tag(C2S_DAMAGE_TARGET) + "00000005 0001 0000 0001 0004 00989680 00000000 0001 05 0000015e" + tag(C2S_BATTLE_END) +
-      "00000100  00"));
-  const auto& [attacker, defender, village, bonuses, actions] = report.value().battle;
+      "00000100  01"));
+  const auto& [attacker, defender, village, bonuses, actions, isOnline] = report.value().battle;
   EXPECT_EQ(std::tie(attacker.playerId, attacker.level, attacker.clanIcon, attacker.name), std::tuple(1, 3, 6, "Ann"));
   EXPECT_EQ(defender.photoInfo, (tPhotoInfo{"bbb.png", 5, 10}));
   EXPECT_EQ(actions, (std::vector<replayAction>{
                          {.type = C2S_SEND_ARMY, .id = 1, .x = 12.5, .y = 30, .armyType = 2, .armyLevel = 3},
                          {.type = C2S_DAMAGE_TARGET, .time = 5, .id = 1, .targetsEffect = {{4, {1, 0}}}},
                          {.type = C2S_BATTLE_END, .time = 256}}));
+  EXPECT_TRUE(isOnline) << "the attacker";
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ TEST_F(Raids, ANewcomerBuildsTrainsAndRaidsAndAllOfItOutlastsARestart) {
   EXPECT_EQ(global::g_tAttacklog[0].playerName, battle.targetPlayerName);
   send(packRequestBattleReport(global::g_tAttacklog[0].time));
   const replayData& replay = scenes.replay();
+  EXPECT_TRUE(replay.isOnline) << "the attacker asks for it";
   EXPECT_EQ(replay.RobGold, outcome.loot.gold);
   EXPECT_EQ(replay.buildingsData.size(), battle.buildingsData.size());
   EXPECT_EQ(std::ranges::count(replay.actionsData, C2S_SEND_ARMY, &replayAction::type), 20);
@@ -185,6 +186,7 @@ TEST_F(Raids, ARaidedPlayerFindsRuinsALogEntryAndAReplayAndCanTakeRevenge) {
   EXPECT_EQ(g_mainPlayer.gem_, 498);
   send(packRequestBattleReport(entry.time));
   EXPECT_EQ(scenes.replay().attacker.name, "Ann");
+  EXPECT_FALSE(scenes.replay().isOnline) << "Ann has left";
 
   send(packageRevenge(entry.time, entry.playerId, ENTER_TYPE_FREE));
   ASSERT_TRUE(scenes.battle().isRevenge);

@@ -36,9 +36,14 @@ TEST(AttributeBar, ShowsAGainOrWhatStarsAdd) {
   const auto add = [&](const Attribute& attribute) -> AttributeBar& {
     return stage.scene().add(getAttrBar(Size{470, 50}, attribute));
   };
-  add({ARMY_ATTR_BAR_HITPOINT, 100, 200, 140});
+  const AttributeBar& hitPoints = add({ARMY_ATTR_BAR_HITPOINT, 100, 200, 140});
   add({BUILDING_ATTR_BAR_WILD, 0.29 * 100, 100, 0.35 * 100});
   EXPECT_THAT(stage.texts(), testing::IsSupersetOf({"Hit points: 100 + 40", "Speed boost: 29% + 6%"}));
+  // The text at 18 points; the icon at 0.8 of its 50-point frame, its middle 30 from the bar's left edge.
+  EXPECT_EQ(dynamic_cast<const Label&>(*stage.find("Hit points: 100 + 40")).style().size, 18);
+  const Rect icon = stage.find("home_icon_2/HP.png")->worldBounds();
+  EXPECT_NEAR(icon.center().x - hitPoints.worldBounds().x, 30, 0.01);
+  EXPECT_NEAR(std::max(icon.width, icon.height), 40, 0.01);
 
   const StarBonus stars[] = {
       {STAR_EFFECT_DAMAGE_VALUE, 0.125}, {STAR_EFFECT_DEFENSE_VALUE, 0}, {STAR_EFFECT_HEALTH_POINT, 0.15}};

@@ -139,6 +139,7 @@ replayData unpackReplay(const StoredBattle& battle) {
                   battle.defender};
   for (ReplaySide* side : {&data.attacker, &data.defender}) side->clanIcon = validClanIcon(side->clanIcon);
   data.actionsData = battle.actions;
+  data.isOnline = battle.isOnline;
   for (replayAction& action : data.actionsData) {
     if (action.type == C2S_SEND_ARMY) action.armyID = config::getArmyConfigID(action.armyType, action.armyLevel);
   }

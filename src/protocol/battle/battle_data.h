@@ -103,6 +103,7 @@ struct replayData : Battleground {
   std::optional<int> RobGold;  // An arena replay has no loot.
   std::optional<int> RobElixir;
   std::vector<replayAction> actionsData;
+  bool isOnline = false;  // The attacker.
 };
 
 }  // namespace stockade

@@ -98,6 +98,7 @@ struct StoredBattle {
   BattleVillage village;
   BattleBonuses bonuses;
   std::vector<replayAction> actions;
+  bool isOnline = false;  // Whether the attacker is, as the server knows when it hands the battle out.
 
   void layout(auto& wire) {
     wire.i32(attacker.playerId);
@@ -116,7 +117,7 @@ struct StoredBattle {
     wire.record(village);
     wire.record(bonuses);
     layOutActions(wire, actions, LogForm::kReplay);
-    wire.skip8();  // Whether the defender is online.
+    wire.i8(isOnline);
   }
 };
 

@@ -69,7 +69,10 @@ void Purchase::putOnMap(obj_t& obj, std::function<void()> confirm, std::function
   view.removeFullTips();
 }
 
-// A purchase starts a row: its first step is judged from the middle of the screen as it is now.
+// A purchase starts a row: its first step is judged from the middle of the screen as it is now, rather than from the
+// middle as it was when the village was built, with the line of an earlier row kept on. That older way would send the
+// second piece of a row off in a direction that the player never gave, once the map has been moved or a row was bought
+// before; the line within a row goes on as it would.
 void Purchase::createNewBuilding(int goodsId, std::optional<GridCell> tile, std::function<void(GridCell)> delegate) {
   lastOfRow_ = truncated(land_.tileAt(kBoard.center()));
   offerBuilding(goodsId, tile, std::move(delegate));

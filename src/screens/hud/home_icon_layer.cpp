@@ -182,6 +182,7 @@ class ui_homeIconLayer_t final : public Node,
     gamesvr::getBullyState();
     RepairBanner::createRepairBuilding(*this, *land_, [this] { purse_.addBuildersAndShield(); });
     createSkipFreshGuide(frame_);
+    createMoreInfoIcon(frame_);
     checkVersion(*this);
     if (g_mainPlayer.bTargetOver) return;
     if (const Ref<Node> window = makeScreen(to::TargetWindow{})) targetWindow_ = add(window, 2);

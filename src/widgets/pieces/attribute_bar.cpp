@@ -12,8 +12,11 @@
 namespace stockade {
 namespace {
 
-constexpr double kIconSide = 42;
+// The icon is drawn at 0.8 of its 50-point frame, its middle 30 from the left edge.
+constexpr double kIconSide = 0.8 * 50;
+constexpr double kIconMiddle = 30;
 constexpr double kBarLeft = 52;
+constexpr double kTextSize = 18;
 constexpr double kBarHeight = 34;
 constexpr double kTextInset = 12;
 constexpr double kBonusRoom = 76;
@@ -50,9 +53,9 @@ const AttributeLook& lookOf(AttrBarType type) { return *std::ranges::find(kLooks
 AttributeBar::AttributeBar(Size size, const Attribute& attribute) : Node(size), shown_(attribute) {
   const double middle = size.height / 2;
   const double barWidth = size.width - kBarLeft;
-  add(icon(lookOf(attribute.type).icon, kIconSide), {kIconSide / 2, middle});
+  add(icon(lookOf(attribute.type).icon, kIconSide), {kIconMiddle, middle});
   bar_ = &add(progressBar({barWidth, kBarHeight}, {.background = "black_pg.png"}), {kBarLeft, middle}, anchor::kLeft);
-  text_ = &add(label("", 19, COLOR_WHITE, barWidth - kTextInset - kBonusRoom), {kBarLeft + kTextInset, middle},
+  text_ = &add(label("", kTextSize, COLOR_WHITE, barWidth - kTextInset - kBonusRoom), {kBarLeft + kTextInset, middle},
                anchor::kLeft);
   redraw();
 }

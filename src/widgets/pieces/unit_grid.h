@@ -20,6 +20,8 @@ struct ShownUnits {
 struct UnitSlotLook {
   std::string_view emptyFrame = "interface/building_box.png";
   std::string_view filledFrame = "interface/building_box.png";
+  // The slot's own size. A look is given the slot rather than the width of its picture, whose slot would be a third
+  // of a per cent wider: less than a point, and nothing that any slot lines up with.
   Size size{92, 112};
   double gap = 4;
   bool greysEmpty = false;

@@ -236,6 +236,54 @@ struct StartedGuides : Listening<TutorialListener> {
   std::vector<std::tuple<int, int, bool>> started;
 };
 
+// One target guide at a time, as the guide manager runs them.
+struct RunningGuide : Listening<TutorialListener> {
+  void StartTargetGuide(int guideId, std::optional<int>, const GuideParent*, bool) override {
+    started.push_back(guideId);
+    running = guideId;
+  }
+  void FinishTargetGuide() override { running.reset(); }
+  bool IsTargetGuide() const override { return running.has_value(); }
+  bool IsTargetGuideId(int guideId) const override { return running == guideId; }
+  std::vector<int> started;
+  std::optional<int> running;
+};
+
+// A reached target's hint asks for the claim, its tab plays, and the window's guide starts unless another runs; the
+// next target, still open, takes both away and ends the guide.
+TEST_F(ProgressScreens, TheSideWindowOfAReachedTargetAnimatesItsTabAndGuidesToItUntilTheNextIsOpen) {
+  const auto tipsShow = [this] {
+    for (int frame = 0; frame <= 14; ++frame) {
+      if (shows(fmt::format("target_tips_{:05}.png", frame))) return true;
+    }
+    return false;
+  };
+  for (const bool anotherRuns : {false, true}) {
+    RunningGuide guides;
+    if (anotherRuns) guides.running = 3;
+    player.tDoneTargetList.clear();
+    player.tTargetRecords[TARGET_TYPE_PVE][1].action_count = 1;
+    ASSERT_EQ(target_manager_t::getCurTarget()->status, target_manager_t::Status_Reach);
+    const Ref<ui_target_window_t> window = make<ui_target_window_t>();
+    home().add(window);
+    window->show();
+    play(0.2);
+    EXPECT_TRUE(shows(text("ui_target_window_click_get")));
+    EXPECT_FALSE(shows(text("ui_target_window_click_detail")));
+    EXPECT_TRUE(tipsShow());
+    EXPECT_EQ(guides.started, anotherRuns ? std::vector<int>{} : std::vector{ui_target_window_t::kWindowGuide});
+
+    player.tDoneTargetList.insert(1);
+    ASSERT_EQ(target_manager_t::getCurTarget()->status, target_manager_t::Status_No_Reach);
+    window->refreshWindow();
+    frames(1);
+    EXPECT_TRUE(shows(text("ui_target_window_click_detail")));
+    EXPECT_FALSE(tipsShow());
+    EXPECT_EQ(guides.running, anotherRuns ? std::optional(3) : std::nullopt);
+    window->remove();
+  }
+}
+
 class TargetGuidance : public TestHomeScene {};
 
 // The highest of a level is the first, unless a later one is upgrading; a bound leaves out those at or above it.

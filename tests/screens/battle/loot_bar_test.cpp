@@ -168,8 +168,17 @@ TEST_F(LootBar, TheOpponentsClanIsAddedOnlyWhereItIsAskedForAndExists) {
   Node& holder = scene().add(make<Node>(), {300, 400});
   EXPECT_TRUE(bar.createTargetClanInfo(holder));
   frames(1);
-  EXPECT_TRUE(shows("Iron Wolves"));
-  EXPECT_TRUE(shows("clanIcon/clanIcon3.png"));
+  const auto name = lookFor("Iron Wolves");
+  const auto badge = lookFor("clanIcon/clanIcon3.png");
+  ASSERT_TRUE(name && badge);
+  const auto* nameLabel = dynamic_cast<const Label*>(name->node);
+  ASSERT_TRUE(nameLabel);
+  EXPECT_EQ(nameLabel->style().size, 25);
+  EXPECT_EQ(nameLabel->style().color, COLOR_WHITE);
+  EXPECT_TRUE(nameLabel->style().outline);
+  EXPECT_DOUBLE_EQ(badge->node->scaleX(), 0.3);
+  EXPECT_DOUBLE_EQ(badge->node->scaleY(), 0.3);
+  EXPECT_LT(badge->area.right(), name->area.x) << "the name beside the badge";
 
   auto& clanless = scene().add(make<ui_battleIconLayer_t>(village(BATTLE_MODE_PVP)));
   Node& empty = scene().add(make<Node>());

@@ -4,11 +4,15 @@
 
 #include "engine/controls/button.h"
 #include "screens/battle/replay/replay_scene.h"
+#include "screens/dev_tools/scene_cases.h"
 #include "screens/dev_tools/screen_cases.h"
+#include "screens/map/scene_switch.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/pictures/avatar.h"
 
 namespace stockade {
 namespace {
@@ -48,6 +52,33 @@ TEST_F(ReplayOverlay, DimsTheBoardAndItsOneBareButtonPlaysTheSameReplayAgainAtOn
   EXPECT_NE(again, first);
   EXPECT_EQ(again->replay(), replay);
   EXPECT_THAT(log.lines, Contains("onReplay"));
+}
+
+const ui_avatar_node_t* avatarOf(const Node& root, int playerId) {
+  if (const auto* avatar = dynamic_cast<const ui_avatar_node_t*>(&root); avatar && avatar->data().playerId == playerId)
+    return avatar;
+  for (const Ref<Node>& child : root.children()) {
+    if (const ui_avatar_node_t* found = avatarOf(*child, playerId)) return found;
+  }
+  return nullptr;
+}
+
+// The defender's portrait is always in colour; the attacker's is grey unless the server found him online.
+TEST_F(ReplayOverlay, TheAttackersPortraitIsGreyWhileHeIsAway) {
+  constexpr int kAttacker = 71, kDefender = 72;
+  for (const bool online : {false, true}) {
+    auto replay = std::make_shared<replayData>(screen_cases::createReplayTestData());
+    replay->attacker = {.playerId = kAttacker, .name = "Raider"};
+    replay->defender = {.playerId = kDefender, .name = "Keeper"};
+    replay->isOnline = online;
+    replaceScene(makeScreen(to::ReplayScene{replay}));
+    frames(2);
+    const ui_avatar_node_t* attacker = avatarOf(engine().scene(), kAttacker);
+    const ui_avatar_node_t* defender = avatarOf(engine().scene(), kDefender);
+    ASSERT_TRUE(attacker && defender && attacker->face() && defender->face());
+    EXPECT_EQ(attacker->face()->grey(), !online);
+    EXPECT_FALSE(defender->face()->grey());
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/storage/key_value_store.h"
 #include "protocol/activities/offer_packets.h"
 #include "screens/action_bar/action_bar.h"
+#include "screens/hud/buttons/extra_buttons.h"
 #include "screens/hud/buttons/offer_buttons.h"
 #include "screens/targets/target_window.h"
 #include "session/account/profile.h"
@@ -19,6 +20,7 @@
 #include "widgets/navigation/to_battle.h"
 #include "widgets/navigation/to_rewards.h"
 #include "widgets/navigation/to_shop.h"
+#include "widgets/navigation/to_social.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/resources/sheets.h"
 
@@ -29,6 +31,7 @@ using enum SlotLine;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::SizeIs;
 
 bool standsAt(const Node& button, SlotLine line, int slot) {
   return (button.position() - SlotGrid::positionOf(line, slot)).length() < 0.01;
@@ -384,6 +387,28 @@ TEST(HudVisit, LeadsRoundTheFriendsAndHome) {
   EXPECT_TRUE(global::toOwnHome);
   game.enter(2);
   EXPECT_FALSE(game.has("FRIEND"));
+}
+
+// The own home asks for the host's check button as it is furnished and gets none; a visit's frame gets one.
+TEST(HudVisit, TheCheckButtonIsMadeOnlyOnAVisit) {
+  TestHud game;
+  StandInScreen<to::PlayerProfile> profile;
+  game.enter(2);
+  EXPECT_FALSE(game.has("MOREINFO") || game.shows(text("ui_visit_check")));
+
+  global::g_canHelpFriendID = 31;
+  game.enter(2, true);
+  HudFrame frame(nowSceneObj().add<Node>());
+  ASSERT_TRUE(frame.isVisit);
+  createMoreInfoIcon(frame);
+  ASSERT_THAT(frame.buttonsOf("MOREINFO"), SizeIs(1));
+  createMoreInfoIcon(frame);
+  EXPECT_THAT(frame.buttonsOf("MOREINFO"), SizeIs(1));
+  game.tapAt(frame.buttonsOf("MOREINFO").front()->worldBounds().center());
+  ASSERT_TRUE(profile.open);
+  EXPECT_EQ(profile.asked.playerId, 31);
+  EXPECT_FALSE(profile.asked.actionBar);
+  frame.layer.remove();
 }
 
 }  // namespace

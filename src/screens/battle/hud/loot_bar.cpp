@@ -28,6 +28,9 @@ constexpr double kMargin = 16;
 constexpr double kSpoilsSize = 20;
 constexpr double kWinCupSize = 18;
 constexpr double kLossCupSize = 25;
+// The opponent's clan, where a caller asks for it.
+constexpr double kTargetClanIconScale = 0.3;
+constexpr double kTargetClanNameSize = 25;
 
 Point ownRowAt(int row) { return {kBoard.width - kMargin, kBoard.height - 66 - row * 62}; }
 
@@ -59,7 +62,7 @@ BattleLoot getEmemyResFormBuilding(const battleData& battle) {
   return loot;
 }
 
-// At the sizes of the replay's players, which show it; the bar itself leaves the opponent's clan out.
+// At the sizes of the replay's players, which show it.
 Ref<Node> clanRow(int clanId, int clanIcon, const std::string& clanName) {
   if (clanId <= 0) return nullptr;
   return row({icon(formatText("clanIcon/clanIcon%d.png", clanIcon), 28), label(clanName, 20, COLOR_WHITE, 200)});
@@ -154,9 +157,11 @@ void ui_battleIconLayer_t::createDarkElixirIcon(ResourceStock stock) {
 }
 
 bool ui_battleIconLayer_t::createTargetClanInfo(Node& parent) const {
-  const Ref<Node> clan = clanRow(targetClanId_, targetClanIcon_, targetClanName_);
-  if (clan) parent.add(clan);
-  return clan != nullptr;
+  if (targetClanId_ <= 0) return false;
+  const Ref<Sprite> badge = sprite(formatText("clanIcon/clanIcon%d.png", targetClanIcon_));
+  badge->setScale(kTargetClanIconScale);
+  parent.add(row({badge, label(targetClanName_, kTargetClanNameSize)}));
+  return true;
 }
 
 void ui_battleIconLayer_t::refresh(Resource& resource, int taken) {

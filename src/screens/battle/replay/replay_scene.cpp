@@ -74,7 +74,9 @@ Label* ui_replay_battle_t::addPlayerInfo(Side side, const ReplaySide& player, st
     return row(parts, 8);
   };
 
-  const Ref<Node> portrait = avatar({.playerId = player.playerId, .isOnline = true, .photo = player.photoInfo},
+  // The defender shows as online, the attacker as the server found him when it handed the battle out.
+  const bool isOnline = defends || replayData_->isOnline;
+  const Ref<Node> portrait = avatar({.playerId = player.playerId, .isOnline = isOnline, .photo = player.photoInfo},
                                     {.size = {65, 65}, .listenDown = true, .notShowLv = true});
   const Ref<Node> names = column(
       {label(text(defends ? "replay_battle_defense" : "replay_battle_attack"), 20, defends ? theme::kSky : theme::kRed),

@@ -49,9 +49,17 @@ void askToSkip() {
 
 }  // namespace
 
+void addMoreBtn(HudFrame& frame) {
+  frame.file("MOREINFO", frame.menu.add(button(text("ui_visit_check"), callMoreInfo, {.size = {150, 60}}), {93, 584}));
+}
+
+void createMoreInfoIcon(HudFrame& frame) {
+  if (frame.isVisit && frame.buttonsOf("MOREINFO").empty()) addMoreBtn(frame);
+}
+
 void addVisitButtons(HudFrame& frame, bool hasFriends) {
   if (hasFriends) addFindNextBtn(frame);
-  frame.file("MOREINFO", frame.menu.add(button(text("ui_visit_check"), callMoreInfo, {.size = {150, 60}}), {93, 584}));
+  addMoreBtn(frame);
   frame.file("HOME",
              frame.addButton(bigFace("gohome.png", text("ui_home_return_home")), visits::onReturnHome, {70, 70}));
 }

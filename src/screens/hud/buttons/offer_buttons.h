@@ -29,6 +29,9 @@ class OfferButtons final : public DiscountListener, public SealListener, public 
  private:
   Button& addOffer(const Picture& picture, int slot, std::function<void()> open);
   void updateRedemptionIcon();
+  // Shows the box of the lowest waiting gift with the count of all, or takes it away when none waits. A claim's reply
+  // comes here too, through the VIP listener, so that the box and its count are always worked out from what waits
+  // rather than from the gift and total that a caller names.
   void checkNewDailyGiftBag();
 
   HudFrame& frame_;
