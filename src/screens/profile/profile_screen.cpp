@@ -218,7 +218,7 @@ void ui_moreInfo_layer::showDetails(Node& page) {
 
 // While the node stands, every touch anywhere is its own; the callback hears only the first.
 void ui_moreInfo_layer::registerTouch(Node& node, std::function<void()> callback) {
-  node.onTouch({.priority = kMenuPriority - 2, .began = [callback = std::move(callback)](const Touch&) mutable {
+  node.onTouch({.priority = kMenuPriority, .began = [callback = std::move(callback)](const Touch&) mutable {
                   if (const auto first = std::exchange(callback, nullptr)) first();
                   return true;
                 }});
