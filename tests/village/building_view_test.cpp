@@ -486,6 +486,46 @@ TEST_F(BuildingView, TheCastlesWaitFollowsTheClockPastAStall) {
   EXPECT_FALSE(castle.isRequest() || castle.progressBar());
 }
 
+// The grass that shows while a building is moved is one block of the footprint's own grid, laid over all of it, and
+// it is drawn in the colour that a collision gives the grass.
+TEST_F(BuildingView, TheGrassOfAMoveIsOneBlockOverTheWholeFootprintInItsColour) {
+  const struct {
+    int subType;
+    GridCell tile;
+  } buildings[] = {{WALL_TYPE, {8, 8}}, {CANNON_TYPE, {18, 18}}, {TOWNHALL_TYPE, {28, 28}}};
+  std::vector<int> ids;
+  for (const auto& [subType, tile] : buildings) ids.push_back(put(subType, 1, tile).id);
+  showHome();
+  for (const int id : ids) {
+    SCOPED_TRACE(id);
+    vm_building_t& view = obj(id).buildingView();
+    const BuildingRow& row = *obj(id).configData;
+    const grids_t footprint{row.width, row.height};
+    const Node& site = view.getSpriteNode();
+    Node& grid = view.gridsNode();
+    EXPECT_FALSE(grid.visible());
+    EXPECT_EQ(grid.worldBounds(), site.worldBounds());
+    ASSERT_EQ(grid.children().size(), 1U);
+    const auto* grass = grid.child<Sprite>(65535);  // The block of tile (0, 0) on layer 1.
+    ASSERT_TRUE(grass);
+    EXPECT_EQ(grass->frame()->name, fmt::format("grass_{}_{}.png", footprint.width(), footprint.height()));
+    EXPECT_EQ(grass->anchor(), anchor::kLeft);
+    EXPECT_EQ(grass->position(), footprint.tileToPixelCoords({0, 1.0 * footprint.height()}));
+    EXPECT_DOUBLE_EQ(grass->scaleX(), BUILDING_SCALE_VALUE);
+
+    const GridCell origin = obj(id).origin();
+    lookAt({origin.x + footprint.width() / 2.0, origin.y + footprint.height() / 2.0});
+    view.setMoveBegin();
+    view.setCollision(true);
+    view.sprite().setVisible(false);
+    const Point middle = site.worldBounds().center();
+    const Color drawn = engine().shot().at(static_cast<int>(middle.x), static_cast<int>(kBoard.height - middle.y));
+    EXPECT_GT(drawn.r, 2 * drawn.g) << "a collision reddens the grass";
+    view.sprite().setVisible(true);
+    view.setMoveEnd();
+  }
+}
+
 TEST_F(BuildingView, BuyButtonsAnswerAndWidenTheGrip) {
   vm_building_t& view = show(CANNON_TYPE);
   std::vector<BuyAnswer> answers;

@@ -2,13 +2,16 @@
 // pictures there.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 
 #include <gmock/gmock.h>
 
 #include "engine/graphics/texture.h"
+#include "foundation/random.h"
 #include "logic/battle/battlefield.h"
 #include "logic/battle/recorder.h"
+#include "logic/battle/replay_feed.h"
 #include "server/world/sample_raid.h"
 #include "session/village/home.h"
 #include "tests/support/village/test_village.h"
@@ -100,6 +103,52 @@ TEST_F(WholeVillage, AReplayIsDrawnAndLeadsHome) {
   const int standing = showReplay(replay).objects().targetBuildingCount();
   play(40);
   EXPECT_LT(land().objects().targetBuildingCount(), standing);
+}
+
+// The screens draw from the generator they share as they please: villagers and heroes talk, faces show, guns idle. A
+// replay's defending heroes come in with its drops, already at war, and a hero at war never strolls, so nothing that
+// the replayed battle does draws from it: the raid ends as it ended, however much the screens drew while it was
+// watched.
+TEST_F(WholeVillage, AReplayEndsAsItsRaidWhateverTheScreensDrew) {
+  // The replay logs its drops on its own terms (the defenders' among them, which the raid's ticks put in), but every
+  // blow, revival and unmasking of the raid again, at its frame.
+  const auto blowsOf = [](const CBattleRecorder& recorder) {
+    std::vector<replayAction> blows;
+    std::ranges::copy_if(recorder.log().entries(), std::back_inserter(blows), &isOfTick);
+    return blows;
+  };
+  constexpr int kScoutingFrames = 97;
+  for (const server::RaidRecipe& recipe : {server::RaidRecipe{6, 60, 2, true}, {9, 100, 3, true}}) {
+    server::SampleRaid raid = server::makeSampleRaid(recipe);
+    ASSERT_FALSE(raid.battle.tHeros.empty());
+    for (RaidDrop& drop : raid.drops) drop.frame += kScoutingFrames;
+    HeadlessRaid headless(raid.battle, raid.drops);
+    const BattleOutcome outcome = headless.run();
+    const CBattleRecorder& fought = headless.avatar().GetBattleRecorder();
+    replayData replay{raid.battle};
+    replay.actionsData = fought.log().report();
+
+    for (const int drawsAFrame : {0, 1, 7}) {
+      SCOPED_TRACE(testing::Message() << recipe.townHallLevel << " " << drawsAFrame);
+      CLogicAvatar& avatar = showReplay(replay).avatar();
+      for (int frame = 0; frame < replay.actionsData.back().time + 20; ++frame) {
+        for (int draw = 0; draw < drawsAFrame; ++draw) sharedRandom().between(1, 1000);
+        frames(1);
+      }
+      CBattleRecorder& watched = avatar.GetBattleRecorder();
+      EXPECT_EQ(watched.StatisticDamageProgress().share * 100, outcome.damagePercent);
+      EXPECT_EQ(watched.CountBattleStar(), outcome.stars);
+      EXPECT_EQ(watched.loot(), outcome.loot);
+      // The defending heroes struck in the raid.
+      const std::vector<replayAction> struck = blowsOf(fought);
+      EXPECT_TRUE(std::ranges::any_of(struck, [&](const replayAction& blow) {
+        return blow.type == C2S_DAMAGE_TARGET && std::ranges::any_of(replay.actionsData, [&](const replayAction& drop) {
+                 return drop.type == C2S_SEND_HERO && drop.id < 0 && drop.id == blow.id;
+               });
+      }));
+      EXPECT_TRUE(encode(BattleCheckRequest{blowsOf(watched)}).body == encode(BattleCheckRequest{struck}).body);
+    }
+  }
 }
 
 // A node's cleanup ends its timers, and a record is let go only when its map object, view and logic object are freed.

@@ -17,6 +17,7 @@ using friends::DayGroup;
 constexpr double kHeadingExtra = 20;
 constexpr double kFontSize = 20;
 constexpr double kMarkerSide = 26;
+// A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
 constexpr Size kAddAllButton{260, 58};
 
 std::string_view headingKey(DayGroup group) {

@@ -18,6 +18,7 @@ constexpr Rect kContactBox{226, 222, 661, 60};  // The frame; the edit box in it
 constexpr double kContactFieldHeight = 45;
 // The house's smallest type: a contact typed at 15 points would be smaller than anything else in the game.
 constexpr double kContactFontSize = 16;
+// A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
 constexpr Size kSendButton{145, 61};
 constexpr double kSendPressScale = 0.8;
 constexpr int kShortestReport = 8;

@@ -154,6 +154,7 @@ void ui_star_equipment_t::buildFixedParts() {
   const auto bottom = [&](std::string_view key, std::string_view face, OnTap onTap, Point at, std::string name) {
     expose(std::move(name), window.add(button(text(key), std::move(onTap), {kBottomButton, face}), at));
   };
+  // A face of the kit, as docs/screens.md has it: our art draws no "h/name_input_button.png".
   bottom(
       "exchangeButton", face::kOrange, [this] { openOther(false); }, {150, 90}, "exchangeButton");
   bottom(

@@ -39,7 +39,8 @@ auto& idleAvatar = perRun<std::unique_ptr<CLogicAvatar>>();
 auto& turnToTalk = perRun<TalkWindow>();
 
 // A raid draws from a generator of its own, seeded alike every time, and not from the one that the screens share: so
-// the defending heroes stroll as the server's fight of the raid has them stroll.
+// the defending heroes stroll as the server's fight of the raid has them stroll. A replay needs none: its defending
+// heroes come in with its drops, at war, and never stroll, so nothing in its battle draws.
 SimulationServices servicesFor(VillageMode mode, UnitSpawner* spawner) {
   SimulationServices services = clientServices(spawner);
   if (mode == VILLAGEMODE_BATTLE) services.random = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "foundation/constants/world.h"
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/platform_facts.h"
 #include "session/village/home.h"
 #include "village/view_model/building/building_picture.h"
 #include "village/view_model/shown_village.h"
@@ -32,6 +33,7 @@ constexpr double kBuyingMargin = 70;
 constexpr double kWorksMargin = 20;
 // Over the guards, at 99, that stand on some defences even while one is being placed, and would cover the buttons.
 constexpr int kButtonsZ = 100;
+constexpr int kGrassLayer = 1;
 
 // By how much things are easier to hit on a map that is zoomed out.
 double reachAt(double zoom) { return 1 + (1 - zoom) * 0.5; }
@@ -40,10 +42,15 @@ double reachAt(double zoom) { return 1 + (1 - zoom) * 0.5; }
 
 BuildingHandles::BuildingHandles(const ShownBuilding& building, const BuildingPicture& picture)
     : building_(building), picture_(picture) {
-  gridsNode_ =
-      building.site.add(make<Sprite>(fmt::format("grass_{}_{}.png", building.row.width, building.row.height)),
-                        building.footprint().tileToPixelCoords({0, 1.0 * building.row.height}), anchor::kLeft, -1);
-  gridsNode_->setScale(BUILDING_SCALE_VALUE).setVisible(false);
+  // The footprint's own grid lays its grass as the map lays the grass under buildings: one block of layer 1 over the
+  // whole footprint. The batch covers the site, so the grid's pixels are the site's, and passes its tint on to it.
+  const grids_t footprint = building.footprint();
+  gridsNode_ = building.site.add(make<SpriteBatch>(g_res_prefix + "ground/grass_shadow.plist"), -1);
+  footprint.setParentToFitGrids(*gridsNode_);
+  gridsNode_->setAnchor(anchor::kBottomLeft).setCascadeColor(true).setVisible(false);
+  const auto grass = make<Sprite>(fmt::format("grass_{}_{}.png", footprint.width(), footprint.height()));
+  grass->setScale(BUILDING_SCALE_VALUE);
+  footprint.fillTilesByBlock(grass, *gridsNode_, {}, footprint.width(), footprint.height(), kGrassLayer);
   arrowsNode_ = building.site.add(make<Node>(), -2);
 }
 
