@@ -45,12 +45,14 @@ add_star_ani_t::add_star_ani_t(int newCount, int preCount, const std::string& na
   // below the counters, while it shows.
   markOverMap(box);
   box_ = &box;
-  box.add(label(name, 24, COLOR_WHITE, kBox.width - 16), Point{kBox.width / 2, kBox.height - 6}, anchor::kTop);
+  box.add(label(name, 24, COLOR_WHITE, kBox.width - 16), box.toLocal(toWorld(size().at(0.5, 1))), anchor::kTop);
   box.add(label(text("achieveWarn"), 18, kNoteColor, kBox.width - 2 * kNoteMargin), Point{kBox.width / 2, 10},
           anchor::kBottom);
   const Point centre = box.toLocal(nowSceneObj().toWorld(nowSceneObj().size().center()));
+  // The slots spread over the popup's star area, counted from the box's corner.
+  const Size stars{size().width * 0.8, size().height * 0.7};
   for (int star = 1; star <= newCount; ++star) {
-    const Point slot{kBox.width * (0.2 + 0.3 * (star - 1)), kBox.height * 0.54 - 6};
+    const Point slot{stars.width * (0.2 + 0.3 * (star - 1)), stars.height * 0.54 + 15};
     Node& sprite = box.add(icon("home_icon_2/star.png", kStarSide), slot, 1);
     if (star <= preCount) continue;
     const double scale = sprite.scaleX();

@@ -209,25 +209,19 @@ void ui_moreInfo_layer::showDetails(Node& page) {
   Node& shown = page.add(panel, place - Point{0, kDetailsRise}, kDetailsZ);
   moreinfoLayer_ = &shown;
   shown.run(sequence(moveTo(kSlideSeconds, place), call(std::function<void()>(guard([this, &shown] {
-                       // The page that holds the panel may have gone with it, as another page takes its place.
-                       registerTouch(*this, [panel = Weak<Node>(&shown)] {
-                         if (Node* still = panel.get()) {
-                           still->run(sequence(moveBy(kSlideSeconds, {0, -kDetailsRise}), removeSelf()));
-                         }
+                       // The panel goes with its page, should another page take its place, and its touch with it.
+                       registerTouch(shown, [&shown] {
+                         shown.run(sequence(moveBy(kSlideSeconds, {0, -kDetailsRise}), removeSelf()));
                        });
                      })))));
 }
 
+// While the node stands, every touch anywhere is its own; the callback hears only the first.
 void ui_moreInfo_layer::registerTouch(Node& node, std::function<void()> callback) {
-  const Ref<Node> catcher = make<Node>(kBoard);
-  catcher->onTouch(
-      {.priority = kMenuPriority - 2,
-       .began = [callback = std::move(callback), catcher = Weak<Node>(catcher.get())](const Touch&) mutable {
-         catcher.remove();
-         callback();
-         return true;
-       }});
-  node.add(catcher, node.toLocal({0, 0}), kDetailsZ);
+  node.onTouch({.priority = kMenuPriority, .began = [callback = std::move(callback)](const Touch&) mutable {
+                  if (const auto first = std::exchange(callback, nullptr)) first();
+                  return true;
+                }});
 }
 
 void ui_moreInfo_layer::onCleanup() {

@@ -184,6 +184,39 @@ TEST_F(ProgressScreens, TheStarsOfANewLevelLieUnderAScreenOpenedAfterThem) {
   EXPECT_LT(popup, placeOf([](const Ref<Node>& child) { return child.get() == ui_achieve_t::g_layer.get(); }));
 }
 
+// The stars held before stand in their slots; the new ones fly in together from the middle of the screen, and the
+// popup goes five seconds after they land.
+TEST_F(ProgressScreens, TheNewStarsOfAPopupFlyInTogetherAndItGoesFiveSecondsLater) {
+  const Ref<add_star_ani_t> popup = make<add_star_ani_t>(3, 1, "Raider");
+  nowSceneObj().add(popup);
+  const auto stars = [&] {
+    std::vector<const Node*> found;
+    for (const Ref<Node>& child : popup->box().children()) {
+      if (dynamic_cast<const Sprite*>(child.get())) found.push_back(child.get());
+    }
+    return found;
+  };
+  ASSERT_EQ(stars().size(), 3u);
+  // The star area is 80 % by 70 % of the popup: slots at 0.2, 0.5 and 0.8 of its width, at 0.54 of its height + 15.
+  const Size area{popup->width() * 0.8, popup->height() * 0.7};
+  const auto slot = [&](double share) { return Point{area.width * share, area.height * 0.54 + 15}; };
+  const Point centre = popup->box().toLocal(kBoard.center());
+  const double resting = stars()[0]->scaleX();
+  EXPECT_NEAR((stars()[0]->position() - slot(0.2)).length(), 0, 0.01);
+  for (const Node* flying : {stars()[1], stars()[2]}) {
+    EXPECT_NEAR((flying->position() - centre).length(), 0, 0.01);
+    EXPECT_NEAR(flying->scaleX(), resting * 5, 1e-6);
+  }
+  play(1.05);
+  EXPECT_NEAR((stars()[1]->position() - slot(0.5)).length(), 0, 0.01);
+  EXPECT_NEAR((stars()[2]->position() - slot(0.8)).length(), 0, 0.01);
+  EXPECT_NEAR(stars()[2]->scaleX(), resting, 1e-6);
+  play(4.8);
+  EXPECT_TRUE(popup->parent());
+  play(0.3);
+  EXPECT_FALSE(popup->parent());
+}
+
 // The stars stand over the map wherever a selected building may be: its name and level come down below them while they
 // show, and go back up once they have gone.
 TEST_F(ProgressScreens, TheNameOfABuildingSelectedUnderTheStarsComesDownBelowThem) {

@@ -68,5 +68,39 @@ TEST_F(Clock, StarsOfTheBattleFlyInOneAtATimeAndThePercentageFollows) {
               testing::ThrowsMessage<ScriptError>(testing::HasSubstr("invalid _count star")));
 }
 
+// A fifth of the board by a tenth: slot i at a sixth of the width times i less 10, an eighth of the height up, its grey
+// star standing there at a fifth of its size; the plate, 125 by 85, and the percentage over the middle slot.
+TEST_F(Clock, TheStarSlotsAndThePercentageStandWhereTheDisplaysSizeSays) {
+  const Point at{10, 176};
+  BattleStars& stars = scene().add(make<BattleStars>(), at);
+  EXPECT_DOUBLE_EQ(stars.width(), kBoard.width * 0.2);
+  EXPECT_DOUBLE_EQ(stars.height(), kBoard.height * 0.1);
+  std::vector<Rect> slots;
+  const Node* plate = nullptr;
+  const Node* percentage = nullptr;
+  for (const Ref<Node>& child : stars.children()) {
+    if (const auto* sprite = dynamic_cast<const Sprite*>(child.get());
+        sprite && sprite->frame() && sprite->scaleX() == 0.2) {
+      slots.push_back(sprite->worldBounds());
+    } else if (child->width() == 125) {
+      plate = child.get();
+    } else if (child->width() < 125) {
+      percentage = child.get();
+    }
+  }
+  ASSERT_EQ(slots.size(), 3u);
+  for (int slot = 1; slot <= 3; ++slot) {
+    const Rect& bounds = slots[slot - 1];
+    EXPECT_NEAR(bounds.center().x, at.x + stars.width() * slot / 6 - 10, 0.01) << slot;
+    EXPECT_NEAR(bounds.y, at.y + stars.height() / 8, 0.01) << slot;
+  }
+  ASSERT_TRUE(plate && percentage);
+  EXPECT_DOUBLE_EQ(plate->height(), 85);
+  EXPECT_NEAR(plate->worldBounds().center().x, slots[1].center().x, 0.01);
+  EXPECT_NEAR(plate->worldBounds().center().y, at.y + stars.height() * 9 / 16, 0.01);
+  EXPECT_NEAR(percentage->worldBounds().center().x, slots[1].center().x, 0.01);
+  EXPECT_NEAR(percentage->worldBounds().top(), at.y + stars.height(), 0.01);
+}
+
 }  // namespace
 }  // namespace stockade

@@ -85,10 +85,19 @@ TEST_F(Profile, TheBasePageShowsOnlyWhatThePlayerHas) {
   EXPECT_FALSE(shows("clanIcon/clanIcon4.png"));
   EXPECT_TRUE(shows(std::string(global::getVipIcon(2))));
   EXPECT_EQ(screen.data()->photo.photoName, "");  // Only a plain file name may name a photo.
+  tap("more_white.png");
+  frames(2);
+  EXPECT_TRUE(shows(text("ui_moreInfo_Unable")));
+  play(5);
+  ASSERT_FALSE(shows(text("ui_moreInfo_Unable")));
   tap("more_moreInfo.png");
   play(1);
   EXPECT_TRUE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
   tap("more_moreInfo.png");  // The first touch only sends the panel away.
+  play(0.2);
+  tap("more_white.png");  // Touches while it slides away do nothing.
+  frames(2);
+  EXPECT_FALSE(shows(text("ui_moreInfo_Unable")));
   play(1);
   EXPECT_FALSE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
   tap("more_moreInfo.png");
@@ -96,8 +105,8 @@ TEST_F(Profile, TheBasePageShowsOnlyWhatThePlayerHas) {
   EXPECT_TRUE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
 }
 
-// The pages are built afresh as the table needs them, and the details go with their page; the touch that would have
-// sent them away then only ends the wait for it.
+// The pages are built afresh as the table needs them, and the details go with their page, and their touch with them:
+// the next tap on the button opens fresh ones.
 TEST_F(Profile, ATouchAfterTheDetailsWentWithTheirPageIsHarmless) {
   ui_moreInfo_layer& screen = open({.playerId = kOther, .level = 30, .name = "Late"});
   tap("more_moreInfo.png");
@@ -106,8 +115,6 @@ TEST_F(Profile, ATouchAfterTheDetailsWentWithTheirPageIsHarmless) {
   screen.pages()->reload();
   frames(2);
   EXPECT_FALSE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));
-  tap("more_moreInfo.png");
-  play(1);
   tap("more_moreInfo.png");
   play(1);
   EXPECT_TRUE(shows(text("ui_moreInfo_CombatRank") + text("ui_home_ccLabelShieldNone")));

@@ -8,22 +8,22 @@
 namespace stockade {
 namespace {
 
-// One plate holds the three slots and the percentage: our plate is drawn to frame them together, where slots spread
-// over a fifth of the board would stand off it.
-constexpr Size kSize{136, 92};
-constexpr double kSlotScale = 0.22;
-constexpr double kSlotSpacing = 39;
+// A fifth of the board by a tenth. The plate stands behind the three slots and under the percentage.
+constexpr Size kSize{kBoard.width * 0.2, kBoard.height * 0.1};
+constexpr Size kPlate{125, 85};
+constexpr double kSlotScale = 0.2;
 constexpr std::string_view kEarned = "settleCount/big_star_y.png";
+
+constexpr Point slotAt(int slot) { return {kSize.width * slot / 6 - 10, kSize.height / 8}; }
 
 }  // namespace
 
 BattleStars::BattleStars() : Node(kSize) {
-  add(nineSlice("unit_bg/unit_percentage_bg.png", kSize, 15), kSize.center());
-  percentage_ = &add(createIBMLable("0%", 30), kSize.at(0.5, 0.72));
-  for (double x = kSize.width / 2 - kSlotSpacing; Sprite * &slot : slots_) {
-    slot = &add(sprite("settleCount/big_star_g.png"), {x, 29});
-    slot->setScale(kSlotScale);
-    x += kSlotSpacing;
+  add(nineSlice("unit_bg/unit_percentage_bg.png", kPlate, 15), Point{slotAt(2).x, kSize.height * 9 / 16});
+  percentage_ = &add(createIBMLable("0%", 30), Point{slotAt(2).x, kSize.height}, anchor::kTop);
+  for (int slot = 1; Sprite * &grey : slots_) {
+    grey = &add(sprite("settleCount/big_star_g.png"), slotAt(slot++), anchor::kBottom);
+    grey->setScale(kSlotScale);
   }
 }
 
@@ -39,7 +39,7 @@ void BattleStars::flyNext() {
   if (isFlying_ || landed_ == requested_) return;
   isFlying_ = true;
   Sprite& slot = *slots_[landed_];
-  Sprite& star = add(sprite(kEarned), toLocal(kBoard.center()));
+  Sprite& star = add(sprite(kEarned), toLocal(kBoard.center()), anchor::kBottom);
   star.add(label(text(formatText("ui_battle_add_star_tips_%d", landed_ + 1)), 34), {star.width() / 2, -5},
            anchor::kTop);
   const auto land = [this, &slot] {
