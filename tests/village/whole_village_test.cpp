@@ -108,7 +108,8 @@ TEST_F(WholeVillage, AReplayIsDrawnAndLeadsHome) {
 // The screens draw from the generator they share as they please: villagers and heroes talk, faces show, guns idle. A
 // replay's defending heroes come in with its drops, already at war, and a hero at war never strolls, so nothing that
 // the replayed battle does draws from it: the raid ends as it ended, however much the screens drew while it was
-// watched.
+// watched. So do the defending castle's troops: the raid's ticks let them out, where the replay puts them down with its
+// drops before the frame's ticks, and they strike as they struck.
 TEST_F(WholeVillage, AReplayEndsAsItsRaidWhateverTheScreensDrew) {
   // The replay logs its drops on its own terms (the defenders' among them, which the raid's ticks put in), but every
   // blow, revival and unmasking of the raid again, at its frame.
@@ -118,7 +119,7 @@ TEST_F(WholeVillage, AReplayEndsAsItsRaidWhateverTheScreensDrew) {
     return blows;
   };
   constexpr int kScoutingFrames = 97;
-  for (const server::RaidRecipe& recipe : {server::RaidRecipe{6, 60, 2, true}, {9, 100, 3, true}}) {
+  for (const server::RaidRecipe& recipe : {server::RaidRecipe{6, 60, 2, true}, {9, 100, 3, true}, {7, 120, 5, true}}) {
     server::SampleRaid raid = server::makeSampleRaid(recipe);
     ASSERT_FALSE(raid.battle.tHeros.empty());
     for (RaidDrop& drop : raid.drops) drop.frame += kScoutingFrames;
@@ -144,6 +145,12 @@ TEST_F(WholeVillage, AReplayEndsAsItsRaidWhateverTheScreensDrew) {
       EXPECT_TRUE(std::ranges::any_of(struck, [&](const replayAction& blow) {
         return blow.type == C2S_DAMAGE_TARGET && std::ranges::any_of(replay.actionsData, [&](const replayAction& drop) {
                  return drop.type == C2S_SEND_HERO && drop.id < 0 && drop.id == blow.id;
+               });
+      }));
+      // The defending castle's troops came out and struck in the raid too.
+      EXPECT_TRUE(std::ranges::any_of(struck, [&](const replayAction& blow) {
+        return blow.type == C2S_DAMAGE_TARGET && std::ranges::any_of(replay.actionsData, [&](const replayAction& drop) {
+                 return drop.type == C2S_SEND_ARMY && drop.isDonate && drop.id < 0 && drop.id == blow.id;
                });
       }));
       EXPECT_TRUE(encode(BattleCheckRequest{blowsOf(watched)}).body == encode(BattleCheckRequest{struck}).body);
