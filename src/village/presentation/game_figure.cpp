@@ -56,8 +56,8 @@ void CGameFigure::followLogic(double seconds, bool heedsStops) {
 void CGameFigure::OnStateChanged(LogicState state, bool killedByEjector) {
   // Between two targets a fighter keeps its pose.
   if (state == OS_ATTACK || (state == OS_IDLE && m_nPreLogicState != OS_ATTACK)) view_.stop();
-  // A new state ends a jump with the line, as a stop does, which puts the view on the ground: a jump kept would have the
-  // next line begin at a height that the view no longer shows.
+  // A new state ends a jump with the line, as a stop does, which puts the view on the ground: a jump kept would have
+  // the next line begin at a height that the view no longer shows.
   if (state != OS_MOVETO) walk_.end();
   m_nPreLogicState = state;
   showState(state, killedByEjector);
