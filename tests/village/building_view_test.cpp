@@ -305,8 +305,10 @@ TEST_F(BuildingView, GuardsStandOnlyWhereTheirRowLetsThem) {
   EXPECT_EQ(guardsWith(inWar, 2), 0u);
 }
 
-// The laboratory's working layer stands in for a layer that moves as the building fights.
+// The laboratory's working layer stands in for a layer that moves as the building fights. Each of four attacks three
+// seconds apart says whether the layer moves just after it, and the last word whether it still moves three seconds on.
 TEST_F(BuildingView, AttacksMoveTheControlledLayerAsOftenAsItsRowSays) {
+  constexpr bool kMoves = true, kStill = false;
   vm_building_t& view = show(LABORATORY_TYPE);
   const auto attacksMoving = [&](int stats, std::optional<int> time, bool keepAttacking) {
     BuildingRow row = view.config();
@@ -314,18 +316,24 @@ TEST_F(BuildingView, AttacksMoveTheControlledLayerAsOftenAsItsRowSays) {
     row.control_ani->time = time;
     view.refreshToNextLevel(row);
     play(2.1);
-    std::string moved;
+    const auto moves = [&] { return view.layer(row.control_ani->layer)->actionCount() > 0; };
+    std::vector<bool> moved;
     for (int attack = 0; attack < 4; ++attack) {
       view.attack({}, keepAttacking);
-      moved += view.layer(row.control_ani->layer)->actionCount() > 0 ? 'x' : '.';
+      moved.push_back(moves());
       play(3);
     }
-    return moved + (view.layer(row.control_ani->layer)->actionCount() > 0 ? "x" : ".");
+    moved.push_back(moves());
+    return moved;
   };
-  EXPECT_EQ(attacksMoving(ANI_STATS_WAR, 3, false), "xxx..");
-  EXPECT_EQ(attacksMoving(ANI_STATS_WORK, {}, false), ".....");
-  EXPECT_EQ(attacksMoving(ANI_STATS_WAR, {}, false), "xxxx.");
-  EXPECT_EQ(attacksMoving(ANI_STATS_WAR, {}, true), "xxxxx");
+  // Three plays of the layer, one an attack, and then it stands.
+  EXPECT_THAT(attacksMoving(ANI_STATS_WAR, 3, false), ElementsAre(kMoves, kMoves, kMoves, kStill, kStill));
+  // A row that moves its layer only at work moves nothing in a fight.
+  EXPECT_THAT(attacksMoving(ANI_STATS_WORK, {}, false), ElementsAre(kStill, kStill, kStill, kStill, kStill));
+  // Without a count, every attack plays it once, and it stands after the last.
+  EXPECT_THAT(attacksMoving(ANI_STATS_WAR, {}, false), ElementsAre(kMoves, kMoves, kMoves, kMoves, kStill));
+  // Attacking on keeps it moving.
+  EXPECT_THAT(attacksMoving(ANI_STATS_WAR, {}, true), ElementsAre(kMoves, kMoves, kMoves, kMoves, kMoves));
 }
 
 // No row of ours hides its working layer at rest, so the rule is tried on a copy of the laboratory's.
