@@ -148,7 +148,9 @@ void ui_hero_layer_t::createHaloUpdateWindow(bool alone) {
                        {.size = 18, .color = kDarkGrey, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
              {230 + box.width / 2, 395});
 
-  // The player's VIP rate shows in the box beside the time, which stays as configured.
+  // The player's VIP rate shows in the box beside the time, which stays as configured. The box tells what an upgrade
+  // takes, not what is left of one that runs: the window does not follow a running upgrade, and no screen finishes a
+  // halo's upgrade for gems; the hero's own tick raises the halo when its time is up.
   const int vip = g_mainPlayer.VipLevel;
   const Size timeBox{size_.width * 0.2, size_.height * 0.123};
   auto& time = window.add(nineSlice("interface/level_up_time_box.png", timeBox, 10), {kHaloIconAt.x + 20, 300});
@@ -178,6 +180,8 @@ void ui_hero_layer_t::addUpgradeButton(Window& window, bool alone) {
   button.setContent(row({std::move(amount), icon(cost.icon, 36)}, 6));
 }
 
+// While the upgrade runs the button blinks and keeps its tap, which then answers with the refusal of a running
+// upgrade: the only word on it that the window gives.
 void ui_hero_layer_t::showUpgrading() {
   m_oSubButtonBg->setContent(label(text("ui_hero_halo_updating"), 24));
   m_oSubButtonBg->run(forever(sequence(fadeTo(kBlinkSeconds, 0), fadeTo(kBlinkSeconds, 255))));
