@@ -103,6 +103,9 @@ void bookStage(Player& player, const Raid& raid) {
 
 }  // namespace
 
+// The loot of a collector comes out of what it held and had not yet been collected; only that of a storage or the town
+// hall leaves the purse. So the defender's gold falls by less than its log's loot when its mines were full, and the
+// defence log, the notice and the replay name the loot as a whole, as the raider won it.
 void rob(Player& defender, const std::map<int, LootTally>& loot) {
   for (Building& building : defender.buildings) {
     const auto taken = loot.find(building.id);

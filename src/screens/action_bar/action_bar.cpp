@@ -143,7 +143,9 @@ void ui_obj_attr_layer_t::addAction(ActionTag tag) {
   addButton(tag, face.icon, face.name);
 }
 
-// The server decides whether the gems suffice.
+// The server decides whether the gems suffice. While ruins stand this is the only button but Remove: every building's
+// bar offers the repair of the whole village in place of its own work, its clan's and its upgrade's, until the village
+// stands again. Its price is the banner's, which falls as the repair runs, so it follows the banner's every second.
 void ui_obj_attr_layer_t::addRepairNow() {
   ActionButton& repair =
       addButton(TAG_INFO, "building_command/gems.png", text("ui_objAttrLayer_repairBuilding_repair"));
@@ -151,6 +153,11 @@ void ui_obj_attr_layer_t::addRepairNow() {
   repair.onTap([this] {
     gamesvr::repairBuildingNow();
     removeButton(TAG_INFO);
+  });
+  every(kFinishNowPriceSeconds, [this] {
+    if (ActionButton* shown = button(TAG_INFO); shown && remembered_.isUnderRepair) {
+      shown->setPrice({COST_GEMS, global::g_repairBuildNeedGem});
+    }
   });
 }
 

@@ -8,6 +8,7 @@
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/dialogs/sure_dialog.h"
+#include "widgets/dialogs/tips.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_battle.h"
@@ -95,10 +96,7 @@ void RepairBanner::spreadBars() {
 
 void RepairBanner::tick() {
   if (!land_) return;
-  if (global::g_repairBuildIsFinish) {
-    showColorTips(text("ui_objAttrLayer_repairBuilding_repairTipsTitle"));
-    return finish();
-  }
+  if (global::g_repairBuildIsFinish) return finish(true);
   repairs::advance([this](int id) { return land_->objects().getBuildingById(id) != nullptr; },
                    std::bind_front(showRepair, std::ref(*land_)));
   repairs::fractionDone() >= 1 ? finish() : showProgress();
@@ -117,15 +115,19 @@ void RepairBanner::showProgress() {
   bar_->setFraction(std::max(done, kLeastFill)).setText(text("repair_progress", static_cast<int>(done * 100)));
 }
 
-void RepairBanner::finish() {
+// A repair that the server ended, paid or not, is told by a tip as well as by the dialog; the tip floats over the
+// dialog's window, not over its words.
+void RepairBanner::finish(bool told) {
   repairs::end();
   for (const int id : ruins_) setBroken(*land_, id, false);
   remove();
   onRepaired_();
-  tell({.title = text("ui_objAttrLayer_repairBuilding_repairTipsTitle"),
-        .content = text("ui_objAttrLayer_repairBuilding_repairTipsText"),
-        .button = text("ui_objAttrLayer_repairBuilding_repairTipsBtnOK_"),
-        .onOk = Revenge});
+  ui_sureLayer_t& dialog = tell({.title = text("ui_objAttrLayer_repairBuilding_repairTipsTitle"),
+                                 .content = text("ui_objAttrLayer_repairBuilding_repairTipsText"),
+                                 .button = text("ui_objAttrLayer_repairBuilding_repairTipsBtnOK_"),
+                                 .onOk = Revenge});
+  ui_tips_layer_t::floatTipsAbove(dialog.window());
+  if (told) showColorTips(text("ui_objAttrLayer_repairBuilding_repairTipsTitle"));
 }
 
 }  // namespace stockade
