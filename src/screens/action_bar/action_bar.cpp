@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "config/pictures.h"
 #include "config/text.h"
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
@@ -17,6 +18,7 @@
 #include "session/village/seals.h"
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
+#include "village/presentation/game_hero.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/text/level_title.h"
@@ -75,6 +77,12 @@ Face faceOf(ActionTag tag, const obj_t& obj) {
     case TAG_REMOVE:
       return isBox(obj) ? face("building_command/key.png", "ui_objAttrLayer_openButton")
                         : face("building_command/remove.png", "ui_objAttrLayer_removeButton");
+    case TAG_HALO:
+      // The station's hero's own halo, not another's.
+      if (const CGameHero* hero = obj.building().GetLinkHero(); hero && hero->GetServerData().configData) {
+        return face(global::haloIconOf(hero->GetServerData().configData->halo_type), "ui_objAttrLayer_haloTitle");
+      }
+      break;
     default:
       break;
   }
