@@ -185,7 +185,7 @@ void ui_new_clan_t::setCreateClanVisible(bool shown) {
 void ui_new_clan_t::commit() {
   if (isNew_ && !hasGold_) return showColorTips(text("goldIsNotEnough"));
   if (!clanName_) return;
-  settings_.description = description_->text();
+  settings_.description = std::string(trimmed(description_->text()));
   if (settings_.description.size() > kDescriptionBytes) return showColorTips(text("ui_new_clan_t_invalidDescription"));
   const std::string& checked = isNew_ ? *clanName_ : settings_.description;
   if (tools::compareAndfilte(checked).masked) return showColorTips(text("chat_msg_filte"));
