@@ -8,7 +8,6 @@
 #include "village/land/land.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/dialogs/sure_dialog.h"
-#include "widgets/dialogs/tips.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/over_home.h"
 #include "widgets/navigation/to_battle.h"
@@ -115,18 +114,16 @@ void RepairBanner::showProgress() {
   bar_->setFraction(std::max(done, kLeastFill)).setText(text("repair_progress", static_cast<int>(done * 100)));
 }
 
-// A repair that the server ended, paid or not, is told by a tip as well as by the dialog; the tip floats over the
-// dialog's window, not over its words.
+// A repair that the server ended, paid or not, is told by a tip as well as by the dialog, which the tip floats over.
 void RepairBanner::finish(bool told) {
   repairs::end();
   for (const int id : ruins_) setBroken(*land_, id, false);
   remove();
   onRepaired_();
-  ui_sureLayer_t& dialog = tell({.title = text("ui_objAttrLayer_repairBuilding_repairTipsTitle"),
-                                 .content = text("ui_objAttrLayer_repairBuilding_repairTipsText"),
-                                 .button = text("ui_objAttrLayer_repairBuilding_repairTipsBtnOK_"),
-                                 .onOk = Revenge});
-  ui_tips_layer_t::floatTipsAbove(dialog.window());
+  tell({.title = text("ui_objAttrLayer_repairBuilding_repairTipsTitle"),
+        .content = text("ui_objAttrLayer_repairBuilding_repairTipsText"),
+        .button = text("ui_objAttrLayer_repairBuilding_repairTipsBtnOK_"),
+        .onOk = Revenge});
   if (told) showColorTips(text("ui_objAttrLayer_repairBuilding_repairTipsTitle"));
 }
 

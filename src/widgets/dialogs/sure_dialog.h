@@ -62,7 +62,6 @@ class ui_sureLayer_t final : public ui_layer_base_t {
   Button& okButton() const { return *okButton_; }
   Button& closeButton() const { return window_->closeButton(); }
   Label& content() const { return *content_; }
-  Window& window() const { return *window_; }
 
  private:
   void onCloseButton() override;
