@@ -42,6 +42,7 @@ constexpr Size kFillInset{2, 2};  // The fill lies one unit inside the frame on 
 constexpr std::string_view kSheets[] = {"ui/blessing/blessing.plist", "ui/blessing_h/blessing_h.plist",
                                         "effects/star_effects.plist", "ui/non_compressed/non_compressed.plist"};
 constexpr Point kBarAt{kGoddessAt.x, 100};
+constexpr double kStarsLandAbove = 13;  // The bar's lower edge.
 constexpr Point kButtonAt{612, 96};
 constexpr int kEffectsZ = 20;
 constexpr int kButtonFlashZ = 100;  // Over the stars too.
@@ -363,7 +364,7 @@ void ui_goddess_bless_t::OnClickMind() {
 void ui_goddess_bless_t::onLongPress(int repeat) {
   if (g_mainPlayer.VipLevel < s_nMultWishLimit) return;
   if ((wishCoutInbag_ >= 1 && wishCoutInbag_ <= 9) || freeLeft() > 0) return;
-  if (repeat != 1 || refusesFullWish()) return;
+  if (refusesFullWish() || repeat != 1) return;  // The release of a held press is told of a full wish too.
   auto& dialog = show<ui_mutil_communicate_t>(CommunionOffer{.leftTimes = wishCoutInbag_,
                                                              .CommType = LADY_COMM_TYPE_3,
                                                              .id = m_nSelectedTab,
@@ -424,15 +425,17 @@ void ui_goddess_bless_t::playButtonEffect(int slot) {
 }
 
 void ui_goddess_bless_t::createStarEffect(int slot) {
-  starNode_->removeChildren();
   const Point start = wishLightAt(slot);
-  const Point target{kBarAt.x - kBar.width / 2 + kBar.width * std::clamp(GetExpPercent(), 0.0, 1.0), kBarAt.y};
+  const Point target{kBarAt.x - kBar.width / 2 + kBar.width * GetExpPercent(),
+                     kBarAt.y - kBar.height / 2 + kStarsLandAbove};
   const auto impact = std::make_shared<bool>(false);
   Random& random = sharedRandom();
   for (int index = 0; index < std::ssize(kScatter); ++index) {
     const Point scatter = start + kScatter[index];
     const Point control = scatter.x < start.x ? Point{-0.15 * scatter.x, scatter.y} : scatter;
+    stars_[index].remove();
     auto& star = starNode_->add(sprite(fmt::format("star_effects_{:04}.png", index)), start);
+    stars_[index] = star;
     star.setVisible(false);
     star.run(sequence(delay(kStarDelay), appear(), moveTo(random.between(60, 100) / 100.0, scatter),
                       bezierTo(random.between(50, 100) / 100.0, control, target - Point{0, 5}, target),
