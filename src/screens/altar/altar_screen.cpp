@@ -154,7 +154,9 @@ class InfoPopup final : public SealPopup {
     add(paragraph(description(row), {kInfo.width - 30, 130}, {.size = 18, .align = Align::Left}),
         {kInfo.width / 2, kInfo.height / 2});
     const auto used = seals::g_tOpenSealEffect.find(seal);
-    if (used != seals::g_tOpenSealEffect.end()) {
+    // A seal whose row sets no daily limit (0) has no uses to count down, so a record of its uses makes no line: it
+    // would read "-2/0".
+    if (used != seals::g_tOpenSealEffect.end() && row.effect_param3 > 0) {
       add(label(formatText("%s:%d/%d", text("ui_redemption_t_cur_effect"), row.effect_param3 - used->second,
                            row.effect_param3),
                 18, kGreen, kInfo.width - 30),
@@ -312,6 +314,7 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
   }
 
   void onCleanup() override {
+    if (g_layer.get() == this) g_layer = {};
     closePopup();
     rows_.clear();
     for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(sheetPath(sheet));

@@ -104,14 +104,15 @@ TEST_F(Altar, AnOpenSealShowsItsUsesLeftAndComesBackWhenItsTimeRunsOut) {
   EXPECT_TRUE(shows(text("ui_redemption_t_unlock_state")));
 }
 
-// The use line rests on the record alone, whatever the table gives the seal a day.
-TEST_F(Altar, AnyUseRecordMakesTheUseLine) {
+// A seal without a daily limit has no uses to count down, whatever record of them there is.
+TEST_F(Altar, ASealWithoutADailyLimitShowsNoUseLine) {
+  ASSERT_EQ(config::seal_config().at(kHaste).effect_param3, 0);
   seals::g_tOpenSealTime = {{kHaste, 60}};
-  seals::g_tOpenSealEffect = {{kHaste, 0}};
+  seals::g_tOpenSealEffect = {{kHaste, 2}};
   open();
   tapRow(kHaste);
-  const int allowance = config::seal_config().at(kHaste).effect_param3;
-  EXPECT_TRUE(shows(formatText("%s:%d/%d", text("ui_redemption_t_cur_effect"), allowance, allowance)));
+  EXPECT_FALSE(shows(text("ui_redemption_t_sure_open_seal")));  // The info, not the choice.
+  EXPECT_THAT(texts(), Not(Contains(HasSubstr(text("ui_redemption_t_cur_effect")))));
 }
 
 TEST_F(Altar, AsksForItsFourSheetsWhenItOpens) {
