@@ -132,6 +132,17 @@ TEST_F(BattleMap, AShakeTakesEightFramesAndStartsAfresh) {
   EXPECT_EQ(above.shakes[8], Point{});
 }
 
+// A shake started as a map closes, such as the last blow of a raid, runs its course on the map that opens next.
+TEST_F(BattleMap, AShakeRunsOnIntoTheNextMap) {
+  show({}).control().ShakeScreen();
+  frames(4);
+  above.shakes.clear();
+  showHome();
+  frames(8);
+  EXPECT_THAT(above.shakes,
+              testing::ElementsAre(Point{0.6, -3.9}, Point{4, 3}, Point{4, -3.5}, Point{-3, 4.7}, Point{}));
+}
+
 TEST_F(BattleMap, TheFirstFallenHeroHasABannerOfItsOwnAndEveryLaterOneTheSecond) {
   CGameStateControl& control = show({}).control();
   control.OnKillDefHero();

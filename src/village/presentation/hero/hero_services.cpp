@@ -186,7 +186,12 @@ void HeroServices::OnResetOk() {
   if (vm_building_t* station = stationViewOf(hero_)) station->removeProgress();
 }
 
-int HeroServices::GetRemainingRestTime() const { return rest_ ? rest_->remainingTime : 0; }
+// A long frame gathers several seconds, which the rest counts off one a frame; they are spent already, and the price
+// must not ask for them.
+int HeroServices::GetRemainingRestTime() const {
+  if (!rest_) return 0;
+  return rest_->remainingTime - static_cast<int>(std::floor(rest_->escapeTime + kTimeSlack));
+}
 
 int HeroServices::GetRestNowCost() const {
   if (const Revivals left = revivalsLeft(); left.bySeal > 0 || left.free > 0) return 0;
