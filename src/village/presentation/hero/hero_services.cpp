@@ -139,9 +139,9 @@ void HeroServices::OnUpdatePlayerProperty(int level, int exp, int heroConfigId) 
   CheckSelectHero(false);
 }
 
-// The seconds are the share of the hit points missing times the whole rest, as the server counts them, and not the
-// missing points over the rate: a division by the rounded rate puts a whole number of seconds, such as half of a rest
-// of 4,552 points, a hair above itself, and rounding up then adds a second that the server does not count.
+// The seconds are the missing points times the whole rest over the full points, not the missing points over the rate:
+// the rate is a rounded quotient already, so a whole number of seconds, such as half of a rest of 4,552 points, comes
+// out a hair above itself, and rounding up would add a second that the rest does not last.
 void HeroServices::StartRest() {
   const int seconds = static_cast<int>(std::ceil((maxHp() - hp()) * kHeroFullRestSeconds / maxHp()));
   rest_ = {maxHp() / kHeroFullRestSeconds, seconds};
