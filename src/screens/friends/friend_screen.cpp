@@ -184,8 +184,9 @@ void ui_friend_t::showInvitation() {
   if (search_) search_->setSearchVisible(false);
   if (strip_) strip_->setVisible(false);
   if (!invitation_) {
-    // The invitation page is drawn for the whole parchment, 770 by 495 points, its side tabs and sections among them:
-    // the window less 155 by 140 would cut its rows of rewards short.
+    // The invitation page takes the parchment, 770 by 495 points, not the window less 155 by 140: at that page's
+    // 657 by 498 our Copy and Share buttons, 128 points wide each, overlap, and the labels under the invitees' bar
+    // run into one another.
     const Rect body = window_->body();
     invitation_ = window_->add(make<ui_recommended_t>(Size{body.width, body.height}), {body.x, body.y});
   } else {

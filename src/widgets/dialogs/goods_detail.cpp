@@ -59,15 +59,15 @@ GoodsPopup::GoodsPopup(tGoods goods, Size size, Point iconAt, double clearance)
   add(nineSlice("backpack_layer_bg2.png", size, kBackgroundCap), size.center());
   add(goodsCell(goods, cell), {kMargin, top}, anchor::kTopLeft);
   const double description = size.width * kDescriptionShare;
-  const Label& words =
-      add(paragraph(shortened(row.description), {description, 0}, {.size = kDescriptionSize, .align = Align::Left}),
-          {size.width - kMargin - description, top}, anchor::kTopLeft);
+  Ref<Label> words =
+      paragraph(shortened(row.description), {description, 0}, {.size = kDescriptionSize, .align = Align::Left});
   // Both editions take the regional edition's alignment, from the cell's left edge: the cell's middle stands 62
   // points from the popup's side, and our names are 102 to 246 points wide at their size ("Stardust" to
   // "Sellsword's Contract"), so centred under the cell all but two would run off the popup. A description longer
   // than the cell is high pushes the name down, clear of its last line.
-  const double nameY = std::min(top - cell, top - words.scaledSize().height) - kNameGap;
+  const double nameY = std::min(top - cell, top - words->scaledSize().height) - kNameGap;
   add(label(row.name, kNameSize, theme::kRedInk, inner), {kMargin, nameY}, anchor::kLeft);
+  add(std::move(words), {size.width - kMargin - description, top}, anchor::kTopLeft);
   autoAdjustDisPlay(iconAt, clearance);
 }
 
