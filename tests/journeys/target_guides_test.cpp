@@ -429,10 +429,12 @@ const Meeting kMeetings[] = {
      [](server::Player& player) { claimedUpTo(player, 11); },
      [](Journey& game) {
        throughTarget(game, 12, "ui_target_button_get");
-       // The guide offers the trial of the VIP card that the target brings first; taken, it shows the VIP screen.
+       // The guide offers the trial of the VIP card that the target brings first; taken, it shows the VIP screen. A
+       // chief of VIP 6 keeps the card, which would lend less than that, and is told so.
        game.tap("vip/vip_button_experience.png");
        game.play(1);
        EXPECT_FALSE(ui_apply_layer_t::g_layer);
+       EXPECT_THAT(game.server().takeRefusals(), testing::ElementsAre(testing::HasSubstr("VIP level is no lower")));
        game.tap("home_icon_2/close.png");
        game.play(1);
        // The hero station lies under the screen, which the player closes.
