@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/text.h"
 #include "platform/device/bridge.h"
 #include "protocol/account/account_packets.h"
 #include "session/account/account.h"
@@ -101,9 +102,30 @@ TEST(ChannelLogin, TheAntiAddictionStatusIsAskedForAndShown) {
   game.connect();
   game.receive(QihooUserInfoPush{"id", "account", "token"});
   EXPECT_EQ(bridge().callsOf("doQihooSdkAntiAddictionQuery").size(), 1u);
-  for (const char* status : {"2", "7", "none"}) bridge().callbacks.qihoo(1, status, "", "");
-  EXPECT_THAT(game.takeTips(), ElementsAre("防沉迷查询结果:已成年", "防沉迷查询结果 未知:7"));
+  for (const char* status : {"2", "7", "2.5"}) bridge().callbacks.qihoo(1, status, "", "");
+  EXPECT_THAT(game.takeTips(),
+              ElementsAre("防沉迷查询结果:已成年", "防沉迷查询结果 未知:7", "防沉迷查询结果 未知:2.5"));
+  EXPECT_EQ(global::qihooAntiAddictionStatus, 2.5);
+  bridge().callbacks.qihoo(1, "none", "", "");
+  EXPECT_THAT(game.takeTips(), IsEmpty());
   EXPECT_FALSE(global::qihooAntiAddictionStatus);
+}
+
+TEST(ChannelLogin, TheSameAccountElsewhereClosesTheSettingsScreenAndSaysSo) {
+  struct Settings final : SameAccountListener {
+    void onSameAccountRelogin() override { ++closed; }
+    int closed = 0;
+  };
+  TestSession game({channel(12), "android=true"});
+  initAndroidPlatformSDK();
+  bridge().callbacks.sameAccountRelogin();
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("forbbidden_login")));
+
+  Settings open;
+  const Subscription listening = Listeners<SameAccountListener>::add(open);
+  bridge().callbacks.sameAccountRelogin();
+  EXPECT_EQ(open.closed, 1);
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("forbbidden_login")));
 }
 
 TEST(Relogin, ChannelsWithoutAReusableSessionOpenTheirOwnLogin) {
