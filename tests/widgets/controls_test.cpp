@@ -167,6 +167,11 @@ TEST_F(Controls, EveryButtonShrinksToFourFifthsWhilePressedButATab) {
   EXPECT_NEAR(scaled->pressedFace()->children().at(0)->scaleX(), 0.8, 1e-9);
   // A pressed face given no scale keeps its own.
   EXPECT_EQ(makeScaleBtn(sprite(face::kGreen), {}, sprite(face::kOrange))->pressedFace()->scaleX(), 1);
+  const Ref<Button> framed = createMenuItemWithSpriteFrameName({}, face::kGreen, face::kOrange, face::kRed);
+  EXPECT_EQ(framed->pressScale(), 0.8);
+  EXPECT_NEAR(framed->pressedFace()->children().at(0)->scaleX(), 0.8, 1e-9);
+  EXPECT_EQ(dynamic_cast<const Sprite&>(*framed->disabledFace()).frame()->name, face::kRed);
+  EXPECT_EQ(createMenuItemWithSpriteFrameName({}, face::kGreen)->pressedFace(), nullptr);
 
   EXPECT_EQ(addMenuItem2({}, "page_unselected.png", "page_unselected.png", {}, {160, 50})->pressScale(), 1);
   EXPECT_THROW(addMenuItem2({}, "page_unselected.png", "page_selected.png", {}, {160, 50}), ScriptError);

@@ -96,6 +96,37 @@ TEST(ChannelLogin, ANewLoginDuringAGameClosesSilentlyAndFollowsHalfASecondLater)
   EXPECT_THAT(scenes.steps, ElementsAre("channel loading"));
 }
 
+TEST(ChannelLogin, ALogoutOfTheSdkLeadsBackToTheFirstLogin) {
+  const auto generic = [](int message) { return [=] { bridge().callbacks.thirdPlatform(message, "id"); }; };
+  const std::vector<std::tuple<int, std::function<void()>, bool>> cases{
+      {23, generic(4), true},
+      {27, generic(4), true},
+      {32, generic(4), true},
+      {28, generic(4), true},
+      {23, generic(1), false},
+      {15, [] { bridge().callbacks.baidu91(0, "logout", "", ""); }, true},
+      {17, [] { bridge().callbacks.wan37(2, "", "", ""); }, true},
+      {17, [] { bridge().callbacks.wan37(1000, "1700", "", ""); }, false}};
+  for (const auto& [number, answer, leaves] : cases) {
+    TestSession game({channel(number), "android=true"});
+    CapturedLog log;
+    FakeScenes scenes;
+    initAndroidPlatformSDK();
+    game.connect();
+    answer();
+    // That channel's SDK first closes its own screens.
+    if (number == 28) {
+      EXPECT_FALSE(game.socket().open);
+      EXPECT_THAT(scenes.steps, IsEmpty());
+      game.advance(0.5);
+    }
+    EXPECT_EQ(scenes.steps, leaves ? std::vector<std::string>{"first login"} : std::vector<std::string>{}) << number;
+    if (number == 17 && !leaves) {
+      EXPECT_THAT(log.lines, testing::Contains("channel time stamp 1700"));
+    }
+  }
+}
+
 TEST(ChannelLogin, TheAntiAddictionStatusIsAskedForAndShown) {
   TestSession game({channel(12), "android=true"});
   initAndroidPlatformSDK();
