@@ -127,6 +127,7 @@ Ref<Button> createMenuItemWithSpriteFrameName(OnTap onTap, const Picture& normal
 // With a `touchSide`, the button is a square of that side around its picture. Given a `size`, the picture is stretched
 // to it, keeping a border of 8 points; else it has its own size. They have no pressed or disabled face of their own.
 inline constexpr double kEnlargedSide = 80;
+// Enlarged unless given a side of 0: every panel of the game asks for its closing button so, and writes only that.
 Ref<Button> createCloseBtn(OnTap onTap, double touchSide = kEnlargedSide,
                            const Picture& picture = "home_icon_2/close.png", Size size = {});
 Ref<Button> createBackBtn(OnTap onTap, Size size = {});
