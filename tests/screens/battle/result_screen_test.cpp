@@ -62,6 +62,27 @@ TEST_F(ResultScreen, ALossShowsNoMoreTrophiesThanThePlayerHeldAndNoExperienceFor
   EXPECT_FALSE(shows(text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem)));  // No battle stamp.
 }
 
+// A raid robs elixir as a campaign battle does, and the server books it: the result names it beside the gold, and the
+// rows of a raid with experience and a star bonus still stand between the rules, above the troops used.
+TEST_F(ResultScreen, ARaidShowsTheElixirItTookAsACampaignDoes) {
+  for (const BattleMode mode : {BATTLE_MODE_PVP, BATTLE_MODE_PVE}) {
+    SCOPED_TRACE(mode);
+    open({.battleMode = mode,
+          .victory = true,
+          .starCount = 2,
+          .loot = {.gold = 1828, .elixir = 2389},
+          .MainHallExp = 50,
+          .gainExp = 60,
+          .cup = 20});
+    EXPECT_TRUE(shows(text("settlecount_word_elixir")));
+    EXPECT_TRUE(shows("2,389"));
+    EXPECT_EQ(shows(text("settlecount_word_trophies")), mode == BATTLE_MODE_PVP);
+    const Rect lowestRow = find(text("settlecount_word_star_bonus"))->worldBounds();
+    const Rect troops = find(text("settlecount_troops_used"))->worldBounds();
+    EXPECT_GT(lowestRow.y, troops.y + troops.height) << "over the troops used";
+  }
+}
+
 TEST_F(ResultScreen, OffersToMultiplyTheLootOfARaidOnlyWhenItTookSome) {
   global::targetPlayerId = 1'000'001;
   global::battleStamp = 5000;
@@ -98,11 +119,12 @@ TEST_F(ResultScreen, TheOfferTakesTheGemsItNamesAndMultipliesTheGoldOnce) {
   EXPECT_EQ(player.LastDoubleCostGem, 20);
 
   player.gem_ = 20;
-  open({.battleMode = BATTLE_MODE_PVP, .starCount = 1, .loot = {.gold = 1234}});
+  open({.battleMode = BATTLE_MODE_PVP, .starCount = 1, .loot = {.gold = 1234, .elixir = 600}});
   EXPECT_EQ(find(offer)->color(), COLOR_WHITE);
   tapOffer();
   play(kCountingSeconds);
   EXPECT_TRUE(shows("1,851"));
+  EXPECT_TRUE(shows("900")) << "the server multiplies the elixir too";
   EXPECT_EQ(player.LastDoubleCostGem, 27);  // Five times the rate more.
   EXPECT_EQ(find(offer)->color(), UPGRADE_NO_RESOURCE_COLOR) << "it keeps its old price, and the new one is too dear";
   tapOffer();

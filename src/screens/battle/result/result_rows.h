@@ -1,5 +1,8 @@
-// The middle of the result screen: the loot, trophies and experience of a battle, or its arena credits.
+// The middle of the result screen: the gold and elixir taken, trophies and experience of a battle, or its arena
+// credits.
 #pragma once
+
+#include <array>
 
 #include "session/battle/settlement.h"
 #include "widgets/kit.h"
@@ -11,7 +14,8 @@ class ResultRows final : public Node {
  public:
   explicit ResultRows(const settleData& result);
 
-  // Counts on to the gold at this rate, beside a badge that names it. A rate of 1 is the gold as it was taken.
+  // Counts on to the gold and elixir at this rate, with a badge beside the gold that names it. A rate of 1 is the
+  // loot as it was taken.
   void ShowDoubleResource(double rate);
 
  private:
@@ -26,10 +30,12 @@ class ResultRows final : public Node {
   Label& addCounter(int amount, std::string format = "%'d");
   void addSealBonuses(const std::vector<std::optional<std::string>>& bonuses);
 
+  double rowHeight_;
   double rowY_;
-  int lootedGold_;
-  int curShowGold_;
-  Label* gold_ = nullptr;
+  // Gold, then elixir.
+  std::array<int, 2> looted_;
+  std::array<int, 2> shown_;
+  std::array<Label*, 2> counters_{};
   Weak<Node> offerBadge_;
 };
 
