@@ -507,7 +507,7 @@ TEST_F(RaidEnd, AMultipliedLootIsWhatTheServerGrants) {
   }
 }
 
-// The storages take what they have room for, and what they cannot hold is lost: the chief is told so. A search costs
+// The storages take what they have room for, and what they cannot hold is lost: its row says so. A search costs
 // gold, so the elixir is the one to overflow here.
 TEST_F(RaidEnd, LootThatTheStoragesCannotHoldIsToldOfAndLost) {
   const ResourceStock full = g_mainPlayer.GetResource(COST_ELIXIR);
@@ -519,7 +519,8 @@ TEST_F(RaidEnd, LootThatTheStoragesCannotHoldIsToldOfAndLost) {
   battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
   const int taken = g_mainPlayer.robbedElixir_;
   ASSERT_GT(taken, kRoom);
-  EXPECT_TRUE(game.shows(text("settlecount_storage_full", taken - kRoom, text("ui_buy_tips_elixir"))));
+  game.play(kCountingSeconds);
+  EXPECT_TRUE(game.shows(text("settlecount_no_room", taken - kRoom)));
   game.keepShot("raid_result_storages_full");
   goHome();
   EXPECT_EQ(stored(COST_ELIXIR), full.capacity);

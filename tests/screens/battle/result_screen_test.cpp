@@ -83,6 +83,26 @@ TEST_F(ResultScreen, ARaidShowsTheElixirItTookAsACampaignDoes) {
   }
 }
 
+// The storages, 300 of 1000 each, take 700 more: the row of a resource says, for as long as the result shows, what
+// found no room, and again once the offer has multiplied the loot.
+TEST_F(ResultScreen, TheRowsSayWhatTheFullStoragesLeftOut) {
+  FakeVillage home;
+  global::targetPlayerId = 1'000'001;
+  global::battleStamp = 5000;
+  global::g_mainPlayer.VipLevel = 3;  // Half as much again.
+  global::g_mainPlayer.gem_ = global::g_mainPlayer.LastDoubleCostGem;
+  open({.battleMode = BATTLE_MODE_PVP, .starCount = 1, .loot = {.gold = 1000, .elixir = 600}});
+  EXPECT_TRUE(shows(text("settlecount_no_room", 300)));
+  EXPECT_EQ(
+      std::ranges::count_if(texts(), [](const std::string& shown) { return shown.find("lost") != std::string::npos; }),
+      1)
+      << "the elixir fits";
+  tap(text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem));
+  play(kCountingSeconds);
+  EXPECT_TRUE(shows(text("settlecount_no_room", 800)));
+  EXPECT_TRUE(shows(text("settlecount_no_room", 200)));
+}
+
 TEST_F(ResultScreen, OffersToMultiplyTheLootOfARaidOnlyWhenItTookSome) {
   global::targetPlayerId = 1'000'001;
   global::battleStamp = 5000;

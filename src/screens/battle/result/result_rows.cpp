@@ -27,6 +27,9 @@ constexpr double kSymbolX = 484;
 constexpr double kNumberX = 528;
 constexpr double kBadgeX = 716;
 constexpr double kBonusEnd = kBoard.width * 0.75;
+// Beyond the bonuses and the offer's badge, before the banner's edge.
+constexpr double kLostX = kBonusEnd + 20;
+constexpr double kLostWidth = 165;
 constexpr double kSymbolSide = 42;
 
 constexpr int kCountingSteps = 20;
@@ -38,6 +41,8 @@ std::string practiceBadge() {
   }
   return global::getVipIcon(1);
 }
+
+constexpr CostType kLootKinds[] = {COST_GOLD, COST_ELIXIR};
 
 bool showsExperience(const settleData& result) { return result.gainExp > 0 && result.gainExp > result.MainHallExp; }
 
@@ -88,9 +93,11 @@ void ResultRows::createCreditsCount(bool victory) {
 void ResultRows::createRobResource(const settleData& result) {
   beginRow("settlecount_word_gold", icon("home_icon_2/gold.png", kSymbolSide));
   counters_[0] = &addCounter(result.loot.gold);
+  addLost(0);
   // A raid robs elixir as well as gold, and the server books both: the result shows all that the battle brought.
   beginRow("settlecount_word_elixir", icon("home_icon_2/elixir.png", kSymbolSide));
   counters_[1] = &addCounter(result.loot.elixir);
+  addLost(1);
   if (result.battleMode == BATTLE_MODE_PVE) {
     addSealBonuses({ownSealBonus(SEAL_CAMPAIGN_ELIXIR, result.victory)});
   } else {
@@ -152,12 +159,28 @@ void ResultRows::addSealBonuses(const std::vector<std::optional<std::string>>& b
   add(row(labels), {kBonusEnd, rowY_}, anchor::kRight);
 }
 
+// The storages take what they have room for, and the rest of the loot is lost: the row says how much, for as long as
+// the result shows, beside all that was taken.
+void ResultRows::addLost(std::size_t kind) {
+  const ResourceStock stock = g_mainPlayer.GetResource(kLootKinds[kind]);
+  room_[kind] = std::max(stock.capacity - stock.stored, 0);
+  Label& lost = add(label("", 20, theme::kRed, kLostWidth), {kLostX, rowY_}, anchor::kLeft);
+  lost_[kind] = &lost;
+  showLost(kind);
+}
+
+void ResultRows::showLost(std::size_t kind) {
+  const int lost = shown_[kind] - room_[kind];
+  lost_[kind]->setText(lost > 0 ? text("settlecount_no_room", lost) : "");
+}
+
 void ResultRows::ShowDoubleResource(double rate) {
   for (std::size_t kind = 0; kind < looted_.size(); ++kind) {
     const int amount = amountAtRate(looted_[kind], rate);
     if (amount != shown_[kind])
       ani_factory_t::autoStepsChangeLabelToEnd(*counters_[kind], std::exchange(shown_[kind], amount), amount,
                                                kCountingSteps);
+    showLost(kind);
   }
 
   offerBadge_.remove();

@@ -28,6 +28,8 @@ class ResultRows final : public Node {
   void beginRow(std::string_view nameKey, Ref<Node> symbol);
   Label& addNumber(std::string_view number);
   Label& addCounter(int amount, std::string format = "%'d");
+  void addLost(std::size_t kind);
+  void showLost(std::size_t kind);
   void addSealBonuses(const std::vector<std::optional<std::string>>& bonuses);
 
   double rowHeight_;
@@ -36,6 +38,8 @@ class ResultRows final : public Node {
   std::array<int, 2> looted_;
   std::array<int, 2> shown_;
   std::array<Label*, 2> counters_{};
+  std::array<int, 2> room_{};  // In the storages when the result opened.
+  std::array<Label*, 2> lost_{};
   Weak<Node> offerBadge_;
 };
 
