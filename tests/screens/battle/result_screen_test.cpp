@@ -29,6 +29,7 @@ TEST_F(ResultScreen, TheArenaCountsItsCreditsByTheStars) {
   EXPECT_TRUE(shows("settleCount/lose.png"));
   EXPECT_FALSE(shows("settleCount/light.png"));
   EXPECT_TRUE(shows("+380"));
+  EXPECT_TRUE(shows(text("theCurrentIntegral"))) << "named as the arena names its points";
 
   open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 2});
   EXPECT_TRUE(shows("settleCount/victory.png"));
