@@ -21,7 +21,6 @@ using ::testing::ElementsAre;
 // them: a view that is stopped stays where it came to.
 class OlderBattleAi : public TestHome, public BattleWorld {
  protected:
-  Favours favoursOf(const ArmyRow&) const override { return favours; }
   bool isSameArea(const obj_t&, const obj_t& target) const override { return &target != enclosed; }
   double moveCost(const WayPath& path) const override { return static_cast<double>(path.size()); }
   void runWithPath(obj_t& unit, const WayPath& path) override { walks_[unit.id()] = {path.rbegin(), path.rend()}; }
@@ -42,6 +41,20 @@ class OlderBattleAi : public TestHome, public BattleWorld {
   ArmyRow& rowOf(obj_t& obj) {
     obj.armyConfig = &rows_.emplace_back(*obj.armyConfig);
     return rows_.back();
+  }
+  struct Favoured {
+    const obj_t& target;
+    double damageFactor = 1;
+    double weight = 1;
+  };
+  // Its row favours the types of those targets, and no other.
+  obj_t& favouring(obj_t& unit, const std::vector<Favoured>& favoured) {
+    std::vector<std::string> entries;
+    for (const auto& [target, factor, weight] : favoured) {
+      entries.push_back(fmt::format("{{{},{},{}}}", typeOf(target), factor, weight));
+    }
+    rowOf(unit).prefered_targets = fmt::format("[{}]", fmt::join(entries, ","));
+    return unit;
   }
   // Its figure stands on the tile itself, where a view would keep it a little off the tile that it is given.
   obj_t& drop(UnitType type, Point tile) {
@@ -81,7 +94,6 @@ class OlderBattleAi : public TestHome, public BattleWorld {
     return steps;
   }
 
-  Favours favours;
   const obj_t* enclosed = nullptr;
   std::optional<OlderBattle> battle;
 
@@ -116,9 +128,9 @@ TEST_F(OlderBattleAi, AFavourDecidesOnlyAmongEquallyNearTargetsAndMultipliesTheD
   begin();
   obj_t& mine = at(14, 21);
   obj_t& cannon = at(5, 21);
-  favours = {{typeOf(mine), {}}, {typeOf(cannon), {.damage_factor = 2, .favor_weight = 2}}};
-  auto& between = battle->enlist<ai_barbarian_t>(drop(ARMY_BARBARIAN, {10.2, 21.5}));
-  auto& byTheMine = battle->enlist<ai_barbarian_t>(drop(ARMY_BARBARIAN, {10.4, 21.5}));
+  const std::vector<Favoured> favoured{{mine}, {cannon, 2, 2}};
+  auto& between = battle->enlist<ai_barbarian_t>(favouring(drop(ARMY_BARBARIAN, {10.2, 21.5}), favoured));
+  auto& byTheMine = battle->enlist<ai_barbarian_t>(favouring(drop(ARMY_BARBARIAN, {10.4, 21.5}), favoured));
   battle->update(0);
   EXPECT_EQ(between.target(), &cannon);
   EXPECT_FALSE(byTheMine.target());
@@ -161,8 +173,7 @@ TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
   plan(WALL_TYPE, 14, 20);
   plan(WALL_TYPE, 15, 20);
   begin();
-  favours = {{typeOf(at(10, 20)), {}}};
-  auto& first = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 20.5}));
+  auto& first = battle->enlist<ai_wall_breaker_t>(favouring(drop(ARMY_WALLBREAKER, {5.5, 20.5}), {{at(10, 20)}}));
   first.findTarget();
   EXPECT_EQ(first.target(), &at(10, 20));
   EXPECT_THAT(first.getExtendPosList(at(10, 21), 2), ElementsAre(Point{11.5, 21}, Point{12.5, 21}));
@@ -170,7 +181,7 @@ TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
   at(10, 20).hp = 1;
   ASSERT_TRUE(fightUntil([&] { return first.self().isGone(); }));
   ASSERT_TRUE(at(10, 20).isGone());
-  auto& second = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 20.5}));
+  auto& second = battle->enlist<ai_wall_breaker_t>(favouring(drop(ARMY_WALLBREAKER, {5.5, 20.5}), {{at(10, 20)}}));
   second.findTarget();
   EXPECT_EQ(second.target(), &at(15, 20));
 }
@@ -191,9 +202,8 @@ TEST_F(OlderBattleAi, AWallBreakerPassesOverAGroupWhoseChoiceHasFallen) {
   plan(WALL_TYPE, 8, 22);
   plan(WALL_TYPE, 12, 21);
   begin();
-  favours = {{typeOf(at(8, 19)), {}}};
   land().objects().onObjDead(at(8, 19));
-  auto& breaker = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 21}));
+  auto& breaker = battle->enlist<ai_wall_breaker_t>(favouring(drop(ARMY_WALLBREAKER, {5.5, 21}), {{at(8, 19)}}));
   breaker.findTarget();
   EXPECT_EQ(breaker.target(), &at(12, 21));
 }
@@ -239,9 +249,8 @@ TEST_F(OlderBattleAi, AnAttackCycleLastsItsSpeedAndGoesOnToTheNextTarget) {
   begin();
   obj_t& mine = at(18, 21);
   obj_t& townHall = at(21, 21);
-  favours = {{typeOf(mine), {.favor_weight = 2}}, {typeOf(townHall), {}}};
   mine.hp = 1;
-  obj_t& unit = drop(ARMY_BARBARIAN, {20, 21.5});
+  obj_t& unit = favouring(drop(ARMY_BARBARIAN, {20, 21.5}), {{mine, 1, 2}, {townHall}});
   rowOf(unit).attack_range = 1.5;  // Wherever its figure stands by the mine.
   const auto& ai = battle->enlist<ai_barbarian_t>(unit);
 

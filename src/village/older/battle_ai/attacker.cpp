@@ -16,7 +16,7 @@ ai_attacker_t::ai_attacker_t(OlderBattle& battle, obj_t& obj)
       battle_(battle),
       self_(obj),
       isRaider_(battle.land().objects().atkSoldiers().contains(obj.id())),
-      favours_(battle.world().favoursOf(*obj.armyConfig)) {
+      favours_(config::parsePreferedTargets(obj.armyConfig->prefered_targets)) {
   stateHandler_[STATE_ATTACKING] = [this](double interval) { doAttacking(interval); };
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "config/tables/army.h"
 #include "village/ai/ai_base.h"
 #include "village/older/battle_ai/battle_world.h"
 
