@@ -21,14 +21,23 @@ using ::testing::ElementsAre;
 // them: a view that is stopped stays where it came to.
 class OlderBattleAi : public TestHome, public BattleWorld {
  protected:
-  bool isSameArea(const obj_t&, const obj_t& target) const override { return &target != enclosed; }
-  double moveCost(const WayPath& path) const override { return static_cast<double>(path.size()); }
   void runWithPath(obj_t& unit, const WayPath& path) override { walks_[unit.id()] = {path.rbegin(), path.rend()}; }
   void stopWalk(obj_t& unit) override { walks_.erase(unit.id()); }
 
   void plan(BuildingSubType subType, int x, int y) { sites_.push_back({&config::getBuildingConfig(subType, 1), x, y}); }
   void planWalls(int x, int fromY, int toY) {
     for (int y = fromY; y <= toY; ++y) plan(WALL_TYPE, x, y);
+  }
+  // The walls round the edge of the rectangle.
+  void planRing(GridCell from, GridCell to) {
+    for (int x = from.x; x <= to.x; ++x) {
+      plan(WALL_TYPE, x, from.y);
+      plan(WALL_TYPE, x, to.y);
+    }
+    for (int y = from.y + 1; y < to.y; ++y) {
+      plan(WALL_TYPE, from.x, y);
+      plan(WALL_TYPE, to.x, y);
+    }
   }
   void begin(double refindSeconds = 0) {
     raid_.buildingsData = server::battleRecordsOf(sites_);
@@ -94,7 +103,6 @@ class OlderBattleAi : public TestHome, public BattleWorld {
     return steps;
   }
 
-  const obj_t* enclosed = nullptr;
   std::optional<OlderBattle> battle;
 
  private:
@@ -146,7 +154,6 @@ TEST_F(OlderBattleAi, AWallInTheWayIsAttackedUnlessTheTargetCanBeShotOverIt) {
   planWalls(10, 0, MAP_HEIGHT_IN_GRASS - 1);
   plan(CANNON_TYPE, 4, 36);
   begin();
-  enclosed = &at(12, 21);
   const auto choiceOf = [&](UnitType type, Point tile) {
     auto& ai = battle->enlist<ai_barbarian_t>(drop(type, tile));
     ai.findTarget();
@@ -154,6 +161,27 @@ TEST_F(OlderBattleAi, AWallInTheWayIsAttackedUnlessTheTargetCanBeShotOverIt) {
   };
   EXPECT_EQ(choiceOf(ARMY_BARBARIAN, {6, 21.5}), WALL_TYPE);
   EXPECT_EQ(choiceOf(ARMY_ARCHER, {6, 21.5}), GOLDMINE_TYPE);
+}
+
+// Walls that would take long to break cost more to go through than a longer way to a target in the open, which the
+// unit takes once the nearer target is walled in. A ring with a gap in it walls in nothing.
+TEST_F(OlderBattleAi, AWalledInTargetIsPassedOverForOneInTheOpenThatCostsLessToReach) {
+  planRing({11, 18}, {17, 24});
+  plan(GOLDMINE_TYPE, 13, 20);
+  plan(CANNON_TYPE, 4, 30);
+  begin();
+  for (const auto& [id, building] : land().objects().buildings()) {
+    if (building->is(WALL_TYPE)) building->hp = 1e6;
+  }
+  obj_t& mine = at(14, 21);
+  obj_t& cannon = at(5, 31);
+  auto& unit = battle->enlist<ai_barbarian_t>(drop(ARMY_BARBARIAN, {6, 21.5}));
+  unit.findTarget();
+  EXPECT_EQ(unit.target(), &cannon);
+
+  land().objects().onObjDead(at(17, 21));
+  unit.findTarget();
+  EXPECT_EQ(unit.target(), &mine);
 }
 
 TEST_F(OlderBattleAi, AHealerMendsItsOwnSideUntilItIsWhole) {

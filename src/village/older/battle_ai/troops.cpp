@@ -28,22 +28,23 @@ void ai_barbarian_t::findTarget() {
   TargetList targets = getFavorFindTargetList(candidates());
   if (targets.empty()) targets = getNotFavorTargetList(candidates());
   const TargetGroups groups = getGatherTargetList(std::move(targets), AI_DIS_TOLERATE);
-  obj_t* nearest = findNearestStructure(groups, false);
+  obj_t* nearest = findNearestStructure(groups);
   if (!nearest) {
     standStill();
     return changeTarget();
   }
 
-  const Plan closed = getAttackTargetAndPath(*nearest);
-  obj_t* inTheOpen = battle_.world().isSameArea(self(), *nearest) ? nullptr : findNearestStructure(groups, true);
+  const PathSearch search(land_->pather());
+  const Plan closed = getAttackTargetAndPath(search, *nearest);
+  obj_t* inTheOpen = search.isInSameArea(self(), *nearest) ? nullptr : findNearestStructure(groups, &search);
   if (!inTheOpen) return follow(closed);
-  const Plan open = getAttackTargetAndPath(*inTheOpen);
+  const Plan open = getAttackTargetAndPath(search, *inTheOpen);
   follow(costOf(open) <= costOf(closed) ? open : closed);
 }
 
-obj_t* ai_barbarian_t::findNearestStructure(const TargetGroups& groups, bool inTheOpen) const {
+obj_t* ai_barbarian_t::findNearestStructure(const TargetGroups& groups, const PathSearch* search) const {
   const auto eligible = [&](const obj_t& obj) {
-    return !obj.is(WALL_TYPE) && (!inTheOpen || battle_.world().isSameArea(self(), obj));
+    return !obj.is(WALL_TYPE) && (!search || search->isInSameArea(self(), obj));
   };
   for (const TargetList& group : groups) {
     if (obj_t* best = getHighWieghtObj(group, eligible)) return best;
@@ -51,8 +52,7 @@ obj_t* ai_barbarian_t::findNearestStructure(const TargetGroups& groups, bool inT
   return nullptr;
 }
 
-ai_barbarian_t::Plan ai_barbarian_t::getAttackTargetAndPath(obj_t& target) const {
-  const PathSearch search(land_->pather());
+ai_barbarian_t::Plan ai_barbarian_t::getAttackTargetAndPath(const PathSearch& search, obj_t& target) const {
   std::optional<WayPath> path = target.isBuilding() ? search.findTilePathToBuilding(target, self())
                                                     : search.findTilePath(target.getTilePos(), self());
   for (std::size_t node = 0; path && node < path->size(); ++node) {
@@ -77,8 +77,8 @@ std::optional<Point> ai_barbarian_t::getTargetPos(const WayPath& path, const obj
   return {};
 }
 
-double ai_barbarian_t::costOf(const Plan& plan) const {
-  return plan.path ? battle_.world().moveCost(*plan.path) : std::numeric_limits<double>::infinity();
+double ai_barbarian_t::costOf(const Plan& plan) {
+  return plan.path ? getTotalMoveCost(*plan.path) : std::numeric_limits<double>::infinity();
 }
 
 void ai_barbarian_t::follow(const Plan& plan) {

@@ -20,11 +20,12 @@ class ai_barbarian_t final : public ai_attacker_t {
     std::optional<WayPath> path;
   };
 
-  obj_t* findNearestStructure(const TargetGroups& groups, bool inTheOpen) const;
+  // With `search`, only one in the unit's own yard of the walls.
+  obj_t* findNearestStructure(const TargetGroups& groups, const PathSearch* search = nullptr) const;
   // The way there, or to the first wall that it has to break on that way.
-  Plan getAttackTargetAndPath(obj_t& target) const;
+  Plan getAttackTargetAndPath(const PathSearch& search, obj_t& target) const;
   bool isInReachFrom(Point tile, const obj_t& target) const;
-  double costOf(const Plan& plan) const;
+  static double costOf(const Plan& plan);
   void follow(const Plan& plan);
 };
 
