@@ -69,12 +69,16 @@ class OlderBattleAi : public TestHome, public BattleWorld {
   obj_t& drop(UnitType type, Point tile) {
     obj_t& unit = obj_factory::createSoldierAtBattle(land(), config::getArmyConfig(type, 1));
     land().objects().addSoldierAtTile(unit, tile);
+    place(unit, tile);
+    return unit;
+  }
+  void place(obj_t& unit, Point tile) {
     vm_move_npc_t& view = unit.unitView();
     view.setPosition(tile);
     const Point offTile = land().grids().pixelToTileCoords(view.getSpriteNode().position()) - tile;
     view.setPosition(tile - offTile);
-    return unit;
   }
+  bool isWalking(const obj_t& unit) const { return walks_.contains(unit.id()) && !walks_.at(unit.id()).empty(); }
   // One frame of the loop, `seconds` long, after every walk has gone on by a waypoint.
   void step(double seconds = kFrameSeconds) {
     for (auto& [id, walk] : walks_) {
@@ -92,6 +96,9 @@ class OlderBattleAi : public TestHome, public BattleWorld {
           return condition();
         },
         seconds);
+  }
+  long recordsOf(PacketId kind) {
+    return std::ranges::count(battle->recorder().actionsData(), kind, &replayAction::type);
   }
   // The steps, counted from 1, on which the unit's records of this kind were written.
   std::vector<int> stepsOf(PacketId kind, const obj_t& unit, const std::vector<int>& recordSteps) {
@@ -192,6 +199,51 @@ TEST_F(OlderBattleAi, AHealerMendsItsOwnSideUntilItIsWhole) {
   const auto& healer = battle->enlist<ai_barbarian_t>(drop(ARMY_HEALER, {4, 10}));
   ASSERT_TRUE(fightUntil([&] { return giant.hp >= giant.armyConfig->hp; }));
   EXPECT_TRUE(fightUntil([&] { return healer.state_ != STATE_ATTACKING; }, 2));
+}
+
+// Its patient dies on the way, and nothing is left for it to heal: it waits for a target and walks on meanwhile.
+TEST_F(OlderBattleAi, ATroopWithNothingLeftToAttackGoesOnWalking) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  begin();
+  obj_t& giant = drop(ARMY_GIANT, {20, 10});
+  giant.hp -= 200;
+  obj_t& healer = drop(ARMY_HEALER, {4, 10});
+  const auto& ai = battle->enlist<ai_barbarian_t>(healer);
+  step();
+  step();
+  ASSERT_EQ(ai.state_, STATE_MOVING);
+  land().objects().onObjDead(giant);
+  for (int i = 0; i < 3; ++i) step();
+  EXPECT_EQ(ai.state_, STATE_NORMAL);
+  EXPECT_TRUE(isWalking(healer));
+}
+
+// A healer right over its patient need not walk to it. A search that changes nothing would leave it waiting for ever.
+TEST_F(OlderBattleAi, ATroopBesideItsTargetStrikesWithoutWalking) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  begin();
+  obj_t& giant = drop(ARMY_GIANT, {10, 10});
+  giant.hp -= 200;
+  const auto& healer = battle->enlist<ai_barbarian_t>(drop(ARMY_HEALER, {10.3, 10.2}));
+  ASSERT_TRUE(fightUntil([&] { return healer.state_ == STATE_ATTACKING; }, 1));
+  EXPECT_EQ(healer.target(), &giant);
+  EXPECT_FALSE(isWalking(healer.self()));
+  EXPECT_EQ(recordsOf(C2S_UPDATE_TARGET), 0);
+}
+
+// A troop takes aim once, where its target stood when it came within reach, and every attack on it swings there.
+TEST_F(OlderBattleAi, ATroopKeepsItsAimWhileItsTargetMoves) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  begin();
+  obj_t& giant = drop(ARMY_GIANT, {10, 10});
+  giant.hp = 1;
+  obj_t& healer = drop(ARMY_HEALER, {7, 10});
+  battle->enlist<ai_barbarian_t>(healer);
+  ASSERT_TRUE(fightUntil([&] { return recordsOf(C2S_ATTACK_TARGET) == 1; }, 1));
+  const Facing aim = healer.unitView().facing();
+  place(giant, healer.getTilePos() + Point{0, 3});
+  ASSERT_TRUE(fightUntil([&] { return recordsOf(C2S_ATTACK_TARGET) == 2; }, 5));
+  EXPECT_EQ(healer.unitView().facing(), aim);
 }
 
 TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
@@ -352,6 +404,39 @@ TEST_F(OlderBattleAi, ADefenceToldToSearchDoesSoInTheNextFrame) {
   step();
   EXPECT_EQ(cannon.target(), &unit);
   EXPECT_EQ(cannon.state_, STATE_ATTACKING);
+}
+
+// The last point of a way from which the target can be struck, and the way up to it.
+TEST_F(OlderBattleAi, ATroopFindsWhereOnAWayItCanStrikeItsTarget) {
+  plan(GOLDMINE_TYPE, 13, 20);
+  begin();
+  const obj_t& mine = at(14, 21);
+  const auto& archer = battle->enlist<ai_barbarian_t>(drop(ARMY_ARCHER, {2, 21.5}));
+  const WayPath way{{{2, 21.5}}, {{8, 21.5}}, {{11, 21.5}}, {{12, 21.5}}, {{30, 21.5}}};
+  const auto there = archer.getTargetPos(way, mine);
+  ASSERT_TRUE(there);
+  EXPECT_EQ(there->location, Point(12, 21.5));
+  std::vector<Point> kept;
+  for (const Waypoint& point : there->path) kept.push_back(point.location);
+  EXPECT_THAT(kept, ElementsAre(Point(2, 21.5), Point(8, 21.5), Point(11, 21.5), Point(12, 21.5)));
+  EXPECT_FALSE(archer.getTargetPos({way[0], way[4]}, mine));
+
+  const PathSearch search(land().pather());
+  const std::optional found = search.findTilePathToBuilding(mine, archer.self());
+  ASSERT_TRUE(found);
+  const auto end = archer.getTargetPos(*found, mine);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->path.size(), found->size());
+}
+
+// The army row of a troop is its own, that of a defence the one its building names.
+TEST_F(OlderBattleAi, AnAiKnowsTheArmyRowOfItsObject) {
+  plan(CANNON_TYPE, 10, 10);
+  begin();
+  obj_t& cannon = at(11, 11);
+  EXPECT_EQ(battle->enlist<ai_battle_building_t>(cannon).get_army_id(), cannon.configData->army_id);
+  EXPECT_EQ(battle->enlist<ai_barbarian_t>(drop(ARMY_ARCHER, {4, 4})).get_army_id(),
+            config::getArmyConfigID(ARMY_ARCHER, 1));
 }
 
 // The debugging list of a search names each target with its distance, a line for each group.

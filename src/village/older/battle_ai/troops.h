@@ -11,8 +11,12 @@ class ai_barbarian_t final : public ai_attacker_t {
   ai_barbarian_t(OlderBattle& battle, obj_t& obj);
 
   void findTarget() override;
+  struct TargetPos {
+    Point location;
+    WayPath path;  // Up to that point.
+  };
   // The last point of a path in tiles from which the target is within reach.
-  std::optional<Point> getTargetPos(const WayPath& path, const obj_t& target) const;
+  std::optional<TargetPos> getTargetPos(const WayPath& path, const obj_t& target) const;
 
  private:
   struct Plan {
