@@ -29,6 +29,7 @@ class ai_barbarian_t final : public ai_attacker_t {
   // The way there, or to the first wall that it has to break on that way.
   Plan getAttackTargetAndPath(const PathSearch& search, obj_t& target) const;
   bool isInReachFrom(Point tile, const obj_t& target) const;
+  // A plan without a way costs more than any with one.
   static double costOf(const Plan& plan);
   void follow(const Plan& plan);
 };
