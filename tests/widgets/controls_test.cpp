@@ -113,6 +113,12 @@ TEST_F(Controls, ButtonsCanTakeTouchesBeyondTheirFaces) {
 
   auto& back = scene().add(createBackBtn({}, {109, 48}), {100, 100});
   EXPECT_EQ(back.size(), (Size{109, 48}));
+  // They shrink while pressed, and show their one face.
+  for (const Button* shrinking : {&back, &scene().add(createCloseBtn({}), {300, 100}),
+                                  &scene().add(createYesBtn({}, kEnlargedSide), {500, 100})}) {
+    EXPECT_EQ(shrinking->pressScale(), 0.8);
+    EXPECT_EQ(shrinking->pressedFace(), nullptr);
+  }
   EXPECT_EQ(scene().add(createCloseBtn({}, kEnlargedSide, "home_icon_2/close.png", {40, 40})).size(),
             (Size{kEnlargedSide, kEnlargedSide}));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "foundation/diagnostics/log.h"
@@ -37,6 +38,9 @@ using MapScene = Listeners<MapSceneListener>;
 
 auto& idleAvatar = perRun<std::unique_ptr<CLogicAvatar>>();
 auto& turnToTalk = perRun<TalkWindow>();
+// The frame of the running shake, absent at rest. It is the run's and not a map's: a blow that lands as a map closes,
+// the last one of a raid, still shakes the next map to its end.
+auto& shakeFrame = perRun<std::optional<int>>();
 
 // A raid draws from a generator of its own, seeded alike every time, and not from the one that the screens share: so
 // the defending heroes stroll as the server's fight of the raid has them stroll. A replay needs none: its defending
@@ -145,17 +149,17 @@ TalkWindow& CGameStateControl::talkWindow() { return turnToTalk; }
 Node* CGameStateControl::skyNode() { return &m_oGameLand.skyNode(); }
 
 void CGameStateControl::ShakeScreen() {
-  shakeFrame_ = 0;
+  shakeFrame = 0;
   MapScene::notify(&MapSceneListener::reset_shake);
 }
 
 void CGameStateControl::stepShake() {
-  if (!shakeFrame_) return;
-  if (*shakeFrame_ > kShakeFrames) {
-    shakeFrame_.reset();
+  if (!shakeFrame) return;
+  if (*shakeFrame > kShakeFrames) {
+    shakeFrame.reset();
     MapScene::notify(&MapSceneListener::reset_shake);
   } else {
-    MapScene::notify(&MapSceneListener::shake, kShakeOffsets[(*shakeFrame_)++ % kShakeOffsets.size()]);
+    MapScene::notify(&MapSceneListener::shake, kShakeOffsets[(*shakeFrame)++ % kShakeOffsets.size()]);
   }
 }
 

@@ -89,8 +89,6 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   bool m_bStopAIRunloop = false;
   bool m_bBattleHasEnd = false;
   int m_nKillDefHero = 0;
-  // Absent at rest. A shake belongs to its map: the next one opens at rest, which its scene's curtain hides anyway.
-  std::optional<int> shakeFrame_;
 };
 
 // The simulation of the map that is shown, for screens and handlers.

@@ -39,13 +39,19 @@ Ref<Sprite> roundFace(const Picture& picture, Size size) {
   return nineSlice(picture, size, kRoundFaceCap);
 }
 
+// The close, back and yes buttons shrink to 0.8 while pressed, with no face of their own for it.
+constexpr double kRoundPressScale = 0.8;
+
 Ref<Button> enlarged(const Picture& picture, OnTap onTap, double touchSide, Size size) {
+  Ref<Button> made;
   if (touchSide <= 0) {
-    const auto made = make<Button>(Size{}, std::move(onTap));
-    dress(*made, [&] { return roundFace(picture, size); });
-    return made;
+    made = make<Button>(Size{}, std::move(onTap));
+    made->setFace(roundFace(picture, size)).setDisabledFace(greyed(roundFace(picture, size)));
+  } else {
+    made = make<Button>(boxed(roundFace(picture, size), {touchSide, touchSide}), std::move(onTap));
   }
-  return make<Button>(boxed(roundFace(picture, size), {touchSide, touchSide}), std::move(onTap));
+  made->setPressScale(kRoundPressScale);
+  return made;
 }
 
 }  // namespace

@@ -199,6 +199,9 @@ TEST_F(Goods, ARefusalAnIgnoredReplyAndALoginEachEndAnOpening) {
 }
 
 TEST_F(Goods, TheDailyPackIsOrderedAtEachPressAndItsReplyMayComeBeforeTheCounts) {
+  // A count below 0 names no pack, and is taken as none bought.
+  game.receive(DailyDiscountPush{.buyTimes = -3});
+  EXPECT_EQ(daily_buy::buyTimes, 0);
   gamesvr::buyDailyGoods();
   gamesvr::buyDailyGoods();
   EXPECT_THAT(game.takeSentIds(), SizeIs(2));

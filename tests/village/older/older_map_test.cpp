@@ -156,7 +156,8 @@ TEST_F(OlderMap, AViewIsTakenHoldOfWithinItsUnzoomedBox) {
 }
 
 TEST_F(OlderMap, ASkillsBulletFliesAndHides) {
-  auto& skills = land().skyNode().add<SkillLayer>();
+  SkillLayer& skills = land().GetSkillBatchNode();
+  EXPECT_EQ(skills.parent(), &land().skyNode());
   SkillLayer::createSkillAnimations();
   for (const int skillId : {2, 3}) skills.playSkill(skillId, {1, 1}, {5, 2});
   play(1.6);
