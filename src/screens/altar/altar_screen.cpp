@@ -43,6 +43,13 @@ constexpr std::string_view kSheets[] = {"ui/arena/arena_points_exchange.plist",
 
 std::string sheetPath(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
 
+// The seal pictures are drawn together, from the texture of the altar's sheet that the screen asked for as it opened.
+Ref<SpriteBatch> createCoverBatchNode() {
+  const std::string key = sheetPath("ui/redemption_of_the_altar/redemption_of_the_altar.pvr");
+  require(resmng::isPlistLoaded(key), "createCoverBatchNode, error not found texture, key:{}", key);
+  return make<SpriteBatch>(key);
+}
+
 int sealCount() { return std::min(kMostSeals, static_cast<int>(config::seal_config().size()) - 1); }
 
 const SealRow& rowOf(int seal) {
@@ -193,8 +200,9 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
   void buildGoddess() {
     auto& goddess = window_->add(fitted("goddess_00.png", kGoddess), kGoddessAt);
     const Point middle = goddess.size().center();
+    auto& batch = goddess.add(createCoverBatchNode());
     for (int seal = 1; seal <= kMostSeals; ++seal) {
-      pictures_[seal - 1] = &goddess.add(sprite(formatText("goddess_%02d.png", seal)), middle);
+      pictures_[seal - 1] = &batch.add(sprite(formatText("goddess_%02d.png", seal)), middle);
     }
     window_->add(paragraph(text("ui_redemption_t_goddess_description"), {kGoddess.width + 40, 56}, {.size = 19}),
                  {kGoddessAt.x, kGoddessAt.y + kGoddess.height / 2 + 36});
