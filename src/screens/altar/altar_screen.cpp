@@ -28,6 +28,7 @@ constexpr Size kCell{296, 108};
 constexpr Size kRow{296, 98};
 constexpr Point kGoddessAt{270, 300};
 constexpr Size kGoddess{380, 532};
+constexpr double kPedestalFoot = 30;  // Above the bottom of the goddess picture.
 constexpr Size kChoice{335, 432};
 constexpr double kChoiceWordsTop = 72;  // Below the top of the choice's body.
 constexpr double kChoiceWordsHeight = 160;
@@ -206,8 +207,11 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
     }
     window_->add(paragraph(text("ui_redemption_t_goddess_description"), {kGoddess.width + 40, 56}, {.size = 19}),
                  {kGoddessAt.x, kGoddessAt.y + kGoddess.height / 2 + 36});
-    chain_ = &goddess.add(sprite("chain01.png"), {middle.x, 30});
-    openAll_ = &goddess.add(makeScaleBtn(sprite("chain02.png"), [this] { showChoice(kAllSeals); }), {middle.x, 70});
+    // Our goddess picture ends in her pedestal's shadow: the pedestal's foot, her bottom edge proper, lies about 30
+    // above the picture's edge, so the chain lies across it there and the lock stands on the pedestal.
+    chain_ = &goddess.add(sprite("chain01.png"), {middle.x, kPedestalFoot});
+    openAll_ = &goddess.add(makeScaleBtn(sprite("chain02.png"), [this] { showChoice(kAllSeals); }),
+                            {middle.x, kPedestalFoot + 40});
     expose("openAll", *openAll_);
   }
 
