@@ -215,8 +215,10 @@ class HttpServices::Site {
   }
 
   // Whether the request comes from the process that holds the owner's game connection, where the owner entered. That
-  // process was looked for at the entry, and only it is looked into here, so that an upload costs what one process's
-  // descriptors cost to read whoever sends it; an upload that comes before the look is done waits for it.
+  // process was looked for at the entry, and only it is looked into here, at the few places where a connection that it
+  // made since would lie (`DescriptorPlaces`), so that an upload costs the same whoever sends it and however many
+  // descriptors the owner's process holds; an upload that comes before the look is done waits for it. Where the upload
+  // is at none of them, the places are read again, once a while at most, for the next upload of the owner.
   bool isFromOwner(const Request& request, int owner) {
     std::optional<ClientProcess> process;
     {
@@ -229,17 +231,63 @@ class HttpServices::Site {
       const auto found = presences_.find(owner);
       if (found == presences_.end()) return false;
       process = found->second.client;
+      if (const auto read = process ? places_.find(process->process) : places_.end(); read != places_.end()) {
+        process->places = read->second.places;
+      }
     }
     const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
     const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
-    return process && client && server && holdsClientEnd(*process, {*client, *server});
+    if (!process || !client || !server) return false;
+    if (holdsClientEnd(*process, {*client, *server})) return true;
+    {
+      const std::scoped_lock lock(mutex_);
+      if (!arePlacesFresh(process->process) && std::ranges::find(toRead_, process->process) == toRead_.end()) {
+        toRead_.push_back(process->process);
+      }
+    }
+    toLook_.notify_one();
+    return false;
+  }
+
+  bool arePlacesFresh(pid_t process) const {
+    const auto found = places_.find(process);
+    return found != places_.end() && std::chrono::steady_clock::now() - found->second.readAt < kPlacesLast;
+  }
+
+  // The newest places of each process found, from its last look or read. After an upload that was at none of them
+  // they are read again where they are not fresh, and those of processes read long ago, whose players have likely
+  // gone, are let go.
+  void keepPlaces(pid_t process, const DescriptorPlaces& places) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(places_, [&](const auto& entry) { return now - entry.second.readAt > kPlacesForgotten; });
+    places_[process] = {places, now};
+  }
+
+  void readPlaces(std::unique_lock<std::mutex>& lock, pid_t process) {
+    lock.unlock();
+    const std::optional<DescriptorPlaces> read = descriptorPlacesOf(process);
+    lock.lock();
+    if (read) {
+      keepPlaces(process, *read);
+    } else {
+      places_.erase(process);
+    }
   }
 
   // One entry after another, each looked for first among the processes that the last entries came from, as a player
   // comes back from the same one, and a client that holds many accounts' connections makes one walk of every process.
+  // The places of the process found are read in the same look, as the entry is the one step of a login that costs
+  // what the process's descriptors cost to read.
   void lookForClients(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
-    while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); }) && !stop.stop_requested()) {
+    while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty() || !toRead_.empty(); }) &&
+           !stop.stop_requested()) {
+      if (!toRead_.empty()) {
+        const pid_t process = toRead_.front();
+        toRead_.pop_front();
+        if (!arePlacesFresh(process)) readPlaces(lock, process);
+        continue;
+      }
       const int player = toLookFor_.front();
       toLookFor_.pop_front();
       const auto found = presences_.find(player);
@@ -253,6 +301,7 @@ class HttpServices::Site {
         std::erase(lastClients_, client->process);
         lastClients_.push_front(client->process);
         if (lastClients_.size() > kLastClients) lastClients_.pop_back();
+        keepPlaces(client->process, client->places);
       }
       if (const auto again = presences_.find(player); again != presences_.end() && again->second.ends == ends) {
         again->second.client = client;
@@ -349,6 +398,15 @@ class HttpServices::Site {
     std::optional<ClientProcess> client;
   };
 
+  // Where a client process would hold a connection made since, as read at that time.
+  struct Places {
+    DescriptorPlaces places;
+    std::chrono::steady_clock::time_point readAt;
+  };
+
+  // The places of a process are read again at most so often, and forgotten once so old.
+  static constexpr std::chrono::seconds kPlacesLast{10};
+  static constexpr std::chrono::minutes kPlacesForgotten{10};
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
   static constexpr std::size_t kLastClients = 8;
@@ -363,6 +421,8 @@ class HttpServices::Site {
   std::map<int, Presence> presences_;                          // Of each online player.
   std::deque<int> toLookFor_;                                  // Players whose entries' processes are to be found.
   std::deque<pid_t> lastClients_;                              // The processes found last, the latest first.
+  std::map<pid_t, Places> places_;                             // Of the client processes found.
+  std::deque<pid_t> toRead_;                                   // Processes whose places are to be read again.
   std::condition_variable_any toLook_;
   std::condition_variable looked_;
   UploadQuota quota_;
