@@ -6,9 +6,11 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -470,6 +472,93 @@ BENCHMARK(BM_RoundTripsBesideUnendingFrames)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// What the store holds, its log of changes with it.
+std::uintmax_t storeSize(const std::filesystem::path& home) {
+  return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
+}
+
+// Rogues in a process of their own, one after another: each searches, which settles its last battle by its last
+// report, and reports the battle found with the longest interim report, signed rightly, until `stop` has something
+// to read or is closed; then it writes to `report` how many battles were settled so. Run in a child of a process
+// without threads.
+[[noreturn]] void reportingRogues(int port, int rogues, int stop, int report) {
+  const Settings keys = loadSettings();
+  std::vector<RawClient> clients;
+  for (int index = 0; index < rogues; ++index) {
+    RawClient& rogue = clients.emplace_back(port);
+    if (rogue.enterExisting(fmt::format("rogue{:02}", index), "secret", Clock::now() + kLongestWait) == 0) _exit(1);
+  }
+  std::vector<bool> inBattle(clients.size());
+  int settled = 0;
+  for (bool going = true; going;) {
+    for (std::size_t index = 0; index < clients.size() && going; ++index) {
+      pollfd stopped{stop, POLLIN, 0};
+      going = ::poll(&stopped, 1, 0) == 0;
+      RawClient& rogue = clients[index];
+      rogue.send(MultiBattleRequest{});
+      const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
+      const auto found = rogue.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
+      if (!sign || !found) _exit(1);
+      settled += inBattle[index];
+      inBattle[index] = found->result == FLAG_REQUEST_BATTLE_SUCC;
+      if (inBattle[index]) rogue.write(longestInterimFrame(sign->sign, keys));
+    }
+  }
+  _exit(::write(report, &settled, sizeof settled) == sizeof settled ? 0 : 1);
+}
+
+// How much the store grows while 50 rogues, in a process of their own, report each battle that they find with the
+// longest interim report, signed rightly, and have it settled by the next search: a kept replay is no larger than the
+// fight of the army that was handed out, whatever the report carried. Each rogue is handed out 20 troops.
+void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
+  constexpr int kRogues = 50;
+  constexpr int kRogueTroops = 20;
+  constexpr auto kReporting = std::chrono::seconds(30);
+  raiseDescriptorLimit();
+  ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
+    server::LocalServer made(server::ServerOptions::quick(home));
+    for (int village = 0; village < kOtherVillages + kRogues; ++village)
+      made.addAccount(fmt::format("village{}", village), "secret", server::Preset::kLate,
+                      fmt::format("Home {}", village));
+    for (int rogue = 0; rogue < kRogues; ++rogue) {
+      const std::string account = fmt::format("rogue{:02}", rogue);
+      made.addAccount(account, "secret", server::Preset::kLate, "");
+      made.edit(account, [=](server::Player& player) { player.troops = {{ARMY_BARBARIAN, kRogueTroops}}; });
+    }
+  });
+  std::array<int, 2> stop{}, report{};
+  if (::pipe(stop.data()) != 0 || ::pipe(report.data()) != 0) return state.SkipWithError("no pipes");
+  const std::uintmax_t before = storeSize(server.home());
+  const pid_t crowd = ::fork();
+  if (crowd == 0) {
+    ::close(stop[1]);
+    ::close(report[0]);
+    reportingRogues(server.port(), kRogues, stop[0], report[1]);
+  }
+  ::close(stop[0]);
+  ::close(report[1]);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(kReporting);
+    seconds = secondsSince(start);
+    state.SetIterationTime(seconds);
+  }
+  ::close(stop[1]);
+  int settled = 0;
+  const bool reported = ::read(report[0], &settled, sizeof settled) == sizeof settled;
+  ::close(report[0]);
+  ::waitpid(crowd, nullptr, 0);
+  const double grownMiB = static_cast<double>(storeSize(server.home()) - before) / (1024 * 1024);
+  state.counters["battles_settled"] = settled;
+  state.counters["store_grown_MiB"] = grownMiB;
+  state.counters["store_MiB_per_minute"] = grownMiB / (seconds / 60);
+  state.counters["kB_per_battle"] = settled > 0 ? grownMiB * 1024 / settled : 0;
+  if (!reported || settled == 0) state.SkipWithError("no rogue's battle was settled by its report");
+}
+
+BENCHMARK(BM_StoreBesideLongestInterimReports)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace stockade
