@@ -30,10 +30,13 @@
 #include "platform/net/frames.h"
 #include "platform/settings.h"
 #include "protocol/account/login_packets.h"
+#include "protocol/battle/battle_log_packets.h"
 #include "protocol/battle/battle_result_packets.h"
 #include "protocol/battle/battle_start_packets.h"
+#include "server/game/exchange.h"
 #include "server/local_server.h"
 #include "server/player/player.h"
+#include "server/store/store.h"
 #include "tools/drive/processes.h"
 #include "tools/harness/raw_client.h"
 
@@ -478,31 +481,61 @@ std::uintmax_t storeSize(const std::filesystem::path& home) {
   return sizeOf(home / "server.db") + sizeOf(home / "server.db-wal");
 }
 
+// A search's answer, and the sign of the battle that it found, which comes before it where it found one.
+struct Search {
+  bool found = false;
+  std::optional<std::string> sign;
+};
+
+std::optional<Search> searched(RawClient& rogue) {
+  constexpr int kLookMs = 100;
+  Search search;
+  for (const auto deadline = Clock::now() + kLongestWait; Clock::now() < deadline;) {
+    while (const std::optional<Packet> packet = rogue.nextArrived()) {
+      if (packet->id == BattleSignPush::kId) search.sign = decode<BattleSignPush>(packet->body).value().sign;
+      if (packet->id != MultiBattleReply::kId) continue;
+      search.found = decode<MultiBattleReply>(packet->body).value().result == FLAG_REQUEST_BATTLE_SUCC;
+      return search;
+    }
+    pollfd readable{rogue.descriptor(), POLLIN, 0};
+    if (::poll(&readable, 1, kLookMs) > 0 && !rogue.readArrived()) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // Rogues in a process of their own, one after another: each searches, which settles its last battle by its last
 // report, and reports the battle found with the longest interim report, signed rightly, until `stop` has something
 // to read or is closed; then it writes to `report` how many battles were settled so. Run in a child of a process
 // without threads.
 [[noreturn]] void reportingRogues(int port, int rogues, int stop, int report) {
   const Settings keys = loadSettings();
-  std::vector<RawClient> clients;
-  for (int index = 0; index < rogues; ++index) {
-    RawClient& rogue = clients.emplace_back(port);
-    if (rogue.enterExisting(fmt::format("rogue{:02}", index), "secret", Clock::now() + kLongestWait) == 0) _exit(1);
-  }
+  const auto enter = [port](int index) {
+    RawClient rogue(port);
+    return rogue.enterExisting(fmt::format("rogue{:02}", index), "secret", Clock::now() + kLongestWait) == 0
+               ? std::nullopt
+               : std::optional(std::move(rogue));
+  };
+  std::vector<std::optional<RawClient>> clients(static_cast<std::size_t>(rogues));
   std::vector<bool> inBattle(clients.size());
   int settled = 0;
   for (bool going = true; going;) {
     for (std::size_t index = 0; index < clients.size() && going; ++index) {
       pollfd stopped{stop, POLLIN, 0};
       going = ::poll(&stopped, 1, 0) == 0;
-      RawClient& rogue = clients[index];
-      rogue.send(MultiBattleRequest{});
-      const auto sign = rogue.awaitUntil<BattleSignPush>(Clock::now() + kLongestWait);
-      const auto found = rogue.awaitUntil<MultiBattleReply>(Clock::now() + kLongestWait);
-      if (!sign || !found) _exit(1);
+      std::optional<RawClient>& rogue = clients[index];
+      if (!rogue) rogue = enter(static_cast<int>(index));
+      if (!rogue) continue;
+      rogue->send(MultiBattleRequest{});
+      const std::optional<Search> search = searched(*rogue);
+      // A connection that the server ended, at a report past what the account may send in a minute: the rogue comes
+      // back, and its battle is settled at its entry or its next search.
+      if (!search) {
+        rogue.reset();
+        continue;
+      }
       settled += inBattle[index];
-      inBattle[index] = found->result == FLAG_REQUEST_BATTLE_SUCC;
-      if (inBattle[index]) rogue.write(longestInterimFrame(sign->sign, keys));
+      inBattle[index] = search->found && search->sign;
+      if (inBattle[index]) rogue->write(longestInterimFrame(*search->sign, keys));
     }
   }
   _exit(::write(report, &settled, sizeof settled) == sizeof settled ? 0 : 1);
@@ -514,7 +547,7 @@ std::uintmax_t storeSize(const std::filesystem::path& home) {
 void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   constexpr int kRogues = 50;
   constexpr int kRogueTroops = 20;
-  constexpr auto kReporting = std::chrono::seconds(30);
+  constexpr auto kReporting = std::chrono::seconds(60);
   raiseDescriptorLimit();
   ServerProcess server(kServerFlags, [&](const std::filesystem::path& home) {
     server::LocalServer made(server::ServerOptions::quick(home));
@@ -555,7 +588,28 @@ void BM_StoreBesideLongestInterimReports(benchmark::State& state) {
   state.counters["store_grown_MiB"] = grownMiB;
   state.counters["store_MiB_per_minute"] = grownMiB / (seconds / 60);
   state.counters["kB_per_battle"] = settled > 0 ? grownMiB * 1024 / settled : 0;
-  if (!reported || settled == 0) state.SkipWithError("no rogue's battle was settled by its report");
+  state.counters["wal_MiB"] = static_cast<double>(sizeOf(server.home() / "server.db-wal")) / (1024 * 1024);
+  // What the kept replays hold, each of them on the raider's row and on the defender's.
+  server.process().stop();
+  std::size_t replays = 0, largest = 0, bytes = 0;
+  {
+    server::LocalServer kept(server::ServerOptions::quick(server.home()));
+    kept.editWorld([&](server::Exchange& exchange) {
+      for (int rogue = 0; rogue < kRogues; ++rogue) {
+        const int id = exchange.store().account(fmt::format("rogue{:02}", rogue)).value().playerId;
+        for (const battleRecord& entry : exchange.store().log(id, server::LogKind::kAttack)) {
+          const BattleReportReply replay = exchange.store().replay(id, entry.time).value_or(BattleReportReply{});
+          ++replays;
+          bytes += encode(replay).body.size();
+          largest = std::max(largest, replay.battle.actions.size());
+        }
+      }
+    });
+  }
+  state.counters["replays_kept"] = static_cast<double>(replays);
+  state.counters["replay_kB"] = replays > 0 ? static_cast<double>(bytes) / 1024 / static_cast<double>(replays) : 0;
+  state.counters["most_entries_kept"] = static_cast<double>(largest);
+  if (!reported || settled == 0 || replays == 0) state.SkipWithError("no rogue's battle was settled by its report");
 }
 
 BENCHMARK(BM_StoreBesideLongestInterimReports)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
