@@ -78,7 +78,8 @@ TEST_P(VipJourney, TheAltarTheTasksAndThePracticeOpenFromTheHud) {
   game.waitFor(text("ui_redemption_t_sure_open_seal"));
   shot("altar_seal");
   game.tap(text("ui_redemption_t_sure_open_seal"));
-  game.waitFor(text("ui_redemption_t_time_remaining") + tools::convertSecToStr(30 * 86400, 3));
+  // The row is written by the altar's next tick, when the month has begun to run out.
+  game.waitFor(text("ui_redemption_t_time_remaining") + tools::convertSecToStr(30 * 86400 - 1, 3));
   shot("altar");
   EXPECT_EQ(game.serverPlayer().purse.at(COST_GEMS), 5000 - haste.cost2);
   close();

@@ -5,7 +5,9 @@
 #include <set>
 
 #include "config/edition.h"
+#include "config/tables/chatter.h"
 #include "config/text.h"
+#include "foundation/text/file_names.h"
 #include "foundation/text/text_tools.h"
 #include "logic/avatar.h"
 #include "logic/battle/battlefield.h"
@@ -23,6 +25,7 @@
 #include "session/battle/battle_logs.h"
 #include "session/chat/chat.h"
 #include "session/friends/friend_messages.h"
+#include "session/friends/friends.h"
 #include "session/mail/inbox.h"
 #include "session/player/bag.h"
 #include "session/player/player.h"
@@ -172,6 +175,37 @@ TEST_F(MadeUpWorld, TheMadeUpMatesCallForTroopsAFewAtATimeAndFillEachOthersCalls
   EXPECT_LE(mostOpen, kMostOpen);
   EXPECT_GT(seen.size(), open.size());  // Some were filled.
   EXPECT_FALSE(given.empty());
+}
+
+// A call for troops names no portrait, so the clan chat shows the caller's as the login told it: a made-up mate has the
+// face of the friend list in the chat too.
+TEST_F(MadeUpWorld, AMateCallingForTroopsShowsTheFaceOfTheFriendList) {
+  constexpr int kTicks = 180;  // An hour, a turn every 20 seconds.
+  struct Calls : Listening<ChatListener> {
+    void recvChatMsg(const chatData& message) override {
+      if (message.msgType == S2C_CLAN_REQUEST_SUPPORT) calls.push_back(message);
+    }
+    std::vector<chatData> calls;
+  } chat;
+  begin(Preset::kVeteran);
+  send(packGetFriendList());
+  std::map<int, tPhotoInfo> friendFaces;
+  for (const friendData& mate : global::playerFriendsData.data) friendFaces[mate.playerId] = mate.photo;
+  ASSERT_THAT(friendFaces, testing::Not(IsEmpty()));
+  for (int tick = 0; tick < kTicks; ++tick) {
+    game.clock.advance(20);
+    settle();
+  }
+  int compared = 0;
+  for (const chatData& call : chat.calls) {
+    const auto face = friendFaces.find(call.playerId);
+    if (face == friendFaces.end()) continue;
+    SCOPED_TRACE(call.playerName);
+    EXPECT_EQ(call.photo.photoName, face->second.photoName);
+    EXPECT_EQ(call.photo.photoIndex, face->second.photoIndex);
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
 }
 
 // The ladder's points fall with the rank, the veteran's among them: a higher place held as long holds more.
@@ -393,6 +427,28 @@ TEST_F(MadeUpWorld, ANewChiefFindsGoodsInTheBag) {
   send(packageRequestBag());
   EXPECT_THAT(global::g_mainPlayer.bag_, testing::Not(IsEmpty()));
   for (const auto& [goodsId, count] : ann().bag) EXPECT_EQ(global::g_mainPlayer.getBagItemsFromId(goodsId), count);
+}
+
+// Chiefs whose names the server made up look each other's equals, not copies: as long as there are faces and given
+// names that nobody shows, each new one takes its own.
+TEST_F(MadeUpWorld, NewChiefsOfThePresetsGoByNamesAndFacesOfTheirOwn) {
+  std::set<std::string> photos;
+  std::set<std::string> given;
+  for (int i = 0; i < std::ssize(systemImageInfo); ++i) {
+    const std::string account = fmt::format("g{:010x}", 0xa0 + i);  // As a quick start names its account.
+    server->addAccount(account, "secret", i % 2 == 0 ? Preset::kLate : Preset::kVeteran);
+    const Profile profile = server->player(account).profile;
+    ASSERT_FALSE(profile.name.empty());
+    EXPECT_TRUE(photos.insert(profile.photoName).second) << profile.photoName;
+    // The name less the family name that it starts with.
+    std::size_t family = 0;
+    for (const std::string& last : config::name_config().lastname) {
+      if (profile.name.starts_with(last)) family = std::max(family, last.size());
+    }
+    EXPECT_TRUE(given.insert(profile.name.substr(family)).second) << profile.name;
+  }
+  EXPECT_TRUE(std::ranges::all_of(
+      photos, [](const std::string& photo) { return std::ranges::count(systemImageInfo, photo) == 1; }));
 }
 
 TEST(MadeUpNames, NoTwoRobotsGoByOneNameInEitherEdition) {

@@ -230,7 +230,11 @@ TEST_F(FigurePresentation, ATapMakesTheHeroTalkAndSelectsIt) {
   input().tap(figure.toWorld(figure.size().at(0.5, 0.6)));
   EXPECT_EQ(land().selection().selectedHero(), &hero.obj());
   EXPECT_THAT(texts(), SizeIs(3));
-  play(3.1);
+  // A line that a touch brought, before the hero's own turn, outlasts its three seconds by a frame.
+  hero.Tick(1.5);
+  hero.Tick(1.5);
+  EXPECT_THAT(texts(), SizeIs(3));
+  hero.Tick(1.0 / 30);
   EXPECT_THAT(texts(), ElementsAre("Ann", "1"));
 
   // Walked under the player's plates at the top left, the name tag goes rather than leave a scrap of it between them.

@@ -310,6 +310,36 @@ TEST_F(FigureView, ACampsTroopsTalkForThreeSecondsWhenItIsSelected) {
   EXPECT_THAT(texts(), IsEmpty());
 }
 
+// A troop's line is its bare words over its head, drawn with the figure; one at the board's edge speaks all the same.
+TEST_F(FigureView, ACampTroopsLineIsItsWordsOverItsHeadEvenAtTheBoardsEdge) {
+  objData& camp = put(ARMYCAMP_TYPE, 1, {20, 20});
+  camp.extra_unit = {{ARMY_BARBARIAN, 1}};
+  showHome();
+  obj_t& site = obj(camp.id);
+  vm_move_npc_t& troop = site.npcs_.at(ARMY_BARBARIAN).begin()->second->unitView();
+  const Node& figure = troop.getSpriteNode();
+  const auto line = [&figure]() -> const Label* {
+    for (const Ref<Node>& child : figure.children()) {
+      if (const auto* said = dynamic_cast<const Label*>(child.get()); said && !said->text().empty()) return said;
+    }
+    return nullptr;
+  };
+  for (const double x : {kArtBoard.width / 2, 0.0}) {
+    troop.setPosition(land().tileAt({x, kArtBoard.height / 2}));
+    site.buildingView().setSelected(true);
+    site.buildingView().setSelected(false);
+    const Label* said = line();
+    ASSERT_TRUE(said) << x;
+    EXPECT_EQ(said->z(), 10);
+    EXPECT_EQ(said->anchor(), anchor::kCenter);
+    // 70 below the frame's top, which our frames, much taller than the figure, bring down to just over its bar.
+    const double bar = figure.height() * 0.68;
+    EXPECT_EQ(said->position(), (Point{figure.width() / 2, std::min(figure.height() - 70, bar + 32)})) << x;
+    play(3.2);
+    EXPECT_FALSE(line()) << x;
+  }
+}
+
 // Huddled on one spot, only one of them gets a word in, however many were picked to speak.
 TEST_F(FigureView, CampTroopsNeverTalkOverEachOther) {
   objData& camp = put(ARMYCAMP_TYPE, 1, {20, 20});

@@ -66,6 +66,21 @@ TEST_F(Hero, RestsUntilItIsWhole) {
   EXPECT_FALSE(view(station).progressBar());
 }
 
+// A long frame, as the home clock gives while a window covers the board, gathers seconds that the rest only counts off
+// one a frame; the price already takes them off.
+TEST_F(Hero, ALongFramesGatheredSecondsComeOffThePrice) {
+  showHero(kStartingHero, 1, 0.4);
+  rest(11);
+  ASSERT_EQ(services().GetRemainingRestTime(), 565);
+  EXPECT_EQ(services().GetRestNowCost(), 8);
+  services().Tick(10.5);
+  EXPECT_EQ(services().GetRemainingRestTime(), 555);
+  EXPECT_EQ(services().GetRestNowCost(), 7);
+  // The following frames count the gathered seconds off, and the time left stays where it is.
+  for (int frame = 0; frame < 9; ++frame) services().Tick(0);
+  EXPECT_EQ(services().GetRemainingRestTime(), 555);
+}
+
 TEST_F(Hero, WakingUsesTheSealThenTheFreeRevivalsThenGems) {
   player.VipLevel = 2;
   seals::g_tOpenSealTime[SEAL_HERO_REVIVAL] = 99;

@@ -5,6 +5,7 @@
 
 #include "config/tables/vip.h"
 #include "foundation/diagnostics/script_error.h"
+#include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
 #include "protocol/village/seal_packets.h"
 #include "session/net/resmng.h"
@@ -13,6 +14,7 @@
 #include "widgets/dialogs/stock_dialogs.h"
 #include "widgets/kit.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -34,6 +36,12 @@ constexpr double kBlink = 0.2;
 constexpr int kBlinks = 3;
 constexpr Color kGrey{100, 100, 100};
 constexpr Color kGreen{43, 232, 18};
+constexpr double kGemScale = 0.6;
+constexpr std::string_view kSheets[] = {"ui/arena/arena_points_exchange.plist",
+                                        "ui/redemption_of_the_altar/redemption_of_the_altar.plist",
+                                        "ui/notice/notice.plist", "ui/settings/settings.plist"};
+
+std::string sheetPath(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
 
 int sealCount() { return std::min(kMostSeals, static_cast<int>(config::seal_config().size()) - 1); }
 
@@ -110,7 +118,8 @@ class ChoicePopup final : public SealPopup {
     auto& bar = window.add(stretched("transparent_bottom.png", {266, 41}), {body.center().x, body.y + 105});
     bar.add(label(text("ui_redemption_t_seal_consumption"), 19, COLOR_WHITE, 150), {80, 20});
     price_ = &bar.add(label("", 22, theme::kGold, 70), {230, 20});
-    gem_ = &bar.add(icon("home_icon_2/jewel.png", 26), {180, 20});
+    gem_ = &bar.add(sprite("home_icon_2/jewel.png"), {180, 20});
+    gem_->setScale(kGemScale);
     window.add(button(text("ui_redemption_t_sure_open_seal"), [this, confirm] { confirm(seal_, choice_, price()); },
                       {.size = {212, 79}}),
                {body.center().x, body.y + 45});
@@ -145,6 +154,8 @@ class InfoPopup final : public SealPopup {
     add(paragraph(description(row), {kInfo.width - 30, 130}, {.size = 18, .align = Align::Left}),
         {kInfo.width / 2, kInfo.height / 2});
     const auto used = seals::g_tOpenSealEffect.find(seal);
+    // A seal whose row sets no daily limit (0) has no uses to count down, so a record of its uses makes no line: it
+    // would read "-2/0".
     if (used != seals::g_tOpenSealEffect.end() && row.effect_param3 > 0) {
       add(label(formatText("%s:%d/%d", text("ui_redemption_t_cur_effect"), row.effect_param3 - used->second,
                            row.effect_param3),
@@ -159,6 +170,7 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
   static inline Weak<ui_redemption_t> g_layer;
 
   ui_redemption_t() {
+    for (const std::string_view sheet : kSheets) resmng::loadPlistRes(sheetPath(sheet));
     g_layer = this;
     window_ = &addWindow(kSize, text("redemption_altar"));
     buildGoddess();
@@ -256,7 +268,7 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
     if (open == 0) {
       for (Sprite* picture : pictures_) picture->setVisible(true);
     }
-    const bool allOpen = open >= sealCount();
+    const bool allOpen = open == sealCount();
     if (allOpen) {
       for (Sprite* picture : pictures_) picture->setVisible(false);
     }
@@ -265,7 +277,7 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
   }
 
   // Opening (visible false): grey and back three times, then the seal's picture goes. Returning (visible true): the
-  // picture fades in, then darkens and comes back three times.
+  // picture runs its fade and three darkenings while still hidden, and shows only when they end, 1.4 s on.
   void showSealAni(int seal, bool visible) {
     if (seal < 1 || seal > kMostSeals) return;
     Sprite& picture = *pictures_[seal - 1];
@@ -278,18 +290,20 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
                            })));
       return;
     }
-    picture.setVisible(true);
     picture.run(sequence(fadeIn(kBlink),
                          repeat(sequence(tintTo(kBlink, COLOR_BLACK), tintTo(kBlink, COLOR_WHITE)), kBlinks),
-                         call([this] { checkSealCount(); })));
+                         call([this, &picture] {
+                           picture.setVisible(true);
+                           checkSealCount();
+                         })));
   }
 
   void onSealTimes() override { updateSealBatchSpriteStatus(); }
 
+  // The row tells the new time from the next tick on, which writes it.
   void onSealOpened(int seal) override {
     closePopup();
     showSealAni(seal, false);
-    if (const auto found = rows_.find(seal); found != rows_.end()) found->second->refresh();
   }
 
   void onAllSealsOpened() override { closePopup(); }
@@ -300,8 +314,10 @@ class ui_redemption_t final : public ui_layer_base_t, private SealListener {
   }
 
   void onCleanup() override {
+    if (g_layer.get() == this) g_layer = {};
     closePopup();
     rows_.clear();
+    for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(sheetPath(sheet));
     ui_layer_base_t::onCleanup();
   }
 

@@ -34,6 +34,11 @@ constexpr Point kPanelAt{612, 345};
 // Each goddess of our art is drawn to stand in the same box, so all three stand at one place, fitted into it.
 constexpr Point kGoddessAt{298, 345};
 constexpr Size kGoddess{280, 360};
+constexpr Size kGoddessPanel{320, 500};  // The dark panel behind her, the bar and the button.
+constexpr Point kGoddessPanelAt{kGoddessAt.x, 285};
+// The stars fly in a layer whose origin is the panel's lower left corner, near the goddess's left side: a star that
+// scatters to the left curves by a point at -0.15 of its x in that layer, so just left of the corner.
+constexpr Point kStarLayerAt{kGoddessPanelAt.x - kGoddessPanel.width / 2, kGoddessPanelAt.y - kGoddessPanel.height / 2};
 // The bar lies inside the goddess's dark panel, which is narrower than the bar of 379 that a bare window would take;
 // its height is the frame's 16, stretched by 1.3.
 constexpr Size kBar{290, 16 * 1.3};
@@ -42,6 +47,7 @@ constexpr Size kFillInset{2, 2};  // The fill lies one unit inside the frame on 
 constexpr std::string_view kSheets[] = {"ui/blessing/blessing.plist", "ui/blessing_h/blessing_h.plist",
                                         "effects/star_effects.plist", "ui/non_compressed/non_compressed.plist"};
 constexpr Point kBarAt{kGoddessAt.x, 100};
+constexpr double kStarsLandAbove = 13;  // The bar's lower edge.
 constexpr Point kButtonAt{612, 96};
 constexpr int kEffectsZ = 20;
 constexpr int kButtonFlashZ = 100;  // Over the stars too.
@@ -153,7 +159,7 @@ ui_goddess_bless_t::ui_goddess_bless_t() : ui_layer_base_t({.actionBar = true}) 
   g_layer = this;
   refreshWishCount();
   window_ = &addWindow(kSize, text("ui_bless_title"));
-  window_->add(nineSlice("non_compressed/astrology_layer_bg.png", {320, 500}, 30), {kGoddessAt.x, 285});
+  window_->add(nineSlice("non_compressed/astrology_layer_bg.png", kGoddessPanel, 30), kGoddessPanelAt);
   panel_ = &window_->add(nineSlice("blessing/blessing_attribute_bg.png", kPanel, 24), kPanelAt);
 
   for (int tab = 1; tab <= 3; ++tab) {
@@ -186,7 +192,7 @@ ui_goddess_bless_t::ui_goddess_bless_t() : ui_layer_base_t({.actionBar = true}) 
     expBar_->add(sprite("blessing/loading_01.png"), {kBar.width * mark / 10, kBar.height / 2});
   }
   window_->add(label(text("ui_bless_wish_disc"), 17, theme::kSky, 300), kBarAt + Point{0, -32});
-  starNode_ = &window_->add(make<Node>(), kEffectsZ);
+  starNode_ = &window_->add(make<Node>(), kStarLayerAt, kEffectsZ);
 
   refreshPrice();
   m_nSelectedTab = 1;
@@ -217,6 +223,8 @@ BlessData ui_goddess_bless_t::MakeData(int slot) {
   const WishRow* next = nextRowOf(now);
   BlessData data;
   data[BlessName] = fmt::format("blessing/blessing_text_{}.png", now.type);
+  // The level is written "(lv%d)" in both editions, as the picture of the blessing's name beside it is; the highest
+  // level takes the same short form, so that the two read as one pair.
   data[BlessLevelLabel] = formatText("(lv%d)", now.lv);
   data[BlessMaxLevelLabel] = text("ui_bless_level_limit_format", highestAllowed());
   data[BlessCurAttr] = text("ui_bless_cur_attr_title");
@@ -363,7 +371,7 @@ void ui_goddess_bless_t::OnClickMind() {
 void ui_goddess_bless_t::onLongPress(int repeat) {
   if (g_mainPlayer.VipLevel < s_nMultWishLimit) return;
   if ((wishCoutInbag_ >= 1 && wishCoutInbag_ <= 9) || freeLeft() > 0) return;
-  if (repeat != 1 || refusesFullWish()) return;
+  if (refusesFullWish() || repeat != 1) return;  // The release of a held press is told of a full wish too.
   auto& dialog = show<ui_mutil_communicate_t>(CommunionOffer{.leftTimes = wishCoutInbag_,
                                                              .CommType = LADY_COMM_TYPE_3,
                                                              .id = m_nSelectedTab,
@@ -424,15 +432,18 @@ void ui_goddess_bless_t::playButtonEffect(int slot) {
 }
 
 void ui_goddess_bless_t::createStarEffect(int slot) {
-  starNode_->removeChildren();
-  const Point start = wishLightAt(slot);
-  const Point target{kBarAt.x - kBar.width / 2 + kBar.width * std::clamp(GetExpPercent(), 0.0, 1.0), kBarAt.y};
+  const Point start = wishLightAt(slot) - kStarLayerAt;
+  const Point target =
+      Point{kBarAt.x - kBar.width / 2 + kBar.width * GetExpPercent(), kBarAt.y - kBar.height / 2 + kStarsLandAbove} -
+      kStarLayerAt;
   const auto impact = std::make_shared<bool>(false);
   Random& random = sharedRandom();
   for (int index = 0; index < std::ssize(kScatter); ++index) {
     const Point scatter = start + kScatter[index];
     const Point control = scatter.x < start.x ? Point{-0.15 * scatter.x, scatter.y} : scatter;
+    stars_[index].remove();
     auto& star = starNode_->add(sprite(fmt::format("star_effects_{:04}.png", index)), start);
+    stars_[index] = star;
     star.setVisible(false);
     star.run(sequence(delay(kStarDelay), appear(), moveTo(random.between(60, 100) / 100.0, scatter),
                       bezierTo(random.between(50, 100) / 100.0, control, target - Point{0, 5}, target),

@@ -94,6 +94,7 @@ class ui_goddess_bless_t final : public ui_layer_base_t, private BlessListener {
   Node* gemPrice_ = nullptr;
   ProgressBar* expBar_ = nullptr;
   Node* starNode_ = nullptr;
+  std::array<Weak<Node>, 6> stars_;  // Of the last flight, each remade by the next; the impacts are left to end.
   Weak<Node> buttonEffectNode_;
   Timer refrehsTipsShedule_;
   std::vector<std::string> tipsToShow_;

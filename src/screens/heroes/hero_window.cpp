@@ -26,6 +26,7 @@ using global::g_mainPlayer;
 
 constexpr Point kPortraitAt{190, 330};
 constexpr double kPortraitScale = 0.9;
+constexpr double kRowIconScale = 0.9;
 // The property block starts where the portrait's circle ends, so that bars of half the window's width fit beside it.
 constexpr double kBlockLeft = 335;
 constexpr double kBarLeft = 50;
@@ -38,10 +39,18 @@ constexpr double kDescriptionY = 58;
 constexpr Size kHaloBox{157, 156};
 constexpr double kTalentWidthShare = 0.35;
 constexpr Color kDarkGrey{70, 70, 70};
+constexpr Color kGrey{110, 110, 110};  // The halo's words, lighter than the unit's.
 constexpr std::string_view kSheets[] = {"ui/hero/hero_info.plist", "ui/interface/interface.plist"};
 constexpr std::string_view kPictureSheet = "ui/army/soldier_ui.plist";
 
 std::string sheetPath(std::string_view sheet) { return g_res_prefix + std::string(sheet); }
+
+// A picture at its frame's own size, as a 9-slice with caps of 10. The circle and the dividers are drawn at the sizes
+// that the window shows them at: 280 by 280, and 420 by 4.
+NineSlice& addFront(Node& parent, std::string_view frame, Point at) {
+  constexpr double kFrontCap = 10;
+  return parent.add(nineSlice(frame, {}, kFrontCap), at);
+}
 
 struct PropertyRow {
   std::string_view icon;
@@ -129,7 +138,7 @@ void ui_hero_layer_t::build() {
   setAnchor(anchor::kBottom).setPosition({kBoard.width / 2, kWindowLift});
   const ArmyRow& body = config::army_config().at(heroRow_->army_id);
 
-  window_->add(nineSlice("interface/hero_circle.png", {280, 280}, 10), kPortraitAt);
+  addFront(*window_, "interface/hero_circle.png", kPortraitAt);
   window_->add(fitted(global::hero_icon_res(heroRow_->type), {300, 320}), kPortraitAt + Point{0, 20})
       .setScale(kPortraitScale);
   window_->add(paragraph(body.description, {size_.width * 0.8, 60}, {.size = 18, .color = kDarkGrey}),
@@ -143,6 +152,9 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
   const ArmyRow& body = config::army_config().at(heroRow_->army_id);
   const HeroProperties top = GetHeroPropertyMaxValueWithType(heroRow_->type);
   const bool heals = body.damage < 0;
+  // Each row keeps the form that it has always had: the damage row sets its raise off with blanks, the hit points
+  // join it close, and the defence puts its colon after the word, which holds none. Players read their heroes by these
+  // rows, and what they know of them stays as it stands.
   const PropertyRow rows[] = {
       heals ? PropertyRow{"home_icon_2/HP.png", "ui_hero_attribute_healPerSecond", "%'d", "%'d + %d%%",
                           STAR_EFFECT_DAMAGE_VALUE, -static_cast<double>(body.damage), std::abs(top.damage * 1.0)}
@@ -157,7 +169,7 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
   double y = kFirstRowY;
   for (const PropertyRow& row : rows) {
     const double raise = addExtLuckyStarAttrLabel1(tLuckyStarEffect_, row.effect);
-    block->add(icon(row.icon, 40), {24, y});
+    block->add(sprite(row.icon), {24, y}).setScale(kRowIconScale);
     auto& shown = block->add(progressBar(bar, {.background = "black_pg.png"}), {kBarLeft + bar.width / 2, y});
     shown.setFraction(row.maximum > 0 ? std::max(0.0, row.value / row.maximum) : 0);
     shown.setText(propertyText(row, raise));
@@ -168,7 +180,7 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
   const auto pair = [&](std::string_view title, std::string_view content, double at) -> Label& {
     LabelPair words = createWordItemControl(title, content);
     block->add(words.first, {10, at}, anchor::kLeft);
-    block->add(divider(kBarLeft + bar.width - 10), {(kBarLeft + bar.width) / 2, at - 20});
+    addFront(*block, "interface/split_line.png", {(kBarLeft + bar.width) / 2, at - 20});
     return *words.second;
   };
   pair(text("ui_hero_attribute_favorite_target"), targetsText(body), y);
@@ -182,9 +194,16 @@ Ref<Node> ui_hero_layer_t::createHaloBaseInfo() const {
   section->add(icon(global::haloIconOf(haloConfig->type), 96), {kHaloBox.width / 2, kHaloBox.height * 0.6});
   const TalentRow* talent = config::talent_config().find(haloConfig->type);
   const double width = size_.width * kTalentWidthShare;
-  section->add(paragraph(talent ? talent->description : "", {width, 110},
-                         {.size = 20, .color = kDarkGrey, .align = Align::Left}),
-               {kHaloBox.width + width / 2, kHaloBox.height * 0.55});
+  const std::string_view words = talent ? std::string_view(talent->description) : "";
+  constexpr double kTalentSize = 20;
+  Ref<Label> description;
+  if (g_version_vietnam) {
+    description = addVietnamLabel(words, kTalentSize, kGrey);
+    description->setBox({width, 0}, Align::Left);
+  } else {
+    description = paragraph(words, {width, 0}, {.size = kTalentSize, .color = kGrey, .align = Align::Left});
+  }
+  section->add(description, {kHaloBox.width + width / 2, kHaloBox.height * 0.55});
   return section;
 }
 
@@ -204,6 +223,8 @@ void ui_hero_layer_t::onCleanup() {
 }
 
 void ui_hero_layer_t::AddLeftBackButton() {
+  // The kit's back button keeps the size of its art, a square key of 56 by 56 with its arrow: stretched to 109 by 48,
+  // the arrow would be drawn twice as wide and the key lower than it is wide.
   window_->add(createBackBtn([this] { onCloseButton(); }), {70, size_.height - 36});
 }
 

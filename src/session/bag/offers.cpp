@@ -18,6 +18,8 @@ using global::g_mainPlayer;
 
 void onDailyDiscountData(const DailyDiscountPush& push) {
   daily_buy::curTime = push.curTime;
+  // The count is the server's; below 0 it would name a pack before the first, which the screen could not offer, so it
+  // is taken as none bought.
   daily_buy::buyTimes = std::clamp(push.buyTimes, 0, config::daily_discount_config().size());
   daily_buy::todayBuyTimes = push.todayBuyTimes;
   if (push.todayBuyTimes == 0) Listeners<DiscountListener>::notify(&DiscountListener::createDailyBuyIcon);

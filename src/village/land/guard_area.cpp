@@ -89,10 +89,10 @@ void GuardArea::draw(GuardStyle style) {
     for (int y = 0; y < land_.grids().height(); ++y) {
       if (!GuardedTiles::isOnMap({x, y}) || !guardArea_.isGuarded({x, y})) continue;
       const Point tile = toPoint({x, y});
-      put("mask", tile);
       for (const auto& [towards, frame] : kBorders) {
         if (!isGuardArea(tile + toPoint(towards))) put(frame, tile);
       }
+      put("mask", tile);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "session/village/home.h"
 #include "village/land/listeners.h"
 #include "village/land/session_view.h"
+#include "village/older/skill_layer.h"
 #include "village/presentation/game_state_control.h"
 #include "widgets/navigation/to_village.h"
 #include "widgets/resources/sheets.h"
@@ -33,6 +34,7 @@ land_t::land_t(VillageMode mode, const battleData* battle)
       floorNode_(addLayer()),
       objsNode_(addLayer()),
       skyNode_(addLayer()),
+      skillNode_(skyNode_.add<SkillLayer>()),
       infoNode_(addLayer()) {
   // Speech and bubbles stand above every building and figure of the map, and the HUD above them.
   setGathersLifted(true);

@@ -21,6 +21,7 @@ namespace stockade {
 class CGameStateControl;
 class CLogicAvatar;
 class CLogicVillage;
+class SkillLayer;
 class VillageListener;
 class VipListener;
 struct battleData;
@@ -62,6 +63,8 @@ class land_t final : public Node {
   Node& objsNode() const { return objsNode_; }
   Node& skyNode() const { return skyNode_; }
   Node& infoNode() const { return infoNode_; }  // Names, levels and bars.
+  // In the sky layer, under the figures that fly; the older skills' bullets fly in it.
+  SkillLayer& GetSkillBatchNode() const { return skillNode_; }
 
   const grids_t& grids() const { return kMapGrid; }
   // The tile under a world point, with its fractions, wherever it lies.
@@ -113,6 +116,7 @@ class land_t final : public Node {
   Node& floorNode_;
   Node& objsNode_;
   Node& skyNode_;
+  SkillLayer& skillNode_;
   Node& infoNode_;
 
   pather_t pather_;

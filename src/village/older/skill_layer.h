@@ -5,7 +5,7 @@
 
 namespace stockade {
 
-// Add it to the map's sky layer.
+// The map holds one in its sky layer.
 class SkillLayer final : public Node {
  public:
   // Puts the animation "arrow" into the cache.

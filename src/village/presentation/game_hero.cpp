@@ -104,10 +104,12 @@ void CGameHero::tickTalk(double seconds) {
   if (!talk_.randomTime) {
     talk_.randomTime = global::homeData.isOther ? sharedRandom().between(5, 15) : sharedRandom().between(10, 30);
   }
-  // A line that a touch brought ends when its three seconds are up, as one of the hero's own turn does.
+  const bool isOwnTurn = talk_.enterTime >= *talk_.randomTime;
   if (talk_.leftTime) {
-    if ((*talk_.leftTime -= seconds) <= 0) endTalk();
-  } else if (talk_.enterTime >= *talk_.randomTime) {
+    // A line of the hero's own turn ends at 0; one that a touch brought before the turn, only below it.
+    *talk_.leftTime -= seconds;
+    if (isOwnTurn ? *talk_.leftTime <= 0 : *talk_.leftTime < 0) endTalk();
+  } else if (isOwnTurn) {
     createHeroDlg();
   }
 }

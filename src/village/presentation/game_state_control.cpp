@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "foundation/diagnostics/log.h"
@@ -16,6 +17,9 @@
 #include "village/land/land.h"
 #include "village/land/listeners.h"
 #include "village/presentation/building/friend_help.h"
+#include "village/presentation/building/game_building.h"
+#include "village/presentation/game_character.h"
+#include "village/presentation/game_hero.h"
 #include "village/presentation/hero/clan_hero_list.h"
 #include "village/presentation/projectile.h"
 #include "widgets/bases/scenes.h"
@@ -37,6 +41,9 @@ using MapScene = Listeners<MapSceneListener>;
 
 auto& idleAvatar = perRun<std::unique_ptr<CLogicAvatar>>();
 auto& turnToTalk = perRun<TalkWindow>();
+// The frame of the running shake, absent at rest. It is the run's and not a map's: a blow that lands as a map closes,
+// the last one of a raid, still shakes the next map to its end.
+auto& shakeFrame = perRun<std::optional<int>>();
 
 // A raid draws from a generator of its own, seeded alike every time, and not from the one that the screens share: so
 // the defending heroes stroll as the server's fight of the raid has them stroll. A replay needs none: its defending
@@ -45,6 +52,11 @@ SimulationServices servicesFor(VillageMode mode, UnitSpawner* spawner) {
   SimulationServices services = clientServices(spawner);
   if (mode == VILLAGEMODE_BATTLE) services.random = nullptr;
   return services;
+}
+
+template <class Presentation>
+std::unique_ptr<CGameObject> makePresentation(obj_t& obj) {
+  return std::make_unique<Presentation>(obj);
 }
 
 }  // namespace
@@ -58,6 +70,9 @@ CGameStateControl::CGameStateControl(land_t& land, VillageMode mode, const battl
       friendHelp_(std::make_unique<FriendHelp>(land)) {
   m_oLogicAvatar.GetVillage().SetListener(this);
   m_oGameVillage.InitVillage(MAP_WIDTH_IN_GRASS, MAP_HEIGHT_IN_GRASS);
+  m_oObjectMgr.RegisterObjectCreateFunction(GAMECHARACTER, makePresentation<CGameCharacter>);
+  m_oObjectMgr.RegisterObjectCreateFunction(GAMEBUILDING, makePresentation<CGameBuilding>);
+  m_oObjectMgr.RegisterObjectCreateFunction(GAMEHERO, makePresentation<CGameHero>);
 }
 
 CGameStateControl::~CGameStateControl() = default;
@@ -145,17 +160,17 @@ TalkWindow& CGameStateControl::talkWindow() { return turnToTalk; }
 Node* CGameStateControl::skyNode() { return &m_oGameLand.skyNode(); }
 
 void CGameStateControl::ShakeScreen() {
-  shakeFrame_ = 0;
+  shakeFrame = 0;
   MapScene::notify(&MapSceneListener::reset_shake);
 }
 
 void CGameStateControl::stepShake() {
-  if (!shakeFrame_) return;
-  if (*shakeFrame_ > kShakeFrames) {
-    shakeFrame_.reset();
+  if (!shakeFrame) return;
+  if (*shakeFrame > kShakeFrames) {
+    shakeFrame.reset();
     MapScene::notify(&MapSceneListener::reset_shake);
   } else {
-    MapScene::notify(&MapSceneListener::shake, kShakeOffsets[(*shakeFrame_)++ % kShakeOffsets.size()]);
+    MapScene::notify(&MapSceneListener::shake, kShakeOffsets[(*shakeFrame)++ % kShakeOffsets.size()]);
   }
 }
 

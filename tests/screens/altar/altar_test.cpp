@@ -6,6 +6,7 @@
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/bases/scenes.h"
 #include "widgets/navigation/to_rewards.h"
+#include "widgets/resources/sheets.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +55,8 @@ TEST_F(Altar, ExactlyThePriceOpensASealForAMonthAndItsPictureBlinksAway) {
 
   receive(OpenSealReply{FLAG_OPEN_SEAL_SUCC, kHaste, 30 * 86400});
   EXPECT_FALSE(shows(text("ui_redemption_t_sure_open_seal")));
+  const std::string month = text("ui_redemption_t_time_remaining") + tools::convertSecToStr(30 * 86400, 3);
+  EXPECT_FALSE(shows(month));  // The row tells the time from the next tick on.
   EXPECT_TRUE(showsSeal(kHaste));
   frames(30);  // 1 s of the 1.2 s.
   EXPECT_TRUE(showsSeal(kHaste));
@@ -94,9 +97,37 @@ TEST_F(Altar, AnOpenSealShowsItsUsesLeftAndComesBackWhenItsTimeRunsOut) {
 
   seals::tickSecTimer();
   seals::tickSecTimer();
-  frames(45);  // The 1.4 s of its return.
+  frames(36);  // Its return runs hidden for 1.4 s,
+  EXPECT_FALSE(showsSeal(SEAL_REVENGE));
+  frames(9);  // and shows it at the end.
   EXPECT_TRUE(showsSeal(SEAL_REVENGE));
   EXPECT_TRUE(shows(text("ui_redemption_t_unlock_state")));
+}
+
+// A seal without a daily limit has no uses to count down, whatever record of them there is.
+TEST_F(Altar, ASealWithoutADailyLimitShowsNoUseLine) {
+  ASSERT_EQ(config::seal_config().at(kHaste).effect_param3, 0);
+  seals::g_tOpenSealTime = {{kHaste, 60}};
+  seals::g_tOpenSealEffect = {{kHaste, 2}};
+  open();
+  tapRow(kHaste);
+  EXPECT_FALSE(shows(text("ui_redemption_t_sure_open_seal")));  // The info, not the choice.
+  EXPECT_THAT(texts(), Not(Contains(HasSubstr(text("ui_redemption_t_cur_effect")))));
+}
+
+TEST_F(Altar, AsksForItsFourSheetsWhenItOpens) {
+  const std::vector<std::string> sheets{"ui/arena/arena_points_exchange.plist",
+                                        "ui/redemption_of_the_altar/redemption_of_the_altar.plist",
+                                        "ui/notice/notice.plist", "ui/settings/settings.plist"};
+  const auto counts = [&] {
+    std::vector<int> asked;
+    for (const std::string& sheet : sheets) asked.push_back(resmng::plistCount(g_res_prefix + sheet));
+    return asked;
+  };
+  std::vector<int> expected = counts();
+  for (int& count : expected) ++count;
+  open();
+  EXPECT_EQ(counts(), expected);
 }
 
 TEST_F(Altar, ReckoningTheFreeRevivalsMakesNoUseLineBeforeTheServerTellsTheUses) {
@@ -122,6 +153,14 @@ TEST_F(Altar, WithEverySealOpenTheOpenAllButtonAndTheChainGo) {
   const std::vector<OneKeyOpenSealRequest> sent = takeSent<OneKeyOpenSealRequest>();
   ASSERT_THAT(sent, SizeIs(1));
   EXPECT_EQ(sent[0].openKind, SEAL_OPEN_LONG);
+}
+
+// Only as many open seals as the list shows hide the button and the chain; a seal past the list counts too.
+TEST_F(Altar, MoreOpenSealsThanTheListShowsKeepTheOpenAllButton) {
+  for (int seal = 1; seal <= 12; ++seal) seals::g_tOpenSealTime[seal] = 100;
+  open();
+  EXPECT_TRUE(shows("chain02.png"));
+  EXPECT_TRUE(shows("chain01.png"));
 }
 
 }  // namespace

@@ -136,6 +136,30 @@ TEST_F(Blessing, AHeldButtonRepeatsItsTapAndOpensTheDialogOfManyFromTheFirstVipL
   }
 }
 
+// At VIP level 1 with nothing free and no crystals, a held press on a full wish says so as it starts repeating and
+// again as it ends, and opens no dialog.
+TEST_F(Blessing, AHeldPressOnAFullWishSaysSoAlsoWhenItEnds) {
+  const WishRow& top = *std::ranges::max_element(config::wish_config(), {},
+                                                 [](const WishRow& row) { return row.type == 1 ? row.lv : 0; });
+  global::homeData.tWish[1] = {1, top.id, top.up_exp};
+  player.playerLv_ = 90;
+  player.VipLevel = 1;
+  player.gem_ = 1000;
+  global::nFreeWishCnt = DAILY_FREE_WISH_COUNT;
+  player.setBagItems({});
+  open();
+  const Point at = find("blessing/blessing_icon_communication.png")->worldBounds().center();
+  input().press(at);
+  play(0.5);
+  EXPECT_THAT(tips.shown, Contains(text("ui_bless_reach_max_level")));
+  tips.shown.clear();
+  input().release(at);
+  frames(1);
+  EXPECT_THAT(tips.shown, ElementsAre(text("ui_bless_reach_max_level")));
+  EXPECT_EQ(ui_mutil_communicate_t::g_layer, nullptr);
+  EXPECT_THAT(takeSent<LadyCommRequest>(), IsEmpty());
+}
+
 TEST_F(Blessing, TheGainTellsHowLuckyTheCommunionWas) {
   open();
   const std::string name = text("ui_bless_tab1");
@@ -178,6 +202,36 @@ TEST_F(Blessing, OnlyALuckySingleCommunionFlashesSmallOrBigByItsGain) {
       0, {LADY_COMM_TYPE_3, {1, wishId(1, 3), 0}, 900}, {.bigCriticals = 2, .smallCriticals = 3, .times = 20}});
   EXPECT_FALSE(shows("Small_crit_0000.png"));
   EXPECT_FALSE(shows("Big_crit_0000.png"));
+}
+
+// The first star to land makes the impact, 13 above the bar's lower edge at the new share of the wish's experience,
+// which may run past the bar's end. A later communion leaves an impact still playing to end.
+TEST_F(Blessing, TheStarsLandOnTheBarAtTheShareOfTheExperienceAndLeaveEarlierImpactsToEnd) {
+  open();
+  const int needed = config::wish_config().at(wishId(1, 2)).up_exp;
+  const auto impact = [this]() -> Node* {
+    for (int frame = 0; frame <= 4; ++frame) {
+      if (Node* found = find(fmt::format("impact_effects_{:04}.png", frame))) return found;
+    }
+    return nullptr;
+  };
+  const auto landing = [&] {
+    for (int frame = 0; frame < 120 && !impact(); ++frame) frames(1);
+    const Node* bar = find("blessing/loading_03.png")->parent();
+    return impact() ? bar->toLocal(impact()->worldBounds().center()) : Point{-1, -1};
+  };
+  const Size bar = find("blessing/loading_03.png")->parent()->size();
+  for (const double share : {0.5, 1.25}) {
+    receive(LadyCommReply{0, {LADY_COMM_TYPE_1, {1, wishId(1, 2), static_cast<int>(needed * share)}, 10}});
+    const Point landed = landing();
+    EXPECT_NEAR(landed.x, bar.width * static_cast<int>(needed * share) / needed, 0.5) << share;
+    EXPECT_NEAR(landed.y, 13, 0.5) << share;
+
+    receive(LadyCommReply{0, {LADY_COMM_TYPE_1, {1, wishId(1, 2), 0}, 10}});
+    frames(1);
+    EXPECT_TRUE(impact()) << share;
+    play(4);
+  }
 }
 
 TEST(BlessingLight, AWishOtherThanTheThreeFlashesWhereTheFirstDoes) {

@@ -102,8 +102,8 @@ TEST_F(Goods, EachRefusalHasItsTipAndALevelLimitOnlyWhenTheLevelIsShort) {
       {FLAG_S2C_USE_GOODS_FAIL, 1, {text("bag_use_fail")}},
       {FLAG_S2C_USE_GOODS_ARMY_SPACE_LIMIT, 1, {text("bag_use_no_space")}},
       {FLAG_S2C_USE_GOODS_BUILDER_LIMIT, 1, {text("bag_use_builder_limit")}},
-      {FLAG_S2C_USE_GOODS_STAR_BAG_SPACE_LIMIT, 1, {text("bag_use_no_space")}},
-      {FLAG_S2C_USE_GOODS_STORAGE_SPACE_LIMIT, 1, {text("bag_use_no_space")}},
+      {FLAG_S2C_USE_GOODS_STAR_BAG_SPACE_LIMIT, 1, {text("star_man_cell_limit")}},
+      {FLAG_S2C_USE_GOODS_STORAGE_SPACE_LIMIT, 1, {text("bag_use_storage_full")}},
       {FLAG_S2C_USE_GOODS_BAG_SPACE_LIMIT, 1, {text("bag_space_limit")}},
       {FLAG_S2C_USE_GOODS_PLAYER_LV_LIMIT, needed - 1, {text("bag_use_lv_limit", needed)}},
       {FLAG_S2C_USE_GOODS_PLAYER_LV_LIMIT, needed, {}},
@@ -199,6 +199,9 @@ TEST_F(Goods, ARefusalAnIgnoredReplyAndALoginEachEndAnOpening) {
 }
 
 TEST_F(Goods, TheDailyPackIsOrderedAtEachPressAndItsReplyMayComeBeforeTheCounts) {
+  // A count below 0 names no pack, and is taken as none bought.
+  game.receive(DailyDiscountPush{.buyTimes = -3});
+  EXPECT_EQ(daily_buy::buyTimes, 0);
   gamesvr::buyDailyGoods();
   gamesvr::buyDailyGoods();
   EXPECT_THAT(game.takeSentIds(), SizeIs(2));

@@ -55,6 +55,15 @@ TEST_F(BattleMap, TheGuardAreaFadesOrStaysUntilItIsReset) {
   play(5);
   EXPECT_EQ(layer.opacity(), 128);
   EXPECT_EQ(layer.children().size(), (36 + 24) + (16 + 8u)) << "no line along the map's edge";
+  // A cell's fill lies over its border lines, which it halves.
+  for (std::size_t i = 1; i < layer.children().size(); ++i) {
+    const Node& last = *layer.children()[i - 1];
+    const Node& next = *layer.children()[i];
+    if (next.position() != last.position()) {
+      EXPECT_EQ(dynamic_cast<const Sprite&>(last).frame()->name, "guard_line_mask.png") << i;
+    }
+  }
+  EXPECT_EQ(dynamic_cast<const Sprite&>(*layer.children().back()).frame()->name, "guard_line_mask.png");
   guard.resetGuardArea(1);
   play(1.1);
   EXPECT_THAT(layer.children(), IsEmpty());
@@ -132,6 +141,17 @@ TEST_F(BattleMap, AShakeTakesEightFramesAndStartsAfresh) {
   EXPECT_EQ(above.shakes[8], Point{});
 }
 
+// A shake started as a map closes, such as the last blow of a raid, runs its course on the map that opens next.
+TEST_F(BattleMap, AShakeRunsOnIntoTheNextMap) {
+  show({}).control().ShakeScreen();
+  frames(4);
+  above.shakes.clear();
+  showHome();
+  frames(8);
+  EXPECT_THAT(above.shakes,
+              testing::ElementsAre(Point{0.6, -3.9}, Point{4, 3}, Point{4, -3.5}, Point{-3, 4.7}, Point{}));
+}
+
 TEST_F(BattleMap, TheFirstFallenHeroHasABannerOfItsOwnAndEveryLaterOneTheSecond) {
   CGameStateControl& control = show({}).control();
   control.OnKillDefHero();
@@ -149,11 +169,13 @@ TEST_F(BattleMap, TheFirstFallenHeroHasABannerOfItsOwnAndEveryLaterOneTheSecond)
 
 TEST_F(BattleMap, OneAimMarksATileAtATime) {
   const Node& sky = show({}).skyNode();
+  // Beside the skills' layer, which the sky holds from the start.
+  const auto aims = [&sky] { return sky.children().size() - 1; };
   for (const Point tile : {Point{5, 5}, {5, 5}, {5.5, 5}}) land().ground().addAimAtTile(tile);
-  EXPECT_EQ(sky.children().size(), 2u);
+  EXPECT_EQ(aims(), 2u);
   play(1.7);
   land().ground().addAimAtTile({5, 5});
-  EXPECT_EQ(sky.children().size(), 1u);
+  EXPECT_EQ(aims(), 1u);
 }
 
 }  // namespace

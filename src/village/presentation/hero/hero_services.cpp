@@ -139,6 +139,9 @@ void HeroServices::OnUpdatePlayerProperty(int level, int exp, int heroConfigId) 
   CheckSelectHero(false);
 }
 
+// The seconds are the missing points times the whole rest over the full points, not the missing points over the rate:
+// the rate is a rounded quotient already, so a whole number of seconds, such as half of a rest of 4,552 points, comes
+// out a hair above itself, and rounding up would add a second that the rest does not last.
 void HeroServices::StartRest() {
   const int seconds = static_cast<int>(std::ceil((maxHp() - hp()) * kHeroFullRestSeconds / maxHp()));
   rest_ = {maxHp() / kHeroFullRestSeconds, seconds};
@@ -186,7 +189,12 @@ void HeroServices::OnResetOk() {
   if (vm_building_t* station = stationViewOf(hero_)) station->removeProgress();
 }
 
-int HeroServices::GetRemainingRestTime() const { return rest_ ? rest_->remainingTime : 0; }
+// A long frame gathers several seconds, which the rest counts off one a frame; they are spent already, and the price
+// must not ask for them.
+int HeroServices::GetRemainingRestTime() const {
+  if (!rest_) return 0;
+  return rest_->remainingTime - static_cast<int>(std::floor(rest_->escapeTime + kTimeSlack));
+}
 
 int HeroServices::GetRestNowCost() const {
   if (const Revivals left = revivalsLeft(); left.bySeal > 0 || left.free > 0) return 0;

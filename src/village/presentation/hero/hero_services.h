@@ -26,7 +26,7 @@ class HeroServices final : public OwnHeroListener {
   void OnUpdatePlayerProperty(int level, int exp, int heroConfigId) override;
 
   bool IsOnRest() const override { return rest_.has_value(); }
-  // Seconds; 0 when it does not rest.
+  // Seconds, less those gathered and not yet counted; 0 when it does not rest.
   int GetRemainingRestTime() const;
   int GetRestNowCost() const override;
   void ResetNow() override;

@@ -145,7 +145,13 @@ Node* UnitSigns::say(std::string_view line, double drop) {
 
 Node* UnitSigns::sayInCamp(std::string_view line) {
   const bool sitsLow = type_ == ARMY_WALLBREAKER || type_ == ARMY_BALLOON;
-  return say(line, kCampTalkDrop + (sitsLow ? kShortCampTalkDrop : 0));
+  Node& said = figure_.add(createLabel(line, kTalkSize, COLOR_WHITE),
+                           belowTop(kCampTalkDrop + (sitsLow ? kShortCampTalkDrop : 0)), kSignZ, kSpeechTag);
+  // A troop behind the camp's tents would have them cut its words off (docs/village.md, "Views").
+  said.setLifted(true);
+  if (!coversAnotherLine(said, figure_) && !isUnderHud(said.worldBounds())) return &said;
+  said.remove();
+  return nullptr;
 }
 
 void UnitSigns::createNpcDlg(std::string_view line) {

@@ -30,8 +30,8 @@ class UnitSigns {
   void createNpcDlg(std::string_view line);
   void createDuckDlg(std::string_view frame);
   void cleanNpcDlg();
-  // A line that it says in its camp, in its bubble, which the caller removes. Null when it would cover what another
-  // figure says.
+  // A line that it says in its camp, which the caller removes. Null when it would cover what another figure says or
+  // lie under the HUD.
   Node* sayInCamp(std::string_view line);
 
   // Call it every frame: now and then a villager gives a tip. Other figures never do.
