@@ -215,10 +215,8 @@ class HttpServices::Site {
   }
 
   // Whether the request comes from the process that holds the owner's game connection, where the owner entered. That
-  // process was looked for at the entry, and only it is looked into here, at the few places where a connection that it
-  // made since would lie (`DescriptorPlaces`), so that an upload costs the same whoever sends it and however many
-  // descriptors the owner's process holds; an upload that comes before the look is done waits for it. Where the upload
-  // is at none of them, the places are read again, once a while at most, for the next upload of the owner.
+  // process was looked for at the entry, and only it is looked into here, so that an upload costs the same whoever
+  // sends it; an upload that comes before the look is done waits for it.
   bool isFromOwner(const Request& request, int owner) {
     std::optional<ClientProcess> process;
     {
@@ -238,40 +236,27 @@ class HttpServices::Site {
     const std::optional<SocketEnd> client = socketEnd(request.remote_addr, request.remote_port);
     const std::optional<SocketEnd> server = socketEnd(request.local_addr, request.local_port);
     if (!process || !client || !server) return false;
-    if (holdsClientEnd(*process, {*client, *server})) return true;
+    // A process that holds thousands of descriptors is looked into at its places alone; one that holds no more than a
+    // client does is read whole, as a connection that it made since may lie where it let go of a file.
+    if (process->places.held > kMostReadWhole) return holdsClientEnd(*process, {*client, *server});
+    const std::optional<unsigned long> upload = clientSocketOf({*client, *server});
+    const std::optional<WholeLook> look = lookWholly(process->process);
+    if (!upload || !look) return false;
     {
       const std::scoped_lock lock(mutex_);
-      if (!arePlacesFresh(process->process) && std::ranges::find(toRead_, process->process) == toRead_.end()) {
-        toRead_.push_back(process->process);
-      }
+      keepPlaces(process->process, look->places);
     }
-    toLook_.notify_one();
-    return false;
+    return look->sockets.contains(process->socket) && look->sockets.contains(*upload);
   }
 
-  bool arePlacesFresh(pid_t process) const {
-    const auto found = places_.find(process);
-    return found != places_.end() && std::chrono::steady_clock::now() - found->second.readAt < kPlacesLast;
-  }
-
-  // The newest places of each process found, from its last look or read. After an upload that was at none of them
-  // they are read again where they are not fresh, and those of processes read long ago, whose players have likely
-  // gone, are let go.
+  // The newest places of each process found, from its last look. Those of processes looked at long ago, whose players
+  // have likely gone, are let go.
   void keepPlaces(pid_t process, const DescriptorPlaces& places) {
     const auto now = std::chrono::steady_clock::now();
     std::erase_if(places_, [&](const auto& entry) { return now - entry.second.readAt > kPlacesForgotten; });
-    places_[process] = {places, now};
-  }
-
-  void readPlaces(std::unique_lock<std::mutex>& lock, pid_t process) {
-    lock.unlock();
-    const std::optional<DescriptorPlaces> read = descriptorPlacesOf(process);
-    lock.lock();
-    if (read) {
-      keepPlaces(process, *read);
-    } else {
-      places_.erase(process);
-    }
+    Places& kept = places_[process];
+    kept.places = places;
+    kept.readAt = now;
   }
 
   // One entry after another, each looked for first among the processes that the last entries came from, as a player
@@ -280,14 +265,7 @@ class HttpServices::Site {
   // what the process's descriptors cost to read.
   void lookForClients(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
-    while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty() || !toRead_.empty(); }) &&
-           !stop.stop_requested()) {
-      if (!toRead_.empty()) {
-        const pid_t process = toRead_.front();
-        toRead_.pop_front();
-        if (!arePlacesFresh(process)) readPlaces(lock, process);
-        continue;
-      }
+    while (toLook_.wait(lock, stop, [this] { return !toLookFor_.empty(); }) && !stop.stop_requested()) {
       const int player = toLookFor_.front();
       toLookFor_.pop_front();
       const auto found = presences_.find(player);
@@ -398,14 +376,16 @@ class HttpServices::Site {
     std::optional<ClientProcess> client;
   };
 
-  // Where a client process would hold a connection made since, as read at that time.
+  // Where a client process would hold a connection made since, as read at that time, and when an upload last had all
+  // of its descriptors read.
   struct Places {
     DescriptorPlaces places;
     std::chrono::steady_clock::time_point readAt;
   };
 
-  // The places of a process are read again at most so often, and forgotten once so old.
-  static constexpr std::chrono::seconds kPlacesLast{10};
+  // What a client's process holds, with room: one that holds more is looked into at its places alone
+  // (`DescriptorPlaces`), so that no upload costs more than so many descriptors' reads however many the owner holds.
+  static constexpr std::size_t kMostReadWhole = 256;
   static constexpr std::chrono::minutes kPlacesForgotten{10};
   // An upload waits so long at most for the look at its owner's entry, which a crowd of entries may have kept waiting.
   static constexpr std::chrono::seconds kLongestLook{2};
@@ -422,7 +402,6 @@ class HttpServices::Site {
   std::deque<int> toLookFor_;                                  // Players whose entries' processes are to be found.
   std::deque<pid_t> lastClients_;                              // The processes found last, the latest first.
   std::map<pid_t, Places> places_;                             // Of the client processes found.
-  std::deque<pid_t> toRead_;                                   // Processes whose places are to be read again.
   std::condition_variable_any toLook_;
   std::condition_variable looked_;
   UploadQuota quota_;

@@ -215,16 +215,16 @@ using HeldNumbers = std::vector<std::pair<int, bool>>;
 
 DescriptorPlaces placesIn(HeldNumbers held) {
   std::ranges::sort(held);
-  DescriptorPlaces places;
+  DescriptorPlaces places{.held = held.size()};
   std::size_t free = 0, sockets = 0;
   for (const auto& [number, isSocket] : held) {
-    if (isSocket && sockets < DescriptorPlaces::kMostOfEach) {
+    if (isSocket && sockets < DescriptorPlaces::kMostSockets) {
       places.numbers.push_back(number);
       ++sockets;
     }
   }
   int next = 0;
-  for (auto at = held.begin(); free < DescriptorPlaces::kMostOfEach; ++next) {
+  for (auto at = held.begin(); free < DescriptorPlaces::kMostFree; ++next) {
     while (at != held.end() && at->first < next) ++at;
     if (at == held.end() || at->first != next) {
       places.numbers.push_back(next);
@@ -296,16 +296,26 @@ std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span
   return std::nullopt;
 }
 
-std::optional<DescriptorPlaces> descriptorPlacesOf(pid_t process) {
+std::optional<WholeLook> lookWholly(pid_t process) {
   DescriptorFolder folder(process);
   if (!folder.isOpen()) return std::nullopt;
   const bool isThis = process == ::getpid();
+  WholeLook look;
   HeldNumbers held;
   folder.forEach([&](int number, std::string_view link) {
-    if (!isThis || number != folder.number()) held.emplace_back(number, link.starts_with("socket:"));
+    if (isThis && number == folder.number()) return;
+    held.emplace_back(number, link.starts_with("socket:["));
+    unsigned long socket = 0;
+    if (link.starts_with("socket:[") &&
+        std::from_chars(link.data() + 8, link.data() + link.size(), socket).ec == std::errc()) {
+      look.sockets.insert(socket);
+    }
   });
-  return placesIn(std::move(held));
+  look.places = placesIn(std::move(held));
+  return look;
 }
+
+std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends) { return socketOf(ends); }
 
 bool holdsClientEnd(const ClientProcess& client, const LoopbackEnds& other) {
   const std::optional<unsigned long> socket = socketOf(other);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,10 @@ std::optional<unsigned long> clientSocketInTables(const LoopbackEnds& ends);
 // earlier connection to the services is closed after each answer; its files and pipes stay where they are. The lowest
 // of each are its places, so that a process that holds thousands of descriptors is looked into at so many alone.
 struct DescriptorPlaces {
-  static constexpr std::size_t kMostOfEach = 8;
-  std::vector<int> numbers;  // Ascending: free ones and sockets, at most kMostOfEach of each.
+  static constexpr std::size_t kMostFree = 24;
+  static constexpr std::size_t kMostSockets = 8;
+  std::vector<int> numbers;  // Ascending: so many free ones and sockets at most.
+  std::size_t held = 0;      // The descriptors that the process held.
 };
 
 // The process that holds the client's end of a connection, and the socket of that end, by which it is known again.
@@ -67,9 +70,17 @@ std::optional<ClientProcess> clientProcessOf(const LoopbackEnds& ends, std::span
 // How often the descriptors of every process have been walked since the start, as tests and benchmarks bound it.
 std::uint64_t processWalks();
 
-// Reads all of the process's descriptors again, some milliseconds where it holds thousands; absent where it cannot be
-// read.
-std::optional<DescriptorPlaces> descriptorPlacesOf(pid_t process);
+// All of the process's descriptors read again, some milliseconds where it holds thousands: its places as they are now,
+// and the sockets that it holds.
+struct WholeLook {
+  DescriptorPlaces places;
+  std::set<unsigned long> sockets;
+};
+// Absent where the process cannot be read.
+std::optional<WholeLook> lookWholly(pid_t process);
+
+// The system's number of the socket of the client's end; absent where the connection is not there.
+std::optional<unsigned long> clientSocketOf(const LoopbackEnds& ends);
 
 // Whether that process still holds the end by which it was found, at its number, and the client's end of the other
 // connection at one of its places. It reads at most one descriptor more than there are places, however many the

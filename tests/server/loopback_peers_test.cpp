@@ -77,7 +77,7 @@ TEST(LoopbackPeers, AnUploadIsLookedForAtAFewPlacesHoweverManyDescriptorsItsOwne
   Connected game;
   const std::optional<ClientProcess> owner = clientProcessOf(game.ends());
   ASSERT_TRUE(owner);
-  constexpr std::uint64_t kMostRead = 1 + 2 * DescriptorPlaces::kMostOfEach;
+  constexpr std::uint64_t kMostRead = 1 + DescriptorPlaces::kMostFree + DescriptorPlaces::kMostSockets;
   const auto checked = [&](const LoopbackEnds& upload) {
     const std::uint64_t before = descriptorsChecked();
     const bool held = holdsClientEnd(*owner, upload);
