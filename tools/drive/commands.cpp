@@ -24,7 +24,8 @@ Key keyNamed(const std::string& name) {
   static const std::map<std::string, Key> keys{
       {"back", Key::Back}, {"enter", Key::Enter}, {"backspace", Key::Backspace}, {"delete", Key::Delete},
       {"left", Key::Left}, {"right", Key::Right}, {"home", Key::Home},           {"end", Key::End},
-      {"up", Key::Up},     {"down", Key::Down},   {"copy", Key::Copy},           {"paste", Key::Paste}};
+      {"up", Key::Up},     {"down", Key::Down},   {"copy", Key::Copy},           {"paste", Key::Paste},
+      {"cut", Key::Cut},   {"select-all", Key::SelectAll}};
   require(keys.contains(name), "there is no key {}", name);
   return keys.at(name);
 }

@@ -67,6 +67,8 @@ class EditBox : public Node, private TextTarget {
   Rect textArea() const override { return worldBounds(); }
 
   EditBox& setHeldText(std::string_view text, std::size_t most);
+  // Empties the text for what replaces the selection, which reports the change.
+  void takeSelection();
   void edit(std::u32string characters, std::size_t caret);
   // In characters: the box's own, or what any box can take.
   std::size_t limit() const;
@@ -77,12 +79,15 @@ class EditBox : public Node, private TextTarget {
   std::string text_;
   std::string composing_;
   std::size_t caret_ = 0;  // In characters.
+  // The whole text is selected: what is typed or pasted replaces it, and a deletion or a cut takes it all.
+  bool allSelected_ = false;
   bool enabled_ = true;
   bool editing_ = false;
   Ref<Node> background_;
   Node* field_;
   Label* label_;
   Node* caretMark_;
+  Node* selectionMark_;
   std::function<void()> onBegan_;
   std::function<void(const std::string&)> onChanged_;
   std::function<void()> onEnded_;
