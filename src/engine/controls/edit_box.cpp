@@ -126,6 +126,11 @@ EditBox& EditBox::onReturn(std::function<void()> callback) {
   return *this;
 }
 
+EditBox& EditBox::onFull(std::function<void()> callback) {
+  onFull_ = std::move(callback);
+  return *this;
+}
+
 void EditBox::onExit() {
   engine().input().dropFocus(*this);
   editing_ = false;
@@ -147,10 +152,15 @@ void EditBox::onTyped(std::string_view text) {
   });
   if (allSelected_ && !typed.empty()) takeSelection();
   std::u32string characters = decodeUtf8(text_);
+  const std::size_t offered = typed.size();
   typed.resize(std::min(typed.size(), limit() - std::min(limit(), characters.size())));
   composing_.clear();
-  if (typed.empty()) return show();
-  edit(characters.insert(caret_, typed), caret_ + typed.size());
+  if (typed.empty()) {
+    show();
+  } else {
+    edit(characters.insert(caret_, typed), caret_ + typed.size());
+  }
+  if (typed.size() < offered && running()) callBack(onFull_);
 }
 
 std::size_t EditBox::limit() const {

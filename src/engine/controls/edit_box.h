@@ -54,6 +54,8 @@ class EditBox : public Node, private TextTarget {
   EditBox& onEnded(std::function<void()> callback);
   // Enter was pressed; comes after onEnded.
   EditBox& onReturn(std::function<void()> callback);
+  // What was typed or pasted did not all fit within the limit; comes after the change of what did.
+  EditBox& onFull(std::function<void()> callback);
 
  protected:
   void onExit() override;
@@ -92,6 +94,7 @@ class EditBox : public Node, private TextTarget {
   std::function<void(const std::string&)> onChanged_;
   std::function<void()> onEnded_;
   std::function<void()> onReturn_;
+  std::function<void()> onFull_;
 };
 
 }  // namespace stockade
