@@ -239,7 +239,7 @@ class ui_vip_layer_t final : public ui_layer_base_t, private VipListener {
                           {kSize.width - 110, 80});
     gift_->setScale(0.55);
     // Clear of the parchment's lower rim.
-    window_->add(label(text("ui_vip_layer_daily_gift"), 18, theme::kGold, 120), {kSize.width - 110, 40});
+    window_->add(label(text("ui_vip_layer_daily_gift"), 18, theme::kGold, 100), {kSize.width - 110, 40});
     upgrade_ = &window_->add(make<Node>(), {60, 62});
     RefreshDownContent();
   }
