@@ -7,8 +7,8 @@
 #include "config/reading/json.h"
 #include "foundation/diagnostics/log.h"
 #include "foundation/platform_facts.h"
-#include "foundation/time/clock.h"
 #include "foundation/text/keyword_filter.h"
+#include "foundation/time/clock.h"
 #include "foundation/time/time_tools.h"
 #include "tests/support/config/scoped_data.h"
 

@@ -32,7 +32,8 @@ EditBox::EditBox(Size size, EditOptions options, Ref<Node> background)
   field_ = &add<Node>().setClips(true);
   label_ = &field_->add(make<Label>(), Point{}, anchor::kBottomLeft);
   // Lies over the text, which shows through it.
-  selectionMark_ = &label_->add(make<ColorRect>(kSelectionColor, Size{}), Point{}, anchor::kBottomLeft).setVisible(false);
+  selectionMark_ =
+      &label_->add(make<ColorRect>(kSelectionColor, Size{}), Point{}, anchor::kBottomLeft).setVisible(false);
   caretMark_ = &label_->add<ColorRect>(options_.color, Size{kCaretWidth, options_.fontSize * TextLayout::kLineHeight});
   onResize();
   onTouch({.began = [this](const Touch& touch) { return enabled_ && shown() && contains(touch.at); },

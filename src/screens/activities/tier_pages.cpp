@@ -121,7 +121,9 @@ Label& createAresDownToEarthLabel(ui_notice_activities_t& board, double top) {
 namespace {
 
 // A claim with nothing to claim stays a button, whose tap says so, but no longer looks like one that pays.
-void greyUnlessClaimable(PlateButton& claim, const RewardChoice& choice) { claim.setGrey(choice.nowSendRewardNum <= 0); }
+void greyUnlessClaimable(PlateButton& claim, const RewardChoice& choice) {
+  claim.setGrey(choice.nowSendRewardNum <= 0);
+}
 
 }  // namespace
 
