@@ -269,17 +269,6 @@ void onWorkerReward(Exchange& exchange, const WorkerRewardRequest& request) {
 // Settlement days are counted from one 19:00 to the next, by the local clock.
 int settlementDay(int now) { return localDay(now - kSettlementHour * 3600); }
 
-std::vector<Standing> powerStandings(Exchange& exchange) {
-  return standings(
-      exchange,
-      [](const Player& player) {
-        return Standing{player.id, player.profile.name, powerOf(player)};
-      },
-      [](const Resident& robot) {
-        return Standing{robot.id, robot.name, 40 * robot.level + madeUpFigure(robot.id, 14, 60)};
-      });
-}
-
 // Each day at 19:00 the places by power are kept, and the reward of a day goes by them. A server that was not running
 // then settles at the first look after it.
 void settlePower(Exchange& exchange) {
@@ -287,9 +276,9 @@ void settlePower(Exchange& exchange) {
   const int day = settlementDay(exchange.now());
   if (store.lastSettlement() >= day) return;
   std::vector<std::pair<int, int>> places;
-  const std::vector<Standing> ranking = powerStandings(exchange);
+  const std::vector<int> ranking = powerOrder(exchange);
   for (int place = 1; place <= std::ssize(ranking); ++place) {
-    if (!isRobot(ranking[place - 1].id)) places.emplace_back(ranking[place - 1].id, place);
+    if (!isRobot(ranking[place - 1])) places.emplace_back(ranking[place - 1], place);
   }
   store.settle(day, places);
 }
@@ -300,8 +289,8 @@ SwordActivityRankReply powerRanking(Exchange& exchange) {
   const int day = settlementDay(exchange.now());
   const Player& player = exchange.player();
   const std::optional<int> settled = ActivityStore(exchange.store().database()).placeAt(day, player.id);
-  const std::vector<Standing> ranking = powerStandings(exchange);
-  const int place = static_cast<int>(std::ranges::find(ranking, player.id, &Standing::id) - ranking.begin()) + 1;
+  const std::vector<int> ranking = powerOrder(exchange);
+  const int place = static_cast<int>(std::ranges::find(ranking, player.id) - ranking.begin()) + 1;
   const bool rewarded =
       settled && *settled <= kRewardedPowerRanks && isActivityOpen(ACTIVITY_POWER_RANKING, exchange.now());
   const bool taken = player.activities.powerRewardDay == day;

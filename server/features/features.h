@@ -89,6 +89,8 @@ void pushClanNews(Exchange& exchange);
 void pushRankRewards(Exchange& exchange);
 // In the trophy ranking, from 1; 0 for a player outside it.
 int trophyPlaceOf(Exchange& exchange, int playerId);
+// The ids of the power ranking, the mightiest first. The power activity's places go by it too, so that the two agree.
+std::vector<int> powerOrder(Exchange& exchange);
 
 // The role as others see it, with the player's clan.
 RoleInfo withClan(Exchange& exchange, RoleInfo role, int playerId);

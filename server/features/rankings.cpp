@@ -313,6 +313,12 @@ int trophyPlaceOf(Exchange& exchange, int playerId) {
   return found == order.end() ? 0 : static_cast<int>(found - order.begin()) + 1;
 }
 
+std::vector<int> powerOrder(Exchange& exchange) {
+  std::vector<int> ids;
+  for (const Entrant& entrant : standings(Populace(exchange).entrants(), &Entrant::power)) ids.push_back(entrant.id);
+  return ids;
+}
+
 void pushRankRewards(Exchange& exchange) {
   const std::optional<RankWinnerRecord> sword = ownReward(exchange, RankingKind::kPower);
   exchange.send(SwordRankRewardStatePush{sword ? sword->rank : 0, sword && !sword->taken ? 1 : 0});

@@ -10,13 +10,13 @@
 #include "server/player/privileges_day.h"
 #include "server/player/progress.h"
 #include "server/player/purse.h"
+#include "server/player/vip_levels.h"
 
 namespace stockade::server {
 namespace {
 
 // A level never ends here, so it always has this long to run.
 constexpr std::int64_t kVipLease = 365 * 24 * 3600;
-constexpr int kHundredths = 100;
 
 std::vector<int> waitingGifts(const Privileges& privileges) {
   std::vector<int> ids;
@@ -30,22 +30,15 @@ std::int64_t expiryOf(Exchange& exchange) {
   return player.vipLevel > 0 ? exchange.now() + kVipLease : 0;
 }
 
-// The highest level whose price the top-ups have reached; the rows of trials are no levels to reach.
-int levelOf(int hundredths) {
-  int level = 0;
-  for (const VipRow& row : config::vip_fun_config()) {
-    const bool reached = static_cast<long long>(row.need_rmb) * kHundredths <= hundredths;
-    if (reached && row.vip_lv <= kMaxVipLevel) level = std::max(level, row.vip_lv);
-  }
-  return level;
-}
-
 }  // namespace
 
 // Even without a VIP level the whole record is sent, since it carries the day's counts.
+// With the total of the top-ups, which the client keeps for no longer than a login: the VIP screen measures it against
+// the next level.
 void sendVipData(Exchange& exchange) {
   const Privileges& privileges = todaysPrivileges(exchange);
   const Player& player = exchange.player();
+  exchange.send(AccMoneyPush{privileges.topUpHundredths});
   exchange.send(VipDataReply{.levelCode = player.vipLevelCode(),
                              .expireTime = expiryOf(exchange),
                              .rewardIds = waitingGifts(privileges),
@@ -135,7 +128,7 @@ void topUp(Exchange& exchange, int hundredths) {
   Privileges& privileges = todaysPrivileges(exchange);
   privileges.topUpHundredths += hundredths;
   const int before = player.vipLevel;
-  const int reached = std::max(before, levelOf(privileges.topUpHundredths));
+  const int reached = std::max(before, vipLevelOf(privileges.topUpHundredths));
   for (int level = before + 1; level <= reached; ++level) ++privileges.gifts[level];
   player.vipLevel = reached;
 

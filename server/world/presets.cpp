@@ -23,6 +23,7 @@
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
+#include "server/player/vip_levels.h"
 #include "server/world/residents.h"
 #include "server/world/village_layout.h"
 
@@ -32,6 +33,14 @@ namespace {
 constexpr int kFirstRobotId = 1'000'000;
 constexpr int kMostRobotVip = 4;
 constexpr int kVipSalt = 1;
+constexpr int kLateVipLevel = 6;
+
+// A made-up account has topped up what its level needs, so that what the VIP screen counts toward the next level
+// agrees with the level.
+void reachVipLevel(Player& player, int level) {
+  player.vipLevel = level;
+  player.privileges.topUpHundredths = topUpOfVipLevel(level);
+}
 constexpr int kCupsPerHallLevel = 150;
 constexpr std::uint64_t kLateSeed = 9;
 
@@ -186,7 +195,7 @@ Player late() {
   raiseArmy(player);
   fillStores(player, 0.7);
   player.purse[COST_GEMS] = 50'000;
-  player.vipLevel = 6;
+  reachVipLevel(player, kLateVipLevel);
   markAllAnnounced(player, kLevel);
   player.bag = {{1, 10},  {2, 10}, {3, 5},  {11, 2},  {18, 2},  {19, 20}, {20, 5}, {21, 2},
                 {22, 30}, {87, 3}, {92, 3}, {109, 5}, {110, 8}, {113, 3}, {133, 2}};
@@ -300,7 +309,7 @@ Player madeUpRobot(int id) {
   robot.cups += plate.extraCups;
   robot.profile.photoName = plate.photoName;
   robot.profile.name = robotName(id);
-  robot.vipLevel = madeUpFigure(id, kVipSalt, kMostRobotVip + 1);
+  reachVipLevel(robot, madeUpFigure(id, kVipSalt, kMostRobotVip + 1));
   fillStores(robot, 0.3 + 0.5 * random.real());
   growObstacles(robot, 6, 16, random);
   return robot;

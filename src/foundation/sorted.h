@@ -18,8 +18,9 @@ std::size_t bininsert(List& list, Value&& value, Before before = {}) {
   return position;
 }
 
-// Calls `visit(key, value)` in key order. The map may change meanwhile: keys that are added are
-// not visited, and keys that are removed are passed over.
+// Calls `visit(key, value)` for each key the map had at the start, in key order, with a pointer to the value the map
+// holds for the key at that moment. The map may change meanwhile: keys that are added are not visited, and a key that
+// has been removed is visited with a null value.
 template <class Map, class Visit, class Before = std::less<>>
 void sortedpairs(Map& map, Visit visit, Before before = {}) {
   std::vector<typename Map::key_type> keys;
@@ -27,7 +28,8 @@ void sortedpairs(Map& map, Visit visit, Before before = {}) {
   for (const auto& entry : map) keys.push_back(entry.first);
   std::sort(keys.begin(), keys.end(), before);
   for (const auto& key : keys) {
-    if (const auto entry = map.find(key); entry != map.end()) visit(key, entry->second);
+    const auto entry = map.find(key);
+    visit(key, entry != map.end() ? &entry->second : nullptr);
   }
 }
 

@@ -26,6 +26,10 @@ inline constexpr double kTickSeconds = 0.1;
 inline constexpr double kTickMilliseconds = 100;
 inline constexpr int kTicksPerSecond = 10;
 
+// Logic objects are made by their class (createBuilding, createCharacter and createHero), not by creation functions
+// filed under LOGICBUILDING, LOGICCHARACTER and LOGICHERO: the three take different rows and records (a building row
+// with its army row and record, a unit row with its unit record, a hero record), which one function type filed by
+// number could carry only as a bundle unpacked and cast again inside each. Each object keeps its number as its kind().
 using LogicObjectManager = CGameObjectManager<CLogicGameObject>;
 
 // Call StepFrame() once a frame. A logic tick then runs the deferred calls, the objects, the skills,

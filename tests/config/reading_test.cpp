@@ -77,6 +77,7 @@ TEST(TableFile, BadDataStopsStartUpAndSaysWhere) {
       {army, unit(R"(, "hp": 1, "hp": 2)"), army + ": hp: written twice"},
       {army, unit(R"(, "hp": 1, "is_flying": 2)"), "row 7: is_flying: expected a flag"},
       {army, unit(R"(, "hp": 1, "damage_range": 3)"), "row 7: damage_range: expected a record, found 3"},
+      {army, unit(R"(, "hp": 1, "prefered_targets": "[{4,2}]")"), "row 7: prefered_targets: expected three numbers"},
       {army, unit(R"(, "hp": 1, "training_cost": {"wood": 1})"), "row 7: training_cost: wood: unknown field"},
       {army, unit(R"(, "hp": {"$each": [1, 2]})"), army + ": entry 1: hp: $each: expected 1 to 1 values"},
       {army, unit(R"(, "hp": 1, "$repeat": 2)"), "id: row 7 is defined twice"},
@@ -243,6 +244,16 @@ TEST(ListText, SideEffectsMustBeThreeNumbers) {
               ElementsAre(SideEffect{1, 1, 0.05}, SideEffect{4, {}, -0.02}));
   for (const char* bad : {"{1,2}", "{1,2,3,4}", "{1, 2,3}", "{-,2,3}", "{1,,3}", "{a,2,3}"}) {
     EXPECT_THROW(parseSideEffects(bad), DataError) << bad;
+  }
+}
+
+TEST(ArmyRows, PreferedTargetsAreFavoursByUnitType) {
+  EXPECT_THAT(parsePreferedTargets("[]"), IsEmpty());
+  EXPECT_EQ(parsePreferedTargets("[{4,2,3}]"), (Favours{{4, {2, 3}}}));
+  EXPECT_EQ(parsePreferedTargets("[{204, 1, 2.5},{1,0.5,1}]"), (Favours{{1, {0.5, 1}}, {204, {1, 2.5}}}));
+  for (const char* bad : {"", "{4,2,3}", "[{4,2,3}", "[{4,2}]", "[{4,2,3,1}]", "[{4.5,2,3}]", "[{a,2,3}]", "[{4,,3}]",
+                          "[{4,2,3}, {5,1,1}]", "[{4,2,3},{4,1,1}]", "[{}]"}) {
+    EXPECT_THROW(parsePreferedTargets(bad), DataError) << bad;
   }
 }
 

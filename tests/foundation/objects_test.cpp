@@ -146,14 +146,28 @@ TEST_F(ObjectManager, AsksThoseThatExpireWhenAskedAfterEveryPass) {
   EXPECT_EQ(viewed.asks, 2);
 }
 
-TEST_F(ObjectManager, AsksOneThatTicksOnceAPassBeforeItsTick) {
+TEST_F(ObjectManager, AsksOneThatTicksBeforeItsTickAndAgainAfterThePass) {
   Viewed& viewed = objects.CreateObject<Viewed>(3, true);
-  pass();
+  make(5).once = [&] { viewed.viewGone = true; };
   pass();
   EXPECT_EQ(viewed.asks, 2);
-  viewed.viewGone = true;
+  // Its view went after its turn: the ask after the pass noticed, and this pass removes it.
+  EXPECT_TRUE(viewed.IsExpired());
+  EXPECT_EQ(objects.GetObjectById(3), &viewed);
   pass();
   EXPECT_EQ(objects.GetObjectById(3), nullptr);
+}
+
+// Released objects are never ticked or asked again.
+TEST_F(ObjectManager, APassAfterEverythingWasReleasedTouchesNothing) {
+  Walker& walker = make(1);
+  Viewed& viewed = objects.CreateObject<Viewed>(2);
+  objects.DeleteAllObjects();
+  EXPECT_TRUE(walker.released);
+  const int asks = viewed.asks;
+  EXPECT_THAT(pass(), ElementsAre());
+  EXPECT_EQ(viewed.asks, asks);
+  EXPECT_EQ(objects.GetObjectById(1), nullptr);
 }
 
 TEST_F(ObjectManager, AnObjectDeletedAndMadeAgainDuringAPassTicksFromTheNext) {
@@ -205,15 +219,27 @@ TEST(Attribute, CountsTheStrongestIncreaseAndDecreaseAndEveryDirectMultiplier) {
 TEST(Sorted, InsertsBehindEqualsAndWalksAChangingMap) {
   std::vector list{1, 5, 5, 9};
   EXPECT_EQ(bininsert(list, 5), 4U);
+  EXPECT_THAT(list, ElementsAre(1, 5, 5, 5, 9));
+  std::vector<int> empty;
+  EXPECT_EQ(bininsert(empty, 5), 1U);
 
   std::unordered_map<int, char> map{{3, 'c'}, {1, 'a'}, {2, 'b'}};
   std::string visited;
-  sortedpairs(map, [&](int, char value) {
-    visited += value;
+  sortedpairs(map, [&](int key, char* value) {
+    visited += fmt::format("{}{} ", key, value ? *value : '-');
     map.erase(2);
+    map[3] = 'C';
     map[4] = 'd';
   });
-  EXPECT_EQ(visited, "ac");
+  EXPECT_EQ(visited, "1a 2- 3C ");
+  map.clear();
+  sortedpairs(map, [&](int, char*) { ADD_FAILURE(); });
+  // Another order.
+  visited.clear();
+  map = {{1, 'a'}, {2, 'b'}};
+  sortedpairs(
+      map, [&](int key, char*) { visited += std::to_string(key); }, std::greater<>());
+  EXPECT_EQ(visited, "21");
 }
 
 }  // namespace

@@ -43,6 +43,17 @@ TEST(Path, HandsOutTheLegsFromTheStartThatWasAddedLast) {
   EXPECT_THROW(single.GetFirstWallPos(), ScriptError);
 }
 
+TEST(Path, APointAddedAfterALegWasTakenLeadsToThePointAddedLast) {
+  CPath path;
+  for (const Point point : {Point{10, 10}, {4, 6}, {0, 0}}) path.AddPoint(point);
+  EXPECT_EQ(path.GetLine(), CppLine({0, 0}, {4, 6}));
+  path.AddPoint({-2, -2});
+  const CapturedLog log;
+  path.Print();
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_THAT(legsOf(path), ElementsAre(CppLine({-2, -2}, {0, 0}), CppLine({4, 6}, {10, 10})));
+}
+
 TEST(Line, KeepsItsLengthUntilTheStartMovesAndLogsEachAnswerBesideTheNativeOne) {
   const CapturedLog log;
   CLine line({0, 0}, {3, 4});

@@ -172,7 +172,8 @@ TEST_P(BattleLog, TheRaidedWatchesTheRaidAgainAndTakesRevengeOnce) {
   EXPECT_FALSE(game.shows(text("ui_battleLogLayer_ccLabelRevenge")));
 }
 
-TEST_P(BattleLog, TheAttackLogAndTheSummaryShowTheRaid) {
+// The log's rows open no summary of the raids: the notices show the new ones at home.
+TEST_P(BattleLog, TheAttackLogShowsTheRaid) {
   raid();
   openLog(game);
   game.tap(text("ui_battleLogLayer_ccLabelAttackLog"));
@@ -183,12 +184,8 @@ TEST_P(BattleLog, TheAttackLogAndTheSummaryShowTheRaid) {
   closeLog(game);
   comeBackRaided();
   openLog(game);
-  game.tap("info_button.png");
-  game.waitFor(text("ui_ememy_raid_t_score"));
-  shot("raid_summary");
-  game.tap(text("ui_okCancelLayer_ok"));
-  game.frames(2);
-  EXPECT_FALSE(game.shows(text("ui_ememy_raid_t_score")));
+  game.waitFor(text("ui_battleLogLayer_ccLabelRevenge"));
+  EXPECT_FALSE(game.shows("info_button.png"));
 }
 
 // A claim pays once: after a restart the mail stays claimed and pays nothing more.

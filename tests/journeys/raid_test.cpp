@@ -42,14 +42,16 @@ constexpr int kTicket = 109;  // A battle without stamina.
 constexpr double kLongestBattleSeconds = 240;
 constexpr double kCountingSeconds = 3;
 
-// The whole number on the same row as a caption, the nearest one to its right.
+// The whole number on the same row as a caption, the nearest one to its right among the caption's siblings: the map
+// behind the result has numbers of its own, such as a hero's level.
 std::optional<int> shownBeside(std::string_view caption) {
   const std::optional<Sighting> name = lookFor(caption);
   if (!name) return std::nullopt;
   std::optional<int> nearest;
   double nearestX = std::numeric_limits<double>::max();
   for (const Sighting& seen : lookAround()) {
-    if (seen.kind != Sighting::Kind::Text || seen.area.x <= name->area.right() || seen.area.x >= nearestX ||
+    if (seen.kind != Sighting::Kind::Text || seen.node->parent() != name->node->parent() ||
+        seen.area.x <= name->area.right() || seen.area.x >= nearestX ||
         std::abs(seen.area.center().y - name->area.center().y) > 10)
       continue;
     std::string digits = seen.name;
@@ -185,6 +187,7 @@ TEST_P(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
   game.server().addAccount("raided01", Journey::kPassword, Preset::kStarter, "Raided");
   game.login();
   const int gold = stored(COST_GOLD);
+  const int elixir = stored(COST_ELIXIR);
   const int cups = g_mainPlayer.playerCups_;
   const server::Player before = game.serverPlayer();
   ASSERT_GT(armyAtHome(), 0);
@@ -216,6 +219,7 @@ TEST_P(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
   for (const bool isAfterLogin : {false, true}) {
     SCOPED_TRACE(isAfterLogin ? "after a new login" : "back home");
     EXPECT_EQ(stored(COST_GOLD), gold - searches + shown.gold);
+    EXPECT_EQ(stored(COST_ELIXIR), elixir + shown.elixir) << "what the raid brought, and no more, is shown";
     EXPECT_EQ(g_mainPlayer.playerCups_, cups + shown.cups);
     EXPECT_EQ(armyAtHome(), 0);
     if (!isAfterLogin) game.comeBack();
@@ -503,8 +507,8 @@ TEST_F(RaidEnd, AMultipliedLootIsWhatTheServerGrants) {
   }
 }
 
-// The storages take what they have room for, and what they cannot hold is lost: the chief is told so. A search costs
-// gold, so the elixir, which a raid takes although it shows only gold, is the one to overflow here.
+// The storages take what they have room for, and what they cannot hold is lost: its row says so. A search costs
+// gold, so the elixir is the one to overflow here.
 TEST_F(RaidEnd, LootThatTheStoragesCannotHoldIsToldOfAndLost) {
   const ResourceStock full = g_mainPlayer.GetResource(COST_ELIXIR);
   constexpr int kRoom = 10;
@@ -515,7 +519,8 @@ TEST_F(RaidEnd, LootThatTheStoragesCannotHoldIsToldOfAndLost) {
   battle_steps::playUntilShown(game, text("ui_userlogin_ccLabelBackStr"));
   const int taken = g_mainPlayer.robbedElixir_;
   ASSERT_GT(taken, kRoom);
-  EXPECT_TRUE(game.shows(text("settlecount_storage_full", taken - kRoom, text("ui_buy_tips_elixir"))));
+  game.play(kCountingSeconds);
+  EXPECT_TRUE(game.shows(text("settlecount_no_room", taken - kRoom)));
   game.keepShot("raid_result_storages_full");
   goHome();
   EXPECT_EQ(stored(COST_ELIXIR), full.capacity);

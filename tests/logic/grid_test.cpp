@@ -132,6 +132,18 @@ TEST(Grid, AWrappedPathAnswersForItsNativePathAndMustHaveOne) {
   EXPECT_THROW(CppPath(std::nullopt), ScriptError);
 }
 
+TEST(Grid, APathOfPointsIsWalkedAsTheGridsOwn) {
+  CPath points;
+  for (const Point point : {Point{10, 10}, {4, 6}, {0, 0}}) points.AddPoint(point);
+  points.SetFirstWallSubPos({7, 12});
+  GridPath path = GridPath::of(points);
+  EXPECT_EQ(path.GetFirstWallPos(), (GridCell{3, 6}));
+  EXPECT_EQ(path.GetLine(), CppLine({0, 0}, {4, 6}));
+  EXPECT_EQ(path.GetLine(), CppLine({4, 6}, {10, 10}));
+  EXPECT_FALSE(path.GetLine());
+  EXPECT_FALSE(GridPath::of(CPath{}).HasWall());
+}
+
 TEST(Grid, LegsJoinUpAndKeepClearOfBlocksAndUnmarkedWalls) {
   Random random(7);
   GridMap grid(20, 20);

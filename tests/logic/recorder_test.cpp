@@ -37,6 +37,12 @@ TEST(Recorder, JudgesByShareTownHallAndMode) {
     field.avatar.StopCurrentBattle(true, false);
     const BattleSummary& result = field.reports.result;
     EXPECT_EQ(std::tuple(result.percent, result.stars, result.isWin), std::tuple(each.percent, each.stars, each.isWin));
+    std::map<BuildingKind, int> byKind;
+    if (each.first == 0) byKind[BUILDING_TYPE_TOWN_HALL] = 1;
+    if (const int army = each.destroyed - (1 - each.first); army > 0) byKind[BUILDING_TYPE_ARMY] = army;
+    EXPECT_EQ(field.recorder().GetDamageBuildingTable(), byKind);
+    EXPECT_TRUE(field.recorder().IsBattleTimeout());
+    EXPECT_FALSE(field.recorder().IsUserStopTheBattle());
   }
 }
 
@@ -124,6 +130,9 @@ TEST(Recorder, GivingUpBeforeAnyDropSendsOnlyAnEmptyCheck) {
   field.avatar.StopCurrentBattle(false, true);
   field.drop(dummyRow(), {1, 1});
   EXPECT_TRUE(field.avatar.IsBattleEnd());
+  EXPECT_TRUE(field.recorder().IsUserStopTheBattle());
+  EXPECT_FALSE(field.recorder().IsBattleTimeout());
+  EXPECT_TRUE(field.recorder().GetDamageBuildingTable().empty());
   EXPECT_EQ(field.reports.order, "c");
   EXPECT_TRUE(field.recorder().log().entries().empty());
 }
@@ -190,6 +199,8 @@ TEST(Recorder, ADropTravelsInTenMillionthsOfATileAndTimeStartsWithIt) {
   TestField field;
   buildVillage(field, 2);
   field.ticks(7);
+  // Logic ticks fall on every 2.5 frames.
+  EXPECT_EQ(std::pair(field.recorder().dgetTime(), field.recorder().getTime()), std::pair(7, 18));
   field.drop(dummyRow(), {12.5, 7});
   field.avatar.StopCurrentBattle(false, true);
   const WireBytes body = encode(BattleCheckRequest{field.reports.check}).body;

@@ -23,6 +23,7 @@
 #include "session/battle/battle_logs.h"
 #include "session/chat/chat.h"
 #include "session/friends/friend_messages.h"
+#include "session/friends/friends.h"
 #include "session/mail/inbox.h"
 #include "session/player/bag.h"
 #include "session/player/player.h"
@@ -172,6 +173,37 @@ TEST_F(MadeUpWorld, TheMadeUpMatesCallForTroopsAFewAtATimeAndFillEachOthersCalls
   EXPECT_LE(mostOpen, kMostOpen);
   EXPECT_GT(seen.size(), open.size());  // Some were filled.
   EXPECT_FALSE(given.empty());
+}
+
+// A call for troops names no portrait, so the clan chat shows the caller's as the login told it: a made-up mate has the
+// face of the friend list in the chat too.
+TEST_F(MadeUpWorld, AMateCallingForTroopsShowsTheFaceOfTheFriendList) {
+  constexpr int kTicks = 180;  // An hour, a turn every 20 seconds.
+  struct Calls : Listening<ChatListener> {
+    void recvChatMsg(const chatData& message) override {
+      if (message.msgType == S2C_CLAN_REQUEST_SUPPORT) calls.push_back(message);
+    }
+    std::vector<chatData> calls;
+  } chat;
+  begin(Preset::kVeteran);
+  send(packGetFriendList());
+  std::map<int, tPhotoInfo> friendFaces;
+  for (const friendData& mate : global::playerFriendsData.data) friendFaces[mate.playerId] = mate.photo;
+  ASSERT_THAT(friendFaces, testing::Not(IsEmpty()));
+  for (int tick = 0; tick < kTicks; ++tick) {
+    game.clock.advance(20);
+    settle();
+  }
+  int compared = 0;
+  for (const chatData& call : chat.calls) {
+    const auto face = friendFaces.find(call.playerId);
+    if (face == friendFaces.end()) continue;
+    SCOPED_TRACE(call.playerName);
+    EXPECT_EQ(call.photo.photoName, face->second.photoName);
+    EXPECT_EQ(call.photo.photoIndex, face->second.photoIndex);
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
 }
 
 // The ladder's points fall with the rank, the veteran's among them: a higher place held as long holds more.

@@ -15,6 +15,9 @@
 #include "server/player/heroes.h"
 #include "server/player/purse.h"
 #include "server/player/village.h"
+#include "server/player/vip_levels.h"
+#include "server/world/presets.h"
+#include "server/world/village_layout.h"
 #include "session/account/profile.h"
 #include "session/activities/daily_tasks.h"
 #include "session/battle/battle_logs.h"
@@ -88,6 +91,27 @@ TEST_F(Privileges, ATopUpRaisesTheLevelAndItsGiftIsPaidOnce) {
   send(gamesvr::packGetVipReward(kDailyVipGiftBase + 2));
   expectRefused(gamesvr::packGetVipReward(kDailyVipGiftBase + 2));
   EXPECT_EQ(ann().vipLevel, 2);
+}
+
+// The ready-made chiefs and the robots have topped up what their levels need, and no more than the next one: what the
+// VIP screen counts toward the next level agrees with the level. Every login tells the total, a real top-up's too.
+TEST_F(Privileges, EveryLevelHasTheTopUpsThatReachItAndEveryLoginTellsThem) {
+  const auto need = [](int level) { return config::vip_fun_config().at(level).need_rmb; };
+  begin(Preset::kLate);
+  ASSERT_EQ(g_mainPlayer.VipLevel, 6);
+  EXPECT_GE(g_mainPlayer.AccMoney, need(6));
+  EXPECT_LT(g_mainPlayer.AccMoney, need(7));
+
+  for (int id = robotId(1, 0); id < robotId(kTopHallLevel, 0); id += kRobotsPerLevel / 3) {
+    const Player robot = *robotWithId(id);
+    EXPECT_EQ(vipLevelOf(robot.privileges.topUpHundredths), robot.vipLevel) << "robot " << id;
+  }
+
+  server->topUp("ann", 1234);
+  settle();
+  const double total = g_mainPlayer.AccMoney;
+  logIn("ann");
+  EXPECT_DOUBLE_EQ(g_mainPlayer.AccMoney, total);
 }
 
 // The card of the target that the VIP trial popup uses: an hour of VIP 3 a card, told as a trial, then the level

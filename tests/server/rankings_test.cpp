@@ -1,10 +1,12 @@
 // The rankings of the world's players and clans, and the weekly rewards that their places bring.
 #include "session/ranking/rankings.h"
+
 #include "config/tables/heroes.h"
 #include "config/tables/stars.h"
 #include "server/player/plunder.h"
 #include "server/world/presets.h"
 #include "server/world/residents.h"
+#include "session/activities/activity_rewards.h"
 #include "session/friends/other_players.h"
 #include "session/player/player.h"
 #include "session/ranking/rank_rewards.h"
@@ -52,6 +54,15 @@ TEST_F(Rankings, PlayersAndClansAreRankedFromTheFirstPlaceWithTheirMoves) {
 
   send(gamesvr::packGetRobRank());
   EXPECT_GT(global::g_pillageRankData.count, 1);
+}
+
+// The power ranking and the power activity rank one world by one power, so the veteran stands at one place in both.
+TEST_F(Rankings, ThePowerRankingAndThePowerActivityTellOnePlace) {
+  begin(Preset::kVeteran);
+  send(gamesvr::packGetSwordRank());
+  send(gamesvr::packGetSwordActivityRank());
+  ASSERT_GT(global::swordRankData.head, 1);
+  EXPECT_EQ(global::tAresDownToEarthData.currentRank, global::swordRankData.head);
 }
 
 TEST_F(Rankings, AWeeklyRewardIsTakenOnceAcrossARestart) {

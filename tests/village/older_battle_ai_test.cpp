@@ -21,15 +21,23 @@ using ::testing::ElementsAre;
 // them: a view that is stopped stays where it came to.
 class OlderBattleAi : public TestHome, public BattleWorld {
  protected:
-  Favours favoursOf(const ArmyRow&) const override { return favours; }
-  bool isSameArea(const obj_t&, const obj_t& target) const override { return &target != enclosed; }
-  double moveCost(const WayPath& path) const override { return static_cast<double>(path.size()); }
   void runWithPath(obj_t& unit, const WayPath& path) override { walks_[unit.id()] = {path.rbegin(), path.rend()}; }
   void stopWalk(obj_t& unit) override { walks_.erase(unit.id()); }
 
   void plan(BuildingSubType subType, int x, int y) { sites_.push_back({&config::getBuildingConfig(subType, 1), x, y}); }
   void planWalls(int x, int fromY, int toY) {
     for (int y = fromY; y <= toY; ++y) plan(WALL_TYPE, x, y);
+  }
+  // The walls round the edge of the rectangle.
+  void planRing(GridCell from, GridCell to) {
+    for (int x = from.x; x <= to.x; ++x) {
+      plan(WALL_TYPE, x, from.y);
+      plan(WALL_TYPE, x, to.y);
+    }
+    for (int y = from.y + 1; y < to.y; ++y) {
+      plan(WALL_TYPE, from.x, y);
+      plan(WALL_TYPE, to.x, y);
+    }
   }
   void begin(double refindSeconds = 0) {
     raid_.buildingsData = server::battleRecordsOf(sites_);
@@ -43,16 +51,34 @@ class OlderBattleAi : public TestHome, public BattleWorld {
     obj.armyConfig = &rows_.emplace_back(*obj.armyConfig);
     return rows_.back();
   }
+  struct Favoured {
+    const obj_t& target;
+    double damageFactor = 1;
+    double weight = 1;
+  };
+  // Its row favours the types of those targets, and no other.
+  obj_t& favouring(obj_t& unit, const std::vector<Favoured>& favoured) {
+    std::vector<std::string> entries;
+    for (const auto& [target, factor, weight] : favoured) {
+      entries.push_back(fmt::format("{{{},{},{}}}", typeOf(target), factor, weight));
+    }
+    rowOf(unit).prefered_targets = fmt::format("[{}]", fmt::join(entries, ","));
+    return unit;
+  }
   // Its figure stands on the tile itself, where a view would keep it a little off the tile that it is given.
   obj_t& drop(UnitType type, Point tile) {
     obj_t& unit = obj_factory::createSoldierAtBattle(land(), config::getArmyConfig(type, 1));
     land().objects().addSoldierAtTile(unit, tile);
+    place(unit, tile);
+    return unit;
+  }
+  void place(obj_t& unit, Point tile) {
     vm_move_npc_t& view = unit.unitView();
     view.setPosition(tile);
     const Point offTile = land().grids().pixelToTileCoords(view.getSpriteNode().position()) - tile;
     view.setPosition(tile - offTile);
-    return unit;
   }
+  bool isWalking(const obj_t& unit) const { return walks_.contains(unit.id()) && !walks_.at(unit.id()).empty(); }
   // One frame of the loop, `seconds` long, after every walk has gone on by a waypoint.
   void step(double seconds = kFrameSeconds) {
     for (auto& [id, walk] : walks_) {
@@ -71,6 +97,9 @@ class OlderBattleAi : public TestHome, public BattleWorld {
         },
         seconds);
   }
+  long recordsOf(PacketId kind) {
+    return std::ranges::count(battle->recorder().actionsData(), kind, &replayAction::type);
+  }
   // The steps, counted from 1, on which the unit's records of this kind were written.
   std::vector<int> stepsOf(PacketId kind, const obj_t& unit, const std::vector<int>& recordSteps) {
     std::vector<int> steps;
@@ -81,8 +110,6 @@ class OlderBattleAi : public TestHome, public BattleWorld {
     return steps;
   }
 
-  Favours favours;
-  const obj_t* enclosed = nullptr;
   std::optional<OlderBattle> battle;
 
  private:
@@ -116,9 +143,9 @@ TEST_F(OlderBattleAi, AFavourDecidesOnlyAmongEquallyNearTargetsAndMultipliesTheD
   begin();
   obj_t& mine = at(14, 21);
   obj_t& cannon = at(5, 21);
-  favours = {{typeOf(mine), {}}, {typeOf(cannon), {.damage_factor = 2, .favor_weight = 2}}};
-  auto& between = battle->enlist<ai_barbarian_t>(drop(ARMY_BARBARIAN, {10.2, 21.5}));
-  auto& byTheMine = battle->enlist<ai_barbarian_t>(drop(ARMY_BARBARIAN, {10.4, 21.5}));
+  const std::vector<Favoured> favoured{{mine}, {cannon, 2, 2}};
+  auto& between = battle->enlist<ai_barbarian_t>(favouring(drop(ARMY_BARBARIAN, {10.2, 21.5}), favoured));
+  auto& byTheMine = battle->enlist<ai_barbarian_t>(favouring(drop(ARMY_BARBARIAN, {10.4, 21.5}), favoured));
   battle->update(0);
   EXPECT_EQ(between.target(), &cannon);
   EXPECT_FALSE(byTheMine.target());
@@ -134,7 +161,6 @@ TEST_F(OlderBattleAi, AWallInTheWayIsAttackedUnlessTheTargetCanBeShotOverIt) {
   planWalls(10, 0, MAP_HEIGHT_IN_GRASS - 1);
   plan(CANNON_TYPE, 4, 36);
   begin();
-  enclosed = &at(12, 21);
   const auto choiceOf = [&](UnitType type, Point tile) {
     auto& ai = battle->enlist<ai_barbarian_t>(drop(type, tile));
     ai.findTarget();
@@ -142,6 +168,27 @@ TEST_F(OlderBattleAi, AWallInTheWayIsAttackedUnlessTheTargetCanBeShotOverIt) {
   };
   EXPECT_EQ(choiceOf(ARMY_BARBARIAN, {6, 21.5}), WALL_TYPE);
   EXPECT_EQ(choiceOf(ARMY_ARCHER, {6, 21.5}), GOLDMINE_TYPE);
+}
+
+// Walls that would take long to break cost more to go through than a longer way to a target in the open, which the
+// unit takes once the nearer target is walled in. A ring with a gap in it walls in nothing.
+TEST_F(OlderBattleAi, AWalledInTargetIsPassedOverForOneInTheOpenThatCostsLessToReach) {
+  planRing({11, 18}, {17, 24});
+  plan(GOLDMINE_TYPE, 13, 20);
+  plan(CANNON_TYPE, 4, 30);
+  begin();
+  for (const auto& [id, building] : land().objects().buildings()) {
+    if (building->is(WALL_TYPE)) building->hp = 1e6;
+  }
+  obj_t& mine = at(14, 21);
+  obj_t& cannon = at(5, 31);
+  auto& unit = battle->enlist<ai_barbarian_t>(drop(ARMY_BARBARIAN, {6, 21.5}));
+  unit.findTarget();
+  EXPECT_EQ(unit.target(), &cannon);
+
+  land().objects().onObjDead(at(17, 21));
+  unit.findTarget();
+  EXPECT_EQ(unit.target(), &mine);
 }
 
 TEST_F(OlderBattleAi, AHealerMendsItsOwnSideUntilItIsWhole) {
@@ -154,6 +201,51 @@ TEST_F(OlderBattleAi, AHealerMendsItsOwnSideUntilItIsWhole) {
   EXPECT_TRUE(fightUntil([&] { return healer.state_ != STATE_ATTACKING; }, 2));
 }
 
+// Its patient dies on the way, and nothing is left for it to heal: it waits for a target and walks on meanwhile.
+TEST_F(OlderBattleAi, ATroopWithNothingLeftToAttackGoesOnWalking) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  begin();
+  obj_t& giant = drop(ARMY_GIANT, {20, 10});
+  giant.hp -= 200;
+  obj_t& healer = drop(ARMY_HEALER, {4, 10});
+  const auto& ai = battle->enlist<ai_barbarian_t>(healer);
+  step();
+  step();
+  ASSERT_EQ(ai.state_, STATE_MOVING);
+  land().objects().onObjDead(giant);
+  for (int i = 0; i < 3; ++i) step();
+  EXPECT_EQ(ai.state_, STATE_NORMAL);
+  EXPECT_TRUE(isWalking(healer));
+}
+
+// A healer right over its patient need not walk to it. A search that changes nothing would leave it waiting for ever.
+TEST_F(OlderBattleAi, ATroopBesideItsTargetStrikesWithoutWalking) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  begin();
+  obj_t& giant = drop(ARMY_GIANT, {10, 10});
+  giant.hp -= 200;
+  const auto& healer = battle->enlist<ai_barbarian_t>(drop(ARMY_HEALER, {10.3, 10.2}));
+  ASSERT_TRUE(fightUntil([&] { return healer.state_ == STATE_ATTACKING; }, 1));
+  EXPECT_EQ(healer.target(), &giant);
+  EXPECT_FALSE(isWalking(healer.self()));
+  EXPECT_EQ(recordsOf(C2S_UPDATE_TARGET), 0);
+}
+
+// A troop takes aim once, where its target stood when it came within reach, and every attack on it swings there.
+TEST_F(OlderBattleAi, ATroopKeepsItsAimWhileItsTargetMoves) {
+  plan(TOWNHALL_TYPE, 30, 30);
+  begin();
+  obj_t& giant = drop(ARMY_GIANT, {10, 10});
+  giant.hp = 1;
+  obj_t& healer = drop(ARMY_HEALER, {7, 10});
+  battle->enlist<ai_barbarian_t>(healer);
+  ASSERT_TRUE(fightUntil([&] { return recordsOf(C2S_ATTACK_TARGET) == 1; }, 1));
+  const Facing aim = healer.unitView().facing();
+  place(giant, healer.getTilePos() + Point{0, 3});
+  ASSERT_TRUE(fightUntil([&] { return recordsOf(C2S_ATTACK_TARGET) == 2; }, 5));
+  EXPECT_EQ(healer.unitView().facing(), aim);
+}
+
 TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
   plan(TOWNHALL_TYPE, 30, 30);
   plan(WALL_TYPE, 8, 20);
@@ -161,8 +253,7 @@ TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
   plan(WALL_TYPE, 14, 20);
   plan(WALL_TYPE, 15, 20);
   begin();
-  favours = {{typeOf(at(10, 20)), {}}};
-  auto& first = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 20.5}));
+  auto& first = battle->enlist<ai_wall_breaker_t>(favouring(drop(ARMY_WALLBREAKER, {5.5, 20.5}), {{at(10, 20)}}));
   first.findTarget();
   EXPECT_EQ(first.target(), &at(10, 20));
   EXPECT_THAT(first.getExtendPosList(at(10, 21), 2), ElementsAre(Point{11.5, 21}, Point{12.5, 21}));
@@ -170,7 +261,7 @@ TEST_F(OlderBattleAi, AWallBreakerGoesOnAlongTheLineThroughAFallenWall) {
   at(10, 20).hp = 1;
   ASSERT_TRUE(fightUntil([&] { return first.self().isGone(); }));
   ASSERT_TRUE(at(10, 20).isGone());
-  auto& second = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 20.5}));
+  auto& second = battle->enlist<ai_wall_breaker_t>(favouring(drop(ARMY_WALLBREAKER, {5.5, 20.5}), {{at(10, 20)}}));
   second.findTarget();
   EXPECT_EQ(second.target(), &at(15, 20));
 }
@@ -191,9 +282,8 @@ TEST_F(OlderBattleAi, AWallBreakerPassesOverAGroupWhoseChoiceHasFallen) {
   plan(WALL_TYPE, 8, 22);
   plan(WALL_TYPE, 12, 21);
   begin();
-  favours = {{typeOf(at(8, 19)), {}}};
   land().objects().onObjDead(at(8, 19));
-  auto& breaker = battle->enlist<ai_wall_breaker_t>(drop(ARMY_WALLBREAKER, {5.5, 21}));
+  auto& breaker = battle->enlist<ai_wall_breaker_t>(favouring(drop(ARMY_WALLBREAKER, {5.5, 21}), {{at(8, 19)}}));
   breaker.findTarget();
   EXPECT_EQ(breaker.target(), &at(12, 21));
 }
@@ -239,9 +329,8 @@ TEST_F(OlderBattleAi, AnAttackCycleLastsItsSpeedAndGoesOnToTheNextTarget) {
   begin();
   obj_t& mine = at(18, 21);
   obj_t& townHall = at(21, 21);
-  favours = {{typeOf(mine), {.favor_weight = 2}}, {typeOf(townHall), {}}};
   mine.hp = 1;
-  obj_t& unit = drop(ARMY_BARBARIAN, {20, 21.5});
+  obj_t& unit = favouring(drop(ARMY_BARBARIAN, {20, 21.5}), {{mine, 1, 2}, {townHall}});
   rowOf(unit).attack_range = 1.5;  // Wherever its figure stands by the mine.
   const auto& ai = battle->enlist<ai_barbarian_t>(unit);
 
@@ -315,6 +404,39 @@ TEST_F(OlderBattleAi, ADefenceToldToSearchDoesSoInTheNextFrame) {
   step();
   EXPECT_EQ(cannon.target(), &unit);
   EXPECT_EQ(cannon.state_, STATE_ATTACKING);
+}
+
+// The last point of a way from which the target can be struck, and the way up to it.
+TEST_F(OlderBattleAi, ATroopFindsWhereOnAWayItCanStrikeItsTarget) {
+  plan(GOLDMINE_TYPE, 13, 20);
+  begin();
+  const obj_t& mine = at(14, 21);
+  const auto& archer = battle->enlist<ai_barbarian_t>(drop(ARMY_ARCHER, {2, 21.5}));
+  const WayPath way{{{2, 21.5}}, {{8, 21.5}}, {{11, 21.5}}, {{12, 21.5}}, {{30, 21.5}}};
+  const auto there = archer.getTargetPos(way, mine);
+  ASSERT_TRUE(there);
+  EXPECT_EQ(there->location, Point(12, 21.5));
+  std::vector<Point> kept;
+  for (const Waypoint& point : there->path) kept.push_back(point.location);
+  EXPECT_THAT(kept, ElementsAre(Point(2, 21.5), Point(8, 21.5), Point(11, 21.5), Point(12, 21.5)));
+  EXPECT_FALSE(archer.getTargetPos({way[0], way[4]}, mine));
+
+  const PathSearch search(land().pather());
+  const std::optional found = search.findTilePathToBuilding(mine, archer.self());
+  ASSERT_TRUE(found);
+  const auto end = archer.getTargetPos(*found, mine);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->path.size(), found->size());
+}
+
+// The army row of a troop is its own, that of a defence the one its building names.
+TEST_F(OlderBattleAi, AnAiKnowsTheArmyRowOfItsObject) {
+  plan(CANNON_TYPE, 10, 10);
+  begin();
+  obj_t& cannon = at(11, 11);
+  EXPECT_EQ(battle->enlist<ai_battle_building_t>(cannon).get_army_id(), cannon.configData->army_id);
+  EXPECT_EQ(battle->enlist<ai_barbarian_t>(drop(ARMY_ARCHER, {4, 4})).get_army_id(),
+            config::getArmyConfigID(ARMY_ARCHER, 1));
 }
 
 // The debugging list of a search names each target with its distance, a line for each group.

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <span>
+
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/platform_facts.h"
 #include "foundation/time/clock.h"
@@ -88,6 +90,9 @@ TEST_F(Controls, ACostButtonEndsItsPriceWhereItsIconStarts) {
     EXPECT_EQ(priced.price().number().text(), number);
     EXPECT_EQ(priced.price().unit().visible(), unit);
     EXPECT_NEAR(priced.price().worldBounds().right(), end, 0.01) << number;
+    // The word of ten-thousands ends the price, and the number ends where the word starts.
+    const double numberEnd = unit ? priced.price().unit().worldBounds().x : end;
+    EXPECT_NEAR(priced.price().number().worldBounds().right(), numberEnd, 0.01) << number;
     ASSERT_TRUE(priced.icon());
     EXPECT_NEAR(priced.icon()->worldBounds().x, end, 0.01) << number;
     EXPECT_NEAR(priced.icon()->scaleX(), 0.8, 1e-9);
@@ -96,16 +101,41 @@ TEST_F(Controls, ACostButtonEndsItsPriceWhereItsIconStarts) {
   }
 }
 
+TEST_F(Controls, ACostButtonTakesItsPriceAsTextAndItsSizeFromItsArt) {
+  auto& priced = scene().add(costButton({COST_GOLD, 5}, {}), {300, 300});
+  EXPECT_EQ(priced.size(), getArtOriginalSize(face::kGreen));
+  EXPECT_EQ(priced.size(), (Size{150, 60}));
+  EXPECT_EQ(costButton({COST_GOLD, 5}, {}, {.size = {200, 0}})->size(), (Size{150, 60}));
+
+  priced.setPrice(COST_GOLD, "0");
+  EXPECT_EQ(priced.price().number().text(), "0");
+  priced.setPrice(COST_GOLD, "123456");
+  EXPECT_EQ(priced.price().number().text(), "12.3");
+  EXPECT_TRUE(priced.price().unit().visible());
+  EXPECT_THROW(priced.setPrice(COST_GOLD, "12345x"), ScriptError);
+
+  priced.setPrice(COST_GOLD, std::nullopt);
+  EXPECT_FALSE(priced.price().visible());
+  ASSERT_TRUE(priced.icon());
+  EXPECT_NEAR(priced.icon()->worldBounds().x, priced.worldBounds().x + 150 * CostButton::kPriceEnd, 0.01);
+  priced.setPrice(CostType{}, "75");
+  EXPECT_FALSE(priced.icon());
+  EXPECT_NEAR(priced.price().worldBounds().right(), priced.worldBounds().x + 150 * CostButton::kPriceEnd, 0.01);
+}
+
 TEST_F(Controls, ButtonsCanTakeTouchesBeyondTheirFaces) {
   int taps = 0;
   const auto count = [&] { ++taps; };
   auto& priced = scene().add(addCostBtnExt({COST_GOLD, 500}, count, {240, 120}, {.size = {160, 60}}), {300, 300});
-  auto [tab, caption] = addMenuItemAndLabel2({600, 300}, "Tab", count, "page_unselected.png", "page_selected.png",
+  auto [tab, caption] = addMenuItemAndLabel2({600, 300}, "Tab", count, "page_unselected.png", {}, "page_selected.png",
                                              {160, 50}, {.enlarged = true});
   scene().add(std::move(tab));
   EXPECT_EQ(caption->style().size, 30);
   EXPECT_NEAR(caption->worldBounds().center().y, find("page_unselected.png")->worldBounds().center().y, 0.01);
-  EXPECT_EQ(priced.size(), (Size{160, 60}));
+  EXPECT_EQ(priced.size(), (Size{240, 120}));
+  EXPECT_EQ(priced.plate(), (Rect{40, 30, 160, 60}));
+  EXPECT_EQ(find("home_icon_2/green_button.png")->worldBounds(), (Rect{220, 270, 160, 60}));
+  EXPECT_NEAR(priced.icon()->worldBounds().x, 220 + 160 * CostButton::kPriceEnd, 0.01);
   for (const Point at : {Point{300 + 110, 300}, Point{300, 300 + 55}, Point{600, 300 + 40}}) input().tap(at);
   EXPECT_EQ(taps, 3);
   for (const Point at : {Point{300 + 125, 300}, Point{600, 300 + 50}}) input().tap(at);
@@ -121,6 +151,36 @@ TEST_F(Controls, ButtonsCanTakeTouchesBeyondTheirFaces) {
   }
   EXPECT_EQ(scene().add(createCloseBtn({}, kEnlargedSide, "home_icon_2/close.png", {40, 40})).size(),
             (Size{kEnlargedSide, kEnlargedSide}));
+}
+
+TEST_F(Controls, EveryButtonShrinksToFourFifthsWhilePressedButATab) {
+  const Ref<Button> scaled = makeScaleBtn(sprite(face::kGreen), {}, sprite(face::kOrange), 0.8);
+  const Ref<CostButton> priced = costButton({COST_GOLD, 5}, {});
+  const Ref<Button> kit[] = {button("Go", {}),
+                             priced,
+                             createCloseBtn({}, 0),
+                             createCloseBtn({}),
+                             createBackBtn({}),
+                             createYesBtn({}),
+                             iconButton("home_icon_2/gold.png", {}),
+                             scaled,
+                             makeScaleBtn(sprite(face::kGreen), {})};
+  for (const Ref<Button>& each : kit) EXPECT_EQ(each->pressScale(), 0.8);
+  // None has a darkened face of its own while pressed; the closing and confirming ones have no grey face either.
+  for (const Ref<Button>& each : std::span(kit).first(8)) EXPECT_EQ(each->pressedFace() == nullptr, each != scaled);
+  for (const int plain : {2, 3, 4, 5}) EXPECT_EQ(kit[plain]->disabledFace(), nullptr) << plain;
+  EXPECT_TRUE(dynamic_cast<const Sprite&>(*priced->disabledFace()).grey());
+  EXPECT_NEAR(scaled->pressedFace()->children().at(0)->scaleX(), 0.8, 1e-9);
+  // A pressed face given no scale keeps its own.
+  EXPECT_EQ(makeScaleBtn(sprite(face::kGreen), {}, sprite(face::kOrange))->pressedFace()->scaleX(), 1);
+  const Ref<Button> framed = createMenuItemWithSpriteFrameName({}, face::kGreen, face::kOrange, face::kRed);
+  EXPECT_EQ(framed->pressScale(), 0.8);
+  EXPECT_NEAR(framed->pressedFace()->children().at(0)->scaleX(), 0.8, 1e-9);
+  EXPECT_EQ(dynamic_cast<const Sprite&>(*framed->disabledFace()).frame()->name, face::kRed);
+  EXPECT_EQ(createMenuItemWithSpriteFrameName({}, face::kGreen)->pressedFace(), nullptr);
+
+  EXPECT_EQ(addMenuItem2({}, "page_unselected.png", "page_unselected.png", {}, {160, 50})->pressScale(), 1);
+  EXPECT_THROW(addMenuItem2({}, "page_unselected.png", "page_selected.png", {}, {160, 50}), ScriptError);
 }
 
 TEST_F(Controls, AButtonMadeWithItsMenuStandsAtTheMenusOriginAndShrinksOnlyAPressedFaceOfItsOwn) {

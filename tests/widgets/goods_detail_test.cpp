@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "config/tables/goods.h"
+#include "engine/text/text_layout.h"
+#include "foundation/text/text_tools.h"
 #include "tests/support/widgets/test_stage.h"
 #include "widgets/bases/scenes.h"
+#include "widgets/kit.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -27,6 +35,53 @@ TEST(GoodsDetail, StandsWhereThereIsRoomAndGoesAtATouchOutside) {
     stage.input().tap({2, 2});
     EXPECT_FALSE(ui_goods_detail_t::g_layer);
   }
+}
+
+const Label* labelIn(const Node& node, std::string_view text) {
+  if (const auto* label = dynamic_cast<const Label*>(&node); label && label->text() == text) return label;
+  for (const Ref<Node>& child : node.children()) {
+    if (const Label* found = labelIn(*child, text)) return found;
+  }
+  return nullptr;
+}
+
+// A long name under a long description: the description keeps its size and the name stands under its last line, the
+// price stands in the popup's middle, and the icon is drawn as it is.
+TEST(GoodsDetail, KeepsItsSizesAndPutsThePriceInTheMiddle) {
+  TestStage stage;
+  const int asked = resmng::plistCount(g_res_prefix + "ui/backpack/backpack.plist");
+  constexpr int kArrows = 88;
+  const GoodsRow& row = config::goods_config().at(kArrows);
+  const Node& icon = nowSceneObj().add(make<Node>(), Point{300, 400});
+  showGoodsDetail({kArrows, 3}, icon);
+  ASSERT_TRUE(ui_goods_detail_t::g_layer);
+  const ui_goods_detail_t& popup = *ui_goods_detail_t::g_layer;
+  EXPECT_EQ(resmng::plistCount(g_res_prefix + "ui/backpack/backpack.plist"), asked + 1);
+
+  const Label* description = labelIn(popup, row.description);
+  const Label* name = labelIn(popup, row.name);
+  ASSERT_TRUE(description && name);
+  EXPECT_EQ(description->layout().textSize, 20);
+  EXPECT_GT(description->lineCount(), 3);
+  EXPECT_LE(name->worldBounds().top(), description->worldBounds().y);
+
+  const Label* price = labelIn(popup, groupedDigits(config::getCostTypeAndVal(row.sell_price).amount));
+  ASSERT_TRUE(price);
+  EXPECT_DOUBLE_EQ(price->worldBounds().center().x, popup.worldBounds().center().x);
+
+  const Sprite* goodsIcon = nullptr;
+  std::function<void(const Node&)> look = [&](const Node& node) {
+    if (const auto* sprite = dynamic_cast<const Sprite*>(&node);
+        sprite && sprite->frame() && sprite->frame()->name == goodsIconFrame(kArrows))
+      goodsIcon = sprite;
+    for (const Ref<Node>& child : node.children()) look(*child);
+  };
+  look(popup);
+  ASSERT_TRUE(goodsIcon);
+  EXPECT_EQ(goodsIcon->scaleX(), 1);
+  if (const char* folder = std::getenv("STOCKADE_SHOTS"))
+    stage.shot(std::filesystem::path(folder) / "goods_detail.png");
+  EXPECT_EQ(goodsIcon->scaledSize(), (Size{72, 72}));
 }
 
 }  // namespace

@@ -460,12 +460,7 @@ Touch challengeWhileAway() {
 
 const std::vector<Walk>& battleWalks() {
   static const std::vector<Walk> walks{
-      // The raids on a veteran's village, summed up, and one of them avenged.
-      {"raid_summary",
-       {{frame("home_icon_2/email.png"), ""},
-        {frame("info_button.png"), "raid_summary", "ui_enemy_raid_t"},
-        {key("ui_okCancelLayer_ok"), ""}},
-       {Preset::kVeteran}},
+      // The raids on a veteran's village, one of them avenged.
       {"revenge",
        {{frame("home_icon_2/email.png"), ""},
         {act("a revenge",

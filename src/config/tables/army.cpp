@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "config/reading/list_text.h"
 #include "config/reading/table_file.h"
 #include "foundation/constants/world.h"
+#include "foundation/text/text_tools.h"
 
 namespace stockade {
 
@@ -56,6 +58,7 @@ static void readFields(Fields& in, ArmyRow& row) {
   if (const Json* area = in.take("damage_range")) within(area->key, [&] { readArea(*area, row); });
 
   in.maybe("is_long", row.is_long).maybe("prefered_targets", row.prefered_targets);
+  within("prefered_targets", [&] { config::parsePreferedTargets(row.prefered_targets); });
   in.maybe("trigger_radius", row.trigger_radius);
 
   in.maybe("res", row.res).maybe("icon", row.icon).maybe("attack_effect", row.attack_effect);
@@ -68,6 +71,24 @@ static void readFields(Fields& in, ArmyRow& row) {
 
 bool ArmyRow::preloadsModel() const {
   return !res.empty() && (housing_space != 0 || isHeroType(type_id) || name.find("英雄") != std::string::npos);
+}
+
+Favours config::parsePreferedTargets(std::string_view text) {
+  const bool isList = text == "[]" || (text.starts_with("[{") && text.ends_with("}]"));
+  if (!isList) throw DataError(fmt::format("expected [{{type,damage factor,favour weight}},...], found {}", text));
+  Favours favours;
+  for (const ListGroup& entry : readListText(text)) {
+    const std::optional<int> type = toInteger(entry.word(0));
+    const std::optional<double> factor = entry.number(1);
+    const std::optional<double> weight = entry.number(2);
+    if (entry.size() != 3 || !type || !factor || !weight) {
+      throw DataError(fmt::format("expected three numbers, the first whole, in {}", text));
+    }
+    if (!favours.emplace(*type, Favour{*factor, *weight}).second) {
+      throw DataError(fmt::format("unit type {} comes twice in {}", *type, text));
+    }
+  }
+  return favours;
 }
 
 const Table<ArmyRow>& config::army_config() {

@@ -1,6 +1,7 @@
 // The body and weapon of everything that fights or walks: troops, spells, heroes, villagers and buildings.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,8 +76,8 @@ struct ArmyRow {
 
   // For the older battle AI only.
   bool is_long = false;
-  std::string prefered_targets = "[]";
-  double trigger_radius = 0;  // written in hundredths
+  std::string prefered_targets = "[]";  // read with `config::parsePreferedTargets`
+  double trigger_radius = 0;            // written in hundredths
   double trigger_radius_square = 0;
 
   // Looks and sounds. An empty name is none.
@@ -96,9 +97,24 @@ struct ArmyRow {
   bool preloadsModel() const;
 };
 
+// What a unit makes of the targets of one unit type, in the older battle AI.
+struct Favour {
+  double damage_factor = 1;
+  double favor_weight = 1;  // Decides among targets that are about equally near.
+
+  bool operator==(const Favour&) const = default;
+};
+
+// By the `type_id` of the target's army row. A unit without any favours everything.
+using Favours = std::map<int, Favour>;
+
 namespace config {
 
 const Table<ArmyRow>& army_config();
+
+// The text "[{type_id,damage_factor,favor_weight},...]"; "[]" favours nothing above the rest. Anything else, and a
+// type that comes twice, is a DataError. Start-up reads every row's, so that bad data stops it.
+Favours parsePreferedTargets(std::string_view text);
 
 // Marks every row of the unit type as one that shoots from afar. Start-up marks the archers, before play begins.
 void setSoldierFarAttack(int unitType);

@@ -58,7 +58,8 @@ class PressArea : public Node {
 // Its tint and opacity cascade to its faces.
 class Button : public PressArea {
  public:
-  static constexpr double kPressScale = 0.92;
+  // Every button of the game shrinks to this while pressed, unless its maker sets another.
+  static constexpr double kPressScale = 0.8;
 
   // The button has its face's size. A face is any node; it is placed by its lower left corner at the origin.
   explicit Button(Ref<Node> face, std::function<void()> onTap = {});

@@ -16,13 +16,16 @@ double GetEulerAngleByDir(Point direction, bool yUp) {
   return (downwards ? 2 * kPi - angle : angle) * 180 / kPi;
 }
 
-void CPath::AddPoint(Point point) { points_.push_back(point); }
+void CPath::AddPoint(Point point) {
+  if (lastPoint_) legs_.emplace_back(point, *lastPoint_);
+  lastPoint_ = point;
+}
 
 std::optional<CppLine> CPath::GetLine() {
-  if (points_.size() < 2) return std::nullopt;
-  const Point start = points_.back();
-  points_.pop_back();
-  return CppLine(start, points_.back());
+  if (legs_.empty()) return std::nullopt;
+  const CppLine leg = legs_.back();
+  legs_.pop_back();
+  return leg;
 }
 
 Point CPath::GetFirstWallPos() const {

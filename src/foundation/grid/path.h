@@ -56,7 +56,8 @@ class CPath {
   void Print() const {}
 
  private:
-  std::vector<Point> points_;
+  std::vector<CppLine> legs_;  // The next to travel last.
+  std::optional<Point> lastPoint_;
   std::optional<Point> firstWall_;
 };
 

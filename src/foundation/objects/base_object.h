@@ -56,7 +56,7 @@ class CBaseObject : public CMessageDispatcher {
   // The object leaves its manager at the end of the manager's next pass.
   virtual void SetExpired();
   // Not const: presentation objects release themselves when asked. Such an override answers true from
-  // ExpiresWhenAsked, so that its manager asks in every pass: before the tick of one that ticks, else after the pass.
+  // ExpiresWhenAsked, so that its manager asks it after every pass, and one that ticks also before its tick.
   virtual bool IsExpired() { return expired_; }
   // Asked once, when the object joins its manager.
   virtual bool ExpiresWhenAsked() const { return false; }

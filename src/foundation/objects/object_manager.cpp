@@ -49,8 +49,9 @@ void ObjectRegistry::Tick(double frameTime) {
   for (const int id : std::exchange(expiredIds_, {})) DeleteObject(id);
   inPass_ = false;
 
-  // Being asked is how a presentation object notices that its view is gone, and expires. Those that tick were asked
-  // before their tick.
+  // Being asked is how a presentation object notices that its view is gone, and expires: so every joined object is
+  // asked again, those that tick as well, whose view may have gone after their turn. An object whose IsExpired only
+  // reads its mark is left out, since asking it does nothing, and a raid has hundreds of them.
   for (std::size_t i = 0; i < asked_.entries.size(); ++i) asked_.entries[i].second->IsExpired();
 
   for (const auto& [id, object] : std::exchange(waiting_.entries, {})) join(id, *object);
@@ -67,6 +68,8 @@ void ObjectRegistry::DeleteObject(int id) {
 void ObjectRegistry::DeleteAllObjects() {
   for (const auto& [id, object] : std::vector(joined_.entries)) object->Release();
   joined_.entries.clear();
+  // The ticked and asked lists are emptied too: they hold only joined objects, as DeleteObject keeps them, and a pass
+  // after this would otherwise tick and ask released objects that no id finds any more.
   ticked_.entries.clear();
   asked_.entries.clear();
 }
@@ -94,7 +97,7 @@ void ObjectRegistry::join(int id, CBaseObject& object) {
   joined_.put(id, object);
   const bool ticks = object.IsNeedTick();
   ticks ? ticked_.put(id, object) : ticked_.erase(id);
-  (!ticks && object.ExpiresWhenAsked()) ? asked_.put(id, object) : asked_.erase(id);
+  object.ExpiresWhenAsked() ? asked_.put(id, object) : asked_.erase(id);
 }
 
 }  // namespace stockade

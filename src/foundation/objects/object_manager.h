@@ -57,7 +57,7 @@ class ObjectRegistry : public CTicker, public ExpiryList {
   std::vector<std::unique_ptr<CBaseObject>> owned_;
   Index joined_;
   Index ticked_;
-  Index asked_;  // Those whose IsExpired does more than read a mark, and that do not tick.
+  Index asked_;  // Those whose IsExpired does more than read a mark.
   Index waiting_;
   std::vector<int> expiredIds_;
   bool inPass_ = false;

@@ -84,6 +84,8 @@ class CBattleRecorder final : public CTicker {
   bool BattleIsWinWithStar(int stars) const { return stars >= (m_nBattleMode == BATTLE_MODE_ARENA ? 2 : 1); }
   const BattleLoot& loot() const { return loot_; }
   bool GetMainHallIsDestroy() const { return m_nBuildINgDamagedTable.contains(BUILDING_TYPE_TOWN_HALL); }
+  // Destructions by kind. The result screen reads none of it: it counts destructions by sub type, from the tallies,
+  // since its achievements are filed by sub type.
   const std::map<BuildingKind, int>& GetDamageBuildingTable() const { return m_nBuildINgDamagedTable; }
   // What the main building is worth, and the same once it has fallen.
   int getMainHallExp() const { return m_nMainHallExp; }

@@ -57,7 +57,13 @@ void CLogicMovementComponent::HandleMoveTo(const LogicMessage::MoveTo& message) 
   dropOldWalk();
   const Point position = m_oOwner.GetSubGridPosition();
   if (isSamePlace(position, message.goal)) return m_oOwner.SendSyncMessage(LogicMessage::Attack{});
-  if (m_oOwner.GetCamp().m_bFlying) return startWalk(GridPath::straight(position, message.goal));
+  if (m_oOwner.GetCamp().m_bFlying) {
+    // Points go in from the goal back to the start: one leg, from where the flyer is to its goal.
+    CPath flight;
+    flight.AddPoint(message.goal);
+    flight.AddPoint(position);
+    return startWalk(GridPath::of(std::move(flight)));
+  }
 
   const bool useWeights = m_oOwner.IsEnemy() && !m_oOwner.IsCanJump();
   CLogicVillage& village = m_oOwner.GetAvatar().GetVillage();

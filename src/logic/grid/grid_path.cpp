@@ -12,6 +12,17 @@ GridPath GridPath::straight(Point from, Point to) {
   return path;
 }
 
+GridPath GridPath::of(CPath path) {
+  std::optional<CppLine> leg = path.GetLine();
+  GridPath walked(leg ? leg->GetStart() : Point{});
+  for (; leg; leg = path.GetLine()) walked.legs_.push_back({leg->GetEnd(), leg->GetUpvalue()});
+  if (path.HasWall()) {
+    const Point tile = path.GetFirstWallPos();
+    walked.firstWall_ = GridCell{static_cast<int>(tile.x), static_cast<int>(tile.y)};
+  }
+  return walked;
+}
+
 void GridPath::addLeg(Point end, int wallWeight) {
   legs_.push_back({end, wallWeight});
   if (wallWeight > 0 && !firstWall_) firstWall_ = tileOfCell(cellAt(end));

@@ -16,8 +16,10 @@ class GridPath {
  public:
   explicit GridPath(Point start) : start_(start) {}
 
-  // The one leg of a unit that flies.
+  // One leg, where nothing stands in the way.
   static GridPath straight(Point from, Point to);
+  // A path built from points, such as a flyer's, walked as the grid's own are.
+  static GridPath of(CPath path);
 
   // Appends a leg. One that leads onto a wall carries that wall's weight as its up-value.
   void addLeg(Point end, int wallWeight = 0);

@@ -161,6 +161,9 @@ void ui_battle_t::sendArmyAtTouch(Point touch) {
   const bool isSpell = chosenIndex_ >= ARMY_SPELL_START && chosenIndex_ <= HERO_START;
   const std::optional<GridCell> tile = guardArea.isTileCanSendArmy(land().convertTouchToTilePos(touch), isSpell);
   if (!tile) {
+    // Before the first drop the area already shows, from the first frame, and at the start zoom of a large village its
+    // red line may lie beyond the screen's edge: the tip says why the ground is refused, near the defences, as well as
+    // where to go. After the first drop the area has gone, and flashes again.
     if (isStart_) guardArea.showGuardArea(GuardStyle::Battle, kGuardFlashSeconds, true, true, true);
     return showColorTips(text("ui_battle_send_army_out_guard"));
   }

@@ -9,7 +9,6 @@
 #include "foundation/text/text_format.h"
 #include "foundation/text/text_tools.h"
 #include "foundation/time/time_tools.h"
-#include "screens/battle_log/enemy_raid.h"
 #include "session/player/player.h"
 #include "widgets/dialogs/questions.h"
 #include "widgets/rows/top_rows.h"
@@ -38,9 +37,15 @@ constexpr double kLastSlotX = kDivider - 0.09 * kDivider;
 // clan's name beside them.
 constexpr double kClanIconScale = 0.4;
 
+// The replay at the right edge, level with the stars, the revenge under it at the bottom right, and the trophies
+// that changed hands at the bottom left of the right part.
 constexpr Size kButton{112, 48};
-constexpr Point kReplayAt{kRightMiddle - 64, 38};
-constexpr Point kRevengeAt{kRightMiddle + 64, 38};
+constexpr double kRightMargin = 14;
+constexpr double kStarsY = 108;
+constexpr double kButtonX = ui_battlelog_cell_t::kSize.width - kRightMargin - kButton.width / 2;
+constexpr Point kReplayAt{kButtonX, kStarsY};
+constexpr Point kRevengeAt{kButtonX, 38};
+constexpr Point kCupChangeAt{kDivider + 20, 38};
 
 struct Outcome {
   std::string_view banner;
@@ -84,7 +89,6 @@ ui_battlelog_cell_t::ui_battlelog_cell_t(const battleRecord& record, LogTab tab)
   createReplayButton();
   createRevengeButton();
   createOtherRevengeMark();
-  if (tab == LogTab::kDefence) addSummaryButton();
   // The army is the costly part: it is drawn a frame later, by a timer that ends with the row.
   after(0, [this] { createOppTroops(); });
 }
@@ -136,7 +140,6 @@ void ui_battlelog_cell_t::createGainLossCup() {
   Node& banner = add(stretched(Picture(outcome.banner), {230, 44}), {kRightMiddle, kNameY});
   banner.add(label(text(outcome.text), 21, COLOR_WHITE, 200), banner.size().center());
 
-  constexpr double kStarsY = 108;
   constexpr double kStarSide = 34;
   constexpr double kStarGap = 36;
   for (int star = 0; star < 3; ++star) {
@@ -147,7 +150,7 @@ void ui_battlelog_cell_t::createGainLossCup() {
   add(label(fmt::format("{}%", data_.damagePercent), 18), {kDivider + 2 * kStarGap, kStarsY - kStarSide / 2 - 2},
       anchor::kTop);
   const int change = outcome.sign * data_.gainLossCup;
-  add(iconWithNumber("home_icon_2/cup.png", fmt::format("{:+}", change)), {kDivider + 160, kStarsY}, anchor::kLeft);
+  add(iconWithNumber("home_icon_2/cup.png", fmt::format("{:+}", change)), kCupChangeAt, anchor::kLeft);
 }
 
 void ui_battlelog_cell_t::createReplayButton() {
@@ -167,11 +170,6 @@ void ui_battlelog_cell_t::createRevengeButton() {
 void ui_battlelog_cell_t::createOtherRevengeMark() {
   if (data_.isRevenge != REVENGE_BY_OTHER) return;
   add(label(text("ui_battleLogLayer_ccLabelOtherRevenge"), 18, theme::kGold, kButton.width + 20), kRevengeAt);
-}
-
-void ui_battlelog_cell_t::addSummaryButton() {
-  const auto summarise = [] { show<ui_enemy_raid_t>(global::battlelog); };
-  add(iconButton("info_button.png", summarise, 40), {kDivider - 30, kNameY});
 }
 
 // Units first, then heroes, then the castle's troops, as far as there is room before the divider.

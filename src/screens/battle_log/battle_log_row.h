@@ -31,7 +31,6 @@ class ui_battlelog_cell_t final : public Node {
   void createRevengeButton();
   void createOtherRevengeMark();
   void createOppTroops();
-  void addSummaryButton();
 
   void onReplay();
   void onRevenge();

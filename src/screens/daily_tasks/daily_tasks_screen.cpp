@@ -218,6 +218,9 @@ class ui_reward_t final : public ui_layer_base_t, private DailyTaskListener {
                                            .cellSize = {view.width, kTaskRow},
                                            .fill = [this](Node& cell, int index) { fillTask(cell, index); }}),
         {body.x + 30, body.y + kWellsBottom + (kTasksPanel.height - view.height) / 2});
+    // The rows keep the order of the day's table, done or not, and the count above counts the whole list: a task done
+    // below the rows in view, such as the login of a VIP, is reached by dragging it. Only when every row in view is
+    // done does the list open at its end, where the rest are.
     tasks_->setDragEnabled(count >= 9);
     if (firstNoncomplete && *firstNoncomplete > kRowsInFirstView) tasks_->scrollToCell(count - 1);
   }

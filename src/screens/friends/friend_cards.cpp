@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/constants/board.h"
 #include "foundation/diagnostics/script_error.h"
 #include "foundation/text/text_tools.h"
 #include "session/friends/friends.h"
@@ -16,8 +17,11 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr int kFriendsScrollFrom = 3;
-constexpr double kRowGap = 7;
 constexpr int kSearchScrollFrom = 2;
+// The cards' area is the window less these, and the rows are its width less 20 by a quarter of its height less 7.
+constexpr Size kAreaMargin{50 * WIN_WIDTH, 80 * WIN_HEIGHT};
+constexpr double kRowMargin = 20;
+constexpr double kRowGap = 7;
 constexpr double kAvatarShare = 0.7;
 constexpr int kLeader = 1;
 constexpr int kMember = 0;
@@ -25,6 +29,13 @@ constexpr Size kAddButton{120, 44};
 constexpr double kAddButtonRight = 10;  // Of the card's right side.
 constexpr double kClanTextRoom = 120;
 constexpr double kGapBeforeButton = 6;
+
+Size areaOf(Size window) { return {window.width - kAreaMargin.width, window.height - kAreaMargin.height}; }
+
+// The search tab's table leaves room above it for the search bar.
+double tableHeight(bool isFriendsTab, double areaHeight) {
+  return isFriendsTab ? 0.98 * areaHeight - 95 : 0.75 * areaHeight - 75;
+}
 
 int rowsFor(std::size_t players) { return static_cast<int>((players + 1) / 2); }
 
@@ -88,12 +99,17 @@ ui_friend_node_t::ui_friend_node_t(const friendData& player, bool isFriendCard, 
   });
 }
 
-ui_friend_base_t::ui_friend_base_t(bool isFriendsTab, Size area, CardTapped tapped)
-    : Node(area),
+Size ui_friend_base_t::tableSize(bool isFriendsTab, Size window) {
+  const Size area = areaOf(window);
+  return {area.width, tableHeight(isFriendsTab, area.height)};
+}
+
+ui_friend_base_t::ui_friend_base_t(bool isFriendsTab, Size window, CardTapped tapped)
+    : Node(tableSize(isFriendsTab, window)),
       isFriendsTab_(isFriendsTab),
       minCellCanTouchMove_(isFriendsTab ? kFriendsScrollFrom : kSearchScrollFrom),
-      view_(area),
-      row_{area.width, ui_friend_node_t::kSize.height + kRowGap},
+      view_(size()),
+      row_{areaOf(window).width - kRowMargin, areaOf(window).height / 4 - kRowGap},
       tapped_(std::move(tapped)) {}
 
 void ui_friend_base_t::createTableView(const std::vector<friendData>& players) {

@@ -22,8 +22,10 @@ class ui_friend_node_t final : public Node {
 
 class ui_friend_base_t final : public Node {
  public:
-  // The friends tab scrolls from four rows on, the search tab from three.
-  ui_friend_base_t(bool isFriendsTab, Size area, CardTapped tapped);
+  // Made with the friend window's size, of which it takes its table's and its rows'; it is the table's size. The
+  // friends tab scrolls from four rows on, the search tab from three.
+  ui_friend_base_t(bool isFriendsTab, Size window, CardTapped tapped);
+  static Size tableSize(bool isFriendsTab, Size window);
 
   void createTableView(const std::vector<friendData>& players);
   // The list has gained its last card: a full list scrolls to it.
@@ -31,6 +33,7 @@ class ui_friend_base_t final : public Node {
   void updateDel(const std::vector<friendData>& players);
 
   int rows() const { return table_ ? table_->count() : 0; }
+  Size rowSize() const { return row_; }
   bool scrolls() const { return table_ && table_->dragEnabled(); }
 
  private:

@@ -11,15 +11,23 @@
 #include "session/net/resmng.h"
 #include "session/player/player.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
 
 using global::g_mainPlayer;
 
-constexpr Size kArea{ui_friend_t::kSize.width - 50, ui_friend_t::kSize.height - 80 - 115 + 63};
-constexpr double kStripHeight = 40;
+// The parchment is 495 points high, and the friends' table 452 of them: the strip takes what is left, under it.
+constexpr double kStripHeight = 34;
+constexpr double kStripFromBottom = 2;
+// The rows leave 10 points before their left card and 20 after their right one: the table stands 5 right of the
+// window's middle, so that the cards are centred.
+constexpr double kCardsOffCentre = 5;
 constexpr double kRibbonWidth = 340;
+// The cards, the tap marker, the clan icons and the troops of the notice.
+constexpr std::string_view kSheets[] = {"ui/friends/friends.plist", "ui/chat/chat.plist", "ui/clanIcon/clanIcon.plist",
+                                        "ui/army/soldier_ui.plist"};
 
 // The regional channels have no invitations.
 bool hasInvitations() {
@@ -40,6 +48,7 @@ const Route<to::Friends> kFriends([](const to::Friends& to) {
 ui_friend_t::ui_friend_t(bool actionBar) : ui_layer_base_t({.actionBar = actionBar}), scene_(&nowSceneObj()) {
   g_layer = this;
   friends::g_is_visit_friend = true;
+  for (const std::string_view sheet : kSheets) resmng::loadPlistRes(g_res_prefix + std::string(sheet));
   window_ = &addWindow(kSize, {}, {.border = 115});
   expose("closeButton", window_->closeButton());
   std::vector titles{text("ui_friend_t_friend"), text("ui_friend_t_search")};
@@ -54,11 +63,9 @@ ui_friend_t::ui_friend_t(bool actionBar) : ui_layer_base_t({.actionBar = actionB
                             Size{190, 50}),
                         window_->tabsAt());
 
-  const Rect body = window_->body();
-  myFriends_ = &window_->add(
-      make<ui_friend_base_t>(true, Size{body.width - 20, body.height - kStripHeight - 10},
-                             [this](const friendData& player, const Node& marker) { onCardTapped(player, marker); }),
-      {body.x + 10, body.y + kStripHeight + 4});
+  myFriends_ = &window_->add(make<ui_friend_base_t>(
+      true, kSize, [this](const friendData& player, const Node& marker) { onCardTapped(player, marker); }));
+  myFriends_->setPosition(pageAt(myFriends_->width()));
 
   resmng::sendGsData(gamesvr::packGetFriendList());
   gamesvr::requestInvitationData();
@@ -68,34 +75,39 @@ ui_friend_t::ui_friend_t(bool actionBar) : ui_layer_base_t({.actionBar = actionB
   becomeSubScreen();
 }
 
+// The cards and the search page stand on the strip along the parchment's foot.
+Point ui_friend_t::pageAt(double width) const {
+  return {(kSize.width - width) / 2 + kCardsOffCentre, window_->body().y + kStripFromBottom + kStripHeight + 1};
+}
+
 void ui_friend_t::setMyFriendData() { setMyFriendData(global::playerFriendsData.data); }
 
-void ui_friend_t::setMyFriendData(std::vector<friendData> friends) {
+void ui_friend_t::setMyFriendData(std::vector<friendData>& friends) {
   if (m_bCanHelpFirst) friends::moveFirstHelpableToFront(friends);
-  myFriendData_ = std::move(friends);
-  g_mainPlayer.setMyFriendData(myFriendData_);
+  myFriendData_ = &friends;
+  myFriendCount_ = static_cast<int>(friends.size());
+  g_mainPlayer.setMyFriendData(friends);
   // A list that comes while another tab shows is drawn when the friends come back into sight.
   hasTable_ = tab_ == Tab::kFriends;
-  if (hasTable_) myFriends_->createTableView(myFriendData_);
+  if (hasTable_) myFriends_->createTableView(*myFriendData_);
   updateNotice();
 }
 
 // By player, whatever position the card had.
 void ui_friend_t::updateFriends(const friendData& player, bool added) {
-  if (added) {
-    std::erase_if(myFriendData_, [&](const friendData& row) { return row.playerId == player.playerId; });
-    myFriendData_.push_back(player);
-  } else {
-    if (myFriendData_.empty()) return;
-    std::erase_if(myFriendData_, [&](const friendData& row) { return row.playerId == player.playerId; });
-  }
+  if (!added && myFriendCount_ == 0) return;
+  std::vector<friendData>& shown = *myFriendData_;
+  // The reply's handler has changed the cached list already, and then this changes nothing.
+  std::erase_if(shown, [&](const friendData& row) { return row.playerId == player.playerId; });
+  if (added) shown.push_back(player);
+  myFriendCount_ = static_cast<int>(shown.size());
   if (!hasTable_) {
-    myFriends_->createTableView(myFriendData_);
+    myFriends_->createTableView(*myFriendData_);
     hasTable_ = true;
   } else if (added) {
-    myFriends_->updateAdd(myFriendData_);
+    myFriends_->updateAdd(*myFriendData_);
   } else {
-    myFriends_->updateDel(myFriendData_);
+    myFriends_->updateDel(*myFriendData_);
   }
   myFriends_->setVisible(tab_ == Tab::kFriends);
   updateNotice();
@@ -112,10 +124,11 @@ void ui_friend_t::setSearchResult(const std::vector<friendData>& players) {
 void ui_friend_t::updateNotice() {
   const Rect body = window_->body();
   if (!strip_) {
-    strip_ = window_->add(darkPlate({body.width - 20, kStripHeight}), {body.center().x, body.y + kStripHeight / 2 + 4});
+    strip_ = window_->add(darkPlate({body.width - 20, kStripHeight}),
+                          {body.center().x, body.y + kStripFromBottom + kStripHeight / 2});
     strip_->add(label(text("ui_friend_warmming"), 18, theme::kCream, body.width - 50), strip_->size().center());
   }
-  if (myFriendData_.empty() && !notice_) {
+  if (myFriendData_->empty() && !notice_) {
     notice_ = window_->add(well({body.width - 120, 300}), body.center() + Point{0, 10});
     Nodes troops;
     for (const int type : {ARMY_BARBARIAN, ARMY_ARCHER, ARMY_GIANT})
@@ -124,7 +137,7 @@ void ui_friend_t::updateNotice() {
     notice_->add(ribbon(text("ui_friend_help"), kRibbonWidth), {notice_->width() / 2, 112});
     notice_->add(paragraph(text("ui_friend_help_is_reason"), {notice_->width() - 60, 70}, {.size = 20}),
                  {notice_->width() / 2, 55});
-  } else if (!myFriendData_.empty()) {
+  } else if (!myFriendData_->empty()) {
     notice_.remove();
   }
   if (notice_) notice_->setVisible(tab_ == Tab::kFriends);
@@ -136,8 +149,8 @@ void ui_friend_t::showFriends() {
   tabs_->select(0);
   if (search_) search_->setSearchVisible(false);
   if (invitation_) invitation_->setVisible(false);
-  if (!myFriendData_.empty()) {
-    if (!hasTable_) myFriends_->createTableView(myFriendData_);
+  if (!myFriendData_->empty()) {
+    if (!hasTable_) myFriends_->createTableView(*myFriendData_);
     hasTable_ = true;
   }
   myFriends_->setVisible(true);
@@ -153,11 +166,9 @@ void ui_friend_t::ToSearchUI() {
   if (invitation_) invitation_->setVisible(false);
   myFriends_->setVisible(false);
   if (!search_) {
-    const Rect body = window_->body();
     search_ = window_->add(make<ui_search_friend_t>(
-                               Size{body.width - 20, body.height - kStripHeight - 10},
-                               [this](const friendData& player, const Node& marker) { onCardTapped(player, marker); }),
-                           {body.x + 10, body.y + kStripHeight + 4});
+        kSize, [this](const friendData& player, const Node& marker) { onCardTapped(player, marker); }));
+    search_->setPosition(pageAt(search_->width()));
   } else {
     search_->setSearchVisible(true);
   }
@@ -173,6 +184,9 @@ void ui_friend_t::showInvitation() {
   if (search_) search_->setSearchVisible(false);
   if (strip_) strip_->setVisible(false);
   if (!invitation_) {
+    // The invitation page takes the parchment, 770 by 495 points, not the window less 155 by 140: at that page's
+    // 657 by 498 our Copy and Share buttons, 128 points wide each, overlap, and the labels under the invitees' bar
+    // run into one another.
     const Rect body = window_->body();
     invitation_ = window_->add(make<ui_recommended_t>(Size{body.width, body.height}), {body.x, body.y});
   } else {
@@ -199,6 +213,7 @@ void ui_friend_t::onCloseButton() {
 // The flag outlives the screen only for a visit or an attack, which replace the scene; leaving for the chat or a
 // clan's window keeps the scene and so clears it.
 void ui_friend_t::onCleanup() {
+  for (const std::string_view sheet : kSheets) resmng::unloadPlistRes(g_res_prefix + std::string(sheet));
   if (closedByButton_ || scene_.get() == &nowSceneObj()) friends::g_is_visit_friend = false;
   // A card's pop-up closes with the screen, as it does when the pop-up leads elsewhere.
   playerActions_.remove();

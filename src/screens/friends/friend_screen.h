@@ -22,10 +22,12 @@ class ui_friend_t final : public ui_layer_base_t, private FriendListener {
   explicit ui_friend_t(bool actionBar);
 
   void setHelpFriendsFirst() { m_bCanHelpFirst = true; }
-  void setMyFriendData(std::vector<friendData> friends);
+  // The list is shown and kept as it is, so that its order and its changes are those of its other readers: the
+  // cached list lives longer than the screen, and any list given must.
+  void setMyFriendData(std::vector<friendData>& friends);
   void ToSearchUI();
   Tab tab() const { return tab_; }
-  const std::vector<friendData>& shownFriends() const { return myFriendData_; }
+  const std::vector<friendData>& shownFriends() const { return *myFriendData_; }
 
  private:
   void setMyFriendData() override;
@@ -38,6 +40,7 @@ class ui_friend_t final : public ui_layer_base_t, private FriendListener {
   void showFriends();
   void showInvitation();
   void updateNotice();
+  Point pageAt(double width) const;
   void onCardTapped(const friendData& player, const Node& marker);
 
   Window* window_;
@@ -46,7 +49,9 @@ class ui_friend_t final : public ui_layer_base_t, private FriendListener {
   bool m_bCanHelpFirst = false;
   bool closedByButton_ = false;
   Weak<Node> scene_;  // The scene it opened over: one that goes is a visit or a battle.
-  std::vector<friendData> myFriendData_;
+  std::vector<friendData> noFriends_;
+  std::vector<friendData>* myFriendData_ = &noFriends_;
+  int myFriendCount_ = 0;
   ui_friend_base_t* myFriends_;
   bool hasTable_ = false;
   Weak<Node> notice_;

@@ -11,11 +11,18 @@ namespace {
 
 constexpr int kLongestSearch = 20;  // Characters.
 constexpr double kTopBar = 60;
+constexpr double kTipsRoom = 32;
+
+Size pageSize(Size window) {
+  const Size cards = ui_friend_base_t::tableSize(false, window);
+  return {cards.width, cards.height + kTopBar + kTipsRoom};
+}
 
 }  // namespace
 
-ui_search_friend_t::ui_search_friend_t(Size area, CardTapped tapped) : Node(area) {
+ui_search_friend_t::ui_search_friend_t(Size window, CardTapped tapped) : Node(pageSize(window)) {
   g_layer = this;
+  const Size area = size();
   const double top = area.height - kTopBar / 2;
   add(inkLabel(text("ui_search_friend_t_searchFriend"), 22, theme::kInk, 150), {10, top}, anchor::kLeft);
   field_ = &add(make<EditBox>(Size{330, 44}, EditOptions{.maxLength = kLongestSearch},
@@ -28,8 +35,8 @@ ui_search_friend_t::ui_search_friend_t(Size area, CardTapped tapped) : Node(area
       {area.width - 80, top});
   tips_ = &add(inkLabel(text("ui_search_friends_t_searchTips"), 19, theme::kFaintInk, area.width - 20),
                {area.width / 2, area.height - kTopBar - 14});
-  const Size cards{area.width, area.height - kTopBar - 32};
-  cards_ = &add(make<ui_friend_base_t>(false, cards, std::move(tapped)));
+  cards_ = &add(make<ui_friend_base_t>(false, window, std::move(tapped)));
+  const Size cards = cards_->size();
   nobody_ =
       &add(make<EmptyNote>(empty::kSearch, "", area.width - 80, ParagraphLook{.size = 20, .color = theme::kFaintInk}),
            cards.center());

@@ -15,7 +15,8 @@ class ui_search_friend_t final : public Node {
  public:
   static inline Weak<ui_search_friend_t> g_layer;
 
-  ui_search_friend_t(Size area, CardTapped tapped);
+  // Made with the friend window's size; it is its card table with the search bar and the tips line above.
+  ui_search_friend_t(Size window, CardTapped tapped);
 
   void setSearchVisible(bool shown);
   void setSearchResult(const std::vector<friendData>& players);

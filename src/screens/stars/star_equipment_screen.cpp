@@ -126,8 +126,9 @@ void ui_star_equipment_t::buildFixedParts() {
                                                    {EQUIP_STAR_TYPE_BUILDING, "theBuilding"}};
   double x = 110;
   for (const auto& [equipType, key] : tabs) {
-    auto [tab, caption] = addMenuItemAndLabel2({x, 650}, text(key), [this, equipType] { switchTab(equipType); },
-                                               "page_unselected.png", "astrology_page_1.png", {150, 50}, {.size = 34});
+    auto [tab, caption] =
+        addMenuItemAndLabel2({x, 650}, text(key), [this, equipType] { switchTab(equipType); }, "page_unselected.png",
+                             "page_unselected.png", "astrology_page_1.png", {150, 50}, {.size = 34});
     caption->setMaxWidth(130);
     tabs_[equipType] = &window.add(std::move(tab));
     expose(fmt::format("tab{}", equipType), *tabs_[equipType]);

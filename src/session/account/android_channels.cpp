@@ -60,10 +60,11 @@ std::optional<std::string> qihooLoginCode(const std::string& answer) {
 }
 
 void showAntiAddictionStatus(const std::string& answer) {
-  const std::optional<int> status = global::qihooAntiAddictionStatus = toInteger(answer);
+  const std::optional<double> status = global::qihooAntiAddictionStatus = toNumber(answer);
   if (!status) return;
   constexpr std::array kKnown{"防沉迷查询结果:无数据", "防沉迷查询结果:未成年", "防沉迷查询结果:已成年"};
-  showColorTips(*status >= 0 && *status < std::ssize(kKnown) ? kKnown[*status] : "防沉迷查询结果 未知:" + answer);
+  const bool known = *status == 0 || *status == 1 || *status == 2;
+  showColorTips(known ? kKnown[static_cast<std::size_t>(*status)] : "防沉迷查询结果 未知:" + answer);
 }
 
 void androidQihooSDKHandle(int message, const std::string& first, const std::string&, const std::string& answer) {

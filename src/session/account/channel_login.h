@@ -18,8 +18,8 @@ class SameAccountListener {
 
 namespace global {
 
-// Of one channel: 0 no data, 1 a minor, 2 an adult.
-inline auto& qihooAntiAddictionStatus = perRun<std::optional<int>>();
+// Of one channel: 0 no data, 1 a minor, 2 an adult, or any other number that its SDK answers.
+inline auto& qihooAntiAddictionStatus = perRun<std::optional<double>>();
 inline std::string& g_sQihooUserId = perRun<std::string>();
 inline std::string& g_sQihooAccessToken = perRun<std::string>();  // Never log it.
 

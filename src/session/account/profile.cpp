@@ -10,6 +10,7 @@
 #include "platform/device/message_push.h"
 #include "protocol/account/login_packets.h"
 #include "protocol/account/profile_packets.h"
+#include "session/friends/friends.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/photos.h"
 #include "session/listeners/tutorial.h"
@@ -29,6 +30,8 @@ void onGiveName(const GiveNameReply& reply) {
 }
 
 void onGsPhotoInfo(const FriendInfoListPush& push) {
+  global::acquaintancePhotos.clear();
+  for (const auto& [playerId, photo] : push.photos) global::acquaintancePhotos[playerId] = photo;
   std::vector<PlayerPhoto> uploaded = push.photos;
   std::erase_if(uploaded, [](const PlayerPhoto& entry) { return entry.photo.photoIndex != PhotoName::kUploaded; });
   if (!uploaded.empty()) Listeners<PhotoListener>::notify(&PhotoListener::fetchImage, uploaded);

@@ -276,9 +276,12 @@ void ChatStore::dropClanEntry(int place) {
 void ChatStore::removeByPlayer(int kind, int playerId) {
   const bool support = kind == S2C_CLAN_REQUEST_SUPPORT;
   std::map<int, int>& positions = support ? supportPositions_ : joinPositions_;
+  const std::string_view group = support ? kSupport : kJoin;
+  // A group that has lost its base holds nothing that could be found, and the player's place is kept.
+  if (!hasBase(group)) return;
   const auto found = positions.find(playerId);
   require(found != positions.end(), "not found, _playerId:{}", playerId);
-  removeOneChatMsgFormDB(support ? kSupport : kJoin, found->second, playerId);
+  removeOneChatMsgFormDB(group, found->second, playerId);
   positions.erase(found);
 }
 
@@ -312,8 +315,10 @@ void ChatStore::handleClanRequestSupportMsg(ChatRecord record) {
   }
   if (std::ssize(clan_) >= maxMsgCount) evictClanFront();
   writeChatDB(kSupport, ++clanRequestSupportLen_, *record, true);
-  supportPositions_[requester] = clanRequestSupportLen_;
+  // The earlier call has left the list above; one still there would be a second call of the player.
+  require(!checkHasSameClanMsg(requester, S2C_CLAN_REQUEST_SUPPORT), "invalid same msg");
   clan_.push_back(std::move(record));
+  supportPositions_[requester] = clanRequestSupportLen_;
   if (requester != g_mainPlayer.playerId_ && !toldAgain && !shows(CLAN_CHAT)) {
     ++otherNoticeCount_;
     raiseBadge();

@@ -121,6 +121,8 @@ void writeChatDB(std::string_view group, int position, const chatData& message, 
   if (withLength) setNumber(keyOf(group, "Len"), position);
 }
 
+bool hasBase(std::string_view group) { return baseOf(group).has_value(); }
+
 void removeFront(std::string_view group) {
   const std::optional<int> base = baseOf(group);
   if (!base) return;

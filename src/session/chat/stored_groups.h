@@ -26,6 +26,8 @@ std::optional<serializable::Value> readChatDB(std::string_view key);
 
 // With `withLength` the group's length becomes the position.
 void writeChatDB(std::string_view group, int position, const chatData& message, bool withLength);
+// The group's base key is there.
+bool hasBase(std::string_view group);
 // Drops position 1 and moves the base on by one.
 void removeFront(std::string_view group);
 // Drops that position, and any other record of the player that the group still holds.

@@ -8,6 +8,7 @@
 #include "protocol/clan/donation_packets.h"
 #include "session/chat/chat.h"
 #include "session/clan/clan.h"
+#include "session/friends/friends.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
 #include "session/player/player.h"
@@ -35,6 +36,12 @@ namespace {
 using global::g_mainPlayer;
 using Chat = Listeners<ChatListener>;
 
+// A call names no portrait: the caller's is the one that the login told.
+tPhotoInfo photoOf(int playerId) {
+  const auto known = global::acquaintancePhotos.find(playerId);
+  return known != global::acquaintancePhotos.end() ? known->second : tPhotoInfo{};
+}
+
 void onClanRequestSupport(const ClanSupportPush& push) {
   for (const TroopCall& call : push.calls) {
     Chat::notify(&ChatListener::recvChatMsg, chatData{.channel = CLAN_CHAT,
@@ -44,6 +51,7 @@ void onClanRequestSupport(const ClanSupportPush& push) {
                                                       .playerId = call.playerId,
                                                       .playerName = tools::validUtf8(call.playerName),
                                                       .playerLevel = call.playerLevel,
+                                                      .photo = photoOf(call.playerId),
                                                       .requestId = call.requestId,
                                                       .presentAmount = call.presentAmount,
                                                       .requestAmount = call.requestAmount});

@@ -34,6 +34,9 @@ namespace global {
 // Those online first, each group by level.
 inline auto& playerFriendsData = perAccount<FriendListCache>();
 inline auto& tRecommendFriends = perAccount<std::map<int, friendData>>();
+// The portraits of the friends and the clan's members by player id, as the login tells them: a record that names a
+// player without a portrait, such as a clan mate's call for troops, shows the one that the other lists show.
+inline auto& acquaintancePhotos = perAccount<std::map<int, tPhotoInfo>>();
 
 }  // namespace global
 

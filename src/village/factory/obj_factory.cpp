@@ -32,9 +32,10 @@ obj_t& shownFigure(std::unique_ptr<obj_t> made) {
   return obj;
 }
 
+// Each kind's creation function always makes an object of that kind.
 template <class Presentation>
-Presentation& present(obj_t& obj) {
-  return obj.land().control().GetGameObjectManager().CreateObject<Presentation>(obj);
+Presentation& present(PresentationKind kind, obj_t& obj) {
+  return static_cast<Presentation&>(*obj.land().control().GetGameObjectManager().CreateObject(kind, obj));
 }
 
 std::unique_ptr<ai_base_t> buildingAi(land_t& land, BuildingSubType subType) {
@@ -97,7 +98,7 @@ void takePendingLevel(HeroRecord& hero) {
 obj_t& createBuildingAtHome(land_t& land, const ObjDataPtr& record, bool createLogic) {
   obj_t& obj = shownBuilding(land, record);
   obj.setAi(buildingAi(land, obj.getBuildingType()));
-  auto& building = present<CGameBuilding>(obj);
+  auto& building = present<CGameBuilding>(GAMEBUILDING, obj);
   if (createLogic) building.CreateLogicObjectHome();
   obj.ai()->initState();
   return obj;
@@ -105,7 +106,7 @@ obj_t& createBuildingAtHome(land_t& land, const ObjDataPtr& record, bool createL
 
 obj_t& createBuildingAtBattle(land_t& land, const ObjDataPtr& record) {
   obj_t& obj = shownBuilding(land, record);
-  present<CGameBuilding>(obj).CreateLogicObject();
+  present<CGameBuilding>(GAMEBUILDING, obj).CreateLogicObject();
   readWeaponAhead(land, obj.armyConfig);
   return obj;
 }
@@ -117,7 +118,7 @@ obj_t& createSoldierAtBattle(land_t& land, const ArmyRow& row, UnitRecord record
 
 obj_t& createSoldierAtBattleByLogic(land_t& land, CLogicCharacter& unit) {
   obj_t& obj = shownFigure(std::make_unique<obj_t>(land, unit.GetId(), unit.GetLogicData()));
-  present<CGameCharacter>(obj).SetLogicObject(unit);
+  present<CGameCharacter>(GAMECHARACTER, obj).SetLogicObject(unit);
   readWeaponAhead(land, &unit.GetLogicData());
   return obj;
 }
@@ -128,7 +129,7 @@ obj_t& createNpcAtHome(land_t& land, const NpcRecord& record) {
   obj.npc = record;
   obj.canJump = true;
   obj.setAi(npcAi(land, record));
-  present<CGameCharacter>(obj);
+  present<CGameCharacter>(GAMECHARACTER, obj);
   return obj;
 }
 
@@ -138,7 +139,7 @@ obj_t& createHero(land_t& land, const HeroRecordPtr& record) {
   if (isPlayers && global::firstLv) takePendingLevel(*record);
 
   obj_t& obj = shownFigure(std::make_unique<obj_t>(land, record));
-  present<CGameHero>(obj);
+  present<CGameHero>(GAMEHERO, obj);
   if (!land.isOwnHome()) readWeaponAhead(land, obj.armyConfig);
   vm_move_npc_t& view = obj.unitView();
   view.setHp(obj.armyConfig->hp, obj.hp);

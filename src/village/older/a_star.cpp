@@ -6,9 +6,9 @@
 
 namespace stockade {
 
-std::optional<std::vector<GridCell>> findAStarPath(AStarHandler& handler, GridCell start, GridCell target) {
+std::optional<std::vector<SearchNode>> findAStarPath(AStarHandler& handler, GridCell start, GridCell target) {
   if (!handler.getNode(target)) return std::nullopt;
-  if (start == target) return std::vector{start, target};
+  if (start == target) return std::vector{SearchNode{start}, SearchNode{target}};
 
   struct Visit {
     SearchNode node;
@@ -20,8 +20,8 @@ std::optional<std::vector<GridCell>> findAStarPath(AStarHandler& handler, GridCe
   while (!open.empty()) {
     const GridCell cell = open.extract(open.begin()).value().second;
     if (cell == target) {
-      std::vector path{cell};
-      while (path.back() != start) path.push_back(visits.at(path.back()).parent);
+      std::vector path{visits.at(cell).node};
+      while (path.back().location != start) path.push_back(visits.at(visits.at(path.back().location).parent).node);
       std::ranges::reverse(path);
       return path;
     }

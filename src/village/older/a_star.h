@@ -25,8 +25,8 @@ class AStarHandler {
   ~AStarHandler() = default;
 };
 
-// The cells from the start to the target, which are two even when these are the same; absent when there is no way.
-// A start that is blocked can be left.
-std::optional<std::vector<GridCell>> findAStarPath(AStarHandler& handler, GridCell start, GridCell target);
+// The cells from the start to the target, which are two even when these are the same, each with the cost of the way
+// up to it; absent when there is no way. A start that is blocked can be left.
+std::optional<std::vector<SearchNode>> findAStarPath(AStarHandler& handler, GridCell start, GridCell target);
 
 }  // namespace stockade

@@ -6,6 +6,7 @@
 #include "foundation/random.h"
 #include "logic/objects/game_object.h"
 #include "village/older/a_star.h"
+#include "village/older/map_queries.h"
 
 namespace stockade {
 namespace {
@@ -48,9 +49,13 @@ class WalkersGround final : public AStarHandler {
 };
 
 // Through the middles of the cells, after a first waypoint at `start`.
-WayPath convertToTilePath(Point start, const std::vector<GridCell>& cells) {
+WayPath convertToTilePath(Point start, const std::vector<SearchNode>& cells) {
   WayPath path{{start}};
-  for (const GridCell cell : cells) path.push_back({(toPoint(cell) + Point{0.5, 0.5}) / 2});
+  double costSoFar = 0;
+  for (const SearchNode& cell : cells) {
+    path.push_back({.location = (toPoint(cell.location) + Point{0.5, 0.5}) / 2, .moveCost = cell.cost - costSoFar});
+    costSoFar = cell.cost;
+  }
   return path;
 }
 
@@ -69,9 +74,19 @@ std::optional<WayPath> convertToPointPath(std::optional<WayPath> path) {
 
 }  // namespace
 
+double getTotalMoveCost(const WayPath& path) {
+  double cost = 0;
+  for (const Waypoint& point : path) cost += point.moveCost;
+  return cost;
+}
+
 std::optional<std::vector<GridCell>> PathSearch::findPathGridsPath(GridCell start, GridCell target) const {
   WalkersGround ground(pather_, nullptr);
-  return findAStarPath(ground, start, target);
+  const std::optional nodes = findAStarPath(ground, start, target);
+  if (!nodes) return std::nullopt;
+  std::vector<GridCell> cells;
+  for (const SearchNode& node : *nodes) cells.push_back(node.location);
+  return cells;
 }
 
 std::optional<WayPath> PathSearch::findTilePath(Point target, const obj_t& unit) const {
@@ -79,7 +94,7 @@ std::optional<WayPath> PathSearch::findTilePath(Point target, const obj_t& unit)
   WalkersGround ground(pather_, &unit);
   std::optional cells = findAStarPath(ground, truncated(start * 2), truncated(target * 2));
   if (!cells) return std::nullopt;
-  if (cells->front() == cells->back()) cells->pop_back();
+  if (cells->front().location == cells->back().location) cells->pop_back();
   WayPath path = convertToTilePath(start, *cells);
   path.back().location = target;
   return addMoveTimeToPath(std::move(path), unit);
@@ -92,7 +107,7 @@ std::optional<WayPath> PathSearch::findTilePathToBuilding(const obj_t& building,
   std::optional cells = findAStarPath(ground, truncated(start * 2), truncated(centre * 2));
   if (!cells) return std::nullopt;
 
-  const auto isInside = [&](GridCell cell) { return pather_.getPathGridValue(cell) == &building; };
+  const auto isInside = [&](const SearchNode& cell) { return pather_.getPathGridValue(cell.location) == &building; };
   const bool reachesCentre = !isInside(cells->back());
   while (!cells->empty() && isInside(cells->back())) cells->pop_back();
   if (cells->empty()) return WayPath{};
@@ -107,6 +122,18 @@ std::optional<WayPath> PathSearch::findPointPath(Point target, const obj_t& unit
 
 std::optional<WayPath> PathSearch::findPointPathToBuilding(const obj_t& building, const obj_t& unit) const {
   return convertToPointPath(findTilePathToBuilding(building, unit));
+}
+
+bool PathSearch::isInSameArea(const obj_t& unit, const obj_t& target) const {
+  if (!areas_) {
+    areas_.emplace(MAP_WIDTH_IN_GRASS, MAP_HEIGHT_IN_GRASS, [this](GridCell tile) {
+      const obj_t* building = pather_.getObjOnTile(tile);
+      return building && building->is(WALL_TYPE) && wallIsIntact(*building);
+    });
+  }
+  // A building's middle is on its footprint, which no wall shares.
+  const WallArea* area = areas_->at(truncated(unit.getTilePos()));
+  return area && area == areas_->at(truncated(target.getTilePos()));
 }
 
 double calcWallWeight(const obj_t& wall, const obj_t& unit) {

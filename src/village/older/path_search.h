@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "logic/village/wall_areas.h"
 #include "village/land/pather.h"
 
 namespace stockade {
@@ -11,9 +12,13 @@ namespace stockade {
 struct Waypoint {
   Point location;
   double duration = 0;  // Seconds from the one before.
+  double moveCost = 0;  // Of the step from the one before, as the search priced it: 1 a cell of open ground.
 };
 
 using WayPath = std::vector<Waypoint>;
+
+// Of the whole path, or of the part of it that is kept.
+double getTotalMoveCost(const WayPath& path);
 
 // Buildings close their cells. Walls only weigh on theirs, for units that must break them. Every search answers
 // nothing when there is no way.
@@ -31,8 +36,13 @@ class PathSearch {
   std::optional<WayPath> findTilePathToBuilding(const obj_t& building, const obj_t& unit) const;
   std::optional<WayPath> findPointPathToBuilding(const obj_t& building, const obj_t& unit) const;
 
+  // No ring of intact walls lies between them, as the walls stand when it is first asked: a search asks many times,
+  // and the yards are worked out once.
+  bool isInSameArea(const obj_t& unit, const obj_t& target) const;
+
  private:
   const pather_t& pather_;
+  mutable std::optional<WallAreas> areas_;
 };
 
 // What a cell of that wall costs the unit, where open ground costs 1. It is drawn anew each time, so that units differ

@@ -17,6 +17,9 @@
 #include "village/land/land.h"
 #include "village/land/listeners.h"
 #include "village/presentation/building/friend_help.h"
+#include "village/presentation/building/game_building.h"
+#include "village/presentation/game_character.h"
+#include "village/presentation/game_hero.h"
 #include "village/presentation/hero/clan_hero_list.h"
 #include "village/presentation/projectile.h"
 #include "widgets/bases/scenes.h"
@@ -51,6 +54,11 @@ SimulationServices servicesFor(VillageMode mode, UnitSpawner* spawner) {
   return services;
 }
 
+template <class Presentation>
+std::unique_ptr<CGameObject> makePresentation(obj_t& obj) {
+  return std::make_unique<Presentation>(obj);
+}
+
 }  // namespace
 
 CGameStateControl::CGameStateControl(land_t& land, VillageMode mode, const battleData* battle)
@@ -62,6 +70,9 @@ CGameStateControl::CGameStateControl(land_t& land, VillageMode mode, const battl
       friendHelp_(std::make_unique<FriendHelp>(land)) {
   m_oLogicAvatar.GetVillage().SetListener(this);
   m_oGameVillage.InitVillage(MAP_WIDTH_IN_GRASS, MAP_HEIGHT_IN_GRASS);
+  m_oObjectMgr.RegisterObjectCreateFunction(GAMECHARACTER, makePresentation<CGameCharacter>);
+  m_oObjectMgr.RegisterObjectCreateFunction(GAMEBUILDING, makePresentation<CGameBuilding>);
+  m_oObjectMgr.RegisterObjectCreateFunction(GAMEHERO, makePresentation<CGameHero>);
 }
 
 CGameStateControl::~CGameStateControl() = default;

@@ -21,6 +21,14 @@ class CProjectile;
 class FriendHelp;
 class Projectiles;
 
+// The kinds of presentation object, under which the presentation control files their creation functions.
+enum PresentationKind : int {
+  GAMECHARACTER = 1,
+  GAMEBUILDING = 2,
+  GAMEHERO = 3,
+};
+using PresentationObjectManager = CGameObjectManager<CGameObject, obj_t&>;
+
 class CGameStateControl final : public CLogicVillageListener, public CCommandManagerListener, public EffectStage {
  public:
   CGameStateControl(land_t& land, VillageMode mode, const battleData* battle);
@@ -40,8 +48,8 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   land_t& GetOldLand() const { return m_oGameLand; }
   CLogicAvatar& avatar() { return m_oLogicAvatar; }
   CBattleRecorder& GetBattleRecorder() { return m_oLogicAvatar.GetBattleRecorder(); }
-  // By the ids of their logic objects.
-  CGameObjectManager<CGameObject>& GetGameObjectManager() { return m_oObjectMgr; }
+  // By the ids of their logic objects; made by kind (PresentationKind) from their map object.
+  PresentationObjectManager& GetGameObjectManager() { return m_oObjectMgr; }
   CGraphicObjectManager& GetGraphicObjectManager() { return m_oGraphicMgr; }
   CGameVillage& GetGameVillage() { return m_oGameVillage; }
   CGameClanHeroListMgr& GetClanHeroListMgr() { return *m_oClanHeroListMgr; }
@@ -78,7 +86,7 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   std::unique_ptr<UnitSpawner> spawner_;
   CLogicAvatar m_oLogicAvatar;
   CGraphicObjectManager m_oGraphicMgr;
-  CGameObjectManager<CGameObject> m_oObjectMgr;
+  PresentationObjectManager m_oObjectMgr;
   CGameVillage m_oGameVillage;
   std::unique_ptr<Projectiles> projectiles_;
   std::unique_ptr<CGameClanHeroListMgr> m_oClanHeroListMgr;

@@ -1,8 +1,11 @@
 #include "widgets/controls/buttons.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "config/tables/resources.h"
+#include "foundation/diagnostics/script_error.h"
+#include "foundation/text/text_tools.h"
 #include "widgets/bases/home_hud.h"
 #include "widgets/layout/layout.h"
 #include "widgets/pictures/sprites.h"
@@ -11,24 +14,15 @@
 namespace stockade {
 namespace {
 
-constexpr Color kPressedTint{205, 205, 205};
 // A plate has a lip at the bottom, so the middle of its top face lies this share of the height up.
 constexpr double kFaceMiddle = 0.545;
 constexpr double kSideMargin = 11;
-
-Ref<Sprite> darkened(Ref<Sprite> face) {
-  face->setColor(kPressedTint);
-  return face;
-}
+// A price of this many characters or more, 100,000 and up, shows in ten-thousands.
+constexpr std::size_t kLongPrice = 6;
 
 Ref<Sprite> greyed(Ref<Sprite> face) {
   face->setGrey(true);
   return face;
-}
-
-// `makeFace` is called once for each state.
-void dress(Button& button, const std::function<Ref<Sprite>()>& makeFace) {
-  button.setFace(makeFace()).setPressedFace(darkened(makeFace())).setDisabledFace(greyed(makeFace()));
 }
 
 // The faces of the close, back and yes buttons, stretched to a size, keep this border.
@@ -39,44 +33,55 @@ Ref<Sprite> roundFace(const Picture& picture, Size size) {
   return nineSlice(picture, size, kRoundFaceCap);
 }
 
-// The close, back and yes buttons shrink to 0.8 while pressed, with no face of their own for it.
-constexpr double kRoundPressScale = 0.8;
-
 Ref<Button> enlarged(const Picture& picture, OnTap onTap, double touchSide, Size size) {
-  Ref<Button> made;
-  if (touchSide <= 0) {
-    made = make<Button>(Size{}, std::move(onTap));
-    made->setFace(roundFace(picture, size)).setDisabledFace(greyed(roundFace(picture, size)));
-  } else {
-    made = make<Button>(boxed(roundFace(picture, size), {touchSide, touchSide}), std::move(onTap));
+  if (touchSide <= 0) return make<Button>(roundFace(picture, size), std::move(onTap));
+  return make<Button>(boxed(roundFace(picture, size), {touchSide, touchSide}), std::move(onTap));
+}
+
+ButtonLook atArtSize(ButtonLook look) {
+  if (look.size.width <= 0 || look.size.height <= 0) look.size = getArtOriginalSize(look.face);
+  return look;
+}
+
+ShortAmount shortPrice(std::string_view price) {
+  if (const std::optional<double> number = toNumber(price); number && *number == std::trunc(*number)) {
+    return roundedAmount(static_cast<std::int64_t>(*number));
   }
-  made->setPressScale(kRoundPressScale);
-  return made;
+  require(price.size() < kLongPrice, "the price {} is not a number", price);
+  return {std::string(price)};
 }
 
 }  // namespace
 
-PlateButton::PlateButton(OnTap onTap, const ButtonLook& look)
-    : Button(look.size, std::move(onTap)),
+PlateButton::PlateButton(OnTap onTap, const ButtonLook& look, Size touchArea)
+    : Button(touchArea.width > 0 ? touchArea : look.size, std::move(onTap)),
+      plate_{(width() - look.size.width) / 2, (height() - look.size.height) / 2, look.size.width, look.size.height},
       fontSize_(look.fontSize > 0 ? look.fontSize : std::clamp(std::round(look.size.height * 0.43), 16.0, 32.0)) {
   setPlate(look.face);
 }
 
 void PlateButton::setPlate(std::string_view face) {
-  dress(*this, [face, size = size()] { return nineSlice(face, size); });
+  const auto onButton = [this](Ref<Sprite> plate) -> Ref<Node> {
+    if (plate_.size() == size()) return plate;
+    const auto area = make<Node>(size());
+    area->add(std::move(plate), plate_.origin(), anchor::kBottomLeft);
+    return area;
+  };
+  const Ref<Sprite> normal = nineSlice(face, plate_.size());
+  plateFace_ = normal.get();
+  setFace(onButton(normal));
+  setDisabledFace(onButton(greyed(nineSlice(face, plate_.size()))));
 }
 
 void PlateButton::setGrey(bool grey) {
-  for (Node* plate : {face(), pressedFace()}) {
-    if (auto* picture = dynamic_cast<Sprite*>(plate)) picture->setGrey(grey);
-  }
+  if (Sprite* plate = plateFace_.get()) plate->setGrey(grey);
 }
 
-double PlateButton::contentWidth() const { return std::max(width() - 2 * kSideMargin, width() / 2); }
+double PlateButton::contentWidth() const { return std::max(plate_.width - 2 * kSideMargin, plate_.width / 2); }
 
 void PlateButton::setContent(Ref<Node> content) {
   if (content->scaledSize().width > contentWidth()) content->setScale(contentWidth() / content->width());
-  setContent(std::move(content), size().at(0.5, kFaceMiddle), anchor::kCenter);
+  setContent(std::move(content), plate_.origin() + plate_.size().at(0.5, kFaceMiddle), anchor::kCenter);
 }
 
 void PlateButton::setContent(Ref<Node> content, Point at, Point anchor) {
@@ -91,22 +96,31 @@ TextButton::TextButton(std::string_view caption, OnTap onTap, const ButtonLook& 
   setContent(shown);
 }
 
-CostButton::CostButton(Cost price, OnTap onTap, const ButtonLook& look, std::string caption)
-    : PlateButton(std::move(onTap), look), caption_(std::move(caption)), iconScale_(look.iconScale) {
+CostButton::CostButton(Cost price, OnTap onTap, const ButtonLook& look, std::string caption, Size touchArea)
+    : PlateButton(std::move(onTap), atArtSize(look), touchArea),
+      caption_(std::move(caption)),
+      iconScale_(look.iconScale) {
   setPrice(price);
 }
 
-void CostButton::setPrice(Cost price) {
+void CostButton::setPrice(Cost price) { setPrice(price.type, std::to_string(price.amount)); }
+
+void CostButton::setPrice(CostType type, std::optional<std::string_view> price) {
   // The icon keeps to the plate's face, which a small button's height or the room right of the price may not give it.
   constexpr double kIconHeightShare = 0.7;
-  const Ref<AmountLabel> shown = make<AmountLabel>(roundedAmount(price.amount), fontSize());
+  // The word of the ten-thousand form ends where the price does, and the number where the word starts.
+  constexpr double kWordGap = 0;
+  const Ref<AmountLabel> shown =
+      make<AmountLabel>(price ? shortPrice(*price) : ShortAmount{}, fontSize(), Ref<Sprite>{}, 1, kWordGap);
   shown->setTextColor(priceColor_);
+  shown->setVisible(price.has_value());
   price_ = shown.get();
+  const Rect& face = plate();
   Ref<Sprite> mark;
-  if (const std::string_view frame = config::imagesForCost(price.type); !frame.empty()) {
+  if (const std::string_view frame = config::imagesForCost(type); !frame.empty()) {
     mark = sprite(frame);
-    const double room = std::min(height() * kIconHeightShare / mark->height(),
-                                 (width() * (1 - kPriceEnd) - kSideMargin) / mark->width());
+    const double room = std::min(face.height * kIconHeightShare / mark->height(),
+                                 (face.width * (1 - kPriceEnd) - kSideMargin) / mark->width());
     mark->setScale(std::min(iconScale_, room));
   }
   icon_ = mark.get();
@@ -115,8 +129,8 @@ void CostButton::setPrice(Cost price) {
     return setContent(row({label(caption_, fontSize(), COLOR_WHITE), shown, mark}, fontSize() / 2));
   }
   // The price ends where the icon starts, and shrinks rather than run past the plate's left side.
-  const Point end = size().at(kPriceEnd, kFaceMiddle);
-  shown->setMaxWidth(end.x - kSideMargin);
+  const Point end = face.origin() + face.size().at(kPriceEnd, kFaceMiddle);
+  shown->setMaxWidth(end.x - face.x - kSideMargin);
   setContent(shown, end, anchor::kRight);
   if (mark) shown_ = &add(std::move(mark), end, anchor::kLeft);
 }
@@ -128,8 +142,7 @@ void CostButton::setPriceColor(Color color) {
 
 // The button is drawn before its content, so the icon follows however the button came to be grey.
 void CostButton::draw(Canvas&) {
-  const auto* plate = dynamic_cast<const Sprite*>(face());
-  if (Sprite* mark = icon_.get()) mark->setGrey(!enabled() || (plate && plate->grey()));
+  if (Sprite* mark = icon_.get()) mark->setGrey(!enabled() || plateGrey());
 }
 
 Ref<TextButton> button(std::string_view caption, OnTap onTap, const ButtonLook& look) {
@@ -145,14 +158,13 @@ Ref<CostButton> costButton(std::string caption, Cost price, OnTap onTap, const B
 }
 
 Ref<CostButton> addCostBtnExt(Cost price, OnTap onTap, Size touchArea, const ButtonLook& look) {
-  const auto made = costButton(price, std::move(onTap), look);
-  made->setHitScale(touchArea.width / look.size.width, touchArea.height / look.size.height);
-  return made;
+  return make<CostButton>(price, std::move(onTap), look, "", touchArea);
 }
 
 Ref<Button> iconButton(const Picture& picture, OnTap onTap, double side) {
-  const auto made = make<Button>(Size{}, std::move(onTap));
-  dress(*made, [&] { return side > 0 ? icon(picture, side) : sprite(picture); });
+  const auto faceOf = [&] { return side > 0 ? icon(picture, side) : sprite(picture); };
+  const auto made = make<Button>(faceOf(), std::move(onTap));
+  made->setDisabledFace(greyed(faceOf()));
   return made;
 }
 
@@ -163,22 +175,27 @@ Ref<Button> roundButton(const Picture& picture, OnTap onTap) {
   return made;
 }
 
-Ref<Button> makeScaleBtn(Ref<Node> normal, OnTap onTap, Ref<Node> selected, double selectedScale, Ref<Node> disabled) {
+Ref<Button> makeScaleBtn(Ref<Node> normal, OnTap onTap, Ref<Node> selected, std::optional<double> selectedScale,
+                         Ref<Node> disabled) {
   const auto made = make<Button>(normal, std::move(onTap));
   if (selected && selected != normal) {
-    selected->setScale(selectedScale);
-    made->setPressedFace(boxed(std::move(selected), made->size())).setPressScale(1);
+    if (selectedScale) {
+      selected->setScale(*selectedScale);
+      selected = boxed(std::move(selected), made->size());
+    }
+    made->setPressedFace(std::move(selected));
   }
   made->setDisabledFace(std::move(disabled));
   return made;
 }
 
 Ref<Menu> createButton(OnTap onTap, Ref<Node> normal, Ref<Node> selected, Ref<Node> disabled, std::optional<int> tag) {
-  constexpr double kSelectedScale = 0.8;
   Ref<Button> item;
   if (selected && selected != normal) {
     item = makeScaleBtn(std::move(normal), std::move(onTap), std::move(selected), kSelectedScale, std::move(disabled));
   } else {
+    // One face in every state, which is not made smaller as a pressed face would be; the button still shrinks while
+    // pressed, as all but the tabs do.
     item = make<Button>(std::move(normal), std::move(onTap));
     item->setDisabledFace(std::move(disabled));
   }
@@ -191,7 +208,7 @@ Ref<Menu> createButton(OnTap onTap, Ref<Node> normal, Ref<Node> selected, Ref<No
 Ref<Button> createMenuItemWithSpriteFrameName(OnTap onTap, const Picture& normal, const Picture& selected,
                                               const Picture& disabled) {
   const auto faceOf = [](const Picture& picture) { return picture.frame ? sprite(picture) : nullptr; };
-  return makeScaleBtn(sprite(normal), std::move(onTap), faceOf(selected), 0.8, faceOf(disabled));
+  return makeScaleBtn(sprite(normal), std::move(onTap), faceOf(selected), kSelectedScale, faceOf(disabled));
 }
 
 Ref<Button> createCloseBtn(OnTap onTap, double touchSide, const Picture& picture, Size size) {

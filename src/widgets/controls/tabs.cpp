@@ -1,6 +1,7 @@
 #include "widgets/controls/tabs.h"
 
 #include "engine/controls/callback.h"
+#include "foundation/diagnostics/script_error.h"
 #include "widgets/pictures/sprites.h"
 #include "widgets/text/labels.h"
 
@@ -15,8 +16,9 @@ constexpr std::string_view kOtherDot = "page_dot/page_other.png";
 
 }  // namespace
 
-Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, const Picture& disabled, Size size,
-                         double cap) {
+Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, const Picture& selected,
+                         const Picture& disabled, Size size, double cap) {
+  require(!selected.frame || !normal.frame || selected.frame->name == normal.frame->name, "error ");
   const auto made = make<Button>(nineSlice(normal, size, cap), std::move(onTap));
   made->setPressScale(1);
   if (disabled.frame) made->setDisabledFace(nineSlice(disabled, size, cap));
@@ -24,8 +26,9 @@ Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, con
 }
 
 CaptionedTab addMenuItemAndLabel2(Point at, std::string_view caption, std::function<void()> onTap,
-                                  const Picture& normal, const Picture& disabled, Size size, const CaptionLook& look) {
-  const Ref<Button> made = addMenuItem2(std::move(onTap), normal, disabled, size);
+                                  const Picture& normal, const Picture& selected, const Picture& disabled, Size size,
+                                  const CaptionLook& look) {
+  const Ref<Button> made = addMenuItem2(std::move(onTap), normal, selected, disabled, size);
   made->setPosition(at);
   Label& placed = made->add(createLabel(caption, look.size, look.color), made->size().center());
   if (look.enlarged) made->setSize({made->width(), made->height() + kTabEnlargement});
@@ -37,8 +40,9 @@ TabBar::TabBar(const std::vector<std::string>& titles, std::function<void(int)> 
   for (const std::string& title : titles) {
     const int index = static_cast<int>(tabs_.size());
     const Point at{index * (tabSize.width + gap), 0};
-    auto [item, caption] = addMenuItemAndLabel2(at, title, [this, index] { choose(index); }, "page_unselected.png",
-                                                "page_selected.png", tabSize, {.size = kTitleSize});
+    auto [item, caption] =
+        addMenuItemAndLabel2(at, title, [this, index] { choose(index); }, "page_unselected.png", "page_unselected.png",
+                             "page_selected.png", tabSize, {.size = kTitleSize});
     caption->setMaxWidth(tabSize.width - 2 * kTitleMargin);
     tabs_.push_back(&add(std::move(item), at, anchor::kBottomLeft));
     titles_.push_back(caption);

@@ -11,11 +11,11 @@
 
 namespace stockade {
 
-// A stretched face that does not shrink while pressed, and has no pressed face of its own. A chosen tab is disabled,
-// and shows the second picture.
+// A stretched face that does not shrink while pressed, and has no pressed face of its own: a `selected` picture other
+// than the face itself is an error. A chosen tab is disabled, and shows the `disabled` picture.
 inline constexpr double kTabCap = 15;
-Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, const Picture& disabled, Size size,
-                         double cap = kTabCap);
+Ref<Button> addMenuItem2(std::function<void()> onTap, const Picture& normal, const Picture& selected,
+                         const Picture& disabled, Size size, double cap = kTabCap);
 
 struct CaptionedTab {
   Ref<Button> item;
@@ -31,7 +31,7 @@ struct CaptionLook {
 inline constexpr double kTabEnlargement = 40;
 // Such a tab at `at`, with its caption on the middle of its face.
 CaptionedTab addMenuItemAndLabel2(Point at, std::string_view caption, std::function<void()> onTap,
-                                  const Picture& normal, const Picture& disabled, Size size,
+                                  const Picture& normal, const Picture& selected, const Picture& disabled, Size size,
                                   const CaptionLook& look = {});
 
 // Tabs count from 0, and the first is chosen at the start, without a call. Anchored at its lower left: put it at

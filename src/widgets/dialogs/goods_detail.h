@@ -17,6 +17,7 @@ class GoodsPopup : public ui_layer_base_t {
 
   // In the currency that the goods sell for, in place of the price before.
   void showSalePrice(int count, double y);
+  void onCleanup() override;
 
  private:
   void autoAdjustDisPlay(Point iconAt, double clearance);

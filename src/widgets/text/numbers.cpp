@@ -49,8 +49,8 @@ ShortAmount truncatedAmount(std::int64_t amount) {
   return {inUnits(amount - amount % (unit / 10), unit), text(huge ? "tens_of_millions_of_units" : "ten_thousand")};
 }
 
-AmountLabel::AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> icon, double unitScale)
-    : Row({}, 2), number_(&add(createIBMLable("", size))), unit_(&add(label("", size * unitScale))) {
+AmountLabel::AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> icon, double unitScale, double gap)
+    : Row({}, gap), number_(&add(createIBMLable("", size))), unit_(&add(label("", size * unitScale))) {
   if (icon) icon_ = &add(std::move(icon));
   setAmount(amount);
 }

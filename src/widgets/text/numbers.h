@@ -35,7 +35,8 @@ ShortAmount truncatedAmount(std::int64_t amount);
 class AmountLabel : public Row {
  public:
   // The unit is set at the number's size unless given a share of it.
-  AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> icon = {}, double unitScale = 1);
+  static constexpr double kGap = 2;
+  AmountLabel(const ShortAmount& amount, double size, Ref<Sprite> icon = {}, double unitScale = 1, double gap = kGap);
 
   void setAmount(const ShortAmount& amount);
   // Of the number and the unit.

@@ -19,6 +19,16 @@ class Clock : public testing::Test, protected TestStage {
   void playFrames(double seconds) { frames(static_cast<int>(seconds * 30)); }
 };
 
+// The scouting's title stands over its time from the first frame: 30 before the first tick, then 29.
+TEST_F(Clock, TheScoutingShowsItsTimeFromTheFirstFrame) {
+  start();
+  frames(1);
+  EXPECT_TRUE(shows(text("thirdtySecWarmming")));
+  EXPECT_TRUE(shows(std::to_string(BattleClock::kScoutingSeconds)));
+  playFrames(1);
+  EXPECT_TRUE(shows(std::to_string(BattleClock::kScoutingSeconds - 1)));
+}
+
 // The last three seconds of scouting fly in large; the battle's end takes a figure in flight away with the count-down.
 TEST_F(Clock, TheLargeFiguresGoWhenTheCountDownStops) {
   BattleClock& clock = start();

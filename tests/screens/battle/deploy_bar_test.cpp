@@ -87,6 +87,25 @@ TEST_F(DeployBar, MoreThanNineSlotsScrollAndSayHow) {
   EXPECT_EQ(countShown("battle/dashed_bg.png"), 0);
 }
 
+// When the cards in view run out, the next one chosen comes into view: no troop is dropped from a card unseen.
+TEST_F(DeployBar, TheChosenSlotComesIntoView) {
+  constexpr int kSlots = 10;
+  ui_choiceSoldierLayer_t::Army army;
+  for (int type = ARMY_BARBARIAN; type < ARMY_BARBARIAN + kSlots; ++type)
+    army[type] = {.type = type, .lv = 1, .count = 1};
+  auto& bar = addBar(army, {});
+  frames(1);
+  const Rect view = bar.worldBounds();
+  const int last = ARMY_BARBARIAN + kSlots - 1;
+  EXPECT_GT(bar.slotButton(last)->worldBounds().right(), view.right()) << "beyond the bar's end at first";
+  for (int type = ARMY_BARBARIAN; type < last; ++type) bar.sendSoldier(type, 1);
+  ASSERT_TRUE(bar.selectLowestFilled());
+  EXPECT_EQ(chosen.back(), last);
+  play(0.5);
+  EXPECT_LE(bar.slotButton(last)->worldBounds().right(), view.right());
+  EXPECT_GE(bar.slotButton(last)->worldBounds().x, view.x);
+}
+
 TEST_F(DeployBar, AChoiceWithNobodyToTellIsAnError) {
   const ui_choiceSoldierLayer_t::Army army{{ARMY_ARCHER, {.type = ARMY_ARCHER, .lv = 1, .count = 1}}};
   const std::vector<tHero> heroes;

@@ -52,12 +52,15 @@ TEST_F(LootBar, CountsWhatTheBuildingsCanLose) {
   EXPECT_EQ(loot.elixir, 450);
 }
 
-TEST_F(LootBar, ARaidShowsGoldAndTrophiesAndACampaignGoldAndElixir) {
+// A raid robs elixir as a campaign battle does, so both show the elixir to take and the own elixir bar.
+TEST_F(LootBar, ARaidShowsGoldElixirAndTrophiesAndACampaignGoldAndElixir) {
+  FakeVillage home;
   battleData raid = village(BATTLE_MODE_PVP);
   raid.stakes = BattleStakes{.winCup = 31, .loseCup = 10, .defenderWinCup = 15, .attackerCup = 80};
   open(raid);
   EXPECT_TRUE(shows("2,500"));
-  EXPECT_FALSE(shows("450"));
+  EXPECT_TRUE(shows("450"));
+  EXPECT_TRUE(shows("home_icon_2/elixir_big.png"));
   EXPECT_TRUE(shows("31"));
   EXPECT_TRUE(shows("-10"));
 
@@ -104,6 +107,12 @@ TEST_F(LootBar, WhatIsTakenGlidesOverAndNeverLeavesLessThanNothing) {
   playWithChecks(0.3);
   EXPECT_TRUE(shows("2,100"));
   EXPECT_TRUE(shows("700"));
+
+  // A raid's elixir, as its gold: what is left of the 450 on offer, and the own 300 with what was taken.
+  global::g_mainPlayer.robbedElixir_ = 120;
+  playWithChecks(0.4);
+  EXPECT_TRUE(shows("330"));
+  EXPECT_TRUE(shows("420"));
 
   global::g_mainPlayer.robbedGold_ = 3000;
   playWithChecks(0.5);

@@ -7,6 +7,7 @@
 #include "screens/dev_tools/scene_cases.h"
 #include "screens/dev_tools/screen_cases.h"
 #include "screens/map/scene_switch.h"
+#include "session/battle/battle_logs.h"
 #include "tests/support/foundation/captured_log.h"
 #include "tests/support/widgets/test_stage.h"
 #include "tools/sight/sight.h"
@@ -79,6 +80,20 @@ TEST_F(ReplayOverlay, TheAttackersPortraitIsGreyWhileHeIsAway) {
     EXPECT_EQ(attacker->face()->grey(), !online);
     EXPECT_FALSE(defender->face()->grey());
   }
+}
+
+// The log's row names its opponent before it asks for the replay: an attacker whom the replay does not name is that
+// one.
+TEST_F(ReplayOverlay, AnUnnamedAttackerIsTheOpponentOfTheLogsRow) {
+  constexpr int kOpponent = 73;
+  global::replayDefId = kOpponent;
+  auto replay = std::make_shared<replayData>(screen_cases::createReplayTestData());
+  replay->attacker = {.playerId = 0, .name = "Raider"};
+  replay->defender = {.playerId = 72, .name = "Keeper"};
+  replaceScene(makeScreen(to::ReplayScene{replay}));
+  frames(2);
+  EXPECT_TRUE(avatarOf(engine().scene(), kOpponent));
+  global::replayDefId.reset();
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ TEST_F(ResultScreen, TheArenaCountsItsCreditsByTheStars) {
   EXPECT_TRUE(shows("settleCount/lose.png"));
   EXPECT_FALSE(shows("settleCount/light.png"));
   EXPECT_TRUE(shows("+380"));
+  EXPECT_TRUE(shows(text("theCurrentIntegral"))) << "named as the arena names its points";
 
   open({.battleMode = BATTLE_MODE_ARENA, .victory = true, .starCount = 2});
   EXPECT_TRUE(shows("settleCount/victory.png"));
@@ -60,6 +61,47 @@ TEST_F(ResultScreen, ALossShowsNoMoreTrophiesThanThePlayerHeldAndNoExperienceFor
   EXPECT_TRUE(shows(text("settlecount_word_experience")));
   EXPECT_TRUE(shows("10"));                                                                      // The star bonus.
   EXPECT_FALSE(shows(text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem)));  // No battle stamp.
+}
+
+// A raid robs elixir as a campaign battle does, and the server books it: the result names it beside the gold, and the
+// rows of a raid with experience and a star bonus still stand between the rules, above the troops used.
+TEST_F(ResultScreen, ARaidShowsTheElixirItTookAsACampaignDoes) {
+  for (const BattleMode mode : {BATTLE_MODE_PVP, BATTLE_MODE_PVE}) {
+    SCOPED_TRACE(mode);
+    open({.battleMode = mode,
+          .victory = true,
+          .starCount = 2,
+          .loot = {.gold = 1828, .elixir = 2389},
+          .MainHallExp = 50,
+          .gainExp = 60,
+          .cup = 20});
+    EXPECT_TRUE(shows(text("settlecount_word_elixir")));
+    EXPECT_TRUE(shows("2,389"));
+    EXPECT_EQ(shows(text("settlecount_word_trophies")), mode == BATTLE_MODE_PVP);
+    const Rect lowestRow = find(text("settlecount_word_star_bonus"))->worldBounds();
+    const Rect troops = find(text("settlecount_troops_used"))->worldBounds();
+    EXPECT_GT(lowestRow.y, troops.y + troops.height) << "over the troops used";
+  }
+}
+
+// The storages, 300 of 1000 each, take 700 more: the row of a resource says, for as long as the result shows, what
+// found no room, and again once the offer has multiplied the loot.
+TEST_F(ResultScreen, TheRowsSayWhatTheFullStoragesLeftOut) {
+  FakeVillage home;
+  global::targetPlayerId = 1'000'001;
+  global::battleStamp = 5000;
+  global::g_mainPlayer.VipLevel = 3;  // Half as much again.
+  global::g_mainPlayer.gem_ = global::g_mainPlayer.LastDoubleCostGem;
+  open({.battleMode = BATTLE_MODE_PVP, .starCount = 1, .loot = {.gold = 1000, .elixir = 600}});
+  EXPECT_TRUE(shows(text("settlecount_no_room", 300)));
+  EXPECT_EQ(
+      std::ranges::count_if(texts(), [](const std::string& shown) { return shown.find("lost") != std::string::npos; }),
+      1)
+      << "the elixir fits";
+  tap(text("vip_resource_double_gem", global::g_mainPlayer.LastDoubleCostGem));
+  play(kCountingSeconds);
+  EXPECT_TRUE(shows(text("settlecount_no_room", 800)));
+  EXPECT_TRUE(shows(text("settlecount_no_room", 200)));
 }
 
 TEST_F(ResultScreen, OffersToMultiplyTheLootOfARaidOnlyWhenItTookSome) {
@@ -98,11 +140,12 @@ TEST_F(ResultScreen, TheOfferTakesTheGemsItNamesAndMultipliesTheGoldOnce) {
   EXPECT_EQ(player.LastDoubleCostGem, 20);
 
   player.gem_ = 20;
-  open({.battleMode = BATTLE_MODE_PVP, .starCount = 1, .loot = {.gold = 1234}});
+  open({.battleMode = BATTLE_MODE_PVP, .starCount = 1, .loot = {.gold = 1234, .elixir = 600}});
   EXPECT_EQ(find(offer)->color(), COLOR_WHITE);
   tapOffer();
   play(kCountingSeconds);
   EXPECT_TRUE(shows("1,851"));
+  EXPECT_TRUE(shows("900")) << "the server multiplies the elixir too";
   EXPECT_EQ(player.LastDoubleCostGem, 27);  // Five times the rate more.
   EXPECT_EQ(find(offer)->color(), UPGRADE_NO_RESOURCE_COLOR) << "it keeps its old price, and the new one is too dear";
   tapOffer();

@@ -98,6 +98,19 @@ TEST_F(BattleLogScreen, TheButtonsFollowTheLogAndTheRecord) {
     EXPECT_TRUE(shows(text(c.defence ? "ui_battleLogLayer_ccLabelGainLossCupContentWon1"
                                      : "ui_battleLogLayer_ccLabelGainLossCupContentLost2")));
     EXPECT_TRUE(shows(c.defence ? "+12" : "-12"));
+    // The replay stands at the row's right edge, the revenge under it; the row has no other button.
+    EXPECT_FALSE(shows("info_button.png"));
+    if (c.replay) {
+      ASSERT_THAT(rows(), SizeIs(1));
+      const Rect row = rows().front()->worldBounds();
+      const Rect replay = find(text("ui_battleLogLayer_ccLabelReplay"))->parent()->worldBounds();
+      EXPECT_NEAR(row.x + row.width - (replay.x + replay.width), 14, 1);
+      if (c.revenge) {
+        const Rect revenge = find(text("ui_battleLogLayer_ccLabelRevenge"))->parent()->worldBounds();
+        EXPECT_NEAR(revenge.center().x, replay.center().x, 1);
+        EXPECT_LT(revenge.top(), replay.y);
+      }
+    }
     ui_battlelog_t::g_layer->close();
     frames(1);
   }

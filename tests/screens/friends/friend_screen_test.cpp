@@ -10,6 +10,7 @@
 #include "session/player/player.h"
 #include "tests/support/screens/test_home_scene.h"
 #include "widgets/navigation/to_social.h"
+#include "widgets/resources/sheets.h"
 
 namespace stockade {
 namespace {
@@ -74,7 +75,8 @@ TEST_F(FriendScreenTest, AnAddedFriendJoinsTheEndAndAFullListScrollsToIt) {
   EXPECT_TRUE(shows("F7"));
 
   // Two to a row, the first on the left, in the list's order from the top.
-  ui_friend_t::g_layer->setMyFriendData({{1, "F1"}, {2, "F2"}, {3, "F3"}});
+  global::playerFriendsData.data = {{1, "F1"}, {2, "F2"}, {3, "F3"}};
+  ui_friend_t::g_layer->setMyFriendData(global::playerFriendsData.data);
   frames(1);
   const Point first = find("F1")->worldBounds().center();
   const Point second = find("F2")->worldBounds().center();
@@ -125,6 +127,10 @@ TEST_F(FriendScreenTest, CallersMayAskForTheSearchOrForHelpableFriendsFirst) {
   openScreen(to::Friends{.helpFirst = true});
   frames(2);
   EXPECT_THAT(shownNames(), ElementsAre("Bravo", "Alpha"));
+  // The screen shows the cached list itself, so its other readers see the same order.
+  std::vector<std::string> cached;
+  for (const friendData& row : global::playerFriendsData.data) cached.push_back(row.playerName);
+  EXPECT_THAT(cached, ElementsAre("Bravo", "Alpha"));
   EXPECT_EQ(ui_friend_t::g_layer->tab(), ui_friend_t::Tab::kFriends);
   ui_friend_t::g_layer->close();
   frames(1);
@@ -176,6 +182,7 @@ TEST_F(FriendScreenTest, ACardsPopUpGoesWithItsTabAndWithTheScreen) {
   tap("Alpha");
   frames(1);
   ASSERT_TRUE(shows(text("ui_friend_t_privateChat")));
+  if (const char* folder = std::getenv("STOCKADE_SHOTS")) shot(std::filesystem::path(folder) / "friend_popup.png");
   tap(text("ui_friend_t_search"));
   frames(1);
   EXPECT_FALSE(shows(text("ui_friend_t_privateChat")));
@@ -187,6 +194,37 @@ TEST_F(FriendScreenTest, ACardsPopUpGoesWithItsTabAndWithTheScreen) {
   ui_friend_t::g_layer->close();
   frames(1);
   EXPECT_FALSE(shows(text("ui_friend_t_privateChat")));
+}
+
+// The cards' area is the window less 50 by 80: 762 by 558. The friends' table is 0.98 of it less 95 high, the
+// search's 0.75 of it less 75, and a row is the area's width less 20 by a quarter of its height less 7.
+TEST_F(FriendScreenTest, TheCardTablesTakeTheirSizesFromTheWindow) {
+  const auto count = [](std::string_view sheet) { return resmng::plistCount(g_res_prefix + std::string(sheet)); };
+  const std::vector<std::string_view> sheets{"ui/friends/friends.plist", "ui/chat/chat.plist",
+                                             "ui/clanIcon/clanIcon.plist", "ui/army/soldier_ui.plist"};
+  std::vector<int> expected;
+  for (const std::string_view sheet : sheets) expected.push_back(count(sheet) + 1);
+  open({{1, "Alpha"}, {2, "Bravo"}, {3, "Charlie"}});
+  std::vector<int> asked;
+  for (const std::string_view sheet : sheets) asked.push_back(count(sheet));
+  EXPECT_EQ(asked, expected);
+
+  const ui_friend_base_t* friendsTable = nullptr;
+  const ui_friend_base_t* searchTable = nullptr;
+  ui_friend_t::g_layer->ToSearchUI();
+  frames(1);
+  std::function<void(const Node&)> look = [&](const Node& node) {
+    if (const auto* table = dynamic_cast<const ui_friend_base_t*>(&node)) {
+      (dynamic_cast<const ui_search_friend_t*>(node.parent()) ? searchTable : friendsTable) = table;
+    }
+    for (const Ref<Node>& child : node.children()) look(*child);
+  };
+  look(*ui_friend_t::g_layer);
+  ASSERT_TRUE(friendsTable && searchTable);
+  EXPECT_EQ(friendsTable->size(), (Size{762, 0.98 * 558 - 95}));
+  EXPECT_EQ(searchTable->size(), (Size{762, 0.75 * 558 - 75}));
+  EXPECT_EQ(friendsTable->rowSize(), (Size{742, 558.0 / 4 - 7}));
+  EXPECT_EQ(searchTable->rowSize(), (Size{742, 558.0 / 4 - 7}));
 }
 
 }  // namespace

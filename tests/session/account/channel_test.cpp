@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/text.h"
 #include "platform/device/bridge.h"
 #include "protocol/account/account_packets.h"
 #include "session/account/account.h"
@@ -95,15 +96,67 @@ TEST(ChannelLogin, ANewLoginDuringAGameClosesSilentlyAndFollowsHalfASecondLater)
   EXPECT_THAT(scenes.steps, ElementsAre("channel loading"));
 }
 
+TEST(ChannelLogin, ALogoutOfTheSdkLeadsBackToTheFirstLogin) {
+  const auto generic = [](int message) { return [=] { bridge().callbacks.thirdPlatform(message, "id"); }; };
+  const std::vector<std::tuple<int, std::function<void()>, bool>> cases{
+      {23, generic(4), true},
+      {27, generic(4), true},
+      {32, generic(4), true},
+      {28, generic(4), true},
+      {23, generic(1), false},
+      {15, [] { bridge().callbacks.baidu91(0, "logout", "", ""); }, true},
+      {17, [] { bridge().callbacks.wan37(2, "", "", ""); }, true},
+      {17, [] { bridge().callbacks.wan37(1000, "1700", "", ""); }, false}};
+  for (const auto& [number, answer, leaves] : cases) {
+    TestSession game({channel(number), "android=true"});
+    CapturedLog log;
+    FakeScenes scenes;
+    initAndroidPlatformSDK();
+    game.connect();
+    answer();
+    // That channel's SDK first closes its own screens.
+    if (number == 28) {
+      EXPECT_FALSE(game.socket().open);
+      EXPECT_THAT(scenes.steps, IsEmpty());
+      game.advance(0.5);
+    }
+    EXPECT_EQ(scenes.steps, leaves ? std::vector<std::string>{"first login"} : std::vector<std::string>{}) << number;
+    if (number == 17 && !leaves) {
+      EXPECT_THAT(log.lines, testing::Contains("channel time stamp 1700"));
+    }
+  }
+}
+
 TEST(ChannelLogin, TheAntiAddictionStatusIsAskedForAndShown) {
   TestSession game({channel(12), "android=true"});
   initAndroidPlatformSDK();
   game.connect();
   game.receive(QihooUserInfoPush{"id", "account", "token"});
   EXPECT_EQ(bridge().callsOf("doQihooSdkAntiAddictionQuery").size(), 1u);
-  for (const char* status : {"2", "7", "none"}) bridge().callbacks.qihoo(1, status, "", "");
-  EXPECT_THAT(game.takeTips(), ElementsAre("防沉迷查询结果:已成年", "防沉迷查询结果 未知:7"));
+  for (const char* status : {"2", "7", "2.5"}) bridge().callbacks.qihoo(1, status, "", "");
+  EXPECT_THAT(game.takeTips(),
+              ElementsAre("防沉迷查询结果:已成年", "防沉迷查询结果 未知:7", "防沉迷查询结果 未知:2.5"));
+  EXPECT_EQ(global::qihooAntiAddictionStatus, 2.5);
+  bridge().callbacks.qihoo(1, "none", "", "");
+  EXPECT_THAT(game.takeTips(), IsEmpty());
   EXPECT_FALSE(global::qihooAntiAddictionStatus);
+}
+
+TEST(ChannelLogin, TheSameAccountElsewhereClosesTheSettingsScreenAndSaysSo) {
+  struct Settings final : SameAccountListener {
+    void onSameAccountRelogin() override { ++closed; }
+    int closed = 0;
+  };
+  TestSession game({channel(12), "android=true"});
+  initAndroidPlatformSDK();
+  bridge().callbacks.sameAccountRelogin();
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("forbbidden_login")));
+
+  Settings open;
+  const Subscription listening = Listeners<SameAccountListener>::add(open);
+  bridge().callbacks.sameAccountRelogin();
+  EXPECT_EQ(open.closed, 1);
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("forbbidden_login")));
 }
 
 TEST(Relogin, ChannelsWithoutAReusableSessionOpenTheirOwnLogin) {

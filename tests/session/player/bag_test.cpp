@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/tables/buildings.h"
 #include "config/tables/goods.h"
 #include "config/tables/heroes.h"
 #include "config/text.h"
@@ -103,7 +104,9 @@ TEST(Bag, TroopGoodsAreUsedAsFarAsTheCampsHaveRoom) {
   EXPECT_EQ(game.takeSent<UseGoodsRequest>().at(0).count, 2);
   EXPECT_EQ(g_mainPlayer.usedPopulation_, 2 * housingOfGoods(id));
   g_mainPlayer.useBagItem(id, 1);
-  EXPECT_THAT(game.takeTips(), ElementsAre(text("bag_use_no_space")));
+  // The tip names what is full, by the camps' own name.
+  const std::string camps = config::getBuildingConfig(ARMYCAMP_TYPE, 1).name;
+  EXPECT_THAT(game.takeTips(), ElementsAre(testing::AllOf(text("bag_use_no_space"), testing::HasSubstr(camps))));
   EXPECT_THAT(game.takeSent(), IsEmpty());
 }
 

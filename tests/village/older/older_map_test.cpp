@@ -53,8 +53,15 @@ TEST_F(OlderMap, PathsGoRoundBuildingsAndWeighWalls) {
   EXPECT_EQ(path.front().location, walker.getTilePos());
   EXPECT_EQ(path.back().location, (Point{12.3, 10.4}));
   EXPECT_DOUBLE_EQ(path[3].duration, (path[3].location - path[2].location).length() / walker.armyConfig->speed);
+  // Each step onto open ground costs 1, also a diagonal one; the first two waypoints are where the walker stands.
+  EXPECT_EQ(getTotalMoveCost(path), static_cast<double>(path.size() - 2));
   EXPECT_EQ(search.findPointPath(walker.getTilePos(), walker)->size(), 2u);
   EXPECT_TRUE(isBuildingBlock(obj(kFirstWall), walker));
+
+  obj(kFirstWall + 1).hp = obj(kFirstWall).hp = obj(kFirstWall + 2).hp = 1;
+  const WayPath through = search.findTilePath({12.3, 10.4}, walker).value();
+  ASSERT_TRUE(crossesWall(through));
+  EXPECT_GT(getTotalMoveCost(through), static_cast<double>(through.size() - 2));
 
   walker.canJump = true;
   EXPECT_TRUE(crossesWall(search.findTilePath({12.3, 10.4}, walker).value()));

@@ -23,6 +23,8 @@ void BattleClock::startScouting(std::function<void()> afterFirstSecond, std::fun
   afterFirstSecond_ = std::move(afterFirstSecond);
   warmLab_->setText(text("thirdtySecWarmming"));
   startCountDown(kScoutingSeconds, std::move(atZero));
+  // The title never stands over an empty clock: the whole time shows from the first frame, before its first tick.
+  showTime();
 }
 
 void BattleClock::startFight(std::function<void()> atZero) {

@@ -22,6 +22,7 @@ constexpr Size kSlotSize{kBoard.width * 0.1, kBoard.height * 0.18};
 constexpr double kGap = 10;
 constexpr double kCorner = 15;
 constexpr int kBoxesInView = 9;
+constexpr double kBringIntoViewSeconds = 0.2;
 constexpr double kTipSize = 26;
 constexpr double kTipRise = 1.1;                         // Of its lower edge, in bar heights.
 constexpr Point kBadgeInset{8, kSlotSize.height * 0.1};  // Of its lower right corner, from the slot's.
@@ -84,7 +85,8 @@ ui_choiceSoldierLayer_t::ui_choiceSoldierLayer_t(const Army& army, const std::ve
   row_ = this;
   if (slotCount > kBoxesInView) {
     const Size content{kGap + slotCount * (kSlotSize.width + kGap), kBarSize.height};
-    row_ = &add<ScrollView>(kBarSize, content, Axis::Horizontal).content();
+    scroll_ = &add<ScrollView>(kBarSize, content, Axis::Horizontal);
+    row_ = &scroll_->content();
   }
   for (int position = slotCount; position < kBoxesInView; ++position)
     add(stretched("battle/dashed_bg.png", kSlotSize), slotCentre(position));
@@ -129,7 +131,22 @@ void ui_choiceSoldierLayer_t::addSlot(int index, int count, const Look& look) {
 void ui_choiceSoldierLayer_t::select(int index) {
   require(callbackMethod_ != nullptr, "self.callbackMethod_ should not be nil");
   selection_->setPosition(slots_.at(index).button->position());
+  bringIntoView(*slots_.at(index).button);
   callbackMethod_(index);
+}
+
+// The chosen slot is always in sight: when the one before runs out, the next may lie beyond the bar's end, and no
+// troop is dropped from a card that the player has not seen.
+void ui_choiceSoldierLayer_t::bringIntoView(const Node& slot) {
+  if (!scroll_) return;
+  const double left = slot.x() - kSlotSize.width / 2 - kGap;
+  const double right = slot.x() + kSlotSize.width / 2 + kGap;
+  const double shift = scroll_->offset().x;
+  if (left + shift < 0) {
+    scroll_->setOffset({-left, 0}, kBringIntoViewSeconds);
+  } else if (right + shift > kBarSize.width) {
+    scroll_->setOffset({kBarSize.width - right, 0}, kBringIntoViewSeconds);
+  }
 }
 
 ui_choiceSoldierLayer_t::Sent ui_choiceSoldierLayer_t::sendSoldier(int index, int count) {

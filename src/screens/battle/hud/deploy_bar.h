@@ -10,6 +10,8 @@
 
 namespace stockade {
 
+class ScrollView;
+
 // A slot's index is the key of its army entry, or this plus the hero's position in the list, from 1.
 inline constexpr int HERO_START = 200;
 
@@ -53,11 +55,13 @@ class ui_choiceSoldierLayer_t final : public Node {
   static Look lookOf(const tHero& hero);
   void addSlot(int index, int count, const Look& look);
   void select(int index);
+  void bringIntoView(const Node& slot);
   std::optional<int> lowestFilled() const;
 
   std::function<void(int)> callbackMethod_;
   std::map<int, Slot> slots_;
   Node* row_;
+  ScrollView* scroll_ = nullptr;  // Only with more slots than the bar shows at once.
   Node* selection_;
   Label* m_oSendArmyTips;
 };

@@ -80,9 +80,11 @@ ui_battleIconLayer_t::ui_battleIconLayer_t(const battleData& battle)
   elixir_ = watch(COST_ELIXIR, available.elixir, g_mainPlayer.robbedElixir_);
   dark_ = watch(COST_DARKELIXIR, available.darkElixir, g_mainPlayer.robbedDark_);
   addSpoils(battle);
+  // A raid robs the elixir storages and collectors as it robs the gold ones, and the server books both, so a raid
+  // shows its elixir as a campaign battle does: nothing it brings comes unseen.
   int row = 0;
   addOwnBar(gold_, row++);
-  if (battle.battleMode == BATTLE_MODE_PVE) addOwnBar(elixir_, row++);
+  addOwnBar(elixir_, row++);
   addGemBox(row);
 
   const auto check = [this] {
@@ -118,8 +120,8 @@ void ui_battleIconLayer_t::addSpoils(const battleData& battle) {
     return amountLine(picture, amount);
   };
 
-  Nodes lines{heading("forTheSpoils"), lootLine("home_icon_2/gold.png", gold_)};
-  if (battle.battleMode == BATTLE_MODE_PVE) lines.push_back(lootLine("home_icon_2/elixir.png", elixir_));
+  Nodes lines{heading("forTheSpoils"), lootLine("home_icon_2/gold.png", gold_),
+              lootLine("home_icon_2/elixir.png", elixir_)};
   if (const auto& stakes = battle.stakes) {
     lines.push_back(amountLine("home_icon_2/cup.png", createIBMLable(formatText("%d", stakes->winCup), kWinCupSize)));
     // A chief with no trophies to lose is not told of a defeat that costs nothing.

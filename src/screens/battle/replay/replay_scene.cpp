@@ -76,7 +76,9 @@ Label* ui_replay_battle_t::addPlayerInfo(Side side, const ReplaySide& player, st
 
   // The defender shows as online, the attacker as the server found him when it handed the battle out.
   const bool isOnline = defends || replayData_->isOnline;
-  const Ref<Node> portrait = avatar({.playerId = player.playerId, .isOnline = isOnline, .photo = player.photoInfo},
+  // A replay that names no attacker shows the opponent whom the log's row named.
+  const int portraitOf = defends || player.playerId != 0 ? player.playerId : global::replayDefId.value_or(0);
+  const Ref<Node> portrait = avatar({.playerId = portraitOf, .isOnline = isOnline, .photo = player.photoInfo},
                                     {.size = {65, 65}, .listenDown = true, .notShowLv = true});
   const Ref<Node> names = column(
       {label(text(defends ? "replay_battle_defense" : "replay_battle_attack"), 20, defends ? theme::kSky : theme::kRed),

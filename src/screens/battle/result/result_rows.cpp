@@ -1,5 +1,7 @@
 #include "screens/battle/result/result_rows.h"
 
+#include <algorithm>
+
 #include "config/pictures.h"
 #include "config/tables/vip.h"
 #include "foundation/constants/rankings.h"
@@ -16,14 +18,18 @@ namespace {
 using global::g_mainPlayer;
 
 constexpr double kTop = 500;
-constexpr double kRowHeight = 56;
+// The rows share the height that four of them take; a fifth makes them all narrower.
 constexpr int kRowCount = 4;
+constexpr double kRowsSpan = kRowCount * 56;
 constexpr double kNameEnd = 440;
 constexpr double kNameWidth = 215;
 constexpr double kSymbolX = 484;
 constexpr double kNumberX = 528;
 constexpr double kBadgeX = 716;
 constexpr double kBonusEnd = kBoard.width * 0.75;
+// Beyond the bonuses and the offer's badge, before the banner's edge.
+constexpr double kLostX = kBonusEnd + 20;
+constexpr double kLostWidth = 165;
 constexpr double kSymbolSide = 42;
 
 constexpr int kCountingSteps = 20;
@@ -36,6 +42,17 @@ std::string practiceBadge() {
   return global::getVipIcon(1);
 }
 
+constexpr CostType kLootKinds[] = {COST_GOLD, COST_ELIXIR};
+
+bool showsExperience(const settleData& result) { return result.gainExp > 0 && result.gainExp > result.MainHallExp; }
+
+// Gold and elixir, trophies in a raid, and the experience with its star bonus.
+int rowsOf(const settleData& result) {
+  if (result.battleMode == BATTLE_MODE_ARENA) return 1;
+  const int experience = showsExperience(result) ? 1 + (result.starCount > 0) : 0;
+  return 2 + (result.battleMode == BATTLE_MODE_PVE ? 0 : 1) + experience;
+}
+
 bool isPractising() {
   return g_mainPlayer.DailyPracticeCount > 0 && gameClock().now() < g_mainPlayer.ExpAddExpireTimestamp;
 }
@@ -43,9 +60,13 @@ bool isPractising() {
 }  // namespace
 
 ResultRows::ResultRows(const settleData& result)
-    : Node(kBoard), rowY_(kTop + kRowHeight / 2), lootedGold_(result.loot.gold), curShowGold_(lootedGold_) {
+    : Node(kBoard),
+      rowHeight_(kRowsSpan / std::max(rowsOf(result), kRowCount)),
+      rowY_(kTop + rowHeight_ / 2),
+      looted_{result.loot.gold, result.loot.elixir},
+      shown_(looted_) {
   // The arena's one row is ruled above and below, rather than over the empty rows of a raid.
-  int rows = kRowCount;
+  int rows = std::max(rowsOf(result), kRowCount);
   if (result.battleMode == BATTLE_MODE_ARENA) {
     createCreditsCount(result.victory);
     rows = 1;
@@ -53,13 +74,13 @@ ResultRows::ResultRows(const settleData& result)
     createRobResource(result);
   }
   for (int line = 0; line <= rows; ++line)
-    add(sprite("settleCount/line.png"), {kBoard.width / 2, kTop - line * kRowHeight});
+    add(sprite("settleCount/line.png"), {kBoard.width / 2, kTop - line * rowHeight_});
 }
 
 void ResultRows::createCreditsCount(bool victory) {
   if (arena::isAccess) {
     // The examiner pays no points: the row says what the battle was for.
-    rowY_ -= kRowHeight;
+    rowY_ -= rowHeight_;
     add(label(text(victory ? "settlecount_examiner_passed" : "settlecount_examiner_failed"), 26, theme::kCream,
               kBoard.width * 0.6),
         {kBoard.width / 2, rowY_});
@@ -71,15 +92,18 @@ void ResultRows::createCreditsCount(bool victory) {
 
 void ResultRows::createRobResource(const settleData& result) {
   beginRow("settlecount_word_gold", icon("home_icon_2/gold.png", kSymbolSide));
-  gold_ = &addCounter(result.loot.gold);
+  counters_[0] = &addCounter(result.loot.gold);
+  addLost(0);
+  // A raid robs elixir as well as gold, and the server books both: the result shows all that the battle brought.
+  beginRow("settlecount_word_elixir", icon("home_icon_2/elixir.png", kSymbolSide));
+  counters_[1] = &addCounter(result.loot.elixir);
+  addLost(1);
   if (result.battleMode == BATTLE_MODE_PVE) {
-    beginRow("settlecount_word_elixir", icon("home_icon_2/elixir.png", kSymbolSide));
-    addCounter(result.loot.elixir);
     addSealBonuses({ownSealBonus(SEAL_CAMPAIGN_ELIXIR, result.victory)});
   } else {
     addTrophies(result);
   }
-  if (result.gainExp > 0 && result.gainExp > result.MainHallExp) addExperience(result);
+  if (showsExperience(result)) addExperience(result);
 }
 
 void ResultRows::addTrophies(const settleData& result) {
@@ -112,7 +136,7 @@ void ResultRows::addExperience(const settleData& result) {
 }
 
 void ResultRows::beginRow(std::string_view nameKey, Ref<Node> symbol) {
-  rowY_ -= kRowHeight;
+  rowY_ -= rowHeight_;
   add(label(text(nameKey), 26, theme::kCream, kNameWidth), {kNameEnd, rowY_}, anchor::kRight);
   add(std::move(symbol), {kSymbolX, rowY_});
 }
@@ -135,15 +159,34 @@ void ResultRows::addSealBonuses(const std::vector<std::optional<std::string>>& b
   add(row(labels), {kBonusEnd, rowY_}, anchor::kRight);
 }
 
+// The storages take what they have room for, and the rest of the loot is lost: the row says how much, for as long as
+// the result shows, beside all that was taken.
+void ResultRows::addLost(std::size_t kind) {
+  const ResourceStock stock = g_mainPlayer.GetResource(kLootKinds[kind]);
+  room_[kind] = std::max(stock.capacity - stock.stored, 0);
+  Label& lost = add(label("", 20, theme::kRed, kLostWidth), {kLostX, rowY_}, anchor::kLeft);
+  lost_[kind] = &lost;
+  showLost(kind);
+}
+
+void ResultRows::showLost(std::size_t kind) {
+  const int lost = shown_[kind] - room_[kind];
+  lost_[kind]->setText(lost > 0 ? text("settlecount_no_room", lost) : "");
+}
+
 void ResultRows::ShowDoubleResource(double rate) {
-  const int gold = amountAtRate(lootedGold_, rate);
-  if (gold != curShowGold_)
-    ani_factory_t::autoStepsChangeLabelToEnd(*gold_, std::exchange(curShowGold_, gold), gold, kCountingSteps);
+  for (std::size_t kind = 0; kind < looted_.size(); ++kind) {
+    const int amount = amountAtRate(looted_[kind], rate);
+    if (amount != shown_[kind])
+      ani_factory_t::autoStepsChangeLabelToEnd(*counters_[kind], std::exchange(shown_[kind], amount), amount,
+                                               kCountingSteps);
+    showLost(kind);
+  }
 
   offerBadge_.remove();
   if (rate == 1) return;
   offerBadge_ = &add(sprite(g_mainPlayer.VipLevel > 0 ? "settleCount/extra_vip.png" : "settleCount/extra.png"),
-                     {kBadgeX, gold_->y()});
+                     {kBadgeX, counters_[0]->y()});
   offerBadge_->add(createIBMLable(formatText("%d%%", wholePercent(rate)), 22), offerBadge_->size().center())
       .setRotation(-12);
 }

@@ -1,5 +1,8 @@
-// The middle of the result screen: the loot, trophies and experience of a battle, or its arena credits.
+// The middle of the result screen: the gold and elixir taken, trophies and experience of a battle, or its arena
+// credits.
 #pragma once
+
+#include <array>
 
 #include "session/battle/settlement.h"
 #include "widgets/kit.h"
@@ -11,7 +14,8 @@ class ResultRows final : public Node {
  public:
   explicit ResultRows(const settleData& result);
 
-  // Counts on to the gold at this rate, beside a badge that names it. A rate of 1 is the gold as it was taken.
+  // Counts on to the gold and elixir at this rate, with a badge beside the gold that names it. A rate of 1 is the
+  // loot as it was taken.
   void ShowDoubleResource(double rate);
 
  private:
@@ -24,12 +28,18 @@ class ResultRows final : public Node {
   void beginRow(std::string_view nameKey, Ref<Node> symbol);
   Label& addNumber(std::string_view number);
   Label& addCounter(int amount, std::string format = "%'d");
+  void addLost(std::size_t kind);
+  void showLost(std::size_t kind);
   void addSealBonuses(const std::vector<std::optional<std::string>>& bonuses);
 
+  double rowHeight_;
   double rowY_;
-  int lootedGold_;
-  int curShowGold_;
-  Label* gold_ = nullptr;
+  // Gold, then elixir.
+  std::array<int, 2> looted_;
+  std::array<int, 2> shown_;
+  std::array<Label*, 2> counters_{};
+  std::array<int, 2> room_{};  // In the storages when the result opened.
+  std::array<Label*, 2> lost_{};
   Weak<Node> offerBadge_;
 };
 

@@ -43,8 +43,6 @@ ui_settleCountLayer_t::ui_settleCountLayer_t(settleData result) : settleData_(bo
   createButton(add<ResultRows>(settleData_));
   createLostArmyList();
 
-  warnOfFullStorages();
-
   guide::Achieve(GUIDE_ADDSCENE, "SETTLE_COUNT", {}, this);
   if (settleData_.battleMode == BATTLE_MODE_PVP) progress::recordTarget(TARGET_TYPE_PVP_COUNT, 0, 1);
 }
@@ -68,17 +66,6 @@ void ui_settleCountLayer_t::addStars() {
   }
   add(label(text("toCaptureAPercentage"), 18, COLOR_WHITE, 120), kCrown + Point{0, 12});
   add(createIBMLable(formatText("%d%%", settleData_.damageRate), 32, theme::kGreen), kCrown + Point{0, -18});
-}
-
-// The storages take what they have room for, and the rest of the loot is lost: the chief is told, as the result shows
-// all that was taken.
-void ui_settleCountLayer_t::warnOfFullStorages() const {
-  for (const auto& [resource, taken] :
-       {std::pair{COST_GOLD, settleData_.loot.gold}, {COST_ELIXIR, settleData_.loot.elixir}}) {
-    const ResourceStock stock = global::g_mainPlayer.GetResource(resource);
-    if (const int lost = taken - std::max(stock.capacity - stock.stored, 0); lost > 0)
-      showColorTips(text("settlecount_storage_full", lost, storedResourceWord(resource)));
-  }
 }
 
 // The row holds the heroes after the troops, as the list of a battle's units does, and a hero comes home again: so its

@@ -22,7 +22,6 @@ class ui_settleCountLayer_t final : public ui_layer_base_t {
   void addStars();
   void createLostArmyList();
   void createButton(ResultRows& rows);
-  void warnOfFullStorages() const;
   void returnHome();
 
   settleData settleData_;

@@ -16,7 +16,7 @@ ai_attacker_t::ai_attacker_t(OlderBattle& battle, obj_t& obj)
       battle_(battle),
       self_(obj),
       isRaider_(battle.land().objects().atkSoldiers().contains(obj.id())),
-      favours_(battle.world().favoursOf(*obj.armyConfig)) {
+      favours_(config::parsePreferedTargets(obj.armyConfig->prefered_targets)) {
   stateHandler_[STATE_ATTACKING] = [this](double interval) { doAttacking(interval); };
 }
 
@@ -138,13 +138,17 @@ bool ai_attacker_t::doMoving() {
     changeTarget();
     return false;
   }
+  attackPos_ = vm_base_t::tileToPixelCoords(target_->getTilePos());
   standStill();
   beginAttack();
   return true;
 }
 
 void ai_attacker_t::beginAttack() {
-  self_.vm().attackWithTargetTileCoordinate(target_->getTilePos());
+  // A defence never comes within reach by walking, so it would keep the aim it starts with, the corner of the map, and
+  // its guard would swing there at everything. It takes aim at each attack instead, as its target moves.
+  if (self_.isBuilding()) attackPos_ = vm_base_t::tileToPixelCoords(target_->getTilePos());
+  self_.vm().attack(attackPos_);
   attackedTime = 0;
   setState(STATE_ATTACKING);
 }

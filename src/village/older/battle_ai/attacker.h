@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "config/tables/army.h"
 #include "village/ai/ai_base.h"
 #include "village/older/battle_ai/battle_world.h"
 
@@ -61,13 +62,16 @@ class ai_attacker_t : public ai_base_t {
   bool canReach(const obj_t& unit) const;
   static bool isExposed(const obj_t& building);
 
+  // Forgets the target. The one pointer is both the target struck and the last choice of a search, and nothing asks
+  // for the last choice once the unit is back in STATE_NORMAL: a search in that state follows whatever it finds.
   void changeTarget();
   void standStill();
   // Sets off for the target along a path in tiles.
   void walk(WayPath path);
-  // The handler of STATE_MOVING: attacks once the target is within reach, and answers whether it has begun to.
+  // The handler of STATE_MOVING: takes aim and attacks once the target is within reach, and answers whether it has
+  // begun to.
   bool doMoving();
-  // Aims at the target and swings; the cycle under way goes on.
+  // Swings at the point aimed at; the cycle under way goes on.
   void beginAttack();
 
   OlderBattle& battle_;
@@ -90,6 +94,8 @@ class ai_attacker_t : public ai_base_t {
   // changes, so that no target is struck sooner than the cycle allows.
   double coolDownTime = 0;
   bool isAttackedOut = false;  // The blow of this cycle has gone out.
+  // In pixels: where a unit's attacks swing, taken when it comes within reach.
+  Point attackPos_{};
 };
 
 }  // namespace stockade

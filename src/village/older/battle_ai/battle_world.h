@@ -1,29 +1,13 @@
-// What the older battle AI needs and neither the map, the views nor the tables offer.
+// What the older battle AI needs and neither the map nor the views offer: the views of walkers are only ever placed
+// by whoever moves them, and walk no path of their own.
 #pragma once
-
-#include <map>
 
 #include "village/older/path_search.h"
 
 namespace stockade {
 
-struct Favour {
-  double damage_factor = 1;
-  double favor_weight = 1;  // Decides among targets that are about equally near.
-};
-
-// By the `type_id` of the target's army row. A unit without any favours everything.
-using Favours = std::map<int, Favour>;
-
 class BattleWorld {
  public:
-  virtual Favours favoursOf(const ArmyRow& unit) const = 0;
-
-  // No intact ring of walls lies between them.
-  virtual bool isSameArea(const obj_t& unit, const obj_t& target) const = 0;
-  // Of a path in tiles.
-  virtual double moveCost(const WayPath& path) const = 0;
-
   // Has the unit's view walk a path in pixels, until it is told to stop.
   virtual void runWithPath(obj_t& unit, const WayPath& path) = 0;
   virtual void stopWalk(obj_t& unit) = 0;

@@ -27,23 +27,26 @@ ai_barbarian_t::ai_barbarian_t(OlderBattle& battle, obj_t& obj) : ai_attacker_t(
 void ai_barbarian_t::findTarget() {
   TargetList targets = getFavorFindTargetList(candidates());
   if (targets.empty()) targets = getNotFavorTargetList(candidates());
+  // With nothing at all to attack a walk under way goes on; with only walls to attack it stops.
+  if (targets.empty()) return setState(STATE_NORMAL);
   const TargetGroups groups = getGatherTargetList(std::move(targets), AI_DIS_TOLERATE);
-  obj_t* nearest = findNearestStructure(groups, false);
+  obj_t* nearest = findNearestStructure(groups);
   if (!nearest) {
     standStill();
-    return changeTarget();
+    return setState(STATE_NORMAL);
   }
 
-  const Plan closed = getAttackTargetAndPath(*nearest);
-  obj_t* inTheOpen = battle_.world().isSameArea(self(), *nearest) ? nullptr : findNearestStructure(groups, true);
+  const PathSearch search(land_->pather());
+  const Plan closed = getAttackTargetAndPath(search, *nearest);
+  obj_t* inTheOpen = search.isInSameArea(self(), *nearest) ? nullptr : findNearestStructure(groups, &search);
   if (!inTheOpen) return follow(closed);
-  const Plan open = getAttackTargetAndPath(*inTheOpen);
+  const Plan open = getAttackTargetAndPath(search, *inTheOpen);
   follow(costOf(open) <= costOf(closed) ? open : closed);
 }
 
-obj_t* ai_barbarian_t::findNearestStructure(const TargetGroups& groups, bool inTheOpen) const {
+obj_t* ai_barbarian_t::findNearestStructure(const TargetGroups& groups, const PathSearch* search) const {
   const auto eligible = [&](const obj_t& obj) {
-    return !obj.is(WALL_TYPE) && (!inTheOpen || battle_.world().isSameArea(self(), obj));
+    return !obj.is(WALL_TYPE) && (!search || search->isInSameArea(self(), obj));
   };
   for (const TargetList& group : groups) {
     if (obj_t* best = getHighWieghtObj(group, eligible)) return best;
@@ -51,8 +54,7 @@ obj_t* ai_barbarian_t::findNearestStructure(const TargetGroups& groups, bool inT
   return nullptr;
 }
 
-ai_barbarian_t::Plan ai_barbarian_t::getAttackTargetAndPath(obj_t& target) const {
-  const PathSearch search(land_->pather());
+ai_barbarian_t::Plan ai_barbarian_t::getAttackTargetAndPath(const PathSearch& search, obj_t& target) const {
   std::optional<WayPath> path = target.isBuilding() ? search.findTilePathToBuilding(target, self())
                                                     : search.findTilePath(target.getTilePos(), self());
   for (std::size_t node = 0; path && node < path->size(); ++node) {
@@ -70,17 +72,21 @@ bool ai_barbarian_t::isInReachFrom(Point tile, const obj_t& target) const {
   return distanceSquareFromPointToObj(tile, target) <= row().attack_range_square;
 }
 
-std::optional<Point> ai_barbarian_t::getTargetPos(const WayPath& path, const obj_t& target) const {
-  for (const Waypoint& point : std::views::reverse(path)) {
-    if (isInReachFrom(point.location, target)) return point.location;
-  }
-  return {};
+std::optional<ai_barbarian_t::TargetPos> ai_barbarian_t::getTargetPos(const WayPath& path, const obj_t& target) const {
+  const auto last = std::ranges::find_if(std::views::reverse(path),
+                                         [&](const Waypoint& point) { return isInReachFrom(point.location, target); });
+  if (last == path.rend()) return std::nullopt;
+  return TargetPos{last->location, {path.begin(), last.base()}};
 }
 
-double ai_barbarian_t::costOf(const Plan& plan) const {
-  return plan.path ? battle_.world().moveCost(*plan.path) : std::numeric_limits<double>::infinity();
+double ai_barbarian_t::costOf(const Plan& plan) {
+  return plan.path ? getTotalMoveCost(*plan.path) : std::numeric_limits<double>::infinity();
 }
 
+// Only STATE_MOVING leads to an attack, and a unit in STATE_NORMAL does nothing but search. So a unit in that state
+// follows even the target that it had, which it could not reach before or has lost, where ignoring it would leave the
+// unit searching for ever; and one beside its target goes on to STATE_MOVING without a walk, which strikes at once. A
+// unit that has no way to the target that it finds goes back to searching, whatever the state that it searched in.
 void ai_barbarian_t::follow(const Plan& plan) {
   if (plan.target == target_ && state_ != STATE_NORMAL && !isHealer()) return;
   target_ = plan.target;

@@ -11,8 +11,12 @@ class ai_barbarian_t final : public ai_attacker_t {
   ai_barbarian_t(OlderBattle& battle, obj_t& obj);
 
   void findTarget() override;
+  struct TargetPos {
+    Point location;
+    WayPath path;  // Up to that point.
+  };
   // The last point of a path in tiles from which the target is within reach.
-  std::optional<Point> getTargetPos(const WayPath& path, const obj_t& target) const;
+  std::optional<TargetPos> getTargetPos(const WayPath& path, const obj_t& target) const;
 
  private:
   struct Plan {
@@ -20,11 +24,13 @@ class ai_barbarian_t final : public ai_attacker_t {
     std::optional<WayPath> path;
   };
 
-  obj_t* findNearestStructure(const TargetGroups& groups, bool inTheOpen) const;
+  // With `search`, only one in the unit's own yard of the walls.
+  obj_t* findNearestStructure(const TargetGroups& groups, const PathSearch* search = nullptr) const;
   // The way there, or to the first wall that it has to break on that way.
-  Plan getAttackTargetAndPath(obj_t& target) const;
+  Plan getAttackTargetAndPath(const PathSearch& search, obj_t& target) const;
   bool isInReachFrom(Point tile, const obj_t& target) const;
-  double costOf(const Plan& plan) const;
+  // A plan without a way costs more than any with one.
+  static double costOf(const Plan& plan);
   void follow(const Plan& plan);
 };
 
