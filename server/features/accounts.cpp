@@ -140,15 +140,8 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
   }
   if (alike) return *alike;
   // So many chiefs go by the made-up names that the last one takes a number, shortened to leave it room.
-  const std::vector<std::string_view> characters = tools::utf8Characters(name);
   for (int number = 2;; ++number) {
-    const std::string digits = std::to_string(number);
-    std::string numbered;
-    for (std::size_t at = 0; at < characters.size() && at + digits.size() < kLongestChiefName; ++at) {
-      numbered += characters[at];
-    }
-    if (!numbered.empty() && numbered.back() == ' ') numbered.pop_back();
-    numbered += digits;
+    const std::string numbered = config::numberedChiefName(name, number, kLongestChiefName, spaced);
     if (isFreeChiefName(exchange, numbered)) return numbered;
   }
 }
