@@ -138,16 +138,29 @@ void LocalServer::answerHttp(const std::string& path, int status, std::string bo
   parts_->http.answer(path, status, std::move(body));
 }
 
-int LocalServer::addAccount(const std::string& account, const std::string& password, Preset preset,
-                            const std::string& name) {
+namespace {
+
+int makeAccount(Game& game, const std::string& account, const std::string& password, Preset preset,
+                const std::optional<std::string>& name) {
   int playerId = 0;
-  parts_->loop.game().transact({account}, [&](Exchange& exchange) {
+  game.transact({account}, [&](Exchange& exchange) {
     registerAccount(exchange, account, password, "");
     Player& player = createRole(exchange, preset);
-    player.profile.name = name;
+    if (name) player.profile.name = *name;
     playerId = player.id;
   });
   return playerId;
+}
+
+}  // namespace
+
+int LocalServer::addAccount(const std::string& account, const std::string& password, Preset preset,
+                            const std::string& name) {
+  return makeAccount(parts_->loop.game(), account, password, preset, name);
+}
+
+int LocalServer::addAccount(const std::string& account, const std::string& password, Preset preset) {
+  return makeAccount(parts_->loop.game(), account, password, preset, std::nullopt);
 }
 
 Player LocalServer::player(const std::string& account) {

@@ -80,6 +80,8 @@ class LocalServer {
 
   // Makes an account with its role, as if it had registered and been named. An empty name is still to be chosen.
   int addAccount(const std::string& account, const std::string& password, Preset preset, const std::string& name);
+  // The same, with the name that the server gives a role of that preset.
+  int addAccount(const std::string& account, const std::string& password, Preset preset);
   // The account's player as it is now. A client learns of an edit with its next village.
   Player player(const std::string& account);
   void edit(const std::string& account, const std::function<void(Player&)>& change);

@@ -7,10 +7,12 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 
 #include "config/tables/chatter.h"
 #include "foundation/platform_facts.h"
 #include "foundation/random.h"
+#include "foundation/text/file_names.h"
 #include "foundation/text/text_tools.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
@@ -97,10 +99,26 @@ bool isFreeChiefName(Exchange& exchange, const std::string& name) {
          !exchange.store().playerNamed(name) && !isResidentName(name);
 }
 
+// What follows the family name of a made-up name: "Dunhelma" and "Redhelma" share "helma" and read alike.
+std::string_view givenNames(std::string_view name) {
+  std::size_t family = 0;
+  for (const std::string& last : config::name_config().lastname) {
+    if (name.starts_with(last)) family = std::max(family, last.size());
+  }
+  return trimmed(name.substr(family));
+}
+
+// The given names of the chiefs that players go by.
+std::set<std::string> givenNamesTaken(Exchange& exchange) {
+  std::set<std::string> taken;
+  for (const std::string& name : exchange.store().playerNames()) taken.emplace(givenNames(name));
+  return taken;
+}
+
 // A veteran or late account is named after its account when that name is free; otherwise, and when the account's name
 // was made up by the server or carries a channel's prefix, it takes a made-up chief's name, as a new player's naming
-// screen offers, since it is never asked for one. The regional channels' names are spaced as the regional edition
-// writes them.
+// screen offers, since it is never asked for one, and one whose given names no other player goes by while there are
+// such. The regional channels' names are spaced as the regional edition writes them.
 std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex) {
   const std::size_t mark = account.find(kChannelMark);
   if (mark == std::string::npos && !isQuickAccount(account) && isPlainFileName(account) &&
@@ -110,11 +128,16 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
   const std::string channel = mark == std::string::npos ? "" : account.substr(0, mark);
   const bool spaced = !channel.empty() && isRegionalChannel(toInteger(channel).value_or(0));
   Random random(std::random_device{}());
+  const std::set<std::string> taken = givenNamesTaken(exchange);
   std::string name;
+  std::optional<std::string> alike;
   for (int tries = 0; tries < kNameTries; ++tries) {
     name = config::randomChiefName(sex == kMale, kLongestChiefName, spaced, random);
-    if (isFreeChiefName(exchange, name)) return name;
+    if (!isFreeChiefName(exchange, name)) continue;
+    if (!taken.contains(std::string(givenNames(name)))) return name;
+    if (!alike) alike = name;
   }
+  if (alike) return *alike;
   // So many chiefs go by the made-up names that the last one takes a number, shortened to leave it room.
   const std::vector<std::string_view> characters = tools::utf8Characters(name);
   for (int number = 2;; ++number) {
@@ -318,6 +341,17 @@ void addWork(Exchange& exchange, SecretWork& work, const Packet& packet, auto ad
   if (const std::optional<Request> request = decode<Request>(packet.body)) add(exchange, work, *request);
 }
 
+// A chief that has played for a while has chosen a face of its own: the one that the fewest players show, the first of
+// those.
+std::string leastShownPhoto(Exchange& exchange) {
+  const std::map<std::string, int> shown = exchange.store().photosShown();
+  const auto timesShown = [&shown](std::string_view photo) {
+    const auto found = shown.find(std::string(photo));
+    return found == shown.end() ? 0 : found->second;
+  };
+  return std::string(*std::ranges::min_element(systemImageInfo, {}, timesShown));
+}
+
 }  // namespace
 
 SecretWork secretWorkOf(Exchange& exchange, const Packet& request) {
@@ -370,7 +404,10 @@ Player& createRole(Exchange& exchange, Preset preset) {
   Account account = exchange.store().account(exchange.login().account).value();
   refuseUnless(account.playerId == 0, "the account has a role");
   Player& player = exchange.addPlayer(presetPlayer(preset));
-  if (preset != Preset::kStarter) player.profile.name = chiefNameOf(exchange, account.name, player.profile.sex);
+  if (preset != Preset::kStarter) {
+    player.profile.name = chiefNameOf(exchange, account.name, player.profile.sex);
+    player.profile.photoName = leastShownPhoto(exchange);
+  }
   if (preset == Preset::kVeteran) settleVeteran(exchange, account, player);
   if (preset == Preset::kLate) settleLate(exchange, player);
   account.playerId = player.id;

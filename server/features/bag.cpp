@@ -86,9 +86,13 @@ class GoodsUse {
     return {};
   }
 
-  // Each card adds its hours to a trial of its level that runs; a trial of another level starts afresh.
+  // Each card adds its hours to a trial of its level that runs; a trial of another level starts afresh. A card of no
+  // higher level than the chief's own would lend nothing, so it stays in the bag and the answer tells the player (the
+  // target popup uses one each time it shows, whatever the level).
   void startTrial(int level, int cards) {
     insist(level > 0 && level <= kMaxVipLevel, FLAG_S2C_USE_GOODS_FAIL, "no VIP trial of that level");
+    insist(level > player_.vipLevel, FLAG_S2C_USE_GOODS_FAIL, "the chief's own VIP level is no lower",
+           RefusalKind::kTold);
     Privileges& privileges = player_.privileges;
     const double from = privileges.trialLevel == level ? std::max(privileges.trialUntil, player_.clock) : player_.clock;
     privileges.trialLevel = level;

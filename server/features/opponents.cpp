@@ -63,7 +63,8 @@ int obstacleToRaid(Exchange& exchange, const Player& defender, Again again = Aga
 
 // Real players come first, each once per login and none that the attacker had lately. They are drawn from all that
 // fit, so that searchers spread over them rather than fall on the first in the store. Then come robots up to two town
-// halls below the attacker.
+// halls below the attacker. A chief who is logged in is not offered: a village is raided while its chief is away, as a
+// player expects, and the search says nothing of those it passed over, as it says nothing of shields.
 Player findOpponent(Exchange& exchange) {
   std::set<int>& shown = exchange.login().opponentsShown;
   const std::set<int> lately = raidedLately(exchange);

@@ -103,6 +103,9 @@ void bookStage(Player& player, const Raid& raid) {
 
 }  // namespace
 
+// The loot of a collector comes out of what it held and had not yet been collected; only that of a storage or the town
+// hall leaves the purse. So the defender's gold falls by less than its log's loot when its mines were full, and the
+// defence log, the notice and the replay name the loot as a whole, as the raider won it.
 void rob(Player& defender, const std::map<int, LootTally>& loot) {
   for (Building& building : defender.buildings) {
     const auto taken = loot.find(building.id);
@@ -203,7 +206,8 @@ battleRecord logEntryOf(const Raid& raid, const Player& attacker, const ReplaySi
   return entry;
 }
 
-void bookDefence(Exchange& exchange, const Raid& raid, Player& defender, int attackersCups) {
+// Returns the defender's trophies as the raid left them.
+int bookDefence(Exchange& exchange, const Raid& raid, Player& defender, int attackersCups) {
   rob(defender, lootOf(raid));
   countDefence(defender, raid);
   ruin(defender, *raid.report);
@@ -218,12 +222,14 @@ void bookDefence(Exchange& exchange, const Raid& raid, Player& defender, int att
   // The seal of poise halves what a beaten defender loses; the attacker still wins it all.
   const bool poised = attackersCups > 0 && raid.stakes.defenderCupReducePrivilege == 1;
   const int lost = poised ? config::sealedPrice(SEAL_TROPHY_LOSS, attackersCups) : attackersCups;
+  // Each log names the opponent's trophies as the battle left them, as its own stand after it.
   battleRecord entry =
-      logEntryOf(raid, exchange.player(), raid.battle.attacker, raid.stakes.attackerCup, changeCups(defender, -lost));
+      logEntryOf(raid, exchange.player(), raid.battle.attacker, exchange.player().cups, changeCups(defender, -lost));
   entry.isNew = 1;
   // A revenge is not avenged in turn.
   if (raid.avengedTime != 0) entry.isRevenge = REVENGE_BY_OTHER;
   exchange.store().save(defender.id, LogKind::kDefence, entry);
+  return defender.cups;
 }
 
 void bookOpponent(Exchange& exchange, Raid& raid) {
@@ -240,9 +246,12 @@ void bookOpponent(Exchange& exchange, Raid& raid) {
   const int won = cups + (avenged ? config::seal_config().at(SEAL_REVENGE).effect_param1 : 0);
   countTrophies(attacker, won);
 
-  store.save(attacker.id, LogKind::kAttack,
-             logEntryOf(raid, attacker, raid.battle.defender, raid.defenderCups, changeCups(attacker, won)));
-  if (Player* defender = exchange.findPlayer(raid.defenderId())) bookDefence(exchange, raid, *defender, cups);
+  const int change = changeCups(attacker, won);
+  // A made-up village is no player's and keeps nothing, but its log shows what the raid took from it all the same.
+  int defenderCups = std::max(raid.defenderCups - cups, 0);
+  if (Player* defender = exchange.findPlayer(raid.defenderId()))
+    defenderCups = bookDefence(exchange, raid, *defender, cups);
+  store.save(attacker.id, LogKind::kAttack, logEntryOf(raid, attacker, raid.battle.defender, defenderCups, change));
   keepReplay(exchange, raid);
   if (auto avenged = store.logEntry(attacker.id, LogKind::kDefence, raid.avengedTime)) {
     avenged->isRevenge = REVENGE_TAKEN;

@@ -135,6 +135,26 @@ std::vector<int> Store::namedPlayers() {
   return named;
 }
 
+std::vector<std::string> Store::playerNames() {
+  std::vector<std::string> names;
+  for (Rows rows = database_.query("SELECT name FROM players WHERE name != ''"); rows.next();) {
+    names.push_back(rows.text(0));
+  }
+  return names;
+}
+
+// Read in the store, so that a new account does not parse every player's record. A damaged record shows none.
+std::map<std::string, int> Store::photosShown() {
+  std::map<std::string, int> shown;
+  for (Rows rows = database_.query(
+           "SELECT CASE WHEN json_valid(state) THEN json_extract(state, '$.profile.photoName') END, COUNT(*) "
+           "FROM players GROUP BY 1");
+       rows.next();) {
+    shown[rows.text(0)] += rows.integer(1);
+  }
+  return shown;
+}
+
 void Store::save(const Player& player) {
   database_.run("REPLACE INTO players VALUES (?, ?, ?)", player.id, player.profile.name, toJson(player));
 }

@@ -1,6 +1,7 @@
 // What the server keeps: accounts, players, the raids under way and the battle logs.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -42,6 +43,9 @@ class Store {
   std::optional<int> playerNamed(const std::string& name);
   // Damaged records left out.
   std::vector<int> namedPlayers();
+  std::vector<std::string> playerNames();
+  // How many players show each photo, the default one under "".
+  std::map<std::string, int> photosShown();
   void save(const Player& player);
 
   std::optional<Raid> raidOf(int attackerId);

@@ -85,6 +85,11 @@ TEST_P(EveryScreen, TheScreensWithinOthersAreFinished) {
   enter();
   game.play(1);
   walkEach(innerWalks());
+  // The veteran's own VIP level is above that of the trial card that its target's guide offers, so the server keeps
+  // the card and says why.
+  for (const std::string& refusal : game.server().takeRefusals()) {
+    EXPECT_THAT(refusal, testing::HasSubstr("the chief's own VIP level is no lower"));
+  }
 }
 
 TEST_P(EveryScreen, EveryEventOfTheNoticesOpensAFinishedPage) {

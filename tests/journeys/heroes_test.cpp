@@ -3,6 +3,7 @@
 
 #include <ranges>
 
+#include "config/pictures.h"
 #include "config/text.h"
 #include "foundation/text/text_format.h"
 #include "logic/objects/hero.h"
@@ -124,7 +125,7 @@ TEST_P(Heroes, AClanMatesHeroIsCalledToAStationOfItsOwn) {
   game.tap("home_icon_2/close.png");
   game.play(0.5);
   game.selectBuilding(HERO_STATION, kCalledStation);
-  game.tap("halo_icon_attack.png");
+  game.tap(global::haloIconOf(config::hero_config().at(called.HeroConfigId).halo_type));  // Its own halo.
   game.waitFor(text("ui_hero_halo_name") + " " + text("ui_hero_attribute_heroLevel") +
                std::to_string(config::halo_config().at(called.HaloConfigId).lv));
   game.keepShot("called_hero_halo");

@@ -202,6 +202,14 @@ TEST_P(Raid, ASearchSkipsOneWinsTheNextAndTheRaidedFindsItsRuins) {
   game.waitFor(isSkippedFirst ? "Raided" : "Skipped");
   game.waitFor(text("changeScene"));
   shot(game, "raid_scouting");
+  // The deploying tip keeps clear of the search button.
+  const std::vector<Sighting> seen = lookAround();
+  const auto tip = std::ranges::find(seen, text("chooseSoldierDraggingTips"), &Sighting::name);
+  const auto next = std::ranges::find_if(
+      seen, [](const Sighting& one) { return one.kind == Sighting::Kind::Button && one.name == text("changeScene"); });
+  ASSERT_NE(tip, seen.end());
+  ASSERT_NE(next, seen.end());
+  EXPECT_FALSE(tip->area.intersects(next->area));
 
   deployEverything(game);
   game.play(3);

@@ -199,6 +199,7 @@ TEST_F(Own, AnUploadedPhotoIsFetchedAgainOnAFreshDevice) {
 }
 
 TEST_F(Own, AFailedUploadFallsBackToABuiltInPortrait) {
+  const std::string before = game.serverPlayer().profile.photoName;
   game.server().answerHttp("/1/photo/upload", 500);
   game.tap(kAvatar);
   dropPhoto();
@@ -206,7 +207,7 @@ TEST_F(Own, AFailedUploadFallsBackToABuiltInPortrait) {
   EXPECT_EQ(global::nowPhotoTag, 3);
   EXPECT_TRUE(game.shows(text("ui_photo_create")));
   game.tap(kClose);
-  EXPECT_EQ(game.serverPlayer().profile.photoName, "");
+  EXPECT_EQ(game.serverPlayer().profile.photoName, before);
 }
 
 TEST(Naming, ANameIsCheckedHereAndByTheServerAndEndsTheScreen) {

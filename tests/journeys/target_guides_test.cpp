@@ -22,6 +22,7 @@
 #include "server/player/heroes.h"
 #include "server/player/village.h"
 #include "session/listeners/tutorial.h"
+#include "session/player/player.h"
 #include "session/tutorial/guide_manager.h"
 #include "session/village/home.h"
 #include "tests/support/drive/journey.h"
@@ -428,10 +429,12 @@ const Meeting kMeetings[] = {
      [](server::Player& player) { claimedUpTo(player, 11); },
      [](Journey& game) {
        throughTarget(game, 12, "ui_target_button_get");
-       // The guide offers the trial of the VIP card that the target brings first; taken, it shows the VIP screen.
+       // The guide offers the trial of the VIP card that the target brings first; taken, it shows the VIP screen. A
+       // chief of VIP 6 keeps the card, which would lend less than that, and is told so.
        game.tap("vip/vip_button_experience.png");
        game.play(1);
        EXPECT_FALSE(ui_apply_layer_t::g_layer);
+       EXPECT_THAT(game.server().takeRefusals(), testing::ElementsAre(testing::HasSubstr("VIP level is no lower")));
        game.tap("home_icon_2/close.png");
        game.play(1);
        // The hero station lies under the screen, which the player closes.
@@ -544,6 +547,7 @@ TEST(HeroGuide, TheVipTrialTakenIsNotOfferedAgain) {
   game.editPlayer([](server::Player& player) {
     player.tutorial = {1, 0, 0};
     claimedUpTo(player, kHeroTarget - 1);
+    player.vipLevel = 0;  // Below the card's level, which it is spent to lend.
   });
   game.comeBack("viponce");
   throughTarget(game, kHeroTarget, "ui_target_button_get");
@@ -563,6 +567,33 @@ TEST(HeroGuide, TheVipTrialTakenIsNotOfferedAgain) {
   game.play(2);
   EXPECT_FALSE(ui_apply_layer_t::g_layer) << "the trial of a used card is offered again";
   game.keepShot("vip_trial_taken");
+}
+
+// A chief whose own VIP level is above the card's keeps the card: the trial would lend nothing. The tip says that it
+// cannot be used, and the guide goes on as after any answer.
+TEST(HeroGuide, AChiefAboveTheTrialsLevelKeepsTheCard) {
+  constexpr int kHeroTarget = 12;
+  Journey game({.preset = Preset::kLate});
+  game.login("vipabove");
+  game.editPlayer([](server::Player& player) {
+    player.tutorial = {1, 0, 0};
+    claimedUpTo(player, kHeroTarget - 1);
+  });
+  game.comeBack("vipabove");
+  ASSERT_EQ(game.serverPlayer().vipLevel, 6);
+  throughTarget(game, kHeroTarget, "ui_target_button_get");
+  ASSERT_TRUE(ui_apply_layer_t::g_layer) << "no trial offered";
+  game.tap("vip/vip_button_experience.png");
+  game.waitFor(text("bag_use_fail"));
+  game.keepShot("vip_trial_kept");
+  EXPECT_THAT(game.server().takeRefusals(), testing::ElementsAre(testing::HasSubstr("VIP level is no lower")));
+  EXPECT_EQ(game.serverPlayer().bag.at(kVipTrialCard), 1);
+  EXPECT_EQ(global::g_mainPlayer.VipLevel, 6);
+  EXPECT_TRUE(guide::IsTargetGuideId(15));
+
+  game.comeBack("vipabove");
+  game.play(2);
+  EXPECT_FALSE(ui_apply_layer_t::g_layer) << "the trial is offered again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Guides, MetGuides, testing::Combine(testing::ValuesIn(kMeetings), testing::Bool()),

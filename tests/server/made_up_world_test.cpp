@@ -5,7 +5,9 @@
 #include <set>
 
 #include "config/edition.h"
+#include "config/tables/chatter.h"
 #include "config/text.h"
+#include "foundation/text/file_names.h"
 #include "foundation/text/text_tools.h"
 #include "logic/avatar.h"
 #include "logic/battle/battlefield.h"
@@ -425,6 +427,28 @@ TEST_F(MadeUpWorld, ANewChiefFindsGoodsInTheBag) {
   send(packageRequestBag());
   EXPECT_THAT(global::g_mainPlayer.bag_, testing::Not(IsEmpty()));
   for (const auto& [goodsId, count] : ann().bag) EXPECT_EQ(global::g_mainPlayer.getBagItemsFromId(goodsId), count);
+}
+
+// Chiefs whose names the server made up look each other's equals, not copies: as long as there are faces and given
+// names that nobody shows, each new one takes its own.
+TEST_F(MadeUpWorld, NewChiefsOfThePresetsGoByNamesAndFacesOfTheirOwn) {
+  std::set<std::string> photos;
+  std::set<std::string> given;
+  for (int i = 0; i < std::ssize(systemImageInfo); ++i) {
+    const std::string account = fmt::format("g{:010x}", 0xa0 + i);  // As a quick start names its account.
+    server->addAccount(account, "secret", i % 2 == 0 ? Preset::kLate : Preset::kVeteran);
+    const Profile profile = server->player(account).profile;
+    ASSERT_FALSE(profile.name.empty());
+    EXPECT_TRUE(photos.insert(profile.photoName).second) << profile.photoName;
+    // The name less the family name that it starts with.
+    std::size_t family = 0;
+    for (const std::string& last : config::name_config().lastname) {
+      if (profile.name.starts_with(last)) family = std::max(family, last.size());
+    }
+    EXPECT_TRUE(given.insert(profile.name.substr(family)).second) << profile.name;
+  }
+  EXPECT_TRUE(std::ranges::all_of(
+      photos, [](const std::string& photo) { return std::ranges::count(systemImageInfo, photo) == 1; }));
 }
 
 TEST(MadeUpNames, NoTwoRobotsGoByOneNameInEitherEdition) {

@@ -116,7 +116,7 @@ TEST_F(Privileges, EveryLevelHasTheTopUpsThatReachItAndEveryLoginTellsThem) {
 
 // The card of the target that the VIP trial popup uses: an hour of VIP 3 a card, told as a trial, then the level
 // reached.
-TEST_F(Privileges, ATrialCardLendsItsLevelForAnHourAndALevelAboveItKeepsItsOwn) {
+TEST_F(Privileges, ATrialCardLendsItsLevelForAnHourAndALevelAboveItKeepsItsOwnAndTheCard) {
   begin(Preset::kStarter, [](Player& ann) { ann.bag[kTrialCard] = 2; });
   const double wage = ann().vip().res_add_rate;
   send(UseGoodsRequest{kTrialCard, 2});
@@ -139,9 +139,13 @@ TEST_F(Privileges, ATrialCardLendsItsLevelForAnHourAndALevelAboveItKeepsItsOwn) 
     ann.vipLevel = 6;
     ann.bag[kTrialCard] = 1;
   });
+  // A chief above the card's level keeps both: the card lends nothing, so it is not spent.
   send(UseGoodsRequest{kTrialCard, 1});
+  EXPECT_THAT(server->takeRefusals(RefusalKind::kTold), ElementsAre(HasSubstr("VIP level is no lower")));
+  send(gamesvr::packRequestVipData());
   EXPECT_EQ(g_mainPlayer.VipLevel, 6);
   EXPECT_FALSE(g_mainPlayer.IsExperienceVip);
+  EXPECT_TRUE(ann().bag.contains(kTrialCard));
 }
 
 TEST_F(Privileges, APracticeGivesExperienceOnceADayAndCountsItsTaskAndTarget) {

@@ -138,9 +138,15 @@ TEST_F(Raids, AVeteranFindsItsClanItsRaidersAndItsHelpAndAvengesARaid) {
   send(packageRevenge(entry.time, entry.playerId, ENTER_TYPE_FREE));
   ASSERT_TRUE(scenes.battle().isRevenge);
   EXPECT_EQ(scenes.battle().targetPlayerName, entry.playerName);
-  fight();
+  const BattleOutcome outcome = fight();
   comeHome();
   expectRefused(packageRevenge(entry.time, entry.playerId, ENTER_TYPE_FREE));
+  // The attack log names the raider's trophies as the revenge left them.
+  logIn("ann");
+  ASSERT_THAT(global::g_tAttacklog, SizeIs(1));
+  const battleRecord& revenge = global::g_tAttacklog[0];
+  ASSERT_GT(outcome.stars, 0);
+  EXPECT_EQ(revenge.opponentCup, entry.opponentCup - revenge.gainLossCup);
 }
 
 TEST_F(Raids, ARaidedPlayerFindsRuinsALogEntryAndAReplayAndCanTakeRevenge) {
@@ -178,6 +184,7 @@ TEST_F(Raids, ARaidedPlayerFindsRuinsALogEntryAndAReplayAndCanTakeRevenge) {
   EXPECT_EQ(entry.msginfo, "Thanks!");
   EXPECT_EQ(entry.gold, outcome.loot.gold);
   EXPECT_EQ(g_mainPlayer.playerCups_, 50 - entry.gainLossCup);
+  EXPECT_EQ(entry.opponentCup, ann().cups) << "Ann's trophies as her raid left them";
   EXPECT_EQ(shownAmount(COST_GOLD), 2500 - 500 - global::battlRecoverBuilding.gold);
   EXPECT_THAT(global::battlRecoverBuilding.buildingList, SizeIs(1));
   EXPECT_THAT(global::g_repairBuildingData, SizeIs(8));

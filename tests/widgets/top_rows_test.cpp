@@ -168,6 +168,13 @@ TEST_F(TopRows, AHeaderOffersWhatThePlayerMayDoWithTheClan) {
   EXPECT_EQ(edited, "Oaks");
 }
 
+TEST_F(TopRows, AClanNoticeShowsWithoutTheBlanksAtItsEnds) {
+  ClanHeaderRecord header{.type = OTHER_CLAN_TOP_PLAYERS, .clanName = "Oaks", .leaderId = 30, .members = 3};
+  header.settings.description = " We raid at dusk.\nAll welcome. \n";
+  put(header, 0, TOP_LIST_BY_KIND, kHeaderCell);
+  EXPECT_TRUE(shows("We raid at dusk.\nAll welcome."));
+}
+
 TEST_F(TopRows, TheLeaveQuestionOpensInsideTheScreenThatHoldsTheHeader) {
   struct ClanScreen : ui_layer_base_t {
     ClanScreen() { centerAs({983, 737}); }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "config/pictures.h"
 #include "config/text.h"
 #include "foundation/platform_facts.h"
 #include "foundation/time/time_tools.h"
@@ -17,6 +18,7 @@
 #include "session/village/seals.h"
 #include "village/land/land.h"
 #include "village/presentation/building/game_building.h"
+#include "village/presentation/game_hero.h"
 #include "village/view_model/vm_building.h"
 #include "widgets/guides/guide_reports.h"
 #include "widgets/text/level_title.h"
@@ -75,6 +77,12 @@ Face faceOf(ActionTag tag, const obj_t& obj) {
     case TAG_REMOVE:
       return isBox(obj) ? face("building_command/key.png", "ui_objAttrLayer_openButton")
                         : face("building_command/remove.png", "ui_objAttrLayer_removeButton");
+    case TAG_HALO:
+      // The station's hero's own halo, not another's.
+      if (const CGameHero* hero = obj.building().GetLinkHero(); hero && hero->GetServerData().configData) {
+        return face(global::haloIconOf(hero->GetServerData().configData->halo_type), "ui_objAttrLayer_haloTitle");
+      }
+      break;
     default:
       break;
   }
@@ -143,7 +151,9 @@ void ui_obj_attr_layer_t::addAction(ActionTag tag) {
   addButton(tag, face.icon, face.name);
 }
 
-// The server decides whether the gems suffice.
+// The server decides whether the gems suffice. While ruins stand this is the only button but Remove: every building's
+// bar offers the repair of the whole village in place of its own work, its clan's and its upgrade's, until the village
+// stands again. Its price is the banner's, which falls as the repair runs, so it follows the banner's every second.
 void ui_obj_attr_layer_t::addRepairNow() {
   ActionButton& repair =
       addButton(TAG_INFO, "building_command/gems.png", text("ui_objAttrLayer_repairBuilding_repair"));
@@ -151,6 +161,11 @@ void ui_obj_attr_layer_t::addRepairNow() {
   repair.onTap([this] {
     gamesvr::repairBuildingNow();
     removeButton(TAG_INFO);
+  });
+  every(kFinishNowPriceSeconds, [this] {
+    if (ActionButton* shown = button(TAG_INFO); shown && remembered_.isUnderRepair) {
+      shown->setPrice({COST_GEMS, global::g_repairBuildNeedGem});
+    }
   });
 }
 

@@ -77,6 +77,7 @@ std::vector<ActionTag> offeredActions(const obj_t& building) {
       tags.push_back(TAG_ROW_UPGRADE);
     }
   } else {
+    // A hero station has no Info of its own: what it holds is told by its hero's and its halo's windows.
     if (!building.is(HERO_STATION)) tags.push_back(TAG_INFO);
     if (land.isOwnHome() && !underRepair) offerOwnersActions(building, tags);
   }

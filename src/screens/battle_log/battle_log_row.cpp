@@ -95,7 +95,7 @@ ui_battlelog_cell_t::ui_battlelog_cell_t(const battleRecord& record, LogTab tab)
 
 void ui_battlelog_cell_t::addBackground() {
   add(nineSlice("battlelog/unit_bg.png", kSize, 20), kSize.center());
-  add(stretched("battlelog/vertical_line.png", {4, kSize.height - 16}), {kDivider, kSize.height / 2});
+  add(stretched("battlelog/vertical_line.png", {4, kSize.height}), {kDivider, kSize.height / 2});
 }
 
 void ui_battlelog_cell_t::createOppPlayerName() {

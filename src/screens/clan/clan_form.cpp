@@ -185,11 +185,13 @@ void ui_new_clan_t::setCreateClanVisible(bool shown) {
 void ui_new_clan_t::commit() {
   if (isNew_ && !hasGold_) return showColorTips(text("goldIsNotEnough"));
   if (!clanName_) return;
-  settings_.description = description_->text();
+  settings_.description = std::string(trimmed(description_->text()));
   if (settings_.description.size() > kDescriptionBytes) return showColorTips(text("ui_new_clan_t_invalidDescription"));
   const std::string& checked = isNew_ ? *clanName_ : settings_.description;
   if (tools::compareAndfilte(checked).masked) return showColorTips(text("chat_msg_filte"));
   resmng::sendGsData(isNew_ ? gamesvr::packCreateClan(*clanName_, settings_) : gamesvr::packModifyClan(settings_));
+  // The host closes with a commit, the clan screen too after an edit: its header would show the clan as it was until
+  // the result came, and the result's tip tells whether the change was made. The clan opens afresh from its keep.
   if (closeHost_) closeHost_();
 }
 

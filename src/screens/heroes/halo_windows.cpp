@@ -78,6 +78,26 @@ std::string words(std::initializer_list<std::string> parts) {
 
 bool holds(const HaloCost& cost) { return g_mainPlayer.GetResource(cost.type).stored >= cost.amount; }
 
+struct HaloWords {
+  std::string title;  // Empty when the description has none.
+  std::string body;
+};
+
+// A halo's description holds its title and its body with a full-width colon between them. That colon is the table's
+// mark, not the edition's punctuation: it is as wide as two letters, so it is never shown.
+HaloWords wordsOf(std::string_view description) {
+  const std::size_t colon = description.find(kFullWidthColon);
+  if (colon == std::string_view::npos) return {"", std::string(trimmed(description))};
+  return {std::string(trimmed(description.substr(0, colon))),
+          std::string(trimmed(description.substr(colon + kFullWidthColon.size())))};
+}
+
+// The whole description on one line, its title and body joined as the edition writes them.
+std::string wholeDescription(std::string_view description) {
+  const HaloWords halo = wordsOf(description);
+  return halo.title.empty() ? halo.body : text("halo_title_and_body", halo.title, halo.body);
+}
+
 }  // namespace
 
 Window& ui_hero_layer_t::addSubWindow(std::string title, bool alone, std::function<void()> back) {
@@ -137,18 +157,18 @@ void ui_hero_layer_t::createHaloUpdateWindow(bool alone) {
       [this] { backToDetails(); });
   window.add(icon(global::haloIconOf(haloConfig->type), 110), kHaloIconAt);
 
-  const std::string& description = haloConfig->description;
-  const std::size_t colon = description.find(kFullWidthColon);
-  const std::size_t split = colon == std::string::npos ? 0 : colon + kFullWidthColon.size();
+  const HaloWords halo = wordsOf(haloConfig->description);
   const Size box{size_.width * 0.5, size_.height * 0.18};
-  window.add(paragraph(description.substr(0, split), box,
+  window.add(paragraph(halo.title, box,
                        {.size = 22, .color = kTitleBlue, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
              {230 + box.width / 2, 450});
-  window.add(paragraph(description.substr(split), box,
+  window.add(paragraph(halo.body, box,
                        {.size = 18, .color = kDarkGrey, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
              {230 + box.width / 2, 395});
 
-  // The player's VIP rate shows in the box beside the time, which stays as configured.
+  // The player's VIP rate shows in the box beside the time, which stays as configured. The box tells what an upgrade
+  // takes, not what is left of one that runs: the window does not follow a running upgrade, and no screen finishes a
+  // halo's upgrade for gems; the hero's own tick raises the halo when its time is up.
   const int vip = g_mainPlayer.VipLevel;
   const Size timeBox{size_.width * 0.2, size_.height * 0.123};
   auto& time = window.add(nineSlice("interface/level_up_time_box.png", timeBox, 10), {kHaloIconAt.x + 20, 300});
@@ -178,6 +198,8 @@ void ui_hero_layer_t::addUpgradeButton(Window& window, bool alone) {
   button.setContent(row({std::move(amount), icon(cost.icon, 36)}, 6));
 }
 
+// While the upgrade runs the button blinks and keeps its tap, which then answers with the refusal of a running
+// upgrade: the only word on it that the window gives.
 void ui_hero_layer_t::showUpgrading() {
   m_oSubButtonBg->setContent(label(text("ui_hero_halo_updating"), 24));
   m_oSubButtonBg->run(forever(sequence(fadeTo(kBlinkSeconds, 0), fadeTo(kBlinkSeconds, 255))));
@@ -217,7 +239,8 @@ void ui_hero_layer_t::showHaloInfo(bool alone) {
   window.add(icon(global::haloIconOf(haloConfig->type), 110), kHaloIconAt);
   addHaloEffectRows(window, 470, false);
   const Size box{size_.width * 0.7, size_.height * 0.18};
-  window.add(paragraph(haloConfig->description, box, {.size = 18, .color = kDarkGrey}), {size_.width / 2, 80});
+  window.add(paragraph(wholeDescription(haloConfig->description), box, {.size = 18, .color = kDarkGrey}),
+             {size_.width / 2, 80});
   if (!m_bIsSelfHero) return;
 
   const HaloCost cost = getHaloUpdateCost(*haloConfig);

@@ -147,7 +147,10 @@ void CUIHeroItemInExchange::onTapped() {
 void CUIHeroItemInExchange::offerToEndRest() {
   // The dialog may outlive the card and the list: its OK still ends the rest, and calls only while the list is open.
   const auto price = [offer = offer_] { return global::calGemByTime(offer->restLeft()); };
-  auto& dialog = tell({.title = text("ui_hero_call_tip_title"), .content = text("ui_hero_call_tip_content")});
+  // It names the hero and the gold of the call that follows the rest's end, as the OK goes on to call it.
+  const std::string& name = offer_->data.Name;
+  auto& dialog = tell({.title = text("ui_hero_call_tip_title"),
+                       .content = text("ui_hero_call_tip_content", name, name, groupedDigits(offer_->data.Gold))});
   dialog.setCostAndTypeForTime(price);
   dialog.setOkCallback(
       [offer = offer_, price, card = Weak<CUIHeroItemInExchange>(this), list = Weak<CUIHeroExchange>(&list_)] {

@@ -5,7 +5,9 @@
 #include "config/pictures.h"
 #include "config/tables/heroes.h"
 #include "foundation/platform_facts.h"
+#include "foundation/text/text_format.h"
 #include "foundation/time/clock.h"
+#include "logic/objects/hero.h"
 #include "logic/village.h"
 #include "screens/heroes/hero_card.h"
 #include "screens/heroes/hero_window.h"
@@ -160,13 +162,16 @@ void CUIHeroExchange::showHeroInfo(const clanHeroData& entry) {
 
 void CUIHeroExchange::shouldCallHero(const clanHeroData& entry) {
   const land_t* home = land_t::homeLand();
-  const bool hasCalled = home && home->village().GetClanHero();
-  if (hasCalled && m_bShowChoose) return;
-  if (!hasCalled) return CallHero(entry);
+  const CLogicHero* called = home ? home->village().GetClanHero() : nullptr;
+  if (called && m_bShowChoose) return;
+  if (!called) return CallHero(entry);
   m_bShowChoose = true;
-  // A question that a newer one replaces runs neither callback, so the flag is set back as the question goes.
+  // A question that a newer one replaces runs neither callback, so the flag is set back as the question goes. It names
+  // the hero that goes, the one that comes and the gold of the call.
+  const std::string content = text("ui_hero_exchange_callHeroTips_willReplaceOriginal", called->GetServerData().Name,
+                                   entry.Name, groupedDigits(entry.Gold));
   ui_okCancelLayer_t& question = ask({.title = text("ui_hero_choose_confirmTitle"),
-                                      .content = text("ui_hero_exchange_callHeroTips_willReplaceOriginal"),
+                                      .content = content,
                                       .onOk = guard([this, entry] { CallHero(entry); })});
   question.on(NodeEvent::Cleanup, guard([this] { m_bShowChoose = false; }));
 }

@@ -152,6 +152,9 @@ Ref<Node> ui_hero_layer_t::propertyBlock() {
   const ArmyRow& body = config::army_config().at(heroRow_->army_id);
   const HeroProperties top = GetHeroPropertyMaxValueWithType(heroRow_->type);
   const bool heals = body.damage < 0;
+  // Each row keeps the form that it has always had: the damage row sets its raise off with blanks, the hit points
+  // join it close, and the defence puts its colon after the word, which holds none. Players read their heroes by these
+  // rows, and what they know of them stays as it stands.
   const PropertyRow rows[] = {
       heals ? PropertyRow{"home_icon_2/HP.png", "ui_hero_attribute_healPerSecond", "%'d", "%'d + %d%%",
                           STAR_EFFECT_DAMAGE_VALUE, -static_cast<double>(body.damage), std::abs(top.damage * 1.0)}

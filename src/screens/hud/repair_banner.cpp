@@ -95,10 +95,7 @@ void RepairBanner::spreadBars() {
 
 void RepairBanner::tick() {
   if (!land_) return;
-  if (global::g_repairBuildIsFinish) {
-    showColorTips(text("ui_objAttrLayer_repairBuilding_repairTipsTitle"));
-    return finish();
-  }
+  if (global::g_repairBuildIsFinish) return finish(true);
   repairs::advance([this](int id) { return land_->objects().getBuildingById(id) != nullptr; },
                    std::bind_front(showRepair, std::ref(*land_)));
   repairs::fractionDone() >= 1 ? finish() : showProgress();
@@ -117,7 +114,8 @@ void RepairBanner::showProgress() {
   bar_->setFraction(std::max(done, kLeastFill)).setText(text("repair_progress", static_cast<int>(done * 100)));
 }
 
-void RepairBanner::finish() {
+// A repair that the server ended, paid or not, is told by a tip as well as by the dialog, which the tip floats over.
+void RepairBanner::finish(bool told) {
   repairs::end();
   for (const int id : ruins_) setBroken(*land_, id, false);
   remove();
@@ -126,6 +124,7 @@ void RepairBanner::finish() {
         .content = text("ui_objAttrLayer_repairBuilding_repairTipsText"),
         .button = text("ui_objAttrLayer_repairBuilding_repairTipsBtnOK_"),
         .onOk = Revenge});
+  if (told) showColorTips(text("ui_objAttrLayer_repairBuilding_repairTipsTitle"));
 }
 
 }  // namespace stockade

@@ -25,7 +25,7 @@ class RepairBanner final : public Node {
   void tick();
   void talk();
   void showProgress();
-  void finish();
+  void finish(bool told = false);
 
   Weak<land_t> land_;
   std::function<void()> onRepaired_;

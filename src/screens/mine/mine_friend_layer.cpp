@@ -266,6 +266,8 @@ void ui_mine_friend_layer_t::setCanNotSend(int playerId) {
   }
 }
 
+// The price is asked first and who can be given bread only after OK, the gems before the friends: nothing is spent
+// until the server has given bread to somebody, so a player whom nobody can take bread from loses no gem by it.
 void ui_mine_friend_layer_t::askOneKeyGift() {
   ask({.title = text("ui_mine_one_key_send_title"),
        .content = text("ui_mine_one_key_send_cost_tips", ONE_KEY_SEND_GEM_COST),

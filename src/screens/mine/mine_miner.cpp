@@ -244,6 +244,8 @@ void ui_mineheap_layer_t::updateExpProgress() {
 
 void ui_mineheap_layer_t::updatePowProgress() { powProgress_->updateProgress(mine::miner.leftPower, powerMaximum()); }
 
+// The numbers are the miner's own, as the HUD's are the chief's: the bars show how far each is from its end, so the
+// experience stands without the experience of the level beside it.
 void ui_mineheap_layer_t::updateMinerState() {
   updateExpProgress();
   expValueLabel_->setText(groupedDigits(mine::miner.exp));

@@ -36,6 +36,8 @@ Node& openVipTrial() {
            label(text("guidemanager_try_time"), kWordsSize, COLOR_WHITE)},
           kGap),
       Point{kSize.width / 2, kSize.height * kWordsHeightShare});
+  // The offer has one way out, its button, as the target's step asks: the step waits for the card's use. A chief whose
+  // own VIP level is as high keeps the card, for the server refuses to spend it, and the refusal's tip says so.
   Button& take = popup->addButton(
       [] {
         guide::AchieveTargetGuide(TARGET_GUIDE_APPLY_VIP);

@@ -24,8 +24,29 @@ using namespace chat_groups;
 
 ChatStore* g_running = nullptr;
 
-constexpr std::string_view kPrivateCountKey = "chatUnreadPrivate";
-constexpr std::string_view kNoticeCountKey = "chatUnreadClanNotices";
+// The chat badge's count, which the HUD keeps too.
+constexpr std::string_view kBadgeCountKey = "updateNewPrivateChatLabel";
+// Where earlier versions kept the two counts apart, at every change of either.
+constexpr std::string_view kOldPrivateCountKey = "chatUnreadPrivate";
+constexpr std::string_view kOldNoticeCountKey = "chatUnreadClanNotices";
+
+std::optional<int> storedCount(std::string_view key) {
+  const std::optional<std::string> value = LocalStorage::localStorageGetItem(key);
+  if (!value) return std::nullopt;
+  return std::max(toInteger(*value).value_or(0), 0);
+}
+
+// What was unread when the player last left: the badge's count, all of it taken as private news, as a home entry
+// has always done. A store written by an earlier version holds the two counts apart and newer than the badge's, which
+// that version wrote only while the button was shown: they are added up once and go over to the badge's key.
+int unreadAtEntry() {
+  const std::optional<int> privateCount = storedCount(kOldPrivateCountKey);
+  const std::optional<int> noticeCount = storedCount(kOldNoticeCountKey);
+  if (!privateCount && !noticeCount) return storedCount(kBadgeCountKey).value_or(0);
+  LocalStorage::localStorageRemoveItem(kOldPrivateCountKey);
+  LocalStorage::localStorageRemoveItem(kOldNoticeCountKey);
+  return privateCount.value_or(0) + noticeCount.value_or(0);
+}
 
 bool isKind(const chatData& message, int kind) { return message.msgType == kind; }
 
@@ -105,14 +126,11 @@ void ChatStore::noteArrival(int channel) {
 }
 
 void ChatStore::raiseBadge() {
-  storeCounts();
-  Listeners<BadgeListener>::notify(&BadgeListener::updateNewPrivateChatLabel, privateChatCount_ + otherNoticeCount_);
-}
-
-// The badge shows the sum; each count is kept on its own, so that the screen opens on the tab that has news.
-void ChatStore::storeCounts() const {
-  LocalStorage::localStorageSetItem(kPrivateCountKey, privateChatCount_);
-  LocalStorage::localStorageSetItem(kNoticeCountKey, otherNoticeCount_);
+  const int unread = privateChatCount_ + otherNoticeCount_;
+  // The HUD stores the count only while its chat button is shown. Words that come on a raid or a visit would be
+  // forgotten at the return home, still unread, so the store keeps the count wherever the player is.
+  LocalStorage::localStorageSetItem(kBadgeCountKey, std::max(unread, 0));
+  Listeners<BadgeListener>::notify(&BadgeListener::updateNewPrivateChatLabel, unread);
 }
 
 void ChatStore::clearPrivateChatCount() {
@@ -170,8 +188,7 @@ void ChatStore::initChatData() {
   readOneGroup(kWorld, world_, nullptr, unused);
   readOneGroup(kPrivate, private_, nullptr, unused);
 
-  privateChatCount_ = toInteger(LocalStorage::localStorageGetItem(kPrivateCountKey).value_or("")).value_or(0);
-  otherNoticeCount_ = toInteger(LocalStorage::localStorageGetItem(kNoticeCountKey).value_or("")).value_or(0);
+  privateChatCount_ = unreadAtEntry();
   startCacheSchedule();
 
   // What arrived between the login and now goes in on top, in its order; the server's history among it may repeat
@@ -334,10 +351,9 @@ void ChatStore::handleOldInviteJoinClanRequire(int playerId) {
 
 void ChatStore::handleClanOtherMsg(ChatRecord record) {
   const bool join = isKind(*record, FLAG_INVITE_JOIN_CLAN_REQUIRE);
-  // The earlier plea of the same player goes first, so that a full list keeps its oldest message.
-  if (join) handleOldInviteJoinClanRequire(record->playerId);
   if (std::ssize(clan_) >= maxMsgCount) evictClanFront();
   if (join) {
+    handleOldInviteJoinClanRequire(record->playerId);
     writeChatDB(kJoin, ++inviteJoinClanRequireLen_, *record, true);
     joinPositions_[record->playerId] = inviteJoinClanRequireLen_;
     if (!shows(CLAN_CHAT)) {

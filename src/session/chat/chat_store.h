@@ -121,7 +121,6 @@ class ChatStore {
   void shrink(int channel, int place);
   void noteArrival(int channel);
   void raiseBadge();
-  void storeCounts() const;
   void forget(const ChatRecord& record);
   bool isDuplicate(const ChatList& list, const chatData& message) const;
 

@@ -8,6 +8,7 @@
 #include "config/text.h"
 #include "session/listeners/hud.h"
 #include "session/listeners/result_tips.h"
+#include "session/listeners/tips.h"
 #include "session/listeners/tutorial.h"
 #include "session/net/dispatcher.h"
 #include "session/net/handlers.h"
@@ -98,9 +99,11 @@ void onUpdatePlayerPropertys(const PlayerPropertiesPush& push) {
   }
 }
 
+// The switch's button names only what it turns on or off: the tip tells what it does and what it costs.
 void onReceiveAutoResumeHp(const AutoResumeHpReply& reply) {
   if (reply.result != kAutoResumeSwitched) return;
   g_mainPlayer.IsAutoResume = !g_mainPlayer.IsAutoResume;
+  showColorTips(text(g_mainPlayer.IsAutoResume ? "hero_auto_revive_on_tips" : "hero_auto_revive_off_tips"));
   Listeners<HudListener>::notify(&HudListener::updateObj);
 }
 

@@ -175,7 +175,8 @@ void CGameStateControl::stepShake() {
 }
 
 // The simulation cannot reach the map, so the tips of the storages that show the change are refreshed from here.
-void CGameStateControl::OnResourceChange(CostType resource, int, int) {
+void CGameStateControl::OnResourceChange(CostType resource, int stored, int capacity) {
+  cclog("resource {}: {} of {}", static_cast<int>(resource), stored, capacity);
   m_oGameLand.housing().changeCapacityTipsByType(CLogicVillage::GetResourceSubType(resource));
 }
 
@@ -199,6 +200,12 @@ void CGameStateControl::OnKillDefHero() {
   m_nKillDefHero = std::min(m_nKillDefHero + 1, kKillBanners);
   playEffect(fmt::format("killhero_{}", m_nKillDefHero), &nowSceneObj(), kKillBannerAt, kKillBannerZ);
 }
+
+void CGameStateControl::OnCommandPreExcute(CCommand& command) { cclog("command {} starts", command.GetId()); }
+
+void CGameStateControl::OnCommandTick(CCommand& command) { cclog("command {} goes on", command.GetId()); }
+
+void CGameStateControl::OnCommandExcuted(CCommand& command) { cclog("command {} done", command.GetId()); }
 
 void CGameStateControl::OnCommandFailed(int commandId, const std::string& error) {
   cclog("command {} failed: {}", commandId, error);

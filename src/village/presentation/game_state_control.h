@@ -75,7 +75,10 @@ class CGameStateControl final : public CLogicVillageListener, public CCommandMan
   void OnCreateGraphiObj(CLogicCharacter& unit, Point tile, bool isEnemy) override;
   void addAimAtTile(Point tile) override;
   void OnKillDefHero() override;
-  // Only a failure is logged: a line for every command that starts, ticks or ends would bury the log.
+  // Each stage of a command is logged; no map's command manager has listeners yet.
+  void OnCommandPreExcute(CCommand& command) override;
+  void OnCommandTick(CCommand& command) override;
+  void OnCommandExcuted(CCommand& command) override;
   void OnCommandFailed(int commandId, const std::string& error) override;
 
  private:

@@ -147,7 +147,8 @@ const std::string& ui_search_clans_t::tip() const { return tip_->text(); }
 void ui_search_clans_t::search() {
   if (!searchLetters_) return;
   resmng::sendGsData(gamesvr::packClanSearch(*searchLetters_));
-  // The typed text is data: it fills the tip, and never forms it.
+  // The typed text is data: it fills the tip, and never forms it. The field empties for the next search, and the tip
+  // line above the results keeps what was searched.
   tip_->setText(text("ui_search_clans_t_displaySearchResult", *searchLetters_));
   searchLetters_.reset();
   field_->setText("");

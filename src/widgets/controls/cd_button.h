@@ -1,5 +1,6 @@
 // A picture button that can cool down: it greys and takes no taps while a coloured copy of its picture sweeps back
 // over it, clockwise from twelve o'clock, and comes live when the sweep is whole. It may carry a count in its corner.
+// The sweep is all it shows of the time left, with no words: the food bar's four buttons are too small for a clock.
 #pragma once
 
 #include <functional>

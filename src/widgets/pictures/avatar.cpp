@@ -70,6 +70,8 @@ ui_avatar_node_t& ui_avatar_node_t::showBigPhoto(avatarData data, AvatarOptions 
 
 bool ui_avatar_node_t::isOwn() const { return data_.playerId == global::g_mainPlayer.playerId_; }
 
+// The own portrait is the choice kept on this device, not the face that others see of the account: an account that has
+// chosen none here shows its own photo, or the default picture without one, whatever the server tells others.
 FrameRef ui_avatar_node_t::ownPicture() {
   std::optional<int>& choice = global::nowPhotoTag;
   if (choice.value_or(PhotoName::kUploaded) != PhotoName::kUploaded) return builtInPortrait(*choice);

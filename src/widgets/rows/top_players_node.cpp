@@ -4,6 +4,7 @@
 
 #include "config/tables/buildings.h"
 #include "foundation/diagnostics/log.h"
+#include "foundation/text/text_tools.h"
 #include "session/clan/clan.h"
 #include "session/net/resmng.h"
 #include "session/player/player.h"
@@ -359,7 +360,8 @@ void ui_top_players_node_t::addClanBanner(const ClanHeaderRecord& header) {
   const double noticeX = size.width * 0.53;
   const double noticeWidth = std::min(size.width * 0.3, buttonLeft - 12 - noticeX);
   add(inkLabel(text("clanNotice"), 20, theme::kFaintInk, noticeWidth), Point{noticeX, size.height - 68}, anchor::kLeft);
-  add(paragraph(header.settings.description, {noticeWidth, size.height - 110},
+  // A notice is the members' own text: blanks at its ends would push its first line out of line with the rest.
+  add(paragraph(trimmed(header.settings.description), {noticeWidth, size.height - 110},
                 {.size = 18, .align = Align::Left, .verticalAlign = VerticalAlign::Top}),
       Point{noticeX, size.height - 86}, anchor::kTopLeft);
 

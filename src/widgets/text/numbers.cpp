@@ -35,6 +35,9 @@ Ref<Label> createIBMLable(std::int64_t number, double size, Color color) {
   return createIBMLable(groupedDigits(number), size, color);
 }
 
+// Large amounts count in ten-thousands in both editions, with one decimal at most, as every price of the game does; the
+// English edition names its unit "×10k" because it has no word for ten thousand, and a form in thousands would need a
+// third digit that the narrow tiles and buttons have no room for.
 ShortAmount roundedAmount(std::int64_t amount) {
   const std::string whole = std::to_string(amount);
   if (whole.size() < kTenThousandsFrom) return {groupedDigits(amount)};

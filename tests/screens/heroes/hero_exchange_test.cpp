@@ -89,7 +89,7 @@ TEST_F(HeroExchange, ARestingHeroIsOfferedForGemsFromVipFour) {
   player.VipLevel = 4;
   tap("Mate0");
   ASSERT_TRUE(ui_sureLayer_t::g_layer);
-  EXPECT_TRUE(shows(text("ui_hero_call_tip_content")));
+  EXPECT_TRUE(shows(text("ui_hero_call_tip_content", "Mate0", "Mate0", "1,000")));
   // The list goes before the dialog is answered: its OK still ends the rest.
   CUIHeroExchange::g_layer->remove();
   frames(1);

@@ -17,7 +17,8 @@ namespace {
 using namespace ::testing;
 
 constexpr int kAttack = 2;
-constexpr int kStrongStar = 4;  // Adds 2.5 % to damage.
+constexpr int kStrongStar = 4;                             // Adds 2.5 % to damage.
+constexpr std::string_view kTablesColon = "\xef\xbc\x9a";  // Between a halo's title and body.
 
 class HeroWindow : public TestHomeScene {
  protected:
@@ -134,6 +135,45 @@ TEST_F(HeroWindow, AHalosEffectReadsAsWordsWithABlankBetweenEach) {
     EXPECT_TRUE(shows(text("ui_hero_update_addProperty") + " " + text(kind) + " " + percentText(share))) << haloType;
     tap("home_icon_2/close.png");
   }
+}
+
+// The full-width colon of a halo's description parts its title from its body and is never shown: the upgrade window
+// heads the body with the title, and the information window joins the two with the edition's colon.
+TEST_F(HeroWindow, AHalosDescriptionShowsItsTitleAndBodyWithoutTheTablesColon) {
+  const objData& station = putHero(kAttack, 15, 2);
+  enterHome();
+  const HeroRow& row = *global::getHeroConfigByTypeAndLevel(kAttack, 15);
+  const HaloRow& halo = *global::getHaloConfigByTypeAndLevel(row.halo_type, 2);
+  const std::size_t colon = halo.description.find(kTablesColon);
+  ASSERT_NE(colon, std::string::npos);
+  const std::string title = halo.description.substr(0, colon);
+  const std::string body = halo.description.substr(colon + kTablesColon.size());
+  const auto noneShowsTheColon = [this] {
+    const std::vector<std::string> all = texts();
+    return std::ranges::none_of(
+        all, [&](const std::string& shown) { return shown.find(kTablesColon) != std::string::npos; });
+  };
+
+  open(station, TAG_HALO);
+  EXPECT_TRUE(shows(title));
+  EXPECT_TRUE(shows(body));
+  EXPECT_TRUE(noneShowsTheColon());
+  tap("home_icon_2/close.png");
+
+  stockade::show<ui_hero_layer_t>(HeroCard{"Bob", row.id, halo.id, std::nullopt}).showHaloInfo(true);
+  frames(1);
+  EXPECT_TRUE(shows(text("halo_title_and_body", title, body)));
+  EXPECT_TRUE(noneShowsTheColon());
+}
+
+TEST_F(HeroWindow, TheStationsHaloButtonShowsItsHerosOwnHalo) {
+  constexpr int kGuard = 3;  // Whose halo is of iron.
+  const objData& station = putHero(kGuard, 15, 1);
+  enterHome();
+  select(station);
+  ASSERT_THAT(actions(), Contains(TAG_HALO));
+  EXPECT_TRUE(shows(global::haloIconOf(2))) << "a button of the halo of iron";
+  EXPECT_FALSE(shows(global::haloIconOf(1)));
 }
 
 TEST_F(HeroWindow, AHaloRisesOnlyToAFifthOfTheHerosLevel) {

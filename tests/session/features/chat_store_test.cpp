@@ -242,14 +242,33 @@ TEST_F(ChatStoreTest, APrivateMessageIsOneRecordInTwoListsAndOnlyTheWorldCopySay
   EXPECT_EQ(store.privateChatCount(), 1);
 }
 
-TEST_F(ChatStoreTest, ClanNoticesCountApartFromPrivateMessages) {
+// The badge shows both counts together; what was unread when the player left comes back as private news.
+TEST_F(ChatStoreTest, AtAHomeEntryTheBadgesCountComesBackAsPrivateNews) {
   store.recvChatMsg(support(kBob, 1));
   store.recvChatMsg(join(kCyd));
   store.recvChatMsg(support(kAnn, 2));  // The player's own call is no news.
   EXPECT_EQ(store.otherNoticeCount(), 2);
   EXPECT_EQ(store.privateChatCount(), 0);
+  EXPECT_EQ(stored("updateNewPrivateChatLabel", ""), "2");  // Kept though no chat button is shown.
   enterHome();
-  EXPECT_EQ(store.otherNoticeCount(), 2);
+  EXPECT_EQ(store.otherNoticeCount(), 0);
+  EXPECT_EQ(store.privateChatCount(), 2);
+  EXPECT_EQ(stored("updateNewPrivateChatLabel", ""), "2");
+}
+
+// An earlier version kept the two counts under keys of their own, newer than the badge's.
+TEST_F(ChatStoreTest, ACountStoredApartByAnEarlierVersionIsTakenOnce) {
+  LocalStorage::localStorageSetItem("updateNewPrivateChatLabel", "1");
+  LocalStorage::localStorageSetItem("chatUnreadPrivate", "3");
+  LocalStorage::localStorageSetItem("chatUnreadClanNotices", "2");
+  enterHome();
+  EXPECT_EQ(store.privateChatCount(), 5);
+  EXPECT_EQ(store.otherNoticeCount(), 0);
+  EXPECT_FALSE(stored("chatUnreadPrivate", ""));
+  EXPECT_FALSE(stored("chatUnreadClanNotices", ""));
+
+  store.clearPrivateChatCount();
+  enterHome();
   EXPECT_EQ(store.privateChatCount(), 0);
 }
 
@@ -296,11 +315,12 @@ TEST_F(ChatStoreTest, ACallToldAgainKeepsThePlayersOwnDonationsAndIsNoNews) {
   enterHome();  // And so after the store is read again.
   store.recvChatMsg(support(kBob, 7, 2));
   EXPECT_EQ(store.list(CLAN_CHAT)[0]->myDonateCount, 2);
+  EXPECT_EQ(store.otherNoticeCount(), 0);
 
   store.recvChatMsg(support(kBob, 8));  // A new call starts afresh.
   ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(1));
   EXPECT_EQ(store.list(CLAN_CHAT)[0]->myDonateCount, 0);
-  EXPECT_EQ(store.otherNoticeCount(), 2);
+  EXPECT_EQ(store.otherNoticeCount(), 1);
 }
 
 TEST_F(ChatStoreTest, AStoreWithTwoCallsOfOnePlayerDropsTheClanStore) {
@@ -325,10 +345,11 @@ TEST_F(ChatStoreTest, ANameThatIsNotValidTextIsStoredAsTextWithReplacements) {
   EXPECT_NE(store.list(CLAN_CHAT)[0]->playerName, plea.playerName);
 }
 
-TEST_F(ChatStoreTest, AtFiftyARepeatedPleaToJoinReplacesItsPredecessorAndKeepsTheOldest) {
+// A full list makes room first; the plea that then replaces the player's earlier one may leave a place free.
+TEST_F(ChatStoreTest, AtFiftyAPleaMakesRoomBeforeItReplacesThePlayersEarlierOne) {
   store.recvChatMsg(join(kCyd));
   for (int i = 1; i <= 49; ++i) store.recvChatMsg(clanTalk(i));
-  store.recvChatMsg(join(kCyd, 100));
+  store.recvChatMsg(join(kCyd, 100));  // The earlier plea is the oldest message: it is the room.
   ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(50));
   EXPECT_EQ(store.list(CLAN_CHAT)[0]->msgTime, 1);
   EXPECT_EQ(store.list(CLAN_CHAT)[49]->msgType, FLAG_INVITE_JOIN_CLAN_REQUIRE);
@@ -337,6 +358,16 @@ TEST_F(ChatStoreTest, AtFiftyARepeatedPleaToJoinReplacesItsPredecessorAndKeepsTh
   EXPECT_EQ(store.list(CLAN_CHAT)[0]->msgTime, 2);
   EXPECT_EQ(stored(kClanOther, "Start"), "1");
   EXPECT_TRUE(stored(kClanOther, "50"));
+
+  // [talk 2..49, plea, talk 50], and Cyd pleads again: talk 2 makes room, and the earlier plea leaves too.
+  store.recvChatMsg(join(kCyd, 200));
+  ASSERT_THAT(store.list(CLAN_CHAT), SizeIs(49));
+  EXPECT_EQ(store.list(CLAN_CHAT)[0]->msgTime, 3);
+  EXPECT_EQ(store.list(CLAN_CHAT)[47]->msgTime, 50);
+  EXPECT_EQ(store.list(CLAN_CHAT)[48]->msgTime, 200);
+  EXPECT_EQ(stored(kJoin, "Len"), "3");
+  EXPECT_FALSE(stored(kJoin, "2"));
+  EXPECT_TRUE(stored(kJoin, "3"));
 }
 
 TEST_F(ChatStoreTest, AFullCallLeavesAfterItsCountAndANewerCallOfThePlayerStays) {

@@ -110,6 +110,16 @@ TEST_F(VillageReplies, OnlyTheOwnRestingHeroIsRevivedAutomatically) {
   }
 }
 
+TEST_F(VillageReplies, TheAutomaticReviveTellsWhatItDoesAsItSwitches) {
+  g_mainPlayer.IsAutoResume = false;
+  game.receive(AutoResumeHpReply{kAutoResumeSwitched});
+  EXPECT_TRUE(g_mainPlayer.IsAutoResume);
+  game.receive(AutoResumeHpReply{kAutoResumeSwitched});
+  EXPECT_FALSE(g_mainPlayer.IsAutoResume);
+  game.receive(AutoResumeHpReply{kAutoResumeSwitched + 1});
+  EXPECT_THAT(game.takeTips(), ElementsAre(text("hero_auto_revive_on_tips"), text("hero_auto_revive_off_tips")));
+}
+
 TEST_F(VillageReplies, NewPropertiesGoThroughTheHeroAndOnlyAtHome) {
   const PlayerPropertiesPush push{
       {{PLAYER_PROPERTY_LEVEL, 2}, {PLAYER_PROPERTY_EXP, 5}, {PLAYER_PROPERTY_HERO_ID, 102}, {9, 9}}};

@@ -6,6 +6,7 @@
 #include "logic/objects/building.h"
 #include "server/world/sample_raid.h"
 #include "session/battle/battle_state.h"
+#include "tests/support/foundation/captured_log.h"
 #include "tests/support/village/test_village.h"
 #include "village/presentation/game_state_control.h"
 #include "village/view_model/vm_base.h"
@@ -165,6 +166,34 @@ TEST_F(BattleMap, TheFirstFallenHeroHasABannerOfItsOwnAndEveryLaterOneTheSecond)
     EXPECT_FALSE(shows("killhero_1_001.png")) << kill;
     play(3);
   }
+}
+
+// A command that goes on once and then ends; one without an argument fails its check.
+struct TwoStepCommand : CCommand {
+  using CCommand::CCommand;
+  Result Excute() override { return ++steps < 2 ? EXC_CONTINUE : EXC_FINISH; }
+  bool Check() override {
+    SetLastError("no target");
+    return GetId() == 1;
+  }
+  int steps = 0;
+};
+
+TEST_F(BattleMap, TheControlLogsEachStageOfACommandAndEachChangeOfAResource) {
+  CGameStateControl& control = show({}).control();
+  const CapturedLog log;
+  CCommandManager commands;
+  commands.AddListener(control);
+  for (const int id : {1, 2}) {
+    commands.RegisterCommand(id, [](int made, auto&) { return std::make_unique<TwoStepCommand>(made); });
+  }
+  EXPECT_FALSE(commands.PushCommand(2));
+  EXPECT_TRUE(commands.PushCommand(1));
+  commands.Tick();
+  commands.Tick();
+  control.OnResourceChange(COST_GOLD, 120, 1500);
+  EXPECT_THAT(log.lines, testing::ElementsAre("command 2 failed: no target", "command 1 starts", "command 1 goes on",
+                                              "command 1 done", "resource 1: 120 of 1500"));
 }
 
 TEST_F(BattleMap, OneAimMarksATileAtATime) {

@@ -24,7 +24,9 @@ constexpr double kCorner = 15;
 constexpr int kBoxesInView = 9;
 constexpr double kBringIntoViewSeconds = 0.2;
 constexpr double kTipSize = 26;
-constexpr double kTipRise = 1.1;                         // Of its lower edge, in bar heights.
+constexpr double kTipRise = 1.1;  // Of its lower edge, in bar heights.
+// Centred over the bar, the tip keeps clear of the damage panel at the left and of the search button at the right.
+constexpr double kTipWidth = 620;
 constexpr Point kBadgeInset{8, kSlotSize.height * 0.1};  // Of its lower right corner, from the slot's.
 
 Point slotCentre(int position) {
@@ -80,8 +82,8 @@ ui_choiceSoldierLayer_t::ui_choiceSoldierLayer_t(const Army& army, const std::ve
   const int slotCount = static_cast<int>(army.size() + heroes.size());
   // The strip reaches down to the foot of the screen, where nothing else would show.
   add(nineSlice("battle/gray_background.png", kBarSize, kCorner), kBarSize.center());
-  m_oSendArmyTips =
-      &add(label(text(tipKey(slotCount)), kTipSize, COLOR_WHITE, 680), kBarSize.at(0.5, kTipRise), anchor::kBottom);
+  m_oSendArmyTips = &add(label(text(tipKey(slotCount)), kTipSize, COLOR_WHITE, kTipWidth), kBarSize.at(0.5, kTipRise),
+                         anchor::kBottom);
   row_ = this;
   if (slotCount > kBoxesInView) {
     const Size content{kGap + slotCount * (kSlotSize.width + kGap), kBarSize.height};

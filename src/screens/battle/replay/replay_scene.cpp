@@ -57,6 +57,8 @@ ui_replay_battle_t::ui_replay_battle_t(std::shared_ptr<replayData> replay)
   audio::playBackgroundMusic(audio::BackGroundBattle);
 }
 
+// The defender's counter starts at the gold that the raid took, which the replay moves to the attacker's as it takes it
+// again, down to 0; what the raider saw in the storages and left there is not the replay's to tell.
 void ui_replay_battle_t::addPlayers() {
   const std::optional<int> loot = replayData_->RobGold;
   m_nDefGold = loot.value_or(0);

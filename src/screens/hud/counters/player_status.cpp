@@ -61,6 +61,8 @@ void PlayerStatus::createExpLvIcon() {
   lvProgress_ =
       &frame_.file("EXP", frame_.layer.add(progressBar(kExpBar, look), {kBarsStart, kExpY}, anchor::kLeft, -1));
   lblName = &lvProgress_->add(label("", 19, COLOR_WHITE, 112), {20, kExpBar.height / 2}, anchor::kLeft);
+  // The number is the experience gathered in the level, all kinds together, as the settlement's rows add up; the bar's
+  // fill says how much of the level it is, so the number stands without a word or a total.
   Label& number =
       lvProgress_->add(createIBMLable("", 17, theme::kCream), {kExpBar.width - 14, kExpBar.height / 2}, anchor::kRight);
   exp_.emplace(number.setMaxWidth(60), g_mainPlayer.playerCurExp_, GlidingNumber::Form::kPlain);
