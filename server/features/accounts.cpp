@@ -96,8 +96,9 @@ bool isQuickAccount(std::string_view name) {
 // A chief's name that the naming screen would allow and that neither a player nor one of the world's residents goes
 // by, as the friend search finds both.
 bool isFreeChiefName(Exchange& exchange, const std::string& name) {
-  return !name.empty() && tools::utf8Characters(name).size() <= kLongestChiefName &&
-         !exchange.store().playerNamed(name) && !isResidentName(name);
+  // Held to the naming screen's rule, which counts no spaces between a regional name's parts, as the made-up names
+  // and their numbering count them.
+  return playerNameFault(name) == NameFault::kNone && !exchange.store().playerNamed(name) && !isResidentName(name);
 }
 
 // What follows the family name of a made-up name: "Dunhelma" and "Redhelma" share "helma" and read alike.
