@@ -98,6 +98,9 @@ void ui_game_layer_base_t::touchesMoved(std::span<const Touch> touches) {
   if (touches.size() == 2) pinch(touches[0], touches[1]);
 }
 
+// Once the map follows the finger, each axis compares the touch with where it was. Held against the last drag point,
+// a slide straight up or down would lose every second step: the step after an accepted one starts at the drag point,
+// so it would be dropped, and the map would keep half of the finger's travel.
 bool ui_game_layer_base_t::isJitter(const Touch& touch) const {
   const double limit = m_bOnBegin || g_is_android ? kDeadZone : kSmallestStep;
   const double across = touch.previous.x - (m_bOnBegin ? step_.at.x : touch.at.x);
@@ -117,7 +120,7 @@ void ui_game_layer_base_t::pinch(const Touch& first, const Touch& second) {
   gesture_.pinched = true;
   const double parted = (first.at - second.at).length() - (first.previous - second.previous).length();
   const Point middle = (first.at + second.at) / 2;
-  zoomTo(middle, getScale() + parted / kPinchPerZoom);
+  scaleContainer_.doScale(middle, getScale() + parted / kPinchPerZoom);
   scaleContainer_.doDrag(middle, (first.previous + second.previous) / 2);
 }
 
