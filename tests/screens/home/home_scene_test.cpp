@@ -130,6 +130,18 @@ TEST_F(HomeEntry, ATombstoneIsClearedAndTheBarStays) {
   EXPECT_THAT(actions(), IsEmpty());
 }
 
+// A visited player's troops are not the player's, whatever room the player's own camps have.
+TEST_F(HomeEntry, OnlyTheOwnBarracksLetTheirStoredTroopsOut) {
+  objData& barracks = put(BARRACKS_TYPE, 2, {10, 10});
+  put(ARMYCAMP_TYPE, 1, {14, 10});
+  for (const bool visit : {true, false}) {
+    barracks.unit = {{ARMY_BARBARIAN, 0, 1}};
+    visit ? enterVisit() : enterHome();
+    frames(3);
+    EXPECT_EQ(barracks.unit.empty(), !visit) << (visit ? "a visit" : "at home");
+  }
+}
+
 TEST_F(HomeEntry, TheTutorialNarrowsWhatCanBeTouched) {
   struct OnlyHuts : Listening<HomeTouchRules> {
     bool mayMoveBuildings() const override { return false; }
