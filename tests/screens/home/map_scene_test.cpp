@@ -33,7 +33,9 @@ TEST_F(MapTouches, ADragGlidesOnUnlessTheFingerRested) {
   frames(3);
   EXPECT_GT(mapAt().x - start.x, 130);
 
+  const Point before = mapAt();
   slide({300, 300}, {0, 10}, 4);
+  EXPECT_NEAR(std::abs(mapAt().y - before.y), 30, 1e-6) << "every step after the dead zone moves the map";
   EXPECT_FALSE(home().scaleContainer().gliding());
   play(1);
   input.release({300, 340});
@@ -61,6 +63,25 @@ TEST_F(MapTouches, APinchZoomsAndGivesNoGlide) {
   const Rect ground = map().parent()->worldBounds();
   EXPECT_NEAR(ground.y, 0, 1e-6);
   EXPECT_NEAR(ground.top(), kBoard.height, 1e-6);
+}
+
+// The container refuses a scale at which the map would be narrower than the board, and the pinch leaves it there.
+TEST_F(MapTouches, APinchPastTheWidestViewLeavesTheZoom) {
+  enterHome();
+  using Fingers = std::array<Input::Finger, 2>;
+  const auto pinch = [&](double from, double to) {
+    input.press(Fingers{{{0, {500 - from / 2, 400}}, {1, {500 + from / 2, 400}}}});
+    input.move(Fingers{{{0, {500 - from / 2 + 5, 400}}, {1, {500 + from / 2 - 5, 400}}}});
+    input.move(Fingers{{{0, {500 - to / 2, 400}}, {1, {500 + to / 2, 400}}}});
+    input.release(Fingers{{{0, {500 - to / 2, 400}}, {1, {500 + to / 2, 400}}}});
+  };
+  home().zoomTo(kBoard.center(), 0.9);
+  pinch(240, 100);  // To 0.9 less 130 / 200, below the widest view.
+  EXPECT_NEAR(home().getScale(), 0.9, 1e-6);
+  pinch(240, 140);
+  EXPECT_NEAR(home().getScale(), 0.45, 1e-6);
+  pinch(240, 170);  // To 0.45 less 0.3.
+  EXPECT_NEAR(home().getScale(), 0.45, 1e-6);
 }
 
 TEST_F(MapTouches, OnlyOnAndroidATremblingFingerTaps) {
