@@ -199,6 +199,29 @@ TEST_F(Controls, AButtonMadeWithItsMenuStandsAtTheMenusOriginAndShrinksOnlyAPres
   EXPECT_NEAR(pressed->children().at(0)->scaleX(), 0.8, 1e-9);
 }
 
+TEST_F(Controls, BothRepeatingMenusRepeatAHeldButtonButOnlyTheScrollViewsLetsADragGo) {
+  for (const bool inScrollView : {false, true}) {
+    int taps = 0;
+    Ref<Menu> made = inScrollView ? createMenuInScrollView() : createRepeatPressMenu();
+    Menu& menu = scene().add(std::move(made), {0, 0});
+    menu.add(make<Button>(Size{100, 100}, [&] { ++taps; }), {200, 200});
+    input().press({200, 200});
+    play(0.45);
+    EXPECT_EQ(taps, 0) << inScrollView;
+    play(0.2);
+    input().release({200, 200});
+    EXPECT_EQ(taps, 2) << inScrollView;  // At half a second, and a tenth after.
+
+    // A short drag over the button is still a tap in the plain menu; in a scroll view the drag is the view's.
+    taps = 0;
+    input().press({200, 200});
+    input().move({220, 200});
+    input().release({220, 200});
+    EXPECT_EQ(taps, inScrollView ? 0 : 1) << inScrollView;
+    menu.remove();
+  }
+}
+
 TEST_F(Controls, AStandWindowStandsByItsLowerLeftCornerAndMayHideItsCloseButton) {
   auto& window = scene().add(createStandWindow({500, 300}, {}, "", true), Point{40, 60});
   EXPECT_EQ(window.bounds().origin(), (Point{40, 60}));
