@@ -101,6 +101,22 @@ TEST_F(Controls, ACostButtonEndsItsPriceWhereItsIconStarts) {
   }
 }
 
+TEST_F(Controls, ACostButtonsIconTakesItsScaleWhateverTheButtonsSize) {
+  const struct {
+    Size size;
+    std::optional<double> iconScale;
+  } cases[] = {{{200, 60}, {}}, {{110, 50}, {}}, {{100, 40}, {}}, {{124, 36}, {}}, {{124, 36}, 0.5}, {{150, 60}, 1.2}};
+  for (const auto& [size, iconScale] : cases) {
+    ButtonLook look{.size = size};
+    if (iconScale) look.iconScale = *iconScale;
+    auto& priced = scene().add(costButton({COST_GEMS, 20}, {}, look), {300, 300});
+    ASSERT_TRUE(priced.icon());
+    EXPECT_NEAR(priced.icon()->scaleX(), iconScale.value_or(0.8), 1e-9) << size.width << "x" << size.height;
+    EXPECT_NEAR(priced.icon()->worldBounds().x, priced.worldBounds().x + size.width * CostButton::kPriceEnd, 0.01);
+    priced.remove();
+  }
+}
+
 TEST_F(Controls, ACostButtonTakesItsPriceAsTextAndItsSizeFromItsArt) {
   auto& priced = scene().add(costButton({COST_GOLD, 5}, {}), {300, 300});
   EXPECT_EQ(priced.size(), getArtOriginalSize(face::kGreen));
