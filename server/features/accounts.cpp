@@ -14,6 +14,7 @@
 #include "foundation/random.h"
 #include "foundation/text/file_names.h"
 #include "foundation/text/text_tools.h"
+#include "foundation/text/typed_texts.h"
 #include "protocol/account/account_packets.h"
 #include "protocol/account/login_packets.h"
 #include "server/features/features.h"
@@ -139,15 +140,8 @@ std::string chiefNameOf(Exchange& exchange, const std::string& account, int sex)
   }
   if (alike) return *alike;
   // So many chiefs go by the made-up names that the last one takes a number, shortened to leave it room.
-  const std::vector<std::string_view> characters = tools::utf8Characters(name);
   for (int number = 2;; ++number) {
-    const std::string digits = std::to_string(number);
-    std::string numbered;
-    for (std::size_t at = 0; at < characters.size() && at + digits.size() < kLongestChiefName; ++at) {
-      numbered += characters[at];
-    }
-    if (!numbered.empty() && numbered.back() == ' ') numbered.pop_back();
-    numbered += digits;
+    const std::string numbered = config::numberedChiefName(name, number, kLongestChiefName, spaced);
     if (isFreeChiefName(exchange, numbered)) return numbered;
   }
 }
@@ -188,6 +182,7 @@ bool mayMakeQuickAccount(Exchange& exchange) {
 
 void onRegister(Exchange& exchange, const RegisterRequest& request) {
   refuseUnless(mayRegister(exchange), "too many new accounts");
+  refuseUnless(isTypedAccountName(request.name), "an account's name that the registration form refuses");
   registerAccount(exchange, request.name, request.password, request.email);
   countNewAccount(exchange, exchange.login().tries->registrations);
   exchange.send(RegisterReply{FLAG_ACC_CREATE_SUCC});

@@ -155,7 +155,8 @@ bool ui_home_t::useTouchMove(Point touch, Point previous) {
   Selection& selection = land().selection();
   if (!selection.selectedObj() || !Listeners<HomeTouchRules>::ask(true, &HomeTouchRules::mayMoveBuildings))
     return false;
-  if (!isMovingBuilding_) isMovingBuilding_ = selection.beginDragAt(touch);
+  // What the finger took hold of is where it was before this move: a quick move may already have left the building.
+  if (!isMovingBuilding_) isMovingBuilding_ = selection.beginDragAt(previous);
   if (isMovingBuilding_ && !selection.isConfirmBuy) selection.touchMoveBuilding(touch, previous);
   return isMovingBuilding_;
 }

@@ -28,10 +28,10 @@ TEST_F(MapTouches, ADragGlidesOnUnlessTheFingerRested) {
   enterHome();
   const Point start = mapAt();
   slide({300, 300}, {20, 0}, 6);
-  EXPECT_NEAR(mapAt().x - start.x, 100, 1e-6) << "the first step is spent in the dead zone";
+  EXPECT_NEAR(mapAt().x - start.x, 120, 1e-6) << "a first step past the dead zone counts whole";
   input.release({420, 300});
   frames(3);
-  EXPECT_GT(mapAt().x - start.x, 110);
+  EXPECT_GT(mapAt().x - start.x, 130);
 
   slide({300, 300}, {0, 10}, 4);
   EXPECT_FALSE(home().scaleContainer().gliding());
@@ -47,7 +47,7 @@ TEST_F(MapTouches, APinchZoomsAndGivesNoGlide) {
   input.press(Fingers{{{0, {450, 400}}, {1, {550, 400}}}});
   input.move(Fingers{{{0, {440, 400}}, {1, {560, 400}}}});
   input.move(Fingers{{{0, {390, 400}}, {1, {610, 400}}}});
-  EXPECT_NEAR(home().getScale(), before + 0.5, 1e-6);
+  EXPECT_NEAR(home().getScale(), before + 0.6, 1e-6) << "both moves are past the dead zone";
 
   input.release({610, 400}, 1);
   frames(1);
@@ -77,7 +77,7 @@ TEST_F(MapTouches, OnlyOnAndroidATremblingFingerTaps) {
 TEST_F(MapTouches, OnlyTheSelectedBuildingOfTheOwnVillageIsDragged) {
   const auto dragHut = [&] {
     const Point from = bringToMiddle({17, 25});
-    slide(from, (pointOf({17.2, 28.2}) - from) / 10, 11);
+    slide(from, (pointOf({17.2, 28.2}) - from) / 10, 10);
     play(1);
     input.release(from);
     return takeSentIds();
@@ -91,6 +91,16 @@ TEST_F(MapTouches, OnlyTheSelectedBuildingOfTheOwnVillageIsDragged) {
   select(hut);
   EXPECT_THAT(dragHut(), ElementsAre(C2S_BUILDINGS_SET_POSITION));
   EXPECT_EQ(onMap(hut).origin(), (GridCell{16, 27}));
+
+  // A quick drag, in one or two moves, carries the building as far as the finger went.
+  for (const int moves : {1, 2}) {
+    const GridCell before = onMap(hut).origin();
+    const Point from = bringToMiddle({before.x + 1.0, before.y + 1.0});
+    slide(from, (pointOf({before.x + 1.2, before.y + 5.2}) - from) / moves, moves);
+    input.release(from);
+    play(1);
+    EXPECT_EQ(onMap(hut).origin(), (GridCell{before.x, before.y + 4})) << moves << " moves";
+  }
 }
 
 class Curtain : public TestHomeScene {
