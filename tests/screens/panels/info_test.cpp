@@ -153,6 +153,11 @@ TEST_F(InfoPanels, AStoragesPictureFillsInQuarters) {
     storage.gold_stored = stored;
     EXPECT_EQ(fillLevel(obj(storage), shown), level) << stored;
   }
+
+  // A store beyond its room shows the full picture, the fullest that there is.
+  storage.gold_stored = 2 * obj(storage).configData->max_stored.gold.value_or(0);
+  open(to::BuildingInfo{storage.id});
+  EXPECT_TRUE(shows(fmt::format("{}/wait/layer2_capacity100_0_0001.png", obj(storage).configData->res)));
 }
 
 TEST_F(InfoPanels, AOneTileBuildingShowsItsFinerPictureLargerThanTheMapsArtCouldBe) {
