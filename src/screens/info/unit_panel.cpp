@@ -70,12 +70,13 @@ class UnitPanel : public layer_base_t {
   // `stars` show beside the bars only where these do not show gains.
   struct Look {
     std::string_view backdrop;
+    double backdropScale;
     Color description;
     ButtonLook price;
   };
 
   void fill(const Look& look, Ref<Node> facts, StarEffects stars, double VipRow::*vipSaving) {
-    add(sprite(look.backdrop), kPortraitAt);
+    add(sprite(look.backdrop), kPortraitAt).setScale(look.backdropScale);
     add(fitted(global::army_info_png(unit_.type_id), kPortrait), kPortraitAt);
     add(column({make<AttributeBars>(unitAttributes(unit_, next_), next_ ? StarEffects() : stars), std::move(facts)}),
         kFiguresAt);
@@ -134,8 +135,8 @@ class ui_army_info_layer_t final : public UnitPanel {
  public:
   explicit ui_army_info_layer_t(const to::UnitInfo& info) : UnitPanel(info, kTroopSheets) {
     const auto stars = player_t::addLuckyStarAttr(global::g_mainPlayer.star_equip_army);
-    fill({"friends/bg_light.png", theme::kInk, kTroopPrice}, factTable(troopFacts(shownRow(), stars), 2, kTroopFactRow),
-         stars, &VipRow::army_reduce_upgrade_rate);
+    fill({"friends/bg_light.png", 2, theme::kInk, kTroopPrice},
+         factTable(troopFacts(shownRow(), stars), 2, kTroopFactRow), stars, &VipRow::army_reduce_upgrade_rate);
     guide::Achieve(GUIDE_ADDSCENE, "UI_ARMY_INFO", {}, this);
     guide::AchieveTargetGuide(TARGET_GUIDE_NEW_OBJECT, TARGET_OBJECT_ARMY_INFO, {}, this);
   }
@@ -160,7 +161,7 @@ class ui_magic_info_layer_t final : public UnitPanel {
     Nodes rows;
     for (const FactRow& fact : spellFacts(unit_))
       rows.emplace_back(getAttackItem(kSpellFactRow, fact[0].name, fact[0].value));
-    fill({"interface/spell_bg.png", kSpellDescription, kSpellPrice}, column(rows, 0), {}, nullptr);
+    fill({"interface/spell_bg.png", 1, kSpellDescription, kSpellPrice}, column(rows, 0), {}, nullptr);
   }
 };
 
