@@ -66,6 +66,7 @@ void scene_switch_land_t::startClosing() {
   stop();
   phase_ = Phase::Closing;
   engine().input().setEnabled(false);
+  switchScene_ = curtain::switchScene();
   clouds_ = &curtain::close(nowSceneObj());
   moving_ = engine().scheduler().after(curtain::kCloseSeconds, [this] { closeEnd(); });
 
@@ -77,14 +78,16 @@ void scene_switch_land_t::startClosing() {
 
 void scene_switch_land_t::closeEnd() {
   phase_ = Phase::Closed;
+  for (const auto& send : std::exchange(sends_, {})) send();
   army_buildings::armyBuildingId.clear();
   army_buildings::soldiersBuildingId.clear();
   LandSwitchSizeFunc.cancel();
   clouds_.reset();  // They go with their scene.
-  replaceScene(curtain::waitingScene());
+  Node& waiting = *switchScene_;
+  replaceScene(std::exchange(switchScene_, nullptr));
   engine().frames().releaseTextures();
+  curtain::runDuck(waiting);
   if (next_) readNextAhead();
-  for (const auto& send : std::exchange(sends_, {})) send();
 }
 
 void scene_switch_land_t::readNextAhead() {
@@ -132,9 +135,14 @@ void scene_switch_land_t::CloudOpen(NextScene next) {
 void scene_switch_land_t::startOpening(ui_game_layer_base_t& scene) {
   phase_ = Phase::Opening;
   engine().input().setEnabled(false);
+  curtain::askForSheets();
   clouds_ = &curtain::open(scene);
   scene.land().StopNewAI();
-  moving_ = engine().scheduler().after(curtain::kOpenSeconds, [this] { stop(); });
+  moving_ = engine().scheduler().after(curtain::kOpenSeconds, [this] {
+    stop();
+    curtain::cleanDuck();
+    curtain::giveBackSheets();
+  });
 
   const double start = scene.getScale() > zoomInDepth() ? scene.getScale() - zoomInDepth() : kLeastStartZoom;
   scene.zoomTo(kBoard.center(), start);
@@ -145,7 +153,8 @@ void scene_switch_land_t::startOpening(ui_game_layer_base_t& scene) {
 void scene_switch_land_t::zoom(ui_game_layer_base_t& scene, Point about, double from, double by, double seconds) {
   LandSwitchSizeFunc = scene.everyFrame([=, this, &scene, elapsed = 0.0](double step) mutable {
     elapsed += step;
-    scene.zoomTo(about, from + by * std::min(elapsed / seconds, 1.0));
+    // The last step may go a little past the target.
+    scene.zoomTo(about, from + by * elapsed / seconds);
     if (elapsed > seconds) LandSwitchSizeFunc.cancel();
   });
 }
@@ -169,6 +178,7 @@ void scene_switch_land_t::stop() {
   phase_ = Phase::Idle;
   for (Timer* timer : {&moving_, &LandSwitchSizeFunc, &timeOutFunc, &checkOnEnterFunc_}) timer->cancel();
   sends_.clear();
+  switchScene_ = nullptr;
   next_.reset();
   clouds_.remove();
   engine().input().setEnabled(true);
